@@ -1,0 +1,28 @@
+#pragma once
+// Where kelvane keeps its files.
+#include <string>
+
+namespace kv {
+
+// The user's settings folder, where kelvane.ini lives: $KELVANE_HOME if set,
+// else $XDG_CONFIG_HOME/kelvane, else ~/.config/kelvane.  Not created here.
+std::string SettingsDir();
+
+// Creates the settings folder (and its parents) when missing; false on failure.
+bool EnsureSettingsDir();
+
+// The folder of the running executable.
+std::string ExecutableDir();
+
+// The program directory, holding perl/, help/, templatefiles/ and examples/:
+// <exe dir>/../share/kelvane when installed, else <exe dir>/data (the build
+// copies data/ there).
+std::string ProgramDir();
+
+// Joins two path pieces with exactly one slash between them.
+std::string JoinPath(const std::string& a, const std::string& b);
+
+// Creates a folder and its parents (mode 0700 for new ones); true when it exists afterwards.
+bool MakeDirs(const std::string& path);
+
+}  // namespace kv

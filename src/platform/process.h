@@ -1,0 +1,30 @@
+#pragma once
+// Starting external programs (Ghostscript, the external simulator, a browser).
+// Always from an argument vector: nothing is ever handed to a shell.
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+namespace kv {
+
+struct TProcessResult {
+  bool started = false;   // false: the program could not be started (see error)
+  bool timedOut = false;  // the wait ran out; the process was killed
+  int exitCode = -1;      // the exit status, or 128 + signal number
+  std::string error;      // why it did not start
+};
+
+// Starts argv[0] (looked up on PATH when it holds no slash) with the given
+// arguments and returns at once.  -1 when it could not be started.
+pid_t StartProcess(const std::vector<std::string>& argv, std::string* error = nullptr);
+
+// Starts the program and waits for it, at most timeoutMs milliseconds
+// (negative: no limit).  Standard output and error can be sent to files
+// (empty: inherited).
+TProcessResult RunProcess(const std::vector<std::string>& argv, int timeoutMs = -1,
+                          const std::string& stdoutFile = "", const std::string& stderrFile = "");
+
+// True when a program of this name can be found on PATH (or the path names an executable).
+bool ProgramExists(const std::string& name);
+
+}  // namespace kv
