@@ -1,0 +1,6 @@
+#include "core/active.h"
+
+TActiveDiagram& gActiveDiagram() {
+  static TActiveDiagram active;
+  return active;
+}
