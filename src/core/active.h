@@ -20,6 +20,10 @@ class TAttachableList;
 class TDiagramStyle;
 class TTimingDiagram;
 class TTimingDiagramDocument;
+class TMacroList;
+class TExpr;
+template <class T>
+class DList;
 
 struct TActiveDiagram {
   TTimingDiagram* diagram = nullptr;          // null: no diagram is open
@@ -31,6 +35,9 @@ struct TActiveDiagram {
   TParmDataList* parmDatas = nullptr;         // named parameter values
   TAttachableList* attachables = nullptr;     // markers and text objects
   TDiagramStyle* style = nullptr;             // display style
+  TMacroList* macros = nullptr;               // macros named in formulas (%name%)
+  DList<TExpr*>* changedExprs = nullptr;      // formulas changed, owners not yet told
+  DList<TExpr*>* registerExprs = nullptr;     // the register formulas (setup, hold, clock-to-out)
 };
 
 // The record of the active diagram (all null while none is open).

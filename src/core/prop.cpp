@@ -1,0 +1,202 @@
+#include "core/prop.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "core/active.h"
+#include "core/runtime.h"
+#include "document/fileparse.h"
+
+namespace {
+
+const char kEndMultiLine[] = "EndMultiLineProp";
+constexpr std::size_t kEndMultiLineLen = sizeof(kEndMultiLine) - 1;
+
+bool StartsWithEndMark(const char* p, std::size_t n) {
+  return n >= kEndMultiLineLen && std::memcmp(p, kEndMultiLine, kEndMultiLineLen) == 0;
+}
+
+// A value line that would end the value early: it begins with the end mark
+// after zero or more backslashes.  Such lines get one more backslash.
+bool NeedsStuffing(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && p[i] == '\\') ++i;
+  return StartsWithEndMark(p + i, n - i);
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TProp
+
+TProp::TProp(const TProp& p) : TNamedObj() {
+  SetName(p.name);
+  value = p.value;
+}
+
+void TProp::SetValue(const char* v) { value = v; }
+
+long double TProp::GetDoubleValue() const { return kv::_atold(value); }
+
+bool TProp::NameAlreadyUsed(const char* text) const {
+  if (!owner) return false;
+  for (const DListElement<TProp*>* e = owner->head.next; e != &owner->tail; e = e->next)
+    if (e->item != this && e->item->name == text) return true;
+  return false;
+}
+
+void TProp::printOn(std::ostream& os) const {
+  const char* v = value;
+  // A tab would cut the value when the line is split at tabs, so such a
+  // value takes the multi-line form, whose lines are read whole.
+  if (!std::strpbrk(v, "\n\t")) {
+    os << name << '\t' << v << '\n';
+    return;
+  }
+  os << name << '\n';
+  for (const char* line = v;;) {
+    const char* end = std::strchr(line, '\n');
+    std::size_t n = end ? static_cast<std::size_t>(end - line) : std::strlen(line);
+    if (NeedsStuffing(line, n)) os << '\\';
+    os.write(line, static_cast<std::streamsize>(n));
+    os << '\n';
+    if (!end) break;
+    line = end + 1;
+  }
+  os << kEndMultiLine << '\n';
+}
+
+// ---------------------------------------------------------------------------
+// TPropList
+
+TPropList::~TPropList() { flush(1); }
+
+void TPropList::Add(TProp* p) {
+  if (!p) return;
+  p->SetOwner(this);
+  addAtTail(p);
+}
+
+TProp* TPropList::AddNoDup(const char* name, const char* value) {
+  if (TProp* p = Find(name)) {
+    p->SetValue(value);
+    return p;
+  }
+  TProp* p = new TProp;
+  p->SetName(name);
+  p->SetValue(value);
+  Add(p);
+  return p;
+}
+
+TProp* TPropList::Find(const char* name) const {
+  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next)
+    if (e->item->name == name) return e->item;
+  return nullptr;
+}
+
+TProp* TPropList::FindAndExtract(const char* name) {
+  TProp* p = Find(name);
+  if (p) detach(p, 0);
+  return p;
+}
+
+const char* TPropList::GetValueOrBlank(const char* name) const {
+  const TProp* p = Find(name);
+  return p ? static_cast<const char*>(p->value) : BLANK;
+}
+
+const char* TPropList::GetValueOrDefault(const char* name) const {
+  if (const TProp* p = Find(name)) return p->value;
+  // The active diagram's defaults, also when this is that diagram's own list.
+  if (const TPropList* defaults = gActiveDiagram().props) {
+    TMyString defaultName = TMyString("Default") + name;
+    if (const TProp* p = defaults->Find(defaultName)) return p->value;
+  }
+  return BLANK;
+}
+
+bool TPropList::Is(const char* name) const {
+  const TProp* p = Find(name);
+  return p && EqualsIgnoringCase(p->value, "TRUE");
+}
+
+void TPropList::SetBoolean(const char* name, bool b) { AddNoDup(name, b ? "True" : "False"); }
+
+void TPropList::SetSimulationDefaults() {
+  AddNoDup("DefaultTimingModel", "minmax");
+  AddNoDup("DefaultClock", "Unclocked");
+  AddNoDup("DefaultEdgeLevel", "neg");
+  AddNoDup("DefaultSet", "Not Used");
+  AddNoDup("DefaultClear", "Not Used");
+  AddNoDup("DefaultClockEnable", "Not Used");
+  AddNoDup("DefaultClockToOutLH", "0");
+  AddNoDup("DefaultClockToOutHL", "0");
+  AddNoDup("DefaultSetup", "0");
+  AddNoDup("DefaultHold", "0");
+  AddNoDup("DefaultRegStartupState", "unknown");
+  SetBoolean("DefaultActiveLowSetClear", true);
+  SetBoolean("DefaultAsyncSetClear", true);
+  SetBoolean("DefaultActiveLowClockEnable", true);
+}
+
+void TPropList::GetListAsLine(TMyString& line) const {
+  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) {
+    if (e != head.next) line += '\t';
+    line += e->item->name;
+    line += '\t';
+    line += e->item->value;
+  }
+}
+
+void TPropList::Copy(const TPropList* other) {
+  if (other == this) return;
+  flush(1);
+  if (!other) return;
+  for (const DListElement<TProp*>* e = other->head.next; e != &other->tail; e = e->next)
+    Add(new TProp(*e->item));
+}
+
+void TPropList::printOn(std::ostream& os) const {
+  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) e->item->printOn(os);
+  os << "PROPS!\n";
+}
+
+TPropLineResult TPropList::ReadPropertyLine(TFileParse& in) {
+  if (in.wordCount <= 0 || !in.words) return kPropStored;  // nothing on the line to take
+  if (std::strcmp(in.words[0], "PROPS!") == 0) return kPropsEnd;
+  if (in.wordCount >= 2) {
+    AddNoDup(in.words[0], in.words[1]);
+    return kPropStored;
+  }
+  // A multi-line value: its lines are taken whole (tabs, blanks and empty
+  // lines included) up to the end mark.
+  TMyString propName(in.words[0]);
+  TMyString value;
+  for (bool first = true;; first = false) {
+    if (!in.GetLineOnly()) {
+      in.SetReadCode(kReadEarlyEof,
+                     "The value of property \"" + propName + "\" has no \"EndMultiLineProp\" line.");
+      return kPropReadError;
+    }
+    const char* line = in.lineBuffer;
+    std::size_t n = std::strlen(line);
+    if (n && line[n - 1] == '\r') --n;  // a line end written as CR LF
+    if (StartsWithEndMark(line, n)) break;
+    if (n && line[0] == '\\' && NeedsStuffing(line, n)) ++line, --n;
+    if (!first) value += '\n';
+    value.AddMid(line, 0, static_cast<unsigned>(n));
+  }
+  AddNoDup(propName, value);
+  return kPropStored;
+}

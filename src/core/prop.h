@@ -1,0 +1,82 @@
+#pragma once
+// Named text properties of model objects (options, documents, rows,
+// parameters, markers) and their block in the native diagram file.
+//
+// The block, as printOn writes it, has no opening line.  Each property is
+// one line "name<TAB>value", or, for a value that holds a line feed or a
+// tab, the name alone on a line, the value's lines, and the line
+// "EndMultiLineProp".  The line "PROPS!" ends the block.  A value line that
+// would read as the end of the value (it begins with "EndMultiLineProp",
+// after any backslashes) is written with one more backslash in front, which
+// the reader removes; files written before never hold such lines, so they
+// read as they always did.
+#include <iosfwd>
+
+#include "core/dlist.h"
+#include "core/namedobj.h"
+
+class TPropList;
+class TFileParse;
+
+class TProp : public TNamedObj {
+ public:
+  TProp() = default;
+  // A copy of name and value, in no list.
+  TProp(const TProp& p);
+  TProp& operator=(const TProp&) = delete;
+
+  // The value becomes a copy of v (null: the empty text).
+  void SetValue(const char* v);
+  // The value read as a number (locale-independent).
+  long double GetDoubleValue() const;
+  void SetOwner(TPropList* list) { owner = list; }
+  // True when another property of the owner list has exactly that name.
+  bool NameAlreadyUsed(const char* text) const override;
+  // Writes the property in the native file form.
+  void printOn(std::ostream& os) const;
+
+  TPropList* owner = nullptr;  // the list the property belongs to
+  TMyString value;             // may hold line feeds
+};
+
+// How ReadPropertyLine left the block.
+enum TPropLineResult {
+  kPropStored,     // a property was read and stored
+  kPropsEnd,       // the line "PROPS!": the block is over
+  kPropReadError,  // the input ended inside a multi-line value (read code 1 set)
+};
+
+// A list of properties that owns them; names compare exactly, properties
+// keep the order in which they were added.
+class TPropList : public DList<TProp*> {
+ public:
+  TPropList() = default;
+  ~TPropList() override;
+
+  // Makes this list p's owner and appends p; no check for duplicates.
+  void Add(TProp* p);
+  // Replaces the value of the property of that name, or appends a new one.
+  TProp* AddNoDup(const char* name, const char* value);
+  TProp* Find(const char* name) const;
+  // Unlinks the first property of that name and hands it to the caller.
+  TProp* FindAndExtract(const char* name);
+  const char* GetValueOrBlank(const char* name) const;
+  // The value; else the active diagram's "Default" + name; else "".
+  const char* GetValueOrDefault(const char* name) const;
+  // The property exists and its value is "TRUE" in any mix of case.
+  bool Is(const char* name) const;
+  void SetBoolean(const char* name, bool b);
+  void SetSimulationDefaults();
+  // Appends "n1<TAB>v1<TAB>n2<TAB>v2..." to line.
+  void GetListAsLine(TMyString& line) const;
+  // Empties the list (deleting its properties) and appends copies of other's.
+  void Copy(const TPropList* other);
+  // Writes every property, then the line "PROPS!".
+  void printOn(std::ostream& os) const;
+
+  // Reads the property block line that is the reader's current line (its
+  // first word is no keyword of the record): "PROPS!", a "name<TAB>value"
+  // line, or the name line of a multi-line value, whose lines it then reads
+  // up to "EndMultiLineProp".  Values are stored with AddNoDup.
+  TPropLineResult ReadPropertyLine(TFileParse& in);
+};

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/active.h"
+#include "core/prop.h"
+#include "support/testutil.h"
+#include "test_fileparse.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs Contents(const TPropList& list) {
+  Pairs out;
+  for (const DListElement<TProp*>* e = list.head.next; e != &list.tail; e = e->next) {
+    out.emplace_back(static_cast<const char*>(e->item->name), static_cast<const char*>(e->item->value));
+    EXPECT_EQ(e->item->owner, &list);
+  }
+  return out;
+}
+
+std::string Printed(const TPropList& list) {
+  std::ostringstream os;
+  list.printOn(os);
+  return os.str();
+}
+
+// Reads a property block as a record reader does: field lines that are no
+// keyword go to the list until "PROPS!".
+TPropLineResult ReadBlock(TTestFileParse& in, TPropList& list) {
+  while (in.ReadNextField() == 157) {
+    TPropLineResult r = list.ReadPropertyLine(in);
+    if (r != kPropStored) return r;
+  }
+  return kPropReadError;
+}
+
+// Points the active diagram's property list at a fixture for one test.
+class ActiveProps {
+ public:
+  explicit ActiveProps(TPropList* list) : old(gActiveDiagram().props) { gActiveDiagram().props = list; }
+  ~ActiveProps() { gActiveDiagram().props = old; }
+
+ private:
+  TPropList* old;
+};
+
+// A named object whose scope is a fixed set of names.
+class TTestNamed : public TNamedObj {
+ public:
+  bool NameAlreadyUsed(const char* text) const override { return TMyString(text) == "taken"; }
+};
+
+TEST(NamedObj, NamingRules) {
+  struct Case { const char* text; int bad; int tried; } cases[] = {
+      {"", -1, -1},       {" ", -2, -2},        {"a\tb", -2, -2}, {"a", 0, 0},
+      {"taken", 0, -3},   {"two words", -2, -2}, {"CLK", 0, 0},
+  };
+  for (const Case& c : cases) {
+    TTestNamed obj;
+    obj.SetName("old");
+    EXPECT_EQ(obj.IsBadName(c.text), c.bad) << '"' << c.text << '"';
+    EXPECT_EQ(obj.TryName(c.text), c.tried) << '"' << c.text << '"';
+    EXPECT_STREQ(obj.name, c.tried == 0 ? c.text : "old");
+  }
+  TTestNamed a, b;
+  a.SetName("clk");
+  b.SetName("CLK");
+  EXPECT_FALSE(a.IsSameName(b));
+  b.SetName("clk");
+  EXPECT_TRUE(a.IsSameName(b));
+}
+
+TEST(Prop, AddNoDupFindAndBooleans) {
+  TPropList list;
+  list.AddNoDup("A", "x");
+  TProp* a = list.AddNoDup("A", "y");
+  EXPECT_EQ(Contents(list), (Pairs{{"A", "y"}}));
+  EXPECT_EQ(list.Find("A"), a);
+  EXPECT_EQ(list.Find("a"), nullptr);
+  list.AddNoDup("", static_cast<const char*>(nullptr));
+  EXPECT_STREQ(list.GetValueOrBlank(""), "");
+
+  struct Case { const char* value; bool is; } cases[] = {
+      {"TRUE", true}, {"tRuE", true}, {"True ", false}, {"1", false}, {"yes", false}, {"", false},
+  };
+  for (const Case& c : cases) {
+    list.AddNoDup("Flag", c.value);
+    EXPECT_EQ(list.Is("Flag"), c.is) << '"' << c.value << '"';
+  }
+  list.SetBoolean("Flag", true);
+  EXPECT_STREQ(list.GetValueOrBlank("Flag"), "True");
+  EXPECT_TRUE(list.Is("Flag"));
+  list.SetBoolean("Flag", false);
+  EXPECT_STREQ(list.GetValueOrBlank("Flag"), "False");
+  EXPECT_FALSE(list.Is("Missing"));
+
+  EXPECT_EQ(list.FindAndExtract("Nope"), nullptr);
+  TProp* flag = list.FindAndExtract("Flag");
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(list.Find("Flag"), nullptr);
+  EXPECT_EQ(flag->owner, &list);  // until it is added elsewhere
+  delete flag;
+}
+
+TEST(Prop, NameAlreadyUsedLooksAtTheOtherProperties) {
+  TPropList list;
+  TProp* a = list.AddNoDup("A", "1");
+  list.AddNoDup("B", "2");
+  EXPECT_FALSE(a->NameAlreadyUsed("A"));  // itself does not count
+  EXPECT_TRUE(a->NameAlreadyUsed("B"));
+  EXPECT_EQ(a->TryName("B"), -3);
+  EXPECT_EQ(a->TryName("C"), 0);
+  EXPECT_EQ(list.Find("C"), a);
+  TProp loose;
+  EXPECT_FALSE(loose.NameAlreadyUsed("C"));  // no owner
+}
+
+TEST(Prop, DefaultsComeFromTheActiveDiagram) {
+  TPropList document;
+  document.SetSimulationDefaults();
+  TPropList row;
+  {
+    ActiveProps active(nullptr);
+    EXPECT_STREQ(row.GetValueOrDefault("Clock"), "");
+  }
+  ActiveProps active(&document);
+  EXPECT_STREQ(row.GetValueOrDefault("Clock"), "Unclocked");
+  EXPECT_STREQ(row.GetValueOrBlank("Clock"), "");
+  row.AddNoDup("Clock", "CLK1");
+  EXPECT_STREQ(row.GetValueOrDefault("Clock"), "CLK1");
+  // The document's own list falls back to itself.
+  EXPECT_STREQ(document.GetValueOrDefault("TimingModel"), "minmax");
+  EXPECT_STREQ(row.GetValueOrDefault("Nothing"), "");
+}
+
+TEST(Prop, SimulationDefaults) {
+  TPropList list;
+  list.AddNoDup("DefaultClock", "CLK9");
+  list.SetSimulationDefaults();
+  EXPECT_EQ(Contents(list), (Pairs{
+      {"DefaultClock", "Unclocked"},
+      {"DefaultTimingModel", "minmax"},
+      {"DefaultEdgeLevel", "neg"},
+      {"DefaultSet", "Not Used"},
+      {"DefaultClear", "Not Used"},
+      {"DefaultClockEnable", "Not Used"},
+      {"DefaultClockToOutLH", "0"},
+      {"DefaultClockToOutHL", "0"},
+      {"DefaultSetup", "0"},
+      {"DefaultHold", "0"},
+      {"DefaultRegStartupState", "unknown"},
+      {"DefaultActiveLowSetClear", "True"},
+      {"DefaultAsyncSetClear", "True"},
+      {"DefaultActiveLowClockEnable", "True"},
+  }));
+}
+
+TEST(Prop, ListAsLineCopyAndNumbers) {
+  TPropList list;
+  list.AddNoDup("Comment", "one line");
+  list.AddNoDup("Code", "a\nb");
+  TMyString line;
+  list.GetListAsLine(line);
+  EXPECT_STREQ(line, "Comment\tone line\tCode\ta\nb");
+  TMyString untouched("keep");
+  TPropList().GetListAsLine(untouched);
+  EXPECT_STREQ(untouched, "keep");
+
+  TPropList other;
+  other.AddNoDup("x", "1");
+  other.AddNoDup("y", "2");
+  other.AddNoDup("z", "3");
+  list.Copy(&other);
+  EXPECT_EQ(Contents(list), (Pairs{{"x", "1"}, {"y", "2"}, {"z", "3"}}));
+  EXPECT_NE(list.Find("x"), other.Find("x"));
+  list.Copy(&list);  // copying onto itself keeps the list
+  EXPECT_EQ(list.getItemsInContainer(), 3);
+
+  TProp copy(*other.Find("y"));
+  EXPECT_STREQ(copy.name, "y");
+  EXPECT_STREQ(copy.value, "2");
+  EXPECT_EQ(copy.owner, nullptr);
+
+  TProp number;
+  number.SetValue("1.25e-3");
+  EXPECT_EQ(number.GetDoubleValue(), static_cast<long double>(1.25e-3));  // double precision
+  number.SetValue("abc");
+  EXPECT_EQ(number.GetDoubleValue(), 0.0L);
+}
+
+// A list whose values hold everything that used to break the block: a tab,
+// line feeds, empty lines, a trailing line feed, lines that read like the
+// end of the value or of the block.
+void FillTricky(TPropList& list) {
+  list.AddNoDup("Comment", "one line");
+  list.AddNoDup("Code", "a\nb");
+  list.AddNoDup("Empty", "");
+  list.AddNoDup("Tabbed", "x\ty");
+  list.AddNoDup("Tricky", "first\nEndMultiLineProp\n\\EndMultiLineProp more\n\nlast\n");
+  list.AddNoDup("Ends", "PROPS!\n!");
+}
+
+TEST(Prop, BlockMatchesTheGoldenFile) {
+  TPropList list;
+  FillTricky(list);
+  EXPECT_EQ(Printed(list), kvtest::ReadFile(kvtest::DataFile("core/property_block.txt")));
+  EXPECT_EQ(Printed(TPropList()), "PROPS!\n");
+}
+
+TEST(Prop, BlockReadsBackToTheSameValues) {
+  TPropList written;
+  FillTricky(written);
+  std::string text = Printed(written) + "!\n";
+  TTestFileParse in(text);
+  TPropList read;
+  EXPECT_EQ(ReadBlock(in, read), kPropsEnd);
+  EXPECT_EQ(Contents(read), Contents(written));
+  EXPECT_TRUE(in.codes.empty());
+  EXPECT_EQ(in.ReadNextField(), 139);  // the record goes on after the block
+  // Writing again gives the same bytes.
+  EXPECT_EQ(Printed(read), Printed(written));
+}
+
+TEST(Prop, BlocksOfEarlierFilesReadAsBefore) {
+  // As earlier writers wrote them, with CR LF line ends from an editor.
+  TTestFileParse in(
+      "Code\r\n"
+      "line one\r\n"
+      "  indented\ttab\r\n"
+      "EndMultiLineProp\r\n"
+      "Path\tC:\\temp\\new\r\n"
+      "Extra\tv\tignored\r\n"
+      "PROPS!\r\n");
+  TPropList read;
+  EXPECT_EQ(ReadBlock(in, read), kPropsEnd);
+  EXPECT_EQ(Contents(read), (Pairs{{"Code", "line one\n  indented\ttab"},
+                                   {"Path", "C:\\temp\\new"},
+                                   {"Extra", "v"}}));
+}
+
+TEST(Prop, AMultiLineValueWithoutItsEndIsAnError) {
+  TTestFileParse in("Clock\tCLK\nCode\nline\n");
+  TPropList read;
+  EXPECT_EQ(ReadBlock(in, read), kPropReadError);
+  ASSERT_EQ(in.codes.size(), 1u);
+  EXPECT_EQ(in.codes[0], kReadEarlyEof);
+  EXPECT_EQ(in.texts[0], "The value of property \"Code\" has no \"EndMultiLineProp\" line.");
+  EXPECT_EQ(in.lines[0], 3);
+  EXPECT_STREQ(read.GetValueOrBlank("Clock"), "CLK");
+  EXPECT_EQ(read.Find("Code"), nullptr);
+}
+
+}  // namespace
