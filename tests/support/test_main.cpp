@@ -10,7 +10,7 @@
 
 #ifdef KV_TEST_WITH_QT
 #include <QApplication>
-#include "platform/qt/qtplatform.h"
+#include "platform/qt/qtdc.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   // Keep the locale of the environment for LC_ALL minus numbers, as the program does,
   // but leave the message boxes headless: tests never wait for a click.
   std::setlocale(LC_NUMERIC, "C");
+  // Text is measured with the real fonts, as in the program.
+  kv::qt::InstallQtDC();
 #endif
   int rc = RUN_ALL_TESTS();
   std::error_code ec;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/msgbox.h"
+#include "platform/qt/qtdc.h"
 
 namespace kv {
 namespace {
@@ -61,6 +62,8 @@ QString ToQt(const char* text) {
 
 void InstallQtPlatform() {
   std::setlocale(LC_NUMERIC, "C");
+  // Screen contexts, font dialog and selection colours come from Qt from now on.
+  qt::InstallQtDC();
   if (qobject_cast<QApplication*>(QCoreApplication::instance()))
     SetMessageBoxImpl(QtMessageBox);
 }
