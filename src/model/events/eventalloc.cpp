@@ -1,0 +1,89 @@
+#include "model/events/eventalloc.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/pool.h"
+
+TEventAllocator* TEventAllocator::_instance = nullptr;
+
+namespace {
+constexpr int kBuckets = 4096;
+constexpr int kStates = 8;
+constexpr unsigned kRecordsPerBlock = 255;
+// 2^64: deltas from here on (and infinity) have no integer part to take
+// bits from; they all use bucket 0, which the full comparison makes safe.
+constexpr double kNoBucket = 18446744073709551616.0;
+
+bool SameText(const TMyString& a, const char* b) { return std::strcmp(a, b) == 0; }
+}  // namespace
+
+TEventAllocator* TEventAllocator::GetInstance() {
+  if (!_instance) {
+    // The pool's figures (16-byte records, 255 to a 4096-byte block) are
+    // those of 32-bit pointers; before the first record is taken it gets the
+    // record's size on this machine, still 255 records to a block.
+    if (gEventAllocatorPool.GetBlockCount() == 0 &&
+        gEventAllocatorPool.GetSlotSize() != sizeof(TSmallEvent))
+      gEventAllocatorPool.initialise(
+          sizeof(TSmallEvent), gEventAllocatorPool.GetLinkSize() + kRecordsPerBlock * sizeof(TSmallEvent));
+    _instance = new TEventAllocator(4);
+  }
+  return _instance;
+}
+
+TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
+  // The slot formula reaches width x 4095 + 7, past width x 4096 entries for
+  // widths below 8: the table holds every slot it can give.
+  fSlotCount = bucketWidth * (kBuckets - 1) + kStates;
+  if (fSlotCount < bucketWidth * kBuckets) fSlotCount = bucketWidth * kBuckets;
+  fSlots = new TSmallEvent*[fSlotCount]();
+}
+
+TEventAllocator::~TEventAllocator() { delete[] fSlots; }
+
+int TEventAllocator::StateToInt(char state, const char*, bool) {
+  switch (state) {
+    case '0': return 0;
+    case '1': return 1;
+    case 'X': return 2;
+    case 'Z': return 3;
+    case 'U': return 4;
+    case 'W': return 5;
+    case 'L': return 6;
+    case 'H': return 7;
+    default: return 2;
+  }
+}
+
+void* TEventAllocator::AllocateNewEvent(unsigned size) {
+  if (size == gEventAllocatorPool.GetSlotSize()) return gEventAllocatorPool.takeSlot();
+  return ::operator new(size);
+}
+
+int TEventAllocator::SlotOf(double delta, int stateIndex) const {
+  unsigned bucket = 0;
+  if (delta >= 0.0 && delta < kNoBucket)
+    bucket = static_cast<unsigned>(static_cast<uint64_t>(delta) & (kBuckets - 1));
+  return fBucketWidth * static_cast<int>(bucket) + stateIndex;
+}
+
+TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exState, bool driven) {
+  if (!exState) exState = "";
+  auto make = [&]() {
+    return new (AllocateNewEvent(sizeof(TSmallEvent))) TSmallEvent(delta, state, exState, driven);
+  };
+  if (state == 'V' || !driven || !(delta >= 0.0) || *exState) return make();
+
+  TSmallEvent*& slot = fSlots[SlotOf(delta, StateToInt(state, exState, driven))];
+  if (TSmallEvent* r = slot) {
+    if (r->DeltaTime == delta && r->GetState() == state && SameText(r->ExState, exState) &&
+        r->Driven == static_cast<uint32_t>(driven)) {
+      r->Shared = 1;
+      return r;
+    }
+  }
+  TSmallEvent* r = make();
+  if (!slot || slot->DeltaTime > delta) slot = r;
+  return r;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Shared records of compact events.
+//
+// A compact event is a pointer to a small record, TSmallEvent, that holds its
+// time as a delta to the event before it.  Equally spaced events of a
+// waveform thus have equal records, and TEventAllocator interns them so that
+// equal ones are shared.  A shared record is never changed again: every
+// change of a compact event whose record is shared points the event at
+// another record (copy on write).  Records are never freed; sharing is a
+// cache, not a guarantee.
+#include <cstdint>
+
+#include "core/mystring.h"
+
+struct TSmallEvent {
+  TSmallEvent(double delta, char state, const char* exState, bool driven)
+      : DeltaTime(delta), ExState(exState), State(static_cast<unsigned char>(state)),
+        Driven(driven), Shared(0), Spare(0) {}
+
+  char GetState() const { return static_cast<char>(State); }
+
+  // The event's time minus the time of the event before it in the block (or
+  // minus the block's start time for its first event).
+  double DeltaTime;
+  // Empty for single-bit values.
+  TMyString ExState;
+  uint32_t State : 8;
+  uint32_t Driven : 1;
+  // More than one event may point at the record.
+  uint32_t Shared : 1;
+  uint32_t Spare : 1;
+};
+
+class TEventAllocator {
+ public:
+  // The one intern table, made on first use.
+  static TEventAllocator* GetInstance();
+
+  // A record with these values, shared where possible.  A null extended
+  // state counts as empty.  Only driven events of a state other than V with
+  // a non-negative delta and no extended state are interned; every other
+  // request gets a record of its own.
+  TSmallEvent* NewEvent(double delta, char state, const char* exState, bool driven);
+
+  // 0 1 X Z U W L H give 0 to 7; any other state counts as X (2).
+  static int StateToInt(char state, const char* exState, bool driven);
+  // Memory for a record: a slot of the event pool when size is the pool's
+  // element size, else the general heap.
+  static void* AllocateNewEvent(unsigned size);
+
+  // The slot the table uses for a delta and a state index.
+  int SlotOf(double delta, int stateIndex) const;
+  int GetSlotCount() const { return fSlotCount; }
+
+  // Releases the slot table only; records live until the process ends.
+  ~TEventAllocator();
+  TEventAllocator(const TEventAllocator&) = delete;
+  TEventAllocator& operator=(const TEventAllocator&) = delete;
+
+ private:
+  explicit TEventAllocator(int bucketWidth);
+
+  static TEventAllocator* _instance;
+  TSmallEvent** fSlots;
+  int fBucketWidth;
+  int fSlotCount;
+};

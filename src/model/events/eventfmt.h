@@ -1,0 +1,16 @@
+#pragma once
+// Number and text output of the event lines, independent of the locale.
+#include <iosfwd>
+
+namespace kv {
+
+// A time of an event line: a whole number of base units is written as such
+// ("12"); a time with a fraction is written with the fewest decimals that
+// read back to the same double ("12.4"), never in exponent form.
+void WriteEventTime(std::ostream& os, double v);
+void WriteEventInteger(std::ostream& os, long long v);
+// The extended state of an event line: tabs, carriage returns and line feeds
+// would split or end the line, so each is written as a blank.
+void WriteEventText(std::ostream& os, const char* text);
+
+}  // namespace kv

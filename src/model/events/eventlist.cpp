@@ -1,0 +1,90 @@
+#include "model/events/eventlist.h"
+
+#include "model/events/smallevent.h"
+#include "platform/kvassert.h"
+
+TEventBlockList::TEventBlockList() { ClearList(); }
+
+TEventBlockList::~TEventBlockList() { Flush(1); }
+
+void TEventBlockList::ClearList() {
+  head.next = &tail;
+  head.prev = &head;
+  tail.prev = &head;
+  tail.next = &tail;
+  head.BlockStartTime = 0.0;
+  tail.BlockStartTime = 0.0;
+  IEventBlock::EventCountsChanged();
+}
+
+void TEventBlockList::AddAtTail(IEventBlock* b) { tail.prev->AddEventBlockAfter(b); }
+
+void TEventBlockList::AddAtHead(IEventBlock* b) { head.AddEventBlockAfter(b); }
+
+void TEventBlockList::Flush(int del) {
+  IEventBlock* b = head.next;
+  while (b && b != &tail) {
+    IEventBlock* following = b->next;
+    if (del) delete b;
+    b = following;
+  }
+  ClearList();
+}
+
+int TEventBlockList::getItemsInContainer() const {
+  int n = 0;
+  for (const IEventBlock* b = head.next; b && b != &tail; b = b->next) ++n;
+  return n;
+}
+
+int TEventBlockList::getPos(const IEventBlock* block) const {
+  int n = 0;
+  for (const IEventBlock* b = head.next; b && b != &tail; b = b->next, ++n)
+    if (b == block) return n;
+  return -1;
+}
+
+bool TEventBlockList::BlockStartTimesOK() const {
+  double running = 0.0;
+  for (const IEventBlock* b = head.next; b && b != &tail; b = b->next) {
+    if (b->BlockStartTime != running) return false;
+    running = b->GetLastEventTime();
+  }
+  return running == tail.BlockStartTime;
+}
+
+void TEventBlockList::detach(IEventBlock*) { KV_ASSERT(false); }
+
+TEventIterator TEventList::peekHead() { return TEventIterator(*this, head.next, 0); }
+
+TEventIterator TEventList::peekTail() {
+  IEventBlock* last = tail.prev;
+  return TEventIterator(*this, last, last->GetNumberOfEvents() - 1);
+}
+
+void TEventList::AddEvent(TFileEventInfo& info) { tail.prev->AddEventAfter(info); }
+
+void TEventList::AddSmallEvent(char state, double time, const char* exState, unsigned driven) {
+  if (!isEmpty()) {
+    tail.prev->AddSmallEventAfter(state, time, exState, driven);
+    return;
+  }
+  auto* b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+  b->FillNextSmallEvent(state, time, exState, driven);
+  AddAtTail(b);
+}
+
+void TEventList::AddBigEvent(char state, double minTime, double maxTime, const char* exState) {
+  tail.prev->AddBigEventAfter(state, minTime, maxTime, exState);
+}
+
+void TEventList::AddCopyEvent(const TEventIterator& it) {
+  TEventIterator source(it);
+  source.AddCopyOfThisTo(this);
+}
+
+long long TEventList::GetNumberOfEvents() const {
+  long long n = 0;
+  for (const IEventBlock* b = head.next; b && b != &tail; b = b->next) n += b->GetNumberOfEvents();
+  return n;
+}

@@ -1,0 +1,535 @@
+#include "model/events/smallevent.h"
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+
+#include "model/events/bigevent.h"
+#include "model/events/eventfmt.h"
+#include "model/events/eventiterator.h"
+#include "platform/kvassert.h"
+
+// The index checks report the condition in the block's own terms.
+#define KV_EVENT_CHECK(cond, text) ((cond) ? static_cast<void>(0) : ::kv::AssertFailed(text, __FILE__, __LINE__))
+
+namespace {
+
+// The delta that puts an event exactly at `target` after an event (or a
+// block start) at `before`: the plain difference, or a neighbouring double
+// when adding the difference back would round away from the target.  With
+// it, a time set, appended or kept across an edit is the time read back.
+double DeltaFor(double before, double target) {
+  const double d = target - before;
+  if (before + d == target) return d;
+  double up = d, down = d;
+  for (int i = 0; i < 4; ++i) {
+    up = std::nextafter(up, HUGE_VAL);
+    if (before + up == target) return up;
+    down = std::nextafter(down, -HUGE_VAL);
+    if (before + down == target) return down;
+  }
+  return d;
+}
+
+double Scaled(double v, TUnit u) {
+  TFixTime t(v);
+  t.Scale(u);
+  return t.GetValue();
+}
+}  // namespace
+
+TSmallEventBlock::TSmallEventBlock(int capacity) : Capacity(capacity > 0 ? capacity : 1) {
+  Events = new TSmallEventPtr[Capacity];
+}
+
+TSmallEventBlock::~TSmallEventBlock() { delete[] Events; }
+
+void TSmallEventBlock::CheckIndex(const TEventIterator* it) const {
+  KV_EVENT_CHECK(it->BlockIndex >= 0 && it->BlockIndex < BlockSize, "eventIPtr->BlockIndex < BlockSize");
+}
+
+// ---------------------------------------------------------------------------
+// Times
+
+double TSmallEventBlock::GetAbsoluteTime(long long index) const {
+  KV_EVENT_CHECK(index >= 0 && index < BlockSize, "index < BlockSize");
+  if (index == BlockSize - 1) return GetLastEventTime();
+  double t = BlockStartTime;
+  for (long long j = 0; j <= index; ++j) t += Events[j]->DeltaTime;
+  return t;
+}
+
+double TSmallEventBlock::GetLastEventTime() const {
+  if (BlockSize == 0) return BlockStartTime;
+  if (fLastTimeKnown && fLastTimeStart == BlockStartTime) return fLastTime;
+  double t = BlockStartTime;
+  for (long long j = 0; j < BlockSize; ++j) t += Events[j]->DeltaTime;
+  fLastTime = t;
+  fLastTimeStart = BlockStartTime;
+  fLastTimeKnown = true;
+  return t;
+}
+
+double TSmallEventBlock::GetFirstEventTime() const {
+  return BlockSize > 0 ? BlockStartTime + Events[0]->DeltaTime : BlockStartTime;
+}
+
+double TSmallEventBlock::AbsoluteToDeltaTime(long long index, double time) const {
+  KV_EVENT_CHECK(index >= 0 && index < BlockSize, "index < BlockSize");
+  return DeltaFor(index == 0 ? BlockStartTime : GetAbsoluteTime(index - 1), time);
+}
+
+double TSmallEventBlock::GetMinTime(const TEventIterator* it) const {
+  CheckIndex(it);
+  return it->EventTime;
+}
+
+double TSmallEventBlock::GetMaxTime(const TEventIterator* it) const {
+  CheckIndex(it);
+  return it->EventTime;
+}
+
+void TSmallEventBlock::PassOnLastTime() {
+  if (!next || next == this) return;
+  const double last = GetLastEventTime();
+  if (next->BlockStartTime != last) next->AdjustBlockStartTime(last);
+}
+
+void TSmallEventBlock::AdjustBlockStartTime(double t) {
+  if (BlockSize == 0 || t == BlockStartTime) {
+    BlockStartTime = t;
+    return;
+  }
+  const double first = BlockStartTime + Events[0]->DeltaTime;
+  SetDelta(0, DeltaFor(t, first));
+  BlockStartTime = t;
+  PassOnLastTime();
+}
+
+void TSmallEventBlock::SetTime(TEventIterator* it, double t) {
+  CheckIndex(it);
+  const long long i = it->BlockIndex;
+  const double before = i == 0 ? BlockStartTime : GetAbsoluteTime(i - 1);
+  if (i < BlockSize - 1) {
+    // The next event keeps its absolute time.
+    const double following = GetAbsoluteTime(i + 1);
+    const double d1 = DeltaFor(before, t);
+    SetDelta(i, d1);
+    SetDelta(i + 1, DeltaFor(before + d1, following));
+  } else {
+    SetDelta(i, DeltaFor(before, t));
+  }
+  PassOnLastTime();
+  it->EventTime = before + Events[i]->DeltaTime;
+  NotifyObserver(9, it);
+}
+
+void TSmallEventBlock::MoveBy(TEventIterator* it, double delta) { SetTime(it, GetMaxTime(it) + delta); }
+
+// ---------------------------------------------------------------------------
+// Records (copy on write)
+
+void TSmallEventBlock::SetDelta(long long i, double delta) {
+  TSmallEvent* r = Events[i].Get();
+  if (r->DeltaTime == delta) return;
+  if (r->Shared) Events[i].NewEvent(delta, r->GetState(), r->ExState, r->Driven);
+  else r->DeltaTime = delta;
+  fLastTimeKnown = false;
+}
+
+void TSmallEventBlock::SetRecordState(long long i, char state) {
+  TSmallEvent* r = Events[i].Get();
+  if (r->GetState() == state) return;
+  if (r->Shared) Events[i].NewEvent(r->DeltaTime, state, r->ExState, r->Driven);
+  else r->State = static_cast<unsigned char>(state);
+}
+
+void TSmallEventBlock::SetRecordExState(long long i, const char* exState) {
+  TSmallEvent* r = Events[i].Get();
+  if (!exState) exState = "";
+  if (r->ExState == exState) return;
+  if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), exState, r->Driven);
+  else r->ExState = exState;
+}
+
+void TSmallEventBlock::SetRecordDriven(long long i, bool driven) {
+  TSmallEvent* r = Events[i].Get();
+  if (static_cast<bool>(r->Driven) == driven) return;
+  if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), r->ExState, driven);
+  else r->Driven = driven;
+}
+
+char TSmallEventBlock::GetState(const TEventIterator* it) const {
+  CheckIndex(it);
+  return Events[it->BlockIndex]->GetState();
+}
+
+void TSmallEventBlock::SetState(TEventIterator* it, char state) {
+  CheckIndex(it);
+  SetRecordState(it->BlockIndex, state);
+}
+
+const char* TSmallEventBlock::GetExStateRaw(const TEventIterator* it) const {
+  CheckIndex(it);
+  return Events[it->BlockIndex]->ExState;
+}
+
+void TSmallEventBlock::SetExStateRaw(TEventIterator* it, const char* exState) {
+  CheckIndex(it);
+  SetRecordExState(it->BlockIndex, exState);
+}
+
+int TSmallEventBlock::IsDriven(const TEventIterator* it) const {
+  CheckIndex(it);
+  return Events[it->BlockIndex]->Driven ? 1 : 0;
+}
+
+void TSmallEventBlock::SetDriven(TEventIterator* it, int driven) {
+  CheckIndex(it);
+  SetRecordDriven(it->BlockIndex, driven != 0);
+}
+
+// ---------------------------------------------------------------------------
+// Attributes a compact event cannot hold: the event becomes a big event.
+
+void TSmallEventBlock::AddAttachable(TEventIterator* it, TAttachable* a) {
+  ConvertToBigEvent(it)->AddAttachable(a);
+}
+
+void TSmallEventBlock::AddParm(TEventIterator* it, TParm* p) { ConvertToBigEvent(it)->AddParm(p); }
+
+void TSmallEventBlock::SetDelayRule(TEventIterator* it, TDelayRule rule) {
+  ConvertToBigEvent(it)->SetDelayRule(rule);
+}
+
+void TSmallEventBlock::SetEdgeLockedDirect(TEventIterator* it, bool locked) {
+  ConvertToBigEvent(it)->EdgeLockedDirect = locked;
+}
+
+void TSmallEventBlock::SetMinUncertainty(TEventIterator* it, double u) {
+  if (u == 0.0) return;
+  ConvertToBigEvent(it)->SetMinUncertainty(u);
+}
+
+void TSmallEventBlock::Remove(TEventIterator*, TSmartEvent&) { KV_EVENT_CHECK(false, "false"); }
+
+bool TSmallEventBlock::IsBefore(const TEventIterator* it, double, double hi) const {
+  return GetMaxTime(it) < hi;
+}
+
+bool TSmallEventBlock::IsAfter(const TEventIterator* it, double lo, double) const {
+  return GetMaxTime(it) > lo;
+}
+
+long long TSmallEventBlock::GetEventNumber(const TEventIterator* it) const {
+  CheckIndex(it);
+  return GetTotalEventsInAllPreviousBlocks() + it->BlockIndex;
+}
+
+void* TSmallEventBlock::GetHashKey(const TEventIterator* it) const {
+  CheckIndex(it);
+  return &Events[it->BlockIndex];
+}
+
+// ---------------------------------------------------------------------------
+// Appending
+
+void TSmallEventBlock::FillNextSmallEvent(char state, double time, const char* exState, unsigned driven) {
+  KV_ASSERT(BlockSize < Capacity);
+  const double before = GetLastEventTime();
+  const long long i = BlockSize++;
+  const double delta = DeltaFor(before, time);
+  Events[i].NewEvent(delta, state, exState, driven != 0);
+  fLastTime = before + delta;
+  fLastTimeStart = BlockStartTime;
+  fLastTimeKnown = true;
+  EventCountsChanged();
+}
+
+void TSmallEventBlock::AddSmallEventAfter(char state, double time, const char* exState, unsigned driven) {
+  if (BlockSize < Capacity) {
+    FillNextSmallEvent(state, time, exState, driven);
+    PassOnLastTime();
+  } else {
+    AddSmallEventBlockAfter(state, time, exState, driven);
+  }
+}
+
+void TSmallEventBlock::AddBigEventAfter(char state, double minTime, double maxTime, const char* exState) {
+  AddEventBlockAfter(new TBigEvent(state, minTime, maxTime, exState, 1));
+}
+
+void TSmallEventBlock::AddCopyOfThisTo(TEventIterator* it, IEventBlock* last) {
+  last->AddSmallEventAfter(GetState(it), GetMinTime(it), GetExStateRaw(it),
+                           static_cast<unsigned>(IsDriven(it)));
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void TSmallEventBlock::SetIteratorToStartOfBlock(TEventIterator* it) {
+  it->BlockIndex = 0;
+  it->SetEventBlock(this);
+  it->EventTime = GetAbsoluteTime(0);
+}
+
+void TSmallEventBlock::SetIteratorToEndOfBlock(TEventIterator* it) {
+  it->SetEventBlock(this);
+  it->BlockIndex = BlockSize - 1;
+  it->EventTime = GetLastEventTime();
+}
+
+void TSmallEventBlock::MoveToNextEvent(TEventIterator* it) {
+  if (it->BlockIndex < BlockSize - 1) {
+    ++it->BlockIndex;
+    it->EventTime += Events[it->BlockIndex]->DeltaTime;
+  } else {
+    next->SetIteratorToStartOfBlock(it);
+  }
+}
+
+void TSmallEventBlock::MoveToPrevEvent(TEventIterator* it) {
+  if (it->BlockIndex > 0) {
+    it->EventTime -= Events[it->BlockIndex]->DeltaTime;
+    --it->BlockIndex;
+  } else {
+    prev->SetIteratorToEndOfBlock(it);
+  }
+}
+
+void TSmallEventBlock::AdvanceBy(TEventIterator* it, long long n) {
+  // Consecutive compact blocks are crossed in a loop, not by recursion, so
+  // a long jump over many blocks needs no deep stack.
+  TSmallEventBlock* b = this;
+  for (;;) {
+    const long long rest = b->BlockSize - it->BlockIndex - 1;
+    if (n <= rest) {
+      it->BlockIndex += n;
+      it->EventTime = b->GetAbsoluteTime(it->BlockIndex);
+      return;
+    }
+    n -= rest + 1;
+    IEventBlock* following = b->next;
+    it->BlockIndex = 0;
+    it->SetEventBlock(following);
+    if (!following->IsSmallEventBlock()) {
+      following->AdvanceBy(it, n);
+      return;
+    }
+    b = static_cast<TSmallEventBlock*>(following);
+  }
+}
+
+void TSmallEventBlock::MoveIteratorToOrAfterTime(TEventIterator* it, double t) {
+  while (t > it->EventTime) {
+    if (it->BlockIndex + 1 >= BlockSize) {
+      next->SetIteratorToStartOfBlock(it);
+      return;
+    }
+    ++it->BlockIndex;
+    it->EventTime += Events[it->BlockIndex]->DeltaTime;
+  }
+}
+
+void TSmallEventBlock::MoveIteratorAfterTime(TEventIterator* it, double t) {
+  while (t >= it->EventTime) {
+    if (it->BlockIndex + 1 >= BlockSize) {
+      next->SetIteratorToStartOfBlock(it);
+      return;
+    }
+    ++it->BlockIndex;
+    it->EventTime += Events[it->BlockIndex]->DeltaTime;
+  }
+}
+
+void TSmallEventBlock::GetExStateAtTime(TEventIterator* it, double t, const char** start, const char** end) {
+  MoveIteratorToOrAfterTime(it, t);
+  it->GetStartEndExStates(t, start, end);
+}
+
+// ---------------------------------------------------------------------------
+// Structure
+
+TSmallEventBlock* TSmallEventBlock::MoveTailToNewBlock(long long from) {
+  const long long n = BlockSize - from;
+  auto* b = new TSmallEventBlock(static_cast<int>(n));
+  for (long long j = 0; j < n; ++j) {
+    b->Events[j] = Events[from + j];
+    Events[from + j] = TSmallEventPtr();
+  }
+  b->BlockSize = n;
+  BlockSize = from;
+  fLastTimeKnown = false;
+  EventCountsChanged();
+  return b;
+}
+
+bool TSmallEventBlock::SplitEventBlock(TEventIterator* it) {
+  CheckIndex(it);
+  const long long n = BlockSize - it->BlockIndex - 1;
+  if (n <= 0) return false;
+  TSmallEventBlock* b = MoveTailToNewBlock(it->BlockIndex + 1);
+  b->BlockStartTime = GetLastEventTime();
+  AddEventBlockAfter(b);
+  NotifyObserver(7, nullptr);
+  return true;
+}
+
+TBigEvent* TSmallEventBlock::ConvertToBigEvent(TEventIterator* it) {
+  CheckIndex(it);
+  const long long i = it->BlockIndex;
+  const TSmallEvent* r = Events[i].Get();
+  const double t = GetAbsoluteTime(i);
+  auto* big = new TBigEvent(r->GetState(), t, t, r->ExState, r->Driven ? 1 : 0);
+  IEventBlock* before = prev;
+
+  if (i == 0 && BlockSize == 1) {
+    BlockSize = 0;
+    Events[0] = TSmallEventPtr();
+    RemoveBlockFromEventList();
+    before->AddEventBlockAfter(big);
+  } else if (i == 0) {
+    // The big event goes before this block, which then starts at its time;
+    // the next event's delta already counts from there.
+    big->BlockStartTime = before->GetLastEventTime();
+    big->prev = before;
+    big->next = this;
+    before->next = big;
+    prev = big;
+    for (long long j = 0; j + 1 < BlockSize; ++j) Events[j] = Events[j + 1];
+    Events[--BlockSize] = TSmallEventPtr();
+    BlockStartTime = t;
+    fLastTimeKnown = false;
+    EventCountsChanged();
+    PassOnLastTime();
+    it->BlockIndex = 0;
+    it->SetEventBlock(big);
+    NotifyObserver(10, it);
+  } else if (i == BlockSize - 1) {
+    Events[--BlockSize] = TSmallEventPtr();
+    fLastTimeKnown = false;
+    EventCountsChanged();
+    AddEventBlockAfter(big);
+  } else {
+    TSmallEventBlock* rest = MoveTailToNewBlock(i + 1);
+    Events[--BlockSize] = TSmallEventPtr();
+    AddEventBlockAfter(big);
+    big->AddEventBlockAfter(rest);
+  }
+
+  it->BlockIndex = 0;
+  it->SetEventBlock(big);
+  NotifyObserver(6, it);
+  if (BlockSize == 0) delete this;
+  return big;
+}
+
+void TSmallEventBlock::TakeOut(long long i) {
+  // The next event takes over the removed one's delta, keeping its time.
+  if (i < BlockSize - 1) {
+    const double before = i == 0 ? BlockStartTime : GetAbsoluteTime(i - 1);
+    SetDelta(i + 1, DeltaFor(before, GetAbsoluteTime(i + 1)));
+  }
+  for (long long j = i; j + 1 < BlockSize; ++j) Events[j] = Events[j + 1];
+}
+
+void TSmallEventBlock::Rem(TEventIterator* it, TSmartEvent&) {
+  CheckIndex(it);
+  const long long i = it->BlockIndex;
+  TakeOut(i);
+  Events[--BlockSize] = TSmallEventPtr();
+  fLastTimeKnown = false;
+  EventCountsChanged();
+  PassOnLastTime();
+  NotifyObserver(8, it);
+  if (BlockSize == 0) {
+    RemoveBlockFromEventList();
+    delete this;
+  }
+}
+
+void TSmallEventBlock::ExtractF(TEventIterator* it) {
+  CheckIndex(it);
+  const long long x = it->BlockIndex;
+  void* extracted = reinterpret_cast<void*>(static_cast<intptr_t>(x));
+  if (BlockSize == 1) {
+    Events[0] = TSmallEventPtr();
+    BlockSize = 0;
+    fLastTimeKnown = false;
+    EventCountsChanged();
+    NotifyObserver(11, extracted);
+    RemoveBlockFromEventList();
+    delete this;
+    return;
+  }
+  TakeOut(x);
+  Events[--BlockSize] = TSmallEventPtr();
+  fLastTimeKnown = false;
+  EventCountsChanged();
+  PassOnLastTime();
+  NotifyObserver(11, extracted);
+}
+
+void TSmallEventBlock::InsertFNewBigEvent(TEventIterator* it, char state, double time, const char* exState) {
+  SplitEventBlock(it);
+  AddBigEventAfter(state, time, time, exState);
+}
+
+TEventIterator TSmallEventBlock::InsertFCopyEvent(TEventIterator* it, const TEventIterator& src) {
+  CheckIndex(it);
+  if (it->BlockIndex < BlockSize - 1) it->SplitEventBlock();
+  it->GoNext();
+  it->ConvertToBigEvent();
+  it->GoPrev();
+  // The copy keeps src's driven flag, as every other copy of an event does.
+  auto* copy = new TBigEvent(src.GetState(), src.GetMinTime(), src.GetMaxTime(), src.GetExStateRaw(),
+                             src.GetEventBlock() ? src.IsDriven() : 1);
+  AddEventBlockAfter(copy);
+  if (TEventList* list = it->IsAttachedTo()) return TEventIterator(*list, copy, 0);
+  return TEventIterator(copy);
+}
+
+// ---------------------------------------------------------------------------
+// Units and the file
+
+void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
+  CheckIndex(it);
+  const long long i = it->BlockIndex;
+  const double oldDelta = Events[i]->DeltaTime;
+  if (i == 0) {
+    // The block before has been converted already in the caller's forward
+    // walk; starting at its last event time keeps the invariant exact.
+    BlockStartTime = prev && prev != this ? prev->GetLastEventTime() : Scaled(BlockStartTime, u);
+  }
+  SetDelta(i, Scaled(oldDelta, u));
+  fLastTimeKnown = false;
+  if (i == 0) it->EventTime = BlockStartTime + Events[0]->DeltaTime;
+  else it->EventTime += Events[i]->DeltaTime - oldDelta;
+  if (i == BlockSize - 1) {
+    it->EventTime = GetLastEventTime();
+    if (next && next->IsTailSentinel()) next->AdjustBlockStartTime(GetLastEventTime());
+  }
+}
+
+void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
+  CheckIndex(it);
+  const TSmallEvent* r = Events[it->BlockIndex].Get();
+  os.put('E');
+  kv::WriteEventInteger(os, GetEventNumber(it));
+  os.put('\t');
+  os.put(r->GetState());
+  os.put('\t');
+  kv::WriteEventTime(os, it->EventTime);
+  os.put('\t');
+  kv::WriteEventTime(os, it->EventTime);
+  os.put('\t');
+  kv::WriteEventText(os, r->ExState);
+  os << (r->Driven ? "\t1" : "\t0") << "\t0\tDR\t0\n";
+  os.precision(6);
+}
+
+void TSmallEventBlock::Dump(std::ostream& os) {
+  os << "*TSmallEventBlock: ";
+  DumpBlockPart(os);
+  os << '\n';
+}

@@ -1,0 +1,187 @@
+#pragma once
+// Compact event blocks.
+//
+// A TSmallEventBlock holds up to its capacity of plain events (one exact
+// time, a state, perhaps an extended state, nothing attached) as an array of
+// pointers to shared records.  The absolute time of event i is the block's
+// start time plus the deltas of events 0 to i.  A compact event that needs
+// more than its record can hold (a parameter, an attached object, a delay
+// rule, a lock, a minimum uncertainty) is converted in place into a
+// TBigEvent.  Blocks are never merged: a block goes away only when its last
+// event does.
+#include "model/events/eventalloc.h"
+#include "model/events/eventblock.h"
+
+class TSmallEventPtr {
+ public:
+  TSmallEventPtr() = default;
+  TSmallEventPtr(char state, double delta, const char* exState, bool driven) {
+    NewEvent(delta, state, exState, driven);
+  }
+  // Points at the interned record for these values.
+  void NewEvent(double delta, char state, const char* exState, bool driven) {
+    ptr = TEventAllocator::GetInstance()->NewEvent(delta, state, exState, driven);
+  }
+  TSmallEvent* operator->() const { return ptr; }
+  TSmallEvent& operator*() const { return *ptr; }
+  TSmallEvent* Get() const { return ptr; }
+  explicit operator bool() const { return ptr != nullptr; }
+
+ private:
+  TSmallEvent* ptr = nullptr;
+};
+
+class TSmallEventBlock : public IEventBlock {
+ public:
+  // The capacity used for appends and for reading files.
+  static constexpr int kDefaultCapacity = 1000;
+
+  explicit TSmallEventBlock(int capacity);
+  ~TSmallEventBlock() override;
+  TSmallEventBlock(const TSmallEventBlock&) = delete;
+  TSmallEventBlock& operator=(const TSmallEventBlock&) = delete;
+
+  // Appends an event at absolute time `time` after the block's last event;
+  // the caller has checked the capacity.
+  void FillNextSmallEvent(char state, double time, const char* exState, unsigned driven);
+  // time minus the absolute time of the event before index (the start time
+  // for index 0).
+  double AbsoluteToDeltaTime(long long index, double time) const;
+  void CollapseEventArray() {}
+  // Gives the event under it a new time; later events keep theirs.
+  void SetTime(TEventIterator* it, double t);
+
+  int GetCapacity() const { return Capacity; }
+  // The record of event i (for inspection; changes go through the block).
+  const TSmallEvent* GetRecord(long long i) const { return Events[i].Get(); }
+
+  // The block interface.
+  bool HasMoreUsefulEvents(double) override { return true; }
+  void AdvanceBy(TEventIterator* it, long long n) override;
+  IEventBlock* Clone() override { return new TSmallEventBlock(kDefaultCapacity); }
+  TBigEvent* ConvertToBigEvent(TEventIterator* it) override;
+  bool IsSmallEventBlock() const override { return true; }
+  void AddSmallEventAfter(char state, double time, const char* exState, unsigned driven) override;
+  void AddBigEventAfter(char state, double minTime, double maxTime, const char* exState) override;
+  void AddCopyOfThisTo(TEventIterator* it, IEventBlock* last) override;
+  void SetIteratorToStartOfBlock(TEventIterator* it) override;
+  void SetIteratorToEndOfBlock(TEventIterator* it) override;
+  void MoveToNextEvent(TEventIterator* it) override;
+  void MoveToPrevEvent(TEventIterator* it) override;
+  void MoveIteratorToOrAfterTime(TEventIterator* it, double t) override;
+  void MoveIteratorAfterTime(TEventIterator* it, double t) override;
+  double GetMinTime(const TEventIterator* it) const override;
+  double GetMaxTime(const TEventIterator* it) const override;
+  void SetMinTime(TEventIterator* it, double t) override { SetTime(it, t); }
+  void SetMaxTime(TEventIterator* it, double t) override { SetTime(it, t); }
+  char GetState(const TEventIterator* it) const override;
+  void SetState(TEventIterator* it, char state) override;
+  const char* GetExStateRaw(const TEventIterator* it) const override;
+  void SetExStateRaw(TEventIterator* it, const char* exState) override;
+  TAttachableList* GetAttachableList(const TEventIterator*) const override { return nullptr; }
+  TParmList* GetParmList(const TEventIterator*) const override { return nullptr; }
+  void SetOnMovedEvents(TEventIterator*, bool) override {}
+  bool IsOnMovedEvents(const TEventIterator*) const override { return false; }
+  bool AttachedListEmpty(const TEventIterator*) const override { return true; }
+  void AddAttachable(TEventIterator* it, TAttachable* a) override;
+  void DetachAttachable(TEventIterator*, TAttachable*) override {}
+  bool ParmListEmpty(const TEventIterator*) const override { return true; }
+  void NotifyParms(TEventIterator*, TParm*) override {}
+  void NotifyAllButStartingDelays(TEventIterator*, TParm*) override {}
+  double GetAbsoluteTime(long long index) const override;
+  void SetMaxTimeIO(TEventIterator* it, double t) override { SetTime(it, t); }
+  void SetTimeOnly(TEventIterator* it, double t) override { SetTime(it, t); }
+  void SetMinTimeIO(TEventIterator* it, double t) override { SetTime(it, t); }
+  void MoveBy(TEventIterator* it, double delta) override;
+  double GetOldMinTime(const TEventIterator*) const override { return 0.0; }
+  double GetOldMaxTime(const TEventIterator*) const override { return 0.0; }
+  double CalcUncertainty(const TEventIterator*) const override { return 0.0; }
+  void SetDelayRule(TEventIterator* it, TDelayRule rule) override;
+  TDelayRule GetDelayRule(const TEventIterator*) const override { return 0; }
+  void AddParm(TEventIterator* it, TParm* p) override;
+  void DeleteParm(TEventIterator*, TParm*) override {}
+  void DeleteWarning(TEventIterator*) override {}
+  bool MoveEndingEdge(TEventIterator*) override { return false; }
+  bool CannotBeShoved(TEventIterator*) override { return false; }
+  // Compact events are removed with Rem: an internal error.
+  void Remove(TEventIterator* it, TSmartEvent& e) override;
+  void Remove(TEventIterator*, TParm*) override {}
+  void Remove(TEventIterator*, TAttachable*) override {}
+  void Rem(TEventIterator* it, TSmartEvent& e) override;
+  void RemoveAttachedParms(TEventIterator*) override {}
+  void RemoveAttached(TEventIterator*) override {}
+  void RemoveAttachedParms(TEventIterator*, TSigObjIterator&) override {}
+  void RemoveAttached(TEventIterator*, TSigObjIterator&) override {}
+  bool IsEdgeLocked(TEventIterator*) override { return false; }
+  bool XIsEdgeLocked(TEventIterator*) override { return false; }
+  bool IsEdgeLockedIndirect(TEventIterator*) override { return false; }
+  bool XIsEdgeLockedIndirect(TEventIterator*) override { return false; }
+  bool IsEdgeLockedDirect(const TEventIterator*) const override { return false; }
+  void SetEdgeLockedDirect(TEventIterator* it, bool locked) override;
+  void ClearTraverseFlags(TEventIterator*) override {}
+  bool IsDelayEnd(TEventIterator*) override { return false; }
+  bool FormsDelayLoop(TEventIterator*, TEventIterator&) override { return false; }
+  TDelay* GetDominantDelay(TEventIterator*) override { return nullptr; }
+  void printOn(TEventIterator* it, std::ostream& os) override;
+  void SetEventNumber(TEventIterator*, long long) override {}
+  long long GetEventNumber(const TEventIterator* it) const override;
+  void Scale(TEventIterator* it, TUnit u) override;
+  bool IsBlocking(TEventIterator*) override { return false; }
+  bool IsBefore(const TEventIterator* it, double lo, double hi) const override;
+  bool IsAfter(const TEventIterator* it, double lo, double hi) const override;
+  TDelay* GetZeroDelayTo(TEventIterator*, const TEventIterator&) override { return nullptr; }
+  void AddNeededObjects(TEventIterator*, TParmList*, TParmDataList*) override {}
+  const char* GetAttachedPropertyName(const TEventIterator*) const override { return nullptr; }
+  void SaveEventNumToAttached(TEventIterator*, long long) override {}
+  double GetMinUncertainty(const TEventIterator*) const override { return 0.0; }
+  void SetMinUncertainty(TEventIterator* it, double u) override;
+  int IsDriven(const TEventIterator* it) const override;
+  void SetDriven(TEventIterator* it, int driven) override;
+  void CopyAttributesNoDuplicates(TEventIterator*, TAttachableList&, TParmList&) override {}
+  void ExtractF(TEventIterator* it) override;
+  TDelayList* GetStartDelays(const TEventIterator*) const override { return nullptr; }
+  TDelayList* GetEndDelays(const TEventIterator*) const override { return nullptr; }
+  void SaveOldTimes(TEventIterator*) override {}
+  void MoveEdges() override {}
+  void* GetHashKey(const TEventIterator* it) const override;
+  void GetExStateAtTime(TEventIterator* it, double t, const char** start, const char** end) override;
+  void AdjustBlockStartTime(double t) override;
+  double GetFirstEventTime() const override;
+  double GetLastEventTime() const override;
+  long long GetNumberOfEvents() const override { return BlockSize; }
+  void InsertFNewBigEvent(TEventIterator* it, char state, double time, const char* exState) override;
+  TEventIterator InsertFCopyEvent(TEventIterator* it, const TEventIterator& src) override;
+  bool SplitEventBlock(TEventIterator* it) override;
+  bool IsRealEvent(const TEventIterator*) const override { return true; }
+  bool IsBuffered() const override { return true; }
+  void Dump(std::ostream& os) override;
+
+ private:
+  // The index check of every per-event operation.
+  void CheckIndex(const TEventIterator* it) const;
+  // The record of event i for a change: a shared record is replaced by the
+  // interned record with the changed value (copy on write).
+  void SetDelta(long long i, double delta);
+  void SetRecordState(long long i, char state);
+  void SetRecordExState(long long i, const char* exState);
+  void SetRecordDriven(long long i, bool driven);
+  // When the block's last event time is no longer the start time of the
+  // block after it, tells that block, so that the start-time invariant holds
+  // exactly (sums of fractional deltas can move by a rounding step).
+  void PassOnLastTime();
+  // Takes event i out of the array (the count is the caller's).
+  void TakeOut(long long i);
+  // Moves the events from `from` on into a new block of exactly their
+  // number, leaving this block with `from` events.
+  TSmallEventBlock* MoveTailToNewBlock(long long from);
+
+  long long BlockSize = 0;  // events held
+  int Capacity = 0;         // length of the event array
+  TSmallEventPtr* Events = nullptr;
+  // The absolute time of the last event, summed the way GetAbsoluteTime
+  // sums; valid while fLastTimeKnown is set and the start time is still
+  // fLastTimeStart (the chain code sets start times directly).
+  mutable double fLastTime = 0.0;
+  mutable double fLastTimeStart = 0.0;
+  mutable bool fLastTimeKnown = false;
+};

@@ -1,0 +1,490 @@
+// The options' own sections of the settings file ("Version", "PaneSplitter",
+// "OPTIONS", "Editor") and the calls into the other sections.
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/numformat.h"
+#include "core/prop.h"
+#include "options/options.h"
+#include "options/optnum.h"
+#include "options/propcache.h"
+#include "platform/dirs.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+const char* const kNotHere = "KEYNAME NOT HERE";
+const char* const kOptions = "OPTIONS";
+const char* const kEditor = "Editor";
+
+// Reading helpers over the cache.  A key whose value is the missing-key
+// text counts as missing, as it always has.
+class TIniReader {
+ public:
+  explicit TIniReader(TPropCache& c) : fCache(c) {}
+
+  bool Text(const char* section, const char* key, std::string& v) const {
+    return fCache.GetCacheValue(section, key, v) && v != kNotHere;
+  }
+  bool Text(const char* key, std::string& v) const { return Text(kOptions, key, v); }
+  void Text(const char* key, TMyString& field) const {
+    std::string v;
+    if (Text(key, v)) field = v.c_str();
+  }
+  void TextOr(const char* key, TMyString& field, const char* missing) const {
+    std::string v;
+    field = Text(key, v) ? v.c_str() : missing;
+  }
+  // YES/NO: true only for exactly "YES"; missing leaves the flag.
+  void YesNo(const char* section, const char* key, bool& flag) const {
+    std::string v;
+    if (Text(section, key, v)) flag = v == "YES";
+  }
+  void YesNo(const char* key, bool& flag) const { YesNo(kOptions, key, flag); }
+  void YesNoOr(const char* key, bool& flag, bool missing) const {
+    std::string v;
+    flag = Text(key, v) ? v == "YES" : missing;
+  }
+  // Yes/No keys that are true only for exactly "Yes" (missing: false).
+  void TrueOnlyForYes(const char* section, const char* key, bool& flag) const {
+    std::string v;
+    flag = Text(section, key, v) && v == "Yes";
+  }
+  // Yes/No keys that are false only for exactly "No" (missing: true).
+  void FalseOnlyForNo(const char* key, bool& flag) const {
+    std::string v;
+    flag = !(Text(kOptions, key, v) && v == "No");
+  }
+  int Int(const char* section, const char* key, int missing) const {
+    return fCache.GetCacheInt(section, key, missing);
+  }
+  int Int(const char* key, int missing) const { return Int(kOptions, key, missing); }
+  // "number": the whole part of the floating-point reading.
+  int Number(const char* key, int missing) const {
+    std::string v;
+    if (!Text(key, v)) return missing;
+    return ToInt(kv::ParseDouble(v.c_str()));
+  }
+  double Real(const char* key, double missing) const {
+    std::string v;
+    return Text(key, v) ? kv::ParseDouble(v.c_str()) : missing;
+  }
+  bool Color(const char* section, const char* key, COLORREF& c) const {
+    std::string v;
+    if (!Text(section, key, v)) return false;
+    c = HexStringToColorref(v);
+    return true;
+  }
+  void ColorOr(const char* key, COLORREF& c, COLORREF missing) const {
+    if (!Color(kOptions, key, c)) c = missing;
+  }
+
+  static int ToInt(double d) {
+    if (!(d == d)) return 0;
+    if (d >= 2147483647.0) return 2147483647;
+    if (d <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(d);
+  }
+
+ private:
+  TPropCache& fCache;
+};
+
+class TIniWriter {
+ public:
+  explicit TIniWriter(TPropCache& c) : fCache(c) {}
+  void Put(const char* section, const char* key, const char* value) { fCache.AddCacheString(section, key, value); }
+  void Put(const char* key, const char* value) { Put(kOptions, key, value); }
+  void Put(const char* key, const std::string& value) { Put(key, value.c_str()); }
+  void YesNo(const char* section, const char* key, bool b) { Put(section, key, b ? "YES" : "NO"); }
+  void YesNo(const char* key, bool b) { YesNo(kOptions, key, b); }
+  void YesNoMixed(const char* section, const char* key, bool b) { Put(section, key, b ? "Yes" : "No"); }
+  void Int(const char* section, const char* key, long long n) { Put(section, key, kvopt::IntText(n).c_str()); }
+  void Int(const char* key, long long n) { Int(kOptions, key, n); }
+  void Color(const char* section, const char* key, COLORREF c) {
+    Put(section, key, ColorrefToHexString(c).c_str());
+  }
+  void Color(const char* key, COLORREF c) { Color(kOptions, key, c); }
+  void Font(const char* section, const char* key, const TFontObject& f, bool emptyWhenUnset) {
+    if (emptyWhenUnset && !f.HasOwnFont()) {
+      Put(section, key, "");
+      return;
+    }
+    std::ostringstream os;
+    f.IniPrint(os);
+    Put(section, key, os.str().c_str());
+  }
+
+ private:
+  TPropCache& fCache;
+};
+
+// A real that reads back exactly: whole values as plain digits, others in
+// the shortest form that gives the same double.
+std::string ExactReal(double v) {
+  char buf[kv::kNumTextSize];
+  kv::FormatGcvt(v, 17, buf);
+  std::string best = buf;
+  for (int digits = 1; digits < 17; ++digits) {
+    kv::FormatGcvt(v, digits, buf);
+    if (kv::ParseDouble(buf) == v) return buf;
+  }
+  return best;
+}
+
+void SetDefaultEditFont(TFontObject& f) {
+  LOGFONT lf;
+  lf.lfHeight = -MulDiv(10, ScreenPixelsPerInchY(), 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  SetFaceName(lf, "Courier New");
+  f.SetFont(nullptr, lf, RGB(0, 0, 0));
+}
+
+std::string TemplatePath(const char* file) {
+  return kv::JoinPath(kv::JoinPath(kv::ProgramDir(), "templatefiles"), file);
+}
+
+}  // namespace
+
+void TOptions::SetUndoBufferMiB(double mib, bool fromSettings) {
+  // The undo dialog offers 1 to 16 MiB.  A settings value outside that range
+  // would ask for no buffer at all or for an allocation of any size.
+  const double kMin = 1, kMax = 16;
+  double use = mib;
+  if (!(use >= kMin)) use = kMin;
+  if (use > kMax) use = kMax;
+  use = std::floor(use);
+  if (fromSettings && use != mib) {
+    kv::MessageBox("The setting UndoBufSize (" + ExactReal(mib) + " MiB) in " + SettingsFilePath() +
+                       " is outside 1 to 16 MiB; the undo buffer gets " + kvopt::IntText(static_cast<long long>(use)) +
+                       " MiB.",
+                   "Settings File", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
+  UndoBufferBytes = static_cast<std::size_t>(use) * 1048576u;
+  GetOptionsHost().NewBigHolder(UndoBufferBytes);
+}
+
+void TOptions::ReadFromINI() {
+  IOptionsHost& host = GetOptionsHost();
+  TextGridY = 6;
+  ResetStaticColors();
+  std::string path = SettingsFilePath();
+  if (path.empty() || !gPropCache) return;
+  const char* file = path.c_str();
+  TIniReader in(*gPropCache);
+  std::string v;
+
+  int version = 0;
+  if (in.Text("Version", "Drovellant", v)) version = TIniReader::ToInt(kv::ParseDouble(v.substr(0, 3).c_str()) * 10);
+  bool oldVersion = version < 70;
+
+  PaneSplitterPos = in.Int("PaneSplitter", "Absolute", 128);
+  if (PaneSplitterPos < 50) PaneSplitterPos = 50;
+  DefaultStyle.SlantedEdges = !in.Text("Edges", v) || v == "Slanted";
+  if (int c = in.Int("Signal Color", -1); c != -1) DefaultStyle.SignalColor = c;
+  DefaultStyle.RightJustifySigNames = in.Int("Right Justify Signal Names", 1) != 0;
+  in.YesNo("Timing Window Status Bar Messages", StatusBarMessages);
+  // "Red Parms" and "Using Emacs" take "No" for a missing key, so the text
+  // "KEYNAME NOT HERE" is no special value for them.
+  RedParms = gPropCache->GetCacheValue(kOptions, "Red Parms", v) && v == "Yes";
+  in.YesNo("Hide Small Parameters", HideSmallParameters);
+  in.YesNo("Truncate Zeros", TruncateZeros);
+  in.YesNo("Hide Bus Signals On Merge", HideBusSignalsOnMerge);
+  if (int a = in.Int("Slant Angle", -1); a != -1) {
+    DefaultStyle.SlantAngle = a < 40 ? 40 : a > 90 ? 90 : a;
+    DefaultStyle.SetPixelSlantFromAngle();
+  }
+  if (int d = in.Int("Display Label", -1); d != -1) DefaultStyle.ParamDispPref = d;
+  if (int d = in.Int("Marker Display Label", -1); d != -1) DefaultStyle.MarkerDispPref = d;
+  in.Text("Custom Display String", DefaultStyle.CustDispString);
+  in.Text("Custom Display String Rich Text", DefaultStyle.CustomDisplayStringRTF);
+  if (int m = in.Int("Middle Mouse Function", -1); m == 0 || m == 1) MiddleMouseFunction = m;
+  if (in.Text("Measure Buttons", v)) MeasureButtons = v == "ON";
+  in.YesNo("Warn On Duplicate Parameters", WarnOnDuplicateParameters);
+  in.YesNo("Warn Min Max Dialog", WarnMinMaxDialog);
+  in.YesNo("Smart Parameter Sharing", SmartParameterSharing);
+  in.YesNo("Get Style From Project", GetStyleFromProject);
+  in.YesNo("Interleave Compare Signals", InterleaveCompareSignals);
+  UndoLevels = in.Int("Undo Levels", 20);
+  in.YesNo("Continuous Simulation Off", ContinuousSimulationOff);
+  in.YesNo("Continuous Create Model Off", ContinuousCreateModelOff);
+  if (in.Text("Simulation Delay Mode", v)) SimulationDelayMode = v == "TRANSPORT" ? 1 : 0;
+  if (version >= 70) in.Text("Flip-Flop Library", FlipFlopLibrary);
+  else FlipFlopLibrary = kFlipFlopLibraryName;
+
+  if (version >= 35) {
+    if (in.Text("Default Font", v)) DefaultStyle.SetFontFromString(v.c_str());
+    if (in.Text("Default Draw Window Font", v) && !v.empty()) DefaultStyle.DrawWndFont.SetFontFromString(v.c_str());
+    if (in.Text("Default Label Window Font", v) && !v.empty()) DefaultStyle.LabelWndFont.SetFontFromString(v.c_str());
+    if (in.Text("Default Grid Window Font", v) && !v.empty()) DefaultStyle.GridWndFont.SetFontFromString(v.c_str());
+    if (in.Text("Default Expr Window Font", v) && !v.empty()) DefaultStyle.ExprWndFont.SetFontFromString(v.c_str());
+  }
+  if (!(in.Text(kEditor, "Default Edit Window Font", v) && !v.empty() &&
+        DefaultStyle.EditWndFont.SetFontFromString(v.c_str())))
+    SetDefaultEditFont(DefaultStyle.EditWndFont);
+
+  const COLORREF window = MwGetTrueRGBValue(GetSysColor(COLOR_WINDOW));
+  in.Color(kOptions, "Parameter Strip Hex Color", ParamStripColor);
+  in.Color(kOptions, "Parameter Strip Font Hex Color", ParamStripFontColor);
+  in.ColorOr("Parameter Background Hex Color", ParamBackgroundColor, window);
+  in.Color(kOptions, "Timing Window Button Bar Hex Color", ButtonBarColor);
+  in.ColorOr("Label Window Background Hex Color", LabelWndBackColor, window);
+  in.ColorOr("Drawing Window Background Hex Color", DrawWndBackColor, window);
+  in.ColorOr("Report Window Background Hex Color", ReportWndBackColor, window);
+  in.ColorOr("Edit Window Background Hex Color", EditWndBackColor, window);
+  if (in.Color(kOptions, "Waveform Hex Color", DefaultStyle.WaveFormColor)) host.InitSignalPens(*this);
+  in.Color(kEditor, "Edit Window Background Hex Color", EditWndBackColor);
+  if (in.Text(kEditor, "Edit Window Print In Color", v)) EditWindowPrintInColor = kv::ParseDouble(v.c_str()) != 0.0;
+  WhenToHighlight = static_cast<unsigned>(in.Int(kEditor, "When To Highlight", 2));
+  host.SetTabSpaces(in.Int(kEditor, "Edit Window Tab Width", 2));
+  UsingEmacs = gPropCache->GetCacheValue(kEditor, "Using Emacs", v) && v == "Yes";
+  if (in.Text(kEditor, "Emacs Bin", v)) EmacsBin = v.c_str();
+  // Emacs is never the editor at start-up, whatever the file says; the
+  // editor options can switch it on for the run.
+  UsingEmacs = false;
+
+  for (int i = 0; i < 16; ++i) {
+    std::string key = "Custom Hex Color " + kvopt::IntText(i);
+    in.Color(kOptions, key.c_str(), CustomColors[i]);
+  }
+  DefaultStyle.WaveFormWidth = in.Real("Waveform Point Size", 1.0);
+  if (in.Text("Waveform Thickness", v)) {
+    DefaultStyle.WaveFormThickness = kv::ParseDouble(v.c_str());
+    host.InitSignalPens(*this);
+  } else {
+    DefaultStyle.WaveFormThickness = 1.0;
+  }
+  SigLabelFontHeight = in.Number("Sig Label Font Height", 10);
+  LabelHeight = in.Number("Label Height", 12);
+  DefaultStyle.LabelOffset = in.Number("Label Offset", 2);
+  in.TextOr("Filter File", FilterFile, "");
+  in.YesNoOr("Uses Filter File", UsesFilterFile, false);
+  in.TextOr("Signal Auto Name", SignalAutoName, "SIG");
+  in.TextOr("Clock Auto Name", ClockAutoName, "CLK");
+  in.TextOr("Bus Auto Name", BusAutoName, "BUS");
+  in.TextOr("Delay Auto Name", DelayAutoName, "D");
+  in.TextOr("Setup Auto Name", SetupAutoName, "S");
+  in.TextOr("Hold Auto Name", HoldAutoName, "H");
+  in.TextOr("Default Radix", DefaultRadix, "hex");
+
+  if (in.Text("Props", v)) {
+    // name TAB value TAB name TAB value ...; every tab counts, so empty
+    // values survive.  A name without a value gets the empty value.
+    std::vector<std::string> pieces;
+    std::size_t i = 0;
+    for (;;) {
+      std::size_t t = v.find('\t', i);
+      pieces.push_back(v.substr(i, t == std::string::npos ? std::string::npos : t - i));
+      if (t == std::string::npos) break;
+      i = t + 1;
+    }
+    if (v.empty()) pieces.clear();
+    for (std::size_t k = 0; k < pieces.size(); k += 2) {
+      TProp* p = new TProp;
+      p->SetName(pieces[k].c_str());
+      p->SetValue(k + 1 < pieces.size() ? pieces[k + 1].c_str() : "");
+      gAppProps->Add(p);
+    }
+    const char* size = gAppProps->GetValueOrBlank("UndoBufSize");
+    if (*size) SetUndoBufferMiB(kv::ParseInt(size), true);
+    else SetUndoBufferMiB(1, false);
+  }
+
+  if (in.Text("Verilog Template", v)) VerilogTemplate = v.c_str();
+  else VerilogTemplate = TemplatePath("tbench.v").c_str();
+  if (in.Text("VHDL Template", v)) VHDLTemplate = v.c_str();
+  else VHDLTemplate = TemplatePath("tbench.vhd").c_str();
+  if (in.Text("Vera Template", v)) VeraTemplate = v.c_str();
+  else VeraTemplate = TemplatePath("tbench.vr").c_str();
+  in.YesNoOr("Autosplit is enabled", DefaultStyle.AutosplitEnabled, true);
+  DefaultStyle.AutosplitChar = in.Text("Autosplit char", v) ? (v.empty() ? '\0' : v[0]) : '_';
+  in.YesNoOr("Dynamically sized signals", DefaultStyle.DynamSizedSignals, true);
+
+  if (in.Text("TestBenchFileName", v)) TestBenchFileName = v.c_str();
+  else TestBenchFileName = kv::JoinPath(kv::JoinPath(kv::ProgramDir(), "examples"), kTutorialTestBenchName).c_str();
+  in.TextOr("TestBenchLanguage", TestBenchLanguage, "Verilog");
+  in.TextOr("TestBenchTransitionTiming", TestBenchTransitionTiming, "minmax");
+  int sampleGeneration = in.Int("TestBenchEnableSampleGeneration", -1);
+  TestBenchEnableSampleGeneration = sampleGeneration == -1 ? 1 : sampleGeneration;
+  in.Text("TestBenchSampleIfDefault", TestBenchSampleIfDefault);
+  in.Text("TestBenchSampleThenDefault", TestBenchSampleThenDefault);
+  in.Text("TestBenchSampleElseDefault", TestBenchSampleElseDefault);
+  in.Text("TestBenchSignalDirection", TestBenchSignalDirection);
+  in.Text("TestBenchSignalVhdlType", TestBenchSignalVhdlType);
+  in.Text("TestBenchSignalVerilogType", TestBenchSignalVerilogType);
+  in.TrueOnlyForYes(kOptions, "TestBenchVerboseSamples", TestBenchVerboseSamples);
+  in.TrueOnlyForYes(kOptions, "TestBenchVerboseSequenceVerification", TestBenchVerboseSequenceVerification);
+  in.TrueOnlyForYes(kOptions, "TestBenchVerboseDelays", TestBenchVerboseDelays);
+  in.TrueOnlyForYes(kOptions, "TestBenchVerboseFileInput", TestBenchVerboseFileInput);
+  in.FalseOnlyForNo("TestBenchIncludeDelayTime", TestBenchIncludeDelayTime);
+  in.FalseOnlyForNo("TestBenchExecuteFromTopLevel", TestBenchExecuteFromTopLevel);
+
+  in.TextOr("ModelSim Executable Path", ModelSimPath, "");
+  in.TrueOnlyForYes(kOptions, "Enable ModelSim Integration", EnableModelSimIntegration);
+  in.TrueOnlyForYes(kOptions, "Launch ModelSim on Build", LaunchModelSim);
+  in.TrueOnlyForYes(kOptions, "Generate ModelSim Batch File", GenerateModelSimBatchFile);
+  in.TrueOnlyForYes(kOptions, "Generate ModelSim Perl Script", GenerateModelSimPerlScript);
+
+  // Written with ten significant digits; read back with their fraction, so a
+  // grid of 2.5 stays 2.5.
+  TextGridX = in.Real("TextGridX", 1);
+  TextGridY = in.Int("TextGridY", 6);
+  EdgeGridX = in.Real("EdgeGridX", 1000);
+  ImportFileType = in.Int("ImportFileType", 1);
+  ExportFileType = in.Int("ExportFileType", 1);
+  in.Text("PerlOptions", PerlOptions);
+  RTFSupport = in.Int("RTFSupport", 1);
+
+  FileHistory.ReadFromINI(file);
+  ProjectHistory.ReadFromINI(file);
+  EditorHistory.ReadFromINI(file);
+  DynamicScripts->ReadFromINI(file, oldVersion);
+  ImportFilters->ReadFromINI(file, oldVersion);
+  ExportFilters->ReadFromINI(file, oldVersion);
+  ConditionalRoutines->ReadFromINI(file, oldVersion);
+  ActionRoutines->ReadFromINI(file, oldVersion);
+  gHistoryListList->ReadFromINI(file, oldVersion);
+  StartupLibList->ReadFromINI(file);
+
+  if (!gAppProps->Find("vhdl_analyzer")) gAppProps->AddNoDup("vhdl_analyzer", "vhdlan -nc");
+  if (!gAppProps->Find("vhdl_analyzer_lib_parameter")) gAppProps->AddNoDup("vhdl_analyzer_lib_parameter", "-w");
+  if (!gAppProps->Find("SimulateWhat")) gAppProps->AddNoDup("SimulateWhat", "Sim Diagram & Project");
+
+  PrintSettings.ReadFromINI(file);
+  host.SetUpButtonVisibilityList();
+  host.ReadButtonVisibility(file);
+}
+
+void TOptions::SaveIniOptions() {
+  IOptionsHost& host = GetOptionsHost();
+  host.WndSaveAllWindowPositions();
+  std::string path = SettingsFilePath();
+  if (path.empty() || !gPropCache) return;
+  const char* file = path.c_str();
+  TIniWriter out(*gPropCache);
+  const TDiagramStyle& ds = DefaultStyle;
+  bool statusBar = host.StatusBarEnabled(*this);
+
+  out.Put("Version", "Drovellant", VERSIONNUM);
+  out.Int("PaneSplitter", "Absolute", PaneSplitterPos);
+  out.YesNo("Dynamically Sized Signals", ds.DynamSizedSignals);
+  out.Put("Edges", ds.SlantedEdges ? "Slanted" : "Straight");
+  out.Int("Signal Color", ds.SignalColor);
+  out.Int("Right Justify Signal Names", ds.RightJustifySigNames ? 1 : 0);
+  out.Int("Middle Mouse Function", MiddleMouseFunction);
+  out.YesNo("Timing Window Status Bar Messages", statusBar);
+  out.YesNo("Parameter Window Status Bar Messages", statusBar);
+  out.YesNo("Truncate Zeros", TruncateZeros);
+  out.Put("Measure Buttons", MeasureButtons ? "ON" : "OFF");
+  out.YesNo("Hide Small Parameters", HideSmallParameters);
+  out.YesNo("Warn On Duplicate Parameters", WarnOnDuplicateParameters);
+  out.YesNo("Warn Min Max Dialog", WarnMinMaxDialog);
+  out.YesNo("Smart Parameter Sharing", SmartParameterSharing);
+  out.YesNo("Get Style From Project", GetStyleFromProject);
+  out.YesNo("Interleave Compare Signals", InterleaveCompareSignals);
+  out.Int("Undo Levels", UndoLevels);
+  out.YesNo("Hide Bus Signals On Merge", HideBusSignalsOnMerge);
+  out.Int("Label Height", LabelHeight);
+  out.Int("Slant Angle", ds.SlantAngle);
+  out.Int("Display Label", ds.ParamDispPref);
+  out.Int("Marker Display Label", ds.MarkerDispPref);
+  out.Put("Custom Display String", ds.CustDispString);
+  out.Put("Custom Display String Rich Text", ds.CustomDisplayStringRTF);
+  out.YesNo("Continuous Simulation Off", ContinuousSimulationOff);
+  out.YesNo("Continuous Create Model Off", ContinuousCreateModelOff);
+  out.Put("Simulation Delay Mode", SimulationDelayMode == 1 ? "TRANSPORT" : "INERTIAL");
+  out.Put("Flip-Flop Library", FlipFlopLibrary);
+  out.Int("ExportFileType", ExportFileType);
+  out.Int("ImportFileType", ImportFileType);
+  out.Put("Verilog Template", VerilogTemplate);
+  out.Put("VHDL Template", VHDLTemplate);
+  out.Put("Vera Template", VeraTemplate);
+  out.YesNo("Autosplit is enabled", ds.AutosplitEnabled);
+  out.Put("Autosplit char", std::string(ds.AutosplitChar ? 1 : 0, ds.AutosplitChar));
+  out.YesNo("Dynamically sized signals", ds.DynamSizedSignals);
+  out.Font(kOptions, "Default Font", ds, false);
+  out.Font(kOptions, "Default Draw Window Font", ds.DrawWndFont, true);
+  out.Font(kOptions, "Default Label Window Font", ds.LabelWndFont, true);
+  out.Font(kOptions, "Default Grid Window Font", ds.GridWndFont, true);
+  out.Font(kOptions, "Default Expr Window Font", ds.ExprWndFont, true);
+  out.Font(kEditor, "Default Edit Window Font", ds.EditWndFont, true);
+  out.YesNoMixed(kEditor, "Using Emacs", UsingEmacs);
+  out.Put(kEditor, "Emacs Bin", EmacsBin);
+  out.Put("Filter File", FilterFile);
+  out.YesNo("Uses Filter File", UsesFilterFile);
+  out.Color("Parameter Strip Hex Color", ParamStripColor);
+  out.Color("Parameter Strip Font Hex Color", ParamStripFontColor);
+  out.Color("Timing Window Button Bar Hex Color", ButtonBarColor);
+  out.Color("Parameter Background Hex Color", ParamBackgroundColor);
+  out.Color("Label Window Background Hex Color", LabelWndBackColor);
+  out.Color("Drawing Window Background Hex Color", DrawWndBackColor);
+  out.Color("Report Window Background Hex Color", ReportWndBackColor);
+  out.Color("Waveform Hex Color", GetDiagramStyle()->WaveFormColor);
+  out.Color(kEditor, "Edit Window Background Hex Color", EditWndBackColor);
+  out.Int(kEditor, "Edit Window Tab Width", host.GetTabSpaces());
+  out.Int(kEditor, "Edit Window Print In Color", EditWindowPrintInColor ? 1 : 0);
+  out.Int(kEditor, "When To Highlight", WhenToHighlight);
+  out.YesNo("Diagram Bar is Visible", host.DiagramBarIsVisible());
+  // Black is written too: leaving it out would bring back whatever colour an
+  // earlier run had stored under the key.
+  for (int i = 0; i < 16; ++i) out.Color(("Custom Hex Color " + kvopt::IntText(i)).c_str(), CustomColors[i]);
+  // Written so that they read back exactly (2.5 stays 2.5).
+  out.Put("Waveform Point Size", ExactReal(ds.WaveFormWidth));
+  out.Put("Waveform Thickness", ExactReal(ds.WaveFormThickness));
+  out.Int("Sig Label Font Height", SigLabelFontHeight);
+  out.Int("Label Offset", ds.LabelOffset);
+  out.Put("Signal Auto Name", SignalAutoName);
+  out.Put("Clock Auto Name", ClockAutoName);
+  out.Put("Bus Auto Name", BusAutoName);
+  out.Put("Delay Auto Name", DelayAutoName);
+  out.Put("Setup Auto Name", SetupAutoName);
+  out.Put("Hold Auto Name", HoldAutoName);
+  out.Put("Default Radix", DefaultRadix);
+  out.Put("TestBenchFileName", TestBenchFileName);
+  out.Put("TestBenchLanguage", TestBenchLanguage);
+  out.Put("TestBenchTransitionTiming", TestBenchTransitionTiming);
+  out.Int("TestBenchEnableSampleGeneration", TestBenchEnableSampleGeneration);
+  out.Put("TestBenchSampleIfDefault", TestBenchSampleIfDefault);
+  out.Put("TestBenchSampleThenDefault", TestBenchSampleThenDefault);
+  out.Put("TestBenchSampleElseDefault", TestBenchSampleElseDefault);
+  out.Put("TestBenchSignalDirection", TestBenchSignalDirection);
+  out.Put("TestBenchSignalVhdlType", TestBenchSignalVhdlType);
+  out.Put("TestBenchSignalVerilogType", TestBenchSignalVerilogType);
+  out.YesNoMixed(kOptions, "TestBenchVerboseSamples", TestBenchVerboseSamples);
+  out.YesNoMixed(kOptions, "TestBenchVerboseSequenceVerification", TestBenchVerboseSequenceVerification);
+  out.YesNoMixed(kOptions, "TestBenchVerboseDelays", TestBenchVerboseDelays);
+  out.YesNoMixed(kOptions, "TestBenchVerboseFileInput", TestBenchVerboseFileInput);
+  out.YesNoMixed(kOptions, "TestBenchIncludeDelayTime", TestBenchIncludeDelayTime);
+  out.YesNoMixed(kOptions, "TestBenchExecuteFromTopLevel", TestBenchExecuteFromTopLevel);
+  out.Put("ModelSim Executable Path", ModelSimPath);
+  out.YesNoMixed(kOptions, "Enable ModelSim Integration", EnableModelSimIntegration);
+  out.YesNoMixed(kOptions, "Launch ModelSim on Build", LaunchModelSim);
+  out.YesNoMixed(kOptions, "Generate ModelSim Batch File", GenerateModelSimBatchFile);
+  out.YesNoMixed(kOptions, "Generate ModelSim Perl Script", GenerateModelSimPerlScript);
+  out.Put("PerlOptions", PerlOptions);
+  out.Put("TextGridX", kv::GcvtText(TextGridX, 10));
+  out.Int("TextGridY", TextGridY);
+  out.Put("EdgeGridX", kv::GcvtText(EdgeGridX, 10));
+  out.YesNoMixed(kOptions, "Red Parms", RedParms);
+  TMyString props;
+  if (gAppProps) gAppProps->GetListAsLine(props);
+  out.Put("Props", props);
+  out.Int("RTFSupport", RTFSupport);
+
+  FileHistory.WriteToINI(file);
+  ProjectHistory.WriteToINI(file);
+  EditorHistory.WriteToINI(file);
+  DynamicScripts->WriteToINI(file);
+  ImportFilters->WriteToINI(file);
+  ExportFilters->WriteToINI(file);
+  ConditionalRoutines->WriteToINI(file);
+  ActionRoutines->WriteToINI(file);
+  gHistoryListList->WriteToINI(file);
+  StartupLibList->WriteToINI(file);
+  PrintSettings.WriteToINI(file);
+  host.WriteButtonVisibility(file);
+}

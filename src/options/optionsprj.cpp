@@ -1,0 +1,328 @@
+// The PROJECT block of the diagram file: the diagram's settings as the
+// options and the active diagram's windows hold them.
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/active.h"
+#include "core/numformat.h"
+#include "core/prop.h"
+#include "document/fieldtypes.h"
+#include "document/fileparseimp.h"
+#include "options/options.h"
+#include "options/optnum.h"
+
+namespace {
+
+// A time or scale written so that it reads back to the same value: six
+// decimals, the form of every number of the file, as long as they suffice;
+// otherwise the shortest form that does (a fine time per pixel such as
+// 1e-07 would read back as 0 from six decimals).
+std::string FileReal(double v) {
+  std::string s = kvopt::FormatFixed6(v);
+  if (kv::ParseDouble(s.c_str()) == v || !std::isfinite(v)) return s;
+  char buf[kv::kNumTextSize];
+  for (int digits = 1; digits <= 17; ++digits) {
+    kv::FormatGcvt(v, digits, buf);
+    if (kv::ParseDouble(buf) == v) break;
+  }
+  return buf;
+}
+
+int ToInt(double d) {
+  if (!(d == d)) return 0;
+  if (d >= 2147483647.0) return 2147483647;
+  if (d <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(d);
+}
+
+std::vector<std::string> SplitAtComma(const std::string& s) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t c = s.find(',', i);
+    parts.push_back(s.substr(i, c == std::string::npos ? std::string::npos : c - i));
+    if (c == std::string::npos) break;
+    i = c + 1;
+  }
+  return parts;
+}
+
+// Positions per "SelectedSignals" line: the reader takes lines of up to 999
+// characters, so a long selection is spread over several lines, each of
+// which the reader appends.
+constexpr std::size_t kPositionsPerLine = 100;
+// Characters of library names per "LibPath" line, for the same reason.
+constexpr std::size_t kLibPathChars = 900;
+
+const char* const kVisibleNames[9] = {"DELAYS", "SETUPS", "HOLDS", "SAMPLES", "TEXT",
+                                      "HIDDENATTACHMENTS", "CRITICALPATHS", "GRIDLINES", "UNCERTAINTY"};
+
+}  // namespace
+
+void TOptions::printOn(std::ostream& os) {
+  IOptionsHost& host = GetOptionsHost();
+  std::string b = "PROJECT\n";
+
+  std::vector<int> selected = host.GetSelectedSignalPositions();
+  for (std::size_t i = 0; i < selected.size(); i += kPositionsPerLine) {
+    b += "SelectedSignals\t";
+    for (std::size_t k = i; k < selected.size() && k < i + kPositionsPerLine; ++k)
+      b += "\t" + kvopt::IntText(static_cast<long long>(selected[k]) + 1);
+    b += "\n";
+  }
+  if (DiagramEndTime != 0.0) b += "DiagramEndTime\t" + FileReal(DiagramEndTime) + "\n";
+  b += "BaseTimeUnit\t" + kvopt::IntText(BaseTimeUnit) + "\n";
+  b += "DisplayTimeUnit\t" + kvopt::IntText(DisplayTimeUnit) + "\n";
+  b += "TextGridX\t" + FileReal(TextGridX) + "\n";
+  b += "TextGridY\t" + kvopt::IntText(TextGridY) + "\n";
+  b += "EdgeGridX\t" + FileReal(EdgeGridX) + "\n";
+  b += "ImportStartTime\t" + FileReal(host.GetImportStartTime()) + "\n";
+  b += "ImportEndTime\t" + FileReal(host.GetImportEndTime()) + "\n";
+  b += "TimePerPixel\t" + FileReal(host.GetTimePerPixel()) + "\n";
+  const bool shown[9] = {ShowDelays, ShowSetups, ShowHolds, ShowSamples, ShowText,
+                         ShowHiddenAttachments, ShowCriticalPaths, ShowGridLines, ShowUncertainty};
+  b += "Visible\t";
+  for (int i = 0; i < 9; ++i)
+    if (shown[i]) b += std::string(kVisibleNames[i]) + "\t";
+  b += "\n";
+  b += "ColWidths\t";
+  for (int i = 0; i < 5; ++i) b += (i ? "," : "") + kvopt::IntText(Col[i].rightEdge);
+  b += "\n";
+  b += "ScrollPos\t" + FileReal(host.GetGridVScroll()) + "," + FileReal(host.GetDrawHScroll()) + "," +
+       FileReal(host.GetDrawVScroll()) + "\n";
+  b += "DefDelayRule\t" + kvopt::IntText(DefDelayRule) + "\n";
+  b += std::string("NoEventOverlap\t") + (NoEventOverlap ? "YES" : "NO") + "\n";
+  b += "SigLabelFontHeight\t" + kvopt::IntText(SigLabelFontHeight) + "\n";
+  b += "LabelHeight\t" + kvopt::IntText(LabelHeight) + "\n";
+  TLibList* libs = host.GetActiveLibList();
+  b += std::string("LoadLibsToMem\t") + (libs && libs->GetLoadToMem() ? "1" : "0") + "\n";
+  b += std::string("UseFullPathNames\t") + (UseFullPathNames ? "1" : "0") + "\n";
+  // The one-line form "file;file;".  The reader takes lines of up to 999
+  // characters and merges every "LibPath" line into the list, so a long list
+  // goes on as many lines as it needs, each ending after a ";".
+  std::string libLine;
+  if (libs) {
+    TMyString* line = libs->MakeStringForOutput();
+    libLine = static_cast<const char*>(*line);
+    delete line;
+  }
+  do {
+    std::size_t cut = libLine.size();
+    if (cut > kLibPathChars) {
+      std::size_t semi = libLine.rfind(';', kLibPathChars - 1);
+      cut = semi == std::string::npos ? libLine.find(';') : semi;
+      cut = cut == std::string::npos ? libLine.size() : cut + 1;
+    }
+    b += "LibPath\t" + libLine.substr(0, cut) + "\n";
+    libLine.erase(0, cut);
+  } while (!libLine.empty());
+  os << b;
+  PrintSettings.printOn(os);
+  if (TPropList* props = gActiveDiagram().props) props->printOn(os);
+  else os << "PROPS!\n";
+  os << "!\n\n";
+}
+
+bool TOptions::ReadFromPRJ(TFileParse& r) {
+  IOptionsHost& host = GetOptionsHost();
+  bool propsEnd = false;
+  TPropList scratch;  // takes the properties when no diagram is active
+
+  // A value that the diagram cannot use is refused, reported at once with
+  // the file and line, and the block goes on.
+  auto refuse = [&r](const std::string& text) {
+    r.SetReadCode(kReadInvalidWord, TMyString(text.c_str()));
+    r.ParseError();
+  };
+
+  for (;;) {
+    TFieldType code = r.ReadNextField();
+    std::string word0 = r.wordCount > 0 ? static_cast<const char*>(r.GetStringFromArray(0)) : "";
+    std::string f1 = r.wordCount > 1 ? static_cast<const char*>(r.GetStringFromArray(1)) : "";
+    double value = kv::ParseDouble(f1.c_str());
+    switch (code) {
+      case kFieldSelectedSignals:
+        for (int i = 1; i < r.wordCount; ++i)
+          SelectedSignalPositions.push_back(kv::ParseInt(r.GetStringFromArray(i)) - 1);
+        break;
+      case kFieldDiagramEndTime:
+        DiagramEndTime = value;
+        break;
+      case kFieldBaseTimeUnit:
+        if (!IsValidUnit(value)) {
+          refuse("BaseTimeUnit " + f1 + " is not a time unit (0 fs to 7 Ms); the base time unit stays " +
+                 UnitText(BaseTimeUnit) + ".");
+          break;
+        }
+        SetBaseTimeUnitIfChanged(static_cast<TUnit>(ToInt(value)));
+        OldBaseTimeUnit = BaseTimeUnit;
+        break;
+      case kFieldDisplayTimeUnit:
+        if (!IsValidUnit(value)) {
+          refuse("DisplayTimeUnit " + f1 + " is not a time unit (0 fs to 7 Ms); the display time unit stays " +
+                 UnitText(DisplayTimeUnit) + ".");
+          break;
+        }
+        host.ParmWindowSetDisplayTimeUnit(*this, static_cast<TUnit>(ToInt(value)));
+        OldDisplayTimeUnit = DisplayTimeUnit;
+        break;
+      case kFieldTextGridX:
+        TextGridX = std::trunc(value);
+        break;
+      case kFieldTextGridY:
+        TextGridY = ToInt(value);
+        break;
+      case kFieldEdgeGridX:
+        EdgeGridX = std::trunc(value);
+        break;
+      case kFieldImportStartTime:
+        host.SetImportStartTime(value);
+        break;
+      case kFieldImportEndTime:
+        host.SetImportEndTime(value);
+        break;
+      case kFieldTimePerPixel:
+        // The drawing window divides by it.
+        if (!(value > 0) || !std::isfinite(value)) refuse("TimePerPixel " + f1 + " must be a positive number; it is ignored.");
+        else host.SetTimePerPixel(value);
+        break;
+      case kFieldPixelsPerTime:
+        if (!(value > 0) || !std::isfinite(1.0 / value) || !std::isfinite(value))
+          refuse("PixelsPerTime " + f1 + " must be a positive number; it is ignored.");
+        else host.SetTimePerPixel(1.0 / value);
+        break;
+      case kFieldVisible: {
+        bool* flags[9] = {&ShowDelays, &ShowSetups, &ShowHolds, &ShowSamples, &ShowText,
+                          &ShowHiddenAttachments, &ShowCriticalPaths, &ShowGridLines, &ShowUncertainty};
+        for (bool* f : flags) *f = false;
+        for (int i = 1; i < r.wordCount; ++i) {
+          std::string w = static_cast<const char*>(r.GetStringFromArray(i));
+          for (int k = 0; k < 9; ++k)
+            if (w == kVisibleNames[k]) *flags[k] = true;
+        }
+        if (r.GetFileVersion() < 50) ShowHiddenAttachments = ShowCriticalPaths = ShowGridLines = true;
+        break;
+      }
+      case kFieldColWidths: {
+        std::vector<std::string> parts = SplitAtComma(f1);
+        for (std::size_t i = 0; i < parts.size() && i < 5; ++i) Col[i].rightEdge = ToInt(kv::ParseDouble(parts[i].c_str()));
+        int right = host.GetGridClientRight();
+        if (right >= 0) Col[4].rightEdge = right;
+        break;
+      }
+      case kFieldScrollPos: {
+        std::vector<std::string> parts = SplitAtComma(f1);
+        if (parts.size() == 3)
+          r.SetLocalScrollPos(kv::ParseDouble(parts[0].c_str()), kv::ParseDouble(parts[1].c_str()),
+                              kv::ParseDouble(parts[2].c_str()));
+        else
+          r.SetLocalScrollPos(0, 0, 0);
+        break;
+      }
+      case kFieldDefDelayRule:
+        DefDelayRule = ToInt(value);
+        break;
+      case kFieldNoEventOverlap: {
+        std::string u = f1;
+        for (char& c : u)
+          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        NoEventOverlap = u == "YES";
+        break;
+      }
+      case kFieldSigLabelFontHeight:
+        SigLabelFontHeight = ToInt(value);
+        break;
+      case kFieldLabelHeight:
+        LabelHeight = ToInt(value);
+        break;
+      case kFieldLoadLibsToMem:
+        if (TLibList* libs = host.GetActiveLibList()) libs->SetLoadToMem(value != 0);
+        break;
+      case kFieldUseFullPathNames:
+        UseFullPathNames = value != 0;
+        break;
+      case kFieldLibPath:
+        if (r.wordCount == 2) {
+          if (TLibList* libs = host.GetActiveLibList()) {
+            libs->MakeListFromString(f1.c_str());
+            libs->LoadAndEvaluate(true);
+          }
+        }
+        break;
+      case kFieldMarkerDispPref:
+        if (GetStyleFromProject) GetDiagramStyle()->MarkerDispPref = ToInt(value);
+        break;
+      // Style fields that older files kept in this block.
+      case kFieldDefaultFont:
+      case kFieldDrawWndFont:
+      case kFieldLabelWndFont:
+      case kFieldLabelWndColor:
+      case kFieldGridWndFont:
+      case kFieldGridWndColor:
+      case kFieldRightJustifySigNames:
+      case kFieldParamStripColor:
+      case kFieldParamStripBkgnd:
+      case kFieldParamStripFontColor:
+      case kFieldTimeStripColor:
+      case kFieldStatusBarText:
+      case kFieldStatusBarBkgnd:
+      case kFieldDrawWndColor:
+      case kFieldReportWndColor:
+      case kFieldReportWndBkgnd:
+      case kFieldEditWndBkgnd:
+      case kFieldParamDispPref:
+      case kFieldParamWndCellDisplay:
+      case kFieldCustDispString:
+      case kFieldCustomDisplayStringRTF:
+      case kFieldMarkerCustDispString:
+      case kFieldMarkerCustomDisplayStringRTF:
+      case kFieldSignalColor:
+      case kFieldWaveFormWidth:
+      case kFieldWaveFormColor:
+      case kFieldInputWaveFormColor:
+      case kFieldLabelOffset:
+      case kFieldSlantedEdges:
+      case kFieldPixelSlant:
+      case kFieldBusDisplay:
+        break;
+      case kFieldEndBlock:
+        host.SetLabelJustification();
+        return true;
+      case kFieldEndOfInput:
+        r.SetReadCode(kReadEarlyEof, TMyString());
+        return false;
+      case kFieldNotKeyword: {
+        if (r.GetFileVersion() > 20 && !propsEnd) {
+          TPropList* props = gActiveDiagram().props ? gActiveDiagram().props : &scratch;
+          TPropLineResult res = props->ReadPropertyLine(r);
+          if (res == kPropsEnd) propsEnd = true;
+          else if (res == kPropReadError) return false;
+          break;
+        }
+        r.SetReadCode(kReadUnknownWord, TMyString(word0.c_str()));
+        return false;
+      }
+      default:
+        if (PrintSettings.ReadIn(code, f1.c_str())) break;
+        r.SetReadCode(kReadInvalidWord, TMyString(word0.c_str()));
+        return false;
+    }
+  }
+}
+
+bool TOptions::ImportStylesFromPRJ(TFileParseImp& r) {
+  r.fieldSeparator = ' ';
+  if (r.DetermineInputFileType() != kFileNative) return false;
+  // Files from 5.5 on keep the style in its own block; older ones kept its
+  // fields in PROJECT.
+  TReadType wanted = r.GetFileVersion() >= 55 ? kBlockStyle : kBlockProject;
+  for (;;) {
+    TReadType t = r.FindNextKeyWord();
+    if (t == kBlockEndOfInput) return false;
+    if (t == wanted) break;
+  }
+  r.fieldSeparator = r.GetFileVersion() > 20 ? '\t' : ' ';
+  return GetDiagramStyle()->ReadFromPRJ(r);
+}

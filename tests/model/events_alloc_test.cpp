@@ -1,0 +1,168 @@
+// Shared event records: interning, the records that are never shared, copy
+// on write and the slot table.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "core/pool.h"
+#include "events_testutil.h"
+#include "model/events/eventalloc.h"
+
+namespace {
+
+std::vector<const TSmallEvent*> Records(TEventList& list) {
+  std::vector<const TSmallEvent*> out;
+  for (IEventBlock* b = list.head.next; b != &list.tail; b = b->next) {
+    if (!b->IsSmallEventBlock()) continue;
+    auto* s = static_cast<TSmallEventBlock*>(b);
+    for (long long i = 0; i < s->GetNumberOfEvents(); ++i) out.push_back(s->GetRecord(i));
+  }
+  return out;
+}
+
+// Deltas no other test uses, so that the table holds nothing for them yet.
+constexpr double kBase = 3001.0;
+
+TEST(EventAllocator, EqualWaveformsShareTheirRecords) {
+  TEventList first, second;
+  for (int i = 1; i <= 300; ++i) first.AddSmallEvent(i % 2 ? '1' : '0', kBase * i, nullptr, 1);
+  const int inUse = gEventAllocatorPool.GetSlotsInUse();
+  for (int i = 1; i <= 300; ++i) second.AddSmallEvent(i % 2 ? '1' : '0', kBase * i, nullptr, 1);
+  EXPECT_EQ(gEventAllocatorPool.GetSlotsInUse(), inUse);  // no new record
+  auto a = Records(first), b = Records(second);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i], b[i]);
+    EXPECT_TRUE(a[i]->Shared);
+  }
+  // Equal spacing: the whole waveform needs only its two records (plus the
+  // first event's, whose delta counts from 0).
+  EXPECT_EQ(a[2], a[4]);
+  EXPECT_EQ(a[3], a[5]);
+  EXPECT_EQ(sizeof(TSmallEvent), gEventAllocatorPool.GetSlotSize());
+  EXPECT_EQ(gEventAllocatorPool.GetSlotsPerBlock(), 255);
+}
+
+TEST(EventAllocator, RecordsThatAreNeverShared) {
+  TEventAllocator* table = TEventAllocator::GetInstance();
+  struct Case {
+    const char* name;
+    double delta;
+    char state;
+    const char* exState;
+    bool driven;
+  };
+  const Case cases[] = {
+      {"undriven", 17.0, '1', nullptr, false},
+      {"state V", 17.0, 'V', nullptr, true},
+      {"extended state", 17.0, '1', "3F", true},
+      {"negative delta", -17.0, '1', nullptr, true},
+  };
+  for (const Case& c : cases) {
+    TSmallEvent* x = table->NewEvent(c.delta, c.state, c.exState, c.driven);
+    TSmallEvent* y = table->NewEvent(c.delta, c.state, c.exState, c.driven);
+    EXPECT_NE(x, y) << c.name;
+    EXPECT_FALSE(x->Shared) << c.name;
+    EXPECT_FALSE(y->Shared) << c.name;
+    EXPECT_EQ(x->DeltaTime, c.delta) << c.name;
+    EXPECT_EQ(x->GetState(), c.state) << c.name;
+    EXPECT_STREQ(x->ExState, c.exState ? c.exState : "") << c.name;
+    EXPECT_EQ(static_cast<bool>(x->Driven), c.driven) << c.name;
+  }
+  // A plain request is shared on its second use.
+  TSmallEvent* p = table->NewEvent(17.0, '1', nullptr, true);
+  TSmallEvent* q = table->NewEvent(17.0, '1', "", true);
+  EXPECT_EQ(p, q);
+  EXPECT_TRUE(p->Shared);
+}
+
+TEST(EventAllocator, StateIndex) {
+  const char states[] = "01XZUWLH";
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(TEventAllocator::StateToInt(states[i], nullptr, true), i);
+  EXPECT_EQ(TEventAllocator::StateToInt('V', nullptr, true), 2);
+  EXPECT_EQ(TEventAllocator::StateToInt('q', nullptr, true), 2);
+}
+
+TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
+  TEventList list;
+  list.AddSmallEvent('0', kBase * 1000, nullptr, 1);
+  list.AddSmallEvent('1', kBase * 1001, nullptr, 1);
+  list.AddSmallEvent('0', kBase * 1002, nullptr, 1);
+  list.AddSmallEvent('1', kBase * 1003, nullptr, 1);
+  auto before = Records(list);
+  ASSERT_EQ(before[1], before[3]);
+  TEventIterator it(list);
+  it.AdvanceBy(3);
+  it.SetState('Z');
+  it.SetExStateRaw("5");
+  it.SetDriven(0);
+  auto after = Records(list);
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_EQ(after[1]->GetState(), '1');
+  EXPECT_STREQ(after[1]->ExState, "");
+  EXPECT_TRUE(after[1]->Driven);
+  EXPECT_NE(after[3], before[3]);
+  EXPECT_EQ(after[3]->GetState(), 'Z');
+  EXPECT_STREQ(after[3]->ExState, "5");
+  EXPECT_FALSE(after[3]->Driven);
+  EXPECT_EQ(after[3]->DeltaTime, kBase);
+  // Its own record is changed in place from then on.
+  it.SetState('X');
+  EXPECT_EQ(Records(list)[3], after[3]);
+  EXPECT_EQ(it.GetState(), 'X');
+  // A time change copies the shared record of the event and of the next one.
+  TEventIterator second(list);
+  second.GoNext();
+  second.SetMaxTime(kBase * 1001 + 1);
+  auto timed = Records(list);
+  EXPECT_EQ(timed[1]->DeltaTime, kBase + 1);
+  EXPECT_EQ(timed[2]->DeltaTime, kBase - 1);
+  EXPECT_EQ(before[1]->DeltaTime, kBase);  // the shared record is untouched
+  EXPECT_EQ(Records(list)[3], after[3]);
+  EXPECT_EQ(evtest::Walk(list)[2].max, kBase * 1002);
+}
+
+TEST(EventAllocator, ASlotKeepsTheSmallerDelta) {
+  TEventAllocator* table = TEventAllocator::GetInstance();
+  // 4101 and 5 fall into the same bucket (4101 = 4096 + 5).
+  ASSERT_EQ(table->SlotOf(4101.0, 3), table->SlotOf(5.0, 3));
+  TSmallEvent* big = table->NewEvent(4101.0, 'Z', nullptr, true);
+  TSmallEvent* small = table->NewEvent(5.0, 'Z', nullptr, true);
+  EXPECT_NE(big, small);
+  EXPECT_EQ(table->NewEvent(5.0, 'Z', nullptr, true), small);     // the slot took the smaller
+  EXPECT_NE(table->NewEvent(4101.0, 'Z', nullptr, true), big);    // and lost the larger
+  // The other order: the slot keeps 5.
+  TSmallEvent* w5 = table->NewEvent(6.0, 'W', nullptr, true);
+  TSmallEvent* w4102 = table->NewEvent(4102.0, 'W', nullptr, true);
+  EXPECT_EQ(table->NewEvent(6.0, 'W', nullptr, true), w5);
+  EXPECT_NE(table->NewEvent(4102.0, 'W', nullptr, true), w4102);
+}
+
+TEST(EventAllocator, EverySlotLiesInsideTheTable) {
+  TEventAllocator* table = TEventAllocator::GetInstance();
+  EXPECT_GE(table->GetSlotCount(), 4 * 4095 + 8);
+  EXPECT_EQ(table->SlotOf(4095.0, 7), 4 * 4095 + 7);
+  EXPECT_LT(table->SlotOf(4095.5, 7), table->GetSlotCount());
+  // Deltas beyond 32 and 64 bits get a fixed bucket; the full comparison
+  // keeps the records apart.
+  const double wide = 4294967296.0 + 4095;
+  EXPECT_EQ(table->SlotOf(wide, 7), table->SlotOf(4095.0, 7));
+  TSmallEvent* r = table->NewEvent(wide, 'H', nullptr, true);
+  EXPECT_EQ(table->NewEvent(wide, 'H', nullptr, true), r);
+  const double huge[] = {1e19, 1e30, 1e300, std::numeric_limits<double>::infinity()};
+  for (double d : huge) {
+    EXPECT_LT(table->SlotOf(d, 7), table->GetSlotCount()) << d;
+    EXPECT_EQ(table->NewEvent(d, 'H', nullptr, true)->DeltaTime, d);
+    EXPECT_EQ(table->NewEvent(d, 'H', nullptr, true)->DeltaTime, d);
+  }
+  // U, W, L and H of bucket b share slots with 0, 1, X and Z of bucket b + 1.
+  EXPECT_EQ(table->SlotOf(10.0, 4), table->SlotOf(11.0, 0));
+  TSmallEvent* u10 = table->NewEvent(10.0, 'U', nullptr, true);
+  TSmallEvent* z11 = table->NewEvent(11.0, '0', nullptr, true);
+  EXPECT_EQ(u10->GetState(), 'U');
+  EXPECT_EQ(z11->GetState(), '0');
+  EXPECT_NE(u10, z11);
+}
+
+}  // namespace

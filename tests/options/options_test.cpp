@@ -1,0 +1,287 @@
+// The options object: factory defaults, the per-diagram reset, time units,
+// rich-text levels, the selection restore and the parameter grid columns.
+#include "optionstest.h"
+
+#include "core/active.h"
+#include "platform/dirs.h"
+
+namespace {
+
+class OptionsObject : public OptionsTest {};
+
+TEST_F(OptionsObject, DefaultsWithoutSettingsFile) {
+  TOptions& o = Make();
+  EXPECT_EQ(GetOptions(), &o);
+  // Settings-file defaults.
+  EXPECT_EQ(o.UndoLevels, 20);
+  EXPECT_EQ(o.PaneSplitterPos, 128);
+  EXPECT_EQ(o.LabelHeight, 12);
+  EXPECT_EQ(o.SigLabelFontHeight, 10);
+  EXPECT_EQ(o.DefaultStyle.LabelOffset, 2);
+  EXPECT_FALSE(o.RedParms) << "a missing \"Red Parms\" reads as false";
+  EXPECT_STREQ(o.SignalAutoName, "SIG");
+  EXPECT_STREQ(o.ClockAutoName, "CLK");
+  EXPECT_STREQ(o.BusAutoName, "BUS");
+  EXPECT_STREQ(o.DelayAutoName, "D");
+  EXPECT_STREQ(o.SetupAutoName, "S");
+  EXPECT_STREQ(o.HoldAutoName, "H");
+  EXPECT_STREQ(o.DefaultRadix, "hex");
+  EXPECT_EQ(o.DefaultStyle.WaveFormWidth, 1.0);
+  EXPECT_EQ(o.DefaultStyle.WaveFormThickness, 1.0);
+  EXPECT_STREQ(o.FlipFlopLibrary, kFlipFlopLibraryName);
+  std::string templates = kv::JoinPath(kv::ProgramDir(), "templatefiles");
+  EXPECT_EQ(std::string(o.VerilogTemplate), templates + "/tbench.v");
+  EXPECT_EQ(std::string(o.VHDLTemplate), templates + "/tbench.vhd");
+  EXPECT_EQ(std::string(o.VeraTemplate), templates + "/tbench.vr");
+  EXPECT_STREQ(GetAppPropList()->GetValueOrBlank("SimulateWhat"), "Sim Diagram & Project");
+  EXPECT_STREQ(GetAppPropList()->GetValueOrBlank("vhdl_analyzer"), "vhdlan -nc");
+  EXPECT_STREQ(GetAppPropList()->GetValueOrBlank("vhdl_analyzer_lib_parameter"), "-w");
+  EXPECT_STREQ(o.DefaultStyle.EditWndFont.GetLogFont().lfFaceName, "Courier New");
+  EXPECT_EQ(o.DefaultStyle.EditWndFont.GetLogFont().lfHeight, -MulDiv(10, ScreenPixelsPerInchY(), 72));
+  EXPECT_STREQ(o.TestBenchLanguage, "Verilog");
+  EXPECT_STREQ(o.TestBenchTransitionTiming, "minmax");
+  EXPECT_EQ(o.TestBenchEnableSampleGeneration, 1);
+  EXPECT_TRUE(o.TestBenchIncludeDelayTime);
+  EXPECT_TRUE(o.TestBenchExecuteFromTopLevel);
+  EXPECT_FALSE(o.TestBenchVerboseSamples);
+  EXPECT_EQ(o.TextGridX, 1.0);
+  EXPECT_EQ(o.TextGridY, 6);
+  EXPECT_EQ(o.EdgeGridX, 1000.0);
+  EXPECT_EQ(o.RTFSupport, 1);
+  EXPECT_EQ(o.ImportFileType, 1);
+  EXPECT_EQ(o.ExportFileType, 1);
+  EXPECT_EQ(o.WhenToHighlight, 2u);
+  EXPECT_EQ(o.UndoBufferBytes, 1048576u);
+  EXPECT_EQ(host.fBigHolderBytes, 1048576u);
+  // Factory values that no settings key touches.
+  EXPECT_TRUE(o.GetStyleFromProject);
+  EXPECT_TRUE(o.InterleaveCompareSignals);
+  EXPECT_TRUE(o.MultipleUndoAvailable);
+  EXPECT_FALSE(o.MultipleUndoSwitchedOff);
+  EXPECT_EQ(o.FocusRectColor, RGB(255, 0, 255));
+  EXPECT_EQ(o.HandleSize, 10);
+  EXPECT_EQ(o.EdgeHitTolerance, 7);
+  EXPECT_STREQ(o.LibrarySeparator, ":");
+  EXPECT_EQ(o.ClipboardCopyChoice, 11);
+  EXPECT_EQ(o.ParamStripColor, RGB(255, 255, 127));
+  EXPECT_EQ(o.ButtonBarColor, RGB(128, 0, 128));
+  EXPECT_EQ(o.DrawWndBackColor, GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(o.SimulatedSignalColor, RGB(196, 0, 196));
+  EXPECT_EQ(o.SimulatedNotFoundColor, RGB(176, 176, 176));
+  EXPECT_EQ(o.ComparedSignalColor, RGB(0, 0, 255));
+  EXPECT_EQ(o.WaveformDifferenceColor, RGB(255, 0, 0));
+  EXPECT_NE(o.SelectionHighlightBrush, nullptr);
+  EXPECT_STREQ(o.TestBenchSampleIfDefault, "Sample state matches");
+  EXPECT_STREQ(o.TestBenchSampleThenDefault, "Do Nothing");
+  EXPECT_STREQ(o.TestBenchSampleElseDefault, "Display Message");
+  EXPECT_STREQ(o.TestBenchSignalDirection, "output");
+  EXPECT_STREQ(o.TestBenchSignalVhdlType, "std_logic");
+  EXPECT_STREQ(o.TestBenchSignalVerilogType, "wire");
+  // Per-diagram defaults.
+  EXPECT_EQ(o.GetBaseTimeUnit(), TU_ps);
+  EXPECT_EQ(o.GetDisplayTimeUnit(), TU_ns);
+  EXPECT_EQ(o.DiagramEndTime, 281474976710656.0);
+  EXPECT_EQ(o.DefDelayRule, 1);
+  EXPECT_FALSE(o.NoEventOverlap);
+  EXPECT_TRUE(o.UseFullPathNames);
+  EXPECT_TRUE(o.ShowDelays && o.ShowSetups && o.ShowHolds && o.ShowText && o.ShowHiddenAttachments &&
+              o.ShowCriticalPaths && o.ShowGridLines && o.ShowSamples && o.ShowUncertainty);
+  EXPECT_STREQ(o.DefaultStyle.CustDispString, DEFAULT_CUSTOM_STRING);
+  EXPECT_EQ(o.DefaultStyle.MarkerDispPref, 4);
+  EXPECT_EQ(o.DefaultStyle.SlantAngle, 75);
+  // The time values read their units from the options.
+  EXPECT_EQ(CurrentBaseTimeUnit(), TU_ps);
+  EXPECT_EQ(TFixTime::DecPos, -3);
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(OptionsObject, ResetSettingsRestoresTheDiagramDefaults) {
+  TOptions& o = Make();
+  o.RedParms = false;
+  o.DefaultStyle.LabelOffset = 5;
+  o.NoEventOverlap = true;
+  o.DefDelayRule = 3;
+  o.ShowSamples = false;
+  o.DiagramEndTime = 10;
+  o.SetBaseTimeUnit(TU_ns);
+  o.SetDisplayTimeUnit(TU_us);
+  o.DiagramTestBenchSettings.AbortHdlCodeEnabled = false;
+  o.ResetSettings();
+  EXPECT_TRUE(o.RedParms);
+  EXPECT_EQ(o.DefaultStyle.LabelOffset, 5) << "the style keeps its label offset";
+  EXPECT_FALSE(o.NoEventOverlap);
+  EXPECT_EQ(o.DefDelayRule, 1);
+  EXPECT_TRUE(o.ShowSamples);
+  EXPECT_EQ(o.DiagramEndTime, 281474976710656.0);
+  EXPECT_EQ(o.GetBaseTimeUnit(), TU_ps);
+  EXPECT_EQ(o.GetOldBaseTimeUnit(), TU_ps);
+  EXPECT_EQ(o.GetDisplayTimeUnit(), TU_ns);
+  EXPECT_EQ(TFixTime::DecPos, -3);
+  EXPECT_TRUE(o.DiagramTestBenchSettings.AbortHdlCodeEnabled);
+}
+
+TEST_F(OptionsObject, TestBenchRecordResetTakesTheUserSwitches) {
+  TOptions& o = Make();
+  TDiagramTestBenchSettings& tb = *o.GetDiagramTestBenchSettings();
+  EXPECT_EQ(static_cast<void*>(&tb), static_cast<void*>(&o.DiagramTestBenchSettings));
+  TSFileName* f = TSFileName::NewTSFileName("/tmp/a.v");
+  tb.FilesBeforeDiagramModel.addAtTail(f);
+  tb.FilesInsideDiagramModelDeclarationSection.addAtTail(f);
+  tb.AbortHdlCodeEnabled = tb.DelayHdlCodeEnabled = tb.SampleHdlCodeEnabled = tb.MarkerHdlCodeEnabled = false;
+  tb.TimeOutInDiagramLengths = 4;
+  o.TestBenchVerboseSamples = true;
+  o.TestBenchExecuteFromTopLevel = false;
+  tb.ResetSettings();
+  EXPECT_TRUE(tb.AbortHdlCodeEnabled && tb.DelayHdlCodeEnabled && tb.SampleHdlCodeEnabled && tb.MarkerHdlCodeEnabled);
+  EXPECT_EQ(tb.TimeOutInDiagramLengths, 0);
+  EXPECT_EQ(tb.FilesBeforeDiagramModel.getItemsInContainer(), 0);
+  EXPECT_EQ(tb.FilesInsideDiagramModelDeclarationSection.getItemsInContainer(), 0);
+  EXPECT_EQ(TSFileName::NewTSFileName("/tmp/a.v"), f) << "the shared file name stays alive";
+  EXPECT_TRUE(tb.VerboseSamples);
+  EXPECT_FALSE(tb.ExecuteFromTopLevel);
+  // Changing the user switch later leaves the record alone until the next reset.
+  o.TestBenchVerboseSamples = false;
+  EXPECT_TRUE(tb.VerboseSamples);
+}
+
+TEST_F(OptionsObject, BaseTimeUnitChanges) {
+  TOptions& o = Make();
+  o.TextGridX = 7;
+  o.EdgeGridX = 9;
+  o.SetBaseTimeUnitIfChanged(TU_ps);
+  EXPECT_TRUE(host.calls.empty()) << "same unit: nothing happens";
+  EXPECT_EQ(o.TextGridX, 7.0);
+
+  o.SetBaseTimeUnit(TU_ps);  // the same unit, in full all the same
+  EXPECT_EQ(o.TextGridX, 1.0);
+  EXPECT_EQ(o.EdgeGridX, 1.0);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"zoom-scale:1", "undo:Set Base Time Unit", "zoom-full"}));
+
+  host.calls.clear();
+  o.SetBaseTimeUnit(TU_ns);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"zoom-scale:2", "undo:Set Base Time Unit", "zoom-full"}));
+  EXPECT_EQ(o.GetBaseTimeUnit(), TU_ns);
+  EXPECT_EQ(o.GetOldBaseTimeUnit(), TU_ns);
+  EXPECT_EQ(TFixTime::DecPos, 0);
+
+  // Keeping the times: rows and parameters convert before the unit changes,
+  // and the zoom is not rescaled (the unit is already set when it runs).
+  host.calls.clear();
+  o.SetBaseTimeUnitButKeepTimes(TU_ps);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"scale-signals:1", "scale-parms:1", "zoom-scale:1",
+                                                  "undo:Set Base Time Unit", "zoom-full"}));
+  EXPECT_EQ(o.GetBaseTimeUnit(), TU_ps);
+
+  // Keeping the scale: the parameter data convert with the rows, or every
+  // parameter would be off by the unit factor afterwards.
+  host.calls.clear();
+  o.SetBaseTimeUnitScaleKeep(TU_fs);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"scale-signals:0", "scale-parms:0", "zoom-scale:0",
+                                                  "undo:Set Base Time Unit", "zoom-full"}));
+  EXPECT_EQ(o.GetBaseTimeUnit(), TU_fs);
+}
+
+TEST_F(OptionsObject, DisplayUnitAndUnitTexts) {
+  TOptions& o = Make();
+  o.SetDisplayTimeUnit(TU_us);
+  EXPECT_EQ(o.GetDisplayTimeUnit(), TU_us);
+  EXPECT_EQ(o.GetOldDisplayTimeUnit(), TU_us);
+  EXPECT_EQ(TFixTime::DecPos, -6);
+  EXPECT_STREQ(o.GetDisplayTimeUnitStr(), "us");
+  EXPECT_STREQ(o.GetBaseTimeUnitStr(), "ps");
+  const char* texts[] = {"fs", "ps", "ns", "us", "ms", "sec", "ks", "Ms", ""};
+  for (int u = 0; u <= 8; ++u) EXPECT_STREQ(TOptions::UnitText(u), texts[u]) << u;
+  EXPECT_STREQ(TOptions::UnitText(-1), "");
+}
+
+TEST_F(OptionsObject, RichTextLevels) {
+  TOptions& o = Make();
+  ASSERT_NE(gRichEditLoader, nullptr);
+  o.SetRTFSupport(1);
+  EXPECT_EQ(gRichEditLoader2, nullptr) << "the current level changes nothing";
+  o.SetRTFSupport(0);
+  EXPECT_EQ(o.RTFSupport, 0);
+  ASSERT_NE(gRichEditLoader2, nullptr);
+  EXPECT_EQ(gRichEditLoader2->GetHandle(), 0u);
+  EXPECT_TRUE(host.Called("redraw"));
+  o.SetRTFSupport(1);
+  ASSERT_NE(gRichEditLoader2, nullptr);
+  EXPECT_EQ(gRichEditLoader2->GetHandle(), 0u) << "level 1 was loaded once already in this run";
+  EXPECT_EQ(GetGraphicsHost().RTFSupport(), 1);
+}
+
+TEST_F(OptionsObject, SelectedSignalsAreAppliedOnceAndChecked) {
+  TOptions& o = Make();
+  host.fRowCount = 3;
+  o.SelectedSignalPositions = {2, -1, 0, 3, 7};
+  o.SetSelectedSigsFromList();
+  EXPECT_EQ(host.fSelected, (std::vector<int>{2, 0}));
+  EXPECT_TRUE(o.SelectedSignalPositions.empty());
+  host.fSelected.clear();
+  o.SelectedSignalPositions = {-1, 5};
+  o.SetSelectedSigsFromList();
+  EXPECT_TRUE(host.fSelected.empty());
+  EXPECT_TRUE(o.SelectedSignalPositions.empty());
+}
+
+TEST_F(OptionsObject, MetricsFollowTheFonts) {
+  TOptions& o = Make();
+  o.SetDefaultFont();
+  EXPECT_STREQ(GetDiagramStyle()->GetLogFont().lfFaceName, "Arial");
+  o.ResetFontsAndColors();
+  EXPECT_GT(o.SignalHeight, 8);
+  EXPECT_EQ(o.RefSignalHeight, o.SignalHeight);
+  EXPECT_GT(o.ParmCellHeight, 11);
+  EXPECT_EQ(o.SigLabelFontHeight, 10) << "the default font is 10 points";
+  o.InitializeTimeMeasHeight();
+  EXPECT_EQ(o.TimeLinePaneHeight, o.TimeMeasHeight + 34);
+  // The pixel slant follows the slot height and the angle.
+  o.DefaultStyle.SlantAngle = 90;
+  o.DefaultStyle.SetPixelSlantFromAngle();
+  EXPECT_EQ(o.DefaultStyle.PixelSlant, 0);
+  EXPECT_EQ(o.GetPixelSlant(), 0);
+  o.DefaultStyle.SlantedEdges = false;
+  o.DefaultStyle.PixelSlant = 3;
+  EXPECT_EQ(o.GetPixelSlant(), 0);
+}
+
+TEST_F(OptionsObject, DirectoriesAndFiles) {
+  TOptions& o = Make();
+  o.SetScriptDir("/opt/my tools/perl/");
+  EXPECT_STREQ(o.GetScriptDir(), "/opt/my tools/perl/");
+  o.SetHelpFileDir("/h/");
+  EXPECT_EQ(std::string(o.HelpFile).rfind("/h/", 0), 0u);
+  EXPECT_EQ(std::string(o.VerilogHelpFile).rfind("/h/", 0), 0u);
+  o.SetVerilogLibDir("/lib/");
+  ASSERT_NE(o.GetWaveLibFileName(), nullptr);
+  EXPECT_EQ(std::string(o.GetWaveLibFileName()->GetCanonical()), std::string("/lib/") + kFlipFlopLibraryName);
+  EXPECT_EQ(ReplaceFileExtension("/a/plans.v2/x.tim", ".bk"), "/a/plans.v2/x.bk");
+  EXPECT_EQ(ReplaceFileExtension("/a/plans.v2/x", ".bk"), "/a/plans.v2/x.bk");
+  char small[8];
+  ReplaceFileExtension("abcdef.tim", ".tdml", small, sizeof small);
+  EXPECT_STREQ(small, "abcdef.");
+}
+
+TEST(OptionsColumns, RightEdgesAndLeftSides) {
+  InitColumn(7);
+  const int right[5] = {112, 168, 224, 329, 553};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Col[i].rightEdge, right[i]) << i;
+  const int left[6] = {0, 113, 169, 225, 330, -1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(GetCellLeftside(i), left[i]) << i;
+  EXPECT_EQ(GetCellLeftside(-1), -1);
+  EXPECT_STREQ(Col[4].name, "comment");
+}
+
+TEST(OptionsColors, HexTexts) {
+  EXPECT_EQ(ColorrefToHexString(RGB(255, 0, 0)), "FF0000");
+  EXPECT_EQ(ColorrefToHexString(RGB(1, 0xAB, 0x0C)), "01AB0C");
+  EXPECT_EQ(HexStringToColorref("FF"), RGB(0, 0, 255));
+  EXPECT_EQ(HexStringToColorref("FF0000"), RGB(255, 0, 0));
+  EXPECT_EQ(HexStringToColorref("00ff00"), RGB(0, 255, 0));
+  EXPECT_EQ(HexStringToColorref("zz"), RGB(0, 0, 0));
+  EXPECT_EQ(HexStringToColorref("1FF0000"), RGB(255, 0, 0));
+  for (COLORREF c : {RGB(0, 0, 0), RGB(12, 34, 56), RGB(255, 255, 255)})
+    EXPECT_EQ(HexStringToColorref(ColorrefToHexString(c)), c);
+}
+
+}  // namespace

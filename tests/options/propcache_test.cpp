@@ -1,0 +1,286 @@
+// The settings cache: loading, lookups, writes and the whole-file flush.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "options/propcache.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "support/testutil.h"
+
+namespace {
+
+std::string LoadAndShow(const kvtest::TTempDir& dir, const std::string& content) {
+  kvtest::WriteFile(dir.File("k.ini"), content);
+  TPropCache c(dir.File("k.ini"));
+  EXPECT_TRUE(c.ReadFromFile());
+  return c.FileText();
+}
+
+struct LoadCase {
+  const char* what;
+  std::string file;
+  std::string flushed;
+};
+
+TEST(PropCacheLoad, CaseTable) {
+  kvtest::TTempDir dir;
+  const std::string longValue(700, 'v');
+  const LoadCase cases[] = {
+      {"blanks around = are part of key and value", "[S]\na = b\n", "[S]\na = b\n"},
+      {"split at the first =", "[S]\nk=x=y\n", "[S]\nk=x=y\n"},
+      {"text after ] is dropped", "[S] comment\nk=1\n", "[S]\nk=1\n"},
+      {"header without ] takes the rest of the line", "[Open\nk=1\n", "[Open]\nk=1\n"},
+      {"a header twice gives two sections", "[S]\na=1\n[T]\n[S]\nb=2\n", "[S]\na=1\n[T]\n[S]\nb=2\n"},
+      {"a repeated key keeps its first place, last value wins", "[S]\na=1\nb=2\na=3\n", "[S]\na=3\nb=2\n"},
+      {"lines before the first section and without = are dropped", "x=1\nnoise\n[S]\n\nk=v\nalso noise\n",
+       "[S]\nk=v\n"},
+      {"a ; line is an ordinary key", "[S]\n;note=here\n", "[S]\n;note=here\n"},
+      {"empty value", "[S]\nk=\n", "[S]\nk=\n"},
+      {"empty section", "[Empty]\n[S]\nk=1", "[Empty]\n[S]\nk=1\n"},
+      // A long value stays one value: nothing is cut into a second line.
+      {"a 700-character value", "[S]\nk=" + longValue + "\nnext=1\n", "[S]\nk=" + longValue + "\nnext=1\n"},
+      // Files edited elsewhere may end lines with CR LF.
+      {"CR LF line ends", "[S]\r\nflag=YES\r\nk=v\r\n", "[S]\nflag=YES\nk=v\n"},
+  };
+  for (const LoadCase& c : cases) EXPECT_EQ(LoadAndShow(dir, c.file), c.flushed) << c.what;
+}
+
+TEST(PropCacheLoad, LookupsFollowTheFirstSectionAndExactNames) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("k.ini"), "[S]\nKey=1\nkey=2\n a=3\n[S]\nlate=4\n");
+  TPropCache c(dir.File("k.ini"));
+  ASSERT_TRUE(c.ReadFromFile());
+  char buf[64];
+  EXPECT_TRUE(c.GetCacheString("S", "Key", "KEYNAME NOT HERE", buf, sizeof buf));
+  EXPECT_STREQ(buf, "1");
+  EXPECT_TRUE(c.GetCacheString("S", "key", "KEYNAME NOT HERE", buf, sizeof buf));
+  EXPECT_STREQ(buf, "2");
+  EXPECT_FALSE(c.GetCacheString("S", "a", "KEYNAME NOT HERE", buf, sizeof buf));
+  EXPECT_STREQ(buf, "KEYNAME NOT HERE");
+  // Keys under the second header of a name are not reached by name.
+  EXPECT_FALSE(c.GetCacheString("S", "late", "none", buf, sizeof buf));
+  EXPECT_FALSE(c.GetCacheString("s", "Key", "none", buf, sizeof buf));
+  EXPECT_FALSE(c.GetCacheString("S", nullptr, "none", buf, sizeof buf));
+  // A write by that name reaches the first section; the second stays.
+  c.AddCacheString("S", "new", "5");
+  EXPECT_EQ(c.FileText(), "[S]\nKey=1\nkey=2\n a=3\nnew=5\n[S]\nlate=4\n");
+}
+
+TEST(PropCacheLoad, StringsAreCutToTheCallersBuffer) {
+  TPropCache c("");
+  c.AddCacheString("S", "k", "abcdefgh");
+  char buf[4] = {'x', 'x', 'x', 'x'};
+  c.GetPrivateProfileStringA("S", "k", "", buf, sizeof buf, "ignored");
+  EXPECT_STREQ(buf, "abc");
+  std::string whole;
+  EXPECT_TRUE(c.GetCacheValue("S", "k", whole));
+  EXPECT_EQ(whole, "abcdefgh");
+}
+
+TEST(PropCacheLoad, IntegerReads) {
+  TPropCache c("");
+  struct {
+    const char* value;
+    int expected;
+  } cases[] = {
+      {"42", 42}, {"  -7", -7}, {"12abc", 12}, {"abc", 0}, {"", 99},
+      {"99999999999999999999999999", 2147483647},  // no overflow, however long
+      {"-99999999999999999999999999", -2147483647 - 1},
+  };
+  for (auto& k : cases) {
+    c.AddCacheString("S", "k", k.value);
+    EXPECT_EQ(c.GetCacheInt("S", "k", 99), k.expected) << '"' << k.value << '"';
+  }
+  EXPECT_EQ(c.GetPrivateProfileIntA("S", "missing", 5, nullptr), 5);
+  EXPECT_EQ(c.GetCacheInt("NoSection", "k", 6), 6);
+}
+
+TEST(PropCacheWrite, KeysAndSections) {
+  TPropCache c("");
+  EXPECT_FALSE(c.AddCacheString("New", nullptr, "x"));  // no key: no section either
+  EXPECT_EQ(c.sections.getItemsInContainer(), 0);
+  c.WritePrivateProfileStringA("A", "k1", "1", nullptr);
+  c.WritePrivateProfileStringA("B", "k", nullptr, nullptr);  // no value: empty
+  c.WritePrivateProfileStringA("A", "k2", "2", nullptr);
+  c.WritePrivateProfileStringA("A", "k1", "changed", nullptr);  // keeps its place
+  EXPECT_EQ(c.FileText(), "[A]\nk1=changed\nk2=2\n[B]\nk=\n");
+  // A line break cannot be held by one line of the file; it must not turn
+  // the rest of the value into lines of their own.
+  c.AddCacheString("A", "k2", "one\n[B]\ninjected=1");
+  EXPECT_EQ(c.FileText(), "[A]\nk1=changed\nk2=one [B] injected=1\n[B]\nk=\n");
+}
+
+TEST(PropCacheFlush, MissingFileStartsEmptyAndFlushCreatesIt) {
+  kvtest::TTempDir dir;
+  std::string path = dir.File("sub/kelvane.ini");
+  {
+    TPropCache c(path);
+    EXPECT_TRUE(c.ReadFromFile());
+    char buf[32];
+    EXPECT_FALSE(c.GetCacheString("S", "k", "dflt", buf, sizeof buf));
+    EXPECT_STREQ(buf, "dflt");
+    c.AddCacheString("Second", "b", "2");
+    c.AddCacheString("First", "a", "1");
+  }  // the destructor writes the file
+  EXPECT_EQ(kvtest::ReadFile(path), "[Second]\nb=2\n[First]\na=1\n");
+  // Nothing else is left beside it (the temporary file was renamed).
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.File("sub"))) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(PropCacheFlush, FailedWriteKeepsTheOldFileAndSaysSo) {
+  kvtest::TTempDir dir;
+  std::string path = dir.File("kelvane.ini");
+  kvtest::WriteFile(path, "[Old]\nk=1\n");
+  kv::TScriptedMessageBoxes boxes;
+  TPropCache c(path);
+  ASSERT_TRUE(c.ReadFromFile());
+  c.AddCacheString("Old", "big", std::string(4000, 'x').c_str());
+  // A file-size limit makes the write fail part-way, as a full disk would.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool ok = c.FlushToFile();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(kvtest::ReadFile(path), "[Old]\nk=1\n");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find(path), std::string::npos);
+  EXPECT_NE(boxes.Shown()[0].text.find("unchanged"), std::string::npos);
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 1) << "the temporary file is removed";
+  // Once the disk has room again, the next flush succeeds.
+  EXPECT_TRUE(c.FlushToFile());
+  EXPECT_EQ(kvtest::ReadFile(path), "[Old]\nk=1\nbig=" + std::string(4000, 'x') + "\n");
+}
+
+TEST(PropCacheFlush, AFileThatCannotBeReadIsNeverOverwritten) {
+  kvtest::TTempDir dir;
+  std::string path = dir.File("kelvane.ini");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // not a regular file: not read
+  kv::TScriptedMessageBoxes boxes;
+  {
+    TPropCache c(path);
+    EXPECT_FALSE(c.ReadFromFile());
+    c.AddCacheString("S", "k", "v");
+    EXPECT_FALSE(c.FlushToFile());
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(boxes.Shown().empty());
+}
+
+TEST(PropCacheFlush, ASymbolicLinkIsKeptAndItsTargetReplaced) {
+  kvtest::TTempDir dir;
+  std::string target = dir.File("real.ini");
+  std::string link = dir.File("kelvane.ini");
+  kvtest::WriteFile(target, "[S]\nk=1\n");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  {
+    TPropCache c(link);
+    ASSERT_TRUE(c.ReadFromFile());
+    c.AddCacheString("S", "k", "2");
+  }
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(kvtest::ReadFile(target), "[S]\nk=2\n");
+}
+
+TEST(PropCacheFlush, DefaultPathIsInTheSettingsDirectory) {
+  std::string dir = std::getenv("KELVANE_HOME");
+  EXPECT_EQ(TPropCache::DefaultPath(), dir + "/kelvane.ini");
+  EXPECT_STREQ(GetINIFileName(), "/kelvane.ini");
+}
+
+// Python's configparser is an independent ini reader and writer: what it
+// writes must load as expected, and what we write must read back in it.
+class PropCacheWithPython : public ::testing::Test {
+ protected:
+  void SetUp() override { KV_REQUIRE_TOOL("python3"); }
+  kv::TProcessResult Python(const std::string& script, const std::string& out) {
+    kvtest::WriteFile(dir.File("t.py"), script);
+    return kv::RunProcess({"python3", dir.File("t.py")}, 30000, out, dir.File("err.txt"));
+  }
+  kvtest::TTempDir dir;
+};
+
+TEST_F(PropCacheWithPython, FileWrittenByConfigParserLoads) {
+  std::string ini = dir.File("py.ini");
+  auto r = Python(
+      "import configparser\n"
+      "c = configparser.RawConfigParser()\n"
+      "c.optionxform = str\n"
+      "c['OPTIONS'] = {'Undo Levels': '33', 'Default Radix': 'bin', 'Empty': ''}\n"
+      "c['Editor'] = {'Emacs Bin': '/usr/bin/emacs -nw'}\n"
+      "with open('" + ini + "', 'w') as f:\n"
+      "    c.write(f, space_around_delimiters=False)\n"
+      "c2 = configparser.RawConfigParser()\n"
+      "c2.optionxform = str\n"
+      "c2['S'] = {'k': 'v'}\n"
+      "with open('" + ini + ".spaced', 'w') as f:\n"
+      "    c2.write(f)\n",
+      "");
+  ASSERT_TRUE(r.started);
+  ASSERT_EQ(r.exitCode, 0) << kvtest::ReadFile(dir.File("err.txt"));
+  TPropCache c(ini);
+  ASSERT_TRUE(c.ReadFromFile());
+  EXPECT_EQ(c.GetCacheInt("OPTIONS", "Undo Levels", 0), 33);
+  std::string v;
+  EXPECT_TRUE(c.GetCacheValue("OPTIONS", "Default Radix", v));
+  EXPECT_EQ(v, "bin");
+  EXPECT_TRUE(c.GetCacheValue("OPTIONS", "Empty", v));
+  EXPECT_EQ(v, "");
+  EXPECT_TRUE(c.GetCacheValue("Editor", "Emacs Bin", v));
+  EXPECT_EQ(v, "/usr/bin/emacs -nw");
+  // configparser's default " = " form: the blanks belong to key and value,
+  // as they always have in this file.
+  TPropCache spaced(ini + ".spaced");
+  ASSERT_TRUE(spaced.ReadFromFile());
+  EXPECT_FALSE(spaced.GetCacheValue("S", "k", v));
+  EXPECT_TRUE(spaced.GetCacheValue("S", "k ", v));
+  EXPECT_EQ(v, " v");
+}
+
+TEST_F(PropCacheWithPython, FileWeWriteReadsBackInConfigParser) {
+  std::string ini = dir.File("ours.ini");
+  {
+    TPropCache c(ini);
+    c.AddCacheString("Version", "Drovellant", "7.0b");
+    c.AddCacheString("OPTIONS", "Custom Display String", "%n v=%mv,%Mv f=%mf");
+    c.AddCacheString("OPTIONS", "Props", "UndoBufSize\t4\tSimulateWhat\tSim Diagram & Project");
+    c.AddCacheString("OPTIONS", "Long", std::string(3000, 'q').c_str());
+    c.AddCacheString("Editor", "Using Emacs", "No");
+  }
+  auto r = Python(
+      "import configparser\n"
+      "c = configparser.RawConfigParser(strict=False, interpolation=None)\n"
+      "c.optionxform = str\n"
+      "c.read('" + ini + "')\n"
+      "for s in c.sections():\n"
+      "    for k, v in c.items(s):\n"
+      "        print(s + '|' + k + '|' + (v if len(v) < 100 else 'len%d' % len(v)))\n",
+      dir.File("out.txt"));
+  ASSERT_TRUE(r.started);
+  ASSERT_EQ(r.exitCode, 0) << kvtest::ReadFile(dir.File("err.txt"));
+  EXPECT_EQ(kvtest::ReadFile(dir.File("out.txt")),
+            "Version|Drovellant|7.0b\n"
+            "OPTIONS|Custom Display String|%n v=%mv,%Mv f=%mf\n"
+            "OPTIONS|Props|UndoBufSize\t4\tSimulateWhat\tSim Diagram & Project\n"
+            "OPTIONS|Long|len3000\n"
+            "Editor|Using Emacs|No\n");
+}
+
+}  // namespace
