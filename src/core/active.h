@@ -22,6 +22,8 @@ class TTimingDiagram;
 class TTimingDiagramDocument;
 class TMacroList;
 class TExpr;
+class TUserDefinedRadix;
+class TStateVariable;
 template <class T>
 class DList;
 
@@ -38,6 +40,8 @@ struct TActiveDiagram {
   TMacroList* macros = nullptr;               // macros named in formulas (%name%)
   DList<TExpr*>* changedExprs = nullptr;      // formulas changed, owners not yet told
   DList<TExpr*>* registerExprs = nullptr;     // the register formulas (setup, hold, clock-to-out)
+  DList<TUserDefinedRadix*>* userRadixes = nullptr;  // user-defined radixes, in file order
+  DList<TStateVariable*>* stateVariables = nullptr;  // state variables named by the rows' values
 };
 
 // The record of the active diagram (all null while none is open).

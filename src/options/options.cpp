@@ -170,11 +170,14 @@ TOptions::TOptions()
       UsesFilterFile(false),
       UndoBufferBytes(0),
       fUnitSource(*this),
-      fGraphicsHost(*this) {
+      fGraphicsHost(*this),
+      fStyleHost(*this) {
   IOptionsHost& host = GetOptionsHost();
   gOptionsPtr = this;
   SetTimeUnitSource(&fUnitSource);
   fPreviousGraphicsHost = SetGraphicsHost(&fGraphicsHost);
+  fPreviousStyleHost = SetStyleHost(&fStyleHost);
+  SetNoDiagramStyle(&DefaultStyle);
   InstallBlockReaders();
   SetUndoBufferMiB(1, false);
   GetStyleFromProject = InterleaveCompareSignals = MultipleUndoAvailable = true;
@@ -221,6 +224,8 @@ TOptions::~TOptions() {
   gPropCache = nullptr;
   SetTimeUnitSource(nullptr);
   SetGraphicsHost(fPreviousGraphicsHost);
+  SetStyleHost(fPreviousStyleHost);
+  SetNoDiagramStyle(nullptr);
   if (gOptionsPtr == this) gOptionsPtr = nullptr;
 }
 

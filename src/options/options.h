@@ -26,7 +26,8 @@
 #include "options/standin_scripts.h"
 #include "options/standin_sfile.h"
 #include "options/standin_shell.h"
-#include "options/standin_style.h"
+#include "model/signals/style.h"
+#include "model/signals/stylehost.h"
 #include "options/tbsettings.h"
 
 class TFileParse;
@@ -388,6 +389,23 @@ class TOptions {
   };
   TGraphicsHost fGraphicsHost;
   IGraphicsHost* fPreviousGraphicsHost = nullptr;
+
+  // What the diagram style asks of the options: the slot height and the
+  // values the options keep for it.
+  class TStyleHost : public IStyleHost {
+   public:
+    explicit TStyleHost(TOptions& o) : fOptions(o) {}
+    int GetSlotHeight() override { return fOptions.SignalHeight; }
+    void InitializeSignalHeight(TDiagramStyle&) override { fOptions.InitializeSignalHeight(); }
+    void SetParamCellHeight(int pixels) override { fOptions.ParmCellHeight = pixels; }
+    void SetDrawWndBackground(COLORREF color) override { fOptions.DrawWndBackColor = color; }
+    void ResetFontsAndColors(TDiagramStyle&) override { fOptions.ResetFontsAndColors(); }
+
+   private:
+    TOptions& fOptions;
+  };
+  TStyleHost fStyleHost;
+  IStyleHost* fPreviousStyleHost = nullptr;
   bool fStyleReaderInstalled = false;
 
   // The native reader hands the PROJECT and DIAGRAMTESTBENCHSETTINGS blocks
