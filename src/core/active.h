@@ -24,6 +24,8 @@ class TMacroList;
 class TExpr;
 class TUserDefinedRadix;
 class TStateVariable;
+class TImageView;
+class TCorrelationGroup;
 template <class T>
 class DList;
 
@@ -42,6 +44,8 @@ struct TActiveDiagram {
   DList<TExpr*>* registerExprs = nullptr;     // the register formulas (setup, hold, clock-to-out)
   DList<TUserDefinedRadix*>* userRadixes = nullptr;  // user-defined radixes, in file order
   DList<TStateVariable*>* stateVariables = nullptr;  // state variables named by the rows' values
+  DList<TImageView*>* imageViews = nullptr;          // named image views, in file order
+  DList<TCorrelationGroup*>* corGroups = nullptr;     // correlation groups of parameter values
 };
 
 // The record of the active diagram (all null while none is open).

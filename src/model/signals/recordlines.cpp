@@ -1,0 +1,32 @@
+#include "model/signals/recordlines.h"
+
+#include <cstring>
+#include <istream>
+
+#include "document/blockreaders.h"
+
+bool IsBlockLine(const TFileParse& in) {
+  if (in.wordCount <= 0 || !in.words) return false;
+  const char* w = in.words[0];
+  if (std::strcmp(w, "HIDDEN") == 0 || std::strcmp(w, "Bus") == 0 || std::strcmp(w, "FREE") == 0)
+    return true;
+  for (int k = 0; k < static_cast<int>(TBlockKind::Count); ++k)
+    if (std::strcmp(w, BlockKindName(static_cast<TBlockKind>(k))) == 0) return true;
+  return false;
+}
+
+TLineMark MarkLine(const TFileParse& in) {
+  TLineMark mark;
+  if (in.stream && !in.stream->fail()) mark.position = in.stream->tellg();
+  mark.lineCount = in.lineCount;
+  return mark;
+}
+
+bool RewindToMark(TFileParse& in, const TLineMark& mark) {
+  if (!in.stream || mark.position == std::streampos(-1)) return false;
+  in.stream->clear();
+  in.stream->seekg(mark.position);
+  if (in.stream->fail()) return false;
+  in.lineCount = mark.lineCount;
+  return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Reading the lines of a record so that a missing "!" cannot swallow the
+// blocks after it.
+//
+// A record reader that finds a block line ("SIGNAL", "HIDDEN", "RADIX" ...)
+// where its own lines should be has met the next block: the record lost its
+// "!".  The line is handed back to the input (the stream is set back to
+// where the line began, and the line counter with it), so that the block
+// dispatch reads it next and the block is not lost.
+#include "document/fileparse.h"
+
+// Whether the current line begins a block of the native diagram file.
+bool IsBlockLine(const TFileParse& in);
+
+// Where the input stood before a line was read.
+struct TLineMark {
+  std::streampos position = std::streampos(-1);
+  int lineCount = 0;
+};
+
+TLineMark MarkLine(const TFileParse& in);
+// Sets the input back to the mark; false when the stream cannot go back.
+bool RewindToMark(TFileParse& in, const TLineMark& mark);

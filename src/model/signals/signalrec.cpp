@@ -1,0 +1,301 @@
+// The SIGNAL record of the native diagram file, with its GRID and ENDGRID
+// lines, and the readers of the SIGNAL and RADIX blocks.
+//
+//   [HIDDEN<TAB>]SIGNAL<TAB>name
+//   NOEXPORT                         (spacer, or left out of exports)
+//   DIRECTION<TAB>direction
+//   RADIX<TAB>radix
+//   GRID<TAB>en<TAB>atMin<TAB>first<TAB>perLine<TAB>pen<TAB>colour<TAB>firstSig<TAB>lastSig
+//   ENDGRID<TAB>last
+//   properties ... PROPS!
+//   event lines                      (diagram files only)
+//   !
+//   <empty line>
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include <strings.h>
+
+#include "core/numformat.h"
+#include "document/blockreaders.h"
+#include "document/fieldtypes.h"
+#include "document/fileparseimp.h"
+#include "model/signals/naming.h"
+#include "model/signals/radix.h"
+#include "model/signals/recordlines.h"
+#include "model/signals/signalhost.h"
+#include "model/signals/tsignal.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+// The longest row name a record gives.
+constexpr std::size_t kMaxReadName = 1023;
+
+// A field of a record line: a tab or a line end inside it would split or end
+// the line, so each is written as a blank.
+void WriteField(std::ostream& os, const char* text) {
+  for (const char* p = text ? text : ""; *p; ++p)
+    os << (*p == '\t' || *p == '\r' || *p == '\n' ? ' ' : *p);
+}
+
+// A number read from a file, truncated toward zero, within the range of int.
+int TruncToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+COLORREF TruncToColor(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 4294967295.0) return 0xFFFFFFFFu;
+  return static_cast<COLORREF>(v);
+}
+
+// Decimal text whatever locale the stream carries.
+std::string Number(long long v) {
+  char buf[kv::kNumTextSize];
+  kv::FormatInt(v, buf);
+  return buf;
+}
+
+TMyString WordOrEmpty(TFileParse& in, int i) {
+  return i < in.wordCount ? TMyString(in.words[i]) : TMyString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Grid options
+
+void TGridOptions::printOn(std::ostream& os) const {
+  os << "GRID\t" << (Enabled ? '1' : '0') << '\t' << (AtMinTime ? '1' : '0');
+  for (long long v : {static_cast<long long>(FirstEvent), static_cast<long long>(EventsPerLine),
+                      static_cast<long long>(PenStyle), static_cast<long long>(Color),
+                      static_cast<long long>(FirstSignal), static_cast<long long>(LastSignal)})
+    os << '\t' << Number(v);
+  os << "\nENDGRID\t" << Number(LastEvent) << '\n';
+}
+
+bool TGridOptions::readFrom(TFileParse& in) {
+  Enabled = in.GetStringFromArray(1).Value() != 0.0;
+  AtMinTime = in.GetStringFromArray(2).Value() != 0.0;
+  FirstEvent = TruncToInt(in.GetStringFromArray(3).Value());
+  EventsPerLine = TruncToInt(in.GetStringFromArray(4).Value());
+  // A line every 0th event would never advance.
+  if (EventsPerLine < 1) EventsPerLine = 1;
+  PenStyle = TruncToInt(in.GetStringFromArray(5).Value());
+  Color = TruncToColor(in.GetStringFromArray(6).Value());
+  if (in.wordCount >= 8) FirstSignal = TruncToInt(in.words[7].Value());
+  if (in.wordCount >= 9) LastSignal = TruncToInt(in.words[8].Value());
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void TSignal::printOn(TFileType type, std::ostream& os) {
+  if (Hidden) os << "HIDDEN\t";
+  os << "SIGNAL\t";
+  WriteField(os, name);
+  os << '\n';
+  if (IsSpacer() || NoExport) os << "NOEXPORT\n";
+  os << "DIRECTION\t";
+  WriteField(os, Direction);
+  os << "\nRADIX\t";
+  WriteField(os, Radix);
+  os << '\n';
+  GridOptions.printOn(os);
+  SetPropertiesFromDataMembers();
+  Props.printOn(os);
+  if (type == kFileTiming) {
+    CalcEventNumbers();
+    for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) it.printOn(os);
+  }
+  os << "!\n\n";
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TSignal::ProcessProperties(int version) {
+  if (version < 52) {
+    if (TProp* p = Props.FindAndExtract("ContinuouslySimulated")) {
+      if (strcasecmp(p->value, "True") == 0) Props.AddNoDup("SignalActionType", "1");
+      delete p;
+    }
+  }
+  SetDataMembersFromProperties();
+}
+
+bool TSignal::readFrom(TFileParse& in) {
+  // 1-2: the name, the last word of the SIGNAL line (none for a spacer).
+  int keyword = in.wordCount > 0 && std::strcmp(in.words[0], "HIDDEN") == 0 ? 1 : 0;
+  char readName[kMaxReadName + 1] = {};
+  if (in.wordCount > keyword + 1) {
+    const char* last = in.words[in.wordCount - 1];
+    std::strncpy(readName, last, kMaxReadName);
+  }
+  in.MakeSignalNameValid(readName);
+  if (TryNameNoCheckForDup(*this, readName) != 0) {
+    in.SetReadCode(kReadNameRefused,
+                   TMyString("The signal name \"") + readName + "\" cannot be used.");
+    return false;
+  }
+  // 3: rows that the active signal filter leaves out are not read.
+  if (GetSignalHost().IsFilteredOut(name)) {
+    in.SetReadCode(kReadFiltered, "");
+    return false;
+  }
+
+  const int version = in.GetFileVersion();
+  const TMyString recordName(name);
+  auto missingEnd = [&](int blockLine) {
+    in.SetReadCode(kReadEarlyEof, TMyString("The SIGNAL record \"") + recordName +
+                                      "\" has no closing \"!\"; it ends before line " +
+                                      TMyString(blockLine) + " (\"" +
+                                      static_cast<const char*>(in.words[0]) +
+                                      "\"), which is read as the next block.");
+    in.ParseError();
+  };
+
+  // 4: the fields up to the first event line.
+  bool propsSeen = false;
+  for (bool reading = true; reading;) {
+    TLineMark mark = MarkLine(in);
+    TFieldType field = in.ReadNextField();
+    if (field == kFieldEndOfInput) {
+      ProcessProperties(version);
+      in.SetReadCode(kReadEarlyEof,
+                     TMyString("The SIGNAL record \"") + recordName + "\" has no closing \"!\".");
+      return false;
+    }
+    switch (field) {
+      case kFieldGrid:
+        GridOptions.readFrom(in);
+        break;
+      case kFieldEndGrid:
+        GridOptions.LastEvent = TruncToInt(in.GetStringFromArray(1).Value());
+        break;
+      case kFieldNoExport:
+        NoExport = true;
+        break;
+      case kFieldDirection:
+        Direction = WordOrEmpty(in, 1);
+        break;
+      case kFieldRadix:
+        Radix = WordOrEmpty(in, 1);
+        break;
+      case kFieldWatched:
+        break;
+      case kFieldEndBlock:
+        ProcessProperties(version);
+        return true;
+      default:
+        if (IsBlockLine(in)) {
+          // Not a line of this record: the next block begins.
+          int blockLine = in.lineCount;
+          RewindToMark(in, mark);
+          ProcessProperties(version);
+          missingEnd(blockLine);
+          return true;
+        }
+        if (version <= 20) {
+          // Files before 2.1 have no property block: a line that is no
+          // keyword of the record is the first event line.
+          reading = false;
+          break;
+        }
+        if (!propsSeen) {
+          // A property whose name happens to be a keyword of another record
+          // is a property all the same.
+          TPropLineResult r = Props.ReadPropertyLine(in);
+          if (r == kPropReadError) return false;
+          if (r == kPropsEnd) propsSeen = true;
+          break;
+        }
+        if (field == kFieldNotKeyword) {
+          // The bounds take effect (members and bit text); a bound the row
+          // does not have is not made up, so that the record is written back
+          // as it was read.
+          if (TProp* p = Props.Find("MSB")) SetMSB(p->value);
+          if (TProp* p = Props.Find("LSB")) SetLSB(p->value);
+        }
+        reading = false;
+        break;
+    }
+  }
+
+  // 5: the events.
+  ProcessProperties(version);
+  for (;;) {
+    TFileEventInfo info;
+    if (!in.IsLineEvent(info)) {
+      if (std::strcmp(in.words[0], "!") != 0 && IsBlockLine(in)) {
+        // The record ended without its "!": the block line is given back.
+        missingEnd(in.lineCount);
+        return true;
+      }
+      return true;
+    }
+    AddEvent(info);
+    TLineMark mark = MarkLine(in);
+    if (!in.GetLine()) {
+      in.SetReadCode(kReadEarlyEof,
+                     TMyString("The SIGNAL record \"") + recordName + "\" has no closing \"!\".");
+      return false;
+    }
+    if (IsBlockLine(in)) {
+      int blockLine = in.lineCount;
+      RewindToMark(in, mark);
+      missingEnd(blockLine);
+      return true;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Block readers
+
+namespace {
+
+bool ReadSignalBlock(TFileParseImp& reader, TFileOptions options) {
+  if (reader.GetOpenMode() == kOpenLibrary) return reader.SkipRecord();
+  auto* row = new TSignal("", '\0');
+  row->Hidden = options == kFileHidden;
+  if (!row->readFrom(reader)) {
+    TReadCode code = reader.GetReadCode();
+    delete row;
+    if (code == kReadFiltered) {
+      // The rest of the record is passed over here: the dispatch goes on
+      // with the next block for a filtered row.
+      reader.FindNextExclamation();
+      return false;
+    }
+    kv::MessageBox("Unable to read Signal", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
+    return false;
+  }
+  if (!GetSignalHost().AddReadRow(row, reader)) {
+    delete row;
+    return true;
+  }
+  reader.currentSignal = row;
+  reader.CountRow();
+  return true;
+}
+
+}  // namespace
+
+void InstallSignalBlockReaders() {
+  RegisterBlockReader(TBlockKind::Signal, ReadSignalBlock);
+  RegisterBlockReader(TBlockKind::Radix,
+                      [](TFileParseImp& reader, TFileOptions) { return ReadRadixRecord(reader); });
+}
+
+void RemoveSignalBlockReaders() {
+  RegisterBlockReader(TBlockKind::Signal, TBlockReader());
+  RegisterBlockReader(TBlockKind::Radix, TBlockReader());
+}

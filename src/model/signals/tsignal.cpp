@@ -1,0 +1,334 @@
+// The signal waveform: construction, appending, lookup, clearing, buses,
+// values and radix changes.
+#include <cstring>
+
+#include "core/numformat.h"
+#include "model/signals/naming.h"
+#include "model/signals/radix.h"
+#include "model/signals/signalhost.h"
+#include "model/signals/tsignal.h"
+#include "platform/kvassert.h"
+
+const char* const TSignal::AutoNamePrefix = "SIG";
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+TSignal::TSignal() {
+  GridOptions.EventsPerLine = 1;
+  DrawCursor.attach(Events);
+  AutoCreateName(*this, AutoNamePrefix, 0);
+}
+
+TSignal::TSignal(const char* newName, char pendingState) : TSignalObj(newName) {
+  GridOptions.EventsPerLine = 1;
+  DrawCursor.attach(Events);
+  PendingState = pendingState;
+}
+
+TSignal::~TSignal() {
+  // No cursor of the row may outlive the sentinels it can stand on.
+  DrawCursor = TEventIterator();
+  Events.flush(1);
+  // The lists of differences and containing buses give their nodes back
+  // without deleting the items.
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+int TSignal::IsBadName(const char* text) const {
+  if ((!text || !*text) && Events.isEmpty()) return 0;  // a spacer
+  return TNamedObj::IsBadName(text);
+}
+
+bool TSignal::NameAlreadyUsed(const char* text) const {
+  if (!text || !*text) return false;  // spacers may repeat
+  return TSignalObj::NameAlreadyUsed(text);
+}
+
+// ---------------------------------------------------------------------------
+// Appending
+
+void TSignal::AddSingleBitEvent(char state, double t) { Events.AddSmallEvent(state, t, nullptr, 1); }
+
+void TSignal::AddSmallEvent(char state, double t, const char* exState, unsigned driven) {
+  Events.AddSmallEvent(state, t, exState, driven);
+}
+
+void TSignal::AddBigEvent(char state, double minTime, double maxTime, const char* exState) {
+  Events.AddBigEvent(state, minTime, maxTime, exState);
+}
+
+void TSignal::AddEvent(TFileEventInfo& info) { Events.AddEvent(info); }
+
+void TSignal::AddRelativeSingleBitEvent(char state, double distance) {
+  AddSingleBitEvent(state, GetLastEventTime() + distance);
+}
+
+void TSignal::AddSingleBitEventNoDup(char state, double t) {
+  if (!Events.isEmpty()) {
+    TEventIterator last = Events.peekTail();
+    if (last.GetState() == state && state != 'V') {
+      last.SetMinTimeIO(t);
+      last.SetMaxTimeIO(t);
+      return;
+    }
+  }
+  AddSingleBitEvent(state, t);
+}
+
+void TSignal::AddSmallEventNoDup(char state, const char* exState, double t) {
+  if (!Events.isEmpty()) {
+    TEventIterator last = Events.peekTail();
+    if (last.GetState() == state &&
+        (state != 'V' || std::strcmp(last.GetExStateRaw(), exState ? exState : "") == 0)) {
+      last.SetMinTimeIO(t);
+      last.SetMaxTimeIO(t);
+      return;
+    }
+  }
+  AddSmallEvent(state, t, exState, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Lookup
+
+TEventIterator TSignal::GetFirstEventI() {
+  if (!IsOk()) kv::AssertFailed("IsOk()", "tsignal", __LINE__);
+  return Events.peekHead();
+}
+
+TEventIterator* TSignal::GetLastEventPtr() { return new TEventIterator(Events.peekTail()); }
+
+double TSignal::GetLastEventTime() {
+  if (Events.isEmpty()) return 0.0;
+  return Events.peekTail().GetMaxTime();
+}
+
+TEventIterator TSignal::GetEventI(long long n) {
+  TEventIterator it = GetFirstEventI();
+  it.AdvanceBy(n);
+  return it;
+}
+
+void TSignal::GetPrevEvent(TEventIterator it, TEventIterator& out) {
+  out = it;
+  out.GoPrev();
+}
+
+void TSignal::GetNextEvent(TEventIterator it, TEventIterator& out) {
+  out = it;
+  out.GoNext();
+}
+
+bool TSignal::GetNextEvent(double t, TEventIterator& out) {
+  out = Events.peekHead();
+  // The first event whose maximum is after t, then on to the first whose
+  // minimum is.
+  out.MoveIteratorAfterTime(t);
+  while (out.Valid() && !(out.GetMinTime() > t)) out.GoNext();
+  return out.Valid();
+}
+
+bool TSignal::GetNextEventMax(double t, TEventIterator& out) {
+  out = Events.peekHead();
+  out.MoveIteratorAfterTime(t);
+  return out.Valid();
+}
+
+char TSignal::GetStateAtTime(double t) {
+  TEventIterator it = Events.peekHead();
+  it.MoveIteratorToOrAfterTime(t);
+  if (!it.Valid()) return 'U';
+  return it.GetMinTime() >= t ? it.GetState() : 'X';
+}
+
+void TSignal::GetStateAtTime(double t, char* state, const char** exState) {
+  TEventIterator it = Events.peekHead();
+  it.MoveIteratorToOrAfterTime(t);
+  if (state) {
+    state[0] = it.Valid() ? it.GetState() : 'U';
+    state[1] = '\0';
+  }
+  if (exState) *exState = nullptr;
+}
+
+TEventIterator TSignal::GetNearestEvent(double t) {
+  if (Events.isEmpty()) return TEventIterator();
+  if (t >= GetLastEventTime()) return Events.peekTail();
+  TEventIterator n = Events.peekHead();
+  n.MoveIteratorAfterTime(t);
+  if (t > n.GetMinTime()) return n;  // inside n's window
+  TEventIterator p(n);
+  p.GoPrev();
+  if (!p.Valid()) return n;
+  return (n.GetMinTime() - t) < (t - p.GetMaxTime()) ? n : p;
+}
+
+TEventIterator TSignal::OwnsEvent(const TEventIterator& target) {
+  TEventIterator it = Events.peekHead();
+  while (it.Valid() && !(it == target)) it.GoNext();
+  return it;
+}
+
+void TSignal::SetVisibleI(double t) {
+  if (Events.isEmpty()) {
+    DrawCursor.attach(Events);
+    return;
+  }
+  if (DrawCursor.IsAttachedTo() != &Events || !DrawCursor.NotAtTail())
+    DrawCursor = Events.peekTail();
+  else if (!DrawCursor.NotAtHead())
+    DrawCursor = Events.peekHead();
+  // Back while the event before still ends at or after t ...
+  for (;;) {
+    DrawCursor.GoPrev();
+    if (!(DrawCursor.Valid() && DrawCursor.GetMaxTime() >= t)) {
+      DrawCursor.GoNext();
+      break;
+    }
+  }
+  // ... or on while the event ends before t.
+  while (DrawCursor.Valid() && DrawCursor.GetMaxTime() < t) DrawCursor.GoNext();
+}
+
+// ---------------------------------------------------------------------------
+// Clearing
+
+void TSignal::ClearEvents() {
+  Events.flush(1);
+  DrawCursor.attach(Events);
+}
+
+void TSignal::ClearEventsAndAttachments() {
+  for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) {
+    it.RemoveAttachedParms();
+    it.RemoveAttached();
+  }
+  ClearEvents();
+}
+
+void TSignal::ClearRedEvents() {
+  TEventIterator e = Events.peekHead();
+  if (!e.Valid()) return;
+  char s = e.GetState();
+  ISignalHost& host = GetSignalHost();
+  for (e.GoNext(); e.Valid(); e.GoNext()) {
+    char state = e.GetState();
+    if (state == s && s != 'V') {
+      // The event before e closes the same state: its segment joins e's.
+      TEventIterator before(e);
+      before.GoPrev();
+      host.RemoveEventForUndo(*this, before);
+    } else {
+      s = state;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Buses
+
+void TSignal::DetachContainerBus(TBus* bus) { DetachNoDelete(ContainingBuses, bus); }
+
+void TSignal::AddTo(TBus* bus) {
+  AddContainerBus(bus);
+  GetSignalHost().AddSignalToBus(bus, this);
+}
+
+void TSignal::PaintDependents(TSignalObj* skip, int x0, int x1) {
+  ISignalHost& host = GetSignalHost();
+  for (DListIterator<TBus*> it(ContainingBuses); it.NotAtTail(); it.PostInc()) {
+    TBus* bus = it.Current();
+    if (static_cast<void*>(bus) == static_cast<void*>(skip)) continue;
+    host.InvalidateBusRow(bus, this, x0, x1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Other operations
+
+void TSignal::Scale(TUnit u) {
+  for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) it.Scale(u);
+}
+
+void TSignal::AddNeededObjects(TParmList* parms, TParmDataList* datas, TSigObjList*) {
+  for (TEventIterator it = Events.peekHead(); it.Valid() && it.HasMoreUsefulEvents(); it.GoNext())
+    it.AddNeededObjects(parms, datas);
+}
+
+void TSignal::CalcEventNumbers() {
+  long long n = 0;
+  for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) it.SetEventNumber(n++);
+}
+
+bool TSignal::ResizeBitVectorIfNeeded(int oldBitSize) {
+  int capacity = oldBitSize > kInitialBitCapacity ? oldBitSize : kInitialBitCapacity;
+  int size = GetBitSize();
+  if (size <= capacity) return false;
+  // The text itself grows when it is written; only the room is recorded,
+  // so a bus width read from a file never makes the row allocate it.
+  BitCapacity = size + 1;
+  return true;
+}
+
+bool TSignal::HasWaveformDifferences() {
+  if (Differences.head.next == &Differences.tail) return false;
+  return GetSignalHost().DifferencesLeftInView();
+}
+
+bool TSignal::ApplyRealThreshold(bool greatest) {
+  if (GetRadixType() != RADIX_REAL) return false;
+  bool found = false;
+  double best = 0.0;
+  TMyString bestText;
+  for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) {
+    TMyString text = GetExState(&it, nullptr);
+    if (!text.Len()) continue;
+    double v = kv::ParseDouble(text);
+    if (!found || (greatest ? v > best : v < best)) {
+      found = true;
+      best = v;
+      bestText = text;
+    }
+  }
+  if (!found) return false;
+  Props.AddNoDup(greatest ? "HighVoltageThreshold" : "LowVoltageThreshold", bestText);
+  return true;
+}
+
+bool TSignal::UpdateMaxRealValue() { return ApplyRealThreshold(true); }
+bool TSignal::UpdateMinRealValue() { return ApplyRealThreshold(false); }
+
+void TSignal::ConvertRadix(const char* fromRadix, const char* toRadix) {
+  int width = GetBitSize();
+  double low = 0.0, high = 0.0;
+  if (::GetRadixType(fromRadix) == RADIX_REAL || ::GetRadixType(toRadix) == RADIX_REAL) {
+    low = static_cast<float>(kv::ParseDouble(Props.GetValueOrDefault("LowVoltageThreshold")));
+    high = static_cast<float>(kv::ParseDouble(Props.GetValueOrDefault("HighVoltageThreshold")));
+  }
+  bool unknown = (fromRadix && std::strcmp(fromRadix, "unknown") == 0) ||
+                 (toRadix && std::strcmp(toRadix, "unknown") == 0);
+  if (unknown) return;
+  for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) {
+    TMyString value(it.GetExStateRaw());
+    if (!value.Len()) continue;
+    it.SetExStateRaw(ConvertExStateToRadix(value, fromRadix, toRadix, low, high, width));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Operations whose bodies belong to the segment editing, the drawing and the
+// removal of rows; a plain signal answers them as an idle row would until
+// those are in place.
+
+void TSignal::InsertNewSegment(int, int) {}
+void TSignal::Show(TGD&, double, double, TSigObjIterator&) {}
+void TSignal::ShowExtras(TGD&) {}
+void TSignal::ShowExtras(TGD&, double, double, int) {}
+void TSignal::Rem(TSigObjIterator&) {}
+void TSignal::AppendNewSegment(double, char) {}
+void TSignal::ShowAppendedNewSegment(double) {}
+void TSignal::ChangeSegmentState(char, TEventIterator&) {}
+void TSignal::DeleteSegment(double, double) {}

@@ -1,0 +1,451 @@
+// The row object: defaults, properties and members, naming, simulation
+// predicates, screen invalidation and pens.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/active.h"
+#include "core/numformat.h"
+#include "graphics/gd.h"
+#include "model/signals/radix.h"
+#include "model/signals/signalhost.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+
+TPen* TSignalObj::OutputPen = nullptr;
+TPen* TSignalObj::WeakOutputPen = nullptr;
+TPen* TSignalObj::InputPen = nullptr;
+TPen* TSignalObj::WeakInputPen = nullptr;
+TPen* TSignalObj::SimulatedPen = nullptr;
+TPen* TSignalObj::WeakSimulatedPen = nullptr;
+TPen* TSignalObj::SimulatedNotFoundPen = nullptr;
+TPen* TSignalObj::WaveformDifferencePen = nullptr;
+TPen* gDefaultPenForCurrentSignal = nullptr;
+TMyString gDriverName;
+
+namespace {
+
+// The longest name a row takes from its constructor.
+constexpr unsigned kMaxNameLength = 10000;
+// The longest driver name GetVerilogDriverName answers.
+constexpr unsigned kMaxDriverNameLength = 1023;
+
+const char* DiagramDefault(const char* key) {
+  TPropList* props = gActiveDiagram().props;
+  return props ? props->GetValueOrBlank(key) : "";
+}
+
+bool Contains(const TMyString& text, const char* word) { return text.Index(word) >= 0; }
+
+TMyString IntText(long long v) {
+  char buf[kv::kNumTextSize];
+  kv::FormatInt(v, buf);
+  return TMyString(buf);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Grid options
+
+void TGridOptions::SetDefaults() {
+  Enabled = false;
+  AtMinTime = true;
+  FirstEvent = 0;
+  LastEvent = -1;
+  EventsPerLine = 2;
+  PenStyle = 0;
+  Color = RGB(0, 0, 255);
+  FirstSignal = 0;
+  LastSignal = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and defaults
+
+TSignalObj::TSignalObj() {
+  if (TOptions* o = GetOptions()) Direction = o->TestBenchSignalDirection;
+  Radix = "bin";
+  Init();
+}
+
+TSignalObj::TSignalObj(const char* newName) {
+  name = TMyString(newName, 0, kMaxNameLength);
+  if (TOptions* o = GetOptions()) Direction = o->TestBenchSignalDirection;
+  Radix = "bin";
+  Init();
+}
+
+TSignalObj::~TSignalObj() {
+  // The cursor leaves its block before anything it may stand on goes.
+  DrawCursor = TEventIterator();
+}
+
+void TSignalObj::Init() {
+  fWatchedPen = false;
+  TOptions* o = GetOptions();
+  Props.AddNoDup("Clock", DiagramDefault("DefaultClock"));
+  Props.AddNoDup("EdgeLevel", DiagramDefault("DefaultEdgeLevel"));
+  Props.AddNoDup("Set", DiagramDefault("DefaultSet"));
+  Props.AddNoDup("Clear", DiagramDefault("DefaultClear"));
+  Props.AddNoDup("ClockEnable", DiagramDefault("DefaultClockEnable"));
+  Props.AddNoDup("ActiveLowSetClear", DiagramDefault("DefaultActiveLowSetClear"));
+  Props.AddNoDup("AsyncSetClear", DiagramDefault("DefaultAsyncSetClear"));
+  Props.AddNoDup("ActiveLowClockEnable", DiagramDefault("DefaultActiveLowClockEnable"));
+  Props.AddNoDup("VhdlType", o ? static_cast<const char*>(o->TestBenchSignalVhdlType) : "");
+  Props.AddNoDup("VerilogType", o ? static_cast<const char*>(o->TestBenchSignalVerilogType) : "");
+  Props.AddNoDup("TemporalEquation", "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X");
+  Props.AddNoDup("StateEquation", "Hex(Inc(0,2,5))");
+  Props.AddNoDup("HighVoltageThreshold", "5");
+  Props.AddNoDup("LowVoltageThreshold", "0");
+  if (o) Radix = o->DefaultRadix;
+  GridOptions.SetDefaults();
+}
+
+// ---------------------------------------------------------------------------
+// Extended states through a radix
+
+void TSignalObj::Thresholds(double& low, double& high) const {
+  // The thresholds are kept in single precision.
+  low = static_cast<float>(kv::ParseDouble(Props.GetValueOrDefault("LowVoltageThreshold")));
+  high = static_cast<float>(kv::ParseDouble(Props.GetValueOrDefault("HighVoltageThreshold")));
+}
+
+TMyString TSignalObj::GetExState(TEventIterator* it, const char* radix) {
+  const char* raw = it ? it->GetExStateRaw() : "";
+  if (!radix || Radix == radix) return TMyString(raw);
+  double low = 0.0, high = 0.0;
+  Thresholds(low, high);
+  return ConvertExStateToRadix(raw, Radix, radix, low, high, GetBitSize());
+}
+
+void TSignalObj::SetExState(TEventIterator* it, const char* text, const char* radix) {
+  if (!it) return;
+  if (!radix || Radix == radix) {
+    it->SetExStateRaw(text);
+    return;
+  }
+  double low = 0.0, high = 0.0;
+  Thresholds(low, high);
+  TMyString converted = ConvertExStateToRadix(text, radix, Radix, low, high, GetBitSize());
+  it->SetExStateRaw(converted);
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+void TSignalObj::SetName(const char* newName) {
+  ISignalHost& host = GetSignalHost();
+  bool hashed = hashFlag != 0;
+  if (hashed) host.RemoveRowHash(this);
+  TExprOwner::SetName(newName);
+  if (hashed) host.AddRowHash(this);
+}
+
+bool TSignalObj::NameAlreadyUsed(const char* text) const {
+  return GetSignalHost().NameUsedByOtherRow(this, text ? text : "");
+}
+
+// ---------------------------------------------------------------------------
+// Properties and members
+
+void TSignalObj::SetDataMembersFromProperties() {
+  fSignalActionType = kv::ParseInt(Props.GetValueOrBlank("SignalActionType"));
+  if (Props.Find("NegTolerance")) SetNegToleranceFromString(Props.GetValueOrBlank("NegTolerance"));
+  if (Props.Find("PosTolerance")) SetPosToleranceFromString(Props.GetValueOrBlank("PosTolerance"));
+}
+
+void TSignalObj::SetPropertiesFromDataMembers() {
+  Props.AddNoDup("SignalActionType", IntText(fSignalActionType));
+}
+
+void TSignalObj::SetSignalActionType(int type) {
+  if (type == fSignalActionType) return;
+  fSignalActionType = type;
+  GetSignalHost().InvalidateLabelPane(true);
+}
+
+void TSignalObj::DetachEndingSample(TParm* p) { DetachNoDelete(EndingSamples, p); }
+
+void TSignalObj::SetPosToleranceFromString(const char* text) {
+  fPosTolerance = TFixTime(text ? text : "").GetValue();
+}
+
+void TSignalObj::SetNegToleranceFromString(const char* text) {
+  fNegTolerance = TFixTime(text ? text : "").GetValue();
+}
+
+bool TSignalObj::IsHidden() const {
+  if (IsSpacer()) return Hidden;
+  return Hidden || GetSignalHost().IsHiddenAfterFiltering(0, name);
+}
+
+void TSignalObj::SetDrawAnalog(bool on) { Props.AddNoDup("DrawAnalog", on ? "1" : "0"); }
+
+bool TSignalObj::GetDrawAnalog() const {
+  return std::strcmp(Props.GetValueOrBlank("DrawAnalog"), "1") == 0;
+}
+
+void TSignalObj::SpecifySize(int ratio) { Props.AddNoDup("UserSpecifiedSizeRatio", IntText(ratio)); }
+
+int TSignalObj::GetSizeRatio() const {
+  const char* v = Props.GetValueOrBlank("UserSpecifiedSizeRatio");
+  return *v ? kv::ParseInt(v) : 1;
+}
+
+const char* TSignalObj::GetMSB() {
+  if (TProp* p = Props.Find("MSB")) return p->value;
+  return Props.AddNoDup("MSB", IntText(static_cast<long long>(GetBusSize()) - 1))->value;
+}
+
+const char* TSignalObj::GetLSB() {
+  if (TProp* p = Props.Find("LSB")) return p->value;
+  return Props.AddNoDup("LSB", "0")->value;
+}
+
+void TSignalObj::ApplyMSB(const char* text) {
+  int old = GetBitSize();
+  TMyString copy(text);  // text may be the property's own value
+  Props.AddNoDup("MSB", copy);
+  MSB = kv::ParseInt(copy);
+  ResizeBitVectorIfNeeded(old);
+}
+
+void TSignalObj::ApplyLSB(const char* text) {
+  int old = GetBitSize();
+  TMyString copy(text);
+  Props.AddNoDup("LSB", copy);
+  LSB = kv::ParseInt(copy);
+  ResizeBitVectorIfNeeded(old);
+}
+
+void TSignalObj::SetMSB(const char* text) { ApplyMSB(text ? text : ""); }
+void TSignalObj::SetLSB(const char* text) { ApplyLSB(text ? text : ""); }
+void TSignalObj::SetIntMsb(int v) { ApplyMSB(IntText(v)); }
+void TSignalObj::SetIntLsb(int v) { ApplyLSB(IntText(v)); }
+
+int TSignalObj::GetBitSize() const {
+  long long msb = kv::ParseInt(Props.GetValueOrBlank("MSB"));
+  long long lsb = kv::ParseInt(Props.GetValueOrBlank("LSB"));
+  long long size = std::llabs(msb - lsb) + 1;
+  return size > 2147483647LL ? 2147483647 : static_cast<int>(size);
+}
+
+const char* TSignalObj::GetVerilogType() {
+  if (TProp* p = Props.Find("VerilogType")) return p->value;
+  return Props.AddNoDup("VerilogType", "DefaultVerilogType")->value;
+}
+
+const char* TSignalObj::GetVhdlType() {
+  if (TProp* p = Props.Find("VhdlType")) return p->value;
+  return Props.AddNoDup("VhdlType", "DefaultVhdlType")->value;
+}
+
+const char* TSignalObj::GetVerilogMapping() {
+  if (TProp* p = Props.Find("VerilogMapping")) return p->value;
+  return Props.AddNoDup("VerilogMapping", "DefaultVerilogMapping")->value;
+}
+
+const char* TSignalObj::GetVhdlMapping() {
+  if (TProp* p = Props.Find("VhdlMapping")) return p->value;
+  return Props.AddNoDup("VhdlMapping", "DefaultVhdlMapping")->value;
+}
+
+const char* TSignalObj::GetPropertyValue(const char* propName, const char* fallback) const {
+  TProp* p = Props.Find(propName);
+  return p ? static_cast<const char*>(p->value) : fallback;
+}
+
+const char* TSignalObj::Get(const char* propName) const {
+  TProp* p = Props.Find(propName);
+  if (p && !(p->value == "Default")) return p->value;
+  return Props.GetValueOrBlank(TMyString("Default") + propName);
+}
+
+const char* TSignalObj::GetVerilogDriverName() const {
+  if (!Contains(Direction, "inout")) return name;
+  TMyString driver = name + "_driver";
+  gDriverName = driver.Left(kMaxDriverNameLength);
+  return gDriverName;
+}
+
+// ---------------------------------------------------------------------------
+// Radix
+
+int TSignalObj::GetRadixType() const { return ::GetRadixType(Radix); }
+
+bool TSignalObj::RadixIsUserDefined() const { return GetRadixType() == RADIX_VARIES; }
+
+// ---------------------------------------------------------------------------
+// Simulation predicates
+
+bool TSignalObj::IsPliWatched() const {
+  return fSignalActionType == kActionContinuouslySimulated || fSignalActionType == kActionMutPort ||
+         IsSimulatedNow();
+}
+
+bool TSignalObj::IsMutOutputPort() const {
+  return IsMutPort() && SimulatorNode && GetSignalHost().NodeIsOutputPort(SimulatorNode);
+}
+
+bool TSignalObj::IsMutInputPort() const {
+  ISignalHost& host = GetSignalHost();
+  return IsMutPort() && SimulatorNode && host.NodeIsInputPort(SimulatorNode) &&
+         !host.NodeIsOutputPort(SimulatorNode);
+}
+
+bool TSignalObj::IsClocked() const {
+  return std::strcmp(Props.GetValueOrDefault("Clock"), "Unclocked") != 0;
+}
+
+bool TSignalObj::IsFlipFlop() const {
+  if (!IsClocked()) return false;
+  const char* edge = Props.GetValueOrDefault("EdgeLevel");
+  return std::strcmp(edge, "pos") == 0 || std::strcmp(edge, "neg") == 0 ||
+         std::strcmp(edge, "both") == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Size and screen
+
+void TSignalObj::CalcSize() {
+  PrevSize = Size;
+  int size = GetSignalHost().CalcRowSize(*this);
+  if (size < 1) size = 1;
+  if (size > 32767) size = 32767;
+  Size = static_cast<std::int16_t>(size);
+}
+
+void TSignalObj::Invalidate(TSignalObj* skip, int x0, int x1) {
+  ISignalHost& host = GetSignalHost();
+  if (!host.IsInActiveList(this)) return;
+  TOptions* o = GetOptions();
+  int height = o ? o->SignalHeight : 0;
+  TRect r;
+  r.top = host.RowTopPixel(this);
+  r.bottom = r.top + height * GetSizeRatio();
+  if (x1 == -1) {
+    r.left = 0;
+    r.right = host.DrawClientWidth();
+  } else {
+    int slant = o ? o->GetPixelSlant() : 0;
+    r.left = x0 - slant;
+    r.right = x1 + slant;
+  }
+  host.InvalidateDrawRect(r, true);
+  PaintDependents(skip, x0, x1);
+}
+
+void TSignalObj::InvalidateSegments(TSignalObj* skip, double t) {
+  ISignalHost& host = GetSignalHost();
+  TEventIterator r;
+  GetNextEvent(t, r);
+  int right = host.TimeToPixels(r.Valid() ? r.GetMaxTime() : t);
+  TEventIterator p1, p2;
+  GetPrevEvent(r, p1);
+  GetPrevEvent(p1, p2);
+  int left = p2.Valid() ? host.TimeToPixels(p2.GetMinTime()) : 0;
+  Invalidate(skip, left, right);
+}
+
+// ---------------------------------------------------------------------------
+// Pens
+
+void TSignalObj::InitSignalPens() {
+  DeleteSignalPens();
+  TOptions* o = GetOptions();
+  int w = o ? static_cast<int>(o->DefaultStyle.WaveFormThickness) : 1;
+  COLORREF output = o ? o->DefaultStyle.WaveFormColor : RGB(0, 0, 0);
+  COLORREF input = o ? o->DefaultStyle.InputWaveFormColor : RGB(0, 0, 0);
+  COLORREF simulated = o ? o->SimulatedSignalColor : RGB(196, 0, 196);
+  COLORREF notFound = o ? o->SimulatedNotFoundColor : RGB(176, 176, 176);
+  COLORREF difference = o ? o->WaveformDifferenceColor : RGB(255, 0, 0);
+  OutputPen = new TPen(TColor(output), w, PS_SOLID);
+  WeakOutputPen = new TPen(TColor(output), 1, PS_DOT);
+  InputPen = new TPen(TColor(input), w, PS_SOLID);
+  WeakInputPen = new TPen(TColor(input), 1, PS_DOT);
+  SimulatedPen = new TPen(TColor(simulated), w, PS_SOLID);
+  WeakSimulatedPen = new TPen(TColor(simulated), 1, PS_DOT);
+  SimulatedNotFoundPen = new TPen(TColor(notFound), w, PS_SOLID);
+  WaveformDifferencePen = new TPen(TColor(difference), w, PS_SOLID);
+}
+
+void TSignalObj::DeleteSignalPens() {
+  for (TPen** p : {&OutputPen, &WeakOutputPen, &InputPen, &WeakInputPen, &SimulatedPen,
+                   &WeakSimulatedPen, &SimulatedNotFoundPen, &WaveformDifferencePen}) {
+    if (gDefaultPenForCurrentSignal == *p) gDefaultPenForCurrentSignal = nullptr;
+    delete *p;
+    *p = nullptr;
+  }
+}
+
+void TSignalObj::DetermineDefaultPen() {
+  fWatchedPen = IsPliWatched();
+  TPen* pen = nullptr;
+  if (fWatchedPen)
+    pen = AccessHandle ? SimulatedPen : SimulatedNotFoundPen;
+  else if (Contains(Direction, "output"))
+    pen = OutputPen;
+  else if (Contains(Direction, "input"))
+    pen = InputPen;
+  else if (Contains(Direction, "internal"))
+    pen = OutputPen;
+  gDefaultPenForCurrentSignal = pen;
+}
+
+void TSignalObj::SetPenColor(TGD& dc, const TEventIterator* it) {
+  if (it && it->Valid() && IsWeak(it->GetState()))
+    SetWeakPenColor(dc, it);
+  else
+    SetStrongPenColor(dc, it);
+}
+
+void TSignalObj::SetStrongPenColor(TGD& dc, const TEventIterator* it) {
+  TPen* pen;
+  if (fWatchedPen) {
+    pen = AccessHandle ? SimulatedPen : SimulatedNotFoundPen;
+  } else if (Contains(Direction, "inout")) {
+    if (it && it->Valid())
+      pen = it->IsDriven() ? OutputPen : InputPen;
+    else
+      pen = OutputPen;
+  } else {
+    pen = gDefaultPenForCurrentSignal;
+  }
+  if (pen && pen->GetHandle() != dc.GetCurrentObject(OBJ_PEN)) dc.SelectObject(*pen);
+}
+
+void TSignalObj::SetWeakPenColor(TGD& dc, const TEventIterator* it) {
+  TPen* pen;
+  if (fWatchedPen)
+    pen = AccessHandle ? WeakSimulatedPen : SimulatedNotFoundPen;
+  else if (Contains(Direction, "output"))
+    pen = WeakOutputPen;
+  else if (Contains(Direction, "input"))
+    pen = WeakInputPen;
+  else if (it && it->Valid())
+    pen = it->IsDriven() ? WeakOutputPen : WeakInputPen;
+  else
+    pen = WeakOutputPen;
+  if (pen) dc.SelectObject(*pen);
+}
+
+// ---------------------------------------------------------------------------
+// States
+
+bool IsWeak(char s) { return s == 'H' || s == 'L'; }
+bool IsHigh(char s) { return s == 'H' || s == '1'; }
+bool IsLow(char s) { return s == 'L' || s == '0'; }
+
+char ToggleState(char s) {
+  switch (s) {
+    case '0': return '1';
+    case 'H': return 'L';
+    case 'L': return 'H';
+    default: return '0';
+  }
+}
+
+int SignalHasMatchingName(const TSignalObj* row, void* text) {
+  return row && text && row->name == static_cast<const char*>(text);
+}

@@ -1,0 +1,277 @@
+// The row object: defaults, properties and members, bit widths, names,
+// simulation predicates, invalidation and pens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/dcgd.h"
+#include "signal_testhost.h"
+
+namespace {
+
+std::string S(const char* s) { return s ? s : "(null)"; }
+
+class SignalRow : public RowTest {};
+
+TEST_F(SignalRow, DefaultProperties) {
+  diagramProps.AddNoDup("DefaultEdgeLevel", "pos");
+  TSignal s("a", '0');
+  const char* expected[][2] = {
+      {"Clock", ""},
+      {"EdgeLevel", "pos"},
+      {"Set", ""},
+      {"Clear", ""},
+      {"ClockEnable", ""},
+      {"ActiveLowSetClear", ""},
+      {"AsyncSetClear", ""},
+      {"ActiveLowClockEnable", ""},
+      {"VhdlType", ""},
+      {"VerilogType", ""},
+      {"TemporalEquation", "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X"},
+      {"StateEquation", "Hex(Inc(0,2,5))"},
+      {"HighVoltageThreshold", "5"},
+      {"LowVoltageThreshold", "0"},
+  };
+  int i = 0;
+  for (DListIterator<TProp*> it(s.Props); it.NotAtTail(); it.PostInc(), ++i) {
+    ASSERT_LT(i, 14);
+    EXPECT_EQ(S(it.Current()->name), expected[i][0]);
+    EXPECT_EQ(S(it.Current()->value), expected[i][1]) << expected[i][0];
+  }
+  EXPECT_EQ(i, 14);
+  EXPECT_EQ(S(s.GetRadix()), "bin") << "no options object: the radix at creation";
+  EXPECT_EQ(s.GridOptions.EventsPerLine, 1) << "a signal's grid step";
+  EXPECT_EQ(s.GridOptions.Color, RGB(0, 0, 255));
+
+  // An empty "Clock" counts as clocked; "Unclocked" does not.
+  EXPECT_TRUE(s.IsClocked());
+  EXPECT_TRUE(s.IsFlipFlop());
+  s.Props.AddNoDup("Clock", "Unclocked");
+  EXPECT_FALSE(s.IsClocked());
+  EXPECT_FALSE(s.IsFlipFlop());
+  s.Props.AddNoDup("Clock", "clk");
+  s.Props.AddNoDup("EdgeLevel", "high");
+  EXPECT_FALSE(s.IsFlipFlop());
+}
+
+TEST_F(SignalRow, AutomaticNames) {
+  TSignal* a = host.Keep(new TSignal);
+  TSignal* b = host.Keep(new TSignal);
+  EXPECT_EQ(S(a->name), "SIG0");
+  EXPECT_EQ(S(b->name), "SIG1");
+  TSignal spacer("", '0');
+  EXPECT_TRUE(spacer.IsSpacer());
+  EXPECT_FALSE(spacer.NameAlreadyUsed(""));
+  EXPECT_TRUE(spacer.NameAlreadyUsed("SIG1"));
+  EXPECT_EQ(spacer.IsBadName(""), 0) << "a spacer while it has no events";
+  spacer.AddSingleBitEvent('1', 10);
+  EXPECT_EQ(spacer.IsBadName(""), -1);
+  EXPECT_EQ(spacer.IsBadName("a b"), -2);
+}
+
+TEST_F(SignalRow, RenameKeepsNameHash) {
+  TSignal s("old", '0');
+  s.SetName("plain");
+  EXPECT_TRUE(host.hashLog.empty()) << "a row outside the hash";
+  s.hashFlag = 1;
+  s.SetName("new");
+  ASSERT_EQ(host.hashLog.size(), 2u);
+  EXPECT_EQ(host.hashLog[0], "-plain");
+  EXPECT_EQ(host.hashLog[1], "+new");
+  s.hashFlag = 0;
+}
+
+TEST_F(SignalRow, BitWidths) {
+  TSignal s("v", '0');
+  EXPECT_EQ(S(s.GetMSB()), "0");
+  EXPECT_EQ(S(s.GetLSB()), "0");
+  EXPECT_EQ(s.GetBitSize(), 1);
+  EXPECT_FALSE(s.IsNonZeroMSBLSB());
+  s.SetMSB("7");
+  s.SetLSB("0");
+  EXPECT_EQ(s.GetBitSize(), 8);
+  EXPECT_EQ(s.GetIntMsb(), 7);
+  s.SetIntMsb(0);
+  s.SetIntLsb(7);
+  EXPECT_EQ(s.GetBitSize(), 8);
+  EXPECT_EQ(S(s.Props.GetValueOrBlank("LSB")), "7");
+  EXPECT_TRUE(s.IsNonZeroMSBLSB());
+  // A width far beyond the bit text's room only records the new room.
+  s.SetMSB("29999");
+  s.SetLSB("0");
+  EXPECT_EQ(s.GetBitSize(), 30000);
+  EXPECT_EQ(s.BitCapacity, 30001);
+  s.SetMSB(s.GetMSB());  // the property's own text
+  EXPECT_EQ(s.GetIntMsb(), 29999);
+}
+
+TEST_F(SignalRow, PropertiesAndMembers) {
+  TSignal s("p", '0');
+  EXPECT_EQ(S(s.GetVerilogType()), "") << "the option's text (no options object: empty)";
+  delete s.Props.FindAndExtract("VerilogType");
+  EXPECT_EQ(S(s.GetVerilogType()), "DefaultVerilogType");
+  delete s.Props.FindAndExtract("VhdlType");
+  EXPECT_EQ(S(s.GetVhdlType()), "DefaultVhdlType");
+  EXPECT_EQ(S(s.GetVerilogMapping()), "DefaultVerilogMapping");
+  EXPECT_EQ(S(s.GetVhdlMapping()), "DefaultVhdlMapping");
+  s.SetVhdlMapping("m");
+  EXPECT_EQ(S(s.GetVhdlMapping()), "m");
+
+  s.Props.AddNoDup("Setup", "Default");
+  s.Props.AddNoDup("DefaultSetup", "3ns");
+  s.Props.AddNoDup("Hold", "2ns");
+  EXPECT_EQ(S(s.Get("Setup")), "3ns");
+  EXPECT_EQ(S(s.Get("Hold")), "2ns");
+  EXPECT_EQ(S(s.Get("ClockToOutLH")), "");
+  EXPECT_EQ(S(s.GetPropertyValue("None", "fallback")), "fallback");
+
+  EXPECT_FALSE(s.GetDrawAnalog());
+  s.SetDrawAnalog(true);
+  EXPECT_TRUE(s.GetDrawAnalog());
+  EXPECT_EQ(s.GetSizeRatio(), 1);
+  s.SpecifySize(3);
+  EXPECT_EQ(s.GetSizeRatio(), 3);
+
+  s.Props.AddNoDup("SignalActionType", "2");
+  s.Props.AddNoDup("PosTolerance", "1.5");  // a time in display units
+  s.SetDataMembersFromProperties();
+  EXPECT_EQ(s.GetSignalActionType(), 2);
+  EXPECT_DOUBLE_EQ(s.GetPosTolerance(), TFixTime("1.5").GetValue());
+  EXPECT_DOUBLE_EQ(s.GetNegTolerance(), 0.0);
+  EXPECT_TRUE(s.IsPliWatched());
+  EXPECT_TRUE(s.IsLocked());
+  EXPECT_FALSE(s.IsWatchedNowWithGoodHandle());
+  s.SetSignalActionType(0);
+  s.SetPropertiesFromDataMembers();
+  EXPECT_EQ(S(s.Props.GetValueOrBlank("SignalActionType")), "0");
+  EXPECT_FALSE(s.IsLocked());
+  s.Props.AddNoDup("Simulate", "true");
+  EXPECT_TRUE(s.IsSimulated());
+  EXPECT_TRUE(s.IsLocked());
+  s.Props.AddNoDup("NotEditable", "TRUE");
+  EXPECT_FALSE(s.IsEditable());
+}
+
+TEST_F(SignalRow, DriverName) {
+  TSignal s("d", '0');
+  s.SetDirection("output");
+  EXPECT_EQ(S(s.GetVerilogDriverName()), "d");
+  s.SetDirection("inout");
+  EXPECT_EQ(S(s.GetVerilogDriverName()), "d_driver");
+  s.SetName(std::string(1020, 'n').c_str());
+  std::string driver = s.GetVerilogDriverName();
+  EXPECT_EQ(driver.size(), 1023u);
+  EXPECT_EQ(driver, std::string(1020, 'n') + "_dr");
+}
+
+TEST_F(SignalRow, StatesAndHidden) {
+  struct {
+    char in, toggled;
+  } toggles[] = {{'0', '1'}, {'H', 'L'}, {'L', 'H'}, {'1', '0'}, {'Z', '0'}, {'X', '0'}};
+  for (auto t : toggles) EXPECT_EQ(ToggleState(t.in), t.toggled) << t.in;
+  EXPECT_TRUE(IsWeak('H'));
+  EXPECT_FALSE(IsWeak('1'));
+  EXPECT_TRUE(IsHigh('H') && IsHigh('1') && IsLow('L') && IsLow('0'));
+
+  TSignal s("h", '0');
+  EXPECT_FALSE(s.IsHidden());
+  s.Hidden = true;
+  EXPECT_TRUE(s.IsHidden());
+  char name[] = "h";
+  EXPECT_TRUE(SignalHasMatchingName(&s, name));
+}
+
+TEST_F(SignalRow, ExtendedStateThroughRadix) {
+  TSignal* s = host.Keep(new TSignal("bus", '0'));
+  s->SetRadix("hex");
+  s->SetMSB("7");
+  s->AddSmallEvent('V', 10, "1F", 1);
+  TEventIterator it = s->GetFirstEventI();
+  EXPECT_EQ(S(s->GetExState(&it, nullptr)), "1F");
+  EXPECT_EQ(S(s->GetExState(&it, "hex")), "1F");
+  EXPECT_EQ(S(s->GetExState(&it, "dec")), "31");
+  EXPECT_EQ(S(s->GetExState(&it, "bin")), "'b00011111");
+  s->SetExState(&it, "255", "dec");
+  EXPECT_EQ(S(it.GetExStateRaw()), "FF");
+  s->SetExState(&it, "A0", nullptr);
+  EXPECT_EQ(S(it.GetExStateRaw()), "A0");
+}
+
+TEST_F(SignalRow, Invalidation) {
+  TSignal outside("x", '0');
+  outside.Invalidate(nullptr, 0, -1);
+  EXPECT_TRUE(host.invalidated.empty()) << "a row of no list paints nothing";
+
+  TSignal* s = host.Keep(new TSignal("s", '0'));
+  s->Invalidate(nullptr, 10, -1);
+  ASSERT_EQ(host.invalidated.size(), 1u);
+  EXPECT_EQ(host.invalidated[0].left, 0);
+  EXPECT_EQ(host.invalidated[0].right, 640) << "the whole width";
+  EXPECT_EQ(host.invalidated[0].top, 40);
+
+  s->AddSingleBitEvent('1', 100);
+  s->AddSingleBitEvent('0', 200);
+  s->AddSingleBitEvent('1', 300);
+  host.invalidated.clear();
+  s->InvalidateSegments(nullptr, 250);
+  ASSERT_EQ(host.invalidated.size(), 1u);
+  EXPECT_EQ(host.invalidated[0].left, 100) << "from the event two before the next one";
+  EXPECT_EQ(host.invalidated[0].right, 300);
+}
+
+TEST_F(SignalRow, Pens) {
+  TSignalObj::InitSignalPens();
+  ASSERT_NE(TSignalObj::OutputPen, nullptr);
+  std::unique_ptr<TGdiDC> dc = CreateHeadlessScreenDC();
+  TDCGD gd(dc.get());
+  auto current = [&] { return gd.GetCurrentObject(OBJ_PEN); };
+
+  TSignal* s = host.Keep(new TSignal("p", '0'));
+  s->AddSmallEvent('1', 10, nullptr, 1);
+  s->AddSmallEvent('0', 20, nullptr, 0);
+  s->AddSmallEvent('H', 30, nullptr, 0);
+  TEventIterator driven = s->GetEventI(0), undriven = s->GetEventI(1), weak = s->GetEventI(2);
+
+  s->SetDirection("inout");
+  s->DetermineDefaultPen();
+  EXPECT_EQ(gDefaultPenForCurrentSignal, nullptr);
+  s->SetPenColor(gd, &driven);
+  EXPECT_EQ(current(), TSignalObj::OutputPen->GetHandle());
+  s->SetPenColor(gd, &undriven);
+  EXPECT_EQ(current(), TSignalObj::InputPen->GetHandle());
+  s->SetPenColor(gd, &weak);
+  EXPECT_EQ(current(), TSignalObj::WeakInputPen->GetHandle()) << "weak, not driven";
+
+  // A direction of none of the four words: strong edges keep the pen.
+  s->SetDirection("bidir");
+  s->DetermineDefaultPen();
+  gd.SelectObject(*TSignalObj::SimulatedPen);
+  s->SetPenColor(gd, &driven);
+  EXPECT_EQ(current(), TSignalObj::SimulatedPen->GetHandle());
+  s->SetPenColor(gd, &weak);
+  EXPECT_EQ(current(), TSignalObj::WeakInputPen->GetHandle());
+
+  s->SetDirection("input");
+  s->DetermineDefaultPen();
+  EXPECT_EQ(gDefaultPenForCurrentSignal, TSignalObj::InputPen);
+  s->SetDirection("internal");
+  s->DetermineDefaultPen();
+  EXPECT_EQ(gDefaultPenForCurrentSignal, TSignalObj::OutputPen);
+
+  // Watched rows draw in the simulation colours.
+  s->SetSignalActionType(kActionContinuouslySimulated);
+  s->DetermineDefaultPen();
+  EXPECT_EQ(gDefaultPenForCurrentSignal, TSignalObj::SimulatedNotFoundPen);
+  int handle = 0;
+  s->AccessHandle = &handle;
+  s->DetermineDefaultPen();
+  EXPECT_EQ(gDefaultPenForCurrentSignal, TSignalObj::SimulatedPen);
+  s->SetPenColor(gd, &weak);
+  EXPECT_EQ(current(), TSignalObj::WeakSimulatedPen->GetHandle());
+  gd.RestorePen();
+  TSignalObj::DeleteSignalPens();
+  EXPECT_EQ(TSignalObj::OutputPen, nullptr);
+  EXPECT_EQ(gDefaultPenForCurrentSignal, nullptr);
+}
+
+}  // namespace
