@@ -400,6 +400,9 @@ class TOptions {
     void SetParamCellHeight(int pixels) override { fOptions.ParmCellHeight = pixels; }
     void SetDrawWndBackground(COLORREF color) override { fOptions.DrawWndBackColor = color; }
     void ResetFontsAndColors(TDiagramStyle&) override { fOptions.ResetFontsAndColors(); }
+    bool PrintSettingsReadIn(int fieldType, const char* value) override {
+      return fOptions.PrintSettings.ReadIn(fieldType, value);
+    }
 
    private:
     TOptions& fOptions;

@@ -1,0 +1,355 @@
+// Undo and redo over whole-diagram snapshots, driven by a stand-in diagram
+// whose content is one text: each edit changes it, each snapshot holds it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/fileparseimp.h"
+#include "document/undo.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "support/testutil.h"
+
+namespace {
+
+// What the document layer and the shell would do around an undo.
+struct TRecordingUndoHost : IUndoHost {
+  void UnkinkAndRepaint() override { ++repaints; }
+  void SetDirtyFlag(bool d) override {
+    dirty = d;
+    ++dirtySets;
+  }
+  void SetEditMenuItemText(int id, const char* text) override { (id == kCmEditUndo ? undoText : redoText) = text; }
+  void UndoSwitchedOff() override { ++switchedOff; }
+  int repaints = 0, dirtySets = 0, switchedOff = 0;
+  bool dirty = false;
+  std::string undoText, redoText;
+};
+
+class Undo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousHost = SetUndoHost(&host);
+    options = std::make_unique<TOptions>();
+  }
+  void TearDown() override {
+    handler.reset();
+    options.reset();
+    SetUndoHost(previousHost);
+  }
+
+  // A handler over the stand-in diagram, reset at once as the manager does.
+  TUndoHandler& Make(int levels) {
+    options->UndoLevels = levels;
+    handler = std::make_unique<TUndoHandler>();
+    handler->SetSaveCallback([this](std::ostream& os, TFileType type, bool full) {
+      ++saves;
+      EXPECT_EQ(type, kFileTiming);
+      EXPECT_TRUE(full);
+      os << "Veduvi Duvidid Evavov v7.0b - Output File\n\n//" << content << "\n" << padding;
+    });
+    handler->SetLoadCallback([this](std::istream& in) {
+      ++loads;
+      std::string header, empty, line;
+      std::getline(in, header);
+      std::getline(in, empty);
+      std::getline(in, line);
+      content = line.substr(2);
+      if (onLoad) onLoad();
+      return loadResult;
+    });
+    handler->ResetHandler();
+    return *handler;
+  }
+
+  // Runs a script: "e" edits (the content becomes E1, E2, ...), "u" undo,
+  // "r" redo, "s" save (the document marked not modified), "n" a new
+  // diagram never saved, "x" a reset of the ring.
+  void Run(const std::string& script) {
+    for (char c : script) switch (c) {
+        case 'e':
+          content = "E" + std::to_string(++edits);
+          handler->SaveAction(("Edit " + std::to_string(edits)).c_str());
+          host.dirty = true;  // the editing command marks the document
+          break;
+        case 'u': handler->Undo(); break;
+        case 'r': handler->Redo(); break;
+        case 's':
+          host.dirty = false;
+          handler->SetCurrentStreamAsUndirty();
+          break;
+        case 'n': handler->SetNullStreamAsUndirty(); break;
+        case 'x': handler->ResetHandler(); break;
+        case ' ': break;
+        default: FAIL() << "bad script letter " << c;
+      }
+  }
+  int UndosPossible() {
+    int n = 0;
+    while (handler->CanUndo() && n < 1000) {
+      handler->Undo();
+      ++n;
+    }
+    return n;
+  }
+
+  TRecordingUndoHost host;
+  IUndoHost* previousHost = nullptr;
+  std::unique_ptr<TOptions> options;
+  std::unique_ptr<TUndoHandler> handler;
+  kv::TScriptedMessageBoxes boxes;
+  std::string content = "E0";
+  std::string padding;  // extra snapshot text, for the size limits
+  int edits = 0, saves = 0, loads = 0;
+  bool loadResult = true;
+  std::function<void()> onLoad;
+};
+
+TEST_F(Undo, EditSequences) {
+  struct Case {
+    int levels;
+    const char* script;
+    const char* content;  // after the script
+    bool canUndo, canRedo;
+    int undosLeft;  // how many undos are possible after the script
+  } cases[] = {
+      {1, "ee", "E2", true, false, 1},          // three slots: one undo, not two
+      {1, "eeu", "E1", false, true, 0},
+      {2, "eee", "E3", true, false, 2},
+      {20, "eeeeeeeeeeeeeeeeeeeeeeeee", "E25", true, false, 20},  // 25 edits
+      {20, "eeeeeeeeeeeeeeeeeeeeeeeeeuuuuuuuuuuuuuuuuuuuu", "E5", false, true, 0},
+      {3, "eeuu", "E0", false, true, 0},
+      {3, "eeuur", "E1", true, true, 1},
+      {3, "eeuurr", "E2", true, false, 2},
+      {3, "eeuue", "E3", true, false, 1},       // the edit drops the redo chain
+      {3, "eeuuer", "E3", true, false, 1},      // so redo does nothing
+      {3, "eex", "E2", false, false, 0},        // a reset starts over
+      {0, "ee", "E2", false, false, 0},         // no levels: nothing to undo
+  };
+  for (const Case& c : cases) {
+    content = "E0";
+    edits = 0;
+    Make(c.levels);
+    EXPECT_EQ(handler->SlotCount(), std::max(c.levels, 0) + 2);
+    Run(c.script);
+    std::string where = std::to_string(c.levels) + " levels, " + c.script;
+    EXPECT_EQ(content, c.content) << where;
+    EXPECT_EQ(handler->CanUndo(), c.canUndo) << where;
+    EXPECT_EQ(handler->CanRedo(), c.canRedo) << where;
+    EXPECT_EQ(UndosPossible(), c.undosLeft) << where;
+  }
+}
+
+TEST_F(Undo, UndoAndRedoBeyondTheEndsDoNothing) {
+  Make(5);
+  int before = loads;
+  Run("uur");
+  EXPECT_EQ(loads, before);
+  EXPECT_EQ(content, "E0");
+  Run("eurr");
+  EXPECT_EQ(content, "E1");
+  EXPECT_FALSE(handler->CanRedo());
+}
+
+TEST_F(Undo, ModifiedStateFollowsTheContent) {
+  struct Case {
+    int levels;
+    const char* script;
+    bool dirty;  // the flag after the last undo or redo
+  } cases[] = {
+      {5, "eseu", false},   // back to the saved state
+      {5, "eseuu", true},   // beyond it
+      {5, "eseur", true},
+      {5, "esur", false},   // forward to the saved state
+      {5, "eu", true},      // never saved
+      {5, "seu", false},    // a saved diagram before the edit
+      {5, "neu", true},     // a new diagram: every undo leaves it modified
+      {5, "sxeu", false},   // marked not modified, then reset (opening a file)
+      {5, "nxeu", true},
+      // The saved state's slot is written over by a later edit: the state
+      // in that slot is a different one and counts as modified.
+      {2, "esueur", true},
+      {2, "esueu", true},
+  };
+  for (const Case& c : cases) {
+    content = "E0";
+    edits = 0;
+    Make(c.levels);
+    host.dirty = false;
+    Run(c.script);
+    std::string where = std::to_string(c.levels) + " levels, " + c.script;
+    EXPECT_EQ(host.dirty, c.dirty) << where;
+    EXPECT_EQ(handler->IsCurrentStreamDirty(), c.dirty) << where;
+  }
+}
+
+TEST_F(Undo, EditMenuTexts) {
+  Make(20);
+  EXPECT_EQ(host.undoText, "Undo \tCtrl+Z");
+  EXPECT_EQ(host.redoText, "Redo \tCtrl+Y");
+  content = "hidden";
+  handler->SaveAction("Hide Signals");
+  EXPECT_EQ(host.undoText, "Undo Hide Signals\tCtrl+Z");
+  EXPECT_EQ(host.redoText, "Redo \tCtrl+Y");
+  content = "moved";
+  handler->SaveAction("Move Edge");
+  handler->Undo();
+  EXPECT_EQ(host.undoText, "Undo Hide Signals\tCtrl+Z");
+  EXPECT_EQ(host.redoText, "Redo Move Edge\tCtrl+Y");
+  handler->Undo();
+  EXPECT_EQ(host.undoText, "Undo \tCtrl+Z");
+  EXPECT_EQ(host.redoText, "Redo Hide Signals\tCtrl+Y");
+  EXPECT_EQ(handler->UndoMenuText(), TMyString(host.undoText.c_str()));
+  EXPECT_EQ(host.repaints, 2);
+}
+
+TEST_F(Undo, SnapshotsTakenDuringARestoreAreIgnored) {
+  // Reading a snapshot back can run commands that record a snapshot of
+  // their own (a PROJECT block with another base time unit).
+  Make(5);
+  Run("eee");
+  onLoad = [this] { handler->SaveAction("Set Base Time Unit"); };
+  int savesBefore = saves;
+  Run("uur");
+  EXPECT_EQ(saves, savesBefore);
+  EXPECT_EQ(content, "E2");
+  EXPECT_TRUE(handler->CanRedo());
+  Run("r");
+  EXPECT_EQ(content, "E3");
+  onLoad = nullptr;
+  EXPECT_EQ(UndosPossible(), 3);
+}
+
+TEST_F(Undo, ASnapshotThatCannotBeReadLeavesTheDiagramModified) {
+  Make(5);
+  Run("esu");
+  loadResult = false;
+  Run("r");
+  EXPECT_TRUE(host.dirty) << "whatever the reader made of it is no saved state";
+}
+
+TEST_F(Undo, TheSnapshotReadsThroughTheNativeReader) {
+  Make(5);
+  std::string seen;
+  handler->SetLoadCallback([&seen](std::istream& in) {
+    TFileParseImp reader;
+    if (!reader.OpenFromStream(in)) return false;
+    bool ok = reader.Parse();
+    reader.CloseWithoutDeleting();
+    in.clear();
+    in.seekg(0);
+    std::getline(in, seen);
+    return ok;
+  });
+  Run("eu");
+  EXPECT_EQ(seen, "Veduvi Duvidid Evavov v7.0b - Output File");
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(Undo, ASnapshotTooLargeSwitchesUndoOff) {
+  // The stand-in writes 50 bytes of header and an "//E1\n" line; the buffer
+  // holds the text and its NUL, or the snapshot is too large.
+  const std::size_t text = std::string("Veduvi Duvidid Evavov v7.0b - Output File\n\n//E1\n").size();
+  struct Case {
+    std::size_t bufferBytes;
+    bool fits;
+  } cases[] = {{text + 1, true}, {text, false}, {text - 1, false}};
+  for (const Case& c : cases) {
+    boxes.Clear();
+    host.switchedOff = 0;
+    content = "E0";
+    edits = 0;
+    options->MultipleUndoSwitchedOff = false;
+    options->MultipleUndoAvailable = true;
+    options->UndoBufferBytes = text + 1;  // the reset snapshot "//E0" fits
+    Make(20);
+    options->UndoBufferBytes = c.bufferBytes;
+    Run("e");
+    std::string where = "buffer of " + std::to_string(c.bufferBytes) + " for " + std::to_string(text);
+    EXPECT_EQ(GetBigHolder()->GetBufferSize(), c.bufferBytes) << where;
+    EXPECT_EQ(handler->CanUndo(), c.fits) << where;
+    EXPECT_EQ(handler->IsSwitchedOff(), !c.fits) << where;
+    EXPECT_EQ(options->MultipleUndoSwitchedOff, !c.fits) << where;
+    EXPECT_EQ(options->MultipleUndoAvailable, c.fits) << where;
+    EXPECT_EQ(host.switchedOff, c.fits ? 0 : 1) << where;
+    if (c.fits) {
+      EXPECT_TRUE(boxes.Shown().empty()) << where;
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u) << where;
+    EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Diagram size is too large for undo buffer.  Multiple undo has been disabled.\n"
+              "Multiple undo can be reenabled by increasing undo buffer size and setting\n"
+              "Undo Levels to a non-zero value in Options/Design Preferences.");
+    EXPECT_EQ(boxes.Shown()[0].flags & kv::MB_ICONMASK, kv::MB_ICONEXCLAMATION);
+    // Switched off: nothing more is recorded or restored until it is rebuilt.
+    int savesBefore = saves, loadsBefore = loads;
+    Run("eurx");
+    EXPECT_EQ(saves, savesBefore) << where;
+    EXPECT_EQ(loads, loadsBefore) << where;
+    EXPECT_FALSE(handler->CanUndo());
+    EXPECT_FALSE(handler->CanRedo());
+  }
+}
+
+TEST_F(Undo, OneWarningForAVeryLargeDiagramAfterEachReset) {
+  options->UndoBufferBytes = 2 * 1048576;
+  padding.assign(1024001, 'x');
+  Make(5);
+  EXPECT_TRUE(boxes.Shown().empty()) << "the reset snapshot never warns";
+  Run("e");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text,
+            "Diagram size is very large (over 1MB).  You can improve program performance by\n"
+            "disabling multiple undo (set Undo Levels to 0 in Options/Design Preferences).");
+  EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
+  Run("ee");
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_TRUE(handler->CanUndo()) << "undo stays on";
+  Run("x");
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  Run("e");
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+  Run("u");
+  EXPECT_EQ(content, "E3");
+}
+
+TEST_F(Undo, TransferBufferFollowsTheOptions) {
+  options->UndoBufferBytes = 3 * 1048576;
+  Make(1);
+  ASSERT_NE(GetBigHolder(), nullptr);
+  EXPECT_EQ(GetBigHolder()->GetBufferSize(), 3u * 1048576u);
+  THoldBigMemoryStream h(8);
+  h.GetOStream() << "12345678";
+  EXPECT_FALSE(h.Overflowed());
+  EXPECT_EQ(h.GetWrittenCount(), 8u);
+  h.GetOStream() << "9";
+  EXPECT_TRUE(h.Overflowed());
+  EXPECT_EQ(std::string(h.GetBuffer(), 8), "12345678");
+  h.ResizeBuffer(16);
+  EXPECT_EQ(h.GetBufferSize(), 16u);
+  EXPECT_FALSE(h.Overflowed());
+  EXPECT_EQ(h.GetWrittenCount(), 0u);
+}
+
+TEST_F(Undo, CreatedThroughTheFreeFunctions) {
+  options->UndoLevels = 4;
+  IUndoHandler* h = CreateUndoHandler();
+  EXPECT_FALSE(h->CanUndo()) << "nothing before the first reset";
+  h->SaveAction("ignored");
+  h->Undo();
+  h->ResetHandler();
+  h->SaveAction("Add Signal");
+  EXPECT_TRUE(h->CanUndo());
+  DeleteUndoHandler(h);
+  DeleteUndoHandler(nullptr);
+}
+
+}  // namespace
