@@ -1,6 +1,7 @@
 #include "model/signals/signalhost.h"
 
 #include "model/events/eventiterator.h"
+#include "model/signals/bus.h"
 
 ISignalHost::~ISignalHost() = default;
 
@@ -12,7 +13,9 @@ void ISignalHost::ForEachRow(const std::function<void(TSignalObj*)>&) {}
 bool ISignalHost::AddReadRow(TSignal*, TFileParse&) { return false; }
 
 void ISignalHost::RemoveEventForUndo(TSignal&, TEventIterator& it) { it.ExtractF(); }
-void ISignalHost::AddSignalToBus(TBus*, TSignal*) {}
+void ISignalHost::AddSignalToBus(TBus* bus, TSignal* member) {
+  if (bus && member) bus->AppendMember(member);
+}
 void ISignalHost::InvalidateBusRow(TBus*, TSignalObj*, int, int) {}
 
 bool ISignalHost::IsHiddenAfterFiltering(int, const char*) { return false; }

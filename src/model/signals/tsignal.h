@@ -168,6 +168,11 @@ class TSignalObj : public THashable, public TExprOwner {
   virtual bool BindEventsIfBus() { return true; }
   virtual void UnbindEventsIfBus() {}
   virtual void AlignEventsIfBus() {}
+  // The bus forms: the member edges at time t are chained with zero delays,
+  // freed of them, or pulled onto t (by their minimum or maximum time).
+  virtual bool BindEventsIfBus(double t) { (void)t; return true; }
+  virtual void UnbindEventsIfBus(double t) { (void)t; }
+  virtual void AlignEventsIfBus(double t, bool useMin) { (void)t, (void)useMin; }
   virtual void ClearRedEvents() = 0;
   virtual void DeleteSegment(double t0, double t1) = 0;
   virtual void AddNeededObjects(TParmList* parms, TParmDataList* datas, TSigObjList* rows) = 0;

@@ -1,0 +1,124 @@
+#pragma once
+// What the timing parameters need of the windows, dialogs and libraries
+// around them.
+//
+// Parameters tell the parameter table about changed, added and removed
+// values, ask the library list for values, ask the selection which
+// instance is selected, map times and rows to pixels, repaint parts of the
+// drawing window and ask the delay correlation for distances.  Those live
+// above the model, so parameters reach them through this host.  The
+// program installs a host that forwards to the real windows; the default
+// one knows no windows, no libraries and no selection: it maps times and
+// rows through the rows host, finds the correlation groups of the active
+// diagram's list, and records nothing.  That is enough for values and
+// instances to be made, edited, read and written without any window.
+//
+// The options (GetOptions) are read through the functions at the end, which
+// answer the factory defaults while no options object exists.
+#include "core/dlist.h"
+#include "platform/gdiclass.h"
+
+class TParm;
+class TParmData;
+class TParmDataList;
+class TCorrelationGroup;
+class TSmartEvent;
+class TSigObjIterator;
+class TLibList;
+
+class IParmHost {
+ public:
+  IParmHost() = default;
+  virtual ~IParmHost();
+  IParmHost(const IParmHost&) = delete;
+  IParmHost& operator=(const IParmHost&) = delete;
+
+  // --- Parameter table ----------------------------------------------------
+  // Repaints the cell of the value's row: column 0 name, 1 minimum, 2
+  // maximum, 4 comment; setups and holds pass 3 (their margins).
+  virtual void ParmDataChanged(TParmData* value, int column) { (void)value, (void)column; }
+  // A visible value was added (the table adds its row).
+  virtual void VisibleParmDataAdded() {}
+  // The instance's row becomes the current cell.
+  virtual void SetCurCellPt(TParm* parm) { (void)parm; }
+  // The message for a naming error code of TParmData::IsBadName.
+  virtual void NameErrorMessages(int code) { (void)code; }
+  // A value was removed.
+  virtual void ParmDataDeleted(TParmData* value) { (void)value; }
+  // The whole table repaints.
+  virtual void RepaintGrid() {}
+
+  // --- Libraries and correlation groups -----------------------------------
+  // The library value of that name, marked as referenced by the diagram;
+  // null when no open library holds one.  `libs` is the library list to
+  // search (null: the diagram's).
+  virtual TParmData* ReferenceParmData(TLibList* libs, const char* name) {
+    (void)libs, (void)name;
+    return nullptr;
+  }
+  // Copies a library value into the active diagram's value list and answers
+  // the copy.
+  virtual TParmData* CopyReferenceParmToProject(TParmData* libValue);
+  // The active diagram's correlation group of that name (byte-wise), or null.
+  virtual TCorrelationGroup* FindCorGroup(const char* name);
+
+  // --- Selection ----------------------------------------------------------
+  // The selected instance while the selection is valid, else null.
+  virtual TParm* GetValidSelectedParm() { return SelectedParm; }
+
+  // --- Drawing window -----------------------------------------------------
+  // The end of the drawing window's horizontal range (base units).
+  virtual double GetMaxTime();
+  virtual int TimeToPixels(double t);
+  // The top pixel row of the cursor's row.
+  virtual int SignalsToPixels(const TSigObjIterator& row);
+  virtual TRect GetClientRect();
+  virtual void InvalidateRect(const TRect& rect, bool erase) { (void)rect, (void)erase; }
+  virtual void InvalidateDrawWnd(bool erase) { (void)erase; }
+  // True when the time range lies wholly in a compressed part of the axis.
+  virtual bool IsRangeCompressed(double from, double to) {
+    (void)from, (void)to;
+    return false;
+  }
+  // The height in pixels of one parameter level.
+  virtual int GetParmLevelHeight() { return ParmLevelHeight; }
+  // The pixel width of a label (kind 1 plain, 2 rich text) in the
+  // parameter font.
+  virtual int MeasureLabel(const char* text, unsigned kind);
+  // Whether the display filters hide the name (kind 2: a parameter).
+  virtual bool IsHiddenAfterFiltering(int kind, const char* name);
+
+  // --- Delay correlation --------------------------------------------------
+  // The minimum and maximum of (first edge's time - second edge's time),
+  // negated and swapped when negate is set, from the correlation of the
+  // delay chains above the two edges; false when it gives no answer.
+  virtual bool CorrelateDistance(TParm* parm, TSmartEvent* first, TSmartEvent* second, bool negate,
+                                 double& dmin, double& dmax) {
+    (void)parm, (void)first, (void)second, (void)negate, (void)dmin, (void)dmax;
+    return false;
+  }
+
+  // What the default host answers.
+  TParm* SelectedParm = nullptr;
+  int ParmLevelHeight = 16;
+};
+
+// The host in force (never null: the default one until another is set).
+IParmHost& GetParmHost();
+// Installs a host (null: the default one again) and answers the previous
+// one (null when it was the default).  The host must outlive its
+// installation.
+IParmHost* SetParmHost(IParmHost* host);
+
+// --- Options the parameters read (factory defaults without options) ------
+bool OptSmartParameterSharing();   // "Smart Parameter Sharing"
+bool OptWarnOnDuplicateParameters();  // "Warn On Duplicate Parameters"
+bool OptRedParms();                // "Red Parms"
+bool OptShowCriticalPaths();       // PROJECT "Visible" CRITICALPATHS
+bool OptShowDelays();              // "DELAYS"
+bool OptShowSetups();              // "SETUPS"
+bool OptShowHolds();               // "HOLDS"
+bool OptShowSamples();             // "SAMPLES"
+int OptDefDelayRule();             // PROJECT "DefDelayRule"
+int OptRTFSupport();               // "RTFSupport"
+bool OptPlaceLower();              // constraints drawn in the lower row

@@ -1,0 +1,106 @@
+#pragma once
+// Attachables: annotations (text objects and time markers) whose place
+// follows something in the waveform: a time, an edge of a row, the segment
+// an edge begins, or a row.
+//
+// An edge-anchored object is registered in its edge's attachable list, so
+// a moved edge carries it along; re-anchoring first unregisters it.  The
+// ATTACH line records the anchor inside the kinds' own records.
+#include <iosfwd>
+
+#include "core/dlist.h"
+#include "core/dlistiter.h"
+#include "model/parameters/smartevent.h"
+#include "platform/gdiclass.h"
+
+class TGD;
+class TFileParse;
+class TSignalObj;
+
+enum TAttachment : std::int32_t {
+  AttachedToTime = 0,
+  AttachedToEdge = 1,
+  AttachedToSegment = 2,
+  AttachedToSignal = 3,
+};
+
+class TAttachable {
+ public:
+  TAttachable();
+  // A copy of *se as the anchor, of that kind; not registered with the edge.
+  TAttachable(TSmartEvent* se, POINT pt, TAttachment kind);
+  // Every field but OldPaintRect; a smart event of its own.
+  TAttachable(const TAttachable& other);
+  TAttachable& operator=(const TAttachable&) = delete;
+  // Neither unregisters from the edge nor leaves a list.
+  virtual ~TAttachable();
+
+  // --- Changes ----------------------------------------------------------------
+  virtual void SetY(int y);
+  virtual void Move(int x, int y);
+  virtual void MoveToTime(double t, int y);
+  virtual TRect& CalcPaintRect() { return PaintRect; }
+  virtual TRect& GetSelectRect() { return PaintRect; }
+  virtual void Show(TGD&, double, double, int) {}
+  virtual bool IsEndDiagramMarker() const { return false; }
+  // 3 a text object, 5 a time marker.
+  virtual int GetSelType() const { return 0; }
+  virtual void printOn(std::ostream&) {}
+  virtual bool readFrom(TFileParse&) { return false; }
+
+  // --- Queries ----------------------------------------------------------------
+  // For a segment anchor: the time of the edge that begins the segment.
+  double GetTime() const;
+  int GetYPixelOffset() const;
+  bool IsMarker() const { return GetSelType() == 5; }
+  bool IsAttachedTo(const TSignalObj* row) const;
+  bool IsEdgeAnchored() const { return Attachment == AttachedToEdge || Attachment == AttachedToSegment; }
+
+  // --- Re-anchoring -------------------------------------------------------------
+  void FixToTime();
+  void FixToSignal();
+  void FixToSmartEvent(TSmartEvent* se, TAttachment kind);
+  // Unregisters from the edge (edge anchors), then leaves the active
+  // diagram's attachable list and is destroyed; not in the list: nothing.
+  void Delete();
+
+  // --- The ATTACH line ----------------------------------------------------------
+  void printAttachment(std::ostream& out);
+  bool AttachTo(TFileParse& fp);
+
+  // --- Data ---------------------------------------------------------------------
+  TSmartEvent* SmartEvent = nullptr;  // owned, never null
+  double YOffset = 0.0;               // slots
+  double Time = 0.0;
+  double RelativeTime = 0.0;
+  std::int32_t RelativePixel = 0;
+  TAttachment Attachment = AttachedToTime;
+  bool Hidden = false;
+  TRect OldPaintRect{0, 0, 0, 0};
+  TRect PaintRect{0, 0, 0, 0};
+  TRect SelectRect{0, 0, 0, 0};
+  long long SavedEventNumber = -1;
+
+ private:
+  void UnregisterFromEdge();
+};
+
+int operator==(TAttachable& a, TAttachable& b);
+
+class TAttachableList : public DList<TAttachable*> {
+ public:
+  // The drawing pass: every object that does not lie wholly inside one
+  // compressed stretch and whose row is not hidden by the display filters.
+  void Show(TGD& gd, double t0, double t1, int bottom);
+};
+
+class TAttachableIterator : public DListIterator<TAttachable*> {
+ public:
+  TAttachableIterator() = default;
+  explicit TAttachableIterator(TAttachableList& list) : DListIterator<TAttachable*>(list) {}
+  TAttachable* PreIncSkipHid();
+  TAttachable* PostIncSkipHid();
+  TAttachable* PreDecSkipHid();
+  TAttachable* PostDecSkipHid();
+  TAttachable* GoNextValidSkipHid();
+};

@@ -1,0 +1,342 @@
+// Drawing a group bus.
+//
+// The bus's edges are the openings (min times) and closings (max times) of
+// its members' event windows.  They are found in time order by sweeping one
+// cursor per member (each member's DrawCursor), which stays where the last
+// search left it, so a sweep over the visible span touches each member
+// event a few times instead of searching every member from its start for
+// every edge.  Runs of edges closer than a pixel become one black bar.
+#include <cstdlib>
+#include <string>
+
+#include "graphics/gd.h"
+#include "model/signals/bus.h"
+#include "model/signals/radix.h"
+#include "model/signals/rowshost.h"
+#include "model/signals/siglist.h"
+#include "model/signals/style.h"
+#include "options/options.h"
+
+namespace {
+
+constexpr double kFarFuture = 281474976710656.0;  // 2^48
+constexpr int kNoRun = -10000;
+
+// The levels of a bus row within its first slot: high (y1), low (y0) and
+// the middle (yz), as the clock row has them.
+struct TBusLevels {
+  int y0;
+  int y1;
+  int yz;
+};
+
+TBusLevels LevelsAt(int top) {
+  const int slot = GetRowsHost().GetSlotHeight();
+  const int margin = slot >= 12 ? 4 : 1;
+  TBusLevels l;
+  l.y1 = top + margin;
+  l.y0 = top + slot - margin;
+  if (l.y0 <= l.y1) l.y0 = l.y1 + 1;
+  l.yz = (l.y0 + l.y1) / 2;
+  return l;
+}
+
+// The bus row being drawn: its top pixel (the edge functions take it as y).
+int RowTop(int y) { return y; }
+
+double PixelWidthToTime(int pixels) {
+  IRowsHost& host = GetRowsHost();
+  return host.PixelsToTime(pixels) - host.PixelsToTime(0);
+}
+
+int SlantPixels(bool vertical) {
+  const TDiagramStyle* style = GetDiagramStyle();
+  return style->SlantedEdges && !vertical ? style->PixelSlant : 0;
+}
+
+// Selects the null pen and the gray brush for shading, and puts back what
+// was selected before when it goes.
+class TShading {
+ public:
+  explicit TShading(TGD& gd)
+      : fGd(gd), fPen(gd.GetCurrentObject(OBJ_PEN)), fBrush(gd.GetCurrentObject(OBJ_BRUSH)) {
+    gd.SelectStockObject(NULL_PEN);
+    gd.SelectStockObject(GRAY_BRUSH);
+  }
+  ~TShading() {
+    fGd.SelectObject(TPen(static_cast<HPEN>(fPen)));
+    fGd.SelectObject(TBrush(static_cast<HBRUSH>(fBrush)));
+  }
+  TShading(const TShading&) = delete;
+  TShading& operator=(const TShading&) = delete;
+
+ private:
+  TGD& fGd;
+  HGDIOBJ fPen;
+  HGDIOBJ fBrush;
+};
+
+void Triangle(TGD& gd, TPoint a, TPoint b, TPoint c) {
+  const TPoint p[3] = {a, b, c};
+  gd.Polygon(p, 3);
+}
+
+void Quad(TGD& gd, TPoint a, TPoint b, TPoint c, TPoint d) {
+  const TPoint p[4] = {a, b, c, d};
+  gd.Polygon(p, 4);
+}
+
+// A valid segment is the two level lines; an X segment is shaded between
+// them as well.
+void DrawBusSegment(TGD& gd, int x0, int x1, int top, char state) {
+  if (x1 < x0) return;
+  const TBusLevels l = LevelsAt(top);
+  if (state == 'X') {
+    TShading shade(gd);
+    Quad(gd, TPoint(x0, l.y1), TPoint(x0, l.y0), TPoint(x1, l.y0), TPoint(x1, l.y1));
+  }
+  gd.MoveTo(x0, l.y1);
+  gd.LineTo(x1, l.y1);
+  gd.MoveTo(x0, l.y0);
+  gd.LineTo(x1, l.y0);
+}
+
+void DrawBlackBar(TGD& gd, int x0, int x1, int top) {
+  const TBusLevels l = LevelsAt(top);
+  TBrush black(static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  gd.FillRect(x0, l.y1, x1 + 1, l.y0 + 1, black);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Edge shapes
+
+void DrawMinBusEdge(TGD& gd, int y, double t, TBusDrawState before, TBusDrawState after, bool vertical) {
+  const int slant = SlantPixels(vertical);
+  const int x = GetRowsHost().TimeToPixels(t);
+  const int xl = x - slant, xr = x + slant;
+  const TBusLevels l = LevelsAt(RowTop(y));
+  if (before == kBusDrawAllX || after == kBusDrawAllX) {
+    TShading shade(gd);
+    if (before == kBusDrawAllX) Triangle(gd, TPoint(x, l.yz), TPoint(xl, l.y0), TPoint(xl, l.y1));
+    if (after == kBusDrawAllX) Triangle(gd, TPoint(x, l.yz), TPoint(xr + 1, l.y0), TPoint(xr + 1, l.y1));
+  }
+  gd.MoveTo(xl, l.y1);
+  gd.LineTo(xr, l.y0);
+  gd.MoveTo(xl, l.y0);
+  gd.LineTo(xr, l.y1);
+  gd.MoveTo(x, l.y1);
+}
+
+void DrawMaxBusEdge(TGD& gd, int y, double t, TBusDrawState before, TBusDrawState after, bool vertical) {
+  const int slant = SlantPixels(vertical);
+  const int x = GetRowsHost().TimeToPixels(t);
+  const int xl = x - slant, xr = x + slant;
+  const TBusLevels l = LevelsAt(RowTop(y));
+  if (before == kBusDrawAllX || after == kBusDrawAllX) {
+    TShading shade(gd);
+    if (before == kBusDrawAllX) Quad(gd, TPoint(xl, l.y1), TPoint(xl, l.y0), TPoint(x, l.y0), TPoint(x, l.y1));
+    if (after == kBusDrawAllX)
+      Quad(gd, TPoint(x, l.y1), TPoint(x, l.y0), TPoint(xr + 1, l.y0), TPoint(xr + 1, l.y1));
+  }
+  gd.MoveTo(xl, l.y1);
+  gd.LineTo(xr, l.y1);
+  gd.MoveTo(xl, l.y0);
+  gd.LineTo(xr, l.y0);
+  gd.MoveTo(x, l.y1);
+  gd.LineTo(x, l.y0);
+}
+
+// ---------------------------------------------------------------------------
+// Edge searches
+
+double TBus::GetNextEdge(double t, TSigIterator& owner, TEventIterator& edge, bool& isMin) {
+  double best = kFarFuture;
+  bool taken = false;
+  TSigIterator last(Members);
+  for (TSigIterator it(Members); it.NotAtTail(); it.PostInc()) {
+    TSignal* m = it.Current();
+    TEventIterator& c = m->DrawCursor;
+    if (c.IsAttachedTo() != &m->Events) c = m->Events.peekHead();
+    if (!c.NotAtHead()) c.GoNext();
+    while (c.Valid() && c.GetMaxTime() <= t) c.GoNext();
+    last = it;
+    if (!c.Valid() || !(c.GetMinTime() < best)) continue;
+    if (c.GetMinTime() > t) {
+      isMin = true;
+      best = c.GetMinTime();
+    } else if (c.GetMaxTime() < best) {
+      isMin = false;
+      best = c.GetMaxTime();
+    } else {
+      continue;
+    }
+    owner = it;
+    edge = c;
+    taken = true;
+  }
+  if (!taken && last.NotAtTail()) {
+    owner = last;
+    edge = last.Current()->DrawCursor;
+  }
+  return best;
+}
+
+double TBus::GetPrevEdge(double t, TSigIterator& owner, TEventIterator& edge, bool& isMin) {
+  double best = 0.0;
+  bool taken = false;
+  for (TSigIterator it(Members); it.NotAtTail(); it.PostInc()) {
+    TSignal* m = it.Current();
+    TEventIterator& c = m->DrawCursor;
+    if (c.IsAttachedTo() != &m->Events) c = m->Events.peekHead();
+    if (!c.NotAtTail() && !m->Events.isEmpty()) c = m->Events.peekTail();
+    while (c.Valid() && c.GetMinTime() >= t) c.GoPrev();
+    if (!c.Valid() || !(c.GetMaxTime() > best)) continue;
+    if (c.GetMaxTime() < t) {
+      isMin = false;
+      best = c.GetMaxTime();
+    } else if (c.GetMinTime() > best) {
+      isMin = true;
+      best = c.GetMinTime();
+    } else {
+      continue;
+    }
+    owner = it;
+    edge = c;
+    taken = true;
+  }
+  if (!taken) {
+    TSigIterator first(Members);
+    if (first.NotAtTail()) {
+      owner = first;
+      edge = first.Current()->DrawCursor;
+    }
+  }
+  return best;
+}
+
+bool TBus::IsSlanted(double t) {
+  const TDiagramStyle* style = GetDiagramStyle();
+  if (!style->SlantedEdges) return false;
+  const double s = PixelWidthToTime(style->PixelSlant);
+  TSigIterator owner;
+  TEventIterator edge;
+  bool isMin = true;
+  const double prev = GetPrevEdge(t, owner, edge, isMin);
+  const double next = GetNextEdge(t, owner, edge, isMin);
+  return prev + s < t - s && t + s < next - s;
+}
+
+// ---------------------------------------------------------------------------
+// Value text
+
+void TBus::ShowState(TGD& gd, int y, double tA, double tB) {
+  const int n = GetBusSize();
+  if (n == 0) return;
+  TStateVector v(n);
+  GetStateAtTime(tB, v);
+  char* bits = nullptr;
+  v.GetBinary(&bits);
+  TMyString text;
+  if (GetRadixType() == RADIX_REAL) {
+    double low = std::atof(Props.GetValueOrDefault("LowVoltageThreshold"));
+    double high = std::atof(Props.GetValueOrDefault("HighVoltageThreshold"));
+    BinaryToVoltage(n, low, high, bits, text);
+  } else {
+    ConvertRawToExState(n, bits, Radix, GetRadixType(), text);
+  }
+  delete[] bits;
+  IRowsHost& host = GetRowsHost();
+  const int xA = host.TimeToPixels(tA);
+  const int xB = host.TimeToPixels(tB);
+  // Only a segment wider than the text is worth measuring.
+  if (xB - xA <= 2) return;
+  TSize size;
+  gd.GetTextExtent(text, text.Len(), size);
+  if (xB - xA <= size.cx) return;
+  const TOptions* options = GetOptions();
+  const int height = options ? options->SignalHeight : host.GetSlotHeight();
+  const int mode = gd.SetBkMode(TRANSPARENT);
+  gd.ExtTextOutA((xA + xB - size.cx) / 2, y + static_cast<int>((height - size.cy) / 2.0 + 0.5), 0, nullptr,
+                 text, text.Len(), nullptr);
+  gd.SetBkMode(mode);
+}
+
+// ---------------------------------------------------------------------------
+// The row
+
+void TBus::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
+  (void)GetSizeRatio();
+  if ((Members.getItemsInContainer() == 0)) return;
+  IRowsHost& host = GetRowsHost();
+  TDiagramStyle* style = GetDiagramStyle();
+
+  const HGDIOBJ previousPen = gd.GetCurrentObject(OBJ_PEN);
+  const HGDIOBJ previousFont = gd.GetCurrentObject(OBJ_FONT);
+  DetermineDefaultPen();
+  SetPenColor(gd, &NULL_EVENT_ITERATOR);
+  if (HFONT f = style->GetDefaultHFont()) gd.SelectObject(TFont(f));
+
+  int blackStart = kNoRun;
+  const double onePixel = PixelWidthToTime(1);
+
+  TSigIterator ownerA, ownerB;
+  TEventIterator edgeA, edgeB;
+  bool isMinA = true, isMinB = true;
+  double prev = GetPrevEdge(t0, ownerA, edgeA, isMinA);
+  isMinA = true;
+  int segStartX = host.TimeToPixels(prev);
+  const int y = host.SignalsToPixels(row);
+  const int xEnd = host.TimeToPixels(t1);
+  gd.MoveTo(-1 - style->PixelSlant, LevelsAt(y).y1);
+
+  double cur = GetNextEdge(t0, ownerA, edgeA, isMinA);
+  int s = 0;
+  while (edgeA.Valid() && cur < t1) {
+    const bool dense = (cur - prev) < onePixel;
+    const int xPrev = host.TimeToPixels(prev);
+    if (dense && blackStart == kNoRun) blackStart = xPrev;
+    const bool drawn = !dense || blackStart == xPrev;
+    // Inside a dense run the edge is not drawn, so its slant is not needed;
+    // the searches give the same edges wherever the cursors stand.
+    const bool vertical = drawn ? !IsSlanted(cur) : true;
+    if (drawn) s = vertical ? 0 : style->PixelSlant;
+    if (drawn) {
+      const TBusDrawState ds = GetDrawState(cur);
+      DrawBusSegment(gd, segStartX, host.TimeToPixels(cur) - s, y, ds == kBusDrawAllX ? 'X' : 'V');
+      if (ds != kBusDrawAllV) ShowState(gd, y, prev, cur == 0.0 ? 0.0 : cur - 1.0);
+      segStartX = host.TimeToPixels(cur) + s;
+      const double next = GetNextEdge(cur, ownerB, edgeB, isMinB);
+      const TBusDrawState dsNext = GetDrawState(next);
+      if (isMinA) {
+        DrawMinBusEdge(gd, y, cur, ds, dsNext, vertical);
+        if (edgeA.Valid() && edgeA.GetMaxTime() == cur && ownerA.NotAtTail()) ownerA.Current()->DrawCursor.GoNext();
+      } else {
+        DrawMaxBusEdge(gd, y, cur, ds, dsNext, vertical);
+        if (ownerA.NotAtTail()) ownerA.Current()->DrawCursor.GoNext();
+      }
+      GetPrevEdge(cur, ownerA, edgeA, isMinA);
+    }
+    if (!dense && blackStart != kNoRun) {
+      if (blackStart != xPrev) {
+        DrawBlackBar(gd, blackStart, xPrev, y);
+        gd.MoveTo(host.TimeToPixels(cur), y);
+      }
+      blackStart = kNoRun;
+    }
+    prev = cur;
+    cur = GetNextEdge(cur, ownerA, edgeA, isMinA);
+  }
+  if (blackStart != kNoRun) DrawBlackBar(gd, blackStart, host.TimeToPixels(prev), y);
+  if (edgeA.Valid()) {
+    const TBusDrawState ds = GetDrawState(cur);
+    const int xRight = host.TimeToPixels(cur) - s;
+    DrawBusSegment(gd, segStartX, xRight < xEnd ? xRight : xEnd, y, ds == kBusDrawAllX ? 'X' : 'V');
+    prev = GetPrevEdge(cur, ownerA, edgeA, isMinA);
+    if (ds != kBusDrawAllV) ShowState(gd, y, prev, cur);
+  }
+
+  gd.SelectObject(TFont(static_cast<HFONT>(previousFont)));
+  gd.SelectObject(TPen(static_cast<HPEN>(previousPen)));
+}

@@ -1,0 +1,365 @@
+// The CLOCK record of the native diagram file, and the reader of the CLOCK
+// block.
+//
+//   [HIDDEN<TAB>]CLOCK<TAB>name
+//   PERIODE<TAB>formula     DUTY<TAB>formula     OFFSETE<TAB>formula
+//   INITIAL<TAB>LOW|HIGH    (LOW when the clock is inverted)
+//   MAXUNCERTRISE  MAXUNCERTFALL  MINUNCERTRISE  MINUNCERTFALL  JRISEE  JFALLE
+//   GRID ... ENDGRID ...    [NOEXPORT]    DIRECTION<TAB>direction
+//   MASTERCLOCK<TAB>name    REFERENCECLOCK<TAB>name
+//   DIVISOR  PULSEWIDTH  PULSEOFFSET
+//   properties ... PROPS!
+//   event lines of the edges that carry something
+//   !
+//   <empty line>
+//
+// Formula lines carry the formula as typed, so references and macros
+// survive; the computed values, the frequency unit and the buffer's names
+// are not written.  Older files give the old numeric forms (PERIOD, OFFSET,
+// JRISE, JFALL, UNCERTRISE, UNCERTFALL), which files before 1.5 convert at
+// their "!"; in files before 6.0 JRISEE and JFALLE are the maximum
+// uncertainties.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "core/numformat.h"
+#include "document/blockreaders.h"
+#include "document/fieldtypes.h"
+#include "document/fileparseimp.h"
+#include "model/events/clockblock.h"
+#include "model/signals/clock.h"
+#include "model/signals/naming.h"
+#include "model/signals/recordlines.h"
+#include "model/signals/signalhost.h"
+#include "platform/dirs.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr std::size_t kMaxReadName = 1023;
+constexpr unsigned kMaxFormulaText = 399;
+
+// A formula text on its line: a line end inside it would end the record's
+// line, so each is written as a blank.
+void WriteFormula(std::ostream& os, const char* keyword, const TExpr* e) {
+  os << keyword << '\t';
+  for (const char* p = e ? static_cast<const char*>(e->GetExpr()) : ""; *p; ++p)
+    os << (*p == '\r' || *p == '\n' ? ' ' : *p);
+  os << '\n';
+}
+
+// A one-word field: tabs would split it.
+void WriteWord(std::ostream& os, const char* keyword, const char* text) {
+  os << keyword << '\t';
+  for (const char* p = text ? text : ""; *p; ++p) os << (*p == '\t' || *p == '\r' || *p == '\n' ? ' ' : *p);
+  os << '\n';
+}
+
+TMyString Token1(const TFileParse& in) { return in.wordCount > 1 ? TMyString(in.words[1]) : TMyString(); }
+
+// The line without its keyword, trimmed, cut to the longest formula text.
+TMyString Rest(const TFileParse& in) {
+  TMyString line(in.lineCopy);
+  line.Trim(1, '\0');
+  const std::size_t keyword = in.wordCount > 0 ? std::strlen(in.words[0]) : 0;
+  line.Delete(0, static_cast<unsigned>(keyword));
+  line.Trim(1, '\0');
+  if (line.Len() > kMaxFormulaText) line.Left(kMaxFormulaText);
+  return line;
+}
+
+// An old numeric field, kept as the text of at most 10 significant digits.
+double OldNumber(const TFileParse& in) {
+  const TMyString word = Token1(in);
+  return kv::ParseDouble(kv::GcvtText(kv::ParseDouble(word), 10).c_str());
+}
+
+int TruncToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+bool SameEventNumber(double a, double b) { return std::fabs(a - b) <= kClockTimeTolerance; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void TClock::printOn(std::ostream& os) {
+  if (Hidden) os << "HIDDEN\t";
+  os << "CLOCK\t" << static_cast<const char*>(name) << '\n';
+  WriteFormula(os, "PERIODE", PeriodExpr.get());
+  WriteFormula(os, "DUTY", DutyExpr.get());
+  WriteFormula(os, "OFFSETE", OffsetExpr.get());
+  os << "INITIAL\t" << (Invert ? "LOW" : "HIGH") << '\n';
+  WriteFormula(os, "MAXUNCERTRISE", MaxUncertRiseExpr);
+  WriteFormula(os, "MAXUNCERTFALL", MaxUncertFallExpr);
+  WriteFormula(os, "MINUNCERTRISE", MinUncertRiseExpr);
+  WriteFormula(os, "MINUNCERTFALL", MinUncertFallExpr);
+  WriteFormula(os, "JRISEE", RiseJitterExpr.get());
+  WriteFormula(os, "JFALLE", FallJitterExpr.get());
+  GridOptions.printOn(os);
+  if (NoExport) os << "NOEXPORT\n";
+  WriteWord(os, "DIRECTION", Direction);
+  WriteWord(os, "MASTERCLOCK", MasterClockName);
+  WriteWord(os, "REFERENCECLOCK", ReferenceClockName);
+  WriteFormula(os, "DIVISOR", DivisorExpr.get());
+  WriteFormula(os, "PULSEWIDTH", PulseWidthExpr.get());
+  WriteFormula(os, "PULSEOFFSET", PulseOffsetExpr.get());
+  SetPropertiesFromDataMembers();
+  Props.printOn(os);
+  if (const TClockEventBlock* b = GetClockEventBlock()) b->PrintRealEventsOn(os);
+  os << "!\n\n";
+}
+
+void TClock::printOn(TFileType, std::ostream& os) { printOn(os); }
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TClock::ApplyReadOldNumbers(TFileParse&, const double old[6], const bool given[6]) {
+  TExpr* targets[6] = {PeriodExpr.get(), OffsetExpr.get(), MaxUncertRiseExpr,
+                       MaxUncertFallExpr, RiseJitterExpr.get(), FallJitterExpr.get()};
+  for (int i = 0; i < 6; ++i) {
+    TMyString text;
+    TFixTime(given[i] ? std::trunc(old[i]) : 0.0).StrValue(text);
+    targets[i]->SetExprOnly(text);
+  }
+}
+
+bool TClock::readFrom(TFileParse& in) {
+  // The name is the last word of the header line, after any "HIDDEN".
+  if (in.wordCount > 0 && std::strcmp(in.words[0], "HIDDEN") == 0) Hidden = true;
+  char readName[kMaxReadName + 1] = {};
+  if (in.wordCount > 0) std::strncpy(readName, in.words[in.wordCount - 1], kMaxReadName);
+  in.MakeSignalNameValid(readName);
+  if (TryNameNoCheckForDup(*this, readName) != 0) {
+    in.SetReadCode(kReadNameRefused, "");
+    Dump();
+    return false;
+  }
+
+  const int version = in.GetFileVersion();
+  // Records without them have no minimum uncertainty.
+  MinUncertRiseExpr->SetExprOnly("0");
+  MinUncertFallExpr->SetExprOnly("0");
+
+  // The old numeric forms: period, offset, maximum rise and fall
+  // uncertainty, rise and fall jitter.
+  double old[6] = {};
+  bool given[6] = {};
+  auto keepOld = [&](int i) {
+    old[i] = OldNumber(in);
+    given[i] = true;
+  };
+
+  bool propsSeen = false;
+  TLineMark mark;
+  for (bool keywords = true; keywords;) {
+    mark = MarkLine(in);
+    const TFieldType field = in.ReadNextField();
+    switch (field) {
+      case kFieldEndOfInput:
+        in.SetReadCode(kReadEarlyEof, "");
+        return false;
+      case kFieldPeriod: keepOld(0); break;
+      case kFieldPeriodE: PeriodExpr->SetExprOnly(Rest(in)); break;
+      case kFieldDuty: DutyExpr->SetExprOnly(Rest(in)); break;
+      case kFieldOffset: keepOld(1); break;
+      case kFieldOffsetE: OffsetExpr->SetExprOnly(Rest(in)); break;
+      case kFieldInitial: {
+        const TMyString v = Token1(in);
+        if (v == "HIGH") SetInvert(false);
+        else if (v == "LOW") SetInvert(true);
+        break;
+      }
+      case kFieldDrawUpArrows: Props.SetBoolean("isRisingEdgeSensitive", true); break;
+      case kFieldDrawDownArrows: Props.SetBoolean("isFallingEdgeSensitive", true); break;
+      case kFieldJRise: keepOld(4); break;
+      case kFieldJFall: keepOld(5); break;
+      case kFieldJRiseE:
+        if (version < 60) {
+          MaxUncertRiseExpr->SetExprOnly(Rest(in));
+          RiseJitterExpr->SetExprOnly("0");
+        } else {
+          RiseJitterExpr->SetExprOnly(Rest(in));
+        }
+        break;
+      case kFieldJFallE:
+        if (version < 60) {
+          MaxUncertFallExpr->SetExprOnly(Rest(in));
+          FallJitterExpr->SetExprOnly("0");
+        } else {
+          FallJitterExpr->SetExprOnly(Rest(in));
+        }
+        break;
+      case kFieldUncertRise:
+        keepOld(2);
+        MaxUncertRiseExpr->SetExprOnly(Rest(in));
+        MinUncertRiseExpr->SetExprOnly("0");
+        break;
+      case kFieldUncertFall:
+        keepOld(3);
+        MaxUncertFallExpr->SetExprOnly(Rest(in));
+        MinUncertFallExpr->SetExprOnly("0");
+        break;
+      case kFieldMinUncertRise: {
+        const TMyString rest = Rest(in);
+        MinUncertRiseExpr->SetExprOnly(rest.Len() ? static_cast<const char*>(rest) : "0");
+        break;
+      }
+      case kFieldMinUncertFall: {
+        const TMyString rest = Rest(in);
+        MinUncertFallExpr->SetExprOnly(rest.Len() ? static_cast<const char*>(rest) : "0");
+        break;
+      }
+      case kFieldMaxUncertRise:
+        keepOld(2);
+        MaxUncertRiseExpr->SetExprOnly(Rest(in));
+        break;
+      case kFieldMaxUncertFall:
+        keepOld(3);
+        MaxUncertFallExpr->SetExprOnly(Rest(in));
+        break;
+      case kFieldGrid: GridOptions.readFrom(in); break;
+      case kFieldEndGrid:
+        GridOptions.LastEvent = TruncToInt(kv::ParseDouble(Token1(in)));
+        break;
+      case kFieldUnits: {
+        KHz = MHz = GHz = false;
+        const TMyString v = Token1(in);
+        if (v == "KHZ") KHz = true;
+        else if (v == "MHZ") MHz = true;
+        else if (v == "GHZ") GHz = true;
+        break;
+      }
+      case kFieldNoExport: NoExport = true; break;
+      case kFieldDirection: Direction = Token1(in); break;
+      case kFieldMasterClock: MasterClockName = Token1(in); break;
+      case kFieldReferenceClock: SetReferenceClockNameOnly(Token1(in)); break;
+      case kFieldDivisor: DivisorExpr->SetExprOnly(Rest(in)); break;
+      case kFieldPulseWidth: PulseWidthExpr->SetExprOnly(Rest(in)); break;
+      case kFieldPulseOffset: PulseOffsetExpr->SetExprOnly(Rest(in)); break;
+      case kFieldEndBlock:
+        if (version < 15) ApplyReadOldNumbers(in, old, given);
+        SetDataMembersFromProperties();
+        return true;
+      case kFieldNotKeyword:
+        if (version >= 21 && !propsSeen) {
+          const TPropLineResult r = Props.ReadPropertyLine(in);
+          if (r == kPropReadError) return false;
+          if (r == kPropsEnd) propsSeen = true;
+          break;
+        }
+        keywords = false;
+        break;
+      default:
+        // A keyword of another record ends this one's keyword part.
+        keywords = false;
+        break;
+    }
+  }
+  SetDataMembersFromProperties();
+
+  // From the line that ended the keyword part on: the edges that carry
+  // something.  A repeated event number is read once.
+  double lastNumber = -1.0;
+  for (;;) {
+    TFileEventInfo info;
+    if (!in.IsLineEvent(info)) {
+      if (in.wordCount > 0 && std::strcmp(in.words[0], "!") == 0) {
+        if (version < 15) ApplyReadOldNumbers(in, old, given);
+      } else if (IsBlockLine(in)) {
+        // The record lost its "!": the next block's line goes back to the
+        // input, so that the block is read.
+        RewindToMark(in, mark);
+      }
+      return true;
+    }
+    const double number = static_cast<double>(info.EventNumber);
+    if (!SameEventNumber(number, lastNumber)) AddEvent(info);
+    lastNumber = number;
+    mark = MarkLine(in);
+    if (!in.GetLine()) {
+      in.SetReadCode(kReadEarlyEof, "");
+      return false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The debugging file
+
+void TClock::DumpTo(std::ostream& os) {
+  os << static_cast<const char*>(name) << '\n';
+  // The edges up to the last one that carries something (a clock never
+  // ends).
+  const TClockEventBlock* b = GetClockEventBlock();
+  if (!b || b->RealEvents.IsEmpty()) return;
+  const double last = b->GetLastRealEventTime();
+  for (TEventIterator it = GetFirstEventI(); it.GetMaxTime() <= last; it.GoNext()) {
+    std::ostringstream t;
+    t << it.GetMaxTime();
+    os << t.str() << ' ' << it.GetExStateRaw() << '\n';
+  }
+}
+
+void TClock::Dump() {
+  // A name refused while reading a file is the file's doing: the file goes
+  // into the program's own folder, not into whatever folder is current, and
+  // never through a link planted there.
+  if (!kv::EnsureSettingsDir()) return;
+  const std::string path = kv::JoinPath(kv::SettingsDir(), "dump.clk");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  std::ostringstream text;
+  DumpTo(text);
+  const std::string s = text.str();
+  std::size_t done = 0;
+  while (done < s.size()) {
+    const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+// ---------------------------------------------------------------------------
+// The CLOCK block
+
+namespace {
+
+bool ReadClockBlock(TFileParseImp& reader, TFileOptions options) {
+  if (reader.GetOpenMode() == kOpenLibrary) return reader.SkipRecord();
+  auto* clock = new TClock(false);
+  clock->Hidden = options == kFileHidden;
+  if (!clock->readFrom(reader)) {
+    delete clock;
+    kv::MessageBox("Unable to read Clock", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
+    return false;
+  }
+  if (!GetSignalHost().AddReadRow(clock, reader)) {
+    delete clock;
+    return true;
+  }
+  reader.currentClock = clock;
+  reader.CountRow();
+  clock->ReparseExprs();
+  return true;
+}
+
+}  // namespace
+
+void InstallClockBlockReader() { RegisterBlockReader(TBlockKind::Clock, ReadClockBlock); }
+
+void RemoveClockBlockReader() { RegisterBlockReader(TBlockKind::Clock, TBlockReader()); }

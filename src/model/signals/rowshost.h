@@ -1,0 +1,107 @@
+#pragma once
+// What the row list, the clocks and the clock drawing need of the windows
+// and of the subsystems built above them.
+//
+// The row list draws its rows in the drawing window's mapping of times to
+// pixel columns and of rows to pixel rows, grows the window's scroll ranges
+// as rows and events are added, repaints, and walks the rows shown there;
+// clocks open their properties dialog and tell it about recalculated
+// formulas; the list asks the parameter subsystem to re-read its formulas
+// and the edge mover to push edges back into order.  Those live above the
+// model, so the model reaches them through this host.
+//
+// The default host stands in for a drawing window of its own: times map to
+// pixels linearly (FirstTime at pixel column 0, TimePerPixel base units per
+// pixel), rows stack from pixel row 0 down, each SlotHeight pixels per row
+// unit, and the client rectangle is ClientRect.  Everything that would reach
+// another window or subsystem does nothing.  That is enough to lay out and
+// draw a diagram on any device without a window, and tests set the fields.
+#include "platform/gdiclass.h"
+
+class TGD;
+class TClock;
+class TExpr;
+class TSignalObj;
+class TSigObjList;
+class TSigObjIterator;
+
+class IRowsHost {
+ public:
+  IRowsHost() = default;
+  virtual ~IRowsHost();
+  IRowsHost(const IRowsHost&) = delete;
+  IRowsHost& operator=(const IRowsHost&) = delete;
+
+  // --- Drawing window: mappings -------------------------------------------
+  virtual int TimeToPixels(double t);
+  virtual double PixelsToTime(int x);
+  // A time span as pixels.
+  virtual double TimeToPixelWidthAsDouble(double dt);
+  // The top pixel row of the cursor's row (the rows above it that are shown,
+  // each its height in slots).
+  virtual int SignalsToPixels(const TSigObjIterator& row);
+  // A cursor on the row of the list under a pixel row (on the list's end
+  // below the last row); *inside (when given) tells whether the pixel row
+  // lies on a row at all.
+  virtual TSigObjIterator PixelsToSignals(TSigObjList& rows, int y, bool* inside);
+  // The first and the last row of the list the window shows.
+  virtual TSigObjIterator GetTopSignal(TSigObjList& rows);
+  virtual TSigObjIterator GetBottomSignal(TSigObjList& rows);
+  virtual TRect GetClientRect();
+  // Only the selected rows are shown (the printer sets it for a print of
+  // the selected rows).
+  virtual bool OnlySelectedRows() { return OnlySelected; }
+  // The height of one row slot in pixels.
+  virtual int GetSlotHeight() { return SlotHeight; }
+
+  // --- Drawing window: ranges and repainting ---------------------------------
+  // The vertical scroll range grows by a number of rows.
+  virtual void GrowVerticalRange(int rows) { (void)rows; }
+  // The horizontal range follows the last event time.
+  virtual void AdjustXRange(double lastEventTime) { (void)lastEventTime; }
+  virtual void InvalidateDrawWnd(bool erase) { (void)erase; }
+  virtual void InvalidateLabelWnd(bool erase) { (void)erase; }
+  // The drawing window works out what the last edit needs repainted.
+  virtual void CalcRepaintingNeeded(bool all) { (void)all; }
+  // The label of a row (its name), drawn in the label pane's device.
+  virtual void ShowLabel(TGD& gd, TSigObjIterator& row, bool selectedOnly, bool flag);
+
+  // --- Other subsystems ------------------------------------------------------
+  // The named parameter values re-read all, or only their invalid, formulas.
+  virtual void ReparseParmDatas(bool onlyInvalid) { (void)onlyInvalid; }
+  // Every parameter instance enters the lanes of its row again.
+  virtual void AddSpaceParmsToSignals() {}
+  // The latest time the parameter instances reach (samples' times, edges on
+  // clocks), base units; 0 when there is none.
+  virtual double LastParmTime() { return 0.0; }
+  // Edges moved by an edit are pushed back into order; with `simulate` the
+  // diagram simulation runs again when the diagram needs it.
+  virtual void UnkinkDiagram(bool simulate) { (void)simulate; }
+  // Waveform comparison filtered by the edges of a clock.
+  virtual void ClockedCompareFilter(TSignalObj* row, TSignalObj* clock, const char* edgeLevel) {
+    (void)row, (void)clock, (void)edgeLevel;
+  }
+  // The clock properties dialog opens on the clock (or switches to it), and
+  // hears that a formula was recalculated.
+  virtual void CreateClockDlg(TClock* clock) { (void)clock; }
+  virtual void NotifyClockDlgExprRecalculated(TExpr* changed) { (void)changed; }
+
+  // What the default host answers.
+  double FirstTime = 0.0;
+  double TimePerPixel = 1.0;
+  int SlotHeight = 20;
+  TRect ClientRect{0, 0, 1000, 600};
+  bool OnlySelected = false;
+};
+
+// The host in force (never null: the default one until another is set).
+IRowsHost& GetRowsHost();
+// Installs a host (null: the default one again) and answers the previous
+// one (null when that was the default).  The host must outlive its
+// installation.
+IRowsHost* SetRowsHost(IRowsHost* host);
+
+// The line between two rows: for a row that is not a spacer, in a style
+// that asks for separators (SignalColor 2), a solid line one pixel wide
+// from x0 to x1 at y, in red 146, green 146, blue 170.
+void ShowSeparator(TGD& gd, const TSignalObj& row, int x0, int x1, int y);

@@ -1,0 +1,268 @@
+// The CLOCK record (writing, reading, old versions) and the clock dialog's
+// transfer record.
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "model/clock_fixture.h"
+#include "model/signals/clockxfer.h"
+#include "platform/dirs.h"
+#include "platform/msgbox.h"
+#include "support/testutil.h"
+
+namespace {
+
+using clocktest::ClockTest;
+
+TClock* ClockNamed(TSigObjList& rows, const char* name) {
+  TSignalObj* row = rows.GetSignal(name);
+  return row ? row->ToClock() : nullptr;
+}
+
+TEST_F(ClockTest, RecordRoundTripKeepsFormulasNamesFlagsAndRealEvents) {
+  TClock* a = AddClock("clkA", "100 + 20", "40", "5", true);
+  a->SetMinUncertRiseExprStr("1");
+  a->SetMaxUncertRiseExprStr("3");
+  a->SetMinUncertFallExprStr("2");
+  a->SetMaxUncertFallExprStr("4");
+  a->SetRiseJitterExprStr("6");
+  a->SetFallJitterExprStr("7");
+  a->SetMasterClockName("clkB");
+  a->Hidden = true;
+  a->NoExport = true;
+  a->SetDirection("input");
+  a->Props.AddNoDup("Comment", "two words");
+  a->GridOptions.Enabled = true;
+  a->GridOptions.LastEvent = 10;
+  a->GetEventI(4).SetExStateRaw("four");
+  a->GetEventI(1).SetExStateRaw("one");
+  AddDerived("clkB", a, "2", "1", "3");
+  a->SetFrequencyUnit(false, false, true);
+
+  const std::string written = clocktest::WriteClocks(rows);
+  // The real events stand between the properties and the closing "!", in
+  // ascending number.
+  const std::size_t props = written.find("PROPS!\nE1\t0\t");
+  ASSERT_NE(props, std::string::npos) << written;
+  EXPECT_NE(written.find("!\n\n", props), std::string::npos);
+  EXPECT_LT(written.find("E1\t0\t"), written.find("E4\t1\t"));
+  EXPECT_EQ(written.find("HIDDEN\tCLOCK\tclkA\nPERIODE\t100 + 20\nDUTY\t40\nOFFSETE\t5\nINITIAL\tLOW\n"), 0u)
+      << written;
+  EXPECT_NE(written.find("REFERENCECLOCK\tclkA\nDIVISOR\t2\nPULSEWIDTH\t1\nPULSEOFFSET\t3\n"), std::string::npos);
+  EXPECT_EQ(written.find("UNITS"), std::string::npos);
+
+  rows.Flush(true);
+  ASSERT_TRUE(clocktest::ReadNative("7.0", written).complete);
+  TClock* ra = ClockNamed(rows, "clkA");
+  TClock* rb = ClockNamed(rows, "clkB");
+  ASSERT_TRUE(ra && rb);
+  EXPECT_STREQ(ra->GetPeriodExpr()->GetExpr(), "100 + 20");
+  EXPECT_EQ(ra->GetPeriod(), 120);
+  EXPECT_TRUE(ra->GetInvert());
+  EXPECT_TRUE(ra->Hidden);
+  EXPECT_TRUE(ra->NoExport);
+  EXPECT_STREQ(ra->GetDirection(), "input");
+  EXPECT_STREQ(ra->GetMasterClockName(), "clkB");
+  EXPECT_STREQ(ra->Props.GetValueOrBlank("Comment"), "two words");
+  EXPECT_EQ(ra->GridOptions.LastEvent, 10);
+  EXPECT_EQ(ra->GetFallJitter(), 7);
+  EXPECT_EQ(ra->GetMinUncertFall(), 2);
+  EXPECT_STREQ(ra->GetEventI(1).GetExStateRaw(), "one");
+  EXPECT_STREQ(ra->GetEventI(4).GetExStateRaw(), "four");
+  EXPECT_EQ(ra->GetClockEventBlock()->CountRealEvents(), 2);
+  // The frequency unit is not part of the record.
+  EXPECT_TRUE(ra->IsMHz());
+  EXPECT_FALSE(ra->IsGHz());
+  // The derived clock found its reference, and follows it.
+  EXPECT_EQ(rb->GetReferenceClock(), ra);
+  EXPECT_EQ(rb->GetDivisor(), 2);
+  EXPECT_EQ(rb->GetPulseOffset(), 3);
+  EXPECT_EQ(rb->GetPeriod(), 240);
+  EXPECT_EQ(clocktest::WriteClocks(rows), written);
+}
+
+TEST_F(ClockTest, OldVersionsReadAsTheirRulesSay) {
+  SetUnits(TU_ps, TU_ns);
+  ASSERT_TRUE(clocktest::ReadNativeText(kvtest::ReadFile(kvtest::DataFile("model/clocks/v14_numbers.tim"))).complete);
+  TClock* c14 = ClockNamed(rows, "clk14");
+  ASSERT_TRUE(c14);
+  // Numbers in base units become formulas in display units at the "!".
+  EXPECT_STREQ(c14->GetPeriodExpr()->GetExpr(), "100");
+  EXPECT_STREQ(c14->GetOffsetExpr()->GetExpr(), "2");
+  EXPECT_STREQ(c14->GetMaxUncertRiseExpr()->GetExpr(), "0.5");
+  EXPECT_STREQ(c14->GetFallJitterExpr()->GetExpr(), "0.25");
+  EXPECT_STREQ(c14->GetRiseJitterExpr()->GetExpr(), "0");
+  EXPECT_STREQ(c14->GetMinUncertRiseExpr()->GetExpr(), "0");
+  EXPECT_EQ(c14->GetPeriod(), 100000);
+  EXPECT_TRUE(c14->GetInvert());
+
+  SetUnits(TU_ps, TU_ps);
+  ASSERT_TRUE(clocktest::ReadNativeText(kvtest::ReadFile(kvtest::DataFile("model/clocks/v59_jitter.tim"))).complete);
+  ASSERT_TRUE(clocktest::ReadNativeText(kvtest::ReadFile(kvtest::DataFile("model/clocks/v60_jitter.tim"))).complete);
+  TClock* c59 = ClockNamed(rows, "c59");
+  TClock* c60 = ClockNamed(rows, "c60");
+  ASSERT_TRUE(c59 && c60);
+  // Before 6.0 the jitter lines are the maximum uncertainties.
+  EXPECT_STREQ(c59->GetMaxUncertRiseExpr()->GetExpr(), "2");
+  EXPECT_STREQ(c59->GetMaxUncertFallExpr()->GetExpr(), "3");
+  EXPECT_STREQ(c59->GetRiseJitterExpr()->GetExpr(), "0");
+  EXPECT_STREQ(c59->GetMinUncertRiseExpr()->GetExpr(), "0");
+  EXPECT_STREQ(c60->GetRiseJitterExpr()->GetExpr(), "2");
+  EXPECT_STREQ(c60->GetFallJitterExpr()->GetExpr(), "3");
+  EXPECT_STREQ(c60->GetMaxUncertRiseExpr()->GetExpr(), "0");
+  EXPECT_TRUE(c60->IsGHz());
+  EXPECT_FALSE(c60->IsMHz());
+}
+
+TEST_F(ClockTest, EventLinesOnlyBringBackValuesAndAForeignLineEndsTheRecord) {
+  kv::TScriptedMessageBoxes boxes;
+  ASSERT_TRUE(clocktest::ReadNativeText(kvtest::ReadFile(kvtest::DataFile("model/clocks/v70_events.tim"))).complete);
+  EXPECT_TRUE(boxes.Shown().empty());
+  TClock* quiet = ClockNamed(rows, "quiet");
+  ASSERT_TRUE(quiet);
+  EXPECT_TRUE(quiet->Hidden);
+  // The first of two lines of one edge counts; the times are the clock's.
+  EXPECT_STREQ(quiet->GetEventI(2).GetExStateRaw(), "first");
+  EXPECT_DOUBLE_EQ(quiet->GetClockEventBlock()->GetRealEvent(2)->MaxTime, 110);
+  EXPECT_STREQ(quiet->GetEventI(5).GetExStateRaw(), "last");
+  EXPECT_EQ(quiet->GetEventI(5).IsDriven(), 1);
+  // A clock record without its "!" ends at the next block, which is read.
+  ASSERT_TRUE(ClockNamed(rows, "noend"));
+  TSignalObj* after = rows.GetSignal("after");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->IsPlainSignal());
+  EXPECT_STREQ(after->GetDirection(), "input");
+}
+
+TEST_F(ClockTest, AFileThatEndsInsideAClockRecordIsReported) {
+  kv::TScriptedMessageBoxes boxes;
+  EXPECT_FALSE(clocktest::ReadNativeText(kvtest::ReadFile(kvtest::DataFile("model/clocks/truncated.tim"))).complete);
+  EXPECT_EQ(rows.getItemsInContainer(), 0);
+  bool unable = false, early = false;
+  for (const kv::TMessage& m : boxes.Shown()) {
+    unable |= m.text == "Unable to read Clock" && m.caption == "File I/O Error";
+    early |= m.text.find("EARLY END-OF-FILE") != std::string::npos;
+  }
+  EXPECT_TRUE(unable);
+  EXPECT_TRUE(early);
+}
+
+TEST_F(ClockTest, DumpListsTheEdgesInTheProgramsFolder) {
+  TClock* c = AddClock("clk", "100", "50", "10");
+  c->GetEventI(2).SetExStateRaw("x");
+  c->Dump();
+  EXPECT_EQ(kvtest::ReadFile(kv::JoinPath(kv::SettingsDir(), "dump.clk")), "clk\n10 \n60 \n110 x\n");
+}
+
+TEST_F(ClockTest, PeriodTextAndUnitButtons) {
+  TClock* c = AddClock("clk", "100", "50", "0");
+  struct TCase {
+    double period;
+    const char* text;
+    bool kHz, mHz, gHz;
+  };
+  const TCase cases[] = {
+      {999, "999.", false, false, true},
+      {1500, "1.5", false, true, false},
+      {2500000, "2.5", true, false, false},
+      {1e12, "1000000.", true, false, false},
+      {0.5, "0.5", false, false, true},
+  };
+  for (const TCase& k : cases) {
+    TBufferClockDlg b{};
+    c->TransferPeriodAndButtons(k.period, b);
+    EXPECT_STREQ(b.Period, k.text) << k.period;
+    EXPECT_EQ(b.KHz != 0, k.kHz) << k.period;
+    EXPECT_EQ(b.MHz != 0, k.mHz) << k.period;
+    EXPECT_EQ(b.GHz != 0, k.gHz) << k.period;
+    EXPECT_EQ(c->IsKHz(), k.kHz);
+    EXPECT_EQ(c->GetClkDlgUnit(), CurrentBaseTimeUnit() + (k.kHz ? 2 : k.mHz ? 1 : 0));
+  }
+  c->SetPeriodExprStr("3 +");
+  TBufferClockDlg b{};
+  c->TransferPeriodAndButtons(100, b);
+  EXPECT_STREQ(b.Period, "ERR");
+}
+
+TEST_F(ClockTest, TransferRecordCarriesTheClockBothWays) {
+  TClock* c = AddClock("clk", "1500", "40", "5");
+  c->SetMaxUncertRiseExprStr("2");
+  TBufferClockDlg b{};
+  c->ClockToTransferBuffer(b);
+  EXPECT_STREQ(b.ClockName, "clk");
+  EXPECT_STREQ(b.ReferenceClockName, "None");
+  EXPECT_STREQ(b.PeriodExpr, "1500");
+  EXPECT_STREQ(b.DutyExpr, "40");
+  EXPECT_STREQ(b.OffsetResult, "5");
+  EXPECT_STREQ(b.MaxUncertRiseResult, "2");
+  EXPECT_STREQ(b.DutyResult, "40");
+  EXPECT_STREQ(b.RisingGroupPercent, "100");
+  EXPECT_STREQ(b.Period, "1.5");
+  EXPECT_EQ(b.MHz, 1);
+  EXPECT_EQ(b.Invert, 0);
+
+  // The dialog gives the same period text back: the period stays exactly.
+  SetTransferField(b.ClockName, "fast");
+  SetTransferField(b.OffsetExpr, "7");
+  SetTransferField(b.RisingFallingGroupPercent, "80");
+  b.Invert = 1;
+  c->TransferDlgBufferToClock(b);
+  EXPECT_STREQ(c->name, "fast");
+  EXPECT_EQ(rows.GetSignal("fast"), c);
+  EXPECT_EQ(c->GetOffset(), 7);
+  EXPECT_TRUE(c->GetInvert());
+  EXPECT_EQ(c->GetBuffer().RisingFallingGroup.Percentage, 80);
+  EXPECT_EQ(c->GetPeriod(), 1500);
+  EXPECT_EQ(c->GetState(0), '1');
+  // A period typed in the dialog's unit.
+  SetTransferField(b.Period, "2");
+  c->TransferDlgBufferToClock(b);
+  EXPECT_EQ(c->GetPeriod(), 2000);
+  // "ERR" and a period too small to draw leave the period alone.
+  SetTransferField(b.Period, "ERR");
+  c->TransferDlgBufferToClock(b);
+  EXPECT_EQ(c->GetPeriod(), 2000);
+  SetTransferField(b.Period, "0");
+  c->TransferDlgBufferToClock(b);
+  EXPECT_EQ(c->GetPeriod(), 2000);
+  // Long formulas are cut to their field.
+  c->SetPeriodExprStr(std::string(600, '1').c_str());
+  c->ClockToTransferBuffer(b);
+  EXPECT_EQ(std::strlen(b.PeriodExpr), 399u);
+}
+
+TEST_F(ClockTest, LeavingDerivedModeKeepsTheClocksEdges) {
+  struct TCase {
+    const char* refOffset;
+    const char* offset;
+  };
+  const TCase cases[] = {{"0", "150"}, {"10", "160"}};
+  for (const TCase& k : cases) {
+    TClock* ref = AddClock("ref", "100", "50", k.refOffset);
+    TClock* d = AddDerived("d", ref, "2", "1", "3");
+    const double edge1 = MinAt(d, 1);
+    TBufferClockDlg b{};
+    d->ClockToTransferBuffer(b);
+    EXPECT_STREQ(b.PeriodExpr, "2");  // the divisor while derived
+    SetTransferField(b.ReferenceClockName, "None");
+    d->ChangeReferenceClock(b);
+    EXPECT_EQ(d->GetReferenceClock(), nullptr);
+    EXPECT_STREQ(b.PeriodExpr, "200");
+    EXPECT_STREQ(b.OffsetExpr, k.offset);
+    EXPECT_STREQ(b.DutyExpr, "25");
+    EXPECT_STREQ(d->GetOffsetExpr()->GetExpr(), k.offset);
+    EXPECT_STREQ(d->GetDutyExpr()->GetExpr(), "25");
+    d->TransferDlgBufferToClock(b);
+    EXPECT_DOUBLE_EQ(MinAt(d, 1), edge1) << k.refOffset;
+
+    // And back: the divisor fields come in.
+    SetTransferField(b.ReferenceClockName, "ref");
+    d->ChangeReferenceClock(b);
+    EXPECT_EQ(d->GetReferenceClock(), ref);
+    EXPECT_STREQ(b.PeriodExpr, "2");
+    EXPECT_STREQ(b.OffsetExpr, "3");
+    rows.Flush(true);
+  }
+}
+
+}  // namespace
