@@ -1,5 +1,9 @@
 #include "document/fileparsehost.h"
 
+#include "core/active.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+
 IFileParseHost::~IFileParseHost() = default;
 
 namespace {
@@ -19,4 +23,16 @@ IFileParseHost* SetFileParseHost(IFileParseHost* host) {
   IFileParseHost* previous = gInstalledHost;
   gInstalledHost = host;
   return previous;
+}
+
+int IFileParseHost::GetScrSignalCount() {
+  if (TSigObjList* rows = gActiveDiagram().scrSignals) return rows->getItemsInContainer();
+  return fRowCount;
+}
+
+void IFileParseHost::ProcessSignals(TFileParse& reader) {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows) return;
+  for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next)
+    if (e->item) e->item->ProcessSignal(reader);
 }

@@ -43,11 +43,11 @@ class IFileParseHost {
 
   // --- The active diagram -------------------------------------------------
   // Number of rows of the active diagram.
-  virtual int GetScrSignalCount() { return fRowCount; }
+  virtual int GetScrSignalCount();
   // Every row of the active diagram, in row order, finishes itself after a
   // read (ProcessSignal: a bus binds its members and evaluates, a clock
   // resolves its reference clock).
-  virtual void ProcessSignals(TFileParse& reader) { (void)reader; }
+  virtual void ProcessSignals(TFileParse& reader);
   // The list of duplicate signal names collected while merging is emptied.
   virtual void FlushDupSigList() {}
   // Every row whose name begins with "$$SPACER_" gets the empty name.

@@ -1,0 +1,19 @@
+#include "document/filereaders.h"
+
+#include "document/keywords.h"
+#include "model/parameters/parmreaders.h"
+#include "model/signals/bus.h"
+#include "model/signals/clock.h"
+#include "model/signals/style.h"
+#include "model/signals/tsignal.h"
+#include "print/imageview.h"
+
+void InstallDiagramFileReaders() {
+  InitTimFileKeywordHash();
+  InstallSignalBlockReaders();  // SIGNAL and RADIX
+  InstallClockBlockReader();
+  InstallBusBlockReader();
+  InstallParmBlockReaders();    // PARM, DELAY, SETUP, HOLD
+  RegisterStyleRecordReader();
+  InstallImageViewReader();
+}

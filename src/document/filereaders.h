@@ -1,0 +1,6 @@
+#pragma once
+// The record readers of a diagram file, each registered with the reader's
+// block table by the subsystem that owns the record.  The program calls this
+// once at start-up, before any file can be read; the options register their
+// own PROJECT and DIAGRAMTESTBENCHSETTINGS readers when they are made.
+void InstallDiagramFileReaders();

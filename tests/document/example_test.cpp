@@ -1,0 +1,90 @@
+// The example diagram that `make run` opens must read cleanly with every
+// record reader the program installs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "core/active.h"
+#include "core/hashtable.h"
+#include "core/prop.h"
+#include "document/filereaders.h"
+#include "document/fileparseimp.h"
+#include "model/expr/macrolist.h"
+#include "model/parameters/delay.h"
+#include "model/parameters/parmdatalist.h"
+#include "model/parameters/parmexprhost.h"
+#include "model/parameters/parmlist.h"
+#include "model/signals/attachable.h"
+#include "model/signals/bus.h"
+#include "model/signals/clock.h"
+#include "model/signals/siglist.h"
+#include "model/signals/signalhost.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+struct TExampleDiagram {
+  ~TExampleDiagram() {
+    parms.flush(1);
+    values.flush(1);
+    groups.flush(1);
+  }
+  void Activate() {
+    TActiveDiagram& a = gActiveDiagram();
+    a.scrSignals = &rows;
+    a.parmDatas = &values;
+    a.parms = &parms;
+    a.ids = &ids;
+    a.props = &props;
+    a.corGroups = &groups;
+    a.macros = &macros;
+    a.attachables = &attachables;
+  }
+  TSigObjList rows{true};
+  TLibrary values;
+  DList<TCorrelationGroup*> groups;
+  TParmList parms{true};
+  TIdHash ids;
+  TPropList props;
+  TMacroList macros;
+  TAttachableList attachables;
+};
+
+TEST(ExampleDiagram, ReadsCleanlyWithEveryInstalledReader) {
+  kv::TScriptedMessageBoxes boxes;
+  TActiveDiagram saved = gActiveDiagram();
+  auto options = std::make_unique<TOptions>();
+  TRowListSignalHost signalHost;
+  ISignalHost* previousHost = SetSignalHost(&signalHost);
+  TScopedParmExprHost exprHost;
+  InstallDiagramFileReaders();
+  {
+    auto diagram = std::make_unique<TExampleDiagram>();
+    diagram->Activate();
+
+    const std::string file = std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim";
+    TFileParseImp reader;
+    ASSERT_TRUE(reader.OpenAsNew(file.c_str())) << file;
+    EXPECT_TRUE(reader.Parse());
+    reader.Close();
+    for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+
+    TSigObjList& rows = diagram->rows;
+    ASSERT_EQ(rows.getItemsInContainer(), 5);
+    TClock* clk = rows.GetSignal("CLK") ? rows.GetSignal("CLK")->ToClock() : nullptr;
+    ASSERT_NE(clk, nullptr);
+    EXPECT_TRUE(rows.GetSignal("RESET$BAR"));
+    TSignalObj* data = rows.GetSignal("DATA");
+    ASSERT_TRUE(data && data->IsBus());
+    EXPECT_EQ(data->ToBus()->Members.getItemsInContainer(), 2);
+    EXPECT_EQ(diagram->values.getItemsInContainer(), 2);
+    EXPECT_EQ(diagram->parms.getItemsInContainer(), 2);
+    gActiveDiagram() = saved;
+  }
+  SetSignalHost(previousHost);
+}
+
+}  // namespace
