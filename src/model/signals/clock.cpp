@@ -179,6 +179,18 @@ TClock::~TClock() {
   Events.flush(1);
 }
 
+void TClock::Rem(TSigObjIterator& it) {
+  TSignal::Rem(it);
+  // The jitter formulas stay as they are.
+  TExpr* const exprs[] = {PeriodExpr.get(),  OffsetExpr.get(),  MinUncertRiseExpr, MinUncertFallExpr,
+                          MaxUncertRiseExpr, MaxUncertFallExpr, DutyExpr.get()};
+  for (TExpr* e : exprs) {
+    if (!e) continue;
+    e->ReparseDependents();
+    e->OwnerTemporarilyDeleted();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Naming
 

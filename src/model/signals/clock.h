@@ -110,6 +110,10 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   // unless a formula in use is in error.
   void ExprRecalculated(TExpr* changed) override;
   bool IsClock() const override { return true; }
+  // As a signal's removal; then the formulas that refer to the clock's
+  // period, offset, uncertainties and duty are parsed again without it, and
+  // those formulas drop their tokens until the clock comes back.
+  void Rem(TSigObjIterator& it) override;
 
   // --- Reference clock and inversion ------------------------------------------
   void SetInvert(bool invert);

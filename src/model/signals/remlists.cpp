@@ -7,6 +7,7 @@
 #include "model/signals/naming.h"
 #include "platform/msgbox.h"
 #include "model/parameters/parm.h"
+#include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmlist.h"
 #include "model/signals/attachable.h"
 #include "model/signals/rowshost.h"
@@ -14,6 +15,18 @@
 
 TRemovedList<TSignalObj*> RemSignals;
 TRemovedList<TAttachable*> RemAttachables;
+
+namespace {
+// Every delete command starts by forgetting the last removal; the rows and
+// attachables it kept go with its parameters, after them (a kept parameter
+// may still name a kept row's edge) and attachables before rows for the
+// same reason.  Undelete restores them itself, in its own order.
+void ClearRowRecords() {
+  RemAttachables.Clear();
+  RemSignals.Clear();
+}
+const bool kRowRecordsJoined = (JoinRemLists(&ClearRowRecords, nullptr), true);
+}  // namespace
 
 void RemAttachable(TAttachable* a) {
   TAttachableList* list = gActiveDiagram().attachables;
@@ -45,7 +58,44 @@ void SetHide(TSignalObj& row, bool hide) {
 
 #include "model/signals/bus.h"
 
+void RemSignalObj(TSignalObj& row) {
+  TParmList* parms = gActiveDiagram().parms;
+  while (row.EndingSamples.head.next != &row.EndingSamples.tail) {
+    TParm* sample = row.EndingSamples.head.next->item;
+    TParmIterator at;
+    if (parms) at = TParmIterator(parms);
+    if (parms && at.FindFromStart(sample)) sample->Rem(at);
+    // A sample the diagram's list does not hold, or whose removal kept it
+    // here, is let go of by the row, so that the walk ends.
+    if (row.EndingSamples.head.next != &row.EndingSamples.tail && row.EndingSamples.head.next->item == sample)
+      DetachNoDelete(row.EndingSamples, sample);
+  }
+  UpdateGridOptionsOnRemove(row);
+}
+
+void UpdateGridOptionsOnRemove(TSignalObj& row) {
+  if (row.IsSpacer()) return;
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows) return;
+  // The grid spans number the rows from 1, spacers left out: n is the
+  // row's own number, wherever it stands and whatever follows it.
+  int n = 0;
+  DListElement<TSignalObj*>* e = rows->head.next;
+  for (; e != &rows->tail; e = e->next) {
+    if (!e->item->IsSpacer()) ++n;
+    if (e->item == &row) break;
+  }
+  if (e == &rows->tail) return;
+  for (e = rows->head.next; e != &rows->tail; e = e->next) {
+    TGridOptions& g = e->item->GridOptions;
+    if (!g.Enabled) continue;
+    if (n < g.FirstSignal) --g.FirstSignal;
+    if (n <= g.LastSignal) --g.LastSignal;
+  }
+}
+
 void TBus::Rem(TSigObjIterator& it) {
+  RemSignalObj(*this);
   TSigObjList* rows = it.GetSigList();
   if (rows) rows->RemoveHash(this);
   // What the members' edges carry for the bus row goes with the bus; the
@@ -108,4 +158,7 @@ void Undelete() {
   RemAttachables.Restore([](TAttachable* a) {
     if (a->IsEdgeAnchored() && a->SmartEvent->EventI.Valid()) a->SmartEvent->EventI.AddAttachable(a);
   });
+  // The formulas that lost a removed row or value find it again (a clock's
+  // own formulas dropped their tokens when it went).
+  ReparseAllFormulas();
 }

@@ -28,7 +28,16 @@ void RemAttachable(TAttachable* a);
 // Every attachable of the active list attached to the row leaves it into
 // the current removal.
 void RemoveAttachedTo(TSignalObj* row);
-// Forgets the last removal (what it kept is destroyed) in all four lists.
+
+// What every row's removal does first: the samples that end on the row
+// leave into the current removal, and the grid row numbers of the other
+// rows close the row's gap.
+void RemSignalObj(TSignalObj& row);
+// The grid spans of the active list's rows lose the row (the row is still
+// in the list); a spacer changes nothing.
+void UpdateGridOptionsOnRemove(TSignalObj& row);
+// Forgets the last removal (what it kept is destroyed) in all four lists;
+// ClearRemLists forgets the rows and attachables too.
 void FlushRemLists();
 // Restores the whole last removal: rows (renamed, with a message, when
 // their name was taken meanwhile; buses re-register with their members),

@@ -1,10 +1,15 @@
 // The signal waveform: construction, appending, lookup, clearing, buses,
 // values and radix changes.
 #include <cstring>
+#include <vector>
 
 #include "core/numformat.h"
+#include "model/signals/bus.h"
 #include "model/signals/naming.h"
 #include "model/signals/radix.h"
+#include "model/signals/remlists.h"
+#include "model/signals/rowshost.h"
+#include "model/signals/siglist.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 #include "platform/kvassert.h"
@@ -237,6 +242,36 @@ void TSignal::AddTo(TBus* bus) {
   GetSignalHost().AddSignalToBus(bus, this);
 }
 
+// The row leaves its list into the current removal, with everything that
+// hangs on it: the samples ending on it, the parameters and attachables on
+// its edges and the attachables fixed to the row.  The buses that held it
+// let it go and are not given it back by Undelete.
+void TSignal::Rem(TSigObjIterator& it) {
+  RemSignalObj(*this);
+  if (TSigObjList* rows = it.GetSigList()) rows->RemoveHash(this);
+  const bool whole = it.Current() == this;
+  for (TEventIterator e = GetFirstEventI(); e.Valid() && e.HasMoreUsefulEvents(); e.GoNext()) {
+    if (whole) {
+      e.RemoveAttachedParms();
+      e.RemoveAttached();
+    } else {
+      e.RemoveAttachedParms(it);
+      e.RemoveAttached(it);
+    }
+  }
+  RemoveAttachedTo(this);
+  // A bus left without members removes itself; take the list first, since
+  // the bus may change it.
+  std::vector<TBus*> buses;
+  for (DListIterator<TBus*> b(ContainingBuses); b.NotAtTail(); b.PostInc()) buses.push_back(b.Current());
+  ContainingBuses.flush(0);
+  for (TBus* bus : buses) bus->DetachSignal(this);
+  TSigObjIterator kept(it);
+  kept.remove();
+  RemSignals.Add(kept);
+  if (!Hidden) GetRowsHost().GrowVerticalRange(-1);
+}
+
 void TSignal::PaintDependents(TSignalObj* skip, int x0, int x1) {
   ISignalHost& host = GetSignalHost();
   for (DListIterator<TBus*> it(ContainingBuses); it.NotAtTail(); it.PostInc()) {
@@ -327,7 +362,6 @@ void TSignal::InsertNewSegment(int, int) {}
 void TSignal::Show(TGD&, double, double, TSigObjIterator&) {}
 void TSignal::ShowExtras(TGD&) {}
 void TSignal::ShowExtras(TGD&, double, double, int) {}
-void TSignal::Rem(TSigObjIterator&) {}
 void TSignal::AppendNewSegment(double, char) {}
 void TSignal::ShowAppendedNewSegment(double) {}
 void TSignal::ChangeSegmentState(char, TEventIterator&) {}
