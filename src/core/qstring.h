@@ -6,7 +6,7 @@
 // must outlive the view and be writable for every edit.  The file readers
 // take lines apart with it without copying.
 //
-// Word splits store their views in a word table.  The Part-style calls that
+// Word splits store their views in a word table.  The classic calls that
 // take a TQString** use the one program-wide table StrArray: their results
 // stay valid until the next such split anywhere and only while the split
 // buffer is unchanged.  A user that must keep its words across other splits
