@@ -1,6 +1,7 @@
 #include "document/filereaders.h"
 
 #include "document/keywords.h"
+#include "document/listblocks.h"
 #include "model/parameters/parmreaders.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -16,4 +17,5 @@ void InstallDiagramFileReaders() {
   InstallParmBlockReaders();    // PARM, DELAY, SETUP, HOLD
   RegisterStyleRecordReader();
   InstallImageViewReader();
+  InstallListBlockReaders();   // MACROS, CORGROUP, PARMFILTERS, SIGNALFILTERS
 }

@@ -1,0 +1,328 @@
+#include "document/writer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ios>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+#include "core/active.h"
+#include "core/numformat.h"
+#include "core/prop.h"
+#include "document/listblocks.h"
+#include "model/expr/macrolist.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmdatalist.h"
+#include "model/parameters/parmlist.h"
+#include "model/signals/attachable.h"
+#include "model/signals/clock.h"
+#include "model/signals/radix.h"
+#include "model/signals/siglist.h"
+#include "model/signals/style.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "options/optionshost.h"
+#include "options/optnum.h"
+#include "options/standin_sfile.h"
+#include "options/tbsettings.h"
+#include "platform/msgbox.h"
+#include "print/imageview.h"
+
+namespace {
+
+constexpr std::string_view kSpacerPrefix = "$$SPACER_";
+
+// A number of the short PROJECT block in the form of the full one: six
+// decimals while they read back to the value, else the shortest form that
+// does.
+std::string FileReal(double v) {
+  std::string s = kvopt::FormatFixed6(v);
+  if (kv::ParseDouble(s.c_str()) == v || !std::isfinite(v)) return s;
+  char buf[kv::kNumTextSize];
+  for (int digits = 1; digits <= 17; ++digits) {
+    kv::FormatGcvt(v, digits, buf);
+    if (kv::ParseDouble(buf) == v) break;
+  }
+  return buf;
+}
+
+void PrintShortProject(std::ostream& os) {
+  IOptionsHost& host = GetOptionsHost();
+  os << "PROJECT\nScrollPos\t" << FileReal(host.GetGridVScroll()) << ',' << FileReal(host.GetDrawHScroll()) << ','
+     << FileReal(host.GetDrawVScroll()) << "\nTimePerPixel\t" << FileReal(host.GetTimePerPixel()) << "\n!\n\n";
+}
+
+bool HasItems(const DListIterator<TFilter*>& it) { return it.NotAtTail(); }
+
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The system's text for the error, then what was not done.
+void ReportSaveFailure(const std::string& path, int error, bool opening) {
+  kv::MessageBox(std::strerror(error), "GetLastError", kv::MB_OK | kv::MB_ICONINFORMATION);
+  const std::string text = opening ? "Could not open file " + BaseName(path) + " for output."
+                                   : "Could not write file " + BaseName(path) + "; the previous file is kept.";
+  kv::MessageBox(text, "Error: File not saved", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+}
+
+// Writes all of text to fd; false with errno set when it could not.
+bool WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+TOutputWriter& OutputWriterSlot(TFileType type) {
+  static TOutputWriter writers[kFileUnknown + 1];
+  static TOutputWriter none;
+  if (type < 0 || type > kFileUnknown) return none = nullptr;
+  return writers[type];
+}
+
+}  // namespace
+
+TOutputWriter RegisterOutputWriter(TFileType type, TOutputWriter writer) {
+  TOutputWriter& slot = OutputWriterSlot(type);
+  return std::exchange(slot, std::move(writer));
+}
+
+std::string NativeFileHeader() { return std::string("Veduvi Duvidid Evavov v") + VERSIONNUM + " - Output File"; }
+
+// --- Backup -----------------------------------------------------------------------
+
+std::string BackupFileName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) return path + ".bk";
+  return path.substr(0, dot) + ".bk";
+}
+
+void MoveOldFile(const char* path) {
+  if (!path || !*path) return;
+  const std::string backup = BackupFileName(path);
+  ::unlink(backup.c_str());
+  ::rename(path, backup.c_str());
+}
+
+// --- Writing ----------------------------------------------------------------------
+
+void CalculateAllEventNumbers() {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows) return;
+  for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next) e->item->CalcEventNumbers();
+}
+
+void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macros, TSigObjIterator& rows,
+                  TParmDataIterator& parmDatas, TParmIterator& parms, TAttachableIterator& attachables,
+                  DListIterator<TImageView*>& views, DListIterator<TCorrelationGroup*>& corGroups,
+                  DListIterator<TUserDefinedRadix*>& radixes, DListIterator<TFilter*>& parmFilters,
+                  bool parmFiltersInclude, DListIterator<TFilter*>& sigFilters, bool sigFiltersInclude,
+                  bool fullSettings) {
+  os.setf(std::ios::fixed, std::ios::floatfield);
+  os.precision(6);
+  switch (type) {
+    case kFileTiming:
+    case kFileFilterTim:
+      break;
+    case kFileTdml:
+    case kFileFreeParm:
+    case kFileAllParm:
+    case kFileTabParm:
+    case kFileAllParmText:
+    case kFileVhdl:
+    case kFileWorkviewCmd:
+      if (const TOutputWriter& writer = OutputWriterSlot(type)) writer(os);
+      return;
+    default:
+      return;
+  }
+  const bool full = type == kFileTiming;
+
+  os << NativeFileHeader() << "\n\n";
+  if (fullSettings) {
+    if (TOptions* options = GetOptions()) options->printOn(os);
+    if (TDiagramStyle* style = GetDiagramStyle()) style->PrintOn(os);
+    if (full)
+      if (TOptions* options = GetOptions()) options->GetDiagramTestBenchSettings()->PrintOn(os);
+  } else {
+    PrintShortProject(os);
+  }
+
+  PrintOnMacros(macros, os);
+  for (; corGroups.NotAtTail(); corGroups.PostInc()) PrintOnCorGroup(*corGroups.Current(), os);
+  if (full && HasItems(parmFilters)) PrintOnFilters("PARMFILTERS", parmFilters, parmFiltersInclude, os);
+  if (HasItems(sigFilters)) PrintOnFilters("SIGNALFILTERS", sigFilters, sigFiltersInclude, os);
+  if (full)
+    for (; radixes.NotAtTail(); radixes.PostInc()) PrintOnRadix(radixes.Current(), os);
+
+  // Spacers carry numbered names while they are written, so that the
+  // parameter records and the reader can tell them apart.
+  DListElement<TSignalObj*>* firstRow = rows.GetElement();
+  int spacers = 0;
+  for (DListIterator<TSignalObj*>& it = rows; it.NotAtTail(); it.PostInc()) {
+    TSignalObj* row = it.Current();
+    if (row->IsSpacer()) {
+      char num[kv::kNumTextSize];
+      kv::FormatInt(spacers++, num);
+      row->SetName((std::string(kSpacerPrefix) + num).c_str());
+    }
+    if (TClock* clock = row->ToClock())
+      clock->printOn(os);
+    else
+      row->printOn(type, os);
+  }
+
+  if (full) {
+    for (; parmDatas.NotAtTail(); parmDatas.PostInc()) parmDatas.Current()->printOnTiming(os);
+    for (; parms.NotAtTail(); parms.PostInc()) parms.Current()->printOnTiming(os);
+    for (; attachables.NotAtTail(); attachables.PostInc()) attachables.Current()->printOn(os);
+  }
+
+  if (firstRow) {
+    rows.SetElement(firstRow);
+    for (DListIterator<TSignalObj*>& it = rows; it.NotAtTail(); it.PostInc()) {
+      TSignalObj* row = it.Current();
+      if (std::string_view(static_cast<const char*>(row->name)).substr(0, kSpacerPrefix.size()) == kSpacerPrefix)
+        row->SetName("");
+    }
+  }
+
+  for (; views.NotAtTail(); views.PostInc()) {
+    const TImageView* view = views.Current();
+    os << "VIEW\t" << static_cast<const char*>(view->name) << '\n';
+    view->printOn(os);
+  }
+}
+
+void SaveDiagramToStream(std::ostream& os, TFileType type, bool fullSettings) {
+  TActiveDiagram& a = gActiveDiagram();
+  TMacroList noMacros;
+  TSigObjList noRows(false);
+  TParmDataList noValues(false);
+  TParmList noParms(false);
+  TAttachableList noAttachables;
+  DList<TImageView*> noViews;
+  DList<TCorrelationGroup*> noGroups;
+
+  CalculateAllEventNumbers();
+  TSigObjList* rowList = a.scrSignals ? a.scrSignals : &noRows;
+  int position = 0;
+  for (DListElement<TSignalObj*>* e = rowList->head.next; e != &rowList->tail; e = e->next)
+    e->item->SavePosition = position++;
+
+  DListIterator<TProp*> macros(a.macros ? static_cast<DList<TProp*>*>(a.macros) : &noMacros);
+  TSigObjIterator rows(rowList);
+  TParmDataIterator values(a.parmDatas ? a.parmDatas : &noValues);
+  TParmIterator parms(a.parms ? a.parms : &noParms);
+  TAttachableIterator attachables(a.attachables ? *a.attachables : noAttachables);
+  DList<TImageView*>* viewList = GetImageViews();
+  DListIterator<TImageView*> views(viewList ? viewList : &noViews);
+  DListIterator<TCorrelationGroup*> groups(a.corGroups ? a.corGroups : &noGroups);
+  DListIterator<TUserDefinedRadix*> radixes(GetUserDefinedRadixes());
+  TFilterList* parmFilters = GetParmFilters();
+  TFilterList* sigFilters = GetSigFilters();
+  DListIterator<TFilter*> parmFilterIt(parmFilters);
+  DListIterator<TFilter*> sigFilterIt(sigFilters);
+  SaveToStream(os, type, macros, rows, values, parms, attachables, views, groups, radixes, parmFilterIt,
+               parmFilters->Include, sigFilterIt, sigFilters->Include, fullSettings);
+}
+
+void SaveDiagramToStream(std::ostream& os, bool fullSettings) { SaveDiagramToStream(os, kFileTiming, fullSettings); }
+
+// --- The file ---------------------------------------------------------------------
+
+bool Save(const TSFileName* file, TFileType type) { return file && Save(file->GetCanonical(), type); }
+
+bool Save(const char* path, TFileType type) {
+  if (!path || !*path) return false;
+  // Through a symbolic link the file it names is saved, and its backup
+  // made beside it.
+  std::string target = path;
+  if (char* real = ::realpath(path, nullptr)) {
+    target = real;
+    std::free(real);
+  }
+
+  // A file the user may not write stays as it is, although the directory
+  // would let the rename replace it.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+    ReportSaveFailure(target, errno, true);
+    return false;
+  }
+
+  std::ostringstream text;
+  SaveDiagramToStream(text, type, true);
+  const std::string content = text.str();
+
+  // The new text goes beside the target, so that the final rename stays on
+  // one file system and the old file is never half overwritten.
+  std::string temp = DirName(target) + "/." + BaseName(target) + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    ReportSaveFailure(target, errno, true);
+    return false;
+  }
+  struct stat old {};
+  mode_t mode;
+  if (::stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = WriteAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    ReportSaveFailure(target, error, false);
+    return false;
+  }
+
+  // The previous file becomes the backup.  A hard link keeps it under its
+  // own name as well until the new file replaces it, so no moment passes
+  // without a file at the target.
+  const std::string backup = BackupFileName(target);
+  ::unlink(backup.c_str());
+  if (::link(target.c_str(), backup.c_str()) != 0 && errno != ENOENT) ::rename(target.c_str(), backup.c_str());
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    error = errno;
+    ::unlink(temp.c_str());
+    // Put the previous file back where it was, if it was moved away.
+    if (::access(target.c_str(), F_OK) != 0) ::rename(backup.c_str(), target.c_str());
+    ReportSaveFailure(target, error, false);
+    return false;
+  }
+  return true;
+}

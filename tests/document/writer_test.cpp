@@ -1,0 +1,378 @@
+// The native writer: what it writes reads back to the same diagram, and
+// saving that again gives the same bytes; saves keep a backup and never
+// destroy the previous file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/active.h"
+#include "core/hashtable.h"
+#include "core/prop.h"
+#include "document/filereaders.h"
+#include "document/fileparseimp.h"
+#include "document/listblocks.h"
+#include "document/writer.h"
+#include "model/expr/macrolist.h"
+#include "model/parameters/delay.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmdatalist.h"
+#include "model/parameters/parmexprhost.h"
+#include "model/parameters/parmlist.h"
+#include "model/signals/attachable.h"
+#include "model/signals/bus.h"
+#include "model/signals/clock.h"
+#include "model/signals/siglist.h"
+#include "model/signals/signalhost.h"
+#include "model/signals/tsignal.h"
+#include "model/signals/radix.h"
+#include "model/signals/style.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "print/imageview.h"
+#include "support/testutil.h"
+
+namespace {
+
+struct TDiagram {
+  ~TDiagram() {
+    parms.flush(1);
+    values.flush(1);
+    groups.flush(1);
+    views.flush(1);
+    radixes.flush(1);
+  }
+  void Activate() {
+    TActiveDiagram& a = gActiveDiagram();
+    a.scrSignals = &rows;
+    a.parmDatas = &values;
+    a.parms = &parms;
+    a.ids = &ids;
+    a.props = &props;
+    a.corGroups = &groups;
+    a.macros = &macros;
+    a.attachables = &attachables;
+    a.style = &style;
+    a.imageViews = &views;
+    a.userRadixes = &radixes;
+    SetActiveFilterLists(&parmFilters, &sigFilters);
+  }
+  TSigObjList rows{true};
+  TLibrary values;
+  DList<TCorrelationGroup*> groups;
+  TParmList parms{true};
+  TIdHash ids;
+  TPropList props;
+  TMacroList macros;
+  TAttachableList attachables;
+  TFilterList parmFilters;
+  TFilterList sigFilters;
+  TDiagramStyle style;
+  DList<TImageView*> views;
+  DList<TUserDefinedRadix*> radixes;
+};
+
+// The program's set-up around each test: options, hosts, the readers.
+class WriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = gActiveDiagram();
+    options = std::make_unique<TOptions>();
+    previousHost = SetSignalHost(&signalHost);
+    InstallDiagramFileReaders();
+  }
+  void TearDown() override {
+    diagrams.clear();
+    SetActiveFilterLists(nullptr, nullptr);
+    gActiveDiagram() = saved;
+    SetSignalHost(previousHost);
+  }
+  TDiagram& Fresh() {
+    diagrams.push_back(std::make_unique<TDiagram>());
+    diagrams.back()->Activate();
+    options->SetDefaultFont();  // as a new document gets it
+    return *diagrams.back();
+  }
+  // Reads text into a fresh diagram; false when the reader did not finish.
+  TDiagram& ReadText(const std::string& text) {
+    TDiagram& d = Fresh();
+    std::istringstream in(text);
+    TFileParseImp reader;
+    EXPECT_TRUE(reader.OpenFromStream(in));
+    EXPECT_TRUE(reader.Parse());
+    reader.CloseWithoutDeleting();
+    return d;
+  }
+  static std::string Write(TFileType type = kFileTiming) {
+    std::ostringstream out;
+    SaveDiagramToStream(out, type, true);
+    return out.str();
+  }
+  void ExpectNoBoxes() {
+    for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  }
+
+  kv::TScriptedMessageBoxes boxes;
+  TActiveDiagram saved;
+  std::unique_ptr<TOptions> options;
+  TRowListSignalHost signalHost;
+  ISignalHost* previousHost = nullptr;
+  TScopedParmExprHost exprHost;
+  std::vector<std::unique_ptr<TDiagram>> diagrams;
+};
+
+std::string ExampleFile() { return std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"; }
+
+// The keyword lines that open blocks: the lines after an empty line, in order.
+std::vector<std::string> BlockLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line, previous = "x";
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    if (previous.empty() && !line.empty()) out.push_back(line.substr(0, line.find('\t')));
+    previous = line;
+  }
+  return out;
+}
+
+TEST_F(WriterTest, ExampleRoundTripsToTheSameBytes) {
+  TDiagram& first = Fresh();
+  {
+    TFileParseImp reader;
+    ASSERT_TRUE(reader.OpenAsNew(ExampleFile().c_str()));
+    ASSERT_TRUE(reader.Parse());
+    reader.Close();
+  }
+  ASSERT_EQ(first.rows.getItemsInContainer(), 5);
+  const std::string text1 = Write();
+  EXPECT_EQ(text1.substr(0, text1.find('\n')), "Veduvi Duvidid Evavov v7.0b - Output File");
+
+  TDiagram& second = ReadText(text1);
+  const std::string text2 = Write();
+  EXPECT_EQ(text1, text2);
+  ExpectNoBoxes();
+
+  ASSERT_EQ(second.rows.getItemsInContainer(), 5);
+  const char* names[] = {"CLK", "RESET$BAR", "D0", "D1", "DATA"};
+  int i = 0;
+  for (DListElement<TSignalObj*>* e = second.rows.head.next; e != &second.rows.tail; e = e->next, ++i) {
+    EXPECT_STREQ(e->item->name, names[i]);
+    EXPECT_EQ(e->item->SavePosition, i);
+  }
+  EXPECT_TRUE(second.rows.GetSignal("CLK")->ToClock());
+  ASSERT_TRUE(second.rows.GetSignal("DATA")->IsBus());
+  EXPECT_EQ(second.rows.GetSignal("DATA")->ToBus()->Members.getItemsInContainer(), 2);
+  ASSERT_EQ(second.values.getItemsInContainer(), 2);
+  EXPECT_EQ(second.parms.getItemsInContainer(), 2);
+  EXPECT_STREQ(second.values.head.next->item->name, "tco");
+  EXPECT_EQ(BlockLines(text1), (std::vector<std::string>{"PROJECT", "STYLE", "DIAGRAMTESTBENCHSETTINGS", "MACROS",
+                                                         "CLOCK", "SIGNAL", "SIGNAL", "SIGNAL", "BUS", "PARM", "PARM",
+                                                         "DELAY", "SETUP"}));
+}
+
+TEST_F(WriterTest, EmptyDiagramHasSettingsAndAnEmptyMacrosBlockOnly) {
+  Fresh();
+  const std::string text = Write();
+  EXPECT_EQ(BlockLines(text), (std::vector<std::string>{"PROJECT", "STYLE", "DIAGRAMTESTBENCHSETTINGS", "MACROS"}));
+  EXPECT_NE(text.find("\n\nMACROS\n!\n\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 10), "MACROS\n!\n\n");
+}
+
+TEST_F(WriterTest, ListBlocksRoundTrip) {
+  TDiagram& d = Fresh();
+  for (auto [n, v] : {std::pair{"%clk%", "10"}, {"%skew%", ""}}) {
+    auto* m = new TProp;
+    m->SetName(n);
+    m->SetValue(v);
+    d.macros.Add(m);
+  }
+  d.groups.addAtTail(new TCorrelationGroup("board", 25));
+  d.groups.addAtTail(new TCorrelationGroup("chip", 0));
+  d.parmFilters.Include = false;
+  d.parmFilters.addAtTail(new TFilter("t co*", "OFF"));
+  d.sigFilters.addAtTail(new TFilter("D*", "ON"));
+  auto* radix = new TUserDefinedRadix("states");
+  radix->AddNode("01", "IDLE");
+  d.radixes.addAtTail(radix);
+  d.views.addAtTail(new TImageView("overview"));
+  const std::string text1 = Write();
+  EXPECT_NE(text1.find("MACROS\n%clk%\t10\n%skew%\t\n!\n\nCORGROUP\tboard\nPercent\t25\n!\n\n"
+                       "CORGROUP\tchip\nPercent\t0\n!\n\nPARMFILTERS\tEXCLUDE\nt co*\tOFF\n!\n\n"
+                       "SIGNALFILTERS\tINCLUDE\nD*\tON\n!\n\n"),
+            std::string::npos)
+      << text1;
+
+  TDiagram& r = ReadText(text1);
+  EXPECT_EQ(Write(), text1);
+  ExpectNoBoxes();
+  ASSERT_EQ(r.macros.getItemsInContainer(), 2);
+  EXPECT_STREQ(r.macros.Find("%clk%")->value, "10");
+  EXPECT_STREQ(r.macros.Find("%skew%")->value, "");
+  ASSERT_EQ(r.groups.getItemsInContainer(), 2);
+  EXPECT_EQ(r.groups.head.next->item->Percentage, 25);
+  EXPECT_FALSE(r.parmFilters.Include);
+  ASSERT_EQ(r.parmFilters.getItemsInContainer(), 1);
+  EXPECT_STREQ(r.parmFilters.head.next->item->Text, "t co*");
+  EXPECT_STREQ(r.parmFilters.head.next->item->State, "OFF");
+  EXPECT_TRUE(r.sigFilters.Include);
+  ASSERT_EQ(r.radixes.getItemsInContainer(), 1);
+  EXPECT_STREQ(r.radixes.head.next->item->Name, "states");
+  ASSERT_EQ(r.views.getItemsInContainer(), 1);
+  EXPECT_STREQ(r.views.head.next->item->name, "overview");
+  EXPECT_NE(text1.find("RADIX\tstates\tDEFAULT\thex\nBINARY_VALUE\t01\tTRANSLATION\tIDLE\n!\nVIEW\toverview\n"),
+            std::string::npos);
+}
+
+TEST_F(WriterTest, ShortProjectBlockReadsBack) {
+  Fresh();
+  std::ostringstream out;
+  SaveDiagramToStream(out, false);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("\n\nPROJECT\nScrollPos\t0.000000,0.000000,0.000000\nTimePerPixel\t1.000000\n!\n\nMACROS\n"),
+            std::string::npos)
+      << text;
+  ReadText(text);
+  ExpectNoBoxes();
+}
+
+TEST_F(WriterTest, ListBlockReadersOnOddInput) {
+  const std::string head = NativeFileHeader() + "\n\n";
+  // A refused macro name is passed over; a percentage that is no number is 0.
+  TDiagram& d = ReadText(head + "MACROS\nA B\t1\n%ok%\t2\n!\n\nCORGROUP\tg\nPercent\tabc\n!\n");
+  ExpectNoBoxes();
+  ASSERT_EQ(d.macros.getItemsInContainer(), 1);
+  EXPECT_STREQ(d.macros.head.next->item->name, "%ok%");
+  ASSERT_EQ(d.groups.getItemsInContainer(), 1);
+  EXPECT_EQ(d.groups.head.next->item->Percentage, 0);
+
+  // A group name read again makes no twin; the later percentage holds.
+  TDiagram& g = ReadText(head + "CORGROUP\tg\nPercent\t10\n!\n\nCORGROUP\tg\nPercent\t30\n!\n");
+  ASSERT_EQ(g.groups.getItemsInContainer(), 1);
+  EXPECT_EQ(g.groups.head.next->item->Percentage, 30);
+
+  // The input ends inside MACROS: "EARLY END-OF-FILE" is reported.
+  TDiagram& e = Fresh();
+  std::istringstream in(head + "MACROS\n%a%\t1\n");
+  TFileParseImp reader;
+  ASSERT_TRUE(reader.OpenFromStream(in));
+  EXPECT_FALSE(reader.Parse());
+  reader.CloseWithoutDeleting();
+  EXPECT_EQ(e.macros.getItemsInContainer(), 1);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_NE(boxes.Shown().back().text.find("EARLY END-OF-FILE"), std::string::npos);
+}
+
+TEST_F(WriterTest, SpacersAreNumberedWhileWrittenAndEmptyAfter) {
+  TDiagram& d = Fresh();
+  for (const char* n : {"", "A", "", "$$SPACER_x", ""}) d.rows.Add(new TSignal(n, ' '), true);
+  const std::string text = Write();
+  for (const char* n : {"SIGNAL\t$$SPACER_0\n", "SIGNAL\t$$SPACER_1\n", "SIGNAL\t$$SPACER_2\n", "SIGNAL\tA\n"})
+    EXPECT_NE(text.find(n), std::string::npos) << n;
+  int spacers = 0;
+  for (DListElement<TSignalObj*>* e = d.rows.head.next; e != &d.rows.tail; e = e->next) spacers += e->item->IsSpacer();
+  EXPECT_EQ(spacers, 4);  // the row named with the prefix loses its name too
+}
+
+TEST_F(WriterTest, SignalsOnlyFileHasNoParameters) {
+  Fresh();
+  {
+    TFileParseImp reader;
+    ASSERT_TRUE(reader.OpenAsNew(ExampleFile().c_str()));
+    ASSERT_TRUE(reader.Parse());
+    reader.Close();
+  }
+  ASSERT_GT(gActiveDiagram().parmDatas->getItemsInContainer(), 0);
+  GetParmFilters()->addAtTail(new TFilter("t*", "ON"));
+  const std::string text = Write(kFileFilterTim);
+  EXPECT_EQ(BlockLines(text), (std::vector<std::string>{"PROJECT", "STYLE", "MACROS", "CLOCK", "SIGNAL", "SIGNAL",
+                                                        "SIGNAL", "BUS"}));
+  // The other types go to the writer their subsystem registered; types
+  // without one write nothing.
+  TOutputWriter previous = RegisterOutputWriter(kFileVhdl, [](std::ostream& os) { os << "-- vhdl\n"; });
+  std::ostringstream vhdl, nothing, chrono;
+  SaveDiagramToStream(vhdl, kFileVhdl, true);
+  SaveDiagramToStream(nothing, kFileNothing, true);
+  SaveDiagramToStream(chrono, kFileChrono, true);
+  RegisterOutputWriter(kFileVhdl, std::move(previous));
+  EXPECT_EQ(vhdl.str(), "-- vhdl\n");
+  EXPECT_EQ(nothing.str(), "");
+  EXPECT_EQ(chrono.str(), "");
+}
+
+TEST(WriterBackupName, CutsAtTheLastDotOfTheFileName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/d/x.tim", "/d/x.bk"},
+      {"/d/a.b.tim", "/d/a.b.bk"},
+      {"/d/plans.old/diagram", "/d/plans.old/diagram.bk"},
+      {"diagram", "diagram.bk"},
+      {"./x.tim", "./x.bk"},
+  };
+  for (auto [path, backup] : cases) EXPECT_EQ(BackupFileName(path), backup) << path;
+}
+
+TEST_F(WriterTest, SaveKeepsTheBackupAndReplacesAtomically) {
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("x.tim");
+  kvtest::WriteFile(dir.File("x.bk"), "old backup");
+  TDiagram& d = Fresh();
+  ASSERT_TRUE(Save(path.c_str(), kFileTiming));
+  const std::string first = kvtest::ReadFile(path);
+  EXPECT_EQ(first, Write());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.bk")));  // no previous file: the old backup is gone
+
+  d.macros.AddNoDup("%m%", "1");
+  ASSERT_TRUE(Save(path.c_str(), kFileTiming));
+  EXPECT_EQ(kvtest::ReadFile(dir.File("x.bk")), first);
+  EXPECT_NE(kvtest::ReadFile(path).find("%m%\t1\n"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // no temporary left
+
+  // Saved through a symbolic link: the linked file is replaced, the link stays.
+  const std::string link = dir.File("link.tim");
+  std::filesystem::create_symlink(path, link);
+  d.macros.AddNoDup("%n%", "2");
+  ASSERT_TRUE(Save(link.c_str(), kFileTiming));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_NE(kvtest::ReadFile(path).find("%n%\t2\n"), std::string::npos);
+  EXPECT_NE(kvtest::ReadFile(dir.File("x.bk")).find("%m%\t1\n"), std::string::npos);
+  ExpectNoBoxes();
+}
+
+TEST_F(WriterTest, FailedSaveReportsAndLeavesTheOldFile) {
+  kvtest::TTempDir dir;
+  Fresh();
+  // A directory that does not exist: nothing can be opened.
+  EXPECT_FALSE(Save(dir.File("missing/x.tim").c_str(), kFileTiming));
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "GetLastError");
+  EXPECT_EQ(boxes.Shown()[1].caption, "Error: File not saved");
+  EXPECT_EQ(boxes.Shown()[1].text, "Could not open file x.tim for output.");
+
+  // The file system refuses the write half way (a file-size limit works
+  // for every user, unlike a read-only directory).
+  const std::string path = dir.File("x.tim");
+  kvtest::WriteFile(path, "previous");
+  kvtest::WriteFile(dir.File("x.bk"), "older");
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = Save(path.c_str(), kFileTiming);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(kvtest::ReadFile(path), "previous");
+  EXPECT_EQ(kvtest::ReadFile(dir.File("x.bk")), "older");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+  ASSERT_EQ(boxes.Shown().size(), 4u);
+  EXPECT_EQ(boxes.Shown()[3].text, "Could not write file x.tim; the previous file is kept.");
+}
+
+}  // namespace
