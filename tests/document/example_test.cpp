@@ -23,35 +23,9 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "testdiagram.h"
 
 namespace {
-
-struct TExampleDiagram {
-  ~TExampleDiagram() {
-    parms.flush(1);
-    values.flush(1);
-    groups.flush(1);
-  }
-  void Activate() {
-    TActiveDiagram& a = gActiveDiagram();
-    a.scrSignals = &rows;
-    a.parmDatas = &values;
-    a.parms = &parms;
-    a.ids = &ids;
-    a.props = &props;
-    a.corGroups = &groups;
-    a.macros = &macros;
-    a.attachables = &attachables;
-  }
-  TSigObjList rows{true};
-  TLibrary values;
-  DList<TCorrelationGroup*> groups;
-  TParmList parms{true};
-  TIdHash ids;
-  TPropList props;
-  TMacroList macros;
-  TAttachableList attachables;
-};
 
 TEST(ExampleDiagram, ReadsCleanlyWithEveryInstalledReader) {
   kv::TScriptedMessageBoxes boxes;
@@ -62,7 +36,7 @@ TEST(ExampleDiagram, ReadsCleanlyWithEveryInstalledReader) {
   TScopedParmExprHost exprHost;
   InstallDiagramFileReaders();
   {
-    auto diagram = std::make_unique<TExampleDiagram>();
+    auto diagram = std::make_unique<kvtest::TDiagram>();
     diagram->Activate();
 
     const std::string file = std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim";

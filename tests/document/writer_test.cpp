@@ -36,46 +36,11 @@
 #include "platform/msgbox.h"
 #include "print/imageview.h"
 #include "support/testutil.h"
+#include "testdiagram.h"
 
 namespace {
 
-struct TDiagram {
-  ~TDiagram() {
-    parms.flush(1);
-    values.flush(1);
-    groups.flush(1);
-    views.flush(1);
-    radixes.flush(1);
-  }
-  void Activate() {
-    TActiveDiagram& a = gActiveDiagram();
-    a.scrSignals = &rows;
-    a.parmDatas = &values;
-    a.parms = &parms;
-    a.ids = &ids;
-    a.props = &props;
-    a.corGroups = &groups;
-    a.macros = &macros;
-    a.attachables = &attachables;
-    a.style = &style;
-    a.imageViews = &views;
-    a.userRadixes = &radixes;
-    SetActiveFilterLists(&parmFilters, &sigFilters);
-  }
-  TSigObjList rows{true};
-  TLibrary values;
-  DList<TCorrelationGroup*> groups;
-  TParmList parms{true};
-  TIdHash ids;
-  TPropList props;
-  TMacroList macros;
-  TAttachableList attachables;
-  TFilterList parmFilters;
-  TFilterList sigFilters;
-  TDiagramStyle style;
-  DList<TImageView*> views;
-  DList<TUserDefinedRadix*> radixes;
-};
+using kvtest::TDiagram;
 
 // The program's set-up around each test: options, hosts, the readers.
 class WriterTest : public ::testing::Test {
