@@ -22,7 +22,7 @@ enum TReadCode : int {
   kReadUnknownWord = 4,         // "UNKNOWN WORD ENCOUNTERED"
   kReadInvalidString = 5,       // "INVALID STRING REQUEST"
   kReadInvalidFieldCount = 6,   // "INVALID NUMBER OF FIELDS IN LINE"
-  kReadInvalidFont = 7,         // "INVALID FONT SPECIFICATION"
+  kReadInvalidFont = 7,         // a font text that cannot be used; reading stops
   kReadNameMessage = 8,         // "" (the message text says it: a repaired or refused name)
   kReadNameRefused = 9,         // "" (a row's name was refused; no message text)
   kReadFiltered = 10,           // the row is left out by the signal filter; no message

@@ -84,7 +84,7 @@ class TFileParseImp : public TFileParse {
   // end; false when the kind of input was not recognised or the reading
   // stopped before the end (the input ends inside a record, a line is too
   // long, a block has no reader, a merge was refused, a record reported
-  // "INVALID FONT SPECIFICATION").  Records and unknown blocks that were
+  // an unusable font, code 7).  Records and unknown blocks that were
   // reported and skipped do not make it false (SkippedRecords counts them).
   bool Parse() override;
   TReadType FindNextKeyWord() override;

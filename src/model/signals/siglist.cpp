@@ -32,11 +32,19 @@ bool TSigObjIterator::IsNotExported(const TSignalObj* row) {
   return row && (row->IsSpacer() || row->NoExport);
 }
 
-TSignalObj* TSigObjIterator::PreIncSkipHid() {
-  current = current->next;
-  while (NotAtTail() && IsPassedOver(current->item)) current = current->next;
+TSignalObj* TSigObjIterator::StepForward(TSkipTest skip) {
+  do current = current->next;
+  while (NotAtTail() && skip(current->item));
   return Current();
 }
+
+TSignalObj* TSigObjIterator::StepBack(TSkipTest skip) {
+  do current = current->prev;
+  while (!BeforeStart() && skip(current->item));
+  return Current();
+}
+
+TSignalObj* TSigObjIterator::PreIncSkipHid() { return StepForward(IsPassedOver); }
 
 TSignalObj* TSigObjIterator::PostIncSkipHid() {
   TSignalObj* row = Current();
@@ -44,11 +52,7 @@ TSignalObj* TSigObjIterator::PostIncSkipHid() {
   return row;
 }
 
-TSignalObj* TSigObjIterator::PreDecSkipHid() {
-  current = current->prev;
-  while (!BeforeStart() && IsPassedOver(current->item)) current = current->prev;
-  return Current();
-}
+TSignalObj* TSigObjIterator::PreDecSkipHid() { return StepBack(IsPassedOver); }
 
 TSignalObj* TSigObjIterator::PostDecSkipHid() {
   TSignalObj* row = Current();
@@ -75,11 +79,7 @@ long TSigObjIterator::GetVisPos() const {
   return n;
 }
 
-TSignalObj* TSigObjIterator::PreIncEx() {
-  do current = current->next;
-  while (NotAtTail() && IsNotExported(current->item));
-  return Current();
-}
+TSignalObj* TSigObjIterator::PreIncEx() { return StepForward(IsNotExported); }
 
 TSignalObj* TSigObjIterator::PostIncEx() {
   TSignalObj* row = Current();
@@ -87,11 +87,7 @@ TSignalObj* TSigObjIterator::PostIncEx() {
   return row;
 }
 
-TSignalObj* TSigObjIterator::PreDecEx() {
-  do current = current->prev;
-  while (!BeforeStart() && IsNotExported(current->item));
-  return Current();
-}
+TSignalObj* TSigObjIterator::PreDecEx() { return StepBack(IsNotExported); }
 
 TSignalObj* TSigObjIterator::PostDecEx() {
   TSignalObj* row = Current();

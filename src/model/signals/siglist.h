@@ -70,6 +70,12 @@ class TSigObjIterator : public DListIterator<TSignalObj*> {
   static bool IsPassedOver(const TSignalObj* row);
   // Whether an Ex step passes over the row.
   static bool IsNotExported(const TSignalObj* row);
+
+ private:
+  // One row forward (back), then on over the rows that skip names.
+  using TSkipTest = bool (*)(const TSignalObj*);
+  TSignalObj* StepForward(TSkipTest skip);
+  TSignalObj* StepBack(TSkipTest skip);
 };
 
 class TSigObjList : public DList<TSignalObj*>, public TObserverMgr {
