@@ -1,8 +1,17 @@
 // kelvane's entry point.  Until the application shell stands, the program
-// shows its empty main window.
+// loads the diagram named on the command line into its one document and
+// shows the main window with the diagram's name.
 #include <QApplication>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <memory>
 
+#include "document/diagramio.h"
+#include "document/diagrammanager.h"
+#include "document/filereaders.h"
+#include "model/parameters/parmexprhost.h"
+#include "model/signals/signalhost.h"
+#include "options/options.h"
 #include "platform/qt/qtplatform.h"
 
 int main(int argc, char** argv) {
@@ -10,9 +19,30 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("kelvane");
   kv::InstallQtPlatform();
 
+  TOptions options;
+  TRowListSignalHost signalHost;
+  SetSignalHost(&signalHost);
+  TScopedParmExprHost exprHost;
+  InstallDiagramFileReaders();
+
+  TTimingDiagramManager::InitializeUntitledNumber();
+  auto manager = std::make_unique<TTimingDiagramManager>();
+  SetTimingDiagramManager(manager.get());
+  manager->AddActiveTimingDiagram(new TTimingDiagram(manager.get()));
+  options.SetDefaultFont();
+  TimingDocResetUndoHandler();
+
+  QString title = "kelvane";
+  if (argc > 1 && OpenDiagramFile(argv[1])) title += " - " + QFileInfo(QString::fromLocal8Bit(argv[1])).fileName();
+
   QMainWindow frame;
-  frame.setWindowTitle("kelvane");
+  frame.setWindowTitle(title);
   frame.resize(1024, 700);
   frame.show();
-  return app.exec();
+  const int result = app.exec();
+
+  SetTimingDiagramManager(nullptr);
+  manager.reset();
+  SetSignalHost(nullptr);
+  return result;
 }

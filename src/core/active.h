@@ -26,6 +26,7 @@ class TUserDefinedRadix;
 class TStateVariable;
 class TImageView;
 class TCorrelationGroup;
+class TLibList;
 template <class T>
 class DList;
 
@@ -46,6 +47,10 @@ struct TActiveDiagram {
   DList<TStateVariable*>* stateVariables = nullptr;  // state variables named by the rows' values
   DList<TImageView*>* imageViews = nullptr;          // named image views, in file order
   DList<TCorrelationGroup*>* corGroups = nullptr;     // correlation groups of parameter values
+  TLibList* libs = nullptr;                   // parameter libraries of the diagram
+  TParmList* savedParms = nullptr;            // set aside while attached objects are restored
+  TAttachableList* savedAttachables = nullptr;
+  TSigObjList* podSignals = nullptr;          // rows in the pod order of the pattern export
 };
 
 // The record of the active diagram (all null while none is open).

@@ -1,0 +1,107 @@
+#include "document/diagramio.h"
+
+#include <sstream>
+#include <string>
+
+#include "core/active.h"
+#include "document/diagrammanager.h"
+#include "document/fileparseimp.h"
+#include "document/writer.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+// The document's modified state settled after a read: what the undo
+// handler knows of the snapshot on disk, or clean without undo.
+void ProcessLoadedTimingDiagram() {
+  TTimingDiagramDocument* doc = GetTimingDocument();
+  if (!doc) return;
+  doc->UpdateCaptions();
+  TimingDocSetDirtyFlag(TimingDocIsCurrentStreamDirty());
+}
+
+bool ReadStream(std::istream& in) {
+  TFileParseImp reader;
+  if (!reader.OpenFromStream(in)) return true;
+  const bool complete = reader.Parse();
+  reader.CloseWithoutDeleting();
+  if (complete) reader.SetActualScrollPos();
+  return complete;
+}
+
+}  // namespace
+
+void ClearActiveDiagram(bool resetSettings) {
+  if (TTimingDiagramDocument* doc = GetTimingDocument()) doc->FlushDocument();
+  if (!resetSettings) return;
+  TOptions* o = GetOptions();
+  if (!o) return;
+  o->ResetSettings();
+  if (o->MultipleUndoSwitchedOff && GetTimingDiagramManager()) {
+    o->MultipleUndoSwitchedOff = false;
+    TimingDocResizeUndoHandler();
+  }
+}
+
+bool LoadDiagramFromStream(std::istream& in) {
+  ClearActiveDiagram(false);
+  const bool complete = ReadStream(in);
+  if (complete) ProcessLoadedTimingDiagram();
+  return complete;
+}
+
+bool OpenDiagramFile(const char* path) {
+  TTimingDiagramDocument* doc = GetTimingDocument();
+  if (!doc || !path) return false;
+
+  std::ostringstream keep;
+  SaveDiagramToStream(keep, kFileTiming, true);
+  const bool wasDirty = doc->IsDirtyDoc();
+
+  ClearActiveDiagram(true);
+  TFileParseImp reader;
+  bool complete = false;
+  if (reader.OpenAsNew(path)) {
+    complete = reader.Parse();
+    // The reader reports what it found wrong inside a diagram file, but
+    // says nothing of an input that is no diagram file at all.
+    if (!complete && reader.GetFileType() == kFileUnknown) {
+      const std::string text = std::string("The file ") + path + " is not a timing diagram file.";
+      kv::MessageBox(text.c_str(), "File Open Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    }
+    reader.Close();
+  } else {
+    const std::string text = std::string("The file ") + path + " could not be found.";
+    kv::MessageBox(text.c_str(), "Error: File not found.", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
+
+  if (!complete) {
+    // The partly read diagram goes; the one the user had comes back with
+    // its settings, and keeps its modified state.
+    ClearActiveDiagram(false);
+    std::istringstream back(keep.str());
+    ReadStream(back);
+    doc->SetDirty(wasDirty);
+    return false;
+  }
+
+  reader.SetActualScrollPos();
+  doc->SetDocPath(path);
+  // The diagram as read is the state on disk: the new first snapshot is
+  // the clean one.
+  doc->SetDirty(false);
+  TimingDocResetUndoHandler();
+  ProcessLoadedTimingDiagram();
+  return true;
+}
+
+bool SaveDiagramFile(const char* path) {
+  TTimingDiagramDocument* doc = GetTimingDocument();
+  if (!doc || !path) return false;
+  if (!Save(path, kFileTiming)) return false;
+  doc->SetDocPath(path);
+  doc->SetDirty(false);
+  SendDataChangedAdvise();
+  return true;
+}

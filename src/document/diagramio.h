@@ -1,0 +1,31 @@
+#pragma once
+// Filling and emptying the active diagram as a whole: the clear of New and
+// Open, reading a diagram file into the document, saving it, and reading an
+// undo snapshot back.
+//
+// Opening never loses the open diagram: the diagram is kept as a snapshot
+// in memory (the native text form, settings included) before the file is
+// read, and when the file cannot be read to its end the diagram is emptied
+// and the snapshot read back, so the user sees the diagram as it was, with
+// the reader's messages naming the file and the line.
+#include <iosfwd>
+
+// Empties the active diagram (FlushDocument); with resetSettings the
+// options go back to their defaults and a suspended undo is made anew.
+void ClearActiveDiagram(bool resetSettings);
+
+// The undo handler's load function: the diagram is emptied (settings kept)
+// and the stream read into it.  False when the stream could be opened but
+// not read to its end; true when it could not be opened (nothing read).
+bool LoadDiagramFromStream(std::istream& in);
+
+// Reads a native diagram file into the active document in place of what it
+// holds.  True: the document holds the file, takes its path and counts as
+// not modified, and undo starts afresh with it as the clean state.  False:
+// the diagram, its settings and its modified state are as before.
+bool OpenDiagramFile(const char* path);
+
+// Saves the active diagram to the path (atomically, with a backup).  True:
+// the document takes the path and counts as not modified.  False: the
+// failure was shown and the document is unchanged.
+bool SaveDiagramFile(const char* path);

@@ -1,0 +1,68 @@
+#include "document/docoptionshost.h"
+
+#include "core/active.h"
+#include "document/diagrammanager.h"
+#include "model/parameters/parmdata.h"
+#include "model/signals/tsignal.h"
+
+namespace {
+
+template <class T, class F>
+void ForEach(DList<T>* list, F f) {
+  if (!list) return;
+  for (DListElement<T>* e = list->head.next; e != &list->tail; e = e->next) f(e->item);
+}
+
+TDocumentOptionsHost gDocumentHost;
+
+}  // namespace
+
+void TDocumentOptionsHost::BaseTimeUnitChanged() {
+  ForEach<TParmData*>(gActiveDiagram().parmDatas, [](TParmData* d) { d->BaseTimeUnitChanged(); });
+}
+
+void TDocumentOptionsHost::ScaleSignals(TUnit u) {
+  ForEach<TSignalObj*>(gActiveDiagram().scrSignals, [u](TSignalObj* row) { row->Scale(u); });
+}
+
+void TDocumentOptionsHost::ScaleParmData(TUnit u) {
+  ForEach<TParmData*>(gActiveDiagram().parmDatas, [u](TParmData* d) { d->Scale(u); });
+}
+
+void TDocumentOptionsHost::TimingDocSaveAction(const char* label) {
+  if (GetTimingDiagramManager()) ::TimingDocSaveAction(label);
+}
+
+double TDocumentOptionsHost::GetImportStartTime() {
+  TTimingDiagramDocument* doc = GetTimingDocument();
+  return doc ? doc->ImportStartTime : IOptionsHost::GetImportStartTime();
+}
+
+double TDocumentOptionsHost::GetImportEndTime() {
+  TTimingDiagramDocument* doc = GetTimingDocument();
+  return doc ? doc->ImportEndTime : IOptionsHost::GetImportEndTime();
+}
+
+void TDocumentOptionsHost::SetImportStartTime(double t) {
+  if (TTimingDiagramDocument* doc = GetTimingDocument()) doc->ImportStartTime = t;
+  else IOptionsHost::SetImportStartTime(t);
+}
+
+void TDocumentOptionsHost::SetImportEndTime(double t) {
+  if (TTimingDiagramDocument* doc = GetTimingDocument()) doc->ImportEndTime = t;
+  else IOptionsHost::SetImportEndTime(t);
+}
+
+TLibList* TDocumentOptionsHost::GetActiveLibList() {
+  TLibList* libs = gActiveDiagram().libs;
+  return libs ? libs : IOptionsHost::GetActiveLibList();
+}
+
+void InstallDocumentOptionsHost() {
+  if (&GetOptionsHost() == &gDocumentHost) return;
+  if (IOptionsHost* previous = SetOptionsHost(&gDocumentHost)) SetOptionsHost(previous);
+}
+
+void RemoveDocumentOptionsHost() {
+  if (&GetOptionsHost() == &gDocumentHost) SetOptionsHost(nullptr);
+}

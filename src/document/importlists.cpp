@@ -1,0 +1,8 @@
+#include "document/importlists.h"
+
+TFileFilterList gFileFilterList;
+
+DList<TSignalObj*>* GetImportedSigList() {
+  static DList<TSignalObj*> list;
+  return &list;
+}

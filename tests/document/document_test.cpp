@@ -1,0 +1,349 @@
+// The document layer: the manager and its one diagram, the document's
+// lists, its modified state, and whole diagrams opened, saved, undone and
+// redone through it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/active.h"
+#include "document/diagramio.h"
+#include "document/diagrammanager.h"
+#include "document/filereaders.h"
+#include "document/undo.h"
+#include "document/writer.h"
+#include "model/parameters/parmexprhost.h"
+#include "model/signals/rowkind.h"
+#include "model/signals/signalhost.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "options/optionshost.h"
+#include "platform/msgbox.h"
+#include "support/testutil.h"
+
+namespace {
+
+struct TCountingFrame : ISelfSizingMDIChild {
+  void UpdateCaption() override { ++updates; }
+  int updates = 0;
+};
+
+// The program's start-up: options, the manager with its one diagram, the
+// readers, and the first undo snapshot.
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = gActiveDiagram();
+    options = std::make_unique<TOptions>();
+    previousSignalHost = SetSignalHost(&signalHost);
+    InstallDiagramFileReaders();
+  }
+  void TearDown() override {
+    SetTimingDiagramManager(nullptr);
+    manager.reset();
+    options.reset();
+    gActiveDiagram() = saved;
+    SetSignalHost(previousSignalHost);
+  }
+  void Start(int undoLevels = 20) {
+    options->UndoLevels = undoLevels;
+    TTimingDiagramManager::InitializeUntitledNumber();
+    manager = std::make_unique<TTimingDiagramManager>();
+    SetTimingDiagramManager(manager.get());
+    diagram = new TTimingDiagram(manager.get());
+    manager->AddActiveTimingDiagram(diagram);
+    options->SetDefaultFont();
+    TimingDocResetUndoHandler();
+  }
+  TTimingDiagramDocument& Doc() { return *diagram->document; }
+  static std::string Text() {
+    std::ostringstream out;
+    SaveDiagramToStream(out, kFileTiming, true);
+    return out.str();
+  }
+  static std::string Example() { return std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"; }
+  // A row with a few edges, added as an editing command adds it.
+  static void AddRow(const char* name) {
+    auto* row = new TSignal(name, '0');
+    AddFutureEvent(*row, '1', 100);
+    AddFutureEvent(*row, '0', 250);
+    GetScrSignals()->Add(row, true);
+    TimingDocSaveAction("Add Signal");
+    TimingDocSetDirtyFlag(true);
+  }
+
+  kv::TScriptedMessageBoxes boxes;
+  TActiveDiagram saved;
+  std::unique_ptr<TOptions> options;
+  TRowListSignalHost signalHost;
+  ISignalHost* previousSignalHost = nullptr;
+  TScopedParmExprHost exprHost;
+  std::unique_ptr<TTimingDiagramManager> manager;
+  TTimingDiagram* diagram = nullptr;  // destroyed with the manager
+};
+
+TEST_F(DocumentTest, ManagerHoldsTheActiveDiagram) {
+  Start();
+  EXPECT_EQ(manager->GetTimingDiagram(), diagram);
+  EXPECT_EQ(gActiveDiagram().document, &Doc());
+  EXPECT_EQ(GetScrSignals(), &Doc().ScrSignals);
+  EXPECT_EQ(GetParmDatas(), &Doc().ParmDatas);
+  EXPECT_EQ(GetLibs(), &Doc().Libs);
+  EXPECT_EQ(GetSavedParms(), &Doc().SavedParms);
+  EXPECT_EQ(GetPodOrderedSignals(), &Doc().PodOrderedSignals);
+  EXPECT_STREQ(Doc().ParmDatas.FileName, "Parameter Data Table");
+  EXPECT_GT(Doc().ProjProps.getItemsInContainer(), 0);  // the simulation defaults
+  EXPECT_EQ(Doc().ImportEndTime, 281474976710656.0);
+  EXPECT_EQ(GetOptionsHost().GetImportEndTime(), 281474976710656.0);
+  EXPECT_STREQ(manager->GetViews().front()->GetViewName(), "TTimingView");
+  EXPECT_EQ(manager->GetTimingDiagram(reinterpret_cast<TDgmView*>(&boxes)), nullptr);
+
+  EXPECT_STREQ(TTimingDiagramManager::NewUntitledFileName(), "untitled0.tim");
+  EXPECT_STREQ(TTimingDiagramManager::NewUntitledFileName(), "untitled1.tim");
+
+  // A second diagram becomes active; activating the first again points the
+  // accessors back at its lists.
+  manager->AddNewTimingDiagram();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Adding a new diagram.");
+  EXPECT_EQ(boxes.Shown()[0].caption, "Message");
+  TTimingDiagram* second = manager->GetTimingDiagram();
+  EXPECT_NE(second, diagram);
+  EXPECT_EQ(GetScrSignals(), &second->document->ScrSignals);
+  manager->SetActiveTimingDiagram(diagram);
+  EXPECT_EQ(GetScrSignals(), &Doc().ScrSignals);
+}
+
+TEST_F(DocumentTest, CaptionsFollowChangesOfTheModifiedState) {
+  Start();
+  TCountingFrame dgm, parm;
+  Doc().RegisterDependentMDIChild(&dgm);
+  Doc().RegisterDependentMDIChild(&parm);
+  Doc().SetDirty(false);  // already clean
+  EXPECT_EQ(dgm.updates, 0);
+  Doc().SetDirty(true);
+  EXPECT_EQ(dgm.updates, 1);
+  EXPECT_EQ(parm.updates, 1);
+  manager->SetActiveTimingDiagramDirty();  // already dirty
+  EXPECT_EQ(dgm.updates, 1);
+  EXPECT_TRUE(manager->IsActiveTimingDiagramDirty());
+  EXPECT_TRUE(TimingDocIsDirty());
+
+  // Marking clean while clean refreshes nothing but still makes the
+  // current snapshot the clean one.
+  Doc().SetDirty(false);
+  AddRow("A");
+  EXPECT_TRUE(TimingDocIsCurrentStreamDirty());
+  Doc().SetDirty(false);
+  const int before = dgm.updates;
+  Doc().SetDirty(false);
+  EXPECT_EQ(dgm.updates, before);
+  EXPECT_FALSE(TimingDocIsCurrentStreamDirty());
+}
+
+TEST_F(DocumentTest, FlushEmptiesTheDiagramAndKeepsItsOwnValues) {
+  Start();
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  ASSERT_EQ(GetScrSignals()->getItemsInContainer(), 5);
+  ASSERT_GT(GetParms()->getItemsInContainer(), 0);
+
+  // Two filler rows of the pattern export among three rows of the screen.
+  TSigObjList& pod = Doc().PodOrderedSignals;
+  int n = 0;
+  for (DListElement<TSignalObj*>* e = GetScrSignals()->head.next; n < 3; e = e->next, ++n) {
+    pod.addAtTail(e->item);
+    if (n < 2) pod.addAtTail(new TSignal("$$FillerSignal", '0'));
+  }
+  ClearPodOrderedSignalsList();
+  EXPECT_EQ(pod.getItemsInContainer(), 0);
+  EXPECT_EQ(GetScrSignals()->getItemsInContainer(), 5);  // the screen rows live (ASan would tell)
+  EXPECT_STREQ(GetScrSignals()->head.next->item->name, "CLK");
+
+  Doc().FlushDocument();
+  EXPECT_EQ(GetScrSignals()->getItemsInContainer(), 0);
+  EXPECT_EQ(GetParms()->getItemsInContainer(), 0);
+  EXPECT_EQ(GetParmDatas()->getItemsInContainer(), 0);
+  EXPECT_EQ(GetProjPropList()->getItemsInContainer(), 0);
+  EXPECT_EQ(GetMacros()->getItemsInContainer(), 0);
+  EXPECT_EQ(GetParmDatas(), &Doc().ParmDatas);
+  EXPECT_STREQ(GetParmDatas()->FileName, "Parameter Data Table");
+}
+
+TEST_F(DocumentTest, WithoutUndoLevelsThereIsNoHandler) {
+  Start(0);
+  EXPECT_EQ(manager->GetUndoHandler(), nullptr);
+  EXPECT_FALSE(options->MultipleUndoAvailable);
+  AddRow("A");
+  EXPECT_FALSE(TimingDocIsUndoEnabled());
+  EXPECT_FALSE(TimingDocIsRedoEnabled());
+  EXPECT_FALSE(TimingDocIsCurrentStreamDirty());
+  TimingDocUndo();
+  EXPECT_EQ(GetScrSignals()->getItemsInContainer(), 1);
+
+  // Levels given later: the rebuilt handler starts from the current diagram.
+  options->UndoLevels = 3;
+  TimingDocResizeUndoHandler();
+  ASSERT_NE(manager->GetUndoHandler(), nullptr);
+  EXPECT_TRUE(options->MultipleUndoAvailable);
+  AddRow("B");
+  TimingDocUndo();
+  EXPECT_EQ(GetScrSignals()->getItemsInContainer(), 1);
+  EXPECT_FALSE(TimingDocIsUndoEnabled());
+}
+
+// Open, change through the model, save, open again: the same diagram, and
+// the same bytes when saved again.
+TEST_F(DocumentTest, OpenChangeSaveReopen) {
+  Start();
+  kvtest::TTempDir dir;
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  EXPECT_FALSE(TimingDocIsDirty());
+  EXPECT_EQ(Doc().GetDocPath(), Example());
+
+  AddRow("ADDR");
+  GetScrSignals()->GetSignal("D0")->SetName("D0_IN");
+  EXPECT_TRUE(TimingDocIsDirty());
+  const std::string edited = Text();
+
+  const std::string path = dir.File("copy.tim");
+  ASSERT_TRUE(SaveDiagramFile(path.c_str()));
+  EXPECT_FALSE(TimingDocIsDirty());
+  EXPECT_EQ(kvtest::ReadFile(path), edited);
+
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  EXPECT_EQ(Text(), edited);
+  ASSERT_NE(GetScrSignals()->GetSignal("ADDR"), nullptr);
+  EXPECT_NE(GetScrSignals()->GetSignal("D0_IN"), nullptr);
+  EXPECT_EQ(GetScrSignals()->GetSignal("D0"), nullptr);
+  ASSERT_TRUE(SaveDiagramFile(path.c_str()));
+  EXPECT_EQ(kvtest::ReadFile(path), edited);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("copy.bk")), edited);  // the first save, kept as backup
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].caption << ": " << boxes.Shown()[0].text;
+}
+
+// A file that cannot be read leaves the open diagram, its settings and its
+// modified state as they were; the messages name the file and the line.
+TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {
+  const std::string head = NativeFileHeader() + "\n\n";
+  const std::string signal = "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\nE1\t1\t10.0\t10.0\t\t0\t0\n!\n\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // part of the first box shown
+  } cases[] = {
+      {"truncated record", head + "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\n", "EARLY END-OF-FILE"},
+      {"record without its !", head + "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\nCLOCK\tC\n", "line 5"},
+      {"overlong line", head + signal + "SIGNAL\t" + std::string(1200, 'x') + "\n!\n", "Line Number 8"},
+      {"block this build cannot read", head + signal + "MARKER\tm1\n!\n", "MARKER"},
+      {"no diagram file", "just some text\n", "bad.tim is not a timing diagram file"},
+      {"no file", "", "could not be found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+    AddRow("ADDR");
+    GetOptionsHost().SetTimePerPixel(7.0);
+    const std::string before = Text();
+    kvtest::TTempDir dir;
+    const std::string path = dir.File("bad.tim");
+    if (!c.text.empty()) kvtest::WriteFile(path, c.text);
+    boxes.Clear();
+
+    EXPECT_FALSE(OpenDiagramFile(path.c_str()));
+    ASSERT_FALSE(boxes.Shown().empty());
+    bool named = false;
+    for (const kv::TMessage& m : boxes.Shown())
+      named = named || m.text.find(c.message) != std::string::npos || m.caption.find(c.message) != std::string::npos;
+    EXPECT_TRUE(named) << boxes.Shown()[0].caption << ": " << boxes.Shown()[0].text;
+    EXPECT_EQ(Text(), before);
+    EXPECT_TRUE(TimingDocIsDirty());
+    EXPECT_EQ(Doc().GetDocPath(), Example());
+    // Undo still steps back to the diagram as it was opened.
+    TimingDocUndo();
+    EXPECT_EQ(GetScrSignals()->GetSignal("ADDR"), nullptr);
+    SetTimingDiagramManager(nullptr);
+    manager.reset();
+  }
+}
+
+// A block of a keyword no version of the format has is reported with its
+// line and passed over up to its "!"; the rest of the file is read.
+TEST_F(DocumentTest, UnknownBlockKeywordIsReportedAndPassedOver) {
+  Start();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("odd.tim");
+  kvtest::WriteFile(path, NativeFileHeader() + "\n\nSIGNAL\tA\nE0\t0\t0.0\t0.0\t\t0\t0\n!\n\n"
+                              "FROBNICATE\tx\nSIGNAL\tC\n!\n\nSIGNAL\tB\nE0\t1\t0.0\t0.0\t\t0\t0\n!\n\n");
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  const std::string text = boxes.Shown()[0].text;
+  EXPECT_NE(text.find("odd.tim at Line Number 7"), std::string::npos) << text;
+  EXPECT_NE(text.find("FROBNICATE"), std::string::npos) << text;
+  EXPECT_NE(GetScrSignals()->GetSignal("A"), nullptr);
+  EXPECT_EQ(GetScrSignals()->GetSignal("C"), nullptr);
+  EXPECT_NE(GetScrSignals()->GetSignal("B"), nullptr);
+}
+
+TEST_F(DocumentTest, FailedSaveKeepsTheFileAndTheModifiedState) {
+  Start();
+  kvtest::TTempDir dir;
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  AddRow("ADDR");
+  const std::string path = dir.File("x.tim");
+  kvtest::WriteFile(path, "previous");
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = SaveDiagramFile(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(kvtest::ReadFile(path), "previous");
+  EXPECT_TRUE(TimingDocIsDirty());
+  EXPECT_EQ(Doc().GetDocPath(), Example());
+}
+
+// Undo and redo restore whole diagrams, and the modified state follows the
+// content: back at the state on disk the diagram is not modified.
+TEST_F(DocumentTest, UndoAndRedoThroughTheDocument) {
+  Start();
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  const std::string opened = Text();
+  AddRow("A");
+  const std::string one = Text();
+  AddRow("B");
+  const std::string two = Text();
+  EXPECT_TRUE(TimingDocIsUndoEnabled());
+
+  TimingDocUndo();
+  EXPECT_EQ(Text(), one);
+  EXPECT_TRUE(TimingDocIsDirty());
+  TimingDocUndo();
+  EXPECT_EQ(Text(), opened);
+  EXPECT_FALSE(TimingDocIsDirty());
+  EXPECT_FALSE(TimingDocIsUndoEnabled());
+  TimingDocRedo();
+  EXPECT_EQ(Text(), one);
+  EXPECT_TRUE(TimingDocIsDirty());
+
+  // Saved here: this state is the clean one now, the opened one is not.
+  kvtest::TTempDir dir;
+  ASSERT_TRUE(SaveDiagramFile(dir.File("s.tim").c_str()));
+  TimingDocUndo();
+  EXPECT_EQ(Text(), opened);
+  EXPECT_TRUE(TimingDocIsDirty());
+  TimingDocRedo();
+  EXPECT_FALSE(TimingDocIsDirty());
+  TimingDocRedo();
+  EXPECT_EQ(Text(), two);
+  EXPECT_TRUE(TimingDocIsDirty());
+}
+
+}  // namespace
