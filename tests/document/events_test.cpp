@@ -46,7 +46,10 @@ TEST(IsLineEvent, TableOfVersionsAndForms) {
       {"3.1", "E1\t1\t5\t6\tv\t0\t2.5\tDR\t4\tLOCKED", true, 0, '1', 5, 6, "v", 0, 2.5, 4, true},
       {"7.0", "E7\t0\t1.5\t2.25\t\t1\t0\tDR\t0", true, 7, '0', 1.5, 2.25, "", 1, 0, 0, false},
       {"7.0", "E7\t0\t1\t2\t\t1\t0.5\tDR\t1", true, 7, '0', 1, 2, "", 1, 0.5, 1, false},
+      // A rule digit outside 0..4 is no rule: the default one.
       {"7.0", "E7\t0\t1\t2\t\t1\t0\tDR\tx", true, 7, '0', 1, 2, "", 1, 0, 0, false},
+      {"7.0", "E7\t0\t1\t2\t\t1\t0\tDR\t5", true, 7, '0', 1, 2, "", 1, 0, 0, false},
+      {"7.0", "E7\t0\t1\t2\t\t1\t0\tDR\t/\tLOCKED", true, 7, '0', 1, 2, "", 1, 0, 0, true},
       {"7.0", "E7\t0\t1\t2\t\t1\t0\tDR", false, 0, 0, 0, 0, "", 0, 0, 0, false},
       {"7.0", "E-2\t0\t1\t2", true, -2, '0', 1, 2, "", 1, 0, 0, false},
       // Not event lines.

@@ -149,6 +149,39 @@ TEST_F(WriterTest, EmptyDiagramHasSettingsAndAnEmptyMacrosBlockOnly) {
   EXPECT_EQ(text.substr(text.size() - 10), "MACROS\n!\n\n");
 }
 
+// The style's default font: the style gives itself the program's default
+// font whenever a handle is needed (measuring, reading "DEFAULT", the write
+// itself), which must not turn "DEFAULT" into "USER" on the next save.  A
+// font of the user's own stays "USER".
+TEST_F(WriterTest, StyleDefaultFontLineIsStableOverSaves) {
+  struct Case {
+    const char* font;  // text form the style gets, null: none of its own
+    const char* line;
+  } cases[] = {
+      {nullptr, "DefaultFont\tDEFAULT\n"},
+      {"{-13,0,0,0,400,0,0,0,1,0,0,0,0,Times New Roman,16711680}",
+       "DefaultFont\tUSER\t{-13,0,0,0,400,0,0,0,1,0,0,0,0,Times New Roman,16711680}\n"},
+  };
+  for (const Case& c : cases) {
+    TDiagram& d = Fresh();
+    d.style.InitializeStyleDefaults();
+    if (c.font) {
+      ASSERT_TRUE(d.style.SetFontFromString(c.font));
+    }
+    ASSERT_EQ(d.style.HasOwnFont(), c.font != nullptr);
+    const std::string first = Write();
+    EXPECT_NE(first.find(c.line), std::string::npos) << first;
+    EXPECT_EQ(Write(), first) << "saved twice";
+    ReadText(first);
+    EXPECT_EQ(Write(), first) << "read back and saved";
+    ExpectNoBoxes();
+  }
+  // A new document's style holds the program's default font: no font of
+  // the user's.
+  Fresh();
+  EXPECT_NE(Write().find("DefaultFont\tDEFAULT\n"), std::string::npos);
+}
+
 TEST_F(WriterTest, ListBlocksRoundTrip) {
   TDiagram& d = Fresh();
   for (auto [n, v] : {std::pair{"%clk%", "10"}, {"%skew%", ""}}) {

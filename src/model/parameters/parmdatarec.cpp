@@ -85,8 +85,10 @@ bool TParmData::readFrom(TFileParse& in) {
     case kOpenCompare: {
       const int code = TryName(readName);
       if (code == -3) {
-        // The caller merges the record into the value that has the name.
-        in.SetReadCode(kReadDuplicateParm, "");
+        // The record is read to its end all the same: a merge gives its
+        // definition to the value that has the name.
+        in.SetReadCode(kReadDuplicateParm,
+                       TMyString("The parameter name \"") + readName + "\" is already in use.");
         SetName(readName);
       } else if (code != 0) {
         in.SetReadCode(kReadNameMessage, readName);

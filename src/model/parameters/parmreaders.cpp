@@ -1,5 +1,7 @@
 #include "model/parameters/parmreaders.h"
 
+#include <cstring>
+
 #include "core/active.h"
 #include "document/blockreaders.h"
 #include "document/fileparseimp.h"
@@ -10,60 +12,83 @@
 
 namespace {
 
+// A value of a merged or compared file whose name the diagram already has:
+// the diagram's value takes the record's definition, so that its instances
+// keep their value and no second one of that name appears.
+bool MergeIntoExisting(TParmData* value) {
+  TParmDataList* own = gActiveDiagram().parmDatas;
+  TParmData* existing = own ? own->FindParmData(value->name) : nullptr;
+  if (!existing) {
+    delete value;
+    kv::MessageBox("Parm Search Failed", "File I/O error", kv::MB_OK | kv::MB_ICONWARNING);
+    return false;
+  }
+  existing->SetMinExprStr(value->GetMinExprStr());
+  existing->SetMaxExprStr(value->GetMaxExprStr());
+  existing->SetComment(value->Comment);
+  // The rich forms go along: kept from before, they would go on showing
+  // (and saving) the old definition beside the new plain one.
+  existing->SetMinExprStrRTF(value->GetMinExprStrRTF());
+  existing->SetMaxExprStrRTF(value->GetMaxExprStrRTF());
+  existing->SetCommentRTF(value->GetCommentRTF());
+  delete value;
+  return true;
+}
+
 bool ReadParmDataBlock(TFileParseImp& reader, TFileOptions options) {
+  const int mode = reader.GetOpenMode();
+  if (mode == kOpenFilter) return reader.SkipRecord();
   auto* value = new TParmData;
+  reader.currentParmData = value;
   value->hidden = options == kFileHidden;
   if (!value->readFrom(reader)) {
     delete value;
-    kv::MessageBox("Unable to read Parm Data", "File I/O Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    reader.currentParmData = nullptr;
+    kv::MessageBox("Unable to read Parm Data", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
     return false;
   }
-  const int mode = reader.GetOpenMode();
+
   if (mode == kOpenLibrary) {
+    // A library's names are not checked against the diagram's.
     if (TLibrary* lib = reader.GetLibrary()) {
       value->SetOwnerLib(lib);
       lib->addSorted(value);
     } else {
       delete value;
+      reader.currentParmData = nullptr;
     }
     return true;
   }
-  // A signal filter file takes row names only; its values have no name.
-  if (mode == kOpenFilter) {
-    delete value;
-    return true;
-  }
-  reader.CountParm();
+
   TParmDataList* own = gActiveDiagram().parmDatas;
-  if (reader.GetReadCode() == kReadDuplicateParm) {
-    // The diagram has a value of that name: it takes the record's
-    // definition.  The duplicate was expected, so it is not an error.
-    reader.SetReadCode(kReadOk, "");
-    TParmData* existing = own ? own->FindParmData(value->name) : nullptr;
-    if (existing && existing != value) {
-      existing->SetMinExprStr(value->GetMinExprStr());
-      existing->SetMaxExprStr(value->GetMaxExprStr());
-      existing->SetComment(value->Comment);
-    } else {
-      kv::MessageBox("Parm Search Failed", "File I/O error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
-    }
-    delete value;
+  const TReadCode code = reader.GetReadCode();
+  if (code == kReadOk && own) {
+    own->addAtTail(value);
     return true;
   }
-  if (reader.GetReadCode() != kReadOk || !own) {
-    delete value;
-    return false;
+  // Whatever is not added is deleted here; the current value no longer
+  // names it.
+  reader.currentParmData = nullptr;
+  if (code == kReadDuplicateParm) {
+    if (mode == kOpenNew) {
+      // Two values of one name in one diagram: the first stays, the second
+      // is reported at its name's line and left out.
+      reader.ParseError();
+      delete value;
+      return true;
+    }
+    reader.SetReadCode(kReadOk, "");
+    return MergeIntoExisting(value);
   }
-  own->addAtTail(value);
+  // The dispatcher reports any other code.
+  delete value;
   return true;
 }
 
-bool ReadParmRecord(TFileParseImp& reader, TParm* parm, TFileOptions options) {
-  const int mode = reader.GetOpenMode();
-  if (mode == kOpenLibrary || mode == kOpenFilter) {
-    delete parm;
-    return reader.SkipRecord();
-  }
+// The record of an instance the block reader made.  True when it was read
+// and joined the diagram.
+bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
+  reader.currentParm = parm;
   parm->hidden = options == kFileHidden;
   TParmList* parms = gActiveDiagram().parms;
   if (parms && parm->readFrom(reader)) {
@@ -75,27 +100,46 @@ bool ReadParmRecord(TFileParseImp& reader, TParm* parm, TFileOptions options) {
   // The value the instance was bound to stays (as a free parameter).
   if (TParmData* value = parm->GetParmData()) value->DetachInstance(parm);
   delete parm;
-  if (reader.GetReadCode() != kReadFiltered)
-    kv::MessageBox("Unable to read Parm", "File I/O Error", kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
+  reader.currentParm = nullptr;
+  const TReadCode code = reader.GetReadCode();
+  if (code != kReadFiltered)
+    kv::MessageBox("Unable to read Parm", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
+  // A record left without a code (an edge that names no row or event) or
+  // left out for the filter is passed over here; its remaining lines would
+  // otherwise be taken for blocks.  For any other code the dispatcher
+  // reports and skips.
+  const bool onEnd = reader.wordCount > 0 && std::strcmp(reader.words[0], "!") == 0;
+  if ((code == kReadOk || code == kReadFiltered) && !onEnd) reader.SkipRecord();
   return false;
+}
+
+// The block reader of one instance kind: libraries and signal filter files
+// pass over instances; otherwise make() gives the new, initialised instance.
+template <class Make>
+TBlockReader InstanceReader(Make make) {
+  return [make](TFileParseImp& reader, TFileOptions options) {
+    const int mode = reader.GetOpenMode();
+    if (mode == kOpenLibrary || mode == kOpenFilter) return reader.SkipRecord();
+    return ParseParm(reader, make(), options);
+  };
 }
 
 }  // namespace
 
 void InstallParmBlockReaders() {
   RegisterBlockReader(TBlockKind::ParmData, ReadParmDataBlock);
-  RegisterBlockReader(TBlockKind::Delay,
-                      [](TFileParseImp& r, TFileOptions o) { return ReadParmRecord(r, new TDelay, o); });
-  RegisterBlockReader(TBlockKind::Setup, [](TFileParseImp& r, TFileOptions o) {
-    auto* p = new TSetup;
-    p->Init();
-    return ReadParmRecord(r, p, o);
-  });
-  RegisterBlockReader(TBlockKind::Hold, [](TFileParseImp& r, TFileOptions o) {
-    auto* p = new THold;
-    p->Init();
-    return ReadParmRecord(r, p, o);
-  });
+  // TDelay's constructor runs its own initialisation.
+  RegisterBlockReader(TBlockKind::Delay, InstanceReader([]() -> TParm* { return new TDelay; }));
+  RegisterBlockReader(TBlockKind::Setup, InstanceReader([]() -> TParm* {
+                        auto* p = new TSetup;
+                        p->Init();
+                        return p;
+                      }));
+  RegisterBlockReader(TBlockKind::Hold, InstanceReader([]() -> TParm* {
+                        auto* p = new THold;
+                        p->Init();
+                        return p;
+                      }));
 }
 
 void RemoveParmBlockReaders() {

@@ -3,10 +3,11 @@
 //
 // PARM: the value is read (TParmData::readFrom); a new value joins the
 // diagram's own list, a duplicate in a merge or comparison gives its
-// definition to the diagram's value of that name, a library's value goes
-// sorted into the library.  DELAY, SETUP and HOLD: the instance is read
-// (TParm::readFrom), enters its edges' lists and is appended to the
-// diagram's parameter list; parameter libraries and signal filter files
-// pass over them.
+// definition to the diagram's value of that name, a duplicate in a new
+// diagram is reported and left out, a library's value goes sorted into the
+// library; signal filter files pass over values.  DELAY, SETUP and HOLD:
+// the instance is read (TParm::readFrom), enters its edges' lists and is
+// appended to the diagram's parameter list; parameter libraries and signal
+// filter files pass over them.
 void InstallParmBlockReaders();
 void RemoveParmBlockReaders();

@@ -185,21 +185,27 @@ bool TBus::ProcessSignal(TFileParse& in) {
 namespace {
 
 bool ReadBusBlock(TFileParseImp& reader, TFileOptions options) {
-  if (reader.GetOpenMode() == kOpenLibrary) return reader.SkipRecord();
+  // A signal filter file contributes the names of its signals and clocks
+  // only; a bus there is passed over like every other block.
+  const int mode = reader.GetOpenMode();
+  if (mode == kOpenLibrary || mode == kOpenFilter) return reader.SkipRecord();
   auto* bus = new TBus();
+  reader.currentBus = bus;
   bus->Hidden = options == kFileHidden;
   if (!bus->readFrom(reader)) {
+    const bool filtered = reader.GetReadCode() == kReadFiltered;
     delete bus;
-    kv::MessageBox("Unable to read Bus", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
+    reader.currentBus = nullptr;
+    if (!filtered) kv::MessageBox("Unable to read Bus", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
     return false;
   }
   TSigObjList* rows = gActiveDiagram().scrSignals;
   if (!rows) {
     delete bus;
+    reader.currentBus = nullptr;
     return true;
   }
   rows->Add(bus, true);
-  reader.currentBus = bus;
   reader.CountRow();
   return true;
 }

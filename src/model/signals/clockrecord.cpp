@@ -33,6 +33,7 @@
 #include "document/blockreaders.h"
 #include "document/fieldtypes.h"
 #include "document/fileparseimp.h"
+#include "document/importlists.h"
 #include "model/events/clockblock.h"
 #include "model/signals/clock.h"
 #include "model/signals/naming.h"
@@ -340,20 +341,35 @@ void TClock::Dump() {
 namespace {
 
 bool ReadClockBlock(TFileParseImp& reader, TFileOptions options) {
-  if (reader.GetOpenMode() == kOpenLibrary) return reader.SkipRecord();
+  switch (reader.GetOpenMode()) {
+    case kOpenLibrary:
+      return reader.SkipRecord();
+    case kOpenFilter:
+      // The clock's name, as its record reader takes it: the last word.
+      gFileFilterList.addAtTail(new TMyString(reader.words[reader.wordCount - 1]));
+      return reader.SkipRecord();
+    default:
+      break;
+  }
   auto* clock = new TClock(false);
+  reader.currentClock = clock;
   clock->Hidden = options == kFileHidden;
   if (!clock->readFrom(reader)) {
+    const bool filtered = reader.GetReadCode() == kReadFiltered;
     delete clock;
-    kv::MessageBox("Unable to read Clock", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
+    reader.currentClock = nullptr;
+    if (!filtered)
+      kv::MessageBox("Unable to read Clock", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
     return false;
   }
   if (!GetSignalHost().AddReadRow(clock, reader)) {
     delete clock;
+    reader.currentClock = nullptr;
     return true;
   }
-  reader.currentClock = clock;
   reader.CountRow();
+  // The record keeps the formulas as typed; they are parsed once the clock
+  // stands in the diagram, where the names they use can be found.
   clock->ReparseExprs();
   return true;
 }

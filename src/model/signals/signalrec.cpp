@@ -22,6 +22,7 @@
 #include "document/blockreaders.h"
 #include "document/fieldtypes.h"
 #include "document/fileparseimp.h"
+#include "document/importlists.h"
 #include "model/signals/naming.h"
 #include "model/signals/radix.h"
 #include "model/signals/recordlines.h"
@@ -262,17 +263,34 @@ bool TSignal::readFrom(TFileParse& in) {
 
 namespace {
 
+// The row name of a block line: its last word; a spacer's line has none
+// after the keyword.
+const char* BlockLineRowName(const TFileParse& in) {
+  int keyword = in.wordCount > 0 && std::strcmp(in.words[0], "HIDDEN") == 0 ? 1 : 0;
+  return in.wordCount > keyword + 1 ? static_cast<const char*>(in.words[in.wordCount - 1]) : "";
+}
+
 bool ReadSignalBlock(TFileParseImp& reader, TFileOptions options) {
-  if (reader.GetOpenMode() == kOpenLibrary) return reader.SkipRecord();
+  switch (reader.GetOpenMode()) {
+    case kOpenLibrary:
+      return reader.SkipRecord();
+    case kOpenFilter:
+      gFileFilterList.addAtTail(new TMyString(BlockLineRowName(reader)));
+      return reader.SkipRecord();
+    default:
+      break;
+  }
   auto* row = new TSignal("", '\0');
+  reader.currentSignal = row;
+  // Set before the record is read: the record reader sees the row hidden.
   row->Hidden = options == kFileHidden;
   if (!row->readFrom(reader)) {
-    TReadCode code = reader.GetReadCode();
     delete row;
-    if (code == kReadFiltered) {
-      // The rest of the record is passed over here: the dispatch goes on
-      // with the next block for a filtered row.
-      reader.FindNextExclamation();
+    reader.currentSignal = nullptr;
+    // A filtered row stops at its block line; the record is passed over
+    // here, and the dispatch goes on with the next block.
+    if (reader.GetReadCode() == kReadFiltered) {
+      reader.SkipRecord();
       return false;
     }
     kv::MessageBox("Unable to read Signal", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
@@ -280,9 +298,9 @@ bool ReadSignalBlock(TFileParseImp& reader, TFileOptions options) {
   }
   if (!GetSignalHost().AddReadRow(row, reader)) {
     delete row;
+    reader.currentSignal = nullptr;
     return true;
   }
-  reader.currentSignal = row;
   reader.CountRow();
   return true;
 }

@@ -12,6 +12,7 @@
 #include "document/fileparse.h"
 #include "document/fileparseimp.h"
 #include "graphics/dcgd.h"
+#include "graphics/gdhost.h"
 #include "model/signals/stylehost.h"
 
 const char* const kDefaultParamCustomText = "%n v=%mv,%Mv f=%mf,%Mf m=%mm,%Mm d=%md,%Md %c";
@@ -44,6 +45,15 @@ COLORREF ToColor(double v) {
   v = std::trunc(v);
   if (std::fabs(v) >= 9.2e18) return 0;
   return static_cast<COLORREF>(static_cast<std::uint32_t>(static_cast<std::int64_t>(v)));
+}
+
+// Whether the font is the one the program gives a style that has none.
+// Compared in the text form the record writes, which is what "DEFAULT"
+// must read back to.
+bool IsProgramDefaultFont(const TFontObject& font) {
+  TFontObject programDefault;
+  GetGraphicsHost().SetDefaultFont(programDefault);
+  return programDefault.HasOwnFont() && programDefault.TextForm() == font.TextForm();
 }
 
 const char* IntText(long long v, char* buf) {
@@ -277,7 +287,15 @@ void TDiagramStyle::PrintOn(std::ostream& out) {
   };
 
   out << "STYLE\n";
-  fontLine("DefaultFont", *this);
+  // The style gives itself the program's default font whenever a handle is
+  // asked of it (measuring, reading "DEFAULT", this write itself), so
+  // holding a font says nothing about the user's choice: only a font other
+  // than the program's default is the user's.
+  if (HasOwnFont() && !IsProgramDefaultFont(*this)) {
+    fontLine("DefaultFont", *this);
+  } else {
+    line("DefaultFont", "DEFAULT");
+  }
   fontLine("DrawWndFont", DrawWndFont);
   colorLine("DrawWndColor", DrawWndFont);
   fontLine("GridWndFont", GridWndFont);

@@ -48,7 +48,8 @@ class TDiagramStyle : public TFontObject {
   // above 90 (the old files' PixelSlant line).
   void SetAngleFromPixelSlant();
 
-  // The STYLE record.
+  // The STYLE record.  Its "DefaultFont" line says "USER" only for a font
+  // other than the program's default one, which "DEFAULT" reads back to.
   void PrintOn(std::ostream& out);
   // Reads the lines after "STYLE" up to and including "!" into this style,
   // starting from the defaults; fonts and backgrounds act on the open
