@@ -1,5 +1,6 @@
 #include "print/imageview.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -36,6 +37,16 @@ std::string IntText(long long v) {
   char buf[kv::kNumTextSize];
   std::size_t n = kv::FormatInt(v, buf);
   return std::string(buf, n);
+}
+
+// A time per pixel: whole values as whole numbers (as files always had
+// them), others in the shortest form that reads back to the same value.
+std::string RealText(double v) {
+  if (!std::isfinite(v)) return "0";
+  if (v == std::trunc(v) && std::fabs(v) < 9.0e15) return IntText(static_cast<long long>(v));
+  char buf[kv::kNumTextSize];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
 }
 
 // Word i of the current line, or the empty text past the last word (asking
@@ -156,7 +167,7 @@ void TImageView::SetValues() {
   GetVisible();
   GetColWidth();
   GetScrollPos();
-  TimePerPixel = TruncToInt32(GetOptionsHost().GetTimePerPixel());
+  TimePerPixel = GetOptionsHost().GetTimePerPixel();
   if (TOptions* o = GetOptions()) PrintSettings = o->PrintSettings;
   HiddenSignals = GetImageViewRows().HiddenRows();
 }
@@ -195,7 +206,7 @@ void WriteRowLines(std::string& b, const char* keyword, const std::vector<TSigna
 void TImageView::printOn(std::ostream& os) const {
   std::string b;
   b.reserve(1024);
-  b += "TimePerPixel\t" + IntText(TimePerPixel) + "\n";
+  b += "TimePerPixel\t" + RealText(TimePerPixel) + "\n";
   WriteRowLines(b, "SelectedSignals", SelectedSignals);
   WriteRowLines(b, "HiddenSignals", HiddenSignals);
   b += "Visible\t";
@@ -230,9 +241,11 @@ bool TImageView::ReadIn(TFileParse& r) {
   for (;;) {
     TFieldType code = r.ReadNextField();
     switch (code) {
-      case kFieldTimePerPixel:
-        TimePerPixel = TruncToInt32(kv::ParseDouble(Word(r, 1)));
+      case kFieldTimePerPixel: {
+        const double t = kv::ParseDouble(Word(r, 1));
+        TimePerPixel = std::isfinite(t) ? t : 0.0;
         break;
+      }
       case kFieldSelectedSignals:
         GetSelectedSigList(r);
         break;

@@ -127,7 +127,9 @@ class TImageView : public TNamedObj {
   static TMyString AutoNamePrefix;
 
   // ---- Fields ------------------------------------------------------------
-  int TimePerPixel = 0;                  // base units per pixel, whole
+  // Base units per pixel.  Kept with its fraction: a fine zoom (less than
+  // one base unit per pixel) must not come back as 0.
+  double TimePerPixel = 0.0;
   std::vector<TSignalObj*> SelectedSignals;  // rows to select, in order
   std::vector<TSignalObj*> HiddenSignals;    // rows to hide
   bool Show[kShowKinds] = {};

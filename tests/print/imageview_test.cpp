@@ -94,7 +94,7 @@ TEST_F(ImageViews, ReadsTheViewsOfAFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Full", "Delays only", "Short", "Last"}));
 
   TImageView& full = *View("Full");
-  EXPECT_EQ(full.TimePerPixel, 50) << "cut toward zero; the duplicate's 999 is not taken";
+  EXPECT_EQ(full.TimePerPixel, 50.9) << "kept with its fraction; the duplicate's 999 is not taken";
   EXPECT_EQ(rows.Names(full.SelectedSignals), (std::vector<std::string>{"CLK", "DATA"}));
   EXPECT_EQ(rows.Names(full.HiddenSignals), (std::vector<std::string>{"ADDR"}))
       << "the hidden rows captured at creation (SPARE) are not kept";
@@ -158,7 +158,7 @@ TEST_F(ImageViews, WrittenViewsReadBackAndWriteTheSameBytes) {
   views.addAtTail(example);
 
   TImageView* full = new TImageView("Bus timing");
-  full->TimePerPixel = -7;
+  full->TimePerPixel = 0.25;  // a fine zoom
   for (bool& s : full->Show) s = true;
   full->SelectedSignals = {rows.FindFirstRow("DATA"), rows.FindFirstRow("CLK")};
   full->HiddenSignals = {rows.FindFirstRow("ADDR")};
@@ -179,7 +179,7 @@ TEST_F(ImageViews, WrittenViewsReadBackAndWriteTheSameBytes) {
       "EntireTime\tYES\n";
   EXPECT_EQ(written.substr(0, expectedStart.size()), expectedStart);
   EXPECT_NE(written.find("PrintImage\tDIAGRAM\n!\n\nVIEW\tBus timing\n"
-                         "TimePerPixel\t-7\n"
+                         "TimePerPixel\t0.25\n"
                          "SelectedSignals\tDATA\tCLK\n"
                          "HiddenSignals\tADDR\n"
                          "Visible\tDELAYS\tSETUPS\tHOLDS\tSAMPLES\tTEXT\tHIDDENATTACHMENTS\tCRITICALPATHS\tGRIDLINES"
@@ -194,6 +194,7 @@ TEST_F(ImageViews, WrittenViewsReadBackAndWriteTheSameBytes) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"VIEW0", "Bus timing"}));
   EXPECT_EQ(Blocks(), written);
   TImageView& back = *View("Bus timing");
+  EXPECT_EQ(back.TimePerPixel, 0.25);
   EXPECT_EQ(rows.Names(back.SelectedSignals), (std::vector<std::string>{"DATA", "CLK"}));
   EXPECT_EQ(back.PrintSettings.SignalRange, 1);
   EXPECT_STREQ(back.PrintSettings.PrintFileName, "/tmp/bus timing.png");
