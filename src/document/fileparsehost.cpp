@@ -1,6 +1,7 @@
 #include "document/fileparsehost.h"
 
 #include "core/active.h"
+#include "document/writer.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 
@@ -35,4 +36,11 @@ void IFileParseHost::ProcessSignals(TFileParse& reader) {
   if (!rows) return;
   for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next)
     if (e->item) e->item->ProcessSignal(reader);
+}
+
+void IFileParseHost::ClearSpacerNames() {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows) return;
+  for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next)
+    if (e->item && IsSpacerFileName(e->item->name)) e->item->SetName("");
 }

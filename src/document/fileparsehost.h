@@ -50,8 +50,9 @@ class IFileParseHost {
   virtual void ProcessSignals(TFileParse& reader);
   // The list of duplicate signal names collected while merging is emptied.
   virtual void FlushDupSigList() {}
-  // Every row whose name begins with "$$SPACER_" gets the empty name.
-  virtual void ClearSpacerNames() {}
+  // Every row that carries a spacer's file name ("$$SPACER_" and digits)
+  // becomes a spacer again: its name is emptied.
+  virtual void ClearSpacerNames();
   // The rows follow the order of the signal filter file.
   virtual void ReorderAccordingToFilter() {}
   // The shared pens of the rows are made anew; the diagram style works out

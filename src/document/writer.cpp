@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <vector>
 #include <utility>
 
 #include "core/active.h"
@@ -112,6 +113,15 @@ TOutputWriter RegisterOutputWriter(TFileType type, TOutputWriter writer) {
   return std::exchange(slot, std::move(writer));
 }
 
+bool IsSpacerFileName(const char* name) {
+  if (!name) return false;
+  std::string_view n(name);
+  if (n.size() <= kSpacerPrefix.size() || n.substr(0, kSpacerPrefix.size()) != kSpacerPrefix) return false;
+  for (char c : n.substr(kSpacerPrefix.size()))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::string NativeFileHeader() { return std::string("Veduvi Duvidid Evavov v") + VERSIONNUM + " - Output File"; }
 
 // --- Backup -----------------------------------------------------------------------
@@ -184,13 +194,15 @@ void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macro
 
   // Spacers carry numbered names while they are written, so that the
   // parameter records and the reader can tell them apart.
-  DListElement<TSignalObj*>* firstRow = rows.GetElement();
-  int spacers = 0;
+  // Only the rows that were spacers lose the name again afterwards: a row
+  // the user named with the same prefix keeps its name.
+  std::vector<TSignalObj*> spacers;
   for (DListIterator<TSignalObj*>& it = rows; it.NotAtTail(); it.PostInc()) {
     TSignalObj* row = it.Current();
     if (row->IsSpacer()) {
       char num[kv::kNumTextSize];
-      kv::FormatInt(spacers++, num);
+      kv::FormatInt(static_cast<long long>(spacers.size()), num);
+      spacers.push_back(row);
       row->SetName((std::string(kSpacerPrefix) + num).c_str());
     }
     if (TClock* clock = row->ToClock())
@@ -205,14 +217,7 @@ void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macro
     for (; attachables.NotAtTail(); attachables.PostInc()) attachables.Current()->printOn(os);
   }
 
-  if (firstRow) {
-    rows.SetElement(firstRow);
-    for (DListIterator<TSignalObj*>& it = rows; it.NotAtTail(); it.PostInc()) {
-      TSignalObj* row = it.Current();
-      if (std::string_view(static_cast<const char*>(row->name)).substr(0, kSpacerPrefix.size()) == kSpacerPrefix)
-        row->SetName("");
-    }
-  }
+  for (TSignalObj* row : spacers) row->SetName("");
 
   for (; views.NotAtTail(); views.PostInc()) {
     const TImageView* view = views.Current();

@@ -27,6 +27,10 @@ class TUserDefinedRadix;
 class TFilter;
 class TSFileName;
 
+// True for the names spacer rows carry in a file: "$$SPACER_" followed by
+// decimal digits only.  The reader gives such rows the empty name again.
+bool IsSpacerFileName(const char* name);
+
 // "Veduvi Duvidid Evavov v" + VERSIONNUM + " - Output File".
 std::string NativeFileHeader();
 

@@ -272,9 +272,19 @@ TEST_F(WriterTest, SpacersAreNumberedWhileWrittenAndEmptyAfter) {
   const std::string text = Write();
   for (const char* n : {"SIGNAL\t$$SPACER_0\n", "SIGNAL\t$$SPACER_1\n", "SIGNAL\t$$SPACER_2\n", "SIGNAL\tA\n"})
     EXPECT_NE(text.find(n), std::string::npos) << n;
-  int spacers = 0;
-  for (DListElement<TSignalObj*>* e = d.rows.head.next; e != &d.rows.tail; e = e->next) spacers += e->item->IsSpacer();
-  EXPECT_EQ(spacers, 4);  // the row named with the prefix loses its name too
+  auto names = [](TDiagram& diagram) {
+    std::vector<std::string> out;
+    for (DListElement<TSignalObj*>* e = diagram.rows.head.next; e != &diagram.rows.tail; e = e->next)
+      out.emplace_back(static_cast<const char*>(e->item->name));
+    return out;
+  };
+  // The user's row of that prefix keeps its name; read back, the spacers
+  // are spacers again and the text is the same.
+  const std::vector<std::string> expected{"", "A", "", "$$SPACER_x", ""};
+  EXPECT_EQ(names(d), expected);
+  TDiagram& back = ReadText(text);
+  EXPECT_EQ(names(back), expected);
+  EXPECT_EQ(Write(), text);
 }
 
 TEST_F(WriterTest, SignalsOnlyFileHasNoParameters) {
