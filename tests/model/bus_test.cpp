@@ -301,6 +301,13 @@ TEST_F(BusRecordTest, OldVersionsAndPositions) {
   r = Read("7.0", std::string(kSignals) + "BUS\tNEW\n\tNOSUCH\tS1\n!\n\n");
   ASSERT_NE(OnlyBus(), nullptr);
   EXPECT_EQ(OnlyBus()->GetSigPos(0)->name, TMyString("D0"));
+  // Positions beyond any row, however large, resolve to no member.
+  for (const char* pos : {"S2222222222", "S1e300", "S-3"}) {
+    rows.Flush(true);
+    Read("7.0", std::string(kSignals) + "BUS\tFAR\n\tD0\t" + pos + "\n!\n\n");
+    ASSERT_NE(OnlyBus(), nullptr) << pos;
+    EXPECT_EQ(OnlyBus()->GetBusSize(), 0) << pos;
+  }
 }
 
 TEST_F(BusRecordTest, UnknownMemberNameIsReported) {

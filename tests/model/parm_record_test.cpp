@@ -267,6 +267,13 @@ TEST_F(ParmRecord, EdgeReferences) {
   TParm* s3 = Diagram().parms.tail.prev->item;
   EXPECT_EQ(s3->GetStartingEvent().GetSignal(), b);
   EXPECT_EQ(s3->GetEndingEvent().GetSignal(), a);
+
+  // A separator ending the line leaves an empty last word: no file
+  // number, the row found by name.
+  ASSERT_TRUE(ReadBody("SETUP\ts4\nFROM\tA\tE1\t\nTO\tB\tE2\tS1\nPROPS!\n!\n"));
+  TParm* s4 = Diagram().parms.tail.prev->item;
+  EXPECT_EQ(s4->GetStartingEvent().GetSignal(), a);
+  EXPECT_EQ(s4->GetStartingEvent().GetPos(), 1);
 }
 
 TEST_F(ParmRecord, EdgesOnABusNameTheMember) {

@@ -259,7 +259,8 @@ bool TParm::SetEvent(TSmartEvent& edge, TFileParse& in, int skip) {
   TSigObjIterator row;
   bool byName = false;
   const TMyString lastWord = Word(in, in.wordCount - 1);
-  if (in.wordCount > skip + 2 && lastWord[0] == 'S') {
+  // A line that ends in a separator has an empty last word: no file number.
+  if (in.wordCount > skip + 2 && lastWord.Len() > 0 && lastWord[0] == 'S') {
     const long n = static_cast<long>(TMyString(SkipLeading(lastWord, 'S')).Value());
     if (n < 0) return false;
     row = TSigObjIterator(rows);

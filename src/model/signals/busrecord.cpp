@@ -158,8 +158,10 @@ bool TBus::ProcessSignal(TFileParse& in) {
     if (byPosition) {
       const double n = kv::ParseDouble(entry.c_str()) + in.signalOffset;
       TSigObjIterator it(*rows);
+      // A position from the file may be any number: it is checked before
+      // it becomes an index.
+      if (!(n >= 0.0 && n < static_cast<double>(rows->getItemsInContainer()))) return false;
       const int pos = static_cast<int>(n);
-      if (pos < 0 || pos >= rows->getItemsInContainer()) return false;
       it.setPos(pos);
       if (!it.NotAtTail() || it.Current() == this) return false;
       join(it.Current());
