@@ -84,6 +84,10 @@ class TAbsFileParse {
   TQString* words = nullptr;    // the words of the current line, word 0 first
   char fieldSeparator = ' ';
   std::istream* stream = nullptr;
+  // Offset in the stream of the next unread byte, kept by the line reader
+  // so that marking a line costs no seek of the stream; -1 when the stream
+  // cannot tell its position.
+  std::streamoff streamOffset = -1;
   TMyString fileName;           // as shown in messages ("Clipboard" for a paste)
 };
 

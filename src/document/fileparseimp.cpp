@@ -220,6 +220,7 @@ void TFileParse::Close() {
 }
 
 bool TFileParseImp::SetOpenConstants() {
+  streamOffset = stream && !stream->fail() ? static_cast<std::streamoff>(stream->tellg()) : -1;
   fVersion = 0;
   lineCount = 0;
   wordCount = 0;
@@ -355,6 +356,7 @@ bool TFileParseImp::ReadRawLine() {
     return false;
   }
   ++lineCount;
+  if (streamOffset >= 0) streamOffset += stream->gcount();
   return true;
 }
 
@@ -589,6 +591,7 @@ TFileType TFileParseImp::DetermineInputFileType() {
     stream->clear();
     stream->seekg(0);
     if (stream->fail()) return kFileUnknown;
+    streamOffset = 0;
     lineCount = 0;
     wordCount = 0;
     return kFileChrono;

@@ -17,7 +17,10 @@ bool IsBlockLine(const TFileParse& in) {
 
 TLineMark MarkLine(const TFileParse& in) {
   TLineMark mark;
-  if (in.stream && !in.stream->fail()) mark.position = in.stream->tellg();
+  if (in.streamOffset >= 0)
+    mark.position = std::streampos(in.streamOffset);
+  else if (in.stream && !in.stream->fail())
+    mark.position = in.stream->tellg();
   mark.lineCount = in.lineCount;
   return mark;
 }
@@ -27,6 +30,7 @@ bool RewindToMark(TFileParse& in, const TLineMark& mark) {
   in.stream->clear();
   in.stream->seekg(mark.position);
   if (in.stream->fail()) return false;
+  if (in.streamOffset >= 0) in.streamOffset = mark.position;
   in.lineCount = mark.lineCount;
   return true;
 }
