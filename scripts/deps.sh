@@ -2,6 +2,8 @@
 # Installs every Debian package that building, running and testing kelvane needs,
 # and only those that are missing.  CI has no standard input, so apt runs
 # non-interactively.
+#   scripts/deps.sh          what the build, the tests and the benchmarks need
+#   scripts/deps.sh fuzz     that and clang with its fuzzer runtime (make fuzz)
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,11 @@ packages=(
   python3
   iverilog ghdl ghostscript libxml2-utils libwmf-bin libtiff-tools
 )
+# The fuzz targets need clang (libFuzzer comes with its runtime) and
+# llvm-symbolizer for readable stacks; nothing else builds with them.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

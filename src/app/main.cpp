@@ -4,13 +4,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <memory>
 
 #include "document/diagramio.h"
-#include "document/diagrammanager.h"
-#include "document/filereaders.h"
-#include "model/parameters/parmexprhost.h"
-#include "model/signals/signalhost.h"
+#include "document/session.h"
 #include "options/options.h"
 #include "platform/qt/qtplatform.h"
 
@@ -20,17 +16,7 @@ int main(int argc, char** argv) {
   kv::InstallQtPlatform();
 
   TOptions options;
-  TRowListSignalHost signalHost;
-  SetSignalHost(&signalHost);
-  TScopedParmExprHost exprHost;
-  InstallDiagramFileReaders();
-
-  TTimingDiagramManager::InitializeUntitledNumber();
-  auto manager = std::make_unique<TTimingDiagramManager>();
-  SetTimingDiagramManager(manager.get());
-  manager->AddActiveTimingDiagram(new TTimingDiagram(manager.get()));
-  options.SetDefaultFont();
-  TimingDocResetUndoHandler();
+  TDocumentSession session(options);
 
   QString title = "kelvane";
   if (argc > 1 && OpenDiagramFile(argv[1])) title += " - " + QFileInfo(QString::fromLocal8Bit(argv[1])).fileName();
@@ -39,10 +25,5 @@ int main(int argc, char** argv) {
   frame.setWindowTitle(title);
   frame.resize(1024, 700);
   frame.show();
-  const int result = app.exec();
-
-  SetTimingDiagramManager(nullptr);
-  manager.reset();
-  SetSignalHost(nullptr);
-  return result;
+  return app.exec();
 }

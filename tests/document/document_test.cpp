@@ -12,12 +12,10 @@
 #include "core/active.h"
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
-#include "document/filereaders.h"
+#include "document/session.h"
 #include "document/undo.h"
 #include "document/writer.h"
-#include "model/parameters/parmexprhost.h"
 #include "model/signals/rowkind.h"
-#include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/optionshost.h"
@@ -38,25 +36,18 @@ class DocumentTest : public ::testing::Test {
   void SetUp() override {
     saved = gActiveDiagram();
     options = std::make_unique<TOptions>();
-    previousSignalHost = SetSignalHost(&signalHost);
-    InstallDiagramFileReaders();
   }
   void TearDown() override {
-    SetTimingDiagramManager(nullptr);
-    manager.reset();
+    session.reset();
     options.reset();
     gActiveDiagram() = saved;
-    SetSignalHost(previousSignalHost);
   }
   void Start(int undoLevels = 20) {
     options->UndoLevels = undoLevels;
-    TTimingDiagramManager::InitializeUntitledNumber();
-    manager = std::make_unique<TTimingDiagramManager>();
-    SetTimingDiagramManager(manager.get());
-    diagram = new TTimingDiagram(manager.get());
-    manager->AddActiveTimingDiagram(diagram);
-    options->SetDefaultFont();
-    TimingDocResetUndoHandler();
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    manager = &session->Manager();
+    diagram = &session->Diagram();
   }
   TTimingDiagramDocument& Doc() { return *diagram->document; }
   static std::string Text() {
@@ -78,11 +69,9 @@ class DocumentTest : public ::testing::Test {
   kv::TScriptedMessageBoxes boxes;
   TActiveDiagram saved;
   std::unique_ptr<TOptions> options;
-  TRowListSignalHost signalHost;
-  ISignalHost* previousSignalHost = nullptr;
-  TScopedParmExprHost exprHost;
-  std::unique_ptr<TTimingDiagramManager> manager;
-  TTimingDiagram* diagram = nullptr;  // destroyed with the manager
+  std::unique_ptr<TDocumentSession> session;
+  TTimingDiagramManager* manager = nullptr;  // the session's
+  TTimingDiagram* diagram = nullptr;         // the manager's
 };
 
 TEST_F(DocumentTest, ManagerHoldsTheActiveDiagram) {
@@ -265,8 +254,6 @@ TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {
     // Undo still steps back to the diagram as it was opened.
     TimingDocUndo();
     EXPECT_EQ(GetScrSignals()->GetSignal("ADDR"), nullptr);
-    SetTimingDiagramManager(nullptr);
-    manager.reset();
   }
 }
 

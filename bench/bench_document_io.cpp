@@ -1,0 +1,223 @@
+// Whole diagrams to and from disk: a diagram of 100 signals with 10^4 edges
+// each is saved with SaveDiagramFile and opened again with OpenDiagramFile,
+// each open reading the whole file into the emptied document (the open also
+// keeps the empty diagram as its fallback and takes the first undo
+// snapshot, as the program's Open does).  The bare reader is timed on its
+// own as well.  A load is measured for memory in a forked child, so that
+// neither the benchmarks before it nor the allocator's retained pages blur
+// the figures: the peak resident size during the load, and the resident
+// size and heap of the loaded diagram.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "document/diagramio.h"
+#include "document/fileparseimp.h"
+#include "document/session.h"
+#include "model/signals/rowkind.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr int kSignals = 100;
+constexpr int kEventsPerSignal = 10000;
+constexpr double kEvents = static_cast<double>(kSignals) * kEventsPerSignal;
+
+// The program's start-up with its one diagram, and a temporary folder for
+// the files; made once, on first use.
+struct TProgram {
+  TProgram() {
+    dir = std::filesystem::temp_directory_path().string() + "/kvbench.XXXXXX";
+    if (!::mkdtemp(dir.data())) std::abort();
+    ::setenv("KELVANE_HOME", dir.c_str(), 1);
+    options = std::make_unique<TOptions>();
+    // The settings file's default: an open ends with the first undo snapshot.
+    options->UndoLevels = 20;
+    session = std::make_unique<TDocumentSession>(*options);
+    path = dir + "/big.tim";
+  }
+  ~TProgram() {
+    session.reset();
+    options.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  std::string dir;
+  std::string path;
+  kv::TScriptedMessageBoxes boxes;
+  std::unique_ptr<TOptions> options;
+  std::unique_ptr<TDocumentSession> session;
+};
+
+TProgram& Program() {
+  static TProgram program;
+  return program;
+}
+
+// The diagram built through the model: each row toggles with spacings of
+// 1 to 3 ns, shifted a little from row to row, as imported data would be.
+void BuildDiagram() {
+  ClearActiveDiagram(false);
+  for (int s = 0; s < kSignals; ++s) {
+    const std::string name = "S" + std::to_string(s);
+    auto* row = new TSignal(name.c_str(), '0');
+    double t = 100.0 * s;
+    for (int i = 0; i < kEventsPerSignal; ++i) {
+      t += 1000.0 * (1 + (i * 7 + s) % 3);
+      AddFutureEvent(*row, i % 2 ? '0' : '1', t);
+    }
+    GetScrSignals()->Add(row, true);
+  }
+}
+
+long FileSize(const std::string& path) {
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(path, ec);
+  return ec ? -1 : static_cast<long>(n);
+}
+
+// The saved file of the built diagram, written once for the loads.
+const std::string& SavedFile() {
+  static const std::string path = [] {
+    TProgram& p = Program();
+    BuildDiagram();
+    if (!SaveDiagramFile(p.path.c_str())) std::abort();
+    return p.path;
+  }();
+  return path;
+}
+
+void SetFileCounters(benchmark::State& state, const std::string& path) {
+  const long size = FileSize(path);
+  state.counters["file_MiB"] = static_cast<double>(size) / (1024.0 * 1024.0);
+  state.counters["events_per_s"] = benchmark::Counter(kEvents * state.iterations(), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(static_cast<int64_t>(size) * state.iterations());
+}
+
+void BM_SaveDiagramFile(benchmark::State& state) {
+  TProgram& p = Program();
+  BuildDiagram();
+  const std::string path = p.dir + "/saved.tim";
+  for (auto _ : state) {
+    if (!SaveDiagramFile(path.c_str())) {
+      state.SkipWithError("the save failed");
+      return;
+    }
+  }
+  SetFileCounters(state, path);
+}
+BENCHMARK(BM_SaveDiagramFile)->Unit(benchmark::kMillisecond);
+
+// Each iteration reads the whole file into the emptied document.
+template <typename TLoad>
+void LoadEachIteration(benchmark::State& state, TLoad load) {
+  const std::string& path = SavedFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearActiveDiagram(false);
+    state.ResumeTiming();
+    if (!load(path.c_str())) {
+      state.SkipWithError("the load failed");
+      return;
+    }
+  }
+  if (GetScrSignals()->getItemsInContainer() != kSignals) state.SkipWithError("the diagram read is not the one saved");
+  SetFileCounters(state, path);
+}
+
+void BM_OpenDiagramFile(benchmark::State& state) { LoadEachIteration(state, OpenDiagramFile); }
+BENCHMARK(BM_OpenDiagramFile)->Unit(benchmark::kMillisecond);
+
+// The reader alone: no fallback copy, no undo snapshot.
+void BM_ReadNativeFile(benchmark::State& state) {
+  LoadEachIteration(state, [](const char* path) {
+    TFileParseImp reader;
+    const bool ok = reader.OpenAsNew(path) && reader.Parse();
+    reader.Close();
+    return ok;
+  });
+}
+BENCHMARK(BM_ReadNativeFile)->Unit(benchmark::kMillisecond);
+
+long ResidentKiB() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct TLoadMemory {
+  long baseKiB = 0;      // resident before the open
+  long peakKiB = 0;      // highest resident size of the child
+  long loadedKiB = 0;    // resident after the open
+  long heapBytes = 0;    // heap in use by the loaded diagram
+  int ok = 0;
+};
+
+// One open in a forked child that starts from the emptied document.
+void BM_OpenDiagramFileMemory(benchmark::State& state) {
+  const std::string& path = SavedFile();
+  TLoadMemory m;
+  for (auto _ : state) {
+    ClearActiveDiagram(false);
+    ::malloc_trim(0);
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      TLoadMemory c;
+      c.baseKiB = ResidentKiB();
+      const std::size_t heapBefore = mallinfo2().uordblks;
+      c.ok = OpenDiagramFile(path.c_str()) && GetScrSignals()->getItemsInContainer() == kSignals;
+      c.loadedKiB = ResidentKiB();
+      c.heapBytes = static_cast<long>(mallinfo2().uordblks - heapBefore);
+      rusage ru{};
+      ::getrusage(RUSAGE_SELF, &ru);
+      c.peakKiB = ru.ru_maxrss;
+      const bool written = ::write(fds[1], &c, sizeof c) == static_cast<ssize_t>(sizeof c);
+      ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    const bool read = pid > 0 && ::read(fds[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
+    ::close(fds[0]);
+    int status = 0;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+    if (!read || !m.ok) {
+      state.SkipWithError("the open in the child failed");
+      return;
+    }
+  }
+  const double mib = 1024.0;
+  state.counters["file_MiB"] = static_cast<double>(FileSize(path)) / (1024.0 * 1024.0);
+  state.counters["rss_before_MiB"] = m.baseKiB / mib;
+  state.counters["rss_peak_MiB"] = m.peakKiB / mib;
+  state.counters["peak_growth_MiB"] = (m.peakKiB - m.baseKiB) / mib;
+  state.counters["loaded_rss_MiB"] = (m.loadedKiB - m.baseKiB) / mib;
+  state.counters["loaded_heap_MiB"] = static_cast<double>(m.heapBytes) / (1024.0 * 1024.0);
+  state.counters["heap_bytes_per_event"] = static_cast<double>(m.heapBytes) / kEvents;
+}
+BENCHMARK(BM_OpenDiagramFileMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
