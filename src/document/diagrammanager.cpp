@@ -117,7 +117,13 @@ void TTimingDiagramDocument::FlushDocument() {
   UserRadixes.flush(1);
   GetImportedSigList()->flush(0);
 
-  if (previous.document != this) active = previous;
+  if (previous.document == this) return;
+  // Another document (or none) was active: it is again, filter lists too.
+  if (previous.document)
+    previous.document->FillActiveRecord();
+  else if (GetParmFilters() == &ParmFilters)
+    SetActiveFilterLists(nullptr, nullptr);
+  active = previous;
 }
 
 void TTimingDiagramDocument::ClearPodOrderedSignalsList() {

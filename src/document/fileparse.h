@@ -38,7 +38,7 @@ inline const char* ReadCodeText(TReadCode code) {
     case kReadUnknownWord: return "UNKNOWN WORD ENCOUNTERED";
     case kReadInvalidString: return "INVALID STRING REQUEST";
     case kReadInvalidFieldCount: return "INVALID NUMBER OF FIELDS IN LINE";
-    case kReadInvalidFont: return "INVALID FONT SPECIFICATION";
+    case kReadInvalidFont: return "INVALID FONT DESCRIPTION";
     default: return "";
   }
 }

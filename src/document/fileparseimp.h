@@ -95,6 +95,8 @@ class TFileParseImp : public TFileParse {
   // END-OF-FILE" recorded when no "!" follows.  For block readers that do not
   // read their record in the current mode.
   bool SkipRecord();
+  // True when the current line is a record's "!".
+  bool CurrentLineIsBlockEnd() const;
 
   void SetActualScrollPos() override;
   void SetLocalScrollPos(double a, double b, double c) override;
@@ -162,7 +164,6 @@ class TFileParseImp : public TFileParse {
   void readDiagramSettings();
   void FinishUP();
   void RunInputReader();
-  bool CurrentLineIsBlockEnd() const;
   // Shows "Error in file ... at Line Number ..." with the text and stops the
   // reading.
   void StopReading(const TMyString& text);

@@ -485,7 +485,8 @@ void TRTFParser::GetRTFTextExtent(HDC dc, TSize& size) {
   size.cy += fLines * m.height;
 }
 
-void TRTFParser::TextOutA(TGD& device, HDC dc, int x, int y) {
+template <class Paint>
+void TRTFParser::PaintRuns(TGD& device, HDC dc, Paint paint) {
   fLines = 0;
   fLineX = 0;
   if (!dc) return;
@@ -495,6 +496,23 @@ void TRTFParser::TextOutA(TGD& device, HDC dc, int x, int y) {
     if (fType != RTF_TEXT) continue;
     std::string s = TokenText();
     if (s.empty()) continue;
+    // Each run in its own font, selected on both the device and the
+    // measuring context; the device's font comes back after the run.
+    HFONT font = RunFont(dc);
+    HGDIOBJ previous = device.GetCurrentObject(OBJ_FONT);
+    tmp.SelectObject(TFont(font));
+    device.SelectObject(TFont(font));
+    SIZE e;
+    dc->GetTextExtentPoint32(s.c_str(), static_cast<int>(s.size()), &e);
+    paint(s, m, static_cast<int>(e.cx));
+    if (previous) device.SelectObject(TFont(previous));
+    tmp.RestoreFont();
+    DeleteObject(font);
+  }
+}
+
+void TRTFParser::TextOutA(TGD& device, HDC dc, int x, int y) {
+  PaintRuns(device, dc, [&](const std::string& s, const TLineMetrics& m, int width) {
     int top;
     if (fState.Styles & RTF_DOWN)
       top = y + m.drop + m.rise;
@@ -503,44 +521,19 @@ void TRTFParser::TextOutA(TGD& device, HDC dc, int x, int y) {
     else
       top = y + m.rise;
     top += fLines * m.height;
-    HFONT font = RunFont(dc);
-    HGDIOBJ previous = device.GetCurrentObject(OBJ_FONT);
-    tmp.SelectObject(TFont(font));
-    device.SelectObject(TFont(font));
     device.TextOutA(x + fLineX, top, s.c_str(), -1);
-    SIZE e;
-    dc->GetTextExtentPoint32(s.c_str(), static_cast<int>(s.size()), &e);
-    fLineX += e.cx;
-    if (previous) device.SelectObject(TFont(previous));
-    tmp.RestoreFont();
-    DeleteObject(font);
-  }
+    fLineX += width;
+  });
 }
 
 void TRTFParser::ExtTextOutA(TGD& device, HDC dc, int x, int y, std::uint8_t options,
                              const TRect* rect, int /*len*/, const int* dx) {
-  fLines = 0;
-  fLineX = 0;
-  if (!dc) return;
-  TLineMetrics m(dc);
-  TDC tmp(dc);
-  while (NextForLayout(false)) {
-    if (fType != RTF_TEXT) continue;
-    std::string s = TokenText();
-    if (s.empty()) continue;
-    int top = (fState.Styles & RTF_DOWN) ? y + m.ascent - m.ascent / 4 : y;
-    HFONT font = RunFont(dc);
-    HGDIOBJ previous = device.GetCurrentObject(OBJ_FONT);
-    tmp.SelectObject(TFont(font));
-    device.SelectObject(TFont(font));
+  // One line: line breaks in the text do not move the runs.
+  PaintRuns(device, dc, [&](const std::string& s, const TLineMetrics& m, int width) {
+    const int top = (fState.Styles & RTF_DOWN) ? y + m.ascent - m.ascent / 4 : y;
     device.ExtTextOutA(x, top, options, rect, s.c_str(), -1, dx);
-    SIZE e;
-    dc->GetTextExtentPoint32(s.c_str(), static_cast<int>(s.size()), &e);
-    x += e.cx;
-    if (previous) device.SelectObject(TFont(previous));
-    tmp.RestoreFont();
-    DeleteObject(font);
-  }
+    x += width;
+  });
 }
 
 // --- selection editing

@@ -119,6 +119,10 @@ class TRTFParser {
                         int lower);
   HFONT RunFont(HDC dc) const;
   bool NextForLayout(bool finalParRule);
+  // Walks the text runs in their fonts; paint(text, metrics, width) draws
+  // one run while its font is selected.
+  template <class Paint>
+  void PaintRuns(TGD& device, HDC dc, Paint paint);
 
   std::string fText;
   std::size_t fPos = 0;

@@ -8,7 +8,7 @@
 #include "core/active.h"
 #include "core/prop.h"
 #include "support/testutil.h"
-#include "test_fileparse.h"
+#include "support/test_fileparse.h"
 
 namespace {
 

@@ -104,6 +104,10 @@ TEST_F(DocumentTest, ManagerHoldsTheActiveDiagram) {
   EXPECT_EQ(GetScrSignals(), &second->document->ScrSignals);
   manager->SetActiveTimingDiagram(diagram);
   EXPECT_EQ(GetScrSignals(), &Doc().ScrSignals);
+  // Emptying the other diagram leaves this one active, filter lists too.
+  second->document->FlushDocument();
+  EXPECT_EQ(GetScrSignals(), &Doc().ScrSignals);
+  EXPECT_EQ(GetSigFilters(), &Doc().SigFilters);
 }
 
 TEST_F(DocumentTest, CaptionsFollowChangesOfTheModifiedState) {

@@ -1,48 +1,16 @@
 #pragma once
-// A small native reader for the event tests: lines from a string, split at
-// every tab (empty fields kept, as the extended-state field needs), and the
-// event-line rule of files of version 3.1 and later.  Read codes are
-// recorded, not shown.
+// A small native reader for the event tests: the tests' reader with the
+// event-line rule of files of version 3.1 and later (empty fields kept, as
+// the extended-state field needs).
 #include <cstring>
-#include <sstream>
-#include <string>
-#include <vector>
 
 #include "core/numformat.h"
-#include "core/qstring.h"
-#include "document/fileparse.h"
 #include "model/events/eventblock.h"
+#include "support/test_fileparse.h"
 
-class TEventTestFileParse : public TFileParse {
+class TEventTestFileParse : public TTestFileParse {
  public:
-  explicit TEventTestFileParse(const std::string& content) : in(content) {
-    stream = &in;
-    fieldSeparator = '\t';
-  }
-  ~TEventTestFileParse() override { CloseWithoutDeleting(); }
-
-  bool GetLineOnly() override { return ReadRaw(); }
-  bool GetLineNoDup() override { return GetLine(); }
-  bool GetLine() override {
-    for (;;) {
-      wordCount = 0;
-      if (!ReadRaw()) return false;
-      std::size_t n = std::strlen(lineBuffer);
-      if (n && lineBuffer[n - 1] == '\r') lineBuffer[n - 1] = '\0';
-      std::strcpy(lineCopy, lineBuffer);
-      TQString line(lineBuffer);
-      wordCount = line.WordSplitNoSkip(table, fieldSeparator);
-      words = table.Words();
-      if (wordCount > 0) return true;
-    }
-  }
-  TQString& GetStringFromArray(int i) override {
-    if (i >= wordCount) {
-      SetReadCode(kReadInvalidString, "");
-      return wordCount ? words[wordCount - 1] : empty;
-    }
-    return words[i];
-  }
+  using TTestFileParse::TTestFileParse;
 
   // E<n> state min max exstate driven minunc [options: LOCKED, DR <digit>]
   bool IsLineEvent(TFileEventInfo& info) override {
@@ -69,46 +37,5 @@ class TEventTestFileParse : public TFileParse {
     }
     return true;
   }
-
-  bool OpenClipboardForSignalPaste() override { return false; }
-  bool OpenFromStream(std::istream&) override { return false; }
-  bool OpenAsNew(const char*) override { return false; }
-  bool OpenForMerge(const char*) override { return false; }
-  bool OpenForCompare(const char*) override { return false; }
-  bool OpenAsLibrary(const char*, TLibrary*) override { return false; }
-  TFieldType ReadNextField() override {
-    if (!GetLine()) return 158;
-    return std::strcmp(words[0], "!") == 0 ? 139 : 157;
-  }
-  bool Parse() override { return false; }
   TReadType FindNextKeyWord() override { return 0; }
-  void SetActualScrollPos() override {}
-  void SetLocalScrollPos(double, double, double) override {}
-  void SetReadCode(TReadCode code, const TMyString&) override { codes.push_back(code); }
-  bool EvaluateBusSignals() override { return true; }
-  int GetFileVersion() override { return 70; }
-  int GetOpenMode() override { return 0; }
-  bool AreBusesEvaluated() override { return false; }
-  void MakeParmNameValid(char*) override {}
-  void MakeSignalNameValid(char*) override {}
-  bool OpenAsFilter(const char*) override { return false; }
-  void ParseError() override {}
-  TFileType GetFileType() override { return kFileNative; }
-
-  std::vector<int> codes;
-
- private:
-  bool ReadRaw() {
-    if (!std::getline(in, raw)) return false;
-    ++lineCount;
-    std::size_t n = raw.size() < sizeof lineBuffer - 1 ? raw.size() : sizeof lineBuffer - 1;
-    std::memcpy(lineBuffer, raw.data(), n);
-    lineBuffer[n] = '\0';
-    return true;
-  }
-
-  std::istringstream in;
-  std::string raw;
-  TWordTable table;
-  TQString empty;
 };

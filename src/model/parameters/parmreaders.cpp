@@ -1,7 +1,5 @@
 #include "model/parameters/parmreaders.h"
 
-#include <cstring>
-
 #include "core/active.h"
 #include "document/blockreaders.h"
 #include "document/fileparseimp.h"
@@ -108,8 +106,7 @@ bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
   // left out for the filter is passed over here; its remaining lines would
   // otherwise be taken for blocks.  For any other code the dispatcher
   // reports and skips.
-  const bool onEnd = reader.wordCount > 0 && std::strcmp(reader.words[0], "!") == 0;
-  if ((code == kReadOk || code == kReadFiltered) && !onEnd) reader.SkipRecord();
+  if ((code == kReadOk || code == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
   return false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A small native reader for the core tests: lines from a string, split at
-// tabs with every tab counting (as files of version 2.1 and later are), into
-// a word table of its own.  Read codes are recorded, not shown.
+// A small native reader for tests of record readers: lines from a string,
+// split at tabs with every tab counting (as files of version 2.1 and later
+// are), into a word table of its own.  Read codes are recorded, not shown.
+// No line is an event line; a test that needs events overrides IsLineEvent.
 #include <cstring>
 #include <sstream>
 #include <string>
