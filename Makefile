@@ -27,6 +27,7 @@ run: build-release
 	./build/release/bin/kelvane $(FILE)
 
 test: build-dev
+	python3 scripts/check_layering.py
 	ctest --preset dev -j $(JOBS) --timeout 600
 
 bench: build-release

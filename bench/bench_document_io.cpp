@@ -22,13 +22,13 @@
 #include <system_error>
 
 #include "document/diagramio.h"
-#include "document/fileparseimp.h"
 #include "document/session.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "reader/fileparseimp.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "model/expr/exprhost.h"
 #include "model/expr/exprobj.h"
 #include "model/expr/exprowner.h"
-#include "model/expr/fixtime.h"
+#include "options/fixtime.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <system_error>
 
 #include "document/diagramio.h"
-#include "document/fileparseimp.h"
 #include "document/session.h"
 #include "document/writer.h"
 #include "model/signals/siglist.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "reader/fileparseimp.h"
 
 namespace {
 

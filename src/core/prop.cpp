@@ -5,7 +5,6 @@
 
 #include "core/active.h"
 #include "core/runtime.h"
-#include "document/fileparse.h"
 
 namespace {
 
@@ -35,6 +34,12 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
 }
 
 }  // namespace
+
+bool IsEndMultiLinePropLine(const char* line, std::size_t n) { return StartsWithEndMark(line, n); }
+
+bool IsStuffedPropValueLine(const char* line, std::size_t n) {
+  return n && line[0] == '\\' && NeedsStuffing(line, n);
+}
 
 // ---------------------------------------------------------------------------
 // TProp
@@ -170,33 +175,4 @@ void TPropList::Copy(const TPropList* other) {
 void TPropList::printOn(std::ostream& os) const {
   for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) e->item->printOn(os);
   os << "PROPS!\n";
-}
-
-TPropLineResult TPropList::ReadPropertyLine(TFileParse& in) {
-  if (in.wordCount <= 0 || !in.words) return kPropStored;  // nothing on the line to take
-  if (std::strcmp(in.words[0], "PROPS!") == 0) return kPropsEnd;
-  if (in.wordCount >= 2) {
-    AddNoDup(in.words[0], in.words[1]);
-    return kPropStored;
-  }
-  // A multi-line value: its lines are taken whole (tabs, blanks and empty
-  // lines included) up to the end mark.
-  TMyString propName(in.words[0]);
-  TMyString value;
-  for (bool first = true;; first = false) {
-    if (!in.GetLineOnly()) {
-      in.SetReadCode(kReadEarlyEof,
-                     "The value of property \"" + propName + "\" has no \"EndMultiLineProp\" line.");
-      return kPropReadError;
-    }
-    const char* line = in.lineBuffer;
-    std::size_t n = std::strlen(line);
-    if (n && line[n - 1] == '\r') --n;  // a line end written as CR LF
-    if (StartsWithEndMark(line, n)) break;
-    if (n && line[0] == '\\' && NeedsStuffing(line, n)) ++line, --n;
-    if (!first) value += '\n';
-    value.AddMid(line, 0, static_cast<unsigned>(n));
-  }
-  AddNoDup(propName, value);
-  return kPropStored;
 }

@@ -9,14 +9,15 @@
 // would read as the end of the value (it begins with "EndMultiLineProp",
 // after any backslashes) is written with one more backslash in front, which
 // the reader removes; files written before never hold such lines, so they
-// read as they always did.
+// read as they always did.  The record readers read the block through the
+// native reader (reader/proplines.h).
+#include <cstddef>
 #include <iosfwd>
 
 #include "core/dlist.h"
 #include "core/namedobj.h"
 
 class TPropList;
-class TFileParse;
 
 class TProp : public TNamedObj {
  public:
@@ -39,12 +40,11 @@ class TProp : public TNamedObj {
   TMyString value;             // may hold line feeds
 };
 
-// How ReadPropertyLine left the block.
-enum TPropLineResult {
-  kPropStored,     // a property was read and stored
-  kPropsEnd,       // the line "PROPS!": the block is over
-  kPropReadError,  // the input ended inside a multi-line value (read code 1 set)
-};
+// For the reader of the block: a line of n characters that ends a
+// multi-line value, and a value line that was written with one more
+// backslash in front (it would have read as the end mark otherwise).
+bool IsEndMultiLinePropLine(const char* line, std::size_t n);
+bool IsStuffedPropValueLine(const char* line, std::size_t n);
 
 // A list of properties that owns them; names compare exactly, properties
 // keep the order in which they were added.
@@ -73,10 +73,4 @@ class TPropList : public DList<TProp*> {
   void Copy(const TPropList* other);
   // Writes every property, then the line "PROPS!".
   void printOn(std::ostream& os) const;
-
-  // Reads the property block line that is the reader's current line (its
-  // first word is no keyword of the record): "PROPS!", a "name<TAB>value"
-  // line, or the name line of a multi-line value, whose lines it then reads
-  // up to "EndMultiLineProp".  Values are stored with AddNoDup.
-  TPropLineResult ReadPropertyLine(TFileParse& in);
 };

@@ -5,10 +5,10 @@
 
 #include "core/active.h"
 #include "document/diagrammanager.h"
-#include "document/fileparseimp.h"
 #include "document/writer.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "reader/fileparseimp.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 #include <cstring>
 
 #include "core/active.h"
+#include "document/diagramio.h"
 #include "document/docoptionshost.h"
-#include "document/importlists.h"
+#include "document/imageview.h"
 #include "document/undo.h"
 #include "document/writer.h"
-#include "document/diagramio.h"
 #include "model/expr/exprobj.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
+#include "model/signals/importlists.h"
 #include "model/signals/radix.h"
 #include "model/signals/remlists.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
-#include "print/imageview.h"
 
 int gUntitledNumber = 0;
 

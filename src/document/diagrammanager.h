@@ -28,8 +28,8 @@
 #include "model/signals/attachable.h"
 #include "model/signals/siglist.h"
 #include "model/signals/statevar.h"
-#include "model/signals/style.h"
 #include "options/standin_libs.h"
+#include "options/style.h"
 #include "platform/docview.h"
 
 class IUndoHandler;

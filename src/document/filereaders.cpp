@@ -1,13 +1,14 @@
 #include "document/filereaders.h"
 
-#include "document/keywords.h"
+#include "document/docfileparsehost.h"
+#include "document/imageview.h"
 #include "document/listblocks.h"
 #include "model/parameters/parmreaders.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
-#include "model/signals/style.h"
 #include "model/signals/tsignal.h"
-#include "print/imageview.h"
+#include "options/style.h"
+#include "reader/keywords.h"
 
 void InstallDiagramFileReaders() {
   InitTimFileKeywordHash();
@@ -18,4 +19,5 @@ void InstallDiagramFileReaders() {
   RegisterStyleRecordReader();
   InstallImageViewReader();
   InstallListBlockReaders();   // MACROS, CORGROUP, PARMFILTERS, SIGNALFILTERS
+  InstallDocumentFileParseHost();
 }

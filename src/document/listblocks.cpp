@@ -6,11 +6,11 @@
 #include "core/active.h"
 #include "core/numformat.h"
 #include "core/prop.h"
-#include "document/blockreaders.h"
-#include "document/fileparseimp.h"
 #include "model/expr/macrolist.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/signals/naming.h"
+#include "reader/blockreaders.h"
+#include "reader/fileparseimp.h"
 
 TFilterList::~TFilterList() { flush(1); }
 

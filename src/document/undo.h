@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "core/mystring.h"
-#include "document/fileparse.h"
+#include "reader/fileparse.h"
 
 // ---------------------------------------------------------------------------
 // The shared transfer buffer

@@ -18,6 +18,7 @@
 #include "core/active.h"
 #include "core/numformat.h"
 #include "core/prop.h"
+#include "document/imageview.h"
 #include "document/listblocks.h"
 #include "model/expr/macrolist.h"
 #include "model/parameters/parm.h"
@@ -28,15 +29,14 @@
 #include "model/signals/clock.h"
 #include "model/signals/radix.h"
 #include "model/signals/siglist.h"
-#include "model/signals/style.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/optionshost.h"
 #include "options/optnum.h"
 #include "options/standin_sfile.h"
+#include "options/style.h"
 #include "options/tbsettings.h"
 #include "platform/msgbox.h"
-#include "print/imageview.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/dlistiter.h"
-#include "document/fileparse.h"
+#include "reader/fileparse.h"
 
 class TProp;
 class TSigObjIterator;

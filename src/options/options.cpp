@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/prop.h"
-#include "document/blockreaders.h"
-#include "document/fileparseimp.h"
 #include "options/propcache.h"
+#include "reader/blockreaders.h"
+#include "reader/fileparseimp.h"
 
 const char* const DEFAULT_CUSTOM_STRING = "%n v=%mv,%Mv f=%mf,%Mf m=%mm,%Mm d=%md,%Md %c";
 const char* const DEFAULT_CUSTOM_STRING_RTF =

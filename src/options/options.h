@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "core/mystring.h"
-#include "model/expr/fixtime.h"
 #include "graphics/gdhost.h"
 #include "options/colors.h"
+#include "options/fixtime.h"
 #include "options/optionshost.h"
+#include "options/printsettings.h"
 #include "options/standin_libs.h"
-#include "options/standin_print.h"
 #include "options/standin_scripts.h"
 #include "options/standin_sfile.h"
 #include "options/standin_shell.h"
-#include "model/signals/style.h"
-#include "model/signals/stylehost.h"
+#include "options/style.h"
+#include "options/stylehost.h"
 #include "options/tbsettings.h"
 
 class TFileParse;

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/expr/fixtime.h"
+#include "options/fixtime.h"
 
 class TOptions;
 class TLibList;

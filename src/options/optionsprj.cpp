@@ -8,10 +8,11 @@
 #include "core/active.h"
 #include "core/numformat.h"
 #include "core/prop.h"
-#include "document/fieldtypes.h"
-#include "document/fileparseimp.h"
 #include "options/options.h"
 #include "options/optnum.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparseimp.h"
+#include "reader/proplines.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
       case kFieldNotKeyword: {
         if (r.GetFileVersion() > 20 && !propsEnd) {
           TPropList* props = gActiveDiagram().props ? gActiveDiagram().props : &scratch;
-          TPropLineResult res = props->ReadPropertyLine(r);
+          TPropLineResult res = ReadPropertyLine(*props, r);
           if (res == kPropsEnd) propsEnd = true;
           else if (res == kPropReadError) return false;
           break;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/numformat.h"
-#include "document/fieldtypes.h"
 #include "options/options.h"
 #include "options/optionshost.h"
+#include "reader/fieldtypes.h"
 
 void TDiagramTestBenchSettings::ResetSettings() {
   AbortHdlCodeEnabled = DelayHdlCodeEnabled = SampleHdlCodeEnabled = MarkerHdlCodeEnabled = true;

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/active.h"
 #include "core/prop.h"
-#include "support/testutil.h"
-#include "support/test_fileparse.h"
 
 namespace {
 
@@ -21,22 +18,6 @@ Pairs Contents(const TPropList& list) {
     EXPECT_EQ(e->item->owner, &list);
   }
   return out;
-}
-
-std::string Printed(const TPropList& list) {
-  std::ostringstream os;
-  list.printOn(os);
-  return os.str();
-}
-
-// Reads a property block as a record reader does: field lines that are no
-// keyword go to the list until "PROPS!".
-TPropLineResult ReadBlock(TTestFileParse& in, TPropList& list) {
-  while (in.ReadNextField() == 157) {
-    TPropLineResult r = list.ReadPropertyLine(in);
-    if (r != kPropStored) return r;
-  }
-  return kPropReadError;
 }
 
 // Points the active diagram's property list at a fixture for one test.
@@ -191,68 +172,6 @@ TEST(Prop, ListAsLineCopyAndNumbers) {
   EXPECT_EQ(number.GetDoubleValue(), static_cast<long double>(1.25e-3));  // double precision
   number.SetValue("abc");
   EXPECT_EQ(number.GetDoubleValue(), 0.0L);
-}
-
-// A list whose values hold everything that used to break the block: a tab,
-// line feeds, empty lines, a trailing line feed, lines that read like the
-// end of the value or of the block.
-void FillTricky(TPropList& list) {
-  list.AddNoDup("Comment", "one line");
-  list.AddNoDup("Code", "a\nb");
-  list.AddNoDup("Empty", "");
-  list.AddNoDup("Tabbed", "x\ty");
-  list.AddNoDup("Tricky", "first\nEndMultiLineProp\n\\EndMultiLineProp more\n\nlast\n");
-  list.AddNoDup("Ends", "PROPS!\n!");
-}
-
-TEST(Prop, BlockMatchesTheGoldenFile) {
-  TPropList list;
-  FillTricky(list);
-  EXPECT_EQ(Printed(list), kvtest::ReadFile(kvtest::DataFile("core/property_block.txt")));
-  EXPECT_EQ(Printed(TPropList()), "PROPS!\n");
-}
-
-TEST(Prop, BlockReadsBackToTheSameValues) {
-  TPropList written;
-  FillTricky(written);
-  std::string text = Printed(written) + "!\n";
-  TTestFileParse in(text);
-  TPropList read;
-  EXPECT_EQ(ReadBlock(in, read), kPropsEnd);
-  EXPECT_EQ(Contents(read), Contents(written));
-  EXPECT_TRUE(in.codes.empty());
-  EXPECT_EQ(in.ReadNextField(), 139);  // the record goes on after the block
-  // Writing again gives the same bytes.
-  EXPECT_EQ(Printed(read), Printed(written));
-}
-
-TEST(Prop, BlocksOfEarlierFilesReadAsBefore) {
-  // As earlier writers wrote them, with CR LF line ends from an editor.
-  TTestFileParse in(
-      "Code\r\n"
-      "line one\r\n"
-      "  indented\ttab\r\n"
-      "EndMultiLineProp\r\n"
-      "Path\tC:\\temp\\new\r\n"
-      "Extra\tv\tignored\r\n"
-      "PROPS!\r\n");
-  TPropList read;
-  EXPECT_EQ(ReadBlock(in, read), kPropsEnd);
-  EXPECT_EQ(Contents(read), (Pairs{{"Code", "line one\n  indented\ttab"},
-                                   {"Path", "C:\\temp\\new"},
-                                   {"Extra", "v"}}));
-}
-
-TEST(Prop, AMultiLineValueWithoutItsEndIsAnError) {
-  TTestFileParse in("Clock\tCLK\nCode\nline\n");
-  TPropList read;
-  EXPECT_EQ(ReadBlock(in, read), kPropReadError);
-  ASSERT_EQ(in.codes.size(), 1u);
-  EXPECT_EQ(in.codes[0], kReadEarlyEof);
-  EXPECT_EQ(in.texts[0], "The value of property \"Code\" has no \"EndMultiLineProp\" line.");
-  EXPECT_EQ(in.lines[0], 3);
-  EXPECT_STREQ(read.GetValueOrBlank("Clock"), "CLK");
-  EXPECT_EQ(read.Find("Code"), nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "core/hashtable.h"
 #include "core/prop.h"
 #include "document/filereaders.h"
-#include "document/fileparseimp.h"
 #include "model/expr/macrolist.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdatalist.h"
@@ -23,6 +22,7 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "reader/fileparseimp.h"
 #include "testdiagram.h"
 
 namespace {

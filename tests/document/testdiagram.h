@@ -5,6 +5,7 @@
 #include "core/active.h"
 #include "core/hashtable.h"
 #include "core/prop.h"
+#include "document/imageview.h"
 #include "document/listblocks.h"
 #include "model/expr/macrolist.h"
 #include "model/parameters/parmdatalist.h"
@@ -12,8 +13,7 @@
 #include "model/signals/attachable.h"
 #include "model/signals/radix.h"
 #include "model/signals/siglist.h"
-#include "model/signals/style.h"
-#include "print/imageview.h"
+#include "options/style.h"
 
 namespace kvtest {
 

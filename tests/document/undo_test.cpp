@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "document/fileparseimp.h"
 #include "document/undo.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "reader/fileparseimp.h"
 #include "support/testutil.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/remlists.h"
-#include "model/signals/style.h"
+#include "options/style.h"
 #include "platform/msgbox.h"
 #include "support/testutil.h"
 

@@ -1,8 +1,8 @@
 // Clock rows and clock grids drawn on an image: one pixel per base unit,
 // rows of 40 pixels, the clock in the top row (levels at y 4 and 36).
 #include "model/clock_fixture.h"
-#include "model/signals/style.h"
 #include "options/options.h"
+#include "options/style.h"
 
 namespace {
 

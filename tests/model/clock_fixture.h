@@ -13,16 +13,16 @@
 #include <string>
 
 #include "core/active.h"
-#include "document/blockreaders.h"
-#include "document/fileparsehost.h"
-#include "document/fileparseimp.h"
 #include "graphics/dcgd.h"
 #include "model/events/clockblock.h"
-#include "model/expr/fixtime.h"
 #include "model/signals/clock.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
+#include "options/fixtime.h"
 #include "platform/qt/qtdc.h"
+#include "reader/blockreaders.h"
+#include "reader/fileparsehost.h"
+#include "reader/fileparseimp.h"
 
 namespace clocktest {
 

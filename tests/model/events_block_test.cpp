@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "events_testutil.h"
-#include "model/expr/fixtime.h"
+#include "options/fixtime.h"
 
 using evtest::AnySmartEvent;
 using evtest::Shape;

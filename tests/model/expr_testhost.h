@@ -13,8 +13,8 @@
 #include "model/expr/exprhost.h"
 #include "model/expr/exprobj.h"
 #include "model/expr/exprowner.h"
-#include "model/expr/fixtime.h"
 #include "model/expr/macrolist.h"
+#include "options/fixtime.h"
 
 namespace exprtest {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/mystring.h"
-#include "model/expr/fixtime.h"
+#include "options/fixtime.h"
 
 namespace {
 

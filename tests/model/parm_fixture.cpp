@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <set>
 
+#include "document/docfileparsehost.h"
 #include "support/testutil.h"
 
 namespace parmtest {
@@ -123,7 +124,7 @@ std::string ParmTest::WriteBody() {
 
 namespace {
 // The clipboard of a paste.
-class TClipboardHost : public IFileParseHost {
+class TClipboardHost : public TDocumentFileParseHost {
  public:
   explicit TClipboardHost(std::string text) {
     fClipboard = std::move(text);

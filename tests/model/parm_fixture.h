@@ -18,10 +18,6 @@
 #include "core/active.h"
 #include "core/hashtable.h"
 #include "core/prop.h"
-#include "document/blockreaders.h"
-#include "document/fileparsehost.h"
-#include "document/fileparseimp.h"
-#include "model/expr/fixtime.h"
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdatalist.h"
@@ -31,8 +27,12 @@
 #include "model/signals/siglist.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
+#include "options/fixtime.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "reader/blockreaders.h"
+#include "reader/fileparsehost.h"
+#include "reader/fileparseimp.h"
 
 namespace parmtest {
 

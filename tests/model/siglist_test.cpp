@@ -5,8 +5,8 @@
 #include "model/clock_fixture.h"
 #include "model/events/bigevent.h"
 #include "model/signals/rowkind.h"
-#include "model/signals/style.h"
 #include "model/signals/tsignal.h"
+#include "options/style.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "core/active.h"
 #include "core/prop.h"
-#include "document/blockreaders.h"
-#include "document/fileparseimp.h"
 #include "model/signals/radix.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/statevar.h"
 #include "model/signals/tsignal.h"
+#include "reader/blockreaders.h"
+#include "reader/fileparseimp.h"
 
 class TRowTestHost : public ISignalHost {
  public:

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/active.h"
-#include "document/blockreaders.h"
-#include "document/fieldtypes.h"
-#include "document/fileparseimp.h"
 #include "graphics/rtf.h"
-#include "model/signals/style.h"
-#include "model/signals/stylehost.h"
+#include "options/style.h"
+#include "options/stylehost.h"
 #include "platform/msgbox.h"
+#include "reader/blockreaders.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparseimp.h"
 #include "support/testutil.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "document/fieldtypes.h"
-#include "document/fileparsehost.h"
-#include "document/fileparseimp.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparsehost.h"
+#include "reader/fileparseimp.h"
 
 class TBlockInput {
  public:

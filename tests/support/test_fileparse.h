@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/fileparse.h"
+#include "reader/fileparse.h"
 
 class TTestFileParse : public TFileParse {
  public:

@@ -5,9 +5,9 @@
 #include "core/active.h"
 #include "model/expr/exprobj.h"
 #include "model/expr/exprowner.h"
-#include "model/expr/fixtime.h"
-#include "model/signals/style.h"
-#include "model/signals/stylehost.h"
+#include "options/fixtime.h"
+#include "options/style.h"
+#include "options/stylehost.h"
 
 IExprHost::~IExprHost() = default;
 

@@ -18,7 +18,7 @@
 
 #include "core/dlist.h"
 #include "core/mystring.h"
-#include "model/expr/fixtime.h"
+#include "options/fixtime.h"
 
 class TExpr;
 class TExprOwner;

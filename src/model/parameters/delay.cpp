@@ -13,12 +13,12 @@
 
 #include "core/active.h"
 #include "graphics/gd.h"
-#include "model/expr/fixtime.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmhost.h"
 #include "model/signals/naming.h"
 #include "model/signals/tsignal.h"
+#include "options/fixtime.h"
 #include "platform/msgbox.h"
 
 const char* TDelay::AutoNamePrefix = "D";

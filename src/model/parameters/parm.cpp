@@ -7,13 +7,13 @@
 
 #include "core/active.h"
 #include "core/hashtable.h"
-#include "model/expr/fixtime.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmhost.h"
-#include "model/signals/style.h"
 #include "model/signals/tsignal.h"
+#include "options/fixtime.h"
+#include "options/style.h"
 #include "platform/msgbox.h"
 
 bool TParm::AddParmToGridWnd = true;

@@ -21,12 +21,12 @@
 #include "core/mystring.h"
 #include "core/observer.h"
 #include "core/prop.h"
-#include "document/fileparse.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/parmtypes.h"
 #include "model/parameters/smartdelayptr.h"
 #include "model/parameters/smartevent.h"
 #include "platform/gdiclass.h"
+#include "reader/fileparse.h"
 
 class TGD;
 class TDelay;

@@ -9,7 +9,7 @@
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmhost.h"
-#include "model/signals/stylehost.h"
+#include "options/stylehost.h"
 
 namespace {
 

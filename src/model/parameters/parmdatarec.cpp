@@ -16,12 +16,13 @@
 #include <ostream>
 #include <vector>
 
-#include "document/fieldtypes.h"
-#include "document/fileparse.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmhost.h"
 #include "model/parameters/parmrecio.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparse.h"
+#include "reader/proplines.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ bool TParmData::readFrom(TFileParse& in) {
       case kFieldCorrelations:
         break;
       case kFieldNotKeyword:
-        if (Props.ReadPropertyLine(in) == kPropReadError) return false;
+        if (ReadPropertyLine(Props, in) == kPropReadError) return false;
         break;
       case kFieldEndBlock:
         SetBlankRTFFromExprs();

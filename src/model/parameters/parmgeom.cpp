@@ -12,8 +12,8 @@
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmhost.h"
-#include "model/signals/style.h"
 #include "model/signals/tsignal.h"
+#include "options/style.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "core/active.h"
-#include "model/expr/fixtime.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/signalhost.h"
+#include "options/fixtime.h"
 #include "options/options.h"
 
 IParmHost::~IParmHost() = default;

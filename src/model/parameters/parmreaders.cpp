@@ -1,12 +1,12 @@
 #include "model/parameters/parmreaders.h"
 
 #include "core/active.h"
-#include "document/blockreaders.h"
-#include "document/fileparseimp.h"
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdatalist.h"
 #include "platform/msgbox.h"
+#include "reader/blockreaders.h"
+#include "reader/fileparseimp.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "core/active.h"
-#include "document/fieldtypes.h"
 #include "model/parameters/dupsiglist.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
@@ -29,6 +28,8 @@
 #include "model/signals/bus.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
+#include "reader/fieldtypes.h"
+#include "reader/proplines.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ bool TParm::readFrom(TFileParse& in) {
       case kFieldCorrelations:
         break;
       case kFieldNotKeyword:
-        if (Props.ReadPropertyLine(in) == kPropReadError) return false;
+        if (ReadPropertyLine(Props, in) == kPropReadError) return false;
         break;
       case kFieldEndOfInput:
         in.SetReadCode(kReadEarlyEof, "");

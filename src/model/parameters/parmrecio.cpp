@@ -3,8 +3,8 @@
 #include <cstring>
 #include <ostream>
 
-#include "document/fileparse.h"
 #include "model/parameters/parmdata.h"
+#include "reader/fileparse.h"
 
 TMyString RecordFieldText(TFileParse& in) {
   TMyString line(in.lineCopy);

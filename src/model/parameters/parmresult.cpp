@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/active.h"
-#include "model/expr/fixtime.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmhost.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/fixtime.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 
 #include "core/active.h"
 #include "core/numformat.h"
-#include "document/fileparse.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmhost.h"
 #include "model/signals/bus.h"
 #include "model/signals/rowshost.h"
-#include "model/signals/signalhost.h"
 #include "model/signals/siglist.h"
+#include "model/signals/signalhost.h"
 #include "options/options.h"
+#include "reader/fileparse.h"
 
 namespace {
 

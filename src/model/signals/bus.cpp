@@ -16,7 +16,7 @@
 #include "model/signals/remlists.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
-#include "model/signals/style.h"
+#include "options/style.h"
 
 namespace {
 

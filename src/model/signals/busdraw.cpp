@@ -14,8 +14,8 @@
 #include "model/signals/radix.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
-#include "model/signals/style.h"
 #include "options/options.h"
+#include "options/style.h"
 
 namespace {
 

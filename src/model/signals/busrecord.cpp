@@ -7,14 +7,15 @@
 
 #include "core/active.h"
 #include "core/numformat.h"
-#include "document/blockreaders.h"
-#include "document/fieldtypes.h"
-#include "document/fileparseimp.h"
 #include "model/parameters/parm.h"
 #include "model/signals/bus.h"
 #include "model/signals/naming.h"
 #include "model/signals/siglist.h"
 #include "platform/msgbox.h"
+#include "reader/blockreaders.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparseimp.h"
+#include "reader/proplines.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ bool TBus::readFrom(TFileParse& in) {
     } else if (field == kFieldRadix) {
       Radix = Word(in, 1).c_str();
     } else if (field == kFieldNotKeyword && !propsDone) {
-      const TPropLineResult r = Props.ReadPropertyLine(in);
+      const TPropLineResult r = ReadPropertyLine(Props, in);
       if (r == kPropReadError) return false;  // the read code is set
       if (r == kPropsEnd) propsDone = true;
     }

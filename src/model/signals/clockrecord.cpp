@@ -30,17 +30,18 @@
 #include <string>
 
 #include "core/numformat.h"
-#include "document/blockreaders.h"
-#include "document/fieldtypes.h"
-#include "document/fileparseimp.h"
-#include "document/importlists.h"
 #include "model/events/clockblock.h"
 #include "model/signals/clock.h"
+#include "model/signals/importlists.h"
 #include "model/signals/naming.h"
 #include "model/signals/recordlines.h"
 #include "model/signals/signalhost.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
+#include "reader/blockreaders.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparseimp.h"
+#include "reader/proplines.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ bool TClock::readFrom(TFileParse& in) {
         return true;
       case kFieldNotKeyword:
         if (version >= 21 && !propsSeen) {
-          const TPropLineResult r = Props.ReadPropertyLine(in);
+          const TPropLineResult r = ReadPropertyLine(Props, in);
           if (r == kPropReadError) return false;
           if (r == kPropsEnd) propsSeen = true;
           break;

@@ -9,12 +9,12 @@
 #include <strings.h>
 
 #include "core/active.h"
-#include "document/fieldtypes.h"
-#include "document/fileparse.h"
-#include "model/signals/recordlines.h"
 #include "core/numformat.h"
 #include "model/signals/bitnum.h"
+#include "model/signals/recordlines.h"
 #include "options/options.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparse.h"
 
 const char* const RADIX_STRING[kBuiltInRadixCount] = {"bin",   "dec",   "signed", "hex",
                                                       "real",  "ASCII", "Varies", "unknown"};

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <istream>
 
-#include "document/blockreaders.h"
+#include "reader/blockreaders.h"
 
 bool IsBlockLine(const TFileParse& in) {
   if (in.wordCount <= 0 || !in.words) return false;

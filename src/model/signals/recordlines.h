@@ -7,7 +7,7 @@
 // "!".  The line is handed back to the input (the stream is set back to
 // where the line began, and the line counter with it), so that the block
 // dispatch reads it next and the block is not lost.
-#include "document/fileparse.h"
+#include "reader/fileparse.h"
 
 // Whether the current line begins a block of the native diagram file.
 bool IsBlockLine(const TFileParse& in);

@@ -4,8 +4,8 @@
 
 #include "graphics/gd.h"
 #include "model/signals/siglist.h"
-#include "model/signals/style.h"
 #include "model/signals/tsignal.h"
+#include "options/style.h"
 
 IRowsHost::~IRowsHost() = default;
 

@@ -8,9 +8,9 @@
 #include "model/events/eventblock.h"
 #include "model/signals/clock.h"
 #include "model/signals/rowshost.h"
-#include "model/signals/style.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/style.h"
 #include "platform/kvassert.h"
 
 // ---------------------------------------------------------------------------

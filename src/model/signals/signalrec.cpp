@@ -19,16 +19,17 @@
 #include <strings.h>
 
 #include "core/numformat.h"
-#include "document/blockreaders.h"
-#include "document/fieldtypes.h"
-#include "document/fileparseimp.h"
-#include "document/importlists.h"
+#include "model/signals/importlists.h"
 #include "model/signals/naming.h"
 #include "model/signals/radix.h"
 #include "model/signals/recordlines.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 #include "platform/msgbox.h"
+#include "reader/blockreaders.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparseimp.h"
+#include "reader/proplines.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ bool TSignal::readFrom(TFileParse& in) {
         if (!propsSeen) {
           // A property whose name happens to be a keyword of another record
           // is a property all the same.
-          TPropLineResult r = Props.ReadPropertyLine(in);
+          TPropLineResult r = ReadPropertyLine(Props, in);
           if (r == kPropReadError) return false;
           if (r == kPropsEnd) propsSeen = true;
           break;

@@ -27,11 +27,11 @@
 #include "core/hashtable.h"
 #include "core/mystring.h"
 #include "core/prop.h"
-#include "document/fileparse.h"
 #include "model/events/eventlist.h"
 #include "model/expr/exprowner.h"
-#include "model/expr/fixtime.h"
+#include "options/fixtime.h"
 #include "platform/gdiclass.h"
+#include "reader/fileparse.h"
 
 class TGD;
 class TBus;

@@ -1,0 +1,40 @@
+#include "document/docfileparsehost.h"
+
+#include "core/active.h"
+#include "document/writer.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+
+namespace {
+
+TDocumentFileParseHost gDocumentHost;
+
+}  // namespace
+
+int TDocumentFileParseHost::GetScrSignalCount() {
+  if (TSigObjList* rows = gActiveDiagram().scrSignals) return rows->getItemsInContainer();
+  return fRowCount;
+}
+
+void TDocumentFileParseHost::ProcessSignals(TFileParse& reader) {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows) return;
+  for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next)
+    if (e->item) e->item->ProcessSignal(reader);
+}
+
+void TDocumentFileParseHost::ClearSpacerNames() {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows) return;
+  for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next)
+    if (e->item && IsSpacerFileName(e->item->name)) e->item->SetName("");
+}
+
+void InstallDocumentFileParseHost() {
+  if (&GetFileParseHost() == &gDocumentHost) return;
+  if (IFileParseHost* previous = SetFileParseHost(&gDocumentHost)) SetFileParseHost(previous);
+}
+
+void RemoveDocumentFileParseHost() {
+  if (&GetFileParseHost() == &gDocumentHost) SetFileParseHost(nullptr);
+}

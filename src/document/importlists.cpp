@@ -1,8 +1,0 @@
-#include "document/importlists.h"
-
-TFileFilterList gFileFilterList;
-
-DList<TSignalObj*>* GetImportedSigList() {
-  static DList<TSignalObj*> list;
-  return &list;
-}

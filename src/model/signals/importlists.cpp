@@ -1,0 +1,8 @@
+#include "model/signals/importlists.h"
+
+TFileFilterList gFileFilterList;
+
+DList<TSignalObj*>* GetImportedSigList() {
+  static DList<TSignalObj*> list;
+  return &list;
+}

@@ -1,0 +1,268 @@
+#include "options/printsettings.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "core/numformat.h"
+#include "options/checkbox.h"
+#include "options/propcache.h"
+#include "reader/fieldtypes.h"
+
+TMyString gImageViewAutoNamePrefix("VIEW");
+
+namespace {
+
+// What the settings cache gives for a key that is not there.
+const char* const kMissing = "KEYNAME NOT HERE";
+// Wider than every field, so that a value too long for its field shows as
+// such instead of arriving cut to the buffer.
+constexpr int kIniBufferSize = 1024;
+
+const char* const kDiagramFileParameters = "PARAMETRS";  // so written in diagram files
+const char* const kIniParameters = "PARAMETERS";         // so written in the settings file
+
+std::string IntText(long long v) {
+  char buf[kv::kNumTextSize];
+  std::size_t n = kv::FormatInt(v, buf);
+  return std::string(buf, n);
+}
+
+}  // namespace
+
+const char* PrintToExtension(int kind) {
+  static const char* const kExtensions[] = {"", ".prn", ".wmf", ".mif", ".cgm", ".eps", ".tif", ".png", ".jpg"};
+  return kind >= 0 && kind < static_cast<int>(sizeof kExtensions / sizeof kExtensions[0]) ? kExtensions[kind] : "";
+}
+
+TTimingPrintSettings::TTimingPrintSettings() {
+  PrinterDescription[0] = '\0';
+  StaticDefaults();
+}
+
+bool TTimingPrintSettings::SetField(char* field, std::size_t width, const char* text) {
+  if (!text) text = "";
+  std::size_t n = std::strlen(text);
+  if (width == 0 || n >= width) return false;
+  std::memcpy(field, text, n + 1);
+  return true;
+}
+
+void TTimingPrintSettings::StaticDefaults() {
+  EntireTime = 1;
+  PrintTimeSpecified = 0;
+  SetField(FromTime, "0");
+  SetField(ToTime, "0");
+  SignalRange = 0;
+  PrintTo = kPrintToPrinter;
+  PrintFileName[0] = '\0';
+  AddPreviewToEPS = 0;
+  PreviewInterchange = 1;
+  PreviewTIFF5 = 0;
+  SetField(PreviewRes, "150");
+  UseMargins = 1;
+  SetField(MarginLR, "0.5");
+  SetField(MifImageWidth, "6.00");
+  SetField(MarginTB, "0.5");
+  SetField(Header, "%d %t;%f;%p");
+  Footer[0] = '\0';
+  PrintTimeLine = 1;
+  PrintBorderBox = 1;
+  PrintSigNames = 1;
+  PrintSigNamesOnEachPage = 1;
+  SetField(ScaleHorz, "100");
+  SetField(ScaleVert, "100");
+  SetField(ScaleHPage, "1");
+  PrintImage = kPrintDiagram;
+}
+
+bool TTimingPrintSettings::operator==(const TTimingPrintSettings& o) const {
+  auto same = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+  return EntireTime == o.EntireTime && PrintTimeSpecified == o.PrintTimeSpecified && same(FromTime, o.FromTime) &&
+         same(ToTime, o.ToTime) && SignalRange == o.SignalRange && PrintTo == o.PrintTo &&
+         same(PrintFileName, o.PrintFileName) && AddPreviewToEPS == o.AddPreviewToEPS &&
+         PreviewInterchange == o.PreviewInterchange && PreviewTIFF5 == o.PreviewTIFF5 &&
+         same(PreviewRes, o.PreviewRes) && UseMargins == o.UseMargins && same(MarginLR, o.MarginLR) &&
+         same(MifImageWidth, o.MifImageWidth) && same(MarginTB, o.MarginTB) && same(Header, o.Header) &&
+         same(Footer, o.Footer) && PrintTimeLine == o.PrintTimeLine && PrintBorderBox == o.PrintBorderBox &&
+         PrintSigNames == o.PrintSigNames && PrintSigNamesOnEachPage == o.PrintSigNamesOnEachPage &&
+         same(ScaleHorz, o.ScaleHorz) && same(ScaleVert, o.ScaleVert) && same(ScaleHPage, o.ScaleHPage) &&
+         PrintImage == o.PrintImage;
+}
+
+// ---------------------------------------------------------------------------
+// Settings file
+
+void TTimingPrintSettings::WriteToINI(TMyString iniFile) const {
+  if (!gPropCache) return;
+  const char* file = iniFile;
+  auto put = [file](const char* key, const char* value) {
+    gPropCache->WritePrivateProfileStringA(kIniSection, key, value, file);
+  };
+  auto flag = [&put](const char* key, unsigned char f) { put(key, CheckboxToString(f)); };
+  flag("Print Entire Time", EntireTime);
+  flag("Print Time Interval", PrintTimeSpecified);
+  put("Print All Signals", SignalRange == 0 ? "YES" : "NO");
+  put("Print Selected Signals", SignalRange == 1 ? "YES" : "NO");
+  flag("Print TimeLine", PrintTimeLine);
+  flag("Print Border", PrintBorderBox);
+  flag("Print Signal Names", PrintSigNames);
+  flag("Print Names on all Pages", PrintSigNamesOnEachPage);
+  flag("AddPreviewToEPS", AddPreviewToEPS);
+  flag("Preview Interchange", PreviewInterchange);
+  flag("Preview TIFF5", PreviewTIFF5);
+  flag("Use Margins", UseMargins);
+  put("Print From Time", FromTime);
+  put("Print To Time", ToTime);
+  put("Print to File Named", PrintFileName);
+  put("Preview Resolution", PreviewRes);
+  put("Top/Bottom Margins", MarginTB);
+  put("Left/Right Margins", MarginLR);
+  put("MIF Image Width", MifImageWidth);
+  put("Horizontal Scale", ScaleHorz);
+  put("Vertical Scale", ScaleVert);
+  put("Pages to Scale to", ScaleHPage);
+  put("Header", Header);
+  put("Footer", Footer);
+  put("Image View Auto Name", gImageViewAutoNamePrefix);
+  put("Print to", IntText(PrintTo).c_str());
+  put("Print Image", PrintImage == kPrintDiagram ? "DIAGRAM" : kIniParameters);
+}
+
+void TTimingPrintSettings::ReadFromINI(const char* iniFile) {
+  if (!gPropCache) return;
+  char buf[kIniBufferSize];
+  // True when the key is there; its value is then in buf.
+  auto get = [&buf, iniFile](const char* key) {
+    gPropCache->GetPrivateProfileStringA(kIniSection, key, kMissing, buf, kIniBufferSize, iniFile);
+    return std::strcmp(buf, kMissing) != 0;
+  };
+  auto flag = [&](const char* key, unsigned char& f) {
+    if (get(key)) f = std::strcmp(buf, "YES") == 0 ? 1 : 0;
+  };
+  auto text = [&](const char* key, char* field, std::size_t width) {
+    if (get(key)) SetField(field, width, buf);
+  };
+
+  if (get("Print Image")) PrintImage = std::strcmp(buf, "DIAGRAM") == 0 ? kPrintDiagram : kPrintParameters;
+  flag("Print Entire Time", EntireTime);
+  flag("Print Time Interval", PrintTimeSpecified);
+  // Selected rows are read last, so they win when both say "YES"; when both
+  // say "NO" the choice stays as it was.
+  if (get("Print All Signals") && std::strcmp(buf, "YES") == 0) SignalRange = 0;
+  if (get("Print Selected Signals") && std::strcmp(buf, "YES") == 0) SignalRange = 1;
+  flag("Print TimeLine", PrintTimeLine);
+  flag("Print Border", PrintBorderBox);
+  flag("Print Signal Names", PrintSigNames);
+  flag("Print Names on all Pages", PrintSigNamesOnEachPage);
+  flag("AddPreviewToEPS", AddPreviewToEPS);
+  flag("Preview Interchange", PreviewInterchange);
+  flag("Preview TIFF5", PreviewTIFF5);
+  flag("Use Margins", UseMargins);
+  text("Print From Time", FromTime, sizeof FromTime);
+  text("Print To Time", ToTime, sizeof ToTime);
+  text("Print to File Named", PrintFileName, sizeof PrintFileName);
+  text("Preview Resolution", PreviewRes, sizeof PreviewRes);
+  text("Top/Bottom Margins", MarginTB, sizeof MarginTB);
+  text("Left/Right Margins", MarginLR, sizeof MarginLR);
+  text("MIF Image Width", MifImageWidth, sizeof MifImageWidth);
+  text("Horizontal Scale", ScaleHorz, sizeof ScaleHorz);
+  text("Vertical Scale", ScaleVert, sizeof ScaleVert);
+  text("Pages to Scale to", ScaleHPage, sizeof ScaleHPage);
+  text("Header", Header, sizeof Header);
+  text("Footer", Footer, sizeof Footer);
+  ImageViewAutoName = get("Image View Auto Name") ? buf : "VIEW";
+  gImageViewAutoNamePrefix = ImageViewAutoName;
+  int to = gPropCache->GetPrivateProfileIntA(kIniSection, "Print to", -2, iniFile);
+  if (to != -2) PrintTo = to;
+}
+
+// ---------------------------------------------------------------------------
+// Diagram file
+
+std::string TTimingPrintSettings::FieldLines() const {
+  std::string b;
+  b.reserve(700);
+  auto line = [&b](const char* keyword, const char* value) {
+    b += keyword;
+    b += '\t';
+    b += value;
+    b += '\n';
+  };
+  auto flag = [&line](const char* keyword, unsigned char f) { line(keyword, CheckboxToString(f)); };
+  flag("EntireTime", EntireTime);
+  flag("PrintTimeSpecified", PrintTimeSpecified);
+  line("FromTime", FromTime);
+  line("ToTime", ToTime);
+  line("AllSignals", SignalRange == 0 ? "YES" : "NO");
+  line("CurrSelSigs", SignalRange == 1 ? "YES" : "NO");
+  line("PrintTo", IntText(PrintTo).c_str());
+  line("PrintFileName", PrintFileName);
+  flag("PreviewInterchange", PreviewInterchange);
+  flag("PreviewTIFF5", PreviewTIFF5);
+  flag("UseMargins", UseMargins);
+  flag("PrintTimeLine", PrintTimeLine);
+  flag("PrintBorderBox", PrintBorderBox);
+  flag("PrintSigNames", PrintSigNames);
+  flag("PrintSigNamesOnEachPage", PrintSigNamesOnEachPage);
+  flag("AddPreviewToEPS", AddPreviewToEPS);
+  line("PreviewRes", PreviewRes);
+  line("MarginLR", MarginLR);
+  line("MifImageWidth", MifImageWidth);
+  line("MarginTB", MarginTB);
+  line("Header", Header);
+  line("Footer", Footer);
+  line("ScaleHorz", ScaleHorz);
+  line("ScaleVert", ScaleVert);
+  line("ScaleHPage", ScaleHPage);
+  line("PrintImage", PrintImage == kPrintDiagram ? "DIAGRAM" : kDiagramFileParameters);
+  return b;
+}
+
+void TTimingPrintSettings::printOn(std::ostream& os) const {
+  std::string b = FieldLines();
+  os.write(b.data(), static_cast<std::streamsize>(b.size()));
+}
+
+bool TTimingPrintSettings::ReadIn(TFieldType code, const char* value) {
+  if (!value) value = "";
+  auto flag = [value](unsigned char& f) { f = StringToCheckbox(value) ? 1 : 0; };
+  switch (code) {
+    case kFieldEntireTime: flag(EntireTime); return true;
+    case kFieldPrintTimeSpecified: flag(PrintTimeSpecified); return true;
+    case kFieldPreviewInterchange: flag(PreviewInterchange); return true;
+    case kFieldPreviewTIFF5: flag(PreviewTIFF5); return true;
+    case kFieldUseMargins: flag(UseMargins); return true;
+    case kFieldPrintTimeLine: flag(PrintTimeLine); return true;
+    case kFieldPrintBorderBox: flag(PrintBorderBox); return true;
+    case kFieldPrintSigNames: flag(PrintSigNames); return true;
+    case kFieldPrintSigNamesOnEachPage: flag(PrintSigNamesOnEachPage); return true;
+    case kFieldAddPreviewToEPS: flag(AddPreviewToEPS); return true;
+
+    case kFieldFromTime: SetField(FromTime, value); return true;
+    case kFieldToTime: SetField(ToTime, value); return true;
+    case kFieldPrintFileName: SetField(PrintFileName, value); return true;
+    case kFieldPreviewRes: SetField(PreviewRes, value); return true;
+    case kFieldMarginLR: SetField(MarginLR, value); return true;
+    case kFieldMifImageWidth: SetField(MifImageWidth, value); return true;
+    case kFieldMarginTB: SetField(MarginTB, value); return true;
+    case kFieldHeader: SetField(Header, value); return true;
+    case kFieldFooter: SetField(Footer, value); return true;
+    case kFieldScaleHorz: SetField(ScaleHorz, value); return true;
+    case kFieldScaleVert: SetField(ScaleVert, value); return true;
+    case kFieldScaleHPage: SetField(ScaleHPage, value); return true;
+
+    case kFieldPrintTo: PrintTo = kv::ParseInt(value); return true;
+    case kFieldAllSignals:
+      if (StringToCheckbox(value)) SignalRange = 0;
+      return true;
+    case kFieldCurrSelSigs:
+      if (StringToCheckbox(value)) SignalRange = 1;
+      return true;
+    case kFieldCurrDispSigs: SignalRange = 0; return true;
+    case kFieldPrintImage:
+      PrintImage = std::strcmp(value, "DIAGRAM") == 0 ? kPrintDiagram : kPrintParameters;
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,520 @@
+#include "options/style.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "core/active.h"
+#include "core/numformat.h"
+#include "graphics/dcgd.h"
+#include "graphics/gdhost.h"
+#include "options/stylehost.h"
+#include "reader/blockreaders.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparse.h"
+#include "reader/fileparseimp.h"
+
+const char* const kDefaultParamCustomText = "%n v=%mv,%Mv f=%mf,%Mf m=%mm,%Mm d=%md,%Md %c";
+const char* const kDefaultParamCustomRTF =
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}}{\\colortbl\\red0\\green0\\blue0;}"
+    "\\deflang1033\\pard\\plain\\f0\\fs20 %n v=%mv,%Mv f=%mf,%Mf m=%mm,%Mm d=%md,%Md %c \\par}";
+const char* const kDefaultMarkerCustomText = "%n v=%mv,%Mv d=%md %t";
+const char* const kDefaultMarkerCustomRTF =
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}}{\\colortbl\\red0\\green0\\blue0;}"
+    "\\deflang1033\\pard\\plain\\f0\\fs20 %n v=%mv,%Mv d=%md %t \\par}";
+
+namespace {
+
+// pi as the slant formulas have always used it.
+constexpr double kPi = 3.1415926535;
+
+// A number from a file or a formula as an int, truncated toward zero; out of
+// range and NaN cannot be converted, so they are limited first.
+std::int32_t TruncToInt32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(v);
+}
+
+// A number as a COLORREF, the way an unsigned 32-bit conversion takes it
+// (negative values wrap), without the undefined conversions.
+COLORREF ToColor(double v) {
+  if (!std::isfinite(v)) return 0;
+  v = std::trunc(v);
+  if (std::fabs(v) >= 9.2e18) return 0;
+  return static_cast<COLORREF>(static_cast<std::uint32_t>(static_cast<std::int64_t>(v)));
+}
+
+// Whether the font is the one the program gives a style that has none.
+// Compared in the text form the record writes, which is what "DEFAULT"
+// must read back to.
+bool IsProgramDefaultFont(const TFontObject& font) {
+  TFontObject programDefault;
+  GetGraphicsHost().SetDefaultFont(programDefault);
+  return programDefault.HasOwnFont() && programDefault.TextForm() == font.TextForm();
+}
+
+const char* IntText(long long v, char* buf) {
+  kv::FormatInt(v, buf);
+  return buf;
+}
+
+// The longest line the native reader accepts.
+constexpr unsigned kMaxLine = sizeof(TAbsFileParse::lineBuffer) - 1;
+
+// RTF on one line.  Line breaks carry no text in RTF, except that a
+// backslash before one is a paragraph mark and one that ends a control word
+// is its delimiter; so the first becomes "\par ", the second a blank, and the
+// others are dropped.
+TMyString RtfOnOneLine(const char* rtf) {
+  TMyString out;
+  const char* p = rtf;
+  bool inControlWord = false;
+  while (*p) {
+    const char c = *p;
+    if (c == '\r' || c == '\n') {
+      if (inControlWord) out += ' ';
+      inControlWord = false;
+      ++p;
+      continue;
+    }
+    if (c == '\\') {
+      const char n = p[1];
+      if (n == '\r' || n == '\n') {
+        out += "\\par ";
+        p += (n == '\r' && p[2] == '\n') ? 3 : 2;
+        inControlWord = false;
+        continue;
+      }
+      out += c;
+      if (n) out += n;
+      inControlWord = (n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z');
+      p += n ? 2 : 1;
+      continue;
+    }
+    if (inControlWord && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'))
+      inControlWord = false;
+    out += c;
+    ++p;
+  }
+  return out;
+}
+
+// A plain label on one line: line breaks become blanks.
+TMyString PlainOnOneLine(const char* text) {
+  TMyString out(text);
+  out.Replace('\r', ' ');
+  out.Replace('\n', ' ');
+  return out;
+}
+
+// The device contexts of a pane, for the font measurements while a record
+// is read.
+struct TPaneDevice {
+  explicit TPaneDevice(HWND w) : wnd(w), dc(GetDC(w)) {
+    if (dc) gd = std::make_unique<TDCGD>(dc);
+  }
+  ~TPaneDevice() { Release(); }
+  TPaneDevice(const TPaneDevice&) = delete;
+  TPaneDevice& operator=(const TPaneDevice&) = delete;
+  void Release() {
+    gd.reset();
+    if (dc) ReleaseDC(wnd, dc);
+    dc = nullptr;
+  }
+  void SelectPermanent(TFontObject& font) {
+    if (gd) font.SelectFontPermanent(*gd, true);
+  }
+  HWND wnd;
+  HDC dc;
+  std::unique_ptr<TDCGD> gd;
+};
+
+// The value of a custom-label line: the whole line trimmed, the keyword's
+// length removed, trimmed again.  The keyword's length, not the TAB, marks
+// where the value starts, so TABs and blanks inside the value stay.
+TMyString LineValue(const TFileParse& fp, unsigned keywordLength) {
+  TMyString v(fp.lineCopy);
+  v.Trim(1, 0);
+  v.Delete(0, keywordLength);
+  v.Trim(1, 0);
+  return v;
+}
+
+void SkipToEnd(TFileParse& fp, bool& complete) {
+  for (;;) {
+    const TFieldType f = fp.ReadNextField();
+    if (f == kFieldEndBlock) {
+      complete = true;
+      return;
+    }
+    if (f == kFieldEndOfInput) {
+      fp.SetReadCode(kReadEarlyEof, "");
+      complete = false;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The style
+
+TDiagramStyle::TDiagramStyle()
+    : CustDispString(kDefaultParamCustomText),
+      CustomDisplayStringRTF(kDefaultParamCustomRTF),
+      MarkerCustDispString(kDefaultMarkerCustomText),
+      MarkerCustomDisplayStringRTF(kDefaultMarkerCustomRTF) {}
+
+TDiagramStyle::~TDiagramStyle() = default;
+
+TDiagramStyle& TDiagramStyle::operator=(const TDiagramStyle& o) {
+  if (this == &o) return *this;
+  TFontObject::operator=(o);
+  DrawWndFont = o.DrawWndFont;
+  LabelWndFont = o.LabelWndFont;
+  GridWndFont = o.GridWndFont;
+  EditWndFont = o.EditWndFont;
+  ParamDispPref = o.ParamDispPref;
+  ParamWndCellDisplay = o.ParamWndCellDisplay;
+  CustDispString = o.CustDispString;
+  CustomDisplayStringRTF = o.CustomDisplayStringRTF;
+  MarkerDispPref = o.MarkerDispPref;
+  MarkerCustDispString = o.MarkerCustDispString;
+  MarkerCustomDisplayStringRTF = o.MarkerCustomDisplayStringRTF;
+  SignalColor = o.SignalColor;
+  WaveFormThickness = o.WaveFormThickness;
+  WaveFormWidth = o.WaveFormWidth;
+  WaveFormColor = o.WaveFormColor;
+  InputWaveFormColor = o.InputWaveFormColor;
+  SlantedEdges = o.SlantedEdges;
+  PixelSlant = o.PixelSlant;
+  AutosplitEnabled = o.AutosplitEnabled;
+  AutosplitChar = o.AutosplitChar;
+  DynamSizedSignals = o.DynamSizedSignals;
+  SlantAngle = o.SlantAngle;
+  LabelOffset = o.LabelOffset;
+  BusDisplay = o.BusDisplay;
+  RightJustifySigNames = o.RightJustifySigNames;
+  return *this;
+}
+
+void TDiagramStyle::InitializeStyleDefaults() {
+  const TDiagramStyle defaults;
+  *this = defaults;
+  GetStyleHost().InitSignalPens();
+}
+
+void TDiagramStyle::SetParameterCustom(const char* text) {
+  CustDispString = text;
+  GetStyleHost().TextToRTFString(CustDispString, CustomDisplayStringRTF, nullptr);
+}
+
+void TDiagramStyle::SetParameterCustomRTF(const char* rtf) {
+  CustomDisplayStringRTF = rtf;
+  GetStyleHost().RTFToTextString(CustomDisplayStringRTF, CustDispString);
+}
+
+void TDiagramStyle::SetMarkerCustom(const char* text) {
+  MarkerCustDispString = text;
+  GetStyleHost().TextToRTFString(MarkerCustDispString, MarkerCustomDisplayStringRTF, nullptr);
+}
+
+void TDiagramStyle::SetMarkerCustomRTF(const char* rtf) {
+  MarkerCustomDisplayStringRTF = rtf;
+  GetStyleHost().RTFToTextString(MarkerCustomDisplayStringRTF, MarkerCustDispString);
+}
+
+void TDiagramStyle::SetPixelSlantFromAngle() {
+  const int h = GetStyleHost().GetSlotHeight();
+  const double v = h / std::tan(SlantAngle * kPi / 180.0) / 2.0;
+  // An angle of 0 has no slant to offer: the run would be endless.
+  PixelSlant = TruncToInt32(std::fabs(v) > 1e6 ? std::copysign(1e6, v) : v);
+}
+
+void TDiagramStyle::SetAngleFromPixelSlant() {
+  const int h = GetStyleHost().GetSlotHeight();
+  // In floating point, a PixelSlant of 0 gives a vertical edge (90 degrees)
+  // instead of a division by zero.
+  std::int32_t angle = TruncToInt32(180.0 / kPi * std::atan(static_cast<double>(h) / PixelSlant) * 2.0);
+  if (angle > 90) angle /= 2;
+  SlantAngle = angle;
+}
+
+// ---------------------------------------------------------------------------
+// The STYLE record
+
+void TDiagramStyle::PrintOn(std::ostream& out) {
+  char buf[kv::kNumTextSize];
+  auto line = [&out](const char* key, const char* value) { out << key << '\t' << value << '\n'; };
+  auto fontLine = [&out](const char* key, const TFontObject& f) {
+    out << key << '\t';
+    if (f.HasOwnFont()) {
+      out << "USER\t";
+      f.printOn(out);
+    } else {
+      out << "DEFAULT\n";
+    }
+  };
+  auto colorLine = [&](const char* key, const THighFontObject& f) {
+    COLORREF c;
+    if (f.GetBackGndColor(c)) {
+      line(key, "DEFAULT");
+    } else {
+      kv::FormatUnsigned(c, buf);
+      line(key, buf);
+    }
+  };
+  auto colorValue = [&](const char* key, COLORREF c) {
+    kv::FormatUnsigned(c, buf);
+    line(key, buf);
+  };
+  // A text line that the reader can take: a plain label is cut to the
+  // longest line; rich text, which a cut would break, is left out when too
+  // long, and the plain line before it then stands for the label.
+  auto plainLine = [&](const char* key, const TMyString& text) {
+    TMyString v = PlainOnOneLine(text);
+    const unsigned room = kMaxLine - static_cast<unsigned>(std::strlen(key)) - 1;
+    if (v.Len() > room) v.Left(room);
+    line(key, v);
+  };
+  auto rtfLine = [&](const char* key, const TMyString& rtf) {
+    const TMyString v = RtfOnOneLine(rtf);
+    if (v.Len() + std::strlen(key) + 1 <= kMaxLine) line(key, v);
+  };
+
+  out << "STYLE\n";
+  // The style gives itself the program's default font whenever a handle is
+  // asked of it (measuring, reading "DEFAULT", this write itself), so
+  // holding a font says nothing about the user's choice: only a font other
+  // than the program's default is the user's.
+  if (HasOwnFont() && !IsProgramDefaultFont(*this)) {
+    fontLine("DefaultFont", *this);
+  } else {
+    line("DefaultFont", "DEFAULT");
+  }
+  fontLine("DrawWndFont", DrawWndFont);
+  colorLine("DrawWndColor", DrawWndFont);
+  fontLine("GridWndFont", GridWndFont);
+  colorLine("GridWndColor", GridWndFont);
+  fontLine("LabelWndFont", LabelWndFont);
+  colorLine("LabelWndColor", LabelWndFont);
+  line("ParamDispPref", IntText(ParamDispPref, buf));
+  line("ParamWndCellDisplay", IntText(ParamWndCellDisplay, buf));
+  plainLine("CustDispString", CustDispString);
+  rtfLine("CustomDisplayStringRTF", CustomDisplayStringRTF);
+  line("MarkerDispPref", IntText(MarkerDispPref, buf));
+  plainLine("MarkerCustDispString", MarkerCustDispString);
+  rtfLine("MarkerCustomDisplayStringRTF", MarkerCustomDisplayStringRTF);
+  line("SignalColor", IntText(SignalColor, buf));
+  line("LabelOffset", IntText(LabelOffset, buf));
+  line("BusDisplay", IntText(BusDisplay, buf));
+  kv::FormatGcvt(WaveFormWidth, 6, buf);
+  line("WaveFormWidth", buf);
+  colorValue("WaveFormColor", WaveFormColor);
+  colorValue("InputWaveFormColor", InputWaveFormColor);
+  line("SlantedEdges", SlantedEdges ? "1" : "0");
+  line("SlantAngle", IntText(SlantAngle, buf));
+  line("RightJustifySigNames", RightJustifySigNames ? "1" : "0");
+  line("AutosplitEnabled", AutosplitEnabled ? "1" : "0");
+  const char split[2] = {AutosplitChar, '\0'};
+  line("AutosplitChar", split);
+  line("DynamSizedSignals", DynamSizedSignals ? "1" : "0");
+  out << "!\n\n";
+
+  // The label pane's reduced label fonts follow the style as written.
+  IStyleHost& host = GetStyleHost();
+  HWND labelWnd = host.GetLabelWnd();
+  HDC dc = GetDC(labelWnd);
+  GetDiagramStyle()->LabelWndFont.UpdateShrunkenForms(dc);
+  if (dc) ReleaseDC(labelWnd, dc);
+}
+
+bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
+  // A parameter library takes nothing from a diagram's style; the record is
+  // passed over so that its lines are not taken for blocks.
+  if (fp.GetOpenMode() == kOpenLibrary) {
+    bool complete = false;
+    SkipToEnd(fp, complete);
+    return complete;
+  }
+
+  IStyleHost& host = GetStyleHost();
+  TPaneDevice draw(host.GetDrawWnd());
+  TPaneDevice grid(host.GetGridWnd());
+  TPaneDevice expr(host.GetExprWnd());
+
+  // Lines the record lacks leave their fields at the defaults.
+  InitializeStyleDefaults();
+  host.ResetStaticColors();
+  host.ResetWindowBackgrounds();
+  host.ResetFontsAndColors(*this);
+  host.InitSignalPens();
+
+  for (;;) {
+    const TFieldType field = fp.ReadNextField();
+    if (field == kFieldEndBlock) {
+      draw.Release();
+      grid.Release();
+      expr.Release();
+      host.RedrawDgm();
+      return true;
+    }
+    if (field == kFieldEndOfInput) {
+      fp.SetReadCode(kReadEarlyEof, "");
+      return false;
+    }
+    const TMyString keyword(fp.wordCount > 0 ? static_cast<const char*>(fp.GetStringFromArray(0)) : "");
+    if (field == kFieldNotKeyword) {
+      fp.SetReadCode(kReadUnknownWord, keyword);
+      continue;
+    }
+    const TMyString word1(fp.wordCount > 1 ? static_cast<const char*>(fp.GetStringFromArray(1)) : "");
+    const double number = kv::ParseDouble(word1);
+    const std::int32_t integer = TruncToInt32(number);
+    const bool flag = number != 0;
+    const bool isDefault = std::strcmp(word1, "DEFAULT") == 0;
+    auto readFont = [&](TFontObject& font) {
+      int code = 0;
+      font.readFrom(word1, fp.lineCopy, code);
+      if (code) fp.SetReadCode(static_cast<TReadCode>(code), "");
+    };
+
+    switch (field) {
+      case kFieldDefaultFont:
+        readFont(*this);
+        CalculateFontHeight(draw.dc);
+        draw.SelectPermanent(*this);
+        break;
+      case kFieldDrawWndFont:
+        readFont(DrawWndFont);
+        DrawWndFont.CalculateFontHeight(draw.dc);
+        draw.SelectPermanent(DrawWndFont);
+        break;
+      case kFieldDrawWndColor:
+        if (!isDefault) {
+          host.SetDrawWndBackground(ToColor(number));
+          DrawWndFont.ChangeBackColor(draw.wnd, draw.dc, ToColor(number));
+        }
+        break;
+      case kFieldGridWndFont:
+        readFont(GridWndFont);
+        grid.SelectPermanent(GridWndFont);
+        host.SetParamCellHeight(GridWndFont.CalculateFontHeight(grid.dc) + 11);
+        ExprWndFont.CopyFontInfo(expr.wnd, GridWndFont);
+        expr.SelectPermanent(ExprWndFont);
+        ExprWndFont.CalculateFontHeight(expr.dc);
+        break;
+      case kFieldGridWndColor:
+        if (!isDefault) {
+          GridWndFont.ChangeBackColor(grid.wnd, grid.dc, ToColor(number));
+          ExprWndFont.ChangeBackColor(expr.wnd, expr.dc, ToColor(number));
+        }
+        break;
+      case kFieldLabelWndFont:
+        readFont(LabelWndFont);
+        host.InitializeSignalHeight(*this);
+        break;
+      case kFieldLabelWndColor:
+        if (!isDefault) {
+          LabelWndFont.ChangeBackColor(host.GetLabelWnd(), nullptr, ToColor(number));
+          host.LabelWndSetBackgroundColor();
+        }
+        break;
+      case kFieldRightJustifySigNames:
+        RightJustifySigNames = flag;
+        host.LabelWndSetJustification();
+        break;
+      case kFieldParamDispPref: ParamDispPref = integer; break;
+      case kFieldParamWndCellDisplay: ParamWndCellDisplay = integer; break;
+      case kFieldMarkerDispPref: MarkerDispPref = integer; break;
+      case kFieldSignalColor: SignalColor = integer; break;
+      case kFieldLabelOffset: LabelOffset = integer; break;
+      case kFieldBusDisplay: BusDisplay = integer; break;
+      case kFieldCustDispString:
+        SetParameterCustom(LineValue(fp, 14));
+        break;
+      case kFieldMarkerCustDispString:
+        SetMarkerCustom(LineValue(fp, 20));
+        break;
+      case kFieldCustomDisplayStringRTF:
+      case kFieldMarkerCustomDisplayStringRTF: {
+        const bool marker = field == kFieldMarkerCustomDisplayStringRTF;
+        const TMyString value = LineValue(fp, marker ? 28 : 22);
+        if (value.Len() == 0) {
+          if (marker) SetMarkerCustom("");
+          else SetParameterCustom("");
+          break;
+        }
+        if (marker) SetMarkerCustomRTF(value);
+        else SetParameterCustomRTF(value);
+        // The plain label is trimmed like the plain line that precedes it, so
+        // the blank a rich text keeps before its paragraph end does not make
+        // the label read back different.
+        (marker ? MarkerCustDispString : CustDispString).Trim(1, 0);
+        break;
+      }
+      case kFieldWaveFormWidth:
+        // The width in points comes back as written; the pen width is its
+        // whole part in pixels.
+        WaveFormWidth = std::isfinite(number) ? number : 1.0;
+        WaveFormThickness = TruncToInt32(number);
+        break;
+      case kFieldWaveFormColor: WaveFormColor = ToColor(number); break;
+      case kFieldInputWaveFormColor: InputWaveFormColor = ToColor(number); break;
+      case kFieldSlantedEdges: SlantedEdges = flag; break;
+      case kFieldAutosplitEnabled: AutosplitEnabled = flag; break;
+      case kFieldDynamSizedSignals: DynamSizedSignals = flag; break;
+      case kFieldSlantAngle:
+        SlantAngle = integer > 90 ? 90 : (integer < 40 ? 40 : integer);
+        SetPixelSlantFromAngle();
+        break;
+      case kFieldPixelSlant:
+        PixelSlant = integer;
+        SetAngleFromPixelSlant();
+        break;
+      case kFieldAutosplitChar:
+        if (word1.Len() > 0) AutosplitChar = word1[0];
+        break;
+      case kFieldParamStripColor:
+      case kFieldParamStripBkgnd:
+      case kFieldParamStripFontColor:
+      case kFieldTimeStripColor:
+      case kFieldStatusBarText:
+      case kFieldStatusBarBkgnd:
+      case kFieldReportWndColor:
+      case kFieldReportWndBkgnd:
+      case kFieldEditWndBkgnd:
+        break;
+      default:
+        if (!host.PrintSettingsReadIn(field, word1)) fp.SetReadCode(kReadInvalidWord, keyword);
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The active diagram's style
+
+namespace {
+TDiagramStyle* gNoDiagramStyle = nullptr;
+}
+
+void SetNoDiagramStyle(TDiagramStyle* s) { gNoDiagramStyle = s; }
+
+TDiagramStyle* GetDiagramStyle() {
+  if (TDiagramStyle* s = gActiveDiagram().style) return s;
+  if (gNoDiagramStyle) return gNoDiagramStyle;
+  static TDiagramStyle noDiagram;
+  return &noDiagram;
+}
+
+void SetDiagramStyle(const TDiagramStyle& s) { *GetDiagramStyle() = s; }
+
+void RegisterStyleRecordReader() {
+  RegisterBlockReader(TBlockKind::Style,
+                      [](TFileParseImp& reader, TFileOptions) { return GetDiagramStyle()->ReadFromPRJ(reader); });
+}

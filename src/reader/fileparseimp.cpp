@@ -1,0 +1,863 @@
+#include "reader/fileparseimp.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/numformat.h"
+#include "platform/msgbox.h"
+#include "reader/blockreaders.h"
+#include "reader/eventline.h"
+#include "reader/fileparsehost.h"
+#include "reader/keywords.h"
+
+const char* const gInvalidSignalChars = " \t";
+const char* const gInvalidParmChars = " \t*/+-,";
+
+namespace {
+
+constexpr int kMaxLineLength = 999;  // lineBuffer holds this and a terminator
+constexpr const char* kStoppedText = "Reading stopped here; the file was not read completely.";
+
+bool Equal(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+bool EqualNoCase(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+    if (x == '\0') return true;
+  }
+  return true;
+}
+
+// A number read from a file, truncated toward zero, within the range of the
+// result type (not a number gives 0).
+long long TruncToInt64(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 9.2e18) return 9'200'000'000'000'000'000LL;
+  if (v <= -9.2e18) return -9'200'000'000'000'000'000LL;
+  return static_cast<long long>(v);
+}
+
+int TruncToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+// The delay rules an event can carry; anything else is taken as 0 (the
+// options' default rule), never as an unchecked number.
+int CheckedDelayRule(int rule) { return rule >= 0 && rule <= 4 ? rule : 0; }
+
+// The file version from the version text of the header: the text read as a
+// decimal number, times ten, truncated ("7.0b" 70, "2.10" 21, "10.2" 102).
+// Worked out on the digits, so that no binary rounding of the product can
+// lose a tenth.
+int VersionFromText(const char* s) {
+  bool negative = false;
+  if (*s == '+' || *s == '-') negative = *s++ == '-';
+  long whole = 0;
+  while (*s >= '0' && *s <= '9' && whole < 100000000) whole = whole * 10 + (*s++ - '0');
+  int tenth = 0;
+  if (*s == '.' && s[1] >= '0' && s[1] <= '9') tenth = s[1] - '0';
+  long v = whole * 10 + tenth;
+  return static_cast<int>(negative ? -v : v);
+}
+
+// The block kind and visibility of a block line code.
+struct TBlockOfCode {
+  TBlockKind kind;
+  TFileOptions options;
+};
+
+bool BlockOfCode(TReadType code, TBlockOfCode& out) {
+  switch (code) {
+    case kBlockDelay: out = {TBlockKind::Delay, kFileVisible}; return true;
+    case kBlockHiddenDelay: out = {TBlockKind::Delay, kFileHidden}; return true;
+    case kBlockSetup: out = {TBlockKind::Setup, kFileVisible}; return true;
+    case kBlockHiddenSetup: out = {TBlockKind::Setup, kFileHidden}; return true;
+    case kBlockHold: out = {TBlockKind::Hold, kFileVisible}; return true;
+    case kBlockHiddenHold: out = {TBlockKind::Hold, kFileHidden}; return true;
+    case kBlockSample: out = {TBlockKind::Sample, kFileVisible}; return true;
+    case kBlockHiddenSample: out = {TBlockKind::Sample, kFileHidden}; return true;
+    case kBlockTriggeredSample: out = {TBlockKind::TriggeredSample, kFileVisible}; return true;
+    case kBlockHiddenTriggeredSample: out = {TBlockKind::TriggeredSample, kFileHidden}; return true;
+    case kBlockSampleDelay: out = {TBlockKind::SampleDelay, kFileVisible}; return true;
+    case kBlockHiddenSampleDelay: out = {TBlockKind::SampleDelay, kFileHidden}; return true;
+    case kBlockSignal: out = {TBlockKind::Signal, kFileVisible}; return true;
+    case kBlockHiddenSignal: out = {TBlockKind::Signal, kFileHidden}; return true;
+    case kBlockBus: out = {TBlockKind::Bus, kFileVisible}; return true;
+    case kBlockHiddenBus: out = {TBlockKind::Bus, kFileHidden}; return true;
+    case kBlockText: out = {TBlockKind::Text, kFileVisible}; return true;
+    case kBlockParm: out = {TBlockKind::ParmData, kFileVisible}; return true;
+    case kBlockHiddenParm: out = {TBlockKind::ParmData, kFileHidden}; return true;
+    case kBlockClock: out = {TBlockKind::Clock, kFileVisible}; return true;
+    case kBlockHiddenClock: out = {TBlockKind::Clock, kFileHidden}; return true;
+    case kBlockMarker: out = {TBlockKind::Marker, kFileVisible}; return true;
+    case kBlockView: out = {TBlockKind::View, kFileVisible}; return true;
+    case kBlockCorGroup: out = {TBlockKind::CorGroup, kFileVisible}; return true;
+    case kBlockParmFilters: out = {TBlockKind::ParmFilters, kFileVisible}; return true;
+    case kBlockSignalFilters: out = {TBlockKind::SignalFilters, kFileVisible}; return true;
+    case kBlockRadix: out = {TBlockKind::Radix, kFileVisible}; return true;
+    case kBlockMacros: out = {TBlockKind::Macros, kFileVisible}; return true;
+    default: return false;
+  }
+}
+
+// Block keywords that "HIDDEN" may precede, with their visible codes.
+TReadType VisibleBlockCode(const char* w) {
+  struct Entry {
+    const char* word;
+    TReadType code;
+  };
+  static const Entry kBlocks[] = {
+      {"DELAY", kBlockDelay},       {"SETUP", kBlockSetup},
+      {"HOLD", kBlockHold},         {"SAMPLE", kBlockSample},
+      {"TRIGGEREDSAMPLE", kBlockTriggeredSample}, {"SAMPLEDELAY", kBlockSampleDelay},
+      {"SIGNAL", kBlockSignal},     {"BUS", kBlockBus},
+      {"Bus", kBlockBus},           {"TEXT", kBlockText},
+      {"PARM", kBlockParm},         {"FREE", kBlockParm},
+      {"CLOCK", kBlockClock},       {"MARKER", kBlockMarker},
+      {"VIEW", kBlockView},         {"CORGROUP", kBlockCorGroup},
+      {"PARMFILTERS", kBlockParmFilters}, {"SIGNALFILTERS", kBlockSignalFilters},
+      {"RADIX", kBlockRadix},       {"PROJECT", kBlockProject},
+      {"STYLE", kBlockStyle},       {"DIAGRAMTESTBENCHSETTINGS", kBlockDiagramSettings},
+      {"MACROS", kBlockMacros},     {"CORRELATIONS", kBlockCorrelations},
+  };
+  for (const Entry& e : kBlocks)
+    if (Equal(w, e.word)) return e.code;
+  return kBlockUnknown;
+}
+
+bool CanBeHidden(TReadType code) {
+  switch (code) {
+    case kBlockDelay: case kBlockSetup: case kBlockHold: case kBlockSample:
+    case kBlockTriggeredSample: case kBlockSampleDelay: case kBlockSignal: case kBlockBus:
+    case kBlockParm: case kBlockClock:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* InputName(TFileType type) {
+  switch (type) {
+    case kFileTabParm: case kFileCommaParm: return "parameter text file";
+    case kFileChrono: return "Chrono file";
+    case kFilePodData: return "pod data file";
+    case kFileWorkviewWave: return "waveform file";
+    default: return "file";
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Name repair
+
+bool ConvertIllegalCharsToUnderscores(char* name, const char* set) {
+  if (!name) return false;
+  if (name[0] == '\'') name[0] = '_';
+  bool found = false;
+  for (char* p = name; *p; ++p)
+    if (std::strchr(set, *p)) {
+      *p = '_';
+      found = true;
+    }
+  return found;
+}
+
+void TFileParseImp::MakeParmNameValid(char* name) {
+  if (!ConvertIllegalCharsToUnderscores(name, gInvalidParmChars) || fParmRepairShown) return;
+  fParmRepairShown = true;
+  SetReadCode(kReadNameMessage,
+              TMyString("\"") + name +
+                  "\" contains one or more illegal characters (space , * / + -).\n"
+                  "This and all remaining illegal characters found in the file will be converted "
+                  "to '_' without confirmation.");
+  ParseError();
+}
+
+void TFileParseImp::MakeSignalNameValid(char* name) {
+  if (!ConvertIllegalCharsToUnderscores(name, gInvalidSignalChars) || fSignalRepairShown) return;
+  fSignalRepairShown = true;
+  SetReadCode(kReadNameMessage,
+              TMyString("\"") + name +
+                  "\" contains spaces.\n"
+                  "This and all remaining illegal characters found in the file will be converted "
+                  "to '_' without confirmation.");
+  ParseError();
+}
+
+// ---------------------------------------------------------------------------
+// Life and opening
+
+TFileParseImp::TFileParseImp() { words = fWords.Words(); }
+
+TFileParseImp::~TFileParseImp() { ReleaseStream(); }
+
+void TFileParseImp::ReleaseStream() {
+  if (fOwnsStream) delete stream;
+  stream = nullptr;
+  fOwnsStream = false;
+}
+
+// Close is declared with the interface; a reader knows whether the stream
+// is its own, so a caller's stream is never deleted by mistake.
+void TFileParse::Close() {
+  if (auto* imp = dynamic_cast<TFileParseImp*>(this))
+    imp->ReleaseStream();
+  else
+    delete stream;
+  stream = nullptr;
+  GetFileParseHost().DeleteCompressionList();
+}
+
+bool TFileParseImp::SetOpenConstants() {
+  streamOffset = stream && !stream->fail() ? static_cast<std::streamoff>(stream->tellg()) : -1;
+  fVersion = 0;
+  lineCount = 0;
+  wordCount = 0;
+  fRowsRead = 0;
+  fParmsRead = 0;
+  fReadCode = kReadOk;
+  fErrorLine = -1;
+  fReadMessage = "";
+  fScroll[0] = fScroll[1] = fScroll[2] = -1.0;
+  fBusesEvaluated = false;
+  fParmRepairShown = false;
+  fSignalRepairShown = false;
+  fFileType = kFileUnknown;
+  fMergeBaseGiven = fMergeDisplayGiven = false;
+  fStopped = false;
+  fIncomplete = false;
+  fFinished = false;
+  fUnknownShown = false;
+  fSkipped = 0;
+  lineBuffer[0] = lineCopy[0] = '\0';
+  return true;
+}
+
+bool TFileParseImp::Open(const char* file) {
+  ReleaseStream();
+  if (!file || !*file) return false;
+  // Library paths come from diagram files: only a regular file is opened,
+  // never a device, a pipe or a directory.
+  struct stat st;
+  if (::stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  auto* in = new std::ifstream(file, std::ios::in | std::ios::binary);
+  if (!in->is_open() || in->fail()) {
+    delete in;
+    return false;
+  }
+  stream = in;
+  fOwnsStream = true;
+  fileName = file;
+  SetOpenConstants();
+  UpdateStatusBar();
+  return true;
+}
+
+bool TFileParseImp::OpenAsNew(const char* file) {
+  fOpenMode = kOpenNew;
+  fLibrary = nullptr;
+  signalOffset = 0;
+  return Open(file);
+}
+
+bool TFileParseImp::OpenForMerge(const char* file) {
+  fOpenMode = kOpenMerge;
+  fLibrary = nullptr;
+  signalOffset = GetFileParseHost().GetScrSignalCount();
+  return Open(file);
+}
+
+bool TFileParseImp::OpenForCompare(const char* file) {
+  fOpenMode = kOpenCompare;
+  fLibrary = nullptr;
+  signalOffset = GetFileParseHost().GetScrSignalCount();
+  return Open(file);
+}
+
+bool TFileParseImp::OpenAsLibrary(const char* file, TLibrary* library) {
+  fOpenMode = kOpenLibrary;
+  fLibrary = library;
+  signalOffset = 0;
+  return Open(file);
+}
+
+bool TFileParseImp::OpenAsFilter(const char* file) {
+  fOpenMode = kOpenFilter;
+  fLibrary = nullptr;
+  signalOffset = 0;
+  return Open(file);
+}
+
+bool TFileParseImp::OpenFromStream(std::istream& in) {
+  fOpenMode = kOpenNew;
+  fLibrary = nullptr;
+  signalOffset = 0;
+  if (in.fail()) return false;
+  ReleaseStream();
+  stream = &in;
+  fOwnsStream = false;
+  return SetOpenConstants();
+}
+
+bool TFileParseImp::OpenClipboardForSignalPaste() {
+  fOpenMode = kOpenMerge;
+  fLibrary = nullptr;
+  fileName = "Clipboard";
+  signalOffset = GetFileParseHost().GetScrSignalCount();
+  return OpenMemoryStream();
+}
+
+bool TFileParseImp::OpenMemoryStream() {
+  std::string text;
+  if (!GetFileParseHost().GetClipboardText(text)) return false;
+  ReleaseStream();
+  auto* in = new std::istringstream(std::move(text));
+  if (in->fail()) {
+    delete in;
+    return false;
+  }
+  stream = in;
+  fOwnsStream = true;
+  return SetOpenConstants();
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TFileParseImp::UpdateStatusBar() {
+  GetFileParseHost().ShowFileReadMessage(fileName, lineCount, fRowsRead, fParmsRead);
+}
+
+bool TFileParseImp::ReadRawLine() {
+  if (fStopped || !stream || stream->fail()) return false;
+  stream->getline(lineBuffer, kMaxLineLength + 1);
+  if (stream->fail()) {
+    // Nothing extracted: the input has ended (or cannot be read).
+    if (stream->gcount() == 0 || stream->bad()) {
+      lineBuffer[0] = '\0';
+      return false;
+    }
+    // The buffer filled up before the end of the line.
+    ++lineCount;
+    lineBuffer[0] = '\0';
+    StopReading(TMyString("The line is longer than ") + TMyString(kMaxLineLength) +
+                " characters.");
+    return false;
+  }
+  ++lineCount;
+  if (streamOffset >= 0) streamOffset += stream->gcount();
+  return true;
+}
+
+void TFileParseImp::Split(bool keepEmpty) {
+  TQString line(lineBuffer);
+  wordCount = keepEmpty ? line.WordSplitNoSkip(fWords, fieldSeparator)
+                        : line.WordSplit(fWords, fieldSeparator);
+  words = fWords.Words();
+}
+
+bool TFileParseImp::GetLine() {
+  wordCount = 0;
+  for (;;) {
+    if (!ReadRawLine()) return false;
+    std::size_t len = std::strlen(lineBuffer);
+    if (len > 0 && lineBuffer[len - 1] == '\r') lineBuffer[--len] = '\0';
+    std::memcpy(lineCopy, lineBuffer, len + 1);
+    Split(fVersion >= 21);
+    if (lineCount % 250 == 0) UpdateStatusBar();
+    if (wordCount > 0) return true;
+  }
+}
+
+bool TFileParseImp::GetLineNoDup() {
+  wordCount = 0;
+  for (;;) {
+    if (!ReadRawLine()) return false;
+    Split(false);
+    if (lineCount % 100 == 0) UpdateStatusBar();
+    if (wordCount > 0) return true;
+  }
+}
+
+bool TFileParseImp::GetLineOnly() {
+  if (!ReadRawLine()) return false;
+  if (lineCount % 100 == 0) UpdateStatusBar();
+  return true;
+}
+
+TQString& TFileParseImp::GetStringFromArray(int i) {
+  if (i >= 0 && i < wordCount) return words[i];
+  SetReadCode(kReadInvalidString, "");
+  ParseError();
+  if (wordCount <= 0) {
+    fWords[0] = TQString();
+    wordCount = 1;
+    words = fWords.Words();
+    return words[0];
+  }
+  return words[wordCount - 1];
+}
+
+bool TFileParseImp::CurrentLineIsBlockEnd() const {
+  return wordCount > 0 && Equal(words[0], "!");
+}
+
+// ---------------------------------------------------------------------------
+// Fields and block lines
+
+TFieldType TFileParseImp::ReadNextField() {
+  if (gTimFileKeywordHash.Empty()) InitTimFileKeywordHash();
+  if (!GetLine()) return kFieldEndOfInput;
+  return gTimFileKeywordHash.Lookup(static_cast<const char*>(words[0]));
+}
+
+TReadType TFileParseImp::FindNextKeyWord() {
+  if (!GetLine()) return kBlockEndOfInput;
+  const char* w = words[0];
+  if (w[0] == '/' && w[1] == '/') return kBlockComment;
+  if (Equal(w, "HIDDEN")) {
+    if (wordCount < 2) return kBlockUnknown;
+    TReadType code = VisibleBlockCode(words[1]);
+    return CanBeHidden(code) ? code + 1 : kBlockUnknown;
+  }
+  return VisibleBlockCode(w);
+}
+
+bool TFileParseImp::FindNextExclamation() {
+  while (GetLine())
+    if (Equal(words[0], "!")) return true;
+  return false;
+}
+
+bool TFileParseImp::SkipRecord() {
+  if (FindNextExclamation()) return true;
+  SetReadCode(kReadEarlyEof, "");
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Read codes
+
+void TFileParseImp::SetReadCode(TReadCode code, const TMyString& text) {
+  fReadCode = code;
+  fErrorLine = lineCount;
+  fReadMessage = text;
+}
+
+void TFileParseImp::ParseError() {
+  if (fReadCode == kReadOk) return;
+  TReadCode code = fReadCode;
+  fReadCode = kReadOk;
+  // A filtered record is dropped without a word, and once the reading has
+  // stopped with a message its consequences are not reported again.
+  if (code == kReadFiltered || fStopped) return;
+  TMyString text = TMyString("Error in file ") + fileName + " at Line Number " +
+                   TMyString(fErrorLine) + "\n" + ReadCodeText(code) + "\n" + fReadMessage;
+  kv::MessageBox(static_cast<const char*>(text), "File Open Error",
+                 kv::MB_OK | kv::MB_ICONWARNING);
+  UpdateStatusBar();
+  GetFileParseHost().RepaintAfterError();
+}
+
+void TFileParseImp::StopReading(const TMyString& text) {
+  if (!fStopped) {
+    TMyString message = TMyString("Error in file ") + fileName + " at Line Number " +
+                        TMyString(lineCount) + "\n" + text + "\n" + kStoppedText;
+    kv::MessageBox(static_cast<const char*>(message), "File Open Error",
+                   kv::MB_OK | kv::MB_ICONWARNING);
+    UpdateStatusBar();
+    GetFileParseHost().RepaintAfterError();
+  }
+  fStopped = true;
+  fIncomplete = true;
+  fReadCode = kReadOk;
+}
+
+// ---------------------------------------------------------------------------
+// Event lines
+
+bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
+  if (wordCount < 4 || words[0][0] != 'E') return false;
+  // An event without a state character cannot be rebuilt.
+  char state = words[1][0];
+  if (state == '\0') return false;
+  info = TFileEventInfo{};
+  info.ExState = "";
+
+  double number = kv::ParseDouble(static_cast<const char*>(words[0]) + 1);
+  if (fVersion < 69) number -= 1.0;
+  info.EventNumber = TruncToInt64(number);
+
+  if (fVersion < 30) {
+    if (state == 'H') state = '1';
+    else if (state == 'L') state = '0';
+  }
+  if (state == 'I') state = 'X';
+  else if (state == 'T') state = 'Z';
+  info.State = state;
+  info.MinTime = kv::ParseDouble(words[2]);
+  info.MaxTime = kv::ParseDouble(words[3]);
+
+  if (fVersion < 21) {
+    switch (wordCount) {
+      case 4:
+        return true;
+      case 5:
+        if (Equal(words[4], "LOCKED"))
+          info.Locked = true;
+        else
+          info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(words[4])));
+        return true;
+      case 6:
+        info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(words[4])));
+        if (Equal(words[5], "LOCKED")) info.Locked = true;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  if (wordCount > 4) info.ExState = words[4];
+  int scan = 5;
+  if (fVersion >= 31) {
+    scan = 7;
+    if (wordCount > 5) info.Driven = words[5][0] == '1' ? 1 : 0;
+    // Every value is taken, also one below 1 ("0.5"): skipping a word that
+    // begins with "0" would lose such a value on the way through the file,
+    // and "0" itself reads as 0 all the same.
+    if (wordCount > 6) info.MinUncertainty = kv::ParseDouble(words[6]);
+  }
+  for (int i = scan; i < wordCount; ++i) {
+    if (Equal(words[i], "LOCKED")) {
+      info.Locked = true;
+    } else if (Equal(words[i], "DR")) {
+      if (i + 1 >= wordCount) return false;
+      info.DelayRule = CheckedDelayRule(words[i + 1][0] - '0');
+      ++i;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Recognising the input
+
+TFileType TFileParseImp::DetermineInputFileType() {
+  fieldSeparator = ' ';
+  fVersion = 0;
+  if (!stream || stream->fail()) {
+    kv::MessageBox("File format is invalid.", "Error", kv::MB_OK | kv::MB_ICONWARNING);
+    return kFileUnknown;
+  }
+  FindNextKeyWord();
+  if (wordCount == 0) return kFileUnknown;
+
+  const char* w0 = words[0];
+  // Files of this program begin with the header its writer writes; older
+  // files begin with the word "Timing".  Word 3 is the letter v and the
+  // version text in both.
+  bool header = wordCount >= 3 && Equal(w0, "Veduvi") && Equal(words[1], "Duvidid") &&
+                Equal(words[2], "Evavov");
+  if (header || Equal(w0, "Timing")) {
+    if (wordCount >= 4) {
+      char text[5] = {};
+      const char* w3 = words[3];
+      std::size_t len = std::strlen(w3);
+      if (len > 1) std::memcpy(text, w3 + 1, len - 1 < 4 ? len - 1 : 4);
+      fVersion = VersionFromText(text);
+    }
+    return kFileNative;
+  }
+  if (Equal(w0, "[VEXTRUNAL")) return kFilePodData;
+  if (Equal(w0, "VWFM")) return kFileWorkviewWave;
+  if (EqualNoCase(w0, "NAME", 5)) return kFileTabParm;
+  if (const char* comma = std::strchr(w0, ','))
+    if (comma - w0 == 4 && EqualNoCase(w0, "NAME", 4)) return kFileCommaParm;
+
+  const char* name = fileName;
+  if (const char* dot = std::strrchr(name, '.'); dot && EqualNoCase(dot, ".tl", 4)) {
+    // A Chrono file has no header: its first line is read again.
+    stream->clear();
+    stream->seekg(0);
+    if (stream->fail()) return kFileUnknown;
+    streamOffset = 0;
+    lineCount = 0;
+    wordCount = 0;
+    return kFileChrono;
+  }
+  return kFileUnknown;
+}
+
+// ---------------------------------------------------------------------------
+// The block loop
+
+bool TFileParseImp::Parse() {
+  IFileParseHost& host = GetFileParseHost();
+  fieldSeparator = ' ';
+  fFileType = DetermineInputFileType();
+  if (fFileType == kFileUnknown) return false;
+
+  host.ShowFileReadMessage(fileName, 0, fRowsRead, fParmsRead);
+  host.BeginWaitCursor();
+  switch (fFileType) {
+    case kFileNative:
+      for (;;) {
+        fieldSeparator = fVersion > 20 ? '\t' : ' ';
+        if (!parseNext()) break;
+      }
+      // The rows read so far are finished even when the reading stopped
+      // early, so that no bus stays unbound and no spacer keeps its
+      // written name.
+      if (!fFinished) FinishUP();
+      if (host.UsesFilterFile()) host.ReorderAccordingToFilter();
+      break;
+    case kFileTabParm:
+      fieldSeparator = '\t';
+      RunInputReader();
+      UpdateStatusBar();
+      break;
+    case kFileCommaParm:
+    case kFileChrono:
+      fieldSeparator = ',';
+      RunInputReader();
+      UpdateStatusBar();
+      break;
+    case kFilePodData:
+    case kFileWorkviewWave:
+      RunInputReader();
+      break;
+    default:
+      break;
+  }
+  if (fOpenMode != kOpenLibrary && fOpenMode != kOpenFilter) {
+    host.InitSignalPens();
+    host.SetPixelSlantFromAngle();
+    host.SetSelectedSigsFromList();
+  }
+  host.RestoreStatusBar();
+  host.EndWaitCursor();
+  return !fIncomplete;
+}
+
+void TFileParseImp::RunInputReader() {
+  const TInputReader& reader = GetInputReader(fFileType);
+  if (!reader) {
+    StopReading(TMyString("The ") + InputName(fFileType) +
+                " cannot be read: no reader is installed for it.");
+    return;
+  }
+  if (fFileType == kFilePodData || fFileType == kFileWorkviewWave) {
+    reader(*this);
+    return;
+  }
+  while (!fStopped && reader(*this)) {
+  }
+}
+
+void TFileParseImp::CallBlockReader(TBlockKind kind, TFileOptions options) {
+  const TBlockReader& reader = GetBlockReader(kind);
+  if (!reader) {
+    StopReading(TMyString("The ") + BlockKindName(kind) +
+                " block cannot be read: no reader is installed for it.");
+    return;
+  }
+  reader(*this, options);
+}
+
+bool TFileParseImp::parseNext() {
+  TReadType code = FindNextKeyWord();
+  TBlockOfCode block;
+  switch (code) {
+    case kBlockEndOfInput:
+      FinishUP();
+      return false;
+    case kBlockComment:
+    case kBlockCorrelations:
+      return true;
+    case kBlockUnknown:
+      SkipUnknownBlock();
+      return !fStopped;
+    case kBlockProject:
+      readProjVars();
+      break;
+    case kBlockStyle:
+      readStyle();
+      break;
+    case kBlockDiagramSettings:
+      readDiagramSettings();
+      break;
+    default:
+      if (!BlockOfCode(code, block)) return true;
+      CallBlockReader(block.kind, block.options);
+      break;
+  }
+  if (fStopped) return false;
+  return AfterBlock();
+}
+
+void TFileParseImp::SkipUnknownBlock() {
+  // A "!" on its own at block level closes nothing: skipping from it would
+  // swallow the next block whole.
+  if (CurrentLineIsBlockEnd()) return;
+  TMyString keyword = TMyString(words[0]);
+  if (Equal(words[0], "HIDDEN") && wordCount > 1) keyword += TMyString(" ") + static_cast<const char*>(words[1]);
+  int start = lineCount;
+  ++fSkipped;
+  if (!fUnknownShown) {
+    fUnknownShown = true;
+    SetReadCode(kReadUnknownWord,
+                TMyString("The block \"") + keyword +
+                    "\" is not known; it is skipped up to its \"!\".\n"
+                    "Further unknown blocks in this file are skipped without a message.");
+    ParseError();
+  }
+  if (FindNextExclamation() || fStopped) return;
+  SetReadCode(kReadEarlyEof, TMyString("The block \"") + keyword + "\" that begins at line " +
+                                 TMyString(start) + " has no closing \"!\".");
+  ParseError();
+  fIncomplete = true;
+  fStopped = true;
+}
+
+bool TFileParseImp::AfterBlock() {
+  switch (fReadCode) {
+    case kReadOk:
+      return true;
+    case kReadFiltered:
+      fReadCode = kReadOk;
+      return true;
+    case kReadInvalidFont:
+      // Reading cannot go on, and the user has to know that the diagram is
+      // not complete.
+      fReadMessage += fReadMessage.Len() ? "\n" : "";
+      fReadMessage += kStoppedText;
+      ParseError();
+      fStopped = true;
+      fIncomplete = true;
+      return false;
+    default:
+      break;
+  }
+  bool endedInside = fReadCode == kReadEarlyEof;
+  ParseError();
+  if (endedInside) {
+    fIncomplete = true;
+    return false;
+  }
+  ++fSkipped;
+  // The record reader may already stand on the record's "!".
+  if (CurrentLineIsBlockEnd()) return true;
+  int start = lineCount;
+  if (FindNextExclamation()) return true;
+  if (!fStopped) {
+    SetReadCode(kReadEarlyEof, TMyString("The record reported at line ") + TMyString(start) +
+                                   " has no closing \"!\".");
+    ParseError();
+  }
+  fIncomplete = true;
+  return false;
+}
+
+void TFileParseImp::readProjVars() {
+  switch (fOpenMode) {
+    case kOpenFilter:
+      SkipRecord();
+      return;
+    case kOpenNew:
+      CallBlockReader(TBlockKind::Project, kFileVisible);
+      return;
+    default:
+      break;
+  }
+  // Merge, compare, library: the options stay; only the time units are
+  // compared, because the times of the file are in its own units.
+  fMergeBaseGiven = fMergeDisplayGiven = false;
+  for (;;) {
+    TFieldType field = ReadNextField();
+    if (field == kFieldEndOfInput) {
+      SetReadCode(kReadEarlyEof, "");
+      return;
+    }
+    if (field == kFieldEndBlock) break;
+    if (field == kFieldBaseTimeUnit) {
+      fMergeBaseTimeUnit = TruncToInt(GetStringFromArray(1).Value());
+      fMergeBaseGiven = true;
+    } else if (field == kFieldDisplayTimeUnit) {
+      fMergeDisplayTimeUnit = TruncToInt(GetStringFromArray(1).Value());
+      fMergeDisplayGiven = true;
+    }
+  }
+  IFileParseHost& host = GetFileParseHost();
+  bool baseDiffers = fMergeBaseGiven && fMergeBaseTimeUnit != host.GetBaseTimeUnit();
+  bool displayDiffers = fMergeDisplayGiven && fMergeDisplayTimeUnit != host.GetDisplayTimeUnit();
+  if (!baseDiffers && !displayDiffers) return;
+  const char* text =
+      baseDiffers && displayDiffers
+          ? "Cannot merge files with different Base Time Units and different Display Time Units"
+      : baseDiffers ? "Cannot merge files with different Base Time Units"
+                    : "Cannot merge files with different Display Time Units";
+  kv::MessageBox(text, "File Merge Error", kv::MB_OK | kv::MB_ICONWARNING);
+  fStopped = true;
+  fIncomplete = true;
+}
+
+void TFileParseImp::readStyle() {
+  if (fOpenMode == kOpenFilter) {
+    SkipRecord();
+    return;
+  }
+  if (GetFileParseHost().GetStyleFromProject()) {
+    CallBlockReader(TBlockKind::Style, kFileVisible);
+    return;
+  }
+  // Not taken from the file: passed over as a whole, also when it is empty.
+  SkipRecord();
+}
+
+void TFileParseImp::readDiagramSettings() {
+  if (fOpenMode == kOpenFilter) {
+    SkipRecord();
+    return;
+  }
+  CallBlockReader(TBlockKind::DiagramSettings, kFileVisible);
+}
+
+void TFileParseImp::FinishUP() {
+  fFinished = true;
+  if (fOpenMode == kOpenFilter) return;
+  IFileParseHost& host = GetFileParseHost();
+  if (!fBusesEvaluated) EvaluateBusSignals();
+  host.FlushDupSigList();
+  host.ClearSpacerNames();
+}
+
+bool TFileParseImp::EvaluateBusSignals() {
+  GetFileParseHost().ProcessSignals(*this);
+  fBusesEvaluated = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Scroll position
+
+void TFileParseImp::SetLocalScrollPos(double a, double b, double c) {
+  fScroll[0] = a;
+  fScroll[1] = b;
+  fScroll[2] = c;
+}
+
+void TFileParseImp::SetActualScrollPos() {
+  if (fScroll[0] == -1.0 || fScroll[1] == -1.0 || fScroll[2] == -1.0) return;
+  GetFileParseHost().ApplyScrollPos(fScroll[0], fScroll[1], fScroll[2]);
+}

@@ -1,0 +1,196 @@
+#pragma once
+// TFileParseImp: the reader of native diagram files, clipboard text,
+// in-memory snapshots, parameter text, Chrono, pod data and waveform files.
+//
+// One reader serves one input:
+//   TFileParseImp reader;
+//   if (reader.OpenAsNew(path)) {      // or OpenForMerge, OpenFromStream, ...
+//     bool complete = reader.Parse();  // adds to the active diagram
+//     reader.Close();                  // CloseWithoutDeleting for a caller's stream
+//   }
+// Parse recognises the input by its first line, then hands every block of a
+// native file to the reader registered for its kind (reader/blockreaders.h)
+// and every other input to its input reader.  What it reads goes into the
+// active diagram (core/active.h), which the caller has prepared; nothing is
+// undone when the reading stops early, so a caller that must keep its
+// diagram reads into a fresh one and takes it only when Parse returned true.
+//
+// Lines are read into lineBuffer (999 characters at most): a longer line
+// stops the reading with a message instead of being cut.  The words of a
+// line live in this reader's own word table, so a record reader may split
+// other texts and start a nested reader (a PROJECT block loads libraries)
+// without disturbing them; they are views into lineBuffer, valid until the
+// next line is read.
+#include <iosfwd>
+
+#include "core/mystring.h"
+#include "core/qstring.h"
+#include "reader/fieldtypes.h"
+#include "reader/fileparse.h"
+
+class TSignal;
+class TClock;
+class TBus;
+class TParm;
+class TParmData;
+class TTimeMarker;
+enum class TBlockKind : int;  // reader/blockreaders.h
+
+// The characters that name repair turns into "_".
+extern const char* const gInvalidSignalChars;  // blank, tab
+extern const char* const gInvalidParmChars;    // blank, tab, * / + - ,
+
+// Turns a leading apostrophe and every character of set in name into "_";
+// true when a character of set was found (the apostrophe alone does not
+// count).  A null name changes nothing.
+bool ConvertIllegalCharsToUnderscores(char* name, const char* set);
+
+class TFileParseImp : public TFileParse {
+ public:
+  TFileParseImp();
+  // Deletes a stream the reader opened itself and still holds; a stream
+  // handed to OpenFromStream stays the caller's.
+  ~TFileParseImp() override;
+  TFileParseImp(const TFileParseImp&) = delete;
+  TFileParseImp& operator=(const TFileParseImp&) = delete;
+
+  // --- Reading lines ------------------------------------------------------
+  bool GetLineOnly() override;
+  bool GetLine() override;
+  bool GetLineNoDup() override;
+  TQString& GetStringFromArray(int i) override;
+
+  // --- Opening (false: not opened, nothing shown; the caller reports) --------
+  bool OpenClipboardForSignalPaste() override;
+  bool OpenFromStream(std::istream& in) override;
+  bool OpenAsNew(const char* file) override;
+  bool OpenForMerge(const char* file) override;
+  bool OpenForCompare(const char* file) override;
+  bool OpenAsLibrary(const char* file, TLibrary* library) override;
+  bool OpenAsFilter(const char* file) override;
+  // Opens a regular file for reading (never creates it) and resets the
+  // reading state; used by the five operations above.
+  bool Open(const char* file);
+  // Reads the clipboard's text through an in-memory stream of its own.
+  bool OpenMemoryStream();
+  // Version 0, no lines, rows or parameters read, no read code, the scroll
+  // values not given, every flag cleared.
+  bool SetOpenConstants();
+
+  // --- Records ----------------------------------------------------------------
+  bool IsLineEvent(TFileEventInfo& info) override;
+  TFieldType ReadNextField() override;
+  // Reads the whole input.  True when a recognised input was read to its
+  // end; false when the kind of input was not recognised or the reading
+  // stopped before the end (the input ends inside a record, a line is too
+  // long, a block has no reader, a merge was refused, a record reported
+  // an unusable font, code 7).  Records and unknown blocks that were
+  // reported and skipped do not make it false (SkippedRecords counts them).
+  bool Parse() override;
+  TReadType FindNextKeyWord() override;
+  // Reads lines until one whose first word is "!"; false when the input ends
+  // first.
+  bool FindNextExclamation();
+  // Passes over the rest of a record: FindNextExclamation, and "EARLY
+  // END-OF-FILE" recorded when no "!" follows.  For block readers that do not
+  // read their record in the current mode.
+  bool SkipRecord();
+  // True when the current line is a record's "!".
+  bool CurrentLineIsBlockEnd() const;
+
+  void SetActualScrollPos() override;
+  void SetLocalScrollPos(double a, double b, double c) override;
+  void SetReadCode(TReadCode code, const TMyString& text) override;
+  void ParseError() override;
+  bool EvaluateBusSignals() override;
+  void MakeParmNameValid(char* name) override;
+  void MakeSignalNameValid(char* name) override;
+
+  int GetFileVersion() override { return fVersion; }
+  int GetOpenMode() override { return fOpenMode; }
+  bool AreBusesEvaluated() override { return fBusesEvaluated; }
+  TFileType GetFileType() override { return fFileType; }
+
+  // Recognises the input by its first line (Parse calls it).
+  TFileType DetermineInputFileType();
+  // The file-read message on the status bar.
+  void UpdateStatusBar();
+
+  // --- For the block readers ------------------------------------------------
+  TLibrary* GetLibrary() const { return fLibrary; }
+  void CountRow() { ++fRowsRead; }
+  void CountParm() { ++fParmsRead; }
+  int RowsRead() const { return fRowsRead; }
+  int ParmsRead() const { return fParmsRead; }
+  TReadCode GetReadCode() const { return fReadCode; }
+  int GetErrorLine() const { return fErrorLine; }
+  const TMyString& GetReadMessage() const { return fReadMessage; }
+  // True once the reading stopped before the end of the input.
+  bool StoppedEarly() const { return fIncomplete; }
+  // Records and unknown blocks that were reported and passed over.
+  int SkippedRecords() const { return fSkipped; }
+  bool OwnsStream() const { return fOwnsStream; }
+
+  // The objects most recently made by the block readers.
+  TSignal* currentSignal = nullptr;
+  TClock* currentClock = nullptr;
+  TBus* currentBus = nullptr;
+  TParmData* currentParmData = nullptr;
+  TParm* currentParm = nullptr;
+  TTimeMarker* currentMarker = nullptr;
+  // The fields of the current parameter text row (views into lineBuffer).
+  const char* textName = nullptr;
+  const char* textMin = nullptr;
+  const char* textMax = nullptr;
+  const char* textComment = nullptr;
+
+ private:
+  friend class TFileParse;
+
+  // One line into lineBuffer; false at the end of the input, after a read
+  // error and once the reading was stopped.
+  bool ReadRawLine();
+  void Split(bool keepEmpty);
+  void ReleaseStream();
+
+  bool parseNext();
+  // The read code after a block: reports and skips as the code asks; false
+  // when the reading ends.
+  bool AfterBlock();
+  void CallBlockReader(TBlockKind kind, TFileOptions options);
+  void SkipUnknownBlock();
+  void readProjVars();
+  void readStyle();
+  void readDiagramSettings();
+  void FinishUP();
+  void RunInputReader();
+  // Shows "Error in file ... at Line Number ..." with the text and stops the
+  // reading.
+  void StopReading(const TMyString& text);
+
+  TWordTable fWords;
+  TLibrary* fLibrary = nullptr;
+  bool fOwnsStream = false;
+  int fOpenMode = kOpenNew;
+  int fVersion = 0;
+  TFileType fFileType = kFileUnknown;
+  int fRowsRead = 0;
+  int fParmsRead = 0;
+  TReadCode fReadCode = kReadOk;
+  int fErrorLine = -1;
+  TMyString fReadMessage;
+  int fMergeBaseTimeUnit = 0;
+  int fMergeDisplayTimeUnit = 0;
+  bool fMergeBaseGiven = false;
+  bool fMergeDisplayGiven = false;
+  double fScroll[3] = {-1.0, -1.0, -1.0};
+  bool fBusesEvaluated = false;
+  bool fParmRepairShown = false;
+  bool fSignalRepairShown = false;
+  // Reading state beyond what the format describes.
+  bool fStopped = false;       // no further line is read
+  bool fIncomplete = false;    // the input was not read to its end
+  bool fFinished = false;      // the end of a native input was handled
+  bool fUnknownShown = false;  // an unknown block was reported in this read
+  int fSkipped = 0;
+};

@@ -1,0 +1,85 @@
+// Event lines of row records, per file version.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "reader/eventline.h"
+#include "reader/fileparseimp.h"
+
+namespace {
+
+struct EventCase {
+  const char* version;  // version text of the header
+  const char* line;
+  bool isEvent;
+  long long number;
+  char state;
+  double minTime, maxTime;
+  const char* label;
+  int driven;
+  double extra;
+  int rule;
+  bool locked;
+};
+
+TEST(IsLineEvent, TableOfVersionsAndForms) {
+  const EventCase cases[] = {
+      // Numbering: the number less one before version 69.
+      {"6.8", "E5\t1\t10\t20\tlab", true, 4, '1', 10, 20, "lab", 1, 0, 0, false},
+      {"6.9", "E5\t1\t10\t20\tlab", true, 5, '1', 10, 20, "lab", 1, 0, 0, false},
+      // States: H and L before version 30, I and T always.
+      {"2.9", "E1\tH\t0\t0", true, 0, '1', 0, 0, "", 1, 0, 0, false},
+      {"2.9", "E1\tL\t0\t0", true, 0, '0', 0, 0, "", 1, 0, 0, false},
+      {"3.0", "E1\tH\t0\t0", true, 0, 'H', 0, 0, "", 1, 0, 0, false},
+      {"7.0", "E1\tI\t0\t0", true, 1, 'X', 0, 0, "", 1, 0, 0, false},
+      {"7.0", "E1\tT\t0\t0", true, 1, 'Z', 0, 0, "", 1, 0, 0, false},
+      // Blank-separated files: 4 to 6 words.
+      {"2.0", "E1 1 5 6", true, 0, '1', 5, 6, "", 1, 0, 0, false},
+      {"2.0", "E1 1 5 6 LOCKED", true, 0, '1', 5, 6, "", 1, 0, 0, true},
+      {"2.0", "E1 1 5 6 3", true, 0, '1', 5, 6, "", 1, 0, 3, false},
+      {"2.0", "E1 1 5 6 2 LOCKED", true, 0, '1', 5, 6, "", 1, 0, 2, true},
+      {"2.0", "E1 1 5 6 2 LOCKED x", false, 0, 0, 0, 0, "", 0, 0, 0, false},
+      {"2.0", "E1 1 5 6 9", true, 0, '1', 5, 6, "", 1, 0, 0, false},  // no such rule
+      // Label from 2.1, flag and extra number from 3.1, then the options.
+      {"2.1", "E1\t1\t5\t6\tv\tLOCKED", true, 0, '1', 5, 6, "v", 1, 0, 0, true},
+      {"3.1", "E1\t1\t5\t6\tv\t0\t2.5\tDR\t4\tLOCKED", true, 0, '1', 5, 6, "v", 0, 2.5, 4, true},
+      {"7.0", "E7\t0\t1.5\t2.25\t\t1\t0\tDR\t0", true, 7, '0', 1.5, 2.25, "", 1, 0, 0, false},
+      {"7.0", "E7\t0\t1\t2\t\t1\t0.5\tDR\t1", true, 7, '0', 1, 2, "", 1, 0.5, 1, false},
+      // A rule digit outside 0..4 is no rule: the default one.
+      {"7.0", "E7\t0\t1\t2\t\t1\t0\tDR\tx", true, 7, '0', 1, 2, "", 1, 0, 0, false},
+      {"7.0", "E7\t0\t1\t2\t\t1\t0\tDR\t5", true, 7, '0', 1, 2, "", 1, 0, 0, false},
+      {"7.0", "E7\t0\t1\t2\t\t1\t0\tDR\t/\tLOCKED", true, 7, '0', 1, 2, "", 1, 0, 0, true},
+      {"7.0", "E7\t0\t1\t2\t\t1\t0\tDR", false, 0, 0, 0, 0, "", 0, 0, 0, false},
+      {"7.0", "E-2\t0\t1\t2", true, -2, '0', 1, 2, "", 1, 0, 0, false},
+      // Not event lines.
+      {"7.0", "E1\t1\t5", false, 0, 0, 0, 0, "", 0, 0, 0, false},
+      {"7.0", "X1\t1\t5\t6", false, 0, 0, 0, 0, "", 0, 0, 0, false},
+      {"7.0", "E1\t\t5\t6", false, 0, 0, 0, 0, "", 0, 0, 0, false},
+  };
+  for (const EventCase& c : cases) {
+    std::istringstream in(std::string("Veduvi Duvidid Evavov v") + c.version + " - Output File\n" +
+                          c.line + "\n");
+    TFileParseImp r;
+    ASSERT_TRUE(r.OpenFromStream(in));
+    ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
+    r.fieldSeparator = r.GetFileVersion() > 20 ? '\t' : ' ';
+    ASSERT_TRUE(r.GetLine());
+    TFileEventInfo info;
+    bool is = r.IsLineEvent(info);
+    EXPECT_EQ(is, c.isEvent) << c.version << " " << c.line;
+    r.CloseWithoutDeleting();
+    if (!is || !c.isEvent) continue;
+    EXPECT_EQ(info.EventNumber, c.number) << c.line;
+    EXPECT_EQ(info.State, c.state) << c.line;
+    EXPECT_EQ(info.MinTime, c.minTime) << c.line;
+    EXPECT_EQ(info.MaxTime, c.maxTime) << c.line;
+    EXPECT_STREQ(info.ExState, c.label) << c.line;
+    EXPECT_EQ(info.Driven, c.driven) << c.line;
+    EXPECT_EQ(info.MinUncertainty, c.extra) << c.line;
+    EXPECT_EQ(info.DelayRule, c.rule) << c.line;
+    EXPECT_EQ(info.Locked, c.locked) << c.line;
+  }
+}
+
+}  // namespace
