@@ -271,7 +271,7 @@ int add_preview() {
     return Fail("Can't run Ghostscript (" + st.gsname + ")" + (r.error.empty() ? "" : ": " + r.error) +
                 "; no preview added to " + st.psfile.name);
   if (r.timedOut)
-    return Fail("Ghostscript did not finish within " + std::to_string(st.gsTimeoutMs / 1000) +
+    return Fail("Ghostscript did not finish within " + kv::eps::FormatG(st.gsTimeoutMs / 1000.0) +
                 " s; no preview added to " + st.psfile.name);
   if (r.exitCode != 0) {
     std::string why = FirstLine(errName);

@@ -313,7 +313,17 @@ bool write_tiff(std::FILE* out, const unsigned char* image, std::size_t size, in
   entry(282, 5, 1, D + 8 * uh);
   entry(283, 5, 1, D + 8 * uh + 8);
   if (!shortForm) {
-    entry(305, 2, appLen, text);
+    // A text of up to four bytes stands in the entry itself.
+    if (appLen <= 4) {
+      tiff_word(305, out);
+      tiff_word(2, out);
+      tiff_long(appLen, out);
+      char inline_[4] = {0, 0, 0, 0};
+      std::memcpy(inline_, szAppName, appLen - 1);
+      std::fwrite(inline_, 1, 4, out);
+    } else {
+      entry(305, 2, appLen, text);
+    }
     entry(306, 2, dateLen, dateOffset);
   }
   tiff_long(0, out);
