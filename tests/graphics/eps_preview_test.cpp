@@ -190,6 +190,13 @@ TEST_F(Writers, TiffLayout) {
     EXPECT_EQ(r.bits, bits);
     // The 12 bits beyond the last pixel are white.
     EXPECT_EQ(static_cast<unsigned char>(t[data + 13]), 0xFF);
+    if (kvtest::HaveTool("tiffinfo")) {
+      const std::string tif = dir.File("form.tif"), log = dir.File("tiffinfo.log");
+      kvtest::WriteFile(tif, t);
+      auto res = kv::RunProcess({"tiffinfo", "-D", tif}, 30000, dir.File("tiffinfo.out"), log);
+      EXPECT_EQ(res.exitCode, 0);
+      EXPECT_EQ(kvtest::ReadFile(log), "");
+    }
     if (!shortForm) {
       std::string date = t.substr(r.tags[306].second, 20);
       EXPECT_EQ(r.tags[306].first, 20u);
