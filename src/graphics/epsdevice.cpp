@@ -133,9 +133,10 @@ void TEPSGD::WriteBodyHeader() {
     if (static_cast<unsigned char>(c) < 32) c = '?';
   Out("%%Title: " + title);
   std::time_t now = std::time(nullptr);
+  // The C library's date text, whose names do not follow the locale.
   char date[64] = "";
   std::tm tm;
-  if (localtime_r(&now, &tm)) std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y", &tm);
+  if (localtime_r(&now, &tm) && asctime_r(&tm, date)) date[std::strcspn(date, "\n")] = 0;
   Out(std::string("%%CreationDate: ") + date);
   Out("%%Orientation: Portrait");
   Out("%%PageOrder: Ascend");
