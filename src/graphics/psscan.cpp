@@ -474,8 +474,9 @@ document* psscan(std::FILE* f, std::string* error) {
     double w, h;
     const char* p = stop;
     if (!ReadReal(p, w) || !ReadReal(p, h)) return;
+    if (std::fabs(w) > 1e9 || std::fabs(h) > 1e9) return;
     int wi = static_cast<int>(w + 0.5), hi = static_cast<int>(h + 0.5);
-    if (std::fabs(w) > 1e9 || std::fabs(h) > 1e9 || wi == 0 || hi == 0) return;
+    if (wi == 0 || hi == 0) return;
     doc->media_list.push_back({*name, wi, hi});
   };
   auto addPapers = [&](const char* text, bool tableSpelling) {

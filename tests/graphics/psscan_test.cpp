@@ -215,6 +215,12 @@ TEST(PsScan, Table) {
       {"negative and huge counts",
        "%!PS-Adobe-3.0\n%%Pages: 2000000000\n%%EndComments\n%%BeginData: -5 Hex Bytes\n%%EndData\n%%Page: 1 1\n",
        [](const document& d, const std::string&) { EXPECT_EQ(d.page_count, 1u); }},
+      {"absurd medium sizes",
+       "%!PS-Adobe-3.0\n%%DocumentMedia: Huge 6.8e13 1e400 0 () ()\n%%+ Tiny 0.2 5 0 () ()\n%%+ Ok 10 20\n%%EndComments\n",
+       [](const document& d, const std::string&) {
+         ASSERT_EQ(d.media_count, 1);
+         EXPECT_EQ(d.media_list[0].name, "Ok");
+       }},
       {"truncated in a page", "%!PS-Adobe-3.0\n%%EndComments\n%%Page: 1 1\n/a 1 d",
        [](const document& d, const std::string& in) {
          ASSERT_EQ(d.page_count, 1u);
