@@ -2,13 +2,20 @@
 #   make run [FILE=diagram.tim]   build (release) and start kelvane
 #   make test                     build (debug, sanitizers) and run every test
 #   make bench                    build (release) and run the benchmarks
-#   make fuzz [FUZZ_TIME=300]     build the libFuzzer targets (clang) and fuzz the
-#                                 native reader for FUZZ_TIME seconds; not part of CI
+#   make fuzz [FUZZ_TIME=300] [FUZZ_TARGET=native_reader_fuzz]
+#                                 build the libFuzzer targets (clang) and fuzz one
+#                                 (the native reader unless FUZZ_TARGET names another,
+#                                 e.g. psscan_fuzz) for FUZZ_TIME seconds; not part of CI
 JOBS ?= $(shell nproc)
 FILE ?= $(firstword $(wildcard data/examples/*.tim))
 FUZZ_TIME ?= 300
 FUZZ_MAX_LEN ?= 65536
 FUZZ_DIR := build/fuzz
+FUZZ_TARGET ?= native_reader_fuzz
+# Seeds and working corpus: fuzz/corpus for the native reader, else
+# fuzz/corpus_<name> (the target's name less "_fuzz").
+FUZZ_SEEDS := $(if $(filter native_reader_fuzz,$(FUZZ_TARGET)),fuzz/corpus,fuzz/corpus_$(FUZZ_TARGET:_fuzz=))
+FUZZ_CORPUS := $(if $(filter native_reader_fuzz,$(FUZZ_TARGET)),$(FUZZ_DIR)/corpus,$(FUZZ_DIR)/corpus_$(FUZZ_TARGET:_fuzz=))
 
 .PHONY: deps run build-release build-dev test bench fuzz clean
 
@@ -40,15 +47,15 @@ bench: build-release
 fuzz:
 	@bash scripts/deps.sh fuzz
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target native_reader_fuzz
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/home
-	cp fuzz/corpus/* $(FUZZ_DIR)/corpus/
+	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGET)
+	mkdir -p $(FUZZ_CORPUS) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/home
+	cp $(FUZZ_SEEDS)/* $(FUZZ_CORPUS)/
 	KELVANE_HOME=$(CURDIR)/$(FUZZ_DIR)/home \
 	ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  $(FUZZ_DIR)/bin/native_reader_fuzz -max_total_time=$(FUZZ_TIME) -max_len=$(FUZZ_MAX_LEN) \
-	    -timeout=10 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_DIR)/corpus
+	  $(FUZZ_DIR)/bin/$(FUZZ_TARGET) -max_total_time=$(FUZZ_TIME) -max_len=$(FUZZ_MAX_LEN) \
+	    -timeout=10 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ $(FUZZ_CORPUS)
 
 clean:
 	rm -rf build
