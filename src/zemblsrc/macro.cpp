@@ -221,7 +221,14 @@ int do_uselib() {
     line += char(c);
     c = getch();
   }
-  if (c == '\n') ++gLineNo;
+  // The line end is counted once the line's words are taken, so that their
+  // messages name the directive's line.
+  struct CountLine {
+    bool lf;
+    ~CountLine() {
+      if (lf) ++gLineNo;
+    }
+  } count{c == '\n'};
   if (line.size() >= 1024 && c != '\n' && c != '\r' && c != -1) shell_ungetc(c, gFin.fStream);
   std::vector<std::string> words;
   std::string w;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,7 @@ class EngineTest : public ::testing::Test {
   void Source(const std::string& text, const char* name = "t.v") {
     fText.push_back(text);
     zembl::init_lex();
+    zembl::stream_close(zembl::gFin.fStream);
     zembl::gFin.fStream = zembl::fopenbuf(fText.back().c_str(), long(fText.back().size()));
     client.SetInputFileName(name);
   }
@@ -102,7 +104,7 @@ class EngineTest : public ::testing::Test {
   }
 
   TTestClient client;
-  std::vector<std::string> fText;
+  std::deque<std::string> fText;
 };
 
 // "b..." of a constant's value, most significant bit first, in 0 1 x z.
