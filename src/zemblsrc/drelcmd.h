@@ -1,0 +1,26 @@
+#pragma once
+// The command-line simulator: its options and one compile, callable in
+// process so that tests drive it like the program does.
+#include <string>
+#include <vector>
+
+namespace zembl {
+
+struct TDrelOptions {
+  std::vector<std::string> files;      // plain words: source files
+  std::vector<std::string> libFiles;   // -v
+  std::string logFile = "verilog.log"; // -l; empty: no log
+  bool help = false;
+  bool badOption = false;
+};
+
+// Reads the words of a command line (argv[1..]); -f files are read in place.
+// Messages about malformed options go to standard error.
+TDrelOptions drel_parse_options(const std::vector<std::string>& words);
+
+// One compile of the given options; returns the process exit status: the
+// engine's exit code when it ended the compile, 1 when errors were reported,
+// otherwise 0.
+int drel_run(const TDrelOptions& options);
+
+}  // namespace zembl

@@ -1,0 +1,31 @@
+// drelcmd: the command-line simulator.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zemblsrc/drelcmd.h"
+#include "zemblsrc/macro.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/tree.h"
+#include "zemblsrc/verilog.h"
+
+int main(int argc, char** argv) {
+  using namespace zembl;
+  gAppName = "drelcmd";
+  int status = 0;
+  try {
+    InitVerilog();
+    init_tree();
+    init_macro();
+    const TDrelOptions o = drel_parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (o.help) {
+      CmdlineHelp();
+      return o.badOption ? 1 : 0;
+    }
+    status = drel_run(o);
+  } catch (int code) {
+    status = code;
+  }
+  std::fflush(stdout);
+  return status;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Values: 4-state bits packed 32 to a group, one bit's logic value, reals in
+// one group, and 64-bit simulation time.
+#include <cstdint>
+
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+struct group {
+  uint32_t aval;  // value bits
+  uint32_t bval;  // x/z marker bits: (0,0)=0 (1,0)=1 (0,1)=z (1,1)=x
+};
+
+enum logical_value : uint8_t { ZERO = 0, ONE = 1, Z = 2, X = 3 };
+
+inline logical_value group_bit(const group& g, int p) {
+  return logical_value(((g.aval >> p) & 1u) | (((g.bval >> p) & 1u) << 1));
+}
+inline group logical_to_group(int v) { return group{uint32_t(v & 1), uint32_t((v >> 1) & 1)}; }
+
+// Top group index of an n-bit value.
+inline int top_group(uint32_t nbits) { return int((nbits - 1) >> 5); }
+inline uint32_t top_mask(uint32_t nbits) { return gMaskRight1[nbits & 31]; }
+// Groups needed for a number of bits.
+inline long bits_to_groups(long nbits) { return (nbits + 31) / 32; }
+
+struct Time64 {
+  uint32_t high;
+  uint32_t low;
+  operator double() const { return double(high) * 4294967296.0 + double(low); }
+};
+constexpr Time64 TIME64_ZERO{0, 0};
+
+int time64_compare(const Time64& a, const Time64& b);
+Time64 time64_add(const Time64& a, const Time64& b);
+inline bool operator==(const Time64& a, const Time64& b) { return a.high == b.high && a.low == b.low; }
+
+// The evaluator's width state that reg_to_time64 reads; the evaluator keeps
+// it up to date (one group, full mask until then).
+extern int gRNumGroups;  // top group index of the value evaluated last
+extern uint32_t gRMask;  // its top-group mask
+
+Time64 reg_to_time64(const group* g);
+double reg_to_real(const group* g, uint32_t nbits);
+void real_to_reg(double d, group* g, int top);
+
+// The two mask tables are filled by the driver's init(); this fills them
+// for users of the values that run without it (tests, tools).
+void fill_mask_tables();
+
+}  // namespace zembl

@@ -1,0 +1,275 @@
+#include "zemblsrc/io.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "zemblsrc/client.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+TFileWrapper gFin;
+
+int gDisableOstrivanOutput;
+int gGlobalPrintOverride;
+char* gGlobalPrintBuffer;
+char* gGlobalPrintP;
+FILE* gLogFile;
+int gLogEnable = 1;
+int gLogAvailable;
+const char* gLogFileName;
+FILE* gKeyFile;
+int gKeyEnable;
+int gKeyAvailable;
+const char* gKeyFileName;
+FILE* gDumpFile;
+
+namespace {
+
+struct Slot {
+  FILE* f = nullptr;
+  bool open = false;
+};
+Slot gSlots[31];
+
+// The formatted text of one call; it grows for long texts instead of
+// cutting them off.
+std::string gPrintBuffer;
+
+const char* format(const char* fmt, va_list ap) {
+  va_list ap2;
+  va_copy(ap2, ap);
+  char small[2000];
+  const int n = std::vsnprintf(small, sizeof small, fmt, ap2);
+  va_end(ap2);
+  if (n < 0) {
+    gPrintBuffer.clear();
+  } else if (size_t(n) < sizeof small) {
+    gPrintBuffer.assign(small, size_t(n));
+  } else {
+    gPrintBuffer.resize(size_t(n) + 1);
+    std::vsnprintf(gPrintBuffer.data(), gPrintBuffer.size(), fmt, ap);
+    gPrintBuffer.resize(size_t(n));
+  }
+  return gPrintBuffer.c_str();
+}
+
+int capture(const char* fmt, va_list ap) {
+  const char* text = format(fmt, ap);
+  const size_t n = gPrintBuffer.size();
+  std::memcpy(gGlobalPrintP, text, n + 1);
+  gGlobalPrintP += n;
+  return int(n);
+}
+
+void to_log(const char* text, bool flush) {
+  if (gLogEnable && gLogFile) {
+    std::fputs(text, gLogFile);
+    if (flush) std::fflush(gLogFile);
+  }
+}
+
+}  // namespace
+
+kv_stream* fopenbuf(const char* text, long length) {
+  auto* s = static_cast<kv_stream*>(xmalloc(sizeof(kv_stream)));
+  std::memset(static_cast<void*>(s), 0, sizeof *s);
+  s->cnt = int32_t(length);
+  s->ptr = s->base = reinterpret_cast<unsigned char*>(const_cast<char*>(text));
+  s->flag = 0;
+  s->desc = 255;
+  return s;
+}
+
+kv_stream* stream_open_file(const char* path) {
+  if (!path || !*path) return nullptr;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return nullptr;
+  std::vector<unsigned char> data;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+  const bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad || data.size() > size_t(INT32_MAX)) return nullptr;
+  auto* s = static_cast<kv_stream*>(xmalloc(sizeof(kv_stream)));
+  std::memset(static_cast<void*>(s), 0, sizeof *s);
+  s->owned = static_cast<unsigned char*>(xmalloc(data.size() + 1));
+  if (!data.empty()) std::memcpy(s->owned, data.data(), data.size());
+  s->owned[data.size()] = 0;
+  s->cnt = int32_t(data.size());
+  s->ptr = s->base = s->owned;
+  s->desc = 3;
+  return s;
+}
+
+kv_stream* stream_console() {
+  auto* s = static_cast<kv_stream*>(xmalloc(sizeof(kv_stream)));
+  std::memset(static_cast<void*>(s), 0, sizeof *s);
+  s->console = stdin;
+  s->desc = 0;
+  return s;
+}
+
+void stream_close(kv_stream* s) {
+  if (!s) return;
+  if (s->owned) shell_free(s->owned);
+  shell_free(s);
+}
+
+void shell_ungetc(int c, kv_stream* s) {
+  if (!s || c == -1) return;
+  if (s->console) {
+    std::ungetc(c, s->console);
+    return;
+  }
+  if (s->ptr <= s->base) return;
+  --s->ptr;
+  ++s->cnt;
+  // The byte there is the one just read; a memory stream's text stays untouched.
+  if (*s->ptr != static_cast<unsigned char>(c)) *s->ptr = static_cast<unsigned char>(c);
+}
+
+void eat_cr_in_stream(kv_stream* s) {
+  while (s && s->cnt > 0 && *s->ptr == '\n') {
+    --s->cnt;
+    ++s->ptr;
+  }
+}
+
+int vprintf_V(const char* fmt, va_list ap) {
+  if (gGlobalPrintOverride) return capture(fmt, ap);
+  const char* text = format(fmt, ap);
+  GetZemblClient()->ReportWriteLine(text);
+  to_log(text, true);
+  return int(gPrintBuffer.size());
+}
+
+int printf_V(const char* fmt, ...) {
+  if (gDisableOstrivanOutput > 0) return 0;
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = vprintf_V(fmt, ap);
+  va_end(ap);
+  if (gLogEnable && gLogFile) std::fflush(gLogFile);
+  return n;
+}
+
+int printf_error_V(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = vprintf_V(fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+int vfprintf_V(uint32_t mcd, const char* fmt, va_list ap) {
+  if (gGlobalPrintOverride) return capture(fmt, ap);
+  const std::string text = format(fmt, ap);
+  if (mcd & 1) {
+    to_log(text.c_str(), false);
+    GetZemblClient()->ReportWriteLine(text.c_str());
+  }
+  if (mcd == 1) return int(text.size());
+  for (int n = 1; n < 32; ++n) {
+    if (!(mcd & (1u << n))) continue;
+    Slot& s = gSlots[n - 1];
+    if (s.open) std::fputs(text.c_str(), s.f);
+    else warning("File not open");
+  }
+  return int(text.size());
+}
+
+int fprintf_V(uint32_t mcd, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = vfprintf_V(mcd, fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+uint32_t fopen_V(const char* name) {
+  for (int i = 0; i < 31; ++i) {
+    if (gSlots[i].open) continue;
+    FILE* f = std::fopen(name, "w+");
+    if (!f) {
+      warning("Cannot open file '%s'", name);
+      return 0;
+    }
+    gSlots[i].f = f;
+    gSlots[i].open = true;
+    return 1u << (i + 1);
+  }
+  warning("Exeeded limit on number of open files");
+  return 0;
+}
+
+void fclose_V(uint32_t mcd) {
+  if (mcd & 1) warning("Cannot close standard output");
+  if (mcd == 1) return;
+  for (int n = 1; n < 32; ++n) {
+    if (!(mcd & (1u << n))) continue;
+    Slot& s = gSlots[n - 1];
+    if (!s.open) continue;
+    std::fclose(s.f);
+    s.f = nullptr;
+    s.open = false;
+  }
+}
+
+void fflush_V(uint32_t mcd) {
+  if (mcd & 1) {
+    std::fflush(stdout);
+    if (gLogEnable && gLogFile) std::fflush(gLogFile);
+  }
+  if (mcd == 1) return;
+  for (int n = 1; n < 32; ++n) {
+    if (!(mcd & (1u << n))) continue;
+    Slot& s = gSlots[n - 1];
+    if (s.open) std::fflush(s.f);
+    else warning("File not open");
+  }
+}
+
+uint32_t check_handle(uint32_t mcd) {
+  if (mcd == 1) return mcd;
+  uint32_t r = mcd & 1;
+  for (int n = 1; n < 32; ++n) {
+    if (!(mcd & (1u << n))) continue;
+    if (gSlots[n - 1].open) r |= 1u << n;
+    else warning("File not open");
+  }
+  return r;
+}
+
+void DisableOstrivanOutput() { ++gDisableOstrivanOutput; }
+void EnableOstrivanOutput() {
+  if (gDisableOstrivanOutput > 0) --gDisableOstrivanOutput;
+}
+
+int printf_V_key(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const std::string text = format(fmt, ap);
+  va_end(ap);
+  if (!gFin.fStream || !gFin.fStream->console) std::fputs(text.c_str(), stdout);
+  to_log(text.c_str(), false);
+  if (gKeyEnable && gKeyFile) std::fputs(text.c_str(), gKeyFile);
+  return int(text.size());
+}
+
+void init_io() {
+  gGlobalPrintOverride = 0;
+  gGlobalPrintBuffer = gGlobalPrintP = nullptr;
+  // Files a design left open in the previous run are closed, not leaked.
+  for (Slot& s : gSlots) {
+    if (s.open && s.f) std::fclose(s.f);
+    s = Slot{};
+  }
+  gDisableOstrivanOutput = 0;
+}
+
+}  // namespace zembl

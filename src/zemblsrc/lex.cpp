@@ -1,0 +1,841 @@
+#include "zemblsrc/lex.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "zemblsrc/client.h"
+#include "zemblsrc/eval.h"
+#include "zemblsrc/io.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/macro.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+int gLineNo;
+int gStmtLineNo;
+int gSecondEof;
+uint8_t gSyntaxColoring;
+int gIsInteractive;
+int lastchar = -1;
+char* gTokenBuffer;
+unsigned gMaxToken;
+char* gTokenPtr;
+uint8_t gAfterHash;
+int gEnableEdgeDigit;
+int gEnableUdpParse;
+
+IHighlighter::~IHighlighter() = default;
+
+namespace {
+
+class TNoHighlighter : public IHighlighter {
+ public:
+  int GetHighlightStart() override { return fStart; }
+  void SetHighlightStart(int offset) override { fStart = offset; }
+  void HighlightComment(int end) override { fStart = end; }
+  void HighlightCompilerDirective(int end) override { fStart = end + 1; }
+  int fStart = 0;
+};
+TNoHighlighter gNoHighlighter;
+IHighlighter* gHighlighter = &gNoHighlighter;
+
+inline int getch() { return stream_getc(gFin.fStream); }
+inline void ungetch(int c) { shell_ungetc(c, gFin.fStream); }
+
+// Messages of the lexer are given only outside a colouring pass.
+#define LEX_ERROR(...) \
+  do {                 \
+    if (!gSyntaxColoring) error(__VA_ARGS__); \
+  } while (0)
+#define LEX_WARNING(...) \
+  do {                   \
+    if (!gSyntaxColoring) warning(__VA_ARGS__); \
+  } while (0)
+
+inline bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_word_char(int c) { return is_letter(c) || is_digit(c) || c == '_' || c == '$'; }
+inline bool is_blank(int c) { return c == 8 || c == 9 || c == 11 || c == 12 || c == 13 || c == ' '; }
+
+// Appends one character to the token, growing the buffer first when the
+// write position has reached its end (reserve: room the caller keeps free).
+inline void store(char*& p, int c, unsigned reserve = 1) {
+  if (p >= gTokenBuffer + gMaxToken - reserve) p = grow_token_buffer(p);
+  *p++ = char(c);
+}
+
+const signed short kLetterWeight[128] = {
+    // 0..35: '$' is 36
+    268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268,
+    268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268,
+    268, 268, 268, 268, 14,  268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268,
+    67,  58,  268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268,
+    268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268,
+    268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 268, 6,
+    268, 19,  47,  91,  4,   1,   35,  71,  30,  2,   5,   22,  36,  49,  1,   2,
+    73,  268, 1,   10,  13,  19,  16,  2,   4,   19,  1,   268, 268, 268, 268, 268};
+
+inline int kw_weight(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u < 128 ? kLetterWeight[u] : 268;
+}
+
+struct KeywordSeed {
+  const char* text;
+  int16_t token;
+  int16_t value;
+};
+const KeywordSeed kKeywords[] = {
+    {"if", IF, 0}, {"else", ELSE, 0}, {"specparam", SPECPARAM, 0}, {"$setup", SETUP, 0},
+    {"$hold", HOLD, 0}, {"$period", PERIOD, 0}, {"$width", WIDTH, 0}, {"$skew", SKEW, 0},
+    {"$recovery", RECOVERY, 0}, {"$setuphold", SETUPHOLD, 0}, {"$nochange", NOCHANGE, 0},
+    {"module", MODULE, 0}, {"macromodule", MACROMODULE, 0}, {"endmodule", ENDMODULE, 0},
+    {"specify", SPECIFY, 0}, {"endspecify", ENDSPECIFY, 0}, {"primitive", PRIMITIVE, 0},
+    {"endprimitive", ENDPRIMITIVE, 0}, {"table", TABLE, 0}, {"endtable", ENDTABLE, 0},
+    {"output_symbol", OUTPUT_SYMBOL, 0}, {"level_symbol", LEVEL_SYMBOL, 0}, {"edge_symbol", EDGE_SYMBOL, 0},
+    {"task", TASK, 0}, {"endtask", ENDTASK, 0}, {"function", FUNCTION, 0}, {"endfunction", ENDFUNCTION, 0},
+    {"parameter", PARAMETER, 0}, {"input", INPUT, 0}, {"output", OUTPUT, 0}, {"inout", INOUT, 0},
+    {"scalared", SCALARED, 0}, {"vectored", VECTORED, 0}, {"reg", REG, 0}, {"time", TIME, 0},
+    {"integer", INTEGER, 0}, {"real", REAL, 0}, {"event", EVENT, 0}, {"assign", ASSIGN, 0},
+    {"defparam", DEFPARAM, 0}, {"initial", INITIAL, 0}, {"always", ALWAYS, 0}, {"case", CASE, 0},
+    {"casez", CASEZ, 0}, {"casex", CASEX, 0}, {"endcase", ENDCASE, 0}, {"forever", FOREVER, 0},
+    {"repeat", REPEAT, 0}, {"while", WHILE, 0}, {"for", FOR, 0}, {"wait", WAIT, 0},
+    {"disable", DISABLE, 0}, {"deassign", DEASSIGN, 0}, {"force", FORCE, 0}, {"release", RELEASE, 0},
+    {"default", DEFAULT, 0}, {"begin", BEGIN, 0}, {"end", END, 0}, {"fork", FORK, 0}, {"join", JOIN, 0},
+    {"posedge", POSEDGE, 0}, {"negedge", NEGEDGE, 0}, {"or", OR, 0}, {"small", SMALL, 0},
+    {"medium", MEDIUM, 0}, {"edge", EDGE, 0},
+    {"tri", NETTYPE, 9}, {"wire", NETTYPE, 10}, {"trior", NETTYPE, 11}, {"wor", NETTYPE, 12},
+    {"triand", NETTYPE, 13}, {"wand", NETTYPE, 14}, {"tri0", NETTYPE, 16}, {"tri1", NETTYPE, 17},
+    {"trireg", TRIREG, 15}, {"supply0", SUPPLY0, 18}, {"supply1", SUPPLY1, 19},
+    {"and", LOGIC, 21}, {"nand", LOGIC, 22}, {"nor", LOGIC, 24}, {"xor", LOGIC, 25}, {"xnor", LOGIC, 26},
+    {"buf", BUFFER, 27}, {"not", BUFFER, 28},
+    {"bufif0", BUFIF, 29}, {"bufif1", BUFIF, 30}, {"notif0", BUFIF, 31}, {"notif1", BUFIF, 32},
+    {"nmos", BUFIF, 33}, {"pmos", BUFIF, 34}, {"rnmos", BUFIF, 35}, {"rpmos", BUFIF, 36},
+    {"cmos", CMOS, 37}, {"rcmos", CMOS, 38}, {"pullup", PULL, 39}, {"pulldown", PULL, 40},
+    {"tran", TRAN, 41}, {"rtran", TRAN, 42},
+    {"tranif0", BUFIF, 43}, {"tranif1", BUFIF, 44}, {"rtranif0", BUFIF, 45}, {"rtranif1", BUFIF, 46},
+    {"strong0", STRENGTH0, 50}, {"pull0", STRENGTH0, 52}, {"highz0", STRENGTH0, 54}, {"weak0", STRENGTH0, 56},
+    {"strong1", STRENGTH1, 51}, {"pull1", STRENGTH1, 53}, {"highz1", STRENGTH1, 55}, {"weak1", STRENGTH1, 57},
+};
+static_assert(sizeof kKeywords / sizeof kKeywords[0] == 110, "110 reserved words");
+
+struct KeywordTable {
+  keyword_entry slots[268];
+  KeywordTable() {
+    for (auto& s : slots) s = {"", 0, 0};
+    for (const auto& k : kKeywords) {
+      const int h = keyword_hash(k.text, int(std::strlen(k.text)));
+      if (h < 0 || h >= 268 || slots[h].text[0]) std::abort();  // the table is fixed: a clash is a build fault
+      slots[h] = {k.text, k.token, k.value};
+    }
+  }
+};
+const KeywordTable& keywords() {
+  static const KeywordTable t;
+  return t;
+}
+
+inline int offset_now() { return gFin.fStream ? int(gFin.GetPtr() - gFin.GetBase()) : 0; }
+
+}  // namespace
+
+IHighlighter* GetHighlighter() { return gHighlighter; }
+void SetHighlighter(IHighlighter* h) { gHighlighter = h ? h : &gNoHighlighter; }
+int current_offset() { return offset_now(); }
+
+int lex_getc() { return getch(); }
+void lex_ungetc(int c) { ungetch(c); }
+
+// 17.110: white space, comments and the end of nested inputs.
+int skip_white_space(int c) {
+  for (;;) {
+    switch (c) {
+      case 8: case 9: case 11: case 12: case 13: case ' ':
+        c = getch();
+        break;
+      case '\n':
+        ++gLineNo;
+        if (gIsInteractive) shell_printf("> ");
+        c = getch();
+        break;
+      case '/': {
+        c = getch();
+        if (c == '/') {
+          gHighlighter->SetHighlightStart(offset_now() - 2);
+          do c = getch();
+          while (c != '\n' && c != -1);
+          gHighlighter->HighlightComment(offset_now());
+        } else if (c == '*') {
+          gHighlighter->SetHighlightStart(offset_now() - 2);
+          int prev = 0;
+          for (;;) {
+            c = getch();
+            if (c == -1) {
+              LEX_ERROR("unterminated comment block");
+              return -1;
+            }
+            if (c == '\n') {
+              ++gLineNo;
+              if (gIsInteractive) shell_printf("> ");
+            } else if (c == '*') {
+              if (prev == '/') LEX_ERROR("/* found in comment");
+              int d = getch();
+              while (d == '*') d = getch();
+              if (d == '/') break;
+              if (d == -1) {
+                LEX_ERROR("unterminated comment block");
+                return -1;
+              }
+              if (d == '\n') {
+                ++gLineNo;
+                if (gIsInteractive) shell_printf("> ");
+              }
+              prev = d;
+              continue;
+            }
+            prev = c;
+          }
+          c = getch();
+          gHighlighter->HighlightComment(offset_now() - 1);
+        } else {
+          ungetch(c);
+          return '/';
+        }
+        break;
+      }
+      case -1:
+        if (!GetZemblClient()->PopInputFile()) return -1;
+        c = getch();
+        break;
+      default:
+        return c;
+    }
+  }
+}
+
+void init_lex_1() {
+  lastchar = -1;
+  gIsInteractive = 0;
+  gSecondEof = 0;
+  gIfdefDepth = 0;
+  gIfdefSkip = 0;
+  gLineNo = 0;
+  gStmtLineNo = 0;
+  gAfterHash = 0;
+}
+
+namespace {
+void alloc_token_buffer() {
+  if (!gTokenBuffer) {
+    if (gMaxToken == 0) gMaxToken = 40;
+    gTokenBuffer = static_cast<char*>(std::malloc(gMaxToken + 2));
+    if (!gTokenBuffer) shell_exit(1);
+    gTokenPtr = gTokenBuffer;
+  }
+}
+}  // namespace
+
+void init_lex() {
+  gSecondEof = 0;
+  gLineNo = 1;
+  lastchar = -1;
+  alloc_token_buffer();
+  gEnableEdgeDigit = 0;
+  gEnableUdpParse = 0;
+  gSyntaxColoring = 0;
+}
+
+void reinit_lex() {
+  gSecondEof = 0;
+  gLineNo = 1;
+  lastchar = -1;
+  alloc_token_buffer();
+  gSyntaxColoring = 0;
+}
+
+void fix_lastchar() {
+  if (lastchar != -1) ungetch(lastchar);
+  lastchar = -1;
+}
+
+char* grow_token_buffer(char* p) {
+  const long off = p - gTokenBuffer;
+  const unsigned cap = gMaxToken * 2 + 10;
+  char* nb = static_cast<char*>(std::realloc(gTokenBuffer, cap + 2));
+  if (!nb) shell_exit(1);
+  gTokenBuffer = nb;
+  gMaxToken = cap;
+  return nb + off;
+}
+
+int read_escape(int c) {
+  if (c != '\\') return c;
+  c = getch();
+  switch (c) {
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return c;
+  }
+}
+
+void eatnum() {
+  int c;
+  do c = getch();
+  while (is_letter(c) || is_digit(c));
+  ungetch(c);
+}
+
+void yyerror(const char* msg) {
+  if (!gSyntaxColoring) error("%s", msg);
+}
+
+int keyword_hash(const char* text, int length) {
+  int h = length + kw_weight(text[0]) + kw_weight(text[length - 1]);
+  if (length >= 2) h += kw_weight(text[1]);
+  if (length >= 3) h += kw_weight(text[2]);
+  if (length >= 5) h += kw_weight(text[4]);
+  return h;
+}
+
+const keyword_entry* is_reserved_word(const char* text, int length) {
+  if (length < 2 || length > 13) return nullptr;
+  const int h = keyword_hash(text, length);
+  if (h < 0 || h >= 268) return nullptr;
+  const keyword_entry& e = keywords().slots[h];
+  if (e.text[0] == text[0] && std::strncmp(e.text + 1, text + 1, size_t(length - 1)) == 0 &&
+      e.text[length] == 0)
+    return &e;
+  return nullptr;
+}
+
+int IsReservedWord(const char* text, int length) {
+  if (length > 31) return 0;
+  return is_reserved_word(text, length) ? 1 : 0;
+}
+
+int convert_edge_digit(int c) {
+  switch (c) {
+    case '0': return 0;
+    case '1': return 1;
+    case 'x': case 'X': return 3;
+    default: return -1;
+  }
+}
+
+long chars_to_groups(long nchars) { return (nchars + 3) / 4; }
+
+int read_num_token(char* p) {
+  int n = 0;
+  int c = skip_white_space(getch());
+  for (;;) {
+    if (c == '_') {
+      c = getch();
+      continue;
+    }
+    if (!(is_letter(c) || is_digit(c) || c == '?')) break;
+    store(p, c, 3);
+    ++n;
+    c = getch();
+  }
+  *p = 0;
+  gTokenPtr = p;
+  ungetch(c);
+  lastchar = -1;
+  return n;
+}
+
+void parse_base_const1g(int radix, const char* last, long size, int ndigits, group* g) {
+  if (size <= 0) return;
+  if (radix == DEC) {
+    if (gSyntaxColoring) return;
+    const char* first = last - ndigits + 1;
+    for (const char* q = first; q <= last; ++q)
+      if (!is_digit(*q)) {
+        LEX_ERROR("Illegal digit(s) in decimal number");
+        return;
+      }
+    if (size > 64 || ndigits > 20) {
+      LEX_ERROR("Cannot handle decimal numbers greater than 64 bits");
+      g[0].aval = g[0].bval = 0;
+      return;
+    }
+    // Exact modulo 2^64, so that the value is exact modulo 2^size.
+    uint64_t v = 0;
+    for (const char* q = first; q <= last; ++q) v = v * 10 + uint64_t(*q - '0');
+    if (size < 64) v &= (uint64_t(1) << size) - 1;
+    g[0].aval = uint32_t(v);
+    g[0].bval = 0;
+    if (size > 32) {
+      g[1].aval = uint32_t(v >> 32);
+      g[1].bval = 0;
+    }
+    return;
+  }
+  const int bpd = radix == BIN ? 1 : radix == OCT ? 3 : 4;
+  if (long(ndigits - 1) * bpd >= size && ndigits > 0) {
+    LEX_WARNING("%s", radix == BIN   ? "Extra digits in binary number"
+                      : radix == OCT ? "Extra digits in octal number"
+                                     : "Extra digits in hexidecimal number");
+  }
+  const long ngroups = bits_to_groups(size);
+  long pos = 0;
+  int fill = 0;  // 0, 1 = x, 2 = z
+  const char* q = last;
+  for (int i = 0; i < ndigits && pos < size; ++i, --q) {
+    const int c = *q;
+    uint32_t a, b;
+    if (c == 'x' || c == 'X') {
+      a = b = 0xf;
+      fill = 1;
+    } else if (c == 'z' || c == 'Z' || c == '?') {
+      a = 0;
+      b = 0xf;
+      fill = 2;
+    } else {
+      int v = -1;
+      if (is_digit(c)) v = c - '0';
+      else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+      if (v < 0 || v >= (1 << bpd)) {
+        if (radix == BIN) LEX_ERROR("Illegal digit in binary number");
+        else if (radix == OCT) LEX_ERROR("Illegal digit in octal number: '%c'", c);
+        else LEX_ERROR("Illegal digit in hexidecimal number");
+        return;
+      }
+      a = uint32_t(v);
+      b = 0;
+      fill = 0;
+    }
+    for (int k = 0; k < bpd && pos < size; ++k, ++pos) {
+      const uint32_t bit = 1u << (pos & 31);
+      if ((a >> k) & 1) g[pos >> 5].aval |= bit;
+      if ((b >> k) & 1) g[pos >> 5].bval |= bit;
+    }
+  }
+  if (fill && ndigits > 0) {
+    for (; pos < size; ++pos) {
+      const uint32_t bit = 1u << (pos & 31);
+      if (fill == 1) g[pos >> 5].aval |= bit;
+      g[pos >> 5].bval |= bit;
+    }
+  }
+  // Bits above the size stay 0 in both words.
+  if (size & 31) {
+    const uint32_t m = (1u << (size & 31)) - 1;
+    g[ngroups - 1].aval &= m;
+    g[ngroups - 1].bval &= m;
+  }
+}
+
+void parse_base_const1(int radix, const char* last, long size, int ndigits, tree_node* node) {
+  parse_base_const1g(radix, last, size, ndigits, BIT_CST_GROUP(node));
+}
+
+tree_node* read_based_number(long size) {
+  char* p = gTokenPtr;
+  const int c = getch();
+  int radix;
+  switch (c) {
+    case 'b': case 'B': radix = BIN; break;
+    case 'o': case 'O': radix = OCT; break;
+    case 'd': case 'D': radix = DEC; break;
+    case 'h': case 'H': radix = HEX; break;
+    default:
+      LEX_ERROR("Illegal radix %c", c);
+      radix = HEX;
+      break;
+  }
+  if (c != -1) store(p, c, 3);
+  if (gSyntaxColoring) {
+    *p = 0;
+    gTokenPtr = p;
+    return nullptr;
+  }
+  char* digits = p;
+  const int n = read_num_token(p);
+  tree_node* t = build_bit_cst(size, radix);
+  if (n > 0) parse_base_const1(radix, digits + n - 1, size, n, t);
+  return t;
+}
+
+namespace {
+
+int read_number(int c, YYSTYPE* lval) {
+  char* p = gTokenBuffer;
+  double value = 0.0;
+  bool real = false;
+  bool dot = false;
+  for (;;) {
+    if (is_digit(c)) {
+      store(p, c, 3);
+      value = value * 10 + (c - '0');
+    } else if (c == '_') {
+    } else if (c == '.') {
+      if (dot) LEX_ERROR("Too many decimal points in floating point constant");
+      dot = real = true;
+      store(p, c, 3);
+    } else if (c == 'e' || c == 'E') {
+      real = true;
+      store(p, c, 3);
+      c = getch();
+      // A sign may follow the exponent letter: 1e+3 is the real 1000.
+      if (c == '+' || c == '-') {
+        store(p, c, 3);
+        c = getch();
+      }
+      while (is_digit(c) || c == '-') {
+        store(p, c, 3);
+        c = getch();
+      }
+      break;
+    } else {
+      break;
+    }
+    c = getch();
+  }
+  *p = 0;
+  gTokenPtr = p;
+  if (!real) {
+    c = skip_white_space(c);
+    if (c == '\'' && !gAfterHash) {
+      long size = 0;
+      if (value > 262080.0 || value <= 0.0) {
+        LEX_ERROR("Illegal length in constant");
+      } else {
+        size = long(value);
+      }
+      store(p, '\'', 3);
+      *p = 0;
+      gTokenPtr = p;
+      lval->node = read_based_number(size);
+      gAfterHash = 0;
+      return BASE_NUMBER;
+    }
+  }
+  lastchar = c;
+  gAfterHash = 0;
+  if (gSyntaxColoring) lval->node = nullptr;
+  else lval->node = real ? build_real_cst(gTokenBuffer) : build_64bit_cst(value);
+  return NUMBER;
+}
+
+int read_string(YYSTYPE* lval) {
+  char* p = gTokenBuffer;
+  int c = getch();
+  while (c != '"') {
+    if (c == '\n' || c == -1) {
+      LEX_ERROR("Missing quote");
+      lastchar = c;
+      break;
+    }
+    if (c == '\\') {
+      c = getch();
+      if (c >= '0' && c <= '7') {
+        int v = c - '0';
+        c = getch();
+        for (int k = 0; k < 2 && c >= '0' && c <= '7'; ++k) {
+          v = v * 8 + (c - '0');
+          c = getch();
+        }
+        store(p, v & 0xff);
+        continue;
+      }
+      if (c == 'n') c = '\n';
+      else if (c == 't') c = '\t';
+      else if (c == -1 || c == '\n') continue;
+    }
+    store(p, c);
+    c = getch();
+  }
+  *p = 0;
+  gTokenPtr = p;
+  if (gSyntaxColoring) {
+    lval->node = nullptr;
+    return STRING;
+  }
+  long len = p - gTokenBuffer;
+  tree_node* t = build_bit_cst(8 * (len ? len : 1), CHARS);
+  group* g = BIT_CST_GROUP(t);
+  for (long i = 0; i < len; ++i) {
+    const long bit = (len - 1 - i) * 8;
+    g[bit >> 5].aval |= uint32_t(static_cast<unsigned char>(gTokenBuffer[i])) << (bit & 31);
+  }
+  lval->node = t;
+  return STRING;
+}
+
+}  // namespace
+
+int yylex(YYSTYPE* lval) {
+restart:
+  int c;
+  if (lastchar != -1) {
+    c = lastchar;
+    lastchar = -1;
+  } else {
+    if (gSecondEof) {
+      gSecondEof = 0;
+      return 0;
+    }
+    c = getch();
+  }
+  if (c == 0) c = -1;
+  while (is_blank(c)) c = getch();
+  if (c == '\n' || c == '/') c = skip_white_space(c);
+
+  if (gEnableEdgeDigit && convert_edge_digit(c) >= 0) {
+    const int d = getch();
+    if (convert_edge_digit(d) >= 0) {
+      lval->double_digit[0] = uint8_t(convert_edge_digit(c));
+      lval->double_digit[1] = uint8_t(convert_edge_digit(d));
+      gAfterHash = 0;
+      return DOUBLE_DIGIT;
+    }
+    ungetch(d);
+  }
+  if (gEnableUdpParse) {
+    switch (c) {
+      case '*': case '-': case ':': lval->character = char(c); return UDP_CHAR;
+      case 'f': case 'n': case 'p': case 'r':
+      case 'F': case 'N': case 'P': case 'R':
+        lval->character = char(c | 0x20);
+        return UDP_CHAR;
+      case '0': lval->character = '0'; return UDP_ZERO;
+      case '1': lval->character = '1'; return UDP_ONE;
+      case 'x': case 'X': lval->character = 'x'; return UDP_X;
+      case 'b': case 'B': lval->character = 'b'; return UDP_B;
+      case '?': lval->character = '?'; return UDP_HOOK;
+      case 'e': case 'E': gEnableUdpParse = 0; break;
+      default: break;
+    }
+  }
+  if (is_digit(c)) return read_number(c, lval);
+  if (c != '`') gAfterHash = 0;
+  if (c == '\'') {
+    gTokenBuffer[0] = '\'';
+    gTokenPtr = gTokenBuffer + 1;
+    lval->node = read_based_number(32);
+    return BASE_NUMBER;
+  }
+  if (c == '"') return read_string(lval);
+
+  if (c == '\\') {
+    char* p = gTokenBuffer;
+    c = getch();
+    while (c != -1 && !is_blank(c) && c != '\n') {
+      store(p, c);
+      c = getch();
+    }
+    *p = 0;
+    gTokenPtr = p;
+    if (c == -1) {
+      lastchar = -1;
+      if (!gSyntaxColoring) lval->node = get_identifier(gTokenBuffer);
+      return IDENTIFIER;
+    }
+    const int ws = c;
+    const int d = getch();
+    if (d != '.') {
+      ungetch(d);
+      lastchar = ws;
+      if (!gSyntaxColoring) lval->node = get_identifier(gTokenBuffer);
+      return IDENTIFIER;
+    }
+    if (ws == '\n') ++gLineNo;
+    // The escaped name goes on as a hierarchical name from the dot.
+    c = d;
+    int token = HIERARCHY_IDENTIFIER;
+    for (;;) {
+      if (is_word_char(c) || c == '.') {
+        store(p, c);
+        c = getch();
+      } else if (c == -1 && GetZemblClient()->PopInputFile()) {
+        c = getch();
+      } else {
+        break;
+      }
+    }
+    *p = 0;
+    gTokenPtr = p;
+    lastchar = c;
+    if (!gSyntaxColoring) lval->node = get_identifier(gTokenBuffer);
+    return token;
+  }
+
+  if (is_letter(c) || c == '$' || c == '_' || c == '`') {
+    char* p = gTokenBuffer;
+    const int first = c;
+    int token = first == '$' ? SYSTEM_IDENTIFIER : IDENTIFIER;
+    store(p, c);
+    c = getch();
+    for (;;) {
+      if (is_word_char(c)) {
+        store(p, c);
+      } else if (c == '.' && first != '$' && first != '`') {
+        token = HIERARCHY_IDENTIFIER;
+        store(p, c);
+      } else if (c == -1) {
+        if (!GetZemblClient()->PopInputFile()) break;
+      } else {
+        break;
+      }
+      c = getch();
+    }
+    *p = 0;
+    gTokenPtr = p;
+    if (first == '`') {
+      if (gSyntaxColoring && c != -1) gFin.DecPtr();
+      else ungetch(c);
+      lastchar = -1;
+      // The directive reuses the token buffer.
+      const std::string name(gTokenBuffer + 1, size_t(p - gTokenBuffer - 1));
+      if (process_directive(name.c_str()) == 0) return IDENTIFIER;
+      goto restart;
+    }
+    lastchar = c;
+    lval->integer = 0;
+    const keyword_entry* k = is_reserved_word(gTokenBuffer, int(p - gTokenBuffer));
+    if (k) {
+      lval->integer = k->value;
+      gStmtLineNo = gLineNo;
+      return k->token;
+    }
+    if (!gSyntaxColoring) lval->node = get_identifier(gTokenBuffer);
+    return token;
+  }
+
+  if (c == -1) {
+    if (gSecondEof) {
+      gSecondEof = 0;
+      return 0;
+    }
+    if (GetZemblClient()->PopInputFile()) goto restart;
+    macro_end_of_source();
+    gSecondEof = 1;
+    return EOF_;
+  }
+
+  {
+    char* p = gTokenBuffer;
+    int token = c;
+    int d;
+    auto next = [&]() { return getch(); };
+    p[0] = char(c);
+    int len = 1;
+    switch (c) {
+      case '!':
+        d = next();
+        if (d == '=') {
+          p[len++] = '=';
+          token = LOGICAL_INEQUALITY;
+          d = next();
+          if (d == '=') {
+            p[len++] = '=';
+            token = CASE_INEQUALITY;
+            d = -1;
+          }
+        }
+        lastchar = d;
+        break;
+      case '&':
+        d = next();
+        if (d == '&') {
+          p[len++] = '&';
+          token = ANDAND;
+          d = next();
+          if (d == '&') {
+            p[len++] = '&';
+            token = ANDANDAND;
+            d = -1;
+          }
+        }
+        lastchar = d;
+        break;
+      case '*':
+        d = next();
+        if (d == '>') {
+          p[len++] = '>';
+          token = STARARROW;
+          d = -1;
+        }
+        lastchar = d;
+        break;
+      case '-':
+        d = next();
+        if (d == '>') {
+          p[len++] = '>';
+          token = ARROW_;
+          d = -1;
+        }
+        lastchar = d;
+        break;
+      case '<':
+        d = next();
+        token = LT;
+        if (d == '=') { p[len++] = '='; token = LE; d = -1; }
+        else if (d == '<') { p[len++] = '<'; token = LEFT_SHIFT; d = -1; }
+        lastchar = d;
+        break;
+      case '=':
+        d = next();
+        if (d == '=') {
+          p[len++] = '=';
+          token = LOGICAL_EQUALITY;
+          d = next();
+          if (d == '=') {
+            p[len++] = '=';
+            token = CASE_EQUALITY;
+            d = -1;
+          }
+        } else if (d == '>') {
+          p[len++] = '>';
+          token = EQUALARROW;
+          d = -1;
+        }
+        lastchar = d;
+        break;
+      case '>':
+        d = next();
+        token = GT;
+        if (d == '=') { p[len++] = '='; token = GE; d = -1; }
+        else if (d == '>') { p[len++] = '>'; token = RIGHT_SHIFT; d = -1; }
+        lastchar = d;
+        break;
+      case '^':
+        d = next();
+        if (d == '~') { p[len++] = '~'; token = XNOR; d = -1; }
+        lastchar = d;
+        break;
+      case '|':
+        d = next();
+        if (d == '|') { p[len++] = '|'; token = OROR; d = -1; }
+        lastchar = d;
+        break;
+      case '~':
+        d = next();
+        if (d == '^') { p[len++] = '^'; token = XNOR; d = -1; }
+        else if (d == '&') { p[len++] = '&'; token = REDUCTION_NAND; d = -1; }
+        else if (d == '|') { p[len++] = '|'; token = REDUCTION_NOR; d = -1; }
+        lastchar = d;
+        break;
+      default:
+        if (c < 0x20 || c > 0x7e) {
+          LEX_WARNING("Unprintable character ignored: 0x%03x", c);
+          goto restart;
+        }
+        if (c == ';') gStmtLineNo = gLineNo;
+        if (c == '#') gAfterHash = 1;
+        break;
+    }
+    p[len] = 0;
+    gTokenPtr = p + len;
+    return token;
+  }
+}
+
+}  // namespace zembl

@@ -1,0 +1,167 @@
+#include "zemblsrc/obstack.h"
+
+#include <cstring>
+
+#include "zemblsrc/shell.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+#define OB_ASSERT(c) \
+  do {               \
+    if (!(c)) _Assert("obstack", __LINE__); \
+  } while (0)
+
+namespace {
+
+obstack_chunk* new_chunk(int32_t capacity, obstack_chunk* prev) {
+  auto* c = static_cast<obstack_chunk*>(xmalloc(sizeof(obstack_chunk) + size_t(capacity)));
+  c->prev = prev;
+  c->capacity = capacity;
+  c->base = 0;
+  c->next = 0;
+  c->pad = 0;
+  return c;
+}
+
+void check_handle(obstack* h) {
+  OB_ASSERT(h != nullptr);
+  OB_ASSERT(h->chunk != nullptr);
+}
+
+void check_chunk(const obstack_chunk* c) {
+  OB_ASSERT(0 <= c->base && c->base <= c->next && c->next <= c->capacity);
+}
+
+// Room for n more bytes of the object under construction; returns where they go.
+char* make_room(obstack* h, long n) {
+  obstack_chunk* c = h->chunk;
+  if (long(c->capacity) - c->next < n) {
+    const long size = c->next - c->base;
+    long cap = size + n;
+    if (cap < h->chunk_size) cap = h->chunk_size;
+    if (cap > INT32_MAX - long(sizeof(obstack_chunk))) fatal("Memory exhausted.");
+    obstack_chunk* nc = new_chunk(int32_t(cap), c);
+    std::memcpy(nc->data(), c->data() + c->base, size_t(size));
+    nc->next = int32_t(size);
+    h->chunk = nc;
+    c = nc;
+  }
+  char* p = c->data() + c->next;
+  c->next += int32_t(n);
+  return p;
+}
+
+}  // namespace
+
+void obstack_init(obstack* h) {
+  OB_ASSERT(h != nullptr);
+  h->alignment = 8;
+  h->chunk_size = kObstackChunkSize;
+  h->chunk = new_chunk(kObstackChunkSize, nullptr);
+}
+
+void* obstack_alloc(obstack* h, long length) {
+  check_handle(h);
+  check_chunk(h->chunk);
+  OB_ASSERT(length >= 0);
+  OB_ASSERT(h->chunk->base == h->chunk->next);
+  char* p = make_room(h, length);
+  OB_ASSERT(p == h->chunk->data() + h->chunk->base);
+  return obstack_finish(h);
+}
+
+void* obstack_copy(obstack* h, const void* src, long length) {
+  void* p = obstack_alloc(h, length);
+  if (length) std::memcpy(p, src, size_t(length));
+  return p;
+}
+
+void* obstack_copy0(obstack* h, const void* src, long length) {
+  char* p = static_cast<char*>(obstack_alloc(h, length + 1));
+  if (length) std::memcpy(p, src, size_t(length));
+  p[length] = 0;
+  return p;
+}
+
+void obstack_grow(obstack* h, const void* src, long length) {
+  check_handle(h);
+  char* p = make_room(h, length);
+  if (length) std::memcpy(p, src, size_t(length));
+}
+
+void obstack_ptr_grow(obstack* h, const void* ptr) { obstack_grow(h, &ptr, sizeof ptr); }
+
+long obstack_object_size(obstack* h) {
+  check_handle(h);
+  check_chunk(h->chunk);
+  return h->chunk->next - h->chunk->base;
+}
+
+void* obstack_base(obstack* h) {
+  check_handle(h);
+  check_chunk(h->chunk);
+  return h->chunk->data() + h->chunk->base;
+}
+
+void* obstack_next_free(obstack* h) {
+  check_handle(h);
+  check_chunk(h->chunk);
+  return h->chunk->data() + h->chunk->next;
+}
+
+void obstack_set_base(obstack* h, void* p) {
+  check_handle(h);
+  obstack_chunk* c = h->chunk;
+  check_chunk(c);
+  char* q = static_cast<char*>(p);
+  OB_ASSERT(q >= c->data() && q <= c->data() + c->capacity);
+  c->base = int32_t(q - c->data());
+  OB_ASSERT(c->base <= c->next);
+}
+
+void* obstack_finish(obstack* h) {
+  check_handle(h);
+  obstack_chunk* c = h->chunk;
+  check_chunk(c);
+  char* start = c->data() + c->base;
+  int32_t a = h->alignment;
+  int32_t n = (c->next + a - 1) / a * a;
+  if (n > c->capacity) n = c->capacity;
+  c->base = c->next = n;
+  return start;
+}
+
+void obstack_free(obstack* h, void* mark) {
+  check_handle(h);
+  char* m = static_cast<char*>(mark);
+  obstack_chunk* c = h->chunk;
+  while (c->prev) {
+    check_chunk(c);
+    if (m && m >= c->data() && m <= c->data() + c->capacity) break;
+    obstack_chunk* prev = c->prev;
+    shell_free(c);
+    c = prev;
+  }
+  h->chunk = c;
+  check_chunk(c);
+  if (m) {
+    OB_ASSERT(m >= c->data() && m <= c->data() + c->capacity);
+    c->base = c->next = int32_t(m - c->data());
+  } else {
+    c->base = c->next = 0;
+  }
+}
+
+void obstack_release(obstack* h) {
+  if (!h) return;
+  obstack_chunk* c = h->chunk;
+  while (c) {
+    obstack_chunk* prev = c->prev;
+    shell_free(c);
+    c = prev;
+  }
+  h->chunk = nullptr;
+}
+
+}  // namespace zembl

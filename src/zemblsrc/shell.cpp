@@ -1,0 +1,98 @@
+#include "zemblsrc/shell.h"
+
+#include <csignal>
+
+#include "zemblsrc/client.h"
+#include "zemblsrc/io.h"
+#include "zemblsrc/lex.h"
+#include "zemblsrc/macro.h"
+#include "zemblsrc/multdiv.h"
+#include "zemblsrc/timescale.h"
+#include "zemblsrc/tree.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+namespace {
+struct ShellBlock {
+  ShellBlock* next;
+  ShellBlock* prev;
+  uint32_t size;
+};
+ShellBlock memList{&memList, &memList, 0};
+}  // namespace
+
+void shellinit() { memList.next = memList.prev = &memList; }
+
+FILE* shell_fopen(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+void shell_fclose(FILE* f) {
+  if (f) std::fclose(f);
+}
+
+void* shell_malloc(size_t size) { return GetZemblClient()->Malloc(size); }
+void* shell_realloc(void* block, size_t size) { return GetZemblClient()->Realloc(block, size); }
+void shell_free(void* block) {
+  if (block) GetZemblClient()->Free(block);
+}
+
+unsigned long shell_mem_used() {
+  unsigned long n = 0;
+  for (ShellBlock* b = memList.next; b != &memList; b = b->next) n += b->size;
+  return n;
+}
+
+void shell_exit(int code) {
+  shell_fclose(gLogFile);
+  gLogFile = nullptr;
+  gLogAvailable = 0;
+  gLogEnable = gLogAvailable;
+  shell_fclose(gDumpFile);
+  gDumpFile = nullptr;
+  shell_fclose(gKeyFile);
+  gKeyFile = nullptr;
+  gKeyAvailable = 0;
+  gKeyEnable = 0;
+  throw code;
+}
+
+void shell_abort() { shell_exit(1); }
+
+void shell_process() {}
+
+shell_handler shell_signal(int sig, shell_handler handler) { return std::signal(sig, handler); }
+
+int shell_getchar() { return std::getc(stdin); }
+
+int shell_printf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = std::vprintf(fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+int shell_vprintf(const char* fmt, va_list ap) { return std::vprintf(fmt, ap); }
+
+int shell_vfprintf(FILE* f, const char* fmt, va_list ap) { return f ? std::vfprintf(f, fmt, ap) : 0; }
+
+void shell_fflush(FILE* f) {
+  if (f) std::fflush(f);
+}
+
+// The order is fixed: later modules' routines take their place in it as
+// they are built.
+void InitVerilog() {
+  shellinit();
+  GetZemblClient()->ResetInputs();
+  init_flags();
+  init_io();
+  init_macro_1();
+  init_tree_1();
+  init_lex_1();
+  init_verilog();
+  init_multdiv();
+  init_timescale();
+}
+
+}  // namespace zembl

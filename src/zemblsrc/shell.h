@@ -1,0 +1,32 @@
+#pragma once
+// The engine's only way to the operating system and to its host: memory,
+// standard streams, signals and the end of a compile or run.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+
+namespace zembl {
+
+void shellinit();
+FILE* shell_fopen(const char* path, const char* mode);
+void shell_fclose(FILE* f);
+void* shell_malloc(size_t size);
+void* shell_realloc(void* block, size_t size);
+void shell_free(void* block);
+unsigned long shell_mem_used();
+// Closes the log, dump and key files and throws the exit code as an int.
+[[noreturn]] void shell_exit(int code);
+[[noreturn]] void shell_abort();
+void shell_process();
+using shell_handler = void (*)(int);
+shell_handler shell_signal(int sig, shell_handler handler);
+int shell_getchar();
+int shell_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int shell_vprintf(const char* fmt, va_list ap);
+int shell_vfprintf(FILE* f, const char* fmt, va_list ap);
+void shell_fflush(FILE* f);
+
+// Brings every engine module back to its starting state before a compile.
+void InitVerilog();
+
+}  // namespace zembl

@@ -1,0 +1,506 @@
+#include "zemblsrc/tree.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "zemblsrc/client.h"
+#include "zemblsrc/eval.h"
+#include "zemblsrc/io.h"
+#include "zemblsrc/lex.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/timescale.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+#include "zemblsrc/treecodes.inc"
+
+uint8_t gTreeCodeFixed[144];
+
+namespace {
+
+obstack gPermanentObstack;
+
+// Identifier buckets. The table starts at 1009 buckets and doubles when the
+// chains grow long, so that interning stays one short walk per name in
+// designs of millions of names.
+std::vector<tree_node*> gIdBuckets;
+size_t gIdCount = 0;
+tree_node* free_link = nullptr;
+
+int class_fixed(char c) {
+  switch (c) {
+    case 'b': return kBlockFixed;
+    case 'd': return kDeclFixed;
+    case 'g': return kGateFixed;
+    case 's': return kStmtFixed;
+    default: return 0;
+  }
+}
+
+struct CodeTables {
+  CodeTables() {
+    for (int i = 0; i < 144; ++i) gTreeCodeFixed[i] = uint8_t(class_fixed(gTreeCodeType[i][0]));
+  }
+} gCodeTables;
+
+void count_class(char c) {
+  switch (c) {
+    case 'b': ++num_nodes_b; break;
+    case 'c': ++num_nodes_c; break;
+    case 'd': ++num_nodes_d; break;
+    case 'e': ++num_nodes_e; break;
+    case 'g': ++num_nodes_g; break;
+    case 'r': ++num_nodes_r; break;
+    case 's': ++num_nodes_s; break;
+    default: ++num_nodes_x; break;
+  }
+}
+
+obstack* pool_for(int code) {
+  switch (gTreeCodeType[code][0]) {
+    case 'b': case 'd': case 'g': case 's': return &gPermanentObstack;
+    case 'c': case 'e': case 'r': return gExpressionObstack;
+    default: return code == IDENTIFIER_NODE ? &gPermanentObstack : gCurrentObstack;
+  }
+}
+
+void id_rehash(size_t n) {
+  std::vector<tree_node*> nb(n, nullptr);
+  for (tree_node* head : gIdBuckets) {
+    while (head) {
+      tree_node* next = head->chain;
+      unsigned h = identifier_hash(IDENTIFIER_POINTER(head), nullptr);
+      head->chain = nb[h % n];
+      nb[h % n] = head;
+      head = next;
+    }
+  }
+  gIdBuckets.swap(nb);
+}
+
+}  // namespace
+
+obstack* gCurrentObstack;
+obstack* gExpressionObstack;
+obstack gLinkageObstack;
+obstack gTemporaryObstack;
+obstack gInstObstack;
+obstack gAltInstObstack;
+void* gTemporaryFirstObject;
+
+tree_node* gErrorMarkNode;
+tree_node* gIntegerZeroNode;
+tree_node* gIntegerOneNode;
+tree_node* gRangeHandle;
+tree_node* gContinousAssignments;
+tree_node* gTopLevel;
+tree_node* gCurrentScope;
+
+long num_nodes, num_nodes_b, num_nodes_c, num_nodes_d, num_nodes_e, num_nodes_g, num_nodes_r, num_nodes_s,
+    num_nodes_x;
+int gTreeNodeHistogram[400];
+int gTreeNodeMemoryHistogram[400];
+
+obstack* permanent_obstack() { return &gPermanentObstack; }
+
+long node_size(int code) {
+  return long(sizeof(tree_node)) + long(sizeof(tree_word)) * (gTreeCodeFixed[code] + gTreeCodeLength[code]);
+}
+
+tree_node* make_node(tree_code code) {
+  const char cls = gTreeCodeType[code][0];
+  ++num_nodes;
+  ++gTreeNodeHistogram[code];
+  count_class(cls);
+  const long size = node_size(code);
+  auto* t = static_cast<tree_node*>(obstack_alloc(pool_for(code), size));
+  gTreeNodeMemoryHistogram[code] += int(size);
+  std::memset(static_cast<void*>(t), 0, size_t(size));
+  t->code = code;
+  if (cls == 'b' || cls == 'd' || cls == 's') {
+    TREE_LINE(t) = cls == 'd' ? gLineNo : gStmtLineNo;
+    TREE_FILE(t) = GetZemblClient()->InputFileName();
+    if (cls == 's') STMT_SCOPE(t) = gCurrentScope;
+  }
+  if (code == REAL_DECL) t->flags |= TF_REAL;
+  return t;
+}
+
+tree_node* copy_node(tree_node* node) {
+  const long size = node_size(node->code);
+  auto* t = static_cast<tree_node*>(obstack_copy(gCurrentObstack, node, size));
+  ++gTreeNodeHistogram[node->code];
+  gTreeNodeMemoryHistogram[node->code] += int(size);
+  t->chain = nullptr;
+  return t;
+}
+
+namespace {
+void fill_operands(tree_node* t, int first, tree_node* const* ops, int n) {
+  const int slots = gTreeCodeLength[t->code];
+  tree_word* w = t->words() + first;
+  for (int i = 0; i < n && i < slots; ++i) w[i].node = ops[i];
+}
+}  // namespace
+
+tree_node* build_nt(tree_code code, tree_node* a, tree_node* b, tree_node* c, tree_node* d, tree_node* e,
+                    tree_node* f) {
+  tree_node* t = make_node(code);
+  tree_node* ops[6] = {a, b, c, d, e, f};
+  fill_operands(t, gTreeCodeFixed[code], ops, 6);
+  return t;
+}
+
+tree_node* build(tree_code code, int type, tree_node* a, tree_node* b, tree_node* c, tree_node* d, tree_node* e,
+                 tree_node* f) {
+  tree_node* t = build_nt(code, a, b, c, d, e, f);
+  t->type = uint8_t(type);
+  return t;
+}
+
+tree_node* build_stmt(tree_code code, int line, tree_node* a, tree_node* b, tree_node* c, tree_node* d,
+                      tree_node* e, tree_node* f) {
+  tree_node* t = make_node(code);
+  TREE_LINE(t) = line;
+  tree_node* ops[6] = {a, b, c, d, e, f};
+  fill_operands(t, kStmtFixed, ops, 6);
+  return t;
+}
+
+tree_node* build_decl(tree_code code, tree_node* name, int type) {
+  tree_node* t = make_node(code);
+  DECL_NAME(t) = name;
+  t->type = uint8_t(type);
+  return t;
+}
+
+tree_node* build_array(tree_node* name, tree_node* elem, tree_node* first, tree_node* second) {
+  tree_node* t = make_node(ARRAY_DECL);
+  TREE_SLOT(t, 0).i = elem->code;
+  TREE_OPERAND(t, 1) = first;
+  TREE_OPERAND(t, 2) = second;
+  DECL_NAME(t) = name;
+  DECL_MSB(t) = DECL_MSB(elem);
+  DECL_LSB(t) = DECL_LSB(elem);
+  if (elem->code == INTEGER_DECL) t->flags |= TF_INTEGER;
+  if (elem->code == REAL_DECL) t->flags |= TF_REAL;
+  return t;
+}
+
+void* oballoc(long size) { return obstack_alloc(gCurrentObstack, size); }
+void obfree(void* mark) { obstack_free(gCurrentObstack, mark); }
+void* permalloc(long size) { return obstack_alloc(&gPermanentObstack, size); }
+void* linkalloc(long size) { return obstack_alloc(&gLinkageObstack, size); }
+void clear_temporary() { obstack_free(&gTemporaryObstack, gTemporaryFirstObject); }
+void switch_to_gLinkageObstack() { gCurrentObstack = &gLinkageObstack; }
+void switch_to_gPermanentObstack() { gCurrentObstack = &gPermanentObstack; }
+
+void ClearNodeHistogram() {
+  std::memset(gTreeNodeHistogram, 0, sizeof gTreeNodeHistogram);
+  std::memset(gTreeNodeMemoryHistogram, 0, sizeof gTreeNodeMemoryHistogram);
+}
+
+void PrintNodeHistogram() {
+  for (int i = 0; i < 144; ++i)
+    if (gTreeNodeHistogram[i] > 0)
+      printf_V("%s=%d, total_bytes=%d\n", gTreeCodeName[i], gTreeNodeHistogram[i], gTreeNodeMemoryHistogram[i]);
+}
+
+void init_tree_1() {
+  gTopLevel = nullptr;
+  gContinousAssignments = nullptr;
+  num_nodes = num_nodes_b = num_nodes_c = num_nodes_d = num_nodes_e = num_nodes_g = num_nodes_r = num_nodes_s =
+      num_nodes_x = 0;
+  ClearNodeHistogram();
+  free_link = nullptr;
+  gIdBuckets.assign(1009, nullptr);
+  gIdCount = 0;
+  // The previous compile's design is gone: its chunks go back to the host.
+  obstack_release(&gPermanentObstack);
+  obstack_release(&gLinkageObstack);
+  obstack_release(&gTemporaryObstack);
+  obstack_release(&gInstObstack);
+  obstack_release(&gAltInstObstack);
+  gCurrentObstack = nullptr;
+  gExpressionObstack = nullptr;
+  gTemporaryFirstObject = nullptr;
+  gRangeHandle = nullptr;
+  gErrorMarkNode = gIntegerZeroNode = gIntegerOneNode = nullptr;
+}
+
+void init_tree() {
+  obstack_init(&gPermanentObstack);
+  obstack_init(&gLinkageObstack);
+  obstack_init(&gTemporaryObstack);
+  gTemporaryFirstObject = obstack_alloc(&gTemporaryObstack, 0);
+  gCurrentObstack = &gPermanentObstack;
+  gExpressionObstack = &gPermanentObstack;
+  gRangeHandle = make_node(RANGE_HANDLE);
+  gIntegerZeroNode = build_int_cst(0);
+  gIntegerOneNode = build_int_cst(1);
+  gErrorMarkNode = make_node(ERROR_MARK);
+  gErrorMarkNode->width = 0;
+}
+
+// Identifiers.
+
+unsigned identifier_hash(const char* text, long* length) {
+  long len = long(std::strlen(text));
+  if (length) *length = len;
+  unsigned h = unsigned(len);
+  for (long i = 0; i < len; ++i) h = h * 613u + unsigned(int(static_cast<signed char>(text[i])));
+  return h & 0x3fffffffu;
+}
+
+unsigned identifier_bucket_count() { return unsigned(gIdBuckets.size()); }
+
+tree_node* get_identifier(const char* text) {
+  if (gIdBuckets.empty()) gIdBuckets.assign(1009, nullptr);
+  long len;
+  const unsigned h = identifier_hash(text, &len);
+  tree_node*& head = gIdBuckets[h % gIdBuckets.size()];
+  for (tree_node* t = head; t; t = t->chain)
+    if (IDENTIFIER_LENGTH(t) == len && std::strcmp(IDENTIFIER_POINTER(t), text) == 0) return t;
+  tree_node* t = make_node(IDENTIFIER_NODE);
+  IDENTIFIER_LENGTH(t) = len;
+  IDENTIFIER_POINTER(t) = static_cast<const char*>(obstack_copy0(&gPermanentObstack, text, len));
+  t->width = 32;
+  t->chain = head;
+  head = t;
+  if (++gIdCount > gIdBuckets.size() * 2) id_rehash(gIdBuckets.size() * 2 + 1);
+  return t;
+}
+
+// Constants.
+
+tree_node* build_int_cst(long v) {
+  tree_node* t = make_node(INTEGER_CST);
+  INT_CST_HIGH(t) = 0;
+  INT_CST_LOW(t) = uint32_t(v);
+  t->flags |= TF_CONSTANT | TF_INTEGER;
+  t->width = 32;
+  return t;
+}
+
+tree_node* build_64bit_cst(double d) {
+  tree_node* t = make_node(INTEGER_CST);
+  const double a = std::fabs(d);
+  const long double hi = std::floor(static_cast<long double>(a) / 4294967296.0L);
+  INT_CST_HIGH(t) = hi < 4294967296.0L ? uint32_t(hi) : uint32_t(std::fmod(hi, 4294967296.0L));
+  INT_CST_LOW(t) = uint32_t(std::fmod(a, 4294967296.0));
+  t->flags |= TF_CONSTANT | TF_INTEGER;
+  t->width = d <= 2147483647.0 ? 32 : 64;
+  return t;
+}
+
+tree_node* build_real_cst(const char* text) {
+  tree_node* t = make_node(REAL_CST);
+  REAL_CST_VALUE(t) = std::strtod(text, nullptr);
+  t->width = 32;
+  t->flags |= TF_CONSTANT | TF_REAL;
+  return t;
+}
+
+tree_node* build_bit_cst(long nbits, int radix) {
+  tree_node* t = make_node(BIT_CST);
+  const long ngroups = nbits > 0 ? (nbits - 1) / 32 + 1 : 1;
+  auto* g = static_cast<group*>(permalloc(long(sizeof(group)) * ngroups));
+  std::memset(static_cast<void*>(g), 0, sizeof(group) * size_t(ngroups));
+  BIT_CST_RADIX(t) = radix;
+  BIT_CST_NBITS(t) = nbits;
+  TREE_SLOT(t, 2).p = g;
+  t->type = BIT_CST_TYPE;
+  t->flags |= TF_CONSTANT;
+  t->width = uint32_t(nbits);
+  return t;
+}
+
+tree_node* build_string(long length, const char* text) {
+  tree_node* t = make_node(STRING_CST);
+  STRING_CST_LENGTH(t) = length;
+  STRING_CST_POINTER(t) = static_cast<const char*>(obstack_copy0(gCurrentObstack, text, length));
+  return t;
+}
+
+void Negatel64(unsigned long& low, unsigned long& high) {
+  low = (~low + 1) & 0xffffffffu;
+  high = ~high & 0xffffffffu;
+  if (low == 0) high = (high + 1) & 0xffffffffu;
+}
+
+void double_to_time64(long double x, unsigned long& high, unsigned long& low) {
+  const long double a = std::fabs(x);
+  high = static_cast<unsigned long>(std::fmod(std::floor(a / 4294967296.0L), 4294967296.0L));
+  low = static_cast<unsigned long>(std::fmod(a, 4294967296.0L));
+  if (x < 0) Negatel64(low, high);
+}
+
+// Lists.
+
+int list_length(tree_node* list) {
+  int n = 0;
+  for (; list; list = list->chain) ++n;
+  return n;
+}
+
+tree_node* chainon(tree_node* a, tree_node* b) {
+  if (!a) return b;
+  tree_node* t = a;
+  for (; t->chain; t = t->chain) {
+    if (t == b) {
+      shell_printf("Fatal: Circularity during compilation\n");
+      shell_abort();
+    }
+  }
+  if (t == b) {
+    shell_printf("Fatal: Circularity during compilation\n");
+    shell_abort();
+  }
+  t->chain = b;
+  return a;
+}
+
+tree_node* build_tree_list(tree_node* x, tree_node* y) { return tree_cons(x, y, nullptr); }
+
+tree_node* tree_cons(tree_node* x, tree_node* y, tree_node* c) {
+  tree_node* t = make_node(TREE_LIST);
+  TREE_PURPOSE(t) = x;
+  TREE_VALUE(t) = y;
+  t->chain = c;
+  return t;
+}
+
+tree_node* perm_tree_cons(tree_node* x, tree_node* y, tree_node* c) {
+  obstack* saved = gCurrentObstack;
+  gCurrentObstack = &gPermanentObstack;
+  tree_node* t = tree_cons(x, y, c);
+  gCurrentObstack = saved;
+  return t;
+}
+
+tree_node* link_tree_cons(tree_node* x, tree_node* y, tree_node* c) {
+  tree_node* t;
+  if (free_link) {
+    t = free_link;
+    free_link = free_link->chain;
+  } else {
+    t = perm_tree_cons(nullptr, nullptr, nullptr);
+  }
+  t->chain = c;
+  TREE_PURPOSE(t) = x;
+  TREE_VALUE(t) = y;
+  TREE_3RD(t) = nullptr;
+  return t;
+}
+
+void free_link_list(tree_node* cell) {
+  cell->chain = free_link;
+  free_link = cell;
+}
+
+tree_node* nreverse(tree_node* list) {
+  tree_node* prev = nullptr;
+  while (list) {
+    tree_node* next = list->chain;
+    list->chain = prev;
+    prev = list;
+    list = next;
+  }
+  return prev;
+}
+
+void set_all_list_values(tree_node* list, tree_node* v) {
+  for (; list; list = list->chain) TREE_VALUE(list) = v;
+}
+
+// Predicates.
+
+bool is_net_code(int code) { return code == NET_SCALAR_DECL || code == NET_VECTOR_DECL; }
+
+bool is_all_net(tree_node* node) {
+  if (!node) return false;
+  switch (node->code) {
+    case BIT_REF: return TREE_OPERAND(node, 0) && is_net_code(TREE_OPERAND(node, 0)->code);
+    case PART_REF: return TREE_OPERAND(node, 1) && is_net_code(TREE_OPERAND(node, 1)->code);
+    case CONCAT_REF:
+      for (tree_node* t = TREE_OPERAND(node, 0); t; t = t->chain)
+        if (!is_all_net(TREE_PURPOSE(t))) return false;
+      return true;
+    default: return is_net_code(node->code);
+  }
+}
+
+bool is_array(tree_node* node) { return node && node->code == ARRAY_REF; }
+
+bool is_string(tree_node* node) { return node && node->code == BIT_CST && BIT_CST_RADIX(node) == CHARS; }
+
+bool is_proc_lval(tree_node* node) {
+  const char c = TREE_CODE_CLASS(node->code);
+  return c != 'c' && c != 'e' && !is_all_net(node) && node->code != FUNCTION_REF;
+}
+
+bool is_var(tree_node* node, tree_node** out) {
+  if (!node) return false;
+  if (TREE_CODE_CLASS(node->code) == 'd' && node->code != ARRAY_DECL && node->code != PARAM_DECL &&
+      node->code != BLOCK_DECL) {
+    *out = node;
+    return true;
+  }
+  return false;
+}
+
+bool is_block(tree_node* node, tree_node** out) {
+  if (!node) return false;
+  if (TREE_CODE_CLASS(node->code) == 'b') {
+    *out = node;
+    return true;
+  }
+  if (node->code == BLOCK_DECL) {
+    *out = DECL_CONTEXT(node);
+    return true;
+  }
+  return false;
+}
+
+const char* ident_name(tree_node* node) {
+  if (node->code == IDENTIFIER_NODE) return IDENTIFIER_POINTER(node);
+  const char c = TREE_CODE_CLASS(node->code);
+  tree_node* name = c == 'b' ? BLOCK_NAME(node) : c == 'd' ? DECL_NAME(node) : nullptr;
+  return name ? IDENTIFIER_POINTER(name) : "";
+}
+
+tree_node* the_lval(tree_node* node) { return node->code == SHADOW_LVAL_REF ? node->chain : node; }
+
+const char* decl_type(tree_node* decl) {
+  switch (decl->code) {
+    case INTEGER_DECL: return "integer";
+    case REAL_DECL: return "real";
+    case REG_SCALAR_DECL:
+    case REG_VECTOR_DECL: return "reg";
+    case TIME_DECL: return "time";
+    case EVENT_DECL: return "event";
+    case NET_SCALAR_DECL:
+    case NET_VECTOR_DECL:
+      switch (decl->type) {
+        case NET_TRI_TYPE: return "tri";
+        case NET_WIRE_TYPE: return "wire";
+        case NET_TRIOR_TYPE: return "trior";
+        case NET_WOR_TYPE: return "wor";
+        case NET_TRIAND_TYPE: return "triand";
+        case NET_WAND_TYPE: return "wand";
+        case NET_TRI0_TYPE: return "tri0";
+        case NET_TRI1_TYPE: return "tri1";
+        case NET_SUPPLY0_TYPE: return "supply0";
+        case NET_SUPPLY1_TYPE: return "supply1";
+        default: return "";
+      }
+    default: return "";
+  }
+}
+
+void start_identifier_warnings() {}
+
+}  // namespace zembl

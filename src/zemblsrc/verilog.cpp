@@ -1,0 +1,304 @@
+#include "zemblsrc/verilog.h"
+
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "zemblsrc/client.h"
+#include "zemblsrc/eval.h"
+#include "zemblsrc/io.h"
+#include "zemblsrc/lex.h"
+#include "zemblsrc/macro.h"
+#include "zemblsrc/shell.h"
+
+namespace zembl {
+
+int gErrorCount;
+int gWarningCount;
+uint8_t gInSimulation;
+int gDefaultNetType = 10;
+int delay_type = 1;
+long gClockStart, gClockCompile, gClockLoad, gClockSimulate, gClockPause;
+uint32_t gMaskRight[33];
+uint32_t gMaskRight1[33];
+int gExtraFlag;
+
+int gDebug;
+int gSimulate = 1;
+int gTraceFlag;
+int gVariableDebuggingOn = 1;
+int gNormalFlag = 1;
+int gBreakFlag;
+int gSingleStepFlag;
+int gSingleTraceFlag;
+volatile int gInterruptRequested;
+const char* gAppName = "kelvane";
+int gCommandLevel;
+
+namespace {
+
+std::string vformat(const char* fmt, va_list ap) {
+  va_list ap2;
+  va_copy(ap2, ap);
+  char buf[504];
+  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap2);
+  va_end(ap2);
+  if (n < 0) return std::string();
+  if (size_t(n) < sizeof buf) return std::string(buf, size_t(n));
+  // Longer texts (long escaped names) are kept whole.
+  std::string s(size_t(n) + 1, '\0');
+  std::vsnprintf(s.data(), s.size(), fmt, ap);
+  s.resize(size_t(n));
+  return s;
+}
+
+void verror(const char* file, long line, const char* fmt, va_list ap) {
+  if (gErrorCount > 100) return;
+  ++gErrorCount;
+  const std::string msg = vformat(fmt, ap);
+  GetZemblClient()->Error(file ? file : "", line, gErrorCount == 100 ? "Maximum error count exceeded" : msg.c_str());
+  if (gIsInteractive) printf_error_V("C%d: ", gCommandLevel);
+  else if (file) printf_error_V("%s: L%ld:", file, line);
+  printf_error_V(" error: ");
+  printf_error_V("%s", msg.c_str());
+  printf_error_V("\n");
+  if (gErrorCount == 100) shell_exit(34);
+}
+
+void vwarning(const char* file, long line, const char* fmt, va_list ap) {
+  ++gWarningCount;
+  const std::string msg = vformat(fmt, ap);
+  GetZemblClient()->Warn(file ? file : "", line, msg.c_str());
+  if (file) printf_error_V("%s: L%ld: ", file, line);
+  else printf_error_V("Ostrivan: ");
+  printf_error_V("warning: ");
+  printf_error_V("%s", msg.c_str());
+  printf_error_V("\n");
+}
+
+void vsorry(const char* file, long line, const char* fmt, va_list ap) {
+  ++gWarningCount;
+  const std::string msg = vformat(fmt, ap);
+  if (file) printf_error_V("%s: L%ld: ", file, line);
+  else printf_error_V("Plinthover: ");
+  printf_error_V("note: ");
+  printf_error_V("%s", msg.c_str());
+  printf_error_V("\n");
+}
+
+const char* cur_file() { return GetZemblClient()->InputFileName(); }
+
+}  // namespace
+
+void init_verilog() {
+  gErrorCount = 0;
+  gWarningCount = 0;
+  gInSimulation = 0;
+  gDefaultNetType = 10;
+  delay_type = 1;
+  gClockStart = gClockCompile = gClockLoad = gClockSimulate = gClockPause = 0;
+  gExtraFlag = 0;
+  gInterruptRequested = 0;
+  gCommandLevel = 0;
+  for (int i = 0; i < 33; ++i) gMaskRight[i] = gMaskRight1[i] = 0;
+}
+
+void init_flags() {
+  gDebug = 0;
+  gSimulate = 1;
+  gTraceFlag = 0;
+  gVariableDebuggingOn = 1;
+  gNormalFlag = 1;
+  gBreakFlag = 0;
+  gSingleStepFlag = 0;
+  gSingleTraceFlag = 0;
+}
+
+void init() {
+  const std::time_t now = std::time(nullptr);
+  char buf[64];
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::strftime(buf, sizeof buf, "%a %b %e %H:%M:%S %Y\n", &tm);
+  printf_V("%s simulation log created at %s", gAppName, buf);
+  fill_mask_tables();
+}
+
+void PhaseI() {
+  if (yydebug) printf_V("*********** Parser debugging enabled\n");
+  prog_parse();
+}
+
+void error(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  verror(cur_file(), gLineNo, fmt, ap);
+  va_end(ap);
+}
+
+void warning(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vwarning(cur_file(), gLineNo, fmt, ap);
+  va_end(ap);
+}
+
+void SkippableWarning(const char* fmt, ...) {
+  if (GetZemblClient()->IsSkippingWarnings()) return;
+  va_list ap;
+  va_start(ap, fmt);
+  vwarning(cur_file(), gLineNo, fmt, ap);
+  va_end(ap);
+}
+
+void sorry(const char* msg) { sorry_with_file_and_line(cur_file(), gLineNo, "%s", msg); }
+void sorry1(const char* fmt, const char* arg) { sorry_with_file_and_line(cur_file(), gLineNo, fmt, arg); }
+
+void synopsys_warn(const char* construct) { warning("%.24s not supported by Synopsys HDL Compiler(tm)", construct); }
+
+void fatal(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  verror(cur_file(), gLineNo, fmt, ap);
+  va_end(ap);
+  shell_exit(34);
+}
+
+void error_with_file_and_line(const char* file, long line, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  verror(file, line, fmt, ap);
+  va_end(ap);
+}
+
+void warning_with_file_and_line(const char* file, long line, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vwarning(file, line, fmt, ap);
+  va_end(ap);
+}
+
+void sorry_with_file_and_line(const char* file, long line, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vsorry(file, line, fmt, ap);
+  va_end(ap);
+}
+
+bool count_error(bool warning) {
+  if (warning) ++gWarningCount;
+  else ++gErrorCount;
+  return true;
+}
+
+void* xmalloc(size_t size) {
+  void* p = shell_malloc(size);
+  if (!p) fatal("Memory exhausted.");
+  return p;
+}
+
+void* xrealloc(void* block, size_t size) {
+  void* p = shell_realloc(block, size);
+  if (!p) fatal("Memory exhausted.");
+  return p;
+}
+
+void _Assert(const char* file, unsigned long line) {
+  std::fflush(stdout);
+  shell_printf("\nAssertion failed: %s, line %lu\n", file, line);
+  std::fflush(stdout);
+  shell_abort();
+}
+
+// Runs in the signal handler: only flags, never output or a throw there.
+void breaker(int) {
+  if (gInSimulation) {
+    gNormalFlag = 0;
+    gBreakFlag = 1;
+  } else {
+    gInterruptRequested = 1;
+  }
+  shell_signal(SIGINT, breaker);
+}
+
+void check_interrupt() {
+  if (gInterruptRequested && !gInSimulation) {
+    gInterruptRequested = 0;
+    shell_printf("Compilation terminated by user\n");
+    std::fflush(stdout);
+    shell_exit(4);
+  }
+}
+
+void print_info() {
+  gClockSimulate = long(std::clock()) - gClockStart - gClockCompile - gClockLoad - gClockPause;
+  printf_V("%d Error%s", gErrorCount, gErrorCount == 1 ? "" : "s");
+  printf_V(", %d Warning%s", gWarningCount, gWarningCount == 1 ? "" : "s");
+  printf_V("\nCompile time = %.5f, Load time = %.5f, Execution time = %.5f\n", double(gClockCompile) / CLOCKS_PER_SEC,
+           double(gClockLoad) / CLOCKS_PER_SEC, double(gClockSimulate) / CLOCKS_PER_SEC);
+}
+
+void finish() {
+  printf_V("\nNormal exit\n");
+  shell_exit(0);
+}
+
+void CmdlineHelp() {
+  static const char* const kLines[] = {
+      "Plinthover Command Line\n",
+      "Usage: drelcmd [options] <file1> [<file2>...]\n",
+      " -f <filename>     Read command line options from file\n",
+      " -c                Compile only - do not simulate\n",
+      " -t                Turn trace mode on\n",
+      " -s                Enter interactive mode before running\n",
+      " -i <filename>     Read interactive mode commands from file\n",
+      " -l <filename>     Set log file\n",
+      " -l nolog          Disable log file\n",
+      " -k <filename>     Set key file\n",
+      " -k nokey          Disable key file\n",
+      " -v filename       Specify library file\n",
+      " -y <directory>    Set library file directories\n",
+      " -?, -h            This message\n",
+      "\n",
+      " +incdir+<dir1>+.. Set include file directories\n",
+      " +libext+<ext1>+.. Set filename extensions for library files\n",
+      " +mindelays        Set minimum delays\n",
+      " +typdelays        Set typical delays\n",
+      " +maxdelays        Set maximum delays\n",
+      " +define+<mac1>+.. Define macros for conditional compilation\n",
+      " +synopsys         Enable Synopsys HDL Compiler(tm) 2.x checking\n",
+  };
+  for (const char* l : kLines) shell_printf("%s", l);
+}
+
+void flush_files() {
+  if (gLogEnable && gLogFile) std::fflush(gLogFile);
+  if (gKeyEnable && gKeyFile) std::fflush(gKeyFile);
+}
+
+unsigned long mem_used() { return shell_mem_used(); }
+
+bool test_file(const char* path) {
+  FILE* f = std::fopen(path, "r");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool moreinput(const char* path) {
+  init_lex();
+  kv_stream* s = stream_open_file(path);
+  if (!s) {
+    printf_error_V("%s: cannot open %s\n", gAppName, path);
+    return false;
+  }
+  TZemblClient* c = GetZemblClient();
+  stream_close(gFin.fStream);
+  gFin.fStream = s;
+  c->SetInputFileName(c->KeepName(path));
+  return true;
+}
+
+}  // namespace zembl

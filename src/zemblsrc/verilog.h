@@ -1,0 +1,78 @@
+#pragma once
+// The engine driver: run flags, messages with their counts, engine memory,
+// assertions, the compile phases and the end of a run.
+#include <cstddef>
+#include <cstdint>
+
+namespace zembl {
+
+extern int gErrorCount;
+extern int gWarningCount;
+extern uint8_t gInSimulation;
+extern int gDefaultNetType;
+extern int delay_type;
+extern long gClockStart, gClockCompile, gClockLoad, gClockSimulate, gClockPause;
+extern uint32_t gMaskRight[33];
+extern uint32_t gMaskRight1[33];
+extern int gExtraFlag;
+
+extern int gDebug;
+extern int gSimulate;
+extern int gTraceFlag;
+extern int gVariableDebuggingOn;
+extern int gNormalFlag;
+extern int gBreakFlag;
+extern int gSingleStepFlag;
+extern int gSingleTraceFlag;
+extern volatile int gInterruptRequested;
+
+void init_verilog();
+void init_flags();
+void init();
+void PhaseI();
+// Parses the current input (the grammar's driver).
+int prog_parse();
+
+// The application's name in the log header and the end-of-run lines.
+extern const char* gAppName;
+extern int gCommandLevel;
+
+void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void SkippableWarning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void sorry(const char* msg);
+void sorry1(const char* fmt, const char* arg);
+void synopsys_warn(const char* construct);
+[[noreturn]] void fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void error_with_file_and_line(const char* file, long line, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+void warning_with_file_and_line(const char* file, long line, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+void sorry_with_file_and_line(const char* file, long line, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+bool count_error(bool warning);
+
+void* xmalloc(size_t size);
+void* xrealloc(void* block, size_t size);
+[[noreturn]] void _Assert(const char* file, unsigned long line);
+
+void breaker(int sig);
+// Polled between engine steps: ends a compile that the user interrupted.
+void check_interrupt();
+void print_info();
+[[noreturn]] void finish();
+void CmdlineHelp();
+void flush_files();
+unsigned long mem_used();
+bool test_file(const char* path);
+bool moreinput(const char* path);
+
+// Null-safe length of an engine text.
+inline size_t kv_strlen(const char* s) {
+  size_t n = 0;
+  if (s)
+    while (s[n]) ++n;
+  return n;
+}
+
+}  // namespace zembl

@@ -1,0 +1,2 @@
+`define FROM_INCLUDE 42
+wire from_include = `FROM_INCLUDE;

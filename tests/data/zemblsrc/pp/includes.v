@@ -1,0 +1,5 @@
+// An included file's macros reach the including file.
+module top;
+`include "defs.vh"
+  wire after = `FROM_INCLUDE + 1;
+endmodule

@@ -1,0 +1,201 @@
+// Compiler directives and text macros; the preprocessed token stream beside
+// Icarus Verilog's preprocessor (iverilog -E).
+#include "engine_fixture.h"
+#include "platform/process.h"
+#include "support/testutil.h"
+
+using namespace zembl;
+
+namespace {
+
+struct DirectiveTest : enginetest::EngineTest {
+  // The texts of the tokens the parser would see, blank-separated.
+  std::string Tokens() {
+    std::string out;
+    YYSTYPE v;
+    for (int guard = 0; guard < 100000; ++guard) {
+      const int t = yylex(&v);
+      if (t == EOF_ || t == 0) break;
+      if (!out.empty()) out += ' ';
+      out += t == STRING ? "\"" + std::string(gTokenBuffer) + "\"" : std::string(gTokenBuffer);
+    }
+    return out;
+  }
+  std::string TokensOf(const std::string& text) {
+    Source(text);
+    return Tokens();
+  }
+  std::string TokensOfFile(const std::string& path) {
+    EXPECT_TRUE(moreinput(path.c_str())) << path;
+    return Tokens();
+  }
+  void Fresh() {
+    InitVerilog();
+    init_tree();
+    init_macro();
+    client.errors.clear();
+  }
+  // What Icarus's preprocessor makes of a file, lexed by us.
+  std::string IcarusTokens(const std::string& path, const std::string& incdir = "") {
+    kvtest::TTempDir dir;
+    std::vector<std::string> argv = {"iverilog", "-E", "-o", dir.File("pp.v")};
+    if (!incdir.empty()) argv.push_back("-I" + incdir);
+    argv.push_back(path);
+    const auto r = kv::RunProcess(argv, 30000);
+    EXPECT_EQ(r.exitCode, 0) << "iverilog -E " << path;
+    Fresh();
+    return TokensOfFile(dir.File("pp.v"));
+  }
+};
+
+TEST_F(DirectiveTest, PreprocessedFixturesMatchIcarus) {
+  KV_REQUIRE_TOOL("iverilog");
+  const std::string dir = kvtest::DataFile("zemblsrc/pp");
+  for (const char* f : {"conditionals.v", "macros.v", "includes.v"}) {
+    Fresh();
+    client.AddIncludeDirectory((dir + "/inc").c_str());
+    const std::string ours = TokensOfFile(dir + "/" + f);
+    EXPECT_TRUE(client.errors.empty()) << f << ": " << client.errors[0].text;
+    const std::string theirs = IcarusTokens(dir + "/" + f, dir + "/inc");
+    EXPECT_EQ(ours, theirs) << f;
+  }
+}
+
+// Where the engine's preprocessor and Icarus's part ways on purpose; each
+// case pins both sides, so a change of either shows.
+TEST_F(DirectiveTest, AcceptedDifferencesFromIcarus) {
+  KV_REQUIRE_TOOL("iverilog");
+  struct Case {
+    const char* why;
+    const char* text;
+    const char* ours;
+    const char* icarus;
+  } cases[] = {
+      {"macro uses in a body are expanded when it is defined",
+       "`define A 1\n`define B `A+1\n`define A 5\nx = `B;\n", "x = 1 + 1 ;", "x = 5 + 1 ;"},
+      {"Verilog-1995 macros take no arguments: the parenthesis is body text",
+       "`define INC(v) v+1\nx = `INC(2);\n", "x = ( v ) v + 1 ( 2 ) ;", "x = 2 + 1 ;"},
+      {"ifndef, elsif and undef are no directives here but macro uses, dropped",
+       "`define D\n`undef D\n`ifdef D\nyes\n`endif\n", "D yes", ""},
+      {"the engine predefines its own name", "`ifdef __OSTRIVAN__\nours\n`else\ntheirs\n`endif\n", "ours",
+       "theirs"},
+  };
+  kvtest::TTempDir dir;
+  for (const auto& c : cases) {
+    kvtest::WriteFile(dir.File("d.v"), c.text);
+    Fresh();
+    EXPECT_EQ(TokensOfFile(dir.File("d.v")), c.ours) << c.why;
+    EXPECT_EQ(IcarusTokens(dir.File("d.v")), c.icarus) << c.why;
+  }
+}
+
+TEST_F(DirectiveTest, ConditionalsSkipTheirOtherBranch) {
+  EXPECT_EQ(TokensOf("`ifdef X a `else b `endif c"), "b c");
+  Fresh();
+  EXPECT_EQ(TokensOf("`define X\n`ifdef X a `else b `endif c"), "a c");
+  Fresh();
+  // Conditionals nested inside skipped text are skipped whole.
+  EXPECT_EQ(TokensOf("`ifdef X `ifdef Y p `else q `endif r `else s `endif t"), "s t");
+  Fresh();
+  EXPECT_EQ(TokensOf("`ifdef __OSTRIVAN__ yes `endif"), "yes");
+  EXPECT_TRUE(client.errors.empty());
+}
+
+TEST_F(DirectiveTest, DirectiveErrors) {
+  struct Case {
+    const char* text;
+    const char* error;
+    const char* tokens;
+  } cases[] = {
+      {"`endif a", "Unbalanced ifdef/endif pairs", "a"},
+      {"`else a", "`else not paired with `ifdef", "a"},
+      {"`include\"x.v\"\na", "String expected after `include", "x.v \"\" a"},
+      {"`define\na", "Missing macro name in compiler directive", "a"},
+      {"`define +x 1\na", "Illegal macro name", "a"},
+      {"`uselib bogus=1\na", "Invalid `uselib option", "a"},
+      {"`uselib file=\"a b\na", "Invalid filename", "a"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    const std::string toks = TokensOf(c.text);
+    ASSERT_FALSE(client.errors.empty()) << c.text;
+    EXPECT_EQ(client.errors[0].text, c.error) << c.text;
+    EXPECT_EQ(client.errors[0].line, 1) << c.text;
+    EXPECT_EQ(toks, c.tokens) << c.text;
+  }
+}
+
+TEST_F(DirectiveTest, MissingIncludeIsReportedAndCompilationGoesOn) {
+  Source("a\n`include \"no/such/file.vh\"\nb\n");
+  YYSTYPE v;
+  yylex(&v);
+  EXPECT_EQ(yylex(&v), IDENTIFIER);
+  EXPECT_STREQ(gTokenBuffer, "b");
+  EXPECT_EQ(gLineNo, 3);
+  ASSERT_EQ(client.errors.size(), 1u);
+  EXPECT_EQ(client.errors[0].text, "Could not open include file 'no/such/file.vh'");
+  EXPECT_EQ(client.errors[0].line, 2);
+}
+
+TEST_F(DirectiveTest, IncludedFileHasItsOwnLines) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("inc.vh"), "i1\n\ni3 /* open");
+  client.AddIncludeDirectory(dir.Path().c_str());
+  Source("a\n`include \"inc.vh\"\nb\n");
+  YYSTYPE v;
+  std::vector<std::pair<std::string, int>> seen;
+  while (yylex(&v) != EOF_) seen.push_back({gTokenBuffer, gLineNo});
+  const std::vector<std::pair<std::string, int>> want = {{"a", 1}, {"i1", 1}, {"i3", 3}, {"b", 3}};
+  EXPECT_EQ(seen, want);
+  // The comment left open ends with its file; the including file goes on.
+  EXPECT_EQ(Errors(), std::vector<std::string>{"unterminated comment block"});
+  EXPECT_NE(client.output.find("Compiling included source file '" + dir.File("inc.vh") + "'"), std::string::npos);
+  EXPECT_NE(client.output.find("Continuing compilation of source file 't.v'"), std::string::npos);
+}
+
+TEST_F(DirectiveTest, MacroTextJoinsWhatFollowsItsUse) {
+  tree_node* t = nullptr;
+  Source("`define W 8\n`W'hFF `define N ab\n`N.cd\n");
+  YYSTYPE v;
+  ASSERT_EQ(yylex(&v), BASE_NUMBER);
+  t = v.node;
+  EXPECT_EQ(BIT_CST_NBITS(t), 8);
+  ASSERT_EQ(yylex(&v), HIERARCHY_IDENTIFIER);
+  EXPECT_STREQ(IDENTIFIER_POINTER(v.node), "ab.cd");
+  // A name that is no macro is dropped without a message.
+  EXPECT_EQ(TokensOf("`nothing x"), "x");
+  EXPECT_TRUE(client.errors.empty());
+}
+
+TEST_F(DirectiveTest, DefineBodyEndsAtDoubleSlashAlsoInAString) {
+  EXPECT_EQ(TokensOf("`define S \"a//b\"\n`S"), "\"a\"");
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Missing quote"});
+}
+
+TEST_F(DirectiveTest, ConditionalLeftOpenIsReportedAndDoesNotReachTheNextFile) {
+  Source("a\n`ifdef NOPE\nb\n");
+  EXPECT_EQ(Tokens(), "a");
+  ASSERT_EQ(client.errors.size(), 1u);
+  EXPECT_EQ(client.errors[0].text, "Missing `endif: `ifdef of line 2 in 't.v' is still open at the end of the file");
+  client.errors.clear();
+  // The next file's directives work as if the first had been complete.
+  Source("`define K 1\n`ifdef K k `endif\n", "u.v");
+  EXPECT_EQ(Tokens(), "k");
+  EXPECT_TRUE(client.errors.empty());
+}
+
+TEST_F(DirectiveTest, UselibAddsFilesDirectoriesAndExtensions) {
+  Source("`uselib file=lib/a.v dir = \"my libs\" libext=.v\nx");
+  EXPECT_EQ(Tokens(), "x");
+  EXPECT_EQ(client.fFiles, std::vector<std::string>{"lib/a.v"});
+  EXPECT_EQ(client.fLibraryDirs, std::vector<std::string>{"my libs"});
+  EXPECT_EQ(client.fLibraryExts, std::vector<std::string>{".v"});
+  EXPECT_TRUE(client.errors.empty());
+}
+
+TEST_F(DirectiveTest, IgnoredDirectivesDropTheirLine) {
+  EXPECT_EQ(TokensOf("`default_nettype none\n`timescale 1ns/1ps\n`celldefine x\ny"), "y");
+  EXPECT_TRUE(client.errors.empty());
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Tokens, reserved words, numbers, strings and names; white space, comments
+// and line counting.
+#include "engine_fixture.h"
+
+using namespace zembl;
+
+namespace {
+
+struct Tok {
+  int code;
+  std::string text;
+  YYSTYPE value;
+  int line;
+};
+
+struct LexTest : enginetest::EngineTest {
+  std::vector<Tok> Lex(const std::string& text) {
+    Source(text);
+    std::vector<Tok> out;
+    for (int guard = 0; guard < 100000; ++guard) {
+      YYSTYPE v{};
+      const int t = yylex(&v);
+      out.push_back({t, gTokenBuffer, v, gLineNo});
+      if (t == 0) break;
+    }
+    return out;
+  }
+  // The one constant a text lexes into.
+  tree_node* Constant(const std::string& text) {
+    auto toks = Lex(text);
+    EXPECT_TRUE(toks[0].code == BASE_NUMBER || toks[0].code == NUMBER || toks[0].code == STRING) << text;
+    return toks[0].value.node;
+  }
+};
+
+TEST_F(LexTest, BasedNumbersWithXZAndExtraDigits) {
+  struct Case {
+    const char* text;
+    const char* bits;
+    const char* warning;
+  } cases[] = {
+      {"4'b1", "0001", nullptr},
+      {"4'bx", "xxxx", nullptr},
+      {"4'bz1", "zzz1", nullptr},
+      {"8'hx5", "xxxx0101", nullptr},
+      {"4'b?0", "zzz0", nullptr},
+      {"6'o777", "111111", "Extra digits in octal number"},
+      {"8'o777", "11111111", nullptr},
+      {"8'hFFF", "11111111", "Extra digits in hexidecimal number"},
+      {"8'hFF", "11111111", nullptr},
+      {"3'b1010", "010", "Extra digits in binary number"},
+      {"33'ox0000000000", "xxx000000000000000000000000000000", nullptr},
+      {"8'h f_f", "11111111", nullptr},
+      {"32'd4294967295", "11111111111111111111111111111111", nullptr},
+      {"8'd256", "00000000", nullptr},
+      {"3'd8", "000", nullptr},
+      {"'b101", "00000000000000000000000000000101", nullptr},
+  };
+  for (const auto& c : cases) {
+    client.warnings.clear();
+    tree_node* t = Constant(c.text);
+    ASSERT_NE(t, nullptr) << c.text;
+    EXPECT_EQ(enginetest::Bits(t), c.bits) << c.text;
+    EXPECT_EQ(t->type, BIT_CST_TYPE);
+    if (c.warning) EXPECT_EQ(Warnings(), std::vector<std::string>{c.warning}) << c.text;
+    else EXPECT_TRUE(client.warnings.empty()) << c.text;
+  }
+  EXPECT_TRUE(client.errors.empty());
+}
+
+TEST_F(LexTest, WideDecimalsAreExact) {
+  tree_node* t = Constant("64'd4294967296");
+  EXPECT_EQ(BIT_CST_GROUP(t)[1].aval, 1u);
+  EXPECT_EQ(BIT_CST_GROUP(t)[0].aval, 0u);
+  t = Constant("64'd18446744073709551615");  // above 2^53: no digit is lost
+  EXPECT_EQ(BIT_CST_GROUP(t)[0].aval, 0xffffffffu);
+  EXPECT_EQ(BIT_CST_GROUP(t)[1].aval, 0xffffffffu);
+  t = Constant("64'd9007199254740993");
+  EXPECT_EQ(BIT_CST_GROUP(t)[0].aval, 1u);
+  EXPECT_EQ(BIT_CST_GROUP(t)[1].aval, 0x200000u);
+}
+
+TEST_F(LexTest, NumberErrors) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"8'd1x", "Illegal digit(s) in decimal number"},
+      {"72'd5", "Cannot handle decimal numbers greater than 64 bits"},
+      {"0'b1", "Illegal length in constant"},
+      {"300000'b1", "Illegal length in constant"},
+      {"4'b102", "Illegal digit in binary number"},
+      {"4'o8", "Illegal digit in octal number: '8'"},
+      {"8'hg1", "Illegal digit in hexidecimal number"},
+      {"8' hff", "Illegal radix  "},
+      {"1.2.3", "Too many decimal points in floating point constant"},
+  };
+  for (const auto& c : cases) {
+    client.errors.clear();
+    Lex(c.text);
+    ASSERT_FALSE(client.errors.empty()) << c.text;
+    EXPECT_EQ(client.errors[0].text, c.error) << c.text;
+    EXPECT_EQ(client.errors[0].file, "t.v");
+    EXPECT_EQ(client.errors[0].line, 1);
+  }
+}
+
+TEST_F(LexTest, DecimalAndRealNumbers) {
+  auto t = Lex("12 1_000 1.5 1e-3 1e+3 2.5E2 4294967296");
+  ASSERT_EQ(t[0].code, NUMBER);
+  EXPECT_EQ(INT_CST_LOW(t[0].value.node), 12u);
+  EXPECT_EQ(INT_CST_LOW(t[1].value.node), 1000u);
+  EXPECT_EQ(t[2].value.node->code, REAL_CST);
+  EXPECT_DOUBLE_EQ(REAL_CST_VALUE(t[2].value.node), 1.5);
+  EXPECT_DOUBLE_EQ(REAL_CST_VALUE(t[3].value.node), 0.001);
+  EXPECT_DOUBLE_EQ(REAL_CST_VALUE(t[4].value.node), 1000.0);  // one real, as Verilog writes it
+  EXPECT_DOUBLE_EQ(REAL_CST_VALUE(t[5].value.node), 250.0);
+  EXPECT_EQ(t[6].value.node->width, 64u);
+  EXPECT_EQ(INT_CST_HIGH(t[6].value.node), 1u);
+  EXPECT_EQ(t[7].code, EOF_);
+  EXPECT_EQ(t[8].code, 0);
+}
+
+TEST_F(LexTest, SizeAfterHashIsADelay) {
+  auto t = Lex("#2'b1 x = 2 'b1;");
+  EXPECT_EQ(t[0].code, '#');
+  EXPECT_EQ(t[1].code, NUMBER);
+  EXPECT_EQ(t[2].code, BASE_NUMBER);
+  EXPECT_EQ(enginetest::Bits(t[2].value.node).size(), 32u);
+  EXPECT_EQ(t[3].code, IDENTIFIER);
+  EXPECT_EQ(t[5].code, BASE_NUMBER);  // a size and its base may stand apart
+  EXPECT_EQ(enginetest::Bits(t[5].value.node), "01");
+}
+
+TEST_F(LexTest, Strings) {
+  EXPECT_EQ(enginetest::Bits(Constant("\"\"")), "00000000");
+  tree_node* ab = Constant("\"AB\"");
+  EXPECT_EQ(BIT_CST_GROUP(ab)[0].aval, 0x4142u);
+  EXPECT_EQ(BIT_CST_RADIX(ab), CHARS);
+  EXPECT_TRUE(is_string(ab));
+  tree_node* esc = Constant("\"\\\"\\\\\\n\\t\\101\\x\"");
+  EXPECT_EQ(BIT_CST_NBITS(esc), 6 * 8);
+  EXPECT_EQ(BIT_CST_GROUP(esc)[0].aval, uint32_t('\n' << 24 | '\t' << 16 | 'A' << 8 | 'x'));
+  auto t = Lex("\"open\nx");
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Missing quote"});
+  EXPECT_EQ(t[1].code, IDENTIFIER);
+  EXPECT_EQ(t[1].line, 2);
+}
+
+TEST_F(LexTest, NamesAndReservedWords) {
+  auto t = Lex("large wire $setup and or a.b.c $display.x \\a+b  \\a+b .c endtable");
+  EXPECT_EQ(t[0].code, IDENTIFIER);
+  EXPECT_STREQ(IDENTIFIER_POINTER(t[0].value.node), "large");
+  EXPECT_EQ(t[1].code, NETTYPE);
+  EXPECT_EQ(t[1].value.integer, 10);
+  EXPECT_EQ(t[2].code, SETUP);
+  EXPECT_EQ(t[3].code, LOGIC);
+  EXPECT_EQ(t[3].value.integer, 21);
+  EXPECT_EQ(t[4].code, OR);
+  EXPECT_EQ(t[5].code, HIERARCHY_IDENTIFIER);
+  EXPECT_EQ(t[5].text, "a.b.c");
+  EXPECT_EQ(t[6].code, SYSTEM_IDENTIFIER);
+  EXPECT_EQ(t[7].code, '.');
+  EXPECT_EQ(t[8].code, IDENTIFIER);
+  EXPECT_EQ(t[9].code, IDENTIFIER);
+  EXPECT_STREQ(IDENTIFIER_POINTER(t[9].value.node), "a+b");
+  EXPECT_EQ(t[10].code, HIERARCHY_IDENTIFIER);
+  EXPECT_STREQ(IDENTIFIER_POINTER(t[10].value.node), "a+b.c");
+  EXPECT_EQ(t[11].code, ENDTABLE);
+  EXPECT_EQ(Lex("\\esc")[0].code, IDENTIFIER);
+  // Every reserved word, and only those, is found; case matters.
+  for (const char* w : {"module", "endmodule", "macromodule", "output_symbol", "rtranif1", "$setuphold", "weak1",
+                        "casez", "specparam", "endprimitive"})
+    EXPECT_NE(is_reserved_word(w, int(std::strlen(w))), nullptr) << w;
+  for (const char* w : {"Module", "large", "elsif", "x", "modules", "$display"})
+    EXPECT_EQ(is_reserved_word(w, int(std::strlen(w))), nullptr) << w;
+}
+
+TEST_F(LexTest, OperatorsAndPunctuation) {
+  auto t = Lex("!= !== && &&& *> -> <= << < == === => >= >> > ^~ ~^ || ~& ~| ! & * - = ^ | ~ ; @ ?");
+  const int want[] = {LOGICAL_INEQUALITY, CASE_INEQUALITY, ANDAND, ANDANDAND, STARARROW, ARROW_, LE, LEFT_SHIFT,
+                      LT, LOGICAL_EQUALITY, CASE_EQUALITY, EQUALARROW, GE, RIGHT_SHIFT, GT, XNOR, XNOR, OROR,
+                      REDUCTION_NAND, REDUCTION_NOR, '!', '&', '*', '-', '=', '^', '|', '~', ';', '@', '?', EOF_, 0};
+  ASSERT_EQ(t.size(), std::size(want));
+  for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].code, want[i]) << i;
+  EXPECT_EQ(Lex("a<=b")[1].code, LE);
+  EXPECT_EQ(Lex("\x01x")[0].code, IDENTIFIER);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Unprintable character ignored: 0x001"});
+}
+
+TEST_F(LexTest, CommentsAndLines) {
+  auto t = Lex("a // x\n/* one\n two */ b\n/* /* again */ c\nd");
+  EXPECT_EQ(t[1].line, 3);
+  EXPECT_EQ(t[2].line, 4);
+  EXPECT_EQ(t[3].line, 5);  // no line feed at the end: lines = line feeds + 1
+  EXPECT_EQ(Errors(), std::vector<std::string>{"/* found in comment"});
+  client.errors.clear();
+  Lex("a /* open\n\n");
+  EXPECT_EQ(Errors(), std::vector<std::string>{"unterminated comment block"});
+  client.errors.clear();
+  t = Lex("a // last line");
+  EXPECT_EQ(t[1].code, EOF_);
+  EXPECT_TRUE(client.errors.empty());
+}
+
+TEST_F(LexTest, EndOfInputIsDeliveredOnceThenZero) {
+  auto t = Lex("x");
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].code, EOF_);
+  EXPECT_EQ(t[2].code, 0);
+}
+
+TEST_F(LexTest, TokenBufferGrowsForLongNames) {
+  free(gTokenBuffer);
+  gTokenBuffer = nullptr;
+  gMaxToken = 0;
+  struct Case {
+    size_t len;
+    unsigned cap;
+  } cases[] = {{39, 40}, {40, 90}, {200, 390}};
+  for (const auto& c : cases) {
+    const std::string name(c.len, 'n');
+    auto t = Lex(name);
+    EXPECT_EQ(t[0].text, name);
+    EXPECT_EQ(gMaxToken, c.cap) << c.len;
+  }
+}
+
+TEST_F(LexTest, ModesForPrimitiveTablesAndEdges) {
+  Source("01 x0 1 ");
+  gEnableEdgeDigit = 1;
+  YYSTYPE v;
+  EXPECT_EQ(yylex(&v), DOUBLE_DIGIT);
+  EXPECT_EQ(v.double_digit[1], 1);
+  EXPECT_EQ(yylex(&v), DOUBLE_DIGIT);
+  EXPECT_EQ(v.double_digit[0], 3);
+  gEnableEdgeDigit = 0;
+  Source("0 ? r * begin");
+  gEnableUdpParse = 1;
+  EXPECT_EQ(yylex(&v), UDP_ZERO);
+  EXPECT_EQ(yylex(&v), UDP_HOOK);
+  EXPECT_EQ(yylex(&v), UDP_CHAR);
+  EXPECT_EQ(v.character, 'r');
+  EXPECT_EQ(yylex(&v), UDP_CHAR);
+  EXPECT_EQ(yylex(&v), UDP_B);
+  EXPECT_EQ(yylex(&v), IDENTIFIER);
+  EXPECT_STREQ(gTokenBuffer, "egin");
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Pools, nodes, identifiers, constants and lists, and the engine's start and end.
+#include <cstring>
+
+#include "engine_fixture.h"
+#include "zemblsrc/eval.h"
+
+using namespace zembl;
+using enginetest::EngineTest;
+
+namespace {
+
+struct PoolTest : EngineTest {
+  zembl::obstack pool{};
+  void SetUp() override {
+    EngineTest::SetUp();
+    obstack_init(&pool);
+  }
+  void TearDown() override {
+    obstack_release(&pool);
+    EngineTest::TearDown();
+  }
+  int Chunks() {
+    int n = 0;
+    for (obstack_chunk* c = pool.chunk; c; c = c->prev) ++n;
+    return n;
+  }
+};
+
+TEST_F(PoolTest, ChunksAreMadeAsObjectsNeedThem) {
+  obstack_alloc(&pool, 4080);
+  EXPECT_EQ(Chunks(), 1);
+  obstack_alloc(&pool, 1);
+  EXPECT_EQ(Chunks(), 2);
+  EXPECT_EQ(pool.chunk->capacity, 4080);
+
+  obstack_alloc(&pool, 10000);
+  EXPECT_EQ(pool.chunk->capacity, 10000);
+}
+
+TEST_F(PoolTest, GrowingObjectMovesWholeIntoALargerChunk) {
+  obstack_alloc(&pool, 2000);
+  std::string a(3000, 'a'), b(2000, 'b');
+  obstack_grow(&pool, a.data(), long(a.size()));
+  obstack_grow(&pool, b.data(), long(b.size()));
+  EXPECT_EQ(pool.chunk->capacity, 5000);
+  EXPECT_EQ(obstack_object_size(&pool), 5000);
+  char* p = static_cast<char*>(obstack_finish(&pool));
+  EXPECT_EQ(std::string(p, 5000), a + b);
+}
+
+TEST_F(PoolTest, FinishAlignsToEightButNotPastTheChunk) {
+  char* p = static_cast<char*>(obstack_alloc(&pool, 5));
+  char* q = static_cast<char*>(obstack_alloc(&pool, 1));
+  EXPECT_EQ(q - p, 8);
+  // An oversized chunk whose capacity is no multiple of 8.
+  obstack_alloc(&pool, 10001);
+  EXPECT_EQ(pool.chunk->capacity, 10001);
+  EXPECT_EQ(pool.chunk->next, 10001);
+}
+
+TEST_F(PoolTest, FreeToMarkReturnsLaterChunksAndKeepsTheFirst) {
+  void* mark = obstack_alloc(&pool, 16);
+  obstack_chunk* first = pool.chunk;
+  for (int i = 0; i < 5; ++i) obstack_alloc(&pool, 4000);
+  ASSERT_GT(Chunks(), 3);
+  const size_t before = client.fLiveBytes;
+  obstack_free(&pool, mark);
+  EXPECT_EQ(pool.chunk, first);
+  EXPECT_EQ(Chunks(), 1);
+  EXPECT_LT(client.fLiveBytes, before);
+  EXPECT_EQ(obstack_alloc(&pool, 8), mark);
+
+  obstack_alloc(&pool, 4000);
+  obstack_alloc(&pool, 4000);
+  obstack_free(&pool, nullptr);
+  EXPECT_EQ(pool.chunk, first);
+  EXPECT_EQ(pool.chunk->next, 0);
+}
+
+TEST_F(PoolTest, BrokenUseEndsTheCompileWithAnAssertion) {
+  obstack_grow(&pool, "abc", 3);  // an object under construction
+  EXPECT_THROW(
+      {
+        try {
+          obstack_alloc(&pool, 8);
+        } catch (int code) {
+          EXPECT_EQ(code, 1);
+          throw;
+        }
+      },
+      int);
+}
+
+TEST_F(EngineTest, TemporaryPoolEmptiesBackToItsFirstObject) {
+  void* a = obstack_alloc(&gTemporaryObstack, 100);
+  EXPECT_EQ(a, gTemporaryFirstObject);
+  clear_temporary();
+  EXPECT_EQ(obstack_alloc(&gTemporaryObstack, 8), gTemporaryFirstObject);
+}
+
+TEST_F(EngineTest, NodesAreSizedAndCountedByClass) {
+  const long x0 = num_nodes_x, b0 = num_nodes_b, s0 = num_nodes_s, g0 = num_nodes_g;
+  struct Case {
+    tree_code code;
+    long words;
+  } cases[] = {{MODULE_BLOCK, kBlockFixed + 8}, {GATE_INSTANCE, kGateFixed}, {ERROR_MARK, 0},
+               {ASSIGN_STMT, kStmtFixed + 3}, {INTEGER_DECL, kDeclFixed}, {PLUS_EXPR, 2}};
+  for (const auto& c : cases) {
+    const int h = gTreeNodeHistogram[c.code];
+    tree_node* t = make_node(c.code);
+    EXPECT_EQ(t->code, c.code);
+    EXPECT_EQ(node_size(c.code), long(sizeof(tree_node)) + 8 * c.words) << gTreeCodeName[c.code];
+    EXPECT_EQ(gTreeNodeHistogram[c.code], h + 1);
+  }
+  EXPECT_EQ(num_nodes_b, b0 + 1);
+  EXPECT_EQ(num_nodes_g, g0 + 1);
+  EXPECT_EQ(num_nodes_s, s0 + 1);
+  EXPECT_EQ(num_nodes_x, x0 + 1);
+  EXPECT_TRUE(make_node(REAL_DECL)->flags & TF_REAL);
+}
+
+TEST_F(EngineTest, StatementsAreStampedAndCopiesLoseOnlyTheirChain) {
+  client.SetInputFileName("top.v");
+  gStmtLineNo = 12;
+  tree_node* a = build_int_cst(1);
+  tree_node* s = build_stmt(ASSIGN_STMT, 7, a, a, nullptr);
+  s->chain = s;
+  EXPECT_STREQ(TREE_FILE(s), "top.v");
+  EXPECT_EQ(TREE_LINE(s), 7);
+  tree_node* c = copy_node(s);
+  EXPECT_EQ(c->chain, nullptr);
+  EXPECT_EQ(c->code, ASSIGN_STMT);
+  EXPECT_EQ(TREE_LINE(c), 7);
+  EXPECT_EQ(TREE_OPERAND(c, 0), a);
+  EXPECT_EQ(TREE_OPERAND(c, 1), a);
+  EXPECT_EQ(num_nodes_s, 1);  // copies count in the histograms only
+}
+
+TEST_F(EngineTest, IdentifiersAreInternedOnce) {
+  tree_node* a = get_identifier("clk");
+  EXPECT_EQ(get_identifier("clk"), a);
+  EXPECT_NE(get_identifier("clk2"), a);
+  EXPECT_EQ(a->width, 32u);
+  EXPECT_EQ(IDENTIFIER_LENGTH(a), 3);
+  EXPECT_EQ(identifier_hash("", nullptr) % 1009, 0u);
+  // Many names, many in one bucket: all stay reachable, each once.
+  std::vector<tree_node*> ids;
+  for (int i = 0; i < 5000; ++i) ids.push_back(get_identifier(("n" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(get_identifier(("n" + std::to_string(i)).c_str()), ids[size_t(i)]);
+  EXPECT_GT(identifier_bucket_count(), 1009u);
+}
+
+TEST_F(EngineTest, IntegerConstantsFromDoubles) {
+  struct Case {
+    double d;
+    uintptr_t high, low;
+    uint32_t width;
+  } cases[] = {{4294967296.0, 1, 0, 64}, {2147483647.0, 0, 2147483647, 32}, {-5.0, 0, 5, 32},
+               {2147483648.0, 0, 2147483648u, 64}};
+  for (const auto& c : cases) {
+    tree_node* t = build_64bit_cst(c.d);
+    EXPECT_EQ(INT_CST_HIGH(t), c.high) << c.d;
+    EXPECT_EQ(INT_CST_LOW(t), c.low) << c.d;
+    EXPECT_EQ(t->width, c.width) << c.d;
+    EXPECT_EQ(t->flags & (TF_CONSTANT | TF_INTEGER), TF_CONSTANT | TF_INTEGER);
+  }
+  unsigned long hi, lo;
+  double_to_time64(-1.0, hi, lo);
+  EXPECT_EQ(hi, 0xffffffffu);
+  EXPECT_EQ(lo, 0xffffffffu);
+  double_to_time64(4294967297.0, hi, lo);
+  EXPECT_EQ(hi, 1u);
+  EXPECT_EQ(lo, 1u);
+}
+
+TEST_F(EngineTest, ListsJoinReverseAndRecycle) {
+  tree_node* a = build_tree_list(nullptr, nullptr);
+  tree_node* b = tree_cons(nullptr, nullptr, a);
+  EXPECT_EQ(list_length(b), 2);
+  EXPECT_EQ(chainon(b, nullptr), b);
+  EXPECT_EQ(chainon(nullptr, b), b);
+  try {
+    chainon(b, b);
+    FAIL() << "a circular list was made";
+  } catch (int code) {
+    EXPECT_EQ(code, 1);
+  }
+  tree_node* one = build_tree_list(nullptr, nullptr);
+  one->chain = nullptr;
+  EXPECT_EQ(nreverse(one), one);
+  EXPECT_EQ(one->chain, nullptr);
+  EXPECT_EQ(nreverse(b), a);
+  EXPECT_EQ(a->chain, b);
+  EXPECT_EQ(b->chain, nullptr);
+
+  tree_node* cell = link_tree_cons(a, b, nullptr);
+  free_link_list(cell);
+  EXPECT_EQ(link_tree_cons(b, a, nullptr), cell);
+  EXPECT_EQ(TREE_PURPOSE(cell), b);
+}
+
+TEST_F(EngineTest, DeclarationQueries) {
+  tree_node* n = get_identifier("n");
+  tree_node* wire = build_decl(NET_SCALAR_DECL, n, NET_WIRE_TYPE);
+  tree_node* trireg = build_decl(NET_SCALAR_DECL, n, NET_TRIREG_TYPE);
+  tree_node* reg = build_decl(REG_SCALAR_DECL, n, 0);
+  tree_node* ev = build_decl(EVENT_DECL, n, 0);
+  tree_node* par = build_decl(PARAM_DECL, n, 0);
+  EXPECT_STREQ(decl_type(wire), "wire");
+  EXPECT_STREQ(decl_type(trireg), "");
+  EXPECT_STREQ(decl_type(ev), "event");
+  EXPECT_STREQ(ident_name(reg), "n");
+
+  tree_node* out = nullptr;
+  EXPECT_FALSE(is_var(par, &out));
+  EXPECT_TRUE(is_var(reg, &out));
+  EXPECT_EQ(out, reg);
+
+  tree_node* mixed = build_nt(CONCAT_REF, tree_cons(wire, nullptr, tree_cons(wire, nullptr, tree_cons(reg, nullptr, nullptr))));
+  tree_node* empty = build_nt(CONCAT_REF, nullptr);
+  EXPECT_FALSE(is_all_net(mixed));
+  EXPECT_TRUE(is_all_net(empty));
+  EXPECT_FALSE(is_all_net(gErrorMarkNode));
+  EXPECT_FALSE(is_var(gErrorMarkNode, &out));
+}
+
+TEST_F(EngineTest, ShellExitClosesTheOutputFilesAndThrowsTheCode) {
+  gLogFile = std::tmpfile();
+  gLogAvailable = gLogEnable = 1;
+  gKeyFile = std::tmpfile();
+  gKeyAvailable = gKeyEnable = 1;
+  for (int round = 0; round < 2; ++round) {
+    try {
+      shell_exit(0);
+    } catch (int code) {
+      EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(gLogFile, nullptr);
+    EXPECT_EQ(gKeyFile, nullptr);
+    EXPECT_EQ(gDumpFile, nullptr);
+    EXPECT_EQ(gLogAvailable + gLogEnable + gKeyAvailable + gKeyEnable, 0);
+  }
+  EXPECT_EQ(shell_mem_used(), 0u);
+}
+
+// A second compile starts from nothing: the first one's memory is back
+// with the host and none of its names or macros are seen.
+TEST_F(EngineTest, SecondCompileStartsCleanAndReleasesTheFirst) {
+  InitVerilog();
+  init_tree();
+  init_macro();
+  const size_t baseline = client.fLiveBytes;
+  const long nodes = num_nodes;
+  Source("`define WIDTH 8\nmodule m; wire [`WIDTH:0] a; endmodule\n");
+  YYSTYPE v;
+  while (yylex(&v) != EOF_) {
+  }
+  for (int i = 0; i < 20000; ++i) make_node(PLUS_EXPR);
+  ASSERT_TRUE(lookup_macro("WIDTH"));
+  ASSERT_GT(client.fLiveBytes, baseline + 100000);
+
+  InitVerilog();
+  init_tree();
+  init_macro();
+  EXPECT_EQ(client.fLiveBytes, baseline);
+  EXPECT_EQ(lookup_macro("WIDTH"), nullptr);
+  EXPECT_TRUE(lookup_macro("__OSTRIVAN__"));
+  EXPECT_EQ(gErrorCount, 0);
+  EXPECT_EQ(num_nodes, nodes);
+}
+
+}  // namespace
