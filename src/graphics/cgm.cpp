@@ -73,8 +73,10 @@ void ResetAttributes(cdImagePtr im) {
 // without writing; a refused value fails without writing.
 enum class TForm { kWord, kWidth, kColor };
 
-int SetAttribute(cdImagePtr im, int& cache, int v, bool accepted, int id, TForm form) {
+int SetAttribute(cdImagePtr im, int cdImageRecord::*field, int v, bool accepted, int id,
+                 TForm form) {
   if (!im) return 0;
+  int& cache = im->*field;
   if (v == -1 || v == cache) return 1;
   if (!accepted) return 0;
   TBytes e;
@@ -99,7 +101,7 @@ int SetAttribute(cdImagePtr im, int& cache, int v, bool accepted, int id, TForm 
   return 1;
 }
 
-bool ColorInUse(cdImagePtr im, int v) { return v >= 0 && v < im->colorsUsed; }
+bool ColorInUse(cdImagePtr im, int v) { return im && v >= 0 && v < im->colorsUsed; }
 
 int Points(cdImagePtr im, int id, const int* points, int n) {
   TBytes e;
@@ -207,8 +209,10 @@ int cdCgmHeader(cdImagePtr im) {
   e.Word(8);
   e.Header(1, 8, 2);  // COLOUR INDEX PRECISION
   e.Word(8);
+  // 127, not 255: common readers (LibreOffice among them) take this one-byte
+  // index as signed and refuse the whole file for any value above 127.
   e.Header(1, 9, 1);  // MAXIMUM COLOUR INDEX
-  e.Byte(255);
+  e.Byte(127);
   e.Byte(0);
   e.Header(1, 11, 6);  // METAFILE ELEMENT LIST
   e.Word(1);
@@ -279,46 +283,46 @@ int cdImageDestroy(cdImagePtr im) {
 // --- attributes
 
 int cdSetLineType(cdImagePtr im, int v) {
-  return SetAttribute(im, im->lineType, v, v >= 1 && v <= 5, 2, TForm::kWord);
+  return SetAttribute(im, &cdImageRecord::lineType, v, v >= 1 && v <= 5, 2, TForm::kWord);
 }
 int cdSetLineWidth(cdImagePtr im, int v) {
-  return SetAttribute(im, im->lineWidth, v, true, 3, TForm::kWidth);
+  return SetAttribute(im, &cdImageRecord::lineWidth, v, true, 3, TForm::kWidth);
 }
 int cdSetLineColor(cdImagePtr im, int v) {
-  return im ? SetAttribute(im, im->lineColor, v, ColorInUse(im, v), 4, TForm::kColor) : 0;
+  return SetAttribute(im, &cdImageRecord::lineColor, v, ColorInUse(im, v), 4, TForm::kColor);
 }
 int cdSetFillStyle(cdImagePtr im, int v) {
-  return SetAttribute(im, im->fillStyle, v, v == 0 || v == 1 || v == 3 || v == 4, 22, TForm::kWord);
+  return SetAttribute(im, &cdImageRecord::fillStyle, v, v == 0 || v == 1 || v == 3 || v == 4, 22, TForm::kWord);
 }
 int cdSetFillColor(cdImagePtr im, int v) {
-  return im ? SetAttribute(im, im->fillColor, v, ColorInUse(im, v), 23, TForm::kColor) : 0;
+  return SetAttribute(im, &cdImageRecord::fillColor, v, ColorInUse(im, v), 23, TForm::kColor);
 }
 int cdSetFillHatch(cdImagePtr im, int v) {
-  return SetAttribute(im, im->fillHatch, v, v >= 1 && v <= 6, 24, TForm::kWord);
+  return SetAttribute(im, &cdImageRecord::fillHatch, v, v >= 1 && v <= 6, 24, TForm::kWord);
 }
 int cdSetEdgeType(cdImagePtr im, int v) {
-  return SetAttribute(im, im->edgeType, v, v >= 1 && v <= 5, 27, TForm::kWord);
+  return SetAttribute(im, &cdImageRecord::edgeType, v, v >= 1 && v <= 5, 27, TForm::kWord);
 }
 int cdSetEdgeWidth(cdImagePtr im, int v) {
-  return SetAttribute(im, im->edgeWidth, v, true, 28, TForm::kWidth);
+  return SetAttribute(im, &cdImageRecord::edgeWidth, v, true, 28, TForm::kWidth);
 }
 int cdSetEdgeColor(cdImagePtr im, int v) {
-  return im ? SetAttribute(im, im->edgeColor, v, ColorInUse(im, v), 29, TForm::kColor) : 0;
+  return SetAttribute(im, &cdImageRecord::edgeColor, v, ColorInUse(im, v), 29, TForm::kColor);
 }
 int cdSetEdgeVis(cdImagePtr im, int v) {
-  return SetAttribute(im, im->edgeVisibility, v, true, 30, TForm::kWord);
+  return SetAttribute(im, &cdImageRecord::edgeVisibility, v, true, 30, TForm::kWord);
 }
 int cdSetTextFont(cdImagePtr im, int v) {
-  return SetAttribute(im, im->textFont, v, v >= 1 && v <= 8, 10, TForm::kWord);
+  return SetAttribute(im, &cdImageRecord::textFont, v, v >= 1 && v <= 8, 10, TForm::kWord);
 }
 int cdSetTextColor(cdImagePtr im, int v) {
-  return im ? SetAttribute(im, im->textColor, v, ColorInUse(im, v), 14, TForm::kColor) : 0;
+  return SetAttribute(im, &cdImageRecord::textColor, v, ColorInUse(im, v), 14, TForm::kColor);
 }
 int cdSetTextHeight(cdImagePtr im, int v) {
-  return SetAttribute(im, im->textHeight, v, true, 15, TForm::kWord);
+  return SetAttribute(im, &cdImageRecord::textHeight, v, true, 15, TForm::kWord);
 }
 int cdSetTextPath(cdImagePtr im, int v) {
-  return SetAttribute(im, im->textPath, v, true, 17, TForm::kWord);
+  return SetAttribute(im, &cdImageRecord::textPath, v, true, 17, TForm::kWord);
 }
 
 int cdSetTextOrient(cdImagePtr im, int xUp, int yUp, int xBase, int yBase) {
@@ -474,13 +478,21 @@ int cdTextN(cdImagePtr im, int x, int y, const char* text, int len) {
   std::size_t n = (len < 0 || static_cast<std::size_t>(len) > all) ? all : static_cast<std::size_t>(len);
   if (n > static_cast<std::size_t>(cdMaxTextLength)) return 0;
   int L = static_cast<int>(n);
+  // Texts under 255 characters carry the one-byte count of the standard's
+  // short string form: common readers (LibreOffice among them) know no other
+  // form for them.  Longer texts use the long form.
+  bool shortForm = L < 255;
   TBytes e;
-  e.LongHeader(4, 4, 9 + L);
+  e.LongHeader(4, 4, (shortForm ? 7 : 9) + L);
   e.Word(x);
   e.Word(y);
   e.Word(1);  // final text
-  e.Byte(255);
-  e.Word(L);
+  if (shortForm) {
+    e.Byte(L);
+  } else {
+    e.Byte(255);
+    e.Word(L);
+  }
   e.fData.insert(e.fData.end(), text, text + n);
   e.PadTo(4);
   return e.AppendTo(im);

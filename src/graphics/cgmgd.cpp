@@ -73,6 +73,15 @@ void TCGMGD::SetBoundingBox(const TRect& r) {
   greyIndex = cdImageColorClosest(image, 128, 128, 128);
   blackIndex = cdImageColorClosest(image, 0, 0, 0);
   cdSetEdgeVis(image, 1);
+  // The standard's default colour index 1 is black in our table, but some
+  // readers (LibreOffice) look an index up only when its attribute is set and
+  // draw nothing before that; naming black once makes lines, edges, fills and
+  // texts visible there too.
+  image->lineColor = image->fillColor = image->textColor = -1;
+  cdSetLineColor(image, blackIndex);
+  cdSetEdgeColor(image, blackIndex);
+  cdSetFillColor(image, blackIndex);
+  cdSetTextColor(image, blackIndex);
 }
 
 void TCGMGD::SelectObject(const TBrush& brush) {

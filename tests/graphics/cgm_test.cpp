@@ -66,7 +66,7 @@ TEST(CgmWriter, MetafileHeaderAndFirstPicture) {
 
   expect.insert(expect.end(), {0x10, 0xE2, 0x00, 0x08,                        // COLOUR PRECISION 8
                                0x11, 0x02, 0x00, 0x08,                        // COLOUR INDEX PRECISION 8
-                               0x11, 0x21, 0xFF, 0x00,                        // MAXIMUM COLOUR INDEX 255
+                               0x11, 0x21, 0x7F, 0x00,                        // MAXIMUM COLOUR INDEX 127
                                0x11, 0x66, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0x01,  // ELEMENT LIST
                                0x11, 0xBF, 0x00, 112});                       // FONT LIST, 112 bytes
   for (const char* f : {"Times", "Times Bold", "Times Italic", "Times Bold Italic", "Helvetica",
@@ -254,18 +254,26 @@ TEST(CgmWriter, PolygonHeaderFormsAndLimits) {
 
 TEST(CgmWriter, TextLengthsAndPadding) {
   Record r;
-  // Odd length 3: 4 + 9 + 3 = 16 bytes, no padding.
+  // Always the long element header; a text under 255 characters has a
+  // one-byte count.  "abc": 4 + 7 + 3 = 14 bytes, padded to 16.
   Bytes odd = Appended(r.im, [&] { return cdText(r.im, 5, 6, "abc"); });
-  Bytes expect = Hex({0x40, 0x9F, 0x00, 12, 0, 5, 0, 6, 0, 1, 0xFF, 0x00, 3});
+  Bytes expect = Hex({0x40, 0x9F, 0x00, 10, 0, 5, 0, 6, 0, 1, 3});
   Str(expect, "abc");
+  expect.insert(expect.end(), {0, 0});
   EXPECT_EQ(odd, expect);
-  // Even length 2: 15 bytes, then a pad byte: 16.  Length 4: 17 + 3 = 20
-  // (the pad byte and a NO-OP).
-  EXPECT_EQ(Appended(r.im, [&] { return cdText(r.im, 5, 6, "ab"); }).size(), 16u);
-  Bytes four = Appended(r.im, [&] { return cdText(r.im, 5, 6, "abcd"); });
-  ASSERT_EQ(four.size(), 20u);
-  EXPECT_EQ(Bytes(four.end() - 3, four.end()), Hex({0, 0, 0}));
+  // Even length 2: 13 bytes, a pad byte and a NO-OP: 16.  Length 5: 16, no padding.
+  Bytes two = Appended(r.im, [&] { return cdText(r.im, 5, 6, "ab"); });
+  ASSERT_EQ(two.size(), 16u);
+  EXPECT_EQ(Bytes(two.end() - 3, two.end()), Hex({0, 0, 0}));
+  EXPECT_EQ(Appended(r.im, [&] { return cdText(r.im, 5, 6, "abcde"); }).size(), 16u);
   EXPECT_EQ(Appended(r.im, [&] { return cdTextN(r.im, 5, 6, "abcdef", 3); }), expect);
+
+  // From 255 characters on, the long string form: 255 and a 15-bit count.
+  std::string s255(255, 'y');
+  Bytes long255 = Appended(r.im, [&] { return cdText(r.im, 1, 2, s255.c_str()); });
+  EXPECT_EQ(Bytes(long255.begin(), long255.begin() + 13),
+            Hex({0x40, 0x9F, 0x01, 0x08, 0, 1, 0, 2, 0, 1, 0xFF, 0x00, 0xFF}));
+  EXPECT_EQ(long255.size(), 4u + 9 + 255 + 0);
 
   std::string longest(cdMaxTextLength, 'x');
   EXPECT_EQ(cdText(r.im, 0, 0, longest.c_str()), 1);

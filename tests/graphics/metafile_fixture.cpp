@@ -1,6 +1,7 @@
 #include "metafile_fixture.h"
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/dirs.h"
@@ -112,15 +113,22 @@ bool ConvertWithLibreOffice(const std::vector<std::string>& files, const std::st
   return r.started;
 }
 
-int DarkPixels(const std::string& png, int* width, int* height, int threshold) {
+int DarkPixels(const std::string& png, TRect* ink, int threshold) {
   QImage image(QString::fromStdString(png));
-  if (width) *width = image.width();
-  if (height) *height = image.height();
+  if (ink) *ink = TRect();
   if (image.isNull()) return 0;
   int dark = 0;
+  TRect box(image.width(), image.height(), -1, -1);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (qGray(image.pixel(x, y)) < threshold) ++dark;
+      if (qGray(image.pixel(x, y)) < threshold) {
+        ++dark;
+        box.left = std::min<int>(box.left, x);
+        box.top = std::min<int>(box.top, y);
+        box.right = std::max<int>(box.right, x + 1);
+        box.bottom = std::max<int>(box.bottom, y + 1);
+      }
+  if (ink && dark) *ink = box;
   return dark;
 }
 

@@ -32,9 +32,8 @@ bool ConvertWithLibreOffice(const std::vector<std::string>& files, const std::st
                             std::string* log);
 
 // Counts the pixels of a PNG darker than the threshold (0 when it cannot be
-// read), and its size.
-int DarkPixels(const std::string& png, int* width = nullptr, int* height = nullptr,
-               int threshold = 128);
+// read); ink receives the box around them.
+int DarkPixels(const std::string& png, TRect* ink = nullptr, int threshold = 160);
 
 // The build tree's bin/test-output/ folder (made when missing).
 std::string OutputDir();
