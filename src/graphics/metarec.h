@@ -20,6 +20,9 @@ struct TMetaFile {
   std::vector<std::uint8_t> wmf;
   std::vector<std::uint8_t> emf;
   bool enhanced = false;
+  // The picture's frame (hundredths of a millimetre) of a Windows metafile
+  // that came with a placeable header; empty otherwise.
+  RECT wmfFrame{};
 };
 using HMETAFILE = TMetaFile*;
 using HENHMETAFILE = TMetaFile*;
