@@ -218,7 +218,7 @@ int SavePlaceableMetaFile(HENHMETAFILE emf, const char* fileName) {
   apm.key = APM_KEY;
   int inch = 1000;
   auto fits = [&](int unit) {
-    for (int v : {MulDiv(h.rclBounds.right, unit, dpiX), MulDiv(h.rclBounds.bottom, unit, dpiY),
+    for (int v : {MulDiv(h.rclBounds.right + 1, unit, dpiX), MulDiv(h.rclBounds.bottom + 1, unit, dpiY),
                   MulDiv(h.rclBounds.left, unit, dpiX), MulDiv(h.rclBounds.top, unit, dpiY)})
       if (v > 32767 || v < -32768) return false;
     return true;
@@ -227,8 +227,9 @@ int SavePlaceableMetaFile(HENHMETAFILE emf, const char* fileName) {
   apm.inch = static_cast<std::uint16_t>(inch);
   apm.left = static_cast<std::int16_t>(MulDiv(h.rclBounds.left, inch, dpiX));
   apm.top = static_cast<std::int16_t>(MulDiv(h.rclBounds.top, inch, dpiY));
-  apm.right = static_cast<std::int16_t>(MulDiv(h.rclBounds.right, inch, dpiX));
-  apm.bottom = static_cast<std::int16_t>(MulDiv(h.rclBounds.bottom, inch, dpiY));
+  // The header's bounds are inclusive; the box ends after the last pixel.
+  apm.right = static_cast<std::int16_t>(MulDiv(h.rclBounds.right + 1, inch, dpiX));
+  apm.bottom = static_cast<std::int16_t>(MulDiv(h.rclBounds.bottom + 1, inch, dpiY));
   apm.checksum = APMChecksum(&apm);
   std::memcpy(file.data(), &apm, sizeof apm);
   if (GetWinMetaFileBits(emf, size, file.data() + sizeof apm) != size) {

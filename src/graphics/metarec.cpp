@@ -657,8 +657,10 @@ bool TMetaFileDC::DoPolygon(const POINT* p, int n) {
 
 bool TMetaFileDC::DoRectangle(const RECT& r) {
   if (!fOpen) return false;
+  // Readers differ on whether the right and bottom edge are inside; the box
+  // takes them in.
   Bound(r.left, r.top);
-  Bound(r.right - 1, r.bottom - 1);
+  Bound(r.right, r.bottom);
   KV_BOTH(Rectangle(r));
   return true;
 }
@@ -666,7 +668,7 @@ bool TMetaFileDC::DoRectangle(const RECT& r) {
 bool TMetaFileDC::DoEllipse(const RECT& r) {
   if (!fOpen) return false;
   Bound(r.left, r.top);
-  Bound(r.right - 1, r.bottom - 1);
+  Bound(r.right, r.bottom);
   KV_BOTH(Ellipse(r));
   return true;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "graphics/cgmgd.h"
+#include "graphics/emfgd.h"
 #include "metafile_fixture.h"
 #include "support/testutil.h"
 
@@ -24,7 +25,13 @@ TEST(RealReaders, LibreOfficeDrawsTheCgmAndEmfFixtures) {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(gd.EndDoc(), 1) << gd.WriteError();
   }
-  std::vector<std::string> files = {cgm};
+  std::string emf = out + "/fixture-emf.emf";
+  {
+    TEMFGD gd(nullptr, emf.c_str());
+    fixture::DrawDiagram(gd);
+    ASSERT_EQ(gd.EndDoc(), 1) << gd.WriteError();
+  }
+  std::vector<std::string> files = {cgm, emf};
   for (const auto& f : files) std::filesystem::remove(out + "/" + std::filesystem::path(f).stem().string() + ".png");
   std::string log;
   ASSERT_TRUE(fixture::ConvertWithLibreOffice(files, out, &log)) << log;

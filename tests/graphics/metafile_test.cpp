@@ -68,16 +68,16 @@ TEST_F(Metafiles, SavePlaceable) {
   EXPECT_EQ(h.key, APM_KEY);
   EXPECT_EQ(h.inch, 1000);
   EXPECT_EQ(h.checksum, APMChecksum(&h));
-  // The whole picture: bounds (0, 0)-(191, 95) pixels at 96 per inch, not halved.
+  // The whole picture: pixels 0 to 191 and 0 to 95 at 96 per inch, not halved.
   EXPECT_EQ(h.left, 0);
-  EXPECT_EQ(h.right, MulDiv(191, 1000, 96));
-  EXPECT_EQ(h.bottom, MulDiv(95, 1000, 96));
+  EXPECT_EQ(h.right, 2000);
+  EXPECT_EQ(h.bottom, 1000);
 
   // Loaded back: a placeable file, a plain Windows metafile, an enhanced one.
   HENHMETAFILE placeable = LoadMetaFile(file.c_str());
   ASSERT_NE(placeable, nullptr);
   EXPECT_EQ(placeable->wmf, emf->wmf);
-  EXPECT_EQ(PictureWidth(placeable), 191u);
+  EXPECT_EQ(PictureWidth(placeable), 192u);
   std::string plain = dir.File("plain.wmf");
   kvtest::WriteFile(plain, std::string(emf->wmf.begin(), emf->wmf.end()));
   HENHMETAFILE wmf = LoadMetaFile(plain.c_str());

@@ -467,7 +467,8 @@ bool PlayMetaFile(QPainter& painter, const std::uint8_t* data, std::size_t size,
   TKind kind = KindOf(r);
   if (kind == TKind::kNone) return false;
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, true);
+  // Lines as GDI draws them: whole pixels, no blending.
+  painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setClipRect(target, Qt::IntersectClip);
   TPlayer pl(painter, target);
   if (kind == TKind::kEmf) {
