@@ -17,9 +17,14 @@ const char* const kFonts[8] = {"Times",     "Times Bold",     "Times Italic",   
                                "Helvetica", "Helvetica Bold", "Helvetica Italic", "Helvetica Bold Italic"};
 
 // One element (or block of elements) encoded before it is appended, so that
-// it is either wholly in the buffer or not at all.
+// it is either wholly in the buffer or not at all.  The encoding space is
+// reused from element to element (one element is encoded at a time), so a
+// line costs no allocation.
 class TBytes {
  public:
+  TBytes() : fData(Scratch()) { fData.clear(); }
+  TBytes(const TBytes&) = delete;
+  TBytes& operator=(const TBytes&) = delete;
   void Byte(int v) { fData.push_back(static_cast<std::uint8_t>(v & 0xFF)); }
   void Word(int v) {
     Byte(v >> 8);
@@ -29,12 +34,12 @@ class TBytes {
     std::uint8_t b[4];
     int n = length >= 31 ? cdPutLongHeader(b, elemClass, id, length)
                          : cdPutHeader(b, elemClass, id, length);
-    fData.insert(fData.end(), b, b + n);
+    for (int i = 0; i < n; ++i) Byte(b[i]);
   }
   void LongHeader(int elemClass, int id, int length) {
     std::uint8_t b[4];
     int n = cdPutLongHeader(b, elemClass, id, length);
-    fData.insert(fData.end(), b, b + n);
+    for (int i = 0; i < n; ++i) Byte(b[i]);
   }
   void ShortString(const char* s) {
     int n = static_cast<int>(std::strlen(s));
@@ -49,7 +54,13 @@ class TBytes {
   int Size() const { return static_cast<int>(fData.size()); }
   int AppendTo(cdImagePtr im) const { return cdAppendBytes(im, fData.data(), Size()); }
 
-  std::vector<std::uint8_t> fData;
+  std::vector<std::uint8_t>& fData;
+
+ private:
+  static std::vector<std::uint8_t>& Scratch() {
+    thread_local std::vector<std::uint8_t> scratch;
+    return scratch;
+  }
 };
 
 void ResetAttributes(cdImagePtr im) {
