@@ -16,6 +16,7 @@ packages=(
   locales
   python3
   iverilog ghdl ghostscript libxml2-utils libwmf-bin libtiff-tools
+  libreoffice-impress-nogui
 )
 # The fuzz targets need clang (libFuzzer comes with its runtime) and
 # llvm-symbolizer for readable stacks; nothing else builds with them.

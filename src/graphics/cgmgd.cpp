@@ -1,0 +1,322 @@
+#include "graphics/cgmgd.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "graphics/clipband.h"
+#include "graphics/outfile.h"
+
+TCGMGD::TCGMGD(const char* name)
+    : fileName(name ? name : ""),
+      curFont(GetStockObject(ANSI_VAR_FONT)),
+      curPen(GetStockObject(BLACK_PEN)),
+      curBrush(GetStockObject(NULL_BRUSH)) {
+  SetRichDC(screenDC.GetHDC());
+}
+
+TCGMGD::~TCGMGD() {
+  if (!fWritten) WriteFile();
+  cdImageDestroy(image);
+  SetRichDC(nullptr);
+}
+
+// A picture that was never sized has nothing to write; the device says so
+// rather than leaving an empty file behind.
+bool TCGMGD::WriteFile() {
+  fWritten = true;
+  fError.clear();
+  if (!image) {
+    fError = "Cannot write \"" + fileName + "\": nothing was drawn (no picture size was given)";
+    return false;
+  }
+  if (!cdImageClose(image)) {
+    fError = "Cannot write \"" + fileName + "\": out of memory";
+    return false;
+  }
+  return kv::WriteFileAtomic(fileName, cdImageBytes(image),
+                             static_cast<std::size_t>(cdImageLength(image)), &fError);
+}
+
+int TCGMGD::EndDoc() { return WriteFile() ? 1 : SP_ERROR; }
+
+int TCGMGD::ToCgmX(int x) const {
+  int v = x - windowOrg.x;
+  return v < 0 ? 0 : v;
+}
+
+int TCGMGD::ToCgmY(int y) const {
+  int v = pictureHeight + windowOrg.y - y;
+  return v < 0 ? 0 : v;
+}
+
+int TCGMGD::GetDeviceCaps(int index) {
+  if (index == VERTRES) return 30000;
+  return screenDC.GetDeviceCaps(index);
+}
+
+void TCGMGD::SetBoundingBox(const TRect& r) {
+  cdImageDestroy(image);
+  image = cdImageCreate(r.right - r.left + 2, r.bottom - r.top + 1);
+  pictureHeight = r.bottom - r.top;
+  textAlign = 0;
+  windowOrg = TPoint(0, 0);
+  curPos = TPoint(0, 0);
+  viewportExt = TSize(1, 1);
+  windowExt = TSize(1, 1);
+  bandGiven = 0;
+  fWritten = false;
+  cdSetLineWidth(image, 1);
+  cdImageColor16(image);
+  whiteIndex = cdImageColorClosest(image, 255, 255, 255);
+  lightGreyIndex = cdImageColorClosest(image, 192, 192, 192);
+  greyIndex = cdImageColorClosest(image, 128, 128, 128);
+  blackIndex = cdImageColorClosest(image, 0, 0, 0);
+  cdSetEdgeVis(image, 1);
+  // The standard's default colour index 1 is black in our table, but some
+  // readers (LibreOffice) look an index up only when its attribute is set and
+  // draw nothing before that; naming black once makes lines, edges, fills and
+  // texts visible there too.
+  image->lineColor = image->fillColor = image->textColor = -1;
+  cdSetLineColor(image, blackIndex);
+  cdSetEdgeColor(image, blackIndex);
+  cdSetFillColor(image, blackIndex);
+  cdSetTextColor(image, blackIndex);
+}
+
+void TCGMGD::SelectObject(const TBrush& brush) {
+  curBrush = brush.GetHandle();
+  const LOGBRUSH* lb = BrushOf(curBrush);
+  if (!lb) return;
+  int style = 1, color = -1;
+  switch (lb->lbColor & 0xFFFFFF) {
+    case 0xFFFFFF: color = whiteIndex; break;
+    case 0xC0C0C0: color = lightGreyIndex; break;
+    case 0x808080: color = greyIndex; break;
+    case 0:
+      if (lb->lbStyle == BS_SOLID)
+        color = blackIndex;
+      else
+        style = 0;
+      break;
+    default: color = blackIndex; break;
+  }
+  cdSetFillStyle(image, style);
+  cdSetFillColor(image, color);
+}
+
+void TCGMGD::SelectObject(const TPen& pen) {
+  curPen = pen.GetHandle();
+  const LOGPEN* lp = PenOf(curPen);
+  if (!lp) return;
+  penStyle = lp->lopnStyle == PS_INSIDEFRAME ? 0 : static_cast<int>(lp->lopnStyle);
+  cdSetLineWidth(image, lp->lopnWidth.x);
+}
+
+void TCGMGD::SelectObject(const TFont& font) {
+  curFont = font.GetHandle();
+  if (HDC dc = screenDC.GetHDC()) dc->SelectObject(curFont);
+  if (!image) return;
+  const LOGFONT* lf = FontOf(curFont);
+  if (!lf) return;
+  bool times = std::strncmp(lf->lfFaceName, "Times New Roman", LF_FACESIZE) == 0;
+  cdSetTextFont(image, times ? 1 : 5);
+  cdSetTextHeight(image, std::abs(MulDiv(lf->lfHeight, 72, GetDeviceCaps(LOGPIXELSY))));
+}
+
+HGDIOBJ TCGMGD::GetCurrentObject(unsigned kind) const {
+  switch (kind) {
+    case OBJ_PEN: return curPen;
+    case OBJ_BRUSH: return curBrush;
+    case OBJ_FONT: return curFont;
+    default: return nullptr;
+  }
+}
+
+void TCGMGD::SelectStockObject(int index) {
+  switch (index) {
+    case WHITE_BRUSH:
+    case LTGRAY_BRUSH:
+    case GRAY_BRUSH:
+    case BLACK_BRUSH:
+      curBrush = GetStockObject(index);
+      cdSetFillStyle(image, 1);
+      break;
+    case NULL_BRUSH:
+      curBrush = GetStockObject(index);
+      cdSetFillStyle(image, 0);
+      break;
+    case WHITE_PEN:
+      curPen = GetStockObject(index);
+      cdSetLineColor(image, whiteIndex);
+      penStyle = 0;
+      break;
+    case BLACK_PEN:
+      curPen = GetStockObject(index);
+      cdSetLineColor(image, blackIndex);
+      penStyle = 0;
+      break;
+    case NULL_PEN:
+      curPen = GetStockObject(index);
+      cdSetLineWidth(image, 0);
+      penStyle = 0;
+      break;
+    default: break;
+  }
+}
+
+bool TCGMGD::SetViewportExt(const TSize& extent, TSize* old) {
+  if (old) *old = viewportExt;
+  viewportExt = extent;
+  return true;
+}
+
+bool TCGMGD::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom, TSize* old) {
+  if (old) *old = viewportExt;
+  if (xDenom != 0) viewportExt.cx = viewportExt.cx * xNum / xDenom;
+  if (yDenom != 0) viewportExt.cy = viewportExt.cy * yNum / yDenom;
+  return true;
+}
+
+bool TCGMGD::SetWindowExt(const TSize& extent, TSize* old) {
+  if (old) *old = windowExt;
+  windowExt = extent;
+  return true;
+}
+
+bool TCGMGD::SetWindowOrg(const TPoint& origin, TPoint* old) {
+  if (old) *old = windowOrg;
+  windowOrg = origin;
+  return true;
+}
+
+bool TCGMGD::GetCurrentPosition(TPoint& pos) const {
+  pos = curPos;
+  return true;
+}
+
+bool TCGMGD::MoveTo(int x, int y) {
+  curPos = TPoint(x, y);
+  return true;
+}
+
+bool TCGMGD::LineTo(int x, int y) {
+  TPoint p = curPos, q(x, y);
+  ClipToBand(p, q, fClipRect);
+  cdSetLineType(image, penStyle == static_cast<int>(PS_DOT) ? 3 : 1);
+  cdLine(image, ToCgmX(p.x), ToCgmY(p.y), ToCgmX(q.x), ToCgmY(q.y));
+  curPos = q;
+  return true;
+}
+
+bool TCGMGD::Polygon(const TPoint* points, int count) {
+  if (!points || count <= 0) return true;
+  MoveTo(points[0]);
+  for (int i = 1; i < count; ++i) LineTo(points[i]);
+  LineTo(points[0]);
+  if (count < 3) return true;
+  std::vector<int> cgm(2 * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    cgm[2 * i] = ToCgmX(points[i].x);
+    cgm[2 * i + 1] = ToCgmY(points[i].y);
+  }
+  cdPolygon(image, cgm.data(), count);
+  return true;
+}
+
+bool TCGMGD::Ellipse(int l, int t, int r, int b) {
+  cdCircle(image, ToCgmX(l + (r - l) / 2), ToCgmY(t + (b - t) / 2), (r - l) / 2);
+  return true;
+}
+
+bool TCGMGD::Rectangle(int l, int t, int r, int b) {
+  cdLine(image, ToCgmX(l), ToCgmY(t), ToCgmX(r), ToCgmY(t));
+  cdLine(image, ToCgmX(r), ToCgmY(t), ToCgmX(r), ToCgmY(b));
+  cdLine(image, ToCgmX(r), ToCgmY(b), ToCgmX(l), ToCgmY(b));
+  cdLine(image, ToCgmX(l), ToCgmY(b), ToCgmX(l), ToCgmY(t));
+  return true;
+}
+
+// Only the characters asked for are written, so a text fitted to a box by
+// its caller stays fitted.
+bool TCGMGD::TextOutA(int x, int y, const char* text, int len) {
+  if (!text) return true;
+  TEXTMETRIC tm;
+  GetTextMetricsA(tm);
+  int ref;
+  switch (textAlign & TA_VERTMASK) {
+    case TA_BOTTOM: ref = y + tm.tmDescent; break;
+    case TA_BASELINE: ref = y; break;
+    default: ref = y + tm.tmHeight; break;
+  }
+  int left = x;
+  unsigned h = textAlign & TA_HORZMASK;
+  if (h == TA_RIGHT || h == TA_CENTER) {
+    int w = GetTextExtent(text, len).cx;
+    left = h == TA_RIGHT ? x - w : x - w / 2;
+  }
+  cdTextN(image, ToCgmX(left), ToCgmY(ref - 3), text, len);
+  return true;
+}
+
+bool TCGMGD::TextOutA(const TPoint& p, const char* text, int len) {
+  return TextOutA(p.x, p.y, text, len);
+}
+
+bool TCGMGD::ExtTextOutA(int x, int y, std::uint8_t, const TRect*, const char* text, int len,
+                         const int*) {
+  return TextOutA(x, y, text, len);
+}
+
+bool TCGMGD::DrawTextA(const char* text, int len, const TRect& rect, std::uint8_t) {
+  return TextOutA(rect.left, rect.top, text, len);
+}
+
+unsigned TCGMGD::SetTextAlign(unsigned flags) {
+  unsigned old = textAlign;
+  textAlign = flags;
+  return old;
+}
+
+bool TCGMGD::GetTextExtent(const char* text, int len, TSize& size) {
+  HDC dc = screenDC.GetHDC();
+  if (!dc) return false;
+  HGDIOBJ old = dc->SelectObject(curFont);
+  SIZE s{};
+  bool ok = dc->GetTextExtentPoint32(text, len, &s);
+  if (old) dc->SelectObject(old);
+  s.cx += 4;
+  size = s;
+  return ok;
+}
+
+TSize TCGMGD::GetTextExtent(const char* text, int len) {
+  TSize s;
+  GetTextExtent(text, len, s);
+  return s;
+}
+
+int TCGMGD::GetFontHeight() {
+  HDC dc = screenDC.GetHDC();
+  if (!dc) return 0;
+  HGDIOBJ old = dc->SelectObject(curFont);
+  TEXTMETRIC tm;
+  dc->GetTextMetrics(&tm);
+  if (old) dc->SelectObject(old);
+  return tm.tmHeight;
+}
+
+bool TCGMGD::GetTextMetricsA(TEXTMETRIC& metrics) const { return screenDC.GetTextMetrics(metrics); }
+
+int TCGMGD::Escape(int, int, const void*, void* out) {
+  RECT* band = static_cast<RECT*>(out);
+  if (bandGiven == 0) {
+    bandGiven = 1;
+    if (band)
+      *band = RECT{0, 0, static_cast<int>(6.5f * static_cast<float>(GetDeviceCaps(LOGPIXELSX))), 32000};
+  } else {
+    bandGiven = 0;
+    if (band) *band = RECT{0, 0, 0, 0};
+  }
+  return 1;
+}
