@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "document/testdiagram.h"
 #include "graphics/dcgd.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmdata.h"
+#include "model/signals/radix.h"
+#include "print/imageview.h"
+// The diagram lists delete their parameters and views, so they come last.
+#include "document/testdiagram.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
@@ -128,6 +133,7 @@ struct TViewFixture : public ::testing::Test {
     wnd.Client = TRect(0, 0, 1000, 400);
     wnd.CalcLastVisibleTime();
     wnd.Install();
+    TSignalObj::InitSignalPens();
   }
   ~TViewFixture() override {
     wnd.Uninstall();
