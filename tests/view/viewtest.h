@@ -32,6 +32,7 @@ struct TCall {
   LOGPEN pen{};
   LOGBRUSH brush{};
   int fontHeight = 0;
+  COLORREF textColor = 0;
 };
 
 class TRecordingDC : public TGdiDC {
@@ -51,6 +52,10 @@ class TRecordingDC : public TGdiDC {
   }
 
  protected:
+  // Points are recorded in device coordinates.
+  void ToDevice(TCall& c) const {
+    if (!c.pts.empty()) LPtoDP(c.pts.data(), static_cast<int>(c.pts.size()));
+  }
   TCall Make(const char* op) const {
     TCall c;
     c.op = op;
@@ -61,12 +66,14 @@ class TRecordingDC : public TGdiDC {
   bool DoPolyline(const POINT* p, int n) override {
     TCall c = Make("line");
     c.pts.assign(p, p + n);
+    ToDevice(c);
     calls.push_back(c);
     return true;
   }
   bool DoPolygon(const POINT* p, int n) override {
     TCall c = Make("polygon");
     c.pts.assign(p, p + n);
+    ToDevice(c);
     calls.push_back(c);
     return true;
   }
@@ -92,8 +99,10 @@ class TRecordingDC : public TGdiDC {
   bool DoText(int x, int y, std::string_view text, const RECT*, const RECT*, const int*) override {
     TCall c = Make("text");
     c.pts.push_back(POINT{x, y});
+    ToDevice(c);
     c.text = std::string(text);
     c.fontHeight = Em(CurrentFont());
+    c.textColor = GetTextColor();
     calls.push_back(c);
     return true;
   }
