@@ -651,6 +651,11 @@ void TWavePainter::Show(double t0, double t1, TSigObjIterator& at) {
       probe.MoveIteratorAfterTime(fWnd.PixelsToTime(ClampInt(xMin)) + fWnd.PixelToTimeWidth(1) / 2.0);
       TEventIterator last(probe);
       if (probe.NotAtTail()) last.GoPrev(); else last = fRow.GetLastEventI();
+      // Events right on the pixel's boundary belong to the next pixel.
+      for (int back = 0; back < 4 && last.Valid() && !(last == cur) && PxL(last.GetMinTime()) > xMin; ++back) {
+        probe = last;
+        last.GoPrev();
+      }
       if (last.Valid() && !(last == cur) && PxL(last.GetMinTime()) == xMin &&
           (!probe.Valid() || PxL(probe.GetMinTime()) > xMin)) {
         cur = last;

@@ -2,6 +2,7 @@
 // signal row, checked through a device that records what is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "viewtest.h"
@@ -269,6 +270,32 @@ TEST_F(Wave, CrowdedEventsDrawAsABlackBox) {
     if (c.op == "line" && c.pts[0].x == c.pts.back().x) ++verticals;
   }
   EXPECT_EQ(verticals, 3);
+}
+
+// Many events to a pixel: the run is found pixel by pixel, not event by
+// event, and still becomes one box from its first to its last event.
+TEST_F(Wave, DenseRunsGiveTheSameBoxWithManyEventsToAPixel) {
+  TSignal* s = new TSignal("D", '\0');
+  s->AddSingleBitEvent('1', 50);
+  char st = '0';
+  for (int i = 0; i < 1000; ++i, st = st == '0' ? '1' : '0') s->AddSingleBitEvent(st, 100 + i * 0.1);
+  s->AddSingleBitEvent(st, 300);
+  s->AddSingleBitEvent(st == '0' ? '1' : '0', 400);
+  diagram.rows.Add(s, true);
+  int boxes = 0;
+  std::vector<int> edgeXs;
+  for (const TCall& c : Show(s, 0, 500)) {
+    if (c.op == "rect") {
+      ++boxes;
+      EXPECT_EQ(c.rect.left, 100);
+      EXPECT_EQ(c.rect.right, 200);  // 199.9 rounds to 200
+    }
+    if (c.op == "line" && c.pts[0].x == c.pts.back().x) edgeXs.push_back(c.pts[0].x);
+  }
+  EXPECT_EQ(boxes, 1);
+  // The events of the run's first pixel are all drawn there.
+  edgeXs.erase(std::unique(edgeXs.begin(), edgeXs.end()), edgeXs.end());
+  EXPECT_EQ(edgeXs, (std::vector<int>{50, 100, 200, 300}));
 }
 
 TEST_F(Wave, RowsOutsideOrAcrossTheVisibleRange) {
