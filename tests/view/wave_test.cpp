@@ -6,6 +6,7 @@
 #include <map>
 
 #include "viewtest.h"
+#include "model/signals/bus.h"
 #include "view/wavedraw.h"
 
 namespace {
@@ -370,6 +371,47 @@ TEST_F(Wave, DifferencesSplitTheSegment) {
     p.DrawSegmentWithCompare('1', 0, 50, 40);
   }
   EXPECT_TRUE(plain.calls.empty()) << "x1 > x2 draws nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// A bus whose member edges crowd together zoomed out draws one bar over
+// them, with its segments and edges before and after it.
+TEST_F(Wave, DenseBusEdgesBecomeOneBar) {
+  TSigObjList members(false);
+  for (int m = 0; m < 8; ++m) {
+    auto* s = new TSignal(("M" + std::to_string(m)).c_str(), '\0');
+    s->AddSingleBitEvent('0', 10);
+    for (int i = 0; i < 200; ++i) s->AddSingleBitEvent(i % 2 ? '1' : '0', 1000 + i * 10.0 + m);
+    s->AddSingleBitEvent('1', 9000);
+    diagram.rows.Add(s, true);
+    members.Add(s, true);
+  }
+  auto* bus = new TBus(members, true);
+  members.Flush(false);
+  diagram.rows.Add(bus, true);
+  wnd.TimePerPixel = 10.0;  // an edge a pixel apart, a member's edges 10 pixels apart
+  wnd.Client = TRect(0, 0, 1000, 400);
+  TRecordingDC dc;
+  {
+    TDCGD gd(&dc);
+    TSigObjIterator row = RowOf(bus);
+    bus->Show(gd, 0, 10000, row);
+  }
+  std::vector<TCall> bars = dc.Of("fill");
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0].rect.left, 100);        // the first crowded edge
+  EXPECT_GE(bars[0].rect.right, 299);       // through the last one
+  EXPECT_LE(bars[0].rect.right, 301);
+  int before = 0, after = 0;
+  for (const TCall& c : dc.Of("line")) {
+    if (c.pts[0].x < 100) ++before;
+    if (c.pts[0].x > 301) ++after;
+  }
+  EXPECT_GT(before, 0);
+  EXPECT_GT(after, 0);
 }
 
 }  // namespace
