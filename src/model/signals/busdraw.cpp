@@ -8,6 +8,7 @@
 // every edge.  Runs of edges closer than a pixel become one black bar.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "graphics/gd.h"
 #include "model/signals/bus.h"
@@ -107,6 +108,45 @@ void DrawBlackBar(TGD& gd, int x0, int x1, int top) {
   gd.FillRect(x0, l.y1, x1 + 1, l.y0 + 1, black);
 }
 
+// The members' states along one sweep.  Each member keeps a cursor that
+// moves forward with the sweep, so finding a state costs the events passed
+// since the last one, not a search from the member's first event.
+class TMemberStates {
+ public:
+  explicit TMemberStates(TSigList& members) {
+    for (TSigIterator it(members); it.NotAtTail(); it.PostInc()) {
+      fMembers.push_back(it.Current());
+      fCursors.emplace_back();
+      fLast.push_back(-1.0);
+    }
+  }
+  char StateAt(size_t i, double t) {
+    TSignal* m = fMembers[i];
+    TEventIterator& c = fCursors[i];
+    if (t < fLast[i] || c.IsAttachedTo() != &m->Events) c = m->Events.peekHead();
+    fLast[i] = t;
+    c.MoveIteratorToOrAfterTime(t);
+    if (!c.Valid()) return 'U';
+    return c.GetMinTime() >= t ? c.GetState() : 'X';
+  }
+  // As TBus::GetStateAtTime.
+  void Fill(double t, TStateVector& v) {
+    for (size_t i = 0; i < fMembers.size() && static_cast<int>(i) < v.GetLength(); ++i)
+      v.SetBit(static_cast<int>(i), StateAt(i, t));
+  }
+  TBusDrawState DrawState(int busSize, double t) {
+    if (busSize == 0) return kBusDrawNormal;
+    TStateVector v(busSize);
+    Fill(t, v);
+    return v.GetDrawState();
+  }
+
+ private:
+  std::vector<TSignal*> fMembers;
+  std::vector<TEventIterator> fCursors;
+  std::vector<double> fLast;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -160,7 +200,8 @@ double TBus::GetNextEdge(double t, TSigIterator& owner, TEventIterator& edge, bo
     TEventIterator& c = m->DrawCursor;
     if (c.IsAttachedTo() != &m->Events) c = m->Events.peekHead();
     if (!c.NotAtHead()) c.GoNext();
-    while (c.Valid() && c.GetMaxTime() <= t) c.GoNext();
+    // A seek by time: a zoomed-out sweep passes many events at once.
+    if (c.Valid() && c.GetMaxTime() <= t) c.MoveIteratorAfterTime(t);
     last = it;
     if (!c.Valid() || !(c.GetMinTime() < best)) continue;
     if (c.GetMinTime() > t) {
@@ -231,23 +272,27 @@ bool TBus::IsSlanted(double t) {
 // ---------------------------------------------------------------------------
 // Value text
 
-void TBus::ShowState(TGD& gd, int y, double tA, double tB) {
-  const int n = GetBusSize();
+namespace {
+
+void ShowStateText(TBus& bus, TGD& gd, int y, double tA, double tB, TMemberStates& states) {
+  const int n = bus.GetBusSize();
   if (n == 0) return;
+  IRowsHost& host = GetRowsHost();
+  // Only a segment wider than a text is worth the value.
+  if (host.TimeToPixels(tB) - host.TimeToPixels(tA) <= 2) return;
   TStateVector v(n);
-  GetStateAtTime(tB, v);
+  states.Fill(tB, v);
   char* bits = nullptr;
   v.GetBinary(&bits);
   TMyString text;
-  if (GetRadixType() == RADIX_REAL) {
-    double low = std::atof(Props.GetValueOrDefault("LowVoltageThreshold"));
-    double high = std::atof(Props.GetValueOrDefault("HighVoltageThreshold"));
+  if (bus.GetRadixType() == RADIX_REAL) {
+    double low = std::atof(bus.Props.GetValueOrDefault("LowVoltageThreshold"));
+    double high = std::atof(bus.Props.GetValueOrDefault("HighVoltageThreshold"));
     BinaryToVoltage(n, low, high, bits, text);
   } else {
-    ConvertRawToExState(n, bits, Radix, GetRadixType(), text);
+    ConvertRawToExState(n, bits, bus.Radix, bus.GetRadixType(), text);
   }
   delete[] bits;
-  IRowsHost& host = GetRowsHost();
   const int xA = host.TimeToPixels(tA);
   const int xB = host.TimeToPixels(tB);
   // Only a segment wider than the text is worth measuring.
@@ -261,6 +306,13 @@ void TBus::ShowState(TGD& gd, int y, double tA, double tB) {
   gd.ExtTextOutA((xA + xB - size.cx) / 2, y + static_cast<int>((height - size.cy) / 2.0 + 0.5), 0, nullptr,
                  text, text.Len(), nullptr);
   gd.SetBkMode(mode);
+}
+
+}  // namespace
+
+void TBus::ShowState(TGD& gd, int y, double tA, double tB) {
+  TMemberStates states(Members);
+  ShowStateText(*this, gd, y, tA, tB, states);
 }
 
 // ---------------------------------------------------------------------------
@@ -280,6 +332,16 @@ void TBus::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
 
   int blackStart = kNoRun;
   const double onePixel = PixelWidthToTime(1);
+  TMemberStates states(Members);
+  const int busSize = GetBusSize();
+  // The member cursors start from a seek to t0: where the last paint left
+  // them may be the far end of the waveform.
+  for (TSigIterator it(Members); it.NotAtTail(); it.PostInc()) {
+    TSignal* m = it.Current();
+    m->DrawCursor = m->Events.peekHead();
+    if (!m->DrawCursor.NotAtHead()) m->DrawCursor.GoNext();
+    if (m->DrawCursor.Valid() && m->DrawCursor.GetMaxTime() <= t0) m->DrawCursor.MoveIteratorAfterTime(t0);
+  }
 
   TSigIterator ownerA, ownerB;
   TEventIterator edgeA, edgeB;
@@ -296,19 +358,21 @@ void TBus::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
   while (edgeA.Valid() && cur < t1) {
     const bool dense = (cur - prev) < onePixel;
     const int xPrev = host.TimeToPixels(prev);
-    if (dense && blackStart == kNoRun) blackStart = xPrev;
-    const bool drawn = !dense || blackStart == xPrev;
+    // A bar is drawn from its first edge; the edges under it are not.
+    const bool startsRun = dense && blackStart == kNoRun;
+    if (startsRun) blackStart = xPrev;
+    const bool drawn = !dense || startsRun;
     // Inside a dense run the edge is not drawn, so its slant is not needed;
     // the searches give the same edges wherever the cursors stand.
     const bool vertical = drawn ? !IsSlanted(cur) : true;
     if (drawn) s = vertical ? 0 : style->PixelSlant;
     if (drawn) {
-      const TBusDrawState ds = GetDrawState(cur);
+      const TBusDrawState ds = states.DrawState(busSize, cur);
       DrawBusSegment(gd, segStartX, host.TimeToPixels(cur) - s, y, ds == kBusDrawAllX ? 'X' : 'V');
-      if (ds != kBusDrawAllV) ShowState(gd, y, prev, cur == 0.0 ? 0.0 : cur - 1.0);
+      if (ds != kBusDrawAllV) ShowStateText(*this, gd, y, prev, cur == 0.0 ? 0.0 : cur - 1.0, states);
       segStartX = host.TimeToPixels(cur) + s;
       const double next = GetNextEdge(cur, ownerB, edgeB, isMinB);
-      const TBusDrawState dsNext = GetDrawState(next);
+      const TBusDrawState dsNext = states.DrawState(busSize, next);
       if (isMinA) {
         DrawMinBusEdge(gd, y, cur, ds, dsNext, vertical);
         if (edgeA.Valid() && edgeA.GetMaxTime() == cur && ownerA.NotAtTail()) ownerA.Current()->DrawCursor.GoNext();
@@ -325,16 +389,40 @@ void TBus::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
       }
       blackStart = kNoRun;
     }
+    if (dense && !drawn) {
+      // Inside a bar: every edge within one pixel of the last one keeps it
+      // going, so the sweep jumps a pixel at a time and only asks for the
+      // edges on either side of each jump.
+      double from = cur;
+      double next = cur;
+      double before = cur;
+      for (;;) {
+        next = GetNextEdge(from + onePixel, ownerA, edgeA, isMinA);
+        if (!edgeA.Valid() || next >= t1) break;
+        before = GetPrevEdge(next, ownerB, edgeB, isMinB);
+        if (before < from || next - before >= onePixel) break;
+        from = next;
+      }
+      if (!edgeA.Valid() || next >= t1) {
+        prev = GetPrevEdge(next < t1 ? next : t1, ownerB, edgeB, isMinB);
+        if (prev < from) prev = from;
+        cur = GetNextEdge(prev, ownerA, edgeA, isMinA);
+      } else {
+        prev = before < from ? from : before;
+        cur = next;
+      }
+      continue;
+    }
     prev = cur;
     cur = GetNextEdge(cur, ownerA, edgeA, isMinA);
   }
   if (blackStart != kNoRun) DrawBlackBar(gd, blackStart, host.TimeToPixels(prev), y);
   if (edgeA.Valid()) {
-    const TBusDrawState ds = GetDrawState(cur);
+    const TBusDrawState ds = states.DrawState(busSize, cur);
     const int xRight = host.TimeToPixels(cur) - s;
     DrawBusSegment(gd, segStartX, xRight < xEnd ? xRight : xEnd, y, ds == kBusDrawAllX ? 'X' : 'V');
     prev = GetPrevEdge(cur, ownerA, edgeA, isMinA);
-    if (ds != kBusDrawAllV) ShowState(gd, y, prev, cur);
+    if (ds != kBusDrawAllV) ShowStateText(*this, gd, y, prev, cur, states);
   }
 
   gd.SelectObject(TFont(static_cast<HFONT>(previousFont)));

@@ -94,7 +94,8 @@ void ShowSeparator(TGD& gd, const TSignalObj& row, int x0, int x1, int y) {
   TPen pen(TColor(146, 146, 170), 1, PS_SOLID);
   TPen previous(static_cast<HPEN>(gd.GetCurrentObject(OBJ_PEN)));
   gd.SelectObject(pen);
-  gd.MoveTo(x0, y);
-  gd.LineTo(x1, y);
+  const int bottom = y + row.GetSizeRatio() * GetRowsHost().GetSlotHeight() - 1;
+  gd.MoveTo(x0 - GetDiagramStyle()->PixelSlant - 1, bottom);
+  gd.LineTo(x1, bottom);
   gd.SelectObject(previous);
 }

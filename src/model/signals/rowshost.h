@@ -24,6 +24,7 @@ class TExpr;
 class TSignalObj;
 class TSigObjList;
 class TSigObjIterator;
+class TSignal;
 
 class IRowsHost {
  public:
@@ -65,6 +66,16 @@ class IRowsHost {
   virtual void CalcRepaintingNeeded(bool all) { (void)all; }
   // The label of a row (its name), drawn in the label pane's device.
   virtual void ShowLabel(TGD& gd, TSigObjIterator& row, bool selectedOnly, bool flag);
+  // The waveform of a signal row over t0..t1, and its grid lines (over the
+  // range, or over the whole window).  The diagram view draws them; the
+  // default draws nothing.
+  virtual void ShowSignal(TGD& gd, TSignal& row, double t0, double t1, TSigObjIterator& at) {
+    (void)gd, (void)row, (void)t0, (void)t1, (void)at;
+  }
+  virtual void ShowSignalExtras(TGD& gd, TSignal& row, double t0, double t1) {
+    (void)gd, (void)row, (void)t0, (void)t1;
+  }
+  virtual void ShowSignalExtras(TGD& gd, TSignal& row) { (void)gd, (void)row; }
 
   // --- Other subsystems ------------------------------------------------------
   // The named parameter values re-read all, or only their invalid, formulas.
@@ -101,7 +112,8 @@ IRowsHost& GetRowsHost();
 // installation.
 IRowsHost* SetRowsHost(IRowsHost* host);
 
-// The line between two rows: for a row that is not a spacer, in a style
-// that asks for separators (SignalColor 2), a solid line one pixel wide
-// from x0 to x1 at y, in red 146, green 146, blue 170.
+// The line under a row whose waveform band starts at y: for a row that is
+// not a spacer, in a style that asks for separators (SignalColor 2), a solid
+// line one pixel wide on the band's last pixel row, from the slant left of
+// x0 to x1, in red 146, green 146, blue 170.
 void ShowSeparator(TGD& gd, const TSignalObj& row, int x0, int x1, int y);

@@ -359,9 +359,11 @@ void TSignal::ConvertRadix(const char* fromRadix, const char* toRadix) {
 // those are in place.
 
 void TSignal::InsertNewSegment(int, int) {}
-void TSignal::Show(TGD&, double, double, TSigObjIterator&) {}
-void TSignal::ShowExtras(TGD&) {}
-void TSignal::ShowExtras(TGD&, double, double, int) {}
+void TSignal::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
+  GetRowsHost().ShowSignal(gd, *this, t0, t1, row);
+}
+void TSignal::ShowExtras(TGD& gd) { GetRowsHost().ShowSignalExtras(gd, *this); }
+void TSignal::ShowExtras(TGD& gd, double t0, double t1, int) { GetRowsHost().ShowSignalExtras(gd, *this, t0, t1); }
 void TSignal::AppendNewSegment(double, char) {}
 void TSignal::ShowAppendedNewSegment(double) {}
 void TSignal::ChangeSegmentState(char, TEventIterator&) {}

@@ -1,0 +1,397 @@
+#include "view/drawwnd.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/active.h"
+#include "graphics/gd.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
+#include "model/signals/attachable.h"
+#include "options/style.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "view/wavedraw.h"
+
+namespace {
+TDrawWndCore* gDrawWnd = nullptr;
+}  // namespace
+
+TDrawWndCore* GetDrawWnd() { return gDrawWnd; }
+
+TDrawWndCore::TDrawWndCore(int fullScreenWidth) {
+  InitialWidth = std::max(10, fullScreenWidth - 130);
+  const double c = kAbsoluteTimeLimit / 2.0 / InitialWidth;
+  double p = 1.0;
+  while (p < c) p *= 2.0;
+  MaxTimePerPixel = p / 2.0;
+  MaxDiagramTime = InitialWidth * MaxTimePerPixel;
+  TimePerPixel = 512.0;
+  if (const TOptions* o = GetOptions()) LabelClientWidth = LabelTotalWidth = std::max(50, o->PaneSplitterPos);
+}
+
+TDrawWndCore::~TDrawWndCore() { Uninstall(); }
+
+void TDrawWndCore::Install() {
+  if (fInstalled) return;
+  fPrevious = SetRowsHost(this);
+  gDrawWnd = this;
+  fInstalled = true;
+}
+
+void TDrawWndCore::Uninstall() {
+  if (!fInstalled) return;
+  SetRowsHost(fPrevious);
+  if (gDrawWnd == this) gDrawWnd = nullptr;
+  fInstalled = false;
+}
+
+// ---------------------------------------------------------------------------
+// Time and x
+
+int TDrawWndCore::TimeToPixels(double t) {
+  if (t < 0 || t > kAbsoluteTimeLimit) return -1;
+  const double sign = FirstVisibleTime > t ? -1.0 : 1.0;
+  double d = std::fabs(t - FirstVisibleTime);
+  if (!CompressionList.IsEmpty()) d -= CompressionList.ComputeCompressedTimeBetween(FirstVisibleTime, t);
+  const double e = d * PixelsPerTime();
+  if (e < 2147483647.0) return static_cast<int>(sign * std::floor(e + 0.5));
+  return static_cast<int>(sign * 2147483647.0);
+}
+
+double TDrawWndCore::PixelsToTime(int x) {
+  if (x > kGdiMaxInt) return -1.0;
+  const double d = x / PixelsPerTime();
+  if (x < 0) return FirstVisibleTime + d;
+  return CompressionList.AbsoluteAdd(FirstVisibleTime, d);
+}
+
+long TDrawWndCore::TimeToPixelWidth(double w) const {
+  if (fPrinting) return static_cast<long>(w * fPrinterPixelsPerTime);
+  return static_cast<long>(std::floor(w / TimePerPixel + 0.5));
+}
+
+double TDrawWndCore::TimeToPixelWidthAsDouble(double w) {
+  if (fPrinting) return w * fPrinterPixelsPerTime;
+  return w / TimePerPixel + 0.5;
+}
+
+double TDrawWndCore::PixelToTimeWidth(int px) const {
+  if (fPrinting) return px / fPrinterPixelsPerTime;
+  return px * TimePerPixel;
+}
+
+void TDrawWndCore::SetFirstVisibleTime(double t) {
+  if (const TCompressionInfo* c = CompressionList.GetCompressionContaining(t, true))
+    t = c->StartTime - kQorTimeZero;
+  FirstVisibleTime = t < 0 ? 0.0 : t;
+}
+
+void TDrawWndCore::CalcLastVisibleTime() {
+  if (!fPrinting) LastVisibleTime = PixelsToTime(Client.right);
+}
+
+double TDrawWndCore::CalculateScreenWidth() const {
+  return LastVisibleTime - FirstVisibleTime -
+         CompressionList.ComputeCompressedTimeBetween(FirstVisibleTime, LastVisibleTime);
+}
+
+void TDrawWndCore::AdjustXRange(double w) {
+  w = std::max(w, 1.0);
+  const double page = PixelToTimeWidth(Client.Width());
+  double r = w + page;
+  if (LastVisibleTime > r) r = LastVisibleTime;
+  r = std::min(r, MaxDiagramTime);
+  Scroller.XRange = r;
+  Scroller.XTotalUnits = static_cast<double>(TimeToPixelWidth(r));
+}
+
+void TDrawWndCore::Reset() {
+  Scroller.XPos = 0.0;
+  Scroller.YPos = 0;
+  Scroller.XRange = 1.0;
+  Scroller.YRange = 0;
+  SetTimePerPixel(512.0);
+}
+
+void TDrawWndCore::BeginPrinting(double pixelsPerTime) {
+  fPrinting = true;
+  fPrinterPixelsPerTime = pixelsPerTime > 0 ? pixelsPerTime : 1.0;
+}
+
+void TDrawWndCore::EndPrinting() { fPrinting = false; }
+
+// ---------------------------------------------------------------------------
+// Rows and y
+
+TSigObjList* TDrawWndCore::Rows() const { return fRows ? fRows : gActiveDiagram().scrSignals; }
+
+int TDrawWndCore::RowUnit() const {
+  const TOptions* o = GetOptions();
+  return o && o->SignalHeight > 0 ? o->SignalHeight : 20;
+}
+
+namespace {
+int Ratio(const TSignalObj* r) { return std::max(1, r->GetSizeRatio()); }
+int SizeOf(const TSignalObj* r) { return std::max<int>(1, r->Size); }
+}  // namespace
+
+TSigObjIterator TDrawWndCore::GetTopSignal(long n) const {
+  TSigObjList* rows = Rows();
+  if (!rows) return TSigObjIterator();
+  TSigObjIterator it(rows);
+  it.GoNextValidSkipHid();
+  for (long i = 0; i < n && it.NotAtTail(); ++i) it.PreIncSkipHid();
+  return it;
+}
+
+TSigObjIterator TDrawWndCore::GetBottomSignal() const { return PixelsToSignals(Client.bottom, nullptr); }
+
+long TDrawWndCore::GetSignalOffsetY(const TSigObjIterator& it) const {
+  TSigObjList* rows = Rows();
+  if (!rows) return 0;
+  long n = 0;
+  TSigObjIterator c(rows);
+  for (c.GoNextValidSkipHid(); c.NotAtTail(); c.PreIncSkipHid()) {
+    if (c.Current() == it.Current()) return n;
+    ++n;
+  }
+  return n;
+}
+
+int TDrawWndCore::GetAreaOfSignals(const TSigObjIterator& from, const TSigObjIterator& to) const {
+  const int unit = RowUnit();
+  int area = 0;
+  TSigObjIterator c(from);
+  if (!c.NotAtTail()) return 0;
+  const TSignalObj* stop = to.NotAtTail() ? to.Current() : nullptr;
+  area += SizeOf(c.Current()) * unit;
+  for (c.PreIncSkipHid(); c.NotAtTail() && c.Current() != stop; c.PreIncSkipHid())
+    area += SizeOf(c.Current()) * unit;
+  return area;
+}
+
+int TDrawWndCore::SignalsToPixels(const TSigObjIterator& it, TScreenLocation* whereOut) const {
+  TScreenLocation where = OnScreen;
+  TSigObjList* rows = it.GetSigList() ? it.GetSigList() : Rows();
+  if (!rows || !it.NotAtTail()) {
+    if (whereOut) *whereOut = OffScreenBelow;
+    return Client.bottom;
+  }
+  const TSignalObj* given = it.Current();
+  TSigObjIterator r(it);
+  if (TSigObjIterator::IsPassedOver(given)) r.PreIncSkipHid();
+  TSigObjIterator s(rows);
+  s.GoNextValidSkipHid();
+  bool passed = false;
+  for (long i = 0; i < Scroller.YPos && s.NotAtTail(); ++i) {
+    if (s.Current() == r.Current()) passed = true;
+    s.PreIncSkipHid();
+  }
+  if (passed) where = OffScreenAbove;
+  const int unit = RowUnit();
+  const int base = (SizeOf(given) - Ratio(given)) * unit;
+  int y;
+  if (where == OnScreen) {
+    // The rows from the top row down to the given one.
+    int area = 0;
+    TSigObjIterator c(s);
+    const TSignalObj* stop = r.NotAtTail() ? r.Current() : nullptr;
+    for (; c.NotAtTail() && c.Current() != stop; c.PreIncSkipHid()) area += SizeOf(c.Current()) * unit;
+    y = base + area;
+    if (y > Client.bottom) where = OffScreenBelow;
+  } else {
+    y = base - GetAreaOfSignals(r, s);
+  }
+  if (whereOut) *whereOut = where;
+  return y;
+}
+
+TSigObjIterator TDrawWndCore::PixelsToSignals(int y, bool* inWaveform) const {
+  TSigObjIterator c = GetTopSignal();
+  const int unit = RowUnit();
+  int bottom = 0;
+  while (y >= bottom && c.NotAtTail()) {
+    bottom += SizeOf(c.Current()) * unit;
+    c.PreIncSkipHid();
+  }
+  if (inWaveform) *inWaveform = false;
+  if (y >= 0 && y < bottom) {
+    if (c.NotAtTail()) c.PreDecSkipHid();
+    else c.GoPrevValidSkipHid();
+    if (inWaveform) *inWaveform = y > bottom - Ratio(c.Current()) * unit;
+  } else if (y < 0) {
+    c = GetTopSignal();
+  }
+  return c;
+}
+
+TSigObjIterator TDrawWndCore::PixelsToSignals(TSigObjList& rows, int y, bool* inside) {
+  TSigObjList* saved = fRows;
+  fRows = &rows;
+  TSigObjIterator c = PixelsToSignals(y, nullptr);
+  fRows = saved;
+  if (inside) *inside = c.NotAtTail();
+  return c;
+}
+
+TSigObjIterator TDrawWndCore::GetTopSignal(TSigObjList& rows) {
+  TSigObjList* saved = fRows;
+  fRows = &rows;
+  TSigObjIterator c = GetTopSignal();
+  fRows = saved;
+  return c;
+}
+
+TSigObjIterator TDrawWndCore::GetBottomSignal(TSigObjList& rows) {
+  TSigObjIterator c = PixelsToSignals(rows, Client.bottom - 1, nullptr);
+  if (c.NotAtTail()) return c;
+  c.GoPrevValidSkipHid();
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// Row sizes
+
+namespace {
+
+int LeftOf(TParm* p) { return std::min(p->DrawRect.left, p->DrawRect.right); }
+int RightOf(TParm* p) { return std::max(p->DrawRect.left, p->DrawRect.right); }
+
+// Two extents overlap unless one lies wholly left of the other; a right
+// edge that only touches the other's left does not count.
+bool Overlap(TParm* a, TParm* b) {
+  const int al = LeftOf(a), ar = RightOf(a), bl = LeftOf(b), br = RightOf(b);
+  if (al < bl && ar - 1 <= bl) return false;
+  if (bl < al && br - 1 <= al) return false;
+  return true;
+}
+
+void FixedLevelPass(TParm* p, DList<TParm*>& fixed) {
+  for (DListElement<TParm*>* f = fixed.head.next; f != &fixed.tail; f = f->next) {
+    if (f->item->SpaceLevel < p->SpaceLevel) continue;
+    if (f->item->SpaceLevel > p->SpaceLevel) break;
+    if (Overlap(f->item, p)) p->SpaceLevel++;
+  }
+}
+
+}  // namespace
+
+int TDrawWndCore::CalcSize(TSignalObj& row) {
+  row.PrevSize = row.Size;
+  DList<TParm*>& autos = row.SpaceParms;
+  DList<TParm*>& fixed = row.PlacedSpaceParms;
+  for (DListElement<TParm*>* e = autos.head.next; e != &autos.tail; e = e->next) {
+    TParm* p = e->item;
+    FixedLevelPass(p, fixed);
+    for (DListElement<TParm*>* q = autos.head.next; q != e; q = q->next) {
+      if (Overlap(q->item, p) && q->item->SpaceLevel == p->SpaceLevel) p->SpaceLevel++;
+      FixedLevelPass(p, fixed);
+    }
+    for (DListElement<TParm*>* r = e->next; r != &autos.tail; r = r->next)
+      if (Overlap(p, r->item) && p->SpaceLevel == r->item->SpaceLevel) r->item->SpaceLevel++;
+  }
+  int highest = 0;
+  for (DList<TParm*>* l : {&autos, &fixed})
+    for (DListElement<TParm*>* e = l->head.next; e != &l->tail; e = e->next)
+      highest = std::max(highest, e->item->SpaceLevel);
+  // Time markers are not in the model yet; connected markers will take the
+  // levels above the parameters here.
+  const int size = std::clamp(highest + std::max(1, row.GetSizeRatio()), 1, 32767);
+  row.Size = static_cast<std::int16_t>(size);
+  return size;
+}
+
+void TDrawWndCore::AddSpaceParmsToSignals() {
+  TParmList* parms = gActiveDiagram().parms;
+  if (!parms) return;
+  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
+    TParm* p = e->item;
+    if (!p || !p->IsVisible()) continue;
+    TSigObjIterator row = p->GetContainingSignalI();
+    if (!row.GetList() || !row.NotAtTail()) continue;
+    TSignalObj* r = row.Current();
+    p->CalcPaintRectX();
+    if (p->UserPlaced) {
+      if (p->SpaceLevel < 1) p->SpaceLevel = 1;
+      DListElement<TParm*>* at = r->PlacedSpaceParms.head.next;
+      while (at != &r->PlacedSpaceParms.tail && at->item->SpaceLevel <= p->SpaceLevel) at = at->next;
+      auto* node = new DListElement<TParm*>();
+      node->item = p;
+      node->next = at;
+      node->prev = at->prev;
+      at->prev->next = node;
+      at->prev = node;
+    } else {
+      p->SpaceLevel = 1;
+      r->SpaceParms.addAtTail(p);
+    }
+  }
+}
+
+void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all) {
+  changed = false;
+  TSigObjList* rows = Rows();
+  if (!rows) return;
+  TSigObjIterator start(rows);
+  start.PreInc();
+  rows->DetermineVisibleParms(start);
+  const TSigObjIterator topRow = GetTopSignal(top);
+  TSigObjIterator c(rows);
+  for (c.GoNextValidSkipHid(); c.NotAtTail() && !(c == topRow); c.PreIncSkipHid()) CalcSize(*c.Current());
+  const int unit = RowUnit();
+  int height = 0;
+  int changedY = 0;
+  for (; c.NotAtTail() && height < Client.bottom; c.PreIncSkipHid()) {
+    CalcSize(*c.Current());
+    if (!changed && c.Current()->SizeChanged()) {
+      changed = true;
+      changedY = height;
+    }
+    height += SizeOf(c.Current()) * unit;
+  }
+  if (all)
+    for (; c.NotAtTail(); c.PreIncSkipHid()) CalcSize(*c.Current());
+  if (changed) InvalidateRect(TRect(0, changedY, Client.right, Client.bottom), true);
+}
+
+void TDrawWndCore::CalcRepaintingNeeded(bool all) {
+  CalcFirstVisibleTime();
+  CalcLastVisibleTime();
+  if (TParmList* parms = gActiveDiagram().parms)
+    for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) e->item->CalcPaintRectX();
+  bool changed = false;
+  ComputeSignalSizes(Scroller.YPos, changed, all);
+  if (TParmList* parms = gActiveDiagram().parms) {
+    for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
+      TParm* p = e->item;
+      const TRect before = p->PaintRect;
+      const int levelBefore = p->PrevSpaceLevel;
+      p->CalcPaintRect();
+      if (!fPrinting && (!(before == p->PaintRect) || levelBefore != p->SpaceLevel)) {
+        InvalidateRect(p->PaintRect, true);
+        InvalidateRect(before, true);
+      }
+      p->PrevSpaceLevel = p->SpaceLevel;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The rows' drawing
+
+void TDrawWndCore::ShowSignal(TGD& gd, TSignal& row, double t0, double t1, TSigObjIterator& at) {
+  TWavePainter painter(gd, *this, row);
+  painter.Show(t0, t1, at);
+}
+
+void TDrawWndCore::ShowSignalExtras(TGD& gd, TSignal& row, double t0, double t1) {
+  ShowGridLines(gd, *this, row, t0, t1);
+}
+
+void TDrawWndCore::ShowSignalExtras(TGD& gd, TSignal& row) {
+  const TOptions* o = GetOptions();
+  if (!o || !o->ShowGridLines || !row.GridOptions.Enabled) return;
+  ShowGridLines(gd, *this, row, PixelsToTime(Client.left), PixelsToTime(Client.right));
+}

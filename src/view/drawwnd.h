@@ -1,0 +1,143 @@
+#pragma once
+// TDrawWndCore: the headless half of the waveform window.
+//
+// It maps times to x pixels (across the time breaks, at the window's zoom
+// or, while printing, at the printer's scale) and rows to y pixels (rows of
+// several heights, each a band of parameter levels above its waveform band,
+// scrolled by whole rows), computes the row sizes from the parameters on
+// each row, and draws the diagram onto any device through Print.  As the
+// rows host it is the mapping the model's rows draw in.  The window widget
+// owns one and keeps its client rectangle and scroll position in step.
+#include <functional>
+#include <vector>
+
+#include "model/signals/rowshost.h"
+#include "model/signals/siglist.h"
+#include "platform/gdiclass.h"
+#include "view/compression.h"
+#include "view/viewconst.h"
+
+class TGD;
+class TSignal;
+class TParm;
+struct TWaveDifference;
+
+enum TScreenLocation { OffScreenAbove = 0, OnScreen = 1, OffScreenBelow = 2 };
+
+// What the window's scroller holds: the horizontal position is the first
+// visible time, the vertical one the number of visible rows above the top.
+struct TScrollState {
+  double XPos = 0.0;
+  long YPos = 0;
+  double XRange = 2000.0;
+  long YRange = 0;
+  double XTotalUnits = 2000.0;
+};
+
+class TDrawWndCore : public IRowsHost {
+ public:
+  // The screen's full client width decides the zoom limits; the window's
+  // own width starts 130 pixels narrower.
+  explicit TDrawWndCore(int fullScreenWidth = 1280);
+  ~TDrawWndCore() override;
+
+  // Makes this the mapping the rows draw in (and gives the previous one
+  // back when it goes).
+  void Install();
+  void Uninstall();
+
+  // --- time and x --------------------------------------------------------------
+  int TimeToPixels(double t) override;
+  double PixelsToTime(int x) override;
+  long TimeToPixelWidth(double w) const;
+  double TimeToPixelWidthAsDouble(double w) override;
+  double PixelToTimeWidth(int px) const;
+  void SetTimePerPixel(double t) { TimePerPixel = t; }
+  void GetZoomLevel(double* out) const { *out = TimePerPixel; }
+  void SetFirstVisibleTime(double t);
+  void SetLastVisibleTime(double t) { LastVisibleTime = t; }
+  void CalcFirstVisibleTime() { SetFirstVisibleTime(Scroller.XPos); }
+  void CalcLastVisibleTime();
+  bool IsVisibleTime(double t) const { return FirstVisibleTime <= t && t <= LastVisibleTime; }
+  double CalculateScreenWidth() const;
+  void AdjustXRange(double w) override;
+  void Reset();
+
+  // While printing, times map at the printer's scale (device pixels per
+  // base time unit).
+  void BeginPrinting(double pixelsPerTime);
+  void EndPrinting();
+  bool IsPrinting() const { return fPrinting; }
+  double PixelsPerTime() const { return fPrinting ? fPrinterPixelsPerTime : 1.0 / TimePerPixel; }
+
+  // --- rows and y ----------------------------------------------------------------
+  TSigObjList* Rows() const;
+  void SetRows(TSigObjList* rows) { fRows = rows; }
+  // The row height unit in pixels.
+  int RowUnit() const;
+  int GetSlotHeight() override { return RowUnit(); }
+  TSigObjIterator GetTopSignal(long n) const;
+  TSigObjIterator GetTopSignal() const { return GetTopSignal(Scroller.YPos); }
+  TSigObjIterator GetBottomSignal() const;
+  long GetSignalOffsetY(const TSigObjIterator& it) const;
+  int GetAreaOfSignals(const TSigObjIterator& from, const TSigObjIterator& to) const;
+  int SignalsToPixels(const TSigObjIterator& it, TScreenLocation* where) const;
+  int SignalsToPixels(const TSigObjIterator& it) override { return SignalsToPixels(it, nullptr); }
+  TSigObjIterator PixelsToSignals(int y, bool* inWaveform) const;
+  void ComputeSignalSizes(long top, bool& changed, bool all);
+  // The row's parameter levels and size (also its connected markers).
+  static int CalcSize(TSignalObj& row);
+
+  // --- the rows host's other questions -------------------------------------------
+  TSigObjIterator PixelsToSignals(TSigObjList& rows, int y, bool* inside) override;
+  TSigObjIterator GetTopSignal(TSigObjList& rows) override;
+  TSigObjIterator GetBottomSignal(TSigObjList& rows) override;
+  TRect GetClientRect() override { return Client; }
+  void AddSpaceParmsToSignals() override;
+  void ShowLabel(TGD& gd, TSigObjIterator& row, bool highlighted, bool separator) override;
+  void ShowSignal(TGD& gd, TSignal& row, double t0, double t1, TSigObjIterator& at) override;
+  void ShowSignalExtras(TGD& gd, TSignal& row, double t0, double t1) override;
+  void ShowSignalExtras(TGD& gd, TSignal& row) override;
+
+  // --- painting and printing ---------------------------------------------------------
+  // One page or image of the diagram: the rows from `first` up to the row
+  // before `last`, over t1..t2, into the device rectangle `area`.
+  void Print(TGD& gd, TRect area, double t1, double t2, TSigObjIterator first, TSigObjIterator last,
+             bool withNames, bool withTimeLine, bool withBorder);
+  // Every cached geometry after a change.
+  void CalcRepaintingNeeded(bool all) override;
+  // The repaint requests this window would send (the widget forwards them).
+  std::function<void(const TRect&, bool)> InvalidateHook;
+  void InvalidateRect(const TRect& r, bool erase) {
+    if (InvalidateHook) InvalidateHook(r, erase);
+  }
+  // The waveform differences a compared row is marked with (null: none).
+  std::function<const std::vector<TWaveDifference>*(TSignal&)> DifferenceSource;
+  // Draws the time ruler band of a print (the ruler's window sets it).
+  std::function<void(TGD&, double t1, double t2, int width, int height)> TimeLineDrawer;
+
+  // --- members ---------------------------------------------------------------------
+  int InitialWidth;
+  double MaxTimePerPixel;
+  double MaxDiagramTime;
+  double FirstVisibleTime = 0.0;
+  double LastVisibleTime = 0.0;
+  double TimePerPixel = 512.0;
+  TCompressionList CompressionList;
+  bool DisplayFilterOn = false;
+  TScrollState Scroller;
+  TRect Client{0, 0, 1000, 600};
+  // The signal-name window: its client width and its virtual (total) width.
+  int LabelClientWidth = 128;
+  int LabelTotalWidth = 128;
+
+ private:
+  bool fPrinting = false;
+  double fPrinterPixelsPerTime = 1.0;
+  TSigObjList* fRows = nullptr;
+  IRowsHost* fPrevious = nullptr;
+  bool fInstalled = false;
+};
+
+// The waveform window of the active diagram (null while none is installed).
+TDrawWndCore* GetDrawWnd();
