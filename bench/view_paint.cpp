@@ -12,7 +12,7 @@
 #include "graphics/dcgd.h"
 #include "model/signals/siglist.h"
 #include "model/signals/signalhost.h"
-#include "model/signals/style.h"
+#include "options/style.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/qt/qtdc.h"
