@@ -295,7 +295,13 @@ void TEPSGD::SelectObject(const TPen& pen) {
   }
 }
 
-void TEPSGD::SelectMeasureFont(HFONT font) { screenDC.SelectObject(TFont(font)); }
+void TEPSGD::SelectMeasureFont(HFONT font) {
+  // Without a font of the device's own the screen goes back to its default.
+  if (font)
+    screenDC.SelectObject(TFont(font));
+  else
+    screenDC.RestoreFont();
+}
 
 std::string TEPSGD::PsFontName(const LOGFONT& lf) const {
   std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));

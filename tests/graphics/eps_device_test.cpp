@@ -297,6 +297,17 @@ TEST(EpsDevice, RichTextRuns) {
   EXPECT_EQ(fonts, (Lines{"/Times-Roman findfont", "/Times-Roman findfont", "/Times-Bold findfont",
                           "/Times-Italic findfont", "/Times-Roman findfont"}));
   EXPECT_NE(o.text.find("% pState->Styles: 34, SUPER: 8, SUB: 16, UP: 32, DOWN: 64"), std::string::npos);
+
+  // Before any font was selected, and measured again afterwards.
+  int before = 0, after = 0;
+  o = Draw([&](TEPSGD& g) {
+    before = g.GetTextExtent("Width", 5).cx;
+    g.RichTextOut(10, 10, "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 {\\b x}}", -1, 2);
+    after = g.GetTextExtent("Width", 5).cx;
+  });
+  EXPECT_NE(o.text.find("(x) show"), std::string::npos);
+  EXPECT_GT(before, 0);
+  EXPECT_EQ(after, before);
 }
 
 TEST(EpsDevice, BandsAndCaps) {
