@@ -28,7 +28,9 @@ TDrawWndCore::TDrawWndCore(int fullScreenWidth) {
   MaxTimePerPixel = p / 2.0;
   MaxDiagramTime = InitialWidth * MaxTimePerPixel;
   TimePerPixel = 512.0;
-  if (const TOptions* o = GetOptions()) LabelClientWidth = LabelTotalWidth = std::max(50, o->PaneSplitterPos);
+  // A stored label column of 50 pixels or less starts at the default width.
+  if (const TOptions* o = GetOptions())
+    LabelClientWidth = LabelTotalWidth = o->PaneSplitterPos > 50 ? o->PaneSplitterPos : 128;
 }
 
 TDrawWndCore::~TDrawWndCore() { Uninstall(); }

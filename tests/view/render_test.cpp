@@ -131,7 +131,16 @@ TEST_F(Render, OverlappingParametersStackInLevels) {
   w.Install();
   w.Client = TRect(0, 0, 1000, 400);
   w.TimePerPixel = 100;
+  std::vector<TRect> repainted;
+  w.InvalidateHook = [&](const TRect& r, bool) { repainted.push_back(r); };
   w.CalcRepaintingNeeded(true);
+  // The row grew: everything from its top down is repainted.
+  ASSERT_FALSE(repainted.empty());
+  EXPECT_EQ(repainted[0], TRect(0, 24, 1000, 400));
+  repainted.clear();
+  bool changed = true;
+  w.ComputeSignalSizes(0, changed, false);
+  EXPECT_FALSE(changed) << "nothing moved the second time";
   TSigObjList* rows = gActiveDiagram().scrSignals;
   TSignalObj* s = rows->GetSignal("S");
   ASSERT_NE(s, nullptr);

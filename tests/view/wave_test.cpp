@@ -11,7 +11,6 @@
 
 namespace {
 
-using viewtest::Is;
 using viewtest::TCall;
 using viewtest::TRecordingDC;
 using viewtest::TViewFixture;
@@ -241,7 +240,6 @@ TEST_F(Wave, CrowdedEventsDrawAsABlackBox) {
       {'0', 106, 106}, {'1', 107, 107}, {'0', 108, 108}, {'1', 109, 109}, {'0', 150, 150}, {'1', 200, 200}};
   TSignal* s = AddSignal("S", evs);
   std::vector<TCall> calls = Show(s, 0, 300);
-  std::vector<TCall> rects = TRecordingDC().Of("rect");
   int boxes = 0;
   std::vector<int> edgeXs;
   for (const TCall& c : calls) {
@@ -261,7 +259,6 @@ TEST_F(Wave, CrowdedEventsDrawAsABlackBox) {
   // without one the crowded events are skipped, still without a box.
   s->SetDrawAnalog(true);
   calls = Show(s, 0, 300);
-  EXPECT_TRUE(TRecordingDC().Of("rect").empty());
   for (const TCall& c : calls) EXPECT_NE(c.op, "rect");
   diagram.style.PixelSlant = 0;
   calls = Show(s, 0, 300);
@@ -311,10 +308,13 @@ TEST_F(Wave, RowsOutsideOrAcrossTheVisibleRange) {
   // An event exactly at t1 is drawn with its own positions.
   TSignal* at = AddSignal("T", {{'0', 150, 150}, {'1', 300, 300}, {'0', 400, 400}});
   calls = Show(at, 100, 300);
-  bool edgeAt300 = false;
-  for (const TCall& c : calls)
-    if (c.op == "line" && Is(c.pts[0], 200, 4) == false && c.pts[0].x == 200 && c.pts.back().x == 200) edgeAt300 = true;
+  bool edgeAt300 = false, segmentToIt = false;
+  for (const TCall& c : calls) {
+    if (c.op == "line" && c.pts[0].x == 200 && c.pts.back().x == 200) edgeAt300 = true;
+    if (c.op == "line" && c.pts[0].x < 200 && c.pts.back().x == 200) segmentToIt = true;
+  }
   EXPECT_TRUE(edgeAt300) << Shape(calls);
+  EXPECT_TRUE(segmentToIt) << "the segment before it reaches its edge";
 }
 
 TEST_F(Wave, ValueTextsShowOnlyWhereTheyFit) {
