@@ -170,6 +170,7 @@ void TTimingApp::InitMainWindow() {
   // Each diagram gets its window as it is made.
   SetDiagramWindowsFactory([this](TTimingDiagram& diagram) {
     auto* w = new TDiagramStandInWindow(diagram);
+    w->setWindowIcon(gMainWindow->windowIcon());
     gClientWindow->AddChild(w);
     w->PerformCreate();
     if (!fDiagramWindow) fDiagramWindow = w;

@@ -69,7 +69,11 @@ QPixmap LoadSplashBitmap(int id) {
     DrawBus(p, 140, 22, 70, faint);
     DrawWave(p, 320, 22, 40, 10, faint);
     DrawBus(p, 370, 22, 55, faint);
-    DrawWave(p, 420, 22, 120, 30, faint);
+    DrawWave(p, 400, 22, 120, 30, faint);
+    // A light foot, on which the about box's red hint stays readable.
+    p.fillRect(0, 440, 300, 40, QColor(226, 230, 238));
+    p.setPen(QPen(QColor(18, 32, 64), 2));
+    p.drawLine(0, 441, 300, 441);
     return pm;
   }
   if (id == 202) {
