@@ -12,6 +12,7 @@
 #include "app/mdiclient.h"
 #include "app/statusbar.h"
 #include "document/diagrammanager.h"
+#include "graphics/rtf.h"
 #include "options/options.h"
 #include "platform/qt/qtplatform.h"
 
@@ -271,3 +272,11 @@ void TMyMDIFrame::EnableAccels(bool enable) {
     fAccelsOff = false;
   }
 }
+
+void TextToRTFString(const char* text, TMyString& rtf, HFONT font) {
+  LOGFONT lf{};
+  bool haveFont = font && GetObject(font, sizeof lf, &lf) == static_cast<int>(sizeof lf);
+  rtf = rtf::TextToRtf(text ? text : "", haveFont ? &lf : nullptr).c_str();
+}
+
+void RTFToTextString(const char* rtf, TMyString& text) { text = rtf::RtfToText(rtf ? rtf : "").c_str(); }

@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/selfsizing.h"
 #include "options/filehistory.h"
+#include "platform/gdi.h"
 
 class TTimingMDIClient;
 
@@ -63,3 +64,8 @@ class TMyMDIFrame : public QMainWindow, public TSelfSizingWindow {
 };
 
 extern TMyMDIFrame* gMainWindow;
+
+// Plain text in a font (null: the default) to rich text, and back; the
+// conversions the labels, editors and scripts share.
+void TextToRTFString(const char* text, TMyString& rtf, HFONT font);
+void RTFToTextString(const char* rtf, TMyString& text);

@@ -10,13 +10,15 @@
 
 TTimingMDIClient::TTimingMDIClient() {
   setObjectName("TTimingMDIClient");
+  // Drops arrive at the scroll area's viewport, not at the area itself.
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
 }
 
 TTimingMDIClient::~TTimingMDIClient() = default;
 
 void TTimingMDIClient::SetupWindow() {
-  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   TDocumentWindow::WndReadAddWndSizeFromINI();
 }
 
