@@ -25,7 +25,7 @@ if [ "${1:-}" = "fuzz" ]; then
 fi
 # Screenshots of the whole program under a virtual X server; not for CI.
 if [ "${1:-}" = "shots" ]; then
-  packages+=(xvfb x11-apps imagemagick)
+  packages+=(xvfb x11-apps imagemagick twm)
 fi
 
 missing=()

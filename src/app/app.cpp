@@ -50,7 +50,7 @@ std::string LowerExtension(const std::string& path) {
 // Files the diagram window opens rather than a source editor.
 bool IsNonTextFile(const std::string& path) {
   std::string ext = LowerExtension(path);
-  return ext == ".hpj" || ext == ".tim" || ext == ".tdml" || ext == ".tdm" || ext == ".bak";
+  return ext == ".hpj" || ext == ".tim" || ext == ".tdml" || ext == ".tdm" || ext == ".bk";
 }
 }  // namespace
 
@@ -162,7 +162,7 @@ void TTimingApp::InitInstance() {
 void TTimingApp::InitMainWindow() {
   gClientWindow = new TTimingMDIClient;
   fFrame = std::make_unique<TMyMDIFrame>(GetAppName(), *gClientWindow, true, true);
-  fFrame->setWindowIcon(QIcon(LoadSplashBitmap(202).copy(0, 0, 89, 89)));
+  fFrame->setWindowIcon(AppIcon());
   gMainWindow = fFrame.get();
   CreateStatusBar(gMainWindow, true);
   if (TOptions* o = GetOptions())

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/app.h"
@@ -124,14 +125,29 @@ void TMyMDIFrame::PerformCreate() {
   if (NoSavedPlacement) {
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    if (windowState() & Qt::WindowMaximized) {
-      setGeometry(area);
-    } else {
-      setGeometry(area.x() + 10, area.y() + 10, area.width() - 20, area.height() - 20);
-    }
+    QRect outer = (windowState() & Qt::WindowMaximized)
+                      ? area
+                      : QRect(area.x() + 10, area.y() + 10, area.width() - 20, area.height() - 20);
+    // The rectangle is the outer one, title bar included: the window
+    // manager's frame is taken off the client size once it is known.
+    move(outer.topLeft());
+    resize(outer.size());
     showNormal();
+    FitFrameInto(outer, 20);
     fClient.tileSubWindows();
   }
+}
+
+void TMyMDIFrame::FitFrameInto(QRect outer, int tries) {
+  // The window manager adds its frame some time after the window shows.
+  QTimer::singleShot(25, this, [this, outer, tries] {
+    QSize extra = frameGeometry().size() - geometry().size();
+    if (extra.width() > 0 || extra.height() > 0) {
+      if (!isMaximized()) resize(outer.size() - extra);
+    } else if (tries > 1) {
+      FitFrameInto(outer, tries - 1);
+    }
+  });
 }
 
 void TMyMDIFrame::SetupWindow() {

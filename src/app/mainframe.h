@@ -53,6 +53,7 @@ class TMyMDIFrame : public QMainWindow, public TSelfSizingWindow {
 
  private:
   class THistoryMenu;
+  void FitFrameInto(QRect outer, int tries);
   QAction* AddAction(QMenu* menu, const TMenuLine& line);
   TTimingMDIClient& fClient;
   std::map<int, QAction*> fActions;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -101,8 +102,19 @@ QPixmap LoadSplashBitmap(int id) {
   return QPixmap();
 }
 
+QIcon AppIcon() {
+  QPixmap pm(32, 32);
+  pm.fill(QColor(18, 32, 64));
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 200, 255), 2.5));
+  const QPointF clock[] = {{2, 22}, {8, 22}, {8, 9}, {16, 9}, {16, 22}, {24, 22}, {24, 9}, {30, 9}};
+  p.drawPolyline(clock, 8);
+  return QIcon(pm);
+}
+
 TSplashWnd::TSplashWnd(QWidget* parent, const char* title, bool about)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), fAbout(about) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), fAbout(about) {
   setObjectName("SplashWndClass");
   setWindowTitle(QString::fromUtf8(title));
   SetSplashHeight();

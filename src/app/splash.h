@@ -4,6 +4,7 @@
 // Enter; as the about box it stays until a click or Enter.  One window at
 // a time: Help About while one is open does nothing.
 #include <QBasicTimer>
+#include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 
@@ -47,3 +48,5 @@ void SetSplashHeight();
 // The two pictures of the window: 200 the background (300 by 480), 202 the
 // product picture (300 by 89); a null pixmap for any other id.
 QPixmap LoadSplashBitmap(int id);
+// The program's icon: a clock on the splash's blue.
+QIcon AppIcon();

@@ -154,9 +154,11 @@ TEST_F(Placement, FrameAndDocumentWindowsComeBackAtTheNextStart) {
   QRect frameRect, childRect;
   {
     apptest::TProgramRun first;
-    // First start: no record, so the default placement.
+    // First start: no record, so the default placement: the whole window,
+    // its frame included, 10 pixels inside the screen's free area.
     QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(first.Frame().geometry(), QRect(area.x() + 10, area.y() + 10, area.width() - 20, area.height() - 20));
+    EXPECT_EQ(first.Frame().frameGeometry().topLeft(), area.topLeft() + QPoint(10, 10));
+    QTRY_COMPARE(first.Frame().frameGeometry().size(), area.size() - QSize(20, 20));
     first.Frame().setGeometry(40, 50, 700, 500);
     QMdiSubWindow* child = first.Frame().Client().subWindowList().value(0);
     ASSERT_NE(child, nullptr);
@@ -180,7 +182,7 @@ TEST_F(Placement, AnInvalidFrameRecordCountsAsNone) {
   kvtest::WriteFile(home.File("kelvane.ini"), "[MyMDIFrame]\nHarrowquill Pro=0 1 0 0 0 0 -20 30 400 300\n");
   apptest::TProgramRun run;
   QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(run.Frame().geometry().topLeft(), area.topLeft() + QPoint(10, 10));
+  EXPECT_EQ(run.Frame().frameGeometry().topLeft(), area.topLeft() + QPoint(10, 10));
 }
 
 }  // namespace
