@@ -4,6 +4,7 @@
 # non-interactively.
 #   scripts/deps.sh          what the build, the tests and the benchmarks need
 #   scripts/deps.sh fuzz     that and clang with its fuzzer runtime (make fuzz)
+#   scripts/deps.sh shots    that and a virtual X server with screenshot tools
 set -euo pipefail
 
 packages=(
@@ -22,6 +23,10 @@ packages=(
 # llvm-symbolizer for readable stacks; nothing else builds with them.
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang llvm)
+fi
+# Screenshots of the whole program under a virtual X server; not for CI.
+if [ "${1:-}" = "shots" ]; then
+  packages+=(xvfb x11-apps imagemagick twm)
 fi
 
 missing=()

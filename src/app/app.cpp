@@ -1,0 +1,389 @@
+#include "app/app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/docwindow.h"
+#include "app/mainframe.h"
+#include "app/mdiclient.h"
+#include "app/splash.h"
+#include "app/statusbar.h"
+#include "document/diagrammanager.h"
+#include "document/docoptionshost.h"
+#include "reader/fileparsehost.h"
+#include "document/session.h"
+#include "options/options.h"
+#include "options/propcache.h"
+#include "platform/dirs.h"
+#include "platform/msgbox.h"
+#include "platform/qt/idletimer.h"
+
+TTimingApp* gApplication = nullptr;
+TTimingMDIClient* gClientWindow = nullptr;
+TMyString gPathToExecutable;
+TMyString gExeDir;
+
+namespace {
+TSimulatorIdle& SimulatorIdle() {
+  static TSimulatorIdle idle;
+  return idle;
+}
+
+std::vector<kv::TDocTemplate>& DocTemplates() {
+  static std::vector<kv::TDocTemplate> templates;
+  return templates;
+}
+
+std::string LowerExtension(const std::string& path) {
+  std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+  auto dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+// Files the diagram window opens rather than a source editor.
+bool IsNonTextFile(const std::string& path) {
+  std::string ext = LowerExtension(path);
+  return ext == ".hpj" || ext == ".tim" || ext == ".tdml" || ext == ".tdm" || ext == ".bk";
+}
+}  // namespace
+
+TSimulatorIdle SetSimulatorIdle(TSimulatorIdle idle) { return std::exchange(SimulatorIdle(), std::move(idle)); }
+
+TRunningObjectTableManager::~TRunningObjectTableManager() = default;
+
+// The windows the options and the reader report to.
+struct TTimingApp::THosts {
+  struct TOptionsHost : TDocumentOptionsHost {
+    void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
+    bool StatusBarEnabled(const TOptions& options) override {
+      ITimingStatusBar* bar = GetStatusBar();
+      return bar ? bar->IsEnabled() : IOptionsHost::StatusBarEnabled(options);
+    }
+  };
+  struct TReaderHost : IFileParseHost {
+    void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
+    }
+    void RestoreStatusBar() override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+    }
+    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+  };
+  TOptionsHost options;
+  TReaderHost reader;
+  IOptionsHost* previousOptions = nullptr;
+  IFileParseHost* previousReader = nullptr;
+};
+
+TTimingApp* GetApplication() { return gApplication; }
+
+TRunningObjectTableManager* GetRunningObjectTableManager() {
+  return gApplication ? gApplication->GetRunningObjectTableManager() : nullptr;
+}
+
+const char* GetAppName() { return "Harrowquill Pro"; }
+
+bool GetMainMenuBasedOnString(const char* text, unsigned& position) {
+  position = 0;
+  if (!gMainWindow || !text) return false;
+  QList<QAction*> items = gMainWindow->menuBar()->actions();
+  std::string wanted(text);
+  for (; position < static_cast<unsigned>(items.size()); ++position) {
+    std::string item = items[position]->text().toStdString().substr(0, 64);
+    if (item == wanted) return true;
+  }
+  return false;
+}
+
+void CreateDrovellantDocTypes() {
+  DocTemplates() = {{"Timing Files", "*.tim", "TIM"}, {"Diagrams", "*.tim", "TIM"}, {"Free Parameters", "*.fp", "FP"}};
+}
+
+TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<THosts>()) {
+  for (const QString& a : arguments) fCommandLine.push_back(a.toLocal8Bit().toStdString());
+  TTimingDiagramManager::InitializeUntitledNumber();
+  std::string exe = QCoreApplication::applicationFilePath().toStdString();
+  gPathToExecutable = exe.c_str();
+  auto slash = exe.rfind('/');
+  gExeDir = (slash == std::string::npos ? exe : exe.substr(0, slash + 1)).c_str();
+  if (TOptions* o = GetOptions()) {
+    // The program's data (scripts, help) lie in its program directory.
+    std::string dir = kv::ProgramDir() + "/";
+    o->SetFileDir(gExeDir);
+    o->SetScriptDir((dir + "perl/").c_str());
+    o->SetHelpFileDir((dir + "help/").c_str());
+    o->SetVerilogLibDir(gExeDir);
+  }
+  fHosts->previousOptions = SetOptionsHost(&fHosts->options);
+  fHosts->previousReader = SetFileParseHost(&fHosts->reader);
+}
+
+TTimingApp::~TTimingApp() {
+  DeleteStatusBar();
+  fROT.reset();
+  // An about box still open goes now; the start-up splash ends on its timer.
+  if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
+  fFrame.reset();
+  gClientWindow = nullptr;
+  SetFileParseHost(fHosts->previousReader);
+  SetOptionsHost(fHosts->previousOptions);
+}
+
+int TTimingApp::Run() {
+  InitInstance();
+  int status = QApplication::exec();
+  return TermInstance(status);
+}
+
+void TTimingApp::InitInstance() {
+  InitMainWindow();
+  fFrame->SetMenuAndAccelerators();
+  fFrame->PerformCreate();
+  fFrame->show();
+  fFrame->SetupWindow();
+  if (TOptions* o = GetOptions(); o && GetTimingDiagramManager()) o->DefaultStyle = *GetDiagramStyle();
+  if (GetTimingDiagramManager()) TimingDocResetUndoHandler();
+  fFrame->setWindowTitle(GetAppName());
+  fFrame->setAcceptDrops(true);
+  // Any argument means the user came for a file, not for the splash.
+  if (fCommandLine.size() == 1) MakeSplashScreen(this);
+  LoadAnyCommandLineFile();
+  fIdle = std::make_unique<kv::qt::TIdleTimer>([this] { return IdleAction(fIdleCount++); });
+}
+
+void TTimingApp::InitMainWindow() {
+  gClientWindow = new TTimingMDIClient;
+  fFrame = std::make_unique<TMyMDIFrame>(GetAppName(), *gClientWindow, true, true);
+  fFrame->setWindowIcon(AppIcon());
+  gMainWindow = fFrame.get();
+  CreateStatusBar(gMainWindow, true);
+  if (TOptions* o = GetOptions())
+    if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
+  // Each diagram gets its window as it is made.
+  SetDiagramWindowsFactory([this](TTimingDiagram& diagram) {
+    auto* w = new TDiagramStandInWindow(diagram);
+    w->setWindowIcon(gMainWindow->windowIcon());
+    gClientWindow->AddChild(w);
+    w->PerformCreate();
+    if (!fDiagramWindow) fDiagramWindow = w;
+  });
+  if (TOptions* o = GetOptions()) {
+    fSession = std::make_unique<TDocumentSession>(*o);
+    fTimingDocument = &fSession->Manager();
+    fROT = std::make_unique<TRunningObjectTableManager>();
+  }
+}
+
+int TTimingApp::TermInstance(int status) {
+  fIdle.reset();
+  // The diagrams go before the options they read while they close; their
+  // windows go with the frame and show nothing of them from here on.
+  if (fDiagramWindow) fDiagramWindow->DetachDiagram();
+  SetDiagramWindowsFactory({});
+  fSession.reset();
+  fTimingDocument = nullptr;
+  return status;
+}
+
+bool TTimingApp::IdleAction(long idleCount) {
+  bool more = SimulatorIdle() ? SimulatorIdle()() : false;
+  // While a simulation runs the menus and buttons follow its state.
+  if (gMainWindow && (idleCount % 64 == 0 || !more)) gMainWindow->UpdateCommandStates();
+  return more;
+}
+
+bool TTimingApp::CanClose() {
+  TOptions* options = GetOptions();
+  if (options) options->SaveIniOptions();
+  std::string path = kv::SettingsDir() + GetINIFileName();
+  if (gPropCache) gPropCache->WritePrivateProfileStringA("SourceEdit", nullptr, nullptr, path.c_str());
+  return gMainWindow ? gMainWindow->CanClose() : true;
+}
+
+void TTimingApp::EvDropFiles(const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  const std::string file = files.front().substr(0, 1024);
+  if (IsNonTextFile(file)) {
+    if (!fDiagramWindow) return;
+    if (fDiagramWindow->SaveSessionCheck() == kv::IDCANCEL) return;
+    if (LowerExtension(file) == ".hpj") {
+      kv::MessageBox("Projects cannot be opened yet: " + file, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+      return;
+    }
+    fDiagramWindow->OpenFile(file);
+  } else {
+    kv::MessageBox("Source files cannot be opened yet: " + file, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
+  HandleCWDChange(false);
+}
+
+void TTimingApp::LoadAnyCommandLineFile() {
+  if (fCommandLine.size() < 2) return;
+  const std::string& word = fCommandLine[1];
+  // An option for another part of the program.  (A leading "/" is an
+  // absolute path here, not an option.)
+  if (word.empty() || word[0] == '-') return;
+  if (FILE* f = std::fopen(word.c_str(), "r")) {
+    std::fclose(f);
+  } else {
+    kv::MessageBox("Unable to open file " + word + ".", "Unknown Command Line Argument", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    return;
+  }
+  if (LowerExtension(word) == ".hpj") {
+    kv::MessageBox("Projects cannot be opened yet: " + word, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    return;
+  }
+  if (fDiagramWindow) fDiagramWindow->OpenFile(QFileInfo(QString::fromLocal8Bit(word.c_str())).absoluteFilePath().toLocal8Bit().toStdString());
+}
+
+bool TTimingApp::ProcessCommand(int id) {
+  const TCommandEntry* e = FindCommand(id);
+  if (!e || !e->cm) return false;
+  fLastHandler = e->handler;
+  (this->*(e->cm))();
+  return true;
+}
+
+bool TTimingApp::ProcessEnabler(TCommandEnabler& ce) {
+  const TCommandEntry* e = FindCommand(ce.GetId());
+  if (!e) return false;
+  ce.handled = true;
+  if (e->ce) (this->*(e->ce))(ce);
+  return true;
+}
+
+// --- Handlers -----------------------------------------------------------------
+
+void TTimingApp::CmNotBuilt() {}
+
+void TTimingApp::CeNotBuilt(TCommandEnabler& ce) { ce.Enable(false); }
+
+void TTimingApp::CmFileNew() {
+  if (fDiagramWindow) fDiagramWindow->CmFileNew();
+}
+
+void TTimingApp::CmFileOpen() {
+  if (!fDiagramWindow) return;
+  fDiagramWindow->CmFileOpen();
+  HandleCWDChange(false);
+  // The recent-file list survives an abnormal end.
+  if (gPropCache) {
+    if (TOptions* o = GetOptions()) o->FileHistory.WriteToINI(gPropCache->GetPath().c_str());
+    gPropCache->FlushToFile();
+  }
+}
+
+void TTimingApp::CmWindowSave() {
+  if (fDiagramWindow) fDiagramWindow->WndSave();
+}
+
+void TTimingApp::CmWindowSaveAs() {
+  if (fDiagramWindow) fDiagramWindow->WndSaveAs();
+  HandleCWDChange(false);
+}
+
+void TTimingApp::CmSaveCurrent() {
+  if (!gClientWindow) return;
+  if (auto* w = dynamic_cast<TDocumentWindow*>(gClientWindow->GetActiveMDIChild())) w->WndSave();
+}
+
+void TTimingApp::CmWindowSaveAllWindows() { TDocumentWindow::WndSaveAll(); }
+
+void TTimingApp::CmWindowSaveAll() { TDocumentWindow::WndSaveAllSource(); }
+
+void TTimingApp::CmExit() {
+  if (gMainWindow) gMainWindow->close();
+}
+
+void TTimingApp::OpenFileHistory(int id) {
+  if (!fDiagramWindow || !gMainWindow) return;
+  if (fDiagramWindow->SaveSessionCheck() == kv::IDCANCEL) return;
+  QAction* item = gMainWindow->ActionOf(id);
+  if (!item) return;
+  TMyString path = TFileHistory::PathOfMenuText(item->text().toLocal8Bit().constData());
+  // A listed file that is gone stays listed; the reader says it is gone.
+  fDiagramWindow->OpenFile(static_cast<const char*>(path));
+  HandleCWDChange(false);
+}
+
+bool TTimingApp::AnySourceWindow() const {
+  for (TDocumentWindow* w : TDocumentWindow::Children())
+    if (w->IsSourceWindow) return true;
+  return false;
+}
+
+bool TTimingApp::ActiveIsSourceWindow() const {
+  auto* w = gClientWindow ? dynamic_cast<TDocumentWindow*>(gClientWindow->GetActiveMDIChild()) : nullptr;
+  return w && w->IsSourceWindow;
+}
+
+void TTimingApp::CmCloseSource() {
+  if (!ActiveIsSourceWindow()) return;
+  dynamic_cast<TDocumentWindow*>(gClientWindow->GetActiveMDIChild())->WndClose();
+}
+
+void TTimingApp::CeCloseSource(TCommandEnabler& ce) { ce.Enable(ActiveIsSourceWindow()); }
+
+void TTimingApp::CmCloseAllSource() { TDocumentWindow::WndCloseAll(); }
+
+void TTimingApp::CeCloseAllSource(TCommandEnabler& ce) { ce.Enable(AnySourceWindow()); }
+
+void TTimingApp::CmSaveSource() {
+  if (ActiveIsSourceWindow()) dynamic_cast<TDocumentWindow*>(gClientWindow->GetActiveMDIChild())->WndSave();
+}
+
+void TTimingApp::CmSaveSourceAs() {
+  if (ActiveIsSourceWindow()) dynamic_cast<TDocumentWindow*>(gClientWindow->GetActiveMDIChild())->WndSaveAs();
+  HandleCWDChange(false);
+}
+
+void TTimingApp::CeSaveSource(TCommandEnabler& ce) { ce.Enable(ActiveIsSourceWindow()); }
+
+void TTimingApp::CmSaveAllSource() { TDocumentWindow::WndSaveAllSource(); }
+
+void TTimingApp::CeSaveAllSource(TCommandEnabler& ce) { ce.Enable(AnySourceWindow()); }
+
+void TTimingApp::CmStatusBarOnOff() {
+  TOptions* o = GetOptions();
+  ITimingStatusBar* bar = GetStatusBar();
+  if (!o || !bar) return;
+  o->StatusBarMessages = !o->StatusBarMessages;
+  bar->Enable(o->StatusBarMessages);
+  if (!o->StatusBarMessages) bar->Restore();
+}
+
+void TTimingApp::CeStatusBarOnOff(TCommandEnabler& ce) {
+  ITimingStatusBar* bar = GetStatusBar();
+  ce.SetCheck(bar && bar->IsEnabled() ? 1 : 0);
+}
+
+void TTimingApp::CmHelpAbout() { MakeHelpAboutSplashScreen(); }
+
+// --- Entry ----------------------------------------------------------------------
+
+int OwlMain(int argc, char** argv) {
+  CreateDrovellantDocTypes();
+  auto* options = new TOptions;
+  std::set_new_handler(nullptr);
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  int status = 0;
+  {
+    TTimingApp app(arguments);
+    gApplication = &app;
+    status = app.Run();
+    // Deleting the options writes the settings file.
+    delete options;
+    options = nullptr;
+  }
+  gApplication = nullptr;
+  return status;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The application object: start-up and shutdown in their fixed order, the
+// idle step, the close check, dropped files, and the command table's
+// handlers and enablers.
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "core/dlist.h"
+#include "core/mystring.h"
+
+class TDocumentSession;
+class TDiagramStandInWindow;
+class TTimingDiagramManager;
+class TTimingMDIClient;
+class TMyMDIFrame;
+class TOptions;
+namespace kv::qt {
+class TIdleTimer;
+}
+
+// A handle that the clipboard and view copies ask for; it holds nothing.
+class TRunningObjectTableManager {
+ public:
+  virtual ~TRunningObjectTableManager();
+};
+
+// The simulator back end's idle step: advances a running simulation by one
+// bounded slice; true while it wants more idle time.  Installed by the back
+// end (none until the simulator is part of the program).
+using TSimulatorIdle = std::function<bool()>;
+TSimulatorIdle SetSimulatorIdle(TSimulatorIdle idle);
+
+class TTimingApp {
+ public:
+  // The arguments as the program got them; the first is the program.
+  explicit TTimingApp(const QStringList& arguments);
+  ~TTimingApp();
+  TTimingApp(const TTimingApp&) = delete;
+  TTimingApp& operator=(const TTimingApp&) = delete;
+
+  // InitInstance, the event loop, TermInstance; returns the loop's status.
+  int Run();
+  void InitInstance();
+  void InitMainWindow();
+  int TermInstance(int status);
+
+  bool IdleAction(long idleCount);
+  bool CanClose();
+  void EvDropFiles(const std::vector<std::string>& files);
+  // The command-line file (a diagram; projects come with the project window).
+  void LoadAnyCommandLineFile();
+
+  // The table's dispatch: true when an entry took the command.
+  bool ProcessCommand(int id);
+  bool ProcessEnabler(TCommandEnabler& ce);
+  // The name of the handler the last command ran (tests and traces).
+  const char* LastHandler() const { return fLastHandler; }
+
+  TTimingDiagramManager* GetTimingDocument() const { return fTimingDocument; }
+  TRunningObjectTableManager* GetRunningObjectTableManager() const { return fROT.get(); }
+  TDiagramStandInWindow* GetDiagramWindow() const { return fDiagramWindow; }
+  kv::qt::TIdleTimer* IdleTimer() const { return fIdle.get(); }
+  const std::vector<std::string>& CommandLine() const { return fCommandLine; }
+  bool toolBarsShown = true;
+
+  // --- Handlers and enablers -----------------------------------------------
+  void CmNotBuilt();
+  void CeNotBuilt(TCommandEnabler& ce);
+  void CmNoAction() {}
+  void CeGrayed(TCommandEnabler& ce) { ce.Enable(false); }
+  void CmFileNew();
+  void CmFileOpen();
+  void CmWindowSave();
+  void CeWindowSave(TCommandEnabler&) {}
+  void CmWindowSaveAs();
+  void CeWindowSaveAs(TCommandEnabler&) {}
+  void CmSaveCurrent();
+  void CeSaveCurrent(TCommandEnabler&) {}
+  void CmWindowSaveAllWindows();
+  void CeWindowSaveAllWindows(TCommandEnabler&) {}
+  void CmWindowSaveAll();
+  void CeWindowSaveAll(TCommandEnabler&) {}
+  void CmExit();
+  template <int N>
+  void CmFileHistoryN() {
+    OpenFileHistory(CM_FILEHISTORY1 + N);
+  }
+  void CmCloseSource();
+  void CeCloseSource(TCommandEnabler& ce);
+  void CmCloseAllSource();
+  void CeCloseAllSource(TCommandEnabler& ce);
+  void CmSaveSource();
+  void CmSaveSourceAs();
+  void CeSaveSource(TCommandEnabler& ce);
+  void CmSaveAllSource();
+  void CeSaveAllSource(TCommandEnabler& ce);
+  void CmStatusBarOnOff();
+  void CeStatusBarOnOff(TCommandEnabler& ce);
+  void CmHelpAbout();
+
+ private:
+  void OpenFileHistory(int id);
+  bool AnySourceWindow() const;
+  bool ActiveIsSourceWindow() const;
+
+  TTimingDiagramManager* fTimingDocument = nullptr;
+  std::unique_ptr<TRunningObjectTableManager> fROT;
+  std::unique_ptr<TDocumentSession> fSession;
+  TDiagramStandInWindow* fDiagramWindow = nullptr;
+  std::unique_ptr<TMyMDIFrame> fFrame;
+  std::unique_ptr<kv::qt::TIdleTimer> fIdle;
+  std::vector<std::string> fCommandLine;
+  const char* fLastHandler = nullptr;
+  long fIdleCount = 0;
+  struct THosts;
+  std::unique_ptr<THosts> fHosts;
+};
+
+// The program's own logic: options, application, event loop, shutdown.
+int OwlMain(int argc, char** argv);
+
+extern TTimingApp* gApplication;
+extern TTimingMDIClient* gClientWindow;
+extern TMyString gPathToExecutable;
+extern TMyString gExeDir;
+
+TTimingApp* GetApplication();
+TRunningObjectTableManager* GetRunningObjectTableManager();
+// "Harrowquill Pro".
+const char* GetAppName();
+// The top-level menu item with exactly that text (at most 64 characters
+// compared): true with its position; false with the item count.
+bool GetMainMenuBasedOnString(const char* text, unsigned& position);
+// The document templates the file dialogs offer.
+void CreateDrovellantDocTypes();

@@ -1,0 +1,210 @@
+#include "app/docwindow.h"
+
+#include <QFileInfo>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "document/diagramio.h"
+#include "document/diagrammanager.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "platform/qt/execdialog.h"
+#include "platform/qt/qtplatform.h"
+
+std::vector<TDocumentWindow*> TDocumentWindow::sChildren;
+std::string TDocumentWindow::sCWDForUpdates;
+
+std::string CurrentDir() {
+  char buf[4096];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+std::string DisplayFileName(const std::string& path) {
+  std::string cwd = CurrentDir();
+  if (!cwd.empty() && cwd != "/" && path.size() > cwd.size() + 1 && path.compare(0, cwd.size(), cwd) == 0 &&
+      path[cwd.size()] == '/')
+    return path.substr(cwd.size() + 1);
+  return path;
+}
+
+TDocumentWindow::TDocumentWindow(const char* title) : TSelfSizingMDIChild(title, true) {
+  sChildren.push_back(this);
+  setCWDForUpdates(CurrentDir());
+}
+
+TDocumentWindow::~TDocumentWindow() {
+  sChildren.erase(std::remove(sChildren.begin(), sChildren.end(), this), sChildren.end());
+}
+
+bool TDocumentWindow::WndClose() { return close(); }
+
+void TDocumentWindow::WndSaveAll() {
+  // A copy: a save may open a dialog, but never a window of this registry.
+  for (TDocumentWindow* w : std::vector<TDocumentWindow*>(sChildren)) w->WndSave();
+}
+
+void TDocumentWindow::WndSaveAllWindowPositions() {
+  for (TDocumentWindow* w : sChildren) w->SavePosition();
+}
+
+void TDocumentWindow::WndReadAddWndSizeFromINI() {
+  for (TDocumentWindow* w : sChildren) w->ReadWndSizeFromINI();
+}
+
+void TDocumentWindow::WndSaveAllSource() {
+  for (TDocumentWindow* w : std::vector<TDocumentWindow*>(sChildren))
+    if (w->IsSourceWindow) w->WndSave();
+}
+
+bool TDocumentWindow::IsModified() {
+  for (TDocumentWindow* w : sChildren)
+    if (w->IsSourceWindow && w->IsTextModified()) return true;
+  return false;
+}
+
+void TDocumentWindow::SaveModified() {
+  // When one source is modified every source is saved, so that a build
+  // sees one consistent set of files.
+  for (TDocumentWindow* w : std::vector<TDocumentWindow*>(sChildren)) {
+    if (!w->IsSourceWindow) continue;
+    if (!IsModified()) continue;
+    w->WndSave();
+  }
+}
+
+void TDocumentWindow::WndCloseAll() {
+  // Closing removes windows from the registry while we walk it: each
+  // window is looked up again before it is asked.
+  std::vector<TDocumentWindow*> sources;
+  for (TDocumentWindow* w : sChildren)
+    if (w->IsSourceWindow) sources.push_back(w);
+  for (TDocumentWindow* w : sources)
+    if (std::find(sChildren.begin(), sChildren.end(), w) != sChildren.end()) w->WndClose();
+}
+
+void TDocumentWindow::UpdateAllCaptions() {
+  for (TDocumentWindow* w : sChildren)
+    if (!w->IsSourceWindow || w->HasFileName()) w->UpdateCaption();
+}
+
+void HandleCWDChange(bool force) {
+  std::string dir = CurrentDir();
+  if (!force && dir == TDocumentWindow::getCWDForUpdates()) return;
+  TDocumentWindow::UpdateAllCaptions();
+  TDocumentWindow::setCWDForUpdates(dir);
+}
+
+// --- The diagram's stand-in window ------------------------------------------
+
+TDiagramStandInWindow::TDiagramStandInWindow(TTimingDiagram& diagram)
+    : TDocumentWindow("Timing Diagram"), fDiagram(&diagram) {
+  setObjectName("TDgmMDIChild");
+  auto* body = new QWidget;
+  body->setAutoFillBackground(true);
+  QPalette pal = body->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  body->setPalette(pal);
+  auto* layout = new QVBoxLayout(body);
+  fName = new QLabel(body);
+  fName->setObjectName("IDC_DIAGRAMNAME");
+  fName->setAlignment(Qt::AlignCenter);
+  QFont f = fName->font();
+  f.setPointSize(f.pointSize() + 4);
+  fName->setFont(f);
+  layout->addWidget(fName);
+  setWidget(body);
+  resize(640, 400);
+  fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
+  if (diagram.document) diagram.document->RegisterDependentMDIChild(this);
+  UpdateCaption();
+}
+
+std::string TDiagramStandInWindow::FileName() const {
+  if (!fDiagram || !fDiagram->document) return "";
+  return fDiagram->document->GetDocPath();
+}
+
+std::string TDiagramStandInWindow::Title() const {
+  std::string path = FileName();
+  return path.empty() ? fUntitled : DisplayFileName(path);
+}
+
+void TDiagramStandInWindow::UpdateCaption() {
+  if (!fDiagram || !fDiagram->document) return;
+  std::string title = Title();
+  bool dirty = fDiagram->document->IsDirtyDoc();
+  setWindowTitle(kv::ToQt(title.c_str()) + (dirty ? " *" : ""));
+  fName->setText(kv::ToQt(title.c_str()));
+}
+
+bool TDiagramStandInWindow::SaveTo(const std::string& path) {
+  if (!SaveDiagramFile(path.c_str())) return false;
+  if (TOptions* o = GetOptions()) o->FileHistory.UpdateList(TMyString(path.c_str()));
+  HandleCWDChange(true);
+  UpdateCaption();
+  return true;
+}
+
+void TDiagramStandInWindow::WndSave() {
+  std::string path = FileName();
+  if (path.empty())
+    WndSaveAs();
+  else
+    SaveTo(path);
+}
+
+void TDiagramStandInWindow::WndSaveAs() {
+  std::string path = kv::SaveFileDialog(this, "Save Timing Diagram As", "Timing Files (*.tim);;All Files (*)");
+  if (path.empty()) return;
+  SaveTo(path);
+}
+
+int TDiagramStandInWindow::SaveSessionCheck() {
+  if (!fDiagram || !fDiagram->document || !TimingDocIsDirty()) return kv::IDYES;
+  std::string text = Title() + " has changed.\nSave changes?";
+  int answer = kv::MessageBox(text, GetAppName(), kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
+  if (answer == kv::IDYES) {
+    std::string path = FileName();
+    if (path.empty()) path = kv::SaveFileDialog(this, "Save Timing Diagram As", "Timing Files (*.tim);;All Files (*)");
+    // A save that failed or was cancelled keeps the diagram and the program.
+    if (path.empty() || !SaveTo(path)) return kv::IDCANCEL;
+    return kv::IDYES;
+  }
+  if (answer == kv::IDNO) {
+    TimingDocSetDirtyFlag(false);
+    TimingDocSetNullStreamAsUndirty();
+  }
+  return answer;
+}
+
+bool TDiagramStandInWindow::CanClose() {
+  if (SaveSessionCheck() == kv::IDCANCEL) return false;
+  return TDocumentWindow::CanClose();
+}
+
+bool TDiagramStandInWindow::OpenFile(const std::string& path) {
+  if (!OpenDiagramFile(path.c_str())) return false;
+  if (TOptions* o = GetOptions()) o->FileHistory.UpdateList(TMyString(path.c_str()));
+  HandleCWDChange(true);
+  UpdateCaption();
+  return true;
+}
+
+void TDiagramStandInWindow::CmFileNew() {
+  if (SaveSessionCheck() == kv::IDCANCEL) return;
+  ClearActiveDiagram(true);
+  if (fDiagram && fDiagram->document) fDiagram->document->SetDocPath("");
+  TimingDocSetDirtyFlag(false);
+  TimingDocResetUndoHandler();
+  fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
+  UpdateCaption();
+}
+
+void TDiagramStandInWindow::CmFileOpen() {
+  if (SaveSessionCheck() == kv::IDCANCEL) return;
+  std::string path = kv::OpenFileDialog(this, "Open Timing Diagram", "Timing Files (*.tim);;All Files (*)");
+  if (path.empty()) return;
+  OpenFile(path);
+}

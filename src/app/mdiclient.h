@@ -1,0 +1,24 @@
+#pragma once
+// The MDI client of the main frame: the area in which the document windows
+// live.  Files dropped on it go to the frame's drop handling; once it is
+// set up, every document window that already exists takes its stored
+// placement.
+#include <QMdiArea>
+
+class TTimingMDIClient : public QMdiArea {
+ public:
+  TTimingMDIClient();
+  ~TTimingMDIClient() override;
+  void SetupWindow();
+  // Adds a document window (shown once the client is set up).
+  void AddChild(QMdiSubWindow* child);
+  // The active document window, or null.
+  QMdiSubWindow* GetActiveMDIChild() const { return activeSubWindow(); }
+  // Ignored: the diagram windows keep their colours.
+  void EvSysColorChange() {}
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool event(QEvent* e) override;
+};

@@ -1,0 +1,92 @@
+#include "options/filehistory.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "options/propcache.h"
+
+IHistoryMenu::~IHistoryMenu() = default;
+
+TFileHistory::TFileHistory(const char* name, int firstId) : FirstCommandId(firstId), HistorySection(name) {
+  HistorySection += " History";
+}
+
+void TFileHistory::ReadFromINI(const char* iniFile) {
+  if (!gPropCache) return;
+  static const char* kMissing = "KEYNAME NOT HERE";
+  for (int n = 1; n <= kMaxFiles; ++n) {
+    char key[16];
+    std::snprintf(key, sizeof key, "FILE%d", n);
+    char value[256];
+    gPropCache->GetPrivateProfileStringA(HistorySection, key, kMissing, value, sizeof value, iniFile);
+    if (value[0] == '\0' || std::strcmp(value, kMissing) == 0) continue;
+    AddFileToBottom(TMyString(value));
+  }
+}
+
+void TFileHistory::WriteToINI(const char* iniFile) {
+  if (!gPropCache) return;
+  for (int n = 1; n <= kMaxFiles; ++n) {
+    char key[16];
+    std::snprintf(key, sizeof key, "FILE%d", n);
+    gPropCache->WritePrivateProfileStringA(HistorySection, key, FileSlots[n - 1], iniFile);
+  }
+}
+
+TMyString TFileHistory::MenuText(int index) const {
+  TMyString text("&");
+  text += std::to_string(index + 1).c_str();
+  text += " ";
+  text += FileSlots[index];
+  return text;
+}
+
+TMyString TFileHistory::PathOfMenuText(const char* text) {
+  if (!text || std::strlen(text) < 3) return TMyString("");
+  return TMyString(text + 3);
+}
+
+void TFileHistory::UpdateMenu() {
+  if (MenuItemCount == 0 && FileCount > 0 && HistoryMenu) HistoryMenu->AppendSeparator();
+  for (int i = 0; i < MenuItemCount; ++i)
+    if (HistoryMenu) HistoryMenu->ModifyItem(FirstCommandId + i, MenuText(i));
+  for (int i = MenuItemCount; i < FileCount; ++i) {
+    if (HistoryMenu) HistoryMenu->AppendItem(FirstCommandId + i, MenuText(i));
+    ++MenuItemCount;
+  }
+}
+
+int TFileHistory::IsOnList(const TMyString& name) const {
+  for (int i = 0; i < kMaxFiles; ++i)
+    if (FileSlots[i] == name) return i;
+  return -1;
+}
+
+void TFileHistory::MoveFileToTop(int index) {
+  if (index < 0 || index > kMaxFiles) return;
+  TMyString moved = FileSlots[index];
+  for (int i = index; i >= 1; --i) FileSlots[i] = FileSlots[i - 1];
+  FileSlots[0] = moved;
+}
+
+void TFileHistory::AddFileToTop(const TMyString& name) {
+  FileSlots[kMaxFiles] = name;
+  MoveFileToTop(kMaxFiles);
+  if (FileCount < kMaxFiles) ++FileCount;
+}
+
+void TFileHistory::AddFileToBottom(const TMyString& name) {
+  FileSlots[FileCount] = name;
+  if (FileCount < kMaxFiles) ++FileCount;
+}
+
+void TFileHistory::UpdateList(const TMyString& name) {
+  int index = IsOnList(name);
+  // An empty slot beyond the list matches an empty name; it is no entry.
+  if (index >= 0 && index < FileCount)
+    MoveFileToTop(index);
+  else
+    AddFileToTop(name);
+  UpdateMenu();
+}

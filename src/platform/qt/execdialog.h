@@ -1,0 +1,65 @@
+#pragma once
+// Modal dialogs and the common file dialogs, run through one place so that
+// tests can answer them without a person: a scripted responder fills the
+// dialog's controls (found by their IDC_ object names) and answers OK or
+// Cancel, and file dialogs take scripted paths.  Every command that opens a
+// dialog can then be driven headless.
+#include <QDialog>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// What a responder answers.
+inline constexpr int kDialogCancel = 0;    // the dialog is cancelled (reject)
+inline constexpr int kDialogOk = 1;        // the dialog is accepted (accept, with its checks)
+inline constexpr int kDialogFinished = -1; // the responder ended the dialog itself
+
+// Runs the dialog modally and returns its result (QDialog::Accepted or
+// QDialog::Rejected).  With a responder installed the dialog is shown, the
+// responder answers, and the answer goes through the dialog's own accept()
+// or reject(), so the dialog's checks and placement saving run as for a
+// person.  A dialog whose accept() refuses (a failed check) is cancelled
+// after the responder's answer, so a test never hangs.
+int ExecDialog(QDialog& dialog);
+
+using TDialogResponder = std::function<int(QDialog&)>;
+// Installs a responder (empty: real modal loops) and returns the previous one.
+TDialogResponder SetDialogResponder(TDialogResponder responder);
+
+// The common file dialogs.  An empty result means the user cancelled.
+std::string OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir = {});
+std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir = {});
+
+using TFileDialogResponder = std::function<std::string(const QString& title)>;
+TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder);
+
+// A responder for tests: answers each dialog with the next scripted step
+// (Cancel when none is left) and each file dialog with the next scripted
+// path (empty, that is cancelled, when none is left), and records the
+// titles shown.  Installs itself on construction, restores on destruction.
+class TScriptedDialogs {
+ public:
+  TScriptedDialogs();
+  ~TScriptedDialogs();
+  TScriptedDialogs(const TScriptedDialogs&) = delete;
+  TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
+
+  void Answer(TDialogResponder step) { fSteps.push_back(std::move(step)); }
+  void Answer(int answer) { fSteps.push_back([answer](QDialog&) { return answer; }); }
+  void AnswerFile(std::string path) { fFiles.push_back(std::move(path)); }
+  // Window titles of the dialogs and file dialogs shown, in order.
+  const std::vector<std::string>& Shown() const { return fShown; }
+
+ private:
+  std::deque<TDialogResponder> fSteps;
+  std::deque<std::string> fFiles;
+  std::vector<std::string> fShown;
+  TDialogResponder fPrevious;
+  TFileDialogResponder fPreviousFiles;
+};
+
+}  // namespace kv
