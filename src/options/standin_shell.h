@@ -1,9 +1,10 @@
 #pragma once
-// Stand-ins for the application shell's settings participants until the
-// shell provides them: the recent-file histories and the combo-box
-// histories.  The options create them and call their settings-file readers
-// and writers in a fixed order; these keep their names and do nothing else.
+// Stand-in for the application shell's recent-file histories until the
+// shell provides them.  The options create them and call their settings-file
+// readers and writers in a fixed order; these keep their names and do
+// nothing else.  The combo-box histories are real (options/histlist.h).
 #include "core/mystring.h"
+#include "options/histlist.h"
 
 class TFileHistory {
  public:
@@ -20,13 +21,3 @@ class TFileHistory {
   int fFirstId;
 };
 
-class THistoryListList {
- public:
-  THistoryListList() = default;
-  // With useDefaults set the built-in default lists are taken instead.
-  void ReadFromINI(const char* iniFile, bool useDefaults);
-  void WriteToINI(const char* iniFile);
-};
-
-// The combo-box histories; created by the options object, never deleted by it.
-extern THistoryListList* gHistoryListList;
