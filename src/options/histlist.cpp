@@ -130,6 +130,9 @@ void THistoryList::SetupDefaultList() {
 }
 
 void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
+  // A second read (a new options object) replaces the entries instead of
+  // appending the file's again.
+  Clear();
   if (useDefaults) {
     SetupDefaultList();
     return;
@@ -173,7 +176,7 @@ THistoryListList::~THistoryListList() { flush(1); }
 
 void THistoryListList::SetupDefaultList() {
   if (std::strcmp(name, "HistoryListList") != 0) return;
-  for (const char* n : kDefaultLists) addAtTail(new THistoryList(n));
+  for (const char* n : kDefaultLists) GetList(n);
 }
 
 void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
@@ -188,7 +191,9 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
         ReportMissingKey(key, iniFile);
         return;
       }
-      addAtTail(new THistoryList(value.c_str()));
+      // Lists are never removed (dialogs hold them), and one named twice is
+      // one list: reading again finds the lists of the first read.
+      GetList(value.c_str());
     }
   }
   for (auto* e = head.next; e != &tail; e = e->next) e->item->ReadFromINI(iniFile, useDefaults);

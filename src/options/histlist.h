@@ -27,9 +27,10 @@ class THistoryList : public DList<TMyString*> {
   const char* GetLastEntry() const;
   // Appends the examples of the list's name; nothing for other names.
   void SetupDefaultList();
-  // Fills the (empty) list from its section; with useDefaults set, or when
-  // the section holds no entry, the examples are taken instead.  A missing
-  // entry key is reported and ends the read, keeping what was read.
+  // Fills the list from its section (replacing what it held); with
+  // useDefaults set, or when the section holds no entry, the examples are
+  // taken instead.  A missing entry key is reported and ends the read,
+  // keeping what was read.
   void ReadFromINI(const char* iniFile, bool useDefaults);
   void WriteToINI(const char* iniFile);
 
@@ -54,9 +55,11 @@ class THistoryListList : public DList<THistoryList*> {
   THistoryListList(const THistoryListList&) = delete;
   THistoryListList& operator=(const THistoryListList&) = delete;
 
-  // Appends the 23 default lists (empty) when this is the program's set.
+  // Appends the 23 default lists (empty) when this is the program's set;
+  // a list the set holds already is not made twice.
   void SetupDefaultList();
-  // Builds the lists from the index section and fills each one.
+  // Makes the lists the index section names (those not held yet) and fills
+  // every list of the set.
   void ReadFromINI(const char* iniFile, bool useDefaults);
   void WriteToINI(const char* iniFile);
   // The list of that name (case matters); made empty and appended when

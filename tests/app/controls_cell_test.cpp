@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <memory>
 #include <vector>
@@ -184,9 +185,13 @@ TEST(EditCell, TextLimitAndFocusSelectsAll) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   kvctl::Type(cell, "abcdef");
   EXPECT_EQ(cell->toPlainText(), "abcd");
+  cell->selectAll();
+  QApplication::clipboard()->setText("123456");
+  cell->paste();
+  EXPECT_EQ(cell->toPlainText(), "1234");
   w.setFocus();
   cell->setFocus();
-  EXPECT_EQ(cell->textCursor().selectedText(), "abcd");
+  EXPECT_EQ(cell->textCursor().selectedText(), "1234");
   EXPECT_TRUE(cell->CanClose());
   cell->MayClose = false;
   EXPECT_FALSE(cell->CanClose());

@@ -108,6 +108,13 @@ TEST_F(HistoryTest, EntriesOrderAndNewListsSurviveASaveAndANewStart) {
   EXPECT_EQ(Entries(set.GetList("HDL Code List")), std::vector<std::string>{std::string(1500, 'e')});
   EXPECT_TRUE(boxes.Shown().empty());
 
+  // A second read (a new options object) finds the same lists and entries.
+  THistoryList* held = set.GetList("Verilog Types");
+  set.ReadFromINI(Path().c_str(), false);
+  EXPECT_EQ(Names(set), names);
+  EXPECT_EQ(set.GetList("Verilog Types"), held);
+  EXPECT_EQ(held->Count(), 6);
+
   const std::string text = kvtest::ReadFile(Path());
   EXPECT_NE(text.find("[HistoryListList]\nMAXSTRINGS=26\nSTRING1=State Equations\n"), std::string::npos);
   EXPECT_NE(text.find("[Verilog Types]\nMAXSTRINGS=6\nSTRING1=tri\nSTRING2=reg\n"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cctype>
 
 #include "app/controls/keychar.h"
@@ -151,6 +152,16 @@ void TEditCell::EvKeyDown(QKeyEvent* e) {
       static_cast<unsigned>(toPlainText().size()) >= fTextLimit)
     return;
   QTextEdit::keyPressEvent(e);
+}
+
+void TEditCell::insertFromMimeData(const QMimeData* source) {
+  if (!fTextLimit || !source || !source->hasText()) {
+    QTextEdit::insertFromMimeData(source);
+    return;
+  }
+  const int kept = static_cast<int>(toPlainText().size()) - static_cast<int>(textCursor().selectedText().size());
+  const int room = std::max(static_cast<int>(fTextLimit) - kept, 0);
+  textCursor().insertText(source->text().left(room));
 }
 
 void TEditCell::mouseMoveEvent(QMouseEvent* e) {

@@ -89,6 +89,8 @@ class TEditCell : public QTextEdit {
 
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // A paste or drop keeps within the text limit.
+  void insertFromMimeData(const QMimeData* source) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
 
