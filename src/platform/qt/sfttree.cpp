@@ -1,5 +1,6 @@
 #include "platform/qt/sfttree.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
@@ -442,6 +443,22 @@ int TSftTree::SetDropHighlight(int row, bool /*redraw*/) {
   if (TSftTreeRow* n = Row(row)) n->Changed();
   return 0;
 }
+
+void TSftTree::SetDragType(int type) {
+  fDragType = type;
+  setDragEnabled(type != 0);
+}
+
+void TSftTree::SetRowHeaderFont(HFONT font, bool /*redraw*/) {
+  if (const LOGFONT* lf = FontOf(font)) fRowHeaderFont = kv::qt::ToQFont(*lf);
+}
+
+int TSftTree::CalcOptimalRowHeaderWidth() const {
+  const QFontMetrics fm(fRowHeaderFont);
+  return fm.horizontalAdvance(QString::number(std::max(GetCount(), 1))) + 8;
+}
+
+void TSftTree::SetShowHeaderButtons(bool show) { header()->setSectionsClickable(show); }
 
 // ---------------------------------------------------------------------------
 

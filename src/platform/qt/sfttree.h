@@ -9,6 +9,7 @@
 // The operations are those of the tree-list library the callers were
 // written for, as members without the library prefix.  Answers follow the
 // list-box conventions: a negative value is a failure, -1 also "none".
+#include <QFont>
 #include <QImage>
 #include <QTreeWidget>
 #include <cstdint>
@@ -136,6 +137,22 @@ class TSftTree : public QTreeWidget {
   int SetDropHighlight(int row, bool redraw);
   int GetDropHighlight() const { return fDropRow; }
 
+  // Dragging rows out of the control (type 0: none).
+  void SetDragType(int type);
+  int GetDragType() const { return fDragType; }
+  void SetDragBitmaps(bool show) { fDragBitmaps = show; }
+  void SetDropHighlightStyle(int style) { fDropHighlightStyle = style; }
+
+  // The row header: kept as settings; the rows show no header column.
+  void SetShowRowHeader(int style) { fRowHeader = style; }
+  void SetRowHeaderStyle(int style) { fRowHeaderStyle = style; }
+  void SetRowHeaderWidth(int width) { fRowHeaderWidth = width; }
+  int GetRowHeaderWidth() const { return fRowHeaderWidth; }
+  void SetRowHeaderFont(HFONT font, bool redraw);
+  // A width that holds the largest row number.
+  int CalcOptimalRowHeaderWidth() const;
+  void SetShowHeaderButtons(bool show);
+
   // Settings that change only the look; kept so that callers may read them.
   void SetTreeLineStyle(int style) { fTreeLineStyle = style; }
   void SetButtons(int style) { fButtonStyle = style; }
@@ -176,6 +193,13 @@ class TSftTree : public QTreeWidget {
   int fButtonStyle = 0;
   int fNoFocusStyle = 0;
   int fSelectionStyle = 0;
+  int fDragType = 0;
+  bool fDragBitmaps = false;
+  int fDropHighlightStyle = 0;
+  int fRowHeader = 0;
+  int fRowHeaderStyle = 0;
+  int fRowHeaderWidth = 0;
+  QFont fRowHeaderFont;
 };
 
 // The library's selection call on a control: one row, or every row for -1;
