@@ -193,6 +193,10 @@ TEST(EditF, ResourceFieldAndBadInitialText) {
   kvctl::Type(&res, "<HOME>9");
   EXPECT_EQ(res.text(), "123456.789");
 
+  TEditF unlimited(nullptr, 122, 0);
+  kvctl::Type(&unlimited, "1234567890123");
+  EXPECT_EQ(unlimited.text(), "1234567890123");
+
   char bad[] = "12x";
   TEditF pos(nullptr, 121, bad, 0, 0, 80, 20, -1, -1, false);
   EXPECT_EQ(bad[0], '\0');

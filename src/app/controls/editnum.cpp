@@ -26,7 +26,9 @@ void MsgInvalidPaste(QWidget* owner) {
 
 TEditF::TEditF(QWidget* parent, int resId, unsigned short textLimit)
     : QLineEdit(parent), fId(resId), fTextLimit(textLimit) {
-  fLimits.wholeLimit = textLimit;
+  // A text limit of 0 means none, as for every edit field; a whole-digit
+  // limit of 0 would refuse every digit.
+  fLimits.wholeLimit = textLimit ? textLimit : -1;
   Init();
 }
 

@@ -24,8 +24,8 @@ void MsgInvalidPaste(QWidget* owner);
 class TEditF : public QLineEdit {
   Q_OBJECT
  public:
-  // A field of a dialog: whole-digit limit = text limit, no decimal limit,
-  // no separators.
+  // A field of a dialog: whole-digit limit = text limit (0: none), no
+  // decimal limit, no separators.
   TEditF(QWidget* parent, int resId, unsigned short textLimit);
   // A field at a position.  A text that fails the number test is emptied in
   // the caller's buffer and the field starts empty.
