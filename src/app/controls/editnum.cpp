@@ -57,8 +57,12 @@ void TEditF::SetTextAndCaret(const std::string& t, int caret) {
 
 void TEditF::InputChar(char c) {
   if (hasSelectedText()) del();
-  TNumResult r = InputCharText(Text(), cursorPosition(), c, fLimits);
-  if (r.kind == TNumEdit::kAccepted) SetTextAndCaret(r.text, r.caret);
+  try {
+    TNumResult r = InputCharText(Text(), cursorPosition(), c, fLimits);
+    if (r.kind == TNumEdit::kAccepted) SetTextAndCaret(r.text, r.caret);
+  } catch (const std::bad_alloc&) {
+    MsgNoMemory(this);
+  }
 }
 
 void TEditF::EvChar(unsigned key) {
