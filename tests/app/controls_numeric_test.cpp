@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <memory>
 
 #include "app/controls/beep.h"
@@ -218,6 +220,29 @@ TEST(EditInt, DigitsOnly) {
     EXPECT_EQ(f.text().toStdString(), c.after) << c.keys;
     EXPECT_EQ(kv::BeepCount(), beeps) << c.keys;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The context menu's Paste is the filtered one too.
+TEST(EditF, ContextMenuPasteIsFiltered) {
+  char text[] = "";
+  TEditF f(nullptr, 140, text, 0, 0, 120, 24, -1, -1, true);
+  f.show();
+  QApplication::clipboard()->setText("1234");
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), f.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&f, &menuEvent);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* paste = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) paste = a;
+  ASSERT_NE(paste, nullptr);
+  paste->trigger();
+  menu->close();
+  EXPECT_EQ(f.text(), "1,234");
 }
 
 }  // namespace

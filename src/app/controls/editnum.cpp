@@ -142,8 +142,10 @@ void TEditF::Paste() {
 
 void TEditF::contextMenuEvent(QContextMenuEvent* e) {
   QMenu* menu = createStandardContextMenu();
+  // The standard menu names its Paste only by its (translated) text.
+  const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
   for (QAction* a : menu->actions()) {
-    if (a->objectName() != QLatin1String("edit-paste")) continue;
+    if (!a->text().startsWith(pasteText)) continue;
     a->disconnect();
     connect(a, &QAction::triggered, this, [this] { Paste(); });
   }

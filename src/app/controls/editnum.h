@@ -4,10 +4,10 @@
 // for unsigned integers.  Both filter what is typed before the field sees
 // it; neither converts numbers, the dialogs read the text themselves.
 //
-// Keys reach the Part's two handlers the way the character and key-down
-// messages split them: a key that yields a character (Backspace and the
-// control characters of Ctrl+letter included) goes to EvChar, every other
-// key to EvKeyDown.  Enter and Escape are left to the dialog (default
+// Keys reach the two handlers the way the character and key-down messages
+// split them: a key that yields a character (Backspace and the control
+// characters of Ctrl+letter included) goes to EvChar, every other key to
+// EvKeyDown.  Enter and Escape are left to the dialog (default
 // button, cancel), as its dialog manager takes them before the field.
 #include <QLineEdit>
 
