@@ -1,0 +1,216 @@
+#include "options/histlist.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "options/propcache.h"
+#include "platform/msgbox.h"
+
+THistoryListList* gHistoryListList = nullptr;
+
+namespace {
+
+const char kIndexKey[] = "MAXSTRINGS";
+const char kMissing[] = "KEYNAME NOT HERE";
+
+struct TDefaults {
+  const char* list;
+  const char* const* entries;
+};
+
+const char* const kVerilogTypes[] = {"wire", "integer", "real", "Varies", nullptr};
+const char* const kVhdlTypes[] = {"std_logic", "std_ulogic", "integer", "bit", "real", "Varies", nullptr};
+const char* const kDirections[] = {"output", "shared output", "persistent output", "input",
+                                   "inout",  "persistent inout", "internal", "Varies", nullptr};
+const char* const kTemplates[] = {"Verilog", "VHDL 87", "VHDL 93", "Vera", nullptr};
+const char* const kTransitionTiming[] = {"min", "max", "minmax", nullptr};
+const char* const kMarkerTypes[] = {"Documentation", "End Diagram", "Pause Simulation (Verilog only)",
+                                    "Loop Start", "For Loop", "Loop End", "Exit Loop When", "HDL Code",
+                                    "Timebreak(Dots)", "Timebreak(Curved)", "Timebreak(Jagged)", nullptr};
+const char* const kTrue[] = {"TRUE", nullptr};
+const char* const kStateEquations[] = {"Bin(RandInt(20,255))",
+                                       "Inc(0,1,4),Dec(2,1,3)",
+                                       "Rep((\"Red\",\"Green\",\"Blue\",\"Very Cool!\"),3)",
+                                       "File(\"vectors.txt\")",
+                                       "map {$_ + 5} Signal()",
+                                       "map { sin($_) } Range(0,2*3.14159,20)",
+                                       nullptr};
+const char* const kTemporalEquations[] = {"(100 = V) * 20", "(50=1 50=0)*5 (25=1 25=0)*5", nullptr};
+const char* const kEmpty[] = {"", nullptr};
+const char* const kDepth[] = {"0", nullptr};
+const char* const kSample[] = {"1", nullptr};
+const char* const kDrive[] = {"-1", nullptr};
+const char* const kInputRows[] = {"read pointer", nullptr};
+const char* const kOutputRows[] = {"write pointer", nullptr};
+
+const TDefaults kDefaults[] = {
+    {"Verilog Types", kVerilogTypes},
+    {"Vhdl Types", kVhdlTypes},
+    {"DirectionList", kDirections},
+    {"LanguageTemplateFiles", kTemplates},
+    {"TransitionTimingList", kTransitionTiming},
+    {"Marker Types", kMarkerTypes},
+    {"While Conditions", kTrue},
+    {"State Equations", kStateEquations},
+    {"Temporal Equations", kTemporalEquations},
+    {"Delay HDL Boolean", kTrue},
+    {"Edge Equations", kEmpty},
+    {"Depth", kDepth},
+    {"Sample", kSample},
+    {"Drive", kDrive},
+    {"InputRowList", kInputRows},
+    {"OutputRowList", kOutputRows},
+};
+
+const char* const kDefaultLists[] = {
+    "State Equations",   "Boolean Equations",  "Verilog Types",        "Vhdl Types",
+    "DirectionList",     "IfTextList",         "ThenTextList",         "ElseTextList",
+    "LanguageList",      "LanguageScriptList", "TransitionTimingList", "FileNameList",
+    "Temporal Equations", "Delay HDL Boolean", "Marker Types",         "While Conditions",
+    "Marker List",       "HDL Code List",      "Edge Equations",       "FilterSigs List",
+    "FilterParms List",  "InputRowList",       "OutputRowList",
+};
+
+std::string StringKey(int j) { return "STRING" + std::to_string(j); }
+
+void ReportMissingKey(const std::string& key, const char* iniFile) {
+  kv::MessageBox(key, std::string("Keyword not found, Error in ") + (iniFile ? iniFile : ""),
+                 kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
+}
+
+// Entries are read whole, whatever their length, so a long equation comes
+// back as it was written.
+bool ReadValue(const char* section, const std::string& key, std::string& value) {
+  if (!gPropCache) return false;
+  if (!gPropCache->GetCacheValue(section, key.c_str(), value)) return false;
+  return value != kMissing;
+}
+
+int ReadCount(const char* section) {
+  return gPropCache ? gPropCache->GetCacheInt(section, kIndexKey, 0) : 0;
+}
+
+void WriteSection(const char* section, const char* iniFile, const std::vector<const char*>& values) {
+  if (!gPropCache) return;
+  const int count = static_cast<int>(values.size());
+  // Dropping the old section: the cache ignores a write without a key, and
+  // keys beyond the count are never read.
+  gPropCache->WritePrivateProfileStringA(section, nullptr, nullptr, iniFile);
+  gPropCache->WritePrivateProfileStringA(section, kIndexKey, std::to_string(count).c_str(), iniFile);
+  for (int j = 1; j <= count; ++j)
+    gPropCache->WritePrivateProfileStringA(section, StringKey(j).c_str(), values[j - 1],
+                                           iniFile);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+THistoryList::~THistoryList() { flush(1); }
+
+const char* THistoryList::GetLastEntry() const {
+  if (head.next == &tail) return BLANK;
+  return *head.next->item;
+}
+
+const char* THistoryList::Entry(int i) const {
+  if (i < 0) return nullptr;
+  for (auto* e = head.next; e != &tail; e = e->next)
+    if (i-- == 0) return *e->item;
+  return nullptr;
+}
+
+void THistoryList::SetupDefaultList() {
+  for (const TDefaults& d : kDefaults) {
+    if (std::strcmp(d.list, name) != 0) continue;
+    for (const char* const* p = d.entries; *p; ++p) addAtTail(new TMyString(*p));
+    return;
+  }
+}
+
+void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
+  // A second read (a new options object) replaces the entries instead of
+  // appending the file's again.
+  Clear();
+  if (useDefaults) {
+    SetupDefaultList();
+    return;
+  }
+  int count = ReadCount(name);
+  if (count <= 0) {
+    SetupDefaultList();
+    return;
+  }
+  for (int j = 1; j <= count; ++j) {
+    std::string key = StringKey(j), value;
+    if (!ReadValue(name, key, value)) {
+      ReportMissingKey(key, iniFile);
+      return;
+    }
+    addAtTail(new TMyString(value.c_str()));
+  }
+}
+
+void THistoryList::WriteToINI(const char* iniFile) {
+  std::vector<const char*> entries;
+  for (auto* e = head.next; e != &tail; e = e->next) entries.push_back(*e->item);
+  WriteSection(name, iniFile, entries);
+}
+
+const char* THistoryList::AddNoDup(const char* text, bool* added) {
+  if (added) *added = false;
+  if (!text) text = "";
+  for (auto* e = head.next; e != &tail; e = e->next)
+    if (std::strcmp(*e->item, text) == 0) return *e->item;
+  TMyString* entry = new TMyString(text);
+  addAtHead(entry);
+  if (added) *added = true;
+  while (Count() > kHistoryMaxEntries) detachLast(1);
+  return *entry;
+}
+
+// ---------------------------------------------------------------------------
+
+THistoryListList::~THistoryListList() { flush(1); }
+
+void THistoryListList::SetupDefaultList() {
+  if (std::strcmp(name, "HistoryListList") != 0) return;
+  for (const char* n : kDefaultLists) GetList(n);
+}
+
+void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
+  int count = useDefaults ? 0 : ReadCount(name);
+  if (count <= 0) {
+    SetupDefaultList();
+  } else {
+    for (int j = 1; j <= count; ++j) {
+      std::string key = StringKey(j), value;
+      if (!ReadValue(name, key, value)) {
+        // The index is damaged: the lists named so far stay empty.
+        ReportMissingKey(key, iniFile);
+        return;
+      }
+      // Lists are never removed (dialogs hold them), and one named twice is
+      // one list: reading again finds the lists of the first read.
+      GetList(value.c_str());
+    }
+  }
+  for (auto* e = head.next; e != &tail; e = e->next) e->item->ReadFromINI(iniFile, useDefaults);
+}
+
+void THistoryListList::WriteToINI(const char* iniFile) {
+  std::vector<const char*> names;
+  for (auto* e = head.next; e != &tail; e = e->next) names.push_back(e->item->name);
+  WriteSection(name, iniFile, names);
+  for (auto* e = head.next; e != &tail; e = e->next) e->item->WriteToINI(iniFile);
+}
+
+THistoryList* THistoryListList::GetList(const char* listName) {
+  if (!listName) listName = "";
+  for (auto* e = head.next; e != &tail; e = e->next)
+    if (std::strcmp(e->item->name, listName) == 0) return e->item;
+  THistoryList* list = new THistoryList(listName);
+  addAtTail(list);
+  return list;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The named text histories that the dialogs' combo boxes offer (equations,
+// types, directions, file names, search patterns, console commands).
+//
+// One set of lists, gHistoryListList, made by the options object and kept
+// for the whole run.  Each list is stored in the settings file in a section
+// of its own name, the set in the index section "HistoryListList":
+//   MAXSTRINGS=<count>, STRING1=..., STRING2=..., most recent first.
+// A list that was never stored (or stored empty) starts with the examples
+// of its name.
+#include "core/dlist.h"
+#include "core/mystring.h"
+
+// Adding through a combo box keeps a list this long; reading the settings
+// file takes every stored entry.
+inline constexpr int kHistoryMaxEntries = 40;
+
+class THistoryList : public DList<TMyString*> {
+ public:
+  explicit THistoryList(const char* name) : name(name) {}
+  // Deletes the entries.
+  ~THistoryList() override;
+  THistoryList(const THistoryList&) = delete;
+  THistoryList& operator=(const THistoryList&) = delete;
+
+  // The most recent entry (the head); "" for an empty list.
+  const char* GetLastEntry() const;
+  // Appends the examples of the list's name; nothing for other names.
+  void SetupDefaultList();
+  // Fills the list from its section (replacing what it held); with
+  // useDefaults set, or when the section holds no entry, the examples are
+  // taken instead.  A missing entry key is reported and ends the read,
+  // keeping what was read.
+  void ReadFromINI(const char* iniFile, bool useDefaults);
+  void WriteToINI(const char* iniFile);
+
+  // Adds text as the most recent entry unless an equal entry exists (then
+  // that one is answered and nothing moves); trims the oldest beyond
+  // kHistoryMaxEntries.  added tells whether a new entry was made.
+  const char* AddNoDup(const char* text, bool* added = nullptr);
+
+  // The entry at position i (0 = most recent), or null.
+  const char* Entry(int i) const;
+  int Count() const { return getItemsInContainer(); }
+  void Clear() { flush(1); }
+
+  TMyString name;
+};
+
+class THistoryListList : public DList<THistoryList*> {
+ public:
+  THistoryListList() : name("HistoryListList") {}
+  // Deletes the lists.
+  ~THistoryListList() override;
+  THistoryListList(const THistoryListList&) = delete;
+  THistoryListList& operator=(const THistoryListList&) = delete;
+
+  // Appends the 23 default lists (empty) when this is the program's set;
+  // a list the set holds already is not made twice.
+  void SetupDefaultList();
+  // Makes the lists the index section names (those not held yet) and fills
+  // every list of the set.
+  void ReadFromINI(const char* iniFile, bool useDefaults);
+  void WriteToINI(const char* iniFile);
+  // The list of that name (case matters); made empty and appended when
+  // there is none, so never null.
+  THistoryList* GetList(const char* listName);
+  int Count() const { return getItemsInContainer(); }
+
+  TMyString name;
+};
+
+// The program's set; made by the options object.
+extern THistoryListList* gHistoryListList;
