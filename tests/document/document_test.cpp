@@ -217,6 +217,33 @@ TEST_F(DocumentTest, OpenChangeSaveReopen) {
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].caption << ": " << boxes.Shown()[0].text;
 }
 
+// Without a label window the selection a file names is written back as it
+// was read; the next file read brings its own (here: none).
+TEST_F(DocumentTest, TheFilesSelectionIsKeptWithoutALabelWindow) {
+  Start();
+  kvtest::TTempDir dir;
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  const std::string plain = Text();
+  ASSERT_EQ(plain.find("SelectedSignals"), std::string::npos);
+  std::string selected = plain;
+  const std::size_t project = selected.find("PROJECT\n");
+  ASSERT_NE(project, std::string::npos);
+  selected.insert(project + 8, "SelectedSignals\t\t3\t1\n");
+  const std::string path = dir.File("selected.tim");
+  kvtest::WriteFile(path, selected);
+
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  EXPECT_EQ(Text(), selected);
+  TimingDocSaveAction("Add Signal");  // a snapshot writes the diagram too
+  EXPECT_EQ(Text(), selected);
+  ASSERT_TRUE(SaveDiagramFile(path.c_str()));
+  EXPECT_EQ(kvtest::ReadFile(path), selected);
+
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  EXPECT_EQ(Text(), plain);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].caption << ": " << boxes.Shown()[0].text;
+}
+
 // A file that cannot be read leaves the open diagram, its settings and its
 // modified state as they were; the messages name the file and the line.
 TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {
