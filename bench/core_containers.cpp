@@ -178,6 +178,10 @@ class TLeaver : public TObserver {
 // With range(1) set, every observer is also registered with a second
 // subject, so its removal cannot take the single-registration shortcut and
 // searches from the first registration, as the plain rule does.
+//
+// Only the pass is timed.  Putting the list back between passes must stay
+// linear, or it outweighs the pass many times over: the observers that
+// stayed are taken away from the end that each mode searches first.
 void BM_NotifyHalfLeave(benchmark::State& state) {
   std::vector<TLeaver> observers(static_cast<std::size_t>(state.range(0)));
   TObserverMgr mgr, other;
@@ -193,8 +197,13 @@ void BM_NotifyHalfLeave(benchmark::State& state) {
     state.ResumeTiming();
     mgr.NotifyObserver(1, nullptr);
     state.PauseTiming();
-    for (TLeaver& o : observers)
-      if (!o.leave) mgr.DeleteObserver(&o);
+    if (state.range(1)) {
+      for (TLeaver& o : observers)
+        if (!o.leave) mgr.DeleteObserver(&o);
+    } else {
+      for (auto o = observers.rbegin(); o != observers.rend(); ++o)
+        if (!o->leave) mgr.DeleteObserver(&*o);
+    }
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -116,6 +116,7 @@ void TTimingDiagramDocument::FlushDocument() {
   SigFilters.flush(1);
   UserRadixes.flush(1);
   GetImportedSigList()->flush(0);
+  SelectedSignalPositions.clear();
 
   if (previous.document == this) return;
   // Another document (or none) was active: it is again, filter lists too.

@@ -15,6 +15,7 @@
 // windows factory the program installs (SetDiagramWindowsFactory).  Without
 // one (tests, command-line tools) the window pointers stay null.
 #include <functional>
+#include <vector>
 
 #include "core/dlist.h"
 #include "core/dlistiter.h"
@@ -111,6 +112,10 @@ class TTimingDiagramDocument : public IDocument {
   DList<TImageView*> ImageViews;                   // not owned
   DList<TUserDefinedRadix*> UserRadixes;
   TSigObjList PodOrderedSignals{true};             // owns only its filler rows
+  // 0-based row positions selected by the file that was read ("SelectedSignals"
+  // of its PROJECT block), kept so that a save writes them back while no label
+  // window holds the selection; emptied by FlushDocument.
+  std::vector<int> SelectedSignalPositions;
   // Set by the parameter window when it makes its panes; not owned.
   TGridWnd* GridWnd = nullptr;
   TExprWnd* ExprWnd = nullptr;

@@ -4,6 +4,7 @@
 #include "document/writer.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/options.h"
 
 namespace {
 
@@ -28,6 +29,30 @@ void TDocumentFileParseHost::ClearSpacerNames() {
   if (!rows) return;
   for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next)
     if (e->item && IsSpacerFileName(e->item->name)) e->item->SetName("");
+}
+
+bool TDocumentFileParseHost::UsesFilterFile() {
+  const TOptions* o = GetOptions();
+  return o ? o->UsesFilterFile : IFileParseHost::UsesFilterFile();
+}
+
+bool TDocumentFileParseHost::GetStyleFromProject() {
+  const TOptions* o = GetOptions();
+  return o ? o->GetStyleFromProject : IFileParseHost::GetStyleFromProject();
+}
+
+int TDocumentFileParseHost::GetBaseTimeUnit() {
+  const TOptions* o = GetOptions();
+  return o ? o->GetBaseTimeUnit() : IFileParseHost::GetBaseTimeUnit();
+}
+
+int TDocumentFileParseHost::GetDisplayTimeUnit() {
+  const TOptions* o = GetOptions();
+  return o ? o->GetDisplayTimeUnit() : IFileParseHost::GetDisplayTimeUnit();
+}
+
+void TDocumentFileParseHost::SetSelectedSigsFromList() {
+  if (TOptions* o = GetOptions()) o->SetSelectedSigsFromList();
 }
 
 void InstallDocumentFileParseHost() {

@@ -1,7 +1,9 @@
 #pragma once
 // The native reader's host as the document layer answers it: the active
 // diagram's rows are counted, finished after a read and have their spacer
-// names cleared.  The window requests keep the default host's behaviour;
+// names cleared, and the options answer for themselves (filter file, style
+// from project, time units) and take the selection the file named.  The
+// window requests keep the default host's behaviour;
 // the program's shell derives from this host to add its windows, and tests
 // derive from it to watch the reader.
 #include "reader/fileparsehost.h"
@@ -11,6 +13,11 @@ class TDocumentFileParseHost : public IFileParseHost {
   int GetScrSignalCount() override;
   void ProcessSignals(TFileParse& reader) override;
   void ClearSpacerNames() override;
+  bool UsesFilterFile() override;
+  bool GetStyleFromProject() override;
+  int GetBaseTimeUnit() override;
+  int GetDisplayTimeUnit() override;
+  void SetSelectedSigsFromList() override;
 };
 
 // Installs the document layer's host unless another host is installed.

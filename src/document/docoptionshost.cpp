@@ -3,6 +3,7 @@
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "model/parameters/parmdata.h"
+#include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 
 namespace {
@@ -56,6 +57,21 @@ void TDocumentOptionsHost::SetImportEndTime(double t) {
 TLibList* TDocumentOptionsHost::GetActiveLibList() {
   TLibList* libs = gActiveDiagram().libs;
   return libs ? libs : IOptionsHost::GetActiveLibList();
+}
+
+std::vector<int> TDocumentOptionsHost::GetSelectedSignalPositions() {
+  TTimingDiagramDocument* doc = GetTimingDocument();
+  return doc ? doc->SelectedSignalPositions : IOptionsHost::GetSelectedSignalPositions();
+}
+
+int TDocumentOptionsHost::GetScrSignalCount() {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  return rows ? rows->getItemsInContainer() : IOptionsHost::GetScrSignalCount();
+}
+
+void TDocumentOptionsHost::SelectSignals(const std::vector<int>& positions) {
+  if (TTimingDiagramDocument* doc = GetTimingDocument()) doc->SelectedSignalPositions = positions;
+  else IOptionsHost::SelectSignals(positions);
 }
 
 void InstallDocumentOptionsHost() {

@@ -31,6 +31,23 @@ class TDiagramTestBenchSettings {
   // appended a second time.
   bool ReadFromPRJ(TFileParse& reader);
 
+  // What the test-bench generator script reads, by block keyword.
+  DList<TSFileName*>* GetFilesBeforeDiagramModel() { return &FilesBeforeDiagramModel; }
+  DList<TSFileName*>* GetFilesInsideDiagramModelDeclarationSection() {
+    return &FilesInsideDiagramModelDeclarationSection;
+  }
+  bool GetAbortHdlCodeEnabled() const { return AbortHdlCodeEnabled; }
+  bool GetDelayHdlCodeEnabled() const { return DelayHdlCodeEnabled; }
+  bool GetSampleHdlCodeEnabled() const { return SampleHdlCodeEnabled; }
+  bool GetMarkerHdlCodeEnabled() const { return MarkerHdlCodeEnabled; }
+  std::int32_t GetTimeOutInDiagramLengths() const { return TimeOutInDiagramLengths; }
+  bool GetVerboseSamples() const { return VerboseSamples; }
+  bool GetVerboseSequenceVerification() const { return VerboseSequenceVerification; }
+  bool GetVerboseDelays() const { return VerboseDelays; }
+  bool GetVerboseFileInput() const { return VerboseFileInput; }
+  bool GetIncludeDelayTime() const { return IncludeDelayTime; }
+  bool GetExecuteFromTopLevel() const { return ExecuteFromTopLevel; }
+
   // Fields in their record order, named by their block keywords.
   DList<TSFileName*> FilesBeforeDiagramModel;
   DList<TSFileName*> FilesInsideDiagramModelDeclarationSection;

@@ -217,6 +217,55 @@ TEST_F(DocumentTest, OpenChangeSaveReopen) {
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].caption << ": " << boxes.Shown()[0].text;
 }
 
+// Without a label window the selection a file names is written back as it
+// was read; the next file read brings its own (here: none).
+TEST_F(DocumentTest, TheFilesSelectionIsKeptWithoutALabelWindow) {
+  Start();
+  kvtest::TTempDir dir;
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  const std::string plain = Text();
+  ASSERT_EQ(plain.find("SelectedSignals"), std::string::npos);
+  std::string selected = plain;
+  const std::size_t project = selected.find("PROJECT\n");
+  ASSERT_NE(project, std::string::npos);
+  selected.insert(project + 8, "SelectedSignals\t\t3\t1\n");
+  const std::string path = dir.File("selected.tim");
+  kvtest::WriteFile(path, selected);
+
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  EXPECT_EQ(Text(), selected);
+  TimingDocSaveAction("Add Signal");  // a snapshot writes the diagram too
+  EXPECT_EQ(Text(), selected);
+  ASSERT_TRUE(SaveDiagramFile(path.c_str()));
+  EXPECT_EQ(kvtest::ReadFile(path), selected);
+
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  EXPECT_EQ(Text(), plain);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].caption << ": " << boxes.Shown()[0].text;
+}
+
+// The reader asks the options whether a file's STYLE block is taken.
+TEST_F(DocumentTest, TheStyleOfAFileFollowsGetStyleFromProject) {
+  Start();
+  kvtest::TTempDir dir;
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  const std::string plain = Text();
+  const std::size_t at = plain.find("SlantAngle\t");
+  ASSERT_NE(at, std::string::npos);
+  std::string steep = plain;
+  steep.replace(at, steep.find('\n', at) - at, "SlantAngle\t77");
+  ASSERT_NE(steep, plain);
+  const std::string path = dir.File("steep.tim");
+  kvtest::WriteFile(path, steep);
+
+  options->GetStyleFromProject = false;
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  EXPECT_EQ(Text(), plain);
+  options->GetStyleFromProject = true;
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  EXPECT_EQ(Text(), steep);
+}
+
 // A file that cannot be read leaves the open diagram, its settings and its
 // modified state as they were; the messages name the file and the line.
 TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {

@@ -256,16 +256,54 @@ TEST_F(AttachTest, RemovingABusAndUndeletingIt) {
   EXPECT_EQ(list.getItemsInContainer(), 3);
 }
 
+// Before a waveform edit an edge's object keeps the edge's number and
+// leaves it; one without an edge keeps -1.  The compressions of the time
+// axis are made again whenever an object is re-anchored, removed or back.
+TEST_F(AttachTest, SavedEventNumbersAndCompressionRescans) {
+  struct TCountingHost : IRowsHost {
+    void RescanAttachableList(bool redraw) override { rescans += redraw ? 1 : 100; }
+    int rescans = 0;
+  } host;
+  IRowsHost* before = SetRowsHost(&host);
+  TSmartEvent edge(RowOf(plain), plain->GetEventI(3));
+  auto* onEdge = new TAttachable();
+  list.addAtTail(onEdge);
+  onEdge->FixToSmartEvent(&edge, AttachedToEdge);
+  auto* atTime = new TAttachable();
+  list.addAtTail(atTime);
+
+  onEdge->SaveEventNumber(3);
+  atTime->SaveEventNumber(5);
+  EXPECT_EQ(onEdge->SavedEventNumber, 3);
+  EXPECT_TRUE(plain->GetEventI(3).AttachedListEmpty());
+  EXPECT_EQ(atTime->SavedEventNumber, -1);
+  onEdge->RestoreEventLink();
+  EXPECT_FALSE(plain->GetEventI(3).AttachedListEmpty());
+  EXPECT_EQ(host.rescans, 0);
+
+  atTime->FixToSignal();
+  EXPECT_EQ(host.rescans, 1);
+  atTime->FixToTime();
+  EXPECT_EQ(host.rescans, 2);
+  FlushRemLists();
+  plain->GetEventI(3).RemoveAttached();
+  EXPECT_EQ(host.rescans, 3);
+  Undelete();
+  EXPECT_EQ(host.rescans, 4);
+  EXPECT_FALSE(plain->GetEventI(3).AttachedListEmpty());
+  SetRowsHost(before);
+}
+
 TEST_F(AttachTest, HidingChangesTheScrollRangeOnlyOnAChange) {
   struct TCountingHost : IRowsHost {
     void GrowVerticalRange(int n) override { range += n; }
     int range = 0;
   } host;
   IRowsHost* before = SetRowsHost(&host);
-  SetHide(*plain, true);
-  SetHide(*plain, true);
+  plain->SetHide(true);
+  plain->SetHide(true);
   EXPECT_EQ(host.range, -1);
-  SetHide(*plain, false);
+  plain->SetHide(false);
   EXPECT_EQ(host.range, 0);
   SetRowsHost(before);
 }

@@ -81,6 +81,31 @@ TEST_F(ClockTest, RecordRoundTripKeepsFormulasNamesFlagsAndRealEvents) {
   EXPECT_EQ(clocktest::WriteClocks(rows), written);
 }
 
+// A clock writes its property list as it stands: a record without the row's
+// action type, as other programs and older versions write it, comes back
+// unchanged, and one that carries it keeps its value.
+TEST_F(ClockTest, PropertyListIsWrittenAsItWasRead) {
+  AddClock("clk", "10", "50", "0", false);
+  std::string written = clocktest::WriteClocks(rows);
+  const std::string line = "SignalActionType\t0\n";
+  const std::size_t at = written.find(line);
+  if (at != std::string::npos) written.erase(at, line.size());
+  ASSERT_EQ(written.find("SignalActionType"), std::string::npos) << written;
+  const std::size_t propsEnd = written.find("PROPS!\n");
+  ASSERT_NE(propsEnd, std::string::npos) << written;
+
+  struct Case {
+    const char* props;  // property lines of the record as read
+  } cases[] = {{""}, {"Comment\tfast one\n"}, {"SignalActionType\t2\n"}};
+  for (const Case& c : cases) {
+    std::string text = written;
+    text.insert(propsEnd, c.props);
+    rows.Flush(true);
+    ASSERT_TRUE(clocktest::ReadNative("7.0", text).complete) << text;
+    EXPECT_EQ(clocktest::WriteClocks(rows), text) << c.props;
+  }
+}
+
 TEST_F(ClockTest, OldVersionsReadAsTheirRulesSay) {
   SetUnits(TU_ps, TU_ns);
   ASSERT_TRUE(clocktest::ReadNativeText(kvtest::ReadFile(kvtest::DataFile("model/clocks/v14_numbers.tim"))).complete);

@@ -292,6 +292,11 @@ TEST_F(Radix, UserDefined) {
   five->AddNode("101", "FIVE");
   radixes.addAtTail(five);
 
+  // A new radix may take neither a built-in nor a user-defined name (exact).
+  for (const char* taken : {"bin", "ASCII", "Varies", "unknown", "STATE", "state5"})
+    EXPECT_TRUE(IsRadixNameExists(taken)) << taken;
+  for (const char* free : {"Bin", "state", "state6", ""}) EXPECT_FALSE(IsRadixNameExists(free)) << free;
+
   EXPECT_EQ(S(ConvertExStateToRadix("1F", "hex", "STATE", 0, 0, 8)), "'STATE:BUSY");
   EXPECT_EQ(S(ConvertExStateToRadix("00", "hex", "STATE", 0, 0, 8)), "'STATE:IDLE");
   EXPECT_EQ(S(ConvertExStateToRadix("1f", "hex", "STATE", 0, 0, 8)), "'STATE:BUSY") << "any case";

@@ -327,5 +327,109 @@ TEST_F(Undelete, GridSpansCloseTheRemovedRowsGap) {
   }
 }
 
+// The delete command's entry: a new removal of the rows the list holds, in
+// the order given, each announced to the list's observers; one undelete
+// brings back exactly those rows in their old places.
+TEST_F(Undelete, RemoveSignalsTakesTheRowsTheListHolds) {
+  TSignal* a = Plain("A");
+  TSignal* b = Plain("B");
+  TSignal* c = Plain("C");
+  TSignal* d = Plain("D");
+  TSignal stranger("X", '0');
+  struct TSeen : TObserver {
+    void ObserverNotified(int code, void* data) override { seen.push_back({code, data}); }
+    std::vector<std::pair<int, void*>> seen;
+  } observer;
+  Diagram().rows.AddObserver(&observer);
+  TSigObjList first(false);
+  first.addAtTail(d);
+  Diagram().rows.RemoveSignals(first);
+  TSigObjList selection(false);
+  selection.addAtTail(c);
+  selection.addAtTail(&stranger);
+  selection.addAtTail(b);
+  Diagram().rows.RemoveSignals(selection);
+  Diagram().rows.DeleteObserver(&observer);
+
+  EXPECT_EQ(Rows(), (std::vector<TSignalObj*>{a}));
+  EXPECT_EQ(observer.seen, (std::vector<std::pair<int, void*>>{{2, d}, {2, c}, {2, b}}));
+  EXPECT_EQ(RemSignals.Count(), 2);  // the first removal was forgotten
+  ::Undelete();
+  EXPECT_EQ(Rows(), (std::vector<TSignalObj*>{a, b, c}));
+}
+
+// Hiding a row hides what is attached to it (parameters indirectly, texts
+// directly); the hidden-row queries see it, and showing every row again
+// brings the attached objects back too.
+TEST_F(Undelete, HiddenRowsAndWhatHangsOnThem) {
+  TSignal* a = Plain("A");
+  TSignal* b = Plain("B");
+  TSignal* c = Plain("C");
+  TDelay* d = AddDelay(Edge(a, 1), Edge(b, 1), "tpd", "5", "10");
+  TAttachable* onB = TextOnEdge(Edge(b, 2));
+  TAttachable* onC = TextOnRow(c);
+  EXPECT_FALSE(Diagram().rows.HasHiddenSignals());
+
+  TSigObjList hide(false);
+  hide.addAtTail(b);
+  hide.addAtTail(c);
+  Diagram().rows.SetHiddenSignals(hide);
+  Diagram().rows.SetHiddenSignals(hide);  // hidden already: no change
+  EXPECT_TRUE(b->Hidden && c->Hidden);
+  EXPECT_TRUE(d->IndirectHidden);
+  EXPECT_FALSE(d->GetHide());
+  EXPECT_TRUE(onB->Hidden && onC->Hidden);
+  EXPECT_TRUE(Diagram().rows.HasHiddenSignals());
+  TSigObjList hidden(false);
+  Diagram().rows.GetHiddenSignals(hidden);
+  std::vector<TSignalObj*> got;
+  for (TSigObjIterator it(hidden); it.NotAtTail(); it.PostInc()) got.push_back(it.Current());
+  EXPECT_EQ(got, (std::vector<TSignalObj*>{b, c}));
+  hidden.flush(0);
+
+  Diagram().rows.UnhideAllSignals();
+  EXPECT_FALSE(Diagram().rows.HasHiddenSignals());
+  EXPECT_FALSE(b->Hidden || c->Hidden);
+  EXPECT_FALSE(d->IndirectHidden);
+  EXPECT_FALSE(onB->Hidden || onC->Hidden);
+  EXPECT_FALSE(a->Hidden);
+}
+
+// Parameters are hidden for several reasons; showing them all again clears
+// only their own flags, and the program's internal ones ("$$" values) can
+// keep theirs.
+TEST_F(Undelete, HiddenParametersAndValues) {
+  TSignal* a = Plain("A");
+  TSignal* b = Plain("B");
+  TDelay* own = AddDelay(Edge(a, 1), Edge(b, 1), "tpd", "5", "10");
+  TDelay* internal = AddDelay(Edge(a, 2), Edge(b, 2), "$$int", "1", "2");
+  TDelay* indirect = AddDelay(Edge(b, 1), Edge(a, 2), "tq", "1", "2");
+  ASSERT_TRUE(internal->IsInternal());
+  TParmList& parms = Diagram().parms;
+  EXPECT_FALSE(parms.HasHiddenParms());
+  EXPECT_FALSE(Diagram().values.HasHiddenParmDatas());
+
+  indirect->SetIndirectHidden(true);
+  EXPECT_TRUE(parms.HasHiddenParms());
+  TParmList ownHidden(false);
+  parms.GetHiddenParms(ownHidden);
+  EXPECT_EQ(ownHidden.getItemsInContainer(), 0);  // indirect hiding is no own flag
+
+  own->SetHide(true);
+  internal->SetHide(true);
+  parms.GetHiddenParms(ownHidden);
+  EXPECT_EQ(ownHidden.getItemsInContainer(), 2);
+  ownHidden.flush(0);
+  parms.UnhideAllParms(true);
+  EXPECT_FALSE(own->GetHide());
+  EXPECT_TRUE(internal->GetHide());
+  EXPECT_TRUE(indirect->IndirectHidden);
+  parms.UnhideAllParms(false);
+  EXPECT_FALSE(internal->GetHide());
+
+  own->GetParmData()->SetHide(true, false);
+  EXPECT_TRUE(Diagram().values.HasHiddenParmDatas());
+}
+
 }  // namespace
 }  // namespace parmtest

@@ -36,6 +36,8 @@ class TParmDataList : public HidDList<TParmData*>, public TObserverMgr {
   bool PossibleDuplicateAdd(TParmData* value, TLibList* libs);
   void ReparseInvalid();
   void ReparseAll();
+  // A value's own hidden flag is set.
+  bool HasHiddenParmDatas() const;
   void SetAllBlankRTFFromExprs();
 
  private:

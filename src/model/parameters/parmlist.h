@@ -36,6 +36,16 @@ class TParmList : public DSList<TParm*>, public TObserverMgr {
   // Draws every instance in list order, then resets the text alignment.
   void Show(TGD& gd);
 
+  // Hidden for any reason (IsHidden: own flag, indirectly, through the
+  // value or the display filters).
+  bool HasHiddenParms() const;
+  // Clears every instance's own hidden flag; with keepInternal the
+  // program's internal parameters keep theirs.  Indirect hiding stays.
+  void UnhideAllParms(bool keepInternal);
+  // Appends every instance whose own hidden flag is set (out does not own
+  // them).
+  void GetHiddenParms(TParmList& out);
+
  private:
   bool fOwnsParms;
 };

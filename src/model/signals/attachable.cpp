@@ -165,6 +165,7 @@ void TAttachable::FixToTime() {
   Attachment = AttachedToTime;
   Time = GetSelType() == 3 ? GetRowsHost().PixelsToTime(r.left) : c;
   SetY(r.top);
+  GetRowsHost().RescanAttachableList(true);
 }
 
 void TAttachable::FixToSignal() {
@@ -187,6 +188,7 @@ void TAttachable::FixToSignal() {
     SmartEvent->SignalI = row;
     YOffset = (r.top - static_cast<double>(GetRowsHost().SignalsToPixels(row))) / SlotHeight();
   }
+  GetRowsHost().RescanAttachableList(true);
 }
 
 void TAttachable::FixToSmartEvent(TSmartEvent* se, TAttachment kind) {
@@ -199,6 +201,19 @@ void TAttachable::FixToSmartEvent(TSmartEvent* se, TAttachment kind) {
     if (SmartEvent->EventI.Valid()) SmartEvent->EventI.AddAttachable(this);
   }
   if (GetSelType() == 3) Move(p.left, p.top);
+}
+
+void TAttachable::RestoreEventLink() {
+  if (IsEdgeAnchored() && SmartEvent->EventI.Valid()) SmartEvent->EventI.AddAttachable(this);
+}
+
+void TAttachable::SaveEventNumber(long long n) {
+  if (!SmartEvent->EventI.Valid()) {
+    SavedEventNumber = -1;
+    return;
+  }
+  SavedEventNumber = n;
+  SmartEvent->EventI.DetachAttachable(this);
 }
 
 void TAttachable::Delete() {

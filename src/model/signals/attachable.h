@@ -60,6 +60,13 @@ class TAttachable {
   void FixToTime();
   void FixToSignal();
   void FixToSmartEvent(TSmartEvent* se, TAttachment kind);
+  // After an undelete: an edge or segment anchor registers with its edge
+  // again.
+  void RestoreEventLink();
+  // Before an edit rebuilds the row's events: on a valid edge, n is kept as
+  // the edge's number and the object leaves the edge; otherwise the kept
+  // number becomes -1.
+  void SaveEventNumber(long long n);
   // Unregisters from the edge (edge anchors), then leaves the active
   // diagram's attachable list and is destroyed; not in the list: nothing.
   void Delete();

@@ -130,7 +130,7 @@ void TBus::AddBusSignals(TSigObjList& rows, bool hide) {
   for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
     TSignalObj* row = it.Current();
     row->AddTo(this);
-    if (hide) SetHide(*row, true);
+    if (hide) row->SetHide(true);
   }
 }
 
@@ -176,7 +176,7 @@ void TBus::RelinkBus() {
 }
 
 void TBus::Expand() {
-  for (TSigIterator it(Members); it.NotAtTail(); it.PostInc()) SetHide(*it.Current(), false);
+  for (TSigIterator it(Members); it.NotAtTail(); it.PostInc()) it.Current()->SetHide(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -118,7 +118,8 @@ void TClock::printOn(std::ostream& os) {
   WriteFormula(os, "DIVISOR", DivisorExpr.get());
   WriteFormula(os, "PULSEWIDTH", PulseWidthExpr.get());
   WriteFormula(os, "PULSEOFFSET", PulseOffsetExpr.get());
-  SetPropertiesFromDataMembers();
+  // Unlike a signal, a clock writes its property list as it stands, so a
+  // record without an action type is saved without one.
   Props.printOn(os);
   if (const TClockEventBlock* b = GetClockEventBlock()) b->PrintRealEventsOn(os);
   os << "!\n\n";

@@ -150,6 +150,10 @@ TUserDefinedRadix* FindUserDefinedRadix(const char* name) {
   return nullptr;
 }
 
+bool IsRadixNameExists(const char* name) {
+  return BuiltInIndex(name) >= 0 || FindUserDefinedRadix(name) != nullptr;
+}
+
 TRadixNodeIterator GetRadixNodeIterator(const char* radixName, TMyString& defaultRadix) {
   TUserDefinedRadix* r = FindUserDefinedRadix(radixName);
   if (!r) {

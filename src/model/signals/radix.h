@@ -90,6 +90,9 @@ using TUserDefinedRadixList = DList<TUserDefinedRadix*>;
 TUserDefinedRadixList* GetUserDefinedRadixes();
 // The first radix of the active diagram with exactly that name, or null.
 TUserDefinedRadix* FindUserDefinedRadix(const char* name);
+// True for a built-in radix name and for the name of a user-defined radix of
+// the active diagram (exact comparison): a new radix may not take it.
+bool IsRadixNameExists(const char* name);
 // A cursor at the first pair of the named radix, with its default radix
 // name in defaultRadix; for a name the diagram does not have, a cursor at
 // the end of an empty table, and defaultRadix is left unchanged.

@@ -35,22 +35,76 @@ void RemAttachable(TAttachable* a) {
   if (!at.findF(a)) return;
   at.remove();
   RemAttachables.Add(at);
+  GetRowsHost().RescanAttachableList(true);
 }
 
-void SetHide(TSignalObj& row, bool hide) {
+// ---------------------------------------------------------------------------
+// Hiding
+
+void TSignalObj::HideAttachedParms(bool hide) {
   if (TParmList* parms = gActiveDiagram().parms) {
     for (TParmIterator p(*parms); p.NotAtTail(); p.PostInc())
-      if (p.Current()->IsAttachedTo(&row)) p.Current()->SetIndirectHidden(hide);
+      if (p.Current()->IsAttachedTo(this)) p.Current()->SetIndirectHidden(hide);
   }
+}
+
+void TSignalObj::HideAttached(bool hide) {
   if (TAttachableList* list = gActiveDiagram().attachables) {
     for (TAttachableIterator a(*list); a.NotAtTail(); a.PostInc())
-      if (a.Current()->IsAttachedTo(&row)) a.Current()->Hidden = hide;
+      if (a.Current()->IsAttachedTo(this)) a.Current()->Hidden = hide;
   }
+}
+
+void TSignalObj::SetHide(bool hide) {
+  HideAttachedParms(hide);
+  HideAttached(hide);
   // Only a change of the flag changes the scroll range: hiding rows that
   // are hidden already must not shrink it below the rows shown.
-  if (row.Hidden == hide) return;
-  row.Hidden = hide;
+  if (Hidden == hide) return;
+  Hidden = hide;
   GetRowsHost().GrowVerticalRange(hide ? -1 : 1);
+}
+
+bool TSigObjList::HasHiddenSignals() const {
+  for (const DListElement<TSignalObj*>* e = head.next; e != &tail; e = e->next)
+    if (e->item->IsHidden()) return true;
+  return false;
+}
+
+void TSigObjList::UnhideAllSignals() {
+  for (DListElement<TSignalObj*>* e = head.next; e != &tail; e = e->next)
+    if (e->item->IsHidden()) e->item->SetHide(false);
+}
+
+void TSigObjList::GetHiddenSignals(TSigObjList& out) {
+  for (DListElement<TSignalObj*>* e = head.next; e != &tail; e = e->next)
+    if (e->item->IsHidden()) out.addAtTail(e->item);
+}
+
+void TSigObjList::SetHiddenSignals(TSigObjList& rows) {
+  for (DListElement<TSignalObj*>* e = rows.head.next; e != &rows.tail; e = e->next) e->item->SetHide(true);
+}
+
+bool TParmList::HasHiddenParms() const {
+  for (const DListElement<TParm*>* e = head.next; e != &tail; e = e->next)
+    if (e->item->IsHidden()) return true;
+  return false;
+}
+
+void TParmList::UnhideAllParms(bool keepInternal) {
+  for (DListElement<TParm*>* e = head.next; e != &tail; e = e->next)
+    if (!keepInternal || !e->item->IsInternal()) e->item->SetHide(false);
+}
+
+void TParmList::GetHiddenParms(TParmList& out) {
+  for (DListElement<TParm*>* e = head.next; e != &tail; e = e->next)
+    if (e->item->GetHide()) out.addAtTail(e->item);
+}
+
+bool TParmDataList::HasHiddenParmDatas() const {
+  for (const DListElement<TParmData*>* e = head.next; e != &tail; e = e->next)
+    if (e->item->hidden) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -118,6 +172,7 @@ void TBus::Rem(TSigObjIterator& it) {
 void RemoveAttachedTo(TSignalObj* row) {
   TAttachableList* list = gActiveDiagram().attachables;
   if (!list) return;
+  bool removed = false;
   for (TAttachableIterator at(*list); at.NotAtTail();) {
     TAttachable* a = at.Current();
     TAttachableIterator next(at);
@@ -126,8 +181,21 @@ void RemoveAttachedTo(TSignalObj* row) {
       if (a->IsEdgeAnchored() && a->SmartEvent->EventI.Valid()) a->SmartEvent->EventI.DetachAttachable(a);
       at.remove();
       RemAttachables.Add(at);
+      removed = true;
     }
     at = next;
+  }
+  if (removed) GetRowsHost().RescanAttachableList(true);
+}
+
+void TSigObjList::RemoveSignals(TSigObjList& rows) {
+  ClearRemLists();
+  for (DListElement<TSignalObj*>* e = rows.head.next; e != &rows.tail; e = e->next) {
+    TSignalObj* row = e->item;
+    TSigObjIterator at(*this);
+    if (!at.findF(row)) continue;
+    row->Rem(at);
+    NotifyObserver(2, row);
   }
 }
 
@@ -155,10 +223,9 @@ void Undelete() {
     if (rows) rows->AddHash(row);
   });
   UndeleteRemLists();
-  RemAttachables.Restore([](TAttachable* a) {
-    if (a->IsEdgeAnchored() && a->SmartEvent->EventI.Valid()) a->SmartEvent->EventI.AddAttachable(a);
-  });
+  RemAttachables.Restore([](TAttachable* a) { a->RestoreEventLink(); });
   // The formulas that lost a removed row or value find it again (a clock's
   // own formulas dropped their tokens when it went).
   ReparseAllFormulas();
+  GetRowsHost().RescanAttachableList(true);
 }

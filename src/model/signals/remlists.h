@@ -9,11 +9,6 @@
 
 class TSignalObj;
 
-// The row's hidden flag; its parameters are hidden indirectly and its
-// attachables directly.  Only a change of the flag changes the vertical
-// scroll range.
-void SetHide(TSignalObj& row, bool hide);
-
 // The rows of the last removal (the row list's elements, unlinked).
 extern TRemovedList<TSignalObj*> RemSignals;
 

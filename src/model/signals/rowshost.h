@@ -61,6 +61,10 @@ class IRowsHost {
   // The horizontal range follows the last event time.
   virtual void AdjustXRange(double lastEventTime) { (void)lastEventTime; }
   virtual void InvalidateDrawWnd(bool erase) { (void)erase; }
+  // The time-axis compressions are made again from the markers and texts
+  // (after one was removed, restored or re-anchored); with redraw the
+  // window repaints.
+  virtual void RescanAttachableList(bool redraw) { (void)redraw; }
   virtual void InvalidateLabelWnd(bool erase) { (void)erase; }
   // The drawing window works out what the last edit needs repainted.
   virtual void CalcRepaintingNeeded(bool all) { (void)all; }

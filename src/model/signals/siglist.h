@@ -124,6 +124,19 @@ class TSigObjList : public DList<TSignalObj*>, public TObserverMgr {
   // Every row's TempPosition: 0 for the first row, counting every row.
   void ComputeTemporaryPositionInListForSignals();
 
+  // --- Removal and hiding -----------------------------------------------------
+  // One delete command: the last removal is forgotten, then each of the
+  // given rows that this list holds leaves it (its Rem) and the observers
+  // hear code 2 with it; rows the list does not hold are passed over.
+  void RemoveSignals(TSigObjList& rows);
+  // Hidden: IsHidden (the row's flag or the display filters).
+  bool HasHiddenSignals() const;
+  void UnhideAllSignals();
+  // Appends the hidden rows to out, in list order (out does not own them).
+  void GetHiddenSignals(TSigObjList& out);
+  // Hides every row of rows, hidden already or not.
+  void SetHiddenSignals(TSigObjList& rows);
+
   // --- Drawing --------------------------------------------------------------
   // The rows the drawing window shows, between two times.
   void Show(TGD& gd, double from, double to);

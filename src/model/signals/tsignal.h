@@ -213,6 +213,14 @@ class TSignalObj : public THashable, public TExprOwner {
   void SetSelected(bool on) { Selected = on; }
   bool IsSelected() const { return Selected; }
   bool IsHidden() const;
+  // The row's hidden flag: its parameters are hidden indirectly and its
+  // attachables directly, then the flag is set.  Only a change of the flag
+  // changes the vertical scroll range.
+  void SetHide(bool hide);
+  // Every parameter of the active diagram attached to the row gets its
+  // indirect-hidden flag; every attachable attached to it its hidden flag.
+  void HideAttachedParms(bool hide);
+  void HideAttached(bool hide);
   bool SizeChanged() const { return Size != PrevSize; }
   void SetDirection(const char* text) { Direction = text; }
   const TMyString& GetDirection() const { return Direction; }
