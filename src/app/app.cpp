@@ -367,6 +367,11 @@ void TTimingApp::CeStatusBarOnOff(TCommandEnabler& ce) {
 
 void TTimingApp::CmHelpAbout() { MakeHelpAboutSplashScreen(); }
 
+void TTimingApp::CeBaseTimeChange(TCommandEnabler& ce) {
+  if (TOptions* o = GetOptions()) ce.SetText((std::string("Base Time Unit [") + o->GetBaseTimeUnitStr() + "] ...").c_str());
+  CeNotBuilt(ce);
+}
+
 // --- Entry ----------------------------------------------------------------------
 
 int OwlMain(int argc, char** argv) {

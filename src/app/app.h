@@ -101,6 +101,8 @@ class TTimingApp {
   void CmStatusBarOnOff();
   void CeStatusBarOnOff(TCommandEnabler& ce);
   void CmHelpAbout();
+  // The item names the base unit; the dialog behind it is still to come.
+  void CeBaseTimeChange(TCommandEnabler& ce);
 
  private:
   void OpenFileHistory(int id);

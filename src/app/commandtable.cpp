@@ -156,7 +156,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_LATER_E(130, CmOptDisplayTime1NS, CeOptDisplayTime1NS),
       KV_LATER_E(131, CmOptDisplayTime1US, CeOptDisplayTime1US),
       KV_LATER_E(132, CmOptDisplayTime1MS, CeOptDisplayTime1MS),
-      KV_LATER_E(133, CmBaseTimeChange, CeBaseTimeChange),
+      {133, "CmBaseTimeChange", "CeBaseTimeChange", &A::CmNotBuilt, &A::CeBaseTimeChange},
       KV_CMD_E(135, CmStatusBarOnOff, CeStatusBarOnOff),
       KV_LATER(136, CmDesignOptionsDialog),
       KV_LATER(137, CmDrawingOptionsDialog),

@@ -90,6 +90,8 @@ void TMyMDIFrame::SetMenuAndAccelerators() {
     QMenu* top = bar->addMenu(QString::fromUtf8(spec.title));
     connect(top, &QMenu::aboutToShow, this, [this, top] { UpdateCommandStates(top); });
     connect(top->menuAction(), &QAction::hovered, this, [this] { EvMenuSelect(0, true); });
+    // A closed menu leaves no help behind in the status bar.
+    connect(top, &QMenu::aboutToHide, this, [this] { EvMenuSelect(0, true); });
     std::vector<QMenu*> levels{top};
     for (const TMenuLine& line : spec.lines) {
       levels.resize(static_cast<size_t>(line.level) + 1);
@@ -256,6 +258,8 @@ void TMyMDIFrame::closeEvent(QCloseEvent* e) {
     return;
   }
   e->accept();
+  // The program ends with its main window, even while an about box is open.
+  if (gMainWindow == this) QCoreApplication::quit();
 }
 
 void TMyMDIFrame::changeEvent(QEvent* e) {

@@ -110,6 +110,9 @@ TEST_F(Commands, UnknownIdsAndGreyedCommandsDoNothing) {
   EXPECT_GT(greyedItems, 150);
   EXPECT_STRNE(run.App().LastHandler() ? run.App().LastHandler() : "", "CmNotBuilt");
   EXPECT_TRUE(run.Frame().ActionOf(CM_FILEOPEN)->isEnabled());
+  // A greyed item may still name the state it would change.
+  EXPECT_EQ(run.Frame().ActionOf(CM_OPTBASETIMECHANGE)->text().toStdString(),
+            std::string("Base Time Unit [") + GetOptions()->GetBaseTimeUnitStr() + "] ...");
 }
 
 TEST_F(Commands, MenusCarryTableIdsAndTheTitlesTheShellLooksFor) {

@@ -65,6 +65,7 @@ TEST_F(StatusBar, HighlightedMenuItemsShowTheirHelp) {
   run.Frame().ActionOf(CM_FILEOPEN)->hover();
   EXPECT_EQ(bar->MessagePane()->text(), "Opens an existing timing diagram");
   file->hide();
+  EXPECT_EQ(bar->MessagePane()->text(), "") << "a closed menu leaves no help behind";
   // A popup title restores the normal text.
   run.Frame().MenuAt(1)->menuAction()->hover();
   EXPECT_EQ(bar->MessagePane()->text(), "");
