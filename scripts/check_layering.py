@@ -29,6 +29,7 @@ LAYERS = {
     "project": 9,
     "editor": 10,
     "simulator": 11,
+    "app/controls": 11.5,  # the dialog controls: below the view, dialogs and shell that use them
     "view": 12,
     "print": 13,
     "script": 14,
