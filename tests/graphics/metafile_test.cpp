@@ -192,6 +192,14 @@ TEST_F(Metafiles, RecordingDevice) {
   EXPECT_EQ(h.rclFrame.bottom, 22860);
   EXPECT_EQ(h.nDescription, description.size());
   DeleteEnhMetaFile(emf);
+
+  // A file that cannot be written: Close says so, naming it.
+  std::string bad = dir.File("missing/rec.emf");
+  TMetaFileGD failing(screen, bad.c_str(), description.data(), description.size());
+  failing.LineTo(3, 3);
+  EXPECT_EQ(failing.Close(), nullptr);
+  EXPECT_NE(failing.WriteError().find(bad), std::string::npos) << failing.WriteError();
+  EXPECT_EQ(failing.Close(), nullptr) << "closed once";
 }
 
 }  // namespace
