@@ -290,7 +290,17 @@ HDC GetDCFromEMF(HWND window, HENHMETAFILE emf, HPALETTE) {
   }
   std::string description = std::string(GetGraphicsHost().AppName()) + '\0' + title + '\0' + '\0';
   HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &r, description.data(), description.size());
-  if (dc) dc->SetMapMode(MM_TEXT);
+  if (!dc) return nullptr;
+  dc->SetMapMode(MM_TEXT);
+  if (emf) {
+    // The frame in the metafile's own reference pixels, and its picture there.
+    ENHMETAHEADER h;
+    GetEnhMetaFileHeader(emf, &h);
+    auto px = [](int v, int device, int mm) { return mm > 0 ? MulDiv(v, device, mm * 100) : v; };
+    RECT to{px(r.left, h.szlDevice.cx, h.szlMillimeters.cx), px(r.top, h.szlDevice.cy, h.szlMillimeters.cy),
+            px(r.right, h.szlDevice.cx, h.szlMillimeters.cx), px(r.bottom, h.szlDevice.cy, h.szlMillimeters.cy)};
+    PlayEnhMetaFile(dc, emf, &to);
+  }
   return dc;
 }
 

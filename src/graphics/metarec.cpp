@@ -1,6 +1,7 @@
 #include "graphics/metarec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -925,4 +926,140 @@ HENHMETAFILE SetWinMetaFileBits(const std::uint8_t* data, std::size_t size) {
   auto* mf = new TMetaFile;
   mf->wmf.assign(data, data + size);
   return mf;
+}
+
+// Only what our recorder writes is played: state, objects, lines, shapes and
+// texts; other records are passed over.  Every read stays inside the data.
+bool PlayEnhMetaFile(HDC dc, HENHMETAFILE emf, const RECT* rect) {
+  if (!dc || !emf || emf->emf.size() < 100) return false;
+  const std::vector<std::uint8_t>& b = emf->emf;
+  auto has = [&](std::size_t at, std::size_t len) { return at <= b.size() && len <= b.size() - at; };
+  auto u32 = [&](std::size_t at) { return has(at, 4) ? Get32(b, at) : 0u; };
+  auto s32 = [&](std::size_t at) { return static_cast<std::int32_t>(u32(at)); };
+  // The picture frame, in the metafile's reference pixels, maps onto rect.
+  auto px = [&](std::int32_t v, std::int32_t device, std::int32_t mm) { return mm > 0 ? MulDiv(v, device, mm * 100) : v; };
+  std::int32_t devX = s32(72), devY = s32(76), mmX = s32(80), mmY = s32(84);
+  RECT box{px(s32(24), devX, mmX), px(s32(28), devY, mmY), px(s32(32), devX, mmX), px(s32(36), devY, mmY)};
+  RECT to = rect ? *rect : box;
+  double kx = box.right > box.left ? static_cast<double>(to.right - to.left) / (box.right - box.left) : 1.0;
+  double ky = box.bottom > box.top ? static_cast<double>(to.bottom - to.top) / (box.bottom - box.top) : 1.0;
+  auto X = [&](std::int32_t x) { return static_cast<int>(std::lround(to.left + (x - box.left) * kx)); };
+  auto Y = [&](std::int32_t y) { return static_cast<int>(std::lround(to.top + (y - box.top) * ky)); };
+  std::vector<std::pair<std::uint32_t, HGDIOBJ>> table;
+  auto find = [&](std::uint32_t h) -> HGDIOBJ {
+    if (h & 0x80000000u) return GetStockObject(static_cast<int>(h & 0x7FFFFFFF));
+    for (auto& e : table)
+      if (e.first == h) return e.second;
+    return nullptr;
+  };
+  auto drop = [&](std::uint32_t h) {
+    for (auto it = table.begin(); it != table.end(); ++it)
+      if (it->first == h) {
+        DeleteObject(it->second);
+        table.erase(it);
+        return;
+      }
+  };
+  std::size_t at = u32(4);
+  while (has(at, 8)) {
+    std::uint32_t type = u32(at), size = u32(at + 4);
+    if (size < 8 || !has(at, size) || type == 14) break;
+    std::size_t p = at + 8;
+    auto v = [&](int i) { return s32(p + 4 * static_cast<std::size_t>(i)); };
+    switch (type) {
+      case 18: dc->SetBkMode(v(0)); break;
+      case 19: dc->SetPolyFillMode(v(0)); break;
+      case 22: dc->SetTextAlign(static_cast<unsigned>(v(0))); break;
+      case 24: dc->SetTextColor(u32(p)); break;
+      case 25: dc->SetBkColor(u32(p)); break;
+      case 27: dc->MoveToEx(X(v(0)), Y(v(1)), nullptr); break;
+      case 54: dc->LineTo(X(v(0)), Y(v(1))); break;
+      case 43: dc->Rectangle(X(v(0)), Y(v(1)), X(v(2)), Y(v(3))); break;
+      case 42: dc->Ellipse(X(v(0)), Y(v(1)), X(v(2)), Y(v(3))); break;
+      case 3:
+      case 4: {
+        std::uint32_t n = u32(p + 16);
+        if (!has(p + 20, 8 * static_cast<std::size_t>(n))) break;
+        std::vector<POINT> pts;
+        for (std::uint32_t i = 0; i < n; ++i) pts.push_back(POINT{X(s32(p + 20 + 8 * i)), Y(s32(p + 24 + 8 * i))});
+        if (type == 3)
+          dc->Polygon(pts.data(), static_cast<int>(n));
+        else
+          dc->Polyline(pts.data(), static_cast<int>(n));
+        break;
+      }
+      case 84: {
+        std::uint32_t n = u32(p + 36), off = u32(p + 40), opts = u32(p + 44);
+        if (!has(at + off, 2 * static_cast<std::size_t>(n))) break;
+        std::string text;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          unsigned c = b[at + off + 2 * i] | (b[at + off + 2 * i + 1] << 8);
+          if (c < 0x80) {
+            text += static_cast<char>(c);
+          } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+          } else {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+          }
+        }
+        RECT clip{X(v(12)), Y(v(13)), X(v(14)), Y(v(15))};
+        bool withRect = (opts & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+        dc->ExtTextOut(X(v(7)), Y(v(8)), withRect ? opts : 0, withRect ? &clip : nullptr, text.c_str(),
+                       static_cast<int>(text.size()), nullptr);
+        break;
+      }
+      case 38: {
+        LOGPEN lp{u32(p + 4), {v(2), 0}, u32(p + 16)};
+        drop(u32(p));
+        table.emplace_back(u32(p), CreatePenIndirect(&lp));
+        break;
+      }
+      case 39: {
+        LOGBRUSH lb{u32(p + 4), u32(p + 8), u32(p + 12)};
+        drop(u32(p));
+        table.emplace_back(u32(p), CreateBrushIndirect(&lb));
+        break;
+      }
+      case 82: {
+        if (!has(p + 24, 8 + 64)) break;
+        LOGFONT lf;
+        lf.lfHeight = v(1);
+        lf.lfWidth = v(2);
+        lf.lfEscapement = v(3);
+        lf.lfOrientation = v(4);
+        lf.lfWeight = v(5);
+        std::size_t q = p + 24;
+        lf.lfItalic = b[q];
+        lf.lfUnderline = b[q + 1];
+        lf.lfStrikeOut = b[q + 2];
+        lf.lfCharSet = b[q + 3];
+        lf.lfOutPrecision = b[q + 4];
+        lf.lfClipPrecision = b[q + 5];
+        lf.lfQuality = b[q + 6];
+        lf.lfPitchAndFamily = b[q + 7];
+        std::string face;
+        for (int i = 0; i < 31; ++i) {
+          unsigned c = b[q + 8 + 2 * i] | (b[q + 9 + 2 * i] << 8);
+          if (!c) break;
+          face += static_cast<char>(c < 256 ? c : '?');
+        }
+        SetFaceName(lf, face);
+        drop(u32(p));
+        table.emplace_back(u32(p), CreateFontIndirect(&lf));
+        break;
+      }
+      case 37:
+        if (HGDIOBJ obj = find(u32(p))) dc->SelectObject(obj);
+        break;
+      case 40: drop(u32(p)); break;
+      default: break;
+    }
+    at += size;
+  }
+  // Objects still selected are released by the context when it lets go.
+  for (auto& e : table) DeleteObject(e.second);
+  return true;
 }

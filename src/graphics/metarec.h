@@ -148,6 +148,9 @@ bool GetEnhMetaFileHeader(HENHMETAFILE emf, ENHMETAHEADER* header);
 // The Windows form: its size in bytes; with a buffer, also the bytes (size
 // at most capacity).  0 when there is none.
 std::size_t GetWinMetaFileBits(HENHMETAFILE emf, std::size_t capacity, std::uint8_t* buffer);
+// Plays an enhanced metafile's records into a device context, the picture's
+// bounds mapped onto rect (device units of dc; null: where it was drawn).
+bool PlayEnhMetaFile(HDC dc, HENHMETAFILE emf, const RECT* rect);
 // A metafile handle over Windows-metafile bytes (its own standard header
 // first); null when they are not one.
 HENHMETAFILE SetWinMetaFileBits(const std::uint8_t* data, std::size_t size);

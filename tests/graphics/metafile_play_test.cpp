@@ -116,6 +116,28 @@ TEST(MetafilePlayback, OurMetafilesShowTheDrawing) {
   EXPECT_GT(DarkCount(fromApm), DarkCount(direct));
   DeleteEnhMetaFile(emf);
 
+  // Cut short or with a record size gone wrong, a metafile is read as far as
+  // it goes and never past its end.
+  for (std::size_t cut = 18; cut < wmf.size(); cut += 11) {
+    Bytes part(wmf.begin(), wmf.begin() + static_cast<std::ptrdiff_t>(cut));
+    kv::qt::RenderMetaFile(part.data(), part.size(), 0.25);
+  }
+  HENHMETAFILE again = RecordEmf();
+  for (std::size_t cut = 100; cut < again->emf.size(); cut += 13) {
+    Bytes part(again->emf.begin(), again->emf.begin() + static_cast<std::ptrdiff_t>(cut));
+    QImage small(50, 20, QImage::Format_RGB32);
+    QPainter p(&small);
+    kv::qt::PlayMetaFile(p, part.data(), part.size(), QRectF(0, 0, 50, 20));
+  }
+  Bytes bent = again->emf;
+  bent[108] = 0xFF;  // the first record's size
+  QImage small(50, 20, QImage::Format_RGB32);
+  {
+    QPainter p(&small);
+    EXPECT_TRUE(kv::qt::PlayMetaFile(p, bent.data(), bent.size(), QRectF(0, 0, 50, 20)));
+  }
+  DeleteEnhMetaFile(again);
+
   const std::uint8_t junk[40] = {1, 2, 3};
   EXPECT_TRUE(kv::qt::RenderMetaFile(junk, sizeof junk).isNull());
   EXPECT_TRUE(kv::qt::MetaFileSize(junk, 3).isEmpty());

@@ -136,6 +136,32 @@ TEST_F(Metafiles, PaletteContextsAndMappings) {
   ASSERT_TRUE(GetEnhMetaFileHeader(empty, &h));
   EXPECT_EQ(h.rclFrame.right, MulDiv(500, 2540, 96));
   EXPECT_EQ(h.rclFrame.bottom, MulDiv(500, 2540, 96));
+  // With a metafile: its frame, its title, and its picture played in.
+  HENHMETAFILE picture = Picture();
+  HDC copyOfPicture = GetDCFromEMF(nullptr, picture, nullptr);
+  HENHMETAFILE played = CloseEnhMetaFile(copyOfPicture);
+  ASSERT_NE(played, nullptr);
+  auto lineTos = [](const std::vector<std::uint8_t>& emf) {
+    int n = 0;
+    for (std::size_t at = emf[4] | (emf[5] << 8); at + 8 <= emf.size();) {
+      std::uint32_t type = emf[at] | (emf[at + 1] << 8), size = emf[at + 4] | (emf[at + 5] << 8);
+      if (size < 8) break;
+      n += type == 54;
+      at += size;
+    }
+    return n;
+  };
+  EXPECT_EQ(lineTos(played->emf), 1);
+  ENHMETAHEADER ph, sh;
+  ASSERT_TRUE(GetEnhMetaFileHeader(played, &ph));
+  ASSERT_TRUE(GetEnhMetaFileHeader(picture, &sh));
+  EXPECT_EQ(ph.rclFrame.right, sh.rclFrame.right);
+  EXPECT_NEAR(ph.rclBounds.right, sh.rclBounds.right, 1);
+  EXPECT_NEAR(ph.rclBounds.bottom, sh.rclBounds.bottom, 1);
+  DeleteEnhMetaFile(picture);
+  DeleteEnhMetaFile(played);
+  delete copyOfPicture;
+
   HDC copy = GetDCFromEMF(nullptr, empty, nullptr);
   HENHMETAFILE again = CloseEnhMetaFile(copy);
   ASSERT_TRUE(GetEnhMetaFileHeader(again, &h));
@@ -192,6 +218,14 @@ TEST_F(Metafiles, RecordingDevice) {
   EXPECT_EQ(h.rclFrame.bottom, 22860);
   EXPECT_EQ(h.nDescription, description.size());
   DeleteEnhMetaFile(emf);
+
+  // A file that cannot be written: Close says so, naming it.
+  std::string bad = dir.File("missing/rec.emf");
+  TMetaFileGD failing(screen, bad.c_str(), description.data(), description.size());
+  failing.LineTo(3, 3);
+  EXPECT_EQ(failing.Close(), nullptr);
+  EXPECT_NE(failing.WriteError().find(bad), std::string::npos) << failing.WriteError();
+  EXPECT_EQ(failing.Close(), nullptr) << "closed once";
 }
 
 }  // namespace

@@ -265,7 +265,9 @@ void PlayWmf(TPlayer& pl, const TReader& r, const TWmfInfo& info) {
       case 0x0201: pl.fBkColor = r.U32(p); break;
       case 0x0209: pl.fTextColor = r.U32(p); break;
       case 0x020B: pl.fWinOrg = QPointF(w(1), w(0)); break;
-      case 0x020C: pl.fWinExt = QSizeF(w(1), w(0)); break;
+      case 0x020C:
+        if (w(0) != 0 && w(1) != 0) pl.fWinExt = QSizeF(w(1), w(0));
+        break;
       case 0x0214: pl.fPos = QPointF(w(1), w(0)); break;
       case 0x0213: pl.Line(w(1), w(0)); break;
       case 0x041B: pl.Shape(false, w(3), w(2), w(1), w(0)); break;
@@ -314,6 +316,7 @@ void PlayWmf(TPlayer& pl, const TReader& r, const TWmfInfo& info) {
         break;
       }
       case 0x02FB: {
+        if (!r.Has(p, 18) || words < 12) break;
         TObject o{TObject::kFont};
         o.font.lfHeight = w(0);
         o.font.lfWidth = w(1);
@@ -373,7 +376,9 @@ void PlayEmf(TPlayer& pl, const TReader& r) {
       case 22: pl.fAlign = static_cast<unsigned>(v(0)); break;
       case 24: pl.fTextColor = r.U32(p); break;
       case 25: pl.fBkColor = r.U32(p); break;
-      case 9: pl.fWinExt = QSizeF(v(0), v(1)); break;
+      case 9:
+        if (v(0) != 0 && v(1) != 0) pl.fWinExt = QSizeF(v(0), v(1));
+        break;
       case 10: pl.fWinOrg = QPointF(v(0), v(1)); break;
       case 11: pl.fVpExt = QSizeF(v(0), v(1)); break;
       case 12: pl.fVpOrg = QPointF(v(0), v(1)); break;
