@@ -15,7 +15,11 @@ namespace {
 TEST(RealReaders, LibreOfficeDrawsTheCgmAndEmfFixtures) {
   if (fixture::Soffice().empty())
     GTEST_SKIP() << "soffice (LibreOffice) is not installed (make deps installs it); skipping";
-  std::string out = fixture::OutputDir();
+  // The test binary runs in several processes at once (shards, the German
+  // locale run); each converts in a folder of its own, since two LibreOffice
+  // instances on one profile wait for each other, and keeps copies to look at.
+  kvtest::TTempDir work;
+  std::string out = work.Path();
   std::string cgm = out + "/fixture-cgm.cgm";
   {
     TCGMGD gd(cgm.c_str());
@@ -44,6 +48,9 @@ TEST(RealReaders, LibreOfficeDrawsTheCgmAndEmfFixtures) {
     // lines and texts are there.
     EXPECT_NEAR(static_cast<double>(ink.Width()) / ink.Height(), 3.0, 0.35) << png;
     EXPECT_GT(dark, 2000) << png;
+    std::error_code ignored;  // a copy for people to look at, nothing the test needs
+    std::filesystem::copy_file(png, fixture::OutputDir() + "/" + std::filesystem::path(png).filename().string(),
+                               std::filesystem::copy_options::overwrite_existing, ignored);
   }
 }
 
