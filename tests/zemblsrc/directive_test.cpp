@@ -98,7 +98,11 @@ TEST_F(DirectiveTest, ConditionalsSkipTheirOtherBranch) {
   EXPECT_EQ(TokensOf("`ifdef X `ifdef Y p `else q `endif r `else s `endif t"), "s t");
   Fresh();
   EXPECT_EQ(TokensOf("`ifdef __OSTRIVAN__ yes `endif"), "yes");
+  // Text left out is lexed but gives no messages: it may be another tool's.
+  Fresh();
+  EXPECT_EQ(TokensOf("`ifdef OTHER_TOOL 4'b2 \"open\n 8'd1x \x01 `endif ok"), "ok");
   EXPECT_TRUE(client.errors.empty());
+  EXPECT_TRUE(client.warnings.empty());
 }
 
 TEST_F(DirectiveTest, DirectiveErrors) {
