@@ -707,7 +707,7 @@ restart:
       gStmtLineNo = gLineNo;
       return k->token;
     }
-    if (!gSyntaxColoring) lval->node = get_identifier(gTokenBuffer);
+    if (!gSyntaxColoring) lval->node = get_identifier_n(gTokenBuffer, p - gTokenBuffer);
     return token;
   }
 

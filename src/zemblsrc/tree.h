@@ -188,6 +188,7 @@ void init_tree_1();
 
 // Identifiers, constants and lists.
 tree_node* get_identifier(const char* text);
+tree_node* get_identifier_n(const char* text, long length);
 unsigned identifier_hash(const char* text, long* length);
 tree_node* build_int_cst(long v);
 tree_node* build_64bit_cst(double d);
