@@ -203,3 +203,51 @@ TEST_F(DirectiveTest, IgnoredDirectivesDropTheirLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The source editor's colouring pass: every branch is lexed, nothing is
+// defined, opened or reported, and the editor's text stays as it was.
+struct Recorder : IHighlighter {
+  int start = 0;
+  std::vector<std::pair<int, int>> comments, directives;
+  int GetHighlightStart() override { return start; }
+  void SetHighlightStart(int offset) override { start = offset; }
+  void HighlightComment(int end) override {
+    comments.push_back({start, end});
+    start = end;
+  }
+  void HighlightCompilerDirective(int end) override {
+    directives.push_back({start + 1, end + 1});
+    start = end + 1;
+  }
+};
+
+TEST_F(DirectiveTest, ColouringPassLexesEveryBranchQuietly) {
+  const std::string text =
+      "`define W 8 // width\n`ifdef W\nwire a; /* one */\n`else\nwire b = 4'b2;\n`endif\n`include \"nope.vh\"\nwire c;";
+  std::string editor = text;
+  Recorder rec;
+  SetHighlighter(&rec);
+  init_lex_1();
+  gFin.fStream = fopenbuf(editor.data(), long(editor.size()));
+  reinit_lex();
+  gSyntaxColoring = 1;
+  std::vector<std::string> words;
+  YYSTYPE v;
+  for (int t; (t = yylex(&v)) != EOF_ && t != 0;)
+    if (t == IDENTIFIER || t == NETTYPE) words.push_back(gTokenBuffer);
+  gSyntaxColoring = 0;
+  SetHighlighter(nullptr);
+
+  EXPECT_EQ(editor, text);
+  EXPECT_EQ(words, (std::vector<std::string>{"wire", "a", "wire", "b", "wire", "c"}));
+  EXPECT_TRUE(client.errors.empty());
+  EXPECT_EQ(lookup_macro("W"), nullptr);
+  ASSERT_EQ(rec.comments.size(), 1u);  // the define's comment is part of its line
+  EXPECT_EQ(text.substr(size_t(rec.comments[0].first), 2), "/*");
+  ASSERT_GE(rec.directives.size(), 4u);
+  for (const auto& d : rec.directives) EXPECT_EQ(text[size_t(d.first)], '`') << d.first;
+}
+
+}  // namespace
