@@ -7,6 +7,7 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/multdiv.h"
+#include "zemblsrc/scope.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -92,6 +93,7 @@ void InitVerilog() {
   init_lex_1();
   init_verilog();
   init_multdiv();
+  init_scope();
   init_timescale();
 }
 

@@ -9,6 +9,7 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
@@ -457,6 +458,10 @@ bool is_proc_lval(tree_node* node) {
 
 bool is_var(tree_node* node, tree_node** out) {
   if (!node) return false;
+  if (node->code == IDENTIFIER_NODE && (node->flags & TF_HIERARCHICAL)) {
+    node = resolve_hierarchical_name(node);
+    *out = node;
+  }
   if (TREE_CODE_CLASS(node->code) == 'd' && node->code != ARRAY_DECL && node->code != PARAM_DECL &&
       node->code != BLOCK_DECL) {
     *out = node;
@@ -467,6 +472,10 @@ bool is_var(tree_node* node, tree_node** out) {
 
 bool is_block(tree_node* node, tree_node** out) {
   if (!node) return false;
+  if (node->code == IDENTIFIER_NODE && (node->flags & TF_HIERARCHICAL)) {
+    node = search_scope(IDENTIFIER_POINTER(node), false);
+    *out = node;
+  }
   if (TREE_CODE_CLASS(node->code) == 'b') {
     *out = node;
     return true;
