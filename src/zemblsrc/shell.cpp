@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
@@ -86,6 +87,7 @@ void shell_fflush(FILE* f) {
 void InitVerilog() {
   shellinit();
   GetZemblClient()->ResetInputs();
+  init_decl();
   init_flags();
   init_io();
   init_macro_1();

@@ -1,5 +1,6 @@
 #include "zemblsrc/tree.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -312,7 +313,10 @@ tree_node* build_64bit_cst(double d) {
 
 tree_node* build_real_cst(const char* text) {
   tree_node* t = make_node(REAL_CST);
-  REAL_CST_VALUE(t) = std::strtod(text, nullptr);
+  // Independent of the locale: a German locale would read 1.5 as 1.
+  double v = 0.0;
+  std::from_chars(text, text + std::strlen(text), v);
+  REAL_CST_VALUE(t) = v;
   t->width = 32;
   t->flags |= TF_CONSTANT | TF_REAL;
   return t;
