@@ -156,13 +156,15 @@ int drel_run(const TDrelOptions& options) {
     init();
     shell_signal(SIGINT, breaker);
     printf_V("Beginning Phase I\n");
-    for (const auto& f : options.files) parse_file(f, false);
-    for (const auto& f : options.libFiles) parse_file(f, true);
-    for (size_t i = 0; i < GetZemblClient()->fFiles.size(); ++i) parse_file(GetZemblClient()->fFiles[i], false);
+    bool missing = false;
+    for (const auto& f : options.files) missing |= !parse_file(f, false);
+    for (const auto& f : options.libFiles) missing |= !parse_file(f, true);
+    for (size_t i = 0; i < GetZemblClient()->fFiles.size(); ++i)
+      missing |= !parse_file(GetZemblClient()->fFiles[i], false);
     gClockCompile = long(std::clock()) - gClockStart;
     printf_V("Finished Phase I\n");
     print_info();
-    status = gErrorCount > 0 ? 1 : 0;
+    status = gErrorCount > 0 || missing ? 1 : 0;
     shell_exit(status);
   } catch (int code) {
     status = code;

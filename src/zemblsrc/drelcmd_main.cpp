@@ -1,4 +1,6 @@
 // drelcmd: the command-line simulator.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 int main(int argc, char** argv) {
   using namespace zembl;
   gAppName = "drelcmd";
+  // A compile makes many pool chunks; the heap grows in large steps instead
+  // of one system call every few of them.
+  mallopt(M_TOP_PAD, 16 << 20);
   int status = 0;
   try {
     InitVerilog();

@@ -27,7 +27,13 @@ class TFileWrapper {
   ~TFileWrapper() = default;
   char* GetPtr() const { return reinterpret_cast<char*>(fStream->ptr); }
   char* GetBase() const { return reinterpret_cast<char*>(fStream->base); }
-  void DecPtr() { --fStream->ptr; }
+  // Steps back over the character just read without writing into the text
+  // (an editor's buffer); the count follows, or the text's last characters
+  // would never be read.
+  void DecPtr() {
+    --fStream->ptr;
+    ++fStream->cnt;
+  }
   kv_stream* fStream = nullptr;
 };
 extern TFileWrapper gFin;

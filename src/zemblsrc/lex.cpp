@@ -44,14 +44,16 @@ IHighlighter* gHighlighter = &gNoHighlighter;
 inline int getch() { return stream_getc(gFin.fStream); }
 inline void ungetch(int c) { shell_ungetc(c, gFin.fStream); }
 
-// Messages of the lexer are given only outside a colouring pass.
+// Messages of the lexer are given only outside a colouring pass, and not
+// for text that a conditional leaves out of the compile: it may hold what
+// another tool reads.
 #define LEX_ERROR(...) \
   do {                 \
-    if (!gSyntaxColoring) error(__VA_ARGS__); \
+    if (!gSyntaxColoring && gIfdefSkip == 0) error(__VA_ARGS__); \
   } while (0)
 #define LEX_WARNING(...) \
   do {                   \
-    if (!gSyntaxColoring) warning(__VA_ARGS__); \
+    if (!gSyntaxColoring && gIfdefSkip == 0) warning(__VA_ARGS__); \
   } while (0)
 
 inline bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -291,7 +293,7 @@ void eatnum() {
 }
 
 void yyerror(const char* msg) {
-  if (!gSyntaxColoring) error("%s", msg);
+  if (!gSyntaxColoring && gIfdefSkip == 0) error("%s", msg);
 }
 
 int keyword_hash(const char* text, int length) {
@@ -705,7 +707,7 @@ restart:
       gStmtLineNo = gLineNo;
       return k->token;
     }
-    if (!gSyntaxColoring) lval->node = get_identifier(gTokenBuffer);
+    if (!gSyntaxColoring) lval->node = get_identifier_n(gTokenBuffer, p - gTokenBuffer);
     return token;
   }
 

@@ -207,7 +207,7 @@ int do_include() {
   GetHighlighter()->HighlightCompilerDirective(current_offset());
   // The line end stays in the including file and is counted when its text
   // goes on, so that a missing file is reported on the directive's line.
-  shell_ungetc(c, gFin.fStream);
+  if (c == '\n') shell_ungetc(c, gFin.fStream);
   if (!gSyntaxColoring) GetZemblClient()->OpenIncludeFile(name.c_str());
   return 1;
 }

@@ -42,6 +42,8 @@ char* make_room(obstack* h, long n) {
     if (cap < h->chunk_size) cap = h->chunk_size;
     if (cap > INT32_MAX - long(sizeof(obstack_chunk))) fatal("Memory exhausted.");
     obstack_chunk* nc = new_chunk(int32_t(cap), c);
+    if (++h->chunks >= kObstackGrowAfter && h->chunk_size < kObstackMaxChunkSize)
+      h->chunk_size = h->chunk_size * 2 > kObstackMaxChunkSize ? kObstackMaxChunkSize : h->chunk_size * 2;
     std::memcpy(nc->data(), c->data() + c->base, size_t(size));
     nc->next = int32_t(size);
     h->chunk = nc;
@@ -58,6 +60,7 @@ void obstack_init(obstack* h) {
   OB_ASSERT(h != nullptr);
   h->alignment = 8;
   h->chunk_size = kObstackChunkSize;
+  h->chunks = 1;
   h->chunk = new_chunk(kObstackChunkSize, nullptr);
 }
 
@@ -145,6 +148,8 @@ void obstack_free(obstack* h, void* mark) {
   }
   h->chunk = c;
   check_chunk(c);
+  h->chunks = 0;
+  for (obstack_chunk* k = c; k; k = k->prev) ++h->chunks;
   if (m) {
     OB_ASSERT(m >= c->data() && m <= c->data() + c->capacity);
     c->base = c->next = int32_t(m - c->data());

@@ -18,10 +18,16 @@ static_assert(sizeof(obstack_chunk) % 8 == 0, "chunk data must stay 8-aligned");
 struct obstack {
   obstack_chunk* chunk;
   int32_t alignment;
-  int32_t chunk_size;
+  int32_t chunk_size;  // data bytes of the next standard chunk
+  int32_t chunks;      // chunks made so far
 };
 
 constexpr int32_t kObstackChunkSize = 4080;
+// A pool that has made this many chunks doubles its chunk size for the next
+// ones, up to the largest size: a design of millions of nodes then asks the
+// host for hundreds of blocks, not hundreds of thousands.
+constexpr int32_t kObstackGrowAfter = 8;
+constexpr int32_t kObstackMaxChunkSize = (1 << 20) - 64;
 
 void obstack_init(obstack* h);
 void* obstack_alloc(obstack* h, long length);

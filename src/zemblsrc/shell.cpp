@@ -3,10 +3,12 @@
 #include <csignal>
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/multdiv.h"
+#include "zemblsrc/scope.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -85,6 +87,7 @@ void shell_fflush(FILE* f) {
 void InitVerilog() {
   shellinit();
   GetZemblClient()->ResetInputs();
+  init_decl();
   init_flags();
   init_io();
   init_macro_1();
@@ -92,6 +95,7 @@ void InitVerilog() {
   init_lex_1();
   init_verilog();
   init_multdiv();
+  init_scope();
   init_timescale();
 }
 

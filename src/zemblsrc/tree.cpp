@@ -1,5 +1,6 @@
 #include "zemblsrc/tree.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
@@ -72,7 +74,7 @@ void id_rehash(size_t n) {
   for (tree_node* head : gIdBuckets) {
     while (head) {
       tree_node* next = head->chain;
-      unsigned h = identifier_hash(IDENTIFIER_POINTER(head), nullptr);
+      const unsigned h = head->spare;
       head->chain = nb[h % n];
       nb[h % n] = head;
       head = next;
@@ -257,20 +259,28 @@ unsigned identifier_hash(const char* text, long* length) {
 
 unsigned identifier_bucket_count() { return unsigned(gIdBuckets.size()); }
 
-tree_node* get_identifier(const char* text) {
+tree_node* get_identifier(const char* text) { return get_identifier_n(text, long(std::strlen(text))); }
+
+// The identifier keeps its full hash in the header's spare word, so that a
+// look-up compares one word before it compares texts and the table grows
+// without hashing every name again.
+tree_node* get_identifier_n(const char* text, long len) {
   if (gIdBuckets.empty()) gIdBuckets.assign(1009, nullptr);
-  long len;
-  const unsigned h = identifier_hash(text, &len);
+  unsigned h = unsigned(len);
+  for (long i = 0; i < len; ++i) h = h * 613u + unsigned(int(static_cast<signed char>(text[i])));
+  h &= 0x3fffffffu;
   tree_node*& head = gIdBuckets[h % gIdBuckets.size()];
   for (tree_node* t = head; t; t = t->chain)
-    if (IDENTIFIER_LENGTH(t) == len && std::strcmp(IDENTIFIER_POINTER(t), text) == 0) return t;
+    if (t->spare == h && IDENTIFIER_LENGTH(t) == len && std::memcmp(IDENTIFIER_POINTER(t), text, size_t(len)) == 0)
+      return t;
   tree_node* t = make_node(IDENTIFIER_NODE);
   IDENTIFIER_LENGTH(t) = len;
   IDENTIFIER_POINTER(t) = static_cast<const char*>(obstack_copy0(&gPermanentObstack, text, len));
   t->width = 32;
+  t->spare = h;
   t->chain = head;
   head = t;
-  if (++gIdCount > gIdBuckets.size() * 2) id_rehash(gIdBuckets.size() * 2 + 1);
+  if (++gIdCount > gIdBuckets.size()) id_rehash(gIdBuckets.size() * 2 + 1);
   return t;
 }
 
@@ -288,9 +298,14 @@ tree_node* build_int_cst(long v) {
 tree_node* build_64bit_cst(double d) {
   tree_node* t = make_node(INTEGER_CST);
   const double a = std::fabs(d);
-  const long double hi = std::floor(static_cast<long double>(a) / 4294967296.0L);
-  INT_CST_HIGH(t) = hi < 4294967296.0L ? uint32_t(hi) : uint32_t(std::fmod(hi, 4294967296.0L));
-  INT_CST_LOW(t) = uint32_t(std::fmod(a, 4294967296.0));
+  if (a < 4294967296.0) {
+    INT_CST_HIGH(t) = 0;
+    INT_CST_LOW(t) = uint32_t(a);
+  } else {
+    const long double hi = std::floor(static_cast<long double>(a) / 4294967296.0L);
+    INT_CST_HIGH(t) = hi < 4294967296.0L ? uint32_t(hi) : uint32_t(std::fmod(hi, 4294967296.0L));
+    INT_CST_LOW(t) = uint32_t(std::fmod(a, 4294967296.0));
+  }
   t->flags |= TF_CONSTANT | TF_INTEGER;
   t->width = d <= 2147483647.0 ? 32 : 64;
   return t;
@@ -298,7 +313,10 @@ tree_node* build_64bit_cst(double d) {
 
 tree_node* build_real_cst(const char* text) {
   tree_node* t = make_node(REAL_CST);
-  REAL_CST_VALUE(t) = std::strtod(text, nullptr);
+  // Independent of the locale: a German locale would read 1.5 as 1.
+  double v = 0.0;
+  std::from_chars(text, text + std::strlen(text), v);
+  REAL_CST_VALUE(t) = v;
   t->width = 32;
   t->flags |= TF_CONSTANT | TF_REAL;
   return t;
@@ -444,6 +462,10 @@ bool is_proc_lval(tree_node* node) {
 
 bool is_var(tree_node* node, tree_node** out) {
   if (!node) return false;
+  if (node->code == IDENTIFIER_NODE && (node->flags & TF_HIERARCHICAL)) {
+    node = resolve_hierarchical_name(node);
+    *out = node;
+  }
   if (TREE_CODE_CLASS(node->code) == 'd' && node->code != ARRAY_DECL && node->code != PARAM_DECL &&
       node->code != BLOCK_DECL) {
     *out = node;
@@ -454,6 +476,10 @@ bool is_var(tree_node* node, tree_node** out) {
 
 bool is_block(tree_node* node, tree_node** out) {
   if (!node) return false;
+  if (node->code == IDENTIFIER_NODE && (node->flags & TF_HIERARCHICAL)) {
+    node = search_scope(IDENTIFIER_POINTER(node), false);
+    *out = node;
+  }
   if (TREE_CODE_CLASS(node->code) == 'b') {
     *out = node;
     return true;

@@ -40,6 +40,14 @@ enum : uint32_t {
   TF_FOR_STEP = 0x00400000u,
   TF_REAL = 0x00080000u,
   TF_HIERARCHICAL = 0x00040000u,  // dotted name resolved later
+  TF_PORT_REDEFINED = 0x08000000u,
+  TF_DIRECT_CONNECT = 0x04000000u,
+  TF_DECL_ASSIGN = 0x02000000u,   // net source of a net declaration assignment
+  TF_NET_SOURCE = 0x00400000u,    // a driver's copy of a net (same bit as TF_FOR_STEP)
+  TF_DESCENDING = 0x00200000u,    // left bound >= right bound
+  TF_IMMEDIATE = 0x00100000u,
+  TF_ALLOCATED = 0x00020000u,
+  TF_REFERENCED = 0x00010000u,
   TF_UDP = 0x00004000u,           // module block is a user-defined primitive
 };
 
@@ -112,7 +120,8 @@ inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 7).i; }
 inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 8).i; }
 inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 9).p; }
 inline intptr_t& DECL_STATE(tree_node* t) { return TREE_WORD(t, 11).i; }
-inline tree_node*& DECL_THREAD(tree_node* t) { return TREE_WORD(t, 12).node; }
+// A redeclared port's new declaration; a block declaration's block.
+inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 12).node; }
 
 // Identifiers.
 inline intptr_t& IDENTIFIER_LENGTH(tree_node* t) { return TREE_SLOT(t, 0).i; }
@@ -188,6 +197,7 @@ void init_tree_1();
 
 // Identifiers, constants and lists.
 tree_node* get_identifier(const char* text);
+tree_node* get_identifier_n(const char* text, long length);
 unsigned identifier_hash(const char* text, long* length);
 tree_node* build_int_cst(long v);
 tree_node* build_64bit_cst(double d);

@@ -98,7 +98,11 @@ TEST_F(DirectiveTest, ConditionalsSkipTheirOtherBranch) {
   EXPECT_EQ(TokensOf("`ifdef X `ifdef Y p `else q `endif r `else s `endif t"), "s t");
   Fresh();
   EXPECT_EQ(TokensOf("`ifdef __OSTRIVAN__ yes `endif"), "yes");
+  // Text left out is lexed but gives no messages: it may be another tool's.
+  Fresh();
+  EXPECT_EQ(TokensOf("`ifdef OTHER_TOOL 4'b2 \"open\n 8'd1x \x01 `endif ok"), "ok");
   EXPECT_TRUE(client.errors.empty());
+  EXPECT_TRUE(client.warnings.empty());
 }
 
 TEST_F(DirectiveTest, DirectiveErrors) {
@@ -196,6 +200,54 @@ TEST_F(DirectiveTest, UselibAddsFilesDirectoriesAndExtensions) {
 TEST_F(DirectiveTest, IgnoredDirectivesDropTheirLine) {
   EXPECT_EQ(TokensOf("`default_nettype none\n`timescale 1ns/1ps\n`celldefine x\ny"), "y");
   EXPECT_TRUE(client.errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The source editor's colouring pass: every branch is lexed, nothing is
+// defined, opened or reported, and the editor's text stays as it was.
+struct Recorder : IHighlighter {
+  int start = 0;
+  std::vector<std::pair<int, int>> comments, directives;
+  int GetHighlightStart() override { return start; }
+  void SetHighlightStart(int offset) override { start = offset; }
+  void HighlightComment(int end) override {
+    comments.push_back({start, end});
+    start = end;
+  }
+  void HighlightCompilerDirective(int end) override {
+    directives.push_back({start + 1, end + 1});
+    start = end + 1;
+  }
+};
+
+TEST_F(DirectiveTest, ColouringPassLexesEveryBranchQuietly) {
+  const std::string text =
+      "`define W 8 // width\n`ifdef W\nwire a; /* one */\n`else\nwire b = 4'b2;\n`endif\n`include \"nope.vh\"\nwire c;";
+  std::string editor = text;
+  Recorder rec;
+  SetHighlighter(&rec);
+  init_lex_1();
+  gFin.fStream = fopenbuf(editor.data(), long(editor.size()));
+  reinit_lex();
+  gSyntaxColoring = 1;
+  std::vector<std::string> words;
+  YYSTYPE v;
+  for (int t; (t = yylex(&v)) != EOF_ && t != 0;)
+    if (t == IDENTIFIER || t == NETTYPE) words.push_back(gTokenBuffer);
+  gSyntaxColoring = 0;
+  SetHighlighter(nullptr);
+
+  EXPECT_EQ(editor, text);
+  EXPECT_EQ(words, (std::vector<std::string>{"wire", "a", "wire", "b", "wire", "c"}));
+  EXPECT_TRUE(client.errors.empty());
+  EXPECT_EQ(lookup_macro("W"), nullptr);
+  ASSERT_EQ(rec.comments.size(), 1u);  // the define's comment is part of its line
+  EXPECT_EQ(text.substr(size_t(rec.comments[0].first), 2), "/*");
+  ASSERT_GE(rec.directives.size(), 4u);
+  for (const auto& d : rec.directives) EXPECT_EQ(text[size_t(d.first)], '`') << d.first;
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ TEST_F(PoolTest, ChunksAreMadeAsObjectsNeedThem) {
   EXPECT_EQ(pool.chunk->capacity, 10000);
 }
 
+TEST_F(PoolTest, LargePoolsAskForFewerLargerChunks) {
+  for (int i = 0; i < 400; ++i) obstack_alloc(&pool, 4000);
+  EXPECT_LT(Chunks(), 60);
+  EXPECT_GT(pool.chunk->capacity, 4080 * 8);
+  EXPECT_LE(pool.chunk->capacity, kObstackMaxChunkSize);
+}
+
 TEST_F(PoolTest, GrowingObjectMovesWholeIntoALargerChunk) {
   obstack_alloc(&pool, 2000);
   std::string a(3000, 'a'), b(2000, 'b');

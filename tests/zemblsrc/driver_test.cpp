@@ -1,0 +1,231 @@
+// The driver's messages and counts, the output channels, and drelcmd.
+#include <unistd.h>
+
+#include "engine_fixture.h"
+#include "platform/process.h"
+#include "support/testutil.h"
+#include "zemblsrc/drelcmd.h"
+
+using namespace zembl;
+
+namespace {
+
+using DriverTest = enginetest::EngineTest;
+
+TEST_F(DriverTest, MessagesNameFileAndLine) {
+  client.SetInputFileName("top.v");
+  gLineNo = 12;
+  error("'%s' not declared", "q");
+  warning("odd %d", 3);
+  sorry("not supported");
+  EXPECT_EQ(client.output,
+            "top.v: L12: error: 'q' not declared\n"
+            "top.v: L12: warning: odd 3\n"
+            "top.v: L12: note: not supported\n");
+  ASSERT_EQ(client.errors.size(), 1u);
+  EXPECT_EQ(client.errors[0].file, "top.v");
+  EXPECT_EQ(client.errors[0].line, 12);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"odd 3"});  // notes stay out of the lists
+  EXPECT_EQ(gErrorCount, 1);
+  EXPECT_EQ(gWarningCount, 2);
+
+  client.output.clear();
+  client.SetInputFileName(nullptr);
+  error("e");
+  warning("w");
+  sorry("n");
+  EXPECT_EQ(client.output, " error: e\nOstrivan: warning: w\nPlinthover: note: n\n");
+  client.output.clear();
+  gIsInteractive = 1;
+  gCommandLevel = 3;
+  client.SetInputFileName("top.v");
+  error("e");
+  EXPECT_EQ(client.output, "C3:  error: e\n");
+  gIsInteractive = 0;
+}
+
+TEST_F(DriverTest, HundredthErrorEndsTheCompile) {
+  client.SetInputFileName("f.v");
+  for (int i = 1; i < 100; ++i) error("e%d", i);
+  EXPECT_EQ(client.errors.back().text, "e99");
+  try {
+    error("e100");
+    FAIL() << "the 100th error did not end the compile";
+  } catch (int code) {
+    EXPECT_EQ(code, 34);
+  }
+  EXPECT_EQ(client.errors.back().text, "Maximum error count exceeded");
+  EXPECT_NE(client.output.find("error: e100\n"), std::string::npos);
+  error("e101");
+  EXPECT_EQ(gErrorCount, 101);
+  const size_t n = client.errors.size();
+  error("e102");  // from here on nothing at all
+  EXPECT_EQ(client.errors.size(), n);
+  EXPECT_EQ(gErrorCount, 101);
+}
+
+TEST_F(DriverTest, FatalAndMemoryExhaustionEndWith34) {
+  struct Empty : enginetest::TTestClient {
+    void* Malloc(size_t) override { return nullptr; }
+  } empty;
+  SetZemblClient(&empty);
+  try {
+    xmalloc(16);
+    FAIL();
+  } catch (int code) {
+    EXPECT_EQ(code, 34);
+  }
+  SetZemblClient(&client);
+  EXPECT_EQ(empty.errors.at(0).text, "Memory exhausted.");
+}
+
+TEST_F(DriverTest, StatisticsLine) {
+  print_info();
+  EXPECT_EQ(client.output.substr(0, 36), "0 Errors, 0 Warnings\nCompile time = ");
+  client.output.clear();
+  gErrorCount = gWarningCount = 1;
+  print_info();
+  EXPECT_EQ(client.output.substr(0, 19), "1 Error, 1 Warning\n");
+}
+
+TEST_F(DriverTest, DescriptorsAddressTheStandardChannelAndFiles) {
+  kvtest::TTempDir dir;
+  gLogFile = std::fopen(dir.File("log").c_str(), "w");
+  gLogEnable = 1;
+  const uint32_t a = fopen_V(dir.File("a").c_str());
+  const uint32_t b = fopen_V(dir.File("b").c_str());
+  EXPECT_EQ(a, 2u);
+  EXPECT_EQ(b, 4u);
+  fprintf_V(1, "one %d%%\n", 1);
+  fprintf_V(a | 1, "both\n");
+  fprintf_V(0, "nothing\n");
+  fclose_V(a | 1);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot close standard output"});
+  EXPECT_EQ(fopen_V(dir.File("c").c_str()), 2u);  // the freed slot is taken again
+  client.warnings.clear();
+  EXPECT_EQ(check_handle(b | 8), b);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"File not open"});
+  std::fclose(gLogFile);
+  gLogFile = nullptr;
+  init_io();
+  const std::string standard =
+      "one 1%\nboth\nOstrivan: warning: Cannot close standard output\nOstrivan: warning: File not open\n";
+  EXPECT_EQ(client.output, standard);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("log")), standard);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("a")), "both\n");
+  EXPECT_EQ(fopen_V("/no/such/dir/file"), 0u);
+}
+
+TEST_F(DriverTest, ThirtySecondFileIsRefused) {
+  kvtest::TTempDir dir;
+  for (int i = 0; i < 31; ++i) ASSERT_NE(fopen_V(dir.File("f" + std::to_string(i)).c_str()), 0u);
+  EXPECT_EQ(fopen_V(dir.File("x").c_str()), 0u);
+  EXPECT_EQ(Warnings().back(), "Exeeded limit on number of open files");
+}
+
+TEST_F(DriverTest, DisabledOutputAndCapture) {
+  DisableOstrivanOutput();
+  printf_V("hidden\n");
+  warning("shown");
+  EnableOstrivanOutput();
+  EnableOstrivanOutput();  // no disable left: stays at 0
+  EXPECT_EQ(gDisableOstrivanOutput, 0);
+  EXPECT_EQ(client.output, "Ostrivan: warning: shown\n");
+  char buf[64];
+  gGlobalPrintBuffer = gGlobalPrintP = buf;
+  gGlobalPrintOverride = 1;
+  printf_V("%d", 12);
+  fprintf_V(4, "%s", "ab");
+  gGlobalPrintOverride = 0;
+  EXPECT_STREQ(buf, "12ab");
+}
+
+TEST_F(DriverTest, LongMessagesAreKeptWhole) {
+  const std::string name(3000, 'n');
+  error("'%s' not declared", name.c_str());
+  EXPECT_EQ(client.errors[0].text.size(), name.size() + 15);
+  EXPECT_NE(client.output.find(name + "' not declared\n"), std::string::npos);
+}
+
+TEST_F(DriverTest, InterruptDuringCompileEndsItWithCode4) {
+  breaker(2);
+  try {
+    check_interrupt();
+    FAIL();
+  } catch (int code) {
+    EXPECT_EQ(code, 4);
+  }
+  shell_signal(2, SIG_DFL);
+}
+
+// drelcmd in process: the same engine, one compile per run.
+struct DrelTest : DriverTest {
+  int Run(std::vector<std::string> words) {
+    words.insert(words.begin(), {"-l", "nolog"});
+    const TDrelOptions o = drel_parse_options(words);
+    if (o.help) {
+      CmdlineHelp();
+      return 0;
+    }
+    return drel_run(o);
+  }
+};
+
+TEST_F(DrelTest, CompilesFilesAndEndsWithTheExitCodes) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("ok.v"), "`timescale 1ns/1ps\nmodule m; wire [7:0] w = 8'hFF; endmodule\n");
+  kvtest::WriteFile(dir.File("bad.v"), "module m;\n  wire w = 4'b102;\nendmodule\n");
+  EXPECT_EQ(Run({dir.File("ok.v")}), 0);
+  EXPECT_NE(client.output.find("Compiling source file: " + dir.File("ok.v") + "\n"), std::string::npos);
+  EXPECT_NE(client.output.find("0 Errors, 0 Warnings"), std::string::npos);
+
+  InitVerilog();
+  init_tree();
+  init_macro();
+  client.output.clear();
+  EXPECT_EQ(Run({dir.File("bad.v")}), 1);
+  EXPECT_NE(client.output.find(dir.File("bad.v") + ": L2: error: Illegal digit in binary number\n"), std::string::npos);
+
+  InitVerilog();
+  init_tree();
+  init_macro();
+  client.output.clear();
+  EXPECT_EQ(Run({dir.File("missing.v")}), 1);
+  EXPECT_NE(client.output.find(": cannot open " + dir.File("missing.v") + "\n"), std::string::npos);
+  EXPECT_EQ(Warnings().back(), "File " + dir.File("missing.v") + " not Found, attempting to continue.");
+}
+
+TEST_F(DrelTest, HundredErrorsEndWith34AndDefinesReachTheSource) {
+  kvtest::TTempDir dir;
+  std::string src;
+  for (int i = 0; i < 120; ++i) src += "4'b2\n";
+  kvtest::WriteFile(dir.File("many.v"), src);
+  EXPECT_EQ(Run({dir.File("many.v")}), 34);
+
+  InitVerilog();
+  init_tree();
+  init_macro();
+  kvtest::WriteFile(dir.File("def.v"), "`ifdef FAST\n`else\n4'b2\n`endif\n");
+  EXPECT_EQ(Run({"+define+FAST", dir.File("def.v")}), 0);
+}
+
+TEST(Drelcmd, PrintsItsUsageText) {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string bin(exe, size_t(n));
+  bin = bin.substr(0, bin.rfind('/')) + "/drelcmd";
+  if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  kvtest::TTempDir dir;
+  const auto r = kv::RunProcess({bin, "-h"}, 30000, dir.File("out"));
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string out = kvtest::ReadFile(dir.File("out"));
+  EXPECT_EQ(out.substr(0, 70), "Plinthover Command Line\nUsage: drelcmd [options] <file1> [<file2>...]\n");
+  EXPECT_NE(out.find(" +synopsys         Enable Synopsys HDL Compiler(tm) 2.x checking\n"), std::string::npos);
+  int lines = 0;
+  for (char c : out) lines += c == '\n';
+  EXPECT_EQ(lines, 22);
+  EXPECT_EQ(kv::RunProcess({bin, "-q"}, 30000, dir.File("out2")).exitCode, 1);
+}
+
+}  // namespace
