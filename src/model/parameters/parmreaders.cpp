@@ -6,6 +6,8 @@
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdatalist.h"
+#include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -121,6 +123,24 @@ TBlockReader InstanceReader(Make make) {
   };
 }
 
+// A triggered sample or sample delay whose owner the file does not hold is
+// kept without owner; the user learns where.
+void ReportMissingOwner(int line, const char* kind, const char* id, void* ctx) {
+  auto* reader = static_cast<TFileParseImp*>(ctx);
+  const TMyString text = TMyString("Error in file ") + reader->fileName + " at Line Number " + TMyString(line) +
+                         "\nThe " + kind + " names the owner \"" + id +
+                         "\", which is no sample of the file.\nIt is kept without an owner.";
+  kv::MessageBox(static_cast<const char*>(text), "File Open Error", kv::MB_OK | kv::MB_ICONWARNING);
+}
+
+void LinkOwners(TFileParseImp& reader) {
+  const int mode = reader.GetOpenMode();
+  if (mode == kOpenLibrary || mode == kOpenFilter) return;
+  LinkLoadedSampleOwners(ReportMissingOwner, &reader);
+}
+
+TReadFinisher gPreviousFinisher;
+
 }  // namespace
 
 void InstallParmBlockReaders() {
@@ -137,6 +157,10 @@ void InstallParmBlockReaders() {
                         p->Init();
                         return p;
                       }));
+  RegisterBlockReader(TBlockKind::Sample, InstanceReader([]() -> TParm* { return new TSample; }));
+  RegisterBlockReader(TBlockKind::TriggeredSample, InstanceReader([]() -> TParm* { return new TTriggeredSample; }));
+  RegisterBlockReader(TBlockKind::SampleDelay, InstanceReader([]() -> TParm* { return new TSampleDelay; }));
+  gPreviousFinisher = RegisterReadFinisher(LinkOwners);
 }
 
 void RemoveParmBlockReaders() {
@@ -144,4 +168,9 @@ void RemoveParmBlockReaders() {
   RegisterBlockReader(TBlockKind::Delay, TBlockReader());
   RegisterBlockReader(TBlockKind::Setup, TBlockReader());
   RegisterBlockReader(TBlockKind::Hold, TBlockReader());
+  RegisterBlockReader(TBlockKind::Sample, TBlockReader());
+  RegisterBlockReader(TBlockKind::TriggeredSample, TBlockReader());
+  RegisterBlockReader(TBlockKind::SampleDelay, TBlockReader());
+  RegisterReadFinisher(std::move(gPreviousFinisher));
+  gPreviousFinisher = TReadFinisher();
 }
