@@ -8,6 +8,7 @@
 #include "core/active.h"
 #include "core/hashtable.h"
 #include "model/expr/fixtime.h"
+#include "model/parameters/correlation.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
@@ -439,7 +440,12 @@ bool TParm::CreateZeroDelays() {
 // Distance
 
 void TParm::ComputeDistance(double& dmin, double& dmax, bool endMinusStart) {
-  if (GetParmHost().CorrelateDistance(this, &StartEvent, &EndEvent, endMinusStart, dmin, dmax)) return;
+  const TCorrelationInterface correlation(this, &StartEvent, &EndEvent, endMinusStart);
+  if (correlation.Valid) {
+    dmin = correlation.ResultMin;
+    dmax = correlation.ResultMax;
+    return;
+  }
   const TEventIterator& s = StartEvent.EventI;
   const TEventIterator& e = EndEvent.EventI;
   if (endMinusStart) {

@@ -102,16 +102,6 @@ class IParmHost {
   // Whether the display filters hide the name (kind 2: a parameter).
   virtual bool IsHiddenAfterFiltering(int kind, const char* name);
 
-  // --- Delay correlation --------------------------------------------------
-  // The minimum and maximum of (first edge's time - second edge's time),
-  // negated and swapped when negate is set, from the correlation of the
-  // delay chains above the two edges; false when it gives no answer.
-  virtual bool CorrelateDistance(TParm* parm, TSmartEvent* first, TSmartEvent* second, bool negate,
-                                 double& dmin, double& dmax) {
-    (void)parm, (void)first, (void)second, (void)negate, (void)dmin, (void)dmax;
-    return false;
-  }
-
   // What the default host answers.
   TParm* SelectedParm = nullptr;
   int ParmLevelHeight = 16;
