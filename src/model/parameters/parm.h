@@ -219,16 +219,46 @@ class TParm : public TObserverMgr {
   TParmLabel GetEffectiveDisplayAs() const;
 
   // --- Placement and drawing -------------------------------------------------------
-  void CalcPaintRect();
-  // Measures the label (kept in TextLength).
+  // Space levels: user-placed on level n; back to automatic placement;
+  // level 1 again unless user-placed.
+  void PlaceSpaceLevel(int n);
+  void UnplaceSpaceLevel();
+  void ResetSpaceLevel();
+  // Enters the instance in its containing row's lane lists (user-placed
+  // ones sorted by level) when it is to be drawn.
+  void AddSpaceParmToSignal();
+  // X then Y; the paint rectangle.
+  const TRect& CalcPaintRect();
+  bool PaintRectChanged() const;
+  // The drawing rectangles share pixels horizontally.
+  bool Overlap(const TParm* other) const;
+  // Measures the label (kept in TextLength), on the screen or on a device.
   void CalcTextLength();
+  int CalcTextLength(TGD& gd);
   void ShowDisplayString(TGD& gd, int left, int right, int y);
   // The custom label template with its placeholders expanded.
   TMyString ProcessUserDefinedLabel(const char* tmpl, bool rtf);
+  // Recomputes the rectangles and repaints the previous and the current
+  // paint rectangle.
   void InvalidatePaintRect();
-  void GetLRPixel(int& left, int& right);
+  // The two edge pixels in ascending order; true when the starting edge was
+  // left of (or at) the ending edge.
+  bool GetLRPixel(int& left, int& right);
+  // Arrow heads four pixels high: right-pointing with its tip 5 pixels right
+  // of x, left-pointing with its tip at x.
   static void DrawRightA(TGD& gd, int x, int y);
   static void DrawLeftA(TGD& gd, int x, int y);
+  static int CenterBitmapY(int y) { return y - 2; }
+
+  // --- Handles -------------------------------------------------------------------------
+  // Which edge's handle (x, y) is on: 0 none, 1 starting edge, 2 ending edge.
+  TParmHandleType GetParmHandle(int x, int y);
+  void DrawFocusParmRect(TGD& gd, TRect r);
+  static void GetLeftHandleRect(TRect& r);
+  static void GetRightHandleRect(TRect& r);
+  static void FattenParmRect(TRect& r);
+  // How far the edge may be dragged (base units).
+  static void FindDragBounds(TEventIterator& edge, double& low, double& high);
 
   // --- Records -------------------------------------------------------------------------
   // Reads a parameter record whose first line is the reader's current line.
