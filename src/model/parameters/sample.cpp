@@ -386,11 +386,9 @@ bool TSample::IsHidden() const { return TParm::IsHidden() || !OptShowSamples(); 
 // Removal
 
 void TSample::Rem(TParmIterator& at) {
-  if (IsFileOutputEnabled()) {
-    // The file-output settings stay with the removed sample, so that an
-    // undelete brings them back; only the switch is turned off.
-    Props.SetBoolean("SampleFileOutput", false);
-  }
+  // The file-output settings stay with the removed sample: an undelete
+  // brings it back as it was, and a removed sample is in no list that
+  // the test-bench output reads.
   ClearAllSampleDelays();
   ClearAllTriggeredSamples();
   // The list may have changed under the cursor: find the sample again.
