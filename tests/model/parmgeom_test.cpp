@@ -3,8 +3,14 @@
 // base time unit change.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
+
+#include "graphics/dcgd.h"
 #include "model/parameters/sample.h"
 #include "model/parm_fixture.h"
+#include "platform/dirs.h"
+#include "platform/qt/qtdc.h"
 
 namespace parmtest {
 namespace {
@@ -14,6 +20,7 @@ class TGeomHost : public TTestParmHost {
  public:
   int MeasureLabel(const char*, unsigned) override { return labelWidth; }
   TRect GetClientRect() override { return client; }
+  int SignalsToPixels(const TSigObjIterator& row) override { return 40 + 40 * row.getPos(); }
   void RepaintGrid() override { ++gridRepaints; }
   int labelWidth = 0;
   TRect client{0, 0, 1000, 600};
@@ -210,6 +217,38 @@ TEST_F(ParmGeom, BaseTimeUnitChange) {
   Name(d, "t", "5", "5");
   BaseTimeUnitChanged();
   EXPECT_EQ(host.gridRepaints, 1);
+}
+
+// A selected delay as the window shows it: its arrow and label, and the
+// focus rectangle with both handles over it.
+TEST_F(ParmGeom, FocusRectangleAndHandlesOnAnImage) {
+  host.labelWidth = 20;
+  TDelay* d = DelayAt(30, 170);
+  Name(d, "tpd", nullptr, nullptr);
+  QImage image(200, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    std::unique_ptr<kv::qt::TQtDC> dc = kv::qt::CreateImageDC(image);
+    TDCGD gd(dc.get());
+    d->CalcTextLength(gd);
+    d->CalcPaintRect();
+    d->Show(gd);
+    d->DrawFocusParmRect(gd, d->CalcSelectRect());
+  }
+  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  QDir().mkpath(dir);
+  image.save(dir + "/parmfocus.png");
+  const TRect r = d->SelectRect;
+  auto magenta = [&image](int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) > 200;
+  };
+  // The outline 2 pixels outside the selection rectangle, the handles'
+  // sides W pixels in from each end.
+  EXPECT_TRUE(magenta((r.left + r.right) / 2, r.top - 2));
+  EXPECT_TRUE(magenta(r.left - 2, (r.top + r.bottom) / 2));
+  EXPECT_TRUE(magenta(r.left - 2 + 10 - 1, (r.top + r.bottom) / 2) || magenta(r.left - 2 + 10, (r.top + r.bottom) / 2));
+  EXPECT_TRUE(magenta(r.right + 2 - 10 - 1, (r.top + r.bottom) / 2) || magenta(r.right + 2 - 11, (r.top + r.bottom) / 2));
 }
 
 }  // namespace

@@ -115,8 +115,13 @@ void TTriggeredSample::printOnTiming(std::ostream& os) {
   os << "ID\t" << IdOf(this) << '\n';
   os << "TYPE\t" << (TrigType == kTrigThen ? "Then" : TrigType == kTrigElse ? "Else" : "Trig") << '\n';
   os << "FROM\t";
-  if (Owner) os << IdOf(Owner);
-  else WriteLineText(os, OwnerID);
+  // An owner that is not written (a copy of some rows) is not named: the
+  // copy would name a sample it does not hold.
+  if (Owner) {
+    if (FileNumber(Owner->GetEndingEvent()) >= 0) os << IdOf(Owner);
+  } else {
+    WriteLineText(os, OwnerID);
+  }
   os << '\n';
   PrintCommonLines(os);
 }
@@ -129,8 +134,11 @@ void TSampleDelay::printOnTiming(std::ostream& os) {
   os << '\n';
   os << "TYPE\t" << (Kind == 0 ? "Then" : "Else") << '\n';
   os << "FROM\t";
-  if (Owner) os << IdOf(Owner);
-  else WriteLineText(os, OwnerID);
+  if (Owner) {
+    if (FileNumber(Owner->GetEndingEvent()) >= 0) os << IdOf(Owner);
+  } else {
+    WriteLineText(os, OwnerID);
+  }
   os << '\n';
   if (TSignalObj* row = EndEvent.GetSignal()) row->CalcEventNumbers();
   WriteEdgeLine(os, "TO", EndEvent, true);
