@@ -55,10 +55,10 @@ TProgram& Program() {
 }
 
 std::string Row(int r) {
-  std::string out = "SIGNAL\tS" + std::to_string(r) + "\n";
+  std::string out = "SIGNAL\tS" + std::to_string(r) + "\nPROPS!\n";
   for (int i = 0; i < kEdges; ++i) {
-    const std::string t = std::to_string(1000 * i + r) + ".0";
-    out += "E" + std::to_string(i) + "\t" + (i % 2 ? "0" : "1") + "\t" + t + "\t" + t + "\t\t0\t0\n";
+    const std::string t = std::to_string(1000 * i + r);
+    out += "E" + std::to_string(i) + "\t" + (i % 2 ? "0" : "1") + "\t" + t + "\t" + t + "\t\t1\t0\tDR\t0\n";
   }
   return out + "!\n\n";
 }
@@ -94,14 +94,15 @@ void Load(benchmark::State& state, bool samples) {
   Program();
   const std::string text = File(samples);
   const int expected = kRows * (kEdges - 1) + (samples ? 3 * kSamples : 0);
+  bool ok = true;
   for (auto _ : state) {
     std::istringstream in(text);
-    if (!LoadDiagramFromStream(in)) state.SkipWithError("the file did not read");
-    state.PauseTiming();
-    if (gActiveDiagram().parms->getItemsInContainer() != expected) state.SkipWithError("parameters missing");
-    if (!Program().boxes.Shown().empty()) state.SkipWithError(Program().boxes.Shown()[0].text.c_str());
-    state.ResumeTiming();
+    ok = LoadDiagramFromStream(in) && ok;
   }
+  const int read = gActiveDiagram().parms ? gActiveDiagram().parms->getItemsInContainer() : -1;
+  if (!Program().boxes.Shown().empty()) state.SkipWithError(Program().boxes.Shown()[0].text.c_str());
+  else if (!ok) state.SkipWithError("the file did not read");
+  else if (read != expected) state.SkipWithError(("parameters missing: " + std::to_string(read)).c_str());
   state.counters["parameters"] = expected;
   state.counters["values"] = gActiveDiagram().parmDatas->getItemsInContainer();
 }

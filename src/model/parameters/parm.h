@@ -16,6 +16,8 @@
 // element in RemParms for undelete; the next delete operation destroys it.
 // The destructor never touches the value.
 #include <iosfwd>
+#include <string>
+#include <unordered_map>
 
 #include "core/dlist.h"
 #include "core/mystring.h"
@@ -33,6 +35,24 @@ class TDelay;
 class TParmData;
 class TSignalObj;
 class TCorrelationGroup;
+
+// The diagram's values by name while a file is read: every record of an
+// instance names its value, and a file of many instances would otherwise
+// search the whole value list for each.  The reader keeps it up to date
+// with the values it adds and makes it active only while it reads an
+// instance record; outside that, ConnectToParmData searches the list.
+class TParmNameIndex {
+ public:
+  TParmData* Find(const char* name) const;
+  void Add(TParmData* value);
+  void Rebuild(TParmDataList* list);
+  TParmDataList* List() const { return fList; }
+  static TParmNameIndex* Active;
+
+ private:
+  TParmDataList* fList = nullptr;
+  std::unordered_map<std::string, TParmData*> fByName;
+};
 
 class TParm : public TObserverMgr {
  public:

@@ -12,6 +12,35 @@
 
 namespace {
 
+// The name index of the read in progress: made at the first instance
+// record of a read (a new reader, or the same one started again) and
+// dropped when the read is finished.
+struct TReadIndex {
+  const void* reader = nullptr;
+  int line = 0;
+  bool built = false;
+  TParmNameIndex index;
+};
+TReadIndex gReadIndex;
+
+TParmNameIndex& IndexFor(TFileParseImp& reader) {
+  TParmDataList* own = gActiveDiagram().parmDatas;
+  if (!gReadIndex.built || gReadIndex.reader != &reader || reader.lineCount < gReadIndex.line ||
+      gReadIndex.index.List() != own) {
+    gReadIndex.index.Rebuild(own);
+    gReadIndex.reader = &reader;
+    gReadIndex.built = true;
+  }
+  gReadIndex.line = reader.lineCount;
+  return gReadIndex.index;
+}
+
+void DropReadIndex() {
+  gReadIndex.index.Rebuild(nullptr);
+  gReadIndex.built = false;
+  gReadIndex.reader = nullptr;
+}
+
 // A value of a merged or compared file whose name the diagram already has:
 // the diagram's value takes the record's definition, so that its instances
 // keep their value and no second one of that name appears.
@@ -64,6 +93,8 @@ bool ReadParmDataBlock(TFileParseImp& reader, TFileOptions options) {
   const TReadCode code = reader.GetReadCode();
   if (code == kReadOk && own) {
     own->addAtTail(value);
+    if (gReadIndex.built && gReadIndex.reader == &reader && gReadIndex.index.List() == own)
+      gReadIndex.index.Add(value);
     return true;
   }
   // Whatever is not added is deleted here; the current value no longer
@@ -91,7 +122,10 @@ bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
   reader.currentParm = parm;
   parm->hidden = options == kFileHidden;
   TParmList* parms = gActiveDiagram().parms;
-  if (parms && parm->readFrom(reader)) {
+  TParmNameIndex::Active = &IndexFor(reader);
+  const bool read = parms && parm->readFrom(reader);
+  TParmNameIndex::Active = nullptr;
+  if (read) {
     reader.CountParm();
     parm->AddToEventParmLists();
     parms->addAtTail(parm);
@@ -134,6 +168,7 @@ void ReportMissingOwner(int line, const char* kind, const char* id, void* ctx) {
 }
 
 void LinkOwners(TFileParseImp& reader) {
+  DropReadIndex();
   const int mode = reader.GetOpenMode();
   if (mode == kOpenLibrary || mode == kOpenFilter) return;
   LinkLoadedSampleOwners(ReportMissingOwner, &reader);
@@ -173,4 +208,5 @@ void RemoveParmBlockReaders() {
   RegisterBlockReader(TBlockKind::SampleDelay, TBlockReader());
   RegisterReadFinisher(std::move(gPreviousFinisher));
   gPreviousFinisher = TReadFinisher();
+  DropReadIndex();
 }

@@ -15,6 +15,7 @@
 // branch); the current writer uses SAMPLEDELAY records.
 #include <cstring>
 #include <ostream>
+#include <unordered_set>
 #include <vector>
 
 #include "core/active.h"
@@ -274,13 +275,14 @@ void LinkLoadedSampleOwners(void (*report)(int line, const char* kind, const cha
   if (parms) {
     // Only objects of this diagram's list count as owners: an identifier
     // may name anything the map knows, and a stale entry names nothing.
-    auto findSample = [parms, ids](const TMyString& id) -> TSample* {
+    std::unordered_set<const void*> samples;
+    for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next)
+      if (e->item->IsSample()) samples.insert(static_cast<const void*>(e->item));
+    auto findSample = [&samples, ids](const TMyString& id) -> TSample* {
       if (!ids || id.Len() == 0) return nullptr;
       const void* p = ids->GetPtr(id);
-      if (!p) return nullptr;
-      for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next)
-        if (e->item == p) return e->item->IsSample() ? static_cast<TSample*>(e->item) : nullptr;
-      return nullptr;
+      if (!p || !samples.count(p)) return nullptr;
+      return static_cast<TSample*>(static_cast<TParm*>(const_cast<void*>(p)));
     };
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
       TParm* p = e->item;
