@@ -97,3 +97,12 @@ bool OptDynamSizedSignals() {
   const TDiagramStyle* style = GetDiagramStyle();
   return style && style->DynamSizedSignals;
 }
+const char* OptSampleIfDefault() {
+  return GetOptions() ? static_cast<const char*>(GetOptions()->TestBenchSampleIfDefault) : "Sample state matches";
+}
+const char* OptSampleThenDefault() {
+  return GetOptions() ? static_cast<const char*>(GetOptions()->TestBenchSampleThenDefault) : "Do Nothing";
+}
+const char* OptSampleElseDefault() {
+  return GetOptions() ? static_cast<const char*>(GetOptions()->TestBenchSampleElseDefault) : "Display Message";
+}

@@ -131,3 +131,6 @@ bool OptPlaceLower();              // constraints drawn in the lower row
 bool OptHideSmallParameters();     // "Hide Small Parameters"
 bool OptNoEventOverlap();          // PROJECT "NoEventOverlap"
 bool OptDynamSizedSignals();       // STYLE "DynamSizedSignals"
+const char* OptSampleIfDefault();    // "TestBenchSampleIfDefault"
+const char* OptSampleThenDefault();  // "TestBenchSampleThenDefault"
+const char* OptSampleElseDefault();  // "TestBenchSampleElseDefault"

@@ -70,7 +70,10 @@ bool ReadParmDataBlock(TFileParseImp& reader, TFileOptions options) {
   auto* value = new TParmData;
   reader.currentParmData = value;
   value->hidden = options == kFileHidden;
-  if (!value->readFrom(reader)) {
+  if (mode != kOpenLibrary) TParmNameIndex::Active = &IndexFor(reader);
+  const bool read = value->readFrom(reader);
+  TParmNameIndex::Active = nullptr;
+  if (!read) {
     delete value;
     reader.currentParmData = nullptr;
     kv::MessageBox("Unable to read Parm Data", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);

@@ -15,7 +15,6 @@
 #include "model/parameters/sampledelay.h"
 #include "model/signals/naming.h"
 #include "model/signals/tsignal.h"
-#include "options/options.h"
 
 const char* const kActionDoNothing = "Do Nothing";
 const char* const kActionDisplayMessage = "Display Message";
@@ -188,10 +187,9 @@ void TSample::Init() {
   TextPlacement = 0;
   PrevTextPlacement = 0;
   NextDelayedTransitionBranch = 2;
-  const TOptions* o = GetOptions();
-  SetIfType(o ? static_cast<const char*>(o->TestBenchSampleIfDefault) : "Sample state matches");
-  SetThenType(o ? static_cast<const char*>(o->TestBenchSampleThenDefault) : kActionDoNothing);
-  SetElseType(o ? static_cast<const char*>(o->TestBenchSampleElseDefault) : kActionDisplayMessage);
+  SetIfType(OptSampleIfDefault());
+  SetThenType(OptSampleThenDefault());
+  SetElseType(OptSampleElseDefault());
   IfText = "";
   ThenText = "";
   ElseText = "";
