@@ -50,6 +50,19 @@ const TBlockReader& GetBlockReader(TBlockKind kind) {
   return i >= 0 && i < kKinds ? BlockReaders()[i] : kNone;
 }
 
+namespace {
+TReadFinisher& ReadFinisherSlot() {
+  static TReadFinisher finisher;
+  return finisher;
+}
+}  // namespace
+
+TReadFinisher RegisterReadFinisher(TReadFinisher finisher) {
+  return std::exchange(ReadFinisherSlot(), std::move(finisher));
+}
+
+const TReadFinisher& GetReadFinisher() { return ReadFinisherSlot(); }
+
 TInputReader RegisterInputReader(TFileType type, TInputReader reader) {
   if (!IsInputType(type)) return TInputReader();
   return std::exchange(InputReaders()[type], std::move(reader));

@@ -67,6 +67,14 @@ TBlockReader RegisterBlockReader(TBlockKind kind, TBlockReader reader);
 // The reader of a kind; empty when none is registered.
 const TBlockReader& GetBlockReader(TBlockKind kind);
 
+// Runs once a native diagram file has been read (to its end, or as far as
+// it could be), unless it was opened as a library or a signal filter: the
+// records that name others by identifier are linked then.  One slot; a new
+// finisher that needs the previous one calls it itself.
+using TReadFinisher = std::function<void(TFileParseImp& reader)>;
+TReadFinisher RegisterReadFinisher(TReadFinisher finisher);
+const TReadFinisher& GetReadFinisher();
+
 // Readers of the inputs that are not native diagram files, by the file type
 // that Parse recognised: kFileTabParm and kFileCommaParm (parameter text),
 // kFileChrono (Chrono file) are called again and again, one row per call,

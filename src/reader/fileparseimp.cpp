@@ -840,6 +840,8 @@ void TFileParseImp::FinishUP() {
   if (!fBusesEvaluated) EvaluateBusSignals();
   host.FlushDupSigList();
   host.ClearSpacerNames();
+  if (fOpenMode != kOpenLibrary)
+    if (const TReadFinisher& finish = GetReadFinisher()) finish(*this);
 }
 
 bool TFileParseImp::EvaluateBusSignals() {

@@ -14,6 +14,7 @@
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmexprhost.h"
 #include "model/parameters/parmlist.h"
+#include "model/parameters/sample.h"
 #include "model/signals/attachable.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -54,8 +55,17 @@ TEST(ExampleDiagram, ReadsCleanlyWithEveryInstalledReader) {
     TSignalObj* data = rows.GetSignal("DATA");
     ASSERT_TRUE(data && data->IsBus());
     EXPECT_EQ(data->ToBus()->Members.getItemsInContainer(), 2);
-    EXPECT_EQ(diagram->values.getItemsInContainer(), 2);
-    EXPECT_EQ(diagram->parms.getItemsInContainer(), 2);
+    EXPECT_EQ(diagram->values.getItemsInContainer(), 5);
+    // A delay, a setup, a sample with a delayed transition and a triggered
+    // sample, linked to it.
+    EXPECT_EQ(diagram->parms.getItemsInContainer(), 5);
+    int linked = 0;
+    for (DListElement<TParm*>* e = diagram->parms.head.next; e != &diagram->parms.tail; e = e->next)
+      if (e->item->GetParmType() == kParmSample) {
+        auto* s = static_cast<TSample*>(e->item);
+        linked = s->GetThenSampleDelays().getItemsInContainer() + s->GetElseTriggeredSamples().getItemsInContainer();
+      }
+    EXPECT_EQ(linked, 2);
     gActiveDiagram() = saved;
   }
   SetSignalHost(previousHost);

@@ -133,12 +133,13 @@ TEST_F(WriterTest, ExampleRoundTripsToTheSameBytes) {
   EXPECT_TRUE(second.rows.GetSignal("CLK")->ToClock());
   ASSERT_TRUE(second.rows.GetSignal("DATA")->IsBus());
   EXPECT_EQ(second.rows.GetSignal("DATA")->ToBus()->Members.getItemsInContainer(), 2);
-  ASSERT_EQ(second.values.getItemsInContainer(), 2);
-  EXPECT_EQ(second.parms.getItemsInContainer(), 2);
+  ASSERT_EQ(second.values.getItemsInContainer(), 5);
+  EXPECT_EQ(second.parms.getItemsInContainer(), 5);
   EXPECT_STREQ(second.values.head.next->item->name, "tco");
   EXPECT_EQ(BlockLines(text1), (std::vector<std::string>{"PROJECT", "STYLE", "DIAGRAMTESTBENCHSETTINGS", "MACROS",
                                                          "CLOCK", "SIGNAL", "SIGNAL", "SIGNAL", "BUS", "PARM", "PARM",
-                                                         "DELAY", "SETUP"}));
+                                                         "PARM", "PARM", "PARM", "DELAY", "SETUP", "SAMPLE",
+                                                         "SAMPLEDELAY", "TRIGGEREDSAMPLE"}));
 }
 
 TEST_F(WriterTest, EmptyDiagramHasSettingsAndAnEmptyMacrosBlockOnly) {

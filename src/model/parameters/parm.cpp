@@ -7,12 +7,13 @@
 
 #include "core/active.h"
 #include "core/hashtable.h"
+#include "options/fixtime.h"
+#include "model/parameters/correlation.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmhost.h"
 #include "model/signals/tsignal.h"
-#include "options/fixtime.h"
 #include "options/style.h"
 #include "platform/msgbox.h"
 
@@ -106,14 +107,36 @@ TParm* TParm::FindSimilarParm() {
   return nullptr;
 }
 
+TParmNameIndex* TParmNameIndex::Active = nullptr;
+
+TParmData* TParmNameIndex::Find(const char* name) const {
+  auto it = fByName.find(name ? name : "");
+  return it == fByName.end() ? nullptr : it->second;
+}
+
+void TParmNameIndex::Add(TParmData* value) {
+  if (value) fByName.emplace(static_cast<const char*>(value->name), value);
+}
+
+void TParmNameIndex::Rebuild(TParmDataList* list) {
+  fByName.clear();
+  fList = list;
+  if (!list) return;
+  // The first of equal names wins, as the list's own search finds it.
+  for (DListElement<TParmData*>* e = list->head.next; e != &list->tail; e = e->next) Add(e->item);
+}
+
 void TParm::ConnectToParmData(const char* name) {
   TParmDataList* own = OwnList();
-  TParmData* value = own ? own->FindParmData(name) : nullptr;
+  TParmNameIndex* index = TParmNameIndex::Active;
+  if (index && index->List() != own) index = nullptr;
+  TParmData* value = index ? index->Find(name) : own ? own->FindParmData(name) : nullptr;
   if (!value) {
     value = new TParmData;
     value->SetName(name);
     value->NameRTF = PlainToRTF(name);
     if (own) own->addAtTail(value);
+    if (index) index->Add(value);
   }
   ParmData = value;
   value->AddInstance(this);
@@ -439,7 +462,12 @@ bool TParm::CreateZeroDelays() {
 // Distance
 
 void TParm::ComputeDistance(double& dmin, double& dmax, bool endMinusStart) {
-  if (GetParmHost().CorrelateDistance(this, &StartEvent, &EndEvent, endMinusStart, dmin, dmax)) return;
+  const TCorrelationInterface correlation(this, &StartEvent, &EndEvent, endMinusStart);
+  if (correlation.Valid) {
+    dmin = correlation.ResultMin;
+    dmax = correlation.ResultMax;
+    return;
+  }
   const TEventIterator& s = StartEvent.EventI;
   const TEventIterator& e = EndEvent.EventI;
   if (endMinusStart) {

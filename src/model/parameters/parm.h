@@ -16,6 +16,8 @@
 // element in RemParms for undelete; the next delete operation destroys it.
 // The destructor never touches the value.
 #include <iosfwd>
+#include <string>
+#include <unordered_map>
 
 #include "core/dlist.h"
 #include "core/mystring.h"
@@ -33,6 +35,24 @@ class TDelay;
 class TParmData;
 class TSignalObj;
 class TCorrelationGroup;
+
+// The diagram's values by name while a file is read: every record of an
+// instance names its value, and a file of many instances would otherwise
+// search the whole value list for each.  The reader keeps it up to date
+// with the values it adds and makes it active only while it reads an
+// instance record; outside that, ConnectToParmData searches the list.
+class TParmNameIndex {
+ public:
+  TParmData* Find(const char* name) const;
+  void Add(TParmData* value);
+  void Rebuild(TParmDataList* list);
+  TParmDataList* List() const { return fList; }
+  static TParmNameIndex* Active;
+
+ private:
+  TParmDataList* fList = nullptr;
+  std::unordered_map<std::string, TParmData*> fByName;
+};
 
 class TParm : public TObserverMgr {
  public:
@@ -219,16 +239,46 @@ class TParm : public TObserverMgr {
   TParmLabel GetEffectiveDisplayAs() const;
 
   // --- Placement and drawing -------------------------------------------------------
-  void CalcPaintRect();
-  // Measures the label (kept in TextLength).
+  // Space levels: user-placed on level n; back to automatic placement;
+  // level 1 again unless user-placed.
+  void PlaceSpaceLevel(int n);
+  void UnplaceSpaceLevel();
+  void ResetSpaceLevel();
+  // Enters the instance in its containing row's lane lists (user-placed
+  // ones sorted by level) when it is to be drawn.
+  void AddSpaceParmToSignal();
+  // X then Y; the paint rectangle.
+  const TRect& CalcPaintRect();
+  bool PaintRectChanged() const;
+  // The drawing rectangles share pixels horizontally.
+  bool Overlap(const TParm* other) const;
+  // Measures the label (kept in TextLength), on the screen or on a device.
   void CalcTextLength();
+  int CalcTextLength(TGD& gd);
   void ShowDisplayString(TGD& gd, int left, int right, int y);
   // The custom label template with its placeholders expanded.
   TMyString ProcessUserDefinedLabel(const char* tmpl, bool rtf);
+  // Recomputes the rectangles and repaints the previous and the current
+  // paint rectangle.
   void InvalidatePaintRect();
-  void GetLRPixel(int& left, int& right);
+  // The two edge pixels in ascending order; true when the starting edge was
+  // left of (or at) the ending edge.
+  bool GetLRPixel(int& left, int& right);
+  // Arrow heads four pixels high: right-pointing with its tip 5 pixels right
+  // of x, left-pointing with its tip at x.
   static void DrawRightA(TGD& gd, int x, int y);
   static void DrawLeftA(TGD& gd, int x, int y);
+  static int CenterBitmapY(int y) { return y - 2; }
+
+  // --- Handles -------------------------------------------------------------------------
+  // Which edge's handle (x, y) is on: 0 none, 1 starting edge, 2 ending edge.
+  TParmHandleType GetParmHandle(int x, int y);
+  void DrawFocusParmRect(TGD& gd, TRect r);
+  static void GetLeftHandleRect(TRect& r);
+  static void GetRightHandleRect(TRect& r);
+  static void FattenParmRect(TRect& r);
+  // How far the edge may be dragged (base units).
+  static void FindDragBounds(TEventIterator& edge, double& low, double& high);
 
   // --- Records -------------------------------------------------------------------------
   // Reads a parameter record whose first line is the reader's current line.

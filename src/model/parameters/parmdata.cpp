@@ -102,6 +102,11 @@ int TParmData::IsBadName(const char* text) const {
 bool TParmData::NameAlreadyUsed(const char* text) const {
   const TParmDataList* own = OwnList();
   if (!own || !text) return false;
+  // While a file is read the reader's index knows every name of the list.
+  if (const TParmNameIndex* index = TParmNameIndex::Active; index && index->List() == own) {
+    const TParmData* found = index->Find(text);
+    return found && found != this;
+  }
   for (const DListElement<TParmData*>* e = own->head.next; e != &own->tail; e = e->next)
     if (e->item != this && e->item->name == text) return true;
   return false;

@@ -3,6 +3,7 @@
 #include "core/active.h"
 #include "model/parameters/parmhost.h"
 #include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
 #include "platform/msgbox.h"
 
 TParmDataList::~TParmDataList() {
@@ -85,6 +86,16 @@ void ReparseInvalidFormulas() {
 
 void SetAllBlankRTFForParms() {
   if (TParmDataList* own = gActiveDiagram().parmDatas) own->SetAllBlankRTFFromExprs();
+}
+
+void BaseTimeUnitChanged() {
+  TActiveDiagram& a = gActiveDiagram();
+  if (TParmDataList* own = a.parmDatas; own && own->head.next != &own->tail) {
+    for (DListElement<TParmData*>* e = own->head.next; e != &own->tail; e = e->next) e->item->BaseTimeUnitChanged();
+    GetParmHost().RepaintGrid();
+  }
+  if (TSigObjList* rows = a.scrSignals)
+    for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next) e->item->ReparseExprs();
 }
 
 TCorrelationGroup* FindCorGroup(const char* name) { return GetParmHost().FindCorGroup(name); }

@@ -89,5 +89,12 @@ void ReparseAllFormulas();
 void ReparseInvalidFormulas();
 // The empty rich texts of every own value are built from the plain texts.
 void SetAllBlankRTFForParms();
+// The same as ReparseAllFormulas, under the name the scripts and windows
+// use.
+inline void ReparseAll() { ReparseAllFormulas(); }
+// The base or the display time unit changed: every own value rebuilds its
+// formula texts for it (and the parameter table repaints), then every row
+// re-parses its own formulas.
+void BaseTimeUnitChanged();
 // The active diagram's correlation group of exactly that name, or null.
 TCorrelationGroup* FindCorGroup(const char* name);

@@ -7,13 +7,15 @@
 // right edge; a parameter on level L above a row whose pixel row is y
 // covers y - L*H to y - (L-1)*H for the level height H.
 #include <algorithm>
+#include <vector>
 
 #include "graphics/gd.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmhost.h"
-#include "model/signals/tsignal.h"
+#include "model/parameters/sample.h"
 #include "options/style.h"
+#include "model/signals/tsignal.h"
 
 namespace {
 
@@ -128,95 +130,351 @@ TMyString TParm::ProcessUserDefinedLabel(const char* tmpl, bool rtf) {
 // ---------------------------------------------------------------------------
 // Visibility
 
+namespace {
+bool OnRow(const TSigObjIterator& it) { return it.GetList() && it.GetElement() && it.NotAtTail(); }
+}  // namespace
+
 bool TParm::IsHidden() const {
   if (hidden || IndirectHidden) return true;
   if (ParmData && ParmData->hidden) return true;
-  return GetParmHost().IsHiddenAfterFiltering(2, GetName());
+  IParmHost& host = GetParmHost();
+  if (host.IsHiddenAfterFiltering(2, GetName())) return true;
+  if (OnRow(StartEvent.SignalI) && host.IsHiddenAfterFiltering(0, StartEvent.SignalI.Current()->name)) return true;
+  if (OnRow(EndEvent.SignalI) && host.IsHiddenAfterFiltering(0, EndEvent.SignalI.Current()->name)) return true;
+  return false;
 }
 
-bool TParm::IsVisible() { return !IsHidden(); }
+bool TParm::IsVisible() {
+  IParmHost& host = GetParmHost();
+  double t0 = 0.0, t1 = 0.0;
+  host.GetShownTimeRange(t0, t1);
+  auto in = [t0, t1](double t) { return t >= t0 && t <= t1; };
+  if (StartEvent.EventI.Valid() && in(StartEvent.EventI.GetMaxTime())) return true;
+  if (EndEvent.EventI.Valid() && in(EndEvent.EventI.GetMaxTime())) return true;
+  if (!host.IsPrinting() && DrawRect.left == DrawRect.right) return false;
+  return in(host.PixelsToTime(DrawRect.left)) || in(host.PixelsToTime(DrawRect.right));
+}
+
+// ---------------------------------------------------------------------------
+// Space levels
+
+void TParm::PlaceSpaceLevel(int n) {
+  UserPlaced = true;
+  PrevSpaceLevel = SpaceLevel;
+  SpaceLevel = n;
+}
+
+void TParm::UnplaceSpaceLevel() {
+  UserPlaced = false;
+  ContainingSignal = TSigObjIterator();
+}
+
+void TParm::ResetSpaceLevel() {
+  PrevSpaceLevel = SpaceLevel;
+  if (!UserPlaced) SpaceLevel = 1;
+}
+
+void TParm::AddSpaceParmToSignal() {
+  ResetSpaceLevel();
+  if (IsHidden()) return;
+  if (OptDynamSizedSignals() && !IsVisible()) return;
+  TSigObjIterator it = GetContainingSignalI();
+  if (!OnRow(it)) return;
+  TSignalObj* row = it.Current();
+  if (UserPlaced) {
+    // Sorted by level; equal levels keep the order they came in.
+    DList<TParm*>& lane = row->PlacedSpaceParms;
+    std::vector<TParm*> higher;
+    while (lane.tail.prev != &lane.head && SpaceLevel < lane.tail.prev->item->SpaceLevel) {
+      higher.push_back(lane.tail.prev->item);
+      lane.detachLast();
+    }
+    lane.addAtTail(this);
+    for (auto it = higher.rbegin(); it != higher.rend(); ++it) lane.addAtTail(*it);
+  } else {
+    row->SpaceParms.addAtTail(this);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Geometry
 
-void TParm::GetLRPixel(int& left, int& right) {
+bool TParm::GetLRPixel(int& left, int& right) {
   int x1 = 0, x2 = 0;
   GetStartEndPixels(x1, x2);
   left = std::min(x1, x2);
   right = std::max(x1, x2);
+  return x1 <= x2;
 }
 
 void TParm::CalcTextLength() {
+  int l = 0, r = 0;
+  GetLRPixel(l, r);
+  if (IsHidden() || (OptHideSmallParameters() && r - l < 2)) {
+    TextLength = 0;
+    return;
+  }
   unsigned kind = 1;
   TMyString text = GetDisplayStringPtr(kind, false);
   TextLength = GetParmHost().MeasureLabel(text, kind);
 }
 
+int TParm::CalcTextLength(TGD& gd) {
+  int l = 0, r = 0;
+  GetLRPixel(l, r);
+  if (IsHidden() || (OptHideSmallParameters() && r - l < 2)) {
+    TextLength = 0;
+    return 0;
+  }
+  unsigned kind = 1;
+  TMyString text = GetDisplayStringPtr(kind, false);
+  TSize size;
+  if (gd.GetRichTextExtent(text, static_cast<int>(text.Len()), size, kind)) TextLength = size.cx;
+  else TextLength = GetParmHost().MeasureLabel(text, kind);
+  return TextLength;
+}
+
 void TParm::DetermineTextPlacement(int& left, int& right) {
   GetLRPixel(left, right);
   PrevTextPlacement = TextPlacement;
-  if (TextLength < right - left - 12) {
+  const int w = TextLength;
+  if (w < right - left - 12) {
     TextPlacement = 1;
-  } else {
+  } else if (w < GetParmHost().GetClientRect().right - right) {
     TextPlacement = 0;
-    right += 2 + TextLength;
+    right += w + 2;
+  } else {
+    TextPlacement = 2;
+    left -= w + 2;
   }
 }
 
 void TParm::CalcPaintRectX() {
+  PrevPaintRect.left = PaintRect.left;
+  PrevPaintRect.right = PaintRect.right;
+  if (IsHidden()) {
+    DrawRect.left = DrawRect.right = PaintRect.left = PaintRect.right = -1;
+    return;
+  }
   int left = 0, right = 0;
   DetermineTextPlacement(left, right);
   DrawRect.left = left;
   DrawRect.right = right;
+  int l = 0, r = 0;
+  GetLRPixel(l, r);
+  if (r - l <= 12) {
+    DrawRect.left -= 14;
+    DrawRect.right += 14;
+  }
+  PaintRect.left = DrawRect.left - 2;
+  PaintRect.right = DrawRect.right + 2;
 }
 
 void TParm::CalcPaintRectY() {
+  PrevPaintRect.top = PaintRect.top;
+  PrevPaintRect.bottom = PaintRect.bottom;
+  if (!IsVisible()) {
+    DrawRect.top = DrawRect.bottom = PaintRect.top = PaintRect.bottom = -1;
+    return;
+  }
   IParmHost& host = GetParmHost();
   const int h = host.GetParmLevelHeight();
-  TSigObjIterator row = GetContainingSignalI();
-  const int y = row.GetList() ? host.SignalsToPixels(row) : 0;
-  DrawRect.top = y - h * SpaceLevel;
-  DrawRect.bottom = y - h * (SpaceLevel - 1) + 1;
-  // The connectors reach down (or up) to the rows of both edges.
-  const int slot = h;
-  for (const TSmartEvent* e : {&StartEvent, &EndEvent}) {
-    if (!e->SignalI.GetList() || !e->SignalI.NotAtTail()) continue;
-    const int ry = host.SignalsToPixels(e->SignalI);
-    DrawRect.top = std::min<int>(DrawRect.top, ry);
-    DrawRect.bottom = std::max<int>(DrawRect.bottom, ry + slot);
+  auto y = [&host](const TSigObjIterator& row) { return OnRow(row) ? host.SignalsToPixels(row) : 0; };
+  int yE = y(EndEvent.SignalI);
+  const int yL = y(GetContainingSignalI()) - SpaceLevel * h;
+  const TParmType type = GetParmType();
+  // While a triggered sample is being made it is not one yet.
+  if (const auto* t = IsTriggeredSample() ? dynamic_cast<const TTriggeredSample*>(this) : nullptr) {
+    const TSample* owner = t->GetOwner();
+    const int yO = owner ? y(owner->GetEndingEvent().SignalI) : yE;
+    DrawRect.top = std::min(yL, yE);
+    DrawRect.bottom = yE + h;
+    PaintRect.top = std::min<int>(DrawRect.top, yO);
+    PaintRect.bottom = std::max<int>(DrawRect.bottom + 1, yO + SpaceLevel * h);
+    return;
+  }
+  if (type != kParmSample || IsRelative()) {
+    const int yS = OnRow(StartEvent.SignalI) ? y(StartEvent.SignalI) : yE;
+    DrawRect.top = std::min({yL, yE, yS});
+    if (type == kParmSample) yE += h;
+    DrawRect.bottom = std::max({yL + h, yE, yS});
+  } else {
+    DrawRect.top = std::min(yL, yE);
+    DrawRect.bottom = std::max(yL + h, yE + h);
+  }
+  PaintRect.top = DrawRect.top;
+  PaintRect.bottom = DrawRect.bottom + 1;
+}
+
+const TRect& TParm::CalcPaintRect() {
+  CalcPaintRectX();
+  CalcPaintRectY();
+  return PaintRect;
+}
+
+bool TParm::PaintRectChanged() const {
+  return !(PaintRect == PrevPaintRect) || TextPlacement != PrevTextPlacement;
+}
+
+void TParm::InvalidatePaintRect() {
+  CalcPaintRect();
+  IParmHost& host = GetParmHost();
+  const TRect client = host.GetClientRect();
+  for (const TRect* r : {&PrevPaintRect, &PaintRect}) {
+    if (r == &PaintRect && PaintRect == PrevPaintRect) break;
+    TRect part(std::max(r->left, client.left), std::max(r->top, client.top), std::min(r->right, client.right),
+               std::min(r->bottom, client.bottom));
+    if (!part.IsEmpty()) host.InvalidateRect(*r, true);
   }
 }
 
-void TParm::CalcPaintRect() {
-  PrevPaintRect = PaintRect;
-  CalcPaintRectX();
-  CalcPaintRectY();
-  PaintRect = DrawRect;
-  PaintRect.Inflate(2, 2);
+bool TParm::Overlap(const TParm* other) const {
+  const TRect& a = DrawRect;
+  const TRect& b = other->DrawRect;
+  if (a.left < b.left && a.right - 1 <= b.left) return false;
+  if (b.left < a.left && b.right - 1 <= a.left) return false;
+  return true;
 }
-
-void TParm::InvalidatePaintRect() { GetParmHost().InvalidateRect(PaintRect, true); }
 
 void TParm::ShowDisplayString(TGD& gd, int left, int right, int y) {
+  IParmHost& host = GetParmHost();
+  const bool printing = host.IsPrinting();
+  int vl = 0, vr = 0;
+  if (printing) {
+    double t0 = 0.0, t1 = 0.0;
+    host.GetShownTimeRange(t0, t1);
+    vl = host.TimeToPixels(t0);
+    vr = host.TimeToPixels(t1);
+  }
   unsigned kind = 1;
-  TMyString text = GetDisplayStringPtr(kind, false);
+  TMyString text;
+  if (!(OptHideSmallParameters() && right - left < 2)) text = GetDisplayStringPtr(kind, false);
   if (text.Len() == 0) return;
-  const int h = GetParmHost().GetParmLevelHeight();
+  const TSize extent = gd.GetTextExtent("Ag", 2);
+  y -= extent.cy / 2;
+  const int w = kind == 2 ? TextLength : 0;
   int x = right + 2;
-  if (TextPlacement == 1) x = (left + right - TextLength) / 2;
-  else if (TextPlacement == 2) x = left - 2 - TextLength;
-  const int top = y - h / 2;
-  if (kind == 2) gd.RichTextOut(x, top, text, -1, kind);
-  else gd.TextOutA(x, top, text, static_cast<int>(text.Len()));
+  if (TextPlacement == 1) x = (left + right - w) / 2;
+  else if (TextPlacement == 2) x = left - w - 2;
+  if (printing && (x < vl || x + w > vr)) return;
+  if (kind == 2) {
+    const unsigned old = gd.SetTextAlign(TA_LEFT | TA_TOP);
+    gd.RichTextOut(x, y, text, -1, kind);
+    gd.SetTextAlign(old);
+    return;
+  }
+  const unsigned align = TextPlacement == 1 ? TA_CENTER : TextPlacement == 2 ? TA_RIGHT : TA_LEFT;
+  const unsigned old = gd.SetTextAlign(align | TA_TOP);
+  gd.TextOutA(x, y, text, static_cast<int>(text.Len()));
+  gd.SetTextAlign(old);
 }
 
-// Arrow heads six pixels long and five high; (x, y) is their top left.
+// The heads are four pixels high; CenterBitmapY puts them on a line.
 void TParm::DrawRightA(TGD& gd, int x, int y) {
-  const TPoint points[3] = {TPoint(x, y), TPoint(x + 6, y + 2), TPoint(x, y + 4)};
+  const TPoint points[3] = {TPoint(x + 5, y + 2), TPoint(x, y + 4), TPoint(x, y)};
   gd.Polygon(points, 3);
 }
 
 void TParm::DrawLeftA(TGD& gd, int x, int y) {
-  const TPoint points[3] = {TPoint(x + 6, y), TPoint(x, y + 2), TPoint(x + 6, y + 4)};
+  const TPoint points[3] = {TPoint(x, y + 2), TPoint(x + 5, y + 4), TPoint(x + 5, y)};
   gd.Polygon(points, 3);
+}
+
+// ---------------------------------------------------------------------------
+// Handles and the focus rectangle
+
+void TParm::FattenParmRect(TRect& r) { r.Inflate(2, 2); }
+
+void TParm::GetLeftHandleRect(TRect& r) {
+  const int w = GetParmHost().GetHandleWidth();
+  r = TRect(r.left, r.top, r.left + w, r.bottom);
+}
+
+void TParm::GetRightHandleRect(TRect& r) {
+  const int w = GetParmHost().GetHandleWidth();
+  r = TRect(r.right - w - 1, r.top, r.right, r.bottom);
+}
+
+TParmHandleType TParm::GetParmHandle(int x, int y) {
+  TRect r = SelectRect;
+  FattenParmRect(r);
+  TRect lh = r, rh = r;
+  GetLeftHandleRect(lh);
+  GetRightHandleRect(rh);
+  auto inside = [x, y](const TRect& q) { return q.left <= x && x < q.right && q.top <= y && y < q.bottom; };
+  int s = 0, e = 0;
+  GetStartEndPixels(s, e);
+  const TParmType type = GetParmType();
+  if (type == kParmTriggeredSample) return kHandleNone;
+  if (type == kParmSample) return IsRelative() && inside(lh) ? kHandleStart : kHandleNone;
+  if (type == kParmSampleDelay) {
+    if (s <= e ? inside(rh) : inside(lh)) return kHandleEnd;
+    return kHandleNone;
+  }
+  if (inside(lh)) return s < e ? kHandleStart : kHandleEnd;
+  if (inside(rh)) return s >= e ? kHandleStart : kHandleEnd;
+  return kHandleNone;
+}
+
+// Drawn over the finished picture and removed by painting again (there is
+// no exclusive-or drawing on the windows).
+void TParm::DrawFocusParmRect(TGD& gd, TRect r) {
+  IParmHost& host = GetParmHost();
+  const HGDIOBJ oldBrush = gd.GetCurrentObject(OBJ_BRUSH);
+  const HGDIOBJ oldPen = gd.GetCurrentObject(OBJ_PEN);
+  const TPen pen(TColor(host.GetFocusColor()), 1, PS_SOLID);
+  gd.SelectObject(pen);
+  gd.SelectStockObject(HOLLOW_BRUSH);
+  FattenParmRect(r);
+  gd.Rectangle(r.left, r.top, r.right, r.bottom);
+  if (r.right - r.left > 3 * host.GetHandleWidth()) {
+    gd.SelectStockObject(WHITE_BRUSH);
+    int s = 0, e = 0;
+    GetStartEndPixels(s, e);
+    TRect lh = r, rh = r;
+    GetLeftHandleRect(lh);
+    GetRightHandleRect(rh);
+    const TParmType type = GetParmType();
+    auto draw = [&gd](const TRect& q) { gd.Rectangle(q.left, q.top, q.right, q.bottom); };
+    if (type == kParmSampleDelay) {
+      draw(e < s ? lh : rh);
+    } else {
+      const bool absoluteSample = type == kParmSample && !IsRelative();
+      if (!absoluteSample && type != kParmTriggeredSample) draw(lh);
+      if (type != kParmSample && type != kParmTriggeredSample) draw(rh);
+    }
+  }
+  gd.SelectObject(TBrush(static_cast<HBRUSH>(oldBrush)));
+  gd.SelectObject(TPen(static_cast<HPEN>(oldPen)));
+}
+
+// ---------------------------------------------------------------------------
+// Drag limits
+
+void TParm::FindDragBounds(TEventIterator& edge, double& low, double& high) {
+  low = 0.0;
+  high = 281474976710656.0;
+  if (!edge.Valid()) return;
+  const bool noOverlap = OptNoEventOverlap();
+  const double eMin = edge.GetMinTime(), eMax = edge.GetMaxTime();
+  int n = 0;
+  for (TEventIterator it(edge); it.PreInc(), it.Valid();) {
+    if (it.IsBlocking()) {
+      if (noOverlap) high = it.GetMinTime() - 1;
+      else high = eMax + std::min(it.GetMinTime() - eMin, it.GetMaxTime() - eMax) - 1;
+      break;
+    }
+    ++n;
+  }
+  high -= n;
+  n = 0;
+  for (TEventIterator it(edge); it.PreDec(), it.Valid();) {
+    if (it.IsBlocking()) {
+      if (noOverlap) low = it.GetMaxTime() + 1;
+      else low = eMin - std::min(eMin - it.GetMinTime(), eMax - it.GetMaxTime()) + 1;
+      break;
+    }
+    ++n;
+  }
+  low += n;
 }

@@ -9,6 +9,7 @@
 #include "model/signals/rowshost.h"
 #include "model/signals/signalhost.h"
 #include "options/fixtime.h"
+#include "options/style.h"
 #include "options/options.h"
 
 IParmHost::~IParmHost() = default;
@@ -34,6 +35,8 @@ TCorrelationGroup* IParmHost::FindCorGroup(const char* name) {
 double IParmHost::GetMaxTime() { return kTimeLimit; }
 
 int IParmHost::TimeToPixels(double t) { return GetRowsHost().TimeToPixels(t); }
+
+double IParmHost::PixelsToTime(int x) { return GetRowsHost().PixelsToTime(x); }
 
 int IParmHost::SignalsToPixels(const TSigObjIterator& row) { return GetRowsHost().SignalsToPixels(row); }
 
@@ -88,3 +91,18 @@ bool OptShowSamples() { return GetOptions() ? GetOptions()->ShowSamples : true; 
 int OptDefDelayRule() { return GetOptions() ? GetOptions()->DefDelayRule : 1; }
 int OptRTFSupport() { return GetOptions() ? GetOptions()->RTFSupport : 1; }
 bool OptPlaceLower() { return GetOptions() ? GetOptions()->PlaceLower : true; }
+bool OptHideSmallParameters() { return GetOptions() ? GetOptions()->HideSmallParameters : false; }
+bool OptNoEventOverlap() { return GetOptions() ? GetOptions()->NoEventOverlap : false; }
+bool OptDynamSizedSignals() {
+  const TDiagramStyle* style = GetDiagramStyle();
+  return style && style->DynamSizedSignals;
+}
+const char* OptSampleIfDefault() {
+  return GetOptions() ? static_cast<const char*>(GetOptions()->TestBenchSampleIfDefault) : "Sample state matches";
+}
+const char* OptSampleThenDefault() {
+  return GetOptions() ? static_cast<const char*>(GetOptions()->TestBenchSampleThenDefault) : "Do Nothing";
+}
+const char* OptSampleElseDefault() {
+  return GetOptions() ? static_cast<const char*>(GetOptions()->TestBenchSampleElseDefault) : "Display Message";
+}

@@ -70,6 +70,20 @@ class IParmHost {
   // The end of the drawing window's horizontal range (base units).
   virtual double GetMaxTime();
   virtual int TimeToPixels(double t);
+  virtual double PixelsToTime(int x);
+  // The time range the drawing window shows (base units, both ends in).
+  virtual void GetShownTimeRange(double& from, double& to) {
+    from = 0.0;
+    to = GetMaxTime();
+  }
+  // The printer is drawing the diagram: every parameter counts as visible,
+  // and labels outside the printed range are left out.
+  virtual bool IsPrinting() { return Printing; }
+  // How far below a row's reference line the row draws a state.
+  virtual int StateOffset(char state) { return state == 'Z' ? ParmLevelHeight / 2 : 0; }
+  // The width of a drag handle and the pen colour of the focus rectangle.
+  virtual int GetHandleWidth() { return HandleWidth; }
+  virtual COLORREF GetFocusColor() { return RGB(255, 0, 255); }
   // The top pixel row of the cursor's row.
   virtual int SignalsToPixels(const TSigObjIterator& row);
   virtual TRect GetClientRect();
@@ -88,19 +102,11 @@ class IParmHost {
   // Whether the display filters hide the name (kind 2: a parameter).
   virtual bool IsHiddenAfterFiltering(int kind, const char* name);
 
-  // --- Delay correlation --------------------------------------------------
-  // The minimum and maximum of (first edge's time - second edge's time),
-  // negated and swapped when negate is set, from the correlation of the
-  // delay chains above the two edges; false when it gives no answer.
-  virtual bool CorrelateDistance(TParm* parm, TSmartEvent* first, TSmartEvent* second, bool negate,
-                                 double& dmin, double& dmax) {
-    (void)parm, (void)first, (void)second, (void)negate, (void)dmin, (void)dmax;
-    return false;
-  }
-
   // What the default host answers.
   TParm* SelectedParm = nullptr;
   int ParmLevelHeight = 16;
+  int HandleWidth = 10;
+  bool Printing = false;
 };
 
 // The host in force (never null: the default one until another is set).
@@ -122,3 +128,9 @@ bool OptShowSamples();             // "SAMPLES"
 int OptDefDelayRule();             // PROJECT "DefDelayRule"
 int OptRTFSupport();               // "RTFSupport"
 bool OptPlaceLower();              // constraints drawn in the lower row
+bool OptHideSmallParameters();     // "Hide Small Parameters"
+bool OptNoEventOverlap();          // PROJECT "NoEventOverlap"
+bool OptDynamSizedSignals();       // STYLE "DynamSizedSignals"
+const char* OptSampleIfDefault();    // "TestBenchSampleIfDefault"
+const char* OptSampleThenDefault();  // "TestBenchSampleThenDefault"
+const char* OptSampleElseDefault();  // "TestBenchSampleElseDefault"

@@ -28,6 +28,43 @@ bool TParmIterator::FindFromStart(TParm* p) {
   return findF(p) != 0;
 }
 
+TParm* TParmIterator::Here() const {
+  return list && current && current != &list->head && current != &list->tail ? current->item : nullptr;
+}
+
+TParm* TParmIterator::PreIncSkipHid() {
+  if (!list || !current || current == &list->tail) return nullptr;
+  current = current->next;
+  while (current != &list->tail && current->item->IsHidden()) current = current->next;
+  return Here();
+}
+
+TParm* TParmIterator::PostIncSkipHid() {
+  TParm* was = Here();
+  PreIncSkipHid();
+  return was;
+}
+
+TParm* TParmIterator::PreDecSkipHid() {
+  if (!list || !current || current == &list->head) return nullptr;
+  current = current->prev;
+  while (current != &list->head && current->item->IsHidden()) current = current->prev;
+  return Here();
+}
+
+TParm* TParmIterator::PostDecSkipHid() {
+  TParm* was = Here();
+  PreDecSkipHid();
+  return was;
+}
+
+TParm* TParmIterator::GoNextValidSkipHid() {
+  if (!list) return nullptr;
+  Restart();
+  if (current != &list->tail && current->item->IsHidden()) PreIncSkipHid();
+  return Here();
+}
+
 namespace {
 struct TJoinedRecord {
   void (*clear)();

@@ -58,6 +58,18 @@ class TParmIterator : public DListIterator<TParm*> {
   // Onto the element holding p, searching from the first; false (at the
   // end) when the list does not hold it.
   bool FindFromStart(TParm* p);
+
+  // Steps that pass over hidden parameters.  At the tail end (or the head
+  // end) they answer no parameter: test the position before using it.
+  TParm* PreIncSkipHid();
+  TParm* PostIncSkipHid();
+  TParm* PreDecSkipHid();
+  TParm* PostDecSkipHid();
+  // Onto the first visible parameter.
+  TParm* GoNextValidSkipHid();
+
+ private:
+  TParm* Here() const;
 };
 
 // Cursors on removed list elements, kept for undelete.

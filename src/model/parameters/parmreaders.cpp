@@ -4,11 +4,42 @@
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdatalist.h"
+#include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
 #include "platform/msgbox.h"
 #include "reader/blockreaders.h"
 #include "reader/fileparseimp.h"
 
 namespace {
+
+// The name index of the read in progress: made at the first instance
+// record of a read (a new reader, or the same one started again) and
+// dropped when the read is finished.
+struct TReadIndex {
+  const void* reader = nullptr;
+  int line = 0;
+  bool built = false;
+  TParmNameIndex index;
+};
+TReadIndex gReadIndex;
+
+TParmNameIndex& IndexFor(TFileParseImp& reader) {
+  TParmDataList* own = gActiveDiagram().parmDatas;
+  if (!gReadIndex.built || gReadIndex.reader != &reader || reader.lineCount < gReadIndex.line ||
+      gReadIndex.index.List() != own) {
+    gReadIndex.index.Rebuild(own);
+    gReadIndex.reader = &reader;
+    gReadIndex.built = true;
+  }
+  gReadIndex.line = reader.lineCount;
+  return gReadIndex.index;
+}
+
+void DropReadIndex() {
+  gReadIndex.index.Rebuild(nullptr);
+  gReadIndex.built = false;
+  gReadIndex.reader = nullptr;
+}
 
 // A value of a merged or compared file whose name the diagram already has:
 // the diagram's value takes the record's definition, so that its instances
@@ -39,7 +70,10 @@ bool ReadParmDataBlock(TFileParseImp& reader, TFileOptions options) {
   auto* value = new TParmData;
   reader.currentParmData = value;
   value->hidden = options == kFileHidden;
-  if (!value->readFrom(reader)) {
+  if (mode != kOpenLibrary) TParmNameIndex::Active = &IndexFor(reader);
+  const bool read = value->readFrom(reader);
+  TParmNameIndex::Active = nullptr;
+  if (!read) {
     delete value;
     reader.currentParmData = nullptr;
     kv::MessageBox("Unable to read Parm Data", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
@@ -62,6 +96,8 @@ bool ReadParmDataBlock(TFileParseImp& reader, TFileOptions options) {
   const TReadCode code = reader.GetReadCode();
   if (code == kReadOk && own) {
     own->addAtTail(value);
+    if (gReadIndex.built && gReadIndex.reader == &reader && gReadIndex.index.List() == own)
+      gReadIndex.index.Add(value);
     return true;
   }
   // Whatever is not added is deleted here; the current value no longer
@@ -89,7 +125,10 @@ bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
   reader.currentParm = parm;
   parm->hidden = options == kFileHidden;
   TParmList* parms = gActiveDiagram().parms;
-  if (parms && parm->readFrom(reader)) {
+  TParmNameIndex::Active = &IndexFor(reader);
+  const bool read = parms && parm->readFrom(reader);
+  TParmNameIndex::Active = nullptr;
+  if (read) {
     reader.CountParm();
     parm->AddToEventParmLists();
     parms->addAtTail(parm);
@@ -121,6 +160,25 @@ TBlockReader InstanceReader(Make make) {
   };
 }
 
+// A triggered sample or sample delay whose owner the file does not hold is
+// kept without owner; the user learns where.
+void ReportMissingOwner(int line, const char* kind, const char* id, void* ctx) {
+  auto* reader = static_cast<TFileParseImp*>(ctx);
+  const TMyString text = TMyString("Error in file ") + reader->fileName + " at Line Number " + TMyString(line) +
+                         "\nThe " + kind + " names the owner \"" + id +
+                         "\", which is no sample of the file.\nIt is kept without an owner.";
+  kv::MessageBox(static_cast<const char*>(text), "File Open Error", kv::MB_OK | kv::MB_ICONWARNING);
+}
+
+void LinkOwners(TFileParseImp& reader) {
+  DropReadIndex();
+  const int mode = reader.GetOpenMode();
+  if (mode == kOpenLibrary || mode == kOpenFilter) return;
+  LinkLoadedSampleOwners(ReportMissingOwner, &reader);
+}
+
+TReadFinisher gPreviousFinisher;
+
 }  // namespace
 
 void InstallParmBlockReaders() {
@@ -137,6 +195,10 @@ void InstallParmBlockReaders() {
                         p->Init();
                         return p;
                       }));
+  RegisterBlockReader(TBlockKind::Sample, InstanceReader([]() -> TParm* { return new TSample; }));
+  RegisterBlockReader(TBlockKind::TriggeredSample, InstanceReader([]() -> TParm* { return new TTriggeredSample; }));
+  RegisterBlockReader(TBlockKind::SampleDelay, InstanceReader([]() -> TParm* { return new TSampleDelay; }));
+  gPreviousFinisher = RegisterReadFinisher(LinkOwners);
 }
 
 void RemoveParmBlockReaders() {
@@ -144,4 +206,10 @@ void RemoveParmBlockReaders() {
   RegisterBlockReader(TBlockKind::Delay, TBlockReader());
   RegisterBlockReader(TBlockKind::Setup, TBlockReader());
   RegisterBlockReader(TBlockKind::Hold, TBlockReader());
+  RegisterBlockReader(TBlockKind::Sample, TBlockReader());
+  RegisterBlockReader(TBlockKind::TriggeredSample, TBlockReader());
+  RegisterBlockReader(TBlockKind::SampleDelay, TBlockReader());
+  RegisterReadFinisher(std::move(gPreviousFinisher));
+  gPreviousFinisher = TReadFinisher();
+  DropReadIndex();
 }

@@ -8,6 +8,8 @@
 // library; signal filter files pass over values.  DELAY, SETUP and HOLD:
 // the instance is read (TParm::readFrom), enters its edges' lists and is
 // appended to the diagram's parameter list; parameter libraries and signal
-// filter files pass over them.
+// filter files pass over them.  SAMPLE, TRIGGEREDSAMPLE and SAMPLEDELAY
+// likewise; once the whole file is read, triggered samples and sample
+// delays are linked to the samples their records name by identifier.
 void InstallParmBlockReaders();
 void RemoveParmBlockReaders();

@@ -78,15 +78,17 @@ void FindRowByName(const TMyString& name, TSigObjIterator& row) {
   if (!(bare == name)) GetSignalIFromLoadedSignalName(bare, row);
 }
 
-void WriteEdge(std::ostream& os, const char* keyword, const TSmartEvent& edge) {
+}  // namespace
+
+void WriteEdgeLine(std::ostream& os, const char* keyword, const TSmartEvent& edge, bool withEvent) {
   TSignalObj* row = edge.GetSignal();
   os << keyword << '\t' << (row ? static_cast<const char*>(row->name) : "") << '\t';
-  if (TBus* bus = row ? row->ToBus() : nullptr) os << bus->GetEventOwnerSigI(edge.EventI).getPos() << '\t';
-  os << 'E' << (edge.EventI.Valid() ? edge.EventI.GetEventNumber() : 0) << '\t' << 'S'
-     << (row ? row->SavePosition : -1) << '\n';
+  if (withEvent) {
+    if (TBus* bus = row ? row->ToBus() : nullptr) os << bus->GetEventOwnerSigI(edge.EventI).getPos() << '\t';
+    os << 'E' << (edge.EventI.Valid() ? edge.EventI.GetEventNumber() : 0) << '\t';
+  }
+  os << 'S' << (row ? row->SavePosition : -1) << '\n';
 }
-
-}  // namespace
 
 void GetSignalIFromLoadedSignalName(const char* name, TSigObjIterator& row) {
   TSigObjList* rows = gActiveDiagram().scrSignals;
@@ -110,8 +112,8 @@ void TParm::printOnTiming(std::ostream& os) {
 
   WriteLineText(os, GetNameString());
   os << '\n';
-  WriteEdge(os, "FROM", StartEvent);
-  WriteEdge(os, "TO", EndEvent);
+  WriteEdgeLine(os, "FROM", StartEvent, true);
+  WriteEdgeLine(os, "TO", EndEvent, true);
   if (Type == kParmSetup || Type == kParmHold) os << "OUTARROWS\t" << (OutArrows ? 1 : 0) << '\n';
   os << "USERPLACED\t" << (UserPlaced ? 1 : 0);
   if (UserPlaced) os << '\t' << SpaceLevel;

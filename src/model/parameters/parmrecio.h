@@ -5,6 +5,7 @@
 #include "core/mystring.h"
 
 class TFileParse;
+class TSmartEvent;
 
 // The longest line the native reader takes (longer ones stop a read).
 inline constexpr unsigned kMaxRecordLine = 999;
@@ -26,3 +27,6 @@ void WriteLineText(std::ostream& os, const char* text);
 // it from the plain text, where a longer line would make the whole file
 // unreadable.
 void WriteRTFLine(std::ostream& os, const char* keyword, const TMyString& rtf, const char* plain);
+// An edge reference: keyword, row name, [bus member position,] "E" + event
+// number (when withEvent), "S" + the row's file number.
+void WriteEdgeLine(std::ostream& os, const char* keyword, const TSmartEvent& edge, bool withEvent);

@@ -39,3 +39,10 @@ extern double QORTIME_ZERO;
 
 // |a - b| is at most QORTIME_ZERO.
 bool IsReallyEqual(double a, double b);
+
+// The drag handle of a parameter: none, the starting edge's, the ending
+// edge's.
+using TParmHandleType = int;
+inline constexpr TParmHandleType kHandleNone = 0;
+inline constexpr TParmHandleType kHandleStart = 1;
+inline constexpr TParmHandleType kHandleEnd = 2;
