@@ -151,7 +151,7 @@ tree_node* make_decl(tree_node* name, tree_node* spec, tree_node* first, tree_no
     if (d->type == NET_TRI0_TYPE || d->type == NET_TRI1_TYPE || d->type == NET_SUPPLY0_TYPE ||
         d->type == NET_SUPPLY1_TYPE) {
       // These nets always have a driver.
-      gContinousAssignments = tree_cons(make_net_source(d), nullptr, gContinousAssignments);
+      add_cont_assign_list(make_net_source(d));
     }
   }
   if (first || second) {

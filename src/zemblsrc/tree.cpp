@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
@@ -191,6 +192,63 @@ tree_node* build_array(tree_node* name, tree_node* elem, tree_node* first, tree_
   if (elem->code == REAL_DECL) t->flags |= TF_REAL;
   return t;
 }
+
+tree_node* build_module(tree_node* name) {
+  tree_node* m = make_node(MODULE_BLOCK);
+  BLOCK_NAME(m) = name;
+  TREE_SLOT(m, 0).s = IDENTIFIER_POINTER(name);
+  set_decl(name, m);
+  module_timescale(m);
+  return m;
+}
+
+void end_module(tree_node* module) {
+  for (tree_node* t = MODULE_PORT_LIST(module); t; t = t->chain) {
+    tree_node* port = TREE_PURPOSE(t);
+    if (t->code == ERROR_MARK || !port || port == gErrorMarkNode) {
+      error("Invalid port name");
+      continue;
+    }
+    tree_node* id = root_port_name(port);
+    const char* name = id && id->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(id) : ident_name(port);
+    tree_node* d = root_port_decl(port);
+    if (!d || d->code == IDENTIFIER_NODE) error("Port '%s' not declared", name);
+    else if (!(port->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT)))
+      error("Port '%s' not declared as INPUT, OUTPUT, or INOUT", name);
+  }
+}
+
+tree_node* build_task(tree_node* name) {
+  tree_node* t = make_node(TASK_BLOCK);
+  BLOCK_NAME(t) = name;
+  BLOCK_UP(t) = gCurrentScope;
+  return t;
+}
+
+tree_node* build_function(tree_node* name) {
+  tree_node* t = make_node(FUNCTION_BLOCK);
+  BLOCK_NAME(t) = name;
+  BLOCK_UP(t) = gCurrentScope;
+  return t;
+}
+
+tree_node* build_cont_assign(tree_node* target, tree_node* value, int line, tree_node* delay, int delayed) {
+  tree_node* a;
+  if (delayed) {
+    // The value goes through a temporary that the delay then moves on.
+    tree_node* tmp = make_node(TMP_DECL);
+    tmp->chain = target;
+    a = build_stmt(ASSIGN_CONT_STMT, line, tmp, value, nullptr, nullptr, delay);
+    a->chain = build_stmt(ASSIGN_CONT_STMT, line, target, nullptr, nullptr, nullptr, nullptr);
+  } else {
+    a = build_stmt(ASSIGN_CONT_STMT, line, target, value, nullptr, nullptr, delay);
+  }
+  if (target && target->code == NET_SCALAR_DECL) TREE_SLOT(target, 2).node = a;
+  add_cont_assign_list(a);
+  return a;
+}
+
+void add_cont_assign_list(tree_node* assign) { gContinousAssignments = tree_cons(assign, nullptr, gContinousAssignments); }
 
 void* oballoc(long size) { return obstack_alloc(gCurrentObstack, size); }
 void obfree(void* mark) { obstack_free(gCurrentObstack, mark); }

@@ -179,6 +179,12 @@ tree_node* build_stmt(tree_code code, int line, tree_node* a = nullptr, tree_nod
                       tree_node* f = nullptr);
 tree_node* build_decl(tree_code code, tree_node* name, int type);
 tree_node* build_array(tree_node* name, tree_node* elem, tree_node* first, tree_node* second);
+tree_node* build_module(tree_node* name);
+void end_module(tree_node* module);
+tree_node* build_task(tree_node* name);
+tree_node* build_function(tree_node* name);
+tree_node* build_cont_assign(tree_node* target, tree_node* value, int line, tree_node* delay, int delayed);
+void add_cont_assign_list(tree_node* assign);
 long node_size(int code);
 
 void* oballoc(long size);

@@ -126,6 +126,46 @@ TEST_F(DeclTest, SpecsAreSharedByTheNamesOfOneDeclaration) {
   EXPECT_EQ(IDENT_CURRENT_DECL(get_identifier("P")), p);
 }
 
+TEST_F(DeclTest, ModuleEndChecksEveryHeaderPort) {
+  tree_node* a = HeaderPort("a");
+  tree_node* b = HeaderPort("b");
+  HeaderPort("c");
+  tree_node* in = Declare(check_port(a), make_net_spec(NET_WIRE_TYPE, nullptr, nullptr));
+  in->flags |= TF_PORT_INPUT;
+  Declare(check_net(b), make_net_spec(NET_WIRE_TYPE, nullptr, nullptr));
+  end_module(module);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Port 'b' not declared as INPUT, OUTPUT, or INOUT",
+                                                "Port 'c' not declared"}));
+}
+
+TEST_F(DeclTest, ModulesTasksAndContinuousAssignments) {
+  SetTimeScale(9, 12);
+  tree_node* m = build_module(get_identifier("top"));
+  EXPECT_EQ(IDENT_CURRENT_DECL(get_identifier("top")), m);
+  EXPECT_STREQ(TREE_SLOT(m, 0).s, "top");
+  EXPECT_EQ(MODULE_TIMEUNIT(m), 9);
+  tree_node* t = build_task(get_identifier("t"));
+  EXPECT_EQ(BLOCK_UP(t), gCurrentScope);
+
+  tree_node* w = Declare(get_identifier("w"), make_net_spec(NET_WIRE_TYPE, nullptr, nullptr));
+  tree_node* one = build_int_cst(1);
+  tree_node* plain = build_cont_assign(w, one, 5, nullptr, 0);
+  EXPECT_EQ(TREE_OPERAND(plain, 0), w);
+  EXPECT_EQ(TREE_OPERAND(plain, 1), one);
+  EXPECT_EQ(TREE_LINE(plain), 5);
+  EXPECT_EQ(TREE_SLOT(w, 2).node, plain);
+  tree_node* delay = build_int_cst(3);
+  tree_node* late = build_cont_assign(w, one, 6, delay, 1);
+  tree_node* tmp = TREE_OPERAND(late, 0);
+  EXPECT_EQ(tmp->code, TMP_DECL);
+  EXPECT_EQ(tmp->chain, w);
+  EXPECT_EQ(TREE_OPERAND(late, 4), delay);
+  ASSERT_NE(late->chain, nullptr);
+  EXPECT_EQ(TREE_OPERAND(late->chain, 0), w);
+  EXPECT_EQ(TREE_PURPOSE(gContinousAssignments), late);
+  EXPECT_EQ(TREE_PURPOSE(gContinousAssignments->chain), plain);
+}
+
 TEST_F(DeclTest, TypeTextsAndStorageFills) {
   struct Case {
     tree_node* d;
