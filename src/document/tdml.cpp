@@ -669,6 +669,10 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
   char s = 'X';
   bool pending = false;
   char p = 'X';
+  // The state, the driven flag and the value of a segment stand on the
+  // element of the edge that begins it; the program keeps them on the
+  // event that ends it, which the next element gives.
+  bool driven = false;
   std::string v;
   bool haveV = false;
   double lastTime = -1e300;
@@ -689,7 +693,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
       info.State = p;
       info.MinTime = te;
       info.MaxTime = tl;
-      info.Driven = e->GetBool("driven", false) ? 1 : 0;
+      info.Driven = driven ? 1 : 0;
       info.ExState = haveV ? v.c_str() : "";
       info.DelayRule = static_cast<TDelayRule>(TdmlStringToDelayRule(e->GetAttribute("delay.rule")));
       info.Locked = e->GetBool("locked", false);
@@ -698,6 +702,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
     }
     pending = true;
     p = s;
+    driven = e->GetBool("driven", false);
     haveV = false;
     if (const char* vs = e->GetAttribute("vs")) {
       v = vs;
