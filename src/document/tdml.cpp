@@ -301,6 +301,9 @@ void TTDMLList::MakeRootAttributes(TAttributeList& root) {
 
 void TTDMLList::CreateElementList() {
   ResetMarkupIds();
+  rowOrder.clear();
+  if (TSigObjList* rows = GetScrSignals())
+    for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) rowOrder.push_back(it.Current());
   TAttributeList root;
   MakeRootAttributes(root);
   Psh("timing.diagram", &root, TElement::kStart);
@@ -383,13 +386,9 @@ void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
   atts.Psh("grid.color", ColorrefToHexString(hex, g.Color));
   atts.Psh("grid.style", g.PenStyle >= 0 && g.PenStyle < 5 ? kGridStyles[g.PenStyle] : "");
   atts.Psh("draw.min", g.AtMinTime ? "1" : "0");
-  TSigObjList* rows = GetScrSignals();
   auto rowAt = [&](int pos) -> TSignalObj* {
-    if (pos <= 0 || !rows) return nullptr;
-    int i = 1;
-    for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc(), ++i)
-      if (i == pos) return it.Current();
-    return nullptr;
+    return pos > 0 && static_cast<std::size_t>(pos) <= rowOrder.size() ? rowOrder[static_cast<std::size_t>(pos) - 1]
+                                                                       : nullptr;
   };
   if (TSignalObj* r = rowAt(g.FirstSignal)) atts.Psh("first.signal", RowId(r));
   if (TSignalObj* r = rowAt(g.LastSignal)) atts.Psh("last.signal", RowId(r));
@@ -827,6 +826,11 @@ bool TTDMLList::GetSignals() {
     }
   }
   // Grid rows are named by identifier, so every row must exist first.
+  std::unordered_map<const TSignalObj*, int> positions;
+  {
+    int i = 1;
+    for (TSigObjIterator r(rows); r.NotAtTail(); r.PostInc(), ++i) positions[r.Current()] = i;
+  }
   for (auto& [c, row] : made) {
     const TElement& e = *elements[c];
     GetGridAtts(row, e);
@@ -835,10 +839,8 @@ bool TTDMLList::GetSignals() {
       if (!id) return 0;
       auto it = rowIds.find(id);
       if (it == rowIds.end()) return -1;
-      int i = 1;
-      for (TSigObjIterator r(rows); r.NotAtTail(); r.PostInc(), ++i)
-        if (r.Current() == it->second) return i;
-      return 0;
+      const auto at = positions.find(it->second);
+      return at == positions.end() ? 0 : at->second;
     };
     const int first = position("first.signal"), last = position("last.signal");
     if (first < 0 || last < 0) return Fail(&e, "a grid that names a signal the file does not hold");

@@ -97,6 +97,7 @@ class TTDMLList : public TXMLList {
   // The first child start element of that name inside the section at c.
   Cursor Child(Cursor c, const char* name) const;
 
+  std::vector<TSignalObj*> rowOrder;  // the rows as written, for grid positions
   std::vector<TSource*> sources;
   std::unordered_map<std::string, TSource*> sourceIds;
   std::unordered_map<std::string, TSignalObj*> rowIds;
