@@ -186,7 +186,10 @@ TEST_F(TdmlTest, SaveAndOpenGiveTheSameDiagram) {
   ASSERT_NE(clock, nullptr);
   EXPECT_EQ(clock->Props.Find("MinLH"), nullptr);
   EXPECT_STREQ(clock->GetRiseJitterExpr()->GetExpr(), "1.5");
-  EXPECT_NE(markup.find("<jitter.rising>"), std::string::npos);
+  // The markup holds the whole jitter, twice what the diagram keeps.
+  const auto jitter = markup.find("<jitter.rising>");
+  ASSERT_NE(jitter, std::string::npos);
+  EXPECT_NE(markup.find(">3</expression>", jitter), std::string::npos);
 
   // A second save of the read diagram is the same text.
   const std::string again = dir.File("again.tdm");
