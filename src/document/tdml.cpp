@@ -261,7 +261,7 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
       for (const TSGMLAttribute& a : e->attributes) a.Save(os);
       os << '>';
       break;
-    case TElement::kText: os << MakeSGMLString(e->text); break;
+    case TElement::kText: WriteEscaped(os, e->text); break;
     case TElement::kEnd:
       if (lastType == TElement::kEnd && !inlineState) {
         if (e->name != "parm.symbol") os << '\n';

@@ -95,11 +95,27 @@ std::string MakeSGMLString(const char* text) {
   return out;
 }
 
+void WriteEscaped(std::ostream& os, const std::string& text) {
+  // Most texts (times, states, identifiers) hold nothing to replace and go
+  // out as they are, without a copy.
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == ';' ||
+        c == '%' || c == '|') {
+      os << MakeSGMLString(text);
+      return;
+    }
+  }
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 // --- Attributes -------------------------------------------------------------
 
 void TSGMLAttribute::Save(std::ostream& os) const {
   if (value.empty()) return;
-  os << ' ' << name << "=\"" << MakeSGMLString(value) << '"';
+  os << ' ' << name << "=\"";
+  WriteEscaped(os, value);
+  os << '"';
 }
 
 void TAttributeList::Psh(const char* name, double value) {
@@ -234,7 +250,7 @@ void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
       for (const TSGMLAttribute& a : e->attributes) a.Save(os);
       os << '>';
       break;
-    case TElement::kText: os << MakeSGMLString(e->text); break;
+    case TElement::kText: WriteEscaped(os, e->text); break;
     case TElement::kEnd:
       if (lastType == TElement::kEnd) {
         if (!inlineState) os << '\n';

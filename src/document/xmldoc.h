@@ -142,6 +142,8 @@ class TXMLList {
 // Latin-1 characters, control characters XML cannot hold as U+FFFD.
 std::string MakeSGMLString(const char* text);
 inline std::string MakeSGMLString(const std::string& text) { return MakeSGMLString(text.c_str()); }
+// Writes MakeSGMLString of the text.
+void WriteEscaped(std::ostream& os, const std::string& text);
 
 // Structural identifiers of the markup ("X1", "X2", ...); reset after every
 // read and write together with gIdHash.
