@@ -70,6 +70,7 @@ TProgram& Program() {
 // The diagram built through the model: each row toggles with spacings of
 // 1 to 3 ns, shifted a little from row to row, as imported data would be.
 void BuildDiagram() {
+  Program();
   ClearActiveDiagram(false);
   for (int s = 0; s < kSignals; ++s) {
     const std::string name = "S" + std::to_string(s);

@@ -449,11 +449,11 @@ void TTDMLList::MakeWaveform(TSignal* row) {
     p.Psh("tl", tl);
     te = Fixed6(c.GetMinTime());
     tl = Fixed6(c.GetMaxTime());
-    p.Psh("vs", c.GetExStateRaw());
+    if (const char* vs = c.GetExStateRaw(); vs && *vs) p.Psh("vs", vs);
     PshEmpty("e", &p);
     if (c.IsEdgeLockedDirect()) p.Psh("locked", "1");
     if (const char* id = gIdHash->GetIdIfExists(c.GetHashKey())) p.Psh("id", id);
-    p.Psh("delay.rule", TdmlDelayRuleString(c.GetDelayRule()));
+    if (const char* rule = TdmlDelayRuleString(c.GetDelayRule()); *rule) p.Psh("delay.rule", rule);
   }
   p.Psh("te", te);
   p.Psh("tl", tl);

@@ -143,6 +143,13 @@ bool TAttributeList::GetBool(const char* name, bool byDefault) const {
 
 TElement::TElement(const char* n, TAttributeList* attrs, ElemTypes t, const char* txt, const char* id, bool inl)
     : name(CutText(n, kMaxText)), text(CutText(txt, kMaxText)), type(t), inlineSection(inl) {
+  if (attrs && !id) {
+    attributes.swap(attrs->attributes);
+    // A writer fills the same list again for the next element, most often
+    // with as many attributes.
+    attrs->attributes.reserve(attributes.size());
+    return;
+  }
   if (id) attributes.emplace_back("ID", id);
   if (attrs) {
     for (TSGMLAttribute& a : attrs->attributes) attributes.push_back(std::move(a));
