@@ -5,6 +5,7 @@
 
 #include "core/active.h"
 #include "document/diagrammanager.h"
+#include "document/tdml.h"
 #include "document/writer.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
@@ -28,6 +29,16 @@ bool ReadStream(std::istream& in) {
   reader.CloseWithoutDeleting();
   if (complete) reader.SetActualScrollPos();
   return complete;
+}
+
+// The markup writer serves the file type of the markup wherever the native
+// writer is asked for it (Save, the clipboard of other programs).
+void InstallTdmlWriter() {
+  static const bool installed = [] {
+    RegisterOutputWriter(kFileTdml, [](std::ostream& os) { IF_To_TDML(os); });
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace
@@ -62,7 +73,11 @@ bool OpenDiagramFile(const char* path) {
   ClearActiveDiagram(true);
   TFileParseImp reader;
   bool complete = false;
-  if (reader.OpenAsNew(path)) {
+  if (IsTdmlFileName(path)) {
+    std::string error;
+    complete = TDML_To_IF(path, error);
+    if (!complete) kv::MessageBox(error.c_str(), "Error: TDML file read failed", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  } else if (reader.OpenAsNew(path)) {
     complete = reader.Parse();
     // The reader reports what it found wrong inside a diagram file, but
     // says nothing of an input that is no diagram file at all.
@@ -86,7 +101,7 @@ bool OpenDiagramFile(const char* path) {
     return false;
   }
 
-  reader.SetActualScrollPos();
+  if (!IsTdmlFileName(path)) reader.SetActualScrollPos();
   doc->SetDocPath(path);
   // The diagram as read is the state on disk: the new first snapshot is
   // the clean one.
@@ -99,7 +114,9 @@ bool OpenDiagramFile(const char* path) {
 bool SaveDiagramFile(const char* path) {
   TTimingDiagramDocument* doc = GetTimingDocument();
   if (!doc || !path) return false;
-  if (!Save(path, kFileTiming)) return false;
+  const bool markup = IsTdmlFileName(path);
+  if (markup) InstallTdmlWriter();
+  if (!Save(path, markup ? kFileTdml : kFileTiming)) return false;
   doc->SetDocPath(path);
   doc->SetDirty(false);
   SendDataChangedAdvise();

@@ -1,0 +1,998 @@
+#include "document/tdml.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <unordered_set>
+
+#include "core/active.h"
+#include "core/hashtable.h"
+#include "core/prop.h"
+#include "document/diagrammanager.h"
+#include "model/expr/exprobj.h"
+#include "model/expr/macrolist.h"
+#include "model/signals/bus.h"
+#include "model/signals/clock.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "options/style.h"
+#include "reader/eventline.h"
+
+const char* const kTdmlDocType =
+    "<!DOCTYPE timing.diagram PUBLIC \"-//TDML Working Group//DTD XML-PCISTDML.DTD 19990514 Draft 1.1 Timing "
+    "Diagram Markup Language DTD//EN\" \"xml-pcistdml.dtd\" >";
+
+namespace {
+
+constexpr const char* kToolType = "Veduvi Duvidid Evavov";
+constexpr const char* kOwnTools[] = {"Harrowquill Pro", "Brackenmire Pro", "Drovellant Pro",
+                                     "Plinthover",      "Fenniwold Pro",   "Plinthover Pro"};
+constexpr const char* kGridStyles[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"};
+constexpr const char* kUnitTexts[] = {"1e-15 s", "1e-12 s", "1e-9 s", "1e-6 s", "1e-3 s", "1 s", "1000 s", "1e6 s"};
+
+// Every element the markup knows, read or not: anything else in a file is
+// no markup of ours.
+const std::unordered_set<std::string>& Vocabulary() {
+  static const std::unordered_set<std::string> names = {
+      "timing.diagram", "tdml.admin.info", "tool.info", "tool.name", "tool.type", "sources", "conn.source",
+      "connection", "conn.name", "conn.mnemonic", "tdml.conn.group", "conn.group.mnemonic", "conn.group.name",
+      "conn.ids", "signal", "conn.ptr", "tdml.conn.group.ptr", "clock.info", "period", "duty.cycle",
+      "time.offset", "jitter.falling", "jitter.rising", "uncertainty.falling", "uncertainty.rising", "waveform",
+      "e", "e.label", "view.group", "view", "font.list", "font", "edge.relationships", "relationship",
+      "relationship.label", "one.edge", "two.edge", "source.e", "target.e", "e.ptr", "signal.ptr",
+      "target.signal.ptr", "containing.signal.ptr", "annotation", "code.listing", "line", "title", "highlight",
+      "sub", "super", "cc.list", "tdml.cc", "tdml.cc.ptr", "parm", "parm.desc", "parm.symbol", "tdml.value",
+      "tdml.expression", "expression", "evaluated.to", "number", "user.defined", "key", "user.value", "width",
+      "msb", "lsb", "alias.list", "alias.item", "alias.name", "alias.value", "slot", "label.type", "type"};
+  return names;
+}
+
+std::string Fixed6(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.6f", v);
+  return b;
+}
+
+std::string G10(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.10g", v);
+  return b;
+}
+
+// The leading number of a text (0 when it does not begin with one), read
+// in the C locale whatever the user's locale.
+double LeadingNumber(const char* text) {
+  if (!text) return 0.0;
+  std::string s(text);
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  std::size_t j = i;
+  if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+  while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+  if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+    std::size_t k = j + 1;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+      while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+      j = k;
+    }
+  }
+  const std::string num = s.substr(i, j - i);
+  if (num.empty()) return 0.0;
+  double v = 0.0;
+  std::sscanf(num.c_str(), "%lf", &v);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+// A whole-text number (strict); false for formulas.
+bool PlainNumber(const char* text, double& v) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  v = std::strtod(text, &end);
+  return end && *end == '\0' && std::isfinite(v);
+}
+
+template <class T, class F>
+void ForEach(const DList<T>& list, F f) {
+  for (const DListElement<T>* e = list.head.next; e != &list.tail; e = e->next) f(e->item);
+}
+
+const char* Dir(const TSignalObj* row) { return row->GetDirection(); }
+
+const char* ConnType(const char* d) {
+  const std::string s(d ? d : "");
+  if (s == "shared output" || s == "output" || s == "persistent output") return "O";
+  if (s == "input") return "I";
+  if (s == "inout" || s == "persistent inout") return "IO";
+  if (s == "internal") return "NC";
+  return "";
+}
+
+const char* DirectionOf(const char* connType) {
+  const std::string s(connType ? connType : "");
+  if (s == "I") return "input";
+  if (s == "IO") return "inout";
+  if (s == "NC") return "internal";
+  return "output";
+}
+
+std::string RowId(const TSignalObj* row) { return gIdHash->NewId(row); }
+std::string ConnId(const TSignalObj* row) { return gIdHash->NewId(&row->name); }
+std::string GroupId(const TBus* bus) { return gIdHash->NewId(&bus->Members); }
+std::string WaveId(const TSignalObj* row) { return gIdHash->NewId(&row->Props); }
+
+void SplitUnitExponent(double u, int& unit, double& factor) {
+  const double e = std::floor(std::log10(u) + 1e-9);
+  int k = static_cast<int>(std::floor(e / 3.0));
+  double big = std::pow(10.0, 3.0 * k);
+  factor = u / big;
+  if (k < -5) {
+    factor *= big / 1e-15;
+    k = -5;
+  } else if (k > 2) {
+    factor *= big / 1e6;
+    k = 2;
+  }
+  // Unit texts of the form 1e-9 give factors a rounding step away from 1.
+  const double r = std::round(factor * 1e9) / 1e9;
+  if (std::fabs(r - factor) < 1e-9 * std::fabs(factor)) factor = r;
+  unit = k + 5;
+}
+
+// A unit text such as "1e-9 s" as seconds (lower-cased, every "s" gone).
+double UnitSeconds(const char* text) {
+  std::string s;
+  for (const char* p = text; p && *p; ++p) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (c != 's') s += c;
+  }
+  return LeadingNumber(s.c_str());
+}
+
+}  // namespace
+
+// --- Helpers --------------------------------------------------------------
+
+const char* TdmlUnitText(int unit) { return unit >= 0 && unit < 8 ? kUnitTexts[unit] : ""; }
+
+int TdmlStringToDelayRule(const char* text) {
+  std::string s;
+  for (const char* p = text; p && *p; ++p) s += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  if (s == "first") return 1;
+  if (s == "last") return 2;
+  if (s == "max.uncertainty") return 3;
+  if (s == "min.uncertainty") return 4;
+  return 0;
+}
+
+const char* TdmlDelayRuleString(int rule) {
+  switch (rule) {
+    case 1: return "first";
+    case 2: return "last";
+    case 3: return "max.uncertainty";
+    case 4: return "min.uncertainty";
+    default: return "";
+  }
+}
+
+const char* ColorrefToHexString(char* buffer, COLORREF color) {
+  std::snprintf(buffer, 7, "%02X%02X%02X", static_cast<unsigned>(color & 0xFF),
+                static_cast<unsigned>((color >> 8) & 0xFF), static_cast<unsigned>((color >> 16) & 0xFF));
+  return buffer;
+}
+
+COLORREF HexStringToColorref(const char* text) {
+  unsigned long v = 0;
+  const char* p = text ? text : "";
+  while (*p == ' ') ++p;
+  for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p) {
+    const int d = std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : std::toupper(*p) - 'A' + 10;
+    v = ((v << 4) | static_cast<unsigned long>(d)) & 0xFFFFFFul;
+  }
+  const unsigned long b = v & 0xFF, g = (v >> 8) & 0xFF, r = (v >> 16) & 0xFF;
+  return static_cast<COLORREF>(r | (g << 8) | (b << 16));
+}
+
+bool IsTdmlFileName(const char* path) {
+  if (!path) return false;
+  std::string p(path);
+  const auto slash = p.find_last_of('/');
+  const auto dot = p.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string ext = p.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".tdml" || ext == ".tdm";
+}
+
+// --- The list -------------------------------------------------------------
+
+TTDMLList::TTDMLList() { docType = kTdmlDocType; }
+
+TTDMLList::~TTDMLList() {
+  for (TSource* s : sources) delete s;
+}
+
+double TTDMLList::AdjustTime(double value, double scale) {
+  if (scale > 0.0 && std::isfinite(scale)) {
+    int unit = 0;
+    double factor = 1.0;
+    SplitUnitExponent(scale, unit, factor);
+    timeScale = factor;
+    if (TOptions* o = GetOptions()) o->SetBaseTimeUnit(static_cast<TUnit>(unit));
+  }
+  return value * timeScale;
+}
+
+void TTDMLList::SetDispTime(double seconds) {
+  if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
+  int unit = 0;
+  double factor = 1.0;
+  SplitUnitExponent(seconds, unit, factor);
+  if (TOptions* o = GetOptions()) o->SetDisplayTimeUnit(static_cast<TUnit>(unit));
+}
+
+std::string TTDMLList::TextAfter(Cursor c) const {
+  const TElement* e = At(c + 1);
+  return e && e->type == TElement::kText ? e->text : std::string();
+}
+
+TXMLList::Cursor TTDMLList::Child(Cursor c, const char* name) const {
+  const Cursor end = SectionEnd(c);
+  for (Cursor i = c + 1; i < end; ++i)
+    if (elements[i]->type == TElement::kStart && elements[i]->name == name) return i;
+  return Size();
+}
+
+// --- Layout ---------------------------------------------------------------
+
+void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
+  static bool inlineState = false;
+  static TElement::ElemTypes lastType = TElement::kStart;
+  const std::string indent(static_cast<std::size_t>(depth > 0 ? depth : 0) * 2, ' ');
+  switch (e->type) {
+    case TElement::kStart:
+      if (e->name != "sub" && e->name != "super" && e->name != "highlight" && !inlineState) os << '\n' << indent;
+      os << '<' << e->name;
+      for (const TSGMLAttribute& a : e->attributes) a.Save(os);
+      os << '>';
+      break;
+    case TElement::kText: WriteEscaped(os, e->text); break;
+    case TElement::kEnd:
+      if (lastType == TElement::kEnd && !inlineState) {
+        if (e->name != "parm.symbol") os << '\n';
+        os << indent;
+      }
+      os << "</" << e->name << '>';
+      break;
+  }
+  lastType = e->type;
+  if (e->inlineSection) inlineState = e->type == TElement::kStart;
+}
+
+// --- Writing --------------------------------------------------------------
+
+void TTDMLList::MakeRootAttributes(TAttributeList& root) {
+  TOptions* o = GetOptions();
+  TDiagramStyle* style = GetDiagramStyle();
+  if (o) {
+    root.Psh("default.time.units", TdmlUnitText(o->GetBaseTimeUnit()));
+    root.Psh("user.time.units", TdmlUnitText(o->GetDisplayTimeUnit()));
+    root.Psh("show.delays", o->ShowDelays ? "1" : "0");
+    root.Psh("show.holds", o->ShowHolds ? "1" : "0");
+    root.Psh("show.samples", o->ShowSamples ? "1" : "0");
+    root.Psh("show.setups", o->ShowSetups ? "1" : "0");
+  }
+  if (style) {
+    root.Psh("line.thickness", style->WaveFormWidth);
+    const int slope = style->SlantedEdges ? style->SlantAngle : 90;
+    root.Psh("rising.slope.degrees", std::to_string(slope));
+    root.Psh("falling.slope.degrees", std::to_string(slope));
+    root.Psh("foreground.color", std::to_string(static_cast<std::int32_t>(style->WaveFormColor)));
+  }
+  if (o) root.Psh("background.color", std::to_string(static_cast<std::int32_t>(o->DrawWndBackColor)));
+  root.Psh("show.uncertainty", "ALL");
+  if (o) root.Psh("delay.rule", TdmlDelayRuleString(o->DefDelayRule));
+}
+
+void TTDMLList::CreateElementList() {
+  ResetMarkupIds();
+  rowOrder.clear();
+  if (TSigObjList* rows = GetScrSignals())
+    for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) rowOrder.push_back(it.Current());
+  TAttributeList root;
+  MakeRootAttributes(root);
+  Psh("timing.diagram", &root, TElement::kStart);
+  MakeTDMLAdminInfo();
+  MakeSources();
+  MakeTDMLConnGroup();
+  MakeSignals();
+  MakeEdgeRel();
+  MakeAnnotation();
+  MakeViewGroup();
+  MakeCCList();
+  MakeAliasList();
+  MakeFontList();
+  MakeUserDefined(GetProjPropList());
+  Psh("timing.diagram", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeTDMLAdminInfo() {
+  Psh("tdml.admin.info", nullptr, TElement::kStart);
+  TAttributeList a;
+  a.Psh("id", NextXId());
+  Psh("tool.info", &a, TElement::kStart);
+  a.Psh("id", NextXId());
+  PshText("tool.name", &a, "kelvane");
+  a.Psh("id", NextXId());
+  PshText("tool.type", &a, kToolType);
+  Psh("tool.info", nullptr, TElement::kEnd);
+  Psh("tdml.admin.info", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeSources() {
+  Psh("sources", nullptr, TElement::kStart);
+  TAttributeList a;
+  a.Psh("id", NextXId());
+  Psh("conn.source", &a, TElement::kStart);
+  if (TSigObjList* rows = GetScrSignals()) {
+    for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
+      TSignalObj* row = it.Current();
+      a.Psh("conn.type", ConnType(Dir(row)));
+      a.Psh("id", ConnId(row));
+      Psh("connection", &a, TElement::kStart);
+      a.Psh("id", NextXId());
+      PshText("conn.name", &a, static_cast<const char*>(row->name));
+      Psh("connection", nullptr, TElement::kEnd);
+    }
+  }
+  Psh("conn.source", nullptr, TElement::kEnd);
+  Psh("sources", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeTDMLConnGroup() {
+  TSigObjList* rows = GetScrSignals();
+  if (!rows) return;
+  for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
+    TBus* bus = it.Current()->ToBus();
+    if (!bus) continue;
+    TAttributeList a;
+    a.Psh("id", GroupId(bus));
+    Psh("tdml.conn.group", &a, TElement::kStart);
+    PshText("conn.group.mnemonic", nullptr, static_cast<const char*>(bus->name));
+    a.Psh("id", NextXId());
+    PshText("conn.group.name", &a, static_cast<const char*>(bus->name));
+    // Members from the last to the first: the reader appends them in
+    // reverse, which gives the bus its order back.
+    std::vector<std::string> ids;
+    ForEach(bus->Members, [&](TSignal* s) { ids.push_back(s->IsPlainSignal() ? RowId(s) : std::string()); });
+    std::string text;
+    for (auto r = ids.rbegin(); r != ids.rend(); ++r) text += " " + *r;
+    if (!text.empty()) text.erase(0, 1);
+    a.Psh("connections", CutText(text.c_str(), TElement::kMaxText));
+    PshEmpty("conn.ids", &a);
+    Psh("tdml.conn.group", nullptr, TElement::kEnd);
+  }
+}
+
+void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
+  const TGridOptions& g = row->GridOptions;
+  char hex[8];
+  atts.Psh("show.grid", g.Enabled ? "1" : "0");
+  atts.Psh("grid.color", ColorrefToHexString(hex, g.Color));
+  atts.Psh("grid.style", g.PenStyle >= 0 && g.PenStyle < 5 ? kGridStyles[g.PenStyle] : "");
+  atts.Psh("draw.min", g.AtMinTime ? "1" : "0");
+  auto rowAt = [&](int pos) -> TSignalObj* {
+    return pos > 0 && static_cast<std::size_t>(pos) <= rowOrder.size() ? rowOrder[static_cast<std::size_t>(pos) - 1]
+                                                                       : nullptr;
+  };
+  if (TSignalObj* r = rowAt(g.FirstSignal)) atts.Psh("first.signal", RowId(r));
+  if (TSignalObj* r = rowAt(g.LastSignal)) atts.Psh("last.signal", RowId(r));
+  atts.Psh("first.edge", std::to_string(g.FirstEvent));
+  if (g.LastEvent >= 0) atts.Psh("last.edge", std::to_string(g.LastEvent));
+  atts.Psh("edges.per.cycle", std::to_string(g.EventsPerLine));
+}
+
+void TTDMLList::MakeExpression(const char* text, double value) {
+  TAttributeList a;
+  a.Psh("expression.handling", "Quennarble");
+  Psh("tdml.expression", &a, TElement::kStart);
+  a.Psh("id", NextXId());
+  PshText("expression", &a, text ? text : "");
+  PshText("evaluated.to", nullptr, G10(value));
+  Psh("tdml.expression", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeClockInfo(TClock* c) {
+  Psh("clock.info", nullptr, TElement::kStart);
+  auto expr = [&](const char* name, TExpr* e, bool jitter) {
+    Psh(name, nullptr, TElement::kStart);
+    std::string text = e ? static_cast<const char*>(e->GetExpr()) : "0";
+    double value = e ? e->GetValue() : 0.0;
+    double n = 0.0;
+    // The markup holds the whole jitter, the program half of it; a formula
+    // keeps its text (doubling would turn it into a number).
+    if (jitter && PlainNumber(text.c_str(), n)) text = G10(2.0 * n), value = 2.0 * n;
+    MakeExpression(text.c_str(), value);
+    Psh(name, nullptr, TElement::kEnd);
+  };
+  expr("period", c->GetPeriodExpr(), false);
+  expr("duty.cycle", c->GetDutyExpr(), false);
+  expr("time.offset", c->GetOffsetExpr(), false);
+  expr("jitter.falling", c->GetFallJitterExpr(), true);
+  expr("jitter.rising", c->GetRiseJitterExpr(), true);
+  expr("uncertainty.falling", c->GetMaxUncertFallExpr(), false);
+  expr("uncertainty.rising", c->GetMaxUncertRiseExpr(), false);
+  Psh("clock.info", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeWaveform(TSignal* row) {
+  TAttributeList a;
+  a.Psh("id", WaveId(row));
+  a.Psh("locked", row->IsLocked() ? "1" : "0");
+  Psh("waveform", &a, TElement::kStart);
+  if (row->IsSpacer() || row->Events.isEmpty()) {
+    Psh("waveform", nullptr, TElement::kEnd);
+    return;
+  }
+  std::string te = "0", tl = "0";
+  TAttributeList p;
+  p.Psh("id", WaveId(row) + "V");
+  for (TEventIterator c = row->GetNearestEvent(0.0); c.NotAtTail(); c.GoNext()) {
+    p.Psh("driven", std::to_string(c.IsDriven()));
+    p.Psh("s", std::string(1, c.GetState()));
+    p.Psh("te", te);
+    p.Psh("tl", tl);
+    te = Fixed6(c.GetMinTime());
+    tl = Fixed6(c.GetMaxTime());
+    if (const char* vs = c.GetExStateRaw(); vs && *vs) p.Psh("vs", vs);
+    PshEmpty("e", &p);
+    if (c.IsEdgeLockedDirect()) p.Psh("locked", "1");
+    if (const char* id = gIdHash->GetIdIfExists(c.GetHashKey())) p.Psh("id", id);
+    if (const char* rule = TdmlDelayRuleString(c.GetDelayRule()); *rule) p.Psh("delay.rule", rule);
+  }
+  p.Psh("te", te);
+  p.Psh("tl", tl);
+  PshEmpty("e", &p);
+  Psh("waveform", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeSignals() {
+  TSigObjList* rows = GetScrSignals();
+  if (!rows) return;
+  for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
+    TSignalObj* row = it.Current();
+    TClock* clock = row->ToClock();
+    TBus* bus = row->ToBus();
+    TAttributeList a;
+    a.Psh("id", RowId(row));
+    a.Psh("show", row->Hidden ? "0" : "1");
+    MakeGridAtts(a, row);
+    if (clock) {
+      a.Psh("clock", "1");
+      a.Psh("inverted", clock->GetInvert() ? "1" : "0");
+    }
+    Psh("signal", &a, TElement::kStart);
+    if (bus) {
+      a.Psh("tdml.conn.group.ids", GroupId(bus));
+      PshText("tdml.conn.group.ptr", &a, static_cast<const char*>(bus->name));
+    } else {
+      a.Psh("conn.id", ConnId(row));
+      PshText("conn.ptr", &a, static_cast<const char*>(row->name));
+    }
+    std::vector<std::pair<std::string, std::string>> extra;
+    if (clock) {
+      MakeClockInfo(clock);
+      // The minimum uncertainties travel as properties of the row in the
+      // file only; the diagram keeps them in its formulas.
+      if (TExpr* e = clock->GetMinUncertRiseExpr()) extra.emplace_back("MinLH", static_cast<const char*>(e->GetExpr()));
+      if (TExpr* e = clock->GetMinUncertFallExpr()) extra.emplace_back("MinHL", static_cast<const char*>(e->GetExpr()));
+    } else if (!bus) {
+      if (TSignal* s = row->ToSignal()) MakeWaveform(s);
+    }
+    MakeUserDefined(&row->Props, extra);
+    Psh("signal", nullptr, TElement::kEnd);
+  }
+}
+
+void TTDMLList::MakeEdgeRel() {
+  // Delays, setups and holds of the diagram, and in their place the
+  // samples and markers, join here as their writers are added.
+  MakeSamples();
+  MakeMarkers();
+}
+
+void TTDMLList::MakeAnnotation() { MakeTextObjects(); }
+
+void TTDMLList::MakeViewGroup() {
+  Psh("view.group", nullptr, TElement::kStart);
+  PshEmpty("view", nullptr);
+  Psh("view.group", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeCCList() {}
+
+void TTDMLList::MakeAliasList() {
+  TMacroList* macros = GetMacros();
+  if (!macros || macros->getItemsInContainer() == 0) return;
+  Psh("alias.list", nullptr, TElement::kStart);
+  ForEach(*macros, [&](TProp* p) {
+    Psh("alias.item", nullptr, TElement::kStart);
+    PshText("alias.name", nullptr, static_cast<const char*>(p->name));
+    PshText("alias.value", nullptr, static_cast<const char*>(p->value));
+    Psh("alias.item", nullptr, TElement::kEnd);
+  });
+  Psh("alias.list", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeFontList() {
+  Psh("font.list", nullptr, TElement::kStart);
+  Psh("font.list", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeUserDefined(const TPropList* props,
+                                const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::vector<std::pair<std::string, std::string>> all;
+  if (props) ForEach(*props, [&](TProp* p) { all.emplace_back(static_cast<const char*>(p->name), static_cast<const char*>(p->value)); });
+  for (const auto& x : extra) all.push_back(x);
+  std::vector<std::pair<std::string, std::string>> width;
+  for (const auto& [name, value] : all) {
+    if (name == "MSB" || name == "LSB") {
+      width.emplace_back(name, value);
+      continue;
+    }
+    Psh("user.defined", nullptr, TElement::kStart, nullptr, nullptr, true);
+    const auto lf = value.find('\n');
+    if (lf == std::string::npos || lf + 1 == value.size()) {
+      std::string v;
+      for (char c : value)
+        if (c != '\r' && c != '\n') v += c;
+      PshText("key", nullptr, name);
+      PshText("user.value", nullptr, v);
+    } else {
+      TAttributeList a;
+      a.Psh("id", NextXId());
+      Psh("code.listing", &a, TElement::kStart);
+      a.Psh("id", NextXId());
+      PshText("title", &a, name);
+      std::size_t at = 0;
+      while (at < value.size()) {
+        const auto end = value.find('\n', at);
+        const std::string line = value.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        PshText("line", nullptr, line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+      }
+      Psh("code.listing", nullptr, TElement::kEnd);
+    }
+    Psh("user.defined", nullptr, TElement::kEnd, nullptr, nullptr, true);
+  }
+  if (width.empty()) return;
+  Psh("width", nullptr, TElement::kStart);
+  for (const auto& [name, value] : width) {
+    const char* tag = name == "MSB" ? "msb" : "lsb";
+    Psh(tag, nullptr, TElement::kStart);
+    TAttributeList a;
+    a.Psh("id", NextXId());
+    PshText("number", &a, value);
+    Psh(tag, nullptr, TElement::kEnd);
+  }
+  Psh("width", nullptr, TElement::kEnd);
+}
+
+// --- Reading --------------------------------------------------------------
+
+bool TTDMLList::CheckVocabulary() {
+  for (const TElement* e : elements)
+    if (e->type == TElement::kStart && !Vocabulary().count(e->name))
+      return Fail(e, "unknown element <" + e->name + ">");
+  return true;
+}
+
+bool TTDMLList::GetRootAttributes(const TElement& root) {
+  TOptions* o = GetOptions();
+  TDiagramStyle* style = GetDiagramStyle();
+  if (o) {
+    o->ShowDelays = root.GetBool("show.delays", true);
+    o->ShowHolds = root.GetBool("show.holds", true);
+    o->ShowSamples = root.GetBool("show.samples", true);
+    o->ShowSetups = root.GetBool("show.setups", true);
+  }
+  if (style) {
+    if (const char* v = root.GetAttribute("line.thickness")) {
+      const long w = std::atol(v);
+      if (w > 0) style->WaveFormWidth = static_cast<double>(w);
+    }
+    const char* slope = root.GetAttribute("rising.slope.degrees");
+    if (!slope) slope = root.GetAttribute("falling.slope.degrees");
+    if (slope) style->SlantAngle = std::atoi(slope);
+    style->SlantAngle = std::clamp<std::int32_t>(style->SlantAngle, 60, 90);
+    style->SetPixelSlantFromAngle();
+    if (const char* v = root.GetAttribute("foreground.color"))
+      style->WaveFormColor = static_cast<COLORREF>(std::atoi(v));
+  }
+  if (o) {
+    if (const char* v = root.GetAttribute("background.color")) o->DrawWndBackColor = static_cast<COLORREF>(std::atoi(v));
+    if (const int rule = TdmlStringToDelayRule(root.GetAttribute("delay.rule"))) o->DefDelayRule = rule;
+  }
+  // A file without a base unit, or with one that is no positive number,
+  // keeps the diagram's unit and reads its times unscaled.
+  timeScale = 1.0;
+  if (const char* v = root.GetAttribute("default.time.units")) {
+    const double u = UnitSeconds(v);
+    if (u > 0.0) AdjustTime(0.0, u);
+    else return Fail(&root, std::string("invalid time unit \"") + v + "\"");
+  }
+  if (const char* v = root.GetAttribute("user.time.units")) SetDispTime(UnitSeconds(v));
+  return true;
+}
+
+bool TTDMLList::GetTDMLAdminInfo() {
+  writtenByOwnTool = false;
+  const Cursor c = FindFirst("tool.name");
+  if (c >= Size()) return true;
+  const std::string name = TextAfter(c);
+  for (const char* t : kOwnTools)
+    if (name == t) writtenByOwnTool = true;
+  return true;
+}
+
+bool TTDMLList::GetSources() {
+  Cursor c = FindFirst("conn.source");
+  if (c >= Size()) return true;
+  const Cursor end = SectionEnd(c);
+  for (Cursor i = c + 1; i < end; ++i) {
+    const TElement* e = elements[i];
+    if (e->type != TElement::kStart || e->name != "connection") continue;
+    const TElement* next = At(i + 1);
+    if (!next || next->type != TElement::kStart || (next->name != "conn.name" && next->name != "conn.mnemonic"))
+      continue;
+    auto* s = new TSource;
+    s->name = TextAfter(i + 1);
+    std::replace(s->name.begin(), s->name.end(), ' ', '_');
+    s->direction = DirectionOf(e->GetAttribute("conn.type"));
+    sources.push_back(s);
+    if (const char* id = e->GetAttribute("id")) sourceIds[id] = s;
+  }
+  return true;
+}
+
+bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
+  const Cursor w = Child(signal, "waveform");
+  if (w >= Size()) return true;
+  const Cursor end = SectionEnd(w);
+  char s = 'X';
+  bool pending = false;
+  char p = 'X';
+  // The state, the driven flag and the value of a segment stand on the
+  // element of the edge that begins it; the program keeps them on the
+  // event that ends it, which the next element gives.
+  bool driven = false;
+  std::string v;
+  bool haveV = false;
+  double lastTime = -1e300;
+  for (Cursor i = w + 1; i < end; ++i) {
+    const TElement* e = elements[i];
+    if (e->type != TElement::kStart || e->name != "e") continue;
+    if (const char* st = e->GetAttribute("s")) s = st[0];
+    const char* a = e->GetAttribute("te");
+    const char* b = e->GetAttribute("tl");
+    double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
+    const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
+    if (te == 0.0 && tl != 0.0) te = tl;
+    if (pending) {
+      if (tl < te || te < lastTime)
+        return Fail(e, "edge times out of order in the waveform of \"" + std::string(row->name) + "\"");
+      lastTime = tl;
+      TFileEventInfo info;
+      info.State = p;
+      info.MinTime = te;
+      info.MaxTime = tl;
+      info.Driven = driven ? 1 : 0;
+      info.ExState = haveV ? v.c_str() : "";
+      info.DelayRule = static_cast<TDelayRule>(TdmlStringToDelayRule(e->GetAttribute("delay.rule")));
+      info.Locked = e->GetBool("locked", false);
+      row->AddEvent(info);
+      if (const char* id = e->GetAttribute("id")) gIdHash->NewId(id, row->GetLastEventI().GetHashKey());
+    }
+    pending = true;
+    p = s;
+    driven = e->GetBool("driven", false);
+    haveV = false;
+    if (const char* vs = e->GetAttribute("vs")) {
+      v = vs;
+      haveV = true;
+    } else if (const TElement* n = At(i + 1); n && n->type == TElement::kStart && n->name == "e.label") {
+      v = TextAfter(i + 1);
+      haveV = true;
+    }
+  }
+  if (const char* id = elements[w]->GetAttribute("id")) gIdHash->NewId(id, &row->Props);
+  return true;
+}
+
+bool TTDMLList::GetClockInfo(TClock* clock, Cursor signal) {
+  const Cursor info = Child(signal, "clock.info");
+  if (info >= Size()) return true;
+  struct Field {
+    const char* name;
+    const char* fallback;
+    char (TClock::*set)(const char*);
+    bool jitter;
+  };
+  static const Field fields[] = {{"period", "100", &TClock::SetPeriodExprStr, false},
+                                 {"duty.cycle", "50", &TClock::SetDutyExprStr, false},
+                                 {"time.offset", "0", &TClock::SetOffsetExprStr, false},
+                                 {"jitter.falling", "0", &TClock::SetFallJitterExprStr, true},
+                                 {"jitter.rising", "0", &TClock::SetRiseJitterExprStr, true},
+                                 {"uncertainty.falling", "0", &TClock::SetMaxUncertFallExprStr, false},
+                                 {"uncertainty.rising", "0", &TClock::SetMaxUncertRiseExprStr, false}};
+  for (const Field& f : fields) {
+    std::string text = f.fallback;
+    const Cursor c = Child(info, f.name);
+    if (c < Size()) {
+      const Cursor x = Child(c, "expression");
+      if (x < Size()) text = TextAfter(x);
+      else if (const Cursor ev = Child(c, "evaluated.to"); ev < Size()) text = TextAfter(ev);
+    }
+    double n = 0.0;
+    if (f.jitter && PlainNumber(text.c_str(), n)) text = G10(n / 2.0);
+    (clock->*f.set)(text.c_str());
+  }
+  return true;
+}
+
+bool TTDMLList::GetGridAtts(TSignalObj* row, const TElement& e) {
+  TGridOptions& g = row->GridOptions;
+  g.Enabled = e.GetBool("show.grid", false);
+  g.AtMinTime = e.GetBool("draw.min", false);
+  if (const char* v = e.GetAttribute("first.edge")) g.FirstEvent = std::max(0, std::atoi(v));
+  else g.FirstEvent = 0;
+  if (const char* v = e.GetAttribute("last.edge")) g.LastEvent = std::max(-1, std::atoi(v));
+  else g.LastEvent = -1;
+  const char* epc = e.GetAttribute("edges.per.cycle");
+  g.EventsPerLine = epc ? std::max(1, std::atoi(epc)) : 1;
+  if (const char* v = e.GetAttribute("grid.color")) g.Color = HexStringToColorref(v);
+  if (const char* v = e.GetAttribute("grid.style"))
+    for (int i = 0; i < 5; ++i)
+      if (std::strcmp(v, kGridStyles[i]) == 0) g.PenStyle = i;
+  return true;
+}
+
+bool TTDMLList::GetSignals() {
+  TSigObjList* rows = GetScrSignals();
+  if (!rows) return Fail(nullptr, "no diagram to read into");
+  std::vector<std::pair<Cursor, TSignalObj*>> made;
+  for (Cursor c = 0; c < Size(); ++c) {
+    const TElement* e = elements[c];
+    if (e->type != TElement::kStart || e->name != "signal") continue;
+    const TElement* first = At(c + 1);
+    const bool isBus = first && first->name == "tdml.conn.group.ptr";
+    if (!first || first->type != TElement::kStart || (!isBus && first->name != "conn.ptr"))
+      return Fail(e, "a signal without \"conn.ptr\" or \"tdml.conn.group.ptr\"");
+    TSignalObj* row = nullptr;
+    std::string name = TextAfter(c + 1);
+    std::string direction;
+    if (!isBus) {
+      const char* cid = first->GetAttribute("conn.id");
+      auto src = cid ? sourceIds.find(cid) : sourceIds.end();
+      if (cid && src == sourceIds.end()) return Fail(first, std::string("unknown connection \"") + cid + "\"");
+      if (src != sourceIds.end()) {
+        name = src->second->name;
+        direction = src->second->direction;
+      }
+    }
+    if (isBus) {
+      auto* bus = new TBus();
+      const char* gid = first->GetAttribute("tdml.conn.group.ids");
+      if (gid) groupIds[gid] = bus;
+      row = bus;
+    } else if (e->GetBool("clock", false)) {
+      auto* clock = new TClock(false);
+      clock->SetInvert(e->GetBool("inverted", false));
+      row = clock;
+    } else {
+      row = new TSignal("", '\0');
+    }
+    if (!name.empty()) row->SetName(name.c_str());
+    if (!direction.empty()) row->SetDirection(direction.c_str());
+    row->Hidden = !e->GetBool("show", true);
+    if (const char* id = e->GetAttribute("id")) {
+      rowIds[id] = row;
+      gIdHash->NewId(id, row);
+    }
+    rows->Add(row, true);
+    made.emplace_back(c, row);
+    if (TClock* clock = row->ToClock()) {
+      GetClockInfo(clock, c);
+    } else if (!isBus) {
+      if (!GetWaveForm(row->ToSignal(), c)) return false;
+    }
+    GetUserDefined(&row->Props, c);
+    if (TClock* clock = row->ToClock()) {
+      if (TProp* p = row->Props.FindAndExtract("MinLH")) {
+        clock->SetMinUncertRiseExprStr(p->value);
+        delete p;
+      }
+      if (TProp* p = row->Props.FindAndExtract("MinHL")) {
+        clock->SetMinUncertFallExprStr(p->value);
+        delete p;
+      }
+      clock->ReparseExprs();
+    }
+  }
+  // Grid rows are named by identifier, so every row must exist first.
+  std::unordered_map<const TSignalObj*, int> positions;
+  {
+    int i = 1;
+    for (TSigObjIterator r(rows); r.NotAtTail(); r.PostInc(), ++i) positions[r.Current()] = i;
+  }
+  for (auto& [c, row] : made) {
+    const TElement& e = *elements[c];
+    GetGridAtts(row, e);
+    auto position = [&](const char* attr) -> int {
+      const char* id = e.GetAttribute(attr);
+      if (!id) return 0;
+      auto it = rowIds.find(id);
+      if (it == rowIds.end()) return -1;
+      const auto at = positions.find(it->second);
+      return at == positions.end() ? 0 : at->second;
+    };
+    const int first = position("first.signal"), last = position("last.signal");
+    if (first < 0 || last < 0) return Fail(&e, "a grid that names a signal the file does not hold");
+    row->GridOptions.FirstSignal = first;
+    row->GridOptions.LastSignal = last;
+  }
+  return true;
+}
+
+bool TTDMLList::GetTDMLConnGroup() {
+  for (Cursor c = 0; c < Size(); ++c) {
+    const TElement* e = elements[c];
+    if (e->type != TElement::kStart || e->name != "tdml.conn.group") continue;
+    const char* id = e->GetAttribute("id");
+    auto found = id ? groupIds.find(id) : groupIds.end();
+    if (found == groupIds.end()) return Fail(e, std::string("a group of no bus \"") + (id ? id : "") + "\"");
+    TBus* bus = found->second;
+    const Cursor m = Child(c, "conn.group.mnemonic");
+    if (m < Size() && !TextAfter(m).empty()) bus->SetName(TextAfter(m).c_str());
+    if (bus->name.Len() == 0) {
+      const Cursor n = Child(c, "conn.group.name");
+      if (n < Size()) bus->SetName(TextAfter(n).c_str());
+    }
+    const Cursor ids = Child(c, "conn.ids");
+    if (ids >= Size()) continue;
+    std::vector<std::string> words;
+    std::string w;
+    const char* text = elements[ids]->GetAttribute("connections");
+    for (const char* p = text ? text : ""; ; ++p) {
+      if (*p == ' ' || *p == '\0') {
+        if (!w.empty()) words.push_back(w);
+        w.clear();
+        if (!*p) break;
+      } else {
+        w += *p;
+      }
+    }
+    TSigObjList members(false);
+    for (auto r = words.rbegin(); r != words.rend(); ++r) {
+      auto row = rowIds.find(*r);
+      if (row == rowIds.end()) return Fail(elements[ids], "a bus member \"" + *r + "\" the file does not hold");
+      if (!row->second->IsPlainSignal())
+        return Fail(elements[ids], "a bus member \"" + *r + "\" that is no plain signal");
+      members.Add(row->second, true);
+    }
+    if (members.getItemsInContainer() == 0) continue;
+    bus->AddBusSignals(members, false);
+    members.flush(0);
+    bus->SetVisibleI(0.0);
+    bus->RelinkBus();
+  }
+  return true;
+}
+
+bool TTDMLList::GetViewGroup() { return true; }
+
+bool TTDMLList::GetAliasList() {
+  const Cursor list = FindFirst("alias.list");
+  if (list >= Size()) return true;
+  TMacroList* macros = GetMacros();
+  if (!macros) return true;
+  const Cursor end = SectionEnd(list);
+  for (Cursor i = list + 1; i < end; ++i) {
+    if (elements[i]->type != TElement::kStart || elements[i]->name != "alias.item") continue;
+    const Cursor n = Child(i, "alias.name");
+    const Cursor v = Child(i, "alias.value");
+    if (n >= Size()) return Fail(elements[i], "an alias without \"alias.name\"");
+    auto* p = new TProp();
+    p->name = TextAfter(n).c_str();
+    p->SetValue(v < Size() ? TextAfter(v).c_str() : "");
+    macros->Add(p);
+  }
+  return true;
+}
+
+bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
+  const Cursor end = SectionEnd(owner);
+  for (Cursor i = owner + 1; i < end; ++i) {
+    const TElement* e = elements[i];
+    if (e->type != TElement::kStart) continue;
+    // Properties of nested owners are theirs.
+    if (e->name == "signal" || e->name == "tdml.cc" || e->name == "relationship") {
+      i = SectionEnd(i);
+      continue;
+    }
+    if (e->name == "user.defined") {
+      const Cursor key = Child(i, "key");
+      if (key < Size()) {
+        const Cursor val = Child(i, "user.value");
+        props->AddNoDup(TextAfter(key).c_str(), val < Size() ? TextAfter(val).c_str() : "");
+      } else if (const Cursor cl = Child(i, "code.listing"); cl < Size()) {
+        const Cursor title = Child(cl, "title");
+        std::string value;
+        const Cursor clEnd = SectionEnd(cl);
+        for (Cursor l = cl + 1; l < clEnd; ++l)
+          if (elements[l]->type == TElement::kStart && elements[l]->name == "line") value += TextAfter(l) + "\n";
+        props->AddNoDup(title < Size() ? TextAfter(title).c_str() : "", value.c_str());
+      }
+      i = SectionEnd(i);
+    } else if (e->name == "width") {
+      const Cursor wEnd = SectionEnd(i);
+      for (Cursor k = i + 1; k < wEnd; ++k) {
+        const TElement* b = elements[k];
+        if (b->type != TElement::kStart || (b->name != "msb" && b->name != "lsb")) continue;
+        const Cursor num = Child(k, "number");
+        std::string text = num < Size() ? TextAfter(num) : std::string();
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        props->AddNoDup(b->name == "msb" ? "MSB" : "LSB", text.c_str());
+      }
+      i = wEnd;
+    }
+  }
+  return true;
+}
+
+bool TTDMLList::ParseElementList() {
+  for (TSource* s : sources) delete s;
+  sources.clear();
+  sourceIds.clear();
+  rowIds.clear();
+  groupIds.clear();
+  ResetMarkupIds();
+  if (elements.empty() || elements.front()->name != "timing.diagram")
+    return Fail(elements.empty() ? nullptr : elements.front(), "File doesn't appear to be a valid TDML file");
+  if (!CheckVocabulary()) return false;
+  if (!GetRootAttributes(*elements.front())) return false;
+  const bool ok = GetFontList() && GetTDMLAdminInfo() && GetSources() && GetCCLists() && GetSignals() &&
+                  GetTDMLConnGroup() && GetEdgeRel() && GetSamples() && GetMarkers() && GetAnnotation() &&
+                  GetTextObjects() && GetViewGroup() && GetAliasList();
+  if (!ok) return false;
+  // The diagram's own properties stand directly under the root.
+  if (TPropList* props = GetProjPropList()) GetUserDefined(props, 0);
+  return true;
+}
+
+// --- Entry points -----------------------------------------------------------
+
+bool IF_To_TDML(std::ostream& os) {
+  TTDMLList list;
+  return list.WriteFile(os);
+}
+
+bool TDML_TextToIF(const std::string& text, const char* name, std::string& error) {
+  TTDMLList list;
+  const bool ok = list.ReadText(text, name);
+  error = ok ? std::string() : list.ErrorText();
+  return ok;
+}
+
+bool TDML_To_IF(const char* path, std::string& error) {
+  TTDMLList list;
+  const bool ok = list.ReadFile(path);
+  error = ok ? std::string() : list.ErrorText();
+  return ok;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The diagram markup ("timing.diagram" documents, files ".tdml" and
+// ".tdm"): the active diagram written as XML and read back from it.
+//
+// The writer appends the sections of the diagram to the element list in a
+// fixed order; the reader finds each section by name under the root, so a
+// file of another writer may order them as it likes.  The readers run in
+// the order in which objects name each other: sources before the rows that
+// take their names, rows before the buses that group them.
+#include <iosfwd>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "document/xmldoc.h"
+#include "options/colors.h"
+
+class TSignalObj;
+class TSignal;
+class TClock;
+class TBus;
+class TPropList;
+class TExpr;
+
+struct TSource {
+  std::string name;
+  std::string direction;
+};
+
+class TTDMLList : public TXMLList {
+ public:
+  TTDMLList();
+  ~TTDMLList() override;
+
+  // value × the time scale; a non-zero scale (a unit in seconds) first
+  // sets the time scale and the base time unit from it.
+  double AdjustTime(double value, double scale);
+  // Sets the display time unit from a unit in seconds.
+  void SetDispTime(double seconds);
+
+  double timeScale = 1.0;
+  bool writtenByOwnTool = false;
+
+ protected:
+  void CreateElementList() override;
+  bool ParseElementList() override;
+  void SaveElement(const TElement* e, std::ostream& os, int depth) override;
+
+ private:
+  // --- writers -----------------------------------------------------------
+  void MakeRootAttributes(TAttributeList& root);
+  void MakeTDMLAdminInfo();
+  void MakeSources();
+  void MakeTDMLConnGroup();
+  void MakeSignals();
+  void MakeGridAtts(TAttributeList& atts, TSignalObj* row);
+  void MakeWaveform(TSignal* row);
+  void MakeClockInfo(TClock* clock);
+  void MakeEdgeRel();
+  void MakeAnnotation();
+  void MakeViewGroup();
+  void MakeCCList();
+  void MakeAliasList();
+  void MakeFontList();
+  void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
+  void MakeExpression(const char* text, double value);
+  // Sections of the objects that the reader and writer do not carry yet
+  // (samples, markers, text objects); each appends its own elements.
+  void MakeSamples() {}
+  void MakeMarkers() {}
+  void MakeTextObjects() {}
+
+  // --- readers -----------------------------------------------------------
+  bool GetRootAttributes(const TElement& root);
+  bool GetTDMLAdminInfo();
+  bool GetSources();
+  bool GetSignals();
+  bool GetGridAtts(TSignalObj* row, const TElement& signal);
+  bool GetWaveForm(TSignal* row, Cursor signal);
+  bool GetClockInfo(TClock* clock, Cursor signal);
+  bool GetTDMLConnGroup();
+  bool GetEdgeRel() { return true; }
+  bool GetAnnotation() { return true; }
+  bool GetCCLists() { return true; }
+  bool GetSamples() { return true; }
+  bool GetMarkers() { return true; }
+  bool GetTextObjects() { return true; }
+  bool GetViewGroup();
+  bool GetAliasList();
+  bool GetFontList() { return true; }
+  bool GetUserDefined(TPropList* props, Cursor owner);
+  bool CheckVocabulary();
+
+  // The text of the element after the start element at c, when it is a
+  // text element; empty otherwise.
+  std::string TextAfter(Cursor c) const;
+  // The first child start element of that name inside the section at c.
+  Cursor Child(Cursor c, const char* name) const;
+
+  std::vector<TSignalObj*> rowOrder;  // the rows as written, for grid positions
+  std::vector<TSource*> sources;
+  std::unordered_map<std::string, TSource*> sourceIds;
+  std::unordered_map<std::string, TSignalObj*> rowIds;
+  std::unordered_map<std::string, TBus*> groupIds;
+};
+
+// Writes the active diagram as markup.  False when the stream failed.
+bool IF_To_TDML(std::ostream& os);
+
+// Reads the markup file into the active diagram, which the caller has
+// emptied.  False, with the reason (file, line and column) in error, when
+// the file is not a readable diagram markup; the diagram then holds what
+// was read and is for the caller to throw away.
+bool TDML_To_IF(const char* path, std::string& error);
+// The same over text in memory; name stands for the file in messages.
+bool TDML_TextToIF(const std::string& text, const char* name, std::string& error);
+
+// True for the file names the markup is read and written for (".tdml",
+// ".tdm", in any case).
+bool IsTdmlFileName(const char* path);
+
+// Six upper-case hexadecimal digits, red first.
+const char* ColorrefToHexString(char* buffer, COLORREF color);
+COLORREF HexStringToColorref(const char* text);
+
+// The unit texts of the root ("1e-9 s"); empty above the mega-second.
+const char* TdmlUnitText(int unit);
+
+// "first", "last", "max.uncertainty", "min.uncertainty" as rules 1 to 4;
+// 0 for any other text.
+int TdmlStringToDelayRule(const char* text);
+const char* TdmlDelayRuleString(int rule);
+
+// The document type line of the markup.
+extern const char* const kTdmlDocType;

@@ -1,0 +1,463 @@
+#include "document/xmldoc.h"
+
+#include <expat.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "core/hashtable.h"
+
+int gXCounter = 0;
+
+std::string NextXId() { return "X" + std::to_string(++gXCounter); }
+
+void ResetMarkupIds() {
+  gXCounter = 0;
+  if (gIdHash) gIdHash->Reset();
+}
+
+namespace {
+
+// Length of the UTF-8 sequence at p (0: not a well-formed sequence).
+std::size_t Utf8Length(const unsigned char* p, std::size_t left) {
+  const unsigned c = p[0];
+  std::size_t n = 0;
+  unsigned cp = 0;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+  else return 0;
+  if (left < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+  if (cp == 0xFFFE || cp == 0xFFFF) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string CutText(const char* text, std::size_t limit) {
+  if (!text) return {};
+  const std::size_t n = std::strlen(text);
+  if (n <= limit) return text;
+  std::size_t cut = limit;
+  // Never leave half a character at the end.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text, cut);
+}
+
+std::string MakeSGMLString(const char* text) {
+  std::string out;
+  if (!text) return out;
+  const std::size_t len = std::strlen(text);
+  out.reserve(len + len / 8);
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  for (std::size_t i = 0; i < len;) {
+    const unsigned c = p[i];
+    switch (c) {
+      case '&': out += "&amp;"; ++i; continue;
+      case '<': out += "&lt;"; ++i; continue;
+      case '>': out += "&gt;"; ++i; continue;
+      case '"': out += "&quot;"; ++i; continue;
+      case '\'': out += "&apos;"; ++i; continue;
+      case ';': out += "&#59;"; ++i; continue;
+      case '%': out += "&#37;"; ++i; continue;
+      case '|': out += "&#124;"; ++i; continue;
+      // Written as references, tabs and line ends survive attribute
+      // normalisation and the reader's removal of layout line ends.
+      case '\t': out += "&#9;"; ++i; continue;
+      case '\n': out += "&#10;"; ++i; continue;
+      case '\r': out += "&#13;"; ++i; continue;
+      default: break;
+    }
+    if (c < 0x20) {
+      out += "&#xFFFD;";
+      ++i;
+      continue;
+    }
+    const std::size_t n = Utf8Length(p + i, len - i);
+    if (n == 0) {
+      out += "&#" + std::to_string(c) + ";";
+      ++i;
+    } else {
+      out.append(text + i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+void WriteEscaped(std::ostream& os, const std::string& text) {
+  // Most texts (times, states, identifiers) hold nothing to replace and go
+  // out as they are, without a copy.
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == ';' ||
+        c == '%' || c == '|') {
+      os << MakeSGMLString(text);
+      return;
+    }
+  }
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// --- Attributes -------------------------------------------------------------
+
+void TSGMLAttribute::Save(std::ostream& os) const {
+  if (value.empty()) return;
+  os << ' ' << name << "=\"";
+  WriteEscaped(os, value);
+  os << '"';
+}
+
+void TAttributeList::Psh(const char* name, double value) {
+  const double t = std::trunc(value);
+  if (!std::isfinite(t) || std::fabs(t) > 9.2e18) {
+    Psh(name, "0");
+    return;
+  }
+  Psh(name, std::to_string(static_cast<long long>(t)));
+}
+
+const char* TAttributeList::GetAttribute(const char* name) const {
+  for (const TSGMLAttribute& a : attributes)
+    if (a.name == name && !a.value.empty()) return a.value.c_str();
+  return nullptr;
+}
+
+bool TAttributeList::GetBool(const char* name, bool byDefault) const {
+  const char* v = GetAttribute(name);
+  if (!v) return byDefault;
+  return std::strcmp(v, "0") != 0;
+}
+
+// --- Elements ---------------------------------------------------------------
+
+TElement::TElement(const char* n, TAttributeList* attrs, ElemTypes t, const char* txt, const char* id, bool inl)
+    : name(CutText(n, kMaxText)), text(CutText(txt, kMaxText)), type(t), inlineSection(inl) {
+  if (attrs && !id) {
+    attributes.swap(attrs->attributes);
+    // A writer fills the same list again for the next element, most often
+    // with as many attributes.
+    attrs->attributes.reserve(attributes.size());
+    return;
+  }
+  if (id) attributes.emplace_back("ID", id);
+  if (attrs) {
+    for (TSGMLAttribute& a : attrs->attributes) attributes.push_back(std::move(a));
+    attrs->attributes.clear();
+  }
+}
+
+TXMLList::~TXMLList() { Clear(); }
+
+void TXMLList::Clear() {
+  for (TElement* e : elements) delete e;
+  elements.clear();
+}
+
+TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
+                        const char* id, bool inl) {
+  elements.push_back(new TElement(name, attrs, type, text, id, inl));
+  return elements.back();
+}
+
+void TXMLList::PshText(const char* name, TAttributeList* attrs, const std::string& text) {
+  Psh(name, attrs, TElement::kStart);
+  if (!text.empty()) {
+    // Text longer than an element holds goes in several pieces, which the
+    // reader joins again.
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::string piece = CutText(text.c_str() + at, TElement::kMaxText);
+      if (piece.empty()) piece = text.substr(at, 1);
+      at += piece.size();
+      Psh("", nullptr, TElement::kText, piece.c_str());
+    }
+  }
+  Psh(name, nullptr, TElement::kEnd);
+}
+
+void TXMLList::PshEmpty(const char* name, TAttributeList* attrs) {
+  Psh(name, attrs, TElement::kStart);
+  Psh(name, nullptr, TElement::kEnd);
+}
+
+TXMLList::Cursor TXMLList::FindFirst(const char* name) const {
+  for (Cursor c = 0; c < elements.size(); ++c)
+    if (elements[c]->name == name) return c;
+  return elements.size();
+}
+
+bool TXMLList::FindNext(Cursor& c, const char* name, const char* stopName) const {
+  while (++c < elements.size()) {
+    const TElement* e = elements[c];
+    if (e->name == stopName) return false;
+    if (e->name == name && e->type != TElement::kEnd) return true;
+  }
+  c = elements.size();
+  return false;
+}
+
+TXMLList::Cursor TXMLList::SectionEnd(Cursor c) const {
+  if (c >= elements.size() || elements[c]->type != TElement::kStart) return c;
+  int depth = 0;
+  for (Cursor i = c; i < elements.size(); ++i) {
+    if (elements[i]->type == TElement::kStart) ++depth;
+    else if (elements[i]->type == TElement::kEnd && --depth == 0) return i;
+  }
+  return elements.size();
+}
+
+void TXMLList::YankSection(Cursor c) {
+  if (c >= elements.size()) return;
+  Cursor last = elements[c]->type == TElement::kStart ? SectionEnd(c) : c;
+  if (last >= elements.size()) last = elements.size() - 1;
+  for (Cursor i = c; i <= last; ++i) delete elements[i];
+  elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(c),
+                 elements.begin() + static_cast<std::ptrdiff_t>(last + 1));
+}
+
+void TXMLList::CollectTokens() {
+  std::vector<TElement*> kept;
+  kept.reserve(elements.size());
+  for (TElement* e : elements) {
+    TElement* prev = kept.empty() ? nullptr : kept.back();
+    if (prev && prev->type == TElement::kText && e->type == TElement::kText) {
+      prev->text += e->text;
+      delete e;
+      continue;
+    }
+    if (prev && prev->type == TElement::kText && prev->text.find_first_not_of(' ') == std::string::npos) {
+      delete prev;
+      kept.back() = e;
+      continue;
+    }
+    kept.push_back(e);
+  }
+  elements.swap(kept);
+}
+
+// --- Writing ----------------------------------------------------------------
+
+void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
+  if (e->inlineSection) inlineState = e->type == TElement::kStart;
+  const std::string indent(static_cast<std::size_t>(level > 0 ? level : 0) * 2, ' ');
+  switch (e->type) {
+    case TElement::kStart:
+      os << '\n' << indent << '<' << e->name;
+      for (const TSGMLAttribute& a : e->attributes) a.Save(os);
+      os << '>';
+      break;
+    case TElement::kText: WriteEscaped(os, e->text); break;
+    case TElement::kEnd:
+      if (lastType == TElement::kEnd) {
+        if (!inlineState) os << '\n';
+        os << indent;
+      }
+      os << "</" << e->name << '>';
+      break;
+  }
+  lastType = e->type;
+}
+
+bool TXMLList::WriteFile(std::ostream& os) {
+  CreateElementList();
+  os.flush();
+  os << docType;
+  int level = 0;
+  lastType = elements.empty() ? TElement::kStart : elements.front()->type;
+  inlineState = false;
+  for (const TElement* e : elements) {
+    if (e->type == TElement::kEnd) --level;
+    SaveElement(e, os, level);
+    if (e->type == TElement::kStart) ++level;
+  }
+  Clear();
+  ResetMarkupIds();
+  return static_cast<bool>(os);
+}
+
+bool TXMLList::WriteFile(const char* path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  if (!WriteFile(static_cast<std::ostream&>(out))) return false;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// --- Reading ----------------------------------------------------------------
+
+bool TXMLList::Fail(const TElement* at, const std::string& what) {
+  if (!errorText.empty()) return false;  // the first fault is the one to mend
+  std::ostringstream s;
+  s << fileName;
+  if (at && at->line > 0) s << ':' << at->line << ':' << at->column;
+  s << ": " << what;
+  errorText = s.str();
+  return false;
+}
+
+// The declarations our markup's document type makes: the three entities
+// that older files of the markup use.  They are given to expat in place of
+// the external document type, which is never loaded from anywhere.
+static const char kMarkupEntities[] =
+    "<!ENTITY semi '&#59;'><!ENTITY percnt '&#37;'><!ENTITY verbar '&#124;'>";
+
+struct TXMLParser {
+  TXMLList& list;
+  const std::string& input;
+  XML_Parser parser;
+  std::string fault;
+  long faultLine = 0, faultColumn = 0;
+
+  TXMLParser(TXMLList& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, &TXMLParser::Start, &TXMLParser::End);
+    XML_SetCharacterDataHandler(parser, &TXMLParser::CData);
+    XML_SetSkippedEntityHandler(parser, &TXMLParser::Skipped);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
+    XML_UseForeignDTD(parser, XML_TRUE);
+    XML_SetExternalEntityRefHandler(parser, &TXMLParser::External);
+  }
+  ~TXMLParser() { XML_ParserFree(parser); }
+
+  static TXMLParser& Of(void* data) { return *static_cast<TXMLParser*>(data); }
+  void Place(TElement* e) {
+    e->line = static_cast<long>(XML_GetCurrentLineNumber(parser));
+    e->column = static_cast<long>(XML_GetCurrentColumnNumber(parser)) + 1;
+  }
+  void Stop(const std::string& what) {
+    if (!fault.empty()) return;
+    fault = what;
+    faultLine = static_cast<long>(XML_GetCurrentLineNumber(parser));
+    faultColumn = static_cast<long>(XML_GetCurrentColumnNumber(parser)) + 1;
+    XML_StopParser(parser, XML_FALSE);
+  }
+
+  static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** atts) {
+    TXMLParser& p = Of(data);
+    TAttributeList list;
+    for (int i = 0; atts && atts[i]; i += 2) list.Psh(atts[i], atts[i + 1]);
+    p.Place(p.list.Psh(name, &list, TElement::kStart));
+  }
+  static void XMLCALL End(void* data, const XML_Char* name) {
+    TXMLParser& p = Of(data);
+    p.Place(p.list.Psh(name, nullptr, TElement::kEnd));
+  }
+  static void XMLCALL CData(void* data, const XML_Char* s, int len) {
+    TXMLParser& p = Of(data);
+    std::string text(s, static_cast<std::size_t>(len));
+    // Line ends of the file are layout; those written as references are
+    // part of the text.
+    const XML_Index at = XML_GetCurrentByteIndex(p.parser);
+    const bool reference = at >= 0 && static_cast<std::size_t>(at) < p.input.size() && p.input[at] == '&';
+    if (!reference) {
+      std::string kept;
+      kept.reserve(text.size());
+      for (char c : text)
+        if (c != '\r' && c != '\n') kept += c;
+      text.swap(kept);
+      if (text.empty()) return;
+    }
+    // Pieces longer than an element holds are split; CollectTokens joins
+    // them again.
+    for (std::size_t i = 0; i < text.size();) {
+      std::string piece = CutText(text.c_str() + i, TElement::kMaxText);
+      if (piece.empty()) piece = text.substr(i, 1);
+      i += piece.size();
+      p.Place(p.list.Psh("", nullptr, TElement::kText, piece.c_str()));
+    }
+  }
+  static void XMLCALL Skipped(void* data, const XML_Char* name, int isParameter) {
+    if (isParameter) return;
+    Of(data).Stop(std::string("unknown entity \"&") + name + ";\"");
+  }
+  static int XMLCALL External(XML_Parser parser, const XML_Char* context, const XML_Char*, const XML_Char*,
+                              const XML_Char*) {
+    // Only the document type is answered, and with our own declarations:
+    // a file never makes the reader open another file.
+    if (context) return XML_STATUS_ERROR;
+    XML_Parser sub = XML_ExternalEntityParserCreate(parser, nullptr, nullptr);
+    if (!sub) return XML_STATUS_ERROR;
+    const XML_Status st = XML_Parse(sub, kMarkupEntities, static_cast<int>(sizeof kMarkupEntities - 1), XML_TRUE);
+    XML_ParserFree(sub);
+    return st == XML_STATUS_OK ? XML_STATUS_OK : XML_STATUS_ERROR;
+  }
+
+  bool Run() {
+    // One call over the whole text: positions in it stay valid for CData.
+    const std::size_t chunk = 1 << 20;
+    std::size_t at = 0;
+    do {
+      const std::size_t n = std::min(chunk, input.size() - at);
+      const bool last = at + n >= input.size();
+      if (XML_Parse(parser, input.data() + at, static_cast<int>(n), last ? XML_TRUE : XML_FALSE) !=
+          XML_STATUS_OK) {
+        if (fault.empty()) {
+          fault = XML_ErrorString(XML_GetErrorCode(parser));
+          faultLine = static_cast<long>(XML_GetCurrentLineNumber(parser));
+          faultColumn = static_cast<long>(XML_GetCurrentColumnNumber(parser)) + 1;
+        }
+        return false;
+      }
+      at += n;
+    } while (at < input.size());
+    return true;
+  }
+};
+
+bool TXMLList::Parse(const std::string& text) {
+  TXMLParser parser(*this, text);
+  if (parser.Run()) return true;
+  std::ostringstream s;
+  s << fileName << ':' << parser.faultLine << ':' << parser.faultColumn << ": " << parser.fault;
+  errorText = s.str();
+  return false;
+}
+
+bool TXMLList::ReadText(const std::string& text, const char* name) {
+  Clear();
+  errorText.clear();
+  fileName = name ? name : "";
+  bool ok = Parse(text);
+  if (ok) {
+    CollectTokens();
+    ok = ParseElementList();
+    if (!ok && errorText.empty()) Fail(nullptr, "the file could not be read");
+  }
+  Clear();
+  ResetMarkupIds();
+  return ok;
+}
+
+bool TXMLList::ReadFile(const char* path) {
+  errorText.clear();
+  fileName = path ? path : "";
+  struct stat st {};
+  // Devices and pipes are no documents; reading one could block for ever.
+  if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+    errorText = fileName + ": the file could not be opened";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    errorText = fileName + ": the file could not be opened";
+    return false;
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) {
+    errorText = fileName + ": the file could not be read";
+    return false;
+  }
+  return ReadText(all.str(), path);
+}

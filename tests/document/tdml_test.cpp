@@ -1,0 +1,341 @@
+// The diagram markup through the document layer: a diagram saved as
+// ".tdml" opens again as the same diagram (compared through the native
+// writer), xmllint accepts what we write, and a broken file leaves the open
+// diagram as it was with a message naming the file, line and column.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/active.h"
+#include "core/prop.h"
+#include "document/diagramio.h"
+#include "document/diagrammanager.h"
+#include "document/session.h"
+#include "document/tdml.h"
+#include "document/writer.h"
+#include "model/expr/macrolist.h"
+#include "model/signals/bus.h"
+#include "model/signals/clock.h"
+#include "model/signals/rowkind.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "options/style.h"
+#include "platform/msgbox.h"
+#include "support/testutil.h"
+
+namespace {
+
+// Runs a program from its argument vector with standard error into a file;
+// its exit status, or -1 when it could not run.
+int RunTool(std::vector<std::string> args, const std::string& errFile) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The lines where two native texts differ, for a readable failure.
+std::string LineDiff(const std::string& a, const std::string& b) {
+  std::istringstream sa(a), sb(b);
+  std::string la, lb, out;
+  for (int line = 1;; ++line) {
+    const bool ha = static_cast<bool>(std::getline(sa, la));
+    const bool hb = static_cast<bool>(std::getline(sb, lb));
+    if (!ha && !hb) break;
+    if (!ha || !hb || la != lb)
+      out += std::to_string(line) + ": " + (ha ? la : "<end>") + "  |  " + (hb ? lb : "<end>") + "\n";
+  }
+  return out;
+}
+
+class TdmlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = gActiveDiagram();
+    options = std::make_unique<TOptions>();
+    session = std::make_unique<TDocumentSession>(*options);
+  }
+  void TearDown() override {
+    session.reset();
+    options.reset();
+    gActiveDiagram() = saved;
+  }
+  static std::string Native() {
+    std::ostringstream out;
+    SaveDiagramToStream(out, kFileTiming, true);
+    return out.str();
+  }
+  static std::string Markup() {
+    std::ostringstream out;
+    EXPECT_TRUE(IF_To_TDML(out));
+    return out.str();
+  }
+  // Reads markup text into the emptied diagram, as Open does.
+  static bool ReadMarkup(const std::string& text, std::string& error) {
+    ClearActiveDiagram(true);
+    return TDML_TextToIF(text, "t.tdml", error);
+  }
+  static TSignal* Signal(const char* name, std::initializer_list<std::pair<char, double>> edges) {
+    auto* row = new TSignal(name, '0');
+    for (const auto& [state, t] : edges) AddFutureEvent(*row, state, t);
+    GetScrSignals()->Add(row, true);
+    return row;
+  }
+
+  // Every kind of row the markup carries, names and texts with markup
+  // characters and non-ASCII letters among them.
+  static void BuildDiagram() {
+    TSignal* a = Signal("A<&>\"'", {{'1', 10}, {'0', 20}, {'Z', 35.5}});
+    a->SetDirection("input");
+    a->Props.AddNoDup("Note", "x;y%z|w \xC3\xA9t\xC3\xA9");
+    a->Props.AddNoDup("Listing", "line one\n  line two\nline three\n");
+    a->GridOptions.Enabled = true;
+    a->GridOptions.PenStyle = 2;
+    a->GridOptions.Color = 0x00FF8000;
+    a->GridOptions.EventsPerLine = 2;
+    a->GridOptions.FirstSignal = 1;
+    a->GridOptions.LastSignal = 2;
+    TSignal* b = Signal("B", {{'1', 5}, {'0', 15}});
+    b->SetDirection("inout");
+    b->Hidden = true;
+    TSignal* d0 = Signal("D0", {{'1', 40}, {'0', 80}});
+    TSignal* d1 = Signal("D1", {{'0', 40}, {'1', 60}});
+    d0->SetDirection("output");
+    d1->SetDirection("output");
+    auto* v = new TSignal("VEC", 'V');
+    AddFutureExStateEvent(*v, 'V', "3F", 25);
+    AddFutureExStateEvent(*v, 'V', "A0", 50);
+    GetScrSignals()->Add(v, true);
+
+    TSigObjList members(false);
+    members.Add(d0, true);
+    members.Add(d1, true);
+    auto* bus = new TBus(members, false);
+    members.flush(0);
+    bus->SetName("DATA");
+    bus->Props.AddNoDup("MSB", "1");
+    bus->Props.AddNoDup("LSB", "0");
+    GetScrSignals()->Add(bus, true);
+
+    auto* clock = new TClock(false);
+    clock->SetName("CLK");
+    clock->SetPeriodExprStr("40");
+    clock->SetDutyExprStr("25");
+    clock->SetOffsetExprStr("5");
+    clock->SetRiseJitterExprStr("1.5");
+    clock->SetMinUncertRiseExprStr("0.5");
+    clock->SetInvert(true);
+    clock->ReparseExprs();
+    GetScrSignals()->Add(clock, true);
+
+    GetMacros()->AddNoDup("tpd", "3;4");
+    GetMacros()->AddNoDup("W\xC3\xBC", "a|b");
+    GetProjPropList()->AddNoDup("Project", "chip <rev> 2");
+
+    GetOptions()->SetBaseTimeUnit(TU_ns);
+    GetOptions()->SetDisplayTimeUnit(TU_us);
+    GetOptions()->DefDelayRule = 2;
+    GetOptions()->ShowHolds = false;
+    GetDiagramStyle()->SlantAngle = 70;
+  }
+
+  kv::TScriptedMessageBoxes boxes;
+  TActiveDiagram saved;
+  std::unique_ptr<TOptions> options;
+  std::unique_ptr<TDocumentSession> session;
+};
+
+TEST_F(TdmlTest, SaveAndOpenGiveTheSameDiagram) {
+  BuildDiagram();
+  const std::string before = Native();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("rows.tdml");
+  ASSERT_TRUE(SaveDiagramFile(path.c_str()));
+  const std::string markup = kvtest::ReadFile(path);
+  EXPECT_EQ(markup.rfind(kTdmlDocType, 0), 0u);
+  EXPECT_NE(markup.back(), '\n');
+
+  ClearActiveDiagram(true);
+  ASSERT_TRUE(OpenDiagramFile(path.c_str())) << (boxes.Shown().empty() ? "" : boxes.Shown()[0].text);
+  EXPECT_EQ(LineDiff(before, Native()), "");
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  EXPECT_EQ(GetOptions()->GetBaseTimeUnit(), TU_ns);
+  EXPECT_EQ(GetOptions()->GetDisplayTimeUnit(), TU_us);
+
+  // Writing the diagram changed nothing in it: the clock keeps its minimum
+  // uncertainty as a formula, not as row properties.
+  TClock* clock = GetScrSignals()->GetSignal("CLK")->ToClock();
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(clock->Props.Find("MinLH"), nullptr);
+  EXPECT_STREQ(clock->GetRiseJitterExpr()->GetExpr(), "1.5");
+  // The markup holds the whole jitter, twice what the diagram keeps.
+  const auto jitter = markup.find("<jitter.rising>");
+  ASSERT_NE(jitter, std::string::npos);
+  EXPECT_NE(markup.find(">3</expression>", jitter), std::string::npos);
+
+  // A second save of the read diagram is the same text.
+  const std::string again = dir.File("again.tdm");
+  ASSERT_TRUE(SaveDiagramFile(again.c_str()));
+  EXPECT_EQ(kvtest::ReadFile(again), markup);
+}
+
+TEST_F(TdmlTest, XmllintAcceptsTheMarkup) {
+  KV_REQUIRE_TOOL("xmllint");
+  BuildDiagram();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("rows.tdml");
+  kvtest::WriteFile(path, Markup());
+  const std::string err = dir.File("err.txt");
+  EXPECT_EQ(RunTool({"xmllint", "--noout", path}, err), 0);
+  EXPECT_EQ(kvtest::ReadFile(err), "");
+}
+
+TEST_F(TdmlTest, LayoutKeepsTextOnTheLineOfItsElement) {
+  const std::string text = Markup();
+  EXPECT_EQ(text.rfind(std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=", 0), 0u) << text;
+  EXPECT_NE(text.find("\n    <tool.info id=\"X1\">\n      <tool.name id=\"X2\">kelvane</tool.name>"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.substr(text.size() - 17), "</timing.diagram>");
+}
+
+TEST_F(TdmlTest, RootAttributesSetUnitsScaleAndStyle) {
+  const std::string head = std::string(kTdmlDocType) + "\n<timing.diagram ";
+  const std::string body =
+      "><sources><conn.source><connection id=\"C\"><conn.name>S</conn.name></connection></conn.source></sources>"
+      "<signal id=\"R\"><conn.ptr conn.id=\"C\">S</conn.ptr><waveform><e s=\"0\" te=\"0\"></e>"
+      "<e s=\"1\" te=\"5\"></e><e te=\"9\"></e></waveform></signal></timing.diagram>";
+  ClearActiveDiagram(true);
+  const TUnit kDefaultUnit = GetOptions()->GetBaseTimeUnit();
+  const struct {
+    const char* atts;
+    TUnit unit;
+    double firstEdge;  // in base units, after scaling
+    int slope;
+    int rule;
+  } cases[] = {
+      {"default.time.units=\"1e-9 s\"", TU_ns, 5, 75, 0},
+      {"default.time.units=\"2e-9 s\" user.time.units=\"1e-9 s\"", TU_ns, 10, 75, 0},
+      {"default.time.units=\"1e-18 s\"", TU_fs, 0.005, 75, 0},
+      {"default.time.units=\"1e9 s\"", TU_Ms, 5000, 75, 0},
+      {"default.time.units=\"1e-9 s\" rising.slope.degrees=\"45\" delay.rule=\"FIRST\"", TU_ns, 5, 60, 1},
+      {"default.time.units=\"1e-9 s\" falling.slope.degrees=\"120\" delay.rule=\"sideways\"", TU_ns, 5, 90, 0},
+      // No unit: the diagram's own, and the times as they stand.
+      {"", kDefaultUnit, 5, 75, 0},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    GetDiagramStyle()->SlantAngle = 75;
+    ASSERT_TRUE(ReadMarkup(head + c.atts + body, error)) << c.atts << ": " << error;
+    EXPECT_EQ(GetOptions()->GetBaseTimeUnit(), c.unit) << c.atts;
+    TSignal* s = GetScrSignals()->GetSignal("S")->ToSignal();
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s->GetFirstEvent().GetMinTime(), c.firstEdge, 1e-9) << c.atts;
+    EXPECT_EQ(GetDiagramStyle()->SlantAngle, c.slope) << c.atts;
+    if (c.rule) {
+      EXPECT_EQ(GetOptions()->DefDelayRule, c.rule) << c.atts;
+    }
+  }
+  char hex[8];
+  EXPECT_STREQ(ColorrefToHexString(hex, 255), "FF0000");
+  EXPECT_EQ(HexStringToColorref("0000FF"), 16711680u);
+  EXPECT_EQ(HexStringToColorref("1FF0000"), 255u);
+}
+
+// Broken files: the message names the file, the line and the column, and
+// the diagram open before is there again, unchanged and as modified as it
+// was.
+TEST_F(TdmlTest, BrokenFilesLeaveTheOpenDiagram) {
+  BuildDiagram();
+  TimingDocSetDirtyFlag(true);
+  const std::string before = Native();
+  const std::string head = std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=\"1e-9 s\">\n";
+  const std::string src =
+      "<sources><conn.source><connection id=\"C\"><conn.name>S</conn.name></connection></conn.source></sources>\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* where;
+    const char* message;
+  } cases[] = {
+      {"malformed", head + "<sources></signal>", ":3:", "mismatched tag"},
+      {"truncated", head + src + "<signal id=\"R\"><conn.ptr conn.id=\"C\">S</conn.ptr>", ":4:", "no element found"},
+      {"unknown element", head + src + "<bogus/>\n</timing.diagram>", ":4:1", "unknown element <bogus>"},
+      {"unknown connection", head + src + "<signal><conn.ptr conn.id=\"NOPE\">S</conn.ptr></signal></timing.diagram>",
+       ":4:", "unknown connection \"NOPE\""},
+      {"unknown bus member",
+       head + src +
+           "<signal><tdml.conn.group.ptr tdml.conn.group.ids=\"G\">BUS</tdml.conn.group.ptr></signal>\n"
+           "<tdml.conn.group id=\"G\"><conn.ids connections=\"ID7\"/></tdml.conn.group></timing.diagram>",
+       ":5:", "\"ID7\""},
+      {"other root", std::string("<html></html>"), ":1:1", "File doesn't appear to be a valid TDML file"},
+      {"edges out of order",
+       head + src + "<signal><conn.ptr conn.id=\"C\">S</conn.ptr><waveform><e s=\"0\"/><e s=\"1\" te=\"20\"/>\n"
+                    "<e te=\"10\"/></waveform></signal></timing.diagram>",
+       ":5:", "out of order"},
+  };
+  kvtest::TTempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.File("bad.tdml");
+    kvtest::WriteFile(path, c.text);
+    boxes.Clear();
+    EXPECT_FALSE(OpenDiagramFile(path.c_str())) << c.what;
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+    const std::string& msg = boxes.Shown()[0].text;
+    EXPECT_EQ(msg.rfind(path + c.where, 0), 0u) << c.what << ": " << msg;
+    EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << ": " << msg;
+    EXPECT_EQ(Native(), before) << c.what;
+    EXPECT_TRUE(TimingDocIsDirty()) << c.what;
+  }
+  boxes.Clear();
+  EXPECT_FALSE(OpenDiagramFile(dir.File("missing.tdml").c_str()));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("missing.tdml"), std::string::npos);
+  EXPECT_EQ(Native(), before);
+}
+
+// Files of other writers: sections in another order, the entities of older
+// files, the vector value as "e.label", blanks in connection names.
+TEST_F(TdmlTest, ReadsWhatOtherWritersWrite) {
+  const std::string text = std::string(kTdmlDocType) +
+                           "\n<timing.diagram default.time.units=\"1e-9 s\">"
+                           "<signal id=\"R\"><conn.ptr conn.id=\"C\">x</conn.ptr><waveform>"
+                           "<e s=\"V\" te=\"0\"><e.label>FF</e.label></e><e tl=\"7\"></e></waveform></signal>"
+                           "<sources><conn.source><connection conn.type=\"IO\" id=\"C\">"
+                           "<conn.mnemonic>my bus&semi;a&percnt;&verbar;</conn.mnemonic></connection></conn.source>"
+                           "</sources>"
+                           "<alias.list><alias.item><alias.name>k</alias.name><alias.value>1&semi;2</alias.value>"
+                           "</alias.item></alias.list></timing.diagram>";
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  TSignal* s = GetScrSignals()->GetSignal("my_bus;a%|")->ToSignal();
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->GetDirection(), "inout");
+  TEventIterator e = s->GetFirstEvent();
+  ASSERT_TRUE(e.NotAtTail());
+  EXPECT_EQ(e.GetMinTime(), 7.0);
+  EXPECT_EQ(e.GetMaxTime(), 7.0);
+  EXPECT_EQ(e.GetState(), 'V');
+  EXPECT_STREQ(e.GetExStateRaw(), "FF");
+  ASSERT_NE(GetMacros()->Find("k"), nullptr);
+  EXPECT_STREQ(GetMacros()->Find("k")->value, "1;2");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The flat XML element list: its writer's layout, the escaping of markup
+// characters, attribute reading, and expat's callbacks turned into
+// elements, with the faults of a file named by line and column.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/xmldoc.h"
+
+namespace {
+
+// A document whose list is given by the test and whose reading only keeps
+// what was parsed.
+class TPlainList : public TXMLList {
+ public:
+  std::vector<TElement> parsed;
+  void (*fill)(TPlainList&) = nullptr;
+
+ protected:
+  void CreateElementList() override {
+    if (fill) fill(*this);
+  }
+  bool ParseElementList() override {
+    for (const TElement* e : elements) parsed.push_back(*e);
+    return true;
+  }
+};
+
+std::string Dump(const std::vector<TElement>& list) {
+  std::string out;
+  for (const TElement& e : list) {
+    if (e.type == TElement::kStart) out += "<" + e.name + ">";
+    else if (e.type == TElement::kEnd) out += "</" + e.name + ">";
+    else out += "[" + e.text + "]";
+  }
+  return out;
+}
+
+TEST(XmlDocTest, WriterLaysOutNestedAndTextElements) {
+  TPlainList doc;
+  doc.docType = "<!DOCTYPE a>";
+  doc.fill = [](TPlainList& d) {
+    d.Psh("a", nullptr, TElement::kStart);
+    TAttributeList atts;
+    atts.Psh("x", "1");
+    atts.Psh("empty", "");
+    d.Psh("b", &atts, TElement::kStart);
+    EXPECT_TRUE(atts.Empty());  // moved into the element
+    d.Psh("", nullptr, TElement::kText, "t");
+    d.Psh("b", nullptr, TElement::kEnd);
+    d.Psh("c", nullptr, TElement::kStart);
+    d.Psh("c", nullptr, TElement::kEnd);
+    d.Psh("a", nullptr, TElement::kEnd);
+  };
+  std::ostringstream out;
+  ASSERT_TRUE(doc.WriteFile(out));
+  EXPECT_EQ(out.str(), "<!DOCTYPE a>\n<a>\n  <b x=\"1\">t</b>\n  <c></c>\n</a>");
+  EXPECT_EQ(doc.Size(), 0u);  // the list lives for one write
+}
+
+TEST(XmlDocTest, MarkupCharactersBecomeReferences) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a<b;c", "a&lt;b&#59;c"},
+      {"", ""},
+      {"&\"'>", "&amp;&quot;&apos;&gt;"},
+      {"50%|x", "50&#37;&#124;x"},
+      {"tab\there\nline", "tab&#9;here&#10;line"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},      // UTF-8 stays as it is
+      {"caf\xE9", "caf&#233;"},            // a Latin-1 byte is no UTF-8
+      {"\xED\xA0\x80", "&#237;&#160;&#128;"},  // an encoded surrogate neither
+      {"bell\x07", "bell&#xFFFD;"},        // XML cannot hold it at all
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeSGMLString(c.in), c.out) << c.in;
+  // No fixed buffer: a long text of markup characters is written whole.
+  EXPECT_EQ(MakeSGMLString(std::string(5000, ';')).size(), 5000u * 5);
+}
+
+TEST(XmlDocTest, AttributesReadAsTheMarkupMeansThem) {
+  TAttributeList a;
+  a.Psh("empty", "");
+  a.Psh("zero", "0");
+  a.Psh("no", "no");
+  a.Psh("false", "false");
+  a.Psh("one", "1");
+  a.Psh("up", 2.9);
+  a.Psh("down", -2.9);
+  EXPECT_EQ(a.GetAttribute("empty"), nullptr);
+  EXPECT_EQ(a.GetAttribute("missing"), nullptr);
+  EXPECT_TRUE(a.GetBool("empty", true));
+  EXPECT_FALSE(a.GetBool("zero", true));
+  EXPECT_TRUE(a.GetBool("no", false));
+  EXPECT_TRUE(a.GetBool("false", false));
+  EXPECT_TRUE(a.GetBool("one", false));
+  EXPECT_STREQ(a.GetAttribute("up"), "2");
+  EXPECT_STREQ(a.GetAttribute("down"), "-2");
+}
+
+TEST(XmlDocTest, ReadingJoinsCharacterDataAndDropsLayout) {
+  TPlainList doc;
+  ASSERT_TRUE(doc.ReadText("<a>\n  <b>x\ny</b>\n</a>", "t.xml")) << doc.ErrorText();
+  EXPECT_EQ(Dump(doc.parsed), "<a><b>[xy]</b></a>");
+
+  // References are text, line ends among them too; the three entities of
+  // older files read as their characters, in text and in attributes.
+  TPlainList refs;
+  ASSERT_TRUE(refs.ReadText("<a v=\"1&semi;2&percnt;3&verbar;4&#10;5\">p&amp;q&semi;r&#10;s &lt;&#59;&#37;&#124;</a>",
+                            "t.xml"))
+      << refs.ErrorText();
+  ASSERT_EQ(refs.parsed.size(), 3u);
+  EXPECT_STREQ(refs.parsed[0].GetAttribute("v"), "1;2%3|4\n5");
+  EXPECT_EQ(refs.parsed[1].text, "p&q;r\ns <;%|");
+}
+
+TEST(XmlDocTest, LongTextsAreCutOnlyPerPiece) {
+  const std::string big(12000, 'q');
+  TElement e("t", nullptr, TElement::kText, big.c_str());
+  EXPECT_EQ(e.text.size(), 10000u);
+  TPlainList doc;
+  ASSERT_TRUE(doc.ReadText("<a>" + big + "</a>", "t.xml"));
+  ASSERT_EQ(doc.parsed.size(), 3u);
+  EXPECT_EQ(doc.parsed[1].text, big);
+}
+
+TEST(XmlDocTest, FaultsNameTheFileLineAndColumn) {
+  const struct {
+    const char* text;
+    const char* where;  // the start of the error text
+    const char* what;   // a part of it
+  } cases[] = {
+      {"<a>\n<b></a>", "f.xml:2:", "mismatched tag"},
+      {"<a>\n  <b>text", "f.xml:2:", "no element found"},
+      {"", "f.xml:1:", "no element found"},
+      {"<a>&nbsp;</a>", "f.xml:1:", "nbsp"},
+      {"<a x='1' x='2'/>", "f.xml:1:", "duplicate attribute"},
+      {"<a>\xff</a>", "f.xml:1:", "invalid token"},
+  };
+  for (const auto& c : cases) {
+    TPlainList doc;
+    EXPECT_FALSE(doc.ReadText(c.text, "f.xml")) << c.text;
+    EXPECT_EQ(doc.ErrorText().rfind(c.where, 0), 0u) << doc.ErrorText();
+    EXPECT_NE(doc.ErrorText().find(c.what), std::string::npos) << doc.ErrorText();
+    EXPECT_TRUE(doc.parsed.empty()) << "a broken file is not handed on: " << c.text;
+  }
+}
+
+// A file never makes the reader open another file.
+TEST(XmlDocTest, ExternalEntitiesAreNotLoaded) {
+  TPlainList doc;
+  const std::string text =
+      "<!DOCTYPE a [<!ENTITY x SYSTEM \"/etc/passwd\">]>\n<a>&x;</a>";
+  EXPECT_FALSE(doc.ReadText(text, "f.xml"));
+  EXPECT_TRUE(doc.parsed.empty());
+  EXPECT_NE(doc.ErrorText().find("f.xml:2:"), std::string::npos) << doc.ErrorText();
+}
+
+TEST(XmlDocTest, CursorsFindElementsInsideTheirSection) {
+  struct TList : TPlainList {
+    using TXMLList::elements;
+  } doc;
+  for (const char* n : {"r", "s", "x"}) doc.Psh(n, nullptr, TElement::kStart);
+  doc.Psh("x", nullptr, TElement::kEnd);
+  doc.Psh("s", nullptr, TElement::kEnd);
+  doc.Psh("x", nullptr, TElement::kStart);
+  doc.Psh("x", nullptr, TElement::kEnd);
+  doc.Psh("r", nullptr, TElement::kEnd);
+
+  TXMLList::Cursor c = doc.FindFirst("s");
+  EXPECT_EQ(c, 1u);
+  EXPECT_TRUE(doc.FindNext(c, "x", "s"));
+  EXPECT_EQ(c, 2u);
+  EXPECT_FALSE(doc.FindNext(c, "x", "s"));  // the end of "s" stops it
+  EXPECT_EQ(doc.SectionEnd(1), 4u);
+  doc.YankSection(1);
+  EXPECT_EQ(doc.Size(), 4u);
+  EXPECT_EQ(doc.At(1)->name, "x");
+}
+
+}  // namespace
