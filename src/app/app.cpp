@@ -15,7 +15,7 @@
 #include "app/statusbar.h"
 #include "document/diagrammanager.h"
 #include "document/docoptionshost.h"
-#include "reader/fileparsehost.h"
+#include "document/docfileparsehost.h"
 #include "document/session.h"
 #include "options/options.h"
 #include "options/propcache.h"
@@ -67,7 +67,9 @@ struct TTimingApp::THosts {
       return bar ? bar->IsEnabled() : IOptionsHost::StatusBarEnabled(options);
     }
   };
-  struct TReaderHost : IFileParseHost {
+  // Rows are still finished by the document layer (bus members resolved,
+  // spacer names cleared); the shell adds its status bar and cursor.
+  struct TReaderHost : TDocumentFileParseHost {
     void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
     }
