@@ -22,6 +22,7 @@
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
 #include "platform/qt/idletimer.h"
+#include "view/ui/dgmwindow.h"
 
 TTimingApp* gApplication = nullptr;
 TTimingMDIClient* gClientWindow = nullptr;
@@ -169,7 +170,8 @@ void TTimingApp::InitMainWindow() {
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.
   SetDiagramWindowsFactory([this](TTimingDiagram& diagram) {
-    auto* w = new TDiagramStandInWindow(diagram);
+    diagram.dgmView = new TDgmView(diagram);
+    auto* w = new TDiagramStandInWindow(diagram, diagram.dgmView);
     w->setWindowIcon(gMainWindow->windowIcon());
     gClientWindow->AddChild(w);
     w->PerformCreate();

@@ -1,0 +1,194 @@
+// The diagram window inside the running program: its layout, the splitter
+// limits, the frame's caption and close box, and what a paint covers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <string>
+
+#include "app/apptest.h"
+#include "app/docwindow.h"
+#include "app/mainframe.h"
+#include "app/mdiclient.h"
+#include "document/diagramio.h"
+#include "document/diagrammanager.h"
+#include "options/options.h"
+#include "support/testutil.h"
+#include "view/ui/dgmwindow.h"
+
+namespace {
+
+class DgmWindow : public ::testing::Test {
+ protected:
+  kvtest::TTempDir home;
+  apptest::THome homeVar{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+
+  static std::string Example() { return std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"; }
+  static QMdiSubWindow* Frame(apptest::TProgramRun& run) {
+    auto list = run.Frame().Client().subWindowList();
+    return list.isEmpty() ? nullptr : list[0];
+  }
+  // Sizes the frame so that the diagram window gets this client size.
+  static void SetClientSize(apptest::TProgramRun& run, int w, int h) {
+    run.Frame().resize(1200, 800);
+    QMdiSubWindow* frame = Frame(run);
+    frame->showNormal();
+    QApplication::processEvents();
+    const QSize extra = frame->size() - frame->widget()->size();
+    frame->resize(QSize(w, h) + extra);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(DgmWindow, EachDiagramHasItsWindowInItsFrame) {
+  apptest::TProgramRun run;
+  QMdiSubWindow* frame = Frame(run);
+  ASSERT_NE(frame, nullptr);
+  TDgmView* view = GetDgmView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(frame->widget(), view);
+  EXPECT_EQ(GetTimingDiagramManager()->GetTimingDiagram()->dgmView, view);
+  EXPECT_EQ(view->DrawWnd->parentWidget(), view->DrawPane);
+  EXPECT_EQ(view->LabelWnd->parentWidget(), view->LabelPane);
+  EXPECT_EQ(view->TimeLine->parentWidget(), view->DrawPane);
+  EXPECT_EQ(view->TimeMeasure->parentWidget(), view->LabelPane);
+}
+
+TEST_F(DgmWindow, LayoutOfBarSplitterAndPanes) {
+  apptest::TProgramRun run;
+  TDgmView* view = GetDgmView();
+  ASSERT_NE(view, nullptr);
+  SetClientSize(run, 200, 100);
+  ASSERT_EQ(view->size(), QSize(200, 100));
+  EXPECT_EQ(view->ButtBar->geometry(), QRect(0, 0, 200, 34));
+  EXPECT_EQ(view->Splitter->geometry(), QRect(0, 34, 200, 66));
+  EXPECT_EQ(view->Splitter->handleWidth(), 2);
+  // Both panes put their header strip over their scrolling area.
+  const int h = TDiagramPane::HeaderHeight();
+  EXPECT_EQ(GetOptions()->TimeLinePaneHeight - 34, h);
+  EXPECT_EQ(view->TimeLine->geometry(), QRect(0, 0, view->DrawPane->width(), h));
+  EXPECT_EQ(view->DrawWnd->geometry(), QRect(0, h, view->DrawPane->width(), 66 - h));
+  EXPECT_EQ(view->LabelWnd->geometry().top(), h);
+  // The waveform core maps into the window's own client area.
+  EXPECT_EQ(view->DrawWnd->Core().Client, TRect(0, 0, view->DrawWnd->width(), view->DrawWnd->height()));
+}
+
+TEST_F(DgmWindow, LabelPaneKeepsItsPixelWidth) {
+  apptest::TProgramRun run;
+  TDgmView* view = GetDgmView();
+  SetClientSize(run, 600, 300);
+  view->Splitter->SetAbsolute(150);
+  EXPECT_EQ(GetOptions()->PaneSplitterPos, 150);
+  EXPECT_EQ(view->LabelPane->width(), 150);
+  SetClientSize(run, 900, 300);
+  EXPECT_EQ(view->LabelPane->width(), 150) << "only the waveforms widen";
+  EXPECT_EQ(view->DrawPane->width(), 900 - 150 - 2);
+}
+
+TEST(AbsPaneSplitter, DraggedPositionLimits) {
+  struct {
+    int p, width, expected;
+  } cases[] = {
+      {20, 400, 50},   // never narrower than 50
+      {390, 400, 350},  // and leaves 50 for the waveforms
+      {200, 400, 200},
+      {60, 80, 30},  // a narrow window: the upper bound wins
+  };
+  for (const auto& c : cases) EXPECT_EQ(TAbsPaneSplitter::Clamp(c.p, c.width), c.expected) << c.p << " in " << c.width;
+}
+
+TEST_F(DgmWindow, DraggingTheSplitterStopsAtTheLimits) {
+  apptest::TProgramRun run;
+  TDgmView* view = GetDgmView();
+  run.Frame().resize(900, 600);
+  QMdiSubWindow* frame = Frame(run);
+  frame->showNormal();
+  frame->resize(420, 300);
+  QApplication::processEvents();
+  QSplitterHandle* handle = view->Splitter->handle(1);
+  ASSERT_NE(handle, nullptr);
+  const QPoint start(1, handle->height() / 2);
+  QTest::mousePress(handle, Qt::LeftButton, {}, start);
+  QTest::mouseMove(handle, start - QPoint(view->LabelPane->width() - 10, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(view->LabelPane->width() - 10, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(view->LabelPane->width(), 50);
+  EXPECT_EQ(GetOptions()->PaneSplitterPos, 50);
+}
+
+TEST_F(DgmWindow, CaptionShowsTheFileAndTheModifiedMark) {
+  apptest::TProgramRun run(QStringList{QString::fromStdString(Example())});
+  QMdiSubWindow* frame = Frame(run);
+  ASSERT_NE(frame, nullptr);
+  const std::string title = frame->windowTitle().toStdString();
+  EXPECT_EQ(title.rfind("Diagram - ", 0), 0u) << title;
+  EXPECT_NE(title.find("example.tim"), std::string::npos) << title;
+  EXPECT_NE(title.back(), '*');
+  TimingDocSetDirtyFlag(true);
+  static_cast<TDocumentWindow*>(frame)->UpdateCaption();
+  EXPECT_EQ(frame->windowTitle().toStdString(), title + "*");
+  TimingDocSetDirtyFlag(false);
+  static_cast<TDocumentWindow*>(frame)->UpdateCaption();
+  EXPECT_EQ(frame->windowTitle().toStdString(), title);
+}
+
+TEST_F(DgmWindow, ACloseRequestRestoresTheFrame) {
+  apptest::TProgramRun run;
+  QMdiSubWindow* frame = Frame(run);
+  ASSERT_NE(frame, nullptr);
+  frame->showMaximized();
+  QApplication::processEvents();
+  EXPECT_FALSE(frame->close());
+  QApplication::processEvents();
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(frame->isMaximized());
+  EXPECT_EQ(run.Frame().Client().subWindowList().size(), 1);
+  EXPECT_TRUE(boxes.Shown().empty()) << "no save question: nothing closes";
+}
+
+TEST_F(DgmWindow, ActivationFollowsTheFrame) {
+  apptest::TProgramRun run;
+  QMdiSubWindow* frame = Frame(run);
+  run.Frame().Client().setActiveSubWindow(frame);
+  QApplication::processEvents();
+  EXPECT_EQ(run.Frame().Client().activeSubWindow(), frame);
+  EXPECT_EQ(GetDgmView(), frame->widget());
+}
+
+TEST_F(DgmWindow, APaintCoversOnlyWhatWasInvalidated) {
+  apptest::TProgramRun run(QStringList{QString::fromStdString(Example())});
+  run.Frame().resize(1000, 700);
+  run.Frame().show();
+  QMdiSubWindow* frame = Frame(run);
+  frame->showMaximized();
+  QApplication::processEvents();
+  TDrawWnd* draw = GetDgmView()->DrawWnd;
+  draw->repaint();
+  ASSERT_GT(draw->PaintCount, 0);
+  const long long whole = static_cast<long long>(draw->width()) * draw->height();
+  draw->PaintedArea = 0;
+  draw->repaint();
+  EXPECT_EQ(draw->PaintedArea, whole);
+
+  draw->PaintedArea = 0;
+  draw->InvalidateRect(TRect(10, 5, 40, 25), true);
+  QApplication::processEvents();
+  EXPECT_EQ(draw->PaintedArea, 30 * 20);
+
+  // Equal times mark nothing; otherwise the strip reaches 2 pixels past both.
+  draw->PaintedArea = 0;
+  draw->InvalidateWindow(20000, 20000);
+  QApplication::processEvents();
+  EXPECT_EQ(draw->PaintedArea, 0);
+  const int x1 = draw->Core().TimeToPixels(20000), x2 = draw->Core().TimeToPixels(40000);
+  draw->InvalidateWindow(20000, 40000);
+  QApplication::processEvents();
+  EXPECT_EQ(draw->PaintedArea, static_cast<long long>(x2 + 2 - (x1 - 2)) * draw->height());
+
+  apptest::SavePicture(run.Frame(), "view_ui_frame_example.png");
+}
+
+}  // namespace
