@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTest>
 #include <string>
 
@@ -86,6 +87,43 @@ TEST_F(DgmWindow, LabelPaneKeepsItsPixelWidth) {
   SetClientSize(run, 900, 300);
   EXPECT_EQ(view->LabelPane->width(), 150) << "only the waveforms widen";
   EXPECT_EQ(view->DrawPane->width(), 900 - 150 - 2);
+}
+
+TEST_F(DgmWindow, MaximisingKeepsTheNormalSize) {
+  apptest::TProgramRun run;
+  SetClientSize(run, 500, 300);
+  const int w = DiagramWidth();
+  EXPECT_GE(w, 500);
+  Frame(run)->showMaximized();
+  QApplication::processEvents();
+  EXPECT_EQ(DiagramWidth(), w);
+  Frame(run)->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(DiagramWidth(), w);
+}
+
+TEST_F(DgmWindow, AWindowNeverShowsMoreThanTheLongestDiagram) {
+  apptest::TProgramRun run;
+  TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
+  core.TimePerPixel = core.MaxDiagramTime;  // one pixel would show it all
+  SetClientSize(run, 700, 300);
+  const int w = GetDgmView()->DrawWnd->width();
+  EXPECT_LE(core.TimePerPixel * w, core.MaxDiagramTime);
+  EXPECT_LE(core.LastVisibleTime - core.FirstVisibleTime, core.MaxDiagramTime);
+}
+
+TEST_F(DgmWindow, TheDrawingStateChoosesTheCursor) {
+  apptest::TProgramRun run;
+  TDrawWnd* draw = GetDgmView()->DrawWnd;
+  QSet<int> shapes;
+  for (char state : {'1', '0', 'Z', 'V', 'X', 'H', 'L'}) {
+    draw->StateChanged(state, false);
+    EXPECT_NE(draw->cursor().shape(), Qt::CrossCursor) << state;
+    shapes.insert(draw->cursor().shape());
+  }
+  EXPECT_EQ(shapes.size(), 7) << "each state has a cursor of its own";
+  draw->StateChanged('U', false);
+  EXPECT_EQ(draw->cursor().shape(), Qt::CrossCursor);
 }
 
 TEST(AbsPaneSplitter, DraggedPositionLimits) {
