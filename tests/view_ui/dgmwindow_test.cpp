@@ -56,6 +56,13 @@ TEST_F(DgmWindow, EachDiagramHasItsWindowInItsFrame) {
   EXPECT_EQ(view->LabelWnd->parentWidget(), view->LabelPane);
   EXPECT_EQ(view->TimeLine->parentWidget(), view->DrawPane);
   EXPECT_EQ(view->TimeMeasure->parentWidget(), view->LabelPane);
+  // The two windows take their backgrounds from the options.
+  const COLORREF back = GetOptions()->DrawWndBackColor;
+  EXPECT_EQ(view->DrawWnd->palette().color(QPalette::Window),
+            QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
+  const COLORREF label = GetOptions()->LabelWndBackColor;
+  EXPECT_EQ(view->LabelWnd->palette().color(QPalette::Window),
+            QColor(GetRValue(label), GetGValue(label), GetBValue(label)));
 }
 
 TEST_F(DgmWindow, LayoutOfBarSplitterAndPanes) {

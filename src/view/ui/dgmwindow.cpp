@@ -22,12 +22,14 @@ TRect ToTRect(const QRect& r) { return TRect(r.left(), r.top(), r.right() + 1, r
 
 QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
-void WhiteBackground(QWidget* w) {
+void SetBackground(QWidget* w, COLORREF c) {
   w->setAutoFillBackground(true);
   QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, Qt::white);
+  pal.setColor(QPalette::Window, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
   w->setPalette(pal);
 }
+
+void WhiteBackground(QWidget* w) { SetBackground(w, RGB(255, 255, 255)); }
 
 }  // namespace
 
@@ -35,7 +37,8 @@ void WhiteBackground(QWidget* w) {
 
 TDrawWnd::TDrawWnd(QWidget* parent) : QWidget(parent) {
   setObjectName("TDrawWnd");
-  WhiteBackground(this);
+  const TOptions* o = GetOptions();
+  SetBackground(this, o ? o->DrawWndBackColor : RGB(255, 255, 255));
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
   fCore.InvalidateHook = [this](const TRect& r, bool erase) { InvalidateRect(r, erase); };
@@ -118,7 +121,8 @@ void TDrawWnd::resizeEvent(QResizeEvent* e) {
 
 TLabelWnd::TLabelWnd(QWidget* parent, TDrawWnd& drawWnd) : QWidget(parent), fDrawWnd(drawWnd) {
   setObjectName("TLabelWnd");
-  WhiteBackground(this);
+  const TOptions* o = GetOptions();
+  SetBackground(this, o ? o->LabelWndBackColor : RGB(255, 255, 255));
 }
 
 void TLabelWnd::Invalidate(bool) { update(); }
