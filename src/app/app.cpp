@@ -23,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/idletimer.h"
 #include "view/ui/dgmwindow.h"
+#include "view/ui/windowhost.h"
 
 TTimingApp* gApplication = nullptr;
 TTimingMDIClient* gClientWindow = nullptr;
@@ -61,7 +62,7 @@ TRunningObjectTableManager::~TRunningObjectTableManager() = default;
 
 // The windows the options and the reader report to.
 struct TTimingApp::THosts {
-  struct TOptionsHost : TDocumentOptionsHost {
+  struct TOptionsHost : TDiagramWindowOptionsHost {
     void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
     bool StatusBarEnabled(const TOptions& options) override {
       ITimingStatusBar* bar = GetStatusBar();

@@ -15,6 +15,7 @@
 #include "app/mdiclient.h"
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
+#include "options/optionshost.h"
 #include "options/options.h"
 #include "support/testutil.h"
 #include "view/ui/dgmwindow.h"
@@ -234,6 +235,26 @@ TEST_F(DgmWindow, APaintCoversOnlyWhatWasInvalidated) {
   EXPECT_EQ(draw->PaintedArea, static_cast<long long>(x2 + 2 - (x1 - 2)) * draw->height());
 
   apptest::SavePicture(run.Frame(), "view_ui_frame_example.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The zoom a diagram file stores is the waveform window's, both ways.
+TEST_F(DgmWindow, TheFileKeepsTheWindowsZoom) {
+  apptest::TProgramRun run(QStringList{QString::fromStdString(Example())});
+  TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
+  GetOptionsHost().SetTimePerPixel(250);
+  EXPECT_EQ(core.TimePerPixel, 250);
+  const std::string saved = home.File("zoomed.tim");
+  ASSERT_TRUE(SaveDiagramFile(saved.c_str()));
+  EXPECT_NE(kvtest::ReadFile(saved).find("TimePerPixel\t250"), std::string::npos);
+  core.SetTimePerPixel(100);
+  EXPECT_EQ(GetOptionsHost().GetTimePerPixel(), 100);
+  ASSERT_TRUE(OpenDiagramFile(saved.c_str()));
+  EXPECT_EQ(core.TimePerPixel, 250);
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace
