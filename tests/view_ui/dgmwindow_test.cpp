@@ -17,6 +17,7 @@
 #include "document/diagrammanager.h"
 #include "options/optionshost.h"
 #include "options/options.h"
+#include "options/style.h"
 #include "support/testutil.h"
 #include "view/ui/dgmwindow.h"
 
@@ -255,6 +256,39 @@ TEST_F(DgmWindow, TheFileKeepsTheWindowsZoom) {
   ASSERT_TRUE(OpenDiagramFile(saved.c_str()));
   EXPECT_EQ(core.TimePerPixel, 250);
   EXPECT_TRUE(boxes.Shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+int InkColumns(const QImage& img, int x0, int x1) {
+  int n = 0;
+  for (int x = x0; x < x1; ++x)
+    for (int y = 0; y < img.height(); ++y)
+      if (img.pixel(x, y) != qRgb(255, 255, 255)) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+// Right-justified names end at the name column's visible edge, however
+// wide the user made it.
+TEST_F(DgmWindow, NamesFollowTheColumnWidth) {
+  apptest::TProgramRun run(QStringList{QString::fromStdString(Example())});
+  GetDiagramStyle()->RightJustifySigNames = true;
+  SetClientSize(run, 700, 300);
+  TDgmView* view = GetDgmView();
+  for (int width : {200, 90}) {
+    view->Splitter->SetAbsolute(width);
+    QApplication::processEvents();
+    const QImage img = view->LabelWnd->grab().toImage();
+    ASSERT_EQ(img.width(), width);
+    EXPECT_GT(InkColumns(img, width - 20, width - 2), 5) << width;
+    EXPECT_EQ(InkColumns(img, 0, 15), 0) << width << ": short names stay at the right";
+  }
+  apptest::SavePicture(*view->LabelWnd, "view_ui_labels_narrow.png");
 }
 
 }  // namespace

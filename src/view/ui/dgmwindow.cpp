@@ -139,7 +139,9 @@ void TLabelWnd::paintEvent(QPaintEvent* e) {
 void TLabelWnd::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   fDrawWnd.Core().LabelClientWidth = width();
-  fDrawWnd.Core().LabelTotalWidth = std::max(fDrawWnd.Core().LabelTotalWidth, width());
+  // The names do not scroll sideways, so right-justified ones end at the
+  // visible edge.
+  fDrawWnd.Core().LabelTotalWidth = width();
 }
 
 // --- the panes ------------------------------------------------------------------------
