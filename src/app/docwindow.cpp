@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <unistd.h>
@@ -105,6 +106,15 @@ TDiagramStandInWindow::TDiagramStandInWindow(TTimingDiagram& diagram, QWidget* v
   fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
   if (view) {
     setWidget(view);
+    // The frame is never closed, so its system menu offers no Close.
+    if (QMenu* menu = systemMenu()) {
+      const QList<QAction*> items = menu->actions();
+      for (int i = 0; i < items.size(); ++i) {
+        if (!items[i]->text().remove('&').startsWith("Close")) continue;
+        if (i > 0 && items[i - 1]->isSeparator()) menu->removeAction(items[i - 1]);
+        menu->removeAction(items[i]);
+      }
+    }
     resize(640, 400);
     if (diagram.document) diagram.document->RegisterDependentMDIChild(this);
     UpdateCaption();

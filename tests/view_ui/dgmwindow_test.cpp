@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSet>
 #include <QTest>
 #include <string>
@@ -194,6 +195,11 @@ TEST_F(DgmWindow, ACloseRequestRestoresTheFrame) {
   EXPECT_FALSE(frame->isMaximized());
   EXPECT_EQ(run.Frame().Client().subWindowList().size(), 1);
   EXPECT_TRUE(boxes.Shown().empty()) << "no save question: nothing closes";
+  ASSERT_NE(frame->systemMenu(), nullptr);
+  for (QAction* a : frame->systemMenu()->actions())
+    EXPECT_FALSE(a->text().remove('&').startsWith("Close")) << a->text().toStdString();
+  EXPECT_FALSE(frame->systemMenu()->actions().isEmpty());
+  EXPECT_FALSE(frame->systemMenu()->actions().last()->isSeparator());
 }
 
 TEST_F(DgmWindow, ActivationFollowsTheFrame) {
