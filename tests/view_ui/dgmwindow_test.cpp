@@ -298,3 +298,20 @@ TEST_F(DgmWindow, NamesFollowTheColumnWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DgmWindow, TheNextStartShowsTheDraggedNameWidth) {
+  {
+    apptest::TProgramRun run;
+    SetClientSize(run, 700, 300);
+    GetDgmView()->Splitter->SetAbsolute(171);
+    EXPECT_TRUE(run.Close());
+  }
+  apptest::TProgramRun again;
+  SetClientSize(again, 700, 300);
+  EXPECT_EQ(GetOptions()->PaneSplitterPos, 171);
+  EXPECT_EQ(GetDgmView()->LabelPane->width(), 171);
+}
+
+}  // namespace
