@@ -22,6 +22,8 @@
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
 #include "platform/qt/idletimer.h"
+#include "view/ui/dgmwindow.h"
+#include "view/ui/windowhost.h"
 
 TTimingApp* gApplication = nullptr;
 TTimingMDIClient* gClientWindow = nullptr;
@@ -60,7 +62,7 @@ TRunningObjectTableManager::~TRunningObjectTableManager() = default;
 
 // The windows the options and the reader report to.
 struct TTimingApp::THosts {
-  struct TOptionsHost : TDocumentOptionsHost {
+  struct TOptionsHost : TDiagramWindowOptionsHost {
     void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
     bool StatusBarEnabled(const TOptions& options) override {
       ITimingStatusBar* bar = GetStatusBar();
@@ -171,7 +173,8 @@ void TTimingApp::InitMainWindow() {
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.
   SetDiagramWindowsFactory([this](TTimingDiagram& diagram) {
-    auto* w = new TDiagramStandInWindow(diagram);
+    diagram.dgmView = new TDgmView(diagram);
+    auto* w = new TDiagramStandInWindow(diagram, diagram.dgmView);
     w->setWindowIcon(gMainWindow->windowIcon());
     gClientWindow->AddChild(w);
     w->PerformCreate();

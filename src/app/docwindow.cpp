@@ -1,6 +1,8 @@
 #include "app/docwindow.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <unistd.h>
@@ -98,9 +100,26 @@ void HandleCWDChange(bool force) {
 
 // --- The diagram's stand-in window ------------------------------------------
 
-TDiagramStandInWindow::TDiagramStandInWindow(TTimingDiagram& diagram)
-    : TDocumentWindow("Timing Diagram"), fDiagram(&diagram) {
+TDiagramStandInWindow::TDiagramStandInWindow(TTimingDiagram& diagram, QWidget* view)
+    : TDocumentWindow("Timing Diagram"), fDiagram(&diagram), fName(nullptr) {
   setObjectName("TDgmMDIChild");
+  fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
+  if (view) {
+    setWidget(view);
+    // The frame is never closed, so its system menu offers no Close.
+    if (QMenu* menu = systemMenu()) {
+      const QList<QAction*> items = menu->actions();
+      for (int i = 0; i < items.size(); ++i) {
+        if (!items[i]->text().remove('&').startsWith("Close")) continue;
+        if (i > 0 && items[i - 1]->isSeparator()) menu->removeAction(items[i - 1]);
+        menu->removeAction(items[i]);
+      }
+    }
+    resize(640, 400);
+    if (diagram.document) diagram.document->RegisterDependentMDIChild(this);
+    UpdateCaption();
+    return;
+  }
   auto* body = new QWidget;
   body->setAutoFillBackground(true);
   QPalette pal = body->palette();
@@ -116,7 +135,6 @@ TDiagramStandInWindow::TDiagramStandInWindow(TTimingDiagram& diagram)
   layout->addWidget(fName);
   setWidget(body);
   resize(640, 400);
-  fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
   if (diagram.document) diagram.document->RegisterDependentMDIChild(this);
   UpdateCaption();
 }
@@ -135,6 +153,11 @@ void TDiagramStandInWindow::UpdateCaption() {
   if (!fDiagram || !fDiagram->document) return;
   std::string title = Title();
   bool dirty = fDiagram->document->IsDirtyDoc();
+  if (!fName) {
+    const QString caption = "Diagram - " + kv::ToQt(title.c_str()) + (dirty ? "*" : "");
+    if (caption != windowTitle()) setWindowTitle(caption);
+    return;
+  }
   setWindowTitle(kv::ToQt(title.c_str()) + (dirty ? " *" : ""));
   fName->setText(kv::ToQt(title.c_str()));
 }
@@ -177,6 +200,17 @@ int TDiagramStandInWindow::SaveSessionCheck() {
     TimingDocSetNullStreamAsUndirty();
   }
   return answer;
+}
+
+void TDiagramStandInWindow::closeEvent(QCloseEvent* e) {
+  if (!fName) {
+    // The diagram's frame lives as long as the program: a close request
+    // from its title bar only restores it.
+    e->ignore();
+    showNormal();
+    return;
+  }
+  TDocumentWindow::closeEvent(e);
 }
 
 bool TDiagramStandInWindow::CanClose() {

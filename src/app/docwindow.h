@@ -63,7 +63,9 @@ std::string DisplayFileName(const std::string& path);
 // asks to save a changed diagram before it is replaced or closed.
 class TDiagramStandInWindow : public TDocumentWindow {
  public:
-  explicit TDiagramStandInWindow(TTimingDiagram& diagram);
+  // With a view, the frame shows the diagram window and cannot be closed
+  // (New and Open reuse it); without one it shows the diagram's name.
+  explicit TDiagramStandInWindow(TTimingDiagram& diagram, QWidget* view = nullptr);
 
   void WndSave() override;
   void WndSaveAs() override;
@@ -83,6 +85,9 @@ class TDiagramStandInWindow : public TDocumentWindow {
   // The document goes before the window at shutdown; from then on the
   // window shows nothing more of it.
   void DetachDiagram() { fDiagram = nullptr; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   bool SaveTo(const std::string& path);

@@ -43,7 +43,7 @@ TEST_F(Startup, OpensTheCommandLineFileWithoutSplash) {
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), file);
   EXPECT_EQ(run.Frame().windowTitle(), "Harrowquill Pro");
   ASSERT_EQ(run.Frame().Client().subWindowList().size(), 1);
-  EXPECT_EQ(run.Frame().Client().subWindowList()[0]->windowTitle().toStdString(), "cpu.tim")
+  EXPECT_EQ(run.Frame().Client().subWindowList()[0]->windowTitle().toStdString(), "Diagram - cpu.tim")
       << "the caption shows the name relative to the working directory";
   EXPECT_EQ(GetOptions()->FileHistory.GetFileCount(), 1);
   run.Frame().resize(900, 600);
