@@ -19,6 +19,7 @@
 //   !
 //   <empty line>
 #include <iosfwd>
+#include <vector>
 
 #include "core/mystring.h"
 #include "core/namedobj.h"
@@ -65,6 +66,12 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   // --- Attachable -----------------------------------------------------------------
   void Move(int x, int y) override;
   void MoveToTime(double t, int y) override;
+  TRect& CalcPaintRect() override;
+  TRect& GetSelectRect() override;
+  void Show(TGD& gd, double t0, double t1, int bottom) override;
+  // The time ruler draws the time breaks into its own strip (bottom is its
+  // height there).
+  void Show(TGD& gd, double t0, double t1, int bottom, bool ruler);
   int GetSelType() const override { return 5; }
   int GetAttachableType() const { return 5; }
   bool IsEndDiagramMarker() const override;
@@ -97,8 +104,24 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   // Drags the last event of every plain row to this marker's time.
   void SnapTo();
 
+  // --- Drawing ------------------------------------------------------------------------
+  // The label's width on the device; the paint rectangle uses the width
+  // last measured (TextLength), since it has no device of its own.
+  int CalcTextLength(TGD& gd);
+  void DrawLineMarker(TGD& gd, int x, int bottom);
+  void DrawDotMarker(TGD& gd, int x, int bottom, bool ruler);
+  void DrawCurvedMarker(TGD& gd, int x, int bottom, bool ruler);
+  void DrawJaggedMarker(TGD& gd, int x, int bottom, bool ruler);
+  void DrawConnectToEdge(TGD& gd, int x);
+  // One curve of the curved break; a, b its top point, c its width, h its
+  // height.
+  static std::vector<TPoint> CurveOutline(int a, int b, int c, int h);
+  // Down the left edge, back up the right one, at most 200 points a side.
+  static std::vector<TPoint> JaggedOutline(int x, int bottom, int step);
+
   // --- Data ---------------------------------------------------------------------------
   int SymbolWidth = 0;
+  int TextLength = 0;
   int SymbolHalfWidth = 0;
   double CompressTime = 0.0;
   int ConnectionRow = 0;
@@ -110,6 +133,7 @@ class TTimeMarker : public TNamedObj, public TAttachable {
 
  private:
   void InitProps();
+  int XPixel() const;
 };
 
 // The attachable as a time marker, or null.
