@@ -4,6 +4,7 @@
 #include "document/imageview.h"
 #include "document/listblocks.h"
 #include "model/parameters/parmreaders.h"
+#include "model/parameters/textobject.h"
 #include "model/parameters/timemarker.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -18,6 +19,7 @@ void InstallDiagramFileReaders() {
   InstallBusBlockReader();
   InstallParmBlockReaders();    // PARM, DELAY, SETUP, HOLD
   InstallMarkerBlockReader();
+  InstallTextBlockReader();
   RegisterStyleRecordReader();
   InstallImageViewReader();
   InstallListBlockReaders();   // MACROS, CORGROUP, PARMFILTERS, SIGNALFILTERS
