@@ -138,7 +138,7 @@ TEST_F(WriterTest, ExampleRoundTripsToTheSameBytes) {
   EXPECT_STREQ(second.values.head.next->item->name, "tco");
   EXPECT_EQ(BlockLines(text1), (std::vector<std::string>{"PROJECT", "STYLE", "DIAGRAMTESTBENCHSETTINGS", "MACROS",
                                                          "CLOCK", "SIGNAL", "SIGNAL", "SIGNAL", "BUS", "PARM", "PARM",
-                                                         "DELAY", "SETUP"}));
+                                                         "DELAY", "SETUP", "MARKER", "TEXT"}));
 }
 
 TEST_F(WriterTest, EmptyDiagramHasSettingsAndAnEmptyMacrosBlockOnly) {
