@@ -2,6 +2,9 @@
 // measuring and placement, and drawing that never changes the model.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QString>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 #include "model/parameters/textobject.h"
 #include "options/style.h"
 #include "parm_fixture.h"
+#include "platform/dirs.h"
 #include "support/testutil.h"
 
 namespace {
@@ -179,6 +183,9 @@ TEST_F(TextTest, DrawingMeasuresLinesAndLeavesTheModelAlone) {
   t->TextPosition = 8;
   clocktest::TImageDevice d(200, 80);
   t->Show(d.GD(), 0, 190, 80);
+  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  QDir().mkpath(dir);
+  EXPECT_TRUE(d.Finish().save(dir + "/text_lines.png"));
   const TRect r = t->PaintRect;
   EXPECT_EQ(r.left, 30);
   EXPECT_GT(r.right - r.left, 1);
