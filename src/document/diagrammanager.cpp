@@ -101,9 +101,11 @@ void TTimingDiagramDocument::FlushDocument() {
   ParmDatas.flush(1);
   ChangedExprs.flush(0);
   RegisterExprs.flush(1);
+  // Markers and texts are owned by the list; they go before the rows whose
+  // edges hold them.
+  AttachableList.flush(1);
   ScrSignals.Flush(true);
   ClearPodOrderedSignalsList();
-  AttachableList.flush(0);
   // The library list holds library names only; the diagram's own values
   // are never in it.
   Macros.flush(1);

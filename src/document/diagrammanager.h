@@ -88,7 +88,7 @@ class TTimingDiagramDocument : public IDocument {
   void FillActiveRecord() const;
 
   // The diagram's lists, in construction order.
-  TAttachableList AttachableList;                  // markers and texts; not owned
+  TAttachableList AttachableList;                  // markers and texts; owned
   double ImportEndTime = 281474976710656.0;        // 2^48: "END"
   double ImportStartTime = 0.0;
   TLibList Libs;                                   // parameter libraries of the diagram

@@ -4,6 +4,8 @@
 #include "document/imageview.h"
 #include "document/listblocks.h"
 #include "model/parameters/parmreaders.h"
+#include "model/parameters/textobject.h"
+#include "model/parameters/timemarker.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/tsignal.h"
@@ -16,6 +18,8 @@ void InstallDiagramFileReaders() {
   InstallClockBlockReader();
   InstallBusBlockReader();
   InstallParmBlockReaders();    // PARM, DELAY, SETUP, HOLD
+  InstallMarkerBlockReader();
+  InstallTextBlockReader();
   RegisterStyleRecordReader();
   InstallImageViewReader();
   InstallListBlockReaders();   // MACROS, CORGROUP, PARMFILTERS, SIGNALFILTERS

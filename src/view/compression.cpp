@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/parameters/timemarker.h"
 #include "model/signals/attachable.h"
 #include "view/viewconst.h"
 
@@ -141,7 +142,7 @@ void TCompressionList::Rescan(TAttachableList& attachables, const TAttachable* s
   for (DListElement<TAttachable*>* e = attachables.head.next; e != &attachables.tail; e = e->next) {
     const TAttachable* a = e->item;
     if (!a || a == skip || !a->IsMarker()) continue;
-    AddCompression(a->GetTime(), compressTime ? compressTime(*a) : 0.0);
+    AddCompression(a->GetTime(), compressTime ? compressTime(*a) : static_cast<const TTimeMarker*>(a)->GetCompressTime());
   }
   CompactList();
 }

@@ -56,9 +56,10 @@ class TCompressionList {
 
   // Rebuilds the list from the time markers of an attachable list, leaving
   // out `skip`.  `compressTime` answers a marker's compressed time (0 for a
-  // marker that is not a time break).
+  // marker that is not a time break); without it, the markers' own
+  // compression times.
   void Rescan(TAttachableList& attachables, const TAttachable* skip,
-              const std::function<double(const TAttachable&)>& compressTime);
+              const std::function<double(const TAttachable&)>& compressTime = {});
 
  private:
   TCompressionListNode* Head = nullptr;

@@ -279,8 +279,6 @@ TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {
       {"truncated record", head + "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\n", "EARLY END-OF-FILE"},
       {"record without its !", head + "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\nCLOCK\tC\n", "line 5"},
       {"overlong line", head + signal + "SIGNAL\t" + std::string(1200, 'x') + "\n!\n", "Line Number 8"},
-      {"block this build cannot read", head + signal + "MARKER\tm1\n!\n", "MARKER"},
-      {"text block this build cannot read", head + signal + "TEXT\t\"a\"\n!\n", "TEXT"},
       {"no diagram file", "just some text\n", "bad.tim is not a timing diagram file"},
       {"no file", "", "could not be found"},
   };

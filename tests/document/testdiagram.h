@@ -24,6 +24,7 @@ struct TDiagram {
     groups.flush(1);
     views.flush(1);
     radixes.flush(1);
+    attachables.flush(1);
   }
   void Activate() {
     TActiveDiagram& a = gActiveDiagram();

@@ -139,7 +139,7 @@ TEST_F(WriterTest, ExampleRoundTripsToTheSameBytes) {
   EXPECT_EQ(BlockLines(text1), (std::vector<std::string>{"PROJECT", "STYLE", "DIAGRAMTESTBENCHSETTINGS", "MACROS",
                                                          "CLOCK", "SIGNAL", "SIGNAL", "SIGNAL", "BUS", "PARM", "PARM",
                                                          "PARM", "PARM", "PARM", "DELAY", "SETUP", "SAMPLE",
-                                                         "SAMPLEDELAY", "TRIGGEREDSAMPLE"}));
+                                                         "SAMPLEDELAY", "TRIGGEREDSAMPLE", "MARKER", "TEXT"}));
 }
 
 TEST_F(WriterTest, EmptyDiagramHasSettingsAndAnEmptyMacrosBlockOnly) {

@@ -1,0 +1,122 @@
+// Drawing time markers on an offscreen image: the symbols, the label
+// offsets, the connection to the edge and the rectangles.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+
+#include "model/clock_fixture.h"
+#include "model/parameters/timemarker.h"
+#include "options/style.h"
+#include "parm_fixture.h"
+#include "platform/dirs.h"
+
+namespace {
+
+using clocktest::TImageDevice;
+
+class MarkerDrawTest : public parmtest::ParmTest {
+ protected:
+  void SetUp() override {
+    ParmTest::SetUp();
+    gActiveDiagram().attachables = &markers;
+    gActiveDiagram().style = &style;
+    previousRows = SetRowsHost(&rows);
+    rows.TimePerPixel = 1.0;
+    rows.ClientRect = TRect(0, 0, 400, 120);
+  }
+  void TearDown() override {
+    SetRowsHost(previousRows);
+    ParmTest::TearDown();
+    markers.flush(1);
+  }
+  TTimeMarker* Add(const char* name, double t, const char* type) {
+    auto* m = new TTimeMarker;
+    m->SetName(name);
+    m->Time = t;
+    m->DisplayPref = kMarkerShowName;
+    m->Props.AddNoDup("Type", type);
+    markers.addAtTail(m);
+    return m;
+  }
+  static void Save(const QImage& img, const char* name) {
+    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    QDir().mkpath(dir);
+    ASSERT_TRUE(img.save(dir + "/" + name)) << name;
+  }
+  static bool Dark(TImageDevice& d, int x, int y) {
+    const COLORREF c = d.At(x, y);
+    return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+  }
+
+  TAttachableList markers;
+  TDiagramStyle style;
+  IRowsHost rows;
+  IRowsHost* previousRows = nullptr;
+};
+
+TEST_F(MarkerDrawTest, EverySymbolOnAnImage) {
+  AddSignal("A", {{'0', 0}, {'1', 30}});
+  AddSignal("B", {{'0', 0}, {'1', 260}});
+  Add("DOC", 30, "Documentation");
+  Add("END", 360, "End Diagram");
+  Add("DOTS", 100, "Timebreak(Dots)");
+  Add("CURVE", 170, "Timebreak(Curved)");
+  Add("JAG", 240, "Timebreak(Jagged)");
+  TTimeMarker* tied = Add("TIED", 300, "Documentation");
+  TSmartEvent edge = Edge(Diagram().rows.head.next->next->item, 1);
+  tied->FixToSmartEvent(&edge, AttachedToEdge);
+  tied->RelativeTime = 40;
+
+  TImageDevice d(400, 120);
+  for (DListElement<TAttachable*>* e = markers.head.next; e != &markers.tail; e = e->next)
+    ToTimeMarker(e->item)->Show(d.GD(), 0, 390, 120);
+  Save(d.Finish(), "markers.png");
+
+  EXPECT_TRUE(Dark(d, 30, 110));    // the line runs to the bottom
+  const COLORREF end = d.At(360, 110);
+  EXPECT_GT(GetRValue(end), 150);   // end-of-diagram pen
+  EXPECT_LT(GetGValue(end), 60);
+  auto inkIn = [&d](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) n += Dark(d, x, y);
+    return n;
+  };
+  EXPECT_GT(inkIn(95, 9, 104, 13), 0);   // the dots of both rows
+  EXPECT_GT(inkIn(95, 29, 104, 33), 0);
+  EXPECT_EQ(inkIn(88, 40, 112, 119), 0);  // no row below: nothing
+  EXPECT_FALSE(Dark(d, 94, 60));    // the dots' box is background, no line
+  const std::vector<TPoint> jag = TTimeMarker::JaggedOutline(240, 120, 20);
+  EXPECT_LE(jag.size(), 400u);
+  EXPECT_EQ(jag.front().x, 240);
+  EXPECT_EQ(jag.back().x, 244);
+  EXPECT_GT(jag[jag.size() / 2 - 1].y, 120);
+}
+
+TEST_F(MarkerDrawTest, TallJaggedBreaksStopAt200PointsAnEdge) {
+  EXPECT_EQ(TTimeMarker::JaggedOutline(10, 1000000, 20).size(), 400u);
+}
+
+TEST_F(MarkerDrawTest, RectanglesFollowTheSymbolAndTheEdge) {
+  AddSignal("A", {{'0', 0}, {'1', 50}});
+  TTimeMarker* m = Add("M", 100, "Timebreak(Dots)");
+  TImageDevice d(200, 60);
+  m->Show(d.GD(), 0, 200, 60);
+  EXPECT_EQ(m->SymbolHalfWidth, 7);
+  EXPECT_GT(m->TextLength, 0);
+  EXPECT_EQ(m->GetSelectRect().left, 93);
+  EXPECT_EQ(m->GetSelectRect().right, 107);
+  EXPECT_EQ(m->CalcPaintRect().right, 93 + m->TextLength + 14 + 1);
+
+  // Edge left of the marker: the rectangle runs from the edge past the label.
+  TSmartEvent edge = Edge(Diagram().rows.head.next->item, 1);
+  m->FixToSmartEvent(&edge, AttachedToEdge);
+  m->RelativeTime = 50;
+  const TRect r = m->CalcPaintRect();
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.right, 100 + 7 + m->TextLength + 1);
+}
+
+}  // namespace

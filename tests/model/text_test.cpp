@@ -1,0 +1,204 @@
+// Text annotations: the TEXT record and its older forms, the time codes,
+// measuring and placement, and drawing that never changes the model.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/rtf.h"
+#include "model/clock_fixture.h"
+#include "model/parameters/textobject.h"
+#include "options/style.h"
+#include "parm_fixture.h"
+#include "platform/dirs.h"
+#include "support/testutil.h"
+
+namespace {
+
+using parmtest::ParmTest;
+
+class TextTest : public ParmTest {
+ protected:
+  void SetUp() override {
+    ParmTest::SetUp();
+    InstallTextBlockReader();
+    Attach();
+  }
+  void TearDown() override {
+    RemoveTextBlockReader();
+    ParmTest::TearDown();
+    for (auto& l : lists) l->flush(1);
+  }
+  void Attach() {
+    lists.push_back(std::make_unique<TAttachableList>());
+    styles.push_back(std::make_unique<TDiagramStyle>());
+    gActiveDiagram().attachables = lists.back().get();
+    gActiveDiagram().style = styles.back().get();
+  }
+  void Fresh() {
+    NewDiagram();
+    Attach();
+  }
+  std::vector<TTextObject*> Texts() {
+    std::vector<TTextObject*> out;
+    TAttachableList& l = *gActiveDiagram().attachables;
+    for (DListElement<TAttachable*>* e = l.head.next; e != &l.tail; e = e->next)
+      out.push_back(static_cast<TTextObject*>(e->item));
+    return out;
+  }
+  std::string WriteAll() {
+    std::ostringstream os;
+    os << WriteBody() << std::fixed;
+    os.precision(6);
+    for (TTextObject* t : Texts()) t->printOn(os);
+    return os.str();
+  }
+  void Rows() { AddSignal("S", {{'0', 0}, {'1', 20}, {'0', 40}, {'1', 60}}); }
+
+  std::vector<std::unique_ptr<TAttachableList>> lists;
+  std::vector<std::unique_ptr<TDiagramStyle>> styles;
+};
+
+TEST_F(TextTest, RecordsReadAndSaveStably) {
+  Rows();
+  const std::string body = WriteBody() + kvtest::ReadFile(kvtest::DataFile("model/markers/texts.tim"));
+  Fresh();
+  ASSERT_TRUE(ReadBody(body));
+  EXPECT_TRUE(boxes.Shown().empty());
+  std::vector<TTextObject*> t = Texts();
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_STREQ(t[0]->Text, "plain note");
+  EXPECT_EQ(t[0]->Attachment, AttachedToTime);
+  EXPECT_DOUBLE_EQ(t[0]->Time, 25);
+  EXPECT_DOUBLE_EQ(t[0]->YOffset, 0.5);
+  EXPECT_TRUE(rtf::IsRtf(static_cast<const char*>(t[0]->TextRTF)));  // made from the plain text
+  EXPECT_EQ(t[1]->Attachment, AttachedToEdge);
+  EXPECT_EQ(t[1]->RelativePixel, 7);
+  EXPECT_DOUBLE_EQ(t[1]->RelativeTime, 7);  // one time unit a pixel here
+  EXPECT_STREQ(t[2]->Text, "say \"hi\" twice");
+  EXPECT_EQ(t[2]->Attachment, AttachedToSegment);
+  EXPECT_TRUE(t[2]->Font.HasOwnFont());
+  EXPECT_EQ(t[3]->Attachment, AttachedToSignal);
+  EXPECT_STREQ(t[3]->Text, "");
+
+  const std::string first = WriteAll();
+  EXPECT_NE(first.find("TEXT\t\"\"\nTextRTF\t\"{\\rtf"), std::string::npos);
+  EXPECT_NE(first.find("FONT\tUSER\t{-13,0,0,0,700,1,0,0,0,0,0,0,0,Liberation Sans,255}\n\n!\n"), std::string::npos)
+      << first;
+  Fresh();
+  ASSERT_TRUE(ReadBody(first));
+  EXPECT_EQ(WriteAll(), first);
+}
+
+TEST_F(TextTest, OlderFormsAndBadRecords) {
+  Rows();
+  const std::string rows = WriteBody();
+  struct Case {
+    const char* what;
+    const char* version;
+    std::string record;
+    bool ok;
+    double time;
+    double relative;
+  } cases[] = {
+      {"before 1.4, fixed to a time", "1.3", "TEXT\t\"t\"\nTIME\t12\n!\n", true, 12, 0},
+      {"lower-case user font, empty lines inside", "7.0",
+       "TEXT\t\"t\"\n\nFONT\tuser\t{-13,0,0,0,400,0,0,0,0,0,0,0,0,Arial,0}\n\n!\n", true, 0, 0},
+      {"one quote only: everything after it", "7.0", "TEXT\t\"open\n!\n", true, 0, 0},
+      {"a line of another record", "7.0", "TEXT\t\"t\"\nMIN\t5\n!\n", false, 0, 0},
+      {"an unknown word", "7.0", "TEXT\t\"t\"\nBOGUS\t5\n!\n", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Rows();
+    boxes.Clear();
+    // Rows of today's form do not read in files of the oldest versions.
+    ReadBody(std::string(c.version) == "7.0" ? rows + c.record : c.record, c.version);
+    const std::vector<TTextObject*> t = Texts();
+    if (!c.ok) {
+      EXPECT_TRUE(t.empty());
+      ASSERT_FALSE(boxes.Shown().empty());
+      EXPECT_EQ(boxes.Shown().front().text, "Unable to read Text");
+      continue;
+    }
+    for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_DOUBLE_EQ(t[0]->Time, c.time);
+    EXPECT_DOUBLE_EQ(t[0]->RelativeTime, c.relative);
+  }
+}
+
+TEST_F(TextTest, TimeCodesOnlyOnEdgeAnchors) {
+  options->BaseTimeUnit = TU_ps;
+  options->DisplayTimeUnit = TU_ns;
+  TFixTime::AdjustDecPos();
+  TSignal* s = AddSignal("S", {{'0', 0}, {'1', 12500, 13000}});
+  auto* t = new TTextObject;
+  gActiveDiagram().attachables->addAtTail(t);
+  t->SetText("%m-%M (%u) %m");
+  TMyString plain;
+  t->ProcessTextString(plain);
+  EXPECT_STREQ(plain, "%m-%M (%u) %m");  // fixed to a time: as typed
+  TSmartEvent edge = Edge(s, 1);
+  t->FixToSmartEvent(&edge, AttachedToEdge);
+  const TMyString rich = t->ProcessTextString(plain);
+  EXPECT_STREQ(plain, "12.5-13 (0.5) 12.5");
+  EXPECT_NE(std::string(rich).find("12.5-13 (0.5) 12.5"), std::string::npos) << rich;
+  // An inserted text holding the code is not scanned again.
+  t->SetText("%M");
+  TSmartEvent edge0 = Edge(s, 0);
+  t->FixToSmartEvent(&edge0, AttachedToEdge);
+  t->ProcessTextString(plain);
+  EXPECT_STREQ(plain, "0");
+}
+
+TEST_F(TextTest, OverlongRichTextIsLeftOutSoTheFileStaysReadable) {
+  auto* t = new TTextObject;
+  gActiveDiagram().attachables->addAtTail(t);
+  std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+  for (int i = 0; i < 300; ++i) rich += "{\\b x}";
+  t->SetTextRTF((rich + "}").c_str());
+  ASSERT_EQ(std::string(t->Text), std::string(300, 'x'));
+  const std::string text = WriteAll();
+  EXPECT_NE(text.find("TextRTF\t\"\"\n"), std::string::npos);
+  Fresh();
+  ASSERT_TRUE(ReadBody(text));
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(std::string(Texts()[0]->Text), std::string(300, 'x'));
+}
+
+TEST_F(TextTest, DrawingMeasuresLinesAndLeavesTheModelAlone) {
+  options->RTFSupport = 0;
+  AddSignal("S", {{'0', 0}, {'1', 20}});
+  auto* t = new TTextObject;
+  gActiveDiagram().attachables->addAtTail(t);
+  t->SetText("one\ntwo\n");
+  t->Time = 30;
+  t->TextPosition = 8;
+  clocktest::TImageDevice d(200, 80);
+  t->Show(d.GD(), 0, 190, 80);
+  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  QDir().mkpath(dir);
+  EXPECT_TRUE(d.Finish().save(dir + "/text_lines.png"));
+  const TRect r = t->PaintRect;
+  EXPECT_EQ(r.left, 30);
+  EXPECT_GT(r.right - r.left, 1);
+  // Three lines, the last one empty: three line heights.
+  EXPECT_EQ((r.bottom - r.top) % 3, 0);
+  EXPECT_GT(r.bottom - r.top, 0);
+  EXPECT_EQ(Diagram().rows.getItemsInContainer(), 1);
+  EXPECT_EQ(t->Attachment, AttachedToTime);
+  EXPECT_DOUBLE_EQ(t->Time, 30);
+  EXPECT_EQ(t->TextPosition, 8);
+
+  options->ShowText = false;
+  EXPECT_EQ(t->CalcPaintRect(), TRect(0, 0, 0, 0));
+}
+
+}  // namespace
