@@ -475,4 +475,39 @@ TEST_F(TdmlParmTest, UnknownIdentifiersNameFileLineAndColumn) {
   }
 }
 
+// What other writers may put in a relationship: the type in any case, no
+// type at all on two edges (a setup), a label word we do not know (the
+// style's label), kind 8 going out as the name.
+TEST_F(TdmlParmTest, RelationshipsOfOtherWriters) {
+  BuildParms();
+  TParm* first = GetParms()->head.next->item;
+  first->SetDisplayAs(8);
+  std::string text = Markup();
+  auto swap = [&](const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  swap("type=\"delay\"", "type=\"DeLaY\"");
+  swap("type=\"setup\"", "");
+  swap("label.type=\"text\"", "label.type=\"fancy\"");
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  std::vector<TParm*> parms;
+  for (DListElement<TParm*>* e = GetParms()->head.next; e != &GetParms()->tail; e = e->next) parms.push_back(e->item);
+  ASSERT_EQ(parms.size(), 6u);
+  EXPECT_EQ(parms[0]->Type, kParmDelay);
+  EXPECT_EQ(parms[0]->GetDisplayAs(), 0);
+  EXPECT_EQ(parms[1]->Type, kParmSetup);
+  EXPECT_TRUE(parms[1]->hidden);
+  EXPECT_EQ(parms[1]->GetDisplayAs(), 6);
+  EXPECT_STREQ(parms[1]->CustDispString, "custom & label");
+  EXPECT_EQ(parms[2]->Type, kParmHold);
+  EXPECT_TRUE(parms[2]->UserPlaced);
+  EXPECT_EQ(parms[2]->SpaceLevel, 2);
+  EXPECT_EQ(parms[3]->GetParmData(), parms[0]->GetParmData());
+  EXPECT_TRUE(parms[4]->IsRelative());
+  EXPECT_FALSE(parms[5]->IsRelative());
+}
+
 }  // namespace
