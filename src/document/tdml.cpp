@@ -15,6 +15,14 @@
 #include "document/diagrammanager.h"
 #include "model/expr/exprobj.h"
 #include "model/expr/macrolist.h"
+#include "model/parameters/constraint.h"
+#include "model/parameters/delay.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmdatalist.h"
+#include "model/parameters/parmlist.h"
+#include "model/parameters/sample.h"
+#include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
@@ -125,6 +133,42 @@ std::string RowId(const TSignalObj* row) { return gIdHash->NewId(row); }
 std::string ConnId(const TSignalObj* row) { return gIdHash->NewId(&row->name); }
 std::string GroupId(const TBus* bus) { return gIdHash->NewId(&bus->Members); }
 std::string WaveId(const TSignalObj* row) { return gIdHash->NewId(&row->Props); }
+std::string EdgeId(const TSmartEvent& e) {
+  std::string id = gIdHash->NewId(e.EventI.GetHashKey());
+  if (const TSignalObj* row = e.GetSignal(); row && row->IsBus()) id += "B";
+  return id;
+}
+
+// The label kinds by their word; kind 8 (name and values) has no word of
+// its own and goes out as the name.
+constexpr const char* kLabelWords[] = {"name", "minmax", "formula", "margin", "comment",
+                                       "measure", "default", "text", "name", "blank"};
+
+int LabelKindOf(std::string word) {
+  for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (int k = 0; k < 10; ++k)
+    if (k != 6 && k != 8 && word == kLabelWords[k]) return k;
+  return 6;
+}
+
+// The edges of a parameter lie on rows whose waveform the markup writes
+// edge by edge; clock edges are computed and bus rows carry no waveform,
+// so a parameter on them could not be named again on reading.
+bool OnWrittenEdge(const TSmartEvent& e) {
+  TSignalObj* row = e.GetSignal();
+  return row && e.IsValid() && !row->ToClock() && !row->IsBus() && row->IsPlainSignal();
+}
+
+bool CarriedParm(const TParm* p) {
+  switch (p->Type) {
+    case kParmDelay:
+    case kParmSetup:
+    case kParmHold: return OnWrittenEdge(p->StartEvent) && OnWrittenEdge(p->EndEvent);
+    case kParmSample:
+      return p->EndEvent.GetSignal() && (!p->IsRelative() || OnWrittenEdge(p->StartEvent));
+    default: return false;
+  }
+}
 
 void SplitUnitExponent(double u, int& unit, double& factor) {
   const double e = std::floor(std::log10(u) + 1e-9);
@@ -307,6 +351,7 @@ void TTDMLList::CreateElementList() {
   TAttributeList root;
   MakeRootAttributes(root);
   Psh("timing.diagram", &root, TElement::kStart);
+  RegisterParmEdges();
   MakeTDMLAdminInfo();
   MakeSources();
   MakeTDMLConnGroup();
@@ -499,11 +544,59 @@ void TTDMLList::MakeSignals() {
   }
 }
 
+void TTDMLList::RegisterParmEdges() {
+  TParmList* parms = GetParms();
+  if (!parms) return;
+  ForEach(*parms, [&](TParm* p) {
+    if (!CarriedParm(p)) return;
+    if (p->Type != kParmSample || p->IsRelative()) EdgeId(p->StartEvent);
+    if (p->Type != kParmSample) EdgeId(p->EndEvent);
+  });
+}
+
+void TTDMLList::MakeRelationship(TParm* p) {
+  static const char* const types[] = {"", "delay", "setup", "hold", "", "sample"};
+  TAttributeList a;
+  a.Psh("type", types[p->Type]);
+  if (p->ParmData) a.Psh("tdml.cc.ptr", gIdHash->NewId(p->ParmData));
+  a.Psh("show", p->hidden ? "0" : "1");
+  TSignalObj* row = p->UserPlaced && p->ContainingSignal.GetElement() ? p->ContainingSignal.Current() : nullptr;
+  if (row) {
+    a.Psh("containing.signal.ptr", RowId(row));
+    a.Psh("slot", std::to_string(p->SpaceLevel));
+    // Without it the reader could not tell a placed parameter from one the
+    // layout put there, and the user's placement would be lost.
+    a.Psh("user.PLACED", "1");
+  }
+  Psh("relationship", &a, TElement::kStart);
+  if (p->Type == kParmSample) {
+    if (TSignalObj* row = p->EndEvent.GetSignal()) a.Psh("target.signal.ptr", RowId(row));
+    if (p->IsRelative()) a.Psh("e.ptr", EdgeId(p->StartEvent));
+    PshEmpty("one.edge", &a);
+  } else {
+    a.Psh("source.e", EdgeId(p->StartEvent));
+    a.Psh("target.e", EdgeId(p->EndEvent));
+    PshEmpty("two.edge", &a);
+  }
+  const int kind = p->DisplayAs >= 0 && p->DisplayAs < 10 ? p->DisplayAs : 6;
+  a.Psh("label.type", kLabelWords[kind]);
+  PshText("relationship.label", &a, static_cast<const char*>(p->CustDispString));
+  MakeUserDefined(&p->Props);
+  Psh("relationship", nullptr, TElement::kEnd);
+}
+
 void TTDMLList::MakeEdgeRel() {
-  // Delays, setups and holds of the diagram, and in their place the
-  // samples and markers, join here as their writers are added.
-  MakeSamples();
+  TParmList* parms = GetParms();
+  std::vector<TParm*> carried;
+  if (parms) ForEach(*parms, [&](TParm* p) { if (CarriedParm(p)) carried.push_back(p); });
+  if (carried.empty()) {
+    MakeMarkers();
+    return;
+  }
+  Psh("edge.relationships", nullptr, TElement::kStart);
   MakeMarkers();
+  for (TParm* p : carried) MakeRelationship(p);
+  Psh("edge.relationships", nullptr, TElement::kEnd);
 }
 
 void TTDMLList::MakeAnnotation() { MakeTextObjects(); }
@@ -514,7 +607,41 @@ void TTDMLList::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeCCList() {}
+void TTDMLList::MakeCCList() {
+  TLibrary* own = GetParmDatas();
+  Psh("cc.list", nullptr, TElement::kStart);
+  TAttributeList a;
+  a.Psh("id", NextXId());
+  PshText("title", &a, own ? static_cast<const char*>(own->FileName) : "");
+  if (own) ForEach(*own, [&](TParmData* v) {
+    a.Psh("id", gIdHash->NewId(v));
+    a.Psh("static", "1");
+    a.Psh("show", v->hidden ? "0" : "1");
+    Psh("tdml.cc", &a, TElement::kStart);
+    a.Psh("id", NextXId());
+    Psh("parm", &a, TElement::kStart);
+    a.Psh("id", NextXId());
+    PshText("parm.symbol", &a, static_cast<const char*>(v->name));
+    if (const TMyString c = v->GetComment(); c.Len() > 0) {
+      a.Psh("id", NextXId());
+      PshText("parm.desc", &a, static_cast<const char*>(c));
+    }
+    Psh("parm", nullptr, TElement::kEnd);
+    auto value = [&](const char* type, TExpr* e) {
+      if (!e || static_cast<const char*>(e->GetExpr())[0] == '\0') return;
+      TAttributeList t;
+      t.Psh("value.type", type);
+      Psh("tdml.value", &t, TElement::kStart);
+      MakeExpression(e->GetExpr(), e->GetValue());
+      Psh("tdml.value", nullptr, TElement::kEnd);
+    };
+    value("MIN", v->GetMinExprPtr());
+    value("MAX", v->GetMaxExprPtr());
+    MakeUserDefined(&v->Props);
+    Psh("tdml.cc", nullptr, TElement::kEnd);
+  });
+  Psh("cc.list", nullptr, TElement::kEnd);
+}
 
 void TTDMLList::MakeAliasList() {
   TMacroList* macros = GetMacros();
@@ -675,6 +802,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
   std::string v;
   bool haveV = false;
   double lastTime = -1e300;
+  long long eventCount = 0;
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || e->name != "e") continue;
@@ -697,7 +825,11 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
       info.DelayRule = static_cast<TDelayRule>(TdmlStringToDelayRule(e->GetAttribute("delay.rule")));
       info.Locked = e->GetBool("locked", false);
       row->AddEvent(info);
-      if (const char* id = e->GetAttribute("id")) gIdHash->NewId(id, row->GetLastEventI().GetHashKey());
+      if (const char* id = e->GetAttribute("id")) {
+        gIdHash->NewId(id, row->GetLastEventI().GetHashKey());
+        edgeIds[id] = {row, eventCount};
+      }
+      ++eventCount;
     }
     pending = true;
     p = s;
@@ -956,19 +1088,194 @@ bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
   return true;
 }
 
+bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& text) {
+  const Cursor end = SectionEnd(entry);
+  for (Cursor i = entry + 1; i < end; ++i) {
+    const TElement* e = elements[i];
+    if (e->type != TElement::kStart || e->name != "tdml.value") continue;
+    const char* t = e->GetAttribute("value.type");
+    if (!t || std::strcmp(t, valueType) != 0) continue;
+    if (const Cursor x = Child(i, "expression"); x < Size() && !TextAfter(x).empty()) text = TextAfter(x);
+    else if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
+    else if (const Cursor n = Child(i, "number"); n < Size()) text = TextAfter(n);
+    return true;
+  }
+  return false;
+}
+
+bool TTDMLList::GetCCLists() {
+  TLibrary* own = GetParmDatas();
+  if (!own) return true;
+  bool first = true;
+  for (Cursor c = 0; c < Size(); ++c) {
+    const TElement* list = elements[c];
+    if (list->type != TElement::kStart || list->name != "cc.list") continue;
+    const Cursor end = SectionEnd(c);
+    // Libraries other than the diagram's own table are not carried yet:
+    // their values stay out of the diagram.
+    if (!first) {
+      c = end;
+      continue;
+    }
+    first = false;
+    if (const Cursor t = Child(c, "title"); t == c + 1) own->FileName = TextAfter(t).c_str();
+    for (Cursor i = c + 1; i < end; ++i) {
+      const TElement* e = elements[i];
+      if (e->type != TElement::kStart || e->name != "tdml.cc") continue;
+      auto* v = new TParmData;
+      v->hidden = !e->GetBool("show", true);
+      if (const Cursor sym = Child(i, "parm.symbol"); sym < Size()) v->SetName(TextAfter(sym).c_str());
+      if (const Cursor desc = Child(i, "parm.desc"); desc < Size()) v->SetComment(TextAfter(desc).c_str());
+      std::string min, max;
+      if (GetFormula(i, "MIN", min)) v->SetMinExprOnly(min.c_str());
+      if (GetFormula(i, "MAX", max)) v->SetMaxExprOnly(max.c_str());
+      GetUserDefined(&v->Props, i);
+      if (const char* id = e->GetAttribute("id")) {
+        gIdHash->NewId(id, v);
+        valueIds[id] = v;
+      }
+      own->Add(v);
+      i = SectionEnd(i);
+    }
+    c = end;
+  }
+  ReparseAllFormulas();
+  return true;
+}
+
+bool TTDMLList::ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row) {
+  row = nullptr;
+  const char* id = e.GetAttribute(attribute);
+  if (!id) return true;
+  auto it = rowIds.find(id);
+  if (it == rowIds.end()) return Fail(&e, std::string("\"") + attribute + "\" names the signal \"" + id + "\", which the file does not hold");
+  row = it->second;
+  return true;
+}
+
+bool TTDMLList::ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge) {
+  const char* id = e.GetAttribute(attribute);
+  auto it = id ? edgeIds.find(id) : edgeIds.end();
+  if (it == edgeIds.end())
+    return Fail(&e, std::string("\"") + attribute + "\" names the edge \"" + (id ? id : "") +
+                        "\", which the file does not hold");
+  edge.SignalI = TSigObjIterator(GetScrSignals());
+  edge.SignalI.findF(it->second.first);
+  edge.EventI = it->second.first->GetEventI(it->second.second);
+  return true;
+}
+
+bool TTDMLList::GetRelationship(Cursor c) {
+  const TElement& rel = *elements[c];
+  std::string type = rel.GetAttribute("type") ? rel.GetAttribute("type") : "";
+  for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  TParmData* value = nullptr;
+  if (const char* id = rel.GetAttribute("tdml.cc.ptr")) {
+    auto it = valueIds.find(id);
+    if (it == valueIds.end())
+      return Fail(&rel, std::string("\"tdml.cc.ptr\" names the value \"") + id + "\", which the file does not hold");
+    value = it->second;
+  }
+  TSignalObj* container = nullptr;
+  if (!ResolveRow(rel, "containing.signal.ptr", container)) return false;
+  const TElement* edges = At(c + 1);
+  // Relationships of other kinds (markers, or ones we do not know) are
+  // not parameters of ours.
+  if (!value || !edges || edges->type != TElement::kStart || type == "marker") return true;
+  TParm* p = nullptr;
+  if (edges->name == "two.edge") {
+    TSmartEvent from, to;
+    if (!ResolveEdge(*edges, "source.e", from) || !ResolveEdge(*edges, "target.e", to)) return false;
+    if (type == "delay") {
+      p = new TDelay;
+    } else if (type == "hold") {
+      auto* h = new THold;
+      h->Init();
+      p = h;
+    } else {
+      auto* s = new TSetup;
+      s->Init();
+      p = s;
+    }
+    p->StartEvent = from;
+    p->EndEvent = to;
+  } else if (edges->name == "one.edge" && type == "sample") {
+    TSignalObj* row = nullptr;
+    if (!ResolveRow(*edges, "target.signal.ptr", row)) return false;
+    auto* s = new TSample;
+    p = s;
+    if (edges->GetAttribute("e.ptr")) {
+      if (!ResolveEdge(*edges, "e.ptr", p->StartEvent)) {
+        delete p;
+        return false;
+      }
+      s->SetRelative(true);
+    } else {
+      s->SetRelative(false);
+    }
+    if (row) {
+      p->EndEvent.SignalI = TSigObjIterator(GetScrSignals());
+      p->EndEvent.SignalI.findF(row);
+    }
+  } else {
+    return true;
+  }
+  p->SetParmData(value);
+  p->UserPlaced = rel.GetBool("user.PLACED", false);
+  p->hidden = !rel.GetBool("show", true);
+  if (container) {
+    p->ContainingSignal = TSigObjIterator(GetScrSignals());
+    p->ContainingSignal.findF(container);
+  }
+  if (const char* slot = rel.GetAttribute("slot"); slot && std::atoi(slot) != 0) p->PlaceSpaceLevel(std::atoi(slot));
+  const Cursor end = SectionEnd(c);
+  if (const Cursor label = Child(c, "relationship.label"); label < end) {
+    const char* kind = elements[label]->GetAttribute("label.type");
+    p->SetDisplayAs(LabelKindOf(kind ? kind : ""));
+    // The built label keeps its own rich text when the file gives its text
+    // back unchanged.
+    if (const std::string text = TextAfter(label); text != static_cast<const char*>(p->CustDispString))
+      p->SetCustom(text.c_str());
+  }
+  GetUserDefined(&p->Props, c);
+  p->AddToEventParmLists();
+  GetParms()->Add(p);
+  p->ProcessParmWithoutRepaint();
+  return true;
+}
+
+bool TTDMLList::GetEdgeRel() {
+  if (!GetParms()) return true;
+  for (Cursor c = 0; c < Size(); ++c) {
+    const TElement* e = elements[c];
+    if (e->type != TElement::kStart || e->name != "edge.relationships") continue;
+    const Cursor end = SectionEnd(c);
+    for (Cursor i = c + 1; i < end; ++i) {
+      const TElement* r = elements[i];
+      if (r->type != TElement::kStart || r->name != "relationship") continue;
+      if (!GetRelationship(i)) return false;
+      i = SectionEnd(i);
+    }
+    c = end;
+  }
+  return true;
+}
+
 bool TTDMLList::ParseElementList() {
   for (TSource* s : sources) delete s;
   sources.clear();
   sourceIds.clear();
   rowIds.clear();
   groupIds.clear();
+  edgeIds.clear();
+  valueIds.clear();
   ResetMarkupIds();
   if (elements.empty() || elements.front()->name != "timing.diagram")
     return Fail(elements.empty() ? nullptr : elements.front(), "File doesn't appear to be a valid TDML file");
   if (!CheckVocabulary()) return false;
   if (!GetRootAttributes(*elements.front())) return false;
   const bool ok = GetFontList() && GetTDMLAdminInfo() && GetSources() && GetCCLists() && GetSignals() &&
-                  GetTDMLConnGroup() && GetEdgeRel() && GetSamples() && GetMarkers() && GetAnnotation() &&
+                  GetTDMLConnGroup() && GetEdgeRel() && GetMarkers() && GetAnnotation() &&
                   GetTextObjects() && GetViewGroup() && GetAliasList();
   if (!ok) return false;
   // The diagram's own properties stand directly under the root.

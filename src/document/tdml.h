@@ -21,6 +21,9 @@ class TClock;
 class TBus;
 class TPropList;
 class TExpr;
+class TParm;
+class TParmData;
+class TSmartEvent;
 
 struct TSource {
   std::string name;
@@ -64,9 +67,12 @@ class TTDMLList : public TXMLList {
   void MakeFontList();
   void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
   void MakeExpression(const char* text, double value);
+  void MakeRelationship(TParm* p);
+  // Gives every edge a parameter names its identifier before the
+  // waveforms are written, so that their "e" elements carry it.
+  void RegisterParmEdges();
   // Sections of the objects that the reader and writer do not carry yet
-  // (samples, markers, text objects); each appends its own elements.
-  void MakeSamples() {}
+  // (markers, text objects); each appends its own elements.
   void MakeMarkers() {}
   void MakeTextObjects() {}
 
@@ -79,10 +85,15 @@ class TTDMLList : public TXMLList {
   bool GetWaveForm(TSignal* row, Cursor signal);
   bool GetClockInfo(TClock* clock, Cursor signal);
   bool GetTDMLConnGroup();
-  bool GetEdgeRel() { return true; }
+  bool GetEdgeRel();
+  bool GetRelationship(Cursor c);
+  // The edge registered under the attribute's identifier; false, with the
+  // error set, when the file names an edge it does not hold.
+  bool ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge);
+  bool ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row);
   bool GetAnnotation() { return true; }
-  bool GetCCLists() { return true; }
-  bool GetSamples() { return true; }
+  bool GetCCLists();
+  bool GetFormula(Cursor entry, const char* valueType, std::string& text);
   bool GetMarkers() { return true; }
   bool GetTextObjects() { return true; }
   bool GetViewGroup();
@@ -102,6 +113,9 @@ class TTDMLList : public TXMLList {
   std::unordered_map<std::string, TSource*> sourceIds;
   std::unordered_map<std::string, TSignalObj*> rowIds;
   std::unordered_map<std::string, TBus*> groupIds;
+  // Edges by identifier: the row and the 0-based position of the event.
+  std::unordered_map<std::string, std::pair<TSignalObj*, long long>> edgeIds;
+  std::unordered_map<std::string, TParmData*> valueIds;
 };
 
 // Writes the active diagram as markup.  False when the stream failed.

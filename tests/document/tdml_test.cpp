@@ -8,7 +8,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +24,13 @@
 #include "document/tdml.h"
 #include "document/writer.h"
 #include "model/expr/macrolist.h"
+#include "model/parameters/constraint.h"
+#include "model/parameters/delay.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmdatalist.h"
+#include "model/parameters/parmlist.h"
+#include "model/parameters/sample.h"
+#include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/rowkind.h"
@@ -336,6 +345,169 @@ TEST_F(TdmlTest, ReadsWhatOtherWritersWrite) {
   EXPECT_STREQ(e.GetExStateRaw(), "FF");
   ASSERT_NE(GetMacros()->Find("k"), nullptr);
   EXPECT_STREQ(GetMacros()->Find("k")->value, "1;2");
+}
+
+// Parameters of every kind the markup carries, on two rows.
+class TdmlParmTest : public TdmlTest {
+ protected:
+  static TSmartEvent Edge(TSignalObj* row, long long n) {
+    TSmartEvent e;
+    e.SignalI = TSigObjIterator(GetScrSignals());
+    e.SignalI.findF(row);
+    e.EventI = row->GetEventI(n);
+    return e;
+  }
+  static void Add(TParm* p, const char* name, const char* min, const char* max) {
+    GetParms()->Add(p);
+    p->AddToEventParmLists();
+    if (name) p->GetParmData()->TryName(name);
+    if (min) p->SetMinExprStr(min);
+    if (max) p->SetMaxExprStr(max);
+    p->ProcessParmWithoutRepaint();
+  }
+  // The native text without the lines of the diagram's session
+  // identifiers, which a fresh read numbers on, and of the labels' rich
+  // text, which the markup does not carry yet (only their plain text).
+  static std::string NativeContent() {
+    std::istringstream in(Native());
+    std::string line, out;
+    while (std::getline(in, line))
+      if (line.rfind("ID\t", 0) != 0 && line.rfind("CustomDisplayStringRTF\t", 0) != 0) out += line + "\n";
+    return out;
+  }
+  static void BuildParms() {
+    GetOptions()->SetBaseTimeUnit(TU_ns);
+    GetOptions()->SetDisplayTimeUnit(TU_ns);
+    TSignal* a = Signal("A", {{'1', 10000}, {'0', 30000}, {'1', 50000}});
+    TSignal* b = Signal("B", {{'1', 14000}, {'0', 36000}});
+    auto* d = new TDelay(Edge(a, 0), Edge(b, 0));
+    Add(d, "tpd<&>", "2", "4+1");
+    d->GetParmData()->SetComment("clock; to \"Q\" % |");
+    d->Props.AddNoDup("Note", "two\nlines\n");
+    auto* s = new TSetup(Edge(b, 1), Edge(a, 2));
+    s->Init();
+    Add(s, "tsu", "3", nullptr);
+    s->hidden = true;
+    s->SetDisplayAs(7);
+    s->SetCustom("custom & label");
+    auto* h = new THold(Edge(a, 1), Edge(b, 1));
+    h->Init();
+    Add(h, "th", nullptr, "1.5");
+    h->UserPlaced = true;
+    h->ContainingSignal = Edge(b, 0).SignalI;
+    h->PlaceSpaceLevel(2);
+    // A second instance of a value shares it in the file as well.
+    Add(new TDelay(Edge(a, 1), Edge(b, 1), d->GetParmData(), false), nullptr, nullptr, nullptr);
+    auto* rel = new TSample(true, 3.0, Edge(b, 0).SignalI, Edge(a, 1));
+    Add(rel, "smp", nullptr, nullptr);
+    auto* fixed = new TSample(false, 42.0, Edge(a, 0).SignalI, TSmartEvent());
+    Add(fixed, nullptr, nullptr, nullptr);
+    auto* v = new TParmData;
+    v->TryName("free");
+    v->SetMinExprStr("7");
+    GetParmDatas()->Add(v);
+  }
+};
+
+TEST_F(TdmlParmTest, ParametersAndValuesRoundTrip) {
+  BuildParms();
+  const std::string before = NativeContent();
+  ASSERT_NE(before.find("tpd"), std::string::npos);
+  const std::string markup = Markup();
+  EXPECT_NE(markup.find("<edge.relationships>"), std::string::npos);
+  EXPECT_NE(markup.find("user.PLACED=\"1\""), std::string::npos);
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  EXPECT_EQ(LineDiff(before, NativeContent()), "");
+  EXPECT_EQ(Markup(), markup);
+}
+
+TEST_F(TdmlParmTest, XmllintAcceptsTheParameters) {
+  KV_REQUIRE_TOOL("xmllint");
+  BuildParms();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("parms.tdml");
+  kvtest::WriteFile(path, Markup());
+  const std::string err = dir.File("err.txt");
+  EXPECT_EQ(RunTool({"xmllint", "--noout", path}, err), 0);
+  EXPECT_EQ(kvtest::ReadFile(err), "");
+}
+
+TEST_F(TdmlParmTest, DiagramWithoutParametersWritesNoRelationships) {
+  Signal("A", {{'1', 10}});
+  const std::string markup = Markup();
+  EXPECT_EQ(markup.find("edge.relationships"), std::string::npos);
+  EXPECT_NE(markup.find("<cc.list>"), std::string::npos);
+}
+
+TEST_F(TdmlParmTest, UnknownIdentifiersNameFileLineAndColumn) {
+  BuildParms();
+  TimingDocSetDirtyFlag(true);
+  const std::string before = Native();
+  const std::string good = Markup();
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"edge", "source.e=\"", "source.e=\"NOPE", "the edge \"NOPE"},
+      {"value", "tdml.cc.ptr=\"", "tdml.cc.ptr=\"NOPE", "the value \"NOPE"},
+      {"signal", "target.signal.ptr=\"", "target.signal.ptr=\"NOPE", "the signal \"NOPE"},
+  };
+  kvtest::TTempDir dir;
+  for (const Case& c : cases) {
+    std::string text = good;
+    const auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    text.replace(at, std::strlen(c.from), c.to);
+    const std::string path = dir.File("bad.tdml");
+    kvtest::WriteFile(path, text);
+    boxes.Clear();
+    EXPECT_FALSE(OpenDiagramFile(path.c_str())) << c.what;
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+    const std::string& msg = boxes.Shown()[0].text;
+    const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+    EXPECT_EQ(msg.rfind(path + ":" + line + ":", 0), 0u) << c.what << ": " << msg;
+    EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << ": " << msg;
+    EXPECT_EQ(Native(), before) << c.what;
+  }
+}
+
+// What other writers may put in a relationship: the type in any case, no
+// type at all on two edges (a setup), a label word we do not know (the
+// style's label), kind 8 going out as the name.
+TEST_F(TdmlParmTest, RelationshipsOfOtherWriters) {
+  BuildParms();
+  TParm* first = GetParms()->head.next->item;
+  first->SetDisplayAs(8);
+  std::string text = Markup();
+  auto swap = [&](const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  swap("type=\"delay\"", "type=\"DeLaY\"");
+  swap("type=\"setup\"", "");
+  swap("label.type=\"text\"", "label.type=\"fancy\"");
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  std::vector<TParm*> parms;
+  for (DListElement<TParm*>* e = GetParms()->head.next; e != &GetParms()->tail; e = e->next) parms.push_back(e->item);
+  ASSERT_EQ(parms.size(), 6u);
+  EXPECT_EQ(parms[0]->Type, kParmDelay);
+  EXPECT_EQ(parms[0]->GetDisplayAs(), 0);
+  EXPECT_EQ(parms[1]->Type, kParmSetup);
+  EXPECT_TRUE(parms[1]->hidden);
+  EXPECT_EQ(parms[1]->GetDisplayAs(), 6);
+  EXPECT_STREQ(parms[1]->CustDispString, "custom & label");
+  EXPECT_EQ(parms[2]->Type, kParmHold);
+  EXPECT_TRUE(parms[2]->UserPlaced);
+  EXPECT_EQ(parms[2]->SpaceLevel, 2);
+  EXPECT_EQ(parms[3]->GetParmData(), parms[0]->GetParmData());
+  EXPECT_TRUE(parms[4]->IsRelative());
+  EXPECT_FALSE(parms[5]->IsRelative());
 }
 
 }  // namespace
