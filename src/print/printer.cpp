@@ -365,8 +365,6 @@ TBasePrinter* NewPrinter(TTimingPrintSettings* settings) {
   return p;
 }
 
-// The print loops come with the diagram window's print command; until then a
-// print request reports that nothing was printed.
-bool TMyPrinter::PrintImageFile(void*, int, const char*, int, int, void**) { return false; }
-bool TMyPrinter::PrintTiming(void*, int, const char*, int, void**) { return false; }
+// The parameter table prints in a later round; until then a request for it
+// reports that nothing was printed.
 bool TMyPrinter::PrintParms(void*, int, void**) { return false; }

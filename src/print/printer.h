@@ -14,10 +14,12 @@
 #include <string>
 
 #include "core/mystring.h"
+#include "model/signals/siglist.h"
 #include "platform/gdi.h"
 #include "platform/gdiclass.h"
 
 class TGD;
+class TDrawWndCore;
 class TTimingPrintSettings;
 
 // What the user-interface layer supplies to the printer.  Every hook may be
@@ -36,6 +38,16 @@ struct TPrinterHost {
   std::function<TSize()> ScreenPixelsPerInch;
   // The active diagram's file name as a canonical path.
   std::function<std::string()> DiagramPath;
+  // Disables (false) or enables the diagram's windows around a print.
+  std::function<void(bool)> EnableWindows;
+  // The progress dialog of an interactive print: opened once, told each page,
+  // closed at the end (not after the user's Cancel, which closes it itself).
+  std::function<void()> OpenProgress;
+  std::function<void(int page)> ProgressNewPage;
+  std::function<void()> CloseProgress;
+  // Writes the recorded picture of a print as a real TIFF, PNG or JPEG image
+  // (kind 6, 7 or 8); false and *error when it could not.
+  std::function<bool(TGD& picture, const std::string& path, int kind, std::string* error)> SaveRaster;
 };
 TPrinterHost& gPrinterHost();
 
@@ -133,6 +145,20 @@ class TMyPrinter : public TBasePrinter {
   TMyString PageText, DateText, TimeText;
   TRect PrintableRect;
   double PixelsPerTime = 1.0;
+
+  // The drawing window the diagram prints through (not owned).
+  TDrawWndCore* DrawWnd = nullptr;
+  // Why the last print failed; empty after a print that succeeded.
+  std::string LastError;
+
+  // ---- the diagram print loop ---------------------------------------------
+  double GetLastPrintTime();
+  int ComputeDiagramPixelWidth(bool names) const;
+  double ScrollToTime(double t, bool names);
+  int GetMaxVertPages(TSigObjIterator first);
+  TSigObjIterator ScrollToSignalI(TSigObjIterator top);
+  int GetMaxHorzPages(double start, double end, bool names, bool namesOnEachPage);
+  int AdjustVerticalPaperHeight(TSigObjIterator first, bool headerAndFooter);
 
   static bool UserAbort;
   static void* AbortDialog;
