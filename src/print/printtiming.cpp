@@ -181,8 +181,10 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   const double savedLast = DrawWnd->LastVisibleTime;
 
   ChosenFileName = Settings->PrintFileName;
-  if (printTo != kPrintToPrinter) OutputFileName = ChosenFileName;
-  if (printTo != kPrintToPrinter && ChosenFileName.Len() == 0) {
+  // A printer on the port "FILE:" writes into the chosen file as well.
+  const bool toFile = printTo != kPrintToPrinter || std::string(static_cast<const char*>(Port)) == "FILE:";
+  OutputFileName = toFile ? ChosenFileName : TMyString("");
+  if (toFile && ChosenFileName.Len() == 0) {
     LastError = "No output file name is given.";
     return false;
   }
@@ -237,14 +239,17 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
 
       if (interactive && host.OpenProgress) host.OpenProgress();
       int counter = 1;
-      if (printTo == kPrintToWmf || printTo == kPrintToCgm)
+      // The picture kinds get the same box as the metafile: it is the size
+      // of the image they become.
+      if (printTo == kPrintToWmf || printTo == kPrintToCgm || printTo == kPrintToTiff ||
+          printTo == kPrintToPng || printTo == kPrintToJpeg)
         GD->SetBoundingBox(TRect(0, 0, PrintableRect.right, AdjustVerticalPaperHeight(first, headerAndFooter)));
       const std::string docName = host.DiagramPath ? host.DiagramPath() : std::string("kelvane");
       const std::string out = static_cast<const char*>(OutputFileName);
       DocInfo.cbSize = sizeof DocInfo;
       DocInfo.lpszDocName = docName.c_str();
       DocInfo.lpszOutput = out.empty() ? nullptr : out.c_str();
-      if (GD->StartDocA(docName.c_str(), printTo != kPrintToPrinter, &DocInfo) > 0) {
+      if (GD->StartDocA(docName.c_str(), toFile, &DocInfo) > 0) {
         const int bands = GetMaxVertPages(first);
         const int across = GetMaxHorzPages(start, end, Settings->PrintSigNames, Settings->PrintSigNamesOnEachPage);
         TSigObjIterator top = first;

@@ -13,6 +13,8 @@
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
 #include "print/printer.h"
+#include "print/ui/qtprinter.h"
+#include <QImage>
 
 namespace {
 
@@ -135,6 +137,94 @@ TEST_F(DiagramPrint, EveryFileKindWritesItsFile) {
   const fs::path png = dir / "out.png";
   EXPECT_FALSE(PrintTo(kPrintToPng, png));
   EXPECT_FALSE(fs::exists(png));
+}
+
+}  // namespace
+
+namespace {
+
+bool HaveTool2(const char* name) {
+  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+std::string Capture(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+class QtPrint : public DiagramPrint {
+ protected:
+  void SetUp() override {
+    DiagramPrint::SetUp();
+    kv::print::InstallQtPrinter();
+    // Qt's PDF printer on the port "FILE:", whatever the machine has.
+    printer->UpdatePrinterInfo("PDF", "qt", "FILE:");
+  }
+  fs::path Output(const char* name) {
+    const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+    fs::create_directories(out);
+    return out / name;
+  }
+};
+
+TEST_F(QtPrint, PrinterWritesAPdfWithHeaderAndFooterOnEveryPage) {
+  settings.UseMargins = 1;
+  TTimingPrintSettings::SetField(settings.Header, "%d %t;%f;page %p");
+  TTimingPrintSettings::SetField(settings.Footer, ";kelvane footer;");
+  TTimingPrintSettings::SetField(settings.ScaleHPage, "3");
+  gPrinterHost().DiagramPath = [] { return std::string("/w/cpu.tim"); };
+  const fs::path pdf = Output("print_diagram.pdf");
+  ASSERT_TRUE(PrintTo(kPrintToPrinter, pdf)) << printer->LastError;
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(Slurp(pdf).rfind("%PDF", 0), 0u);
+  if (!HaveTool2("pdfinfo") || !HaveTool2("pdftotext"))
+    GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) are not installed; run make deps";
+  EXPECT_NE(Capture("pdfinfo '" + pdf.string() + "'").find("Pages:           3"), std::string::npos);
+  const std::string text = Capture("pdftotext -layout '" + pdf.string() + "' -");
+  for (const char* want : {"page 1.1", "page 1.2", "page 1.3", "/w/cpu.tim", "kelvane footer", "SIG0"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+TEST_F(QtPrint, PicturesAreRealImages) {
+  struct Case {
+    int kind;
+    const char* name;
+    const char* format;
+  } cases[] = {{kPrintToPng, "print_diagram.png", "png"},
+               {kPrintToJpeg, "print_diagram.jpg", "jpeg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = Output(c.name);
+    ASSERT_TRUE(PrintTo(c.kind, file)) << printer->LastError;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(file.string()), c.format));
+    EXPECT_GT(image.width(), 200);
+    EXPECT_GT(image.height(), 50);
+  }
+  const fs::path tif = Output("print_diagram.tif");
+  ASSERT_TRUE(PrintTo(kPrintToTiff, tif)) << printer->LastError;
+  if (!HaveTool2("tiffinfo") || !HaveTool2("tiff2rgba"))
+    GTEST_SKIP() << "tiffinfo/tiff2rgba (libtiff-tools) are not installed; run make deps";
+  const std::string info = Capture("tiffinfo '" + tif.string() + "' 2>&1");
+  EXPECT_NE(info.find("Image Width: "), std::string::npos) << info;
+  EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+  const fs::path rgba = Output("print_diagram_tif_rgba.tif");
+  EXPECT_EQ(std::system(("tiff2rgba '" + tif.string() + "' '" + rgba.string() + "'").c_str()), 0);
+}
+
+TEST_F(QtPrint, WmfParsesInLibwmf) {
+  const fs::path wmf = Output("print_diagram.wmf");
+  ASSERT_TRUE(PrintTo(kPrintToWmf, wmf)) << printer->LastError;
+  if (!HaveTool2("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf) is not installed; run make deps";
+  const fs::path svg = Output("print_diagram_wmf.svg");
+  EXPECT_EQ(std::system(("wmf2svg -o '" + svg.string() + "' '" + wmf.string() + "' 2>&1").c_str()), 0);
+  EXPECT_NE(Slurp(svg).find("<svg"), std::string::npos);
 }
 
 }  // namespace
