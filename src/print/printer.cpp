@@ -1,0 +1,370 @@
+// The printer object and the page layout of every print.
+#include "print/printer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/cgmgd.h"
+#include "graphics/dcgd.h"
+#include "graphics/epsdevice.h"
+#include "graphics/gd.h"
+#include "graphics/mifgd.h"
+#include "graphics/wmfgd.h"
+#include "options/printsettings.h"
+#include "options/style.h"
+#include "platform/msgbox.h"
+
+TBasePrinter* Printer = nullptr;
+HDC gHDC = nullptr;
+bool TMyPrinter::UserAbort = false;
+void* TMyPrinter::AbortDialog = nullptr;
+
+namespace {
+
+// Pictures without a page of their own are made this wide.
+constexpr float kPictureWidthInches = 6.4f;
+
+std::string Str(const TMyString& s) {
+  const char* t = s;
+  return t ? std::string(t) : std::string();
+}
+bool Empty(const TMyString& s) { return s.Len() == 0; }
+
+// Splits like the C library's tokeniser: runs of separators count as one, so
+// empty fields vanish.
+std::vector<std::string> Tokens(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == sep) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// Typed numbers of the settings: a leading number, 0 when there is none.
+double Number(const char* text) { return text ? std::atof(text) : 0.0; }
+
+std::string ReplaceAll(std::string text, const std::string& code, const std::string& value) {
+  // A bounded count keeps a value that contains its own code from growing
+  // the text without end.
+  std::size_t at = 0;
+  for (int n = 0; n < 10000; ++n) {
+    at = text.find(code, at);
+    if (at == std::string::npos) break;
+    text.replace(at, code.size(), value);
+    at += value.size();
+  }
+  return text;
+}
+
+void ToLogical(TGD& gd, TPoint* p, int n) { gd.DPtoLP(p, n); }
+
+}  // namespace
+
+TPrinterHost& gPrinterHost() {
+  static TPrinterHost host;
+  return host;
+}
+
+const char* GetErrorText(int code) {
+  const auto c = static_cast<std::int16_t>(code);
+  if (c >= 0 || !(c & 0x4000)) return nullptr;
+  switch (c) {
+    case -1: return "General Error";
+    case -2: return "Canceled from Program";
+    case -3: return "Canceled from Print Manager";
+    case -4: return "Out of disk space";
+    case -5: return "Out of memory space";
+    default: return nullptr;
+  }
+}
+
+bool CheckForError(int result) {
+  if (result >= 0) return true;
+  const int lastError = errno;
+  const char* text = GetErrorText(result);
+  // Codes without a text of their own still say which call failed and how.
+  const std::string shown = text ? text : "Error " + std::to_string(result);
+  kv::MessageBox(shown, "Printing Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  kv::MessageBox(lastError ? std::strerror(lastError) : "The operation completed successfully.",
+                 "GetLastError", kv::MB_OK | kv::MB_ICONINFORMATION);
+  return false;
+}
+
+TMyPrinter::TMyPrinter(TTimingPrintSettings* settings) : Settings(settings) { ReadPrnFromINI(); }
+
+TMyPrinter::~TMyPrinter() = default;
+
+void TMyPrinter::ReadPrnFromINI() {
+  std::string entry = gPrinterHost().ProfileDevice ? gPrinterHost().ProfileDevice() : ",,,";
+  if (entry.size() > 255) entry.resize(255);
+  const auto parts = Tokens(entry, ',');
+  Device = parts.size() > 0 ? parts[0].c_str() : "";
+  Driver = parts.size() > 1 ? parts[1].c_str() : "";
+  Port = parts.size() > 2 ? parts[2].c_str() : "";
+  if (!Settings) return;
+  const std::string description = !Empty(Device) && !Empty(Driver) && !Empty(Port)
+                                      ? Str(Device) + " on " + Str(Port)
+                                      : std::string("No Printer Selected");
+  TTimingPrintSettings::SetField(Settings->PrinterDescription, description.c_str());
+}
+
+void TMyPrinter::UpdatePrinterInfo(TMyString device, TMyString driver, TMyString port) {
+  Device = device;
+  Driver = driver;
+  Port = port;
+  if (Settings && HasDefaultPrinter() && !Empty(Driver) && !Empty(Port)) {
+    const std::string description = Str(Device) + " on " + Str(Port);
+    TTimingPrintSettings::SetField(Settings->PrinterDescription, description.c_str());
+  }
+}
+
+void TMyPrinter::SetPrintWindow(void* window) {
+  PrintWindow = window;
+  if (gPrinterHost().ScreenPixelsPerInch) {
+    const TSize s = gPrinterHost().ScreenPixelsPerInch();
+    if (s.cx > 0) ScreenPixelsPerInchX = s.cx;
+    if (s.cy > 0) ScreenPixelsPerInchY = s.cy;
+  }
+}
+
+bool TMyPrinter::CreateSetupDlg(void*) {
+  if (!gPrinterHost().SetupDialog) return false;
+  std::string device, driver, port;
+  if (!gPrinterHost().SetupDialog(device, driver, port)) return false;
+  UpdatePrinterInfo(device.c_str(), driver.c_str(), port.c_str());
+  fHaveCaps = false;
+  return true;
+}
+
+void TMyPrinter::GetPrinterInfo() {
+  auto& host = gPrinterHost();
+  if (!HasDefaultPrinter() || !host.CreatePrinterDC) return;
+  HDC dc = host.CreatePrinterDC(Str(Device), std::string());
+  if (!dc) return;  // capabilities stay as they were
+  {
+    TDCGD gd(dc);
+    DetermineCapabilities(gd);
+  }
+  if (host.DeleteDC) host.DeleteDC(dc);
+  fHaveCaps = true;
+}
+
+void TMyPrinter::DetermineCapabilities(TGD& gd) {
+  PageWidth = gd.GetDeviceCaps(HORZRES);
+  PageHeight = gd.GetDeviceCaps(VERTRES);
+  PageWidthMM = gd.GetDeviceCaps(HORZSIZE);
+  PageHeightMM = gd.GetDeviceCaps(VERTSIZE);
+  PixelsPerInchX = gd.GetDeviceCaps(LOGPIXELSX);
+  PixelsPerInchY = gd.GetDeviceCaps(LOGPIXELSY);
+}
+
+bool TMyPrinter::CheckIsPostscript() {
+  // Every printer of the platform takes PostScript through its driver.
+  IsPostscript = true;
+  return IsPostscript;
+}
+
+void TMyPrinter::SetFileName(const char*) {
+  if (!Settings) return;
+  const int kind = Settings->PrintTo;
+  if (kind == kPrintToPrinter) {
+    Settings->PrintFileName[0] = '\0';
+    return;
+  }
+  std::string path = gPrinterHost().DiagramPath ? gPrinterHost().DiagramPath() : std::string();
+  // Only a dot in the last path element starts an extension.
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+  if (Settings->PrintImage == kPrintParameters) path += "p";
+  path += PrintToExtension(kind);
+  TTimingPrintSettings::SetField(Settings->PrintFileName, path.c_str());
+}
+
+bool TMyPrinter::IsWmfBasedFormat(int) const {
+  const int k = Settings ? Settings->PrintTo : -1;
+  return k == kPrintToWmf || k == kPrintToTiff || k == kPrintToPng || k == kPrintToJpeg;
+}
+
+std::unique_ptr<TGD> TMyPrinter::MyCreateDC(int kind) {
+  auto& host = gPrinterHost();
+  gHDC = nullptr;
+  const std::string out = Str(OutputFileName);
+  switch (kind) {
+    case kPrintToPrinter:
+    case kPrintToFile: {
+      if (!fHaveCaps) GetPrinterInfo();
+      if (!host.CreatePrinterDC) return nullptr;
+      const bool toFile = kind == kPrintToFile || Str(Port) == "FILE:";
+      gHDC = host.CreatePrinterDC(Str(Device), toFile ? out : std::string());
+      if (!gHDC) return nullptr;
+      return std::make_unique<TDCGD>(gHDC);
+    }
+    case kPrintToWmf:
+    case kPrintToTiff:
+    case kPrintToPng:
+    case kPrintToJpeg:
+      return std::make_unique<TWMFGD>(out.c_str(), kPictureWidthInches);
+    case kPrintToMif: {
+      const float width = Settings && Settings->UseMargins
+                              ? static_cast<float>(Number(Settings->MifImageWidth))
+                              : kPictureWidthInches;
+      return std::make_unique<TMifGD>(out.c_str(), width);
+    }
+    case kPrintToCgm:
+      return std::make_unique<TCGMGD>(out.c_str());
+    case kPrintToEps:
+      return std::make_unique<TEPSGD>(out.c_str());
+    default:
+      return nullptr;
+  }
+}
+
+// ---- page geometry ---------------------------------------------------------
+
+void TMyPrinter::ScaleDC() {
+  if (!GD || !Settings) return;
+  GD->SetMapMode(MM_ANISOTROPIC);
+  int h = static_cast<int>(Number(Settings->ScaleHorz));
+  int v = static_cast<int>(Number(Settings->ScaleVert));
+  if (h < 10) h = 10;
+  if (v < 10) v = 10;
+  GD->SetWindowExt(TSize(static_cast<int>(ScreenPixelsPerInchX / (h / 100.0)),
+                         static_cast<int>(ScreenPixelsPerInchY / (v / 100.0))));
+  GD->SetViewportExt(TSize(PixelsPerInchX, PixelsPerInchY));
+}
+
+void TMyPrinter::CalcPrintableRect(bool useMargins, bool headerAndFooter) {
+  PrintableRect = TRect(0, 0, PageWidth, PageHeight);
+  bool margins = useMargins && GD && Settings;
+  if (margins) {
+    const int tenth = PixelsPerInchY / 10;
+    TEXTMETRIC tm{};
+    GD->GetTextMetricsA(tm);
+    TPoint lineP[2] = {TPoint(0, 0), TPoint(0, tm.tmHeight + tm.tmExternalLeading)};
+    GD->LPtoDP(lineP, 2);
+    const int line = std::abs(lineP[1].y - lineP[0].y);
+    const int band = 2 * tenth + line;
+    MarginX = std::max(0, static_cast<int>(Number(Settings->MarginLR) * PixelsPerInchX));
+    MarginY = std::max(band, static_cast<int>(Number(Settings->MarginTB) * PixelsPerInchY));
+    const TRect& r = PrintableRect;
+    const int xl = r.left + MarginX;
+    const int xr = r.right - MarginX - 3;
+    const int xc = (xl + xr) / 2;
+    const int xs[3] = {xl, xc, xr};
+    for (int i = 0; i < 3; ++i) {
+      HeaderPoints[i] = TPoint(xs[i], r.top + tenth);
+      FooterPoints[i] = TPoint(xs[i], r.bottom - tenth - line);
+    }
+    if (headerAndFooter) {
+      PrintableRect = TRect(r.left + MarginX, r.top + MarginY, r.right - MarginX, r.bottom - MarginY);
+    } else {
+      PrintableRect = TRect(r.left, r.top, r.right - 2 * MarginX, r.bottom - 2 * MarginY);
+    }
+    ToLogical(*GD, HeaderPoints, 3);
+    ToLogical(*GD, FooterPoints, 3);
+    if (PrintableRect.top >= PrintableRect.bottom || PrintableRect.left >= PrintableRect.right) {
+      PrintableRect = TRect(0, 0, PageWidth, PageHeight);
+      margins = false;
+    }
+  }
+  if (GD) {
+    TPoint c[2] = {TPoint(PrintableRect.left, PrintableRect.top),
+                   TPoint(PrintableRect.right, PrintableRect.bottom)};
+    GD->DPtoLP(c, 2);
+    PrintableRect = TRect(c[0].x, c[0].y, c[1].x, c[1].y);
+  }
+  if (!margins) {
+    PrintableRect.right -= 2;
+    PrintableRect.bottom -= 2;
+  }
+}
+
+void TMyPrinter::GetDateAndTime(TMyString& date, TMyString& time, std::time_t now) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  char d[16], t[16];
+  std::strftime(d, sizeof d, "%m/%d/%y", &local);
+  std::strftime(t, sizeof t, "%H:%M:%S", &local);
+  date = d;
+  time = t;
+}
+
+void TMyPrinter::SplitString(const char* text, TMyString& left, TMyString& centre, TMyString& right) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == ';') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  parts.push_back(cur);
+  left = parts.size() > 0 ? parts[0].c_str() : "";
+  centre = parts.size() > 1 ? parts[1].c_str() : "";
+  right = parts.size() > 2 ? parts[2].c_str() : "";
+}
+
+void TMyPrinter::ProcessUserString(const char* in, TMyString& out) const {
+  std::string s = in ? in : "";
+  const std::string path = gPrinterHost().DiagramPath ? gPrinterHost().DiagramPath() : std::string();
+  s = ReplaceAll(s, "%f", path);
+  s = ReplaceAll(s, "%p", Str(PageText));
+  s = ReplaceAll(s, "%d", Str(DateText));
+  s = ReplaceAll(s, "%t", Str(TimeText));
+  out = s.c_str();
+}
+
+void TMyPrinter::PrintHeader(TGD& gd, int page, int subPage) {
+  std::string pageText = std::to_string(page);
+  if (subPage != -1) pageText += "." + std::to_string(subPage);
+  PageText = pageText.c_str();
+  TBrush previousBrush(static_cast<HBRUSH>(gd.GetCurrentObject(OBJ_BRUSH)));
+  TFont previousFont(static_cast<HFONT>(gd.GetCurrentObject(OBJ_FONT)));
+  TDiagramStyle* style = GetDiagramStyle();
+  gd.SelectObject(TBrush(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+  if (style) style->SetFontObject(gd);
+  gd.SetWindowOrg(TPoint(0, 0));
+  const unsigned aligns[3] = {TA_LEFT | TA_TOP, TA_CENTER | TA_TOP, TA_RIGHT | TA_TOP};
+  const unsigned previousAlign = gd.SetTextAlign(aligns[0]);
+  auto line = [&](const TPoint* at, const TMyString* texts) {
+    for (int i = 0; i < 3; ++i) {
+      TMyString text;
+      ProcessUserString(texts[i], text);
+      gd.SetTextAlign(aligns[i]);
+      gd.TextOutA(at[i].x, at[i].y, text, static_cast<int>(text.Len()));
+    }
+  };
+  line(HeaderPoints, HeaderTexts);
+  const int kind = Settings ? Settings->PrintTo : kPrintToPrinter;
+  if (kind == kPrintToPrinter || kind == kPrintToFile) line(FooterPoints, FooterTexts);
+  gd.SetTextAlign(previousAlign);
+  gd.SelectObject(previousFont);
+  gd.SelectObject(previousBrush);
+  if (style) style->ReleaseFontObject(gd);
+}
+
+TBasePrinter* NewPrinter(TTimingPrintSettings* settings) {
+  auto* p = new TMyPrinter(settings);
+  if (p->HasDefaultPrinter()) p->GetPrinterInfo();
+  return p;
+}
+
+// The parameter table prints in a later round; until then a request for it
+// reports that nothing was printed.
+bool TMyPrinter::PrintParms(void*, int, void**) { return false; }

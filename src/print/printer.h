@@ -1,0 +1,171 @@
+#pragma once
+// The printer object: which printer is current, how an output kind of the
+// print settings becomes a drawing device, and how a page is laid out
+// (scaling, margins, header and footer).  The rest of the program sees it
+// only through TBasePrinter, held in the global Printer.
+//
+// This library is headless: the real printer (a device context over Qt's
+// printer) and the modeless progress dialog live in print/ui and are
+// installed here through the hooks of TPrinterHost, so that every kind but
+// the printer also works without a display.
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/mystring.h"
+#include "model/signals/siglist.h"
+#include "platform/gdi.h"
+#include "platform/gdiclass.h"
+
+class TGD;
+class TDrawWndCore;
+class TTimingPrintSettings;
+
+// What the user-interface layer supplies to the printer.  Every hook may be
+// empty; the printer then behaves as on a machine without a printer.
+struct TPrinterHost {
+  // The system's printer entry "device,driver,port" (",,," without one).
+  std::function<std::string()> ProfileDevice;
+  // A device context that prints on `device`, or into `output` when it is
+  // not empty; null when the printer cannot be opened.
+  std::function<HDC(const std::string& device, const std::string& output)> CreatePrinterDC;
+  std::function<void(HDC)> DeleteDC;
+  // The print setup dialog: true and the chosen device, driver and port when
+  // the user confirms.
+  std::function<bool(std::string& device, std::string& driver, std::string& port)> SetupDialog;
+  // The screen's pixels per inch.
+  std::function<TSize()> ScreenPixelsPerInch;
+  // The active diagram's file name as a canonical path.
+  std::function<std::string()> DiagramPath;
+  // Disables (false) or enables the diagram's windows around a print.
+  std::function<void(bool)> EnableWindows;
+  // The progress dialog of an interactive print: opened once, told each page,
+  // closed at the end (not after the user's Cancel, which closes it itself).
+  std::function<void()> OpenProgress;
+  std::function<void(int page)> ProgressNewPage;
+  std::function<void()> CloseProgress;
+  // Writes the recorded picture of a print as a real TIFF, PNG or JPEG image
+  // (kind 6, 7 or 8); false and *error when it could not.
+  std::function<bool(TGD& picture, const std::string& path, int kind, std::string* error)> SaveRaster;
+};
+TPrinterHost& gPrinterHost();
+
+class TBasePrinter {
+ public:
+  virtual bool HasDefaultPrinter() = 0;
+  virtual void ReadPrnFromINI() = 0;
+  virtual void UpdatePrinterInfo(TMyString device, TMyString driver, TMyString port) = 0;
+  virtual void SetPrintWindow(void* window) = 0;
+  virtual bool CreateSetupDlg(void* owner) = 0;
+  virtual bool PrintImageFile(void* parent, int kind, const char* fileName, int openTheDialog,
+                              int printImage, void** picture) = 0;
+  virtual bool PrintTiming(void* parent, int kind, const char* fileName, int openTheDialog,
+                           void** picture) = 0;
+  virtual bool PrintParms(void* parent, int openTheDialog, void** picture) = 0;
+  virtual double GetFPPixelsPerTime() = 0;
+  virtual bool GetIsPostscript() = 0;
+  virtual bool CheckIsPostscript() = 0;
+  virtual void SetFileName(const char* fileName) = 0;
+
+ protected:
+  ~TBasePrinter() = default;
+};
+
+// The one printer of the program (null until the application makes it).
+extern TBasePrinter* Printer;
+// The device context of the print in progress, or null.
+extern HDC gHDC;
+
+// The error text of a failed device call (-1 to -5); null for any other code.
+const char* GetErrorText(int code);
+// True when a device call succeeded (zero or positive).  Otherwise reports the
+// failure in a "Printing Error" box and then the system's last error in a
+// "GetLastError" box.
+bool CheckForError(int result);
+
+class TMyPrinter : public TBasePrinter {
+ public:
+  // settings: the print settings the printer works on (not owned).
+  explicit TMyPrinter(TTimingPrintSettings* settings);
+  virtual ~TMyPrinter();
+  TMyPrinter(const TMyPrinter&) = delete;
+  TMyPrinter& operator=(const TMyPrinter&) = delete;
+
+  bool HasDefaultPrinter() override { return Device.Len() != 0; }
+  void ReadPrnFromINI() override;
+  void UpdatePrinterInfo(TMyString device, TMyString driver, TMyString port) override;
+  void SetPrintWindow(void* window) override;
+  bool CreateSetupDlg(void* owner) override;
+  bool PrintImageFile(void* parent, int kind, const char* fileName, int openTheDialog,
+                      int printImage, void** picture) override;
+  bool PrintTiming(void* parent, int kind, const char* fileName, int openTheDialog,
+                   void** picture) override;
+  bool PrintParms(void* parent, int openTheDialog, void** picture) override;
+  double GetFPPixelsPerTime() override { return PixelsPerTime; }
+  bool GetIsPostscript() override { return IsPostscript; }
+  bool CheckIsPostscript() override;
+  void SetFileName(const char* fileName) override;
+
+  // Reads the printer's capabilities through a device on its context.
+  void GetPrinterInfo();
+  void DetermineCapabilities(TGD& gd);
+  bool IsWmfBasedFormat(int kind) const;
+  // The drawing device of an output kind (owned by the caller); null for a
+  // kind that makes none or a printer that cannot be opened.
+  std::unique_ptr<TGD> MyCreateDC(int kind);
+
+  // ---- page geometry -------------------------------------------------------
+  void ScaleDC();
+  void CalcPrintableRect(bool useMargins, bool headerAndFooter);
+  static void GetDateAndTime(TMyString& date, TMyString& time, std::time_t now = std::time(nullptr));
+  static void SplitString(const char* text, TMyString& left, TMyString& centre, TMyString& right);
+  void ProcessUserString(const char* in, TMyString& out) const;
+  void PrintHeader(TGD& gd, int page, int subPage);
+
+  TTimingPrintSettings* Settings;
+  TMyString Driver;
+  TMyString Device;
+  TMyString Port;
+  TMyString ChosenFileName;
+  TMyString OutputFileName;
+  bool IsPostscript = false;
+  TGD* GD = nullptr;
+  void* PrintWindow = nullptr;
+  DOCINFO DocInfo{};
+  int PageWidth = 0, PageHeight = 0;
+  int PageWidthMM = 0, PageHeightMM = 0;
+  int PixelsPerInchX = 96, PixelsPerInchY = 96;
+  int ScreenPixelsPerInchX = 96, ScreenPixelsPerInchY = 96;
+  int MarginX = 0, MarginY = 0;
+  TPoint HeaderPoints[3];
+  TMyString HeaderTexts[3];
+  TPoint FooterPoints[3];
+  TMyString FooterTexts[3];
+  TMyString PageText, DateText, TimeText;
+  TRect PrintableRect;
+  double PixelsPerTime = 1.0;
+
+  // The drawing window the diagram prints through (not owned).
+  TDrawWndCore* DrawWnd = nullptr;
+  // Why the last print failed; empty after a print that succeeded.
+  std::string LastError;
+
+  // ---- the diagram print loop ---------------------------------------------
+  double GetLastPrintTime();
+  int ComputeDiagramPixelWidth(bool names) const;
+  double ScrollToTime(double t, bool names);
+  int GetMaxVertPages(TSigObjIterator first);
+  TSigObjIterator ScrollToSignalI(TSigObjIterator top);
+  int GetMaxHorzPages(double start, double end, bool names, bool namesOnEachPage);
+  int AdjustVerticalPaperHeight(TSigObjIterator first, bool headerAndFooter);
+
+  static bool UserAbort;
+  static void* AbortDialog;
+
+ private:
+  bool fHaveCaps = false;
+};
+
+// Makes the printer; with a default printer it also reads its capabilities.
+TBasePrinter* NewPrinter(TTimingPrintSettings* settings);

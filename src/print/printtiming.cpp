@@ -1,0 +1,329 @@
+// The diagram print: bands of whole rows down, pages of time across, each
+// page drawn by the drawing window itself at the print scale.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "graphics/gd.h"
+#include "graphics/wmfgd.h"
+#include "model/signals/tsignal.h"
+#include "options/fixtime.h"
+#include "options/options.h"
+#include "options/printsettings.h"
+#include "print/printer.h"
+#include "view/drawwnd.h"
+
+namespace {
+
+constexpr double kMaxPrintTime = 281474976710656.0;  // 2^48 base units
+constexpr double kTimeTolerance = 0.0009765625;
+
+int TimeLineHeight() {
+  const TOptions* o = GetOptions();
+  return o && o->TimeMeasHeight > 0 ? o->TimeMeasHeight : 30;
+}
+int LabelPaneWidth() {
+  const TOptions* o = GetOptions();
+  return o && o->PaneSplitterPos > 50 ? o->PaneSplitterPos : 128;
+}
+int RowUnits(TSignalObj* row) { return std::max(1, row->GetSizeRatio()); }
+
+double TimeOf(const char* text) { return text ? std::atof(text) : 0.0; }
+
+// Rows hidden for a print of the selected rows come back however the print
+// ends.
+class THiddenRowsGuard {
+ public:
+  THiddenRowsGuard(TSigObjList* rows, bool active) : fRows(active ? rows : nullptr), fSaved(false) {
+    if (!fRows) return;
+    fRows->GetHiddenSignals(fSaved);
+    for (TSigObjIterator it(fRows); it.NotAtTail(); it.PreInc())
+      if (TSignalObj* r = it.Current(); r && !r->IsSelected()) r->SetHide(true);
+  }
+  ~THiddenRowsGuard() {
+    if (!fRows) return;
+    fRows->UnhideAllSignals();
+    fRows->SetHiddenSignals(fSaved);
+  }
+  THiddenRowsGuard(const THiddenRowsGuard&) = delete;
+  THiddenRowsGuard& operator=(const THiddenRowsGuard&) = delete;
+
+ private:
+  TSigObjList* fRows;
+  TSigObjList fSaved;
+};
+
+}  // namespace
+
+double TMyPrinter::GetLastPrintTime() {
+  if (!DrawWnd || !DrawWnd->Rows() || !Settings) return 0.0;
+  if (Settings->SignalRange != 0 && Settings->SignalRange != 1) return 0.0;
+  const bool saved = DrawWnd->OnlySelected;
+  DrawWnd->OnlySelected = Settings->SignalRange == 1;
+  double t = DrawWnd->Rows()->ComputeLastDispSigEventTime();
+  DrawWnd->OnlySelected = saved;
+  if (t <= 0) t = DrawWnd->LastVisibleTime;
+  return t;
+}
+
+int TMyPrinter::ComputeDiagramPixelWidth(bool names) const {
+  int w = PrintableRect.right - PrintableRect.left - 1;
+  if (names) w -= LabelPaneWidth() + 2;
+  return w;
+}
+
+double TMyPrinter::ScrollToTime(double t, bool names) {
+  DrawWnd->Scroller.XPos = t;
+  DrawWnd->SetFirstVisibleTime(t);
+  return DrawWnd->PixelsToTime(ComputeDiagramPixelWidth(names));
+}
+
+// Both the band count and the band advance take whole rows: a row that does
+// not fit below the rows already on a page starts the next band, and a row
+// taller than a page gets a band of its own.
+int TMyPrinter::GetMaxVertPages(TSigObjIterator first) {
+  int available = PrintableRect.bottom - PrintableRect.top;
+  if (Settings->PrintTimeLine) available -= TimeLineHeight();
+  const int units = std::max(1, available / std::max(1, DrawWnd->RowUnit()));
+  int bands = 1, used = 0;
+  for (TSigObjIterator it = first; it.NotAtTail(); it.PreIncSkipHid()) {
+    const int h = RowUnits(it.Current());
+    if (used > 0 && used + h > units) {
+      ++bands;
+      used = 0;
+    }
+    used += h;
+  }
+  return bands;
+}
+
+TSigObjIterator TMyPrinter::ScrollToSignalI(TSigObjIterator top) {
+  DrawWnd->Scroller.YPos = top.NotAtTail() ? top.GetVisPos() : 0;
+  int available = PrintableRect.bottom - PrintableRect.top;
+  if (Settings->PrintTimeLine) available -= TimeLineHeight();
+  const int units = std::max(1, available / std::max(1, DrawWnd->RowUnit()));
+  int used = 0;
+  TSigObjIterator it = top;
+  while (it.NotAtTail()) {
+    const int h = RowUnits(it.Current());
+    if (used > 0 && used + h > units) break;
+    used += h;
+    it.PreIncSkipHid();
+  }
+  return it;
+}
+
+int TMyPrinter::GetMaxHorzPages(double start, double end, bool names, bool namesOnEachPage) {
+  double page = DrawWnd->PixelToTimeWidth(PrintableRect.right - PrintableRect.left);
+  const double name = DrawWnd->PixelToTimeWidth(LabelPaneWidth() + 2);
+  double rest = (end - start) - DrawWnd->CompressionList.ComputeCompressedTimeBetween(start, end) - page;
+  if (names) rest -= name;
+  if (rest <= 0) return 1;
+  if (namesOnEachPage) page -= name;
+  if (page <= 0) page = 1;
+  const double n = std::floor(rest / page);
+  int result = static_cast<int>(n) + 1;
+  if (rest - n * page > kTimeTolerance) ++result;
+  return result;
+}
+
+int TMyPrinter::AdjustVerticalPaperHeight(TSigObjIterator first, bool headerAndFooter) {
+  int units = 0;
+  for (TSigObjIterator it = first; it.NotAtTail(); it.PreIncSkipHid()) units += RowUnits(it.Current());
+  const int h = (Settings->PrintTimeLine ? TimeLineHeight() : 0) + units * DrawWnd->RowUnit();
+  TPoint c[2] = {TPoint(0, PrintableRect.top), TPoint(0, PrintableRect.top + h)};
+  GD->LPtoDP(c, 2);
+  int height = c[1].y - c[0].y;
+  if (headerAndFooter) height += 2 * MarginY;
+  return height;
+}
+
+bool TMyPrinter::PrintImageFile(void* parent, int kind, const char* fileName, int openTheDialog,
+                                int printImage, void** picture) {
+  if (!Settings) return false;
+  if (Settings->EntireTime && DrawWnd) {
+    const std::string t = std::to_string(static_cast<long long>(GetLastPrintTime()));
+    TTimingPrintSettings::SetField(Settings->ToTime, t.c_str());
+  }
+  const std::string description = std::string(static_cast<const char*>(Device)) + " on " +
+                                  static_cast<const char*>(Port);
+  TTimingPrintSettings::SetField(Settings->PrinterDescription, description.c_str());
+  if (openTheDialog == 0) {
+    // The print dialog comes with its own round; an interactive request
+    // prints with the settings as they stand.
+    Settings->PrintImage = static_cast<TPrintImage>(printImage);
+  } else {
+    Settings->PrintTo = kind;
+    if (fileName && *fileName) TTimingPrintSettings::SetField(Settings->PrintFileName, fileName);
+  }
+  if (Settings->PrintImage == kPrintParameters) return PrintParms(parent, openTheDialog, picture);
+  return PrintTiming(parent, kind, fileName, openTheDialog, picture);
+}
+
+bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheDialog, void** picture) {
+  LastError.clear();
+  if (!Settings || !DrawWnd || !DrawWnd->Rows()) {
+    LastError = "There is no diagram to print.";
+    return false;
+  }
+  auto& host = gPrinterHost();
+  const bool interactive = openTheDialog == 0;
+  if (!interactive) {
+    Settings->PrintTo = kind;
+    if (fileName && *fileName) TTimingPrintSettings::SetField(Settings->PrintFileName, fileName);
+  }
+  const int printTo = Settings->PrintTo;
+  GD = nullptr;
+  const double savedX = DrawWnd->Scroller.XPos;
+  const long savedY = DrawWnd->Scroller.YPos;
+  const double savedFirst = DrawWnd->FirstVisibleTime;
+  const double savedLast = DrawWnd->LastVisibleTime;
+
+  ChosenFileName = Settings->PrintFileName;
+  // A printer on the port "FILE:" writes into the chosen file as well.
+  const bool toFile = printTo != kPrintToPrinter || std::string(static_cast<const char*>(Port)) == "FILE:";
+  OutputFileName = toFile ? ChosenFileName : TMyString("");
+  if (toFile && ChosenFileName.Len() == 0) {
+    LastError = "No output file name is given.";
+    return false;
+  }
+  std::unique_ptr<TGD> device = MyCreateDC(printTo);
+  bool ok = false;
+  if (device) {
+    GD = device.get();
+    if (host.EnableWindows) host.EnableWindows(false);
+    DetermineCapabilities(*GD);
+    UserAbort = false;
+
+    const double start = TimeOf(Settings->FromTime);
+    const double to = TimeOf(Settings->ToTime);
+    const double end = to >= kMaxPrintTime ? kMaxPrintTime : to + 1;
+    const bool selectedOnly = Settings->SignalRange == 1;
+    const bool headerAndFooter =
+        Settings->UseMargins && (printTo == kPrintToPrinter || printTo == kPrintToFile);
+    bool cancelled = false, failed = false;
+    {
+      THiddenRowsGuard hidden(DrawWnd->Rows(), selectedOnly);
+      ScaleDC();
+      GetDateAndTime(DateText, TimeText);
+      CalcPrintableRect(Settings->UseMargins != 0, headerAndFooter);
+      if (headerAndFooter) {
+        SplitString(Settings->Header, HeaderTexts[0], HeaderTexts[1], HeaderTexts[2]);
+        SplitString(Settings->Footer, FooterTexts[0], FooterTexts[1], FooterTexts[2]);
+      }
+      const int pages = std::atoi(Settings->ScaleHPage);
+      if (pages <= 0) {
+        double zoom = 0;
+        DrawWnd->GetZoomLevel(&zoom);
+        PixelsPerTime = zoom > 0 ? 1.0 / zoom : 1.0;
+      } else {
+        const int full = ComputeDiagramPixelWidth(false);
+        int shortW = ComputeDiagramPixelWidth(true);
+        if (shortW <= 0) shortW = full;
+        double total;
+        if (Settings->PrintSigNamesOnEachPage) total = double(shortW) * pages;
+        else if (Settings->PrintSigNames) total = shortW + double(full) * (pages - 1);
+        else total = double(full) * pages;
+        const double span = (end - start) - DrawWnd->CompressionList.ComputeCompressedTimeBetween(start, end);
+        PixelsPerTime = span > 0 ? (total - 1) / span : 1.0;
+      }
+      DrawWnd->BeginPrinting(PixelsPerTime);
+      DrawWnd->CalcRepaintingNeeded(true);
+
+      TSigObjIterator first(DrawWnd->Rows());
+      first.GoNextValidSkipHid();
+      DrawWnd->Scroller.XPos = start;
+      DrawWnd->SetFirstVisibleTime(start);
+      DrawWnd->SetLastVisibleTime(end);
+
+      if (interactive && host.OpenProgress) host.OpenProgress();
+      int counter = 1;
+      // The picture kinds get the same box as the metafile: it is the size
+      // of the image they become.
+      if (printTo == kPrintToWmf || printTo == kPrintToCgm || printTo == kPrintToTiff ||
+          printTo == kPrintToPng || printTo == kPrintToJpeg)
+        GD->SetBoundingBox(TRect(0, 0, PrintableRect.right, AdjustVerticalPaperHeight(first, headerAndFooter)));
+      const std::string docName = host.DiagramPath ? host.DiagramPath() : std::string("kelvane");
+      const std::string out = static_cast<const char*>(OutputFileName);
+      DocInfo.cbSize = sizeof DocInfo;
+      DocInfo.lpszDocName = docName.c_str();
+      DocInfo.lpszOutput = out.empty() ? nullptr : out.c_str();
+      if (GD->StartDocA(docName.c_str(), toFile, &DocInfo) > 0) {
+        const int bands = GetMaxVertPages(first);
+        const int across = GetMaxHorzPages(start, end, Settings->PrintSigNames, Settings->PrintSigNamesOnEachPage);
+        TSigObjIterator top = first;
+        for (int v = 1; v <= bands && !failed && !cancelled && top.NotAtTail(); ++v) {
+          TSigObjIterator next = ScrollToSignalI(top);
+          double t0 = start;
+          for (int h = 1; h <= across && !failed && !cancelled; ++h) {
+            const bool names = h == 1 && Settings->PrintSigNames ? true : Settings->PrintSigNamesOnEachPage != 0;
+            const double t1 = std::min(ScrollToTime(t0, names), end);
+            if (interactive && host.ProgressNewPage) host.ProgressNewPage(counter);
+            if (!CheckForError(GD->StartPage())) { failed = true; break; }
+            ScaleDC();
+            if (headerAndFooter) PrintHeader(*GD, v, h);
+            DrawWnd->SetLastVisibleTime(t1);
+            DrawWnd->Print(*GD, PrintableRect, t0, t1, top, next, names, Settings->PrintTimeLine != 0,
+                           Settings->PrintBorderBox != 0);
+            ++counter;
+            if (!CheckForError(GD->EndPage())) { failed = true; break; }
+            cancelled = UserAbort;
+            t0 = t1;
+          }
+          top = next;
+        }
+        if (failed || cancelled) {
+          GD->AbortDoc();
+        } else if (GD->EndDoc() <= 0) {
+          failed = true;
+        }
+      } else {
+        failed = true;
+      }
+      if (!cancelled && interactive && host.CloseProgress) host.CloseProgress();
+    }
+    // The windows come back with the print however it ended; Cancel has
+    // already enabled them.
+    if (!cancelled && host.EnableWindows) host.EnableWindows(true);
+    if (!failed && !cancelled) {
+      if (printTo == kPrintToWmf) {
+        void* pict = GD->GetMetaFilePict();
+        GD->SaveToFile();
+        if (auto* wmf = dynamic_cast<TWMFGD*>(GD); wmf && !wmf->Saved()) {
+          LastError = wmf->WriteError();
+          failed = true;
+        }
+        if (picture) *picture = pict;
+        else DeleteMetaFilePict(pict);
+      } else if (printTo == kPrintToTiff || printTo == kPrintToPng || printTo == kPrintToJpeg) {
+        // A picture file holds the image its name promises, not the
+        // recorded metafile.
+        std::string error = "No image writer is available.";
+        if (!host.SaveRaster || !host.SaveRaster(*GD, static_cast<const char*>(OutputFileName), printTo, &error)) {
+          LastError = error;
+          failed = true;
+        }
+      }
+    }
+    ok = !failed && !cancelled;
+    if (failed && LastError.empty()) LastError = "The print to " + std::string(static_cast<const char*>(OutputFileName)) + " failed.";
+    if (cancelled) LastError = "The print was cancelled.";
+    device.reset();
+    GD = nullptr;
+    if (gHDC) {
+      if (host.DeleteDC) host.DeleteDC(gHDC);
+      gHDC = nullptr;
+    }
+  } else {
+    LastError = "The output device could not be opened.";
+  }
+  DrawWnd->EndPrinting();
+  DrawWnd->Scroller.XPos = savedX;
+  DrawWnd->Scroller.YPos = savedY;
+  DrawWnd->SetFirstVisibleTime(savedFirst);
+  DrawWnd->SetLastVisibleTime(savedLast);
+  DrawWnd->CalcLastVisibleTime();
+  DrawWnd->CalcRepaintingNeeded(true);
+  return ok;
+}

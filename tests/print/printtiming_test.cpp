@@ -1,0 +1,230 @@
+// The diagram print end to end on the file devices: pages across time and
+// bands down, the selected-rows print, and a print that fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../view/viewtest.h"
+#include "options/printsettings.h"
+#include "platform/dirs.h"
+#include "platform/msgbox.h"
+#include "print/printer.h"
+#include "print/ui/qtprinter.h"
+#include <QImage>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveTool(const char* name) {
+  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DiagramPrint : public viewtest::TViewFixture {
+ protected:
+  void SetUp() override {
+    saved = gPrinterHost();
+    gPrinterHost() = TPrinterHost{};
+    dir = fs::path(::testing::TempDir()) / ("kv_print_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (int i = 0; i < 6; ++i) {
+      const std::string name = "SIG" + std::to_string(i);
+      rows[i] = AddSignal(name.c_str(), {{'0', 0, 0}, {'1', 100.0 + 50 * i, 100.0 + 50 * i}, {'0', 700, 700}});
+    }
+    TTimingPrintSettings::SetField(settings.FromTime, "0");
+    TTimingPrintSettings::SetField(settings.ToTime, "1000");
+    TTimingPrintSettings::SetField(settings.ScaleHPage, "2");
+    settings.EntireTime = 0;
+    printer = std::make_unique<TMyPrinter>(&settings);
+    printer->DrawWnd = &wnd;
+  }
+  void TearDown() override {
+    gPrinterHost() = saved;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  bool PrintTo(int kind, const fs::path& file) {
+    return printer->PrintTiming(nullptr, kind, file.c_str(), 1, nullptr);
+  }
+  TPrinterHost saved;
+  fs::path dir;
+  TSignal* rows[6]{};
+  TTimingPrintSettings settings;
+  std::unique_ptr<TMyPrinter> printer;
+};
+
+TEST_F(DiagramPrint, EpsRendersInGhostscriptAndTheWindowComesBack) {
+  wnd.Scroller.XPos = 40;
+  wnd.SetFirstVisibleTime(40);
+  const fs::path eps = dir / "cpu.eps";
+  ASSERT_TRUE(PrintTo(kPrintToEps, eps)) << printer->LastError;
+  EXPECT_EQ(settings.PrintTo, kPrintToEps);
+  EXPECT_STREQ(settings.PrintFileName, eps.c_str());
+  EXPECT_FALSE(wnd.IsPrinting());
+  EXPECT_EQ(wnd.FirstVisibleTime, 40);
+  const std::string text = Slurp(eps);
+  EXPECT_NE(text.find("%!PS-Adobe"), std::string::npos);
+  EXPECT_NE(text.find("SIG5"), std::string::npos);
+  if (!HaveTool("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed; run make deps";
+  const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+  fs::create_directories(out);
+  const fs::path png = out / "print_diagram_eps.png";
+  const std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r96 -sOutputFile='" +
+                          png.string() + "' '" + eps.string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_TRUE(fs::exists(png));
+}
+
+TEST_F(DiagramPrint, SelectedRowsPrintRestoresTheHiddenRowsAlsoOnFailure) {
+  rows[1]->SetHide(true);
+  rows[2]->Selected = true;
+  rows[3]->Selected = true;
+  settings.SignalRange = 1;
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    kv::TScriptedMessageBoxes boxes;
+    // A folder that does not exist makes the EPS device fail at its end.
+    const fs::path eps = fail ? dir / "missing" / "x.eps" : dir / "sel.eps";
+    EXPECT_EQ(PrintTo(kPrintToEps, eps), !fail) << printer->LastError;
+    EXPECT_TRUE(rows[1]->IsHidden());
+    for (int i : {0, 2, 3, 4, 5}) EXPECT_FALSE(rows[i]->IsHidden()) << i;
+    if (fail) {
+      EXPECT_FALSE(printer->LastError.empty());
+      EXPECT_FALSE(fs::exists(eps));
+    } else {
+      const std::string text = Slurp(eps);
+      EXPECT_NE(text.find("SIG2"), std::string::npos);
+      EXPECT_EQ(text.find("SIG4"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(DiagramPrint, PagesAcrossFollowTheScale) {
+  // Two pages across with names only on the first: the range fills the
+  // first page less the name column and the second page in full.
+  settings.PrintSigNames = 1;
+  settings.PrintSigNamesOnEachPage = 0;
+  const fs::path eps = dir / "two.eps";
+  ASSERT_TRUE(PrintTo(kPrintToEps, eps)) << printer->LastError;
+  const int full = printer->ComputeDiagramPixelWidth(false);
+  const int names = printer->ComputeDiagramPixelWidth(true);
+  EXPECT_NEAR(printer->PixelsPerTime, (names + full - 1) / 1001.0, 1e-9);
+  wnd.BeginPrinting(printer->PixelsPerTime);
+  EXPECT_EQ(printer->GetMaxHorzPages(0, 1001, true, false), 2);
+  wnd.EndPrinting();
+}
+
+TEST_F(DiagramPrint, EveryFileKindWritesItsFile) {
+  for (int kind : {kPrintToCgm, kPrintToMif, kPrintToWmf}) {
+    SCOPED_TRACE(kind);
+    const fs::path file = dir / ("out" + std::string(PrintToExtension(kind)));
+    ASSERT_TRUE(PrintTo(kind, file)) << printer->LastError;
+    EXPECT_GT(fs::file_size(file), 100u);
+  }
+  // Without an image writer a picture kind fails and writes nothing.
+  const fs::path png = dir / "out.png";
+  EXPECT_FALSE(PrintTo(kPrintToPng, png));
+  EXPECT_FALSE(fs::exists(png));
+}
+
+}  // namespace
+
+namespace {
+
+bool HaveTool2(const char* name) {
+  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+std::string Capture(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+class QtPrint : public DiagramPrint {
+ protected:
+  void SetUp() override {
+    DiagramPrint::SetUp();
+    kv::print::InstallQtPrinter();
+    // Qt's PDF printer on the port "FILE:", whatever the machine has.
+    printer->UpdatePrinterInfo("PDF", "qt", "FILE:");
+  }
+  fs::path Output(const char* name) {
+    const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+    fs::create_directories(out);
+    return out / name;
+  }
+};
+
+TEST_F(QtPrint, PrinterWritesAPdfWithHeaderAndFooterOnEveryPage) {
+  settings.UseMargins = 1;
+  TTimingPrintSettings::SetField(settings.Header, "%d %t;%f;page %p");
+  TTimingPrintSettings::SetField(settings.Footer, ";kelvane footer;");
+  TTimingPrintSettings::SetField(settings.ScaleHPage, "3");
+  gPrinterHost().DiagramPath = [] { return std::string("/w/cpu.tim"); };
+  const fs::path pdf = Output("print_diagram.pdf");
+  ASSERT_TRUE(PrintTo(kPrintToPrinter, pdf)) << printer->LastError;
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(Slurp(pdf).rfind("%PDF", 0), 0u);
+  if (!HaveTool2("pdfinfo") || !HaveTool2("pdftotext"))
+    GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) are not installed; run make deps";
+  EXPECT_NE(Capture("pdfinfo '" + pdf.string() + "'").find("Pages:           3"), std::string::npos);
+  const std::string text = Capture("pdftotext -layout '" + pdf.string() + "' -");
+  for (const char* want : {"page 1.1", "page 1.2", "page 1.3", "/w/cpu.tim", "kelvane footer", "SIG0"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+TEST_F(QtPrint, PicturesAreRealImages) {
+  struct Case {
+    int kind;
+    const char* name;
+    const char* format;
+  } cases[] = {{kPrintToPng, "print_diagram.png", "png"},
+               {kPrintToJpeg, "print_diagram.jpg", "jpeg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = Output(c.name);
+    ASSERT_TRUE(PrintTo(c.kind, file)) << printer->LastError;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(file.string()), c.format));
+    EXPECT_GT(image.width(), 200);
+    EXPECT_GT(image.height(), 50);
+  }
+  const fs::path tif = Output("print_diagram.tif");
+  ASSERT_TRUE(PrintTo(kPrintToTiff, tif)) << printer->LastError;
+  if (!HaveTool2("tiffinfo") || !HaveTool2("tiff2rgba"))
+    GTEST_SKIP() << "tiffinfo/tiff2rgba (libtiff-tools) are not installed; run make deps";
+  const std::string info = Capture("tiffinfo '" + tif.string() + "' 2>&1");
+  EXPECT_NE(info.find("Image Width: "), std::string::npos) << info;
+  EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+  const fs::path rgba = Output("print_diagram_tif_rgba.tif");
+  EXPECT_EQ(std::system(("tiff2rgba '" + tif.string() + "' '" + rgba.string() + "'").c_str()), 0);
+}
+
+TEST_F(QtPrint, WmfParsesInLibwmf) {
+  const fs::path wmf = Output("print_diagram.wmf");
+  ASSERT_TRUE(PrintTo(kPrintToWmf, wmf)) << printer->LastError;
+  if (!HaveTool2("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf) is not installed; run make deps";
+  const fs::path svg = Output("print_diagram_wmf.svg");
+  EXPECT_EQ(std::system(("wmf2svg -o '" + svg.string() + "' '" + wmf.string() + "' 2>&1").c_str()), 0);
+  EXPECT_NE(Slurp(svg).find("<svg"), std::string::npos);
+}
+
+}  // namespace
