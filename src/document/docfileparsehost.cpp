@@ -1,5 +1,7 @@
 #include "document/docfileparsehost.h"
 
+#include "platform/clipboard.h"
+
 #include "core/active.h"
 #include "document/writer.h"
 #include "model/signals/siglist.h"
@@ -62,4 +64,10 @@ void InstallDocumentFileParseHost() {
 
 void RemoveDocumentFileParseHost() {
   if (&GetFileParseHost() == &gDocumentHost) SetFileParseHost(nullptr);
+}
+
+bool TDocumentFileParseHost::GetClipboardText(std::string& text) {
+  // A text a derived host was given stands for the clipboard.
+  if (fHasClipboardText) return IFileParseHost::GetClipboardText(text);
+  return kv::Clipboard().GetText(text);
 }

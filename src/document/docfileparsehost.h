@@ -18,6 +18,8 @@ class TDocumentFileParseHost : public IFileParseHost {
   int GetBaseTimeUnit() override;
   int GetDisplayTimeUnit() override;
   void SetSelectedSigsFromList() override;
+  // The system clipboard (platform/clipboard.h).
+  bool GetClipboardText(std::string& text) override;
 };
 
 // Installs the document layer's host unless another host is installed.

@@ -3,6 +3,8 @@
 #include "document/docfileparsehost.h"
 #include "document/imageview.h"
 #include "document/listblocks.h"
+#include "document/parmfiles.h"
+#include "document/textinput.h"
 #include "model/parameters/parmreaders.h"
 #include "model/parameters/textobject.h"
 #include "model/parameters/timemarker.h"
@@ -24,4 +26,6 @@ void InstallDiagramFileReaders() {
   InstallImageViewReader();
   InstallListBlockReaders();   // MACROS, CORGROUP, PARMFILTERS, SIGNALFILTERS
   InstallDocumentFileParseHost();
+  InstallTextInputReaders();     // parameter text and Chrono files
+  InstallParmFileWriters();      // .fp and .txt parameter files
 }

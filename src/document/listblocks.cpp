@@ -128,9 +128,14 @@ bool ReadCorGroupBlock(TFileParseImp& reader) {
 
 bool ReadFiltersBlock(TFileParseImp& reader, int which) {
   TFilterList* list = which == 2 ? GetParmFilters() : GetSigFilters();
-  list->Include = reader.wordCount > 1 && std::string_view(reader.words[1]) == "INCLUDE";
+  // A merged file or a paste into a diagram that has its filters keeps
+  // them: pasted text carries the source diagram's lists, which would
+  // otherwise come in twice and could turn an exclusion into an inclusion.
+  const bool keepOwn = reader.GetOpenMode() != kOpenNew && list->head.next != &list->tail;
+  if (!keepOwn) list->Include = reader.wordCount > 1 && std::string_view(reader.words[1]) == "INCLUDE";
   while (reader.GetLine()) {
     if (std::string_view(reader.words[0]) == "!") return true;
+    if (keepOwn) continue;
     list->addAtTail(new TFilter(reader.words[0], reader.wordCount > 1 ? static_cast<const char*>(reader.words[1]) : ""));
   }
   return true;  // the input ended inside the block: what was read stays

@@ -1,5 +1,7 @@
 #include "platform/qt/qtplatform.h"
 
+#include "platform/qt/qtclipboard.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringDecoder>
@@ -66,6 +68,7 @@ void InstallQtPlatform() {
   qt::InstallQtDC();
   if (qobject_cast<QApplication*>(QCoreApplication::instance()))
     SetMessageBoxImpl(QtMessageBox);
+  qt::InstallQtClipboard();
 }
 
 }  // namespace kv

@@ -1,0 +1,158 @@
+// The copy of selected rows to the clipboard and its paste: which rows and
+// parameters go, and that the paste leaves the target's filters and
+// correlation groups as they were.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/active.h"
+#include "document/clipboard.h"
+#include "document/filereaders.h"
+#include "model/parameters/correlation.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmexprhost.h"
+#include "model/signals/signalhost.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/clipboard.h"
+#include "platform/msgbox.h"
+#include "reader/fileparseimp.h"
+#include "support/testutil.h"
+#include "testdiagram.h"
+
+namespace {
+
+using kvtest::TDiagram;
+
+const char* const kDiagram =
+    "Veduvi Duvidid Evavov v7.0b - Output File\n\n"
+    "MACROS\n%clk%\t10\n!\n\n"
+    "CORGROUP\tboard\nPercent\t25\n!\n\n"
+    "PARMFILTERS\tEXCLUDE\nt co*\tOFF\n!\n\n"
+    "SIGNALFILTERS\tINCLUDE\nD*\tON\n!\n\n"
+    "SIGNAL\tA\nPROPS!\nE0\t1\t5\t5\t\t1\t0\n!\n\n"
+    "SIGNAL\tC\nPROPS!\nE0\t1\t6\t6\t\t1\t0\n!\n\n"
+    "SIGNAL\tB\nPROPS!\nE0\t1\t8\t8\t\t1\t0\n!\n\n"
+    "BUS\tD\n\tA\tS0\n\tB\tS2\nPROPS!\n!\n\n"
+    "PARM\ttpd\nMIN\t3\nMAX\t4\nPROPS!\n!\n\n"
+    "PARM\ttother\nMIN\t1\nMAX\t1\nPROPS!\n!\n\n"
+    "DELAY\ttpd\nFROM\tA\tE0\tS0\nTO\tB\tE0\tS2\nPROPS!\n!\n\n"
+    "DELAY\ttother\nFROM\tA\tE0\tS0\nTO\tC\tE0\tS1\nPROPS!\n!\n\n";
+
+class ClipboardCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = gActiveDiagram();
+    options = std::make_unique<TOptions>();
+    previousHost = SetSignalHost(&signalHost);
+    previousClipboard = kv::SetClipboard(&clipboard);
+    InstallDiagramFileReaders();
+    Fresh();
+  }
+  void TearDown() override {
+    SetActiveFilterLists(nullptr, nullptr);
+    gActiveDiagram() = saved;
+    SetSignalHost(previousHost);
+    kv::SetClipboard(previousClipboard);
+  }
+  void Fresh() {
+    diagram = std::make_unique<TDiagram>();
+    diagram->Activate();
+  }
+  void Load() {
+    std::istringstream in(kDiagram);
+    TFileParseImp reader;
+    ASSERT_TRUE(reader.OpenFromStream(in));
+    reader.fileName = "d.tim";
+    ASSERT_TRUE(reader.Parse());
+    reader.CloseWithoutDeleting();
+  }
+  bool Paste() {
+    TFileParseImp reader;
+    if (!reader.OpenClipboardForSignalPaste()) return false;
+    const bool ok = reader.Parse();
+    reader.Close();
+    return ok;
+  }
+  void Select(const char* name) {
+    for (DListElement<TSignalObj*>* e = diagram->rows.head.next; e != &diagram->rows.tail; e = e->next)
+      if (e->item->name == name) e->item->SetSelected(true);
+  }
+  std::vector<std::string> RowNames() const {
+    std::vector<std::string> names;
+    for (DListElement<TSignalObj*>* e = diagram->rows.head.next; e != &diagram->rows.tail; e = e->next)
+      names.emplace_back(e->item->name);
+    return names;
+  }
+  std::string ClipboardText() {
+    std::string text;
+    EXPECT_TRUE(clipboard.GetText(text));
+    return text;
+  }
+
+  kv::TScriptedMessageBoxes boxes;
+  kv::THeadlessClipboard clipboard;
+  kv::IClipboard* previousClipboard = nullptr;
+  TActiveDiagram saved;
+  std::unique_ptr<TOptions> options;
+  TRowListSignalHost signalHost;
+  ISignalHost* previousHost = nullptr;
+  TScopedParmExprHost exprHost;
+  std::unique_ptr<TDiagram> diagram;
+};
+
+TEST_F(ClipboardCopy, ASelectedBusTakesItsMembersInRowOrderAndTheirParameters) {
+  Load();
+  Select("D");
+  ASSERT_TRUE(SaveSelectedSignalsToClipboard());
+  const std::string text = ClipboardText();
+  const std::size_t a = text.find("SIGNAL\tA\n"), b = text.find("SIGNAL\tB\n"), d = text.find("BUS\tD\n");
+  ASSERT_NE(a, std::string::npos) << text;
+  ASSERT_NE(b, std::string::npos) << text;
+  ASSERT_NE(d, std::string::npos) << text;
+  EXPECT_TRUE(a < b && b < d) << text;
+  EXPECT_EQ(text.find("SIGNAL\tC\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("DELAY\ttpd\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("PARM\ttpd\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\nMACROS\n!\n\n"), std::string::npos) << "no macros travel\n" << text;
+  EXPECT_NE(text.find("CORGROUP\tboard\n"), std::string::npos);
+  EXPECT_NE(text.find("PARMFILTERS\tEXCLUDE\nt co*\tOFF\n!"), std::string::npos) << text;
+}
+
+TEST_F(ClipboardCopy, APasteKeepsTheTargetsFiltersAndGroupsAsTheyWere) {
+  Load();
+  Select("A");
+  ASSERT_TRUE(SaveSelectedSignalsToClipboard());
+  for (DListElement<TSignalObj*>* e = diagram->rows.head.next; e != &diagram->rows.tail; e = e->next)
+    e->item->SetSelected(false);
+  // Into the same diagram: nothing of its lists doubles or flips.
+  ASSERT_TRUE(Paste());
+  EXPECT_EQ(diagram->parmFilters.getItemsInContainer(), 1);
+  EXPECT_FALSE(diagram->parmFilters.Include);
+  EXPECT_EQ(diagram->sigFilters.getItemsInContainer(), 1);
+  EXPECT_EQ(diagram->groups.getItemsInContainer(), 1);
+  EXPECT_EQ(RowNames().size(), 5u) << "the pasted row joins";
+
+  // Into an empty diagram the source's lists arrive as they were.
+  Fresh();
+  ASSERT_TRUE(Paste());
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(diagram->parmFilters.getItemsInContainer(), 1);
+  EXPECT_FALSE(diagram->parmFilters.Include) << "an exclusion stays one";
+}
+
+TEST_F(ClipboardCopy, AClosedClipboardKeepsItsText) {
+  Load();
+  Select("A");
+  ASSERT_TRUE(clipboard.SetText("before"));
+  clipboard.fUnavailable = true;
+  EXPECT_FALSE(SaveSelectedSignalsToClipboard());
+  clipboard.fUnavailable = false;
+  EXPECT_EQ(ClipboardText(), "before");
+}
+
+}  // namespace
