@@ -446,6 +446,35 @@ class TSignal : public TSignalObj {
   TEventIterator GetVisibleI() const { return DrawCursor; }
   TEventIterator* GetVisibleIPtr() { return &DrawCursor; }
 
+  // --- Segment editing (model/signals/segedit.cpp) ----------------------------
+  // The range (start, end] takes the state; the waveform before start keeps
+  // its own.  'U' changes nothing.
+  void SetSegmentState(double start, double end, char state);
+  // As DeleteSegment for a member of a group bus: simulated members are
+  // edited too, the member keeps its value up to start, and the merge
+  // compares the state characters only.
+  void DeleteSegmentOfBus(double start, double end);
+  // Appends a segment that ends at t; the NoDup form lengthens the last
+  // segment instead when it has the state already (not for 'V', not when a
+  // parameter holds the last edge).
+  void SectionAdd(double t, char state);
+  void SectionAddNoDup(double t, char state);
+
+  // --- Blocks (model/signals/segedit.cpp) --------------------------------------
+  // Appends copies of the events of (from, to] to dest; the copy of the
+  // first event at or after `to` is pulled back to `to`, so the block's last
+  // event marks its end and carries the state in force after it.
+  void CopyEventsBetween(TSignal* dest, double from, double to);
+  // Pastes this clipboard row's block (from, to] into the target row at
+  // `at`: inserting moves the target's later events right by the block's
+  // length, overwriting clears the target's events inside the block first.
+  void CopyEventsToAnotherSignal(TSigObjIterator& target, double from, double to, double at, bool insert);
+  // Clears the events inside (start, start + length]; with start above 0 one
+  // event at start keeps the state of the earliest event that was inside.
+  void DeleteBlock(double start, double length);
+  // Every event at or after t moves later by the amount.
+  void ShoveAllEventsAfter(double t, double amount);
+
   // --- Clearing -------------------------------------------------------------
   void ClearEvents();
   void ClearEventsAndAttachments();
