@@ -35,8 +35,9 @@ TSignal::~TSignal() {
   // No cursor of the row may outlive the sentinels it can stand on.
   DrawCursor = TEventIterator();
   Events.flush(1);
-  // The lists of differences and containing buses give their nodes back
-  // without deleting the items.
+  ClearDifferences();
+  // The list of containing buses gives its nodes back without deleting the
+  // buses.
 }
 
 // ---------------------------------------------------------------------------

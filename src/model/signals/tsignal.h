@@ -29,6 +29,7 @@
 #include "core/prop.h"
 #include "model/events/eventlist.h"
 #include "model/expr/exprowner.h"
+#include "model/signals/difference.h"
 #include "options/fixtime.h"
 #include "platform/gdiclass.h"
 #include "reader/fileparse.h"
@@ -425,6 +426,10 @@ class TSignal : public TSignalObj {
   void SetDelayRule(TEventIterator& it, TDelayRule rule) override { it.SetDelayRule(rule); }
   bool ResizeBitVectorIfNeeded(int oldBitSize) override;
   bool HasWaveformDifferences() override;
+  // Lists where the waveform disagrees with the reference row's (a null
+  // reference: nowhere); true when anything was listed.  A clock answers
+  // true and keeps its list.
+  bool Compare(TSignalObj* reference) override;
   TSignal* ToSignal() override { return this; }
 
   // --- Appending ------------------------------------------------------------
@@ -475,6 +480,10 @@ class TSignal : public TSignalObj {
   // Every event at or after t moves later by the amount.
   void ShoveAllEventsAfter(double t, double amount);
 
+  // --- Comparison (model/signals/compare.cpp) ---------------------------------
+  void ClearDifferences();
+  TDifferenceFilterIterator* GetDifferenceFilterIterator() { return &DifferenceFilter; }
+
   // --- Clearing -------------------------------------------------------------
   void ClearEvents();
   void ClearEventsAndAttachments();
@@ -499,7 +508,8 @@ class TSignal : public TSignalObj {
   TMyString AuxText;
   TEventList Events;
   DList<TBus*> ContainingBuses;              // not owned
-  DList<TEventDifference*> Differences;      // not deleted by the list
+  DList<TEventDifference*> Differences;      // owned; ClearDifferences deletes them
+  TDifferenceFilterIterator DifferenceFilter;  // over Differences, by the row's tolerances
   char PendingState = '\0';                  // waiting state while a file is imported
   TMyString PendingExState;                  // its extended state
   // Scratch text with one character per bit; it grows with the bit size.
