@@ -98,6 +98,9 @@ class IRowsHost {
     return false;
   }
 
+  // A task-modal message box on the main window with an exclamation icon.
+  virtual void ShowExclamation(const char* text, const char* caption) { (void)text, (void)caption; }
+
   // --- Other subsystems ------------------------------------------------------
   // The named parameter values re-read all, or only their invalid, formulas.
   virtual void ReparseParmDatas(bool onlyInvalid) { (void)onlyInvalid; }

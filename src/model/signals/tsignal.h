@@ -193,6 +193,11 @@ class TSignalObj : public THashable, public TExprOwner {
   virtual TClock* ToClock() { return nullptr; }
   virtual TBus* ToBus() { return nullptr; }
 
+  // --- Cyclizing (model/signals/cyclize.cpp) -----------------------------------
+  // The row's edges, in order, move onto the matching edges of its clocking
+  // row (its "Clock" property), each delayed by "ClockToOutLH".
+  void Cyclize();
+
   // --- Construction and defaults -------------------------------------------
   // The default properties from the active diagram and the options, the
   // radix from the options, the grid options' defaults.
@@ -353,6 +358,10 @@ bool IsWeak(char s);
 bool IsHigh(char s);
 bool IsLow(char s);
 char ToggleState(char s);
+// Whether a change from one state to the next is an edge of an allowed kind
+// (falling: '1', 'V' or 'X' to '0'; rising: '0', 'V' or 'X' to '1'; with
+// both, also 'V' to 'V').
+bool EdgeMatches(bool falling, bool rising, char before, char after);
 // Search predicate: the row's name equals the C string exactly.
 int SignalHasMatchingName(const TSignalObj* row, void* text);
 
