@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "model/expr/exprobj.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
 #include "signal_testhost.h"
@@ -64,7 +65,6 @@ TEST_F(Cyclize, EdgesMoveOntoTheClockEdges) {
   };
   const TCase cases[] = {
       {"pos", "0", "10 20 30"},
-      {"pos", "2", "12 22 32-33"},  // the window keeps its width
       {"neg", "", "5 15 25"},
       {"both", "", "5 10 15"},
   };
@@ -84,6 +84,24 @@ TEST_F(Cyclize, EdgesMoveOntoTheClockEdges) {
     EXPECT_EQ(Times(*s), expected) << c.edgeLevel << " +" << c.clockToOut;
   }
   EXPECT_TRUE(rowsHost.messages.empty());
+}
+
+TEST_F(Cyclize, ClockToOutputDelaysEveryEdge) {
+  Clock("clk", 20);
+  // "2" is in the diagram's display unit; the row's own formula decides.
+  TExpr two;
+  two.SetExpr("2");
+  ASSERT_TRUE(two.IsValid());
+  const double d = two.GetValue();
+  TSignal* s = Make("q", {{'1', 3}, {'0', 14}});
+  s->AddBigEvent('1', 27, 28, nullptr);
+  s->Props.AddNoDup("Clock", "clk");
+  s->Props.AddNoDup("EdgeLevel", "pos");
+  s->Props.AddNoDup("ClockToOutLH", "2");
+  s->Cyclize();
+  std::ostringstream expected;
+  expected << 10 + d << ' ' << 20 + d << ' ' << 30 + d << '-' << 31 + d;  // the window keeps its width
+  EXPECT_EQ(Times(*s), expected.str());
 }
 
 TEST_F(Cyclize, ARunOutClockingSignalShiftsTheRest) {
