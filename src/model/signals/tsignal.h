@@ -362,6 +362,13 @@ char ToggleState(char s);
 // (falling: '1', 'V' or 'X' to '0'; rising: '0', 'V' or 'X' to '1'; with
 // both, also 'V' to 'V').
 bool EdgeMatches(bool falling, bool rising, char before, char after);
+// The text holds z or Z; the event is 'Z' or its binary value holds a z.
+bool IsTriState(const char* text);
+bool IsTriStated(TSignalObj* row, TEventIterator& it);
+// Appends to the active list an enable row (name + "_TRISTATE_ENABLE") for
+// each exported, non-clock row from the cursor on that is ever tri-stated:
+// 1 while it is, 0 while it is not.
+void AddTriStateEnablesForSelectedSignals(TSigObjIterator& it);
 // Search predicate: the row's name equals the C string exactly.
 int SignalHasMatchingName(const TSignalObj* row, void* text);
 
@@ -491,6 +498,11 @@ class TSignal : public TSignalObj {
 
   // --- Comparison (model/signals/compare.cpp) ---------------------------------
   void ClearDifferences();
+  // The row this compare row is compared with (the other row of its name in
+  // the active list), or null.
+  TSignal* GetComparedSignal();
+  // Sets or clears the direct lock of every edge; a clock is left alone.
+  void LockEdges(bool lock);
   TDifferenceFilterIterator* GetDifferenceFilterIterator() { return &DifferenceFilter; }
 
   // --- Clearing -------------------------------------------------------------
