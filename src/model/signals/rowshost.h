@@ -25,6 +25,7 @@ class TSignalObj;
 class TSigObjList;
 class TSigObjIterator;
 class TSignal;
+class TEventIterator;
 
 class IRowsHost {
  public:
@@ -81,6 +82,25 @@ class IRowsHost {
   }
   virtual void ShowSignalExtras(TGD& gd, TSignal& row) { (void)gd, (void)row; }
 
+  // --- Segment editing -------------------------------------------------------
+  // The tool palette: its selected state, the state it toggles to, and its
+  // bus-editing switch.
+  virtual char GetPaletteState() { return PaletteState; }
+  virtual char GetPaletteToggleState() { return PaletteToggleState; }
+  virtual bool IsBusEditing() { return BusEditing; }
+  // The Bus State dialog opens for the segment the event closes.
+  virtual void CreateBusVectorDialog(TSignalObj& row, TEventIterator& seg) { (void)row, (void)seg; }
+  // A segment was inserted under the mouse: the old selection goes and the
+  // edge becomes the selected one.  True while the selection is inserting
+  // a segment itself (then no Bus State dialog opens).
+  virtual bool SelectInsertedEdge(TSignalObj& row, TEventIterator& edge) {
+    (void)row, (void)edge;
+    return false;
+  }
+
+  // A task-modal message box on the main window with an exclamation icon.
+  virtual void ShowExclamation(const char* text, const char* caption) { (void)text, (void)caption; }
+
   // --- Other subsystems ------------------------------------------------------
   // The named parameter values re-read all, or only their invalid, formulas.
   virtual void ReparseParmDatas(bool onlyInvalid) { (void)onlyInvalid; }
@@ -107,6 +127,9 @@ class IRowsHost {
   int SlotHeight = 20;
   TRect ClientRect{0, 0, 1000, 600};
   bool OnlySelected = false;
+  char PaletteState = '1';
+  char PaletteToggleState = '0';
+  bool BusEditing = false;
 };
 
 // The host in force (never null: the default one until another is set).

@@ -35,8 +35,9 @@ TSignal::~TSignal() {
   // No cursor of the row may outlive the sentinels it can stand on.
   DrawCursor = TEventIterator();
   Events.flush(1);
-  // The lists of differences and containing buses give their nodes back
-  // without deleting the items.
+  ClearDifferences();
+  // The list of containing buses gives its nodes back without deleting the
+  // buses.
 }
 
 // ---------------------------------------------------------------------------
@@ -354,17 +355,10 @@ void TSignal::ConvertRadix(const char* fromRadix, const char* toRadix) {
 }
 
 // ---------------------------------------------------------------------------
-// Operations whose bodies belong to the segment editing, the drawing and the
-// removal of rows; a plain signal answers them as an idle row would until
-// those are in place.
+// The drawing of a signal row (the segment editing is in segedit.cpp).
 
-void TSignal::InsertNewSegment(int, int) {}
 void TSignal::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
   GetRowsHost().ShowSignal(gd, *this, t0, t1, row);
 }
 void TSignal::ShowExtras(TGD& gd) { GetRowsHost().ShowSignalExtras(gd, *this); }
 void TSignal::ShowExtras(TGD& gd, double t0, double t1, int) { GetRowsHost().ShowSignalExtras(gd, *this, t0, t1); }
-void TSignal::AppendNewSegment(double, char) {}
-void TSignal::ShowAppendedNewSegment(double) {}
-void TSignal::ChangeSegmentState(char, TEventIterator&) {}
-void TSignal::DeleteSegment(double, double) {}

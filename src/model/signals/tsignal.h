@@ -29,6 +29,7 @@
 #include "core/prop.h"
 #include "model/events/eventlist.h"
 #include "model/expr/exprowner.h"
+#include "model/signals/difference.h"
 #include "options/fixtime.h"
 #include "platform/gdiclass.h"
 #include "reader/fileparse.h"
@@ -192,6 +193,11 @@ class TSignalObj : public THashable, public TExprOwner {
   virtual TClock* ToClock() { return nullptr; }
   virtual TBus* ToBus() { return nullptr; }
 
+  // --- Cyclizing (model/signals/cyclize.cpp) -----------------------------------
+  // The row's edges, in order, move onto the matching edges of its clocking
+  // row (its "Clock" property), each delayed by "ClockToOutLH".
+  void Cyclize();
+
   // --- Construction and defaults -------------------------------------------
   // The default properties from the active diagram and the options, the
   // radix from the options, the grid options' defaults.
@@ -352,6 +358,17 @@ bool IsWeak(char s);
 bool IsHigh(char s);
 bool IsLow(char s);
 char ToggleState(char s);
+// Whether a change from one state to the next is an edge of an allowed kind
+// (falling: '1', 'V' or 'X' to '0'; rising: '0', 'V' or 'X' to '1'; with
+// both, also 'V' to 'V').
+bool EdgeMatches(bool falling, bool rising, char before, char after);
+// The text holds z or Z; the event is 'Z' or its binary value holds a z.
+bool IsTriState(const char* text);
+bool IsTriStated(TSignalObj* row, TEventIterator& it);
+// Appends to the active list an enable row (name + "_TRISTATE_ENABLE") for
+// each exported, non-clock row from the cursor on that is ever tri-stated:
+// 1 while it is, 0 while it is not.
+void AddTriStateEnablesForSelectedSignals(TSigObjIterator& it);
 // Search predicate: the row's name equals the C string exactly.
 int SignalHasMatchingName(const TSignalObj* row, void* text);
 
@@ -425,6 +442,10 @@ class TSignal : public TSignalObj {
   void SetDelayRule(TEventIterator& it, TDelayRule rule) override { it.SetDelayRule(rule); }
   bool ResizeBitVectorIfNeeded(int oldBitSize) override;
   bool HasWaveformDifferences() override;
+  // Lists where the waveform disagrees with the reference row's (a null
+  // reference: nowhere); true when anything was listed.  A clock answers
+  // true and keeps its list.
+  bool Compare(TSignalObj* reference) override;
   TSignal* ToSignal() override { return this; }
 
   // --- Appending ------------------------------------------------------------
@@ -445,6 +466,44 @@ class TSignal : public TSignalObj {
   TEventIterator OwnsEvent(const TEventIterator& it);
   TEventIterator GetVisibleI() const { return DrawCursor; }
   TEventIterator* GetVisibleIPtr() { return &DrawCursor; }
+
+  // --- Segment editing (model/signals/segedit.cpp) ----------------------------
+  // The range (start, end] takes the state; the waveform before start keeps
+  // its own.  'U' changes nothing.
+  void SetSegmentState(double start, double end, char state);
+  // As DeleteSegment for a member of a group bus: simulated members are
+  // edited too, the member keeps its value up to start, and the merge
+  // compares the state characters only.
+  void DeleteSegmentOfBus(double start, double end);
+  // Appends a segment that ends at t; the NoDup form lengthens the last
+  // segment instead when it has the state already (not for 'V', not when a
+  // parameter holds the last edge).
+  void SectionAdd(double t, char state);
+  void SectionAddNoDup(double t, char state);
+
+  // --- Blocks (model/signals/segedit.cpp) --------------------------------------
+  // Appends copies of the events of (from, to] to dest; the copy of the
+  // first event at or after `to` is pulled back to `to`, so the block's last
+  // event marks its end and carries the state in force after it.
+  void CopyEventsBetween(TSignal* dest, double from, double to);
+  // Pastes this clipboard row's block (from, to] into the target row at
+  // `at`: inserting moves the target's later events right by the block's
+  // length, overwriting clears the target's events inside the block first.
+  void CopyEventsToAnotherSignal(TSigObjIterator& target, double from, double to, double at, bool insert);
+  // Clears the events inside (start, start + length]; with start above 0 one
+  // event at start keeps the state of the earliest event that was inside.
+  void DeleteBlock(double start, double length);
+  // Every event at or after t moves later by the amount.
+  void ShoveAllEventsAfter(double t, double amount);
+
+  // --- Comparison (model/signals/compare.cpp) ---------------------------------
+  void ClearDifferences();
+  // The row this compare row is compared with (the other row of its name in
+  // the active list), or null.
+  TSignal* GetComparedSignal();
+  // Sets or clears the direct lock of every edge; a clock is left alone.
+  void LockEdges(bool lock);
+  TDifferenceFilterIterator* GetDifferenceFilterIterator() { return &DifferenceFilter; }
 
   // --- Clearing -------------------------------------------------------------
   void ClearEvents();
@@ -470,7 +529,8 @@ class TSignal : public TSignalObj {
   TMyString AuxText;
   TEventList Events;
   DList<TBus*> ContainingBuses;              // not owned
-  DList<TEventDifference*> Differences;      // not deleted by the list
+  DList<TEventDifference*> Differences;      // owned; ClearDifferences deletes them
+  TDifferenceFilterIterator DifferenceFilter;  // over Differences, by the row's tolerances
   char PendingState = '\0';                  // waiting state while a file is imported
   TMyString PendingExState;                  // its extended state
   // Scratch text with one character per bit; it grows with the bit size.
