@@ -7,11 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../view/viewtest.h"
 #include "options/printsettings.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
+#include "platform/process.h"
 #include "print/printer.h"
 #include "print/ui/qtprinter.h"
 #include <QImage>
@@ -20,16 +22,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HaveTool(const char* name) {
-  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
+bool HaveTool(const char* name) { return kv::ProgramExists(name); }
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+bool HaveTool2(const char* name) { return kv::ProgramExists(name); }
+
+// What a tool prints on standard output and error; its exit code in *code.
+std::string Capture(const std::vector<std::string>& argv, int* code = nullptr) {
+  const fs::path log = fs::path(::testing::TempDir()) / ("kv_print_tool_" + std::to_string(::getpid()) + ".log");
+  kv::TProcessResult r = kv::RunProcess(argv, 60000, log.string(), log.string());
+  if (code) *code = r.started ? r.exitCode : -1;
+  std::string out = Slurp(log);
+  fs::remove(log);
+  return out;
+}
+
+// The test binary runs in several processes at once (shards, the German
+// locale run): each writes its files in its own folder and leaves a copy in
+// test-output for people to look at.
+void KeepCopy(const fs::path& file) {
+  const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+  std::error_code ignored;
+  fs::create_directories(out, ignored);
+  fs::copy_file(file, out / file.filename(), fs::copy_options::overwrite_existing, ignored);
 }
 
 class DiagramPrint : public viewtest::TViewFixture {
@@ -78,13 +99,14 @@ TEST_F(DiagramPrint, EpsRendersInGhostscriptAndTheWindowComesBack) {
   EXPECT_NE(text.find("%!PS-Adobe"), std::string::npos);
   EXPECT_NE(text.find("SIG5"), std::string::npos);
   if (!HaveTool("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed; run make deps";
-  const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
-  fs::create_directories(out);
-  const fs::path png = out / "print_diagram_eps.png";
-  const std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r96 -sOutputFile='" +
-                          png.string() + "' '" + eps.string() + "' 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  const fs::path png = dir / "print_diagram_eps.png";
+  int code = -1;
+  const std::string log = Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=png16m",
+                                   "-r96", "-sOutputFile=" + png.string(), eps.string()},
+                                  &code);
+  EXPECT_EQ(code, 0) << log;
   EXPECT_TRUE(fs::exists(png));
+  KeepCopy(png);
 }
 
 TEST_F(DiagramPrint, SelectedRowsPrintRestoresTheHiddenRowsAlsoOnFailure) {
@@ -143,20 +165,6 @@ TEST_F(DiagramPrint, EveryFileKindWritesItsFile) {
 
 namespace {
 
-bool HaveTool2(const char* name) {
-  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-std::string Capture(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-  }
-  return out;
-}
 
 class QtPrint : public DiagramPrint {
  protected:
@@ -166,10 +174,12 @@ class QtPrint : public DiagramPrint {
     // Qt's PDF printer on the port "FILE:", whatever the machine has.
     printer->UpdatePrinterInfo("PDF", "qt", "FILE:");
   }
-  fs::path Output(const char* name) {
-    const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
-    fs::create_directories(out);
-    return out / name;
+  fs::path Output(const char* name) { return dir / name; }
+  void TearDown() override {
+    for (const char* name : {"print_diagram.pdf", "print_diagram.png", "print_diagram.jpg", "print_diagram.tif",
+                             "print_diagram.wmf", "print_diagram_wmf.svg"})
+      if (fs::exists(dir / name)) KeepCopy(dir / name);
+    DiagramPrint::TearDown();
   }
 };
 
@@ -185,8 +195,8 @@ TEST_F(QtPrint, PrinterWritesAPdfWithHeaderAndFooterOnEveryPage) {
   EXPECT_EQ(Slurp(pdf).rfind("%PDF", 0), 0u);
   if (!HaveTool2("pdfinfo") || !HaveTool2("pdftotext"))
     GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) are not installed; run make deps";
-  EXPECT_NE(Capture("pdfinfo '" + pdf.string() + "'").find("Pages:           3"), std::string::npos);
-  const std::string text = Capture("pdftotext -layout '" + pdf.string() + "' -");
+  EXPECT_NE(Capture({"pdfinfo", pdf.string()}).find("Pages:           3"), std::string::npos);
+  const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"});
   for (const char* want : {"page 1.1", "page 1.2", "page 1.3", "/w/cpu.tim", "kelvane footer", "SIG0"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
@@ -211,11 +221,13 @@ TEST_F(QtPrint, PicturesAreRealImages) {
   ASSERT_TRUE(PrintTo(kPrintToTiff, tif)) << printer->LastError;
   if (!HaveTool2("tiffinfo") || !HaveTool2("tiff2rgba"))
     GTEST_SKIP() << "tiffinfo/tiff2rgba (libtiff-tools) are not installed; run make deps";
-  const std::string info = Capture("tiffinfo '" + tif.string() + "' 2>&1");
+  const std::string info = Capture({"tiffinfo", tif.string()});
   EXPECT_NE(info.find("Image Width: "), std::string::npos) << info;
   EXPECT_EQ(info.find("rror"), std::string::npos) << info;
   const fs::path rgba = Output("print_diagram_tif_rgba.tif");
-  EXPECT_EQ(std::system(("tiff2rgba '" + tif.string() + "' '" + rgba.string() + "'").c_str()), 0);
+  int code = -1;
+  const std::string log = Capture({"tiff2rgba", tif.string(), rgba.string()}, &code);
+  EXPECT_EQ(code, 0) << log;
 }
 
 TEST_F(QtPrint, WmfParsesInLibwmf) {
@@ -223,7 +235,9 @@ TEST_F(QtPrint, WmfParsesInLibwmf) {
   ASSERT_TRUE(PrintTo(kPrintToWmf, wmf)) << printer->LastError;
   if (!HaveTool2("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf) is not installed; run make deps";
   const fs::path svg = Output("print_diagram_wmf.svg");
-  EXPECT_EQ(std::system(("wmf2svg -o '" + svg.string() + "' '" + wmf.string() + "' 2>&1").c_str()), 0);
+  int code = -1;
+  const std::string log = Capture({"wmf2svg", "-o", svg.string(), wmf.string()}, &code);
+  EXPECT_EQ(code, 0) << log;
   EXPECT_NE(Slurp(svg).find("<svg"), std::string::npos);
 }
 
