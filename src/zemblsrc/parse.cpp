@@ -279,6 +279,137 @@ tree_node* expression() {
 
 tree_node* constant_expression() { return expression(); }
 
+// ---- statements ----
+
+tree_node* statement();
+
+bool starts_statement(int t) {
+  switch (t) {
+    case ';': case IF: case BEGIN: case '#': case IDENTIFIER: case HIERARCHY_IDENTIFIER: case SYSTEM_IDENTIFIER:
+    case '{': case CASE: case CASEZ: case CASEX: case FOREVER: case REPEAT: case WHILE: case FOR: case WAIT:
+    case ARROW_: case DISABLE: case ASSIGN: case DEASSIGN: case FORCE: case RELEASE: case FORK: case '@':
+      return true;
+    default:
+      return false;
+  }
+}
+
+tree_node* statement_or_null() {
+  if (peek() == ';') {
+    shift();
+    return build_stmt(NULL_STMT, gLineNo);
+  }
+  return statement();
+}
+
+tree_node* lvalue() {
+  if (peek() == IDENTIFIER || peek() == HIERARCHY_IDENTIFIER || peek() == '{') return primary();
+  syntax_error({IDENTIFIER, HIERARCHY_IDENTIFIER, '{'});
+  throw SyntaxError{};
+}
+
+tree_node* delay_value() {
+  if (peek() == NUMBER || peek() == BASE_NUMBER || peek() == IDENTIFIER) return primary();
+  if (accept('(')) {
+    tree_node* e = expression();
+    require(')');
+    return e;
+  }
+  syntax_error({NUMBER, IDENTIFIER, '('});
+  throw SyntaxError{};
+}
+
+// seq_block: the statements in source order closed by an END_STMT; a damaged
+// statement is skipped up to the next one.
+tree_node* seq_block() {
+  tree_node* begin = build_stmt(BEGIN_STMT, gStmtLineNo);
+  tree_node* list = nullptr;
+  while (peek() != END) {
+    if (at_end()) {
+      syntax_error({END});
+      throw ParseAbandoned{1};
+    }
+    try {
+      tree_node* st = statement();
+      st->chain = list;
+      list = st;
+    } catch (const SyntaxError&) {
+      // statement_list: statement_list error
+      resume_point();
+      while (!at_end() && peek() != END && !starts_statement(peek())) shift();
+      if (at_end()) throw ParseAbandoned{1};
+    }
+  }
+  shift();
+  list = chainon(build_stmt(END_STMT, gStmtLineNo), list);
+  TREE_OPERAND(begin, 0) = nreverse(list);
+  return begin;
+}
+
+tree_node* statement() {
+  switch (peek()) {
+    case BEGIN:
+      shift();
+      if (peek() == ':') {
+        syntax_error({});  // named blocks have no grammar yet
+        throw SyntaxError{};
+      }
+      return seq_block();
+    case IF: {
+      shift();
+      const int line = gStmtLineNo;
+      require('(');
+      tree_node* cond = expression();
+      require(')');
+      tree_node* then = statement_or_null();
+      // An else belongs to the nearest if without one.
+      tree_node* other = accept(ELSE) ? statement_or_null() : nullptr;
+      return build_stmt(IF_STMT, line, cond, then, other);
+    }
+    case '#': {
+      shift();
+      const int line = gStmtLineNo;
+      if (gSynopsisCheckOnFlag) synopsys_warn("delay control");
+      if (in_function) error("Statement not allowed in a function");
+      tree_node* delay = delay_value();
+      return build_stmt(DELAY_STMT, line, statement_or_null(), delay);
+    }
+    case SYSTEM_IDENTIFIER: {
+      tree_node* name = shift().node;
+      const int line = gLineNo;
+      tree_node* args = nullptr;
+      if (accept('(')) {
+        gInSystask = 1;
+        // xexpression_clist: an empty argument keeps its position
+        for (;;) {
+          tree_node* e = peek() == ',' || peek() == ')' ? nullptr : expression();
+          args = tree_cons(e, nullptr, args);
+          if (!accept(',')) break;
+        }
+        gInSystask = 0;
+        require(')');
+      }
+      require(';');
+      tree_node* st = build_stmt(SYS_TASK_STMT, line, nullptr, nreverse(args));
+      TREE_OPERAND(st, 0) = name;
+      return st;
+    }
+    case IDENTIFIER:
+    case HIERARCHY_IDENTIFIER:
+    case '{': {
+      tree_node* left = lvalue();
+      const int line = gStmtLineNo;
+      require('=');
+      tree_node* value = expression();
+      require(';');
+      return build_stmt(ASSIGN_STMT, line, left, value);
+    }
+    default:
+      syntax_error({});
+      throw SyntaxError{};
+  }
+}
+
 // ---- declarations ----
 
 tree_node* range_o() {
@@ -460,6 +591,16 @@ void module_item() {
       if (gSynopsisCheckOnFlag) synopsys_warn(t == SUPPLY0 ? "SUPPLY0 net" : "SUPPLY1 net");
       net_declaration(t == SUPPLY0 ? NET_SUPPLY0_TYPE : NET_SUPPLY1_TYPE);
       return;
+    case INITIAL:
+    case ALWAYS: {
+      shift();
+      const int line = gStmtLineNo;
+      if (t == INITIAL && gSynopsisCheckOnFlag) synopsys_warn("INITIAL");
+      tree_node* block = build_stmt(t == INITIAL ? INITIAL_BLOCK : ALWAYS_BLOCK, line, statement());
+      BLOCK_BODY(current_module) = tree_cons(block, reinterpret_cast<tree_node*>(intptr_t(t == ALWAYS)),
+                                             BLOCK_BODY(current_module));
+      return;
+    }
     default:
       // The remaining items have no grammar yet.
       syntax_error({});

@@ -1,6 +1,10 @@
 // The parser: modules, header ports, declarations, expressions, and the
 // messages and resumption of syntax errors.
+#include <filesystem>
+
 #include "engine_fixture.h"
+#include "platform/process.h"
+#include "support/testutil.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/scope.h"
@@ -114,6 +118,7 @@ TEST_F(ParseTest, OperatorsGroupByLevelAndFromTheLeft) {
   };
   for (const Case& c : cases) {
     SetUp();
+    client.errors.clear();
     ASSERT_EQ(Parse(std::string("module m; parameter p = ") + c.expr + "; endmodule\n"), 0) << c.expr;
     tree_node* v = DECL_VALUE(BLOCK_DECLS(TREE_PURPOSE(gModuleList)));
     EXPECT_EQ(v->code, c.top) << c.expr;
@@ -161,6 +166,63 @@ TEST_F(ParseTest, OutputInAFunctionIsRefusedButDeclared) {
   EXPECT_EQ(Parse("module m; output [3:0] o; endmodule\n"), 0);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Statement not allowed in a function"}));
   EXPECT_EQ(BLOCK_PORTS(TREE_PURPOSE(gModuleList))->code, REG_VECTOR_DECL);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParseTest, InitialAndAlwaysWithStatementsAndResumption) {
+  EXPECT_EQ(Parse("module m;\n reg a, b, c;\n initial begin\n  a = 1;\n  $display(\"x\", , a);\n  ) oops;\n"
+                  "  if (a) if (b) b = 2; else b = 3;\n  #5 a = 0;\n end\n always #1 c = ~c;\nendmodule\n"),
+            0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parse error"}));
+  EXPECT_EQ(client.errors[0].line, 6);
+  tree_node* m = TREE_PURPOSE(gModuleList);
+  tree_node* init = BLOCK_BODY(m);
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ(TREE_PURPOSE(init)->code, INITIAL_BLOCK);
+  EXPECT_EQ(TREE_VALUE(init), nullptr);
+  ASSERT_NE(init->chain, nullptr);
+  EXPECT_EQ(TREE_PURPOSE(init->chain)->code, ALWAYS_BLOCK);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(TREE_VALUE(init->chain)), 1);
+  EXPECT_EQ(init->chain->chain, nullptr);
+  // begin ... end: the statements in source order, then the end marker
+  std::vector<int> codes;
+  for (tree_node* st = TREE_OPERAND(TREE_OPERAND(TREE_PURPOSE(init), 0), 0); st; st = st->chain)
+    codes.push_back(st->code);
+  EXPECT_EQ(codes, (std::vector<int>{ASSIGN_STMT, SYS_TASK_STMT, IF_STMT, DELAY_STMT, END_STMT}));
+  tree_node* outer_if = TREE_OPERAND(TREE_OPERAND(TREE_PURPOSE(init), 0), 0)->chain->chain;
+  // the else went to the inner if
+  EXPECT_EQ(TREE_OPERAND(outer_if, 2), nullptr);
+  EXPECT_NE(TREE_OPERAND(TREE_OPERAND(outer_if, 1), 2), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every corpus file is accepted or refused as Icarus Verilog in 1995 mode
+// decides.
+TEST_F(ParseTest, CorpusAcceptedAndRefusedAsIcarus) {
+  KV_REQUIRE_TOOL("iverilog");
+  const std::string dir = kvtest::DataFile("zemblsrc/corpus");
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".v") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  kvtest::TTempDir tmp;
+  for (const std::string& f : files) {
+    const auto r = kv::RunProcess({"iverilog", "-g1995", "-o", tmp.File("a.vvp"), f}, 30000);
+    const bool theirs = r.exitCode == 0;
+    SetUp();
+    client.errors.clear();
+    std::string text = kvtest::ReadFile(f);
+    const bool ours = Parse(text) == 0 && client.errors.empty();
+    EXPECT_EQ(ours, theirs) << f
+                            << (client.errors.empty() ? "" : ":" + std::to_string(client.errors[0].line) + ": " + client.errors[0].text);
+  }
 }
 
 }  // namespace
