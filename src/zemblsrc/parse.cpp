@@ -117,6 +117,23 @@ void syntax_error(std::initializer_list<int> expected) {
   gErrStatus = 3;
 }
 
+// Nesting that deep would only come from generated or hostile input; the
+// limit keeps the recursion well inside the thread's stack.
+constexpr int kMaxNesting = 2000;
+int gNesting;
+
+struct Nest {
+  Nest() {
+    if (++gNesting > kMaxNesting) {
+      yyerror("parser stack overflow");
+      throw ParseAbandoned{2};
+    }
+  }
+  ~Nest() { --gNesting; }
+  Nest(const Nest&) = delete;
+  Nest& operator=(const Nest&) = delete;
+};
+
 // Thrown by the item routines once a syntax error is reported: the nearest
 // list with an error alternative takes it up.
 struct SyntaxError {};
@@ -185,6 +202,7 @@ tree_code binary_code(int token) {
 }
 
 tree_node* primary() {
+  Nest nest;
   switch (peek()) {
     case NUMBER:
     case BASE_NUMBER:
@@ -347,6 +365,7 @@ tree_node* seq_block() {
 }
 
 tree_node* statement() {
+  Nest nest;
   switch (peek()) {
     case BEGIN:
       shift();
@@ -713,15 +732,25 @@ void module() {
 }
 
 int source_text() {
+  if (gIsInteractive) {
+    // One statement typed by the user; anything else ends the parse.
+    try {
+      if (peek() == MODULE) {
+        syntax_error({});
+        return 1;
+      }
+      interactive_statement = statement();
+      fix_lastchar();
+      return 0;
+    } catch (const SyntaxError&) {
+      return 1;
+    }
+  }
   if (accept(EOF_) || peek() == 0) return 0;
   try {
     do {
       if (peek() == MODULE) {
         shift();
-        if (gIsInteractive) {
-          syntax_error({});
-          return 1;
-        }
         module();
       } else {
         syntax_error({MODULE, PRIMITIVE});
@@ -758,6 +787,7 @@ int prog_parse() {
   gTok = -1;
   gErrStatus = 0;
   gLastRecovery = -1;
+  gNesting = 0;
   try {
     return source_text();
   } catch (const ParseAbandoned& a) {

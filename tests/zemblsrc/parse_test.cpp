@@ -226,3 +226,29 @@ TEST_F(ParseTest, CorpusAcceptedAndRefusedAsIcarus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParseTest, InteractiveStatementAndModule) {
+  gIsInteractive = 1;
+  EXPECT_EQ(Parse("$display(\"hi\");\n"), 0);
+  ASSERT_NE(interactive_statement, nullptr);
+  EXPECT_EQ(interactive_statement->code, SYS_TASK_STMT);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Parse("module m; endmodule\n"), 1);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parse error"}));
+  gIsInteractive = 0;
+}
+
+TEST_F(ParseTest, NestingTooDeepStopsTheParse) {
+  const std::string deep = "module m; parameter p = " + std::string(3000, '(') + "1" + std::string(3000, ')') + "; endmodule\n";
+  EXPECT_EQ(Parse(deep), 2);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parser stack overflow"}));
+  SetUp();
+  client.errors.clear();
+  const std::string ok = "module m; parameter p = " + std::string(500, '(') + "1" + std::string(500, ')') + "; endmodule\n";
+  EXPECT_EQ(Parse(ok), 0);
+  EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
