@@ -579,6 +579,78 @@ void net_declaration(int kind) {
   require(';');
 }
 
+// ---- continuous assignments and module instances ----
+
+void continuous_assign() {
+  current_delay = nullptr;
+  if (accept('#')) current_delay = delay_value();
+  lval_type = 2;
+  for (;;) {
+    tree_node* left = lvalue();
+    const int line = gStmtLineNo;
+    require('=');
+    tree_node* value = expression();
+    build_cont_assign(left, value, line, current_delay, current_delay != nullptr);
+    if (!accept(',')) break;
+  }
+  lval_type = 0;
+  current_delay = nullptr;
+  require(';');
+}
+
+tree_node* module_connections() {
+  tree_node* list = nullptr;
+  if (peek() == '.') {
+    do {
+      require('.');
+      tree_node* name = decl_name();
+      require('(');
+      tree_node* e = peek() == ')' ? nullptr : expression();
+      require(')');
+      // an empty named connection adds nothing
+      if (e) list = chainon(build_tree_list(e, name), list);
+    } while (accept(','));
+    return nreverse(list);
+  }
+  for (;;) {
+    // an empty positional connection keeps its position
+    tree_node* e = peek() == ',' || peek() == ')' ? nullptr : expression();
+    list = tree_cons(e, nullptr, list);
+    if (!accept(',')) break;
+  }
+  return nreverse(list);
+}
+
+void module_instantiation() {
+  current_instance_module = identifier_or_or();
+  current_instance_param = nullptr;
+  if (accept('#')) {
+    if (accept('(')) {
+      tree_node* list = build_tree_list(expression(), nullptr);
+      while (accept(',')) list = tree_cons(expression(), nullptr, list);
+      require(')');
+      current_instance_param = nreverse(list);
+    } else {
+      current_instance_param = build_tree_list(constant_expression(), nullptr);
+    }
+  }
+  gInInstantiation = 1;
+  do {
+    tree_node* name = peek() == IDENTIFIER ? check_non_reg(shift().node) : nullptr;
+    const int line = gLineNo;
+    require('(');
+    tree_node* conns = module_connections();
+    require(')');
+    tree_node* inst = build_stmt(INSTANCE_NODE, line, name, current_instance_module, conns, current_instance_param);
+    inst->chain = BLOCK_BODY(current_module);
+    BLOCK_BODY(current_module) = inst;
+  } while (accept(','));
+  current_instance_module = nullptr;
+  current_instance_param = nullptr;
+  gInInstantiation = 0;
+  require(';');
+}
+
 bool starts_module_item(int t) {
   switch (t) {
     case PARAMETER: case INPUT: case OUTPUT: case INOUT: case NETTYPE: case TRIREG: case REG: case TIME:
@@ -620,6 +692,14 @@ void module_item() {
                                              BLOCK_BODY(current_module));
       return;
     }
+    case ASSIGN:
+      shift();
+      continuous_assign();
+      return;
+    case IDENTIFIER:
+    case OR:
+      module_instantiation();
+      return;
     default:
       // The remaining items have no grammar yet.
       syntax_error({});

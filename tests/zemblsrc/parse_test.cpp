@@ -252,3 +252,32 @@ TEST_F(ParseTest, NestingTooDeepStopsTheParse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParseTest, ContinuousAssignmentsAndInstances) {
+  EXPECT_EQ(Parse("module m;\n wire a, b, c;\n assign #2 a = b & c, b = 1'b0;\n"
+                  " sub #(4, 2) u1(a, , c), u2(.x(a), .y());\n sub (b);\nendmodule\n"),
+            0);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  tree_node* m = TREE_PURPOSE(gModuleList);
+  std::vector<std::string> insts;
+  for (tree_node* t = BLOCK_BODY(m); t; t = t->chain) {
+    ASSERT_EQ(t->code, INSTANCE_NODE);
+    insts.push_back(TREE_OPERAND(t, 0) ? Name(TREE_OPERAND(t, 0)) : "-");
+    EXPECT_EQ(Name(TREE_OPERAND(t, 1)), "sub");
+  }
+  EXPECT_EQ(insts, (std::vector<std::string>{"u1", "u2", "-"}));
+  tree_node* u1 = BLOCK_BODY(m);
+  int positions = 0;
+  for (tree_node* c = TREE_OPERAND(u1, 2); c; c = c->chain) ++positions;
+  EXPECT_EQ(positions, 3);  // the empty connection keeps its place
+  EXPECT_EQ(TREE_OPERAND(TREE_OPERAND(u1, 2)->chain, 0), nullptr);
+  tree_node* u2 = u1->chain;
+  ASSERT_NE(TREE_OPERAND(u2, 2), nullptr);
+  EXPECT_EQ(TREE_OPERAND(u2, 2)->chain, nullptr);  // .y() adds nothing
+  EXPECT_EQ(Name(TREE_VALUE(TREE_OPERAND(u2, 2))), "x");
+  ASSERT_NE(gContinousAssignments, nullptr);
+}
+
+}  // namespace
