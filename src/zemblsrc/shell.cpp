@@ -8,6 +8,7 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/multdiv.h"
+#include "zemblsrc/parse.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
@@ -88,6 +89,7 @@ void InitVerilog() {
   shellinit();
   GetZemblClient()->ResetInputs();
   init_decl();
+  init_parse();
   init_flags();
   init_io();
   init_macro_1();

@@ -1,0 +1,3 @@
+module m(a)
+  input a;
+endmodule

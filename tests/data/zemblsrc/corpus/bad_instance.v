@@ -1,0 +1,4 @@
+module top;
+  wire a;
+  leaf u1(a;
+endmodule

@@ -1,0 +1,3 @@
+module m(a, b);
+  input a;
+endmodule

@@ -1,0 +1,283 @@
+// The parser: modules, header ports, declarations, expressions, and the
+// messages and resumption of syntax errors.
+#include <filesystem>
+
+#include "engine_fixture.h"
+#include "platform/process.h"
+#include "support/testutil.h"
+#include "zemblsrc/decl.h"
+#include "zemblsrc/parse.h"
+#include "zemblsrc/scope.h"
+
+using namespace zembl;
+
+namespace {
+
+struct ParseTest : enginetest::EngineTest {
+  int Parse(const std::string& text) {
+    Source(text);
+    return prog_parse();
+  }
+  static std::string Name(tree_node* id) {
+    if (id && id->code != IDENTIFIER_NODE && TREE_CODE_CLASS(id->code) == 'd') id = DECL_NAME(id);
+    return id && id->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(id) : "<null>";
+  }
+  // The names of a declaration chain, in chain order.
+  static std::string Names(tree_node* chain) {
+    std::string s;
+    for (tree_node* d = chain; d; d = d->chain) s += (s.empty() ? "" : " ") + Name(DECL_NAME(d));
+    return s;
+  }
+};
+
+TEST_F(ParseTest, EmptyInputIsAccepted) {
+  EXPECT_EQ(Parse(""), 0);
+  EXPECT_EQ(gModuleList, nullptr);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ParseTest, ModuleWithoutPortsOrItems) {
+  EXPECT_EQ(Parse("module top; endmodule\n"), 0);
+  ASSERT_NE(gModuleList, nullptr);
+  tree_node* m = TREE_PURPOSE(gModuleList);
+  EXPECT_EQ(m->code, MODULE_BLOCK);
+  EXPECT_EQ(Name(BLOCK_NAME(m)), "top");
+  EXPECT_EQ(MODULE_PORT_LIST(m), nullptr);
+  EXPECT_EQ(BLOCK_BODY(m), nullptr);
+  EXPECT_EQ(scope_depth(), 0);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ParseTest, ModulesAreListedNewestFirstAndMayBeNamedOr) {
+  EXPECT_EQ(Parse("module a; endmodule\nmodule or; endmodule\n"), 0);
+  ASSERT_NE(gModuleList, nullptr);
+  EXPECT_EQ(Name(BLOCK_NAME(TREE_PURPOSE(gModuleList))), "or");
+  EXPECT_EQ(Name(BLOCK_NAME(TREE_PURPOSE(gModuleList->chain))), "a");
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ParseTest, HeaderPortsInSourceOrderAndDeclared) {
+  EXPECT_EQ(Parse("module m(a, b, .x(c));\n input a; output [3:0] b; inout c;\nendmodule\n"), 0);
+  tree_node* m = TREE_PURPOSE(gModuleList);
+  std::vector<std::string> names;
+  for (tree_node* p = MODULE_PORT_LIST(m); p; p = p->chain) names.push_back(Name(root_port_name(TREE_PURPOSE(p))));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+  tree_node* named = MODULE_PORT_LIST(m)->chain->chain;
+  EXPECT_EQ(Name(TREE_VALUE(named)), "x");
+  // The module keeps its port declarations newest first.
+  EXPECT_EQ(Names(BLOCK_PORTS(m)), "c b a");
+  EXPECT_TRUE(BLOCK_PORTS(m)->flags & TF_PORT_INPUT);
+  EXPECT_TRUE(BLOCK_PORTS(m)->flags & TF_PORT_OUTPUT);
+  EXPECT_EQ(BLOCK_PORTS(m)->chain->code, NET_VECTOR_DECL);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(ParseTest, UndeclaredHeaderPortIsReported) {
+  EXPECT_EQ(Parse("module m(a, b);\n input a;\nendmodule\n"), 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Port 'b' not declared"}));
+}
+
+TEST_F(ParseTest, PortConcatenationIsASorryAndParsingGoesOn) {
+  EXPECT_EQ(Parse("module m({a, b});\n input a, b;\nendmodule\nmodule n; endmodule\n"), 0);
+  EXPECT_NE(client.output.find("t.v: L1: note: Port concatenations not supported in this version"), std::string::npos)
+      << client.output;
+  EXPECT_EQ(gWarningCount, 1);
+  EXPECT_EQ(Name(BLOCK_NAME(TREE_PURPOSE(gModuleList))), "n");
+}
+
+TEST_F(ParseTest, DeclarationsInSourceOrderAtTheEndOfTheModule) {
+  EXPECT_EQ(Parse("module m;\n parameter p = 1, q = 2;\n parameter r = p + q * 2;\n reg [7:0] x, mem [0:3];\n"
+                  " integer i; time t; real f; event e; wire w1; supply0 gnd; wire w2 = 1'b1;\nendmodule\n"),
+            0);
+  tree_node* m = TREE_PURPOSE(gModuleList);
+  EXPECT_EQ(Names(BLOCK_DECLS(m)), "p q r x mem i t f e w1 gnd w2");
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  // the net declaration assignment drives w2
+  ASSERT_NE(gContinousAssignments, nullptr);
+  tree_node* assign = TREE_PURPOSE(gContinousAssignments);
+  EXPECT_EQ(assign->code, ASSIGN_CONT_STMT);
+  EXPECT_EQ(Name(DECL_NAME(TREE_OPERAND(assign, 0))), "w2");
+  tree_node* r = BLOCK_DECLS(m)->chain->chain;
+  // p + (q * 2): multiplication binds tighter
+  tree_node* v = DECL_VALUE(r);
+  ASSERT_EQ(v->code, PLUS_EXPR);
+  EXPECT_EQ(TREE_OPERAND(v, 1)->code, MULT_EXPR);
+}
+
+TEST_F(ParseTest, OperatorsGroupByLevelAndFromTheLeft) {
+  struct Case {
+    const char* expr;
+    tree_code top;
+    tree_code left;  // ERROR_MARK: the left operand is a leaf
+  };
+  const Case cases[] = {
+      {"1 - 2 - 3", MINUS_EXPR, MINUS_EXPR},  {"1 || 2 && 3", LOGICAL_OR_EXPR, ERROR_MARK},
+      {"1 | 2 ^ 3", BIT_OR_EXPR, ERROR_MARK}, {"1 << 2 + 3", LSHIFT_EXPR, ERROR_MARK},
+      {"1 == 2 < 3", EQ_EXPR, ERROR_MARK},    {"-1 * 2", MULT_EXPR, NEGATE_EXPR},
+      {"1 ? 2 : 3 ? 4 : 5", COND_EXPR, ERROR_MARK},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    client.errors.clear();
+    ASSERT_EQ(Parse(std::string("module m; parameter p = ") + c.expr + "; endmodule\n"), 0) << c.expr;
+    tree_node* v = DECL_VALUE(BLOCK_DECLS(TREE_PURPOSE(gModuleList)));
+    EXPECT_EQ(v->code, c.top) << c.expr;
+    tree_node* left = TREE_OPERAND(v, 0);
+    if (c.left != ERROR_MARK) EXPECT_EQ(left->code, c.left) << c.expr;
+    else EXPECT_TRUE(left->code == INTEGER_CST || left->code == BIT_CST) << c.expr;
+    EXPECT_TRUE(Errors().empty()) << c.expr;
+  }
+  // the conditional groups to the right: its third operand is the inner one
+  tree_node* v = DECL_VALUE(BLOCK_DECLS(TREE_PURPOSE(gModuleList)));
+  EXPECT_EQ(TREE_OPERAND(v, 2)->code, COND_EXPR);
+}
+
+TEST_F(ParseTest, MissingSemicolonAfterHeaderSkipsTheRest) {
+  EXPECT_EQ(Parse("module m(a)\n input a;\nendmodule\nmodule n; endmodule\n"), 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parse error, expecting `';''"}));
+  ASSERT_EQ(client.errors.size(), 1u);
+  EXPECT_EQ(client.errors[0].file, "t.v");
+  EXPECT_EQ(client.errors[0].line, 2);
+  EXPECT_EQ(Name(BLOCK_NAME(TREE_PURPOSE(gModuleList))), "m");
+}
+
+TEST_F(ParseTest, MalformedItemResumesWithTheNextItem) {
+  EXPECT_EQ(Parse("module m;\n wire a b;\n reg r;\n integer ;\n time t;\nendmodule\n"), 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parse error, expecting `','' or `';''",
+                                                "parse error, expecting `IDENTIFIER'"}));
+  EXPECT_EQ(client.errors[0].line, 2);
+  EXPECT_EQ(client.errors[1].line, 4);
+  EXPECT_EQ(Names(BLOCK_DECLS(TREE_PURPOSE(gModuleList))), "r t");
+}
+
+TEST_F(ParseTest, ModuleNameMissing) {
+  EXPECT_EQ(Parse("module ;\nendmodule\n"), 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parse error, expecting `IDENTIFIER' or `OR'"}));
+}
+
+TEST_F(ParseTest, InputEndingInsideAModuleAbandonsTheParse) {
+  EXPECT_EQ(Parse("module m;\n reg r;\n"), 1);
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(ParseTest, OutputInAFunctionIsRefusedButDeclared) {
+  in_function = 1;
+  gInTf = 1;
+  EXPECT_EQ(Parse("module m; output [3:0] o; endmodule\n"), 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Statement not allowed in a function"}));
+  EXPECT_EQ(BLOCK_PORTS(TREE_PURPOSE(gModuleList))->code, REG_VECTOR_DECL);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParseTest, InitialAndAlwaysWithStatementsAndResumption) {
+  EXPECT_EQ(Parse("module m;\n reg a, b, c;\n initial begin\n  a = 1;\n  $display(\"x\", , a);\n  ) oops;\n"
+                  "  if (a) if (b) b = 2; else b = 3;\n  #5 a = 0;\n end\n always #1 c = ~c;\nendmodule\n"),
+            0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parse error"}));
+  EXPECT_EQ(client.errors[0].line, 6);
+  tree_node* m = TREE_PURPOSE(gModuleList);
+  tree_node* init = BLOCK_BODY(m);
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ(TREE_PURPOSE(init)->code, INITIAL_BLOCK);
+  EXPECT_EQ(TREE_VALUE(init), nullptr);
+  ASSERT_NE(init->chain, nullptr);
+  EXPECT_EQ(TREE_PURPOSE(init->chain)->code, ALWAYS_BLOCK);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(TREE_VALUE(init->chain)), 1);
+  EXPECT_EQ(init->chain->chain, nullptr);
+  // begin ... end: the statements in source order, then the end marker
+  std::vector<int> codes;
+  for (tree_node* st = TREE_OPERAND(TREE_OPERAND(TREE_PURPOSE(init), 0), 0); st; st = st->chain)
+    codes.push_back(st->code);
+  EXPECT_EQ(codes, (std::vector<int>{ASSIGN_STMT, SYS_TASK_STMT, IF_STMT, DELAY_STMT, END_STMT}));
+  tree_node* outer_if = TREE_OPERAND(TREE_OPERAND(TREE_PURPOSE(init), 0), 0)->chain->chain;
+  // the else went to the inner if
+  EXPECT_EQ(TREE_OPERAND(outer_if, 2), nullptr);
+  EXPECT_NE(TREE_OPERAND(TREE_OPERAND(outer_if, 1), 2), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every corpus file is accepted or refused as Icarus Verilog in 1995 mode
+// decides.
+TEST_F(ParseTest, CorpusAcceptedAndRefusedAsIcarus) {
+  KV_REQUIRE_TOOL("iverilog");
+  const std::string dir = kvtest::DataFile("zemblsrc/corpus");
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".v") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  kvtest::TTempDir tmp;
+  for (const std::string& f : files) {
+    const auto r = kv::RunProcess({"iverilog", "-g1995", "-o", tmp.File("a.vvp"), f}, 30000);
+    const bool theirs = r.exitCode == 0;
+    SetUp();
+    client.errors.clear();
+    std::string text = kvtest::ReadFile(f);
+    const bool ours = Parse(text) == 0 && client.errors.empty();
+    EXPECT_EQ(ours, theirs) << f
+                            << (client.errors.empty() ? "" : ":" + std::to_string(client.errors[0].line) + ": " + client.errors[0].text);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParseTest, InteractiveStatementAndModule) {
+  gIsInteractive = 1;
+  EXPECT_EQ(Parse("$display(\"hi\");\n"), 0);
+  ASSERT_NE(interactive_statement, nullptr);
+  EXPECT_EQ(interactive_statement->code, SYS_TASK_STMT);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Parse("module m; endmodule\n"), 1);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parse error"}));
+  gIsInteractive = 0;
+}
+
+TEST_F(ParseTest, NestingTooDeepStopsTheParse) {
+  const std::string deep = "module m; parameter p = " + std::string(3000, '(') + "1" + std::string(3000, ')') + "; endmodule\n";
+  EXPECT_EQ(Parse(deep), 2);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"parser stack overflow"}));
+  SetUp();
+  client.errors.clear();
+  const std::string ok = "module m; parameter p = " + std::string(500, '(') + "1" + std::string(500, ')') + "; endmodule\n";
+  EXPECT_EQ(Parse(ok), 0);
+  EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParseTest, ContinuousAssignmentsAndInstances) {
+  EXPECT_EQ(Parse("module m;\n wire a, b, c;\n assign #2 a = b & c, b = 1'b0;\n"
+                  " sub #(4, 2) u1(a, , c), u2(.x(a), .y());\n sub (b);\nendmodule\n"),
+            0);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  tree_node* m = TREE_PURPOSE(gModuleList);
+  std::vector<std::string> insts;
+  for (tree_node* t = BLOCK_BODY(m); t; t = t->chain) {
+    ASSERT_EQ(t->code, INSTANCE_NODE);
+    insts.push_back(TREE_OPERAND(t, 0) ? Name(TREE_OPERAND(t, 0)) : "-");
+    EXPECT_EQ(Name(TREE_OPERAND(t, 1)), "sub");
+  }
+  EXPECT_EQ(insts, (std::vector<std::string>{"u1", "u2", "-"}));
+  tree_node* u1 = BLOCK_BODY(m);
+  int positions = 0;
+  for (tree_node* c = TREE_OPERAND(u1, 2); c; c = c->chain) ++positions;
+  EXPECT_EQ(positions, 3);  // the empty connection keeps its place
+  EXPECT_EQ(TREE_OPERAND(TREE_OPERAND(u1, 2)->chain, 0), nullptr);
+  tree_node* u2 = u1->chain;
+  ASSERT_NE(TREE_OPERAND(u2, 2), nullptr);
+  EXPECT_EQ(TREE_OPERAND(u2, 2)->chain, nullptr);  // .y() adds nothing
+  EXPECT_EQ(Name(TREE_VALUE(TREE_OPERAND(u2, 2))), "x");
+  ASSERT_NE(gContinousAssignments, nullptr);
+}
+
+}  // namespace
