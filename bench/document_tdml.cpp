@@ -29,76 +29,11 @@
 #include "options/options.h"
 #include "platform/msgbox.h"
 
+#include "bigdiagram.h"
+
 namespace {
 
-constexpr int kSignals = 100;
-constexpr int kEventsPerSignal = 10000;
-constexpr double kEvents = static_cast<double>(kSignals) * kEventsPerSignal;
-
-// The program's start-up with its one diagram, and a temporary folder for
-// the files; made once, on first use.
-struct TProgram {
-  TProgram() {
-    dir = std::filesystem::temp_directory_path().string() + "/kvbench.XXXXXX";
-    if (!::mkdtemp(dir.data())) std::abort();
-    ::setenv("KELVANE_HOME", dir.c_str(), 1);
-    options = std::make_unique<TOptions>();
-    // The settings file's default: an open ends with the first undo snapshot.
-    options->UndoLevels = 20;
-    session = std::make_unique<TDocumentSession>(*options);
-    path = dir + "/big.tdml";
-  }
-  ~TProgram() {
-    session.reset();
-    options.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  std::string dir;
-  std::string path;
-  kv::TScriptedMessageBoxes boxes;
-  std::unique_ptr<TOptions> options;
-  std::unique_ptr<TDocumentSession> session;
-};
-
-TProgram& Program() {
-  static TProgram program;
-  return program;
-}
-
-// The diagram built through the model: each row toggles with spacings of
-// 1 to 3 ns, shifted a little from row to row, as imported data would be.
-void BuildDiagram() {
-  Program();
-  ClearActiveDiagram(false);
-  for (int s = 0; s < kSignals; ++s) {
-    const std::string name = "S" + std::to_string(s);
-    auto* row = new TSignal(name.c_str(), '0');
-    double t = 100.0 * s;
-    for (int i = 0; i < kEventsPerSignal; ++i) {
-      t += 1000.0 * (1 + (i * 7 + s) % 3);
-      AddFutureEvent(*row, i % 2 ? '0' : '1', t);
-    }
-    GetScrSignals()->Add(row, true);
-  }
-}
-
-long FileSize(const std::string& path) {
-  std::error_code ec;
-  const auto n = std::filesystem::file_size(path, ec);
-  return ec ? -1 : static_cast<long>(n);
-}
-
-const std::string& SavedFile() {
-  static const std::string path = [] {
-    TProgram& p = Program();
-    BuildDiagram();
-    if (!SaveDiagramFile(p.path.c_str())) std::abort();
-    return p.path;
-  }();
-  return path;
-}
+using namespace bigdiagram;
 
 void SetCounters(benchmark::State& state, long size) {
   state.counters["file_MiB"] = static_cast<double>(size) / (1024.0 * 1024.0);
@@ -133,7 +68,7 @@ void BM_WriteTdmlText(benchmark::State& state) {
 BENCHMARK(BM_WriteTdmlText)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTdmlFile(benchmark::State& state) {
-  const std::string& path = SavedFile();
+  const std::string& path = SavedFile("big.tdml");
   for (auto _ : state) {
     state.PauseTiming();
     ClearActiveDiagram(false);
@@ -216,7 +151,7 @@ void SetMemoryCounters(benchmark::State& state, const TMemory& m) {
 }
 
 void BM_OpenTdmlFileMemory(benchmark::State& state) {
-  const std::string& path = SavedFile();
+  const std::string& path = SavedFile("big.tdml");
   TMemory m;
   for (auto _ : state) {
     ClearActiveDiagram(false);
