@@ -489,6 +489,21 @@ TSampleDelay* TSample::CreateElseSampleDelay(TSmartEvent* edge, const TMyString&
   return d;
 }
 
+namespace {
+
+// Each object leaves the list first, so that its removal (which may ask its
+// owner) never finds itself still listed.
+template <class List>
+void RemoveEvery(List& list) {
+  while (list.head.next != &list.tail) {
+    auto* item = list.head.next->item;
+    list.detachFirst();
+    item->Rem();
+  }
+}
+
+}  // namespace
+
 void TSample::ClearAllSampleDelays() {
   AbortSampleDelays(false);
   ClearAllThenSampleDelays();
@@ -496,20 +511,12 @@ void TSample::ClearAllSampleDelays() {
 }
 
 void TSample::ClearAllThenSampleDelays() {
-  while (ThenSampleDelays.head.next != &ThenSampleDelays.tail) {
-    TSampleDelay* d = ThenSampleDelays.head.next->item;
-    ThenSampleDelays.detachFirst();
-    d->Rem();
-  }
+  RemoveEvery(ThenSampleDelays);
   ThenType = kActionDoNothing;
 }
 
 void TSample::ClearAllElseSampleDelays() {
-  while (ElseSampleDelays.head.next != &ElseSampleDelays.tail) {
-    TSampleDelay* d = ElseSampleDelays.head.next->item;
-    ElseSampleDelays.detachFirst();
-    d->Rem();
-  }
+  RemoveEvery(ElseSampleDelays);
   ElseType = kActionDoNothing;
 }
 
@@ -536,20 +543,12 @@ void TSample::ClearAllTriggeredSamples() {
 }
 
 void TSample::ClearAllThenTriggeredSamples() {
-  while (ThenTriggeredSamples.head.next != &ThenTriggeredSamples.tail) {
-    TTriggeredSample* t = ThenTriggeredSamples.head.next->item;
-    ThenTriggeredSamples.detachFirst();
-    t->Rem();
-  }
+  RemoveEvery(ThenTriggeredSamples);
   ThenType = kActionDoNothing;
 }
 
 void TSample::ClearAllElseTriggeredSamples() {
-  while (ElseTriggeredSamples.head.next != &ElseTriggeredSamples.tail) {
-    TTriggeredSample* t = ElseTriggeredSamples.head.next->item;
-    ElseTriggeredSamples.detachFirst();
-    t->Rem();
-  }
+  RemoveEvery(ElseTriggeredSamples);
   ElseType = kActionDoNothing;
 }
 
