@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/dde.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
 #include "platform/qt/idletimer.h"
+#include "print/ui/qtprinter.h"
 #include "view/ui/dgmwindow.h"
 #include "view/ui/windowhost.h"
 
@@ -164,6 +166,7 @@ void TTimingApp::InitInstance() {
 }
 
 void TTimingApp::InitMainWindow() {
+  kv::print::InstallQtPrinter();
   gClientWindow = new TTimingMDIClient;
   fFrame = std::make_unique<TMyMDIFrame>(GetAppName(), *gClientWindow, true, true);
   fFrame->setWindowIcon(AppIcon());
@@ -389,7 +392,9 @@ int OwlMain(int argc, char** argv) {
   {
     TTimingApp app(arguments);
     gApplication = &app;
+    DDEStartup();
     status = app.Run();
+    DDeShutDown();
     // Deleting the options writes the settings file.
     delete options;
     options = nullptr;
