@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/dde.h"
+#include "app/harbor.h"
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
@@ -249,6 +250,7 @@ bool TDiagramStandInWindow::CanClose() {
 
 bool TDiagramStandInWindow::OpenFile(const std::string& path) {
   if (!OpenDiagramFile(path.c_str())) return false;
+  RefreshViewBox();
   if (TOptions* o = GetOptions()) o->FileHistory.UpdateList(TMyString(path.c_str()));
   HandleCWDChange(true);
   UpdateCaption();
@@ -262,6 +264,7 @@ void TDiagramStandInWindow::CmFileNew() {
   TimingDocSetDirtyFlag(false);
   TimingDocResetUndoHandler();
   fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
+  RefreshViewBox();
   UpdateCaption();
 }
 
