@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mystring.h"
 #include "model/signals/siglist.h"
@@ -159,6 +160,25 @@ class TMyPrinter : public TBasePrinter {
   TSigObjIterator ScrollToSignalI(TSigObjIterator top);
   int GetMaxHorzPages(double start, double end, bool names, bool namesOnEachPage);
   int AdjustVerticalPaperHeight(TSigObjIterator first, bool headerAndFooter);
+
+  // The bands (rows top to the row before next, and the height they take
+  // with their time line) and the pages across (each page's time window and
+  // the width it draws) of a diagram print, in logical units.
+  struct TPrintBand {
+    TSigObjIterator top, next;
+    int height;
+  };
+  struct TPrintPage {
+    double t0, t1;
+    bool names;
+    int width;
+  };
+  struct TPrintLayout {
+    std::vector<TPrintBand> bands;
+    std::vector<TPrintPage> pages;
+    int width = 0, height = 0;
+  };
+  TPrintLayout LayOutPages(TSigObjIterator first, double start, double end);
 
   static bool UserAbort;
   static void* AbortDialog;
