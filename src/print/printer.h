@@ -52,6 +52,38 @@ struct TPrinterHost {
 };
 TPrinterHost& gPrinterHost();
 
+// What the parameter-table print needs of the parameter window: the rows
+// (named parameters that are not hidden), the grid's scroll positions, and
+// the drawing of the heading line and a run of rows.  The parameter window
+// installs its own; the default one draws the active diagram's values in the
+// table's columns.
+class IParmTablePrint {
+ public:
+  IParmTablePrint() = default;
+  virtual ~IParmTablePrint();
+  IParmTablePrint(const IParmTablePrint&) = delete;
+  IParmTablePrint& operator=(const IParmTablePrint&) = delete;
+
+  virtual int RowCount();
+  // The height of one table cell in logical units.
+  virtual int CellHeight();
+  virtual long GetGridHScroll() { return fH; }
+  virtual long GetGridVScroll() { return fV; }
+  virtual void SetGridScroll(long h, long v) {
+    fH = h;
+    fV = v;
+  }
+  // The heading line, then rows first up to (not including) past, counted
+  // from 1, into area.
+  virtual void Print(TGD& gd, const TRect& area, int first, int past);
+
+ private:
+  long fH = 0, fV = 0;
+};
+IParmTablePrint& GetParmTablePrint();
+// Installs a table (null: back to the default); returns the previous one.
+IParmTablePrint* SetParmTablePrint(IParmTablePrint* table);
+
 class TBasePrinter {
  public:
   virtual bool HasDefaultPrinter() = 0;
@@ -179,6 +211,10 @@ class TMyPrinter : public TBasePrinter {
     int width = 0, height = 0;
   };
   TPrintLayout LayOutPages(TSigObjIterator first, double start, double end);
+
+  // The height of the whole parameter table: a cell for each visible row
+  // and one for the heading.
+  int AllParmsPixelHeight();
 
   static bool UserAbort;
   static void* AbortDialog;
