@@ -49,6 +49,14 @@ struct TPrinterHost {
   // Writes the recorded picture of a print as a real TIFF, PNG or JPEG image
   // (kind 6, 7 or 8); false and *error when it could not.
   std::function<bool(TGD& picture, const std::string& path, int kind, std::string* error)> SaveRaster;
+
+  // What applying an image view sets in the diagram's windows: the grid's
+  // vertical and the drawing window's horizontal and vertical scroll
+  // positions, the drawing window's zoom to a time interval (base units),
+  // and the redraw of the diagram's windows afterwards.
+  std::function<void(double gridV, double drawH, double drawV)> SetScrollPositions;
+  std::function<void(double from, double to)> ZoomStartEnd;
+  std::function<void()> RedrawDiagram;
 };
 TPrinterHost& gPrinterHost();
 
@@ -222,6 +230,18 @@ class TMyPrinter : public TBasePrinter {
  private:
   bool fHaveCaps = false;
 };
+
+// ---- image views -----------------------------------------------------------
+class TImageView;
+// Applies the active diagram's first view of that name to the print settings
+// and the display: false when a view was applied, true when there is none of
+// that name (nothing changes).
+bool DisplayImageView(const char* name);
+// Makes the view's rows (those still in the diagram) the diagram's
+// selection; the rows selected before are deselected.
+void HighlightSelectedSignals(TImageView* view);
+// The active diagram's first view of that name, or null.
+TImageView* FindImageView(const char* name);
 
 // Makes the printer; with a default printer it also reads its capabilities.
 TBasePrinter* NewPrinter(TTimingPrintSettings* settings);

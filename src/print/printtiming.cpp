@@ -29,7 +29,11 @@ int LabelPaneWidth() {
 }
 int RowUnits(TSignalObj* row) { return std::max(1, row->GetSizeRatio()); }
 
-double TimeOf(const char* text) { return text ? std::atof(text) : 0.0; }
+// The interval texts are in the display unit, as the user typed them.
+double TimeOf(const char* text) {
+  TFixTime t(text ? text : "");
+  return t.GetErrorCode() == TFixTime::OK ? t.GetValue() : 0.0;
+}
 
 // Rows hidden for a print of the selected rows come back however the print
 // ends.
@@ -171,8 +175,9 @@ bool TMyPrinter::PrintImageFile(void* parent, int kind, const char* fileName, in
                                 int printImage, void** picture) {
   if (!Settings) return false;
   if (Settings->EntireTime && DrawWnd) {
-    const std::string t = std::to_string(static_cast<long long>(GetLastPrintTime()));
-    TTimingPrintSettings::SetField(Settings->ToTime, t.c_str());
+    TMyString t;
+    TFixTime(GetLastPrintTime()).StrValue(t);
+    TTimingPrintSettings::SetField(Settings->ToTime, t);
   }
   const std::string description = std::string(static_cast<const char*>(Device)) + " on " +
                                   static_cast<const char*>(Port);

@@ -12,6 +12,7 @@
 
 #include "../view/viewtest.h"
 #include "support/testutil.h"
+#include "options/fixtime.h"
 #include "options/printsettings.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
@@ -67,7 +68,9 @@ class DiagramPrint : public viewtest::TViewFixture {
       rows[i] = AddSignal(name.c_str(), {{'0', 0, 0}, {'1', 100.0 + 50 * i, 100.0 + 50 * i}, {'0', 700, 700}});
     }
     TTimingPrintSettings::SetField(settings.FromTime, "0");
-    TTimingPrintSettings::SetField(settings.ToTime, "1000");
+    TMyString to;  // 1000 base units, in the display unit
+    TFixTime(1000.0).StrValue(to);
+    TTimingPrintSettings::SetField(settings.ToTime, to);
     TTimingPrintSettings::SetField(settings.ScaleHPage, "2");
     settings.EntireTime = 0;
     printer = std::make_unique<TMyPrinter>(&settings);
