@@ -22,6 +22,8 @@
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
+#include "model/events/clockblock.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -56,7 +58,10 @@ const std::unordered_set<std::string>& Vocabulary() {
       "target.signal.ptr", "containing.signal.ptr", "annotation", "code.listing", "line", "title", "highlight",
       "sub", "super", "cc.list", "tdml.cc", "tdml.cc.ptr", "parm", "parm.desc", "parm.symbol", "tdml.value",
       "tdml.expression", "expression", "evaluated.to", "number", "user.defined", "key", "user.value", "width",
-      "msb", "lsb", "alias.list", "alias.item", "alias.name", "alias.value", "slot", "label.type", "type"};
+      "msb", "lsb", "alias.list", "alias.item", "alias.name", "alias.value", "slot", "label.type", "type",
+      // What a sample tests and does, which the markup has no words for.
+      "sample.test", "if.type", "if.text", "then.type", "then.text", "then.severity", "else.type", "else.text",
+      "else.severity"};
   return names;
 }
 
@@ -151,21 +156,17 @@ int LabelKindOf(std::string word) {
   return 6;
 }
 
-// The edges of a parameter lie on rows whose waveform the markup writes
-// edge by edge; clock edges are computed and bus rows carry no waveform,
-// so a parameter on them could not be named again on reading.
-bool OnWrittenEdge(const TSmartEvent& e) {
-  TSignalObj* row = e.GetSignal();
-  return row && e.IsValid() && !row->ToClock() && !row->IsBus() && row->IsPlainSignal();
-}
+bool OnEdge(const TSmartEvent& e) { return e.GetSignal() && e.IsValid(); }
 
+// Parameters whose edges the file can name again.
 bool CarriedParm(const TParm* p) {
   switch (p->Type) {
     case kParmDelay:
     case kParmSetup:
-    case kParmHold: return OnWrittenEdge(p->StartEvent) && OnWrittenEdge(p->EndEvent);
-    case kParmSample:
-      return p->EndEvent.GetSignal() && (!p->IsRelative() || OnWrittenEdge(p->StartEvent));
+    case kParmHold: return OnEdge(p->StartEvent) && OnEdge(p->EndEvent);
+    case kParmSample: return p->EndEvent.GetSignal() && (!p->IsRelative() || OnEdge(p->StartEvent));
+    case kParmSampleDelay: return OnEdge(p->EndEvent);
+    case kParmTriggeredSample: return p->EndEvent.GetSignal() != nullptr;
     default: return false;
   }
 }
@@ -506,6 +507,59 @@ void TTDMLList::MakeWaveform(TSignal* row) {
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
+void TTDMLList::MakeWaveform(TClock* clock) {
+  TClockEventBlock* block = clock->GetClockEventBlock();
+  // A clock computes its edges: only the edges that hold something (real
+  // events) need a waveform, and one without them has none.
+  if (!block || block->RealEvents.IsEmpty()) return;
+  double end = block->GetLastRealEventTime();
+  if (TSigObjList* rows = GetScrSignals()) end = std::max(end, rows->ComputeLastEventTimeIncludingParms(true));
+  TAttributeList a;
+  a.Psh("id", WaveId(clock));
+  a.Psh("locked", "1");
+  Psh("waveform", &a, TElement::kStart);
+  if (clock->GetOffset() != 0.0) {
+    a.Psh("te", "0");
+    a.Psh("s", std::string(1, clock->GetState(0)));
+    a.Psh("id", WaveId(clock) + "V");
+    PshEmpty("e", &a);
+  }
+  char q = clock->GetState(1);
+  for (TEventIterator c = clock->GetFirstEventI(); c.Valid() && c.GetMinTime() <= end; c.GoNext()) {
+    a.Psh("driven", std::to_string(c.IsDriven()));
+    a.Psh("s", std::string(1, q));
+    q = c.GetState();
+    a.Psh("te", Fixed6(c.GetMinTime()));
+    a.Psh("tl", Fixed6(c.GetMaxTime()));
+    // Asking a computed edge for its key would make it a real event.
+    if (c.IsRealEvent()) {
+      a.Psh("id", gIdHash->NewId(c.GetHashKey()));
+      if (const char* vs = c.GetExStateRaw(); vs && *vs) a.Psh("vs", vs);
+    }
+    PshEmpty("e", &a);
+  }
+  Psh("waveform", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeWaveform(TBus* bus) {
+  TAttributeList a;
+  a.Psh("id", WaveId(bus));
+  a.Psh("locked", bus->IsLocked() ? "1" : "0");
+  Psh("waveform", &a, TElement::kStart);
+  // The bus's edges are its members' edges merged in time, one per time
+  // (the first member that changes then); they carry identifiers only, the
+  // value comes from the members.
+  TEventIterator c;
+  for (bus->GetNextEvent(-1.0, c); c.Valid(); bus->GetNextEvent(c.GetMinTime(), c)) {
+    if (const char* id = gIdHash->GetIdIfExists(c.GetHashKey())) a.Psh("id", std::string(id) + "B");
+    a.Psh("s", "V");
+    a.Psh("te", Fixed6(c.GetMinTime()));
+    a.Psh("tl", Fixed6(c.GetMaxTime()));
+    PshEmpty("e", &a);
+  }
+  Psh("waveform", nullptr, TElement::kEnd);
+}
+
 void TTDMLList::MakeSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return;
@@ -536,12 +590,30 @@ void TTDMLList::MakeSignals() {
       // file only; the diagram keeps them in its formulas.
       if (TExpr* e = clock->GetMinUncertRiseExpr()) extra.emplace_back("MinLH", static_cast<const char*>(e->GetExpr()));
       if (TExpr* e = clock->GetMinUncertFallExpr()) extra.emplace_back("MinHL", static_cast<const char*>(e->GetExpr()));
-    } else if (!bus) {
-      if (TSignal* s = row->ToSignal()) MakeWaveform(s);
+      MakeWaveform(clock);
+    } else if (bus) {
+      MakeWaveform(bus);
+    } else if (TSignal* s = row->ToSignal()) {
+      MakeWaveform(s);
     }
     MakeUserDefined(&row->Props, extra);
     Psh("signal", nullptr, TElement::kEnd);
   }
+}
+
+std::string TTDMLList::ParmEdgeId(const TSmartEvent& e) {
+  TBus* bus = e.GetSignal() ? e.GetSignal()->ToBus() : nullptr;
+  if (!bus || !e.EventI.Valid()) return EdgeId(e);
+  const double t = e.EventI.GetMinTime();
+  TEventIterator first = e.EventI;
+  for (TSigIterator m(bus->Members); m.NotAtTail(); m.PostInc()) {
+    TEventIterator at = m.Current()->GetNearestEvent(t);
+    if (at.Valid() && at.GetMinTime() == t) {
+      first = at;
+      break;
+    }
+  }
+  return std::string(gIdHash->NewId(first.GetHashKey())) + "B";
 }
 
 void TTDMLList::RegisterParmEdges() {
@@ -549,15 +621,26 @@ void TTDMLList::RegisterParmEdges() {
   if (!parms) return;
   ForEach(*parms, [&](TParm* p) {
     if (!CarriedParm(p)) return;
-    if (p->Type != kParmSample || p->IsRelative()) EdgeId(p->StartEvent);
-    if (p->Type != kParmSample) EdgeId(p->EndEvent);
+    switch (p->Type) {
+      case kParmSample:
+        if (p->IsRelative()) ParmEdgeId(p->StartEvent);
+        break;
+      case kParmSampleDelay: ParmEdgeId(p->EndEvent); break;
+      case kParmTriggeredSample: break;
+      default:
+        ParmEdgeId(p->StartEvent);
+        ParmEdgeId(p->EndEvent);
+    }
   });
 }
 
 void TTDMLList::MakeRelationship(TParm* p) {
-  static const char* const types[] = {"", "delay", "setup", "hold", "", "sample"};
+  static const char* const types[] = {"", "delay", "setup", "hold", "", "sample", "sample.delay", "triggered.sample"};
+  const bool sample = p->Type == kParmSample || p->Type == kParmTriggeredSample;
   TAttributeList a;
   a.Psh("type", types[p->Type]);
+  // Triggered samples and delayed transitions name their sample by it.
+  if (sample) a.Psh("id", gIdHash->NewId(p));
   if (p->ParmData) a.Psh("tdml.cc.ptr", gIdHash->NewId(p->ParmData));
   a.Psh("show", p->hidden ? "0" : "1");
   TSignalObj* row = p->UserPlaced && p->ContainingSignal.GetElement() ? p->ContainingSignal.Current() : nullptr;
@@ -568,19 +651,49 @@ void TTDMLList::MakeRelationship(TParm* p) {
     // layout put there, and the user's placement would be lost.
     a.Psh("user.PLACED", "1");
   }
+  if (p->OutArrows) a.Psh("out.arrows", "1");
+  if (p->Type == kParmSampleDelay) {
+    auto* d = static_cast<TSampleDelay*>(p);
+    if (TSample* owner = d->GetOwner(); owner && CarriedParm(owner)) a.Psh("owner", gIdHash->NewId(owner));
+    a.Psh("branch", d->GetKind() == 0 ? "then" : "else");
+  } else if (p->Type == kParmTriggeredSample) {
+    auto* t = static_cast<TTriggeredSample*>(p);
+    if (TSample* owner = t->GetOwner(); owner && CarriedParm(owner)) a.Psh("owner", gIdHash->NewId(owner));
+    const TTriggeredSampleType k = t->GetTriggerType();
+    a.Psh("branch", k == kTrigThen ? "then" : k == kTrigElse ? "else" : "trig");
+  }
   Psh("relationship", &a, TElement::kStart);
-  if (p->Type == kParmSample) {
+  if (p->Type == kParmSample || p->Type == kParmTriggeredSample) {
     if (TSignalObj* row = p->EndEvent.GetSignal()) a.Psh("target.signal.ptr", RowId(row));
-    if (p->IsRelative()) a.Psh("e.ptr", EdgeId(p->StartEvent));
+    if (p->IsRelative()) a.Psh("e.ptr", ParmEdgeId(p->StartEvent));
+    PshEmpty("one.edge", &a);
+  } else if (p->Type == kParmSampleDelay) {
+    a.Psh("target.signal.ptr", RowId(p->EndEvent.GetSignal()));
+    a.Psh("e.ptr", ParmEdgeId(p->EndEvent));
     PshEmpty("one.edge", &a);
   } else {
-    a.Psh("source.e", EdgeId(p->StartEvent));
-    a.Psh("target.e", EdgeId(p->EndEvent));
+    a.Psh("source.e", ParmEdgeId(p->StartEvent));
+    a.Psh("target.e", ParmEdgeId(p->EndEvent));
     PshEmpty("two.edge", &a);
   }
   const int kind = p->DisplayAs >= 0 && p->DisplayAs < 10 ? p->DisplayAs : 6;
   a.Psh("label.type", kLabelWords[kind]);
   PshText("relationship.label", &a, static_cast<const char*>(p->CustDispString));
+  if (sample) {
+    // What the sample tests and does; every field goes out, an empty one
+    // as an empty element, so that it does not read back as the default.
+    auto* s = static_cast<TSample*>(p);
+    Psh("sample.test", nullptr, TElement::kStart);
+    PshText("if.type", nullptr, s->GetIfType());
+    PshText("if.text", nullptr, s->GetIfText());
+    PshText("then.type", nullptr, s->GetThenType());
+    PshText("then.text", nullptr, s->GetThenText());
+    PshText("then.severity", nullptr, s->GetThenSeverityLevel());
+    PshText("else.type", nullptr, s->GetElseType());
+    PshText("else.text", nullptr, s->GetElseText());
+    PshText("else.severity", nullptr, s->GetElseSeverityLevel());
+    Psh("sample.test", nullptr, TElement::kEnd);
+  }
   MakeUserDefined(&p->Props);
   Psh("relationship", nullptr, TElement::kEnd);
 }
@@ -827,7 +940,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
       row->AddEvent(info);
       if (const char* id = e->GetAttribute("id")) {
         gIdHash->NewId(id, row->GetLastEventI().GetHashKey());
-        edgeIds[id] = {row, eventCount};
+        edgeIds[id] = {row, row, eventCount};
       }
       ++eventCount;
     }
@@ -844,6 +957,71 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
     }
   }
   if (const char* id = elements[w]->GetAttribute("id")) gIdHash->NewId(id, &row->Props);
+  return true;
+}
+
+bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
+  const Cursor w = Child(signal, "waveform");
+  if (w >= Size()) return true;
+  const char* wid = elements[w]->GetAttribute("id");
+  const std::string start = wid ? std::string(wid) + "V" : std::string();
+  if (wid) gIdHash->NewId(wid, &clock->Props);
+  const Cursor end = SectionEnd(w);
+  for (Cursor i = w + 1; i < end; ++i) {
+    const TElement* e = elements[i];
+    if (e->type != TElement::kStart || e->name != "e") continue;
+    const char* id = e->GetAttribute("id");
+    const char* vs = e->GetAttribute("vs");
+    // The clock computes its edges; an element makes one real only when
+    // something names it or it holds a value.
+    if ((!id && !vs) || (id && id == start)) continue;
+    const char* a = e->GetAttribute("te");
+    const char* b = e->GetAttribute("tl");
+    double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
+    const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
+    if (te == 0.0 && tl != 0.0) te = tl;
+    // The edge whose latest time is nearest: the written time is rounded.
+    long long n = std::max(0LL, clock->CalcEventNumAtTime(tl) - 1);
+    double best = std::fabs(clock->GetEventI(n).GetMaxTime() - tl);
+    for (long long k = n + 1; k <= n + 2; ++k)
+      if (const double d = std::fabs(clock->GetEventI(k).GetMaxTime() - tl); d < best) best = d, n = k;
+    if (best > std::max(1e-3, 1e-9 * std::fabs(tl)))
+      return Fail(e, "no edge of the clock \"" + std::string(clock->name) + "\" at " + G10(tl));
+    TFileEventInfo info;
+    info.EventNumber = n;
+    info.State = clock->GetEventI(n).GetState();
+    info.MinTime = te;
+    info.MaxTime = tl;
+    info.ExState = vs ? vs : "";
+    clock->AddEvent(info);
+    if (id) {
+      gIdHash->NewId(id, clock->GetEventI(n).GetHashKey());
+      edgeIds[id] = {clock, clock, n};
+    }
+  }
+  return true;
+}
+
+bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
+  const Cursor w = Child(signal, "waveform");
+  if (w >= Size()) return true;
+  const Cursor end = SectionEnd(w);
+  for (Cursor i = w + 1; i < end; ++i) {
+    const TElement* e = elements[i];
+    if (e->type != TElement::kStart || e->name != "e") continue;
+    const char* id = e->GetAttribute("id");
+    if (!id) continue;
+    const char* a = e->GetAttribute("te");
+    const double t = AdjustTime(a ? LeadingNumber(a) : 0.0, 0.0);
+    const std::string missing = "no edge of the bus \"" + std::string(bus->name) + "\" at " + G10(t);
+    TEventIterator at = bus->GetNearestEvent(t);
+    if (!at.Valid() || std::fabs(at.GetMinTime() - t) > 1e-3) return Fail(e, missing);
+    TSigIterator owner = bus->GetEventOwnerSigI(at);
+    if (!owner.NotAtTail()) return Fail(e, missing);
+    TSignal* member = owner.Current();
+    member->CalcEventNumbers();
+    edgeIds[id] = {bus, member, at.GetEventNumber()};
+  }
   return true;
 }
 
@@ -943,6 +1121,8 @@ bool TTDMLList::GetSignals() {
       GetClockInfo(clock, c);
     } else if (!isBus) {
       if (!GetWaveForm(row->ToSignal(), c)) return false;
+    } else {
+      busSignals[row->ToBus()] = c;
     }
     GetUserDefined(&row->Props, c);
     if (TClock* clock = row->ToClock()) {
@@ -955,6 +1135,8 @@ bool TTDMLList::GetSignals() {
         delete p;
       }
       clock->ReparseExprs();
+      // Its edges are where the formulas put them only now.
+      if (!GetClockWaveForm(clock, c)) return false;
     }
   }
   // Grid rows are named by identifier, so every row must exist first.
@@ -1023,6 +1205,7 @@ bool TTDMLList::GetTDMLConnGroup() {
     members.flush(0);
     bus->SetVisibleI(0.0);
     bus->RelinkBus();
+    if (auto at = busSignals.find(bus); at != busSignals.end() && !GetBusWaveForm(bus, at->second)) return false;
   }
   return true;
 }
@@ -1160,8 +1343,28 @@ bool TTDMLList::ResolveEdge(const TElement& e, const char* attribute, TSmartEven
     return Fail(&e, std::string("\"") + attribute + "\" names the edge \"" + (id ? id : "") +
                         "\", which the file does not hold");
   edge.SignalI = TSigObjIterator(GetScrSignals());
-  edge.SignalI.findF(it->second.first);
-  edge.EventI = it->second.first->GetEventI(it->second.second);
+  edge.SignalI.findF(it->second.row);
+  edge.EventI = it->second.owner->GetEventI(it->second.n);
+  return true;
+}
+
+bool TTDMLList::GetSampleTest(TSample* s, Cursor rel) {
+  const Cursor test = Child(rel, "sample.test");
+  if (test >= Size()) return true;
+  struct Field {
+    const char* name;
+    void (TSample::*set)(const char*);
+  };
+  static const Field fields[] = {{"if.type", &TSample::SetIfType},
+                                 {"if.text", &TSample::SetIfText},
+                                 {"then.type", &TSample::SetThenType},
+                                 {"then.text", &TSample::SetThenText},
+                                 {"then.severity", &TSample::SetThenSeverityLevel},
+                                 {"else.type", &TSample::SetElseType},
+                                 {"else.text", &TSample::SetElseText},
+                                 {"else.severity", &TSample::SetElseSeverityLevel}};
+  for (const Field& f : fields)
+    if (const Cursor c = Child(test, f.name); c < Size()) (s->*f.set)(TextAfter(c).c_str());
   return true;
 }
 
@@ -1183,6 +1386,18 @@ bool TTDMLList::GetRelationship(Cursor c) {
   // not parameters of ours.
   if (!value || !edges || edges->type != TElement::kStart || type == "marker") return true;
   TParm* p = nullptr;
+  // Samples and delayed transitions name the row they sample or end on.
+  auto onRow = [&](TSmartEvent& edge) -> bool {
+    TSignalObj* row = nullptr;
+    if (!ResolveRow(*edges, "target.signal.ptr", row)) return false;
+    if (row) {
+      edge.SignalI = TSigObjIterator(GetScrSignals());
+      edge.SignalI.findF(row);
+    }
+    return true;
+  };
+  const char* branch = rel.GetAttribute("branch");
+  const std::string way = branch ? branch : "";
   if (edges->name == "two.edge") {
     TSmartEvent from, to;
     if (!ResolveEdge(*edges, "source.e", from) || !ResolveEdge(*edges, "target.e", to)) return false;
@@ -1199,30 +1414,48 @@ bool TTDMLList::GetRelationship(Cursor c) {
     }
     p->StartEvent = from;
     p->EndEvent = to;
-  } else if (edges->name == "one.edge" && type == "sample") {
-    TSignalObj* row = nullptr;
-    if (!ResolveRow(*edges, "target.signal.ptr", row)) return false;
-    auto* s = new TSample;
-    p = s;
-    if (edges->GetAttribute("e.ptr")) {
-      if (!ResolveEdge(*edges, "e.ptr", p->StartEvent)) {
-        delete p;
-        return false;
+  } else if (edges->name == "one.edge" && (type == "sample" || type == "triggered.sample")) {
+    TSample* s = nullptr;
+    if (type == "sample") {
+      s = new TSample;
+      if (edges->GetAttribute("e.ptr")) {
+        if (!ResolveEdge(*edges, "e.ptr", s->StartEvent)) {
+          delete s;
+          return false;
+        }
+        s->SetRelative(true);
+      } else {
+        s->SetRelative(false);
       }
-      s->SetRelative(true);
     } else {
-      s->SetRelative(false);
+      auto* t = new TTriggeredSample;
+      t->SetTriggerType(way == "then" ? kTrigThen : way == "else" ? kTrigElse : kTrigOther);
+      s = t;
     }
-    if (row) {
-      p->EndEvent.SignalI = TSigObjIterator(GetScrSignals());
-      p->EndEvent.SignalI.findF(row);
+    p = s;
+    if (!onRow(p->EndEvent)) {
+      delete p;
+      return false;
+    }
+    GetSampleTest(s, c);
+  } else if (edges->name == "one.edge" && type == "sample.delay") {
+    auto* d = new TSampleDelay;
+    p = d;
+    d->SetKind(way == "then" ? 0 : 1);
+    if (!ResolveEdge(*edges, "e.ptr", d->EndEvent)) {
+      delete p;
+      return false;
     }
   } else {
     return true;
   }
+  if (const char* id = rel.GetAttribute("id")) sampleIds[id] = p;
+  if (rel.GetAttribute("owner") && (p->Type == kParmSampleDelay || p->Type == kParmTriggeredSample))
+    pendingOwners.emplace_back(p, c);
   p->SetParmData(value);
   p->UserPlaced = rel.GetBool("user.PLACED", false);
   p->hidden = !rel.GetBool("show", true);
+  p->OutArrows = rel.GetBool("out.arrows", false);
   if (container) {
     p->ContainingSignal = TSigObjIterator(GetScrSignals());
     p->ContainingSignal.findF(container);
@@ -1240,7 +1473,29 @@ bool TTDMLList::GetRelationship(Cursor c) {
   GetUserDefined(&p->Props, c);
   p->AddToEventParmLists();
   GetParms()->Add(p);
-  p->ProcessParmWithoutRepaint();
+  // A triggered sample or a delayed transition is placed from its sample,
+  // which it knows only once the owners are linked.
+  if (p->Type != kParmSampleDelay && p->Type != kParmTriggeredSample) p->ProcessParmWithoutRepaint();
+  return true;
+}
+
+bool TTDMLList::LinkSampleOwners() {
+  TIdHash* ids = gActiveDiagram().ids;
+  for (const auto& [p, c] : pendingOwners) {
+    const TElement& rel = *elements[c];
+    const char* id = rel.GetAttribute("owner");
+    auto it = sampleIds.find(id);
+    if (it == sampleIds.end() || it->second == p || !it->second->IsSample())
+      return Fail(&rel, std::string("\"owner\" names the sample \"") + id + "\", which the file does not hold");
+    if (ids) it->second->AssignHashId(id);
+    if (p->Type == kParmTriggeredSample) static_cast<TTriggeredSample*>(p)->SetOwnerID(id);
+    else static_cast<TSampleDelay*>(p)->SetOwnerID(id);
+  }
+  // The native reader's linking, so that both formats give the same links.
+  if (!pendingOwners.empty() && ids) LinkLoadedSampleOwners(nullptr, nullptr);
+  ForEach(*GetParms(), [&](TParm* p) {
+    if (p->Type == kParmSampleDelay || p->Type == kParmTriggeredSample) p->ProcessParmWithoutRepaint();
+  });
   return true;
 }
 
@@ -1258,7 +1513,7 @@ bool TTDMLList::GetEdgeRel() {
     }
     c = end;
   }
-  return true;
+  return LinkSampleOwners();
 }
 
 bool TTDMLList::ParseElementList() {
@@ -1269,6 +1524,9 @@ bool TTDMLList::ParseElementList() {
   groupIds.clear();
   edgeIds.clear();
   valueIds.clear();
+  busSignals.clear();
+  sampleIds.clear();
+  pendingOwners.clear();
   ResetMarkupIds();
   if (elements.empty() || elements.front()->name != "timing.diagram")
     return Fail(elements.empty() ? nullptr : elements.front(), "File doesn't appear to be a valid TDML file");

@@ -24,6 +24,7 @@ class TExpr;
 class TParm;
 class TParmData;
 class TSmartEvent;
+class TSample;
 
 struct TSource {
   std::string name;
@@ -58,6 +59,8 @@ class TTDMLList : public TXMLList {
   void MakeSignals();
   void MakeGridAtts(TAttributeList& atts, TSignalObj* row);
   void MakeWaveform(TSignal* row);
+  void MakeWaveform(TClock* clock);
+  void MakeWaveform(TBus* bus);
   void MakeClockInfo(TClock* clock);
   void MakeEdgeRel();
   void MakeAnnotation();
@@ -68,6 +71,10 @@ class TTDMLList : public TXMLList {
   void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
   void MakeExpression(const char* text, double value);
   void MakeRelationship(TParm* p);
+  // The identifier of a parameter's edge.  On a bus the edge is the one of
+  // the first member that changes at that time: the bus waveform names
+  // only that one.
+  std::string ParmEdgeId(const TSmartEvent& e);
   // Gives every edge a parameter names its identifier before the
   // waveforms are written, so that their "e" elements carry it.
   void RegisterParmEdges();
@@ -83,10 +90,15 @@ class TTDMLList : public TXMLList {
   bool GetSignals();
   bool GetGridAtts(TSignalObj* row, const TElement& signal);
   bool GetWaveForm(TSignal* row, Cursor signal);
+  bool GetClockWaveForm(TClock* clock, Cursor signal);
+  bool GetBusWaveForm(TBus* bus, Cursor signal);
   bool GetClockInfo(TClock* clock, Cursor signal);
   bool GetTDMLConnGroup();
   bool GetEdgeRel();
   bool GetRelationship(Cursor c);
+  bool GetSampleTest(TSample* s, Cursor rel);
+  // Triggered samples and delayed transitions join the samples they name.
+  bool LinkSampleOwners();
   // The edge registered under the attribute's identifier; false, with the
   // error set, when the file names an edge it does not hold.
   bool ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge);
@@ -113,8 +125,21 @@ class TTDMLList : public TXMLList {
   std::unordered_map<std::string, TSource*> sourceIds;
   std::unordered_map<std::string, TSignalObj*> rowIds;
   std::unordered_map<std::string, TBus*> groupIds;
-  // Edges by identifier: the row and the 0-based position of the event.
-  std::unordered_map<std::string, std::pair<TSignalObj*, long long>> edgeIds;
+  // Edges by identifier: the row, the row that holds the event (a member
+  // for a bus edge) and the event's number there (its 0-based position on a
+  // signal, its edge number on a clock).  Numbers, not cursors: cursors do
+  // not survive the events added after them.
+  struct TEdgeRef {
+    TSignalObj* row;
+    TSignalObj* owner;
+    long long n;
+  };
+  std::unordered_map<std::string, TEdgeRef> edgeIds;
+  std::unordered_map<const TBus*, Cursor> busSignals;
+  // Samples by the identifier of their relationship, and the relationships
+  // that name an owner sample.
+  std::unordered_map<std::string, TParm*> sampleIds;
+  std::vector<std::pair<TParm*, Cursor>> pendingOwners;
   std::unordered_map<std::string, TParmData*> valueIds;
 };
 

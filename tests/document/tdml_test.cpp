@@ -30,6 +30,7 @@
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -408,6 +409,134 @@ class TdmlParmTest : public TdmlTest {
     GetParmDatas()->Add(v);
   }
 };
+
+// Parameters on a clock's computed edges and on a bus's edges, a clock
+// edge that holds a value, a sample's test and actions with its delayed
+// transition and triggered samples.
+class TdmlEdgeKindsTest : public TdmlParmTest {
+ protected:
+  static TSigObjIterator Row(TSignalObj* row) {
+    TSigObjIterator it(GetScrSignals());
+    it.findF(row);
+    return it;
+  }
+  static void BuildEdgeKinds() {
+    GetOptions()->SetBaseTimeUnit(TU_ns);
+    GetOptions()->SetDisplayTimeUnit(TU_ns);
+    TSignal* a = Signal("A", {{'1', 10}, {'0', 30}, {'1', 50}});
+    TSignal* d0 = Signal("D0", {{'1', 20}, {'0', 60}});
+    TSignal* d1 = Signal("D1", {{'1', 20}, {'0', 40}, {'1', 70}});
+    TSigObjList members(false);
+    members.Add(d0, true);
+    members.Add(d1, true);
+    auto* bus = new TBus(members, false);
+    members.flush(0);
+    bus->SetName("DATA");
+    GetScrSignals()->Add(bus, true);
+    auto* clock = new TClock(false);
+    clock->SetName("CLK");
+    GetScrSignals()->Add(clock, true);
+    clock->SetPeriodExprStr("20");
+    clock->SetOffsetExprStr("5");
+    clock->SetDutyExprStr("50");
+    clock->ReparseExprs();
+    TEventIterator valued = clock->GetEventI(5);
+    valued.SetExStateRaw("A5");
+
+    // The delays' values put their ending edges where they stand.
+    Add(new TDelay(Edge(clock, 2), Edge(a, 1)), "tck", "5", "5");
+    auto* su = new TSetup(Edge(a, 0), Edge(clock, 3));
+    su->Init();
+    su->OutArrows = true;
+    Add(su, "tsu", "2", nullptr);
+    // Bus edges are member events; D1's edge at 40 is the bus's only edge
+    // then, the two members' edges at 20 are one bus edge.
+    TSmartEvent at40(Row(bus), d1->GetEventI(1));
+    TSmartEvent at20(Row(bus), d0->GetEventI(0));
+    Add(new TDelay(Edge(a, 0), at40), "tbus", "30", "30");
+    auto* h = new THold(at20, Edge(clock, 4));
+    h->Init();
+    Add(h, "thb", nullptr, "1");
+
+    auto* s = new TSample(false, 12.0, Row(a), TSmartEvent());
+    GetParms()->Add(s);
+    s->AddToEventParmLists();
+    s->SetIfText("state is <1>");
+    s->SetThenText("");
+    s->SetElseSeverityLevel("Error");
+    s->BeginAcceptingThenEvent();
+    TSmartEvent edge = Edge(d0, 1);
+    s->SetSampleDelayEvent(&edge);
+    auto* t1 = new TTriggeredSample(s, kTrigThen, 5.0, Row(d1));
+    s->AddThenTriggeredSample(t1);
+    GetParms()->Add(t1);
+    t1->AddToEventParmLists();
+    auto* t2 = new TTriggeredSample(s, kTrigElse, 7.0, Row(a));
+    t2->hidden = true;
+    s->AddElseTriggeredSample(t2);
+    GetParms()->Add(t2);
+    t2->AddToEventParmLists();
+    auto* rel = new TSample(true, 4.0, Row(clock), Edge(clock, 1));
+    GetParms()->Add(rel);
+    rel->AddToEventParmLists();
+    rel->SetThenType(kActionDisplayMessage);
+    rel->SetThenText("late; 100% | more");
+    for (DListElement<TParm*>* e = GetParms()->head.next; e != &GetParms()->tail; e = e->next)
+      e->item->ProcessParmWithoutRepaint();
+  }
+};
+
+TEST_F(TdmlEdgeKindsTest, ClockBusAndSampleFamiliesRoundTrip) {
+  BuildEdgeKinds();
+  const std::string before = NativeContent();
+  ASSERT_NE(before.find("SAMPLEDELAY"), std::string::npos) << before;
+  ASSERT_NE(before.find("TRIGGEREDSAMPLE"), std::string::npos);
+  ASSERT_NE(before.find("A5"), std::string::npos);
+  const std::string markup = Markup();
+  // The bus edge at 40 and the clock edges are named in their waveforms.
+  EXPECT_NE(markup.find("B\" s=\"V\" te=\"40.000000\""), std::string::npos) << markup;
+  EXPECT_NE(markup.find("te=\"55.000000\" tl=\"55.000000\" id=\"ID"), std::string::npos) << markup;
+  EXPECT_NE(markup.find("vs=\"A5\""), std::string::npos);
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  EXPECT_EQ(LineDiff(before, NativeContent()), "");
+  EXPECT_EQ(Markup(), markup);
+
+  TSample* s = nullptr;
+  for (DListElement<TParm*>* e = GetParms()->head.next; e != &GetParms()->tail; e = e->next)
+    if (e->item->GetParmType() == kParmSample && !e->item->IsRelative()) s = static_cast<TSample*>(e->item);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->GetIfText(), "state is <1>");
+  EXPECT_STREQ(s->GetElseSeverityLevel(), "Error");
+  EXPECT_EQ(s->GetThenTriggeredSamples().getItemsInContainer(), 1u);
+  EXPECT_EQ(s->GetElseTriggeredSamples().getItemsInContainer(), 1u);
+  EXPECT_EQ(s->GetThenSampleDelays().getItemsInContainer(), 1u);
+}
+
+TEST_F(TdmlEdgeKindsTest, XmllintAcceptsTheEdgeKinds) {
+  KV_REQUIRE_TOOL("xmllint");
+  BuildEdgeKinds();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("edges.tdml");
+  kvtest::WriteFile(path, Markup());
+  const std::string err = dir.File("err.txt");
+  EXPECT_EQ(RunTool({"xmllint", "--noout", path}, err), 0);
+  EXPECT_EQ(kvtest::ReadFile(err), "");
+}
+
+// An owner that names no sample of the file is an error at its line.
+TEST_F(TdmlEdgeKindsTest, OwnerThatNamesNoSample) {
+  BuildEdgeKinds();
+  std::string text = Markup();
+  const auto at = text.find("owner=\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 7, "owner=\"NOPE");
+  std::string error;
+  EXPECT_FALSE(ReadMarkup(text, error));
+  const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+  EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
+  EXPECT_NE(error.find("the sample \"NOPE"), std::string::npos) << error;
+}
 
 TEST_F(TdmlParmTest, ParametersAndValuesRoundTrip) {
   BuildParms();
