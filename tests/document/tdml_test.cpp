@@ -207,6 +207,24 @@ TEST_F(TdmlTest, SaveAndOpenGiveTheSameDiagram) {
   EXPECT_EQ(kvtest::ReadFile(again), markup);
 }
 
+// The markup and the native file of one diagram keep backups of their own.
+TEST_F(TdmlTest, MarkupSavesKeepTheNativeBackup) {
+  kvtest::TTempDir dir;
+  Signal("A", {{'1', 10}});
+  const std::string tim = dir.File("x.tim"), tdml = dir.File("x.tdml");
+  ASSERT_TRUE(SaveDiagramFile(tim.c_str()));
+  const std::string first = kvtest::ReadFile(tim);
+  Signal("B", {{'1', 20}});
+  ASSERT_TRUE(SaveDiagramFile(tim.c_str()));
+  ASSERT_TRUE(SaveDiagramFile(tdml.c_str()));
+  const std::string markup = kvtest::ReadFile(tdml);
+  Signal("C", {{'1', 30}});
+  ASSERT_TRUE(SaveDiagramFile(tdml.c_str()));
+  EXPECT_EQ(kvtest::ReadFile(dir.File("x.bk")), first);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("x.tdml.bk")), markup);
+  EXPECT_EQ(BackupFileName("/d/x.TDM"), "/d/x.TDM.bk");
+}
+
 TEST_F(TdmlTest, XmllintAcceptsTheMarkup) {
   KV_REQUIRE_TOOL("xmllint");
   BuildDiagram();
