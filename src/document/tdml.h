@@ -25,6 +25,10 @@ class TParm;
 class TParmData;
 class TSmartEvent;
 class TSample;
+class TFontObject;
+namespace rtf {
+struct TRichText;
+}
 
 struct TSource {
   std::string name;
@@ -78,10 +82,19 @@ class TTDMLList : public TXMLList {
   // Gives every edge a parameter names its identifier before the
   // waveforms are written, so that their "e" elements carry it.
   void RegisterParmEdges();
-  // Sections of the objects that the reader and writer do not carry yet
-  // (markers, text objects); each appends its own elements.
-  void MakeMarkers() {}
-  void MakeTextObjects() {}
+  // Time markers: a relationship each in "edge.relationships" and an
+  // entry each in the diagram's own "cc.list" with their name, comment and
+  // times (tdmlrich.cpp).
+  void MakeMarkers();
+  void MakeMarkerEntries();
+  // Rich text as emphasis content: runs in "highlight", "super" and "sub";
+  // a text of several lines as a "code.listing" of "line" elements.
+  void MakeEmphs(const rtf::TRichText& text);
+  void MakeRich(const char* rtfText, const char* plain);
+  // Gives every edge a text object or a marker leans on its identifier
+  // before the waveforms are written.
+  void RegisterAttachableEdges();
+  std::string FontId(TFontObject* font);
 
   // --- readers -----------------------------------------------------------
   bool GetRootAttributes(const TElement& root);
@@ -103,14 +116,20 @@ class TTDMLList : public TXMLList {
   // error set, when the file names an edge it does not hold.
   bool ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge);
   bool ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row);
-  bool GetAnnotation() { return true; }
+  bool GetAnnotation();
   bool GetCCLists();
   bool GetFormula(Cursor entry, const char* valueType, std::string& text);
-  bool GetMarkers() { return true; }
-  bool GetTextObjects() { return true; }
+  bool GetMarker(Cursor rel);
+  // The runs of the emphasis content between two cursors; "line" elements
+  // start new lines.
+  rtf::TRichText GetEmphs(Cursor from, Cursor end) const;
+  // The rich content of the element at c (emphasis or a code listing) as
+  // the model keeps it: RTF in the drawing font, or the plain text when it
+  // carries no emphasis (rich is then empty).
+  void GetRich(Cursor c, std::string& plain, std::string& rich) const;
   bool GetViewGroup();
   bool GetAliasList();
-  bool GetFontList() { return true; }
+  bool GetFontList();
   bool GetUserDefined(TPropList* props, Cursor owner);
   bool CheckVocabulary();
 
@@ -140,6 +159,12 @@ class TTDMLList : public TXMLList {
   // that name an owner sample.
   std::unordered_map<std::string, TParm*> sampleIds;
   std::vector<std::pair<TParm*, Cursor>> pendingOwners;
+  // Marker entries of the constraint lists by identifier (they hold no
+  // named value), and the "font" elements by identifier.
+  std::unordered_map<std::string, Cursor> markerEntries;
+  std::unordered_map<std::string, Cursor> fontIds;
+  // The fonts "font.list" writes, in order of first mention.
+  std::vector<TFontObject*> fonts;
   std::unordered_map<std::string, TParmData*> valueIds;
 };
 

@@ -32,6 +32,9 @@
 #include "model/parameters/sample.h"
 #include "model/parameters/sampledelay.h"
 #include "model/parameters/smartevent.h"
+#include "model/parameters/textobject.h"
+#include "model/parameters/timemarker.h"
+#include "graphics/rtf.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/rowkind.h"
@@ -554,6 +557,123 @@ TEST_F(TdmlEdgeKindsTest, OwnerThatNamesNoSample) {
   const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
   EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
   EXPECT_NE(error.find("the sample \"NOPE"), std::string::npos) << error;
+}
+
+// Time markers and text objects of every attachment, rich text among them.
+class TdmlAttachableTest : public TdmlEdgeKindsTest {
+ protected:
+  static TTimeMarker* Marker(const char* name, int kind, double t) {
+    auto* m = new TTimeMarker;
+    m->SetName(name);
+    m->Time = t;
+    m->DisplayPref = kind;
+    GetAttachableList()->addAtTail(m);
+    return m;
+  }
+  static TTextObject* Text(const char* plain, double t, double slots) {
+    auto* x = new TTextObject;
+    x->SetText(plain);
+    x->Time = t;
+    x->YOffset = slots;
+    GetAttachableList()->addAtTail(x);
+    return x;
+  }
+  static void Anchor(TAttachable* a, const TSmartEvent& e, TAttachment kind) {
+    *a->SmartEvent = e;
+    a->Attachment = kind;
+    if (kind != AttachedToSignal) a->SmartEvent->EventI.AddAttachable(a);
+  }
+  // Runs of mixed emphasis in the drawing font, as the editors make them.
+  static std::string Rich() {
+    rtf::TRichText base;
+    rtf::Read(rtf::TextToRtf("x", &GetDiagramStyle()->DrawWndFont.GetLogFont()), base);
+    rtf::TRichText t;
+    t.fonts = base.fonts;
+    t.colors = base.colors;
+    rtf::TCharFormat f = base.runs.front().format;
+    t.Append(f, "plain ");
+    f.bold = true;
+    t.Append(f, "bold ");
+    f.italic = true;
+    t.Append(f, "both");
+    f.bold = false;
+    t.Append(f, " italic");
+    f.italic = false;
+    f.script = 1;
+    t.Append(f, "up");
+    f.script = -1;
+    f.underline = true;
+    t.Append(f, "down");
+    f.script = 0;
+    f.underline = false;
+    t.Append(f, "\nnext <line> & more");
+    return rtf::Write(t);
+  }
+  static void BuildAttachables() {
+    BuildEdgeKinds();
+    TSignalObj* a = GetScrSignals()->GetSignal("A");
+    TSignalObj* clock = GetScrSignals()->GetSignal("CLK");
+    TSignalObj* bus = GetScrSignals()->GetSignal("DATA");
+    TTimeMarker* m0 = Marker("M0", 0, 12.5);
+    m0->Comment = "free; 100%";
+    TTimeMarker* m1 = Marker("M1", 1, 0.0);
+    Anchor(m1, Edge(a, 1), AttachedToEdge);
+    m1->RelativeTime = 2.25;
+    m1->Time = m1->GetTime();
+    TTimeMarker* m2 = Marker("M2", 2, 40.0);
+    m2->CompressTime = 7.5;
+    Anchor(m2, TSmartEvent(Row(a), TEventIterator()), AttachedToSignal);
+    Marker("M3", 4, 18.0)->Props.AddNoDup("Type", "Time Break");
+    TTimeMarker* m7 = Marker("M7", 7, 3.0);
+    m7->SetCustom("my <label>");
+    Marker("M6", 6, 66.0)->Comment = "see \"here\"";
+
+    Text("free text \xC3\xA9", 33.25, 1.5);
+    Anchor(Text("on A's edge", 0.0, -0.5), Edge(a, 2), AttachedToEdge);
+    TTextObject* seg = Text("first segment", 4.0, 0.25);
+    Anchor(seg, Edge(a, 0), AttachedToSegment);
+    TTextObject* seg2 = Text("later segment", 31.0, 0.0);
+    Anchor(seg2, Edge(a, 2), AttachedToSegment);
+    Anchor(Text("on the clock", 0.0, 1.0), Edge(clock, 5), AttachedToEdge);
+    TTextObject* onRow = Text("on the bus row", 44.0, 0.75);
+    Anchor(onRow, TSmartEvent(Row(bus), TEventIterator()), AttachedToSignal);
+    TTextObject* rich = Text("", 50.0, 2.0);
+    rich->SetTextRTF(Rich().c_str());
+    TTextObject* lines = Text("one\ntwo\nthree", 60.0, 3.0);
+    LOGFONT lf = GetDiagramStyle()->DrawWndFont.GetLogFont();
+    std::strcpy(lf.lfFaceName, "Courier & Co");
+    lf.lfWeight = 700;
+    lines->Font.SetFont(nullptr, lf, 0x0000FF);
+  }
+};
+
+TEST_F(TdmlAttachableTest, MarkersAndTextsRoundTrip) {
+  BuildAttachables();
+  const std::string before = NativeContent();
+  ASSERT_NE(before.find("MARKER\tM7"), std::string::npos) << before;
+  ASSERT_NE(before.find("TEXT\t\"first segment\""), std::string::npos);
+  const std::string markup = Markup();
+  EXPECT_NE(markup.find("<highlight highlight.pref=\"bold\">bold <highlight highlight.pref=\"italic\">both"),
+            std::string::npos)
+      << markup;
+  EXPECT_NE(markup.find("<super>up</super>"), std::string::npos);
+  EXPECT_NE(markup.find("<line>next &lt;line&gt; &amp; more</line>"), std::string::npos);
+  EXPECT_NE(markup.find("face.name=\"Courier &amp; Co\""), std::string::npos);
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  EXPECT_EQ(LineDiff(before, NativeContent()), "");
+  EXPECT_EQ(Markup(), markup);
+}
+
+TEST_F(TdmlAttachableTest, XmllintAcceptsMarkersAndTexts) {
+  KV_REQUIRE_TOOL("xmllint");
+  BuildAttachables();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("texts.tdml");
+  kvtest::WriteFile(path, Markup());
+  const std::string err = dir.File("err.txt");
+  EXPECT_EQ(RunTool({"xmllint", "--noout", path}, err), 0);
+  EXPECT_EQ(kvtest::ReadFile(err), "");
 }
 
 TEST_F(TdmlParmTest, ParametersAndValuesRoundTrip) {
