@@ -109,10 +109,13 @@ QImage TextPicture(const char* name, const char* text, int w, int h, bool on) {
   return Picture(name, w, h, [text, on](QPainter& p, const QRect& r) {
     DrawFace(p, r, on);
     QFont f = p.font();
-    f.setPixelSize(10);
-    f.setBold(on);
+    // The narrow mode buttons keep to a smaller plain face so that every
+    // name fits.
+    const bool narrow = r.width() < 40;
+    f.setPixelSize(narrow ? 9 : 10);
+    f.setBold(on && !narrow);
     p.setFont(f);
-    p.setPen(Qt::black);
+    p.setPen(on ? QColor(0, 0, 160) : Qt::black);
     p.drawText(r, Qt::AlignCenter, QString::fromUtf8(text));
   });
 }
@@ -201,7 +204,7 @@ TOwnerDrawButton::TOwnerDrawButton(QWidget* parent, int id, const char* text, in
 void TOwnerDrawButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, isDown() ? fOn : fOff);
-  if (!isEnabled()) {
+  if (!fAvailable) {
     // Greyed: the command is not there.
     p.fillRect(rect(), QColor(212, 208, 200, 150));
   }
@@ -222,9 +225,18 @@ void TOwnerDrawButton::leaveEvent(QEvent* e) {
   QPushButton::leaveEvent(e);
 }
 
+void TOwnerDrawButton::SetAvailable(bool on) {
+  fAvailable = on;
+  update();
+}
+
 void TOwnerDrawButton::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::RightButton) {
     if (RightClick) RightClick();
+    return;
+  }
+  if (!fAvailable) {
+    e->accept();
     return;
   }
   QPushButton::mousePressEvent(e);
@@ -233,7 +245,7 @@ void TOwnerDrawButton::mousePressEvent(QMouseEvent* e) {
 void TOwnerDrawButton::mouseDoubleClickEvent(QMouseEvent* e) {
   // The second click of a double click counts only where a second row or
   // zoom step makes sense.
-  if (fClickOnDoubleClick) QPushButton::mouseDoubleClickEvent(e);
+  if (fClickOnDoubleClick && fAvailable) QPushButton::mouseDoubleClickEvent(e);
   else e->accept();
 }
 
@@ -296,7 +308,6 @@ TButtonBar::TButtonBar(QWidget* parent) : QWidget(parent) {
   for (int s = 0; s < 9; ++s) SimStatus.Bitmaps[s] = SimPicture(s);
   for (TOwnerDrawButton* b : {AddSignalButton, AddClockButton, AddBusButton, AddSpacerButton, ZoomInButton,
                               ZoomOutButton, ZoomFullButton, ZoomRangeButton}) {
-    b->setEnabled(false);
     const int id = b->Id();
     connect(b, &QPushButton::clicked, this, [this, id] {
       auto it = fCommands.find(id);
@@ -323,7 +334,7 @@ TButtonBar::TButtonBar(QWidget* parent) : QWidget(parent) {
 void TButtonBar::SetCommand(int id, std::function<void()> command) {
   const bool has = static_cast<bool>(command);
   fCommands[id] = std::move(command);
-  if (TOwnerDrawButton* b = Button(id)) b->setEnabled(has);
+  if (TOwnerDrawButton* b = Button(id)) b->SetAvailable(has);
 }
 
 TOwnerDrawButton* TButtonBar::Button(int id) const {

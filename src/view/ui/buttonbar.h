@@ -93,6 +93,9 @@ class TOwnerDrawButton : public QPushButton {
                    const char* offName, int hintId, bool clickOnDoubleClick);
   int Id() const { return fId; }
   int HintId() const { return fHintId; }
+  // Greyed while the program offers no command for the button.
+  bool IsAvailable() const { return fAvailable; }
+  void SetAvailable(bool on);
   // The right button edits an auto-name prefix (the add buttons that have one).
   std::function<void()> RightClick;
 
@@ -108,6 +111,7 @@ class TOwnerDrawButton : public QPushButton {
   int fId;
   int fHintId;
   bool fClickOnDoubleClick;
+  bool fAvailable = false;
   QImage fOn, fOff;
 };
 
