@@ -30,6 +30,12 @@ int RoundToClosestPixel(int v, int grid) {
 
 COLORREF GetSelectorColor() { return RGB(0, 255, 0); }
 
+void RecordEdit(const char* label) {
+  if (!GetTimingDocument()) return;
+  TimingDocSetDirtyFlag(true);
+  if (label && GetTimingDiagramManager()) TimingDocSaveAction(label);
+}
+
 // --- the registry: one selection per diagram ------------------------------------
 
 namespace {
@@ -298,8 +304,7 @@ bool TSelection::Delete() {
       at.Remove(edge);
       RepaintWaveforms(true);
       ClearValid();
-      TimingDocSetDirtyFlag(true);
-      TimingDocSaveAction("Delete Edge");
+      RecordEdit("Delete Edge");
       return true;
     }
     case SelSegment: {
@@ -309,8 +314,7 @@ bool TSelection::Delete() {
       DeleteSegment();
       RepaintWaveforms(true);
       ClearValid();
-      TimingDocSetDirtyFlag(true);
-      TimingDocSaveAction("Delete Segment");
+      RecordEdit("Delete Segment");
       return true;
     }
     case SelParm: {
@@ -323,16 +327,14 @@ bool TSelection::Delete() {
       Parm = nullptr;
       RepaintWaveforms(false);
       ClearValid();
-      TimingDocSetDirtyFlag(true);
-      TimingDocSaveAction("Delete Parameter");
+      RecordEdit("Delete Parameter");
       return true;
     }
     case SelSignals: {
       ISelectedRowsHost* h = GetSelectedRowsHost();
       if (!h) return false;
       h->DeleteSelections();
-      TimingDocSetDirtyFlag(true);
-      TimingDocSaveAction("Delete Signals");
+      RecordEdit("Delete Signals");
       return true;
     }
     default:
@@ -365,7 +367,7 @@ void TSelection::ChangeSegmentState(char state) {
   if (!row || !EventI.Valid()) return;
   row->ChangeSegmentState(state, EventI);
   // 'E' opens the row's value dialog, which records its own step.
-  if (state != 'E') TimingDocSaveAction("Change Segment State");
+  if (state != 'E' && GetTimingDiagramManager() && GetTimingDocument()) TimingDocSaveAction("Change Segment State");
 }
 
 void TSelection::InsertCycles(int n) {
@@ -427,7 +429,7 @@ void SelectedSignalEdgeLockControl(bool lock) {
   bool locked = false;
   for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
     TSignalObj* row = e->item;
-    if (row->ToClock() || row->IsBus()) continue;
+    if (row->ToClock() || row->IsBus() || row->IsSpacer()) continue;
     if (TSignal* s = row->ToSignal()) {
       s->LockEdges(lock);
       locked = true;
@@ -439,8 +441,7 @@ void SelectedSignalEdgeLockControl(bool lock) {
   // A declined question or a choice of clocks and buses only changed
   // nothing, so it leaves no undo step behind.
   if (locked) {
-    TimingDocSetDirtyFlag(true);
-    TimingDocSaveAction(lock ? "Lock Edges" : "Unlock Edges");
+    RecordEdit(lock ? "Lock Edges" : "Unlock Edges");
   } else if (answer == kv::IDYES) {
     kv::MessageBox("No valid signals selected.", "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
   }

@@ -152,6 +152,10 @@ class TSelection {
   TRect EdgeBox();
 };
 
+// The active diagram is modified: its flag, and an undo step of that label
+// (none for a null label).  Nothing while no document is open.
+void RecordEdit(const char* label);
+
 // The selection of the active diagram (one per diagram, made on first use).
 TSelection* GetSelection();
 // The selection of a diagram (null: the one tests use without a diagram).

@@ -664,8 +664,7 @@ void TLabelWnd::EvContextMenu(const QPoint& globalPos) {
       EditFromLabels = true;
       if (sel.GetValidSelType() == SelSignals) {
         sel.Hide();
-        TimingDocSetDirtyFlag(true);
-        TimingDocSaveAction("Hide Signals");
+        RecordEdit("Hide Signals");
       }
       fDrawWnd.Invalidate(true);
       Invalidate(true);
@@ -676,7 +675,7 @@ void TLabelWnd::EvContextMenu(const QPoint& globalPos) {
     case 4: {
       for (auto* e = SelectedSignals.head.next; e != &SelectedSignals.tail; e = e->next) e->item->Cyclize();
       // The edges moved: the diagram must ask to be saved.
-      TimingDocSetDirtyFlag(true);
+      RecordEdit(nullptr);
       UnkinkAndRepaint();
       fDrawWnd.Invalidate(true);
       break;
@@ -836,8 +835,7 @@ void TLabelWnd::MoveSelections(int yIn) {
   // A drop that changed nothing leaves the diagram unmodified and takes no
   // undo step.
   if (moved) {
-    TimingDocSetDirtyFlag(true);
-    TimingDocSaveAction("Move Signals");
+    RecordEdit("Move Signals");
   }
 }
 
@@ -911,7 +909,7 @@ void TLabelWnd::CloseEdit() {
   }
   const int code = row->TryName(text.c_str());
   if (code == 0) {
-    TimingDocSetDirtyFlag(true);
+    RecordEdit(nullptr);
     update(band);
     if (row->IsSpacer()) row->Invalidate(nullptr, -1, -1);
     fDrawWnd.Invalidate(true);
