@@ -7,9 +7,11 @@
 #include <sstream>
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/dump.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
+#include "zemblsrc/parse.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -91,6 +93,9 @@ void parse_words(const std::vector<std::string>& words, TDrelOptions& o, int dep
     if (w.size() > 1 && w[0] == '+') {
       const std::string opt = w.substr(1);
       if (opt == "synopsys") {
+        gSynopsisCheckOnFlag = 1;
+      } else if (opt == "dump_tree") {
+        o.dumpTree = true;
       } else if (opt == "mindelays") {
         delay_type = 0;
       } else if (opt == "typdelays") {
@@ -163,6 +168,11 @@ int drel_run(const TDrelOptions& options) {
       missing |= !parse_file(GetZemblClient()->fFiles[i], false);
     gClockCompile = long(std::clock()) - gClockStart;
     printf_V("Finished Phase I\n");
+    if (options.dumpTree) {
+      const std::string tree = dump_tree();
+      std::fwrite(tree.data(), 1, tree.size(), stdout);
+      std::fflush(stdout);
+    }
     print_info();
     status = gErrorCount > 0 || missing ? 1 : 0;
     shell_exit(status);
