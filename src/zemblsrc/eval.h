@@ -40,6 +40,17 @@ inline bool operator==(const Time64& a, const Time64& b) { return a.high == b.hi
 // it up to date (one group, full mask until then).
 extern int gRNumGroups;  // top group index of the value evaluated last
 extern uint32_t gRMask;  // its top-group mask
+extern uint32_t gRNumBits;  // its width
+// Evaluation modes: signed 32-bit arithmetic, and values that are doubles.
+extern int is_integer;
+extern int is_real;
+
+// Makes a width the current width state.
+inline void set_width_state(uint32_t nbits) {
+  gRNumBits = nbits;
+  gRNumGroups = nbits ? int((nbits - 1) >> 5) : 0;
+  gRMask = gMaskRight1[nbits & 31];
+}
 
 Time64 reg_to_time64(const group* g);
 double reg_to_real(const group* g, uint32_t nbits);

@@ -4,6 +4,7 @@
 
 #include "zemblsrc/client.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/evalops.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
@@ -90,6 +91,7 @@ void InitVerilog() {
   GetZemblClient()->ResetInputs();
   init_decl();
   init_parse();
+  init_eval();
   init_flags();
   init_io();
   init_macro_1();
