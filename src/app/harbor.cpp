@@ -24,6 +24,7 @@
 #include "options/histlist.h"
 #include "options/optionshost.h"
 #include "options/options.h"
+#include "print/printer.h"
 #include "platform/kvassert.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qtplatform.h"
@@ -251,18 +252,6 @@ void SelectStartingWith(QComboBox* box, const char* text) {
 
 TOptions* Options() { return GetOptions(); }
 
-// Shows exactly the rows the view does not hide.
-void ShowImageView(const TImageView& view) {
-  if (TSigObjList* rows = GetScrSignals())
-    for (DListIterator<TSignalObj*> it(*rows); it.NotAtTail(); it.PreInc()) {
-      TSignalObj* row = it.Current();
-      bool hidden = false;
-      for (TSignalObj* h : view.HiddenSignals) hidden = hidden || h == row;
-      row->SetHide(hidden);
-    }
-  RedrawDgm();
-}
-
 void ShowStatus(const char* text) {
   if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
 }
@@ -318,12 +307,9 @@ void TViewComboBox::UpdateBecauseSelectionChanged() {
     if (TParmList* parms = GetParms()) parms->UnhideAllParms(true);
     GetOptionsHost().ZoomFull();
     RedrawDgm();
-  } else if (DList<TImageView*>* views = GetImageViews()) {
-    for (DListIterator<TImageView*> it(*views); it.NotAtTail(); it.PreInc())
-      if (std::string(static_cast<const char*>(it.Current()->name)) == name) {
-        ShowImageView(*it.Current());
-        break;
-      }
+  } else {
+    // A name no longer among the views shows nothing.
+    DisplayImageView(name.c_str());
   }
   TimingDocSetDirtyFlag(true);
   TimingDocSaveAction("Change View");
