@@ -11,6 +11,7 @@
 #include "dialogs/misc/terrichedit.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs_fixture.h"
+#include "graphics/rtf.h"
 #include "model/parameters/timemarker.h"
 #include "platform/qt/execdialog.h"
 
@@ -215,6 +216,29 @@ TEST_F(MarkerDialogTest, AbsoluteTimeFixesTheMarkerAndEmptyCompressionIsZero) {
   EXPECT_EQ(host.requests, std::vector<std::string>{"time"});
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].caption, "Attach Object To Time");
+  EXPECT_EQ(host.undo, std::vector<std::string>{"Edit Marker"});
+}
+
+TEST_F(MarkerDialogTest, TypingACustomLabelChoosesCustomAndStoresBothForms) {
+  TTimeMarker* m = AddMarker("LBL", 5);
+  Run(m, [&](TEditMarkerDialog& d) {
+    TTerRichEdit* custom = Ctl<TTerRichEdit>(d, 1082);
+    custom->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Ctl<QComboBox>(d, 1080)->currentText(), "Custom");
+    EXPECT_EQ(m->DisplayPref, kMarkerShowCustom);  // shown at once
+    custom->selectAll();
+    QTest::keyClicks(custom, "at ");
+    custom->ToggleCharStyle(TTerRichEdit::kBold);
+    QTest::keyClicks(custom, "%mv");
+    Grab(&d, "marker_dialog_custom");
+    return kv::kDialogOk;
+  });
+  EXPECT_EQ(m->DisplayPref, kMarkerShowCustom);
+  EXPECT_STREQ(m->CustomLabel, "at %mv");
+  const std::string rich = static_cast<const char*>(m->CustomLabelRTF);
+  EXPECT_NE(rich.find("\\b"), std::string::npos) << rich;
+  EXPECT_EQ(rtf::RtfToText(rich), "at %mv");
   EXPECT_EQ(host.undo, std::vector<std::string>{"Edit Marker"});
 }
 

@@ -184,4 +184,15 @@ TEST_F(RadixDialogTest, DeletingARadixMovesItsRowsToTheDefaultRadix) {
   EXPECT_FALSE(d->isVisible());
 }
 
+TEST_F(RadixDialogTest, ARadixThatWentWithItsDiagramIsNotTouched) {
+  AddRadix("STATE");
+  AddPair("1", "ON");
+  // Another diagram becomes active under the open dialog; the first one's
+  // radixes are gone.
+  radixes.flush(1);
+  EXPECT_EQ(AddPair("2", "TWO"), "");
+  EXPECT_EQ(radixes.getItemsInContainer(), 0);
+  EXPECT_EQ(Ctl<QListWidget>(1124)->count(), 0);
+}
+
 }  // namespace

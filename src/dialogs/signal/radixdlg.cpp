@@ -175,6 +175,18 @@ void TRadixDialog::Changed() {
   host.RedrawDgm();
 }
 
+bool TRadixDialog::CurrentIsLive() {
+  if (!fCurrent || fCurrent == fPlaceholder) return true;
+  TUserDefinedRadixList* list = GetUserDefinedRadixes();
+  for (DListElement<TUserDefinedRadix*>* e = list->head.next; e != &list->tail; e = e->next)
+    if (e->item == fCurrent) return true;
+  // Its diagram was closed or another one became active under the open
+  // dialog: the radix is gone, and nothing may touch it.
+  UsePlaceholder();
+  ClearRadixNodeBoxes();
+  return false;
+}
+
 void TRadixDialog::UsePlaceholder() {
   delete fPlaceholder;
   fPlaceholder = new TUserDefinedRadix("");
@@ -364,6 +376,7 @@ void TRadixDialog::UpdateUserDefinedRadix(const char* name, const char* defaultR
 // Default radix
 
 void TRadixDialog::HandleDefaultRadixSelected() {
+  if (!CurrentIsLive()) return;
   if (fDefault->currentIndex() < 0 || !fCurrent || fCurrent == fPlaceholder) return;
   std::string chosen = fDefault->currentText().toStdString();
   if (chosen.size() > 7) chosen.resize(7);
@@ -455,6 +468,7 @@ bool TRadixDialog::IsDupTranslation(const std::string& translation, int leaveOut
 }
 
 void TRadixDialog::HandleListAddClicked() {
+  if (!CurrentIsLive()) return;
   std::string value = Read(fValue);
   if (value.empty() || !fCurrent) {
     RadixError("Please enter a value to translate!");
@@ -508,6 +522,7 @@ void TRadixDialog::HandleListAddClicked() {
 }
 
 void TRadixDialog::HandleListDeleteClicked() {
+  if (!CurrentIsLive()) return;
   const int i = fPairs->currentRow();
   if (i >= 0 && fCurrent && !fPairs->selectedItems().isEmpty()) {
     fFilling = true;

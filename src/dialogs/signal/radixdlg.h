@@ -62,6 +62,9 @@ class TRadixDialog : public TDialogBase {
   static TUserDefinedRadix* RadixAt(int i);
   void Changed();
   void UsePlaceholder();
+  // False (and the placeholder current) when the current radix is no
+  // longer one of the active diagram's.
+  bool CurrentIsLive();
 
   TUserDefinedRadix* fCurrent = nullptr;  // in the diagram's list, or fPlaceholder
   TUserDefinedRadix* fPlaceholder;        // owned; in no list
