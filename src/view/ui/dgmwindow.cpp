@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "document/diagrammanager.h"
 #include "graphics/dcgd.h"
 #include "model/parameters/parmlist.h"
+#include "model/parameters/textobject.h"
 #include "model/signals/attachable.h"
 #include "model/signals/siglist.h"
 #include "options/options.h"
@@ -102,6 +104,12 @@ void TDrawWnd::Paint(const QRect& area) {
   if (TParmList* parms = gActiveDiagram().parms) parms->Show(gd);
   if (TAttachableList* a = gActiveDiagram().attachables) a->Show(gd, fCore.FirstVisibleTime, fCore.LastVisibleTime, r.bottom);
   GetSelection()->Paint(gd);
+  // Texts that asked to be placed were drawn where they go; they take that
+  // place after the paint, which must leave the diagram as it found it.
+  if (HasPendingTextPlacement())
+    QTimer::singleShot(0, this, [this] {
+      if (PlacePendingTexts()) Invalidate(true);
+    });
 }
 
 void TDrawWnd::resizeEvent(QResizeEvent* e) {
