@@ -346,3 +346,83 @@ TEST_F(NameWnd, WheelScrollsByWholeRowsAndTheNamesFollow) {
 }
 
 }  // namespace
+
+namespace {
+
+int CountColour(const QImage& img, QRgb colour, const QRect& area) {
+  int n = 0;
+  for (int y = std::max(0, area.top()); y <= std::min(img.height() - 1, area.bottom()); ++y)
+    for (int x = std::max(0, area.left()); x <= std::min(img.width() - 1, area.right()); ++x)
+      if (img.pixel(x, y) == colour) ++n;
+  return n;
+}
+
+TEST_F(NameWnd, ThePickedEdgeAndSegmentAreDrawnInTheWaveformWindow) {
+  TDrawWnd* draw = GetDgmView()->DrawWnd;
+  TDrawWndCore& core = draw->Core();
+  core.TimePerPixel = 500;  // 100 ns at 200 pixels with a ps base unit
+  core.Scroller.XPos = 0;
+  core.CalcFirstVisibleTime();
+  core.CalcLastVisibleTime();
+  GetDgmView()->RedrawDgm();
+  TSigObjIterator row(Rows());
+  ASSERT_TRUE(row.findF(RowNamed("D0")));
+  TEventIterator ev = RowNamed("D0")->GetFirstEventI();
+  ev.GoNext();  // X from 43 to 45 ns
+  TSelection& sel = *GetSelection();
+  sel.SetEdge(row, ev, true);
+  QApplication::processEvents();
+  const QImage edge = draw->grab().toImage();
+  const TRect box = sel.FocusRect();
+  ASSERT_GT(box.right, box.left);
+  EXPECT_EQ(box.left, core.TimeToPixels(43000));
+  EXPECT_GT(CountColour(edge, qRgb(0, 255, 0), QRect(box.left, box.top, 2, box.bottom - box.top)), 20);
+  apptest::SavePicture(*draw, "view_ui_selection_edge.png");
+
+  TEventIterator end = ev;
+  end.GoNext();  // the segment from 43 to 83 ns
+  sel.SetSegment(row, end);
+  QApplication::processEvents();
+  const QImage seg = draw->grab().toImage();
+  EXPECT_EQ(CountColour(seg, qRgb(0, 255, 0), QRect(box.left, box.top, 2, box.bottom - box.top)), 0)
+      << "the edge's box went with its selection";
+  const COLORREF focus = GetOptions()->FocusRectColor;
+  const QRgb magenta = qRgb(GetRValue(focus), GetGValue(focus), GetBValue(focus));
+  const TRect r = sel.SegmentFocusRect();
+  EXPECT_GT(CountColour(seg, magenta, QRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1)),
+            r.right - r.left);
+  apptest::SavePicture(*draw, "view_ui_selection_segment.png");
+
+  // Picking a row in the name column takes the focus off the waveforms.
+  Click(0);
+  QApplication::processEvents();
+  EXPECT_EQ(sel.GetValidSelType(), SelSignals);
+  EXPECT_EQ(CountColour(draw->grab().toImage(), magenta, QRect(r.left, r.top, r.right - r.left + 1, 3)), 0);
+}
+
+TEST_F(NameWnd, DoubleClickOpensTheRowForEditing) {
+  std::string edited;
+  names->MenuCommands[1] = [&](TSigObjIterator& row) { edited = static_cast<const char*>(row.Current()->name); };
+  QTest::mouseDClick(names, Qt::LeftButton, {}, RowPoint(2));
+  EXPECT_EQ(edited, "D0");
+  EXPECT_TRUE(names->EditFromLabels);
+  EXPECT_TRUE(Picked().empty()) << "the row is not left picked";
+}
+
+TEST_F(NameWnd, HoldingADragBelowTheColumnScrollsTheRows) {
+  GetDgmView()->window()->resize(600, 150);
+  run->Frame().resize(600, 220);
+  QApplication::processEvents();
+  TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
+  ASSERT_LT(names->height(), 5 * unit * 2) << "the rows must not all fit";
+  core.Scroller.YPos = 0;
+  QTest::mousePress(names, Qt::LeftButton, {}, RowPoint(0));
+  QTest::mouseMove(names, QPoint(20, names->height() + 10));
+  names->AutoScroll();
+  EXPECT_EQ(core.Scroller.YPos, 1);
+  QTest::mouseRelease(names, Qt::LeftButton, {}, QPoint(20, names->height() - 2));
+  EXPECT_GE(Picked().size(), 2u);
+  EXPECT_EQ(Picked().front(), "CLK");
+}
+
+}  // namespace
