@@ -235,12 +235,15 @@ TRect TSelection::FocusRect() {
 }
 
 namespace {
-void InvalidateFocus(const TRect& r) {
+// margin: a parameter's focus stands a few pixels outside its rectangle,
+// with its handles.
+void InvalidateFocus(const TRect& r, int margin = 1) {
   TDrawWndCore* w = GetDrawWnd();
   if (!w || r.right <= r.left || r.bottom <= r.top) return;
   // The outline's pen stands on the rectangle's edges.
-  w->InvalidateRect(TRect(r.left - 1, r.top - 1, r.right + 2, r.bottom + 2), false);
+  w->InvalidateRect(TRect(r.left - margin, r.top - margin, r.right + margin + 1, r.bottom + margin + 1), false);
 }
+constexpr int kParmFocusMargin = 6;
 }  // namespace
 
 void TSelection::Show() {
@@ -249,7 +252,7 @@ void TSelection::Show() {
     if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->UnEraseSelections();
     return;
   }
-  InvalidateFocus(FocusRect());
+  InvalidateFocus(FocusRect(), SelType == SelParm ? kParmFocusMargin : 1);
 }
 
 void TSelection::Erase() {
@@ -258,7 +261,7 @@ void TSelection::Erase() {
     return;
   }
   ClearFakeSelectionIfNec();
-  InvalidateFocus(FocusRect());
+  InvalidateFocus(FocusRect(), GetValidSelType() == SelParm ? kParmFocusMargin : 1);
 }
 
 void TSelection::Paint(TGD& gd) {
@@ -281,6 +284,10 @@ void TSelection::Paint(TGD& gd) {
   if (kind == SelEdge) {
     TBrush box{TColor(GetSelectorColor())};
     gd.FillRect(r, box);
+    return;
+  }
+  if (kind == SelParm && Parm) {
+    Parm->DrawFocusParmRect(gd, r);
     return;
   }
   DrawFocusRect(gd, r);

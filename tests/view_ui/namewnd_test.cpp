@@ -14,6 +14,8 @@
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "document/undo.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "support/testutil.h"
@@ -392,6 +394,19 @@ TEST_F(NameWnd, ThePickedEdgeAndSegmentAreDrawnInTheWaveformWindow) {
   EXPECT_GT(CountColour(seg, magenta, QRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1)),
             r.right - r.left);
   apptest::SavePicture(*draw, "view_ui_selection_segment.png");
+
+  // A picked parameter is outlined around its rectangle.
+  TParmList* parms = gActiveDiagram().parms;
+  ASSERT_NE(parms->head.next, &parms->tail);
+  TParm* parm = parms->head.next->item;
+  sel.Erase();
+  sel.SetSelectedParm(parm);
+  QApplication::processEvents();
+  const TRect pr = sel.FocusRect();
+  EXPECT_GT(CountColour(draw->grab().toImage(), magenta,
+                        QRect(pr.left - 6, pr.top - 6, pr.right - pr.left + 12, pr.bottom - pr.top + 12)),
+            4);
+  apptest::SavePicture(*draw, "view_ui_selection_parm.png");
 
   // Picking a row in the name column takes the focus off the waveforms.
   Click(0);
