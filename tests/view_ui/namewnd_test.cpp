@@ -18,6 +18,7 @@
 #include "model/parameters/parmlist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/style.h"
 #include "support/testutil.h"
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
@@ -333,6 +334,19 @@ TEST_F(NameWnd, AnEventlessSignalRenamedToNothingBecomesASpacer) {
   QApplication::processEvents();
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_TRUE(s->IsSpacer());
+}
+
+TEST_F(NameWnd, NamesScrollSidewaysOverAHundredCharacters) {
+  TFocusScroller& sc = names->Scroller();
+  ASSERT_GT(sc.XRange(), 0);
+  EXPECT_EQ(sc.XRange() % 100, 0) << "a hundred average characters";
+  EXPECT_EQ(names->GetTotalWidth(), sc.XRange() + names->width());
+  GetDiagramStyle()->RightJustifySigNames = false;
+  names->SetJustification();
+  EXPECT_EQ(sc.XPos(), 0);
+  GetDiagramStyle()->RightJustifySigNames = true;
+  names->SetJustification();
+  EXPECT_EQ(sc.XPos(), sc.XRange()) << "right-justified names are read at the far end";
 }
 
 TEST_F(NameWnd, WheelScrollsByWholeRowsAndTheNamesFollow) {
