@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <string>
@@ -82,6 +83,11 @@ class NameWnd : public ::testing::Test {
     auto* h = dynamic_cast<TUndoHandler*>(GetTimingDiagramManager()->GetUndoHandler());
     return h ? std::string(static_cast<const char*>(h->UndoMenuText())) : std::string();
   }
+  // The context-menu request a right click makes, as Qt delivers it.
+  void ContextMenu(const QPoint& p) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, p, names->mapToGlobal(p));
+    QApplication::sendEvent(names, &e);
+  }
   void Click(int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     QTest::mouseClick(names, Qt::LeftButton, keys, RowPoint(row));
   }
@@ -153,7 +159,7 @@ TEST_F(NameWnd, ContextMenuHidesAndDeletesThePickedRows) {
   // Under the last row: no row, so the first item is grey and the last one
   // reads "SaveAs...".
   chosen = -1;
-  names->EvContextMenu(names->mapToGlobal(QPoint(20, names->height() - 3)));
+  ContextMenu(QPoint(20, names->height() - 3));
   ASSERT_EQ(items.size(), 10u);
   EXPECT_FALSE(enabled[0]);
   EXPECT_EQ(items.back(), "SaveAs...");
@@ -163,7 +169,7 @@ TEST_F(NameWnd, ContextMenuHidesAndDeletesThePickedRows) {
   QTest::mousePress(names, Qt::RightButton, {}, RowPoint(2));
   EXPECT_EQ(Picked(), (std::vector<std::string>{"D0"}));
   chosen = 2;
-  names->EvContextMenu(names->mapToGlobal(RowPoint(2)));
+  ContextMenu(RowPoint(2));
   EXPECT_EQ(items[9], "Save As...");
   EXPECT_TRUE(RowNamed("D0")->IsHidden());
   EXPECT_TRUE(Picked().empty());
@@ -174,7 +180,7 @@ TEST_F(NameWnd, ContextMenuHidesAndDeletesThePickedRows) {
   QTest::mousePress(names, Qt::RightButton, {}, RowPoint(3));  // adds DATA
   EXPECT_EQ(Picked(), (std::vector<std::string>{"D1", "DATA"}));
   chosen = 3;
-  names->EvContextMenu(names->mapToGlobal(RowPoint(2)));
+  ContextMenu(RowPoint(2));
   EXPECT_EQ(RowNamed("D1"), nullptr);
   EXPECT_EQ(RowNamed("DATA"), nullptr);
   EXPECT_NE(UndoText().find("Delete Signals"), std::string::npos) << UndoText();
@@ -191,7 +197,7 @@ TEST_F(NameWnd, RightPressInDeleteModeDeletesWithoutMenu) {
     return -1;
   });
   QTest::mousePress(names, Qt::RightButton, {}, RowPoint(3));
-  names->EvContextMenu(names->mapToGlobal(RowPoint(3)));
+  ContextMenu(RowPoint(3));
   EXPECT_FALSE(menuShown);
   EXPECT_EQ(RowNamed("RESET$BAR"), nullptr);
   EXPECT_NE(RowNamed("D1"), nullptr) << "the row under the pointer is not picked in delete mode";
