@@ -919,7 +919,8 @@ void TLabelWnd::OpenEdit() {
   const int h = HeightOf(EditIter);
   EditCell = new TEditCell(this, kEditCellId, "", 0, top, width(), h, 1024, 0);
   EditCell->setObjectName("IDC_SIGNALNAMEEDIT");
-  EditCell->setFont(font());
+  // The editor writes in the names' own font.
+  if (TDiagramStyle* style = GetDiagramStyle()) EditCell->setFont(kv::qt::ToQFont(style->LabelWndFont.GetLogFont()));
   fEditOldName = EditIter.Current()->name;
   EditCell->setPlainText(kv::ToQt(static_cast<const char*>(fEditOldName)));
   EditCell->installEventFilter(this);
