@@ -57,6 +57,10 @@ struct TPrinterHost {
   std::function<void(double gridV, double drawH, double drawV)> SetScrollPositions;
   std::function<void(double from, double to)> ZoomStartEnd;
   std::function<void()> RedrawDiagram;
+  // The harbor's view box shows the changed list of views.
+  std::function<void()> RefreshViewBox;
+  // The application's name, shown by the progress dialog.
+  std::function<std::string()> AppName;
 };
 TPrinterHost& gPrinterHost();
 
