@@ -57,6 +57,9 @@ struct TPrinterHost {
   std::function<void(double gridV, double drawH, double drawV)> SetScrollPositions;
   std::function<void(double from, double to)> ZoomStartEnd;
   std::function<void()> RedrawDiagram;
+  // The print dialog of an interactive print: 1 when the user chose Print.
+  // Without one the print goes on with the settings as they are.
+  std::function<int()> RunPrintDialog;
   // The harbor's view box shows the changed list of views.
   std::function<void()> RefreshViewBox;
   // The application's name, shown by the progress dialog.

@@ -114,6 +114,26 @@ TEST_F(DiagramPrint, EpsRendersInGhostscriptAndTheWindowComesBack) {
   KeepCopy(png);
 }
 
+TEST_F(DiagramPrint, EpsGetsBothPreviewsInterchangeFirst) {
+  if (!HaveTool("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed; run make deps";
+  settings.AddPreviewToEPS = 1;
+  settings.PreviewInterchange = 1;
+  settings.PreviewTIFF5 = 1;
+  TTimingPrintSettings::SetField(settings.PreviewRes, "72");
+  const fs::path eps = dir / "preview.eps";
+  ASSERT_TRUE(PrintTo(kPrintToEps, eps)) << printer->LastError;
+  const std::string bytes = Slurp(eps);
+  // The TIFF preview makes a binary DOS EPS around the PostScript, which
+  // carries the interchange preview made before it.
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xC5\xD0\xD3\xC6", 4));
+  EXPECT_NE(bytes.find("%%BeginPreview"), std::string::npos);
+  // A CGM picture takes no preview whatever the settings say.
+  const fs::path cgm = dir / "preview.cgm";
+  ASSERT_TRUE(PrintTo(kPrintToCgm, cgm)) << printer->LastError;
+  EXPECT_EQ(Slurp(cgm).find("%%BeginPreview"), std::string::npos);
+}
+
 TEST_F(DiagramPrint, SelectedRowsPrintRestoresTheHiddenRowsAlsoOnFailure) {
   rows[1]->SetHide(true);
   rows[2]->Selected = true;

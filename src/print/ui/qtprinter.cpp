@@ -21,6 +21,7 @@
 #include "platform/qt/qtdc.h"
 #include "platform/qt/execdialog.h"
 #include "print/printer.h"
+#include "print/ui/printdialog.h"
 #include "print/ui/printdialogs.h"
 
 namespace kv::print {
@@ -182,6 +183,10 @@ void InstallQtPrinter() {
     QApplication::processEvents();
   };
   host.CloseProgress = CloseAbortPrintingDialog;
+  host.RunPrintDialog = [] {
+    TMyPrinter* p = dynamic_cast<TMyPrinter*>(Printer);
+    return CreateTimingPrintDlg(p ? static_cast<QWidget*>(p->PrintWindow) : nullptr);
+  };
 }
 
 }  // namespace kv::print
