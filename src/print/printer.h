@@ -231,11 +231,22 @@ class TMyPrinter : public TBasePrinter {
   // and one for the heading.
   int AllParmsPixelHeight();
 
+  // A printer that writes into a file (the print file, or a printer on the
+  // port "FILE:") writes into a scratch file beside it first, which
+  // replaces the chosen file only when the print ends well: a cancelled or
+  // failed print leaves the file that was there.  PrintToScratch points
+  // OutputFileName at the scratch file (nothing without a file);
+  // FinishScratch moves it over the chosen file (keep) or removes it, false
+  // and LastError when the move failed.
+  void PrintToScratch(int printTo);
+  bool FinishScratch(bool keep);
+
   static bool UserAbort;
   static void* AbortDialog;
 
  private:
   bool fHaveCaps = false;
+  std::string fScratch;
 };
 
 // ---- image views -----------------------------------------------------------

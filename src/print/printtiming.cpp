@@ -227,6 +227,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
     LastError = "No output file name is given.";
     return false;
   }
+  PrintToScratch(printTo);
   std::unique_ptr<TGD> device = MyCreateDC(printTo);
   bool ok = false;
   if (device) {
@@ -375,7 +376,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
       if (failed) LastError = "The preview of " + out + " could not be added: " + error;
     }
     ok = !failed && !cancelled;
-    if (failed && LastError.empty()) LastError = "The print to " + std::string(static_cast<const char*>(OutputFileName)) + " failed.";
+    if (failed && LastError.empty()) LastError = "The print to " + std::string(static_cast<const char*>(ChosenFileName)) + " failed.";
     if (cancelled) LastError = "The print was cancelled.";
     device.reset();
     GD = nullptr;
@@ -386,6 +387,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   } else {
     LastError = "The output device could not be opened.";
   }
+  if (!FinishScratch(ok)) ok = false;
   DrawWnd->EndPrinting();
   DrawWnd->Scroller.XPos = savedX;
   DrawWnd->Scroller.YPos = savedY;
