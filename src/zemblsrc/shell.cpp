@@ -10,6 +10,7 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
@@ -95,6 +96,7 @@ void InitVerilog() {
   init_flags();
   init_io();
   init_macro_1();
+  init_sched();
   init_tree_1();
   init_lex_1();
   init_verilog();
