@@ -8,7 +8,9 @@
 
 #include "model/signals/clock.h"
 #include "model/signals/difference.h"
+#include "model/signals/diffspans.h"
 #include "model/signals/siglist.h"
+#include "options/fixtime.h"
 #include "signal_testhost.h"
 #include "support/testutil.h"
 
@@ -39,7 +41,21 @@ std::string Diffs(TSignal& s) {
   return out.str();
 }
 
-class Compare : public RowTest {};
+// Formulas and tolerances in ns, times in ps (the units without options),
+// whatever an earlier test left the digits at.
+class Compare : public RowTest {
+ protected:
+  void SetUp() override {
+    RowTest::SetUp();
+    previousDecPos = TFixTime::DecPos;
+    TFixTime::AdjustDecPos();
+  }
+  void TearDown() override {
+    TFixTime::DecPos = previousDecPos;
+    RowTest::TearDown();
+  }
+  int32_t previousDecPos = 0;
+};
 
 TEST_F(Compare, DifferencesOfTwoWaveforms) {
   struct TCase {
@@ -255,6 +271,25 @@ TEST_F(Compare, StateTexts) {
   const char* const expected[][2] = {{"0", "0"}, {"1", "1"}, {"H", "H"}, {"L", "L"}, {"V", "V"},
                                      {"X", "X"}, {"Z", "Z"}, {"U", ""},  {"W", ""}};
   for (const auto& e : expected) EXPECT_STREQ(ConvertStateToExState(e[0][0]), e[1]) << e[0];
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Compare, TheDrawingGetsTheDifferencesThatPassTheFilter) {
+  TSignal a("a", '0'), b("a", '0');
+  a.SetSignalActionType(kActionCompare);
+  Fill(a, "0@10 1@22 0@30 1@45 0@60");
+  Fill(b, "0@10 1@20 0@30 1@40 0@60");
+  ASSERT_TRUE(a.Compare(&b));
+  std::vector<std::pair<double, double>> shown;
+  CollectShownDifferences(a, shown);
+  EXPECT_EQ(shown, (std::vector<std::pair<double, double>>{{20, 22}, {40, 45}}));
+  a.SetNegToleranceFromString("0.003");  // 3 base units: the 2-wide one, opened by the reference, goes
+  a.Compare(&b);
+  CollectShownDifferences(a, shown);
+  EXPECT_EQ(shown, (std::vector<std::pair<double, double>>{{40, 45}}));
 }
 
 }  // namespace
