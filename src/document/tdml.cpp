@@ -459,12 +459,12 @@ void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
   atts.Psh("edges.per.cycle", std::to_string(g.EventsPerLine));
 }
 
-void TTDMLList::MakeExpression(const char* text, double value) {
+void TTDMLList::MakeExpression(const char* text, double value, const char* rtfText) {
   TAttributeList a;
   a.Psh("expression.handling", "Quennarble");
   Psh("tdml.expression", &a, TElement::kStart);
   a.Psh("id", NextXId());
-  PshText("expression", &a, text ? text : "");
+  PshRich("expression", &a, rtfText, text ? text : "");
   PshText("evaluated.to", nullptr, G10(value));
   Psh("tdml.expression", nullptr, TElement::kEnd);
 }
@@ -694,7 +694,7 @@ void TTDMLList::MakeRelationship(TParm* p) {
   }
   const int kind = p->DisplayAs >= 0 && p->DisplayAs < 10 ? p->DisplayAs : 6;
   a.Psh("label.type", kLabelWords[kind]);
-  PshText("relationship.label", &a, static_cast<const char*>(p->CustDispString));
+  PshRich("relationship.label", &a, p->CustDispStringRTF, p->CustDispString);
   if (sample) {
     // What the sample tests and does; every field goes out, an empty one
     // as an empty element, so that it does not read back as the default.
@@ -748,10 +748,10 @@ void TTDMLList::MakeCCList() {
     a.Psh("id", NextXId());
     Psh("parm", &a, TElement::kStart);
     a.Psh("id", NextXId());
-    PshText("parm.symbol", &a, static_cast<const char*>(v->name));
+    PshRich("parm.symbol", &a, v->NameRTF, v->name);
     if (const TMyString c = v->GetComment(); c.Len() > 0) {
       a.Psh("id", NextXId());
-      PshText("parm.desc", &a, static_cast<const char*>(c));
+      PshRich("parm.desc", &a, v->GetCommentRTF(), c);
     }
     Psh("parm", nullptr, TElement::kEnd);
     auto value = [&](const char* type, TExpr* e) {
@@ -759,7 +759,7 @@ void TTDMLList::MakeCCList() {
       TAttributeList t;
       t.Psh("value.type", type);
       Psh("tdml.value", &t, TElement::kStart);
-      MakeExpression(e->GetExpr(), e->GetValue());
+      MakeExpression(e->GetExpr(), e->GetValue(), e->GetExprRTF());
       Psh("tdml.value", nullptr, TElement::kEnd);
     };
     value("MIN", v->GetMinExprPtr());
@@ -1300,15 +1300,20 @@ bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
   return true;
 }
 
-bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& text) {
+bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich) {
   const Cursor end = SectionEnd(entry);
   for (Cursor i = entry + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || e->name != "tdml.value") continue;
     const char* t = e->GetAttribute("value.type");
     if (!t || std::strcmp(t, valueType) != 0) continue;
-    if (const Cursor x = Child(i, "expression"); x < Size() && !TextAfter(x).empty()) text = TextAfter(x);
-    else if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
+    std::string plain, formatted;
+    const Cursor x = Child(i, "expression");
+    if (x < Size()) GetRich(x, plain, formatted, true);
+    if (!plain.empty()) {
+      text = plain;
+      if (rich) *rich = formatted;
+    } else if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
     else if (const Cursor n = Child(i, "number"); n < Size()) text = TextAfter(n);
     return true;
   }
@@ -1342,11 +1347,22 @@ bool TTDMLList::GetCCLists() {
       }
       auto* v = new TParmData;
       v->hidden = !e->GetBool("show", true);
-      if (const Cursor sym = Child(i, "parm.symbol"); sym < Size()) v->SetName(TextAfter(sym).c_str());
-      if (const Cursor desc = Child(i, "parm.desc"); desc < Size()) v->SetComment(TextAfter(desc).c_str());
-      std::string min, max;
-      if (GetFormula(i, "MIN", min)) v->SetMinExprOnly(min.c_str());
-      if (GetFormula(i, "MAX", max)) v->SetMaxExprOnly(max.c_str());
+      std::string plain, rich;
+      if (const Cursor sym = Child(i, "parm.symbol"); sym < Size()) {
+        GetRich(sym, plain, rich, true);
+        v->SetName(plain.c_str());
+        if (!rich.empty()) v->NameRTF = rich.c_str();
+      }
+      if (const Cursor desc = Child(i, "parm.desc"); desc < Size()) {
+        GetRich(desc, plain, rich, true);
+        v->SetComment(plain.c_str());
+        if (!rich.empty()) v->SetCommentRTF(rich.c_str());
+      }
+      std::string min, max, minRich, maxRich;
+      if (GetFormula(i, "MIN", min, &minRich)) v->SetMinExprOnly(min.c_str());
+      if (GetFormula(i, "MAX", max, &maxRich)) v->SetMaxExprOnly(max.c_str());
+      if (!minRich.empty()) v->SetMinExprStrRTF(minRich.c_str());
+      if (!maxRich.empty()) v->SetMaxExprStrRTF(maxRich.c_str());
       GetUserDefined(&v->Props, i);
       if (const char* id = e->GetAttribute("id")) {
         gIdHash->NewId(id, v);
@@ -1503,8 +1519,18 @@ bool TTDMLList::GetRelationship(Cursor c) {
     p->SetDisplayAs(LabelKindOf(kind ? kind : ""));
     // The built label keeps its own rich text when the file gives its text
     // back unchanged.
-    if (const std::string text = TextAfter(label); text != static_cast<const char*>(p->CustDispString))
+    std::string text, rich;
+    GetRich(label, text, rich, true);
+    const TDiagramStyle* style = GetDiagramStyle();
+    if (!rich.empty()) {
+      p->SetCustomRTF(rich.c_str());
+    } else if (style && text == static_cast<const char*>(style->CustDispString)) {
+      // The style's template, which new parameters take with its rich form.
+      p->CustDispString = style->CustDispString;
+      p->CustDispStringRTF = style->CustomDisplayStringRTF;
+    } else if (text != static_cast<const char*>(p->CustDispString)) {
       p->SetCustom(text.c_str());
+    }
   }
   GetUserDefined(&p->Props, c);
   p->AddToEventParmLists();
@@ -1839,7 +1865,14 @@ void TTDMLList::MakeEmphs(const rtf::TRichText& text) {
 
 void TTDMLList::MakeRich(const char* rtfText, const char* plain) {
   rtf::TRichText text;
-  if (!(rtfText && rtf::IsRtf(rtfText) && rtf::Read(rtfText, text))) {
+  // The rich form goes out only where it says what the plain text says (a
+  // template's rich form may differ from its plain one by a blank).
+  std::string said;
+  if (rtfText && rtf::IsRtf(rtfText) && rtf::Read(rtfText, text)) {
+    said = text.PlainText();
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+  }
+  if (text.runs.empty() || said != (plain ? plain : "")) {
     text = rtf::TRichText();
     text.Append(rtf::TCharFormat(), plain ? plain : "");
   }
@@ -1911,14 +1944,20 @@ rtf::TRichText TTDMLList::GetEmphs(Cursor from, Cursor end) const {
   return out;
 }
 
-void TTDMLList::GetRich(Cursor c, std::string& plain, std::string& rich) const {
+void TTDMLList::PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain) {
+  Psh(name, attrs, TElement::kStart);
+  MakeRich(rtfText, plain);
+  Psh(name, nullptr, TElement::kEnd);
+}
+
+void TTDMLList::GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont) const {
   const rtf::TRichText runs = GetEmphs(c + 1, SectionEnd(c));
   plain = runs.PlainText();
   rich.clear();
   if (std::all_of(runs.runs.begin(), runs.runs.end(), [](const rtf::TRun& r) { return Plain(r.format); })) return;
   // The emphasis in the drawing font, as the editors make rich text.
   rtf::TRichText base;
-  rtf::Read(rtf::TextToRtf("x", DrawFont()), base);
+  rtf::Read(formulaFont ? std::string(static_cast<const char*>(PlainToRTF("x"))) : rtf::TextToRtf("x", DrawFont()), base);
   rtf::TRichText out;
   out.fonts = base.fonts;
   out.colors = base.colors;

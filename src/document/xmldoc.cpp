@@ -96,6 +96,12 @@ std::string MakeSGMLString(const char* text) {
 }
 
 void WriteEscaped(std::ostream& os, const std::string& text) {
+  // A text of blanks alone (one between two emphasised words) is written as
+  // references: the reader takes plain blanks between tags for layout.
+  if (!text.empty() && text.find_first_not_of(' ') == std::string::npos) {
+    for (std::size_t i = 0; i < text.size(); ++i) os << "&#32;";
+    return;
+  }
   // Most texts (times, states, identifiers) hold nothing to replace and go
   // out as they are, without a copy.
   for (const char c : text) {
@@ -233,10 +239,12 @@ void TXMLList::CollectTokens() {
     TElement* prev = kept.empty() ? nullptr : kept.back();
     if (prev && prev->type == TElement::kText && e->type == TElement::kText) {
       prev->text += e->text;
+      prev->referenced = prev->referenced || e->referenced;
       delete e;
       continue;
     }
-    if (prev && prev->type == TElement::kText && prev->text.find_first_not_of(' ') == std::string::npos) {
+    if (prev && prev->type == TElement::kText && !prev->referenced &&
+        prev->text.find_first_not_of(' ') == std::string::npos) {
       delete prev;
       kept.back() = e;
       continue;
@@ -374,7 +382,9 @@ struct TXMLParser {
       std::string piece = CutText(text.c_str() + i, TElement::kMaxText);
       if (piece.empty()) piece = text.substr(i, 1);
       i += piece.size();
-      p.Place(p.list.Psh("", nullptr, TElement::kText, piece.c_str()));
+      TElement* e = p.list.Psh("", nullptr, TElement::kText, piece.c_str());
+      e->referenced = reference;
+      p.Place(e);
     }
   }
   static void XMLCALL Skipped(void* data, const XML_Char* name, int isParameter) {

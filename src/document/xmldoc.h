@@ -59,6 +59,9 @@ class TElement : public TAttributeList {
   // made by a writer).
   long line = 0;
   long column = 0;
+  // Text that the file wrote (partly) as character references: never
+  // layout, even when it is blanks alone.
+  bool referenced = false;
 };
 
 class TXMLList {

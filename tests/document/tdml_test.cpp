@@ -388,13 +388,12 @@ class TdmlParmTest : public TdmlTest {
     p->ProcessParmWithoutRepaint();
   }
   // The native text without the lines of the diagram's session
-  // identifiers, which a fresh read numbers on, and of the labels' rich
-  // text, which the markup does not carry yet (only their plain text).
+  // identifiers, which a fresh read numbers on.
   static std::string NativeContent() {
     std::istringstream in(Native());
     std::string line, out;
     while (std::getline(in, line))
-      if (line.rfind("ID\t", 0) != 0 && line.rfind("CustomDisplayStringRTF\t", 0) != 0) out += line + "\n";
+      if (line.rfind("ID\t", 0) != 0) out += line + "\n";
     return out;
   }
   static void BuildParms() {
@@ -583,10 +582,13 @@ class TdmlAttachableTest : public TdmlEdgeKindsTest {
     a->Attachment = kind;
     if (kind != AttachedToSignal) a->SmartEvent->EventI.AddAttachable(a);
   }
-  // Runs of mixed emphasis in the drawing font, as the editors make them.
-  static std::string Rich() {
+  // Runs of mixed emphasis in the drawing font (the formula font for
+  // parameter texts), as the editors make them.
+  static std::string Rich(bool formula = false) {
     rtf::TRichText base;
-    rtf::Read(rtf::TextToRtf("x", &GetDiagramStyle()->DrawWndFont.GetLogFont()), base);
+    rtf::Read(formula ? std::string(static_cast<const char*>(PlainToRTF("x")))
+                      : rtf::TextToRtf("x", &GetDiagramStyle()->DrawWndFont.GetLogFont()),
+              base);
     rtf::TRichText t;
     t.fonts = base.fonts;
     t.colors = base.colors;
@@ -606,7 +608,28 @@ class TdmlAttachableTest : public TdmlEdgeKindsTest {
     t.Append(f, "down");
     f.script = 0;
     f.underline = false;
-    t.Append(f, "\nnext <line> & more");
+    if (formula) {
+      // A blank alone between two emphasised words.
+      t.Append(f, " ");
+      f.bold = true;
+      t.Append(f, "end");
+    } else {
+      t.Append(f, "\nnext <line> & more");
+    }
+    return rtf::Write(t);
+  }
+  static std::string RichPlain(bool formula) { return static_cast<const char*>(RTFToPlain(Rich(formula).c_str())); }
+  // A bold head and a raised tail in the formula font.
+  static std::string RichOf(const char* head, const char* tail) {
+    rtf::TRichText t;
+    rtf::Read(static_cast<const char*>(PlainToRTF("x")), t);
+    rtf::TCharFormat f = t.runs.front().format;
+    t.runs.clear();
+    f.bold = true;
+    t.Append(f, head);
+    f.bold = false;
+    f.script = 1;
+    t.Append(f, tail);
     return rtf::Write(t);
   }
   static void BuildAttachables() {
@@ -644,6 +667,17 @@ class TdmlAttachableTest : public TdmlEdgeKindsTest {
     std::strcpy(lf.lfFaceName, "Courier & Co");
     lf.lfWeight = 700;
     lines->Font.SetFont(nullptr, lf, 0x0000FF);
+
+    // Rich names, comments, formulas and labels of parameters.
+    TParm* tck = GetParms()->head.next->item;
+    TParmData* v = tck->GetParmData();
+    v->NameRTF = RichOf("t", "ck").c_str();
+    v->SetCommentRTF(Rich(true).c_str());
+    v->SetComment(RichPlain(true).c_str());
+    tck->SetMinExprStr("2+3");
+    v->SetMinExprStrRTF(RichOf("2", "+3").c_str());
+    tck->SetCustomRTF(Rich(true).c_str());
+    tck->SetDisplayAs(7);
   }
 };
 
@@ -659,6 +693,8 @@ TEST_F(TdmlAttachableTest, MarkersAndTextsRoundTrip) {
   EXPECT_NE(markup.find("<super>up</super>"), std::string::npos);
   EXPECT_NE(markup.find("<line>next &lt;line&gt; &amp; more</line>"), std::string::npos);
   EXPECT_NE(markup.find("face.name=\"Courier &amp; Co\""), std::string::npos);
+  EXPECT_NE(markup.find("</super><highlight highlight.pref=\"underline\"><sub>down</sub>"), std::string::npos);
+  EXPECT_NE(markup.find(">&#32;<highlight"), std::string::npos);
   std::string error;
   ASSERT_TRUE(ReadMarkup(markup, error)) << error;
   EXPECT_EQ(LineDiff(before, NativeContent()), "");
