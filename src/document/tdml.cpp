@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/style.h"
+#include "options/standin_libs.h"
 #include "options/fixtime.h"
 #include "options/stylehost.h"
 #include "graphics/rtf.h"
@@ -454,8 +456,17 @@ void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
   };
   if (TSignalObj* r = rowAt(g.FirstSignal)) atts.Psh("first.signal", RowId(r));
   if (TSignalObj* r = rowAt(g.LastSignal)) atts.Psh("last.signal", RowId(r));
-  atts.Psh("first.edge", std::to_string(g.FirstEvent));
-  if (g.LastEvent >= 0) atts.Psh("last.edge", std::to_string(g.LastEvent));
+  // The grid's edges by identifier; where the edge has none to give (past
+  // the row's last event, a computed clock edge, a bus) by its number.
+  auto edge = [&](int n) -> std::string {
+    TSignal* s = row->ToSignal();
+    if (!s || row->IsBus() || row->IsSpacer()) return std::to_string(n);
+    TEventIterator e = s->GetEventI(n);
+    if (!e.Valid() || (row->ToClock() && !e.IsRealEvent())) return std::to_string(n);
+    return gIdHash->NewId(e.GetHashKey());
+  };
+  if (g.FirstEvent != 0) atts.Psh("first.edge", edge(g.FirstEvent));
+  if (g.LastEvent >= 0) atts.Psh("last.edge", edge(g.LastEvent));
   atts.Psh("edges.per.cycle", std::to_string(g.EventsPerLine));
 }
 
@@ -744,6 +755,10 @@ void TTDMLList::MakeCCList() {
     a.Psh("id", gIdHash->NewId(v));
     a.Psh("static", "1");
     a.Psh("show", v->hidden ? "0" : "1");
+    // The clock a value is measured against (setups and holds of a
+    // clocked design).
+    a.Psh("clock.name", static_cast<const char*>(v->ClockName));
+    a.Psh("clock.edge", static_cast<const char*>(v->ClockEdge));
     Psh("tdml.cc", &a, TElement::kStart);
     a.Psh("id", NextXId());
     Psh("parm", &a, TElement::kStart);
@@ -769,6 +784,17 @@ void TTDMLList::MakeCCList() {
   });
   MakeMarkerEntries();
   Psh("cc.list", nullptr, TElement::kEnd);
+  // The libraries the diagram names, one list each; their values live in
+  // their own files.
+  if (TLibList* libs = GetLibs()) {
+    for (const std::string& name : libs->Names()) {
+      if (own && name == static_cast<const char*>(own->FileName)) continue;
+      Psh("cc.list", nullptr, TElement::kStart);
+      a.Psh("id", NextXId());
+      PshText("title", &a, name);
+      Psh("cc.list", nullptr, TElement::kEnd);
+    }
+  }
 }
 
 void TTDMLList::MakeAliasList() {
@@ -1089,10 +1115,16 @@ bool TTDMLList::GetGridAtts(TSignalObj* row, const TElement& e) {
   TGridOptions& g = row->GridOptions;
   g.Enabled = e.GetBool("show.grid", false);
   g.AtMinTime = e.GetBool("draw.min", false);
-  if (const char* v = e.GetAttribute("first.edge")) g.FirstEvent = std::max(0, std::atoi(v));
-  else g.FirstEvent = 0;
-  if (const char* v = e.GetAttribute("last.edge")) g.LastEvent = std::max(-1, std::atoi(v));
-  else g.LastEvent = -1;
+  // An edge of the row by identifier, or by its number.
+  auto edge = [&](const char* v, int none) -> int {
+    if (!v) return none;
+    if (auto it = edgeIds.find(v); it != edgeIds.end())
+      return it->second.row == row && it->second.n <= INT_MAX ? static_cast<int>(it->second.n) : none;
+    double n = 0.0;
+    return PlainNumber(v, n) && n >= 0.0 && n <= INT_MAX ? static_cast<int>(n) : none;
+  };
+  g.FirstEvent = edge(e.GetAttribute("first.edge"), 0);
+  g.LastEvent = edge(e.GetAttribute("last.edge"), -1);
   const char* epc = e.GetAttribute("edges.per.cycle");
   g.EventsPerLine = epc ? std::max(1, std::atoi(epc)) : 1;
   if (const char* v = e.GetAttribute("grid.color")) g.Color = HexStringToColorref(v);
@@ -1324,18 +1356,25 @@ bool TTDMLList::GetCCLists() {
   TLibrary* own = GetParmDatas();
   if (!own) return true;
   bool first = true;
+  int untitled = 0;
+  std::string libraries;
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* list = elements[c];
     if (list->type != TElement::kStart || list->name != "cc.list") continue;
     const Cursor end = SectionEnd(c);
-    // Libraries other than the diagram's own table are not carried yet:
-    // their values stay out of the diagram.
+    const Cursor t = Child(c, "title");
+    const std::string title =
+        t == c + 1 ? TextAfter(t) : "library" + std::to_string(untitled++) + ".fp";
+    // A further list is a library the diagram names; the library's file
+    // holds its values, which the diagram loads from there.
     if (!first) {
+      // Names are kept as data: a ";" would split one into two.
+      if (title.find(';') == std::string::npos) libraries += title + ";";
       c = end;
       continue;
     }
     first = false;
-    if (const Cursor t = Child(c, "title"); t == c + 1) own->FileName = TextAfter(t).c_str();
+    own->FileName = title.c_str();
     for (Cursor i = c + 1; i < end; ++i) {
       const TElement* e = elements[i];
       if (e->type != TElement::kStart || e->name != "tdml.cc") continue;
@@ -1347,6 +1386,8 @@ bool TTDMLList::GetCCLists() {
       }
       auto* v = new TParmData;
       v->hidden = !e->GetBool("show", true);
+      if (const char* clock = e->GetAttribute("clock.name")) v->ClockName = clock;
+      if (const char* edge = e->GetAttribute("clock.edge")) v->ClockEdge = edge;
       std::string plain, rich;
       if (const Cursor sym = Child(i, "parm.symbol"); sym < Size()) {
         GetRich(sym, plain, rich, true);
@@ -1373,6 +1414,7 @@ bool TTDMLList::GetCCLists() {
     }
     c = end;
   }
+  if (TLibList* libs = GetLibs(); libs && !libraries.empty()) libs->MakeListFromString(libraries.c_str());
   ReparseAllFormulas();
   return true;
 }

@@ -28,6 +28,7 @@
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
+#include "options/standin_libs.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
 #include "model/parameters/sampledelay.h"
@@ -126,6 +127,8 @@ class TdmlTest : public ::testing::Test {
     a->GridOptions.EventsPerLine = 2;
     a->GridOptions.FirstSignal = 1;
     a->GridOptions.LastSignal = 2;
+    a->GridOptions.FirstEvent = 1;
+    a->GridOptions.LastEvent = 2;
     TSignal* b = Signal("B", {{'1', 5}, {'0', 15}});
     b->SetDirection("inout");
     b->Hidden = true;
@@ -158,6 +161,10 @@ class TdmlTest : public ::testing::Test {
     clock->SetInvert(true);
     clock->ReparseExprs();
     GetScrSignals()->Add(clock, true);
+    // A computed edge has no identifier to give: its number stands.
+    clock->GridOptions.Enabled = true;
+    clock->GridOptions.FirstEvent = 3;
+    GetLibs()->MakeListFromString("lib1.fp;lib two.fp;");
 
     GetMacros()->AddNoDup("tpd", "3;4");
     GetMacros()->AddNoDup("W\xC3\xBC", "a|b");
@@ -203,6 +210,9 @@ TEST_F(TdmlTest, SaveAndOpenGiveTheSameDiagram) {
   const auto jitter = markup.find("<jitter.rising>");
   ASSERT_NE(jitter, std::string::npos);
   EXPECT_NE(markup.find(">3</expression>", jitter), std::string::npos);
+  EXPECT_NE(markup.find("first.edge=\"ID"), std::string::npos);
+  EXPECT_NE(markup.find("first.edge=\"3\""), std::string::npos);
+  EXPECT_NE(markup.find(">lib two.fp</title>"), std::string::npos);
 
   // A second save of the read diagram is the same text.
   const std::string again = dir.File("again.tdm");
@@ -404,6 +414,8 @@ class TdmlParmTest : public TdmlTest {
     auto* d = new TDelay(Edge(a, 0), Edge(b, 0));
     Add(d, "tpd<&>", "2", "4+1");
     d->GetParmData()->SetComment("clock; to \"Q\" % |");
+    d->GetParmData()->ClockName = "CLK";
+    d->GetParmData()->ClockEdge = "rising";
     d->Props.AddNoDup("Note", "two\nlines\n");
     auto* s = new TSetup(Edge(b, 1), Edge(a, 2));
     s->Init();
