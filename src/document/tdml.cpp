@@ -741,7 +741,20 @@ void TTDMLList::MakeEdgeRel() {
 
 void TTDMLList::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kStart);
-  PshEmpty("view", nullptr);
+  TAttributeList a;
+  IRowsHost& host = GetRowsHost();
+  const TRect r = host.GetClientRect();
+  if (TSigObjList* rows = GetScrSignals(); rows && !rowOrder.empty()) {
+    TSigObjIterator top = host.GetTopSignal(*rows);
+    if (top.GetElement() && top.NotAtTail()) {
+      a.Psh("first.signal", RowId(top.Current()));
+      TSigObjIterator bottom = host.PixelsToSignals(*rows, r.bottom - r.top, nullptr);
+      a.Psh("last.signal", RowId(bottom.GetElement() && bottom.NotAtTail() ? bottom.Current() : rowOrder.back()));
+    }
+  }
+  a.Psh("begin.time", std::to_string(static_cast<long long>(host.PixelsToTime(0))));
+  a.Psh("end.time", std::to_string(static_cast<long long>(host.PixelsToTime(r.right - r.left))));
+  PshEmpty("view", &a);
   Psh("view.group", nullptr, TElement::kEnd);
 }
 
