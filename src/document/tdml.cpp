@@ -1847,10 +1847,12 @@ bool TTDMLList::GetMarker(Cursor c) {
   } else {
     m->DisplayPref = 5;
   }
-  GetUserDefined(&m->Props, c);
+  TPropList read;
+  GetUserDefined(&read, c);
   // Files of other writers leave the type to the reader; ours carry the
   // marker's own properties, whose default type stands for a type unset.
-  if (!m->Props.Find("Type") && !m->Props.Find("DefaultType")) m->Props.AddNoDup("Type", "Documentation");
+  if (!read.Find("Type") && !read.Find("DefaultType")) m->Props.AddNoDup("Type", "Documentation");
+  ForEach(read, [&](TProp* p) { m->Props.AddNoDup(p->name, p->value); });
   const Cursor e = entry->second;
   if (const Cursor sym = Child(e, "parm.symbol"); sym < Size()) m->SetName(TextAfter(sym).c_str());
   if (const Cursor desc = Child(e, "parm.desc"); desc < Size()) m->Comment = TextAfter(desc).c_str();

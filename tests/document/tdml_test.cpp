@@ -724,6 +724,59 @@ TEST_F(TdmlAttachableTest, XmllintAcceptsMarkersAndTexts) {
   EXPECT_EQ(kvtest::ReadFile(err), "");
 }
 
+// Markers and annotations as other writers put them: a marker whose label
+// is a text, annotations without a waveform edge to stand on (a segment
+// annotation without "e.ptr" does not end the reading of the rest), and
+// emphasis that closes and reopens its highlights.
+TEST_F(TdmlAttachableTest, MarkersAndTextsOfOtherWriters) {
+  const std::string text =
+      std::string(kTdmlDocType) +
+      "\n<timing.diagram default.time.units=\"1e-9 s\">"
+      "<sources><conn.source><connection id=\"C\"><conn.name>S</conn.name></connection></conn.source></sources>"
+      "<signal id=\"R\"><conn.ptr conn.id=\"C\">S</conn.ptr><waveform id=\"W\"><e id=\"WV\" s=\"0\" te=\"0\"/>"
+      "<e s=\"1\" te=\"10\" id=\"E1\"/><e te=\"20\"/></waveform></signal>"
+      "<edge.relationships><relationship type=\"marker\" tdml.cc.ptr=\"M\"><one.edge/>"
+      "<relationship.label label.type=\"text\">hello</relationship.label></relationship></edge.relationships>"
+      "<annotation x.offset=\"5\" segment.centered=\"1\">lost before</annotation>"
+      "<annotation x.offset=\"7\" y.offset=\"-2\" segment.centered=\"1\" e.ptr=\"WV\" signal.ptr=\"R\">"
+      "<highlight highlight.pref=\"bold\">a<highlight highlight.pref=\"italic\">b</highlight></highlight>c"
+      "</annotation>"
+      "<annotation x.offset=\"3\" e.ptr=\"E1\" signal.ptr=\"R\">on the edge</annotation>"
+      "<cc.list><title>own.fp</title><tdml.cc id=\"M\" static=\"0\"><parm><parm.symbol>MK</parm.symbol></parm>"
+      "<tdml.value value.type=\"MIN\"><tdml.expression><expression>12</expression><evaluated.to>12"
+      "</evaluated.to></tdml.expression></tdml.value></tdml.cc></cc.list></timing.diagram>";
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  std::vector<TAttachable*> all;
+  for (DListElement<TAttachable*>* e = GetAttachableList()->head.next; e != &GetAttachableList()->tail; e = e->next)
+    all.push_back(e->item);
+  ASSERT_EQ(all.size(), 4u);
+  TTimeMarker* m = ToTimeMarker(all[0]);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->name, "MK");
+  EXPECT_EQ(m->DisplayPref, 7);
+  EXPECT_STREQ(m->CustomLabel, "hello");
+  EXPECT_STREQ(m->GetType(), "Documentation");
+  EXPECT_EQ(m->Time, 12.0);
+  auto* lost = static_cast<TTextObject*>(all[1]);
+  EXPECT_EQ(lost->Attachment, AttachedToTime);
+  EXPECT_EQ(lost->Time, 5.0);
+  auto* seg = static_cast<TTextObject*>(all[2]);
+  EXPECT_EQ(seg->Attachment, AttachedToSegment);
+  EXPECT_EQ(seg->SmartEvent->EventI.GetMinTime(), 10.0);
+  EXPECT_EQ(seg->YOffset, 2.0);
+  EXPECT_STREQ(seg->Text, "abc");
+  rtf::TRichText runs;
+  ASSERT_TRUE(rtf::Read(static_cast<const char*>(seg->TextRTF), runs));
+  ASSERT_EQ(runs.runs.size(), 3u);
+  EXPECT_TRUE(runs.runs[0].format.bold && !runs.runs[0].format.italic);
+  EXPECT_TRUE(runs.runs[1].format.bold && runs.runs[1].format.italic);
+  EXPECT_TRUE(!runs.runs[2].format.bold && !runs.runs[2].format.italic);
+  auto* edge = static_cast<TTextObject*>(all[3]);
+  EXPECT_EQ(edge->Attachment, AttachedToEdge);
+  EXPECT_EQ(edge->SmartEvent->EventI.GetMinTime(), 10.0);
+}
+
 TEST_F(TdmlParmTest, ParametersAndValuesRoundTrip) {
   BuildParms();
   const std::string before = NativeContent();
