@@ -481,7 +481,17 @@ void TTDMLList::MakeExpression(const char* text, double value, const char* rtfTe
 }
 
 void TTDMLList::MakeClockInfo(TClock* c) {
-  Psh("clock.info", nullptr, TElement::kStart);
+  // What makes a clock derived from another one: the markup has no words
+  // for it, and without it the clock would run on its own after a read.
+  TAttributeList derived;
+  auto text = [](TExpr* e) { return e ? std::string(static_cast<const char*>(e->GetExpr())) : std::string(); };
+  if (!(c->GetMasterClockName() == "None")) derived.Psh("master.clock", static_cast<const char*>(c->GetMasterClockName()));
+  if (!(c->GetReferenceClockName() == "None"))
+    derived.Psh("reference.clock", static_cast<const char*>(c->GetReferenceClockName()));
+  derived.Psh("divisor", text(c->GetDivisorExpr()));
+  derived.Psh("pulse.width", text(c->GetPulseWidthExpr()));
+  derived.Psh("pulse.offset", text(c->GetPulseOffsetExpr()));
+  Psh("clock.info", &derived, TElement::kStart);
   auto expr = [&](const char* name, TExpr* e, bool jitter) {
     Psh(name, nullptr, TElement::kStart);
     std::string text = e ? static_cast<const char*>(e->GetExpr()) : "0";
@@ -598,6 +608,7 @@ void TTDMLList::MakeSignals() {
     a.Psh("id", RowId(row));
     a.Psh("show", row->Hidden ? "0" : "1");
     MakeGridAtts(a, row);
+    if (row->NoExport) a.Psh("no.export", "1");
     if (clock) {
       a.Psh("clock", "1");
       a.Psh("inverted", clock->GetInvert() ? "1" : "0");
@@ -1096,6 +1107,13 @@ bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
 bool TTDMLList::GetClockInfo(TClock* clock, Cursor signal) {
   const Cursor info = Child(signal, "clock.info");
   if (info >= Size()) return true;
+  const TElement& derived = *elements[info];
+  if (const char* v = derived.GetAttribute("master.clock")) clock->SetMasterClockName(v);
+  // Resolved once every row is there.
+  if (const char* v = derived.GetAttribute("reference.clock")) clock->SetReferenceClockNameOnly(v);
+  if (const char* v = derived.GetAttribute("divisor")) clock->SetDivisorExprStr(v);
+  if (const char* v = derived.GetAttribute("pulse.width")) clock->SetPulseWidthExprStr(v);
+  if (const char* v = derived.GetAttribute("pulse.offset")) clock->SetPulseOffsetExprStr(v);
   struct Field {
     const char* name;
     const char* fallback;
@@ -1185,6 +1203,7 @@ bool TTDMLList::GetSignals() {
     if (!name.empty()) row->SetName(name.c_str());
     if (!direction.empty()) row->SetDirection(direction.c_str());
     row->Hidden = !e->GetBool("show", true);
+    row->NoExport = e->GetBool("no.export", false);
     if (const char* id = e->GetAttribute("id")) {
       rowIds[id] = row;
       gIdHash->NewId(id, row);
@@ -1213,6 +1232,9 @@ bool TTDMLList::GetSignals() {
       if (!GetClockWaveForm(clock, c)) return false;
     }
   }
+  for (auto& [c, row] : made)
+    if (TClock* clock = row->ToClock(); clock && !(clock->GetReferenceClockName() == "None"))
+      clock->SetReferenceClockFromName(nullptr);
   // Grid rows are named by identifier, so every row must exist first.
   std::unordered_map<const TSignalObj*, int> positions;
   {

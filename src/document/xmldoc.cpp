@@ -172,8 +172,23 @@ void TXMLList::Clear() {
 
 TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
                         const char* id, bool inl) {
-  elements.push_back(new TElement(name, attrs, type, text, id, inl));
-  return elements.back();
+  auto* e = new TElement(name, attrs, type, text, id, inl);
+  if (!streamOut) {
+    elements.push_back(e);
+    return e;
+  }
+  // While writing, each element goes out as it is made: the text is the
+  // same as from the whole list, without holding the whole document.
+  if (streamFirst) {
+    lastType = e->type;
+    inlineState = false;
+    streamFirst = false;
+  }
+  if (e->type == TElement::kEnd) --streamLevel;
+  SaveElement(e, *streamOut, streamLevel);
+  if (e->type == TElement::kStart) ++streamLevel;
+  lastStreamed.reset(e);
+  return e;
 }
 
 void TXMLList::PshText(const char* name, TAttributeList* attrs, const std::string& text) {
@@ -278,17 +293,14 @@ void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
 }
 
 bool TXMLList::WriteFile(std::ostream& os) {
-  CreateElementList();
   os.flush();
   os << docType;
-  int level = 0;
-  lastType = elements.empty() ? TElement::kStart : elements.front()->type;
-  inlineState = false;
-  for (const TElement* e : elements) {
-    if (e->type == TElement::kEnd) --level;
-    SaveElement(e, os, level);
-    if (e->type == TElement::kStart) ++level;
-  }
+  streamOut = &os;
+  streamLevel = 0;
+  streamFirst = true;
+  CreateElementList();
+  streamOut = nullptr;
+  lastStreamed.reset();
   Clear();
   ResetMarkupIds();
   return static_cast<bool>(os);

@@ -9,6 +9,7 @@
 // writer escapes every character XML requires when it writes them, so a
 // text read from a file and written again stays well-formed.
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,8 +98,9 @@ class TXMLList {
   void YankSection(Cursor c);
   void Clear();
 
-  // Writes the document type text and the list; the list is emptied.
-  // False when the stream failed.
+  // Writes the document type text and the elements CreateElementList
+  // makes, each as it is made (they are not kept).  False when the stream
+  // failed.
   bool WriteFile(std::ostream& os);
   bool WriteFile(const char* path);
 
@@ -135,6 +137,11 @@ class TXMLList {
   bool Parse(const std::string& text);
   TElement::ElemTypes lastType = TElement::kStart;
   bool inlineState = false;
+  // The stream WriteFile writes to while the elements are made.
+  std::ostream* streamOut = nullptr;
+  int streamLevel = 0;
+  bool streamFirst = true;
+  std::unique_ptr<TElement> lastStreamed;
   bool anyWritten = false;
   friend struct TXMLParser;
 };

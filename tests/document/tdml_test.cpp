@@ -474,6 +474,19 @@ class TdmlEdgeKindsTest : public TdmlParmTest {
     clock->ReparseExprs();
     TEventIterator valued = clock->GetEventI(5);
     valued.SetExStateRaw("A5");
+    // A clock derived from CLK, and a row left out of exports.
+    auto* slow = new TClock(false);
+    slow->SetName("SLOW");
+    GetScrSignals()->Add(slow, true);
+    slow->SetPeriodExprStr("40");
+    slow->SetDutyExprStr("50");
+    slow->SetOffsetExprStr("0");
+    slow->SetReferenceClockFromName("CLK");
+    slow->SetMasterClockName("CLK");
+    slow->SetDivisorExprStr("2");
+    slow->SetPulseWidthExprStr("1");
+    slow->ReparseExprs();
+    d0->NoExport = true;
 
     // The delays' values put their ending edges where they stand.
     Add(new TDelay(Edge(clock, 2), Edge(a, 1)), "tck", "5", "5");
@@ -524,6 +537,7 @@ TEST_F(TdmlEdgeKindsTest, ClockBusAndSampleFamiliesRoundTrip) {
   ASSERT_NE(before.find("SAMPLEDELAY"), std::string::npos) << before;
   ASSERT_NE(before.find("TRIGGEREDSAMPLE"), std::string::npos);
   ASSERT_NE(before.find("A5"), std::string::npos);
+  ASSERT_NE(before.find("REFERENCECLOCK\tCLK"), std::string::npos) << before;
   const std::string markup = Markup();
   // The bus edge at 40 and the clock edges are named in their waveforms.
   EXPECT_NE(markup.find("B\" s=\"V\" te=\"40.000000\""), std::string::npos) << markup;
