@@ -464,6 +464,7 @@ class TdmlEdgeKindsTest : public TdmlParmTest {
     auto* bus = new TBus(members, false);
     members.flush(0);
     bus->SetName("DATA");
+    bus->SetRadix("bin");
     GetScrSignals()->Add(bus, true);
     auto* clock = new TClock(false);
     clock->SetName("CLK");
@@ -538,6 +539,7 @@ TEST_F(TdmlEdgeKindsTest, ClockBusAndSampleFamiliesRoundTrip) {
   ASSERT_NE(before.find("TRIGGEREDSAMPLE"), std::string::npos);
   ASSERT_NE(before.find("A5"), std::string::npos);
   ASSERT_NE(before.find("REFERENCECLOCK\tCLK"), std::string::npos) << before;
+  ASSERT_NE(before.find("RADIX\tbin"), std::string::npos);
   const std::string markup = Markup();
   // The bus edge at 40 and the clock edges are named in their waveforms.
   EXPECT_NE(markup.find("B\" s=\"V\" te=\"40.000000\""), std::string::npos) << markup;
