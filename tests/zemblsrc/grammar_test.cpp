@@ -79,7 +79,9 @@ TEST_F(GrammarTest, ExpressionCountsAttributesAndConversions) {
       {"{P, a}", "(concat_ref{} a:reg_vector_decl P:param_decl)"},
       {"{P, 1, 2}", "(concat_ref{c} 2 1 P:param_decl)"},
       {"{2{a, b}}", "(concat_rep_ref{} 2 b:reg_vector_decl a:reg_vector_decl)"},
-      {"i[3] | P[0]", "(|{1,1,} (bit_ref{} i:integer_decl 3) (bit_ref{} P:param_decl 0))"},
+      // bits of a parameter at constant positions are constant
+      {"i[3] | P[0]", "(|{1,1,} (bit_ref{} i:integer_decl 3) (bit_ref{c} P:param_decl 0))"},
+      {"P[i]", "(bit_ref{} P:param_decl i:integer_decl)"},
       {"m[i] + a[3:1]", "(+{1,1,} (array_ref{} m:array_decl i:integer_decl) (part_ref{} a:reg_vector_decl 3 1))"},
       {"a ? r : i", "($rtoi {1,1,i} (cond_expr{1,1,r} a:reg_vector_decl r:real_decl ($itor {0,0,r} i:integer_decl)))"},
       {"f(a, b)", "(function_ref f a:reg_vector_decl b:reg_vector_decl)"},
@@ -196,6 +198,18 @@ TEST_F(GrammarTest, ImplicitNetsOnlyInInstanceConnections) {
     EXPECT_TRUE(d->flags & TF_REFERENCED);
   }
   EXPECT_EQ(names, "n1 n2 n3 n4 n5 n6 ");
+}
+
+TEST_F(GrammarTest, PortDirectionsStayWithTheirPorts) {
+  // A redeclared port keeps its direction to itself: n, declared beside it,
+  // is no port. Selects in the header take the direction of their port.
+  ASSERT_EQ(Parse("module m(q, a[3:0], b[1]); output q; input [7:0] a; input [1:0] b; reg q, n; endmodule\n"), 0);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  tree_node* n = BLOCK_DECLS(FirstModule())->chain;
+  ASSERT_STREQ(IDENTIFIER_POINTER(DECL_NAME(n)), "n");
+  EXPECT_EQ(n->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT), 0u);
+  tree_node* q = BLOCK_DECLS(FirstModule());
+  EXPECT_EQ(q->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT), TF_PORT_OUTPUT);
 }
 
 TEST_F(GrammarTest, PrimitiveDeclarationMessages) {
