@@ -1,6 +1,7 @@
 // The parser: modules, header ports, declarations, expressions, and the
 // messages and resumption of syntax errors.
 #include <filesystem>
+#include <future>
 #include <map>
 
 #include "engine_fixture.h"
@@ -233,10 +234,21 @@ TEST_F(ParseTest, CorpusAcceptedAndRefusedAsIcarus) {
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 200u);
   kvtest::TTempDir tmp;
-  for (const std::string& f : files) {
+  // Icarus's verdicts, a few at a time: one run costs far more than our parse.
+  std::vector<char> verdict(files.size());
+  for (size_t first = 0; first < files.size(); first += 4) {
+    std::vector<std::future<bool>> runs;
+    for (size_t i = first; i < files.size() && i < first + 4; ++i)
+      runs.push_back(std::async(std::launch::async, [&, i] {
+        const std::string out = tmp.File("a" + std::to_string(i) + ".vvp");
+        return kv::RunProcess({"iverilog", "-g1995", "-gspecify", "-o", out, files[i]}, 30000).exitCode == 0;
+      }));
+    for (size_t k = 0; k < runs.size(); ++k) verdict[first + k] = runs[k].get();
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& f = files[i];
     const std::string name = std::filesystem::path(f).filename().string();
-    const auto r = kv::RunProcess({"iverilog", "-g1995", "-gspecify", "-o", tmp.File("a.vvp"), f}, 30000);
-    const bool theirs = r.exitCode == 0;
+    const bool theirs = verdict[i];
     SetUp();
     client.errors.clear();
     std::string text = kvtest::ReadFile(f);
