@@ -10,6 +10,7 @@
 #include "zemblsrc/dump.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/scope.h"
 
 using namespace zembl;
 
@@ -263,6 +264,57 @@ TEST_F(GrammarTest, EventControlsAndTimingShapes) {
   st = st->chain;
   ASSERT_EQ(st->code, DELAY_STMT);
   EXPECT_EQ(INT_CST_LOW(TREE_OPERAND(st, 1)), 2u);
+}
+
+TEST_F(GrammarTest, MinTypMaxFollowsTheDelaySelection) {
+  for (int sel : {0, 1, 2}) {
+    Fresh();
+    delay_type = sel;
+    ASSERT_EQ(Parse("module t; parameter P = 1:2:3; endmodule\n"), 0);
+    EXPECT_EQ(INT_CST_LOW(DECL_VALUE(BLOCK_DECLS(FirstModule()))), uintptr_t(sel + 1));
+  }
+  delay_type = 1;
+}
+
+TEST_F(GrammarTest, CheckingModeNotesTheConstructsItNames) {
+  gSynopsisCheckOnFlag = 1;
+  ASSERT_EQ(Parse("module t; integer i; integer [7:0] j; time tm; reg r; initial begin #1 r = 1; r = i / 2;"
+                  " end endmodule\n"),
+            0);
+  gSynopsisCheckOnFlag = 0;
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Integer Range not supported by Synopsys HDL Compiler(tm)",
+                                                  "TIME not supported by Synopsys HDL Compiler(tm)",
+                                                  "INITIAL not supported by Synopsys HDL Compiler(tm)",
+                                                  "delay control not supported by Synopsys HDL Compiler(tm)",
+                                                  "Division operator not supported by Synopsys HDL Compiler(tm)"}));
+  // without checking mode none of them is noted
+  Fresh();
+  ASSERT_EQ(Parse("module t; integer [7:0] j; initial #1 j = j / 2; endmodule\n"), 0);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// Cut short or with a word missing, every corpus file still parses to an
+// end: messages, never a crash (the sanitizers watch the memory).
+TEST_F(GrammarTest, DamagedSourcesEndInMessagesOnly) {
+  const std::string dir = kvtest::DataFile("zemblsrc/corpus");
+  int damaged = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".v") continue;
+    const std::string text = kvtest::ReadFile(e.path().string());
+    const size_t mid = text.find(' ', text.size() / 2);
+    if (mid == std::string::npos) continue;
+    const size_t next = text.find_first_of(" \n", mid + 1);
+    const std::string variants[] = {text.substr(0, mid),
+                                    text.substr(0, mid) + (next == std::string::npos ? "" : text.substr(next))};
+    for (const std::string& v : variants) {
+      Fresh();
+      const int result = Parse(v);
+      EXPECT_TRUE(result == 0 || result == 1) << e.path() << ": " << result;
+      EXPECT_EQ(scope_depth(), 0) << e.path();
+      ++damaged;
+    }
+  }
+  EXPECT_GE(damaged, 400);
 }
 
 }  // namespace
