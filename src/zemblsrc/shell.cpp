@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/io.h"
@@ -10,6 +11,8 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
@@ -89,14 +92,17 @@ void shell_fflush(FILE* f) {
 void InitVerilog() {
   shellinit();
   GetZemblClient()->ResetInputs();
+  init_copy();
   init_decl();
-  init_parse();
-  init_eval();
   init_flags();
   init_io();
   init_macro_1();
   init_tree_1();
+  init_parse();
+  init_eval();
+  init_pass3();
   init_lex_1();
+  init_pass2();
   init_verilog();
   init_multdiv();
   init_scope();
