@@ -301,6 +301,12 @@ value eval(tree_node* t, uint32_t w) {
 
 tree_node* find_decl(tree_node* name, tree_node* scope) {
   if (!name) return nullptr;
+  // The name's binding, when it is a declaration of the scope itself, saves
+  // walking declaration lists that many instances make long.
+  tree_node* bound = IDENT_CURRENT_DECL(name);
+  if (bound && bound != name && bound != gErrorMarkNode && TREE_CODE_CLASS(bound->code) == 'd' &&
+      bound->code != BLOCK_DECL && DECL_CONTEXT(bound) == scope)
+    return bound;
   for (tree_node* b = scope; b; b = BLOCK_UP(b)) {
     for (tree_node* d = BLOCK_DECLS(b); d; d = d->chain)
       if (TREE_CODE_CLASS(d->code) == 'd' && DECL_NAME(d) == name) return d;

@@ -110,6 +110,11 @@ TEST_F(ElabTest, ThreeInstancesGetThreeStorages) {
   }
   EXPECT_EQ(storages.size(), 3u);
   EXPECT_NE(BLOCK_BODY(u[1]), BLOCK_BODY(u[0]));
+  // The parent declares each instance once, under its own name.
+  std::vector<std::string> blocks;
+  for (tree_node* d = BLOCK_DECLS(top); d; d = d->chain)
+    if (d->code == BLOCK_DECL) blocks.push_back(Name(DECL_NAME(d)));
+  EXPECT_EQ(blocks, (std::vector<std::string>{"u3", "u2", "u1"}));
 
   // Each instance input is driven through a new source of the instance's x.
   for (tree_node* b : u) {
@@ -242,6 +247,12 @@ TEST_F(ElabTest, InstantiationLoopsEndWithAnError) {
     int depth = 0;
     for (tree_node* b = m; b; b = BLOCK_DOWN(b)) ASSERT_LT(++depth, 10);
   }
+}
+
+TEST_F(ElabTest, ParameterDefinedThroughItself) {
+  ASSERT_EQ(Elaborate("module top; parameter P = P + 1; reg [P:0] r; endmodule\n"), -1);
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors()[0], "Parameter 'P' is defined through itself");
 }
 
 TEST_F(ElabTest, UndefinedModuleAndUnnamedInstance) {
@@ -393,6 +404,11 @@ TEST_F(LibraryTest, ModulesFoundInLibraryFoldersAsIcarusFindsThem) {
     EXPECT_EQ(rc == 0, c.found) << c.words.back() << " " << c.words[1] << ": " << client.output;
     if (c.found) {
       EXPECT_NE(client.output.find("Highest level modules:   top\n"), std::string::npos) << client.output;
+      // Two instances, one definition: the second is found among the modules.
+      int cells = 0;
+      for (tree_node* m = gModuleList; m; m = m->chain) cells += std::string(MODULE_NAME(TREE_PURPOSE(m))) == "cell";
+      for (tree_node* m = gModuleLibvList; m; m = m->chain) cells += std::string(MODULE_NAME(TREE_PURPOSE(m))) == "cell";
+      EXPECT_EQ(cells, 1);
     }
     if (icarus) {
       std::vector<std::string> iw;
@@ -413,6 +429,16 @@ TEST_F(LibraryTest, ModulesFoundInLibraryFoldersAsIcarusFindsThem) {
     }
   }
   if (!icarus) std::printf("iverilog not found: library search compared with the expected outcomes only\n");
+}
+
+TEST_F(LibraryTest, AnEarlierErrorDoesNotSpoilALibraryFile) {
+  kvtest::TTempDir dir;
+  std::filesystem::create_directories(dir.File("lib"));
+  kvtest::WriteFile(dir.File("top.v"), "module top; wire w; nothing n(); cell c(w); endmodule\n");
+  kvtest::WriteFile(dir.File("lib/cell.v"), "module cell(p); input p; endmodule\n");
+  Reset();
+  EXPECT_EQ(Run({"-y", dir.File("lib"), "+libext+.v", dir.File("top.v")}), 1);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Module 'nothing' not defined"});
 }
 
 }  // namespace
