@@ -33,7 +33,7 @@ LAYERS = {
     "view": 12,
     "print": 13,
     "script": 14,
-    "dialogs": 15,
+    "dialogs": 15,    # one library: dialogs/signal, dialogs/parameter, dialogs/misc
     "app": 16,
 }
 # The Verilog engine stands apart: it knows nothing of the diagram, and

@@ -1,4 +1,7 @@
 #include "app/app.h"
+#include "app/buttonvis.h"
+#include "app/dde.h"
+#include "app/harbor.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,6 +25,7 @@
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
 #include "platform/qt/idletimer.h"
+#include "print/ui/qtprinter.h"
 #include "view/ui/dgmwindow.h"
 #include "view/ui/windowhost.h"
 
@@ -64,6 +68,14 @@ TRunningObjectTableManager::~TRunningObjectTableManager() = default;
 struct TTimingApp::THosts {
   struct TOptionsHost : TDiagramWindowOptionsHost {
     void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
+    void SetUpButtonVisibilityList() override { ::SetUpButtonVisibilityList(); }
+    void ReadButtonVisibility(const char* iniFile) override {
+      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->ReadFromINI(iniFile);
+    }
+    void WriteButtonVisibility(const char* iniFile) override {
+      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->WriteToINI(iniFile);
+    }
+    bool DiagramBarIsVisible() override { return ::DiagramBarIsVisible(); }
     bool StatusBarEnabled(const TOptions& options) override {
       ITimingStatusBar* bar = GetStatusBar();
       return bar ? bar->IsEnabled() : IOptionsHost::StatusBarEnabled(options);
@@ -127,6 +139,10 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
     o->SetVerilogLibDir(gExeDir);
   }
   fHosts->previousOptions = SetOptionsHost(&fHosts->options);
+  // The options read their settings before the shell's host was there: the
+  // harbor's visibility records are read now.
+  fHosts->options.SetUpButtonVisibilityList();
+  fHosts->options.ReadButtonVisibility(GetINIFileName());
   fHosts->previousReader = SetFileParseHost(&fHosts->reader);
 }
 
@@ -153,6 +169,8 @@ void TTimingApp::InitInstance() {
   fFrame->PerformCreate();
   fFrame->show();
   fFrame->SetupWindow();
+  SetupHarborGadgets();
+  AddAllHarborControls();
   if (TOptions* o = GetOptions(); o && GetTimingDiagramManager()) o->DefaultStyle = *GetDiagramStyle();
   if (GetTimingDiagramManager()) TimingDocResetUndoHandler();
   fFrame->setWindowTitle(GetAppName());
@@ -164,10 +182,13 @@ void TTimingApp::InitInstance() {
 }
 
 void TTimingApp::InitMainWindow() {
+  kv::print::InstallQtPrinter();
   gClientWindow = new TTimingMDIClient;
   fFrame = std::make_unique<TMyMDIFrame>(GetAppName(), *gClientWindow, true, true);
   fFrame->setWindowIcon(AppIcon());
   gMainWindow = fFrame.get();
+  CreateHarborToolBar(gMainWindow);
+  HarborUpdateContinuousSimulationButton();
   CreateStatusBar(gMainWindow, true);
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
@@ -389,7 +410,9 @@ int OwlMain(int argc, char** argv) {
   {
     TTimingApp app(arguments);
     gApplication = &app;
+    DDEStartup();
     status = app.Run();
+    DDeShutDown();
     // Deleting the options writes the settings file.
     delete options;
     options = nullptr;

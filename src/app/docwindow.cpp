@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include "app/app.h"
+#include "app/dde.h"
+#include "app/harbor.h"
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
+#include "print/printer.h"
+#include "view/ui/dgmwindow.h"
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
 #include "platform/qt/qtplatform.h"
@@ -167,7 +171,33 @@ bool TDiagramStandInWindow::SaveTo(const std::string& path) {
   if (TOptions* o = GetOptions()) o->FileHistory.UpdateList(TMyString(path.c_str()));
   HandleCWDChange(true);
   UpdateCaption();
+  SaveImageFileIfNecessary();
   return true;
+}
+
+void TDiagramStandInWindow::SetPendingImage(const std::string& file, const std::string& kind) {
+  fPendingImageFile = file;
+  fPendingImageKind = kind;
+}
+
+bool TDiagramStandInWindow::SaveImageFileIfNecessary() {
+  if (fPendingImageKind.empty()) return true;
+  const int kind = DdeImageKind(fPendingImageKind);
+  const std::string file = fPendingImageFile;
+  fPendingImageKind.clear();
+  fPendingImageFile.clear();
+  TDgmView* view = fDiagram ? fDiagram->dgmView : nullptr;
+  if (kind < 0 || file.empty() || !view || !view->DrawWnd) return false;
+  // The request's picture must not change what the user set for printing;
+  // it prints silently, without the print dialog.
+  TTimingPrintSettings settings;
+  if (TOptions* o = GetOptions()) settings = o->PrintSettings;
+  TMyPrinter printer(&settings);
+  printer.DrawWnd = &view->DrawWnd->Core();
+  if (printer.PrintTiming(this, kind, file.c_str(), 1, nullptr)) return true;
+  kv::MessageBox(file + ": " + (printer.LastError.empty() ? std::string("the picture could not be written") : printer.LastError),
+                 GetAppName(), kv::MB_OK | kv::MB_ICONERROR);
+  return false;
 }
 
 void TDiagramStandInWindow::WndSave() {
@@ -220,6 +250,7 @@ bool TDiagramStandInWindow::CanClose() {
 
 bool TDiagramStandInWindow::OpenFile(const std::string& path) {
   if (!OpenDiagramFile(path.c_str())) return false;
+  RefreshViewBox();
   if (TOptions* o = GetOptions()) o->FileHistory.UpdateList(TMyString(path.c_str()));
   HandleCWDChange(true);
   UpdateCaption();
@@ -233,6 +264,7 @@ void TDiagramStandInWindow::CmFileNew() {
   TimingDocSetDirtyFlag(false);
   TimingDocResetUndoHandler();
   fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
+  RefreshViewBox();
   UpdateCaption();
 }
 

@@ -86,6 +86,15 @@ class TDiagramStandInWindow : public TDocumentWindow {
   // window shows nothing more of it.
   void DetachDiagram() { fDiagram = nullptr; }
 
+  // A picture another program asked for: written once, at the next save.
+  // A later request replaces one that is still pending.
+  void SetPendingImage(const std::string& file, const std::string& kind);
+  const std::string& PendingImageFile() const { return fPendingImageFile; }
+  const std::string& PendingImageKind() const { return fPendingImageKind; }
+  // Writes the pending picture of the saved diagram and forgets the request;
+  // false (with the reason shown) when it could not be written.
+  bool SaveImageFileIfNecessary();
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -94,4 +103,6 @@ class TDiagramStandInWindow : public TDocumentWindow {
   TTimingDiagram* fDiagram;
   QLabel* fName;
   std::string fUntitled;
+  std::string fPendingImageFile;
+  std::string fPendingImageKind;
 };

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/active.h"
 #include "core/numformat.h"
 #include "model/signals/naming.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/optionshost.h"
 #include "platform/msgbox.h"
@@ -80,9 +83,31 @@ IImageViewRows* gRows = nullptr;
 // Rows
 
 IImageViewRows::~IImageViewRows() = default;
-TSignalObj* IImageViewRows::FindFirstRow(const char*) { return nullptr; }
-const char* IImageViewRows::RowName(const TSignalObj*) { return nullptr; }
-std::vector<TSignalObj*> IImageViewRows::HiddenRows() { return {}; }
+
+TSignalObj* IImageViewRows::FindFirstRow(const char* rowName) {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows || !rowName) return nullptr;
+  for (TSigObjIterator it(rows); it.NotAtTail(); it.PreInc())
+    if (TSignalObj* r = it.Current(); r && std::strcmp(r->name, rowName) == 0) return r;
+  return nullptr;
+}
+
+const char* IImageViewRows::RowName(const TSignalObj* row) {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows || !row) return nullptr;
+  for (TSigObjIterator it(rows); it.NotAtTail(); it.PreInc())
+    if (it.Current() == row) return row->name;
+  return nullptr;
+}
+
+std::vector<TSignalObj*> IImageViewRows::HiddenRows() {
+  std::vector<TSignalObj*> out;
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows) return out;
+  for (TSigObjIterator it(rows); it.NotAtTail(); it.PreInc())
+    if (TSignalObj* r = it.Current(); r && r->IsHidden()) out.push_back(r);
+  return out;
+}
 
 IImageViewRows& GetImageViewRows() { return gRows ? *gRows : gDefaultRows; }
 
@@ -100,18 +125,36 @@ DList<TImageView*>* GetImageViews() { return gActiveDiagram().imageViews; }
 const char* TImageView::ShowKeyword(int kind) { return kind >= 0 && kind < kShowKinds ? kShowKeywords[kind] : ""; }
 
 TImageView::TImageView() {
+  WatchRows();
   AutoCreateName(*this, AutoNamePrefix, 0);
   SetValues();
   SelectedSignals.clear();
 }
 
 TImageView::TImageView(const char* viewName) {
+  WatchRows();
   SetName(viewName);
   SetValues();
   SelectedSignals.clear();
 }
 
-TImageView::~TImageView() = default;
+TImageView::~TImageView() {
+  if (fWatched) fWatched->DeleteObserver(this);
+}
+
+void TImageView::WatchRows() {
+  fWatched = gActiveDiagram().scrSignals;
+  if (fWatched) fWatched->AddObserver(this);
+}
+
+void TImageView::ObserverNotified(int code, void* data) {
+  if (code == 2) ForgetRow(static_cast<const TSignalObj*>(data));
+}
+
+void TImageView::ForgetRow(const TSignalObj* row) {
+  std::erase(SelectedSignals, row);
+  std::erase(HiddenSignals, row);
+}
 
 int TImageView::IsBadName(const char* text) const {
   if (!text) return 0;

@@ -19,10 +19,12 @@
 // The reader of the block (ReadImageViewBlock) is installed with
 // InstallImageViewReader.
 //
-// Views refer to rows of their diagram without owning them.  A row deleted
-// after it was captured is never touched: the rows are reached through the
+// Views refer to rows of their diagram without owning them.  A view watches
+// the row list of the diagram it was made in, and a row deleted from it
+// leaves the view's lists at once; the rows are also reached only through the
 // row source below, which answers only for rows that are still in the
-// diagram.
+// diagram.  The row list outlives the views (the document destroys its views
+// first).
 #include <iosfwd>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "core/dlistiter.h"
 #include "core/mystring.h"
 #include "core/namedobj.h"
+#include "core/observer.h"
 #include "options/printsettings.h"
 #include "reader/fieldtypes.h"
 #include "reader/fileparse.h"
@@ -37,9 +40,8 @@
 class TFileParseImp;
 class TSignalObj;
 
-// What image views need of the active diagram's rows.  The rows subsystem
-// installs its own source; the default one knows no rows (views then keep
-// and write no rows).
+// What image views need of the active diagram's rows.  The default source
+// reads the active diagram's row list; tests install their own.
 class IImageViewRows {
  public:
   IImageViewRows() = default;
@@ -62,7 +64,9 @@ IImageViewRows& GetImageViewRows();
 // (null when that was the default).  It must outlive its installation.
 IImageViewRows* SetImageViewRows(IImageViewRows* rows);
 
-class TImageView : public TNamedObj {
+class TSigObjList;
+
+class TImageView : public TNamedObj, public TObserver {
  public:
   // The kinds of objects a view shows, in the order of the "Visible" line.
   enum TShowKind : int {
@@ -89,6 +93,11 @@ class TImageView : public TNamedObj {
   ~TImageView() override;
   TImageView(const TImageView&) = delete;
   TImageView& operator=(const TImageView&) = delete;
+
+  // A row leaving the watched row list (code 2) leaves both row lists.
+  void ObserverNotified(int code, void* data) override;
+  // Drops a row from both row lists.
+  void ForgetRow(const TSignalObj* row);
 
   // Naming codes: 0 good (an empty name passes), -2 the name holds a tab
   // (or a line break, which would end the VIEW line), -7 a comma, -6 it
@@ -136,6 +145,10 @@ class TImageView : public TNamedObj {
   int ColEdges[5] = {};                  // right edges of the parameter table's columns, pixels
   int ScrollPos[3] = {};                 // grid vertical, drawing horizontal, drawing vertical
   TTimingPrintSettings PrintSettings;
+
+ private:
+  void WatchRows();
+  TSigObjList* fWatched = nullptr;
 };
 
 // The active diagram's list of views (null while no diagram is open).

@@ -1,6 +1,7 @@
 #include "document/tdml.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
+#include "model/events/clockblock.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -29,6 +32,12 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/style.h"
+#include "options/fixtime.h"
+#include "options/stylehost.h"
+#include "graphics/rtf.h"
+#include "model/parameters/textobject.h"
+#include "model/parameters/timemarker.h"
+#include "model/signals/rowshost.h"
 #include "reader/eventline.h"
 
 const char* const kTdmlDocType =
@@ -56,7 +65,10 @@ const std::unordered_set<std::string>& Vocabulary() {
       "target.signal.ptr", "containing.signal.ptr", "annotation", "code.listing", "line", "title", "highlight",
       "sub", "super", "cc.list", "tdml.cc", "tdml.cc.ptr", "parm", "parm.desc", "parm.symbol", "tdml.value",
       "tdml.expression", "expression", "evaluated.to", "number", "user.defined", "key", "user.value", "width",
-      "msb", "lsb", "alias.list", "alias.item", "alias.name", "alias.value", "slot", "label.type", "type"};
+      "msb", "lsb", "alias.list", "alias.item", "alias.name", "alias.value", "slot", "label.type", "type",
+      // What a sample tests and does, which the markup has no words for.
+      "sample.test", "if.type", "if.text", "then.type", "then.text", "then.severity", "else.type", "else.text",
+      "else.severity"};
   return names;
 }
 
@@ -64,6 +76,13 @@ std::string Fixed6(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%.6f", v);
   return b;
+}
+
+// The shortest decimal text that reads back as the same double.
+std::string Exact(double v) {
+  char b[64];
+  const auto r = std::to_chars(b, b + sizeof b, v);
+  return std::string(b, r.ptr);
 }
 
 std::string G10(double v) {
@@ -151,21 +170,17 @@ int LabelKindOf(std::string word) {
   return 6;
 }
 
-// The edges of a parameter lie on rows whose waveform the markup writes
-// edge by edge; clock edges are computed and bus rows carry no waveform,
-// so a parameter on them could not be named again on reading.
-bool OnWrittenEdge(const TSmartEvent& e) {
-  TSignalObj* row = e.GetSignal();
-  return row && e.IsValid() && !row->ToClock() && !row->IsBus() && row->IsPlainSignal();
-}
+bool OnEdge(const TSmartEvent& e) { return e.GetSignal() && e.IsValid(); }
 
+// Parameters whose edges the file can name again.
 bool CarriedParm(const TParm* p) {
   switch (p->Type) {
     case kParmDelay:
     case kParmSetup:
-    case kParmHold: return OnWrittenEdge(p->StartEvent) && OnWrittenEdge(p->EndEvent);
-    case kParmSample:
-      return p->EndEvent.GetSignal() && (!p->IsRelative() || OnWrittenEdge(p->StartEvent));
+    case kParmHold: return OnEdge(p->StartEvent) && OnEdge(p->EndEvent);
+    case kParmSample: return p->EndEvent.GetSignal() && (!p->IsRelative() || OnEdge(p->StartEvent));
+    case kParmSampleDelay: return OnEdge(p->EndEvent);
+    case kParmTriggeredSample: return p->EndEvent.GetSignal() != nullptr;
     default: return false;
   }
 }
@@ -351,7 +366,9 @@ void TTDMLList::CreateElementList() {
   TAttributeList root;
   MakeRootAttributes(root);
   Psh("timing.diagram", &root, TElement::kStart);
+  fonts.clear();
   RegisterParmEdges();
+  RegisterAttachableEdges();
   MakeTDMLAdminInfo();
   MakeSources();
   MakeTDMLConnGroup();
@@ -506,6 +523,59 @@ void TTDMLList::MakeWaveform(TSignal* row) {
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
+void TTDMLList::MakeWaveform(TClock* clock) {
+  TClockEventBlock* block = clock->GetClockEventBlock();
+  // A clock computes its edges: only the edges that hold something (real
+  // events) need a waveform, and one without them has none.
+  if (!block || block->RealEvents.IsEmpty()) return;
+  double end = block->GetLastRealEventTime();
+  if (TSigObjList* rows = GetScrSignals()) end = std::max(end, rows->ComputeLastEventTimeIncludingParms(true));
+  TAttributeList a;
+  a.Psh("id", WaveId(clock));
+  a.Psh("locked", "1");
+  Psh("waveform", &a, TElement::kStart);
+  if (clock->GetOffset() != 0.0) {
+    a.Psh("te", "0");
+    a.Psh("s", std::string(1, clock->GetState(0)));
+    a.Psh("id", WaveId(clock) + "V");
+    PshEmpty("e", &a);
+  }
+  char q = clock->GetState(1);
+  for (TEventIterator c = clock->GetFirstEventI(); c.Valid() && c.GetMinTime() <= end; c.GoNext()) {
+    a.Psh("driven", std::to_string(c.IsDriven()));
+    a.Psh("s", std::string(1, q));
+    q = c.GetState();
+    a.Psh("te", Fixed6(c.GetMinTime()));
+    a.Psh("tl", Fixed6(c.GetMaxTime()));
+    // Asking a computed edge for its key would make it a real event.
+    if (c.IsRealEvent()) {
+      a.Psh("id", gIdHash->NewId(c.GetHashKey()));
+      if (const char* vs = c.GetExStateRaw(); vs && *vs) a.Psh("vs", vs);
+    }
+    PshEmpty("e", &a);
+  }
+  Psh("waveform", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeWaveform(TBus* bus) {
+  TAttributeList a;
+  a.Psh("id", WaveId(bus));
+  a.Psh("locked", bus->IsLocked() ? "1" : "0");
+  Psh("waveform", &a, TElement::kStart);
+  // The bus's edges are its members' edges merged in time, one per time
+  // (the first member that changes then); they carry identifiers only, the
+  // value comes from the members.
+  TEventIterator c;
+  for (bus->GetNextEvent(-1.0, c); c.Valid(); bus->GetNextEvent(c.GetMinTime(), c)) {
+    if (const char* id = gIdHash->GetIdIfExists(c.GetHashKey())) a.Psh("id", std::string(id) + "B");
+    a.Psh("s", "V");
+    a.Psh("te", Fixed6(c.GetMinTime()));
+    a.Psh("tl", Fixed6(c.GetMaxTime()));
+    PshEmpty("e", &a);
+  }
+  Psh("waveform", nullptr, TElement::kEnd);
+}
+
 void TTDMLList::MakeSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return;
@@ -536,12 +606,30 @@ void TTDMLList::MakeSignals() {
       // file only; the diagram keeps them in its formulas.
       if (TExpr* e = clock->GetMinUncertRiseExpr()) extra.emplace_back("MinLH", static_cast<const char*>(e->GetExpr()));
       if (TExpr* e = clock->GetMinUncertFallExpr()) extra.emplace_back("MinHL", static_cast<const char*>(e->GetExpr()));
-    } else if (!bus) {
-      if (TSignal* s = row->ToSignal()) MakeWaveform(s);
+      MakeWaveform(clock);
+    } else if (bus) {
+      MakeWaveform(bus);
+    } else if (TSignal* s = row->ToSignal()) {
+      MakeWaveform(s);
     }
     MakeUserDefined(&row->Props, extra);
     Psh("signal", nullptr, TElement::kEnd);
   }
+}
+
+std::string TTDMLList::ParmEdgeId(const TSmartEvent& e) {
+  TBus* bus = e.GetSignal() ? e.GetSignal()->ToBus() : nullptr;
+  if (!bus || !e.EventI.Valid()) return EdgeId(e);
+  const double t = e.EventI.GetMinTime();
+  TEventIterator first = e.EventI;
+  for (TSigIterator m(bus->Members); m.NotAtTail(); m.PostInc()) {
+    TEventIterator at = m.Current()->GetNearestEvent(t);
+    if (at.Valid() && at.GetMinTime() == t) {
+      first = at;
+      break;
+    }
+  }
+  return std::string(gIdHash->NewId(first.GetHashKey())) + "B";
 }
 
 void TTDMLList::RegisterParmEdges() {
@@ -549,15 +637,26 @@ void TTDMLList::RegisterParmEdges() {
   if (!parms) return;
   ForEach(*parms, [&](TParm* p) {
     if (!CarriedParm(p)) return;
-    if (p->Type != kParmSample || p->IsRelative()) EdgeId(p->StartEvent);
-    if (p->Type != kParmSample) EdgeId(p->EndEvent);
+    switch (p->Type) {
+      case kParmSample:
+        if (p->IsRelative()) ParmEdgeId(p->StartEvent);
+        break;
+      case kParmSampleDelay: ParmEdgeId(p->EndEvent); break;
+      case kParmTriggeredSample: break;
+      default:
+        ParmEdgeId(p->StartEvent);
+        ParmEdgeId(p->EndEvent);
+    }
   });
 }
 
 void TTDMLList::MakeRelationship(TParm* p) {
-  static const char* const types[] = {"", "delay", "setup", "hold", "", "sample"};
+  static const char* const types[] = {"", "delay", "setup", "hold", "", "sample", "sample.delay", "triggered.sample"};
+  const bool sample = p->Type == kParmSample || p->Type == kParmTriggeredSample;
   TAttributeList a;
   a.Psh("type", types[p->Type]);
+  // Triggered samples and delayed transitions name their sample by it.
+  if (sample) a.Psh("id", gIdHash->NewId(p));
   if (p->ParmData) a.Psh("tdml.cc.ptr", gIdHash->NewId(p->ParmData));
   a.Psh("show", p->hidden ? "0" : "1");
   TSignalObj* row = p->UserPlaced && p->ContainingSignal.GetElement() ? p->ContainingSignal.Current() : nullptr;
@@ -568,19 +667,49 @@ void TTDMLList::MakeRelationship(TParm* p) {
     // layout put there, and the user's placement would be lost.
     a.Psh("user.PLACED", "1");
   }
+  if (p->OutArrows) a.Psh("out.arrows", "1");
+  if (p->Type == kParmSampleDelay) {
+    auto* d = static_cast<TSampleDelay*>(p);
+    if (TSample* owner = d->GetOwner(); owner && CarriedParm(owner)) a.Psh("owner", gIdHash->NewId(owner));
+    a.Psh("branch", d->GetKind() == 0 ? "then" : "else");
+  } else if (p->Type == kParmTriggeredSample) {
+    auto* t = static_cast<TTriggeredSample*>(p);
+    if (TSample* owner = t->GetOwner(); owner && CarriedParm(owner)) a.Psh("owner", gIdHash->NewId(owner));
+    const TTriggeredSampleType k = t->GetTriggerType();
+    a.Psh("branch", k == kTrigThen ? "then" : k == kTrigElse ? "else" : "trig");
+  }
   Psh("relationship", &a, TElement::kStart);
-  if (p->Type == kParmSample) {
+  if (p->Type == kParmSample || p->Type == kParmTriggeredSample) {
     if (TSignalObj* row = p->EndEvent.GetSignal()) a.Psh("target.signal.ptr", RowId(row));
-    if (p->IsRelative()) a.Psh("e.ptr", EdgeId(p->StartEvent));
+    if (p->IsRelative()) a.Psh("e.ptr", ParmEdgeId(p->StartEvent));
+    PshEmpty("one.edge", &a);
+  } else if (p->Type == kParmSampleDelay) {
+    a.Psh("target.signal.ptr", RowId(p->EndEvent.GetSignal()));
+    a.Psh("e.ptr", ParmEdgeId(p->EndEvent));
     PshEmpty("one.edge", &a);
   } else {
-    a.Psh("source.e", EdgeId(p->StartEvent));
-    a.Psh("target.e", EdgeId(p->EndEvent));
+    a.Psh("source.e", ParmEdgeId(p->StartEvent));
+    a.Psh("target.e", ParmEdgeId(p->EndEvent));
     PshEmpty("two.edge", &a);
   }
   const int kind = p->DisplayAs >= 0 && p->DisplayAs < 10 ? p->DisplayAs : 6;
   a.Psh("label.type", kLabelWords[kind]);
   PshText("relationship.label", &a, static_cast<const char*>(p->CustDispString));
+  if (sample) {
+    // What the sample tests and does; every field goes out, an empty one
+    // as an empty element, so that it does not read back as the default.
+    auto* s = static_cast<TSample*>(p);
+    Psh("sample.test", nullptr, TElement::kStart);
+    PshText("if.type", nullptr, s->GetIfType());
+    PshText("if.text", nullptr, s->GetIfText());
+    PshText("then.type", nullptr, s->GetThenType());
+    PshText("then.text", nullptr, s->GetThenText());
+    PshText("then.severity", nullptr, s->GetThenSeverityLevel());
+    PshText("else.type", nullptr, s->GetElseType());
+    PshText("else.text", nullptr, s->GetElseText());
+    PshText("else.severity", nullptr, s->GetElseSeverityLevel());
+    Psh("sample.test", nullptr, TElement::kEnd);
+  }
   MakeUserDefined(&p->Props);
   Psh("relationship", nullptr, TElement::kEnd);
 }
@@ -589,17 +718,15 @@ void TTDMLList::MakeEdgeRel() {
   TParmList* parms = GetParms();
   std::vector<TParm*> carried;
   if (parms) ForEach(*parms, [&](TParm* p) { if (CarriedParm(p)) carried.push_back(p); });
-  if (carried.empty()) {
-    MakeMarkers();
-    return;
-  }
+  bool markers = false;
+  if (TAttachableList* list = GetAttachableList())
+    ForEach(*list, [&](TAttachable* a) { markers = markers || ToTimeMarker(a); });
+  if (carried.empty() && !markers) return;
   Psh("edge.relationships", nullptr, TElement::kStart);
   MakeMarkers();
   for (TParm* p : carried) MakeRelationship(p);
   Psh("edge.relationships", nullptr, TElement::kEnd);
 }
-
-void TTDMLList::MakeAnnotation() { MakeTextObjects(); }
 
 void TTDMLList::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kStart);
@@ -640,6 +767,7 @@ void TTDMLList::MakeCCList() {
     MakeUserDefined(&v->Props);
     Psh("tdml.cc", nullptr, TElement::kEnd);
   });
+  MakeMarkerEntries();
   Psh("cc.list", nullptr, TElement::kEnd);
 }
 
@@ -658,6 +786,20 @@ void TTDMLList::MakeAliasList() {
 
 void TTDMLList::MakeFontList() {
   Psh("font.list", nullptr, TElement::kStart);
+  for (TFontObject* f : fonts) {
+    const LOGFONT& lf = f->GetLogFont();
+    TAttributeList a;
+    char hex[8];
+    a.Psh("id", gIdHash->NewId(f));
+    a.Psh("face.name", lf.lfFaceName);
+    // Points at the 96 pixels per inch the fonts are measured at.
+    a.Psh("point.size", std::to_string((std::abs(static_cast<long>(lf.lfHeight)) * 72 + 48) / 96));
+    a.Psh("color", ColorrefToHexString(hex, f->GetColor()));
+    // The whole description, so that weight, slant and the exact height
+    // come back as well.
+    a.Psh("font.text", f->TextForm());
+    PshEmpty("font", &a);
+  }
   Psh("font.list", nullptr, TElement::kEnd);
 }
 
@@ -827,7 +969,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
       row->AddEvent(info);
       if (const char* id = e->GetAttribute("id")) {
         gIdHash->NewId(id, row->GetLastEventI().GetHashKey());
-        edgeIds[id] = {row, eventCount};
+        edgeIds[id] = {row, row, eventCount};
       }
       ++eventCount;
     }
@@ -844,6 +986,71 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
     }
   }
   if (const char* id = elements[w]->GetAttribute("id")) gIdHash->NewId(id, &row->Props);
+  return true;
+}
+
+bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
+  const Cursor w = Child(signal, "waveform");
+  if (w >= Size()) return true;
+  const char* wid = elements[w]->GetAttribute("id");
+  const std::string start = wid ? std::string(wid) + "V" : std::string();
+  if (wid) gIdHash->NewId(wid, &clock->Props);
+  const Cursor end = SectionEnd(w);
+  for (Cursor i = w + 1; i < end; ++i) {
+    const TElement* e = elements[i];
+    if (e->type != TElement::kStart || e->name != "e") continue;
+    const char* id = e->GetAttribute("id");
+    const char* vs = e->GetAttribute("vs");
+    // The clock computes its edges; an element makes one real only when
+    // something names it or it holds a value.
+    if ((!id && !vs) || (id && id == start)) continue;
+    const char* a = e->GetAttribute("te");
+    const char* b = e->GetAttribute("tl");
+    double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
+    const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
+    if (te == 0.0 && tl != 0.0) te = tl;
+    // The edge whose latest time is nearest: the written time is rounded.
+    long long n = std::max(0LL, clock->CalcEventNumAtTime(tl) - 1);
+    double best = std::fabs(clock->GetEventI(n).GetMaxTime() - tl);
+    for (long long k = n + 1; k <= n + 2; ++k)
+      if (const double d = std::fabs(clock->GetEventI(k).GetMaxTime() - tl); d < best) best = d, n = k;
+    if (best > std::max(1e-3, 1e-9 * std::fabs(tl)))
+      return Fail(e, "no edge of the clock \"" + std::string(clock->name) + "\" at " + G10(tl));
+    TFileEventInfo info;
+    info.EventNumber = n;
+    info.State = clock->GetEventI(n).GetState();
+    info.MinTime = te;
+    info.MaxTime = tl;
+    info.ExState = vs ? vs : "";
+    clock->AddEvent(info);
+    if (id) {
+      gIdHash->NewId(id, clock->GetEventI(n).GetHashKey());
+      edgeIds[id] = {clock, clock, n};
+    }
+  }
+  return true;
+}
+
+bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
+  const Cursor w = Child(signal, "waveform");
+  if (w >= Size()) return true;
+  const Cursor end = SectionEnd(w);
+  for (Cursor i = w + 1; i < end; ++i) {
+    const TElement* e = elements[i];
+    if (e->type != TElement::kStart || e->name != "e") continue;
+    const char* id = e->GetAttribute("id");
+    if (!id) continue;
+    const char* a = e->GetAttribute("te");
+    const double t = AdjustTime(a ? LeadingNumber(a) : 0.0, 0.0);
+    const std::string missing = "no edge of the bus \"" + std::string(bus->name) + "\" at " + G10(t);
+    TEventIterator at = bus->GetNearestEvent(t);
+    if (!at.Valid() || std::fabs(at.GetMinTime() - t) > 1e-3) return Fail(e, missing);
+    TSigIterator owner = bus->GetEventOwnerSigI(at);
+    if (!owner.NotAtTail()) return Fail(e, missing);
+    TSignal* member = owner.Current();
+    member->CalcEventNumbers();
+    edgeIds[id] = {bus, member, at.GetEventNumber()};
+  }
   return true;
 }
 
@@ -943,6 +1150,8 @@ bool TTDMLList::GetSignals() {
       GetClockInfo(clock, c);
     } else if (!isBus) {
       if (!GetWaveForm(row->ToSignal(), c)) return false;
+    } else {
+      busSignals[row->ToBus()] = c;
     }
     GetUserDefined(&row->Props, c);
     if (TClock* clock = row->ToClock()) {
@@ -955,6 +1164,8 @@ bool TTDMLList::GetSignals() {
         delete p;
       }
       clock->ReparseExprs();
+      // Its edges are where the formulas put them only now.
+      if (!GetClockWaveForm(clock, c)) return false;
     }
   }
   // Grid rows are named by identifier, so every row must exist first.
@@ -1023,6 +1234,7 @@ bool TTDMLList::GetTDMLConnGroup() {
     members.flush(0);
     bus->SetVisibleI(0.0);
     bus->RelinkBus();
+    if (auto at = busSignals.find(bus); at != busSignals.end() && !GetBusWaveForm(bus, at->second)) return false;
   }
   return true;
 }
@@ -1122,6 +1334,12 @@ bool TTDMLList::GetCCLists() {
     for (Cursor i = c + 1; i < end; ++i) {
       const TElement* e = elements[i];
       if (e->type != TElement::kStart || e->name != "tdml.cc") continue;
+      // A marker's entry carries the marker's name and times, no value.
+      if (const char* st = e->GetAttribute("static"); st && std::strcmp(st, "0") == 0) {
+        if (const char* id = e->GetAttribute("id")) markerEntries[id] = i;
+        i = SectionEnd(i);
+        continue;
+      }
       auto* v = new TParmData;
       v->hidden = !e->GetBool("show", true);
       if (const Cursor sym = Child(i, "parm.symbol"); sym < Size()) v->SetName(TextAfter(sym).c_str());
@@ -1160,8 +1378,28 @@ bool TTDMLList::ResolveEdge(const TElement& e, const char* attribute, TSmartEven
     return Fail(&e, std::string("\"") + attribute + "\" names the edge \"" + (id ? id : "") +
                         "\", which the file does not hold");
   edge.SignalI = TSigObjIterator(GetScrSignals());
-  edge.SignalI.findF(it->second.first);
-  edge.EventI = it->second.first->GetEventI(it->second.second);
+  edge.SignalI.findF(it->second.row);
+  edge.EventI = it->second.owner->GetEventI(it->second.n);
+  return true;
+}
+
+bool TTDMLList::GetSampleTest(TSample* s, Cursor rel) {
+  const Cursor test = Child(rel, "sample.test");
+  if (test >= Size()) return true;
+  struct Field {
+    const char* name;
+    void (TSample::*set)(const char*);
+  };
+  static const Field fields[] = {{"if.type", &TSample::SetIfType},
+                                 {"if.text", &TSample::SetIfText},
+                                 {"then.type", &TSample::SetThenType},
+                                 {"then.text", &TSample::SetThenText},
+                                 {"then.severity", &TSample::SetThenSeverityLevel},
+                                 {"else.type", &TSample::SetElseType},
+                                 {"else.text", &TSample::SetElseText},
+                                 {"else.severity", &TSample::SetElseSeverityLevel}};
+  for (const Field& f : fields)
+    if (const Cursor c = Child(test, f.name); c < Size()) (s->*f.set)(TextAfter(c).c_str());
   return true;
 }
 
@@ -1169,6 +1407,7 @@ bool TTDMLList::GetRelationship(Cursor c) {
   const TElement& rel = *elements[c];
   std::string type = rel.GetAttribute("type") ? rel.GetAttribute("type") : "";
   for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (type == "marker") return GetMarker(c);
   TParmData* value = nullptr;
   if (const char* id = rel.GetAttribute("tdml.cc.ptr")) {
     auto it = valueIds.find(id);
@@ -1183,6 +1422,18 @@ bool TTDMLList::GetRelationship(Cursor c) {
   // not parameters of ours.
   if (!value || !edges || edges->type != TElement::kStart || type == "marker") return true;
   TParm* p = nullptr;
+  // Samples and delayed transitions name the row they sample or end on.
+  auto onRow = [&](TSmartEvent& edge) -> bool {
+    TSignalObj* row = nullptr;
+    if (!ResolveRow(*edges, "target.signal.ptr", row)) return false;
+    if (row) {
+      edge.SignalI = TSigObjIterator(GetScrSignals());
+      edge.SignalI.findF(row);
+    }
+    return true;
+  };
+  const char* branch = rel.GetAttribute("branch");
+  const std::string way = branch ? branch : "";
   if (edges->name == "two.edge") {
     TSmartEvent from, to;
     if (!ResolveEdge(*edges, "source.e", from) || !ResolveEdge(*edges, "target.e", to)) return false;
@@ -1199,30 +1450,48 @@ bool TTDMLList::GetRelationship(Cursor c) {
     }
     p->StartEvent = from;
     p->EndEvent = to;
-  } else if (edges->name == "one.edge" && type == "sample") {
-    TSignalObj* row = nullptr;
-    if (!ResolveRow(*edges, "target.signal.ptr", row)) return false;
-    auto* s = new TSample;
-    p = s;
-    if (edges->GetAttribute("e.ptr")) {
-      if (!ResolveEdge(*edges, "e.ptr", p->StartEvent)) {
-        delete p;
-        return false;
+  } else if (edges->name == "one.edge" && (type == "sample" || type == "triggered.sample")) {
+    TSample* s = nullptr;
+    if (type == "sample") {
+      s = new TSample;
+      if (edges->GetAttribute("e.ptr")) {
+        if (!ResolveEdge(*edges, "e.ptr", s->StartEvent)) {
+          delete s;
+          return false;
+        }
+        s->SetRelative(true);
+      } else {
+        s->SetRelative(false);
       }
-      s->SetRelative(true);
     } else {
-      s->SetRelative(false);
+      auto* t = new TTriggeredSample;
+      t->SetTriggerType(way == "then" ? kTrigThen : way == "else" ? kTrigElse : kTrigOther);
+      s = t;
     }
-    if (row) {
-      p->EndEvent.SignalI = TSigObjIterator(GetScrSignals());
-      p->EndEvent.SignalI.findF(row);
+    p = s;
+    if (!onRow(p->EndEvent)) {
+      delete p;
+      return false;
+    }
+    GetSampleTest(s, c);
+  } else if (edges->name == "one.edge" && type == "sample.delay") {
+    auto* d = new TSampleDelay;
+    p = d;
+    d->SetKind(way == "then" ? 0 : 1);
+    if (!ResolveEdge(*edges, "e.ptr", d->EndEvent)) {
+      delete p;
+      return false;
     }
   } else {
     return true;
   }
+  if (const char* id = rel.GetAttribute("id")) sampleIds[id] = p;
+  if (rel.GetAttribute("owner") && (p->Type == kParmSampleDelay || p->Type == kParmTriggeredSample))
+    pendingOwners.emplace_back(p, c);
   p->SetParmData(value);
   p->UserPlaced = rel.GetBool("user.PLACED", false);
   p->hidden = !rel.GetBool("show", true);
+  p->OutArrows = rel.GetBool("out.arrows", false);
   if (container) {
     p->ContainingSignal = TSigObjIterator(GetScrSignals());
     p->ContainingSignal.findF(container);
@@ -1240,7 +1509,29 @@ bool TTDMLList::GetRelationship(Cursor c) {
   GetUserDefined(&p->Props, c);
   p->AddToEventParmLists();
   GetParms()->Add(p);
-  p->ProcessParmWithoutRepaint();
+  // A triggered sample or a delayed transition is placed from its sample,
+  // which it knows only once the owners are linked.
+  if (p->Type != kParmSampleDelay && p->Type != kParmTriggeredSample) p->ProcessParmWithoutRepaint();
+  return true;
+}
+
+bool TTDMLList::LinkSampleOwners() {
+  TIdHash* ids = gActiveDiagram().ids;
+  for (const auto& [p, c] : pendingOwners) {
+    const TElement& rel = *elements[c];
+    const char* id = rel.GetAttribute("owner");
+    auto it = sampleIds.find(id);
+    if (it == sampleIds.end() || it->second == p || !it->second->IsSample())
+      return Fail(&rel, std::string("\"owner\" names the sample \"") + id + "\", which the file does not hold");
+    if (ids) it->second->AssignHashId(id);
+    if (p->Type == kParmTriggeredSample) static_cast<TTriggeredSample*>(p)->SetOwnerID(id);
+    else static_cast<TSampleDelay*>(p)->SetOwnerID(id);
+  }
+  // The native reader's linking, so that both formats give the same links.
+  if (!pendingOwners.empty() && ids) LinkLoadedSampleOwners(nullptr, nullptr);
+  ForEach(*GetParms(), [&](TParm* p) {
+    if (p->Type == kParmSampleDelay || p->Type == kParmTriggeredSample) p->ProcessParmWithoutRepaint();
+  });
   return true;
 }
 
@@ -1258,7 +1549,7 @@ bool TTDMLList::GetEdgeRel() {
     }
     c = end;
   }
-  return true;
+  return LinkSampleOwners();
 }
 
 bool TTDMLList::ParseElementList() {
@@ -1269,14 +1560,18 @@ bool TTDMLList::ParseElementList() {
   groupIds.clear();
   edgeIds.clear();
   valueIds.clear();
+  busSignals.clear();
+  sampleIds.clear();
+  pendingOwners.clear();
+  markerEntries.clear();
+  fontIds.clear();
   ResetMarkupIds();
   if (elements.empty() || elements.front()->name != "timing.diagram")
     return Fail(elements.empty() ? nullptr : elements.front(), "File doesn't appear to be a valid TDML file");
   if (!CheckVocabulary()) return false;
   if (!GetRootAttributes(*elements.front())) return false;
   const bool ok = GetFontList() && GetTDMLAdminInfo() && GetSources() && GetCCLists() && GetSignals() &&
-                  GetTDMLConnGroup() && GetEdgeRel() && GetMarkers() && GetAnnotation() &&
-                  GetTextObjects() && GetViewGroup() && GetAliasList();
+                  GetTDMLConnGroup() && GetEdgeRel() && GetAnnotation() && GetViewGroup() && GetAliasList();
   if (!ok) return false;
   // The diagram's own properties stand directly under the root.
   if (TPropList* props = GetProjPropList()) GetUserDefined(props, 0);
@@ -1302,4 +1597,479 @@ bool TDML_To_IF(const char* path, std::string& error) {
   const bool ok = list.ReadFile(path);
   error = ok ? std::string() : list.ErrorText();
   return ok;
+}
+
+// --- Time markers -------------------------------------------------------------
+
+namespace {
+
+std::string TimeText(double t) {
+  TMyString out;
+  TFixTime(t).StrValue(out);
+  return static_cast<const char*>(out);
+}
+
+const LOGFONT* DrawFont() {
+  const TDiagramStyle* s = GetDiagramStyle();
+  return s ? &s->DrawWndFont.GetLogFont() : nullptr;
+}
+
+const char* StyleMarkerLabel() {
+  const TDiagramStyle* s = GetDiagramStyle();
+  return s ? static_cast<const char*>(s->MarkerCustDispString) : "";
+}
+
+// The display kinds of a marker by their word; "text" stands for three of
+// them (the time, the marker type and the custom label).
+constexpr const char* kMarkerWords[] = {"name", "text", "minmax", "measure", "text", "default", "comment", "text"};
+
+bool Plain(const rtf::TCharFormat& f) { return !f.bold && !f.italic && !f.underline && f.script == 0; }
+
+}  // namespace
+
+void TTDMLList::MakeMarkers() {
+  TAttachableList* list = GetAttachableList();
+  if (!list) return;
+  ForEach(*list, [&](TAttachable* a) {
+    TTimeMarker* m = ToTimeMarker(a);
+    if (!m) return;
+    TAttributeList r;
+    r.Psh("type", "marker");
+    r.Psh("tdml.cc.ptr", gIdHash->NewId(m));
+    Psh("relationship", &r, TElement::kStart);
+    TSignalObj* row = m->SmartEvent ? m->SmartEvent->GetSignal() : nullptr;
+    if (row && m->Attachment == AttachedToEdge && m->SmartEvent->EventI.Valid()) {
+      r.Psh("target.signal.ptr", RowId(row));
+      r.Psh("e.ptr", ParmEdgeId(*m->SmartEvent));
+    } else if (row && m->Attachment == AttachedToSignal) {
+      r.Psh("target.signal.ptr", RowId(row));
+    }
+    PshEmpty("one.edge", &r);
+    const int kind = m->DisplayPref >= 0 && m->DisplayPref < 8 ? m->DisplayPref : 5;
+    std::string text;
+    switch (kind) {
+      case 0: text = static_cast<const char*>(m->name); break;
+      case 1: text = TimeText(m->GetTime()); break;
+      case 2: text = TimeText(m->GetTime()) + "," + TimeText(m->GetTime() + m->CompressTime); break;
+      case 3: text = TimeText(m->CompressTime) + TTimeMarker::GetDisplayTimeUnitStr(); break;
+      case 4: text = m->GetType() ? m->GetType() : ""; break;
+      case 6: text = static_cast<const char*>(m->Comment); break;
+      case 7: text = static_cast<const char*>(m->CustomLabel); break;
+      default: break;
+    }
+    r.Psh("label.type", kMarkerWords[kind]);
+    // "text" alone would turn a marker that shows its time or its type into
+    // one with a fixed label; the kind goes along, and so does a custom
+    // label the marker keeps for later.
+    if (kind == 1 || kind == 4) r.Psh("display.as", std::to_string(kind));
+    if (kind != 7 && m->CustomLabel != StyleMarkerLabel()) r.Psh("custom.label", static_cast<const char*>(m->CustomLabel));
+    PshText("relationship.label", &r, text);
+    MakeUserDefined(&m->Props);
+    Psh("relationship", nullptr, TElement::kEnd);
+  });
+}
+
+void TTDMLList::MakeMarkerEntries() {
+  TAttachableList* list = GetAttachableList();
+  if (!list) return;
+  ForEach(*list, [&](TAttachable* a) {
+    TTimeMarker* m = ToTimeMarker(a);
+    if (!m) return;
+    TAttributeList e;
+    e.Psh("id", gIdHash->NewId(m));
+    e.Psh("static", "0");
+    Psh("tdml.cc", &e, TElement::kStart);
+    e.Psh("id", NextXId());
+    Psh("parm", &e, TElement::kStart);
+    e.Psh("id", NextXId());
+    PshText("parm.symbol", &e, static_cast<const char*>(m->name));
+    if (m->Comment.Len() > 0) {
+      e.Psh("id", NextXId());
+      PshText("parm.desc", &e, static_cast<const char*>(m->Comment));
+    }
+    Psh("parm", nullptr, TElement::kEnd);
+    // Times in base units, exactly: the marker's place and its length.
+    const double t = m->Attachment == AttachedToEdge ? m->RelativeTime : m->Time;
+    auto value = [&](const char* type, double v) {
+      TAttributeList tv;
+      tv.Psh("value.type", type);
+      Psh("tdml.value", &tv, TElement::kStart);
+      TAttributeList x;
+      x.Psh("expression.handling", "Quennarble");
+      Psh("tdml.expression", &x, TElement::kStart);
+      x.Psh("id", NextXId());
+      PshText("expression", &x, Exact(v));
+      PshText("evaluated.to", nullptr, Exact(v));
+      Psh("tdml.expression", nullptr, TElement::kEnd);
+      Psh("tdml.value", nullptr, TElement::kEnd);
+    };
+    value("MIN", t);
+    if (m->CompressTime != 0.0) value("MAX", t + m->CompressTime);
+    Psh("tdml.cc", nullptr, TElement::kEnd);
+  });
+}
+
+bool TTDMLList::GetMarker(Cursor c) {
+  const TElement& rel = *elements[c];
+  const char* id = rel.GetAttribute("tdml.cc.ptr");
+  auto entry = id ? markerEntries.find(id) : markerEntries.end();
+  if (entry == markerEntries.end())
+    return Fail(&rel, std::string("\"tdml.cc.ptr\" names the marker \"") + (id ? id : "") +
+                          "\", which the file does not hold");
+  const TElement* edges = At(c + 1);
+  if (!edges || edges->type != TElement::kStart || edges->name != "one.edge") return true;
+  TAttachableList* list = GetAttachableList();
+  if (!list) return true;
+  auto* m = new TTimeMarker();
+  TSignalObj* row = nullptr;
+  if (!ResolveRow(*edges, "target.signal.ptr", row)) {
+    delete m;
+    return false;
+  }
+  if (edges->GetAttribute("e.ptr")) {
+    TSmartEvent edge;
+    if (!ResolveEdge(*edges, "e.ptr", edge)) {
+      delete m;
+      return false;
+    }
+    *m->SmartEvent = edge;
+    m->Attachment = AttachedToEdge;
+    m->SmartEvent->EventI.AddAttachable(m);
+  } else if (row) {
+    m->SmartEvent->SignalI = TSigObjIterator(GetScrSignals());
+    m->SmartEvent->SignalI.findF(row);
+    m->SmartEvent->EventI = row->GetFirstEventI();
+    m->Attachment = AttachedToSignal;
+  } else {
+    m->SmartEvent->SignalI = TSigObjIterator(GetScrSignals());
+    m->Attachment = AttachedToTime;
+  }
+  if (const Cursor label = Child(c, "relationship.label"); label < Size()) {
+    const TElement& l = *elements[label];
+    const std::string word = l.GetAttribute("label.type") ? l.GetAttribute("label.type") : "";
+    const std::string text = TextAfter(label);
+    if (word == "default") m->DisplayPref = 5;
+    else if (word == "name") m->DisplayPref = 0;
+    else if (word == "minmax") m->DisplayPref = 2;
+    else if (word == "comment") m->DisplayPref = 6;
+    else if (word == "measure") m->DisplayPref = 3;
+    else if (word == "text") {
+      const char* as = l.GetAttribute("display.as");
+      if (as && (std::strcmp(as, "1") == 0 || std::strcmp(as, "4") == 0)) {
+        m->DisplayPref = std::atoi(as);
+      } else {
+        m->DisplayPref = 7;
+        m->SetCustom(text.c_str());
+      }
+    }
+    if (const char* custom = l.GetAttribute("custom.label")) m->SetCustom(custom);
+  } else {
+    m->DisplayPref = 5;
+  }
+  GetUserDefined(&m->Props, c);
+  // Files of other writers leave the type to the reader; ours carry the
+  // marker's own properties, whose default type stands for a type unset.
+  if (!m->Props.Find("Type") && !m->Props.Find("DefaultType")) m->Props.AddNoDup("Type", "Documentation");
+  const Cursor e = entry->second;
+  if (const Cursor sym = Child(e, "parm.symbol"); sym < Size()) m->SetName(TextAfter(sym).c_str());
+  if (const Cursor desc = Child(e, "parm.desc"); desc < Size()) m->Comment = TextAfter(desc).c_str();
+  auto value = [&](const char* type, double& v) -> bool {
+    std::string text;
+    if (!GetFormula(e, type, text)) return false;
+    const Cursor end = SectionEnd(e);
+    // The evaluated value is the time; the formula may be a time text.
+    for (Cursor i = e + 1; i < end; ++i)
+      if (elements[i]->type == TElement::kStart && elements[i]->name == "tdml.value" &&
+          elements[i]->GetAttribute("value.type") && std::strcmp(elements[i]->GetAttribute("value.type"), type) == 0)
+        if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
+    v = AdjustTime(LeadingNumber(text.c_str()), 0.0);
+    return true;
+  };
+  double lo = 0.0, hi = 0.0;
+  const bool haveLo = value("MIN", lo);
+  if (m->Attachment == AttachedToEdge) {
+    m->RelativeTime = lo;
+    m->Time = m->SmartEvent->EventI.GetMaxTime() + lo;
+  } else if (haveLo) {
+    m->Time = lo;
+  }
+  if (value("MAX", hi)) m->CompressTime = hi - lo;
+  list->addAtTail(m);
+  return true;
+}
+
+// --- Rich text ------------------------------------------------------------------
+
+void TTDMLList::MakeEmphs(const rtf::TRichText& text) {
+  // The open highlights, bottom first; closing one closes those above it
+  // and opens them again, so that the markup nests.
+  std::vector<std::string> open;
+  auto start = [&](const std::string& name) {
+    TAttributeList a;
+    a.Psh("highlight.pref", name);
+    Psh("highlight", &a, TElement::kStart);
+  };
+  auto insert = [&](const char* name) {
+    if (open.size() >= 3 || std::find(open.begin(), open.end(), name) != open.end()) return;
+    open.emplace_back(name);
+    start(name);
+  };
+  auto remove = [&](const char* name) {
+    const auto at = std::find(open.begin(), open.end(), name);
+    if (at == open.end()) return;
+    const std::size_t i = static_cast<std::size_t>(at - open.begin());
+    for (std::size_t k = open.size(); k > i; --k) Psh("highlight", nullptr, TElement::kEnd);
+    open.erase(open.begin() + static_cast<long>(i));
+    for (std::size_t k = i; k < open.size(); ++k) start(open[k]);
+  };
+  rtf::TCharFormat prev;
+  for (const rtf::TRun& run : text.runs) {
+    const rtf::TCharFormat& f = run.format;
+    if (f.bold != prev.bold) f.bold ? insert("bold") : remove("bold");
+    if (f.italic != prev.italic) f.italic ? insert("italic") : remove("italic");
+    if (f.underline != prev.underline) f.underline ? insert("underline") : remove("underline");
+    prev = f;
+    const char* script = f.script > 0 ? "super" : f.script < 0 ? "sub" : nullptr;
+    if (script) Psh(script, nullptr, TElement::kStart);
+    Psh(nullptr, nullptr, TElement::kText, run.text.c_str());
+    if (script) Psh(script, nullptr, TElement::kEnd);
+  }
+  for (std::size_t k = open.size(); k > 0; --k) Psh("highlight", nullptr, TElement::kEnd);
+}
+
+void TTDMLList::MakeRich(const char* rtfText, const char* plain) {
+  rtf::TRichText text;
+  if (!(rtfText && rtf::IsRtf(rtfText) && rtf::Read(rtfText, text))) {
+    text = rtf::TRichText();
+    text.Append(rtf::TCharFormat(), plain ? plain : "");
+  }
+  // The reader joins the pieces of character data and drops line ends, so
+  // lines travel as elements of their own.
+  std::vector<rtf::TRichText> lines(1);
+  for (const rtf::TRun& run : text.runs) {
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t lf = run.text.find('\n', at);
+      lines.back().Append(run.format, std::string_view(run.text).substr(at, lf == std::string::npos ? lf : lf - at));
+      if (lf == std::string::npos) break;
+      lines.emplace_back();
+      at = lf + 1;
+    }
+  }
+  // A final line end makes no line of its own.
+  if (lines.size() > 1 && lines.back().PlainText().empty()) lines.pop_back();
+  if (lines.size() == 1) {
+    MakeEmphs(lines.front());
+    return;
+  }
+  TAttributeList a;
+  a.Psh("id", NextXId());
+  Psh("code.listing", &a, TElement::kStart);
+  NextXId();  // the listing's title, which a text has none of
+  for (const rtf::TRichText& line : lines) {
+    Psh("line", nullptr, TElement::kStart);
+    MakeEmphs(line);
+    Psh("line", nullptr, TElement::kEnd);
+  }
+  Psh("code.listing", nullptr, TElement::kEnd);
+}
+
+rtf::TRichText TTDMLList::GetEmphs(Cursor from, Cursor end) const {
+  rtf::TRichText out;
+  std::vector<std::string> open;
+  int script = 0;
+  bool firstLine = true;
+  auto format = [&] {
+    rtf::TCharFormat f;
+    for (const std::string& n : open) {
+      f.bold = f.bold || n == "bold";
+      f.italic = f.italic || n == "italic";
+      f.underline = f.underline || n == "underline";
+    }
+    f.script = script;
+    return f;
+  };
+  for (Cursor i = from; i < end && i < Size(); ++i) {
+    const TElement* e = elements[i];
+    if (e->type == TElement::kText) {
+      out.Append(format(), e->text);
+      continue;
+    }
+    const bool isStart = e->type == TElement::kStart;
+    if (e->name == "highlight") {
+      if (isStart) open.emplace_back(e->GetAttribute("highlight.pref") ? e->GetAttribute("highlight.pref") : "");
+      else if (!open.empty()) open.pop_back();
+    } else if (e->name == "super" || e->name == "sub") {
+      script = !isStart ? 0 : e->name == "super" ? 1 : -1;
+    } else if (e->name == "line" && isStart) {
+      if (!firstLine) out.Append(format(), "\n");
+      firstLine = false;
+    } else if (e->name == "title" && isStart) {
+      i = SectionEnd(i);
+    }
+  }
+  return out;
+}
+
+void TTDMLList::GetRich(Cursor c, std::string& plain, std::string& rich) const {
+  const rtf::TRichText runs = GetEmphs(c + 1, SectionEnd(c));
+  plain = runs.PlainText();
+  rich.clear();
+  if (std::all_of(runs.runs.begin(), runs.runs.end(), [](const rtf::TRun& r) { return Plain(r.format); })) return;
+  // The emphasis in the drawing font, as the editors make rich text.
+  rtf::TRichText base;
+  rtf::Read(rtf::TextToRtf("x", DrawFont()), base);
+  rtf::TRichText out;
+  out.fonts = base.fonts;
+  out.colors = base.colors;
+  const rtf::TCharFormat b = base.runs.empty() ? rtf::TCharFormat() : base.runs.front().format;
+  for (const rtf::TRun& r : runs.runs) {
+    rtf::TCharFormat f = b;
+    f.bold = r.format.bold;
+    f.italic = r.format.italic;
+    f.underline = r.format.underline;
+    f.script = r.format.script;
+    out.Append(f, r.text);
+  }
+  rich = rtf::Write(out);
+}
+
+// --- Annotations and fonts ---------------------------------------------------
+
+std::string TTDMLList::FontId(TFontObject* font) {
+  if (!gIdHash->GetIdIfExists(font)) fonts.push_back(font);
+  return gIdHash->NewId(font);
+}
+
+void TTDMLList::RegisterAttachableEdges() {
+  TAttachableList* list = GetAttachableList();
+  if (!list) return;
+  ForEach(*list, [&](TAttachable* a) {
+    if (!a->SmartEvent || !a->SmartEvent->GetSignal() || !a->SmartEvent->EventI.Valid()) return;
+    if (a->Attachment == AttachedToEdge) {
+      ParmEdgeId(*a->SmartEvent);
+    } else if (a->Attachment == AttachedToSegment && a->GetSelType() == 3) {
+      TEventIterator prev;
+      a->SmartEvent->GetSignal()->GetPrevEvent(a->SmartEvent->EventI, prev);
+      if (prev.Valid()) ParmEdgeId(TSmartEvent(a->SmartEvent->SignalI, prev));
+    }
+  });
+}
+
+void TTDMLList::MakeAnnotation() {
+  TAttachableList* list = GetAttachableList();
+  if (!list) return;
+  IRowsHost& host = GetRowsHost();
+  ForEach(*list, [&](TAttachable* a) {
+    if (a->GetSelType() != 3) return;
+    auto* t = static_cast<TTextObject*>(a);
+    TSignalObj* row = t->SmartEvent ? t->SmartEvent->GetSignal() : nullptr;
+    const bool onEdge = row && t->SmartEvent->EventI.Valid();
+    TAttachment kind = t->Attachment;
+    if (!row && kind != AttachedToTime) kind = AttachedToTime;
+    if (!onEdge && (kind == AttachedToEdge || kind == AttachedToSegment)) kind = AttachedToTime;
+    TAttributeList at;
+    const double x = kind == AttachedToEdge ? host.PixelsToTime(t->RelativePixel) - host.PixelsToTime(0) : t->Time;
+    at.Psh("x.offset", Exact(x));
+    at.Psh("y.offset", Exact(-t->YOffset));
+    if (kind == AttachedToSegment) at.Psh("segment.centered", "1");
+    if (kind == AttachedToEdge) {
+      at.Psh("e.ptr", ParmEdgeId(*t->SmartEvent));
+    } else if (kind == AttachedToSegment) {
+      // The segment is named by the edge it begins at, the first one by
+      // the start of the waveform.
+      TEventIterator prev;
+      row->GetPrevEvent(t->SmartEvent->EventI, prev);
+      at.Psh("e.ptr", prev.Valid() ? ParmEdgeId(TSmartEvent(t->SmartEvent->SignalI, prev)) : WaveId(row) + "V");
+    }
+    if (kind != AttachedToTime) at.Psh("signal.ptr", RowId(row));
+    if (t->Font.HasOwnFont()) at.Psh("font.ptr", FontId(&t->Font));
+    Psh("annotation", &at, TElement::kStart);
+    MakeRich(t->TextRTF, t->Text);
+    Psh("annotation", nullptr, TElement::kEnd);
+  });
+}
+
+bool TTDMLList::GetFontList() {
+  const Cursor list = FindFirst("font.list");
+  if (list >= Size()) return true;
+  const Cursor end = SectionEnd(list);
+  for (Cursor i = list + 1; i < end; ++i)
+    if (elements[i]->type == TElement::kStart && elements[i]->name == "font")
+      if (const char* id = elements[i]->GetAttribute("id")) fontIds[id] = i;
+  return true;
+}
+
+bool TTDMLList::GetAnnotation() {
+  TAttachableList* list = GetAttachableList();
+  if (!list) return true;
+  IRowsHost& host = GetRowsHost();
+  for (Cursor c = 0; c < Size(); ++c) {
+    const TElement& e = *elements[c];
+    if (e.type != TElement::kStart || e.name != "annotation") continue;
+    const char* xo = e.GetAttribute("x.offset");
+    const char* yo = e.GetAttribute("y.offset");
+    const double x = AdjustTime(xo ? LeadingNumber(xo) : 0.0, 0.0);
+    const double y = yo ? LeadingNumber(yo) : 0.0;
+    TSignalObj* row = nullptr;
+    if (!ResolveRow(e, "signal.ptr", row)) return false;
+    auto text = std::make_unique<TTextObject>();
+    TTextObject* t = text.get();
+    t->YOffset = -y;
+    t->Time = x;
+    const char* eptr = e.GetAttribute("e.ptr");
+    auto onRow = [&](TSignalObj* r) {
+      t->SmartEvent->SignalI = TSigObjIterator(GetScrSignals());
+      t->SmartEvent->SignalI.findF(r);
+    };
+    if (e.GetBool("segment.centered", false)) {
+      TSmartEvent edge;
+      if (eptr && edgeIds.count(eptr)) {
+        ResolveEdge(e, "e.ptr", edge);
+        TEventIterator next;
+        edge.GetSignal()->GetNextEvent(edge.EventI, next);
+        *t->SmartEvent = TSmartEvent(edge.SignalI, next);
+      } else if (row) {
+        onRow(row);
+        t->SmartEvent->EventI = row->GetFirstEventI();
+      }
+      if (t->SmartEvent->GetSignal() && t->SmartEvent->EventI.Valid()) {
+        t->Attachment = AttachedToSegment;
+        t->SmartEvent->EventI.AddAttachable(t);
+      }
+    } else if (eptr) {
+      TSmartEvent edge;
+      if (!ResolveEdge(e, "e.ptr", edge)) return false;
+      *t->SmartEvent = edge;
+      t->Attachment = AttachedToEdge;
+      t->RelativePixel = static_cast<std::int32_t>(std::lround(host.TimeToPixelWidthAsDouble(x)));
+      t->SmartEvent->EventI.AddAttachable(t);
+    } else if (row) {
+      onRow(row);
+      t->SmartEvent->EventI = row->GetFirstEventI();
+      t->Attachment = AttachedToSignal;
+    }
+    if (const char* fid = e.GetAttribute("font.ptr")) {
+      auto f = fontIds.find(fid);
+      if (f == fontIds.end())
+        return Fail(&e, std::string("\"font.ptr\" names the font \"") + fid + "\", which the file does not hold");
+      const TElement& font = *elements[f->second];
+      if (const char* whole = font.GetAttribute("font.text")) {
+        t->Font.SetFontFromString(whole);
+      } else {
+        const char* size = font.GetAttribute("point.size");
+        const char* color = font.GetAttribute("color");
+        t->Font.SetFontCharacteristics(font.GetAttribute("face.name") ? font.GetAttribute("face.name") : "",
+                                       size ? std::atoi(size) : 10, color ? HexStringToColorref(color) : 0);
+      }
+    }
+    std::string plain, rich;
+    Cursor content = c;
+    if (const Cursor cl = Child(c, "code.listing"); cl < Size()) content = cl;
+    GetRich(content, plain, rich);
+    if (rich.empty()) t->SetText(plain.c_str());
+    else t->SetTextRTF(rich.c_str());
+    list->addAtTail(text.release());
+  }
+  return true;
 }

@@ -24,6 +24,11 @@ class TExpr;
 class TParm;
 class TParmData;
 class TSmartEvent;
+class TSample;
+class TFontObject;
+namespace rtf {
+struct TRichText;
+}
 
 struct TSource {
   std::string name;
@@ -58,6 +63,8 @@ class TTDMLList : public TXMLList {
   void MakeSignals();
   void MakeGridAtts(TAttributeList& atts, TSignalObj* row);
   void MakeWaveform(TSignal* row);
+  void MakeWaveform(TClock* clock);
+  void MakeWaveform(TBus* bus);
   void MakeClockInfo(TClock* clock);
   void MakeEdgeRel();
   void MakeAnnotation();
@@ -68,13 +75,26 @@ class TTDMLList : public TXMLList {
   void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
   void MakeExpression(const char* text, double value);
   void MakeRelationship(TParm* p);
+  // The identifier of a parameter's edge.  On a bus the edge is the one of
+  // the first member that changes at that time: the bus waveform names
+  // only that one.
+  std::string ParmEdgeId(const TSmartEvent& e);
   // Gives every edge a parameter names its identifier before the
   // waveforms are written, so that their "e" elements carry it.
   void RegisterParmEdges();
-  // Sections of the objects that the reader and writer do not carry yet
-  // (markers, text objects); each appends its own elements.
-  void MakeMarkers() {}
-  void MakeTextObjects() {}
+  // Time markers: a relationship each in "edge.relationships" and an
+  // entry each in the diagram's own "cc.list" with their name, comment and
+  // times (tdmlrich.cpp).
+  void MakeMarkers();
+  void MakeMarkerEntries();
+  // Rich text as emphasis content: runs in "highlight", "super" and "sub";
+  // a text of several lines as a "code.listing" of "line" elements.
+  void MakeEmphs(const rtf::TRichText& text);
+  void MakeRich(const char* rtfText, const char* plain);
+  // Gives every edge a text object or a marker leans on its identifier
+  // before the waveforms are written.
+  void RegisterAttachableEdges();
+  std::string FontId(TFontObject* font);
 
   // --- readers -----------------------------------------------------------
   bool GetRootAttributes(const TElement& root);
@@ -83,22 +103,33 @@ class TTDMLList : public TXMLList {
   bool GetSignals();
   bool GetGridAtts(TSignalObj* row, const TElement& signal);
   bool GetWaveForm(TSignal* row, Cursor signal);
+  bool GetClockWaveForm(TClock* clock, Cursor signal);
+  bool GetBusWaveForm(TBus* bus, Cursor signal);
   bool GetClockInfo(TClock* clock, Cursor signal);
   bool GetTDMLConnGroup();
   bool GetEdgeRel();
   bool GetRelationship(Cursor c);
+  bool GetSampleTest(TSample* s, Cursor rel);
+  // Triggered samples and delayed transitions join the samples they name.
+  bool LinkSampleOwners();
   // The edge registered under the attribute's identifier; false, with the
   // error set, when the file names an edge it does not hold.
   bool ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge);
   bool ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row);
-  bool GetAnnotation() { return true; }
+  bool GetAnnotation();
   bool GetCCLists();
   bool GetFormula(Cursor entry, const char* valueType, std::string& text);
-  bool GetMarkers() { return true; }
-  bool GetTextObjects() { return true; }
+  bool GetMarker(Cursor rel);
+  // The runs of the emphasis content between two cursors; "line" elements
+  // start new lines.
+  rtf::TRichText GetEmphs(Cursor from, Cursor end) const;
+  // The rich content of the element at c (emphasis or a code listing) as
+  // the model keeps it: RTF in the drawing font, or the plain text when it
+  // carries no emphasis (rich is then empty).
+  void GetRich(Cursor c, std::string& plain, std::string& rich) const;
   bool GetViewGroup();
   bool GetAliasList();
-  bool GetFontList() { return true; }
+  bool GetFontList();
   bool GetUserDefined(TPropList* props, Cursor owner);
   bool CheckVocabulary();
 
@@ -113,8 +144,27 @@ class TTDMLList : public TXMLList {
   std::unordered_map<std::string, TSource*> sourceIds;
   std::unordered_map<std::string, TSignalObj*> rowIds;
   std::unordered_map<std::string, TBus*> groupIds;
-  // Edges by identifier: the row and the 0-based position of the event.
-  std::unordered_map<std::string, std::pair<TSignalObj*, long long>> edgeIds;
+  // Edges by identifier: the row, the row that holds the event (a member
+  // for a bus edge) and the event's number there (its 0-based position on a
+  // signal, its edge number on a clock).  Numbers, not cursors: cursors do
+  // not survive the events added after them.
+  struct TEdgeRef {
+    TSignalObj* row;
+    TSignalObj* owner;
+    long long n;
+  };
+  std::unordered_map<std::string, TEdgeRef> edgeIds;
+  std::unordered_map<const TBus*, Cursor> busSignals;
+  // Samples by the identifier of their relationship, and the relationships
+  // that name an owner sample.
+  std::unordered_map<std::string, TParm*> sampleIds;
+  std::vector<std::pair<TParm*, Cursor>> pendingOwners;
+  // Marker entries of the constraint lists by identifier (they hold no
+  // named value), and the "font" elements by identifier.
+  std::unordered_map<std::string, Cursor> markerEntries;
+  std::unordered_map<std::string, Cursor> fontIds;
+  // The fonts "font.list" writes, in order of first mention.
+  std::vector<TFontObject*> fonts;
   std::unordered_map<std::string, TParmData*> valueIds;
 };
 

@@ -20,6 +20,7 @@
 #include "core/prop.h"
 #include "document/imageview.h"
 #include "document/listblocks.h"
+#include "document/tdml.h"
 #include "model/expr/macrolist.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
@@ -131,6 +132,10 @@ std::string BackupFileName(const std::string& path) {
   std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot < nameStart) return path + ".bk";
+  // A diagram saved as markup beside its native file keeps its extension
+  // in the backup name: x.tdml and x.tim would otherwise share x.bk, and
+  // each save of one would throw away the backup of the other.
+  if (IsTdmlFileName(path.c_str())) return path + ".bk";
   return path.substr(0, dot) + ".bk";
 }
 

@@ -44,8 +44,8 @@ bool Save(const char* path, TFileType type);
 bool Save(const TSFileName* file, TFileType type);
 
 // The backup name of a path: the path cut at the last "." of its file name
-// (never of a directory) followed by ".bk"; a file name without a dot gets
-// ".bk" appended.
+// (never of a directory) followed by ".bk"; a file name without a dot, and
+// a markup file (".tdml", ".tdm"), gets ".bk" appended.
 std::string BackupFileName(const std::string& path);
 // Keeps the existing file of the path as its backup: an older backup is
 // deleted, the file is renamed to the backup name.  Failures are ignored

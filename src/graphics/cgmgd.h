@@ -60,7 +60,11 @@ class TCGMGD : public TRichGD {
   int GetFontHeight() override;
   bool GetTextMetricsA(TEXTMETRIC& metrics) const override;
   int Escape(int escape, int count, const void* in, void* out) override;
-  int AbortDoc() override { return 1; }
+  // Abandons the picture: nothing is written, the file that was there stays.
+  int AbortDoc() override {
+    fWritten = true;
+    return 1;
+  }
   int EndPage() override { return 1; }
   int StartDocA(const char*, bool, DOCINFO*) override { return 1; }
   // Writes the file: 1 when it is complete on disk, SP_ERROR when it could

@@ -154,6 +154,11 @@ void TEPSGD::TailInfo() {
   Out(EPSEOF);
 }
 
+int TEPSGD::AbortDoc() {
+  fFinished = true;
+  return 1;
+}
+
 int TEPSGD::EndDoc() {
   if (!fEnded && outStream) {
     TailInfo();

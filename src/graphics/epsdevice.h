@@ -72,7 +72,9 @@ class TEPSGD : public TRichGD {
   int GetFontHeight() override;
   bool GetTextMetricsA(TEXTMETRIC& metrics) const override;
   int Escape(int escape, int count, const void* in, void* out) override;
-  int AbortDoc() override { return 1; }
+  // Abandons the picture: the target is left as it was (a cancelled print
+  // must not leave a picture of its first pages).
+  int AbortDoc() override;
   int EndPage() override { return 1; }
   int StartDocA(const char*, bool, DOCINFO*) override { return 1; }
   // Ends the body; SP_ERROR when the body could not be written.

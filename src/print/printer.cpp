@@ -365,6 +365,3 @@ TBasePrinter* NewPrinter(TTimingPrintSettings* settings) {
   return p;
 }
 
-// The parameter table prints in a later round; until then a request for it
-// reports that nothing was printed.
-bool TMyPrinter::PrintParms(void*, int, void**) { return false; }

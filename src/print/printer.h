@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mystring.h"
 #include "model/signals/siglist.h"
@@ -48,8 +49,48 @@ struct TPrinterHost {
   // Writes the recorded picture of a print as a real TIFF, PNG or JPEG image
   // (kind 6, 7 or 8); false and *error when it could not.
   std::function<bool(TGD& picture, const std::string& path, int kind, std::string* error)> SaveRaster;
+
+  // What applying an image view sets in the diagram's windows: the grid's
+  // vertical and the drawing window's horizontal and vertical scroll
+  // positions, the drawing window's zoom to a time interval (base units),
+  // and the redraw of the diagram's windows afterwards.
+  std::function<void(double gridV, double drawH, double drawV)> SetScrollPositions;
+  std::function<void(double from, double to)> ZoomStartEnd;
+  std::function<void()> RedrawDiagram;
 };
 TPrinterHost& gPrinterHost();
+
+// What the parameter-table print needs of the parameter window: the rows
+// (named parameters that are not hidden), the grid's scroll positions, and
+// the drawing of the heading line and a run of rows.  The parameter window
+// installs its own; the default one draws the active diagram's values in the
+// table's columns.
+class IParmTablePrint {
+ public:
+  IParmTablePrint() = default;
+  virtual ~IParmTablePrint();
+  IParmTablePrint(const IParmTablePrint&) = delete;
+  IParmTablePrint& operator=(const IParmTablePrint&) = delete;
+
+  virtual int RowCount();
+  // The height of one table cell in logical units.
+  virtual int CellHeight();
+  virtual long GetGridHScroll() { return fH; }
+  virtual long GetGridVScroll() { return fV; }
+  virtual void SetGridScroll(long h, long v) {
+    fH = h;
+    fV = v;
+  }
+  // The heading line, then rows first up to (not including) past, counted
+  // from 1, into area.
+  virtual void Print(TGD& gd, const TRect& area, int first, int past);
+
+ private:
+  long fH = 0, fV = 0;
+};
+IParmTablePrint& GetParmTablePrint();
+// Installs a table (null: back to the default); returns the previous one.
+IParmTablePrint* SetParmTablePrint(IParmTablePrint* table);
 
 class TBasePrinter {
  public:
@@ -160,12 +201,47 @@ class TMyPrinter : public TBasePrinter {
   int GetMaxHorzPages(double start, double end, bool names, bool namesOnEachPage);
   int AdjustVerticalPaperHeight(TSigObjIterator first, bool headerAndFooter);
 
+  // The bands (rows top to the row before next, and the height they take
+  // with their time line) and the pages across (each page's time window and
+  // the width it draws) of a diagram print, in logical units.
+  struct TPrintBand {
+    TSigObjIterator top, next;
+    int height;
+  };
+  struct TPrintPage {
+    double t0, t1;
+    bool names;
+    int width;
+  };
+  struct TPrintLayout {
+    std::vector<TPrintBand> bands;
+    std::vector<TPrintPage> pages;
+    int width = 0, height = 0;
+  };
+  TPrintLayout LayOutPages(TSigObjIterator first, double start, double end);
+
+  // The height of the whole parameter table: a cell for each visible row
+  // and one for the heading.
+  int AllParmsPixelHeight();
+
   static bool UserAbort;
   static void* AbortDialog;
 
  private:
   bool fHaveCaps = false;
 };
+
+// ---- image views -----------------------------------------------------------
+class TImageView;
+// Applies the active diagram's first view of that name to the print settings
+// and the display: false when a view was applied, true when there is none of
+// that name (nothing changes).
+bool DisplayImageView(const char* name);
+// Makes the view's rows (those still in the diagram) the diagram's
+// selection; the rows selected before are deselected.
+void HighlightSelectedSignals(TImageView* view);
+// The active diagram's first view of that name, or null.
+TImageView* FindImageView(const char* name);
 
 // Makes the printer; with a default printer it also reads its capabilities.
 TBasePrinter* NewPrinter(TTimingPrintSettings* settings);

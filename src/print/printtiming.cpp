@@ -29,7 +29,11 @@ int LabelPaneWidth() {
 }
 int RowUnits(TSignalObj* row) { return std::max(1, row->GetSizeRatio()); }
 
-double TimeOf(const char* text) { return text ? std::atof(text) : 0.0; }
+// The interval texts are in the display unit, as the user typed them.
+double TimeOf(const char* text) {
+  TFixTime t(text ? text : "");
+  return t.GetErrorCode() == TFixTime::OK ? t.GetValue() : 0.0;
+}
 
 // Rows hidden for a print of the selected rows come back however the print
 // ends.
@@ -139,12 +143,41 @@ int TMyPrinter::AdjustVerticalPaperHeight(TSigObjIterator first, bool headerAndF
   return height;
 }
 
+TMyPrinter::TPrintLayout TMyPrinter::LayOutPages(TSigObjIterator first, double start, double end) {
+  TPrintLayout layout;
+  const int timeLine = Settings->PrintTimeLine ? TimeLineHeight() : 0;
+  const int bands = GetMaxVertPages(first);
+  TSigObjIterator top = first;
+  for (int v = 1; v <= bands && top.NotAtTail(); ++v) {
+    TPrintBand band{top, ScrollToSignalI(top), timeLine};
+    for (TSigObjIterator it = band.top; it.NotAtTail() && !(it == band.next); it.PreIncSkipHid())
+      band.height += RowUnits(it.Current()) * DrawWnd->RowUnit();
+    layout.height += band.height;
+    layout.bands.push_back(band);
+    top = band.next;
+  }
+  const int across = GetMaxHorzPages(start, end, Settings->PrintSigNames, Settings->PrintSigNamesOnEachPage);
+  double t0 = start;
+  for (int h = 1; h <= across; ++h) {
+    const bool names = h == 1 && Settings->PrintSigNames ? true : Settings->PrintSigNamesOnEachPage != 0;
+    const double t1 = std::min(ScrollToTime(t0, names), end);
+    // What the page draws: the name column, the waveforms up to t1 and the
+    // border's last line.
+    const int width = (names ? LabelPaneWidth() : 0) + std::max(0, DrawWnd->TimeToPixels(t1)) + 1;
+    layout.pages.push_back(TPrintPage{t0, t1, names, width});
+    layout.width += width;
+    t0 = t1;
+  }
+  return layout;
+}
+
 bool TMyPrinter::PrintImageFile(void* parent, int kind, const char* fileName, int openTheDialog,
                                 int printImage, void** picture) {
   if (!Settings) return false;
   if (Settings->EntireTime && DrawWnd) {
-    const std::string t = std::to_string(static_cast<long long>(GetLastPrintTime()));
-    TTimingPrintSettings::SetField(Settings->ToTime, t.c_str());
+    TMyString t;
+    TFixTime(GetLastPrintTime()).StrValue(t);
+    TTimingPrintSettings::SetField(Settings->ToTime, t);
   }
   const std::string description = std::string(static_cast<const char*>(Device)) + " on " +
                                   static_cast<const char*>(Port);
@@ -239,39 +272,53 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
 
       if (interactive && host.OpenProgress) host.OpenProgress();
       int counter = 1;
-      // The picture kinds get the same box as the metafile: it is the size
-      // of the image they become.
+      // The layout is settled before the document starts: the picture kinds
+      // need their size first, and every band and page then draws exactly
+      // the rows and the time window laid out here.
+      const TPrintLayout layout = LayOutPages(first, start, end);
+      const bool tiled = printTo != kPrintToPrinter && printTo != kPrintToFile;
       if (printTo == kPrintToWmf || printTo == kPrintToCgm || printTo == kPrintToTiff ||
-          printTo == kPrintToPng || printTo == kPrintToJpeg)
-        GD->SetBoundingBox(TRect(0, 0, PrintableRect.right, AdjustVerticalPaperHeight(first, headerAndFooter)));
+          printTo == kPrintToPng || printTo == kPrintToJpeg) {
+        // The picture kinds get the size of what they show: every page
+        // across and every band down.
+        TPoint c[2] = {TPoint(0, PrintableRect.top), TPoint(PrintableRect.left + layout.width, PrintableRect.top + layout.height)};
+        GD->LPtoDP(c, 2);
+        int height = c[1].y - c[0].y;
+        if (headerAndFooter) height += 2 * MarginY;
+        GD->SetBoundingBox(TRect(0, 0, c[1].x, height));
+      }
       const std::string docName = host.DiagramPath ? host.DiagramPath() : std::string("kelvane");
       const std::string out = static_cast<const char*>(OutputFileName);
       DocInfo.cbSize = sizeof DocInfo;
       DocInfo.lpszDocName = docName.c_str();
       DocInfo.lpszOutput = out.empty() ? nullptr : out.c_str();
       if (GD->StartDocA(docName.c_str(), toFile, &DocInfo) > 0) {
-        const int bands = GetMaxVertPages(first);
-        const int across = GetMaxHorzPages(start, end, Settings->PrintSigNames, Settings->PrintSigNamesOnEachPage);
-        TSigObjIterator top = first;
-        for (int v = 1; v <= bands && !failed && !cancelled && top.NotAtTail(); ++v) {
-          TSigObjIterator next = ScrollToSignalI(top);
-          double t0 = start;
-          for (int h = 1; h <= across && !failed && !cancelled; ++h) {
-            const bool names = h == 1 && Settings->PrintSigNames ? true : Settings->PrintSigNamesOnEachPage != 0;
-            const double t1 = std::min(ScrollToTime(t0, names), end);
+        int bandTop = 0;
+        for (std::size_t v = 0; v < layout.bands.size() && !failed && !cancelled; ++v) {
+          const TPrintBand& band = layout.bands[v];
+          DrawWnd->Scroller.YPos = band.top.GetVisPos();
+          int pageLeft = 0;
+          for (std::size_t h = 0; h < layout.pages.size() && !failed && !cancelled; ++h) {
+            const TPrintPage& page = layout.pages[h];
+            DrawWnd->Scroller.XPos = page.t0;
+            DrawWnd->SetFirstVisibleTime(page.t0);
+            DrawWnd->SetLastVisibleTime(page.t1);
             if (interactive && host.ProgressNewPage) host.ProgressNewPage(counter);
             if (!CheckForError(GD->StartPage())) { failed = true; break; }
             ScaleDC();
-            if (headerAndFooter) PrintHeader(*GD, v, h);
-            DrawWnd->SetLastVisibleTime(t1);
-            DrawWnd->Print(*GD, PrintableRect, t0, t1, top, next, names, Settings->PrintTimeLine != 0,
-                           Settings->PrintBorderBox != 0);
+            if (headerAndFooter) PrintHeader(*GD, static_cast<int>(v) + 1, static_cast<int>(h) + 1);
+            // A file has no pages: its pages lie side by side and its bands
+            // one below the other, as the printed sheets would be laid out.
+            TRect area = PrintableRect;
+            if (tiled) area.Offset(pageLeft, bandTop);
+            DrawWnd->Print(*GD, area, page.t0, page.t1, band.top, band.next, page.names,
+                           Settings->PrintTimeLine != 0, Settings->PrintBorderBox != 0);
             ++counter;
             if (!CheckForError(GD->EndPage())) { failed = true; break; }
             cancelled = UserAbort;
-            t0 = t1;
+            pageLeft += page.width;
           }
-          top = next;
+          bandTop += band.height;
         }
         if (failed || cancelled) {
           GD->AbortDoc();

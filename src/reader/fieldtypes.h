@@ -233,6 +233,8 @@ inline constexpr TFieldType kFieldScaleHPage = 193;        // "ScaleHPage"
 inline constexpr TFieldType kFieldPrintImage = 194;        // "PrintImage"
 // Parameter data, parameter instances and MARKER: an old line, passed over.
 inline constexpr TFieldType kFieldCorrelations = 195;      // "CORRELATIONS"
+// MARKER: whether an edge marker is drawn joined to its edge.
+inline constexpr TFieldType kFieldConnectToEdge = 196;     // "ConnectToEdge"
 
 // ---------------------------------------------------------------------------
 // Block line codes (TReadType), as FindNextKeyWord gives them
@@ -256,6 +258,7 @@ inline constexpr TReadType kBlockHiddenBus = 15;
 inline constexpr TReadType kBlockText = 16;                // "TEXT"
 inline constexpr TReadType kBlockParm = 17;                // "PARM" or "FREE"
 inline constexpr TReadType kBlockHiddenParm = 18;
+inline constexpr TReadType kBlockHiddenText = 19;          // "HIDDEN" "TEXT" (the code after TEXT is PARM's)
 inline constexpr TReadType kBlockClock = 20;               // "CLOCK"
 inline constexpr TReadType kBlockHiddenClock = 21;
 inline constexpr TReadType kBlockMarker = 22;              // "MARKER"

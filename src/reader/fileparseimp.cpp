@@ -95,6 +95,7 @@ bool BlockOfCode(TReadType code, TBlockOfCode& out) {
     case kBlockBus: out = {TBlockKind::Bus, kFileVisible}; return true;
     case kBlockHiddenBus: out = {TBlockKind::Bus, kFileHidden}; return true;
     case kBlockText: out = {TBlockKind::Text, kFileVisible}; return true;
+    case kBlockHiddenText: out = {TBlockKind::Text, kFileHidden}; return true;
     case kBlockParm: out = {TBlockKind::ParmData, kFileVisible}; return true;
     case kBlockHiddenParm: out = {TBlockKind::ParmData, kFileHidden}; return true;
     case kBlockClock: out = {TBlockKind::Clock, kFileVisible}; return true;
@@ -429,6 +430,8 @@ TReadType TFileParseImp::FindNextKeyWord() {
   if (Equal(w, "HIDDEN")) {
     if (wordCount < 2) return kBlockUnknown;
     TReadType code = VisibleBlockCode(words[1]);
+    // A text's hidden code cannot follow its visible one: PARM has it.
+    if (code == kBlockText) return kBlockHiddenText;
     return CanBeHidden(code) ? code + 1 : kBlockUnknown;
   }
   return VisibleBlockCode(w);

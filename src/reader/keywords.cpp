@@ -97,7 +97,7 @@ const TTimFileKeyword kTimFileKeywords[] = {
     // SIGNAL, CLOCK and BUS: the end of a property of several lines.
     {"EndMultiLineProp", 142},
     // MARKER.
-    {"SNAPTO", 164},
+    {"SNAPTO", 164}, {"ConnectToEdge", 196},
     // SIGNAL.
     {"WATCHED", 166},
     // PARM.

@@ -111,6 +111,7 @@ class TDrawWndCore : public IRowsHost {
   void InvalidateRect(const TRect& r, bool erase) {
     if (InvalidateHook) InvalidateHook(r, erase);
   }
+  void InvalidateDrawRect(const TRect& r, bool erase) override { InvalidateRect(r, erase); }
   // The waveform differences a compared row is marked with (null: none).
   std::function<const std::vector<TWaveDifference>*(TSignal&)> DifferenceSource;
   // Draws the time ruler band of a print (the ruler's window sets it).

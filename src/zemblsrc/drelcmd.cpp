@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/dump.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
@@ -93,6 +94,9 @@ void parse_words(const std::vector<std::string>& words, TDrelOptions& o, int dep
     if (w.size() > 1 && w[0] == '+') {
       const std::string opt = w.substr(1);
       if (opt == "synopsys") {
+        gSynopsisCheckOnFlag = 1;
+      } else if (opt == "dump_tree") {
+        o.dumpTree = true;
       } else if (opt == "mindelays") {
         delay_type = 0;
       } else if (opt == "typdelays") {
@@ -170,6 +174,11 @@ int drel_run(const TDrelOptions& options) {
       missing |= !parse_file(GetZemblClient()->fFiles[i], false);
     gClockCompile = long(std::clock()) - gClockStart;
     printf_V("Finished Phase I\n");
+    if (options.dumpTree) {
+      const std::string tree = dump_tree();
+      std::fwrite(tree.data(), 1, tree.size(), stdout);
+      std::fflush(stdout);
+    }
     // A source without modules has nothing to elaborate.
     if (gErrorCount == 0 && (gModuleList || gModuleLibvList)) {
       build_hierarchy();

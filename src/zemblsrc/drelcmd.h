@@ -10,6 +10,7 @@ struct TDrelOptions {
   std::vector<std::string> files;      // plain words: source files
   std::vector<std::string> libFiles;   // -v
   std::string logFile = "verilog.log"; // -l; empty: no log
+  bool dumpTree = false;               // +dump_tree: print the parsed tree after phase I
   bool help = false;
   bool badOption = false;
 };

@@ -8,9 +8,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "zemblsrc/check.h"
+#include "zemblsrc/client.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
+#include "zemblsrc/prim.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/verilog.h"
 
@@ -155,9 +158,110 @@ tree_node* identifier_or_or() {
   throw SyntaxError{};
 }
 
+// A parser flag that holds for one construct, also when a syntax error
+// leaves it early.
+struct FlagScope {
+  int& flag;
+  int saved;
+  FlagScope(int& f, int value) : flag(f), saved(f) { flag = value; }
+  ~FlagScope() { flag = saved; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+};
+
+// A scope entered for a task, function, named block or primitive; left
+// again also when a syntax error unwinds through it.
+struct ScopeEntry {
+  bool open = true;
+  explicit ScopeEntry(tree_node* block) {
+    gCurrentScope = block;
+    push_scope();
+  }
+  void close() {
+    if (!open) return;
+    open = false;
+    gCurrentScope = pop_scope();
+  }
+  ~ScopeEntry() { close(); }
+  ScopeEntry(const ScopeEntry&) = delete;
+  ScopeEntry& operator=(const ScopeEntry&) = delete;
+};
+
+[[noreturn]] void fail(std::initializer_list<int> expected) {
+  syntax_error(expected);
+  throw SyntaxError{};
+}
+
+// rb: ']' or error; a missing bracket is reported and the construct goes on.
+void rb() {
+  if (!accept(']')) syntax_error({']'});
+}
+
+void not_in_function() {
+  if (in_function) error("Statement not allowed in a function");
+}
+
+void warn_synopsys(const char* what) {
+  if (gSynopsisCheckOnFlag) synopsys_warn(what);
+}
+
+const char* input_file() { return GetZemblClient()->InputFileName(); }
+
 // ---- expressions ----
 
 tree_node* expression();
+
+tree_node* identifier() {
+  if (peek() == HIERARCHY_IDENTIFIER) {
+    tree_node* id = shift().node;
+    warn_synopsys("Hierachical name");
+    id->flags |= TF_HIERARCHICAL | TF_CONSTANT;
+    return id;
+  }
+  if (peek() == IDENTIFIER) return shift().node;
+  fail({IDENTIFIER, HIERARCHY_IDENTIFIER});
+}
+
+bool at_identifier() { return peek() == IDENTIFIER || peek() == HIERARCHY_IDENTIFIER; }
+
+tree_node* constant_check(tree_node* e) {
+  if (e != gErrorMarkNode && !(e->flags & TF_CONSTANT)) {
+    error("Illegal non-constant expression");
+    return gErrorMarkNode;
+  }
+  return e;
+}
+
+tree_node* constant_expression() { return constant_check(expression()); }
+
+tree_node* pick_delay(tree_node* min, tree_node* typ, tree_node* max) {
+  return delay_type == 0 ? min : delay_type == 1 ? typ : max;
+}
+
+tree_node* mintypmax_expression() {
+  tree_node* e = expression();
+  if (!accept(':')) return e;
+  tree_node* typ = expression();
+  require(':');
+  tree_node* max = expression();
+  return pick_delay(e, typ, max);
+}
+
+tree_node* constant_mintypmax_expression() {
+  tree_node* e = constant_expression();
+  if (!accept(':')) return e;
+  tree_node* typ = constant_expression();
+  require(':');
+  tree_node* max = constant_expression();
+  return pick_delay(e, typ, max);
+}
+
+// One-cell lists of expressions, newest first.
+tree_node* expression_clist() {
+  tree_node* list = build_tree_list(expression(), nullptr);
+  while (accept(',')) list = tree_cons(expression(), nullptr, list);
+  return list;
+}
 
 int binary_level(int token) {
   switch (token) {
@@ -201,54 +305,107 @@ tree_code binary_code(int token) {
   }
 }
 
+tree_node* system_function_call() {
+  tree_node* name = shift().node;
+  tree_node* args = nullptr;
+  if (accept('(')) {
+    args = nreverse(expression_clist());
+    require(')');
+  }
+  tree_node* t = make_node(SYSFUNCTION_REF);
+  TREE_SLOT(t, 0).s = IDENTIFIER_POINTER(name);
+  TREE_OPERAND(t, 1) = args;
+  TREE_SLOT(t, 4).i = gLineNo;
+  TREE_SLOT(t, 5).s = input_file();
+  return t;
+}
+
+tree_node* concatenation() {
+  tree_node* first = expression();
+  if (accept('{')) {
+    tree_node* count = constant_check(first);
+    tree_node* list = expression_clist();
+    require('}');
+    require('}');
+    return concat_labels(build_nt(CONCAT_REP_REF, list, nullptr, count));
+  }
+  tree_node* list = build_tree_list(first, nullptr);
+  while (accept(',')) list = tree_cons(expression(), nullptr, list);
+  require('}');
+  return concat_labels(build_nt(CONCAT_REF, list));
+}
+
+// A bit or part of one memory word, mem[i][j] or mem[i][7:0], as Icarus
+// Verilog also reads it in 1995 mode: the select's operand is the word.
+tree_node* word_select(tree_node* word) {
+  shift();
+  tree_node* first = expression();
+  if (accept(':')) {
+    first = constant_check(first);
+    tree_node* second = constant_expression();
+    rb();
+    if (first == gErrorMarkNode || second == gErrorMarkNode) return gErrorMarkNode;
+    return build_nt(PART_REF, word, first, second, word);
+  }
+  rb();
+  if (first == gErrorMarkNode) return gErrorMarkNode;
+  tree_node* t = build_nt(BIT_REF, word, first, word);
+  t->label = first->label;
+  t->sub_label = first->sub_label;
+  return t;
+}
+
 tree_node* primary() {
   Nest nest;
   switch (peek()) {
     case NUMBER:
     case BASE_NUMBER:
-    case STRING:
       return shift().node;
-    case HIERARCHY_IDENTIFIER:
-      return shift().node;
-    case IDENTIFIER: {
-      tree_node* id = shift().node;
+    case SYSTEM_IDENTIFIER:
+      return system_function_call();
+    case IDENTIFIER:
+    case HIERARCHY_IDENTIFIER: {
+      tree_node* id = identifier();
       if (accept('[')) {
         tree_node* first = expression();
         if (accept(':')) {
-          tree_node* second = expression();
-          require(']');
-          return build_nt(PART_REF, id, first, second);
+          first = constant_check(first);
+          tree_node* second = constant_expression();
+          rb();
+          return build_part_ref(check_rval_nocheck(id), first, second);
         }
-        require(']');
-        return build_nt(BIT_REF, id, first);
+        rb();
+        tree_node* ref = build_bit_ref(check_rval_nocheck(id), first);
+        if (ref->code == ARRAY_REF && peek() == '[') return word_select(ref);
+        return ref;
       }
-      return id;
+      if (accept('(')) {
+        tree_node* args = nreverse(expression_clist());
+        require(')');
+        return build_function_call(id, args);
+      }
+      return check_rval(id);
     }
     case '(': {
       shift();
-      tree_node* e = expression();
+      tree_node* e;
+      try {
+        e = mintypmax_expression();
+      } catch (const SyntaxError&) {
+        // primary: '(' error ')'
+        resume_point();
+        while (!at_end() && peek() != ')' && peek() != ';') shift();
+        if (peek() != ')') throw;
+        e = gErrorMarkNode;
+      }
       require(')');
       return e;
     }
-    case '{': {
+    case '{':
       shift();
-      tree_node* first = expression();
-      if (accept('{')) {
-        // replication: the count, then the concatenation it repeats
-        tree_node* list = build_tree_list(expression(), nullptr);
-        while (accept(',')) list = tree_cons(expression(), nullptr, list);
-        require('}');
-        require('}');
-        return build_nt(CONCAT_REP_REF, nreverse(list), first);
-      }
-      tree_node* list = build_tree_list(first, nullptr);
-      while (accept(',')) list = tree_cons(expression(), nullptr, list);
-      require('}');
-      return build_nt(CONCAT_REF, nreverse(list));
-    }
+      return concatenation();
     default:
-      syntax_error({});
-      throw SyntaxError{};
+      fail({});
   }
 }
 
@@ -265,11 +422,12 @@ tree_node* unary() {
     case REDUCTION_NOR: code = NOR_REDUCE_EXPR; break;
     case '^': code = XOR_REDUCE_EXPR; break;
     case XNOR: code = XNOR_REDUCE_EXPR; break;
+    case STRING: return shift().node;  // a string is an operand, never a primary
     default: return primary();
   }
   shift();
   // Unary operators bind to one primary only.
-  return build_nt(code, primary());
+  return build_unary_op(code, primary());
 }
 
 tree_node* binary(int min_level) {
@@ -279,23 +437,139 @@ tree_node* binary(int min_level) {
     const int level = binary_level(token);
     if (level == 0 || level < min_level) return left;
     shift();
+    if (token == '/') warn_synopsys("Division operator");
+    if (token == '%') warn_synopsys("Modulus operator");
+    if (token == CASE_EQUALITY) warn_synopsys("Case equality");
+    if (token == CASE_INEQUALITY) warn_synopsys("Case inequality");
     // Left grouping: the right operand takes only tighter operators.
     tree_node* right = binary(level + 1);
-    left = build_nt(binary_code(token), left, right);
+    left = build_binary_op(binary_code(token), left, right);
   }
 }
 
 tree_node* expression() {
+  Nest nest;
   tree_node* cond = binary(1);
   if (!accept('?')) return cond;
   tree_node* then = expression();
   require(':');
   // The third operand reaches as far as it can: the operator groups to the right.
   tree_node* other = expression();
-  return build_nt(COND_EXPR, cond, then, other);
+  return build_cond_expr(cond, then, other);
 }
 
-tree_node* constant_expression() { return expression(); }
+// ---- delays and events ----
+
+// delay_control, after '#': a number, a name or one parenthesised value.
+tree_node* delay_control() {
+  if (peek() == NUMBER) return shift().node;
+  if (at_identifier()) return check_rval(identifier());
+  if (accept('(')) {
+    tree_node* e = mintypmax_expression();
+    require(')');
+    return e;
+  }
+  fail({NUMBER, IDENTIFIER, '('});
+}
+
+tree_node* delay_expr(tree_node* d1, tree_node* d2, tree_node* d3, int count) {
+  tree_node* d = build_nt(DELAY_EXPR, d1, d2, d3);
+  d->label = uint8_t(count);
+  return d;
+}
+
+// delay, after '#': the delays of nets, continuous assignments and gates.
+tree_node* delay() {
+  if (peek() == NUMBER) {
+    tree_node* n = shift().node;
+    return delay_expr(n, n, nullptr, 1);
+  }
+  if (at_identifier()) {
+    tree_node* v = check_rval(identifier());
+    return delay_expr(v, v, nullptr, 1);
+  }
+  if (accept('(')) {
+    tree_node* d1 = mintypmax_expression();
+    tree_node* d = nullptr;
+    if (!accept(',')) {
+      d = delay_expr(d1, d1, nullptr, 1);
+    } else {
+      tree_node* d2 = mintypmax_expression();
+      if (accept(',')) d = delay_expr(d1, d2, mintypmax_expression(), 3);
+      else d = delay_expr(d1, d2, nullptr, 2);
+    }
+    require(')');
+    return d;
+  }
+  fail({NUMBER, IDENTIFIER, '('});
+}
+
+tree_node* delay_o() { return accept('#') ? delay() : nullptr; }
+
+tree_node* event_expression() {
+  tree_node* list = nullptr;
+  do {
+    tree_code code = ANYEDGE_EXPR;
+    if (accept(POSEDGE)) code = POSEDGE_EXPR;
+    else if (accept(NEGEDGE)) code = NEGEDGE_EXPR;
+    list = chainon(list, build_tree_list(build_unary_op(code, expression()), nullptr));
+  } while (accept(OR));
+  return list;
+}
+
+// event_control, after '@'.
+tree_node* event_control() {
+  FlagScope in_event(gInEvent, 1);
+  tree_node* list;
+  if (accept('(')) {
+    list = event_expression();
+    require(')');
+  } else {
+    tree_node* id = identifier();
+    tree_node* d = IDENT_CURRENT_DECL(id);
+    if (!(id->flags & TF_HIERARCHICAL) && d && d->code == EVENT_DECL) list = build_tree_list(d, nullptr);
+    else list = build_tree_list(build_unary_op(ANYEDGE_EXPR, check_rval(id)), nullptr);
+  }
+  return build_stmt(EVENT_STMT, gLineNo, nullptr, list);
+}
+
+// ---- left sides ----
+
+tree_node* lval_normal(tree_node* id) {
+  if (accept('[')) {
+    tree_node* first = expression();
+    if (accept(':')) {
+      tree_node* second = expression();
+      rb();
+      return build_part_ref(check_lval_nocheck(id, lval_type, current_spec), first, second);
+    }
+    rb();
+    return build_bit_ref(check_lval_nocheck(id, lval_type, current_spec), first);
+  }
+  return check_lval(id, lval_type, current_spec);
+}
+
+// lval_concat, after '{': the elements newest first.
+tree_node* lval_concat() {
+  tree_node* list = nullptr;
+  do {
+    tree_node* e;
+    if (accept('{')) e = lval_concat();
+    else e = lval_normal(identifier());
+    list = tree_cons(e, nullptr, list);
+  } while (accept(','));
+  require('}');
+  return concat_labels(build_nt(CONCAT_REF, list));
+}
+
+tree_node* lvalue() {
+  tree_node* v;
+  if (accept('{')) v = lval_concat();
+  else if (at_identifier()) v = lval_normal(identifier());
+  else fail({IDENTIFIER, HIERARCHY_IDENTIFIER, '{'});
+  gStmtLineNo = gLineNo;
+  return v;
+}
 
 // ---- statements ----
 
@@ -320,60 +594,238 @@ tree_node* statement_or_null() {
   return statement();
 }
 
-tree_node* lvalue() {
-  if (peek() == IDENTIFIER || peek() == HIERARCHY_IDENTIFIER || peek() == '{') return primary();
-  syntax_error({IDENTIFIER, HIERARCHY_IDENTIFIER, '{'});
-  throw SyntaxError{};
+// assignment: lvalue '=' expression (the parts of a for statement).
+tree_node* assignment() {
+  tree_node* left = lvalue();
+  const int line = gStmtLineNo;
+  require('=');
+  tree_node* value = expression();
+  return build_stmt(ASSIGN_STMT, line, left, implicit_conversion(left, value));
 }
 
-tree_node* delay_value() {
-  if (peek() == NUMBER || peek() == BASE_NUMBER || peek() == IDENTIFIER) return primary();
-  if (accept('(')) {
-    tree_node* e = expression();
-    require(')');
-    return e;
+// The rest of a procedural assignment after its left side: blocking or
+// non-blocking, with or without an intra-assignment delay or event.
+tree_node* assignment_rest(tree_node* left) {
+  const int line = gStmtLineNo;
+  const bool nonblocking = peek() == LE;
+  if (!accept('=') && !accept(LE)) fail({'=', LE});
+  tree_node* timing = nullptr;
+  bool event = false;
+  if (accept('#')) {
+    not_in_function();
+    timing = build_stmt(DELAY_STMT, line, left, delay_control());
+  } else if (accept('@')) {
+    not_in_function();
+    timing = event_control();
+    event = true;
+  } else if (nonblocking) {
+    not_in_function();
+    timing = build_stmt(DELAY_STMT, line, left, gIntegerZeroNode);
   }
-  syntax_error({NUMBER, IDENTIFIER, '('});
-  throw SyntaxError{};
+  tree_node* value = implicit_conversion(left, expression());
+  require(';');
+  if (!timing) return build_stmt(ASSIGN_STMT, line, left, value);
+  const tree_code code = nonblocking ? (event ? NONBLOCK_EVENT_STMT : NONBLOCK_DELAY_STMT)
+                                     : (event ? ASSIGN_EVENT_STMT : ASSIGN_DELAY_STMT);
+  return build_stmt(code, line, left, value, nullptr, nullptr, timing);
 }
 
-// seq_block: the statements in source order closed by an END_STMT; a damaged
-// statement is skipped up to the next one.
-tree_node* seq_block() {
-  tree_node* begin = build_stmt(BEGIN_STMT, gStmtLineNo);
+tree_node* task_enable(tree_node* id) {
+  warn_synopsys("task enable");
+  not_in_function();
+  tree_node* args = nullptr;
+  if (accept('(')) {
+    args = nreverse(expression_clist());
+    require(')');
+  }
+  require(';');
+  tree_node* st = build_stmt(TASK_STMT, gLineNo, nullptr, args);
+  TREE_SLOT(st, 0).s = IDENTIFIER_POINTER(id);
+  st->flags |= id->flags & TF_HIERARCHICAL;
+  return st;
+}
+
+tree_node* system_task_enable() {
+  tree_node* name = shift().node;
+  tree_node* args = nullptr;
+  const bool with_args = peek() == '(';
+  if (with_args) {
+    shift();
+    FlagScope in_systask(gInSystask, 1);
+    // xexpression_clist: an empty argument keeps its position
+    for (;;) {
+      tree_node* e = peek() == ',' || peek() == ')' ? nullptr : expression();
+      args = tree_cons(e, nullptr, args);
+      if (!accept(',')) break;
+    }
+    require(')');
+  }
+  require(';');
+  tree_node* st = build_stmt(SYS_TASK_STMT, gLineNo, nullptr, nreverse(args));
+  TREE_SLOT(st, 0).s = IDENTIFIER_POINTER(name);
+  return st;
+}
+
+// Statements up to `terminator`, newest first; a damaged statement is
+// skipped up to the next one. Branches of a fork are list cells.
+tree_node* statement_list(int terminator, bool cells) {
   tree_node* list = nullptr;
-  while (peek() != END) {
+  while (peek() != terminator) {
     if (at_end()) {
-      syntax_error({END});
+      syntax_error({terminator});
       throw ParseAbandoned{1};
     }
     try {
       tree_node* st = statement();
-      st->chain = list;
-      list = st;
+      if (cells) {
+        list = tree_cons(st, nullptr, list);
+      } else {
+        st->chain = list;
+        list = st;
+      }
     } catch (const SyntaxError&) {
-      // statement_list: statement_list error
       resume_point();
-      while (!at_end() && peek() != END && !starts_statement(peek())) shift();
+      while (!at_end() && peek() != terminator && !starts_statement(peek())) shift();
       if (at_end()) throw ParseAbandoned{1};
     }
   }
   shift();
+  return list;
+}
+
+void declaration_statement(int keyword);
+
+// Declarations at the head of a named block, task or function; `ports`
+// admits port declarations too.
+void block_declarations(bool ports) {
+  for (;;) {
+    const int t = peek();
+    const bool decl = t == PARAMETER || t == REG || t == INTEGER || t == TIME || t == REAL || t == EVENT ||
+                      (ports && (t == INPUT || t == OUTPUT || t == INOUT));
+    if (!decl) return;
+    shift();
+    try {
+      declaration_statement(t);
+    } catch (const SyntaxError&) {
+      resume_point();
+      while (!at_end() && peek() != ';') shift();
+      if (at_end()) throw ParseAbandoned{1};
+      shift();
+    }
+  }
+}
+
+tree_node* open_named_block(tree_node* name) {
+  tree_node* b = make_node(NAMED_BLOCK);
+  BLOCK_UP(b) = gCurrentScope;
+  BLOCK_NAME(b) = name;
+  if (gCurrentScope) {
+    b->chain = BLOCK_DOWN(gCurrentScope);
+    BLOCK_DOWN(gCurrentScope) = b;
+    make_block_decl(check_block(name), gCurrentScope, b);
+  }
+  return b;
+}
+
+tree_node* decl_name();
+
+// seq_block, after BEGIN.
+tree_node* seq_block() {
+  if (accept(':')) {
+    tree_node* block = open_named_block(decl_name());
+    ScopeEntry scope(block);
+    tree_node* begin = build_stmt(BEGIN_NAMED_STMT, gStmtLineNo, nullptr, block);
+    block_declarations(false);
+    tree_node* list = statement_list(END, false);
+    list = chainon(build_stmt(END_NAMED_STMT, gStmtLineNo, nullptr, block), list);
+    TREE_OPERAND(begin, 0) = nreverse(list);
+    scope.close();
+    return begin;
+  }
+  tree_node* begin = build_stmt(BEGIN_STMT, gStmtLineNo);
+  tree_node* list = statement_list(END, false);
   list = chainon(build_stmt(END_STMT, gStmtLineNo), list);
   TREE_OPERAND(begin, 0) = nreverse(list);
   return begin;
 }
 
+// par_block, after FORK: the join first, then the branches in source order.
+tree_node* par_block() {
+  if (accept(':')) {
+    tree_node* block = open_named_block(decl_name());
+    ScopeEntry scope(block);
+    tree_node* fork = build_stmt(FORK_NAMED_STMT, gStmtLineNo, nullptr, block);
+    block_declarations(false);
+    tree_node* branches = statement_list(JOIN, true);
+    tree_node* join = build_stmt(JOIN_NAMED_STMT, gStmtLineNo, nullptr, block);
+    join->chain = nreverse(branches);
+    TREE_OPERAND(fork, 0) = join;
+    scope.close();
+    return fork;
+  }
+  tree_node* fork = build_stmt(FORK_STMT, gStmtLineNo);
+  tree_node* branches = statement_list(JOIN, true);
+  tree_node* join = build_stmt(JOIN_STMT, gStmtLineNo);
+  join->chain = nreverse(branches);
+  TREE_OPERAND(fork, 0) = join;
+  return fork;
+}
+
+tree_node* case_statement(int token) {
+  struct CaseScope {
+    tree_node* saved = current_case;
+    ~CaseScope() { current_case = saved; }
+  } restore;
+  shift();
+  const tree_code code = token == CASE ? CASE_STMT : token == CASEZ ? CASEZ_STMT : CASEX_STMT;
+  tree_node* node = build_stmt(code, gStmtLineNo);
+  current_case = node;
+  require('(');
+  tree_node* selector = expression();
+  require(')');
+  tree_node* items = nullptr;
+  while (peek() != ENDCASE) {
+    if (at_end()) {
+      syntax_error({ENDCASE});
+      throw ParseAbandoned{1};
+    }
+    try {
+      if (accept(DEFAULT)) {
+        accept(':');
+        tree_node* st = statement_or_null();
+        // The last default wins.
+        if (TREE_OPERAND(current_case, 2)) error("More than one 'DEFAULT' within CASE");
+        TREE_OPERAND(current_case, 2) = st;
+      } else {
+        tree_node* labels = expression_clist();
+        require(':');
+        tree_node* st = statement_or_null();
+        items = chainon(build_tree_list(labels, st), items);
+      }
+    } catch (const SyntaxError&) {
+      // case_item_plist: case_item_plist error
+      resume_point();
+      while (!at_end() && peek() != ';' && peek() != ENDCASE) shift();
+      if (at_end()) throw ParseAbandoned{1};
+      accept(';');
+    }
+  }
+  shift();
+  TREE_OPERAND(node, 0) = selector;
+  TREE_OPERAND(node, 1) = nreverse(items);
+  return node;
+}
+
 tree_node* statement() {
   Nest nest;
-  switch (peek()) {
+  const int t = peek();
+  switch (t) {
     case BEGIN:
       shift();
-      if (peek() == ':') {
-        syntax_error({});  // named blocks have no grammar yet
-        throw SyntaxError{};
-      }
       return seq_block();
+    case FORK:
+      shift();
+      return par_block();
     case IF: {
       shift();
       const int line = gStmtLineNo;
@@ -385,47 +837,141 @@ tree_node* statement() {
       tree_node* other = accept(ELSE) ? statement_or_null() : nullptr;
       return build_stmt(IF_STMT, line, cond, then, other);
     }
+    case CASE:
+    case CASEZ:
+    case CASEX:
+      return case_statement(t);
+    case FOREVER: {
+      shift();
+      const int line = gStmtLineNo;
+      warn_synopsys("FOREVER");
+      return build_stmt(FOREVER_STMT, line, statement());
+    }
+    case REPEAT: {
+      shift();
+      const int line = gStmtLineNo;
+      warn_synopsys("REPEAT");
+      require('(');
+      tree_node* count = expression();
+      require(')');
+      tree_node* body = statement();
+      tree_node* init = build_stmt(REPEAT_INIT_STMT, line, body, count);
+      // The body ends by going back to the count.
+      chainon(body, build_stmt(REPEAT_STMT, line, init, count));
+      return init;
+    }
+    case WHILE: {
+      shift();
+      const int line = gStmtLineNo;
+      warn_synopsys("WHILE");
+      require('(');
+      tree_node* cond = expression();
+      require(')');
+      tree_node* body = statement();
+      return build_stmt(WHILE_STMT, line, body, cond);
+    }
+    case FOR: {
+      shift();
+      const int line = gStmtLineNo;
+      require('(');
+      tree_node* init = assignment();
+      require(';');
+      tree_node* cond = expression();
+      require(';');
+      tree_node* step = assignment();
+      require(')');
+      tree_node* body = statement();
+      gStmtLineNo = line;
+      tree_node* step_node = build_stmt(FOR_STMT, line, body, step, cond);
+      step_node->flags |= TF_FOR_STEP;
+      tree_node* entry = build_stmt(FOR_STMT, line, body, init, cond);
+      // The step runs after the body and goes back to the test of the entry.
+      chainon(body, step_node);
+      step_node->chain = entry;
+      return entry;
+    }
     case '#': {
       shift();
       const int line = gStmtLineNo;
-      if (gSynopsisCheckOnFlag) synopsys_warn("delay control");
-      if (in_function) error("Statement not allowed in a function");
-      tree_node* delay = delay_value();
-      return build_stmt(DELAY_STMT, line, statement_or_null(), delay);
+      warn_synopsys("delay control");
+      not_in_function();
+      tree_node* d = delay_control();
+      return build_stmt(DELAY_STMT, line, statement_or_null(), d);
     }
-    case SYSTEM_IDENTIFIER: {
-      tree_node* name = shift().node;
-      const int line = gLineNo;
-      tree_node* args = nullptr;
-      if (accept('(')) {
-        gInSystask = 1;
-        // xexpression_clist: an empty argument keeps its position
-        for (;;) {
-          tree_node* e = peek() == ',' || peek() == ')' ? nullptr : expression();
-          args = tree_cons(e, nullptr, args);
-          if (!accept(',')) break;
-        }
-        gInSystask = 0;
-        require(')');
-      }
+    case '@': {
+      shift();
+      not_in_function();
+      tree_node* ev = event_control();
+      gStmtLineNo = gLineNo;
+      TREE_OPERAND(ev, 0) = statement_or_null();
+      return ev;
+    }
+    case WAIT: {
+      shift();
+      const int line = gStmtLineNo;
+      warn_synopsys("WAIT");
+      not_in_function();
+      require('(');
+      tree_node* cond = expression();
+      require(')');
+      return build_stmt(WAIT_STMT, line, statement_or_null(), cond);
+    }
+    case ARROW_: {
+      shift();
+      const int line = gStmtLineNo;
+      warn_synopsys("Event trigger");
+      not_in_function();
+      tree_node* ev = check_named_event(identifier());
       require(';');
-      tree_node* st = build_stmt(SYS_TASK_STMT, line, nullptr, nreverse(args));
-      TREE_OPERAND(st, 0) = name;
+      return build_stmt(ARROW_STMT, line, ev);
+    }
+    case DISABLE: {
+      shift();
+      const int line = gStmtLineNo;
+      tree_node* id = identifier();
+      require(';');
+      tree_node* st = build_stmt(DISABLE_STMT, line, id);
+      st->flags |= id->flags & TF_HIERARCHICAL;
       return st;
     }
-    case IDENTIFIER:
-    case HIERARCHY_IDENTIFIER:
-    case '{': {
-      tree_node* left = lvalue();
+    case ASSIGN:
+    case DEASSIGN:
+    case FORCE:
+    case RELEASE: {
+      shift();
       const int line = gStmtLineNo;
-      require('=');
-      tree_node* value = expression();
+      FlagScope kind(lval_type, t == FORCE || t == RELEASE ? 3 : 0);
+      tree_node* left = lvalue();
+      tree_node* value = nullptr;
+      if (t == ASSIGN || t == FORCE) {
+        require('=');
+        value = expression();
+      }
       require(';');
-      return build_stmt(ASSIGN_STMT, line, left, value);
+      if (t == FORCE) warn_synopsys("FORCE");
+      if (t == RELEASE) warn_synopsys("RELEASE");
+      const tree_code code = t == ASSIGN ? ASSIGN_PROC_STMT : t == DEASSIGN ? DEASSIGN_STMT
+                             : t == FORCE ? FORCE_STMT : RELEASE_STMT;
+      return build_stmt(code, line, left, value);
+    }
+    case SYSTEM_IDENTIFIER:
+      return system_task_enable();
+    case IDENTIFIER:
+    case HIERARCHY_IDENTIFIER: {
+      tree_node* id = identifier();
+      if (peek() == ';' || peek() == '(') return task_enable(id);
+      tree_node* left = lval_normal(id);
+      gStmtLineNo = gLineNo;
+      return assignment_rest(left);
+    }
+    case '{': {
+      shift();
+      tree_node* left = lval_concat();
+      gStmtLineNo = gLineNo;
+      return assignment_rest(left);
     }
     default:
-      syntax_error({});
-      throw SyntaxError{};
+      fail({});
   }
 }
 
@@ -436,8 +982,7 @@ tree_node* range_o() {
   tree_node* msb = constant_expression();
   require(':');
   tree_node* lsb = constant_expression();
-  // rb: ']' or error
-  if (!accept(']')) syntax_error({']'});
+  rb();
   TREE_OPERAND(gRangeHandle, 0) = msb;
   TREE_OPERAND(gRangeHandle, 1) = lsb;
   return gRangeHandle;
@@ -461,16 +1006,12 @@ tree_node* decl_list(Element element) {
     }
     if (accept(',')) continue;
     if (peek() == ';') return list;
-    syntax_error({',', ';'});
-    throw SyntaxError{};
+    fail({',', ';'});
   }
 }
 
 tree_node* decl_name() {
-  if (peek() != IDENTIFIER) {
-    syntax_error({IDENTIFIER});
-    throw SyntaxError{};
-  }
+  if (peek() != IDENTIFIER) fail({IDENTIFIER});
   return shift().node;
 }
 
@@ -485,13 +1026,7 @@ void declaration_statement(int keyword) {
       add_decls(decl_list([] {
         tree_node* name = decl_name();
         require('=');
-        tree_node* value = constant_expression();
-        if (accept(':')) {
-          tree_node* typ = constant_expression();
-          require(':');
-          tree_node* max = constant_expression();
-          value = delay_type == 0 ? value : delay_type == 1 ? typ : max;
-        }
+        tree_node* value = constant_mintypmax_expression();
         return make_param_decl(check_non_reg(name), current_spec, value);
       }));
       break;
@@ -513,7 +1048,7 @@ void declaration_statement(int keyword) {
     case TIME: {
       range = range_o();
       if (keyword == INTEGER && range && gSynopsisCheckOnFlag) synopsys_warn("Integer Range");
-      if (keyword == TIME && gSynopsisCheckOnFlag) synopsys_warn("TIME");
+      if (keyword == TIME) warn_synopsys("TIME");
       current_spec = keyword == REG ? make_reg_spec(range)
                      : keyword == INTEGER ? make_integer_spec(range)
                                           : make_time_spec(range);
@@ -524,7 +1059,7 @@ void declaration_statement(int keyword) {
           require(':');
           tree_node* second = constant_expression();
           require(']');
-          if (gSynopsisCheckOnFlag) synopsys_warn("REG/INTEGER arrays");
+          warn_synopsys("REG/INTEGER arrays");
           return make_decl(name, current_spec, first, second);
         }
         return make_decl(name, current_spec, nullptr, nullptr);
@@ -536,7 +1071,7 @@ void declaration_statement(int keyword) {
       add_decls(decl_list([] { return make_decl(check_net(decl_name()), current_spec, nullptr, nullptr); }));
       break;
     case EVENT:
-      if (gSynopsisCheckOnFlag) synopsys_warn("EVENT");
+      warn_synopsys("EVENT");
       current_spec = make_event_spec();
       add_decls(decl_list([] { return make_decl(check_non_reg(decl_name()), current_spec, nullptr, nullptr); }));
       break;
@@ -546,55 +1081,120 @@ void declaration_statement(int keyword) {
   require(';');
 }
 
-void net_declaration(int kind) {
+bool is_strength(int t) { return t == STRENGTH0 || t == STRENGTH1 || t == SUPPLY0 || t == SUPPLY1; }
+
+// A drive strength after its '(': one or two strengths and the ')'. They
+// are accepted and ignored.
+void drive_strength_rest() {
+  shift();
+  if (accept(',')) {
+    if (!is_strength(peek())) fail({STRENGTH0, STRENGTH1});
+    shift();
+  }
+  require(')');
+  warning("Strength specification is not supported and is ignored");
+}
+
+void drive_strength_o() {
+  if (peek() != '(') return;
+  shift();
+  if (!is_strength(peek())) fail({STRENGTH0, STRENGTH1});
+  drive_strength_rest();
+}
+
+tree_node* expandrange_o() {
   if (accept(SCALARED)) {
     sorry("SCALARED keyword not supported; all nets treated as vectored");
-    if (peek() != '[') {
-      syntax_error({'['});
-      throw SyntaxError{};
-    }
+    if (peek() != '[') fail({'['});
   } else if (accept(VECTORED)) {
     sorry("VECTORED keyword is not supported; all nets treated as vectored");
-    if (peek() != '[') {
-      syntax_error({'['});
-      throw SyntaxError{};
-    }
+    if (peek() != '[') fail({'['});
   }
-  tree_node* range = range_o();
-  current_delay = nullptr;
-  current_spec = make_net_spec(kind, range, nullptr);
-  lval_type = 1;
-  add_decls(decl_list([] {
-    tree_node* d = make_decl(check_net(decl_name()), current_spec, nullptr, nullptr);
-    if (accept('=')) {
-      // net_assignment: the net is declared and driven by the expression
+  return range_o();
+}
+
+void net_declaration(int kind) {
+  drive_strength_o();
+  tree_node* range = expandrange_o();
+  tree_node* d = delay_o();
+  current_spec = make_net_spec(kind, range, d);
+  current_delay = d;
+  FlagScope kind1(lval_type, 1);
+  if (peek() != IDENTIFIER) fail({IDENTIFIER});
+  tree_node* first = shift().node;
+  if (peek() == '=') {
+    // list_of_net_assignments: each name is declared and driven
+    tree_node* id = first;
+    for (;;) {
+      require('=');
       const int line = gStmtLineNo;
+      tree_node* target = check_lval(id, lval_type, current_spec);
       tree_node* value = expression();
-      build_cont_assign(d, value, line, current_delay, current_delay != nullptr);
+      build_cont_assign(target, value, line, current_delay, current_delay != nullptr);
+      if (!accept(',')) break;
+      id = decl_name();
     }
-    return d;
-  }));
-  lval_type = 0;
+  } else {
+    bool pending = true;
+    add_decls(decl_list([&] {
+      tree_node* name = pending ? first : decl_name();
+      pending = false;
+      return make_decl(check_net(name), current_spec, nullptr, nullptr);
+    }));
+  }
   current_delay = nullptr;
   require(';');
 }
 
-// ---- continuous assignments and module instances ----
+void trireg_declaration() {
+  warn_synopsys("TRIREG net");
+  sorry("TRIREG net type is not supported in this version");
+  // charge_strength_o: accepted and ignored
+  if (accept('(')) {
+    const bool large = peek() == IDENTIFIER && std::strcmp(IDENTIFIER_POINTER(gVal.node), "large") == 0;
+    if (peek() == SMALL || peek() == MEDIUM || peek() == LARGE || large) shift();
+    else fail({SMALL, MEDIUM, LARGE});
+    require(')');
+  }
+  tree_node* range = expandrange_o();
+  tree_node* d = delay_o();
+  // The names are bound to trireg nets of their own so that later uses
+  // resolve, but no declaration list holds them.
+  tree_node* spec = make_net_spec(NET_TRIREG_TYPE, range, d);
+  decl_list([&] { make_decl(check_net(decl_name()), spec, nullptr, nullptr); return nullptr; });
+  require(';');
+}
+
+// ---- continuous assignments, parameter overrides, instances ----
 
 void continuous_assign() {
-  current_delay = nullptr;
-  if (accept('#')) current_delay = delay_value();
-  lval_type = 2;
-  for (;;) {
-    tree_node* left = lvalue();
-    const int line = gStmtLineNo;
-    require('=');
-    tree_node* value = expression();
-    build_cont_assign(left, value, line, current_delay, current_delay != nullptr);
-    if (!accept(',')) break;
+  drive_strength_o();
+  current_delay = delay_o();
+  {
+    FlagScope kind(lval_type, 2);
+    for (;;) {
+      tree_node* left = lvalue();
+      const int line = gStmtLineNo;
+      require('=');
+      tree_node* value = expression();
+      build_cont_assign(left, value, line, current_delay, current_delay != nullptr);
+      if (!accept(',')) break;
+    }
   }
-  lval_type = 0;
   current_delay = nullptr;
+  require(';');
+}
+
+void parameter_override() {
+  warn_synopsys("DEFPARAM");
+  do {
+    tree_node* id = identifier();
+    require('=');
+    tree_node* value = constant_expression();
+    tree_node* st = build_stmt(ASSIGN_STMT, gStmtLineNo, id, value);
+    st->chain = MODULE_DEFPARAMS(current_module);
+    MODULE_DEFPARAMS(current_module) = st;
+  } while (accept(','));
   require(';');
 }
 
@@ -621,35 +1221,427 @@ tree_node* module_connections() {
   return nreverse(list);
 }
 
-void module_instantiation() {
-  current_instance_module = identifier_or_or();
-  current_instance_param = nullptr;
-  if (accept('#')) {
-    if (accept('(')) {
-      tree_node* list = build_tree_list(expression(), nullptr);
-      while (accept(',')) list = tree_cons(expression(), nullptr, list);
-      require(')');
-      current_instance_param = nreverse(list);
+// xparameter_value_assignment, after '#'.
+tree_node* parameter_values() {
+  if (!accept('(')) return build_tree_list(constant_expression(), nullptr);
+  tree_node* list = nullptr;
+  do {
+    // A value written min:typ:max need not be constant; a plain one must.
+    tree_node* e = expression();
+    if (accept(':')) {
+      tree_node* typ = expression();
+      require(':');
+      e = pick_delay(e, typ, expression());
     } else {
-      current_instance_param = build_tree_list(constant_expression(), nullptr);
+      e = constant_check(e);
     }
-  }
-  gInInstantiation = 1;
+    list = tree_cons(e, nullptr, list);
+  } while (accept(','));
+  require(')');
+  return nreverse(list);
+}
+
+void module_instantiation() {
+  struct Clear {
+    ~Clear() {
+      current_instance_module = nullptr;
+      current_instance_param = nullptr;
+    }
+  } clear;
+  current_instance_module = identifier_or_or();
+  current_instance_param = accept('#') ? parameter_values() : nullptr;
+  FlagScope inst(gInInstantiation, 1);
   do {
     tree_node* name = peek() == IDENTIFIER ? check_non_reg(shift().node) : nullptr;
     const int line = gLineNo;
     require('(');
     tree_node* conns = module_connections();
     require(')');
-    tree_node* inst = build_stmt(INSTANCE_NODE, line, name, current_instance_module, conns, current_instance_param);
-    inst->chain = BLOCK_BODY(current_module);
-    BLOCK_BODY(current_module) = inst;
+    tree_node* inst_node =
+        build_stmt(INSTANCE_NODE, line, name, current_instance_module, conns, current_instance_param);
+    inst_node->chain = BLOCK_BODY(current_module);
+    BLOCK_BODY(current_module) = inst_node;
   } while (accept(','));
-  current_instance_module = nullptr;
-  current_instance_param = nullptr;
-  gInInstantiation = 0;
   require(';');
 }
+
+// ---- gate instances ----
+
+void gate_declaration(int token, int kind) {
+  shift();
+  if (token == OR) kind = GATE_OR_TYPE;
+  if (gSynopsisCheckOnFlag) {
+    if (token == BUFFER) synopsys_warn("Buffer gate");
+    if (token == BUFIF) synopsys_warn("Bufif gate");
+    if (token == CMOS) synopsys_warn("CMOS gate");
+    if (token == PULL) synopsys_warn("PULL gate");
+    if (token == TRAN) synopsys_warn("TRAN gate");
+  }
+  current_gatetype = kind;
+  FlagScope inst(gInInstantiation, 1);
+  // A '(' here opens either a drive strength or an unnamed instance.
+  bool open = false;
+  if (accept('(')) {
+    if (is_strength(peek())) drive_strength_rest();
+    else open = true;
+  }
+  current_delay = !open ? delay_o() : nullptr;
+  do {
+    tree_node* name = nullptr;
+    if (!open) {
+      if (peek() == IDENTIFIER) name = shift().node;
+      require('(');
+    }
+    open = false;
+    tree_node* terminals = expression_clist();
+    require(')');
+    tree_node* g = build_gate_instance(current_gatetype, input_file(), gLineNo, name, nreverse(terminals),
+                                       current_delay, nullptr);
+    if (g != gErrorMarkNode) {
+      g->chain = BLOCK_BODY(current_module);
+      BLOCK_BODY(current_module) = g;
+    }
+  } while (accept(','));
+  current_delay = nullptr;
+  require(';');
+}
+
+// ---- tasks and functions ----
+
+void task_declaration() {
+  tree_node* name = decl_name();
+  require(';');
+  warn_synopsys("Task definition");
+  tree_node* checked = check_task(name);
+  tree_node* task = build_task(checked);
+  make_block_decl(checked, gCurrentScope, task);
+  task->chain = BLOCK_DOWN(current_module);
+  BLOCK_DOWN(current_module) = task;
+  BLOCK_UP(task) = current_module;
+  ScopeEntry scope(task);
+  FlagScope tf(gInTf, 1);
+  block_declarations(true);
+  BLOCK_BODY(task) = statement_or_null();
+  require(ENDTASK);
+  BLOCK_PORTS(task) = nreverse(BLOCK_PORTS(task));
+  BLOCK_DECLS(task) = nreverse(BLOCK_DECLS(task));
+}
+
+void function_declaration() {
+  // function_type: the result's spec is made inside the function's scope.
+  int type = 0;
+  tree_node* msb = nullptr;
+  tree_node* lsb = nullptr;
+  if (accept(INTEGER)) {
+    type = INTEGER;
+  } else if (accept(REAL)) {
+    type = REAL;
+  } else if (tree_node* r = range_o()) {
+    msb = TREE_OPERAND(r, 0);
+    lsb = TREE_OPERAND(r, 1);
+  }
+  tree_node* name = decl_name();
+  require(';');
+  tree_node* checked = check_function(name);
+  tree_node* fn = build_function(checked);
+  make_block_decl(checked, current_module, fn);
+  ScopeEntry scope(fn);
+  tree_node* spec;
+  if (type == INTEGER) {
+    spec = make_integer_spec(nullptr);
+  } else if (type == REAL) {
+    spec = make_real_spec(nullptr);
+  } else if (msb) {
+    TREE_OPERAND(gRangeHandle, 0) = msb;
+    TREE_OPERAND(gRangeHandle, 1) = lsb;
+    spec = make_reg_spec(gRangeHandle);
+  } else {
+    spec = make_reg_spec(nullptr);
+  }
+  if (checked != gErrorMarkNode) TREE_OPERAND(fn, 2) = make_decl(name, spec, nullptr, nullptr);
+  fn->chain = BLOCK_DOWN(current_module);
+  BLOCK_DOWN(current_module) = fn;
+  BLOCK_UP(fn) = current_module;
+  FlagScope in_fn(in_function, 1);
+  FlagScope tf(gInTf, 1);
+  block_declarations(true);
+  BLOCK_BODY(fn) = statement_or_null();
+  require(ENDFUNCTION);
+  BLOCK_PORTS(fn) = nreverse(BLOCK_PORTS(fn));
+  BLOCK_DECLS(fn) = nreverse(BLOCK_DECLS(fn));
+}
+
+// ---- specify blocks ----
+
+void append_specify(tree_node* item) {
+  MODULE_SPECIFY(current_module) = chainon(MODULE_SPECIFY(current_module), item);
+}
+
+// A specify terminal: a port, or a select of one, as a one-cell list.
+tree_node* specify_terminal(bool input) {
+  tree_node* id = decl_name();
+  tree_node* checked = input ? check_input_port(id) : check_output_port(id);
+  tree_node* t = checked;
+  if (accept('[')) {
+    tree_node* first = constant_expression();
+    if (accept(':')) {
+      tree_node* second = constant_expression();
+      rb();
+      t = build_part_ref(checked, first, second);
+    } else {
+      rb();
+      t = build_bit_ref(checked, first);
+    }
+  }
+  return build_tree_list(t, nullptr);
+}
+
+tree_node* specify_terminals(bool input) {
+  tree_node* list = specify_terminal(input);
+  while (accept(',')) list = chainon(specify_terminal(input), list);
+  return nreverse(list);
+}
+
+int polarity_o() {
+  if (accept('+')) return 1;
+  if (accept('-')) return -1;
+  return 0;
+}
+
+void path_declaration(tree_node* condition) {
+  require('(');
+  int edge = 0;
+  if (accept(POSEDGE)) edge = 1;
+  else if (accept(NEGEDGE)) edge = -1;
+  tree_node* inputs = specify_terminals(true);
+  int polarity = polarity_o();
+  int parallel;
+  if (accept(STARARROW)) parallel = 0;
+  else if (accept(EQUALARROW)) parallel = 1;
+  else fail({STARARROW, EQUALARROW});
+  tree_node* outputs;
+  tree_node* source = nullptr;
+  if (accept('(')) {
+    if (polarity) fail({});
+    outputs = specify_terminals(false);
+    polarity = polarity_o();
+    require(':');
+    source = expression();
+    require(')');
+  } else {
+    // only an edge-sensitive path names an edge
+    if (edge) fail({'('});
+    outputs = specify_terminals(false);
+  }
+  require(')');
+  require('=');
+  const bool paren = accept('(');
+  tree_node* delays = nullptr;
+  int count = 0;
+  do {
+    delays = tree_cons(mintypmax_expression(), nullptr, delays);
+    ++count;
+  } while (accept(','));
+  if (paren) require(')');
+  require(';');
+  if (count != 1 && count != 2 && count != 3 && count != 6) {
+    syntax_error({});
+    throw SyntaxError{};
+  }
+  tree_node* path = build_path(inputs, outputs, source, nullptr, nullptr, parallel, edge, polarity);
+  PATH_CONDITION(path) = condition;
+  PATH_DELAYS(path) = nreverse(delays);
+  append_specify(check_path(path));
+}
+
+int edge_list() {
+  int mask = 0;
+  do {
+    if (peek() != DOUBLE_DIGIT) fail({DOUBLE_DIGIT});
+    const YYSTYPE v = shift();
+    mask |= edge_mask[v.double_digit[0] & 3][v.double_digit[1] & 3];
+  } while (accept(','));
+  return mask;
+}
+
+tree_node* scalar_constant() {
+  if (peek() != NUMBER && peek() != BASE_NUMBER) fail({NUMBER, BASE_NUMBER});
+  return check_one_bit_constant(shift().node);
+}
+
+tree_node* timing_check_condition() {
+  if (accept('(')) {
+    tree_node* c = timing_check_condition();
+    require(')');
+    return c;
+  }
+  if (accept('~')) return build_unary_op(BIT_NOT_EXPR, check_rval(decl_name()));
+  tree_node* e = check_rval(decl_name());
+  tree_code code;
+  switch (peek()) {
+    case LOGICAL_EQUALITY: code = EQ_EXPR; break;
+    case CASE_EQUALITY: code = CASE_EQ_EXPR; break;
+    case CASE_INEQUALITY: code = CASE_NE_EXPR; break;
+    case LOGICAL_INEQUALITY: code = NE_EXPR; break;
+    default: return e;
+  }
+  shift();
+  return build_binary_op(code, e, scalar_constant());
+}
+
+tree_node* timing_check_event(bool controlled) {
+  int mask = alledgeMask;
+  if (accept(POSEDGE)) {
+    mask = posedgeMask;
+  } else if (accept(NEGEDGE)) {
+    mask = negedgeMask;
+  } else if (accept(EDGE)) {
+    require('[');
+    {
+      // The lexer delivers edge descriptors as digit pairs until the ']'.
+      FlagScope digits(gEnableEdgeDigit, 1);
+      mask = edge_list();
+      if (peek() != ']') fail({']'});
+    }
+    shift();
+  } else if (controlled) {
+    fail({POSEDGE, NEGEDGE, EDGE});
+  }
+  tree_node* id = decl_name();
+  check_input_port(id);
+  tree_node* terminal;
+  if (accept('[')) {
+    tree_node* first = expression();
+    if (accept(':')) {
+      first = constant_check(first);
+      tree_node* second = constant_expression();
+      require(']');
+      terminal = build_part_ref(check_rval_nocheck(id), first, second);
+    } else {
+      require(']');
+      terminal = build_bit_ref(check_rval_nocheck(id), first);
+    }
+  } else {
+    terminal = check_rval(id);
+  }
+  tree_node* condition = accept(ANDANDAND) ? timing_check_condition() : nullptr;
+  return build_timing_event(mask, terminal, condition);
+}
+
+tree_node* notify_clause() {
+  if (!accept(',')) return nullptr;
+  return decl_name();
+}
+
+void system_timing_check() {
+  const int code = peek();
+  shift();
+  require('(');
+  tree_node* e1 = nullptr;
+  tree_node* e2 = nullptr;
+  tree_node* l1 = nullptr;
+  tree_node* l2 = nullptr;
+  tree_node* notifier = nullptr;
+  switch (code) {
+    case SETUP:
+    case HOLD:
+    case SKEW:
+    case RECOVERY:
+    case SETUPHOLD:
+    case NOCHANGE:
+      e1 = timing_check_event(code == RECOVERY || code == NOCHANGE);
+      require(',');
+      e2 = timing_check_event(false);
+      require(',');
+      l1 = mintypmax_expression();
+      if (code == SETUPHOLD || code == NOCHANGE) {
+        require(',');
+        l2 = mintypmax_expression();
+      }
+      if (code != NOCHANGE) notifier = notify_clause();
+      break;
+    case PERIOD:
+      e1 = timing_check_event(true);
+      require(',');
+      l1 = mintypmax_expression();
+      notifier = notify_clause();
+      break;
+    default:  // WIDTH
+      e1 = timing_check_event(true);
+      require(',');
+      l1 = mintypmax_expression();
+      if (accept(',')) {
+        l2 = expression();
+        notifier = notify_clause();
+      }
+      break;
+  }
+  require(')');
+  require(';');
+  // $nochange is parsed and dropped.
+  if (code == NOCHANGE) return;
+  tree_node* check = build_timing_statement(code, e1, e2, l1, l2, notifier);
+  TREE_SLOT(check, 0).s = input_file();
+  TREE_SLOT(check, 1).i = gStmtLineNo;
+  append_specify(check);
+}
+
+void specparam_declaration() {
+  current_spec = make_param_spec(nullptr);
+  tree_node* list = decl_list([] {
+    tree_node* name = decl_name();
+    require('=');
+    return make_param_decl(check_non_reg(name), current_spec, constant_mintypmax_expression());
+  });
+  require(';');
+  specify_save_param_list(current_module, list);
+}
+
+void specify_item() {
+  switch (peek()) {
+    case SPECPARAM:
+      shift();
+      specparam_declaration();
+      return;
+    case IF: {
+      shift();
+      require('(');
+      tree_node* cond = expression();
+      require(')');
+      path_declaration(cond);
+      return;
+    }
+    case '(':
+      path_declaration(nullptr);
+      return;
+    case SETUP: case HOLD: case PERIOD: case WIDTH: case SKEW: case RECOVERY: case SETUPHOLD: case NOCHANGE:
+      system_timing_check();
+      return;
+    default:
+      fail({});
+  }
+}
+
+void specify_block() {
+  while (peek() != ENDSPECIFY) {
+    if (at_end()) {
+      syntax_error({ENDSPECIFY});
+      throw ParseAbandoned{1};
+    }
+    try {
+      specify_item();
+    } catch (const SyntaxError&) {
+      // specify_items: specify_items error
+      resume_point();
+      while (!at_end() && peek() != ';' && peek() != ENDSPECIFY) shift();
+      if (at_end()) throw ParseAbandoned{1};
+      accept(';');
+    }
+  }
+  shift();
+}
+
+// ---- module items ----
 
 bool starts_module_item(int t) {
   switch (t) {
@@ -679,14 +1671,18 @@ void module_item() {
     case SUPPLY0:
     case SUPPLY1:
       shift();
-      if (gSynopsisCheckOnFlag) synopsys_warn(t == SUPPLY0 ? "SUPPLY0 net" : "SUPPLY1 net");
+      warn_synopsys(t == SUPPLY0 ? "SUPPLY0 net" : "SUPPLY1 net");
       net_declaration(t == SUPPLY0 ? NET_SUPPLY0_TYPE : NET_SUPPLY1_TYPE);
+      return;
+    case TRIREG:
+      shift();
+      trireg_declaration();
       return;
     case INITIAL:
     case ALWAYS: {
       shift();
       const int line = gStmtLineNo;
-      if (t == INITIAL && gSynopsisCheckOnFlag) synopsys_warn("INITIAL");
+      if (t == INITIAL) warn_synopsys("INITIAL");
       tree_node* block = build_stmt(t == INITIAL ? INITIAL_BLOCK : ALWAYS_BLOCK, line, statement());
       BLOCK_BODY(current_module) = tree_cons(block, reinterpret_cast<tree_node*>(intptr_t(t == ALWAYS)),
                                              BLOCK_BODY(current_module));
@@ -696,24 +1692,37 @@ void module_item() {
       shift();
       continuous_assign();
       return;
+    case DEFPARAM:
+      shift();
+      parameter_override();
+      return;
+    case TASK:
+      shift();
+      task_declaration();
+      return;
+    case FUNCTION:
+      shift();
+      function_declaration();
+      return;
+    case SPECIFY:
+      shift();
+      specify_block();
+      return;
+    case LOGIC: case OR: case BUFFER: case BUFIF: case CMOS: case PULL: case TRAN:
+      gate_declaration(t, gVal.integer);
+      return;
     case IDENTIFIER:
-    case OR:
       module_instantiation();
       return;
     default:
-      // The remaining items have no grammar yet.
-      syntax_error({});
-      throw SyntaxError{};
+      fail({});
   }
 }
 
 // ---- the top of the grammar ----
 
 tree_node* port_reference() {
-  if (peek() != IDENTIFIER) {
-    syntax_error({IDENTIFIER});
-    throw SyntaxError{};
-  }
+  if (peek() != IDENTIFIER) fail({IDENTIFIER});
   tree_node* id = shift().node;
   if (!accept('[')) {
     set_decl(id, id);
@@ -723,9 +1732,9 @@ tree_node* port_reference() {
   tree_node* ref;
   if (accept(':')) {
     tree_node* second = constant_expression();
-    ref = build_nt(PART_REF, id, first, second);
+    ref = build_part_ref(id, first, second);
   } else {
-    ref = build_nt(BIT_REF, id, first);
+    ref = build_bit_ref(id, first);
   }
   require(']');
   set_decl(id, ref);
@@ -744,10 +1753,7 @@ tree_node* port_expression_o() {
 
 tree_node* port() {
   if (accept('.')) {
-    if (peek() != IDENTIFIER) {
-      syntax_error({IDENTIFIER});
-      throw SyntaxError{};
-    }
+    if (peek() != IDENTIFIER) fail({IDENTIFIER});
     tree_node* name = shift().node;
     require('(');
     tree_node* e = port_expression_o();
@@ -776,20 +1782,27 @@ tree_node* port_clist() {
   }
 }
 
-void module() {
-  tree_node* name = identifier_or_or();
-  current_module = build_module(name);
-  gCurrentScope = current_module;
-  push_scope();
-  if (gVFlag) gModuleLibvList = tree_cons(current_module, nullptr, gModuleLibvList);
-  else gModuleList = tree_cons(current_module, nullptr, gModuleList);
+void join_module_list(tree_node* m) {
+  if (gVFlag) gModuleLibvList = tree_cons(m, nullptr, gModuleLibvList);
+  else gModuleList = tree_cons(m, nullptr, gModuleList);
+}
+
+tree_node* header_ports() {
   tree_node* ports = nullptr;
   if (accept('(')) {
     ports = port_clist();
     require(')');
   }
   require(';');
-  MODULE_PORT_LIST(current_module) = nreverse(ports);
+  return nreverse(ports);
+}
+
+void module() {
+  tree_node* name = identifier_or_or();
+  current_module = build_module(name);
+  ScopeEntry scope(current_module);
+  join_module_list(current_module);
+  MODULE_PORT_LIST(current_module) = header_ports();
   while (peek() != ENDMODULE) {
     if (at_end()) {
       syntax_error({});
@@ -805,17 +1818,138 @@ void module() {
     }
   }
   shift();
-  gCurrentScope = pop_scope();
+  scope.close();
   BLOCK_BODY(current_module) = nreverse(BLOCK_BODY(current_module));
   BLOCK_DECLS(current_module) = nreverse(BLOCK_DECLS(current_module));
   end_module(current_module);
+}
+
+// ---- user-defined primitives ----
+
+void udp_reg_statement(tree_node* udp) {
+  tree_node* id = decl_name();
+  require(';');
+  tree_node* first = MODULE_PORT_LIST(udp);
+  tree_node* d = first ? TREE_PURPOSE(first) : nullptr;
+  if (d && d->code != IDENTIFIER_NODE && TREE_CODE_CLASS(d->code) == 'd' && DECL_NAME(d) == id)
+    UDP_REG_NAME(udp) = id;
+  else
+    error("only the first declared port in a udp can be a reg");
+}
+
+void udp_initial_statement(tree_node* udp) {
+  tree_node* id = decl_name();
+  require('=');
+  tree_node* value = scalar_constant();
+  require(';');
+  if (!UDP_REG_NAME(udp)) error("initial statement is no allowed in combinatorial udp's");
+  else if (UDP_REG_NAME(udp) != id) error("initial statement does not reference port output");
+  else UDP_INITIAL_VALUE(udp) = value;
+}
+
+char table_digit1() {
+  switch (peek()) {
+    case UDP_X: case UDP_ZERO: case UDP_ONE: case UDP_B: case UDP_HOOK:
+      return shift().character;
+    default:
+      fail({UDP_X, UDP_ZERO, UDP_ONE, UDP_B, UDP_HOOK});
+  }
+}
+
+void table_entry(tree_node* udp) {
+  while (peek() != ';') {
+    switch (peek()) {
+      case UDP_CHAR: case UDP_HOOK: case UDP_ZERO: case UDP_ONE: case UDP_B: case UDP_X: {
+        const char c = shift().character;
+        append_udp_digits(&current_udp_string, c, c);
+        break;
+      }
+      case '(': {
+        shift();
+        char first = table_digit1();
+        const char second = table_digit1();
+        require(')');
+        if (first == '?') first = '!';
+        else if (first == 'b') first = '%';
+        append_udp_digits(&current_udp_string, first, second);
+        break;
+      }
+      default:
+        fail({';'});
+    }
+  }
+  shift();
+  validate_udp_string(udp, current_udp_string);
+}
+
+void primitive() {
+  if (gIsInteractive) fail({});
+  tree_node* udp = build_udp(decl_name());
+  current_module = udp;
+  ScopeEntry scope(udp);
+  join_module_list(udp);
+  MODULE_PORT_LIST(udp) = header_ports();
+  for (;;) {
+    const int t = peek();
+    if (t != INPUT && t != OUTPUT && t != REG) break;
+    shift();
+    try {
+      if (t == REG) udp_reg_statement(udp);
+      else declaration_statement(t);
+    } catch (const SyntaxError&) {
+      resume_point();
+      while (!at_end() && peek() != ';') shift();
+      if (at_end()) throw ParseAbandoned{1};
+      shift();
+    }
+  }
+  if (accept(INITIAL)) udp_initial_statement(udp);
+  require(TABLE);
+  tree_node* rows = nullptr;
+  {
+    struct TableMode {
+      TableMode() {
+        gEnableUdpParse = 1;
+        current_udp_string = nullptr;
+      }
+      ~TableMode() {
+        gEnableUdpParse = 0;
+        current_udp_string = nullptr;
+      }
+    } mode;
+    while (peek() != ENDTABLE) {
+      if (at_end()) {
+        syntax_error({ENDTABLE});
+        throw ParseAbandoned{1};
+      }
+      try {
+        table_entry(udp);
+        if (current_udp_string) {
+          current_udp_string->chain = rows;
+          rows = current_udp_string;
+        }
+      } catch (const SyntaxError&) {
+        resume_point();
+        while (!at_end() && peek() != ';' && peek() != ENDTABLE) shift();
+        if (at_end()) throw ParseAbandoned{1};
+        accept(';');
+      }
+      current_udp_string = nullptr;
+    }
+  }
+  shift();
+  require(ENDPRIMITIVE);
+  scope.close();
+  UDP_TABLE_ROWS(udp) = nreverse(rows);
+  BLOCK_DECLS(udp) = nreverse(BLOCK_DECLS(udp));
+  end_primitive(udp);
 }
 
 int source_text() {
   if (gIsInteractive) {
     // One statement typed by the user; anything else ends the parse.
     try {
-      if (peek() == MODULE) {
+      if (peek() == MODULE || peek() == MACROMODULE || peek() == PRIMITIVE) {
         syntax_error({});
         return 1;
       }
@@ -829,17 +1963,12 @@ int source_text() {
   if (accept(EOF_) || peek() == 0) return 0;
   try {
     do {
-      if (peek() == MODULE) {
-        shift();
-        module();
-      } else {
-        syntax_error({MODULE, PRIMITIVE});
-        throw SyntaxError{};
-      }
+      if (accept(MODULE) || accept(MACROMODULE)) module();
+      else if (accept(PRIMITIVE)) primitive();
+      else fail({MODULE, PRIMITIVE});
     } while (!at_end());
   } catch (const SyntaxError&) {
     // source_text: error -- nothing but the top can take the error up here
-    if (gIsInteractive) return 1;
     while (!at_end()) shift();
   }
   return 0;
@@ -876,6 +2005,7 @@ int prog_parse() {
 }
 
 void init_parse() {
+  init_check();
   current_instance_module = nullptr;
   current_instance_param = nullptr;
   current_udp_string = nullptr;

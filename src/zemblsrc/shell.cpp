@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
@@ -92,6 +93,7 @@ void shell_fflush(FILE* f) {
 void InitVerilog() {
   shellinit();
   GetZemblClient()->ResetInputs();
+  init_check();
   init_copy();
   init_decl();
   init_flags();

@@ -30,7 +30,11 @@
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
 #include "model/parameters/smartevent.h"
+#include "model/parameters/textobject.h"
+#include "model/parameters/timemarker.h"
+#include "graphics/rtf.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/rowkind.h"
@@ -204,6 +208,24 @@ TEST_F(TdmlTest, SaveAndOpenGiveTheSameDiagram) {
   const std::string again = dir.File("again.tdm");
   ASSERT_TRUE(SaveDiagramFile(again.c_str()));
   EXPECT_EQ(kvtest::ReadFile(again), markup);
+}
+
+// The markup and the native file of one diagram keep backups of their own.
+TEST_F(TdmlTest, MarkupSavesKeepTheNativeBackup) {
+  kvtest::TTempDir dir;
+  Signal("A", {{'1', 10}});
+  const std::string tim = dir.File("x.tim"), tdml = dir.File("x.tdml");
+  ASSERT_TRUE(SaveDiagramFile(tim.c_str()));
+  const std::string first = kvtest::ReadFile(tim);
+  Signal("B", {{'1', 20}});
+  ASSERT_TRUE(SaveDiagramFile(tim.c_str()));
+  ASSERT_TRUE(SaveDiagramFile(tdml.c_str()));
+  const std::string markup = kvtest::ReadFile(tdml);
+  Signal("C", {{'1', 30}});
+  ASSERT_TRUE(SaveDiagramFile(tdml.c_str()));
+  EXPECT_EQ(kvtest::ReadFile(dir.File("x.bk")), first);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("x.tdml.bk")), markup);
+  EXPECT_EQ(BackupFileName("/d/x.TDM"), "/d/x.TDM.bk");
 }
 
 TEST_F(TdmlTest, XmllintAcceptsTheMarkup) {
@@ -408,6 +430,251 @@ class TdmlParmTest : public TdmlTest {
     GetParmDatas()->Add(v);
   }
 };
+
+// Parameters on a clock's computed edges and on a bus's edges, a clock
+// edge that holds a value, a sample's test and actions with its delayed
+// transition and triggered samples.
+class TdmlEdgeKindsTest : public TdmlParmTest {
+ protected:
+  static TSigObjIterator Row(TSignalObj* row) {
+    TSigObjIterator it(GetScrSignals());
+    it.findF(row);
+    return it;
+  }
+  static void BuildEdgeKinds() {
+    GetOptions()->SetBaseTimeUnit(TU_ns);
+    GetOptions()->SetDisplayTimeUnit(TU_ns);
+    TSignal* a = Signal("A", {{'1', 10}, {'0', 30}, {'1', 50}});
+    TSignal* d0 = Signal("D0", {{'1', 20}, {'0', 60}});
+    TSignal* d1 = Signal("D1", {{'1', 20}, {'0', 40}, {'1', 70}});
+    TSigObjList members(false);
+    members.Add(d0, true);
+    members.Add(d1, true);
+    auto* bus = new TBus(members, false);
+    members.flush(0);
+    bus->SetName("DATA");
+    GetScrSignals()->Add(bus, true);
+    auto* clock = new TClock(false);
+    clock->SetName("CLK");
+    GetScrSignals()->Add(clock, true);
+    clock->SetPeriodExprStr("20");
+    clock->SetOffsetExprStr("5");
+    clock->SetDutyExprStr("50");
+    clock->ReparseExprs();
+    TEventIterator valued = clock->GetEventI(5);
+    valued.SetExStateRaw("A5");
+
+    // The delays' values put their ending edges where they stand.
+    Add(new TDelay(Edge(clock, 2), Edge(a, 1)), "tck", "5", "5");
+    auto* su = new TSetup(Edge(a, 0), Edge(clock, 3));
+    su->Init();
+    su->OutArrows = true;
+    Add(su, "tsu", "2", nullptr);
+    // Bus edges are member events; D1's edge at 40 is the bus's only edge
+    // then, the two members' edges at 20 are one bus edge.
+    TSmartEvent at40(Row(bus), d1->GetEventI(1));
+    TSmartEvent at20(Row(bus), d0->GetEventI(0));
+    Add(new TDelay(Edge(a, 0), at40), "tbus", "30", "30");
+    auto* h = new THold(at20, Edge(clock, 4));
+    h->Init();
+    Add(h, "thb", nullptr, "1");
+
+    auto* s = new TSample(false, 12.0, Row(a), TSmartEvent());
+    GetParms()->Add(s);
+    s->AddToEventParmLists();
+    s->SetIfText("state is <1>");
+    s->SetThenText("");
+    s->SetElseSeverityLevel("Error");
+    s->BeginAcceptingThenEvent();
+    TSmartEvent edge = Edge(d0, 1);
+    s->SetSampleDelayEvent(&edge);
+    auto* t1 = new TTriggeredSample(s, kTrigThen, 5.0, Row(d1));
+    s->AddThenTriggeredSample(t1);
+    GetParms()->Add(t1);
+    t1->AddToEventParmLists();
+    auto* t2 = new TTriggeredSample(s, kTrigElse, 7.0, Row(a));
+    t2->hidden = true;
+    s->AddElseTriggeredSample(t2);
+    GetParms()->Add(t2);
+    t2->AddToEventParmLists();
+    auto* rel = new TSample(true, 4.0, Row(clock), Edge(clock, 1));
+    GetParms()->Add(rel);
+    rel->AddToEventParmLists();
+    rel->SetThenType(kActionDisplayMessage);
+    rel->SetThenText("late; 100% | more");
+    for (DListElement<TParm*>* e = GetParms()->head.next; e != &GetParms()->tail; e = e->next)
+      e->item->ProcessParmWithoutRepaint();
+  }
+};
+
+TEST_F(TdmlEdgeKindsTest, ClockBusAndSampleFamiliesRoundTrip) {
+  BuildEdgeKinds();
+  const std::string before = NativeContent();
+  ASSERT_NE(before.find("SAMPLEDELAY"), std::string::npos) << before;
+  ASSERT_NE(before.find("TRIGGEREDSAMPLE"), std::string::npos);
+  ASSERT_NE(before.find("A5"), std::string::npos);
+  const std::string markup = Markup();
+  // The bus edge at 40 and the clock edges are named in their waveforms.
+  EXPECT_NE(markup.find("B\" s=\"V\" te=\"40.000000\""), std::string::npos) << markup;
+  EXPECT_NE(markup.find("te=\"55.000000\" tl=\"55.000000\" id=\"ID"), std::string::npos) << markup;
+  EXPECT_NE(markup.find("vs=\"A5\""), std::string::npos);
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  EXPECT_EQ(LineDiff(before, NativeContent()), "");
+  EXPECT_EQ(Markup(), markup);
+
+  TSample* s = nullptr;
+  for (DListElement<TParm*>* e = GetParms()->head.next; e != &GetParms()->tail; e = e->next)
+    if (e->item->GetParmType() == kParmSample && !e->item->IsRelative()) s = static_cast<TSample*>(e->item);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->GetIfText(), "state is <1>");
+  EXPECT_STREQ(s->GetElseSeverityLevel(), "Error");
+  EXPECT_EQ(s->GetThenTriggeredSamples().getItemsInContainer(), 1u);
+  EXPECT_EQ(s->GetElseTriggeredSamples().getItemsInContainer(), 1u);
+  EXPECT_EQ(s->GetThenSampleDelays().getItemsInContainer(), 1u);
+}
+
+TEST_F(TdmlEdgeKindsTest, XmllintAcceptsTheEdgeKinds) {
+  KV_REQUIRE_TOOL("xmllint");
+  BuildEdgeKinds();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("edges.tdml");
+  kvtest::WriteFile(path, Markup());
+  const std::string err = dir.File("err.txt");
+  EXPECT_EQ(RunTool({"xmllint", "--noout", path}, err), 0);
+  EXPECT_EQ(kvtest::ReadFile(err), "");
+}
+
+// An owner that names no sample of the file is an error at its line.
+TEST_F(TdmlEdgeKindsTest, OwnerThatNamesNoSample) {
+  BuildEdgeKinds();
+  std::string text = Markup();
+  const auto at = text.find("owner=\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 7, "owner=\"NOPE");
+  std::string error;
+  EXPECT_FALSE(ReadMarkup(text, error));
+  const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+  EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
+  EXPECT_NE(error.find("the sample \"NOPE"), std::string::npos) << error;
+}
+
+// Time markers and text objects of every attachment, rich text among them.
+class TdmlAttachableTest : public TdmlEdgeKindsTest {
+ protected:
+  static TTimeMarker* Marker(const char* name, int kind, double t) {
+    auto* m = new TTimeMarker;
+    m->SetName(name);
+    m->Time = t;
+    m->DisplayPref = kind;
+    GetAttachableList()->addAtTail(m);
+    return m;
+  }
+  static TTextObject* Text(const char* plain, double t, double slots) {
+    auto* x = new TTextObject;
+    x->SetText(plain);
+    x->Time = t;
+    x->YOffset = slots;
+    GetAttachableList()->addAtTail(x);
+    return x;
+  }
+  static void Anchor(TAttachable* a, const TSmartEvent& e, TAttachment kind) {
+    *a->SmartEvent = e;
+    a->Attachment = kind;
+    if (kind != AttachedToSignal) a->SmartEvent->EventI.AddAttachable(a);
+  }
+  // Runs of mixed emphasis in the drawing font, as the editors make them.
+  static std::string Rich() {
+    rtf::TRichText base;
+    rtf::Read(rtf::TextToRtf("x", &GetDiagramStyle()->DrawWndFont.GetLogFont()), base);
+    rtf::TRichText t;
+    t.fonts = base.fonts;
+    t.colors = base.colors;
+    rtf::TCharFormat f = base.runs.front().format;
+    t.Append(f, "plain ");
+    f.bold = true;
+    t.Append(f, "bold ");
+    f.italic = true;
+    t.Append(f, "both");
+    f.bold = false;
+    t.Append(f, " italic");
+    f.italic = false;
+    f.script = 1;
+    t.Append(f, "up");
+    f.script = -1;
+    f.underline = true;
+    t.Append(f, "down");
+    f.script = 0;
+    f.underline = false;
+    t.Append(f, "\nnext <line> & more");
+    return rtf::Write(t);
+  }
+  static void BuildAttachables() {
+    BuildEdgeKinds();
+    TSignalObj* a = GetScrSignals()->GetSignal("A");
+    TSignalObj* clock = GetScrSignals()->GetSignal("CLK");
+    TSignalObj* bus = GetScrSignals()->GetSignal("DATA");
+    TTimeMarker* m0 = Marker("M0", 0, 12.5);
+    m0->Comment = "free; 100%";
+    TTimeMarker* m1 = Marker("M1", 1, 0.0);
+    Anchor(m1, Edge(a, 1), AttachedToEdge);
+    m1->RelativeTime = 2.25;
+    m1->Time = m1->GetTime();
+    TTimeMarker* m2 = Marker("M2", 2, 40.0);
+    m2->CompressTime = 7.5;
+    Anchor(m2, TSmartEvent(Row(a), TEventIterator()), AttachedToSignal);
+    Marker("M3", 4, 18.0)->Props.AddNoDup("Type", "Time Break");
+    TTimeMarker* m7 = Marker("M7", 7, 3.0);
+    m7->SetCustom("my <label>");
+    Marker("M6", 6, 66.0)->Comment = "see \"here\"";
+
+    Text("free text \xC3\xA9", 33.25, 1.5);
+    Anchor(Text("on A's edge", 0.0, -0.5), Edge(a, 2), AttachedToEdge);
+    TTextObject* seg = Text("first segment", 4.0, 0.25);
+    Anchor(seg, Edge(a, 0), AttachedToSegment);
+    TTextObject* seg2 = Text("later segment", 31.0, 0.0);
+    Anchor(seg2, Edge(a, 2), AttachedToSegment);
+    Anchor(Text("on the clock", 0.0, 1.0), Edge(clock, 5), AttachedToEdge);
+    TTextObject* onRow = Text("on the bus row", 44.0, 0.75);
+    Anchor(onRow, TSmartEvent(Row(bus), TEventIterator()), AttachedToSignal);
+    TTextObject* rich = Text("", 50.0, 2.0);
+    rich->SetTextRTF(Rich().c_str());
+    TTextObject* lines = Text("one\ntwo\nthree", 60.0, 3.0);
+    LOGFONT lf = GetDiagramStyle()->DrawWndFont.GetLogFont();
+    std::strcpy(lf.lfFaceName, "Courier & Co");
+    lf.lfWeight = 700;
+    lines->Font.SetFont(nullptr, lf, 0x0000FF);
+  }
+};
+
+TEST_F(TdmlAttachableTest, MarkersAndTextsRoundTrip) {
+  BuildAttachables();
+  const std::string before = NativeContent();
+  ASSERT_NE(before.find("MARKER\tM7"), std::string::npos) << before;
+  ASSERT_NE(before.find("TEXT\t\"first segment\""), std::string::npos);
+  const std::string markup = Markup();
+  EXPECT_NE(markup.find("<highlight highlight.pref=\"bold\">bold <highlight highlight.pref=\"italic\">both"),
+            std::string::npos)
+      << markup;
+  EXPECT_NE(markup.find("<super>up</super>"), std::string::npos);
+  EXPECT_NE(markup.find("<line>next &lt;line&gt; &amp; more</line>"), std::string::npos);
+  EXPECT_NE(markup.find("face.name=\"Courier &amp; Co\""), std::string::npos);
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  EXPECT_EQ(LineDiff(before, NativeContent()), "");
+  EXPECT_EQ(Markup(), markup);
+}
+
+TEST_F(TdmlAttachableTest, XmllintAcceptsMarkersAndTexts) {
+  KV_REQUIRE_TOOL("xmllint");
+  BuildAttachables();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("texts.tdml");
+  kvtest::WriteFile(path, Markup());
+  const std::string err = dir.File("err.txt");
+  EXPECT_EQ(RunTool({"xmllint", "--noout", path}, err), 0);
+  EXPECT_EQ(kvtest::ReadFile(err), "");
+}
 
 TEST_F(TdmlParmTest, ParametersAndValuesRoundTrip) {
   BuildParms();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <vector>
 
 #include "model/clock_fixture.h"
 #include "model/parameters/timemarker.h"
@@ -50,9 +51,16 @@ class MarkerDrawTest : public parmtest::ParmTest {
     return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
   }
 
+  // Records the repaint requests of the drawing.
+  class TRecordingRows : public IRowsHost {
+   public:
+    void InvalidateDrawRect(const TRect& r, bool) override { invalidated.push_back(r); }
+    std::vector<TRect> invalidated;
+  };
+
   TAttachableList markers;
   TDiagramStyle style;
-  IRowsHost rows;
+  TRecordingRows rows;
   IRowsHost* previousRows = nullptr;
 };
 
@@ -117,6 +125,34 @@ TEST_F(MarkerDrawTest, RectanglesFollowTheSymbolAndTheEdge) {
   const TRect r = m->CalcPaintRect();
   EXPECT_EQ(r.left, 50);
   EXPECT_EQ(r.right, 100 + 7 + m->TextLength + 1);
+}
+
+TEST_F(MarkerDrawTest, ALineMarkerRepairsItsLabelBandOnceAfterAnUpwardScroll) {
+  AddSignal("A", {{'0', 0}, {'1', 30}});
+  TTimeMarker* fixed = Add("FIXED", 50, "Documentation");
+  TTimeMarker* tied = Add("TIED", 0, "Documentation");
+  TSmartEvent edge = Edge(Diagram().rows.head.next->item, 1);
+  tied->FixToSmartEvent(&edge, AttachedToEdge);
+  TImageDevice d(400, 120);
+  const int h = rows.GetSlotHeight();
+  struct Step {
+    TTimeMarker* marker;
+    bool scrolled;
+    std::size_t repaints;  // after the step
+  } steps[] = {
+      {fixed, false, 0},  // no scroll, no repair
+      {tied, true, 0},    // an edge marker's label moves with its row: no repair, flag kept
+      {fixed, false, 1},  // the kept flag is taken by a marker fixed to a time
+      {fixed, false, 1},  // and cleared
+      {fixed, true, 2},
+  };
+  for (const Step& s : steps) {
+    if (s.scrolled) rows.ScrolledUp = true;
+    s.marker->Show(d.GD(), 0, 390, 120);
+    EXPECT_EQ(rows.invalidated.size(), s.repaints);
+  }
+  EXPECT_EQ(rows.invalidated.back(), TRect(0, h, 400, 2 * h));
+  EXPECT_FALSE(rows.ScrolledUp);
 }
 
 }  // namespace

@@ -259,4 +259,20 @@ TEST_F(MarkerTest, CopiesKeepTheTypeButNotTheNameOrLabels) {
   EXPECT_DOUBLE_EQ(copy.GetCompressTime(), 2);
 }
 
+TEST_F(MarkerTest, TheEdgeLinkChoiceIsKept) {
+  AddSignal("S", {{'0', 0}, {'1', 20}});
+  const std::string rows = WriteBody();
+  const std::string record = "MARKER\tM\nATTACH\tS\tE1\tS0\nTIME\t0.000000\nRELATIVETIME\t5.000000\n"
+                             "DISPLAYAS\t0\nMARKERTYPE\tDocumentation\nWHILERETURN\t\nSNAPTO\t0\n"
+                             "ConnectToEdge\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\t\n!\n\n";
+  Fresh();
+  ASSERT_TRUE(ReadBody(rows + record));
+  ASSERT_EQ(MarkerVector().size(), 1u);
+  EXPECT_FALSE(MarkerVector()[0]->Props.Is("ConnectToEdge"));
+  EXPECT_EQ(WriteAll(), rows + record);
+  // Turned on again it is the default, and no line is written.
+  MarkerVector()[0]->FlipConnectToEdge();
+  EXPECT_EQ(WriteAll().find("ConnectToEdge"), std::string::npos);
+}
+
 }  // namespace

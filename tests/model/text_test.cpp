@@ -13,6 +13,8 @@
 #include "graphics/rtf.h"
 #include "model/clock_fixture.h"
 #include "model/parameters/textobject.h"
+#include "model/signals/rowshost.h"
+#include "platform/gdi.h"
 #include "options/style.h"
 #include "parm_fixture.h"
 #include "platform/dirs.h"
@@ -107,6 +109,9 @@ TEST_F(TextTest, OlderFormsAndBadRecords) {
     double relative;
   } cases[] = {
       {"before 1.4, fixed to a time", "1.3", "TEXT\t\"t\"\nTIME\t12\n!\n", true, 12, 0},
+      // Older files give an edge text's TIME as base units after its edge
+      // (E1 at 20): 25 there, so 5 after it.
+      {"before 1.4, on an edge", "1.3", "TEXT\t\"t\"\nATTACH\tS\tE1\tS0\nTIME\t5\n!\n", true, 0, 5},
       {"lower-case user font, empty lines inside", "7.0",
        "TEXT\t\"t\"\n\nFONT\tuser\t{-13,0,0,0,400,0,0,0,0,0,0,0,0,Arial,0}\n\n!\n", true, 0, 0},
       {"one quote only: everything after it", "7.0", "TEXT\t\"open\n!\n", true, 0, 0},
@@ -187,7 +192,9 @@ TEST_F(TextTest, DrawingMeasuresLinesAndLeavesTheModelAlone) {
   QDir().mkpath(dir);
   EXPECT_TRUE(d.Finish().save(dir + "/text_lines.png"));
   const TRect r = t->PaintRect;
-  EXPECT_EQ(r.left, 30);
+  // Drawn centred in the blank top row it asked for, which is not made yet.
+  EXPECT_EQ(r.left, (190 - (r.right - r.left)) / 2);
+  EXPECT_EQ(r.top, 0);
   EXPECT_GT(r.right - r.left, 1);
   // Three lines, the last one empty: three line heights.
   EXPECT_EQ((r.bottom - r.top) % 3, 0);
@@ -199,6 +206,113 @@ TEST_F(TextTest, DrawingMeasuresLinesAndLeavesTheModelAlone) {
 
   options->ShowText = false;
   EXPECT_EQ(t->CalcPaintRect(), TRect(0, 0, 0, 0));
+}
+
+TEST_F(TextTest, HiddenTextsKeepTheirFlag) {
+  Rows();
+  const std::string rows = WriteBody();
+  const std::string record = "HIDDEN\tTEXT\t\"quiet\"\nTextRTF\t\"\"\nYSLOT\t0.000000\nTIME\t3.000000\nFONT\tDEFAULT\n!\n\n";
+  Fresh();
+  ASSERT_TRUE(ReadBody(rows + record));
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_TRUE(Texts()[0]->Hidden);
+  EXPECT_STREQ(Texts()[0]->Text, "quiet");
+  const std::string first = WriteAll();
+  EXPECT_NE(first.find("HIDDEN\tTEXT\t\"quiet\"\n"), std::string::npos) << first;
+  Fresh();
+  ASSERT_TRUE(ReadBody(first));
+  EXPECT_TRUE(Texts()[0]->Hidden);
+  EXPECT_EQ(WriteAll(), first);
+}
+
+TEST_F(TextTest, AutomaticPlacementWaitsForTheEndOfThePaint) {
+  Rows();
+  AddSignal("T", {{'0', 0}, {'1', 30}});
+  auto* below = new TTextObject;
+  auto* top1 = new TTextObject;
+  auto* top2 = new TTextObject;
+  auto* once = new TTextObject;
+  for (TTextObject* t : {below, top1, top2, once}) {
+    gActiveDiagram().attachables->addAtTail(t);
+    t->SetText("x");
+  }
+  below->TextPosition = 1;
+  top1->TextPosition = 8;
+  top2->TextPosition = 9;
+  once->TextPosition = 5;
+  clocktest::TImageDevice d(200, 200);
+  const int rowsBefore = Diagram().rows.getItemsInContainer();
+  gActiveDiagram().attachables->Show(d.GD(), 0, 190, 200);
+  // The paint drew them where they go and changed nothing.
+  EXPECT_EQ(Diagram().rows.getItemsInContainer(), rowsBefore);
+  for (TTextObject* t : {below, top1, top2}) {
+    EXPECT_EQ(t->Attachment, AttachedToTime);
+    EXPECT_TRUE(t->Planned().planned);
+  }
+  EXPECT_EQ(below->PaintRect.top, 2 * 20);  // under the second row
+  EXPECT_EQ(below->PaintRect.left, 0);
+  EXPECT_EQ(top2->PaintRect.right, 190);
+  EXPECT_EQ(once->TextPosition, 5);
+  ASSERT_TRUE(HasPendingTextPlacement());
+
+  EXPECT_TRUE(PlacePendingTexts());
+  // One blank top row for both top texts.
+  EXPECT_EQ(Diagram().rows.getItemsInContainer(), rowsBefore + 1);
+  EXPECT_TRUE(Diagram().rows.head.next->item->IsSpacer());
+  EXPECT_TRUE(gActiveDiagram().attachables->TopRowAdded);
+  for (TTextObject* t : {below, top1, top2}) {
+    EXPECT_EQ(t->TextPosition, 0);
+    EXPECT_EQ(t->Attachment, AttachedToSignal);
+  }
+  EXPECT_TRUE(top1->SmartEvent->SignalI.Current()->IsSpacer());
+  EXPECT_EQ(once->TextPosition, 0);
+  EXPECT_FALSE(HasPendingTextPlacement());
+  EXPECT_FALSE(PlacePendingTexts());
+}
+
+TEST_F(TextTest, PlacementBelowRowsOutOfSightWaits) {
+  Rows();
+  auto* t = new TTextObject;
+  gActiveDiagram().attachables->addAtTail(t);
+  t->SetText("later");
+  t->TextPosition = 2;
+  AddSignal("T", {{'0', 0}});
+  IRowsHost* hostPtr = &GetRowsHost();
+  const TRect saved = hostPtr->ClientRect;
+  hostPtr->ClientRect = TRect(0, 0, 1000, 10);  // the last row starts below the window
+  clocktest::TImageDevice d(200, 80);
+  t->Show(d.GD(), 0, 190, 80);
+  EXPECT_TRUE(t->Planned().planned);
+  EXPECT_FALSE(t->Planned().onScreen);
+  EXPECT_FALSE(PlacePendingTexts());
+  EXPECT_EQ(t->TextPosition, 2);
+  hostPtr->ClientRect = saved;
+  t->Show(d.GD(), 0, 190, 80);
+  EXPECT_TRUE(PlacePendingTexts());
+  EXPECT_EQ(t->TextPosition, 0);
+}
+
+TEST_F(TextTest, SetTheFontTakesOnlyWholeDescriptions) {
+  auto* t = new TTextObject;
+  gActiveDiagram().attachables->addAtTail(t);
+  t->SetText("abc");
+  const std::string face = gActiveDiagram().style->GetLogFont().lfFaceName;
+  t->SetTheFont("Courier", 12, true, false);
+  EXPECT_TRUE(t->Font.HasOwnFont());
+  EXPECT_EQ(std::string(t->Font.GetLogFont().lfFaceName), face);  // a bare face name changes nothing
+  EXPECT_EQ(t->Font.GetLogFont().lfHeight, -MulDiv(12, 96, 72));
+  rtf::TRichText rich;
+  ASSERT_TRUE(rtf::Read(static_cast<const char*>(t->TextRTF), rich));
+  ASSERT_FALSE(rich.runs.empty());
+  for (const rtf::TRun& r : rich.runs) {
+    EXPECT_TRUE(r.format.bold);
+    EXPECT_FALSE(r.format.italic);
+  }
+  EXPECT_STREQ(t->Text, "abc");
+  t->SetTheFont("{-20,0,0,0,400,1,0,0,0,0,0,0,0,DejaVu Serif,255}", 12, false, true);
+  EXPECT_EQ(std::string(t->Font.GetLogFont().lfFaceName), "DejaVu Serif");
+  EXPECT_EQ(t->Font.GetLogFont().lfHeight, -20);
+  EXPECT_EQ(t->Font.GetColor(), 255u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // bands down, the selected-rows print, and a print that fails.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "../view/viewtest.h"
+#include "support/testutil.h"
+#include "options/fixtime.h"
 #include "options/printsettings.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
@@ -65,7 +68,9 @@ class DiagramPrint : public viewtest::TViewFixture {
       rows[i] = AddSignal(name.c_str(), {{'0', 0, 0}, {'1', 100.0 + 50 * i, 100.0 + 50 * i}, {'0', 700, 700}});
     }
     TTimingPrintSettings::SetField(settings.FromTime, "0");
-    TTimingPrintSettings::SetField(settings.ToTime, "1000");
+    TMyString to;  // 1000 base units, in the display unit
+    TFixTime(1000.0).StrValue(to);
+    TTimingPrintSettings::SetField(settings.ToTime, to);
     TTimingPrintSettings::SetField(settings.ScaleHPage, "2");
     settings.EntireTime = 0;
     printer = std::make_unique<TMyPrinter>(&settings);
@@ -159,6 +164,70 @@ TEST_F(DiagramPrint, EveryFileKindWritesItsFile) {
   const fs::path png = dir / "out.png";
   EXPECT_FALSE(PrintTo(kPrintToPng, png));
   EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(DiagramPrint, ACancelledPictureLeavesTheOldFileOrNone) {
+  // Pages across give the print several pages to cancel between.
+  TTimingPrintSettings::SetField(settings.ScaleHPage, "3");
+  int cancelAt = 0;
+  gPrinterHost().ProgressNewPage = [&](int page) {
+    if (page == cancelAt) TMyPrinter::UserAbort = true;
+  };
+  for (int kind : {kPrintToEps, kPrintToCgm, kPrintToMif}) {
+    SCOPED_TRACE(kind);
+    const fs::path fresh = dir / ("fresh" + std::string(PrintToExtension(kind)));
+    const fs::path old = dir / ("old" + std::string(PrintToExtension(kind)));
+    kvtest::WriteFile(old.string(), "the picture of an earlier print");
+    for (const fs::path& file : {fresh, old}) {
+      cancelAt = 2;
+      settings.PrintTo = kind;
+      TTimingPrintSettings::SetField(settings.PrintFileName, file.c_str());
+      EXPECT_FALSE(printer->PrintTiming(nullptr, kind, nullptr, 0, nullptr));
+      EXPECT_EQ(printer->LastError, "The print was cancelled.");
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(Slurp(old), "the picture of an earlier print");
+    // The cancel belongs to that print only: the next one runs through.
+    cancelAt = 0;
+    EXPECT_TRUE(PrintTo(kind, fresh)) << printer->LastError;
+    EXPECT_TRUE(fs::exists(fresh));
+  }
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().rfind("fresh", 0) == 0 || entry.path().filename().string().rfind("old", 0) == 0, true)
+        << "a scratch file is left: " << entry.path();
+}
+
+// The width of the box an EPS file declares, in points.
+int EpsBoxWidth(const std::string& eps) {
+  const std::size_t at = eps.find("%%BoundingBox:");
+  if (at == std::string::npos) return -1;
+  int l = 0, b = 0, r = 0, t = 0;
+  if (std::sscanf(eps.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &l, &b, &r, &t) != 4) return -1;
+  return r - l;
+}
+
+TEST_F(DiagramPrint, PagesOfAPictureLieSideBySide) {
+  // A picture has no sheets: the pages across follow one another to the
+  // right, each with the name column when names go on every page.
+  settings.PrintSigNames = 1;
+  settings.PrintSigNamesOnEachPage = 1;
+  std::vector<int> widths;
+  for (const char* pages : {"1", "3"}) {
+    TTimingPrintSettings::SetField(settings.ScaleHPage, pages);
+    const fs::path eps = dir / ("across" + std::string(pages) + ".eps");
+    ASSERT_TRUE(PrintTo(kPrintToEps, eps)) << printer->LastError;
+    const std::string text = Slurp(eps);
+    widths.push_back(EpsBoxWidth(text));
+    if (std::string(pages) == "3") {
+      fs::copy_file(eps, dir / "print_diagram_across.eps", fs::copy_options::overwrite_existing);
+      KeepCopy(dir / "print_diagram_across.eps");
+    }
+    std::size_t names = 0;
+    for (std::size_t at = text.find("(SIG0)"); at != std::string::npos; at = text.find("(SIG0)", at + 1)) ++names;
+    EXPECT_EQ(names, std::string(pages) == "1" ? 1u : 3u);
+  }
+  ASSERT_GT(widths[0], 100);
+  EXPECT_NEAR(widths[1], 3 * widths[0], widths[0] / 10);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(DispatchTest, BlockLineCodes) {
       {"/PROJECT", kBlockUnknown},
       {"bus", kBlockUnknown},
       {"HIDDEN", kBlockUnknown},
-      {"HIDDEN\tTEXT", kBlockUnknown},
+      {"HIDDEN\tTEXT", kBlockHiddenText},
       {"HIDDEN\tMARKER", kBlockUnknown},
       {"\t", kBlockUnknown},  // two empty words
       {"!", kBlockUnknown},

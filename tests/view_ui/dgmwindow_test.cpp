@@ -268,11 +268,18 @@ TEST_F(DgmWindow, TheFileKeepsTheWindowsZoom) {
 
 namespace {
 
+// Separator lines run across the whole column and are not names.
+bool IsSeparatorLine(const QImage& img, int y) {
+  for (int x = 0; x < img.width(); ++x)
+    if (img.pixel(x, y) == qRgb(255, 255, 255)) return false;
+  return true;
+}
+
 int InkColumns(const QImage& img, int x0, int x1) {
   int n = 0;
   for (int x = x0; x < x1; ++x)
     for (int y = 0; y < img.height(); ++y)
-      if (img.pixel(x, y) != qRgb(255, 255, 255)) {
+      if (img.pixel(x, y) != qRgb(255, 255, 255) && !IsSeparatorLine(img, y)) {
         ++n;
         break;
       }

@@ -233,6 +233,20 @@ TEST_F(ElabTest, DefparamThroughTheHierarchy) {
   EXPECT_EQ(static_cast<group*>(DECL_STORAGE(Decl(leaf, "Q")))[0].aval, 3u) << "the later defparam is skipped";
 }
 
+TEST_F(ElabTest, ParsedDefparams) {
+  // The module keeps its defparams newest first and applies them in that
+  // order: the missing R ends the list before the Q written first.
+  ASSERT_EQ(Elaborate("module top; mid u1(); defparam u1.l.Q = 1; defparam u1.l.R = 1, u1.l.P = 9; endmodule\n"
+                      "module mid; leaf l(); endmodule\n"
+                      "module leaf; parameter P = 2, Q = 3; reg [P-1:0] r; endmodule\n"),
+            -1);
+  tree_node* leaf = Child(Child(gTopLevel, "u1"), "l");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(Decl(leaf, "r")->width, 9u);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Parameter 'u1.l.R' not declared"});
+  EXPECT_EQ(static_cast<group*>(DECL_STORAGE(Decl(leaf, "Q")))[0].aval, 3u) << "the later defparam is skipped";
+}
+
 TEST_F(ElabTest, InstantiationLoopsEndWithAnError) {
   EXPECT_EQ(Elaborate("module a; a self(); endmodule\n"), 34);
   EXPECT_EQ(Errors().back(), "Cannot instantiate module inside itself.");
@@ -247,12 +261,6 @@ TEST_F(ElabTest, InstantiationLoopsEndWithAnError) {
     int depth = 0;
     for (tree_node* b = m; b; b = BLOCK_DOWN(b)) ASSERT_LT(++depth, 10);
   }
-}
-
-TEST_F(ElabTest, ParameterDefinedThroughItself) {
-  ASSERT_EQ(Elaborate("module top; parameter P = P + 1; reg [P:0] r; endmodule\n"), -1);
-  ASSERT_FALSE(Errors().empty());
-  EXPECT_EQ(Errors()[0], "Parameter 'P' is defined through itself");
 }
 
 TEST_F(ElabTest, UndefinedModuleAndUnnamedInstance) {

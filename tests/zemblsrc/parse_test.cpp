@@ -187,12 +187,13 @@ TEST_F(ParseTest, InitialAndAlwaysWithStatementsAndResumption) {
   EXPECT_EQ(TREE_PURPOSE(init->chain)->code, ALWAYS_BLOCK);
   EXPECT_EQ(reinterpret_cast<intptr_t>(TREE_VALUE(init->chain)), 1);
   EXPECT_EQ(init->chain->chain, nullptr);
-  // begin ... end: the statements in source order, then the end marker
+  // begin ... end: the statements in source order, then the end marker; the
+  // parse resumed at "oops", which reads as a task enable
   std::vector<int> codes;
   for (tree_node* st = TREE_OPERAND(TREE_OPERAND(TREE_PURPOSE(init), 0), 0); st; st = st->chain)
     codes.push_back(st->code);
-  EXPECT_EQ(codes, (std::vector<int>{ASSIGN_STMT, SYS_TASK_STMT, IF_STMT, DELAY_STMT, END_STMT}));
-  tree_node* outer_if = TREE_OPERAND(TREE_OPERAND(TREE_PURPOSE(init), 0), 0)->chain->chain;
+  EXPECT_EQ(codes, (std::vector<int>{ASSIGN_STMT, SYS_TASK_STMT, TASK_STMT, IF_STMT, DELAY_STMT, END_STMT}));
+  tree_node* outer_if = TREE_OPERAND(TREE_OPERAND(TREE_PURPOSE(init), 0), 0)->chain->chain->chain;
   // the else went to the inner if
   EXPECT_EQ(TREE_OPERAND(outer_if, 2), nullptr);
   EXPECT_NE(TREE_OPERAND(TREE_OPERAND(outer_if, 1), 2), nullptr);

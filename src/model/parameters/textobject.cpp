@@ -1,11 +1,14 @@
 #include "model/parameters/textobject.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include "core/active.h"
 #include "core/numformat.h"
+#include "graphics/dcgd.h"
 #include "graphics/gd.h"
+#include "graphics/rtf.h"
 #include "model/parameters/parmrecio.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
@@ -84,6 +87,54 @@ TTextObject::TTextObject(const TTextObject& other)
 void TTextObject::SetText(const char* s) {
   Text = s ? s : "";
   GetStyleHost().TextToRTFString(Text, TextRTF, DrawWndLogFont());
+}
+
+void TTextObject::SetTheFont(const char* name, int points, bool bold, bool italic) {
+  const TDiagramStyle* style = GetDiagramStyle();
+  LOGFONT lf = style ? style->GetLogFont() : LOGFONT();
+  HWND pane = GetStyleHost().GetDrawWnd();
+  HDC dc = GetDC(pane);
+  const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+  lf.lfHeight = -MulDiv(points, dpi, 72);
+  Font.SetFont(dc, lf, RGB(0, 0, 0));
+  if (name) Font.SetFontFromString(name);
+  // The whole text takes the styles, as a selection of all of it would.
+  TMyString plainRtf;
+  GetStyleHost().TextToRTFString(Text, plainRtf, DrawWndLogFont());
+  rtf::TRichText rich;
+  rtf::Read(static_cast<const char*>(plainRtf), rich);
+  for (rtf::TRun& run : rich.runs) {
+    if (bold) run.format.bold = true;
+    if (italic) run.format.italic = true;
+  }
+  SetTextRTF(rtf::Write(rich).c_str());
+  Font.CalculateFontHeight(dc);
+  ReleaseDC(pane, dc);
+}
+
+bool TTextObject::ChangeTheFont() {
+  HWND pane = GetStyleHost().GetDrawWnd();
+  HDC dc = GetDC(pane);
+  const bool chosen = Font.LoadFontDialog(pane, dc);
+  if (chosen && dc) {
+    // The new font's size now, not at the next paint: the repaint must
+    // cover a text that grew.
+    TDCGD gd(dc);
+    TMyString plain;
+    const TMyString rtf = ProcessTextString(plain);
+    Font.SetFontObject(gd);
+    std::vector<std::string> lines;
+    fMeasured = Measure(gd, rtf, plain, lines);
+    Font.ReleaseFontObject(gd);
+  }
+  ReleaseDC(pane, dc);
+  if (!chosen) return false;
+  const TRect before = PaintRect;
+  const TRect after = CalcPaintRect();
+  TRect both(std::min(before.left, after.left), std::min(before.top, after.top), std::max(before.right, after.right),
+             std::max(before.bottom, after.bottom));
+  GetRowsHost().InvalidateDrawRect(both, true);
+  return true;
 }
 
 void TTextObject::SetTextRTF(const char* s) {
@@ -202,8 +253,10 @@ void TTextObject::Show(TGD& gd, double t0, double t1, int) {
   std::vector<std::string> lines;
   fMeasured = Measure(gd, rtf, plain, lines);
   PaintRect = GetTextRect(fMeasured);
-  // A pending placement request is left for the edit code: a paint never
-  // changes the rows or the annotation's anchor.
+  if (!PlanPlacement(t1)) {
+    Font.ReleaseFontObject(gd);
+    return;
+  }
   IRowsHost& host = GetRowsHost();
   const int x0 = host.TimeToPixels(t0), x1 = host.TimeToPixels(t1);
   if (!(PaintRect.right < x0) && !(PaintRect.left > x1)) {
@@ -221,11 +274,101 @@ void TTextObject::Show(TGD& gd, double t0, double t1, int) {
   Font.ReleaseFontObject(gd);
 }
 
+namespace {
+bool IsPlacementCode(int code) { return (code >= 1 && code <= 3) || (code >= 7 && code <= 9); }
+}  // namespace
+
+bool TTextObject::PlanPlacement(double t1) {
+  fPlan = TPlacement();
+  if (!IsPlacementCode(TextPosition)) return true;
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  IRowsHost& host = GetRowsHost();
+  const bool below = TextPosition <= 3;
+  int rowTop = 0;
+  bool haveRow = false;
+  if (rows && rows->head.next != &rows->tail) {
+    TSigObjIterator row(*rows);
+    if (below) row.SetElement(rows->tail.prev);
+    rowTop = host.SignalsToPixels(row);
+    haveRow = true;
+  }
+  const int top = below && haveRow ? rowTop + host.GetSlotHeight() : rowTop;
+  const int width = fMeasured.right, height = fMeasured.bottom;
+  int left = 0;
+  switch (TextPosition % 3) {
+    case 1: left = host.TimeToPixels(0.0); break;
+    case 2: left = (host.TimeToPixels(t1) - width) / 2; break;
+    default: left = host.TimeToPixels(t1) - width; break;
+  }
+  const TRect client = host.GetClientRect();
+  fPlan.planned = true;
+  fPlan.topRow = !below;
+  fPlan.onScreen = rowTop >= client.top && rowTop < client.bottom;
+  fPlan.rect = TRect(left, top, left + width, top + height);
+  PaintRect = fPlan.rect;
+  return fPlan.onScreen;
+}
+
+bool TTextObject::CommitPlacement() {
+  if (!fPlan.planned || !fPlan.onScreen || !IsPlacementCode(TextPosition)) return false;
+  const TPlacement plan = fPlan;
+  fPlan = TPlacement();
+  TextPosition = 0;
+  FixToTime();
+  SetY(plan.rect.top);
+  Time = GetRowsHost().PixelsToTime(plan.rect.left);
+  FixToSignal();
+  return true;
+}
+
+bool HasPendingTextPlacement() {
+  TAttachableList* list = gActiveDiagram().attachables;
+  if (!list) return false;
+  for (DListElement<TAttachable*>* e = list->head.next; e != &list->tail; e = e->next)
+    if (e->item->GetSelType() == 3) {
+      const int code = static_cast<TTextObject*>(e->item)->TextPosition;
+      if (code == 5 || IsPlacementCode(code)) return true;
+    }
+  return false;
+}
+
+bool PlacePendingTexts() {
+  TAttachableList* list = gActiveDiagram().attachables;
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!list) return false;
+  bool changed = false;
+  // Texts below the last row go first: fixed to that row, they move with
+  // it when the blank top row pushes the rows down.
+  for (bool topRows : {false, true}) {
+    for (DListElement<TAttachable*>* e = list->head.next; e != &list->tail; e = e->next) {
+      if (e->item->GetSelType() != 3) continue;
+      auto* text = static_cast<TTextObject*>(e->item);
+      // 5 asks for no placement; it only lasts until the next drawing.
+      if (text->TextPosition == 5) {
+        text->TextPosition = 0;
+        continue;
+      }
+      const TTextObject::TPlacement& plan = text->Planned();
+      if (!plan.planned || !plan.onScreen || plan.topRow != topRows) continue;
+      if (plan.topRow && !list->TopRowAdded && rows) {
+        list->TopRowAdded = true;
+        auto* spacer = new TSignal("", ' ');
+        rows->addAtHead(spacer);
+        rows->Add(spacer, false);
+        GetRowsHost().InvalidateDrawWnd(true);
+      }
+      changed |= text->CommitPlacement();
+    }
+  }
+  return changed;
+}
+
 void TTextObject::printOn(std::ostream& os) {
   std::string plain = WithoutLineBreaks(Text);
   // As for the rich text: a line the reader cannot take would lose the
   // whole file, so a text longer than a line keeps what fits.
   if (plain.size() + 8 > kMaxRecordLine) plain.resize(kMaxRecordLine - 8);
+  if (Hidden) os << "HIDDEN\t";
   os << "TEXT\t\"" << plain << "\"\n";
   std::string rtf = WithoutLineBreaks(TextRTF);
   // A longer line would make the whole file unreadable; without it the
@@ -306,7 +449,7 @@ bool TTextObject::readFrom(TFileParse& in) {
 
 namespace {
 
-bool ReadTextBlock(TFileParseImp& reader, TFileOptions) {
+bool ReadTextBlock(TFileParseImp& reader, TFileOptions options) {
   const int mode = reader.GetOpenMode();
   if (mode == kOpenLibrary || mode == kOpenFilter) return reader.SkipRecord();
   TAttachableList* list = gActiveDiagram().attachables;
@@ -314,6 +457,7 @@ bool ReadTextBlock(TFileParseImp& reader, TFileOptions) {
   auto* text = new TTextObject;
   list->addAtTail(text);
   if (text->readFrom(reader)) {
+    text->Hidden = options == kFileHidden;
     if (text->Attachment == AttachedToEdge) {
       IRowsHost& host = GetRowsHost();
       text->RelativeTime = host.PixelsToTime(text->RelativePixel) - host.PixelsToTime(0);

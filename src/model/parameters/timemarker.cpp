@@ -253,6 +253,9 @@ void TTimeMarker::printOn(std::ostream& os) {
   os << "\nWHILERETURN\t";
   WriteLineText(os, Props.GetValueOrBlank("WhileReturn"));
   os << "\nSNAPTO\t" << (Props.Is("SnapOn") ? 1 : 0) << '\n';
+  // Only the choice away from the default is written, so files that never
+  // turned it off keep their bytes.
+  if (!Props.Is("ConnectToEdge")) os << "ConnectToEdge\t0\n";
   os << "COMPRESSTIME\t" << CompressTime << '\n';
   os << "COMMENT\t";
   WriteLineText(os, Comment);
@@ -331,6 +334,9 @@ bool TTimeMarker::readFrom(TFileParse& in) {
         break;
       case kFieldCompressTime:
         CompressTime = kv::ParseDouble(value());
+        break;
+      case kFieldConnectToEdge:
+        Props.SetBoolean("ConnectToEdge", static_cast<int>(kv::ParseDouble(value())) != 0);
         break;
       case kFieldCorrelations:
         break;

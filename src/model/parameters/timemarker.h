@@ -11,6 +11,7 @@
 //   ATTACH ...                    (edge, segment and row anchors only)
 //   TIME<TAB>t  RELATIVETIME<TAB>dt  DISPLAYAS<TAB>0..7
 //   MARKERTYPE<TAB>type  WHILERETURN<TAB>argument  SNAPTO<TAB>0|1
+//   ConnectToEdge<TAB>0           (only when the edge link is not drawn)
 //   COMPRESSTIME<TAB>length  COMMENT<TAB>comment
 //   MarkerCustDispString<TAB>..., MarkerCustomDisplayStringRTF<TAB>...
 //                                 (only when they differ from the style's)

@@ -100,6 +100,13 @@ void TTimeMarker::DrawLineMarker(TGD& gd, int x, int bottom) {
   SymbolHalfWidth = 2;
   gd.MoveTo(x, 0);
   gd.LineTo(x, bottom);
+  // Only a marker fixed to a time keeps its label in the band below the
+  // top row; rows that scrolled in over it leave that band to be redrawn.
+  IRowsHost& host = GetRowsHost();
+  if (Attachment == AttachedToTime && host.TakeScrolledUp()) {
+    const int h = RowHeight();
+    host.InvalidateDrawRect(TRect(0, h, host.GetClientRect().right, 2 * h), true);
+  }
 }
 
 void TTimeMarker::DrawDotMarker(TGD& gd, int x, int bottom, bool ruler) {

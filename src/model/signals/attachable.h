@@ -99,6 +99,9 @@ class TAttachableList : public DList<TAttachable*> {
   // The drawing pass: every object that does not lie wholly inside one
   // compressed stretch and whose row is not hidden by the display filters.
   void Show(TGD& gd, double t0, double t1, int bottom);
+
+  // The blank top row that automatic text placement adds, once a diagram.
+  bool TopRowAdded = false;
 };
 
 class TAttachableIterator : public DListIterator<TAttachable*> {

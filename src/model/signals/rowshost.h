@@ -62,6 +62,15 @@ class IRowsHost {
   // The horizontal range follows the last event time.
   virtual void AdjustXRange(double lastEventTime) { (void)lastEventTime; }
   virtual void InvalidateDrawWnd(bool erase) { (void)erase; }
+  virtual void InvalidateDrawRect(const TRect& r, bool erase) { (void)r, (void)erase; }
+  // Answers whether the window scrolled up (towards the first row) since
+  // the last call, and clears that.  A scroll moves the pixels of the rows
+  // but leaves a line marker's label band stale; the marker repairs it.
+  virtual bool TakeScrolledUp() {
+    const bool was = ScrolledUp;
+    ScrolledUp = false;
+    return was;
+  }
   // The time-axis compressions are made again from the markers and texts
   // (after one was removed, restored or re-anchored); with redraw the
   // window repaints.
@@ -130,6 +139,7 @@ class IRowsHost {
   char PaletteState = '1';
   char PaletteToggleState = '0';
   bool BusEditing = false;
+  bool ScrolledUp = false;  // set by the window's vertical scroll towards the top
 };
 
 // The host in force (never null: the default one until another is set).

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +11,13 @@
 #include "document/diagrammanager.h"
 #include "graphics/dcgd.h"
 #include "model/parameters/parmlist.h"
+#include "model/parameters/textobject.h"
 #include "model/signals/attachable.h"
 #include "model/signals/siglist.h"
 #include "options/options.h"
 #include "model/parameters/parmtypes.h"
 #include "platform/qt/qtdc.h"
+#include "view/selection.h"
 
 namespace {
 
@@ -100,6 +103,13 @@ void TDrawWnd::Paint(const QRect& area) {
   gActiveDiagram().scrSignals->ShowExtras(gd);
   if (TParmList* parms = gActiveDiagram().parms) parms->Show(gd);
   if (TAttachableList* a = gActiveDiagram().attachables) a->Show(gd, fCore.FirstVisibleTime, fCore.LastVisibleTime, r.bottom);
+  GetSelection()->Paint(gd);
+  // Texts that asked to be placed were drawn where they go; they take that
+  // place after the paint, which must leave the diagram as it found it.
+  if (HasPendingTextPlacement())
+    QTimer::singleShot(0, this, [this] {
+      if (PlacePendingTexts()) Invalidate(true);
+    });
 }
 
 void TDrawWnd::resizeEvent(QResizeEvent* e) {
@@ -115,33 +125,6 @@ void TDrawWnd::resizeEvent(QResizeEvent* e) {
   fCore.CalcFirstVisibleTime();
   fCore.CalcLastVisibleTime();
   if (TSigObjList* rows = gActiveDiagram().scrSignals) rows->AdjustLastEventTime(-1);
-}
-
-// --- the signal-name window ---------------------------------------------------------
-
-TLabelWnd::TLabelWnd(QWidget* parent, TDrawWnd& drawWnd) : QWidget(parent), fDrawWnd(drawWnd) {
-  setObjectName("TLabelWnd");
-  const TOptions* o = GetOptions();
-  SetBackground(this, o ? o->LabelWndBackColor : RGB(255, 255, 255));
-}
-
-void TLabelWnd::Invalidate(bool) { update(); }
-
-void TLabelWnd::paintEvent(QPaintEvent* e) {
-  if (!gActiveDiagram().scrSignals) return;
-  fDrawWnd.Core().LabelClientWidth = width();
-  QPainter painter(this);
-  kv::qt::TQtDC dc(&painter, width(), height());
-  TDCGD gd(&dc);
-  gActiveDiagram().scrSignals->ShowLabels(gd, ToTRect(e->rect()), false);
-}
-
-void TLabelWnd::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  fDrawWnd.Core().LabelClientWidth = width();
-  // The names do not scroll sideways, so right-justified ones end at the
-  // visible edge.
-  fDrawWnd.Core().LabelTotalWidth = width();
 }
 
 // --- the panes ------------------------------------------------------------------------
@@ -214,10 +197,10 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   TimeLine->setObjectName("QORTimeLine");
   for (QWidget* w : {TimeMeasure, TimeLine}) WhiteBackground(w);
   DrawWnd = new TDrawWnd(DrawPane);
-  LabelWnd = new TLabelWnd(LabelPane, *DrawWnd);
-  ButtBar = new QWidget(this);
-  ButtBar->setObjectName("TButtonBar");
-  ButtBar->setAutoFillBackground(true);
+  LabelWnd = new TLabelWnd(LabelPane, *DrawWnd, &diagram);
+  auto* bar = new TButtonBar(this);
+  bar->StateChanged = [this](char state, bool apply) { DrawWnd->StateChanged(state, apply); };
+  ButtBar = bar;
   LabelPane->SetChildren(TimeMeasure, LabelWnd);
   DrawPane->SetChildren(TimeLine, DrawWnd);
   Splitter->addWidget(LabelPane);
@@ -235,7 +218,12 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   DrawWnd->Core().Scroller.YPos = 0;
 }
 
-TDgmWindow::~TDgmWindow() = default;
+TDgmWindow::~TDgmWindow() {
+  // The name column goes before the selection that points at it.
+  delete LabelWnd;
+  LabelWnd = nullptr;
+  ReleaseSelection(&fDiagram);
+}
 
 TTimingDiagramDocument* TDgmWindow::GetDgmDocument() const { return fDiagram.document; }
 

@@ -15,6 +15,8 @@
 
 #include "platform/gdiclass.h"
 #include "view/drawwnd.h"
+#include "view/ui/buttonbar.h"
+#include "view/ui/namewnd.h"
 
 class TTimingDiagram;
 class TTimingDiagramDocument;
@@ -48,20 +50,6 @@ class TDrawWnd : public QWidget {
  private:
   void Paint(const QRect& rect);
   TDrawWndCore fCore;
-};
-
-// The signal-name window.
-class TLabelWnd : public QWidget {
- public:
-  TLabelWnd(QWidget* parent, TDrawWnd& drawWnd);
-  void Invalidate(bool erase);
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  TDrawWnd& fDrawWnd;
 };
 
 // A pane: a header strip of the time-readout height over a scrolling area.
@@ -120,6 +108,8 @@ class TDgmWindow : public QWidget {
   TDiagramPane* LabelPane = nullptr;
   TDiagramPane* DrawPane = nullptr;
   QWidget* ButtBar = nullptr;
+  // The tool bar as the rest of the view uses it.
+  IButtonBar* GetButtonBar() const { return dynamic_cast<TButtonBar*>(ButtBar); }
 
   static constexpr int kButtonBarHeight = 34;
 

@@ -1,0 +1,19 @@
+#include "dialogs/misc/dialogbase.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+TDialogBase::TDialogBase(QWidget* parent, const QString& title) : QDialog(parent) {
+  setWindowTitle(title);
+  setModal(true);
+}
+
+QWidget* TDialogBase::MakeOkCancel() {
+  auto* box = new QDialogButtonBox(this);
+  QPushButton* ok = Id(box->addButton(QDialogButtonBox::Ok), 1);
+  Id(box->addButton(QDialogButtonBox::Cancel), 2);
+  ok->setDefault(true);
+  connect(box, &QDialogButtonBox::accepted, this, [this] { accept(); });
+  connect(box, &QDialogButtonBox::rejected, this, [this] { reject(); });
+  return box;
+}

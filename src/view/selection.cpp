@@ -1,0 +1,468 @@
+#include "view/selection.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "core/active.h"
+#include "document/diagrammanager.h"
+#include "graphics/gd.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
+#include "model/parameters/smartevent.h"
+#include "model/signals/attachable.h"
+#include "model/signals/clock.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "view/drawwnd.h"
+
+double RoundToClosestTime(double t, double grid) {
+  if (!(grid > 0.0)) return t;
+  return std::floor(t / grid + 0.5) * grid;
+}
+
+int RoundToClosestPixel(int v, int grid) {
+  if (grid <= 0) return v;
+  const int r = v % grid;
+  return 2 * r < grid ? v - r : v + (grid - r);
+}
+
+COLORREF GetSelectorColor() { return RGB(0, 255, 0); }
+
+void RecordEdit(const char* label) {
+  if (!GetTimingDocument()) return;
+  TimingDocSetDirtyFlag(true);
+  if (label && GetTimingDiagramManager()) TimingDocSaveAction(label);
+}
+
+// --- the registry: one selection per diagram ------------------------------------
+
+namespace {
+
+struct TDiagramSelection {
+  std::unique_ptr<TSelection> selection = std::make_unique<TSelection>();
+  ISelectedRowsHost* rows = nullptr;
+};
+
+std::map<TTimingDiagram*, TDiagramSelection>& Registry() {
+  static std::map<TTimingDiagram*, TDiagramSelection> r;
+  return r;
+}
+
+TDiagramSelection& EntryOf(TTimingDiagram* d) { return Registry()[d]; }
+
+}  // namespace
+
+TSelection* GetSelection() { return &SelectionOf(gActiveDiagram().diagram); }
+
+TSelection& SelectionOf(TTimingDiagram* diagram) { return *EntryOf(diagram).selection; }
+
+void ReleaseSelection(TTimingDiagram* diagram) { Registry().erase(diagram); }
+
+void SetSelectedRowsHost(TTimingDiagram* diagram, ISelectedRowsHost* host) { EntryOf(diagram).rows = host; }
+
+ISelectedRowsHost* GetSelectedRowsHost() {
+  auto it = Registry().find(gActiveDiagram().diagram);
+  return it == Registry().end() ? nullptr : it->second.rows;
+}
+
+// --- kind and validity ---------------------------------------------------------------
+
+void TSelection::SetSelType(TSelType t) {
+  CheckParmRepaint();
+  TextCommandFlag = t == SelText;
+  SelType = t;
+  SetValid();
+}
+
+void TSelection::CheckParmRepaint() {
+  if (!SelValid) return;
+  SelValid = false;
+  // The parameter table shows the selected parameter's row marked; it learns
+  // of the change from the repaint of the waveform window.
+}
+
+void TSelection::ClearValid() {
+  CheckParmRepaint();
+  if (SelType == SelText) TextCommandFlag = false;
+}
+
+void TSelection::EraseAndClearValid() {
+  Erase();
+  if (SelType == SelSignals) {
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->ClearSelections();
+  }
+  ClearValid();
+}
+
+// --- selecting -------------------------------------------------------------------------
+
+void TSelection::SetEventI(TEventIterator& it) {
+  Erase();
+  if (SelType == SelSignals)
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->ClearSelections();
+  EventI = it;
+  GetBeginEventI();
+  if (SelType == SelEdge) EdgeTime = GetSelectedEventTime();
+  Show();
+}
+
+void TSelection::SetSegment(TSigObjIterator& row, TEventIterator& it) {
+  Erase();
+  if (SelType == SelSignals)
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->ClearSelections();
+  SignalI = row;
+  EventI = it;
+  SetSelType(SelSegment);
+  GetBeginEventI();
+  Show();
+}
+
+void TSelection::SetEdge(TSigObjIterator& row, TEventIterator& it, bool useMinTime) {
+  Erase();
+  if (SelType == SelSignals)
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->ClearSelections();
+  SignalI = row;
+  EventI = it;
+  UseMinTime = useMinTime;
+  SetSelType(SelEdge);
+  GetBeginEventI();
+  EdgeTime = GetSelectedEventTime();
+  Show();
+}
+
+void TSelection::SetSelectedParm(TParm* p) {
+  if (SelType == SelSignals)
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->ClearSelections();
+  SetSelType(SelParm);
+  Parm = p;
+  Show();
+}
+
+TEventIterator& TSelection::GetBeginEventI() {
+  if (TSignalObj* row = Row()) {
+    TEventIterator copy(EventI);
+    row->GetPrevEvent(copy, BeginEventI);
+  }
+  return BeginEventI;
+}
+
+double TSelection::GetSelectedEventTime() const {
+  if (!EventI.Valid()) return 0.0;
+  return UseMinTime ? EventI.GetMinTime() : EventI.GetMaxTime();
+}
+
+TSigObjList* TSelection::GetSignalList() const {
+  ISelectedRowsHost* h = GetSelectedRowsHost();
+  return h ? &h->SelectedRows() : nullptr;
+}
+
+TClock* TSelection::GetClock() const {
+  TSigObjList* rows = GetSignalList();
+  if (!rows || rows->head.next == &rows->tail) return nullptr;
+  return rows->head.next->item->ToClock();
+}
+
+bool TSelection::IsClock() const { return GetValidSelType() == SelSignals && GetClock() != nullptr; }
+
+bool TSelection::IsClockEdge() const {
+  TSignalObj* r = Row();
+  return GetValidSelType() == SelEdge && r && r->ToClock();
+}
+
+bool TSelection::IsBusEdge() const {
+  TSignalObj* r = Row();
+  return GetValidSelType() == SelEdge && r && r->IsBus();
+}
+
+TSignalObj* TSelection::Row() const {
+  if (!SignalI.GetSigList() || !SignalI.NotAtTail() || SignalI.BeforeStart()) return nullptr;
+  return SignalI.Current();
+}
+
+// --- focus ---------------------------------------------------------------------------------
+
+int TSelection::SelectHeight() const {
+  const TOptions* o = GetOptions();
+  return (o ? o->SignalHeight : 20) - 2;
+}
+
+int TSelection::RowHeight() const {
+  TSignalObj* r = Row();
+  TDrawWndCore* w = GetDrawWnd();
+  const int unit = w ? w->RowUnit() : 20;
+  return unit * (r ? std::max(1, r->GetSizeRatio()) : 1);
+}
+
+TRect TSelection::EdgeBox() {
+  TDrawWndCore* w = GetDrawWnd();
+  if (!w || !Row() || !EventI.Valid()) return TRect(0, 0, 0, 0);
+  TScreenLocation where = OnScreen;
+  const int y = w->SignalsToPixels(SignalI, &where);
+  const double t = GetSelectedEventTime();
+  if (where != OnScreen || !w->IsVisibleTime(t)) return TRect(0, 0, 0, 0);
+  const int x = w->TimeToPixels(t);
+  return TRect(x, y, x + 2, y + RowHeight());
+}
+
+TRect TSelection::SegmentFocusRect() {
+  TDrawWndCore* w = GetDrawWnd();
+  if (!w || !Row()) return TRect(0, 0, 0, 0);
+  GetBeginEventI();
+  const int left = BeginEventI.Valid() ? w->TimeToPixels(BeginEventI.GetMinTime()) - 3 : w->TimeToPixels(0.0);
+  TScreenLocation where = OnScreen;
+  const int y = w->SignalsToPixels(SignalI, &where);
+  if (where != OnScreen) return TRect(0, 0, 0, 0);
+  int right;
+  if (EventI.Valid() && EventI.GetMinTime() < w->LastVisibleTime)
+    right = w->TimeToPixels(EventI.GetMinTime()) + 2;
+  else
+    right = w->TimeToPixels(w->LastVisibleTime) + 1;
+  return TRect(left, y + 2, right, y + RowHeight() - 2);
+}
+
+TRect TSelection::FocusRect() {
+  switch (GetValidSelType()) {
+    case SelEdge: return EdgeBox();
+    case SelSegment: return SegmentFocusRect();
+    case SelParm: return Parm ? Parm->CalcSelectRect() : TRect(0, 0, 0, 0);
+    case SelText:
+    case SelMarker: return Attachable ? Attachable->GetSelectRect() : TRect(0, 0, 0, 0);
+    default: return TRect(0, 0, 0, 0);
+  }
+}
+
+namespace {
+void InvalidateFocus(const TRect& r) {
+  TDrawWndCore* w = GetDrawWnd();
+  if (!w || r.right <= r.left || r.bottom <= r.top) return;
+  // The outline's pen stands on the rectangle's edges.
+  w->InvalidateRect(TRect(r.left - 1, r.top - 1, r.right + 2, r.bottom + 2), false);
+}
+}  // namespace
+
+void TSelection::Show() {
+  if (!SelValid) return;
+  if (SelType == SelSignals) {
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->UnEraseSelections();
+    return;
+  }
+  InvalidateFocus(FocusRect());
+}
+
+void TSelection::Erase() {
+  if (GetValidSelType() == SelSignals) {
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->EraseSelections();
+    return;
+  }
+  FakeShown = false;
+  InvalidateFocus(FocusRect());
+}
+
+void TSelection::Paint(TGD& gd) {
+  const TSelType kind = GetValidSelType();
+  if (kind == SelNone || kind == SelSignals) return;
+  const TRect r = FocusRect();
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (kind == SelEdge) {
+    TBrush box{TColor(GetSelectorColor())};
+    gd.FillRect(r, box);
+    return;
+  }
+  const TOptions* o = GetOptions();
+  TPen pen(TColor(o ? o->FocusRectColor : RGB(255, 0, 255)), 1, PS_SOLID);
+  gd.SelectObject(pen);
+  gd.SelectStockObject(HOLLOW_BRUSH);
+  gd.Rectangle(r.left, r.top, r.right, r.bottom);
+  gd.RestorePen();
+  gd.RestoreBrush();
+}
+
+// --- edits -------------------------------------------------------------------------------------
+
+namespace {
+void RepaintWaveforms(bool whole) {
+  TDrawWndCore* w = GetDrawWnd();
+  if (!w) return;
+  w->CalcRepaintingNeeded(false);
+  if (whole) w->InvalidateRect(w->Client, true);
+}
+}  // namespace
+
+bool TSelection::Delete() {
+  if (!SelValid) return false;
+  TSignalObj* row = Row();
+  switch (SelType) {
+    case SelEdge: {
+      // The events of clocks follow from their formulas, and the simulator
+      // writes the events of simulated rows: neither loses an edge by hand.
+      if (!row || row->ToClock() || row->IsSimulated() || !EventI.Valid()) return false;
+      Erase();
+      TSmartEvent edge(SignalI, EventI);
+      TEventIterator at(EventI);
+      at.Remove(edge);
+      RepaintWaveforms(true);
+      ClearValid();
+      RecordEdit("Delete Edge");
+      return true;
+    }
+    case SelSegment: {
+      if (!row) return false;
+      Erase();
+      ClearRemLists();
+      DeleteSegment();
+      RepaintWaveforms(true);
+      ClearValid();
+      RecordEdit("Delete Segment");
+      return true;
+    }
+    case SelParm: {
+      TParmList* parms = gActiveDiagram().parms;
+      if (!Parm || !parms) return false;
+      TParmIterator at(parms);
+      if (!at.FindFromStart(Parm)) return false;
+      Erase();
+      Parm->Remove(at);
+      Parm = nullptr;
+      RepaintWaveforms(false);
+      ClearValid();
+      RecordEdit("Delete Parameter");
+      return true;
+    }
+    case SelSignals: {
+      ISelectedRowsHost* h = GetSelectedRowsHost();
+      if (!h) return false;
+      h->DeleteSelections();
+      RecordEdit("Delete Signals");
+      return true;
+    }
+    default:
+      // Texts and markers leave the diagram through their own commands.
+      return false;
+  }
+}
+
+void TSelection::DeleteSegment() {
+  TSignalObj* row = Row();
+  if (!row || !EventI.Valid()) return;
+  GetBeginEventI();
+  const double begin = BeginEventI.Valid() ? BeginEventI.GetMinTime() : 0.0;
+  row->DeleteSegment(begin, EventI.GetMinTime());
+}
+
+void TSelection::Hide() {
+  const TSelType kind = GetValidSelType();
+  if (kind == SelSignals) {
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->HideSelections();
+  } else if (kind == SelParm && Parm) {
+    Parm->SetHide(true);
+  }
+  RepaintWaveforms(true);
+  ClearValid();
+}
+
+void TSelection::ChangeSegmentState(char state) {
+  TSignalObj* row = Row();
+  if (!row || !EventI.Valid()) return;
+  row->ChangeSegmentState(state, EventI);
+  // 'E' opens the row's value dialog, which records its own step.
+  if (state != 'E' && GetTimingDiagramManager() && GetTimingDocument()) TimingDocSaveAction("Change Segment State");
+}
+
+void TSelection::InsertCycles(int n) {
+  TSignalObj* row = Row();
+  if (TClock* c = row ? row->ToClock() : nullptr) c->InsertEdges(EventI, 2LL * n);
+}
+
+void TSelection::DeleteCycles(int n) {
+  TSignalObj* row = Row();
+  if (TClock* c = row ? row->ToClock() : nullptr) c->DeleteEdges(SignalI, EventI, 2LL * n);
+}
+
+void TSelection::Bind() {
+  if (TSignalObj* row = Row(); row && EventI.Valid()) row->BindEventsIfBus(EventI.GetMinTime());
+}
+
+void TSelection::Unbind() {
+  if (TSignalObj* row = Row(); row && EventI.Valid()) row->UnbindEventsIfBus(EventI.GetMinTime());
+}
+
+void TSelection::Align() {
+  if (TSignalObj* row = Row(); row && EventI.Valid())
+    row->AlignEventsIfBus(EdgeTime, EventI.GetMinTime() == EdgeTime);
+}
+
+TSigObjList* TSelection::GetSignalListPromptIfNone(bool& selectedAll, bool& usable, int& answer) {
+  answer = kv::IDYES;
+  selectedAll = false;
+  usable = false;
+  TSigObjList* picked = GetSignalList();
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!picked) return nullptr;
+  if (rows && rows->head.next != &rows->tail && picked->head.next == &picked->tail) {
+    answer = kv::MessageBox("Select all signals in this diagram?", "Signals must be selected for this operation",
+                            kv::MB_YESNO | kv::MB_ICONQUESTION | kv::MB_TASKMODAL);
+    if (answer == kv::IDYES) {
+      selectedAll = true;
+      SetSelType(SelSignals);
+      for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+        e->item->SetSelected(true);
+        picked->addAtTail(e->item);
+      }
+    }
+  }
+  for (auto* e = picked->head.next; e != &picked->tail; e = e->next)
+    if (!e->item->IsBus() && !e->item->IsSpacer()) {
+      usable = true;
+      break;
+    }
+  return picked;
+}
+
+void SelectedSignalEdgeLockControl(bool lock) {
+  TSelection* sel = GetSelection();
+  bool all = false, usable = false;
+  int answer = kv::IDYES;
+  TSigObjList* rows = sel->GetSignalListPromptIfNone(all, usable, answer);
+  if (!rows) return;
+  bool locked = false;
+  for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+    TSignalObj* row = e->item;
+    if (row->ToClock() || row->IsBus() || row->IsSpacer()) continue;
+    if (TSignal* s = row->ToSignal()) {
+      s->LockEdges(lock);
+      locked = true;
+    }
+  }
+  if (all)
+    if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->ClearSelections();
+  UnkinkAndRepaint();
+  // A declined question or a choice of clocks and buses only changed
+  // nothing, so it leaves no undo step behind.
+  if (locked) {
+    RecordEdit(lock ? "Lock Edges" : "Unlock Edges");
+  } else if (answer == kv::IDYES) {
+    kv::MessageBox("No valid signals selected.", "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
+  }
+}
+
+void TSelection::SaveSelectionBeforeErasingEvents() {
+  SavedSelType = GetValidSelType();
+  TSignalObj* row = Row();
+  if ((SavedSelType == SelEdge || SavedSelType == SelSegment) && row && row->IsPliWatched()) ClearValid();
+}
+
+void TSelection::RestoreSelection() {
+  TSignalObj* row = Row();
+  if ((SavedSelType == SelEdge || SavedSelType == SelSegment) && row && row->IsPliWatched() && row->ToSignal()) {
+    TEventIterator it = row->GetNearestEvent(EdgeTime);
+    if (it.Valid() && (it.GetMinTime() == EdgeTime || it.GetMaxTime() == EdgeTime)) {
+      EventI = it;
+      SetSelType(SavedSelType);
+    }
+  }
+  SavedSelType = SelNone;
+}
+
+void SaveSelectionBeforeErasingEvents() { GetSelection()->SaveSelectionBeforeErasingEvents(); }
