@@ -10,6 +10,7 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
@@ -101,6 +102,7 @@ void InitVerilog() {
   init_multdiv();
   init_scope();
   init_timescale();
+  init_print();
 }
 
 }  // namespace zembl
