@@ -12,6 +12,8 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/strobe.h"
+#include "zemblsrc/systask.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -103,6 +105,8 @@ void InitVerilog() {
   init_scope();
   init_timescale();
   init_print();
+  init_systask_1();
+  init_strobe();
 }
 
 }  // namespace zembl
