@@ -1,9 +1,12 @@
 // Format strings of the display and write tasks, run from direct calls on
 // statements parsed by the real parser, and their compile-time check.
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "engine_fixture.h"
+#include "platform/process.h"
 #include "support/testutil.h"
 #include "values_util.h"
 #include "zemblsrc/display.h"
@@ -194,6 +197,85 @@ TEST_F(DisplayTest, FileTasksWriteToTheirDescriptor) {
   fclose_V(fd);
   EXPECT_EQ(kvtest::ReadFile(dir.File("out.txt")), "v=5\n05");
   EXPECT_EQ(client.output, "05");  // bit 0 of the descriptor is the report window
+}
+
+}  // namespace
+
+namespace {
+
+// Display statements over constants, printed by Icarus Verilog and by the
+// engine's format walk; the lines agree except for the listed cases, where
+// the engine's rules are deliberately other than Icarus's.
+struct DisplayDiffTest : enginetest::EngineTest {};
+
+TEST_F(DisplayDiffTest, ConstantsAgreeWithIcarus) {
+  if (!kv::ProgramExists("iverilog") || !kv::ProgramExists("vvp"))
+    GTEST_SKIP() << "iverilog or vvp is not installed: the comparison with Icarus Verilog is skipped";
+  struct Case {
+    const char* stmt;
+    const char* listed;  // why the engine differs here; null: equal
+  } cases[] = {
+      {R"($display("[%d][%0d][%h][%b][%o]", 5, 5, 5, 5, 5);)", nullptr},
+      {R"($display("[%d][%0d][%D]", 12'd100, 12'd100, 1'b1);)", nullptr},
+      {R"($display("[%h][%H][%d][%0d][%b]", 8'b0000zzzz, 8'b0001xxxx, 8'bxxxxxxxx, 4'bz0z0, 5'b1xz01);)", nullptr},
+      {R"($display("[%e][%f][%g][%10.3f][%d][%5.2f]", 1.25, 1.25, 1.25, 1.25, 2.6, 8'd3);)", nullptr},
+      {R"($display("[%s][%c][%0s][%s]", "hello", "AB", "hi", 16'h4142);)", nullptr},
+      {R"($display("a%%b", , "x", 8'd7);)", nullptr},
+      {R"($display("%m %M");)", nullptr},
+      {R"($display("[%t]", 5);)", nullptr},
+      {R"($display(8'd5, , 8'd6, "[%0d]", 8'd7);)", nullptr},
+      {R"($display("[%x][%X][%0b][%0o]", 16'h00af, 16'h00af, 8'd5, 9'o17);)", nullptr},
+      {R"($displayh(8'd5, 12'h0a5, " ", 33'h1_0000_0000);)", nullptr},
+      {R"($displayb(3'b1x0, " ", 6'b0);)", nullptr},
+      {R"($displayo(9'o17, " ", 12'o7x5z);)", nullptr},
+      {R"($display("[%d][%d]", 32'hffffffff, 64'hffffffffffffffff);)", nullptr},
+      {R"($display("[%0d]", 8'd5, "[", 8'd6, "]");)", "the minimal width of the last conversion carries on to plain arguments"},
+      {R"($display("%", "d|", 8'd200);)", "a conversion open at the end of a literal continues in the next one"},
+      {R"($display("[%0h][%0b]", 8'b0000zzzz, 8'b00xx0101);)", "compact digits mark a leading x or z run"},
+      {R"($display("[%0t]", 5);)", "%t keeps the time format's width"},
+      {R"($displayh(1.5);)", "a real among plain arguments prints with %g"},
+  };
+  std::ostringstream v;
+  v << "module top;\ninitial begin : blk\n";
+  for (const auto& c : cases) v << "  " << c.stmt << "\n";
+  v << "end\nendmodule\n";
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("display.v"), v.str());
+  ASSERT_EQ(kv::RunProcess({"iverilog", "-g1995", "-o", dir.File("display.vvp"), dir.File("display.v")}, 300000).exitCode, 0)
+      << "iverilog refused the generated file";
+  ASSERT_EQ(kv::RunProcess({"vvp", "-n", dir.File("display.vvp")}, 300000, dir.File("out.txt")).exitCode, 0);
+  std::istringstream icarus(kvtest::ReadFile(dir.File("out.txt")));
+
+  // The engine's lines, from the same file parsed by the real parser.
+  Source(v.str());
+  ASSERT_EQ(prog_parse(), 0);
+  tree_node* block = nullptr;
+  for (tree_node* item = BLOCK_BODY(TREE_PURPOSE(gModuleList)); item; item = item->chain)
+    if (item->code == TREE_LIST && TREE_PURPOSE(item)->code == INITIAL_BLOCK) block = TREE_OPERAND(TREE_PURPOSE(item), 0);
+  ASSERT_NE(block, nullptr);
+  size_t i = 0, listed = 0;
+  for (tree_node* s = TREE_OPERAND(block, 0); s; s = s->chain) {
+    if (s->code != SYS_TASK_STMT) continue;
+    ASSERT_LT(i, std::size(cases));
+    const std::string name = SYSTASK_NAME(s);
+    const int radix = name == "$displayh" ? HEX : name == "$displayb" ? BIN : name == "$displayo" ? OCT : DEC;
+    ASSERT_TRUE(disp_common(s, radix, false, true)) << cases[i].stmt;
+    client.output.clear();
+    disp_common(s, radix, false, false);
+    std::string ours = client.output, theirs;
+    ASSERT_FALSE(ours.empty());
+    ours.pop_back();
+    std::getline(icarus, theirs);
+    if (cases[i].listed) {
+      EXPECT_NE(ours, theirs) << "listed as a difference but equal: " << cases[i].stmt;
+      ++listed;
+      std::printf("  listed: %s\n    engine %s\n    icarus %s\n", cases[i].listed, ours.c_str(), theirs.c_str());
+    } else {
+      EXPECT_EQ(ours, theirs) << cases[i].stmt;
+    }
+    ++i;
+  }
+  EXPECT_EQ(i, std::size(cases));
 }
 
 }  // namespace
