@@ -14,8 +14,11 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/strobe.h"
+#include "zemblsrc/systask.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -111,6 +114,9 @@ void InitVerilog() {
   init_multdiv();
   init_scope();
   init_timescale();
+  init_print();
+  init_systask_1();
+  init_strobe();
 }
 
 }  // namespace zembl

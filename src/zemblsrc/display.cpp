@@ -1,0 +1,243 @@
+#include "zemblsrc/display.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "zemblsrc/io.h"
+#include "zemblsrc/print.h"
+#include "zemblsrc/timescale.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+disp_eval_fn gDispEval;
+
+namespace {
+
+bool is_real_expr(tree_node* e) { return e && ((e->flags & TF_REAL) || e->code == REAL_CST); }
+
+void report(tree_node* stmt, const char* text) {
+  if (stmt && TREE_FILE(stmt)) error_with_file_and_line(TREE_FILE(stmt), long(TREE_LINE(stmt)), "%s", text);
+  else error("%s", text);
+}
+
+bool is_write_task(const char* name) {
+  return name && (!std::strncmp(name, "$write", 6) || !std::strncmp(name, "$fwrite", 7));
+}
+
+// The characters of a string literal, first character first; zero bytes are
+// no characters.
+std::string literal_text(tree_node* e) {
+  std::string s;
+  const uint32_t nbits = uint32_t(BIT_CST_NBITS(e));
+  const group* g = BIT_CST_GROUP(e);
+  for (uint32_t i = (nbits + 7) / 8; i-- > 0;) {
+    const uint32_t pos = i * 8;
+    const uint32_t c = (g[pos >> 5].aval >> (pos & 31)) & 0xffu;
+    if (c) s += char(c);
+  }
+  return s;
+}
+
+double value_as_real(const disp_value& v) {
+  if (v.is_real) return v.real;
+  if (v.is_signed && v.nbits && (v.g[size_t(top_group(v.nbits))].aval >> ((v.nbits - 1) & 31) & 1u)) {
+    // A negative integer is its magnitude with a sign, not a large number.
+    std::vector<group> m(v.g);
+    uint32_t carry = 1;
+    for (auto& w : m) {
+      const uint32_t nw = ~w.aval + carry;
+      carry = carry && w.aval == 0;
+      w.aval = nw;
+    }
+    return -reg_to_real(m.data(), v.nbits);
+  }
+  return reg_to_real(v.g.data(), v.nbits);
+}
+
+}  // namespace
+
+void disp_eval(tree_node* expr, disp_value* out) {
+  out->g.assign(2, group{0, 0});
+  out->nbits = 1;
+  out->is_signed = false;
+  out->is_real = false;
+  if (gDispEval) {
+    gDispEval(expr, out);
+    return;
+  }
+  switch (expr->code) {
+    case BIT_CST: {
+      out->nbits = uint32_t(BIT_CST_NBITS(expr));
+      const size_t n = size_t(top_group(out->nbits)) + 1;
+      out->g.assign(BIT_CST_GROUP(expr), BIT_CST_GROUP(expr) + n);
+      break;
+    }
+    case INTEGER_CST:
+      out->nbits = expr->width ? expr->width : 32;
+      out->g[0].aval = uint32_t(INT_CST_LOW(expr));
+      out->g[1].aval = uint32_t(INT_CST_HIGH(expr));
+      out->is_signed = (expr->flags & TF_INTEGER) && out->nbits == 32;
+      break;
+    case REAL_CST:
+      out->is_real = true;
+      out->real = REAL_CST_VALUE(expr);
+      out->nbits = 64;
+      break;
+    default: out->g[0] = group{1, 1}; break;
+  }
+  if (out->is_real) std::memcpy(out->g.data(), &out->real, sizeof out->real);
+}
+
+uint32_t get_handle(tree_node* expr) {
+  disp_value v;
+  disp_eval(expr, &v);
+  return check_handle(v.g[0].aval);
+}
+
+void print_scope(uint32_t mcd, tree_node* scope) {
+  std::string path;
+  for (tree_node* b = scope; b; b = BLOCK_UP(b)) {
+    tree_node* name = BLOCK_NAME(b);
+    const char* text = name && name->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(name) : "";
+    path = path.empty() ? std::string(text) : std::string(text) + "." + path;
+  }
+  fprintf_V(mcd, "%s", path.c_str());
+}
+
+void timeformatprint(uint32_t mcd, tree_node* scope, double value) {
+  fprintf_V(mcd, "%20.0f", value * timescale_precision(scope));
+}
+
+tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_only, bool is_signed, bool fill,
+                          const char* spec, tree_node* scope, tree_node* stmt) {
+  tree_node* next = arg ? arg->chain : nullptr;
+  tree_node* expr = next ? TREE_PURPOSE(next) : nullptr;
+  if (check_only) {
+    if (!expr) report(stmt, "More format specs than arguments");
+    // %d of a real prints the integer it rounds to, so only the digit and
+    // character radices reject one.
+    else if (radix <= CHAR_ && radix != DEC && is_real_expr(expr))
+      report(stmt, "Illegal argument in call to display system task");
+    return next;
+  }
+  if (!expr) return next;
+  disp_value v;
+  disp_eval(expr, &v);
+  is_signed = v.is_signed;
+  if (radix == DEC && v.is_real) {
+    // Reals print as the integer they round to, without a field.
+    group g[2];
+    real_to_reg(v.real, g, 1);
+    print_datum_file(mcd, g, 0, 64, DEC, true, false, spec);
+    return next;
+  }
+  if (radix >= EXP_ && radix <= NONE_ && !v.is_real) {
+    v.real = value_as_real(v);
+    v.is_real = true;
+    v.g.assign(2, group{0, 0});
+    std::memcpy(v.g.data(), &v.real, sizeof v.real);
+  }
+  if (radix == NONE_) {
+    timeformatprint(mcd, scope, v.real);
+    return next;
+  }
+  print_datum_file(mcd, v.g.data(), 0, v.nbits, radix, is_signed, fill, spec);
+  return next;
+}
+
+bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_only) {
+  tree_node* args = SYSTASK_ARGS(stmt);
+  tree_node* scope = STMT_SCOPE(stmt);
+  uint32_t mcd = 1;
+  tree_node* cur = args;
+  if (file_flag) {
+    if (!check_only && cur && TREE_PURPOSE(cur)) mcd = get_handle(TREE_PURPOSE(cur));
+    cur = cur ? cur->chain : nullptr;
+  }
+  bool open = false;  // a percent sign was read and its conversion is pending
+  bool fill = true;
+  std::string spec;
+  for (; cur; cur = cur ? cur->chain : nullptr) {
+    tree_node* expr = TREE_PURPOSE(cur);
+    if (!expr) {
+      if (!check_only) fprintf_V(mcd, " ");
+      continue;
+    }
+    if (!is_string(expr)) {
+      if (check_only) {
+        if (is_real_expr(expr) && default_radix != DEC) report(stmt, "Illegal arguments in call to display system task");
+        continue;
+      }
+      disp_value v;
+      disp_eval(expr, &v);
+      if (v.is_real) print_datum_file(mcd, v.g.data(), 0, 64, FLOAT_, false, fill, "%g");
+      else print_datum_file(mcd, v.g.data(), 0, v.nbits, default_radix, v.is_signed, fill, nullptr);
+      continue;
+    }
+    const std::string text = literal_text(expr);
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char c = text[k];
+      if (!open) {
+        if (c == '%') {
+          open = true;
+          fill = true;
+          spec = "%";
+        } else if (!check_only) {
+          fprintf_V(mcd, "%c", c);
+        }
+        continue;
+      }
+      if (!cur) return false;
+      if ((c >= '0' && c <= '9') || c == '.') {
+        if (spec.size() < 10) {
+          if (c == '0') fill = false;
+          spec += c;
+          continue;
+        }
+        // A tenth width character: the conversion is unknown.
+      }
+      open = false;
+      int radix = -1;
+      std::string format;
+      const bool width_char = (c >= '0' && c <= '9') || c == '.';
+      switch (width_char ? '\0' : char(std::tolower(static_cast<unsigned char>(c)))) {
+        case 'b': radix = BIN; break;
+        case 'o': radix = OCT; break;
+        case 'd': radix = DEC; break;
+        case 'h':
+        case 'x': radix = HEX; break;
+        case 's': radix = STRING_; break;
+        case 'c': radix = CHAR_; break;
+        case 'e': radix = EXP_, format = spec + "le"; break;
+        case 'f': radix = FLOAT_, format = spec + "f"; break;
+        case 'g': radix = EXPFLOAT_, format = spec + "lg"; break;
+        case 't': radix = NONE_; break;
+        case 'm':
+          if (!check_only) print_scope(mcd, scope);
+          spec.clear();
+          continue;
+        case '%':
+          if (!check_only) fprintf_V(mcd, "%%");
+          spec.clear();
+          continue;
+        default:
+          if (check_only) return false;
+          fprintf_V(mcd, "%s%c", spec.c_str(), c);
+          spec.clear();
+          continue;
+      }
+      cur = print_next_arg(mcd, cur, radix, check_only, false, fill, format.empty() ? nullptr : format.c_str(),
+                           scope, stmt);
+      spec.clear();
+    }
+  }
+  if (check_only) return true;
+  if (open) fprintf_V(mcd, "%s", spec.c_str());  // a percent sign at the very end prints as written
+  if (!is_write_task(SYSTASK_NAME(stmt))) fprintf_V(mcd, "\n");
+  fflush_V(mcd);
+  return true;
+}
+
+}  // namespace zembl

@@ -1,0 +1,43 @@
+#pragma once
+// The display-like tasks ($display, $write, $fdisplay, $fwrite, $monitor,
+// $strobe and their variants): the walk over their arguments that reads
+// format strings, prints every value through the value formatting, and in
+// check-only mode rejects bad format strings at compile time.
+#include <cstdint>
+#include <vector>
+
+#include "zemblsrc/eval.h"
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+// A task statement's name and arguments (list cells whose purpose is the
+// expression, null for an empty argument).
+inline const char*& SYSTASK_NAME(tree_node* t) { return TREE_SLOT(t, 0).s; }
+inline tree_node*& SYSTASK_ARGS(tree_node* t) { return TREE_OPERAND(t, 1); }
+
+// One evaluated argument; a real value holds its double in g.
+struct disp_value {
+  std::vector<group> g;
+  uint32_t nbits = 1;
+  bool is_signed = false;
+  bool is_real = false;
+  double real = 0;
+};
+// The statement executor's expression evaluator. Without one, constants
+// are evaluated here (and anything else is an x bit).
+using disp_eval_fn = void (*)(tree_node* expr, disp_value* out);
+extern disp_eval_fn gDispEval;
+void disp_eval(tree_node* expr, disp_value* out);
+
+bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_only);
+tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_only, bool is_signed, bool fill,
+                          const char* spec, tree_node* scope, tree_node* stmt);
+// The hierarchical name of a scope: the block names from the top down.
+void print_scope(uint32_t mcd, tree_node* scope);
+// A time in the default time format: in the simulation precision, in 20 columns.
+void timeformatprint(uint32_t mcd, tree_node* scope, double value);
+// The descriptor of a value: its a word through the open-file check.
+uint32_t get_handle(tree_node* expr);
+
+}  // namespace zembl

@@ -1,0 +1,128 @@
+// Values as text: the digit letters for x and z, compact and full digits,
+// decimal fields, strings and times.
+#include <cstring>
+#include <string>
+
+#include "engine_fixture.h"
+#include "values_util.h"
+#include "zemblsrc/print.h"
+
+using namespace zembl;
+using enginetest::EngineTest;
+using valuetest::V;
+
+namespace {
+
+class FormatTest : public EngineTest {
+ protected:
+  std::string Datum(const V& v, int radix, bool fill, bool is_signed = false, uint32_t prefix = 0) {
+    client.output.clear();
+    print_datum_file(1, v.g.data(), prefix, v.width, radix, is_signed, fill, nullptr);
+    return client.output;
+  }
+};
+
+TEST_F(FormatTest, DigitsInEveryRadix) {
+  struct Case {
+    uint32_t width;
+    const char* bits;
+    int radix;
+    bool fill;
+    const char* want;
+  } cases[] = {
+      {4, "0000", HEX, true, "0"},
+      {4, "0000", HEX, false, "0"},
+      {8, "00000101", HEX, true, "05"},
+      {8, "00000101", HEX, false, "5"},
+      {6, "xx0000", HEX, true, "x0"},  // the top digit has two valid bits, both x
+      {4, "zz00", HEX, true, "Z"},
+      {4, "zzzz", HEX, true, "z"},
+      {4, "000x", HEX, true, "X"},
+      {4, "z0x0", HEX, true, "X"},
+      {8, "0000zzzz", HEX, false, "0z"},
+      {8, "000000zz", HEX, false, "0Z"},
+      {16, "xxxxxxxx00000101", HEX, false, "x05"},
+      {8, "xxxxxxxx", HEX, false, "x"},
+      {8, "zzzzzzzz", BIN, false, "z"},
+      {8, "zzzzxx00", HEX, false, "zX"},
+      {12, "zzzzzzzz0101", HEX, false, "z5"},
+      {12, "xxxxzzzz0000", HEX, false, "xz0"},
+      {8, "0000000x", BIN, false, "0x"},
+      {8, "00000000", BIN, false, "0"},
+      {5, "10x1z", BIN, true, "10x1z"},
+      {33, "100000000000000000000000000000000", OCT, true, "40000000000"},  // bit 32 over bits 31 and 30
+      {33, "110000000000000000000000000000000", OCT, true, "60000000000"},
+      {16, "xxxxxxxx00000101", OCT, true, "xxxX05"},
+      {7, "1011010", OCT, false, "132"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Datum(V(c.width, c.bits), c.radix, c.fill), c.want) << c.bits << " radix " << c.radix;
+}
+
+TEST_F(FormatTest, SizePrefixGivesCompactDigits) {
+  EXPECT_EQ(Datum(V(8, "00000101"), HEX, true, false, 8), "8'h5");
+  EXPECT_EQ(Datum(V(3, "0z1"), BIN, true, false, 3), "3'b0z1");
+}
+
+TEST_F(FormatTest, DecimalFieldsSignsAndLetters) {
+  struct Case {
+    V v;
+    bool is_signed, fixed;
+    const char* want;
+  } cases[] = {
+      {V::Int(8, 5), false, true, "  5"},
+      {V::Int(8, 5), false, false, "5"},
+      {V::Int(8, 0xff), true, true, "  -1"},
+      {V::Int(8, 0xff), true, false, "-1"},
+      {V::Int(8, 5), true, true, "   5"},  // the sign column stays blank
+      {V::Int(8, 0x80), true, true, "-128"},
+      {V::Int(32, 0xffffffff), false, true, "4294967295"},
+      {V::Int(32, 0), false, true, "         0"},
+      {V::Int(32, 0x80000000), true, false, "-2147483648"},
+      {V(8, "0000000x"), false, true, "  X"},
+      {V(8, "xxxxxxxx"), false, true, "  x"},
+      {V(8, "zzzzzzzz"), false, false, "z"},
+      {V(8, "zzzz0000"), false, false, "Z"},
+      {V(8, "zzzzx000"), true, true, "   X"},
+      {V(1, "1"), false, true, "1"},
+      {V::Int(64, 0xffffffffffffffffull), false, false, "18446744073709551615"},
+      {V(130, "1" + std::string(129, '0')), false, false, "680564733841876926926749214863536422912"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Datum(c.v, DEC, c.fixed, c.is_signed), c.want) << c.v.str() << (c.is_signed ? " signed" : "");
+}
+
+TEST_F(FormatTest, StringsEscapeWhatIsNotPrintable) {
+  V v = V::Int(32, (uint32_t('a') << 16) | (uint32_t('\n') << 8) | 'b');
+  EXPECT_EQ(Datum(v, STRING_, false), "a\\nb");
+  EXPECT_EQ(Datum(v, STRING_, true), " a\\nb");  // the zero byte on top
+  V w = V::Int(40, (uint64_t('"') << 32) | (uint64_t('\\') << 24) | (uint64_t('\t') << 16) | (1u << 8) | 'z');
+  EXPECT_EQ(Datum(w, STRING_, false), "\\\"\\\\\\t\\001z");
+  EXPECT_EQ(Datum(V::Int(16, 0x4142), CHAR_, false), "B");
+}
+
+TEST_F(FormatTest, RealsTakeTheCallersFormat) {
+  V v(64, "0");
+  const double d = 3.0;
+  std::memcpy(v.g.data(), &d, sizeof d);
+  client.output.clear();
+  print_datum_file(1, v.g.data(), 0, 64, FLOAT_, false, true, "%5.2f");
+  EXPECT_EQ(client.output, " 3.00");
+  EXPECT_EQ(Datum(v, NONE_, true), "");
+}
+
+TEST_F(FormatTest, BufferTexts) {
+  EXPECT_STREQ(time_string(Time64{1, 0}), "4294967296");
+  EXPECT_STREQ(time_string(Time64{0xffffffffu, 0xffffffffu}), "18446744073709551615");
+  EXPECT_STREQ(time_string(TIME64_ZERO), "0");
+  V v(10, "x0zz01z101");
+  EXPECT_STREQ(sprint_hex(v.g.data(), 10), "XZZ");
+  EXPECT_STREQ(sprint_hex(V::Int(12, 0xabc).g.data(), 12), "ABC");
+  EXPECT_STREQ(sprint_binary(v.g.data(), 10), "x0zz01z101");
+  EXPECT_STREQ(sprint_decimal(V::Int(16, 1000).g.data(), 16), "1000");
+  client.output.clear();
+  print_time(Time64{0, 42});
+  EXPECT_EQ(client.output, "42");
+}
+
+}  // namespace
