@@ -14,6 +14,8 @@
 #include "document/session.h"
 #include "document/writer.h"
 #include "model/parameters/parm.h"
+#include "model/parameters/timemarker.h"
+#include "model/signals/attachable.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
@@ -125,6 +127,34 @@ TEST_F(FutureDocument, AnInsertingPasteMovesLaterDelaysAndDropsTheOnesItCuts) {
   block.reset();
   TimingDocUndo();
   EXPECT_EQ(Text(), before);
+}
+
+TEST_F(FutureDocument, AMarkerOnAnEdgeOfTheBlockIsPastedWithIt) {
+  TSigObjIterator rowA(*GetScrSignals());
+  TSmartEvent edge(rowA, rowA.Current()->GetEventI(1));  // A at 12
+  auto* marker = new TTimeMarker();
+  marker->SetName("M1");
+  marker->FixToSmartEvent(&edge, AttachedToEdge);
+  GetAttachableList()->addAtTail(marker);
+  TSmartEvent outside(rowA, rowA.Current()->GetEventI(2));  // A at 37
+  auto* later = new TTimeMarker();
+  later->SetName("M2");
+  later->FixToSmartEvent(&outside, AttachedToEdge);
+  GetAttachableList()->addAtTail(later);
+
+  double start = 10, end = 20;
+  auto block = std::make_unique<TFutureDocument>(&targets, start, end);
+  EXPECT_EQ(block->GetAttachables().getItemsInContainer(), 1) << "only the marker inside the block";
+  ASSERT_EQ(block->PasteSignals(targets, 40, true), 1);
+  TAttachableList& diagram = *GetAttachableList();
+  ASSERT_EQ(diagram.getItemsInContainer(), 3);
+  auto* pasted = dynamic_cast<TTimeMarker*>(diagram.tail.prev->item);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_NE(std::string(pasted->name), "M1") << "a pasted marker is named anew";
+  EXPECT_EQ(pasted->SmartEvent->GetSignal(), rowA.Current());
+  EXPECT_EQ(pasted->SmartEvent->EventI.GetMinTime(), 42.0);
+  EXPECT_FALSE(pasted->SmartEvent->EventI.AttachedListEmpty());
+  EXPECT_EQ(marker->SmartEvent->EventI.GetMinTime(), 12.0) << "the original stays";
 }
 
 TEST_F(FutureDocument, SeveralPastesAreOneUndoStep) {

@@ -66,11 +66,13 @@ void TAttachableList::CopyAttachablesToAnotherList(TSigObjList& source, double f
     TTimeMarker* markerCopy = nullptr;
     if (a->GetSelType() == 3) {
       copy = new TTextObject(*static_cast<TTextObject*>(a));
-    } else {
+    } else if (a->IsMarker()) {
       markerCopy = new TTimeMarker(*static_cast<TTimeMarker*>(a));
       markerCopy->SetSnap(false);
       if (fresh) AutoCreateName(*markerCopy, "MARK", 0);
       copy = markerCopy;
+    } else {
+      continue;  // only text objects and markers are copied
     }
 
     TSigObjIterator at(targetRows);
