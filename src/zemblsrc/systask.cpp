@@ -8,13 +8,13 @@
 
 #include "zemblsrc/io.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
 
-Time64 gCurrentTime;
 t_tfcell* (*gLookupUserTask)(const char* name);
 t_tfcell* (*gLookupUserFunc)(const char* name);
 

@@ -7,6 +7,7 @@
 #include "support/testutil.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/strobe.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/systask.h"
 
 using namespace zembl;
