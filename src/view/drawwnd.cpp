@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/active.h"
 #include "graphics/gd.h"
@@ -20,7 +21,55 @@ TDrawWndCore* gDrawWnd = nullptr;
 
 TDrawWndCore* GetDrawWnd() { return gDrawWnd; }
 
-TDrawWndCore::TDrawWndCore(int fullScreenWidth) {
+struct TDrawWndCore::TRowYCache {
+  struct TEntry {
+    int y;
+    TScreenLocation where;
+  };
+  std::unordered_map<const TSignalObj*, TEntry> rows;
+};
+
+TRowYScope::TRowYScope(TDrawWndCore& w) : wnd(w) {
+  if (w.fRowY) return;
+  owner = true;
+  auto* cache = new TDrawWndCore::TRowYCache;
+  TSigObjList* rows = w.Rows();
+  if (rows) {
+    const int unit = w.RowUnit();
+    // Offsets of every visible row from the first; the top row's is the origin.
+    std::vector<std::pair<const TSignalObj*, long long>> offsets;
+    long long off = 0;
+    long long topOff = 0;
+    long i = 0;
+    TSigObjIterator c(rows);
+    for (c.GoNextValidSkipHid(); c.NotAtTail(); c.PreIncSkipHid(), ++i) {
+      if (i == w.Scroller.YPos) topOff = off;
+      offsets.emplace_back(c.Current(), off);
+      off += static_cast<long long>(std::max<int>(1, c.Current()->Size)) * unit;
+    }
+    if (w.Scroller.YPos >= i) topOff = off;
+    cache->rows.reserve(offsets.size());
+    i = 0;
+    for (const auto& [row, o] : offsets) {
+      const int base = (std::max<int>(1, row->Size) - std::max(1, row->GetSizeRatio())) * unit;
+      const long long y = base + o - topOff;
+      TScreenLocation where = OnScreen;
+      if (i < w.Scroller.YPos) where = OffScreenAbove;
+      else if (y > w.Client.bottom) where = OffScreenBelow;
+      cache->rows.emplace(row, TDrawWndCore::TRowYCache::TEntry{static_cast<int>(y), where});
+      ++i;
+    }
+  }
+  w.fRowY = cache;
+}
+
+TRowYScope::~TRowYScope() {
+  if (!owner) return;
+  delete wnd.fRowY;
+  wnd.fRowY = nullptr;
+}
+
+TDrawWndCore::TDrawWndCore(int fullScreenWidth) : Side(&fNoSide) {
   InitialWidth = std::max(10, fullScreenWidth - 130);
   const double c = kAbsoluteTimeLimit / 2.0 / InitialWidth;
   double p = 1.0;
@@ -114,7 +163,10 @@ void TDrawWndCore::Reset() {
   Scroller.YPos = 0;
   Scroller.XRange = 1.0;
   Scroller.YRange = 0;
+  fTopRow = nullptr;
   SetTimePerPixel(512.0);
+  CalcXLine();
+  Side->ScrollBarsChanged();
 }
 
 void TDrawWndCore::BeginPrinting(double pixelsPerTime) {
@@ -182,6 +234,13 @@ int TDrawWndCore::SignalsToPixels(const TSigObjIterator& it, TScreenLocation* wh
     return Client.bottom;
   }
   const TSignalObj* given = it.Current();
+  if (fRowY && (!it.GetSigList() || it.GetSigList() == Rows())) {
+    auto found = fRowY->rows.find(given);
+    if (found != fRowY->rows.end()) {
+      if (whereOut) *whereOut = found->second.where;
+      return found->second.y;
+    }
+  }
   TSigObjIterator r(it);
   if (TSigObjIterator::IsPassedOver(given)) r.PreIncSkipHid();
   TSigObjIterator s(rows);
@@ -365,6 +424,8 @@ void TDrawWndCore::CalcRepaintingNeeded(bool all) {
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) e->item->CalcPaintRectX();
   bool changed = false;
   ComputeSignalSizes(Scroller.YPos, changed, all);
+  // The sizes are settled: every row's y holds for the parameters below.
+  TRowYScope cache(*this);
   if (TParmList* parms = gActiveDiagram().parms) {
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
       TParm* p = e->item;
