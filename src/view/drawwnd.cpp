@@ -23,8 +23,8 @@ TDrawWndCore* GetDrawWnd() { return gDrawWnd; }
 
 struct TDrawWndCore::TRowYCache {
   struct TEntry {
-    int y;
-    TScreenLocation where;
+    long long offset;  // from the top row's top to this row's top
+    bool above;        // scrolled off the top
   };
   std::unordered_map<const TSignalObj*, TEntry> rows;
 };
@@ -33,10 +33,8 @@ TRowYScope::TRowYScope(TDrawWndCore& w) : wnd(w) {
   if (w.fRowY) return;
   owner = true;
   auto* cache = new TDrawWndCore::TRowYCache;
-  TSigObjList* rows = w.Rows();
-  if (rows) {
+  if (TSigObjList* rows = w.Rows()) {
     const int unit = w.RowUnit();
-    // Offsets of every visible row from the first; the top row's is the origin.
     std::vector<std::pair<const TSignalObj*, long long>> offsets;
     long long off = 0;
     long long topOff = 0;
@@ -50,15 +48,8 @@ TRowYScope::TRowYScope(TDrawWndCore& w) : wnd(w) {
     if (w.Scroller.YPos >= i) topOff = off;
     cache->rows.reserve(offsets.size());
     i = 0;
-    for (const auto& [row, o] : offsets) {
-      const int base = (std::max<int>(1, row->Size) - std::max(1, row->GetSizeRatio())) * unit;
-      const long long y = base + o - topOff;
-      TScreenLocation where = OnScreen;
-      if (i < w.Scroller.YPos) where = OffScreenAbove;
-      else if (y > w.Client.bottom) where = OffScreenBelow;
-      cache->rows.emplace(row, TDrawWndCore::TRowYCache::TEntry{static_cast<int>(y), where});
-      ++i;
-    }
+    for (const auto& [row, o] : offsets)
+      cache->rows.emplace(row, TDrawWndCore::TRowYCache::TEntry{o - topOff, i++ < w.Scroller.YPos});
   }
   w.fRowY = cache;
 }
@@ -237,8 +228,9 @@ int TDrawWndCore::SignalsToPixels(const TSigObjIterator& it, TScreenLocation* wh
   if (fRowY && (!it.GetSigList() || it.GetSigList() == Rows())) {
     auto found = fRowY->rows.find(given);
     if (found != fRowY->rows.end()) {
-      if (whereOut) *whereOut = found->second.where;
-      return found->second.y;
+      const long long y = (SizeOf(given) - Ratio(given)) * static_cast<long long>(RowUnit()) + found->second.offset;
+      if (whereOut) *whereOut = found->second.above ? OffScreenAbove : y > Client.bottom ? OffScreenBelow : OnScreen;
+      return static_cast<int>(y);
     }
   }
   TSigObjIterator r(it);
@@ -374,6 +366,7 @@ void TDrawWndCore::AddSpaceParmsToSignals() {
     if (!row.GetList() || !row.NotAtTail()) continue;
     TSignalObj* r = row.Current();
     p->CalcPaintRectX();
+    if (fLaidOut) fLaidOut->insert(p);
     if (p->UserPlaced) {
       if (p->SpaceLevel < 1) p->SpaceLevel = 1;
       DListElement<TParm*>* at = r->PlacedSpaceParms.head.next;
@@ -412,12 +405,15 @@ void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all) {
     }
     height += SizeOf(c.Current()) * unit;
   }
-  if (all)
+  if (all) {
     for (; c.NotAtTail(); c.PreIncSkipHid()) CalcSize(*c.Current());
+    fAllSizes = CurrentStamp();
+  }
   if (changed) InvalidateRect(TRect(0, changedY, Client.right, Client.bottom), true);
 }
 
 void TDrawWndCore::CalcRepaintingNeeded(bool all) {
+  ++fGeneration;
   CalcFirstVisibleTime();
   CalcLastVisibleTime();
   if (TParmList* parms = gActiveDiagram().parms)

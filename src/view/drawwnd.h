@@ -9,6 +9,7 @@
 // rows host it is the mapping the model's rows draw in.  The window widget
 // owns one and keeps its client rectangle and scroll position in step.
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "model/signals/rowshost.h"
@@ -181,6 +182,7 @@ class TDrawWndCore : public IRowsHost {
   void CalcRepaintingNeeded(bool all) override;
   void CalcParmPaintRectXs();
   void CheckParmPaintRectYs();
+  void CheckParmPaintRectY(TParm& p);
   bool CalcAttachablePaintRects();
   // The repaint requests this window would send (the widget forwards them).
   std::function<void(const TRect&, bool)> InvalidateHook;
@@ -219,6 +221,19 @@ class TDrawWndCore : public IRowsHost {
   IDrawWndSide fNoSide;
   // The top row as the vertical position last named it.
   const TSignalObj* fTopRow = nullptr;
+  // What every row's size was last computed for: sizes follow the
+  // parameters' extents in x, which a scroll by rows alone leaves as they
+  // are.  Any recomputation of the display starts a new generation.
+  struct TSizeStamp {
+    double first = -1, timePerPixel = -1;
+    long generation = -1;
+    bool operator==(const TSizeStamp&) const = default;
+  };
+  TSizeStamp fAllSizes;
+  // While a scroll runs: the parameters laid out at its new time.
+  std::unordered_set<TParm*>* fLaidOut = nullptr;
+  long fGeneration = 0;
+  TSizeStamp CurrentStamp() const { return {FirstVisibleTime, TimePerPixel, fGeneration}; }
   void RememberTopRow();
   void ShiftParmRects(int dx, int dy);
   // While set, SignalsToPixels answers visible rows from this table.

@@ -7,6 +7,7 @@
 // what really changed is repainted afterwards.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "core/active.h"
 #include "document/diagrammanager.h"
@@ -96,8 +97,16 @@ void TDrawWndCore::ScrollTo(double x, double yIn) {
   // The levels of the parameters follow their extents at the new time.
   SetFirstVisibleTime(nx);
   CalcLastVisibleTime();
+  // A scroll by rows alone changes no size and no extent in x: what was
+  // computed for every row holds, and the cached rectangles only move.
+  const bool rowsOnly = pixels == 0 && fAllSizes == CurrentStamp();
   bool changed = false;
-  ComputeSignalSizes(y, changed, false);
+  std::unordered_set<TParm*> laidOut;
+  fLaidOut = &laidOut;
+  // Rows below the window are sized too when the next scrolls may be by
+  // rows alone.
+  if (!rowsOnly) ComputeSignalSizes(y, changed, pixels == 0);
+  fLaidOut = nullptr;
   // A scroll in time only moves nothing up or down.
   int dy = 0;
   if (y != Scroller.YPos) {
@@ -126,10 +135,28 @@ void TDrawWndCore::ScrollTo(double x, double yIn) {
       Offset(at->PaintRect, static_cast<int>(pixels), dy);
     }
   }
-  {
+  if (rowsOnly) {
+    // As a recomputation that finds the rectangles where they were moved.
+    if (TParmList* parms = gActiveDiagram().parms)
+      for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next)
+        e->item->PrevPaintRect = e->item->PaintRect;
+  } else {
+    // The parameters shown at the new time were placed in x just now; of
+    // the others only those that were on screen need a look (to leave it).
+    // Whatever is off screen before and after has nothing to repaint.
     TRowYScope cache(*this);
-    CalcParmPaintRectXs();
-    CheckParmPaintRectYs();
+    if (TParmList* parms = gActiveDiagram().parms) {
+      for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
+        TParm* p = e->item;
+        const bool laid = laidOut.count(p) != 0;
+        const TRect& r = p->PaintRect;
+        const bool wasShown = r.top != -1 && r.left < Client.right && Client.left < r.right && r.top < Client.bottom &&
+                              Client.top < r.bottom;
+        if (!laid && !wasShown) continue;
+        if (!laid) p->CalcPaintRectX();
+        CheckParmPaintRectY(*p);
+      }
+    }
   }
   AdjustXRange(LastDiagramTime());
   Side->ScrollBarsChanged();
@@ -180,6 +207,8 @@ void TDrawWndCore::RememberTopRow() {
 }
 
 void TDrawWndCore::GrowVerticalRange(int rows) {
+  // Rows came or went: the sizes computed before may not hold.
+  ++fGeneration;
   Scroller.YRange = std::max(0L, Scroller.YRange + rows);
   // The row that was on top stays there: rows above it that went (or came
   // back) move the position, not the view.  A top row that went itself
@@ -205,6 +234,7 @@ void TDrawWndCore::SyncVerticalRange() {
     TSigObjIterator c(list);
     for (c.GoNextValidSkipHid(); c.NotAtTail(); c.PreIncSkipHid()) ++n;
   }
+  if (n != Scroller.YRange) ++fGeneration;
   Scroller.YRange = n;
   Scroller.YPos = std::min(Scroller.YPos, Scroller.YRange);
   RememberTopRow();
@@ -331,22 +361,24 @@ void TDrawWndCore::CalcParmPaintRectXs() {
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) e->item->CalcPaintRectX();
 }
 
+void TDrawWndCore::CheckParmPaintRectY(TParm& p) {
+  p.CalcPaintRectY();
+  if (fPrinting) return;
+  if (p.PaintRectChanged() || p.PrevSpaceLevel != p.SpaceLevel) {
+    for (const TRect* r : {&p.PaintRect, &p.PrevPaintRect}) {
+      const TRect part(std::max(r->left, Client.left), std::max(r->top, Client.top), std::min(r->right, Client.right),
+                       std::min(r->bottom, Client.bottom));
+      if (part.left < part.right && part.top < part.bottom) InvalidateRect(*r, true);
+    }
+  }
+  p.PrevSpaceLevel = p.SpaceLevel;
+}
+
 void TDrawWndCore::CheckParmPaintRectYs() {
   TParmList* parms = gActiveDiagram().parms;
   if (!parms) return;
-  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
-    TParm* p = e->item;
-    p->CalcPaintRectY();
-    if (fPrinting) continue;
-    if (p->PaintRectChanged() || p->PrevSpaceLevel != p->SpaceLevel) {
-      for (const TRect* r : {&p->PaintRect, &p->PrevPaintRect}) {
-        const TRect part(std::max(r->left, Client.left), std::max(r->top, Client.top),
-                         std::min(r->right, Client.right), std::min(r->bottom, Client.bottom));
-        if (part.left < part.right && part.top < part.bottom) InvalidateRect(*r, true);
-      }
-    }
-    p->PrevSpaceLevel = p->SpaceLevel;
-  }
+  TRowYScope cache(*this);
+  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) CheckParmPaintRectY(*e->item);
 }
 
 bool TDrawWndCore::CalcAttachablePaintRects() {

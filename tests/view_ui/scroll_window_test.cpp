@@ -14,7 +14,9 @@
 #include "app/apptest.h"
 #include "app/mainframe.h"
 #include "app/mdiclient.h"
+#include "core/active.h"
 #include "document/diagrammanager.h"
+#include "model/signals/siglist.h"
 #include "options/options.h"
 #include "support/testutil.h"
 #include "view/timeline.h"
@@ -249,6 +251,63 @@ TEST_F(ScrollWindow, PicturesAtThreeZoomLevels) {
     apptest::SavePicture(run->Frame(), level.name);
   }
   EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ScrollWindow, ANewRowAtTheBottomComesIntoView) {
+  // A window that shows two rows: the last row lies below it.
+  auto* frame = run->Frame().Client().subWindowList()[0];
+  frame->showNormal();
+  frame->resize(500, TDiagramPane::HeaderHeight() + TDgmWindow::kButtonBarHeight + 3 * Core().RowUnit() + 60);
+  QApplication::processEvents();
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  TSigObjIterator last(rows);
+  last.GoPrevValidSkipHid();
+  ASSERT_GT(Core().SignalsToPixels(last) + Core().RowUnit(), view->LabelWnd->height());
+  ScrollToBottomOfDiagramAndRedraw();
+  EXPECT_GT(Core().Scroller.YPos, 0);
+  EXPECT_LE(Core().SignalsToPixels(last) + Core().RowUnit(), view->LabelWnd->height()) << "now in view";
+  EXPECT_EQ(view->DrawWnd->VScrollBar->value(), Core().Scroller.YPos);
+  // Emptied, the window starts over; with no rows there is nothing to show.
+  view->ClearEntireProject(false);
+  EXPECT_EQ(Core().Scroller.YPos, 0);
+  EXPECT_EQ(Core().Scroller.YRange, 0);
+  EXPECT_EQ(Core().Scroller.XPos, 0.0);
+  EXPECT_EQ(Core().TimePerPixel, 512.0);
+  EXPECT_TRUE(Core().CompressionList.IsEmpty());
+  ScrollToBottomOfDiagramAndRedraw();
+  EXPECT_EQ(Core().Scroller.YPos, 0);
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ScrollWindow, KeysAndColourChangesReachTheWaveformWindow) {
+  struct TKeys : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) ++presses;
+      return false;
+    }
+  } keys;
+  view->DrawWnd->installEventFilter(&keys);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(view, &down);
+  EXPECT_EQ(keys.presses, 1);
+  view->DrawWnd->removeEventFilter(&keys);
+  GetOptions()->DrawWndBackColor = RGB(250, 240, 200);
+  QEvent change(QEvent::PaletteChange);
+  QApplication::sendEvent(view, &change);
+  EXPECT_EQ(view->DrawWnd->palette().color(QPalette::Window), QColor(250, 240, 200));
+}
+
+TEST_F(ScrollWindow, CascadingPlacesTheFrame) {
+  auto* frame = run->Frame().Client().subWindowList()[0];
+  const QRect area = frame->parentWidget()->rect();
+  view->CascadeAll();
+  QApplication::processEvents();
+  EXPECT_FALSE(frame->isMaximized());
+  EXPECT_EQ(frame->geometry(), QRect(100, 100, area.width() - 100, area.height() - 100));
+  view->TileMeAndParm();
+  QApplication::processEvents();
+  EXPECT_EQ(frame->geometry(), QRect(0, area.height() / 3, area.width(), area.height() - area.height() / 3));
 }
 
 }  // namespace

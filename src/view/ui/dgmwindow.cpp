@@ -23,6 +23,8 @@
 #include "platform/qt/qtdc.h"
 #include "document/diagramio.h"
 #include "model/signals/bus.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/smartevent.h"
 #include "model/signals/statevar.h"
 #include "model/signals/tsignal.h"
 #include "model/events/eventiterator.h"
@@ -250,7 +252,20 @@ void TDrawWnd::Paint(const QRect& area) {
   r.right += 1;
   gActiveDiagram().scrSignals->Show(gd, r);
   gActiveDiagram().scrSignals->ShowExtras(gd);
-  if (TParmList* parms = gActiveDiagram().parms) parms->Show(gd);
+  if (TParmList* parms = gActiveDiagram().parms) {
+    // Only the parameters whose area meets the repainted rectangle draw: a
+    // scrolled strip of a window with thousands of them stays cheap.  A
+    // parameter whose area was never computed draws anyway.
+    TRowYScope rowsY(fCore);
+    for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
+      TParm* p = e->item;
+      const TRect& pr = p->PaintRect;
+      const bool unknown = pr.left == -1 && pr.right == -1;
+      const bool meets = pr.left < r.right && r.left < pr.right && pr.top < r.bottom && r.top < pr.bottom;
+      if (unknown || meets) p->Show(gd);
+    }
+    gd.SetTextAlign(0);
+  }
   if (TAttachableList* a = gActiveDiagram().attachables) a->Show(gd, fCore.FirstVisibleTime, fCore.LastVisibleTime, r.bottom);
   // What a drag on the ruler shows over the waveforms.
   const TOptions* o = GetOptions();
@@ -469,11 +484,15 @@ void TDgmWindow::RedrawDgm() {
 }
 
 void TDgmWindow::ClearEntireProject(bool resetSettings) {
-  LabelWnd->Invalidate(true);
+  // The saved lists only point into the diagram that goes now.
+  if (TParmList* saved = GetSavedParms()) saved->flush(0);
+  if (TAttachableList* saved = GetSavedAttachables()) saved->flush(0);
   ClearActiveDiagram(resetSettings);
   TDrawWndCore& core = DrawWnd->Core();
   core.Reset();
+  MovedEvents.Flush();
   core.CompressionList.DeleteList();
+  TimeLine->RestoreAndInvalidateLine();
   RedrawDgm();
 }
 
@@ -514,8 +533,16 @@ void TDgmWindow::CascadeAll() {
 }
 
 void TDgmWindow::keyPressEvent(QKeyEvent* e) {
+  // A key the waveform window left alone comes back up here; it goes on
+  // to the frame, not round again.
+  if (fForwardingKey || DrawWnd->hasFocus()) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  fForwardingKey = true;
   QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
   QCoreApplication::sendEvent(DrawWnd, &copy);
+  fForwardingKey = false;
   e->setAccepted(copy.isAccepted());
 }
 

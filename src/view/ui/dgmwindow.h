@@ -179,6 +179,7 @@ class TDgmWindow : public QWidget {
  private:
   TTimingDiagram& fDiagram;
   std::unique_ptr<IDrawWndSide> fSide;
+  bool fForwardingKey = false;
   int fWidthAttr = 300;
   int fHeightAttr = 0;
 };
