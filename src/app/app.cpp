@@ -26,7 +26,9 @@
 #include "platform/msgbox.h"
 #include "platform/qt/idletimer.h"
 #include "print/ui/qtprinter.h"
+#include "view/drawwnd.h"
 #include "view/ui/dgmwindow.h"
+#include "view/ui/viewstatus.h"
 #include "view/ui/windowhost.h"
 
 TTimingApp* gApplication = nullptr;
@@ -90,6 +92,10 @@ struct TTimingApp::THosts {
     void RestoreStatusBar() override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
     }
+    // The scroll position a diagram file kept, once the whole file is read.
+    void ApplyScrollPos(double, double drawX, double drawY) override {
+      if (TDrawWndCore* w = GetDrawWnd()) w->SetScrollPosition(drawX, drawY);
+    }
     void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
     void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
   };
@@ -144,6 +150,16 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   fHosts->options.SetUpButtonVisibilityList();
   fHosts->options.ReadButtonVisibility(GetINIFileName());
   fHosts->previousReader = SetFileParseHost(&fHosts->reader);
+  // The diagram view's hints go to the status bar.
+  SetViewStatusSink({[](int id) {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
+                     },
+                     [](const char* text) {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+                     },
+                     [] {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+                     }});
 }
 
 TTimingApp::~TTimingApp() {
@@ -153,6 +169,7 @@ TTimingApp::~TTimingApp() {
   if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
   fFrame.reset();
   gClientWindow = nullptr;
+  SetViewStatusSink({});
   SetFileParseHost(fHosts->previousReader);
   SetOptionsHost(fHosts->previousOptions);
 }
@@ -324,6 +341,18 @@ void TTimingApp::CmSaveCurrent() {
 void TTimingApp::CmWindowSaveAllWindows() { TDocumentWindow::WndSaveAll(); }
 
 void TTimingApp::CmWindowSaveAll() { TDocumentWindow::WndSaveAllSource(); }
+
+void TTimingApp::CmZoomIn() {
+  if (TDrawWndCore* w = GetDrawWnd()) w->ZoomIn();
+}
+
+void TTimingApp::CmZoomOut() {
+  if (TDrawWndCore* w = GetDrawWnd()) w->ZoomOut();
+}
+
+void TTimingApp::CmZoomFull() {
+  if (TDrawWndCore* w = GetDrawWnd()) w->ZoomFull(true);
+}
 
 void TTimingApp::CmExit() {
   if (gMainWindow) gMainWindow->close();

@@ -71,6 +71,10 @@ class TTimingApp {
   void CmNotBuilt();
   void CeNotBuilt(TCommandEnabler& ce);
   void CmNoAction() {}
+  // The menu's zooms act on the active diagram's waveform window.
+  void CmZoomIn();
+  void CmZoomOut();
+  void CmZoomFull();
   void CeGrayed(TCommandEnabler& ce) { ce.Enable(false); }
   void CmFileNew();
   void CmFileOpen();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/active.h"
 #include "graphics/gd.h"
@@ -20,7 +21,46 @@ TDrawWndCore* gDrawWnd = nullptr;
 
 TDrawWndCore* GetDrawWnd() { return gDrawWnd; }
 
-TDrawWndCore::TDrawWndCore(int fullScreenWidth) {
+struct TDrawWndCore::TRowYCache {
+  struct TEntry {
+    long long offset;  // from the top row's top to this row's top
+    bool above;        // scrolled off the top
+  };
+  std::unordered_map<const TSignalObj*, TEntry> rows;
+};
+
+TRowYScope::TRowYScope(TDrawWndCore& w) : wnd(w) {
+  if (w.fRowY) return;
+  owner = true;
+  auto* cache = new TDrawWndCore::TRowYCache;
+  if (TSigObjList* rows = w.Rows()) {
+    const int unit = w.RowUnit();
+    std::vector<std::pair<const TSignalObj*, long long>> offsets;
+    long long off = 0;
+    long long topOff = 0;
+    long i = 0;
+    TSigObjIterator c(rows);
+    for (c.GoNextValidSkipHid(); c.NotAtTail(); c.PreIncSkipHid(), ++i) {
+      if (i == w.Scroller.YPos) topOff = off;
+      offsets.emplace_back(c.Current(), off);
+      off += static_cast<long long>(std::max<int>(1, c.Current()->Size)) * unit;
+    }
+    if (w.Scroller.YPos >= i) topOff = off;
+    cache->rows.reserve(offsets.size());
+    i = 0;
+    for (const auto& [row, o] : offsets)
+      cache->rows.emplace(row, TDrawWndCore::TRowYCache::TEntry{o - topOff, i++ < w.Scroller.YPos});
+  }
+  w.fRowY = cache;
+}
+
+TRowYScope::~TRowYScope() {
+  if (!owner) return;
+  delete wnd.fRowY;
+  wnd.fRowY = nullptr;
+}
+
+TDrawWndCore::TDrawWndCore(int fullScreenWidth) : Side(&fNoSide) {
   InitialWidth = std::max(10, fullScreenWidth - 130);
   const double c = kAbsoluteTimeLimit / 2.0 / InitialWidth;
   double p = 1.0;
@@ -114,7 +154,10 @@ void TDrawWndCore::Reset() {
   Scroller.YPos = 0;
   Scroller.XRange = 1.0;
   Scroller.YRange = 0;
+  fTopRow = nullptr;
   SetTimePerPixel(512.0);
+  CalcXLine();
+  Side->ScrollBarsChanged();
 }
 
 void TDrawWndCore::BeginPrinting(double pixelsPerTime) {
@@ -182,6 +225,14 @@ int TDrawWndCore::SignalsToPixels(const TSigObjIterator& it, TScreenLocation* wh
     return Client.bottom;
   }
   const TSignalObj* given = it.Current();
+  if (fRowY && (!it.GetSigList() || it.GetSigList() == Rows())) {
+    auto found = fRowY->rows.find(given);
+    if (found != fRowY->rows.end()) {
+      const long long y = (SizeOf(given) - Ratio(given)) * static_cast<long long>(RowUnit()) + found->second.offset;
+      if (whereOut) *whereOut = found->second.above ? OffScreenAbove : y > Client.bottom ? OffScreenBelow : OnScreen;
+      return static_cast<int>(y);
+    }
+  }
   TSigObjIterator r(it);
   if (TSigObjIterator::IsPassedOver(given)) r.PreIncSkipHid();
   TSigObjIterator s(rows);
@@ -315,6 +366,7 @@ void TDrawWndCore::AddSpaceParmsToSignals() {
     if (!row.GetList() || !row.NotAtTail()) continue;
     TSignalObj* r = row.Current();
     p->CalcPaintRectX();
+    if (fLaidOut) fLaidOut->insert(p);
     if (p->UserPlaced) {
       if (p->SpaceLevel < 1) p->SpaceLevel = 1;
       DListElement<TParm*>* at = r->PlacedSpaceParms.head.next;
@@ -353,18 +405,23 @@ void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all) {
     }
     height += SizeOf(c.Current()) * unit;
   }
-  if (all)
+  if (all) {
     for (; c.NotAtTail(); c.PreIncSkipHid()) CalcSize(*c.Current());
+    fAllSizes = CurrentStamp();
+  }
   if (changed) InvalidateRect(TRect(0, changedY, Client.right, Client.bottom), true);
 }
 
 void TDrawWndCore::CalcRepaintingNeeded(bool all) {
+  ++fGeneration;
   CalcFirstVisibleTime();
   CalcLastVisibleTime();
   if (TParmList* parms = gActiveDiagram().parms)
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) e->item->CalcPaintRectX();
   bool changed = false;
   ComputeSignalSizes(Scroller.YPos, changed, all);
+  // The sizes are settled: every row's y holds for the parameters below.
+  TRowYScope cache(*this);
   if (TParmList* parms = gActiveDiagram().parms) {
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
       TParm* p = e->item;

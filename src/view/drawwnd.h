@@ -9,6 +9,7 @@
 // rows host it is the mapping the model's rows draw in.  The window widget
 // owns one and keeps its client rectangle and scroll position in step.
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "model/signals/rowshost.h"
@@ -26,12 +27,50 @@ enum TScreenLocation { OffScreenAbove = 0, OnScreen = 1, OffScreenBelow = 2 };
 
 // What the window's scroller holds: the horizontal position is the first
 // visible time, the vertical one the number of visible rows above the top.
+// Line steps and pages are in the same units (time, rows).
 struct TScrollState {
   double XPos = 0.0;
   long YPos = 0;
   double XRange = 2000.0;
   long YRange = 0;
   double XTotalUnits = 2000.0;
+  double XLine = 64.0 * 512.0;
+  long YLine = 1;
+  double XPage = 0.0;
+  long YPage = 5;
+  // Scrolling while the mouse is captured outside the window.
+  bool AutoMode = true;
+};
+
+// What scrolling and zooming ask of the windows beside the waveform window
+// (the names, the ruler, the scroll bars).  The default answers nothing and
+// moves nothing, so the core scrolls and zooms without any window.
+class IDrawWndSide {
+ public:
+  virtual ~IDrawWndSide() = default;
+  // The names follow a vertical scroll: new and old row position, the page
+  // in rows, the pixels moved, and whether everything must repaint.
+  virtual void LabelDrawScrollTo(long newY, long oldY, int pageRows, int dy, bool all) {
+    (void)newY, (void)oldY, (void)pageRows, (void)dy, (void)all;
+  }
+  // The waveform window's pixels move; the uncovered strips repaint.
+  virtual void ScrollContents(int dx, int dy) { (void)dx, (void)dy; }
+  // The ruler follows a horizontal scroll (old time: the position before).
+  virtual void TimeLineScrollTo(double newTime, double oldTime, double pageTime, bool all) {
+    (void)newTime, (void)oldTime, (void)pageTime, (void)all;
+  }
+  virtual void InvalidateTimeLine() {}
+  virtual void FocusDrawWnd() {}
+  // Pending repaints happen now.
+  virtual void UpdateWindow() {}
+  // Positions, ranges or pages changed: the scroll bars show them.
+  virtual void ScrollBarsChanged() {}
+  // The time of a selected edge, when an edge is selected.
+  virtual bool SelectedEdgeTime(double& t) { (void)t; return false; }
+  // The time readout's delta reference time.
+  virtual double DeltaMarkTime() { return -1.0; }
+  // The pointer in the waveform window's client coordinates.
+  virtual bool PointerPosition(int& x, int& y) { (void)x, (void)y; return false; }
 };
 
 class TDrawWndCore : public IRowsHost {
@@ -62,6 +101,41 @@ class TDrawWndCore : public IRowsHost {
   double CalculateScreenWidth() const;
   void AdjustXRange(double w) override;
   void Reset();
+
+  // --- scrolling -----------------------------------------------------------------
+  // The scroller: to the first visible time x and the row position y.
+  void ScrollTo(double x, double y);
+  void DoScrollTo(double x, double y, int dy, bool breakInvolved);
+  void SetPageSize();
+  // Called while the mouse is captured; steps only on every 60th call.
+  void AutoScroll();
+  void CalcXLine() { Scroller.XLine = 64.0 * TimePerPixel; }
+  void ChangeScrollPosition(double t);
+  // The vertical range counts the rows shown; the top row stays on top
+  // while rows above it come and go.
+  void GrowVerticalRange(int rows) override;
+  // The range again from the rows themselves (after a whole list changed).
+  void SyncVerticalRange();
+  // The position a diagram file kept, without scrolling (clamped).
+  void SetScrollPosition(double x, double y);
+  bool ScrolledUp = false;
+
+  // --- zooming ---------------------------------------------------------------------
+  void ZoomStartEnd(double t1, double t2, bool undoable);
+  void ZoomFull(bool undoable);
+  void ZoomIn() { ZoomInCentered(GetZoomCenterPoint()); }
+  void ZoomOut() { ZoomOutCentered(GetZoomCenterPoint()); }
+  void ZoomIn(double c) { ZoomInCentered(c); }
+  void ZoomOut(double c) { ZoomOutCentered(c); }
+  void ZoomInCentered(double c);
+  void ZoomOutCentered(double c);
+  double GetZoomCenterPoint();
+  void ZoomScrollRight();
+  void ZoomScrollLeft();
+  void ZoomInBy(double f);
+  void ZoomOutBy(double f);
+  // Keeps what the screen shows when the base time unit changes to u.
+  void ScaleZoomLevel(int u);
 
   // While printing, times map at the printer's scale (device pixels per
   // base time unit).
@@ -106,6 +180,10 @@ class TDrawWndCore : public IRowsHost {
              bool withNames, bool withTimeLine, bool withBorder);
   // Every cached geometry after a change.
   void CalcRepaintingNeeded(bool all) override;
+  void CalcParmPaintRectXs();
+  void CheckParmPaintRectYs();
+  void CheckParmPaintRectY(TParm& p);
+  bool CalcAttachablePaintRects();
   // The repaint requests this window would send (the widget forwards them).
   std::function<void(const TRect&, bool)> InvalidateHook;
   void InvalidateRect(const TRect& r, bool erase) {
@@ -131,6 +209,9 @@ class TDrawWndCore : public IRowsHost {
   // The signal-name window: its client width and its virtual (total) width.
   int LabelClientWidth = 128;
   int LabelTotalWidth = 128;
+  // The windows beside this one (never null; null given: none).
+  IDrawWndSide* Side;
+  void SetSide(IDrawWndSide* side) { Side = side ? side : &fNoSide; }
 
  private:
   bool fPrinting = false;
@@ -138,7 +219,44 @@ class TDrawWndCore : public IRowsHost {
   TSigObjList* fRows = nullptr;
   IRowsHost* fPrevious = nullptr;
   bool fInstalled = false;
+  IDrawWndSide fNoSide;
+  // The top row as the vertical position last named it.
+  const TSignalObj* fTopRow = nullptr;
+  // What every row's size was last computed for: sizes follow the
+  // parameters' extents in x, which a scroll by rows alone leaves as they
+  // are.  Any recomputation of the display starts a new generation.
+  struct TSizeStamp {
+    double first = -1, timePerPixel = -1;
+    long generation = -1;
+    bool operator==(const TSizeStamp&) const = default;
+  };
+  TSizeStamp fAllSizes;
+  // While a scroll runs: the parameters laid out at its new time.
+  std::unordered_set<TParm*>* fLaidOut = nullptr;
+  long fGeneration = 0;
+  TSizeStamp CurrentStamp() const { return {FirstVisibleTime, TimePerPixel, fGeneration}; }
+  void RememberTopRow();
+  void ShiftParmRects(int dx, int dy);
+  // While set, SignalsToPixels answers visible rows from this table.
+  struct TRowYCache;
+  TRowYCache* fRowY = nullptr;
+  friend struct TRowYScope;
 };
+
+// While one lives, the rows' y pixels come from a single walk over the
+// rows (for the many lookups when every parameter is placed again).
+struct TRowYScope {
+  explicit TRowYScope(TDrawWndCore& w);
+  ~TRowYScope();
+  TRowYScope(const TRowYScope&) = delete;
+  TRowYScope& operator=(const TRowYScope&) = delete;
+  TDrawWndCore& wnd;
+  bool owner = false;
+};
+
+// The largest power of two near x (a tie gives the smaller); 2147483647
+// for anything larger.
+double NearestPowerOfTwo(double x);
 
 // The waveform window of the active diagram (null while none is installed).
 TDrawWndCore* GetDrawWnd();

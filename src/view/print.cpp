@@ -10,6 +10,7 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "view/drawwnd.h"
+#include "view/timeline.h"
 
 namespace {
 
@@ -175,7 +176,9 @@ void TDrawWndCore::Print(TGD& gd, TRect area, double t1, double t2, TSigObjItera
   if (withTimeLine) {
     gd.SetWindowOrg(TPoint(-(area.left + names), -area.top), &origin);
     ClipTo(gd, TRect(0, 0, x2, ruler));
+    // The ruler band's own height sizes the ticks, on paper as on screen.
     if (TimeLineDrawer) TimeLineDrawer(gd, t1, t2, x2, ruler);
+    else DrawTimeLine(gd, *this, t1, t2, ruler);
     Unclip(gd);
   }
   TPen previousPen(static_cast<HPEN>(gd.GetCurrentObject(OBJ_PEN)));

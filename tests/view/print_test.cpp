@@ -29,9 +29,12 @@ class PrintPath : public TViewFixture {
     return dc.calls;
   }
   // The rising edge of row A, drawn as a vertical line.
-  static const TCall* EdgeOf(const std::vector<TCall>& calls) {
+  // The rising edge of row A, drawn as a vertical line (below the ruler
+  // band, whose ticks are vertical lines too).
+  static const TCall* EdgeOf(const std::vector<TCall>& calls, int belowY = 0) {
     for (const TCall& c : calls)
-      if (c.op == "line" && c.pen.lopnWidth.x != 2 && c.pts[0].x == c.pts.back().x && c.pts[0].y > c.pts.back().y)
+      if (c.op == "line" && c.pen.lopnWidth.x != 2 && c.pts[0].x == c.pts.back().x && c.pts[0].y > c.pts.back().y &&
+          c.pts.back().y >= belowY)
         return &c;
     return nullptr;
   }
@@ -52,17 +55,18 @@ TEST_F(PrintPath, WaveformAreaAndBandsSitWhereTheFlagsSay) {
   // Names and ruler: the waveforms move right by the names column and down
   // by the ruler band; the names column is as high as the waveform area.
   calls = Print(TRect(40, 30, 600, 400), true, true, true);
-  edge = EdgeOf(calls);
+  edge = EdgeOf(calls, 30 + 30);
   ASSERT_NE(edge, nullptr);
   EXPECT_EQ(edge->pts[0].x, 40 + 128 + 50);
   EXPECT_EQ(edge->pts.back().y, 30 + 30 + 4);
-  int borderLines = 0, nameTexts = 0;
+  int borderLines = 0, nameTexts = 0, rulerLabels = 0;
   for (const TCall& c : calls) {
     if (c.op == "line" && c.pen.lopnWidth.x == 2) ++borderLines;
-    if (c.op == "text") ++nameTexts;
+    if (c.op == "text") ++(c.pts[0].y >= 30 + 30 ? nameTexts : rulerLabels);
   }
   EXPECT_EQ(borderLines, 8) << "two outlines of four lines, 2 units wide";
   EXPECT_EQ(nameTexts, 2);
+  EXPECT_GT(rulerLabels, 0) << "the ruler band is drawn without a ruler window";
   // Both outlines reach the bottom of the last row: two rows of 20.
   for (const TCall& c : calls) {
     if (c.op == "line" && c.pen.lopnWidth.x == 2) {

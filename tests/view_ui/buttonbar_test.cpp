@@ -16,16 +16,9 @@
 #include "support/testutil.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
-#include "view/ui/viewstatus.h"
+#include "view_ui/statusrecorder.h"
 
 namespace {
-
-class TStatusRecorder : public IViewStatusLine {
- public:
-  void ShowMessage(int id) override { shown.push_back(id); }
-  void Restore() override { shown.push_back(-1); }
-  std::vector<int> shown;
-};
 
 class ButtonBar : public ::testing::Test {
  protected:
@@ -181,7 +174,6 @@ TEST_F(ButtonBar, ModeButtonsAndTheDeleteMode) {
 
 TEST_F(ButtonBar, HintsOncePerButtonAndRestoreOutside) {
   TStatusRecorder status;
-  SetViewStatusLine(&status);
   for (int x : {260, 270, 300, 310}) QTest::mouseMove(bar, QPoint(x, 10));
   EXPECT_EQ(status.shown, (std::vector<int>{1000, 1001}));
   QTest::mouseMove(bar, QPoint(150, 20));
@@ -196,7 +188,6 @@ TEST_F(ButtonBar, HintsOncePerButtonAndRestoreOutside) {
   Save("view_ui_buttonbar_running.png");
   QTest::mouseMove(bar, QPoint(750, 10));
   EXPECT_EQ(status.shown.back(), -1);
-  SetViewStatusLine(nullptr);
 }
 
 TEST_F(ButtonBar, PushButtonsRunTheirCommandsOrAreGreyed) {

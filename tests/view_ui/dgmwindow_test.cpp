@@ -21,6 +21,9 @@
 #include "options/style.h"
 #include "support/testutil.h"
 #include "view/ui/dgmwindow.h"
+#include "view/ui/timereadout.h"
+#include "view/ui/timeruler.h"
+#include <QScrollBar>
 
 namespace {
 
@@ -81,7 +84,11 @@ TEST_F(DgmWindow, LayoutOfBarSplitterAndPanes) {
   const int h = TDiagramPane::HeaderHeight();
   EXPECT_EQ(GetOptions()->TimeLinePaneHeight - 34, h);
   EXPECT_EQ(view->TimeLine->geometry(), QRect(0, 0, view->DrawPane->width(), h));
-  EXPECT_EQ(view->DrawWnd->geometry(), QRect(0, h, view->DrawPane->width(), 66 - h));
+  // The scroll bars run along the waveforms' right and bottom edges.
+  const int vw = view->DrawWnd->VScrollBar->width(), hh = view->DrawWnd->HScrollBar->height();
+  EXPECT_EQ(view->DrawWnd->geometry(), QRect(0, h, view->DrawPane->width() - vw, 66 - h - hh));
+  EXPECT_EQ(view->DrawWnd->VScrollBar->geometry().left(), view->DrawWnd->geometry().right() + 1);
+  EXPECT_EQ(view->DrawWnd->HScrollBar->geometry().top(), view->DrawWnd->geometry().bottom() + 1);
   EXPECT_EQ(view->LabelWnd->geometry().top(), h);
   // The waveform core maps into the window's own client area.
   EXPECT_EQ(view->DrawWnd->Core().Client, TRect(0, 0, view->DrawWnd->width(), view->DrawWnd->height()));

@@ -23,16 +23,9 @@
 #include "support/testutil.h"
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
-#include "view/ui/viewstatus.h"
+#include "view_ui/statusrecorder.h"
 
 namespace {
-
-class TStatusRecorder : public IViewStatusLine {
- public:
-  void ShowMessage(int id) override { shown.push_back(id); }
-  void Restore() override { shown.push_back(-1); }
-  std::vector<int> shown;
-};
 
 class NameWnd : public ::testing::Test {
  protected:
@@ -206,7 +199,6 @@ TEST_F(NameWnd, RightPressInDeleteModeDeletesWithoutMenu) {
 
 TEST_F(NameWnd, TheMovingBarSnapsToRowLinesAndMovesThePickedRows) {
   TStatusRecorder status;
-  SetViewStatusLine(&status);
   Click(3);  // D1
   ASSERT_EQ(Picked(), (std::vector<std::string>{"D1"}));
   TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
@@ -242,7 +234,6 @@ TEST_F(NameWnd, TheMovingBarSnapsToRowLinesAndMovesThePickedRows) {
   EXPECT_EQ(Order()[2], "RESET$BAR");
   EXPECT_TRUE(Picked().empty());
   EXPECT_NE(UndoText().find("Move Signals"), std::string::npos);
-  SetViewStatusLine(nullptr);
 }
 
 TEST_F(NameWnd, RowsDroppedAtTheTopKeepTheOrderTheyWerePicked) {

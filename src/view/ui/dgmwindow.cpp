@@ -1,9 +1,15 @@
 #include "view/ui/dgmwindow.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +23,16 @@
 #include "options/options.h"
 #include "model/parameters/parmtypes.h"
 #include "platform/qt/qtdc.h"
+#include "document/diagramio.h"
+#include "model/signals/bus.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/smartevent.h"
+#include "model/signals/statevar.h"
+#include "model/signals/tsignal.h"
+#include "model/events/eventiterator.h"
+#include "options/style.h"
+#include "view/ui/timereadout.h"
+#include "view/ui/timeruler.h"
 #include "view/selection.h"
 
 namespace {
@@ -32,9 +48,35 @@ void SetBackground(QWidget* w, COLORREF c) {
   w->setPalette(pal);
 }
 
-void WhiteBackground(QWidget* w) { SetBackground(w, RGB(255, 255, 255)); }
-
 }  // namespace
+
+// What the waveform window's scroller and zooms reach beside it.
+class TDgmWindowSide : public IDrawWndSide {
+ public:
+  explicit TDgmWindowSide(TDgmWindow& w) : fW(w) {}
+  void LabelDrawScrollTo(long newY, long oldY, int pageRows, int dy, bool all) override {
+    fW.LabelWnd->DrawScrollTo(newY, oldY, pageRows, dy, all);
+  }
+  void ScrollContents(int dx, int dy) override { fW.DrawWnd->scroll(dx, dy); }
+  void TimeLineScrollTo(double newTime, double oldTime, double pageTime, bool all) override {
+    fW.TimeLine->ScrollTo(newTime, oldTime, pageTime, all);
+  }
+  void InvalidateTimeLine() override { fW.TimeLine->Invalidate(true); }
+  void FocusDrawWnd() override {
+    if (fW.isVisible()) fW.DrawWnd->setFocus();
+  }
+  void ScrollBarsChanged() override { fW.DrawWnd->SyncScrollBars(); }
+  double DeltaMarkTime() override { return fW.TimeMeasure->DeltaMarkTime; }
+  bool PointerPosition(int& x, int& y) override {
+    const QPoint p = fW.DrawWnd->mapFromGlobal(QCursor::pos());
+    x = p.x();
+    y = p.y();
+    return true;
+  }
+
+ private:
+  TDgmWindow& fW;
+};
 
 // --- the waveform window ---------------------------------------------------------
 
@@ -46,6 +88,118 @@ TDrawWnd::TDrawWnd(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   fCore.InvalidateHook = [this](const TRect& r, bool erase) { InvalidateRect(r, erase); };
   fCore.Install();
+  HScrollBar = new QScrollBar(Qt::Horizontal, parent);
+  HScrollBar->setObjectName("TDrawWndHScroll");
+  VScrollBar = new QScrollBar(Qt::Vertical, parent);
+  VScrollBar->setObjectName("TDrawWndVScroll");
+  connect(HScrollBar, &QScrollBar::valueChanged, this, [this](int v) {
+    if (!fSyncingBars) fCore.ScrollTo(v * fBarScale, static_cast<double>(fCore.Scroller.YPos));
+  });
+  connect(VScrollBar, &QScrollBar::valueChanged, this, [this](int v) {
+    if (!fSyncingBars) fCore.ScrollTo(fCore.Scroller.XPos, v);
+  });
+}
+
+void TDrawWnd::SyncScrollBars() {
+  if (!HScrollBar || !VScrollBar) return;
+  fSyncingBars = true;
+  const TScrollState& sc = fCore.Scroller;
+  const double tpp = fCore.TimePerPixel > 0 ? fCore.TimePerPixel : 1.0;
+  const double span = std::max(0.0, fCore.LastVisibleTime - fCore.FirstVisibleTime);
+  const double maxTime = std::max(sc.XPos, std::max(0.0, sc.XRange - span));
+  // One bar step is a pixel, or more where the range has more pixels
+  // than a bar can count.
+  fBarScale = tpp * std::max(1.0, std::ceil(maxTime / tpp / 1.0e9));
+  HScrollBar->setRange(0, static_cast<int>(maxTime / fBarScale));
+  HScrollBar->setPageStep(std::max(1, static_cast<int>(width() * tpp / fBarScale)));
+  HScrollBar->setSingleStep(std::max(1, static_cast<int>(sc.XLine / fBarScale)));
+  HScrollBar->setValue(static_cast<int>(std::lround(sc.XPos / fBarScale)));
+  VScrollBar->setRange(0, static_cast<int>(std::max(0L, sc.YRange - 1)));
+  VScrollBar->setPageStep(std::max(1, height() / std::max(1, fCore.RowUnit())));
+  VScrollBar->setSingleStep(1);
+  VScrollBar->setValue(static_cast<int>(sc.YPos));
+  fSyncingBars = false;
+}
+
+long TDrawWnd::EvOnMouseWheel(int delta) {
+  const long n = -delta / 120;
+  if (n != 0) fCore.ScrollTo(fCore.Scroller.XPos, static_cast<double>(fCore.Scroller.YPos + n));
+  return delta;
+}
+
+void TDrawWnd::wheelEvent(QWheelEvent* e) {
+  EvOnMouseWheel(e->angleDelta().y());
+  e->accept();
+}
+
+void TDrawWnd::UpdateColumn(int x) {
+  if (x >= 0 && x < width()) update(x, 0, 1, height());
+}
+
+void TDrawWnd::MoveLineAndDisplay(int line, int x) {
+  if (line < 0 || line > 1) return;
+  UpdateColumn(ZoomLineX[line]);
+  ZoomLineX[line] = x >= 0 && x < width() ? x : -1;
+  UpdateColumn(ZoomLineX[line]);
+}
+
+void TDrawWnd::RestoreLine(int line) {
+  if (line < 0 || line > 1) return;
+  UpdateColumn(ZoomLineX[line]);
+  ZoomLineX[line] = -1;
+}
+
+void TDrawWnd::ShowValuesAt(int x, double t) {
+  ClearValues();
+  TSigObjList* rows = fCore.Rows();
+  if (!rows) return;
+  const TDiagramStyle* style = GetDiagramStyle();
+  const int unit = fCore.RowUnit();
+  const QFontMetrics fm = fontMetrics();
+  const TSigObjIterator bottom = fCore.GetBottomSignal();
+  for (TSigObjIterator r = fCore.GetTopSignal(); r.NotAtTail(); r.PreIncSkipHid()) {
+    TSignalObj* row = r.Current();
+    if (!row->IsHidden() && !row->IsSpacer()) {
+      std::string value;
+      if (row->IsBus()) {
+        auto* bus = static_cast<TBus*>(row);
+        TStateVector v(bus->GetBusSize());
+        bus->GetStateAtTime(t, v);
+        char* text = nullptr;
+        if (style && style->BusDisplay != 0) v.GetBinary(&text);
+        else v.GetHex(&text);
+        value = text ? text : "";
+        delete[] text;
+      } else {
+        TEventIterator next;
+        if (row->GetNextEvent(t, next) && next.Valid()) {
+          value = static_cast<const char*>(row->GetExState(&next, nullptr));
+          if (value.empty()) value = std::string(1, next.GetState());
+        } else {
+          value = "0";
+        }
+      }
+      const QString text = QString::fromStdString(value);
+      const int h = fm.height();
+      const int top = fCore.SignalsToPixels(r) + static_cast<int>((unit - h) / 2.0 + 1.0);
+      const TValueText item{QRect(x + 1, top, fm.horizontalAdvance(text) + 4, h), text};
+      ValueTexts.push_back(item);
+      update(item.box);
+    }
+    if (r == bottom) break;
+  }
+}
+
+void TDrawWnd::ClearValues() {
+  if (ValueTexts.empty()) return;
+  ValueTexts.clear();
+  Invalidate(true);
+}
+
+void TDrawWnd::ColorsChanged() {
+  const TOptions* o = GetOptions();
+  SetBackground(this, o ? o->DrawWndBackColor : RGB(255, 255, 255));
+  Invalidate(true);
 }
 
 TDrawWnd::~TDrawWnd() { fCore.Uninstall(); }
@@ -101,7 +255,20 @@ void TDrawWnd::Paint(const QRect& area) {
   r.right += 1;
   gActiveDiagram().scrSignals->Show(gd, r);
   gActiveDiagram().scrSignals->ShowExtras(gd);
-  if (TParmList* parms = gActiveDiagram().parms) parms->Show(gd);
+  if (TParmList* parms = gActiveDiagram().parms) {
+    // Only the parameters whose area meets the repainted rectangle draw: a
+    // scrolled strip of a window with thousands of them stays cheap.  A
+    // parameter whose area was never computed draws anyway.
+    TRowYScope rowsY(fCore);
+    for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
+      TParm* p = e->item;
+      const TRect& pr = p->PaintRect;
+      const bool unknown = pr.left == -1 && pr.right == -1;
+      const bool meets = pr.left < r.right && r.left < pr.right && pr.top < r.bottom && r.top < pr.bottom;
+      if (unknown || meets) p->Show(gd);
+    }
+    gd.SetTextAlign(0);
+  }
   if (TAttachableList* a = gActiveDiagram().attachables) a->Show(gd, fCore.FirstVisibleTime, fCore.LastVisibleTime, r.bottom);
   GetSelection()->Paint(gd);
   // Texts that asked to be placed were drawn where they go; they take that
@@ -110,6 +277,16 @@ void TDrawWnd::Paint(const QRect& area) {
     QTimer::singleShot(0, this, [this] {
       if (PlacePendingTexts()) Invalidate(true);
     });
+  // What a drag on the ruler shows over the waveforms.
+  const TOptions* o = GetOptions();
+  const COLORREF back = o ? o->DrawWndBackColor : RGB(255, 255, 255);
+  for (const TValueText& v : ValueTexts) {
+    painter.fillRect(v.box, QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
+    painter.setPen(Qt::black);
+    painter.drawText(v.box.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, v.text);
+  }
+  for (int x : ZoomLineX)
+    if (x >= 0) painter.fillRect(x, 0, 1, height(), QColor(255, 0, 0));
 }
 
 void TDrawWnd::resizeEvent(QResizeEvent* e) {
@@ -125,6 +302,8 @@ void TDrawWnd::resizeEvent(QResizeEvent* e) {
   fCore.CalcFirstVisibleTime();
   fCore.CalcLastVisibleTime();
   if (TSigObjList* rows = gActiveDiagram().scrSignals) rows->AdjustLastEventTime(-1);
+  fCore.SetPageSize();
+  SyncScrollBars();
 }
 
 // --- the panes ------------------------------------------------------------------------
@@ -136,6 +315,11 @@ void TDiagramPane::SetChildren(QWidget* top, QWidget* bottom) {
   fBottom = bottom;
 }
 
+void TDiagramPane::SetScrollBars(QWidget* horizontal, QWidget* vertical) {
+  fHBar = horizontal;
+  fVBar = vertical;
+}
+
 int TDiagramPane::HeaderHeight() {
   const TOptions* o = GetOptions();
   return o ? o->TimeLinePaneHeight - 34 : 23;
@@ -145,7 +329,12 @@ void TDiagramPane::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   const int h = HeaderHeight();
   if (fTop) fTop->setGeometry(0, 0, width(), h);
-  if (fBottom) fBottom->setGeometry(0, h, width(), std::max(0, height() - h));
+  const int vw = fVBar ? fVBar->sizeHint().width() : 0;
+  const int hh = fHBar ? fHBar->sizeHint().height() : 0;
+  const int below = std::max(0, height() - h - hh);
+  if (fBottom) fBottom->setGeometry(0, h, std::max(0, width() - vw), below);
+  if (fVBar) fVBar->setGeometry(width() - vw, h, vw, below);
+  if (fHBar) fHBar->setGeometry(0, h + below, std::max(0, width() - vw), hh);
 }
 
 // --- the splitter -----------------------------------------------------------------------
@@ -191,12 +380,14 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   Splitter = new TAbsPaneSplitter(this);
   LabelPane = new TDiagramPane(nullptr, "TLabelPane");
   DrawPane = new TDiagramPane(nullptr, "TDrawPane");
-  TimeMeasure = new QWidget(LabelPane);
-  TimeMeasure->setObjectName("QORTimeMeasure");
-  TimeLine = new QWidget(DrawPane);
-  TimeLine->setObjectName("QORTimeLine");
-  for (QWidget* w : {TimeMeasure, TimeLine}) WhiteBackground(w);
+  TimeMeasure = new QORTimeMeasure(LabelPane);
+  TimeLine = new QORTimeLine(DrawPane);
   DrawWnd = new TDrawWnd(DrawPane);
+  TimeLine->SetPartners(DrawWnd, TimeMeasure);
+  TimeMeasure->SetPartners(DrawWnd, TimeLine);
+  DrawPane->SetScrollBars(DrawWnd->HScrollBar, DrawWnd->VScrollBar);
+  fSide = std::make_unique<TDgmWindowSide>(*this);
+  DrawWnd->Core().SetSide(fSide.get());
   LabelWnd = new TLabelWnd(LabelPane, *DrawWnd, &diagram);
   auto* bar = new TButtonBar(this);
   bar->StateChanged = [this](char state, bool apply) { DrawWnd->StateChanged(state, apply); };
@@ -219,6 +410,8 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
 }
 
 TDgmWindow::~TDgmWindow() {
+  // The children outlive this body; they must not reach the sides any more.
+  DrawWnd->Core().SetSide(nullptr);
   // The name column goes before the selection that points at it.
   delete LabelWnd;
   LabelWnd = nullptr;
@@ -250,6 +443,7 @@ void TDgmWindow::resizeEvent(QResizeEvent* e) {
 }
 
 void TDgmWindow::RedrawDgm() {
+  DrawWnd->Core().SyncVerticalRange();
   DrawWnd->CalcRepaintingNeeded(false);
   Splitter->update();
   DrawPane->update();
@@ -258,6 +452,79 @@ void TDgmWindow::RedrawDgm() {
   DrawWnd->Invalidate(true);
   TimeMeasure->update();
   TimeLine->update();
+}
+
+void TDgmWindow::ClearEntireProject(bool resetSettings) {
+  // The saved lists only point into the diagram that goes now.
+  if (TParmList* saved = GetSavedParms()) saved->flush(0);
+  if (TAttachableList* saved = GetSavedAttachables()) saved->flush(0);
+  ClearActiveDiagram(resetSettings);
+  TDrawWndCore& core = DrawWnd->Core();
+  core.Reset();
+  MovedEvents.Flush();
+  core.CompressionList.DeleteList();
+  TimeLine->RestoreAndInvalidateLine();
+  RedrawDgm();
+}
+
+void TDgmWindow::CmZoomIn() { DrawWnd->Core().ZoomIn(); }
+void TDgmWindow::CmZoomOut() { DrawWnd->Core().ZoomOut(); }
+void TDgmWindow::CmZoomFull() { DrawWnd->Core().ZoomFull(true); }
+
+namespace {
+// The frame of a diagram window: its MDI child, or the window itself.
+QWidget* FrameOf(QWidget* w) { return w->parentWidget() ? w->parentWidget() : w; }
+
+QRect ScreenArea(QWidget* w) {
+  QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void PlaceNormal(QWidget* frame, const QRect& r) {
+  frame->showNormal();
+  frame->setGeometry(r);
+}
+}  // namespace
+
+void TDgmWindow::TileMeAndParm() {
+  TimeLine->RestoreAndInvalidateLine();
+  // The parameter window takes the top third; the diagram the rest.
+  QWidget* frame = FrameOf(this);
+  const QRect area = frame->parentWidget() ? frame->parentWidget()->rect() : ScreenArea(this);
+  const int third = area.height() / 3;
+  PlaceNormal(frame, QRect(area.left(), area.top() + third, area.width(), area.height() - third));
+}
+
+void TDgmWindow::CascadeAll() {
+  TimeLine->RestoreAndInvalidateLine();
+  QWidget* frame = FrameOf(this);
+  const QRect area = frame->parentWidget() ? frame->parentWidget()->rect() : ScreenArea(this);
+  PlaceNormal(frame, QRect(area.left() + 100, area.top() + 100, area.width() - 100, area.height() - 100));
+  setFocus();
+}
+
+void TDgmWindow::keyPressEvent(QKeyEvent* e) {
+  // A key the waveform window left alone comes back up here; it goes on
+  // to the frame, not round again.
+  if (fForwardingKey || DrawWnd->hasFocus()) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  fForwardingKey = true;
+  QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
+  QCoreApplication::sendEvent(DrawWnd, &copy);
+  fForwardingKey = false;
+  e->setAccepted(copy.isAccepted());
+}
+
+void TDgmWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange) {
+    DrawWnd->ColorsChanged();
+    const TOptions* o = GetOptions();
+    SetBackground(LabelWnd, o ? o->LabelWndBackColor : RGB(255, 255, 255));
+    LabelWnd->Invalidate(true);
+  }
 }
 
 // --- the active diagram's window ----------------------------------------------------------------
@@ -276,6 +543,42 @@ int DiagramWidth() {
 
 void RedrawDgm() {
   if (TDgmView* v = GetDgmView()) v->RedrawDgm();
+}
+
+void InvalidateNewSignalAreaAndScroll(TSigObjIterator& row) {
+  TDgmView* v = GetDgmView();
+  if (!v || !row.NotAtTail()) return;
+  TDrawWndCore& core = v->DrawWnd->Core();
+  const int unit = core.RowUnit();
+  int top = core.SignalsToPixels(row);
+  int bottom = top + unit * std::max(1, row.Current()->GetSizeRatio());
+  const int clientBottom = v->LabelWnd->height();
+  if (clientBottom < bottom) {
+    // The scroller counts rows: one when the row sticks out by less than a
+    // row, else as many as lie between the bottom row and this one.
+    if (unit > bottom - clientBottom) {
+      core.ScrollTo(core.Scroller.XPos, static_cast<double>(core.Scroller.YPos + 1));
+    } else {
+      const TSigObjIterator atBottom = core.PixelsToSignals(clientBottom, nullptr);
+      const long gap = core.GetSignalOffsetY(row) - core.GetSignalOffsetY(atBottom);
+      core.ScrollTo(core.Scroller.XPos, static_cast<double>(core.Scroller.YPos + 1 + std::max(0L, gap)));
+    }
+    top = core.SignalsToPixels(row);
+    bottom = top + unit;
+  }
+  v->LabelWnd->update(0, top, v->LabelWnd->width(), bottom - top);
+  v->DrawWnd->update(0, top, v->DrawWnd->width(), bottom - top);
+}
+
+void ScrollToBottomOfDiagramAndRedraw() {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  TDgmView* v = GetDgmView();
+  if (!rows || !v || rows->head.next == &rows->tail) return;
+  TSigObjIterator last(rows);
+  last.GoPrevValidSkipHid();
+  if (!last.NotAtTail()) return;
+  InvalidateNewSignalAreaAndScroll(last);
+  v->LabelWnd->Invalidate(true);
 }
 
 void RepaintDiagramWindows() {

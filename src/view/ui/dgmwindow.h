@@ -12,14 +12,19 @@
 // rectangle, and nothing is ever drawn outside a paint.
 #include <QSplitter>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "platform/gdiclass.h"
 #include "view/drawwnd.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/namewnd.h"
 
+class QScrollBar;
 class TTimingDiagram;
 class TTimingDiagramDocument;
+class QORTimeLine;
+class QORTimeMeasure;
 
 // The waveform window.
 class TDrawWnd : public QWidget {
@@ -39,6 +44,29 @@ class TDrawWnd : public QWidget {
   // The drawing tool's state decides the cursor.
   void StateChanged(char state, bool apply);
 
+  // The wheel scrolls by whole rows, one a notch (120); answers the delta.
+  long EvOnMouseWheel(int delta);
+  // The scroll bars (children of the drawing pane) show the scroller.
+  QScrollBar* HScrollBar = nullptr;
+  QScrollBar* VScrollBar = nullptr;
+  void SyncScrollBars();
+  // The two zoom lines (0 start, 1 end) that a drag on the ruler shows.
+  void MoveLineAndDisplay(int line, int x);
+  void ResetLine(int line, int x) { MoveLineAndDisplay(line, x); }
+  void RestoreLine(int line);
+  int ZoomLineX[2] = {-1, -1};
+  // The value of every visible row at time t, written beside x while the
+  // ruler is pressed; gone again at the release.
+  void ShowValuesAt(int x, double t);
+  void ClearValues();
+  struct TValueText {
+    QRect box;
+    QString text;
+  };
+  std::vector<TValueText> ValueTexts;
+  // The windows' colours came from the options again.
+  void ColorsChanged();
+
   // What the paints so far covered, in pixels (the update regions summed).
   long long PaintedArea = 0;
   int PaintCount = 0;
@@ -46,10 +74,14 @@ class TDrawWnd : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   void Paint(const QRect& rect);
+  void UpdateColumn(int x);
   TDrawWndCore fCore;
+  bool fSyncingBars = false;
+  double fBarScale = 1.0;  // time units of one horizontal bar step
 };
 
 // A pane: a header strip of the time-readout height over a scrolling area.
@@ -57,6 +89,8 @@ class TDiagramPane : public QWidget {
  public:
   TDiagramPane(QWidget* parent, const char* name);
   void SetChildren(QWidget* top, QWidget* bottom);
+  // Scroll bars along the bottom and the right of the lower child.
+  void SetScrollBars(QWidget* horizontal, QWidget* vertical);
   // The header strip's height: the time readout's text height plus 10.
   static int HeaderHeight();
 
@@ -66,6 +100,8 @@ class TDiagramPane : public QWidget {
  private:
   QWidget* fTop = nullptr;
   QWidget* fBottom = nullptr;
+  QWidget* fHBar = nullptr;
+  QWidget* fVBar = nullptr;
 };
 using TLabelPane = TDiagramPane;
 using TDrawPane = TDiagramPane;
@@ -96,14 +132,22 @@ class TDgmWindow : public QWidget {
 
   // Repaints every pane after a change of the diagram.
   void RedrawDgm();
+  // Empties the diagram shown here (the settings too when asked).
+  void ClearEntireProject(bool resetSettings);
+  // The diagram frame takes the lower two thirds of the screen.
+  void TileMeAndParm();
+  void CascadeAll();
+  void CmZoomIn();
+  void CmZoomOut();
+  void CmZoomFull();
   // The outer width and height of the window in its normal state.
   int WidthAttr() const { return fWidthAttr; }
   int HeightAttr() const { return fHeightAttr; }
 
   TDrawWnd* DrawWnd = nullptr;
   TLabelWnd* LabelWnd = nullptr;
-  QWidget* TimeLine = nullptr;
-  QWidget* TimeMeasure = nullptr;
+  QORTimeLine* TimeLine = nullptr;
+  QORTimeMeasure* TimeMeasure = nullptr;
   TAbsPaneSplitter* Splitter = nullptr;
   TDiagramPane* LabelPane = nullptr;
   TDiagramPane* DrawPane = nullptr;
@@ -115,9 +159,14 @@ class TDgmWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // Keys go on to the waveform window.
+  void keyPressEvent(QKeyEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   TTimingDiagram& fDiagram;
+  std::unique_ptr<IDrawWndSide> fSide;
+  bool fForwardingKey = false;
   int fWidthAttr = 300;
   int fHeightAttr = 0;
 };
@@ -136,3 +185,6 @@ int DiagramWidth();
 void RedrawDgm();
 // The repaint after a change that touched every window of the diagram.
 void RepaintDiagramWindows();
+// The row comes into view at the bottom and is repainted in both columns.
+void InvalidateNewSignalAreaAndScroll(TSigObjIterator& row);
+void ScrollToBottomOfDiagramAndRedraw();

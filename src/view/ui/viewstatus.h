@@ -1,15 +1,18 @@
 #pragma once
-// The status line as the diagram window's panes and tool bar use it: hints
-// by string-resource number, and the normal text put back.  The frame's
-// status bar installs itself; without one nothing is shown.
-class IViewStatusLine {
- public:
-  virtual ~IViewStatusLine() = default;
-  virtual void ShowMessage(int messageId) = 0;
-  virtual void Restore() = 0;
+// The status-line hints of the diagram view's windows.  The status bar
+// belongs to the shell above this library, so the shell says where the
+// hints go; until it does they go nowhere.
+#include <functional>
+#include <string>
+
+struct TViewStatusSink {
+  std::function<void(int id)> showId;        // a string resource by number
+  std::function<void(const char*)> showText;  // a text built in code
+  std::function<void()> restore;              // the normal text again
 };
 
-void SetViewStatusLine(IViewStatusLine* line);
-IViewStatusLine* GetViewStatusLine();
-void ViewStatusMessage(int messageId);
+// Installs the sink and answers the previous one.
+TViewStatusSink SetViewStatusSink(TViewStatusSink sink);
+void ViewStatusMessage(int id);
+void ViewStatusMessage(const char* text);
 void ViewStatusRestore();

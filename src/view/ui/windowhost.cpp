@@ -1,6 +1,7 @@
 #include "view/ui/windowhost.h"
 
 #include "view/ui/dgmwindow.h"
+#include "view/ui/timeruler.h"
 
 namespace {
 
@@ -37,6 +38,14 @@ double TDiagramWindowOptionsHost::GetDrawVScroll() {
 }
 
 void TDiagramWindowOptionsHost::RedrawDgm() { ::RedrawDgm(); }
+
+void TDiagramWindowOptionsHost::ScaleZoomLevel(TUnit newUnit) {
+  if (TDrawWnd* w = ActiveDrawWnd()) w->Core().ScaleZoomLevel(static_cast<int>(newUnit));
+}
+
+void TDiagramWindowOptionsHost::ZoomFull() {
+  if (TDrawWnd* w = ActiveDrawWnd()) w->Core().ZoomFull(true);
+}
 
 void TDiagramWindowOptionsHost::InvalidateAfterUnitChange() {
   if (TDgmView* v = GetDgmView()) {

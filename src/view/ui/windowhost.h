@@ -13,6 +13,8 @@ class TDiagramWindowOptionsHost : public TDocumentOptionsHost {
   double GetDrawHScroll() override;
   double GetDrawVScroll() override;
   void RedrawDgm() override;
+  void ScaleZoomLevel(TUnit newUnit) override;
+  void ZoomFull() override;
   void InvalidateAfterUnitChange() override;
   void SetLabelJustification() override;
 };
