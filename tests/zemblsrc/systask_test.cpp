@@ -183,6 +183,22 @@ TEST_F(SystaskTest, StopAndFinish) {
   EXPECT_NE(client.output.find("\nNormal exit\n"), std::string::npos);
 }
 
+TEST_F(SystaskTest, TraceSwitchesAndClosingTheStandardOutput) {
+  auto run = [&](const std::string& stmt) {
+    tree_node* s = Statement(stmt);
+    systask_setup(s);
+    ASSERT_TRUE(client.errors.empty()) << stmt;
+    exec_systask(s);
+  };
+  run("$settrace;");
+  EXPECT_EQ(gTraceFlag, 1);
+  run("$cleartrace;");
+  EXPECT_EQ(gTraceFlag, 0);
+  run("$fclose(1);");
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0], "Cannot close standard output");
+}
+
 TEST_F(SystaskTest, LogFileSwitches) {
   kvtest::TTempDir dir;
   const std::string bad = dir.File("missing/x.log");
