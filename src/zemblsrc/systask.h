@@ -59,6 +59,8 @@ inline tree_node*& SYSFUNC_SCOPE(tree_node* t) { return TREE_OPERAND(t, 7); }
 
 // The scheduler's clock, in ticks of the simulation precision.
 extern Time64 gCurrentTime;
+// Set when $input made a file the engine's input.
+extern int prompt_flag;
 
 int lookup_systask(const char* name, t_tfcell** cell);
 int lookup_sysfunction(const char* name, t_tfcell** cell);

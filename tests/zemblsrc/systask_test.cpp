@@ -199,6 +199,24 @@ TEST_F(SystaskTest, TraceSwitchesAndClosingTheStandardOutput) {
   EXPECT_EQ(Warnings()[0], "Cannot close standard output");
 }
 
+TEST_F(SystaskTest, InputFilesBecomeTheEngineInput) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("cmds.v"), "$finish;\n");
+  tree_node* s = Statement("$input(\"" + dir.File("none.v") + "\");");
+  systask_setup(s);
+  exec_systask(s);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "Cannot open input file '" + dir.File("none.v") + "'");
+  EXPECT_EQ(client.errors[0].line, 3);
+  EXPECT_EQ(prompt_flag, 0);
+  s = Statement("$input(\"" + dir.File("cmds.v") + "\");");
+  systask_setup(s);
+  exec_systask(s);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(prompt_flag, 1);
+  EXPECT_EQ(std::string(client.InputFileName()), dir.File("cmds.v"));
+}
+
 TEST_F(SystaskTest, LogFileSwitches) {
   kvtest::TTempDir dir;
   const std::string bad = dir.File("missing/x.log");
