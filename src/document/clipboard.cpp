@@ -18,6 +18,7 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "platform/clipboard.h"
+#include "reader/fileparsehost.h"
 
 bool SaveSelectedSignalsToClipboard() {
   TActiveDiagram& a = gActiveDiagram();
@@ -83,5 +84,7 @@ bool SaveSelectedSignalsToClipboard() {
                parmFilters->Include, sigFilterIt, sigFilters->Include, true);
   // The lists borrow their items from the diagram.
   attachables.flush(0);
-  return kv::Clipboard().SetText(os.str());
+  if (!kv::Clipboard().SetText(os.str())) return false;
+  GetFileParseHost().ShowStatusText(kSignalsCopiedText);
+  return true;
 }

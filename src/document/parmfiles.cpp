@@ -1,5 +1,6 @@
 #include "document/parmfiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "options/options.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -93,4 +95,39 @@ TExportFilterPattern SetExportFilterPatternLookup(TExportFilterPattern lookup) {
   TExportFilterPattern previous = gFilterPattern;
   gFilterPattern = lookup;
   return previous;
+}
+
+ISaveFileDialog::~ISaveFileDialog() = default;
+
+void SetDialogFilenameExtensionToMatchFilter(ISaveFileDialog& dialog, const TMyString& filter, unsigned long index) {
+  if (gFilterPattern)
+    if (const char* pattern = gFilterPattern(index))
+      if (const char* dot = std::strrchr(pattern, '.')) dialog.SetDefaultExtension(dot + 1);
+  std::string typed;
+  if (!dialog.GetTypedFileName(typed)) return;
+  // Room for any extension the filter can give.
+  std::vector<char> name(typed.size() + filter.Len() + 1024, '\0');
+  std::copy(typed.begin(), typed.end(), name.begin());
+  if (ChangeExtensionToMatchFilter(index, name.data(), filter)) {
+    dialog.SetTypedFileName(name.data());
+  } else {
+    kv::MessageBox("Selected file type has invalid extension.", "Warning", kv::MB_ICONEXCLAMATION);
+  }
+}
+
+int SaveAsHookProc(ISaveFileDialog& dialog, TSaveDialogEvent event) {
+  switch (event) {
+    case kSaveDialogOpened:
+    case kSaveDialogComboChanged:
+      SetDialogFilenameExtensionToMatchFilter(dialog, TMyString(""), 0);
+      break;
+    case kSaveDialogTypeChanged: {
+      const std::string raw = dialog.GetFilter();
+      SetDialogFilenameExtensionToMatchFilter(dialog, ConvertFilter(raw.c_str()), dialog.GetFilterIndex());
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
 }

@@ -3,6 +3,7 @@
 // the tab-separated ".txt" file) and the helpers of the save dialogs that
 // keep a file name's extension in step with the chosen file type.
 #include <iosfwd>
+#include <string>
 
 #include "core/mystring.h"
 
@@ -32,6 +33,40 @@ bool ChangeExtensionToMatchFilter(unsigned long index, char* name, const TMyStri
 // A dialog filter of NUL-separated texts ending with two NULs, as one text
 // separated by "|".
 TMyString ConvertFilter(const char* filter);
+
+// What the save dialogs' hook needs of a file dialog: the platform dialog
+// answers it (its default extension, the name typed into it, its filter
+// and chosen file type).
+class ISaveFileDialog {
+ public:
+  virtual ~ISaveFileDialog();
+  virtual void SetDefaultExtension(const char* extension) = 0;
+  // The name in the dialog's name field; false when it cannot be read.
+  virtual bool GetTypedFileName(std::string& name) = 0;
+  virtual void SetTypedFileName(const char* name) = 0;
+  // The filter in its NUL-separated form, and the chosen pair (from 1).
+  virtual std::string GetFilter() = 0;
+  virtual unsigned long GetFilterIndex() = 0;
+};
+
+// The dialog's default extension becomes that of export filter `index`
+// (when it has one), and the typed name takes the extension of pair
+// `index` of the converted filter (or of the export filter when the filter
+// is empty); a pattern without extension gives the warning "Selected file
+// type has invalid extension.".
+void SetDialogFilenameExtensionToMatchFilter(ISaveFileDialog& dialog, const TMyString& filter, unsigned long index);
+
+// What the save dialogs tell their hook.
+enum TSaveDialogEvent : int {
+  kSaveDialogOpened = 0,       // the dialog is set up
+  kSaveDialogComboChanged = 1, // the user picked another entry of the type list
+  kSaveDialogTypeChanged = 2,  // the dialog reports the new file type
+  kSaveDialogOther = 3,
+};
+// The hook of the save dialogs of the diagram's save-as command and of the
+// parameter window: keeps the name's extension in step with the type.
+// Always 0, so that the dialog's own handling goes on.
+int SaveAsHookProc(ISaveFileDialog& dialog, TSaveDialogEvent event);
 
 // The extension lookup of the export filters, installed by the scripting
 // layer: the pattern of filter index, or null when it has none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/style.h"
+#include "options/standin_libs.h"
 #include "options/fixtime.h"
 #include "options/stylehost.h"
 #include "graphics/rtf.h"
@@ -454,23 +456,42 @@ void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
   };
   if (TSignalObj* r = rowAt(g.FirstSignal)) atts.Psh("first.signal", RowId(r));
   if (TSignalObj* r = rowAt(g.LastSignal)) atts.Psh("last.signal", RowId(r));
-  atts.Psh("first.edge", std::to_string(g.FirstEvent));
-  if (g.LastEvent >= 0) atts.Psh("last.edge", std::to_string(g.LastEvent));
+  // The grid's edges by identifier; where the edge has none to give (past
+  // the row's last event, a computed clock edge, a bus) by its number.
+  auto edge = [&](int n) -> std::string {
+    TSignal* s = row->ToSignal();
+    if (!s || row->IsBus() || row->IsSpacer()) return std::to_string(n);
+    TEventIterator e = s->GetEventI(n);
+    if (!e.Valid() || (row->ToClock() && !e.IsRealEvent())) return std::to_string(n);
+    return gIdHash->NewId(e.GetHashKey());
+  };
+  if (g.FirstEvent != 0) atts.Psh("first.edge", edge(g.FirstEvent));
+  if (g.LastEvent >= 0) atts.Psh("last.edge", edge(g.LastEvent));
   atts.Psh("edges.per.cycle", std::to_string(g.EventsPerLine));
 }
 
-void TTDMLList::MakeExpression(const char* text, double value) {
+void TTDMLList::MakeExpression(const char* text, double value, const char* rtfText) {
   TAttributeList a;
   a.Psh("expression.handling", "Quennarble");
   Psh("tdml.expression", &a, TElement::kStart);
   a.Psh("id", NextXId());
-  PshText("expression", &a, text ? text : "");
+  PshRich("expression", &a, rtfText, text ? text : "");
   PshText("evaluated.to", nullptr, G10(value));
   Psh("tdml.expression", nullptr, TElement::kEnd);
 }
 
 void TTDMLList::MakeClockInfo(TClock* c) {
-  Psh("clock.info", nullptr, TElement::kStart);
+  // What makes a clock derived from another one: the markup has no words
+  // for it, and without it the clock would run on its own after a read.
+  TAttributeList derived;
+  auto text = [](TExpr* e) { return e ? std::string(static_cast<const char*>(e->GetExpr())) : std::string(); };
+  if (!(c->GetMasterClockName() == "None")) derived.Psh("master.clock", static_cast<const char*>(c->GetMasterClockName()));
+  if (!(c->GetReferenceClockName() == "None"))
+    derived.Psh("reference.clock", static_cast<const char*>(c->GetReferenceClockName()));
+  derived.Psh("divisor", text(c->GetDivisorExpr()));
+  derived.Psh("pulse.width", text(c->GetPulseWidthExpr()));
+  derived.Psh("pulse.offset", text(c->GetPulseOffsetExpr()));
+  Psh("clock.info", &derived, TElement::kStart);
   auto expr = [&](const char* name, TExpr* e, bool jitter) {
     Psh(name, nullptr, TElement::kStart);
     std::string text = e ? static_cast<const char*>(e->GetExpr()) : "0";
@@ -587,6 +608,9 @@ void TTDMLList::MakeSignals() {
     a.Psh("id", RowId(row));
     a.Psh("show", row->Hidden ? "0" : "1");
     MakeGridAtts(a, row);
+    if (row->NoExport) a.Psh("no.export", "1");
+    // The radix a bus shows its value in.
+    if (bus) a.Psh("radix", static_cast<const char*>(bus->GetRadix()));
     if (clock) {
       a.Psh("clock", "1");
       a.Psh("inverted", clock->GetInvert() ? "1" : "0");
@@ -694,7 +718,7 @@ void TTDMLList::MakeRelationship(TParm* p) {
   }
   const int kind = p->DisplayAs >= 0 && p->DisplayAs < 10 ? p->DisplayAs : 6;
   a.Psh("label.type", kLabelWords[kind]);
-  PshText("relationship.label", &a, static_cast<const char*>(p->CustDispString));
+  PshRich("relationship.label", &a, p->CustDispStringRTF, p->CustDispString);
   if (sample) {
     // What the sample tests and does; every field goes out, an empty one
     // as an empty element, so that it does not read back as the default.
@@ -730,7 +754,20 @@ void TTDMLList::MakeEdgeRel() {
 
 void TTDMLList::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kStart);
-  PshEmpty("view", nullptr);
+  TAttributeList a;
+  IRowsHost& host = GetRowsHost();
+  const TRect r = host.GetClientRect();
+  if (TSigObjList* rows = GetScrSignals(); rows && !rowOrder.empty()) {
+    TSigObjIterator top = host.GetTopSignal(*rows);
+    if (top.GetElement() && top.NotAtTail()) {
+      a.Psh("first.signal", RowId(top.Current()));
+      TSigObjIterator bottom = host.PixelsToSignals(*rows, r.bottom - r.top, nullptr);
+      a.Psh("last.signal", RowId(bottom.GetElement() && bottom.NotAtTail() ? bottom.Current() : rowOrder.back()));
+    }
+  }
+  a.Psh("begin.time", std::to_string(static_cast<long long>(host.PixelsToTime(0))));
+  a.Psh("end.time", std::to_string(static_cast<long long>(host.PixelsToTime(r.right - r.left))));
+  PshEmpty("view", &a);
   Psh("view.group", nullptr, TElement::kEnd);
 }
 
@@ -744,14 +781,18 @@ void TTDMLList::MakeCCList() {
     a.Psh("id", gIdHash->NewId(v));
     a.Psh("static", "1");
     a.Psh("show", v->hidden ? "0" : "1");
+    // The clock a value is measured against (setups and holds of a
+    // clocked design).
+    a.Psh("clock.name", static_cast<const char*>(v->ClockName));
+    a.Psh("clock.edge", static_cast<const char*>(v->ClockEdge));
     Psh("tdml.cc", &a, TElement::kStart);
     a.Psh("id", NextXId());
     Psh("parm", &a, TElement::kStart);
     a.Psh("id", NextXId());
-    PshText("parm.symbol", &a, static_cast<const char*>(v->name));
+    PshRich("parm.symbol", &a, v->NameRTF, v->name);
     if (const TMyString c = v->GetComment(); c.Len() > 0) {
       a.Psh("id", NextXId());
-      PshText("parm.desc", &a, static_cast<const char*>(c));
+      PshRich("parm.desc", &a, v->GetCommentRTF(), c);
     }
     Psh("parm", nullptr, TElement::kEnd);
     auto value = [&](const char* type, TExpr* e) {
@@ -759,7 +800,7 @@ void TTDMLList::MakeCCList() {
       TAttributeList t;
       t.Psh("value.type", type);
       Psh("tdml.value", &t, TElement::kStart);
-      MakeExpression(e->GetExpr(), e->GetValue());
+      MakeExpression(e->GetExpr(), e->GetValue(), e->GetExprRTF());
       Psh("tdml.value", nullptr, TElement::kEnd);
     };
     value("MIN", v->GetMinExprPtr());
@@ -769,6 +810,17 @@ void TTDMLList::MakeCCList() {
   });
   MakeMarkerEntries();
   Psh("cc.list", nullptr, TElement::kEnd);
+  // The libraries the diagram names, one list each; their values live in
+  // their own files.
+  if (TLibList* libs = GetLibs()) {
+    for (const std::string& name : libs->Names()) {
+      if (own && name == static_cast<const char*>(own->FileName)) continue;
+      Psh("cc.list", nullptr, TElement::kStart);
+      a.Psh("id", NextXId());
+      PshText("title", &a, name);
+      Psh("cc.list", nullptr, TElement::kEnd);
+    }
+  }
 }
 
 void TTDMLList::MakeAliasList() {
@@ -1057,6 +1109,13 @@ bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
 bool TTDMLList::GetClockInfo(TClock* clock, Cursor signal) {
   const Cursor info = Child(signal, "clock.info");
   if (info >= Size()) return true;
+  const TElement& derived = *elements[info];
+  if (const char* v = derived.GetAttribute("master.clock")) clock->SetMasterClockName(v);
+  // Resolved once every row is there.
+  if (const char* v = derived.GetAttribute("reference.clock")) clock->SetReferenceClockNameOnly(v);
+  if (const char* v = derived.GetAttribute("divisor")) clock->SetDivisorExprStr(v);
+  if (const char* v = derived.GetAttribute("pulse.width")) clock->SetPulseWidthExprStr(v);
+  if (const char* v = derived.GetAttribute("pulse.offset")) clock->SetPulseOffsetExprStr(v);
   struct Field {
     const char* name;
     const char* fallback;
@@ -1089,10 +1148,16 @@ bool TTDMLList::GetGridAtts(TSignalObj* row, const TElement& e) {
   TGridOptions& g = row->GridOptions;
   g.Enabled = e.GetBool("show.grid", false);
   g.AtMinTime = e.GetBool("draw.min", false);
-  if (const char* v = e.GetAttribute("first.edge")) g.FirstEvent = std::max(0, std::atoi(v));
-  else g.FirstEvent = 0;
-  if (const char* v = e.GetAttribute("last.edge")) g.LastEvent = std::max(-1, std::atoi(v));
-  else g.LastEvent = -1;
+  // An edge of the row by identifier, or by its number.
+  auto edge = [&](const char* v, int none) -> int {
+    if (!v) return none;
+    if (auto it = edgeIds.find(v); it != edgeIds.end())
+      return it->second.row == row && it->second.n <= INT_MAX ? static_cast<int>(it->second.n) : none;
+    double n = 0.0;
+    return PlainNumber(v, n) && n >= 0.0 && n <= INT_MAX ? static_cast<int>(n) : none;
+  };
+  g.FirstEvent = edge(e.GetAttribute("first.edge"), 0);
+  g.LastEvent = edge(e.GetAttribute("last.edge"), -1);
   const char* epc = e.GetAttribute("edges.per.cycle");
   g.EventsPerLine = epc ? std::max(1, std::atoi(epc)) : 1;
   if (const char* v = e.GetAttribute("grid.color")) g.Color = HexStringToColorref(v);
@@ -1140,6 +1205,8 @@ bool TTDMLList::GetSignals() {
     if (!name.empty()) row->SetName(name.c_str());
     if (!direction.empty()) row->SetDirection(direction.c_str());
     row->Hidden = !e->GetBool("show", true);
+    row->NoExport = e->GetBool("no.export", false);
+    if (const char* radix = e->GetAttribute("radix"); radix && isBus) row->SetRadix(radix);
     if (const char* id = e->GetAttribute("id")) {
       rowIds[id] = row;
       gIdHash->NewId(id, row);
@@ -1168,6 +1235,9 @@ bool TTDMLList::GetSignals() {
       if (!GetClockWaveForm(clock, c)) return false;
     }
   }
+  for (auto& [c, row] : made)
+    if (TClock* clock = row->ToClock(); clock && !(clock->GetReferenceClockName() == "None"))
+      clock->SetReferenceClockFromName(nullptr);
   // Grid rows are named by identifier, so every row must exist first.
   std::unordered_map<const TSignalObj*, int> positions;
   {
@@ -1300,15 +1370,20 @@ bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
   return true;
 }
 
-bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& text) {
+bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich) {
   const Cursor end = SectionEnd(entry);
   for (Cursor i = entry + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || e->name != "tdml.value") continue;
     const char* t = e->GetAttribute("value.type");
     if (!t || std::strcmp(t, valueType) != 0) continue;
-    if (const Cursor x = Child(i, "expression"); x < Size() && !TextAfter(x).empty()) text = TextAfter(x);
-    else if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
+    std::string plain, formatted;
+    const Cursor x = Child(i, "expression");
+    if (x < Size()) GetRich(x, plain, formatted, true);
+    if (!plain.empty()) {
+      text = plain;
+      if (rich) *rich = formatted;
+    } else if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
     else if (const Cursor n = Child(i, "number"); n < Size()) text = TextAfter(n);
     return true;
   }
@@ -1319,18 +1394,25 @@ bool TTDMLList::GetCCLists() {
   TLibrary* own = GetParmDatas();
   if (!own) return true;
   bool first = true;
+  int untitled = 0;
+  std::string libraries;
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* list = elements[c];
     if (list->type != TElement::kStart || list->name != "cc.list") continue;
     const Cursor end = SectionEnd(c);
-    // Libraries other than the diagram's own table are not carried yet:
-    // their values stay out of the diagram.
+    const Cursor t = Child(c, "title");
+    const std::string title =
+        t == c + 1 ? TextAfter(t) : "library" + std::to_string(untitled++) + ".fp";
+    // A further list is a library the diagram names; the library's file
+    // holds its values, which the diagram loads from there.
     if (!first) {
+      // Names are kept as data: a ";" would split one into two.
+      if (title.find(';') == std::string::npos) libraries += title + ";";
       c = end;
       continue;
     }
     first = false;
-    if (const Cursor t = Child(c, "title"); t == c + 1) own->FileName = TextAfter(t).c_str();
+    own->FileName = title.c_str();
     for (Cursor i = c + 1; i < end; ++i) {
       const TElement* e = elements[i];
       if (e->type != TElement::kStart || e->name != "tdml.cc") continue;
@@ -1342,11 +1424,24 @@ bool TTDMLList::GetCCLists() {
       }
       auto* v = new TParmData;
       v->hidden = !e->GetBool("show", true);
-      if (const Cursor sym = Child(i, "parm.symbol"); sym < Size()) v->SetName(TextAfter(sym).c_str());
-      if (const Cursor desc = Child(i, "parm.desc"); desc < Size()) v->SetComment(TextAfter(desc).c_str());
-      std::string min, max;
-      if (GetFormula(i, "MIN", min)) v->SetMinExprOnly(min.c_str());
-      if (GetFormula(i, "MAX", max)) v->SetMaxExprOnly(max.c_str());
+      if (const char* clock = e->GetAttribute("clock.name")) v->ClockName = clock;
+      if (const char* edge = e->GetAttribute("clock.edge")) v->ClockEdge = edge;
+      std::string plain, rich;
+      if (const Cursor sym = Child(i, "parm.symbol"); sym < Size()) {
+        GetRich(sym, plain, rich, true);
+        v->SetName(plain.c_str());
+        if (!rich.empty()) v->NameRTF = rich.c_str();
+      }
+      if (const Cursor desc = Child(i, "parm.desc"); desc < Size()) {
+        GetRich(desc, plain, rich, true);
+        v->SetComment(plain.c_str());
+        if (!rich.empty()) v->SetCommentRTF(rich.c_str());
+      }
+      std::string min, max, minRich, maxRich;
+      if (GetFormula(i, "MIN", min, &minRich)) v->SetMinExprOnly(min.c_str());
+      if (GetFormula(i, "MAX", max, &maxRich)) v->SetMaxExprOnly(max.c_str());
+      if (!minRich.empty()) v->SetMinExprStrRTF(minRich.c_str());
+      if (!maxRich.empty()) v->SetMaxExprStrRTF(maxRich.c_str());
       GetUserDefined(&v->Props, i);
       if (const char* id = e->GetAttribute("id")) {
         gIdHash->NewId(id, v);
@@ -1357,6 +1452,7 @@ bool TTDMLList::GetCCLists() {
     }
     c = end;
   }
+  if (TLibList* libs = GetLibs(); libs && !libraries.empty()) libs->MakeListFromString(libraries.c_str());
   ReparseAllFormulas();
   return true;
 }
@@ -1503,8 +1599,18 @@ bool TTDMLList::GetRelationship(Cursor c) {
     p->SetDisplayAs(LabelKindOf(kind ? kind : ""));
     // The built label keeps its own rich text when the file gives its text
     // back unchanged.
-    if (const std::string text = TextAfter(label); text != static_cast<const char*>(p->CustDispString))
+    std::string text, rich;
+    GetRich(label, text, rich, true);
+    const TDiagramStyle* style = GetDiagramStyle();
+    if (!rich.empty()) {
+      p->SetCustomRTF(rich.c_str());
+    } else if (style && text == static_cast<const char*>(style->CustDispString)) {
+      // The style's template, which new parameters take with its rich form.
+      p->CustDispString = style->CustDispString;
+      p->CustDispStringRTF = style->CustomDisplayStringRTF;
+    } else if (text != static_cast<const char*>(p->CustDispString)) {
       p->SetCustom(text.c_str());
+    }
   }
   GetUserDefined(&p->Props, c);
   p->AddToEventParmLists();
@@ -1766,10 +1872,12 @@ bool TTDMLList::GetMarker(Cursor c) {
   } else {
     m->DisplayPref = 5;
   }
-  GetUserDefined(&m->Props, c);
+  TPropList read;
+  GetUserDefined(&read, c);
   // Files of other writers leave the type to the reader; ours carry the
   // marker's own properties, whose default type stands for a type unset.
-  if (!m->Props.Find("Type") && !m->Props.Find("DefaultType")) m->Props.AddNoDup("Type", "Documentation");
+  if (!read.Find("Type") && !read.Find("DefaultType")) m->Props.AddNoDup("Type", "Documentation");
+  ForEach(read, [&](TProp* p) { m->Props.AddNoDup(p->name, p->value); });
   const Cursor e = entry->second;
   if (const Cursor sym = Child(e, "parm.symbol"); sym < Size()) m->SetName(TextAfter(sym).c_str());
   if (const Cursor desc = Child(e, "parm.desc"); desc < Size()) m->Comment = TextAfter(desc).c_str();
@@ -1839,7 +1947,14 @@ void TTDMLList::MakeEmphs(const rtf::TRichText& text) {
 
 void TTDMLList::MakeRich(const char* rtfText, const char* plain) {
   rtf::TRichText text;
-  if (!(rtfText && rtf::IsRtf(rtfText) && rtf::Read(rtfText, text))) {
+  // The rich form goes out only where it says what the plain text says (a
+  // template's rich form may differ from its plain one by a blank).
+  std::string said;
+  if (rtfText && rtf::IsRtf(rtfText) && rtf::Read(rtfText, text)) {
+    said = text.PlainText();
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+  }
+  if (text.runs.empty() || said != (plain ? plain : "")) {
     text = rtf::TRichText();
     text.Append(rtf::TCharFormat(), plain ? plain : "");
   }
@@ -1911,14 +2026,20 @@ rtf::TRichText TTDMLList::GetEmphs(Cursor from, Cursor end) const {
   return out;
 }
 
-void TTDMLList::GetRich(Cursor c, std::string& plain, std::string& rich) const {
+void TTDMLList::PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain) {
+  Psh(name, attrs, TElement::kStart);
+  MakeRich(rtfText, plain);
+  Psh(name, nullptr, TElement::kEnd);
+}
+
+void TTDMLList::GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont) const {
   const rtf::TRichText runs = GetEmphs(c + 1, SectionEnd(c));
   plain = runs.PlainText();
   rich.clear();
   if (std::all_of(runs.runs.begin(), runs.runs.end(), [](const rtf::TRun& r) { return Plain(r.format); })) return;
   // The emphasis in the drawing font, as the editors make rich text.
   rtf::TRichText base;
-  rtf::Read(rtf::TextToRtf("x", DrawFont()), base);
+  rtf::Read(formulaFont ? std::string(static_cast<const char*>(PlainToRTF("x"))) : rtf::TextToRtf("x", DrawFont()), base);
   rtf::TRichText out;
   out.fonts = base.fonts;
   out.colors = base.colors;

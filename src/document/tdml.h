@@ -73,7 +73,7 @@ class TTDMLList : public TXMLList {
   void MakeAliasList();
   void MakeFontList();
   void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
-  void MakeExpression(const char* text, double value);
+  void MakeExpression(const char* text, double value, const char* rtfText = nullptr);
   void MakeRelationship(TParm* p);
   // The identifier of a parameter's edge.  On a bus the edge is the one of
   // the first member that changes at that time: the bus waveform names
@@ -118,7 +118,7 @@ class TTDMLList : public TXMLList {
   bool ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row);
   bool GetAnnotation();
   bool GetCCLists();
-  bool GetFormula(Cursor entry, const char* valueType, std::string& text);
+  bool GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich = nullptr);
   bool GetMarker(Cursor rel);
   // The runs of the emphasis content between two cursors; "line" elements
   // start new lines.
@@ -126,7 +126,10 @@ class TTDMLList : public TXMLList {
   // The rich content of the element at c (emphasis or a code listing) as
   // the model keeps it: RTF in the drawing font, or the plain text when it
   // carries no emphasis (rich is then empty).
-  void GetRich(Cursor c, std::string& plain, std::string& rich) const;
+  // Parameter texts are made in the formula font, not the drawing font.
+  void GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont = false) const;
+  // An element with rich content: its start, the content, its end.
+  void PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain);
   bool GetViewGroup();
   bool GetAliasList();
   bool GetFontList();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/active.h"
+#include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "platform/msgbox.h"
@@ -27,6 +28,41 @@ char* CutAfter(char* p, char separator) {
 }
 
 const char* NullIsEmpty(const char* text) { return std::strcmp(text, "NULL") == 0 ? "" : text; }
+
+// The diagram's values by name while one file is read.  Without it every
+// line searches the whole list for its name, and naming a value through
+// TryName re-parses every invalid formula of the diagram, once per line:
+// quadratic in the file's length.  The formulas are re-parsed once instead,
+// when the read ends.
+struct TTextReadIndex {
+  const void* reader = nullptr;
+  int line = 0;
+  bool built = false;
+  TParmNameIndex index;
+};
+TTextReadIndex gTextIndex;
+
+TParmNameIndex& TextIndexFor(TFileParseImp& reader, TParmDataList* own) {
+  if (!gTextIndex.built || gTextIndex.reader != &reader || reader.lineCount < gTextIndex.line ||
+      gTextIndex.index.List() != own) {
+    gTextIndex.index.Rebuild(own);
+    gTextIndex.reader = &reader;
+    gTextIndex.built = true;
+  }
+  gTextIndex.line = reader.lineCount;
+  return gTextIndex.index;
+}
+
+// The end of a read, at the end of the file or at a line that stopped it.
+bool EndTextRead() {
+  if (gTextIndex.built) {
+    gTextIndex.index.Rebuild(nullptr);
+    gTextIndex.built = false;
+    gTextIndex.reader = nullptr;
+    ReparseInvalidFormulas();
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -95,11 +131,15 @@ bool CheckForDupAndAddToList(TFileParseImp& reader, char* name, const char* minT
     return true;
   }
 
-  const int code = value->TryName(name);
+  TParmNameIndex& index = TextIndexFor(reader, own);
+  int code = value->IsBadName(name);
+  if (code == 0 && index.Find(name)) code = -3;
   if (code == 0) {
+    value->SetName(name);
     value->SetNew(minText, maxText, comment);
     value->MakeRTFFromPlain();
     own->addAtTail(value);
+    index.Add(value);
   } else if (code == -3) {
     if (mode == kOpenNew) {
       reader.SetReadCode(kReadDuplicateParm, name);
@@ -107,7 +147,7 @@ bool CheckForDupAndAddToList(TFileParseImp& reader, char* name, const char* minT
       drop();
     } else {
       drop();
-      TParmData* existing = own->FindParmData(name);
+      TParmData* existing = index.Find(name);
       if (!existing) {
         kv::MessageBox("Parm Search Failed", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING);
         return false;
@@ -123,13 +163,14 @@ bool CheckForDupAndAddToList(TFileParseImp& reader, char* name, const char* minT
     value->SetNew(minText, maxText, comment);
     value->MakeRTFFromPlain();
     own->addAtTail(value);
+    index.Add(value);
   }
   reader.CountParm();
   return true;
 }
 
 bool ParseNextTextFile(TFileParseImp& reader) {
-  if (!reader.GetLineOnly()) return false;
+  if (!reader.GetLineOnly()) return EndTextRead();
   CountLine(reader);
   const char sep = reader.fieldSeparator;
   char* name = reader.lineBuffer;
@@ -142,7 +183,7 @@ bool ParseNextTextFile(TFileParseImp& reader) {
   reader.textMin = minText;
   reader.textMax = maxText;
   reader.textComment = comment;
-  return CheckForDupAndAddToList(reader, name, minText, maxText, comment);
+  return CheckForDupAndAddToList(reader, name, minText, maxText, comment) || EndTextRead();
 }
 
 char* GetChronyVarName(char* text) {
@@ -191,7 +232,7 @@ char* ProcessChronyFormula(const char* name, const char* text, const char* which
 }
 
 bool ParseNextChronoFile(TFileParseImp& reader) {
-  if (!reader.GetLineOnly()) return false;
+  if (!reader.GetLineOnly()) return EndTextRead();
   CountLine(reader);
   // A copy with a second terminator, so that the text after a cut at the
   // line's end reads as empty.
@@ -245,5 +286,6 @@ bool ParseNextChronoFile(TFileParseImp& reader) {
 
   std::vector<char> nameCopy(name, name + nameLen + 1);
   reader.textName = reader.textMin = reader.textMax = reader.textComment = nullptr;
-  return CheckForDupAndAddToList(reader, nameCopy.data(), minResult.c_str(), maxResult.c_str(), comment);
+  return CheckForDupAndAddToList(reader, nameCopy.data(), minResult.c_str(), maxResult.c_str(), comment) ||
+         EndTextRead();
 }

@@ -96,6 +96,12 @@ std::string MakeSGMLString(const char* text) {
 }
 
 void WriteEscaped(std::ostream& os, const std::string& text) {
+  // A text of blanks alone (one between two emphasised words) is written as
+  // references: the reader takes plain blanks between tags for layout.
+  if (!text.empty() && text.find_first_not_of(' ') == std::string::npos) {
+    for (std::size_t i = 0; i < text.size(); ++i) os << "&#32;";
+    return;
+  }
   // Most texts (times, states, identifiers) hold nothing to replace and go
   // out as they are, without a copy.
   for (const char c : text) {
@@ -166,8 +172,23 @@ void TXMLList::Clear() {
 
 TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
                         const char* id, bool inl) {
-  elements.push_back(new TElement(name, attrs, type, text, id, inl));
-  return elements.back();
+  auto* e = new TElement(name, attrs, type, text, id, inl);
+  if (!streamOut) {
+    elements.push_back(e);
+    return e;
+  }
+  // While writing, each element goes out as it is made: the text is the
+  // same as from the whole list, without holding the whole document.
+  if (streamFirst) {
+    lastType = e->type;
+    inlineState = false;
+    streamFirst = false;
+  }
+  if (e->type == TElement::kEnd) --streamLevel;
+  SaveElement(e, *streamOut, streamLevel);
+  if (e->type == TElement::kStart) ++streamLevel;
+  lastStreamed.reset(e);
+  return e;
 }
 
 void TXMLList::PshText(const char* name, TAttributeList* attrs, const std::string& text) {
@@ -233,10 +254,12 @@ void TXMLList::CollectTokens() {
     TElement* prev = kept.empty() ? nullptr : kept.back();
     if (prev && prev->type == TElement::kText && e->type == TElement::kText) {
       prev->text += e->text;
+      prev->referenced = prev->referenced || e->referenced;
       delete e;
       continue;
     }
-    if (prev && prev->type == TElement::kText && prev->text.find_first_not_of(' ') == std::string::npos) {
+    if (prev && prev->type == TElement::kText && !prev->referenced &&
+        prev->text.find_first_not_of(' ') == std::string::npos) {
       delete prev;
       kept.back() = e;
       continue;
@@ -270,17 +293,14 @@ void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
 }
 
 bool TXMLList::WriteFile(std::ostream& os) {
-  CreateElementList();
   os.flush();
   os << docType;
-  int level = 0;
-  lastType = elements.empty() ? TElement::kStart : elements.front()->type;
-  inlineState = false;
-  for (const TElement* e : elements) {
-    if (e->type == TElement::kEnd) --level;
-    SaveElement(e, os, level);
-    if (e->type == TElement::kStart) ++level;
-  }
+  streamOut = &os;
+  streamLevel = 0;
+  streamFirst = true;
+  CreateElementList();
+  streamOut = nullptr;
+  lastStreamed.reset();
   Clear();
   ResetMarkupIds();
   return static_cast<bool>(os);
@@ -374,7 +394,9 @@ struct TXMLParser {
       std::string piece = CutText(text.c_str() + i, TElement::kMaxText);
       if (piece.empty()) piece = text.substr(i, 1);
       i += piece.size();
-      p.Place(p.list.Psh("", nullptr, TElement::kText, piece.c_str()));
+      TElement* e = p.list.Psh("", nullptr, TElement::kText, piece.c_str());
+      e->referenced = reference;
+      p.Place(e);
     }
   }
   static void XMLCALL Skipped(void* data, const XML_Char* name, int isParameter) {

@@ -9,6 +9,7 @@
 // writer escapes every character XML requires when it writes them, so a
 // text read from a file and written again stays well-formed.
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ class TElement : public TAttributeList {
   // made by a writer).
   long line = 0;
   long column = 0;
+  // Text that the file wrote (partly) as character references: never
+  // layout, even when it is blanks alone.
+  bool referenced = false;
 };
 
 class TXMLList {
@@ -94,8 +98,9 @@ class TXMLList {
   void YankSection(Cursor c);
   void Clear();
 
-  // Writes the document type text and the list; the list is emptied.
-  // False when the stream failed.
+  // Writes the document type text and the elements CreateElementList
+  // makes, each as it is made (they are not kept).  False when the stream
+  // failed.
   bool WriteFile(std::ostream& os);
   bool WriteFile(const char* path);
 
@@ -132,6 +137,11 @@ class TXMLList {
   bool Parse(const std::string& text);
   TElement::ElemTypes lastType = TElement::kStart;
   bool inlineState = false;
+  // The stream WriteFile writes to while the elements are made.
+  std::ostream* streamOut = nullptr;
+  int streamLevel = 0;
+  bool streamFirst = true;
+  std::unique_ptr<TElement> lastStreamed;
   bool anyWritten = false;
   friend struct TXMLParser;
 };

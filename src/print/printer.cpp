@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "graphics/cgmgd.h"
 #include "graphics/dcgd.h"
 #include "graphics/epsdevice.h"
@@ -357,6 +359,32 @@ void TMyPrinter::PrintHeader(TGD& gd, int page, int subPage) {
   gd.SelectObject(previousFont);
   gd.SelectObject(previousBrush);
   if (style) style->ReleaseFontObject(gd);
+}
+
+void TMyPrinter::PrintToScratch(int printTo) {
+  fScratch.clear();
+  if (printTo != kPrintToPrinter && printTo != kPrintToFile) return;
+  const std::string target = Str(OutputFileName);
+  if (target.empty()) return;
+  fScratch = target + ".print-" + std::to_string(::getpid()) + ".tmp";
+  OutputFileName = fScratch.c_str();
+}
+
+bool TMyPrinter::FinishScratch(bool keep) {
+  if (fScratch.empty()) return true;
+  const std::string scratch = fScratch;
+  fScratch.clear();
+  OutputFileName = ChosenFileName;
+  if (!keep) {
+    std::remove(scratch.c_str());
+    return true;
+  }
+  if (std::rename(scratch.c_str(), Str(ChosenFileName).c_str()) != 0) {
+    LastError = "Cannot write \"" + Str(ChosenFileName) + "\": " + std::strerror(errno);
+    std::remove(scratch.c_str());
+    return false;
+  }
+  return true;
 }
 
 TBasePrinter* NewPrinter(TTimingPrintSettings* settings) {

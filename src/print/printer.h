@@ -57,6 +57,13 @@ struct TPrinterHost {
   std::function<void(double gridV, double drawH, double drawV)> SetScrollPositions;
   std::function<void(double from, double to)> ZoomStartEnd;
   std::function<void()> RedrawDiagram;
+  // The print dialog of an interactive print: 1 when the user chose Print.
+  // Without one the print goes on with the settings as they are.
+  std::function<int()> RunPrintDialog;
+  // The harbor's view box shows the changed list of views.
+  std::function<void()> RefreshViewBox;
+  // The application's name, shown by the progress dialog.
+  std::function<std::string()> AppName;
 };
 TPrinterHost& gPrinterHost();
 
@@ -224,11 +231,22 @@ class TMyPrinter : public TBasePrinter {
   // and one for the heading.
   int AllParmsPixelHeight();
 
+  // A printer that writes into a file (the print file, or a printer on the
+  // port "FILE:") writes into a scratch file beside it first, which
+  // replaces the chosen file only when the print ends well: a cancelled or
+  // failed print leaves the file that was there.  PrintToScratch points
+  // OutputFileName at the scratch file (nothing without a file);
+  // FinishScratch moves it over the chosen file (keep) or removes it, false
+  // and LastError when the move failed.
+  void PrintToScratch(int printTo);
+  bool FinishScratch(bool keep);
+
   static bool UserAbort;
   static void* AbortDialog;
 
  private:
   bool fHaveCaps = false;
+  std::string fScratch;
 };
 
 // ---- image views -----------------------------------------------------------

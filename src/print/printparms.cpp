@@ -140,8 +140,10 @@ bool TMyPrinter::PrintParms(void*, int openTheDialog, void** picture) {
     LastError = "No output file name is given.";
     return false;
   }
+  PrintToScratch(printTo);
   std::unique_ptr<TGD> device = MyCreateDC(printTo);
   if (!device) {
+    FinishScratch(false);
     LastError = "The output device could not be opened.";
     return false;
   }
@@ -220,7 +222,7 @@ bool TMyPrinter::PrintParms(void*, int openTheDialog, void** picture) {
       }
     }
   }
-  if (failed && LastError.empty()) LastError = "The print to " + out + " failed.";
+  if (failed && LastError.empty()) LastError = "The print to " + std::string(static_cast<const char*>(ChosenFileName)) + " failed.";
   if (cancelled) LastError = "The print was cancelled.";
   device.reset();
   GD = nullptr;
@@ -229,5 +231,6 @@ bool TMyPrinter::PrintParms(void*, int openTheDialog, void** picture) {
     gHDC = nullptr;
   }
   table.SetGridScroll(savedH, savedV);
+  if (!FinishScratch(!failed && !cancelled)) failed = true;
   return !failed && !cancelled;
 }

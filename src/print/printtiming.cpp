@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "graphics/epsdevice.h"
+#include "graphics/epspreview.h"
 #include "graphics/gd.h"
 #include "graphics/wmfgd.h"
 #include "model/signals/tsignal.h"
@@ -183,9 +185,13 @@ bool TMyPrinter::PrintImageFile(void* parent, int kind, const char* fileName, in
                                   static_cast<const char*>(Port);
   TTimingPrintSettings::SetField(Settings->PrinterDescription, description.c_str());
   if (openTheDialog == 0) {
-    // The print dialog comes with its own round; an interactive request
-    // prints with the settings as they stand.
     Settings->PrintImage = static_cast<TPrintImage>(printImage);
+    // A metafile chosen in the dialog is written as a file like every other
+    // kind: the user named a file and expects it.
+    if (gPrinterHost().RunPrintDialog && gPrinterHost().RunPrintDialog() != 1) {
+      LastError.clear();
+      return false;
+    }
   } else {
     Settings->PrintTo = kind;
     if (fileName && *fileName) TTimingPrintSettings::SetField(Settings->PrintFileName, fileName);
@@ -221,6 +227,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
     LastError = "No output file name is given.";
     return false;
   }
+  PrintToScratch(printTo);
   std::unique_ptr<TGD> device = MyCreateDC(printTo);
   bool ok = false;
   if (device) {
@@ -343,6 +350,12 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
         }
         if (picture) *picture = pict;
         else DeleteMetaFilePict(pict);
+      } else if (auto* eps = dynamic_cast<TEPSGD*>(GD)) {
+        // The target is written here, so that a failure is told.
+        if (!eps->Finish()) {
+          LastError = eps->Error();
+          failed = true;
+        }
       } else if (printTo == kPrintToTiff || printTo == kPrintToPng || printTo == kPrintToJpeg) {
         // A picture file holds the image its name promises, not the
         // recorded metafile.
@@ -353,8 +366,17 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
         }
       }
     }
+    if (!failed && !cancelled && printTo == kPrintToEps && Settings->AddPreviewToEPS) {
+      // The preview is made from the finished file.
+      const int dpi = std::max(1, std::atoi(Settings->PreviewRes));
+      const std::string out = static_cast<const char*>(OutputFileName);
+      std::string error;
+      if (Settings->PreviewInterchange && MakePreview(out.c_str(), 3, dpi, &error) != 0) failed = true;
+      if (!failed && Settings->PreviewTIFF5 && MakePreview(out.c_str(), 5, dpi, &error) != 0) failed = true;
+      if (failed) LastError = "The preview of " + out + " could not be added: " + error;
+    }
     ok = !failed && !cancelled;
-    if (failed && LastError.empty()) LastError = "The print to " + std::string(static_cast<const char*>(OutputFileName)) + " failed.";
+    if (failed && LastError.empty()) LastError = "The print to " + std::string(static_cast<const char*>(ChosenFileName)) + " failed.";
     if (cancelled) LastError = "The print was cancelled.";
     device.reset();
     GD = nullptr;
@@ -365,6 +387,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   } else {
     LastError = "The output device could not be opened.";
   }
+  if (!FinishScratch(ok)) ok = false;
   DrawWnd->EndPrinting();
   DrawWnd->Scroller.XPos = savedX;
   DrawWnd->Scroller.YPos = savedY;

@@ -28,6 +28,9 @@ class IFileParseHost {
   }
   // The status bar's normal text again.
   virtual void RestoreStatusBar() {}
+  // A short message in the status bar (the document layer's commands
+  // report through here too).
+  virtual void ShowStatusText(const char* text) { (void)text; }
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
   // The active diagram's window and its parameter window repaint at once

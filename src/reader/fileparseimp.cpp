@@ -829,7 +829,9 @@ void TFileParseImp::readStyle() {
 }
 
 void TFileParseImp::readDiagramSettings() {
-  if (fOpenMode == kOpenFilter) {
+  // A paste or merge brings rows into a diagram that keeps its own test
+  // bench: the block would overwrite its switches and add to its file lists.
+  if (fOpenMode == kOpenFilter || fOpenMode == kOpenMerge) {
     SkipRecord();
     return;
   }

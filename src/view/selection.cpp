@@ -12,6 +12,7 @@
 #include "model/parameters/smartevent.h"
 #include "model/signals/attachable.h"
 #include "model/signals/clock.h"
+#include "model/signals/remlists.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
@@ -234,12 +235,15 @@ TRect TSelection::FocusRect() {
 }
 
 namespace {
-void InvalidateFocus(const TRect& r) {
+// margin: a parameter's focus stands a few pixels outside its rectangle,
+// with its handles.
+void InvalidateFocus(const TRect& r, int margin = 1) {
   TDrawWndCore* w = GetDrawWnd();
   if (!w || r.right <= r.left || r.bottom <= r.top) return;
   // The outline's pen stands on the rectangle's edges.
-  w->InvalidateRect(TRect(r.left - 1, r.top - 1, r.right + 2, r.bottom + 2), false);
+  w->InvalidateRect(TRect(r.left - margin, r.top - margin, r.right + margin + 1, r.bottom + margin + 1), false);
 }
+constexpr int kParmFocusMargin = 6;
 }  // namespace
 
 void TSelection::Show() {
@@ -248,7 +252,7 @@ void TSelection::Show() {
     if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->UnEraseSelections();
     return;
   }
-  InvalidateFocus(FocusRect());
+  InvalidateFocus(FocusRect(), SelType == SelParm ? kParmFocusMargin : 1);
 }
 
 void TSelection::Erase() {
@@ -256,11 +260,23 @@ void TSelection::Erase() {
     if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->EraseSelections();
     return;
   }
-  FakeShown = false;
-  InvalidateFocus(FocusRect());
+  ClearFakeSelectionIfNec();
+  InvalidateFocus(FocusRect(), GetValidSelType() == SelParm ? kParmFocusMargin : 1);
 }
 
 void TSelection::Paint(TGD& gd) {
+  if (fFakeEdge || FakeShown) {
+    // The candidate of a continuous selection.
+    const TRect f = FakeRect();
+    if (f.right > f.left && f.bottom > f.top) {
+      if (fFakeEdge) {
+        TBrush box{TColor(GetSelectorColor())};
+        gd.FillRect(f, box);
+      } else if (GetValidSelType() != SelSegment) {
+        DrawFocusRect(gd, f);
+      }
+    }
+  }
   const TSelType kind = GetValidSelType();
   if (kind == SelNone || kind == SelSignals) return;
   const TRect r = FocusRect();
@@ -270,6 +286,14 @@ void TSelection::Paint(TGD& gd) {
     gd.FillRect(r, box);
     return;
   }
+  if (kind == SelParm && Parm) {
+    Parm->DrawFocusParmRect(gd, r);
+    return;
+  }
+  DrawFocusRect(gd, r);
+}
+
+void TSelection::DrawFocusRect(TGD& gd, const TRect& r) {
   const TOptions* o = GetOptions();
   TPen pen(TColor(o ? o->FocusRectColor : RGB(255, 0, 255)), 1, PS_SOLID);
   gd.SelectObject(pen);
@@ -337,8 +361,21 @@ bool TSelection::Delete() {
       RecordEdit("Delete Signals");
       return true;
     }
+    case SelMarker:
+    case SelText: {
+      if (!Attachable) return false;
+      Erase();
+      const TRect before = Attachable->CalcPaintRect();
+      // Kept in the current removal, so Undo Delete brings it back.
+      RemAttachable(Attachable);
+      if (TDrawWndCore* w = GetDrawWnd()) w->InvalidateRect(before, true);
+      const bool text = SelType == SelText;
+      Attachable = nullptr;
+      ClearValid();
+      RecordEdit(text ? "Delete Text" : "Delete Marker");
+      return true;
+    }
     default:
-      // Texts and markers leave the diagram through their own commands.
       return false;
   }
 }
@@ -466,3 +503,78 @@ void TSelection::RestoreSelection() {
 }
 
 void SaveSelectionBeforeErasingEvents() { GetSelection()->SaveSelectionBeforeErasingEvents(); }
+
+// --- re-attaching texts and markers ------------------------------------------------------------
+
+void TSelection::FixToEdge(TSmartEvent* target, bool toSegment) {
+  if (!Attachable || !target) return;
+  TDrawWndCore* w = GetDrawWnd();
+  if (toSegment) {
+    FakeShown = false;
+    if (w) w->InvalidateRect(Attachable->CalcPaintRect(), true);
+    Attachable->FixToSmartEvent(target, AttachedToSegment);
+    if (w) w->InvalidateRect(Attachable->CalcPaintRect(), true);
+  } else {
+    Attachable->FixToSmartEvent(target, AttachedToEdge);
+  }
+  RecordEdit("Change Text Attachment");
+}
+
+void TSelection::AttachToTime() {
+  if (!Attachable) return;
+  Attachable->FixToTime();
+  kv::MessageBox("The selected object is now fixed at its current time.", "Attach Object To Time",
+                 kv::MB_OK | kv::MB_ICONINFORMATION);
+  // Fixed in place, the object stays where it is drawn, but the diagram
+  // changed all the same.
+  RecordEdit(nullptr);
+  if (TDrawWndCore* w = GetDrawWnd()) w->InvalidateRect(w->Client, true);
+}
+
+void TSelection::ContinuousSelection_Setup() {
+  const TSelType kind = GetValidSelType();
+  if ((kind != SelText && kind != SelMarker) || !Attachable) return;
+  TSignalObj* row = nullptr;
+  if (Attachable->Attachment != AttachedToTime && Attachable->SmartEvent) {
+    row = Attachable->SmartEvent->SignalI.GetSigList() && Attachable->SmartEvent->SignalI.NotAtTail()
+              ? Attachable->SmartEvent->SignalI.Current()
+              : nullptr;
+  } else if (TSigObjList* rows = gActiveDiagram().scrSignals; rows && rows->head.next != &rows->tail) {
+    row = rows->head.next->item;
+  }
+  if (row) EventI = row->GetNearestEvent(0.0);
+}
+
+void TSelection::ClearFakeSelectionIfNec() {
+  if (!FakeShown) return;
+  InvalidateFocus(FakeRect());
+  FakeShown = false;
+  fFakeEdge = false;
+}
+
+TRect TSelection::FakeRect() {
+  if (fFakeEdge) return TRect(FakeX, FakeY, FakeX + 2, FakeY + RowHeight());
+  return SegmentFocusRect();
+}
+
+void TSelection::HighlightCloseEvent(TEventIterator& it, TSigObjIterator& row) {
+  SignalI = row;
+  EventI = it;
+  if (fFakeEdge) InvalidateFocus(FakeRect());
+  TDrawWndCore* w = GetDrawWnd();
+  if (!w || !it.Valid()) return;
+  FakeX = w->TimeToPixels(it.GetMaxTime());
+  FakeY = w->SignalsToPixels(row, nullptr);
+  fFakeEdge = true;
+  InvalidateFocus(FakeRect());
+}
+
+void TSelection::HighlightCloseSegment(TEventIterator& it, TSigObjIterator& row) {
+  if (EventI == it && SignalI == row) return;
+  if (FakeShown) InvalidateFocus(FakeRect());
+  SignalI = row;
+  EventI = it;
+  fFakeEdge = false;
+  if (GetValidSelType() != SelSegment) InvalidateFocus(FakeRect());
+  FakeShown = true;
+}

@@ -21,6 +21,7 @@ class TParm;
 class TAttachable;
 class TClock;
 class TTimingDiagram;
+class TSmartEvent;
 
 // The values are fixed: hit tests and attachables report them.
 enum TSelType {
@@ -124,6 +125,18 @@ class TSelection {
   void SaveSelectionBeforeErasingEvents();
   void RestoreSelection();
 
+  // --- texts and markers ----------------------------------------------------------------
+  // The picked object anchors itself to the edge (or the segment) of target.
+  void FixToEdge(TSmartEvent* target, bool toSegment);
+  // The picked object stays at the time it stands at now.
+  void AttachToTime();
+  // Where the search of a continuous selection starts.
+  void ContinuousSelection_Setup();
+  // The candidate a continuous selection would take, shown until cleared.
+  void ClearFakeSelectionIfNec();
+  void HighlightCloseEvent(TEventIterator& it, TSigObjIterator& row);
+  void HighlightCloseSegment(TEventIterator& it, TSigObjIterator& row);
+
   // --- members ------------------------------------------------------------------------
   bool SelValid = false;
   TSelType SelType = SelNone;
@@ -150,6 +163,9 @@ class TSelection {
   TSignalObj* Row() const;
   int RowHeight() const;
   TRect EdgeBox();
+  TRect FakeRect();
+  void DrawFocusRect(TGD& gd, const TRect& r);
+  bool fFakeEdge = false;
 };
 
 // The active diagram is modified: its flag, and an undo step of that label

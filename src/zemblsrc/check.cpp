@@ -77,6 +77,12 @@ bool selectable_vector(const tree_node* d) {
          d->code == PARAM_DECL;
 }
 
+// Bits of a parameter at constant positions are themselves constant, so that
+// `parameter B = A[3:0]` and ranges such as [P[3:0]:0] are accepted.
+void constant_select(tree_node* t, tree_node* selected, tree_node* left, tree_node* right) {
+  if (selected->code == PARAM_DECL && (left->flags & right->flags & TF_CONSTANT)) t->flags |= TF_CONSTANT;
+}
+
 }  // namespace
 
 tree_node* build_binary_op(tree_code code, tree_node* left, tree_node* right) {
@@ -163,6 +169,7 @@ tree_node* build_bit_ref(tree_node* selected, tree_node* index) {
     t->flags |= TF_HIERARCHICAL;
   } else if (selectable_vector(selected)) {
     t = build_nt(BIT_REF, selected, index, selected);
+    constant_select(t, selected, index, index);
   } else if (selected->code == ARRAY_DECL) {
     t = build_nt(ARRAY_REF, selected, index, selected);
     t->flags |= selected->flags & (TF_INTEGER | TF_REAL);
@@ -186,6 +193,7 @@ tree_node* build_part_ref(tree_node* selected, tree_node* left, tree_node* right
     t->flags |= TF_HIERARCHICAL;
   } else if (selectable_vector(selected)) {
     t = build_nt(PART_REF, selected, left, right, selected);
+    constant_select(t, selected, left, right);
   } else if (selected->code == REG_SCALAR_DECL || selected->code == NET_SCALAR_DECL) {
     error("'%s' is not a vector", text_of(selected));
     return gErrorMarkNode;

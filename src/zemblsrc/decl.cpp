@@ -63,7 +63,8 @@ void redirect_in(tree_node*& entry, tree_node* port, tree_node* decl) {
     entry = decl;
   } else if ((e->code == BIT_REF || e->code == PART_REF) && e == port) {
     TREE_OPERAND(e, 0) = decl;
-    decl->flags |= e->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT);
+    // The header's select of the port takes the direction just declared.
+    e->flags |= decl->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT);
     e->flags &= ~TF_HIERARCHICAL;
   } else if (e->code == CONCAT_REF) {
     for (tree_node* t = TREE_OPERAND(e, 0); t; t = t->chain) redirect_in(TREE_PURPOSE(t), port, decl);
@@ -167,11 +168,17 @@ tree_node* make_decl(tree_node* name, tree_node* spec, tree_node* first, tree_no
                DECL_CONTEXT(bound) == gCurrentScope && bound->code != BLOCK_DECL) {
       if (bound->flags & TF_REFERENCED)
         error("Redeclared port '%s' has already been referenced", IDENTIFIER_POINTER(name));
+      // The direction belongs to this name only, not to the spec that the
+      // statement's further names are copied from.
+      if (d == spec) {
+        d = copy_node(spec);
+        DECL_NAME(d) = id;
+      }
       DECL_REDIRECT(bound) = d;
       bound->flags |= TF_PORT_REDEFINED;
       d->flags |= bound->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT);
     }
-  } else if (name->code == PART_REF) {
+  } else if (name->code == PART_REF || name->code == BIT_REF) {
     redirect_port(name, d);
   }
   set_decl(id, d);

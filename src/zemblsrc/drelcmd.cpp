@@ -12,6 +12,7 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/pass2.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -163,7 +164,12 @@ int drel_run(const TDrelOptions& options) {
     printf_V("Beginning Phase I\n");
     bool missing = false;
     for (const auto& f : options.files) missing |= !parse_file(f, false);
-    for (const auto& f : options.libFiles) missing |= !parse_file(f, true);
+    for (const auto& f : options.libFiles) {
+      // Modules of -v files are definitions to draw on, not top-level candidates.
+      gVFlag = 1;
+      missing |= !parse_file(f, true);
+      gVFlag = 0;
+    }
     for (size_t i = 0; i < GetZemblClient()->fFiles.size(); ++i)
       missing |= !parse_file(GetZemblClient()->fFiles[i], false);
     gClockCompile = long(std::clock()) - gClockStart;
@@ -172,6 +178,13 @@ int drel_run(const TDrelOptions& options) {
       const std::string tree = dump_tree();
       std::fwrite(tree.data(), 1, tree.size(), stdout);
       std::fflush(stdout);
+    }
+    // A source without modules has nothing to elaborate.
+    if (gErrorCount == 0 && (gModuleList || gModuleLibvList)) {
+      build_hierarchy();
+      BuildHierarchyForTopLevel();
+      if (!gTopLevel) error("No top level modules found");
+      else print_top_modules();
     }
     print_info();
     status = gErrorCount > 0 || missing ? 1 : 0;

@@ -2,7 +2,9 @@
 
 #include <csignal>
 
+#include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
+#include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/io.h"
@@ -10,7 +12,10 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
@@ -92,14 +97,19 @@ void shell_fflush(FILE* f) {
 void InitVerilog() {
   shellinit();
   GetZemblClient()->ResetInputs();
+  init_check();
+  init_copy();
   init_decl();
-  init_parse();
-  init_eval();
   init_flags();
   init_io();
   init_macro_1();
+  init_sched();
   init_tree_1();
+  init_parse();
+  init_eval();
+  init_pass3();
   init_lex_1();
+  init_pass2();
   init_verilog();
   init_multdiv();
   init_scope();

@@ -10,6 +10,7 @@
 
 #include "core/active.h"
 #include "document/clipboard.h"
+#include "document/docfileparsehost.h"
 #include "document/filereaders.h"
 #include "model/parameters/correlation.h"
 #include "model/parameters/parm.h"
@@ -20,6 +21,7 @@
 #include "options/options.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
+#include "reader/fileparsehost.h"
 #include "reader/fileparseimp.h"
 #include "support/testutil.h"
 #include "testdiagram.h"
@@ -145,7 +147,36 @@ TEST_F(ClipboardCopy, APasteKeepsTheTargetsFiltersAndGroupsAsTheyWere) {
   EXPECT_FALSE(diagram->parmFilters.Include) << "an exclusion stays one";
 }
 
+TEST_F(ClipboardCopy, APasteKeepsTheTargetsTestBenchSettings) {
+  Load();
+  TDiagramTestBenchSettings& tb = options->DiagramTestBenchSettings;
+  tb.TimeOutInDiagramLengths = 7;
+  tb.DelayHdlCodeEnabled = false;
+  tb.FilesBeforeDiagramModel.addAtTail(TSFileName::NewTSFileName("source.v"));
+  Select("A");
+  ASSERT_TRUE(SaveSelectedSignalsToClipboard());
+  ASSERT_NE(ClipboardText().find("DIAGRAMTESTBENCHSETTINGS"), std::string::npos);
+
+  tb.TimeOutInDiagramLengths = 3;
+  tb.DelayHdlCodeEnabled = true;
+  ASSERT_TRUE(Paste());
+  EXPECT_EQ(tb.TimeOutInDiagramLengths, 3);
+  EXPECT_TRUE(tb.DelayHdlCodeEnabled);
+  EXPECT_EQ(tb.FilesBeforeDiagramModel.getItemsInContainer(), 1) << "no file list grows";
+  EXPECT_EQ(RowNames().size(), 5u);
+  tb.ResetSettings();
+}
+
+// The status bar hears of a copy only when it was placed.
+class TStatusHost : public TDocumentFileParseHost {
+ public:
+  void ShowStatusText(const char* text) override { shown.emplace_back(text); }
+  std::vector<std::string> shown;
+};
+
 TEST_F(ClipboardCopy, AClosedClipboardKeepsItsText) {
+  TStatusHost status;
+  IFileParseHost* previous = SetFileParseHost(&status);
   Load();
   Select("A");
   ASSERT_TRUE(clipboard.SetText("before"));
@@ -153,6 +184,10 @@ TEST_F(ClipboardCopy, AClosedClipboardKeepsItsText) {
   EXPECT_FALSE(SaveSelectedSignalsToClipboard());
   clipboard.fUnavailable = false;
   EXPECT_EQ(ClipboardText(), "before");
+  EXPECT_TRUE(status.shown.empty());
+  EXPECT_TRUE(SaveSelectedSignalsToClipboard());
+  EXPECT_EQ(status.shown, (std::vector<std::string>{"Selected signals were copied to clipboard"}));
+  SetFileParseHost(previous);
 }
 
 }  // namespace

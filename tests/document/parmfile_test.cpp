@@ -179,4 +179,57 @@ TEST(SaveDialogExtensions, FiltersAndExtensions) {
   EXPECT_STREQ(noDot, "dir") << "the last dot may lie in a directory";
 }
 
+// A save dialog as the hook sees it.
+class TFakeSaveDialog : public ISaveFileDialog {
+ public:
+  void SetDefaultExtension(const char* extension) override { defaultExtension = extension; }
+  bool GetTypedFileName(std::string& out) override {
+    out = name;
+    return readable;
+  }
+  void SetTypedFileName(const char* text) override { name = text; }
+  std::string GetFilter() override { return filter; }
+  unsigned long GetFilterIndex() override { return index; }
+
+  std::string defaultExtension, name, filter;
+  unsigned long index = 1;
+  bool readable = true;
+};
+
+TEST(SaveDialogExtensions, TheHookKeepsTheNameInStepWithTheType) {
+  kv::TScriptedMessageBoxes boxes;
+  TFakeSaveDialog dialog;
+  dialog.filter.assign("Free Parameter (*.fp)\0*.fp\0Free Param Text (*.txt)\0*.txt\0\0", 58);
+  dialog.name = "params.fp";
+  dialog.index = 2;
+  EXPECT_EQ(SaveAsHookProc(dialog, kSaveDialogTypeChanged), 0);
+  EXPECT_EQ(dialog.name, "params.txt");
+  EXPECT_EQ(SaveAsHookProc(dialog, kSaveDialogOther), 0);
+  EXPECT_EQ(dialog.name, "params.txt") << "other messages change nothing";
+
+  // Opened, or the type list changed: the export filters give the pattern.
+  TExportFilterPattern previous =
+      SetExportFilterPatternLookup([](unsigned long i) -> const char* { return i == 0 ? "*.vhd" : nullptr; });
+  dialog.name = "design.tim";
+  SaveAsHookProc(dialog, kSaveDialogOpened);
+  EXPECT_EQ(dialog.defaultExtension, "vhd");
+  EXPECT_EQ(dialog.name, "design.vhd");
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  // A type without extension: a warning, the name as typed stays.
+  SetExportFilterPatternLookup([](unsigned long) -> const char* { return "*"; });
+  dialog.name = "design.vhd";
+  SaveAsHookProc(dialog, kSaveDialogComboChanged);
+  EXPECT_EQ(dialog.name, "design.vhd");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Selected file type has invalid extension.");
+  EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
+
+  // A name field that cannot be read: nothing more happens.
+  dialog.readable = false;
+  SaveAsHookProc(dialog, kSaveDialogComboChanged);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  SetExportFilterPatternLookup(previous);
+}
+
 }  // namespace

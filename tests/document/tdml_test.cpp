@@ -28,6 +28,7 @@
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
+#include "options/standin_libs.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
 #include "model/parameters/sampledelay.h"
@@ -126,6 +127,8 @@ class TdmlTest : public ::testing::Test {
     a->GridOptions.EventsPerLine = 2;
     a->GridOptions.FirstSignal = 1;
     a->GridOptions.LastSignal = 2;
+    a->GridOptions.FirstEvent = 1;
+    a->GridOptions.LastEvent = 2;
     TSignal* b = Signal("B", {{'1', 5}, {'0', 15}});
     b->SetDirection("inout");
     b->Hidden = true;
@@ -158,6 +161,10 @@ class TdmlTest : public ::testing::Test {
     clock->SetInvert(true);
     clock->ReparseExprs();
     GetScrSignals()->Add(clock, true);
+    // A computed edge has no identifier to give: its number stands.
+    clock->GridOptions.Enabled = true;
+    clock->GridOptions.FirstEvent = 3;
+    GetLibs()->MakeListFromString("lib1.fp;lib two.fp;");
 
     GetMacros()->AddNoDup("tpd", "3;4");
     GetMacros()->AddNoDup("W\xC3\xBC", "a|b");
@@ -203,6 +210,9 @@ TEST_F(TdmlTest, SaveAndOpenGiveTheSameDiagram) {
   const auto jitter = markup.find("<jitter.rising>");
   ASSERT_NE(jitter, std::string::npos);
   EXPECT_NE(markup.find(">3</expression>", jitter), std::string::npos);
+  EXPECT_NE(markup.find("first.edge=\"ID"), std::string::npos);
+  EXPECT_NE(markup.find("first.edge=\"3\""), std::string::npos);
+  EXPECT_NE(markup.find(">lib two.fp</title>"), std::string::npos);
 
   // A second save of the read diagram is the same text.
   const std::string again = dir.File("again.tdm");
@@ -388,13 +398,12 @@ class TdmlParmTest : public TdmlTest {
     p->ProcessParmWithoutRepaint();
   }
   // The native text without the lines of the diagram's session
-  // identifiers, which a fresh read numbers on, and of the labels' rich
-  // text, which the markup does not carry yet (only their plain text).
+  // identifiers, which a fresh read numbers on.
   static std::string NativeContent() {
     std::istringstream in(Native());
     std::string line, out;
     while (std::getline(in, line))
-      if (line.rfind("ID\t", 0) != 0 && line.rfind("CustomDisplayStringRTF\t", 0) != 0) out += line + "\n";
+      if (line.rfind("ID\t", 0) != 0) out += line + "\n";
     return out;
   }
   static void BuildParms() {
@@ -405,6 +414,8 @@ class TdmlParmTest : public TdmlTest {
     auto* d = new TDelay(Edge(a, 0), Edge(b, 0));
     Add(d, "tpd<&>", "2", "4+1");
     d->GetParmData()->SetComment("clock; to \"Q\" % |");
+    d->GetParmData()->ClockName = "CLK";
+    d->GetParmData()->ClockEdge = "rising";
     d->Props.AddNoDup("Note", "two\nlines\n");
     auto* s = new TSetup(Edge(b, 1), Edge(a, 2));
     s->Init();
@@ -453,6 +464,7 @@ class TdmlEdgeKindsTest : public TdmlParmTest {
     auto* bus = new TBus(members, false);
     members.flush(0);
     bus->SetName("DATA");
+    bus->SetRadix("bin");
     GetScrSignals()->Add(bus, true);
     auto* clock = new TClock(false);
     clock->SetName("CLK");
@@ -463,6 +475,19 @@ class TdmlEdgeKindsTest : public TdmlParmTest {
     clock->ReparseExprs();
     TEventIterator valued = clock->GetEventI(5);
     valued.SetExStateRaw("A5");
+    // A clock derived from CLK, and a row left out of exports.
+    auto* slow = new TClock(false);
+    slow->SetName("SLOW");
+    GetScrSignals()->Add(slow, true);
+    slow->SetPeriodExprStr("40");
+    slow->SetDutyExprStr("50");
+    slow->SetOffsetExprStr("0");
+    slow->SetReferenceClockFromName("CLK");
+    slow->SetMasterClockName("CLK");
+    slow->SetDivisorExprStr("2");
+    slow->SetPulseWidthExprStr("1");
+    slow->ReparseExprs();
+    d0->NoExport = true;
 
     // The delays' values put their ending edges where they stand.
     Add(new TDelay(Edge(clock, 2), Edge(a, 1)), "tck", "5", "5");
@@ -513,6 +538,8 @@ TEST_F(TdmlEdgeKindsTest, ClockBusAndSampleFamiliesRoundTrip) {
   ASSERT_NE(before.find("SAMPLEDELAY"), std::string::npos) << before;
   ASSERT_NE(before.find("TRIGGEREDSAMPLE"), std::string::npos);
   ASSERT_NE(before.find("A5"), std::string::npos);
+  ASSERT_NE(before.find("REFERENCECLOCK\tCLK"), std::string::npos) << before;
+  ASSERT_NE(before.find("RADIX\tbin"), std::string::npos);
   const std::string markup = Markup();
   // The bus edge at 40 and the clock edges are named in their waveforms.
   EXPECT_NE(markup.find("B\" s=\"V\" te=\"40.000000\""), std::string::npos) << markup;
@@ -583,10 +610,13 @@ class TdmlAttachableTest : public TdmlEdgeKindsTest {
     a->Attachment = kind;
     if (kind != AttachedToSignal) a->SmartEvent->EventI.AddAttachable(a);
   }
-  // Runs of mixed emphasis in the drawing font, as the editors make them.
-  static std::string Rich() {
+  // Runs of mixed emphasis in the drawing font (the formula font for
+  // parameter texts), as the editors make them.
+  static std::string Rich(bool formula = false) {
     rtf::TRichText base;
-    rtf::Read(rtf::TextToRtf("x", &GetDiagramStyle()->DrawWndFont.GetLogFont()), base);
+    rtf::Read(formula ? std::string(static_cast<const char*>(PlainToRTF("x")))
+                      : rtf::TextToRtf("x", &GetDiagramStyle()->DrawWndFont.GetLogFont()),
+              base);
     rtf::TRichText t;
     t.fonts = base.fonts;
     t.colors = base.colors;
@@ -606,7 +636,28 @@ class TdmlAttachableTest : public TdmlEdgeKindsTest {
     t.Append(f, "down");
     f.script = 0;
     f.underline = false;
-    t.Append(f, "\nnext <line> & more");
+    if (formula) {
+      // A blank alone between two emphasised words.
+      t.Append(f, " ");
+      f.bold = true;
+      t.Append(f, "end");
+    } else {
+      t.Append(f, "\nnext <line> & more");
+    }
+    return rtf::Write(t);
+  }
+  static std::string RichPlain(bool formula) { return static_cast<const char*>(RTFToPlain(Rich(formula).c_str())); }
+  // A bold head and a raised tail in the formula font.
+  static std::string RichOf(const char* head, const char* tail) {
+    rtf::TRichText t;
+    rtf::Read(static_cast<const char*>(PlainToRTF("x")), t);
+    rtf::TCharFormat f = t.runs.front().format;
+    t.runs.clear();
+    f.bold = true;
+    t.Append(f, head);
+    f.bold = false;
+    f.script = 1;
+    t.Append(f, tail);
     return rtf::Write(t);
   }
   static void BuildAttachables() {
@@ -644,6 +695,17 @@ class TdmlAttachableTest : public TdmlEdgeKindsTest {
     std::strcpy(lf.lfFaceName, "Courier & Co");
     lf.lfWeight = 700;
     lines->Font.SetFont(nullptr, lf, 0x0000FF);
+
+    // Rich names, comments, formulas and labels of parameters.
+    TParm* tck = GetParms()->head.next->item;
+    TParmData* v = tck->GetParmData();
+    v->NameRTF = RichOf("t", "ck").c_str();
+    v->SetCommentRTF(Rich(true).c_str());
+    v->SetComment(RichPlain(true).c_str());
+    tck->SetMinExprStr("2+3");
+    v->SetMinExprStrRTF(RichOf("2", "+3").c_str());
+    tck->SetCustomRTF(Rich(true).c_str());
+    tck->SetDisplayAs(7);
   }
 };
 
@@ -659,6 +721,8 @@ TEST_F(TdmlAttachableTest, MarkersAndTextsRoundTrip) {
   EXPECT_NE(markup.find("<super>up</super>"), std::string::npos);
   EXPECT_NE(markup.find("<line>next &lt;line&gt; &amp; more</line>"), std::string::npos);
   EXPECT_NE(markup.find("face.name=\"Courier &amp; Co\""), std::string::npos);
+  EXPECT_NE(markup.find("</super><highlight highlight.pref=\"underline\"><sub>down</sub>"), std::string::npos);
+  EXPECT_NE(markup.find(">&#32;<highlight"), std::string::npos);
   std::string error;
   ASSERT_TRUE(ReadMarkup(markup, error)) << error;
   EXPECT_EQ(LineDiff(before, NativeContent()), "");
@@ -674,6 +738,59 @@ TEST_F(TdmlAttachableTest, XmllintAcceptsMarkersAndTexts) {
   const std::string err = dir.File("err.txt");
   EXPECT_EQ(RunTool({"xmllint", "--noout", path}, err), 0);
   EXPECT_EQ(kvtest::ReadFile(err), "");
+}
+
+// Markers and annotations as other writers put them: a marker whose label
+// is a text, annotations without a waveform edge to stand on (a segment
+// annotation without "e.ptr" does not end the reading of the rest), and
+// emphasis that closes and reopens its highlights.
+TEST_F(TdmlAttachableTest, MarkersAndTextsOfOtherWriters) {
+  const std::string text =
+      std::string(kTdmlDocType) +
+      "\n<timing.diagram default.time.units=\"1e-9 s\">"
+      "<sources><conn.source><connection id=\"C\"><conn.name>S</conn.name></connection></conn.source></sources>"
+      "<signal id=\"R\"><conn.ptr conn.id=\"C\">S</conn.ptr><waveform id=\"W\"><e id=\"WV\" s=\"0\" te=\"0\"/>"
+      "<e s=\"1\" te=\"10\" id=\"E1\"/><e te=\"20\"/></waveform></signal>"
+      "<edge.relationships><relationship type=\"marker\" tdml.cc.ptr=\"M\"><one.edge/>"
+      "<relationship.label label.type=\"text\">hello</relationship.label></relationship></edge.relationships>"
+      "<annotation x.offset=\"5\" segment.centered=\"1\">lost before</annotation>"
+      "<annotation x.offset=\"7\" y.offset=\"-2\" segment.centered=\"1\" e.ptr=\"WV\" signal.ptr=\"R\">"
+      "<highlight highlight.pref=\"bold\">a<highlight highlight.pref=\"italic\">b</highlight></highlight>c"
+      "</annotation>"
+      "<annotation x.offset=\"3\" e.ptr=\"E1\" signal.ptr=\"R\">on the edge</annotation>"
+      "<cc.list><title>own.fp</title><tdml.cc id=\"M\" static=\"0\"><parm><parm.symbol>MK</parm.symbol></parm>"
+      "<tdml.value value.type=\"MIN\"><tdml.expression><expression>12</expression><evaluated.to>12"
+      "</evaluated.to></tdml.expression></tdml.value></tdml.cc></cc.list></timing.diagram>";
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  std::vector<TAttachable*> all;
+  for (DListElement<TAttachable*>* e = GetAttachableList()->head.next; e != &GetAttachableList()->tail; e = e->next)
+    all.push_back(e->item);
+  ASSERT_EQ(all.size(), 4u);
+  TTimeMarker* m = ToTimeMarker(all[0]);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->name, "MK");
+  EXPECT_EQ(m->DisplayPref, 7);
+  EXPECT_STREQ(m->CustomLabel, "hello");
+  EXPECT_STREQ(m->GetType(), "Documentation");
+  EXPECT_EQ(m->Time, 12.0);
+  auto* lost = static_cast<TTextObject*>(all[1]);
+  EXPECT_EQ(lost->Attachment, AttachedToTime);
+  EXPECT_EQ(lost->Time, 5.0);
+  auto* seg = static_cast<TTextObject*>(all[2]);
+  EXPECT_EQ(seg->Attachment, AttachedToSegment);
+  EXPECT_EQ(seg->SmartEvent->EventI.GetMinTime(), 10.0);
+  EXPECT_EQ(seg->YOffset, 2.0);
+  EXPECT_STREQ(seg->Text, "abc");
+  rtf::TRichText runs;
+  ASSERT_TRUE(rtf::Read(static_cast<const char*>(seg->TextRTF), runs));
+  ASSERT_EQ(runs.runs.size(), 3u);
+  EXPECT_TRUE(runs.runs[0].format.bold && !runs.runs[0].format.italic);
+  EXPECT_TRUE(runs.runs[1].format.bold && runs.runs[1].format.italic);
+  EXPECT_TRUE(!runs.runs[2].format.bold && !runs.runs[2].format.italic);
+  auto* edge = static_cast<TTextObject*>(all[3]);
+  EXPECT_EQ(edge->Attachment, AttachedToEdge);
+  EXPECT_EQ(edge->SmartEvent->EventI.GetMinTime(), 10.0);
 }
 
 TEST_F(TdmlParmTest, ParametersAndValuesRoundTrip) {

@@ -309,3 +309,42 @@ TEST_F(AttachTest, HidingChangesTheScrollRangeOnlyOnAChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which objects a block takes along, and how one moves onto a pasted edge.
+TEST_F(AttachTest, BlockFitAndReanchoringOnAPaste) {
+  // P's events lie at 100, 200 ... 800.
+  TSmartEvent third(RowOf(plain), plain->GetEventI(2));  // 300
+  TAttachable onEdge(&third, POINT{0, 0}, AttachedToEdge);
+  TAttachable onSegment(&third, POINT{0, 0}, AttachedToSegment);  // from 200 to 300
+  TAttachable atTime;
+  atTime.Time = 250;
+  TAttachable onRow(&third, POINT{0, 0}, AttachedToSignal);
+  struct TCase {
+    TAttachable* a;
+    double from, to;
+    bool fits;
+  } cases[] = {{&onEdge, 200, 300, true},     {&onEdge, 300, 400, false},  {&onSegment, 150, 300, true},
+               {&onSegment, 200, 300, false}, {&onSegment, 150, 299, false}, {&atTime, 200, 250, true},
+               {&atTime, 250, 300, false},    {&onRow, 0, 1000, false}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(DoesAttachableFit(*c.a, c.from, c.to), c.fits) << c.a->Attachment << " (" << c.from << "," << c.to << "]";
+
+  TSigObjIterator offList(rows);
+  while (offList.NotAtTail()) offList.PreInc();
+  TSmartEvent target;
+  EXPECT_EQ(plain->SetSmartEvent(300, offList, true, &target, &onEdge), 0) << "a cursor on no row";
+
+  TSigObjIterator row = RowOf(m0);
+  EXPECT_EQ(m0->SetSmartEvent(450, row, false, &target, nullptr), 1);
+  EXPECT_EQ(target.GetSignal(), m0);
+  auto* moved = new TAttachable(onEdge);
+  list.addAtTail(moved);
+  EXPECT_EQ(m0->SetSmartEvent(450, row, true, moved->SmartEvent, moved), 2);
+  EXPECT_EQ(moved->SmartEvent->GetSignal(), m0);
+  EXPECT_EQ(moved->SmartEvent->EventI.GetMinTime(), 500.0) << "the first edge at or after the time";
+  EXPECT_FALSE(moved->SmartEvent->EventI.AttachedListEmpty()) << "registered with its new edge";
+}
+
+}  // namespace

@@ -2,11 +2,17 @@
 // reference, the tolerance filter and the walk across all compared rows.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "model/signals/clock.h"
 #include "model/signals/difference.h"
+#include "model/signals/diffspans.h"
+#include "model/signals/siglist.h"
+#include "options/fixtime.h"
 #include "signal_testhost.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -35,7 +41,21 @@ std::string Diffs(TSignal& s) {
   return out.str();
 }
 
-class Compare : public RowTest {};
+// Formulas and tolerances in ns, times in ps (the units without options),
+// whatever an earlier test left the digits at.
+class Compare : public RowTest {
+ protected:
+  void SetUp() override {
+    RowTest::SetUp();
+    previousDecPos = TFixTime::DecPos;
+    TFixTime::AdjustDecPos();
+  }
+  void TearDown() override {
+    TFixTime::DecPos = previousDecPos;
+    RowTest::TearDown();
+  }
+  int32_t previousDecPos = 0;
+};
 
 TEST_F(Compare, DifferencesOfTwoWaveforms) {
   struct TCase {
@@ -138,15 +158,138 @@ TEST_F(Compare, WalkAcrossRowsInTimeThenRowOrder) {
   for (TDifferenceFilterIterator* f = all.Restart(); f; f = all.IncSkipSmall())
     walk << static_cast<const char*>(f->Current()->Owner->name) << f->Current()->Start << ' ';
   EXPECT_EQ(walk.str(), "u10 l10 l20 u30 ");
+
+  // Back again from the last: the mirror order, and at the first the walk
+  // stays there.
+  std::ostringstream back;
+  for (TDifferenceFilterIterator* f = all.DecSkipSmall(); f; f = all.DecSkipSmall()) {
+    back << static_cast<const char*>(f->Current()->Owner->name) << f->Current()->Start << ' ';
+    if (f->Current() == &u10) break;
+  }
+  EXPECT_EQ(back.str(), "l20 l10 u10 ");
+  EXPECT_EQ(all.DecSkipSmall(), &uf);
+  EXPECT_EQ(uf.Current(), &u10);
+  EXPECT_TRUE(all.AtFirstDifference());
+  all.IncSkipSmall();
+  EXPECT_FALSE(all.AtFirstDifference());
+  EXPECT_EQ(all.GetCurrent(), &lf) << "the cursor stays where it was";
+  EXPECT_EQ(lf.Current(), &l10);
+
+  // The difference of a row by its start or its end.
+  TSigObjList rows(false);
+  rows.addAtTail(&upper);
+  rows.addAtTail(&lower);
+  TSigObjIterator atLower(rows);
+  atLower.findF(&lower);
+  all.SetDifference(atLower, 20, true);
+  EXPECT_EQ(all.GetCurrent(), &lf);
+  EXPECT_EQ(lf.Current(), &l20);
+  all.SetDifference(atLower, 31, false);
+  EXPECT_EQ(all.GetCurrent(), &lf) << "no difference of the row ends there";
+
+  kvtest::TTempDir dir;
+  const std::string file = dir.File("dump.txt");
+  uf.Attach(&ul, 0, 0);
+  lf.Attach(&ll, 0, 0);
+  lf.IncSkipSmall(true);
+  all.Dump(file.c_str());
+  std::ifstream in(file);
+  std::stringstream dumped;
+  dumped << in.rdbuf();
+  EXPECT_EQ(dumped.str(), "1.) StartT=10 EndT=11 <==> StartT=30 EndT=31 <==> \n2.) StartT=20 EndT=21 <==> \n" +
+                              std::string(49, '-') + "\n");
+  EXPECT_EQ(lf.Current(), &l20) << "the dump leaves the cursors where they were";
+  rows.flush(0);
   ul.flush(0);
   ll.flush(0);
   filters.flush(0);
+}
+
+// The clocked filter over differences set by hand ("start-end" items), with
+// zero tolerances: six display units (6000 base units) of window around
+// each active edge.  Clocking rows are "state@time" lists.
+TEST_F(Compare, ClockedFilterKeepsWhatTouchesAnActiveEdge) {
+  struct TCase {
+    const char* clocking;
+    const char* level;
+    const char* diffs;
+    const char* kept;
+  };
+  const TCase cases[] = {
+      // Across two rising edges (10000 and 20000): two trimmed differences.
+      {"0@10000 1@15000 0@20000 1@25000", "pos", "9000-21000", "9000-12999 16999-21000"},
+      // Far from every edge: gone.
+      {"0@10000 1@15000 0@20000 1@25000", "pos", "14000-14500 19500-20100", "19500-20100"},
+      // Rising through one 'X': the window runs from the '0' to the 'X'
+      // event; no later trigger drops the rest.
+      {"0@10000 X@10500 1@12000 0@20000", "pos", "10200-10300 30000-30100", "10200-10300"},
+      // No matching edge on a row that is not a clock: nothing is left.
+      {"0@10000 1@20000", "neg", "9000-21000", ""},
+      // A level that names no edge leaves the differences as they were.
+      {"0@10000 1@15000", "rise", "9000-21000 30000-30100", "9000-21000 30000-30100"},
+  };
+  for (const TCase& c : cases) {
+    TSignal a("a", '0'), clocking("c", '0');
+    Fill(clocking, c.clocking);
+    std::istringstream in(c.diffs);
+    std::string tok;
+    while (in >> tok) {
+      const auto dash = tok.find('-');
+      a.Differences.addAtTail(new TEventDifference(std::stod(tok.substr(0, dash)), &a, std::stod(tok.substr(dash + 1)),
+                                                   &clocking, '0', '1', nullptr, nullptr, &a));
+    }
+    a.ClockedCompareFilter(&clocking, c.level);
+    EXPECT_EQ(Diffs(a), c.kept) << c.clocking << " " << c.level << " " << c.diffs;
+    if (*c.kept && std::string(c.level) != "rise") {
+      EXPECT_EQ(a.GetDifferenceFilterIterator()->Current(), a.Differences.head.next->item);
+    }
+    a.ClearDifferences();
+  }
+}
+
+// A computed clock's edges never end: the filter walks them as far as the
+// differences go.
+TEST_F(Compare, ClockedFilterOnAComputedClock) {
+  auto* clock = new TClock(false);
+  clock->SetName("ck");
+  host.Keep(clock);
+  clock->MakeDefault(20000);  // rising at 0, 20000, 40000 ...
+  TSignal a("a", '0');
+  for (auto [s, e] : {std::pair{39000.0, 41000.0}, {50000.0, 50500.0}, {99000.0, 101000.0}})
+    a.Differences.addAtTail(new TEventDifference(s, &a, e, clock, '0', '1', nullptr, nullptr, &a));
+  a.ClockedCompareFilter(clock, "pos");
+  EXPECT_EQ(Diffs(a), "39000-41000 99000-101000");
+  a.ClearDifferences();
+  for (auto [s, e] : {std::pair{45000.0, 46000.0}, {49000.0, 51000.0}})
+    a.Differences.addAtTail(new TEventDifference(s, &a, e, clock, '0', '1', nullptr, nullptr, &a));
+  a.ClockedCompareFilter(clock, "neg");
+  EXPECT_EQ(Diffs(a), "49000-51000") << "the falling edge at 50000";
+  a.ClearDifferences();
 }
 
 TEST_F(Compare, StateTexts) {
   const char* const expected[][2] = {{"0", "0"}, {"1", "1"}, {"H", "H"}, {"L", "L"}, {"V", "V"},
                                      {"X", "X"}, {"Z", "Z"}, {"U", ""},  {"W", ""}};
   for (const auto& e : expected) EXPECT_STREQ(ConvertStateToExState(e[0][0]), e[1]) << e[0];
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Compare, TheDrawingGetsTheDifferencesThatPassTheFilter) {
+  TSignal a("a", '0'), b("a", '0');
+  a.SetSignalActionType(kActionCompare);
+  Fill(a, "0@10 1@22 0@30 1@45 0@60");
+  Fill(b, "0@10 1@20 0@30 1@40 0@60");
+  ASSERT_TRUE(a.Compare(&b));
+  std::vector<std::pair<double, double>> shown;
+  CollectShownDifferences(a, shown);
+  EXPECT_EQ(shown, (std::vector<std::pair<double, double>>{{20, 22}, {40, 45}}));
+  a.SetNegToleranceFromString("0.003");  // 3 base units: the 2-wide one, opened by the reference, goes
+  a.Compare(&b);
+  CollectShownDifferences(a, shown);
+  EXPECT_EQ(shown, (std::vector<std::pair<double, double>>{{40, 45}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/parameters/smartevent.h"
 #include "model/signals/rowshost.h"
@@ -247,3 +248,41 @@ TEST_F(SegEdit, PasteInsertAndOverwrite) {
 }
 
 }  // namespace
+
+// A long row moves block by block: every moved edge lands exactly where an
+// edge-by-edge shove puts it, across compact blocks and a big event between
+// them, earlier edges stay, cursors held on moved edges follow, and every
+// moved edge is listed once.
+TEST_F(SegEdit, ShoveAllEventsAfterAcrossBlocks) {
+  struct TCase {
+    double from, amount;
+  } cases[] = {{1234.0 / 3.0, 2.5}, {50.0, 1.0 / 3.0}, {2000.0 / 7.0, -0.125}, {0.0, 7.0}};
+  for (const TCase& c : cases) {
+    TSignal* s = host.Keep(new TSignal("long", '0'));
+    rows.Add(s, true);
+    for (int i = 1; i <= 1200; ++i) s->AddSingleBitEvent(i % 2 ? '1' : '0', i / 3.0);
+    s->AddBigEvent('1', 401.0, 402.5, nullptr);
+    for (int i = 1; i <= 1300; ++i) s->AddSingleBitEvent(i % 2 ? '0' : '1', 402.5 + i / 7.0);
+    std::vector<double> before;
+    for (TEventIterator it = s->GetFirstEventI(); it.Valid(); it.GoNext()) before.push_back(it.GetMinTime());
+    TEventIterator held = s->GetLastEventI();
+    const double heldBefore = held.GetMinTime();
+
+    s->ShoveAllEventsAfter(c.from, c.amount);
+
+    size_t i = 0, moved = 0;
+    for (TEventIterator it = s->GetFirstEventI(); it.Valid(); it.GoNext(), ++i) {
+      const bool shoved = before[i] > c.from - 1.0;
+      ASSERT_EQ(it.GetMinTime(), shoved ? before[i] + c.amount : before[i]) << "event " << i << " from " << c.from;
+      moved += shoved;
+    }
+    EXPECT_EQ(i, before.size());
+    EXPECT_EQ(held.GetMinTime(), heldBefore + (heldBefore > c.from - 1.0 ? c.amount : 0.0));
+    EXPECT_TRUE(s->Events.BlockStartTimesOK());
+    long long listed = 0;
+    for (auto* e = MovedEvents.head.next; e != &MovedEvents.tail; e = e->next) ++listed;
+    EXPECT_EQ(listed, static_cast<long long>(moved));
+    MovedEvents.Flush();
+    rows.Flush(false);
+  }
+}

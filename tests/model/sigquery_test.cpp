@@ -1,10 +1,13 @@
 // Row queries: the compare partner, edge locks and tri-state enable rows.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
+#include "options/options.h"
 #include "signal_testhost.h"
 
 namespace {
@@ -86,6 +89,70 @@ TEST_F(SigQuery, TriStateEnables) {
   }
   EXPECT_TRUE(IsTriState("1z0"));
   EXPECT_FALSE(IsTriState("101"));
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the compare-row selection asks of the label pane.
+class TSelectionHost : public IRowsHost {
+ public:
+  void ClearLabelSelection() override { log += "clear "; }
+  void AddLabelSelection(TSignalObj* row) override { log += "+" + std::string(row->name) + " "; }
+  void EditSelectedRows(TSigObjIterator& row) override { log += "edit " + std::string(row.Current()->name); }
+  bool SimulatesIndependently() override { return independent; }
+  std::string log;
+  bool independent = false;
+};
+
+TEST_F(SigQuery, SelectAllCompareSigs) {
+  TSelectionHost selection;
+  IRowsHost* previous = SetRowsHost(&selection);
+  Make("A");
+  Make("B");
+  rows.SelectAllCompareSigs();
+  EXPECT_EQ(selection.log, "clear ") << "no compare row: no dialog";
+
+  selection.log.clear();
+  TSignal* a2 = Make("A");
+  TSignal* b2 = Make("B");
+  a2->SetSignalActionType(kActionCompare);
+  b2->SetSignalActionType(kActionCompare);
+  rows.SelectAllCompareSigs();
+  EXPECT_EQ(selection.log, "clear +A +B edit B");
+  EXPECT_TRUE(a2->IsSelected());
+  EXPECT_TRUE(b2->IsSelected());
+  SetRowsHost(previous);
+}
+
+TEST_F(SigQuery, FullVerilogNameAndEdgeSensitivity) {
+  TSelectionHost simulator;
+  IRowsHost* previous = SetRowsHost(&simulator);
+  std::unique_ptr<TOptions> own;
+  if (!GetOptions()) own = std::make_unique<TOptions>();
+  TOptions& options = *GetOptions();
+  TSignal* d = Make("d");
+  TMyString name;
+  d->GetFullVerilogSignalName(name);
+  EXPECT_EQ(name, "velmor_top.d");
+  simulator.independent = true;
+  d->GetFullVerilogSignalName(name);
+  EXPECT_EQ(name, "d");
+  simulator.independent = false;
+  options.ContinuousCreateModelOff = true;
+  d->GetFullVerilogSignalName(name);
+  EXPECT_EQ(name, "d");
+  options.ContinuousCreateModelOff = false;
+  SetRowsHost(previous);
+
+  EXPECT_FALSE(d->GetDrawUpArrows());
+  d->Props.SetBoolean("isRisingEdgeSensitive", true);
+  d->Props.SetBoolean("isFallingEdgeSensitive", false);
+  EXPECT_TRUE(d->IsRisingEdgeSensitive());
+  EXPECT_TRUE(d->GetDrawUpArrows());
+  EXPECT_FALSE(d->IsFallingEdgeSensitive());
+  EXPECT_FALSE(d->GetDrawDownArrows());
 }
 
 }  // namespace

@@ -114,6 +114,43 @@ TEST_F(DiagramPrint, EpsRendersInGhostscriptAndTheWindowComesBack) {
   KeepCopy(png);
 }
 
+TEST_F(DiagramPrint, TheInteractiveEntryPrintsOnlyAfterThePrintDialogsPrint) {
+  int shown = 0, answer = 0;
+  gPrinterHost().RunPrintDialog = [&] {
+    ++shown;
+    return answer;
+  };
+  settings.PrintTo = kPrintToWmf;  // a metafile chosen in the dialog is a file as well
+  const fs::path wmf = dir / "asked.wmf";
+  TTimingPrintSettings::SetField(settings.PrintFileName, wmf.c_str());
+  EXPECT_FALSE(printer->PrintImageFile(nullptr, -1, "", 0, kPrintDiagram, nullptr));
+  EXPECT_FALSE(fs::exists(wmf));
+  answer = 1;
+  EXPECT_TRUE(printer->PrintImageFile(nullptr, -1, "", 0, kPrintDiagram, nullptr)) << printer->LastError;
+  EXPECT_TRUE(fs::exists(wmf));
+  EXPECT_EQ(shown, 2);
+}
+
+TEST_F(DiagramPrint, EpsGetsBothPreviewsInterchangeFirst) {
+  if (!HaveTool("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed; run make deps";
+  settings.AddPreviewToEPS = 1;
+  settings.PreviewInterchange = 1;
+  settings.PreviewTIFF5 = 1;
+  TTimingPrintSettings::SetField(settings.PreviewRes, "72");
+  const fs::path eps = dir / "preview.eps";
+  ASSERT_TRUE(PrintTo(kPrintToEps, eps)) << printer->LastError;
+  const std::string bytes = Slurp(eps);
+  // The TIFF preview makes a binary DOS EPS around the PostScript, which
+  // carries the interchange preview made before it.
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xC5\xD0\xD3\xC6", 4));
+  EXPECT_NE(bytes.find("%%BeginPreview"), std::string::npos);
+  // A CGM picture takes no preview whatever the settings say.
+  const fs::path cgm = dir / "preview.cgm";
+  ASSERT_TRUE(PrintTo(kPrintToCgm, cgm)) << printer->LastError;
+  EXPECT_EQ(Slurp(cgm).find("%%BeginPreview"), std::string::npos);
+}
+
 TEST_F(DiagramPrint, SelectedRowsPrintRestoresTheHiddenRowsAlsoOnFailure) {
   rows[1]->SetHide(true);
   rows[2]->Selected = true;
@@ -268,6 +305,24 @@ TEST_F(QtPrint, PrinterWritesAPdfWithHeaderAndFooterOnEveryPage) {
   const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"});
   for (const char* want : {"page 1.1", "page 1.2", "page 1.3", "/w/cpu.tim", "kelvane footer", "SIG0"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+TEST_F(QtPrint, ACancelledPrintIntoAFileLeavesTheOldFile) {
+  TTimingPrintSettings::SetField(settings.ScaleHPage, "3");
+  gPrinterHost().ProgressNewPage = [](int page) {
+    if (page == 2) TMyPrinter::UserAbort = true;
+  };
+  const fs::path pdf = Output("cancelled.pdf");
+  kvtest::WriteFile(pdf.string(), "an earlier print");
+  settings.PrintTo = kPrintToPrinter;
+  TTimingPrintSettings::SetField(settings.PrintFileName, pdf.c_str());
+  EXPECT_FALSE(printer->PrintTiming(nullptr, kPrintToPrinter, nullptr, 0, nullptr));
+  EXPECT_EQ(Slurp(pdf), "an earlier print");
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  gPrinterHost().ProgressNewPage = nullptr;
+  EXPECT_TRUE(PrintTo(kPrintToPrinter, pdf)) << printer->LastError;
+  EXPECT_EQ(Slurp(pdf).rfind("%PDF", 0), 0u);
 }
 
 TEST_F(QtPrint, PicturesAreRealImages) {

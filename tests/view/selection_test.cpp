@@ -2,6 +2,8 @@
 // where it is drawn, deleting an edge, and locking the picked rows' edges.
 #include <gtest/gtest.h>
 
+#include "model/parameters/timemarker.h"
+#include "model/signals/remlists.h"
 #include "platform/msgbox.h"
 #include "view/selection.h"
 #include "viewtest.h"
@@ -74,7 +76,15 @@ TEST_F(Selection, AnEdgeIsFocusedAtItsChosenSideAndDeletedFromItsRow) {
   sel.SetEventI(next);
   EXPECT_EQ(sel.GetValidSelType(), SelEdge);
 
+  // The simulator writes a simulated row's edges: none goes by hand, and
+  // the refusal is reported as such.
+  s->Props.AddNoDup("Simulate", "true");
+  ASSERT_TRUE(s->IsSimulated());
   sel.SetEdge(row, ev, true);
+  EXPECT_FALSE(sel.Delete());
+  EXPECT_EQ(sel.GetValidSelType(), SelEdge);
+  s->Props.AddNoDup("Simulate", "false");
+  ASSERT_FALSE(s->IsSimulated());
   ASSERT_TRUE(sel.Delete());
   EXPECT_EQ(sel.GetValidSelType(), SelNone);
   int left = 0;
@@ -103,6 +113,30 @@ TEST_F(Selection, SegmentFocusRunsFromTimeZeroOrToThePaneEdge) {
   }
   ASSERT_EQ(dc.Of("rect").size(), 1u);
   EXPECT_EQ(dc.Of("rect")[0].pen.lopnColor, GetOptions()->FocusRectColor);
+}
+
+TEST_F(Selection, APickedMarkerIsDeletedIntoTheRemovalAndComesBack) {
+  auto* m = new TTimeMarker();
+  diagram.attachables.addAtTail(m);
+  TSelection& sel = *GetSelection();
+  sel.SetSelType(SelMarker);
+  sel.Attachable = m;
+  ASSERT_TRUE(sel.Delete());
+  EXPECT_EQ(diagram.attachables.getPos(m), -1);
+  EXPECT_EQ(sel.GetValidSelType(), SelNone);
+  EXPECT_EQ(sel.Attachable, nullptr);
+  Undelete();
+  EXPECT_NE(diagram.attachables.getPos(m), -1) << "Undo Delete restores it";
+}
+
+TEST_F(Selection, ATextKeepsTheTextCommandsOnlyWhileItIsPicked) {
+  TSelection& sel = *GetSelection();
+  sel.SetSelType(SelText);
+  EXPECT_TRUE(sel.TextCommandFlag);
+  sel.ClearValid();
+  EXPECT_FALSE(sel.TextCommandFlag);
+  EXPECT_EQ(sel.GetValidSelType(), SelNone);
+  EXPECT_EQ(sel.RawSelType(), SelText) << "the members outlive the validity";
 }
 
 TEST_F(Selection, LockingAsksForRowsAndWarnsWhenNothingCouldLock) {

@@ -68,6 +68,12 @@ TEST_F(ButtonBar, StatesTogglePartnersAndCycle) {
   EXPECT_EQ(bar->GetMode(), ModeDelay);
   EXPECT_FALSE(bar->GetBusEditing());
   Save("view_ui_buttonbar_start.png");
+  // The red mark of the toggle partner stands on the low button.
+  const QImage img = bar->grab().toImage();
+  for (int i = 0; i < 7; ++i) {
+    const int left = bar->StateButtons[i].Rect.left;
+    EXPECT_EQ(img.pixel(left + 16, 4) == qRgb(255, 0, 0), bar->StateButtons[i].Value == '0') << i;
+  }
 
   std::vector<std::pair<char, bool>> heard;
   bar->StateChanged = [&](char c, bool apply) { heard.emplace_back(c, apply); };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <string>
@@ -14,8 +15,11 @@
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "document/undo.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/style.h"
 #include "support/testutil.h"
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
@@ -78,6 +82,11 @@ class NameWnd : public ::testing::Test {
   static std::string UndoText() {
     auto* h = dynamic_cast<TUndoHandler*>(GetTimingDiagramManager()->GetUndoHandler());
     return h ? std::string(static_cast<const char*>(h->UndoMenuText())) : std::string();
+  }
+  // The context-menu request a right click makes, as Qt delivers it.
+  void ContextMenu(const QPoint& p) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, p, names->mapToGlobal(p));
+    QApplication::sendEvent(names, &e);
   }
   void Click(int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     QTest::mouseClick(names, Qt::LeftButton, keys, RowPoint(row));
@@ -150,7 +159,7 @@ TEST_F(NameWnd, ContextMenuHidesAndDeletesThePickedRows) {
   // Under the last row: no row, so the first item is grey and the last one
   // reads "SaveAs...".
   chosen = -1;
-  names->EvContextMenu(names->mapToGlobal(QPoint(20, names->height() - 3)));
+  ContextMenu(QPoint(20, names->height() - 3));
   ASSERT_EQ(items.size(), 10u);
   EXPECT_FALSE(enabled[0]);
   EXPECT_EQ(items.back(), "SaveAs...");
@@ -160,7 +169,7 @@ TEST_F(NameWnd, ContextMenuHidesAndDeletesThePickedRows) {
   QTest::mousePress(names, Qt::RightButton, {}, RowPoint(2));
   EXPECT_EQ(Picked(), (std::vector<std::string>{"D0"}));
   chosen = 2;
-  names->EvContextMenu(names->mapToGlobal(RowPoint(2)));
+  ContextMenu(RowPoint(2));
   EXPECT_EQ(items[9], "Save As...");
   EXPECT_TRUE(RowNamed("D0")->IsHidden());
   EXPECT_TRUE(Picked().empty());
@@ -171,7 +180,7 @@ TEST_F(NameWnd, ContextMenuHidesAndDeletesThePickedRows) {
   QTest::mousePress(names, Qt::RightButton, {}, RowPoint(3));  // adds DATA
   EXPECT_EQ(Picked(), (std::vector<std::string>{"D1", "DATA"}));
   chosen = 3;
-  names->EvContextMenu(names->mapToGlobal(RowPoint(2)));
+  ContextMenu(RowPoint(2));
   EXPECT_EQ(RowNamed("D1"), nullptr);
   EXPECT_EQ(RowNamed("DATA"), nullptr);
   EXPECT_NE(UndoText().find("Delete Signals"), std::string::npos) << UndoText();
@@ -188,7 +197,7 @@ TEST_F(NameWnd, RightPressInDeleteModeDeletesWithoutMenu) {
     return -1;
   });
   QTest::mousePress(names, Qt::RightButton, {}, RowPoint(3));
-  names->EvContextMenu(names->mapToGlobal(RowPoint(3)));
+  ContextMenu(RowPoint(3));
   EXPECT_FALSE(menuShown);
   EXPECT_EQ(RowNamed("RESET$BAR"), nullptr);
   EXPECT_NE(RowNamed("D1"), nullptr) << "the row under the pointer is not picked in delete mode";
@@ -333,6 +342,19 @@ TEST_F(NameWnd, AnEventlessSignalRenamedToNothingBecomesASpacer) {
   EXPECT_TRUE(s->IsSpacer());
 }
 
+TEST_F(NameWnd, NamesScrollSidewaysOverAHundredCharacters) {
+  TFocusScroller& sc = names->Scroller();
+  ASSERT_GT(sc.XRange(), 0);
+  EXPECT_EQ(sc.XRange() % 100, 0) << "a hundred average characters";
+  EXPECT_EQ(names->GetTotalWidth(), sc.XRange() + names->width());
+  GetDiagramStyle()->RightJustifySigNames = false;
+  names->SetJustification();
+  EXPECT_EQ(sc.XPos(), 0);
+  GetDiagramStyle()->RightJustifySigNames = true;
+  names->SetJustification();
+  EXPECT_EQ(sc.XPos(), sc.XRange()) << "right-justified names are read at the far end";
+}
+
 TEST_F(NameWnd, WheelScrollsByWholeRowsAndTheNamesFollow) {
   TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
   core.Scroller.YPos = 0;
@@ -343,6 +365,99 @@ TEST_F(NameWnd, WheelScrollsByWholeRowsAndTheNamesFollow) {
   // The top name now is the second row.
   TSigObjIterator top = core.PixelsToSignals(2, nullptr);
   EXPECT_STREQ(static_cast<const char*>(top.Current()->name), "RESET$BAR");
+}
+
+}  // namespace
+
+namespace {
+
+int CountColour(const QImage& img, QRgb colour, const QRect& area) {
+  int n = 0;
+  for (int y = std::max(0, area.top()); y <= std::min(img.height() - 1, area.bottom()); ++y)
+    for (int x = std::max(0, area.left()); x <= std::min(img.width() - 1, area.right()); ++x)
+      if (img.pixel(x, y) == colour) ++n;
+  return n;
+}
+
+TEST_F(NameWnd, ThePickedEdgeAndSegmentAreDrawnInTheWaveformWindow) {
+  TDrawWnd* draw = GetDgmView()->DrawWnd;
+  TDrawWndCore& core = draw->Core();
+  core.TimePerPixel = 500;  // 100 ns at 200 pixels with a ps base unit
+  core.Scroller.XPos = 0;
+  core.CalcFirstVisibleTime();
+  core.CalcLastVisibleTime();
+  GetDgmView()->RedrawDgm();
+  TSigObjIterator row(Rows());
+  ASSERT_TRUE(row.findF(RowNamed("D0")));
+  TEventIterator ev = RowNamed("D0")->GetFirstEventI();
+  ev.GoNext();  // X from 43 to 45 ns
+  TSelection& sel = *GetSelection();
+  sel.SetEdge(row, ev, true);
+  QApplication::processEvents();
+  const QImage edge = draw->grab().toImage();
+  const TRect box = sel.FocusRect();
+  ASSERT_GT(box.right, box.left);
+  EXPECT_EQ(box.left, core.TimeToPixels(43000));
+  EXPECT_GT(CountColour(edge, qRgb(0, 255, 0), QRect(box.left, box.top, 2, box.bottom - box.top)), 20);
+  apptest::SavePicture(*draw, "view_ui_selection_edge.png");
+
+  TEventIterator end = ev;
+  end.GoNext();  // the segment from 43 to 83 ns
+  sel.SetSegment(row, end);
+  QApplication::processEvents();
+  const QImage seg = draw->grab().toImage();
+  EXPECT_EQ(CountColour(seg, qRgb(0, 255, 0), QRect(box.left, box.top, 2, box.bottom - box.top)), 0)
+      << "the edge's box went with its selection";
+  const COLORREF focus = GetOptions()->FocusRectColor;
+  const QRgb magenta = qRgb(GetRValue(focus), GetGValue(focus), GetBValue(focus));
+  const TRect r = sel.SegmentFocusRect();
+  EXPECT_GT(CountColour(seg, magenta, QRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1)),
+            r.right - r.left);
+  apptest::SavePicture(*draw, "view_ui_selection_segment.png");
+
+  // A picked parameter is outlined around its rectangle.
+  TParmList* parms = gActiveDiagram().parms;
+  ASSERT_NE(parms->head.next, &parms->tail);
+  TParm* parm = parms->head.next->item;
+  sel.Erase();
+  sel.SetSelectedParm(parm);
+  QApplication::processEvents();
+  const TRect pr = sel.FocusRect();
+  EXPECT_GT(CountColour(draw->grab().toImage(), magenta,
+                        QRect(pr.left - 6, pr.top - 6, pr.right - pr.left + 12, pr.bottom - pr.top + 12)),
+            4);
+  apptest::SavePicture(*draw, "view_ui_selection_parm.png");
+
+  // Picking a row in the name column takes the focus off the waveforms.
+  Click(0);
+  QApplication::processEvents();
+  EXPECT_EQ(sel.GetValidSelType(), SelSignals);
+  EXPECT_EQ(CountColour(draw->grab().toImage(), magenta, QRect(r.left, r.top, r.right - r.left + 1, 3)), 0);
+}
+
+TEST_F(NameWnd, DoubleClickOpensTheRowForEditing) {
+  std::string edited;
+  names->MenuCommands[1] = [&](TSigObjIterator& row) { edited = static_cast<const char*>(row.Current()->name); };
+  QTest::mouseDClick(names, Qt::LeftButton, {}, RowPoint(2));
+  EXPECT_EQ(edited, "D0");
+  EXPECT_TRUE(names->EditFromLabels);
+  EXPECT_TRUE(Picked().empty()) << "the row is not left picked";
+}
+
+TEST_F(NameWnd, HoldingADragBelowTheColumnScrollsTheRows) {
+  GetDgmView()->window()->resize(600, 150);
+  run->Frame().resize(600, 220);
+  QApplication::processEvents();
+  TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
+  ASSERT_LT(names->height(), 5 * unit * 2) << "the rows must not all fit";
+  core.Scroller.YPos = 0;
+  QTest::mousePress(names, Qt::LeftButton, {}, RowPoint(0));
+  QTest::mouseMove(names, QPoint(20, names->height() + 10));
+  names->AutoScroll();
+  EXPECT_EQ(core.Scroller.YPos, 1);
+  QTest::mouseRelease(names, Qt::LeftButton, {}, QPoint(20, names->height() - 2));
+  EXPECT_GE(Picked().size(), 2u);
+  EXPECT_EQ(Picked().front(), "CLK");
 }
 
 }  // namespace

@@ -228,4 +228,21 @@ TEST(Drelcmd, PrintsItsUsageText) {
   EXPECT_EQ(kv::RunProcess({bin, "-q"}, 30000, dir.File("out2")).exitCode, 1);
 }
 
+TEST(Drelcmd, DumpTreeOptionPrintsTheParsedTree) {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string bin(exe, size_t(n));
+  bin = bin.substr(0, bin.rfind('/')) + "/drelcmd";
+  if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  kvtest::TTempDir dir;
+  const std::string src = kvtest::DataFile("zemblsrc/dump/primitives.v");
+  const auto r = kv::RunProcess({bin, "-c", "-l", "nolog", "+dump_tree", src}, 30000, dir.File("out"));
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string out = kvtest::ReadFile(dir.File("out"));
+  // the dump follows the end of phase I, before the statistics
+  const std::string golden = kvtest::ReadFile(kvtest::DataFile("zemblsrc/dump/primitives.dump"));
+  EXPECT_NE(out.find("Finished Phase I\n" + golden + "0 Errors, 0 Warnings"), std::string::npos) << out;
+}
+
 }  // namespace

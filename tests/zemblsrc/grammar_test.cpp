@@ -10,6 +10,7 @@
 #include "zemblsrc/dump.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/scope.h"
 
 using namespace zembl;
 
@@ -79,7 +80,9 @@ TEST_F(GrammarTest, ExpressionCountsAttributesAndConversions) {
       {"{P, a}", "(concat_ref{} a:reg_vector_decl P:param_decl)"},
       {"{P, 1, 2}", "(concat_ref{c} 2 1 P:param_decl)"},
       {"{2{a, b}}", "(concat_rep_ref{} 2 b:reg_vector_decl a:reg_vector_decl)"},
-      {"i[3] | P[0]", "(|{1,1,} (bit_ref{} i:integer_decl 3) (bit_ref{} P:param_decl 0))"},
+      // bits of a parameter at constant positions are constant
+      {"i[3] | P[0]", "(|{1,1,} (bit_ref{} i:integer_decl 3) (bit_ref{c} P:param_decl 0))"},
+      {"P[i]", "(bit_ref{} P:param_decl i:integer_decl)"},
       {"m[i] + a[3:1]", "(+{1,1,} (array_ref{} m:array_decl i:integer_decl) (part_ref{} a:reg_vector_decl 3 1))"},
       {"a ? r : i", "($rtoi {1,1,i} (cond_expr{1,1,r} a:reg_vector_decl r:real_decl ($itor {0,0,r} i:integer_decl)))"},
       {"f(a, b)", "(function_ref f a:reg_vector_decl b:reg_vector_decl)"},
@@ -198,6 +201,18 @@ TEST_F(GrammarTest, ImplicitNetsOnlyInInstanceConnections) {
   EXPECT_EQ(names, "n1 n2 n3 n4 n5 n6 ");
 }
 
+TEST_F(GrammarTest, PortDirectionsStayWithTheirPorts) {
+  // A redeclared port keeps its direction to itself: n, declared beside it,
+  // is no port. Selects in the header take the direction of their port.
+  ASSERT_EQ(Parse("module m(q, a[3:0], b[1]); output q; input [7:0] a; input [1:0] b; reg q, n; endmodule\n"), 0);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  tree_node* n = BLOCK_DECLS(FirstModule())->chain;
+  ASSERT_STREQ(IDENTIFIER_POINTER(DECL_NAME(n)), "n");
+  EXPECT_EQ(n->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT), 0u);
+  tree_node* q = BLOCK_DECLS(FirstModule());
+  EXPECT_EQ(q->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT), TF_PORT_OUTPUT);
+}
+
 TEST_F(GrammarTest, PrimitiveDeclarationMessages) {
   struct Case {
     const char* text;
@@ -249,6 +264,57 @@ TEST_F(GrammarTest, EventControlsAndTimingShapes) {
   st = st->chain;
   ASSERT_EQ(st->code, DELAY_STMT);
   EXPECT_EQ(INT_CST_LOW(TREE_OPERAND(st, 1)), 2u);
+}
+
+TEST_F(GrammarTest, MinTypMaxFollowsTheDelaySelection) {
+  for (int sel : {0, 1, 2}) {
+    Fresh();
+    delay_type = sel;
+    ASSERT_EQ(Parse("module t; parameter P = 1:2:3; endmodule\n"), 0);
+    EXPECT_EQ(INT_CST_LOW(DECL_VALUE(BLOCK_DECLS(FirstModule()))), uintptr_t(sel + 1));
+  }
+  delay_type = 1;
+}
+
+TEST_F(GrammarTest, CheckingModeNotesTheConstructsItNames) {
+  gSynopsisCheckOnFlag = 1;
+  ASSERT_EQ(Parse("module t; integer i; integer [7:0] j; time tm; reg r; initial begin #1 r = 1; r = i / 2;"
+                  " end endmodule\n"),
+            0);
+  gSynopsisCheckOnFlag = 0;
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Integer Range not supported by Synopsys HDL Compiler(tm)",
+                                                  "TIME not supported by Synopsys HDL Compiler(tm)",
+                                                  "INITIAL not supported by Synopsys HDL Compiler(tm)",
+                                                  "delay control not supported by Synopsys HDL Compiler(tm)",
+                                                  "Division operator not supported by Synopsys HDL Compiler(tm)"}));
+  // without checking mode none of them is noted
+  Fresh();
+  ASSERT_EQ(Parse("module t; integer [7:0] j; initial #1 j = j / 2; endmodule\n"), 0);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// Cut short or with a word missing, every corpus file still parses to an
+// end: messages, never a crash (the sanitizers watch the memory).
+TEST_F(GrammarTest, DamagedSourcesEndInMessagesOnly) {
+  const std::string dir = kvtest::DataFile("zemblsrc/corpus");
+  int damaged = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".v") continue;
+    const std::string text = kvtest::ReadFile(e.path().string());
+    const size_t mid = text.find(' ', text.size() / 2);
+    if (mid == std::string::npos) continue;
+    const size_t next = text.find_first_of(" \n", mid + 1);
+    const std::string variants[] = {text.substr(0, mid),
+                                    text.substr(0, mid) + (next == std::string::npos ? "" : text.substr(next))};
+    for (const std::string& v : variants) {
+      Fresh();
+      const int result = Parse(v);
+      EXPECT_TRUE(result == 0 || result == 1) << e.path() << ": " << result;
+      EXPECT_EQ(scope_depth(), 0) << e.path();
+      ++damaged;
+    }
+  }
+  EXPECT_GE(damaged, 400);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The parser: modules, header ports, declarations, expressions, and the
 // messages and resumption of syntax errors.
 #include <filesystem>
+#include <future>
+#include <map>
 
 #include "engine_fixture.h"
 #include "platform/process.h"
@@ -204,25 +206,58 @@ TEST_F(ParseTest, InitialAndAlwaysWithStatementsAndResumption) {
 namespace {
 
 // Every corpus file is accepted or refused as Icarus Verilog in 1995 mode
-// decides.
+// (with specify blocks) decides, except for the differences listed here.
 TEST_F(ParseTest, CorpusAcceptedAndRefusedAsIcarus) {
   KV_REQUIRE_TOOL("iverilog");
+  // file -> why we decide otherwise
+  const std::map<std::string, std::string> differences = {
+      {"bad_binary_nand.v", "~& and ~| are reduction operators only"},
+      {"bad_binary_nor.v", "~& and ~| are reduction operators only"},
+      {"bad_buf_too_many.v", "buf and not take at most 9 terminals"},
+      {"bad_pullup_two.v", "pullup and pulldown take exactly one terminal"},
+      {"bad_double_default.v", "a second default item of a case is an error"},
+      {"bad_event_as_value.v", "an event is not a value outside an event control"},
+      {"bad_not_in_port_list.v", "a port declaration must name a port of the header"},
+      {"bad_task_in_function.v", "a function may not enable a task"},
+      {"bad_udp_edge_in_comb.v", "a combinational primitive's table has no edges"},
+      {"bad_udp_two_edges.v", "a table row holds at most one edge"},
+      {"decl_net_named_like_module.v", "a net may not take a name bound in any scope, module names included"},
+      {"stmt_null_alone.v", "a sequential block holds statements, and ';' alone is none"},
+      {"decl_wire_delay.v", "Icarus does not support delays on net declarations"},
+      {"decl_wire_delay3.v", "Icarus does not support delays on net declarations"},
+      {"expr_param_minmax.v", "a parameter value may be written min:typ:max"},
+  };
   const std::string dir = kvtest::DataFile("zemblsrc/corpus");
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().extension() == ".v") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty());
+  ASSERT_GE(files.size(), 200u);
   kvtest::TTempDir tmp;
-  for (const std::string& f : files) {
-    const auto r = kv::RunProcess({"iverilog", "-g1995", "-o", tmp.File("a.vvp"), f}, 30000);
-    const bool theirs = r.exitCode == 0;
+  // Icarus's verdicts, a few at a time: one run costs far more than our parse.
+  std::vector<char> verdict(files.size());
+  for (size_t first = 0; first < files.size(); first += 4) {
+    std::vector<std::future<bool>> runs;
+    for (size_t i = first; i < files.size() && i < first + 4; ++i)
+      runs.push_back(std::async(std::launch::async, [&, i] {
+        const std::string out = tmp.File("a" + std::to_string(i) + ".vvp");
+        return kv::RunProcess({"iverilog", "-g1995", "-gspecify", "-o", out, files[i]}, 30000).exitCode == 0;
+      }));
+    for (size_t k = 0; k < runs.size(); ++k) verdict[first + k] = runs[k].get();
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& f = files[i];
+    const std::string name = std::filesystem::path(f).filename().string();
+    const bool theirs = verdict[i];
     SetUp();
     client.errors.clear();
     std::string text = kvtest::ReadFile(f);
     const bool ours = Parse(text) == 0 && client.errors.empty();
-    EXPECT_EQ(ours, theirs) << f
-                            << (client.errors.empty() ? "" : ":" + std::to_string(client.errors[0].line) + ": " + client.errors[0].text);
+    const bool differs = differences.count(name) > 0;
+    EXPECT_EQ(ours, differs ? !theirs : theirs)
+        << name << (client.errors.empty() ? "" : ":" + std::to_string(client.errors[0].line) + ": " + client.errors[0].text);
+    // every refusal names its file and line
+    for (const auto& m : client.errors) EXPECT_TRUE(m.file == "t.v" && m.line > 0) << name << ": " << m.text;
   }
 }
 

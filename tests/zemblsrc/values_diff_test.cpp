@@ -50,6 +50,18 @@ bool has_one(const V& v) {
   }
   return false;
 }
+// Whether every x or z bit of a relation's operands lies below the highest
+// group in which their known bits differ (the group that decides).
+bool xz_below_decision(const V& a, const V& b) {
+  int decide = -1, highest_xz = -1;
+  for (int i = int(a.g.size()) - 1; i >= 0; --i) {
+    const uint32_t m = size_t(i) + 1 == a.g.size() ? top_mask(a.width) : 0xffffffffu;
+    if (((a.g[size_t(i)].bval | b.g[size_t(i)].bval) & m) && highest_xz < 0) highest_xz = i;
+    if (decide < 0 && ((a.g[size_t(i)].aval ^ b.g[size_t(i)].aval) & m & ~a.g[size_t(i)].bval & ~b.g[size_t(i)].bval))
+      decide = i;
+  }
+  return highest_xz >= 0 && decide > highest_xz;
+}
 bool both_z(const V& a, const V& b) {
   for (size_t i = 0; i < a.g.size(); ++i) {
     const uint32_t m = i + 1 == a.g.size() ? top_mask(a.width) : 0xffffffffu;
@@ -133,7 +145,7 @@ class Generator {
   static Reason reason_for(tree_code c, const V& a, const V& b, const V& result) {
     switch (c) {
       case LT_EXPR: case LE_EXPR: case GT_EXPR: case GE_EXPR:
-        return (has_xz(a) || has_xz(b)) && !has_xz(result) ? kRelationalXBelow : kNone;
+        return xz_below_decision(a, b) && !has_xz(result) ? kRelationalXBelow : kNone;
       case EQ_EXPR: case NE_EXPR:
         return has_xz(result) && known_difference(a, b) ? kEqualityXGroup : kNone;
       case LOGICAL_AND_EXPR: case LOGICAL_OR_EXPR:

@@ -33,12 +33,20 @@
 //      converting cursor, already on the new big event)
 //  11  ExtractF (compact block: the extracted index as an integer; other
 //      kinds: null)
+//  12  ShiftTimesFrom of a compact block (data: a TShiftedTimes)
 #include <cstdint>
 #include <iosfwd>
 
 #include "core/observer.h"
 #include "options/fixtime.h"
 #include "reader/eventline.h"
+
+// The events [from, to) of a compact block moved by delta.
+struct TShiftedTimes {
+  long long from;
+  long long to;
+  double delta;
+};
 
 class TEventIterator;
 class TEventList;
@@ -218,6 +226,14 @@ class IEventBlock : public TObserverMgr {
   virtual bool IsRealEvent(const TEventIterator* it) const = 0;
   virtual void MakeRealEventIfNecessary(TEventIterator* it);
   virtual bool IsBuffered() const { return true; }
+  // Moves up to `count` events, from the one under it on and within this
+  // block, by delta in one pass; the event after them (and the later
+  // blocks) keep their absolute times.  Answers how many moved: 0 from a
+  // block that moves its events one at a time only.
+  virtual long long ShiftTimesFrom(TEventIterator* it, long long count, double delta) {
+    (void)it, (void)count, (void)delta;
+    return 0;
+  }
   // Debugging dump of the block.
   virtual void Dump(std::ostream& os);
 

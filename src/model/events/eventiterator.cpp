@@ -102,6 +102,11 @@ void TEventIterator::ObserverNotified(int code, void* data) {
     case 9:
       if (BlockIndex == changer->BlockIndex) EventTime = changer->EventTime;
       break;
+    case 12: {
+      const auto* shifted = static_cast<const TShiftedTimes*>(data);
+      if (BlockIndex >= shifted->from && BlockIndex < shifted->to) EventTime += shifted->delta;
+      break;
+    }
     case 10:
       if (BlockIndex == 0) SetEventBlock(changer->fBlock);
       else --BlockIndex;

@@ -124,6 +124,28 @@ void TSmallEventBlock::SetTime(TEventIterator* it, double t) {
   NotifyObserver(9, it);
 }
 
+// Each moved event gets exactly the time one SetTime would give it (its old
+// absolute time plus delta), but the block is walked once instead of once
+// for every event.
+long long TSmallEventBlock::ShiftTimesFrom(TEventIterator* it, long long count, double delta) {
+  CheckIndex(it);
+  const long long from = it->BlockIndex;
+  const long long to = count < BlockSize - from ? from + count : BlockSize;
+  double oldBefore = from == 0 ? BlockStartTime : GetAbsoluteTime(from - 1);
+  double newBefore = oldBefore;
+  for (long long j = from; j < BlockSize && j <= to; ++j) {
+    const double old = oldBefore + Events[j]->DeltaTime;
+    const double target = j < to ? old + delta : old;
+    SetDelta(j, DeltaFor(newBefore, target));
+    newBefore = newBefore + Events[j]->DeltaTime;
+    oldBefore = old;
+  }
+  PassOnLastTime();
+  TShiftedTimes shifted{from, to, delta};
+  NotifyObserver(12, &shifted);
+  return to - from;
+}
+
 void TSmallEventBlock::MoveBy(TEventIterator* it, double delta) { SetTime(it, GetMaxTime(it) + delta); }
 
 // ---------------------------------------------------------------------------

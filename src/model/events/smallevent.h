@@ -50,6 +50,7 @@ class TSmallEventBlock : public IEventBlock {
   void CollapseEventArray() {}
   // Gives the event under it a new time; later events keep theirs.
   void SetTime(TEventIterator* it, double t);
+  long long ShiftTimesFrom(TEventIterator* it, long long count, double delta) override;
 
   int GetCapacity() const { return Capacity; }
   // The record of event i (for inspection; changes go through the block).

@@ -280,6 +280,13 @@ class TParm : public TObserverMgr {
   // How far the edge may be dragged (base units).
   static void FindDragBounds(TEventIterator& edge, double& low, double& high);
 
+  // --- Across a waveform rebuild (model/signals/attachsave.cpp) ----------------------
+  // The parameter starts or ends at the event under it, numbered n: both
+  // edges' event numbers are kept (the other edge's by its place in its own
+  // row; -1 when it is on no event) and the parameter leaves both events.
+  // A parameter on neither edge is left alone.
+  void SaveEventNumber(TEventIterator& it, long long n);
+
   // --- Records -------------------------------------------------------------------------
   // Reads a parameter record whose first line is the reader's current line.
   bool readFrom(TFileParse& in);
@@ -311,6 +318,9 @@ class TParm : public TObserverMgr {
   TSigObjIterator ContainingSignal;
   int EdgeArrowFlag = 0;
   COLORREF PathColor = 0;  // the critical-path colour last drawn
+  // The edges' event numbers while the parameter is parked (-1: none).
+  long long StartEventNumber = -1;
+  long long EndEventNumber = -1;
 
  protected:
   // The properties every constructor adds.

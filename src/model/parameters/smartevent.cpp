@@ -78,9 +78,12 @@ void TSmartEventList::AddCopyAtTail(const TSmartEvent& e) {
 // Entries that no pass worked off keep their events marked; the marks go
 // with them, so the events can be listed again by the next edit.
 void TSmartEventList::Flush() {
-  while (head.next != &tail) {
-    TSmartEvent* e = head.next->item;
-    detachFirst();
+  // Newest first: an edge's cursor leaves its block's observers from their
+  // end, where the newest registrations are, so a long list of moved edges
+  // on one block empties without searching.
+  while (tail.prev != &head) {
+    TSmartEvent* e = tail.prev->item;
+    detachLast();
     if (e->EventI.Valid()) e->EventI.SetOnMovedEvents(false);
     delete e;
   }

@@ -81,6 +81,11 @@ class TSmartEvent {
 
   TSigObjIterator SignalI;
   TEventIterator EventI;
+
+ private:
+  // The edge and the count - 1 after it move by dt; the cursor ends after
+  // the last one moved.
+  void ShoveRunBy(double dt, long long count);
 };
 
 // A list of edges that owns them.

@@ -81,15 +81,21 @@ void TSmartEvent::ShoveEventsBy(double dt, long before, long after) {
     first = EventI;
   }
   EventI = start;
-  ShoveToMin(EventI.GetMinTime() + dt);
-  if (after > 0) {
-    EventI.GoNext();
-    while (EventI.NotAtTail() && after > 0) {
-      ShoveToMin(EventI.GetMinTime() + dt);
-      EventI.GoNext();
-      --after;
-    }
+  TSignalObj* row = GetSignal();
+  if (after > 0 && row && row->IsPlainSignal() && !IsReallyEqual(EventI.GetMinTime(), EventI.GetMinTime() + dt)) {
+    ShoveRunBy(dt, static_cast<long long>(after) + 1);
     last = EventI;
+  } else {
+    ShoveToMin(EventI.GetMinTime() + dt);
+    if (after > 0) {
+      EventI.GoNext();
+      while (EventI.NotAtTail() && after > 0) {
+        ShoveToMin(EventI.GetMinTime() + dt);
+        EventI.GoNext();
+        --after;
+      }
+      last = EventI;
+    }
   }
   if (first == last) {
     if (first.Valid()) first.NotifyParms(nullptr);
@@ -103,6 +109,29 @@ void TSmartEvent::ShoveEventsBy(double dt, long before, long after) {
     }
   }
   EventI = start;
+}
+
+// A plain signal's compact events are never locked and move with their
+// block, so a run of them shifts in one pass over the block; edge by edge,
+// each move would walk the block to find its neighbours' times.  Big events
+// still move one by one (they may be locked or carry parameters).  Every
+// moved edge is listed, and the cursor ends after the last one, as the
+// edge-by-edge walk leaves them.
+void TSmartEvent::ShoveRunBy(double dt, long long count) {
+  while (EventI.NotAtTail() && count > 0) {
+    const long long moved = EventI.GetEventBlock()->ShiftTimesFrom(&EventI, count, dt);
+    if (moved == 0) {
+      ShoveToMin(EventI.GetMinTime() + dt);
+      EventI.GoNext();
+      --count;
+      continue;
+    }
+    for (long long k = 0; k < moved; ++k) {
+      MovedEvents.AddCopyAtTail(*this);
+      EventI.GoNext();
+    }
+    count -= moved;
+  }
 }
 
 void TSmartEvent::UnkinkShoveToMin(double t) {

@@ -16,6 +16,7 @@
 class TGD;
 class TFileParse;
 class TSignalObj;
+class TSigObjList;
 
 enum TAttachment : std::int32_t {
   AttachedToTime = 0,
@@ -67,6 +68,9 @@ class TAttachable {
   // the edge's number and the object leaves the edge; otherwise the kept
   // number becomes -1.
   void SaveEventNumber(long long n);
+  // Back onto event number n of its row (the last event when the row has
+  // fewer), registered there.
+  void RestoreEventNumber();
   // Unregisters from the edge (edge anchors), then leaves the active
   // diagram's attachable list and is destroyed; not in the list: nothing.
   void Delete();
@@ -94,8 +98,20 @@ class TAttachable {
 
 int operator==(TAttachable& a, TAttachable& b);
 
+// The object lies in the block (from, to]: a time or an edge's latest time
+// inside it, a segment wholly inside it; a row anchor never.
+bool DoesAttachableFit(const TAttachable& a, double from, double to);
+
 class TAttachableList : public DList<TAttachable*> {
  public:
+  // Copies the list's edge and segment anchored objects that lie in the
+  // block (from, to] on rows of `source` (or rows copied from them) into
+  // `target`, each onto the row of `targetRows` at the same position,
+  // moved by shift.  With `fresh` the copies go into the diagram: markers
+  // are named anew and the copies registered with their edges; otherwise
+  // they only point at the target rows' events.
+  void CopyAttachablesToAnotherList(TSigObjList& source, double from, double to, TAttachableList& target,
+                                    TSigObjList& targetRows, double shift, bool fresh);
   // The drawing pass: every object that does not lie wholly inside one
   // compressed stretch and whose row is not hidden by the display filters.
   void Show(TGD& gd, double t0, double t1, int bottom);

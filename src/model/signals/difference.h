@@ -13,6 +13,7 @@
 #include "core/mystring.h"
 
 class TSignalObj;
+class TSigObjIterator;
 
 // The text a state stands for in a difference: "0", "1", "H", "L", "V",
 // "X", "Z"; every other state (also 'U' and 'W') the empty text.
@@ -67,6 +68,10 @@ class TDifferenceFilterIterator {
   bool ListEmpty() const { return !fList || (fList->head.next == &fList->tail); }
   bool AtLast() const { return IsValid() && fElement->next == &fList->tail; }
   bool AtFirst() const { return IsValid() && fElement->prev == &fList->head; }
+  bool IsAttached() const { return fAttached != nullptr; }
+  // The cursor's place, to be put back later.
+  DListElement<TEventDifference*>* GetElement() const { return fElement; }
+  void SetElement(DListElement<TEventDifference*>* e) { fElement = e; }
 
  private:
   TDifferenceList* fList = nullptr;
@@ -90,8 +95,21 @@ class TDifferencesIterator {
   // The next difference across all rows: later start, or the same start on
   // a lower row.  Null when there is none.
   TDifferenceFilterIterator* IncSkipSmall();
+  // The previous difference: earlier start, or the same start on a higher
+  // row.  The filter that was current stays so when there is none; null
+  // only without a current difference.
+  TDifferenceFilterIterator* DecSkipSmall();
   // Every filter stands at its end.
   bool AtLastDifference() const;
+  // The current difference is the one Restart chooses.  Every other filter
+  // is left at its first difference.
+  bool AtFirstDifference();
+  // The filter of the row's differences becomes current, on the difference
+  // that starts (byStart) or ends at t.
+  void SetDifference(TSigObjIterator& row, double t, bool byStart);
+  // A diagnostic listing of every filter's differences, appended to the
+  // file; the cursors end where they were.
+  void Dump(const char* fileName);
   TDifferenceFilterIterator* GetCurrent() const;
 
  private:

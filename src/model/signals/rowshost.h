@@ -107,6 +107,20 @@ class IRowsHost {
     return false;
   }
 
+  // --- Label pane selection ----------------------------------------------------
+  // The label pane's selections go; a row joins them.
+  virtual void ClearLabelSelection() {}
+  virtual void AddLabelSelection(TSignalObj* row) { (void)row; }
+  // The rows joined are selected as rows: the label pane shows it and the
+  // signal dialog opens on the row under the cursor, as after a double
+  // click on its label.
+  virtual void EditSelectedRows(TSigObjIterator& row) { (void)row; }
+
+  // --- Simulator -------------------------------------------------------------------
+  // The project is simulated without the diagram and no diagram simulation
+  // runs: the simulator knows the rows by their bare names.
+  virtual bool SimulatesIndependently() { return false; }
+
   // A task-modal message box on the main window with an exclamation icon.
   virtual void ShowExclamation(const char* text, const char* caption) { (void)text, (void)caption; }
 
@@ -121,10 +135,6 @@ class IRowsHost {
   // Edges moved by an edit are pushed back into order; with `simulate` the
   // diagram simulation runs again when the diagram needs it.
   virtual void UnkinkDiagram(bool simulate) { (void)simulate; }
-  // Waveform comparison filtered by the edges of a clock.
-  virtual void ClockedCompareFilter(TSignalObj* row, TSignalObj* clock, const char* edgeLevel) {
-    (void)row, (void)clock, (void)edgeLevel;
-  }
   // The clock properties dialog opens on the clock (or switches to it), and
   // hears that a formula was recalculated.
   virtual void CreateClockDlg(TClock* clock) { (void)clock; }

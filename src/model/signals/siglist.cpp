@@ -500,7 +500,7 @@ void TSigObjList::CompareClockedSignals(TSigObjIterator& row, TSignalObj* clock,
     c.PreInc();
     self->Compare(FindNextByName(name, c) ? c.Current() : nullptr);
   }
-  GetRowsHost().ClockedCompareFilter(self, clock, edgeLevel);
+  if (TSignal* compared = self->ToSignal()) compared->ClockedCompareFilter(clock, edgeLevel);
 }
 
 void TSigObjList::CompareAllCompareSignals() {

@@ -123,6 +123,9 @@ class TSigObjList : public DList<TSignalObj*>, public TObserverMgr {
   bool FindOriginal(TSignalObj* row, TSigObjIterator& cursor);
   // Every row's TempPosition: 0 for the first row, counting every row.
   void ComputeTemporaryPositionInListForSignals();
+  // Every compare row is selected in the label pane, and the signal dialog
+  // opens on the last of them; without one only the selection is cleared.
+  void SelectAllCompareSigs();
 
   // --- Removal and hiding -----------------------------------------------------
   // One delete command: the last removal is forgotten, then each of the

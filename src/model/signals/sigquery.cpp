@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "core/active.h"
+#include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/options.h"
 
 TSignal* TSignal::GetComparedSignal() {
   if (GetSignalActionType() != kActionCompare) return nullptr;
@@ -53,4 +55,43 @@ void AddTriStateEnablesForSelectedSignals(TSigObjIterator& it) {
     if (before > 0.0) enable->AddSingleBitEvent('0', before);
     for (; e.Valid(); e.GoNext()) enable->AddSingleBitEventNoDup(IsTriStated(row, e) ? '1' : '0', e.GetMinTime());
   }
+}
+
+void TSigObjList::SelectAllCompareSigs() {
+  IRowsHost& host = GetRowsHost();
+  host.ClearLabelSelection();
+  TSigObjIterator last;
+  bool found = false;
+  for (TSigObjIterator c(*this); c.NotAtTail(); c.PreInc()) {
+    TSignalObj* row = c.Current();
+    if (row->GetSignalActionType() != kActionCompare) continue;
+    row->SetSelected(true);
+    host.AddLabelSelection(row);
+    last = c;
+    found = true;
+  }
+  if (found) host.EditSelectedRows(last);
+}
+
+TEventIterator* TSignal::NewFirstEventI() { return new TEventIterator(GetFirstEventI()); }
+
+void TSignal::GetExStateAtTime(double t, const char** state, const char** exState) {
+  TEventIterator it = GetFirstEventI();
+  it.GetExStateAtTime(t, state, exState);
+}
+
+namespace {
+// The top module of the model the program generates around the diagram.
+constexpr const char* kGeneratedTopScope = "velmor_top";
+}  // namespace
+
+void TSignal::GetFullVerilogSignalName(TMyString& out) {
+  const TOptions* options = GetOptions();
+  if ((options && options->ContinuousCreateModelOff) || GetRowsHost().SimulatesIndependently()) {
+    out = name;
+    return;
+  }
+  out = kGeneratedTopScope;
+  out += ".";
+  out += name;
 }

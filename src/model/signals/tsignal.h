@@ -46,6 +46,7 @@ class TSigObjList;
 class TAttachable;
 class TEventDifference;
 class TStateVariable;
+class TSmartEvent;
 
 using TStateVariableList = DList<TStateVariable*>;
 using TStateVariableIterator = DListIterator<TStateVariable*>;
@@ -192,6 +193,12 @@ class TSignalObj : public THashable, public TExprOwner {
   virtual TSignal* ToSignal() { return nullptr; }
   virtual TClock* ToClock() { return nullptr; }
   virtual TBus* ToBus() { return nullptr; }
+
+  // --- Block paste (model/signals/attachcopy.cpp) ------------------------------------
+  // The smart event takes the row cursor (0 when the cursor is on no row, else
+  // 1); with reanchor and an attachable (2), the attachable moves onto the
+  // row's first event at or after t, its paint rectangle shifted with it.
+  int SetSmartEvent(double t, TSigObjIterator& row, bool reanchor, TSmartEvent* target, TAttachable* attachable);
 
   // --- Cyclizing (model/signals/cyclize.cpp) -----------------------------------
   // The row's edges, in order, move onto the matching edges of its clocking
@@ -384,8 +391,9 @@ class TSignal : public TSignalObj {
   static const char* const AutoNamePrefix;  // "SIG"
 
   // --- Virtual operations added by the signal --------------------------------
-  virtual bool GetDrawUpArrows() { return false; }
-  virtual bool GetDrawDownArrows() { return false; }
+  // Up arrows mark a row sensitive to rising edges, down arrows to falling.
+  virtual bool GetDrawUpArrows() { return IsRisingEdgeSensitive(); }
+  virtual bool GetDrawDownArrows() { return IsFallingEdgeSensitive(); }
   // The last event's cursor on the heap; the caller deletes it.
   virtual TEventIterator* GetLastEventPtr();
   // Reads a SIGNAL record whose first line is the reader's current line.
@@ -458,6 +466,18 @@ class TSignal : public TSignalObj {
   void AddSingleBitEventNoDup(char state, double t);
   void AddSmallEventNoDup(char state, const char* exState, double t);
 
+  // --- Queries (model/signals/sigquery.cpp) ------------------------------------
+  // A cursor on the first event, on the heap; the caller deletes it.
+  TEventIterator* NewFirstEventI();
+  // The states in force at t (TEventIterator::GetExStateAtTime).
+  void GetExStateAtTime(double t, const char** state, const char** exState);
+  // The name the simulator knows the row by: the generated top scope, ".",
+  // the name; the bare name while the model is not made continuously or
+  // the project is simulated without the diagram.
+  void GetFullVerilogSignalName(TMyString& out);
+  bool IsRisingEdgeSensitive() const { return Props.Is("isRisingEdgeSensitive"); }
+  bool IsFallingEdgeSensitive() const { return Props.Is("isFallingEdgeSensitive"); }
+
   // --- Lookup ---------------------------------------------------------------
   TEventIterator GetFirstEvent() { return Events.peekHead(); }
   // The state at t: 'U' after the last event, 'X' inside an edge's window.
@@ -498,12 +518,31 @@ class TSignal : public TSignalObj {
 
   // --- Comparison (model/signals/compare.cpp) ---------------------------------
   void ClearDifferences();
+  // Keeps, of the differences Compare listed, only what touches the window
+  // around an active edge of the clocking row ("pos", "neg" or "both"; any
+  // other level leaves the differences as they are), trimmed to it; then
+  // every remaining difference shows (zero tolerances).
+  void ClockedCompareFilter(TSignalObj* clock, const char* edgeLevel);
+  // The clocking row's next active edge from the cursor on: previous and
+  // trigger become its window's ends (the event before the transition, or
+  // across one 'X' event the 'X' event, less one base unit).  False when
+  // there is none (never for a clock).
+  bool GetNextClockTrigger(TSignalObj* clock, TEventIterator& clockCursor, TEventIterator& signalCursor,
+                           double& previous, double& trigger, const char* edgeLevel);
   // The row this compare row is compared with (the other row of its name in
   // the active list), or null.
   TSignal* GetComparedSignal();
   // Sets or clears the direct lock of every edge; a clock is left alone.
   void LockEdges(bool lock);
   TDifferenceFilterIterator* GetDifferenceFilterIterator() { return &DifferenceFilter; }
+
+  // --- Across a waveform rebuild (model/signals/attachsave.cpp) ------------------
+  // The parameters and attachables on the row's events remember their event
+  // numbers and are parked in the active diagram's saved lists (out of its
+  // parameter and attachable lists, no instance of their values).
+  void SaveObjectsAttachedToSignal();
+  // Only redraws: RestoreAttachedObjects puts the objects back.
+  void RestoreObjectsAttachedToSignal();
 
   // --- Clearing -------------------------------------------------------------
   void ClearEvents();
@@ -542,6 +581,12 @@ class TSignal : public TSignalObj {
  private:
   bool ApplyRealThreshold(bool greatest);
 };
+
+// Puts the parked parameters and attachables back onto the events of their
+// numbers, once the simulation has rebuilt the waveforms; an object whose
+// event number a rebuilt row no longer has (a clock has them all) stays
+// parked.  Then the diagram is redrawn.
+void RestoreAttachedObjects();
 
 // Installs the readers of the SIGNAL and RADIX blocks of the native file.
 void InstallSignalBlockReaders();

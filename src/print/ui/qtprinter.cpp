@@ -1,5 +1,6 @@
 #include "print/ui/qtprinter.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -9,6 +10,7 @@
 #include <QPrinterInfo>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "graphics/gd.h"
 #include "graphics/metarec.h"
@@ -17,7 +19,10 @@
 #include "options/printsettings.h"
 #include "platform/qt/metaplay.h"
 #include "platform/qt/qtdc.h"
+#include "platform/qt/execdialog.h"
 #include "print/printer.h"
+#include "print/ui/printdialog.h"
+#include "print/ui/printdialogs.h"
 
 namespace kv::print {
 namespace {
@@ -142,12 +147,46 @@ bool SaveRasterPicture(TGD& picture, const std::string& path, int kind, std::str
   return kv::WriteFileAtomic(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), error);
 }
 
+// The printers to choose from: the system's, then Qt's PDF printer, which
+// prints into the output file.
+std::vector<std::string> AvailablePrinters() {
+  std::vector<std::string> out;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) out.push_back(name.toStdString());
+  out.push_back(kPdfPrinter);
+  return out;
+}
+
+bool RunSetupDialog(std::string& device, std::string& driver, std::string& port) {
+  TMyPrinter* p = dynamic_cast<TMyPrinter*>(Printer);
+  const std::string current = p ? static_cast<const char*>(p->Device) : "";
+  TPrintSetupDialog dialog(QApplication::activeWindow(), AvailablePrinters(), current);
+  if (kv::ExecDialog(dialog) != QDialog::Accepted) return false;
+  device = dialog.Chosen();
+  if (device.empty()) return false;
+  driver = "qt";
+  port = device == kPdfPrinter ? "FILE:" : "local";
+  return true;
+}
+
 void InstallQtPrinter() {
   TPrinterHost& host = gPrinterHost();
   host.ProfileDevice = ProfileEntry;
   host.CreatePrinterDC = OpenPrinter;
   host.DeleteDC = ClosePrinter;
   host.SaveRaster = SaveRasterPicture;
+  host.SetupDialog = RunSetupDialog;
+  host.OpenProgress = [] { CreateAbortPrintingDialog(); };
+  host.ProgressNewPage = [](int page) {
+    if (TAbortPrintingDialog* d = GetAbortPrintingDialog()) d->NewPage(page);
+    // The print runs on the one thread: the progress dialog's Cancel is
+    // taken between pages.
+    QApplication::processEvents();
+  };
+  host.CloseProgress = CloseAbortPrintingDialog;
+  host.RunPrintDialog = [] {
+    TMyPrinter* p = dynamic_cast<TMyPrinter*>(Printer);
+    return CreateTimingPrintDlg(p ? static_cast<QWidget*>(p->PrintWindow) : nullptr);
+  };
 }
 
 }  // namespace kv::print

@@ -91,6 +91,35 @@ void SignalErrorMsg(QWidget*, int code) {
   kv::MessageBox(text, caption, kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
+// --- the sideways scroller -----------------------------------------------------------
+
+TFocusScroller::TFocusScroller(QWidget& window) : fWindow(window), fBar(Qt::Horizontal, &window) {
+  fBar.setObjectName("TFocusScroller");
+  fBar.setFocusPolicy(Qt::NoFocus);
+  fBar.setRange(0, 0);
+  QObject::connect(&fBar, &QScrollBar::valueChanged, &fWindow, [this](int) {
+    fWindow.update();
+    if (fWindow.parentWidget()) fWindow.parentWidget()->update();
+  });
+}
+
+void TFocusScroller::ScrollTo(double x, double) {
+  fWindow.setFocus();
+  fBar.setValue(static_cast<int>(x));
+}
+
+void TFocusScroller::SetLine(int pixels) { fBar.setSingleStep(std::max(1, pixels)); }
+
+void TFocusScroller::SetRange(int pixels) {
+  fRange = std::max(0, pixels);
+  fBar.setRange(0, fRange);
+}
+
+void TFocusScroller::SetPage(int pixels) {
+  fPage = std::max(0, pixels);
+  fBar.setPageStep(std::max(1, fPage));
+}
+
 // --- construction ----------------------------------------------------------------------------
 
 TLabelWnd::TLabelWnd(QWidget* parent, TDrawWnd& drawWnd, TTimingDiagram* diagram)
@@ -127,18 +156,38 @@ void TLabelWnd::SetBackgroundColor() {
 }
 
 void TLabelWnd::FontChanged() {
+  // One line is the label font's average character.
+  int average = 7;
+  if (TDiagramStyle* style = GetDiagramStyle()) {
+    QImage probe(4, 4, QImage::Format_RGB32);
+    QPainter p(&probe);
+    kv::qt::TQtDC dc(&p, 4, 4);
+    TDCGD gd(&dc);
+    style->LabelWndFont.SetFontObject(gd);
+    TEXTMETRIC tm{};
+    if (gd.GetTextMetricsA(tm) && tm.tmAveCharWidth > 0) average = tm.tmAveCharWidth;
+  }
+  fScroller.SetLine(average);
+  fScroller.SetRange(100 * average);
+  fScroller.SetPage(width());
   SetJustification();
   if (parentWidget()) parentWidget()->update();
 }
 
 void TLabelWnd::SetJustification() {
-  // The names do not scroll sideways here, so right-justified names end at
-  // the visible edge.
+  TDiagramStyle* style = GetDiagramStyle();
   fDrawWnd.Core().LabelTotalWidth = GetTotalWidth();
+  // Right-justified names are read at the far end of the column.
+  if (style && style->RightJustifySigNames) fScroller.Bar().setValue(fScroller.XRange());
+  else fScroller.Bar().setValue(0);
   Invalidate(true);
 }
 
-int TLabelWnd::GetTotalWidth() const { return width(); }
+int TLabelWnd::GetTotalWidth() const { return fScroller.XRange() + fScroller.XPage(); }
+
+int TLabelWnd::ClientBottom() const {
+  return fScroller.Bar().isVisible() ? height() - fScroller.Bar().height() : height();
+}
 
 void TLabelWnd::Invalidate(bool) { update(); }
 
@@ -146,8 +195,11 @@ void TLabelWnd::InvalidateRect(const QRect& r, bool) { update(r); }
 
 void TLabelWnd::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  const int bar = fScroller.Bar().sizeHint().height();
+  fScroller.Bar().setGeometry(0, height() - bar, width(), bar);
+  fScroller.Bar().show();
   fDrawWnd.Core().LabelClientWidth = width();
-  fDrawWnd.Core().LabelTotalWidth = GetTotalWidth();
+  FontChanged();
   SetMoveBitMaps();
 }
 
@@ -201,6 +253,8 @@ void TLabelWnd::paintEvent(QPaintEvent* e) {
     core.LabelClientWidth = width();
     kv::qt::TQtDC dc(&painter, width(), height());
     TDCGD gd(&dc);
+    // The sideways scroll moves the origin of the names.
+    gd.SetWindowOrg(TPoint(fScroller.XPos(), 0));
     const QRect area = e->rect();
     TSigObjIterator c = RowAt(area.top());
     TSigObjIterator last = RowAt(area.bottom() + 1);
@@ -210,6 +264,9 @@ void TLabelWnd::paintEvent(QPaintEvent* e) {
       c.PreIncSkipHid();
     }
   }
+  painter.resetTransform();
+  painter.setWindow(rect());
+  painter.setViewport(rect());
   if (MovingBar) MovingBarBox.Paint(painter);
 }
 
@@ -218,7 +275,8 @@ void TLabelWnd::paintEvent(QPaintEvent* e) {
 void TLabelWnd::DrawScrollTo(long newPos, long oldPos, int pageRows, int pixels, bool fullRepaint) {
   const long now = std::max(newPos, 0L);
   if (!fullRepaint && std::labs(oldPos - now) < pageRows) {
-    scroll(0, pixels);
+    // Only the names move; the scroll bar stays.
+    scroll(0, pixels, QRect(0, 0, width(), ClientBottom()));
     update();
     if (parentWidget()) parentWidget()->update();
   } else {
@@ -861,7 +919,8 @@ void TLabelWnd::OpenEdit() {
   const int h = HeightOf(EditIter);
   EditCell = new TEditCell(this, kEditCellId, "", 0, top, width(), h, 1024, 0);
   EditCell->setObjectName("IDC_SIGNALNAMEEDIT");
-  EditCell->setFont(font());
+  // The editor writes in the names' own font.
+  if (TDiagramStyle* style = GetDiagramStyle()) EditCell->setFont(kv::qt::ToQFont(style->LabelWndFont.GetLogFont()));
   fEditOldName = EditIter.Current()->name;
   EditCell->setPlainText(kv::ToQt(static_cast<const char*>(fEditOldName)));
   EditCell->installEventFilter(this);

@@ -13,6 +13,7 @@
 // events, and a timer scrolls while the pointer is held above or below it.
 // Drag feedback is painted from that state at the end of each paint.
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -25,6 +26,30 @@
 class TDrawWnd;
 class TEditCell;
 class TTimingDiagram;
+
+// The name column's sideways scroller: one average character of the label
+// font per line, a range of 100 of them, a page of the client width.  It
+// never scrolls vertically: the column follows the waveform window.
+class TFocusScroller {
+ public:
+  explicit TFocusScroller(QWidget& window);
+  // Gives the column the keyboard focus, then scrolls there.
+  void ScrollTo(double x, double y);
+  void SetLine(int pixels);
+  void SetRange(int pixels);
+  void SetPage(int pixels);
+  int XPos() const { return fBar.value(); }
+  int XRange() const { return fRange; }
+  int XPage() const { return fPage; }
+  QScrollBar& Bar() { return fBar; }
+  const QScrollBar& Bar() const { return fBar; }
+
+ private:
+  QWidget& fWindow;
+  QScrollBar fBar;
+  int fRange = 0;
+  int fPage = 0;
+};
 
 // The popup menu built item by item: an item's id is the number of items
 // added before it; separators take none.
@@ -62,6 +87,7 @@ class TLabelWnd : public QWidget, public ISelectedRowsHost {
   void SetJustification();
   void SetBackgroundColor();
   int GetTotalWidth() const;
+  TFocusScroller& Scroller() { return fScroller; }
   // The waveform window scrolled vertically (whole rows).
   void DrawScrollTo(long newPos, long oldPos, int pageRows, int pixels, bool fullRepaint);
 
@@ -157,7 +183,8 @@ class TLabelWnd : public QWidget, public ISelectedRowsHost {
   int TopOf(const TSigObjIterator& row) const;
   int HeightOf(const TSigObjIterator& row) const;
   int Unit() const;
-  int ClientBottom() const { return height(); }
+  // The rows end above the sideways scroll bar.
+  int ClientBottom() const;
   void InvalidateBand(const TSigObjIterator& row);
   void SetTempHighlight(TSignalObj* row, bool on);
   bool IsTempHighlighted(const TSignalObj* row) const;
@@ -171,6 +198,7 @@ class TLabelWnd : public QWidget, public ISelectedRowsHost {
 
   TDrawWnd& fDrawWnd;
   TTimingDiagram* fDiagram;
+  TFocusScroller fScroller{*this};
   QTimer fAutoTimer;
   QPoint fLastPos;
   bool fLeftDown = false;

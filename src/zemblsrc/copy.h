@@ -1,0 +1,29 @@
+#pragma once
+// Copies of a module's body for its further instances: every instance owns
+// its declarations, storage, assignments, gates and processes; names inside
+// the copy bind to the copy's declarations.
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+// Copies a module, task, function or named block into gCurrentScope.
+tree_node* copy_block(tree_node* block);
+// Copies a node or a chain of nodes by class; loop is the copy of the
+// enclosing repeat or for statement that the loop's body goes back to.
+tree_node* copy_tree_with_stuff(tree_node* node, tree_node* loop);
+void init_copy();
+
+// The continuous assignments of a module, in order of declaration: its own
+// list when the parser keeps one there, else those of the design's list
+// that were made in the module.
+tree_node* module_cont_assigns(tree_node* module);
+inline tree_node*& MODULE_CONT_ASSIGNS(tree_node* m) { return TREE_OPERAND(m, 3); }
+inline tree_node*& MODULE_DEFPARAM_LIST(tree_node* m) { return TREE_OPERAND(m, 4); }
+inline tree_node*& MODULE_SPECIFY_ITEMS(tree_node* m) { return TREE_OPERAND(m, 6); }
+
+// Words of a gate instance that copying and elaboration touch.
+inline tree_node*& GATE_INPUT_LIST(tree_node* g) { return TREE_WORD(g, 6).node; }
+inline tree_node*& GATE_OUTPUT_LIST(tree_node* g) { return TREE_WORD(g, 7).node; }
+inline tree_node*& GATE_DELAY_NODE(tree_node* g) { return TREE_WORD(g, 8).node; }
+
+}  // namespace zembl

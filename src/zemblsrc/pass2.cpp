@@ -1,0 +1,647 @@
+#include "zemblsrc/pass2.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "zemblsrc/client.h"
+#include "zemblsrc/copy.h"
+#include "zemblsrc/decl.h"
+#include "zemblsrc/evalops.h"
+#include "zemblsrc/io.h"
+#include "zemblsrc/lex.h"
+#include "zemblsrc/parse.h"
+#include "zemblsrc/pass3.h"
+#include "zemblsrc/scope.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+tree_node* gProcessedModules;
+
+namespace {
+
+constexpr uint32_t kConnected = TF_IMMEDIATE;  // on a port list entry while named connections are matched
+constexpr uint32_t kGatedInstance = TF_UDP;    // on an instance node: its primitive became a gate
+constexpr uint32_t kLibraryModule = TF_DECL_ASSIGN;  // on a module block: loaded from a library file
+
+bool is_primitive(tree_node* m) { return m->flags & TF_UDP; }
+bool has_parent(tree_node* m) { return BLOCK_UP(m) != nullptr; }
+
+const char* name_of(tree_node* t) {
+  if (!t) return "";
+  if (t->code == IDENTIFIER_NODE) return IDENTIFIER_POINTER(t);
+  if (t->code == BIT_REF || t->code == PART_REF || t->code == ARRAY_REF) return name_of(TREE_OPERAND(t, 0));
+  return ident_name(t);
+}
+
+void stamp(tree_node* t) {
+  GetZemblClient()->SetInputFileName(TREE_FILE(t));
+  gLineNo = long(TREE_LINE(t));
+}
+
+// Names written in an expression stand for the declarations of the scope
+// that holds the expression; they are bound before the expression moves
+// into another scope (an override into the instance, a connection into an
+// assignment of the instance).
+tree_node* bind_names(tree_node* t, tree_node* scope) {
+  if (!t || t == gErrorMarkNode) return t;
+  if (t->code == IDENTIFIER_NODE) {
+    if (t->flags & TF_HIERARCHICAL) return t;
+    tree_node* d = find_decl(t, scope);
+    return d ? d : t;
+  }
+  const char cls = TREE_CODE_CLASS(t->code);
+  if (cls == 'e') {
+    const int n = std::min(gTreeCodeLength[t->code], t->code == COND_EXPR ? 3 : 2);
+    const std::string_view k(gTreeCodeType[t->code]);
+    const int ops = k == "e3" ? 3 : (k == "ex" || k == "e1" || k == "es") ? 2 : std::min(n, 1);
+    for (int i = 0; i < ops; ++i) TREE_OPERAND(t, i) = bind_names(TREE_OPERAND(t, i), scope);
+  } else if (t->code == BIT_REF || t->code == ARRAY_REF || t->code == PART_REF) {
+    TREE_OPERAND(t, 0) = bind_names(TREE_OPERAND(t, 0), scope);
+    TREE_OPERAND(t, 1) = bind_names(TREE_OPERAND(t, 1), scope);
+    if (t->code == PART_REF) TREE_OPERAND(t, 2) = bind_names(TREE_OPERAND(t, 2), scope);
+    if (t->code == BIT_REF && TREE_OPERAND(t, 0) && TREE_OPERAND(t, 0)->code == ARRAY_DECL) t->code = ARRAY_REF;
+  } else if (t->code == CONCAT_REF || t->code == CONCAT_REP_REF) {
+    for (tree_node* c = TREE_OPERAND(t, 0); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), scope);
+  }
+  return t;
+}
+
+tree_node* find_definition(tree_node* module_name) {
+  const char* name = IDENTIFIER_POINTER(module_name);
+  for (tree_node* c = gModuleList; c; c = c->chain)
+    if (TREE_PURPOSE(c) && std::strcmp(MODULE_NAME(TREE_PURPOSE(c)), name) == 0) return TREE_PURPOSE(c);
+  for (tree_node* c = gModuleLibvList; c; c = c->chain)
+    if (TREE_PURPOSE(c) && std::strcmp(MODULE_NAME(TREE_PURPOSE(c)), name) == 0) return TREE_PURPOSE(c);
+  return check_library(name);
+}
+
+// The net source a port connection drives, for a port or for what an
+// output port connects to: each net of the expression gets a new source.
+tree_node* port_source(tree_node* e) {
+  if (!e) return e;
+  if (is_net_code(e->code)) {
+    tree_node* net = (e->flags & TF_NET_SOURCE) ? e->chain : e;
+    return make_net_source(net);
+  }
+  if ((e->code == BIT_REF || e->code == PART_REF) && TREE_OPERAND(e, 0) && is_net_code(TREE_OPERAND(e, 0)->code)) {
+    tree_node* c = copy_node(e);
+    TREE_OPERAND(c, 0) = port_source(TREE_OPERAND(e, 0));
+    return c;
+  }
+  if (e->code == CONCAT_REF) {
+    tree_node* c = copy_node(e);
+    tree_node* head = nullptr;
+    tree_node** tail = &head;
+    for (tree_node* t = TREE_OPERAND(e, 0); t; t = t->chain) {
+      *tail = tree_cons(port_source(TREE_PURPOSE(t)), TREE_VALUE(t), nullptr);
+      tail = &(*tail)->chain;
+    }
+    TREE_OPERAND(c, 0) = head;
+    return c;
+  }
+  return e;
+}
+
+tree_node* port_decl_of(tree_node* entry) {
+  tree_node* p = TREE_PURPOSE(entry);
+  if (p && TREE_CODE_CLASS(p->code) == 'd' && (p->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(p)) p = DECL_REDIRECT(p);
+  return p;
+}
+
+void connect_port(tree_node* entry, tree_node* cell, tree_node* instance) {
+  tree_node* port = port_decl_of(entry);
+  tree_node* conn = TREE_PURPOSE(cell);
+  if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
+  tree_node* pdecl = root_port_decl(port);
+  const uint32_t dirs = (pdecl ? pdecl->flags : port->flags) & (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  const bool inout = dirs == (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  const bool direct = (conn && is_net_code(conn->code) && conn->code == port->code) || inout;
+  TREE_3RD(cell) = nullptr;
+  tree_node* pair = nullptr;
+  if (dirs & TF_PORT_INPUT) {
+    tree_node* target = port_source(port);
+    tree_node* a = build_cont_assign(target, conn, int(TREE_LINE(pdecl ? pdecl : port)), nullptr, 0);
+    if (target && TREE_CODE_CLASS(target->code) == 'd') {
+      target->flags |= dirs;
+      if (direct) target->flags |= TF_DIRECT_CONNECT | TF_IMMEDIATE;
+    }
+    pair = build_tree_list(a, nullptr);
+  }
+  if (dirs & TF_PORT_OUTPUT) {
+    if (!is_all_net(conn)) {
+      // Outputs drive nets only: name the port the connection was made to.
+      error("Illegal output port specification: '%s'", name_of(pdecl ? pdecl : port));
+    } else {
+      tree_node* value = port;
+      if (inout && is_net_code(port->code)) {
+        tree_node* twin = copy_node(port);
+        DECL_REDIRECT(port) = twin;
+        DECL_REDIRECT(twin) = port;
+        value = twin;
+      }
+      tree_node* target = port_source(conn);
+      tree_node* a = build_cont_assign(target, value, int(TREE_LINE(instance)), nullptr, 0);
+      if (target && TREE_CODE_CLASS(target->code) == 'd' && direct) target->flags |= TF_IMMEDIATE;
+      if (direct) port->flags |= TF_DIRECT_CONNECT;
+      else port->flags &= ~TF_DIRECT_CONNECT;
+      if (pair) TREE_VALUE(pair) = a;
+      else pair = build_tree_list(nullptr, a);
+    }
+  }
+  TREE_3RD(cell) = pair;
+}
+
+// The port list entry a named connection means: the entry whose port is a
+// declaration of that name, or whose own name is it.
+tree_node* find_named_port(tree_node* def, tree_node* name) {
+  for (tree_node* e = MODULE_PORT_LIST(def); e; e = e->chain) {
+    tree_node* p = TREE_PURPOSE(e);
+    if (TREE_VALUE(e) == name) return e;
+    if (p && TREE_CODE_CLASS(p->code) == 'd' && DECL_NAME(p) == name) return e;
+    if (p == name) return e;
+  }
+  return nullptr;
+}
+
+void connect_ports(tree_node* instance, tree_node* def) {
+  tree_node* conns = INSTANCE_PORTS(instance);
+  tree_node* ports = MODULE_PORT_LIST(def);
+  if (conns && TREE_VALUE(conns)) {
+    for (tree_node* c = conns; c; c = c->chain) {
+      tree_node* e = find_named_port(def, TREE_VALUE(c));
+      if (!e) {
+        error("No port named '%s'", name_of(TREE_VALUE(c)));
+        continue;
+      }
+      if (e->flags & kConnected) error("More than one connection to a port");
+      e->flags |= kConnected;
+      connect_port(e, c, instance);
+    }
+    for (tree_node* e = ports; e; e = e->chain) e->flags &= ~kConnected;
+    return;
+  }
+  tree_node* c = conns;
+  tree_node* e = ports;
+  for (; c && e; c = c->chain, e = e->chain)
+    if (TREE_PURPOSE(c)) connect_port(e, c, instance);
+  bool extra = false;
+  for (; c; c = c->chain)
+    if (TREE_PURPOSE(c)) extra = true;
+  if (extra) warning("Too many instance ports");
+  else if (e) warning("Too few instance ports");
+}
+
+// Whether making an instance of def inside block closes a loop of
+// instances: def is already the block or one of the modules above it.
+bool among_ancestors(tree_node* block, tree_node* def) {
+  for (tree_node* b = block; b; b = BLOCK_UP(b))
+    if (b->code == MODULE_BLOCK && std::strcmp(MODULE_NAME(b), MODULE_NAME(def)) == 0) return true;
+  return false;
+}
+
+void elaborate_instances(tree_node* block);
+
+void instantiate(tree_node* block, tree_node* inst) {
+  stamp(inst);
+  tree_node* def = find_definition(INSTANCE_MODULE(inst));
+  if (!def) {
+    error("Module '%s' not defined", name_of(INSTANCE_MODULE(inst)));
+    return;
+  }
+  if (std::strcmp(MODULE_NAME(def), MODULE_NAME(block)) == 0) fatal("Cannot instantiate module inside itself.");
+  if (among_ancestors(block, def)) {
+    // A loop through other modules would never end: refuse the instance.
+    error("Module '%s' instantiates itself through '%s'", MODULE_NAME(def), MODULE_NAME(block));
+    return;
+  }
+  if (is_primitive(def)) {
+    // Primitives become gates, made by the primitive code.
+    inst->flags |= kGatedInstance;
+    return;
+  }
+  if (has_parent(def)) def = copy_block(def);
+  if (!INSTANCE_NAME(inst) && !(def->flags & kLibraryModule)) {
+    error("No module name given in instantiation");
+    shell_exit(1);
+  }
+  make_block_decl(INSTANCE_NAME(inst), block, def);
+  def->chain = BLOCK_DOWN(block);
+  BLOCK_DOWN(block) = def;
+  BLOCK_UP(def) = block;
+  if (INSTANCE_NAME(inst) && INSTANCE_NAME(inst)->code == IDENTIFIER_NODE) BLOCK_NAME(def) = INSTANCE_NAME(inst);
+  INSTANCE_BLOCK(inst) = def;
+  if (INSTANCE_PARAMS(inst)) {
+    tree_node* v = INSTANCE_PARAMS(inst);
+    for (tree_node* d = BLOCK_DECLS(def); d && v; d = d->chain) {
+      if (d->code != PARAM_DECL) continue;
+      DECL_OVERRIDE(d) = bind_names(TREE_PURPOSE(v), block);
+      v = v->chain;
+    }
+    if (v) error("Too many module instance parameter assignments");
+  }
+  for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
+  connect_ports(inst, def);
+  if (!(def->flags & TF_ALLOCATED)) {
+    set_scope(def);
+    elaborate_instances(def);
+    gCurrentScope = pop_scope();
+  }
+}
+
+void elaborate_instances(tree_node* block) {
+  block->flags |= TF_ALLOCATED;
+  for (tree_node* item = BLOCK_BODY(block); item; item = item->chain)
+    if (item->code == INSTANCE_NODE) instantiate(block, item);
+}
+
+void elaborate_top_candidate(tree_node* m) {
+  if (!m || has_parent(m) || is_primitive(m)) return;
+  if (m->code == ERROR_MARK) {
+    error("Unknown Error");
+    return;
+  }
+  set_scope(m);
+  elaborate_instances(m);
+  gCurrentScope = pop_scope();
+}
+
+// The parameter a defparam names: the last component of the name in the
+// scope the rest of it leads to, or in the module and the scopes above it.
+tree_node* defparam_target(tree_node* target, tree_node* module) {
+  const std::string path = IDENTIFIER_POINTER(target);
+  const size_t dot = path.rfind('.');
+  tree_node* scope = module;
+  std::string last = path;
+  if (dot != std::string::npos) {
+    scope = search_scope(path.substr(0, dot).c_str(), false);
+    if (scope == gErrorMarkNode) return gErrorMarkNode;
+    last = path.substr(dot + 1);
+  }
+  tree_node* name = get_identifier(last.c_str());
+  for (tree_node* b = scope; b; b = BLOCK_UP(b)) {
+    for (tree_node* d = BLOCK_DECLS(b); d; d = d->chain)
+      if (d->code == PARAM_DECL && DECL_NAME(d) == name) return d;
+    if (dot != std::string::npos) break;
+  }
+  return nullptr;
+}
+
+void apply_defparams(tree_node* module) {
+  for (tree_node* st = MODULE_DEFPARAM_LIST(module); st; st = st->chain) {
+    tree_node* target = TREE_OPERAND(st, 0);
+    stamp(st);
+    tree_node* d = target && target->code == IDENTIFIER_NODE ? defparam_target(target, module) : target;
+    if (d == gErrorMarkNode) return;
+    // Only parameters have an override.
+    if (!d || d->code != PARAM_DECL) {
+      error("Parameter '%s' not declared", name_of(target));
+      return;
+    }
+    DECL_OVERRIDE(d) = bind_names(TREE_OPERAND(st, 1), module);
+  }
+}
+
+void allocate_net_extras(tree_node* net, bool check_names) {
+  if ((net->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT)) && DECL_REDIRECT(net) &&
+      DECL_REDIRECT(DECL_REDIRECT(net)) == net)
+    pass3_decl(DECL_REDIRECT(net));
+  for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
+    if (check_names && DECL_NAME(s) != DECL_NAME(net) &&
+        std::strcmp(name_of(DECL_NAME(s)), name_of(DECL_NAME(net))) != 0)
+      fatal("Line %lu  Driver names do not agree\n", static_cast<unsigned long>(gLineNo));
+    pass3_decl(s);
+  }
+}
+
+void allocate_scope(tree_node* scope) {
+  gCurrentScope = scope;
+  if (scope->code == MODULE_BLOCK) apply_defparams(scope);
+  for (tree_node* d = BLOCK_DECLS(scope); d; d = d->chain) {
+    if (TREE_CODE_CLASS(d->code) != 'd') continue;
+    pass3_decl(d);
+    if (is_net_code(d->code)) allocate_net_extras(d, true);
+  }
+  for (tree_node* d = BLOCK_PORTS(scope); d; d = d->chain) {
+    if (TREE_CODE_CLASS(d->code) != 'd' || (d->flags & TF_PORT_REDEFINED)) continue;
+    pass3_decl(d);
+    if (is_net_code(d->code)) allocate_net_extras(d, false);
+  }
+  if (scope->code == FUNCTION_BLOCK && TREE_OPERAND(scope, 2)) {
+    pass3_decl(TREE_OPERAND(scope, 2));
+    scope->width = TREE_OPERAND(scope, 2)->width;
+  }
+  for (tree_node* b = BLOCK_DOWN(scope); b; b = b->chain) allocate_scope(b);
+}
+
+void width_limit(uint32_t w) {
+  if ((w - 1) / 32 > 8190) sorry_with_file_and_line(GetZemblClient()->InputFileName(), gLineNo, "Maximum vector size is %d", 262080);
+}
+
+void need_storage(tree_node* d) {
+  if (!DECL_STORAGE(d)) fatal("Not enough memory to allocate storage for '%s'", name_of(DECL_NAME(d)));
+}
+
+// The storage blocks of this compile's declarations: the next compile
+// returns them to the host.
+std::unordered_set<void*> gStorageBlocks;
+
+void set_storage(tree_node* d, group* g) {
+  if (DECL_STORAGE(d) && gStorageBlocks.erase(DECL_STORAGE(d))) shell_free(DECL_STORAGE(d));
+  DECL_STORAGE(d) = g;
+  if (g) gStorageBlocks.insert(g);
+}
+
+// Parameters that are being evaluated: a parameter defined through itself
+// is reported instead of evaluated without end.
+std::vector<tree_node*> gParamsInProgress;
+
+}  // namespace
+
+long do_vector_stuff(tree_node* d) {
+  const char* name = name_of(DECL_NAME(d));
+  const long msb = get_range(DECL_MSB(d), name), lsb = get_range(DECL_LSB(d), name);
+  DECL_MSB_VALUE(d) = msb;
+  DECL_LSB_VALUE(d) = lsb;
+  if (msb >= lsb) d->flags |= TF_DESCENDING;
+  else d->flags &= ~TF_DESCENDING;
+  const uint64_t w = uint64_t(std::labs(msb - lsb)) + 1;
+  d->width = uint32_t(w);
+  width_limit(d->width);
+  return long((w - 1) / 32);
+}
+
+void pass3_decl(tree_node* d) {
+  if (!d || TREE_CODE_CLASS(d->code) != 'd') return;
+  if (TREE_FILE(d)) GetZemblClient()->SetInputFileName(TREE_FILE(d));
+  gLineNo = long(TREE_LINE(d));
+  d->flags |= TF_ALLOCATED;
+  DECL_STATE(d) = X;
+  switch (d->code) {
+    case INTEGER_DECL:
+    case REAL_DECL:
+      DECL_MSB_VALUE(d) = 31;
+      DECL_LSB_VALUE(d) = 0;
+      d->flags |= TF_DESCENDING;
+      d->width = 32;
+      set_storage(d, malloc_X(1));
+      if (d->code == REAL_DECL && DECL_STORAGE(d)) set_group_real(static_cast<group*>(DECL_STORAGE(d)), 0.0);
+      break;
+    case REG_SCALAR_DECL:
+      d->width = 1;
+      set_storage(d, malloc_X(1));
+      break;
+    case TIME_DECL:
+      DECL_MSB_VALUE(d) = DECL_LSB_VALUE(d) = 0;
+      d->width = 64;
+      set_storage(d, malloc_X(2));
+      break;
+    case REG_VECTOR_DECL: set_storage(d, malloc_X(do_vector_stuff(d) + 1)); break;
+    case TMP_DECL: {
+      tree_node* e = d->chain;
+      d->width = e && e->width ? e->width : 1;
+      set_storage(d, malloc_Z(top_group(d->width) + 1));
+      break;
+    }
+    case NET_SCALAR_DECL:
+    case NET_VECTOR_DECL:
+      DECL_STATE(d) = Z;
+      if (d->flags & TF_NET_SOURCE) {
+        tree_node* net = d->chain;
+        if (net && d->code == NET_VECTOR_DECL && net->code == NET_SCALAR_DECL) fatal("Scalar converted to vector");
+        if (net && d->code == NET_VECTOR_DECL) {
+          if (!(net->flags & TF_ALLOCATED)) pass3_decl(net);
+          DECL_MSB_VALUE(d) = DECL_MSB_VALUE(net);
+          DECL_LSB_VALUE(d) = DECL_LSB_VALUE(net);
+          d->flags = (d->flags & ~TF_DESCENDING) | (net->flags & TF_DESCENDING);
+          d->width = net->width;
+        } else {
+          d->width = 1;
+        }
+      } else if (d->code == NET_VECTOR_DECL) {
+        do_vector_stuff(d);
+      } else {
+        d->width = 1;
+      }
+      set_storage(d, malloc_Z(top_group(d->width) + 1));
+      break;
+    case ARRAY_DECL: {
+      const char* name = name_of(DECL_NAME(d));
+      const long first = get_range(TREE_OPERAND(d, 1), name), second = get_range(TREE_OPERAND(d, 2), name);
+      ARRAY_FIRST_VALUE(d) = first;
+      ARRAY_SECOND_VALUE(d) = second;
+      long per;
+      switch (TREE_SLOT(d, 0).i) {
+        case INTEGER_DECL: d->width = 32, per = 1; break;
+        case REG_SCALAR_DECL: d->width = 1, per = 1; break;
+        case TIME_DECL: d->width = 64, per = 2; break;
+        case REG_VECTOR_DECL: per = do_vector_stuff(d) + 1; break;
+        default: fatal("Internal error: unknown array type");
+      }
+      if (first >= second) d->flags |= TF_DESCENDING;
+      else d->flags &= ~TF_DESCENDING;
+      const uint64_t elements = uint64_t(std::labs(first - second)) + 1;
+      set_storage(d, malloc_X(long(elements * uint64_t(per))));
+      break;
+    }
+    case PARAM_DECL:
+    case SPECPARAM_DECL: {
+      if (std::find(gParamsInProgress.begin(), gParamsInProgress.end(), d) != gParamsInProgress.end()) {
+        error("Parameter '%s' is defined through itself", name_of(DECL_NAME(d)));
+        d->width = 1;
+        set_storage(d, malloc_X(1));
+        break;
+      }
+      gParamsInProgress.push_back(d);
+      tree_node* e = DECL_OVERRIDE(d) ? DECL_OVERRIDE(d) : DECL_VALUE(d);
+      // The expression belongs to the scope that wrote it; names in an
+      // override were bound there already.
+      tree_node* saved = gCurrentScope;
+      if (DECL_CONTEXT(d)) gCurrentScope = DECL_CONTEXT(d);
+      const uint32_t w = const_width(e);
+      width_limit(w);
+      d->flags &= ~(TF_INTEGER | TF_REAL);
+      if (e) d->flags |= e->flags & TF_REAL;
+      if (const_is_integer(e)) d->flags |= TF_INTEGER;
+      if (DECL_MSB(d) && DECL_LSB(d)) {
+        do_vector_stuff(d);
+      } else {
+        DECL_MSB_VALUE(d) = long(w) - 1;
+        DECL_LSB_VALUE(d) = 0;
+        d->flags |= TF_DESCENDING;
+      }
+      d->width = w;
+      long vw = 0;
+      const group* v = get_const(e, &vw);
+      group* s = malloc_X(top_group(w) + 1);
+      if (s)
+        for (int i = 0; i <= top_group(w); ++i) s[i] = v[i];
+      set_storage(d, s);
+      d->flags |= TF_ALLOCATED;
+      gCurrentScope = saved;
+      gParamsInProgress.pop_back();
+      break;
+    }
+    case EVENT_DECL:
+    case BLOCK_DECL: d->width = 1; return;
+    default:
+      error("Don't know how to allocate for %s (%s)", gTreeCodeName[d->code], name_of(DECL_NAME(d)));
+      return;
+  }
+  need_storage(d);
+}
+
+void build_hierarchy() {
+  initialize_scope(nullptr);
+  for (tree_node* c = gModuleList; c; c = c->chain) elaborate_top_candidate(TREE_PURPOSE(c));
+  gScope0 = make_node(SUPER_BLOCK);
+  BLOCK_DECLS(gScope0) = nullptr;
+  gProcessedModules = gModuleList;
+  if (gModuleList) initialize_params_in_tree_list(gModuleList);
+}
+
+void BuildHierarchyForTopLevel() {
+  for (tree_node* c = gModuleList; c && c != gProcessedModules; c = c->chain) elaborate_top_candidate(TREE_PURPOSE(c));
+  gTopLevel = nullptr;
+  for (tree_node* c = gModuleList; c; c = c->chain) {
+    tree_node* m = TREE_PURPOSE(c);
+    if (!m || m->code != MODULE_BLOCK || has_parent(m) || is_primitive(m)) continue;
+    m->chain = gTopLevel;
+    gTopLevel = m;
+    make_block_decl(BLOCK_NAME(m), gScope0, m);
+  }
+  for (tree_node* m = gTopLevel; m; m = m->chain) {
+    // allocate_scope walks the nested scopes through their chain words;
+    // the top-level modules' chain is the top-level list itself.
+    tree_node* next = m->chain;
+    m->chain = nullptr;
+    allocate_scope(m);
+    m->chain = next;
+  }
+  BLOCK_DOWN(gScope0) = gTopLevel;
+  BLOCK_UP(gScope0) = nullptr;
+  BLOCK_NAME(gScope0) = nullptr;
+  gCurrentScope = gScope0;
+}
+
+tree_node* check_library(const char* name) {
+  TZemblClient* client = GetZemblClient();
+  std::string path;
+  if (!client->FindLibrary(name, path)) return nullptr;
+  kv_stream* s = stream_open_file(path.c_str());
+  if (!s) return nullptr;
+  const int errors = gErrorCount;
+  tree_node* kept = gModuleList;
+  gModuleList = nullptr;
+  std::vector<tree_node*> blocks;
+  while (scope_depth() > 0) {
+    blocks.push_back(gCurrentScope);
+    gCurrentScope = pop_scope();
+  }
+  gCurrentScope = nullptr;
+  const char* saved_file = client->InputFileName();
+  const long saved_line = gLineNo;
+  init_lex();
+  client->PushInputFile(client->KeepName(path), s, kPushLibrary);
+  prog_parse();
+  client->PopInputFile();
+  client->SetInputFileName(saved_file);
+  gLineNo = saved_line;
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) set_scope(*it);
+  // Errors of this file, not earlier ones, make the library unusable.
+  if (gErrorCount > errors) fatal("Encountered error while parsing library module");
+  tree_node* found = nreverse(gModuleList);
+  tree_node* result = found ? TREE_PURPOSE(found) : nullptr;
+  gModuleList = chainon(kept, found);
+  if (result) result->flags |= kLibraryModule;
+  return result;
+}
+
+void initialize_params_only(tree_node* block) {
+  tree_node* saved = gCurrentScope;
+  gCurrentScope = block;
+  for (tree_node* d = BLOCK_DECLS(block); d; d = d->chain)
+    if (d->code == PARAM_DECL) pass3_decl(d);
+  for (tree_node* b = BLOCK_DOWN(block); b; b = b->chain) initialize_params_only(b);
+  gCurrentScope = saved;
+}
+
+void initialize_params_in_tree_list(tree_node* list) {
+  for (tree_node* c = list; c; c = c->chain)
+    if (TREE_PURPOSE(c) && TREE_PURPOSE(c)->code == MODULE_BLOCK) initialize_params_only(TREE_PURPOSE(c));
+}
+
+void print_top_modules() {
+  printf_V("Highest level modules:");
+  if (gTopLevel && !gTopLevel->chain) {
+    printf_V("   %s\n", name_of(BLOCK_NAME(gTopLevel)));
+    return;
+  }
+  size_t column = 23;
+  for (tree_node* m = gTopLevel; m; m = m->chain) {
+    const char* n = name_of(BLOCK_NAME(m));
+    printf_V("   %s, ", n);
+    column += kv_strlen(n);
+    if (column >= 80) {
+      printf_V("\n");
+      column = 0;
+    }
+  }
+  printf_V("\n");
+}
+
+void display_instantiation(tree_node* block, int level) {
+  if (level > 199) level = 199;
+  const std::string indent(size_t(level) * 2, ' ');
+  for (tree_node* d = BLOCK_DECLS(block); d; d = d->chain) {
+    if (TREE_CODE_CLASS(d->code) != 'd') continue;
+    const char* type = GetTreeType(d);
+    printf_V("%s%s", indent.c_str(), type ? type : "");
+    printf_V("  %s", name_of(DECL_NAME(d)));
+    if (DECL_MSB_VALUE(d) != DECL_LSB_VALUE(d))
+      printf_V("[%d,%d]", int(DECL_LSB_VALUE(d)), int(DECL_MSB_VALUE(d)));
+    printf_V("\n");
+  }
+  for (tree_node* item = BLOCK_BODY(block); item; item = item->chain) {
+    if (item->code != INSTANCE_NODE) continue;
+    printf_V("%s%s %s(", indent.c_str(), name_of(INSTANCE_MODULE(item)), name_of(INSTANCE_NAME(item)));
+    bool first = true;
+    for (tree_node* c = INSTANCE_PORTS(item); c; c = c->chain) {
+      printf_V("%s%s", first ? "" : ",", TREE_PURPOSE(c) ? name_of(TREE_PURPOSE(c)) : "");
+      first = false;
+    }
+    printf_V(")\n");
+    if (!find_definition(INSTANCE_MODULE(item))) printf_V("%s  Not Defined\n", indent.c_str());
+  }
+}
+
+void ParseTree() {
+  for (tree_node* c = gModuleList; c; c = c->chain) {
+    tree_node* m = TREE_PURPOSE(c);
+    if (!m || has_parent(m) || is_primitive(m)) continue;
+    printf_V("%s  %s(", MODULE_NAME(m), name_of(BLOCK_NAME(m)));
+    bool first = true;
+    for (tree_node* p = BLOCK_PORTS(m); p; p = p->chain) {
+      printf_V("%s%s", first ? "" : ",", name_of(DECL_NAME(p)));
+      first = false;
+    }
+    printf_V(")\n{\n");
+    display_instantiation(m, 1);
+    printf_V("}\n");
+  }
+}
+
+void init_pass2() {
+  for (void* block : gStorageBlocks) shell_free(block);
+  gStorageBlocks.clear();
+  gProcessedModules = nullptr;
+  gParamsInProgress.clear();
+}
+
+}  // namespace zembl

@@ -1,0 +1,39 @@
+#pragma once
+// Elaboration: the instance tree below the top-level modules, port
+// connections, parameter overrides, modules loaded from libraries, and the
+// value storage of every declaration of the tree.
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+extern tree_node* gProcessedModules;
+
+// Instance node operands.
+inline tree_node*& INSTANCE_NAME(tree_node* i) { return TREE_OPERAND(i, 0); }
+inline tree_node*& INSTANCE_MODULE(tree_node* i) { return TREE_OPERAND(i, 1); }
+inline tree_node*& INSTANCE_PORTS(tree_node* i) { return TREE_OPERAND(i, 2); }
+inline tree_node*& INSTANCE_PARAMS(tree_node* i) { return TREE_OPERAND(i, 3); }
+inline tree_node*& INSTANCE_BLOCK(tree_node* i) { return TREE_OPERAND(i, 4); }
+// The name text of a module block: the module's own name, also in copies.
+inline const char* MODULE_NAME(tree_node* m) { return TREE_SLOT(m, 0).s; }
+// The two index bounds of a memory, evaluated.
+inline intptr_t& ARRAY_FIRST_VALUE(tree_node* d) { return TREE_SLOT(d, 3).i; }
+inline intptr_t& ARRAY_SECOND_VALUE(tree_node* d) { return TREE_SLOT(d, 4).i; }
+
+void build_hierarchy();
+void BuildHierarchyForTopLevel();
+tree_node* check_library(const char* name);
+void initialize_params_only(tree_node* block);
+void initialize_params_in_tree_list(tree_node* list);
+void print_top_modules();
+void ParseTree();
+void display_instantiation(tree_node* block, int level);
+
+// Allocates and initialises the storage of one declaration.
+void pass3_decl(tree_node* decl);
+// Evaluates a vector's range: bounds, direction and width; returns the
+// number of groups minus one.
+long do_vector_stuff(tree_node* decl);
+void init_pass2();
+
+}  // namespace zembl

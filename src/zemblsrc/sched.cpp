@@ -1,0 +1,304 @@
+#include "zemblsrc/sched.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "zemblsrc/io.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/tree.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+SCB* gReadyList = nullptr;
+SCB* gReadyListLast = nullptr;
+SCB* gEventList = nullptr;
+SCB* gTimeList = nullptr;
+SCB* gNetList = nullptr;
+SCB* gNetListLast = nullptr;
+SCB* gFreeList = nullptr;
+SCB* gFinishScb = nullptr;
+Time64 gCurrentTime = TIME64_ZERO;
+TSchedHooks gSchedHooks;
+
+namespace {
+
+// The time list stays one list in time order, but finding where a block
+// goes no longer walks it: for every time on the list the index holds the
+// last block of that time, so an insertion costs a map look-up however many
+// processes wait.
+std::map<uint64_t, SCB*> gTimeIndex;
+// Every block ever made, so that a new compile gives their memory back.
+std::vector<SCB*> gAllBlocks;
+
+uint64_t Key(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
+
+// `next` is the first member, so a link word that is not a list head is the
+// block it belongs to.
+SCB* Owner(SCB** link, SCB** head) { return link == head ? nullptr : reinterpret_cast<SCB*>(link); }
+
+void IndexRemove(SCB* s) {
+  auto it = gTimeIndex.find(Key(s->time));
+  if (it == gTimeIndex.end() || it->second != s) return;
+  SCB* before = Owner(s->prev, &gTimeList);
+  if (before && Key(before->time) == it->first)
+    it->second = before;
+  else
+    gTimeIndex.erase(it);
+}
+
+void Unlink(SCB* s) {
+  if (!s->prev) return;
+  if (s->list == TIME_LIST) IndexRemove(s);
+  if (s == gReadyListLast) gReadyListLast = Owner(s->prev, &gReadyList);
+  if (s == gNetListLast) gNetListLast = Owner(s->prev, &gNetList);
+  *s->prev = s->next;
+  if (s->next) s->next->prev = s->prev;
+  s->next = nullptr;
+  s->prev = nullptr;
+}
+
+void LinkAt(SCB** link, SCB* s) {
+  s->next = *link;
+  s->prev = link;
+  if (s->next) s->next->prev = &s->next;
+  *link = s;
+}
+
+void PushHead(SCB** head, SCB* s, which_list list) {
+  Unlink(s);
+  LinkAt(head, s);
+  s->list = list;
+}
+
+void Append(SCB** head, SCB** tail, SCB* s, which_list list) {
+  Unlink(s);
+  LinkAt(*tail ? &(*tail)->next : head, s);
+  *tail = s;
+  s->list = list;
+}
+
+// Without ahead a block goes after every block of an equal or earlier
+// time; with ahead, before the other blocks of its time, but never before
+// the head.
+void TimeInsert(SCB* s, bool ahead) {
+  Unlink(s);
+  s->list = TIME_LIST;
+  const uint64_t key = Key(s->time);
+  if (!gTimeList || key < Key(gTimeList->time)) {
+    LinkAt(&gTimeList, s);
+  } else if (!ahead) {
+    auto it = gTimeIndex.upper_bound(key);
+    --it;  // the head's time is not later, so there is one
+    LinkAt(&it->second->next, s);
+  } else {
+    auto it = gTimeIndex.lower_bound(key);
+    SCB* after = it == gTimeIndex.begin() ? gTimeList : std::prev(it)->second;
+    LinkAt(&after->next, s);
+  }
+  if (!s->next || Key(s->next->time) != key) gTimeIndex[key] = s;
+}
+
+SCB* NewBlock() {
+  SCB* s = gFreeList;
+  if (s) {
+    Unlink(s);
+  } else {
+    s = static_cast<SCB*>(xmalloc(sizeof(SCB)));
+    gAllBlocks.push_back(s);
+  }
+  std::memset(static_cast<void*>(s), 0, sizeof(SCB));
+  return s;
+}
+
+void Place(SCB* s, which_list list) {
+  if (list == READY_LIST)
+    Append(&gReadyList, &gReadyListLast, s, READY_LIST);
+  else if (list == TIME_LIST)
+    TimeInsert(s, false);
+  else
+    PushHead(&gEventList, s, EVENT_LIST);
+}
+
+void LeaveTopContext(SCB* s) {
+  if (s->context && gSchedHooks.unwind_top_context) gSchedHooks.unwind_top_context(s);
+}
+
+bool GateDueNow() { return gSchedHooks.gate_due_now && gSchedHooks.gate_due_now(); }
+
+void RunDueGates() {
+  while (GateDueNow()) gSchedHooks.handle_next_due_gate();
+}
+
+// Releases the blocks at the head of the time list that are due at t.
+void ReleaseDue(uint64_t t) {
+  while (gTimeList && Key(gTimeList->time) == t) Append(&gReadyList, &gReadyListLast, gTimeList, READY_LIST);
+}
+
+void NetsToReady() {
+  while (gNetList) {
+    SCB* s = gNetList;
+    if (gDebug)
+      shell_printf("inside gNetList, scb %p, prev %p, next %p, gReadyList %p, last %p, gNetList %p, last %p, (at %p)\n",
+                   static_cast<void*>(s), static_cast<void*>(s->prev), static_cast<void*>(s->next),
+                   static_cast<void*>(gReadyList), static_cast<void*>(gReadyListLast), static_cast<void*>(gNetList),
+                   static_cast<void*>(gNetListLast), static_cast<void*>(&gNetList));
+    Append(&gReadyList, &gReadyListLast, s, READY_LIST);
+    if (gDebug)
+      shell_printf("inside netlist2, scb is %p, gReadyList %p, last %p, gNetList %p, last %p\n", static_cast<void*>(s),
+                   static_cast<void*>(gReadyList), static_cast<void*>(gReadyListLast), static_cast<void*>(gNetList),
+                   static_cast<void*>(gNetListLast));
+  }
+  gNetListLast = nullptr;
+}
+
+}  // namespace
+
+SCB* BuildSCallBack(tree_node* pc, which_list list) {
+  SCB* s = NewBlock();
+  s->pc = pc;
+  s->time = gCurrentTime;
+  if (gCurrentScope && gSchedHooks.enter_scope_context) gSchedHooks.enter_scope_context(s, gCurrentScope);
+  Place(s, list);
+  return s;
+}
+
+SCB* BuildSCallBackForForkBranches(tree_node* pc, which_list list) {
+  SCB* s = NewBlock();
+  s->pc = pc;
+  s->time = gCurrentTime;
+  if (gSchedHooks.enter_fork_context) gSchedHooks.enter_fork_context(s, gReadyList);
+  Place(s, list);
+  return s;
+}
+
+void Schedule(Time64 delay, SCB* scb, int ahead) {
+  const Time64 when = time64_add(gCurrentTime, delay);
+  Schedule64(&when, scb, ahead);
+}
+
+void Schedule64(const Time64* when, SCB* scb, int ahead) {
+  Unlink(scb);
+  scb->time = *when;
+  scb->resume = 1;
+  TimeInsert(scb, ahead != 0);
+}
+
+tree_node* WaitOnTime(Time64 delay, tree_node* pc) {
+  SCB* s = gReadyList;
+  s->pc = pc;
+  s->time = time64_add(gCurrentTime, delay);
+  s->resume = 1;
+  return dispatch_pc(TIME_LIST);
+}
+
+SCB* dispatcher(which_list list) {
+  if (SCB* current = gReadyList) {
+    switch (list) {
+      case EVENT_LIST:
+      case WAIT_LIST: PushHead(&gEventList, current, list); break;
+      case TIME_LIST: TimeInsert(current, false); break;
+      case FREE_LIST:
+        PushHead(&gFreeList, current, FREE_LIST);
+        LeaveTopContext(current);
+        break;
+      default: break;
+    }
+  }
+  if (!gReadyList) gReadyListLast = nullptr;
+  for (;;) {
+    if (gReadyList) return gReadyList;
+    RunDueGates();
+    if (gReadyList) return gReadyList;
+    NetsToReady();
+    if (gReadyList) return gReadyList;
+    if (!gTimeList) {
+      Time64 gate;
+      if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate)) {
+        set_simulation_time(&gate);
+        continue;
+      }
+      return gFinishScb;
+    }
+    if (gDebug) shell_printf("Current Time List:\n");
+    const uint64_t now = Key(gCurrentTime);
+    ReleaseDue(now);
+    if (gReadyList) return gReadyList;
+    if (gNetList || GateDueNow()) continue;
+    if (gSchedHooks.check_idle_strobes) gSchedHooks.check_idle_strobes();
+    if (gReadyList) return gReadyList;
+    ReleaseDue(now);
+    if (gReadyList) return gReadyList;
+    if (gNetList || GateDueNow()) continue;
+    if (gSchedHooks.check_final_strobes) gSchedHooks.check_final_strobes();
+    if (gReadyList) _Assert(__FILE__, __LINE__);
+    if (!gTimeList) continue;  // the strobes ended every waiting process
+    Time64 gate;
+    if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate) && time64_compare(gate, gTimeList->time) < 0) {
+      set_simulation_time(&gate);
+      continue;
+    }
+    // The released processes set the simulation time themselves.
+    ReleaseDue(Key(gTimeList->time));
+    return gReadyList;
+  }
+}
+
+tree_node* dispatch_pc(which_list list) {
+  SCB* s = dispatcher(list);
+  return s ? s->pc : nullptr;
+}
+
+tree_node* suspend_current_process() { return dispatch_pc(EVENT_LIST); }
+
+tree_node* dump_current_process() { return dispatch_pc(FREE_LIST); }
+
+void interject_readylist(SCB* scb, tree_node* pc) {
+  if (gReadyList) gReadyList->pc = pc;
+  const bool wasEmpty = gReadyList == nullptr || (gReadyList == scb && !scb->next);
+  PushHead(&gReadyList, scb, READY_LIST);
+  // A list of one block has it as its tail too; appends rely on the tail.
+  if (wasEmpty) gReadyListLast = scb;
+}
+
+void FreeSCB(SCB* scb) {
+  PushHead(&gFreeList, scb, FREE_LIST);
+  if (!gReadyList) gReadyListLast = nullptr;
+  LeaveTopContext(scb);
+}
+
+SCB* last_readylist() {
+  SCB* s = gReadyList;
+  if (!s) return nullptr;
+  while (s->next) s = s->next;
+  return s;
+}
+
+void set_simulation_time(const Time64* when) {
+  gCurrentTime = *when;
+  if (gTraceFlag || gSingleTraceFlag) printf_V("SIMULATION TIME IS %" PRIu64 "\n", Key(gCurrentTime));
+}
+
+void PrintSCB(const SCB* scb) {
+  shell_printf("building SCB at %p\n", static_cast<const void*>(scb));
+  shell_printf("  scb->prev: %p\n", static_cast<const void*>(scb->prev));
+  shell_printf("  scb->list: %p\n", reinterpret_cast<const void*>(intptr_t(scb->list)));
+}
+
+void ready_scb(SCB* scb) { Append(&gReadyList, &gReadyListLast, scb, READY_LIST); }
+
+void net_scb(SCB* scb) { Append(&gNetList, &gNetListLast, scb, NET_LIST); }
+
+void init_sched() {
+  for (SCB* s : gAllBlocks) shell_free(s);
+  gAllBlocks.clear();
+  gTimeIndex.clear();
+  gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;
+  gFinishScb = nullptr;
+  if (gSchedHooks.clear_deferred_notifications) gSchedHooks.clear_deferred_notifications();
+  gCurrentTime = TIME64_ZERO;
+}
+
+}  // namespace zembl

@@ -1,0 +1,11 @@
+module t;
+  reg a, b, c, clk;
+  reg [7:0] r, s;
+  integer i;
+  event ev;
+  initial begin
+    case (a)
+      0 b = 1;
+    endcase
+  end
+endmodule

@@ -1,0 +1,10 @@
+module t;
+  reg a, b, c, clk;
+  reg [7:0] r, s;
+  integer i;
+  event ev;
+  function f;
+    input x;
+    @(x) f = x;
+  endfunction
+endmodule

@@ -1,0 +1,4 @@
+module t(a);
+  input a;
+  reg a;
+endmodule

@@ -1,0 +1,7 @@
+module t;
+  reg a, b, c, clk;
+  reg [7:0] r, s;
+  integer i;
+  event ev;
+  reg begin;
+endmodule

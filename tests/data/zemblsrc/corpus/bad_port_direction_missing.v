@@ -1,0 +1,3 @@
+module t(a, b);
+  input a;
+endmodule

@@ -1,0 +1,8 @@
+module t(q, clk, d, en);
+  output q;
+  input clk, d, en;
+  reg q, notif;
+  specify
+    (clk => q);
+  endspecify
+endmodule

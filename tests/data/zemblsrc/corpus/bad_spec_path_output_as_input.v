@@ -1,0 +1,8 @@
+module t(q, clk, d, en);
+  output q;
+  input clk, d, en;
+  reg q, notif;
+  specify
+    (q => clk) = 1;
+  endspecify
+endmodule

@@ -1,0 +1,6 @@
+primitive p(o, a);
+  output o;
+  input a;
+endprimitive
+module top;
+endmodule

@@ -1,0 +1,9 @@
+module t;
+  reg a, b, c, clk;
+  reg [7:0] r, s;
+  integer i;
+  event ev;
+  initial begin
+    a = (b + c;
+  end
+endmodule

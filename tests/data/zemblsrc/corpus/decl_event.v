@@ -1,0 +1,3 @@
+module t;
+  event e1, e2;
+endmodule

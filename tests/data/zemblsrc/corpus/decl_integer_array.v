@@ -1,0 +1,3 @@
+module t;
+  integer arr [0:3];
+endmodule

@@ -1,0 +1,3 @@
+macromodule t;
+  reg a;
+endmodule

@@ -1,0 +1,3 @@
+module t;
+  reg [7:0] m [0:255];
+endmodule

@@ -1,0 +1,3 @@
+module t;
+  reg m [1:16];
+endmodule

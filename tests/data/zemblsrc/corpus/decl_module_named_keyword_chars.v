@@ -1,0 +1,2 @@
+module \weird$name ;
+endmodule

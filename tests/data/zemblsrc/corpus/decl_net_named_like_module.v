@@ -1,0 +1,3 @@
+module t;
+  wire t;
+endmodule

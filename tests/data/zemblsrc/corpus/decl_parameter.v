@@ -1,0 +1,3 @@
+module t;
+  parameter P = 4;
+endmodule

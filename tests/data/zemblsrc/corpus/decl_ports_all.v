@@ -1,0 +1,5 @@
+module t(a, b, c);
+  input a;
+  output b;
+  inout c;
+endmodule

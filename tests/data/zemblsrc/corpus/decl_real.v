@@ -1,0 +1,3 @@
+module t;
+  real r, q;
+endmodule

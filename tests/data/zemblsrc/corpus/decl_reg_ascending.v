@@ -1,0 +1,3 @@
+module t;
+  reg [0:7] a;
+endmodule

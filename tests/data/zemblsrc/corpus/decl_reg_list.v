@@ -1,0 +1,3 @@
+module t;
+  reg a, b, c;
+endmodule

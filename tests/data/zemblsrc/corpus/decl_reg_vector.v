@@ -1,0 +1,3 @@
+module t;
+  reg [7:0] a;
+endmodule

@@ -1,0 +1,4 @@
+module t;
+  supply0 gnd;
+  supply1 vdd;
+endmodule

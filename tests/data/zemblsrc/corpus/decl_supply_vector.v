@@ -1,0 +1,3 @@
+module t;
+  supply1 [3:0] vdd;
+endmodule

@@ -1,0 +1,3 @@
+module t;
+  time ts [0:1];
+endmodule

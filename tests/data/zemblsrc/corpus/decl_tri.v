@@ -1,0 +1,3 @@
+module t;
+  tri tr;
+endmodule

@@ -1,0 +1,4 @@
+module t;
+  tri0 a;
+  tri1 b;
+endmodule

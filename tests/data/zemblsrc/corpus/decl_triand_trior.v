@@ -1,0 +1,4 @@
+module t;
+  triand a;
+  trior b;
+endmodule

@@ -1,0 +1,4 @@
+module t;
+  wand a;
+  wor b;
+endmodule

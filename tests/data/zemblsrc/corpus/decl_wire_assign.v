@@ -1,0 +1,4 @@
+module t;
+  reg a;
+  wire w = a;
+endmodule

@@ -1,0 +1,3 @@
+module t;
+  wire #3 w;
+endmodule

@@ -1,0 +1,3 @@
+module t;
+  wire #(1, 2, 3) w;
+endmodule

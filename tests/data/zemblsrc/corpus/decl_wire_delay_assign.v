@@ -1,0 +1,4 @@
+module t;
+  reg a;
+  wire #2 w = ~a;
+endmodule

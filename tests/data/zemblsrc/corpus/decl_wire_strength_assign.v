@@ -1,0 +1,4 @@
+module t;
+  reg a;
+  wire (strong0, pull1) w = a;
+endmodule

@@ -1,0 +1,3 @@
+module t;
+  wire [15:0] w;
+endmodule

@@ -1,0 +1,3 @@
+module t;
+  parameter P = 1:2:3;
+endmodule

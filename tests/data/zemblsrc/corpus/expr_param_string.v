@@ -1,0 +1,3 @@
+module t;
+  parameter S = "hello";
+endmodule

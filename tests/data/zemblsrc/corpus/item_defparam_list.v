@@ -1,0 +1,11 @@
+module leaf(x, y);
+  parameter W = 1, V = 2;
+  input [W-1:0] x;
+  output [W-1:0] y;
+  assign y = x;
+endmodule
+module t;
+  wire [3:0] a, b;
+  leaf u(a, b);
+  defparam u.W = 4, u.V = 1;
+endmodule

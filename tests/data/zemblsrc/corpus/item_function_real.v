@@ -1,0 +1,6 @@
+module t;
+  function real half;
+    input x;
+    half = x / 2.0;
+  endfunction
+endmodule

@@ -1,0 +1,8 @@
+module t(q, clk, d, en);
+  output q;
+  input clk, d, en;
+  reg q, notif;
+  specify
+    $setup(d, posedge clk &&& en, 3);
+  endspecify
+endmodule

@@ -1,0 +1,9 @@
+module t(q, clk, d, en);
+  output q;
+  input clk, d, en;
+  reg q, notif;
+  specify
+    $setup(d, posedge clk, 3);
+    $hold(posedge clk, d, 1);
+  endspecify
+endmodule

@@ -1,0 +1,9 @@
+module t(q, clk, d, en);
+  output q;
+  input clk, d, en;
+  reg q, notif;
+  specify
+    $width(posedge clk, 10);
+    $period(negedge clk, 20);
+  endspecify
+endmodule

@@ -1,0 +1,14 @@
+module t;
+  reg a, b, c, clk;
+  reg [7:0] r, s;
+  integer i;
+  event ev;
+  parameter D = 4;
+  initial begin
+    begin : inner
+      reg t;
+      integer k;
+      t = a;
+    end
+  end
+endmodule
