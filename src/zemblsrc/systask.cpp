@@ -15,7 +15,6 @@
 
 namespace zembl {
 
-Time64 gCurrentTime;
 int prompt_flag;
 t_tfcell* (*gLookupUserTask)(const char* name);
 t_tfcell* (*gLookupUserFunc)(const char* name);
@@ -497,7 +496,6 @@ void do_finish() {
 }
 
 void init_systask_1() {
-  gCurrentTime = TIME64_ZERO;
   prompt_flag = 0;
   gSiteFile = nullptr;
   gSiteLine = 0;

@@ -7,6 +7,7 @@
 
 #include "zemblsrc/display.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -57,8 +58,6 @@ inline const char*& SYSFUNC_FILE(tree_node* t) { return TREE_SLOT(t, 5).s; }
 inline tree_node*& SYSFUNC_SEED(tree_node* t) { return TREE_OPERAND(t, 6); }
 inline tree_node*& SYSFUNC_SCOPE(tree_node* t) { return TREE_OPERAND(t, 7); }
 
-// The scheduler's clock, in ticks of the simulation precision.
-extern Time64 gCurrentTime;
 // Set when $input made a file the engine's input.
 extern int prompt_flag;
 
