@@ -1,6 +1,8 @@
 #include "zemblsrc/print.h"
 
 #include <charconv>
+#include <clocale>
+#include <locale.h>
 #include <cstring>
 #include <new>
 #include <string>
@@ -215,6 +217,25 @@ char* to_print_buf(const std::string& s) {
   return p;
 }
 
+// A real in a printf format, with the decimal point of the "C" locale
+// whatever locale the host runs in.
+std::string real_text(const char* fmt, double d) {
+  static locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+  const locale_t old = c_locale ? uselocale(c_locale) : locale_t(0);
+  char small[64];
+  int n = std::snprintf(small, sizeof small, fmt, d);
+  std::string out;
+  if (n >= 0 && size_t(n) < sizeof small) {
+    out.assign(small, size_t(n));
+  } else if (n > 0) {
+    out.resize(size_t(n) + 1);
+    std::snprintf(out.data(), out.size(), fmt, d);
+    out.resize(size_t(n));
+  }
+  if (old) uselocale(old);
+  return out;
+}
+
 std::string time_text(Time64 t) {
   char buf[24];
   const uint64_t v = (uint64_t(t.high) << 32) | t.low;
@@ -258,7 +279,7 @@ void print_datum_file(uint32_t mcd, const group* g, uint32_t size_prefix, uint32
     case EXPFLOAT_: {
       double d;
       std::memcpy(&d, g, sizeof d);
-      fprintf_V(mcd, real_format ? real_format : "%g", d);
+      fprintf_V(mcd, "%s", real_text(real_format ? real_format : "%g", d).c_str());
       return;
     }
     default: return;

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "zemblsrc/display.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/systask.h"
 
 namespace zembl {
@@ -28,6 +29,8 @@ void init_strobe() {
   final_strobe_queue = strobe_queue{nullptr, nullptr};
   monitor_info = {1, nullptr};
   wwaves_info = {1, nullptr};
+  gSchedHooks.check_idle_strobes = check_idle_strobes;
+  gSchedHooks.check_final_strobes = check_final_strobes;
 }
 
 void enqueue_strobe(strobe_queue* queue, tree_node* stmt) {

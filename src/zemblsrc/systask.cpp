@@ -6,15 +6,16 @@
 #include <cstring>
 #include <string>
 
+#include "zemblsrc/client.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/print.h"
-#include "zemblsrc/sched.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
 
+int prompt_flag;
 t_tfcell* (*gLookupUserTask)(const char* name);
 t_tfcell* (*gLookupUserFunc)(const char* name);
 
@@ -52,6 +53,10 @@ const systask_row sysfunction_info[] = {
 };
 
 namespace {
+
+// The names of the log and key files that $log and $key opened; they stay
+// with the files across runs.
+std::string gLogNameKept, gKeyNameKept;
 
 // Where the call being checked stands, so that every message names it.
 const char* gSiteFile;
@@ -396,9 +401,9 @@ void exec_systask(tree_node* stmt) {
       if (f) std::fclose(f);
       f = std::fopen(file.c_str(), log ? "w+" : "w");
       if (f) {
-        char* copy = static_cast<char*>(xmalloc(file.size() + 1));
-        std::memcpy(copy, file.c_str(), file.size() + 1);
-        (log ? gLogFileName : gKeyFileName) = copy;
+        std::string& kept = log ? gLogNameKept : gKeyNameKept;
+        kept = file;
+        (log ? gLogFileName : gKeyFileName) = kept.c_str();
         (log ? gLogEnable : gKeyEnable) = 1;
         (log ? gLogAvailable : gKeyAvailable) = 1;
       } else {
@@ -406,6 +411,18 @@ void exec_systask(tree_node* stmt) {
         (log ? gLogAvailable : gKeyAvailable) = 0;
         (log ? gLogEnable : gKeyEnable) = 0;
       }
+      break;
+    }
+    case ST_INPUT: {
+      const std::string file = first ? arg_text(first) : std::string("No file given");
+      kv_stream* in = first ? stream_open_file(file.c_str()) : nullptr;
+      if (!in) {
+        set_site(stmt);
+        site_error("Cannot open input file '%s'", file.c_str());
+        break;
+      }
+      GetZemblClient()->PushInputFile(GetZemblClient()->KeepName(file), in, 0);
+      prompt_flag = 1;
       break;
     }
     case ST_NOLOG: gLogEnable = 0; break;
@@ -479,7 +496,7 @@ void do_finish() {
 }
 
 void init_systask_1() {
-  gCurrentTime = TIME64_ZERO;
+  prompt_flag = 0;
   gSiteFile = nullptr;
   gSiteLine = 0;
 }

@@ -7,6 +7,7 @@
 
 #include "zemblsrc/display.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -57,7 +58,8 @@ inline const char*& SYSFUNC_FILE(tree_node* t) { return TREE_SLOT(t, 5).s; }
 inline tree_node*& SYSFUNC_SEED(tree_node* t) { return TREE_OPERAND(t, 6); }
 inline tree_node*& SYSFUNC_SCOPE(tree_node* t) { return TREE_OPERAND(t, 7); }
 
-// The scheduler's clock, in ticks of the simulation precision.
+// Set when $input made a file the engine's input.
+extern int prompt_flag;
 
 int lookup_systask(const char* name, t_tfcell** cell);
 int lookup_sysfunction(const char* name, t_tfcell** cell);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "support/testutil.h"
 #include "values_util.h"
 #include "zemblsrc/print.h"
 
@@ -123,6 +124,19 @@ TEST_F(FormatTest, BufferTexts) {
   client.output.clear();
   print_time(Time64{0, 42});
   EXPECT_EQ(client.output, "42");
+}
+
+TEST_F(FormatTest, BinaryDigitsToAStream) {
+  kvtest::TTempDir dir;
+  FILE* f = std::fopen(dir.File("vcd").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  print_binary_file(f, V(8, "00001z01").g.data(), 8);
+  std::fputc(' ', f);
+  print_binary_file(f, V(40, std::string(40, '0')).g.data(), 40);
+  std::fputc(' ', f);
+  print_binary_file(f, V(35, "1" + std::string(34, 'x')).g.data(), 35);
+  std::fclose(f);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("vcd")), "1z01 0 1" + std::string(34, 'x'));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine_fixture.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
 
@@ -115,6 +116,11 @@ TEST_F(StrobeTest, MonitorOffAndOn) {
   EXPECT_EQ(EndStep(), "");
   exec_systask(s[2]);
   EXPECT_EQ(EndStep(), "00001001\n");
+}
+
+TEST_F(StrobeTest, TheSchedulerRunsBothQueues) {
+  EXPECT_EQ(gSchedHooks.check_idle_strobes, &check_idle_strobes);
+  EXPECT_EQ(gSchedHooks.check_final_strobes, &check_final_strobes);
 }
 
 TEST_F(StrobeTest, QueueEntriesAndRecycling) {

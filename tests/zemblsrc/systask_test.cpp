@@ -184,6 +184,40 @@ TEST_F(SystaskTest, StopAndFinish) {
   EXPECT_NE(client.output.find("\nNormal exit\n"), std::string::npos);
 }
 
+TEST_F(SystaskTest, TraceSwitchesAndClosingTheStandardOutput) {
+  auto run = [&](const std::string& stmt) {
+    tree_node* s = Statement(stmt);
+    systask_setup(s);
+    ASSERT_TRUE(client.errors.empty()) << stmt;
+    exec_systask(s);
+  };
+  run("$settrace;");
+  EXPECT_EQ(gTraceFlag, 1);
+  run("$cleartrace;");
+  EXPECT_EQ(gTraceFlag, 0);
+  run("$fclose(1);");
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0], "Cannot close standard output");
+}
+
+TEST_F(SystaskTest, InputFilesBecomeTheEngineInput) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("cmds.v"), "$finish;\n");
+  tree_node* s = Statement("$input(\"" + dir.File("none.v") + "\");");
+  systask_setup(s);
+  exec_systask(s);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "Cannot open input file '" + dir.File("none.v") + "'");
+  EXPECT_EQ(client.errors[0].line, 3);
+  EXPECT_EQ(prompt_flag, 0);
+  s = Statement("$input(\"" + dir.File("cmds.v") + "\");");
+  systask_setup(s);
+  exec_systask(s);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(prompt_flag, 1);
+  EXPECT_EQ(std::string(client.InputFileName()), dir.File("cmds.v"));
+}
+
 TEST_F(SystaskTest, LogFileSwitches) {
   kvtest::TTempDir dir;
   const std::string bad = dir.File("missing/x.log");
