@@ -349,6 +349,40 @@ TEST_F(ElabTest, CopiedModulesOwnTheirAssignmentsLoopsAndNamedBlocks) {
   EXPECT_EQ(TREE_OPERAND(cstep, 0), TREE_OPERAND(centry, 0));
 }
 
+TEST_F(ElabTest, CopiedGatesDriveTheCopysNets) {
+  ASSERT_EQ(Elaborate("module top; wire p, q, r; m u1(p, q, r); m u2(p, q, r); endmodule\n"
+                      "module m(a, b, y); input a, b; output y; and g(y, a, b); endmodule\n"),
+            -1);
+  EXPECT_TRUE(Errors().empty());
+  tree_node* u1 = Child(gTopLevel, "u1");
+  tree_node* u2 = Child(gTopLevel, "u2");
+  ASSERT_TRUE(u1 && u2);
+  auto gate_of = [](tree_node* b) -> tree_node* {
+    for (tree_node* i = BLOCK_BODY(b); i; i = i->chain) {
+      if (i->code == GATE_INSTANCE) return i;
+      if (i->code == TREE_LIST && TREE_PURPOSE(i) && TREE_PURPOSE(i)->code == GATE_INSTANCE) return TREE_PURPOSE(i);
+    }
+    return nullptr;
+  };
+  tree_node* g1 = gate_of(u1);
+  tree_node* g2 = gate_of(u2);
+  ASSERT_TRUE(g1 && g2);
+  ASSERT_NE(g1, g2);
+  for (tree_node* b : {u1, u2}) {
+    tree_node* g = gate_of(b);
+    tree_node* out = GATE_OUTPUT_LIST(g);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(TREE_VALUE(out), g) << "the output terminal names its own gate";
+    tree_node* src = TREE_PURPOSE(out);
+    ASSERT_TRUE(src && (src->flags & TF_NET_SOURCE));
+    EXPECT_EQ(src->chain, Decl(b, "y"));
+    for (tree_node* in = GATE_INPUT_LIST(g); in; in = in->chain) {
+      EXPECT_EQ(TREE_VALUE(in), g);
+      EXPECT_EQ(DECL_CONTEXT(TREE_PURPOSE(in)), b) << "inputs read the instance's own nets";
+    }
+  }
+}
+
 TEST_F(ElabTest, InstanceTreePrintout) {
   ASSERT_EQ(Elaborate("module top; wire [3:0] w; reg r; sub u1(w[0], r); endmodule\n"
                       "module sub(x, y); input x; input y; endmodule\n"),
