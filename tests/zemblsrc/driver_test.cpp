@@ -240,9 +240,11 @@ TEST(Drelcmd, DumpTreeOptionPrintsTheParsedTree) {
   const auto r = kv::RunProcess({bin, "-c", "-l", "nolog", "+dump_tree", src}, 30000, dir.File("out"));
   EXPECT_EQ(r.exitCode, 0);
   const std::string out = kvtest::ReadFile(dir.File("out"));
-  // the dump follows the end of phase I, before the statistics
+  // the dump follows the end of phase I, before elaboration and the statistics
   const std::string golden = kvtest::ReadFile(kvtest::DataFile("zemblsrc/dump/primitives.dump"));
-  EXPECT_NE(out.find("Finished Phase I\n" + golden + "0 Errors, 0 Warnings"), std::string::npos) << out;
+  const size_t at = out.find("Finished Phase I\n" + golden);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NE(out.find("0 Errors, 0 Warnings", at), std::string::npos) << out;
 }
 
 }  // namespace
