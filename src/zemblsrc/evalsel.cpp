@@ -133,7 +133,7 @@ void array_select(const group* storage, long first, long second, uint32_t elem_w
   const int top = gRNumGroups;
   const int egroups = int(top_group(elem_width)) + 1;
   const long low = std::min(first, second), high = std::max(first, second);
-  uint32_t n;
+  uint32_t n = 0;
   const bool known = select_index(idx, idx_width, &n);
   const bool inside = known && long(n) >= low && long(n) <= high;
   for (int i = 0; i <= top; ++i) {
