@@ -240,6 +240,11 @@ class TMyPrinter : public TBasePrinter {
   // and LastError when the move failed.
   void PrintToScratch(int printTo);
   bool FinishScratch(bool keep);
+  // Writes what the picture kinds keep until the end: the metafile (handed
+  // to *picture when asked for), the EPS file, or the raster image, which
+  // holds the image its name promises and not the recorded metafile.  False
+  // with LastError when it could not be written.
+  bool FinishPicture(int printTo, const char* out, void** picture);
 
   static bool UserAbort;
   static void* AbortDialog;

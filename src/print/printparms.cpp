@@ -204,24 +204,7 @@ bool TMyPrinter::PrintParms(void*, int openTheDialog, void** picture) {
     if (host.EnableWindows) host.EnableWindows(true);
     if (interactive && host.CloseProgress) host.CloseProgress();
   }
-  if (!failed && !cancelled) {
-    if (printTo == kPrintToWmf) {
-      void* pict = GD->GetMetaFilePict();
-      GD->SaveToFile();
-      if (auto* wmf = dynamic_cast<TWMFGD*>(GD); wmf && !wmf->Saved()) {
-        LastError = wmf->WriteError();
-        failed = true;
-      }
-      if (picture) *picture = pict;
-      else DeleteMetaFilePict(pict);
-    } else if (printTo == kPrintToTiff || printTo == kPrintToPng || printTo == kPrintToJpeg) {
-      std::string error = "No image writer is available.";
-      if (!host.SaveRaster || !host.SaveRaster(*GD, out, printTo, &error)) {
-        LastError = error;
-        failed = true;
-      }
-    }
-  }
+  if (!failed && !cancelled && !FinishPicture(printTo, out.c_str(), picture)) failed = true;
   if (failed && LastError.empty()) LastError = "The print to " + std::string(static_cast<const char*>(ChosenFileName)) + " failed.";
   if (cancelled) LastError = "The print was cancelled.";
   device.reset();

@@ -340,32 +340,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
     // The windows come back with the print however it ended; Cancel has
     // already enabled them.
     if (!cancelled && host.EnableWindows) host.EnableWindows(true);
-    if (!failed && !cancelled) {
-      if (printTo == kPrintToWmf) {
-        void* pict = GD->GetMetaFilePict();
-        GD->SaveToFile();
-        if (auto* wmf = dynamic_cast<TWMFGD*>(GD); wmf && !wmf->Saved()) {
-          LastError = wmf->WriteError();
-          failed = true;
-        }
-        if (picture) *picture = pict;
-        else DeleteMetaFilePict(pict);
-      } else if (auto* eps = dynamic_cast<TEPSGD*>(GD)) {
-        // The target is written here, so that a failure is told.
-        if (!eps->Finish()) {
-          LastError = eps->Error();
-          failed = true;
-        }
-      } else if (printTo == kPrintToTiff || printTo == kPrintToPng || printTo == kPrintToJpeg) {
-        // A picture file holds the image its name promises, not the
-        // recorded metafile.
-        std::string error = "No image writer is available.";
-        if (!host.SaveRaster || !host.SaveRaster(*GD, static_cast<const char*>(OutputFileName), printTo, &error)) {
-          LastError = error;
-          failed = true;
-        }
-      }
-    }
+    if (!failed && !cancelled && !FinishPicture(printTo, static_cast<const char*>(OutputFileName), picture)) failed = true;
     if (!failed && !cancelled && printTo == kPrintToEps && Settings->AddPreviewToEPS) {
       // The preview is made from the finished file.
       const int dpi = std::max(1, std::atoi(Settings->PreviewRes));
@@ -396,4 +371,35 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   DrawWnd->CalcLastVisibleTime();
   DrawWnd->CalcRepaintingNeeded(true);
   return ok;
+}
+
+bool TMyPrinter::FinishPicture(int printTo, const char* out, void** picture) {
+  auto& host = gPrinterHost();
+  if (printTo == kPrintToWmf) {
+    void* pict = GD->GetMetaFilePict();
+    GD->SaveToFile();
+    bool ok = true;
+    if (auto* wmf = dynamic_cast<TWMFGD*>(GD); wmf && !wmf->Saved()) {
+      LastError = wmf->WriteError();
+      ok = false;
+    }
+    if (picture)
+      *picture = pict;
+    else
+      DeleteMetaFilePict(pict);
+    return ok;
+  }
+  if (auto* eps = dynamic_cast<TEPSGD*>(GD)) {
+    // The target is written here, so that a failure is told.
+    if (eps->Finish()) return true;
+    LastError = eps->Error();
+    return false;
+  }
+  if (printTo == kPrintToTiff || printTo == kPrintToPng || printTo == kPrintToJpeg) {
+    std::string error = "No image writer is available.";
+    if (host.SaveRaster && host.SaveRaster(*GD, out, printTo, &error)) return true;
+    LastError = error;
+    return false;
+  }
+  return true;
 }
