@@ -356,19 +356,7 @@ tree_node* copy_block_chain(tree_node* t) {
 
 }  // namespace
 
-tree_node* module_cont_assigns(tree_node* module) {
-  if (MODULE_CONT_ASSIGNS(module)) return MODULE_CONT_ASSIGNS(module);
-  tree_node* list = nullptr;
-  tree_node** tail = &list;
-  for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
-    tree_node* a = TREE_PURPOSE(cell);
-    if (!a || a->code != ASSIGN_CONT_STMT || STMT_SCOPE(a) != module) continue;
-    *tail = tree_cons(a, nullptr, nullptr);
-    tail = &(*tail)->chain;
-  }
-  MODULE_CONT_ASSIGNS(module) = list;
-  return list;
-}
+tree_node* module_cont_assigns(tree_node* module) { return MODULE_CONT_ASSIGNS(module); }
 
 tree_node* copy_block(tree_node* block) {
   tree_node* c = copy_node(block);

@@ -13,9 +13,9 @@ tree_node* copy_block(tree_node* block);
 tree_node* copy_tree_with_stuff(tree_node* node, tree_node* loop);
 void init_copy();
 
-// The continuous assignments of a module, in order of declaration: its own
-// list when the parser keeps one there, else those of the design's list
-// that were made in the module.
+// The continuous assignments a module was written with, as the parser keeps
+// them with the module (the port connections that elaboration adds to the
+// design's list are not the module's own).
 tree_node* module_cont_assigns(tree_node* module);
 inline tree_node*& MODULE_CONT_ASSIGNS(tree_node* m) { return TREE_OPERAND(m, 3); }
 inline tree_node*& MODULE_DEFPARAM_LIST(tree_node* m) { return TREE_OPERAND(m, 4); }

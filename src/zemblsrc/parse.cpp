@@ -10,6 +10,7 @@
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
+#include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
@@ -56,6 +57,12 @@ const char* const kNamedTokens[] = {
     "MEDIUM", "LARGE", "STOP_STMT", "EDGE", "DOUBLE_DIGIT", "UDP_CHAR", "UDP_ONE", "UDP_ZERO", "UDP_X",
     "UDP_B", "UDP_HOOK", "EOF_"};
 static_assert(sizeof kNamedTokens / sizeof kNamedTokens[0] == EOF_ - IF + 1, "one name per token");
+
+// A module keeps its own continuous assignments, so that a copy of it takes
+// those and none that elaboration adds for the ports of its instances.
+void keep_module_assign(tree_node* assign) {
+  if (current_module && assign) MODULE_CONT_ASSIGNS(current_module) = tree_cons(assign, nullptr, MODULE_CONT_ASSIGNS(current_module));
+}
 
 // Abandons the parse with its result.
 struct ParseAbandoned {
@@ -1130,7 +1137,7 @@ void net_declaration(int kind) {
       const int line = gStmtLineNo;
       tree_node* target = check_lval(id, lval_type, current_spec);
       tree_node* value = expression();
-      build_cont_assign(target, value, line, current_delay, current_delay != nullptr);
+      keep_module_assign(build_cont_assign(target, value, line, current_delay, current_delay != nullptr));
       if (!accept(',')) break;
       id = decl_name();
     }
@@ -1177,7 +1184,7 @@ void continuous_assign() {
       const int line = gStmtLineNo;
       require('=');
       tree_node* value = expression();
-      build_cont_assign(left, value, line, current_delay, current_delay != nullptr);
+      keep_module_assign(build_cont_assign(left, value, line, current_delay, current_delay != nullptr));
       if (!accept(',')) break;
     }
   }

@@ -130,6 +130,20 @@ TEST_F(ElabTest, ThreeInstancesGetThreeStorages) {
   EXPECT_EQ(sources, 1);
 }
 
+// A module copied after its first instance was elaborated takes its own
+// assignments, not the port connections elaboration made inside it.
+TEST_F(ElabTest, ACopyOfAnElaboratedModuleTakesOnlyItsOwnAssignments) {
+  ASSERT_EQ(Elaborate("module fa(a, co); input a; output co; wire w; assign w = a; or #1 o1(co, w, a); endmodule\n"
+                      "module pair(x, p); input x; output p; wire c; fa f0(x, c); fa f1(c, p); endmodule\n"
+                      "module top; reg x; wire o1, o2; pair u0(x, o1); pair u1(o1, o2); endmodule\n"),
+            -1);
+  EXPECT_TRUE(Errors().empty());
+  tree_node* u1 = Child(gTopLevel, "u1");
+  ASSERT_NE(u1, nullptr);
+  ASSERT_NE(Child(u1, "f1"), nullptr);
+  EXPECT_NE(Decl(Child(u1, "f1"), "w"), nullptr);
+}
+
 TEST_F(ElabTest, TopLevelLines) {
   ASSERT_EQ(Elaborate("module a; endmodule\nmodule b; endmodule\n"), -1);
   client.output.clear();
@@ -282,6 +296,8 @@ TEST_F(ElabTest, CopiedModulesOwnTheirAssignmentsLoopsAndNamedBlocks) {
   gCurrentScope = m;
   tree_node* assign = build_cont_assign(make_net_source(w), build_nt(BIT_AND_EXPR, Decl(m, "a"), Decl(m, "b")), 3,
                                         nullptr, 0);
+  // The module keeps it, as the parser keeps a module's assignments.
+  MODULE_CONT_ASSIGNS(m) = tree_cons(assign, nullptr, nullptr);
   // A for loop whose step goes back to its entry.
   tree_node* body = build_stmt(NULL_STMT, 5);
   tree_node* step = build_stmt(FOR_STMT, 5, body, nullptr, nullptr);
