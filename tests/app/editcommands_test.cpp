@@ -229,6 +229,15 @@ TEST_F(EditCommands, SelectAllPicksEveryShownRow) {
   EXPECT_EQ(GetDgmView()->LabelWnd->SelectedSignals.getItemsInContainer(), static_cast<int>(Names().size()));
 }
 
+TEST_F(EditCommands, LockAndUnlockEdgesOfPickedSignals) {
+  Pick("D0");
+  Trigger(44);
+  EXPECT_EQ(Text(CM_UNDO), "Undo Lock Edges");
+  EXPECT_TRUE(TimingDocIsDirty());
+  Trigger(45);
+  EXPECT_EQ(Text(CM_UNDO), "Undo Unlock Edges");
+}
+
 TEST_F(EditCommands, ToolModesAreTickedAndDeleteToggles) {
   IButtonBar* bar = GetButtBar();
   ASSERT_NE(bar, nullptr);
