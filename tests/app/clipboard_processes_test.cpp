@@ -102,6 +102,9 @@ TEST(ClipboardProcesses, ASecondProgramPastesWhatTheFirstCopied) {
   }
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Each program runs its one test whatever shard this run is.
+  env.remove("GTEST_TOTAL_SHARDS");
+  env.remove("GTEST_SHARD_INDEX");
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", ":" + QString::fromLatin1(display));
   // The X platform's own libraries keep allocations to the end; the leak
