@@ -20,6 +20,7 @@
 #include "document/docoptionshost.h"
 #include "document/docfileparsehost.h"
 #include "document/session.h"
+#include "document/undo.h"
 #include "options/options.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -163,6 +164,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
 }
 
 TTimingApp::~TTimingApp() {
+  RemoveUndoHost();
   DeleteStatusBar();
   fROT.reset();
   // An about box still open goes now; the start-up splash ends on its timer.
@@ -189,6 +191,7 @@ void TTimingApp::InitInstance() {
   SetupHarborGadgets();
   AddAllHarborControls();
   if (TOptions* o = GetOptions(); o && GetTimingDiagramManager()) o->DefaultStyle = *GetDiagramStyle();
+  InstallUndoHost();
   if (GetTimingDiagramManager()) TimingDocResetUndoHandler();
   fFrame->setWindowTitle(GetAppName());
   fFrame->setAcceptDrops(true);
@@ -231,6 +234,7 @@ int TTimingApp::TermInstance(int status) {
   // windows go with the frame and show nothing of them from here on.
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();
   SetDiagramWindowsFactory({});
+  RemoveUndoHost();
   fSession.reset();
   fTimingDocument = nullptr;
   return status;

@@ -18,6 +18,7 @@ class TTimingDiagramManager;
 class TTimingMDIClient;
 class TMyMDIFrame;
 class TOptions;
+class IUndoHost;
 namespace kv::qt {
 class TIdleTimer;
 }
@@ -108,10 +109,70 @@ class TTimingApp {
   // The item names the base unit; the dialog behind it is still to come.
   void CeBaseTimeChange(TCommandEnabler& ce);
 
+  // Edit and clipboard.
+  void CmUndo();
+  void CeUndo(TCommandEnabler& ce);
+  void CmRedo();
+  void CeRedo(TCommandEnabler& ce);
+  void CmCut();
+  void CeCut(TCommandEnabler& ce);
+  void CmCopy();
+  void CeCopy(TCommandEnabler&) {}
+  void CmPaste();
+  void CePaste(TCommandEnabler& ce);
+  void CmSelectAll();
+  void CeSelectAll(TCommandEnabler&) {}
+
+  // Diagram editing and display.
+  void CmLockEdges();
+  void CmUnLockEdges();
+  void CmDelayMode();
+  void CeDelayMode(TCommandEnabler& ce);
+  void CmHoldMode();
+  void CeHoldMode(TCommandEnabler& ce);
+  void CmSetupMode();
+  void CeSetupMode(TCommandEnabler& ce);
+  void CmTextMode();
+  void CeTextMode(TCommandEnabler& ce);
+  void CmSampleMode();
+  void CeSampleMode(TCommandEnabler& ce);
+  void CmMarkerMode();
+  void CeMarkerMode(TCommandEnabler& ce);
+  void CmDeleteMode();
+  void CeDeleteMode(TCommandEnabler& ce);
+  void CmShowDelays();
+  void CeShowDelays(TCommandEnabler& ce);
+  void CmShowGridLines();
+  void CeShowGridLines(TCommandEnabler& ce);
+  void CmShowHolds();
+  void CeShowHolds(TCommandEnabler& ce);
+  void CmShowSetups();
+  void CeShowSetups(TCommandEnabler& ce);
+  void CmShowText();
+  void CeShowText(TCommandEnabler& ce);
+  void CmShowHiddenAttachments();
+  void CeShowHiddenAttachments(TCommandEnabler& ce);
+  void CmShowSamples();
+  void CeShowSamples(TCommandEnabler& ce);
+  void CmShowCriticalPaths();
+  void CeShowCriticalPaths(TCommandEnabler& ce);
+  void CmWinRedraw();
+  void CmHighState();
+  void CmLowState();
+  void CmTriState();
+  void CmValidState();
+  void CmInvalidState();
+  void CmHexState();
+
  private:
   void OpenFileHistory(int id);
   bool AnySourceWindow() const;
   bool ActiveIsSourceWindow() const;
+  void CopySignals(bool cut);
+  // The Edit menu's undo texts come through this host while the program runs.
+  void InstallUndoHost();
+  void RemoveUndoHost();
+  std::unique_ptr<IUndoHost> fUndoHost;
 
   TTimingDiagramManager* fTimingDocument = nullptr;
   std::unique_ptr<TRunningObjectTableManager> fROT;

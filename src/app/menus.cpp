@@ -310,6 +310,10 @@ const char* CommandHint(int id) {
     for (const TMenuSpec& menu : Menus())
       for (const TMenuLine& line : menu.lines)
         if (line.id > 0 && line.hint) m.emplace(line.id, line.hint);
+    // The signal-name window's own hints.
+    m.emplace(641, "Drag to move the selected signals");
+    m.emplace(642, "Release the mouse button where the signals should go");
+    m.emplace(1024, "Click to select a signal, Shift+click or drag to select several");
     for (int i = 0; i < 8; ++i) {
       m.emplace(CM_FILEHISTORY1 + i, "Opens this recently used diagram");
       m.emplace(CM_FILEPROJECT1 + i, "Opens this recently used project");
