@@ -18,15 +18,17 @@ packages=(
   python3
   iverilog ghdl ghostscript libxml2-utils libwmf-bin libtiff-tools poppler-utils
   libreoffice-impress-nogui
+  xvfb
 )
 # The fuzz targets need clang (libFuzzer comes with its runtime) and
 # llvm-symbolizer for readable stacks; nothing else builds with them.
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang llvm)
 fi
-# Screenshots of the whole program under a virtual X server; not for CI.
+# Screenshots of the whole program under the virtual X server (which the
+# tests already need: two programs share its clipboard); not for CI.
 if [ "${1:-}" = "shots" ]; then
-  packages+=(xvfb x11-apps imagemagick twm)
+  packages+=(x11-apps imagemagick twm)
 fi
 
 missing=()
