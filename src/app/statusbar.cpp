@@ -6,7 +6,6 @@
 #include "app/commands.h"
 #include "app/mainframe.h"
 #include "platform/qt/qtplatform.h"
-#include "view/ui/viewstatus.h"
 
 namespace {
 TTimingStatusBar* gStatusBar = nullptr;
@@ -89,31 +88,14 @@ void TTimingStatusBar::Restore() {
   fMessage->setText("");
 }
 
-namespace {
-// The diagram window's panes and tool bar give their hints through this;
-// they reach the frame's bar while it exists.
-class TFrameViewStatusLine : public IViewStatusLine {
- public:
-  void ShowMessage(int messageId) override {
-    if (gStatusBar) gStatusBar->ShowMessage(messageId);
-  }
-  void Restore() override {
-    if (gStatusBar) gStatusBar->Restore();
-  }
-};
-TFrameViewStatusLine gFrameViewStatusLine;
-}  // namespace
-
 void CreateStatusBar(TMyMDIFrame* frame, bool enabled) {
   if (gStatusBar || !frame) return;
   gStatusBar = new TTimingStatusBar(*frame, enabled, [](int id) { return CommandHint(id); });
-  SetViewStatusLine(&gFrameViewStatusLine);
 }
 
 ITimingStatusBar* GetStatusBar() { return gStatusBar; }
 
 void DeleteStatusBar() {
-  if (GetViewStatusLine() == &gFrameViewStatusLine) SetViewStatusLine(nullptr);
   delete gStatusBar;
   gStatusBar = nullptr;
 }

@@ -293,13 +293,12 @@ TEST_F(EditCommands, ShownItemCommandsFlipTheirFlagAndTick) {
 TEST_F(EditCommands, TheViewsHintsReachTheStatusBar) {
   auto* bar = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
   ASSERT_NE(bar, nullptr);
-  ASSERT_NE(GetViewStatusLine(), nullptr);
   ViewStatusMessage(50);
   EXPECT_EQ(bar->MessagePane()->text().toStdString(), CommandHint(50));
   ViewStatusRestore();
   EXPECT_TRUE(bar->MessagePane()->text().isEmpty());
   run.reset();
-  EXPECT_EQ(GetViewStatusLine(), nullptr) << "no hint goes to a status bar that is gone";
+  ViewStatusMessage(50);  // no status bar any more: nothing to reach, nothing to crash
 }
 
 }  // namespace
