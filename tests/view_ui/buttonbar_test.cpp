@@ -14,6 +14,7 @@
 #include "model/parameters/delay.h"
 #include "model/signals/clock.h"
 #include "support/testutil.h"
+#include "view/drawwnd.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
 #include "view_ui/statusrecorder.h"
@@ -191,17 +192,24 @@ TEST_F(ButtonBar, HintsOncePerButtonAndRestoreOutside) {
 }
 
 TEST_F(ButtonBar, PushButtonsRunTheirCommandsOrAreGreyed) {
-  for (int id : {300, 301, 304, 305, 303, 302, 313, 314}) {
+  for (int id : {300, 301, 304, 305, 314}) {
     ASSERT_NE(bar->Button(id), nullptr) << id;
     EXPECT_FALSE(bar->Button(id)->IsAvailable()) << id << ": no command yet";
   }
+  // The zoom buttons are the window's zoom commands.
+  TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
+  const double tpp = core.TimePerPixel;
+  QTest::mouseClick(bar->Button(303), Qt::LeftButton);
+  EXPECT_LT(core.TimePerPixel, tpp) << "Zoom In shows less time per pixel";
+  QTest::mouseClick(bar->Button(302), Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(core.TimePerPixel, tpp) << "Zoom Out goes back";
   int added = 0, clocks = 0;
   bar->SetCommand(300, [&] { ++added; });
   bar->SetCommand(301, [&] { ++clocks; });
   EXPECT_TRUE(bar->Button(300)->IsAvailable());
   int zooms = 0;
-  QTest::mouseClick(bar->Button(303), Qt::LeftButton);
-  bar->SetCommand(303, [&] { ++zooms; });
+  QTest::mouseClick(bar->Button(314), Qt::LeftButton);
+  bar->SetCommand(314, [&] { ++zooms; });
   EXPECT_EQ(zooms, 0) << "a greyed button does nothing";
   DoubleClick(bar->Button(300));
   DoubleClick(bar->Button(301));

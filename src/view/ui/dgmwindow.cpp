@@ -391,6 +391,10 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   LabelWnd = new TLabelWnd(LabelPane, *DrawWnd, &diagram);
   auto* bar = new TButtonBar(this);
   bar->StateChanged = [this](char state, bool apply) { DrawWnd->StateChanged(state, apply); };
+  // The bar's zoom buttons are the window's zoom commands.
+  bar->SetCommand(303, [this] { CmZoomIn(); });
+  bar->SetCommand(302, [this] { CmZoomOut(); });
+  bar->SetCommand(313, [this] { CmZoomFull(); });
   ButtBar = bar;
   LabelPane->SetChildren(TimeMeasure, LabelWnd);
   DrawPane->SetChildren(TimeLine, DrawWnd);
