@@ -166,6 +166,12 @@ void TDiagramStandInWindow::UpdateCaption() {
   fName->setText(kv::ToQt(title.c_str()));
 }
 
+namespace {
+// The native file and its markup: the name's extension decides which is
+// written and read.
+const char* const kDiagramFilter = "Timing Files (*.tim);;TDML Files (*.tdml *.tdm);;All Files (*)";
+}  // namespace
+
 bool TDiagramStandInWindow::SaveTo(const std::string& path) {
   if (!SaveDiagramFile(path.c_str())) return false;
   if (TOptions* o = GetOptions()) o->FileHistory.UpdateList(TMyString(path.c_str()));
@@ -209,7 +215,7 @@ void TDiagramStandInWindow::WndSave() {
 }
 
 void TDiagramStandInWindow::WndSaveAs() {
-  std::string path = kv::SaveFileDialog(this, "Save Timing Diagram As", "Timing Files (*.tim);;All Files (*)");
+  std::string path = kv::SaveFileDialog(this, "Save Timing Diagram As", kDiagramFilter);
   if (path.empty()) return;
   SaveTo(path);
 }
@@ -220,7 +226,7 @@ int TDiagramStandInWindow::SaveSessionCheck() {
   int answer = kv::MessageBox(text, GetAppName(), kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
   if (answer == kv::IDYES) {
     std::string path = FileName();
-    if (path.empty()) path = kv::SaveFileDialog(this, "Save Timing Diagram As", "Timing Files (*.tim);;All Files (*)");
+    if (path.empty()) path = kv::SaveFileDialog(this, "Save Timing Diagram As", kDiagramFilter);
     // A save that failed or was cancelled keeps the diagram and the program.
     if (path.empty() || !SaveTo(path)) return kv::IDCANCEL;
     return kv::IDYES;
@@ -270,7 +276,7 @@ void TDiagramStandInWindow::CmFileNew() {
 
 void TDiagramStandInWindow::CmFileOpen() {
   if (SaveSessionCheck() == kv::IDCANCEL) return;
-  std::string path = kv::OpenFileDialog(this, "Open Timing Diagram", "Timing Files (*.tim);;All Files (*)");
+  std::string path = kv::OpenFileDialog(this, "Open Timing Diagram", kDiagramFilter);
   if (path.empty()) return;
   OpenFile(path);
 }

@@ -609,8 +609,8 @@ void TTDMLList::MakeSignals() {
     a.Psh("show", row->Hidden ? "0" : "1");
     MakeGridAtts(a, row);
     if (row->NoExport) a.Psh("no.export", "1");
-    // The radix a bus shows its value in.
-    if (bus) a.Psh("radix", static_cast<const char*>(bus->GetRadix()));
+    // The radix a row shows its values in (clocks have none).
+    if (!clock) a.Psh("radix", static_cast<const char*>(row->GetRadix()));
     if (clock) {
       a.Psh("clock", "1");
       a.Psh("inverted", clock->GetInvert() ? "1" : "0");
@@ -1206,7 +1206,7 @@ bool TTDMLList::GetSignals() {
     if (!direction.empty()) row->SetDirection(direction.c_str());
     row->Hidden = !e->GetBool("show", true);
     row->NoExport = e->GetBool("no.export", false);
-    if (const char* radix = e->GetAttribute("radix"); radix && isBus) row->SetRadix(radix);
+    if (const char* radix = e->GetAttribute("radix"); radix && !row->IsClock()) row->SetRadix(radix);
     if (const char* id = e->GetAttribute("id")) {
       rowIds[id] = row;
       gIdHash->NewId(id, row);

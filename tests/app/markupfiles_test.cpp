@@ -1,0 +1,54 @@
+// The diagram window's Save As and Open take the markup as well as the
+// native file: the name's extension decides.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/docwindow.h"
+#include "apptest.h"
+#include "document/diagramio.h"
+#include "document/diagrammanager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MarkupFiles : public ::testing::Test {
+ protected:
+  kvtest::TTempDir home;
+  kvtest::TTempDir work;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  kv::TScriptedDialogs dialogs;
+};
+
+TEST_F(MarkupFiles, SaveAsAndOpenTakeTdml) {
+  apptest::TProgramRun run;
+  TDiagramStandInWindow* w = run.App().GetDiagramWindow();
+  ASSERT_TRUE(w->OpenFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"));
+  const std::string tdml = work.File("example.tdml");
+  dialogs.AnswerFile(tdml);
+  w->WndSaveAs();
+  ASSERT_TRUE(fs::exists(tdml));
+  EXPECT_EQ(kvtest::ReadFile(tdml).rfind("<!DOCTYPE timing.diagram", 0), 0u) << "the markup, not the native text";
+  ASSERT_TRUE(SaveDiagramFile(work.File("before.tim").c_str()));
+
+  w->CmFileNew();
+  dialogs.AnswerFile(tdml);
+  w->CmFileOpen();
+  EXPECT_EQ(w->FileName(), tdml);
+  ASSERT_TRUE(SaveDiagramFile(work.File("after.tim").c_str()));
+  // The rows, parameters and markers come back; the markup keeps no print
+  // settings and window state of the PROJECT block, and a text fixed to an
+  // edge keeps its offset in pixels, which the zoom of the reading window
+  // scales.
+  auto rows = [](const std::string& text) {
+    const size_t from = text.find("\nCLOCK\t");
+    return text.substr(from, text.find("\nTEXT\t") - from);
+  };
+  EXPECT_NE(kvtest::ReadFile(work.File("after.tim")).find("TEXT\t\"data valid\""), std::string::npos);
+  EXPECT_EQ(rows(kvtest::ReadFile(work.File("after.tim"))), rows(kvtest::ReadFile(work.File("before.tim"))))
+      << "the markup opens to the diagram that was saved";
+}
+
+}  // namespace
