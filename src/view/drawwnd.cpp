@@ -23,19 +23,16 @@ TDrawWndCore* gDrawWnd = nullptr;
 
 int Ratio(const TSignalObj* r) { return std::max(1, r->GetSizeRatio()); }
 int SizeOf(const TSignalObj* r) { return std::max<int>(1, r->Size); }
-// The waveform sits below the levels of the row's parameters.
-long long RatioLine(const TSignalObj* r, int unit) {
-  return (SizeOf(r) - Ratio(r)) * static_cast<long long>(unit);
-}
 }  // namespace
 
 TDrawWndCore* GetDrawWnd() { return gDrawWnd; }
 
 struct TDrawWndCore::TRowYCache {
   struct TEntry {
-    long long offset;  // from the top row's top to this row's top
-    long long line;    // from the top row's top to this row's waveform
-    bool above;        // scrolled off the top
+    long long offset;     // from the top row's top to this row's top
+    bool above;           // scrolled off the top
+    bool lined = false;   // line holds, found at the first look-up
+    long long line = 0;   // from the top row's top to this row's waveform
   };
   std::unordered_map<const TSignalObj*, TEntry> rows;
 };
@@ -60,8 +57,7 @@ TRowYScope::TRowYScope(TDrawWndCore& w) : wnd(w) {
     cache->rows.reserve(offsets.size());
     i = 0;
     for (const auto& [row, o] : offsets)
-      cache->rows.emplace(row, TDrawWndCore::TRowYCache::TEntry{
-                                   o - topOff, o - topOff + RatioLine(row, unit), i++ < w.Scroller.YPos});
+      cache->rows.emplace(row, TDrawWndCore::TRowYCache::TEntry{o - topOff, i++ < w.Scroller.YPos});
   }
   w.fRowY = cache;
 }
@@ -236,7 +232,14 @@ int TDrawWndCore::SignalsToPixels(const TSigObjIterator& it, TScreenLocation* wh
   if (fRowY && (!it.GetSigList() || it.GetSigList() == Rows())) {
     auto found = fRowY->rows.find(given);
     if (found != fRowY->rows.end()) {
-      const long long y = found->second.line;
+      // Looked up for every parameter's rows: the size ratio is a property
+      // found by name, read once a row.
+      TRowYCache::TEntry& row = found->second;
+      if (!row.lined) {
+        row.line = (SizeOf(given) - Ratio(given)) * static_cast<long long>(RowUnit()) + row.offset;
+        row.lined = true;
+      }
+      const long long y = row.line;
       if (whereOut) *whereOut = found->second.above ? OffScreenAbove : y > Client.bottom ? OffScreenBelow : OnScreen;
       return static_cast<int>(y);
     }
