@@ -1,9 +1,12 @@
 #include "view/drawwnd.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/active.h"
 #include "graphics/gd.h"
@@ -17,14 +20,19 @@
 
 namespace {
 TDrawWndCore* gDrawWnd = nullptr;
+
+int Ratio(const TSignalObj* r) { return std::max(1, r->GetSizeRatio()); }
+int SizeOf(const TSignalObj* r) { return std::max<int>(1, r->Size); }
 }  // namespace
 
 TDrawWndCore* GetDrawWnd() { return gDrawWnd; }
 
 struct TDrawWndCore::TRowYCache {
   struct TEntry {
-    long long offset;  // from the top row's top to this row's top
-    bool above;        // scrolled off the top
+    long long offset;     // from the top row's top to this row's top
+    bool above;           // scrolled off the top
+    bool lined = false;   // line holds, found at the first look-up
+    long long line = 0;   // from the top row's top to this row's waveform
   };
   std::unordered_map<const TSignalObj*, TEntry> rows;
 };
@@ -177,10 +185,6 @@ int TDrawWndCore::RowUnit() const {
   return o && o->SignalHeight > 0 ? o->SignalHeight : 20;
 }
 
-namespace {
-int Ratio(const TSignalObj* r) { return std::max(1, r->GetSizeRatio()); }
-int SizeOf(const TSignalObj* r) { return std::max<int>(1, r->Size); }
-}  // namespace
 
 TSigObjIterator TDrawWndCore::GetTopSignal(long n) const {
   TSigObjList* rows = Rows();
@@ -228,7 +232,14 @@ int TDrawWndCore::SignalsToPixels(const TSigObjIterator& it, TScreenLocation* wh
   if (fRowY && (!it.GetSigList() || it.GetSigList() == Rows())) {
     auto found = fRowY->rows.find(given);
     if (found != fRowY->rows.end()) {
-      const long long y = (SizeOf(given) - Ratio(given)) * static_cast<long long>(RowUnit()) + found->second.offset;
+      // Looked up for every parameter's rows: the size ratio is a property
+      // found by name, read once a row.
+      TRowYCache::TEntry& row = found->second;
+      if (!row.lined) {
+        row.line = (SizeOf(given) - Ratio(given)) * static_cast<long long>(RowUnit()) + row.offset;
+        row.lined = true;
+      }
+      const long long y = row.line;
       if (whereOut) *whereOut = found->second.above ? OffScreenAbove : y > Client.bottom ? OffScreenBelow : OnScreen;
       return static_cast<int>(y);
     }
@@ -366,7 +377,7 @@ void TDrawWndCore::AddSpaceParmsToSignals() {
     if (!row.GetList() || !row.NotAtTail()) continue;
     TSignalObj* r = row.Current();
     p->CalcPaintRectX();
-    if (fLaidOut) fLaidOut->insert(p);
+    if (fLaidOut) fLaidOut->push_back(p);
     if (p->UserPlaced) {
       if (p->SpaceLevel < 1) p->SpaceLevel = 1;
       DListElement<TParm*>* at = r->PlacedSpaceParms.head.next;
@@ -384,7 +395,7 @@ void TDrawWndCore::AddSpaceParmsToSignals() {
   }
 }
 
-void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all) {
+void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all, bool aboveLater) {
   changed = false;
   TSigObjList* rows = Rows();
   if (!rows) return;
@@ -393,7 +404,9 @@ void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all) {
   rows->DetermineVisibleParms(start);
   const TSigObjIterator topRow = GetTopSignal(top);
   TSigObjIterator c(rows);
-  for (c.GoNextValidSkipHid(); c.NotAtTail() && !(c == topRow); c.PreIncSkipHid()) CalcSize(*c.Current());
+  c.GoNextValidSkipHid();
+  if (aboveLater) c = topRow;
+  for (; c.NotAtTail() && !(c == topRow); c.PreIncSkipHid()) CalcSize(*c.Current());
   const int unit = RowUnit();
   int height = 0;
   int changedY = 0;
@@ -410,6 +423,58 @@ void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all) {
     fAllSizes = CurrentStamp();
   }
   if (changed) InvalidateRect(TRect(0, changedY, Client.right, Client.bottom), true);
+}
+
+void TDrawWndCore::SizeRowsAbove(long top) {
+  TSigObjList* rows = Rows();
+  if (!rows) return;
+  const TSigObjIterator topRow = GetTopSignal(top);
+  TSigObjIterator c(rows);
+  for (c.GoNextValidSkipHid(); c.NotAtTail() && !(c == topRow); c.PreIncSkipHid()) CalcSize(*c.Current());
+}
+
+bool TDrawWndCore::AnyCrossesTop(const std::vector<TParm*>& parms, long top) const {
+  if (parms.empty() || top <= 0) return false;
+  TSigObjList* rows = Rows();
+  if (!rows) return false;
+  auto onRow = [](const TSigObjIterator& it) { return it.GetList() && it.GetElement() && it.NotAtTail(); };
+  // Most parameters stay on one row and cross nothing; of the others the
+  // rows are looked for above the top in one walk.
+  std::vector<std::array<const TSignalObj*, 3>> spans;
+  for (TParm* p : parms) {
+    // Its owner's row places a triggered sample too.
+    if (p->IsTriggeredSample()) return true;
+    std::array<const TSignalObj*, 3> on{};
+    std::size_t n = 0;
+    bool apart = false;
+    const TSigObjIterator containing = p->GetContainingSignalI();
+    const TSigObjIterator* ends[] = {&p->GetStartingEvent().SignalI, &p->GetEndingEvent().SignalI, &containing};
+    for (const TSigObjIterator* it : ends) {
+      if (!onRow(*it)) continue;
+      if (it->GetSigList() && it->GetSigList() != rows) return true;
+      on[n] = it->Current();
+      apart = apart || on[n] != on[0];
+      ++n;
+    }
+    if (apart) spans.push_back(on);
+  }
+  if (spans.empty()) return false;
+  std::unordered_set<const TSignalObj*> wanted;
+  for (const auto& on : spans)
+    for (const TSignalObj* r : on)
+      if (r) wanted.insert(r);
+  std::unordered_set<const TSignalObj*> above;
+  const TSigObjIterator topRow = GetTopSignal(top);
+  TSigObjIterator c(rows);
+  for (c.GoNextValidSkipHid(); c.NotAtTail() && !(c == topRow); c.PreIncSkipHid())
+    if (wanted.count(c.Current())) above.insert(c.Current());
+  for (const auto& on : spans) {
+    bool up = false, down = false;
+    for (const TSignalObj* r : on)
+      if (r) (above.count(r) ? up : down) = true;
+    if (up && down) return true;
+  }
+  return false;
 }
 
 void TDrawWndCore::CalcRepaintingNeeded(bool all) {

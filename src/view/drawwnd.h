@@ -158,7 +158,9 @@ class TDrawWndCore : public IRowsHost {
   int SignalsToPixels(const TSigObjIterator& it, TScreenLocation* where) const;
   int SignalsToPixels(const TSigObjIterator& it) override { return SignalsToPixels(it, nullptr); }
   TSigObjIterator PixelsToSignals(int y, bool* inWaveform) const;
-  void ComputeSignalSizes(long top, bool& changed, bool all);
+  // With aboveLater the rows above the top row keep their sizes until
+  // SizeRowsAbove asks for them.
+  void ComputeSignalSizes(long top, bool& changed, bool all, bool aboveLater = false);
   // The row's parameter levels and size (also its connected markers).
   static int CalcSize(TSignalObj& row);
 
@@ -231,12 +233,17 @@ class TDrawWndCore : public IRowsHost {
     bool operator==(const TSizeStamp&) const = default;
   };
   TSizeStamp fAllSizes;
-  // While a scroll runs: the parameters laid out at its new time.
-  std::unordered_set<TParm*>* fLaidOut = nullptr;
+  // While a scroll runs: the parameters laid out at its new time, in the
+  // order of the list of parameters.
+  std::vector<TParm*>* fLaidOut = nullptr;
   long fGeneration = 0;
   TSizeStamp CurrentStamp() const { return {FirstVisibleTime, TimePerPixel, fGeneration}; }
   void RememberTopRow();
   void ShiftParmRects(int dx, int dy);
+  void SizeRowsAbove(long top);
+  // Whether one of these parameters reaches from a row above the top row
+  // into the rows from there down: only then do the sizes above matter.
+  bool AnyCrossesTop(const std::vector<TParm*>& parms, long top) const;
   // While set, SignalsToPixels answers visible rows from this table.
   struct TRowYCache;
   TRowYCache* fRowY = nullptr;

@@ -7,7 +7,7 @@
 // what really changed is repainted afterwards.
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <vector>
 
 #include "core/active.h"
 #include "document/diagrammanager.h"
@@ -101,11 +101,14 @@ void TDrawWndCore::ScrollTo(double x, double yIn) {
   // computed for every row holds, and the cached rectangles only move.
   const bool rowsOnly = pixels == 0 && fAllSizes == CurrentStamp();
   bool changed = false;
-  std::unordered_set<TParm*> laidOut;
+  std::vector<TParm*> laidOut;
   fLaidOut = &laidOut;
   // Rows below the window are sized too when the next scrolls may be by
   // rows alone.
-  if (!rowsOnly) ComputeSignalSizes(y, changed, pixels == 0);
+  // A scroll in time alone leaves the rows above the top row off screen:
+  // their sizes are wanted only by a parameter reaching down from them.
+  const bool aboveLater = !rowsOnly && y == Scroller.YPos;
+  if (!rowsOnly) ComputeSignalSizes(y, changed, pixels == 0, aboveLater);
   fLaidOut = nullptr;
   // A scroll in time only moves nothing up or down.
   int dy = 0;
@@ -144,19 +147,24 @@ void TDrawWndCore::ScrollTo(double x, double yIn) {
     // The parameters shown at the new time were placed in x just now; of
     // the others only those that were on screen need a look (to leave it).
     // Whatever is off screen before and after has nothing to repaint.
-    TRowYScope cache(*this);
+    std::vector<TParm*> touched;
+    std::size_t next = 0;  // both walks keep the list's order
     if (TParmList* parms = gActiveDiagram().parms) {
       for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
         TParm* p = e->item;
-        const bool laid = laidOut.count(p) != 0;
+        const bool laid = next < laidOut.size() && laidOut[next] == p;
+        if (laid) ++next;
         const TRect& r = p->PaintRect;
         const bool wasShown = r.top != -1 && r.left < Client.right && Client.left < r.right && r.top < Client.bottom &&
                               Client.top < r.bottom;
         if (!laid && !wasShown) continue;
         if (!laid) p->CalcPaintRectX();
-        CheckParmPaintRectY(*p);
+        touched.push_back(p);
       }
     }
+    if (aboveLater && AnyCrossesTop(touched, y)) SizeRowsAbove(y);
+    TRowYScope cache(*this);
+    for (TParm* p : touched) CheckParmPaintRectY(*p);
   }
   AdjustXRange(LastDiagramTime());
   Side->ScrollBarsChanged();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/parameters/delay.h"
+#include "model/parameters/parmexprhost.h"
 #include "model/signals/remlists.h"
 #include "platform/msgbox.h"
 #include "viewtest.h"
@@ -156,6 +158,41 @@ TEST_F(Scroller, AutoScrollStepsOnEvery60thCall) {
   side.pointerY = -5;  // above: one row up, none there
   for (int i = 0; i < 60; ++i) wnd.AutoScroll();
   EXPECT_EQ(wnd.Scroller.YPos, 0);
+}
+
+// A scroll in time leaves the rows above the top row unsized, except where a
+// parameter reaches from there into view: it is placed as a full
+// recomputation places it, with what the rows between hold now.
+TEST_F(Scroller, AParameterReachingDownFromAboveIsPlacedByTheRowsThereNow) {
+  TScopedParmExprHost exprHost;
+  auto* tpd = new TParmData;
+  tpd->SetName("tpd");
+  tpd->SetMinExprStr("10");
+  tpd->SetMaxExprStr("20");
+  diagram.values.Add(tpd);
+  auto edge = [this](int row, int n) {
+    TSmartEvent e;
+    e.SignalI = wnd.GetTopSignal(row);
+    e.EventI = e.SignalI.Current()->GetEventI(n);
+    return e;
+  };
+  auto add = [&](const TSmartEvent& from, const TSmartEvent& to) {
+    auto* d = new TDelay(from, to, tpd, false);
+    diagram.parms.Add(d);
+    d->AddToEventParmLists();
+    return d;
+  };
+  TDelay* across = add(edge(0, 0), edge(3, 1));
+  TDelay* within = add(edge(5, 0), edge(5, 1));
+  wnd.ScrollTo(0, 2);
+  // Two more levels on the row between the start and the top.
+  add(edge(1, 0), edge(1, 1));
+  add(edge(1, 0), edge(1, 1));
+  wnd.ScrollTo(10, 2);
+  const TRect scrolled = across->PaintRect, inView = within->PaintRect;
+  wnd.CalcRepaintingNeeded(true);
+  EXPECT_EQ(scrolled, across->PaintRect);
+  EXPECT_EQ(inView, within->PaintRect);
 }
 
 TEST_F(Scroller, TheTopRowStaysWhenRowsAboveItGoAndReturn) {

@@ -189,8 +189,17 @@ bool TSignalObj::GetDrawAnalog() const {
 void TSignalObj::SpecifySize(int ratio) { Props.AddNoDup("UserSpecifiedSizeRatio", IntText(ratio)); }
 
 int TSignalObj::GetSizeRatio() const {
-  const char* v = Props.GetValueOrBlank("UserSpecifiedSizeRatio");
-  return *v ? kv::ParseInt(v) : 1;
+  // Asked for every row at every scroll step: most rows hold only a few
+  // properties and none of this name, so the first letter settles most of
+  // them without a full comparison.
+  static constexpr char kName[] = "UserSpecifiedSizeRatio";
+  for (const DListElement<TProp*>* e = Props.head.next; e != &Props.tail; e = e->next) {
+    const char* n = e->item->name;
+    if (!n || n[0] != kName[0] || std::strcmp(n, kName) != 0) continue;
+    const char* v = e->item->value;
+    return v && *v ? kv::ParseInt(v) : 1;
+  }
+  return 1;
 }
 
 const char* TSignalObj::GetMSB() {
