@@ -18,7 +18,8 @@ packages=(
   python3
   iverilog ghdl ghostscript libxml2-utils libwmf-bin libtiff-tools poppler-utils
   libreoffice-impress-nogui
-  xvfb
+  xvfb xdotool
+  gtkwave
 )
 # The fuzz targets need clang (libFuzzer comes with its runtime) and
 # llvm-symbolizer for readable stacks; nothing else builds with them.
