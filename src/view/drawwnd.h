@@ -98,6 +98,11 @@ class TDrawWndCore : public IRowsHost {
   void CalcFirstVisibleTime() { SetFirstVisibleTime(Scroller.XPos); }
   void CalcLastVisibleTime();
   bool IsVisibleTime(double t) const { return FirstVisibleTime <= t && t <= LastVisibleTime; }
+  bool GetShownTimeRange(double& from, double& to) override {
+    from = FirstVisibleTime;
+    to = LastVisibleTime;
+    return true;
+  }
   double CalculateScreenWidth() const;
   void AdjustXRange(double w) override;
   void Reset();
@@ -240,6 +245,22 @@ class TDrawWndCore : public IRowsHost {
   TSizeStamp CurrentStamp() const { return {FirstVisibleTime, TimePerPixel, fGeneration}; }
   void RememberTopRow();
   void ShiftParmRects(int dx, int dy);
+  // What the last layout of the parameters' lanes was made for: a scroll in
+  // time by whole pixels under the same conditions keeps it.
+  struct TLayoutStamp {
+    long top = -1;
+    double timePerPixel = -1;
+    long generation = -1;
+    int width = -1, height = -1;
+    bool operator==(const TLayoutStamp&) const = default;
+  };
+  TLayoutStamp LayoutStampNow(long top) const {
+    return {top, TimePerPixel, fGeneration, Client.Width(), Client.Height()};
+  }
+  TLayoutStamp fLayoutFor;
+  unsigned long fLayoutId = 0;
+  std::size_t fLayoutCount = 0;
+  bool ShiftLayout(int pixels, long top);
   void SizeRowsAbove(long top);
   // Whether one of these parameters reaches from a row above the top row
   // into the rows from there down: only then do the sizes above matter.
