@@ -1,0 +1,8 @@
+`timescale 1ns / 1ns
+module top;
+  initial begin
+    #7;
+    $display("[%t]", $time);
+    $display("[%0t]", $time);
+  end
+endmodule
