@@ -78,6 +78,7 @@ KV_NEIGHBOUR Marker*& DECL_EVENT_CHAIN(tree_node* decl);
 
 // Stores and continuous assignments.
 KV_NEIGHBOUR void store(tree_node* lval, tree_node* source);
+KV_NEIGHBOUR void store_array(tree_node* memory, uint32_t address);
 KV_NEIGHBOUR void notify(tree_node* decl, logical_value value, int changed, tree_node* source);
 // The index code list of a bit-select or memory-element lvalue.
 inline tree_node** lval_index_code(tree_node* lval) { return reinterpret_cast<tree_node**>(TREE_SLOT(lval, 1).p); }

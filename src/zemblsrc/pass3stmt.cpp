@@ -253,7 +253,10 @@ void Statement(tree_node* s, tree_node* next) {
                    BLOCK_PORTS(task), 0);
       break;
     }
-    case SYS_TASK_STMT: systask_setup(s); break;
+    case SYS_TASK_STMT:
+      systask_setup(s);
+      compile_systask_args(s);
+      break;
     case LOOPBACK_STMT: {
       tree_node* target = TREE_OPERAND(s, 0);
       if (target && (target->code == CASE_STMT || target->code == CASEZ_STMT || target->code == CASEX_STMT))

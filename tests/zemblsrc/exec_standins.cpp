@@ -49,7 +49,6 @@ KV_STANDIN tree_node* net_exec(tree_node* s) {
 }
 KV_STANDIN void thread_all_markers(Marker*) { Unexpected("thread_all_markers"); }
 KV_STANDIN void event_undo(Marker* ring) {
-  Unexpected("event_undo");
   if (ring) standins::gLog.push_back("undo");
 }
 KV_STANDIN tree_node* WaitOnEventAll(Marker*, tree_node* stmt) {
@@ -81,10 +80,8 @@ KV_STANDIN tree_node** pass3_expr_intrude(tree_node*, int) {
   Unexpected("pass3_expr_intrude");
   return nullptr;
 }
-KV_STANDIN tree_node** pass3_expr_marker(tree_node*, Marker**, int, tree_node*, tree_node*, bool) {
-  Unexpected("pass3_expr_marker");
-  return nullptr;
-}
+// A monitor set up without code lists watches nothing; its first line still comes.
+KV_STANDIN tree_node** pass3_expr_marker(tree_node*, Marker**, int, tree_node*, tree_node*, bool) { return nullptr; }
 KV_STANDIN long fixup_nbits(tree_node*) {
   Unexpected("fixup_nbits");
   return 0;
