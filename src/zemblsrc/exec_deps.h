@@ -62,6 +62,13 @@ KV_NEIGHBOUR void case_selector_base(long groups);
 KV_NEIGHBOUR void function_stack_begin();
 KV_NEIGHBOUR void function_stack_end(tree_node* function);
 
+// Phase III, the evaluation stack, and the start of gates and continuous
+// assignments.
+KV_NEIGHBOUR void pass3_tree(tree_node* modules);
+KV_NEIGHBOUR void stack_allocate();
+KV_NEIGHBOUR void initialize_gates();
+KV_NEIGHBOUR void initialize_cont_assignments();
+
 // Modules that may be absent from a build: specify paths and gates.
 KV_NEIGHBOUR void insert_specify_paths(tree_node* module);
 KV_NEIGHBOUR void pass3_specify(tree_node* gate);

@@ -3,6 +3,7 @@
 #include "zemblsrc/context.h"
 #include "zemblsrc/exec_deps.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/procassign.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/verilog.h"
@@ -45,6 +46,7 @@ void exec_remove_history() { sorry("Command history not supported in this versio
 void init_exec() {
   init_context();
   init_procassign();
+  init_pass3stmt();
   gInInitial = 0;
   gNewCmdLevel = 1;
   prompt_flag = 1;

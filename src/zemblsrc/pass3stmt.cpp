@@ -1,5 +1,7 @@
 #include "zemblsrc/pass3stmt.h"
 
+#include <vector>
+
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
 #include "zemblsrc/context.h"
@@ -22,6 +24,9 @@ tree_node* gCurrentAssignment = nullptr;
 int gInLval = 0;
 
 namespace {
+
+// Loop counters of repeat statements, given back before the next compile.
+std::vector<void*> gCounters;
 
 tree_node**& Code(tree_node* t, int i) { return CODE_SLOT(t, i); }
 
@@ -75,10 +80,19 @@ void Statement(tree_node* s, tree_node* next);
 
 void Sequence(tree_node* first, tree_node* successor) {
   tree_node* last = nullptr;
-  for (tree_node* s = first; s; s = s->chain) {
+  for (tree_node* s = first; s;) {
     SetSite(s);
-    Statement(s, s->chain ? s->chain : successor);
+    tree_node* own = s->chain;
+    Statement(s, own ? own : successor);
+    if (s->code == FORK_STMT || s->code == FORK_NAMED_STMT) {
+      // The fork now leads to its join, and the join on to the fork's
+      // successor: the walk goes on where the fork's own link pointed.
+      last = nullptr;
+      s = own;
+      continue;
+    }
     last = s;
+    s = s->chain;
   }
   if (last && !last->chain) last->chain = successor;
 }
@@ -190,6 +204,7 @@ void Statement(tree_node* s, tree_node* next) {
       const uint32_t w = ReadWidth(count, Code(s, 2));
       if (w > 32) error("REPEAT expression must be within 32 bits");
       TREE_SLOT(s, 3).p = xmalloc(sizeof(group) * size_t(Words(w ? w : 1)));
+      gCounters.push_back(TREE_SLOT(s, 3).p);
       Sequence(TREE_OPERAND(s, 0), next);
       break;
     }
@@ -198,8 +213,6 @@ void Statement(tree_node* s, tree_node* next) {
       Code(s, 2) = Code(init, 2);
       TREE_SLOT(s, 3).p = TREE_SLOT(init, 3).p;
       TREE_OPERAND(s, 0) = TREE_OPERAND(init, 0);
-      // The loop end goes back to the body or past the loop, never on.
-      s->chain = next == s ? init->chain : next;
       break;
     }
     case FOR_STMT:
@@ -217,7 +230,7 @@ void Statement(tree_node* s, tree_node* next) {
       break;
     case WAIT_STMT: {
       Marker* ring = nullptr;
-      Code(s, 2) = pass3_expr_marker(TREE_OPERAND(s, 1), &ring, 0, nullptr, nullptr, false);
+      Code(s, 2) = marked_expr(TREE_OPERAND(s, 1), &ring, 0, &TREE_SLOT(s, 2).p, nullptr, nullptr);
       TREE_SLOT(s, 3).p = ring;
       if (TREE_OPERAND(s, 0)) Sequence(TREE_OPERAND(s, 0), next);
       break;
@@ -297,13 +310,12 @@ void TaskOrFunction(tree_node* b) {
 
 void Module(tree_node* m) {
   set_scope(m);
-  for (tree_node* a = MODULE_CONT_ASSIGNS(m); a; a = a->chain) {
+  // A delayed assignment's second half hangs on its first and is converted with it.
+  for (tree_node* cell = MODULE_CONT_ASSIGNS(m); cell; cell = cell->chain) {
+    tree_node* a = TREE_PURPOSE(cell);
+    if (!a || a->code != ASSIGN_CONT_STMT) continue;
     SetSite(a);
     pass3_assignment(a);
-    // A delayed assignment's second half is converted with its first.
-    if (a->chain && a->chain->code == ASSIGN_CONT_STMT && TREE_OPERAND(a, 0) &&
-        TREE_OPERAND(a, 0)->code == TMP_DECL)
-      a = a->chain;
   }
   if (insert_specify_paths) insert_specify_paths(m);
   for (tree_node* item = BLOCK_BODY(m); item; item = item->chain)
@@ -324,6 +336,44 @@ void Module(tree_node* m) {
 }
 
 }  // namespace
+
+// Converts an expression and puts markers on what it reads, for the
+// process that gMarkerInfo names: the markers carry `info` (what a change
+// acts on) and join the statement's ring, which stays a closed circle.
+tree_node** marked_expr(tree_node* expr, Marker** ring, int flags, void* info, tree_node* owner, tree_node* match) {
+  Marker* run = nullptr;
+  tree_node** code;
+  if (pass3_expr_marker) {
+    code = pass3_expr_marker(expr, &run, flags, owner, match, false);
+  } else {
+    const Marker_info saved = gMarkerInfo;
+    gMarkerInfo.building = 1;
+    gMarkerInfo.head = gMarkerInfo.tail = nullptr;
+    gMarkerInfo.flags = flags;
+    gMarkerInfo.delay = nullptr;
+    code = pass3_expr(expr);
+    run = gMarkerInfo.head;
+    if (gMarkerInfo.tail) gMarkerInfo.tail->ring = nullptr;
+    gMarkerInfo = Marker_info{saved.scb, saved.building, saved.head, saved.tail, saved.flags, saved.delay};
+  }
+  if (!run) return code;
+  Marker* last = run;
+  for (Marker* m = run; m; m = m->ring) {
+    m->info = info;
+    last = m;
+    if (m->ring == run) break;
+  }
+  if (!*ring) {
+    last->ring = run;
+    *ring = run;
+  } else {
+    Marker* end = *ring;
+    while (end->ring && end->ring != *ring) end = end->ring;
+    end->ring = run;
+    last->ring = *ring;
+  }
+  return code;
+}
 
 void pass3_node(tree_node* node) { pass3_node_tail(node, nullptr); }
 
@@ -381,7 +431,7 @@ int pass3_assignment(tree_node* s) {
   switch (s->code) {
     case ASSIGN_CONT_STMT: {
       Marker* ring = nullptr;
-      code = pass3_expr_marker(rhs, &ring, 6, s, target, false);
+      code = marked_expr(rhs, &ring, 6, s, s, target);
       TREE_SLOT(s, 3).p = ring;
       break;
     }
@@ -389,7 +439,7 @@ int pass3_assignment(tree_node* s) {
     case FORCE_STMT: {
       tree_node* decl = root_port_decl(the_lval(target));
       Marker* ring = nullptr;
-      code = pass3_expr_marker(rhs, &ring, 4, s, decl, false);
+      code = marked_expr(rhs, &ring, 4, s, s, decl);
       // The target's own marker comes first: whoever else writes it, the
       // assignment puts its value back.
       Marker_info own{gMarkerInfo.scb, 0, nullptr, nullptr, 4, nullptr};
@@ -491,8 +541,12 @@ void pass3_delay_stmt(tree_node* s) { Code(s, 2) = timescale_scale(TREE_OPERAND(
 
 void pass3_event_stmt(tree_node* s) {
   Marker* ring = nullptr;
-  for (tree_node* e = TREE_OPERAND(s, 1); e; e = e->chain)
-    TREE_VALUE(e) = reinterpret_cast<tree_node*>(pass3_expr_marker(TREE_PURPOSE(e), &ring, 1, nullptr, nullptr, false));
+  for (tree_node* e = TREE_OPERAND(s, 1); e; e = e->chain) {
+    // A named event has no value to test: its markers only wake.
+    const bool named = TREE_PURPOSE(e) && TREE_PURPOSE(e)->code == EVENT_DECL;
+    tree_node** code = marked_expr(TREE_PURPOSE(e), &ring, named ? 0 : 1, &TREE_VALUE(e), nullptr, nullptr);
+    TREE_VALUE(e) = named ? nullptr : reinterpret_cast<tree_node*>(code);
+  }
   TREE_SLOT(s, 2).p = ring;
 }
 
@@ -527,6 +581,8 @@ void connect_instances(tree_node* module) {
 void init_pass3stmt() {
   gCurrentAssignment = nullptr;
   gInLval = 0;
+  for (void* p : gCounters) shell_free(p);
+  gCounters.clear();
 }
 
 }  // namespace zembl

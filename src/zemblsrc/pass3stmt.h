@@ -21,6 +21,10 @@ void pass3DelayUsingSdfDelay(tree_node* delay);
 void pass3_delay_stmt(tree_node* stmt);
 void pass3_event_stmt(tree_node* stmt);
 void connect_instances(tree_node* module);
+// An expression's code list with markers on what it reads, for the process
+// of gMarkerInfo: they carry info and join the ring, a closed circle.
+struct Marker;
+tree_node** marked_expr(tree_node* expr, Marker** ring, int flags, void* info, tree_node* owner, tree_node* match);
 void init_pass3stmt();
 
 }  // namespace zembl

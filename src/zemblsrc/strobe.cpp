@@ -4,6 +4,7 @@
 
 #include "zemblsrc/display.h"
 #include "zemblsrc/exec_deps.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/systask.h"
 
@@ -115,14 +116,14 @@ void monitor_args(tree_node* stmt, struct monitor_info* record) {
   record->stmt = stmt;
   // Whatever an argument reads tickles the monitor when it changes; the
   // markers stay threaded until another monitor replaces this one.
-  if (pass3_expr_marker) {
+  if (pass3_expr) {
     tree_node* saved = gCurrentScope;
     gCurrentScope = STMT_SCOPE(stmt);
     for (tree_node* a = SYSTASK_ARGS(stmt); a; a = a->chain) {
       tree_node* e = TREE_PURPOSE(a);
       if (!e || e->code == STRING_CST || (e->code == BIT_CST && BIT_CST_RADIX(e) == 4)) continue;
       Marker* ring = nullptr;
-      tree_node** code = pass3_expr_marker(e, &ring, 0x12, reinterpret_cast<tree_node*>(record), nullptr, false);
+      tree_node** code = marked_expr(e, &ring, 0x12, record, reinterpret_cast<tree_node*>(record), nullptr);
       TREE_VALUE(a) = reinterpret_cast<tree_node*>(code);
       TREE_3RD(a) = reinterpret_cast<tree_node*>(ring);
     }

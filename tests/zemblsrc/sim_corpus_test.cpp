@@ -40,18 +40,16 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The program's own output: what drelcmd prints about the compile and the
 // run (phases, the top-level modules, the counts and times, the end and
-// stop lines, messages) is taken out.
+// stop lines, warnings) is taken out.
 std::string EngineOutput(const std::string& text) {
   static const std::regex chatter(
       "^(Beginning Phase|Finished Phase|Compiling source file|Highest level modules:|\\d+ Errors?, \\d+ Warnings?|"
-      "Compile time = |Normal exit$|Exiting .* at simulation time |Stop at simulation time |.*: L\\d+: warning: )");
+      "Compile time = |Normal exit$|Exiting .* at simulation time |Stop at simulation time |.*: L\\d+: warning: |"
+      "Plinthover: warning: Proceeding without a log file|drelcmd simulation log created at )");
   std::string out;
-  bool modules = false;
   const auto lines = Lines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& l = lines[i];
-    if (modules && l.rfind("   ", 0) == 0) continue;
-    modules = l.rfind("Highest level modules:", 0) == 0;
     if (std::regex_search(l, chatter)) continue;
     // The end line is set off by an empty line of its own.
     if (l.empty() && i + 1 < lines.size() && lines[i + 1] == "Normal exit") continue;

@@ -5,7 +5,7 @@ module top;
   initial begin
     a = 0;
     #1 a = 1;
-    #1 $display("%0t w=%b", $time, w);
-    #2 $display("%0t w=%b", $time, w);
+    #1 $display("%0d w=%b", $time, w);
+    #2 $display("%0d w=%b", $time, w);
   end
 endmodule

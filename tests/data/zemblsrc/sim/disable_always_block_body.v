@@ -9,6 +9,6 @@ module top;
   always @(posedge clk) begin : body
     n = n + 1;
     if (n == 2) disable body;
-    $display("n=%0d at %0t", n, $time);
+    $display("n=%0d at %0d", n, $time);
   end
 endmodule

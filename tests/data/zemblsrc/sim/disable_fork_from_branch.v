@@ -2,10 +2,10 @@
 module top;
   initial begin
     fork : f
-      #1 $display("branch 1 at %0t", $time);
+      #1 $display("branch 1 at %0d", $time);
       #3 disable f;
       #5 $display("branch 3 never");
     join
-    $display("after fork at %0t", $time);
+    $display("after fork at %0d", $time);
   end
 endmodule

@@ -4,10 +4,10 @@ module top;
     begin : waiter
       #10 $display("not printed");
     end
-    $display("waiter left at %0t", $time);
+    $display("waiter left at %0d", $time);
   end
   initial begin
     #4 disable waiter;
-    #1 $display("disabler at %0t", $time);
+    #1 $display("disabler at %0d", $time);
   end
 endmodule

@@ -7,7 +7,7 @@ module top;
   endtask
   initial begin
     slow;
-    $display("slow returned at %0t", $time);
+    $display("slow returned at %0d", $time);
   end
   initial #5 disable slow;
 endmodule

@@ -5,7 +5,7 @@ module top;
     begin : w
       @(never_e) $display("never");
     end
-    $display("left w at %0t", $time);
+    $display("left w at %0d", $time);
   end
   initial #6 disable w;
 endmodule

@@ -4,6 +4,6 @@ module top;
   initial begin
     n = 0;
     repeat (3) #4 n = n + 1;
-    $display("n=%0d at %0t", n, $time);
+    $display("n=%0d at %0d", n, $time);
   end
 endmodule

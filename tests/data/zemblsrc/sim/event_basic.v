@@ -6,7 +6,7 @@ module top;
     #3 -> go;
   end
   initial begin
-    @(go) $display("first go at %0t", $time);
-    @(go) $display("second go at %0t", $time);
+    @(go) $display("first go at %0d", $time);
+    @(go) $display("second go at %0d", $time);
   end
 endmodule

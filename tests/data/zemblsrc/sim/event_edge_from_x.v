@@ -8,6 +8,6 @@ module top;
     #1 s = 1'bz;
     #1 s = 1;
   end
-  always @(posedge s) $display("posedge at %0t s=%b", $time, s);
-  always @(negedge s) $display("negedge at %0t s=%b", $time, s);
+  always @(posedge s) $display("posedge at %0d s=%b", $time, s);
+  always @(negedge s) $display("negedge at %0d s=%b", $time, s);
 endmodule

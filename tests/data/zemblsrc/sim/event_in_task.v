@@ -7,5 +7,5 @@ module top;
     end
   endtask
   initial worker;
-  initial begin @(done) $display("done at %0t", $time); end
+  initial begin @(done) $display("done at %0d", $time); end
 endmodule

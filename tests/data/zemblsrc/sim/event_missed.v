@@ -6,6 +6,6 @@ module top;
     #2 -> e;
   end
   initial begin
-    #1 @(e) $display("caught at %0t", $time);
+    #1 @(e) $display("caught at %0d", $time);
   end
 endmodule

@@ -6,7 +6,7 @@ module top;
     #2 -> a;
   end
   initial begin
-    @(a or b) $display("one at %0t", $time);
-    @(a or b) $display("two at %0t", $time);
+    @(a or b) $display("one at %0d", $time);
+    @(a or b) $display("two at %0d", $time);
   end
 endmodule

@@ -8,5 +8,5 @@ module top;
     #1 bus = 4'b0110;
     #1 bus = 4'b0111;
   end
-  always @(posedge bus) $display("posedge bus at %0t bus=%b", $time, bus);
+  always @(posedge bus) $display("posedge bus at %0d bus=%b", $time, bus);
 endmodule

@@ -8,6 +8,6 @@ module top;
     #1 s = 1;
     #1 s = 0;
   end
-  always @(posedge s) $display("pos at %0t", $time);
-  always @(negedge s) $display("neg at %0t", $time);
+  always @(posedge s) $display("pos at %0d", $time);
+  always @(negedge s) $display("neg at %0d", $time);
 endmodule

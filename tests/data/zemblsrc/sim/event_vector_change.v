@@ -7,5 +7,5 @@ module top;
     #1 v = 8'h10;
     #1 v = 8'h11;
   end
-  always @(v) $display("v changed to %h at %0t", v, $time);
+  always @(v) $display("v changed to %h at %0d", v, $time);
 endmodule

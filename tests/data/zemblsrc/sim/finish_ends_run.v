@@ -6,8 +6,8 @@ module top;
     forever #5 clk = ~clk;
   end
   initial begin
-    #23 $display("finishing at %0t", $time);
+    #23 $display("finishing at %0d", $time);
     $finish;
   end
-  always @(posedge clk) $display("tick %0t", $time);
+  always @(posedge clk) $display("tick %0d", $time);
 endmodule

@@ -7,6 +7,6 @@ module top;
     $display("%f", 2.5);
     r = -0.001;
     $display("%e", r);
-    $display("%10.3f|%-10.2f|", r, r);
+    $display("%10.3f|%8.2f|", r, r);
   end
 endmodule

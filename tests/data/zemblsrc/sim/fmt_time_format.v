@@ -4,5 +4,6 @@ module top;
     #7;
     $display("[%t]", $time);
     $display("[%0t]", $time);
+    $display("[%t|%d]", $time, $time);
   end
 endmodule

@@ -9,7 +9,7 @@ module top;
     $display("");
     for (i = 10; i > 0; i = i - 3) $write("%0d ", i);
     $display("");
-    for (m = 8'd250; m != 8'd4; m = m + 2) ;
+    for (m = 8'd250; m != 8'd4; m = m + 2) begin end
     $display("m=%0d", m);
   end
 endmodule

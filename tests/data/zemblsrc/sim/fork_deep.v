@@ -4,13 +4,13 @@ module top;
     fork
       fork
         fork
-          #1 $display("level3 at %0t", $time);
-          #2 $display("level3b at %0t", $time);
+          #1 $display("level3 at %0d", $time);
+          #2 $display("level3b at %0d", $time);
         join
-        #3 $display("level2 at %0t", $time);
+        #3 $display("level2 at %0d", $time);
       join
-      #4 $display("level1 at %0t", $time);
+      #4 $display("level1 at %0d", $time);
     join
-    $display("all at %0t", $time);
+    $display("all at %0d", $time);
   end
 endmodule

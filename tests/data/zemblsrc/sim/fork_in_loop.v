@@ -4,10 +4,10 @@ module top;
   initial begin
     for (i = 1; i <= 3; i = i + 1) begin
       fork
-        #(i) $display("short %0d at %0t", i, $time);
-        #(i * 2) $display("long %0d at %0t", i, $time);
+        #(i) $display("short %0d at %0d", i, $time);
+        #(i * 2) $display("long %0d at %0d", i, $time);
       join
     end
-    $display("end %0t", $time);
+    $display("end %0d", $time);
   end
 endmodule

@@ -3,15 +3,15 @@ module top;
   initial begin
     fork
       begin
-        #2 $display("outer 1 at %0t", $time);
+        #2 $display("outer 1 at %0d", $time);
         fork
-          #3 $display("inner a at %0t", $time);
-          #1 $display("inner b at %0t", $time);
+          #3 $display("inner a at %0d", $time);
+          #1 $display("inner b at %0d", $time);
         join
-        $display("inner joined at %0t", $time);
+        $display("inner joined at %0d", $time);
       end
-      #4 $display("outer 2 at %0t", $time);
+      #4 $display("outer 2 at %0d", $time);
     join
-    $display("outer joined at %0t", $time);
+    $display("outer joined at %0d", $time);
   end
 endmodule

@@ -7,6 +7,6 @@ module top;
       #5 a = a + 1;
       #10 a = a + 10;
     join
-    $display("a=%0d at %0t", a, $time);
+    $display("a=%0d at %0d", a, $time);
   end
 endmodule

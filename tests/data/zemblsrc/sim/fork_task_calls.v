@@ -3,14 +3,14 @@ module top;
   task waitfor;
     input [7:0] d;
     begin
-      #d $display("waited %0d at %0t", d, $time);
+      #d $display("waited %0d at %0d", d, $time);
     end
   endtask
   initial begin
     fork
       waitfor(8'd3);
-      begin #1 $display("other at %0t", $time); end
+      begin #1 $display("other at %0d", $time); end
     join
-    $display("both done at %0t", $time);
+    $display("both done at %0d", $time);
   end
 endmodule

@@ -5,7 +5,7 @@ module top;
       #3 $display("p1 a");
       #6 $display("p1 b");
     join
-    $display("p1 joined %0t", $time);
+    $display("p1 joined %0d", $time);
   end
   initial begin
     #1;
@@ -13,6 +13,6 @@ module top;
       #1 $display("p2 a");
       #7 $display("p2 b");
     join
-    $display("p2 joined %0t", $time);
+    $display("p2 joined %0d", $time);
   end
 endmodule

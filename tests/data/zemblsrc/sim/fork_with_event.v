@@ -3,9 +3,9 @@ module top;
   event e;
   initial begin
     fork
-      begin @(e) $display("got e at %0t", $time); end
+      begin @(e) $display("got e at %0d", $time); end
       begin #7 -> e; end
     join
-    $display("joined at %0t", $time);
+    $display("joined at %0d", $time);
   end
 endmodule

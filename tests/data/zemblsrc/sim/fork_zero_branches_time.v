@@ -2,9 +2,9 @@
 module top;
   initial begin
     fork
-      $display("x at %0t", $time);
-      #0 $display("y at %0t", $time);
+      $display("x at %0d", $time);
+      #0 $display("y at %0d", $time);
     join
-    #1 $display("joined at %0t", $time);
+    #1 $display("joined at %0d", $time);
   end
 endmodule

@@ -1,7 +1,7 @@
 `timescale 1ns / 1ns
 module top;
   function integer gcd;
-    input integer a, b;
+    input [31:0] a, b;
     integer t;
     begin
       while (b != 0) begin

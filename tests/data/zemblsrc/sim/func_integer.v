@@ -1,7 +1,7 @@
 `timescale 1ns / 1ns
 module top;
   function integer fact;
-    input integer n;
+    input [31:0] n;
     integer i;
     begin
       fact = 1;

@@ -1,13 +1,13 @@
 `timescale 1ns / 1ns
 module top;
   function real half;
-    input real r;
-    half = r / 2.0;
+    input [31:0] v;
+    half = v / 2.0;
   endfunction
-  real v;
+  real r;
   initial begin
-    v = half(5.0);
-    $display("%f", v);
-    $display("%f", half(half(3.0)));
+    r = half(5);
+    $display("%f", r);
+    $display("%f", half(3) * 0.5);
   end
 endmodule

@@ -5,6 +5,6 @@ module top;
   initial begin
     d = 3;
     a = #(d + 2) 8'd77;
-    $display("%0t a=%0d", $time, a);
+    $display("%0d a=%0d", $time, a);
   end
 endmodule

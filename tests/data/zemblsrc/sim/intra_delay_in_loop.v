@@ -6,6 +6,6 @@ module top;
     x = 0;
     for (i = 0; i < 4; i = i + 1)
       x = #2 x + 3;
-    $display("%0t x=%0d", $time, x);
+    $display("%0d x=%0d", $time, x);
   end
 endmodule

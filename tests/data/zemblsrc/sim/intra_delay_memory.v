@@ -5,6 +5,6 @@ module top;
   initial begin
     i = 2;
     m[i] = #3 8'h5a;
-    $display("%0t m[2]=%h", $time, m[2]);
+    $display("%0d m[2]=%h", $time, m[2]);
   end
 endmodule

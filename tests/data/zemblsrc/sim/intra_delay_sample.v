@@ -4,7 +4,7 @@ module top;
   initial begin
     b = 8'd1;
     a = #5 b;
-    $display("%0t a=%0d", $time, a);
+    $display("%0d a=%0d", $time, a);
   end
   initial begin
     #2 b = 8'd2;

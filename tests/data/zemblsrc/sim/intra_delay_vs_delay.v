@@ -5,7 +5,7 @@ module top;
     b = 10;
     a = #4 b;
     #4 c = b;
-    $display("%0t a=%0d c=%0d", $time, a, c);
+    $display("%0d a=%0d c=%0d", $time, a, c);
   end
   initial #2 b = 20;
 endmodule

@@ -5,7 +5,7 @@ module top;
   initial begin
     d = 4'd6;
     q = @(posedge clk) d;
-    $display("%0t q=%0d", $time, q);
+    $display("%0d q=%0d", $time, q);
   end
   initial begin
     #1 clk = 0;

@@ -5,7 +5,7 @@ module top;
   initial begin
     src = 8'd5;
     v = @(e) src;
-    $display("%0t v=%0d", $time, v);
+    $display("%0d v=%0d", $time, v);
   end
   initial begin
     #3 src = 8'd8;

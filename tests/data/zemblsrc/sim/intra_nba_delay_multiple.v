@@ -6,5 +6,5 @@ module top;
     w <= #2 4'd2;
     w <= #3 4'd3;
   end
-  always @(w) $display("%0t w=%0d", $time, w);
+  always @(w) $display("%0d w=%0d", $time, w);
 endmodule

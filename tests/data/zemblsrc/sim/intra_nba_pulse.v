@@ -7,8 +7,8 @@ module top;
     p <= #8 0;
   end
   initial begin
-    #1 $display("%0t p=%b", $time, p);
-    #5 $display("%0t p=%b", $time, p);
-    #5 $display("%0t p=%b", $time, p);
+    #1 $display("%0d p=%b", $time, p);
+    #5 $display("%0d p=%b", $time, p);
+    #5 $display("%0d p=%b", $time, p);
   end
 endmodule

@@ -2,7 +2,7 @@
 module top;
   reg [7:0] v;
   initial begin
-    $monitor("%0t v=%0d", $time, v);
+    $monitor("%0d v=%0d", $time, v);
     v = 1;
     v = 2;
     v = 3;

@@ -5,7 +5,7 @@ module top;
   initial begin
     q = 0;
     #1 clk = 0;
-    $monitor("%0t clk=%b q=%0d", $time, clk, q);
+    $monitor("%0d clk=%b q=%0d", $time, clk, q);
     repeat (6) #5 clk = ~clk;
   end
   always @(posedge clk) q <= q + 1;

@@ -7,5 +7,5 @@ module top;
     repeat (12) #2 clk = ~clk;
   end
   always @(posedge clk) cnt <= cnt + 1;
-  always @(cnt) $display("%0t cnt=%0d", $time, cnt);
+  always @(cnt) $display("%0d cnt=%0d", $time, cnt);
 endmodule

@@ -5,8 +5,8 @@ module top;
   initial begin
     clk = 0; a = 0;
     a <= @(posedge clk) 4'd7;
-    #3 $display("%0t a=%0d", $time, a);
+    #3 $display("%0d a=%0d", $time, a);
     #2 clk = 1;
-    #1 $display("%0t a=%0d", $time, a);
+    #1 $display("%0d a=%0d", $time, a);
   end
 endmodule

@@ -11,5 +11,5 @@ module top;
     x <= y;
     y <= x;
   end
-  always @(negedge clk) $display("%0t x=%h y=%h", $time, x, y);
+  always @(negedge clk) $display("%0d x=%h y=%h", $time, x, y);
 endmodule

@@ -6,7 +6,7 @@ module top;
     r = 0;
     for (i = 0; i < 3; i = i + 1) begin
       #2 r <= r + 5;
-      $strobe("%0t r=%0d", $time, r);
+      $strobe("%0d r=%0d", $time, r);
     end
   end
 endmodule

@@ -2,7 +2,7 @@
 module top;
   reg clk;
   task wait_clocks;
-    input integer n;
+    input [31:0] n;
     integer k;
     begin
       for (k = 0; k < n; k = k + 1) @(posedge clk);
@@ -14,7 +14,7 @@ module top;
   end
   initial begin
     wait_clocks(3);
-    $display("three clocks at %0t", $time);
+    $display("three clocks at %0d", $time);
     $finish;
   end
 endmodule

@@ -2,11 +2,11 @@
 module top;
   integer total;
   task add;
-    input integer n;
+    input [31:0] n;
     total = total + n;
   endtask
   task add_twice;
-    input integer n;
+    input [31:0] n;
     begin
       add(n);
       add(n);

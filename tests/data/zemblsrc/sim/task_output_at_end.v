@@ -11,7 +11,7 @@ module top;
   initial begin
     r = 0;
     t(r);
-    $display("%0t r=%0d", $time, r);
+    $display("%0d r=%0d", $time, r);
   end
-  initial #2 $display("%0t r=%0d", $time, r);
+  initial #2 $display("%0d r=%0d", $time, r);
 endmodule

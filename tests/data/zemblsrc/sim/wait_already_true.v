@@ -3,6 +3,6 @@ module top;
   reg f;
   initial begin
     f = 1;
-    #2 wait (f) $display("passed at %0t", $time);
+    #2 wait (f) $display("passed at %0d", $time);
   end
 endmodule

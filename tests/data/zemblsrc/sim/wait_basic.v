@@ -6,6 +6,6 @@ module top;
     #5 ready = 1;
   end
   initial begin
-    wait (ready) $display("ready at %0t", $time);
+    wait (ready) $display("ready at %0d", $time);
   end
 endmodule

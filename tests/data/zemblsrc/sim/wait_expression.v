@@ -8,6 +8,6 @@ module top;
     #1 b = 4;
   end
   initial begin
-    wait (a + b > 5) $display("sum>5 at %0t a=%0d b=%0d", $time, a, b);
+    wait (a + b > 5) $display("sum>5 at %0d a=%0d b=%0d", $time, a, b);
   end
 endmodule

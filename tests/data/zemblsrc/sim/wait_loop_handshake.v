@@ -7,7 +7,7 @@ module top;
     for (k = 0; k < 3; k = k + 1) begin
       #2 req = 1;
       wait (ack);
-      $display("req %0d acked at %0t", k, $time);
+      $display("req %0d acked at %0d", k, $time);
       req = 0;
       wait (!ack);
     end

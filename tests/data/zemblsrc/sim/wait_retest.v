@@ -6,6 +6,6 @@ module top;
     repeat (6) #1 c = c + 1;
   end
   initial begin
-    wait (c == 4) $display("c is 4 at %0t", $time);
+    wait (c == 4) $display("c is 4 at %0d", $time);
   end
 endmodule

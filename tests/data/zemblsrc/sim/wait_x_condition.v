@@ -6,6 +6,6 @@ module top;
     #1 q = 1;
   end
   initial begin
-    wait (q) $display("q true at %0t", $time);
+    wait (q) $display("q true at %0d", $time);
   end
 endmodule

@@ -8,6 +8,6 @@ module top;
     #0 go = 1;
   end
   initial begin
-    @(posedge go) $display("%0t got %0d", $time, data);
+    @(posedge go) $display("%0d got %0d", $time, data);
   end
 endmodule

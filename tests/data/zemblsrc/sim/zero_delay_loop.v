@@ -3,7 +3,7 @@ module top;
   integer i;
   initial begin
     for (i = 0; i < 5; i = i + 1) begin
-      #0 $display("step %0d at %0t", i, $time);
+      #0 $display("step %0d at %0d", i, $time);
     end
   end
 endmodule
