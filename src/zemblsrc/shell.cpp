@@ -19,6 +19,7 @@
 #include "zemblsrc/scope.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
+#include "zemblsrc/interact.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -108,6 +109,7 @@ void InitVerilog() {
   init_parse();
   init_eval();
   init_pass3();
+  init_exec();
   init_lex_1();
   init_pass2();
   init_verilog();
