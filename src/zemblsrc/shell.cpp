@@ -7,6 +7,7 @@
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/gateq.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
@@ -20,6 +21,7 @@
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/timescale.h"
+#include "zemblsrc/udp.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
 
@@ -113,7 +115,9 @@ void InitVerilog() {
   init_verilog();
   init_multdiv();
   init_scope();
+  init_udp();
   init_timescale();
+  InitNSched();
   init_print();
   init_systask_1();
   init_strobe();
