@@ -28,7 +28,7 @@ tree_node* logic_constant(int v) {
   return gLogicConstant[v];
 }
 
-tree_node* marker_gate(Marker* m) { return reinterpret_cast<tree_node*>(m->target); }
+tree_node* marker_gate(Marker* m) { return static_cast<tree_node*>(m->target); }
 tree_node* marker_entry(Marker* m) { return static_cast<tree_node*>(m->info); }
 
 int value_of(const group* g) { return int(((g[0].bval & 1u) << 1) | (g[0].aval & 1u)); }

@@ -1,6 +1,8 @@
 // Gate, switch and primitive sweeps run by drelcmd and by Icarus Verilog:
 // their lines agree, except where the engine deliberately differs (an
 // unknown control opens a controlled switch; Icarus drives x through it).
+// The same stimuli applied straight to the gates' truth rules and to the
+// primitives' tables give Icarus's lines too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "platform/process.h"
 #include "support/testutil.h"
+#include "zemblsrc/gates.h"
+#include "zemblsrc/parse.h"
+#include "zemblsrc/udp.h"
+
+using namespace zembl;
 
 namespace {
 
@@ -81,6 +89,126 @@ TEST(GatesDiff, SweepsAgreeWithIcarus) {
         ADD_FAILURE() << name << " line " << i + 1 << ": ours \"" << got[i] << "\", Icarus \"" << want[i] << "\"";
       }
   }
+}
+
+struct GateRulesDiff : enginetest::EngineTest {
+  tree_node* Gate(int kind, int n, tree_node* udp = nullptr) {
+    tree_node* g = make_node(GATE_INSTANCE);
+    g->type = uint8_t(kind);
+    tree_node* inputs = nullptr;
+    for (int i = n - 1; i >= 0; --i) {
+      inputs = tree_cons(nullptr, g, inputs);
+      TERMINAL_INDEX(inputs) = uint8_t(i);
+    }
+    GATE_INPUTS(g) = inputs;
+    if (udp) GATE_UDP_DEF(g) = udp;
+    gate_start_state(g);
+    if (udp) GATE_UDP_INDEX(g) = udp_start_index(g);
+    return g;
+  }
+  static void Set(tree_node* g, int i, int v) {
+    tree_node* t = GATE_INPUTS(g);
+    while (i-- > 0) t = t->chain;
+    gate_input_change(g, t, v);
+  }
+  static char Out(tree_node* g) { return "01zx"[GATE_OUTPUT_VALUE(g)]; }
+  std::vector<std::string> Icarus(const char* name) {
+    kvtest::TTempDir dir;
+    return RunIcarus(kvtest::DataFile(std::string("zemblsrc/gates/") + name), dir);
+  }
+  static void Compare(const std::vector<std::string>& got, const std::vector<std::string>& want, const char* name) {
+    ASSERT_EQ(got.size(), want.size()) << name;
+    int failures = 0;
+    for (size_t i = 0; i < want.size() && failures < 10; ++i)
+      if (got[i] != want[i]) {
+        ++failures;
+        ADD_FAILURE() << name << " line " << i + 1 << ": ours \"" << got[i] << "\", Icarus \"" << want[i] << "\"";
+      }
+  }
+};
+
+constexpr int kLevel[4] = {ZERO, ONE, Z, X};  // the sweeps count 0, 1, z, x
+
+TEST_F(GateRulesDiff, GateRulesGiveIcarusLines) {
+  if (!kv::ProgramExists("iverilog") || !kv::ProgramExists("vvp"))
+    GTEST_SKIP() << "iverilog or vvp is not installed: the comparison with Icarus Verilog is skipped";
+  // The gates of gates_sweep.v, in the order it prints them, and how many
+  // of a, b, c each reads.
+  const struct { int kind; int inputs; } kinds[] = {
+      {GATE_AND_TYPE, 2},    {GATE_NAND_TYPE, 2},   {GATE_OR_TYPE, 2},     {GATE_NOR_TYPE, 2},
+      {GATE_XOR_TYPE, 2},    {GATE_XNOR_TYPE, 2},   {GATE_BUF_TYPE, 1},    {GATE_BUF_TYPE, 1},
+      {GATE_NOT_TYPE, 1},    {GATE_BUFIF0_TYPE, 2}, {GATE_BUFIF1_TYPE, 2}, {GATE_NOTIF0_TYPE, 2},
+      {GATE_NOTIF1_TYPE, 2}, {GATE_NMOS_TYPE, 2},   {GATE_PMOS_TYPE, 2},   {GATE_RNMOS_TYPE, 2},
+      {GATE_RPMOS_TYPE, 2},  {GATE_CMOS_TYPE, 3},   {GATE_RCMOS_TYPE, 3},  {GATE_AND_TYPE, 3},
+      {GATE_XOR_TYPE, 3},
+  };
+  const int groups[] = {6, 3, 4, 4, 2, 2};  // the blanks of the printed line
+  std::vector<tree_node*> gates;
+  for (const auto& k : kinds) gates.push_back(Gate(k.kind, k.inputs));
+  // and(1'b1, 1'b1) and the pulls.
+  tree_node* constant = Gate(GATE_AND_TYPE, 2);
+  Set(constant, 0, ONE);
+  Set(constant, 1, ONE);
+  tree_node* up = Gate(GATE_PULLUP_TYPE, 0);
+  tree_node* down = Gate(GATE_PULLDN_TYPE, 0);
+  std::vector<std::string> got;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 4; ++k) {
+        const int v[3] = {kLevel[i], kLevel[j], kLevel[k]};
+        std::string line = "= ";
+        for (int x : v) line += "01zx"[x];
+        size_t g = 0;
+        for (int n : groups) {
+          line += ' ';
+          for (int m = 0; m < n; ++m, ++g) {
+            for (int in = 0; in < kinds[g].inputs; ++in) Set(gates[g], in, v[in]);
+            line += Out(gates[g]);
+          }
+        }
+        line += std::string(" ") + Out(constant) + Out(up) + Out(down);
+        got.push_back(line);
+      }
+  Compare(got, Icarus("gates_sweep.v"), "gates_sweep.v");
+}
+
+TEST_F(GateRulesDiff, PrimitiveTablesGiveIcarusLines) {
+  if (!kv::ProgramExists("iverilog") || !kv::ProgramExists("vvp"))
+    GTEST_SKIP() << "iverilog or vvp is not installed: the comparison with Icarus Verilog is skipped";
+  Source(kvtest::ReadFile(kvtest::DataFile("zemblsrc/gates/udp_sweep.v")));
+  ASSERT_EQ(prog_parse(), 0);
+  ASSERT_TRUE(client.errors.empty()) << client.errors[0].text;
+  tree_node* mux = nullptr;
+  tree_node* latch = nullptr;
+  for (tree_node* c = gModuleList; c; c = c->chain) {
+    const std::string name = IDENTIFIER_POINTER(BLOCK_NAME(TREE_PURPOSE(c)));
+    if (name == "mux") mux = TREE_PURPOSE(c);
+    if (name == "latchff") latch = TREE_PURPOSE(c);
+  }
+  ASSERT_TRUE(mux && latch);
+  tree_node* m = Gate(kUdpGateType, 3, mux);
+  tree_node* f = Gate(kUdpGateType, 3, latch);
+  int in[3] = {X, X, X};
+  std::vector<std::string> got;
+  auto set = [&](int p, int v) {
+    in[p] = v;
+    Set(m, p, v);
+    Set(f, p, v);
+  };
+  auto line = [&] {
+    std::string l = "= ";
+    for (int v : in) l += "01zx"[v];
+    got.push_back(l + " " + Out(m) + " " + Out(f));
+  };
+  for (int i = 0; i < 64; ++i)
+    for (int p = 0; p < 3; ++p)
+      for (int j = 0; j < 4; ++j) {
+        for (int q = 0; q < 3; ++q) set(q, kLevel[(i >> (2 * q)) & 3]);
+        line();
+        set(p, kLevel[j]);
+        line();
+      }
+  Compare(got, Icarus("udp_sweep.v"), "udp_sweep.v");
 }
 
 }  // namespace

@@ -256,6 +256,34 @@ TEST_F(GateTest, PullsStartAtTheirValue) {
   EXPECT_EQ(GATE_OUTPUT_VALUE(Gate(GATE_PULLDN_TYPE, 0)), ZERO);
 }
 
+// The output is decided when an input changes and driven when its event
+// comes due: a second change within the delay moves the event, and the
+// value then driven is the one the net already has.
+TEST_F(GateTest, PulseShorterThanTheDelayIsSwallowed) {
+  tree_node* g = Gate(GATE_NOT_TYPE, 1);
+  int net = X;
+  std::vector<std::pair<uint32_t, char>> changes;
+  auto run_until = [&](uint32_t t) {
+    Time64 when;
+    while (GateEarliestTime(&when) && when.low <= t) {
+      gCurrentTime = when;
+      tree_node* due = RemoveNextReadyGate();
+      if (GATE_OUTPUT_VALUE(due) != net) {
+        net = int(GATE_OUTPUT_VALUE(due));
+        changes.push_back({when.low, "01zx"[net]});
+      }
+    }
+    gCurrentTime = Time64{0, t};
+  };
+  const std::pair<uint32_t, int> inputs[] = {{0, ZERO}, {10, ONE}, {12, ZERO}, {30, ONE}, {31, X}, {32, ONE}};
+  for (const auto& [t, v] : inputs) {
+    run_until(t);
+    if (gate_input_change(g, GATE_INPUTS(g), v)) ScheduleGate(g, Time64{0, 5});
+  }
+  run_until(100);
+  EXPECT_EQ(changes, (std::vector<std::pair<uint32_t, char>>{{5, '1'}, {37, '0'}}));
+}
+
 // ---- user-defined primitives ----
 
 const char* const kMux =
