@@ -164,6 +164,10 @@ void InitNSched() {
   gAllSlots.clear();
   gHead = nullptr;
   gFreeSlots = nullptr;
+  // The dispatcher asks for gate events once the gates are set up for a run.
+  gSchedHooks.gate_due_now = nullptr;
+  gSchedHooks.handle_next_due_gate = nullptr;
+  gSchedHooks.gate_earliest = nullptr;
 }
 
 }  // namespace zembl
