@@ -2,6 +2,7 @@
 // read inputs and drive nets so that they need nothing of the run time.
 #include "zemblsrc/gates.h"
 #include "zemblsrc/udp.h"
+#include "zemblsrc/verilog.h"
 
 namespace zembl {
 
@@ -135,6 +136,21 @@ int bigate_input_change(tree_node* gate, tree_node* entry, int value) {
     return 2;
   }
   return GATE_CONDUCTS(gate) ? 1 : 0;
+}
+
+int gate_ok_input(tree_node*) { return 1; }
+
+int gate_ok_output(tree_node* e) {
+  tree_node* net = e && e->code == BIT_REF ? TREE_OPERAND(e, 0) : e;
+  if (!net || !is_net_code(net->code)) {
+    error("Primitive output must be a net");
+    return 0;
+  }
+  if (e->code != BIT_REF && net->code != NET_SCALAR_DECL) {
+    error("Primitive output must be scalar");
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace zembl

@@ -148,21 +148,6 @@ void gate_check_delay(tree_node* g, int max_delays) {
   pass3_delay(d);
 }
 
-int gate_ok_input(tree_node*) { return 1; }
-
-int gate_ok_output(tree_node* e) {
-  tree_node* net = e && e->code == BIT_REF ? TREE_OPERAND(e, 0) : e;
-  if (!net || !is_net_code(net->code)) {
-    error("Primitive output must be a net");
-    return 0;
-  }
-  if (e->code != BIT_REF && net->code != NET_SCALAR_DECL) {
-    error("Primitive output must be scalar");
-    return 0;
-  }
-  return 1;
-}
-
 void gate_check_ports(tree_node* g, gate_style style) {
   stamp(g);
   int position = 0;

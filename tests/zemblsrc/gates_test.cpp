@@ -483,6 +483,21 @@ TEST_F(GateTest, BitSelectOutputsDriveTheirOwnSourceOfTheVector) {
   EXPECT_NE(sources[1], sources[2]) << "each output has a source of its own";
 }
 
+TEST_F(GateTest, OutputsMustBeScalarNets) {
+  Source("module m; wire [3:0] w; wire s, a; reg r; integer i;\n"
+         "buf g1(s, a); buf g2(w[1], a); buf g3(w, a); buf g4(r, a); endmodule\n");
+  ASSERT_EQ(prog_parse(), 0);
+  std::vector<tree_node*> gates;
+  for (tree_node* i = BLOCK_BODY(TREE_PURPOSE(gModuleList)); i; i = i->chain)
+    if (i->code == GATE_INSTANCE) gates.push_back(i);
+  ASSERT_EQ(gates.size(), 4u);
+  client.errors.clear();
+  std::vector<int> ok;
+  for (tree_node* g : gates) ok.push_back(gate_ok_output(TERMINAL_EXPR(GATE_OUTPUTS(g))));
+  EXPECT_EQ(ok, (std::vector<int>{1, 1, 0, 0}));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Primitive output must be scalar", "Primitive output must be a net"}));
+}
+
 TEST_F(GateTest, PrimitiveInstanceWithTheWrongTerminalCountIsRefused) {
   Source(std::string(kDff) + "module top; wire q; reg c; dff f(q, c); endmodule\n");
   ASSERT_EQ(prog_parse(), 0);
