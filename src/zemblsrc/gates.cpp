@@ -34,9 +34,9 @@ tree_node* marker_entry(Marker* m) { return static_cast<tree_node*>(m->info); }
 int value_of(const group* g) { return int(((g[0].bval & 1u) << 1) | (g[0].aval & 1u)); }
 
 int evaluate_terminal(tree_node* entry) {
-  uint32_t nbits = 0;
+  long width = 0;
   tree_node** code = TERMINAL_CODE(entry);
-  return code ? value_of(eval_(code, &nbits)) : X;
+  return code ? value_of(eval_(code, &width)) : X;
 }
 
 int read_input(Marker* m, tree_node* entry) {

@@ -43,7 +43,7 @@ KV_NEIGHBOUR tree_node** pass3_expr(tree_node* expr);
 KV_NEIGHBOUR tree_node** pass3_expr_marker(tree_node* expr, Marker** ring, int flags, tree_node* owner,
                                            tree_node* match, bool nested);
 KV_NEIGHBOUR void stack_allocate();
-KV_NEIGHBOUR group* eval_(tree_node** code, uint32_t* nbits);
+KV_NEIGHBOUR group* eval_(tree_node** code, long* width);
 KV_NEIGHBOUR void eval_1(tree_node* node);
 KV_NEIGHBOUR void store(tree_node* lval, tree_node* source);
 KV_NEIGHBOUR Time64 eval_delay(tree_node* delay, logical_value v);
