@@ -483,6 +483,44 @@ TEST_F(GateTest, BitSelectOutputsDriveTheirOwnSourceOfTheVector) {
   EXPECT_NE(sources[1], sources[2]) << "each output has a source of its own";
 }
 
+// Terminal counts fix the outputs; a switch's two ends are outputs (second,
+// first) through sources of their own and inputs (first, second).
+TEST_F(GateTest, TerminalsSplitIntoOutputsAndInputs) {
+  auto names = [](int n) {
+    std::string t = "w0";
+    for (int i = 1; i < n; ++i) t += ", w" + std::to_string(i);
+    return t;
+  };
+  std::string decl = "wire " + names(70) + ";";
+  Source("module m; " + decl + " nor g1(" + names(64) + "); nor g2(" + names(65) + "); buf g3(" + names(9) +
+         "); buf g4(" + names(10) + "); and g5(w0, w1); tran t1(w1, w2); tranif1 t2(w3, w4, w5); endmodule\n");
+  ASSERT_EQ(prog_parse(), 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Too many arguments specified for primitive",
+                                                "To many arguments specified for primitive"}));
+  auto net = [](tree_node* t) {
+    tree_node* e = TERMINAL_EXPR(t);
+    return std::string(IDENTIFIER_POINTER(DECL_NAME((e->flags & TF_NET_SOURCE) ? e->chain : e)));
+  };
+  auto ends = [&](tree_node* list) {
+    std::string s;
+    for (tree_node* t = list; t; t = t->chain) s += net(t) + " ";
+    return s;
+  };
+  std::vector<std::string> got;
+  for (tree_node* i = BLOCK_BODY(TREE_PURPOSE(gModuleList)); i; i = i->chain)
+    if (i->code == GATE_INSTANCE)
+      got.push_back(std::string(GATE_NAME(i)) + ": " + std::to_string(list_length(GATE_OUTPUTS(i))) + " out, " +
+                    std::to_string(GATE_INPUT_COUNT(i)) + " in; " +
+                    (is_bidirectional(i->type) ? ends(GATE_OUTPUTS(i)) + "| " + ends(GATE_INPUTS(i)) : ""));
+  EXPECT_EQ(got, (std::vector<std::string>{"g1: 1 out, 63 in; ", "g3: 8 out, 1 in; ", "g5: 1 out, 1 in; ",
+                                           "t1: 2 out, 2 in; w2 w1 | w1 w2 ", "t2: 2 out, 3 in; w4 w3 | w3 w4 w5 "}));
+  for (tree_node* i = BLOCK_BODY(TREE_PURPOSE(gModuleList)); i; i = i->chain) {
+    if (i->code != GATE_INSTANCE || !is_bidirectional(i->type)) continue;
+    for (tree_node* t = GATE_OUTPUTS(i); t; t = t->chain)
+      EXPECT_TRUE(TERMINAL_EXPR(t)->flags & TF_NET_SOURCE) << "a switch drives each end through its own source";
+  }
+}
+
 TEST_F(GateTest, OutputsMustBeScalarNets) {
   Source("module m; wire [3:0] w; wire s, a; reg r; integer i;\n"
          "buf g1(s, a); buf g2(w[1], a); buf g3(w, a); buf g4(r, a); endmodule\n");
