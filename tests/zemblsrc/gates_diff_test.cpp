@@ -13,8 +13,11 @@
 #include "engine_fixture.h"
 #include "platform/process.h"
 #include "support/testutil.h"
+#include "zemblsrc/evalops.h"
+#include "zemblsrc/gateq.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/udp.h"
 
 using namespace zembl;
@@ -209,6 +212,72 @@ TEST_F(GateRulesDiff, PrimitiveTablesGiveIcarusLines) {
         line();
       }
   Compare(got, Icarus("udp_sweep.v"), "udp_sweep.v");
+}
+
+// delays.v through the truth rules, the primitive's table, the delay
+// choice and the gate queue: inertial delays give Icarus's monitor lines.
+TEST_F(GateRulesDiff, DelaysAndPulsesGiveIcarusLines) {
+  if (!kv::ProgramExists("iverilog") || !kv::ProgramExists("vvp"))
+    GTEST_SKIP() << "iverilog or vvp is not installed: the comparison with Icarus Verilog is skipped";
+  Source(kvtest::ReadFile(kvtest::DataFile("zemblsrc/gates/delays.v")));
+  ASSERT_EQ(prog_parse(), 0);
+  tree_node* inv = nullptr;
+  for (tree_node* c = gModuleList; c; c = c->chain)
+    if (std::string(IDENTIFIER_POINTER(BLOCK_NAME(TREE_PURPOSE(c)))) == "inv") inv = TREE_PURPOSE(c);
+  ASSERT_TRUE(inv);
+  struct Driven {
+    tree_node* gate;
+    std::vector<group> delays;
+    int net = X;
+  };
+  auto delays = [](std::initializer_list<uint32_t> d) {
+    std::vector<group> v;
+    for (uint32_t x : d) v.push_back(group{x, 0});
+    return v;
+  };
+  // y_not, y_and, y_bufif, y_udp; the and's second input is the constant 1.
+  std::vector<Driven> gates = {{Gate(GATE_NOT_TYPE, 1), delays({30})},
+                               {Gate(GATE_AND_TYPE, 2), delays({10, 40})},
+                               {Gate(GATE_BUFIF1_TYPE, 2), delays({10, 20, 30})},
+                               {Gate(kUdpGateType, 1, inv), delays({30})}};
+  Set(gates[1].gate, 1, ONE);
+  int a = X, en = X;
+  auto change = [&](int& signal, int v, bool is_en) {
+    signal = v;
+    for (auto& d : gates) {
+      if (is_en && d.gate->type != GATE_BUFIF1_TYPE) continue;
+      tree_node* entry = GATE_INPUTS(d.gate);
+      if (is_en) entry = entry->chain;
+      if (!gate_input_change(d.gate, entry, v)) continue;
+      std::vector<delay_value> values;
+      for (const group& g : d.delays) values.push_back({&g, 32});
+      ScheduleGate(d.gate, select_delay(values.data(), int(values.size()), logical_value(GATE_OUTPUT_VALUE(d.gate))));
+    }
+  };
+  const struct { uint32_t time; bool en; int value; } stimuli[] = {
+      {0, false, ZERO}, {0, true, ONE},   {103, false, ONE}, {115, false, ZERO}, {127, false, ONE},
+      {231, false, ZERO}, {244, false, ONE}, {352, true, ZERO}, {469, true, X},   {581, false, ZERO}};
+  std::vector<std::string> got;
+  std::string last;
+  size_t next = 0;
+  for (;;) {
+    Time64 slot;
+    const bool pending = GateEarliestTime(&slot);
+    if (next == std::size(stimuli) && !pending) break;
+    uint32_t t = next < std::size(stimuli) ? stimuli[next].time : slot.low;
+    if (pending && slot.low < t) t = slot.low;
+    gCurrentTime = Time64{0, t};
+    while (tree_node* g = RemoveNextReadyGate())
+      for (auto& d : gates)
+        if (d.gate == g) d.net = int(GATE_OUTPUT_VALUE(g));
+    for (; next < std::size(stimuli) && stimuli[next].time == t; ++next)
+      change(stimuli[next].en ? en : a, stimuli[next].value, stimuli[next].en);
+    std::string state;
+    for (int v : {a, en, gates[0].net, gates[1].net, gates[2].net, gates[3].net}) state += std::string(" ") + "01zx"[v];
+    if (state != last) got.push_back("= " + std::to_string(t) + state);
+    last = state;
+  }
+  Compare(got, Icarus("delays.v"), "delays.v");
 }
 
 }  // namespace
