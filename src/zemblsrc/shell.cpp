@@ -7,6 +7,7 @@
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/gateq.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
@@ -21,6 +22,7 @@
 #include "zemblsrc/systask.h"
 #include "zemblsrc/interact.h"
 #include "zemblsrc/timescale.h"
+#include "zemblsrc/udp.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
 
@@ -115,7 +117,9 @@ void InitVerilog() {
   init_verilog();
   init_multdiv();
   init_scope();
+  init_udp();
   init_timescale();
+  InitNSched();
   init_print();
   init_systask_1();
   init_strobe();
