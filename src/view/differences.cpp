@@ -97,6 +97,35 @@ void TDiagramDifferences::Step(TSigObjList& rows, TSelection& sel, TDrawWndCore&
     return;
   }
   SetDifferenceToSelection(sel);
+  if (!forward) {
+    // Placing the cursor rewinds the other rows' filters to their first
+    // difference, from where a step back would pass over every later one of
+    // theirs: each goes to its first difference at or after the current one
+    // first, so that the step back finds the nearest earlier difference.
+    TDifferenceFilterIterator* current = Differences.GetCurrent();
+    if (TEventDifference* d = current ? current->Current() : nullptr) {
+      for (auto* e = fList->head.next; e != &fList->tail; e = e->next) {
+        if (e->item == current || e->item->ListEmpty()) continue;
+        e->item->Rewind();
+        e->item->SetNextDifference(d->Start, false);
+      }
+    }
+  }
+  TDifferenceFilterIterator* placed = Differences.GetCurrent();
+  if (forward && placed && !placed->IsValid() && sel.GetEventI().Valid()) {
+    // An edge before the row's first difference leaves that row's filter in
+    // front of its list, from where the cursor finds no next difference; the
+    // next one is then the first of all that starts at or after the edge.
+    const double t = sel.GetEventI().GetMinTime();
+    Differences.Restart();
+    while (Current() && Current()->Start < t)
+      if (!Differences.IncSkipSmall()) break;
+    if (Current() && Current()->Start >= t) {
+      SelectDifference(rows, sel, wnd);
+      ScrollToSelection(wnd, sel);
+    }
+    return;
+  }
   TDifferenceFilterIterator* now = forward ? Differences.IncSkipSmall() : Differences.DecSkipSmall();
   if (!now || !now->Current()) return;
   SelectDifference(rows, sel, wnd);
