@@ -391,12 +391,14 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   fSide = std::make_unique<TDgmWindowSide>(*this);
   DrawWnd->Core().SetSide(fSide.get());
   LabelWnd = new TLabelWnd(LabelPane, *DrawWnd, &diagram);
+  LabelWnd->MenuCommands[5] = [this](TSigObjIterator&) { CmConvertBus(); };
   auto* bar = new TButtonBar(this);
   bar->StateChanged = [this](char state, bool apply) { DrawWnd->StateChanged(state, apply); };
   // The bar's zoom buttons are the window's zoom commands.
   bar->SetCommand(303, [this] { CmZoomIn(); });
   bar->SetCommand(302, [this] { CmZoomOut(); });
   bar->SetCommand(313, [this] { CmZoomFull(); });
+  bar->SetCommand(304, [this] { MergeSignals(); });
   ButtBar = bar;
   LabelPane->SetChildren(TimeMeasure, LabelWnd);
   DrawPane->SetChildren(TimeLine, DrawWnd);
