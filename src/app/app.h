@@ -3,6 +3,8 @@
 // idle step, the close check, dropped files, and the command table's
 // handlers and enablers.
 #include <QStringList>
+
+class QWidget;
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,6 +108,14 @@ class TTimingApp {
   void CmStatusBarOnOff();
   void CeStatusBarOnOff(TCommandEnabler& ce);
   void CmHelpAbout();
+  // The help menu opens its files through the desktop; the topic of each
+  // command travels as the page's fragment.
+  template <int Id>
+  void CmHelp() {
+    OpenHelpTopic(Id);
+  }
+  void OpenHelpTopic(int id);
+  void CmHelpTutorial();
   // The item names the base unit; the dialog behind it is still to come.
   void CeBaseTimeChange(TCommandEnabler& ce);
 
@@ -221,6 +231,8 @@ TTimingApp* GetApplication();
 TRunningObjectTableManager* GetRunningObjectTableManager();
 // "Harrowquill Pro".
 const char* GetAppName();
+// The compiled tutorial in the program's help folder; no command opens it.
+void LoadHtmlTutorial(QWidget* owner);
 // The top-level menu item with exactly that text (at most 64 characters
 // compared): true with its position; false with the item count.
 bool GetMainMenuBasedOnString(const char* text, unsigned& position);
