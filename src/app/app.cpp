@@ -101,6 +101,9 @@ struct TTimingApp::THosts {
     void ApplyScrollPos(double, double drawX, double drawY) override {
       if (TDrawWndCore* w = GetDrawWnd()) w->SetScrollPosition(drawX, drawY);
     }
+    void ApplyZoomRange(double from, double to) override {
+      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
+    }
     void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
     void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
   };

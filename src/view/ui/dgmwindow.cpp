@@ -253,13 +253,15 @@ void TDrawWnd::Paint(const QRect& area) {
   TRect r = ToTRect(area);
   r.left -= 1;
   r.right += 1;
+  // Each row's y is asked for by its own drawing and by every parameter:
+  // one walk over the rows answers them all.
+  TRowYScope rowsY(fCore);
   gActiveDiagram().scrSignals->Show(gd, r);
   gActiveDiagram().scrSignals->ShowExtras(gd);
   if (TParmList* parms = gActiveDiagram().parms) {
     // Only the parameters whose area meets the repainted rectangle draw: a
     // scrolled strip of a window with thousands of them stays cheap.  A
     // parameter whose area was never computed draws anyway.
-    TRowYScope rowsY(fCore);
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
       TParm* p = e->item;
       const TRect& pr = p->PaintRect;
