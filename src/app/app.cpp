@@ -188,6 +188,7 @@ TTimingApp::~TTimingApp() {
   fROT.reset();
   // An about box still open goes now; the start-up splash ends on its timer.
   if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
+  TDgmWindow::ClearProjectHook = nullptr;
   RemoveFilterDlg();
   fFrame.reset();
   gClientWindow = nullptr;
@@ -234,6 +235,7 @@ void TTimingApp::InitMainWindow() {
   HarborUpdateContinuousSimulationButton();
   CreateStatusBar(gMainWindow, true);
   InitFilterDialog(gMainWindow);
+  TDgmWindow::ClearProjectHook = [] { CancelFilterDlg(); };
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.

@@ -49,7 +49,7 @@ bool AnyCompareRowDiffers(TSigObjList& rows) {
 TDiagramDifferences::~TDiagramDifferences() { Clear(); }
 
 void TDiagramDifferences::Clear() {
-  Differences.Attach(nullptr);
+  Differences = TDifferencesIterator();
   if (fList) {
     // The filter iterators belong to their rows.
     fList->flush(0);
@@ -90,7 +90,21 @@ void TDiagramDifferences::CmDiffFirst(TSigObjList& rows, TSelection& sel, TDrawW
   ScrollToSelection(wnd, sel);
 }
 
+bool TDiagramDifferences::ListIsLive(TSigObjList& rows) const {
+  if (!fList) return false;
+  // The filters belong to their rows: a row deleted since (a new diagram, a
+  // snapshot of Undo read back) takes its filter with it.
+  for (auto* e = fList->head.next; e != &fList->tail; e = e->next) {
+    bool found = false;
+    for (auto* r = rows.head.next; r != &rows.tail && !found; r = r->next)
+      if (TSignal* s = r->item->ToSignal()) found = s->GetDifferenceFilterIterator() == e->item;
+    if (!found) return false;
+  }
+  return true;
+}
+
 void TDiagramDifferences::Step(TSigObjList& rows, TSelection& sel, TDrawWndCore& wnd, bool forward) {
+  if (fList && !ListIsLive(rows)) Clear();
   TDifferenceFilterIterator* f = fList ? Differences.GetCurrent() : nullptr;
   if (!sel.IsValid() || !f || f->ListEmpty()) {
     CmDiffFirst(rows, sel, wnd);
@@ -153,6 +167,7 @@ void TDiagramDifferences::SetDifferenceToSelection(TSelection& sel) {
 }
 
 void TDiagramDifferences::SelectDifference(TSigObjList& rows, TSelection& sel, TDrawWndCore& wnd) {
+  if (fList && !ListIsLive(rows)) Clear();
   TEventDifference* d = Current();
   if (!d) return;
   const bool startOnCompare = IsCompareRow(d->StartRow);

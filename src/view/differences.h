@@ -54,6 +54,8 @@ class TDiagramDifferences {
   void Clear();
   // The current difference, or null.
   TEventDifference* Current() const;
+  // Every filter of the cursor's list still belongs to a row of the list.
+  bool ListIsLive(TSigObjList& rows) const;
 
   TDifferencesIterator Differences;
   bool HasDifferences = false;

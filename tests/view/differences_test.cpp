@@ -109,6 +109,21 @@ TEST_F(Differences, FirstNextAndPreviousGoInTimeOrder) {
   EXPECT_EQ(Where(), "B@50");
 }
 
+TEST_F(Differences, RowsDeletedUnderTheCursorAreNotFollowed) {
+  AddPair("A", {{'0', 10, 10}, {'1', 20, 20}, {'0', 30, 30}}, {{'0', 10, 10}, {'1', 25, 25}, {'0', 30, 30}});
+  diffs.CmDiffFirst(diagram.rows, Sel(), wnd);
+  ASSERT_EQ(Where(), "A@25");
+  // The diagram is replaced (a file read, a snapshot of Undo): the old rows
+  // and the filters they owned are gone.
+  Sel().ClearValid();
+  diagram.rows.Flush(true);
+  TSignal* c = AddPair("A", {{'0', 10, 10}, {'1', 50, 50}, {'0', 90, 90}}, {{'0', 10, 10}, {'1', 60, 60}, {'0', 90, 90}});
+  diffs.CmDiffCompare(diagram.rows);
+  diffs.CmDiffNext(diagram.rows, Sel(), wnd);
+  EXPECT_EQ(Where(), "A@60");
+  EXPECT_EQ(Sel().GetSignalI().Current(), c);
+}
+
 TEST_F(Differences, TheSelectedEdgeIsScrolledToTheRightEdge) {
   TSignal* a = AddSignal("A", {{'0', 100, 100}, {'1', 5000, 5000}});
   TSigObjIterator row = RowOf(a);

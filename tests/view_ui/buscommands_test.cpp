@@ -12,6 +12,7 @@
 #include "app/apptest.h"
 #include "core/active.h"
 #include "document/diagrammanager.h"
+#include "document/listblocks.h"
 #include "document/undo.h"
 #include "model/signals/bus.h"
 #include "model/signals/tsignal.h"
@@ -184,6 +185,26 @@ TEST_F(BusCommands, MergingTheSelectionAsksForTheKindOfBus) {
   ASSERT_EQ(Rows().getItemsInContainer(), 5);
   EXPECT_TRUE(Named("A")->IsHidden());
   EXPECT_NE(UndoText().find("Add Group Bus"), std::string::npos);
+}
+
+TEST_F(BusCommands, ConvertSignalsToBusesWithoutSelectionTakesTheRowsTheFiltersShow) {
+  for (const char* n : {"a[1]", "a[0]", "x[0]", "a[2]", "x[1]"}) Add(n);
+  GetSigFilters()->Include = false;
+  GetSigFilters()->addAtTail(new TFilter("x", "ON"));
+  ASSERT_TRUE(Run(74));
+  std::vector<TBus*> buses;
+  for (auto* e = Rows().head.next; e != &Rows().tail; e = e->next)
+    if (TBus* b = e->item->ToBus()) buses.push_back(b);
+  ASSERT_EQ(buses.size(), 1u);
+  std::vector<std::string> members;
+  for (auto* m = buses[0]->Members.head.next; m != &buses[0]->Members.tail; m = m->next)
+    members.push_back(static_cast<const char*>(m->item->name));
+  EXPECT_EQ(members, (std::vector<std::string>{"a[0]", "a[1]", "a[2]"}));
+  EXPECT_STREQ(buses[0]->name, "a");
+  EXPECT_TRUE(Named("a[0]")->Hidden) << "gathered members stay hidden";
+  EXPECT_FALSE(Named("x[0]")->Hidden) << "filtered rows are not gathered";
+  EXPECT_EQ(Names().SelectedSignals.getItemsInContainer(), 0);
+  EXPECT_NE(UndoText().find("Convert Signals To Buses"), std::string::npos);
 }
 
 TEST_F(BusCommands, DeleteBusExpandsTheSelectedBuses) {

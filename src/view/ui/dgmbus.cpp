@@ -282,7 +282,11 @@ void TDgmWindow::SelectDifference() {
   if (TSigObjList* rows = Rows()) Diffs.SelectDifference(*rows, Selection(), DrawWnd->Core());
 }
 
-void TDgmWindow::SetDifferenceToSelection() { Diffs.SetDifferenceToSelection(Selection()); }
+void TDgmWindow::SetDifferenceToSelection() {
+  TSigObjList* rows = Rows();
+  if (rows && !Diffs.ListIsLive(*rows)) Diffs.Clear();
+  Diffs.SetDifferenceToSelection(Selection());
+}
 
 void ScrollToSelection() {
   if (TDgmView* v = GetDgmView()) ScrollToSelection(v->DrawWnd->Core(), v->Selection());

@@ -466,6 +466,9 @@ void TDgmWindow::ClearEntireProject(bool resetSettings) {
   // The saved lists only point into the diagram that goes now.
   if (TParmList* saved = GetSavedParms()) saved->flush(0);
   if (TAttachableList* saved = GetSavedAttachables()) saved->flush(0);
+  // The differences cursor points at filters the rows own.
+  Diffs.Clear();
+  if (ClearProjectHook) ClearProjectHook();
   ClearActiveDiagram(resetSettings);
   TDrawWndCore& core = DrawWnd->Core();
   core.Reset();

@@ -12,6 +12,7 @@
 // rectangle, and nothing is ever drawn outside a paint.
 #include <QSplitter>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -188,6 +189,8 @@ class TDgmWindow : public QWidget {
   // The differences cursor and the flag the difference commands' enablers read.
   TDiagramDifferences Diffs;
   TSelection& Selection() const;
+  // Run as the whole project is cleared (the shell closes its filter dialogs).
+  static inline std::function<void()> ClearProjectHook;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
