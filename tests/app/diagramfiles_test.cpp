@@ -295,6 +295,7 @@ TEST_F(DiagramFiles, ExportKeepsTheDiagramsNameAndAFailedExportReportsNothingDon
   EXPECT_EQ(View().TimFile, work.File("w.vcd"));
   EXPECT_FALSE(View().IsNativeFile);
   EXPECT_EQ(GetOptions()->ImportFileType, 2);
+  EXPECT_FALSE(TimingDocIsDirty()) << "showing it whole is no change";
   const size_t shown = dialogs.Shown().size();
   ASSERT_TRUE(Command(kSave));
   ASSERT_EQ(dialogs.Shown().size(), shown + 1);
