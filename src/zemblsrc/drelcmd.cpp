@@ -149,7 +149,7 @@ void simulate() {
   pass3_tree(gTopLevel);
   if (gErrorCount) return;
   if (stack_allocate) stack_allocate();
-  if (initialize_gates) initialize_gates();
+  initialize_gates();
   if (initialize_cont_assignments) initialize_cont_assignments();
   gInSimulation = 1;
   tree_node* pc = dispatch_pc(NO_LIST);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "zemblsrc/eval.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/tree.h"
 
@@ -66,13 +67,11 @@ KV_NEIGHBOUR void function_stack_end(tree_node* function);
 // assignments.
 KV_NEIGHBOUR void pass3_tree(tree_node* modules);
 KV_NEIGHBOUR void stack_allocate();
-KV_NEIGHBOUR void initialize_gates();
 KV_NEIGHBOUR void initialize_cont_assignments();
 
-// Modules that may be absent from a build: specify paths and gates.
+// Modules that may be absent from a build: specify paths.
 KV_NEIGHBOUR void insert_specify_paths(tree_node* module);
 KV_NEIGHBOUR void pass3_specify(tree_node* gate);
-KV_NEIGHBOUR void pass3_gate(tree_node* gate);
 
 // Markers.
 KV_NEIGHBOUR void BuildMarker(tree_node* decl, Marker_info* info);

@@ -325,7 +325,7 @@ void Module(tree_node* m) {
       if (tree_node* copy = INSTANCE_BLOCK(item))
         if (!(copy->flags & TF_UDP)) pass3_node(copy);
     } else if (item->code == GATE_INSTANCE) {
-      if (pass3_gate) pass3_gate(item);
+      pass3_gate(item);
     } else if (item->code == TREE_LIST) {
       pass3_node(TREE_PURPOSE(item));
     }
