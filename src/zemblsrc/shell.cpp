@@ -19,6 +19,7 @@
 #include "zemblsrc/scope.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
+#include "zemblsrc/display.h"
 #include "zemblsrc/interact.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
@@ -119,6 +120,7 @@ void InitVerilog() {
   init_print();
   init_systask_1();
   init_strobe();
+  init_verisys();
 }
 
 }  // namespace zembl
