@@ -621,62 +621,13 @@ void TSelection::HighlightCloseSegment(TEventIterator& it, TSigObjIterator& row)
   FakeShown = true;
 }
 
-// --- the pointer's hit tests ----------------------------------------------------------------------
-
 namespace {
-bool Holds(const TRect& r, const TPoint& p) { return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom; }
+// The pointer moves sideways onto what was picked; its y stays.
+void MovePointerX(TDrawWndCore& w, int x) {
+  int px = 0, py = 0;
+  if (w.Side->PointerPosition(px, py)) w.Side->SetPointerPosition(x, py);
+}
 }  // namespace
-
-TSelType IsOverAttachable(TDrawWndCore&, const TPoint& p, TAttachableIterator& it) {
-  TAttachableList* list = gActiveDiagram().attachables;
-  if (!list) return SelNone;
-  const TOptions* o = GetOptions();
-  const bool all = o && o->ShowHiddenAttachments;
-  it = TAttachableIterator(*list);
-  TAttachable* a = all ? (it.NotAtTail() ? it.Current() : nullptr) : it.GoNextValidSkipHid();
-  while (it.NotAtTail() && a) {
-    if (Holds(a->PaintRect, p)) return a->GetSelType() == SelText ? SelText : SelMarker;
-    a = all ? it.PreInc() : it.PreIncSkipHid();
-  }
-  return SelNone;
-}
-
-bool IsOverParm(TDrawWndCore&, const TPoint& p, TParmIterator& it) {
-  TParmList* parms = gActiveDiagram().parms;
-  if (!parms) return false;
-  it = TParmIterator(parms);
-  for (TParm* parm = it.GoNextValidSkipHid(); it.NotAtTail() && parm; parm = it.PreIncSkipHid())
-    if (Holds(parm->CalcSelectRect(), p)) return true;
-  return false;
-}
-
-int IsOverEventOrSegment(TDrawWndCore& w, bool noEdgeTest, int x, double& t, TSigObjIterator& row,
-                         TEventIterator& event) {
-  t = w.PixelsToTime(x);
-  if (!row.NotAtTail() || row.BeforeStart()) return kHitNothing;
-  TSignalObj* r = row.Current();
-  if (r->IsSpacer()) return kHitSpacer;
-  const TOptions* o = GetOptions();
-  const int tolerance = o && o->EdgeHitTolerance > 0 ? o->EdgeHitTolerance : 7;
-  if (!r->ToClock()) {
-    TEventIterator last = r->GetLastEventI();
-    if (!last.Valid()) return kHitNothing;
-    if (t > last.GetMaxTime()) {
-      const double end = std::max(w.PixelToTimeWidth(tolerance), (o ? o->EdgeGridX : 1000.0) / 2);
-      if (t > last.GetMaxTime() + end) return kHitNothing;
-      event = last;
-      return kHitEdge;
-    }
-  }
-  event = r->GetNearestEvent(t);
-  // A row whose events cannot be found is left alone: a message box here
-  // would come up on every pointer move.
-  if (!event.Valid()) return kHitError;
-  if (noEdgeTest) return kHitRow;
-  const int minX = w.TimeToPixels(event.GetMinTime());
-  const int maxX = w.TimeToPixels(event.GetMaxTime());
-  return minX - tolerance <= x && x <= maxX + tolerance ? kHitEdge : kHitSegment;
-}
 
 // --- picking by pointer -------------------------------------------------------------------------------
 
@@ -684,7 +635,8 @@ bool TSelection::IsEventOrSegment(bool rightButton, int x, TSigObjIterator& row)
   TDrawWndCore* w = GetDrawWnd();
   if (!w) return false;
   double t = 0.0;
-  const int hit = IsOverEventOrSegment(*w, false, x, t, row, EventI);
+  const bool onRow = row.GetSigList() && row.NotAtTail() && !row.BeforeStart();
+  const int hit = onRow ? w->IsOverEventOrSegment(false, x, t, row, EventI) : kHitNothing;
   if (hit == kHitNothing || hit == kHitSpacer || (hit == kHitError && !EventI.Valid())) {
     ClearValid();
     return false;
@@ -693,7 +645,7 @@ bool TSelection::IsEventOrSegment(bool rightButton, int x, TSigObjIterator& row)
   int minX = w->TimeToPixels(EventI.GetMinTime());
   if (rightButton) {
     SetSelType(SelEdge);
-    w->Side->MovePointerX(w->TimeToPixels(t));
+    MovePointerX(*w, w->TimeToPixels(t));
   } else if (hit == kHitEdge) {
     SetSelType(SelEdge);
   } else if (hit == kHitSegment) {
@@ -721,7 +673,7 @@ bool TSelection::IsEventOrSegment(bool rightButton, int x, TSigObjIterator& row)
     GetBeginEventI();
     StartPotentialEdgeDrag();
     const int px = w->TimeToPixels(UseMinTime ? EventI.GetMinTime() : EventI.GetMaxTime());
-    w->Side->MovePointerX(px);
+    MovePointerX(*w, px);
     w->Side->ShowExactTime(EdgeTime, px);
   } else {
     GetBeginEventI();
@@ -734,7 +686,7 @@ bool TSelection::IsParm(int x, int y) {
   TDrawWndCore* w = GetDrawWnd();
   if (!w) return false;
   TParmIterator it;
-  if (!IsOverParm(*w, TPoint(x, y), it)) return false;
+  if (!w->IsOverParm(TPoint(x, y), it)) return false;
   SetSelType(SelParm);
   Parm = it.Current();
   Show();
@@ -745,7 +697,7 @@ TSelType TSelection::GetAttachable(int& x, int y) {
   TDrawWndCore* w = GetDrawWnd();
   if (!w) return SelNone;
   TAttachableIterator it;
-  const TSelType kind = IsOverAttachable(*w, TPoint(x, y), it);
+  const TSelType kind = w->IsOverAttachable(TPoint(x, y), it);
   if (kind == SelNone) return SelNone;
   if (kind == SelText) {
     // A text that is not drawn is not there to be picked: the press goes
@@ -756,7 +708,7 @@ TSelType TSelection::GetAttachable(int& x, int y) {
   } else {
     SetSelType(SelMarker);
     x = w->TimeToPixels(it.Current()->GetTime());
-    w->Side->MovePointerX(x);
+    MovePointerX(*w, x);
   }
   Attachable = it.Current();
   Show();

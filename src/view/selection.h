@@ -50,7 +50,8 @@ class ISelectedRowsHost {
   virtual void DeleteSelections() = 0;
 };
 
-// What the pointer is over on a row; also the status-line message ids.
+// What the pointer is over on a row (TDrawWndCore::IsOverEventOrSegment);
+// also the status-line message ids.
 enum : int {
   kHitError = 0,
   kHitRow = 1010,        // on a row, the edge test not asked for
@@ -63,16 +64,6 @@ enum : int {
   kHitText = 1022,
   kHitMarker = 1023,
 };
-
-// The pointer's hit tests in the waveform window.  The first text or
-// marker (SelText, SelMarker, else SelNone) and the first shown parameter
-// whose rectangle holds p, `it` left on the hit.
-TSelType IsOverAttachable(TDrawWndCore& w, const TPoint& p, TAttachableIterator& it);
-bool IsOverParm(TDrawWndCore& w, const TPoint& p, TParmIterator& it);
-// On `row` at pixel x: t is the time there, event the edge found; the
-// result is one of the kHit codes.
-int IsOverEventOrSegment(TDrawWndCore& w, bool noEdgeTest, int x, double& t, TSigObjIterator& row,
-                         TEventIterator& event);
 
 // floor(t / grid + 0.5) * grid; a grid of 0 or less leaves t as it is.
 double RoundToClosestTime(double t, double grid);

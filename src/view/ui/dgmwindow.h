@@ -18,6 +18,7 @@
 #include "platform/gdiclass.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/attachable.h"
+#include "view/differences.h"
 #include "view/drawwnd.h"
 #include "view/selection.h"
 #include "view/ui/buttonbar.h"
@@ -31,6 +32,8 @@ class QORTimeMeasure;
 class TEditCell;
 class TTextObject;
 class TMyString;
+class TBus;
+class TSelection;
 
 // The waveform window.
 class TDrawWnd : public QWidget {
@@ -98,10 +101,6 @@ class TDrawWnd : public QWidget {
   TSmartEvent NewAttachableEvent;
   TPoint NewAttachablePoint;
   TAttachment NewAttachment = AttachedToTime;
-  // Set by the continuous selection: Escape ends its pick, and while it
-  // runs the window is locked.
-  std::function<void()> EndContinuousSelection;
-  std::function<bool()> InLockedModeQuery;
   static constexpr int kNewTextEditId = 263;
 
  protected:
@@ -120,7 +119,6 @@ class TDrawWnd : public QWidget {
   // A key step moved something since the key went down.
   bool fKeyMoved = false;
   bool fClosingEdit = false;
-  bool InLockedMode() const { return InLockedModeQuery && InLockedModeQuery(); }
   bool fSyncingBars = false;
   double fBarScale = 1.0;  // time units of one horizontal bar step
 };
@@ -198,6 +196,35 @@ class TDgmWindow : public QWidget {
 
   static constexpr int kButtonBarHeight = 34;
 
+  // --- Buses (dgmbus.cpp) ------------------------------------------------------------------
+  void CmConvertBus();
+  TSignal* ConvertGroupBusToVirtualBus(TBus* bus);
+  TBus* ConvertVirtualBusToGroupBus(TSignal* s);
+  void CmConvertSignalsToBuses();
+  void CmAddTriStateEnablesForSelectedSignals();
+  // A group bus of the rows (null: the selected rows); true when one was made.
+  bool MergeSelections(DList<TSignalObj*>* rows);
+  void MergeSignals();
+  void SimulateSelections(const char* equation, int count, const char* name);
+  void ExpandSelections();
+  // The row goes below the lowest selected row (at the end without one).
+  void AddRowAfterLastSelectedSignal(TSignalObj* row, bool clearSelection);
+  bool UndoDeleteEnabled = false;
+
+  // --- Differences (dgmbus.cpp) -------------------------------------------------------------
+  void CmDiffCompare();
+  void CmDiffFirst();
+  void CmDiffNext();
+  void CmDiffPrev();
+  void CmCompareProps();
+  void RebuildDifferences();
+  void SelectDifference();
+  void SetDifferenceToSelection();
+  bool HasDifferences() const { return Diffs.HasDifferences; }
+  // The differences cursor and the flag the difference commands' enablers read.
+  TDiagramDifferences Diffs;
+  TSelection& Selection() const;
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
   // Keys go on to the waveform window.
@@ -229,3 +256,5 @@ void RepaintDiagramWindows();
 // The row comes into view at the bottom and is repainted in both columns.
 void InvalidateNewSignalAreaAndScroll(TSigObjIterator& row);
 void ScrollToBottomOfDiagramAndRedraw();
+// The active waveform window shows the selected edge.
+void ScrollToSelection();

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "core/active.h"
+#include "model/parameters/parmtypes.h"
+#include "model/parameters/sample.h"
 #include "model/parameters/textobject.h"
 #include "model/parameters/timemarker.h"
 #include "model/signals/tsignal.h"
@@ -96,7 +98,7 @@ void TDrawWnd::keyReleaseEvent(QKeyEvent* e) { EvKeyUp(e); }
 
 bool TDrawWnd::event(QEvent* e) {
   // While a continuous selection runs, Alt keys open no menu.
-  if (e->type() == QEvent::ShortcutOverride && InLockedMode() &&
+  if (e->type() == QEvent::ShortcutOverride && ::InLockedMode &&
       (static_cast<QKeyEvent*>(e)->modifiers() & Qt::AltModifier)) {
     e->accept();
     return true;
@@ -105,7 +107,7 @@ bool TDrawWnd::event(QEvent* e) {
 }
 
 bool TDrawWnd::EvSysKeyDown(QKeyEvent* e) {
-  if (!(e->modifiers() & Qt::AltModifier) || !InLockedMode()) return false;
+  if (!(e->modifiers() & Qt::AltModifier) || !::InLockedMode) return false;
   e->accept();
   return true;
 }
@@ -120,7 +122,12 @@ void TDrawWnd::EvKeyDown(QKeyEvent* e) {
   }
   TSelection& sel = *GetSelection();
   if (key == Qt::Key_Escape) {
-    if (EndContinuousSelection) EndContinuousSelection();
+    // A sample waiting for the edges of its delays gives them up.
+    if (fCore.SelectionMode == SelectDelaySampleEdgeMode) {
+      TParm* p = sel.Parm;
+      if (p && p->GetParmType() == kParmSample) static_cast<TSample*>(p)->AbortSampleDelays(true);
+    }
+    fCore.ContinuousSelection_Clear();
     // An open editor closes without making a text.
     NewAttachableType = SelNone;
     ViewStatusMessage(kEscapeStatusText);
