@@ -113,6 +113,8 @@ class IDrawWndSide {
   virtual double DeltaMarkTime() { return -1.0; }
   // The pointer in the waveform window's client coordinates.
   virtual bool PointerPosition(int& x, int& y) { (void)x, (void)y; return false; }
+  // The time readout shows t exactly, for the point x.
+  virtual void ShowExactTime(double t, int x) { (void)t, (void)x; }
 };
 
 class TDrawWndCore : public IRowsHost {

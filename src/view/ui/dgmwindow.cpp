@@ -73,6 +73,7 @@ class TDgmWindowSide : public IDrawWndSide {
     y = p.y();
     return true;
   }
+  void ShowExactTime(double t, int x) override { fW.TimeMeasure->SetExactTime(t, x); }
 
  private:
   TDgmWindow& fW;
