@@ -1,6 +1,7 @@
 #include "document/diagrammanager.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/active.h"
 #include "document/diagramio.h"
@@ -88,7 +89,14 @@ void TTimingDiagramDocument::SetDirty(bool dirty) {
   if (!dirty) TimingDocSetCurrentStreamAsUndirty();
 }
 
+namespace {
+TDocumentFlushHook gFlushHook = nullptr;
+}  // namespace
+
+TDocumentFlushHook SetDocumentFlushHook(TDocumentFlushHook hook) { return std::exchange(gFlushHook, hook); }
+
 void TTimingDiagramDocument::FlushDocument() {
+  if (gFlushHook) gFlushHook(*this);
   // The lists below are reached through the active record while they are
   // emptied (rows leave the name table, values tell their formulas), so
   // this document is made the active one for the time of the flush.

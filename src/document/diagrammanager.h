@@ -232,6 +232,12 @@ TAttachableList* GetSavedAttachables();
 // The active diagram's document.
 TTimingDiagramDocument* GetTimingDocument();
 
+// Called first whenever a document's content is emptied (a reload, an undo
+// or redo step, New): what points into the diagram lets go of it.  Answers
+// the previous hook.
+using TDocumentFlushHook = void (*)(TTimingDiagramDocument& doc);
+TDocumentFlushHook SetDocumentFlushHook(TDocumentFlushHook hook);
+
 // --- The active document's state and its undo handler ------------------------
 void TimingDocSaveAction(const char* label);
 void TimingDocSetDirtyFlag(bool dirty);

@@ -113,6 +113,14 @@ class IDrawWndSide {
   virtual double DeltaMarkTime() { return -1.0; }
   // The pointer in the waveform window's client coordinates.
   virtual bool PointerPosition(int& x, int& y) { (void)x, (void)y; return false; }
+  // The pointer moves sideways onto x (its y stays), so it stands on what
+  // was picked.
+  virtual void MovePointerX(int x) { (void)x; }
+  // The time readout shows t exactly, for the point x.
+  virtual void ShowExactTime(double t, int x) { (void)t, (void)x; }
+  // The status line shows a hint, or its normal text again.
+  virtual void ShowStatus(const char* text) { (void)text; }
+  virtual void RestoreStatus() {}
 };
 
 class TDrawWndCore : public IRowsHost {

@@ -44,14 +44,34 @@ namespace {
 struct TDiagramSelection {
   std::unique_ptr<TSelection> selection = std::make_unique<TSelection>();
   ISelectedRowsHost* rows = nullptr;
+  // The diagram's document, kept when the entry was made: the diagram may
+  // be gone before its entry.
+  const TTimingDiagramDocument* document = nullptr;
 };
+
+std::map<TTimingDiagram*, TDiagramSelection>& Registry();
+
+// A reloaded diagram keeps no selection into the objects it had.
+void ForgetSelectionsOf(TTimingDiagramDocument& doc) {
+  for (auto& [diagram, entry] : Registry())
+    if (entry.document == &doc) entry.selection->ForgetObjects();
+}
 
 std::map<TTimingDiagram*, TDiagramSelection>& Registry() {
   static std::map<TTimingDiagram*, TDiagramSelection> r;
+  static const bool hooked = [] {
+    SetDocumentFlushHook(&ForgetSelectionsOf);
+    return true;
+  }();
+  (void)hooked;
   return r;
 }
 
-TDiagramSelection& EntryOf(TTimingDiagram* d) { return Registry()[d]; }
+TDiagramSelection& EntryOf(TTimingDiagram* d) {
+  auto [it, made] = Registry().try_emplace(d);
+  if (made) it->second.document = d ? d->document : gActiveDiagram().document;
+  return it->second;
+}
 
 }  // namespace
 
@@ -95,6 +115,25 @@ void TSelection::EraseAndClearValid() {
     if (ISelectedRowsHost* h = GetSelectedRowsHost()) h->ClearSelections();
   }
   ClearValid();
+}
+
+void TSelection::ForgetObjects() {
+  SelValid = false;
+  SelType = SelNone;
+  SavedSelType = SelNone;
+  TextCommandFlag = false;
+  Parm = nullptr;
+  ParmHandle = 0;
+  Attachable = nullptr;
+  SignalI = TSigObjIterator();
+  // The event cursors let go by themselves as their blocks go.
+  FakeShown = false;
+  fFakeEdge = false;
+  fEdgeDrag = false;
+  fParmDrag = false;
+  TextDragShown = false;
+  AppendingSegment = false;
+  InsertingSegment = false;
 }
 
 // --- selecting -------------------------------------------------------------------------
@@ -201,7 +240,7 @@ TRect TSelection::EdgeBox() {
   if (!w || !Row() || !EventI.Valid()) return TRect(0, 0, 0, 0);
   TScreenLocation where = OnScreen;
   const int y = w->SignalsToPixels(SignalI, &where);
-  const double t = GetSelectedEventTime();
+  const double t = fEdgeDrag ? EdgeTime : GetSelectedEventTime();
   if (where != OnScreen || !w->IsVisibleTime(t)) return TRect(0, 0, 0, 0);
   const int x = w->TimeToPixels(t);
   return TRect(x, y, x + 2, y + RowHeight());
@@ -279,6 +318,9 @@ void TSelection::Paint(TGD& gd) {
   }
   const TSelType kind = GetValidSelType();
   if (kind == SelNone || kind == SelSignals) return;
+  // The moving outlines of a drag, over what is still drawn in place.
+  if (TextDragShown && (kind == SelText || kind == SelMarker)) DrawFocusRect(gd, TextDragRect());
+  if (fParmDrag && kind == SelParm) DrawFocusRect(gd, ParmDragRect);
   const TRect r = FocusRect();
   if (r.right <= r.left || r.bottom <= r.top) return;
   if (kind == SelEdge) {
@@ -577,4 +619,146 @@ void TSelection::HighlightCloseSegment(TEventIterator& it, TSigObjIterator& row)
   fFakeEdge = false;
   if (GetValidSelType() != SelSegment) InvalidateFocus(FakeRect());
   FakeShown = true;
+}
+
+// --- the pointer's hit tests ----------------------------------------------------------------------
+
+namespace {
+bool Holds(const TRect& r, const TPoint& p) { return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom; }
+}  // namespace
+
+TSelType IsOverAttachable(TDrawWndCore&, const TPoint& p, TAttachableIterator& it) {
+  TAttachableList* list = gActiveDiagram().attachables;
+  if (!list) return SelNone;
+  const TOptions* o = GetOptions();
+  const bool all = o && o->ShowHiddenAttachments;
+  it = TAttachableIterator(*list);
+  TAttachable* a = all ? (it.NotAtTail() ? it.Current() : nullptr) : it.GoNextValidSkipHid();
+  while (it.NotAtTail() && a) {
+    if (Holds(a->PaintRect, p)) return a->GetSelType() == SelText ? SelText : SelMarker;
+    a = all ? it.PreInc() : it.PreIncSkipHid();
+  }
+  return SelNone;
+}
+
+bool IsOverParm(TDrawWndCore&, const TPoint& p, TParmIterator& it) {
+  TParmList* parms = gActiveDiagram().parms;
+  if (!parms) return false;
+  it = TParmIterator(parms);
+  for (TParm* parm = it.GoNextValidSkipHid(); it.NotAtTail() && parm; parm = it.PreIncSkipHid())
+    if (Holds(parm->CalcSelectRect(), p)) return true;
+  return false;
+}
+
+int IsOverEventOrSegment(TDrawWndCore& w, bool noEdgeTest, int x, double& t, TSigObjIterator& row,
+                         TEventIterator& event) {
+  t = w.PixelsToTime(x);
+  if (!row.NotAtTail() || row.BeforeStart()) return kHitNothing;
+  TSignalObj* r = row.Current();
+  if (r->IsSpacer()) return kHitSpacer;
+  const TOptions* o = GetOptions();
+  const int tolerance = o && o->EdgeHitTolerance > 0 ? o->EdgeHitTolerance : 7;
+  if (!r->ToClock()) {
+    TEventIterator last = r->GetLastEventI();
+    if (!last.Valid()) return kHitNothing;
+    if (t > last.GetMaxTime()) {
+      const double end = std::max(w.PixelToTimeWidth(tolerance), (o ? o->EdgeGridX : 1000.0) / 2);
+      if (t > last.GetMaxTime() + end) return kHitNothing;
+      event = last;
+      return kHitEdge;
+    }
+  }
+  event = r->GetNearestEvent(t);
+  // A row whose events cannot be found is left alone: a message box here
+  // would come up on every pointer move.
+  if (!event.Valid()) return kHitError;
+  if (noEdgeTest) return kHitRow;
+  const int minX = w.TimeToPixels(event.GetMinTime());
+  const int maxX = w.TimeToPixels(event.GetMaxTime());
+  return minX - tolerance <= x && x <= maxX + tolerance ? kHitEdge : kHitSegment;
+}
+
+// --- picking by pointer -------------------------------------------------------------------------------
+
+bool TSelection::IsEventOrSegment(bool rightButton, int x, TSigObjIterator& row) {
+  TDrawWndCore* w = GetDrawWnd();
+  if (!w) return false;
+  double t = 0.0;
+  const int hit = IsOverEventOrSegment(*w, false, x, t, row, EventI);
+  if (hit == kHitNothing || hit == kHitSpacer || (hit == kHitError && !EventI.Valid())) {
+    ClearValid();
+    return false;
+  }
+  TSignalObj* r = row.Current();
+  int minX = w->TimeToPixels(EventI.GetMinTime());
+  if (rightButton) {
+    SetSelType(SelEdge);
+    w->Side->MovePointerX(w->TimeToPixels(t));
+  } else if (hit == kHitEdge) {
+    SetSelType(SelEdge);
+  } else if (hit == kHitSegment) {
+    SetSelType(SelSegment);
+    if (minX < x) {
+      TEventIterator next;
+      r->GetNextEvent(EventI, next);
+      if (next.Valid()) EventI = next;
+      minX = w->TimeToPixels(EventI.GetMinTime());
+    }
+  }
+  SignalI = row;
+  if (SelType == SelEdge) {
+    const bool minShown = w->IsVisibleTime(EventI.GetMinTime());
+    const bool maxShown = w->IsVisibleTime(EventI.GetMaxTime());
+    if (!minShown && !maxShown) {
+      // The press still lay on the edge: it is taken, only not picked.
+      ClearValid();
+      return true;
+    }
+    if (minShown && maxShown)
+      UseMinTime = std::fabs(t - EventI.GetMinTime()) < std::fabs(t - EventI.GetMaxTime());
+    else
+      UseMinTime = minShown;
+    GetBeginEventI();
+    StartPotentialEdgeDrag();
+    const int px = w->TimeToPixels(UseMinTime ? EventI.GetMinTime() : EventI.GetMaxTime());
+    w->Side->MovePointerX(px);
+    w->Side->ShowExactTime(EdgeTime, px);
+  } else {
+    GetBeginEventI();
+  }
+  Show();
+  return SelValid;
+}
+
+bool TSelection::IsParm(int x, int y) {
+  TDrawWndCore* w = GetDrawWnd();
+  if (!w) return false;
+  TParmIterator it;
+  if (!IsOverParm(*w, TPoint(x, y), it)) return false;
+  SetSelType(SelParm);
+  Parm = it.Current();
+  Show();
+  return true;
+}
+
+TSelType TSelection::GetAttachable(int& x, int y) {
+  TDrawWndCore* w = GetDrawWnd();
+  if (!w) return SelNone;
+  TAttachableIterator it;
+  const TSelType kind = IsOverAttachable(*w, TPoint(x, y), it);
+  if (kind == SelNone) return SelNone;
+  if (kind == SelText) {
+    // A text that is not drawn is not there to be picked: the press goes
+    // on to what lies under it.
+    const TOptions* o = GetOptions();
+    if (o && !o->ShowText) return SelNone;
+    SetSelType(SelText);
+  } else {
+    SetSelType(SelMarker);
+    x = w->TimeToPixels(it.Current()->GetTime());
+    w->Side->MovePointerX(x);
+  }
+  Attachable = it.Current();
+  Show();
+  return kind;
 }

@@ -22,6 +22,9 @@ class TAttachable;
 class TClock;
 class TTimingDiagram;
 class TSmartEvent;
+class TDrawWndCore;
+class TAttachableIterator;
+class TParmIterator;
 
 // The values are fixed: hit tests and attachables report them.
 enum TSelType {
@@ -46,6 +49,30 @@ class ISelectedRowsHost {
   virtual void HideSelections() = 0;
   virtual void DeleteSelections() = 0;
 };
+
+// What the pointer is over on a row; also the status-line message ids.
+enum : int {
+  kHitError = 0,
+  kHitRow = 1010,        // on a row, the edge test not asked for
+  kHitNothing = 1011,    // no events, or past the row's last edge
+  kHitSegment = 1012,
+  kHitEdge = 1014,
+  kHitDragEdge = 1015,
+  kHitClock = 1017,
+  kHitSpacer = 1018,
+  kHitText = 1022,
+  kHitMarker = 1023,
+};
+
+// The pointer's hit tests in the waveform window.  The first text or
+// marker (SelText, SelMarker, else SelNone) and the first shown parameter
+// whose rectangle holds p, `it` left on the hit.
+TSelType IsOverAttachable(TDrawWndCore& w, const TPoint& p, TAttachableIterator& it);
+bool IsOverParm(TDrawWndCore& w, const TPoint& p, TParmIterator& it);
+// On `row` at pixel x: t is the time there, event the edge found; the
+// result is one of the kHit codes.
+int IsOverEventOrSegment(TDrawWndCore& w, bool noEdgeTest, int x, double& t, TSigObjIterator& row,
+                         TEventIterator& event);
 
 // floor(t / grid + 0.5) * grid; a grid of 0 or less leaves t as it is.
 double RoundToClosestTime(double t, double grid);
@@ -92,6 +119,55 @@ class TSelection {
   bool IsBusEdge() const;
   void SetAppendingSegment(bool on) { AppendingSegment = on; }
   void SetInsertingSegment(bool on) { InsertingSegment = on; }
+
+  // The diagram's content is going (a reload, an undo step): nothing stays
+  // picked, and no pointer into the old rows and objects is kept.
+  void ForgetObjects();
+
+  // --- picking by pointer ---------------------------------------------------------
+  // Picks the edge or segment of `row` at pixel x; false when the point
+  // holds neither.  A right press always takes the edge nearest the point.
+  bool IsEventOrSegment(bool rightButton, int x, TSigObjIterator& row);
+  // Picks the shown parameter whose selection rectangle holds the point.
+  bool IsParm(int x, int y);
+  // Picks the text object or time marker under the point; for a marker x
+  // moves onto the marker's line.
+  TSelType GetAttachable(int& x, int y);
+
+  // --- dragging (view/drag.cpp) -----------------------------------------------------
+  // The range the selected edge may move in, and the time it starts from.
+  void StartPotentialEdgeDrag();
+  // The feedback of an edge drag at t (clamped to the range and snapped).
+  void DraggingEdge(double t);
+  // The selected edge moves to t (clamped, snapped); mode from the keys:
+  // 0 alone, 1 with every later edge, -1 with every earlier one, 2 the
+  // whole row.  False when nothing moved.
+  bool DraggedEdge(double t, int mode);
+  bool EdgeDragShown() const { return fEdgeDrag; }
+  void StartDragParm(int y);
+  void DraggingParm(int y);
+  // Places the dragged parameter in the band and on the row it was let go
+  // over; false when neither changed.
+  bool EndDragParm(int y);
+  // The parameter band a release at mid (the middle of the dragged
+  // rectangle, pointer at y) chooses; row set to the row it belongs to.
+  int ChooseParmLevel(int mid, int y, TSigObjIterator& row, bool& rowChanged);
+  bool IsParmHandle(int x, int y);
+  bool IsSameParmHandle(int x, int y);
+  // False when the parameter refused the edge (a delay loop).
+  bool FixParmToNewEdge(TSmartEvent* target);
+  void StartDragText(int x, int y);
+  void DraggingText(int x, int y);
+  // False when the object stayed where it was.
+  bool EndDragText(int x, int y);
+  void AbortTextDrag();
+  // The selection is a time break (a marker of a "Timebreak(" type).
+  bool IsCompression() const;
+  void DraggingCompression(int x, int y);
+  // Where the moving outline of a text or marker drag stands (empty when
+  // none is shown).
+  TRect TextDragRect() const;
+  bool ParmDragShown() const { return fParmDrag; }
 
   // --- focus ----------------------------------------------------------------------
   // Ask the waveform window to repaint the focus (drawn or taken away).
@@ -158,6 +234,20 @@ class TSelection {
   int FakeY = 0;
   // The signal-name window's text-command flag follows a selected text.
   bool TextCommandFlag = false;
+  // The drag state of texts, markers, time breaks and parameters.  No screen
+  // is saved: the window paints the moving outline from these.
+  bool TextDragShown = false;
+  int TextDragX = 0;
+  int TextDragY = 0;
+  int TextDragOffsetX = 0;
+  int TextDragOffsetY = 0;
+  int TextDragStartX = 0;
+  int TextDragStartY = 0;
+  int TextDragWidth = 0;
+  int TextDragHeight = 0;
+  TRect ParmDragRect{0, 0, 0, 0};
+  int ParmDragY = 0;
+  double CompressionDragTime = 0.0;
 
  private:
   TSignalObj* Row() const;
@@ -166,7 +256,16 @@ class TSelection {
   TRect FakeRect();
   void DrawFocusRect(TGD& gd, const TRect& r);
   bool fFakeEdge = false;
+  // An edge drag shows its box at EdgeTime rather than at the edge.
+  bool fEdgeDrag = false;
+  bool fParmDrag = false;
+  // Where the dragged text or marker stood when its drag began.
+  double fDragStartTime = 0.0;
+  double fDragStartOffset = 0.0;
+  double SnapEdgeTime(double t) const;
+  void InvalidateTextDrag();
 };
+
 
 // The active diagram is modified: its flag, and an undo step of that label
 // (none for a null label).  Nothing while no document is open.

@@ -32,6 +32,7 @@
 #include "model/events/eventiterator.h"
 #include "options/style.h"
 #include "view/ui/timereadout.h"
+#include "view/ui/viewstatus.h"
 #include "view/ui/timeruler.h"
 #include "view/selection.h"
 
@@ -73,6 +74,14 @@ class TDgmWindowSide : public IDrawWndSide {
     y = p.y();
     return true;
   }
+  void MovePointerX(int x) override {
+    if (!fW.isVisible()) return;
+    const QPoint p = fW.DrawWnd->mapFromGlobal(QCursor::pos());
+    QCursor::setPos(fW.DrawWnd->mapToGlobal(QPoint(x, p.y())));
+  }
+  void ShowExactTime(double t, int x) override { fW.TimeMeasure->SetExactTime(t, x); }
+  void ShowStatus(const char* text) override { ViewStatusMessage(text); }
+  void RestoreStatus() override { ViewStatusRestore(); }
 
  private:
   TDgmWindow& fW;

@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "platform/gdiclass.h"
+#include "model/parameters/smartevent.h"
+#include "model/signals/attachable.h"
 #include "view/differences.h"
 #include "view/drawwnd.h"
+#include "view/selection.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/namewnd.h"
 
@@ -28,6 +31,9 @@ class QORTimeLine;
 class QORTimeMeasure;
 class TBus;
 class TSelection;
+class TEditCell;
+class TTextObject;
+class TMyString;
 
 // The waveform window.
 class TDrawWnd : public QWidget {
@@ -74,7 +80,38 @@ class TDrawWnd : public QWidget {
   long long PaintedArea = 0;
   int PaintCount = 0;
 
+  // --- the keyboard, new markers and new texts (view/ui/keyedit.cpp) ---------------
+  // Arrow keys step the selected text, marker, time break or edge; the
+  // undo step is taken when the key is released.
+  void EvKeyDown(QKeyEvent* e);
+  void EvKeyUp(QKeyEvent* e);
+  // Alt keys do nothing while a continuous selection holds the window.
+  bool EvSysKeyDown(QKeyEvent* e);
+  // A marker (SelMarker) is placed at once; a text (SelText) opens the
+  // in-place editor.  row: the row under the pointer (or the last row).
+  void SetupEditingForNewAttachable(TSelType type, TSigObjIterator row, int x, int y);
+  void OpenEdit(int x, int y);
+  // The typed text becomes a text object (unless Escape cancelled it).
+  void CloseEdit();
+  void HandleEditKillFocus();
+  void ResizeEdit();
+  void EditExistingTextObject(TTextObject*, TMyString&) {}
+  TEditCell* EditControl = nullptr;
+  TSelType NewAttachableType = SelNone;
+  TSmartEvent NewAttachableEvent;
+  TPoint NewAttachablePoint;
+  TAttachment NewAttachment = AttachedToTime;
+  // Set by the continuous selection: Escape ends its pick, and while it
+  // runs the window is locked.
+  std::function<void()> EndContinuousSelection;
+  std::function<bool()> InLockedModeQuery;
+  static constexpr int kNewTextEditId = 263;
+
  protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
@@ -83,6 +120,10 @@ class TDrawWnd : public QWidget {
   void Paint(const QRect& rect);
   void UpdateColumn(int x);
   TDrawWndCore fCore;
+  // A key step moved something since the key went down.
+  bool fKeyMoved = false;
+  bool fClosingEdit = false;
+  bool InLockedMode() const { return InLockedModeQuery && InLockedModeQuery(); }
   bool fSyncingBars = false;
   double fBarScale = 1.0;  // time units of one horizontal bar step
 };
