@@ -239,7 +239,8 @@ void TTimingApp::InitMainWindow() {
   // Each diagram gets its window as it is made.
   SetDiagramWindowsFactory([this](TTimingDiagram& diagram) {
     diagram.dgmView = new TDgmView(diagram);
-    auto* w = new TDiagramStandInWindow(diagram, diagram.dgmView);
+    auto* w = new TDgmMDIChild(diagram, *diagram.dgmView);
+    diagram.dgmFrame = w;
     w->setWindowIcon(gMainWindow->windowIcon());
     gClientWindow->AddChild(w);
     w->PerformCreate();

@@ -13,7 +13,7 @@
 #include "core/mystring.h"
 
 class TDocumentSession;
-class TDiagramStandInWindow;
+class TDgmMDIChild;
 class TTimingDiagramManager;
 class TTimingMDIClient;
 class TMyMDIFrame;
@@ -63,7 +63,7 @@ class TTimingApp {
 
   TTimingDiagramManager* GetTimingDocument() const { return fTimingDocument; }
   TRunningObjectTableManager* GetRunningObjectTableManager() const { return fROT.get(); }
-  TDiagramStandInWindow* GetDiagramWindow() const { return fDiagramWindow; }
+  TDgmMDIChild* GetDiagramWindow() const { return fDiagramWindow; }
   kv::qt::TIdleTimer* IdleTimer() const { return fIdle.get(); }
   const std::vector<std::string>& CommandLine() const { return fCommandLine; }
   bool toolBarsShown = true;
@@ -157,6 +157,36 @@ class TTimingApp {
   void CmShowCriticalPaths();
   void CeShowCriticalPaths(TCommandEnabler& ce);
   void CmWinRedraw();
+
+  // The diagram window's file and editing commands (diagramcommands.cpp).
+  void CmFileMerge();
+  void CmFileCompare();
+  void CmImportAs();
+  void CmExportAs();
+  void CeDiagram(TCommandEnabler& ce);
+  void CmFilePrint();
+  void CmPrintParms();
+  void CmFilePrintSetup();
+  void CePrint(TCommandEnabler& ce);
+  void CmAddSignal();
+  void CmAddClock();
+  void CmAddSpacer();
+  void CmInsertClockCycle();
+  void CmDeleteClockCycle();
+  void CeClockEdge(TCommandEnabler& ce);
+  void CmUndoDelete();
+  void CeUndoDelete(TCommandEnabler& ce);
+  void CmClearRedEvents();
+  void CmBusAlign();
+  void CmBusUnbind();
+  void CmBusBind();
+  void CeBusEdge(TCommandEnabler& ce);
+  void CmHideSignals();
+  void CeHideSignals(TCommandEnabler& ce);
+  void CmHideParms();
+  void CeHideParms(TCommandEnabler& ce);
+  void CmRedParms();
+  void CeRedParms(TCommandEnabler& ce);
   void CmHighState();
   void CmLowState();
   void CmTriState();
@@ -199,7 +229,7 @@ class TTimingApp {
   TTimingDiagramManager* fTimingDocument = nullptr;
   std::unique_ptr<TRunningObjectTableManager> fROT;
   std::unique_ptr<TDocumentSession> fSession;
-  TDiagramStandInWindow* fDiagramWindow = nullptr;
+  TDgmMDIChild* fDiagramWindow = nullptr;
   std::unique_ptr<TMyMDIFrame> fFrame;
   std::unique_ptr<kv::qt::TIdleTimer> fIdle;
   std::vector<std::string> fCommandLine;

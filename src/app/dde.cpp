@@ -80,7 +80,7 @@ bool DdeExecuteCommand(const std::string& received) {
   // Any other kind would send the picture to the printer at the next save,
   // which no caller asking for an image file wants.
   if (DdeImageKind(words[3]) < 0) return false;
-  TDiagramStandInWindow* window = gApplication ? gApplication->GetDiagramWindow() : nullptr;
+  TDgmMDIChild* window = gApplication ? gApplication->GetDiagramWindow() : nullptr;
   if (!window) return false;
   if (gMainWindow) {
     gMainWindow->raise();

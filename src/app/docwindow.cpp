@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "document/diagrammanager.h"
 #include "options/options.h"
 #include "print/printer.h"
+#include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
@@ -27,13 +27,7 @@ std::string CurrentDir() {
   return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
 }
 
-std::string DisplayFileName(const std::string& path) {
-  std::string cwd = CurrentDir();
-  if (!cwd.empty() && cwd != "/" && path.size() > cwd.size() + 1 && path.compare(0, cwd.size(), cwd) == 0 &&
-      path[cwd.size()] == '/')
-    return path.substr(cwd.size() + 1);
-  return path;
-}
+std::string DisplayFileName(const std::string& path) { return GetDisplayFileName(path); }
 
 TDocumentWindow::TDocumentWindow(const char* title) : TSelfSizingMDIChild(title, true) {
   sChildren.push_back(this);
@@ -102,181 +96,124 @@ void HandleCWDChange(bool force) {
   TDocumentWindow::setCWDForUpdates(dir);
 }
 
-// --- The diagram's stand-in window ------------------------------------------
+// --- The diagram's frame ------------------------------------------------------------------
 
-TDiagramStandInWindow::TDiagramStandInWindow(TTimingDiagram& diagram, QWidget* view)
-    : TDocumentWindow("Timing Diagram"), fDiagram(&diagram), fName(nullptr) {
-  setObjectName("TDgmMDIChild");
-  fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
-  if (view) {
-    setWidget(view);
-    // The frame is never closed, so its system menu offers no Close.
-    if (QMenu* menu = systemMenu()) {
-      const QList<QAction*> items = menu->actions();
-      for (int i = 0; i < items.size(); ++i) {
-        if (!items[i]->text().remove('&').startsWith("Close")) continue;
-        if (i > 0 && items[i - 1]->isSeparator()) menu->removeAction(items[i - 1]);
-        menu->removeAction(items[i]);
-      }
-    }
-    resize(640, 400);
-    if (diagram.document) diagram.document->RegisterDependentMDIChild(this);
-    UpdateCaption();
-    return;
+namespace {
+// The shell's services to the diagram window's file commands.
+class TShellFileHost : public IDgmFileHost {
+ public:
+  void HandleCWDChange(bool force) override { ::HandleCWDChange(force); }
+  void RefreshViewBox() override { ::RefreshViewBox(); }
+  std::string AppName() override { return GetAppName(); }
+  bool HasDefaultPrinter() override { return ProgramPrinter().HasDefaultPrinter(); }
+  void PrintImageFile(TDgmWindow& window, int selector) override {
+    TMyPrinter& printer = ProgramPrinter();
+    printer.DrawWnd = &window.DrawWnd->Core();
+    printer.PrintImageFile(&window, -1, "", 0, selector, nullptr);
   }
-  auto* body = new QWidget;
-  body->setAutoFillBackground(true);
-  QPalette pal = body->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  body->setPalette(pal);
-  auto* layout = new QVBoxLayout(body);
-  fName = new QLabel(body);
-  fName->setObjectName("IDC_DIAGRAMNAME");
-  fName->setAlignment(Qt::AlignCenter);
-  QFont f = fName->font();
-  f.setPointSize(f.pointSize() + 4);
-  fName->setFont(f);
-  layout->addWidget(fName);
-  setWidget(body);
+  void PrintSetup(TDgmWindow& window) override { ProgramPrinter().CreateSetupDlg(&window); }
+  bool PrintTiming(TDgmWindow& window, int kind, const std::string& file) override {
+    // The request's picture must not change what the user set for printing;
+    // it prints silently, without the print dialog.
+    TTimingPrintSettings settings;
+    if (TOptions* o = GetOptions()) settings = o->PrintSettings;
+    TMyPrinter printer(&settings);
+    printer.DrawWnd = &window.DrawWnd->Core();
+    if (printer.PrintTiming(&window, kind, file.c_str(), 1, nullptr)) return true;
+    kv::MessageBox(file + ": " + (printer.LastError.empty() ? std::string("the picture could not be written") : printer.LastError),
+                   GetAppName(), kv::MB_OK | kv::MB_ICONERROR);
+    return false;
+  }
+
+ private:
+  // The printer the print commands share, on the user's print settings.
+  static TMyPrinter& ProgramPrinter() {
+    static TTimingPrintSettings fallback;
+    static TMyPrinter* printer = nullptr;
+    if (!printer) {
+      TOptions* o = GetOptions();
+      printer = new TMyPrinter(o ? &o->PrintSettings : &fallback);
+      printer->ReadPrnFromINI();
+      if (!Printer) Printer = printer;
+    }
+    return *printer;
+  }
+};
+
+TShellFileHost gShellFileHost;
+int gFrames = 0;
+}  // namespace
+
+TDgmMDIChild::TDgmMDIChild(TTimingDiagram& diagram, TDgmView& view)
+    : TDocumentWindow("Diagram"), fDiagram(&diagram), fView(&view) {
+  setObjectName("TDgmMDIChild");
+  if (gFrames++ == 0) SetDgmFileHost(&gShellFileHost);
+  setWidget(&view);
+  // The frame is never closed, so its system menu offers no Close.
+  if (QMenu* menu = systemMenu()) {
+    const QList<QAction*> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+      if (!items[i]->text().remove('&').startsWith("Close")) continue;
+      if (i > 0 && items[i - 1]->isSeparator()) menu->removeAction(items[i - 1]);
+      menu->removeAction(items[i]);
+    }
+  }
   resize(640, 400);
   if (diagram.document) diagram.document->RegisterDependentMDIChild(this);
   UpdateCaption();
 }
 
-std::string TDiagramStandInWindow::FileName() const {
-  if (!fDiagram || !fDiagram->document) return "";
-  return fDiagram->document->GetDocPath();
+TDgmMDIChild::~TDgmMDIChild() {
+  if (--gFrames == 0 && &GetDgmFileHost() == &gShellFileHost) SetDgmFileHost(nullptr);
 }
 
-std::string TDiagramStandInWindow::Title() const {
-  std::string path = FileName();
-  return path.empty() ? fUntitled : DisplayFileName(path);
-}
+std::string TDgmMDIChild::FileName() const { return fDiagram ? fView->TimFile : std::string(); }
 
-void TDiagramStandInWindow::UpdateCaption() {
+void TDgmMDIChild::UpdateCaption() {
   if (!fDiagram || !fDiagram->document) return;
-  std::string title = Title();
-  bool dirty = fDiagram->document->IsDirtyDoc();
-  if (!fName) {
-    const QString caption = "Diagram - " + kv::ToQt(title.c_str()) + (dirty ? "*" : "");
-    if (caption != windowTitle()) setWindowTitle(caption);
-    return;
-  }
-  setWindowTitle(kv::ToQt(title.c_str()) + (dirty ? " *" : ""));
-  fName->setText(kv::ToQt(title.c_str()));
+  const bool dirty = fDiagram->document->IsDirtyDoc();
+  const QString caption = "Diagram - " + kv::ToQt(GetDisplayFileName(fView->TimFile).c_str()) + (dirty ? "*" : "");
+  if (caption != windowTitle()) setWindowTitle(caption);
 }
 
-namespace {
-// The native file and its markup: the name's extension decides which is
-// written and read.
-const char* const kDiagramFilter = "Timing Files (*.tim);;TDML Files (*.tdml *.tdm);;All Files (*)";
-}  // namespace
-
-bool TDiagramStandInWindow::SaveTo(const std::string& path) {
-  if (!SaveDiagramFile(path.c_str())) return false;
-  if (TOptions* o = GetOptions()) o->FileHistory.UpdateList(TMyString(path.c_str()));
-  HandleCWDChange(true);
-  UpdateCaption();
-  SaveImageFileIfNecessary();
-  return true;
+void TDgmMDIChild::SetPendingImage(const std::string& file, const std::string& kind) {
+  fView->SetImageFileName(file);
+  fView->SetImageTypeString(kind);
 }
 
-void TDiagramStandInWindow::SetPendingImage(const std::string& file, const std::string& kind) {
-  fPendingImageFile = file;
-  fPendingImageKind = kind;
+std::string TDgmMDIChild::PendingImageFile() const { return fView->ImageFileName; }
+std::string TDgmMDIChild::PendingImageKind() const { return fView->ImageTypeString; }
+
+void TDgmMDIChild::WndSave() {
+  if (fDiagram) fView->CmFileSaveProject();
 }
 
-bool TDiagramStandInWindow::SaveImageFileIfNecessary() {
-  if (fPendingImageKind.empty()) return true;
-  const int kind = DdeImageKind(fPendingImageKind);
-  const std::string file = fPendingImageFile;
-  fPendingImageKind.clear();
-  fPendingImageFile.clear();
-  TDgmView* view = fDiagram ? fDiagram->dgmView : nullptr;
-  if (kind < 0 || file.empty() || !view || !view->DrawWnd) return false;
-  // The request's picture must not change what the user set for printing;
-  // it prints silently, without the print dialog.
-  TTimingPrintSettings settings;
-  if (TOptions* o = GetOptions()) settings = o->PrintSettings;
-  TMyPrinter printer(&settings);
-  printer.DrawWnd = &view->DrawWnd->Core();
-  if (printer.PrintTiming(this, kind, file.c_str(), 1, nullptr)) return true;
-  kv::MessageBox(file + ": " + (printer.LastError.empty() ? std::string("the picture could not be written") : printer.LastError),
-                 GetAppName(), kv::MB_OK | kv::MB_ICONERROR);
-  return false;
+void TDgmMDIChild::WndSaveAs() {
+  if (fDiagram) fView->CmFileSaveAs();
 }
 
-void TDiagramStandInWindow::WndSave() {
-  std::string path = FileName();
-  if (path.empty())
-    WndSaveAs();
-  else
-    SaveTo(path);
+int TDgmMDIChild::SaveSessionCheck() { return fDiagram ? fView->SaveSessionCheck() : kv::IDYES; }
+
+void TDgmMDIChild::closeEvent(QCloseEvent* e) {
+  // The diagram's frame lives as long as the program: a close request from
+  // its title bar only restores it.
+  e->ignore();
+  showNormal();
 }
 
-void TDiagramStandInWindow::WndSaveAs() {
-  std::string path = kv::SaveFileDialog(this, "Save Timing Diagram As", kDiagramFilter);
-  if (path.empty()) return;
-  SaveTo(path);
-}
-
-int TDiagramStandInWindow::SaveSessionCheck() {
-  if (!fDiagram || !fDiagram->document || !TimingDocIsDirty()) return kv::IDYES;
-  std::string text = Title() + " has changed.\nSave changes?";
-  int answer = kv::MessageBox(text, GetAppName(), kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
-  if (answer == kv::IDYES) {
-    std::string path = FileName();
-    if (path.empty()) path = kv::SaveFileDialog(this, "Save Timing Diagram As", kDiagramFilter);
-    // A save that failed or was cancelled keeps the diagram and the program.
-    if (path.empty() || !SaveTo(path)) return kv::IDCANCEL;
-    return kv::IDYES;
-  }
-  if (answer == kv::IDNO) {
-    TimingDocSetDirtyFlag(false);
-    TimingDocSetNullStreamAsUndirty();
-  }
-  return answer;
-}
-
-void TDiagramStandInWindow::closeEvent(QCloseEvent* e) {
-  if (!fName) {
-    // The diagram's frame lives as long as the program: a close request
-    // from its title bar only restores it.
-    e->ignore();
-    showNormal();
-    return;
-  }
-  TDocumentWindow::closeEvent(e);
-}
-
-bool TDiagramStandInWindow::CanClose() {
+bool TDgmMDIChild::CanClose() {
   if (SaveSessionCheck() == kv::IDCANCEL) return false;
   return TDocumentWindow::CanClose();
 }
 
-bool TDiagramStandInWindow::OpenFile(const std::string& path) {
-  if (!OpenDiagramFile(path.c_str())) return false;
-  RefreshViewBox();
-  if (TOptions* o = GetOptions()) o->FileHistory.UpdateList(TMyString(path.c_str()));
-  HandleCWDChange(true);
-  UpdateCaption();
-  return true;
+bool TDgmMDIChild::OpenFile(const std::string& path) {
+  return fDiagram && fView->OpenFile(path.c_str(), AUTOFILTER);
 }
 
-void TDiagramStandInWindow::CmFileNew() {
-  if (SaveSessionCheck() == kv::IDCANCEL) return;
-  ClearActiveDiagram(true);
-  if (fDiagram && fDiagram->document) fDiagram->document->SetDocPath("");
-  TimingDocSetDirtyFlag(false);
-  TimingDocResetUndoHandler();
-  fUntitled = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
-  RefreshViewBox();
-  UpdateCaption();
+void TDgmMDIChild::CmFileNew() {
+  if (fDiagram) fView->CmFileNew();
 }
 
-void TDiagramStandInWindow::CmFileOpen() {
-  if (SaveSessionCheck() == kv::IDCANCEL) return;
-  std::string path = kv::OpenFileDialog(this, "Open Timing Diagram", kDiagramFilter);
-  if (path.empty()) return;
-  OpenFile(path);
+void TDgmMDIChild::CmFileOpen() {
+  if (fDiagram) fView->CmFileOpen();
 }

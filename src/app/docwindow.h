@@ -4,7 +4,6 @@
 // application finds them for its window-wide commands (save all, save or
 // close all sources, store all placements, refresh all captions when the
 // working directory changes).
-#include <QLabel>
 #include <string>
 #include <vector>
 
@@ -58,51 +57,45 @@ std::string CurrentDir();
 // lies below it, else whole.
 std::string DisplayFileName(const std::string& path);
 
-// The window of a diagram until the diagram window itself is part of the
-// program: it shows the diagram's name, saves and opens diagram files, and
-// asks to save a changed diagram before it is replaced or closed.
-class TDiagramStandInWindow : public TDocumentWindow {
+// The frame of a diagram window.  It lives as long as the program: a close
+// request only restores it, and New and Open reuse its diagram window.  Its
+// caption is "Diagram - " and the diagram's name, with "*" while the
+// diagram has unsaved changes.
+class TDgmView;
+class TDgmMDIChild : public TDocumentWindow {
  public:
-  // With a view, the frame shows the diagram window and cannot be closed
-  // (New and Open reuse it); without one it shows the diagram's name.
-  explicit TDiagramStandInWindow(TTimingDiagram& diagram, QWidget* view = nullptr);
+  TDgmMDIChild(TTimingDiagram& diagram, TDgmView& view);
+  ~TDgmMDIChild() override;
 
+  // Save and Save As of the diagram window.
   void WndSave() override;
   void WndSaveAs() override;
   void UpdateCaption() override;
   bool CanClose() override;
 
-  // The save question: IDYES (saved, or nothing to save), IDNO or IDCANCEL.
+  TDgmView* View() const { return fView; }
+  // What the shell's commands and other programs' requests ask of the
+  // diagram window.
   int SaveSessionCheck();
-  // Replaces the diagram by the file; false when it could not be read (the
-  // diagram stays as it was).
   bool OpenFile(const std::string& path);
   void CmFileNew();
   void CmFileOpen();
-  // The name the diagram is shown and saved under ("" while untitled).
+  // The diagram's file name (the untitled name until it has a file).
   std::string FileName() const;
-  std::string Title() const;
   // The document goes before the window at shutdown; from then on the
-  // window shows nothing more of it.
+  // frame shows nothing more of it.
   void DetachDiagram() { fDiagram = nullptr; }
 
   // A picture another program asked for: written once, at the next save.
   // A later request replaces one that is still pending.
   void SetPendingImage(const std::string& file, const std::string& kind);
-  const std::string& PendingImageFile() const { return fPendingImageFile; }
-  const std::string& PendingImageKind() const { return fPendingImageKind; }
-  // Writes the pending picture of the saved diagram and forgets the request;
-  // false (with the reason shown) when it could not be written.
-  bool SaveImageFileIfNecessary();
+  std::string PendingImageFile() const;
+  std::string PendingImageKind() const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  bool SaveTo(const std::string& path);
   TTimingDiagram* fDiagram;
-  QLabel* fName;
-  std::string fUntitled;
-  std::string fPendingImageFile;
-  std::string fPendingImageKind;
+  TDgmView* fView;
 };

@@ -126,7 +126,12 @@ void SetState(char c) {
 }
 
 // The shown-item flags of the diagram: the panes read them as they paint.
-void ToggleShown(bool TOptions::*flag) {
+// With a diagram open its window toggles them, as a change of the diagram.
+void ShowToggle(void (TDgmWindow::*command)(), bool TOptions::*flag) {
+  if (TDgmView* view = GetTimingDiagramManager() && GetTimingDocument() ? GetDgmView() : nullptr) {
+    (view->*command)();
+    return;
+  }
   TOptions* o = GetOptions();
   if (!o) return;
   o->*flag = !(o->*flag);
@@ -272,21 +277,21 @@ void TTimingApp::CmHexState() { SetState('E'); }
 
 // --- Shown items ----------------------------------------------------------------------------
 
-void TTimingApp::CmShowDelays() { ToggleShown(&TOptions::ShowDelays); }
+void TTimingApp::CmShowDelays() { ShowToggle(&TDgmWindow::CmShowDelays, &TOptions::ShowDelays); }
 void TTimingApp::CeShowDelays(TCommandEnabler& ce) { CheckShown(ce, &TOptions::ShowDelays); }
-void TTimingApp::CmShowGridLines() { ToggleShown(&TOptions::ShowGridLines); }
+void TTimingApp::CmShowGridLines() { ShowToggle(&TDgmWindow::CmShowGridLines, &TOptions::ShowGridLines); }
 void TTimingApp::CeShowGridLines(TCommandEnabler& ce) { CheckShown(ce, &TOptions::ShowGridLines); }
-void TTimingApp::CmShowHolds() { ToggleShown(&TOptions::ShowHolds); }
+void TTimingApp::CmShowHolds() { ShowToggle(&TDgmWindow::CmShowHolds, &TOptions::ShowHolds); }
 void TTimingApp::CeShowHolds(TCommandEnabler& ce) { CheckShown(ce, &TOptions::ShowHolds); }
-void TTimingApp::CmShowSetups() { ToggleShown(&TOptions::ShowSetups); }
+void TTimingApp::CmShowSetups() { ShowToggle(&TDgmWindow::CmShowSetups, &TOptions::ShowSetups); }
 void TTimingApp::CeShowSetups(TCommandEnabler& ce) { CheckShown(ce, &TOptions::ShowSetups); }
-void TTimingApp::CmShowText() { ToggleShown(&TOptions::ShowText); }
+void TTimingApp::CmShowText() { ShowToggle(&TDgmWindow::CmShowText, &TOptions::ShowText); }
 void TTimingApp::CeShowText(TCommandEnabler& ce) { CheckShown(ce, &TOptions::ShowText); }
-void TTimingApp::CmShowHiddenAttachments() { ToggleShown(&TOptions::ShowHiddenAttachments); }
+void TTimingApp::CmShowHiddenAttachments() { ShowToggle(&TDgmWindow::CmShowHiddenAttachments, &TOptions::ShowHiddenAttachments); }
 void TTimingApp::CeShowHiddenAttachments(TCommandEnabler& ce) { CheckShown(ce, &TOptions::ShowHiddenAttachments); }
-void TTimingApp::CmShowSamples() { ToggleShown(&TOptions::ShowSamples); }
+void TTimingApp::CmShowSamples() { ShowToggle(&TDgmWindow::CmShowSamples, &TOptions::ShowSamples); }
 void TTimingApp::CeShowSamples(TCommandEnabler& ce) { CheckShown(ce, &TOptions::ShowSamples); }
-void TTimingApp::CmShowCriticalPaths() { ToggleShown(&TOptions::ShowCriticalPaths); }
+void TTimingApp::CmShowCriticalPaths() { ShowToggle(&TDgmWindow::CmShowCriticalPaths, &TOptions::ShowCriticalPaths); }
 void TTimingApp::CeShowCriticalPaths(TCommandEnabler& ce) { CheckShown(ce, &TOptions::ShowCriticalPaths); }
 
 // Every pane of the active diagram paints itself anew.

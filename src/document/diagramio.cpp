@@ -62,6 +62,39 @@ bool LoadDiagramFromStream(std::istream& in) {
   return complete;
 }
 
+bool ReadDiagramFile(const char* path) {
+  if (!GetTimingDocument() || !path) return false;
+  TFileParseImp reader;
+  bool complete = false;
+  if (IsTdmlFileName(path)) {
+    std::string error;
+    complete = TDML_To_IF(path, error);
+    if (!complete) kv::MessageBox(error.c_str(), "Error: TDML file read failed", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    return complete;
+  }
+  if (!reader.OpenAsNew(path)) {
+    const std::string text = std::string("The file ") + path + " could not be found.";
+    kv::MessageBox(text.c_str(), "Error: File not found.", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    return false;
+  }
+  complete = reader.Parse();
+  // The reader reports what it found wrong inside a diagram file, but
+  // says nothing of an input that is no diagram file at all.
+  if (!complete && reader.GetFileType() == kFileUnknown) {
+    const std::string text = std::string("The file ") + path + " is not a timing diagram file.";
+    kv::MessageBox(text.c_str(), "File Open Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
+  reader.Close();
+  if (complete) reader.SetActualScrollPos();
+  return complete;
+}
+
+bool RestoreDiagramFromText(const std::string& text) {
+  ClearActiveDiagram(false);
+  std::istringstream back(text);
+  return ReadStream(back);
+}
+
 bool OpenDiagramFile(const char* path) {
   TTimingDiagramDocument* doc = GetTimingDocument();
   if (!doc || !path) return false;
@@ -71,37 +104,14 @@ bool OpenDiagramFile(const char* path) {
   const bool wasDirty = doc->IsDirtyDoc();
 
   ClearActiveDiagram(true);
-  TFileParseImp reader;
-  bool complete = false;
-  if (IsTdmlFileName(path)) {
-    std::string error;
-    complete = TDML_To_IF(path, error);
-    if (!complete) kv::MessageBox(error.c_str(), "Error: TDML file read failed", kv::MB_OK | kv::MB_ICONEXCLAMATION);
-  } else if (reader.OpenAsNew(path)) {
-    complete = reader.Parse();
-    // The reader reports what it found wrong inside a diagram file, but
-    // says nothing of an input that is no diagram file at all.
-    if (!complete && reader.GetFileType() == kFileUnknown) {
-      const std::string text = std::string("The file ") + path + " is not a timing diagram file.";
-      kv::MessageBox(text.c_str(), "File Open Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
-    }
-    reader.Close();
-  } else {
-    const std::string text = std::string("The file ") + path + " could not be found.";
-    kv::MessageBox(text.c_str(), "Error: File not found.", kv::MB_OK | kv::MB_ICONEXCLAMATION);
-  }
-
-  if (!complete) {
+  if (!ReadDiagramFile(path)) {
     // The partly read diagram goes; the one the user had comes back with
     // its settings, and keeps its modified state.
-    ClearActiveDiagram(false);
-    std::istringstream back(keep.str());
-    ReadStream(back);
+    RestoreDiagramFromText(keep.str());
     doc->SetDirty(wasDirty);
     return false;
   }
 
-  if (!IsTdmlFileName(path)) reader.SetActualScrollPos();
   doc->SetDocPath(path);
   // The diagram as read is the state on disk: the new first snapshot is
   // the clean one.
@@ -114,11 +124,15 @@ bool OpenDiagramFile(const char* path) {
 bool SaveDiagramFile(const char* path) {
   TTimingDiagramDocument* doc = GetTimingDocument();
   if (!doc || !path) return false;
-  const bool markup = IsTdmlFileName(path);
-  if (markup) InstallTdmlWriter();
-  if (!Save(path, markup ? kFileTdml : kFileTiming)) return false;
+  if (!WriteDiagramFile(path, IsTdmlFileName(path))) return false;
   doc->SetDocPath(path);
   doc->SetDirty(false);
   SendDataChangedAdvise();
   return true;
+}
+
+bool WriteDiagramFile(const char* path, bool markup) {
+  if (!GetTimingDocument() || !path) return false;
+  if (markup) InstallTdmlWriter();
+  return Save(path, markup ? kFileTdml : kFileTiming);
 }

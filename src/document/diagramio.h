@@ -9,6 +9,7 @@
 // and the snapshot read back, so the user sees the diagram as it was, with
 // the reader's messages naming the file and the line.
 #include <iosfwd>
+#include <string>
 
 // Empties the active diagram (FlushDocument); with resetSettings the
 // options go back to their defaults and a suspended undo is made anew.
@@ -29,3 +30,15 @@ bool OpenDiagramFile(const char* path);
 // the document takes the path and counts as not modified.  False: the
 // failure was shown and the document is unchanged.
 bool SaveDiagramFile(const char* path);
+
+// The parts of Open and Save for callers that keep the document's state
+// themselves.  ReadDiagramFile reads a native or markup file (by its
+// extension) into the emptied active diagram and reports what went wrong;
+// true when it was read to its end.  WriteDiagramFile writes the active
+// diagram (the markup with markup set) with a backup, atomically; the
+// document's path and modified state stay.
+bool ReadDiagramFile(const char* path);
+bool WriteDiagramFile(const char* path, bool markup);
+// Empties the active diagram (settings kept) and reads back a diagram kept
+// in the native text form; false when it could not be read to its end.
+bool RestoreDiagramFromText(const std::string& text);

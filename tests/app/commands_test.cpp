@@ -37,7 +37,7 @@ TEST_F(Commands, HoldsEveryIdOnceWithItsHandlerNames) {
     }
   }
   EXPECT_EQ(ids.size(), 246u);
-  EXPECT_EQ(enablers, 97);
+  EXPECT_EQ(enablers, 106);
 }
 
 TEST_F(Commands, EveryIdReachesItsHandlerAndEnabler) {
@@ -56,7 +56,9 @@ TEST_F(Commands, EveryIdReachesItsHandlerAndEnabler) {
     EXPECT_STREQ(run.App().LastHandler(), e.handler) << e.id;
     if (TSplashWnd* about = GetSplashWnd()) about->OkClicked();
   }
-  // Exit closes the main window through the close check.
+  // Exit closes the main window through the close check; the commands
+  // above changed the diagram, and its changes are dropped when asked.
+  boxes.Answer(kv::IDNO);
   EXPECT_TRUE(run.App().ProcessCommand(CM_EXIT));
   EXPECT_STREQ(run.App().LastHandler(), "CmExit");
   EXPECT_FALSE(run.Frame().isVisible());
@@ -107,7 +109,7 @@ TEST_F(Commands, UnknownIdsAndGreyedCommandsDoNothing) {
     ++greyedItems;
     run.Frame().EvCommand(e.id);
   }
-  EXPECT_GT(greyedItems, 150);
+  EXPECT_GT(greyedItems, 130);
   EXPECT_STRNE(run.App().LastHandler() ? run.App().LastHandler() : "", "CmNotBuilt");
   EXPECT_TRUE(run.Frame().ActionOf(CM_FILEOPEN)->isEnabled());
   // A greyed item may still name the state it would change.

@@ -51,7 +51,7 @@ class Dde : public ::testing::Test {
     fs::copy_file(example, work.File("a.tim"));
   }
   std::string Name() const {
-    TDiagramStandInWindow* w = gApplication->GetDiagramWindow();
+    TDgmMDIChild* w = gApplication->GetDiagramWindow();
     return w ? w->FileName() : "";
   }
   kvtest::TTempDir home;
@@ -69,7 +69,7 @@ TEST_F(Dde, OpenSaveWritesThePictureAtTheNextSaveOnly) {
   EXPECT_EQ(Name(), work.File("a.tim"));
   EXPECT_FALSE(fs::exists(eps)) << "nothing is written before the save";
 
-  TDiagramStandInWindow* w = run.App().GetDiagramWindow();
+  TDgmMDIChild* w = run.App().GetDiagramWindow();
   w->WndSave();
   for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
   ASSERT_TRUE(fs::exists(eps));
@@ -125,9 +125,10 @@ TEST_F(Dde, MalformedRequestsAreRefusedAndChangeNothing) {
       "OpenSave " + a + " " + out + " EPS extra",
       "OpenSave " + a + " " + out + " PNG",      // not a picture kind of the service
   };
+  const std::string untitled = Name();
   for (const std::string& r : refused) {
     EXPECT_FALSE(DdeExecuteCommand(r)) << r;
-    EXPECT_EQ(Name(), "") << r;
+    EXPECT_EQ(Name(), untitled) << r;
     EXPECT_TRUE(run.App().GetDiagramWindow()->PendingImageKind().empty()) << r;
   }
   EXPECT_TRUE(DdeExecuteCommand("OpenSave   " + a + "    " + out + "  wmf")) << "runs of blanks separate once";
@@ -137,11 +138,12 @@ TEST_F(Dde, MalformedRequestsAreRefusedAndChangeNothing) {
 TEST_F(Dde, UnsavedEditsAreNeverDroppedUnasked) {
   apptest::TProgramRun run;
   TimingDocSetDirtyFlag(true);
+  const std::string untitled = Name();
   boxes.Answer(kv::IDCANCEL);
   EXPECT_FALSE(DdeExecuteCommand("OpenSave " + work.File("a.tim") + " " + work.File("o.eps") + " EPS"));
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find("Save changes?"), std::string::npos);
-  EXPECT_EQ(Name(), "");
+  EXPECT_EQ(Name(), untitled);
   EXPECT_TRUE(run.App().GetDiagramWindow()->PendingImageKind().empty());
 }
 

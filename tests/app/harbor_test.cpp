@@ -124,7 +124,7 @@ TEST_F(Harbor, BarsDockInTwoRowsWithTheirButtons) {
   ASSERT_NE(open, nullptr);
   QTest::mouseClick(open, Qt::LeftButton);
   ASSERT_EQ(dialogs.Shown().size(), 1u);
-  EXPECT_EQ(dialogs.Shown()[0], "Open Timing Diagram");
+  EXPECT_EQ(dialogs.Shown()[0], "Open");
 }
 
 TEST_F(Harbor, SimulationBarsHideAndComeBack) {

@@ -24,7 +24,7 @@ class MarkupFiles : public ::testing::Test {
 
 TEST_F(MarkupFiles, SaveAsAndOpenTakeTdml) {
   apptest::TProgramRun run;
-  TDiagramStandInWindow* w = run.App().GetDiagramWindow();
+  TDgmMDIChild* w = run.App().GetDiagramWindow();
   ASSERT_TRUE(w->OpenFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"));
   const std::string tdml = work.File("example.tdml");
   dialogs.AnswerFile(tdml);

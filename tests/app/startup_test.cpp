@@ -68,7 +68,7 @@ TEST_F(Startup, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
   std::string ini = kvtest::ReadFile(home.File("kelvane.ini"));
   EXPECT_NE(ini.find("Timing Window Status Bar Messages=NO"), std::string::npos);
   EXPECT_NE(ini.find("[MyMDIFrame]\nHarrowquill Pro="), std::string::npos);
-  EXPECT_NE(ini.find("[SelfSizingWindow]\nTiming Diagram="), std::string::npos);
+  EXPECT_NE(ini.find("[SelfSizingWindow]\nDiagram="), std::string::npos);
   apptest::TProgramRun again;
   EXPECT_FALSE(GetStatusBar()->IsEnabled());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/apptest.h"
+#include "core/active.h"
 #include "model/parameters/delay.h"
 #include "model/signals/clock.h"
 #include "support/testutil.h"
@@ -192,11 +193,15 @@ TEST_F(ButtonBar, HintsOncePerButtonAndRestoreOutside) {
 }
 
 TEST_F(ButtonBar, PushButtonsRunTheirCommandsOrAreGreyed) {
-  for (int id : {300, 301, 305, 314}) {
-    ASSERT_NE(bar->Button(id), nullptr) << id;
-    EXPECT_FALSE(bar->Button(id)->IsAvailable()) << id << ": no command yet";
-  }
+  EXPECT_FALSE(bar->Button(314)->IsAvailable()) << "314: no command yet";
   EXPECT_TRUE(bar->Button(304)->IsAvailable()) << "Add Bus merges or makes a bus";
+  // The add buttons are the window's add commands.
+  const int rows = gActiveDiagram().scrSignals->getItemsInContainer();
+  for (int id : {300, 301, 305}) {
+    ASSERT_TRUE(bar->Button(id)->IsAvailable()) << id;
+    QTest::mouseClick(bar->Button(id), Qt::LeftButton);
+  }
+  EXPECT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), rows + 3);
   // The zoom buttons are the window's zoom commands.
   TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
   const double tpp = core.TimePerPixel;

@@ -14,7 +14,43 @@ TFileDialogResponder& FileResponder() {
   static TFileDialogResponder r;
   return r;
 }
+// The file type a scripted answer chose with its file (0: none).
+int& ScriptedFilterIndex() {
+  static int index = 0;
+  return index;
+}
+
+std::string RunFileDialog(bool save, QWidget* parent, const QString& title, const QString& filter, const QString& dir,
+                          int* filterIndex) {
+  if (FileResponder()) {
+    ScriptedFilterIndex() = 0;
+    std::string path = FileResponder()(title);
+    if (filterIndex && ScriptedFilterIndex() > 0) *filterIndex = ScriptedFilterIndex();
+    ScriptedFilterIndex() = 0;
+    return path;
+  }
+  const QStringList types = filter.split(";;");
+  QString chosen;
+  if (filterIndex && *filterIndex >= 1 && *filterIndex <= types.size()) chosen = types[*filterIndex - 1];
+  const QString path = save ? QFileDialog::getSaveFileName(parent, title, dir, filter, &chosen)
+                            : QFileDialog::getOpenFileName(parent, title, dir, filter, &chosen);
+  if (filterIndex && !path.isEmpty()) {
+    const qsizetype at = types.indexOf(chosen);
+    if (at >= 0) *filterIndex = static_cast<int>(at) + 1;
+  }
+  return path.toStdString();
+}
 }  // namespace
+
+std::string OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
+                           int* filterIndex) {
+  return RunFileDialog(false, parent, title, filter, dir, filterIndex);
+}
+
+std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
+                           int* filterIndex) {
+  return RunFileDialog(true, parent, title, filter, dir, filterIndex);
+}
 
 TDialogResponder SetDialogResponder(TDialogResponder responder) {
   return std::exchange(Responder(), std::move(responder));
@@ -66,9 +102,10 @@ TScriptedDialogs::TScriptedDialogs() {
   fPreviousFiles = SetFileDialogResponder([this](const QString& title) {
     fShown.push_back(title.toStdString());
     if (fFiles.empty()) return std::string();
-    std::string path = std::move(fFiles.front());
+    TFileAnswer answer = std::move(fFiles.front());
     fFiles.pop_front();
-    return path;
+    ScriptedFilterIndex() = answer.filterIndex;
+    return answer.path;
   });
 }
 

@@ -34,6 +34,13 @@ TDialogResponder SetDialogResponder(TDialogResponder responder);
 std::string OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir = {});
 std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir = {});
 
+// With file types: *filterIndex (counted from 1) preselects one and receives
+// the one chosen.  filter is in Qt's form ("Label (*.a *.b);;...").
+std::string OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
+                           int* filterIndex);
+std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
+                           int* filterIndex);
+
 using TFileDialogResponder = std::function<std::string(const QString& title)>;
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder);
 
@@ -50,13 +57,19 @@ class TScriptedDialogs {
 
   void Answer(TDialogResponder step) { fSteps.push_back(std::move(step)); }
   void Answer(int answer) { fSteps.push_back([answer](QDialog&) { return answer; }); }
-  void AnswerFile(std::string path) { fFiles.push_back(std::move(path)); }
+  void AnswerFile(std::string path) { fFiles.push_back({std::move(path), 0}); }
+  // The file, chosen with the file type of that index (counted from 1).
+  void AnswerFile(std::string path, int filterIndex) { fFiles.push_back({std::move(path), filterIndex}); }
   // Window titles of the dialogs and file dialogs shown, in order.
   const std::vector<std::string>& Shown() const { return fShown; }
 
  private:
   std::deque<TDialogResponder> fSteps;
-  std::deque<std::string> fFiles;
+  struct TFileAnswer {
+    std::string path;
+    int filterIndex;  // 0: the preselected type stays
+  };
+  std::deque<TFileAnswer> fFiles;
   std::vector<std::string> fShown;
   TDialogResponder fPrevious;
   TFileDialogResponder fPreviousFiles;

@@ -387,6 +387,7 @@ void TAbsPaneSplitter::Moved(int pos) {
 
 TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(parent), fDiagram(diagram) {
   setObjectName("TDgmView");
+  TimFile = static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName());
   if (TOptions* o = GetOptions()) o->InitializeTimeMeasHeight();
   Splitter = new TAbsPaneSplitter(this);
   LabelPane = new TDiagramPane(nullptr, "TLabelPane");
@@ -401,6 +402,9 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   DrawWnd->Core().SetSide(fSide.get());
   LabelWnd = new TLabelWnd(LabelPane, *DrawWnd, &diagram);
   LabelWnd->MenuCommands[5] = [this](TSigObjIterator&) { CmConvertBus(); };
+  // The name column's menu saves the diagram.
+  LabelWnd->MenuCommands[8] = [this](TSigObjIterator&) { SaveFile(); };
+  LabelWnd->MenuCommands[9] = [this](TSigObjIterator&) { CmFileSaveAs(); };
   auto* bar = new TButtonBar(this);
   bar->StateChanged = [this](char state, bool apply) { DrawWnd->StateChanged(state, apply); };
   // The bar's zoom buttons are the window's zoom commands.
@@ -408,6 +412,9 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   bar->SetCommand(302, [this] { CmZoomOut(); });
   bar->SetCommand(313, [this] { CmZoomFull(); });
   bar->SetCommand(304, [this] { MergeSignals(); });
+  bar->SetCommand(300, [this] { CmAddSignal(); });
+  bar->SetCommand(301, [this] { CmAddClock(); });
+  bar->SetCommand(305, [this] { CmAddSpacer(); });
   ButtBar = bar;
   LabelPane->SetChildren(TimeMeasure, LabelWnd);
   DrawPane->SetChildren(TimeLine, DrawWnd);
@@ -475,10 +482,13 @@ void TDgmWindow::ClearEntireProject(bool resetSettings) {
   // The saved lists only point into the diagram that goes now.
   if (TParmList* saved = GetSavedParms()) saved->flush(0);
   if (TAttachableList* saved = GetSavedAttachables()) saved->flush(0);
+  LabelWnd->Reset();
   ClearActiveDiagram(resetSettings);
   TDrawWndCore& core = DrawWnd->Core();
   core.Reset();
   MovedEvents.Flush();
+  UndoDeleteEnabled = false;
+  GetSelection()->ClearValid();
   core.CompressionList.DeleteList();
   TimeLine->RestoreAndInvalidateLine();
   RedrawDgm();

@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gdiclass.h"
@@ -229,6 +230,86 @@ class TDgmWindow : public QWidget {
   // The differences cursor and the flag the difference commands' enablers read.
   TDiagramDifferences Diffs;
   TSelection& Selection() const;
+  // --- the diagram's file (dgmfiles.cpp) -----------------------------------------
+  // The file name: the path read or saved last, or the untitled name.
+  const std::string& GetTimFile() const { return TimFile; }
+  // A name equal to the current one changes nothing; another refreshes the
+  // captions.
+  void SetFileName(const std::string& path);
+  void CmFileNew();
+  // Replaces the diagram by an empty one of that name, asking first when
+  // ask is set and the diagram has unsaved changes.
+  void CreateNewFile(const std::string& name, bool ask);
+  void CmFileOpen();
+  // The open dialog over the import filters; *filterIndex preselects a type
+  // and receives the one chosen (File Open passes none and starts at 1).
+  void OpenFile(int* filterIndex);
+  // Reads the file as the diagram; false when it was not read (the diagram
+  // stays as it was).  Asks nothing.
+  bool OpenFile(const char* path, unsigned long filter);
+  // A file dialog that failed.  Qt's dialogs report no failure of their own
+  // beyond a cancel, which shows nothing.
+  void HandleOpenFileNameError() {}
+  // File Merge (false) and File Compare (true).
+  void CmFileMerge(bool compare);
+  void CmFileSaveProject() { SaveFile(); }
+  // True when the diagram was saved.
+  bool SaveFile();
+  bool CmFileSaveAs() { return SaveAsType(-1); }
+  // The save dialog over the export filters (-1: no preselection, which
+  // leaves "ExportFileType" alone); true when the diagram was written.
+  bool SaveAsType(int filterIndex);
+  // Writes the diagram through an export filter without a dialog.
+  bool ConvertFile(int filterIndex);
+  // The image another program asked for: written once, at the next save.
+  void SetImageFileName(const std::string& name) { ImageFileName = name; }
+  void SetImageTypeString(const std::string& type) { ImageTypeString = type; }
+  // False (with the reason shown) when a pending image could not be written.
+  bool SaveImageFileIfNecessary();
+  // Print (0) and Print Parameters (1).
+  void CmFilePrint(int selector);
+  void CmFilePrintSetup();
+  // IDYES (saved, or nothing to save), IDNO (changes dropped) or IDCANCEL
+  // (do not go on).
+  int SaveSessionCheck();
+
+  // --- editing commands (dgmcommands.cpp) ---------------------------------------
+  bool IsUndoDeleteEnabled() const { return UndoDeleteEnabled; }
+  bool HasSelection() const;
+  void ClearSelection();
+  // Puts a new row below the lowest selected row, or at the end when none
+  // is selected; the window takes the row.
+  void AddSignalAfterLastSelectedSignal(TSignalObj* row, bool updateSignalDialog, bool clearSelection);
+  void CmAddSignal();
+  void CmAddClock();
+  void CmAddSpacer();
+  void CmInsertClockCycle();
+  void CmDeleteClockCycle();
+  void CmDelete();
+  bool CeDelete() const { return HasSelection(); }
+  void CmUndoDelete() { UndoDelete(); }
+  void UndoDelete();
+  void CmClearRedEvents();
+  void CmBusAlign();
+  void CmBusUnbind();
+  void CmBusBind();
+  void CmShowDelays();
+  void CmShowSetups();
+  void CmShowHolds();
+  void CmShowSamples();
+  void CmShowText();
+  void CmShowCriticalPaths();
+  void CmShowGridLines();
+  void CmShowHiddenAttachments();
+  void CmRedParms();
+  void CmHideSignals();
+  void CmHideParms();
+
+  bool IsNativeFile = false;
+  bool InterleaveCompare = false;
+  std::string TimFile;
+  std::string ImageFileName;
+  std::string ImageTypeString;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -263,3 +344,8 @@ void InvalidateNewSignalAreaAndScroll(TSigObjIterator& row);
 void ScrollToBottomOfDiagramAndRedraw();
 // The active waveform window shows the selected edge.
 void ScrollToSelection();
+// The active diagram window's file name ("" without one).
+std::string GetTimFile();
+// A new signal goes below the lowest selected row (the selection cleared),
+// or at the end.
+void AddNewSignalToEnd(TSignal* row);
