@@ -22,6 +22,8 @@
 #include "document/session.h"
 #include "dialogs/misc/filterdlg.h"
 #include "document/undo.h"
+#include "dialogs/parameter/markerdlg.h"
+#include "dialogs/parameter/textdlg.h"
 #include "options/options.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -180,6 +182,9 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
                      [] {
                        if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
                      }});
+  // What a double click on a text or a marker in the waveforms opens.
+  DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
+  DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
 }
 
 TTimingApp::~TTimingApp() {

@@ -314,6 +314,24 @@ const char* CommandHint(int id) {
     m.emplace(641, "Drag to move the selected signals");
     m.emplace(642, "Release the mouse button where the signals should go");
     m.emplace(1024, "Click to select a signal, Shift+click or drag to select several");
+    // The waveform window's hints.
+    m.emplace(1010, "Over a signal");
+    m.emplace(1011, "Click to draw the next segment");
+    m.emplace(1012, "Click to select the segment, drag sideways to insert a segment");
+    m.emplace(1014, "Drag to move the edge, double click to place it exactly");
+    m.emplace(1015, "Release where the edge goes: Shift moves the later edges along, Ctrl the earlier ones, both the whole signal");
+    m.emplace(1017, "Clock: double click to edit the clock");
+    m.emplace(1018, "Spacer");
+    m.emplace(1022, "Drag to move the text, double click to edit it");
+    m.emplace(1023, "Drag to move the marker, double click to edit it");
+    m.emplace(648, "Click to pick the highlighted edge");
+    m.emplace(649, "Attached to the picked edge");
+    m.emplace(650, "Nothing changed: the edge it started from was picked");
+    m.emplace(5005, "Click to attach to the highlighted edge");
+    m.emplace(5006, "Attached to the edge");
+    m.emplace(5007, "Click to attach to the highlighted segment");
+    m.emplace(5008, "Attached to the segment");
+    m.emplace(5108, "The end edge must differ from the start edge");
     for (int i = 0; i < 8; ++i) {
       m.emplace(CM_FILEHISTORY1 + i, "Opens this recently used diagram");
       m.emplace(CM_FILEPROJECT1 + i, "Opens this recently used project");

@@ -73,10 +73,8 @@ class IDrawWndSide {
  public:
   virtual ~IDrawWndSide() = default;
   // --- mouse editing ---------------------------------------------------------------
-  // The status line: a hint by its id, a text, or its normal text again.
+  // The status line shows a hint by its id.
   virtual void ShowStatus(int id) { (void)id; }
-  virtual void ShowStatusText(const char* text) { (void)text; }
-  virtual void RestoreStatus() {}
   // The waveform window takes (or gives back) the mouse.
   virtual void CaptureMouse(bool on) { (void)on; }
   // Puts the pointer at a point of the waveform window.
@@ -288,6 +286,9 @@ class TDrawWndCore : public IRowsHost {
   void ContinuousSelection_MoveFakeSelection(const TPoint& p);
   void ContinuousSelection_Complete();
   void ContinuousSelection_Clear();
+  // Mode 5's completion: one more sample delay of the selected sample, or of
+  // the sample of the selected sample delay, ending on the edge.
+  void CreateFurtherSampleDelay(TSmartEvent& se);
   TDrawWndSelectionMode SelectionMode = NoSelectionMode;
 
   // --- the rows host's segment editing: the tool bar's state ------------------------

@@ -87,6 +87,35 @@ void TDrawWndCore::CreateNewParm(TSmartEvent start, TSmartEvent end) {
   RecordEdit(label);
 }
 
+void TDrawWndCore::RightClickCreateParm(int x, TSigObjIterator& row, bool inWaveform) {
+  TSelection* sel = GetSelection();
+  if (!inWaveform || !RowOf(row)) {
+    sel->ClearValid();
+    return;
+  }
+  if (sel->GetValidSelType() != SelEdge) {
+    // The first click picks the start edge: the edge nearest the pointer.
+    sel->IsEventOrSegment(true, x, row);
+    return;
+  }
+  TSmartEvent start(sel->GetSignalI(), sel->GetEventI());
+  if (!sel->IsEventOrSegment(true, x, row)) return;
+  sel->Erase();
+  TSmartEvent end(sel->GetSignalI(), sel->GetEventI());
+  if (end == start) {
+    Side->ShowStatus(5108);
+  } else {
+    start.EventI.ConvertToBigEvent();
+    // The conversion may rebuild the row's events under the end edge's
+    // cursor, so the end edge is picked again.
+    sel->IsEventOrSegment(true, x, row);
+    end = TSmartEvent(sel->GetSignalI(), sel->GetEventI());
+    CreateNewParm(start, end);
+    UnkinkAndRepaint();
+  }
+  sel->ClearValid();
+}
+
 // --- segments appended past the end ----------------------------------------------------
 
 void TDrawWndCore::AppendNewSegment(double t, TSigObjIterator& row) {
@@ -221,11 +250,87 @@ void TDrawWndCore::ContinuousSelection_Complete() {
         sel->FixToEdge(&se, false);
         Side->ShowStatus(5006);
         break;
+      case ParmToEdgeMode: {
+        int x = 0, y = 0;
+        Side->PointerPosition(x, y);
+        if (sel->IsSameParmHandle(x, y)) {
+          Side->ShowStatus(650);
+        } else if (sel->FixParmToNewEdge(&se)) {
+          // (A change that would close a delay loop is refused and says so.)
+          Side->ShowStatus(649);
+          RecordEdit("Change Parm Attachment");
+          UnkinkAndRepaint();
+        }
+        break;
+      }
+      case SelectDelaySampleEdgeMode: {
+        TParm* pending = sel->Parm;
+        if (sel->GetValidSelType() != SelEdge || !pending || !pending->IsSample()) break;
+        auto* sample = static_cast<TSample*>(pending);
+        sample->SetSampleDelayEvent(&se);
+        if (sample->IsAcceptingElseEvent()) {
+          // The ELSE branch still waits for its edge: the mode goes on.
+          sel->SetSelectedParm(sample);
+          sel->SetSelType(SelEdge);
+          StartSelectDelaySampleEdgeMode();
+          UnkinkAndRepaint();
+          RecordEdit("Create New Delayed Transition");
+          return;
+        }
+        Side->ReshowParmDlgIfHid();
+        RecordEdit("Create New Delayed Transition");
+        UnkinkAndRepaint();
+        break;
+      }
+      case CreateMultiSampleDelayMode:
+        CreateFurtherSampleDelay(se);
+        break;
       default:
         break;
     }
   }
   ContinuousSelection_Clear();
+}
+
+void TDrawWndCore::CreateFurtherSampleDelay(TSmartEvent& se) {
+  TSelection* sel = GetSelection();
+  TParm* s = sel->GetValidSelectedParm();
+  int x = 0, y = 0;
+  Side->PointerPosition(x, y);
+  if (sel->IsSameParmHandle(x, y)) {
+    // A plain click on the handle the gesture started from makes nothing.
+    const bool noHandle = s && (s->IsSampleDelay() || s->IsSample()) && s->GetParmHandle(x, y) == 0;
+    if (!noHandle) {
+      Side->ShowStatus(650);
+      return;
+    }
+  }
+  TSample* sample = nullptr;
+  TSampleDelay* source = nullptr;
+  if (s && (s->IsSample() || s->IsTriggeredSample())) {
+    sample = static_cast<TSample*>(s);
+  } else if (s && s->IsSampleDelay()) {
+    source = static_cast<TSampleDelay*>(s);
+    sample = source->GetOwner();
+  }
+  TParmList* parms = gActiveDiagram().parms;
+  if (!sample || !parms) return;
+  int branch = sample->NextDelayedTransitionBranch;
+  if (branch == 2) branch = source ? source->GetKind() : 0;
+  auto* d = new TSampleDelay(sample, branch);
+  sel->SetSelectedParm(d);
+  if (TParmData* value = d->GetParmData(); value && value->name.Len() == 0) {
+    AutoCreateName(*value, TMyString(sample->GetNameString()) + (branch == 0 ? "_THEN" : "_ELSE"), 0);
+    value->NameRTF = PlainToRTF(value->name);
+  }
+  d->Setup(&se);
+  parms->Add(d);
+  if (branch == 0) sample->SetThenSampleDelay(d);
+  else sample->SetElseSampleDelay(d);
+  sample->NextDelayedTransitionBranch = 2;
+  Side->ShowStatus(649);
+  RecordEdit("Create New Delayed Transition");
+  UnkinkAndRepaint();
 }
 
 void TDrawWndCore::ContinuousSelection_Clear() {

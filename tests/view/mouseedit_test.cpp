@@ -7,6 +7,7 @@
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
 #include "model/parameters/smartevent.h"
 #include "model/parameters/textobject.h"
 #include "model/signals/clock.h"
@@ -283,6 +284,77 @@ TEST_F(MouseEdit, APickModeCapturesTheMouseAndBringsThePointerIn) {
   side.px = 999;  // the last pixel inside
   wnd.StartAttachTextToEdgeMode();
   EXPECT_EQ(side.movedX, -1) << "a pointer inside stays where it is";
+}
+
+TEST_F(MouseEdit, PickModesMoveAParameterEndOrMakeSampleDelays) {
+  TSignal* a = AddSignal("A", {{'1', 100, 100}, {'0', 300, 300}});
+  TSignal* b = AddSignal("B", {{'1', 150, 150}, {'0', 350, 350}, {'1', 500, 500}});
+  TSigObjIterator rb = RowOf(b);
+  TSelection& sel = *GetSelection();
+  auto pick = [&](TSignal* row, int n) {
+    TSigObjIterator r = RowOf(row);
+    TEventIterator e = row->GetEventI(n);
+    sel.HighlightCloseEvent(e, r);
+  };
+  side.px = 900;  // the pointer on no handle
+  side.py = 390;
+
+  // Mode 3: the remembered end of a delay moves to the picked edge.
+  side.mode = 0;
+  wnd.CreateNewParm(Edge(a, 0), Edge(b, 0));
+  TParm* delay = diagram.parms.tail.prev->item;
+  sel.SetSelectedParm(delay);
+  sel.ParmHandle = 2;
+  wnd.StartParmToEdgeMode();
+  pick(b, 1);
+  wnd.ContinuousSelection_Complete();
+  EXPECT_EQ(delay->GetEndingEvent().EventI, b->GetEventI(1));
+  EXPECT_EQ(side.status.back(), 649);
+  EXPECT_EQ(wnd.SelectionMode, NoSelectionMode);
+  // Ending on the handle it started from changes nothing.
+  sel.SetSelectedParm(delay);
+  sel.ParmHandle = 0;
+  wnd.StartParmToEdgeMode();
+  pick(b, 2);
+  wnd.ContinuousSelection_Complete();
+  EXPECT_EQ(delay->GetEndingEvent().EventI, b->GetEventI(1));
+  EXPECT_EQ(side.status.back(), 650);
+
+  // Mode 4: a sample waiting for both its THEN and ELSE edges stays in the
+  // mode after the first.
+  wnd.CreateSample(false, 200, rb);
+  auto* sample = static_cast<TSample*>(diagram.parms.tail.prev->item);
+  sample->BeginAcceptingThenEvent();
+  sample->BeginAcceptingElseEvent();
+  sel.SetSelectedParm(sample);
+  sel.SetSelType(SelEdge);
+  wnd.StartSelectDelaySampleEdgeMode();
+  pick(b, 1);
+  wnd.ContinuousSelection_Complete();
+  EXPECT_FALSE(sample->IsAcceptingThenEvent());
+  EXPECT_TRUE(sample->IsAcceptingElseEvent());
+  EXPECT_EQ(wnd.SelectionMode, SelectDelaySampleEdgeMode) << "the ELSE edge is still to pick";
+  pick(b, 2);
+  wnd.ContinuousSelection_Complete();
+  EXPECT_FALSE(sample->IsAcceptingElseEvent());
+  EXPECT_EQ(wnd.SelectionMode, NoSelectionMode);
+  ASSERT_EQ(Count(sample->GetElseSampleDelays()), 1);
+  EXPECT_EQ(sample->GetElseSampleDelays().head.next->item->GetEndingEvent().EventI, b->GetEventI(2));
+
+  // Mode 5: one more THEN sample delay, named after the sample.
+  sel.SetSelectedParm(sample);
+  sel.ParmHandle = 2;
+  sample->NextDelayedTransitionBranch = 0;
+  wnd.StartCreateMultiSampleDelayMode();
+  pick(a, 1);
+  wnd.ContinuousSelection_Complete();
+  ASSERT_EQ(Count(sample->GetThenSampleDelays()), 2);
+  TSampleDelay* made = sample->GetThenSampleDelays().head.next->item;
+  EXPECT_EQ(made->GetEndingEvent().EventI, a->GetEventI(1));
+  EXPECT_EQ(std::string(made->GetName()).rfind(std::string(sample->GetName()) + "_THEN", 0), 0u) << made->GetName();
+  EXPECT_EQ(side.status.back(), 649);
+  EXPECT_EQ(sample->NextDelayedTransitionBranch, 2);
+  EXPECT_EQ(sel.GetValidSelectedParm(), made);
 }
 
 }  // namespace

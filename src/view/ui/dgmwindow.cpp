@@ -26,6 +26,7 @@
 #include "document/diagramio.h"
 #include "model/signals/bus.h"
 #include "model/parameters/parm.h"
+#include "model/parameters/sample.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/statevar.h"
 #include "model/signals/tsignal.h"
@@ -74,6 +75,27 @@ class TDgmWindowSide : public IDrawWndSide {
     return true;
   }
   void ShowExactTime(double t, int x) override { fW.TimeMeasure->SetExactTime(t, x); }
+  void ShowStatus(const char* text) override { ViewStatusMessage(text); }
+  void RestoreStatus() override { ViewStatusRestore(); }
+  void ShowStatus(int id) override { ViewStatusMessage(id); }
+  void CaptureMouse(bool on) override { fW.DrawWnd->Capture(on); }
+  void SetPointerPosition(int x, int y) override { QCursor::setPos(fW.DrawWnd->mapToGlobal(QPoint(x, y))); }
+  int ButtonMode() override {
+    IButtonBar* bar = fW.GetButtonBar();
+    return bar ? static_cast<int>(bar->GetMode()) : 0;
+  }
+  char ButtonState() override {
+    IButtonBar* bar = fW.GetButtonBar();
+    return bar ? bar->GetState() : '1';
+  }
+  char ButtonToggleState() override {
+    IButtonBar* bar = fW.GetButtonBar();
+    return bar ? bar->GetToggleState() : '0';
+  }
+  bool ButtonBusEditing() override {
+    IButtonBar* bar = fW.GetButtonBar();
+    return bar && bar->GetBusEditing();
+  }
 
  private:
   TDgmWindow& fW;
@@ -87,6 +109,19 @@ TDrawWnd::TDrawWnd(QWidget* parent) : QWidget(parent) {
   SetBackground(this, o ? o->DrawWndBackColor : RGB(255, 255, 255));
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
+  // The status line follows the pointer while no button is held.
+  setMouseTracking(true);
+  // Escape ends a pick mode; a sample whose delayed transitions waited
+  // for their edges gives them up.
+  EndContinuousSelection = [this] {
+    if (fCore.SelectionMode == NoSelectionMode) return;
+    TSelection* sel = GetSelection();
+    if (fCore.SelectionMode == SelectDelaySampleEdgeMode && sel->Parm && sel->Parm->IsSample())
+      static_cast<TSample*>(sel->Parm)->AbortSampleDelays();
+    sel->ClearFakeSelectionIfNec();
+    fCore.ContinuousSelection_Clear();
+  };
+  InLockedModeQuery = [] { return ::InLockedMode; };
   fCore.InvalidateHook = [this](const TRect& r, bool erase) { InvalidateRect(r, erase); };
   fCore.Install();
   HScrollBar = new QScrollBar(Qt::Horizontal, parent);
@@ -236,6 +271,7 @@ void TDrawWnd::StateChanged(char state, bool) {
     case 'L': shape = Qt::OpenHandCursor; break;
     default: break;
   }
+  CurrentCursor = shape;
   setCursor(shape);
 }
 

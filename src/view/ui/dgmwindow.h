@@ -27,15 +27,37 @@
 #include "view/ui/namewnd.h"
 
 class QScrollBar;
+class TParm;
+class TSample;
+class TSmartEvent;
+class TTextObject;
+class TTimeMarker;
+class TDgmWindow;
 class TTimingDiagram;
 class TTimingDiagramDocument;
 class QORTimeLine;
 class QORTimeMeasure;
+class TBus;
+class TSelection;
 class TEditCell;
 class TTextObject;
 class TMyString;
-class TBus;
-class TSelection;
+
+// The modifier keys a mouse handler is given, as bits.
+enum : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+
+// The dialogs that clicks in the waveform window open live above the view;
+// the shell installs them here.  A dialog left unset opens nothing.
+struct TDrawWndDialogs {
+  std::function<void(QWidget*, TSmartEvent&)> EdgePlacement;
+  std::function<void(QWidget*, TParm*)> ParmProperties;
+  std::function<void(QWidget*, TTextObject*)> EditText;
+  std::function<void(QWidget*, TTimeMarker*)> EditMarker;
+  std::function<void(QWidget*, TSample*, int x, TSigObjIterator&)> AddTriggeredSample;
+  std::function<void(QWidget*, TSample*, TSmartEvent&)> AddSampleDelay;
+  std::function<void(QWidget*, TSample*, TParm*)> SampleCopyMenu;
+};
+TDrawWndDialogs& DrawWndDialogs();
 
 // The waveform window.
 class TDrawWnd : public QWidget {
@@ -57,6 +79,29 @@ class TDrawWnd : public QWidget {
 
   // The wheel scrolls by whole rows, one a notch (120); answers the delta.
   long EvOnMouseWheel(int delta);
+
+  // --- mouse editing (mouseedit.cpp) -------------------------------------------
+  // The handlers take the modifier keys (MK_...) and the point in the
+  // window; Qt's mouse events call them.
+  void EvLButtonDown(unsigned keys, const QPoint& p);
+  void EvMouseMove(unsigned keys, const QPoint& p);
+  void EvLButtonUp(unsigned keys, const QPoint& p);
+  void EvLButtonDblClk(unsigned keys, const QPoint& p);
+  void EvRButtonDown(unsigned keys, const QPoint& p);
+  void EvMButtonDown(unsigned keys, const QPoint& p);
+  void EvMButtonDblClk(unsigned keys, const QPoint& p) { EvMButtonDown(keys, p); }
+  void OpenParmPropertiesDialog();
+  // The cursor the core's hit tests chose is shown.
+  void ApplyCursor();
+  // The window takes (or gives back) the mouse.
+  void Capture(bool on);
+  // A left-button gesture that drags, appends or inserts runs.
+  bool MouseDown = false;
+  QPoint DownPoint;
+  bool SavedShowText = true;
+  // The drawing state's cursor, shown where the pointer is over nothing
+  // special.
+  Qt::CursorShape CurrentCursor = Qt::CrossCursor;
   // The scroll bars (children of the drawing pane) show the scroller.
   QScrollBar* HScrollBar = nullptr;
   QScrollBar* VScrollBar = nullptr;
@@ -113,8 +158,15 @@ class TDrawWnd : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
+  TDgmWindow* Owner() const;
+  // Texts are hidden while a time break is dragged.
+  bool fTextsHidden = false;
   void Paint(const QRect& rect);
   void UpdateColumn(int x);
   TDrawWndCore fCore;
@@ -302,7 +354,6 @@ class TDgmWindow : public QWidget {
   void CmHideSignals();
   void CmHideParms();
 
-  bool UndoDeleteEnabled = false;
   bool IsNativeFile = false;
   bool InterleaveCompare = false;
   std::string TimFile;
