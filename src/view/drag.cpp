@@ -145,7 +145,7 @@ void TSelection::StartDragParm(int y) {
   ParmDragRect = Parm->CalcSelectRect();
   ParmDragY = y;
   fParmDrag = false;
-  if (TDrawWndCore* w = GetDrawWnd()) w->Side->ShowStatusText(kParmDragStatusText);
+  if (TDrawWndCore* w = GetDrawWnd()) w->Side->ShowStatus(kParmDragStatusText);
 }
 
 void TSelection::DraggingParm(int y) {

@@ -75,6 +75,8 @@ class IDrawWndSide {
   // --- mouse editing ---------------------------------------------------------------
   // The status line shows a hint by its id.
   virtual void ShowStatus(int id) { (void)id; }
+  virtual void ShowStatus(const char* text) { (void)text; }
+  virtual void RestoreStatus() {}
   // The waveform window takes (or gives back) the mouse.
   virtual void CaptureMouse(bool on) { (void)on; }
   // Puts the pointer at a point of the waveform window.

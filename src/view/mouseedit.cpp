@@ -2,6 +2,7 @@
 // it shows there and what the status line says while nothing is dragged.
 // The press handlers and the selection share these tests, so a click picks
 // exactly what the hover hint named.
+#include <algorithm>
 #include <string>
 
 #include "core/active.h"
@@ -13,20 +14,84 @@
 #include "view/drawwnd.h"
 #include "view/selection.h"
 
-// The tests themselves are the selection's (it picks with them); the
-// window adds the cursor each answer shows.
+namespace {
 
-TSelType TDrawWndCore::IsOverAttachable(const TPoint& p, TAttachableIterator& it) {
-  return ::IsOverAttachable(*this, p, it);
+int EdgeTolerance() {
+  const TOptions* o = GetOptions();
+  return o && o->EdgeHitTolerance > 0 ? o->EdgeHitTolerance : 7;
 }
 
-bool TDrawWndCore::IsOverParm(const TPoint& p, TParmIterator& it) { return ::IsOverParm(*this, p, it); }
+double EdgeGrid() {
+  const TOptions* o = GetOptions();
+  return o ? o->EdgeGridX : 0.0;
+}
+
+// The paint rectangle holds p with its left and top edges, not its right
+// and bottom ones.
+bool Holds(const TRect& r, const TPoint& p) { return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom; }
+
+}  // namespace
+
+TSelType TDrawWndCore::IsOverAttachable(const TPoint& p, TAttachableIterator& it) {
+  TAttachableList* list = gActiveDiagram().attachables;
+  if (!list) return SelNone;
+  const TOptions* o = GetOptions();
+  const bool all = o && o->ShowHiddenAttachments;
+  it = TAttachableIterator(*list);
+  if (!all) it.GoNextValidSkipHid();
+  while (it.NotAtTail()) {
+    TAttachable* a = it.Current();
+    if (a && Holds(a->PaintRect, p)) {
+      const int kind = a->GetSelType();
+      if (kind == SelText) return SelText;
+      if (kind == SelMarker) return SelMarker;
+    }
+    if (all) it.PreInc();
+    else it.PreIncSkipHid();
+  }
+  return SelNone;
+}
+
+bool TDrawWndCore::IsOverParm(const TPoint& p, TParmIterator& it) {
+  TParmList* parms = gActiveDiagram().parms;
+  if (!parms) return false;
+  it = TParmIterator(parms);
+  for (TParm* parm = it.GoNextValidSkipHid(); it.NotAtTail() && parm; parm = it.PreIncSkipHid())
+    if (Holds(parm->CalcSelectRect(), p)) return true;
+  return false;
+}
 
 int TDrawWndCore::IsOverEventOrSegment(bool noEdgeTest, int x, double& t, TSigObjIterator& row,
                                        TEventIterator& event) {
-  const int code = ::IsOverEventOrSegment(*this, noEdgeTest, x, t, row, event);
-  Cursor = code == 1014 ? PaneCursorSizeWE : PaneCursorState;
-  return code;
+  t = PixelsToTime(x);
+  Cursor = PaneCursorState;
+  if (!row.GetSigList() || !row.NotAtTail() || row.BeforeStart()) return 0;
+  TSignalObj* r = row.Current();
+  if (r->IsSpacer()) return 1018;
+  if (!r->IsClock()) {
+    TEventIterator last = r->GetLastEventI();
+    if (!last.Valid()) return 1011;
+    if (t > last.GetMaxTime()) {
+      const double tolerance = std::max(PixelToTimeWidth(EdgeTolerance()), 0.5 * EdgeGrid());
+      if (t > last.GetMaxTime() + tolerance) return 1011;
+      event = last;
+      Cursor = PaneCursorSizeWE;
+      return 1014;
+    }
+  }
+  event = r->GetNearestEvent(t);
+  // The test runs on every pointer move, so a row that cannot answer gives
+  // no hit rather than a message box.
+  if (!event.Valid()) return 0;
+  const int minX = TimeToPixels(event.GetMinTime());
+  const int maxX = TimeToPixels(event.GetMaxTime());
+  if (noEdgeTest) return 1010;
+  const int tol = EdgeTolerance();
+  if (minX - tol <= x && x <= maxX + tol) {
+    Cursor = PaneCursorSizeWE;
+    return 1014;
+  }
+  return 1012;
 }
 
 void TDrawWndCore::DecideCursor(const TPoint& p) {

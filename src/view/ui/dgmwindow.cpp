@@ -33,6 +33,7 @@
 #include "model/events/eventiterator.h"
 #include "options/style.h"
 #include "view/ui/timereadout.h"
+#include "view/ui/viewstatus.h"
 #include "view/ui/timeruler.h"
 #include "view/selection.h"
 

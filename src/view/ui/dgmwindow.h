@@ -148,6 +148,10 @@ class TDrawWnd : public QWidget {
   TSmartEvent NewAttachableEvent;
   TPoint NewAttachablePoint;
   TAttachment NewAttachment = AttachedToTime;
+  // Set by the continuous selection: Escape ends its pick, and while it
+  // runs the window is locked.
+  std::function<void()> EndContinuousSelection;
+  std::function<bool()> InLockedModeQuery;
   static constexpr int kNewTextEditId = 263;
 
  protected:
@@ -173,6 +177,7 @@ class TDrawWnd : public QWidget {
   // A key step moved something since the key went down.
   bool fKeyMoved = false;
   bool fClosingEdit = false;
+  bool InLockedMode() const { return InLockedModeQuery && InLockedModeQuery(); }
   bool fSyncingBars = false;
   double fBarScale = 1.0;  // time units of one horizontal bar step
 };
@@ -263,6 +268,7 @@ class TDgmWindow : public QWidget {
   void ExpandSelections();
   // The row goes below the lowest selected row (at the end without one).
   void AddRowAfterLastSelectedSignal(TSignalObj* row, bool clearSelection);
+  bool UndoDeleteEnabled = false;
 
   // --- Differences (dgmbus.cpp) -------------------------------------------------------------
   void CmDiffCompare();
