@@ -433,7 +433,10 @@ void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all, bool ab
     fAllSizes = CurrentStamp();
   }
   fLayoutFor = LayoutStampNow(top);
-  if (changed) InvalidateRect(TRect(0, changedY, Client.right, Client.bottom), true);
+  if (changed) {
+    InvalidateRect(TRect(0, changedY, Client.right, Client.bottom), true);
+    if (Side) Side->InvalidateLabels(changedY);
+  }
 }
 
 void TDrawWndCore::SizeRowsAbove(long top) {

@@ -102,6 +102,9 @@ class IDrawWndSide {
     (void)newTime, (void)oldTime, (void)pageTime, (void)all;
   }
   virtual void InvalidateTimeLine() {}
+  // Rows changed their heights from this pixel row down: the names there
+  // move with them.
+  virtual void InvalidateLabels(int fromY) { (void)fromY; }
   virtual void FocusDrawWnd() {}
   // Pending repaints happen now.
   virtual void UpdateWindow() {}

@@ -32,6 +32,8 @@ struct TSide : IDrawWndSide {
     contentsDy = dy;
   }
   void TimeLineScrollTo(double, double, double, bool) override { calls.push_back("ruler"); }
+  void InvalidateLabels(int fromY) override { labelsFrom = fromY; }
+  int labelsFrom = -1;
   void FocusDrawWnd() override { calls.push_back("focus"); }
   double DeltaMarkTime() override { return delta; }
   bool PointerPosition(int& x, int& y) override {
@@ -235,8 +237,12 @@ TEST_F(ScrollerWithDelays, RowsSizedByWhatIsInViewGrowAndShrinkAsTheirParameters
   wnd.CalcRepaintingNeeded(true);
   const long y = wnd.Scroller.YPos;
   EXPECT_EQ(1, row->Size) << "nothing of it in view";
+  side.labelsFrom = -1;
   wnd.ScrollTo(1500, static_cast<double>(y));
   EXPECT_EQ(3, row->Size) << "both delays in view";
+  // The names from the grown row down move with it.
+  EXPECT_GE(side.labelsFrom, 0);
+  EXPECT_LT(side.labelsFrom, wnd.Client.bottom);
   wnd.ScrollTo(3000, static_cast<double>(y));
   EXPECT_EQ(1, row->Size) << "passed again";
 }

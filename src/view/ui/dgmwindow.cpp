@@ -60,6 +60,9 @@ class TDgmWindowSide : public IDrawWndSide {
     fW.LabelWnd->DrawScrollTo(newY, oldY, pageRows, dy, all);
   }
   void ScrollContents(int dx, int dy) override { fW.DrawWnd->scroll(dx, dy); }
+  void InvalidateLabels(int fromY) override {
+    fW.LabelWnd->update(0, fromY, fW.LabelWnd->width(), fW.LabelWnd->height() - fromY);
+  }
   void TimeLineScrollTo(double newTime, double oldTime, double pageTime, bool all) override {
     fW.TimeLine->ScrollTo(newTime, oldTime, pageTime, all);
   }
