@@ -60,6 +60,13 @@ class TDgmWindowSide : public IDrawWndSide {
     fW.LabelWnd->DrawScrollTo(newY, oldY, pageRows, dy, all);
   }
   void ScrollContents(int dx, int dy) override { fW.DrawWnd->scroll(dx, dy); }
+  // A zoom centres on the selected edge, at the side of it that was picked.
+  bool SelectedEdgeTime(double& t) override {
+    TSelection* sel = GetSelection();
+    if (!sel || sel->GetValidSelType() != SelEdge || !sel->EventI.Valid()) return false;
+    t = sel->UseMinTime ? sel->EventI.GetMinTime() : sel->EventI.GetMaxTime();
+    return true;
+  }
   void InvalidateLabels(int fromY) override {
     fW.LabelWnd->update(0, fromY, fW.LabelWnd->width(), fW.LabelWnd->height() - fromY);
   }
