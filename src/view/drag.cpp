@@ -31,24 +31,28 @@ const char* ParmPlacementLabel(int parmType) {
   }
 }
 
-namespace {
-
-constexpr long kAllEdges = 2147483647;
-
-double EdgeGrid() {
+double OptEdgeGridX() {
   const TOptions* o = GetOptions();
   return o ? o->EdgeGridX : 1000.0;
 }
 
-double TextGrid() {
+double OptTextGridX() {
   const TOptions* o = GetOptions();
   return o ? o->TextGridX : 1.0;
 }
 
-int TextGridY() {
+int OptTextGridY() {
   const TOptions* o = GetOptions();
   return o ? o->TextGridY : 6;
 }
+
+namespace {
+
+constexpr long kAllEdges = 2147483647;
+
+double EdgeGrid() { return OptEdgeGridX(); }
+double TextGrid() { return OptTextGridX(); }
+int TextGridY() { return OptTextGridY(); }
 
 void Repaint(const TRect& r, int margin = 1) {
   TDrawWndCore* w = GetDrawWnd();

@@ -14,3 +14,8 @@ const char* ParmPlacementLabel(int parmType);
 
 // The status-line hint while a parameter is dragged.
 inline constexpr const char* kParmDragStatusText = "Drag the parameter up or down to its new band, then release it";
+
+// The grids drags and key steps snap to, as the options give them.
+double OptEdgeGridX();
+double OptTextGridX();
+int OptTextGridY();

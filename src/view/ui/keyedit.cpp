@@ -40,20 +40,9 @@ bool TNewTextEdit::event(QEvent* e) {
 
 namespace {
 
-double EdgeGrid() {
-  const TOptions* o = GetOptions();
-  return o ? o->EdgeGridX : 1000.0;
-}
-
-double TextGrid() {
-  const TOptions* o = GetOptions();
-  return o ? o->TextGridX : 1.0;
-}
-
-int TextGridY() {
-  const TOptions* o = GetOptions();
-  return o ? o->TextGridY : 6;
-}
+double EdgeGrid() { return OptEdgeGridX(); }
+double TextGrid() { return OptTextGridX(); }
+int TextGridY() { return OptTextGridY(); }
 
 bool IsCommitKey(int key) {
   switch (key) {
