@@ -291,6 +291,8 @@ void ready_scb(SCB* scb) { Append(&gReadyList, &gReadyListLast, scb, READY_LIST)
 
 void net_scb(SCB* scb) { Append(&gNetList, &gNetListLast, scb, NET_LIST); }
 
+void wait_scb(SCB* scb) { PushHead(&gEventList, scb, WAIT_LIST); }
+
 void init_sched() {
   for (SCB* s : gAllBlocks) shell_free(s);
   gAllBlocks.clear();

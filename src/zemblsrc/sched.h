@@ -83,5 +83,7 @@ void init_sched();
 void ready_scb(SCB* scb);
 // Moves a block to the end of the net list (a net to update at zero delay).
 void net_scb(SCB* scb);
+// Moves a block to the head of the event list as waiting (list value 3).
+void wait_scb(SCB* scb);
 
 }  // namespace zembl
