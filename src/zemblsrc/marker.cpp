@@ -1,5 +1,6 @@
 #include "zemblsrc/marker.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "zemblsrc/sched.h"
@@ -59,16 +60,27 @@ void BuildMarker(tree_node* decl, Marker_info* info) {
   if (m->flags & M_PERMANENT) WaitOnEvent(m, info->scb);
 }
 
+// The declaration keeps its last marker too, so that threading at the end
+// does not walk the list: every process waiting on one clock re-threads on
+// each edge.
 void thread_marker(Marker* marker) {
-  Marker** at = &DECL_EVENT(marker->decl);
-  while (*at) at = &(*at)->next;
+  tree_node* d = marker->decl;
+  Marker* last = DECL_EVENT(d) ? DECL_EVENT_TAIL(d) : nullptr;
+  Marker** at = last ? &last->next : &DECL_EVENT(d);
   *at = marker;
   marker->link = at;
   marker->next = nullptr;
+  DECL_EVENT_TAIL(d) = marker;
 }
 
 void unthread_marker(Marker* m) {
   if (!m->link) return;
+  if (!m->next) {
+    // The last one: the new last owns the link word, unless it is the head.
+    Marker** head = &DECL_EVENT(m->decl);
+    DECL_EVENT_TAIL(m->decl) =
+        m->link == head ? nullptr : reinterpret_cast<Marker*>(reinterpret_cast<char*>(m->link) - offsetof(Marker, next));
+  }
   *m->link = m->next;
   if (m->next) m->next->link = m->link;
   m->link = nullptr;

@@ -31,10 +31,7 @@ enum : uint32_t {
 struct Marker {
   Marker** link;  // the word pointing here in the event list; null while unthreaded
   Marker* next;
-  union {
-    SCB* target;          // the process to wake, or of the assignment or net
-    tree_node* gate;      // for gate markers: the gate instance
-  };
+  void* target;  // the process (SCB) to wake, of the assignment or of the net; or the gate instance
   Marker* ring;  // next marker of the same owner
   tree_node* decl;
   void* info;

@@ -12,7 +12,7 @@ namespace zembl {
 namespace {
 
 void wake(Marker* m) {
-  SCB* target = m->target;
+  SCB* target = static_cast<SCB*>(m->target);
   if (!target || target->list == READY_LIST) return;
   if ((m->flags & M_TEST) && test(*static_cast<tree_node***>(m->info)) != ONE) return;
   for (SCB* p = target; p;) {
@@ -28,17 +28,18 @@ void wake(Marker* m) {
 void act(Marker* m, logical_value value) {
   const uint32_t f = m->flags;
   if (f & M_GATE) {
-    gate_input_routine routine = GATE_INPUT_ROUTINE(m->gate);
+    gate_input_routine routine = GATE_INPUT_ROUTINE(static_cast<tree_node*>(m->target));
     if (!routine) _Assert(__FILE__, __LINE__);
     routine(m);
   } else if (m->delay) {
     if (gInInitial) {
       // A delayed net's process holds the net, not an assignment: it is
       // resolved at once like an immediate net.
-      if (f & M_NET) net_exec(m->target->pc);
-      else do_net_assignment(m->target->pc);
+      SCB* r = static_cast<SCB*>(m->target);
+      if (f & M_NET) net_exec(r->pc);
+      else do_net_assignment(r->pc);
     } else {
-      Schedule(eval_delay(m->delay, value), m->target, (f & M_ASSIGNMENT) ? 1 : 0);
+      Schedule(eval_delay(m->delay, value), static_cast<SCB*>(m->target), (f & M_ASSIGNMENT) ? 1 : 0);
     }
   } else if (f & M_ASSIGNMENT) {
     do_net_assignment(static_cast<tree_node*>(m->info));

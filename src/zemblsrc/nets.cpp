@@ -13,7 +13,8 @@
 
 namespace zembl {
 
-int gInInitial = 0;
+// The interactive module may own it too; either definition serves.
+__attribute__((weak)) int gInInitial = 0;
 int (*gHandleSpecifyPath)(tree_node* gate) = nullptr;
 
 namespace {
@@ -91,7 +92,7 @@ void net_exec(tree_node* net) {
 }
 
 void ScheduleNet(Marker* marker, logical_value value) {
-  SCB* p = marker->target;
+  SCB* p = static_cast<SCB*>(marker->target);
   if ((marker->flags & M_IMMEDIATE_NET) || gInInitial) {
     net_exec(p->pc);
     return;

@@ -20,6 +20,7 @@
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/store_deps.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -438,6 +439,9 @@ void pass3_decl(tree_node* d) {
       } else {
         d->width = 1;
       }
+      // A driver usually shares its net's delay node, whose code lists are
+      // then made once, with the net.
+      if (DECL_DELAY(d) && pass3_delay && (!net || DECL_DELAY(d) != DECL_DELAY(net))) pass3_delay(DECL_DELAY(d));
       set_storage(d, malloc_Z(top_group(d->width) + 1));
       // A net declaration's own assignment resolves its net at once, so its
       // driver needs no net marker, unless the net is a collapsed port

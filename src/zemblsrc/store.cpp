@@ -123,10 +123,7 @@ logical_value value_summary(const group* g, uint32_t nbits) {
 }
 
 void notify(tree_node* decl, logical_value value, int changed, tree_node* source) {
-  if (source) {
-    DECL_LAST_FILE(decl) = TREE_FILE(source);
-    DECL_LAST_LINE(decl) = TREE_LINE(source);
-  }
+  if (source) DECL_LAST_SOURCE(decl) = source;
   DECL_LAST_TIME(decl) = (uintptr_t(gCurrentTime.high) << 32) | gCurrentTime.low;
   if (changed && DECL_EVENT(decl)) NotifyEvent(DECL_EVENT(decl), value, gConcatStores);
 }

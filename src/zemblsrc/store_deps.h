@@ -32,6 +32,10 @@ inline group*& PART_STORAGE(tree_node* t) { return reinterpret_cast<group*&>(TRE
 inline part_info*& CONCAT_ELEM_INFO(tree_node* cell) {
   return reinterpret_cast<part_info*&>(TREE_SLOT(TREE_VALUE(cell), 1).p);
 }
+// Makes the code lists of a delay node's values, scaled to ticks; weak
+// until the statement conversion is linked, and skipped while absent.
+void pass3_delay(tree_node* delay) __attribute__((weak));
+
 // Code lists of a delay node's values (their count in the label byte).
 inline tree_node**& DELAY_CODES(tree_node* d, int i) { return reinterpret_cast<tree_node**&>(TREE_SLOT(d, 3 + i).p); }
 

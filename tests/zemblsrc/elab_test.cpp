@@ -418,12 +418,13 @@ TEST_F(ElabTest, NetDriversWakeTheirNetsProcess) {
       EXPECT_EQ(mk->flags, flags);
       EXPECT_EQ(mk->decl, s);
       EXPECT_EQ(mk->next, nullptr) << "one marker per driver";
-      EXPECT_EQ(mk->target->pc, net) << "the net's own process";
-      EXPECT_EQ(mk->target->list, EVENT_LIST);
+      SCB* p = static_cast<SCB*>(mk->target);
+      EXPECT_EQ(p->pc, net) << "the net's own process";
+      EXPECT_EQ(p->list, EVENT_LIST);
       if (process) {
-        EXPECT_EQ(mk->target, process) << "one process per net";
+        EXPECT_EQ(p, process) << "one process per net";
       }
-      process = mk->target;
+      process = p;
     }
     EXPECT_EQ(n, sources);
   };

@@ -255,6 +255,7 @@ class Store : public enginetest::EngineTest {
   // A gate marker whose input routine logs what it sees.
   static void Logger(Marker* m) {
     // With the number of ready processes, to place it among process markers.
+    if (m->info) return (*gLog).push_back(static_cast<const char*>(m->info));
     (*gLog).push_back((*gNames)[m->decl] + "=" + Text(Storage(m->decl), m->decl->width) +
                       (gReadyList ? "/ready" : "") + (Now() ? "@" + std::to_string(Now()) : ""));
   }
@@ -372,6 +373,30 @@ TEST_F(Store, MarkersActInThreadedOrderAndWaitAllWithoutMarkersWaitsForGood) {
   EXPECT_EQ(gReadyList, nullptr);
 }
 
+TEST_F(Store, ThreadedOrderSurvivesLeavingAndComingBack) {
+  tree_node* a = Scalar("a");
+  tree_node* g = make_node(GATE_INSTANCE);
+  GATE_INPUT_ROUTINE(g) = &Logger;
+  std::vector<Marker*> m;
+  for (const char* name : {"g1", "g2", "g3", "g4"}) {
+    Marker_info info{reinterpret_cast<SCB*>(g), 0, nullptr, nullptr, M_GATE, nullptr};
+    BuildMarker(a, &info);
+    info.head->info = const_cast<char*>(name);
+    m.push_back(info.head);
+  }
+  thread_marker(m[0]);
+  thread_marker(m[1]);
+  thread_marker(m[2]);
+  unthread_marker(m[2]);  // the last
+  thread_marker(m[3]);
+  unthread_marker(m[0]);  // the first
+  thread_marker(m[0]);
+  thread_marker(m[2]);
+  unthread_marker(m[3]);  // one in the middle
+  Put(a, "1");
+  EXPECT_EQ(Join(log), "g2 g1 g3");
+}
+
 // ---- the store ------------------------------------------------------------
 
 TEST_F(Store, WholeDeclarations) {
@@ -387,8 +412,10 @@ TEST_F(Store, WholeDeclarations) {
   EXPECT_EQ(Join(log), "r=1x0z@40");
   log.clear();
   gCurrentTime = T(50);
-  TREE_LINE(stmt) = 13;
-  Put(r, "1x0z", stmt);
+  tree_node* stmt2 = make_node(ASSIGN_STMT);
+  TREE_FILE(stmt2) = "top.v";
+  TREE_LINE(stmt2) = 13;
+  Put(r, "1x0z", stmt2);
   EXPECT_TRUE(log.empty()) << "an equal value notifies nothing";
   EXPECT_EQ(DECL_LAST_TIME(r), 50u) << "but the store is still recorded";
   EXPECT_EQ(DECL_LAST_LINE(r), 13);
