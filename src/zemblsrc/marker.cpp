@@ -1,5 +1,7 @@
 #include "zemblsrc/marker.h"
 
+#include <pthread.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace zembl {
 Marker_info gMarkerInfo;
 TMarkerHooks gMarkerHooks;
 deferred_notification* gDefferedMarkers = nullptr;
+char* gStackLow = nullptr;
 
 namespace {
 
@@ -135,6 +138,18 @@ void free_deferred(deferred_notification* d) {
   gFreeDeferred = d;
 }
 
+void measure_engine_stack() {
+  gStackLow = nullptr;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  void* base = nullptr;
+  size_t size = 0;
+  if (pthread_attr_getstack(&attr, &base, &size) == 0 && size > (1u << 20)) {
+    gStackLow = static_cast<char*>(base) + (256u << 10);
+  }
+  pthread_attr_destroy(&attr);
+}
+
 void init_marker() {
   for (Marker* m : gAllMarkers) shell_free(m);
   gAllMarkers.clear();
@@ -144,6 +159,7 @@ void init_marker() {
   gDefferedMarkers = nullptr;
   gMarkerInfo = Marker_info{};
   gSchedHooks.clear_deferred_notifications = clear_deferred;
+  measure_engine_stack();
 }
 
 }  // namespace zembl

@@ -88,6 +88,10 @@ void NotifyDeferred(deferred_notification* list);
 deferred_notification* new_deferred();
 void free_deferred(deferred_notification* d);
 
+// Notes the stack of the engine's thread, on which notifications nest:
+// below gStackLow a notification ends the run instead of going deeper.
+extern char* gStackLow;
+void measure_engine_stack();
 void init_marker();
 
 }  // namespace zembl

@@ -11,6 +11,16 @@ namespace zembl {
 
 namespace {
 
+// A notification runs the assignments it wakes by recursion, so continuous
+// assignments that feed back without delay would overflow the stack; the
+// run ends with an error first.
+void check_stack(Marker* first) {
+  char probe;
+  // Another thread's stack is not the one measured: nothing to say.
+  if (&probe < gStackLow && &probe > gStackLow - (1 << 20))
+    fatal("Continuous assignments loop without delay through '%s'", ident_name(first->decl));
+}
+
 void wake(Marker* m) {
   SCB* target = static_cast<SCB*>(m->target);
   if (!target || target->list == READY_LIST) return;
@@ -72,6 +82,7 @@ void NotifyEvent(Marker* first, logical_value value, int defer) {
     gDefferedMarkers = d;
     return;
   }
+  if (gStackLow) check_stack(first);
   for (Marker* m = first; m;) {
     // m may leave the list while it acts.
     Marker* next = m->next;

@@ -1,6 +1,6 @@
 // Event markers, the assignment store and continuous assignments and nets,
 // with a small evaluator stand-in: a code list reads the declaration or
-// integer constant that is its first element.
+// integer constant that is its first element, inverted when a ~ follows.
 #include <functional>
 #include <map>
 #include <string>
@@ -35,6 +35,8 @@ void eval(tree_node** code) {
     const group* g = static_cast<const group*>(DECL_STORAGE(n));
     for (int i = 0; i <= gRNumGroups; ++i) at[i] = g[i];
   }
+  if (code[1] && code[1]->code == BIT_NOT_EXPR)
+    for (int i = 0; i <= gRNumGroups; ++i) at[i].aval = ~at[i].aval | at[i].bval;
   *++gStackPtr = at + gRNumGroups + 1;
 }
 
@@ -99,6 +101,7 @@ class Store : public enginetest::EngineTest {
     DECL_STATE(d) = X;
     TREE_FILE(d) = "t.v";
     names[d] = name;
+    DECL_NAME(d) = get_identifier(name);
     return d;
   }
   tree_node* Reg(const char* name, long msb, long lsb) {
@@ -672,6 +675,30 @@ TEST_F(Store, DueGateEventGoesToItsPathsOrItsOutputs) {
   EXPECT_EQ(gGateCalls, std::vector<std::string>{"drive"});
   gHandleSpecifyPath = nullptr;
   EXPECT_THROW(handle_gate(make_node(IF_STMT)), int) << "only a gate instance";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Store, ZeroDelayFeedbackEndsTheRunInsteadOfTheStack) {
+  // A long chain of assignments nests as deep as it is long, and works.
+  std::vector<tree_node*> d;
+  for (int i = 0; i <= 2000; ++i) d.push_back(Reg("d", 3, 0));
+  for (int i = 0; i < 2000; ++i) Drive(Assign(d[size_t(i) + 1], d[size_t(i)]), {d[size_t(i)]});
+  Put(d[0], "0101");
+  EXPECT_EQ(Bits(d[2000]), "0101");
+
+  // assign a = ~a never settles.
+  tree_node* a = Scalar("a");
+  tree_node* assign = Assign(a, a);
+  lists.push_back({a, make_node(BIT_NOT_EXPR), nullptr});
+  TREE_SLOT(assign, 2).p = lists.back().data();
+  Drive(assign, {a});
+  EXPECT_THROW(Put(a, "0"), int);
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors().back(), "Continuous assignments loop without delay through 'a'");
+  gStackPtr = gRBase;
 }
 
 }  // namespace
