@@ -107,6 +107,7 @@ void InitVerilog() {
   init_tree_1();
   init_parse();
   init_eval();
+  init_evaluator();
   init_pass3();
   init_lex_1();
   init_pass2();
