@@ -507,7 +507,6 @@ long fixup_function_ref(tree_node* t) {
     return long(t->width);
   }
   FUNC_REF_ARG_CODES(t) = nullptr;
-  FUNC_REF_FUNCTION(t) = f;
   FUNC_REF_CONTEXT(t) = scope;
   tree_node* head = nullptr;
   tree_node** tail = &head;
@@ -522,6 +521,7 @@ long fixup_function_ref(tree_node* t) {
     tail = &(*tail)->chain;
   }
   FUNC_REF_ARG_CODES(t) = head;
+  FUNC_REF_FUNCTION(t) = f;
   tree_node* result = FUNC_RESULT(f);
   if (result) {
     t->width = result->width;
@@ -715,6 +715,13 @@ code_list timescale_scale(tree_node* expr) {
   tree_node* top = c[code_list_length(c) - 1];
   if (top) pass3_widen(&top, c, 64, 0);
   return c;
+}
+
+void widen_code(code_list list, uint32_t width) {
+  const long n = terminated_length(list);
+  if (n == 0) return;
+  tree_node* top = list[n - 1];
+  widen(&top, list, n - elements_of(top), n, long(width), true);
 }
 
 long code_list_length(code_list c) {

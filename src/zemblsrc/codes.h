@@ -37,10 +37,11 @@ inline code_list& CONCAT_ELEM_CODES(tree_node* cell) {
 inline part_info*& CONCAT_ELEM_INFO(tree_node* cell) {
   return reinterpret_cast<part_info*&>(TREE_SLOT(TREE_VALUE(cell), 1).p);
 }
-// function_ref: the calling scope, the function block and the cells of the
+// function_ref: the function block (in the word of the source line, which
+// conversion no longer needs), the calling scope and the cells of the
 // inputs' nested lists (purpose: the list, value: the formal).
+inline tree_node*& FUNC_REF_FUNCTION(tree_node* t) { return TREE_OPERAND(t, 2); }
 inline tree_node*& FUNC_REF_CONTEXT(tree_node* t) { return TREE_OPERAND(t, 4); }
-inline tree_node*& FUNC_REF_FUNCTION(tree_node* t) { return TREE_OPERAND(t, 5); }
 inline tree_node*& FUNC_REF_ARG_CODES(tree_node* t) { return TREE_OPERAND(t, 6); }
 // A function block's own evaluation stack: entries in its label byte,
 // groups in this slot.
@@ -88,6 +89,8 @@ code_list pass3_expr_marker(tree_node* expr, Marker** ring, int flags, tree_node
 // to a width; recursive widening also widens the operands that take their
 // width from the context. Never narrows.
 void pass3_widen(tree_node** slot, code_list list, long width, int recursive);
+// Widens the expression a whole list computes (recursively) to a width.
+void widen_code(code_list list, uint32_t width);
 int pass3_early_conversion(tree_node** slot, tree_node* other);
 int pass3_late_conversion(tree_node** slot, tree_node* other, long position);
 int pass3_early_both_conversion(tree_node** slot, tree_node* other);

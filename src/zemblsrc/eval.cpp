@@ -106,7 +106,7 @@ tree_node* gGlobalShadow;
 int gCallDepth;
 // Function bodies run by native recursion; a runaway recursive function
 // ends the run here instead of overflowing the host's stack.
-constexpr int kMaxCallDepth = 2000;
+constexpr int kMaxCallDepth = 1000;
 
 // Code lists of the values the display tasks print, made on first use.
 std::unordered_map<tree_node*, code_list> gDisplayCodes;
@@ -546,7 +546,10 @@ void eval(code_list pc) {
         logical_value r = truth_value(l);
         if (!logical_decided(tree_code(t->code), r)) {
           ++gStackPtr;  // keep the left operand's place while the right one runs
+          // The right operand's kind does not change the expression's.
+          const Modes m = save_modes();
           eval(LOGICAL_RIGHT_CODES(t));
+          restore_modes(m);
           group* rv = eval_pop();
           r = logical_result(tree_code(t->code), r, truth_value(rv));
           --gStackPtr;

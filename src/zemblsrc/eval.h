@@ -91,6 +91,8 @@ logical_value test(tree_node** code);
 // Makes the stack hold entries values in groups groups at least; 0 when the
 // memory cannot be had. Values on the stack stay where they are.
 int R_alloc(uint32_t entries, uint32_t groups);
+// The address of the top value.
+inline group* eval_top() { return gStackPtr[-1]; }
 // Pops the top value; its address.
 inline group* eval_pop() { return *--gStackPtr; }
 // The number of values on the stack.

@@ -495,6 +495,34 @@ void stack_end(tree_node* top) {
   if (top && top->label > gMaxLabel) gMaxLabel = top->label;
 }
 
+void case_selector_base(long groups) { gCaseSelectorBase += int32_t(groups); }
+
+namespace {
+struct SavedMaxima {
+  int32_t stack;
+  uint32_t label;
+};
+std::vector<SavedMaxima> gSavedMaxima;
+}  // namespace
+
+void function_stack_begin() {
+  gSavedMaxima.push_back({gStackSize, gMaxLabel});
+  gStackSize = 0;
+  gMaxLabel = 0;
+}
+
+void function_stack_end(tree_node* function) {
+  if (function && function->code == FUNCTION_BLOCK) {
+    function->label = uint8_t(std::min<uint32_t>(gMaxLabel + 6, 255));
+    FUNC_STACK_SIZE(function) = gStackSize + 11;
+  }
+  if (gSavedMaxima.empty()) return;
+  // The design's maxima never shrink; a body's needs do not raise them.
+  gStackSize = gSavedMaxima.back().stack;
+  gMaxLabel = gSavedMaxima.back().label;
+  gSavedMaxima.pop_back();
+}
+
 void stack_allocate() {
   if (!R_alloc(gMaxLabel, uint32_t(gStackSize))) {
     gLineNo = gStackSizeLine;
@@ -562,6 +590,7 @@ void init_pass3() {
   gStackSizeFile = nullptr;
   gInstStack = nullptr;
   gStackSizeStack = gStackSizeFree = nullptr;
+  gSavedMaxima.clear();
   dump = gDummyReturn = nullptr;
   gFinishScb = nullptr;
   init_codes();

@@ -57,6 +57,13 @@ void stack_end(tree_node* top);
 // Groups of a w-bit value; a value of no bits (a replication by 0) still
 // takes one.
 inline int32_t words_of(long w) { return w > 0 ? int32_t(((uint32_t(w) - 1u) >> 5) + 1u) : 1; }
+// The case-selector base grows by a number of groups (shrinks by a
+// negative one) around the items of a case statement.
+void case_selector_base(long groups);
+// A function body is sized apart: its own largest label and stack need go
+// to the function block, the design's maxima stay as they were.
+void function_stack_begin();
+void function_stack_end(tree_node* function);
 // Sizes the evaluation stack for the largest needs found.
 void stack_allocate();
 

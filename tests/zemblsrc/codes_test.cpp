@@ -289,4 +289,43 @@ TEST_F(CodesTest, DelaysAreScaledToTicks) {
   EXPECT_EQ(get_delay(Decl("d")), 3000u);
 }
 
+TEST_F(CodesTest, PhaseThreeOfNoModulesStillMakesItsStatements) {
+  pass3_tree(nullptr);
+  ASSERT_TRUE(dump && gDummyReturn && gFinishScb);
+  EXPECT_EQ(dump->code, DUMP_STMT);
+  EXPECT_EQ(gDummyReturn->code, DUMMY_RETURN_STMT);
+  EXPECT_EQ(gFinishScb->pc->code, FINISH_STMT);
+  EXPECT_EQ(gStackSize, 0);
+  EXPECT_EQ(gMaxLabel, 0u);
+  stack_allocate();
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(CodesTest, FunctionBodiesAreSizedApartAndListsWidenAsAWhole) {
+  ASSERT_TRUE(Compile(
+      "module m;\nreg [7:0] a, b; reg [99:0] big;\n"
+      "function [7:0] f; input [7:0] x; f = x; endfunction\n"
+      "initial begin $display(\"%b\", big + big); $display(\"%b\", a - b); end\nendmodule\n"));
+  const auto e = Displayed();
+  pass3_expr(e[0]);
+  const int32_t design = gStackSize;
+  tree_node* f = lookdown_scope("f", gTopLevel);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(lookdown_scope("g", gTopLevel), nullptr);
+  function_stack_begin();
+  code_list c = pass3_expr(e[1]);
+  function_stack_end(f);
+  EXPECT_EQ(gStackSize, design);
+  EXPECT_EQ(FUNC_STACK_SIZE(f), 2 + 11);
+  // a - b computed at 16 bits keeps its borrow.
+  widen_code(c, 16);
+  *static_cast<group*>(DECL_STORAGE(Decl("a"))) = {1, 0};
+  *static_cast<group*>(DECL_STORAGE(Decl("b"))) = {2, 0};
+  stack_allocate();
+  long w;
+  const group* v = eval_(c, &w);
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(v[0].aval & 0xffff, 0xffffu);
+}
+
 }  // namespace
