@@ -390,7 +390,17 @@ part_info* new_part_info(uint32_t hi, uint32_t lo) {
   return p;
 }
 
+// A select of a memory word (mem[i][j]) reads no declaration of its own.
+bool selects_a_declaration(tree_node* t) {
+  tree_node* d = TREE_OPERAND(t, 0);
+  if (!d || d == gErrorMarkNode || (t->flags & TF_HIERARCHICAL) || is_decl(d) || d->code == IDENTIFIER_NODE) return true;
+  error("Selects of the bits of a memory word are not supported");
+  t->width = 1;
+  return false;
+}
+
 long fixup_bit_ref(tree_node* t) {
+  if (!selects_a_declaration(t)) return 1;
   long iw;
   SELECT_INDEX_CODES(t) = nested(&TREE_OPERAND(t, 1), true, &iw);
   t->label = TREE_OPERAND(t, 1)->label;
@@ -415,6 +425,7 @@ long fixup_array_ref(tree_node* t) {
 }
 
 long fixup_part_ref(tree_node* t) {
+  if (!selects_a_declaration(t)) return 1;
   tree_node* d = select_target(t);
   if (!d || d == gErrorMarkNode) {
     t->width = 1;

@@ -328,4 +328,23 @@ TEST_F(CodesTest, FunctionBodiesAreSizedApartAndListsWidenAsAWhole) {
   EXPECT_EQ(v[0].aval & 0xffff, 0xffffu);
 }
 
+TEST_F(CodesTest, DisplayPrintsExpressionsThroughTheirLists) {
+  ASSERT_TRUE(Compile(
+      "module m;\nreg [7:0] a; integer i; real r;\n"
+      "initial $display(\"%d %b %h %d %0.2f\", a + 8'd1, {a[1:0], 2'bz1}, a * 2, i - 1, r / 2);\nendmodule\n"));
+  *static_cast<group*>(DECL_STORAGE(Decl("a"))) = {0xfe, 0};
+  *static_cast<group*>(DECL_STORAGE(Decl("i"))) = {0, 0};
+  set_group_real(static_cast<group*>(DECL_STORAGE(Decl("r"))), 5.0);
+  client.output.clear();
+  disp_common(Statements().at(0), DEC, false, false);
+  EXPECT_EQ(client.output, "255 10z1 000001fc          -1 2.50\n");
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(CodesTest, BitsOfAMemoryWordAreRefusedWithAnError) {
+  ASSERT_TRUE(Compile("module m;\nreg [7:0] mem [0:3];\ninitial $display(\"%b\", mem[1][2]);\nendmodule\n"));
+  pass3_expr(Displayed().at(0));
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Selects of the bits of a memory word are not supported"});
+}
+
 }  // namespace
