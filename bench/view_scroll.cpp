@@ -19,6 +19,7 @@
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/style.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -145,6 +146,19 @@ void BM_ScrollTimeRight(benchmark::State& state) {
   state.counters["parameters"] = static_cast<double>(kRows * kDelaysPerRow);
 }
 BENCHMARK(BM_ScrollTimeRight)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+// The same with rows sized by all their parameters, not only those in view.
+void BM_ScrollTimeRightFixedRows(benchmark::State& state) {
+  TDiagramStyle* style = GetDiagramStyle();
+  const bool before = style->DynamSizedSignals;
+  style->DynamSizedSignals = false;
+  TDiagram& d = Diagram();
+  d.wnd->Core().CalcRepaintingNeeded(true);
+  BM_ScrollTimeRight(state);
+  style->DynamSizedSignals = before;
+  d.wnd->Core().CalcRepaintingNeeded(true);
+}
+BENCHMARK(BM_ScrollTimeRightFixedRows)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "document/docoptionshost.h"
 #include "document/docfileparsehost.h"
 #include "document/session.h"
+#include "dialogs/misc/filterdlg.h"
 #include "document/undo.h"
 #include "options/options.h"
 #include "options/propcache.h"
@@ -27,6 +28,9 @@
 #include "platform/msgbox.h"
 #include "platform/qt/idletimer.h"
 #include "print/ui/qtprinter.h"
+#include "script/perlhost.h"
+#include "view/differences.h"
+#include "view/filters.h"
 #include "view/drawwnd.h"
 #include "view/ui/dgmwindow.h"
 #include "view/ui/viewstatus.h"
@@ -97,6 +101,9 @@ struct TTimingApp::THosts {
     void ApplyScrollPos(double, double drawX, double drawY) override {
       if (TDrawWndCore* w = GetDrawWnd()) w->SetScrollPosition(drawX, drawY);
     }
+    void ApplyZoomRange(double from, double to) override {
+      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
+    }
     void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
     void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
   };
@@ -104,6 +111,16 @@ struct TTimingApp::THosts {
   TReaderHost reader;
   IOptionsHost* previousOptions = nullptr;
   IFileParseHost* previousReader = nullptr;
+  // The display filters decide which rows are hidden; formulas of edges run
+  // in the Perl interpreter; comparisons reach the harbor's buttons.
+  TFilteringSignalHost rowHost;
+  ISignalHost* previousSignals = nullptr;
+  TPerlEdgeScriptHost perl;
+  IEdgeScriptHost* previousPerl = nullptr;
+  struct TDifferenceDisplays : IDifferenceDisplays {
+    void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
+  } differences;
+  IDifferenceDisplays* previousDifferences = nullptr;
 };
 
 TTimingApp* GetApplication() { return gApplication; }
@@ -151,6 +168,8 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   fHosts->options.SetUpButtonVisibilityList();
   fHosts->options.ReadButtonVisibility(GetINIFileName());
   fHosts->previousReader = SetFileParseHost(&fHosts->reader);
+  fHosts->previousPerl = SetEdgeScriptHost(&fHosts->perl);
+  fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
                        if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
@@ -169,9 +188,13 @@ TTimingApp::~TTimingApp() {
   fROT.reset();
   // An about box still open goes now; the start-up splash ends on its timer.
   if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
+  RemoveFilterDlg();
   fFrame.reset();
   gClientWindow = nullptr;
   SetViewStatusSink({});
+  SetDifferenceDisplays(fHosts->previousDifferences);
+  SetEdgeScriptHost(fHosts->previousPerl);
+  StopPerlInterpreter();
   SetFileParseHost(fHosts->previousReader);
   SetOptionsHost(fHosts->previousOptions);
 }
@@ -210,6 +233,7 @@ void TTimingApp::InitMainWindow() {
   CreateHarborToolBar(gMainWindow);
   HarborUpdateContinuousSimulationButton();
   CreateStatusBar(gMainWindow, true);
+  InitFilterDialog(gMainWindow);
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.
@@ -223,6 +247,7 @@ void TTimingApp::InitMainWindow() {
   });
   if (TOptions* o = GetOptions()) {
     fSession = std::make_unique<TDocumentSession>(*o);
+    fHosts->previousSignals = SetSignalHost(&fHosts->rowHost);
     fTimingDocument = &fSession->Manager();
     fROT = std::make_unique<TRunningObjectTableManager>();
   }
@@ -235,6 +260,7 @@ int TTimingApp::TermInstance(int status) {
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();
   SetDiagramWindowsFactory({});
   RemoveUndoHost();
+  if (fSession) SetSignalHost(fHosts->previousSignals);
   fSession.reset();
   fTimingDocument = nullptr;
   return status;

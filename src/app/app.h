@@ -164,6 +164,28 @@ class TTimingApp {
   void CmInvalidState();
   void CmHexState();
 
+  // Buses, differences and display filters (buscommands.cpp).
+  void CmAddBus();
+  void CmDeleteBus();
+  void CmConvertBus();
+  void CeConvertBus(TCommandEnabler& ce);
+  void CmConvertSignalsToBuses();
+  void CeConvertSigs(TCommandEnabler& ce);
+  void CmAddTriStateEnablesForSelectedSignals();
+  void CmDiffCompare();
+  void CeDiffCompare(TCommandEnabler& ce);
+  void CmDiffFirst();
+  void CeDiffFirst(TCommandEnabler& ce);
+  void CmDiffNext();
+  void CeDiffNext(TCommandEnabler& ce);
+  void CmDiffPrev();
+  void CeDiffPrev(TCommandEnabler& ce);
+  void CmCompareProps();
+  void CmFilterParameters();
+  void CeFilterParameters(TCommandEnabler& ce);
+  void CmFilterSignals();
+  void CeFilterSignals(TCommandEnabler& ce);
+
  private:
   void OpenFileHistory(int id);
   bool AnySourceWindow() const;

@@ -1,4 +1,5 @@
 #include "document/tdml.h"
+#include "reader/fileparsehost.h"
 
 #include <algorithm>
 #include <charconv>
@@ -358,6 +359,7 @@ void TTDMLList::MakeRootAttributes(TAttributeList& root) {
   if (o) root.Psh("background.color", std::to_string(static_cast<std::int32_t>(o->DrawWndBackColor)));
   root.Psh("show.uncertainty", "ALL");
   if (o) root.Psh("delay.rule", TdmlDelayRuleString(o->DefDelayRule));
+  if (style && style->HasOwnFont()) root.Psh("font.ptr", FontId(style));
 }
 
 void TTDMLList::CreateElementList() {
@@ -365,10 +367,11 @@ void TTDMLList::CreateElementList() {
   rowOrder.clear();
   if (TSigObjList* rows = GetScrSignals())
     for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) rowOrder.push_back(it.Current());
+  // The style's font goes first into the font list, named from the root.
+  fonts.clear();
   TAttributeList root;
   MakeRootAttributes(root);
   Psh("timing.diagram", &root, TElement::kStart);
-  fonts.clear();
   RegisterParmEdges();
   RegisterAttachableEdges();
   MakeTDMLAdminInfo();
@@ -1309,7 +1312,27 @@ bool TTDMLList::GetTDMLConnGroup() {
   return true;
 }
 
-bool TTDMLList::GetViewGroup() { return true; }
+bool TTDMLList::GetViewGroup() {
+  const Cursor group = FindFirst("view.group");
+  if (group >= Size()) return true;
+  const Cursor view = Child(group, "view");
+  if (view >= Size()) return true;
+  const TElement& v = *elements[view];
+  IFileParseHost& host = GetFileParseHost();
+  TSignalObj* row = nullptr;
+  if (!ResolveRow(v, "first.signal", row)) return false;
+  if (row) {
+    long position = 0;
+    if (TSigObjList* rows = GetScrSignals())
+      for (TSigObjIterator it(rows); it.NotAtTail() && it.Current() != row; it.PostInc()) ++position;
+    host.ApplyScrollPos(0.0, 0.0, static_cast<double>(position));
+  }
+  const char* begin = v.GetAttribute("begin.time");
+  const char* end = v.GetAttribute("end.time");
+  // Whole base units as written; the time scale is not applied to them.
+  if (begin && end) host.ApplyZoomRange(std::atoi(begin), std::atoi(end));
+  return true;
+}
 
 bool TTDMLList::GetAliasList() {
   const Cursor list = FindFirst("alias.list");
@@ -2113,12 +2136,32 @@ void TTDMLList::MakeAnnotation() {
 
 bool TTDMLList::GetFontList() {
   const Cursor list = FindFirst("font.list");
-  if (list >= Size()) return true;
-  const Cursor end = SectionEnd(list);
-  for (Cursor i = list + 1; i < end; ++i)
-    if (elements[i]->type == TElement::kStart && elements[i]->name == "font")
-      if (const char* id = elements[i]->GetAttribute("id")) fontIds[id] = i;
+  if (list < Size()) {
+    const Cursor end = SectionEnd(list);
+    for (Cursor i = list + 1; i < end; ++i)
+      if (elements[i]->type == TElement::kStart && elements[i]->name == "font")
+        if (const char* id = elements[i]->GetAttribute("id")) fontIds[id] = i;
+  }
+  // The style's default font, named from the root.
+  const TElement& root = *elements.front();
+  const char* fid = root.GetAttribute("font.ptr");
+  if (!fid) return true;
+  auto f = fontIds.find(fid);
+  if (f == fontIds.end())
+    return Fail(&root, std::string("\"font.ptr\" names the font \"") + fid + "\", which the file does not hold");
+  if (TDiagramStyle* style = GetDiagramStyle()) ReadFont(*elements[f->second], *style);
   return true;
+}
+
+void TTDMLList::ReadFont(const TElement& font, TFontObject& into) {
+  if (const char* whole = font.GetAttribute("font.text")) {
+    into.SetFontFromString(whole);
+    return;
+  }
+  const char* size = font.GetAttribute("point.size");
+  const char* color = font.GetAttribute("color");
+  into.SetFontCharacteristics(font.GetAttribute("face.name") ? font.GetAttribute("face.name") : "",
+                              size ? std::atoi(size) : 10, color ? HexStringToColorref(color) : 0);
 }
 
 bool TTDMLList::GetAnnotation() {
@@ -2174,15 +2217,7 @@ bool TTDMLList::GetAnnotation() {
       auto f = fontIds.find(fid);
       if (f == fontIds.end())
         return Fail(&e, std::string("\"font.ptr\" names the font \"") + fid + "\", which the file does not hold");
-      const TElement& font = *elements[f->second];
-      if (const char* whole = font.GetAttribute("font.text")) {
-        t->Font.SetFontFromString(whole);
-      } else {
-        const char* size = font.GetAttribute("point.size");
-        const char* color = font.GetAttribute("color");
-        t->Font.SetFontCharacteristics(font.GetAttribute("face.name") ? font.GetAttribute("face.name") : "",
-                                       size ? std::atoi(size) : 10, color ? HexStringToColorref(color) : 0);
-      }
+      ReadFont(*elements[f->second], t->Font);
     }
     std::string plain, rich;
     Cursor content = c;

@@ -133,6 +133,7 @@ class TTDMLList : public TXMLList {
   bool GetViewGroup();
   bool GetAliasList();
   bool GetFontList();
+  void ReadFont(const TElement& font, TFontObject& into);
   bool GetUserDefined(TPropList* props, Cursor owner);
   bool CheckVocabulary();
 

@@ -71,6 +71,8 @@ class IFileParseHost {
   // from: the diagram window's scroll position, then the drawing window's
   // time mapping.
   virtual void ApplyScrollPos(double a, double b, double c) { (void)a, (void)b, (void)c; }
+  // The drawing window shows this range of time (base units).
+  virtual void ApplyZoomRange(double from, double to) { (void)from, (void)to; }
 
   // --- Clipboard --------------------------------------------------------------
   // The clipboard's text; false when there is none or it cannot be opened.

@@ -11,6 +11,7 @@
 #include "core/active.h"
 #include "graphics/gd.h"
 #include "model/parameters/parm.h"
+#include "model/parameters/parmhost.h"
 #include "model/parameters/parmlist.h"
 #include "model/signals/attachable.h"
 #include "options/style.h"
@@ -370,9 +371,18 @@ int TDrawWndCore::CalcSize(TSignalObj& row) {
 void TDrawWndCore::AddSpaceParmsToSignals() {
   TParmList* parms = gActiveDiagram().parms;
   if (!parms) return;
+  ++fLayoutId;
+  fLayoutCount = 0;
+  // Rows sized by the parameters in view leave out the others; a hidden
+  // parameter takes no lane in any case.
+  const bool inViewOnly = OptDynamSizedSignals();
   for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
     TParm* p = e->item;
-    if (!p || !p->IsVisible()) continue;
+    if (!p) continue;
+    p->LayoutStamp = fLayoutId;
+    ++fLayoutCount;
+    if (inViewOnly && !p->IsVisible()) continue;
+    if (p->IsHidden()) continue;
     TSigObjIterator row = p->GetContainingSignalI();
     if (!row.GetList() || !row.NotAtTail()) continue;
     TSignalObj* r = row.Current();
@@ -422,6 +432,7 @@ void TDrawWndCore::ComputeSignalSizes(long top, bool& changed, bool all, bool ab
     for (; c.NotAtTail(); c.PreIncSkipHid()) CalcSize(*c.Current());
     fAllSizes = CurrentStamp();
   }
+  fLayoutFor = LayoutStampNow(top);
   if (changed) InvalidateRect(TRect(0, changedY, Client.right, Client.bottom), true);
 }
 

@@ -16,12 +16,36 @@
 #include "model/signals/siglist.h"
 #include "platform/gdiclass.h"
 #include "view/compression.h"
+#include "view/selection.h"
 #include "view/viewconst.h"
 
 class TGD;
 class TSignal;
 class TParm;
+class TParmIterator;
+class TAttachableIterator;
+class TSample;
+class TSmartEvent;
 struct TWaveDifference;
+
+// The pick modes in which the waveform window follows the pointer to find
+// an edge or a segment for an object being attached or made.
+enum TDrawWndSelectionMode {
+  NoSelectionMode = 0,
+  AttachTextToSegmentMode = 1,
+  AttachTextToEdgeMode = 2,
+  ParmToEdgeMode = 3,
+  SelectDelaySampleEdgeMode = 4,
+  CreateMultiSampleDelayMode = 5,
+};
+
+// True while any waveform window runs a pick mode: the shell then holds
+// back accelerators and system keys.
+extern bool InLockedMode;
+
+// The pointer shapes of the waveform window; the widget maps them to its
+// cursors.  PaneCursorState is the drawing state's own cursor.
+enum TPaneCursor { PaneCursorState = 0, PaneCursorSizeAll, PaneCursorSizeWE, PaneCursorSizeNS, PaneCursorArrow };
 
 enum TScreenLocation { OffScreenAbove = 0, OnScreen = 1, OffScreenBelow = 2 };
 
@@ -48,6 +72,24 @@ struct TScrollState {
 class IDrawWndSide {
  public:
   virtual ~IDrawWndSide() = default;
+  // --- mouse editing ---------------------------------------------------------------
+  // The status line: a hint by its id, a text, or its normal text again.
+  virtual void ShowStatus(int id) { (void)id; }
+  virtual void ShowStatusText(const char* text) { (void)text; }
+  virtual void RestoreStatus() {}
+  // The waveform window takes (or gives back) the mouse.
+  virtual void CaptureMouse(bool on) { (void)on; }
+  // Puts the pointer at a point of the waveform window.
+  virtual void SetPointerPosition(int x, int y) { (void)x, (void)y; }
+  // The tool bar: its mode (TMode), drawing state, toggle partner and
+  // bus-editing switch.
+  virtual int ButtonMode() { return 0; }
+  virtual char ButtonState() { return '1'; }
+  virtual char ButtonToggleState() { return '0'; }
+  virtual bool ButtonBusEditing() { return false; }
+  // The parameter properties dialog comes back when a pick hid it.
+  virtual void ReshowParmDlgIfHid() {}
+
   // The names follow a vertical scroll: new and old row position, the page
   // in rows, the pixels moved, and whether everything must repaint.
   virtual void LabelDrawScrollTo(long newY, long oldY, int pageRows, int dy, bool all) {
@@ -98,6 +140,11 @@ class TDrawWndCore : public IRowsHost {
   void CalcFirstVisibleTime() { SetFirstVisibleTime(Scroller.XPos); }
   void CalcLastVisibleTime();
   bool IsVisibleTime(double t) const { return FirstVisibleTime <= t && t <= LastVisibleTime; }
+  bool GetShownTimeRange(double& from, double& to) override {
+    from = FirstVisibleTime;
+    to = LastVisibleTime;
+    return true;
+  }
   double CalculateScreenWidth() const;
   void AdjustXRange(double w) override;
   void Reset();
@@ -197,6 +244,56 @@ class TDrawWndCore : public IRowsHost {
   // Draws the time ruler band of a print (the ruler's window sets it).
   std::function<void(TGD&, double t1, double t2, int width, int height)> TimeLineDrawer;
 
+  // --- mouse editing: hit tests (mouseedit.cpp) -----------------------------------
+  // The first text or marker whose paint rectangle holds p (SelText,
+  // SelMarker), SelNone when none; `it` stays on the hit.
+  TSelType IsOverAttachable(const TPoint& p, TAttachableIterator& it);
+  // Whether p lies in the select rectangle of a shown parameter.
+  bool IsOverParm(const TPoint& p, TParmIterator& it);
+  // What x is over on the row: a status id (1010, 1011, 1012, 1014, 1018),
+  // 0 when the row's nearest event cannot be found.  Sets t, the event and
+  // Cursor.
+  int IsOverEventOrSegment(bool noEdgeTest, int x, double& t, TSigObjIterator& row, TEventIterator& event);
+  void DecideCursor(const TPoint& p);
+  // The status line and the cursor for p while nothing is dragged.
+  void NonDraggingStatusMsg(const TPoint& p);
+  TPaneCursor Cursor = PaneCursorState;
+
+  // --- creating objects by mouse (parmcreate.cpp) ----------------------------------
+  // A delay, hold or setup between the edges, by the tool bar's mode.
+  void CreateNewParm(TSmartEvent start, TSmartEvent end);
+  // The right click of the delay, hold and setup modes: the first picks the
+  // start edge, the second the end edge and makes the parameter.
+  void RightClickCreateParm(int x, TSigObjIterator& row, bool inWaveform);
+  // A segment appended at t (snapped to the edge grid) past the row's end.
+  void AppendNewSegment(double t, TSigObjIterator& row);
+  void CreateSample(bool relative, int x, const TSigObjIterator& row);
+  // type 0 THEN, 1 ELSE.
+  void CreateTriggeredSample(TSample* s, int type, int x, const TSigObjIterator& row);
+  // The right click with a sample selected: places its waiting triggered
+  // samples.  True when the click was used.
+  bool RightClickPlaceTriggeredSample(int x, TSigObjIterator& row, bool inWaveform);
+  // The right click of the sample mode.
+  void RightClickCreateSample(int x, TSigObjIterator& row, bool inWaveform);
+
+  // --- pick modes (parmcreate.cpp) ----------------------------------------------------
+  void StartAttachTextToSegmentMode() { ContinuousSelection_Setup(AttachTextToSegmentMode); }
+  void StartAttachTextToEdgeMode() { ContinuousSelection_Setup(AttachTextToEdgeMode); }
+  void StartParmToEdgeMode() { ContinuousSelection_Setup(ParmToEdgeMode); }
+  void StartSelectDelaySampleEdgeMode() { ContinuousSelection_Setup(SelectDelaySampleEdgeMode); }
+  void StartCreateMultiSampleDelayMode() { ContinuousSelection_Setup(CreateMultiSampleDelayMode); }
+  void ContinuousSelection_Setup(TDrawWndSelectionMode mode);
+  void ContinuousSelection_MoveFakeSelection(const TPoint& p);
+  void ContinuousSelection_Complete();
+  void ContinuousSelection_Clear();
+  TDrawWndSelectionMode SelectionMode = NoSelectionMode;
+
+  // --- the rows host's segment editing: the tool bar's state ------------------------
+  char GetPaletteState() override { return Side->ButtonState(); }
+  char GetPaletteToggleState() override { return Side->ButtonToggleState(); }
+  bool IsBusEditing() override { return Side->ButtonBusEditing(); }
+  bool SelectInsertedEdge(TSignalObj& row, TEventIterator& edge) override;
+
   // --- members ---------------------------------------------------------------------
   int InitialWidth;
   double MaxTimePerPixel;
@@ -240,6 +337,22 @@ class TDrawWndCore : public IRowsHost {
   TSizeStamp CurrentStamp() const { return {FirstVisibleTime, TimePerPixel, fGeneration}; }
   void RememberTopRow();
   void ShiftParmRects(int dx, int dy);
+  // What the last layout of the parameters' lanes was made for: a scroll in
+  // time by whole pixels under the same conditions keeps it.
+  struct TLayoutStamp {
+    long top = -1;
+    double timePerPixel = -1;
+    long generation = -1;
+    int width = -1, height = -1;
+    bool operator==(const TLayoutStamp&) const = default;
+  };
+  TLayoutStamp LayoutStampNow(long top) const {
+    return {top, TimePerPixel, fGeneration, Client.Width(), Client.Height()};
+  }
+  TLayoutStamp fLayoutFor;
+  unsigned long fLayoutId = 0;
+  std::size_t fLayoutCount = 0;
+  bool ShiftLayout(int pixels, long top);
   void SizeRowsAbove(long top);
   // Whether one of these parameters reaches from a row above the top row
   // into the rows from there down: only then do the sizes above matter.

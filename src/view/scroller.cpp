@@ -12,8 +12,10 @@
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "model/parameters/parm.h"
+#include "model/parameters/parmhost.h"
 #include "model/parameters/parmlist.h"
 #include "model/signals/attachable.h"
+#include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
 #include "view/drawwnd.h"
@@ -108,7 +110,8 @@ void TDrawWndCore::ScrollTo(double x, double yIn) {
   // A scroll in time alone leaves the rows above the top row off screen:
   // their sizes are wanted only by a parameter reaching down from them.
   const bool aboveLater = !rowsOnly && y == Scroller.YPos;
-  if (!rowsOnly) ComputeSignalSizes(y, changed, pixels == 0, aboveLater);
+  const bool shifted = !rowsOnly && pixels != 0 && aboveLater && !breakInvolved && ShiftLayout(static_cast<int>(pixels), y);
+  if (!rowsOnly && !shifted) ComputeSignalSizes(y, changed, pixels == 0, aboveLater);
   fLaidOut = nullptr;
   // A scroll in time only moves nothing up or down.
   int dy = 0;
@@ -143,7 +146,7 @@ void TDrawWndCore::ScrollTo(double x, double yIn) {
     if (TParmList* parms = gActiveDiagram().parms)
       for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next)
         e->item->PrevPaintRect = e->item->PaintRect;
-  } else {
+  } else if (!shifted) {
     // The parameters shown at the new time were placed in x just now; of
     // the others only those that were on screen need a look (to leave it).
     // Whatever is off screen before and after has nothing to repaint.
@@ -169,6 +172,67 @@ void TDrawWndCore::ScrollTo(double x, double yIn) {
   AdjustXRange(LastDiagramTime());
   Side->ScrollBarsChanged();
   Side->UpdateWindow();
+}
+
+bool TDrawWndCore::ShiftLayout(int pixels, long top) {
+  // Every parameter moved by the same pixels, so the lanes and levels of
+  // the last layout hold -- but for a label that changes sides at the right
+  // border, or an end that rounds to the next pixel.  Only the parameters of
+  // the rows shown that come near the window are laid out again.  A
+  // parameter that came or went since, a row that changes its size, time
+  // breaks and rows sized by what is in view need the whole layout.
+  if (fLayoutId == 0 || !(fLayoutFor == LayoutStampNow(top)) || OptDynamSizedSignals() ||
+      !CompressionList.IsEmpty())
+    return false;
+  TParmList* parms = gActiveDiagram().parms;
+  if (!parms) return false;
+  std::vector<TParm*> near;
+  std::size_t seen = 0;
+  const int reach = std::abs(pixels) + 32;
+  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
+    TParm* p = e->item;
+    if (!p) continue;
+    if (p->LayoutStamp != fLayoutId) return false;
+    ++seen;
+    const TRect& r = p->PaintRect;
+    // Out of view in time at the last layout, it has no height yet.
+    const bool placed = !(r.top == -1 && r.bottom == -1);
+    if (!placed && r.left == -1 && r.right == -1) continue;
+    if (placed && (r.bottom <= Client.top || r.top >= Client.bottom)) continue;
+    const int w = p->TextLength + reach;
+    if (r.right < Client.left - w || r.left > Client.right + w) continue;
+    near.push_back(p);
+  }
+  if (seen != fLayoutCount) return false;
+  std::vector<TSignalObj*> resized;
+  for (TParm* p : near) {
+    const TRect before = p->DrawRect;
+    p->CalcPaintRectX();
+    if (before == p->DrawRect) continue;
+    const TSigObjIterator row = p->GetContainingSignalI();
+    if (!row.GetList() || !row.GetElement() || !row.NotAtTail()) continue;
+    if (std::find(resized.begin(), resized.end(), row.Current()) == resized.end()) resized.push_back(row.Current());
+  }
+  // Parameters of a row whose levels are found again move up or down.
+  std::vector<TParm*> relevelled;
+  for (TSignalObj* row : resized) {
+    const auto size = row->Size, prev = row->PrevSize;
+    for (DListElement<TParm*>* e = row->SpaceParms.head.next; e != &row->SpaceParms.tail; e = e->next) {
+      e->item->ResetSpaceLevel();
+      relevelled.push_back(e->item);
+    }
+    CalcSize(*row);
+    if (row->Size != size) {
+      row->Size = size;
+      row->PrevSize = prev;
+      return false;
+    }
+  }
+  TRowYScope cache(*this);
+  for (TParm* p : near) CheckParmPaintRectY(*p);
+  for (TParm* p : relevelled)
+    if (std::find(near.begin(), near.end(), p) == near.end()) CheckParmPaintRectY(*p);
+  return true;
 }
 
 void TDrawWndCore::DoScrollTo(double x, double y, int dy, bool breakInvolved) {

@@ -8,12 +8,16 @@
 
 #include "zemblsrc/client.h"
 #include "zemblsrc/dump.h"
+#include "zemblsrc/exec.h"
+#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/interact.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/systask.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
 
@@ -136,6 +140,33 @@ bool parse_file(const std::string& path, bool library) {
   return true;
 }
 
+// Phase III and the run: statements are executed until the run ends
+// (through $finish or when nothing is left to do), which throws its exit
+// code. An interrupt or $stop stops free running; without a terminal to
+// take interactive statements from, a stop ends the run.
+void simulate() {
+  if (!pass3_tree) return;
+  pass3_tree(gTopLevel);
+  if (gErrorCount) return;
+  if (stack_allocate) stack_allocate();
+  if (initialize_gates) initialize_gates();
+  if (initialize_cont_assignments) initialize_cont_assignments();
+  gInSimulation = 1;
+  tree_node* pc = dispatch_pc(NO_LIST);
+  init_interactive();
+  gNormalFlag = 1;
+  for (;;) {
+    pc = exec_(pc);
+    if (!gNormalFlag) {
+      if (gBreakFlag) {
+        gBreakFlag = 0;
+        do_stop();
+      }
+      do_finish();
+    }
+  }
+}
+
 }  // namespace
 
 TDrelOptions drel_parse_options(const std::vector<std::string>& words) {
@@ -186,6 +217,7 @@ int drel_run(const TDrelOptions& options) {
       if (!gTopLevel) error("No top level modules found");
       else print_top_modules();
     }
+    if (gErrorCount == 0 && gTopLevel && gSimulate) simulate();
     print_info();
     status = gErrorCount > 0 || missing ? 1 : 0;
     shell_exit(status);

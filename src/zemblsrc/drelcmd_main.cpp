@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
       return o.badOption ? 1 : 0;
     }
     status = drel_run(o);
+    // The engine gives back what the compile and the run held.
+    InitVerilog();
   } catch (int code) {
     status = code;
   }

@@ -18,6 +18,7 @@
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -223,7 +224,15 @@ void instantiate(tree_node* block, tree_node* inst) {
   }
   if (is_primitive(def)) {
     // Primitives become gates, made by the primitive code.
+    if (inst->flags & kGatedInstance) return;
     inst->flags |= kGatedInstance;
+    if (INSTANCE_PARAMS(inst))
+      for (tree_node* v = INSTANCE_PARAMS(inst); v; v = v->chain) TREE_PURPOSE(v) = bind_names(TREE_PURPOSE(v), block);
+    for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
+    tree_node* outer = gCurrentScope;
+    gCurrentScope = block;
+    instantiate_udp(block, inst, def);
+    gCurrentScope = outer;
     return;
   }
   if (has_parent(def)) def = copy_block(def);

@@ -9,6 +9,7 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -85,8 +86,12 @@ tree_node* build_gate_instance(int kind, const char* file, int line, tree_node* 
   tree_node* t = terminals;
   for (int i = 0; i < outputs && t; ++i, t = t->chain) {
     if (TREE_PURPOSE(t) == gErrorMarkNode) return gErrorMarkNode;
-    TREE_PURPOSE(t) = check_lval_port(TREE_PURPOSE(t));
+    tree_node* target = check_lval_port(TREE_PURPOSE(t));
+    TREE_PURPOSE(t) = target;
     TREE_VALUE(t) = g;
+    tree_node* source = target && target->code == BIT_REF ? TREE_OPERAND(target, 0) : target;
+    if (source && (source->flags & TF_NET_SOURCE) && (source->code == NET_SCALAR_DECL || target != source))
+      SOURCE_GATE_TERMINAL(source) = t;
     last_output = t;
   }
   GATE_OUTPUTS(g) = terminals;
@@ -99,6 +104,7 @@ tree_node* build_gate_instance(int kind, const char* file, int line, tree_node* 
 }
 
 tree_node* build_udp(tree_node* name) {
+  if (!udp_initialised()) _Assert(__FILE__, __LINE__);
   tree_node* m = build_module(name);
   m->flags |= TF_UDP;
   return m;
@@ -113,6 +119,7 @@ void append_udp_digits(tree_node** row, char first, char second) {
     *row = r;
   }
   const long n = UDP_STRING_LENGTH(r);
+  if (n >= 30) return;  // no row of a legal primitive is this long; the length check reports it
   auto* text = static_cast<char*>(oballoc(n + 3));
   if (n) std::memcpy(text, UDP_STRING_TEXT(r), size_t(n));
   text[n] = first;
@@ -166,7 +173,8 @@ void validate_udp_string(tree_node* udp, tree_node* row) {
       return;
     }
   }
-  if (is_edge_pair(out) || std::strchr("rfpn*", out[0]) || (!sequential && out[0] == '-')) {
+  // An output of ? or b would leave the table entries it covers undecided.
+  if (is_edge_pair(out) || !is_valid_output(out[0]) || (!sequential && out[0] == '-')) {
     error("illegal character in output portion of table");
     return;
   }
@@ -174,6 +182,7 @@ void validate_udp_string(tree_node* udp, tree_node* row) {
   std::memcpy(text, kept.c_str(), kept.size() + 1);
   UDP_STRING_TEXT(row) = text;
   UDP_STRING_LENGTH(row) = long(kept.size());
+  row->flags |= kUdpRowChecked;
 }
 
 void end_primitive(tree_node* udp) {
@@ -197,8 +206,11 @@ void end_primitive(tree_node* udp) {
       return;
     }
   }
-  if (ports > (UDP_REG_NAME(udp) ? 10 : 11))
+  if (ports > (UDP_REG_NAME(udp) ? 10 : 11)) {
     error("too many ports for udp primitive '%s'", IDENTIFIER_POINTER(BLOCK_NAME(udp)));
+    return;
+  }
+  build_udp_tables(udp);
 }
 
 namespace {

@@ -14,20 +14,61 @@ constexpr int negedgeMask = 0x32;
 constexpr int alledgeMask = 0x3f;
 extern const int edge_mask[4][4];
 
-// Fixed words of a gate_instance.
+// Fixed words of a gate_instance (after file, line and scope).
+struct Marker;
+using gate_exec_fn = void (*)(Marker*);
+using gate_propagate_fn = void (*)(tree_node*);
 inline const char*& GATE_NAME(tree_node* g) { return TREE_WORD(g, 3).s; }
+inline gate_exec_fn GATE_ROUTINE(tree_node* g) { return reinterpret_cast<gate_exec_fn>(TREE_WORD(g, 4).p); }
+inline void SET_GATE_ROUTINE(tree_node* g, gate_exec_fn f) { TREE_WORD(g, 4).p = reinterpret_cast<void*>(f); }
+inline gate_propagate_fn GATE_PROPAGATE(tree_node* g) {
+  return reinterpret_cast<gate_propagate_fn>(TREE_WORD(g, 5).p);
+}
+inline void SET_GATE_PROPAGATE(tree_node* g, gate_propagate_fn f) { TREE_WORD(g, 5).p = reinterpret_cast<void*>(f); }
 inline tree_node*& GATE_INPUTS(tree_node* g) { return TREE_WORD(g, 6).node; }
 inline tree_node*& GATE_OUTPUTS(tree_node* g) { return TREE_WORD(g, 7).node; }
 inline tree_node*& GATE_DELAY(tree_node* g) { return TREE_WORD(g, 8).node; }
 inline intptr_t& GATE_OUTPUT_VALUE(tree_node* g) { return TREE_WORD(g, 9).i; }
+inline intptr_t& GATE_UDP_INDEX(tree_node* g) { return TREE_WORD(g, 10).i; }
 inline intptr_t& GATE_INPUT_COUNT(tree_node* g) { return TREE_WORD(g, 11).i; }
+// Owned by the gate queue: the ring of the gate's time slot and the slot.
+inline tree_node*& GATE_QNEXT(tree_node* g) { return TREE_WORD(g, 12).node; }
+inline tree_node*& GATE_QPREV(tree_node* g) { return TREE_WORD(g, 13).node; }
+inline void*& GATE_QSLOT(tree_node* g) { return TREE_WORD(g, 14).p; }
+inline void*& GATE_PATH_OUTPUT(tree_node* g) { return TREE_WORD(g, 15).p; }
+// The kind's own word: the controlling-input count of the counting gates,
+// the conduction of the bidirectional switches, a primitive's definition.
+inline intptr_t& GATE_CONTROL_COUNT(tree_node* g) { return TREE_WORD(g, 16).i; }
+inline intptr_t& GATE_CONDUCTS(tree_node* g) { return TREE_WORD(g, 16).i; }
 inline tree_node*& GATE_UDP_DEF(tree_node* g) { return TREE_WORD(g, 16).node; }
+inline intptr_t& GATE_XZ_COUNT(tree_node* g) { return TREE_WORD(g, 17).i; }
+
+// Terminal entries: list cells of the expression, the gate, the code list,
+// and in the header the remembered input value, the terminal's position on
+// the gate and the input index.
+constexpr uint32_t kTerminalInput = TF_PORT_INPUT;
+constexpr uint32_t kTerminalOutput = TF_PORT_OUTPUT;
+inline tree_node*& TERMINAL_EXPR(tree_node* t) { return TREE_PURPOSE(t); }
+inline tree_node*& TERMINAL_GATE(tree_node* t) { return TREE_VALUE(t); }
+inline tree_node** TERMINAL_CODE(tree_node* t) { return static_cast<tree_node**>(TREE_SLOT(t, 2).p); }
+inline void SET_TERMINAL_CODE(tree_node* t, tree_node** code) { TREE_SLOT(t, 2).p = code; }
+inline uint8_t& TERMINAL_VALUE(tree_node* t) { return t->type; }
+inline uint8_t& TERMINAL_POSITION(tree_node* t) { return t->label; }
+inline uint8_t& TERMINAL_INDEX(tree_node* t) { return t->sub_label; }
+
+// The terminal entry through which a gate drives a net source.
+inline tree_node*& SOURCE_GATE_TERMINAL(tree_node* source) { return TREE_OPERAND(source, 2); }
+
+// A table row that passed its checks (rows that failed stay in the list).
+constexpr uint32_t kUdpRowChecked = TF_ALLOCATED;
 
 // Slots of a primitive's module block.
 inline tree_node*& UDP_REG_NAME(tree_node* m) { return TREE_OPERAND(m, 3); }
 inline tree_node*& UDP_INITIAL_VALUE(tree_node* m) { return TREE_OPERAND(m, 4); }
 inline tree_node*& UDP_TABLE_ROWS(tree_node* m) { return TREE_OPERAND(m, 5); }
 inline tree_node*& MODULE_SPECIFY(tree_node* m) { return TREE_OPERAND(m, 6); }
+// The udp_table node of a primitive: one lookup table per input.
+inline tree_node*& UDP_TABLES(tree_node* m) { return TREE_OPERAND(m, 7); }
 inline tree_node*& MODULE_DEFPARAMS(tree_node* m) { return TREE_OPERAND(m, 4); }
 
 // A table row: its characters, their count, and where it was written.

@@ -289,6 +289,13 @@ void PrintSCB(const SCB* scb) {
 
 void ready_scb(SCB* scb) { Append(&gReadyList, &gReadyListLast, scb, READY_LIST); }
 
+void ready_after(SCB* after, SCB* scb) {
+  Unlink(scb);
+  LinkAt(&after->next, scb);
+  scb->list = READY_LIST;
+  if (gReadyListLast == after) gReadyListLast = scb;
+}
+
 void net_scb(SCB* scb) { Append(&gNetList, &gNetListLast, scb, NET_LIST); }
 
 void init_sched() {

@@ -81,6 +81,9 @@ void init_sched();
 
 // Moves a block to the end of the ready list (a woken process).
 void ready_scb(SCB* scb);
+// Moves a block onto the ready list right behind another ready block (a
+// fork's branches, a forking process woken by its last branch).
+void ready_after(SCB* after, SCB* scb);
 // Moves a block to the end of the net list (a net to update at zero delay).
 void net_scb(SCB* scb);
 

@@ -7,6 +7,7 @@
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/gateq.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
@@ -19,7 +20,9 @@
 #include "zemblsrc/scope.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
+#include "zemblsrc/interact.h"
 #include "zemblsrc/timescale.h"
+#include "zemblsrc/udp.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
 
@@ -109,12 +112,15 @@ void InitVerilog() {
   init_eval();
   init_evaluator();
   init_pass3();
+  init_exec();
   init_lex_1();
   init_pass2();
   init_verilog();
   init_multdiv();
   init_scope();
+  init_udp();
   init_timescale();
+  InitNSched();
   init_print();
   init_systask_1();
   init_strobe();

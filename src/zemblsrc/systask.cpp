@@ -1,14 +1,20 @@
 #include "zemblsrc/systask.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/exec_deps.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/pass2.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/scope.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
@@ -225,6 +231,28 @@ void sysfunction_setup(tree_node* ref, tree_node* scope) {
   init_sysfunction(ref);
 }
 
+void arg_common(tree_node* args) {
+  for (tree_node* a = args; a; a = a->chain)
+    if (TREE_PURPOSE(a) && !TREE_VALUE(a)) TREE_VALUE(a) = reinterpret_cast<tree_node*>(pass3_expr(TREE_PURPOSE(a)));
+}
+
+void compile_systask_args(tree_node* stmt) {
+  if (!pass3_expr) return;
+  switch (int(SYSTASK_CODE(stmt))) {
+    case ST_SCOPE: case ST_SHOWSCOPES: case ST_NOLOG: case ST_NOKEY: case ST_MONITORON: case ST_MONITOROFF:
+    case ST_DUMPON: case ST_DUMPOFF: case ST_DUMPALL: case ST_DUMPFLUSH: case ST_UPDATE_TIMINGS: case ST_READMEMH:
+    case ST_READMEMB: case ST_WWAVES: case ST_DUMPVARS: case ST_USER_TASK:
+      // checked and prepared by their own setup, or without arguments
+      break;
+    case ST_SHOWVARS:
+      // the declaration itself is what $showvars lists
+      break;
+    default:
+      arg_common(SYSTASK_ARGS(stmt));
+      break;
+  }
+}
+
 void init_systask(tree_node* stmt) {
   set_site(stmt);
   const int code = int(SYSTASK_CODE(stmt));
@@ -366,6 +394,252 @@ void init_sysfunction(tree_node* ref) {
   }
 }
 
+// ---- run-time sides of the scope, variable and memory tasks ----
+
+namespace {
+
+const char* decl_name_text(tree_node* d) {
+  tree_node* n = d ? DECL_NAME(d) : nullptr;
+  return n && n->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(n) : "";
+}
+
+const char* block_text(tree_node* b) {
+  tree_node* n = BLOCK_NAME(b);
+  return n && n->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(n) : "";
+}
+
+void exec_scope(tree_node* arg) {
+  if (!arg) return;
+  if (arg->code == BLOCK_DECL) {
+    if (tree_node* block = DECL_REDIRECT(arg)) look_for_and_set_scope(block);
+    else error("'%s' not declared", decl_name_text(arg));
+  } else if (arg->code == IDENTIFIER_NODE && (arg->flags & TF_HIERARCHICAL)) {
+    const std::string path = IDENTIFIER_POINTER(arg);
+    tree_node* found = search_scope(path.c_str(), false);
+    if (found && found != gErrorMarkNode) search_scope(path.c_str(), true);
+  } else if (TREE_CODE_CLASS(arg->code) == 'b') {
+    look_for_and_set_scope(arg);
+  }
+}
+
+void exec_showscopes() {
+  printf_V("Directory of scopes at current scope level:\n");
+  if (gCurrentScope) {
+    for (tree_node* item = BLOCK_BODY(gCurrentScope); gCurrentScope->code == MODULE_BLOCK && item; item = item->chain)
+      if (item->code == INSTANCE_NODE && INSTANCE_BLOCK(item))
+        printf_V("module (%s), instance (%s)\n", MODULE_NAME(INSTANCE_BLOCK(item)), block_text(INSTANCE_BLOCK(item)));
+    for (tree_node* b = BLOCK_DOWN(gCurrentScope); b; b = b->chain) {
+      switch (b->code) {
+        case TASK_BLOCK: printf_V("task (%s)\n", block_text(b)); break;
+        case FUNCTION_BLOCK: printf_V("function (%s)\n", block_text(b)); break;
+        case NAMED_BLOCK: printf_V("named block (%s)\n", block_text(b)); break;
+        default: break;
+      }
+    }
+  }
+  printf_V("\nCurrent scope is (");
+  print_scope(1, gCurrentScope);
+  printf_V(")\n");
+  print_top_modules();
+}
+
+void showvar(tree_node* d) {
+  if (!d || d == gErrorMarkNode) return;
+  if (d->code == SHADOW_REF || d->code == SHADOW_LVAL_REF) d = d->chain;
+  if (!d || d->code == ARRAY_DECL || TREE_CODE_CLASS(d->code) != 'd') return;
+  printf_V("%s (", decl_name_text(d));
+  print_scope(1, DECL_CONTEXT(d));
+  printf_V(") ");
+  tree_node* v = d;
+  if (d->code != BLOCK_DECL && is_net_code(d->code) && DECL_REDIRECT(d) && DECL_STORAGE(DECL_REDIRECT(d)))
+    v = DECL_REDIRECT(d);
+  const group* g = static_cast<const group*>(DECL_STORAGE(v));
+  auto value = [&] {
+    if (g) print_datum_file(1, g, 0, v->width ? v->width : 1, HEX, false, true, nullptr);
+  };
+  switch (d->code) {
+    case REG_VECTOR_DECL:
+      printf_V("reg [%lu, %lu] = ", (unsigned long)DECL_MSB_VALUE(v), (unsigned long)DECL_LSB_VALUE(v));
+      value();
+      break;
+    case REG_SCALAR_DECL: printf_V("reg = "); value(); break;
+    case NET_VECTOR_DECL:
+      printf_V("%s [%lu, %lu] = ", decl_type(d), (unsigned long)DECL_MSB_VALUE(v), (unsigned long)DECL_LSB_VALUE(v));
+      value();
+      break;
+    case NET_SCALAR_DECL: printf_V("%s = ", decl_type(d)); value(); break;
+    case INTEGER_DECL: printf_V("integer = "); value(); break;
+    case PARAM_DECL: printf_V("parameter = "); value(); break;
+    case SPECPARAM_DECL: printf_V("specparam = "); value(); break;
+    case BLOCK_DECL: {
+      tree_node* b = DECL_REDIRECT(d);
+      const int c = b ? b->code : 0;
+      printf_V("%s\n", c == MODULE_BLOCK ? "MODULE" : c == TASK_BLOCK ? "TASK" : c == FUNCTION_BLOCK ? "FUNCTION"
+                                                                                                 : "NAMED BLOCK");
+      return;
+    }
+    default: break;
+  }
+  printf_V("\n");
+}
+
+void exec_showvars(tree_node* stmt) {
+  tree_node* args = SYSTASK_ARGS(stmt);
+  if (args && TREE_PURPOSE(args)) {
+    tree_node* a = TREE_PURPOSE(args);
+    if (a->code == IDENTIFIER_NODE && (a->flags & TF_HIERARCHICAL)) a = resolve_hierarchical_name(a);
+    showvar(a);
+    return;
+  }
+  if (!gCurrentScope) return;
+  for (tree_node* d = BLOCK_DECLS(gCurrentScope); d; d = d->chain) showvar(d);
+  for (tree_node* d = BLOCK_PORTS(gCurrentScope); d; d = d->chain) showvar(d);
+}
+
+// A value of an index argument: false when it has x or z bits.
+bool index_arg(tree_node* expr, uint32_t* out) {
+  disp_value v;
+  disp_eval(expr, &v);
+  if (v.g[0].bval) return false;
+  *out = v.g[0].aval;
+  return true;
+}
+
+// One word of a memory file into the groups of a word: hexadecimal or
+// binary digits, x, z and ? (z) among them.
+void parse_word(const std::string& digits, int radix, uint32_t nbits, std::vector<group>& g) {
+  g.assign(size_t(top_group(nbits ? nbits : 1)) + 1, group{0, 0});
+  const int step = radix == HEX ? 4 : 1;
+  uint32_t pos = 0;
+  for (size_t i = digits.size(); i-- > 0 && pos < nbits;) {
+    const char c = char(std::tolower(static_cast<unsigned char>(digits[i])));
+    uint32_t a = 0, b = 0;
+    const uint32_t all = step == 4 ? 0xfu : 1u;
+    if (c == 'x') a = b = all;
+    else if (c == 'z' || c == '?') b = all;
+    else a = uint32_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
+    for (int k = 0; k < step && pos < nbits; ++k, ++pos) {
+      g[pos / 32].aval |= ((a >> k) & 1u) << (pos % 32);
+      g[pos / 32].bval |= ((b >> k) & 1u) << (pos % 32);
+    }
+  }
+}
+
+bool word_digit_ok(char c, int radix) {
+  const char l = char(std::tolower(static_cast<unsigned char>(c)));
+  if (l == 'x' || l == 'z' || l == '?') return true;
+  if (radix == HEX) return std::isxdigit(static_cast<unsigned char>(l)) != 0;
+  return l == '0' || l == '1';
+}
+
+}  // namespace
+
+void do_readmem(tree_node* stmt, int radix) {
+  set_site(stmt);
+  const char* task = SYSTASK_NAME(stmt);
+  tree_node* args = SYSTASK_ARGS(stmt);
+  if (!args || !args->chain) return;
+  const std::string file = arg_text(TREE_PURPOSE(args));
+  tree_node* memory = TREE_PURPOSE(args->chain);
+  if (memory && memory->code == IDENTIFIER_NODE && (memory->flags & TF_HIERARCHICAL))
+    memory = resolve_hierarchical_name(memory);
+  if (!memory || memory->code != ARRAY_DECL) return;
+  FILE* f = std::fopen(file.c_str(), "r");
+  if (!f) {
+    site_error("Cannot open readmem file '%s'", file.c_str());
+    return;
+  }
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+  std::fclose(f);
+
+  const uint32_t first = uint32_t(ARRAY_FIRST_VALUE(memory)), second = uint32_t(ARRAY_SECOND_VALUE(memory));
+  const bool ascending = second >= first;
+  uint32_t start = first, end = 0xffffffffu;
+  bool haveEnd = false;
+  tree_node* third = args->chain->chain;
+  if (third && TREE_PURPOSE(third) && !index_arg(TREE_PURPOSE(third), &start)) {
+    site_error("Illegal index value in call to %s", task);
+    return;
+  }
+  if (third && third->chain && TREE_PURPOSE(third->chain)) {
+    if (!index_arg(TREE_PURPOSE(third->chain), &end)) {
+      site_error("Illegal index value in call to %s", task);
+      return;
+    }
+    haveEnd = true;
+  }
+  const uint32_t expected = haveEnd ? (ascending ? end - start + 1 : start - end + 1) : 0;
+  const int stepDir = (start > end || !ascending) ? -1 : 1;
+  uint32_t address = start;
+  uint32_t stored = 0;
+  long line = 1;
+  const uint32_t width = memory->width ? memory->width : 1;
+  std::vector<group> word;
+  // The word goes through the evaluation stack like any stored value.
+  tree_node* cell = build_bit_cst(long(width), radix == HEX ? 1 : 0);
+  size_t i = 0;
+  const size_t n = text.size();
+  bool abort = false;
+  while (i < n && !abort) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      i += 2;
+      while (i + 1 < n && !(text[i] == '*' && text[i + 1] == '/')) line += text[i++] == '\n';
+      i += 2;
+    } else if (c == '@') {
+      ++i;
+      size_t j = i;
+      while (j < n && std::isxdigit(static_cast<unsigned char>(text[j]))) ++j;
+      address = uint32_t(std::strtoul(text.substr(i, j - i).c_str(), nullptr, 16));
+      i = j;
+      if (haveEnd && (ascending ? (address < start || address > end) : (address > start || address < end))) {
+        error_with_file_and_line(file.c_str(), line, "Address outside specified range; aborting readmem");
+        abort = true;
+      }
+    } else {
+      size_t j = i;
+      std::string digits;
+      while (j < n && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '?' || text[j] == '_')) {
+        if (text[j] != '_') digits += text[j];
+        ++j;
+      }
+      if (j == i) {
+        error_with_file_and_line(file.c_str(), line, "Illegal character in %s file", task);
+        break;
+      }
+      i = j;
+      const bool tooLong = radix == HEX ? (digits.size() - 1) * 4 >= width : digits.size() > width;
+      if (tooLong) {
+        error_with_file_and_line(file.c_str(), line, radix == HEX ? "Line too long during $readmemh; aborting"
+                                                                   : "Line too long during $readmemb; aborting");
+        break;
+      }
+      bool ok = true;
+      for (char d : digits) ok = ok && word_digit_ok(d, radix);
+      if (!ok) {
+        error_with_file_and_line(file.c_str(), line, "Illegal digit in %s file", task);
+        break;
+      }
+      parse_word(digits, radix, width, word);
+      std::copy(word.begin(), word.end(), BIT_CST_GROUP(cell));
+      eval_1(cell);
+      store_array(memory, address);
+      notify(memory, X, 1, stmt);
+      ++stored;
+      address += uint32_t(stepDir);
+    }
+  }
+  if (haveEnd && stored != expected) warning("Number of words read is not the number of words expected");
+}
+
 void exec_systask(tree_node* stmt) {
   const int code = int(SYSTASK_CODE(stmt));
   tree_node* args = SYSTASK_ARGS(stmt);
@@ -427,6 +701,11 @@ void exec_systask(tree_node* stmt) {
     }
     case ST_NOLOG: gLogEnable = 0; break;
     case ST_NOKEY: gKeyEnable = 0; break;
+    case ST_SCOPE: exec_scope(first); break;
+    case ST_SHOWSCOPES: exec_showscopes(); break;
+    case ST_SHOWVARS: exec_showvars(stmt); break;
+    case ST_READMEMH: do_readmem(stmt, HEX); break;
+    case ST_READMEMB: do_readmem(stmt, BIN); break;
     default: break;
   }
 }
@@ -456,6 +735,20 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
     }
     case SF_FOPEN: out->g[0].aval = first ? fopen_V(arg_text(first).c_str()) : 0; break;
     case SF_TEST_PLUSARGS: out->g[0].aval = 0; break;  // no plus arguments reach the engine
+    case SF_RANDOM: {
+      // The C library's generator, reseeded from the seed variable when
+      // there is one; the variable takes the next draw as its new seed.
+      if (tree_node* seed = SYSFUNC_SEED(ref))
+        if (group* g = static_cast<group*>(DECL_STORAGE(seed))) {
+          std::srand(g[0].aval);
+          const uint32_t next = (uint32_t(std::rand()) << 16) + uint32_t(std::rand());
+          const bool changed = g[0].aval != next;
+          g[0].aval = next;
+          notify(seed, logical_value(g[0].bval ? X : next ? ONE : ZERO), changed, ref);
+        }
+      out->g[0].aval = (uint32_t(std::rand()) << 16) + uint32_t(std::rand());
+      break;
+    }  // no plus arguments reach the engine
     case SF_REALTOBITS: {
       disp_value v;
       disp_eval(first, &v);

@@ -69,6 +69,9 @@ int lookup_sysfunction(const char* name, t_tfcell** cell);
 void systask_setup(tree_node* stmt);
 void sysfunction_setup(tree_node* ref, tree_node* scope);
 void init_systask(tree_node* stmt);
+// Code lists of a task statement's arguments, kept in their list cells.
+void arg_common(tree_node* args);
+void compile_systask_args(tree_node* stmt);
 void init_sysfunction(tree_node* ref);
 void exec_systask(tree_node* stmt);
 void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out);
@@ -78,6 +81,8 @@ bool args_one(int count, const char* name);
 bool args_zero_or_one(int count, const char* name);
 // 8-bit characters from the most significant byte down, zero bytes skipped.
 std::string bits_to_string(const group* g, uint32_t nbits);
+// $readmemh (radix hexadecimal) and $readmemb (binary) of a task statement.
+void do_readmem(tree_node* stmt, int radix);
 void do_stop();
 [[noreturn]] void do_finish();
 void init_systask_1();

@@ -19,6 +19,7 @@
 #include "core/active.h"
 #include "core/prop.h"
 #include "document/diagramio.h"
+#include "document/docfileparsehost.h"
 #include "document/diagrammanager.h"
 #include "document/session.h"
 #include "document/tdml.h"
@@ -298,6 +299,56 @@ TEST_F(TdmlTest, RootAttributesSetUnitsScaleAndStyle) {
   EXPECT_STREQ(ColorrefToHexString(hex, 255), "FF0000");
   EXPECT_EQ(HexStringToColorref("0000FF"), 16711680u);
   EXPECT_EQ(HexStringToColorref("1FF0000"), 255u);
+}
+
+// What the markup asks of the windows: the top row and the time range of
+// its view.  The style's default font travels in the font list.
+TEST_F(TdmlTest, TheViewAndTheStyleFontComeBack) {
+  struct TRecordingHost : TDocumentFileParseHost {
+    std::vector<double> scroll, zoom;
+    void ApplyScrollPos(double a, double b, double c) override { scroll = {a, b, c}; }
+    void ApplyZoomRange(double from, double to) override { zoom = {from, to}; }
+  } host;
+  struct TRestore {
+    IFileParseHost* previous;
+    ~TRestore() { SetFileParseHost(previous); }
+  } restore{SetFileParseHost(&host)};
+  const std::string text = std::string(kTdmlDocType) +
+                           "\n<timing.diagram default.time.units=\"1e-9 s\" font.ptr=\"F2\">"
+                           "<sources><conn.source><connection id=\"C\"><conn.name>A</conn.name></connection>"
+                           "<connection id=\"D\"><conn.name>B</conn.name></connection></conn.source></sources>"
+                           "<signal id=\"R1\"><conn.ptr conn.id=\"C\">A</conn.ptr><waveform><e s=\"0\" te=\"0\"></e>"
+                           "</waveform></signal><signal id=\"R2\"><conn.ptr conn.id=\"D\">B</conn.ptr><waveform>"
+                           "<e s=\"1\" te=\"0\"></e></waveform></signal>"
+                           "<view.group><view first.signal=\"R2\" last.signal=\"R1\" begin.time=\"120\" end.time=\"480\"/>"
+                           "</view.group><font.list><font id=\"F1\" face.name=\"Arial\" point.size=\"8\" color=\"000000\"/>"
+                           "<font id=\"F2\" face.name=\"Courier New\" point.size=\"14\" color=\"FF0000\"/></font.list>"
+                           "</timing.diagram>";
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  EXPECT_EQ(host.scroll, (std::vector<double>{0, 0, 1})) << "the second row on top";
+  EXPECT_EQ(host.zoom, (std::vector<double>{120, 480})) << "whole base units, unscaled";
+  EXPECT_STREQ(GetDiagramStyle()->GetLogFont().lfFaceName, "Courier New");
+  EXPECT_EQ(GetDiagramStyle()->GetColor(), 255u);
+
+  // Written again, the root names the style's font in the font list.
+  const std::string again = Markup();
+  const size_t root = again.find("<timing.diagram ");
+  const size_t ptr = again.find("font.ptr=\"", root);
+  ASSERT_LT(ptr, again.find('>', root)) << again.substr(root, 400);
+  const std::string id = again.substr(ptr + 10, again.find('"', ptr + 10) - ptr - 10);
+  const size_t font = again.find("<font id=\"" + id + "\"");
+  ASSERT_NE(font, std::string::npos);
+  EXPECT_NE(again.substr(font, again.find('>', font) - font).find("Courier New"), std::string::npos);
+
+  // A font the file does not hold is an error, and so is a view's unknown row.
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"font.ptr=\"F2\"", "font.ptr=\"F9\""},
+                                 {"first.signal=\"R2\"", "first.signal=\"R7\""}}) {
+    std::string broken = text;
+    broken.replace(broken.find(from), from.size(), to);
+    EXPECT_FALSE(ReadMarkup(broken, error)) << to;
+    EXPECT_NE(error.find(to.substr(to.find('"') + 1, 2)), std::string::npos) << error;
+  }
 }
 
 // Broken files: the message names the file, the line and the column, and

@@ -195,6 +195,89 @@ TEST_F(Scroller, AParameterReachingDownFromAboveIsPlacedByTheRowsThereNow) {
   EXPECT_EQ(inView, within->PaintRect);
 }
 
+// Delays between the neighbouring edges of rows with an edge every 100
+// units, labelled "tpd" (its width in pixels is what the test gives it).
+class ScrollerWithDelays : public Scroller {
+ protected:
+  ScrollerWithDelays() {
+    tpd->SetName("tpd");
+    tpd->SetMinExprStr("10");
+    tpd->SetMaxExprStr("20");
+    diagram.values.Add(tpd);
+  }
+  TDelay* Delay(TSignalObj* row, int from, int to, int labelWidth) {
+    TSmartEvent a, b;
+    a.SignalI = b.SignalI = RowOf(row);
+    a.EventI = row->GetEventI(from);
+    b.EventI = row->GetEventI(to);
+    auto* d = new TDelay(a, b, tpd, false);
+    diagram.parms.Add(d);
+    d->AddToEventParmLists();
+    d->TextLength = labelWidth;
+    return d;
+  }
+  TSignal* Edges(const char* name, int n, double step) {
+    std::vector<TEv> ev;
+    TSignal* s = AddSignal(name, {});
+    for (int i = 0; i < n; ++i) s->AddSingleBitEvent(i % 2 ? '0' : '1', step * (i + 1));
+    return s;
+  }
+  TScopedParmExprHost exprHost;
+  TParmData* tpd = new TParmData;
+};
+
+TEST_F(ScrollerWithDelays, RowsSizedByWhatIsInViewGrowAndShrinkAsTheirParametersPass) {
+  diagram.style.DynamSizedSignals = true;
+  TSignal* row = Edges("W", 40, 100.0);
+  Delay(row, 19, 20, 30);  // 2000 to 2100
+  Delay(row, 19, 20, 30);  // the same span: a second level
+  wnd.ScrollTo(0, 38);  // the new row in view
+  wnd.CalcRepaintingNeeded(true);
+  const long y = wnd.Scroller.YPos;
+  EXPECT_EQ(1, row->Size) << "nothing of it in view";
+  wnd.ScrollTo(1500, static_cast<double>(y));
+  EXPECT_EQ(3, row->Size) << "both delays in view";
+  wnd.ScrollTo(3000, static_cast<double>(y));
+  EXPECT_EQ(1, row->Size) << "passed again";
+}
+
+TEST_F(ScrollerWithDelays, StepsInTimeLayOutAsAWholeLayoutWould) {
+  // Rows sized by all their parameters keep their lanes through a scroll in
+  // time; labels that change sides at the right border and delays that
+  // come into view must still end where a whole new layout puts them.
+  diagram.style.DynamSizedSignals = false;
+  std::vector<TDelay*> delays;
+  for (int r = 0; r < 6; ++r) {
+    TSignal* row = Edges(("W" + std::to_string(r)).c_str(), 60, 100.0 + 7 * r);
+    for (int k = 0; k + 1 < 60; k += 3) delays.push_back(Delay(row, k, k + 1, 40 + 35 * (k % 4)));
+    // Overlapping labels stack in levels that follow their sides.
+    delays.push_back(Delay(row, 30, 31, 120));
+  }
+  wnd.ScrollTo(0, 38);  // the new rows at the top
+  wnd.CalcRepaintingNeeded(true);
+  for (int step = 0; step < 80; ++step) {
+    wnd.ScrollTo(wnd.Scroller.XPos + 64, static_cast<double>(wnd.Scroller.YPos));
+    std::vector<TRect> rects;
+    std::vector<int> levels, sizes;
+    for (TDelay* d : delays) {
+      rects.push_back(d->PaintRect);
+      levels.push_back(d->SpaceLevel);
+    }
+    for (TSigObjIterator it = wnd.GetTopSignal(); it.NotAtTail(); it.PreIncSkipHid()) sizes.push_back(it.Current()->Size);
+    wnd.CalcRepaintingNeeded(true);
+    for (std::size_t i = 0; i < delays.size(); ++i) {
+      const TRect& now = delays[i]->PaintRect;
+      const bool shown = now.right > wnd.Client.left && now.left < wnd.Client.right;
+      if (!shown) continue;
+      ASSERT_EQ(now, rects[i]) << "delay " << i << " after step " << step;
+      ASSERT_EQ(delays[i]->SpaceLevel, levels[i]) << "delay " << i << " after step " << step;
+    }
+    std::size_t n = 0;
+    for (TSigObjIterator it = wnd.GetTopSignal(); it.NotAtTail(); it.PreIncSkipHid(), ++n)
+      ASSERT_EQ(it.Current()->Size, sizes[n]) << "row " << n << " after step " << step;
+  }
+}
+
 TEST_F(Scroller, TheTopRowStaysWhenRowsAboveItGoAndReturn) {
   wnd.ScrollTo(0, 5);
   ASSERT_EQ(TopName(), "S5");

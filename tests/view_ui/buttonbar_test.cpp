@@ -192,10 +192,11 @@ TEST_F(ButtonBar, HintsOncePerButtonAndRestoreOutside) {
 }
 
 TEST_F(ButtonBar, PushButtonsRunTheirCommandsOrAreGreyed) {
-  for (int id : {300, 301, 304, 305, 314}) {
+  for (int id : {300, 301, 305, 314}) {
     ASSERT_NE(bar->Button(id), nullptr) << id;
     EXPECT_FALSE(bar->Button(id)->IsAvailable()) << id << ": no command yet";
   }
+  EXPECT_TRUE(bar->Button(304)->IsAvailable()) << "Add Bus merges or makes a bus";
   // The zoom buttons are the window's zoom commands.
   TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
   const double tpp = core.TimePerPixel;

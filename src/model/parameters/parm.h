@@ -314,6 +314,9 @@ class TParm : public TObserverMgr {
   int PrevTextPlacement = 1;
   int TextPlacement = 1;
   int TextLength = 0;
+  // Which layout of the drawing window last found the parameter in the
+  // diagram's list (0: none yet); lets a scroll in time keep that layout.
+  unsigned long LayoutStamp = 0;
   TParmType Type;
   TSigObjIterator ContainingSignal;
   int EdgeArrowFlag = 0;

@@ -34,6 +34,12 @@ TCorrelationGroup* IParmHost::FindCorGroup(const char* name) {
 
 double IParmHost::GetMaxTime() { return kTimeLimit; }
 
+void IParmHost::GetShownTimeRange(double& from, double& to) {
+  if (GetRowsHost().GetShownTimeRange(from, to)) return;
+  from = 0.0;
+  to = GetMaxTime();
+}
+
 int IParmHost::TimeToPixels(double t) { return GetRowsHost().TimeToPixels(t); }
 
 double IParmHost::PixelsToTime(int x) { return GetRowsHost().PixelsToTime(x); }

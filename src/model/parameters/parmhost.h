@@ -71,11 +71,9 @@ class IParmHost {
   virtual double GetMaxTime();
   virtual int TimeToPixels(double t);
   virtual double PixelsToTime(int x);
-  // The time range the drawing window shows (base units, both ends in).
-  virtual void GetShownTimeRange(double& from, double& to) {
-    from = 0.0;
-    to = GetMaxTime();
-  }
+  // The time range the drawing window shows (base units, both ends in);
+  // with no window, the whole time axis.
+  virtual void GetShownTimeRange(double& from, double& to);
   // The printer is drawing the diagram: every parameter counts as visible,
   // and labels outside the printed range are left out.
   virtual bool IsPrinting() { return Printing; }

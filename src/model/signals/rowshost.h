@@ -50,6 +50,12 @@ class IRowsHost {
   virtual TSigObjIterator GetTopSignal(TSigObjList& rows);
   virtual TSigObjIterator GetBottomSignal(TSigObjList& rows);
   virtual TRect GetClientRect();
+  // The time range a drawing window shows (both ends in); false when no
+  // window shows the rows, so that the whole time axis counts as shown.
+  virtual bool GetShownTimeRange(double& from, double& to) {
+    (void)from, (void)to;
+    return false;
+  }
   // Only the selected rows are shown (the printer sets it for a print of
   // the selected rows).
   virtual bool OnlySelectedRows() { return OnlySelected; }

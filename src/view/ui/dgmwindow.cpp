@@ -253,13 +253,15 @@ void TDrawWnd::Paint(const QRect& area) {
   TRect r = ToTRect(area);
   r.left -= 1;
   r.right += 1;
+  // Each row's y is asked for by its own drawing and by every parameter:
+  // one walk over the rows answers them all.
+  TRowYScope rowsY(fCore);
   gActiveDiagram().scrSignals->Show(gd, r);
   gActiveDiagram().scrSignals->ShowExtras(gd);
   if (TParmList* parms = gActiveDiagram().parms) {
     // Only the parameters whose area meets the repainted rectangle draw: a
     // scrolled strip of a window with thousands of them stays cheap.  A
     // parameter whose area was never computed draws anyway.
-    TRowYScope rowsY(fCore);
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
       TParm* p = e->item;
       const TRect& pr = p->PaintRect;
@@ -389,12 +391,14 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   fSide = std::make_unique<TDgmWindowSide>(*this);
   DrawWnd->Core().SetSide(fSide.get());
   LabelWnd = new TLabelWnd(LabelPane, *DrawWnd, &diagram);
+  LabelWnd->MenuCommands[5] = [this](TSigObjIterator&) { CmConvertBus(); };
   auto* bar = new TButtonBar(this);
   bar->StateChanged = [this](char state, bool apply) { DrawWnd->StateChanged(state, apply); };
   // The bar's zoom buttons are the window's zoom commands.
   bar->SetCommand(303, [this] { CmZoomIn(); });
   bar->SetCommand(302, [this] { CmZoomOut(); });
   bar->SetCommand(313, [this] { CmZoomFull(); });
+  bar->SetCommand(304, [this] { MergeSignals(); });
   ButtBar = bar;
   LabelPane->SetChildren(TimeMeasure, LabelWnd);
   DrawPane->SetChildren(TimeLine, DrawWnd);

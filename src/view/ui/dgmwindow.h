@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdiclass.h"
+#include "view/differences.h"
 #include "view/drawwnd.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/namewnd.h"
@@ -25,6 +26,8 @@ class TTimingDiagram;
 class TTimingDiagramDocument;
 class QORTimeLine;
 class QORTimeMeasure;
+class TBus;
+class TSelection;
 
 // The waveform window.
 class TDrawWnd : public QWidget {
@@ -157,6 +160,35 @@ class TDgmWindow : public QWidget {
 
   static constexpr int kButtonBarHeight = 34;
 
+  // --- Buses (dgmbus.cpp) ------------------------------------------------------------------
+  void CmConvertBus();
+  TSignal* ConvertGroupBusToVirtualBus(TBus* bus);
+  TBus* ConvertVirtualBusToGroupBus(TSignal* s);
+  void CmConvertSignalsToBuses();
+  void CmAddTriStateEnablesForSelectedSignals();
+  // A group bus of the rows (null: the selected rows); true when one was made.
+  bool MergeSelections(DList<TSignalObj*>* rows);
+  void MergeSignals();
+  void SimulateSelections(const char* equation, int count, const char* name);
+  void ExpandSelections();
+  // The row goes below the lowest selected row (at the end without one).
+  void AddRowAfterLastSelectedSignal(TSignalObj* row, bool clearSelection);
+  bool UndoDeleteEnabled = false;
+
+  // --- Differences (dgmbus.cpp) -------------------------------------------------------------
+  void CmDiffCompare();
+  void CmDiffFirst();
+  void CmDiffNext();
+  void CmDiffPrev();
+  void CmCompareProps();
+  void RebuildDifferences();
+  void SelectDifference();
+  void SetDifferenceToSelection();
+  bool HasDifferences() const { return Diffs.HasDifferences; }
+  // The differences cursor and the flag the difference commands' enablers read.
+  TDiagramDifferences Diffs;
+  TSelection& Selection() const;
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
   // Keys go on to the waveform window.
@@ -188,3 +220,5 @@ void RepaintDiagramWindows();
 // The row comes into view at the bottom and is repainted in both columns.
 void InvalidateNewSignalAreaAndScroll(TSigObjIterator& row);
 void ScrollToBottomOfDiagramAndRedraw();
+// The active waveform window shows the selected edge.
+void ScrollToSelection();

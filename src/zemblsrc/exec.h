@@ -1,0 +1,32 @@
+#pragma once
+// The statement interpreter: one statement of the current process per call,
+// returning the statement to run next, which belongs to another process
+// when this one suspended.
+#include "zemblsrc/eval.h"
+#include "zemblsrc/sched.h"
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+extern int gLcbCount;
+// Line callbacks of the PLI, and the trace line of a statement; both only
+// while the simulation does not run freely.
+extern void (*gHandleLcb)(tree_node* stmt);
+extern void (*gTraceStmt)(tree_node* stmt, group* value, int a, int b);
+
+tree_node* exec_(tree_node* stmt);
+tree_node* go_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b);
+
+// The end of every statement: the line-callback and trace hooks while the
+// simulation is stopped or stepped, else the next statement itself (the
+// statement again when there is none).
+inline tree_node* advance(tree_node* stmt, tree_node* next, group* value = nullptr, int a = 0, int b = 0) {
+  if (gNormalFlag) return next ? next : stmt;
+  if (gLcbCount && gHandleLcb) gHandleLcb(stmt);
+  return go_interactive(stmt, next, value, a, b);
+}
+
+// Statement words the executor reads, by code.
+inline tree_node**& CODE_SLOT(tree_node* t, int i) { return reinterpret_cast<tree_node**&>(TREE_SLOT(t, i).p); }
+
+}  // namespace zembl

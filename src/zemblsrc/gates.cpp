@@ -1,0 +1,280 @@
+#include "zemblsrc/gates.h"
+
+#include "zemblsrc/client.h"
+#include "zemblsrc/evalops.h"
+#include "zemblsrc/gateq.h"
+#include "zemblsrc/gates_deps.h"
+#include "zemblsrc/lex.h"
+#include "zemblsrc/sched.h"
+#include "zemblsrc/udp.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+namespace {
+
+constexpr int kGateMarkerFlags = 0x402;  // call the gate, stay armed
+constexpr uint32_t kDirectScalar = 0x800;
+
+// One-bit constants of the four values, pushed when a gate drives a net.
+tree_node* gLogicConstant[4];
+
+tree_node* logic_constant(int v) {
+  if (!gLogicConstant[v]) {
+    tree_node* c = build_bit_cst(1, 0);
+    BIT_CST_GROUP(c)[0] = logical_to_group(v);
+    gLogicConstant[v] = c;
+  }
+  return gLogicConstant[v];
+}
+
+tree_node* marker_gate(Marker* m) { return static_cast<tree_node*>(m->target); }
+tree_node* marker_entry(Marker* m) { return static_cast<tree_node*>(m->info); }
+
+int value_of(const group* g) { return int(((g[0].bval & 1u) << 1) | (g[0].aval & 1u)); }
+
+int evaluate_terminal(tree_node* entry) {
+  long width = 0;
+  tree_node** code = TERMINAL_CODE(entry);
+  return code ? value_of(eval_(code, &width)) : X;
+}
+
+int read_input(Marker* m, tree_node* entry) {
+  if (m->flags & kDirectScalar) return int(DECL_STATE(m->decl));
+  return evaluate_terminal(entry);
+}
+
+Time64 output_delay(tree_node* g) {
+  if (!GATE_DELAY(g) || gInInitial) return TIME64_ZERO;
+  return eval_delay(GATE_DELAY(g), logical_value(GATE_OUTPUT_VALUE(g)));
+}
+
+// The frame of every input routine but those of the bidirectional switches.
+void unigate_exec(Marker* m) {
+  tree_node* g = marker_gate(m);
+  tree_node* entry = marker_entry(m);
+  if (gate_input_change(g, entry, read_input(m, entry))) ScheduleGate(g, output_delay(g));
+}
+
+void bigate_exec(Marker* m) {
+  tree_node* g = marker_gate(m);
+  tree_node* entry = marker_entry(m);
+  switch (bigate_input_change(g, entry, read_input(m, entry))) {
+    case 1: ScheduleGate(g, TIME64_ZERO); break;
+    case 2: ScheduleGate(g, output_delay(g)); break;
+    default: break;
+  }
+}
+
+void drive(tree_node* target, int value, tree_node* gate) {
+  eval_1(logic_constant(value));
+  store(target, gate);
+}
+
+bool is_scalar_net(tree_node* e) { return e && e->code == NET_SCALAR_DECL; }
+
+void stamp(tree_node* g) {
+  GetZemblClient()->SetInputFileName(TREE_FILE(g));
+  gLineNo = long(TREE_LINE(g));
+}
+
+void install_gate_hooks() {
+  gSchedHooks.gate_due_now = [] { return IsGateReady() != 0; };
+  gSchedHooks.handle_next_due_gate = [] { handle_gate(RemoveNextReadyGate()); };
+  gSchedHooks.gate_earliest = [](Time64* when) { return GateEarliestTime(when); };
+}
+
+}  // namespace
+
+void and_exec(Marker* m) { unigate_exec(m); }
+void nand_exec(Marker* m) { unigate_exec(m); }
+void or_exec(Marker* m) { unigate_exec(m); }
+void nor_exec(Marker* m) { unigate_exec(m); }
+void xor_exec(Marker* m) { unigate_exec(m); }
+void xnor_exec(Marker* m) { unigate_exec(m); }
+void buf_exec(Marker* m) { unigate_exec(m); }
+void not_exec(Marker* m) { unigate_exec(m); }
+void bufif0_exec(Marker* m) { unigate_exec(m); }
+void bufif1_exec(Marker* m) { unigate_exec(m); }
+void notif0_exec(Marker* m) { unigate_exec(m); }
+void notif1_exec(Marker* m) { unigate_exec(m); }
+void nmos_exec(Marker* m) { unigate_exec(m); }
+void pmos_exec(Marker* m) { unigate_exec(m); }
+void rnmos_exec(Marker* m) { unigate_exec(m); }
+void rpmos_exec(Marker* m) { unigate_exec(m); }
+void cmos_exec(Marker* m) { unigate_exec(m); }
+void rcmos_exec(Marker* m) { unigate_exec(m); }
+void udp_exec(Marker* m) { unigate_exec(m); }
+void tran_exec(Marker* m) { bigate_exec(m); }
+void rtran_exec(Marker* m) { bigate_exec(m); }
+void tranif0_exec(Marker* m) { bigate_exec(m); }
+void tranif1_exec(Marker* m) { bigate_exec(m); }
+void rtranif0_exec(Marker* m) { bigate_exec(m); }
+void rtranif1_exec(Marker* m) { bigate_exec(m); }
+
+void propagate_unigate_output(tree_node* g) { propagate_specify_output(g, int(GATE_OUTPUT_VALUE(g))); }
+
+void propagate_specify_output(tree_node* g, int value) {
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) drive(TERMINAL_EXPR(t), value, g);
+}
+
+void propagate_bigate_output(tree_node* g) {
+  // Outputs: the switch's sources on the second and on the first net;
+  // inputs: the first net, then the second.
+  tree_node* on_second = GATE_OUTPUTS(g);
+  tree_node* on_first = on_second->chain;
+  tree_node* first = GATE_INPUTS(g);
+  tree_node* second = first->chain;
+  group v[1];
+  int value = Z;
+  if (GATE_CONDUCTS(g)) {
+    do_net_eval(TERMINAL_EXPR(first), false, TERMINAL_EXPR(on_first), v);
+    value = value_of(v);
+  }
+  drive(TERMINAL_EXPR(on_second), value, g);
+  value = Z;
+  if (GATE_CONDUCTS(g)) {
+    do_net_eval(TERMINAL_EXPR(second), false, TERMINAL_EXPR(on_second), v);
+    value = value_of(v);
+  }
+  drive(TERMINAL_EXPR(on_first), value, g);
+}
+
+void gate_check_delay(tree_node* g, int max_delays) {
+  tree_node* d = GATE_DELAY(g);
+  if (!d) return;
+  if (max_delays == 0) error("Delays are not allowed in this type of primitive");
+  if (d->label > max_delays) error("Too many delays specified for this type of primitive");
+  pass3_delay(d);
+}
+
+void gate_check_ports(tree_node* g, gate_style style) {
+  stamp(g);
+  int position = 0;
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
+    gate_ok_output(TERMINAL_EXPR(t));
+    SET_TERMINAL_CODE(t, pass3_expr(TERMINAL_EXPR(t)));
+    TERMINAL_GATE(t) = g;
+    t->flags |= kTerminalOutput | (style == BIDIRECTIONAL_STYLE ? kTerminalInput : 0);
+    TERMINAL_POSITION(t) = uint8_t(position++);
+  }
+  int index = 0;
+  for (tree_node* t = GATE_INPUTS(g); t; t = t->chain, ++index) {
+    TERMINAL_GATE(t) = g;
+    t->flags |= kTerminalInput;
+    TERMINAL_POSITION(t) = uint8_t(position++);
+    if (!gate_ok_input(TERMINAL_EXPR(t))) continue;
+    const Marker_info saved = gMarkerInfo;
+    gMarkerInfo.scb = reinterpret_cast<SCB*>(g);
+    Marker* ring = nullptr;
+    SET_TERMINAL_CODE(t, pass3_expr_marker(TERMINAL_EXPR(t), &ring, kGateMarkerFlags, t, nullptr, false));
+    TERMINAL_INDEX(t) = uint8_t(index);
+    TERMINAL_VALUE(t) = X;
+    gMarkerInfo.scb = saved.scb;
+    Marker* m = ring;
+    do {
+      if (!m) break;
+      m->info = t;
+      if (m->decl == TERMINAL_EXPR(t) && is_scalar_net(m->decl)) m->flags |= kDirectScalar;
+      m = m->ring;
+    } while (m != ring);
+    // Nothing will ever wake an input that reads no declaration (a
+    // constant): give the gate its value now, or it would drive x for good.
+    if (!ring && g->type != kUdpGateType) {
+      stack_allocate();
+      const int v = evaluate_terminal(t);
+      if (is_bidirectional(g->type)) bigate_input_change(g, t, v);
+      else gate_input_change(g, t, v);
+    }
+  }
+  GATE_INPUT_COUNT(g) = index;
+}
+
+void pass3_gate(tree_node* g) {
+  const int kind = g->type;
+  gate_exec_fn routine = nullptr;
+  int max_delays = 2;
+  gate_style style = MULTI_INPUT_STYLE;
+  gate_propagate_fn propagate = propagate_unigate_output;
+  switch (kind) {
+    case GATE_AND_TYPE: routine = and_exec; break;
+    case GATE_NAND_TYPE: routine = nand_exec; break;
+    case GATE_OR_TYPE: routine = or_exec; break;
+    case GATE_NOR_TYPE: routine = nor_exec; break;
+    case GATE_XOR_TYPE: routine = xor_exec; break;
+    case GATE_XNOR_TYPE: routine = xnor_exec; break;
+    case GATE_BUF_TYPE: routine = buf_exec; style = MULTI_OUTPUT_STYLE; break;
+    case GATE_NOT_TYPE: routine = not_exec; style = MULTI_OUTPUT_STYLE; break;
+    case GATE_BUFIF0_TYPE: routine = bufif0_exec; break;
+    case GATE_BUFIF1_TYPE: routine = bufif1_exec; break;
+    case GATE_NOTIF0_TYPE: routine = notif0_exec; break;
+    case GATE_NOTIF1_TYPE: routine = notif1_exec; break;
+    case GATE_NMOS_TYPE: routine = nmos_exec; break;
+    case GATE_PMOS_TYPE: routine = pmos_exec; break;
+    case GATE_RNMOS_TYPE: routine = rnmos_exec; break;
+    case GATE_RPMOS_TYPE: routine = rpmos_exec; break;
+    case GATE_CMOS_TYPE: routine = cmos_exec; style = FOUR_TERMINAL_STYLE; max_delays = 3; break;
+    case GATE_RCMOS_TYPE: routine = rcmos_exec; style = FOUR_TERMINAL_STYLE; max_delays = 3; break;
+    case GATE_PULLUP_TYPE:
+    case GATE_PULLDN_TYPE: style = PULL_STYLE; max_delays = 0; break;
+    case GATE_TRAN_TYPE: routine = tran_exec; max_delays = 0; break;
+    case GATE_RTRAN_TYPE: routine = rtran_exec; max_delays = 0; break;
+    case GATE_TRANIF0_TYPE: routine = tranif0_exec; break;
+    case GATE_TRANIF1_TYPE: routine = tranif1_exec; break;
+    case GATE_RTRANIF0_TYPE: routine = rtranif0_exec; break;
+    case GATE_RTRANIF1_TYPE: routine = rtranif1_exec; break;
+    case kUdpGateType: routine = udp_exec; break;
+    default: _Assert(__FILE__, __LINE__);
+  }
+  if (kind >= GATE_BUFIF0_TYPE && kind <= GATE_RPMOS_TYPE) {
+    style = THREE_TERMINAL_STYLE;
+    max_delays = 3;
+  }
+  if (is_bidirectional(kind)) {
+    style = BIDIRECTIONAL_STYLE;
+    propagate = propagate_bigate_output;
+  }
+  gate_start_state(g);
+  SET_GATE_ROUTINE(g, routine);
+  SET_GATE_PROPAGATE(g, propagate);
+  stamp(g);
+  gate_check_delay(g, max_delays);
+  if (style == BIDIRECTIONAL_STYLE) {
+    // The switch resolves each side from the other side's net: both ends
+    // must be nets of one bit.
+    tree_node* a = GATE_INPUTS(g);
+    tree_node* b = a ? a->chain : nullptr;
+    if (!b || !is_scalar_net(TERMINAL_EXPR(a)) || !is_scalar_net(TERMINAL_EXPR(b))) {
+      error("Bidirectional switch terminals must be scalar nets");
+      SET_GATE_ROUTINE(g, nullptr);
+      SET_GATE_PROPAGATE(g, nullptr);
+      return;
+    }
+  }
+  gate_check_ports(g, style);
+  if (kind == kUdpGateType) {
+    stack_allocate();
+    for (tree_node* t = GATE_INPUTS(g); t; t = t->chain) {
+      const int v = evaluate_terminal(t);
+      TERMINAL_VALUE(t) = uint8_t(v >= Z ? X : v);
+    }
+    GATE_UDP_INDEX(g) = udp_start_index(g);
+  }
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain)
+    if (TERMINAL_EXPR(t) && TERMINAL_EXPR(t)->code == BIT_REF) pass3_lval(&TERMINAL_EXPR(t));
+  ScheduleGate(g, TIME64_ZERO);
+}
+
+void initialize_gates() {
+  install_gate_hooks();
+  while (tree_node* g = PeekGate()) {
+    RemoveGate(g);
+    const intptr_t value = GATE_OUTPUT_VALUE(g);
+    GATE_OUTPUT_VALUE(g) = X;
+    if (gate_propagate_fn propagate = GATE_PROPAGATE(g)) propagate(g);
+    GATE_OUTPUT_VALUE(g) = value;
+    if (value != X) handle_gate(g);
+  }
+}
+
+}  // namespace zembl

@@ -1,0 +1,30 @@
+#pragma once
+// Phase III of statements: successor threading, code lists of the
+// expressions statements use, processes and markers, call arguments and
+// the port connections of instances.
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+// The assignment being converted; the lvalue flag is set while its target is.
+extern tree_node* gCurrentAssignment;
+extern int gInLval;
+
+void pass3_node(tree_node* node);
+void pass3_node_tail(tree_node* node, tree_node* successor);
+int pass3_assignment(tree_node* stmt);
+void pass3_lval(tree_node** slot);
+void pass3_args(tree_node* actuals, const char* name, tree_node** inputs, tree_node** outputs, tree_node* formals,
+                int nested);
+void pass3_delay(tree_node* delay);
+void pass3DelayUsingSdfDelay(tree_node* delay);
+void pass3_delay_stmt(tree_node* stmt);
+void pass3_event_stmt(tree_node* stmt);
+void connect_instances(tree_node* module);
+// An expression's code list with markers on what it reads, for the process
+// of gMarkerInfo: they carry info and join the ring, a closed circle.
+struct Marker;
+tree_node** marked_expr(tree_node* expr, Marker** ring, int flags, void* info, tree_node* owner, tree_node* match);
+void init_pass3stmt();
+
+}  // namespace zembl

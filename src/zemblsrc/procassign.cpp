@@ -1,0 +1,247 @@
+#include "zemblsrc/procassign.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "zemblsrc/context.h"
+#include "zemblsrc/decl.h"
+#include "zemblsrc/evalops.h"
+#include "zemblsrc/exec.h"
+#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+namespace {
+
+// Released temporaries by width: a non-blocking assignment of a width met
+// before reuses one with its storage instead of allocating again.
+std::unordered_map<uint32_t, std::vector<tree_node*>> gFreeTemps;
+
+inline Marker* Ring(tree_node* s) { return reinterpret_cast<Marker*>(TREE_OPERAND(s, 3)); }
+
+void CatchUp(SCB* r) {
+  if (!(r->time == gCurrentTime)) set_simulation_time(&r->time);
+}
+
+group IndexOf(tree_node* lval) {
+  uint32_t nbits = 0;
+  const group* g = eval_(lval_index_code(lval), &nbits);
+  group v = g[0];
+  if (nbits < 32) {
+    v.aval &= gMaskRight1[nbits];
+    v.bval &= gMaskRight1[nbits];
+  }
+  return v;
+}
+
+void PrimeEdges(tree_node* control) {
+  for (tree_node* e = TREE_OPERAND(control, 1); e; e = e->chain)
+    if (tree_node** code = reinterpret_cast<tree_node**>(TREE_VALUE(e))) {
+      eval(code);
+      eval_pop();
+    }
+}
+
+// Where a pending non-blocking assignment enters: the innermost block of
+// its creator that is a block node, so that disabling it reaches the
+// assignment too.
+tree_node* InnermostBlock(SCB* r) {
+  for (context_member* c = r->context; c; c = c->outer)
+    if (!c->fork_branch) return static_cast<tree_node*>(c->block);
+  return nullptr;
+}
+
+tree_node* NonblockDelay(tree_node* s) {
+  SCB* r = gReadyList;
+  if (r->resume) {
+    r->resume = 0;
+    CatchUp(r);
+    tree_node* tmp = static_cast<tree_node*>(r->aux);
+    tree_node* lval = TREE_OPERAND(s, 0);
+    eval_1(tmp);
+    if (!gNormalFlag) advance(s, s, eval_top(), 1, 0);
+    if (lval->code == BIT_REF)
+      StoreToEvaluatedBitRef(r->nba_index, lval, s);
+    else if (lval->code == ARRAY_REF)
+      StoreToEvaluatedArrayRef(r->nba_index, lval, s);
+    else
+      store(lval, s);
+    free_tmp_decl(tmp);
+    r->aux = nullptr;
+    exit_context(r);
+    return dump_current_process();
+  }
+  tree_node* scope = gCurrentScope;
+  gCurrentScope = nullptr;
+  SCB* p = BuildSCallBack(s, EVENT_LIST);
+  gCurrentScope = scope;
+  enter_context(p, InnermostBlock(r), nullptr);
+  tree_node* lval = TREE_OPERAND(s, 0);
+  tree_node* tmp = make_tmp_decl(lval);
+  p->aux = tmp;
+  eval(CODE_SLOT(s, 2));
+  store(tmp, s);
+  if (lval->code == BIT_REF || lval->code == ARRAY_REF) p->nba_index = IndexOf(lval);
+  Time64 delay = TIME64_ZERO;
+  if (tree_node* control = TREE_OPERAND(s, 4)) {
+    uint32_t nbits = 0;
+    delay = reg_to_time64(eval_(CODE_SLOT(control, 2), &nbits));
+  }
+  Schedule(delay, p, 0);
+  if (!gNormalFlag) advance(s, s, nullptr, 1, 1);
+  return advance(s, s->chain, nullptr, 0, 1);
+}
+
+tree_node* BlockingTimed(tree_node* s) {
+  SCB* r = gReadyList;
+  tree_node* tmp = TREE_OPERAND(s, 5);
+  tree_node* control = TREE_OPERAND(s, 4);
+  if (!r->resume) {
+    eval(CODE_SLOT(s, 2));
+    store(tmp, s);
+    tree_node* next;
+    group* d = nullptr;
+    if (s->code == ASSIGN_DELAY_STMT) {
+      uint32_t nbits = 0;
+      d = eval_(CODE_SLOT(control, 2), &nbits);
+      next = WaitOnTime(reg_to_time64(d), s);
+    } else {
+      PrimeEdges(control);
+      next = WaitOnEventAll(reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)), s);
+    }
+    if (!gNormalFlag) advance(s, s, d, 1, 1);
+    return advance(s, next, nullptr, 0, 1);
+  }
+  r->resume = 0;
+  if (s->code == ASSIGN_DELAY_STMT) CatchUp(r);
+  eval(CODE_SLOT(s, 6));
+  if (!gNormalFlag) advance(s, s, eval_top(), 1, 0);
+  store(TREE_OPERAND(s, 0), s);
+  return advance(s, s->chain);
+}
+
+tree_node* NonblockEvent(tree_node* s) {
+  SCB* own = static_cast<SCB*>(TREE_SLOT(s, 8).p);
+  SCB* r = gReadyList;
+  tree_node* control = TREE_OPERAND(s, 4);
+  if (r == own && r->resume) {
+    r->resume = 0;
+    eval(CODE_SLOT(s, 6));
+    if (!gNormalFlag) advance(s, s, eval_top(), 1, 0);
+    store(TREE_OPERAND(s, 0), s);
+    return advance(s, dispatch_pc(WAIT_LIST));
+  }
+  eval(CODE_SLOT(s, 2));
+  store(TREE_OPERAND(s, 5), s);
+  PrimeEdges(control);
+  // Waiting again replaces the earlier wait: one value, one assignment.
+  event_undo(reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)));
+  WaitOnEventOther(own, reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)), s);
+  if (!gNormalFlag) advance(s, s, nullptr, 1, 1);
+  return advance(s, s->chain, nullptr, 0, 1);
+}
+
+tree_node* ProcAssign(tree_node* s) {
+  tree_node* lval = TREE_OPERAND(s, 0);
+  tree_node* a = deassign(lval, s->code);
+  if (s->code == FORCE_STMT) TREE_OPERAND(s, 5) = a && a->code == ASSIGN_PROC_STMT ? a : nullptr;
+  thread_all_markers(Ring(s));
+  eval(CODE_SLOT(s, 2));
+  if (!gNormalFlag) advance(s, s, eval_top(), 1, 1);
+  store(lval, s);
+  return advance(s, s->chain);
+}
+
+// A released net takes at once the value its drivers give it.
+void ReleaseNet(tree_node* net, tree_node* source) {
+  if (!net || !DECL_STORAGE(net)) return;
+  const int n = top_group(net->width ? net->width : 1) + 1;
+  std::vector<group> v(size_t(n) + 1);
+  do_net_eval(net, false, nullptr, v.data());
+  group* g = static_cast<group*>(DECL_STORAGE(net));
+  bool changed = false;
+  for (int i = 0; i < n; ++i) changed |= g[i].aval != v[i].aval || g[i].bval != v[i].bval;
+  std::copy(v.begin(), v.begin() + n, g);
+  int state = ZERO;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t m = i == n - 1 ? top_mask(net->width ? net->width : 1) : 0xffffffffu;
+    if (g[i].aval & g[i].bval & m) state = X;
+    else if ((g[i].bval & m) && state != X) state = Z;
+    else if ((g[i].aval & m) && state == ZERO) state = ONE;
+  }
+  DECL_STATE(net) = state;
+  notify(net, logical_value(state), changed, source);
+}
+
+tree_node* Deassign(tree_node* s) {
+  tree_node* lval = TREE_OPERAND(s, 0);
+  tree_node* a = deassign(lval, s->code);
+  if (s->code == RELEASE_STMT && a && TREE_OPERAND(a, 5)) {
+    tree_node* assign = TREE_OPERAND(a, 5);
+    thread_all_markers(Ring(assign));
+    do_net_assignment(assign);
+  } else if (is_all_net(lval)) {
+    ReleaseNet(root_port_decl(the_lval(lval)), s);
+  }
+  return advance(s, s->chain);
+}
+
+}  // namespace
+
+tree_node* deassign(tree_node* lval, int code) {
+  tree_node* decl = root_port_decl(the_lval(lval));
+  if (!decl) return nullptr;
+  for (Marker* m = DECL_EVENT_CHAIN(decl); m; m = m->next) {
+    if (!(m->flags & 0x004)) continue;
+    tree_node* a = static_cast<tree_node*>(m->info);
+    if (!a || (a->code != ASSIGN_PROC_STMT && a->code != FORCE_STMT)) continue;
+    if (root_port_decl(the_lval(TREE_OPERAND(a, 0))) != decl) continue;
+    if (a->code == FORCE_STMT && (code == ASSIGN_PROC_STMT || code == DEASSIGN_STMT)) return nullptr;
+    event_undo(Ring(a));
+    return a;
+  }
+  return nullptr;
+}
+
+tree_node* exec_assignment(tree_node* s) {
+  switch (s->code) {
+    case ASSIGN_STMT:
+      eval(CODE_SLOT(s, 2));
+      if (!gNormalFlag) advance(s, s, eval_top(), 1, 1);
+      store(TREE_OPERAND(s, 0), s);
+      return advance(s, s->chain);
+    case ASSIGN_DELAY_STMT:
+    case ASSIGN_EVENT_STMT: return BlockingTimed(s);
+    case NONBLOCK_DELAY_STMT: return NonblockDelay(s);
+    case NONBLOCK_EVENT_STMT: return NonblockEvent(s);
+    case ASSIGN_PROC_STMT:
+    case FORCE_STMT: return ProcAssign(s);
+    default: return Deassign(s);
+  }
+}
+
+tree_node* make_tmp_decl(tree_node* expr) {
+  const uint32_t w = expr && expr->width ? expr->width : 1;
+  auto& bucket = gFreeTemps[w];
+  if (!bucket.empty()) {
+    tree_node* t = bucket.back();
+    bucket.pop_back();
+    t->chain = expr;
+    return t;
+  }
+  tree_node* t = make_node(TMP_DECL);
+  t->chain = expr;
+  pass3_decl(t);
+  return t;
+}
+
+void free_tmp_decl(tree_node* tmp) {
+  if (tmp) gFreeTemps[tmp->width ? tmp->width : 1].push_back(tmp);
+}
+
+void init_procassign() { gFreeTemps.clear(); }
+
+}  // namespace zembl

@@ -1,0 +1,20 @@
+#pragma once
+// Procedural assignments of a process: blocking and non-blocking, with and
+// without intra-assignment timing, and the procedural continuous
+// assignments assign, deassign, force and release.
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+tree_node* exec_assignment(tree_node* stmt);
+// The assign or force active on the declaration behind an lvalue, its
+// markers unthreaded; null when there is none or when a force stays.
+tree_node* deassign(tree_node* lval, int code);
+
+// Temporaries that hold a value until it is assigned.
+tree_node* make_tmp_decl(tree_node* expr);
+void free_tmp_decl(tree_node* tmp);
+
+void init_procassign();
+
+}  // namespace zembl
