@@ -112,6 +112,7 @@ void InitVerilog() {
   init_tree_1();
   init_parse();
   init_eval();
+  init_evaluator();
   init_pass3();
   init_exec();
   init_lex_1();
