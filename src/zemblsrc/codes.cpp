@@ -7,11 +7,12 @@
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
-#include "zemblsrc/pass3_deps.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/systask.h"
@@ -658,7 +659,7 @@ code_list pass3_expr_marker(tree_node* expr, Marker** ring, int flags, tree_node
   if (expr && expr->code == EVENT_DECL) {
     // A named event is not a value: it is watched, never tested.
     gMarkerInfo.flags &= ~1u;
-    if (BuildMarker) BuildMarker(expr, &gMarkerInfo);
+    BuildMarker(expr, &gMarkerInfo);
   } else if (match) {
     c = pass3_expr_match_convert(expr, match);
   } else if (nested_list) {

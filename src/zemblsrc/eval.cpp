@@ -80,14 +80,15 @@ void fill_mask_tables() {
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/codes.h"
-#include "zemblsrc/io.h"
 #include "zemblsrc/display.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/exec.h"
+#include "zemblsrc/io.h"
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
-#include "zemblsrc/pass3_deps.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/store.h"
 #include "zemblsrc/systask.h"
 
 namespace zembl {
@@ -202,19 +203,6 @@ inline void restore_modes(Modes m) {
   is_real = m.real;
 }
 
-// A value into a declaration, for function arguments while no store module
-// is part of the engine.
-void store_plain(tree_node* decl) {
-  group* v = eval_pop();
-  group* s = static_cast<group*>(DECL_STORAGE(decl));
-  if (!s) return;
-  const uint32_t w = decl->width ? decl->width : 1;
-  const int top = top_group(w);
-  for (int i = 0; i <= top; ++i) s[i] = i <= gRNumGroups ? v[i] : group{0, 0};
-  s[top].aval &= top_mask(w);
-  s[top].bval &= top_mask(w);
-}
-
 void call_function(tree_node* t) {
   set_width_state(t->width);
   tree_node* f = FUNC_REF_FUNCTION(t);
@@ -224,8 +212,7 @@ void call_function(tree_node* t) {
   }
   for (tree_node* a = FUNC_REF_ARG_CODES(t); a; a = a->chain) {
     eval(reinterpret_cast<code_list>(TREE_PURPOSE(a)));
-    if (store) store(TREE_VALUE(a), t);
-    else store_plain(TREE_VALUE(a));
+    store(TREE_VALUE(a), t);
   }
   const char* name = FUNC_REF_NAME(t) ? FUNC_REF_NAME(t) : "";
   // The body runs on a stack of its own; the caller's stays as it is.
@@ -253,7 +240,7 @@ void call_function(tree_node* t) {
   gStackPtr = gRBase;
   *gStackPtr = gArea;
   in_cond = 0;
-  if (exec_) exec_(t);
+  exec_(t);
   shell_free(gRBase);
   shell_free(gArea);
   --gCallDepth;

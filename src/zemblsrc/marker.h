@@ -49,12 +49,6 @@ struct Marker_info {
 };
 extern Marker_info gMarkerInfo;
 
-// A gate's input routine, held in the gate instance (its evaluation routine).
-using gate_input_routine = void (*)(Marker* marker);
-inline gate_input_routine& GATE_INPUT_ROUTINE(tree_node* g) {
-  return reinterpret_cast<gate_input_routine&>(TREE_WORD(g, 4).p);
-}
-
 // Actions of marker kinds whose modules come later (value dumps, PLI value
 // change links and parameter-change calls); a null entry does nothing.
 struct TMarkerHooks {

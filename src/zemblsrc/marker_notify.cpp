@@ -1,9 +1,10 @@
 // Notification: a store that changed a declaration walks its event list.
+#include "zemblsrc/eval.h"
 #include "zemblsrc/marker.h"
-
 #include "zemblsrc/nets.h"
+#include "zemblsrc/pass3.h"
+#include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
-#include "zemblsrc/store_deps.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/verilog.h"
 
@@ -38,7 +39,7 @@ void wake(Marker* m) {
 void act(Marker* m, logical_value value) {
   const uint32_t f = m->flags;
   if (f & M_GATE) {
-    gate_input_routine routine = GATE_INPUT_ROUTINE(static_cast<tree_node*>(m->target));
+    gate_exec_fn routine = GATE_ROUTINE(static_cast<tree_node*>(m->target));
     if (!routine) _Assert(__FILE__, __LINE__);
     routine(m);
   } else if (m->delay) {

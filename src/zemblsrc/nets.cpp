@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
+#include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/exec.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/marker.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/store.h"
-#include "zemblsrc/store_deps.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
 
 // The interactive module may own it too; either definition serves.
-__attribute__((weak)) int gInInitial = 0;
 int (*gHandleSpecifyPath)(tree_node* gate) = nullptr;
 
 namespace {
@@ -136,7 +137,7 @@ void handle_gate(tree_node* gate) {
   if (gHandleSpecifyPath && gHandleSpecifyPath(gate)) return;
   group out = logical_to_group(int(GATE_OUTPUT_VALUE(gate)));
   go_interactive(gate, gate, &out, 0, 0);
-  if (gate_output_routine routine = GATE_OUTPUT_ROUTINE(gate)) routine(gate);
+  if (gate_propagate_fn routine = GATE_PROPAGATE(gate)) routine(gate);
 }
 
 tree_node* exec_cont_assign_process(tree_node* assign) {

@@ -29,11 +29,6 @@ tree_node* exec_net_process(tree_node* net);
 // The delay of a transition to v from a delay node's values (none: 0).
 Time64 eval_delay(tree_node* delay, logical_value v);
 
-// A gate's output routine (its propagation routine), held in the gate.
-using gate_output_routine = void (*)(tree_node* gate);
-inline gate_output_routine& GATE_OUTPUT_ROUTINE(tree_node* g) {
-  return reinterpret_cast<gate_output_routine&>(TREE_WORD(g, 5).p);
-}
 // Module paths take over a gate's output event when they return nonzero;
 // installed by the path module.
 extern int (*gHandleSpecifyPath)(tree_node* gate);

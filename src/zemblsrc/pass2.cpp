@@ -17,10 +17,10 @@
 #include "zemblsrc/marker.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
-#include "zemblsrc/store_deps.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
 
@@ -450,7 +450,7 @@ void pass3_decl(tree_node* d) {
       }
       // A driver usually shares its net's delay node, whose code lists are
       // then made once, with the net.
-      if (DECL_DELAY(d) && pass3_delay && (!net || DECL_DELAY(d) != DECL_DELAY(net))) pass3_delay(DECL_DELAY(d));
+      if (DECL_DELAY(d) && (!net || DECL_DELAY(d) != DECL_DELAY(net))) pass3_delay(DECL_DELAY(d));
       set_storage(d, malloc_Z(top_group(d->width) + 1));
       // A net declaration's own assignment resolves its net at once, so its
       // driver needs no net marker, unless the net is a collapsed port

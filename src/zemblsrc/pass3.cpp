@@ -8,10 +8,12 @@
 #include "zemblsrc/client.h"
 #include "zemblsrc/codes.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/pass2.h"
-#include "zemblsrc/pass3_deps.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
 
@@ -544,7 +546,7 @@ unsigned long get_delay(tree_node* expr) {
 }
 
 void maybe_build_marker(tree_node* decl) {
-  if (gMarkerInfo.building && BuildMarker) BuildMarker(decl, &gMarkerInfo);
+  if (gMarkerInfo.building) BuildMarker(decl, &gMarkerInfo);
 }
 
 tree_node* lookdown_scope(const char* name, tree_node* scope) {
@@ -563,15 +565,13 @@ void pass3_tree(tree_node* modules) {
   gFinishScb = BuildSCallBack(finish, which_list(1));
   dump = build_stmt(DUMP_STMT, int(gLineNo));
   gDummyReturn = build_stmt(DUMMY_RETURN_STMT, int(gLineNo));
-  if (pass3_node)
-    for (tree_node* m = modules; m; m = m->chain) pass3_node(m);
-  if (connect_instances)
-    for (tree_node* m = modules; m; m = m->chain) connect_instances(m);
+  for (tree_node* m = modules; m; m = m->chain) pass3_node(m);
+  for (tree_node* m = modules; m; m = m->chain) connect_instances(m);
 }
 
 void pass3_interactive(tree_node* first) {
   ensure_pools();
-  if (pass3_node_tail) pass3_node_tail(first, dump);
+  pass3_node_tail(first, dump);
 }
 
 void init_pass3() {

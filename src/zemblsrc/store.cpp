@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "zemblsrc/codes.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/sched.h"
-#include "zemblsrc/store_deps.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
