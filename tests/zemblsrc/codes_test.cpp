@@ -258,6 +258,8 @@ TEST_F(CodesTest, FunctionCallsStoreTheirArgumentsAndPushTheResult) {
       "module m;\nreg [7:0] a;\n"
       "function [15:0] twice; input [11:0] x; twice = x + x; endfunction\n"
       "initial $display(\"%b\", twice(a) + 1'b1);\nendmodule\n"));
+  // The function body gets its code lists with the rest of the design.
+  pass3_tree(gTopLevel);
   *static_cast<group*>(DECL_STORAGE(Decl("a"))) = {0xab, 0};
   code_list c = pass3_expr(Displayed().at(0));
   stack_allocate();
@@ -266,13 +268,10 @@ TEST_F(CodesTest, FunctionCallsStoreTheirArgumentsAndPushTheResult) {
   ASSERT_EQ(call->code, FUNCTION_REF);
   tree_node* f = FUNC_REF_FUNCTION(call);
   ASSERT_TRUE(f);
-  // Without the statement executor the body does not run: the result holds
-  // what it was given here.
-  *static_cast<group*>(DECL_STORAGE(FUNC_RESULT(f))) = {0x1234, 0};
   long w;
   const group* v = eval_(c, &w);
   EXPECT_EQ(w, 16);
-  EXPECT_EQ(v[0].aval & 0xffff, 0x1235u);
+  EXPECT_EQ(v[0].aval & 0xffff, 0x157u) << "the body ran on the stored argument: 0xab + 0xab, then + 1";
   tree_node* x = BLOCK_PORTS(f);
   EXPECT_EQ(static_cast<group*>(DECL_STORAGE(x))->aval, 0xabu);
 }

@@ -1,66 +1,38 @@
 // Event markers, the assignment store and continuous assignments and nets,
-// with a small evaluator stand-in: a code list reads the declaration or
-// integer constant that is its first element, inverted when a ~ follows.
+// on small hand-built code lists: a declaration or an integer constant,
+// inverted when a ~ follows.
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "zemblsrc/codes.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/exec.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/store.h"
-#include "zemblsrc/store_deps.h"
 
 using namespace zembl;
 
-// ---- stand-ins for the evaluator and the executor -------------------------
+namespace {
 
-namespace zembl {
-group** gRBase = nullptr;
-group** gStackPtr = nullptr;
-
-void eval(tree_node** code) {
-  tree_node* n = code[0];
-  group* at = *gStackPtr;
-  if (n->code == INTEGER_CST) {
-    set_width_state(32);
-    at[0] = group{uint32_t(INT_CST_LOW(n)), 0};
-  } else {
-    set_width_state(n->width);
-    const group* g = static_cast<const group*>(DECL_STORAGE(n));
-    for (int i = 0; i <= gRNumGroups; ++i) at[i] = g[i];
-  }
-  if (code[1] && code[1]->code == BIT_NOT_EXPR)
-    for (int i = 0; i <= gRNumGroups; ++i) at[i].aval = ~at[i].aval | at[i].bval;
-  *++gStackPtr = at + gRNumGroups + 1;
-}
-
-group* eval_(tree_node** code, long* width) {
-  eval(code);
-  *width = gRNumBits;
-  return *--gStackPtr;
-}
-
-// An edge test stands in as "the watched scalar is now 1".
-logical_value test(tree_node** code) {
-  const group* g = static_cast<const group*>(DECL_STORAGE(code[0]));
-  return group_bit(g[0], 0) == ONE ? ONE : ZERO;
-}
-
-// Logs the trace lines the executor would print.
+// The trace lines the executor would print.
 std::vector<std::string>* gTraceLog = nullptr;
-tree_node* go_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b) {
-  if (gTraceLog && gTraceFlag && a && value)
+void TraceLine(tree_node* stmt, group* value, int a, int b) {
+  if (gTraceLog && a && value)
     gTraceLog->push_back("trace L" + std::to_string(TREE_LINE(stmt)) + " " + std::to_string(value->aval) + " " +
                          std::to_string(a) + std::to_string(b));
-  return next;
 }
-}  // namespace zembl
+
+}  // namespace
 
 namespace {
 
@@ -74,8 +46,9 @@ class Store : public enginetest::EngineTest {
     init_marker();
     init_store();
     init_nets();
-    gRBase = gStackPtr = entries;
-    entries[0] = area;
+    init_evaluator();
+    ASSERT_TRUE(R_alloc(256, 4096));
+    gTraceStmt = &TraceLine;
     gFinishScb = BuildSCallBack(nullptr, EVENT_LIST);
     gLog = &log;
     gTraceLog = &log;
@@ -85,8 +58,10 @@ class Store : public enginetest::EngineTest {
     EXPECT_EQ(gStackPtr, gRBase) << "every store pops what was pushed";
     gLog = nullptr;
     gTraceLog = nullptr;
+    gTraceStmt = nullptr;
     gNames = nullptr;
     init_marker();
+    init_evaluator();
     for (group* g : blocks) shell_free(g);
     EngineTest::TearDown();
   }
@@ -264,7 +239,7 @@ class Store : public enginetest::EngineTest {
   }
   void Watch(tree_node* d) {
     tree_node* g = make_node(GATE_INSTANCE);
-    GATE_INPUT_ROUTINE(g) = &Logger;
+    SET_GATE_ROUTINE(g, &Logger);
     Marker_info info{reinterpret_cast<SCB*>(g), 0, nullptr, nullptr, M_GATE | M_PERMANENT, nullptr};
     BuildMarker(d, &info);
   }
@@ -281,8 +256,6 @@ class Store : public enginetest::EngineTest {
     return v;
   }
 
-  group area[4096];
-  group* entries[256];
   std::deque<std::vector<tree_node*>> lists;
   std::deque<part_info> infos;
   std::vector<group*> blocks;
@@ -379,7 +352,7 @@ TEST_F(Store, MarkersActInThreadedOrderAndWaitAllWithoutMarkersWaitsForGood) {
 TEST_F(Store, ThreadedOrderSurvivesLeavingAndComingBack) {
   tree_node* a = Scalar("a");
   tree_node* g = make_node(GATE_INSTANCE);
-  GATE_INPUT_ROUTINE(g) = &Logger;
+  SET_GATE_ROUTINE(g, &Logger);
   std::vector<Marker*> m;
   for (const char* name : {"g1", "g2", "g3", "g4"}) {
     Marker_info info{reinterpret_cast<SCB*>(g), 0, nullptr, nullptr, M_GATE, nullptr};
@@ -664,7 +637,7 @@ int gPathTakes;
 std::vector<std::string> gGateCalls;
 TEST_F(Store, DueGateEventGoesToItsPathsOrItsOutputs) {
   tree_node* g = make_node(GATE_INSTANCE);
-  GATE_OUTPUT_ROUTINE(g) = [](tree_node*) { gGateCalls.push_back("drive"); };
+  SET_GATE_PROPAGATE(g, [](tree_node*) { gGateCalls.push_back("drive"); });
   gHandleSpecifyPath = [](tree_node*) { return gPathTakes; };
   gGateCalls.clear();
   gPathTakes = 1;
@@ -692,7 +665,9 @@ TEST_F(Store, ZeroDelayFeedbackEndsTheRunInsteadOfTheStack) {
   // assign a = ~a never settles.
   tree_node* a = Scalar("a");
   tree_node* assign = Assign(a, a);
-  lists.push_back({a, make_node(BIT_NOT_EXPR), nullptr});
+  tree_node* invert = make_node(BIT_NOT_EXPR);
+  invert->width = 1;
+  lists.push_back({a, invert, nullptr});
   TREE_SLOT(assign, 2).p = lists.back().data();
   Drive(assign, {a});
   EXPECT_THROW(Put(a, "0"), int);
