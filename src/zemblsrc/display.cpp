@@ -1,6 +1,8 @@
 #include "zemblsrc/display.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -106,8 +108,30 @@ void print_scope(uint32_t mcd, tree_node* scope) {
   fprintf_V(mcd, "%s", path.c_str());
 }
 
+struct time_format timeformat{0, 0, "", 20, 1};
+
+void set_timeformat(int units, int precision, const std::string& suffix, bool have_suffix, int min_width) {
+  timeformat.units = units;
+  timeformat.precision = precision;
+  if (have_suffix) timeformat.suffix = suffix;
+  timeformat.min_width = min_width;
+  timeformat.not_set = 0;
+}
+
+void init_verisys() { timeformat = time_format{0, 0, "", 20, 1}; }
+
 void timeformatprint(uint32_t mcd, tree_node* scope, double value) {
-  fprintf_V(mcd, "%20.0f", value * timescale_precision(scope));
+  if (timeformat.not_set) {
+    fprintf_V(mcd, "%20.0f", value * timescale_precision(scope));
+    return;
+  }
+  int unit, prec;
+  timescale_get(scope, &unit, &prec);
+  // The module's unit is 10^-unit seconds, the output's 10^units.
+  const double v = value * std::pow(10.0, double(-unit - timeformat.units));
+  const int field = std::max(0, timeformat.min_width - int(timeformat.suffix.size()));
+  const int digits = std::clamp(timeformat.precision, 0, 60);
+  fprintf_V(mcd, "%*.*f%s", std::min(field, 1000), digits, v, timeformat.suffix.c_str());
 }
 
 tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_only, bool is_signed, bool fill,

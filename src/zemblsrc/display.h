@@ -4,6 +4,7 @@
 // format strings, prints every value through the value formatting, and in
 // check-only mode rejects bad format strings at compile time.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "zemblsrc/eval.h"
@@ -35,7 +36,19 @@ tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_on
                           const char* spec, tree_node* scope, tree_node* stmt);
 // The hierarchical name of a scope: the block names from the top down.
 void print_scope(uint32_t mcd, tree_node* scope);
-// A time in the default time format: in the simulation precision, in 20 columns.
+// How %t prints a time: in 10^units seconds with a number of digits after
+// the point and a suffix, right-aligned in a field; until $timeformat sets
+// it, in the simulation precision in 20 columns.
+struct time_format {
+  int units;
+  int precision;
+  std::string suffix;
+  int min_width;
+  int not_set;
+};
+extern struct time_format timeformat;
+void set_timeformat(int units, int precision, const std::string& suffix, bool have_suffix, int min_width);
+void init_verisys();
 void timeformatprint(uint32_t mcd, tree_node* scope, double value);
 // The descriptor of a value: its a word through the open-file check.
 uint32_t get_handle(tree_node* expr);

@@ -177,7 +177,12 @@ void Statement(tree_node* s, tree_node* next) {
       pass3_assignment(s);
       MakeTemp(s);
       SCB* saved = gMarkerInfo.scb;
+      // The statement's own process lives as long as the design: it is in
+      // no block that a disable could end it with.
+      tree_node* scope = gCurrentScope;
+      gCurrentScope = nullptr;
       SCB* own = BuildSCallBack(s, EVENT_LIST);
+      gCurrentScope = scope;
       gMarkerInfo.scb = own;
       pass3_event_stmt(TREE_OPERAND(s, 4));
       TREE_SLOT(s, 8).p = own;

@@ -21,6 +21,7 @@
 #include "zemblsrc/scope.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
+#include "zemblsrc/display.h"
 #include "zemblsrc/interact.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/udp.h"
@@ -126,6 +127,7 @@ void InitVerilog() {
   init_print();
   init_systask_1();
   init_strobe();
+  init_verisys();
 }
 
 }  // namespace zembl
