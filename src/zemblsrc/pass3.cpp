@@ -401,8 +401,6 @@ int gBuildingTree;
 tree_node* gCurrentAssignment;
 tree_node* dump;
 tree_node* gDummyReturn;
-// Until the marker module defines it.
-__attribute__((weak)) Marker_info gMarkerInfo;
 
 namespace {
 
