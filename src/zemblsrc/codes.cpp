@@ -345,8 +345,16 @@ long fixup_expr(tree_node* t) {
       t->width = 32;
       return 32;
     }
-    case RTOI_EXPR:
-    case NOP_EXPR: {
+    case NOP_EXPR:
+      // A conversion dropped by an earlier conversion of the same tree
+      // stays dropped: its operand is all there is.
+      if (t->spare == kDroppedNode) {
+        const long w = fixup_nbits(TREE_OPERAND(t, 0));
+        t->width = uint32_t(w);
+        return w;
+      }
+      [[fallthrough]];
+    case RTOI_EXPR: {
       fixup_nbits(TREE_OPERAND(t, 0));
       append(t);
       t->width = 1;

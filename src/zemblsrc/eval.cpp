@@ -204,6 +204,9 @@ inline void restore_modes(Modes m) {
 }
 
 void call_function(tree_node* t) {
+  // The arguments' lists set modes of their own; the caller's come back
+  // with the result.
+  const Modes modes = save_modes();
   set_width_state(t->width);
   tree_node* f = FUNC_REF_FUNCTION(t);
   if (!f) {
@@ -221,7 +224,6 @@ void call_function(tree_node* t) {
   group* area = gArea;
   const uint32_t ecap = gEntryCap, gcap = gGroupCap;
   const uint32_t bits = gRNumBits;
-  const Modes modes = save_modes();
   const int cond = in_cond;
   const uint32_t entries = uint32_t(f->label) + 8, groups = uint32_t(std::max<intptr_t>(FUNC_STACK_SIZE(f), 0)) + 4;
   if (++gCallDepth > kMaxCallDepth) {
