@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "zemblsrc/exec.h"
-#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/procassign.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"

@@ -174,6 +174,13 @@ tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_on
 bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_only) {
   tree_node* args = SYSTASK_ARGS(stmt);
   tree_node* scope = STMT_SCOPE(stmt);
+  // An argument first converted while it prints belongs to the task's
+  // scope, whose time unit $time and $realtime are counted in.
+  struct scope_guard {
+    tree_node* saved = gCurrentScope;
+    ~scope_guard() { gCurrentScope = saved; }
+  } guard;
+  if (scope) gCurrentScope = scope;
   uint32_t mcd = 1;
   tree_node* cur = args;
   if (file_flag) {

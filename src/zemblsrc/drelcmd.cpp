@@ -9,13 +9,15 @@
 #include "zemblsrc/client.h"
 #include "zemblsrc/dump.h"
 #include "zemblsrc/exec.h"
-#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/interact.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
+#include "zemblsrc/nets.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/tree.h"
@@ -145,12 +147,11 @@ bool parse_file(const std::string& path, bool library) {
 // code. An interrupt or $stop stops free running; without a terminal to
 // take interactive statements from, a stop ends the run.
 void simulate() {
-  if (!pass3_tree) return;
   pass3_tree(gTopLevel);
   if (gErrorCount) return;
-  if (stack_allocate) stack_allocate();
+  stack_allocate();
   initialize_gates();
-  if (initialize_cont_assignments) initialize_cont_assignments();
+  initialize_cont_assignments();
   gInSimulation = 1;
   tree_node* pc = dispatch_pc(NO_LIST);
   init_interactive();

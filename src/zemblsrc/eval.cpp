@@ -71,3 +71,669 @@ void fill_mask_tables() {
 }
 
 }  // namespace zembl
+
+// ---- The evaluator ----
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "zemblsrc/check.h"
+#include "zemblsrc/codes.h"
+#include "zemblsrc/display.h"
+#include "zemblsrc/evalops.h"
+#include "zemblsrc/exec.h"
+#include "zemblsrc/io.h"
+#include "zemblsrc/multdiv.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/store.h"
+#include "zemblsrc/systask.h"
+
+namespace zembl {
+
+group** gRBase;
+group** gStackPtr;
+int in_cond;
+double x32;
+
+namespace {
+
+group* gArea;
+uint32_t gEntryCap;
+uint32_t gGroupCap;
+tree_node* gGlobalShadow;
+int gCallDepth;
+// Function bodies run by native recursion; a runaway recursive function
+// ends the run here instead of overflowing the host's stack.
+constexpr int kMaxCallDepth = 1000;
+
+// Code lists of the values the display tasks print, made on first use.
+std::unordered_map<tree_node*, code_list> gDisplayCodes;
+
+constexpr uint32_t kOnes = 0xffffffffu;
+
+// Grows the group area (and the entry array) when a push would pass its
+// end. Pass 3 sizes the stack for every list it converts, so this only
+// guards lists whose accounting fell short; live entries move with the area.
+void grow(uint32_t entries, uint32_t groups) {
+  const long depth = eval_depth();
+  if (entries + 8 > gEntryCap) {
+    auto* b = static_cast<group**>(shell_realloc(gRBase, (entries + 8) * sizeof(group*)));
+    if (!b) {
+      printf_error_V("Out of memory in expression evaluation\n");
+      shell_abort();
+    }
+    gRBase = b;
+    gStackPtr = b + depth;
+    gEntryCap = entries + 8;
+  }
+  if (groups + 4 > gGroupCap) {
+    group* old = gArea;
+    auto* a = static_cast<group*>(shell_realloc(gArea, (groups + 4) * sizeof(group)));
+    if (!a) {
+      printf_error_V("Out of memory in expression evaluation\n");
+      shell_abort();
+    }
+    gArea = a;
+    gGroupCap = groups + 4;
+    if (old != a)
+      for (long i = 0; i <= depth; ++i) gRBase[i] = a + (gRBase[i] - old);
+  }
+}
+
+void start_stack() {
+  if (!gRBase || !gArea) grow(16, 64);
+  if (!gStackPtr) {
+    gStackPtr = gRBase;
+    *gStackPtr = gArea;
+  }
+}
+
+// The address where a value of G + 1 groups goes, with room for it.
+inline group* room(int top) {
+  group* at = *gStackPtr;
+  const long used = long(at - gArea) + top + 1;
+  if (used + 1 > long(gGroupCap) || long(gStackPtr - gRBase) + 2 > long(gEntryCap)) {
+    grow(uint32_t(gStackPtr - gRBase) + 2, uint32_t(used + 1) * 2);
+    at = *gStackPtr;
+  }
+  return at;
+}
+
+// The value at v is complete with the current width state: push it.
+inline void push_done(group* v) {
+  group* end = v + gRNumGroups + 1;
+  ++gStackPtr;
+  *gStackPtr = end;
+}
+
+// A result written over a value that was popped: the entry above keeps the
+// end unless the result is longer.
+inline void repush(group* v) {
+  ++gStackPtr;
+  group* end = v + gRNumGroups + 1;
+  if (*gStackPtr < end) *gStackPtr = end;
+}
+
+inline void zero_above(group* v, int from, int top) {
+  for (int i = from; i <= top; ++i) v[i] = group{0, 0};
+}
+
+void push_storage(const group* s, int own_top, uint32_t own_mask) {
+  const int top = gRNumGroups;
+  group* v = room(top);
+  const int n = s ? std::min(own_top, top) : -1;
+  for (int i = 0; i <= n; ++i) v[i] = s[i];
+  if (n >= 0 && own_top <= top && own_mask != kOnes) {
+    v[own_top].aval &= own_mask;
+    v[own_top].bval &= own_mask;
+  }
+  zero_above(v, n + 1, top);
+  push_done(v);
+}
+
+struct Modes {
+  int integer, real;
+};
+inline Modes save_modes() { return {is_integer, is_real}; }
+inline void restore_modes(Modes m) {
+  is_integer = m.integer;
+  is_real = m.real;
+}
+
+void call_function(tree_node* t) {
+  // The arguments' lists set modes of their own; the caller's come back
+  // with the result.
+  const Modes modes = save_modes();
+  set_width_state(t->width);
+  tree_node* f = FUNC_REF_FUNCTION(t);
+  if (!f) {
+    printf_error_V("Unimplemented expression: %s\n", gTreeCodeName[t->code]);
+    shell_abort();
+  }
+  for (tree_node* a = FUNC_REF_ARG_CODES(t); a; a = a->chain) {
+    eval(reinterpret_cast<code_list>(TREE_PURPOSE(a)));
+    store(TREE_VALUE(a), t);
+  }
+  const char* name = FUNC_REF_NAME(t) ? FUNC_REF_NAME(t) : "";
+  // The body runs on a stack of its own; the caller's stays as it is.
+  group** base = gRBase;
+  group** ptr = gStackPtr;
+  group* area = gArea;
+  const uint32_t ecap = gEntryCap, gcap = gGroupCap;
+  const uint32_t bits = gRNumBits;
+  const int cond = in_cond;
+  const uint32_t entries = uint32_t(f->label) + 8, groups = uint32_t(std::max<intptr_t>(FUNC_STACK_SIZE(f), 0)) + 4;
+  if (++gCallDepth > kMaxCallDepth) {
+    gCallDepth = 0;
+    printf_error_V("Out of memory at function call (%s)\n", name);
+    shell_abort();
+  }
+  gRBase = static_cast<group**>(shell_malloc(entries * sizeof(group*)));
+  gArea = static_cast<group*>(shell_malloc(groups * sizeof(group)));
+  if (!gRBase || !gArea) {
+    printf_error_V("Out of memory at function call (%s)\n", name);
+    shell_abort();
+  }
+  gEntryCap = entries;
+  gGroupCap = groups;
+  gStackPtr = gRBase;
+  *gStackPtr = gArea;
+  in_cond = 0;
+  exec_(t);
+  shell_free(gRBase);
+  shell_free(gArea);
+  --gCallDepth;
+  gRBase = base;
+  gStackPtr = ptr;
+  gArea = area;
+  gEntryCap = ecap;
+  gGroupCap = gcap;
+  in_cond = cond;
+  restore_modes(modes);
+  set_width_state(bits);
+  tree_node* result = FUNC_RESULT(f);
+  const uint32_t rw = result && result->width ? result->width : 1;
+  set_width_state(t->width);
+  if (result && DECL_STORAGE(result)) push_storage(static_cast<group*>(DECL_STORAGE(result)), top_group(rw), top_mask(rw));
+  else push_storage(nullptr, -1, kOnes);
+}
+
+void call_sysfunction(tree_node* t) {
+  set_width_state(t->width);
+  disp_value out;
+  exec_sysfunc(t, t->width, &out);
+  set_width_state(t->width);
+  group* v = room(gRNumGroups);
+  if (out.is_real) {
+    set_group_real(v, out.real);
+    zero_above(v, 1, gRNumGroups);
+  } else {
+    const int n = std::min<int>(int(out.g.size()) - 1, gRNumGroups);
+    for (int i = 0; i <= n; ++i) v[i] = out.g[size_t(i)];
+    zero_above(v, n + 1, gRNumGroups);
+    if (out.nbits && top_group(out.nbits) <= gRNumGroups) {
+      const int ot = top_group(out.nbits);
+      v[ot].aval &= top_mask(out.nbits);
+      v[ot].bval &= top_mask(out.nbits);
+    }
+  }
+  push_done(v);
+}
+
+void eval_concat(tree_node* t) {
+  const uint32_t w = t->width;
+  set_width_state(w);
+  const int top = gRNumGroups;
+  group* dst = room(top);
+  zero_above(dst, 0, top);
+  push_done(dst);
+  group* at = dst;
+  for (tree_node* cell = CONCAT_LIST(t); cell; cell = cell->chain) {
+    const Modes m = save_modes();
+    eval(CONCAT_ELEM_CODES(cell));
+    restore_modes(m);
+    // Pushes above may have moved the area.
+    const long off = long(at - dst);
+    group* v = eval_pop();
+    dst = gStackPtr[-1];
+    at = dst + off;
+    part_lref(at, v, CONCAT_ELEM_INFO(cell));
+    at += CONCAT_ELEM_INFO(cell)->group_advance;
+  }
+  set_width_state(w);
+  if (t->code == CONCAT_REP_REF && CONCAT_WIDTH(t) > 0)
+    replicate(dst, uint32_t(CONCAT_WIDTH(t)), uint32_t(CONCAT_COUNT(t)), w);
+  set_width_state(w);
+}
+
+void eval_cond(tree_node* t) {
+  const Modes m = save_modes();
+  eval(COND_CODES(t));
+  restore_modes(m);
+  group* c = eval_pop();
+  const logical_value truth = cond_truth(c);
+  const int was = in_cond;
+  in_cond = 1;
+  if (truth == ONE) {
+    eval(COND_TRUE_CODES(t));
+  } else if (truth == ZERO) {
+    eval(COND_FALSE_CODES(t));
+  } else {
+    eval(COND_TRUE_CODES(t));
+    eval(COND_FALSE_CODES(t));
+    group* f = eval_pop();
+    group* tv = gStackPtr[-1];
+    cond_merge(tv, f);
+  }
+  in_cond = was;
+}
+
+void eval_edge(tree_node* t) {
+  group* v = eval_pop();
+  logical_value r = ONE;
+  if (t->code != ANYEDGE_EXPR) {
+    const int now = group_bit(v[0], 0);
+    const int old = int(EDGE_LAST_VALUE(t));
+    EDGE_LAST_VALUE(t) = now;
+    if (t->code == POSEDGE_EXPR) r = old != now && (now == ONE || old == ZERO) ? ONE : ZERO;
+    else r = old != now && (now == ZERO || old == ONE) ? ONE : ZERO;
+  }
+  scalar_result(v, r, t->width);
+  repush(v);
+}
+
+[[noreturn]] void unimplemented(tree_node* t) {
+  printf_error_V("Unimplemented expression: %s\n", gTreeCodeName[t->code]);
+  shell_abort();
+}
+
+}  // namespace
+
+void eval(code_list pc) {
+  if (!pc) {
+    error("Internal execution error-- PC is null in eval()");
+    return;
+  }
+  start_stack();
+  if (!in_cond && pc[0]) {
+    is_integer = (pc[0]->flags & TF_INTEGER) != 0;
+    is_real = (pc[0]->flags & TF_REAL) != 0;
+  }
+  for (tree_node* t; (t = *pc) != nullptr; ++pc) {
+    switch (t->code) {
+      case INTEGER_DECL:
+      case REG_SCALAR_DECL:
+      case NET_SCALAR_DECL:
+        set_width_state(t->width);
+        push_storage(static_cast<group*>(DECL_STORAGE(t)), 0, kOnes);
+        break;
+      case TIME_DECL:
+      case REG_VECTOR_DECL:
+      case TMP_DECL:
+      case NET_VECTOR_DECL:
+      case PARAM_DECL:
+      case SPECPARAM_DECL:
+      case REAL_DECL:
+        set_width_state(t->width);
+        push_storage(static_cast<group*>(DECL_STORAGE(t)), gRNumGroups, kOnes);
+        break;
+      case EVENT_DECL: {
+        group* v = room(0);
+        v[0] = group{1, 0};
+        ++gStackPtr;
+        *gStackPtr = v + 1;
+        break;
+      }
+      case SHADOW_REF: {
+        tree_node* d = SHADOW_TARGET(t);
+        const uint32_t dw = d->width ? d->width : 1;
+        set_width_state(t->width);
+        push_storage(static_cast<group*>(DECL_STORAGE(d)), top_group(dw), top_mask(dw));
+        break;
+      }
+      case INTEGER_CST: {
+        set_width_state(t->width);
+        const int top = gRNumGroups;
+        group* v = room(top);
+        v[0] = group{uint32_t(INT_CST_LOW(t)), 0};
+        if (top >= 1) v[1] = group{uint32_t(INT_CST_HIGH(t)), 0};
+        zero_above(v, 2, top);
+        push_done(v);
+        break;
+      }
+      case REAL_CST: {
+        set_width_state(t->width);
+        group* v = room(gRNumGroups);
+        set_group_real(v, REAL_CST_VALUE(t));
+        zero_above(v, 1, gRNumGroups);
+        push_done(v);
+        break;
+      }
+      case BIT_CST: {
+        set_width_state(t->width);
+        const uint32_t own = uint32_t(BIT_CST_NBITS(t));
+        push_storage(BIT_CST_GROUP(t), top_group(own ? own : 1), own ? top_mask(own) : kOnes);
+        break;
+      }
+      case BIT_REF: {
+        const Modes m = save_modes();
+        eval(SELECT_INDEX_CODES(t));
+        restore_modes(m);
+        group* idx = eval_pop();
+        const uint32_t iw = gRNumBits;
+        const logical_value r = bit_select(TREE_OPERAND(t, 0), idx, iw);
+        set_width_state(t->width);
+        group* v = room(gRNumGroups);
+        scalar_result(v, r, t->width);
+        push_done(v);
+        break;
+      }
+      case ARRAY_REF: {
+        const Modes m = save_modes();
+        eval(SELECT_INDEX_CODES(t));
+        restore_modes(m);
+        group* idx = eval_pop();
+        group i0 = idx[0];
+        const uint32_t iw = gRNumBits;
+        tree_node* d = TREE_OPERAND(t, 0);
+        set_width_state(t->width);
+        group* v = room(gRNumGroups);
+        const uint32_t ew = d->width ? d->width : 1;
+        array_select(static_cast<group*>(DECL_STORAGE(d)), long(ARRAY_FIRST_VALUE(d)), long(ARRAY_SECOND_VALUE(d)), ew,
+                     &i0, iw, t->width, v);
+        if (t->width > ew) {
+          v[top_group(ew)].aval &= top_mask(ew);
+          v[top_group(ew)].bval &= top_mask(ew);
+        }
+        push_done(v);
+        break;
+      }
+      case PART_REF: {
+        set_width_state(t->width);
+        group* v = room(gRNumGroups);
+        part_select(PART_STORAGE(t), PART_INFO(t), t->width, v);
+        // Read at a larger width, the bits beyond the select are no
+        // leftovers but zeros.
+        const long own = std::labs(long(PART_MSB_VALUE(t)) - long(PART_LSB_VALUE(t))) + 1;
+        if (long(t->width) > own) {
+          const int ot = top_group(uint32_t(own));
+          v[ot].aval &= top_mask(uint32_t(own));
+          v[ot].bval &= top_mask(uint32_t(own));
+        }
+        push_done(v);
+        break;
+      }
+      case CONCAT_REF:
+      case CONCAT_REP_REF: eval_concat(t); break;
+      case FUNCTION_REF: call_function(t); break;
+      case SYSFUNCTION_REF: call_sysfunction(t); break;
+      case COND_EXPR: eval_cond(t); break;
+      case ANYEDGE_EXPR:
+      case POSEDGE_EXPR:
+      case NEGEDGE_EXPR: eval_edge(t); break;
+      case ITOR_EXPR: {
+        group* v = eval_pop();
+        // An integer is signed: -1 converts to -1.0.
+        tree_node* op = TREE_OPERAND(t, 0);
+        const double d = op && (op->flags & TF_INTEGER) && gRNumBits <= 32 ? double(int32_t(v[0].aval))
+                                                                           : reg_to_real(v, gRNumBits ? gRNumBits : 1);
+        set_group_real(v, d);
+        is_real = 1;
+        is_integer = 0;
+        repush(v);
+        break;
+      }
+      case RTOI_EXPR: {
+        group* v = eval_pop();
+        const double d = group_real(v);
+        set_width_state(t->width);
+        v = room(gRNumGroups);
+        real_to_reg(d, v, gRNumGroups);
+        is_real = 0;
+        push_done(v);
+        break;
+      }
+      case TIMESCALE_EXPR: {
+        group* v = eval_pop();
+        tree_node* k = TIMESCALE_FACTOR(t);
+        const double f = k ? REAL_CST_VALUE(k) : 1.0;
+        if (is_real) {
+          set_group_real(v, group_real(v) * f);
+          repush(v);
+        } else {
+          // A delay in module units that is not real: scaled as a number
+          // and rounded back to ticks.
+          const double d = reg_to_real(v, gRNumBits ? gRNumBits : 1) * f;
+          set_width_state(t->width);
+          v = room(gRNumGroups);
+          real_to_reg(d, v, gRNumGroups);
+          push_done(v);
+        }
+        break;
+      }
+      case BIT_NOT_EXPR:
+      case NEGATE_EXPR:
+      case LOGICAL_NOT_EXPR:
+      case AND_REDUCE_EXPR:
+      case NAND_REDUCE_EXPR:
+      case OR_REDUCE_EXPR:
+      case NOR_REDUCE_EXPR:
+      case XOR_REDUCE_EXPR:
+      case XNOR_REDUCE_EXPR: {
+        group* v = eval_pop();
+        unary_operator(tree_code(t->code), v, t->width);
+        repush(v);
+        break;
+      }
+      case LOGICAL_AND_EXPR:
+      case LOGICAL_OR_EXPR: {
+        group* l = eval_pop();
+        const long off = long(l - gArea);
+        logical_value r = truth_value(l);
+        if (!logical_decided(tree_code(t->code), r)) {
+          ++gStackPtr;  // keep the left operand's place while the right one runs
+          // The right operand's kind does not change the expression's.
+          const Modes m = save_modes();
+          eval(LOGICAL_RIGHT_CODES(t));
+          restore_modes(m);
+          group* rv = eval_pop();
+          r = logical_result(tree_code(t->code), r, truth_value(rv));
+          --gStackPtr;
+          l = gArea + off;
+        }
+        scalar_result(l, r, t->width);
+        repush(l);
+        break;
+      }
+      case LSHIFT_EXPR:
+      case RSHIFT_EXPR: {
+        group* c = eval_pop();
+        group* v = eval_pop();
+        set_width_state(t->width);
+        binary_operator(tree_code(t->code), v, c, t->width, uint32_t(std::min<intptr_t>(SHIFT_COUNT_WIDTH(t), 32)));
+        repush(v);
+        break;
+      }
+      case PLUS_EXPR:
+      case MINUS_EXPR:
+      case MULT_EXPR:
+      case DIV_EXPR:
+      case MOD_EXPR:
+      case BIT_AND_EXPR:
+      case BIT_OR_EXPR:
+      case BIT_XOR_EXPR:
+      case BIT_XNOR_EXPR:
+      case EQ_EXPR:
+      case NE_EXPR:
+      case CASE_EQ_EXPR:
+      case CASE_NE_EXPR:
+      case LT_EXPR:
+      case LE_EXPR:
+      case GT_EXPR:
+      case GE_EXPR: {
+        group* r = eval_pop();
+        group* l = eval_pop();
+        binary_operator(tree_code(t->code), l, r, t->width);
+        // Comparisons of integers and reals leave a one-bit value too.
+        if (gTreeCodeType[t->code][1] == '1') set_width_state(t->width);
+        repush(l);
+        break;
+      }
+      default: unimplemented(t);
+    }
+  }
+}
+
+group* eval_(code_list code, long* width) {
+  const long depth = eval_depth();
+  eval(code);
+  if (eval_depth() <= depth) {
+    if (width) *width = 0;
+    return nullptr;
+  }
+  group* v = eval_pop();
+  if (width) *width = long(gRNumBits);
+  return v;
+}
+
+void eval_1(tree_node* node) {
+  tree_node* list[2] = {node, nullptr};
+  eval(list);
+}
+
+void eval_nbits(tree_node* decl, uint32_t nbits) {
+  if (!gGlobalShadow) gGlobalShadow = make_node(SHADOW_REF);
+  gGlobalShadow->chain = decl;
+  gGlobalShadow->width = nbits;
+  gGlobalShadow->flags = decl->flags & (TF_INTEGER | TF_REAL);
+  eval_1(gGlobalShadow);
+}
+
+uint32_t eval_range(code_list code, const char* name) {
+  group* v = eval_(code, nullptr);
+  if (!v) return 0;
+  if (v[0].bval & (gRNumGroups ? kOnes : gRMask)) {
+    error("Index in '%s' resolves to 'z' or 'x'", name ? name : "");
+    return 0;
+  }
+  return v[0].aval & (gRNumGroups ? kOnes : gRMask);
+}
+
+uint32_t eval_const(code_list code) {
+  group* v = eval_(code, nullptr);
+  if (!v) return 0;
+  const uint32_t m = gRNumGroups ? kOnes : gRMask;
+  return v[0].bval & m ? 0 : v[0].aval & m;
+}
+
+logical_value test(code_list code) {
+  group* v = eval_(code, nullptr);
+  return v ? truth_value(v) : X;
+}
+
+int R_alloc(uint32_t entries, uint32_t groups) {
+  alloc_multdiv();
+  const long depth = eval_depth();
+  if (entries + 8 > gEntryCap) {
+    auto* b = static_cast<group**>(shell_realloc(gRBase, (entries + 8) * sizeof(group*)));
+    if (!b) return 0;
+    gRBase = b;
+    gEntryCap = entries + 8;
+  }
+  if (!gRBase) return 0;
+  // Values in progress (a conversion made at run time) stay on the stack.
+  gStackPtr = gRBase + depth;
+  if (groups + 4 > gGroupCap) {
+    group* old = gArea;
+    auto* a = static_cast<group*>(shell_realloc(gArea, (groups + 4) * sizeof(group)));
+    if (!a) return 0;
+    gArea = a;
+    gGroupCap = groups + 4;
+    if (old && old != a)
+      for (long i = 0; i <= depth; ++i) gRBase[i] = a + (gRBase[i] - old);
+  }
+  if (!gArea) return 0;
+  if (depth == 0) *gStackPtr = gArea;
+  return 1;
+}
+
+namespace {
+
+// The display tasks' evaluator: each printed expression gets its code list
+// the first time it is printed.
+void display_eval(tree_node* expr, disp_value* out) {
+  out->g.assign(2, group{0, 0});
+  out->nbits = 1;
+  if (!expr || expr == gErrorMarkNode) {
+    out->g[0] = group{1, 1};
+    return;
+  }
+  const char cls = TREE_CODE_CLASS(expr->code);
+  const bool value = cls == 'c' || cls == 'e' || cls == 'r' ||
+                     (cls == 'd' && expr->code != ARRAY_DECL && expr->code != BLOCK_DECL) ||
+                     (expr->code == IDENTIFIER_NODE && (expr->flags & TF_HIERARCHICAL));
+  if (!value) {
+    out->g[0] = group{1, 1};
+    return;
+  }
+  auto it = gDisplayCodes.find(expr);
+  code_list c = it != gDisplayCodes.end() ? it->second : nullptr;
+  if (!c) {
+    // Made at run time, or in the middle of another conversion, whose list
+    // and accounting stay as they were.
+    push_stack_size();
+    const int32_t base = gCaseSelectorBase;
+    gCaseSelectorBase = 0;
+    if (gInstObstack.chunk && obstack_object_size(&gInstObstack) > 0) {
+      push_inst();
+      code_list made = pass3_expr(expr);
+      const long bytes = long(sizeof(tree_node*)) * (code_list_length(made) + 1);
+      c = static_cast<code_list>(obstack_copy(&gAltInstObstack, made, bytes));
+      pop_inst();
+    } else {
+      c = pass3_expr(expr);
+    }
+    gCaseSelectorBase = base;
+    pop_stack_size();
+    gDisplayCodes[expr] = c;
+    stack_allocate();
+  }
+  long w = 0;
+  group* v = eval_(c, &w);
+  if (!v) {
+    out->g[0] = group{1, 1};
+    return;
+  }
+  const uint32_t nb = uint32_t(w ? w : 1);
+  out->nbits = nb;
+  out->is_real = (expr->flags & TF_REAL) != 0 || expr->code == REAL_CST;
+  out->is_signed = (expr->flags & TF_INTEGER) != 0 && nb == 32;
+  const size_t n = size_t(top_group(nb)) + 1;
+  out->g.assign(v, v + n);
+  out->g.push_back(group{0, 0});
+  out->g[n - 1].aval &= top_mask(nb);
+  out->g[n - 1].bval &= top_mask(nb);
+  if (out->is_real) out->real = group_real(v);
+}
+
+}  // namespace
+
+void init_evaluator() {
+  // The storage of the previous compile's stacks goes back to the host.
+  if (gRBase) shell_free(gRBase);
+  if (gArea) shell_free(gArea);
+  gRBase = gStackPtr = nullptr;
+  gArea = nullptr;
+  gEntryCap = gGroupCap = 0;
+  gGlobalShadow = nullptr;
+  in_cond = 0;
+  gCallDepth = 0;
+  x32 = 4294967296.0;
+  gDisplayCodes.clear();
+  gDispEval = display_eval;
+}
+
+}  // namespace zembl

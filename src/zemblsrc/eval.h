@@ -6,6 +6,10 @@
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
+struct tree_node;
+}
+
+namespace zembl {
 
 struct group {
   uint32_t aval;  // value bits
@@ -59,5 +63,42 @@ void real_to_reg(double d, group* g, int top);
 // The two mask tables are filled by the driver's init(); this fills them
 // for users of the values that run without it (tests, tools).
 void fill_mask_tables();
+
+// The evaluator: code lists run on one stack of entries, each entry the
+// address where a value's groups begin; the entry under the cursor holds
+// the address where the next value will begin.
+extern group** gRBase;
+extern group** gStackPtr;
+// The branches of a conditional operator are running: lists entered now
+// keep the modes in force.
+extern int in_cond;
+
+// Runs a code list; its value is left pushed.
+void eval(tree_node** code);
+// Runs a code list and pops it: the address of its groups (valid until the
+// next push) and its width.
+group* eval_(tree_node** code, long* width);
+// Runs one node as a list of its own.
+void eval_1(tree_node* node);
+// Pushes a declaration's value at a width, zero-extended.
+void eval_nbits(tree_node* decl, uint32_t nbits);
+// Group 0's value word of a list's value; an x or z bit in it is reported
+// (eval_range, with the name) or gives 0 (eval_const).
+uint32_t eval_range(tree_node** code, const char* name);
+uint32_t eval_const(tree_node** code);
+// The truth value of a list's value: 0, 1 or x.
+logical_value test(tree_node** code);
+// Makes the stack hold entries values in groups groups at least; 0 when the
+// memory cannot be had. Values on the stack stay where they are.
+int R_alloc(uint32_t entries, uint32_t groups);
+// The address of the top value.
+inline group* eval_top() { return gStackPtr[-1]; }
+// Pops the top value; its address.
+inline group* eval_pop() { return *--gStackPtr; }
+// The number of values on the stack.
+extern double x32;  // 2^32
+// Resets the evaluator and installs it as the display tasks' evaluator.
+void init_evaluator();
+inline long eval_depth() { return gStackPtr && gRBase ? long(gStackPtr - gRBase) : 0; }
 
 }  // namespace zembl

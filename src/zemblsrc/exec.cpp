@@ -1,10 +1,13 @@
 #include "zemblsrc/exec.h"
 
 #include "zemblsrc/context.h"
-#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/nets.h"
 #include "zemblsrc/procassign.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/store.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/verilog.h"
@@ -57,7 +60,7 @@ tree_node* ExecCase(tree_node* s) {
   tree_node* chosen = nullptr;
   for (tree_node* item = TREE_OPERAND(s, 1); item && !chosen; item = item->chain) {
     for (tree_node* label = TREE_PURPOSE(item); label; label = label->chain) {
-      uint32_t lbits = 0;
+      long lbits = 0;
       const group* l = eval_(reinterpret_cast<tree_node**>(TREE_VALUE(label)), &lbits);
       if (CaseMatch(s->code, value, l, nbits)) {
         chosen = TREE_VALUE(item);
@@ -104,7 +107,7 @@ tree_node* ExecRepeat(tree_node* s, bool entry) {
   group* counter = static_cast<group*>(TREE_SLOT(s, 3).p);
   tree_node* next;
   if (entry) {
-    uint32_t nbits = 0;
+    long nbits = 0;
     const group* count = eval_(CODE_SLOT(s, 2), &nbits);
     *counter = count[0];
     if (nbits < 32) {
@@ -175,7 +178,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case CASEX_STMT: return ExecCase(s);
     case DELAY_STMT:
       if (!r->resume) {
-        uint32_t nbits = 0;
+        long nbits = 0;
         group* d = eval_(CODE_SLOT(s, 2), &nbits);
         const Time64 delay = reg_to_time64(d);
         tree_node* next = WaitOnTime(delay, s);
@@ -199,7 +202,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
       return advance(s, WaitOnEventAll(reinterpret_cast<Marker*>(TREE_OPERAND(s, 3)), s));
     case ARROW_STMT:
       if (tree_node* ev = TREE_OPERAND(s, 1))
-        if (Marker* first = DECL_EVENT_CHAIN(ev)) NotifyEvent(first, ZERO, 0);
+        if (Marker* first = DECL_EVENT(ev)) NotifyEvent(first, ZERO, 0);
       return advance(s, s->chain);
     case LOOPBACK_STMT: return TREE_OPERAND(s, 0);
     case TASK_STMT: return ExecTask(s);
@@ -233,9 +236,9 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case FORCE_STMT:
     case DEASSIGN_STMT:
     case RELEASE_STMT: return exec_assignment(s);
-    case ASSIGN_CONT_STMT:
+    case ASSIGN_CONT_STMT: return exec_cont_assign_process(s);
     case NET_SCALAR_DECL:
-    case NET_VECTOR_DECL: return net_exec(s);
+    case NET_VECTOR_DECL: return exec_net_process(s);
     case FORK_STMT:
     case FORK_NAMED_STMT: return exec_fork(s);
     case JOIN_STMT:

@@ -1,11 +1,17 @@
 #include "zemblsrc/gates.h"
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/codes.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/gateq.h"
-#include "zemblsrc/gates_deps.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/nets.h"
+#include "zemblsrc/pass3.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/sched.h"
+#include "zemblsrc/store.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
 

@@ -1,8 +1,9 @@
 #include "zemblsrc/interact.h"
 
 #include "zemblsrc/context.h"
-#include "zemblsrc/exec_deps.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/nets.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/procassign.h"
 #include "zemblsrc/systask.h"

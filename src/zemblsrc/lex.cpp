@@ -458,8 +458,10 @@ tree_node* read_based_number(long size) {
     gTokenPtr = p;
     return nullptr;
   }
-  char* digits = p;
   const int n = read_num_token(p);
+  // The token buffer may have moved while the digits were read: they are
+  // the last n characters of the token.
+  const char* digits = gTokenPtr - n;
   tree_node* t = build_bit_cst(size, radix);
   if (n > 0) parse_base_const1(radix, digits + n - 1, size, n, t);
   return t;

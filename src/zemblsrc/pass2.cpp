@@ -14,8 +14,11 @@
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/udp.h"
@@ -329,18 +332,25 @@ void allocate_net_extras(tree_node* net, bool check_names) {
   }
 }
 
+// A net gets the process that resolves it; the net markers its sources
+// build while they are allocated wake that process.
+void allocate_net(tree_node* net, bool check_names) {
+  gMarkerInfo.scb = BuildSCallBack(net, EVENT_LIST);
+  allocate_net_extras(net, check_names);
+}
+
 void allocate_scope(tree_node* scope) {
   gCurrentScope = scope;
   if (scope->code == MODULE_BLOCK) apply_defparams(scope);
   for (tree_node* d = BLOCK_DECLS(scope); d; d = d->chain) {
     if (TREE_CODE_CLASS(d->code) != 'd') continue;
     pass3_decl(d);
-    if (is_net_code(d->code)) allocate_net_extras(d, true);
+    if (is_net_code(d->code)) allocate_net(d, true);
   }
   for (tree_node* d = BLOCK_PORTS(scope); d; d = d->chain) {
     if (TREE_CODE_CLASS(d->code) != 'd' || (d->flags & TF_PORT_REDEFINED)) continue;
     pass3_decl(d);
-    if (is_net_code(d->code)) allocate_net_extras(d, false);
+    if (is_net_code(d->code)) allocate_net(d, false);
   }
   if (scope->code == FUNCTION_BLOCK && TREE_OPERAND(scope, 2)) {
     pass3_decl(TREE_OPERAND(scope, 2));
@@ -419,10 +429,10 @@ void pass3_decl(tree_node* d) {
       break;
     }
     case NET_SCALAR_DECL:
-    case NET_VECTOR_DECL:
+    case NET_VECTOR_DECL: {
       DECL_STATE(d) = Z;
+      tree_node* net = (d->flags & TF_NET_SOURCE) ? d->chain : nullptr;
       if (d->flags & TF_NET_SOURCE) {
-        tree_node* net = d->chain;
         if (net && d->code == NET_VECTOR_DECL && net->code == NET_SCALAR_DECL) fatal("Scalar converted to vector");
         if (net && d->code == NET_VECTOR_DECL) {
           if (!(net->flags & TF_ALLOCATED)) pass3_decl(net);
@@ -438,8 +448,23 @@ void pass3_decl(tree_node* d) {
       } else {
         d->width = 1;
       }
+      // A driver usually shares its net's delay node, whose code lists are
+      // then made once, with the net.
+      if (DECL_DELAY(d) && (!net || DECL_DELAY(d) != DECL_DELAY(net))) pass3_delay(DECL_DELAY(d));
       set_storage(d, malloc_Z(top_group(d->width) + 1));
+      // A net declaration's own assignment resolves its net at once, so its
+      // driver needs no net marker, unless the net is a collapsed port
+      // connection or, for a scalar, the driver has a delay.
+      const bool at_once = (d->flags & TF_DECL_ASSIGN) && !(net && (net->flags & TF_DIRECT_CONNECT)) &&
+                           (d->code == NET_VECTOR_DECL || !DECL_DELAY(d));
+      if ((d->flags & TF_NET_SOURCE) && !at_once && DECL_STORAGE(d)) {
+        gMarkerInfo.head = gMarkerInfo.tail = nullptr;
+        gMarkerInfo.flags = M_NET | M_PERMANENT | ((d->flags & TF_IMMEDIATE) ? uint32_t(M_IMMEDIATE_NET) : 0u);
+        gMarkerInfo.delay = DECL_DELAY(d);
+        BuildMarker(d, &gMarkerInfo);
+      }
       break;
+    }
     case ARRAY_DECL: {
       const char* name = name_of(DECL_NAME(d));
       const long first = get_range(TREE_OPERAND(d, 1), name), second = get_range(TREE_OPERAND(d, 2), name);

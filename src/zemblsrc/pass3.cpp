@@ -5,9 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "zemblsrc/client.h"
+#include "zemblsrc/codes.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/lex.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -382,9 +389,209 @@ group* get_const(tree_node* expr, long* width) {
 
 bool const_is_integer(tree_node* expr) { return is_integer_expr(expr); }
 
+// Phase III and the state its conversions share.
+
+int32_t gStackSize;
+uint32_t gMaxLabel;
+int32_t gStackCommitted;
+int32_t gStackHeadroom;
+int32_t gCaseSelectorBase;
+int gLvalFlag;
+int gBuildingTree;
+tree_node* gCurrentAssignment;
+tree_node* dump;
+tree_node* gDummyReturn;
+
+namespace {
+
+struct InstRecord {
+  InstRecord* link;
+  void* start;  // the interrupted list
+  void* end;    // just past its last element
+};
+InstRecord* gInstStack;
+
+struct StackSizeRecord {
+  StackSizeRecord* link;
+  int32_t committed;
+  int32_t headroom;
+};
+StackSizeRecord* gStackSizeStack;
+StackSizeRecord* gStackSizeFree;
+
+// Where the largest need was met, for the message when it cannot be had.
+long gStackSizeLine;
+const char* gStackSizeFile;
+
+void ensure_pools() {
+  if (!gInstObstack.chunk) obstack_init(&gInstObstack);
+  if (!gAltInstObstack.chunk) obstack_init(&gAltInstObstack);
+}
+
+}  // namespace
+
+void push_inst() {
+  ensure_pools();
+  void* start = obstack_base(&gInstObstack);
+  void* end = obstack_next_free(&gInstObstack);
+  obstack_finish(&gInstObstack);
+  auto* r = static_cast<InstRecord*>(obstack_alloc(&gInstObstack, sizeof(InstRecord)));
+  r->link = gInstStack;
+  r->start = start;
+  r->end = end;
+  gInstStack = r;
+}
+
+void pop_inst() {
+  InstRecord* r = gInstStack;
+  if (!r) return;
+  gInstStack = r->link;
+  void* start = r->start;
+  obstack_free(&gInstObstack, r->end);
+  obstack_set_base(&gInstObstack, start);
+}
+
+void push_stack_size() {
+  StackSizeRecord* r = gStackSizeFree;
+  if (r) gStackSizeFree = r->link;
+  else r = static_cast<StackSizeRecord*>(linkalloc(sizeof(StackSizeRecord)));
+  r->link = gStackSizeStack;
+  r->committed = gStackCommitted;
+  r->headroom = gStackHeadroom;
+  gStackSizeStack = r;
+  gStackCommitted = gStackHeadroom = 0;
+}
+
+void pop_stack_size() {
+  StackSizeRecord* r = gStackSizeStack;
+  if (!r) return;
+  gStackSizeStack = r->link;
+  gStackCommitted = r->committed;
+  gStackHeadroom = r->headroom;
+  r->link = gStackSizeFree;
+  gStackSizeFree = r;
+}
+
+void stack_account(long n, long w, long r) {
+  const int32_t a = int32_t(n) * words_of(w);
+  gStackCommitted += a;
+  gStackHeadroom = a < gStackHeadroom ? gStackHeadroom - a : 0;
+  gStackHeadroom = std::max(gStackHeadroom, words_of(r));
+}
+
+void stack_begin() {
+  ensure_pools();
+  gStackCommitted = gCaseSelectorBase;
+  gStackHeadroom = 0;
+}
+
+void stack_end(tree_node* top) {
+  const int32_t need = gStackCommitted + gStackHeadroom;
+  if (need > gStackSize) {
+    gStackSize = need;
+    gStackSizeLine = gLineNo;
+    gStackSizeFile = GetZemblClient() ? GetZemblClient()->InputFileName() : nullptr;
+  }
+  if (top && top->label > gMaxLabel) gMaxLabel = top->label;
+}
+
+void case_selector_base(long groups) { gCaseSelectorBase += int32_t(groups); }
+
+namespace {
+struct SavedMaxima {
+  int32_t stack;
+  uint32_t label;
+};
+std::vector<SavedMaxima> gSavedMaxima;
+}  // namespace
+
+void function_stack_begin() {
+  gSavedMaxima.push_back({gStackSize, gMaxLabel});
+  gStackSize = 0;
+  gMaxLabel = 0;
+}
+
+void function_stack_end(tree_node* function) {
+  if (function && function->code == FUNCTION_BLOCK) {
+    function->label = uint8_t(std::min<uint32_t>(gMaxLabel + 6, 255));
+    FUNC_STACK_SIZE(function) = gStackSize + 11;
+  }
+  if (gSavedMaxima.empty()) return;
+  // The design's maxima never shrink; a body's needs do not raise them.
+  gStackSize = gSavedMaxima.back().stack;
+  gMaxLabel = gSavedMaxima.back().label;
+  gSavedMaxima.pop_back();
+}
+
+void stack_allocate() {
+  if (!R_alloc(gMaxLabel, uint32_t(gStackSize))) {
+    gLineNo = gStackSizeLine;
+    if (GetZemblClient()) GetZemblClient()->SetInputFileName(gStackSizeFile);
+    fatal("Out of memory");
+  }
+}
+
+unsigned long get_delay(tree_node* expr) {
+  ensure_pools();
+  push_inst();
+  code_list c = timescale_scale(expr);
+  if (!R_alloc(gMaxLabel, uint32_t(gStackSize))) fatal("Not enough memory to evaluate constant expression");
+  long w = 0;
+  const group* g = eval_(c, &w);
+  const unsigned long v = g ? g[0].aval : 0;
+  pop_inst();
+  return v;
+}
+
+void maybe_build_marker(tree_node* decl) {
+  if (gMarkerInfo.building) BuildMarker(decl, &gMarkerInfo);
+}
+
+tree_node* lookdown_scope(const char* name, tree_node* scope) {
+  if (!scope || !name) return nullptr;
+  for (tree_node* b = BLOCK_DOWN(scope); b; b = b->chain) {
+    tree_node* n = BLOCK_NAME(b);
+    if (n && n->code == IDENTIFIER_NODE && std::strcmp(IDENTIFIER_POINTER(n), name) == 0) return b;
+  }
+  return nullptr;
+}
+
+void pass3_tree(tree_node* modules) {
+  ensure_pools();
+  gCurrentScope = nullptr;
+  tree_node* finish = build_stmt(FINISH_STMT, int(gLineNo));
+  gFinishScb = BuildSCallBack(finish, which_list(1));
+  dump = build_stmt(DUMP_STMT, int(gLineNo));
+  gDummyReturn = build_stmt(DUMMY_RETURN_STMT, int(gLineNo));
+  for (tree_node* m = modules; m; m = m->chain) pass3_node(m);
+  for (tree_node* m = modules; m; m = m->chain) connect_instances(m);
+}
+
+void pass3_interactive(tree_node* first) {
+  ensure_pools();
+  pass3_node_tail(first, dump);
+}
+
 void init_pass3() {
   std::vector<group>().swap(gConstResult);
   gDepth = 0;
+  gLvalFlag = 0;
+  gCurrentAssignment = nullptr;
+  gStackSize = 0;
+  gCaseSelectorBase = 0;
+  gMaxLabel = 0;
+  obstack_release(&gInstObstack);
+  obstack_release(&gAltInstObstack);
+  gMarkerInfo = Marker_info{};
+  gStackCommitted = gStackHeadroom = 0;
+  gStackSizeLine = 0;
+  gStackSizeFile = nullptr;
+  gInstStack = nullptr;
+  gStackSizeStack = gStackSizeFree = nullptr;
+  gSavedMaxima.clear();
+  dump = gDummyReturn = nullptr;
+  gFinishScb = nullptr;
+  init_codes();
 }
 
 }  // namespace zembl

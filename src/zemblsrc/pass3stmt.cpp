@@ -4,12 +4,14 @@
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
+#include "zemblsrc/codes.h"
 #include "zemblsrc/context.h"
 #include "zemblsrc/copy.h"
-#include "zemblsrc/lex.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/exec.h"
-#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/gates.h"
+#include "zemblsrc/lex.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/scope.h"
@@ -19,9 +21,6 @@
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
-
-tree_node* gCurrentAssignment = nullptr;
-int gInLval = 0;
 
 namespace {
 
@@ -322,9 +321,6 @@ void Module(tree_node* m) {
     SetSite(a);
     pass3_assignment(a);
   }
-  if (insert_specify_paths) insert_specify_paths(m);
-  for (tree_node* item = BLOCK_BODY(m); item; item = item->chain)
-    if (item->code == GATE_INSTANCE && pass3_specify) pass3_specify(item);
   for (tree_node* item = BLOCK_BODY(m); item; item = item->chain) {
     if (item->code == INSTANCE_NODE) {
       if (tree_node* copy = INSTANCE_BLOCK(item))
@@ -347,20 +343,7 @@ void Module(tree_node* m) {
 // acts on) and join the statement's ring, which stays a closed circle.
 tree_node** marked_expr(tree_node* expr, Marker** ring, int flags, void* info, tree_node* owner, tree_node* match) {
   Marker* run = nullptr;
-  tree_node** code;
-  if (pass3_expr_marker) {
-    code = pass3_expr_marker(expr, &run, flags, owner, match, false);
-  } else {
-    const Marker_info saved = gMarkerInfo;
-    gMarkerInfo.building = 1;
-    gMarkerInfo.head = gMarkerInfo.tail = nullptr;
-    gMarkerInfo.flags = flags;
-    gMarkerInfo.delay = nullptr;
-    code = pass3_expr(expr);
-    run = gMarkerInfo.head;
-    if (gMarkerInfo.tail) gMarkerInfo.tail->ring = nullptr;
-    gMarkerInfo = Marker_info{saved.scb, saved.building, saved.head, saved.tail, saved.flags, saved.delay};
-  }
+  tree_node** code = pass3_expr_marker(expr, &run, flags, owner, match, false);
   if (!run) return code;
   Marker* last = run;
   for (Marker* m = run; m; m = m->ring) {
@@ -488,9 +471,9 @@ void pass3_lval(tree_node** slot) {
     shadow->flags |= TF_HIERARCHICAL;
     *slot = shadow;
   } else {
-    gInLval = 1;
+    gLvalFlag = 1;
     pass3_node(t);
-    gInLval = 0;
+    gLvalFlag = 0;
   }
   pop_inst();
 }
@@ -585,7 +568,7 @@ void connect_instances(tree_node* module) {
 
 void init_pass3stmt() {
   gCurrentAssignment = nullptr;
-  gInLval = 0;
+  gLvalFlag = 0;
   for (void* p : gCounters) shell_free(p);
   gCounters.clear();
 }

@@ -6,17 +6,16 @@
 
 namespace zembl {
 
-// The assignment being converted; the lvalue flag is set while its target is.
-extern tree_node* gCurrentAssignment;
-extern int gInLval;
-
 void pass3_node(tree_node* node);
 void pass3_node_tail(tree_node* node, tree_node* successor);
 int pass3_assignment(tree_node* stmt);
 void pass3_lval(tree_node** slot);
 void pass3_args(tree_node* actuals, const char* name, tree_node** inputs, tree_node** outputs, tree_node* formals,
                 int nested);
+// Makes the code lists of a delay node's values, scaled to ticks.
 void pass3_delay(tree_node* delay);
+// Code lists of a delay node's values (their count in the label byte).
+inline tree_node**& DELAY_CODES(tree_node* d, int i) { return reinterpret_cast<tree_node**&>(TREE_SLOT(d, 3 + i).p); }
 void pass3DelayUsingSdfDelay(tree_node* delay);
 void pass3_delay_stmt(tree_node* stmt);
 void pass3_event_stmt(tree_node* stmt);

@@ -4,12 +4,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zemblsrc/codes.h"
 #include "zemblsrc/context.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/exec.h"
-#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/nets.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -27,8 +31,8 @@ void CatchUp(SCB* r) {
 }
 
 group IndexOf(tree_node* lval) {
-  uint32_t nbits = 0;
-  const group* g = eval_(lval_index_code(lval), &nbits);
+  long nbits = 0;
+  const group* g = eval_(SELECT_INDEX_CODES(lval), &nbits);
   group v = g[0];
   if (nbits < 32) {
     v.aval &= gMaskRight1[nbits];
@@ -87,7 +91,7 @@ tree_node* NonblockDelay(tree_node* s) {
   if (lval->code == BIT_REF || lval->code == ARRAY_REF) p->nba_index = IndexOf(lval);
   Time64 delay = TIME64_ZERO;
   if (tree_node* control = TREE_OPERAND(s, 4)) {
-    uint32_t nbits = 0;
+    long nbits = 0;
     delay = reg_to_time64(eval_(CODE_SLOT(control, 2), &nbits));
   }
   Schedule(delay, p, 0);
@@ -105,7 +109,7 @@ tree_node* BlockingTimed(tree_node* s) {
     tree_node* next;
     group* d = nullptr;
     if (s->code == ASSIGN_DELAY_STMT) {
-      uint32_t nbits = 0;
+      long nbits = 0;
       d = eval_(CODE_SLOT(control, 2), &nbits);
       next = WaitOnTime(reg_to_time64(d), s);
     } else {
@@ -194,7 +198,7 @@ tree_node* Deassign(tree_node* s) {
 tree_node* deassign(tree_node* lval, int code) {
   tree_node* decl = root_port_decl(the_lval(lval));
   if (!decl) return nullptr;
-  for (Marker* m = DECL_EVENT_CHAIN(decl); m; m = m->next) {
+  for (Marker* m = DECL_EVENT(decl); m; m = m->next) {
     if (!(m->flags & 0x004)) continue;
     tree_node* a = static_cast<tree_node*>(m->info);
     if (!a || (a->code != ASSIGN_PROC_STMT && a->code != FORCE_STMT)) continue;

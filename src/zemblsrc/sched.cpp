@@ -298,6 +298,8 @@ void ready_after(SCB* after, SCB* scb) {
 
 void net_scb(SCB* scb) { Append(&gNetList, &gNetListLast, scb, NET_LIST); }
 
+void wait_scb(SCB* scb) { PushHead(&gEventList, scb, WAIT_LIST); }
+
 void init_sched() {
   for (SCB* s : gAllBlocks) shell_free(s);
   gAllBlocks.clear();

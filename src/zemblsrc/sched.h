@@ -86,5 +86,7 @@ void ready_scb(SCB* scb);
 void ready_after(SCB* after, SCB* scb);
 // Moves a block to the end of the net list (a net to update at zero delay).
 void net_scb(SCB* scb);
+// Moves a block to the head of the event list as waiting (list value 3).
+void wait_scb(SCB* scb);
 
 }  // namespace zembl

@@ -11,6 +11,7 @@
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
@@ -108,9 +109,11 @@ void InitVerilog() {
   init_io();
   init_macro_1();
   init_sched();
+  init_marker();
   init_tree_1();
   init_parse();
   init_eval();
+  init_evaluator();
   init_pass3();
   init_exec();
   init_lex_1();

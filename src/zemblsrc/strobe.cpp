@@ -2,8 +2,9 @@
 
 #include <deque>
 
+#include "zemblsrc/codes.h"
 #include "zemblsrc/display.h"
-#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/systask.h"
@@ -108,7 +109,7 @@ void tickle_monitor_old(strobe_queue* queue, struct monitor_info* record) {
 void monitor_args(tree_node* stmt, struct monitor_info* record) {
   if (record->stmt) {
     for (tree_node* a = SYSTASK_ARGS(record->stmt); a; a = a->chain) {
-      if (event_undo) event_undo(reinterpret_cast<Marker*>(TREE_3RD(a)));
+      event_undo(reinterpret_cast<Marker*>(TREE_3RD(a)));
       TREE_3RD(a) = nullptr;
     }
     dequeue_strobe(&final_strobe_queue, record->stmt);
@@ -116,19 +117,18 @@ void monitor_args(tree_node* stmt, struct monitor_info* record) {
   record->stmt = stmt;
   // Whatever an argument reads tickles the monitor when it changes; the
   // markers stay threaded until another monitor replaces this one.
-  if (pass3_expr) {
-    tree_node* saved = gCurrentScope;
-    gCurrentScope = STMT_SCOPE(stmt);
-    for (tree_node* a = SYSTASK_ARGS(stmt); a; a = a->chain) {
-      tree_node* e = TREE_PURPOSE(a);
-      if (!e || e->code == STRING_CST || (e->code == BIT_CST && BIT_CST_RADIX(e) == 4)) continue;
-      Marker* ring = nullptr;
-      tree_node** code = marked_expr(e, &ring, 0x12, record, reinterpret_cast<tree_node*>(record), nullptr);
-      TREE_VALUE(a) = reinterpret_cast<tree_node*>(code);
-      TREE_3RD(a) = reinterpret_cast<tree_node*>(ring);
-    }
-    gCurrentScope = saved;
+  tree_node* saved = gCurrentScope;
+  gCurrentScope = STMT_SCOPE(stmt);
+  for (tree_node* a = SYSTASK_ARGS(stmt); a; a = a->chain) {
+    tree_node* e = TREE_PURPOSE(a);
+    if (!e || e->code == STRING_CST || (e->code == BIT_CST && BIT_CST_RADIX(e) == 4)) continue;
+    Marker* ring = nullptr;
+    tree_node** code =
+        marked_expr(e, &ring, M_PERMANENT | M_OLD_MONITOR, record, reinterpret_cast<tree_node*>(record), nullptr);
+    TREE_VALUE(a) = reinterpret_cast<tree_node*>(code);
+    TREE_3RD(a) = reinterpret_cast<tree_node*>(ring);
   }
+  gCurrentScope = saved;
   // The first line comes at the end of the step that set the monitor up.
   enqueue_strobe(&final_strobe_queue, stmt);
 }

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "zemblsrc/client.h"
-#include "zemblsrc/exec_deps.h"
+#include "zemblsrc/codes.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/store.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
@@ -237,7 +239,6 @@ void arg_common(tree_node* args) {
 }
 
 void compile_systask_args(tree_node* stmt) {
-  if (!pass3_expr) return;
   switch (int(SYSTASK_CODE(stmt))) {
     case ST_SCOPE: case ST_SHOWSCOPES: case ST_NOLOG: case ST_NOKEY: case ST_MONITORON: case ST_MONITOROFF:
     case ST_DUMPON: case ST_DUMPOFF: case ST_DUMPALL: case ST_DUMPFLUSH: case ST_UPDATE_TIMINGS: case ST_READMEMH:

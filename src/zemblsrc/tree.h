@@ -52,6 +52,7 @@ enum : uint32_t {
 };
 
 struct tree_node;
+struct Marker;
 
 // One operand or fixed word: wide enough for a pointer or a double.
 union tree_word {
@@ -61,6 +62,7 @@ union tree_word {
   void* p;
   const char* s;
   double d;
+  Marker* marker;
 };
 static_assert(sizeof(tree_word) == 8, "operand words are 8 bytes");
 
@@ -122,6 +124,17 @@ inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 9).p; }
 inline intptr_t& DECL_STATE(tree_node* t) { return TREE_WORD(t, 11).i; }
 // A redeclared port's new declaration; a block declaration's block.
 inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 12).node; }
+// Run-time words: the head and the last marker of the declaration's event
+// list, when (in ticks) its last store came, and the statement, declaration,
+// gate or task that made it, whose file and line are the store's position.
+inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 13).marker; }
+inline Marker*& DECL_EVENT_TAIL(tree_node* t) { return TREE_WORD(t, 16).marker; }
+inline uintptr_t& DECL_LAST_TIME(tree_node* t) { return TREE_WORD(t, 14).u; }
+inline tree_node*& DECL_LAST_SOURCE(tree_node* t) { return TREE_WORD(t, 15).node; }
+inline const char* DECL_LAST_FILE(tree_node* t) {
+  return DECL_LAST_SOURCE(t) ? TREE_WORD(DECL_LAST_SOURCE(t), 0).s : nullptr;
+}
+inline intptr_t DECL_LAST_LINE(tree_node* t) { return DECL_LAST_SOURCE(t) ? TREE_WORD(DECL_LAST_SOURCE(t), 1).i : 0; }
 
 // Identifiers.
 inline intptr_t& IDENTIFIER_LENGTH(tree_node* t) { return TREE_SLOT(t, 0).i; }

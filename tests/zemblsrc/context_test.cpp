@@ -1,28 +1,39 @@
 // Process contexts: fork and join, and disable of named blocks, forks and
 // tasks, run through the executor on hand-built statement chains. A
-// statement `-> eN` logs "N@time" (see the stand-ins); #N waits N ticks.
+// statement `-> eN` logs "N@time" through a gate marker on the event; #N
+// waits N ticks.
+#include <array>
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.h"
-#include "exec_standins.h"
 #include "zemblsrc/context.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/exec.h"
-#include "zemblsrc/exec_deps.h"
 #include "zemblsrc/interact.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
 
 using namespace zembl;
 
 namespace {
 
+std::vector<std::string> gLog;
+
+// The routine of the gate that watches every logging event.
+void LogEvent(Marker* m) { gLog.push_back(std::to_string(m->decl->label) + "@" + std::to_string(gCurrentTime.low)); }
+
 class Context : public enginetest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    standins::gActive = true;
-    standins::gLog.clear();
+    gLog.clear();
+    ASSERT_TRUE(R_alloc(16, 64));
+    logger = make_node(GATE_INSTANCE);
+    SET_GATE_ROUTINE(logger, &LogEvent);
     module = make_node(MODULE_BLOCK);
     gCurrentScope = module;
     finishStmt = make_node(FINISH_STMT);
@@ -30,7 +41,6 @@ class Context : public enginetest::EngineTest {
     end = make_node(DUMP_STMT);
   }
   void TearDown() override {
-    standins::gActive = false;
     gCurrentScope = nullptr;
     EngineTest::TearDown();
   }
@@ -43,14 +53,16 @@ class Context : public enginetest::EngineTest {
   tree_node* Log(int n) {
     tree_node* ev = make_node(EVENT_DECL);
     ev->label = uint8_t(n);
+    Marker_info info{reinterpret_cast<SCB*>(logger), 0, nullptr, nullptr, M_GATE | M_PERMANENT, nullptr};
+    BuildMarker(ev, &info);
     tree_node* s = Stmt(ARROW_STMT);
     TREE_OPERAND(s, 1) = ev;
     return s;
   }
   tree_node* Delay(uint32_t n) {
-    values.push_back(group{n, 0});
+    lists.push_back({build_int_cst(long(n)), nullptr});
     tree_node* s = Stmt(DELAY_STMT);
-    CODE_SLOT(s, 2) = reinterpret_cast<tree_node**>(&values.back());
+    CODE_SLOT(s, 2) = lists.back().data();
     return s;
   }
   tree_node* Disable(tree_node* target) {
@@ -115,14 +127,15 @@ class Context : public enginetest::EngineTest {
       EXPECT_EQ(code, 0);
     }
     std::string s;
-    for (auto& x : standins::gLog) s += (s.empty() ? "" : " ") + x;
+    for (auto& x : gLog) s += (s.empty() ? "" : " ") + x;
     return s;
   }
 
   tree_node* module = nullptr;
   tree_node* finishStmt = nullptr;
   tree_node* end = nullptr;
-  std::deque<group> values;
+  tree_node* logger = nullptr;
+  std::deque<std::array<tree_node*, 2>> lists;
 };
 
 TEST_F(Context, ForkBranchesRunFirstInOrderAndTheJoinWaitsForTheLast) {

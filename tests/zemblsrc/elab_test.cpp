@@ -11,9 +11,11 @@
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/drelcmd.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 
 using namespace zembl;
@@ -397,6 +399,42 @@ TEST_F(ElabTest, CopiedGatesDriveTheCopysNets) {
       EXPECT_EQ(DECL_CONTEXT(TREE_PURPOSE(in)), b) << "inputs read the instance's own nets";
     }
   }
+}
+
+TEST_F(ElabTest, NetDriversWakeTheirNetsProcess) {
+  ASSERT_EQ(Elaborate("module c(p); input p; wire p; endmodule\n"
+                      "module m; reg a, b; wire w; assign w = a; assign w = b;\n"
+                      "  wire [3:0] d = {a, b, a, b}; tri0 t; wire x; c i(x);\n"
+                      "endmodule\n"),
+            -1);
+  tree_node* m = gTopLevel;
+  ASSERT_NE(m, nullptr);
+  const auto check = [](tree_node* net, uint32_t flags, int sources) {
+    SCB* process = nullptr;
+    int n = 0;
+    for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s), ++n) {
+      Marker* mk = DECL_EVENT(s);
+      ASSERT_NE(mk, nullptr) << n;
+      EXPECT_EQ(mk->flags, flags);
+      EXPECT_EQ(mk->decl, s);
+      EXPECT_EQ(mk->next, nullptr) << "one marker per driver";
+      SCB* p = static_cast<SCB*>(mk->target);
+      EXPECT_EQ(p->pc, net) << "the net's own process";
+      EXPECT_EQ(p->list, EVENT_LIST);
+      if (process) {
+        EXPECT_EQ(p, process) << "one process per net";
+      }
+      process = p;
+    }
+    EXPECT_EQ(n, sources);
+  };
+  check(Decl(m, "w"), M_NET | M_PERMANENT, 2);
+  check(Decl(m, "t"), M_NET | M_PERMANENT, 1);
+  // The input port connected straight to a net of its own kind.
+  check(Decl(Child(m, "i"), "p"), M_NET | M_PERMANENT | M_IMMEDIATE_NET, 1);
+  tree_node* d = Decl(m, "d");
+  ASSERT_NE(DECL_SOURCES(d), nullptr);
+  EXPECT_EQ(DECL_EVENT(DECL_SOURCES(d)), nullptr) << "a declaration's own assignment resolves its net at once";
 }
 
 TEST_F(ElabTest, InstanceTreePrintout) {

@@ -226,6 +226,19 @@ TEST_F(LexTest, TokenBufferGrowsForLongNames) {
   }
 }
 
+TEST_F(LexTest, BasedNumberLongerThanTheTokenBuffer) {
+  // The buffer grows while the digits are read; they are taken from where
+  // they landed.
+  free(gTokenBuffer);
+  gTokenBuffer = nullptr;
+  gMaxToken = 0;
+  const std::string bits = "1" + std::string(98, '0') + "1";
+  tree_node* t = Constant("100'b" + bits);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(enginetest::Bits(t), bits);
+  EXPECT_TRUE(client.errors.empty());
+}
+
 TEST_F(LexTest, ModesForPrimitiveTablesAndEdges) {
   Source("01 x0 1 ");
   gEnableEdgeDigit = 1;

@@ -8,6 +8,8 @@
 
 #include "engine_fixture.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/strobe.h"
@@ -45,19 +47,22 @@ struct StrobeTest : enginetest::EngineTest {
     gOnRead = nullptr;
     EngineTest::TearDown();
   }
-  // The task statements of an initial block, in source order, set up.
+  // The task statements of an initial block, in source order, set up and
+  // converted with the design: a monitor puts markers on what it reads.
   std::vector<tree_node*> Statements(const std::string& body) {
     Source("module top; reg [7:0] a, b;\ninitial begin\n" + body + "\nend\nendmodule\n");
     EXPECT_EQ(prog_parse(), 0);
+    build_hierarchy();
+    BuildHierarchyForTopLevel();
+    EXPECT_TRUE(gTopLevel);
+    if (!gTopLevel) return {};
+    pass3_tree(gTopLevel);
+    stack_allocate();
     std::vector<tree_node*> v;
-    tree_node* m = TREE_PURPOSE(gModuleList);
-    for (tree_node* item = BLOCK_BODY(m); item; item = item->chain)
+    for (tree_node* item = BLOCK_BODY(gTopLevel); item; item = item->chain)
       if (item->code == TREE_LIST && TREE_PURPOSE(item)->code == INITIAL_BLOCK)
         for (tree_node* s = TREE_OPERAND(TREE_OPERAND(TREE_PURPOSE(item), 0), 0); s; s = s->chain)
-          if (s->code == SYS_TASK_STMT) {
-            systask_setup(s);
-            v.push_back(s);
-          }
+          if (s->code == SYS_TASK_STMT) v.push_back(s);
     EXPECT_TRUE(client.errors.empty()) << client.errors[0].text;
     return v;
   }

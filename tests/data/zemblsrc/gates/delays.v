@@ -20,7 +20,7 @@ module top;
   bufif1 #(10, 20, 30) g3(y_bufif, a, en);
   inv #(30) u1(y_udp, a);
   initial begin
-    $monitor("= %0t %b %b %b %b %b %b", $time, a, en, y_not, y_and, y_bufif, y_udp);
+    $monitor("= %0d %b %b %b %b %b %b", $time, a, en, y_not, y_and, y_bufif, y_udp);
     a = 0; en = 1;
     #103 a = 1;
     #12 a = 0;   // a pulse of 12: only the delays of 10 let it through

@@ -1,0 +1,165 @@
+#include "zemblsrc/marker.h"
+
+#include <pthread.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "zemblsrc/sched.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+Marker_info gMarkerInfo;
+TMarkerHooks gMarkerHooks;
+deferred_notification* gDefferedMarkers = nullptr;
+char* gStackLow = nullptr;
+
+namespace {
+
+// Markers live as long as the design; the next compile gives them back.
+std::vector<Marker*> gAllMarkers;
+std::vector<deferred_notification*> gAllDeferred;
+deferred_notification* gFreeDeferred = nullptr;
+
+// Every marker of a ring, once; a run that is not closed yet ends at null.
+template <class F>
+void for_ring(Marker* ring, F f) {
+  Marker* m = ring;
+  while (m) {
+    Marker* next = m->ring;
+    f(m);
+    if (next == ring) break;
+    m = next;
+  }
+}
+
+void clear_deferred() {
+  for (deferred_notification* d = gDefferedMarkers; d;) {
+    deferred_notification* next = d->next;
+    d->next = gFreeDeferred;
+    gFreeDeferred = d;
+    d = next;
+  }
+  gDefferedMarkers = nullptr;
+}
+
+}  // namespace
+
+void BuildMarker(tree_node* decl, Marker_info* info) {
+  for (Marker* m = info->head; m; m = m == info->tail ? nullptr : m->ring)
+    if (m->decl == decl) return;
+  Marker* m = static_cast<Marker*>(xmalloc(sizeof(Marker)));
+  gAllMarkers.push_back(m);
+  *m = Marker{};
+  m->target = info->scb;
+  m->flags = info->flags;
+  m->delay = info->delay;
+  m->decl = decl;
+  if (info->tail) info->tail->ring = m;
+  else info->head = m;
+  info->tail = m;
+  if (m->flags & M_PERMANENT) WaitOnEvent(m, info->scb);
+}
+
+// The declaration keeps its last marker too, so that threading at the end
+// does not walk the list: every process waiting on one clock re-threads on
+// each edge.
+void thread_marker(Marker* marker) {
+  tree_node* d = marker->decl;
+  Marker* last = DECL_EVENT(d) ? DECL_EVENT_TAIL(d) : nullptr;
+  Marker** at = last ? &last->next : &DECL_EVENT(d);
+  *at = marker;
+  marker->link = at;
+  marker->next = nullptr;
+  DECL_EVENT_TAIL(d) = marker;
+}
+
+void unthread_marker(Marker* m) {
+  if (!m->link) return;
+  if (!m->next) {
+    // The last one: the new last owns the link word, unless it is the head.
+    Marker** head = &DECL_EVENT(m->decl);
+    DECL_EVENT_TAIL(m->decl) =
+        m->link == head ? nullptr : reinterpret_cast<Marker*>(reinterpret_cast<char*>(m->link) - offsetof(Marker, next));
+  }
+  *m->link = m->next;
+  if (m->next) m->next->link = m->link;
+  m->link = nullptr;
+  m->next = nullptr;
+}
+
+void thread_all_markers(Marker* ring) { for_ring(ring, thread_marker); }
+
+void event_undo(Marker* ring) { for_ring(ring, unthread_marker); }
+
+void WaitOnEvent(Marker* marker, SCB* scb) {
+  if (!marker->link) {
+    marker->target = scb;
+    thread_marker(marker);
+    return;
+  }
+  if (!scb) _Assert(__FILE__, __LINE__);
+  if (marker->target == scb) return;
+  // The newest waiter comes first; the others follow through aux.
+  scb->aux = marker->target;
+  marker->target = scb;
+}
+
+tree_node* WaitOnEventAll(Marker* ring, tree_node* stmt) {
+  SCB* current = gReadyList;
+  current->pc = stmt;
+  current->resume = 1;
+  for_ring(ring, [current](Marker* m) { WaitOnEvent(m, current); });
+  return dispatch_pc(WAIT_LIST);
+}
+
+void WaitOnEventOther(SCB* scb, Marker* ring, tree_node* stmt) {
+  scb->pc = stmt;
+  scb->resume = 1;
+  for_ring(ring, [scb](Marker* m) { WaitOnEvent(m, scb); });
+  wait_scb(scb);
+}
+
+deferred_notification* new_deferred() {
+  deferred_notification* d = gFreeDeferred;
+  if (d) {
+    gFreeDeferred = d->next;
+  } else {
+    d = static_cast<deferred_notification*>(xmalloc(sizeof(deferred_notification)));
+    gAllDeferred.push_back(d);
+  }
+  return d;
+}
+
+void free_deferred(deferred_notification* d) {
+  d->next = gFreeDeferred;
+  gFreeDeferred = d;
+}
+
+void measure_engine_stack() {
+  gStackLow = nullptr;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  void* base = nullptr;
+  size_t size = 0;
+  if (pthread_attr_getstack(&attr, &base, &size) == 0 && size > (1u << 20)) {
+    gStackLow = static_cast<char*>(base) + (256u << 10);
+  }
+  pthread_attr_destroy(&attr);
+}
+
+void init_marker() {
+  for (Marker* m : gAllMarkers) shell_free(m);
+  gAllMarkers.clear();
+  for (deferred_notification* d : gAllDeferred) shell_free(d);
+  gAllDeferred.clear();
+  gFreeDeferred = nullptr;
+  gDefferedMarkers = nullptr;
+  gMarkerInfo = Marker_info{};
+  gSchedHooks.clear_deferred_notifications = clear_deferred;
+  measure_engine_stack();
+}
+
+}  // namespace zembl

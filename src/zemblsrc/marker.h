@@ -1,0 +1,91 @@
+#pragma once
+// Event markers: what must react when a declaration's value changes hangs
+// on that declaration's event list, one marker per watcher, and a store
+// that changes the value walks the list. A marker's flags decide whether it
+// wakes waiting processes, re-runs an assignment, schedules a net, calls a
+// gate's input routine or feeds a monitor, a dump or a PLI link.
+#include <cstdint>
+
+#include "zemblsrc/eval.h"
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+struct SCB;
+
+enum : uint32_t {
+  M_TEST = 0x001,        // wake only when the expression at info tests true
+  M_PERMANENT = 0x002,   // threaded when built, stays threaded when it fires
+  M_ASSIGNMENT = 0x004,  // re-run the assignment at info
+  M_NET = 0x008,         // schedule the net whose process is target
+  M_OLD_MONITOR = 0x010,
+  M_IMMEDIATE_NET = 0x020,
+  M_PARAM_CHANGE = 0x040,
+  M_DUMP = 0x080,
+  M_VCL = 0x100,
+  M_MONITOR = 0x200,
+  M_GATE = 0x400,
+  M_DIRECT_SCALAR = 0x800,  // read by the gate's input routine only
+};
+
+struct Marker {
+  Marker** link;  // the word pointing here in the event list; null while unthreaded
+  Marker* next;
+  void* target;  // the process (SCB) to wake, of the assignment or of the net; or the gate instance
+  Marker* ring;  // next marker of the same owner
+  tree_node* decl;
+  void* info;
+  uint32_t flags;
+  tree_node* delay;
+};
+
+struct Marker_info {
+  SCB* scb;
+  int building;  // nonzero: expression conversion builds markers for what it reads
+  Marker* head;
+  Marker* tail;
+  uint32_t flags;
+  tree_node* delay;
+};
+extern Marker_info gMarkerInfo;
+
+// Actions of marker kinds whose modules come later (value dumps, PLI value
+// change links and parameter-change calls); a null entry does nothing.
+struct TMarkerHooks {
+  void (*dump)(tree_node* decl, void* info) = nullptr;
+  void (*vcl)(void* info) = nullptr;
+  void (*param_change)(void* info) = nullptr;
+};
+extern TMarkerHooks gMarkerHooks;
+
+void BuildMarker(tree_node* decl, Marker_info* info);
+void thread_marker(Marker* marker);
+void thread_all_markers(Marker* ring);
+// Takes one marker off its declaration's event list (nothing if it is off).
+void unthread_marker(Marker* marker);
+void event_undo(Marker* ring);
+void WaitOnEvent(Marker* marker, SCB* scb);
+tree_node* WaitOnEventAll(Marker* ring, tree_node* stmt);
+void WaitOnEventOther(SCB* scb, Marker* ring, tree_node* stmt);
+void NotifyEvent(Marker* first, logical_value value, int defer);
+
+// Notifications held back while a concatenation is stored; the most
+// recently deferred comes first.
+struct deferred_notification {
+  Marker* first;
+  logical_value value;
+  deferred_notification* next;
+};
+extern deferred_notification* gDefferedMarkers;
+void NotifyDeferred(deferred_notification* list);
+// Records of the deferred list, reused; the next compile gives them back.
+deferred_notification* new_deferred();
+void free_deferred(deferred_notification* d);
+
+// Notes the stack of the engine's thread, on which notifications nest:
+// below gStackLow a notification ends the run instead of going deeper.
+extern char* gStackLow;
+void measure_engine_stack();
+void init_marker();
+
+}  // namespace zembl

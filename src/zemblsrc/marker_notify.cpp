@@ -1,0 +1,106 @@
+// Notification: a store that changed a declaration walks its event list.
+#include "zemblsrc/eval.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/nets.h"
+#include "zemblsrc/pass3.h"
+#include "zemblsrc/prim.h"
+#include "zemblsrc/sched.h"
+#include "zemblsrc/strobe.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+namespace {
+
+// A notification runs the assignments it wakes by recursion, so continuous
+// assignments that feed back without delay would overflow the stack; the
+// run ends with an error first.
+void check_stack(Marker* first) {
+  char probe;
+  // Another thread's stack is not the one measured: nothing to say.
+  if (&probe < gStackLow && &probe > gStackLow - (1 << 20))
+    fatal("Continuous assignments loop without delay through '%s'", ident_name(first->decl));
+}
+
+void wake(Marker* m) {
+  SCB* target = static_cast<SCB*>(m->target);
+  if (!target || target->list == READY_LIST) return;
+  if ((m->flags & M_TEST) && test(*static_cast<tree_node***>(m->info)) != ONE) return;
+  for (SCB* p = target; p;) {
+    SCB* next = static_cast<SCB*>(p->aux);
+    p->aux = nullptr;
+    ready_scb(p);
+    p = next;
+  }
+  if (m->flags & M_PERMANENT) return;
+  for (Marker* r = m; r && r->link; r = r->ring) unthread_marker(r);
+}
+
+void act(Marker* m, logical_value value) {
+  const uint32_t f = m->flags;
+  if (f & M_GATE) {
+    gate_exec_fn routine = GATE_ROUTINE(static_cast<tree_node*>(m->target));
+    if (!routine) _Assert(__FILE__, __LINE__);
+    routine(m);
+  } else if (m->delay) {
+    if (gInInitial) {
+      // A delayed net's process holds the net, not an assignment: it is
+      // resolved at once like an immediate net.
+      SCB* r = static_cast<SCB*>(m->target);
+      if (f & M_NET) net_exec(r->pc);
+      else do_net_assignment(r->pc);
+    } else {
+      Schedule(eval_delay(m->delay, value), static_cast<SCB*>(m->target), (f & M_ASSIGNMENT) ? 1 : 0);
+    }
+  } else if (f & M_ASSIGNMENT) {
+    do_net_assignment(static_cast<tree_node*>(m->info));
+  } else if (f & M_NET) {
+    ScheduleNet(m, value);
+  } else if (f & M_DUMP) {
+    if (gMarkerHooks.dump) gMarkerHooks.dump(m->decl, m->info);
+  } else if (f & M_MONITOR) {
+    tickle_monitor(&gIdleStrobeQueue, static_cast<tree_node*>(m->info));
+  } else if (f & M_OLD_MONITOR) {
+    tickle_monitor_old(&final_strobe_queue, static_cast<struct monitor_info*>(m->info));
+  } else if (f & M_VCL) {
+    if (gMarkerHooks.vcl) gMarkerHooks.vcl(m->info);
+  } else if (f & M_PARAM_CHANGE) {
+    if (gMarkerHooks.param_change) gMarkerHooks.param_change(m->info);
+  } else {
+    wake(m);
+  }
+}
+
+}  // namespace
+
+void NotifyEvent(Marker* first, logical_value value, int defer) {
+  if (!first) return;
+  if (defer) {
+    deferred_notification* d = new_deferred();
+    d->first = first;
+    d->value = value;
+    d->next = gDefferedMarkers;
+    gDefferedMarkers = d;
+    return;
+  }
+  if (gStackLow) check_stack(first);
+  for (Marker* m = first; m;) {
+    // m may leave the list while it acts.
+    Marker* next = m->next;
+    act(m, value);
+    m = next;
+  }
+}
+
+void NotifyDeferred(deferred_notification* list) {
+  while (list) {
+    deferred_notification* next = list->next;
+    Marker* first = list->first;
+    const logical_value value = list->value;
+    free_deferred(list);
+    NotifyEvent(first, value, 0);
+    list = next;
+  }
+}
+
+}  // namespace zembl

@@ -1,0 +1,240 @@
+#include "zemblsrc/store.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "zemblsrc/codes.h"
+#include "zemblsrc/decl.h"
+#include "zemblsrc/eval.h"
+#include "zemblsrc/evalops.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/sched.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+int gConcatStores = 0;
+
+namespace {
+
+group* pop_value() { return *--gStackPtr; }
+
+// Pushes the count groups already written at the free address at.
+void push_groups(group* at, int count) { *++gStackPtr = at + count; }
+
+struct width_state {
+  uint32_t bits = gRNumBits;
+  int groups = gRNumGroups;
+  uint32_t mask = gRMask;
+  void restore() const {
+    gRNumBits = bits;
+    gRNumGroups = groups;
+    gRMask = mask;
+  }
+};
+
+// Evaluates an index or address code list and pops it; the caller's width
+// state survives. With wide, the groups above the lowest are nonzero.
+group eval_index(tree_node** code, bool* wide) {
+  const width_state saved;
+  eval(code);
+  const group* v = pop_value();
+  *wide = false;
+  for (int i = 1; i <= gRNumGroups; ++i)
+    if (v[i].aval | v[i].bval) *wide = true;
+  const group low = v[0];
+  saved.restore();
+  return low;
+}
+
+// Writes one bit of a vector; notify_range says whether an index outside the
+// declared range still reports the (unchanged) store.
+void store_bit(tree_node* decl, group index, bool undetermined, tree_node* source, bool notify_range) {
+  const group* v = pop_value();
+  const long off = bit_offset(long(DECL_MSB_VALUE(decl)), long(DECL_LSB_VALUE(decl)), index.aval);
+  if (off < 0) {
+    if (notify_range) notify(decl, ZERO, 0, source);
+    return;
+  }
+  group* g = static_cast<group*>(DECL_STORAGE(decl)) + off / 32;
+  const uint32_t bit = 1u << (off % 32);
+  const uint32_t a = undetermined ? 1u : (v[0].aval & 1u), b = undetermined ? 1u : (v[0].bval & 1u);
+  int changed = 0;
+  if (((g->aval & bit) != 0) != (a != 0)) {
+    g->aval ^= bit;
+    changed = 1;
+  }
+  if (((g->bval & bit) != 0) != (b != 0)) {
+    g->bval ^= bit;
+    changed = 1;
+  }
+  notify(decl, logical_value(a | (b << 1)), changed, source);
+}
+
+void store_concat(tree_node* lval, tree_node* source) {
+  const group* v = pop_value();
+  const int n = top_group(lval->width ? lval->width : 1) + 1;
+  // The value is kept aside: each part is pushed where it lay, and the
+  // part reads may look one group past the top.
+  group small[9];
+  std::vector<group> big;
+  group* copy = small;
+  if (n + 1 > 9) {
+    big.resize(size_t(n) + 1);
+    copy = big.data();
+  }
+  std::copy(v, v + n, copy);
+  copy[n] = group{0, 0};
+  const width_state saved;
+  ++gConcatStores;
+  const group* at = copy;
+  for (tree_node* cell = TREE_OPERAND(lval, 0); cell; cell = cell->chain) {
+    tree_node* part = TREE_PURPOSE(cell);
+    const part_info* info = CONCAT_ELEM_INFO(cell);
+    group* dst = *gStackPtr;
+    set_width_state(part->width);
+    part_rref(dst, at, info);
+    push_groups(dst, int(info->extra_groups) + 1);
+    store(part, source);
+    at += info->group_advance;
+  }
+  if (--gConcatStores == 0 && gDefferedMarkers) {
+    deferred_notification* list = gDefferedMarkers;
+    gDefferedMarkers = nullptr;
+    NotifyDeferred(list);
+  }
+  saved.restore();
+}
+
+}  // namespace
+
+logical_value value_summary(const group* g, uint32_t nbits) {
+  const int top = top_group(nbits ? nbits : 1);
+  const uint32_t mask = top_mask(nbits);
+  uint32_t x = 0, z = 0, one = 0;
+  for (int i = 0; i <= top; ++i) {
+    const uint32_t m = i == top ? mask : 0xffffffffu;
+    const uint32_t a = g[i].aval & m, b = g[i].bval & m;
+    x |= a & b;
+    z |= ~a & b;
+    one |= a & ~b;
+  }
+  return x ? X : z ? Z : one ? ONE : ZERO;
+}
+
+void notify(tree_node* decl, logical_value value, int changed, tree_node* source) {
+  if (source) DECL_LAST_SOURCE(decl) = source;
+  DECL_LAST_TIME(decl) = (uintptr_t(gCurrentTime.high) << 32) | gCurrentTime.low;
+  if (changed && DECL_EVENT(decl)) NotifyEvent(DECL_EVENT(decl), value, gConcatStores);
+}
+
+void store(tree_node* lval, tree_node* source) {
+  switch (lval->code) {
+    case REG_SCALAR_DECL:
+    case NET_SCALAR_DECL: {
+      const group* v = pop_value();
+      const uint32_t a = v[0].aval & 1u, b = v[0].bval & 1u;
+      const logical_value now = logical_value(a | (b << 1));
+      const int changed = now != logical_value(DECL_STATE(lval));
+      group* g = static_cast<group*>(DECL_STORAGE(lval));
+      g->aval = a;
+      g->bval = b;
+      DECL_STATE(lval) = now;
+      notify(lval, now, changed, source);
+      return;
+    }
+    case INTEGER_DECL:
+    case TIME_DECL:
+    case REG_VECTOR_DECL:
+    case TMP_DECL:
+    case NET_VECTOR_DECL:
+    case PARAM_DECL:
+    case SPECPARAM_DECL: {
+      const group* v = pop_value();
+      group* g = static_cast<group*>(DECL_STORAGE(lval));
+      if (!g || !v) fatal("Internal storage error:  store, line 196");
+      const int top = top_group(lval->width);
+      const uint32_t mask = top_mask(lval->width);
+      int changed = 0;
+      for (int i = 0; i < top; ++i) {
+        if (g[i].aval != v[i].aval || g[i].bval != v[i].bval) {
+          g[i] = v[i];
+          changed = 1;
+        }
+      }
+      if (((g[top].aval ^ v[top].aval) | (g[top].bval ^ v[top].bval)) & mask) {
+        g[top].aval = v[top].aval & mask;
+        g[top].bval = v[top].bval & mask;
+        changed = 1;
+      }
+      const logical_value now = value_summary(g, lval->width);
+      DECL_STATE(lval) = now;
+      notify(lval, now, changed, source);
+      return;
+    }
+    case REAL_DECL: {
+      const group* v = pop_value();
+      group* g = static_cast<group*>(DECL_STORAGE(lval));
+      const int changed = g->aval != v->aval || g->bval != v->bval;
+      *g = *v;
+      const logical_value now = value_summary(g, 32);
+      DECL_STATE(lval) = now;
+      notify(lval, now, changed, source);
+      return;
+    }
+    case BIT_REF: {
+      bool wide;
+      const group index = eval_index(SELECT_INDEX_CODES(lval), &wide);
+      store_bit(TREE_OPERAND(lval, 0), index, wide || index.bval, source, true);
+      return;
+    }
+    case PART_REF: {
+      const group* v = pop_value();
+      tree_node* decl = TREE_OPERAND(lval, 0);
+      const int changed = part_lref(PART_STORAGE(lval), v, PART_INFO(lval));
+      notify(decl, ZERO, changed, source);
+      return;
+    }
+    case ARRAY_REF: {
+      bool wide;
+      const group address = eval_index(SELECT_INDEX_CODES(lval), &wide);
+      StoreToEvaluatedArrayRef(address, lval, source);
+      return;
+    }
+    case CONCAT_REF: store_concat(lval, source); return;
+    case SHADOW_LVAL_REF: store(lval->chain, source); return;
+    default: fatal("Internal error: Unimplemented lval reference: %s", gTreeCodeName[lval->code]);
+  }
+}
+
+void store_array(tree_node* memory, uint32_t address) {
+  const group* v = pop_value();
+  const long first = long(ARRAY_FIRST_VALUE(memory)), second = long(ARRAY_SECOND_VALUE(memory));
+  const long low = std::min(first, second), high = std::max(first, second);
+  if (long(address) < low || long(address) > high) return;
+  const int top = top_group(memory->width);
+  group* g = static_cast<group*>(DECL_STORAGE(memory)) + (long(address) - low) * (top + 1);
+  for (int i = 0; i < top; ++i) g[i] = v[i];
+  const uint32_t mask = top_mask(memory->width);
+  g[top].aval = v[top].aval & mask;
+  g[top].bval = v[top].bval & mask;
+}
+
+void StoreToEvaluatedBitRef(group index, tree_node* lval, tree_node* source) {
+  store_bit(TREE_OPERAND(lval, 0), index, index.bval != 0, source, false);
+}
+
+void StoreToEvaluatedArrayRef(group address, tree_node* lval, tree_node* source) {
+  if (address.bval) {
+    pop_value();
+    return;
+  }
+  tree_node* memory = TREE_OPERAND(lval, 0);
+  store_array(memory, address.aval);
+  notify(memory, ZERO, 1, source);
+}
+
+void init_store() { gConcatStores = 0; }
+
+}  // namespace zembl

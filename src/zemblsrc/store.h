@@ -1,0 +1,28 @@
+#pragma once
+// The assignment store: the value on top of the evaluation stack goes into
+// an lvalue (a declaration, a bit- or part-select, a memory element or a
+// concatenation of these), and the declaration learns when and from where
+// it changed; a real change notifies its event markers.
+#include <cstdint>
+
+#include "zemblsrc/eval.h"
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+void store(tree_node* lval, tree_node* source);
+void store_array(tree_node* memory, uint32_t address);
+void notify(tree_node* decl, logical_value value, int changed, tree_node* source);
+void StoreToEvaluatedBitRef(group index, tree_node* lval, tree_node* source);
+void StoreToEvaluatedArrayRef(group address, tree_node* lval, tree_node* source);
+void init_store();
+
+// Concatenation stores in progress: their notifications wait until the
+// outermost one has written every part.
+extern int gConcatStores;
+
+// The summary logic value of a value of nbits bits: x if any bit is x,
+// else z if any is z, else 1 if any is 1, else 0.
+logical_value value_summary(const group* g, uint32_t nbits);
+
+}  // namespace zembl
