@@ -65,5 +65,7 @@ int gate_ok_output(tree_node* expr);
 void gate_check_ports(tree_node* gate, gate_style style);
 void pass3_gate(tree_node* gate);
 void initialize_gates();
+// Gives back what the gates of the last compile keep beside their nodes.
+void free_gate_delay_caches();
 
 }  // namespace zembl
