@@ -52,21 +52,21 @@ int evaluate_terminal(tree_node* entry) {
   return code ? value_of(eval_(code, &width)) : X;
 }
 
-// A terminal that is a constant bit of a vector (a[3], as array
-// multipliers and decoders read their inputs and drive their outputs)
-// keeps the bit's number plus one in its spare word: the bit is read and
-// written without running a code list. Zero: no such bit.
+// An output that is a constant bit of a vector (pp[3], as array
+// multipliers and decoders drive their results) keeps the bit's number
+// plus one in its spare word: the bit is written without evaluating the
+// index. Zero: no such bit.
 uint32_t& terminal_bit(tree_node* entry) { return entry->spare; }
 
 int read_input(Marker* m, tree_node* entry) {
-  if (m->flags & kDirectScalar) return int(DECL_STATE(m->decl));
-  if (const uint32_t bit = terminal_bit(entry)) {
-    tree_node* decl = TREE_OPERAND(TERMINAL_CODE(entry)[0], 0);
-    const long off = constant_bit_offset(decl, bit);
-    if (off < 0) return X;
-    return group_bit(static_cast<const group*>(DECL_STORAGE(decl))[off / 32], int(off % 32));
-  }
+  if (m->flags & (M_DIRECT_SCALAR | (0xffffu << kGateInputBitShift))) return gate_direct_input(m);
   return evaluate_terminal(entry);
+}
+
+// Keeps in a direct input's marker the value its gate remembers now.
+void keep_input(Marker* m, tree_node* entry) {
+  if (m->flags & kGateInputKept)
+    m->flags = (m->flags & ~(3u << kGateInputValueShift)) | (uint32_t(TERMINAL_VALUE(entry)) << kGateInputValueShift);
 }
 
 // Gate delays are constant expressions; a delay whose code lists read
@@ -136,7 +136,9 @@ Time64 output_delay(tree_node* g) {
 void unigate_exec(Marker* m) {
   tree_node* g = marker_gate(m);
   tree_node* entry = marker_entry(m);
-  if (gate_input_change(g, entry, read_input(m, entry))) ScheduleGate(g, output_delay(g));
+  const bool queue = gate_input_change(g, entry, read_input(m, entry));
+  keep_input(m, entry);
+  if (queue) ScheduleGate(g, output_delay(g));
 }
 
 void bigate_exec(Marker* m) {
@@ -146,7 +148,9 @@ void bigate_exec(Marker* m) {
     return;
   }
   tree_node* entry = marker_entry(m);
-  switch (bigate_input_change(g, entry, read_input(m, entry))) {
+  const int action = bigate_input_change(g, entry, read_input(m, entry));
+  keep_input(m, entry);
+  switch (action) {
     case 1: ScheduleGate(g, TIME64_ZERO); break;
     case 2: ScheduleGate(g, output_delay(g)); break;
     default: break;
@@ -296,7 +300,14 @@ void gate_check_ports(tree_node* g, gate_style style) {
       if (m->decl == TERMINAL_EXPR(t) && is_scalar_net(m->decl)) m->flags |= kDirectScalar;
       m = m->ring;
     } while (m != ring);
-    terminal_bit(t) = constant_bit(TERMINAL_CODE(t));
+    // One marker that reads its input directly can keep the value; a
+    // primitive's inputs are set again after this, so it keeps none.
+    const uint32_t bit = constant_bit(TERMINAL_CODE(t));
+    if (ring && ring->ring == ring && bit && bit <= 0xffffu && ring->decl == TREE_OPERAND(TERMINAL_CODE(t)[0], 0))
+      ring->flags |= bit << kGateInputBitShift;
+    if (ring && ring->ring == ring && (ring->flags & (kDirectScalar | (0xffffu << kGateInputBitShift))) &&
+        g->type != kUdpGateType)
+      ring->flags |= kGateInputKept | (uint32_t(X) << kGateInputValueShift);
     // Nothing will ever wake an input that reads no declaration (a
     // constant): give the gate its value now, or it would drive x for good.
     if (!ring && g->type != kUdpGateType) {
