@@ -76,6 +76,8 @@ class TDrawWnd : public QWidget {
   void CalcRepaintingNeeded(bool all);
   // The drawing tool's state decides the cursor.
   void StateChanged(char state, bool apply);
+  // The text dialog for the picked text object; nothing when none is picked.
+  void OpenEditTextDialog();
 
   // The wheel scrolls by whole rows, one a notch (120); answers the delta.
   long EvOnMouseWheel(int delta);
