@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "zemblsrc/gates.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
@@ -160,6 +161,7 @@ bool GateEarliestTime(Time64* when) {
 }
 
 void InitNSched() {
+  free_gate_delay_caches();
   for (gate_slot* s : gAllSlots) shell_free(s);
   gAllSlots.clear();
   gHead = nullptr;

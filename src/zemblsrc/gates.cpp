@@ -1,5 +1,8 @@
 #include "zemblsrc/gates.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "zemblsrc/client.h"
 #include "zemblsrc/codes.h"
 #include "zemblsrc/decl.h"
@@ -12,6 +15,7 @@
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/sched.h"
+#include "zemblsrc/shell.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
@@ -48,21 +52,93 @@ int evaluate_terminal(tree_node* entry) {
   return code ? value_of(eval_(code, &width)) : X;
 }
 
+// An output that is a constant bit of a vector (pp[3], as array
+// multipliers and decoders drive their results) keeps the bit's number
+// plus one in its spare word: the bit is written without evaluating the
+// index. Zero: no such bit.
+uint32_t& terminal_bit(tree_node* entry) { return entry->spare; }
+
 int read_input(Marker* m, tree_node* entry) {
-  if (m->flags & kDirectScalar) return int(DECL_STATE(m->decl));
+  if (m->flags & (M_DIRECT_SCALAR | (0xffffu << kGateInputBitShift))) return gate_direct_input(m);
   return evaluate_terminal(entry);
 }
 
+// Keeps in a direct input's marker the value its gate remembers now.
+void keep_input(Marker* m, tree_node* entry) {
+  if (m->flags & kGateInputKept)
+    m->flags = (m->flags & ~(3u << kGateInputValueShift)) | (uint32_t(TERMINAL_VALUE(entry)) << kGateInputValueShift);
+}
+
+// Gate delays are constant expressions; a delay whose code lists read
+// nothing but constants and parameters is evaluated once for each output
+// value and then taken from here. The code lists are remembered so that
+// a delay given new lists (back-annotation) is evaluated afresh.
+struct delay_cache {
+  code_list codes[3];
+  unsigned known;  // bit v: times[v] holds the delay of a change to v
+  Time64 times[4];
+};
+std::vector<delay_cache*> gDelayCaches;
+
+delay_cache*& GATE_DELAY_CACHE(tree_node* g) { return reinterpret_cast<delay_cache*&>(TREE_WORD(g, 18).p); }
+
+bool is_constant_code(code_list code) {
+  if (!code) return false;
+  for (; *code; ++code) {
+    const int c = (*code)->code;
+    const bool constant = c == INTEGER_CST || c == REAL_CST || c == BIT_CST || c == PARAM_DECL;
+    const bool op = (c >= PLUS_EXPR && c <= XNOR_REDUCE_EXPR) || (c >= CONVERT_EXPR && c <= TIMESCALE_EXPR);
+    if (!constant && !op) return false;
+  }
+  return true;
+}
+
+void cache_constant_delay(tree_node* g) {
+  tree_node* d = GATE_DELAY(g);
+  GATE_DELAY_CACHE(g) = nullptr;
+  if (!d || d->code != DELAY_EXPR) return;
+  const int count = std::min(int(d->label ? d->label : 1), 3);
+  for (int i = 0; i < count; ++i)
+    if (!is_constant_code(DELAY_CODES(d, i))) return;
+  auto* c = static_cast<delay_cache*>(shell_malloc(sizeof(delay_cache)));
+  gDelayCaches.push_back(c);
+  *c = delay_cache{};
+  for (int i = 0; i < count; ++i) c->codes[i] = DELAY_CODES(d, i);
+  GATE_DELAY_CACHE(g) = c;
+}
+
+}  // namespace
+
+void free_gate_delay_caches() {
+  for (delay_cache* c : gDelayCaches) shell_free(c);
+  gDelayCaches.clear();
+}
+
+namespace {
+
 Time64 output_delay(tree_node* g) {
-  if (!GATE_DELAY(g) || gInInitial) return TIME64_ZERO;
-  return eval_delay(GATE_DELAY(g), logical_value(GATE_OUTPUT_VALUE(g)));
+  tree_node* d = GATE_DELAY(g);
+  if (!d || gInInitial) return TIME64_ZERO;
+  const logical_value v = logical_value(GATE_OUTPUT_VALUE(g));
+  delay_cache* c = GATE_DELAY_CACHE(g);
+  if (!c) return eval_delay(d, v);
+  const int count = std::min(int(d->label ? d->label : 1), 3);
+  for (int i = 0; i < count; ++i)
+    if (c->codes[i] != DELAY_CODES(d, i)) return eval_delay(d, v);
+  if (!(c->known & (1u << v))) {
+    c->times[v] = eval_delay(d, v);
+    c->known |= 1u << v;
+  }
+  return c->times[v];
 }
 
 // The frame of every input routine but those of the bidirectional switches.
 void unigate_exec(Marker* m) {
   tree_node* g = marker_gate(m);
   tree_node* entry = marker_entry(m);
-  if (gate_input_change(g, entry, read_input(m, entry))) ScheduleGate(g, output_delay(g));
+  const bool queue = gate_input_change(g, entry, read_input(m, entry));
+  keep_input(m, entry);
+  if (queue) ScheduleGate(g, output_delay(g));
 }
 
 void bigate_exec(Marker* m) {
@@ -72,15 +148,26 @@ void bigate_exec(Marker* m) {
     return;
   }
   tree_node* entry = marker_entry(m);
-  switch (bigate_input_change(g, entry, read_input(m, entry))) {
+  const int action = bigate_input_change(g, entry, read_input(m, entry));
+  keep_input(m, entry);
+  switch (action) {
     case 1: ScheduleGate(g, TIME64_ZERO); break;
     case 2: ScheduleGate(g, output_delay(g)); break;
     default: break;
   }
 }
 
-void drive(tree_node* target, int value, tree_node* gate) {
+void drive(tree_node* entry, int value, tree_node* gate) {
+  tree_node* target = TERMINAL_EXPR(entry);
   eval_1(logic_constant(value));
+  if (const uint32_t bit = terminal_bit(entry)) {
+    // Inside the vector the store of a constant bit is the store of that
+    // evaluated index; outside it the general store reports it.
+    if (constant_bit_offset(TREE_OPERAND(target, 0), bit) >= 0) {
+      StoreToEvaluatedBitRef(group{bit - 1, 0}, target, gate);
+      return;
+    }
+  }
   store(target, gate);
 }
 
@@ -150,7 +237,7 @@ void rtranif1_exec(Marker* m) { bigate_exec(m); }
 void propagate_unigate_output(tree_node* g) { propagate_specify_output(g, int(GATE_OUTPUT_VALUE(g))); }
 
 void propagate_specify_output(tree_node* g, int value) {
-  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) drive(TERMINAL_EXPR(t), value, g);
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) drive(t, value, g);
 }
 
 void propagate_bigate_output(tree_node* g) {
@@ -166,13 +253,13 @@ void propagate_bigate_output(tree_node* g) {
     do_net_eval(TERMINAL_EXPR(first), false, TERMINAL_EXPR(on_first), v);
     value = value_of(v);
   }
-  drive(TERMINAL_EXPR(on_second), value, g);
+  drive(on_second, value, g);
   value = Z;
   if (GATE_CONDUCTS(g)) {
     do_net_eval(TERMINAL_EXPR(second), false, TERMINAL_EXPR(on_second), v);
     value = value_of(v);
   }
-  drive(TERMINAL_EXPR(on_first), value, g);
+  drive(on_first, value, g);
 }
 
 void gate_check_delay(tree_node* g, int max_delays) {
@@ -213,6 +300,14 @@ void gate_check_ports(tree_node* g, gate_style style) {
       if (m->decl == TERMINAL_EXPR(t) && is_scalar_net(m->decl)) m->flags |= kDirectScalar;
       m = m->ring;
     } while (m != ring);
+    // One marker that reads its input directly can keep the value; a
+    // primitive's inputs are set again after this, so it keeps none.
+    const uint32_t bit = constant_bit(TERMINAL_CODE(t));
+    if (ring && ring->ring == ring && bit && bit <= 0xffffu && ring->decl == TREE_OPERAND(TERMINAL_CODE(t)[0], 0))
+      ring->flags |= bit << kGateInputBitShift;
+    if (ring && ring->ring == ring && (ring->flags & (kDirectScalar | (0xffffu << kGateInputBitShift))) &&
+        g->type != kUdpGateType)
+      ring->flags |= kGateInputKept | (uint32_t(X) << kGateInputValueShift);
     // Nothing will ever wake an input that reads no declaration (a
     // constant): give the gate its value now, or it would drive x for good.
     if (!ring && g->type != kUdpGateType) {
@@ -299,8 +394,16 @@ void pass3_gate(tree_node* g) {
     }
     GATE_UDP_INDEX(g) = udp_start_index(g);
   }
-  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain)
-    if (TERMINAL_EXPR(t) && TERMINAL_EXPR(t)->code == BIT_REF) pass3_lval(&TERMINAL_EXPR(t));
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
+    terminal_bit(t) = 0;
+    if (TERMINAL_EXPR(t) && TERMINAL_EXPR(t)->code == BIT_REF) {
+      pass3_lval(&TERMINAL_EXPR(t));
+      tree_node* ref = TERMINAL_EXPR(t);
+      tree_node* one[2] = {ref, nullptr};
+      terminal_bit(t) = constant_bit(one);
+    }
+  }
+  cache_constant_delay(g);
   ScheduleGate(g, TIME64_ZERO);
 }
 

@@ -3,6 +3,8 @@
 // 3, their input routines, the routines that drive their outputs, and the
 // settling of every gate before the first simulation step.
 #include "zemblsrc/eval.h"
+#include "zemblsrc/evalops.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/prim.h"
 
 namespace zembl {
@@ -17,6 +19,30 @@ enum gate_style : int {
 };
 
 bool is_bidirectional(int kind);
+
+// An input that is a scalar net or a constant bit of a vector keeps, in
+// its marker's flags, the value the gate last took from it and (for a
+// bit) the bit's number plus one: most changes of a vector leave the bit a
+// gate reads as it was, and are dismissed without touching the gate.
+constexpr uint32_t kGateInputKept = 0x2000;  // the kept value is the gate's
+constexpr int kGateInputValueShift = 14;     // two bits: the kept value
+constexpr int kGateInputBitShift = 16;       // the bit's number plus one
+
+// The value a direct input reads now (scalar or constant bit).
+inline int gate_direct_input(const Marker* m) {
+  if (m->flags & M_DIRECT_SCALAR) return int(DECL_STATE(m->decl));
+  const uint32_t bit = m->flags >> kGateInputBitShift;
+  const long off = bit_offset(long(DECL_MSB_VALUE(m->decl)), long(DECL_LSB_VALUE(m->decl)), bit - 1);
+  if (off < 0) return X;
+  return group_bit(static_cast<const group*>(DECL_STORAGE(m->decl))[off / 32], int(off % 32));
+}
+
+// True when the change that notifies this marker left its input as the
+// gate last saw it: nothing to evaluate.
+inline bool gate_input_unchanged(const Marker* m) {
+  const uint32_t f = m->flags;
+  return (f & kGateInputKept) && gate_direct_input(m) == int((f >> kGateInputValueShift) & 3u);
+}
 
 // The state a gate starts the run with: every input x, the counts to
 // match, the output x (or what its kind holds from the start).
@@ -65,5 +91,7 @@ int gate_ok_output(tree_node* expr);
 void gate_check_ports(tree_node* gate, gate_style style);
 void pass3_gate(tree_node* gate);
 void initialize_gates();
+// Gives back what the gates of the last compile keep beside their nodes.
+void free_gate_delay_caches();
 
 }  // namespace zembl

@@ -1,5 +1,6 @@
 // Notification: a store that changed a declaration walks its event list.
 #include "zemblsrc/eval.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass3.h"
@@ -39,6 +40,7 @@ void wake(Marker* m) {
 void act(Marker* m, logical_value value) {
   const uint32_t f = m->flags;
   if (f & M_GATE) {
+    if (gate_input_unchanged(m)) return;
     gate_exec_fn routine = GATE_ROUTINE(static_cast<tree_node*>(m->target));
     if (!routine) _Assert(__FILE__, __LINE__);
     routine(m);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zemblsrc/codes.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/exec.h"
@@ -55,6 +56,42 @@ bool resolves_at_once(tree_node* target) {
          !(target->chain->flags & TF_DIRECT_CONNECT);
 }
 
+// Port connections and bit-wiring assignments copy one bit: a scalar or a
+// constant bit of a vector into a scalar or a constant bit. Their value is
+// read and stored without running the code list; -1 for any other shape.
+int one_bit_value(tree_node** code) {
+  if (!code || !code[0] || code[1]) return -1;
+  tree_node* e = code[0];
+  if (e->code == NET_SCALAR_DECL || e->code == REG_SCALAR_DECL) {
+    const group* g = static_cast<const group*>(DECL_STORAGE(e));
+    return g ? int(group_bit(g[0], 0)) : -1;
+  }
+  const uint32_t bit = constant_bit(code);
+  if (!bit) return -1;
+  tree_node* decl = TREE_OPERAND(e, 0);
+  const group* g = static_cast<const group*>(DECL_STORAGE(decl));
+  if (!g) return -1;
+  const long off = constant_bit_offset(decl, bit);
+  return off < 0 ? int(X) : int(group_bit(g[off / 32], int(off % 32)));
+}
+
+// Stores a one-bit value into a scalar or a constant bit of a vector;
+// false (nothing stored) for any other target.
+bool store_one_bit(tree_node* target, int value, tree_node* source) {
+  uint32_t bit = 0;
+  if (target->code != NET_SCALAR_DECL && target->code != REG_SCALAR_DECL) {
+    tree_node* one[2] = {target, nullptr};
+    bit = constant_bit(one);
+    if (!bit || constant_bit_offset(TREE_OPERAND(target, 0), bit) < 0) return false;
+  }
+  group* at = *gStackPtr;
+  at[0] = logical_to_group(value);
+  *++gStackPtr = at + 1;
+  if (bit) StoreToEvaluatedBitRef(group{bit - 1, 0}, target, source);
+  else store(target, source);
+  return true;
+}
+
 void set_time_from(SCB* r) {
   if (r && !(r->time == gCurrentTime)) set_simulation_time(&r->time);
 }
@@ -76,7 +113,28 @@ Time64 eval_delay(tree_node* delay, logical_value v) {
   return select_delay(d, count, v);
 }
 
+uint32_t constant_bit(tree_node** code) {
+  if (!code || !code[0] || code[1] || code[0]->code != BIT_REF) return 0;
+  tree_node* decl = TREE_OPERAND(code[0], 0);
+  if (!decl || (decl->code != NET_VECTOR_DECL && decl->code != REG_VECTOR_DECL)) return 0;
+  tree_node** index = SELECT_INDEX_CODES(code[0]);
+  if (!index || !index[0] || index[1] || index[0]->code != INTEGER_CST || index[0]->width < 32) return 0;
+  return uint32_t(INT_CST_LOW(index[0])) + 1;
+}
+
+long constant_bit_offset(tree_node* decl, uint32_t bit) {
+  return bit_offset(long(DECL_MSB_VALUE(decl)), long(DECL_LSB_VALUE(decl)), bit - 1);
+}
+
 void do_net_assignment(tree_node* assign) {
+  if (gStackPtr && !(gInSimulation && tracing())) {
+    const int v = one_bit_value(assign_codes(assign));
+    tree_node* target = assign_target(assign);
+    if (v >= 0 && store_one_bit(target, v, assign)) {
+      if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
+      return;
+    }
+  }
   eval(assign_codes(assign));
   if (gInSimulation && tracing()) {
     printf_V("** Triggering Continuous Assignment:\n");

@@ -33,6 +33,13 @@ Time64 eval_delay(tree_node* delay, logical_value v);
 // installed by the path module.
 extern int (*gHandleSpecifyPath)(tree_node* gate);
 
+// A code list that is one constant bit of a vector (a[3]): the bit's
+// number plus one; zero for any other list.
+uint32_t constant_bit(tree_node** code);
+// Where that bit (its number plus one) lies in the declaration's storage;
+// -1 outside the declared range.
+long constant_bit_offset(tree_node* decl, uint32_t bit);
+
 void init_nets();
 
 }  // namespace zembl
