@@ -361,6 +361,12 @@ class TDgmWindow : public QWidget {
   void CmRedParms();
   void CmHideSignals();
   void CmHideParms();
+  // The fonts and backgrounds of the panes; each answers whether the user
+  // confirmed its dialog (the caller records the undo step either way).
+  bool CmOptDrawWndFont();
+  bool CmOptTimeBkGnd();
+  bool CmOptLabelWndFont();
+  bool CmOptSigBkGnd();
 
   bool IsNativeFile = false;
   bool InterleaveCompare = false;
@@ -401,6 +407,10 @@ void InvalidateNewSignalAreaAndScroll(TSigObjIterator& row);
 void ScrollToBottomOfDiagramAndRedraw();
 // The active waveform window shows the selected edge.
 void ScrollToSelection();
+// The colour dialog on one of the options' colours, owned by the main
+// window, with the options' custom colours: true, with the choice in
+// color, when the user confirmed it.
+bool ChooseOptionsColor(COLORREF& color);
 // The active diagram window's file name ("" without one).
 std::string GetTimFile();
 // A new signal goes below the lowest selected row (the selection cleared),
