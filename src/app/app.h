@@ -197,6 +197,7 @@ class TTimingApp {
   void CmHideParms();
   void CeHideParms(TCommandEnabler& ce);
   void CmRedParms();
+  void CmEditEdges();
   void CeRedParms(TCommandEnabler& ce);
   void CmHighState();
   void CmLowState();
