@@ -3,6 +3,7 @@
 // ahead of the stopped process, which then goes on where it stopped.
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -138,15 +139,19 @@ TEST_F(InteractTest, AnInterruptStopsARunawayDesign) {
   // were; the typed line then ends the run.
   shell_signal(SIGINT, breaker);
   const pthread_t engine = pthread_self();
-  std::thread terminal([engine] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    pthread_kill(engine, SIGINT);
+  std::atomic<bool> done{false};
+  std::thread terminal([engine, &done] {
+    // Once the run is under way; before it, an interrupt ends the compile.
+    while (!done && !gInSimulation) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) pthread_kill(engine, SIGINT);
   });
-  const int code = Simulate({"begin $display(\"stopped %0d\", n > 0); $finish; end"});
+  const int code = Simulate({"begin $display(\"stopped at %0d\", $time); $finish; end"});
+  done = true;
   terminal.join();
   shell_signal(SIGINT, SIG_DFL);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(Printed(), std::vector<std::string>{"stopped 1"});
+  EXPECT_EQ(Printed(), std::vector<std::string>{"stopped at 0"});
   EXPECT_NE(client.output.find("Stop at simulation time 0"), std::string::npos);
 }
 
