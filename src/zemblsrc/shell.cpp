@@ -26,6 +26,7 @@
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/tree.h"
+#include "zemblsrc/vcd.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -120,6 +121,7 @@ void InitVerilog() {
   init_pass2();
   init_verilog();
   init_multdiv();
+  init_dumpvar();
   init_scope();
   init_udp();
   init_timescale();
