@@ -16,9 +16,11 @@
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
+#include "zemblsrc/timingcheck.h"
 #include "zemblsrc/vcd.h"
 #include "zemblsrc/verilog.h"
 
@@ -666,6 +668,10 @@ void do_readmem(tree_node* stmt, int radix) {
 }
 
 void exec_systask(tree_node* stmt) {
+  if (stmt->code == TIMING_CHECK) {
+    timingCheck(stmt);
+    return;
+  }
   const int code = int(SYSTASK_CODE(stmt));
   tree_node* args = SYSTASK_ARGS(stmt);
   tree_node* first = args ? TREE_PURPOSE(args) : nullptr;
@@ -734,6 +740,9 @@ void exec_systask(tree_node* stmt) {
     case ST_READMEMB: do_readmem(stmt, BIN); break;
     case ST_DUMPVARS: case ST_DUMPON: case ST_DUMPOFF: case ST_DUMPALL: case ST_DUMPFLUSH: case ST_DUMPFILE:
       exec_dump_task(stmt, code);
+      break;
+    case ST_UPDATE_TIMINGS:
+      if (gCurrentScope && gCurrentScope->code == MODULE_BLOCK) specify_update_timings(gCurrentScope);
       break;
     default: break;
   }

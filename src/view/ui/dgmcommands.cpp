@@ -299,3 +299,9 @@ void TDgmWindow::CmHideParms() {
   SaveAction("Hide Parms");
   MarkModified();
 }
+
+// --- edges of many rows ------------------------------------------------------------------------
+
+void TDrawWnd::OpenEditEdgesDialog() {
+  if (DrawWndDialogs().EditEdges) DrawWndDialogs().EditEdges(this);
+}
