@@ -28,6 +28,7 @@
 #include "zemblsrc/timingcheck.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/tree.h"
+#include "zemblsrc/vcd.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -122,6 +123,7 @@ void InitVerilog() {
   init_pass2();
   init_verilog();
   init_multdiv();
+  init_dumpvar();
   init_scope();
   init_udp();
   init_timescale();

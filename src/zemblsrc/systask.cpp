@@ -21,6 +21,7 @@
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/timingcheck.h"
+#include "zemblsrc/vcd.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -101,11 +102,6 @@ bool is_block_arg(tree_node* e) {
   return e && (e->code == BLOCK_DECL || TREE_CODE_CLASS(e->code) == 'b' ||
                (e->code == IDENTIFIER_NODE && (e->flags & TF_HIERARCHICAL)));
 }
-
-bool is_variable_arg(tree_node* e) {
-  return e && (TREE_CODE_CLASS(e->code) == 'd' || (e->code == IDENTIFIER_NODE && (e->flags & TF_HIERARCHICAL)));
-}
-
 
 int display_radix(int code) {
   // Display and write families list h before b; monitor and strobe b before h.
@@ -335,11 +331,15 @@ void init_systask(tree_node* stmt) {
       }
       break;
     case ST_DUMPVARS:
+      // A statement typed while a dump runs must not forget that dump.
+      if (!gInSimulation) dumpvars_reset();
       if (count > 0) {
         if (is_block_arg(TREE_PURPOSE(args))) site_error("Illegal type in first argument of $dumpvars");
-        for (tree_node* a = args->chain; a; a = a->chain)
-          if (!is_variable_arg(TREE_PURPOSE(a)) && !is_block_arg(TREE_PURPOSE(a)))
-            site_error("Illegal argument in $dumpvars list");
+        for (tree_node* a = args->chain; a; a = a->chain) {
+          tree_node* target = dumpvars_target(TREE_PURPOSE(a), STMT_SCOPE(stmt));
+          TREE_3RD(a) = target;
+          if (!target) site_error("Illegal argument in $dumpvars list");
+        }
       }
       break;
     default:
@@ -738,6 +738,9 @@ void exec_systask(tree_node* stmt) {
     case ST_SHOWVARS: exec_showvars(stmt); break;
     case ST_READMEMH: do_readmem(stmt, HEX); break;
     case ST_READMEMB: do_readmem(stmt, BIN); break;
+    case ST_DUMPVARS: case ST_DUMPON: case ST_DUMPOFF: case ST_DUMPALL: case ST_DUMPFLUSH: case ST_DUMPFILE:
+      exec_dump_task(stmt, code);
+      break;
     case ST_UPDATE_TIMINGS:
       if (gCurrentScope && gCurrentScope->code == MODULE_BLOCK) specify_update_timings(gCurrentScope);
       break;
