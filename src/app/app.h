@@ -197,6 +197,7 @@ class TTimingApp {
   void CmHideParms();
   void CeHideParms(TCommandEnabler& ce);
   void CmRedParms();
+  void CmEditEdges();
   void CeRedParms(TCommandEnabler& ce);
   void CmHighState();
   void CmLowState();
@@ -263,6 +264,27 @@ class TTimingApp {
   void CeOleCopyToClipboard(TCommandEnabler& ce);
   // The object copy without the choice of content (image printing).
   void OleCopyToClipboard();
+
+  // Showing hidden rows and parameters, rows left out of exports, and the
+  // fonts and colours of the diagram's windows (optioncommands.cpp).
+  void CmShowHiddenSignals();
+  void CeShowHiddenSignals(TCommandEnabler& ce);
+  void CmShowHiddenParms();
+  void CeShowHiddenParms(TCommandEnabler& ce);
+  void CmExcludeFromExport();
+  void CeExcludeFromExport(TCommandEnabler& ce);
+  void CmShowNonExportedSignals();
+  void CeShowNonExportedSignals(TCommandEnabler& ce);
+  void CmOptGlobalFont();
+  void CmOptDrawWndFont();
+  void CmOptTimeBkGnd();
+  void CmOptLabelWndFont();
+  void CmOptSigBkGnd();
+  void CmOptTimeStripColor();
+  void CmOptRestoreDefaults();
+  // The colour chooser of the options' colours: true, with the choice in
+  // color, when the user confirmed it.
+  bool ColorDialog(unsigned long& color);
 
  private:
   void CheckDisplayUnit(TCommandEnabler& ce, TUnit u);

@@ -386,13 +386,15 @@ THighFontObject& THighFontObject::CopyFontInfo(HWND window, const THighFontObjec
   if (this == &o) return *this;
   fColor = o.fColor;
   fLogFont.lfFaceName[0] = '\0';
-  if (!o.fFont) {
+  if (o.fFont) {
+    fLogFont = o.fLogFont;
+    ReplaceFont(CreateFontIndirect(&fLogFont));
+    fHeight = o.fHeight;
+  } else {
     ReplaceFont(nullptr);
-    return *this;
   }
-  fLogFont = o.fLogFont;
-  ReplaceFont(CreateFontIndirect(&fLogFont));
-  fHeight = o.fHeight;
+  // The background is the window's, whatever its font: a copy made of a
+  // window that draws in the default font keeps that window's colour.
   fFollowSys = o.fFollowSys;
   fBackColor = o.fBackColor;
   ReplaceBrush(fBackColor);

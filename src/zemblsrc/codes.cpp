@@ -79,7 +79,7 @@ tree_node* resolve_hier(tree_node* ident) {
 long elements_of(tree_node* t) {
   if (!t || t == gErrorMarkNode) return 0;
   const char cls = TREE_CODE_CLASS(t->code);
-  if (cls != 'e') return 1;
+  if (cls != 'e') return (t->code == BIT_REF || t->code == PART_REF) && WORD_SELECT(t) ? 2 : 1;
   switch (t->code) {
     case COND_EXPR: return 1;
     case LOGICAL_AND_EXPR:
@@ -399,17 +399,7 @@ part_info* new_part_info(uint32_t hi, uint32_t lo) {
   return p;
 }
 
-// A select of a memory word (mem[i][j]) reads no declaration of its own.
-bool selects_a_declaration(tree_node* t) {
-  tree_node* d = TREE_OPERAND(t, 0);
-  if (!d || d == gErrorMarkNode || (t->flags & TF_HIERARCHICAL) || is_decl(d) || d->code == IDENTIFIER_NODE) return true;
-  error("Selects of the bits of a memory word are not supported");
-  t->width = 1;
-  return false;
-}
-
 long fixup_bit_ref(tree_node* t) {
-  if (!selects_a_declaration(t)) return 1;
   long iw;
   SELECT_INDEX_CODES(t) = nested(&TREE_OPERAND(t, 1), true, &iw);
   t->label = TREE_OPERAND(t, 1)->label;
@@ -433,55 +423,96 @@ long fixup_array_ref(tree_node* t) {
   return long(t->width);
 }
 
+// Bounds of a part-select against the declared bounds L and R of what it
+// selects; false (with its message) when they do not fit.
+bool part_bounds_fit(const char* name, long msb, long lsb, long L, long R) {
+  const long dlt = msb - lsb, dd = L - R;
+  if (dlt == 0) {
+    // One bit selected: it has no direction of its own.
+    if (msb < std::min(L, R) || msb > std::max(L, R)) {
+      error("Part-select is outside limits set by declaration of '%s'", name);
+      return false;
+    }
+  } else if (dlt < 0) {
+    if (dd > 0) {
+      error("MSB and LSB of '%s' are reversed", name);
+      return false;
+    }
+    if (msb < L || lsb > R) {
+      error("Part-select is outside limits set by declaration of '%s'", name);
+      return false;
+    }
+  } else {
+    if (dd < 0) {
+      error("MSB and LSB of '%s' are reversed", name);
+      return false;
+    }
+    if (msb > L || lsb < R) {
+      error("Part-select is outside limits set by declaration of '%s'", name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The bound values of a part-select, checked against L and R, and the
+// record of its bits (positions relative to R); false when they do not fit.
+bool part_bounds(tree_node* t, const char* name, long L, long R) {
+  const long msb = get_range(TREE_OPERAND(t, 1), name);
+  const long lsb = get_range(TREE_OPERAND(t, 2), name);
+  PART_MSB_VALUE(t) = msb;
+  PART_LSB_VALUE(t) = lsb;
+  if (std::labs(msb - lsb) + 1 > 262080) error("Part-select for '%s' encompases too many bits", name);
+  const bool fit = part_bounds_fit(name, msb, lsb, L, R);
+  const long hi = std::labs(msb - R), lo = std::labs(lsb - R);
+  PART_INFO(t) = fit ? new_part_info(uint32_t(std::max(hi, lo)), uint32_t(std::min(hi, lo))) : new_part_info(0, 0);
+  t->width = uint32_t(std::labs(msb - lsb) + 1);
+  return fit;
+}
+
 long fixup_part_ref(tree_node* t) {
-  if (!selects_a_declaration(t)) return 1;
   tree_node* d = select_target(t);
   if (!d || d == gErrorMarkNode) {
     t->width = 1;
     return 1;
   }
-  const char* name = name_of(d);
-  const long msb = get_range(TREE_OPERAND(t, 1), name);
-  const long lsb = get_range(TREE_OPERAND(t, 2), name);
-  PART_MSB_VALUE(t) = msb;
-  PART_LSB_VALUE(t) = lsb;
-  const long dlt = msb - lsb;
-  if (std::labs(dlt) + 1 > 262080) error("Part-select for '%s' encompases too many bits", name);
-  const long L = long(DECL_MSB_VALUE(d)), R = long(DECL_LSB_VALUE(d)), dd = L - R;
-  bool bad = false;
-  if (dlt == 0) {
-    // One bit selected: it has no direction of its own.
-    if (msb < std::min(L, R) || msb > std::max(L, R)) {
-      error("Part-select is outside limits set by declaration of '%s'", name);
-      bad = true;
-    }
-  } else if (dlt < 0) {
-    if (dd > 0) {
-      error("MSB and LSB of '%s' are reversed", name);
-      bad = true;
-    } else if (msb < L || lsb > R) {
-      error("Part-select is outside limits set by declaration of '%s'", name);
-      bad = true;
-    }
-  } else {
-    if (dd < 0) {
-      error("MSB and LSB of '%s' are reversed", name);
-      bad = true;
-    } else if (msb > L || lsb < R) {
-      error("Part-select is outside limits set by declaration of '%s'", name);
-      bad = true;
-    }
-  }
-  const long hi = std::labs(msb - R), lo = std::labs(lsb - R);
-  if (!bad) {
-    PART_STORAGE(t) = static_cast<group*>(DECL_STORAGE(d)) + lo / 32;
-    PART_INFO(t) = new_part_info(uint32_t(std::max(hi, lo)), uint32_t(std::min(hi, lo)));
-  } else {
-    PART_STORAGE(t) = static_cast<group*>(DECL_STORAGE(d));
-    PART_INFO(t) = new_part_info(0, 0);
-  }
-  t->width = uint32_t(std::labs(dlt) + 1);
+  const long L = long(DECL_MSB_VALUE(d)), R = long(DECL_LSB_VALUE(d));
+  const bool fit = part_bounds(t, name_of(d), L, R);
+  PART_STORAGE(t) = static_cast<group*>(DECL_STORAGE(d)) + (fit ? std::labs(long(PART_LSB_VALUE(t)) - R) / 32 : 0);
   maybe_build_marker(d);
+  return long(t->width);
+}
+
+// A select of a memory word: the word is read as its memory element, ahead
+// of the select in the same list.
+long fixup_word_select(tree_node* t) {
+  tree_node* word = TREE_OPERAND(t, 0);
+  fixup_nbits(word);
+  // The word is a vector here: its integer kind does not make the select
+  // signed, as i[7:0] of an integer is not.
+  word->flags &= ~(TF_INTEGER | TF_REAL);
+  tree_node* mem = TREE_OPERAND(word, 0);
+  append(t);
+  if (!mem || mem == gErrorMarkNode || mem->code != ARRAY_DECL) {
+    t->width = 1;
+    return 1;
+  }
+  long L, R;
+  word_bounds(mem, &L, &R);
+  if (t->code == BIT_REF) {
+    long iw;
+    SELECT_INDEX_CODES(t) = nested(&TREE_OPERAND(t, 1), true, &iw);
+    if (iw > 32) error("Bit-select index expression must be within 32 bits");
+    // The word stays on the stack while the index is evaluated above it.
+    t->label = uint8_t(std::max<int>(word->label, TREE_OPERAND(t, 1)->label + 1));
+    t->sub_label = uint8_t(std::max<int>(word->sub_label, TREE_OPERAND(t, 1)->sub_label + 1));
+    t->width = 1;
+    return 1;
+  }
+  part_bounds(t, name_of(mem), L, R);
+  PART_STORAGE(t) = nullptr;
+  t->label = word->label;
+  t->sub_label = word->sub_label;
   return long(t->width);
 }
 
@@ -551,6 +582,7 @@ long fixup_function_ref(tree_node* t) {
 }
 
 long fixup_reference(tree_node* t) {
+  if ((t->code == BIT_REF || t->code == PART_REF) && WORD_SELECT(t)) return fixup_word_select(t);
   append(t);
   switch (t->code) {
     case BIT_REF: return fixup_bit_ref(t);
@@ -748,6 +780,19 @@ long code_list_length(code_list c) {
   long n = 0;
   while (c && c[n]) ++n;
   return n;
+}
+
+void word_bounds(tree_node* memory, long* msb, long* lsb) {
+  switch (TREE_SLOT(memory, 0).i) {
+    case REG_VECTOR_DECL:
+      *msb = long(DECL_MSB_VALUE(memory));
+      *lsb = long(DECL_LSB_VALUE(memory));
+      return;
+    default:
+      *msb = long(memory->width ? memory->width : 1) - 1;
+      *lsb = 0;
+      return;
+  }
 }
 
 void init_codes() {}

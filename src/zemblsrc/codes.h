@@ -59,6 +59,16 @@ inline intptr_t& SHIFT_COUNT_WIDTH(tree_node* t) { return TREE_SLOT(t, 2).i; }
 inline intptr_t& EDGE_LAST_VALUE(tree_node* t) { return TREE_SLOT(t, 1).i; }
 // timescale_expr: the real constant that scales its operand.
 inline tree_node*& TIMESCALE_FACTOR(tree_node* t) { return TREE_OPERAND(t, 1); }
+// A bit- or part-select of one memory word (mem[i][j], mem[i][7:0]): its
+// operand is the word's memory element, whose own element comes first in
+// the list; the select takes the word from the stack.
+inline bool WORD_SELECT(tree_node* t) {
+  tree_node* w = TREE_OPERAND(t, 0);
+  return w && w->code == ARRAY_REF;
+}
+// The declared bounds of one word of a memory (integer words are [31:0],
+// time words [63:0]).
+void word_bounds(tree_node* memory, long* msb, long* lsb);
 // A shadow reference stands for the declaration in its chain word.
 inline tree_node* SHADOW_TARGET(tree_node* t) { return t->chain; }
 

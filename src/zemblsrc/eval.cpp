@@ -345,6 +345,24 @@ void eval_edge(tree_node* t) {
   repush(v);
 }
 
+// A bit of a memory word: the word is on the stack, the index is
+// evaluated above it.
+void word_bit_select(tree_node* t) {
+  const Modes m = save_modes();
+  eval(SELECT_INDEX_CODES(t));
+  restore_modes(m);
+  group i0 = *eval_pop();
+  const uint32_t iw = gRNumBits;
+  const group* word = eval_pop();
+  long msb, lsb;
+  word_bounds(TREE_OPERAND(TREE_OPERAND(t, 0), 0), &msb, &lsb);
+  const logical_value r = bit_select_of(word, msb, lsb, &i0, iw);
+  set_width_state(t->width);
+  group* v = room(gRNumGroups);
+  scalar_result(v, r, t->width);
+  push_done(v);
+}
+
 [[noreturn]] void unimplemented(tree_node* t) {
   printf_error_V("Unimplemented expression: %s\n", gTreeCodeName[t->code]);
   shell_abort();
@@ -419,6 +437,10 @@ void eval(code_list pc) {
         break;
       }
       case BIT_REF: {
+        if (WORD_SELECT(t)) {
+          word_bit_select(t);
+          break;
+        }
         const Modes m = save_modes();
         eval(SELECT_INDEX_CODES(t));
         restore_modes(m);
@@ -452,9 +474,23 @@ void eval(code_list pc) {
         break;
       }
       case PART_REF: {
+        group* src = nullptr;
+        long lo = 0;
+        if (WORD_SELECT(t)) {
+          // The word lies where the result goes; the range moves down over
+          // it from its lowest group up, so every source group is read
+          // before it is written.
+          eval_pop();
+          long msb, lsb;
+          word_bounds(TREE_OPERAND(TREE_OPERAND(t, 0), 0), &msb, &lsb);
+          lo = std::min(std::labs(long(PART_MSB_VALUE(t)) - lsb), std::labs(long(PART_LSB_VALUE(t)) - lsb));
+        } else {
+          src = PART_STORAGE(t);
+        }
         set_width_state(t->width);
         group* v = room(gRNumGroups);
-        part_select(PART_STORAGE(t), PART_INFO(t), t->width, v);
+        if (!src) src = v + lo / 32;
+        part_select(src, PART_INFO(t), t->width, v);
         // Read at a larger width, the bits beyond the select are no
         // leftovers but zeros.
         const long own = std::labs(long(PART_MSB_VALUE(t)) - long(PART_LSB_VALUE(t))) + 1;

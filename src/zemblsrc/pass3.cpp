@@ -21,38 +21,7 @@ namespace zembl {
 
 namespace {
 
-struct value {
-  std::vector<group> g;
-  uint32_t width = 1;
-  bool integer = false;
-};
-
 std::vector<group> gConstResult;
-int gDepth;
-
-uint32_t groups_of(uint32_t w) { return uint32_t(top_group(w ? w : 1)) + 1; }
-
-// Zero- or, for integers, sign-extends (or cuts) a value to a width.
-void fit(value& v, uint32_t w) {
-  const uint32_t n = groups_of(w);
-  const uint32_t old = v.width;
-  bool neg = false;
-  if (v.integer && old < w) {
-    const group& t = v.g[size_t(top_group(old))];
-    neg = ((t.aval >> ((old - 1) % 32)) & 1) && !((t.bval >> ((old - 1) % 32)) & 1);
-  }
-  v.g.resize(n, group{neg ? 0xffffffffu : 0, 0});
-  if (old < w) {
-    group& t = v.g[size_t(top_group(old))];
-    const uint32_t m = top_mask(old);
-    t.aval = (t.aval & m) | (neg ? ~m : 0);
-    t.bval &= m;
-  }
-  v.width = w;
-  v.g.back().aval &= top_mask(w);
-  v.g.back().bval &= top_mask(w);
-}
-
 tree_node* resolve(tree_node* t) {
   if (t && t->code == IDENTIFIER_NODE) {
     tree_node* d = find_decl(t, gCurrentScope);
@@ -73,11 +42,11 @@ bool scalar_code(int c) {
 
 tree_node* rep_count(tree_node* t) { return TREE_OPERAND(t, 2) ? TREE_OPERAND(t, 2) : TREE_OPERAND(t, 1); }
 
-value eval(tree_node* t, uint32_t w);
-
+// A replication count: x or z counts as none.
 uint32_t count_of(tree_node* t) {
-  value c = eval(t, const_width(t));
-  return c.g[0].bval ? 0 : c.g[0].aval;
+  long w = 0;
+  const group* c = get_const(t, &w);
+  return c && !c[0].bval ? c[0].aval : 0;
 }
 
 bool is_integer_expr(tree_node* t) {
@@ -95,213 +64,6 @@ bool is_integer_expr(tree_node* t) {
     return is_integer_expr(TREE_OPERAND(t, 0));
   }
   return false;
-}
-
-value param_value(tree_node* p, uint32_t w) {
-  if (!(p->flags & TF_ALLOCATED) || !DECL_STORAGE(p)) pass3_decl(p);
-  value v;
-  v.width = p->width ? p->width : 1;
-  const group* s = static_cast<const group*>(DECL_STORAGE(p));
-  v.g.assign(s, s + groups_of(v.width));
-  v.integer = (p->flags & TF_INTEGER) != 0;
-  fit(v, w);
-  return v;
-}
-
-value all_x(uint32_t w) {
-  value v;
-  v.width = w;
-  v.g.assign(groups_of(w), group{0xffffffffu, 0xffffffffu});
-  fit(v, w);
-  return v;
-}
-
-value eval(tree_node* t, uint32_t w) {
-  value v;
-  v.width = w;
-  t = resolve(t);
-  if (!t || t == gErrorMarkNode) return all_x(w);
-  if (++gDepth > 1000) {
-    --gDepth;
-    error("Constant expression nested too deeply");
-    return all_x(w);
-  }
-  struct Leave {
-    ~Leave() { --gDepth; }
-  } leave;
-  switch (t->code) {
-    case INTEGER_CST:
-      v.width = 64;
-      v.g = {group{uint32_t(INT_CST_LOW(t)), 0}, group{uint32_t(INT_CST_HIGH(t)), 0}};
-      v.integer = t->width == 32;
-      fit(v, w);
-      return v;
-    case REAL_CST:
-      v.g.assign(groups_of(w), group{0, 0});
-      real_to_reg(REAL_CST_VALUE(t), v.g.data(), int(groups_of(w)) - 1);
-      fit(v, w);
-      return v;
-    case BIT_CST: {
-      v.width = uint32_t(BIT_CST_NBITS(t));
-      const group* g = BIT_CST_GROUP(t);
-      v.g.assign(g, g + groups_of(v.width));
-      fit(v, w);
-      return v;
-    }
-    case STRING_CST: {
-      const long n = STRING_CST_LENGTH(t);
-      v.width = uint32_t(n > 0 ? n * 8 : 8);
-      v.g.assign(groups_of(v.width), group{0, 0});
-      for (long i = 0; i < n; ++i) {
-        const uint32_t bit = uint32_t((n - 1 - i) * 8);
-        v.g[bit / 32].aval |= uint32_t(uint8_t(STRING_CST_POINTER(t)[i])) << (bit % 32);
-      }
-      fit(v, w);
-      return v;
-    }
-    case PARAM_DECL:
-    case SPECPARAM_DECL: return param_value(t, w);
-    case BIT_REF:
-    case PART_REF: {
-      tree_node* p = resolve(TREE_OPERAND(t, 0));
-      if (!p || (p->code != PARAM_DECL && p->code != SPECPARAM_DECL)) break;
-      value pv = param_value(p, p->width ? p->width : 1);
-      const long msb = long(DECL_MSB_VALUE(p)), lsb = long(DECL_LSB_VALUE(p));
-      if (t->code == BIT_REF) {
-        value idx = eval(TREE_OPERAND(t, 1), const_width(TREE_OPERAND(t, 1)));
-        v.g.assign(groups_of(w), group{0, 0});
-        v.g[0] = logical_to_group(bit_select_of(pv.g.data(), msb, lsb, idx.g.data(), idx.width));
-        return v;
-      }
-      const long l = get_range(TREE_OPERAND(t, 1), ident_name(p)), r = get_range(TREE_OPERAND(t, 2), ident_name(p));
-      const long hi = std::labs(l - lsb), lo = std::labs(r - lsb);
-      if (bit_offset(msb, lsb, uint32_t(l)) < 0 || bit_offset(msb, lsb, uint32_t(r)) < 0 || hi < lo) return all_x(w);
-      part_info pi;
-      build_part_info(&pi, uint32_t(hi), uint32_t(lo));
-      v.width = uint32_t(hi - lo + 1);
-      v.g.assign(groups_of(v.width), group{0, 0});
-      part_select(pv.g.data() + lo / 32, &pi, v.width, v.g.data());
-      fit(v, w);
-      return v;
-    }
-    case CONCAT_REF:
-    case CONCAT_REP_REF: {
-      std::vector<value> parts;
-      uint32_t total = 0;
-      for (tree_node* c = TREE_OPERAND(t, 0); c; c = c->chain) {
-        tree_node* e = c->code == TREE_LIST ? TREE_PURPOSE(c) : c;
-        parts.push_back(eval(e, const_width(e)));
-        total += parts.back().width;
-      }
-      const uint32_t k = t->code == CONCAT_REP_REF ? count_of(rep_count(t)) : 1;
-      if (total == 0 || k == 0) return all_x(w);
-      std::vector<part_info> infos(parts.size());
-      std::vector<concat_item> items;
-      uint32_t at = 0;
-      for (size_t i = 0; i < parts.size(); ++i) {
-        build_part_info(&infos[i], at + parts[i].width - 1, at);
-        at += parts[i].width;
-        items.push_back({parts[i].g.data(), &infos[i]});
-      }
-      v.width = total * k;
-      v.g.assign(groups_of(v.width), group{0, 0});
-      concatenate(v.g.data(), total, items.data(), int(items.size()));
-      if (k > 1) replicate(v.g.data(), total, k, v.width);
-      fit(v, w);
-      return v;
-    }
-    default: break;
-  }
-  if (TREE_CODE_CLASS(t->code) != 'e') {
-    error("Illegal operand in constant expression: '%s'", ident_name(t));
-    return all_x(w);
-  }
-  const tree_code code = tree_code(t->code);
-  const int saved_integer = is_integer, saved_real = is_real;
-  is_real = 0;
-  switch (code) {
-    case COND_EXPR: {
-      value c = eval(TREE_OPERAND(t, 0), const_width(TREE_OPERAND(t, 0)));
-      set_width_state(c.width);
-      const logical_value truth = cond_truth(c.g.data());
-      value a = eval(TREE_OPERAND(t, 1), w), b = eval(TREE_OPERAND(t, 2), w);
-      set_width_state(w);
-      if (truth == ZERO) a = b;
-      else if (truth == X) cond_merge(a.g.data(), b.g.data());
-      v = a;
-      break;
-    }
-    case LOGICAL_AND_EXPR:
-    case LOGICAL_OR_EXPR: {
-      value a = eval(TREE_OPERAND(t, 0), const_width(TREE_OPERAND(t, 0)));
-      set_width_state(a.width);
-      logical_value r = truth_value(a.g.data());
-      if (!logical_decided(code, r)) {
-        value b = eval(TREE_OPERAND(t, 1), const_width(TREE_OPERAND(t, 1)));
-        set_width_state(b.width);
-        r = logical_result(code, r, truth_value(b.g.data()));
-      }
-      v.g.assign(groups_of(w), group{0, 0});
-      v.g[0] = logical_to_group(r);
-      break;
-    }
-    case LSHIFT_EXPR:
-    case RSHIFT_EXPR: {
-      value a = eval(TREE_OPERAND(t, 0), w);
-      value n = eval(TREE_OPERAND(t, 1), const_width(TREE_OPERAND(t, 1)));
-      set_width_state(w);
-      binary_operator(code, a.g.data(), n.g.data(), w, std::min<uint32_t>(n.width, 32));
-      v = a;
-      break;
-    }
-    case NEGATE_EXPR:
-    case BIT_NOT_EXPR: {
-      v = eval(TREE_OPERAND(t, 0), w);
-      is_integer = v.integer;
-      set_width_state(w);
-      unary_operator(code, v.g.data(), w);
-      break;
-    }
-    case LOGICAL_NOT_EXPR:
-    case AND_REDUCE_EXPR: case NAND_REDUCE_EXPR: case OR_REDUCE_EXPR: case NOR_REDUCE_EXPR:
-    case XOR_REDUCE_EXPR: case XNOR_REDUCE_EXPR: {
-      value a = eval(TREE_OPERAND(t, 0), const_width(TREE_OPERAND(t, 0)));
-      set_width_state(a.width);
-      unary_operator(code, a.g.data(), 1);
-      v.g.assign(groups_of(w), group{0, 0});
-      v.g[0] = a.g[0];
-      break;
-    }
-    default: {
-      if (gTreeCodeLength[code] < 2) {
-        error("Illegal operand in constant expression: '%s'", gTreeCodeName[code]);
-        v = all_x(w);
-        break;
-      }
-      const bool scalar = scalar_code(code);
-      const uint32_t ow = scalar ? std::max(const_width(TREE_OPERAND(t, 0)), const_width(TREE_OPERAND(t, 1))) : w;
-      value a = eval(TREE_OPERAND(t, 0), ow), b = eval(TREE_OPERAND(t, 1), ow);
-      // Signed arithmetic when both sides are integers of one word.
-      is_integer = a.integer && b.integer && ow == 32;
-      set_width_state(ow);
-      binary_operator(code, a.g.data(), b.g.data(), scalar ? 1 : ow);
-      if (scalar) {
-        v.g.assign(groups_of(w), group{0, 0});
-        v.g[0] = group{a.g[0].aval & 1, a.g[0].bval & 1};
-      } else {
-        v = a;
-        v.integer = is_integer;
-      }
-      break;
-    }
-  }
-  is_integer = saved_integer;
-  is_real = saved_real;
-  v.width = std::max<uint32_t>(v.width, 1);
-  if (!scalar_code(code) && code != COND_EXPR && code != LSHIFT_EXPR && code != RSHIFT_EXPR)
-    v.integer = v.integer || is_integer_expr(t);
-  fit(v, w);
-  return v;
 }
 
 }  // namespace
@@ -368,23 +130,63 @@ uint32_t const_width(tree_node* t) {
   }
 }
 
+namespace {
+
+void ensure_pools();
+
+// A constant expression converted into a list of its own, which is thrown
+// away once evaluated: the conversion under way (a part-select's bounds are
+// read in the middle of it) keeps its counters, and reading the constant
+// builds no event marker.
+template <class F>
+auto with_constant_list(tree_node* expr, F evaluate) {
+  ensure_pools();
+  const int building = gMarkerInfo.building;
+  const int lval = gLvalFlag;
+  gMarkerInfo.building = 0;
+  gLvalFlag = 0;
+  push_stack_size();
+  push_inst();
+  code_list c = pass3_expr(expr);
+  auto r = evaluate(c);
+  pop_inst();
+  pop_stack_size();
+  gLvalFlag = lval;
+  gMarkerInfo.building = building;
+  return r;
+}
+
+long list_width(code_list c) {
+  long n = 0;
+  while (c && c[n]) ++n;
+  return n ? long(c[n - 1]->width) : 0;
+}
+
+}  // namespace
+
 long get_range(tree_node* expr, const char* name) {
-  const uint32_t w = const_width(expr);
-  if (w > 32) error("Range expression must be within 32 bits");
-  value v = eval(expr, std::max<uint32_t>(w, 32));
-  if (v.g[0].bval) {
-    error("Index in '%s' resolves to 'z' or 'x'", name ? name : "");
-    return 0;
-  }
-  return long(int32_t(v.g[0].aval));
+  return with_constant_list(expr, [&](code_list c) {
+    if (list_width(c) > 32) error("Range expression must be within 32 bits");
+    if (!R_alloc(gMaxLabel, uint32_t(gStackSize))) fatal("Not enough memory to evaluate range expression of %s", name);
+    return long(int32_t(eval_range(c, name)));
+  });
 }
 
 group* get_const(tree_node* expr, long* width) {
-  const uint32_t w = const_width(expr);
-  value v = eval(expr, w);
-  gConstResult = v.g;
-  if (width) *width = long(w);
-  return gConstResult.data();
+  // Callers may read the value at the width they find for the expression
+  // themselves: zeros stand above the evaluated groups.
+  const size_t room = size_t(top_group(std::max(const_width(expr), 1u))) + 1;
+  return with_constant_list(expr, [&](code_list c) {
+    if (!R_alloc(gMaxLabel, uint32_t(gStackSize))) fatal("Not enough memory to evaluate constant expression");
+    long w = 0;
+    const group* g = eval_(c, &w);
+    w = std::max(w, 1L);
+    const size_t n = size_t(top_group(uint32_t(w))) + 1;
+    gConstResult.assign(std::max(n, room), group{0, 0});
+    if (g) std::copy(g, g + n, gConstResult.begin());
+    if (width) *width = w;
+    return gConstResult.data();
+  });
 }
 
 bool const_is_integer(tree_node* expr) { return is_integer_expr(expr); }
@@ -574,7 +376,6 @@ void pass3_interactive(tree_node* first) {
 
 void init_pass3() {
   std::vector<group>().swap(gConstResult);
-  gDepth = 0;
   gLvalFlag = 0;
   gCurrentAssignment = nullptr;
   gStackSize = 0;

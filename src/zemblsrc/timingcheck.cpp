@@ -13,8 +13,8 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass3.h"
-#include "zemblsrc/print.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
@@ -85,7 +85,10 @@ std::string expr_text(tree_node* e) {
       const group* g = BIT_CST_GROUP(e);
       switch (BIT_CST_RADIX(e)) {
         case HEX: return std::to_string(n) + "'h" + compact(sprint_hex(g, n));
-        case DEC: return sprint_decimal(g, n) ? sprint_decimal(g, n) : "x";
+        case DEC: {
+          const char* digits = sprint_decimal(g, n);
+          return digits ? digits : "x";
+        }
         default: return std::to_string(n) + "'b" + compact(sprint_binary(g, n));
       }
     }
@@ -106,7 +109,8 @@ std::string expr_text(tree_node* e) {
     return pair ? "(" + expr_text(r) + ")" : expr_text(r);
   };
   const char kind = gTreeCodeType[e->code][1];
-  if (kind == '1' || kind == 'x') return expr_text(TREE_OPERAND(e, 0)) + " " + gTreeCodeName[e->code] + " " + right(TREE_OPERAND(e, 1));
+  if (kind == '1' || kind == 'x')
+    return expr_text(TREE_OPERAND(e, 0)) + " " + gTreeCodeName[e->code] + " " + right(TREE_OPERAND(e, 1));
   if (kind == 's')
     return expr_text(TREE_OPERAND(e, 0)) + " " + gTreeCodeName[e->code] + " " + expr_text(TREE_OPERAND(e, 1));
   if (kind == 'r' || kind == 'u') {

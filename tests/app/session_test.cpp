@@ -230,11 +230,19 @@ TEST(ScriptedSession, APersonDrawsASmallDiagramFromNothing) {
   kv::RunProcess({"convert", "xwd:" + shot, outDir + "/scripted_session.png"}, 20000);
 
   // Save: the new diagram asks for its name.
+  // A loaded machine can take seconds to show the dialog: type only once
+  // it has the keyboard, or the name goes to the diagram.
+  auto focused = [&] {
+    std::string w = x.Xdo({"getwindowfocus", "-f"});
+    return w.substr(0, w.find('\n'));
+  };
+  const std::string before = focused();
   x.Xdo({"key", "ctrl+s"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  for (int i = 0; i < 300 && focused() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x.Xdo({"type", "--delay", "20", saved});
   x.Xdo({"key", "Return"});
-  for (int i = 0; i < 100 && ::access(saved.c_str(), F_OK) != 0; ++i)
+  for (int i = 0; i < 600 && ::access(saved.c_str(), F_OK) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(::access(saved.c_str(), F_OK), 0) << "nothing was saved";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

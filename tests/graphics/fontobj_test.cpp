@@ -188,6 +188,12 @@ TEST_F(FontObjects, CopiesOwnTheirHandles) {
     COLORREF back;
     EXPECT_FALSE(h2.GetBackGndColor(back));
     EXPECT_EQ(back, RGB(5, 5, 5));
+    // A window in the default font keeps its background in a copy too.
+    THighFontObject plain, copy;
+    plain.ChangeBackColor(nullptr, nullptr, RGB(7, 8, 9));
+    copy = plain;
+    EXPECT_FALSE(copy.GetBackGndColor(back));
+    EXPECT_EQ(back, RGB(7, 8, 9));
     TShrinkableFontObject s1;
     s1.SetFont(nullptr, Font(-16, 400, "Arial"), 0);
     HDC none = nullptr;

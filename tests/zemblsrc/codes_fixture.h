@@ -113,7 +113,9 @@ class CodesTest : public EngineTest {
     code_list c = pass3_expr(value);
     stack_allocate();
     long w = 0;
-    const group* v = eval_(c, &w);
+    const group* top_of_stack = eval_(c, &w);
+    // The address below is evaluated on the same stack.
+    const std::vector<group> v(top_of_stack, top_of_stack + top_group(uint32_t(w ? w : 1)) + 1);
     group* dst = nullptr;
     uint32_t width = target->width;
     if (target->code == ARRAY_REF) {

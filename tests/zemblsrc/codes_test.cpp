@@ -5,6 +5,7 @@
 #include "codes_fixture.h"
 #include "zemblsrc/check.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/marker.h"
 
 using namespace zembl;
 using enginetest::CodesTest;
@@ -125,6 +126,9 @@ TEST_F(CodesTest, ConversionErrorsNameTheDeclaration) {
       {"v[0:8]", "Part-select is outside limits set by declaration of 'v'"},
       {"w[8:0]", "Part-select is outside limits set by declaration of 'w'"},
       {"w[0:3]", "MSB and LSB of 'w' are reversed"},
+      {"mem[1][8:1]", "Part-select is outside limits set by declaration of 'mem'"},
+      {"mem[1][0:3]", "MSB and LSB of 'mem' are reversed"},
+      {"mem[1][c40]", "Bit-select index expression must be within 32 bits"},
       {"x << c40", "Shift count must be within 32 bits"},
       {"&rl", "Reduction not allowed on real numbers"},
       {"!rl", "Reduction not allowed on real numbers"},
@@ -140,7 +144,7 @@ TEST_F(CodesTest, ConversionErrorsNameTheDeclaration) {
     init_macro();
     fill_mask_tables();
     client.errors.clear();
-    ASSERT_TRUE(Compile(std::string("module m;\nreg [0:7] v; reg [7:0] w, x; reg [39:0] c40; real rl;\n"
+    ASSERT_TRUE(Compile(std::string("module m;\nreg [0:7] v; reg [7:0] w, x; reg [39:0] c40; real rl; reg [7:0] mem [0:3];\n"
                                     "initial $display(\"%b\", ") +
                         k.expr + ");\nendmodule\n"))
         << k.expr;
@@ -340,10 +344,67 @@ TEST_F(CodesTest, DisplayPrintsExpressionsThroughTheirLists) {
   EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(CodesTest, BitsOfAMemoryWordAreRefusedWithAnError) {
-  ASSERT_TRUE(Compile("module m;\nreg [7:0] mem [0:3];\ninitial $display(\"%b\", mem[1][2]);\nendmodule\n"));
-  pass3_expr(Displayed().at(0));
-  EXPECT_EQ(Errors(), std::vector<std::string>{"Selects of the bits of a memory word are not supported"});
+TEST_F(CodesTest, ConstantRangesAreEvaluatedThroughListsOfTheirOwn) {
+  struct Case {
+    const char* decl;
+    const char* error;
+    uint32_t width;
+  };
+  const Case cases[] = {
+      // Only the low 32 bits of a wider bound count.
+      {"reg [40'h1_0000_0001:0] q;", "Range expression must be within 32 bits", 2},
+      {"reg [1'bx:0] q;", "Index in 'q' resolves to 'z' or 'x'", 1},
+      {"parameter P = 3; reg [P * 2 - 1:P - 3] q;", nullptr, 6},
+  };
+  for (const Case& k : cases) {
+    InitVerilog();
+    init_tree();
+    init_macro();
+    fill_mask_tables();
+    client.errors.clear();
+    ASSERT_TRUE(Compile(std::string("module m;\n") + k.decl + "\nendmodule\n") || k.error) << k.decl;
+    EXPECT_EQ(Errors(), k.error ? std::vector<std::string>{k.error} : std::vector<std::string>{}) << k.decl;
+    if (Decl("q")) {
+      EXPECT_EQ(Decl("q")->width, k.width) << k.decl;
+    }
+  }
+
+  // The bounds of a part-select are read in the middle of the conversion
+  // of the expression around it, which goes on unchanged; they wake nobody.
+  InitVerilog();
+  init_tree();
+  init_macro();
+  fill_mask_tables();
+  ASSERT_TRUE(Compile("module m;\nparameter P = 4;\nreg [7:0] r, s;\ninitial $display(\"%b\", s + r[P + 1:P - 2]);\nendmodule\n"));
+  Marker* ring = nullptr;
+  code_list c = pass3_expr_marker(Displayed().at(0), &ring, 0, nullptr, nullptr, false);
+  EXPECT_EQ(ListText(c), "s:8 part_ref:8 +:8");
+  std::vector<std::string> watched;
+  for (Marker* m = ring; m; m = m->ring == ring ? nullptr : m->ring) watched.push_back(ident_name(m->decl));
+  EXPECT_EQ(watched, (std::vector<std::string>{"s", "r"}));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(CodesTest, BitsOfAMemoryWordReadTheWordFirst) {
+  ASSERT_TRUE(Compile(
+      "module m;\nreg [7:0] mem [0:3]; reg [0:7] asc [1:1]; reg [15:0] r; reg [3:0] n; integer i;\n"
+      "initial begin\n"
+      "  mem[1] = 8'b1011_0110; asc[1] = 8'b1000_0000; r = 16'h0100; n = 4'd9;\n"
+      "  $display(\"%b\", r + mem[1][5:2]);\n"
+      "  $display(\"%b\", mem[1][5:2] + n);\n"
+      "  $display(\"%b\", mem[1][i]);\n"
+      "  $display(\"%b\", {asc[1][0], asc[1][1:3], mem[n][0], mem[1][n]});\n"
+      "end\nendmodule\n"));
+  const auto e = Displayed();
+  ASSERT_EQ(e.size(), 4u);
+  // The select widens as a whole; its word keeps its own width.
+  EXPECT_EQ(ListText(pass3_expr(e[0])), "r:16 array_ref:8 part_ref:16 +:16");
+  EXPECT_EQ(ListText(pass3_expr(e[1])), "array_ref:8 part_ref:4 n:4 +:4");
+  EXPECT_EQ(ListText(pass3_expr(e[2])), "array_ref:8 bit_ref:1");
+  EXPECT_TRUE(Errors().empty());
+  *static_cast<group*>(DECL_STORAGE(Decl("i"))) = {2, 0};
+  EXPECT_EQ(Run(), (std::vector<std::string>{"0000000100001101", "0110", "1", "1000xx"}));
+  EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

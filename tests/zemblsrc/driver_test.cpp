@@ -209,6 +209,39 @@ TEST_F(DrelTest, HundredErrorsEndWith34AndDefinesReachTheSource) {
   EXPECT_EQ(Run({"+define+FAST", dir.File("def.v")}), 0);
 }
 
+TEST_F(DrelTest, ARunLeavesNoEngineMemoryBehind) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("run.v"),
+                    "module m;\n"
+                    "  reg [31:0] mem [0:255]; reg [7:0] q; integer i; wire [7:0] w = q + 1; event e;\n"
+                    "  always @(e) q <= #1 mem[q][7:0];\n"
+                    "  initial begin\n"
+                    "    for (i = 0; i < 256; i = i + 1) mem[i] = i * 3;\n"
+                    "    q = 5;\n"
+                    "    fork #2 -> e; begin #3 $strobe(\"%0d %0d\", q, w); end join\n"
+                    "    $monitor(\"%0d\", w);\n"
+                    "    #5 $finish;\n"
+                    "  end\n"
+                    "endmodule\n");
+  InitVerilog();
+  const size_t baseline = client.fLiveBytes;
+  size_t held[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    InitVerilog();
+    init_tree();
+    init_macro();
+    client.output.clear();
+    EXPECT_EQ(Run({dir.File("run.v")}), 0) << client.output;
+    EXPECT_NE(client.output.find("15 16\n"), std::string::npos) << client.output;
+    held[run] = client.fLiveBytes;
+    // What the run held goes with the next compile's start.
+    InitVerilog();
+    EXPECT_EQ(client.fLiveBytes, baseline) << "run " << run;
+  }
+  EXPECT_GT(held[0], baseline);
+  EXPECT_EQ(held[1], held[0]) << "a second run holds no more than the first";
+}
+
 TEST(Drelcmd, PrintsItsUsageText) {
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);

@@ -241,6 +241,33 @@ TEST_F(SpecifyTest, ChecksExpandPerBitPairAndReportBadOperands) {
   }
 }
 
+TEST_F(SpecifyTest, UpdatedTimingsRereadPathDelaysAndLimits) {
+  ASSERT_TRUE(Compile("`timescale 1ns/1ns\nmodule dut(y, a, c); output y; input a, c; buf g(y, a);\n"
+                      "specify specparam tPD = 5, tSU = 2; (a *> y) = tPD; $setup(a, posedge c, tSU); endspecify\n"
+                      "endmodule\nmodule tb; reg a, c; wire y; dut u(y, a, c); endmodule\n"))
+      << Text();
+  tree_node* m = Instance("u");
+  tree_node* record = static_cast<tree_node*>(GATE_PATH_OUTPUT(Gate(m, "g")));
+  ASSERT_TRUE(record);
+  tree_node* constraint = PATH_OUTPUT_CONSTRAINTS(record);
+  tree_node* check = nullptr;
+  for (tree_node* p = MODULE_PATH_LIST(m); p; p = p->chain)
+    if (p->code == TIMING_CHECK) check = p;
+  ASSERT_TRUE(check);
+  EXPECT_EQ(PATH_CONSTRAINT_DELAY(constraint, 1), 5u);
+  EXPECT_EQ(TC_LIMIT1(check), 2);
+  // What annotation does: the parameters take new values, then the
+  // module's timings are read again.
+  for (tree_node* d = MODULE_SPECIFY(m); d; d = d->chain) {
+    if (d->code != SPECPARAM_DECL) continue;
+    static_cast<group*>(DECL_STORAGE(d))->aval = Name(DECL_NAME(d)) == "tPD" ? 8 : 3;
+  }
+  specify_update_timings(m);
+  EXPECT_EQ(PATH_CONSTRAINT_DELAY(constraint, 1), 8u);
+  EXPECT_EQ(PATH_CONSTRAINT_DELAY(constraint, 3 * 4 + 0), 8u) << "the x transitions follow";
+  EXPECT_EQ(TC_LIMIT1(check), 3);
+}
+
 // ---- runs through drelcmd ----
 
 std::string Drelcmd() {
@@ -294,15 +321,20 @@ TEST(SpecifyRun, PathDelaysAgreeWithIcarus) {
   KV_REQUIRE_TOOL("vvp");
   const std::string bin = Drelcmd();
   if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
-  kvtest::TTempDir dir;
-  ASSERT_EQ(kv::RunProcess({"iverilog", "-g1995", "-gspecify", "-o", dir.File("p.vvp"), Fixture("paths.v")}, 120000)
-                .exitCode,
-            0);
-  ASSERT_EQ(kv::RunProcess({"vvp", "-n", dir.File("p.vvp")}, 120000, dir.File("icarus.txt")).exitCode, 0);
-  const auto icarus = Steps(kvtest::ReadFile(dir.File("icarus.txt")));
-  const auto ours = Steps(RunOurs(bin, "paths.v", dir));
-  EXPECT_GE(icarus.size(), 30u) << "the design prints its changes";
-  EXPECT_EQ(ours, icarus);
+  // paths: one and two paths into a gate, rise/fall/turn-off and six
+  // values, full paths to a vector of gates, gate delays longer and shorter
+  // than the path, a primitive with specify parameters; inout: a pad.
+  for (const char* name : {"paths.v", "inout.v"}) {
+    kvtest::TTempDir dir;
+    ASSERT_EQ(
+        kv::RunProcess({"iverilog", "-g1995", "-gspecify", "-o", dir.File("p.vvp"), Fixture(name)}, 120000).exitCode,
+        0)
+        << name;
+    ASSERT_EQ(kv::RunProcess({"vvp", "-n", dir.File("p.vvp")}, 120000, dir.File("icarus.txt")).exitCode, 0) << name;
+    const auto icarus = Steps(kvtest::ReadFile(dir.File("icarus.txt")));
+    EXPECT_GE(icarus.size(), 6u) << name << " prints its changes";
+    EXPECT_EQ(Steps(RunOurs(bin, name, dir)), icarus) << name;
+  }
 }
 
 TEST(SpecifyRun, OutputMatchesTheRecordedRuns) {

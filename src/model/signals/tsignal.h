@@ -226,6 +226,9 @@ class TSignalObj : public THashable, public TExprOwner {
   void SetSelected(bool on) { Selected = on; }
   bool IsSelected() const { return Selected; }
   bool IsHidden() const;
+  // Left out of exports (the row stays in the diagram).
+  bool IsNoExport() const { return NoExport; }
+  void SetNoExport(bool noExport) { NoExport = noExport; }
   // The row's hidden flag: its parameters are hidden indirectly and its
   // attachables directly, then the flag is set.  Only a change of the flag
   // changes the vertical scroll range.

@@ -1,7 +1,6 @@
 // The screen and printer contexts, the window adapter, the font dialog and
 // the start-up of this layer.
 #include <QApplication>
-#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -15,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "platform/qt/choosecolor.h"
+#include "platform/qt/execdialog.h"
 #include "platform/qt/qtdc.h"
 
 namespace kv::qt {
@@ -100,6 +101,7 @@ class TFontChooser : public QDialog {
   TFontChooser(QWidget* parent, const QFont& font, const QColor& color, bool effects)
       : QDialog(parent), fColor(color) {
     setWindowTitle(tr("Font"));
+    setObjectName("ChooseFont");
     auto* box = new QVBoxLayout(this);
     fFonts = new QFontDialog(font, this);
     fFonts->setOptions(QFontDialog::NoButtons);
@@ -109,9 +111,9 @@ class TFontChooser : public QDialog {
     if (effects) {
       fColorButton = new QPushButton(tr("&Colour..."), this);
       connect(fColorButton, &QPushButton::clicked, this, [this] {
-        QColor c = QColorDialog::getColor(fColor, this, tr("Font Colour"));
-        if (c.isValid()) {
-          fColor = c;
+        COLORREF c = kv::FromQColor(fColor);
+        if (kv::ChooseColor(this, c, nullptr, tr("Font Colour"))) {
+          fColor = kv::ToQColor(c);
           ShowColor();
         }
       });
@@ -147,7 +149,7 @@ bool QtChooseFont(CHOOSEFONT& cf) {
   initial.setPointSizeF(em * 72.0 / 96.0);
   QColor color(GetRValue(cf.rgbColors), GetGValue(cf.rgbColors), GetBValue(cf.rgbColors));
   TFontChooser dlg(QApplication::activeWindow(), initial, color, (cf.Flags & CF_EFFECTS) != 0);
-  if (dlg.exec() != QDialog::Accepted) return false;
+  if (kv::ExecDialog(dlg) != QDialog::Accepted) return false;
   QFont chosen = dlg.Font();
   std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   LOGFONT out = FromQFont(chosen, face.c_str());

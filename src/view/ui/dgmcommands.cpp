@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <memory>
 
 #include "core/active.h"
 #include "document/diagrammanager.h"
+#include "graphics/dcgd.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmlist.h"
@@ -23,6 +25,8 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/style.h"
+#include "platform/qt/choosecolor.h"
 #include "platform/qt/execdialog.h"
 #include "platform/qt/qtplatform.h"
 #include "view/selection.h"
@@ -298,4 +302,73 @@ void TDgmWindow::CmHideParms() {
   GetSelection()->Hide();
   SaveAction("Hide Parms");
   MarkModified();
+}
+
+// --- edges of many rows ------------------------------------------------------------------------
+
+void TDrawWnd::OpenEditEdgesDialog() {
+  if (DrawWndDialogs().EditEdges) DrawWndDialogs().EditEdges(this);
+}
+
+// --- fonts and backgrounds of the panes ----------------------------------------------------
+
+bool ChooseOptionsColor(COLORREF& color) {
+  TOptions* o = GetOptions();
+  TDgmView* view = GetDgmView();
+  QWidget* owner = view ? view->window() : nullptr;
+  return kv::ChooseColor(owner, color, o ? o->CustomColors : nullptr);
+}
+
+bool TDgmWindow::CmOptDrawWndFont() {
+  TDiagramStyle* style = GetDiagramStyle();
+  std::unique_ptr<TGdiDC> dc = CreateScreenDC();
+  TDCGD gd(dc.get());
+  const bool ok = style->DrawWndFont.LoadFontDialog(nullptr, dc.get());
+  style->DrawWndFont.SelectFontPermanent(gd, true);
+  DrawWnd->CalcRepaintingNeeded(false);
+  DrawWnd->Invalidate(true);
+  if (TOptions* o = GetOptions()) o->InitializeSignalHeight();
+  return ok;
+}
+
+bool TDgmWindow::CmOptLabelWndFont() {
+  TDiagramStyle* style = GetDiagramStyle();
+  std::unique_ptr<TGdiDC> dc = CreateScreenDC();
+  HDC h = dc.get();
+  const bool ok = style->LabelWndFont.LoadFontDialog(nullptr, h);
+  style->LabelWndFont.UpdateShrunkenForms(h);
+  dc.reset();
+  if (TOptions* o = GetOptions()) o->InitializeSignalHeight();
+  LabelWnd->FontChanged();
+  // The slot height follows the label font: every row moves.
+  RedrawDgm();
+  return ok;
+}
+
+bool TDgmWindow::CmOptTimeBkGnd() {
+  TOptions* o = GetOptions();
+  if (!o) return false;
+  TDiagramStyle* style = GetDiagramStyle();
+  COLORREF current = 0;
+  // A font object that still follows the system colours has no colour of
+  // its own to offer; the option keeps its value then.
+  if (!style->DrawWndFont.GetBackGndColor(current)) o->DrawWndBackColor = current;
+  const bool ok = ChooseOptionsColor(o->DrawWndBackColor);
+  std::unique_ptr<TGdiDC> dc = CreateScreenDC();
+  style->DrawWndFont.ChangeBackColor(nullptr, dc.get(), o->DrawWndBackColor);
+  DrawWnd->ColorsChanged();
+  o->DefaultStyle = *style;
+  return ok;
+}
+
+bool TDgmWindow::CmOptSigBkGnd() {
+  TOptions* o = GetOptions();
+  if (!o) return false;
+  TDiagramStyle* style = GetDiagramStyle();
+  const bool ok = ChooseOptionsColor(o->LabelWndBackColor);
+  style->LabelWndFont.ChangeBackColor(nullptr, nullptr, o->LabelWndBackColor);
+  o->DefaultStyle = *style;
+  LabelWnd->SetBackgroundColor();
+  RedrawDgm();
+  return ok;
 }

@@ -56,6 +56,7 @@ struct TDrawWndDialogs {
   std::function<void(QWidget*, TSample*, int x, TSigObjIterator&)> AddTriggeredSample;
   std::function<void(QWidget*, TSample*, TSmartEvent&)> AddSampleDelay;
   std::function<void(QWidget*, TSample*, TParm*)> SampleCopyMenu;
+  std::function<void(QWidget*)> EditEdges;
 };
 TDrawWndDialogs& DrawWndDialogs();
 
@@ -93,6 +94,7 @@ class TDrawWnd : public QWidget {
   void EvMButtonDown(unsigned keys, const QPoint& p);
   void EvMButtonDblClk(unsigned keys, const QPoint& p) { EvMButtonDown(keys, p); }
   void OpenParmPropertiesDialog();
+  void OpenEditEdgesDialog();
   // The cursor the core's hit tests chose is shown.
   void ApplyCursor();
   // The window takes (or gives back) the mouse.
@@ -268,8 +270,6 @@ class TDgmWindow : public QWidget {
   void MergeSignals();
   void SimulateSelections(const char* equation, int count, const char* name);
   void ExpandSelections();
-  // The row goes below the lowest selected row (at the end without one).
-  void AddRowAfterLastSelectedSignal(TSignalObj* row, bool clearSelection);
   bool UndoDeleteEnabled = false;
 
   // --- Differences (dgmbus.cpp) -------------------------------------------------------------
@@ -361,6 +361,12 @@ class TDgmWindow : public QWidget {
   void CmRedParms();
   void CmHideSignals();
   void CmHideParms();
+  // The fonts and backgrounds of the panes; each answers whether the user
+  // confirmed its dialog (the caller records the undo step either way).
+  bool CmOptDrawWndFont();
+  bool CmOptTimeBkGnd();
+  bool CmOptLabelWndFont();
+  bool CmOptSigBkGnd();
 
   bool IsNativeFile = false;
   bool InterleaveCompare = false;
@@ -401,6 +407,10 @@ void InvalidateNewSignalAreaAndScroll(TSigObjIterator& row);
 void ScrollToBottomOfDiagramAndRedraw();
 // The active waveform window shows the selected edge.
 void ScrollToSelection();
+// The colour dialog on one of the options' colours, owned by the main
+// window, with the options' custom colours: true, with the choice in
+// color, when the user confirmed it.
+bool ChooseOptionsColor(COLORREF& color);
 // The active diagram window's file name ("" without one).
 std::string GetTimFile();
 // A new signal goes below the lowest selected row (the selection cleared),

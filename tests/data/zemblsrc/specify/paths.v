@@ -66,9 +66,32 @@ module quick(y, a);
     (a => y) = 5;
   endspecify
 endmodule
+// A user-defined primitive with delays named by specify parameters.
+primitive mux2(y, s, a, b);
+  output y;
+  input s, a, b;
+  table
+    0 0 ? : 0;
+    0 1 ? : 1;
+    1 ? 0 : 0;
+    1 ? 1 : 1;
+    x 0 0 : 0;
+    x 1 1 : 1;
+  endtable
+endprimitive
+module mux(y, s, a, b);
+  output y;
+  input s, a, b;
+  mux2 m(y, s, a, b);
+  specify
+    specparam tS = 6, tD = 3;
+    (s *> y) = tS;
+    (a, b *> y) = tD;
+  endspecify
+endmodule
 module tb;
   reg a, b, c, e, t;
-  wire y1, y2, y3, y4, y5, y6;
+  wire y1, y2, y3, y4, y5, y6, y7;
   wire [3:0] q;
   two u1(y1, a, b);
   rf u2(y2, c);
@@ -77,6 +100,7 @@ module tb;
   six u5(y4, t, e);
   slow u6(y5, c);
   quick u7(y6, c);
+  mux u8(y7, e, a, c);
   initial begin
     a = 0; b = 0; c = 0; e = 1; t = 0;
     #20 a = 1;
@@ -110,5 +134,6 @@ module tb;
   always @(y4) if ($time > 0) $display("%d y4=%b", $time, y4);
   always @(y5) if ($time > 0) $display("%d y5=%b", $time, y5);
   always @(y6) if ($time > 0) $display("%d y6=%b", $time, y6);
+  always @(y7) if ($time > 0) $display("%d y7=%b", $time, y7);
   always @(q) if ($time > 0) $display("%d q=%b", $time, q);
 endmodule
