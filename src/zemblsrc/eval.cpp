@@ -640,6 +640,14 @@ void eval_1(tree_node* node) {
   eval(list);
 }
 
+void push_logic_bit(int v) {
+  start_stack();
+  group* at = room(0);
+  at[0] = logical_to_group(v);
+  ++gStackPtr;
+  *gStackPtr = at + 1;
+}
+
 void eval_nbits(tree_node* decl, uint32_t nbits) {
   if (!gGlobalShadow) gGlobalShadow = make_node(SHADOW_REF);
   gGlobalShadow->chain = decl;

@@ -80,6 +80,10 @@ void eval(tree_node** code);
 group* eval_(tree_node** code, long* width);
 // Runs one node as a list of its own.
 void eval_1(tree_node* node);
+// Pushes a one-bit value given as a logic code (0, 1, z, x) in one group,
+// as the stores of gates and one-bit connections take it; the width state
+// stays as it is.
+void push_logic_bit(int v);
 // Pushes a declaration's value at a width, zero-extended.
 void eval_nbits(tree_node* decl, uint32_t nbits);
 // Group 0's value word of a list's value; an x or z bit in it is reported

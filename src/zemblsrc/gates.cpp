@@ -29,18 +29,6 @@ constexpr uint32_t kDirectScalar = 0x800;
 // On a driver of a switch's net other than the switch itself.
 constexpr uint32_t kOtherDriver = 0x1000;
 
-// One-bit constants of the four values, pushed when a gate drives a net.
-tree_node* gLogicConstant[4];
-
-tree_node* logic_constant(int v) {
-  if (!gLogicConstant[v]) {
-    tree_node* c = build_bit_cst(1, 0);
-    BIT_CST_GROUP(c)[0] = logical_to_group(v);
-    gLogicConstant[v] = c;
-  }
-  return gLogicConstant[v];
-}
-
 tree_node* marker_gate(Marker* m) { return static_cast<tree_node*>(m->target); }
 tree_node* marker_entry(Marker* m) { return static_cast<tree_node*>(m->info); }
 
@@ -159,7 +147,7 @@ void bigate_exec(Marker* m) {
 
 void drive(tree_node* entry, int value, tree_node* gate) {
   tree_node* target = TERMINAL_EXPR(entry);
-  eval_1(logic_constant(value));
+  push_logic_bit(value);
   if (const uint32_t bit = terminal_bit(entry)) {
     // Inside the vector the store of a constant bit is the store of that
     // evaluated index; outside it the general store reports it.

@@ -3,7 +3,6 @@
 // 3, their input routines, the routines that drive their outputs, and the
 // settling of every gate before the first simulation step.
 #include "zemblsrc/eval.h"
-#include "zemblsrc/evalops.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/prim.h"
 
@@ -28,11 +27,17 @@ constexpr uint32_t kGateInputKept = 0x2000;  // the kept value is the gate's
 constexpr int kGateInputValueShift = 14;     // two bits: the kept value
 constexpr int kGateInputBitShift = 16;       // the bit's number plus one
 
+// Where bit number i lies in a vector declared [msb:lsb]; -1 outside it.
+inline long declared_bit_offset(long msb, long lsb, long i) {
+  if (msb >= lsb) return i >= lsb && i <= msb ? i - lsb : -1;
+  return i >= msb && i <= lsb ? lsb - i : -1;
+}
+
 // The value a direct input reads now (scalar or constant bit).
 inline int gate_direct_input(const Marker* m) {
   if (m->flags & M_DIRECT_SCALAR) return int(DECL_STATE(m->decl));
   const uint32_t bit = m->flags >> kGateInputBitShift;
-  const long off = bit_offset(long(DECL_MSB_VALUE(m->decl)), long(DECL_LSB_VALUE(m->decl)), bit - 1);
+  const long off = declared_bit_offset(long(DECL_MSB_VALUE(m->decl)), long(DECL_LSB_VALUE(m->decl)), long(bit) - 1);
   if (off < 0) return X;
   return group_bit(static_cast<const group*>(DECL_STORAGE(m->decl))[off / 32], int(off % 32));
 }

@@ -84,9 +84,7 @@ bool store_one_bit(tree_node* target, int value, tree_node* source) {
     bit = constant_bit(one);
     if (!bit || constant_bit_offset(TREE_OPERAND(target, 0), bit) < 0) return false;
   }
-  group* at = *gStackPtr;
-  at[0] = logical_to_group(value);
-  *++gStackPtr = at + 1;
+  push_logic_bit(value);
   if (bit) StoreToEvaluatedBitRef(group{bit - 1, 0}, target, source);
   else store(target, source);
   return true;
@@ -127,7 +125,7 @@ long constant_bit_offset(tree_node* decl, uint32_t bit) {
 }
 
 void do_net_assignment(tree_node* assign) {
-  if (gStackPtr && !(gInSimulation && tracing())) {
+  if (!(gInSimulation && tracing())) {
     const int v = one_bit_value(assign_codes(assign));
     tree_node* target = assign_target(assign);
     if (v >= 0 && store_one_bit(target, v, assign)) {
