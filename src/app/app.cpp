@@ -196,6 +196,7 @@ TTimingApp::~TTimingApp() {
   // An about box still open goes now; the start-up splash ends on its timer.
   if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
   TDgmWindow::ClearProjectHook = nullptr;
+  RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
   RemoveEditEdgesDlg();
   fFrame.reset();
@@ -248,6 +249,7 @@ void TTimingApp::InitMainWindow() {
     CancelFilterDlg();
     CancelEditEdgesDlg();
   };
+  InstallDiagramCommandDialogs();
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.
@@ -469,7 +471,7 @@ void TTimingApp::CmHelpAbout() { MakeHelpAboutSplashScreen(); }
 
 void TTimingApp::CeBaseTimeChange(TCommandEnabler& ce) {
   if (TOptions* o = GetOptions()) ce.SetText((std::string("Base Time Unit [") + o->GetBaseTimeUnitStr() + "] ...").c_str());
-  CeNotBuilt(ce);
+  ce.Enable(true);
 }
 
 // --- Entry ----------------------------------------------------------------------

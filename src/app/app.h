@@ -79,6 +79,11 @@ class TTimingApp {
   void CmZoomIn();
   void CmZoomOut();
   void CmZoomFull();
+  // The dialogs of single diagram commands (dialogcommands.cpp).
+  void CmZoomRange();
+  void CmBaseTimeChange();
+  void CmCopyToClipboard();
+  void CmBlockCopyWaveforms();
   void CeGrayed(TCommandEnabler& ce) { ce.Enable(false); }
   void CmFileNew();
   void CmFileOpen();
@@ -331,3 +336,7 @@ void LoadHtmlTutorial(QWidget* owner);
 bool GetMainMenuBasedOnString(const char* text, unsigned& position);
 // The document templates the file dialogs offer.
 void CreateDrovellantDocTypes();
+// The view's ways into the diagram command dialogs (the ruler's Ctrl-drag,
+// the tool bar's zoom range), set while the shell runs.
+void InstallDiagramCommandDialogs();
+void RemoveDiagramCommandDialogs();

@@ -194,7 +194,7 @@ TEST_F(ButtonBar, HintsOncePerButtonAndRestoreOutside) {
 
 TEST_F(ButtonBar, PushButtonsRunTheirCommandsOrAreGreyed) {
   ASSERT_NE(bar->Button(314), nullptr);
-  EXPECT_FALSE(bar->Button(314)->IsAvailable()) << "no command yet";
+  EXPECT_TRUE(bar->Button(314)->IsAvailable()) << "Zoom Range opens its dialog";
   EXPECT_TRUE(bar->Button(304)->IsAvailable()) << "Add Bus merges or makes a bus";
   // The add buttons are the window's add commands.
   const int rows = gActiveDiagram().scrSignals->getItemsInContainer();
@@ -214,7 +214,16 @@ TEST_F(ButtonBar, PushButtonsRunTheirCommandsOrAreGreyed) {
   bar->SetCommand(300, [&] { ++added; });
   bar->SetCommand(301, [&] { ++clocks; });
   EXPECT_TRUE(bar->Button(300)->IsAvailable());
+  {
+    kv::TScriptedDialogs dialogs;
+    dialogs.Answer(kv::kDialogCancel);
+    QTest::mouseClick(bar->Button(314), Qt::LeftButton);
+    EXPECT_EQ(dialogs.Shown(), std::vector<std::string>{"Zoom Range"});
+  }
+  // A button without a command is greyed and does nothing.
   int zooms = 0;
+  bar->SetCommand(314, nullptr);
+  EXPECT_FALSE(bar->Button(314)->IsAvailable());
   QTest::mouseClick(bar->Button(314), Qt::LeftButton);
   bar->SetCommand(314, [&] { ++zooms; });
   EXPECT_EQ(zooms, 0) << "a greyed button does nothing";

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
 #include <string>
@@ -308,6 +309,47 @@ TEST_F(ScrollWindow, CascadingPlacesTheFrame) {
   view->TileMeAndParm();
   QApplication::processEvents();
   EXPECT_EQ(frame->geometry(), QRect(0, area.height() / 3, area.width(), area.height() - area.height() / 3));
+}
+
+// The parameter window is a stand-in frame here: the tiling places what
+// GetParmView answers, and without one places the diagram alone.
+TEST_F(ScrollWindow, TilingPlacesTheParameterWindowBeside) {
+  auto* frame = run->Frame().Client().subWindowList()[0];
+  const QRect area = frame->parentWidget()->rect();
+  const int border = frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+  const int thumb = frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame);
+  EXPECT_GT(Col[3].rightEdge, Col[2].rightEdge) << "the window laid the table's columns out";
+  const int savedEdge = Col[3].rightEdge;
+  Col[3].rightEdge = 385;
+  const int w = area.width() - 2 * border - thumb - 385 - 1;
+
+  view->TileMeAndParmPortrait();
+  QApplication::processEvents();
+  EXPECT_EQ(frame->geometry(), QRect(0, 0, w, area.height())) << "no parameter window yet";
+
+  auto* parmFrame = run->Frame().Client().addSubWindow(new QWidget);
+  parmFrame->show();
+  ParmViewHook() = [&] { return parmFrame->widget(); };
+  view->TileMeAndParmPortrait();
+  QApplication::processEvents();
+  EXPECT_EQ(frame->geometry(), QRect(0, 0, w, area.height()));
+  EXPECT_EQ(parmFrame->geometry(), QRect(w, 0, area.width() - w, area.height()));
+  apptest::SavePicture(run->Frame(), "tile_portrait.png");
+  view->TileMeAndParm();
+  QApplication::processEvents();
+  EXPECT_EQ(parmFrame->geometry(), QRect(0, 0, area.width(), area.height() / 3));
+  view->CascadeAll();
+  QApplication::processEvents();
+  EXPECT_EQ(parmFrame->geometry(), QRect(50, 50, area.width() - 100, area.height() - 100));
+
+  // Edges wider than the area (a file may say anything) leave the diagram
+  // no width rather than a negative one.
+  Col[3].rightEdge = 100000;
+  view->TileMeAndParmPortrait();
+  QApplication::processEvents();
+  EXPECT_EQ(parmFrame->geometry().left(), 0);
+  ParmViewHook() = nullptr;
+  Col[3].rightEdge = savedEdge;
 }
 
 }  // namespace

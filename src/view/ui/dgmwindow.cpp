@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QImage>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -451,6 +453,7 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   bar->SetCommand(303, [this] { CmZoomIn(); });
   bar->SetCommand(302, [this] { CmZoomOut(); });
   bar->SetCommand(313, [this] { CmZoomFull(); });
+  bar->SetCommand(314, [this] { CmZoomRange(); });
   bar->SetCommand(304, [this] { MergeSignals(); });
   bar->SetCommand(300, [this] { CmAddSignal(); });
   bar->SetCommand(301, [this] { CmAddClock(); });
@@ -470,6 +473,10 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   Splitter->setGeometry(0, kButtonBarHeight, width(), height() - kButtonBarHeight);
   Splitter->SetAbsolute(pos);
   if (TOptions* opt = GetOptions()) opt->InitializeSignalHeight();
+  // The parameter table lays its columns out as its window is set up with
+  // the diagram; until that window exists the diagram window does it, so
+  // the file and the tiling see real column edges.
+  InitGridColumns();
   DrawWnd->Core().Scroller.YPos = 0;
 }
 
@@ -556,22 +563,61 @@ void PlaceNormal(QWidget* frame, const QRect& r) {
 }
 }  // namespace
 
+// Without a parameter window the diagram still takes its own share, so
+// the parameter window finds its place free when it comes.
 void TDgmWindow::TileMeAndParm() {
   TimeLine->RestoreAndInvalidateLine();
-  // The parameter window takes the top third; the diagram the rest.
   QWidget* frame = FrameOf(this);
   const QRect area = frame->parentWidget() ? frame->parentWidget()->rect() : ScreenArea(this);
   const int third = area.height() / 3;
+  if (QWidget* parm = GetParmView()) PlaceNormal(FrameOf(parm), QRect(area.left(), area.top(), area.width(), third));
   PlaceNormal(frame, QRect(area.left(), area.top() + third, area.width(), area.height() - third));
+}
+
+void TDgmWindow::TileMeAndParmPortrait() {
+  TimeLine->RestoreAndInvalidateLine();
+  QWidget* frame = FrameOf(this);
+  const QRect area = frame->parentWidget() ? frame->parentWidget()->rect() : ScreenArea(this);
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+  const int thumb = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame);
+  // Column edges come from the diagram file and are taken as they are
+  // there; the split stays inside the area whatever they say.
+  const int w = std::clamp(area.width() - 2 * border - thumb - Col[3].rightEdge - 1, 0, area.width());
+  if (QWidget* parm = GetParmView())
+    PlaceNormal(FrameOf(parm), QRect(area.left() + w, area.top(), area.width() - w, area.height()));
+  PlaceNormal(frame, QRect(area.left(), area.top(), w, area.height()));
 }
 
 void TDgmWindow::CascadeAll() {
   TimeLine->RestoreAndInvalidateLine();
   QWidget* frame = FrameOf(this);
   const QRect area = frame->parentWidget() ? frame->parentWidget()->rect() : ScreenArea(this);
+  if (QWidget* parm = GetParmView())
+    PlaceNormal(FrameOf(parm), QRect(area.left() + 50, area.top() + 50, area.width() - 100, area.height() - 100));
   PlaceNormal(frame, QRect(area.left() + 100, area.top() + 100, area.width() - 100, area.height() - 100));
   setFocus();
 }
+
+void TDgmWindow::InitGridColumns() {
+  int average = 7;
+  if (TDiagramStyle* style = GetDiagramStyle()) {
+    QImage probe(4, 4, QImage::Format_RGB32);
+    QPainter p(&probe);
+    kv::qt::TQtDC dc(&p, 4, 4);
+    TDCGD gd(&dc);
+    style->GridWndFont.SetFontObject(gd);
+    TEXTMETRIC tm{};
+    if (gd.GetTextMetricsA(tm) && tm.tmAveCharWidth > 0) average = tm.tmAveCharWidth;
+  }
+  InitColumn(average);
+}
+
+std::function<QWidget*()>& ParmViewHook() {
+  static std::function<QWidget*()> hook;
+  return hook;
+}
+
+QWidget* GetParmView() { return ParmViewHook() ? ParmViewHook()() : nullptr; }
 
 void TDgmWindow::keyPressEvent(QKeyEvent* e) {
   // A key the waveform window left alone comes back up here; it goes on

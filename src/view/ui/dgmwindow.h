@@ -236,12 +236,25 @@ class TDgmWindow : public QWidget {
   void RedrawDgm();
   // Empties the diagram shown here (the settings too when asked).
   void ClearEntireProject(bool resetSettings);
-  // The diagram frame takes the lower two thirds of the screen.
+  // The parameter window takes the top third of the frame's area and the
+  // diagram the lower two thirds.
   void TileMeAndParm();
+  // Side by side: the diagram on the left, the parameter window on the
+  // right, as wide as the table's first four columns plus its frame and
+  // scroll bar.
+  void TileMeAndParmPortrait();
   void CascadeAll();
+  // The parameter table's columns are laid out for the style's grid font.
+  static void InitGridColumns();
   void CmZoomIn();
   void CmZoomOut();
   void CmZoomFull();
+  // The tool bar's zoom range button: the dialog lives above the view and
+  // is installed here by the shell.
+  void CmZoomRange() {
+    if (ZoomRangeHook) ZoomRangeHook(this);
+  }
+  static inline std::function<void(QWidget*)> ZoomRangeHook;
   // The outer width and height of the window in its normal state.
   int WidthAttr() const { return fWidthAttr; }
   int HeightAttr() const { return fHeightAttr; }
@@ -397,6 +410,11 @@ class TDgmView : public TDgmWindow {
 
 // The window of the active diagram (null while there is none).
 TDgmView* GetDgmView();
+// The active diagram's parameter window (its frame is what the tiling
+// places); null while there is none.  The parameter window, which lives
+// above the view, answers through the hook.
+QWidget* GetParmView();
+std::function<QWidget*()>& ParmViewHook();
 // The active diagram window's normal width.
 int DiagramWidth();
 void RedrawDgm();
