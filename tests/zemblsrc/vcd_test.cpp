@@ -266,6 +266,16 @@ TEST_F(VcdRun, SelectionsWriteTheScopesThatHoldDumpedVariables) {
   }
 }
 
+TEST_F(VcdRun, ACallInAModuleDumpsEachCopysOwnVariable) {
+  ASSERT_EQ(RunText("module mid(i); input i; reg m; initial $dumpvars(1, m); always @(i) m = i; endmodule\n"
+                    "module top; reg a; mid u1(a); mid u2(a);\n"
+                    "initial begin $dumpfile(\"t.vcd\"); a = 0; #2 a = 1; end endmodule\n"),
+            0);
+  const std::string d = Dump();
+  EXPECT_EQ(Shape(d), "top(u2(m) u1(m))");
+  EXPECT_EQ(d.substr(d.find("$dumpvars")), "$dumpvars\n0!\n0\"\n$end\n#2\n1!\n1\"\n");
+}
+
 TEST_F(VcdRun, TimeLinesFollowTheStepsThatChange) {
   // Started at 10: the section has its time line; a step without dumped
   // changes writes none, and no line repeats a time.
