@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/active.h"
@@ -102,23 +103,27 @@ int EditWaveformEdges(const TMyString& expression, TSigObjList* rows, double sta
   const double last = end + 1e-9;
   // A formula that fails must not leave half the edges moved: every edge in
   // the window is evaluated at its present time first, and only a formula
-  // that evaluates everywhere moves anything.
+  // that evaluates everywhere moves anything.  The values are kept, in the
+  // order the edges are met, so that each edge's formula runs once.
   TMyString error;
+  std::vector<std::pair<double, double>> values;
   for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
     if (IsSkipped(e->item)) continue;
     for (TEventIterator ev = FirstInWindow(e->item, start, end); ev.Valid(); ev.GoNext()) {
       const double t = ToDisplay(ev.GetMinTime());
       if (t > last) break;
-      double ignored = 0.0;
-      if (!Evaluate(*host, expression, t, ignored, error)) {
+      double value = 0.0;
+      if (!Evaluate(*host, expression, t, value, error)) {
         ShowError(error);
         return -1;
       }
+      values.emplace_back(t, value);
     }
   }
 
   bool skipped = false;
   bool failed = false;
+  size_t next = 0;
   for (TSigObjIterator row(rows); row.NotAtTail() && !failed; row.PostInc()) {
     TSignalObj* r = row.Current();
     if (IsSkipped(r)) {
@@ -131,9 +136,12 @@ int EditWaveformEdges(const TMyString& expression, TSigObjList* rows, double sta
     double t = ToDisplay(edge.EventI.GetMinTime());
     while (edge.EventI.Valid() && t <= last) {
       double value = 0.0;
+      const size_t n = next++;
       // An edge pushed along by an earlier move is evaluated at its new time,
       // which the first pass did not see.
-      if (!Evaluate(*host, expression, t, value, error)) {
+      if (n < values.size() && values[n].first == t) {
+        value = values[n].second;
+      } else if (!Evaluate(*host, expression, t, value, error)) {
         ShowError(error);
         failed = true;
         break;
