@@ -592,8 +592,8 @@ std::string TOptions::SettingsFilePath() { return TPropCache::DefaultPath(); }
 // ---------------------------------------------------------------------------
 // Parameter grid columns
 
-const int COLLEN[5] = {16, 8, 16, 15, 32};
-TColumn Col[5] = {{"name", 0, 16}, {"min", 0, 8}, {"max", 0, 16}, {"margin", 0, 15}, {"comment", 0, 32}};
+const int COLLEN[5] = {16, 8, 8, 15, 32};
+TColumn Col[5] = {{"name", 0, 16}, {"min", 0, 8}, {"max", 0, 8}, {"margin", 0, 15}, {"comment", 0, 32}};
 
 void InitColumn(int averageCharWidth) {
   static const char* const kNames[5] = {"name", "min", "max", "margin", "comment"};

@@ -264,10 +264,9 @@ TEST_F(OptionsObject, DirectoriesAndFiles) {
 
 TEST(OptionsColumns, RightEdgesAndLeftSides) {
   InitColumn(7);
-  // Widths 16, 8, 16, 15 and 32 characters.
-  const int right[5] = {112, 168, 280, 385, 609};
+  const int right[5] = {112, 168, 224, 329, 553};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Col[i].rightEdge, right[i]) << i;
-  const int left[6] = {0, 113, 169, 281, 386, -1};
+  const int left[6] = {0, 113, 169, 225, 330, -1};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(GetCellLeftside(i), left[i]) << i;
   EXPECT_EQ(GetCellLeftside(-1), -1);
   EXPECT_STREQ(Col[4].name, "comment");

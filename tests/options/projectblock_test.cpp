@@ -61,7 +61,7 @@ TEST_F(ProjectBlock, DefaultBlock) {
             "ImportEndTime\t0.000000\n"
             "TimePerPixel\t1.000000\n"
             "Visible\tDELAYS\tSETUPS\tHOLDS\tSAMPLES\tTEXT\tHIDDENATTACHMENTS\tCRITICALPATHS\tGRIDLINES\tUNCERTAINTY\t\n"
-            "ColWidths\t112,168,280,385,609\n"
+            "ColWidths\t112,168,224,329,553\n"
             "ScrollPos\t0.000000,0.000000,0.000000\n"
             "DefDelayRule\t1\n"
             "NoEventOverlap\tNO\n"
