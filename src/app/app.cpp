@@ -21,6 +21,7 @@
 #include "document/docfileparsehost.h"
 #include "document/session.h"
 #include "dialogs/misc/filterdlg.h"
+#include "dialogs/signal/editedgesdlg.h"
 #include "document/undo.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
@@ -185,6 +186,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   // What a double click on a text or a marker in the waveforms opens.
   DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
   DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
+  DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
 }
 
 TTimingApp::~TTimingApp() {
@@ -195,6 +197,7 @@ TTimingApp::~TTimingApp() {
   if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
   TDgmWindow::ClearProjectHook = nullptr;
   RemoveFilterDlg();
+  RemoveEditEdgesDlg();
   fFrame.reset();
   gClientWindow = nullptr;
   SetViewStatusSink({});
@@ -240,7 +243,11 @@ void TTimingApp::InitMainWindow() {
   HarborUpdateContinuousSimulationButton();
   CreateStatusBar(gMainWindow, true);
   InitFilterDialog(gMainWindow);
-  TDgmWindow::ClearProjectHook = [] { CancelFilterDlg(); };
+  InitEditEdgesDialog(gMainWindow);
+  TDgmWindow::ClearProjectHook = [] {
+    CancelFilterDlg();
+    CancelEditEdgesDlg();
+  };
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.

@@ -13,6 +13,7 @@ class QWidget;
 #include "app/commands.h"
 #include "core/dlist.h"
 #include "core/mystring.h"
+#include "options/fixtime.h"
 
 class TDocumentSession;
 class TDgmMDIChild;
@@ -196,6 +197,7 @@ class TTimingApp {
   void CmHideParms();
   void CeHideParms(TCommandEnabler& ce);
   void CmRedParms();
+  void CmEditEdges();
   void CeRedParms(TCommandEnabler& ce);
   void CmHighState();
   void CmLowState();
@@ -247,7 +249,47 @@ class TTimingApp {
   // color, when the user confirmed it.
   bool ColorDialog(unsigned long& color);
 
+  // Display unit, rich-text level, bars, texts, compare and object copies
+  // (displaycommands.cpp).
+  void SetDisplayTimeUnit(TUnit u);
+  void CheckDisplayTimeUnit();
+  void CmOptDisplayTime1FS();
+  void CeOptDisplayTime1FS(TCommandEnabler& ce);
+  void CmOptDisplayTime1PS();
+  void CeOptDisplayTime1PS(TCommandEnabler& ce);
+  void CmOptDisplayTime1NS();
+  void CeOptDisplayTime1NS(TCommandEnabler& ce);
+  void CmOptDisplayTime1US();
+  void CeOptDisplayTime1US(TCommandEnabler& ce);
+  void CmOptDisplayTime1MS();
+  void CeOptDisplayTime1MS(TCommandEnabler& ce);
+  void CmRichEditNone();
+  void CeRichEditNone(TCommandEnabler& ce);
+  void CmRichEdit20();
+  void CeRichEdit20(TCommandEnabler& ce);
+  void CmRichEdit32();
+  void CeRichEdit32(TCommandEnabler& ce);
+  void CmToolBars();
+  void CeToolBars(TCommandEnabler& ce);
+  void CmShowDiagramBar();
+  void CeShowDiagramBar(TCommandEnabler& ce);
+  void CmCustomizeToolbarOptionsDialog();
+  void CmEditText();
+  void CmAttachTextEdge();
+  void CmAttachTextTime();
+  void CeText(TCommandEnabler& ce);
+  void CmCompareInterleave();
+  void CeCompareInterleave(TCommandEnabler& ce);
+  void CmOleCopyToClipboard();
+  void CmOleCopyViewToClipboard();
+  void CeOleCopyToClipboard(TCommandEnabler& ce);
+  // The object copy without the choice of content (image printing).
+  void OleCopyToClipboard();
+
  private:
+  void CheckDisplayUnit(TCommandEnabler& ce, TUnit u);
+  void SetRichEdit(int level);
+  void CheckRichEdit(TCommandEnabler& ce, int level);
   void OpenFileHistory(int id);
   bool AnySourceWindow() const;
   bool ActiveIsSourceWindow() const;

@@ -131,6 +131,10 @@ void TTimingApp::CmRedParms() {
   if (TDgmView* w = Window()) w->CmRedParms();
 }
 
+void TTimingApp::CmEditEdges() {
+  if (TDgmView* w = Window()) w->DrawWnd->OpenEditEdgesDialog();
+}
+
 void TTimingApp::CeRedParms(TCommandEnabler& ce) {
   const TOptions* o = GetOptions();
   ce.Enable(o != nullptr);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/selfsizing.h"
+#include "app/controls/selfsizing.h"
 #include "platform/docview.h"
 
 class TTimingDiagram;

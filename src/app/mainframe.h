@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/selfsizing.h"
+#include "app/controls/selfsizing.h"
 #include "options/filehistory.h"
 #include "platform/gdi.h"
 

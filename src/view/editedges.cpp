@@ -1,17 +1,24 @@
 #include "view/editedges.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/active.h"
 #include "model/events/eventiterator.h"
+#include "model/signals/attachable.h"
+#include "model/signals/clock.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/fixtime.h"
 #include "platform/msgbox.h"
 #include "view/drawwnd.h"
+
+double gLastOutputTime = 0.0;
 
 namespace {
 IEdgeScriptHost* gEdgeHost = nullptr;
@@ -21,13 +28,13 @@ double ToBase(double t) { return ScaleValue(t, CurrentDisplayTimeUnit(), Current
 
 bool IsSkipped(TSignalObj* row) { return row->IsClock() || row->IsBus() || row->IsWatchedNow(); }
 
-// The leading number of the text; none reads as 0.
-double LeadingNumber(const char* text) {
+// The leading number of the text; false when it does not start with a
+// finite one.
+bool LeadingNumber(const char* text, double& v) {
   while (*text == ' ' || *text == '\t' || *text == '\n') ++text;
   if (*text == '+') ++text;
-  double v = 0.0;
-  std::from_chars(text, text + std::char_traits<char>::length(text), v);
-  return v;
+  v = 0.0;
+  return std::from_chars(text, text + std::char_traits<char>::length(text), v).ec == std::errc() && std::isfinite(v);
 }
 
 // Runs the formula for one display time; false with the message on failure.
@@ -37,8 +44,14 @@ bool Evaluate(IEdgeScriptHost& host, const char* expression, double t, double& r
   TMyString back = host.GetPerlReturnBuffer();
   std::string text(static_cast<const char*>(back));
   if (text.size() > 10000) text.resize(10000);
-  result = LeadingNumber(text.c_str());
-  return true;
+  if (LeadingNumber(text.c_str(), result)) return true;
+  // Taken as 0, such a value would pile every edge of the range up at time
+  // 0: a formula that gives no time fails like one that dies.
+  if (text.size() > 60) text = text.substr(0, 60) + "...";
+  char number[64];
+  *std::to_chars(number, number + sizeof number - 1, t, std::chars_format::general, 10).ptr = '\0';
+  error = ("For $time = " + std::string(number) + " it gives \"" + text + "\", which is not a time.").c_str();
+  return false;
 }
 
 // The first event of the row inside [start, end] (display units), or an
@@ -99,7 +112,7 @@ int EditWaveformEdges(const TMyString& expression, TSigObjList* rows, double sta
       double ignored = 0.0;
       if (!Evaluate(*host, expression, t, ignored, error)) {
         ShowError(error);
-        return 1;
+        return -1;
       }
     }
   }
@@ -135,4 +148,69 @@ int EditWaveformEdges(const TMyString& expression, TSigObjList* rows, double sta
   GetSignalHost().InvalidateLabelPane(true);
   if (skipped && !failed) kv::MessageBox(kEdgesSkippedText, "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   return 1;
+}
+
+namespace {
+// The unit whose name the text is, blanks aside; the display unit when none.
+TUnit UnitOfName(const char* name) {
+  std::string wanted(name ? name : "");
+  while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+  for (int u = 0; u < kUnitCount; ++u) {
+    std::string unit(unitstr[u]);
+    while (!unit.empty() && unit.back() == ' ') unit.pop_back();
+    if (unit == wanted) return static_cast<TUnit>(u);
+  }
+  return CurrentDisplayTimeUnit();
+}
+}  // namespace
+
+void DeleteEdgesInTimeRange(TSigObjIterator start, double from, double to, const char* unitName) {
+  const TUnit unit = UnitOfName(unitName);
+  const TUnit base = CurrentBaseTimeUnit();
+  for (TSigObjIterator row(start); row.NotAtTail(); row.PostInc()) {
+    TSignalObj* r = row.Current();
+    // A clock's edges follow from its formula and never end; a bus's edges
+    // are its members', which the list holds as rows of their own.
+    if (r->IsClock() || r->IsBus()) continue;
+    TEventIterator e = r->GetNearestEvent(ScaleValue(from, unit, base));
+    while (e.Valid()) {
+      TEventIterator next(e);
+      next.GoNext();
+      const double t = ScaleValue(e.GetMinTime(), base, unit);
+      if (from <= t && t < to) {
+        TSmartEvent edge(row, e);
+        TEventIterator at(e);
+        at.Remove(edge);
+      }
+      e = next;
+    }
+  }
+  if (TDrawWndCore* wnd = GetDrawWnd()) {
+    wnd->CalcRepaintingNeeded(false);
+    wnd->InvalidateRect(wnd->Client, true);
+  }
+  GetSignalHost().InvalidateLabelPane(true);
+}
+
+double GetLastOutputTime() {
+  double t = 0.0;
+  if (TSigObjList* rows = gActiveDiagram().scrSignals) {
+    t = rows->ComputeLastEventTimeIncludingParms(true);
+    if (t == 0.0) {
+      double largest = 0.0;
+      for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+        TSignalObj* row = e->item;
+        if (row->IsSpacer() || row->NoExport) continue;
+        if (TClock* clock = row->ToClock()) largest = std::max(largest, clock->GetPeriodResult());
+      }
+      t = 100.0 * largest;
+    }
+  }
+  double end = kTimeLimit;
+  if (TAttachableList* marks = gActiveDiagram().attachables)
+    for (auto* e = marks->head.next; e != &marks->tail; e = e->next)
+      if (e->item->IsEndDiagramMarker()) end = std::min(end, e->item->GetTime());
+  if (end != kTimeLimit && end >= 0.0) t = end;
+  gLastOutputTime = t;
+  return t;
 }

@@ -9,6 +9,7 @@
 #include "core/mystring.h"
 
 class TSigObjList;
+class TSigObjIterator;
 
 class IEdgeScriptHost {
  public:
@@ -30,8 +31,23 @@ inline constexpr const char* kEdgesSkippedText =
 // The edges of the rows whose display time lies between start and end move to
 // the formula's value for their time (display units).  Clocks, buses and rows
 // the simulator watches are skipped, with one warning afterwards.  A formula
-// that fails is shown with the interpreter's message and moves nothing.
-// 0 without a row list, else 1.
+// that fails, or gives something that is not a time, is shown with the
+// interpreter's message and moves nothing.
+// 0 without a row list, -1 when the formula failed before any edge moved,
+// else 1.
 int EditWaveformEdges(const TMyString& expression, TSigObjList* rows, double start, double end);
 // The text handed to the evaluation script for one edge.
 TMyString EdgeFormulaText(double displayTime, const char* expression);
+
+// Removes every edge whose time, in the named unit ("ns", "s ", ...),
+// lies in [from, to) from the rows at the cursor and after it, then
+// redraws.  Clocks compute their edges and buses show their members' edges:
+// neither is changed.  An unknown unit name counts as the display unit.
+void DeleteEdgesInTimeRange(TSigObjIterator start, double from, double to, const char* unitName);
+
+// The time (base units) up to which the active diagram's waveforms reach:
+// the last event time including parameters; 100 periods of the slowest
+// exported clock when that is 0; the earliest "End Diagram" marker at or
+// after 0 instead of either.  The answer is kept in gLastOutputTime.
+double GetLastOutputTime();
+extern double gLastOutputTime;

@@ -573,6 +573,11 @@ void TSelection::AttachToTime() {
   if (TDrawWndCore* w = GetDrawWnd()) w->InvalidateRect(w->Client, true);
 }
 
+void TSelection::AttachToEdgeMode() {
+  if (TDrawWndCore* w = GetDrawWnd()) w->StartAttachTextToEdgeMode();
+  FakeShown = false;
+}
+
 void TSelection::ContinuousSelection_Setup() {
   const TSelType kind = GetValidSelType();
   if ((kind != SelText && kind != SelMarker) || !Attachable) return;

@@ -197,6 +197,9 @@ class TSelection {
   void FixToEdge(TSmartEvent* target, bool toSegment);
   // The picked object stays at the time it stands at now.
   void AttachToTime();
+  // The waveform window waits for the edge the picked text or marker is to
+  // be anchored to.
+  void AttachToEdgeMode();
   // Where the search of a continuous selection starts.
   void ContinuousSelection_Setup();
   // The candidate a continuous selection would take, shown until cleared.

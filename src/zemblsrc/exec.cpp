@@ -7,6 +7,7 @@
 #include "zemblsrc/nets.h"
 #include "zemblsrc/procassign.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
@@ -239,6 +240,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case ASSIGN_CONT_STMT: return exec_cont_assign_process(s);
     case NET_SCALAR_DECL:
     case NET_VECTOR_DECL: return exec_net_process(s);
+    case PATH_OUTPUT: return exec_path_output_process(s);
     case FORK_STMT:
     case FORK_NAMED_STMT: return exec_fork(s);
     case JOIN_STMT:

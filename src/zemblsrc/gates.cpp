@@ -2,6 +2,7 @@
 
 #include "zemblsrc/client.h"
 #include "zemblsrc/codes.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/gateq.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kGateMarkerFlags = 0x402;  // call the gate, stay armed
 constexpr uint32_t kDirectScalar = 0x800;
+// On a driver of a switch's net other than the switch itself.
+constexpr uint32_t kOtherDriver = 0x1000;
 
 // One-bit constants of the four values, pushed when a gate drives a net.
 tree_node* gLogicConstant[4];
@@ -64,6 +67,10 @@ void unigate_exec(Marker* m) {
 
 void bigate_exec(Marker* m) {
   tree_node* g = marker_gate(m);
+  if (m->flags & kOtherDriver) {
+    if (GATE_CONDUCTS(g)) ScheduleGate(g, TIME64_ZERO);
+    return;
+  }
   tree_node* entry = marker_entry(m);
   switch (bigate_input_change(g, entry, read_input(m, entry))) {
     case 1: ScheduleGate(g, TIME64_ZERO); break;
@@ -82,6 +89,28 @@ bool is_scalar_net(tree_node* e) { return e && e->code == NET_SCALAR_DECL; }
 void stamp(tree_node* g) {
   GetZemblClient()->SetInputFileName(TREE_FILE(g));
   gLineNo = long(TREE_LINE(g));
+}
+
+bool is_own_source(tree_node* g, tree_node* s) {
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain)
+    if (TERMINAL_EXPR(t) == s) return true;
+  return false;
+}
+
+// A net whose value stays the same while one of its drivers changes (an x
+// from the switch itself held against a driver going from 1 to z) does not
+// notify: a conducting switch passes the other drivers, so it watches them
+// as well, or the x it passed once would stick.
+void watch_other_drivers(tree_node* g, tree_node* entry) {
+  Marker_info info{};
+  info.scb = reinterpret_cast<SCB*>(g);
+  info.flags = kGateMarkerFlags | kOtherDriver;
+  for (tree_node* s = DECL_SOURCES(TERMINAL_EXPR(entry)); s; s = DECL_SOURCES(s)) {
+    if (is_own_source(g, s)) continue;
+    info.head = info.tail = nullptr;
+    BuildMarker(s, &info);
+    info.tail->info = entry;
+  }
 }
 
 void install_gate_hooks() {
@@ -258,6 +287,10 @@ void pass3_gate(tree_node* g) {
     }
   }
   gate_check_ports(g, style);
+  if (style == BIDIRECTIONAL_STYLE) {
+    watch_other_drivers(g, GATE_INPUTS(g));
+    watch_other_drivers(g, GATE_INPUTS(g)->chain);
+  }
   if (kind == kUdpGateType) {
     stack_allocate();
     for (tree_node* t = GATE_INPUTS(g); t; t = t->chain) {

@@ -14,10 +14,13 @@
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/prim.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/specify.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/timescale.h"
+#include "zemblsrc/timingcheck.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -321,6 +324,11 @@ void Module(tree_node* m) {
     SetSite(a);
     pass3_assignment(a);
   }
+  insert_specify_paths(m);
+  for (tree_node* item = BLOCK_BODY(m); item; item = item->chain)
+    if (item->code == GATE_INSTANCE) pass3_specify(item);
+  for (tree_node* item = MODULE_SPECIFY(m); item; item = item->chain)
+    if (item->code == CHECK_SPEC) pass3_timing_check(item, m);
   for (tree_node* item = BLOCK_BODY(m); item; item = item->chain) {
     if (item->code == INSTANCE_NODE) {
       if (tree_node* copy = INSTANCE_BLOCK(item))

@@ -19,11 +19,13 @@
 #include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/specify.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/display.h"
 #include "zemblsrc/interact.h"
 #include "zemblsrc/timescale.h"
+#include "zemblsrc/timingcheck.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -128,6 +130,8 @@ void InitVerilog() {
   init_systask_1();
   init_strobe();
   init_verisys();
+  init_specify();
+  init_timingcheck();
 }
 
 }  // namespace zembl

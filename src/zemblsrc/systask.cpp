@@ -16,9 +16,11 @@
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
+#include "zemblsrc/timingcheck.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -666,6 +668,10 @@ void do_readmem(tree_node* stmt, int radix) {
 }
 
 void exec_systask(tree_node* stmt) {
+  if (stmt->code == TIMING_CHECK) {
+    timingCheck(stmt);
+    return;
+  }
   const int code = int(SYSTASK_CODE(stmt));
   tree_node* args = SYSTASK_ARGS(stmt);
   tree_node* first = args ? TREE_PURPOSE(args) : nullptr;
@@ -732,6 +738,9 @@ void exec_systask(tree_node* stmt) {
     case ST_SHOWVARS: exec_showvars(stmt); break;
     case ST_READMEMH: do_readmem(stmt, HEX); break;
     case ST_READMEMB: do_readmem(stmt, BIN); break;
+    case ST_UPDATE_TIMINGS:
+      if (gCurrentScope && gCurrentScope->code == MODULE_BLOCK) specify_update_timings(gCurrentScope);
+      break;
     default: break;
   }
 }

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/mdiclient.h"
-#include "app/selfsizing.h"
+#include "app/controls/selfsizing.h"
 #include "apptest.h"
 #include "options/propcache.h"
 

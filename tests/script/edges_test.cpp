@@ -104,7 +104,7 @@ TEST_F(EditEdges, ClocksAreSkippedWithOneWarningAndAFailingFormulaMovesNothing) 
 
   boxes.Clear();
   // The formula dies at the second edge's time: neither edge moves.
-  ASSERT_EQ(EditWaveformEdges("die \"too late\\n\" if $time > 2.5; $time + 1", &diagram.rows, 0.0, 10.0), 1);
+  ASSERT_EQ(EditWaveformEdges("die \"too late\\n\" if $time > 2.5; $time + 1", &diagram.rows, 0.0, 10.0), -1);
   EXPECT_EQ(Times(a), (std::vector<double>{2000, 3000}));
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find("too late"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "dialogs/misc/filterdlg.h"
 #include "document/listblocks.h"
 #include "model/signals/tsignal.h"
+#include "options/propcache.h"
 #include "support/testutil.h"
 #include "view/ui/dgmwindow.h"
 
@@ -131,6 +133,34 @@ TEST_F(FilterDialog, ParameterFiltersKeepTheirBlanksAndCutLongTexts) {
   EXPECT_EQ(GetParmFilters()->getItemsInContainer(), 2);
   EXPECT_EQ(GetSigFilters()->getItemsInContainer(), 0);
   apptest::SavePicture(*d, "parameter_filter_dialog.png");
+}
+
+TEST_F(FilterDialog, EachDialogComesBackWhereTheUserLeftIt) {
+  ASSERT_TRUE(run->App().ProcessCommand(115));
+  TFilterDialog* rows = gSigFilterDlg;
+  rows->move(150, 170);
+  const QPoint placed = rows->pos();
+  QCloseEvent close;
+  QApplication::sendEvent(rows, &close);
+  ASSERT_FALSE(rows->isVisible());
+  ASSERT_TRUE(run->App().ProcessCommand(114));
+  gParmFilterDlg->move(60, 70);
+  const QPoint parmsPlaced = gParmFilterDlg->pos();
+  QTest::mouseClick(gParmFilterDlg->findChild<QPushButton*>("IDC_1"), Qt::LeftButton);
+  ASSERT_FALSE(gParmFilterDlg->isVisible());
+
+  // Each under its kind's key.
+  for (const char* key : {"Signals", "Parameters"}) {
+    char stored[120];
+    gPropCache->GetPrivateProfileStringA("SelfSizingDialog", key, "*", stored, sizeof stored, "");
+    EXPECT_NE(stored[0], '*') << key;
+  }
+  rows->move(0, 0);
+  gParmFilterDlg->move(0, 0);
+  ASSERT_TRUE(run->App().ProcessCommand(115));
+  EXPECT_EQ(rows->pos(), placed);
+  ASSERT_TRUE(run->App().ProcessCommand(114));
+  EXPECT_EQ(gParmFilterDlg->pos(), parmsPlaced);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,19 +85,39 @@ TEST(GatesDiff, SweepsAgreeWithIcarus) {
     if (std::string(name) == "switches.v")
       for (auto& l : want) l = OpenSwitches(l);
     ASSERT_EQ(got.size(), want.size()) << name;
-    // Lines the engine does not print right yet: a net whose value stays x
-    // while its own driver goes to z does not wake the switch, so the x
-    // sticks. Each must still differ, so the list never outlives the fault.
-    const std::set<size_t> pending = std::string(name) == "switches.v" ? std::set<size_t>{9, 25, 41, 57}
-                                                                       : std::set<size_t>{};
     int failures = 0;
     for (size_t i = 0; i < want.size() && failures < 10; ++i)
-      if (pending.count(i + 1)) {
-        EXPECT_NE(got[i], want[i]) << name << " line " << i + 1 << " agrees now: take it off the pending lines";
-      } else if (got[i] != want[i]) {
+      if (got[i] != want[i]) {
         ++failures;
         ADD_FAILURE() << name << " line " << i + 1 << ": ours \"" << got[i] << "\", Icarus \"" << want[i] << "\"";
       }
+  }
+}
+
+// A net that a switch holds at x keeps its value while its own driver
+// goes from x to z; the switch must still see the change, or the x it
+// passed once stays on both sides. Through a chain of two switches too,
+// where the middle net has no driver but the switches.
+TEST(Switches, LetGoOfAnXWhenADriverGoesToZ) {
+  const std::string bin = Drelcmd();
+  if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  kvtest::TTempDir dir;
+  const char* steps = "    ra = 1'bx; rb = 1'bx; rc = 1'bx;\n    #1 $display(\"= %b%b%b\", a, b, c);\n"
+                      "    ra = 1'bz; rb = 0; rc = 0;\n    #1 $display(\"= %b%b%b\", a, b, c);\n"
+                      "    rb = 1'bz; rc = 1'bz;\n    #1 $display(\"= %b%b%b\", a, b, c);\n"
+                      "    ra = 1;\n    #1 $display(\"= %b%b%b\", a, b, c);\n";
+  const struct { const char* wiring; std::vector<std::string> want; } cases[] = {
+      // a and b driven, c a bystander left at z
+      {"  assign a = ra;\n  assign b = rb;\n  tran s(a, b);\n", {"= xxz", "= 00z", "= zzz", "= 11z"}},
+      // a and c driven, b between two switches
+      {"  assign a = ra;\n  assign c = rc;\n  tran s1(a, b);\n  rtran s2(b, c);\n",
+       {"= xxx", "= 000", "= zzz", "= 111"}},
+  };
+  for (const auto& c : cases) {
+    const std::string src = dir.File("switch.v");
+    kvtest::WriteFile(src, std::string("module t;\n  reg ra, rb, rc;\n  wire a, b, c;\n") + c.wiring +
+                               "  initial begin\n" + steps + "  end\nendmodule\n");
+    EXPECT_EQ(RunOurs(bin, src, dir), c.want) << c.wiring;
   }
 }
 
@@ -129,16 +148,9 @@ struct GateRulesDiff : enginetest::EngineTest {
   }
   static void Compare(const std::vector<std::string>& got, const std::vector<std::string>& want, const char* name) {
     ASSERT_EQ(got.size(), want.size()) << name;
-    // Lines the engine does not print right yet: a net whose value stays x
-    // while its own driver goes to z does not wake the switch, so the x
-    // sticks. Each must still differ, so the list never outlives the fault.
-    const std::set<size_t> pending = std::string(name) == "switches.v" ? std::set<size_t>{9, 25, 41, 57}
-                                                                       : std::set<size_t>{};
     int failures = 0;
     for (size_t i = 0; i < want.size() && failures < 10; ++i)
-      if (pending.count(i + 1)) {
-        EXPECT_NE(got[i], want[i]) << name << " line " << i + 1 << " agrees now: take it off the pending lines";
-      } else if (got[i] != want[i]) {
+      if (got[i] != want[i]) {
         ++failures;
         ADD_FAILURE() << name << " line " << i + 1 << ": ours \"" << got[i] << "\", Icarus \"" << want[i] << "\"";
       }

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <string>
 
@@ -51,8 +52,10 @@ QString LineOf(const TFilter* f) {
 
 TFilterDialog::TFilterDialog(QWidget* parent, int resId, const char* kind)
     : TDialogBase(parent, std::string(kind) == "Parameters" ? "Parameter Filter" : "Signal Filter"),
+      TSelfSizingWindow(*this, std::string(kind) == "Parameters" ? "Parameters" : "Signals", false),
       fKind(std::string(kind) == "Parameters" ? SelParm : SelSignals) {
   (void)resId;
+  PlacementSection = kSelfSizingDialogSection;
   setModal(false);
   setObjectName(fKind == SelParm ? "Parameters" : "Signals");
   THistoryList* history =
@@ -113,6 +116,8 @@ TFilterList* TFilterDialog::Filters() const { return fKind == SelParm ? GetParmF
 
 void TFilterDialog::showEvent(QShowEvent* e) {
   TDialogBase::showEvent(e);
+  // The size is the dialog's own; only the position comes back.
+  if (!e->spontaneous()) ReadWndSizeFromINI();
 }
 
 void TFilterDialog::SetupWindow() {
@@ -256,10 +261,14 @@ void TFilterDialog::CmOk() {
     HandleAddClicked();
     return;
   }
+  SavePosition();
   EndOk();
 }
 
-void TFilterDialog::CmCancel() { EndCancel(); }
+void TFilterDialog::CmCancel() {
+  SavePosition();
+  EndCancel();
+}
 
 void InitFilterDialog(QWidget* mainWindow) {
   if (!gParmFilterDlg) gParmFilterDlg = new TFilterDialog(mainWindow, 122, "Parameters");

@@ -2,7 +2,9 @@
 // The display-filter dialogs: one for parameter names ("Parameter Filter")
 // and one for row names ("Signal Filter").  Both are modeless, made once at
 // start-up and shown again on every opening; every edit acts at once on the
-// filter list of whichever diagram is active at that moment.
+// filter list of whichever diagram is active at that moment.  Each comes
+// back where the user last left it, under the key of its kind.
+#include "app/controls/selfsizing.h"
 #include "dialogs/misc/dialogbase.h"
 #include "view/selection.h"
 
@@ -12,7 +14,7 @@ class QPushButton;
 class THistoryControl;
 class TFilterList;
 
-class TFilterDialog : public TDialogBase {
+class TFilterDialog : public TDialogBase, public TSelfSizingWindow {
  public:
   // kind: "Parameters" or "Signals".
   TFilterDialog(QWidget* parent, int resId, const char* kind);

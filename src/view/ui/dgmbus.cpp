@@ -30,23 +30,6 @@ void EquationTooLong(QWidget* owner) {
 
 TSelection& TDgmWindow::Selection() const { return SelectionOf(&fDiagram); }
 
-void TDgmWindow::AddRowAfterLastSelectedSignal(TSignalObj* row, bool clearSelection) {
-  TSigObjList* rows = Rows();
-  if (!rows || !row) return;
-  // The selected row lowest in the diagram, or the end of the list.
-  DListElement<TSignalObj*>* after = nullptr;
-  for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
-    if (LabelWnd->SelectedSignals.getPos(e->item) != -1) after = e;
-  if (after) {
-    TSigObjIterator at(rows);
-    at.SetElement(after);
-    rows->Add(row, at);
-  } else {
-    rows->Add(row, true);
-  }
-  if (clearSelection) LabelWnd->ClearSelections();
-}
-
 // --- Group Bus <-> Virtual Bus ------------------------------------------------------------------
 
 void TDgmWindow::CmConvertBus() {
@@ -122,7 +105,7 @@ bool TDgmWindow::MergeSelections(DList<TSignalObj*>* list) {
 void TDgmWindow::SimulateSelections(const char* equation, int count, const char* name) {
   auto* n = new TSignal();
   if (name) n->SetName(name);
-  AddRowAfterLastSelectedSignal(n, true);
+  AddSignalAfterLastSelectedSignal(n, true, true);
   n->SetMSB(std::to_string(count - 1).c_str());
   n->Props.AddNoDup("BooleanEquation", equation);
   n->Props.AddNoDup("Simulate", "true");
@@ -180,7 +163,7 @@ void TDgmWindow::MergeSignals() {
     delete prototype;
     v->SetLSB(record.Lsb.c_str());
     v->SetMSB(record.Msb.c_str());
-    AddRowAfterLastSelectedSignal(v, true);
+    AddSignalAfterLastSelectedSignal(v, false, true);
   } else if (record.GroupBus) {
     if (!GroupBusSizeAllowed(lsb, msb)) {
       delete prototype;
@@ -202,7 +185,7 @@ void TDgmWindow::MergeSignals() {
     }
     prototype->AddBusSignals(members, record.HideSignals);
     members.flush(0);
-    AddRowAfterLastSelectedSignal(prototype, true);
+    AddSignalAfterLastSelectedSignal(prototype, false, true);
   } else {
     LabelWnd->SelectedSignals.flush(0);
     const std::string base = record.BusName + "_";

@@ -366,3 +366,9 @@ bool TDgmWindow::CmOptSigBkGnd() {
   RedrawDgm();
   return ok;
 }
+
+// --- edges of many rows ------------------------------------------------------------------------
+
+void TDrawWnd::OpenEditEdgesDialog() {
+  if (DrawWndDialogs().EditEdges) DrawWndDialogs().EditEdges(this);
+}

@@ -441,6 +441,7 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   DrawWnd->Core().SetSide(fSide.get());
   LabelWnd = new TLabelWnd(LabelPane, *DrawWnd, &diagram);
   LabelWnd->MenuCommands[5] = [this](TSigObjIterator&) { CmConvertBus(); };
+  LabelWnd->MenuCommands[6] = [this](TSigObjIterator&) { DrawWnd->OpenEditEdgesDialog(); };
   // The name column's menu saves the diagram.
   LabelWnd->MenuCommands[8] = [this](TSigObjIterator&) { SaveFile(); };
   LabelWnd->MenuCommands[9] = [this](TSigObjIterator&) { CmFileSaveAs(); };

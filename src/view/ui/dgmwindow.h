@@ -56,6 +56,7 @@ struct TDrawWndDialogs {
   std::function<void(QWidget*, TSample*, int x, TSigObjIterator&)> AddTriggeredSample;
   std::function<void(QWidget*, TSample*, TSmartEvent&)> AddSampleDelay;
   std::function<void(QWidget*, TSample*, TParm*)> SampleCopyMenu;
+  std::function<void(QWidget*)> EditEdges;
 };
 TDrawWndDialogs& DrawWndDialogs();
 
@@ -76,6 +77,8 @@ class TDrawWnd : public QWidget {
   void CalcRepaintingNeeded(bool all);
   // The drawing tool's state decides the cursor.
   void StateChanged(char state, bool apply);
+  // The text dialog for the picked text object; nothing when none is picked.
+  void OpenEditTextDialog();
 
   // The wheel scrolls by whole rows, one a notch (120); answers the delta.
   long EvOnMouseWheel(int delta);
@@ -91,6 +94,7 @@ class TDrawWnd : public QWidget {
   void EvMButtonDown(unsigned keys, const QPoint& p);
   void EvMButtonDblClk(unsigned keys, const QPoint& p) { EvMButtonDown(keys, p); }
   void OpenParmPropertiesDialog();
+  void OpenEditEdgesDialog();
   // The cursor the core's hit tests chose is shown.
   void ApplyCursor();
   // The window takes (or gives back) the mouse.
@@ -266,8 +270,6 @@ class TDgmWindow : public QWidget {
   void MergeSignals();
   void SimulateSelections(const char* equation, int count, const char* name);
   void ExpandSelections();
-  // The row goes below the lowest selected row (at the end without one).
-  void AddRowAfterLastSelectedSignal(TSignalObj* row, bool clearSelection);
   bool UndoDeleteEnabled = false;
 
   // --- Differences (dgmbus.cpp) -------------------------------------------------------------

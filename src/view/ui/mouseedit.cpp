@@ -410,7 +410,7 @@ void TDrawWnd::EvLButtonDblClk(unsigned keys, const QPoint& p) {
       OpenParmPropertiesDialog();
       break;
     case SelText:
-      if (dialogs.EditText && sel->Attachable) dialogs.EditText(this, static_cast<TTextObject*>(sel->Attachable));
+      OpenEditTextDialog();
       break;
     case SelMarker:
       if (dialogs.EditMarker && sel->Attachable) dialogs.EditMarker(this, static_cast<TTimeMarker*>(sel->Attachable));
@@ -522,4 +522,11 @@ void TDrawWnd::EvMButtonDown(unsigned keys, const QPoint& p) {
   const TOptions* o = GetOptions();
   if (!o || o->MiddleMouseFunction == 0) bar->Toggle();
   else bar->Cycle();
+}
+
+void TDrawWnd::OpenEditTextDialog() {
+  TSelection* sel = GetSelection();
+  TDrawWndDialogs& dialogs = DrawWndDialogs();
+  if (!sel || sel->GetValidSelType() != SelText || !sel->Attachable || !dialogs.EditText) return;
+  dialogs.EditText(this, static_cast<TTextObject*>(sel->Attachable));
 }

@@ -1,4 +1,4 @@
-#include "app/selfsizing.h"
+#include "app/controls/selfsizing.h"
 
 #include <QCloseEvent>
 #include <cctype>
@@ -9,11 +9,6 @@
 #include "options/propcache.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
-
-namespace {
-const char* kSelfSizingWindow = "SelfSizingWindow";
-const char* kSelfSizingDialog = "SelfSizingDialog";
-}  // namespace
 
 long GetValue(const char** cursor) {
   const char* p = *cursor;
@@ -81,7 +76,7 @@ bool ParsePlacement(const char* text, bool restoreSize, int width, int height, k
 }
 
 TSelfSizingWindow::TSelfSizingWindow(QWidget& window, const char* key, bool restoreSize)
-    : PlacementKey(key), PlacementSection(kSelfSizingWindow), RestoreSize(restoreSize), fWindow(window) {}
+    : PlacementKey(key), PlacementSection(kSelfSizingWindowSection), RestoreSize(restoreSize), fWindow(window) {}
 
 TSelfSizingWindow::~TSelfSizingWindow() = default;
 
@@ -185,7 +180,7 @@ void TCancelOnCloseDialog::closeEvent(QCloseEvent* e) {
 
 TSelfSizingDialog::TSelfSizingDialog(QWidget* parent, const char* key, bool restoreSize)
     : TCancelOnCloseDialog(parent), TSelfSizingWindow(*this, key, restoreSize) {
-  PlacementSection = kSelfSizingDialog;
+  PlacementSection = kSelfSizingDialogSection;
 }
 
 void TSelfSizingDialog::SetupWindow() {

@@ -14,6 +14,10 @@
 #include "core/mystring.h"
 #include "platform/qt/placement.h"
 
+// The settings sections of the two kinds of record.
+inline constexpr const char* kSelfSizingWindowSection = "SelfSizingWindow";
+inline constexpr const char* kSelfSizingDialogSection = "SelfSizingDialog";
+
 class TSelfSizingWindow {
  public:
   TSelfSizingWindow(QWidget& window, const char* key, bool restoreSize);
