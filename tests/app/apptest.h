@@ -3,6 +3,7 @@
 // options, the application started up to the point where the event loop
 // would run, and the shutdown in the program's order.  Message boxes and
 // dialogs are scripted, so nothing waits for a click.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "app/mainframe.h"
@@ -70,6 +73,31 @@ class TProgramRun {
 
   TTimingApp& App() { return *fApp; }
   TMyMDIFrame& Frame() { return *gMainWindow; }
+
+  // The frame's menu item of a command, in the state the menu shows when
+  // it opens; Trigger is a click on it (only an enabled item sends).
+  QAction* Action(int id) {
+    QAction* a = Frame().ActionOf(id);
+    EXPECT_NE(a, nullptr) << id;
+    return a;
+  }
+  bool Enabled(int id) {
+    Frame().UpdateCommandStates();
+    return Action(id)->isEnabled();
+  }
+  bool Checked(int id) {
+    Frame().UpdateCommandStates();
+    return Action(id)->isChecked();
+  }
+  QString Text(int id) {
+    Frame().UpdateCommandStates();
+    return Action(id)->text();
+  }
+  void Trigger(int id) {
+    Frame().UpdateCommandStates();
+    Action(id)->trigger();
+    QApplication::processEvents();
+  }
 
  private:
   TOptions* fOptions = nullptr;

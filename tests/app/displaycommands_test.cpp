@@ -41,24 +41,10 @@ class DisplayCommands : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  QAction* Action(int id) {
-    QAction* a = run->Frame().ActionOf(id);
-    EXPECT_NE(a, nullptr) << id;
-    return a;
-  }
-  bool Enabled(int id) {
-    run->Frame().UpdateCommandStates();
-    return Action(id)->isEnabled();
-  }
-  bool Checked(int id) {
-    run->Frame().UpdateCommandStates();
-    return Action(id)->isChecked();
-  }
-  void Trigger(int id) {
-    run->Frame().UpdateCommandStates();
-    Action(id)->trigger();
-    QApplication::processEvents();
-  }
+  QAction* Action(int id) { return run->Action(id); }
+  bool Enabled(int id) { return run->Enabled(id); }
+  bool Checked(int id) { return run->Checked(id); }
+  void Trigger(int id) { run->Trigger(id); }
   static std::string UndoText() {
     auto* h = dynamic_cast<TUndoHandler*>(GetTimingDiagramManager()->GetUndoHandler());
     return h ? std::string(static_cast<const char*>(h->UndoMenuText())) : std::string();

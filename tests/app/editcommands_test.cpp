@@ -49,30 +49,13 @@ class EditCommands : public ::testing::Test {
     kv::SetClipboard(nullptr);
   }
 
-  QAction* Action(int id) {
-    QAction* a = run->Frame().ActionOf(id);
-    EXPECT_NE(a, nullptr) << id;
-    return a;
-  }
+  QAction* Action(int id) { return run->Action(id); }
   // The state the menu shows when it opens.
-  bool Enabled(int id) {
-    run->Frame().UpdateCommandStates();
-    return Action(id)->isEnabled();
-  }
-  bool Checked(int id) {
-    run->Frame().UpdateCommandStates();
-    return Action(id)->isChecked();
-  }
-  QString Text(int id) {
-    run->Frame().UpdateCommandStates();
-    return Action(id)->text();
-  }
+  bool Enabled(int id) { return run->Enabled(id); }
+  bool Checked(int id) { return run->Checked(id); }
+  QString Text(int id) { return run->Text(id); }
   // What a click on the item does: only an enabled item sends its command.
-  void Trigger(int id) {
-    run->Frame().UpdateCommandStates();
-    Action(id)->trigger();
-    QApplication::processEvents();
-  }
+  void Trigger(int id) { run->Trigger(id); }
 
   static TSigObjList& Rows() { return *gActiveDiagram().scrSignals; }
   static std::vector<std::string> Names() {

@@ -64,24 +64,13 @@ class OptionCommands : public ::testing::Test {
   }
   void TearDown() override { run.reset(); }
 
-  QAction* Action(int id) {
-    QAction* a = run->Frame().ActionOf(id);
-    EXPECT_NE(a, nullptr) << id;
-    return a;
-  }
-  bool Enabled(int id) {
-    run->Frame().UpdateCommandStates();
-    return Action(id)->isEnabled();
-  }
+  QAction* Action(int id) { return run->Action(id); }
+  bool Enabled(int id) { return run->Enabled(id); }
   QString UndoText() {
     run->Frame().UpdateCommandStates();
     return Action(CM_UNDO)->text();
   }
-  void Trigger(int id) {
-    run->Frame().UpdateCommandStates();
-    Action(id)->trigger();
-    QApplication::processEvents();
-  }
+  void Trigger(int id) { run->Trigger(id); }
 
   static TSigObjList& Rows() { return *gActiveDiagram().scrSignals; }
   static TSignalObj* Row(const char* name) {
