@@ -226,6 +226,15 @@ long fixup_decl(tree_node* t) {
   return long(t->width);
 }
 
+// Whether an operator's result is a signed integer is known only now: a
+// parameter takes its kind from its final value (an override included)
+// when it is allocated, after the parser built the expressions that read it.
+void settle_integer(tree_node* t, const tree_node* a, const tree_node* b) {
+  if (t->flags & TF_REAL) return;
+  if (a && b && (a->flags & b->flags & TF_INTEGER)) t->flags |= TF_INTEGER;
+  else t->flags &= ~TF_INTEGER;
+}
+
 long fixup_binary(tree_node* t) {
   const bool logical = t->code == LOGICAL_AND_EXPR || t->code == LOGICAL_OR_EXPR;
   const long p0 = list_size();
@@ -248,6 +257,7 @@ long fixup_binary(tree_node* t) {
   }
   if (converted) t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
   const bool one_bit = sub_class(t) != 'x';
+  if (!one_bit) settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 1));
   // Operands of a comparison take the width of the wider one, their own
   // operands with them: (a + b) < c adds at c's width. The operands of &&
   // and || keep their own widths inside; only their tops are widened.
@@ -295,6 +305,7 @@ long fixup_cond(tree_node* t) {
     w1 = 32;
     t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
   }
+  settle_integer(t, TREE_OPERAND(t, 1), TREE_OPERAND(t, 2));
   if (w1 < w2) widen_in_list(&TREE_OPERAND(t, 1), COND_TRUE_CODES(t), w2);
   else if (w1 > w2) widen_in_list(&TREE_OPERAND(t, 2), COND_FALSE_CODES(t), w1);
   t->width = uint32_t(std::max(w1, w2));
@@ -325,6 +336,7 @@ long fixup_shift(tree_node* t) {
   SHIFT_COUNT_WIDTH(t) = cw;
   if (cw > 32) error("Shift count must be within 32 bits");
   if (real_attr(TREE_OPERAND(t, 0)) || real_attr(TREE_OPERAND(t, 1))) error("Shift not allowed on real numbers");
+  settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 1));
   append(t);
   return w;
 }
