@@ -355,7 +355,7 @@ TEST_F(OptionCommands, BackgroundColoursChangeTheirWindowsAndAreOneUndoStepEach)
 
 // The first change of a background starts from the default colour, which the
 // diagram's STYLE record writes as "DEFAULT"; its undo must paint that again.
-TEST_F(OptionCommands, UndoOfTheFirstBackgroundChangeRepaintsTheDefaultColour) {
+TEST_F(OptionCommands, UndoOfBackgroundChangesRepaintsTheEarlierColour) {
   TDgmView* v = GetDgmView();
   TOptions* o = GetOptions();
   struct TCase {
@@ -375,6 +375,14 @@ TEST_F(OptionCommands, UndoOfTheFirstBackgroundChangeRepaintsTheDefaultColour) {
     dialogs.Answer(PickColor(picked));
     Trigger(c.id);
     ASSERT_EQ(o->*c.option, picked);
+    // A second change undone goes back to the first colour, which the
+    // record carries as a number.
+    dialogs.Answer(PickColor(RGB(120, 200, 255)));
+    Trigger(c.id);
+    Trigger(CM_UNDO);
+    QApplication::processEvents();
+    EXPECT_EQ(o->*c.option, picked);
+    EXPECT_EQ(QColor(PixelAt(c.window, corner)), kv::ToQColor(picked));
     Trigger(CM_UNDO);
     QApplication::processEvents();
     EXPECT_EQ(o->*c.option, before);
