@@ -436,9 +436,14 @@ void TOptions::ResetFontsAndColorsExceptGlobalFont() {
   host.FontsReset();
   InitializeSignalHeight();
   InitializeParmCellHeight();
+  // The panes paint with the options' colours, so these follow the fonts'
+  // backgrounds back to the defaults: a record whose colours read "DEFAULT"
+  // (an undo to the first colour) must bring the default colour back.
   COLORREF back = 0;
   style->LabelWndFont.GetBackGndColor(back);
   LabelWndBackColor = back;
+  style->DrawWndFont.GetBackGndColor(back);
+  DrawWndBackColor = back;
   if (style != &DefaultStyle) DefaultStyle = *style;
 }
 

@@ -401,6 +401,12 @@ class TOptions {
     void SetParamCellHeight(int pixels) override { fOptions.ParmCellHeight = pixels; }
     void SetDrawWndBackground(COLORREF color) override { fOptions.DrawWndBackColor = color; }
     void ResetFontsAndColors(TDiagramStyle&) override { fOptions.ResetFontsAndColors(); }
+    // The label pane paints with the options' colour.
+    void LabelWndSetBackgroundColor() override {
+      COLORREF c = 0;
+      GetDiagramStyle()->LabelWndFont.GetBackGndColor(c);
+      fOptions.LabelWndBackColor = c;
+    }
     bool PrintSettingsReadIn(int fieldType, const char* value) override {
       return fOptions.PrintSettings.ReadIn(fieldType, value);
     }

@@ -353,10 +353,51 @@ TEST_F(OptionCommands, BackgroundColoursChangeTheirWindowsAndAreOneUndoStepEach)
   EXPECT_EQ(o->ButtonBarColor, RGB(128, 0, 128));
 }
 
+// The first change of a background starts from the default colour, which the
+// diagram's STYLE record writes as "DEFAULT"; its undo must paint that again.
+TEST_F(OptionCommands, UndoOfBackgroundChangesRepaintsTheEarlierColour) {
+  TDgmView* v = GetDgmView();
+  TOptions* o = GetOptions();
+  struct TCase {
+    int id;
+    COLORREF TOptions::*option;
+    QWidget* window;
+  } cases[] = {
+      {144, &TOptions::DrawWndBackColor, v->DrawWnd},
+      {146, &TOptions::LabelWndBackColor, v->LabelWnd},
+  };
+  const COLORREF picked = RGB(255, 190, 120);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    const COLORREF before = o->*c.option;
+    const QPoint corner(c.window->width() - 3, c.window->height() - 30);
+    const QColor shown = QColor(PixelAt(c.window, corner));
+    dialogs.Answer(PickColor(picked));
+    Trigger(c.id);
+    ASSERT_EQ(o->*c.option, picked);
+    // A second change undone goes back to the first colour, which the
+    // record carries as a number.
+    dialogs.Answer(PickColor(RGB(120, 200, 255)));
+    Trigger(c.id);
+    Trigger(CM_UNDO);
+    QApplication::processEvents();
+    EXPECT_EQ(o->*c.option, picked);
+    EXPECT_EQ(QColor(PixelAt(c.window, corner)), kv::ToQColor(picked));
+    Trigger(CM_UNDO);
+    QApplication::processEvents();
+    EXPECT_EQ(o->*c.option, before);
+    EXPECT_EQ(QColor(PixelAt(c.window, corner)), shown);
+    apptest::SavePicture(run->Frame(), c.id == 144 ? "option_draw_background_undone.png"
+                                                   : "option_label_background_undone.png");
+  }
+}
+
 TEST_F(OptionCommands, FontCommandsChangeThePanesFontsAndRestoreDefaultsUndoesThem) {
   TDiagramStyle* style = GetDiagramStyle();
   TOptions* o = GetOptions();
   const int rowHeight = o->SignalHeight;
+  const std::string startFont = style->TextForm();
+  const int startOffset = style->LabelOffset;
   ASSERT_FALSE(style->LabelWndFont.HasOwnFont());
 
   dialogs.Answer(PickFont("DejaVu Serif", 20, "option_label_font_dialog.png"));
@@ -388,7 +429,11 @@ TEST_F(OptionCommands, FontCommandsChangeThePanesFontsAndRestoreDefaultsUndoesTh
   Trigger(152);
   EXPECT_FALSE(style->LabelWndFont.HasOwnFont());
   EXPECT_FALSE(style->DrawWndFont.HasOwnFont());
-  EXPECT_LE(o->SignalHeight, rowHeight) << "the rows shrink back";
+  // The fonts come back as the start made them; only the label offset
+  // differs: the style's own default is 0, the settings' default 2.
+  EXPECT_EQ(style->TextForm(), startFont);
+  EXPECT_EQ(style->LabelOffset, 0);
+  EXPECT_EQ(o->SignalHeight, rowHeight - startOffset) << "the rows shrink back";
   EXPECT_EQ(UndoText(), "Undo Restore Default Style");
   apptest::SavePicture(run->Frame(), "option_fonts_restored.png");
 }

@@ -514,6 +514,15 @@ void TDgmWindow::resizeEvent(QResizeEvent* e) {
 }
 
 void TDgmWindow::RedrawDgm() {
+  // A style read back (undo, a file) changes the options' colours without
+  // telling the panes.
+  if (const TOptions* o = GetOptions()) {
+    auto follow = [](QWidget* w, COLORREF c) {
+      if (w->palette().color(QPalette::Window) != QColor(GetRValue(c), GetGValue(c), GetBValue(c))) SetBackground(w, c);
+    };
+    follow(DrawWnd, o->DrawWndBackColor);
+    follow(LabelWnd, o->LabelWndBackColor);
+  }
   DrawWnd->Core().SyncVerticalRange();
   DrawWnd->CalcRepaintingNeeded(false);
   Splitter->update();
