@@ -607,18 +607,19 @@ void TDgmWindow::CascadeAll() {
   setFocus();
 }
 
+int AverageCharWidth(TFontObject& font) {
+  QImage probe(4, 4, QImage::Format_RGB32);
+  QPainter p(&probe);
+  kv::qt::TQtDC dc(&p, 4, 4);
+  TDCGD gd(&dc);
+  font.SetFontObject(gd);
+  TEXTMETRIC tm{};
+  return gd.GetTextMetricsA(tm) && tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 7;
+}
+
 void TDgmWindow::InitGridColumns() {
-  int average = 7;
-  if (TDiagramStyle* style = GetDiagramStyle()) {
-    QImage probe(4, 4, QImage::Format_RGB32);
-    QPainter p(&probe);
-    kv::qt::TQtDC dc(&p, 4, 4);
-    TDCGD gd(&dc);
-    style->GridWndFont.SetFontObject(gd);
-    TEXTMETRIC tm{};
-    if (gd.GetTextMetricsA(tm) && tm.tmAveCharWidth > 0) average = tm.tmAveCharWidth;
-  }
-  InitColumn(average);
+  TDiagramStyle* style = GetDiagramStyle();
+  InitColumn(style ? AverageCharWidth(style->GridWndFont) : 7);
 }
 
 std::function<QWidget*()>& ParmViewHook() {

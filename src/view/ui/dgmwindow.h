@@ -27,6 +27,7 @@
 #include "view/ui/namewnd.h"
 
 class QScrollBar;
+class TFontObject;
 class TParm;
 class TSample;
 class TSmartEvent;
@@ -410,6 +411,9 @@ class TDgmView : public TDgmWindow {
 
 // The window of the active diagram (null while there is none).
 TDgmView* GetDgmView();
+// The average character width of a font object on the screen; 7 pixels
+// when it cannot be measured.
+int AverageCharWidth(TFontObject& font);
 // The active diagram's parameter window (its frame is what the tiling
 // places); null while there is none.  The parameter window, which lives
 // above the view, answers through the hook.

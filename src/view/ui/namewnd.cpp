@@ -157,16 +157,8 @@ void TLabelWnd::SetBackgroundColor() {
 
 void TLabelWnd::FontChanged() {
   // One line is the label font's average character.
-  int average = 7;
-  if (TDiagramStyle* style = GetDiagramStyle()) {
-    QImage probe(4, 4, QImage::Format_RGB32);
-    QPainter p(&probe);
-    kv::qt::TQtDC dc(&p, 4, 4);
-    TDCGD gd(&dc);
-    style->LabelWndFont.SetFontObject(gd);
-    TEXTMETRIC tm{};
-    if (gd.GetTextMetricsA(tm) && tm.tmAveCharWidth > 0) average = tm.tmAveCharWidth;
-  }
+  TDiagramStyle* style = GetDiagramStyle();
+  const int average = style ? AverageCharWidth(style->LabelWndFont) : 7;
   fScroller.SetLine(average);
   fScroller.SetRange(100 * average);
   fScroller.SetPage(width());
