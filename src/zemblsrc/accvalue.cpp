@@ -483,9 +483,6 @@ handle acc_handle_tfarg(int n) {
   if (e->code == IDENTIFIER_NODE) return acc_handle_object(IDENTIFIER_POINTER(e));
   if (e->code == MODULE_BLOCK || is_net(e)) return e;
   if (e->code == BLOCK_DECL) return DECL_REDIRECT(e);
-  // Read-only variables (task inputs, memories' words) are handed out as
-  // themselves, as the standard's readers expect.
-  if (is_decl(e)) return e;
   return nullptr;
 }
 
