@@ -20,7 +20,9 @@
 #include "document/docoptionshost.h"
 #include "document/docfileparsehost.h"
 #include "document/session.h"
+#include "dialogs/misc/edgedlg.h"
 #include "dialogs/misc/filterdlg.h"
+#include "dialogs/misc/propdlg.h"
 #include "dialogs/signal/editedgesdlg.h"
 #include "document/undo.h"
 #include "dialogs/parameter/markerdlg.h"
@@ -194,6 +196,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
   DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
   DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
+  DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
 }
 
 TTimingApp::~TTimingApp() {
@@ -206,6 +209,7 @@ TTimingApp::~TTimingApp() {
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
   RemoveEditEdgesDlg();
+  RemoveMacroDlg();
   fFrame.reset();
   gClientWindow = nullptr;
   SetViewStatusSink({});
@@ -256,9 +260,11 @@ void TTimingApp::InitMainWindow() {
   CreateStatusBar(gMainWindow, true);
   InitFilterDialog(gMainWindow);
   InitEditEdgesDialog(gMainWindow);
+  InitMacroDlg(gMainWindow);
   TDgmWindow::ClearProjectHook = [] {
     CancelFilterDlg();
     CancelEditEdgesDlg();
+    CancelMacroDlg();
   };
   InstallDiagramCommandDialogs();
   if (TOptions* o = GetOptions())

@@ -270,6 +270,16 @@ class TTimingApp {
   // The object copy without the choice of content (image printing).
   void OleCopyToClipboard();
 
+  // The option and utility dialogs of the Options, Source and parameter
+  // menus (optdlgcommands.cpp).
+  void CmDesignOptionsDialog();
+  void CmDrawingOptionsDialog();
+  void CmOptGridEdgeText();
+  void CmExternalProgramSettingsDlg();
+  void CmEditorPrefs();
+  void CmObjPropertiesOptDialog();
+  void CmMacroList();
+
   // Showing hidden rows and parameters, rows left out of exports, and the
   // fonts and colours of the diagram's windows (optioncommands.cpp).
   void CmShowHiddenSignals();

@@ -1,0 +1,40 @@
+// The application's handlers that open the option and utility dialogs: each
+// runs one dialog, which stores what the user confirmed; the handler only
+// does what the dialog's own library cannot reach (the tool bars).
+#include "app/app.h"
+#include "app/harbor.h"
+#include "dialogs/misc/drawoptdlg.h"
+#include "dialogs/misc/optiondlgs.h"
+#include "dialogs/misc/propdlg.h"
+#include "simulator/backend.h"
+#include "view/ui/dgmwindow.h"
+
+namespace {
+QWidget* MainWindow() {
+  if (TDgmView* v = GetDgmView()) return v->window();
+  return nullptr;
+}
+}  // namespace
+
+void TTimingApp::CmDesignOptionsDialog() { CreateDesignOptionsDialog(); }
+
+void TTimingApp::CmDrawingOptionsDialog() {
+  // The dialog edits the active diagram's style.
+  if (GetDgmView()) CreateDrawingOptionsDlg();
+}
+
+void TTimingApp::CmOptGridEdgeText() { CreateGridDlg(); }
+
+void TTimingApp::CmExternalProgramSettingsDlg() {
+  // The simulator buttons of the tool bars follow the integration switch.
+  if (CreateExternalProgramSettingsDlg(MainWindow())) HarborSetEnablesBasedOnRunState(GetSimulator()->GetRunState());
+}
+
+void TTimingApp::CmEditorPrefs() { CreateEditOptionsDialog(MainWindow()); }
+
+void TTimingApp::CmObjPropertiesOptDialog() {
+  TDgmView* v = GetDgmView();
+  ExecutePropDialog(v ? static_cast<QWidget*>(v) : MainWindow(), -1, nullptr);
+}
+
+void TTimingApp::CmMacroList() { CreateMacroDialog(); }
