@@ -199,6 +199,7 @@ TTimingApp::~TTimingApp() {
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
   RemoveEditEdgesDlg();
+  RemoveSignalDialogs();
   fFrame.reset();
   gClientWindow = nullptr;
   SetViewStatusSink({});
@@ -245,9 +246,11 @@ void TTimingApp::InitMainWindow() {
   CreateStatusBar(gMainWindow, true);
   InitFilterDialog(gMainWindow);
   InitEditEdgesDialog(gMainWindow);
+  InstallSignalDialogs(gMainWindow);
   TDgmWindow::ClearProjectHook = [] {
     CancelFilterDlg();
     CancelEditEdgesDlg();
+    CancelSignalDialogs();
   };
   InstallDiagramCommandDialogs();
   if (TOptions* o = GetOptions())
