@@ -210,6 +210,7 @@ TTimingApp::~TTimingApp() {
   RemoveFilterDlg();
   RemoveEditEdgesDlg();
   RemoveMacroDlg();
+  RemoveSignalDialogs();
   fFrame.reset();
   gClientWindow = nullptr;
   SetViewStatusSink({});
@@ -261,10 +262,12 @@ void TTimingApp::InitMainWindow() {
   InitFilterDialog(gMainWindow);
   InitEditEdgesDialog(gMainWindow);
   InitMacroDlg(gMainWindow);
+  InstallSignalDialogs(gMainWindow);
   TDgmWindow::ClearProjectHook = [] {
     CancelFilterDlg();
     CancelEditEdgesDlg();
     CancelMacroDlg();
+    CancelSignalDialogs();
   };
   InstallDiagramCommandDialogs();
   if (TOptions* o = GetOptions())

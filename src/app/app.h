@@ -73,6 +73,8 @@ class TTimingApp {
 
   // --- Handlers and enablers -----------------------------------------------
   void CmNotBuilt();
+  void CmEditClock();
+  void CeEditClock(TCommandEnabler& ce);
   void CeNotBuilt(TCommandEnabler& ce);
   void CmNoAction() {}
   // The menu's zooms act on the active diagram's waveform window.
@@ -350,3 +352,8 @@ void CreateDrovellantDocTypes();
 // the tool bar's zoom range), set while the shell runs.
 void InstallDiagramCommandDialogs();
 void RemoveDiagramCommandDialogs();
+// The signal, clock and bus dialogs: made with the main window, closed when
+// the diagram is cleared, deleted with the frame.
+void InstallSignalDialogs(QWidget* mainWindow);
+void CancelSignalDialogs();
+void RemoveSignalDialogs();

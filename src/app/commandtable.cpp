@@ -82,7 +82,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_LATER(40035, CmGotoLine),
       KV_CMD_E(40040, CmSelectAll, CeSelectAll),
       // Diagram editing, display and state.
-      KV_LATER_E(40, CmEditClock, CeEditClock),
+      KV_CMD_E(40, CmEditClock, CeEditClock),
       KV_CMD_E(41, CmInsertClockCycle, CeClockEdge),
       KV_CMD_E(42, CmDeleteClockCycle, CeClockEdge),
       KV_CMD_E(43, CmEditText, CeText),

@@ -118,6 +118,11 @@ class IDrawWndSide {
   virtual bool PointerPosition(int& x, int& y) { (void)x, (void)y; return false; }
   // The time readout shows t exactly, for the point x.
   virtual void ShowExactTime(double t, int x) { (void)t, (void)x; }
+  // --- the row dialogs, which live above the view ------------------------------------
+  virtual void CreateClockDlg(TClock* clock) { (void)clock; }
+  virtual void NotifyClockDlgExprRecalculated(TExpr* changed) { (void)changed; }
+  virtual void CreateBusVectorDialog(TSignalObj& row, TEventIterator& seg) { (void)row, (void)seg; }
+  virtual void EditSelectedRows(TSigObjIterator& row) { (void)row; }
 };
 
 class TDrawWndCore : public IRowsHost {
@@ -301,6 +306,11 @@ class TDrawWndCore : public IRowsHost {
   char GetPaletteToggleState() override { return Side->ButtonToggleState(); }
   bool IsBusEditing() override { return Side->ButtonBusEditing(); }
   bool SelectInsertedEdge(TSignalObj& row, TEventIterator& edge) override;
+  // --- the rows host's dialogs ---------------------------------------------------------
+  void CreateClockDlg(TClock* clock) override { Side->CreateClockDlg(clock); }
+  void NotifyClockDlgExprRecalculated(TExpr* changed) override { Side->NotifyClockDlgExprRecalculated(changed); }
+  void CreateBusVectorDialog(TSignalObj& row, TEventIterator& seg) override { Side->CreateBusVectorDialog(row, seg); }
+  void EditSelectedRows(TSigObjIterator& row) override { Side->EditSelectedRows(row); }
 
   // --- members ---------------------------------------------------------------------
   int InitialWidth;

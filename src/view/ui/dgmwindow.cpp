@@ -88,6 +88,18 @@ class TDgmWindowSide : public IDrawWndSide {
     return true;
   }
   void ShowExactTime(double t, int x) override { fW.TimeMeasure->SetExactTime(t, x); }
+  void CreateClockDlg(TClock* clock) override {
+    if (DrawWndDialogs().ClockProperties) DrawWndDialogs().ClockProperties(clock);
+  }
+  void NotifyClockDlgExprRecalculated(TExpr* changed) override {
+    if (DrawWndDialogs().ClockExprRecalculated) DrawWndDialogs().ClockExprRecalculated(changed);
+  }
+  void CreateBusVectorDialog(TSignalObj& row, TEventIterator& seg) override {
+    if (DrawWndDialogs().BusState) DrawWndDialogs().BusState(row, seg);
+  }
+  void EditSelectedRows(TSigObjIterator& row) override {
+    if (DrawWndDialogs().SignalProperties) DrawWndDialogs().SignalProperties(row);
+  }
   void ShowStatus(const char* text) override { ViewStatusMessage(text); }
   void RestoreStatus() override { ViewStatusRestore(); }
   void ShowStatus(int id) override { ViewStatusMessage(id); }
@@ -442,12 +454,18 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   fSide = std::make_unique<TDgmWindowSide>(*this);
   DrawWnd->Core().SetSide(fSide.get());
   LabelWnd = new TLabelWnd(LabelPane, *DrawWnd, &diagram);
+  LabelWnd->MenuCommands[1] = [](TSigObjIterator& row) {
+    if (DrawWndDialogs().SignalProperties) DrawWndDialogs().SignalProperties(row);
+  };
   LabelWnd->MenuCommands[5] = [this](TSigObjIterator&) { CmConvertBus(); };
   LabelWnd->MenuCommands[6] = [this](TSigObjIterator&) { DrawWnd->OpenEditEdgesDialog(); };
   // The name column's menu saves the diagram.
   LabelWnd->MenuCommands[8] = [this](TSigObjIterator&) { SaveFile(); };
   LabelWnd->MenuCommands[9] = [this](TSigObjIterator&) { CmFileSaveAs(); };
   auto* bar = new TButtonBar(this);
+  bar->CancelEditBusDlg = [] {
+    if (DrawWndDialogs().CancelBusState) DrawWndDialogs().CancelBusState();
+  };
   bar->StateChanged = [this](char state, bool apply) { DrawWnd->StateChanged(state, apply); };
   // The bar's zoom buttons are the window's zoom commands.
   bar->SetCommand(303, [this] { CmZoomIn(); });

@@ -58,6 +58,13 @@ struct TDrawWndDialogs {
   std::function<void(QWidget*, TSample*, TSmartEvent&)> AddSampleDelay;
   std::function<void(QWidget*, TSample*, TParm*)> SampleCopyMenu;
   std::function<void(QWidget*)> EditEdges;
+  // The row dialogs: the signal properties of a row (or of the selection),
+  // a clock's properties, the state of a bus segment.
+  std::function<void(TSigObjIterator&)> SignalProperties;
+  std::function<void(TClock*)> ClockProperties;
+  std::function<void(TExpr*)> ClockExprRecalculated;
+  std::function<void(TSignalObj&, TEventIterator&)> BusState;
+  std::function<void()> CancelBusState;
 };
 TDrawWndDialogs& DrawWndDialogs();
 
