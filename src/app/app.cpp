@@ -25,6 +25,7 @@
 #include "document/undo.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
+#include "editor/reportwnd.h"
 #include "options/options.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -122,6 +123,10 @@ struct TTimingApp::THosts {
   IEdgeScriptHost* previousPerl = nullptr;
   struct TDifferenceDisplays : IDifferenceDisplays {
     void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
+    bool UpdateDifferences() override {
+      if (TReportWindow* w = GetReportWnd()) return w->UpdateDifferences();
+      return IDifferenceDisplays::UpdateDifferences();
+    }
   } differences;
   IDifferenceDisplays* previousDifferences = nullptr;
 };
@@ -221,6 +226,7 @@ void TTimingApp::InitInstance() {
   fFrame->PerformCreate();
   fFrame->show();
   fFrame->SetupWindow();
+  CreateReportMDIChild();
   SetupHarborGadgets();
   AddAllHarborControls();
   if (TOptions* o = GetOptions(); o && GetTimingDiagramManager()) o->DefaultStyle = *GetDiagramStyle();
@@ -272,6 +278,7 @@ void TTimingApp::InitMainWindow() {
 
 int TTimingApp::TermInstance(int status) {
   fIdle.reset();
+  RemoveReportMDIChild();
   // The diagrams go before the options they read while they close; their
   // windows go with the frame and show nothing of them from here on.
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();
