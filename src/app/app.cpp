@@ -27,6 +27,7 @@
 #include "document/undo.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
+#include "editor/reportwnd.h"
 #include "options/options.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -130,6 +131,10 @@ struct TTimingApp::THosts {
   IPerlHostUi* previousPerlUi = nullptr;
   struct TDifferenceDisplays : IDifferenceDisplays {
     void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
+    bool UpdateDifferences() override {
+      if (TReportWindow* w = GetReportWnd()) return w->UpdateDifferences();
+      return IDifferenceDisplays::UpdateDifferences();
+    }
   } differences;
   IDifferenceDisplays* previousDifferences = nullptr;
 };
@@ -234,6 +239,7 @@ void TTimingApp::InitInstance() {
   fFrame->PerformCreate();
   fFrame->show();
   fFrame->SetupWindow();
+  CreateReportMDIChild();
   SetupHarborGadgets();
   AddAllHarborControls();
   if (TOptions* o = GetOptions(); o && GetTimingDiagramManager()) o->DefaultStyle = *GetDiagramStyle();
@@ -292,6 +298,7 @@ void TTimingApp::InitMainWindow() {
 
 int TTimingApp::TermInstance(int status) {
   fIdle.reset();
+  RemoveReportMDIChild();
   // The diagrams go before the options they read while they close; their
   // windows go with the frame and show nothing of them from here on.
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();

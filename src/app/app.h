@@ -303,6 +303,20 @@ class TTimingApp {
   // color, when the user confirmed it.
   bool ColorDialog(unsigned long& color);
 
+  // The report window, find in files and the report background
+  // (reportcommands.cpp).
+  void CmFindInFiles();
+  void CmReportOpen();
+  void CmReportClose();
+  void CeReportClose(TCommandEnabler& ce);
+  void CmReportSave();
+  void CeReportSave(TCommandEnabler& ce);
+  void CmReportSaveAs();
+  void CeReportSaveAs(TCommandEnabler& ce);
+  void CmReportPrint();
+  void CeReportPrint(TCommandEnabler& ce);
+  void CmOptReportBkgnd();
+
  private:
   void CheckDisplayUnit(TCommandEnabler& ce, TUnit u);
   void SetRichEdit(int level);
@@ -357,3 +371,7 @@ void RemoveDiagramCommandDialogs();
 void InstallSignalDialogs(QWidget* mainWindow);
 void CancelSignalDialogs();
 void RemoveSignalDialogs();
+// The report window as a document window of the frame, with the
+// find-in-files dialog; made once at start-up, forgotten at the end.
+void CreateReportMDIChild();
+void RemoveReportMDIChild();

@@ -1,0 +1,112 @@
+// The report commands of the File menu, find in files and the report
+// background, on the running program's report window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include "apptest.h"
+#include "dialogs/misc/findfilesdlg.h"
+#include "editor/findinfiles.h"
+#include "editor/reporttabs.h"
+#include "platform/qt/sfttree.h"
+
+namespace {
+
+void Grab(QWidget* w, const char* name) {
+  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  QDir().mkpath(dir);
+  QApplication::processEvents();
+  w->grab().toImage().save(dir + "/" + name + ".png");
+}
+
+class ReportCommands : public ::testing::Test {
+ protected:
+  kvtest::TTempDir home;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  kv::TScriptedDialogs dialogs;
+};
+
+TEST_F(ReportCommands, FollowTheSelectedTab) {
+  apptest::TProgramRun run;
+  TReportWindow* w = GetReportWnd();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetCurrentTab(), w->SimLogTab);
+  auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->windowTitle().toStdString(), "Report - verilog.log");
+  // The simulation log is neither closable nor savable, but printable.
+  EXPECT_FALSE(run.Enabled(250));
+  EXPECT_FALSE(run.Enabled(251));
+  EXPECT_FALSE(run.Enabled(252));
+  EXPECT_TRUE(run.Enabled(253));
+
+  const std::string file = home.File("notes.v");
+  kvtest::WriteFile(file, "module m;\n");
+  dialogs.AnswerFile(file);
+  run.Trigger(249);
+  ASSERT_NE(w->GetTabPointerByFileName(file), nullptr);
+  EXPECT_EQ(w->GetCurrentTab(), w->GetTabPointerByFileName(file));
+  EXPECT_TRUE(run.Enabled(250));
+  EXPECT_TRUE(run.Enabled(251));
+  EXPECT_TRUE(run.Enabled(252));
+
+  const std::string copy = home.File("copy.v");
+  dialogs.AnswerFile(copy);
+  run.Trigger(252);
+  EXPECT_EQ(kvtest::ReadFile(copy), "module m;\n");
+  ASSERT_GE(dialogs.Shown().size(), 2u);
+  EXPECT_EQ(dialogs.Shown().back(), "Save Report Tab As");
+
+  run.Trigger(250);
+  EXPECT_EQ(w->GetTabPointerByFileName(copy), nullptr);
+  EXPECT_EQ(w->GetCurrentTab(), w->SimLogTab);
+  // A close request only minimizes the window.
+  frame->close();
+  EXPECT_TRUE(frame->isMinimized());
+  EXPECT_EQ(GetReportWnd(), w);
+  run.Exit();
+}
+
+TEST_F(ReportCommands, FindInFilesListsHitsInTheGrepTab) {
+  apptest::TProgramRun run;
+  const std::string dir = home.File("src");
+  QDir().mkpath(QString::fromStdString(dir + "/sub"));
+  kvtest::WriteFile(dir + "/a.v", "module a;\n  wire w;\nendmodule\n");
+  kvtest::WriteFile(dir + "/sub/b.v", "wire x;\n");
+  kvtest::WriteFile(dir + "/c.txt", "wire y;\n");
+  run.Trigger(48);
+  TFindInFilesDialog* d = GetFindInFilesDialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->isVisible());
+  // First use: the file types and the working folder are proposed, the
+  // subfolders box is ticked.
+  auto* names = d->findChild<QComboBox*>(TDialogBase::IdName(TFindInFilesDialog::kFileNameId));
+  auto* folder = d->findChild<QComboBox*>(TDialogBase::IdName(TFindInFilesDialog::kDirId));
+  auto* pattern = d->findChild<QComboBox*>(TDialogBase::IdName(TFindInFilesDialog::kPatternId));
+  EXPECT_EQ(names->currentText().toStdString(), "*.v");
+  EXPECT_EQ(folder->currentText(), QDir::currentPath());
+  EXPECT_TRUE(pattern->currentText().isEmpty());
+  EXPECT_TRUE(d->findChild<QCheckBox*>(TDialogBase::IdName(TFindInFilesDialog::kRecursiveId))->isChecked());
+  pattern->setCurrentText("^wire");
+  folder->setCurrentText(QString::fromStdString(dir));
+  Grab(d, "report_find_in_files_dialog");
+  d->CmOk();
+  TReportWindow* w = GetReportWnd();
+  EXPECT_EQ(w->GetCurrentTab(), w->GrepTab);
+  TSftTree* tree = w->GrepTab->Tree();
+  ASSERT_EQ(tree->GetCount(), 2);
+  EXPECT_EQ(tree->GetText(0), dir + "/a.v");
+  EXPECT_EQ(tree->GetText(1), dir + "/sub/b.v");
+  EXPECT_TRUE(d->isVisible());  // the dialog stays for the next search
+  // Without subfolders, and again from an empty list.
+  d->findChild<QCheckBox*>(TDialogBase::IdName(TFindInFilesDialog::kRecursiveId))->setChecked(false);
+  d->CmOk();
+  EXPECT_EQ(tree->GetCount(), 1);
+  EXPECT_EQ(TFindInFilesDialog::CollectFiles(dir, "*.*", true).size(), 3u);
+  run.Exit();
+}
+
+}  // namespace
