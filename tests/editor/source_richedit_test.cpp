@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -133,6 +135,19 @@ TEST(SourceRichEdit, ColoursFollowTheTextAndKeepItsUndo) {
   EXPECT_EQ(c.ColorAt(15), RGB(0, 0, 255));
   EXPECT_EQ(c.ColorAt(16), RGB(0, 0, 0));
   EXPECT_EQ(c.ColorAt(2), RGB(0, 0, 0));  // typed text starts black
+  // What is painted follows: a new colour on the first line is laid out,
+  // and the second line keeps its own.
+  c.SetFontIndexW(blue, 0, 2);
+  c.TerRepaint();
+  const auto blueAt = [&](int line, int column) {
+    for (const QTextLayout::FormatRange& r : c.document()->findBlockByNumber(line).layout()->formats())
+      if (column >= r.start && column < r.start + r.length) return r.format.foreground().color() == QColor(0, 0, 255);
+    return false;
+  };
+  EXPECT_TRUE(blueAt(0, 1));
+  EXPECT_FALSE(blueAt(0, 3));
+  EXPECT_TRUE(blueAt(2, 0));  // "reg", now on the third line
+  EXPECT_FALSE(blueAt(2, 4));
 }
 
 TEST(SourceRichEdit, SearchDirectionsAndReplace) {

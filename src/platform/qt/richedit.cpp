@@ -90,6 +90,10 @@ void TTerControl::ContentsChange(int position, int removed, int added) {
     const size_t gone = std::min(size_t(std::max(removed, 0)), fColors.size() - at);
     fColors.erase(fColors.begin() + long(at), fColors.begin() + long(at + gone));
     fColors.insert(fColors.begin() + long(at), size_t(std::max(added, 0)), uint8_t(0));
+    if (fPainted.size() >= at + gone) {
+      fPainted.erase(fPainted.begin() + long(at), fPainted.begin() + long(at + gone));
+      fPainted.insert(fPainted.begin() + long(at), size_t(std::max(added, 0)), uint8_t(0));
+    }
   }
   const long length = std::max(0, document()->characterCount() - 1);
   fColors.resize(size_t(length), 0);
@@ -131,6 +135,7 @@ bool TTerControl::ReadTerFile(const std::string& path, std::string* error) {
   fCrLf = text.contains("\r\n");
   if (fCrLf) text.replace("\r\n", "\n");
   fColors.assign(size_t(text.size()), 0);
+  fPainted.clear();
   setPlainText(text);
   fLastBlockCount = document()->blockCount();
   document()->setModified(false);
@@ -181,6 +186,7 @@ std::string TTerControl::GetText() const { return toPlainText().toStdString(); }
 void TTerControl::SetTerBuffer(const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
   fColors.assign(size_t(text.size()), 0);
+  fPainted.clear();
   setPlainText(text);
   fLastBlockCount = document()->blockCount();
   emit Action();
@@ -396,7 +402,23 @@ void TTerControl::SetTabWidth(int blanks) {
   setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(' ') * fTabWidth);
 }
 
-void TTerControl::TerRepaint() { fColorizer->rehighlight(); }
+void TTerControl::TerRepaint() {
+  // Colouring runs after every key over the whole text; only the lines
+  // whose colours changed are laid out again, so typing in a long file
+  // stays quick.
+  if (fPainted.size() != fColors.size()) {
+    fColorizer->rehighlight();
+  } else {
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+      const size_t from = size_t(b.position());
+      const size_t to = std::min(fColors.size(), from + size_t(std::max(0, b.length() - 1)));
+      if (from < to && !std::equal(fColors.begin() + long(from), fColors.begin() + long(to),
+                                   fPainted.begin() + long(from)))
+        fColorizer->rehighlightBlock(b);
+    }
+  }
+  fPainted = fColors;
+}
 
 // --- colours
 

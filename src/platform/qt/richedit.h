@@ -178,7 +178,8 @@ class TTerControl : public QPlainTextEdit {
 
   TTerColorizer* fColorizer;
   std::vector<COLORREF> fPalette{RGB(0, 0, 0)};
-  std::vector<uint8_t> fColors;  // one palette index per text position
+  std::vector<uint8_t> fColors;   // one palette index per text position
+  std::vector<uint8_t> fPainted;  // the indices the lines were last laid out with
   int fLastBlockCount = 1;
   bool fCrLf = false;
   bool fLatin1 = false;
