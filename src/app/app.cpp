@@ -120,6 +120,12 @@ struct TTimingApp::THosts {
   ISignalHost* previousSignals = nullptr;
   TPerlEdgeScriptHost perl;
   IEdgeScriptHost* previousPerl = nullptr;
+  // A script holds the window until it ends: the wait cursor shows it.
+  struct TPerlUi : IPerlHostUi {
+    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+  } perlUi;
+  IPerlHostUi* previousPerlUi = nullptr;
   struct TDifferenceDisplays : IDifferenceDisplays {
     void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
   } differences;
@@ -172,6 +178,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   fHosts->options.ReadButtonVisibility(GetINIFileName());
   fHosts->previousReader = SetFileParseHost(&fHosts->reader);
   fHosts->previousPerl = SetEdgeScriptHost(&fHosts->perl);
+  fHosts->previousPerlUi = SetPerlHostUi(&fHosts->perlUi);
   fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
@@ -205,6 +212,7 @@ TTimingApp::~TTimingApp() {
   SetDifferenceDisplays(fHosts->previousDifferences);
   SetEdgeScriptHost(fHosts->previousPerl);
   StopPerlInterpreter();
+  SetPerlHostUi(fHosts->previousPerlUi);
   SetFileParseHost(fHosts->previousReader);
   SetOptionsHost(fHosts->previousOptions);
 }
@@ -230,12 +238,15 @@ void TTimingApp::InitInstance() {
   fFrame->setAcceptDrops(true);
   // Any argument means the user came for a file, not for the splash.
   if (fCommandLine.size() == 1) MakeSplashScreen(this);
+  PreExecuteScripts();
   LoadAnyCommandLineFile();
   fIdle = std::make_unique<kv::qt::TIdleTimer>([this] { return IdleAction(fIdleCount++); });
 }
 
 void TTimingApp::InitMainWindow() {
   kv::print::InstallQtPrinter();
+  // The start-up scripts are compiled before the main window exists.
+  PreloadPerlScripts();
   gClientWindow = new TTimingMDIClient;
   fFrame = std::make_unique<TMyMDIFrame>(GetAppName(), *gClientWindow, true, true);
   fFrame->setWindowIcon(AppIcon());

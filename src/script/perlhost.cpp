@@ -1,11 +1,15 @@
 #include "script/perlhost.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/prop.h"
 #include "options/options.h"
 #include "platform/dirs.h"
 
@@ -16,12 +20,31 @@
 
 EXTERN_C void boot_DynaLoader(pTHX_ CV* cv);
 
+// From the parameter list; its header cannot meet perl.h (both name their
+// operators OP_ADD and the like).
+void SetAllBlankRTFForParms();
+
+int gStdErrRedirector = 0;
+int gDisablePerlRedirect = 0;
+
 namespace {
 PerlInterpreter* gPerl = nullptr;
 bool gSysInit = false;
 std::string gArgument;
 std::string gReturn;
 std::string gScriptDir;
+IPerlHostUi gNoUi;
+IPerlHostUi* gUi = &gNoUi;
+// The descriptor standard error had before the outermost run sent it to the
+// log; it is put back when that run ends.
+int gSavedStdErr = -1;
+// Script runs under way, also while the redirection is disabled: the
+// interpreter is never replaced under a running script.
+int gRunDepth = 0;
+
+// Paths and argument words longer than this are refused, as the parse's
+// argument vector is built of fixed-size words elsewhere.
+constexpr std::size_t kMaxPerlPath = 1023;
 
 // Native functions run inside Perl's frames: nothing here may throw, and the
 // argument checks come before any object with a destructor.
@@ -46,10 +69,13 @@ XS(XS_qor_SetPerlReturnBuffer) {
 }
 
 void XsInit(pTHX) {
-  const char* file = __FILE__;
-  newXS("DynaLoader::boot_DynaLoader", boot_DynaLoader, file);
-  newXS("qor::GetPerlArgumentBuffer", XS_qor_GetPerlArgumentBuffer, file);
-  newXS("qor::SetPerlReturnBuffer", XS_qor_SetPerlReturnBuffer, file);
+  (void)my_perl;
+  InitPerlInterfaces();
+}
+
+bool AppPropertySet(const char* name) {
+  const TPropList* props = GetAppPropList();
+  return props && props->Is(name);
 }
 
 bool IsPlainFileName(const char* name) {
@@ -60,50 +86,284 @@ bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-}  // namespace
 
-bool StartPerlInterpreter() {
-  if (gPerl) return true;
-  if (!gSysInit) {
-    int argc = 0;
-    char** argv = nullptr;
-    char** env = nullptr;
-    PERL_SYS_INIT3(&argc, &argv, &env);
-    gSysInit = true;
+void FlushErrorStreams() {
+  if (gPerl) {
+    dTHXa(gPerl);
+    PERL_SET_CONTEXT(my_perl);
+    PerlIO_flush(PerlIO_stderr());
   }
-  // Perl sets the process locale from the environment as it starts; the
-  // program's numbers are read and written in the "C" locale, so it is put
-  // back afterwards.
-  const std::string locale = std::setlocale(LC_ALL, nullptr) ? std::setlocale(LC_ALL, nullptr) : "C";
-  struct TRestore {
-    const std::string& l;
-    ~TRestore() { std::setlocale(LC_ALL, l.c_str()); }
-  } restore{locale};
-  gPerl = perl_alloc();
-  if (!gPerl) return false;
-  perl_construct(gPerl);
-  PL_exit_flags |= PERL_EXIT_DESTRUCT_END;
-  static char empty[] = "";
-  static char dashE[] = "-e";
-  static char zero[] = "0";
-  char* args[] = {empty, dashE, zero, nullptr};
-  if (perl_parse(gPerl, XsInit, 3, args, nullptr) != 0 || perl_run(gPerl) != 0) {
-    perl_destruct(gPerl);
-    perl_free(gPerl);
-    gPerl = nullptr;
-    return false;
-  }
-  return true;
+  std::fflush(stderr);
 }
 
-void StopPerlInterpreter() {
+void RedirectStdErr(const std::string& log) {
+  FlushErrorStreams();
+  const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  gSavedStdErr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  ::dup2(fd, STDERR_FILENO);
+  ::close(fd);
+}
+
+// Standard error goes back where it pointed before: a closed descriptor 2
+// would be taken by the next file the program opens, and every later
+// diagnostic would land in it.
+void RestoreStdErr() {
+  FlushErrorStreams();
+  if (gSavedStdErr < 0) return;
+  ::dup2(gSavedStdErr, STDERR_FILENO);
+  ::close(gSavedStdErr);
+  gSavedStdErr = -1;
+}
+
+void DestroyInterpreter() {
   if (!gPerl) return;
-  [[maybe_unused]] PerlInterpreter* my_perl = gPerl;
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
   PL_perl_destruct_level = 1;
   perl_destruct(gPerl);
   perl_free(gPerl);
   gPerl = nullptr;
 }
+
+int ParseRunPath(const std::string& path) {
+  const std::string dir = GetPerlScriptDir();
+  const TOptions* options = GetOptions();
+  std::string word = PerlSwitchWord(options ? static_cast<const char*>(options->PerlOptions) : "", dir);
+  if (path.size() > kMaxPerlPath || word.size() > kMaxPerlPath) {
+    std::fprintf(stderr, "Script path too long: %s\n", path.c_str());
+    return -1;
+  }
+  std::string program;
+  std::string scriptPath = path;
+  char* argv[] = {program.data(), word.data(), scriptPath.data(), nullptr};
+  TPerlLocaleKeeper keep;
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  int status = perl_parse(gPerl, XsInit, 3, argv, nullptr);
+  if (status != 0) {
+    std::fprintf(stderr, "Error %d encountered parsing file %s\n", status, path.c_str());
+    return status;
+  }
+  status = perl_run(gPerl);
+  if (status != 0) {
+    std::fprintf(stderr, "Error %d encountered running file %s\n", status, path.c_str());
+    return status;
+  }
+  return 0;
+}
+
+std::string ScriptPath(const char* name) { return GetPerlScriptDir() + (name ? name : ""); }
+
+int RunScript(const std::string& path, const char* outputFile, int keep) {
+  gUi->BeginWaitCursor();
+  ++gRunDepth;
+  struct TDone {
+    ~TDone() {
+      --gRunDepth;
+      gUi->EndWaitCursor();
+    }
+  } done;
+  if (!AllocatePerlInterpreter()) {
+    ReleasePerlRedirect();
+    return 1;
+  }
+  int result = 0;
+  if (!AppPropertySet("DoNotCacheScripts")) {
+    dTHXa(gPerl);
+    PERL_SET_CONTEXT(my_perl);
+    TPerlLocaleKeeper locale;
+    dSP;
+    ENTER;
+    SAVETMPS;
+    PUSHMARK(SP);
+    XPUSHs(sv_2mortal(newSVpvn(path.data(), path.size())));
+    XPUSHs(sv_2mortal(newSViv(keep == 0 ? 1 : 0)));
+    if (outputFile) XPUSHs(sv_2mortal(newSVpv(outputFile, 0)));
+    PUTBACK;
+    call_pv("Embed::Persistent::eval_file", G_DISCARD | G_EVAL);
+    SV* err = ERRSV;
+    if (SvTRUE(err)) std::fprintf(stderr, "eval error: %s\n", SvPV_nolen(err));
+    FREETMPS;
+    LEAVE;
+  } else {
+    result = ParseRunPath(path);
+  }
+  ReleasePerlRedirect();
+  gUi->ShowPerlLog(GetPerlLogPath().c_str());
+  return result;
+}
+
+void CallFunction(const char* subName, const char* input) {
+  if (!gPerl || !subName) return;
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  dSP;
+  ENTER;
+  SAVETMPS;
+  PUSHMARK(SP);
+  if (input) XPUSHs(sv_2mortal(newSVpv(input, 0)));
+  PUTBACK;
+  call_pv(subName, G_DISCARD | G_EVAL | (input ? 0 : G_NOARGS));
+  FREETMPS;
+  LEAVE;
+}
+
+// Perl's STDIN is closed and opened again by Perl itself: reopened in place,
+// it would hand the next import what the last one left in its buffer.  The
+// closed descriptor 0 is the lowest free one, so STDIN stays on it.  The path goes in as a
+// variable, never as program text.
+bool ReopenPerlStdin(const char* path) {
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  SV* file = get_sv("Embed::Persistent::StdinFile", GV_ADD);
+  sv_setpv(file, path);
+  eval_pv("close(STDIN); open(STDIN, '<', $Embed::Persistent::StdinFile) "
+          "or die \"$Embed::Persistent::StdinFile: $!\\n\";",
+          FALSE);
+  SV* err = ERRSV;
+  if (SvTRUE(err)) {
+    std::fprintf(stderr, "Cannot open the file to import: %s", SvPV_nolen(err));
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+TPerlLocaleKeeper::TPerlLocaleKeeper() {
+  const char* l = std::setlocale(LC_ALL, nullptr);
+  fLocale = l ? l : "C";
+}
+
+TPerlLocaleKeeper::~TPerlLocaleKeeper() { std::setlocale(LC_ALL, fLocale.c_str()); }
+
+void PerlSysInit() {
+  if (gSysInit) return;
+  int argc = 0;
+  char** argv = nullptr;
+  char** env = nullptr;
+  PERL_SYS_INIT3(&argc, &argv, &env);
+  gSysInit = true;
+}
+
+struct interpreter* GetPerlInterpreter() { return gPerl; }
+
+IPerlHostUi* SetPerlHostUi(IPerlHostUi* ui) {
+  IPerlHostUi* previous = gUi == &gNoUi ? nullptr : gUi;
+  gUi = ui ? ui : &gNoUi;
+  return previous;
+}
+
+void InitPerlInterfaces() {
+  dTHX;
+  const char* file = __FILE__;
+  // Extension modules (Data::Dumper, POSIX, ...) load through DynaLoader.
+  newXS("DynaLoader::boot_DynaLoader", boot_DynaLoader, file);
+  newXS("qor::GetPerlArgumentBuffer", XS_qor_GetPerlArgumentBuffer, file);
+  newXS("qor::SetPerlReturnBuffer", XS_qor_SetPerlReturnBuffer, file);
+}
+
+std::string GetPerlLogPath() {
+  kv::EnsureSettingsDir();
+  return kv::JoinPath(kv::SettingsDir(), "kelvperl.log");
+}
+
+std::string PerlSwitchWord(const char* perlOptions, const std::string& scriptDir) {
+  return std::string("-") + (perlOptions ? perlOptions : "") + "I" + scriptDir;
+}
+
+bool AllocatePerlInterpreter() {
+  if (AppPropertySet("PerlNotPersistent") && gPerl && gRunDepth <= 1) DestroyInterpreter();
+  if (!gDisablePerlRedirect) {
+    if (gStdErrRedirector == 0) RedirectStdErr(GetPerlLogPath());
+    ++gStdErrRedirector;
+  }
+  if (gPerl) return true;
+  TPerlLocaleKeeper locale;
+  PerlSysInit();
+  gPerl = perl_alloc();
+  if (!gPerl) {
+    std::fputs("Could not allocate Perl interpreter! Script failed.", stderr);
+    return false;
+  }
+  {
+    dTHXa(gPerl);
+    PERL_SET_CONTEXT(my_perl);
+    perl_construct(gPerl);
+    PL_exit_flags |= PERL_EXIT_DESTRUCT_END;
+  }
+  return ParseRunPerlScript("persist.pl") == 0;
+}
+
+void ReleasePerlRedirect() {
+  if (gDisablePerlRedirect) return;
+  if (gStdErrRedirector > 0 && --gStdErrRedirector == 0) RestoreStdErr();
+}
+
+int ParseRunPerlScript(const char* fileName) { return ParseRunPath(ScriptPath(fileName)); }
+
+int ExecutePerlScriptWithRedirect(const char* scriptName, const char* outputFile, int keep) {
+  return RunScript(ScriptPath(scriptName), outputFile, keep);
+}
+
+int ExecutePerlScriptInExternalDirectory(const char* scriptPath, const char* outputFile, int keep) {
+  return RunScript(scriptPath ? scriptPath : "", outputFile, keep);
+}
+
+int ExecutePerlScript(const char* scriptName) { return ExecutePerlScriptWithRedirect(scriptName, nullptr, 1); }
+
+extern "C" int ExecutePerlScriptC(const char* scriptName) { return ExecutePerlScript(scriptName); }
+
+int ExecutePerlImportScript(const char* scriptName, const char* importFile) {
+  bool opened = false;
+  if (AllocatePerlInterpreter()) opened = ReopenPerlStdin(importFile ? importFile : "");
+  ReleasePerlRedirect();
+  if (!opened) return 1;
+  const int result = ExecutePerlScript(scriptName);
+  // Standard input is left on nothing, not closed: a closed descriptor 0
+  // would be taken by the next file the program opens.
+  if (gPerl) ReopenPerlStdin("/dev/null");
+  SetAllBlankRTFForParms();
+  return result;
+}
+
+int ExecutePerlExportScript(const char* scriptName, const char* outputFile) {
+  return ExecutePerlScriptWithRedirect(scriptName, outputFile, 1);
+}
+
+void ExecutePerlFunction(const char* subName) { CallFunction(subName, nullptr); }
+
+void ExecutePerlFunctionWithStringInput(const char* subName, const char* input) {
+  CallFunction(subName, input ? input : "");
+}
+
+void PreloadPerlScripts() {
+  if (AllocatePerlInterpreter() && !AppPropertySet("DoNotCacheScripts")) {
+    dTHXa(gPerl);
+    PERL_SET_CONTEXT(my_perl);
+    TPerlLocaleKeeper locale;
+    dSP;
+    ENTER;
+    SAVETMPS;
+    PUSHMARK(SP);
+    for (const char* name : {"tbooleqn.pl", "autostat.pl", "cmdeqn.pl"}) {
+      const std::string path = ScriptPath(name);
+      XPUSHs(sv_2mortal(newSVpvn(path.data(), path.size())));
+    }
+    PUTBACK;
+    call_pv("Embed::Persistent::load_file_no_eval", G_DISCARD | G_EVAL);
+    FREETMPS;
+    LEAVE;
+  }
+  ReleasePerlRedirect();
+}
+
+void PreExecuteScripts() {
+  ExecutePerlScript("datadumper.pl");
+  ExecutePerlScript("autoexec.pl");
+}
+
+void StopPerlInterpreter() { DestroyInterpreter(); }
 
 bool PerlInterpreterRunning() { return gPerl != nullptr; }
 
@@ -115,31 +375,41 @@ const char* GetPerlReturnBuffer() { return gReturn.c_str(); }
 void SetPerlScriptDir(const char* dir) { gScriptDir = dir ? dir : ""; }
 
 std::string GetPerlScriptDir() {
-  if (!gScriptDir.empty()) return gScriptDir;
-  if (TOptions* o = GetOptions(); o && o->GetScriptDir() && *o->GetScriptDir()) return o->GetScriptDir();
-  return kv::ProgramDir() + "/perl/";
+  std::string dir = gScriptDir;
+  if (dir.empty()) {
+    if (TOptions* o = GetOptions(); o && o->GetScriptDir() && *o->GetScriptDir()) dir = o->GetScriptDir();
+  }
+  if (dir.empty()) dir = kv::JoinPath(kv::ProgramDir(), "perl");
+  if (dir.back() != '/') dir += '/';
+  return dir;
 }
 
-bool ExecutePerlScript(const char* scriptName, std::string& error) {
+bool ExecutePerlScriptForResult(const char* scriptName, std::string& error) {
   error.clear();
   if (!IsPlainFileName(scriptName)) {
     error = std::string("Not a script name: ") + (scriptName ? scriptName : "");
     return false;
   }
-  std::string path = GetPerlScriptDir();
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += scriptName;
+  const std::string path = ScriptPath(scriptName);
   if (!IsRegularFile(path)) {
     error = "Script not found: " + path;
     return false;
   }
-  if (!StartPerlInterpreter()) {
+  // The formulas run once per edge: the log is left alone unless the
+  // interpreter has to be made.
+  if (!gPerl || AppPropertySet("PerlNotPersistent")) {
+    ++gRunDepth;
+    AllocatePerlInterpreter();
+    ReleasePerlRedirect();
+    --gRunDepth;
+  }
+  if (!gPerl) {
     error = "The Perl interpreter could not be started.";
     return false;
   }
-  [[maybe_unused]] PerlInterpreter* my_perl = gPerl;
+  dTHXa(gPerl);
   PERL_SET_CONTEXT(my_perl);
-  // The path goes in as a variable, never as program text.
+  TPerlLocaleKeeper locale;
   SV* pathSv = get_sv("qor::ScriptPath", GV_ADD);
   sv_setpvn(pathSv, path.data(), path.size());
   gReturn.clear();
@@ -160,7 +430,7 @@ bool ExecutePerlScript(const char* scriptName, std::string& error) {
 
 bool TPerlEdgeScriptHost::ExecutePerlScript(const char* scriptName, TMyString& error) {
   std::string message;
-  const bool ok = ::ExecutePerlScript(scriptName, message);
+  const bool ok = ::ExecutePerlScriptForResult(scriptName, message);
   if (!ok) error = message.c_str();
   return ok;
 }

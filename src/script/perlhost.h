@@ -1,20 +1,94 @@
 #pragma once
-// The program's Perl interpreter: started once, kept for the whole run, and
-// shared by every script the program runs.
+// The program's one Perl interpreter.  It is made on first use, kept for the
+// whole run (unless the application property "PerlNotPersistent" is set) and
+// shared by every script: menu scripts, import and export filters, start-up
+// scripts and the simulator's $perl task.  Scripts are compiled once by the
+// persistent evaluator "persist.pl" of the script folder and kept compiled
+// (unless "DoNotCacheScripts" is set).
+//
+// While a script runs, the process's standard error goes to the Perl log
+// "kelvperl.log" in the settings folder; the log is shown in the report
+// window after each run.
 //
 // A script reads the text the program handed it with
 // qor::GetPerlArgumentBuffer() and leaves its answer with
-// qor::SetPerlReturnBuffer(text).  Scripts are files of the program's script
-// folder (the options' script folder, "perl/" of the program directory),
-// named by a plain file name.
+// qor::SetPerlReturnBuffer(text).
 #include <string>
 
 #include "core/mystring.h"
 #include "view/editedges.h"
 
-// Starts the interpreter unless it runs already; false when it cannot start.
-bool StartPerlInterpreter();
-// Ends the interpreter (at shutdown; a later start makes a new one).
+// Nesting count of the script runs that have sent standard error to the log.
+extern int gStdErrRedirector;
+// While non-zero, standard error stays where it is (the test-bench build sets
+// it around its equation generation).
+extern int gDisablePerlRedirect;
+
+// What the host needs of the windows: the wait cursor and the log's tab in
+// the report window.  The default does nothing.
+class IPerlHostUi {
+ public:
+  virtual ~IPerlHostUi() = default;
+  virtual void BeginWaitCursor() {}
+  virtual void EndWaitCursor() {}
+  // Re-reads the log's tab, or adds one without bringing it to the front.
+  virtual void ShowPerlLog(const char* path) { (void)path; }
+};
+// Installs the windows' side (null: the do-nothing one); returns the previous.
+IPerlHostUi* SetPerlHostUi(IPerlHostUi* ui);
+
+// The start-up callback of every parse: registers the native packages.
+void InitPerlInterfaces();
+// Makes sure the interpreter exists and sends standard error to the log;
+// every call is matched by one ReleasePerlRedirect.
+bool AllocatePerlInterpreter();
+void ReleasePerlRedirect();
+// Parses and runs a file of the script folder as the interpreter's main
+// program: 0, or the parse or run status.
+int ParseRunPerlScript(const char* fileName);
+// Runs one script of the script folder (output file: the export filter's
+// target, or null; keep 0 lets the evaluator forget the compiled script).
+int ExecutePerlScriptWithRedirect(const char* scriptName, const char* outputFile, int keep);
+// The same for a script given by its own path.
+int ExecutePerlScriptInExternalDirectory(const char* scriptPath, const char* outputFile, int keep);
+int ExecutePerlScript(const char* scriptName);
+extern "C" int ExecutePerlScriptC(const char* scriptName);
+// Runs an import filter with the file to import on its standard input.
+int ExecutePerlImportScript(const char* scriptName, const char* importFile);
+int ExecutePerlExportScript(const char* scriptName, const char* outputFile);
+// Calls a subroutine by its full name inside an eval; the interpreter must
+// exist already.  Errors stay in $@.
+void ExecutePerlFunction(const char* subName);
+void ExecutePerlFunctionWithStringInput(const char* subName, const char* input);
+// Start-up: make the interpreter and compile the start-up scripts; then run
+// "datadumper.pl" and "autoexec.pl".
+void PreloadPerlScripts();
+void PreExecuteScripts();
+
+// Full path of the Perl log.
+std::string GetPerlLogPath();
+// The switch word of a parse: "-" + the Perl options + "I" + script folder.
+std::string PerlSwitchWord(const char* perlOptions, const std::string& scriptDir);
+
+// The script interpreter (a PerlInterpreter), or null before the first run.
+struct interpreter* GetPerlInterpreter();
+// The interpreter library's process set-up, once.
+void PerlSysInit();
+// Perl sets the process locale from the environment as it starts; the
+// program's numbers are read and written in the "C" locale, so every start
+// and parse puts it back.
+class TPerlLocaleKeeper {
+ public:
+  TPerlLocaleKeeper();
+  ~TPerlLocaleKeeper();
+  TPerlLocaleKeeper(const TPerlLocaleKeeper&) = delete;
+  TPerlLocaleKeeper& operator=(const TPerlLocaleKeeper&) = delete;
+
+ private:
+  std::string fLocale;
+};
+
+// Ends the interpreter (tests; the program keeps it to the end).
 void StopPerlInterpreter();
 bool PerlInterpreterRunning();
 
@@ -22,10 +96,13 @@ void SetPerlArgumentBuffer(const char* text);
 const char* GetPerlArgumentBuffer();
 void SetPerlReturnBuffer(const char* text);
 const char* GetPerlReturnBuffer();
-// Runs the named script of the script folder; false with the message when
-// the name is not a plain file name, the file is missing, or the script died.
-bool ExecutePerlScript(const char* scriptName, std::string& error);
-// The folder scripts are read from (default: the options' script folder).
+// Runs the named script of the script folder and hands back its error text
+// instead of logging it: for callers that show the reason themselves (the
+// edge formulas).  False when the name is not a plain file name, the file is
+// missing, or the script died.
+bool ExecutePerlScriptForResult(const char* scriptName, std::string& error);
+// The folder scripts are read from (default: the options' script folder),
+// always ending with '/'.
 void SetPerlScriptDir(const char* dir);
 std::string GetPerlScriptDir();
 

@@ -15,6 +15,7 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/nets.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
@@ -152,6 +153,7 @@ void simulate() {
   stack_allocate();
   initialize_gates();
   initialize_cont_assignments();
+  broadcast_tf(reason_endofcompile);
   gInSimulation = 1;
   tree_node* pc = dispatch_pc(NO_LIST);
   init_interactive();

@@ -5,6 +5,7 @@
 #include "zemblsrc/io.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/procassign.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/specify.h"
@@ -223,6 +224,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
       *inFunction = false;
       return s;
     case DUMP_STMT: return dump_current_process();
+    case PLI_DELAY: return exec_pli_delay(s);
     case FINISH_STMT:
       check_strobe(&gIdleStrobeQueue);
       check_strobe(&final_strobe_queue);
@@ -232,11 +234,15 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case ASSIGN_DELAY_STMT:
     case ASSIGN_EVENT_STMT:
     case NONBLOCK_DELAY_STMT:
-    case NONBLOCK_EVENT_STMT:
+    case NONBLOCK_EVENT_STMT: return exec_assignment(s);
     case ASSIGN_PROC_STMT:
     case FORCE_STMT:
+      if (gTfInstanceList) broadcast_tf(reason_force);
+      return exec_assignment(s);
     case DEASSIGN_STMT:
-    case RELEASE_STMT: return exec_assignment(s);
+    case RELEASE_STMT:
+      if (gTfInstanceList) broadcast_tf(reason_release);
+      return exec_assignment(s);
     case ASSIGN_CONT_STMT: return exec_cont_assign_process(s);
     case NET_SCALAR_DECL:
     case NET_VECTOR_DECL: return exec_net_process(s);
@@ -245,7 +251,9 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case FORK_NAMED_STMT: return exec_fork(s);
     case JOIN_STMT:
     case JOIN_NAMED_STMT: return exec_join(s);
-    case DISABLE_STMT: return exec_disable(s);
+    case DISABLE_STMT:
+      if (gTfInstanceList) broadcast_tf(reason_disable);
+      return exec_disable(s);
     case ERROR_MARK:
       printf_error_V("Attempt to execute NULL instruction!\n");
       // The run ends; the host and its open documents stay.

@@ -316,6 +316,9 @@ tree_node* system_function_call() {
   tree_node* name = shift().node;
   tree_node* args = nullptr;
   if (accept('(')) {
+    // Arguments of system functions may name memories and scopes, as those
+    // of system tasks may ($fread reads into a memory).
+    FlagScope in_systask(gInSystask, 1);
     args = nreverse(expression_clist());
     require(')');
   }

@@ -16,6 +16,7 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
@@ -134,6 +135,7 @@ void InitVerilog() {
   init_verisys();
   init_specify();
   init_timingcheck();
+  init_pli();
 }
 
 }  // namespace zembl

@@ -14,7 +14,9 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/printstats.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
@@ -330,6 +332,7 @@ void init_systask(tree_node* stmt) {
         }
       }
       break;
+    case ST_USER_TASK: pli_setup_task(stmt); break;
     case ST_DUMPVARS:
       // A statement typed while a dump runs must not forget that dump.
       if (!gInSimulation) dumpvars_reset();
@@ -396,6 +399,7 @@ void init_sysfunction(tree_node* ref) {
       ref->width = 32;
       ref->flags |= TF_REAL;
       break;
+    case SF_USER_FUNCTION: pli_setup_function(ref); break;
     default: break;
   }
 }
@@ -672,6 +676,11 @@ void exec_systask(tree_node* stmt) {
     timingCheck(stmt);
     return;
   }
+  // A user task, or a user function that tf_synchronize queued.
+  if (stmt->code == SYSFUNCTION_REF || SYSTASK_CODE(stmt) == ST_USER_TASK) {
+    pli_exec_task(stmt);
+    return;
+  }
   const int code = int(SYSTASK_CODE(stmt));
   tree_node* args = SYSTASK_ARGS(stmt);
   tree_node* first = args ? TREE_PURPOSE(args) : nullptr;
@@ -733,9 +742,13 @@ void exec_systask(tree_node* stmt) {
     case ST_NOLOG: gLogEnable = 0; break;
     case ST_NOKEY: gKeyEnable = 0; break;
     case ST_TIMEFORMAT: exec_timeformat(stmt); break;
-    case ST_SCOPE: exec_scope(first); break;
+    case ST_SCOPE:
+      exec_scope(first);
+      broadcast_tf(reason_scope);
+      break;
     case ST_SHOWSCOPES: exec_showscopes(); break;
     case ST_SHOWVARS: exec_showvars(stmt); break;
+    case ST_SHOWSTATS: print_stats(); break;
     case ST_READMEMH: do_readmem(stmt, HEX); break;
     case ST_READMEMB: do_readmem(stmt, BIN); break;
     case ST_DUMPVARS: case ST_DUMPON: case ST_DUMPOFF: case ST_DUMPALL: case ST_DUMPFLUSH: case ST_DUMPFILE:
@@ -796,6 +809,7 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
       if (out->g.size() > 1) out->g[1].aval = uint32_t(bits >> 32);
       break;
     }
+    case SF_USER_FUNCTION: pli_exec_function(ref, nbits, out); break;
     case SF_BITSTOREAL: {
       disp_value v;
       disp_eval(first, &v);
@@ -816,9 +830,11 @@ void do_stop() {
   printf_V("Stop at simulation time ");
   print_time(gCurrentTime);
   printf_V("\n");
+  broadcast_tf(reason_stop);
 }
 
 void do_finish() {
+  pli_finish_reason();
   printf_V("Exiting %s at simulation time ", gAppName ? gAppName : "");
   print_time(gCurrentTime);
   printf_V("\n");

@@ -10,6 +10,9 @@
 #include "zemblsrc/sched.h"
 #include "zemblsrc/tree.h"
 
+// The PLI table record (pli/veriuser.h).
+struct t_tfcell;
+
 namespace zembl {
 
 enum systask_type : int {
@@ -32,7 +35,7 @@ enum sysfunction_type : int {
   SF_USER_FUNCTION = 1010,
 };
 
-struct t_tfcell;
+using ::t_tfcell;
 
 struct systask_row {
   const char* name;

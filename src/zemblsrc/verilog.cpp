@@ -11,6 +11,7 @@
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/shell.h"
 
 namespace zembl {
@@ -241,6 +242,7 @@ void print_info() {
 }
 
 void finish() {
+  pli_finish_reason();
   printf_V("\nNormal exit\n");
   shell_exit(0);
 }

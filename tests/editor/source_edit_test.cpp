@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "core/sfilename.h"
+#include "project/simproject.h"
 #include "simulator/backend.h"
 #include "source_fixture.h"
 
@@ -185,6 +187,24 @@ TEST_F(SourceTest, BarClicksToggleBreakpoints) {
   std::unique_ptr<QMenu> menu(e->MakeContextMenu(QPoint(5, 5)));
   Item(menu.get(), "Add/Remove Breakpoint")->trigger();
   EXPECT_NE(host.GetBreakPoint(a, 10), nullptr);
+}
+
+TEST_F(SourceTest, BreakpointsAreTheOpenProjects) {
+  const std::string a = Copy("counter.v");
+  TSourceEdit* e = Open(a);
+  TSimulationProject project;
+  SetCurrentSimulationProject(&project);
+  TSFileName* f = TSFileName::NewTSFileName(a.c_str());
+  e->EvLButtonDown(QPoint(3, e->Control()->LineTopPixel(2) + e->Control()->viewport()->mapTo(e, QPoint(0, 0)).y() + 2));
+  EXPECT_NE(project.GetBreakPoint(f, 3), nullptr);
+  project.AddBreakPoint(f, 8, false);
+  EXPECT_EQ(e->MarksAt(8), TSourceEdit::kMarkBreak | TSourceEdit::kMarkDisabled);
+  e->BPRecalc(5, 7);  // lines from 5 move down by two
+  EXPECT_NE(project.GetBreakPoint(f, 10), nullptr);
+  EXPECT_NE(project.GetBreakPoint(f, 3), nullptr);
+  EXPECT_EQ(host.BreakPointsOf(a).size(), 2u);
+  SetCurrentSimulationProject(nullptr);
+  EXPECT_EQ(e->MarksAt(10), 0);  // without the project: its own (none)
 }
 
 TEST_F(SourceTest, BreakpointsFollowLineChanges) {

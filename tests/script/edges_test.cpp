@@ -37,13 +37,13 @@ TEST(PerlHost, TheEvaluationScriptAnswersTheLastValueAndReportsErrors) {
   SetPerlScriptDir(kv::JoinPath(kv::ProgramDir(), "perl").c_str());
   std::string error;
   SetPerlArgumentBuffer("my $time = 2.5; $time * 4 + 1");
-  ASSERT_TRUE(ExecutePerlScript(kEvalExpressionScript, error)) << error;
+  ASSERT_TRUE(ExecutePerlScriptForResult(kEvalExpressionScript, error)) << error;
   EXPECT_STREQ(GetPerlReturnBuffer(), "11");
   // The interpreter persists: a second run sees the same package state.
   SetPerlArgumentBuffer("$qor::formula::kept = 7; 1");
-  ASSERT_TRUE(ExecutePerlScript(kEvalExpressionScript, error));
+  ASSERT_TRUE(ExecutePerlScriptForResult(kEvalExpressionScript, error));
   SetPerlArgumentBuffer("$qor::formula::kept");
-  ASSERT_TRUE(ExecutePerlScript(kEvalExpressionScript, error));
+  ASSERT_TRUE(ExecutePerlScriptForResult(kEvalExpressionScript, error));
   EXPECT_STREQ(GetPerlReturnBuffer(), "7");
 
   struct {
@@ -52,13 +52,13 @@ TEST(PerlHost, TheEvaluationScriptAnswersTheLastValueAndReportsErrors) {
   } failing[] = {{"my $time = 1; $time +", "syntax error"}, {"die \"no edges today\\n\"", "no edges today"}};
   for (const auto& c : failing) {
     SetPerlArgumentBuffer(c.code);
-    EXPECT_FALSE(ExecutePerlScript(kEvalExpressionScript, error)) << c.code;
+    EXPECT_FALSE(ExecutePerlScriptForResult(kEvalExpressionScript, error)) << c.code;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_STREQ(GetPerlReturnBuffer(), "");
   }
   // Only plain names of the script folder run.
   for (const char* name : {"../perl/EvalPerlExpression.pl", "/etc/passwd", "", "NoSuchScript.pl"}) {
-    EXPECT_FALSE(ExecutePerlScript(name, error)) << name;
+    EXPECT_FALSE(ExecutePerlScriptForResult(name, error)) << name;
     EXPECT_FALSE(error.empty());
   }
   SetPerlScriptDir(nullptr);

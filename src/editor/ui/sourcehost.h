@@ -24,7 +24,8 @@ class ISourceHost {
  public:
   virtual ~ISourceHost() = default;
 
-  // --- the open project's breakpoints (lines from 1)
+  // --- the open project's breakpoints (lines from 1); without a project
+  // they are kept here for the run
   virtual std::vector<TSourceBreakPoint> BreakPointsOf(const std::string& file);
   // Null when the line has none.
   virtual const TSourceBreakPoint* GetBreakPoint(const std::string& file, long line);
@@ -45,7 +46,7 @@ class ISourceHost {
   virtual std::string IncludeFileFullPath(const std::string& word) { (void)word; return {}; }
 
   // --- the project
-  virtual bool IsInProject(const std::string& file) { (void)file; return false; }
+  virtual bool IsInProject(const std::string& file);
   virtual void SetModifiedSinceLastHalfSimulation() {}
   virtual void AddFileToProject(const std::string& file) { (void)file; }
   virtual void RenameFileInProject(const std::string& oldFile, const std::string& newFile) {
@@ -70,6 +71,7 @@ class ISourceHost {
 
  private:
   std::vector<TSourceBreakPoint> fBreakPoints;
+  TSourceBreakPoint fFound;
 };
 
 ISourceHost& GetSourceHost();

@@ -1,0 +1,87 @@
+# The program's persistent evaluator: every script the program runs is
+# compiled once into a package of its own and kept, so a second run of the
+# same script costs a call, not a compile.  A script file that changed on disk
+# is compiled again.
+package Embed::Persistent;
+use strict;
+use warnings;
+use Symbol qw(delete_package);
+
+our %Cache;
+our $OutputFile;
+our $StdinFile;
+
+# A script's "exit" ends the script, never the program.
+BEGIN {
+    *CORE::GLOBAL::exit = sub (;$) {
+        die bless { status => (@_ ? $_[0] : 0) }, 'Embed::Persistent::Exit';
+    };
+}
+
+sub package_name {
+    my ($path) = @_;
+    my $name = $path;
+    $name =~ s/([^A-Za-z0-9\/])/sprintf("_%02x", ord($1))/eg;
+    $name =~ s{/(\d)}{sprintf("/_%02x", ord($1))}eg;
+    $name =~ s{/+}{::}g;
+    $name =~ s/^:*/Embed::Script::/;
+    return $name;
+}
+
+sub compile_file {
+    my ($path) = @_;
+    my $package = package_name($path);
+    my $mtime = -M $path;
+    die "Cannot read the script $path: $!\n" unless defined $mtime;
+    return $package if defined $Cache{$package} && $Cache{$package}{mtime} == $mtime;
+    open(my $fh, '<', $path) or die "Cannot read the script $path: $!\n";
+    my $code = do { local $/; <$fh> };
+    close($fh);
+    # Text after __END__ or __DATA__ is not code; a sub body cannot hold it.
+    $code =~ s/^__(?:END|DATA)__\b.*//ms;
+    delete_package($package) if defined $Cache{$package};
+    my $source = "package $package; sub handler {\n#line 1 \"$path\"\n$code\n;}";
+    {
+        no strict;
+        no warnings;
+        eval $source;
+    }
+    die $@ if $@;
+    $Cache{$package}{mtime} = $mtime;
+    return $package;
+}
+
+# eval_file(path, delete, [output file]): runs the script; an export filter
+# finds its output file in $ARGV[0] and in $Embed::Persistent::OutputFile.
+sub eval_file {
+    my ($path, $delete, $output) = @_;
+    my $package = compile_file($path);
+    local $OutputFile = $output;
+    local @ARGV = defined $output ? ($output) : ();
+    my $ok = eval { no strict 'refs'; &{"${package}::handler"}(); 1 };
+    my $error = $@;
+    if ($delete) {
+        delete_package($package);
+        delete $Cache{$package};
+    }
+    if (!$ok) {
+        if (ref($error) eq 'Embed::Persistent::Exit') {
+            my $status = $error->{status} // 0;
+            warn "$path: exit($status)\n" if $status;
+            return;
+        }
+        die $error;
+    }
+    return;
+}
+
+# load_file_no_eval(paths...): compiles the scripts that exist, runs none.
+sub load_file_no_eval {
+    for my $path (@_) {
+        next unless -f $path;
+        eval { compile_file($path); 1 } or warn $@;
+    }
+    return;
+}
+
+1;

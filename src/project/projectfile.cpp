@@ -1,0 +1,587 @@
+#include "project/projectfile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "core/numformat.h"
+#include "core/sfilename.h"
+#include "graphics/outfile.h"
+#include "options/options.h"
+#include "project/compinfo.h"
+#include "project/projecthost.h"
+#include "project/simproject.h"
+
+namespace {
+
+const char* const kAssocLists[3] = {"InputAssociationList", "OutputAssociationList", "RamAssociationList"};
+
+const char* Bool01(bool b) { return b ? "1" : "0"; }
+const char* BoolTF(bool b) { return b ? "T" : "F"; }
+
+// The shortest decimal text that reads back to the same time.
+std::string TimeText(double t) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, t);
+  return std::string(buf, r.ptr);
+}
+
+std::string Str(const TMyString* s) { return s ? std::string(static_cast<const char*>(*s)) : std::string(); }
+
+bool ParseIntText(const char* text, int* value) {
+  if (!text) return false;
+  while (*text == ' ' || *text == '\t') ++text;
+  const char* end = text + std::strlen(text);
+  while (end > text && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  if (text == end) return false;
+  auto r = std::from_chars(text, end, *value);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+bool ParseTimeText(const char* text, double* value) {
+  if (!text) return false;
+  const char* end = text + std::strlen(text);
+  auto r = std::from_chars(text, end, *value);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+template <class F>
+void ForEach(DList<TMyString*>* list, F f) {
+  for (DListElement<TMyString*>* e = list->head.next; e != &list->tail; e = e->next) f(Str(e->item));
+}
+
+}  // namespace
+
+TProjectList::TProjectList(TSimulationProject* project) : fProject(project) { docType = kProjectDocType; }
+TProjectList::~TProjectList() = default;
+
+std::string TProjectList::GetRelativeFileName(TSimulationProject* project, TSFileName* file) {
+  TMyString out;
+  file->GetFileNameRelativeTo(project->GetProjectFileName()->GetPathOnly(), &out);
+  return static_cast<const char*>(out);
+}
+
+// --- writing
+
+std::string TProjectList::ProjectText() {
+  std::ostringstream os;
+  docType = kProjectDocType;
+  fWritingDesktop = false;
+  WriteFile(os);
+  return os.str();
+}
+
+bool TProjectList::WriteProject(const char* path, std::string* error) {
+  std::string text = ProjectText();
+  return kv::WriteFileAtomic(path, text.data(), text.size(), error);
+}
+
+std::string TProjectList::DesktopText(const TDesktopLayout& layout) {
+  std::ostringstream os;
+  docType = kDesktopDocType;
+  fWritingDesktop = true;
+  fLayoutOut = &layout;
+  WriteFile(os);
+  fWritingDesktop = false;
+  fLayoutOut = nullptr;
+  docType = kProjectDocType;
+  return os.str();
+}
+
+bool TProjectList::WriteDesktop(const char* path, const TDesktopLayout& layout, std::string* error) {
+  std::string text = DesktopText(layout);
+  return kv::WriteFileAtomic(path, text.data(), text.size(), error);
+}
+
+void TProjectList::CreateElementList() {
+  if (fWritingDesktop) {
+    MakeDesktop(*fLayoutOut);
+    return;
+  }
+  TSimulationProject* p = fProject;
+  TAttributeList a;
+  if (!p->GetLogFile()->IsEmpty())
+    a.Psh("Logfile", p->GetLogFileText().Len() ? std::string(p->GetLogFileText())
+                                                : std::string(p->GetLogFile()->GetNameAndExt()));
+  if (!p->GetKeyFile()->IsEmpty()) a.Psh("Keyfile", GetRelativeFileName(p, p->GetKeyFile()));
+  if (*p->GetSimulationLanguageDialect()) a.Psh("Language", p->GetSimulationLanguageDialect());
+  static const char* const kDelays[] = {"min", "typical", "max"};
+  if (p->GetDelayType() >= 0 && p->GetDelayType() <= 2) a.Psh("DelayType", kDelays[p->GetDelayType()]);
+  a.Psh("AddTopLevelSignals", Bool01(p->GetAddTopLevelSignals()));
+  a.Psh("FileNamesShown", Bool01(p->GetFileNamesShown()));
+  a.Psh("HideEmptyLists", Bool01(p->GetHideEmptyLists()));
+  a.Psh("ShowWatch", Bool01(p->showWatch));
+  a.Psh("DumpWatch", Bool01(p->dumpWatch));
+  a.Psh("InteractiveMode", Bool01(p->interactiveMode));
+  a.Psh("LanguageTemplate", p->GetTemplateFile());
+  Psh("SimulationProject", &a, TElement::kStart);
+  MakeFileList(p);
+  MakeBreakList(p);
+  MakeDirList(p);
+  MakeLibFileList(p);
+  MakeLibDirList(p);
+  MakeLibExtensionList(p);
+  MakeDefines(p);
+  for (int which = 0; which < 3; ++which) MakeAssociations(p, which);
+  MakeTBSignalList(p);
+  Psh("SimulationProject", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeFileList(TSimulationProject* p) {
+  TProjectFileList* list = p->GetStaticFileList();
+  std::vector<std::string> files;
+  for (auto* e = list->head.next; e != &list->tail; e = e->next)
+    if (!e->item->file->IsEmpty()) files.push_back(GetRelativeFileName(p, e->item->file));
+  if (files.empty()) return;
+  Psh("FileList", nullptr, TElement::kStart);
+  for (const std::string& f : files) PshText("File", nullptr, f);
+  Psh("FileList", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeBreakList(TSimulationProject* p) {
+  DList<TBreakPoint*>* list = p->GetBreakList();
+  if (list->head.next == &list->tail) return;
+  Psh("BreakList", nullptr, TElement::kStart);
+  for (auto* e = list->head.next; e != &list->tail; e = e->next) {
+    TBreakPoint* b = e->item;
+    TAttributeList a;
+    a.Psh("Active", Bool01(b->IsActive()));
+    if (b->IsTimeBreakPoint()) {
+      a.Psh("Time", TimeText(b->GetTime()));
+    } else {
+      a.Psh("File", GetRelativeFileName(p, b->GetFile()));
+      a.Psh("Line", std::to_string(b->GetLine()));
+    }
+    PshEmpty("Break", &a);
+  }
+  Psh("BreakList", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeDirList(TSimulationProject* p) {
+  std::vector<std::string> dirs;
+  ForEach(p->GetIncludeDirectoryList(), [&](const std::string& d) {
+    if (!d.empty()) dirs.push_back(d);
+  });
+  if (dirs.empty()) return;
+  Psh("DirList", nullptr, TElement::kStart);
+  for (const std::string& d : dirs) PshText("Directory", nullptr, d);
+  Psh("DirList", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeLibFileList(TSimulationProject* p) {
+  TProjectFileList* list = p->GetFileList();
+  if (list->head.next == &list->tail) return;
+  Psh("LibFileList", nullptr, TElement::kStart);
+  for (auto* e = list->head.next; e != &list->tail; e = e->next) {
+    TAttributeList a;
+    if (e->item->isLibrary) a.Psh("IsLib", "1");
+    PshText("File", &a, GetRelativeFileName(p, e->item->file));
+  }
+  Psh("LibFileList", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeLibDirList(TSimulationProject* p) {
+  std::vector<std::string> dirs;
+  ForEach(p->GetLibraryDirectoryList(), [&](const std::string& d) {
+    if (!d.empty()) dirs.push_back(d);
+  });
+  if (dirs.empty()) return;
+  Psh("LibDirList", nullptr, TElement::kStart);
+  for (const std::string& d : dirs) PshText("Directory", nullptr, d);
+  Psh("LibDirList", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeLibExtensionList(TSimulationProject* p) {
+  DList<TMyString*>* list = p->GetLibraryExtensionList();
+  if (list->head.next == &list->tail) return;
+  Psh("LibExtensionList", nullptr, TElement::kStart);
+  ForEach(list, [&](const std::string& x) { PshText("Extension", nullptr, x); });
+  Psh("LibExtensionList", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeDefines(TSimulationProject* p) {
+  std::string defines = static_cast<const char*>(p->definesText);
+  if (defines.empty()) return;
+  std::size_t at = defines.find(" +define");
+  std::string rest = at == std::string::npos ? defines : defines.substr(at + 8);
+  Psh("DefineList", nullptr, TElement::kStart);
+  // The text after " +define" is "+A+B": each piece after a "+" is one.
+  std::size_t pos = rest.empty() || rest[0] != '+' ? 0 : 1;
+  while (pos <= rest.size()) {
+    std::size_t plus = rest.find('+', pos);
+    std::string piece = rest.substr(pos, plus == std::string::npos ? std::string::npos : plus - pos);
+    PshText("Definition", nullptr, piece);
+    if (plus == std::string::npos) break;
+    pos = plus + 1;
+  }
+  Psh("DefineList", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeAssociations(TSimulationProject* p, int which) {
+  TComponentInformation* ci = p->GetComponentInformation();
+  TComponentInformation::TAssocList& list = which == 0   ? ci->GetInputFileAssocList()
+                                            : which == 1 ? ci->GetOutputFileAssocList()
+                                                         : ci->GetRamFileAssocList();
+  if (list.empty()) return;
+  Psh(kAssocLists[which], nullptr, TElement::kStart);
+  for (const auto& n : list) {
+    TAttributeList a;
+    a.Psh("FileHandle", n->fileHandle);
+    a.Psh("FileName", n->fileName);
+    a.Psh("ColumnCount", std::to_string(n->columnCount));
+    a.Psh("ReadError", BoolTF(n->readError));
+    a.Psh("StoreInMemory", BoolTF(n->storeInMemory));
+    Psh("Association", &a, TElement::kStart);
+    for (const auto& c : n->columns) {
+      TAttributeList ca;
+      ca.Psh("ColumnPosition", std::to_string(c->position));
+      ca.Psh("MSB", c->msb);
+      ca.Psh("LSB", c->lsb);
+      ca.Psh("VerilogType", c->verilogType);
+      ca.Psh("VhdlType", c->vhdlType);
+      ca.Psh("Radix", c->radix);
+      ca.Psh("ReferenceCount", "1");
+      PshText("AssociationColumn", &ca, c->name);
+    }
+    Psh("Association", nullptr, TElement::kEnd);
+  }
+  Psh(kAssocLists[which], nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeTBSignalList(TSimulationProject* p) {
+  auto& list = p->GetComponentInformation()->GetMonitorList();
+  if (list.empty()) return;
+  Psh("TBSignalList", nullptr, TElement::kStart);
+  for (const auto& m : list) {
+    TAttributeList a;
+    a.Psh("FileName", m->fileName);
+    a.Psh("Monitored", BoolTF(m->monitored));
+    a.Psh("UserDefined", BoolTF(m->userDefined));
+    a.Psh("PortDirection", m->direction);
+    a.Psh("PortNumber", std::to_string(m->portNumber));
+    a.Psh("MSB", m->msb);
+    a.Psh("LSB", m->lsb);
+    a.Psh("VerilogType", m->verilogType);
+    a.Psh("VhdlType", m->vhdlType);
+    PshText("TBSignal", &a, m->name);
+  }
+  Psh("TBSignalList", nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeDesktop(const TDesktopLayout& layout) {
+  auto place = [](TAttributeList& a, const TWindowPlacement& w) {
+    a.Psh("X", std::to_string(w.x));
+    a.Psh("Y", std::to_string(w.y));
+    a.Psh("W", std::to_string(w.w));
+    a.Psh("H", std::to_string(w.h));
+    if (w.maximized) a.Psh("Maximized", "1");
+    else if (w.minimized) a.Psh("Minimized", "1");
+  };
+  Psh("Desktop", nullptr, TElement::kStart);
+  if (layout.hasProjectWindow) {
+    TAttributeList a;
+    place(a, layout.projectWindow);
+    Psh("ProjectWindow", &a, TElement::kStart);
+    for (int w : layout.columns) PshText("Column", nullptr, std::to_string(w));
+    Psh("ProjectWindow", nullptr, TElement::kEnd);
+  }
+  for (const TSourceWindowPlacement& s : layout.sources) {
+    TAttributeList a;
+    place(a, s);
+    a.Psh("File", s.file);
+    a.Psh("Line", std::to_string(s.line));
+    PshEmpty("SourceWindow", &a);
+  }
+  Psh("Desktop", nullptr, TElement::kEnd);
+}
+
+// --- reading
+
+std::vector<TXMLList::Cursor> TProjectList::Children(Cursor c, const char* name) const {
+  std::vector<Cursor> out;
+  if (c >= Size() || At(c)->type != TElement::kStart) return out;
+  Cursor end = SectionEnd(c);
+  int depth = 0;
+  for (Cursor i = c + 1; i < end; ++i) {
+    const TElement* e = At(i);
+    if (e->type == TElement::kStart) {
+      if (depth == 0 && e->name == name) out.push_back(i);
+      ++depth;
+    } else if (e->type == TElement::kEnd) {
+      --depth;
+    }
+  }
+  return out;
+}
+
+std::string TProjectList::TextOf(Cursor c) const {
+  const TElement* next = At(c + 1);
+  return next && next->type == TElement::kText ? next->text : std::string();
+}
+
+bool TProjectList::IntAttribute(const TElement* e, const char* name, int* value, bool* present) {
+  const char* text = e->GetAttribute(name);
+  if (present) *present = text != nullptr;
+  if (!text) return true;
+  if (ParseIntText(text, value)) return true;
+  return Fail(e, std::string("the attribute ") + name + " of " + e->name + " is not a whole number: \"" + text +
+                     "\"");
+}
+
+TSimulationProject* TProjectList::ReadProject(const char* path, std::function<void(TSimulationProject*)> install) {
+  fInstall = std::move(install);
+  fBuilt.reset();
+  fReadingDesktop = false;
+  fHasDesktop = false;
+  fDesktop = TDesktopLayout();
+  TSimulationProject* result = nullptr;
+  if (ReadFile(path)) result = fBuilt ? fBuilt.get() : fProject;
+  else fBuilt.reset();
+  fInstall = nullptr;
+  return result;
+}
+
+std::unique_ptr<TSimulationProject> TProjectList::TakeProject() { return std::move(fBuilt); }
+
+bool TProjectList::ReadDesktop(const char* path, TDesktopLayout* layout) {
+  fReadingDesktop = true;
+  fDesktop = TDesktopLayout();
+  bool ok = ReadFile(path);
+  fReadingDesktop = false;
+  if (ok && layout) *layout = fDesktop;
+  Clear();
+  ResetMarkupIds();
+  return ok;
+}
+
+bool TProjectList::ParseElementList() {
+  Cursor root = 0;
+  while (root < Size() && At(root)->type != TElement::kStart) ++root;
+  if (fReadingDesktop) {
+    if (root >= Size() || At(root)->name != "Desktop")
+      return Fail(At(root), "not a desktop file: the document has no Desktop element at its top");
+    return GetDesktop(root, &fDesktop);
+  }
+  if (root >= Size() || At(root)->name != "SimulationProject")
+    return Fail(At(root), "not a simulation project file: the document has no SimulationProject element at its top");
+  const TElement* r = At(root);
+
+  // Adding diagrams while reading runs their hooks, which expect continuous
+  // simulation on; the user's choice comes back afterwards.
+  TOptions* options = GetOptions();
+  bool continuousOff = options ? options->ContinuousSimulationOff : false;
+  if (options) options->ContinuousSimulationOff = false;
+  struct Restore {
+    TOptions* o;
+    bool v;
+    ~Restore() {
+      if (o) o->ContinuousSimulationOff = v;
+    }
+  } restore{options, continuousOff};
+
+  fBuilt = std::make_unique<TSimulationProject>();
+  TSimulationProject* p = fBuilt.get();
+  std::string full = FullPathOf(fileName.c_str());
+  p->SetProjectFileName(full.c_str());
+  std::string dir = p->GetProjectFileName()->GetPathOnly();
+  if (!dir.empty() && ::chdir(dir.c_str()) != 0)
+    return Fail(nullptr, "cannot enter the project's directory " + dir + ": " + std::strerror(errno));
+
+  const char* log = r->GetAttribute("Logfile");
+  p->SetLogFile(log);
+  p->SetLogFileText(log ? log : "");
+  if (const char* key = r->GetAttribute("Keyfile")) p->SetKeyFile(key);
+  else p->SetKeyFile(nullptr);
+  const char* language = r->GetAttribute("Language");
+  p->SetSimulationLanguageDialect(language ? language : "");
+  GetProjectHost().SetLanguageString(language ? language : "");
+  if (const char* delay = r->GetAttribute("DelayType")) {
+    std::string d = delay;
+    for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (d == "min") p->SetDelayType(SIMPROJECT_MIN_DELAY);
+    else if (d == "typical") p->SetDelayType(SIMPROJECT_TYPICAL_DELAY);
+    else if (d == "max") p->SetDelayType(SIMPROJECT_MAX_DELAY);
+  }
+  p->SetAddTopLevelSignals(r->GetBool("AddTopLevelSignals", true));
+  p->interactiveMode = r->GetBool("InteractiveMode", true);
+  bool fileNamesShown = r->GetBool("FileNamesShown", true);
+  bool hideEmpty =
+      r->GetAttribute("HideEmptyLists") ? r->GetBool("HideEmptyLists", true) : r->GetBool("HiddenItems", true);
+  p->showWatch = r->GetBool("ShowWatch", true);
+  p->dumpWatch = r->GetBool("DumpWatch", false);
+
+  std::vector<std::string> texts;
+  bool present = false;
+  if (!GetStringList("FileList", "File", &texts, &present)) return false;
+  for (const std::string& f : texts) p->AddStaticFile(TSFileName::NewTSFileName(f.c_str()), false, false);
+  if (!GetBreakList(p)) return false;
+  // A list the file holds replaces the one a new project starts with, so
+  // that a directory the user took out does not come back on reading.
+  if (!GetStringList("DirList", "Directory", &texts, &present)) return false;
+  if (present) FlushStrings(*p->GetIncludeDirectoryList());
+  for (const std::string& d : texts) p->AddIncludeDirectory(d.c_str());
+  Cursor files = FindFirst("LibFileList");
+  for (Cursor c : Children(files, "File")) {
+    std::string f = TextOf(c);
+    if (f.empty()) continue;
+    p->AddFile(TSFileName::NewTSFileName(f.c_str()), At(c)->GetBool("IsLib", false), false);
+  }
+  Cursor desktop = FindFirst("Desktop");
+  if (desktop < Size() && At(desktop)->type == TElement::kStart) {
+    if (!GetDesktop(desktop, &fDesktop)) return false;
+    fHasDesktop = true;
+  }
+
+  // The test-bench lists are read before the project is handed over, so
+  // that a fault in them leaves the open project alone; they join the
+  // project after it, since taking a project over empties them.
+  TComponentInformation staged;
+  for (int which = 0; which < 3; ++which)
+    if (!GetAssociations(&staged, which)) return false;
+  if (!GetTBSignalList(&staged)) return false;
+
+  if (fInstall) fInstall(fBuilt.release());
+  p->SetFileNamesShown(fileNamesShown);
+  p->SetHideEmptyLists(hideEmpty);
+
+  if (!GetStringList("LibDirList", "Directory", &texts, &present)) return false;
+  if (present) FlushStrings(*p->GetLibraryDirectoryList());
+  for (const std::string& d : texts) p->AddLibraryDirectory(d.c_str());
+  if (!GetStringList("LibExtensionList", "Extension", &texts, &present)) return false;
+  if (present) FlushStrings(*p->GetLibraryExtensionList());
+  for (const std::string& x : texts) p->AddLibraryExtension(x.c_str());
+  if (!GetDefines(p)) return false;
+  TComponentInformation* ci = p->GetComponentInformation();
+  for (auto& n : staged.GetInputFileAssocList()) ci->AddInputFileAssoc(n.release());
+  for (auto& n : staged.GetOutputFileAssocList()) ci->AddOutputFileAssoc(n.release());
+  for (auto& n : staged.GetRamFileAssocList()) ci->AddRamFileAssoc(n.release());
+  for (auto& m : staged.GetMonitorList()) ci->AddMonitorNode(m.release());
+  if (!fBuilt) fProject = p;
+  return true;
+}
+
+bool TProjectList::GetStringList(const char* list, const char* item, std::vector<std::string>* out, bool* present) {
+  out->clear();
+  Cursor c = FindFirst(list);
+  *present = c < Size() && At(c)->type == TElement::kStart;
+  for (Cursor i : Children(c, item)) {
+    std::string t = TextOf(i);
+    if (!t.empty()) out->push_back(t);
+  }
+  return true;
+}
+
+bool TProjectList::GetBreakList(TSimulationProject* p) {
+  for (Cursor c : Children(FindFirst("BreakList"), "Break")) {
+    const TElement* e = At(c);
+    bool active = e->GetBool("Active", true);
+    if (const char* time = e->GetAttribute("Time")) {
+      double t = 0;
+      if (!ParseTimeText(time, &t)) return Fail(e, std::string("the breakpoint time is not a number: \"") + time + "\"");
+      p->AddBreakPoint(t, active);
+      continue;
+    }
+    const char* file = e->GetAttribute("File");
+    int line = 0;
+    bool hasLine = false;
+    if (!IntAttribute(e, "Line", &line, &hasLine)) return false;
+    // A breakpoint with neither a time nor a place stops nowhere.
+    if (!file || !hasLine) continue;
+    p->AddBreakPoint(TSFileName::NewTSFileName(file), line, active);
+  }
+  return true;
+}
+
+bool TProjectList::GetDefines(TSimulationProject* p) {
+  Cursor list = FindFirst("DefineList");
+  if (list >= Size() || At(list)->type != TElement::kStart) return true;
+  std::string text = " +define";
+  for (Cursor c : Children(list, "Definition")) text += "+" + TextOf(c);
+  p->definesText = text.c_str();
+  return true;
+}
+
+bool TProjectList::GetAssociations(TComponentInformation* ci, int which) {
+  int columnCount = 0, position = 0, references = 0;
+  for (Cursor c : Children(FindFirst(kAssocLists[which]), "Association")) {
+    const TElement* e = At(c);
+    if (!IntAttribute(e, "ColumnCount", &columnCount, nullptr)) return false;
+    auto* node = new TFileAssocNode(e->GetAttribute("FileHandle"), e->GetAttribute("FileName"));
+    node->columnCount = columnCount;
+    const char* store = e->GetAttribute("StoreInMemory");
+    node->storeInMemory = store && std::string(store) != "F";
+    const char* readError = e->GetAttribute("ReadError");
+    node->readError = !(readError && std::string(readError) == "F");
+    if (which == 0) ci->AddInputFileAssoc(node);
+    else if (which == 1) ci->AddOutputFileAssoc(node);
+    else ci->AddRamFileAssoc(node);
+    for (Cursor k : Children(c, "AssociationColumn")) {
+      const TElement* ce = At(k);
+      if (!IntAttribute(ce, "ColumnPosition", &position, nullptr)) return false;
+      if (!IntAttribute(ce, "ReferenceCount", &references, nullptr)) return false;
+      std::string name = TextOf(k);
+      node->AddColumnNode(name.c_str(), position);
+      TFileColumnNode* col = node->FindColumnNode(name.c_str());
+      auto text = [&](const char* a) { return std::string(ce->GetAttribute(a) ? ce->GetAttribute(a) : ""); };
+      col->msb = text("MSB");
+      col->lsb = text("LSB");
+      col->verilogType = text("VerilogType");
+      col->vhdlType = text("VhdlType");
+      col->radix = text("Radix");
+      col->referenceCount = references;
+    }
+  }
+  return true;
+}
+
+bool TProjectList::GetTBSignalList(TComponentInformation* ci) {
+  int portNumber = -1;
+  for (Cursor c : Children(FindFirst("TBSignalList"), "TBSignal")) {
+    const TElement* e = At(c);
+    auto* m = new TMonitorNode;
+    m->name = TextOf(c);
+    auto text = [&](const char* a) { return std::string(e->GetAttribute(a) ? e->GetAttribute(a) : ""); };
+    m->fileName = text("FileName");
+    m->monitored = text("Monitored") == "T";
+    m->direction = text("PortDirection");
+    m->msb = text("MSB");
+    m->lsb = text("LSB");
+    m->verilogType = text("VerilogType");
+    m->vhdlType = text("VhdlType");
+    if (!IntAttribute(e, "PortNumber", &portNumber, nullptr)) {
+      delete m;
+      return false;
+    }
+    m->portNumber = portNumber;
+    m->userDefined = text("UserDefined") == "T";
+    ci->AddMonitorNode(m);
+  }
+  return true;
+}
+
+bool TProjectList::GetDesktop(Cursor start, TDesktopLayout* layout) {
+  auto place = [this](const TElement* e, TWindowPlacement* w) {
+    return IntAttribute(e, "X", &w->x, nullptr) && IntAttribute(e, "Y", &w->y, nullptr) &&
+           IntAttribute(e, "W", &w->w, nullptr) && IntAttribute(e, "H", &w->h, nullptr) &&
+           ((w->minimized = e->GetBool("Minimized", false)), (w->maximized = e->GetBool("Maximized", false)), true);
+  };
+  const TElement* next = At(start + 1);
+  if (next && next->type == TElement::kStart && next->name == "ProjectWindow") {
+    layout->hasProjectWindow = true;
+    if (!place(next, &layout->projectWindow)) return false;
+    for (Cursor c : Children(start + 1, "Column")) layout->columns.push_back(kv::ParseInt(TextOf(c).c_str()));
+  }
+  for (Cursor c : Children(start, "SourceWindow")) {
+    const TElement* e = At(c);
+    TSourceWindowPlacement s;
+    if (!place(e, &s) || !IntAttribute(e, "Line", &s.line, nullptr)) return false;
+    s.file = e->GetAttribute("File") ? e->GetAttribute("File") : "";
+    // An editor needs a file to show.
+    if (!s.file.empty()) layout->sources.push_back(s);
+  }
+  return true;
+}

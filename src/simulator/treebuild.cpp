@@ -1,0 +1,122 @@
+#include "simulator/treebuild.h"
+
+#include <cstring>
+#include <vector>
+
+#include "document/diagrammanager.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/parse.h"
+#include "zemblsrc/tree.h"
+
+using namespace zembl;
+
+namespace {
+const char* IdentText(tree_node* id) { return id && id->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(id) : ""; }
+
+tree_node* EntryDecl(tree_node* e) { return e && e->code == TREE_LIST ? TREE_PURPOSE(e) : e; }
+
+bool IsTopLevel(tree_node* block) {
+  for (tree_node* m = gTopLevel; m; m = m->chain)
+    if (m == block) return true;
+  return false;
+}
+}  // namespace
+
+void CleanOstrivanTree(TTreeSuperModule* root) {
+  if (TSigObjList* rows = GetScrSignals())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+      if (e->item && e->item->ToSignal()) e->item->SetOstrivanNode(nullptr);
+  if (root) root->ClearTopModuleRecord();
+}
+
+void SetModuleAttributes(tree_node* block, TTreeModule* module) {
+  module->SetOstrivanNode(block);
+  if (TREE_FILE(block)) module->SetFileName(TREE_FILE(block));
+}
+
+void CreatePortsForBlock(tree_node* block, TTreeComponentInst* instance, TTreeSuperModule* root) {
+  // The engine keeps the port chain newest first; the tree lists the ports
+  // in the order they were declared, without turning the engine's chain.
+  std::vector<tree_node*> ports;
+  for (tree_node* p = BLOCK_PORTS(block); p; p = p->chain) ports.push_back(p);
+  for (auto it = ports.rbegin(); it != ports.rend(); ++it) {
+    tree_node* d = EntryDecl(*it);
+    if (!d || d == gErrorMarkNode || TREE_CODE_CLASS(d->code) != 'd') continue;
+    const char* type = GetTreeType(d);
+    if (!type) continue;
+    auto* c = root->Adopt(new TTreeConnectionInst(d));
+    c->SetParent(instance);
+    c->SetType(root->GetModule(type, true));
+    instance->AttachPort(c);
+  }
+}
+
+void CreateSignalsForBlock(tree_node* block, TTreeComponentInst* instance, TTreeSuperModule* root) {
+  for (tree_node* d = BLOCK_DECLS(block); d; d = d->chain) {
+    if (d->code == ERROR_MARK || d->code == BLOCK_DECL || TREE_CODE_CLASS(d->code) != 'd') continue;
+    if (instance->GetPort(IdentText(DECL_NAME(d)))) continue;
+    const char* type = GetTreeType(d);
+    if (!type) continue;
+    auto* c = root->Adopt(new TTreeConnectionInst(d));
+    c->SetType(root->GetModule(type, true));
+    instance->AttachSignal(c);
+  }
+}
+
+void ProcessOstrivanBlock(tree_node* block, TTreeComponentInst* parent, TTreeSuperModule* root) {
+  for (tree_node* item = BLOCK_BODY(block); item; item = item->chain) {
+    if (item->code != INSTANCE_NODE) continue;
+    auto* inst = root->Adopt(new TTreeComponentInst(item));
+    if (TREE_FILE(item)) inst->SetFileName(TREE_FILE(item));
+    inst->SetType(root->GetModule(IdentText(INSTANCE_MODULE(item)), true));
+    parent->AttachComponent(inst);
+    tree_node* own = INSTANCE_BLOCK(item);
+    // An instance of a primitive became gates: it has no block of its own.
+    if ((item->flags & TF_UDP) || !own) continue;
+    ProcessOstrivanBlock(own, inst, root);
+    CreatePortsForBlock(own, inst, root);
+    CreateSignalsForBlock(own, inst, root);
+  }
+}
+
+TTreeSuperModule* CreateOstrivanTree() {
+  CleanOstrivanTree(nullptr);
+  TTreeSuperModule* root = NewSuperModule();
+  // The engine's module list is newest first; the tree takes the modules in
+  // the order they were read.
+  std::vector<tree_node*> blocks;
+  for (tree_node* c = gModuleList; c; c = c->chain)
+    if (TREE_PURPOSE(c)) blocks.push_back(TREE_PURPOSE(c));
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+    tree_node* block = *it;
+    if (block->code != MODULE_BLOCK || (block->flags & TF_UDP)) continue;
+    TTreeModule* module = root->GetModule(MODULE_NAME(block), true);
+    SetModuleAttributes(block, module);
+    CreatePortsForBlock(block, module, root);
+    CreateSignalsForBlock(block, module, root);
+    ProcessOstrivanBlock(block, module, root);
+  }
+  IDesignTreeProject* project = GetDesignTreeProject();
+  TTreeModule* chosen = nullptr;
+  TTreeList<ITreeScope*>* children = root->GetChildList();
+  for (auto* e = children->head.next; e != &children->tail; e = e->next) {
+    if (!e->item->IsA("TTreeModule")) continue;
+    auto* m = static_cast<TTreeModule*>(e->item);
+    const int kind = project ? project->ProjectFileKind(m->GetFileName()) : -1;
+    const bool candidate = kind < 0 ? !IsPrimitiveTypesFile(m->GetFileName()) : kind == 0;
+    if (candidate && m->GetOstrivanNode() && IsTopLevel(m->GetOstrivanNode())) chosen = m;
+  }
+  if (chosen) root->SetTheTopModule(chosen->GetName());
+  return root;
+}
+
+void PatchSuperModule(TTreeSuperModule* root) {
+  root->FillOutModuleComponents();
+  if (TTreeModule* top = root->GetTheTopModule()) top->AddInstanceAndSubComponentInstances();
+}
+
+void SetTopInstanceAsTopModule(const char* name, TTreeSuperModule* root) { root->SetTheTopModule(name); }
+
+void CreateTopLevelNodes(TTreeSuperModule*) {}
