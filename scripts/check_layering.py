@@ -30,6 +30,7 @@ LAYERS = {
     "editor": 10,
     "simulator": 11,
     "app/controls": 11.5,  # the dialog controls: below the view, dialogs and shell that use them
+    "editor/ui": 11.7,  # the editor windows: over the dialog controls and the simulator's state
     "view": 12,
     "print": 13,
     "script": 14,

@@ -113,6 +113,17 @@ class TTimingApp {
   void CeSaveSource(TCommandEnabler& ce);
   void CmSaveAllSource();
   void CeSaveAllSource(TCommandEnabler& ce);
+  // Source editors (sourcecommands.cpp).
+  void CmNewSource();
+  void CmOpenSource();
+  template <int N>
+  void CmFileSourceN() {
+    LoadFileSourceFromHistory(320 + N);
+  }
+  void LoadFileSourceFromHistory(int id);
+  void CmPrintSource();
+  void CmFind();
+  void CmGotoLine();
   void CmStatusBarOnOff();
   void CeStatusBarOnOff(TCommandEnabler& ce);
   void CmHelpAbout();

@@ -28,6 +28,11 @@ class TDocumentWindow : public TSelfSizingMDIChild, public kv::ISelfSizingMDIChi
   virtual bool IsTextModified() const { return false; }
   // Source windows: whether the window has a file name (untitled ones have none).
   virtual bool HasFileName() const { return true; }
+  // Source windows: an edit command of their text (cut 628, copy 629, paste
+  // 630, undo 638, redo 747); false when the window has none.
+  virtual bool TextCommand(int command) { (void)command; return false; }
+  // Source windows: whether their text has an undo (redo) step.
+  virtual bool TextUndoEnabled(bool undo) const { (void)undo; return false; }
 
   bool IsSourceWindow = false;
 

@@ -10,7 +10,9 @@
 #include <QTextEdit>
 
 #include "app/app.h"
+#include "app/docwindow.h"
 #include "app/mainframe.h"
+#include "app/mdiclient.h"
 #include "document/clipboard.h"
 #include "document/diagrammanager.h"
 #include "document/undo.h"
@@ -148,16 +150,25 @@ void CheckShown(TCommandEnabler& ce, bool TOptions::*flag) {
 
 // --- Undo and redo ------------------------------------------------------------
 
+// The source window that is the active document window, or null.
+static TDocumentWindow* ActiveSourceWindow() {
+  auto* w = gClientWindow ? dynamic_cast<TDocumentWindow*>(gClientWindow->GetActiveMDIChild()) : nullptr;
+  return w && w->IsSourceWindow ? w : nullptr;
+}
+
 void TTimingApp::CmUndo() {
-  // Source editors keep their own undo; none is in the program yet.
-  if (ActiveIsSourceWindow()) return;
+  // Source editors keep their own undo.
+  if (TDocumentWindow* w = ActiveSourceWindow()) {
+    w->TextCommand(638);
+    return;
+  }
   if (MultipleUndo()) TimingDocUndo();
 }
 
 void TTimingApp::CeUndo(TCommandEnabler& ce) {
   if (ActiveIsSourceWindow()) {
     ce.SetText("Undo Source Window Edit\tCtrl+Z");
-    ce.Enable(false);
+    ce.Enable(ActiveSourceWindow()->TextUndoEnabled(true));
     return;
   }
   if (GetTimingDiagramManager()) TimingDocUpdateUndoMenus();
@@ -165,14 +176,17 @@ void TTimingApp::CeUndo(TCommandEnabler& ce) {
 }
 
 void TTimingApp::CmRedo() {
-  if (ActiveIsSourceWindow()) return;
+  if (TDocumentWindow* w = ActiveSourceWindow()) {
+    w->TextCommand(747);
+    return;
+  }
   if (MultipleUndo()) TimingDocRedo();
 }
 
 void TTimingApp::CeRedo(TCommandEnabler& ce) {
   if (ActiveIsSourceWindow()) {
     ce.SetText("Redo Source Window Edit\tCtrl+Y");
-    ce.Enable(false);
+    ce.Enable(ActiveSourceWindow()->TextUndoEnabled(false));
     return;
   }
   ce.Enable(MultipleUndo() && TimingDocIsRedoEnabled());
@@ -198,7 +212,11 @@ void TTimingApp::CopySignals(bool cut) {
 }
 
 void TTimingApp::CmCut() {
-  if (RouteToFocusedTextField(TClipAction::Cut) || ActiveIsSourceWindow()) return;
+  if (RouteToFocusedTextField(TClipAction::Cut)) return;
+  if (TDocumentWindow* w = ActiveSourceWindow()) {
+    w->TextCommand(628);
+    return;
+  }
   CopySignals(true);
 }
 
@@ -209,12 +227,20 @@ void TTimingApp::CeCut(TCommandEnabler& ce) {
 }
 
 void TTimingApp::CmCopy() {
-  if (RouteToFocusedTextField(TClipAction::Copy) || ActiveIsSourceWindow()) return;
+  if (RouteToFocusedTextField(TClipAction::Copy)) return;
+  if (TDocumentWindow* w = ActiveSourceWindow()) {
+    w->TextCommand(629);
+    return;
+  }
   CopySignals(false);
 }
 
 void TTimingApp::CmPaste() {
-  if (RouteToFocusedTextField(TClipAction::Paste) || ActiveIsSourceWindow()) return;
+  if (RouteToFocusedTextField(TClipAction::Paste)) return;
+  if (TDocumentWindow* w = ActiveSourceWindow()) {
+    w->TextCommand(630);
+    return;
+  }
   if (!GetTimingDocument()) return;
   TWaitCursor wait;
   TFileParseImp reader;
