@@ -35,6 +35,7 @@ LAYERS = {
     "print": 13,
     "script": 14,
     "dialogs": 15,    # one library: dialogs/signal, dialogs/parameter, dialogs/misc
+    "simulator/ui": 15.5,  # the simulator's dialogs, over the dialog frame
     "app": 16,
 }
 # The Verilog engine stands apart: it knows nothing of the diagram, and

@@ -313,6 +313,23 @@ class TTimingApp {
   // The colour chooser of the options' colours: true, with the choice in
   // color, when the user confirmed it.
   bool ColorDialog(unsigned long& color);
+  // Simulation (app/simcommands.cpp).
+  void CmPrjBuild();
+  void CmTbProjBuild();
+  void CmPrjRun();
+  void CmPrjStepOver();
+  void CmPrjStepInto();
+  void CmPrjPause();
+  void CmPrjRestart();
+  void CmGlobalScope();
+  void CmLocalScope();
+  void CmScopeTree();
+  void CmContinuousSim();
+  void CeContinuousSim(TCommandEnabler& ce);
+  // Compiles the project with the current back end.
+  void BuildProject();
+  // Compiles with the given file in place of the project's files.
+  void CmPrjCompile(const char* file);
 
   // The report window, find in files and the report background
   // (reportcommands.cpp).

@@ -35,7 +35,7 @@ const char* CanonicalOf(TSFileName* f) { return f ? f->GetCanonical() : ""; }
 // A port declared again as a register keeps its values in that second
 // declaration.
 tree_node* ValueDecl(tree_node* d) {
-  if (d && (d->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(d)) return DECL_REDIRECT(d);
+  if (d && TREE_CODE_CLASS(d->code) == 'd' && (d->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(d)) return DECL_REDIRECT(d);
   return d;
 }
 bool HasRange(tree_node* d) {
@@ -44,7 +44,7 @@ bool HasRange(tree_node* d) {
 }  // namespace
 
 const char* GetTreeType(tree_node* decl) {
-  if (!decl) return nullptr;
+  if (!decl || TREE_CODE_CLASS(decl->code) != 'd') return nullptr;
   decl = ValueDecl(decl);
   if (decl->code == ARRAY_DECL) {
     switch (TREE_SLOT(decl, 0).i) {

@@ -17,11 +17,9 @@ const char* IdentText(tree_node* id) { return id && id->code == IDENTIFIER_NODE 
 
 tree_node* EntryDecl(tree_node* e) { return e && e->code == TREE_LIST ? TREE_PURPOSE(e) : e; }
 
-bool IsTopLevel(tree_node* block) {
-  for (tree_node* m = gTopLevel; m; m = m->chain)
-    if (m == block) return true;
-  return false;
-}
+// Elaboration links every instantiated module block to the block above it;
+// a module nobody instantiates has none.
+bool IsTopLevel(tree_node* block) { return block->code == MODULE_BLOCK && !BLOCK_UP(block); }
 }  // namespace
 
 void CleanOstrivanTree(TTreeSuperModule* root) {

@@ -76,10 +76,11 @@ class Harbor : public ::testing::Test {
 };
 
 // A back end that keeps what the console sent it.
-struct TRecordingBackEnd : TSimulatorBackEnd {
+struct TRecordingBackEnd : TNullSimulator {
+  TRecordingBackEnd() : TNullSimulator("Recording Simulator") {}
   int GetRunState() const override { return state; }
   void EvalStatement(const char* s) override { sent.push_back(s); }
-  int state = kBuilt;
+  int state = kSimBuilt;
   std::vector<std::string> sent;
 };
 
@@ -155,18 +156,18 @@ TEST_F(Harbor, SimulationBarsHideAndComeBack) {
 TEST_F(Harbor, ConsoleSendsTypedStatementsAndKeepsThem) {
   apptest::TProgramRun run;
   TRecordingBackEnd backEnd;
-  TSimulatorBackEnd* previous = SetSimulator(&backEnd);
+  ISimulatorBackEnd* previous = GetSimulatorManager()->MakeCurrent(&backEnd);
   THistoryBox* console = gHarbor->Console;
   ASSERT_NE(console, nullptr);
   ASSERT_EQ(console->count(), 10);
   EXPECT_EQ(console->itemText(0), "$settrace;");
   EXPECT_EQ(console->itemText(9), "$finish;");
 
-  HarborSetEnablesBasedOnRunState(TSimulatorBackEnd::kBuilt);
+  HarborSetEnablesBasedOnRunState(kSimBuilt);
   EXPECT_TRUE(console->isEnabled());
-  HarborSetEnablesBasedOnRunState(TSimulatorBackEnd::kInactive);
+  HarborSetEnablesBasedOnRunState(kSimInactive);
   EXPECT_FALSE(console->isEnabled());
-  HarborSetEnablesBasedOnRunState(TSimulatorBackEnd::kStopped);
+  HarborSetEnablesBasedOnRunState(kSimStopped);
 
   QTest::keyClick(console, Qt::Key_Return);
   EXPECT_TRUE(backEnd.sent.empty()) << "an empty line is not sent";
@@ -184,7 +185,7 @@ TEST_F(Harbor, ConsoleSendsTypedStatementsAndKeepsThem) {
   QTest::keyClick(console, Qt::Key_Return);
   EXPECT_EQ(backEnd.sent.back(), "#5 a = 1;");
   EXPECT_EQ(console->itemText(0), "#5 a = 1;") << "a new statement goes on top";
-  SetSimulator(previous);
+  GetSimulatorManager()->MakeCurrent(previous);
 }
 
 TEST_F(Harbor, PropertyBoxesAndContinuousSimulation) {

@@ -1,0 +1,875 @@
+#include "simulator/verilogsim.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "document/diagrammanager.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/dirs.h"
+#include "project/cmdline.h"
+#include "project/simproject.h"
+#include "simulator/buildproject.h"
+#include "simulator/designtree.h"
+#include "simulator/treebuild.h"
+#include "simulator/watch.h"
+#include "zemblsrc/exec.h"
+#include "zemblsrc/gates.h"
+#include "zemblsrc/interact.h"
+#include "zemblsrc/io.h"
+#include "zemblsrc/lex.h"
+#include "zemblsrc/macro.h"
+#include "zemblsrc/nets.h"
+#include "zemblsrc/parse.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
+#include "zemblsrc/sched.h"
+#include "zemblsrc/scope.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/systask.h"
+#include "zemblsrc/timescale.h"
+#include "zemblsrc/tree.h"
+#include "zemblsrc/verilog.h"
+
+using namespace zembl;
+
+bool gSimulatingDiagram = false;
+bool gIgnoreSimIndependently = false;
+
+namespace {
+TBackEndClient gClient;
+
+// The design tree's view of the open project: the back end's project and
+// whether a project window shows it.
+class TBackEndTreeProject : public IDesignTreeProject {
+ public:
+  bool HasProjectView() override { return GetSimulatorHost().HasProjectView(); }
+  std::vector<TSFileName*> ProjectFiles() override {
+    std::vector<TSFileName*> files;
+    if (TSimulationProject* p = GetSimulationProject())
+      for (auto* e = p->GetFileList()->head.next; e != &p->GetFileList()->tail; e = e->next)
+        if (e->item) files.push_back(e->item->file);
+    return files;
+  }
+  int ProjectFileKind(TSFileName* file) override {
+    TSimulationProject* p = GetSimulationProject();
+    TProjectFileName* entry = p ? p->GetFileList()->FindFromTSFileName(file) : nullptr;
+    return entry ? (entry->isLibrary ? 1 : 0) : -1;
+  }
+  bool HideEmptyLists() override {
+    TSimulationProject* p = GetSimulationProject();
+    return p && p->GetHideEmptyLists();
+  }
+  bool IncludeParameters() override {
+    TSimulationProject* p = GetSimulationProject();
+    return p && p->GetIncludeParameters();
+  }
+} gTreeProject;
+
+long Clock() { return long(std::clock()); }
+
+bool ErrorFound() { return GetSimulator()->IsErrorFound(); }
+
+std::string LowerCopy(const char* s) {
+  std::string t = s ? s : "";
+  for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+}  // namespace
+
+// ---- the client ----
+
+TBackEndClient* GetBackEndClient() { return &gClient; }
+
+void TBackEndClient::Error(const char* file, long line, const char* text) {
+  fErrorFound = true;
+  GetSimulator()->Error(TSFileName::NewTSFileName(file ? file : ""), int(line), text);
+}
+
+void TBackEndClient::Warn(const char* file, long line, const char* text) {
+  GetSimulator()->Warn(TSFileName::NewTSFileName(file ? file : ""), int(line), text);
+}
+
+void TBackEndClient::ReportWriteLine(const char* text) { GetSimulatorHost().ReportWriteLine(text); }
+
+bool TBackEndClient::IsSkippingWarnings() {
+  TOptions* o = GetOptions();
+  return o && !o->ContinuousSimulationOff;
+}
+
+bool TBackEndClient::IsErrorFound() { return GetSimulator()->IsErrorFound(); }
+
+bool TBackEndClient::AddFile(const char* name, bool library, bool update) {
+  TSimulationProject* p = GetSimulationProject();
+  const bool added = TZemblClient::AddFile(name, library, update);
+  if (p) p->AddFile(name, library, update);
+  return added;
+}
+
+void TBackEndClient::AddLibraryDirectory(const char* dir) {
+  TZemblClient::AddLibraryDirectory(dir);
+  if (TSimulationProject* p = GetSimulationProject()) p->AddLibraryDirectory(dir);
+}
+
+void TBackEndClient::UpdateSimStatus(int state) {
+  ISimulatorBackEnd* b = GetSimulator();
+  if (!b) return;
+  if (state == kSimStopped) b->Break();
+  else b->SetRunState(state);
+}
+
+void TBackEndClient::TakeSearchPaths(TSimulationProject* project) {
+  fIncludeDirs.clear();
+  fLibraryDirs.clear();
+  fLibraryExts.clear();
+  if (!project) return;
+  auto take = [](DList<TMyString*>* list, std::vector<std::string>& into) {
+    for (auto* e = list->head.next; e != &list->tail; e = e->next)
+      if (e->item) into.push_back(static_cast<const char*>(*e->item));
+  };
+  take(project->GetIncludeDirectoryList(), fIncludeDirs);
+  take(project->GetLibraryDirectoryList(), fLibraryDirs);
+  take(project->GetLibraryExtensionList(), fLibraryExts);
+}
+
+// ---- modes ----
+
+bool IsSimIndependently() {
+  TPropList* props = GetAppPropList();
+  const char* what = props ? props->GetValueOrDefault("SimulateWhat") : "";
+  return std::strcmp(what ? what : "", "Simulate Project") == 0;
+}
+bool IsSimulatingDiagram() { return !IsSimIndependently() || gSimulatingDiagram; }
+bool IsSimulatingProject() {
+  if (gIgnoreSimIndependently) return false;
+  return !(IsSimIndependently() && gSimulatingDiagram);
+}
+
+bool ClockedSignalsExist() {
+  TSigObjList* rows = GetScrSignals();
+  if (!rows) return false;
+  for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+    if (e->item && e->item->IsClocked() && e->item->IsSimulated()) return true;
+  return false;
+}
+
+void SetTimeScaleFromDrovellantTimeUnits() {
+  TOptions* o = GetOptions();
+  const int display = o ? int(o->GetDisplayTimeUnit()) : 2;
+  const int base = o ? int(o->GetBaseTimeUnit()) : 2;
+  SetTimeScale((5 - display) * 3, (5 - base) * 3);
+}
+
+double SimTimeToQORTime(unsigned low, unsigned high) {
+  TOptions* o = GetOptions();
+  const int b = o ? int(o->GetBaseTimeUnit()) : 2;
+  // The engine's tick is 10^-gTickPrecision seconds.
+  const int p = -get_tick_precision();
+  const double ticks = double(high) * 4294967296.0 + double(low);
+  return ticks * std::pow(10.0, double(p - 3 * b + 15));
+}
+
+const char* InvStrChr(const char* text, char c) {
+  if (!text) return nullptr;
+  const char* last = std::strrchr(text, c);
+  return last ? last + 1 : text;
+}
+
+int CompareBreakpointCallBack(const TBreakPoint* a, void* b) {
+  auto* other = static_cast<TBreakPoint*>(b);
+  if (!a || !other) return 0;
+  if (a->IsTimeBreakPoint()) return std::fabs(a->GetTime() - other->GetTime()) <= 1e-9 * std::max(1.0, std::fabs(a->GetTime())) ? 1 : 0;
+  if (a->GetLine() != other->GetLine() || !a->GetFile() || !other->GetFile()) return 0;
+  return std::strcmp(InvStrChr(a->GetFile()->GetCanonical(), '/'), InvStrChr(other->GetFile()->GetCanonical(), '/')) == 0
+             ? 1
+             : 0;
+}
+
+// ---- TVerilogSimulator: loading and compiling ----
+
+TVerilogSimulator::TVerilogSimulator() : ISimulatorBackEnd("Verilog Simulator") {
+  SetZemblClient(&gClient);
+  if (!GetDesignTreeProject()) SetDesignTreeProject(&gTreeProject);
+  SetConnectionValueHook(&GetCurrentSignalValueFromHandle);
+}
+
+TVerilogSimulator::~TVerilogSimulator() {
+  if (GetZemblClient() == &gClient) SetZemblClient(nullptr);
+  if (GetDesignTreeProject() == &gTreeProject) SetDesignTreeProject(nullptr);
+}
+
+ISimulatorBackEnd* CreateVerilogSimulator() {
+  static TVerilogSimulator simulator;
+  return &simulator;
+}
+
+void TVerilogSimulator::ChangeToProjectDirectory() {
+  if (!fProject || !fProject->GetProjectFileName()) return;
+  const char* dir = fProject->GetProjectFileName()->GetPathOnly();
+  if (dir && *dir && chdir(dir) == 0) GetSimulatorHost().HandleCWDChange(false);
+}
+
+void TVerilogSimulator::Load(TSimulationProject* project) {
+  fProject = project;
+  if (fRunState != kSimInactive0) Quit();
+  fErrorFound = false;
+  if (gKeyFile) std::fclose(gKeyFile);
+  gKeyAvailable = gKeyEnable = 0;
+  gKeyFile = nullptr;
+  TSFileName* key = project ? project->GetKeyFile() : nullptr;
+  if (key && *key->GetCanonical()) {
+    static std::string keyName;
+    keyName = key->GetCanonical();
+    gKeyFileName = keyName.c_str();
+    gKeyFile = shell_fopen(keyName.c_str(), "w+");
+    if (gKeyFile) gKeyEnable = gKeyAvailable = 1;
+    else Warn(key, 0, "Cannot Open Key Logging File");
+  }
+  gLogAvailable = gLogEnable = 0;
+  OpenLogFile();
+  SetRunState(kSimInactive);
+}
+
+void TVerilogSimulator::OpenLogFile() {
+  if (gLogFile) std::fclose(gLogFile);
+  gLogFileName = nullptr;
+  gLogFile = nullptr;
+  gLogAvailable = gLogEnable = 0;
+  if (!GetSimulatorHost().HasProjectView() || !fProject) return;
+  TSFileName* log = fProject->GetLogFile();
+  if (!log || log->IsEmpty() || std::strcmp(log->GetNameAndExt(), "nolog") == 0) return;
+  static std::string logName;
+  logName = log->GetCanonical();
+  gLogFileName = logName.c_str();
+  const bool overwrite = fProject->clearReportBeforeBuild;
+  if (overwrite) GetSimulatorHost().ClearFile(log);
+  gLogFile = shell_fopen(logName.c_str(), overwrite ? "w+" : "a+");
+  if (gLogFile) gLogEnable = gLogAvailable = 1;
+  else Warn(GetSimLogFile(), 0, "Cannot Open Log File");
+}
+
+void TVerilogSimulator::InitializeCompile() {
+  ISimulatorBackEnd::InitializeCompile();
+  // The engine's markers go with its state: no link may point at them.
+  ForgetWatchLinks();
+  SetZemblClient(&gClient);
+  InitVerilog();
+  init_tree();
+  init_macro();
+  init();
+  init_interactive();
+  SetTimeScaleFromDrovellantTimeUnits();
+}
+
+std::string TVerilogSimulator::GetAssociatedVerilogFile(const char* fileName) {
+  if (!fProject || LowerCopy(fProject->GetSimulationLanguage()) != "verilog" || !fileName) return std::string();
+  std::string name = fileName;
+  const size_t slash = name.rfind('/');
+  const size_t dot = name.rfind('.');
+  // A name without an extension gets one.
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) name += ".v";
+  else name = name.substr(0, dot) + ".v";
+  if (access(name.c_str(), R_OK) != 0) return std::string();
+  return TSFileName::NewTSFileName(name.c_str())->GetCanonical();
+}
+
+bool TVerilogSimulator::ParseFile(const char* path, const char* label, bool asLibrary) {
+  if (!path) return true;
+  std::string source = path;
+  if (IsDiagramFile(path)) {
+    if (!fAssociatedFile) return true;
+    source = GetAssociatedVerilogFile(path);
+    if (source.empty()) return true;
+  } else if (IsTemplateFile(path) && !fAssociatedFile) {
+    return true;
+  }
+  if (IsVHDLFile(source.c_str())) return true;
+  struct TLibraryFlag {
+    explicit TLibraryFlag(bool on) { if (on) gVFlag = 1; }
+    ~TLibraryFlag() { gVFlag = 0; }
+  } libraryFlag(asLibrary);
+  // The engine keeps the name's text in every node it builds: the interned
+  // name's text lives as long as the program.
+  const char* kept = TSFileName::NewTSFileName(source.c_str())->GetCanonical();
+  init_lex();
+  kv_stream* s = stream_open_file(kept);
+  if (!s) {
+    printf_error_V("%s: cannot open %s\n", gAppName, kept);
+    warning("File %s not Found, attempting to continue.", kept);
+    return false;
+  }
+  gClient.ResetInputs();
+  gFin.fStream = s;
+  gClient.SetInputFileName(kept);
+  gLineNo = 1;
+  if (label) printf_V("%s %s\n", label, kept);
+  else if (gVFlag) printf_V("Compiling source file as library: %s\n", kept);
+  else printf_V("Compiling source file: %s\n", kept);
+  PhaseI();
+  return true;
+}
+
+bool TVerilogSimulator::ParseProject() {
+  if (!fProject) return false;
+  TProjectFileList* statics = fProject->GetStaticFileList();
+  for (auto* e = statics->head.next; e != &statics->tail; e = e->next)
+    if (e->item && e->item->file) ParseFile(e->item->file->GetCanonical(), nullptr, false);
+  TProjectFileList* files = fProject->GetFileList();
+  for (auto* e = files->head.next; e != &files->tail; e = e->next)
+    if (e->item && e->item->file) ParseFile(e->item->file->GetCanonical(), nullptr, e->item->isLibrary);
+  return false;
+}
+
+void TVerilogSimulator::CleanUpAfterCompileError() {
+  SetRunState(kSimCompileError);
+  gSimulatingDiagram = false;
+  fPC = nullptr;
+  if (fProject) fProject->SetSuperModule(NewSuperModule());
+  GetSimulatorHost().ProjectTreeChanged(true);
+  MarkSimulatedSignalHandlesAsBad();
+  ClearAnySimulatedOnceFlags();
+}
+
+void TVerilogSimulator::BuildHDLTree() {
+  if (fRunState != kSimInactive && fRunState != kSimGood) return;
+  if (fProject) fProject->SetSuperModule(CreateOstrivanTree());
+  ISimulatorBackEnd::BuildHDLTree();
+}
+
+bool TVerilogSimulator::Compile(const char* file) {
+  try {
+    ChangeToProjectDirectory();
+    gCurrentTime = TIME64_ZERO;
+    SetRunState(kSimInactive);
+    if (fProject) CleanOstrivanTree(fProject->GetSuperModule());
+    OpenLogFile();
+    if (fProject)
+      for (auto* e = fProject->GetBreakList()->head.next; e != &fProject->GetBreakList()->tail; e = e->next)
+        e->item->ResetCount();
+    fPC = nullptr;
+    fStoppedAt = nullptr;
+    std::string options = fProject ? std::string(static_cast<const char*>(CommandLineParameters(fProject))) : std::string();
+    const size_t define = options.find(" +define");
+    if (fProject && define != std::string::npos) {
+      const size_t end = options.find(' ', define + 1);
+      fProject->definesText = options.substr(define, end == std::string::npos ? std::string::npos : end - define).c_str();
+    }
+    std::vector<std::string> words;
+    {
+      std::string buffer = options;
+      std::vector<char*> slots(buffer.size() / 2 + 2, nullptr);
+      const int n = SplitQuotedWordsFromDialog(buffer.data(), slots.data(), ' ', true, int(slots.size()));
+      for (int i = 0; i < n; ++i)
+        if (slots[size_t(i)] && *slots[size_t(i)]) words.push_back(slots[size_t(i)]);
+    }
+    if (fProject) {
+      FlushStrings(*fProject->GetIncludeDirectoryList());
+      FlushStrings(*fProject->GetLibraryDirectoryList());
+      FlushStrings(*fProject->GetLibraryExtensionList());
+      fProject->GetStaticFileList()->Clear();
+    }
+    GetSimulator()->InitializeCompile();
+    if (!words.empty()) BuildProject(words, fProject);
+    gClient.TakeSearchPaths(fProject);
+    gClockStart = Clock();
+    printf_V("Beginning Compile\n");
+    printf_V("Beginning Phase I\n");
+    delay_type = fProject ? fProject->GetDelayType() : 1;
+    if (IsSimulatingDiagram()) {
+      TOptions* o = GetOptions();
+      if (o && (ClockedSignalsExist() || (fProject && fProject->needsModelLibrary))) {
+        const std::string lib = kv::JoinPath(kv::ProgramDir(), static_cast<const char*>(o->FlipFlopLibrary));
+        ParseFile(TSFileName::NewTSFileName(lib.c_str())->GetCanonical(), nullptr, true);
+      }
+      TTimingDiagramManager* m = GetTimingDiagramManager();
+      TTimingDiagram* d = m ? m->GetTimingDiagram() : nullptr;
+      const char* extra = d && d->document ? d->document->ProjProps.GetValueOrBlank("ExtraVerilogSourceFiles") : "";
+      if (extra && *extra) ParseFile(TSFileName::NewTSFileName(extra)->GetCanonical(), nullptr, true);
+    }
+    if (IsSimulatingProject()) {
+      if (!file) ParseProject();
+      else ParseFile(file, nullptr, false);
+    }
+    fAssociatedFile = true;
+    printf_V("Finished Phase I\n");
+    gClockCompile = Clock() - gClockStart;
+    if (ErrorFound()) {
+      CleanUpAfterCompileError();
+      return false;
+    }
+    printf_V("Entering Phase II...\n");
+    build_hierarchy();
+    if (ErrorFound()) {
+      CleanUpAfterCompileError();
+      return false;
+    }
+    BuildHDLTree();
+    GetSimulatorHost().ProjectTreeChanged(true);
+    GetSimulatorHost().SetModifiedSinceLastHalfSimulation(false);
+    UpdatePortAndPliWatchFlagsForDiagramSignals();
+    TOptions* o = GetOptions();
+    if (o && !o->ContinuousCreateModelOff && IsSimulatingDiagram() && GetSimulatorHost().CreateSimModelFile()) {
+      ParseFile(GetSimFile()->GetCanonical(), "Compiling auto-generated top level module file:", false);
+      if (ErrorFound()) {
+        CleanUpAfterCompileError();
+        return false;
+      }
+    }
+    BuildHierarchyForTopLevel();
+    if (ErrorFound()) {
+      CleanUpAfterCompileError();
+      return false;
+    }
+    printf_V("Finished Phase II\n");
+    printf_V("Entering Phase III...\n");
+    if (gTopLevel) pass3_tree(gTopLevel);
+    if (ErrorFound()) {
+      CleanUpAfterCompileError();
+      return false;
+    }
+    printf_V("Finished Phase III\n");
+    if (!gTopLevel) {
+      error("No top level modules found");
+      if (o && o->ContinuousCreateModelOff) error("Probably because Options->Sim Pref->Auto-create test bench and tree is off");
+      if (IsSimIndependently()) error("Probably because we are simulating independently with no files in the project");
+      CleanUpAfterCompileError();
+      return false;
+    }
+    gClockLoad = Clock() - gClockStart - gClockCompile;
+    gClockPause = Clock();
+    stack_allocate();
+    initialize_gates();
+    initialize_cont_assignments();
+    fPC = dispatch_pc(NO_LIST);
+    init_interactive();
+    print_top_modules();
+    fScope = gTopLevel;
+    ResumeFreeRunning();
+    SetRunState(kSimBuilt);
+    gInSimulation = 1;
+    if (fProject && fProject->showWatch) SignalMonitorAll(0, 0);
+    else if (TSigObjList* rows = GetScrSignals()) UnregisterWatchedSignals(*rows);
+    GetSimulatorHost().InvalidateLabels();
+    printf_V("Compile Complete\n");
+  } catch (...) {
+    // The engine ends a compile by throwing its exit code; that ends only the
+    // compile, never the program.
+    try {
+      error("Compile Failed");
+    } catch (...) {
+    }
+    if (ErrorFound() || !gTopLevel || !fPC) {
+      CleanUpAfterCompileError();
+      return false;
+    }
+  }
+  stream_close(gFin.fStream);
+  gFin.fStream = nullptr;
+  gSimulatingDiagram = false;
+  return true;
+}
+
+bool TVerilogSimulator::CompileThisFile(const char* file) {
+  try {
+    InitializeCompile();
+    OpenLogFile();
+    gClockStart = Clock();
+    printf_V("Beginning Phase I\n");
+    ParseFile(file, nullptr, false);
+    gClockCompile = Clock() - gClockStart;
+    if (ErrorFound()) {
+      CleanUpAfterCompileError();
+      return true;
+    }
+    printf_V("Finished Phase I\n");
+    printf_V("Entering Phase II...\n");
+    build_hierarchy();
+    BuildHierarchyForTopLevel();
+    if (ErrorFound()) {
+      CleanUpAfterCompileError();
+      return true;
+    }
+    printf_V("Finished Phase II\n");
+    printf_V("Entering Phase III...\n");
+    if (gTopLevel) pass3_tree(gTopLevel);
+    if (ErrorFound()) {
+      CleanUpAfterCompileError();
+      return true;
+    }
+    printf_V("Finished Phase III\n");
+    gClockLoad = Clock() - gClockStart - gClockCompile;
+    SetRunState(kSimInactive);
+    printf_V("Compile Successful\n");
+  } catch (...) {
+    CleanUpAfterCompileError();
+    return true;
+  }
+  stream_close(gFin.fStream);
+  gFin.fStream = nullptr;
+  return false;
+}
+
+double TVerilogSimulator::GetSimulationTime() {
+  SetSimulationTime(SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high));
+  return ISimulatorBackEnd::GetSimulationTime();
+}
+
+// ---- watches ----
+
+bool TVerilogSimulator::AddWatch(TSignalObj* rowObject) {
+  if (GetTimingDocument()) TimingDocSetDirtyFlag(true);
+  if (fRunState != kSimBuilt && fRunState != kSimRunning && fRunState != kSimStopped) return false;
+  TSignal* row = rowObject ? rowObject->ToSignal() : nullptr;
+  if (!row) return false;
+  ValidateWatchLinks();
+  TMyString full;
+  row->GetFullVerilogSignalName(full);
+  if (*row->GetHashKey()) {
+    printf_V("Finding handle to %s\n", static_cast<const char*>(full));
+    tree_node* decl = static_cast<tree_node*>(row->GetOstrivanNode());
+    if (!decl) decl = FindDeclByName(full);
+    if (!decl) decl = FindDeclByName(row->GetHashKey());
+    if (decl) {
+      row->SaveObjectsAttachedToSignal();
+      row->ClearEvents();
+      LinkWatch(row, decl);
+    } else {
+      row->AccessHandle = nullptr;
+      printf_error_V("Warning: Could not find handle to net %s for addition to watched list\n",
+                     static_cast<const char*>(full));
+    }
+  }
+  row->Invalidate(nullptr, -1, -1);
+  return true;
+}
+
+// The link is found by the row itself, not by a name looked up again: a
+// name that resolves differently would leave a link to a row that may be
+// deleted.
+void TVerilogSimulator::DeleteWatch(TSignal* row) {
+  if (fRunState != kSimBuilt && fRunState != kSimRunning && fRunState != kSimStopped) return;
+  if (!row) return;
+  if (HasWatchLink(row)) UnlinkWatch(row);
+  else printf_error_V("Warning: Could not find handle to net %s for watched list removal\n",
+                      static_cast<const char*>(row->GetHashKey()));
+  row->AccessHandle = nullptr;
+}
+
+// ---- running, stepping, breaking ----
+
+void TVerilogSimulator::ResumeFreeRunning() {
+  gNormalFlag = 1;
+  gSingleStepFlag = 0;
+}
+
+void TVerilogSimulator::SetRunState(int state) {
+  ISimulatorBackEnd::SetRunState(state);
+  if ((state == kSimRunning || state == kSimStopped) && fPC && TREE_CODE_CLASS(fPC->code) == 's') {
+    SetLineNumber(int(TREE_LINE(fPC)));
+    ISimulatorBackEnd::SetFileName(TREE_FILE(fPC) ? TREE_FILE(fPC) : "");
+  } else {
+    SetLineNumber(-1);
+    ISimulatorBackEnd::SetFileName("");
+  }
+  SetSimulationTime(SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high));
+}
+
+void TVerilogSimulator::EndOfSimulation(bool showBox) {
+  if (fRunState != kSimRunError && fRunState != kSimCompileError) {
+    SetRunState(kSimGood);
+    EndRun();
+    if (showBox) GetSimulatorHost().Inform("Simulation Completed", "Plinthover");
+  }
+}
+
+bool TVerilogSimulator::Idle() {
+  int budget = gTraceFlag ? kTraceSliceStatements : kSliceStatements;
+  if (fRunState != kSimRunning) return false;
+  ValidateWatchLinks();
+  try {
+    while (budget > 0 && fRunState == kSimRunning) {
+      tree_node* ran = fPC;
+      fPC = exec_(fPC);
+      if (ran == fStoppedAt && fPC != fStoppedAt) fStoppedAt = nullptr;
+      if (!gNormalFlag && !gSingleTraceFlag) {
+        // $stop: the engine's request to pause, taken as the Pause command.
+        ResumeFreeRunning();
+        gClient.UpdateSimStatus(kSimStopped);
+      }
+      CheckBreakPoints();
+      --budget;
+    }
+  } catch (...) {
+    if (fRunState != kSimRunError) {
+      SetRunState(kSimGood);
+      EndRun();
+    }
+    AdjustSignalsEndTime();
+    ClearAnySimulatedOnceFlags();
+  }
+  return true;
+}
+
+bool TVerilogSimulator::RunOrResume() {
+  ChangeToProjectDirectory();
+  if (fProject && (fProject->GetFileList()->IsModified(true) || GetSimulatorHost().ProjectWindowModified())) Load(fProject);
+  bool ready = fRunState == kSimBuilt || fRunState == kSimStopped;
+  if (!ready) ready = Compile(nullptr);
+  if (ready) {
+    gClockPause = Clock() - gClockPause;
+    ResumeFreeRunning();
+    SetRunState(kSimRunning);
+    printf_V(".\n");
+    printf_V("Running...\n");
+    for (;;) {
+      for (int i = 0; i < kRunBlock && fRunState == kSimRunning; ++i) Idle();
+      if ((fProject && fProject->GetReturnToIdle()) || fRunState != kSimRunning) break;
+    }
+  }
+  GetSimulatorHost().InvalidateWaveforms(0.0, GetSimulationTime());
+  if (fRunState == kSimStopped) GetSimulatorHost().ZoomTo(GetCurrentLinesFileName(), GetCurrentLinesLineNumber());
+  return true;
+}
+
+bool TVerilogSimulator::IsOrdinaryStatement(tree_node* stmt) const {
+  if (!stmt) return true;
+  const char* type = GetTreeType(stmt);
+  return !type || LowerCopy(type) == "unknown";
+}
+
+bool TVerilogSimulator::StepOver() {
+  if (fRunState == kSimBuilt || fRunState == kSimRunning) {
+    SetRunState(kSimStopped);
+  } else if (fRunState != kSimStopped) {
+    if (Compile(nullptr)) SetRunState(kSimStopped);
+    else GetSimulatorHost().BringErrorTabToFront();
+  }
+  const double t0 = GetSimulationTime();
+  if (fRunState == kSimStopped) {
+    try {
+      do {
+        printf_V(";\n");
+        fPC = exec_(fPC);
+      } while (!IsOrdinaryStatement(fPC));
+      ResumeFreeRunning();
+    } catch (...) {
+      EndOfSimulation(true);
+    }
+  }
+  AdjustSignalsEndTime();
+  GetSimulatorHost().InvalidateWaveforms(t0, GetSimulationTime());
+  // The statement reached is the new current one.
+  if (fRunState == kSimStopped) {
+    SetLineNumber(fPC && TREE_CODE_CLASS(fPC->code) == 's' ? int(TREE_LINE(fPC)) : -1);
+    fStoppedAt = fPC;
+  }
+  return fRunState == kSimRunError || fRunState == kSimCompileError;
+}
+
+bool TVerilogSimulator::TraceInto() {
+  if (fRunState == kSimBuilt || fRunState == kSimRunning) {
+    SetRunState(kSimStopped);
+  } else if (fRunState != kSimStopped) {
+    if (Compile(nullptr)) SetRunState(kSimStopped);
+    else GetSimulatorHost().BringErrorTabToFront();
+  }
+  const double t0 = GetSimulationTime();
+  if (fRunState == kSimStopped) {
+    printf_V(",\n");
+    const int trace = gSingleTraceFlag, normal = gNormalFlag, step = gSingleStepFlag, inter = gIsInteractive;
+    auto restore = [&] {
+      gSingleTraceFlag = trace ? 1 : 0;
+      gNormalFlag = normal ? 1 : 0;
+      gSingleStepFlag = step ? 1 : 0;
+      gIsInteractive = inter ? 1 : 0;
+    };
+    gSingleTraceFlag = 1, gNormalFlag = 0, gSingleStepFlag = 1, gIsInteractive = 0;
+    try {
+      fPC = exec_(fPC);
+      restore();
+    } catch (...) {
+      restore();
+      EndOfSimulation(true);
+    }
+  }
+  AdjustSignalsEndTime();
+  GetSimulatorHost().InvalidateWaveforms(t0, GetSimulationTime());
+  if (fRunState == kSimStopped) {
+    SetLineNumber(fPC && TREE_CODE_CLASS(fPC->code) == 's' ? int(TREE_LINE(fPC)) : -1);
+    fStoppedAt = fPC;
+  }
+  return fRunState == kSimRunError || fRunState == kSimCompileError;
+}
+
+void TVerilogSimulator::Break() {
+  if (fRunState != kSimRunning && fRunState != kSimBuilt) return;
+  fStoppedAt = fPC;
+  SetRunState(kSimStopped);
+  AdjustSignalsEndTime();
+  GetSimulatorHost().InvalidateWaveforms(0.0, GetSimulationTime());
+}
+
+void TVerilogSimulator::ReStart() {
+  if (IsUnfinishedSimulation()) {
+    try {
+      do_finish();
+    } catch (...) {
+    }
+  }
+  if (!Compile(nullptr)) GetSimulatorHost().BringErrorTabToFront();
+}
+
+void TVerilogSimulator::Quit() {
+  if (IsUnfinishedSimulation()) {
+    printf_V("$finish;\n");
+    try {
+      do_finish();
+    } catch (...) {
+    }
+  }
+  fPC = nullptr;
+  SetRunState(kSimInactive0);
+  ClearCompileErrors();
+}
+
+void TVerilogSimulator::CheckBreakPoints() {
+  if (!fProject) return;
+  DList<TBreakPoint*>* list = fProject->GetBreakList();
+  if (list->head.next == &list->tail) return;
+  const bool statement = fPC && TREE_CODE_CLASS(fPC->code) == 's';
+  TSFileName* stmtFile = nullptr;
+  if (statement && TREE_FILE(fPC)) {
+    if (TREE_FILE(fPC) != fLastFileText) {
+      fLastFileText = TREE_FILE(fPC);
+      fLastFile = TSFileName::NewTSFileName(fLastFileText);
+    }
+    stmtFile = fLastFile;
+  }
+  for (auto* e = list->head.next; e != &list->tail; e = e->next) {
+    TBreakPoint* b = e->item;
+    if (!b || !b->IsActive()) continue;
+    if (fRunState != kSimRunning) break;
+    if (b->IsTimeBreakPoint()) {
+      if (b->GetTime() <= GetSimulationTime() && b->GetCount() == 0) {
+        b->IncrementCount();
+        Break();
+      }
+    } else if (statement && b->GetLine() == int(TREE_LINE(fPC)) && b->GetFile() == stmtFile) {
+      if (fPC == fStoppedAt) continue;
+      Break();
+    }
+  }
+}
+
+void TVerilogSimulator::EvalStatement(const char* text) {
+  if (fRunState != kSimStopped && fRunState != kSimBuilt) return;
+  if (!text) return;
+  std::string echo;
+  for (const char* p = text; *p; ++p) echo += *p == '%' ? std::string("%%") : std::string(1, *p);
+  echo += "\n";
+  printf_V(echo.c_str(), 0);
+  const char* p = text;
+  for (; *p; ++p) {
+    if (*p == ',') {
+      gSingleTraceFlag = 1;
+      if (!TraceInto()) GetSimulatorHost().ZoomTo(GetCurrentLinesFileName(), GetCurrentLinesLineNumber());
+      gSingleTraceFlag = 0;
+    } else if (*p == '.') {
+      RunOrResume();
+    } else if (*p == ':') {
+      printf_V("Current position: line %d\n", GetCurrentLinesLineNumber());
+    } else if (*p == ';') {
+      if (!TraceInto()) GetSimulatorHost().ZoomTo(GetCurrentLinesFileName(), GetCurrentLinesLineNumber());
+    } else {
+      break;
+    }
+  }
+  if (p != text || !*text) return;
+  AdjustSignalsEndTime();
+  ClearAnySimulatedOnceFlags();
+  const std::string line = std::string(text) + "\n";
+  kv_stream* saved = gFin.fStream;
+  fInteractiveEvaluation = true;
+  try {
+    gFin.fStream = fopenbuf(line.c_str(), long(line.size()));
+    gIsInteractive = 1;
+    initialize_scope(fScope ? fScope : gTopLevel);
+    init_lex();
+    const int parsed = prog_parse();
+    gIsInteractive = 0;
+    if (parsed == 0 && !IsErrorFound() && interactive_statement) {
+      gNewCmdLevel = gCommandLevel + 1;
+      pass3_interactive(interactive_statement);
+      if (!IsErrorFound()) {
+        stack_allocate();
+        fPC = start_interactive(interactive_statement, fPC);
+        fPC = exec_(fPC);
+        ResumeFreeRunning();
+      }
+    }
+  } catch (...) {
+    gIsInteractive = 0;
+    EndOfSimulation(false);
+  }
+  AdjustSignalsEndTime();
+  fErrorFound = false;
+  fInteractiveEvaluation = false;
+  stream_close(gFin.fStream);
+  gFin.fStream = saved;
+}
+
+TSFileName* TVerilogSimulator::GetCurrentLinesFileName() {
+  if (fPC && TREE_CODE_CLASS(fPC->code) == 's' && TREE_FILE(fPC)) return TSFileName::NewTSFileName(TREE_FILE(fPC));
+  return TSFileName::NewTSFileName("");
+}
+
+int TVerilogSimulator::GetCurrentLinesLineNumber() {
+  return fPC && TREE_CODE_CLASS(fPC->code) == 's' ? int(TREE_LINE(fPC)) : -1;
+}
+
+tree_node* TVerilogSimulator::GetLocalScope() {
+  if (fRunState != kSimStopped && fRunState != kSimBuilt) return nullptr;
+  if (!fPC) return nullptr;
+  const char cls = TREE_CODE_CLASS(fPC->code);
+  if (cls == 's') return STMT_SCOPE(fPC);
+  if (cls == 'd') return DECL_CONTEXT(fPC);
+  return nullptr;
+}
+
+void TVerilogSimulator::SetGlobalScope() {
+  if (fRunState != kSimStopped && fRunState != kSimBuilt) return;
+  if (!gTopLevel) return;
+  fScope = gTopLevel;
+  set_scope(gTopLevel);
+  printf_V("Setting current scope to: %s\n", MODULE_NAME(gTopLevel));
+}
+
+void TVerilogSimulator::SetLocalScope() {
+  tree_node* scope = GetLocalScope();
+  if (!scope) {
+    printf_V("No scope found for current statement.");
+    return;
+  }
+  fScope = scope;
+  set_scope(scope);
+  const char* name = scope->code == MODULE_BLOCK ? MODULE_NAME(scope) : "";
+  if (BLOCK_NAME(scope) && BLOCK_NAME(scope)->code == IDENTIFIER_NODE) name = IDENTIFIER_POINTER(BLOCK_NAME(scope));
+  printf_V("Setting current scope to: %s\n", name);
+}
+
+bool TVerilogSimulator::CheckIfNewTimingDiagramNeeded() {
+  if (!fProject) return false;
+  TTimingDiagramManager* m = GetTimingDiagramManager();
+  TTimingDiagram* d = m ? m->GetTimingDiagram() : nullptr;
+  const char* path = d && d->document ? d->document->GetDocPath().c_str() : "";
+  TSFileName* f = path && *path ? TSFileName::NewTSFileName(path) : nullptr;
+  return f && fProject->ContainsFile(f) && fProject->GetAddTopLevelSignals() && !gSimulatingDiagram &&
+         IsSimIndependently();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The back end over the built-in Verilog engine: it loads a project,
+// compiles it through the engine's phases, runs the design in bounded slices
+// from the idle step, steps, pauses and stops at breakpoints, and evaluates
+// statements typed at the console.
+#include <string>
+
+#include "simulator/backend.h"
+#include "zemblsrc/client.h"
+
+namespace zembl {
+struct tree_node;
+}
+
+class TVerilogSimulator : public ISimulatorBackEnd {
+ public:
+  TVerilogSimulator();
+  ~TVerilogSimulator() override;
+
+  bool CheckIfNewTimingDiagramNeeded() override;
+  bool AddWatch(TSignalObj* row) override;
+  void DeleteWatch(TSignal* row) override;
+  void BuildHDLTree() override;
+  bool RunOrResume() override;
+  bool StepOver() override;
+  bool TraceInto() override;
+  bool CompileThisFile(const char* file) override;
+  bool Compile(const char* file) override;
+  void Quit() override;
+  void Load(TSimulationProject* project) override;
+  void ReStart() override;
+  void EvalStatement(const char* text) override;
+  void Break() override;
+  bool Idle() override;
+  void EndRun() override {}
+  void InitializeCompile() override;
+  void SetRunState(int state) override;
+  double GetSimulationTime() override;
+  TSFileName* GetCurrentLinesFileName() override;
+  int GetCurrentLinesLineNumber() override;
+  void SetGlobalScope() override;
+  void SetLocalScope() override;
+  zembl::tree_node* GetLocalScope() override;
+
+  virtual void CheckBreakPoints();
+  virtual bool ParseProject();
+  virtual bool ParseFile(const char* path, const char* label, bool asLibrary);
+  virtual void OpenLogFile();
+  void CleanUpAfterCompileError();
+  // The ".v" file beside a diagram file of a Verilog project (empty when
+  // there is none).
+  std::string GetAssociatedVerilogFile(const char* fileName);
+  zembl::tree_node* GetCurrentStatement() const { return fPC; }
+
+  // Statements per idle slice, and idle slices per run block.
+  static constexpr int kSliceStatements = 1000;
+  static constexpr int kTraceSliceStatements = 50;
+  static constexpr int kRunBlock = 400;
+
+ private:
+  // One engine statement at the current position; false when the engine
+  // ended the run (the end of the simulation has then been handled).
+  void EndOfSimulation(bool showBox);
+  void ChangeToProjectDirectory();
+  void ResumeFreeRunning();
+  // The statement stepped over is a declaration-like node, not a statement.
+  bool IsOrdinaryStatement(zembl::tree_node* stmt) const;
+
+  zembl::tree_node* fPC = nullptr;
+  // The statement a stop was made in front of: resuming goes past it once,
+  // also when a typed statement ran in between and control comes back to it.
+  zembl::tree_node* fStoppedAt = nullptr;
+  zembl::tree_node* fScope = nullptr;
+  // The shared name of the engine's file text last asked for.
+  const char* fLastFileText = nullptr;
+  TSFileName* fLastFile = nullptr;
+};
+
+// The engine's client of the program: its messages and output go to the
+// current back end and the report window, its search paths are the project's.
+class TBackEndClient : public zembl::TZemblClient {
+ public:
+  void Error(const char* file, long line, const char* text) override;
+  void Warn(const char* file, long line, const char* text) override;
+  void ReportWriteLine(const char* text) override;
+  bool IsSkippingWarnings() override;
+  bool IsErrorFound() override;
+  bool AddFile(const char* name, bool library, bool update) override;
+  void AddLibraryDirectory(const char* dir) override;
+  // The engine's request of a run state: 6 pauses as the Pause command does.
+  void UpdateSimStatus(int state);
+  // Takes the project's include and library directories and extensions.
+  void TakeSearchPaths(TSimulationProject* project);
+};
+TBackEndClient* GetBackEndClient();
+
+// Simulation modes.
+bool IsSimIndependently();
+bool IsSimulatingDiagram();
+bool IsSimulatingProject();
+bool ClockedSignalsExist();
+extern bool gSimulatingDiagram;
+extern bool gIgnoreSimIndependently;
+
+// Engine ticks to diagram time.
+double SimTimeToQORTime(unsigned low, unsigned high);
+void SetTimeScaleFromDrovellantTimeUnits();
+const char* InvStrChr(const char* text, char c);
+int CompareBreakpointCallBack(const class TBreakPoint* a, void* b);

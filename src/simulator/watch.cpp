@@ -1,0 +1,420 @@
+#include "simulator/watch.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "document/diagrammanager.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/radix.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
+#include "simulator/designtree.h"
+#include "simulator/verilogsim.h"
+#include "zemblsrc/eval.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/sched.h"
+#include "zemblsrc/tree.h"
+
+using namespace zembl;
+
+namespace {
+
+// One watched row: the marker on its net's event list and the state of the
+// last change it was given.
+struct TWatchLink {
+  TSignal* row;
+  tree_node* decl;
+  Marker* marker;
+  char state;
+  std::string value;
+};
+
+std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
+  static std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>> links;
+  return links;
+}
+
+tree_node* ValueDecl(tree_node* d) {
+  if (d && TREE_CODE_CLASS(d->code) == 'd' && (d->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(d)) return DECL_REDIRECT(d);
+  return d;
+}
+
+char BitChar(const group* g, uint32_t i) {
+  const uint32_t a = (g[i >> 5].aval >> (i & 31)) & 1u, b = (g[i >> 5].bval >> (i & 31)) & 1u;
+  return "01zx"[a | (b << 1)];
+}
+
+char StateOfBit(char c) {
+  switch (c) {
+    case '0': return '0';
+    case '1': return '1';
+    case 'z': case 'Z': return 'Z';
+    default: return 'X';
+  }
+}
+
+const char* IdentText(tree_node* id) { return id && id->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(id) : ""; }
+
+bool IsVectorRow(TSignal* row) {
+  const char* msb = row->GetMSB();
+  const char* lsb = row->GetLSB();
+  return (msb && msb[0] && msb[0] != '0') || (lsb && lsb[0] && lsb[0] != '0');
+}
+
+double Now() { return SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high); }
+
+// The value text in the row's radix, cut so that a very wide net cannot
+// make a text without bound.
+std::string RowValue(TSignal* row, const std::string& bits) {
+  TMyString out;
+  ConvertOstrivanToExState(int(bits.size()), bits.c_str(), row->GetRadix(), row->GetRadixType(), out);
+  std::string v = static_cast<const char*>(out);
+  if (v.size() > 255) v.resize(255);
+  return v;
+}
+
+void ExtendTo(TSignal* row, double t) {
+  if (!row->HasEvents()) return;
+  TEventIterator last = row->GetLastEvent();
+  last.SetMaxTimeIO(t);
+  last.SetMinTime(t);
+}
+
+void ValueChanged(void* info) {
+  auto* link = static_cast<TWatchLink*>(info);
+  if (!link || !link->row) return;
+  TSignal* row = link->row;
+  const double t = Now();
+  if (!row->HasEvents()) {
+    if (link->state == 'V') row->AddSmallEvent('V', t, link->value.c_str(), 1);
+    else row->AddSingleBitEvent(link->state, t);
+  } else {
+    ExtendTo(row, t);
+  }
+  const std::string bits = GetCurrentBinaryValue(link->decl);
+  if (bits.size() <= 1 && link->state != 'V') {
+    const char s = StateOfBit(bits.empty() ? 'x' : bits[0]);
+    if (s != link->state) row->AddSingleBitEvent(s, t);
+    link->state = s;
+  } else {
+    link->value = RowValue(row, bits);
+    row->AddSmallEvent('V', t, link->value.c_str(), 1);
+  }
+}
+
+void StaticState(TWatchLink* link) {
+  TSignal* row = link->row;
+  const double t = Now();
+  const std::string bits = GetCurrentBinaryValue(link->decl);
+  if (link->state == 'V') {
+    if (t != 0) row->AddSmallEvent('X', t, "", 1);
+    link->value = RowValue(row, bits);
+    row->AddSmallEvent('V', t, link->value.c_str(), 1);
+    return;
+  }
+  if (!bits.empty()) link->state = StateOfBit(bits[0]);
+  if (t != 0 && link->state != 'X') row->AddSmallEvent('X', t, "", 1);
+  row->AddSmallEvent(link->state, t, "", 1);
+}
+
+tree_node* FindIn(tree_node* chain, const char* name) {
+  for (tree_node* d = chain; d; d = d->chain) {
+    tree_node* e = d->code == TREE_LIST ? TREE_PURPOSE(d) : d;
+    if (e && TREE_CODE_CLASS(e->code) == 'd' && std::strcmp(IdentText(DECL_NAME(e)), name) == 0) return e;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::string GetCurrentBinaryValue(tree_node* decl) {
+  decl = ValueDecl(decl);
+  if (!decl) return "x";
+  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
+  const uint32_t width = decl->width ? decl->width : 1;
+  if (!g) return std::string(width, "01zx"[DECL_STATE(decl) & 3]);
+  std::string s;
+  s.reserve(width);
+  for (uint32_t i = width; i > 0; --i) s += BitChar(g, i - 1);
+  return s;
+}
+
+tree_node* FindDeclByName(const char* fullName) {
+  if (!fullName || !*fullName) return nullptr;
+  std::vector<std::string> parts;
+  std::string cur;
+  for (const char* p = fullName; *p; ++p) {
+    if (*p == '.') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  parts.push_back(cur);
+  tree_node* scope = nullptr;
+  if (parts.size() == 1) {
+    // A plain name: a net of the first top-level module.
+    scope = gTopLevel;
+  } else {
+    for (tree_node* m = gTopLevel; m; m = m->chain)
+      if (m->code == MODULE_BLOCK && std::strcmp(TREE_SLOT(m, 0).s, parts[0].c_str()) == 0) scope = m;
+    for (size_t i = 1; scope && i + 1 < parts.size(); ++i) {
+      tree_node* next = nullptr;
+      for (tree_node* b = BLOCK_DOWN(scope); b; b = b->chain)
+        if (std::strcmp(IdentText(BLOCK_NAME(b)), parts[i].c_str()) == 0) next = b;
+      scope = next;
+    }
+  }
+  if (!scope) return nullptr;
+  const char* last = parts.back().c_str();
+  if (tree_node* d = FindIn(BLOCK_PORTS(scope), last)) return d;
+  tree_node* d = FindIn(BLOCK_DECLS(scope), last);
+  return d && d->code != BLOCK_DECL ? d : nullptr;
+}
+
+tree_node* FindWatchedDecl(TSignalObj* row) {
+  if (auto* node = static_cast<tree_node*>(row->GetOstrivanNode())) return node;
+  return FindDeclByName(row->GetHashKey());
+}
+
+bool HasWatchLink(const TSignal* row) { return Links().count(row) != 0; }
+
+void UnlinkWatch(TSignal* row) {
+  auto it = Links().find(row);
+  if (it == Links().end()) return;
+  if (it->second->marker) unthread_marker(it->second->marker);
+  Links().erase(it);
+}
+
+void LinkWatch(TSignal* row, tree_node* decl) {
+  UnlinkWatch(row);
+  tree_node* v = ValueDecl(decl);
+  auto link = std::make_unique<TWatchLink>();
+  link->row = row;
+  link->decl = v;
+  const bool vector = v->code == PARAM_DECL || v->code == SPECPARAM_DECL || IsVectorRow(row) || v->width > 1;
+  link->state = vector ? 'V' : 'X';
+  Marker_info info{};
+  info.scb = gReadyList;
+  info.flags = M_VCL;
+  BuildMarker(v, &info);
+  link->marker = info.head;
+  if (link->marker) {
+    link->marker->ring = nullptr;
+    link->marker->info = link.get();
+    thread_marker(link->marker);
+  }
+  gMarkerHooks.vcl = ValueChanged;
+  TWatchLink* raw = link.get();
+  Links()[row] = std::move(link);
+  row->AccessHandle = raw;
+  StaticState(raw);
+}
+
+void ValidateWatchLinks() {
+  if (Links().empty()) return;
+  std::unordered_set<const TSignalObj*> live;
+  if (TSigObjList* rows = GetScrSignals())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) live.insert(e->item);
+  for (auto it = Links().begin(); it != Links().end();) {
+    if (live.count(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second->marker) unthread_marker(it->second->marker);
+    it = Links().erase(it);
+  }
+}
+
+void ForgetWatchLinks() {
+  ValidateWatchLinks();
+  for (auto& [row, link] : Links()) link->row->AccessHandle = nullptr;
+  Links().clear();
+}
+
+void UnregisterWatchedSignals(TSigObjList& rows) {
+  for (auto* e = rows.head.next; e != &rows.tail; e = e->next) {
+    TSignal* s = e->item ? e->item->ToSignal() : nullptr;
+    if (s && s->IsWatchedNowWithGoodHandle()) GetSimulator()->DeleteWatch(s);
+  }
+}
+
+void MarkSimulatedSignalHandlesAsBad() {
+  if (TSigObjList* rows = GetScrSignals())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+      if (e->item) e->item->AccessHandle = nullptr;
+  ForgetWatchLinks();
+  GetSimulatorHost().RedrawDiagram();
+}
+
+void ClearSimulatedSignals() {
+  TSigObjList* rows = GetScrSignals();
+  if (!rows) return;
+  for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+    TSignal* s = e->item ? e->item->ToSignal() : nullptr;
+    if (!s || !s->IsWatchedNowWithGoodHandle()) continue;
+    auto it = Links().find(s);
+    if (it != Links().end()) it->second->state = 'X';
+    s->SaveObjectsAttachedToSignal();
+    s->ClearEvents();
+    s->AddSmallEvent('X', 0.0, "", 1);
+    s->Invalidate(nullptr, -1, -1);
+  }
+}
+
+void ClearAnySimulatedOnceFlags() {
+  TSigObjList* rows = GetScrSignals();
+  if (!rows) return;
+  for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+    if (e->item && e->item->Props.Is("Simulate")) e->item->Props.AddNoDup("Simulate", "false");
+}
+
+int SignalMonitorAll(int, int) {
+  if (TSigObjList* rows = GetScrSignals())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+      TSignal* s = e->item ? e->item->ToSignal() : nullptr;
+      if (s && s->IsPliWatched()) GetSimulator()->AddWatch(s);
+    }
+  return 1;
+}
+
+char ConvertExStateToState(const char* text) {
+  if (!text || std::strlen(text) != 1) return 'V';
+  switch (text[0]) {
+    case '0': return '0';
+    case '1': return '1';
+    case 'Z': case 'z': return 'Z';
+    default: return 'X';
+  }
+}
+
+const char* GetCurrentSignalValueFromHandle(TTreeConnectionInst* connection) {
+  static std::string text;
+  tree_node* d = connection ? connection->GetOstrivanNode() : nullptr;
+  const int state = GetSimulator()->GetRunState();
+  if (!d || (state != kSimBuilt && state != kSimRunning && state != kSimStopped && state != kSimGood)) return "";
+  std::string bits = GetCurrentBinaryValue(d);
+  if (bits.size() > 20009) bits.resize(20009);
+  TMyString out;
+  ConvertOstrivanToExState(int(bits.size()), bits.c_str(), "", 3, out);
+  text = static_cast<const char*>(out);
+  return text.c_str();
+}
+
+// ---- rows of the design in the diagram ----
+
+const char* ReverseDirection(const char* direction) {
+  if (direction && std::strcmp(direction, "input") == 0) return "output";
+  if (direction && std::strcmp(direction, "output") == 0) return "input";
+  return "inout";
+}
+
+TSignalObj* FindNextMatchingSignal(TSigObjIterator& it, const char* name) {
+  while (it.NotAtTail()) {
+    TSignalObj* row = it.PostInc();
+    if (row && std::strcmp(row->GetHashKey(), name ? name : "") == 0) return row;
+  }
+  return nullptr;
+}
+
+TSignalObj* FindNextMatchingSignal(TSigObjIterator& it, const char* name, int actionType) {
+  while (TSignalObj* row = FindNextMatchingSignal(it, name))
+    if (row->GetSignalActionType() == actionType) return row;
+  return nullptr;
+}
+
+bool AddWatchSignalToDiagram(TSimulationProject* project, TTreeConnectionInst* connection) {
+  if (!connection || connection->IsArrayDecl()) return false;
+  if (connection->IsParameterDecl() && !(project && project->GetIncludeParameters())) return false;
+  if (GetTimingDocument()) TimingDocSetDirtyFlag(true);
+  TSigObjList* rows = GetScrSignals();
+  if (!rows) return false;
+  const std::string name = connection->GetFullName();
+  auto* row = new TSignal;
+  if (row->NameAlreadyUsed(name.c_str())) {
+    delete row;
+    return false;
+  }
+  row->SetIntMsb(connection->GetIntMsb());
+  row->SetIntLsb(connection->GetIntLsb());
+  row->SetName(name.c_str());
+  row->SetDirection("internal");
+  row->SetSignalActionType(kActionMutPort);
+  row->Props.SetBoolean("NotEditable", true);
+  row->SetOstrivanNode(connection->GetOstrivanNode());
+  rows->Add(row, true);
+  GetSimulatorManager()->GetSimulator()->AddWatch(row);
+  return false;
+}
+
+bool AddMutPortToDiagram(TSimulationProject*, TTreeConnectionInst* port, bool) {
+  TSigObjList* rows = GetScrSignals();
+  if (!port || !rows) return false;
+  const std::string direction = port->GetDirection();
+  const int msb = port->GetIntMsb(), lsb = port->GetIntLsb();
+  const std::string name = port->GetName();
+  const char* reversed = ReverseDirection(direction.c_str());
+  auto lower = [](std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  TSigObjIterator it(rows);
+  if (lower(direction) != "output") {
+    TSignalObj* found = FindNextMatchingSignal(it, name.c_str(), 0);
+    if (!found) {
+      auto* row = new TSignal;
+      row->SetName(name.c_str());
+      rows->Add(row, true);
+      row->SetIntMsb(msb);
+      row->SetIntLsb(lsb);
+      row->Props.SetBoolean("MutPort", true);
+      row->SetDirection(reversed);
+    } else if (found->ToSignal()) {
+      found->SetIntMsb(msb);
+      found->SetIntLsb(lsb);
+      found->SetDirection(reversed);
+      found->Props.SetBoolean("MutPort", true);
+    }
+  }
+  if (lower(direction) != "input") {
+    TSignalObj* found = FindNextMatchingSignal(it, name.c_str(), kActionMutPort);
+    TSignalObj* target = nullptr;
+    if (!found) {
+      auto* row = new TSignal;
+      row->SetName(name.c_str());
+      rows->Add(row, true);
+      row->SetSignalActionType(kActionMutPort);
+      target = row;
+    } else if (found->ToSignal()) {
+      target = found;
+    }
+    if (target) {
+      target->SetIntMsb(msb);
+      target->SetIntLsb(lsb);
+      target->Props.SetBoolean("MutPort", true);
+      target->Props.SetBoolean("NotEditable", true);
+      target->SetDirection(reversed);
+      target->SetOstrivanNode(port->GetOstrivanNode());
+      GetSimulator()->AddWatch(target);
+    }
+  }
+  return false;
+}
+
+TTreeSuperModule* TDesignTreeProjectHost::NewSuperModule() { return ::NewSuperModule(); }
+void TDesignTreeProjectHost::DeleteSuperModule(TTreeSuperModule* root) { delete root; }
+TTreeModule* TDesignTreeProjectHost::GetTheTopModule(TTreeSuperModule* root) {
+  return root ? root->GetTheTopModule() : nullptr;
+}
+bool TDesignTreeProjectHost::AddWatchSignalToDiagram(TSimulationProject* p, TTreeConnectionInst* c) {
+  return ::AddWatchSignalToDiagram(p, c);
+}
+bool TDesignTreeProjectHost::AddMutPortToDiagram(TSimulationProject* p, TTreeConnectionInst* c, bool add) {
+  return ::AddMutPortToDiagram(p, c, add);
+}

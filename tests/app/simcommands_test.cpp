@@ -1,0 +1,135 @@
+// The simulation commands through the frame's real menu actions: build,
+// run, pause and restart a design with the engine back end, with the
+// status bar and the harbor's buttons following each run state.
+#include <QLabel>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "app/harbor.h"
+#include "app/statusbar.h"
+#include "apptest.h"
+#include "platform/dirs.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
+#include "simulator/verilogsim.h"
+#include "simulator/watch.h"
+#include "zemblsrc/shell.h"
+
+namespace {
+
+class SimCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buf[PATH_MAX];
+    fCwd = getcwd(buf, sizeof buf) ? buf : ".";
+    fPreviousHost = SetProjectHost(&treeHost);
+  }
+  void TearDown() override {
+    GetSimulator()->Quit();
+    GetSimulator()->Load(nullptr);
+    // The engine gives its memory back, as the next compile would.
+    ForgetWatchLinks();
+    zembl::InitVerilog();
+    project.SetSuperModule(nullptr);
+    SetProjectHost(fPreviousHost);
+    if (chdir(fCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << fCwd;
+  }
+  void Load(const std::string& text) {
+    kvtest::WriteFile(dir.File("clock.v"), text);
+    project.SetProjectFileName(dir.File("clock.hpj").c_str());
+    project.SetKeyFile(dir.File("verilog.key").c_str());
+    project.SetSimulationLanguageDialect("Verilog");
+    project.AddFile(dir.File("clock.v").c_str(), false, false);
+    GetSimulator()->Load(&project);
+  }
+  // The simulation bar of the harbor as a person sees it, kept as a picture.
+  static void Shoot(const char* name) {
+    QApplication::processEvents();
+    const std::string out = kv::JoinPath(kv::ExecutableDir(), "test-output");
+    ::mkdir(out.c_str(), 0755);
+    QWidget* bar = gHarbor->GetBar(TTimingHarbor::kSimulation);
+    ASSERT_NE(bar, nullptr);
+    bar->grab().save(QString::fromStdString(out + "/" + name));
+  }
+  static bool Enabled(const char* button) {
+    TMyButtonGadget* b = gHarbor->Button(button);
+    return b && b->isEnabled();
+  }
+
+  kvtest::TTempDir home;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  kv::TScriptedDialogs dialogs;
+  kvtest::TTempDir dir;
+  TDesignTreeProjectHost treeHost;
+  TSimulationProject project;
+
+ private:
+  std::string fCwd;
+  IProjectHost* fPreviousHost = nullptr;
+};
+
+TEST_F(SimCommands, BuildRunPauseRestartThroughTheMenus) {
+  apptest::TProgramRun run;
+  run.Frame().resize(1200, 700);
+  run.Frame().show();
+  // Long enough that one run block does not reach the end.
+  Load("module top; reg clk; initial clk = 0; always #5 clk = ~clk; initial #50000000 $finish; endmodule\n");
+  ISimulatorBackEnd* sim = GetSimulator();
+  ASSERT_STREQ(sim->GetName(), "Verilog Simulator");
+
+  run.Trigger(336);  // Build
+  EXPECT_EQ(sim->GetRunState(), kSimBuilt);
+  EXPECT_TRUE(Enabled("Run/Resume Simulation"));
+  EXPECT_FALSE(Enabled("Pause Simulation"));
+  Shoot("harbor_sim_built.png");
+
+  run.Trigger(337);  // Run: the first block runs, the idle step does the rest
+  EXPECT_EQ(sim->GetRunState(), kSimRunning);
+  EXPECT_FALSE(Enabled("Run/Resume Simulation"));
+  EXPECT_TRUE(Enabled("Pause Simulation"));
+  Shoot("harbor_sim_running.png");
+
+  run.Trigger(341);  // Pause
+  EXPECT_EQ(sim->GetRunState(), kSimStopped);
+  EXPECT_TRUE(Enabled("Zoom to Current Execution Point"));
+  EXPECT_GT(sim->GetSimulationTime(), 0.0);
+  Shoot("harbor_sim_stopped.png");
+
+  run.Trigger(338);  // Step over at the stop
+  EXPECT_EQ(sim->GetRunState(), kSimStopped);
+
+  run.Trigger(342);  // Restart: compiled again, ready to run
+  EXPECT_EQ(sim->GetRunState(), kSimBuilt);
+  EXPECT_EQ(sim->GetSimulationTime(), 0.0);
+}
+
+TEST_F(SimCommands, ACompileErrorShowsInTheBarsAndTheIdleStepStops) {
+  apptest::TProgramRun run;
+  run.Frame().resize(1200, 700);
+  run.Frame().show();
+  Load("module top; initial x = ; endmodule\n");
+  run.Trigger(336);
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimCompileError);
+  EXPECT_FALSE(GetSimulator()->Idle());
+  Shoot("harbor_sim_compile_error.png");
+}
+
+TEST_F(SimCommands, ARunToTheEndIsGood) {
+  apptest::TProgramRun run;
+  run.Frame().resize(1200, 700);
+  run.Frame().show();
+  Load("module top; initial #10 $display(\"done\"); endmodule\n");
+  run.Trigger(337);  // compiles first, then runs
+  for (int i = 0; i < 100 && GetSimulator()->Idle(); ++i) {
+  }
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  Shoot("harbor_sim_good.png");
+}
+
+}  // namespace

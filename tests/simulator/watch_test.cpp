@@ -1,0 +1,192 @@
+// Diagram rows that follow the running design: the value-change link, the
+// starting events of a watch, the rows of the module under test, and the
+// safety of the link when a watched row goes away.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/active.h"
+#include "document/diagrammanager.h"
+#include "document/session.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
+#include "simulator/verilogsim.h"
+#include "simulator/watch.h"
+#include "zemblsrc/shell.h"
+#include "support/testutil.h"
+
+namespace {
+
+class Watch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buf[PATH_MAX];
+    fCwd = getcwd(buf, sizeof buf) ? buf : ".";
+    saved = gActiveDiagram();
+    options = std::make_unique<TOptions>();
+    session = std::make_unique<TDocumentSession>(*options);
+    fPreviousProjectHost = SetProjectHost(&treeHost);
+    sim = static_cast<TVerilogSimulator*>(GetSimulatorManager()->FindSimulator("Verilog Simulator"));
+    fPreviousCurrent = GetSimulatorManager()->MakeCurrent(sim);
+    project.SetProjectFileName(dir.File("w.hpj").c_str());
+    project.SetKeyFile(dir.File("verilog.key").c_str());
+    sim->Load(&project);
+  }
+  void TearDown() override {
+    sim->Quit();
+    sim->Load(nullptr);
+    // The engine gives its memory back, as the next compile would.
+    ForgetWatchLinks();
+    zembl::InitVerilog();
+    GetSimulatorManager()->MakeCurrent(fPreviousCurrent);
+    project.SetSuperModule(nullptr);
+    SetProjectHost(fPreviousProjectHost);
+    session.reset();
+    options.reset();
+    gActiveDiagram() = saved;
+    if (chdir(fCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << fCwd;
+  }
+  void Source(const std::string& text) {
+    kvtest::WriteFile(dir.File("d.v"), text);
+    project.AddFile(dir.File("d.v").c_str(), false, false);
+  }
+  // A row the simulator fills, as a watched row of a saved diagram is.
+  TSignal* WatchedRow(const char* name, int msb = 0) {
+    auto* row = new TSignal(name, 'X');
+    row->SetIntMsb(msb);
+    row->SetIntLsb(0);
+    row->SetSignalActionType(kActionMutPort);
+    GetScrSignals()->Add(row, true);
+    return row;
+  }
+  void RunToEnd() {
+    sim->RunOrResume();
+    for (int i = 0; i < 100000 && sim->Idle(); ++i) {
+    }
+  }
+  // "state@time" (and the value of V events) of every event of the row.
+  static std::vector<std::string> Events(TSignal* row) {
+    std::vector<std::string> out;
+    for (TEventIterator it = row->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
+      std::string e(1, it.GetState());
+      if (it.GetState() == 'V') e += std::string("=") + it.GetExStateRaw();
+      e += "@" + std::to_string(int(it.GetMinTime() + 0.5));
+      out.push_back(e);
+    }
+    return out;
+  }
+
+  kv::TScriptedMessageBoxes boxes;
+  TActiveDiagram saved;
+  std::unique_ptr<TOptions> options;
+  std::unique_ptr<TDocumentSession> session;
+  TDesignTreeProjectHost treeHost;
+  kvtest::TTempDir dir;
+  TSimulationProject project;
+  TVerilogSimulator* sim = nullptr;
+
+ private:
+  std::string fCwd;
+  IProjectHost* fPreviousProjectHost = nullptr;
+  ISimulatorBackEnd* fPreviousCurrent = nullptr;
+};
+
+const char* kDesign = R"(`timescale 1ns/1ns
+module top;
+  reg clk;
+  reg [7:0] count;
+  initial begin
+    clk = 0;
+    count = 0;
+    #35 $finish;
+  end
+  always #10 clk = ~clk;
+  always @(posedge clk) count = count + 1;
+endmodule
+)";
+
+TEST_F(Watch, ValueChangesOfWatchedNetsBecomeEvents) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  Source(kDesign);
+  TSignal* clk = WatchedRow("clk");
+  TSignal* count = WatchedRow("count", 7);
+  RunToEnd();
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  EXPECT_TRUE(clk->IsWatchedNowWithGoodHandle());
+  const std::vector<std::string> clkEvents = Events(clk);
+  const std::vector<std::string> countEvents = Events(count);
+  ASSERT_FALSE(clkEvents.empty());
+  ASSERT_FALSE(countEvents.empty());
+  // Each rise and fall is an edge of the row, and the waveform reaches the
+  // time the run ended.
+  std::string clkStates;
+  for (const auto& e : clkEvents) clkStates += e[0];
+  EXPECT_NE(clkStates.find("101"), std::string::npos) << testing::PrintToString(clkEvents);
+  EXPECT_EQ(clkEvents.back().substr(clkEvents.back().find('@')), "@35") << testing::PrintToString(clkEvents);
+  // The counter's values arrive as vector values.
+  bool sawOne = false, sawTwo = false;
+  for (const auto& e : countEvents) {
+    sawOne |= e.rfind("V=", 0) == 0 && e.find("@10") != std::string::npos;
+    sawTwo |= e.rfind("V=", 0) == 0 && e.find("@30") != std::string::npos;
+  }
+  EXPECT_TRUE(sawOne && sawTwo) << testing::PrintToString(countEvents);
+}
+
+TEST_F(Watch, ALogicChangeToTheSameValueAddsNoEvent) {
+  Source("module top; reg a; initial begin a = 0; #5 a = 0; #5 a = 1; #5 $finish; end endmodule\n");
+  TSignal* a = WatchedRow("a");
+  RunToEnd();
+  std::string states;
+  for (const auto& e : Events(a)) states += e[0];
+  // The repeated 0 only moved the end of the segment.
+  EXPECT_EQ(states.find("00"), std::string::npos) << testing::PrintToString(Events(a));
+  EXPECT_NE(states.find('1'), std::string::npos);
+}
+
+TEST_F(Watch, ADeletedRowIsNoLongerReached) {
+  Source("module top; reg a; initial a = 0; always #5 a = ~a; endmodule\n");
+  TSignal* a = WatchedRow("a");
+  ASSERT_TRUE(sim->Compile(nullptr));
+  ASSERT_TRUE(HasWatchLink(a));
+  GetScrSignals()->RemoveHash(a);
+  GetScrSignals()->detach(a);
+  delete a;
+  // Running on must not touch the deleted row (the sanitizer would say so).
+  sim->RunOrResume();
+  for (int i = 0; i < 5; ++i) sim->Idle();
+  EXPECT_FALSE(HasWatchLink(a));
+}
+
+TEST_F(Watch, ModuleUnderTestPortsBecomeRows) {
+  Source(R"(module mut(a, y, io);
+  input a; output [3:0] y; inout io;
+  assign y = {4{a}};
+endmodule
+)");
+  // A plain row of the input's name is taken over, not doubled.
+  auto* a = new TSignal("a", '0');
+  GetScrSignals()->Add(a, true);
+  ASSERT_TRUE(sim->Compile(nullptr));
+  std::vector<std::string> rows;
+  for (auto* e = GetScrSignals()->head.next; e != &GetScrSignals()->tail; e = e->next)
+    rows.push_back(std::string(e->item->GetHashKey()) + ":" + static_cast<const char*>(e->item->GetDirection()) + ":" +
+                   std::to_string(e->item->GetSignalActionType()));
+  EXPECT_EQ(rows, (std::vector<std::string>{"a:output:0", "y:input:2", "io:inout:0", "io:inout:2"}));
+  EXPECT_TRUE(a->IsMutPort());
+  EXPECT_EQ(GetScrSignals()->tail.prev->item->GetIntMsb(), 0);
+  EXPECT_STREQ(ReverseDirection("Input"), "inout");
+  EXPECT_STREQ(ReverseDirection(""), "inout");
+  TSigObjIterator it(GetScrSignals());
+  EXPECT_EQ(FindNextMatchingSignal(it, "A"), nullptr) << "names match with case";
+}
+
+}  // namespace
