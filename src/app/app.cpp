@@ -35,6 +35,7 @@
 #include "platform/qt/idletimer.h"
 #include "print/ui/qtprinter.h"
 #include "script/perlhost.h"
+#include "app/scriptfilters.h"
 #include "view/differences.h"
 #include "view/filters.h"
 #include "view/drawwnd.h"
@@ -129,6 +130,11 @@ struct TTimingApp::THosts {
     void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
   } perlUi;
   IPerlHostUi* previousPerlUi = nullptr;
+  // The file dialogs list the filter registries; their converters and
+  // scripts read and write the files.
+  TScriptFilters scriptFilters;
+  IDiagramFilters* previousFilters = nullptr;
+  IScriptMgrHost* previousScriptHost = nullptr;
   struct TDifferenceDisplays : IDifferenceDisplays {
     void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
     bool UpdateDifferences() override {
@@ -186,6 +192,8 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   fHosts->previousReader = SetFileParseHost(&fHosts->reader);
   fHosts->previousPerl = SetEdgeScriptHost(&fHosts->perl);
   fHosts->previousPerlUi = SetPerlHostUi(&fHosts->perlUi);
+  fHosts->previousFilters = SetDiagramFilters(&fHosts->scriptFilters);
+  fHosts->previousScriptHost = SetScriptMgrHost(&fHosts->scriptFilters);
   fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
@@ -223,6 +231,8 @@ TTimingApp::~TTimingApp() {
   SetEdgeScriptHost(fHosts->previousPerl);
   StopPerlInterpreter();
   SetPerlHostUi(fHosts->previousPerlUi);
+  SetScriptMgrHost(fHosts->previousScriptHost);
+  SetDiagramFilters(fHosts->previousFilters);
   SetFileParseHost(fHosts->previousReader);
   SetOptionsHost(fHosts->previousOptions);
 }

@@ -300,6 +300,8 @@ class TTimingApp {
   void CmShowHiddenParms();
   void CeShowHiddenParms(TCommandEnabler& ce);
   void CmExcludeFromExport();
+  void CmAddScript();
+  void CeAddScript(TCommandEnabler& ce);
   void CeExcludeFromExport(TCommandEnabler& ce);
   void CmShowNonExportedSignals();
   void CeShowNonExportedSignals(TCommandEnabler& ce);

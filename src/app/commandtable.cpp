@@ -220,7 +220,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_LATER_E(209, CmExportTestBench, CeExportTestBench),
       KV_CMD_E(211, CmExcludeFromExport, CeExcludeFromExport),
       KV_CMD_E(212, CmShowNonExportedSignals, CeShowNonExportedSignals),
-      KV_LATER_E(214, CmAddScript, CeAddScript),
+      KV_CMD_E(214, CmAddScript, CeAddScript),
       KV_CMD(249, CmReportOpen),
       KV_CMD_E(250, CmReportClose, CeReportClose),
       KV_CMD_E(251, CmReportSave, CeReportSave),

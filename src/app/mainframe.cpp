@@ -47,6 +47,28 @@ class TMyMDIFrame::THistoryMenu : public IHistoryMenu {
   QMenu& fMenu;
 };
 
+class TMyMDIFrame::TScriptMenu : public IScriptMenu {
+ public:
+  TScriptMenu(TMyMDIFrame& frame, QMenu& menu) : fFrame(frame), fMenu(menu) {}
+  void AppendItem(int id, const char* text) override {
+    TMenuLine line{0, id, nullptr, nullptr, "Runs this script"};
+    QAction* a = fFrame.AddAction(&fMenu, line);
+    a->setText(kv::ToQt(text));
+  }
+  void DeleteItem(int id) override {
+    auto it = fFrame.fActions.find(id);
+    if (it == fFrame.fActions.end()) return;
+    fMenu.removeAction(it->second);
+    fFrame.removeAction(it->second);
+    delete it->second;
+    fFrame.fActions.erase(it);
+  }
+
+ private:
+  TMyMDIFrame& fFrame;
+  QMenu& fMenu;
+};
+
 TMyMDIFrame::TMyMDIFrame(const char* title, TTimingMDIClient& client, bool trackMenuSelection, bool restoreSize)
     : TSelfSizingWindow(*this, title, restoreSize), fClient(client), fTrackMenuSelection(trackMenuSelection) {
   PlacementSection = "MyMDIFrame";
@@ -170,14 +192,23 @@ void TMyMDIFrame::SetupWindow() {
     }
   }
   menuBar()->update();
+  if (options && options->DynamicScripts) {
+    unsigned pos = 0;
+    if (QMenu* menu = GetMainMenuBasedOnString("E&xport", pos) ? MenuAt(pos) : nullptr) {
+      fScriptMenu = std::make_unique<TScriptMenu>(*this, *menu);
+      options->DynamicScripts->AddScriptsToMenu(*fScriptMenu);
+    }
+  }
   fClient.SetupWindow();
   UpdateCommandStates();
 }
 
 void TMyMDIFrame::EvCommand(int id) {
   if (id >= CM_FIRSTMENUSCRIPT && id <= CM_LASTMENUSCRIPT) {
-    // The menu-script registry has no scripts until the script host is in
-    // the program, so no such item exists yet.
+    if (TOptions* o = GetOptions(); o && o->DynamicScripts) {
+      o->DynamicScripts->Execute(id - (CM_FIRSTMENUSCRIPT - 1));
+      TimingDocSaveAction("Execute Script");
+    }
     return;
   }
   switch (id) {

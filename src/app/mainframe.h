@@ -3,6 +3,7 @@
 // the status bar; it keeps its placement under "MyMDIFrame", fills the
 // recent-file menus, shows the help of the highlighted menu item in the
 // status bar and asks the application before it closes.
+#include "options/scriptmgr.h"
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -44,6 +45,9 @@ class TMyMDIFrame : public QMainWindow, public TSelfSizingWindow {
   // The submenu under the top-level item at that position, or null.
   QMenu* MenuAt(unsigned position) const;
   TTimingMDIClient& Client() const { return fClient; }
+  // The Export menu, where the menu scripts are listed (null before the
+  // window is set up).
+  IScriptMenu* ScriptMenu() const { return fScriptMenu.get(); }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -53,11 +57,13 @@ class TMyMDIFrame : public QMainWindow, public TSelfSizingWindow {
 
  private:
   class THistoryMenu;
+  class TScriptMenu;
   void FitFrameInto(QRect outer, int tries);
   QAction* AddAction(QMenu* menu, const TMenuLine& line);
   TTimingMDIClient& fClient;
   std::map<int, QAction*> fActions;
   std::vector<std::unique_ptr<THistoryMenu>> fHistoryMenus;
+  std::unique_ptr<IScriptMenu> fScriptMenu;
   bool fTrackMenuSelection;
   // The accelerators while they are switched off (none at construction).
   std::map<QAction*, QKeySequence> SavedAccelTable;

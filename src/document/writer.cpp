@@ -114,6 +114,8 @@ TOutputWriter RegisterOutputWriter(TFileType type, TOutputWriter writer) {
   return std::exchange(slot, std::move(writer));
 }
 
+bool HasOutputWriter(TFileType type) { return static_cast<bool>(OutputWriterSlot(type)); }
+
 bool IsSpacerFileName(const char* name) {
   if (!name) return false;
   std::string_view n(name);

@@ -66,6 +66,8 @@ using TOutputWriter = std::function<void(std::ostream& os)>;
 // Installs the writer of a type (an empty one removes it) and returns the
 // one it replaces.
 TOutputWriter RegisterOutputWriter(TFileType type, TOutputWriter writer);
+// True when some writer is registered for the type.
+bool HasOutputWriter(TFileType type);
 
 // Writes the given lists, each iterator standing at the first item to be
 // written: types 1 (full diagram) and 3 (rows only) are native files, the

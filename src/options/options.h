@@ -23,7 +23,7 @@
 #include "options/optionshost.h"
 #include "options/printsettings.h"
 #include "options/standin_libs.h"
-#include "options/standin_scripts.h"
+#include "options/scriptmgr.h"
 #include "options/standin_sfile.h"
 #include "options/filehistory.h"
 #include "options/histlist.h"

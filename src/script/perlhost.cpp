@@ -153,7 +153,12 @@ int ParseRunPath(const std::string& path) {
   return 0;
 }
 
-std::string ScriptPath(const char* name) { return GetPerlScriptDir() + (name ? name : ""); }
+// A script named by its full path (chosen outside the script folder in the
+// script dialog) is taken as it is.
+std::string ScriptPath(const char* name) {
+  if (name && name[0] == '/') return name;
+  return GetPerlScriptDir() + (name ? name : "");
+}
 
 int RunScript(const std::string& path, const char* outputFile, int keep) {
   gUi->BeginWaitCursor();

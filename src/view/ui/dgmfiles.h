@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "options/scriptmgr.h"
+
 class TDgmWindow;
 
-// The import filter index that asks for the file's type to be recognised
-// from the file itself.
-inline constexpr unsigned long AUTOFILTER = 1000;
-
-inline constexpr const char* IF_TO_TIM = "IF_To_TIM";
-inline constexpr const char* IF_TO_FILTERTIM = "IF_To_FILTERTIM";
-inline constexpr const char* IF_TO_TDML = "IF_To_TDML";
-inline constexpr const char* HP_PATGENBIN = "HP_PatGen_Binary";
 
 struct TDiagramFilter {
   std::string label;    // "Timing Files (*.tim)"

@@ -1,0 +1,323 @@
+#include "options/scriptmgr.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "options/propcache.h"
+#include "platform/msgbox.h"
+
+namespace {
+IScriptMgrHost* gHost = nullptr;
+
+constexpr const char* kMissing = "KEYNAME NOT HERE";
+constexpr const char* kAutoExt = "AUTO_EXT_To_IF";
+constexpr const char* kGuess = "GUESS_FROM_FILE_DATA_To_IF";
+// Values are cut where the fixed read buffer of the settings ended.
+constexpr std::size_t kMaxValue = 1079;
+
+struct TDefault {
+  const char* description;
+  const char* filter;
+  const char* script;
+};
+
+constexpr TDefault kImportFilters[] = {
+    {"Default for file extension", "*.tim;*.tdml;*.tdm;*.vcd;*.dump", "AUTO_EXT_To_IF"},
+    {"Timing Project (*.tim)", "*.tim", "TIM_To_IF"},
+    {"TDML (*.tdml;*.tdm)", "*.tdm;*.tdml", "TDML_To_IF"},
+    {"Free Parm (*.fp)", "*.fp", "FREEPARM_To_IF"},
+    {"Text Free Parm (*.txt)", "*.txt", "FREETEXT_To_IF"},
+    {"Verilog Value Change Dump (*.dump;*.vcd)", "*.dump;*.vcd", "VCD_To_IF"},
+    {"SpeedWave VHDL (*.vwf;*.vcd)", "*.vwf;*.vcd", "VCD_To_IF"},
+    {"Workview WFM (*.wfm)", "*.wfm", "WFM_To_IF"},
+    {"Agilent Fast Binary Out(Logic Analyzer) (*.bin)", "*.bin", "HPFASTBIN_To_IF"},
+    {"Agilent Logic Analyzer (*.hpl)", "*.hpl", "HPL_To_IF"},
+    {"Agilent Wave Logic Analyzer (*.hwl)", "*.hwl", "HPWave_To_IF"},
+    {"Agilent Infinium Digitizing oscilloscope (*.txt)", "*.txt", "OSCOPE_To_IF"},
+    {"Vextrunal Data (*.dat)", "*.dat", "POD_To_IF"},
+    {"PeakVHDL AWF (*.awf)s", "*.awf", "acco.ipl"},
+    {"DesignWorks (*.tim)s", "*.tim", "dworks.ipl"},
+    {"TimingDesigner (*.td;*.tl)", "*.td;*.tl", "chro.ipl"},
+    {"Test Vector Spreadsheet (*.txt)s", "*.txt", "TVECTOR_To_IF"},
+    {"Protel Advanced PLD(*.wvf)", "*.wvf", "ADPLD_To_IF"},
+    {"AWF (*.awf)", "*.awf", "AWF_To_IF"},
+    {"VHDL Waves Vectors (Aldec) (*.vec)", "*.vec", "VHDL_To_IF"},
+    {"Altera table format (*.tbl)", "*.tbl", "ALT_To_IF"},
+    {"German format (*.ger)", "*.ger", "GERMAN_To_IF"},
+    {"Spice - CSDF Format (*.csd)", "*.csd", "CSDF_To_IF"},
+    {"All Files (*.*)", "*.*", "AUTO_EXT_To_IF"},
+};
+
+constexpr TDefault kExportFilters[] = {
+    {"Timing Project (*.tim)", "*.tim", "IF_To_TIM"},
+    {"Free Parm (*.fp)", "*.fp", "IF_To_FREEPARM"},
+    {"Text Free Parm (*.txt)", "*.txt", "IF_To_FREETEXT"},
+    {"TDML (*.tdml;*.tdm)", "*.tdm;*.tdml", "IF_To_TDML"},
+    {"Waveform Filter (*.tim)", "*.tim", "IF_To_FILTERTIM"},
+    {"Workview CMD (*.cmd)", "*.cmd", "IF_To_CMD"},
+    {"Mentor QuickSim II (*.f)s", "*.f", "mentor.epl"},
+    {"VHDL Wait (*.vhd)s", "*.vhd", "wvhdl.epl"},
+    {"VHDL Transport (*.vhd)s", "*.vhd", "tvhdl.epl"},
+    {"Verilog (*.v)s", "*.v", "verilog.epl"},
+    {"Spice sources (*.cir)s", "*.cir", "spice.epl"},
+    {"HSpice sources (*.cir)s", "*.cir", "hspice.epl"},
+    {"PSpice digital (*.fst)s", "*.fst", "dspice.epl"},
+    {"Xilinx/Aldec/Orbit (*.asc)s", "*.asc", "orbit.epl"},
+    {"Abel stimulus (*.abv)s", "*.abv", "abel.epl"},
+    {"Abel Pins stimulus (*.abv)s", "*.abv", "abelpin.epl"},
+    {"Minc PLD-Designer (*.stm)s", "*.stm", "minc.epl"},
+    {"Agilent Pattern Generator(disk)(*.hpd)s", "*.hpd", "hpdisk.epl"},
+    {"Agilent Pattern Generator(bus)(*.hpb)s", "*.hpb", "hpbus.epl"},
+    {"Agilent Pattern Generator(binary)(*.pgb)", "*.pgb", "HP_PatGen_Binary"},
+    {"STIL Test Vectors (*.stl)s", "*.stl", "stil.epl"},
+    {"ALTERA Vector Format (Binary) (*.vec)s", "*.vec", "alterabin.epl"},
+    {"ALTERA Vector Format (Hex) (*.vec)s", "*.vec", "alterahex.epl"},
+    {"PLA Format (*.pla)s", "*.pla", "pla.epl"},
+    {"Modelsim Force File (*.sim)s", "*.sim", "mtech.epl"},
+    {"Test Vector Spreadsheet (*.txt)s", "*.txt", "tvector.epl"},
+    {"Test Vector Spreadsheet without Timing (*.txt)s", "*.txt", "tvectornotiming.epl"},
+    {"Tektronix Test Vector Spreadsheet Clocked (*.txt)s", "*.txt", "tvectorclocked.epl"},
+};
+
+constexpr TDefault kDynamicScripts[] = {
+    {"Search and Replace Signal Names", "", "replsig.pl"},
+    {"Generate Equation from Waveform into &VHDL", "", "eqnvhdl.pl"},
+    {"Generate Equation from Waveform into Verilo&g", "", "eqnvlog.pl"},
+};
+
+constexpr TDefault kConditionalRoutines[] = {
+    {"Sample state matches", "", "SampleStateMatches"},
+    {"Sample state doesn't match", "", "VerifySampleState"},
+    {"User-defined condition", "", "UserDefinedCondition"},
+};
+
+constexpr TDefault kActionRoutines[] = {
+    {"Do Nothing", "", "DoNothing"},
+    {"Display Message", "", "DisplayMessage"},
+    {"End Diagram (set status to DONE)", "", "EndDiagramCode"},
+    {"Pause simulation (Verilog only)", "", "StopSimulation"},
+    {"Do Delayed Transition", "", "DoDelayedTransition"},
+    {"Trigger Sample", "", "TriggerSample"},
+    {"User-defined action (enter below)", "", "UserDefinedAction"},
+};
+
+struct TSectionDefaults {
+  const char* section;
+  const TDefault* entries;
+  std::size_t count;
+};
+
+template <std::size_t N>
+constexpr TSectionDefaults Defaults(const char* section, const TDefault (&entries)[N]) {
+  return {section, entries, N};
+}
+
+constexpr TSectionDefaults kDefaults[] = {
+    Defaults("Import Filters", kImportFilters),   Defaults("Export Filters", kExportFilters),
+    Defaults("Dynamic Scripts", kDynamicScripts), Defaults("Conditional Routines", kConditionalRoutines),
+    Defaults("Action Routines", kActionRoutines),
+};
+
+std::string Trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string> SplitKeepingEmpty(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const auto at = s.find(sep, start);
+    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+bool EqualIgnoringCase(const char* a, const char* b) { return a && b && ::strcasecmp(a, b) == 0; }
+
+void ReportBadKey(const std::string& key, const char* caption) {
+  kv::MessageBox(key, caption, kv::MB_OK | kv::MB_ICONEXCLAMATION);
+}
+
+const TMyString& EmptyText() {
+  static const TMyString empty("");
+  return empty;
+}
+}  // namespace
+
+IScriptMgrHost* SetScriptMgrHost(IScriptMgrHost* host) {
+  IScriptMgrHost* previous = gHost;
+  gHost = host;
+  return previous;
+}
+
+void ExecuteScriptByName(const char* script) {
+  if (gHost && script) gHost->RunScript(script);
+}
+
+void TScript::MakeListboxString(char* out) const {
+  const std::string text = ListboxString();
+  std::memcpy(out, text.c_str(), text.size() + 1);
+}
+
+std::string TScript::ListboxString() const {
+  return std::string(static_cast<const char*>(Script)) + "\t" + static_cast<const char*>(Filter) + "\t" +
+         static_cast<const char*>(Description);
+}
+
+TScriptMgr::~TScriptMgr() { fList.flush(1); }
+
+void TScriptMgr::ReadFromINI(const char* iniFile, bool useDefaults) {
+  if (!useDefaults) {
+    const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
+    useDefaults = count == 0 || !ReadScriptsFromINI(iniFile);
+  }
+  if (useDefaults) UseDefaultsInsteadOfINI();
+}
+
+bool TScriptMgr::ReadScriptsFromINI(const char*) {
+  fList.flush(1);
+  const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
+  for (int i = 1; i <= count; ++i) {
+    const std::string key = "FILTER" + std::to_string(i);
+    std::string value;
+    if (!gPropCache->GetCacheValue(fSection, key.c_str(), value)) value = kMissing;
+    if (value.size() > kMaxValue) value.resize(kMaxValue);
+    if (value == kMissing) {
+      ReportBadKey(key, "Keyword not found, Error in kelvane.ini.");
+      return false;
+    }
+    if (value.empty()) {
+      ReportBadKey(key, "This filter is blank, Error in kelvane.ini.");
+      return false;
+    }
+    const std::vector<std::string> fields = SplitKeepingEmpty(value, ',');
+    if (fields.size() != 3) {
+      ReportBadKey(key, "Error in kelvane.ini [Open File Filters] section (3 arguments required).");
+      return false;
+    }
+    Add(fields[0].c_str(), Trim(fields[1]).c_str(), Trim(fields[2]).c_str());
+  }
+  return true;
+}
+
+void TScriptMgr::UseDefaultsInsteadOfINI() {
+  fList.flush(1);
+  for (const TSectionDefaults& d : kDefaults) {
+    if (std::strcmp(d.section, fSection) != 0) continue;
+    for (std::size_t i = 0; i < d.count; ++i) Add(d.entries[i].description, d.entries[i].filter, d.entries[i].script);
+  }
+}
+
+void TScriptMgr::WriteToINI(const char* iniFile) {
+  if (!gPropCache) return;
+  gPropCache->WritePrivateProfileStringA(fSection, nullptr, nullptr, iniFile);
+  gPropCache->WritePrivateProfileStringA(fSection, "MAXFILTERS", std::to_string(Count()).c_str(), iniFile);
+  int i = 0;
+  for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
+    const TScript* s = e->item;
+    const std::string value = std::string(static_cast<const char*>(s->Description)) + "," +
+                              static_cast<const char*>(s->Filter) + "," + static_cast<const char*>(s->Script);
+    gPropCache->WritePrivateProfileStringA(fSection, ("FILTER" + std::to_string(++i)).c_str(), value.c_str(),
+                                           iniFile);
+  }
+}
+
+TScript* TScriptMgr::GetScriptAt(int index) const {
+  int i = 0;
+  for (auto* e = fList.head.next; e != &fList.tail; e = e->next)
+    if (++i == index) return e->item;
+  return nullptr;
+}
+
+const TMyString& TScriptMgr::GetScriptName(unsigned long index) {
+  const TScript* s = index <= static_cast<unsigned long>(Count()) ? GetScriptAt(static_cast<int>(index)) : nullptr;
+  return s ? s->Script : EmptyText();
+}
+
+const char* TScriptMgr::GetFilter(unsigned long index) const {
+  const TScript* s = index <= static_cast<unsigned long>(Count()) ? GetScriptAt(static_cast<int>(index)) : nullptr;
+  return s ? static_cast<const char*>(s->Filter) : "";
+}
+
+void TScriptMgr::Add(const char* description, const char* filter, const char* script) {
+  fList.addAtTail(new TScript(description, filter, script));
+}
+
+void TScriptMgr::DeleteAt(int index) {
+  if (TScript* s = GetScriptAt(index)) fList.detach(s, 1);
+}
+
+const char* TScriptMgr::GetScriptNameFromExtension(const char* extension) const {
+  if (!extension) return kGuess;
+  for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
+    const TScript* s = e->item;
+    std::string filter = static_cast<const char*>(s->Filter);
+    std::erase(filter, '*');
+    for (const std::string& piece : SplitKeepingEmpty(filter, ';'))
+      if (EqualIgnoringCase(piece.c_str(), extension) && std::strcmp(s->Script, kAutoExt) != 0) return s->Script;
+  }
+  return kGuess;
+}
+
+bool TScriptMgr::IndexedFileConvRead(const char* path, unsigned long index) {
+  std::string name = index == AUTOFILTER ? kAutoExt : static_cast<const char*>(GetScriptName(index));
+  if (name == kAutoExt) {
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    const char* base = slash ? slash + 1 : path;
+    name = GetScriptNameFromExtension(base ? std::strrchr(base, '.') : nullptr);
+  }
+  return gHost && gHost->ConvRead(path, name.c_str());
+}
+
+bool TScriptMgr::IndexedFileConvWrite(const TSFileName* file, unsigned long index) {
+  if (gHost) return gHost->ConvWrite(file, GetScriptName(index), false);
+  return false;
+}
+
+bool TScriptMgr::FileConvWrite(const TSFileName* file, const char* name) {
+  if (gHost) return gHost->ConvWrite(file, name ? name : "", true);
+  return false;
+}
+
+const char* TScriptMgr::GetOFNString() {
+  fOFN.clear();
+  for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
+    fOFN += static_cast<const char*>(e->item->Description);
+    fOFN += '\0';
+    fOFN += static_cast<const char*>(e->item->Filter);
+    fOFN += '\0';
+  }
+  fOFN += '\0';
+  return fOFN.c_str();
+}
+
+void TScriptMgr::Execute(int index) {
+  if (const TScript* s = GetScriptAt(index); s && gHost) gHost->RunScript(s->Script);
+}
+
+void TScriptMgr::AddScriptsToMenu(IScriptMenu& menu) {
+  int id = kFirstMenuId;
+  for (auto* e = fList.head.next; e != &fList.tail; e = e->next) menu.AppendItem(id++, e->item->Description);
+}
+
+void TScriptMgr::ClearScriptsFromMenu(IScriptMenu& menu) {
+  const int count = Count();
+  for (int id = kFirstMenuId; id < kFirstMenuId + count; ++id) menu.DeleteItem(id);
+}
+
+const char* TScriptMgr::GetScriptNameFromDescription(const char* description) {
+  for (auto* e = fList.head.next; e != &fList.tail; e = e->next)
+    if (EqualIgnoringCase(e->item->Description, description)) return e->item->Script;
+  return nullptr;
+}
+
+const char* TScriptMgr::GetDescriptionFromScriptName(const char* script) {
+  for (auto* e = fList.head.next; e != &fList.tail; e = e->next)
+    if (EqualIgnoringCase(e->item->Script, script)) return e->item->Description;
+  return nullptr;
+}

@@ -1,0 +1,169 @@
+// The script and filter registries: their sections of the settings file,
+// the built-in defaults, the choice of a converter by extension, the file
+// dialogs' filter text and the menu scripts.
+#include "optionstest.h"
+
+#include <map>
+
+#include "options/scriptmgr.h"
+
+namespace {
+
+class ScriptRegistry : public OptionsTest {
+ protected:
+  TOptions& FromSection(const std::string& section) {
+    WriteIni("[Version]\nDrovellant=7.0b\n" + section);
+    return Make();
+  }
+};
+
+class TRecordingMenu : public IScriptMenu {
+ public:
+  void AppendItem(int id, const char* text) override { items[id] = text; }
+  void DeleteItem(int id) override { items.erase(id); }
+  std::map<int, std::string> items;
+};
+
+TEST_F(ScriptRegistry, BuiltInDefaultsOfEachSection) {
+  TOptions& o = FromSection("");
+  EXPECT_EQ(o.ImportFilters->Count(), 24);
+  EXPECT_EQ(o.ExportFilters->Count(), 28);
+  EXPECT_EQ(o.DynamicScripts->Count(), 3);
+  EXPECT_EQ(o.ConditionalRoutines->Count(), 3);
+  EXPECT_EQ(o.ActionRoutines->Count(), 7);
+  // Descriptions as stored, the trailing "s" of some included.
+  const TScript* s = o.ImportFilters->GetScriptAt(14);
+  EXPECT_STREQ(s->Description, "PeakVHDL AWF (*.awf)s");
+  EXPECT_STREQ(s->Filter, "*.awf");
+  EXPECT_STREQ(s->Script, "acco.ipl");
+  EXPECT_STREQ(o.ExportFilters->GetScriptName(20), "HP_PatGen_Binary");
+  EXPECT_STREQ(o.DynamicScripts->GetScriptAt(3)->Description, "Generate Equation from Waveform into Verilo&g");
+  EXPECT_STREQ(o.ActionRoutines->GetScriptNameFromDescription("trigger sample"), "TriggerSample");
+  EXPECT_STREQ(o.ConditionalRoutines->GetDescriptionFromScriptName("verifysamplestate"), "Sample state doesn't match");
+  EXPECT_EQ(o.ActionRoutines->GetScriptNameFromDescription("Nothing like it"), nullptr);
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ScriptRegistry, ASectionIsReadWholeOrNotAtAll) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* caption;
+  } cases[] = {
+      {"[Import Filters]\nMAXFILTERS=2\nFILTER1=A,*.a,a.ipl\n", "FILTER2", "Keyword not found, Error in kelvane.ini."},
+      {"[Import Filters]\nMAXFILTERS=1\nFILTER1=\n", "FILTER1", "This filter is blank, Error in kelvane.ini."},
+      {"[Export Filters]\nMAXFILTERS=1\nFILTER1=A,*.a\n", "FILTER1",
+       "Error in kelvane.ini [Open File Filters] section (3 arguments required)."},
+      {"[Export Filters]\nMAXFILTERS=1\nFILTER1=A,*.a,b,c\n", "FILTER1",
+       "Error in kelvane.ini [Open File Filters] section (3 arguments required)."},
+  };
+  for (const Case& c : cases) {
+    boxes.Clear();
+    delete options;
+    options = nullptr;
+    TOptions& o = FromSection(c.section);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.section;
+    EXPECT_EQ(boxes.Shown()[0].text, c.key);
+    EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
+    // The defaults, not the entries read before the bad key.
+    EXPECT_EQ(o.ImportFilters->Count(), 24) << c.section;
+    EXPECT_EQ(o.ExportFilters->Count(), 28) << c.section;
+  }
+}
+
+TEST_F(ScriptRegistry, FieldsAreSplitAtEveryCommaAndTheLastTwoTrimmed) {
+  TOptions& o = FromSection("[Import Filters]\nMAXFILTERS=2\nFILTER1=A , *.x , s.ipl\nFILTER2=,,\n");
+  ASSERT_EQ(o.ImportFilters->Count(), 2);
+  const TScript* s = o.ImportFilters->GetScriptAt(1);
+  EXPECT_STREQ(s->Description, "A ");
+  EXPECT_STREQ(s->Filter, "*.x");
+  EXPECT_STREQ(s->Script, "s.ipl");
+  EXPECT_STREQ(o.ImportFilters->GetScriptAt(2)->Script, "");
+  EXPECT_EQ(o.ImportFilters->GetScriptAt(3), nullptr);
+  EXPECT_STREQ(o.ImportFilters->GetFilter(3), "");
+}
+
+TEST_F(ScriptRegistry, SectionsRoundTripThroughTheSettingsFile) {
+  {
+    TOptions& o = FromSection("");
+    o.DynamicScripts->Add("Rename Clocks", "", "rename.pl");
+    o.ExportFilters->DeleteAt(1);
+    o.ExportFilters->Add("Mine (*.my)", "*.my", "mine.epl");
+    SaveAndDestroy();
+  }
+  const std::string ini = kvtest::ReadFile(IniPath());
+  EXPECT_NE(ini.find("[Dynamic Scripts]\nMAXFILTERS=4\nFILTER1=Search and Replace Signal Names,,replsig.pl\n"),
+            std::string::npos)
+      << ini;
+  EXPECT_NE(ini.find("FILTER28=Mine (*.my),*.my,mine.epl\n"), std::string::npos);
+  TOptions& again = Make();
+  EXPECT_EQ(again.DynamicScripts->Count(), 4);
+  EXPECT_STREQ(again.DynamicScripts->GetScriptAt(4)->Script, "rename.pl");
+  EXPECT_STREQ(again.ExportFilters->GetScriptAt(1)->Script, "IF_To_FREEPARM");
+  EXPECT_EQ(again.ExportFilters->Count(), 28);
+}
+
+TEST_F(ScriptRegistry, TheConverterComesFromTheExtension) {
+  TScriptMgr& imports = *FromSection("").ImportFilters;
+  const std::pair<const char*, const char*> cases[] = {
+      {".VCD", "VCD_To_IF"},          // the first entry lists .vcd but picks by extension itself
+      {".vcd", "VCD_To_IF"},          {".awf", "acco.ipl"},  // entry 14 before entry 19
+      {".txt", "FREETEXT_To_IF"},     {".tdml", "TDML_To_IF"},
+      {".qqq", "GUESS_FROM_FILE_DATA_To_IF"}, {".", "GUESS_FROM_FILE_DATA_To_IF"},
+  };
+  for (const auto& [ext, script] : cases) EXPECT_STREQ(imports.GetScriptNameFromExtension(ext), script) << ext;
+  EXPECT_STREQ(imports.GetScriptNameFromExtension(nullptr), "GUESS_FROM_FILE_DATA_To_IF");
+}
+
+TEST_F(ScriptRegistry, ReadingGoesToTheConverterOfTheChosenFilter) {
+  struct TRecordingHost : IScriptMgrHost {
+    bool ConvRead(const char* path, const char* name) override {
+      reads.push_back(std::string(path) + ">" + name);
+      return true;
+    }
+    bool ConvWrite(const TSFileName*, const char* name, bool cirKnown) override {
+      writes.push_back(std::string(name) + (cirKnown ? "+cir" : ""));
+      return true;
+    }
+    void RunScript(const char* script) override { runs.push_back(script); }
+    std::vector<std::string> reads, writes, runs;
+  } host;
+  IScriptMgrHost* previous = SetScriptMgrHost(&host);
+  TOptions& o = FromSection("");
+  o.ImportFilters->IndexedFileConvRead("/d/x.VCD", AUTOFILTER);
+  o.ImportFilters->IndexedFileConvRead("/d.v/noext", AUTOFILTER);
+  o.ImportFilters->IndexedFileConvRead("/d/x.tim", 24);  // "All Files": by extension
+  o.ImportFilters->IndexedFileConvRead("/d/x.tim", 15);
+  o.ExportFilters->IndexedFileConvWrite(nullptr, 4);
+  o.ExportFilters->FileConvWrite(nullptr, "IF_To_CIR");
+  o.DynamicScripts->Execute(2);
+  SetScriptMgrHost(previous);
+  EXPECT_EQ(host.reads, (std::vector<std::string>{"/d/x.VCD>VCD_To_IF", "/d.v/noext>GUESS_FROM_FILE_DATA_To_IF",
+                                                   "/d/x.tim>TIM_To_IF", "/d/x.tim>dworks.ipl"}));
+  EXPECT_EQ(host.writes, (std::vector<std::string>{"IF_To_TDML", "IF_To_CIR+cir"}));
+  EXPECT_EQ(host.runs, (std::vector<std::string>{"eqnvhdl.pl"}));
+}
+
+TEST_F(ScriptRegistry, FilterTextAndMenuItems) {
+  TOptions& o = FromSection("");
+  TScriptMgr empty("Nothing Known");
+  empty.UseDefaultsInsteadOfINI();
+  EXPECT_EQ(std::string(empty.GetOFNString(), 1), std::string(1, '\0'));
+  const char* ofn = o.ConditionalRoutines->GetOFNString();
+  const std::string expected("Sample state matches\0\0Sample state doesn't match\0\0User-defined condition\0\0\0", 75);
+  EXPECT_EQ(std::string(ofn, expected.size()), expected);
+
+  for (int i = 4; i <= 30; ++i)
+    o.DynamicScripts->Add(("Script " + std::to_string(i)).c_str(), "", ("s" + std::to_string(i) + ".pl").c_str());
+  TRecordingMenu menu;
+  menu.items[300] = "other item";
+  o.DynamicScripts->AddScriptsToMenu(menu);
+  EXPECT_EQ(menu.items.size(), 31u);
+  EXPECT_EQ(menu.items.begin()->first, 215);
+  EXPECT_EQ(menu.items[215], "Search and Replace Signal Names");
+  EXPECT_EQ(menu.items[244], "Script 30");
+  o.DynamicScripts->ClearScriptsFromMenu(menu);
+  EXPECT_EQ(menu.items, (std::map<int, std::string>{{300, "other item"}})) << "only the script items go";
+}
+
+}  // namespace
