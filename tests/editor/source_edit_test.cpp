@@ -335,16 +335,16 @@ TEST_F(SourceTest, SlideWheelCentreAndTooltip) {
   EXPECT_EQ(e->Control()->TopLine(), 5);
 
   // The variable tooltip only while the simulation is stopped at a break.
-  struct TStopped : TSimulatorBackEnd {
-    int GetRunState() const override { return kStopped; }
+  struct TStopped : TNullSimulator {
+    int GetRunState() const override { return kSimStopped; }
   } stopped;
   e->Control()->SetTerBuffer("assign count = 1;");
   e->Control()->SetTerCursorPos(0, 9);
   const QPoint on = e->Control()->cursorRect().center();
   EXPECT_EQ(e->TooltipAt(on), "");
-  TSimulatorBackEnd* previous = SetSimulator(&stopped);
+  ISimulatorBackEnd* previous = GetSimulatorManager()->MakeCurrent(&stopped);
   EXPECT_EQ(e->TooltipAt(on), "count = 'b0101");
-  SetSimulator(previous);
+  GetSimulatorManager()->MakeCurrent(previous);
 }
 
 TEST_F(SourceTest, ClosingTheProjectAsksOnlyWithTextWindows) {

@@ -589,7 +589,7 @@ void TSourceEdit::EvSetFocus() {
 }
 
 std::string TSourceEdit::TooltipAt(const QPoint& viewportPoint) const {
-  if (!fTer || GetSimulator()->GetRunState() != TSimulatorBackEnd::kStopped) return {};
+  if (!fTer || GetSimulator()->GetRunState() != kSimStopped) return {};
   const std::string word = fTer->TerGetWordAt(fTer->TerPixToTextPos(viewportPoint));
   if (word.empty()) return {};
   return GetSourceHost().VariableTooltip(word);
