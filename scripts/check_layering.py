@@ -34,6 +34,7 @@ LAYERS = {
     "print": 13,
     "script": 14,
     "dialogs": 15,    # one library: dialogs/signal, dialogs/parameter, dialogs/misc
+    "project/ui": 15.5,  # the project windows: over the design tree, in the dialogs' frame
     "app": 16,
 }
 # The Verilog engine stands apart: it knows nothing of the diagram, and
