@@ -36,6 +36,7 @@ LAYERS = {
     "script": 14,
     "dialogs": 15,    # one library: dialogs/signal, dialogs/parameter, dialogs/misc
     "simulator/ui": 15.5,  # the simulator's dialogs, over the dialog frame
+    "project/ui": 15.5,  # the project windows: over the design tree, in the dialogs' frame
     "app": 16,
 }
 # The Verilog engine stands apart: it knows nothing of the diagram, and

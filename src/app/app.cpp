@@ -286,6 +286,7 @@ void TTimingApp::InitMainWindow() {
     CancelSignalDialogs();
   };
   InstallDiagramCommandDialogs();
+  InstallProjectWindows();
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.
@@ -309,6 +310,7 @@ void TTimingApp::InitMainWindow() {
 int TTimingApp::TermInstance(int status) {
   fIdle.reset();
   RemoveReportMDIChild();
+  RemoveProjectWindows();
   // The diagrams go before the options they read while they close; their
   // windows go with the frame and show nothing of them from here on.
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();

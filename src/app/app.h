@@ -347,6 +347,35 @@ class TTimingApp {
   void CeReportPrint(TCommandEnabler& ce);
   void CmOptReportBkgnd();
 
+  // --- Projects (projectcommands.cpp)
+  void CmProjectNew();
+  void CeProjectNew(TCommandEnabler& ce);
+  void CmProjectOpen();
+  void CeProjectOpen(TCommandEnabler& ce) { ce.Enable(true); }
+  void CmProjectSave();
+  void CeProjectSave(TCommandEnabler& ce) { ce.Enable(true); }
+  void CmProjectSaveAs();
+  void CeProjectSaveAs(TCommandEnabler& ce) { ce.Enable(true); }
+  void CmProjectOpt();
+  void CeProjectOpt(TCommandEnabler& ce) { ce.Enable(true); }
+  void CmProjectPrint() {}
+  void CeProjectPrint(TCommandEnabler& ce);
+  void CmPrjAddFiles();
+  void CmPrjAddDiagrams();
+  void CmPrjRemoveFile();
+  void CmPrjFileView();
+  void CePrjFileView(TCommandEnabler& ce);
+  void CmPrjHideItems();
+  void CePrjHideItems(TCommandEnabler& ce);
+  void CmPrjRefresh();
+  void CmPrjSetStartingPoint();
+  void CmPrjResetStartingPoint();
+  void OpenProjectHistory(int index);
+  template <int N>
+  void CmFileProjectN() {
+    OpenProjectHistory(N);
+  }
+
  private:
   void CheckDisplayUnit(TCommandEnabler& ce, TUnit u);
   void SetRichEdit(int level);
@@ -382,6 +411,10 @@ extern TMyString gPathToExecutable;
 extern TMyString gExeDir;
 
 TTimingApp* GetApplication();
+// The project windows' hooks into the shell, installed at start-up and
+// taken away at the end.
+void InstallProjectWindows();
+void RemoveProjectWindows();
 TRunningObjectTableManager* GetRunningObjectTableManager();
 // "Harrowquill Pro".
 const char* GetAppName();

@@ -103,28 +103,28 @@ const DList<TSFileName*>& TSFileName::FileNameFlatList() { return Interned().lis
 
 const char* TSFileName::GetPathOnly() const {
   std::size_t slash = fPath.rfind('/');
-  fScratch = slash == std::string::npos ? std::string() : fPath.substr(0, slash + 1);
-  return fScratch.c_str();
+  fPathPart = slash == std::string::npos ? std::string() : fPath.substr(0, slash + 1);
+  return fPathPart.c_str();
 }
 
 const char* TSFileName::GetNameAndExt() const {
   std::size_t slash = fPath.rfind('/');
-  fScratch = slash == std::string::npos ? fPath : fPath.substr(slash + 1);
-  return fScratch.c_str();
+  fNamePart = slash == std::string::npos ? fPath : fPath.substr(slash + 1);
+  return fNamePart.c_str();
 }
 
 const char* TSFileName::GetNameOnly() const {
   std::string name = GetNameAndExt();
   std::size_t dot = name.rfind('.');
-  fScratch = dot == std::string::npos ? name : name.substr(0, dot);
-  return fScratch.c_str();
+  fFilePart = dot == std::string::npos ? name : name.substr(0, dot);
+  return fFilePart.c_str();
 }
 
 const char* TSFileName::GetExtOnly() const {
   std::string name = GetNameAndExt();
   std::size_t dot = name.rfind('.');
-  fScratch = dot == std::string::npos ? std::string() : name.substr(dot);
-  return fScratch.c_str();
+  fExtPart = dot == std::string::npos ? std::string() : name.substr(dot);
+  return fExtPart.c_str();
 }
 
 void TSFileName::SetPart(unsigned part, const std::string& text) {

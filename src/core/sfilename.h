@@ -76,8 +76,9 @@ class TSFileName {
   std::string fPath;
   bool fTracking = false;
   std::int64_t fTime = 0;
-  // Scratch texts for the part accessors (valid until the next call).
-  mutable std::string fScratch;
+  // Scratch texts of the part accessors, one each, so that two parts can
+  // be used together (each valid until its accessor's next call).
+  mutable std::string fPathPart, fNamePart, fFilePart, fExtPart;
   mutable std::string fDisplay;
 };
 

@@ -101,7 +101,6 @@ TEST(ProjectFile, FullProjectRoundTripsByteForByte) {
   TProjectList writer(&p);
   std::string error;
   ASSERT_TRUE(writer.WriteProject(path.c_str(), &error)) << error;
-  if (std::getenv("KV_SHOW_HPJ")) std::cout << kvtest::ReadFile(path) << "\n";
   XmlLint(path);
   std::string first = kvtest::ReadFile(path);
   EXPECT_EQ(first.rfind("<!DOCTYPE SimulationProject SYSTEM \"hdl-prj.dtd\">", 0), 0u);

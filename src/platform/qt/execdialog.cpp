@@ -20,8 +20,14 @@ int& ScriptedFilterIndex() {
   return index;
 }
 
+int& PreselectedFilterIndex() {
+  static int index = 0;
+  return index;
+}
+
 std::string RunFileDialog(bool save, QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                           int* filterIndex) {
+  PreselectedFilterIndex() = filterIndex ? *filterIndex : 0;
   if (FileResponder()) {
     ScriptedFilterIndex() = 0;
     std::string path = FileResponder()(title);
@@ -41,6 +47,35 @@ std::string RunFileDialog(bool save, QWidget* parent, const QString& title, cons
   return path.toStdString();
 }
 }  // namespace
+
+int LastPreselectedFilterIndex() { return PreselectedFilterIndex(); }
+
+std::vector<std::string> OpenFilesDialog(QWidget* parent, const QString& title, const QString& filter,
+                                         const QString& dir, int* filterIndex) {
+  std::vector<std::string> files;
+  PreselectedFilterIndex() = filterIndex ? *filterIndex : 0;
+  if (FileResponder()) {
+    std::string answer = RunFileDialog(false, parent, title, filter, dir, filterIndex);
+    std::size_t pos = 0;
+    while (pos < answer.size()) {
+      std::size_t nl = answer.find('\n', pos);
+      if (nl == std::string::npos) nl = answer.size();
+      if (nl > pos) files.push_back(answer.substr(pos, nl - pos));
+      pos = nl + 1;
+    }
+    return files;
+  }
+  const QStringList types = filter.split(";;");
+  QString chosen;
+  if (filterIndex && *filterIndex >= 1 && *filterIndex <= types.size()) chosen = types[*filterIndex - 1];
+  const QStringList paths = QFileDialog::getOpenFileNames(parent, title, dir, filter, &chosen);
+  for (const QString& p : paths) files.push_back(p.toStdString());
+  if (filterIndex && !paths.isEmpty()) {
+    const qsizetype at = types.indexOf(chosen);
+    if (at >= 0) *filterIndex = static_cast<int>(at) + 1;
+  }
+  return files;
+}
 
 std::string OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                            int* filterIndex) {

@@ -41,6 +41,13 @@ std::string OpenFileDialog(QWidget* parent, const QString& title, const QString&
 std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                            int* filterIndex);
 
+// An open dialog that may return several files (in the order listed).  A
+// scripted answer names them one a line.
+std::vector<std::string> OpenFilesDialog(QWidget* parent, const QString& title, const QString& filter,
+                                         const QString& dir, int* filterIndex);
+// The file type (counted from 1; 0: none) the last file dialog opened on.
+int LastPreselectedFilterIndex();
+
 using TFileDialogResponder = std::function<std::string(const QString& title)>;
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder);
 

@@ -1,0 +1,244 @@
+// The project commands of the shell, the project's MDI child, and what the
+// project windows reach of the shell through their hooks.
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMdiSubWindow>
+
+#include "app/app.h"
+#include "app/commands.h"
+#include "app/docwindow.h"
+#include "app/harbor.h"
+#include "app/mainframe.h"
+#include "app/mdiclient.h"
+#include "document/diagrammanager.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "project/simproject.h"
+#include "project/ui/projinstall.h"
+#include "project/ui/projopts.h"
+#include "project/ui/projuihooks.h"
+#include "project/ui/projwnd.h"
+#include "view/ui/dgmwindow.h"
+
+namespace {
+
+// The frame of the project window.  It stays while the program runs: New
+// and Open replace the project inside it, and it has no close entry.
+class TProjectMDIChild : public TDocumentWindow {
+ public:
+  TProjectMDIChild(TProjectWindow* window, const std::string& caption) : TDocumentWindow("Project") {
+    setObjectName("TProjectMDIChild");
+    setWidget(window);
+    setWindowTitle(QString::fromUtf8(caption.c_str()));
+    if (gMainWindow) setWindowIcon(gMainWindow->windowIcon());
+    // The close entry and the separator before it leave the system menu.
+    if (QMenu* menu = systemMenu()) {
+      QList<QAction*> actions = menu->actions();
+      for (int i = static_cast<int>(actions.size()) - 1; i >= 0 && i >= static_cast<int>(actions.size()) - 2; --i)
+        menu->removeAction(actions[i]);
+    }
+    resize(380, 300);
+  }
+  TProjectWindow* Window() const { return static_cast<TProjectWindow*>(widget()); }
+  void WndSave() override {
+    if (Window()) Window()->WndSave();
+  }
+  void WndSaveAs() override {
+    if (Window()) Window()->WndSaveAs();
+  }
+  void UpdateCaption() override {
+    if (Window()) Window()->UpdateCaption();
+  }
+  // The program may end with the project open; the child itself is not
+  // closed on its own (it has no close entry; the close box is ignored).
+  bool CanClose() override { return TSelfSizingWindow::CanClose(); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+TProjectMDIChild* gProjectWindow = nullptr;
+
+class TShellProjectHost : public TProjectUiHost {
+ public:
+  std::string ActiveDiagramFile() override { return GetTimFile(); }
+  void SaveActiveDiagram() override {
+    if (TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr) w->WndSave();
+  }
+  bool SaveSessionCheckDiagram() override {
+    TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr;
+    return !w || w->SaveSessionCheck() != kv::IDCANCEL;
+  }
+  bool OpenDiagram(const char* path) override {
+    TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr;
+    return w && w->OpenFile(path);
+  }
+  void HandleCWDChange(bool force) override { ::HandleCWDChange(force); }
+  void SetLanguageString(const char* text) override { ::SetLanguageString(text); }
+};
+
+void FillHooks() {
+  TProjectUiHooks& h = ProjectUiHooks();
+  h.mainWindow = [] { return static_cast<QWidget*>(gMainWindow); };
+  h.createFrame = [](TProjectWindow* window, const std::string& caption) {
+    gProjectWindow = new TProjectMDIChild(window, caption);
+    if (gClientWindow) {
+      gClientWindow->AddChild(gProjectWindow);
+      gProjectWindow->PerformCreate();
+    }
+    QObject::connect(gProjectWindow, &QObject::destroyed, [] { gProjectWindow = nullptr; });
+  };
+  h.setFrameCaption = [](const std::string& caption) {
+    QString text = QString::fromUtf8(caption.c_str());
+    if (gProjectWindow && gProjectWindow->windowTitle() != text) gProjectWindow->setWindowTitle(text);
+  };
+  h.getFramePlacement = [](TWindowPlacement* out) {
+    if (!gProjectWindow) return false;
+    QRect r = gProjectWindow->geometry();
+    *out = {r.x(), r.y(), r.width(), r.height(), gProjectWindow->isMaximized(), gProjectWindow->isMinimized()};
+    return true;
+  };
+  h.setFramePlacement = [](const TWindowPlacement& p) {
+    if (!gProjectWindow) return;
+    gProjectWindow->setGeometry(p.x, p.y, p.w, p.h);
+    if (p.minimized) gProjectWindow->showMinimized();
+    else if (p.maximized) gProjectWindow->showMaximized();
+  };
+  h.diagramSaveSessionCheck = [] {
+    TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr;
+    return !w || w->SaveSessionCheck() != kv::IDCANCEL;
+  };
+  h.openDiagram = [](const char* path) {
+    if (TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr) w->OpenFile(path);
+  };
+  h.diagramFileNew = [] {
+    if (TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr) w->CmFileNew();
+  };
+  h.harborSetEnablesBasedOnRunState = [](int state) { HarborSetEnablesBasedOnRunState(state); };
+  h.harborSetLanguageBox = [] { HarborSetLanguageBox(); };
+  h.projectNew = [] { GetApplication()->CmProjectNew(); };
+  h.projectOpen = [] { GetApplication()->CmProjectOpen(); };
+  h.projectSave = [] { GetApplication()->CmProjectSave(); };
+  h.projectSaveAs = [] { GetApplication()->CmProjectSaveAs(); };
+  h.timingDocSaveAction = [](const char* label) { TimingDocSaveAction(label); };
+  h.scrollToBottomOfDiagramAndRedraw = [] { ScrollToBottomOfDiagramAndRedraw(); };
+  TProjectOptionsHooks& o = ProjectOptionsHooks();
+  o.harborSetLanguageBox = [] { HarborSetLanguageBox(); };
+  o.setLanguageString = [](const char* text) { SetLanguageString(text); };
+  o.rebuildTree = [] {
+    if (TProjectView* v = GetCurrentProjectView(false)) {
+      v->GetWindow()->SetRebuildTreeFlag(true);
+      v->GetWindow()->Refresh();
+    }
+  };
+}
+
+TProjectWindow* ProjectWindow() {
+  TProjectView* view = GetCurrentProjectView(true);
+  return view ? view->GetWindow() : nullptr;
+}
+
+}  // namespace
+
+void InstallProjectWindows() {
+  static TShellProjectHost host;
+  InstallProjectUi(&host);
+  FillHooks();
+}
+
+void RemoveProjectWindows() {
+  DestroyProjectView();
+  ProjectUiHooks() = TProjectUiHooks();
+  ProjectOptionsHooks() = TProjectOptionsHooks();
+  InstallProjectUi();
+}
+
+void TTimingApp::CmProjectNew() {
+  TProjectWindow::NewProject(nullptr, TMyString(), TMyString(), true);
+  HarborSetLanguageBox();
+}
+
+void TTimingApp::CeProjectNew(TCommandEnabler& ce) {
+  ce.Enable(true);
+  HarborSetLanguageBox();
+}
+
+void TTimingApp::CmProjectOpen() {
+  TProjectWindow::OpenProject("");
+  ::HandleCWDChange(false);
+  HarborSetLanguageBox();
+}
+
+void TTimingApp::CmProjectSave() {
+  if (TProjectWindow* w = ProjectWindow()) w->WndSave();
+}
+
+void TTimingApp::CmProjectSaveAs() {
+  if (TProjectWindow* w = ProjectWindow()) w->WndSaveAs();
+  ::HandleCWDChange(false);
+}
+
+void TTimingApp::CmProjectOpt() {
+  GetCurrentProjectView(true);
+  CreateProjectOptionsDlg(gMainWindow);
+}
+
+void TTimingApp::CeProjectPrint(TCommandEnabler& ce) { ce.Enable(false); }
+
+void TTimingApp::CmPrjAddFiles() {
+  if (TProjectWindow* w = ProjectWindow()) w->AddFilesWithUpdate(0);
+}
+
+void TTimingApp::CmPrjAddDiagrams() {
+  if (TProjectWindow* w = ProjectWindow()) w->AddFilesWithUpdate(6);
+}
+
+void TTimingApp::CmPrjRemoveFile() {
+  if (TProjectWindow* w = ProjectWindow()) w->RemoveFileWithUpdate();
+}
+
+void TTimingApp::CmPrjFileView() {
+  if (TProjectWindow* w = ProjectWindow()) w->ToggleTreeControlViewWithUpdate();
+}
+
+void TTimingApp::CePrjFileView(TCommandEnabler& ce) {
+  ce.Enable(true);
+  // Asking for a check mark makes no project: without one the new
+  // project's setting shows.
+  TProjectView* v = GetCurrentProjectView(false);
+  ce.SetCheck(!v || v->GetWindow()->GetProject()->GetFileNamesShown() ? 1 : 0);
+}
+
+void TTimingApp::CmPrjHideItems() {
+  if (TProjectWindow* w = ProjectWindow()) w->ToggleHiddenItemsWithUpdate();
+}
+
+void TTimingApp::CePrjHideItems(TCommandEnabler& ce) {
+  ce.Enable(true);
+  TProjectView* v = GetCurrentProjectView(false);
+  ce.SetCheck(!v || v->GetWindow()->GetProject()->GetHideEmptyLists() ? 1 : 0);
+}
+
+void TTimingApp::CmPrjRefresh() {
+  if (TProjectWindow* w = ProjectWindow()) {
+    w->SetRebuildTreeFlag(true);
+    w->Refresh();
+  }
+}
+
+void TTimingApp::CmPrjSetStartingPoint() {
+  if (TProjectWindow* w = ProjectWindow()) w->SetStartingPoint();
+}
+
+void TTimingApp::CmPrjResetStartingPoint() {
+  if (TProjectWindow* w = ProjectWindow()) w->ResetStartingPoint();
+}
+
+void TTimingApp::OpenProjectHistory(int index) {
+  TOptions* o = GetOptions();
+  if (!o || index < 0 || index >= o->ProjectHistory.GetFileCount()) return;
+  std::string path = static_cast<const char*>(o->ProjectHistory.GetFile(index));
+  TProjectWindow::OpenProject(path.c_str());
+  ::HandleCWDChange(false);
+  HarborSetLanguageBox();
+}
