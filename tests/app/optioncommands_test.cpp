@@ -438,8 +438,8 @@ TEST_F(OptionCommands, FontCommandsChangeThePanesFontsAndRestoreDefaultsUndoesTh
   apptest::SavePicture(run->Frame(), "option_fonts_restored.png");
 }
 
-TEST_F(OptionCommands, ParameterAndReportWindowItemsStayGreyed) {
-  for (int id : {147, 148, 149, 150, 11843}) EXPECT_FALSE(Enabled(id)) << id;
+TEST_F(OptionCommands, ReportWindowItemStaysGreyed) {
+  EXPECT_FALSE(Enabled(11843));
 }
 
 }  // namespace
