@@ -2,6 +2,7 @@
 #include "app/buttonvis.h"
 #include "app/dde.h"
 #include "app/harbor.h"
+#include "app/parmframe.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -298,6 +299,7 @@ void TTimingApp::InitMainWindow() {
     gClientWindow->AddChild(w);
     w->PerformCreate();
     if (!fDiagramWindow) fDiagramWindow = w;
+    MakeParmWindows(diagram);
   });
   if (TOptions* o = GetOptions()) {
     fSession = std::make_unique<TDocumentSession>(*o);
@@ -317,6 +319,7 @@ int TTimingApp::TermInstance(int status) {
   SetDiagramWindowsFactory({});
   RemoveUndoHost();
   if (fSession) SetSignalHost(fHosts->previousSignals);
+  ReleaseParmWindows();
   fSession.reset();
   fTimingDocument = nullptr;
   return status;

@@ -312,6 +312,22 @@ class TTimingApp {
   void CmOptSigBkGnd();
   void CmOptTimeStripColor();
   void CmOptRestoreDefaults();
+  // The active diagram's parameter table (parmcommands.cpp).
+  void CmAddFreeParameter();
+  void CmFileSaveFreeParms();
+  void CmFileSaveAllParms();
+  void CmHideParmData();
+  void CeHideParmData(TCommandEnabler& ce);
+  void CmShowParmData();
+  void CeShowParmData(TCommandEnabler& ce);
+  void CmOptionValue();
+  void CeOptionValue(TCommandEnabler& ce);
+  void CmOptionFormula();
+  void CeOptionFormula(TCommandEnabler& ce);
+  void CmOptParmWndFont();
+  void CmOptParmWndBkGnd();
+  void CmOptParmWndStripColor();
+  void CmOptParmWndStripFontColor();
   // The colour chooser of the options' colours: true, with the choice in
   // color, when the user confirmed it.
   bool ColorDialog(unsigned long& color);

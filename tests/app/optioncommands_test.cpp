@@ -438,8 +438,4 @@ TEST_F(OptionCommands, FontCommandsChangeThePanesFontsAndRestoreDefaultsUndoesTh
   apptest::SavePicture(run->Frame(), "option_fonts_restored.png");
 }
 
-TEST_F(OptionCommands, ParameterWindowItemsStayGreyed) {
-  for (int id : {147, 148, 149, 150}) EXPECT_FALSE(Enabled(id)) << id;
-}
-
 }  // namespace

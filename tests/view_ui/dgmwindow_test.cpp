@@ -200,7 +200,8 @@ TEST_F(DgmWindow, ACloseRequestRestoresTheFrame) {
   QApplication::processEvents();
   EXPECT_TRUE(frame->isVisible());
   EXPECT_FALSE(frame->isMaximized());
-  EXPECT_EQ(run.Frame().Client().subWindowList().size(), 1);
+  // The diagram's frame and its parameter window's stay.
+  EXPECT_EQ(run.Frame().Client().subWindowList().size(), 2);
   EXPECT_TRUE(boxes.Shown().empty()) << "no save question: nothing closes";
   ASSERT_NE(frame->systemMenu(), nullptr);
   for (QAction* a : frame->systemMenu()->actions())

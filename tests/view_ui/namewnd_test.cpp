@@ -438,6 +438,9 @@ TEST_F(NameWnd, DoubleClickOpensTheRowForEditing) {
 TEST_F(NameWnd, HoldingADragBelowTheColumnScrollsTheRows) {
   GetDgmView()->window()->resize(600, 150);
   run->Frame().resize(600, 220);
+  // The diagram's frame itself gets small (the MDI area holds the
+  // parameter window's frame too).
+  GetDgmView()->parentWidget()->resize(600, 150);
   QApplication::processEvents();
   TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
   ASSERT_LT(names->height(), 5 * unit * 2) << "the rows must not all fit";
