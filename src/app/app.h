@@ -289,6 +289,12 @@ class TTimingApp {
   void CmDrawingOptionsDialog();
   void CmOptGridEdgeText();
   void CmExternalProgramSettingsDlg();
+  void CmSimulationOptionsDialog();
+  // The current simulation line and the active source editor's project
+  // commands (sourcecommands.cpp, simcommands.cpp).
+  void CmPrjZoom();
+  void CmPrjAddBreakPoint();
+  void CmPrjCompileThisFile();
   void CmEditorPrefs();
   void CmObjPropertiesOptDialog();
   void CmMacroList();
@@ -443,6 +449,8 @@ bool GetMainMenuBasedOnString(const char* text, unsigned& position);
 void CreateDrovellantDocTypes();
 // The view's ways into the diagram command dialogs (the ruler's Ctrl-drag,
 // the tool bar's zoom range), set while the shell runs.
+// Offers to save modified files before a compile.
+void PromptUserOnProjectFileChangesBeforeBuild();
 void InstallDiagramCommandDialogs();
 void RemoveDiagramCommandDialogs();
 // The signal, clock and bus dialogs: made with the main window, closed when

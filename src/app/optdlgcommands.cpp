@@ -7,6 +7,7 @@
 #include "dialogs/misc/optiondlgs.h"
 #include "dialogs/misc/propdlg.h"
 #include "simulator/backend.h"
+#include "simulator/ui/simoptionsdlg.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -38,3 +39,9 @@ void TTimingApp::CmObjPropertiesOptDialog() {
 }
 
 void TTimingApp::CmMacroList() { CreateMacroDialog(); }
+
+// The diagram simulation's defaults, not a project's: no property list.
+void TTimingApp::CmSimulationOptionsDialog() {
+  TDgmView* v = GetDgmView();
+  CreateSimOptionsDlg(v ? static_cast<QWidget*>(v) : MainWindow(), nullptr);
+}

@@ -161,6 +161,14 @@ void TTimingApp::CmPrjStepInto() {
 
 void TTimingApp::CmPrjPause() { GetSimulator()->Break(); }
 
+void TTimingApp::CmPrjZoom() {
+  SetContinuousSimulationState(false);
+  ISimulatorBackEnd* sim = GetSimulator();
+  GetSimulatorHost().ZoomTo(sim->GetCurrentLinesFileName(), sim->GetCurrentLinesLineNumber());
+}
+
+void PromptUserOnProjectFileChangesBeforeBuild() { PromptUserOnProjectFileChanges(); }
+
 void TTimingApp::CmPrjRestart() {
   if (TSigObjList* rows = GetTimingDocument() ? GetScrSignals() : nullptr)
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {

@@ -12,7 +12,13 @@
 #include "app/mainframe.h"
 #include "app/mdiclient.h"
 #include "document/diagrammanager.h"
+#include "editor/reportwnd.h"
 #include "editor/ui/sourceedit.h"
+#include "project/simproject.h"
+#include "project/ui/projwnd.h"
+#include "simulator/backend.h"
+#include "core/sfilename.h"
+#include "platform/msgbox.h"
 #include "editor/ui/sourcehost.h"
 #include "editor/ui/sourcelist.h"
 #include "options/filehistory.h"
@@ -140,4 +146,43 @@ void TTimingApp::CmFind() {
 
 void TTimingApp::CmGotoLine() {
   if (TSourceEdit* e = ActiveSourceEditor()) e->MakeGotoLineDialog();
+}
+
+// --- The project commands of the active source editor --------------------------------------------
+
+void TTimingApp::CmPrjAddBreakPoint() {
+  if (TSourceEdit* e = ActiveSourceEditor()) {
+    if (TSimulationProject* p = GetCurrentSimulationProject()) {
+      // The editor counts lines from 0, breakpoints from 1.
+      p->AddBreakPoint(TSFileName::NewTSFileName(e->GetFileName().c_str()), static_cast<int>(e->CurrentLine()) + 1,
+                       true);
+      e->UpdateDisplay(true);
+    }
+  }
+  if (TReportWindow* r = GetReportWnd()) r->UpdateBreakPoints();
+}
+
+void TTimingApp::CmPrjCompileThisFile() {
+  TSourceEdit* e = ActiveSourceEditor();
+  TSimulationProject* p = GetCurrentSimulationProject();
+  if (!e || !p) return;
+  PromptUserOnProjectFileChangesBeforeBuild();
+  TSFileName* file = TSFileName::NewTSFileName(e->GetFileName().c_str());
+  const std::string shortName = QFileInfo(QString::fromStdString(e->GetFileName())).fileName().toStdString();
+  const bool inProject = p->GetFileList()->FindFromTSFileName(file) != nullptr;
+  if (!inProject) {
+    if (kv::MessageBox("Add " + shortName + " to the project?", "File Status",
+                       kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES)
+      return;
+    p->AddFile(file, false, false);
+  }
+  // The back end answers true when the compile failed.
+  const bool failed = GetSimulator()->CompileThisFile(file->GetCanonical());
+  if (!inProject)
+    if (TProjectView* v = GetCurrentProjectView(false); v && v->GetWindow()) {
+      v->GetWindow()->SetRebuildTreeFlag(true);
+      v->GetWindow()->Refresh();
+    }
+  kv::MessageBox(shortName + (failed ? " compile failed." : " compiled successful."), "File Status",
+                 kv::MB_OK | kv::MB_ICONINFORMATION);
 }

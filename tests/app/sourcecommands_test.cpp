@@ -14,6 +14,8 @@
 #include "editor/ui/sourcelist.h"
 #include "editor/ui/textfind.h"
 #include "platform/qt/richedit.h"
+#include "core/sfilename.h"
+#include "project/simproject.h"
 
 namespace {
 
@@ -116,6 +118,49 @@ TEST_F(SourceCommandsTest, OpenRecentFindAndGotoLine) {
   EXPECT_EQ(GetEditList()->Editors()[0]->GetFileName(), CanonicalPath(file));
   EXPECT_EQ(QDir::currentPath().toStdString(), CanonicalPath(dir.Path()));
   delete GetSearchDialog();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SourceCommandsTest, BreakpointAndCompileOfTheActiveEditorsFile) {
+  const std::string file = dir.File("counter.v");
+  kvtest::WriteFile(file, kvtest::ReadFile(kvtest::DataFile("editor/counter.v")));
+  apptest::TProgramRun run;
+  dialogs.AnswerFile(file);
+  run.Trigger(401);
+  ASSERT_EQ(GetEditList()->Editors().size(), 1u);
+  TSourceEdit* e = GetEditList()->Editors()[0];
+  run.Trigger(272);  // a new project
+  gClientWindow->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(e->Frame()));
+  TSimulationProject* p = GetCurrentSimulationProject();
+  ASSERT_NE(p, nullptr);
+  TSFileName* name = TSFileName::NewTSFileName(file.c_str());
+
+  // The caret's line, counted from 1; a second time switches it off.
+  e->Control()->SetTerCursorPos(4, 0);
+  run.Trigger(369);
+  TBreakPoint* b = p->GetBreakPoint(name, 5);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->IsActive());
+  run.Trigger(369);
+  ASSERT_NE(p->GetBreakPoint(name, 5), nullptr);
+  EXPECT_FALSE(p->GetBreakPoint(name, 5)->IsActive());
+
+  // A file outside the project is added only when the user says so.
+  boxes.Answer(kv::IDNO);
+  run.Trigger(370);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Add counter.v to the project?");
+  EXPECT_EQ(p->GetFileList()->FindFromTSFileName(name), nullptr);
+  boxes.Clear();
+  boxes.Answer(kv::IDYES);
+  run.Trigger(370);
+  EXPECT_NE(p->GetFileList()->FindFromTSFileName(name), nullptr);
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].caption, "File Status");
+  EXPECT_EQ(boxes.Shown()[1].text.rfind("counter.v compile", 0), 0u) << boxes.Shown()[1].text;
 }
 
 }  // namespace

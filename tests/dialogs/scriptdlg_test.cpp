@@ -97,7 +97,7 @@ TEST_F(ScriptDialog, AddUpdatesTheEntryOfTheSameScriptAndDeleteRemovesTheSelecte
   d.CmOk();
   EXPECT_EQ(static_cast<const char*>(Opts().ImportFilters->GetScriptAt(1)->Filter), longFilter);
   EXPECT_EQ(menu.items.size(), 3u);
-  EXPECT_EQ(menu.items[216], "VHDL equations");
+  EXPECT_EQ(menu.items[215], "VHDL equations");
 }
 
 }  // namespace
