@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/diagramio.h"
+#include "document/parmfiles.h"
 #include "document/writer.h"
 #include "options/options.h"
 #include "options/standin_sfile.h"
@@ -83,6 +84,8 @@ bool TScriptFilters::ConvWrite(const TSFileName* file, const char* name, bool ci
     if (w.type == kFileNothing && !cirKnown) break;
     if (w.type >= kFileVhdl && !HasOutputWriter(w.type)) return NotAvailable(name);
     // A failed write is reported as such: the diagram then stays modified.
+    if (w.type == kFileTiming || w.type == kFileTdml) return WriteDiagramFile(file->GetCanonical(), w.type == kFileTdml);
+    if (w.type == kFileFreeParm || w.type == kFileTabParm) InstallParmFileWriters();
     return Save(file, w.type);
   }
   if (std::strcmp(name, HP_PATGENBIN) == 0) return NotAvailable(name);

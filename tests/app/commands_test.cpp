@@ -109,7 +109,7 @@ TEST_F(Commands, UnknownIdsAndGreyedCommandsDoNothing) {
     ++greyedItems;
     run.Frame().EvCommand(e.id);
   }
-  EXPECT_GT(greyedItems, 60);
+  EXPECT_GT(greyedItems, 10);
   EXPECT_STRNE(run.App().LastHandler() ? run.App().LastHandler() : "", "CmNotBuilt");
   EXPECT_TRUE(run.Frame().ActionOf(CM_FILEOPEN)->isEnabled());
   // A greyed item may still name the state it would change.

@@ -5,6 +5,8 @@
 // boxes answered by script, and pictures written to bin/test-output.
 #include <gtest/gtest.h>
 
+#include "model/parameters/smartevent.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -63,6 +65,8 @@ class DialogTest : public ::testing::Test {
     previousHost = SetDialogsHost(&host);
   }
   void TearDown() override {
+    // Edges a test moved point into its rows, which go with it.
+    MovedEvents.Flush();
     attachables.flush(1);
     SetDialogsHost(previousHost);
     gActiveDiagram() = saved;

@@ -306,7 +306,11 @@ void TEdgePlacementDialog::Step(bool forward) {
   fEdge->EventI = to;
   GetOriginalInfo();
   ToDialog();
-  if (TSelection* sel = GetSelection()) sel->SetEventI(fEdge->EventI);
+  // The selection moves with the edge shown, on the edge's own row.
+  if (TSelection* sel = GetSelection()) {
+    sel->SignalI = fEdge->SignalI;
+    sel->SetEventI(fEdge->EventI);
+  }
   EnsureVisible();
 }
 
