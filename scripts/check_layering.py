@@ -35,6 +35,8 @@ LAYERS = {
     "print": 13,
     "script": 14,
     "dialogs": 15,    # one library: dialogs/signal, dialogs/parameter, dialogs/misc
+    "io/ui": 15.2,    # the import and pod dialogs, over the dialog frame
+    "testbench/ui": 15.3,  # the test-bench dialogs
     "simulator/ui": 15.5,  # the simulator's dialogs, over the dialog frame
     "project/ui": 15.5,  # the project windows: over the design tree, in the dialogs' frame
     "app": 16,
