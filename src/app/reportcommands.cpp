@@ -1,6 +1,7 @@
 // The report window in the shell: its document window, the host through
 // which it reaches the dialogs and the diagram, and the report, find in
 // files and report background commands.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiSubWindow>
@@ -22,6 +23,7 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "platform/qt/execdialog.h"
+#include "script/perlhost.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -90,6 +92,8 @@ class TReportMDIChild : public TDocumentWindow {
 
 class TShellReportHost : public IReportHost {
  public:
+  // The tab shows the log the script host writes, wherever that lives.
+  std::string GetPerlLogFile() override { return GetPerlLogPath(); }
   void CreateFindInFilesDialog() override { ::CreateFindInFilesDialog(); }
   void PointFindInFilesDialog(QWidget* control) override {
     if (TFindInFilesDialog* d = GetFindInFilesDialog()) d->SetHandle(control);
@@ -187,6 +191,18 @@ class TShellReportHost : public IReportHost {
 };
 
 TShellReportHost gShellReportHost;
+
+// What a script run needs of the windows: the wait cursor, and the Perl log
+// re-read after the run so that what the script said is there to see.
+class TShellPerlUi : public IPerlHostUi {
+ public:
+  void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+  void ShowPerlLog(const char* path) override {
+    if (TReportWindow* w = GetReportWnd()) w->OpenFileNoDup(path ? path : "", true, true, false, false);
+  }
+};
+TShellPerlUi gShellPerlUi;
 TReportMDIChild* gReportChild = nullptr;
 
 IReportTab* CurrentReportTab() {
@@ -210,6 +226,7 @@ void ShowReportMDIChild() {
 void CreateReportMDIChild() {
   if (gReportChild) return;
   SetReportHost(&gShellReportHost);
+  SetPerlHostUi(&gShellPerlUi);
   gReportChild = new TReportMDIChild;
   if (gMainWindow) gReportChild->setWindowIcon(gMainWindow->windowIcon());
   gReportChild->ReportWindow()->SetShowSink([] { ShowReportMDIChild(); });
@@ -219,6 +236,7 @@ void CreateReportMDIChild() {
 
 void RemoveReportMDIChild() {
   RemoveFindInFilesDlg();
+  SetPerlHostUi(nullptr);
   SetReportHost(nullptr);
   // A window that never joined the client goes here; the others go with it.
   if (gReportChild && !gReportChild->mdiArea()) delete gReportChild;

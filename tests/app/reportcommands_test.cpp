@@ -11,6 +11,7 @@
 #include "editor/findinfiles.h"
 #include "editor/reporttabs.h"
 #include "platform/qt/sfttree.h"
+#include "script/perlhost.h"
 
 namespace {
 
@@ -110,3 +111,22 @@ TEST_F(ReportCommands, FindInFilesListsHitsInTheGrepTab) {
 }
 
 }  // namespace
+
+// What a script writes on its standard error lands in the Perl log the
+// script host keeps, and the report window's Perl tab shows that very file
+// after the run.
+TEST_F(ReportCommands, PerlLogTabShowsWhatAScriptSaid) {
+  apptest::TProgramRun run;
+  TReportWindow* w = GetReportWnd();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->PerlLogTab, nullptr);
+  EXPECT_EQ(w->PerlLogTab->GetFileName(), GetPerlLogPath());
+  const std::string script = home.File("said.pl");
+  kvtest::WriteFile(script, "print STDERR \"check the setup time\\n\";\n");
+  ExecutePerlScriptInExternalDirectory(script.c_str(), nullptr, 0);
+  auto* text = dynamic_cast<TEditTab*>(w->GetTabPointerByFileName(GetPerlLogPath()));
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->toPlainText().toStdString().find("check the setup time"), std::string::npos);
+  EXPECT_NE(w->GetCurrentTab(), w->PerlLogTab);  // updated, not brought to the front
+  run.Exit();
+}
