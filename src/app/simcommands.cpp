@@ -2,6 +2,7 @@
 // restart and the interactive scope, all through the current simulator back
 // end, and the windows the back end reports to while it works.
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/idle.h"
 #include "platform/msgbox.h"
 #include "project/simproject.h"
+#include "script/perlhost.h"
 #include "simulator/backend.h"
 #include "simulator/verilogsim.h"
 #include "simulator/watch.h"
@@ -128,12 +130,28 @@ void TTimingApp::CmPrjBuild() {
 void TTimingApp::CmTbProjBuild() {
   TOptions* o = GetOptions();
   const bool modelSim = o && o->GetEnableModelSimIntegration();
-  if (IsVerilogProject(GetSimulationProject()) && !modelSim) {
+  TSimulationProject* project = GetSimulationProject();
+  if (IsVerilogProject(project) && !modelSim) {
     if (!PossiblyCreateNewTimingDiagram(true)) return;
     BuildProject();
+    return;
   }
-  // Handing the project to an outside simulator goes through a script of
-  // the script host, which is not part of the program yet.
+  if (!modelSim || !o->GetLaunchModelSim()) return;
+  // The test-bench generation leaves the launch script beside the project
+  // file, under the project's own name; the script starts vsim itself.
+  TSFileName* file = project ? project->GetProjectFileName() : nullptr;
+  std::string script;
+  if (file && !file->IsEmpty()) {
+    script = std::string(file->GetPathOnly()) + file->GetNameOnly() + ".pl";
+  }
+  const std::string program = std::string(o->GetModelSimPath()) + "vsim";
+  struct stat st {};
+  if (::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (!script.empty()) ExecutePerlScriptInExternalDirectory(script.c_str(), nullptr, 1);
+    return;
+  }
+  kv::MessageBox(program + "\nFile not found.\nPlease verify the correct path was given for the ModelSim executable.",
+                 "Launch Project in ModelSim:", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
 void TTimingApp::CmPrjRun() {

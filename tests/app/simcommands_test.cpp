@@ -133,3 +133,42 @@ TEST_F(SimCommands, ARunToTheEndIsGood) {
 }
 
 }  // namespace
+
+namespace {
+
+// With ModelSim integration and launch on build, the test-bench build runs
+// the launch script beside the project file when vsim is where the settings
+// say, and says so when it is not.
+TEST_F(SimCommands, TestBenchBuildHandsTheProjectToModelSim) {
+  apptest::TProgramRun run;
+  Load("module top; endmodule\n");
+  project.SetSimulationLanguageDialect("VHDL");
+  kvtest::WriteFile(dir.File("clock.pl"), "open(my $f, '>', '" + dir.File("launched") +
+                                              "') or die; print $f \"vsim started\\n\"; close $f;\n");
+  const std::string tools = dir.File("modeltech") + "/";
+  ::mkdir(tools.c_str(), 0755);
+  TOptions* o = GetOptions();
+  o->EnableModelSimIntegration = true;
+  o->LaunchModelSim = true;
+  o->ModelSimPath = tools.c_str();
+
+  run.Trigger(595);  // no vsim there yet
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Launch Project in ModelSim:");
+  EXPECT_EQ(boxes.Shown()[0].text, tools + "vsim\nFile not found.\n"
+                                           "Please verify the correct path was given for the ModelSim executable.");
+  EXPECT_FALSE((::access(dir.File("launched").c_str(), F_OK) == 0));
+
+  kvtest::WriteFile(tools + "vsim", "#!/bin/sh\n");
+  run.Trigger(595);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("launched")), "vsim started\n");
+
+  o->LaunchModelSim = false;  // integration alone builds nothing and launches nothing
+  ::unlink(dir.File("launched").c_str());
+  run.Trigger(595);
+  EXPECT_FALSE((::access(dir.File("launched").c_str(), F_OK) == 0));
+  run.Exit();
+}
+
+}  // namespace
