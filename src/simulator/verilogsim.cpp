@@ -644,14 +644,33 @@ bool TVerilogSimulator::IsOrdinaryStatement(tree_node* stmt) const {
   return !type || LowerCopy(type) == "unknown";
 }
 
-bool TVerilogSimulator::StepOver() {
+// A step starts from a stop: a built or running design stops first, any
+// other state compiles afresh.  Answers the time the step starts at.
+double TVerilogSimulator::BeginStep() {
   if (fRunState == kSimBuilt || fRunState == kSimRunning) {
     SetRunState(kSimStopped);
   } else if (fRunState != kSimStopped) {
     if (Compile(nullptr)) SetRunState(kSimStopped);
     else GetSimulatorHost().BringErrorTabToFront();
   }
-  const double t0 = GetSimulationTime();
+  return GetSimulationTime();
+}
+
+// After a step: the diagram follows the time the step reached, and the
+// statement reached is the new current one.  True when the step ended in
+// an error.
+bool TVerilogSimulator::EndStep(double t0) {
+  AdjustSignalsEndTime();
+  GetSimulatorHost().InvalidateWaveforms(t0, GetSimulationTime());
+  if (fRunState == kSimStopped) {
+    SetLineNumber(fPC && TREE_CODE_CLASS(fPC->code) == 's' ? int(TREE_LINE(fPC)) : -1);
+    fStoppedAt = fPC;
+  }
+  return fRunState == kSimRunError || fRunState == kSimCompileError;
+}
+
+bool TVerilogSimulator::StepOver() {
+  const double t0 = BeginStep();
   if (fRunState == kSimStopped) {
     try {
       do {
@@ -663,24 +682,11 @@ bool TVerilogSimulator::StepOver() {
       EndOfSimulation(true);
     }
   }
-  AdjustSignalsEndTime();
-  GetSimulatorHost().InvalidateWaveforms(t0, GetSimulationTime());
-  // The statement reached is the new current one.
-  if (fRunState == kSimStopped) {
-    SetLineNumber(fPC && TREE_CODE_CLASS(fPC->code) == 's' ? int(TREE_LINE(fPC)) : -1);
-    fStoppedAt = fPC;
-  }
-  return fRunState == kSimRunError || fRunState == kSimCompileError;
+  return EndStep(t0);
 }
 
 bool TVerilogSimulator::TraceInto() {
-  if (fRunState == kSimBuilt || fRunState == kSimRunning) {
-    SetRunState(kSimStopped);
-  } else if (fRunState != kSimStopped) {
-    if (Compile(nullptr)) SetRunState(kSimStopped);
-    else GetSimulatorHost().BringErrorTabToFront();
-  }
-  const double t0 = GetSimulationTime();
+  const double t0 = BeginStep();
   if (fRunState == kSimStopped) {
     printf_V(",\n");
     const int trace = gSingleTraceFlag, normal = gNormalFlag, step = gSingleStepFlag, inter = gIsInteractive;
@@ -699,13 +705,7 @@ bool TVerilogSimulator::TraceInto() {
       EndOfSimulation(true);
     }
   }
-  AdjustSignalsEndTime();
-  GetSimulatorHost().InvalidateWaveforms(t0, GetSimulationTime());
-  if (fRunState == kSimStopped) {
-    SetLineNumber(fPC && TREE_CODE_CLASS(fPC->code) == 's' ? int(TREE_LINE(fPC)) : -1);
-    fStoppedAt = fPC;
-  }
-  return fRunState == kSimRunError || fRunState == kSimCompileError;
+  return EndStep(t0);
 }
 
 void TVerilogSimulator::Break() {

@@ -58,6 +58,8 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   static constexpr int kRunBlock = 400;
 
  private:
+  double BeginStep();
+  bool EndStep(double t0);
   // One engine statement at the current position; false when the engine
   // ended the run (the end of the simulation has then been handled).
   void EndOfSimulation(bool showBox);

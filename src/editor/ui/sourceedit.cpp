@@ -302,9 +302,8 @@ std::string TSourceEdit::AskSaveName(const char* title) {
   return kv::SaveFileDialog(this, title, kHdlFileFilter, info.absoluteFilePath());
 }
 
-bool TSourceEdit::WndSaveAs() {
-  if (!fTer) return false;
-  const std::string choice = AskSaveName("File Save As");
+bool TSourceEdit::SaveUnderNewName(const char* title) {
+  const std::string choice = AskSaveName(title);
   if (choice.empty() || !WriteTo(choice)) {
     SaveCancelled = true;
     return false;
@@ -316,6 +315,11 @@ bool TSourceEdit::WndSaveAs() {
   UpdateCaption();
   UpdateDateAndTimeInfo();
   GetSourceHost().UpdateBreakPoints();
+  return true;
+}
+
+bool TSourceEdit::WndSaveAs() {
+  if (!fTer || !SaveUnderNewName("File Save As")) return false;
   SaveCancelled = false;
   GetSourceHost().UpdateReportFile(FileName);
   ColorHighlightSyntax();
@@ -327,18 +331,7 @@ bool TSourceEdit::RenameFile() {
   if (!fTer) return false;
   const std::string old = FileName;
   const bool inProject = GetSourceHost().IsInProject(old);
-  const std::string choice = AskSaveName("Rename File");
-  if (choice.empty() || !WriteTo(choice)) {
-    SaveCancelled = true;
-    return false;
-  }
-  RememberSource(choice);
-  SetFileName(choice);
-  if (Modified && GetSourceHost().IsInProject(FileName)) GetSourceHost().SetModifiedSinceLastHalfSimulation();
-  Modified = false;
-  UpdateCaption();
-  UpdateDateAndTimeInfo();
-  GetSourceHost().UpdateBreakPoints();
+  if (!SaveUnderNewName("Rename File")) return false;
   if (inProject) GetSourceHost().RenameFileInProject(old, FileName);
   // Only a different file goes: renaming to the own name keeps it.
   if (CanonicalPath(old) != FileName) QFile::remove(QString::fromStdString(old));

@@ -112,6 +112,9 @@ class TSourceEdit : public QWidget {
   void LinesMoved(long from, long to);
   bool WriteTo(const std::string& path);
   std::string AskSaveName(const char* title);
+  // Asks for a name, writes the text there and makes it this window's file;
+  // false (with SaveCancelled set) when no name came or the write failed.
+  bool SaveUnderNewName(const char* title);
   friend class TBreakBar;
 
   bool NewText;
