@@ -384,6 +384,8 @@ class TTimingApp {
   void CeProjectPrint(TCommandEnabler& ce);
   void CmPrjAddFiles();
   void CmPrjAddDiagrams();
+  void CmExportConvert();
+  void CeExportConvert(TCommandEnabler& ce);
   void CmPrjRemoveFile();
   void CmPrjFileView();
   void CePrjFileView(TCommandEnabler& ce);

@@ -210,6 +210,8 @@ bool TDgmMDIChild::OpenFile(const std::string& path) {
   return fDiagram && fView->OpenFile(path.c_str(), AUTOFILTER);
 }
 
+bool TDgmMDIChild::ConvertFile(int filterIndex) { return fDiagram && fView->ConvertFile(filterIndex); }
+
 void TDgmMDIChild::CmFileNew() {
   if (fDiagram) fView->CmFileNew();
 }

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <cstring>
 
 #include "app/app.h"
 #include "app/commands.h"
@@ -12,8 +13,10 @@
 #include "app/mdiclient.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
+#include "options/scriptmgr.h"
 #include "platform/msgbox.h"
 #include "project/simproject.h"
+#include "project/ui/convertdlg.h"
 #include "project/ui/projinstall.h"
 #include "project/ui/projopts.h"
 #include "project/ui/projuihooks.h"
@@ -73,11 +76,26 @@ class TShellProjectHost : public TProjectUiHost {
     TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr;
     return w && w->OpenFile(path);
   }
+  void ConvertDiagram(int filterIndex) override {
+    if (TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr) w->ConvertFile(filterIndex);
+  }
   void HandleCWDChange(bool force) override { ::HandleCWDChange(force); }
   void SetLanguageString(const char* text) override { ::SetLanguageString(text); }
 };
 
+// The export registry's file-dialog text, pairs of description and patterns
+// each ended by a zero, the whole ended by an empty text.
+std::string ExportFilterPairs() {
+  TScriptMgr* registry = GetOptions() ? GetOptions()->ExportFilters : nullptr;
+  const char* text = registry ? registry->GetOFNString() : nullptr;
+  std::string pairs;
+  if (!text) return pairs;
+  for (const char* p = text; *p; p += std::strlen(p) + 1) pairs.append(p, std::strlen(p) + 1);
+  return pairs;
+}
+
 void FillHooks() {
+  SetExportFilterSource(&ExportFilterPairs);
   TProjectUiHooks& h = ProjectUiHooks();
   h.mainWindow = [] { return static_cast<QWidget*>(gMainWindow); };
   h.createFrame = [](TProjectWindow* window, const std::string& caption) {
@@ -150,6 +168,7 @@ void RemoveProjectWindows() {
   DestroyProjectView();
   ProjectUiHooks() = TProjectUiHooks();
   ProjectOptionsHooks() = TProjectOptionsHooks();
+  SetExportFilterSource({});
   InstallProjectUi();
 }
 
@@ -191,6 +210,17 @@ void TTimingApp::CmPrjAddFiles() {
 
 void TTimingApp::CmPrjAddDiagrams() {
   if (TProjectWindow* w = ProjectWindow()) w->AddFilesWithUpdate(6);
+}
+
+void TTimingApp::CmExportConvert() {
+  if (TProjectView* v = GetCurrentProjectView(true)) v->GetWindow()->GetProject()->ConvertTimFiles();
+}
+
+void TTimingApp::CeExportConvert(TCommandEnabler& ce) {
+  // Asking whether there is something to convert makes no project.
+  TProjectView* v = GetCurrentProjectView(false);
+  TProjectFileList* files = v ? v->GetWindow()->GetProject()->GetFileList() : nullptr;
+  ce.Enable(files && files->head.next != &files->tail);
 }
 
 void TTimingApp::CmPrjRemoveFile() {

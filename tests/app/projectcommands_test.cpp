@@ -1,5 +1,6 @@
 // The project commands through the frame's menu: the project child in the
 // MDI client, the view check marks, saving, and the project history.
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <filesystem>
@@ -64,6 +65,42 @@ TEST(ProjectCommands, NewSaveAndTheViewsThroughTheMenu) {
     run.Trigger(288);
     EXPECT_TRUE(GetCurrentSimulationProject()->ContainsFile(TSFileName::NewTSFileName(dir.File("top.v").c_str())));
     EXPECT_EQ(child->windowTitle(), "Project - first.hpj");
+  }
+  std::filesystem::current_path(old);
+}
+
+
+// Export and Convert writes every diagram of the project through the export
+// filter chosen in the convert dialog, each beside its own file.
+TEST(ProjectCommands, ExportConvertWritesTheProjectsDiagrams) {
+  kvtest::TTempDir dir;
+  apptest::THome home(dir.Path());
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  {
+    TProgramRun run;
+    kv::TScriptedDialogs dialogs;
+    kv::TScriptedMessageBoxes boxes;
+    EXPECT_FALSE(run.Enabled(40013)) << "no project, nothing to convert";
+    run.Trigger(272);
+    EXPECT_FALSE(run.Enabled(40013)) << "an empty project";
+    const std::string tim = dir.File("pipe.tim");
+    std::filesystem::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", tim);
+    dialogs.AnswerFile(tim);
+    run.Trigger(40014);
+    EXPECT_TRUE(run.Enabled(40013));
+    dialogs.Answer([](QDialog& d) {
+      auto* list = d.findChild<QComboBox*>("IDC_1071");
+      const int tdml = list->findText("TDML (*.tdml;*.tdm)");
+      EXPECT_GE(tdml, 0);
+      list->setCurrentIndex(tdml);
+      return kv::kDialogOk;
+    });
+    run.Trigger(40013);
+    const std::string out = dir.File("pipe.tdm");  // the filter's first pattern
+    ASSERT_TRUE(std::filesystem::exists(out));
+    EXPECT_NE(kvtest::ReadFile(out).find("timing.diagram"), std::string::npos);
+    run.Exit();
   }
   std::filesystem::current_path(old);
 }
