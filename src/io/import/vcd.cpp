@@ -14,6 +14,7 @@
 #include "io/import/importcore.h"
 #include "io/import/importhost.h"
 #include "model/signals/rowkind.h"
+#include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
@@ -563,6 +564,8 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
       s->ConvertRadix("hex", "hex");
     }
   }
+  // The rows were appended without the drawing window's vertical range.
+  if (!fLoading.empty()) GetRowsHost().GrowVerticalRange(static_cast<int>(fLoading.size()));
   if (GetTimingDocument()) GetScrSignals()->AdjustLastEventTime(-1.0);
   GetImportHost().RowsLoaded();
 }
@@ -617,7 +620,6 @@ void TVcdSignalLoader::LoadSelectedSignals(TSigList* list) {
 }
 
 bool VCD_To_IF(TFileParse& reader) {
-  GetImportHost().CancelOpenImport();
   delete gSignalLoader;  // a loader that no dialog holds any more
   auto* loader = new TVcdSignalLoader;
   gSignalLoader = loader;
