@@ -29,6 +29,9 @@
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
+#include "io/import/importhost.h"
+#include "io/import/signalloader.h"
+#include "io/ui/importdlg.h"
 #include "options/options.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -98,7 +101,7 @@ struct TTimingApp::THosts {
   };
   // Rows are still finished by the document layer (bus members resolved,
   // spacer names cleared); the shell adds its status bar and cursor.
-  struct TReaderHost : TDocumentFileParseHost {
+  struct TReaderHost : TImportFileParseHost {
     void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
     }
@@ -121,7 +124,11 @@ struct TTimingApp::THosts {
   IFileParseHost* previousReader = nullptr;
   // The display filters decide which rows are hidden; formulas of edges run
   // in the Perl interpreter; comparisons reach the harbor's buttons.
-  TFilteringSignalHost rowHost;
+  // While "Uses Filter File" is on the filter list decides which records of
+  // a diagram file are read.
+  struct TRowHost : TFilteringSignalHost {
+    bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
+  } rowHost;
   ISignalHost* previousSignals = nullptr;
   TPerlEdgeScriptHost perl;
   IEdgeScriptHost* previousPerl = nullptr;
@@ -144,6 +151,16 @@ struct TTimingApp::THosts {
     }
   } differences;
   IDifferenceDisplays* previousDifferences = nullptr;
+  // The two-step imports choose their signals in the import dialog.
+  struct TImportUi : IImportHost {
+    void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
+    void CancelOpenImport() override { DestroygImportDlgIfExists(); }
+    void RowsLoaded() override { RepaintDiagramWindows(); }
+    void ShowStatusText(const char* text) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+    }
+  } importUi;
+  IImportHost* previousImport = nullptr;
 };
 
 TTimingApp* GetApplication() { return gApplication; }
@@ -196,6 +213,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   fHosts->previousFilters = SetDiagramFilters(&fHosts->scriptFilters);
   fHosts->previousScriptHost = SetScriptMgrHost(&fHosts->scriptFilters);
   fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
+  fHosts->previousImport = SetImportHost(&fHosts->importUi);
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
                        if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
@@ -222,6 +240,7 @@ TTimingApp::~TTimingApp() {
   TDgmWindow::ClearProjectHook = nullptr;
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
+  RemoveImportWaveformDlg();
   RemoveEditEdgesDlg();
   RemoveMacroDlg();
   RemoveSignalDialogs();
@@ -229,6 +248,7 @@ TTimingApp::~TTimingApp() {
   gClientWindow = nullptr;
   SetViewStatusSink({});
   SetDifferenceDisplays(fHosts->previousDifferences);
+  SetImportHost(fHosts->previousImport);
   SetEdgeScriptHost(fHosts->previousPerl);
   StopPerlInterpreter();
   SetPerlHostUi(fHosts->previousPerlUi);
@@ -277,6 +297,7 @@ void TTimingApp::InitMainWindow() {
   HarborUpdateContinuousSimulationButton();
   CreateStatusBar(gMainWindow, true);
   InitFilterDialog(gMainWindow);
+  InitImportWaveformDlg(gMainWindow);
   InitEditEdgesDialog(gMainWindow);
   InitMacroDlg(gMainWindow);
   InstallSignalDialogs(gMainWindow);
@@ -305,6 +326,7 @@ void TTimingApp::InitMainWindow() {
     fSession = std::make_unique<TDocumentSession>(*o);
     fHosts->previousSignals = SetSignalHost(&fHosts->rowHost);
     fTimingDocument = &fSession->Manager();
+    LoadFilterList();
     fROT = std::make_unique<TRunningObjectTableManager>();
   }
 }

@@ -271,6 +271,8 @@ class TTimingApp {
   void CmShowDiagramBar();
   void CeShowDiagramBar(TCommandEnabler& ce);
   void CmCustomizeToolbarOptionsDialog();
+  // The signal filter file and its switch.
+  void CmSetFilterFileDlg();
   void CmEditText();
   void CmAttachTextEdge();
   void CmAttachTextTime();

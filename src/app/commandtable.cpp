@@ -198,7 +198,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_LATER(40024, CmTBenchSettingsDialog),
       KV_CMD(40027, CmExternalProgramSettingsDlg),
       KV_CMD(40041, CmCustomizeToolbarOptionsDialog),
-      KV_LATER(40042, CmSetFilterFileDlg),
+      KV_CMD(40042, CmSetFilterFileDlg),
       // Export, test bench, scripts, report and help.
       KV_HELP(176, CmHelpIntro),
       KV_HELP(177, CmHelpContents),

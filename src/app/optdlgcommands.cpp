@@ -3,9 +3,11 @@
 // does what the dialog's own library cannot reach (the tool bars).
 #include "app/app.h"
 #include "app/harbor.h"
+#include "app/mainframe.h"
 #include "dialogs/misc/drawoptdlg.h"
 #include "dialogs/misc/optiondlgs.h"
 #include "dialogs/misc/propdlg.h"
+#include "io/ui/filterfiledlg.h"
 #include "simulator/backend.h"
 #include "simulator/ui/simoptionsdlg.h"
 #include "view/ui/dgmwindow.h"
@@ -25,6 +27,8 @@ void TTimingApp::CmDrawingOptionsDialog() {
 }
 
 void TTimingApp::CmOptGridEdgeText() { CreateGridDlg(); }
+
+void TTimingApp::CmSetFilterFileDlg() { ExecuteFilterFileDialog(gMainWindow); }
 
 void TTimingApp::CmExternalProgramSettingsDlg() {
   // The simulator buttons of the tool bars follow the integration switch.
