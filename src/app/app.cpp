@@ -29,6 +29,7 @@
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
+#include "io/import/signalloader.h"
 #include "options/options.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -98,7 +99,7 @@ struct TTimingApp::THosts {
   };
   // Rows are still finished by the document layer (bus members resolved,
   // spacer names cleared); the shell adds its status bar and cursor.
-  struct TReaderHost : TDocumentFileParseHost {
+  struct TReaderHost : TImportFileParseHost {
     void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
     }
@@ -121,7 +122,11 @@ struct TTimingApp::THosts {
   IFileParseHost* previousReader = nullptr;
   // The display filters decide which rows are hidden; formulas of edges run
   // in the Perl interpreter; comparisons reach the harbor's buttons.
-  TFilteringSignalHost rowHost;
+  // While "Uses Filter File" is on the filter list decides which records of
+  // a diagram file are read.
+  struct TRowHost : TFilteringSignalHost {
+    bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
+  } rowHost;
   ISignalHost* previousSignals = nullptr;
   TPerlEdgeScriptHost perl;
   IEdgeScriptHost* previousPerl = nullptr;
@@ -305,6 +310,7 @@ void TTimingApp::InitMainWindow() {
     fSession = std::make_unique<TDocumentSession>(*o);
     fHosts->previousSignals = SetSignalHost(&fHosts->rowHost);
     fTimingDocument = &fSession->Manager();
+    LoadFilterList();
     fROT = std::make_unique<TRunningObjectTableManager>();
   }
 }

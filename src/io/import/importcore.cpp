@@ -1,0 +1,155 @@
+#include "io/import/importcore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/mystring.h"
+#include "document/diagrammanager.h"
+#include "io/import/importhost.h"
+#include "model/signals/bus.h"
+#include "model/signals/rowkind.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "reader/fileparse.h"
+#include "reader/fileparsehost.h"
+#include "reader/fileparseimp.h"
+
+int gScaleFactor = 1;
+
+namespace {
+const char* const kUnitTexts[8] = {"fs", "ps", "ns", "us", "ms", "s ", "ks", "Ms"};
+TImportBaseline* gBaseline = nullptr;
+
+bool HasEvents(TSignal& s) { return s.GetLastEvent().Valid(); }
+}  // namespace
+
+TUnit StrToUnit(const char* text) {
+  if (!text) return TU_ns;
+  for (int i = 0; i < 8; ++i)
+    if (std::strcmp(text, kUnitTexts[i]) == 0) return static_cast<TUnit>(i);
+  return TU_ns;
+}
+
+void SetVCDTimeScale(int factor, const char* unit) {
+  const TUnit u = unit && std::strcmp(unit, "s") == 0 ? TU_s : StrToUnit(unit);
+  if (TOptions* o = GetOptions()) {
+    // A diagram that already holds rows keeps their times; an empty one
+    // simply takes the unit.
+    TSigObjList* rows = GetTimingDocument() ? GetScrSignals() : nullptr;
+    if (rows && rows->head.next != &rows->tail && u != o->GetBaseTimeUnit()) o->SetBaseTimeUnitButKeepTimes(u);
+    else o->SetBaseTimeUnit(u);
+  }
+  gScaleFactor = factor;
+}
+
+double hex(const char* text) {
+  if (!text) return 0.0;
+  double value = 0.0, place = 1.0;
+  for (std::size_t i = std::strlen(text); i-- > 0;) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else digit = static_cast<int>(c) - 87;
+    value += digit * place;
+    place *= 16.0;
+  }
+  return value;
+}
+
+const char* PODHexDigit2Bool(char c) {
+  static const char* const kBits[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                        "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+  if (c >= '0' && c <= '9') return kBits[c - '0'];
+  if (c >= 'A' && c <= 'F') return kBits[c - 'A' + 10];
+  return "";
+}
+
+void SetInitialBusState(TBus& bus, const char* states) {
+  if (!states) return;
+  const std::size_t n = std::strlen(states);
+  std::size_t i = 0;
+  for (auto* e = bus.Members.head.next; e != &bus.Members.tail && i < n; e = e->next, ++i)
+    e->item->PendingState = states[i];
+}
+
+void AddFutureBusEvent(TBus& bus, const char* states, double t) {
+  if (!states) return;
+  const std::size_t n = std::strlen(states);
+  std::size_t i = 0;
+  for (auto* e = bus.Members.head.next; e != &bus.Members.tail && i < n; e = e->next, ++i)
+    AddFutureEvent(*e->item, states[i], t);
+}
+
+void SetLastFutureEventForAllSigs() {
+  if (!GetTimingDocument()) return;
+  TSigObjList* rows = GetScrSignals();
+  std::vector<TSignal*> closing;
+  for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+    TSignalObj* row = e->item;
+    if (!row || row->IsBus() || row->IsClockRow()) continue;
+    TSignal* s = row->ToSignal();
+    if (!s || s->PendingState == '\0') continue;
+    if (gBaseline && gBaseline->Holds(row)) continue;
+    closing.push_back(s);
+  }
+  double end = 100.0;
+  for (TSignal* s : closing)
+    if (HasEvents(*s)) end = std::max(end, s->GetLastEvent().GetMinTime());
+  for (TSignal* s : closing) {
+    AddFutureEvent(*s, 'X', end);
+    // Closed: the row takes part in no later import's closing step.
+    s->PendingState = '\0';
+    s->PendingExState = "";
+  }
+}
+
+TImportBaseline::TImportBaseline() : fPrevious(gBaseline) {
+  if (GetTimingDocument()) {
+    TSigObjList* rows = GetScrSignals();
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) fRows.insert(e->item);
+  }
+  gBaseline = this;
+}
+
+TImportBaseline::~TImportBaseline() { gBaseline = fPrevious; }
+
+const TImportBaseline* GetImportBaseline() { return gBaseline; }
+
+void BeginImportRead(TFileParse& reader) {
+  if (reader.stream) {
+    reader.stream->clear();
+    reader.stream->seekg(0);
+    reader.streamOffset = 0;
+  }
+  GetFileParseHost().ShowFileReadMessage(reader.fileName, 0, 0, 0);
+}
+
+void EndImportRead() { GetFileParseHost().RestoreStatusBar(); }
+
+void AddImportedRow(TSignalObj* row) {
+  if (!row || !GetTimingDocument()) return;
+  GetScrSignals()->Add(row, true);
+}
+
+void ShowImportStatus(const char* text) { GetImportHost().ShowStatusText(text ? text : ""); }
+
+bool RunImporter(const char* path, TImporter importer) {
+  if (!path || !importer || !GetTimingDocument()) return false;
+  TFileParseImp reader;
+  if (!reader.OpenAsNew(path)) {
+    kv::MessageBox(std::string("The file ") + path + " could not be found.", "Error: File not found.",
+                   kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    return false;
+  }
+  bool ok;
+  {
+    TImportBaseline baseline;
+    ok = importer(reader);
+  }
+  reader.Close();
+  return ok;
+}

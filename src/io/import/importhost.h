@@ -1,0 +1,37 @@
+#pragma once
+// What the importers need of the windows above them.
+//
+// The importers and the signal loaders run headless; the program's shell
+// installs a host that opens the import waveform dialog, repaints the
+// diagram after rows were loaded and shows status texts.  The default host
+// opens nothing (a test or a tool chooses the signals itself), repaints
+// nothing and passes status texts to the reader's host.
+class TSignalLoader;
+
+class IImportHost {
+ public:
+  IImportHost() = default;
+  virtual ~IImportHost();
+  IImportHost(const IImportHost&) = delete;
+  IImportHost& operator=(const IImportHost&) = delete;
+
+  // The first step of a two-step import has filled the loader's tree and
+  // the filter file is not in use: the user chooses (the dialog takes the
+  // loader and frees it on OK or Cancel).  The default leaves the loader in
+  // gSignalLoader for its caller.
+  virtual void OpenImportDialog(TSignalLoader* loader) { (void)loader; }
+  // A new import begins: an import dialog still open on an earlier loader
+  // is cancelled (which frees that loader).
+  virtual void CancelOpenImport() {}
+  // Rows were appended without growing the scroll range: the drawing window
+  // sets its vertical range for the row count and the diagram repaints.
+  virtual void RowsLoaded() {}
+  // A short text in the status bar.
+  virtual void ShowStatusText(const char* text);
+};
+
+// The host in force (never null: the default one until another is set).
+IImportHost& GetImportHost();
+// Installs a host (null: the default again) and answers the previous one
+// (null when that was the default).  The host must outlive its installation.
+IImportHost* SetImportHost(IImportHost* host);

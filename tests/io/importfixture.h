@@ -1,0 +1,68 @@
+#pragma once
+// A headless diagram for the import tests: options, the document session
+// with its one empty diagram, and a way to read a row's waveform back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/active.h"
+#include "document/diagrammanager.h"
+#include "document/session.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "support/testutil.h"
+
+namespace iotest {
+
+class ImportFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = gActiveDiagram();
+    options = std::make_unique<TOptions>();
+    session = std::make_unique<TDocumentSession>(*options);
+  }
+  void TearDown() override {
+    session.reset();
+    options.reset();
+    gActiveDiagram() = saved;
+  }
+  static TSigObjList& Rows() { return *GetScrSignals(); }
+  static std::string RowNames() {
+    std::string out;
+    for (auto* e = Rows().head.next; e != &Rows().tail; e = e->next) {
+      if (!out.empty()) out += ",";
+      out += static_cast<const char*>(e->item->name);
+    }
+    return out;
+  }
+  static TSignal* Row(const char* name) {
+    TSignalObj* r = Rows().GetSignal(name);
+    return r ? r->ToSignal() : nullptr;
+  }
+  // "state@time" per event, values after a colon ("V:'b0101@30").
+  static std::string Wave(TSignal* s) {
+    if (!s) return "<no row>";
+    std::string out;
+    for (TEventIterator it = s->GetFirstEvent(); it.Valid(); it.GoNext()) {
+      if (!out.empty()) out += " ";
+      out += it.GetState();
+      const char* ex = it.GetExStateRaw();
+      if (ex && *ex) out += std::string(":") + ex;
+      char t[64];
+      std::snprintf(t, sizeof t, "@%.15g", it.GetMinTime());
+      out += t;
+    }
+    return out;
+  }
+
+  kv::TScriptedMessageBoxes boxes;
+  TActiveDiagram saved;
+  std::unique_ptr<TOptions> options;
+  std::unique_ptr<TDocumentSession> session;
+};
+
+}  // namespace iotest
