@@ -4,48 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 
-#include "core/active.h"
-#include "document/session.h"
+#include "importfixture.h"
+#include "io/import/fastbin.h"
 #include "io/import/fastbinload.h"
-#include "io/import/fastbinread.h"
-#include "model/signals/siglist.h"
-#include "model/signals/tsignal.h"
-#include "options/options.h"
+#include "io/import/importcore.h"
+#include "model/signals/importlists.h"
 #include "options/optionshost.h"
-#include "support/testutil.h"
 
 namespace {
 
-// "time:state[/value]" for every event of the signal.
-std::string Events(TSignal& s) {
-  std::ostringstream out;
-  for (TEventIterator it = s.GetFirstEventI(); it.Valid(); it.PreInc()) {
-    out << it.GetMinTime() << ":" << it.GetState();
-    const char* ex = it.GetExStateRaw();
-    if (ex && *ex) out << "/" << ex;
-    out << " ";
-  }
-  return out.str();
-}
-
-class FastBinLoad : public ::testing::Test {
+class FastBinLoad : public iotest::ImportFixture {
  protected:
   void SetUp() override {
-    saved = gActiveDiagram();
-    session = std::make_unique<TDocumentSession>(options);
-    reader = std::make_unique<THPFastBinRead>(kvtest::DataFile("io/fastbin_two_sets.bin").c_str());
-    gReader = reader.get();
-    ASSERT_TRUE(reader->StartFunction());
+    ImportFixture::SetUp();
+    auto read = std::make_unique<THPFastBinRead>(kvtest::DataFile("io/fastbin_two_sets.bin").c_str());
+    ASSERT_TRUE(read->StartFunction());
+    loader = std::make_unique<THPFastBinarySignalLoader>(std::move(read));
   }
   void TearDown() override {
     list.flush(0);
-    gReader = nullptr;
-    reader.reset();
-    FreeFastBinBuffers();
-    session.reset();
-    gActiveDiagram() = saved;
+    loader.reset();
+    ImportFixture::TearDown();
   }
   // The import signal of label e of data set d, as the import makes it.
   TSignal* Label(int d, int e, const char* name) {
@@ -55,14 +35,13 @@ class FastBinLoad : public ::testing::Test {
     list.addAtTail(s);
     return s;
   }
-  int Rows() { return gActiveDiagram().scrSignals->getItemsInContainer(); }
+  void Load() { loader->LoadSelectedSignals(&list); }
 
-  TActiveDiagram saved;
-  TOptions options;
-  std::unique_ptr<TDocumentSession> session;
-  std::unique_ptr<THPFastBinRead> reader;
-  DList<TSignal*> list;
+  std::unique_ptr<THPFastBinarySignalLoader> loader;
+  TSigList list;
 };
+
+using FastBinImport = iotest::ImportFixture;
 
 }  // namespace
 
@@ -82,18 +61,18 @@ TEST_F(FastBinLoad, ValuesTimesAndTheCommonEnd) {
   TSignal* none = Label(0, 6, "NOTHING");
   TSignal* text = Label(0, 5, "MSG");
   TSignal* big = Label(0, 7, "BIG");
-  const int before = Rows();
-  LoadFastBinSignals(list);
-  EXPECT_EQ(Rows(), before + 6);
+  Load();
+  EXPECT_EQ(RowNames(), "ADDR_BUS,CLK,DATA,NOTHING,MSG,BIG");
+  EXPECT_TRUE(loader->WasLoaded(big));
   EXPECT_EQ(addr->GetIntMsb(), 0);
   EXPECT_EQ(data->GetIntLsb(), 0);
   // The end time is the latest last sample: 1020 + 300 = 1320.
-  EXPECT_EQ(Events(*addr), "1300:X 1310:V/a 1320:V/ff ");
-  EXPECT_EQ(Events(*clk), "1300:X 1320:0 ");
-  EXPECT_EQ(Events(*data), "0:X 15:V/1 40:V/2 90:V/3 1320:V/ffffffff ");
-  EXPECT_EQ(Events(*none), "1320:X ");
-  EXPECT_EQ(Events(*text), "1300:X 1310:V/hello 1320:V/two words ");
-  EXPECT_EQ(Events(*big), "1300:X 1310:V/ffffffff00000000 1320:V/1 ");
+  EXPECT_EQ(Wave(addr), "X@1300 V:a@1310 V:ff@1320");
+  EXPECT_EQ(Wave(clk), "X@1300 0@1320");
+  EXPECT_EQ(Wave(data), "X@0 V:1@15 V:2@40 V:3@90 V:ffffffff@1320");
+  EXPECT_EQ(Wave(none), "X@1320");
+  EXPECT_EQ(Wave(text), "X@1300 V:hello@1310 V:two words@1320");
+  EXPECT_EQ(Wave(big), "X@1300 V:ffffffff00000000@1310 V:1@1320");
 }
 
 TEST_F(FastBinLoad, TheImportRangeAndTheBaseUnit) {
@@ -101,15 +80,86 @@ TEST_F(FastBinLoad, TheImportRangeAndTheBaseUnit) {
   GetOptionsHost().SetImportStartTime(10);
   GetOptionsHost().SetImportEndTime(50);
   TSignal* data = Label(1, 3, "DATA");
-  LoadFastBinSignals(list);
-  EXPECT_EQ(Events(*data), "15:X 40:V/2 90:V/3 ");
+  Load();
+  EXPECT_EQ(Wave(data), "X@15 V:2@40 V:3@90");
 
   // In a nanosecond diagram the picosecond times are divided by 1000.
   list.flush(0);
   GetOptionsHost().SetImportStartTime(0);
   GetOptionsHost().SetImportEndTime(281474976710656.0);
-  options.SetBaseTimeUnitButKeepTimes(TU_ns);
+  options->SetBaseTimeUnitButKeepTimes(TU_ns);
   TSignal* sig = Label(1, 4, "SIG");
-  LoadFastBinSignals(list);
-  EXPECT_EQ(Events(*sig), "0:X 0.015:V/1 0.04:V/2 0.09:V/3 ");
+  Load();
+  EXPECT_EQ(Wave(sig), "X@0 V:1@0.015 V:2@0.04 V:3@0.09");
+}
+
+// The first step through the converter registry's way in: the tree offers
+// each label once, under its name with blanks made "_"; the loader waits in
+// gSignalLoader for the dialog (the default host opens none).
+TEST_F(FastBinImport, FastBinImportOffersEachLabelOnce) {
+  ASSERT_TRUE(RunImporter(kvtest::DataFile("io/fastbin_two_sets.bin").c_str(), HPFASTBIN_To_IF));
+  EXPECT_TRUE(boxes.Shown().empty());
+  auto* loader = dynamic_cast<THPFastBinarySignalLoader*>(gSignalLoader);
+  ASSERT_NE(loader, nullptr);
+  std::string names;
+  for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
+    if (it.GetSignal()) names += std::string(it.GetName()) + ",";
+  EXPECT_EQ(names, "ADDR_BUS,CLK,GL,WIDE,VOLT,MSG,NOTHING,BIG,CNT,ADDR2,DATA,SIG,");
+  EXPECT_EQ(RowNames(), "") << "nothing is a row before it is loaded";
+  EXPECT_EQ(gReader, loader->Reader());
+  delete loader;
+  EXPECT_EQ(gReader, nullptr);
+  EXPECT_EQ(DG, nullptr);
+}
+
+TEST_F(FastBinImport, FastBinImportByTheFilterFileLoadsAndLetsGo) {
+  options->UsesFilterFile = true;
+  gFileFilterList.flush(1);
+  for (const char* n : {"DATA", "ADDR_BUS"}) gFileFilterList.addAtTail(new TMyString(n));
+  ASSERT_TRUE(RunImporter(kvtest::DataFile("io/fastbin_two_sets.bin").c_str(), HPFASTBIN_To_IF));
+  gFileFilterList.flush(1);
+  EXPECT_EQ(RowNames(), "DATA,ADDR_BUS");
+  EXPECT_EQ(Wave(Row("DATA")), "X@0 V:1@15 V:2@40 V:3@90 V:ffffffff@1320");
+  EXPECT_EQ(gSignalLoader, nullptr);
+  EXPECT_EQ(gReader, nullptr);
+}
+
+// The identification and version prompts, and a damaged file: each ends
+// the import without a row; a file read after "Yes" is taken in.
+TEST_F(FastBinImport, FastBinPromptsAndErrors) {
+  kvtest::TTempDir dir;
+  const std::string good = kvtest::ReadFile(kvtest::DataFile("io/fastbin_two_sets.bin"));
+  struct TCase {
+    std::string content;
+    std::vector<int> answers;
+    bool taken;
+    std::vector<std::string> captions;
+  } cases[] = {
+      {"HPLogic_Fast_Binary_Format_Data_File \n" + good.substr(good.find('\n') + 1), {kv::IDNO}, false, {"Invalid File"}},
+      {"HPLogic_Fast_Binary_Format_Data_File \n" + good.substr(good.find('\n') + 1), {kv::IDYES}, true, {"Invalid File"}},
+      {kvtest::ReadFile(kvtest::DataFile("io/fastbin_version11.bin")), {kv::IDNO}, false, {"Invalid Version"}},
+      {kvtest::ReadFile(kvtest::DataFile("io/fastbin_version11.bin")), {kv::IDYES}, true, {"Invalid Version"}},
+      {good.substr(0, 700), {}, false, {"Import Error"}},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const std::string path = dir.File("f" + std::to_string(n++) + ".bin");
+    kvtest::WriteFile(path, c.content);
+    boxes.Clear();
+    for (int a : c.answers) boxes.Answer(a);
+    EXPECT_EQ(RunImporter(path.c_str(), HPFASTBIN_To_IF), c.taken) << n;
+    std::vector<std::string> captions;
+    for (const auto& m : boxes.Shown()) captions.push_back(m.caption);
+    EXPECT_EQ(captions, c.captions) << n;
+    if (c.captions[0] == "Invalid Version") {
+      EXPECT_NE(boxes.Shown()[0].text.find("whose version is 1.1\n You may try"), std::string::npos);
+    }
+    if (c.captions[0] == "Import Error") {
+      EXPECT_NE(boxes.Shown()[0].text.find(path + " could not be read: Unexpected end of file at offset 700."),
+                std::string::npos) << boxes.Shown()[0].text;
+    }
+    EXPECT_EQ(gSignalLoader != nullptr, c.taken);
+    delete gSignalLoader;
+  }
+  EXPECT_EQ(RowNames(), "");
 }

@@ -7,6 +7,8 @@
 #include "core/active.h"
 #include "io/import/fastbinmodel.h"
 #include "io/import/fastbinread.h"
+#include "io/import/importhost.h"
+#include "io/import/signalloader.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -53,7 +55,7 @@ std::string FastBinValueText(int d, int e, int64_t k) {
   return Hex(static_cast<uint32_t>(data->GetDataArray(0, k)));
 }
 
-void LoadFastBinSignals(DList<TSignal*>& signals) {
+void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals) {
   if (!gReader || !DG) return;
   // Every data set is moved by its offset above the smallest one.
   int64_t smallest = std::numeric_limits<int64_t>::max();
@@ -128,7 +130,7 @@ void LoadFastBinSignals(DList<TSignal*>& signals) {
     s->SetIntLsb(0);
     const LabelEntry* entry = EntryAt(d, e);
     if (entry) SetupForRead(d, e);
-    if (rows && rows->getPos(s) == -1) rows->Add(s, true);
+    if (rows && rows->getPos(s) == -1) loader.AddLoadedRow(s);
     TLoaded item{s, 'V', 0};
     // A label delivers no more samples than both its block and its data
     // set's x-axis hold.
@@ -165,5 +167,5 @@ void LoadFastBinSignals(DList<TSignal*>& signals) {
     const char text[2] = {item.last, '\0'};
     AddFutureExStateEvent(*item.signal, item.state, text, end);
   }
-  GetOptionsHost().RedrawDgm();
+  GetImportHost().RowsLoaded();
 }

@@ -17,6 +17,7 @@
 #include "core/dlist.h"
 
 class TSignal;
+class TSignalLoader;
 
 // The largest value, and 0 when there is none above 0.
 long double FindLargestLastTime(const std::vector<long double>& values);
@@ -27,5 +28,6 @@ long double FindLargestLastTime(const std::vector<long double>& values);
 std::string FastBinValueText(int d, int e, int64_t k);
 
 // Loads the signals (whose MSB and LSB name their labels) into the active
-// diagram; gReader must hold the file.  The shared buffers are made anew.
-void LoadFastBinSignals(DList<TSignal*>& signals);
+// diagram, the loader making the new rows; gReader must hold the file.  The
+// shared buffers are made anew.
+void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals);

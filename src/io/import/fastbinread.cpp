@@ -27,14 +27,14 @@ THPFastBinRead::THPFastBinRead(const char* fileName) : fFileName(fileName ? file
     fIn.seekg(0);
     if (fSize < 0) fSize = 0;
   }
-  delete DG;
-  DG = new DataGroup;
-  DG->SetFileName(fFileName);
+  fGroup = new DataGroup;
+  fGroup->SetFileName(fFileName);
+  DG = fGroup;
 }
 
 THPFastBinRead::~THPFastBinRead() {
-  delete DG;
-  DG = nullptr;
+  if (DG == fGroup) DG = nullptr;
+  delete fGroup;
   if (gReader == this) gReader = nullptr;
 }
 
@@ -125,6 +125,7 @@ std::string THPFastBinRead::ReadLine() {
 
 std::string THPFastBinRead::ReadBackquoted() {
   SkipWhite();
+  if (fIn.peek() == std::char_traits<char>::eof()) Stop("Unexpected end of file");
   if (fIn.peek() != '`') Stop("A text between backquotes was expected");
   fIn.get();
   std::string text;
@@ -165,6 +166,7 @@ bool THPFastBinRead::StartFunction() {
     doError(fErrorLevel, "The file could not be opened");
     return false;
   }
+  DG = fGroup;
   try {
     readDataGroup();
   } catch (const TStop&) {
@@ -175,7 +177,7 @@ bool THPFastBinRead::StartFunction() {
 
 void THPFastBinRead::readDataGroup() {
   const std::string id = ReadLine();
-  if (id.compare(0, std::strlen(kFileId), kFileId) != 0) doError(fErrorLevel, "NOT HPLogic fast binary data format file");
+  if (id.compare(0, std::strlen(kFileId), kFileId) != 0 && !fIdAccepted) doError(fErrorLevel, "NOT HPLogic fast binary data format file");
   DG->SetFileID(id);
   const int major = ReadInt32("major version");
   const int minor = ReadInt32("minor version");

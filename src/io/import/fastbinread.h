@@ -24,9 +24,11 @@
 
 class THPFastBinRead {
  public:
-  // Opens the file for binary reading and makes a new DG for it.
+  // Opens the file for binary reading and makes a new data group for it,
+  // which DG then names.
   explicit THPFastBinRead(const char* fileName);
-  // Destroys DG with every record below it and closes the file.
+  // Destroys the reader's data group with every record below it (DG forgets
+  // it) and closes the file.
   ~THPFastBinRead();
   THPFastBinRead(const THPFastBinRead&) = delete;
   THPFastBinRead& operator=(const THPFastBinRead&) = delete;
@@ -36,6 +38,10 @@ class THPFastBinRead {
   bool StartFunction();
 
   bool IsOpen() const { return fIn.is_open(); }
+  DataGroup* Group() const { return fGroup; }
+  // The user chose to read a file whose first line is not the fast binary
+  // identification: that line is then no error.
+  void AcceptFileId() { fIdAccepted = true; }
   const std::string& GetFileName() const { return fFileName; }
   bool HasError() const { return fError; }
   // The first error: its message and the file offset where it was found.
@@ -129,6 +135,8 @@ class THPFastBinRead {
 
   std::string fFileName;
   std::ifstream fIn;
+  DataGroup* fGroup = nullptr;
+  bool fIdAccepted = false;
   int64_t fSize = 0;
   bool fError = false;
   std::string fErrorMessage;
