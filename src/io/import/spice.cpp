@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "document/diagrammanager.h"
 #include "io/import/importcore.h"
 #include "io/import/importhost.h"
 #include "io/import/spicecsdf.h"
