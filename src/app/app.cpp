@@ -29,7 +29,9 @@
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
+#include "io/import/importhost.h"
 #include "io/import/signalloader.h"
+#include "io/ui/importdlg.h"
 #include "options/options.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -149,6 +151,16 @@ struct TTimingApp::THosts {
     }
   } differences;
   IDifferenceDisplays* previousDifferences = nullptr;
+  // The two-step imports choose their signals in the import dialog.
+  struct TImportUi : IImportHost {
+    void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
+    void CancelOpenImport() override { DestroygImportDlgIfExists(); }
+    void RowsLoaded() override { RepaintDiagramWindows(); }
+    void ShowStatusText(const char* text) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+    }
+  } importUi;
+  IImportHost* previousImport = nullptr;
 };
 
 TTimingApp* GetApplication() { return gApplication; }
@@ -201,6 +213,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   fHosts->previousFilters = SetDiagramFilters(&fHosts->scriptFilters);
   fHosts->previousScriptHost = SetScriptMgrHost(&fHosts->scriptFilters);
   fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
+  fHosts->previousImport = SetImportHost(&fHosts->importUi);
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
                        if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
@@ -227,6 +240,7 @@ TTimingApp::~TTimingApp() {
   TDgmWindow::ClearProjectHook = nullptr;
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
+  RemoveImportWaveformDlg();
   RemoveEditEdgesDlg();
   RemoveMacroDlg();
   RemoveSignalDialogs();
@@ -234,6 +248,7 @@ TTimingApp::~TTimingApp() {
   gClientWindow = nullptr;
   SetViewStatusSink({});
   SetDifferenceDisplays(fHosts->previousDifferences);
+  SetImportHost(fHosts->previousImport);
   SetEdgeScriptHost(fHosts->previousPerl);
   StopPerlInterpreter();
   SetPerlHostUi(fHosts->previousPerlUi);
@@ -282,6 +297,7 @@ void TTimingApp::InitMainWindow() {
   HarborUpdateContinuousSimulationButton();
   CreateStatusBar(gMainWindow, true);
   InitFilterDialog(gMainWindow);
+  InitImportWaveformDlg(gMainWindow);
   InitEditEdgesDialog(gMainWindow);
   InitMacroDlg(gMainWindow);
   InstallSignalDialogs(gMainWindow);
