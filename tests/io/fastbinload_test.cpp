@@ -163,3 +163,15 @@ TEST_F(FastBinImport, FastBinPromptsAndErrors) {
   }
   EXPECT_EQ(RowNames(), "");
 }
+
+// The dialog's Load and then OK pass the same list twice: a label loaded by
+// the first pass keeps its waveform.
+TEST_F(FastBinLoad, ALabelLoadedBeforeIsNotLoadedAgain) {
+  TSignal* data = Label(1, 3, "DATA");
+  Load();
+  const std::string once = Wave(data);
+  Label(0, 0, "ADDR_BUS");
+  Load();
+  EXPECT_EQ(Wave(data), once);
+  EXPECT_EQ(RowNames(), "DATA,ADDR_BUS");
+}

@@ -125,12 +125,15 @@ void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals) {
   std::vector<long double> lastTimes;
   for (auto* el = signals.head.next; el != &signals.tail; el = el->next) {
     TSignal* s = el->item;
+    // A signal that is a row already was loaded by an earlier Load: its
+    // label is in it, and its MSB and LSB no longer name the label.
+    if (!rows || rows->getPos(s) != -1) continue;
     const int d = s->GetIntMsb(), e = s->GetIntLsb();
     s->SetIntMsb(0);
     s->SetIntLsb(0);
     const LabelEntry* entry = EntryAt(d, e);
     if (entry) SetupForRead(d, e);
-    if (rows && rows->getPos(s) == -1) loader.AddLoadedRow(s);
+    loader.AddLoadedRow(s);
     TLoaded item{s, 'V', 0};
     // A label delivers no more samples than both its block and its data
     // set's x-axis hold.

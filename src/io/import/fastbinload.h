@@ -28,6 +28,7 @@ long double FindLargestLastTime(const std::vector<long double>& values);
 std::string FastBinValueText(int d, int e, int64_t k);
 
 // Loads the signals (whose MSB and LSB name their labels) into the active
-// diagram, the loader making the new rows; gReader must hold the file.  The
+// diagram, the loader making the new rows; signals that are rows already
+// (loaded by an earlier Load of the same dialog) are left as they are; gReader must hold the file.  The
 // shared buffers are made anew.
 void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals);
