@@ -140,6 +140,9 @@ TEST_F(FastBinImport, FastBinPromptsAndErrors) {
       {kvtest::ReadFile(kvtest::DataFile("io/fastbin_version11.bin")), {kv::IDNO}, false, {"Invalid Version"}},
       {kvtest::ReadFile(kvtest::DataFile("io/fastbin_version11.bin")), {kv::IDYES}, true, {"Invalid Version"}},
       {good.substr(0, 700), {}, false, {"Import Error"}},
+      // Going on with a file of another kind is safe: its reading fails.
+      {kvtest::ReadFile(kvtest::DataFile("io/csdf_wrapped.csd")), {kv::IDYES, kv::IDYES}, false,
+       {"Invalid File", "Invalid Version", "Import Error"}},
   };
   int n = 0;
   for (const TCase& c : cases) {
@@ -154,7 +157,7 @@ TEST_F(FastBinImport, FastBinPromptsAndErrors) {
     if (c.captions[0] == "Invalid Version") {
       EXPECT_NE(boxes.Shown()[0].text.find("whose version is 1.1\n You may try"), std::string::npos);
     }
-    if (c.captions[0] == "Import Error") {
+    if (c.captions.size() == 1 && c.captions[0] == "Import Error") {
       EXPECT_NE(boxes.Shown()[0].text.find(path + " could not be read: Unexpected end of file at offset 700."),
                 std::string::npos) << boxes.Shown()[0].text;
     }
