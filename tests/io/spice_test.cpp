@@ -1,0 +1,139 @@
+// SPICE CSDF import: node names (continued names, apostrophes), values
+// wrapped over lines, the import range, the voltage thresholds, a second
+// load, a short sample, and the filter-file path.  The fixtures come from
+// tests/data/io/csdf_writer.py.
+#include <gtest/gtest.h>
+
+#include "importfixture.h"
+#include "io/import/importcore.h"
+#include "io/import/spice.h"
+#include "io/import/spicecsdf.h"
+#include "model/signals/importlists.h"
+#include "options/optionshost.h"
+#include "reader/fileparseimp.h"
+
+namespace {
+
+std::string Csdf(const char* name) { return kvtest::DataFile(std::string("io/") + name); }
+
+class SpiceImport : public iotest::ImportFixture {
+ protected:
+  void TearDown() override {
+    delete gSignalLoader;
+    ImportFixture::TearDown();
+  }
+  TSpiceSignalLoader* Import(const char* file) {
+    if (!RunImporter(Csdf(file).c_str(), CSDF_To_IF)) return nullptr;
+    return dynamic_cast<TSpiceSignalLoader*>(gSignalLoader);
+  }
+  // The tree's signal of that name.
+  static TSignal* Node(TSignalLoader& loader, const char* name) {
+    for (TTreeNodeIterator it(&loader.Root); it.Valid(); it.GoNextTreeNode())
+      if (it.GetSignal() && std::string(it.GetName()) == name) return it.GetSignal();
+    return nullptr;
+  }
+  static std::string Props(TSignal* s) {
+    return std::string(s->Props.GetValueOrBlank("LowVoltageThreshold")) + ".." +
+           s->Props.GetValueOrBlank("HighVoltageThreshold");
+  }
+};
+
+}  // namespace
+
+TEST(CsdfNames, NamesAcrossLinesAndMissingNodes) {
+  TFileParseImp in;
+  ASSERT_TRUE(in.OpenAsNew(Csdf("csdf_wrapped.csd").c_str()));
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_TRUE(ReadCsdfNodeNames(in, names, error)) << error;
+  EXPECT_EQ(names, (std::vector<std::string>{"_V(1)'", "_V(2)'", "_V(OUT)'", "_I(VIN)'", "_V(LONG;NAME)'"}));
+  in.Close();
+
+  ASSERT_TRUE(in.OpenAsNew(Csdf("csdf_nonodes.csd").c_str()));
+  EXPECT_TRUE(ReadCsdfNodeNames(in, names, error));
+  EXPECT_TRUE(names.empty());
+  in.Close();
+
+  // Fewer names than NODES says: an error that names the file and line.
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("few.csd"), "#H\nNODES='3'\n#N 'A' 'B'\n#C 0 3\n1 2 3\n");
+  ASSERT_TRUE(in.OpenAsNew(dir.File("few.csd").c_str()));
+  EXPECT_FALSE(ReadCsdfNodeNames(in, names, error));
+  EXPECT_EQ(error, "The file ends before its 3 node names (file " + dir.File("few.csd") + ", line 4).");
+  in.Close();
+}
+
+TEST_F(SpiceImport, FirstStepOffersTheNodes) {
+  TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(loader->NodeCount(), 5);
+  TSignal* out = Node(*loader, "_V(OUT)'");
+  ASSERT_NE(out, nullptr);
+  EXPECT_STREQ(out->GetRadix(), "real");
+  EXPECT_EQ(RowNames(), "");
+  delete loader;
+  EXPECT_FALSE(Import("csdf_nonodes.csd")) << "a file without nodes";
+  EXPECT_EQ(gSignalLoader, nullptr);
+}
+
+// Samples at 0, 1, 2, 3 ns in a ps diagram; node 4 stands on the third value
+// line of each sample, node 1 on the first: chosen in that order.
+TEST_F(SpiceImport, WrappedValuesThresholdsAndASecondLoad) {
+  TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
+  ASSERT_NE(loader, nullptr);
+  TSignal* last = Node(*loader, "_V(LONG;NAME)'");
+  TSignal* v2 = Node(*loader, "_V(2)'");
+  loader->ChosenSignals.addAtTail(last);
+  loader->ChosenSignals.addAtTail(v2);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
+  EXPECT_EQ(Wave(last), " @0 V:7.0000e+00@1000 V:6.0000e+00@2000 V:8.0000e+00@3000");
+  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000");
+  EXPECT_EQ(Props(last), "1.0000e+00..8.0000e+00");
+  EXPECT_EQ(Props(v2), "4.0000e+00..5.0000e+00");
+  EXPECT_TRUE(last->GetDrawAnalog());
+  // Load again (the dialog's Load, then OK): rows already loaded stay as they are.
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000");
+  EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
+}
+
+TEST_F(SpiceImport, TheImportRangeBoundsEventsAndThresholds) {
+  GetOptionsHost().SetImportStartTime(1000);
+  GetOptionsHost().SetImportEndTime(2500);
+  TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
+  ASSERT_NE(loader, nullptr);
+  TSignal* v1 = Node(*loader, "_V(1)'");
+  loader->ChosenSignals.addAtTail(v1);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(Wave(v1), " @1000 V:1.0000e+00@2000");
+  EXPECT_EQ(Props(v1), "1.0000e+00..3.5000e+00");
+}
+
+// A sample that stops before a chosen node: that node gets no value there,
+// the next sample is not read into, and the user hears of it.
+TEST_F(SpiceImport, AShortSampleIsReported) {
+  TSpiceSignalLoader* loader = Import("csdf_short.csd");
+  ASSERT_NE(loader, nullptr);
+  TSignal* c = Node(*loader, "_C'");
+  TSignal* a = Node(*loader, "_A'");
+  loader->ChosenSignals.addAtTail(c);
+  loader->ChosenSignals.addAtTail(a);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(Wave(c), " @1000");
+  EXPECT_EQ(Wave(a), " @0 V:1.0@1000");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text,
+            "The sample at line 10 of the file " + Csdf("csdf_short.csd") + " holds 2 values, fewer than its 3 nodes.");
+}
+
+TEST_F(SpiceImport, TheFilterFileChoosesAndOrders) {
+  options->UsesFilterFile = true;
+  gFileFilterList.flush(1);
+  for (const char* n : {"_I(VIN)'", "_V(1)'"}) gFileFilterList.addAtTail(new TMyString(n));
+  EXPECT_TRUE(RunImporter(Csdf("csdf_wrapped.csd").c_str(), CSDF_To_IF));
+  gFileFilterList.flush(1);
+  EXPECT_EQ(gSignalLoader, nullptr) << "loaded and let go";
+  EXPECT_EQ(RowNames(), "_I(VIN)',_V(1)'");
+  EXPECT_EQ(Wave(Row("_I(VIN)'")), " @0 V:-1.5000e-03@1000 V:-1.0000e-03@2000 V:2.0000e-03@3000");
+}
