@@ -6,6 +6,7 @@
 #include "document/diagramio.h"
 #include "document/parmfiles.h"
 #include "document/writer.h"
+#include "io/import/textimporters.h"
 #include "options/options.h"
 #include "options/standin_sfile.h"
 #include "platform/msgbox.h"
@@ -59,10 +60,8 @@ bool TScriptFilters::IndexedFileConvWrite(const char* path, unsigned long filter
 bool TScriptFilters::ConvRead(const char* path, const char* name) {
   if (Is(name, {"GUESS_FROM_FILE_DATA_To_IF", "TIM_To_IF", "FREEPARM_To_IF", "FREETEXT_To_IF", "TDML_To_IF"}))
     return ReadDiagramFile(path);
-  if (Is(name, {"WFM_To_IF", "POD_To_IF", "ADPLD_To_IF", "VCD_To_IF", "HPL_To_IF", "HPWave_To_IF", "AWF_To_IF",
-                "VHDL_To_IF", "ALT_To_IF", "GERMAN_To_IF", "HPFASTBIN_To_IF", "CSDF_To_IF", "OSCOPE_To_IF",
-                "TVECTOR_To_IF"}))
-    return NotAvailable(name);
+  if (TImporter importer = FindTextImporter(name)) return RunImporter(path, importer);
+  if (Is(name, {"VCD_To_IF", "HPFASTBIN_To_IF", "CSDF_To_IF"})) return NotAvailable(name);
   // An import script's own failures are in the Perl log; only a script that
   // could not run at all leaves the diagram unread.
   return ExecutePerlImportScript(name, path) != 1;
