@@ -191,6 +191,11 @@ TEST_F(TextImport, WorkviewUsesTheScaleOfItsUnitsLineAndFindsRowsByName) {
   ASSERT_TRUE(Import("VWFM 200\nU 17\nS 0 B 1 1\nE 2 B 0 0\n", WFM_To_IF));
   EXPECT_EQ(options->GetBaseTimeUnit(), TU_us);
   EXPECT_EQ(Wave(Row("B")), "1@2 0@100");
+  // Without a units line the scale of the import before holds.
+  ASSERT_TRUE(Import("VWFM 210\nU 0 21\n", WFM_To_IF));
+  ASSERT_TRUE(Import("VWFM 210\nS 0 C 1 1\nE 2 C 0 0\n", WFM_To_IF));
+  EXPECT_EQ(gScaleFactor, 100);
+  EXPECT_EQ(Wave(Row("C")), "1@200") << "in ps, the unit the import before set";
 }
 
 TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
@@ -210,6 +215,7 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
       {"INP A B ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 1\n", GERMAN_To_IF,
        "Line Number 6\nThe row holds 2 values for 3 signals."},
       {"INP A ;\nTIME_UNIT 1xs\n", GERMAN_To_IF, "Line Number 2\nThe time unit 1xs is none of fs, ps, ns, us and ms."},
+      {"a\nb\nc\nXInc\n", OSCOPE_To_IF, "Line Number 4\nThe line gives no sample interval"},
       {"Label    >  A\nBase     >  Hex\n", HPL_To_IF, "No line of underscores marks the columns"},
       {"h\nh\nh\nh\nh\nh\nh\n[Signal]\nA\nx\nx\nx\nx\n1\n0 0 0 0\n1 10 7 0\n", ADPLD_To_IF,
        "Line Number 16\nThe value 7 with the drive 0 is no logic state."},

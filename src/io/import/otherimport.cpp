@@ -399,6 +399,8 @@ bool OSCOPE_To_IF(TFileParse& in) {
     return Fail(in, "The file ends before its sample interval.");
   }
   double interval = kvimport::Number(Field(in, 1).c_str());
+  if (!(interval > 0.0))
+    return Fail(in, "The line gives no sample interval (a number of seconds in its second field).");
   const int base = GetOptions() ? static_cast<int>(GetOptions()->GetBaseTimeUnit()) : static_cast<int>(TU_ns);
   if (base <= 9) interval *= std::pow(10.0, 15 - 3 * base);
   for (int i = 0; i < 19; ++i)
