@@ -74,12 +74,15 @@ bool Fail(TFileParse& in, const std::string& text) {
   const std::string message = "Error in file " + std::string(static_cast<const char*>(in.fileName)) +
                               " at Line Number " + std::to_string(in.lineCount) + "\n" + text;
   kv::MessageBox(message, "Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  EndImportRead();
   return false;
 }
 
 bool Stopped(TFileParse& in) {
   auto* imp = dynamic_cast<TFileParseImp*>(&in);
-  return imp && imp->StoppedEarly();
+  if (!imp || !imp->StoppedEarly()) return false;
+  EndImportRead();
+  return true;
 }
 
 void UseBaseTimeUnit(TUnit u, bool withEffects) {

@@ -29,10 +29,11 @@ bool Line(TFileParse& in);
 void Restart(TFileParse& in);
 
 // "Error in file <name> at Line Number <n>" and the text, in a message box
-// captioned "Import Error"; answers false, so that an importer can return it.
+// captioned "Import Error", and the status bar's read message goes; answers
+// false, so that an importer can return it.
 bool Fail(TFileParse& in, const std::string& text);
 // True when the reader stopped before the end of its input (a line longer
-// than it holds); it has told the user already.
+// than it holds); it has told the user already, and the read message goes.
 bool Stopped(TFileParse& in);
 
 // The diagram's base time unit becomes u.  With effects it goes through the
