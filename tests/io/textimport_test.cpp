@@ -216,6 +216,12 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
        "Line Number 6\nThe row holds 2 values for 3 signals."},
       {"INP A ;\nTIME_UNIT 1xs\n", GERMAN_To_IF, "Line Number 2\nThe time unit 1xs is none of fs, ps, ns, us and ms."},
       {"a\nb\nc\nXInc\n", OSCOPE_To_IF, "Line Number 4\nThe line gives no sample interval"},
+      {"[Vectors]\nRelative A B\n0 1 0\n10 1\n", TVECTOR_To_IF, "Line Number 4\nThe row holds no value for the column B."},
+      {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n5 ns\n",
+       HPWave_To_IF, "Line Number 10\nThe row holds 2 fields where 3 are declared."},
+      {"-- x Comment\n-- A : in std_logic\n-- B : in std_logic\n-- x x x END_SIMULATION_TIME\n-- x Clocks\n-- End\n"
+       "-- x x Vectors\n%@\n0 0 ns\n",
+       VHDL_To_IF, "Line Number 9\nThe vector holds 3 fields where 2 values, the time and its unit are declared."},
       {"Label    >  A\nBase     >  Hex\n", HPL_To_IF, "No line of underscores marks the columns"},
       {"h\nh\nh\nh\nh\nh\nh\n[Signal]\nA\nx\nx\nx\nx\n1\n0 0 0 0\n1 10 7 0\n", ADPLD_To_IF,
        "Line Number 16\nThe value 7 with the drive 0 is no logic state."},
