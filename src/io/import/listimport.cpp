@@ -144,8 +144,8 @@ void GetHPIntervalAndUnit(TListing& l, TRowTimer& timer, std::string& unit) {
     while (kvimport::LineOnly(in)) {
       const int n = l.Cut();
       const std::string text = timeText(n);
-      if (l.ReachesAll(n) && !kvimport::IsBlank(text.c_str()) && text.find_first_not_of(" \t") != std::string::npos &&
-          text[text.find_first_not_of(" \t")] != '0') {
+      // Cut texts are trimmed.
+      if (l.ReachesAll(n) && !text.empty() && text[0] != '0') {
         unit = SecondWord(text);
         break;
       }
@@ -306,8 +306,8 @@ bool HPL_To_IF(TFileParse& in) {
   l.Cut();
   for (auto& [s, c] : signals) SetRadix(l.texts[c].empty() ? '\0' : l.texts[c][0], s);
   TRowTimer timer;
+  // Without a time column the rows follow one another.
   timer.mode = l.timeColumn >= 0 && !l.texts[l.timeColumn].empty() ? l.texts[l.timeColumn][0] : 'R';
-  if (l.timeColumn < 0) timer.mode = 'R';
   kvimport::LineOnly(in);  // the underscores
   kvimport::LineOnly(in);  // passed over
   l.linesBefore = k + 1;
