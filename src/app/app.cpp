@@ -30,9 +30,11 @@
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
+#include "io/import/importhost.h"
 #include "io/import/importprompts.h"
 #include "io/import/signalloader.h"
 #include "io/import/textimporters.h"
+#include "io/ui/importdlg.h"
 #include "options/options.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -153,6 +155,16 @@ struct TTimingApp::THosts {
     }
   } differences;
   IDifferenceDisplays* previousDifferences = nullptr;
+  // The two-step imports choose their signals in the import dialog.
+  struct TImportUi : IImportHost {
+    void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
+    void CancelOpenImport() override { DestroygImportDlgIfExists(); }
+    void RowsLoaded() override { RepaintDiagramWindows(); }
+    void ShowStatusText(const char* text) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+    }
+  } importUi;
+  IImportHost* previousImport = nullptr;
 };
 
 TTimingApp* GetApplication() { return gApplication; }
@@ -214,6 +226,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
        {}});
   InstallTextImportReaders();
   fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
+  fHosts->previousImport = SetImportHost(&fHosts->importUi);
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
                        if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
@@ -240,6 +253,7 @@ TTimingApp::~TTimingApp() {
   TDgmWindow::ClearProjectHook = nullptr;
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
+  RemoveImportWaveformDlg();
   RemoveEditEdgesDlg();
   RemoveMacroDlg();
   RemoveSignalDialogs();
@@ -247,6 +261,7 @@ TTimingApp::~TTimingApp() {
   gClientWindow = nullptr;
   SetViewStatusSink({});
   SetDifferenceDisplays(fHosts->previousDifferences);
+  SetImportHost(fHosts->previousImport);
   SetEdgeScriptHost(fHosts->previousPerl);
   StopPerlInterpreter();
   SetPerlHostUi(fHosts->previousPerlUi);
@@ -296,6 +311,7 @@ void TTimingApp::InitMainWindow() {
   HarborUpdateContinuousSimulationButton();
   CreateStatusBar(gMainWindow, true);
   InitFilterDialog(gMainWindow);
+  InitImportWaveformDlg(gMainWindow);
   InitEditEdgesDialog(gMainWindow);
   InitMacroDlg(gMainWindow);
   InstallSignalDialogs(gMainWindow);

@@ -6,7 +6,9 @@
 #include "document/diagramio.h"
 #include "document/parmfiles.h"
 #include "document/writer.h"
+#include "io/import/importcore.h"
 #include "io/import/textimporters.h"
+#include "io/import/vcd.h"
 #include "options/options.h"
 #include "options/standin_sfile.h"
 #include "platform/msgbox.h"
@@ -60,8 +62,9 @@ bool TScriptFilters::IndexedFileConvWrite(const char* path, unsigned long filter
 bool TScriptFilters::ConvRead(const char* path, const char* name) {
   if (Is(name, {"GUESS_FROM_FILE_DATA_To_IF", "TIM_To_IF", "FREEPARM_To_IF", "FREETEXT_To_IF", "TDML_To_IF"}))
     return ReadDiagramFile(path);
+  if (std::strcmp(name, "VCD_To_IF") == 0) return RunImporter(path, VCD_To_IF);
   if (TImporter importer = FindTextImporter(name)) return RunImporter(path, importer);
-  if (Is(name, {"VCD_To_IF", "HPFASTBIN_To_IF", "CSDF_To_IF"})) return NotAvailable(name);
+  if (Is(name, {"HPFASTBIN_To_IF", "CSDF_To_IF"})) return NotAvailable(name);
   // An import script's own failures are in the Perl log; only a script that
   // could not run at all leaves the diagram unread.
   return ExecutePerlImportScript(name, path) != 1;

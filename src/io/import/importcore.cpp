@@ -139,6 +139,8 @@ void ShowImportStatus(const char* text) { GetImportHost().ShowStatusText(text ? 
 
 bool RunImporter(const char* path, TImporter importer) {
   if (!path || !importer || !GetTimingDocument()) return false;
+  // An import dialog still open on an earlier file lets its loader go.
+  GetImportHost().CancelOpenImport();
   TFileParseImp reader;
   if (!reader.OpenAsNew(path)) {
     kv::MessageBox(std::string("The file ") + path + " could not be found.", "Error: File not found.",

@@ -85,8 +85,9 @@ void AddImportedRow(TSignalObj* row);
 // A text for the status bar while an import runs.
 void ShowImportStatus(const char* text);
 
-// The converter registry's way into an importer: opens the file, takes the
-// baseline, runs the importer and closes the file.  A file that cannot be
+// The converter registry's way into an importer: cancels an import dialog
+// still open, opens the file, takes the baseline, runs the importer and
+// closes the file.  A file that cannot be
 // opened is reported ("The file ... could not be found.") and gives false.
 using TImporter = bool (*)(TFileParse& reader);
 bool RunImporter(const char* path, TImporter importer);

@@ -1,0 +1,54 @@
+#pragma once
+// The Value Change Dump reader (IEEE 1364).
+//
+// A VCD file is read twice.  The scanning pass reads the definitions only:
+// every variable becomes a signal (not yet a row) hung below its scope in
+// the tree of a TVcdSignalLoader, which gSignalLoader then holds.  The user
+// chooses in the import waveform dialog, or the filter file chooses; then
+// the loading pass (the loader's LoadSelectedSignals) reads the whole file
+// again, appends the chosen signals that are not yet rows and gives them the
+// changes that lie inside the diagram's import range.
+//
+// Choices this reader makes where files differ from the letter of the
+// format: carriage returns separate words like blanks (files with CR LF
+// line ends read as the same file with LF); the nine-valued letters of VHDL
+// dumps (U W - L H) read as x, x, x, 0 and 1; an unknown "$" keyword block is
+// skipped to its "$end"; integers are shown signed, reals as real numbers.
+// Changes before the import start time give the value at the start, and the
+// time before the start is unknown (X).  A file that cannot be read or that
+// breaks off with a syntax error is reported with its line.
+#include <string>
+#include <unordered_map>
+
+#include "io/import/signalloader.h"
+
+class TFileParse;
+
+class TVcdSignalLoader : public TSignalLoader {
+ public:
+  TVcdSignalLoader() = default;
+  // Runs the loading pass over the loader's file for its chosen signals
+  // (the argument is that list; signals already loaded stay as they are).
+  void LoadSelectedSignals(TSigList* list) override;
+
+  // What the scanning pass learnt of each signal: its identifier code and
+  // its variable kind.
+  struct TVar {
+    std::string code;
+    bool integer = false;
+    bool real = false;
+  };
+  std::unordered_map<const TSignal*, TVar> Vars;
+};
+
+// The converter: runs the scanning pass of the reader's file; with "Uses
+// Filter File" on, the filter chooses and the signals are loaded at once,
+// otherwise the import dialog takes the loader.  False when the file cannot
+// be read or breaks off before the end of its definitions.
+bool VCD_To_IF(TFileParse& reader);
+
+// One pass over the loader's file; scanning true reads the definitions into
+// the tree, false loads the chosen signals.  False after a syntax error or a
+// file that cannot be opened (the user was told).  reachedEnd reports
+// whether the definitions ended.
+bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd = nullptr);

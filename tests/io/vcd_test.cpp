@@ -1,0 +1,249 @@
+// The VCD reader on small hand-written dumps: the scope tree of the
+// scanning pass, names and ranges, time scales, the value section's change
+// forms, the import range, the closing step, loading twice, and the errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "importfixture.h"
+#include "io/import/importcore.h"
+#include "io/import/vcd.h"
+#include "model/signals/importlists.h"
+#include "model/signals/rowkind.h"
+
+namespace {
+
+using iotest::ImportFixture;
+
+class VcdReader : public ImportFixture {
+ protected:
+  void TearDown() override {
+    delete gSignalLoader;
+    ImportFixture::TearDown();
+  }
+  std::string Write(const std::string& text, const char* name = "t.vcd") {
+    const std::string path = dir.File(name);
+    kvtest::WriteFile(path, text);
+    return path;
+  }
+  // The scanning pass alone; the loader stays in gSignalLoader.
+  TVcdSignalLoader* Scan(const std::string& text) {
+    const std::string path = Write(text);
+    if (!RunImporter(path.c_str(), VCD_To_IF)) return nullptr;
+    return dynamic_cast<TVcdSignalLoader*>(gSignalLoader);
+  }
+  static std::string Tree(TSignalLoader& loader) {
+    std::string out;
+    for (TTreeNodeIterator it(&loader.Root); it.Valid(); it.GoNextTreeNode()) {
+      if (it.GetNode() == &loader.Root) continue;
+      out += std::string(static_cast<size_t>(it.GetTreeLevel() - 1), ' ') + it.GetName();
+      if (it.GetSignal()) out += std::string("=") + it.GetFullName();
+      out += "\n";
+    }
+    return out;
+  }
+  static void ChooseAll(TSignalLoader& loader) {
+    for (TTreeNodeIterator it(&loader.Root); it.Valid(); it.GoNextTreeNode())
+      if (TSignal* s = it.GetSignal(); s && loader.ChosenSignals.getPos(s) < 0) loader.ChosenSignals.addAtTail(s);
+  }
+  // Both passes over every signal of the file.
+  bool ImportAll(const std::string& text) {
+    TVcdSignalLoader* loader = Scan(text);
+    if (!loader) return false;
+    ChooseAll(*loader);
+    loader->LoadSelectedSignals(&loader->ChosenSignals);
+    return true;
+  }
+
+  kvtest::TTempDir dir;
+};
+
+const char* kCounter =
+    "$date today $end\n$version a test $end\n$timescale 10 ns $end\n"
+    "$scope module top $end\n"
+    "$var wire 8 # data [7:0] $end\n"
+    "$var reg 1 ! clk $end\n"
+    "$scope begin blk $end\n$var integer 32 % count $end\n$upscope $end\n"
+    "$upscope $end\n"
+    "$enddefinitions $end\n"
+    "#0\n$dumpvars\n0!\nb00000000 #\nb0 %\n$end\n"
+    "#1\n1!\nb1010 #\n#2\n0!\nb11111111111111111111111111111001 %\n#4\n1!\nb101010 %\n#5\n";
+
+TEST_F(VcdReader, ScanningBuildsTheScopeTreeAndTheSignalsOfTheDefinitions) {
+  TVcdSignalLoader* loader = Scan(kCounter);
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(Tree(*loader), "top\n data=top.data\n clk=top.clk\n blk\n  count=top.blk.count\n");
+  EXPECT_EQ(options->GetBaseTimeUnit(), TU_ns);
+  EXPECT_EQ(gScaleFactor, 10);
+  TSignal* data = loader->Root.GetFirstChild()->GetFirstChild()->GetSignal();
+  EXPECT_STREQ(data->GetMSB(), "7");
+  EXPECT_EQ(data->GetIntLsb(), 0);
+  EXPECT_EQ(loader->Vars[data].code, "#");
+  TSignal* clk = loader->Root.GetFirstChild()->GetFirstChild()->GetNextSibling()->GetSignal();
+  EXPECT_EQ(clk->GetIntMsb(), 0);
+  EXPECT_EQ(clk->GetIntLsb(), 0);
+  EXPECT_EQ(RowNames(), "") << "nothing becomes a row before the user chose";
+}
+
+TEST_F(VcdReader, LoadingGivesTheChangesClosesAtTheLastTimeAndConvertsTheValues) {
+  ASSERT_TRUE(ImportAll(kCounter));
+  EXPECT_EQ(RowNames(), "top.data,top.clk,top.blk.count");
+  // Initial values at time 0 make no event; times are scaled by 10.
+  EXPECT_EQ(Wave(Row("top.clk")), "0@10 1@20 0@40 1@50");
+  EXPECT_EQ(Wave(Row("top.data")), "V:00@10 V:0A@50");
+  TSignal* count = Row("top.blk.count");
+  EXPECT_EQ(count->GetRadix(), "signed") << "a Verilog integer is shown signed";
+  EXPECT_EQ(Wave(count), "V:0@20 V:-7@40 V:42@50");
+}
+
+TEST_F(VcdReader, TimeScalesAndTheirSpellings) {
+  struct {
+    const char* scale;
+    int unit, factor;
+  } cases[] = {{"$timescale 1 s $end", TU_s, 1},      {"$timescale\n\t1ps\n$end", TU_ps, 1},
+               {"$timescale 100us $end", TU_us, 100}, {"$timescale\n  1 fs\n$end", TU_fs, 1}};
+  for (const auto& c : cases) {
+    ASSERT_NE(Scan(std::string(c.scale) + "\n$var wire 1 ! a $end\n$enddefinitions $end\n"), nullptr) << c.scale;
+    EXPECT_EQ(options->GetBaseTimeUnit(), c.unit) << c.scale;
+    EXPECT_EQ(gScaleFactor, c.factor) << c.scale;
+  }
+  EXPECT_EQ(Scan("$timescale 3 ns $end\n$enddefinitions $end\n"), nullptr);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "VCD Import Error");
+  EXPECT_NE(boxes.Shown()[0].text.find("at line 1: parse error"), std::string::npos) << boxes.Shown()[0].text;
+}
+
+TEST_F(VcdReader, ReferencesAndRanges) {
+  // One blank joins the range to the name, none is the same, two are an error.
+  TVcdSignalLoader* loader = Scan(
+      "$scope module m $end\n$var wire 4 ! rev [0:3] $end\n$var wire 4 \" v[3:0] $end\n"
+      "$var wire 3 $ neg [-1:-3] $end\n$var wire 1 & mem[2] $end\n$enddefinitions $end\n");
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(Tree(*loader), "m\n rev=m.rev\n v=m.v\n neg=m.neg\n mem[2]=m.mem[2]\n");
+  TSignal* rev = loader->Root.GetFirstChild()->GetFirstChild()->GetSignal();
+  EXPECT_EQ(rev->GetIntMsb(), 0);
+  EXPECT_EQ(rev->GetIntLsb(), 3);
+  EXPECT_EQ(Scan("$var wire 8 # data  [7:0] $end\n$enddefinitions $end\n"), nullptr) << "two blanks";
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("5 words"), std::string::npos) << boxes.Shown()[0].text;
+}
+
+TEST_F(VcdReader, ValueFormsOfTheValueSection) {
+  ASSERT_TRUE(ImportAll(
+      "$timescale 1ns $end\n$var wire 4 ! bus $end\n$var wire 1 # a $end\n"
+      "$var wire 1 # twin $end\n$var real 1 $ r $end\n$var wire 1 % p $end\n$enddefinitions $end\n"
+      "#0\nb0000 !\n0#\nr0 $\n0%\n"
+      "#10\nb1010 !\n1 #\nr-1.5 $\ns3 1 %\n"
+      "#20\n$dumpall\nb1010 !\n1#\n$end\nx#\n$comment a comment #99 $end\nr2.5e3 $\ns3 U %\n"
+      "#30\n$dumpoff\nbx !\nx#\n$end\n#35\n$dumpon\nb0011 !\n0#\n$end\n#40\n"));
+  EXPECT_EQ(Wave(Row("bus")), "V:0@10 V:A@30 V:X@35 V:3@40") << "$dumpall repeats a value without splitting it";
+  EXPECT_EQ(Wave(Row("a")), "0@10 1@20 X@35 0@40")
+      << "the x given at 20 replaces the repeated 1 of the same time; both rows of code # get it";
+  EXPECT_EQ(Wave(Row("twin")), Wave(Row("a")));
+  EXPECT_EQ(Wave(Row("r")), "V:0@10 V:-1.5@20 V:2.5e3@40");
+  EXPECT_EQ(Row("r")->GetRadix(), "real");
+  EXPECT_EQ(Wave(Row("p")), "0@10 1@20 X@40");
+}
+
+TEST_F(VcdReader, BinaryRowsTakeTheBitsWithoutTheirPrefix) {
+  options->DefaultRadix = "bin";
+  ASSERT_TRUE(ImportAll("$var wire 4 # v $end\n$enddefinitions $end\n#0\nb1010 #\n#5\nb0001 #\n#9\n"));
+  EXPECT_EQ(Row("v")->GetRadix(), "bin");
+  EXPECT_EQ(Wave(Row("v")), "V:1010@5 V:0001@9");
+}
+
+TEST_F(VcdReader, TheImportRangeKeepsOnlyChangesInsideItAndKnowsTheValueAtItsStart) {
+  const char* file = "$var wire 1 ! s $end\n$enddefinitions $end\n#0\n0!\n#10\n1!\n#25\n0!\n#40\n";
+  session->Document().ImportStartTime = 20;
+  session->Document().ImportEndTime = 30;
+  ASSERT_TRUE(ImportAll(file));
+  EXPECT_EQ(Wave(Row("s")), "X@20 1@25 0@30") << "unknown before the range, 1 from 20 (set at 10), 0 from 25";
+}
+
+TEST_F(VcdReader, RestartAndSigwinBlocksAndUnknownKeywords) {
+  ASSERT_TRUE(ImportAll("$var wire 1 ! s $end\n$enddefinitions $end\n$sigwin 3 $end\n$attrbegin x y $end\n"
+                        "$var wire 1 \" t $end\n$enddefinitions $end\n"
+                        "#0\n0!\n0\"\n#10\n1!\n#20\n$restart $end\n#30\n0!\n1\"\n#40\n"));
+  EXPECT_EQ(RowNames(), "s,t") << "the definitions go on after \"$enddefinitions $end $sigwin\"";
+  EXPECT_EQ(Wave(Row("s")), "1@30 0@40") << "$restart forgets what was read";
+  EXPECT_EQ(Wave(Row("t")), "0@30 1@40");
+}
+
+TEST_F(VcdReader, CarriageReturnsSeparateWordsLikeBlanks) {
+  std::string lf = "$var wire 1 ! s $end\n$enddefinitions $end\n#0\n0!\n#10\n1!\n#20\n0!\n#30\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ASSERT_TRUE(ImportAll(crlf));
+  EXPECT_EQ(Wave(Row("s")), "0@10 1@20 0@30");
+}
+
+TEST_F(VcdReader, LoadingTwiceAddsAndChangesNothingOfRowsAlreadyLoaded) {
+  TVcdSignalLoader* loader = Scan(kCounter);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  const std::string first = Wave(Row("top.blk.count")) + "|" + Wave(Row("top.clk"));
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(RowNames(), "top.data,top.clk,top.blk.count");
+  EXPECT_EQ(Wave(Row("top.blk.count")) + "|" + Wave(Row("top.clk")), first);
+  delete gSignalLoader;
+  EXPECT_EQ(gSignalLoader, nullptr);
+  EXPECT_EQ(RowNames(), "top.data,top.clk,top.blk.count") << "the loaded rows stay with the diagram";
+}
+
+TEST_F(VcdReader, RowsThatWereInTheDiagramAreNotTouched) {
+  auto* own = new TSignal("own", '0');
+  AddFutureEvent(*own, '1', 30);
+  AddImportedRow(own);
+  const std::string before = Wave(own);
+  ASSERT_TRUE(ImportAll("$var wire 1 ! s $end\n$enddefinitions $end\n#0\n0!\n#10\n1!\n#20\n$restart $end\n#50\n"));
+  EXPECT_EQ(Wave(own), before);
+  EXPECT_EQ(RowNames(), "own,s");
+}
+
+TEST_F(VcdReader, FilterFileChoosesAndLoadsWithoutADialog) {
+  options->UsesFilterFile = true;
+  gFileFilterList.addAtTail(new TMyString("top.blk.count"));
+  gFileFilterList.addAtTail(new TMyString("top.clk"));
+  ASSERT_TRUE(RunImporter(Write(kCounter).c_str(), VCD_To_IF));
+  EXPECT_EQ(gSignalLoader, nullptr) << "the loader went once it had loaded";
+  EXPECT_EQ(RowNames(), "top.blk.count,top.clk");
+  gFileFilterList.flush(1);
+}
+
+TEST_F(VcdReader, BrokenAndMissingFilesAreReportedAndImportNothing) {
+  struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"$scope module m $end\n$var wire 1 ! a $end\n$end\n$enddefinitions $end\n", "at line 3: parse error"},
+      {"$var wire 1 ! a $end\n", "$enddefinitions is missing"},
+      {"", "$enddefinitions is missing"},
+  };
+  for (const auto& c : cases) {
+    boxes.Clear();
+    EXPECT_FALSE(RunImporter(Write(c.text).c_str(), VCD_To_IF));
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.text;
+    EXPECT_NE(boxes.Shown()[0].text.find(c.says), std::string::npos) << boxes.Shown()[0].text;
+    EXPECT_EQ(gSignalLoader, nullptr);
+  }
+  boxes.Clear();
+  EXPECT_FALSE(RunImporter(dir.File("none.vcd").c_str(), VCD_To_IF));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Error: File not found.");
+  EXPECT_EQ(RowNames(), "");
+}
+
+TEST_F(VcdReader, AWordLongerThanTheInputBufferIsReadWhole) {
+  std::string bits(100000, '1');
+  ASSERT_TRUE(ImportAll("$var wire 100000 ! wide $end\n$enddefinitions $end\n#0\nb0 !\n#5\nb" + bits + " !\n#6\n"));
+  TSignal* wide = Row("wide");
+  ASSERT_NE(wide, nullptr);
+  TEventIterator last = wide->GetLastEvent();
+  ASSERT_TRUE(last.Valid());
+  const std::string value = last.GetExStateRaw();
+  EXPECT_EQ(value.size(), 25000u);
+  EXPECT_EQ(value.find_first_not_of('F'), std::string::npos);
+}
+
+}  // namespace

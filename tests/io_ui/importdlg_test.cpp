@@ -1,0 +1,271 @@
+// The import waveform dialog inside the running program: File Import As of
+// a VCD through the frame's real menu action opens it; the tree, Add,
+// Remove, Load, OK and Cancel work with real clicks; the time range
+// fields; the single dialog re-targeted by a second import; and a picture
+// of it in test-output.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/apptest.h"
+#include "core/active.h"
+#include "document/diagrammanager.h"
+#include "io/import/importcore.h"
+#include "io/import/vcd.h"
+#include "io/ui/importdlg.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "platform/dirs.h"
+#include "platform/qt/sfttree.h"
+
+namespace {
+
+enum : int { kImportAs = 213 };
+
+const char* kDump =
+    "$date today $end\n$timescale 1ns $end\n"
+    "$scope module top $end\n"
+    "$var wire 1 ! clk $end\n$var wire 8 \" data [7:0] $end\n"
+    "$scope module alu $end\n$var wire 1 # carry $end\n$var wire 4 $ op [3:0] $end\n$upscope $end\n"
+    "$scope module regs $end\n$var reg 16 % acc [15:0] $end\n$upscope $end\n"
+    "$upscope $end\n$enddefinitions $end\n"
+    "#0\n$dumpvars\n0!\nb0 \"\n0#\nb0 $\nb0 %\n$end\n"
+    "#10\n1!\nb101 \"\n#20\n0!\n1#\nb1100 $\n#30\n1!\nb1111000011110000 %\n#40\n0!\n#50\n";
+
+class ImportDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::WriteFile(work.File("a.vcd"), kDump);
+    run = std::make_unique<apptest::TProgramRun>();
+  }
+  void TearDown() override { run.reset(); }
+
+  static TImportWaveformDlg& Dlg() { return *gImportWaveformDlg; }
+  static std::string RowNames() {
+    std::string out;
+    TSigObjList* rows = GetScrSignals();
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+      if (!out.empty()) out += ",";
+      out += static_cast<const char*>(e->item->name);
+    }
+    return out;
+  }
+  static std::vector<std::string> Listed() {
+    std::vector<std::string> out;
+    for (int i = 0; i < Dlg().ImportList()->count(); ++i) out.push_back(Dlg().ImportList()->item(i)->text().toStdString());
+    return out;
+  }
+  static QPushButton* Button(int id) { return Dlg().Ctl<QPushButton>(id); }
+  static QLineEdit* Field(int id) { return Dlg().Ctl<QLineEdit>(id); }
+  static void Click(QPushButton* b) {
+    ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static void ClickTreeRow(int row, Qt::KeyboardModifiers mods = {}) {
+    TSftTree* tree = Dlg().Tree();
+    QTreeWidgetItem* item = tree->ItemOf(row);
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, mods, tree->visualItemRect(item).center());
+  }
+  static void ClickListRow(int row, Qt::KeyboardModifiers mods = {}) {
+    QListWidget* list = Dlg().ImportList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(list->item(row)).center());
+  }
+  void Import(const std::string& path) {
+    dialogs.AnswerFile(path);
+    ASSERT_TRUE(run->App().ProcessCommand(kImportAs));
+    ASSERT_NE(gImportWaveformDlg, nullptr);
+  }
+  static void Grab(QWidget* w, const char* name) {
+    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    QDir().mkpath(dir);
+    w->grab().toImage().save(dir + "/" + name);
+  }
+
+  kvtest::TTempDir home;
+  kvtest::TTempDir work;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  kv::TScriptedDialogs dialogs;
+  std::unique_ptr<apptest::TProgramRun> run;
+};
+
+TEST_F(ImportDialog, ImportAsOpensTheTreeAndAddRemoveLoadAndOkBuildTheRows) {
+  Import(work.File("a.vcd"));
+  ASSERT_TRUE(Dlg().isVisible());
+  EXPECT_EQ(gSignalLoader, Dlg().GetLoader());
+  EXPECT_EQ(RowNames(), "") << "nothing is loaded before the user chose";
+  TSftTree* tree = Dlg().Tree();
+  ASSERT_EQ(tree->GetCount(), 9);
+  const char* names[] = {"All Signals", "top", "clk", "data", "alu", "carry", "op", "regs", "acc"};
+  const int levels[] = {0, 1, 2, 2, 2, 3, 3, 2, 3};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(tree->GetText(i), names[i]);
+    EXPECT_EQ(tree->GetItemLevel(i), levels[i]) << names[i];
+  }
+  EXPECT_EQ(Field(TImportWaveformDlg::IDC_START_TIME)->text(), "0");
+  EXPECT_EQ(Field(TImportWaveformDlg::IDC_END_TIME)->text(), "END");
+  EXPECT_FALSE(Button(TImportWaveformDlg::IDC_LOAD)->isEnabled());
+  EXPECT_FALSE(Button(1)->isEnabled());
+  EXPECT_FALSE(Button(TImportWaveformDlg::IDC_REMOVE)->isEnabled());
+
+  // The root is selected: Add takes every signal of the file once.
+  EXPECT_EQ(tree->GetCurSel(), 0);
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"top.clk", "top.data", "top.alu.carry", "top.alu.op", "top.regs.acc"}));
+  EXPECT_FALSE(Button(TImportWaveformDlg::IDC_ADD)->isEnabled());
+  // A scope whose signals are all listed adds nothing.
+  tree->Expand(0, true, true);
+  ClickTreeRow(4);
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  EXPECT_EQ(Listed().size(), 5u);
+
+  // Entries 1 and 3 (0-based) go from the list and from the loader's choice.
+  ClickListRow(1);
+  ClickListRow(3, Qt::ControlModifier);
+  Click(Button(TImportWaveformDlg::IDC_REMOVE));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"top.clk", "top.alu.carry", "top.regs.acc"}));
+  EXPECT_EQ(Dlg().GetLoader()->ChosenSignals.getItemsInContainer(), 3);
+  EXPECT_FALSE(Button(TImportWaveformDlg::IDC_REMOVE)->isEnabled());
+
+  Click(Button(TImportWaveformDlg::IDC_LOAD));
+  EXPECT_TRUE(Dlg().isVisible()) << "Load keeps the dialog open";
+  EXPECT_EQ(RowNames(), "top.clk,top.alu.carry,top.regs.acc");
+  // Adding data afterwards and OK load only what is new.
+  ClickTreeRow(3);
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  EXPECT_FALSE(Dlg().isVisible());
+  EXPECT_EQ(gSignalLoader, nullptr) << "OK frees the loader";
+  EXPECT_EQ(RowNames(), "top.clk,top.alu.carry,top.regs.acc,top.data");
+  TSignal* clk = GetScrSignals()->GetSignal("top.clk")->ToSignal();
+  int events = 0;
+  for (TEventIterator it = clk->GetFirstEvent(); it.Valid(); it.GoNext()) ++events;
+  EXPECT_EQ(events, 5) << "Load then OK closes the row once";
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ImportDialog, CancelAfterLoadKeepsTheRowsAndAnotherImportRetargetsTheDialog) {
+  Import(work.File("a.vcd"));
+  Dlg().Tree()->Expand(0, true, true);
+  ClickTreeRow(2);
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(TImportWaveformDlg::IDC_LOAD));
+  EXPECT_EQ(RowNames(), "top.clk");
+  Click(Dlg().Ctl<QPushButton>(2));
+  EXPECT_FALSE(Dlg().isVisible());
+  EXPECT_EQ(gSignalLoader, nullptr);
+  EXPECT_EQ(RowNames(), "top.clk") << "Cancel keeps what Load put in";
+
+  // A second import while the dialog is open cancels the first one.
+  kvtest::WriteFile(work.File("b.vcd"), "$var wire 1 ! only $end\n$enddefinitions $end\n#0\n1!\n#5\n");
+  Import(work.File("a.vcd"));
+  TSignalLoader* first = Dlg().GetLoader();
+  Import(work.File("b.vcd"));
+  EXPECT_NE(Dlg().GetLoader(), first);
+  ASSERT_EQ(Dlg().Tree()->GetCount(), 2);
+  EXPECT_EQ(Dlg().Tree()->GetText(1), "only");
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  EXPECT_EQ(RowNames(), "only");
+}
+
+TEST_F(ImportDialog, TheTimeRangeFieldsKeepEndAndRefuseTextThatIsNoTime) {
+  Import(work.File("a.vcd"));
+  TTimingDiagramDocument* doc = GetTimingDocument();
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  // "end" in lower case is no end marker, and no time either.
+  Field(TImportWaveformDlg::IDC_END_TIME)->setText("end");
+  Click(Button(1));
+  EXPECT_TRUE(Dlg().isVisible()) << "the dialog stays open";
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "The import end time \"end\" is not a time (or END).");
+  EXPECT_EQ(doc->ImportEndTime, kImportEndOfTime);
+  EXPECT_EQ(RowNames(), "");
+
+  Field(TImportWaveformDlg::IDC_START_TIME)->setText("15");
+  Field(TImportWaveformDlg::IDC_END_TIME)->setText("35");
+  Click(Button(1));
+  EXPECT_FALSE(Dlg().isVisible());
+  EXPECT_EQ(GetOptions()->GetDisplayTimeUnit(), TU_ns);
+  const double factor = GetOptions()->GetBaseTimeUnit() == TU_ns ? 1.0 : 1000.0;
+  EXPECT_EQ(doc->ImportStartTime, 15 * factor);
+  EXPECT_EQ(doc->ImportEndTime, 35 * factor);
+  TSignal* clk = GetScrSignals()->GetSignal("top.clk")->ToSignal();
+  EXPECT_EQ(clk->GetLastEvent().GetMinTime(), 35 * factor) << "closed at the end of the range";
+
+  // The next dialog shows the range; END goes back to the end of time.
+  Import(work.File("a.vcd"));
+  EXPECT_EQ(Field(TImportWaveformDlg::IDC_START_TIME)->text(), "15");
+  EXPECT_EQ(Field(TImportWaveformDlg::IDC_END_TIME)->text(), "35");
+  Field(TImportWaveformDlg::IDC_START_TIME)->setText("0");
+  Field(TImportWaveformDlg::IDC_END_TIME)->setText("END");
+  Click(Dlg().Ctl<QPushButton>(2));
+  EXPECT_EQ(doc->ImportStartTime, 0.0);
+  EXPECT_EQ(doc->ImportEndTime, kImportEndOfTime) << "Cancel keeps the range typed";
+}
+
+// A loader over a generated tree of n leaves, not read from any file.
+class TTreeLoader : public TSignalLoader {
+ public:
+  explicit TTreeLoader(int leaves) {
+    for (int i = 0; i < leaves; ++i) {
+      auto* s = new TSignal(("s" + std::to_string(i)).c_str(), 'X');
+      auto* n = new TSignalNode(s);
+      n->SetName(s->name);
+      Root.AddChildNode(n);
+    }
+  }
+  void LoadSelectedSignals(TSigList* list) override {
+    for (auto* e = list->head.next; e != &list->tail; e = e->next)
+      if (!WasLoaded(e->item)) AddLoadedRow(e->item);
+  }
+};
+
+TEST_F(ImportDialog, RowHeaderWidthsAndSignalsThatAreRowsAlready) {
+  auto* small = new TTreeLoader(149);  // 150 nodes with the root
+  CreateImportWaveformDlg(nullptr, small);
+  EXPECT_EQ(Dlg().Tree()->GetRowHeaderWidth(), 28);
+  CreateImportWaveformDlg(nullptr, new TTreeLoader(1199));
+  EXPECT_EQ(Dlg().Tree()->GetRowHeaderWidth(), 36);
+  CancelImportWaveformDlg();
+
+  auto* loader = new TTreeLoader(3);
+  TSignal* second = loader->Root.GetFirstChild()->GetNextSibling()->GetSignal();
+  loader->AddLoadedRow(second);
+  CreateImportWaveformDlg(nullptr, loader);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"s1"}) << "a row of the diagram that is in the tree starts out chosen";
+  EXPECT_TRUE(Button(1)->isEnabled());
+  EXPECT_TRUE(IsInAvailableSigList(&loader->Root, second));
+  TSignal stranger("x", 'X');
+  EXPECT_FALSE(IsInAvailableSigList(&loader->Root, &stranger));
+  CancelImportWaveformDlg();
+  EXPECT_EQ(RowNames(), "s1");
+}
+
+TEST_F(ImportDialog, PictureOfTheDialogWithItsIndentedTree) {
+  Import(work.File("a.vcd"));
+  Dlg().Tree()->Expand(0, true, true);
+  ClickTreeRow(4);
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  ClickTreeRow(2);
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  ClickTreeRow(7);
+  Dlg().resize(Dlg().sizeHint());
+  QApplication::processEvents();
+  Grab(&Dlg(), "import_waveform_dialog.png");
+  // The tree indents each level further.
+  TSftTree* tree = Dlg().Tree();
+  const int x1 = tree->visualItemRect(tree->ItemOf(1)).left();
+  const int x2 = tree->visualItemRect(tree->ItemOf(2)).left();
+  const int x5 = tree->visualItemRect(tree->ItemOf(5)).left();
+  EXPECT_LT(x1, x2);
+  EXPECT_LT(x2, x5);
+  Click(Dlg().Ctl<QPushButton>(2));
+}
+
+}  // namespace
