@@ -352,3 +352,33 @@ TEST_F(TextImport, TheConverterNamesAndTheNativeReaderReachTheImporters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every fixture through every importer, whole and cut short: a file of the
+// wrong kind or one that breaks off is imported or refused, never read out
+// of bounds (the sanitizers watch) and never left half-read with no word.
+TEST_F(TextImport, FilesOfTheWrongKindOrCutShortAreImportedOrRefused) {
+  TScopedImportPrompts prompts({[](const char*, const char*, const char*) { return std::string("1000"); },
+                                [](const char*, const char*) { return kv::IDYES; }});
+  const char* files[] = {"pod.dat",     "workview.wfm", "pld.wvf",    "relative.hpl", "absolute.hpl",
+                         "notime.hpl",  "wave.hwl",     "wave.awf",   "aldec.vec",    "altera.tbl",
+                         "german.ger",  "scope.txt",    "tvector.txt", "timestamp.txt"};
+  const TImporter importers[] = {POD_To_IF, WFM_To_IF, ADPLD_To_IF, HPL_To_IF, HPWave_To_IF, AWF_To_IF,
+                                 VHDL_To_IF, ALT_To_IF, GERMAN_To_IF, OSCOPE_To_IF, TVECTOR_To_IF};
+  for (const char* file : files) {
+    const std::string text = kvtest::ReadFile(In(file));
+    for (const std::string& input : {text, text.substr(0, text.size() / 2)}) {
+      for (TImporter importer : importers) {
+        session.reset();
+        session = std::make_unique<TDocumentSession>(*options);
+        const std::size_t before = boxes.Shown().size();
+        if (!Import(input, importer, file)) {
+          EXPECT_GT(boxes.Shown().size(), before) << file << ": a refusal says why";
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
