@@ -23,6 +23,7 @@
 #include "document/session.h"
 #include "dialogs/misc/edgedlg.h"
 #include "dialogs/misc/filterdlg.h"
+#include "dialogs/misc/fontcolordlg.h"
 #include "dialogs/misc/propdlg.h"
 #include "dialogs/signal/editedgesdlg.h"
 #include "document/undo.h"
@@ -30,7 +31,9 @@
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
 #include "io/import/importhost.h"
+#include "io/import/importprompts.h"
 #include "io/import/signalloader.h"
+#include "io/import/textimporters.h"
 #include "io/ui/importdlg.h"
 #include "options/options.h"
 #include "options/propcache.h"
@@ -122,6 +125,7 @@ struct TTimingApp::THosts {
   TReaderHost reader;
   IOptionsHost* previousOptions = nullptr;
   IFileParseHost* previousReader = nullptr;
+  TImportPrompts previousPrompts;
   // The display filters decide which rows are hidden; formulas of edges run
   // in the Perl interpreter; comparisons reach the harbor's buttons.
   // While "Uses Filter File" is on the filter list decides which records of
@@ -212,6 +216,15 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   fHosts->previousPerlUi = SetPerlHostUi(&fHosts->perlUi);
   fHosts->previousFilters = SetDiagramFilters(&fHosts->scriptFilters);
   fHosts->previousScriptHost = SetScriptMgrHost(&fHosts->scriptFilters);
+  // The importers ask for sample intervals and time steps in the program's
+  // input dialog; the native reader hands the Vextrunal and Workview files
+  // it recognises to their importers.
+  fHosts->previousPrompts = SetImportPrompts(
+      {[](const char* prompt, const char* caption, const char* initial) {
+         return std::string(ExecuteInputDialog(prompt, caption, initial));
+       },
+       {}});
+  InstallTextImportReaders();
   fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
   fHosts->previousImport = SetImportHost(&fHosts->importUi);
   // The diagram view's hints go to the status bar.
@@ -253,6 +266,7 @@ TTimingApp::~TTimingApp() {
   StopPerlInterpreter();
   SetPerlHostUi(fHosts->previousPerlUi);
   SetScriptMgrHost(fHosts->previousScriptHost);
+  SetImportPrompts(std::move(fHosts->previousPrompts));
   SetDiagramFilters(fHosts->previousFilters);
   SetFileParseHost(fHosts->previousReader);
   SetOptionsHost(fHosts->previousOptions);

@@ -9,6 +9,7 @@
 #include "io/import/fastbin.h"
 #include "io/import/importcore.h"
 #include "io/import/spice.h"
+#include "io/import/textimporters.h"
 #include "io/import/vcd.h"
 #include "options/options.h"
 #include "options/standin_sfile.h"
@@ -66,10 +67,7 @@ bool TScriptFilters::ConvRead(const char* path, const char* name) {
   if (Is(name, {"GUESS_FROM_FILE_DATA_To_IF", "TIM_To_IF", "FREEPARM_To_IF", "FREETEXT_To_IF", "TDML_To_IF"}))
     return ReadDiagramFile(path);
   if (std::strcmp(name, "VCD_To_IF") == 0) return RunImporter(path, VCD_To_IF);
-  if (Is(name, {"WFM_To_IF", "POD_To_IF", "ADPLD_To_IF", "HPL_To_IF", "HPWave_To_IF", "AWF_To_IF",
-                "VHDL_To_IF", "ALT_To_IF", "GERMAN_To_IF", "OSCOPE_To_IF",
-                "TVECTOR_To_IF"}))
-    return NotAvailable(name);
+  if (TImporter importer = FindTextImporter(name)) return RunImporter(path, importer);
   // An import script's own failures are in the Perl log; only a script that
   // could not run at all leaves the diagram unread.
   return ExecutePerlImportScript(name, path) != 1;

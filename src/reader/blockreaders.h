@@ -79,8 +79,8 @@ const TReadFinisher& GetReadFinisher();
 // that Parse recognised: kFileTabParm and kFileCommaParm (parameter text),
 // kFileChrono (Chrono file) are called again and again, one row per call,
 // until they return false; kFilePodData and kFileWorkviewWave (the
-// importers) are called once and read the whole input, their result is not
-// looked at.  The reader stands after the header line (a Chrono file: at
+// importers) are called once and read the whole input, and a false result
+// (a line they refused and reported) makes the read incomplete.  The reader stands after the header line (a Chrono file: at
 // its first line) with fieldSeparator set.
 using TInputReader = std::function<bool(TFileParseImp& reader)>;
 TInputReader RegisterInputReader(TFileType type, TInputReader reader);

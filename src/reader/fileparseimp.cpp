@@ -661,7 +661,8 @@ void TFileParseImp::RunInputReader() {
     return;
   }
   if (fFileType == kFilePodData || fFileType == kFileWorkviewWave) {
-    reader(*this);
+    // An importer that refused a line has said so; the file is not read.
+    if (!reader(*this)) fIncomplete = true;
     return;
   }
   while (!fStopped && reader(*this)) {

@@ -1,0 +1,491 @@
+#include "io/import/listimport.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/numformat.h"
+#include "core/qstring.h"
+#include "io/import/importcore.h"
+#include "io/import/importprompts.h"
+#include "io/import/textlines.h"
+#include "model/signals/rowkind.h"
+#include "model/signals/tsignal.h"
+#include "platform/msgbox.h"
+#include "reader/fileparse.h"
+
+using kvimport::Fail;
+using kvimport::QORTime;
+
+namespace {
+
+const char* const kIntervalPrompt = "Enter the sample time interval used to acquire data (ps).";
+
+double AskInterval(const char* caption) {
+  std::string text = AskImportText(kIntervalPrompt, caption, "1000");
+  if (kvimport::IsBlank(text.c_str())) text = "1000";
+  return QORTime(kvimport::Number(text.c_str()), "ps");
+}
+
+// The words of a time text: the number and, when there is one, the unit.
+void SplitTime(const std::string& text, double& value, std::string& unit, bool keepUnit) {
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  TWordTable words;
+  const int n = TQString(buffer.data()).WordSplit(words, ' ');
+  value = n > 0 ? kvimport::Number(words[0]) : 0.0;
+  if (n > 1) unit = static_cast<const char*>(words[1]);
+  else if (!keepUnit) unit.clear();
+}
+
+std::string FirstWord(const std::string& text) {
+  const auto a = text.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  const auto b = text.find_first_of(" \t", a);
+  return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+std::string SecondWord(const std::string& text) {
+  const auto a = text.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  const auto b = text.find_first_of(" \t", a);
+  if (b == std::string::npos) return "";
+  return FirstWord(text.substr(b));
+}
+
+// The rows of one import and how they are timed.
+struct TRowTimer {
+  char mode = 'R';
+  double curTime = 0.0;
+  double firstTime = 0.0;
+  double interval = 0.0;
+  bool started = false;
+  // The user gave the interval: the rows follow one another at it.
+  bool spaced = false;
+  double Next(double value, const char* unit) {
+    if (spaced) {
+      curTime = started ? curTime + interval : 0.0;
+      started = true;
+      return curTime;
+    }
+    GetCurTime(value, mode, curTime, unit, interval, started, firstTime);
+    return curTime;
+  }
+};
+
+// --- Listing -----------------------------------------------------------------------------------------
+
+struct TListing {
+  TFileParse* in = nullptr;
+  std::vector<ColPair> columns;
+  int timeColumn = -1;
+  int linesBefore = 0;  // lines up to and including the one before the first data row
+  std::vector<std::string> texts;
+
+  int Cut() { return GetStrArray(in->lineBuffer, columns, texts); }
+  bool ReachesAll(int n) const { return n == static_cast<int>(columns.size()); }
+  bool IsEnd() const { return std::strncmp(in->lineBuffer, "Time Printed", 12) == 0; }
+  // Back at the first data row.
+  bool Reread() {
+    kvimport::Restart(*in);
+    for (int i = 0; i < linesBefore; ++i)
+      if (!kvimport::LineOnly(*in)) return false;
+    return true;
+  }
+};
+
+void GetHPIntervalAndUnit(TListing& l, TRowTimer& timer, std::string& unit) {
+  TFileParse& in = *l.in;
+  if (l.timeColumn < 0) {
+    timer.interval = GetIntervalNoTimeStamp();
+    timer.spaced = true;
+    unit = "ps";
+    return;
+  }
+  const auto timeText = [&](int n) { return n > l.timeColumn ? l.texts[l.timeColumn] : std::string(); };
+  if (timer.mode == 'A') {
+    double t1 = 0.0, t2 = 0.0;
+    std::string u2;
+    if (kvimport::LineOnly(in)) {
+      t1 = kvimport::Number(timeText(l.Cut()).c_str());
+      if (kvimport::LineOnly(in)) {
+        const std::string text = timeText(l.Cut());
+        t2 = kvimport::Number(text.c_str());
+        u2 = SecondWord(text);
+      }
+    }
+    l.Reread();
+    bool zero = false;
+    while (kvimport::LineOnly(in)) {
+      if (l.IsEnd()) break;
+      const std::string text = timeText(l.Cut());
+      if (FirstWord(text) == "0") {
+        zero = true;
+        if (kvimport::LineOnly(in)) {
+          const std::string next = timeText(l.Cut());
+          unit = SecondWord(next);
+          timer.interval = QORTime(kvimport::Number(next.c_str()), unit.c_str());
+        }
+        break;
+      }
+      unit = SecondWord(text);
+    }
+    if (!zero) {
+      if (t1 == t2) {
+        timer.interval = GetInterval("");
+        timer.spaced = true;
+      } else {
+        timer.interval = QORTime(t2 - t1, u2.c_str());
+        unit = u2;
+      }
+    }
+  } else {
+    while (kvimport::LineOnly(in)) {
+      const int n = l.Cut();
+      const std::string text = timeText(n);
+      // Cut texts are trimmed.
+      if (l.ReachesAll(n) && !text.empty() && text[0] != '0') {
+        unit = SecondWord(text);
+        break;
+      }
+    }
+  }
+  l.Reread();
+}
+
+}  // namespace
+
+// -----------------------------------------------------------------------------------------------------
+
+std::vector<ColPair> GetColArray(const char* line) {
+  std::vector<ColPair> columns;
+  const int n = static_cast<int>(std::strlen(line));
+  int i = 0;
+  for (;;) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= n || line[i] != '_') break;
+    ColPair c;
+    c.first = i;
+    while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\n') ++i;
+    c.last = i - 1;
+    columns.push_back(c);
+  }
+  return columns;
+}
+
+int GetStrArray(const char* line, const std::vector<ColPair>& columns, std::vector<std::string>& texts) {
+  const int n = static_cast<int>(std::strlen(line));
+  texts.assign(columns.size(), std::string());
+  int reached = 0;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const ColPair& c = columns[k];
+    if (c.first < n) reached = static_cast<int>(k) + 1;
+    if (c.first >= n) continue;
+    std::string text(line + c.first, static_cast<std::size_t>(std::min(c.last, n - 1) - c.first + 1));
+    const auto a = text.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) continue;
+    const auto b = text.find_last_not_of(" \t\r\n");
+    texts[k] = text.substr(a, b - a + 1);
+  }
+  return reached;
+}
+
+void SetRadix(char letter, TSignal* signal) {
+  if (!signal) return;
+  switch (letter) {
+    case 'H': signal->SetRadix("hex"); break;
+    case 'B': signal->SetRadix("bin"); break;
+    case 'D': signal->SetRadix("dec"); break;
+    case 'S': signal->SetRadix("signed"); break;
+    case 'R': signal->SetRadix("real"); break;
+    case 'A': signal->SetRadix("ASCII"); break;
+    default: break;
+  }
+}
+
+void SetBits(TFileParse& in, TSignal* signal) {
+  if (!signal) return;
+  const long width = in.wordCount > 0 ? kv::ParseLong(in.words[0]) : 0;
+  signal->SetMSB(std::to_string(width - 1).c_str());
+  signal->SetLSB("0");
+}
+
+void SetState(TSignal* signal, const char* cell, char& state, std::string& exState) {
+  exState.clear();
+  const std::string c = cell ? cell : "";
+  if (signal && (signal->GetIntMsb() != 0 || signal->GetIntLsb() != 0)) {
+    if (c == "U") {
+      state = 'X';
+    } else {
+      state = 'V';
+      exState = c;
+    }
+    return;
+  }
+  if (c == "0") state = '0';
+  else if (c == "1") state = '1';
+  else if (c == "U") state = 'X';
+  else if (c == "Z") state = 'Z';
+  else {
+    state = 'V';
+    exState = c;
+  }
+}
+
+void PlaceState(TSignal* signal, char state, const std::string& exState, double t) {
+  if (!signal) return;
+  if (t == 0.0) {
+    signal->PendingState = state;
+    signal->PendingExState = exState.c_str();
+  } else {
+    AddFutureExStateEvent(*signal, state, exState.c_str(), t);
+  }
+}
+
+void GetCurTime(double value, char mode, double& curTime, const char* unit, double, bool& started, double firstTime) {
+  if (!started) {
+    curTime = 0.0;
+    started = true;
+  } else if (mode == 'R') {
+    curTime += QORTime(value, unit);
+  } else {
+    curTime = QORTime(value, unit) - firstTime;
+  }
+}
+
+double GetIntervalNoTimeStamp() { return AskInterval("No Timestamp column found in file"); }
+
+double GetInterval(const char* caption) {
+  kv::MessageBox(
+      "The times in this file do not have enough significant digits \nto be distinguishable from each other.  You "
+      "will therefore be prompted \nto enter a time interval of your choice in ps.  However, unless you know the "
+      "\ninterval with certainty, we recommend regenerating the data from your logic \nanalyzer using a smaller "
+      "time unit (like ps).",
+      "File Error", kv::MB_OK);
+  return AskInterval(caption);
+}
+
+bool HPL_To_IF(TFileParse& in) {
+  in.fieldSeparator = ' ';
+  BeginImportRead(in);
+  in.lineCount = 0;
+  TListing l;
+  l.in = &in;
+  // The line of underscores marks the columns; the labels stand two lines
+  // above it, the radixes and time mode one line above.
+  int k = 0;
+  while (kvimport::LineOnly(in)) {
+    if (in.lineBuffer[0] == '_' && in.lineBuffer[1] == '_') {
+      k = in.lineCount;
+      break;
+    }
+  }
+  if (kvimport::Stopped(in)) return false;
+  if (k == 0) return Fail(in, "No line of underscores marks the columns: the file is no logic-analyzer listing.");
+  l.columns = GetColArray(in.lineBuffer);
+  if (k < 3) return Fail(in, "The line of underscores needs a label line and a base line above it.");
+  kvimport::Restart(in);
+  for (int i = 1; i <= k - 2; ++i) kvimport::LineOnly(in);
+  l.Cut();
+  std::vector<std::pair<TSignal*, int>> signals;  // and the column of each
+  for (std::size_t c = 0; c < l.columns.size(); ++c) {
+    const std::string& label = l.texts[c];
+    if (label == "Time") {
+      l.timeColumn = static_cast<int>(c);
+      continue;
+    }
+    if (label == "State Number" || label == "Label    >") continue;
+    std::string name = label;
+    kvimport::MakeLegalName(name);
+    auto* s = new TSignal(name.c_str(), 'X');
+    AddImportedRow(s);
+    signals.push_back({s, static_cast<int>(c)});
+  }
+  kvimport::LineOnly(in);
+  l.Cut();
+  for (auto& [s, c] : signals) SetRadix(l.texts[c].empty() ? '\0' : l.texts[c][0], s);
+  TRowTimer timer;
+  // Without a time column the rows follow one another.
+  timer.mode = l.timeColumn >= 0 && !l.texts[l.timeColumn].empty() ? l.texts[l.timeColumn][0] : 'R';
+  kvimport::LineOnly(in);  // the underscores
+  kvimport::LineOnly(in);  // passed over
+  l.linesBefore = k + 1;
+  std::string unit;
+  GetHPIntervalAndUnit(l, timer, unit);
+
+  double value = 0.0;
+  bool first = true;
+  std::string exState;
+  kvimport::TRowSpacing spacing;
+  while (kvimport::LineOnly(in)) {
+    if (std::strncmp(in.lineBuffer, "Time Printed:", 13) != 0 && !kvimport::IsBlank(in.lineBuffer)) {
+      const int n = l.Cut();
+      if (l.ReachesAll(n) && l.timeColumn >= 0 && !kvimport::IsBlank(l.texts[l.timeColumn].c_str()))
+        SplitTime(l.texts[l.timeColumn], value, unit, true);
+      if (first) {
+        timer.firstTime = QORTime(value, unit.c_str());
+        first = false;
+      }
+      const double t = timer.Next(value, unit.c_str());
+      spacing.Row(t);
+      for (auto& [s, c] : signals) {
+        // A cell past the end of a short row leaves its signal as it was.
+        if (c >= n || l.texts[c].empty()) continue;
+        char state = 'X';
+        SetState(s, l.texts[c].c_str(), state, exState);
+        PlaceState(s, state, exState, t);
+      }
+    }
+    l.Cut();
+    if (!l.texts.empty() && l.texts[0] == "Time Printed") break;
+  }
+  if (kvimport::Stopped(in)) return false;
+  if (spacing.Any()) {
+    std::vector<TSignal*> rows;
+    for (auto& [s, c] : signals) rows.push_back(s);
+    kvimport::HoldLastRow(rows, spacing.End(timer.interval));
+  }
+  SetLastFutureEventForAllSigs();
+  EndImportRead();
+  return true;
+}
+
+namespace {
+
+struct TWave {
+  TFileParse* in = nullptr;
+  int headerLines = 0;  // non-empty lines the header took
+  int timeField = -1;   // the time's position among the fields, -1 without
+  bool Reread() {
+    kvimport::Restart(*in);
+    for (int i = 0; i < headerLines; ++i)
+      if (!kvimport::LineNoDup(*in)) return false;
+    return true;
+  }
+  const char* Field(int i) const { return i >= 0 && i < in->wordCount ? static_cast<const char*>(in->words[i]) : ""; }
+};
+
+void GetHWLIntervalAndUnit(TWave& w, TRowTimer& timer, std::string& unit) {
+  TFileParse& in = *w.in;
+  if (w.timeField >= 0 && timer.mode == 'A') {
+    bool zero = false;
+    while (kvimport::LineNoDup(in)) {
+      if (w.Field(w.timeField)[0] == '0') {
+        zero = true;
+        if (kvimport::LineNoDup(in)) {
+          unit = w.Field(w.timeField + 1);
+          timer.interval = QORTime(kvimport::Number(w.Field(w.timeField)), unit.c_str());
+        }
+        break;
+      }
+      unit = w.Field(w.timeField + 1);
+    }
+    if (!zero) {
+      timer.interval = GetInterval("");
+      timer.spaced = true;
+    }
+  } else if (w.timeField >= 0 && timer.mode == 'R') {
+    while (kvimport::LineNoDup(in)) {
+      const char* f = w.Field(w.timeField);
+      if (f[0] != '\0' && f[0] != '0') {
+        unit = w.Field(w.timeField + 1);
+        break;
+      }
+    }
+  } else {
+    timer.interval = GetInterval("No Time Reference in Waveform file");
+    timer.spaced = true;
+  }
+  w.Reread();
+}
+
+}  // namespace
+
+bool HPWave_To_IF(TFileParse& in) {
+  in.fieldSeparator = ' ';
+  BeginImportRead(in);
+  in.lineCount = 0;
+  TWave w;
+  w.in = &in;
+  if (!kvimport::LineNoDup(in)) {
+    if (kvimport::Stopped(in)) return false;
+    return Fail(in, "The file is empty.");
+  }
+  w.headerLines = 1;
+  const std::string marker = static_cast<const char*>(in.words[0]);
+  if (marker != "16505_Data_Header_Begin" &&
+      AskImportYesNo("You have not selected a valid .hwl file.\n You may try to continue anyway by clicking Yes, "
+                     "however this may cause a crash.\n To exit click No.",
+                     "Invalid File") == kv::IDNO)
+    return false;
+  const long endAt = static_cast<long>(marker.size()) - 5;
+
+  in.fieldSeparator = ':';
+  std::vector<TSignal*> signals;
+  TRowTimer timer;
+  timer.mode = '\0';
+  const auto next = [&]() {
+    if (!kvimport::LineNoDup(in)) return false;
+    ++w.headerLines;
+    return true;
+  };
+  while (next()) {
+    const std::string f0 = static_cast<const char*>(in.words[0]);
+    if (static_cast<long>(f0.find('E')) == endAt) break;
+    if (f0 == "Time") {
+      w.timeField = static_cast<int>(signals.size());
+      if (!next()) break;
+      timer.mode = in.words[0][0];
+      if (!next()) break;
+      continue;
+    }
+    std::string name = in.wordCount > 1 ? std::string(in.words[in.wordCount - 2]) + ":" +
+                                               static_cast<const char*>(in.words[in.wordCount - 1])
+                                         : f0;
+    kvimport::MakeLegalName(name);
+    auto* s = new TSignal(name.c_str(), 'X');
+    AddImportedRow(s);
+    signals.push_back(s);
+    if (!next()) break;
+    SetRadix(in.words[0][0], s);
+    if (!next()) break;
+    SetBits(in, s);
+  }
+  in.fieldSeparator = ' ';
+  if (w.timeField < 0) timer.mode = '\0';
+  std::string unit;
+  GetHWLIntervalAndUnit(w, timer, unit);
+
+  double value = 0.0;
+  bool first = true;
+  std::string exState;
+  const int fields = static_cast<int>(signals.size()) + (w.timeField >= 0 ? 2 : 0);
+  kvimport::TRowSpacing spacing;
+  while (kvimport::LineNoDup(in)) {
+    if (in.wordCount < fields)
+      return Fail(in, "The row holds " + std::to_string(in.wordCount) + " fields where " + std::to_string(fields) +
+                          " are declared.");
+    if (w.timeField >= 0) {
+      value = kvimport::Number(in.words[w.timeField]);
+      unit = static_cast<const char*>(in.words[w.timeField + 1]);
+    }
+    if (first) {
+      timer.firstTime = QORTime(value, unit.c_str());
+      first = false;
+    }
+    const double t = timer.Next(value, unit.c_str());
+    spacing.Row(t);
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+      const int f = w.timeField >= 0 && static_cast<int>(i) >= w.timeField ? static_cast<int>(i) + 2 : static_cast<int>(i);
+      char state = 'X';
+      SetState(signals[i], in.words[f], state, exState);
+      PlaceState(signals[i], state, exState, t);
+    }
+  }
+  if (kvimport::Stopped(in)) return false;
+  if (spacing.Any()) kvimport::HoldLastRow(signals, spacing.End(timer.interval));
+  SetLastFutureEventForAllSigs();
+  EndImportRead();
+  return true;
+}

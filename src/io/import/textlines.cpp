@@ -1,0 +1,158 @@
+#include "io/import/textlines.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "core/mystring.h"
+#include "core/numformat.h"
+#include "document/diagrammanager.h"
+#include "io/import/importcore.h"
+#include "model/signals/rowkind.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "reader/fileparse.h"
+#include "reader/fileparseimp.h"
+
+namespace kvimport {
+
+namespace {
+
+void StripCR(char* line) {
+  std::size_t n = std::strlen(line);
+  if (n > 0 && line[n - 1] == '\r') line[n - 1] = '\0';
+}
+
+// The words are views into the line buffer: a carriage return can only end
+// the last of them.
+void StripCRWord(TFileParse& in) {
+  if (in.wordCount <= 0) return;
+  TQString& last = in.words[in.wordCount - 1];
+  const unsigned n = last.Len();
+  if (n > 0 && last[n - 1] == '\r') {
+    last[n - 1] = '\0';
+    if (n == 1) --in.wordCount;
+  }
+}
+
+}  // namespace
+
+bool LineOnly(TFileParse& in) {
+  if (!in.GetLineOnly()) return false;
+  StripCR(in.lineBuffer);
+  return true;
+}
+
+bool LineNoDup(TFileParse& in) {
+  for (;;) {
+    if (!in.GetLineNoDup()) return false;
+    StripCRWord(in);
+    if (in.wordCount > 0) return true;
+  }
+}
+
+bool Line(TFileParse& in) {
+  for (;;) {
+    if (!in.GetLine()) return false;
+    StripCRWord(in);
+    if (in.wordCount > 0) return true;
+  }
+}
+
+void Restart(TFileParse& in) {
+  if (!in.stream) return;
+  in.stream->clear();
+  in.stream->seekg(0);
+  in.streamOffset = 0;
+  in.lineCount = 0;
+  in.wordCount = 0;
+}
+
+bool Fail(TFileParse& in, const std::string& text) {
+  const std::string message = "Error in file " + std::string(static_cast<const char*>(in.fileName)) +
+                              " at Line Number " + std::to_string(in.lineCount) + "\n" + text;
+  kv::MessageBox(message, "Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  EndImportRead();
+  return false;
+}
+
+bool Stopped(TFileParse& in) {
+  auto* imp = dynamic_cast<TFileParseImp*>(&in);
+  if (!imp || !imp->StoppedEarly()) return false;
+  EndImportRead();
+  return true;
+}
+
+void UseBaseTimeUnit(TUnit u, bool withEffects) {
+  TOptions* o = GetOptions();
+  if (!o) return;
+  bool rowsBefore = false;
+  if (const TImportBaseline* baseline = GetImportBaseline(); baseline && GetTimingDocument()) {
+    TSigObjList* rows = GetScrSignals();
+    for (auto* e = rows->head.next; e != &rows->tail && !rowsBefore; e = e->next) rowsBefore = baseline->Holds(e->item);
+  }
+  if (rowsBefore) {
+    if (u != o->GetBaseTimeUnit()) o->SetBaseTimeUnitButKeepTimes(u);
+  } else if (withEffects) {
+    o->SetBaseTimeUnit(u);
+  } else {
+    o->BaseTimeUnit = u;
+  }
+}
+
+double Number(const char* text) { return kv::ParseDouble(text); }
+
+double QORTime(double number, const char* unit) {
+  int u = 0;
+  switch (unit ? unit[0] : '\0') {
+    case 'p': u = 1; break;
+    case 'n': u = 2; break;
+    case 'u': u = 3; break;
+    case 'm': u = 4; break;
+    case 's': u = 5; break;
+    case 'k': u = 6; break;
+    case 'M': u = 7; break;
+    default: u = 0; break;
+  }
+  const int b = GetOptions() ? static_cast<int>(GetOptions()->GetBaseTimeUnit()) : static_cast<int>(TU_ns);
+  return number * std::pow(10.0, 3 * (u - b));
+}
+
+void MakeLegalName(std::string& name) {
+  for (char& c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '$' && c != '.' && c != '_') c = '_';
+  }
+}
+
+bool IsBlank(const char* text) {
+  if (!text) return true;
+  for (; *text; ++text)
+    if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') return false;
+  return true;
+}
+
+void HoldLastRow(const std::vector<TSignal*>& signals, double t) {
+  for (TSignal* s : signals)
+    if (s && s->PendingState != '\0') {
+      const std::string value = static_cast<const char*>(s->PendingExState);
+      AddFutureExStateEvent(*s, s->PendingState, value.c_str(), t);
+    }
+}
+
+void TMadeRows::Add(TSignalObj* row) {
+  AddImportedRow(row);
+  fRows.push_back(row);
+  fNames[std::string(static_cast<const char*>(row->name))] = row;
+}
+
+void TMadeRows::Rename(TSignalObj* row, const std::string& name) { fNames[name] = row; }
+
+TSignalObj* TMadeRows::Find(const std::string& name) const {
+  auto it = fNames.find(name);
+  return it == fNames.end() ? nullptr : it->second;
+}
+
+}  // namespace kvimport

@@ -1,0 +1,266 @@
+#include "io/import/tvector.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/numformat.h"
+#include "io/import/importcore.h"
+#include "io/import/importprompts.h"
+#include "io/import/textlines.h"
+#include "model/signals/clock.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "reader/fileparse.h"
+
+using kvimport::Fail;
+
+namespace {
+
+std::string Field(TFileParse& in, int i) { return i >= 0 && i < in.wordCount ? std::string(in.words[i]) : std::string(); }
+
+bool IsSectionLine(TFileParse& in) { return in.wordCount > 0 && in.words[0][0] == '['; }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "fs" 0 to "ms" 4; -1 for any other text.
+int UnitIndex(const std::string& text) {
+  static const char* const kUnits[] = {"fs", "ps", "ns", "us", "ms"};
+  for (int i = 0; i < 5; ++i)
+    if (text == kUnits[i]) return i;
+  return -1;
+}
+
+int BaseUnit() { return GetOptions() ? static_cast<int>(GetOptions()->GetBaseTimeUnit()) : static_cast<int>(TU_ns); }
+int DisplayUnit() { return GetOptions() ? static_cast<int>(GetOptions()->GetDisplayTimeUnit()) : static_cast<int>(TU_ns); }
+
+// The state of a cell at the end of its segment; false for "U", which
+// leaves the segment to the following cell.
+bool CellState(const std::string& cell, char& state, std::string& exState) {
+  exState.clear();
+  if (cell == "U") return false;
+  if (cell == "1" || cell == "0" || cell == "Z" || cell == "X" || cell == "V") {
+    state = cell[0];
+  } else {
+    state = 'V';
+    exState = cell;
+  }
+  return true;
+}
+
+struct TSpreadsheet {
+  double t = 0.0;
+  bool globalRadixGiven = false;
+  std::string globalRadix;
+  long lastLength = 50;
+  bool stepGiven = false;
+  double step = 0.0;
+  bool inputs = false;  // the direction of new signal columns
+  bool unsupportedRadix = false;
+};
+
+void Timing(TFileParse& in) {
+  for (int i = 1; i < in.wordCount; ++i) {
+    const std::string f = Field(in, i);
+    const auto eq = f.find('=');
+    if (eq == std::string::npos) continue;
+    const int u = UnitIndex(f.substr(eq + 1));
+    if (u < 0) continue;
+    if (f[0] == 'B') kvimport::UseBaseTimeUnit(static_cast<TUnit>(u), true);
+    else if (f[0] == 'D' && GetOptions()) GetOptions()->SetDisplayTimeUnit(static_cast<TUnit>(u));
+  }
+}
+
+bool Clocks(TFileParse& in) {
+  if (!kvimport::Line(in)) return true;  // the column header
+  while (kvimport::Line(in) && !IsSectionLine(in)) {
+    if (in.wordCount < 5) return Fail(in, "A clock line gives name, period, offset, duty cycle and polarity.");
+    auto* c = new TClock(false);
+    c->SetName(in.words[0]);
+    c->SetPeriodExprStr(in.words[1]);
+    c->SetOffsetExprStr(in.words[2]);
+    c->SetDutyExprStr(in.words[3]);
+    c->SetInvert(Field(in, 4) == "1");
+    c->SetRiseJitterExprStr("0");
+    c->SetFallJitterExprStr("0");
+    AddImportedRow(c);
+  }
+  return true;
+}
+
+// The radix of a column's text in parentheses (the global radix or "hex"
+// for a column without one).
+std::string ColumnRadix(TSpreadsheet& sheet, const std::string& text) {
+  if (text.empty()) return sheet.globalRadixGiven ? sheet.globalRadix : "hex";
+  if (text == "(Hex)") return "hex";
+  if (text == "(Binary)") return "bin";
+  if (text == "(Decimal)") return "dec";
+  if (text == "(Real)") return "real";
+  sheet.unsupportedRadix = true;
+  return "hex";
+}
+
+// Answers false when the table cannot be read; the reader then stands
+// wherever the error was found.  Otherwise it stands on the line after the
+// table (a section line) or at the end of the input.
+bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
+  more = false;
+  for (int i = 1; i < in.wordCount; ++i) {
+    const std::string f = Field(in, i);
+    const auto eq = f.find('=');
+    if (f[0] == 'r' || f[0] == 'R') {
+      sheet.globalRadixGiven = true;
+      sheet.globalRadix = eq == std::string::npos ? std::string() : f.substr(eq + 1);
+    } else if ((f[0] == 'e' || f[0] == 'E') && eq != std::string::npos) {
+      sheet.lastLength = kv::ParseLong(f.c_str() + eq + 1);
+    }
+  }
+  if (!kvimport::Line(in)) return true;
+  enum : int { kSignal, kAbsolute, kRelative, kComment, kTimestamp, kUnit };
+  const int headerFields = in.wordCount;
+  std::vector<int> kind(static_cast<std::size_t>(headerFields), kSignal);
+  std::vector<std::unique_ptr<TSignal>> signals(static_cast<std::size_t>(headerFields));
+  int absolute = -1, relative = -1, timestamp = -1;
+  for (int i = 0; i < headerFields; ++i) {
+    std::string f = Field(in, i);
+    if (f == "Absolute") { kind[i] = kAbsolute; absolute = i; continue; }
+    if (f == "Relative") { kind[i] = kRelative; relative = i; continue; }
+    if (f == "Comment") { kind[i] = kComment; continue; }
+    if (f == "Timestamp[]") { kind[i] = kTimestamp; timestamp = i; continue; }
+    const auto open = f.find('[');
+    std::string name = f.substr(0, open);
+    const std::string range = open == std::string::npos ? std::string() : f.substr(open);
+    if (!name.empty() && name[0] == '&') {
+      sheet.inputs = false;
+      name.erase(0, 1);
+    } else if (!name.empty() && name[0] == '@') {
+      sheet.inputs = true;
+      name.erase(0, 1);
+    }
+    std::string msb = "0", lsb = "0";
+    if (const auto colon = range.find(':'); colon != std::string::npos) {
+      msb = range.substr(1, colon - 1);
+      const auto close = range.find(']', colon);
+      lsb = range.substr(colon + 1, close == std::string::npos ? std::string::npos : close - colon - 1);
+    }
+    const auto paren = range.find('(');
+    auto s = std::make_unique<TSignal>();
+    s->SetName(name.c_str());
+    s->SetDirection(sheet.inputs ? "input" : "output");
+    s->SetMSB(msb.c_str());
+    s->SetLSB(lsb.c_str());
+    s->SetRadix(ColumnRadix(sheet, paren == std::string::npos ? std::string() : range.substr(paren)).c_str());
+    signals[i] = std::move(s);
+  }
+  // A data row holds the timestamp's unit after it: one field more than the
+  // header.  Field f feeds header column f, or f - 1 past the unit.
+  const int rowFields = headerFields + (timestamp >= 0 ? 1 : 0);
+  const auto columnOf = [&](int f) {
+    if (timestamp < 0 || f <= timestamp) return f;
+    return f == timestamp + 1 ? -1 : f - 1;
+  };
+  if (absolute < 0 && relative < 0 && timestamp < 0 && !sheet.stepGiven) {
+    const std::string answer =
+        AskImportText("Please enter a time step size for this spreadsheet.", "Time step", "100");
+    // Cancel ends the import: without a step every row would fall on one time.
+    if (answer.empty()) return false;
+    const double step = kvimport::Number(answer.c_str());
+    if (!(step > 0.0)) return Fail(in, "The time step " + answer + " is not a positive number.");
+    sheet.step = step;
+    sheet.stepGiven = true;
+  }
+  double factor = timestamp < 0 ? std::pow(10.0, 3 * (DisplayUnit() - BaseUnit())) : 1.0;
+  std::vector<std::string> previous(static_cast<std::size_t>(headerFields));
+  const auto takeCells = [&](bool emit) {
+    for (int f = 0; f < rowFields; ++f) {
+      const int c = columnOf(f);
+      if (c < 0 || c >= headerFields || kind[c] != kSignal) continue;
+      if (f >= in.wordCount)
+        return Fail(in, "The row holds no value for the column " + std::string(signals[c]->name) + ".");
+      if (emit) {
+        char state = 'X';
+        std::string exState;
+        if (CellState(previous[c], state, exState)) signals[c]->AddSmallEventNoDup(state, exState.c_str(), sheet.t);
+      }
+      previous[c] = Field(in, f);
+    }
+    return true;
+  };
+  bool rows = kvimport::Line(in) && !IsSectionLine(in);
+  if (rows && !takeCells(false)) return false;
+  while (rows) {
+    if (!kvimport::Line(in)) break;
+    if (IsSectionLine(in)) {
+      more = true;
+      break;
+    }
+    if (timestamp >= 0) {
+      const int u = UnitIndex(Field(in, timestamp + 1));
+      if (u >= 0) factor = std::pow(10.0, 3 * (u - BaseUnit()));
+    }
+    if (absolute >= 0) sheet.t = kvimport::Number(Field(in, absolute).c_str()) * factor;
+    else if (relative >= 0) sheet.t += kvimport::Number(Field(in, relative).c_str()) * factor;
+    else if (timestamp >= 0) sheet.t += kvimport::Number(Field(in, timestamp).c_str()) * factor;
+    else sheet.t += sheet.step * factor;
+    if (!takeCells(true)) return false;
+  }
+  if (!rows && IsSectionLine(in)) more = true;
+  if (rows) {
+    sheet.t += static_cast<double>(sheet.lastLength) * factor;
+    for (int c = 0; c < headerFields; ++c) {
+      if (kind[c] != kSignal) continue;
+      char state = 'X';
+      std::string exState;
+      if (CellState(previous[c], state, exState)) signals[c]->AddSmallEventNoDup(state, exState.c_str(), sheet.t);
+    }
+  }
+  for (auto& s : signals)
+    if (s) AddImportedRow(s.release());
+  if (sheet.unsupportedRadix) {
+    kv::MessageBox("Error.  One or more of the imported signals contained an unsupported radix.\n These have been set "
+                   "to radix hex",
+                   "Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
+    sheet.unsupportedRadix = false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TVECTOR_To_IF(TFileParse& in) {
+  BeginImportRead(in);
+  in.lineCount = 0;
+  in.fieldSeparator = ' ';
+  TSpreadsheet sheet;
+  bool have = kvimport::Line(in);
+  while (have) {
+    if (!IsSectionLine(in)) {
+      have = kvimport::Line(in);
+      continue;
+    }
+    const std::string section = Field(in, 0);
+    if (Lower(section) == "[vectors]") {
+      bool more = false;
+      if (!Vectors(in, sheet, more)) return false;
+      have = more;
+    } else if (section == "[Timing]") {
+      Timing(in);
+      have = kvimport::Line(in);
+    } else if (section == "[Clocks]") {
+      if (!Clocks(in)) return false;
+      have = IsSectionLine(in);
+    } else if (section == "[End]") {
+      break;
+    } else {
+      have = kvimport::Line(in);
+    }
+  }
+  return !kvimport::Stopped(in);
+}

@@ -1,0 +1,384 @@
+// The one-step text importers (Vextrunal, Workview, PLD, logic-analyzer
+// listings and wave files, AWF, vector files, Altera tables, the German
+// format, oscilloscope samples and test-vector spreadsheets): one golden
+// fixture per format, then the questions they ask, the lines they refuse
+// and the files the native reader hands them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/diagramio.h"
+#include "importfixture.h"
+#include "io/import/importcore.h"
+#include "io/import/importprompts.h"
+#include "io/import/listimport.h"
+#include "io/import/otherimport.h"
+#include "io/import/textimport.h"
+#include "io/import/textimporters.h"
+#include "io/import/tvector.h"
+#include "model/expr/exprobj.h"
+#include "model/signals/bus.h"
+#include "model/signals/clock.h"
+#include "model/signals/rowkind.h"
+#include "options/options.h"
+
+namespace {
+
+using iotest::ImportFixture;
+
+// "state@time" per event, values after a colon, as the import tests write
+// waveforms.
+std::string WaveOf(TSignal* s) {
+  std::string out;
+  for (TEventIterator it = s->GetFirstEvent(); it.Valid(); it.GoNext()) {
+    if (!out.empty()) out += " ";
+    out += it.GetState();
+    const char* ex = it.GetExStateRaw();
+    if (ex && *ex) out += std::string(":") + ex;
+    char t[64];
+    std::snprintf(t, sizeof t, "@%.15g", it.GetMinTime());
+    out += t;
+  }
+  return out;
+}
+
+std::string In(const std::string& name) { return kvtest::DataFile("io/" + name); }
+
+// Every row of the diagram, one line each, after the time units.
+std::string Dump(TOptions& o) {
+  std::string out = std::string("base=") + unitstr[o.GetBaseTimeUnit()] + " display=" +
+                    unitstr[o.GetDisplayTimeUnit()] + "\n";
+  TSigObjList& rows = *GetScrSignals();
+  for (auto* e = rows.head.next; e != &rows.tail; e = e->next) {
+    TSignalObj* row = e->item;
+    const std::string name = static_cast<const char*>(row->name);
+    if (TBus* bus = row->ToBus()) {
+      out += "BUS " + name + " " + static_cast<const char*>(bus->GetRadix()) + ":";
+      for (int i = 0; TSignal* m = bus->GetSigPos(i); ++i) out += std::string(i ? "," : " ") + static_cast<const char*>(m->name);
+    } else if (TClock* c = row->ToClock()) {
+      out += "CLOCK " + name + " period=" + static_cast<const char*>(c->GetPeriodExpr()->GetExpr()) +
+             " offset=" + static_cast<const char*>(c->GetOffsetExpr()->GetExpr()) +
+             " duty=" + static_cast<const char*>(c->GetDutyExpr()->GetExpr()) +
+             " invert=" + (c->GetInvert() ? "1" : "0") + " dir=" + static_cast<const char*>(c->GetDirection());
+    } else if (TSignal* s = row->ToSignal()) {
+      out += "SIGNAL " + name + " [" + s->GetMSB() + ":" + s->GetLSB() + "] " + static_cast<const char*>(s->GetRadix()) +
+             " " + static_cast<const char*>(s->GetDirection());
+      if (s->GetDrawAnalog())
+        out += std::string(" analog low=") + s->Props.GetValueOrBlank("LowVoltageThreshold") +
+               " high=" + s->Props.GetValueOrBlank("HighVoltageThreshold");
+      out += ": " + WaveOf(s);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+struct TGoldenCase {
+  const char* file;
+  TImporter importer;
+};
+
+class TextImportGolden : public ImportFixture, public ::testing::WithParamInterface<TGoldenCase> {};
+
+// A golden file holds the rows an input must give; KV_UPDATE_GOLDEN=1
+// writes it from what the importer gives now (to be read before it is
+// committed).
+TEST_P(TextImportGolden, GivesTheRowsOfItsGoldenFile) {
+  const TGoldenCase& c = GetParam();
+  TScopedImportPrompts prompts({[](const char*, const char*, const char*) { return std::string("250"); }, {}});
+  ASSERT_TRUE(RunImporter(In(c.file).c_str(), c.importer)) << c.file;
+  const std::string dump = Dump(*options);
+  const std::string golden = In(std::string(c.file) + ".golden");
+  if (std::getenv("KV_UPDATE_GOLDEN")) std::ofstream(golden) << dump;
+  EXPECT_EQ(dump, kvtest::ReadFile(golden)) << c.file;
+  if (std::string(c.file) == "tvector.txt") {
+    // Its column X[3:0](Octal) has a radix the spreadsheet does not know.
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Import Error");
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Error.  One or more of the imported signals contained an unsupported radix.\n These have been set to "
+              "radix hex");
+  } else {
+    for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TextImportGolden,
+    ::testing::Values(TGoldenCase{"pod.dat", POD_To_IF}, TGoldenCase{"workview.wfm", WFM_To_IF},
+                      TGoldenCase{"pld.wvf", ADPLD_To_IF}, TGoldenCase{"relative.hpl", HPL_To_IF},
+                      TGoldenCase{"absolute.hpl", HPL_To_IF}, TGoldenCase{"notime.hpl", HPL_To_IF},
+                      TGoldenCase{"wave.hwl", HPWave_To_IF}, TGoldenCase{"wave.awf", AWF_To_IF},
+                      TGoldenCase{"aldec.vec", VHDL_To_IF}, TGoldenCase{"altera.tbl", ALT_To_IF},
+                      TGoldenCase{"german.ger", GERMAN_To_IF}, TGoldenCase{"scope.txt", OSCOPE_To_IF},
+                      TGoldenCase{"tvector.txt", TVECTOR_To_IF}, TGoldenCase{"timestamp.txt", TVECTOR_To_IF}),
+    [](const ::testing::TestParamInfo<TGoldenCase>& info) {
+      std::string n = info.param.file;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+class TextImport : public ImportFixture {
+ protected:
+  bool Import(const std::string& text, TImporter importer, const char* name = "in.txt") {
+    path = dir.File(name);
+    kvtest::WriteFile(path, text);
+    return RunImporter(path.c_str(), importer);
+  }
+  std::string LastBox() const { return boxes.Shown().empty() ? "" : boxes.Shown().back().caption + ": " + boxes.Shown().back().text; }
+  kvtest::TTempDir dir;
+  std::string path;
+};
+
+TEST(TextImportCells, StatesOfCellsAndRadixLetters) {
+  TSignal bit("b", 'X'), vec("v", 'X');
+  vec.SetMSB("7");
+  struct {
+    TSignal* s;
+    const char* cell;
+    char state;
+    const char* ex;
+  } cases[] = {{&bit, "0", '0', ""}, {&bit, "1", '1', ""},   {&bit, "U", 'X', ""},      {&bit, "Z", 'Z', ""},
+               {&bit, "H", 'V', "H"}, {&bit, "00FF", 'V', "00FF"}, {&bit, "u", 'V', "u"}, {&vec, "1", 'V', "1"},
+               {&vec, "U", 'X', ""}, {&vec, "3F", 'V', "3F"}};
+  for (const auto& c : cases) {
+    char state = '?';
+    std::string ex = "junk";
+    SetState(c.s, c.cell, state, ex);
+    EXPECT_EQ(state, c.state) << c.cell;
+    EXPECT_EQ(ex, c.ex) << c.cell;
+  }
+  const std::pair<char, const char*> radixes[] = {{'H', "hex"}, {'B', "bin"},    {'D', "dec"},
+                                                  {'S', "signed"}, {'R', "real"}, {'A', "ASCII"}};
+  for (const auto& [letter, radix] : radixes) {
+    SetRadix(letter, &bit);
+    EXPECT_STREQ(bit.GetRadix(), radix);
+  }
+  SetRadix('O', &bit);
+  EXPECT_STREQ(bit.GetRadix(), "ASCII") << "an unknown letter leaves the radix alone";
+
+  EXPECT_EQ(ADPLDStateToTWF('0', '2'), 'L');
+  EXPECT_EQ(ADPLDStateToTWF('1', '2'), 'H');
+  EXPECT_EQ(ADPLDStateToTWF('2', '0'), 'X');
+  EXPECT_EQ(ADPLDStateToTWF('1', '3'), 'Z');
+  EXPECT_EQ(ADPLDStateToTWF('3', '0'), '\0');
+}
+
+TEST(TextImportCells, ListingColumnsComeFromTheUnderscores) {
+  const std::vector<ColPair> cols = GetColArray("  ____ __  _____   x ___");
+  ASSERT_EQ(cols.size(), 3u) << "a character other than an underscore ends the columns";
+  EXPECT_EQ(cols[0].first, 2);
+  EXPECT_EQ(cols[0].last, 5);
+  EXPECT_EQ(cols[2].first, 11);
+  EXPECT_EQ(cols[2].last, 15);
+  std::vector<std::string> texts;
+  EXPECT_EQ(GetStrArray("  ab   c   de", cols, texts), 3);
+  EXPECT_EQ(texts, (std::vector<std::string>{"ab", "c", "de"}));
+  EXPECT_EQ(GetStrArray("  ab   c", cols, texts), 2) << "a short line reaches fewer columns";
+  EXPECT_EQ(texts[2], "");
+}
+
+TEST_F(TextImport, WorkviewUsesTheScaleOfItsUnitsLineAndFindsRowsByName) {
+  ASSERT_TRUE(Import("VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 20 nobody 0 1\n", WFM_To_IF));
+  EXPECT_EQ(options->GetBaseTimeUnit(), TU_ns);
+  EXPECT_EQ(gScaleFactor, 1);
+  EXPECT_EQ(Wave(Row("A")), "0@31 1@100");
+  // Version 200 keeps the code in the second word: 17 is us, factor 1.
+  ASSERT_TRUE(Import("VWFM 200\nU 17\nS 0 B 1 1\nE 2 B 0 0\n", WFM_To_IF));
+  EXPECT_EQ(options->GetBaseTimeUnit(), TU_us);
+  EXPECT_EQ(Wave(Row("B")), "1@2 0@100");
+  // Without a units line the scale of the import before holds.
+  ASSERT_TRUE(Import("VWFM 210\nU 0 21\n", WFM_To_IF));
+  ASSERT_TRUE(Import("VWFM 210\nS 0 C 1 1\nE 2 C 0 0\n", WFM_To_IF));
+  EXPECT_EQ(gScaleFactor, 100);
+  EXPECT_EQ(Wave(Row("C")), "1@200") << "in ps, the unit the import before set";
+}
+
+TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
+  struct {
+    const char* text;
+    TImporter importer;
+    const char* message;
+  } cases[] = {
+      {"VWFM 210\nU 0 20\nS 0 A 1\n", WFM_To_IF, "Line Number 3\nA signal line holds at least five words."},
+      {"VWFM 210\nS 0 D 4 01\n", WFM_To_IF, "Line Number 2\nThe state \"01\" holds fewer characters"},
+      {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n0000000G\n", POD_To_IF,
+       "Line Number 5\nThe data word \"0000000G\" is not eight hexadecimal digits."},
+      {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n00000001\n[Data for channel 00]\n", POD_To_IF,
+       "Line Number 6\nThe data for channel 0 is given twice."},
+      {"$SIGNAL 1 A x x IN 10\n$EVENTS\nS 2 1\n", AWF_To_IF,
+       "Line Number 3\nThe signal number 2 names no signal: the file declares 1."},
+      {"INP A B ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 1\n", GERMAN_To_IF,
+       "Line Number 6\nThe row holds 2 values for 3 signals."},
+      {"INP A ;\nTIME_UNIT 1xs\n", GERMAN_To_IF, "Line Number 2\nThe time unit 1xs is none of fs, ps, ns, us and ms."},
+      {"a\nb\nc\nXInc\n", OSCOPE_To_IF, "Line Number 4\nThe line gives no sample interval"},
+      {"[Vectors]\nRelative A B\n0 1 0\n10 1\n", TVECTOR_To_IF, "Line Number 4\nThe row holds no value for the column B."},
+      {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n5 ns\n",
+       HPWave_To_IF, "Line Number 10\nThe row holds 2 fields where 3 are declared."},
+      {"-- x Comment\n-- A : in std_logic\n-- B : in std_logic\n-- x x x END_SIMULATION_TIME\n-- x Clocks\n-- End\n"
+       "-- x x Vectors\n%@\n0 0 ns\n",
+       VHDL_To_IF, "Line Number 9\nThe vector holds 3 fields where 2 values, the time and its unit are declared."},
+      {"Label    >  A\nBase     >  Hex\n", HPL_To_IF, "No line of underscores marks the columns"},
+      {"h\nh\nh\nh\nh\nh\nh\n[Signal]\nA\nx\nx\nx\nx\n1\n0 0 0 0\n1 10 7 0\n", ADPLD_To_IF,
+       "Line Number 16\nThe value 7 with the drive 0 is no logic state."},
+  };
+  for (const auto& c : cases) {
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    const std::size_t before = boxes.Shown().size();
+    EXPECT_FALSE(Import(c.text, c.importer)) << c.text;
+    ASSERT_EQ(boxes.Shown().size(), before + 1) << c.text;
+    EXPECT_EQ(boxes.Shown().back().caption, "Import Error");
+    EXPECT_NE(boxes.Shown().back().text.find("Error in file " + path), std::string::npos) << LastBox();
+    EXPECT_NE(boxes.Shown().back().text.find(c.message), std::string::npos) << LastBox();
+  }
+}
+
+TEST_F(TextImport, WindowsLineEndsReadLikeUnixOnes) {
+  const std::string unix = kvtest::ReadFile(In("workview.wfm"));
+  std::string dos;
+  for (char c : unix) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ASSERT_TRUE(Import(dos, WFM_To_IF, "dos.wfm"));
+  EXPECT_EQ(Dump(*options), kvtest::ReadFile(In("workview.wfm.golden")));
+}
+
+TEST_F(TextImport, ALineLongerThanTheReaderHoldsEndsTheImport) {
+  EXPECT_FALSE(Import("VWFM 210\nS 0 " + std::string(1200, 'A') + " 1 0\n", WFM_To_IF));
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_NE(boxes.Shown().back().text.find("longer than 999"), std::string::npos) << LastBox();
+}
+
+TEST_F(TextImport, AWaveFileWithoutItsHeaderIsImportedOnlyWhenTheUserSaysYes) {
+  std::vector<std::string> asked;
+  int answer = kv::IDNO;
+  TScopedImportPrompts prompts({[](const char*, const char*, const char*) { return std::string("1000"); },
+                                [&](const char* text, const char* caption) {
+                                  asked.push_back(std::string(caption) + ": " + text);
+                                  return answer;
+                                }});
+  const std::string body = "Time\nAbsolute\nx\nPod A1:ADDR\nHex\n8\n16505_Data_Header_End\n0 ns 00\n10 ns FF\n";
+  EXPECT_FALSE(Import("Wave_Data_Header_Begin_\n" + body, HPWave_To_IF, "w.hwl"));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Invalid File: You have not selected a valid .hwl file.\n You may try to continue anyway by "
+                      "clicking Yes, however this may cause a crash.\n To exit click No.");
+  EXPECT_EQ(RowNames(), "");
+  answer = kv::IDYES;
+  // The end marker is found at the same place as after the real begin
+  // marker, whose name is as long as this one's.
+  EXPECT_TRUE(Import("Wave_Data_Header_Begin_\n" + body, HPWave_To_IF, "w.hwl"));
+  EXPECT_EQ(RowNames(), "Pod_A1_ADDR");
+  EXPECT_EQ(Wave(Row("Pod_A1_ADDR")), "V:00@10000 V:FF@20000");
+}
+
+TEST_F(TextImport, AListingWhoseTimesCannotTellRowsApartIsSpacedAtTheGivenInterval) {
+  std::vector<std::string> asked;
+  TScopedImportPrompts prompts({[&](const char* prompt, const char* caption, const char* initial) {
+                                  asked.push_back(std::string(caption) + "|" + prompt + "|" + initial);
+                                  return std::string("");  // Cancel: the proposed 1000 ps
+                                },
+                                {}});
+  ASSERT_TRUE(Import("Label    >  A     Time\n"
+                     "Base     >  Bin   Absolute\n"
+                     "__________  ____  ________\n"
+                     "\n"
+                     "       0    0     1 us\n"
+                     "       1    1     1 us\n"
+                     "       2    0     1 us\n",
+                     HPL_To_IF, "same.hpl"));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "File Error");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "|Enter the sample time interval used to acquire data (ps).|1000");
+  EXPECT_EQ(Wave(Row("A")), "0@1000 1@2000 0@3000") << "1000 ps apart, the last row held as long";
+}
+
+TEST_F(TextImport, ASpreadsheetWithoutTimesAsksForItsStepAndCancelImportsNothing) {
+  const std::string sheet = "[Vectors]\nA B\n0 1\n1 1\n0 0\n[End]\n";
+  std::string answer = "5";
+  std::vector<std::string> asked;
+  TScopedImportPrompts prompts({[&](const char* prompt, const char* caption, const char* initial) {
+                                  asked.push_back(std::string(caption) + "|" + prompt + "|" + initial);
+                                  return answer;
+                                },
+                                {}});
+  ASSERT_TRUE(Import(sheet, TVECTOR_To_IF));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Time step|Please enter a time step size for this spreadsheet.|100");
+  // Steps are in the display unit (ns), times in the base unit (ps).
+  EXPECT_EQ(Wave(Row("A")), "0@5000 1@10000 0@60000");
+  EXPECT_EQ(Wave(Row("B")), "1@10000 0@60000");
+
+  session.reset();
+  session = std::make_unique<TDocumentSession>(*options);
+  answer = "";
+  EXPECT_FALSE(Import(sheet, TVECTOR_To_IF));
+  EXPECT_EQ(RowNames(), "") << "the table's rows are not left behind";
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(TextImport, AnImportLeavesTheRowsOfTheDiagramAlone) {
+  auto* before = new TSignal("OLD", '1');
+  AddFutureEvent(*before, '0', 500);
+  GetScrSignals()->Add(before, true);
+  ASSERT_TRUE(Import("INP A ;\nTIME_UNIT 1ns\nDATA_SECTION\n1\n0\nusw.\n", GERMAN_To_IF, "in.ger"));
+  ASSERT_TRUE(Import("$SIGNAL 1 B x x IN 10\n$EVENTS\n1 1\n", AWF_To_IF, "in.awf"));
+  EXPECT_EQ(RowNames(), "OLD,A,B");
+  EXPECT_EQ(Wave(before), "1@0.5") << "the old row keeps its time in the new unit, and is neither closed nor filled";
+  EXPECT_EQ(before->PendingState, '0');
+  EXPECT_EQ(Wave(Row("B")), "1@100");
+}
+
+TEST_F(TextImport, TheConverterNamesAndTheNativeReaderReachTheImporters) {
+  for (const char* name : {"POD_To_IF", "WFM_To_IF", "ADPLD_To_IF", "HPL_To_IF", "HPWave_To_IF", "AWF_To_IF",
+                           "VHDL_To_IF", "ALT_To_IF", "GERMAN_To_IF", "OSCOPE_To_IF", "TVECTOR_To_IF"})
+    EXPECT_NE(FindTextImporter(name), nullptr) << name;
+  EXPECT_EQ(FindTextImporter("VCD_To_IF"), nullptr);
+  EXPECT_EQ(FindTextImporter("TIM_To_IF"), nullptr);
+
+  // A diagram file that turns out to be a Vextrunal or Workview file.
+  InstallTextImportReaders();
+  ASSERT_TRUE(ReadDiagramFile(In("pod.dat").c_str()));
+  EXPECT_EQ(Dump(*options), kvtest::ReadFile(In("pod.dat.golden")));
+  session.reset();
+  session = std::make_unique<TDocumentSession>(*options);
+  InstallTextImportReaders();
+  const std::string bad = dir.File("bad.wfm");
+  kvtest::WriteFile(bad, "VWFM 210\nS 0 A\n");
+  EXPECT_FALSE(ReadDiagramFile(bad.c_str())) << "a line the importer refuses fails the read";
+}
+
+}  // namespace
+
+namespace {
+
+// Every fixture through every importer, whole and cut short: a file of the
+// wrong kind or one that breaks off is imported or refused, never read out
+// of bounds (the sanitizers watch) and never left half-read with no word.
+TEST_F(TextImport, FilesOfTheWrongKindOrCutShortAreImportedOrRefused) {
+  TScopedImportPrompts prompts({[](const char*, const char*, const char*) { return std::string("1000"); },
+                                [](const char*, const char*) { return kv::IDYES; }});
+  const char* files[] = {"pod.dat",     "workview.wfm", "pld.wvf",    "relative.hpl", "absolute.hpl",
+                         "notime.hpl",  "wave.hwl",     "wave.awf",   "aldec.vec",    "altera.tbl",
+                         "german.ger",  "scope.txt",    "tvector.txt", "timestamp.txt"};
+  const TImporter importers[] = {POD_To_IF, WFM_To_IF, ADPLD_To_IF, HPL_To_IF, HPWave_To_IF, AWF_To_IF,
+                                 VHDL_To_IF, ALT_To_IF, GERMAN_To_IF, OSCOPE_To_IF, TVECTOR_To_IF};
+  for (const char* file : files) {
+    const std::string text = kvtest::ReadFile(In(file));
+    for (const std::string& input : {text, text.substr(0, text.size() / 2)}) {
+      for (TImporter importer : importers) {
+        session.reset();
+        session = std::make_unique<TDocumentSession>(*options);
+        const std::size_t before = boxes.Shown().size();
+        if (!Import(input, importer, file)) {
+          EXPECT_GT(boxes.Shown().size(), before) << file << ": a refusal says why";
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
