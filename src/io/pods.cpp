@@ -90,9 +90,9 @@ bool TPod::UpdatePod() {
   return true;
 }
 
-void TPod::SetString(const char* text) {
+bool TPod::SetString(const char* text) {
   fText = text ? text : "";
-  UpdatePod();
+  return UpdatePod();
 }
 
 void TPod::SetPodNumber(int pod) {

@@ -40,7 +40,8 @@ class TPod {
   // text without the blanks, a bracket without ":", or a text that is too
   // long.
   bool UpdatePod();
-  void SetString(const char* text);
+  // Copies and parses the text (UpdatePod's answer).
+  bool SetString(const char* text);
   void SetPodNumber(int pod);
   void SetBitMSB(int msb);
   void SetBitLSB(int lsb);
