@@ -25,6 +25,7 @@
 #include "dialogs/misc/filterdlg.h"
 #include "dialogs/misc/propdlg.h"
 #include "dialogs/signal/editedgesdlg.h"
+#include "io/ui/editpoddlg.h"
 #include "document/undo.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
@@ -210,6 +211,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
   DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
   DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
+  DrawWndDialogs().EditPods = [](QWidget* w) { CreateEditPodDlg(w); };
   DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
 }
 
@@ -223,6 +225,7 @@ TTimingApp::~TTimingApp() {
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
   RemoveEditEdgesDlg();
+  RemoveEditPodDlg();
   RemoveMacroDlg();
   RemoveSignalDialogs();
   fFrame.reset();
@@ -278,11 +281,13 @@ void TTimingApp::InitMainWindow() {
   CreateStatusBar(gMainWindow, true);
   InitFilterDialog(gMainWindow);
   InitEditEdgesDialog(gMainWindow);
+  InitEditPodDlg(gMainWindow);
   InitMacroDlg(gMainWindow);
   InstallSignalDialogs(gMainWindow);
   TDgmWindow::ClearProjectHook = [] {
     CancelFilterDlg();
     CancelEditEdgesDlg();
+    CancelEditPodDlg();
     CancelMacroDlg();
     CancelSignalDialogs();
   };
