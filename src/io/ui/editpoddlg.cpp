@@ -118,6 +118,10 @@ TEditPodDialog::TEditPodDialog(QWidget* parent) : TSelfSizingDialog(parent, "Edi
   SignalLabel->setFont(bold);
   Message = static_cast<QLabel*>(id(new QLabel(this), IDC_MESSAGE));
   Message->setWordWrap(true);
+  // Problems are what the line is for: they should not go unseen.
+  QPalette warn = Message->palette();
+  warn.setColor(QPalette::WindowText, QColor(176, 0, 0));
+  Message->setPalette(warn);
   PodNumber = static_cast<TEditInt*>(id(new TEditInt(this, IDC_POD, 7), IDC_POD));
   PodMsb = static_cast<TEditInt*>(id(new TEditInt(this, IDC_MSB, 7), IDC_MSB));
   PodLsb = static_cast<TEditInt*>(id(new TEditInt(this, IDC_LSB, 7), IDC_LSB));
