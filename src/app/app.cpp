@@ -26,6 +26,7 @@
 #include "dialogs/misc/fontcolordlg.h"
 #include "dialogs/misc/propdlg.h"
 #include "dialogs/signal/editedgesdlg.h"
+#include "io/ui/editpoddlg.h"
 #include "document/undo.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
@@ -241,6 +242,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
   DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
   DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
   DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
+  DrawWndDialogs().EditPods = [](QWidget* w) { CreateEditPodDlg(w); };
   DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
 }
 
@@ -255,6 +257,7 @@ TTimingApp::~TTimingApp() {
   RemoveFilterDlg();
   RemoveImportWaveformDlg();
   RemoveEditEdgesDlg();
+  RemoveEditPodDlg();
   RemoveMacroDlg();
   RemoveSignalDialogs();
   fFrame.reset();
@@ -313,11 +316,13 @@ void TTimingApp::InitMainWindow() {
   InitFilterDialog(gMainWindow);
   InitImportWaveformDlg(gMainWindow);
   InitEditEdgesDialog(gMainWindow);
+  InitEditPodDlg(gMainWindow);
   InitMacroDlg(gMainWindow);
   InstallSignalDialogs(gMainWindow);
   TDgmWindow::ClearProjectHook = [] {
     CancelFilterDlg();
     CancelEditEdgesDlg();
+    CancelEditPodDlg();
     CancelMacroDlg();
     CancelSignalDialogs();
   };

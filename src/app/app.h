@@ -216,6 +216,7 @@ class TTimingApp {
   void CeHideParms(TCommandEnabler& ce);
   void CmRedParms();
   void CmEditEdges();
+  void CmEditPods();
   void CeRedParms(TCommandEnabler& ce);
   void CmHighState();
   void CmLowState();

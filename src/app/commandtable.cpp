@@ -160,7 +160,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD(1007, CmHexState),
       KV_LATER(40019, CmCreateRadix),
       KV_CMD(40021, CmEditEdges),
-      KV_LATER(40023, CmEditPods),
+      KV_CMD(40023, CmEditPods),
       KV_CMD_E(40031, CmRedParms, CeRedParms),
       KV_CMD(50000, CmAddTriStateEnablesForSelectedSignals),
       // Display unit, options, fonts and colours.

@@ -135,6 +135,10 @@ void TTimingApp::CmEditEdges() {
   if (TDgmView* w = Window()) w->DrawWnd->OpenEditEdgesDialog();
 }
 
+void TTimingApp::CmEditPods() {
+  if (TDgmView* w = Window()) w->DrawWnd->OpenEditPodDlg();
+}
+
 void TTimingApp::CeRedParms(TCommandEnabler& ce) {
   const TOptions* o = GetOptions();
   ce.Enable(o != nullptr);

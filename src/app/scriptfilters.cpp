@@ -11,6 +11,7 @@
 #include "io/import/spice.h"
 #include "io/import/textimporters.h"
 #include "io/import/vcd.h"
+#include "io/pgbinary.h"
 #include "options/options.h"
 #include "options/standin_sfile.h"
 #include "platform/msgbox.h"
@@ -93,7 +94,7 @@ bool TScriptFilters::ConvWrite(const TSFileName* file, const char* name, bool ci
     if (w.type == kFileFreeParm || w.type == kFileTabParm) InstallParmFileWriters();
     return Save(file, w.type);
   }
-  if (std::strcmp(name, HP_PATGENBIN) == 0) return NotAvailable(name);
+  if (std::strcmp(name, HP_PATGENBIN) == 0) return ExportHpBin(file);
   return ExecutePerlExportScript(name, file->GetCanonical()) != 1;
 }
 

@@ -104,6 +104,9 @@ void TTimingDiagramDocument::FlushDocument() {
   const TActiveDiagram previous = active;
   FillActiveRecord();
 
+  // The pod-ordered list names rows and its own filler rows by pointer:
+  // it is emptied while those rows still exist.
+  ClearPodOrderedSignalsList();
   FlushRemLists();
   Parms.flush(1);
   ParmDatas.flush(1);
@@ -113,7 +116,6 @@ void TTimingDiagramDocument::FlushDocument() {
   // edges hold them.
   AttachableList.flush(1);
   ScrSignals.Flush(true);
-  ClearPodOrderedSignalsList();
   // The library list holds library names only; the diagram's own values
   // are never in it.
   Macros.flush(1);

@@ -310,6 +310,10 @@ void TDrawWnd::OpenEditEdgesDialog() {
   if (DrawWndDialogs().EditEdges) DrawWndDialogs().EditEdges(this);
 }
 
+void TDrawWnd::OpenEditPodDlg() {
+  if (DrawWndDialogs().EditPods) DrawWndDialogs().EditPods(this);
+}
+
 // --- fonts and backgrounds of the panes ----------------------------------------------------
 
 bool ChooseOptionsColor(COLORREF& color) {

@@ -58,6 +58,7 @@ struct TDrawWndDialogs {
   std::function<void(QWidget*, TSample*, TSmartEvent&)> AddSampleDelay;
   std::function<void(QWidget*, TSample*, TParm*)> SampleCopyMenu;
   std::function<void(QWidget*)> EditEdges;
+  std::function<void(QWidget*)> EditPods;
   // The row dialogs: the signal properties of a row (or of the selection),
   // a clock's properties, the state of a bus segment.
   std::function<void(TSigObjIterator&)> SignalProperties;
@@ -103,6 +104,8 @@ class TDrawWnd : public QWidget {
   void EvMButtonDblClk(unsigned keys, const QPoint& p) { EvMButtonDown(keys, p); }
   void OpenParmPropertiesDialog();
   void OpenEditEdgesDialog();
+  // The pod dialog of the pattern-generator export.
+  void OpenEditPodDlg();
   // The cursor the core's hit tests chose is shown.
   void ApplyCursor();
   // The window takes (or gives back) the mouse.
