@@ -26,6 +26,7 @@
 #include "dialogs/misc/propdlg.h"
 #include "dialogs/signal/editedgesdlg.h"
 #include "document/undo.h"
+#include "io/hdl/hdlwriters.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
@@ -303,6 +304,7 @@ void TTimingApp::InitMainWindow() {
   });
   if (TOptions* o = GetOptions()) {
     fSession = std::make_unique<TDocumentSession>(*o);
+    InstallHdlWriters();
     fHosts->previousSignals = SetSignalHost(&fHosts->rowHost);
     fTimingDocument = &fSession->Manager();
     fROT = std::make_unique<TRunningObjectTableManager>();

@@ -1,0 +1,8 @@
+#include "io/hdl/hdlwriters.h"
+
+#include "document/writer.h"
+#include "io/hdl/vhdstim.h"
+
+void InstallHdlWriters() {
+  RegisterOutputWriter(kFileVhdl, [](std::ostream& os) { IF_To_VHD(os); });
+}
