@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "document/diagramio.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmdatalist.h"
 
 extern char** environ;
 
@@ -27,7 +29,7 @@ std::string Num(double v) {
 
 std::string SignalRecord(const std::string& name, const std::vector<TEv>& events, const std::string& radix,
                          const std::string& direction, const std::string& props) {
-  std::string s = "SIGNAL\t" + name + "\nDIRECTION\t" + direction + "\nRADIX\t" + radix + "\nPROPS!\n" + props;
+  std::string s = "SIGNAL\t" + name + "\nDIRECTION\t" + direction + "\nRADIX\t" + radix + "\n" + props + "PROPS!\n";
   for (size_t i = 0; i < events.size(); ++i)
     s += "E" + std::to_string(i) + "\t" + events[i].state + "\t" + Num(events[i].min) + "\t" + Num(events[i].max) +
          "\t" + events[i].ex + "\t1\t0\tDR\t0\n";
@@ -52,7 +54,7 @@ std::string MarkerRecord(const std::string& name, double time, const std::string
 }
 
 std::string ParmRecord(const std::string& name, const std::string& min, const std::string& max) {
-  return "PARM\t" + name + "\nMIN\t" + min + "\nMAX\t" + max + "\nCOMMENT\tNULL\nPROPS!\n!\n\n";
+  return "PARM\t" + name + "\nMIN\t" + min + "\nMAX\t" + max + "\nCOMMENT\tNULL\nCLOCKNAME\tUnclocked\nPROPS!\n!\n\n";
 }
 
 void THdlFixture::SetUp() {
@@ -78,6 +80,9 @@ void THdlFixture::Load(const std::string& records) {
   ClearActiveDiagram(false);
   ASSERT_TRUE(ReadDiagramFile(path.c_str()));
   for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  // The program parses the values' formulas once the diagram is read.
+  if (TParmDataList* values = gActiveDiagram().parmDatas)
+    for (auto* e = values->head.next; e != &values->tail; e = e->next) e->item->ReparseExprs();
 }
 
 int RunTool(const std::vector<std::string>& args, const std::string& outFile, const std::string& dir) {
@@ -102,6 +107,7 @@ int RunTool(const std::vector<std::string>& args, const std::string& outFile, co
 TChanges ReadVcd(const std::string& path) {
   std::ifstream in(path);
   std::map<std::string, std::string> ids;  // id -> name
+  std::map<std::string, size_t> widths;   // id -> bits
   long long scale = 1;                     // fs per VCD time unit
   long long now = 0;
   TChanges out;
@@ -145,6 +151,7 @@ TChanges ReadVcd(const std::string& path) {
       for (char& c : leaf) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (!leaf.empty() && leaf[0] == '\\') leaf = leaf.substr(1);
       ids[id] = leaf;
+      widths[id] = static_cast<size_t>(std::stoul(size));
     } else if (word[0] == '$') {
       if (word == "$dumpvars" || word == "$end" || word == "$dumpall" || word == "$dumpon" || word == "$dumpoff") continue;
       std::string rest;
@@ -154,7 +161,15 @@ TChanges ReadVcd(const std::string& path) {
     } else if (word[0] == 'b' || word[0] == 'B' || word[0] == 'r' || word[0] == 'R') {
       std::string id;
       in >> id;
-      put(id, word.substr(1));
+      std::string v = word.substr(1);
+      // A vector's value leaves out leading digits: x and z extend
+      // themselves, everything else extends with 0.
+      if (word[0] == 'b' || word[0] == 'B') {
+        const size_t w = widths.count(id) ? widths[id] : v.size();
+        const char pad = (v[0] == 'x' || v[0] == 'X' || v[0] == 'z' || v[0] == 'Z') ? v[0] : '0';
+        if (v.size() < w) v.insert(0, w - v.size(), pad);
+      }
+      put(id, v);
     } else {
       put(word.substr(1), word.substr(0, 1));
     }

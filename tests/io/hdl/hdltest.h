@@ -19,6 +19,7 @@
 
 namespace hdltest {
 
+// Record fields ("MSB\t7\n", properties) go before PROPS!.
 // One event of a SIGNAL record: the state of the segment that ends at it,
 // and its earliest and latest times (base units).
 struct TEv {
