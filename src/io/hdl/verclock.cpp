@@ -13,6 +13,9 @@
 #include "model/expr/exprobj.h"
 #include "model/signals/clock.h"
 
+#include <cctype>
+#include <sstream>
+
 namespace {
 
 struct TClockValues {
@@ -64,9 +67,12 @@ void ParmsOf(std::ostream& os, const std::string& n, const TClockValues& v) {
   PhaseLines(os, n, v.highStart, "parameter ");
 }
 
+// An empty formula (a clock without jitter) is 0: an assignment without a
+// value does not compile.
 std::string FormulaText(TExpr* e) {
   TMyString t(e ? static_cast<const char*>(e->GetExpr()) : "");
-  return ParseParmExprString(t, false, false);
+  const std::string text = ParseParmExprString(t, false, false);
+  return text.empty() ? "0.0" : text;
 }
 
 int DelayModelOf(const std::string& model) {
@@ -243,6 +249,8 @@ void Auxiliary(std::ostream& os, TClock* clock, bool testBench, int m, bool phas
 
 }  // namespace
 
+static void VERgenerateDependentClockText(std::ostream& os, TClock* clock, bool testBench);
+
 std::string ClockPrefix(TClock* clock, bool model) {
   const std::string legal = MakeLegalVerilogName(clock->name);
   if (model)
@@ -250,16 +258,16 @@ std::string ClockPrefix(TClock* clock, bool model) {
   return StripEscapeBlank(legal);
 }
 
-void VERshowClockParms(std::ostream& os, TClock* clock) { ParmsOf(os, ClockPrefix(clock, false), ValuesOf(clock)); }
+static void VERshowClockParmsText(std::ostream& os, TClock* clock) { ParmsOf(os, ClockPrefix(clock, false), ValuesOf(clock)); }
 
-void VERshowClockParmDecls(std::ostream& os, TClock* clock) {
+static void VERshowClockParmDeclsText(std::ostream& os, TClock* clock) {
   const std::string n = ClockPrefix(clock, false);
   for (const char* s : {"_stop_time", "_Offset", "_Period", "_Duty", "_MinLH", "_MinHL", "_MaxLH", "_MaxHL", "_JRise",
                         "_JFall", "_low", "_high"})
     os << "    real " << n << s << ";" << "\n";
 }
 
-void VERshowClockParmDefs(std::ostream& os, TClock* clock) {
+static void VERshowClockParmDefsText(std::ostream& os, TClock* clock) {
   const std::string n = ClockPrefix(clock, false);
   os << "    assign " << n << "_stop_time = " << TimeInDTU(gLastOutputTime) << ";" << "\n";
   const std::pair<const char*, TExpr*> lines[] = {
@@ -272,7 +280,7 @@ void VERshowClockParmDefs(std::ostream& os, TClock* clock) {
   PhaseLines(os, n, ValuesOf(clock).highStart, "    assign ");
 }
 
-void VERshowClock(std::ostream& os, TClock* clock, bool testBench) {
+static void VERshowClockText(std::ostream& os, TClock* clock, bool testBench) {
   const std::string model = GetTimingModel();
   const std::string n = ClockPrefix(clock, !testBench);
   const TClockValues v = ValuesOf(clock);
@@ -293,13 +301,13 @@ void VERshowClock(std::ostream& os, TClock* clock, bool testBench) {
   Auxiliary(os, clock, false, DelayModelOf(model), false);
 }
 
-void VERshowClockAuxiliary(std::ostream& os, TClock* clock, bool testBench, int delayModel) {
+static void VERshowClockAuxiliaryText(std::ostream& os, TClock* clock, bool testBench, int delayModel) {
   Auxiliary(os, clock, testBench, delayModel, true);
 }
 
-void VERshowHarrowquillClock(std::ostream& os, TClock* clock, bool testBench, int m) {
+static void VERshowHarrowquillClockText(std::ostream& os, TClock* clock, bool testBench, int m) {
   if (clock->GetReferenceClock()) {
-    VERgenerateDependentClock(os, clock, testBench);
+    VERgenerateDependentClockText(os, clock, testBench);
     return;
   }
   const std::string n = ClockPrefix(clock, !testBench);
@@ -359,7 +367,7 @@ void VERshowHarrowquillClock(std::ostream& os, TClock* clock, bool testBench, in
   os << "  end\n\n";
 }
 
-void VERgenerateDependentClock(std::ostream& os, TClock* clock, bool testBench) {
+static void VERgenerateDependentClockText(std::ostream& os, TClock* clock, bool testBench) {
   TClock* ref = clock->GetReferenceClock();
   if (!ref) return;
   const std::string n = StripEscapeBlank(MakeLegalVerilogName(clock->name));
@@ -384,6 +392,60 @@ void VERgenerateDependentClock(std::ostream& os, TClock* clock, bool testBench) 
   os << "      end\n";
   if (testBench) os << "      end\n";
   os << "    end\n";
+}
+
+
+namespace {
+
+// An escaped identifier ends at white space only, so a variable of an
+// escaped clock name ("\\2x_MinLH") must be followed by a blank before a
+// parenthesis or a semicolon.
+std::string SeparateEscapedNames(std::string text, const std::string& prefix) {
+  if (prefix.empty() || prefix[0] != '\\') return text;
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+    size_t end = at + prefix.size();
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+    if (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n') text.insert(end, " ");
+    at = end;
+  }
+  return text;
+}
+
+// Runs a writer on a stream of the same number format and passes its text
+// on with escaped names separated.
+template <class F>
+void Separated(std::ostream& os, const std::string& prefix, F write) {
+  std::ostringstream text;
+  text.imbue(os.getloc());
+  text.flags(os.flags());
+  text.precision(os.precision());
+  write(text);
+  os << SeparateEscapedNames(text.str(), prefix);
+}
+
+}  // namespace
+
+void VERshowClockParms(std::ostream& os, TClock* clock) {
+  Separated(os, ClockPrefix(clock, false), [&](std::ostream& t) { VERshowClockParmsText(t, clock); });
+}
+void VERshowClockParmDecls(std::ostream& os, TClock* clock) {
+  Separated(os, ClockPrefix(clock, false), [&](std::ostream& t) { VERshowClockParmDeclsText(t, clock); });
+}
+void VERshowClockParmDefs(std::ostream& os, TClock* clock) {
+  Separated(os, ClockPrefix(clock, false), [&](std::ostream& t) { VERshowClockParmDefsText(t, clock); });
+}
+void VERshowClock(std::ostream& os, TClock* clock, bool testBench) {
+  Separated(os, ClockPrefix(clock, !testBench), [&](std::ostream& t) { VERshowClockText(t, clock, testBench); });
+}
+void VERshowClockAuxiliary(std::ostream& os, TClock* clock, bool testBench, int delayModel) {
+  Separated(os, ClockPrefix(clock, !testBench),
+            [&](std::ostream& t) { VERshowClockAuxiliaryText(t, clock, testBench, delayModel); });
+}
+void VERshowHarrowquillClock(std::ostream& os, TClock* clock, bool testBench, int m) {
+  Separated(os, ClockPrefix(clock, !testBench), [&](std::ostream& t) { VERshowHarrowquillClockText(t, clock, testBench, m); });
+}
+void VERgenerateDependentClock(std::ostream& os, TClock* clock, bool testBench) {
+  Separated(os, ClockPrefix(clock, false), [&](std::ostream& t) { VERgenerateDependentClockText(t, clock, testBench); });
 }
 
 void VERshowClockNoParms(std::ostream& os, TClock* clock) {

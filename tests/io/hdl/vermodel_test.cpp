@@ -193,3 +193,142 @@ TEST_F(VerModel, IcarusRunsTheModelAndItsDumpFollowsTheDiagram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clocks of both start levels, with and without edge uncertainty and
+// jitter, under every timing model: Icarus Verilog's dump has each edge of
+// the diagram's clock where the model puts it (unknown on [min, max) for
+// "minmax").
+TEST_F(VerModel, ClockProcessesFollowTheDiagramsEdgesUnderEveryTimingModel) {
+  KV_REQUIRE_TOOL("iverilog");
+  Units(TU_ps, TU_ns);
+  struct {
+    const char* what;
+    double offset;
+    std::string extra;
+  } clocks[] = {
+      {"certain", 5, ""},
+      {"uncertain", 5, "MAXUNCERTRISE\t2\nMINUNCERTRISE\t1\nMAXUNCERTFALL\t3\nMINUNCERTFALL\t0.5\n"},
+      {"jitter", 5, "MAXUNCERTRISE\t2\nMINUNCERTRISE\t1\nJRISEE\t1\nJFALLE\t0.5\n"},
+      {"early", 0, "MAXUNCERTRISE\t1\nMINUNCERTRISE\t0\nMAXUNCERTFALL\t1\nMINUNCERTFALL\t0\nJRISEE\t1\nJFALLE\t1\n"},
+  };
+  for (const auto& c : clocks) {
+    for (bool high : {false, true}) {
+      for (const char* model : {"minmax", "min only", "max only", "typical"}) {
+        const std::string label = std::string(c.what) + (high ? " high " : " low ") + model;
+        Load(ClockRecord("2x", 20, 40, c.offset, high, c.extra) + MarkerRecord("END", 100000));
+        SetModel(model);
+        const std::string text = Model();
+        const TChanges vcd = Simulate(text, 120);
+        if (HasFailure()) {
+          ADD_FAILURE() << label << "\n" << text;
+          return;
+        }
+        TClock* clk = gActiveDiagram().scrSignals->GetSignal("2x")->ToClock();
+        const std::string m = model;
+        for (TEventIterator e = clk->GetFirstEventI(); e.Valid() && e.GetMaxTime() < 95000; e.GoNext()) {
+          TEventIterator next(e);
+          next.GoNext();
+          const std::string before(1, e.GetState()), after(1, next.GetState());
+          // A window that would open before 0 opens at 0.
+          const long long lo = std::max(0LL, static_cast<long long>(e.GetMinTime() * 1000)), hi = static_cast<long long>(e.GetMaxTime() * 1000);
+          const long long rawLo = static_cast<long long>(e.GetMinTime() * 1000);
+          if (m == "minmax") {
+            if (lo > 0) {
+              EXPECT_EQ(ValueAt(vcd, "2x", lo - 1), before) << label << " before " << lo;
+            }
+            if (hi > lo) {
+              EXPECT_EQ(ValueAt(vcd, "2x", lo), "x") << label << " at " << lo;
+            }
+            EXPECT_EQ(ValueAt(vcd, "2x", hi), after) << label << " at " << hi;
+          } else {
+            // The middle of the whole window, also of one that opens before 0.
+            const long long t = m == "min only" ? lo : m == "max only" ? hi : (rawLo + hi) / 2;
+            if (t > 0) {
+              EXPECT_EQ(ValueAt(vcd, "2x", t - 1), before) << label << " before " << t;
+            }
+            EXPECT_EQ(ValueAt(vcd, "2x", t), after) << label << " at " << t;
+          }
+        }
+        if (HasFailure()) {
+          ADD_FAILURE() << label << "\n" << text;
+          return;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The clock texts scripts fetch, in a test bench of their own: the
+// variables declared as reals and assigned procedurally, the status net,
+// the process under each delay type.
+TEST_F(VerModel, TestBenchClockTextsRunUnderIcarus) {
+  KV_REQUIRE_TOOL("iverilog");
+  Units(TU_ps, TU_ns);
+  Load(ClockRecord("CLK", 20, 50, 5, false, "MAXUNCERTRISE\t2\nMINUNCERTRISE\t1\nMAXUNCERTFALL\t1\nMINUNCERTFALL\t1\n") +
+       MarkerRecord("END", 100000));
+  GetLastOutputTime();
+  TClock* clk = gActiveDiagram().scrSignals->GetSignal("CLK")->ToClock();
+  for (int m : {kHdlMinDelay, kHdlTypicalDelay, kHdlMaxDelay}) {
+    std::ostringstream decls, defs, proc, full;
+    VERshowClockParmDecls(decls, clk);
+    VERshowClockParmDefs(defs, clk);
+    VERshowHarrowquillClock(proc, clk, true, m);
+    // The formula form as plain assignments: a procedural assign would hold
+    // the phases against the process's own assignments.
+    std::string values = defs.str();
+    for (size_t at = values.find("assign "); at != std::string::npos; at = values.find("assign ", at)) values.erase(at, 7);
+    const std::string tb = "`timescale 1ns / 1ps\nmodule velmor_top;\n  wire [1:0] tb_status; reg [1:0] tb_status_driver; assign tb_status = tb_status_driver;\n  reg CLK;\n" +
+                           decls.str() + "  initial begin\n" + values +
+                           "    tb_status_driver = 2'b01;\n    #100 tb_status_driver = 2'b00;\n  end\n" + proc.str() + "endmodule\n";
+    const TChanges vcd = Simulate(tb, 100);
+    if (HasFailure()) {
+      ADD_FAILURE() << m << "\n" << tb;
+      return;
+    }
+    std::string edges;
+    for (const auto& c : vcd.at("clk")) edges += std::to_string(c.first / 1000) + "=" + c.second + " ";
+    SCOPED_TRACE(edges);
+    // Rises at 5 + 20k + (1, 1.5 or 2), falls at 15 + 20k + 1.
+    const long long ps = 1000;
+    const long long rise = m == kHdlMinDelay ? 1000 : m == kHdlMaxDelay ? 2000 : 1500;
+    for (long long k = 0; k < 4; ++k) {
+      const long long r = (5000 + 20000 * k + rise) * ps, f = (15000 + 20000 * k + 1000) * ps;
+      EXPECT_EQ(ValueAt(vcd, "clk", r - 1), "0") << m << " k " << k;
+      EXPECT_EQ(ValueAt(vcd, "clk", r), "1") << m << " k " << k;
+      EXPECT_EQ(ValueAt(vcd, "clk", f - 1), "1") << m << " k " << k;
+      EXPECT_EQ(ValueAt(vcd, "clk", f), "0") << m << " k " << k;
+    }
+  }
+  // The parameter form with its test-bench process compiles: one head, and
+  // the phases are the parameters.
+  std::ostringstream full;
+  VERshowClock(full, clk, true);
+  const std::string text = full.str();
+  EXPECT_EQ(text.find("always"), text.rfind("always")) << text;
+  Simulate("`timescale 1ns / 1ps\nmodule velmor_top;\n  wire [1:0] tb_status; reg [1:0] tb_status_driver; assign tb_status = tb_status_driver;\n  reg CLK;\n"
+           "  initial begin tb_status_driver = 2'b01; #100 tb_status_driver = 2'b00; end\n" + text + "endmodule\n", 100);
+}
+
+TEST_F(VerModel, DerivedClockCountsReferenceEdges) {
+  Units(TU_ps, TU_ns);
+  Load(ClockRecord("CLK", 20, 50, 5) + ClockRecord("DIV", 20, 50, 5, false, "REFERENCECLOCK\tCLK\nDIVISOR\t2\nPULSEWIDTH\t1\nPULSEOFFSET\t0\n"));
+  TClock* div = gActiveDiagram().scrSignals->GetSignal("DIV")->ToClock();
+  ASSERT_TRUE(div->GetReferenceClock());
+  std::ostringstream os;
+  VERgenerateDependentClock(os, div, false);
+  EXPECT_EQ(os.str(),
+            "initial\n  begin                 //CLOCK DIV\n    wait (tb_status[0] == 1'b1)\n"
+            "    DIV <= 1'b0;\n    @(posedge CLK);\n"
+            "    while (1)\n      begin\n"
+            "      DIV <= 1'b1;  // drive first part of cycle\n      repeat (1)\n        @(CLK);\n\n"
+            "      DIV <= 1'b0;  // drive second part of cycle\n      repeat (3)\n        @(CLK);\n"
+            "      end\n    end\n");
+}
+
+}  // namespace
