@@ -332,3 +332,66 @@ TEST_F(VerModel, DerivedClockCountsReferenceEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VerModel, FrameCornersCompile) {
+  KV_REQUIRE_TOOL("iverilog");
+  TWatchHost host;
+  // A display unit finer than the base unit, an end marker before 0, a
+  // watched row with dump-watch on, a design's top module, and a diagram
+  // file name that needs escaping in a string.
+  Units(TU_ns, TU_ps);
+  Load(SignalRecord("W", {{'0', 1, 1}, {'1', 2, 2}}, "bin", "output", "Simulate\tTrue\nVerilogCode\tassign W = 1'b1;\n") +
+       SignalRecord("A", {{'0', 3, 3}}) + MarkerRecord("END", -10));
+  host.dump = true;
+  host.top = "dut";
+  host.topPorts = {"A", "W"};
+  SetModelBaseName("my \"odd\\ name");
+  const std::string text = Model();
+  SetModelBaseName("");
+  EXPECT_NE(text.find("`timescale 1ps / 1ps\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("$finish"), std::string::npos) << "a marker before 0 is no end";
+  EXPECT_NE(text.find("    $dumpfile(\"my \\\"odd\\\\ nameTim.vcd\");\n    $dumpvars(1,\n      velmor_top.W);\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("dut dut(  .A ( A ),\n  .W ( W ));\n\n"), std::string::npos) << text;
+  EXPECT_EQ(host.redraws, 1);
+  Simulate(text + "module dut(A, W);\n  input A, W;\nendmodule\n", 10);
+}
+
+TEST_F(VerModel, OnlyAClockAndNoEndMarker) {
+  Units(TU_ps, TU_ns);
+  Load(ClockRecord("CLK", 20, 50, 5));
+  const std::string text = Model();
+  EXPECT_NE(text.find("parameter CLK_stop_time = 2000.000000;"), std::string::npos) << text;
+  EXPECT_NE(text.find("while ( $time < CLK_stop_time )"), std::string::npos);
+  EXPECT_NE(text.find("  initial\n    begin\n    end\nendmodule\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TYPICAL TIMING set in the Simulation Preferences dialog.  \n\n\n"), std::string::npos);
+}
+
+TEST_F(VerModel, SdfFrameHoldsTheSimulatedRowsCode) {
+  Units(TU_ps, TU_ns);
+  Load(SignalRecord("A", {{'0', 1000, 1000}}, "bin", "output", "Simulate\tTrue\nSDFCode\t(CELL A)\n") +
+       SignalRecord("B", {{'0', 1000, 1000}}, "bin", "output", "Simulate\tTrue\n") +
+       SignalRecord("C", {{'0', 1000, 1000}}, "bin", "output", "SDFCode\t(CELL C)\n"));
+  gActiveDiagram().props->AddNoDup("DefaultSDFCode", "(CELL D)");
+  std::ostringstream os;
+  CreateSDFForModel(os);
+  EXPECT_EQ(os.str(), "(DELAYFILE\n  (SDFVERSION \"3.0\")\n(CELL A)(CELL D))\n");
+}
+
+TEST_F(VerModel, BothFilesAreWrittenWhole) {
+  Units(TU_ps, TU_ns);
+  Load(SignalRecord("A", {{'0', 1000, 1000}}));
+  std::string error;
+  const std::string v = SimModelFileName("/x/y/demo.tim", work.Path()), sdf = SdfFileName("/x/y/demo.tim", work.Path());
+  EXPECT_EQ(v, File("demoTim.v"));
+  EXPECT_EQ(sdf, File("demoTim.sdf"));
+  ASSERT_TRUE(WriteSimulationModelFiles(v, sdf, "demo", error)) << error;
+  EXPECT_NE(kvtest::ReadFile(v).find("module velmor_top;"), std::string::npos);
+  EXPECT_EQ(kvtest::ReadFile(sdf), "(DELAYFILE\n  (SDFVERSION \"3.0\")\n)\n");
+  // A folder that is not there: the reason comes back, nothing is written.
+  EXPECT_FALSE(WriteSimulationModelFiles(File("none/m.v"), File("none/m.sdf"), "m", error));
+  EXPECT_NE(error.find("none/m.v"), std::string::npos) << error;
+}
+
+}  // namespace
