@@ -42,9 +42,10 @@ std::string ClockRecord(const std::string& name, double period, double duty, dou
          "\nINITIAL\t" + (high ? "LOW" : "HIGH") + "\n" + extra + "PROPS!\n!\n\n";
 }
 
-std::string BusRecord(const std::string& name, const std::vector<std::string>& members, const std::string& radix) {
+std::string BusRecord(const std::string& name, const std::vector<std::pair<std::string, int>>& members,
+                      const std::string& radix) {
   std::string s = "BUS\t" + name + "\n";
-  for (const std::string& m : members) s += "\t" + m + "\tS0\n";
+  for (const auto& m : members) s += "\t" + m.first + "\tS" + std::to_string(m.second) + "\n";
   return s + "DIRECTION\toutput\nRADIX\t" + radix + "\nPROPS!\n!\n\n";
 }
 

@@ -35,7 +35,9 @@ std::string SignalRecord(const std::string& name, const std::vector<TEv>& events
 // before the offset (the file calls a high start INITIAL LOW).
 std::string ClockRecord(const std::string& name, double period, double duty, double offset, bool high = false,
                         const std::string& extra = "");
-std::string BusRecord(const std::string& name, const std::vector<std::string>& members, const std::string& radix = "hex");
+// Members by name and row position in the file (from 0).
+std::string BusRecord(const std::string& name, const std::vector<std::pair<std::string, int>>& members,
+                      const std::string& radix = "hex");
 std::string MarkerRecord(const std::string& name, double time, const std::string& type = "End Diagram");
 std::string ParmRecord(const std::string& name, const std::string& min, const std::string& max);
 

@@ -33,7 +33,7 @@ TEST_F(VhdStim, EachRowIsOneTransportAssignmentWithItsSegmentsStartTimes) {
   Units(TU_ns, TU_ns);
   Load(SignalRecord("A", {{'0', 10, 10}, {'1', 20, 20}, {'0', 30, 35}}) +
        SignalRecord("D0", {{'1', 0, 0}, {'0', 5, 5}}) + SignalRecord("D1", {{'Z', 0, 0}, {'U', 7, 7}, {'W', 9, 9}, {'L', 12, 12}, {'H', 14, 14}}) +
-       BusRecord("DATA", {"D0", "D1"}) + SignalRecord("EMPTY", {}) + SignalRecord("ONE", {{'1', 40, 40}}));
+       BusRecord("DATA", {{"D0", 1}, {"D1", 2}}) + SignalRecord("EMPTY", {}) + SignalRecord("ONE", {{'1', 40, 40}}));
   EXPECT_EQ(Body(),
             "A <=\n"
             "   transport '0' after 0 ns,\n"
