@@ -28,6 +28,7 @@
 #include "dialogs/signal/editedgesdlg.h"
 #include "io/ui/editpoddlg.h"
 #include "document/undo.h"
+#include "io/hdl/hdlwriters.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
@@ -343,6 +344,7 @@ void TTimingApp::InitMainWindow() {
   });
   if (TOptions* o = GetOptions()) {
     fSession = std::make_unique<TDocumentSession>(*o);
+    InstallHdlWriters();
     fHosts->previousSignals = SetSignalHost(&fHosts->rowHost);
     fTimingDocument = &fSession->Manager();
     LoadFilterList();

@@ -45,9 +45,6 @@ TMyString EdgeFormulaText(double displayTime, const char* expression);
 // neither is changed.  An unknown unit name counts as the display unit.
 void DeleteEdgesInTimeRange(TSigObjIterator start, double from, double to, const char* unitName);
 
-// The time (base units) up to which the active diagram's waveforms reach:
-// the last event time including parameters; 100 periods of the slowest
-// exported clock when that is 0; the earliest "End Diagram" marker at or
-// after 0 instead of either.  The answer is kept in gLastOutputTime.
-double GetLastOutputTime();
-extern double gLastOutputTime;
+// GetLastOutputTime and gLastOutputTime, which the edge dialog reads, belong
+// to the HDL writers.
+#include "io/hdl/outputtime.h"

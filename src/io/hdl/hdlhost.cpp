@@ -1,0 +1,31 @@
+#include "io/hdl/hdlhost.h"
+
+namespace {
+
+IHdlHost& DefaultHost() {
+  static IHdlHost host;
+  return host;
+}
+
+IHdlHost* gHost = nullptr;
+
+}  // namespace
+
+IHdlHost::~IHdlHost() = default;
+
+std::string IHdlHost::AppName() { return "Harrowquill Pro"; }
+std::string IHdlHost::LanguageSetting() { return std::string(); }
+std::string IHdlHost::LanguageClass() { return std::string(); }
+int IHdlHost::DelayType() { return kHdlTypicalDelay; }
+bool IHdlHost::DumpWatch() { return false; }
+bool IHdlHost::IsSimulatingProject() { return false; }
+bool IHdlHost::GetTopModule(std::string&, std::vector<std::string>&) { return false; }
+void IHdlHost::RedrawDiagram() {}
+
+IHdlHost& GetHdlHost() { return gHost ? *gHost : DefaultHost(); }
+
+IHdlHost* SetHdlHost(IHdlHost* host) {
+  IHdlHost* previous = gHost;
+  gHost = host;
+  return previous;
+}

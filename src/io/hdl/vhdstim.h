@@ -1,0 +1,51 @@
+#pragma once
+// The VHDL stimulus file: the active diagram's waveforms as concurrent
+// signal assignments with transport delays, one per exported signal and
+// clock, to be pasted into an architecture body (it declares nothing).
+#include <iosfwd>
+#include <string>
+
+class TEventIterator;
+
+// The start time (base units) of the waveform segment written next; the
+// VHDL and Workview writers set it to 0 before each row, and every time
+// text they write moves it on.
+extern double SavedTime;
+
+// Writes the whole file for the active diagram; always true.
+bool IF_To_VHD(std::ostream& os);
+// The text of the remembered time in base units (whole units as an
+// integer, a fraction of the unit as the shortest decimal that reads back
+// exactly), and t becomes the remembered time.
+std::string ToVHDTime(double t);
+// The VHDL literal of a state: '0', '1', 'L', 'H', 'Z' as they are, 'X'
+// for every other state.
+const char* ToVHDState(char state);
+// The VHDL name of a time unit index 0 to 4 ("fs" to "ms").
+const char* VhdUnitName(int unit);
+
+// The transport waveform of one row under construction: elements come in
+// as a state and the time it starts; one that starts where the element
+// before it starts replaces it (a segment of no length), since VHDL wants
+// strictly increasing times.
+class TVhdWaveform {
+ public:
+  TVhdWaveform(std::ostream& os, const char* unit) : fOs(os), fUnit(unit) {}
+  void Add(const char* literal, const std::string& timeText, double time);
+  // Writes the last element with the closing ";".
+  void Finish();
+
+ private:
+  void Flush(const char* separator);
+  std::ostream& fOs;
+  const char* fUnit;
+  bool fPending = false;
+  bool fFirst = true;
+  const char* fLiteral = "";
+  std::string fTimeText;
+  double fTime = 0.0;
+};
+
+// One event as one or two elements: its state from the remembered time,
+// and 'X' from its earliest time when its latest time differs.
+void VHDOutputEvent(TVhdWaveform& wave, TEventIterator& it);
