@@ -225,6 +225,7 @@ TTimingApp::~TTimingApp() {
   RemoveEditEdgesDlg();
   RemoveMacroDlg();
   RemoveSignalDialogs();
+  RemoveTestBench();
   fFrame.reset();
   gClientWindow = nullptr;
   SetViewStatusSink({});
@@ -288,6 +289,7 @@ void TTimingApp::InitMainWindow() {
   };
   InstallDiagramCommandDialogs();
   InstallProjectWindows();
+  InstallTestBench(gMainWindow);
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.

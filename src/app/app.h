@@ -116,6 +116,8 @@ class TTimingApp {
   // Source editors (sourcecommands.cpp).
   void CmNewSource();
   void CmOpenSource();
+  // Test bench (testbenchcommands.cpp).
+  void CmOpenTemplate();
   template <int N>
   void CmFileSourceN() {
     LoadFileSourceFromHistory(320 + N);
@@ -437,6 +439,9 @@ TTimingApp* GetApplication();
 // taken away at the end.
 void InstallProjectWindows();
 void RemoveProjectWindows();
+// The test-bench host, the test-bench dialogs and their hooks.
+void InstallTestBench(QWidget* mainWindow);
+void RemoveTestBench();
 TRunningObjectTableManager* GetRunningObjectTableManager();
 // "Harrowquill Pro".
 const char* GetAppName();

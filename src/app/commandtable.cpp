@@ -231,7 +231,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD_E(251, CmReportSave, CeReportSave),
       KV_CMD_E(252, CmReportSaveAs, CeReportSaveAs),
       KV_CMD_E(253, CmReportPrint, CeReportPrint),
-      KV_LATER(402, CmOpenTemplate),
+      KV_CMD(402, CmOpenTemplate),
       KV_LATER_E(40013, CmExportConvert, CeExportConvert),
       KV_HELP(40037, CmHelpNew65Ver),
       KV_HELP(40039, CmHelpNew70Ver),
