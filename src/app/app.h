@@ -118,6 +118,7 @@ class TTimingApp {
   void CmOpenSource();
   // Test bench (testbenchcommands.cpp).
   void CmOpenTemplate();
+  void CmTestBenchOptionsDialog();
   template <int N>
   void CmFileSourceN() {
     LoadFileSourceFromHistory(320 + N);

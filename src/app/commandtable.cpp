@@ -173,7 +173,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD_E(135, CmStatusBarOnOff, CeStatusBarOnOff),
       KV_CMD(136, CmDesignOptionsDialog),
       KV_CMD(137, CmDrawingOptionsDialog),
-      KV_LATER(138, CmTestBenchOptionsDialog),
+      KV_CMD(138, CmTestBenchOptionsDialog),
       KV_CMD(139, CmOptGridEdgeText),
       KV_CMD_E(140, CmOptionValue, CeOptionValue),
       KV_CMD_E(141, CmOptionFormula, CeOptionFormula),

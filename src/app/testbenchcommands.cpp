@@ -12,6 +12,7 @@
 #include "script/perlhost.h"
 #include "script/perlvalue.h"
 #include "testbench/tbhost.h"
+#include "testbench/ui/tbprefsdlg.h"
 #include "testbench/ui/templatedlg.h"
 #include "view/ui/dgmwindow.h"
 
@@ -123,3 +124,5 @@ void RemoveTestBench() {
 }
 
 void TTimingApp::CmOpenTemplate() { ExecuteTemplateDialog(DialogParent()); }
+
+void TTimingApp::CmTestBenchOptionsDialog() { CreateTBPreferencesDlg(DialogParent()); }
