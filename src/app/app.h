@@ -119,6 +119,7 @@ class TTimingApp {
   // Test bench (testbenchcommands.cpp).
   void CmOpenTemplate();
   void CmTestBenchOptionsDialog();
+  void CmTBenchSettingsDialog();
   template <int N>
   void CmFileSourceN() {
     LoadFileSourceFromHistory(320 + N);

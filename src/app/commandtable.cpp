@@ -195,7 +195,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD(210, CmObjPropertiesOptDialog),
       KV_CMD_E(2324, CmToolBars, CeToolBars),
       KV_CMD(11843, CmOptReportBkgnd),
-      KV_LATER(40024, CmTBenchSettingsDialog),
+      KV_CMD_E(40024, CmTBenchSettingsDialog, CeDiagram),
       KV_CMD(40027, CmExternalProgramSettingsDlg),
       KV_CMD(40041, CmCustomizeToolbarOptionsDialog),
       KV_LATER(40042, CmSetFilterFileDlg),

@@ -13,6 +13,7 @@
 #include "script/perlvalue.h"
 #include "testbench/tbhost.h"
 #include "testbench/ui/tbprefsdlg.h"
+#include "testbench/ui/tbsettingsdlg.h"
 #include "testbench/ui/templatedlg.h"
 #include "view/ui/dgmwindow.h"
 
@@ -126,3 +127,8 @@ void RemoveTestBench() {
 void TTimingApp::CmOpenTemplate() { ExecuteTemplateDialog(DialogParent()); }
 
 void TTimingApp::CmTestBenchOptionsDialog() { CreateTBPreferencesDlg(DialogParent()); }
+
+void TTimingApp::CmTBenchSettingsDialog() {
+  // The settings are the active diagram's.
+  if (GetDgmView()) CreateTBSettingsDialog(DialogParent());
+}
