@@ -120,6 +120,10 @@ class TTimingApp {
   void CmOpenTemplate();
   void CmTestBenchOptionsDialog();
   void CmTBenchSettingsDialog();
+  void CmTBFileAssociations();
+  void CeTBFileAssociations(TCommandEnabler& ce) { ce.Enable(true); }
+  void CmTBSignalProperties();
+  void CeTBSignalProperties(TCommandEnabler& ce) { ce.Enable(true); }
   template <int N>
   void CmFileSourceN() {
     LoadFileSourceFromHistory(320 + N);

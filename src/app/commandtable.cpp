@@ -273,8 +273,8 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD(599, CmLocalScope),
       KV_CMD(800, CmScopeTree),
       KV_CMD(40014, CmPrjAddDiagrams),
-      KV_LATER_E(40029, CmTBFileAssociations, CeTBFileAssociations),
-      KV_LATER_E(40030, CmTBSignalProperties, CeTBSignalProperties),
+      KV_CMD_E(40029, CmTBFileAssociations, CeTBFileAssociations),
+      KV_CMD_E(40030, CmTBSignalProperties, CeTBSignalProperties),
   };
   return table;
 }

@@ -12,8 +12,10 @@
 #include "script/perlhost.h"
 #include "script/perlvalue.h"
 #include "testbench/tbhost.h"
+#include "testbench/ui/fileassocdlg.h"
 #include "testbench/ui/tbprefsdlg.h"
 #include "testbench/ui/tbsettingsdlg.h"
+#include "testbench/ui/tbsigpropdlg.h"
 #include "testbench/ui/templatedlg.h"
 #include "view/ui/dgmwindow.h"
 
@@ -109,7 +111,8 @@ ITestBenchHost* gPreviousTestBenchHost = nullptr;
 }  // namespace
 
 void InstallTestBench(QWidget* mainWindow) {
-  (void)mainWindow;
+  InitFileAssocDialog(mainWindow);
+  InitTBSigPropDialog(mainWindow);
   gPreviousTestBenchHost = SetTestBenchHost(&gAppTestBenchHost);
   TemplateProjectHooks().CurrentProject = [] { return CurrentProject(true); };
   TemplateProjectHooks().AddFileToProject = [](const std::string& path) {
@@ -119,6 +122,8 @@ void InstallTestBench(QWidget* mainWindow) {
 }
 
 void RemoveTestBench() {
+  RemoveFileAssocDlg();
+  RemoveTBSigPropDlg();
   TemplateProjectHooks() = {};
   SetTestBenchHost(gPreviousTestBenchHost);
   gPreviousTestBenchHost = nullptr;
@@ -132,3 +137,6 @@ void TTimingApp::CmTBenchSettingsDialog() {
   // The settings are the active diagram's.
   if (GetDgmView()) CreateTBSettingsDialog(DialogParent());
 }
+
+void TTimingApp::CmTBFileAssociations() { CreateFileAssocDialog(gMainWindow); }
+void TTimingApp::CmTBSignalProperties() { CreateTBSigPropDialog(gMainWindow); }
