@@ -261,6 +261,7 @@ TTimingApp::~TTimingApp() {
   RemoveEditPodDlg();
   RemoveMacroDlg();
   RemoveSignalDialogs();
+  RemoveTestBench();
   fFrame.reset();
   gClientWindow = nullptr;
   SetViewStatusSink({});
@@ -329,6 +330,7 @@ void TTimingApp::InitMainWindow() {
   };
   InstallDiagramCommandDialogs();
   InstallProjectWindows();
+  InstallTestBench(gMainWindow);
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
   // Each diagram gets its window as it is made.

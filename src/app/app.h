@@ -116,6 +116,14 @@ class TTimingApp {
   // Source editors (sourcecommands.cpp).
   void CmNewSource();
   void CmOpenSource();
+  // Test bench (testbenchcommands.cpp).
+  void CmOpenTemplate();
+  void CmTestBenchOptionsDialog();
+  void CmTBenchSettingsDialog();
+  void CmTBFileAssociations();
+  void CeTBFileAssociations(TCommandEnabler& ce) { ce.Enable(true); }
+  void CmTBSignalProperties();
+  void CeTBSignalProperties(TCommandEnabler& ce) { ce.Enable(true); }
   template <int N>
   void CmFileSourceN() {
     LoadFileSourceFromHistory(320 + N);
@@ -442,6 +450,9 @@ TTimingApp* GetApplication();
 // taken away at the end.
 void InstallProjectWindows();
 void RemoveProjectWindows();
+// The test-bench host, the test-bench dialogs and their hooks.
+void InstallTestBench(QWidget* mainWindow);
+void RemoveTestBench();
 TRunningObjectTableManager* GetRunningObjectTableManager();
 // "Harrowquill Pro".
 const char* GetAppName();

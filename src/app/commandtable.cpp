@@ -173,7 +173,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD_E(135, CmStatusBarOnOff, CeStatusBarOnOff),
       KV_CMD(136, CmDesignOptionsDialog),
       KV_CMD(137, CmDrawingOptionsDialog),
-      KV_LATER(138, CmTestBenchOptionsDialog),
+      KV_CMD(138, CmTestBenchOptionsDialog),
       KV_CMD(139, CmOptGridEdgeText),
       KV_CMD_E(140, CmOptionValue, CeOptionValue),
       KV_CMD_E(141, CmOptionFormula, CeOptionFormula),
@@ -195,7 +195,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD(210, CmObjPropertiesOptDialog),
       KV_CMD_E(2324, CmToolBars, CeToolBars),
       KV_CMD(11843, CmOptReportBkgnd),
-      KV_LATER(40024, CmTBenchSettingsDialog),
+      KV_CMD_E(40024, CmTBenchSettingsDialog, CeDiagram),
       KV_CMD(40027, CmExternalProgramSettingsDlg),
       KV_CMD(40041, CmCustomizeToolbarOptionsDialog),
       KV_CMD(40042, CmSetFilterFileDlg),
@@ -231,7 +231,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD_E(251, CmReportSave, CeReportSave),
       KV_CMD_E(252, CmReportSaveAs, CeReportSaveAs),
       KV_CMD_E(253, CmReportPrint, CeReportPrint),
-      KV_LATER(402, CmOpenTemplate),
+      KV_CMD(402, CmOpenTemplate),
       KV_CMD_E(40013, CmExportConvert, CeExportConvert),
       KV_HELP(40037, CmHelpNew65Ver),
       KV_HELP(40039, CmHelpNew70Ver),
@@ -273,8 +273,8 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD(599, CmLocalScope),
       KV_CMD(800, CmScopeTree),
       KV_CMD(40014, CmPrjAddDiagrams),
-      KV_LATER_E(40029, CmTBFileAssociations, CeTBFileAssociations),
-      KV_LATER_E(40030, CmTBSignalProperties, CeTBSignalProperties),
+      KV_CMD_E(40029, CmTBFileAssociations, CeTBFileAssociations),
+      KV_CMD_E(40030, CmTBSignalProperties, CeTBSignalProperties),
   };
   return table;
 }

@@ -12,7 +12,7 @@
 #include "core/sfilename.h"
 #include "graphics/outfile.h"
 #include "options/options.h"
-#include "project/compinfo.h"
+#include "testbench/compinfo.h"
 #include "project/projecthost.h"
 #include "project/simproject.h"
 
@@ -223,29 +223,32 @@ void TProjectList::MakeDefines(TSimulationProject* p) {
 
 void TProjectList::MakeAssociations(TSimulationProject* p, int which) {
   TComponentInformation* ci = p->GetComponentInformation();
-  TComponentInformation::TAssocList& list = which == 0   ? ci->GetInputFileAssocList()
+  TComponentInformation::TAssocList* list = which == 0   ? ci->GetInputFileAssocList()
                                             : which == 1 ? ci->GetOutputFileAssocList()
                                                          : ci->GetRamFileAssocList();
-  if (list.empty()) return;
+  if (list->getItemsInContainer() == 0) return;
   Psh(kAssocLists[which], nullptr, TElement::kStart);
-  for (const auto& n : list) {
+  for (auto* e = list->head.next; e != &list->tail; e = e->next) {
+    TFileAssocNode* n = e->item;
     TAttributeList a;
-    a.Psh("FileHandle", n->fileHandle);
-    a.Psh("FileName", n->fileName);
-    a.Psh("ColumnCount", std::to_string(n->columnCount));
-    a.Psh("ReadError", BoolTF(n->readError));
-    a.Psh("StoreInMemory", BoolTF(n->storeInMemory));
+    a.Psh("FileHandle", n->GetFileHandle());
+    a.Psh("FileName", n->GetFileName());
+    a.Psh("ColumnCount", std::to_string(n->GetColumnCount()));
+    a.Psh("ReadError", BoolTF(n->HasFileError()));
+    a.Psh("StoreInMemory", BoolTF(n->IsStoreDataInMemory()));
     Psh("Association", &a, TElement::kStart);
-    for (const auto& c : n->columns) {
+    DList<TFileColumnNode*>* columns = n->GetColumnList();
+    for (auto* k = columns->head.next; k != &columns->tail; k = k->next) {
+      const TFileColumnNode* c = k->item;
       TAttributeList ca;
-      ca.Psh("ColumnPosition", std::to_string(c->position));
-      ca.Psh("MSB", c->msb);
-      ca.Psh("LSB", c->lsb);
-      ca.Psh("VerilogType", c->verilogType);
-      ca.Psh("VhdlType", c->vhdlType);
-      ca.Psh("Radix", c->radix);
-      ca.Psh("ReferenceCount", "1");
-      PshText("AssociationColumn", &ca, c->name);
+      ca.Psh("ColumnPosition", std::to_string(c->GetColumnNumber()));
+      ca.Psh("MSB", c->GetMSB());
+      ca.Psh("LSB", c->GetLSB());
+      ca.Psh("VerilogType", c->GetVerilogType());
+      ca.Psh("VhdlType", c->GetVhdlType());
+      ca.Psh("Radix", c->GetRadix());
+      ca.Psh("ReferenceCount", std::to_string(c->GetReferenceCount()));
+      PshText("AssociationColumn", &ca, c->GetColumnName());
     }
     Psh("Association", nullptr, TElement::kEnd);
   }
@@ -253,21 +256,22 @@ void TProjectList::MakeAssociations(TSimulationProject* p, int which) {
 }
 
 void TProjectList::MakeTBSignalList(TSimulationProject* p) {
-  auto& list = p->GetComponentInformation()->GetMonitorList();
-  if (list.empty()) return;
+  TComponentInformation::TMonitorList* list = p->GetComponentInformation()->GetMonitorList();
+  if (list->getItemsInContainer() == 0) return;
   Psh("TBSignalList", nullptr, TElement::kStart);
-  for (const auto& m : list) {
+  for (auto* e = list->head.next; e != &list->tail; e = e->next) {
+    const TMonitorNode* m = e->item;
     TAttributeList a;
-    a.Psh("FileName", m->fileName);
-    a.Psh("Monitored", BoolTF(m->monitored));
-    a.Psh("UserDefined", BoolTF(m->userDefined));
-    a.Psh("PortDirection", m->direction);
-    a.Psh("PortNumber", std::to_string(m->portNumber));
-    a.Psh("MSB", m->msb);
-    a.Psh("LSB", m->lsb);
-    a.Psh("VerilogType", m->verilogType);
-    a.Psh("VhdlType", m->vhdlType);
-    PshText("TBSignal", &a, m->name);
+    a.Psh("FileName", m->FileName);
+    a.Psh("Monitored", BoolTF(m->Monitored));
+    a.Psh("UserDefined", BoolTF(m->UserDefined));
+    a.Psh("PortDirection", m->PortDirection);
+    a.Psh("PortNumber", std::to_string(m->PortNumber));
+    a.Psh("MSB", m->MSB);
+    a.Psh("LSB", m->LSB);
+    a.Psh("VerilogType", m->VerilogType);
+    a.Psh("VhdlType", m->VhdlType);
+    PshText("TBSignal", &a, m->SignalName);
   }
   Psh("TBSignalList", nullptr, TElement::kEnd);
 }
@@ -456,10 +460,28 @@ bool TProjectList::ParseElementList() {
   for (const std::string& x : texts) p->AddLibraryExtension(x.c_str());
   if (!GetDefines(p)) return false;
   TComponentInformation* ci = p->GetComponentInformation();
-  for (auto& n : staged.GetInputFileAssocList()) ci->AddInputFileAssoc(n.release());
-  for (auto& n : staged.GetOutputFileAssocList()) ci->AddOutputFileAssoc(n.release());
-  for (auto& n : staged.GetRamFileAssocList()) ci->AddRamFileAssoc(n.release());
-  for (auto& m : staged.GetMonitorList()) ci->AddMonitorNode(m.release());
+  auto moveAll = [](TComponentInformation::TAssocList* from, auto add) {
+    while (from->head.next != &from->tail) {
+      TFileAssocNode* n = from->head.next->item;
+      from->detachFirst();
+      add(n);
+    }
+  };
+  moveAll(staged.GetInputFileAssocList(), [ci](TFileAssocNode* n) { ci->AddInputFileAssoc(n); });
+  moveAll(staged.GetOutputFileAssocList(), [ci](TFileAssocNode* n) { ci->AddOutputFileAssoc(n); });
+  moveAll(staged.GetRamFileAssocList(), [ci](TFileAssocNode* n) { ci->AddRamFileAssoc(n); });
+  TComponentInformation::TMonitorList* monitors = staged.GetMonitorList();
+  while (monitors->head.next != &monitors->tail) {
+    TMonitorNode* m = monitors->head.next->item;
+    monitors->detachFirst();
+    if (!ci->AddMonitorNode(m)) delete m;
+  }
+  ci->BuildTBPortList();
+  // The data files are read again, quietly: read errors are only recorded.
+  std::unique_ptr<DListIterator<TFileAssocNode*>> inputs(ci->GetInputFileAssocIter());
+  ci->ValidateFileAssocList(inputs.get());
+  std::unique_ptr<DListIterator<TFileAssocNode*>> memories(ci->GetRamFileAssocIter());
+  ci->ValidateFileAssocList(memories.get());
   if (!fBuilt) fProject = p;
   return true;
 }
@@ -510,12 +532,13 @@ bool TProjectList::GetAssociations(TComponentInformation* ci, int which) {
   for (Cursor c : Children(FindFirst(kAssocLists[which]), "Association")) {
     const TElement* e = At(c);
     if (!IntAttribute(e, "ColumnCount", &columnCount, nullptr)) return false;
-    auto* node = new TFileAssocNode(e->GetAttribute("FileHandle"), e->GetAttribute("FileName"));
-    node->columnCount = columnCount;
-    const char* store = e->GetAttribute("StoreInMemory");
-    node->storeInMemory = store && std::string(store) != "F";
+    auto attr = [](const TElement* el, const char* a) {
+      return std::string(el->GetAttribute(a) ? el->GetAttribute(a) : "");
+    };
+    auto* node = new TFileAssocNode(attr(e, "FileHandle"), attr(e, "FileName"));
+    node->SetColumnCount(columnCount);
     const char* readError = e->GetAttribute("ReadError");
-    node->readError = !(readError && std::string(readError) == "F");
+    node->RestoreReadError(!(readError && std::string(readError) == "F"));
     if (which == 0) ci->AddInputFileAssoc(node);
     else if (which == 1) ci->AddOutputFileAssoc(node);
     else ci->AddRamFileAssoc(node);
@@ -523,16 +546,9 @@ bool TProjectList::GetAssociations(TComponentInformation* ci, int which) {
       const TElement* ce = At(k);
       if (!IntAttribute(ce, "ColumnPosition", &position, nullptr)) return false;
       if (!IntAttribute(ce, "ReferenceCount", &references, nullptr)) return false;
-      std::string name = TextOf(k);
-      node->AddColumnNode(name.c_str(), position);
-      TFileColumnNode* col = node->FindColumnNode(name.c_str());
-      auto text = [&](const char* a) { return std::string(ce->GetAttribute(a) ? ce->GetAttribute(a) : ""); };
-      col->msb = text("MSB");
-      col->lsb = text("LSB");
-      col->verilogType = text("VerilogType");
-      col->vhdlType = text("VhdlType");
-      col->radix = text("Radix");
-      col->referenceCount = references;
+      TFileColumnNode* col = node->AddColumnNodeWithData(TextOf(k), position, attr(ce, "MSB").c_str(),
+                                                         attr(ce, "LSB").c_str(), attr(ce, "Radix"));
+      col->Restore(attr(ce, "VerilogType"), attr(ce, "VhdlType"), references);
     }
   }
   return true;
@@ -542,23 +558,17 @@ bool TProjectList::GetTBSignalList(TComponentInformation* ci) {
   int portNumber = -1;
   for (Cursor c : Children(FindFirst("TBSignalList"), "TBSignal")) {
     const TElement* e = At(c);
-    auto* m = new TMonitorNode;
-    m->name = TextOf(c);
     auto text = [&](const char* a) { return std::string(e->GetAttribute(a) ? e->GetAttribute(a) : ""); };
-    m->fileName = text("FileName");
-    m->monitored = text("Monitored") == "T";
-    m->direction = text("PortDirection");
-    m->msb = text("MSB");
-    m->lsb = text("LSB");
-    m->verilogType = text("VerilogType");
-    m->vhdlType = text("VhdlType");
-    if (!IntAttribute(e, "PortNumber", &portNumber, nullptr)) {
-      delete m;
-      return false;
-    }
-    m->portNumber = portNumber;
-    m->userDefined = text("UserDefined") == "T";
-    ci->AddMonitorNode(m);
+    if (!IntAttribute(e, "PortNumber", &portNumber, nullptr)) return false;
+    auto* m = new TMonitorNode(TextOf(c), text("FileName"), text("Monitored") == "T");
+    m->PortDirection = text("PortDirection");
+    m->MSB = text("MSB");
+    m->LSB = text("LSB");
+    m->VerilogType = text("VerilogType");
+    m->VhdlType = text("VhdlType");
+    m->PortNumber = portNumber;
+    m->UserDefined = text("UserDefined") == "T";
+    if (!ci->AddMonitorNode(m)) delete m;
   }
   return true;
 }

@@ -10,7 +10,7 @@
 #include "graphics/outfile.h"
 #include "model/parameters/parmtypes.h"
 #include "platform/msgbox.h"
-#include "project/compinfo.h"
+#include "testbench/compinfo.h"
 #include "project/projecthost.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "project/compinfo.h"
+#include "testbench/compinfo.h"
 #include "project/projectfile.h"
 #include "project/simproject.h"
 #include "support/testutil.h"
@@ -68,27 +68,25 @@ void Fill(TSimulationProject& p, const InTempDir& dir) {
   p.definesText = " +define+WIDTH=8+FAST";
   TComponentInformation* ci = p.GetComponentInformation();
   auto* in = new TFileAssocNode("fin", "stim.dat");
-  in->columnCount = 2;
-  in->readError = false;
-  in->storeInMemory = true;
+  in->SetColumnCount(2);
   TFileColumnNode* c = in->AddColumnNode("a", 0);
-  c->msb = "7";
-  c->lsb = "0";
-  c->verilogType = "reg";
-  c->radix = "hex";
+  c->SetMSB("7");
+  c->SetLSB("0");
+  c->SetType("reg", "std_logic");
+  c->SetRadix("hex");
+  c->SetReferenceCount(3);
   in->AddColumnNode("b", 1);
   ci->AddInputFileAssoc(in);
   ci->AddOutputFileAssoc(new TFileAssocNode("fout", "out.dat"));
-  auto* m = new TMonitorNode;
-  m->name = "clk";
-  m->monitored = true;
-  m->direction = "input";
-  m->portNumber = 0;
-  m->verilogType = "wire";
+  auto* mem = new TFileAssocNode("fmem", "table.dat");
+  ci->AddRamFileAssoc(mem);
+  auto* m = new TMonitorNode("clk", true);
+  m->PortDirection = "input";
+  m->PortNumber = 0;
   ci->AddMonitorNode(m);
-  auto* m2 = new TMonitorNode;
-  m2->name = "q";
-  m2->portNumber = 1;
+  auto* m2 = new TMonitorNode("q", false);
+  m2->PortDirection = "output";
+  m2->PortNumber = 1;
   ci->AddMonitorNode(m2);
 }
 
@@ -127,15 +125,21 @@ TEST(ProjectFile, FullProjectRoundTripsByteForByte) {
   EXPECT_EQ(q->GetDelayType(), SIMPROJECT_MAX_DELAY);
   EXPECT_TRUE(q->dumpWatch);
   EXPECT_FALSE(q->interactiveMode);
-  auto& mons = q->GetComponentInformation()->GetMonitorList();
-  ASSERT_EQ(mons.size(), 2u);
-  EXPECT_TRUE(mons[0]->monitored);
-  EXPECT_FALSE(mons[1]->monitored);
-  auto& ins = q->GetComponentInformation()->GetInputFileAssocList();
-  ASSERT_EQ(ins.size(), 1u);
-  EXPECT_TRUE(ins[0]->storeInMemory);
-  EXPECT_FALSE(ins[0]->readError);
-  EXPECT_EQ(ins[0]->FindColumnNode("a")->radix, "hex");
+  TComponentInformation* qci = q->GetComponentInformation();
+  TComponentInformation::TMonitorList* mons = qci->GetMonitorList();
+  ASSERT_EQ(mons->getItemsInContainer(), 2);
+  EXPECT_TRUE(qci->FindMonitorNode("clk")->IsMonitored());
+  EXPECT_FALSE(qci->FindMonitorNode("q")->IsMonitored());
+  // The port list is rebuilt from the stored numbers.
+  ASSERT_EQ(qci->GetTBPortList()->getItemsInContainer(), 1);
+  EXPECT_EQ(qci->GetTBPortNodeByNumber(1)->GetSignalName(), "q");
+  TFileAssocNode* in = qci->FindInputAssocNode("fin");
+  ASSERT_TRUE(in);
+  EXPECT_FALSE(in->IsStoreDataInMemory());
+  EXPECT_FALSE(in->HasFileError());
+  EXPECT_EQ(in->FindColumnNode("a")->GetRadix(), "hex");
+  EXPECT_EQ(in->FindColumnNode("a")->GetReferenceCount(), 3) << "the count is stored, not a fixed 1";
+  EXPECT_TRUE(qci->FindRamAssocNode("fmem")->IsStoreDataInMemory());
 
   TProjectList again(q.get());
   ASSERT_TRUE(again.WriteProject(path.c_str()));
@@ -168,7 +172,7 @@ TEST(ProjectFile, EmptyProjectAndDefaultsOfMissingAttributes) {
   EXPECT_EQ(q->GetDelayType(), SIMPROJECT_TYPICAL_DELAY);
   ASSERT_EQ(q->GetBreakList()->getItemsInContainer(), 1);
   EXPECT_FALSE(q->GetBreakList()->head.next->item->IsActive()) << "the second Break switched it off";
-  EXPECT_TRUE(q->GetComponentInformation()->GetInputFileAssocList()[0]->readError);
+  EXPECT_TRUE(q->GetComponentInformation()->GetInputFileAssocList()->head.next->item->HasFileError());
 }
 
 TEST(ProjectFile, BadFilesNameFileAndLineAndLeaveNothingInstalled) {
@@ -211,8 +215,7 @@ TEST(ProjectFile, InstallTakesTheProjectBeforeTheLaterLists) {
   p.SetProjectFileName(dir.File("i.hpj").c_str());
   p.SetFileNamesShown(false);
   p.SetHideEmptyLists(false);
-  auto* monitor = new TMonitorNode;
-  monitor->name = "s";
+  auto* monitor = new TMonitorNode("s", false);
   p.GetComponentInformation()->AddMonitorNode(monitor);
   ASSERT_TRUE(TProjectList(&p).WriteProject(dir.File("i.hpj").c_str()));
   std::unique_ptr<TSimulationProject> owned;
@@ -227,7 +230,7 @@ TEST(ProjectFile, InstallTakesTheProjectBeforeTheLaterLists) {
   ASSERT_EQ(got, owned.get());
   EXPECT_FALSE(owned->GetFileNamesShown());
   EXPECT_FALSE(owned->GetHideEmptyLists());
-  EXPECT_EQ(owned->GetComponentInformation()->GetMonitorList().size(), 1u);
+  EXPECT_EQ(owned->GetComponentInformation()->GetMonitorList()->getItemsInContainer(), 1);
   EXPECT_FALSE(reader.TakeProject());
 }
 

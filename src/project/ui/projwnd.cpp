@@ -17,7 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
 #include "platform/qt/sfttree.h"
-#include "project/compinfo.h"
+#include "testbench/compinfo.h"
 #include "project/projectfile.h"
 #include "project/projecthost.h"
 #include "project/simproject.h"
