@@ -225,6 +225,7 @@ class TTimingApp {
   void CmRedParms();
   void CmEditEdges();
   void CmEditPods();
+  void CmCreateRadix();
   void CeRedParms(TCommandEnabler& ce);
   void CmHighState();
   void CmLowState();
@@ -433,6 +434,8 @@ class TTimingApp {
   std::vector<std::string> fCommandLine;
   const char* fLastHandler = nullptr;
   long fIdleCount = 0;
+  // New sources are numbered from 0 in each run of the program.
+  int fUntitledSources = 0;
   struct THosts;
   std::unique_ptr<THosts> fHosts;
 };

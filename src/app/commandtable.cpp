@@ -158,7 +158,7 @@ const std::vector<TCommandEntry>& Table() {
       KV_CMD(1003, CmValidState),
       KV_CMD(1004, CmInvalidState),
       KV_CMD(1007, CmHexState),
-      KV_LATER(40019, CmCreateRadix),
+      KV_CMD(40019, CmCreateRadix),
       KV_CMD(40021, CmEditEdges),
       KV_CMD(40023, CmEditPods),
       KV_CMD_E(40031, CmRedParms, CeRedParms),

@@ -3,6 +3,7 @@
 // greys the command while that window cannot carry it out.
 #include "app/app.h"
 #include "app/docwindow.h"
+#include "dialogs/signal/radixdlg.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
 #include "print/printcommands.h"
@@ -137,6 +138,10 @@ void TTimingApp::CmEditEdges() {
 
 void TTimingApp::CmEditPods() {
   if (TDgmView* w = Window()) w->DrawWnd->OpenEditPodDlg();
+}
+
+void TTimingApp::CmCreateRadix() {
+  if (TDgmView* w = Window()) CreateRadixDialog(w);
 }
 
 void TTimingApp::CeRedParms(TCommandEnabler& ce) {

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "dialogs/signal/busdlg.h"
 #include "dialogs/signal/clockdlg.h"
+#include "dialogs/signal/radixdlg.h"
 #include "dialogs/signal/signaldlg.h"
 #include "document/diagrammanager.h"
 #include "model/signals/clock.h"
@@ -34,6 +35,7 @@ void InstallSignalDialogs(QWidget* mainWindow) {
   InitEditSignalDlg(mainWindow);
   InitClockDlg(mainWindow);
   InitBusVectorDlg(mainWindow);
+  InitRadixDialog(mainWindow);
   TDrawWndDialogs& hooks = DrawWndDialogs();
   hooks.SignalProperties = [](TSigObjIterator& row) { CreateEditSignalDlg(row); };
   hooks.ClockProperties = [](TClock* clock) { CreateClockDlg(clock); };
@@ -46,6 +48,7 @@ void CancelSignalDialogs() {
   CancelEditSignalDlg();
   CancelClockDlg();
   CancelEditBusDlg();
+  CancelRadixDlg();
 }
 
 void RemoveSignalDialogs() {
@@ -60,6 +63,7 @@ void RemoveSignalDialogs() {
   RemoveEditSignalDlg();
   RemoveClockDlg();
   RemoveBusVectorDlg();
+  RemoveRadixDlg();
 }
 
 void TTimingApp::CmEditClock() {

@@ -97,8 +97,6 @@ const bool gInstalled = [] {
   return true;
 }();
 
-int gUntitledSources = 0;
-
 TSourceEdit* ActiveSourceEditor() {
   auto* frame = gClientWindow ? dynamic_cast<TSourceEditFrame*>(gClientWindow->GetActiveMDIChild()) : nullptr;
   return frame ? frame->Editor() : nullptr;
@@ -108,7 +106,7 @@ TSourceEdit* ActiveSourceEditor() {
 
 void TTimingApp::CmNewSource() {
   (void)gInstalled;
-  const std::string name = CurrentDir() + "/untitled" + std::to_string(gUntitledSources++) + ".v";
+  const std::string name = CurrentDir() + "/untitled" + std::to_string(fUntitledSources++) + ".v";
   // Nothing is written until the user saves.
   GetEditList()->ZoomTo(name, 0, false, true);
 }

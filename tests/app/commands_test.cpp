@@ -37,7 +37,7 @@ TEST_F(Commands, HoldsEveryIdOnceWithItsHandlerNames) {
     }
   }
   EXPECT_EQ(ids.size(), 247u);
-  EXPECT_EQ(enablers, 109);
+  EXPECT_EQ(enablers, 110);
 }
 
 TEST_F(Commands, EveryIdReachesItsHandlerAndEnabler) {
@@ -101,15 +101,17 @@ TEST_F(Commands, UnknownIdsAndGreyedCommandsDoNothing) {
   QAction* grayed = run.Frame().ActionOf(CM_GRAYED);
   ASSERT_NE(grayed, nullptr);
   EXPECT_FALSE(grayed->isEnabled());
-  int greyedItems = 0;
+  int greyedItems = 0, notBuilt = 0;
   for (const TCommandEntry& e : CommandTable()) {
+    if (e.cm == &TTimingApp::CmNotBuilt) ++notBuilt;
     QAction* a = run.Frame().ActionOf(e.id);
     if (!a || e.cm != &TTimingApp::CmNotBuilt) continue;
     EXPECT_FALSE(a->isEnabled()) << e.id;
     ++greyedItems;
     run.Frame().EvCommand(e.id);
   }
-  EXPECT_GT(greyedItems, 10);
+  // Every command still to come has its grey menu item.
+  EXPECT_EQ(greyedItems, notBuilt);
   EXPECT_STRNE(run.App().LastHandler() ? run.App().LastHandler() : "", "CmNotBuilt");
   EXPECT_TRUE(run.Frame().ActionOf(CM_FILEOPEN)->isEnabled());
   // A greyed item may still name the state it would change.

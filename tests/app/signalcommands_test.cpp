@@ -15,6 +15,7 @@
 #include "core/active.h"
 #include "dialogs/signal/busdlg.h"
 #include "dialogs/signal/clockdlg.h"
+#include "dialogs/signal/radixdlg.h"
 #include "dialogs/signal/signaldlg.h"
 #include "document/diagrammanager.h"
 #include "app/controls/editcell.h"
@@ -184,3 +185,18 @@ TEST_F(SignalCommands, DoubleClickOnABusSegmentEditsItsValue) {
 }
 
 }  // namespace
+
+TEST_F(SignalCommands, CreateRadixOpensOneModelessRadixDialogThatAProjectClearCloses) {
+  ASSERT_TRUE(run->Enabled(40019));
+  run->Trigger(40019);
+  ASSERT_NE(gRadixDialog, nullptr);
+  TRadixDialog* first = gRadixDialog;
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(first->isModal()) << "the diagram stays editable beside it";
+  EXPECT_EQ(first->windowTitle(), "Create User-Defined Radix");
+  run->Trigger(40019);
+  EXPECT_EQ(gRadixDialog, first) << "a second Create Radix raises the same dialog";
+  EXPECT_TRUE(first->isVisible());
+  TDgmWindow::ClearProjectHook();
+  EXPECT_FALSE(first->isVisible());
+}

@@ -600,6 +600,9 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
       loader.Vars.erase(s);
       delete s;
     }
+    // A file that states no time scale counts in base time units, whatever
+    // the file imported before it stated.
+    gScaleFactor = 1;
   }
   ok = pass.Run();
   if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
