@@ -7,12 +7,10 @@
 #include <cstdint>
 
 #include "zemblsrc/accpath.h"
-#include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/prim.h"
-#include "zemblsrc/sched.h"
 #include "zemblsrc/specify.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/timingcheck.h"
@@ -150,25 +148,6 @@ int fetch(tree_node* t, double out[6]) {
   }
 }
 
-// Adds the delay to the existing assignment of a port: its watchers now
-// schedule the assignment instead of carrying it out at once.
-void set_assignment_delay(tree_node* a, tree_node* delay) {
-  TREE_OPERAND(a, 4) = delay;
-  auto* ring = static_cast<Marker*>(TREE_SLOT(a, 3).p);
-  if (!ring) return;
-  SCB* scb = nullptr;
-  for (Marker* m = ring; m; m = m->ring) {
-    if (m->target) scb = static_cast<SCB*>(m->target);
-    if (m->ring == ring) break;
-  }
-  if (!scb) scb = BuildSCallBack(a, EVENT_LIST);
-  for (Marker* m = ring; m; m = m->ring) {
-    m->delay = delay;
-    m->target = scb;
-    if (m->ring == ring) break;
-  }
-}
-
 tree_node* delay_constants(const uint32_t* ticks, int count) {
   tree_node* c[3] = {nullptr, nullptr, nullptr};
   for (int i = 0; i < count; ++i) c[i] = build_64bit_cst(double(ticks[i]));
@@ -196,12 +175,11 @@ int replace(tree_node* t, const double in[6]) {
   uint32_t d[6];
   for (int i = 0; i < 6; ++i) d[i] = to_ticks(in[i], K);
   switch (k) {
-    case kind::port: {
-      tree_node* a = GetNextAssign(port_net(t), nullptr);
-      if (!a) return 1;
-      set_assignment_delay(a, delay_constants(d, 3));
-      return 1;
-    }
+    case kind::port:
+      // Port delays are not written yet: a delay on a port's connection
+      // must keep its immediate-net handling, which rewiring the
+      // connection's watchers loses (the port then drives x).
+      return 0;
     case kind::check:
       TC_LIMIT1(t) = intptr_t(d[0]);
       if (n == 2) TC_LIMIT2(t) = intptr_t(d[1]);

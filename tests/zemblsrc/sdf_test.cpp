@@ -284,4 +284,233 @@ TEST_F(SdfReaderTest, MappingFileStatements) {
   }
 }
 
+// ---- annotation in designs run by the driver ----
+
+std::string Chatterless(const std::string& text) {
+  static const std::regex chatter(
+      "^(Beginning Phase|Finished Phase|Compiling source file|Highest level modules:|   \\w+$|\\d+ Errors?, \\d+ Warnings?|"
+      "Compile time = |Normal exit$|.* simulation log created at |Exiting .* at simulation time |.*warning: Parallel|$)");
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);)
+    if (!std::regex_search(line, chatter)) out += line + "\n";
+  return out;
+}
+
+class SdfRunTest : public enginetest::EngineTest {
+ protected:
+  // Runs a design whose $sdf_annotate names the files of the folder by
+  // their bare names; what it printed, without the driver's own lines.
+  std::string Run(const std::string& verilog) {
+    std::string text = verilog;
+    for (size_t at; (at = text.find("@/")) != std::string::npos;) text.replace(at, 2, fDir.Path() + "/");
+    kvtest::WriteFile(fDir.File("t.v"), text);
+    TDrelOptions o;
+    o.files = {fDir.File("t.v")};
+    o.logFile.clear();
+    client.output.clear();
+    drel_run(o);
+    std::string out = Chatterless(client.output);
+    const std::string dir = fDir.Path() + "/";
+    for (size_t at; (at = out.find(dir)) != std::string::npos;) out.erase(at, dir.size());
+    return out;
+  }
+  std::string Log() const { return kvtest::ReadFile(fDir.File("sdf.log")); }
+  kvtest::TTempDir fDir;
+};
+
+// A cell with a path and a gate, under a top module that annotates it.
+std::string Design(const std::string& args, const std::string& cell_body, const std::string& top_body = "") {
+  return "`timescale 1ns/100ps\n"
+         "module cell(y, z, a, b);\n  output y, z;\n  input a, b;\n" + cell_body + "\nendmodule\n"
+         "module top;\n  reg a, b;\n  wire y, z;\n  cell u1(y, z, a, b);\n" + top_body +
+         "\n  initial $sdf_annotate(" + args + ");\nendmodule\n";
+}
+
+const char* kPathCell =
+    "  buf g1(y, a);\n  bufif1 #(2, 3, 4) g2(z, b, a);\n"
+    "  specify (a => y) = (1, 2, 3, 4, 5, 6); endspecify";
+
+TEST_F(SdfRunTest, SelectionScalingAndTheLog) {
+  kvtest::WriteFile(fDir.File("a.sdf"),
+                    "(DELAYFILE (SDFVERSION \"1.0\") (TIMESCALE 1 ns)\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE u1)\n"
+                    "  (DELAY (ABSOLUTE (IOPATH a y (1:2:3)))) (DELAY (INCREMENT (DEVICE z (0.5)))))\n)\n");
+  const std::string out = Run(Design("\"@/a.sdf\", top, , \"@/sdf.log\", \"TYPICAL\", \"1:2:3\"", kPathCell));
+  EXPECT_EQ(out,
+            "Executing $sdf_annotate at time 0\n"
+            "input file = a.sdf\n"
+            "root module<fullname> = top\n"
+            "config file = \n"
+            "log file = sdf.log\n"
+            "mtm spec = TYPICAL\n"
+            "scale type = FROM_MTM\n"
+            "interconnect midp = MAXIMUM\n"
+            "turn off delay = FROM_FILE\n");
+  const std::string log = Log();
+  EXPECT_NE(log.find("scale factor = 1:2:3\nscale type = FROM_MTM\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("mapping IOPATH => CELL\nmapping PORT => MIPD\n"), std::string::npos) << log;
+  // Typical 2, scaled by 2: every transition of the path, as a
+  // one-value SDF list means.
+  EXPECT_NE(log.find("modifying path top.u1.y$a => (1,2,3)\n\tCurrent delays\n\t\t01\t1\n\t\t10\t2\n\t\t0z\t3\n"
+                     "\t\tz1\t4\n\t\t1z\t5\n\t\tz0\t6\n\tNew delays\n\t\t01\t4\n\t\t10\t4\n\t\t0z\t4\n"
+                     "\t\tz1\t4\n\t\t1z\t4\n\t\tz0\t4\n"),
+            std::string::npos)
+      << log;
+  // The increment of 0.5 (typical, times 2) adds 1 to the three delays
+  // of the gate that drives z.
+  EXPECT_NE(log.find("modifying primitive top.u1.g2 => (0.5,0.5,0.5)\n\tCurrent delays\n\t\t01\t2\n\t\t10\t3\n\t\t0z\t4\n"
+                     "\tNew delays\n\t\t01\t3\n\t\t10\t4\n\t\t0z\t5\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("g1"), std::string::npos) << "only the gate that drives z";
+}
+
+TEST_F(SdfRunTest, ArgumentsAreChecked) {
+  kvtest::WriteFile(fDir.File("a.sdf"), "(DELAYFILE (SDFVERSION \"2.1\"))");
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"\"@/a.sdf\", top, \"c\", \"l\", \"TYPICAL\", \"1:1:1\", \"FROM_MTM\", \"x\"", "Too many arguments"},
+      {"\"@/a.sdf\", top, 3", "argument 3 must be a string"},
+      {"top", "argument 1 must be a string"},
+      {"\"@/a.sdf\", top, , \"\", \"TYPICAL\", \"2\"", "argument 6 is an illegal scale factor"},
+      {"\"@/a.sdf\", top, , \"\", \"SLOW\"", "argument 5 is not recognized"},
+      {"\"@/a.sdf\", top, , \"\", , , \"FROM_AVERAGE\"", "argument 7 is not recognized"},
+      {"\"@/nosuch.sdf\", top, , \"\"", "could not open file 'nosuch.sdf'"},
+      {"\"@/a.sdf\", top, , \"@/nodir/x.log\"", "Could not open logfile 'nodir/x.log'"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    const std::string out = Run(Design(c.args, kPathCell));
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+  }
+  EXPECT_NE(access(fDir.File("sdf.log").c_str(), F_OK), 0) << "an empty log name writes no log";
+}
+
+TEST_F(SdfRunTest, ScaleFactorTextAndMappingFile) {
+  kvtest::WriteFile(fDir.File("a.sdf"),
+                    "(DELAYFILE (SDFVERSION \"2.1\")\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE u1) (DELAY (ABSOLUTE (IOPATH a y (1:2:3)) (DEVICE (7))))))");
+  kvtest::WriteFile(fDir.File("m.map"), "IOPATH = IGNORE;\nIOPATH = MIPD;\nMTM = MAXIMUM;\nTURNOFF_DELAY = AVERAGE;");
+  const std::string out =
+      Run(Design("\"@/a.sdf\", top, \"@/m.map\", \"@/sdf.log\", , \"2::\"", kPathCell));
+  EXPECT_NE(out.find("SDF ERROR: m.map L2, illegal construct mapping"), std::string::npos) << out;
+  const std::string log = Log();
+  EXPECT_NE(log.find("mtm spec = MAXIMUM\nscale factor = 2:1:1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("turn off delay = AVERAGE\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("mapping IOPATH => IGNORE\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("modifying path"), std::string::npos) << log;
+  // DEVICE without a port: every gate that drives an output; the turn-off
+  // of the three-state gate is the average of rise and fall.
+  EXPECT_NE(log.find("modifying primitive top.u1.g1 => (7,7,7)"), std::string::npos) << log;
+  EXPECT_NE(log.find("modifying primitive top.u1.g2 => (7,7,7)\n\tCurrent delays\n\t\t01\t2\n\t\t10\t3\n\t\t0z\t4\n"
+                     "\tNew delays\n\t\t01\t7\n\t\t10\t7\n\t\t0z\t7\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(SdfRunTest, InstancesCellTypesAndWildcards) {
+  // u1 and p.q are cells; the wildcard finds p.q below p; an unknown
+  // instance and a cell type that does not match change nothing.
+  kvtest::WriteFile(fDir.File("a.sdf"),
+                    "(DELAYFILE (SDFVERSION \"2.1\")\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE nosuch) (DELAY (ABSOLUTE (IOPATH a y (11)))))\n"
+                    "(CELL (CELLTYPE \"other\") (INSTANCE u1) (DELAY (ABSOLUTE (IOPATH a y (12)))))\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE *) (DELAY (ABSOLUTE (IOPATH a y (13)))))\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE p.q) (DELAY (ABSOLUTE (IOPATH a y (14)))))\n)");
+  Run(Design("\"@/a.sdf\", top, , \"@/sdf.log\"", kPathCell, "  wrap p(a, b);") +
+      "module wrap(a, b); input a, b; wire y, z; cell q(y, z, a, b); endmodule\n");
+  const std::string log = Log();
+  EXPECT_EQ(log.find("(11)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("(12)"), std::string::npos) << log;
+  EXPECT_NE(log.find("modifying path top.u1.y$a => (13,13,13)"), std::string::npos) << log;
+  EXPECT_NE(log.find("modifying path top.p.q.y$a => (13,13,13)"), std::string::npos) << log;
+  EXPECT_NE(log.find("modifying path top.p.q.y$a => (14,14,14)"), std::string::npos) << log;
+}
+
+TEST_F(SdfRunTest, TimingCheckLimits) {
+  // The setup limit goes from 1 to 5: the data change 3 ns before the
+  // clock becomes a violation.
+  kvtest::WriteFile(fDir.File("a.sdf"),
+                    "(DELAYFILE (SDFVERSION \"2.1\")\n"
+                    "(CELL (CELLTYPE \"ff\") (INSTANCE u1)\n"
+                    "  (TIMINGCHECK (SETUP d (posedge c) (5)) (HOLD d (posedge c) (0.5)))\n"
+                    "  (DELAY (ABSOLUTE (PORT c (4))))))");
+  const std::string out = Run(
+      "`timescale 1ns/100ps\n"
+      "module ff(q, d, c); output q; input d, c; reg q; always @(posedge c) q = d;\n"
+      "  specify $setup(d, posedge c, 1); $hold(posedge c, d, 1); endspecify\nendmodule\n"
+      "module top; reg d, c; wire q; ff u1(q, d, c);\n"
+      "  initial begin $sdf_annotate(\"@/a.sdf\", top, , \"@/sdf.log\"); d = 0; c = 0;\n"
+      "    #10 d = 1; #3 c = 1; #10 $finish; end\n"
+      "  always @(q) $display(\"%0t q=%b\", $realtime, q);\nendmodule\n");
+  const std::string log = Log();
+  EXPECT_NE(log.find("modifying SETUP check"), std::string::npos) << log;
+  EXPECT_NE(log.find("\tNew delays\n\t\t01\t5\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("modifying HOLD check"), std::string::npos) << log;
+  EXPECT_NE(log.find("modifying input delay on instance top.u1 port c => (4,4,4)"), std::string::npos) << log;
+  EXPECT_NE(out.find("Timing violation in top.u1\n$setup( d:100, (posedge c):130, 1:50 );"), std::string::npos) << out;
+}
+
+// ---- against Icarus Verilog ----
+
+std::string Fixture(const std::string& name) { return kvtest::DataFile("zemblsrc/sdf/" + name); }
+
+std::multiset<std::string> Lines(const std::string& text) {
+  std::multiset<std::string> s;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t first = line.find_first_not_of(' ');
+    static const std::regex change("^\\d+ y\\d=.$");
+    if (first != std::string::npos && std::regex_search(line.substr(first), change)) s.insert(line.substr(first));
+  }
+  return s;
+}
+
+std::string Drelcmd() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  std::string bin(exe, size_t(n));
+  bin = bin.substr(0, bin.rfind('/')) + "/drelcmd";
+  return access(bin.c_str(), X_OK) == 0 ? bin : "";
+}
+
+TEST(SdfIcarus, PathDelaysAfterAnnotationAgree) {
+  KV_REQUIRE_TOOL("iverilog");
+  KV_REQUIRE_TOOL("vvp");
+  const std::string bin = Drelcmd();
+  if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  // Both simulators read the SDF file from the folder they run in.
+  const std::string cells = kvtest::ReadFile(Fixture("cells.v"));
+  for (const char* sdf : {"abs.sdf"}) {
+    for (const char* mtm : {"min", "typ", "max"}) {
+      kvtest::TTempDir dir;
+      kvtest::WriteFile(dir.File(sdf), kvtest::ReadFile(Fixture(sdf)));
+      std::string v = cells;
+      v.replace(v.find("`SDF"), 4, std::string("\"") + sdf + "\"");
+      kvtest::WriteFile(dir.File("t.v"), v);
+      ASSERT_EQ(kv::RunProcess({"iverilog", "-g1995", "-gspecify", std::string("-T") + mtm, "-o", dir.File("t.vvp"),
+                                dir.File("t.v")},
+                               120000)
+                    .exitCode,
+                0);
+      ASSERT_EQ(kv::RunProcess({"env", "-C", dir.Path(), "vvp", "-n", dir.File("t.vvp")}, 120000, dir.File("ic.txt"))
+                    .exitCode,
+                0);
+      ASSERT_EQ(kv::RunProcess({"env", "-C", dir.Path(), bin, "-l", "nolog", std::string("+") + mtm + "delays",
+                                dir.File("t.v")},
+                               120000, dir.File("ours.txt"))
+                    .exitCode,
+                0);
+      const auto icarus = Lines(kvtest::ReadFile(dir.File("ic.txt")));
+      EXPECT_GE(icarus.size(), 20u) << sdf << " " << mtm;
+      EXPECT_EQ(Lines(kvtest::ReadFile(dir.File("ours.txt"))), icarus) << sdf << " " << mtm;
+    }
+  }
+}
+
 }  // namespace
