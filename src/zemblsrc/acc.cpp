@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zemblsrc/accpath.h"
 #include "zemblsrc/codes.h"
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
@@ -16,6 +17,9 @@
 #include "zemblsrc/pli.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/sdf.h"
+#include "zemblsrc/specify.h"
+#include "zemblsrc/timingcheck.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
@@ -49,7 +53,7 @@ bool is_terminal(tree_node* t) {
 }
 
 bool is_port(tree_node* t) {
-  if (!t || t->code != TREE_LIST || is_terminal(t)) return false;
+  if (!t || t->code != TREE_LIST || is_terminal(t) || pli_is_path_input(t) || pli_is_tchk_terminal(t)) return false;
   tree_node* d = TREE_PURPOSE(t);
   return is_net(d) && (d->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT));
 }
@@ -71,6 +75,11 @@ const char* object_name(tree_node* t, std::string* built) {
   if (t->code == GATE_INSTANCE) return GATE_NAME(t);
   if (is_decl(t)) return name_text(DECL_NAME(t));
   if (t->code == TREE_LIST) return object_name(net_of(TREE_PURPOSE(t)), built);
+  if (t->code == PATH_CONSTRAINT) return object_name(pli_constraint_net(t), built);
+  if (t->code == PATH_INSTANCE) {
+    *built = pli_path_name(t);
+    return built->c_str();
+  }
   if (t->code == BIT_REF || t->code == PART_REF) {
     tree_node* d = TREE_OPERAND(t, 0);
     const char* base = d && is_decl(d) ? name_text(DECL_NAME(d)) : nullptr;
@@ -315,7 +324,13 @@ int type_of(tree_node* t) {
     case PARAM_DECL: return accParameter;
     case SPECPARAM_DECL: return accSpecparam;
     case GATE_INSTANCE: return accPrimitive;
-    case TREE_LIST: return is_terminal(t) ? accTerminal : is_port(t) ? accPort : 0;
+    case TREE_LIST:
+      if (pli_is_path_input(t)) return accPathTerminal;
+      if (pli_is_tchk_terminal(t)) return accTchkTerminal;
+      return is_terminal(t) ? accTerminal : is_port(t) ? accPort : 0;
+    case PATH_INSTANCE: return accPath;
+    case PATH_CONSTRAINT: return accPathTerminal;
+    case TIMING_CHECK: return accTchk;
     case SYS_TASK_STMT: return accUserTask;
     case SYSFUNCTION_REF: {
       tf_instance* inst = tf_instance_of(t);
@@ -347,6 +362,9 @@ int fulltype_of(tree_node* t) {
                                                       : 0;
     }
     case accPort: return port_loconn(t) && port_loconn(t)->width > 1 ? accVectorPort : accScalarPort;
+    case accPath: return accModPath;
+    case accPathTerminal: return t->code == PATH_CONSTRAINT ? accPathOutput : accPathInput;
+    case accTchk: return pli_tchk_fulltype(t);
     default: return type;
   }
 }
@@ -354,6 +372,11 @@ int fulltype_of(tree_node* t) {
 tree_node* parent_of(tree_node* t) {
   if (!t) return nullptr;
   if (is_terminal(t)) return TERMINAL_GATE(t);
+  if (pli_is_path_input(t)) return PATH_CONSTRAINT_INSTANCE(TREE_VALUE(t));
+  if (pli_is_tchk_terminal(t)) return TC_MODULE(TREE_VALUE(t));
+  if (t->code == PATH_INSTANCE) return PATH_INSTANCE_MODULE(t);
+  if (t->code == PATH_CONSTRAINT) return PATH_CONSTRAINT_INSTANCE(t);
+  if (t->code == TIMING_CHECK) return TC_MODULE(t);
   if (is_port(t)) return DECL_CONTEXT(TREE_PURPOSE(t));
   if (is_scope(t)) return top_parent(t);
   if (t->code == GATE_INSTANCE) return gate_scope(t);
@@ -469,6 +492,7 @@ void init_pli() {
   init_pli_values();
   init_pli_builtins();
   init_pli_files();
+  init_sdf();
   gGateScope.clear();
   gWalks.clear();
   gPliInfo = pli_state{};
@@ -945,6 +969,7 @@ handle acc_handle_terminal(handle primitive, int index) {
 handle acc_handle_conn(handle terminal) {
   acc_error_flag = 0;
   tree_node* t = node(terminal);
+  if (t && t->code == PATH_CONSTRAINT) return pli_constraint_net(t);
   if (!t || t->code != TREE_LIST) {
     tf_error("Illegal object in acc_handle_conn()");
     acc_error_flag = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zemblsrc/pli.h"
+#include "zemblsrc/sdf.h"
 #include "zemblsrc/shell.h"
 
 namespace {
@@ -196,6 +197,8 @@ s_tfcell verisystfs[] = {
      nullptr, 0},
     {usertask, 1, mon_check, nullptr, mon_call, mon_misc, const_cast<char*>("$my_monitor"), 0, nullptr, nullptr, 0,
      nullptr, nullptr, nullptr, 0},
+    {usertask, 0, zembl::sdf_check, nullptr, zembl::sdf_call, zembl::sdf_misc, const_cast<char*>("$sdf_annotate"), 0,
+     nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
     {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
 };
 

@@ -375,6 +375,44 @@ int acc_vcl_delete(handle object, int (*consumer)(p_vc_record), char* user_data,
 int acc_fetch_argc(void);
 char** acc_fetch_argv(void);
 
+/* Module paths, timing checks and the routines this engine answers with
+   nothing. */
+handle acc_next_cell(handle scope, handle previous);
+handle acc_next_cell_load(handle net, handle previous);
+handle acc_next_loconn(handle port, handle previous);
+handle acc_next_hiconn(handle port, handle previous);
+void acc_set_current_scope(handle scope);
+handle acc_handle_tfinst(void);
+handle acc_handle_calling_mod_m(void);
+handle acc_next_modpath(handle module, handle previous);
+handle acc_handle_modpath(handle module, const char* source, const char* destination, ...);
+handle acc_handle_path(handle source, handle destination);
+handle acc_handle_datapath(handle path);
+handle acc_next_input(handle path, handle previous);
+handle acc_next_output(handle path, handle previous);
+handle acc_handle_pathin(handle path);
+handle acc_handle_pathout(handle path);
+int acc_fetch_polarity(handle path);
+int acc_fetch_edge(handle terminal);
+handle acc_handle_condition(handle terminal);
+handle acc_next_tchk(handle module, handle previous);
+handle acc_handle_tchk(handle module, int type, const char* name1, int edge1, const char* name2, int edge2, ...);
+handle acc_handle_tchkarg1(handle check);
+handle acc_handle_tchkarg2(handle check);
+handle acc_handle_notifier(handle check);
+
+/* Delays. With accMinTypMaxDelays false each delay is one argument (a
+   double* for acc_fetch_delays, a double for the others); with it true,
+   three: minimum, typical, maximum. */
+int acc_fetch_delays(handle object, ...);
+int acc_replace_delays(handle object, ...);
+int acc_append_delays(handle object, ...);
+int acc_fetch_pulsere(handle path, ...);
+int acc_append_pulsere(handle path, ...);
+int acc_replace_pulsere(handle path, ...);
+int acc_set_pulsere(handle path, double reject, double error);
+int acc_fetch_delay_mode(handle object);
+
 #ifdef __cplusplus
 }
 #endif
