@@ -7,8 +7,12 @@ void RegisterSubsystem25(kvbind::TRegistry& r) {
   Register_TSigObjIteratorPtr(r);
   Register_TSigIteratorPtr(r);
   Register_TCharsIteratorPtr(r);
+  Register_TEventIteratorPtr(r);
   Register_TSignalObjPtr(r);
+  Register_TSignalPtr(r);
+  Register_TBusPtr(r);
   Register_TSigObjListPtr(r);
   Register_TSigListPtr(r);
   Register_TSelectionPtr(r);
+  Register_TSmartEventPtr(r);
 }
