@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale>
+#include <sstream>
 
 #include "core/mystring.h"
 #include "core/sfilename.h"
 #include "document/diagrammanager.h"
 #include "document/textinput.h"
 #include "io/hdl/regparms.h"
+#include "io/hdl/verclock.h"
 #include "io/hdl/vernames.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/delay.h"
@@ -239,4 +242,26 @@ void AddCompleteEventNoDup(TSignal* signal, char state, double min, double max, 
     }
   }
   AddCompleteEvent(signal, state, min, max, exState, delayRule, minUncertainty, driven, locked);
+}
+
+namespace {
+template <class F>
+std::string ClockText(F write) {
+  std::ostringstream os;
+  os.imbue(std::locale::classic());
+  write(os);
+  return os.str();
+}
+}  // namespace
+
+std::string GetVerilogClockDeclarationString(TClock* clock) {
+  return ClockText([&](std::ostream& os) { VERshowClock(os, clock, true); });
+}
+
+std::string GetVerilogClockParametersString(TClock* clock) {
+  return ClockText([&](std::ostream& os) { VERshowClockParms(os, clock); });
+}
+
+std::string GetVerilogClockProcessString(TClock* clock) {
+  return ClockText([&](std::ostream& os) { VERshowHarrowquillClock(os, clock, true, 1); });
 }

@@ -10,6 +10,7 @@ void RegisterSubsystem25(kvbind::TRegistry& r) {
   Register_TEventIteratorPtr(r);
   Register_TSignalObjPtr(r);
   Register_TSignalPtr(r);
+  Register_TClockPtr(r);
   Register_TBusPtr(r);
   Register_TSigObjListPtr(r);
   Register_TSigListPtr(r);
