@@ -15,5 +15,9 @@ void RegisterSubsystem25(kvbind::TRegistry& r) {
   Register_TSigObjListPtr(r);
   Register_TSigListPtr(r);
   Register_TSelectionPtr(r);
+  Register_TParmDataListPtr(r);
+  Register_TParmListPtr(r);
+  Register_TParmDataIteratorPtr(r);
+  Register_TParmIteratorPtr(r);
   Register_TSmartEventPtr(r);
 }
