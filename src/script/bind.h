@@ -129,6 +129,12 @@ inline constexpr std::size_t kOwningTextLimit = 10000;
 class TCall;
 struct TEntry;
 
+// A parameter whose script value the function reads itself: the argument's
+// index in the call.
+struct TRawArg {
+  int index = 0;
+};
+
 // Several result values, pushed in order.
 class TValues {
  public:
@@ -452,6 +458,18 @@ struct Arg<T&, std::enable_if_t<std::is_class_v<T> && !std::is_same_v<std::remov
   using Store = T*;
   static bool Get(TCall& c, int i, Store& s) { return Arg<T*>::Get(c, i, s); }
   static T& Pass(Store& s) { return *s; }
+};
+
+// An argument taken as it is, unconverted and unchecked: the function reads
+// it through the call (qor::GetCPointer).
+template <>
+struct Arg<TRawArg> {
+  using Store = TRawArg;
+  static bool Get(TCall&, int i, Store& s) {
+    s.index = i;
+    return true;
+  }
+  static TRawArg Pass(Store& s) { return s; }
 };
 
 // The call itself, for functions that handle their arguments or results in
