@@ -151,6 +151,8 @@ TChanges ReadVcd(const std::string& path) {
       std::string leaf = name;
       for (char& c : leaf) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (!leaf.empty() && leaf[0] == '\\') leaf = leaf.substr(1);
+      // GHDL writes a vector's range into its name ("v[3:0]").
+      if (const size_t bracket = leaf.find('['); bracket != std::string::npos && bracket > 0) leaf = leaf.substr(0, bracket);
       ids[id] = leaf;
       widths[id] = static_cast<size_t>(std::stoul(size));
     } else if (word[0] == '$') {
