@@ -30,7 +30,9 @@
 #include "zemblsrc/udp.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/vcd.h"
+#include "zemblsrc/trace.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/wwaves.h"
 
 namespace zembl {
 
@@ -115,6 +117,7 @@ void InitVerilog() {
   init_sched();
   init_marker();
   init_tree_1();
+  init_wwaves();
   init_parse();
   init_eval();
   init_evaluator();
@@ -123,6 +126,7 @@ void InitVerilog() {
   init_lex_1();
   init_pass2();
   init_verilog();
+  init_trace();
   init_multdiv();
   init_dumpvar();
   init_scope();
