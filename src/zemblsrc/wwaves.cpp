@@ -123,7 +123,10 @@ bool registerWaves(tree_node* args, Time64 now) {
 
 void flush_waves() {}
 
+// A file a former run opened is closed, not only forgotten: the back end
+// runs many simulations in one process.
 void init_wwaves() {
+  if (gOFile >= 0) ::close(gOFile);
   gCurBitCnt = 0;
   gOFile = -1;
   gTmpCh = 0;
