@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zemblsrc/pli.h"
+#include "zemblsrc/plihacks.h"
 #include "zemblsrc/shell.h"
 
 namespace {
@@ -196,6 +197,12 @@ s_tfcell verisystfs[] = {
      nullptr, 0},
     {usertask, 1, mon_check, nullptr, mon_call, mon_misc, const_cast<char*>("$my_monitor"), 0, nullptr, nullptr, 0,
      nullptr, nullptr, nullptr, 0},
+    {usertask, 0, zembl::dumpstructure_call, nullptr, zembl::dumpstructure_call, zembl::dumpstructure_misc,
+     const_cast<char*>("$$dumpstructure"), 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
+    {usertask, 0, nullptr, nullptr, zembl::abort_call, nullptr, const_cast<char*>("$$abort"), 0, nullptr, nullptr, 0,
+     nullptr, nullptr, nullptr, 0},
+    {usertask, 0, nullptr, nullptr, zembl::setvalue_call, nullptr, const_cast<char*>("$$testsetvalue"), 0, nullptr,
+     nullptr, 0, nullptr, nullptr, nullptr, 0},
     {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
 };
 

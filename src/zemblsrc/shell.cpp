@@ -17,6 +17,7 @@
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pli.h"
+#include "zemblsrc/plihacks.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
@@ -140,6 +141,8 @@ void InitVerilog() {
   init_specify();
   init_timingcheck();
   init_pli();
+  init_lcb();
+  init_plihacks();
 }
 
 }  // namespace zembl

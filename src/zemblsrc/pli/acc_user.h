@@ -375,6 +375,15 @@ int acc_vcl_delete(handle object, int (*consumer)(p_vc_record), char* user_data,
 int acc_fetch_argc(void);
 char** acc_fetch_argv(void);
 
+/* Module line callbacks: called with the file name, the line number and
+   the user data for each line of the module, task or function that runs. */
+typedef void (*lcb_routine)(char* file, int line, char* user_data);
+void acc_mod_lcb_add(handle module, lcb_routine routine, char* user_data);
+void acc_mod_lcb_delete(handle module, lcb_routine routine, char* user_data);
+/* Cells are not supported: both give null. */
+handle acc_next_cell(handle module, handle previous);
+handle acc_next_cell_load(handle net, handle previous);
+
 #ifdef __cplusplus
 }
 #endif
