@@ -178,4 +178,20 @@ TEST_F(DumpTest, LineCallbacksAddAndDelete) {
   EXPECT_EQ(acc_next_cell_load(top, nullptr), nullptr);
 }
 
+// The check accepts a single-bit net or the text of a net's name; the
+// call lists the drivers of either.
+TEST_F(DumpTest, PrintDriversByNetOrName) {
+  std::string out = Run(
+      "module top; reg a, b; wire y;\n"
+      "  and g1 (y, a, b);\n"
+      "  initial begin $print_drivers(y); $print_drivers(\"top.y\"); end\n"
+      "endmodule\n");
+  const std::string listing = "Net top.y is driven by the following nets:\nterminal\n";
+  EXPECT_NE(out.find(listing + listing), std::string::npos) << out;
+  SetUp();
+  out = Run("module top; wire [1:0] v; initial $print_drivers(v); endmodule\n");
+  EXPECT_NE(out.find("parameter #1 to $print_drivers must be a single-bit"), std::string::npos) << out;
+  EXPECT_EQ(out.find("driven by"), std::string::npos) << out;
+}
+
 }  // namespace
