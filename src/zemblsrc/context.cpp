@@ -206,7 +206,7 @@ tree_node* exec_join(tree_node* stmt) {
 
 tree_node* exec_disable(tree_node* stmt) {
   SCB* r = gReadyList;
-  if (!gNormalFlag) go_interactive(stmt, stmt, nullptr, 1, 0);
+  if (hooks_on()) go_interactive(stmt, stmt, nullptr, 1, 0);
   r->pc = stmt->chain;
   tree_node* target = TREE_OPERAND(stmt, 1);
   if (target)

@@ -54,7 +54,7 @@ tree_node* ExecCase(tree_node* s) {
   eval(CODE_SLOT(s, 3));
   const uint32_t nbits = gRNumBits;
   group* value = eval_top();
-  if (!gNormalFlag) {
+  if (hooks_on()) {
     if (gLcbCount && gHandleLcb) gHandleLcb(s);
     go_interactive(s, s, value, 0, 0);
   }
@@ -168,7 +168,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case FOR_STMT: {
       tree_node* assign = TREE_OPERAND(s, 1);
       eval(CODE_SLOT(assign, 2));
-      if (!gNormalFlag) advance(s, s, eval_top(), 0, 1);
+      if (hooks_on()) advance(s, s, eval_top(), 0, 1);
       store(TREE_OPERAND(assign, 0), assign);
       if (test(CODE_SLOT(s, 3)) == 1) return advance(s, TREE_OPERAND(s, 0), nullptr, 1);
       return advance(s, s->chain);
@@ -210,14 +210,14 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case TASK_STMT: return ExecTask(s);
     case TASK_BLOCK: return ExecTaskEnd(s);
     case SYS_TASK_STMT:
-      if (!gNormalFlag) advance(s, s, nullptr, 1);
+      if (hooks_on()) advance(s, s, nullptr, 1);
       exec_systask(s);
       return advance(s, s->chain);
     case FUNCTION_REF:
       *inFunction = true;
       return advance(s, BLOCK_BODY(TREE_OPERAND(s, 2)));
     case FUNCTION_BLOCK:
-      if (!gNormalFlag) advance(s, s);
+      if (hooks_on()) advance(s, s);
       *inFunction = false;
       return s;
     case DUMMY_RETURN_STMT:

@@ -17,13 +17,18 @@ extern void (*gTraceStmt)(tree_node* stmt, group* value, int a, int b);
 tree_node* exec_(tree_node* stmt);
 tree_node* go_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b);
 
-// The end of every statement: the line-callback and trace hooks while the
-// simulation is stopped or stepped, else the next statement itself (the
-// statement again when there is none).
+// The hooks run while the simulation is stopped, stepped or traced; a
+// traced run goes on freely between its trace lines.
+inline bool hooks_on() { return !gNormalFlag || gTraceFlag; }
+
+// The end of every statement: the line-callback and trace hooks while they
+// are on, else the next statement itself (the statement again when there
+// is none).
 inline tree_node* advance(tree_node* stmt, tree_node* next, group* value = nullptr, int a = 0, int b = 0) {
-  if (gNormalFlag) return next ? next : stmt;
+  if (!hooks_on()) return next ? next : stmt;
   if (gLcbCount && gHandleLcb) gHandleLcb(stmt);
-  return go_interactive(stmt, next, value, a, b);
+  next = go_interactive(stmt, next, value, a, b);
+  return gNormalFlag && !next ? stmt : next;
 }
 
 // Statement words the executor reads, by code.

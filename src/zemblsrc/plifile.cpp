@@ -16,6 +16,7 @@
 
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pli.h"
+#include "zemblsrc/printdrivers.h"
 #include "zemblsrc/systask.h"
 
 using namespace zembl;
@@ -614,6 +615,8 @@ s_tfcell veriusertfs[] = {
     KV_FUNCTION("$fread", fread_check, fread_call, nullptr),
     {usertask, 0, nullptr, nullptr, execute_perl, nullptr, const_cast<char*>("$perl"), 0, nullptr, nullptr, 0, nullptr,
      nullptr, nullptr, 0},
+    {usertask, 1, zembl::print_drivers_check, nullptr, zembl::print_drivers_call, nullptr,
+     const_cast<char*>("$print_drivers"), 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
     {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
 };
 

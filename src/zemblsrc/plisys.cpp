@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zemblsrc/pli.h"
+#include "zemblsrc/plihacks.h"
 #include "zemblsrc/sdf.h"
 #include "zemblsrc/shell.h"
 
@@ -199,6 +200,12 @@ s_tfcell verisystfs[] = {
      nullptr, nullptr, nullptr, 0},
     {usertask, 0, zembl::sdf_check, nullptr, zembl::sdf_call, zembl::sdf_misc, const_cast<char*>("$sdf_annotate"), 0,
      nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
+    {usertask, 0, zembl::dumpstructure_call, nullptr, zembl::dumpstructure_call, zembl::dumpstructure_misc,
+     const_cast<char*>("$$dumpstructure"), 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
+    {usertask, 0, nullptr, nullptr, zembl::abort_call, nullptr, const_cast<char*>("$$abort"), 0, nullptr, nullptr, 0,
+     nullptr, nullptr, nullptr, 0},
+    {usertask, 0, nullptr, nullptr, zembl::setvalue_call, nullptr, const_cast<char*>("$$testsetvalue"), 0, nullptr,
+     nullptr, 0, nullptr, nullptr, nullptr, 0},
     {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
 };
 

@@ -66,7 +66,7 @@ tree_node* NonblockDelay(tree_node* s) {
     tree_node* tmp = static_cast<tree_node*>(r->aux);
     tree_node* lval = TREE_OPERAND(s, 0);
     eval_1(tmp);
-    if (!gNormalFlag) advance(s, s, eval_top(), 1, 0);
+    if (hooks_on()) advance(s, s, eval_top(), 1, 0);
     if (lval->code == BIT_REF)
       StoreToEvaluatedBitRef(r->nba_index, lval, s);
     else if (lval->code == ARRAY_REF)
@@ -95,7 +95,7 @@ tree_node* NonblockDelay(tree_node* s) {
     delay = reg_to_time64(eval_(CODE_SLOT(control, 2), &nbits));
   }
   Schedule(delay, p, 0);
-  if (!gNormalFlag) advance(s, s, nullptr, 1, 1);
+  if (hooks_on()) advance(s, s, nullptr, 1, 1);
   return advance(s, s->chain, nullptr, 0, 1);
 }
 
@@ -116,13 +116,13 @@ tree_node* BlockingTimed(tree_node* s) {
       PrimeEdges(control);
       next = WaitOnEventAll(reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)), s);
     }
-    if (!gNormalFlag) advance(s, s, d, 1, 1);
+    if (hooks_on()) advance(s, s, d, 1, 1);
     return advance(s, next, nullptr, 0, 1);
   }
   r->resume = 0;
   if (s->code == ASSIGN_DELAY_STMT) CatchUp(r);
   eval(CODE_SLOT(s, 6));
-  if (!gNormalFlag) advance(s, s, eval_top(), 1, 0);
+  if (hooks_on()) advance(s, s, eval_top(), 1, 0);
   store(TREE_OPERAND(s, 0), s);
   return advance(s, s->chain);
 }
@@ -134,7 +134,7 @@ tree_node* NonblockEvent(tree_node* s) {
   if (r == own && r->resume) {
     r->resume = 0;
     eval(CODE_SLOT(s, 6));
-    if (!gNormalFlag) advance(s, s, eval_top(), 1, 0);
+    if (hooks_on()) advance(s, s, eval_top(), 1, 0);
     store(TREE_OPERAND(s, 0), s);
     return advance(s, dispatch_pc(WAIT_LIST));
   }
@@ -144,7 +144,7 @@ tree_node* NonblockEvent(tree_node* s) {
   // Waiting again replaces the earlier wait: one value, one assignment.
   event_undo(reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)));
   WaitOnEventOther(own, reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)), s);
-  if (!gNormalFlag) advance(s, s, nullptr, 1, 1);
+  if (hooks_on()) advance(s, s, nullptr, 1, 1);
   return advance(s, s->chain, nullptr, 0, 1);
 }
 
@@ -154,7 +154,7 @@ tree_node* ProcAssign(tree_node* s) {
   if (s->code == FORCE_STMT) TREE_OPERAND(s, 5) = a && a->code == ASSIGN_PROC_STMT ? a : nullptr;
   thread_all_markers(Ring(s));
   eval(CODE_SLOT(s, 2));
-  if (!gNormalFlag) advance(s, s, eval_top(), 1, 1);
+  if (hooks_on()) advance(s, s, eval_top(), 1, 1);
   store(lval, s);
   return advance(s, s->chain);
 }
@@ -214,7 +214,7 @@ tree_node* exec_assignment(tree_node* s) {
   switch (s->code) {
     case ASSIGN_STMT:
       eval(CODE_SLOT(s, 2));
-      if (!gNormalFlag) advance(s, s, eval_top(), 1, 1);
+      if (hooks_on()) advance(s, s, eval_top(), 1, 1);
       store(TREE_OPERAND(s, 0), s);
       return advance(s, s->chain);
     case ASSIGN_DELAY_STMT:

@@ -17,6 +17,7 @@
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pli.h"
+#include "zemblsrc/plihacks.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
@@ -30,7 +31,9 @@
 #include "zemblsrc/udp.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/vcd.h"
+#include "zemblsrc/trace.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/wwaves.h"
 
 namespace zembl {
 
@@ -115,6 +118,7 @@ void InitVerilog() {
   init_sched();
   init_marker();
   init_tree_1();
+  init_wwaves();
   init_parse();
   init_eval();
   init_evaluator();
@@ -123,6 +127,7 @@ void InitVerilog() {
   init_lex_1();
   init_pass2();
   init_verilog();
+  init_trace();
   init_multdiv();
   init_dumpvar();
   init_scope();
@@ -136,6 +141,8 @@ void InitVerilog() {
   init_specify();
   init_timingcheck();
   init_pli();
+  init_lcb();
+  init_plihacks();
 }
 
 }  // namespace zembl

@@ -25,6 +25,7 @@
 #include "zemblsrc/timingcheck.h"
 #include "zemblsrc/vcd.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/wwaves.h"
 
 namespace zembl {
 
@@ -749,6 +750,7 @@ void exec_systask(tree_node* stmt) {
     case ST_SHOWSCOPES: exec_showscopes(); break;
     case ST_SHOWVARS: exec_showvars(stmt); break;
     case ST_SHOWSTATS: print_stats(); break;
+    case ST_WWAVES: exec_wwaves(stmt); break;
     case ST_READMEMH: do_readmem(stmt, HEX); break;
     case ST_READMEMB: do_readmem(stmt, BIN); break;
     case ST_DUMPVARS: case ST_DUMPON: case ST_DUMPOFF: case ST_DUMPALL: case ST_DUMPFLUSH: case ST_DUMPFILE:

@@ -13,6 +13,7 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/wwaves.h"
 
 namespace zembl {
 
@@ -278,6 +279,7 @@ void CmdlineHelp() {
 void flush_files() {
   if (gLogEnable && gLogFile) std::fflush(gLogFile);
   if (gKeyEnable && gKeyFile) std::fflush(gKeyFile);
+  flush_waves();
 }
 
 unsigned long mem_used() { return shell_mem_used(); }

@@ -413,6 +413,12 @@ int acc_replace_pulsere(handle path, ...);
 int acc_set_pulsere(handle path, double reject, double error);
 int acc_fetch_delay_mode(handle object);
 
+/* Module line callbacks: called with the file name, the line number and
+   the user data for each line of the module, task or function that runs. */
+typedef void (*lcb_routine)(char* file, int line, char* user_data);
+void acc_mod_lcb_add(handle module, lcb_routine routine, char* user_data);
+void acc_mod_lcb_delete(handle module, lcb_routine routine, char* user_data);
+
 #ifdef __cplusplus
 }
 #endif
