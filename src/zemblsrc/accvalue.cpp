@@ -463,8 +463,7 @@ char* acc_fetch_tfarg_str(int n) {
     return pli_copy_string(buf);
   }
   if (t == tf_readonlyreal || t == tf_readwritereal) {
-    std::snprintf(buf, sizeof buf, "%g", tf_getrealp(n));
-    return pli_copy_string(buf);
+    return pli_copy_string(real_text("%g", tf_getrealp(n)).c_str());
   }
   tf_warning("argument number %d in acc_fetch_tfarg_str() is not representable", n);
   return nullptr;

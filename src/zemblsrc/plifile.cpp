@@ -16,6 +16,7 @@
 
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pli.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/printdrivers.h"
 #include "zemblsrc/systask.h"
 
@@ -355,6 +356,7 @@ struct scan_source {
     const std::string f = format + "%n";
     int used = -1;
     int r;
+    CNumeric c_numeric;
     if (file) {
       r = into ? std::fscanf(file, f.c_str(), into, &used) : std::fscanf(file, f.c_str(), &used);
       if (r == EOF) return -1;

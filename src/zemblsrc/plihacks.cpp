@@ -14,6 +14,7 @@
 
 #include "zemblsrc/pli/acc_user.h"
 #include "zemblsrc/pli/veriuser.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
 
@@ -49,6 +50,7 @@ void line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void line(const char* fmt, ...) {
   std::string text(size_t(gNesting) * 4, ' ');
   char buf[1024];
+  CNumeric c_numeric;
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(buf, sizeof buf, fmt, ap);

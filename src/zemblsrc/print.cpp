@@ -217,11 +217,28 @@ char* to_print_buf(const std::string& s) {
   return p;
 }
 
+std::string time_text(Time64 t) {
+  char buf[24];
+  const uint64_t v = (uint64_t(t.high) << 32) | t.low;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
 // A real in a printf format, with the decimal point of the "C" locale
 // whatever locale the host runs in.
-std::string real_text(const char* fmt, double d) {
+CNumeric::CNumeric() {
   static locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
-  const locale_t old = c_locale ? uselocale(c_locale) : locale_t(0);
+  old_ = c_locale ? uselocale(c_locale) : locale_t(0);
+}
+
+CNumeric::~CNumeric() {
+  if (old_) uselocale(old_);
+}
+
+std::string real_text(const char* fmt, double d) {
+  CNumeric c_numeric;
   char small[64];
   int n = std::snprintf(small, sizeof small, fmt, d);
   std::string out;
@@ -232,18 +249,21 @@ std::string real_text(const char* fmt, double d) {
     std::snprintf(out.data(), out.size(), fmt, d);
     out.resize(size_t(n));
   }
-  if (old) uselocale(old);
   return out;
 }
 
-std::string time_text(Time64 t) {
-  char buf[24];
-  const uint64_t v = (uint64_t(t.high) << 32) | t.low;
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+// A real written with a point, whatever the host's locale (which would
+// read "1.5" as 1 under a German one); a leading plus sign is allowed.
+double real_value(const char* text, const char** end) {
+  const char* p = text ? text : "";
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '+') ++p;
+  double v = 0.0;
+  const auto r = std::from_chars(p, p + std::strlen(p), v);
+  if (end) *end = r.ec == std::errc() ? r.ptr : text;
+  return r.ec == std::errc() ? v : 0.0;
 }
 
-}  // namespace
 
 char* set_print_buf(size_t size) {
   try {

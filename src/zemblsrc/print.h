@@ -5,6 +5,8 @@
 // in the shared print buffer.
 #include <cstdint>
 #include <cstdio>
+#include <locale.h>
+#include <string>
 
 #include "zemblsrc/eval.h"
 #include "zemblsrc/lex.h"
@@ -36,6 +38,23 @@ char* sprint_decimal(const group* g, uint32_t nbits);
 char* sprint_hex(const group* g, uint32_t nbits);
 char* sprint_binary(const group* g, uint32_t nbits);
 char* set_print_buf(size_t size);
+// Reals as text and back with the "C" locale's point, whatever locale the
+// host runs in.  end (when given) is set past the number, or to text when
+// there is none.
+std::string real_text(const char* fmt, double d);
+// While one lives, printf and scanf on this thread read and write reals
+// with the "C" locale's point.
+class CNumeric {
+ public:
+  CNumeric();
+  ~CNumeric();
+  CNumeric(const CNumeric&) = delete;
+  CNumeric& operator=(const CNumeric&) = delete;
+
+ private:
+  locale_t old_;
+};
+double real_value(const char* text, const char** end = nullptr);
 void init_print();
 
 }  // namespace zembl

@@ -125,7 +125,7 @@ void print_reference(tree_node* ref) {
 void print_constant(tree_node* c) {
   switch (c->code) {
     case INTEGER_CST: printf_V("%ld", long(INT_CST_LOW(c))); return;
-    case REAL_CST: printf_V("%f", REAL_CST_VALUE(c)); return;
+    case REAL_CST: printf_V("%s", real_text("%f", REAL_CST_VALUE(c)).c_str()); return;
     case STRING_CST:
       printf_V("\"%s\"", STRING_CST_POINTER(c) ? STRING_CST_POINTER(c) : "");
       return;

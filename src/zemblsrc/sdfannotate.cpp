@@ -66,6 +66,7 @@ void log(const char* text) {
 
 std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string fmt(const char* format, ...) {
+  CNumeric c_numeric;
   va_list ap;
   va_start(ap, format);
   char buf[2048];
@@ -376,7 +377,7 @@ bool parse_scale(const char* text) {
   if (!c2) return false;
   const std::string parts[3] = {std::string(text, size_t(c1 - text)), std::string(c1 + 1, size_t(c2 - c1 - 1)),
                                 std::string(c2 + 1)};
-  for (int i = 0; i < 3; ++i) gSet.scale[i] = parts[i].empty() ? 1.0 : std::strtod(parts[i].c_str(), nullptr);
+  for (int i = 0; i < 3; ++i) gSet.scale[i] = parts[i].empty() ? 1.0 : real_value(parts[i].c_str());
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "zemblsrc/print.h"
+
 namespace zembl::sdftok {
 
 namespace {
@@ -141,7 +143,7 @@ int read_number(int c, sdf_token* tok, int (*get)(), void (*unget)(int), void (*
   }
   unget(c);
   if (text == "." || text.empty()) text = "0";
-  tok->d = std::strtod(text.c_str(), nullptr);
+  tok->d = real_value(text.c_str());
   if (real) return tok->code = FLOATING;
   tok->i = int(int32_t(uint32_t(std::strtoull(text.c_str(), nullptr, 10))));
   return tok->code = INTEGER;

@@ -75,11 +75,7 @@ std::string expr_text(tree_node* e) {
   switch (e->code) {
     case IDENTIFIER_NODE: return IDENTIFIER_POINTER(e);
     case INTEGER_CST: return std::to_string(long(int32_t(INT_CST_LOW(e))));
-    case REAL_CST: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%f", REAL_CST_VALUE(e));
-      return buf;
-    }
+    case REAL_CST: return real_text("%f", REAL_CST_VALUE(e));
     case BIT_CST: {
       const uint32_t n = uint32_t(BIT_CST_NBITS(e));
       const group* g = BIT_CST_GROUP(e);

@@ -59,7 +59,7 @@ void value_part(tree_node* target, const group* value) {
   if (target && (the_lval(target)->flags & TF_REAL)) {
     double d;
     std::memcpy(&d, value, sizeof d);
-    printf_V("%lg", d);
+    printf_V("%s", real_text("%lg", d).c_str());
   } else {
     const uint32_t w = width_of(target);
     trace_result(value, w, w, target && (the_lval(target)->flags & TF_INTEGER));
