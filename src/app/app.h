@@ -346,6 +346,14 @@ class TTimingApp {
   void CmOptParmWndBkGnd();
   void CmOptParmWndStripColor();
   void CmOptParmWndStripFontColor();
+  void CmLibPreferences();
+  void CmViewLibParts();
+  void CmCopyRefParms();
+  void CmUpdatePrjFromLibs();
+  // Delete: the parameter window's current value while that window has
+  // the focus, else the diagram's selection.
+  void CmDelete();
+  void CeDelete(TCommandEnabler& ce);
   // The colour chooser of the options' colours: true, with the choice in
   // color, when the user confirmed it.
   bool ColorDialog(unsigned long& color);

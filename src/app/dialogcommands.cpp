@@ -3,6 +3,8 @@
 // waveforms.
 #include "app/app.h"
 #include "app/mainframe.h"
+#include "app/parmframe.h"
+#include "dialogs/parameter/parmwindow.h"
 #include "dialogs/misc/dgmcmddlgs.h"
 #include "dialogs/signal/blockcopydlg.h"
 #include "view/ui/dgmwindow.h"
@@ -12,7 +14,11 @@ void TTimingApp::CmZoomRange() { CreateZoomDialog(gMainWindow); }
 
 void TTimingApp::CmBaseTimeChange() { CreateBaseTimeDialog(gMainWindow); }
 
-void TTimingApp::CmCopyToClipboard() { CreateClipboardDialog(gMainWindow); }
+void TTimingApp::CmCopyToClipboard() {
+  // The parameter window with the focus copies its own table.
+  if (TParmView* w = FocusedParmView()) w->CmCopyToClipboard();
+  else CreateClipboardDialog(gMainWindow);
+}
 
 void TTimingApp::CmBlockCopyWaveforms() { CreateBlockCopyWaveformsDialog(); }
 

@@ -36,6 +36,7 @@ const std::vector<TMenuSpec>& Menus() {
        {
            {0, 30, "&Undo", "Ctrl+Z", "Undoes the last change"},
            {0, 31, "&Redo", "Ctrl+Y", "Redoes the change undone last"},
+           {0, 32, "De&lete", nullptr, "Deletes the selection"},
            {0, 33, "Undo &Delete", nullptr, "Brings back the rows deleted last"},
            {0, 0, nullptr, nullptr, nullptr},
            {0, 35, "Cu&t", "Ctrl+X", "Cuts the selection to the clipboard"},

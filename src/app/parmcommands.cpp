@@ -1,5 +1,6 @@
 // The parameter window's frame and the application's commands that act on
 // the active diagram's parameter table.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include "app/mdiclient.h"
 #include "app/parmframe.h"
 #include "core/active.h"
+#include "dialogs/parameter/libdlg.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "dialogs/parameter/parmpropdlg.h"
 #include "dialogs/parameter/parmsampledlg.h"
@@ -110,6 +112,7 @@ void MakeParmWindows(TTimingDiagram& diagram) {
   ParmWindowDropHook() = [](const std::vector<std::string>& files) {
     if (gApplication) gApplication->EvDropFiles(files);
   };
+  if (!gLibDlg) InitLibDlg(gMainWindow);
   if (!gParmDlg) {
     InitParmPropertiesDlg(gMainWindow);
     DrawWndDialogs().ParmProperties = [](QWidget*, TParm* p) { CreateParmPropertiesDlg(p); };
@@ -122,6 +125,9 @@ void MakeParmWindows(TTimingDiagram& diagram) {
     // A cleared diagram takes the dialog's target with it.
     auto previous = TDgmWindow::ClearProjectHook;
     TDgmWindow::ClearProjectHook = [previous] {
+      // The library dialog first: it takes the diagram's own table out of
+      // the library list before the clear resets that list.
+      CancelLibraryDlg();
       CancelParmPropertiesDlg();
       if (previous) previous();
     };
@@ -129,6 +135,8 @@ void MakeParmWindows(TTimingDiagram& diagram) {
 }
 
 void ReleaseParmWindows() {
+  // The library dialog may hold the properties dialog as its receiver.
+  RemoveLibDlg();
   RemoveParmPropertiesDlg();
   // A frame that never joined the MDI area has no owner to delete it.
   for (TDocumentWindow* w : std::vector<TDocumentWindow*>(TDocumentWindow::Children()))
@@ -156,6 +164,43 @@ void SetCellDisplay(int mode) {
   RecordIf("Parm Window Display Change", true);
 }
 }  // namespace
+
+TParmView* FocusedParmView() {
+  if (!GetTimingDiagramManager() || !GetTimingDocument()) return nullptr;
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (auto* view = dynamic_cast<TParmView*>(w)) return view;
+  return nullptr;
+}
+
+void TTimingApp::CmLibPreferences() {
+  if (TParmView* w = Parm()) w->CmLibPreferences();
+}
+
+void TTimingApp::CmViewLibParts() {
+  if (TParmView* w = Parm()) w->CmViewLibParts();
+}
+
+void TTimingApp::CmCopyRefParms() {
+  if (TParmView* w = Parm()) w->CmCopyRefParms();
+}
+
+void TTimingApp::CmUpdatePrjFromLibs() {
+  if (TParmView* w = Parm()) w->CmUpdatePrjFromLibs();
+}
+
+void TTimingApp::CmDelete() {
+  if (TParmView* w = FocusedParmView()) w->CmDelete();
+  else if (TDgmView* v = GetTimingDocument() ? GetDgmView() : nullptr) v->CmDelete();
+}
+
+void TTimingApp::CeDelete(TCommandEnabler& ce) {
+  if (TParmView* w = FocusedParmView()) {
+    ce.Enable(w->HasSelection());
+    return;
+  }
+  TSelection* sel = GetTimingDocument() && GetDgmView() ? GetSelection() : nullptr;
+  ce.Enable(sel && sel->IsValid());
+}
 
 void TTimingApp::CmAddFreeParameter() {
   if (TParmView* w = Parm()) w->CmAddFreeParm();

@@ -30,3 +30,6 @@ void MakeParmWindows(TTimingDiagram& diagram);
 // Before the diagrams go at shutdown: the properties dialog goes and the
 // parameter windows let go of their documents.
 void ReleaseParmWindows();
+// The parameter window that has the keyboard focus (null when the focus is
+// elsewhere): the application's Copy to Clipboard and Delete go to it.
+TParmView* FocusedParmView();

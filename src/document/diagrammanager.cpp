@@ -66,7 +66,8 @@ void IDocument::UpdateCaptions() {
 // TTimingDiagramDocument
 
 TTimingDiagramDocument::TTimingDiagramDocument(kv::TDocument* parent) : IDocument(parent) {
-  ParmDatas.FileName = "Parameter Data Table";
+  ParmDatas.FileName.SetName("Parameter Data Table");
+  ParmDatas.OwnTable = true;
   ProjProps.SetSimulationDefaults();
   if (TOptions* o = GetOptions()) Style = o->DefaultStyle;
 }
@@ -109,6 +110,9 @@ void TTimingDiagramDocument::FlushDocument() {
   ClearPodOrderedSignalsList();
   FlushRemLists();
   Parms.flush(1);
+  // The libraries and their referenced copies go before the values the
+  // copies' formulas may name; a cleared diagram has no libraries.
+  Libs.Reset();
   ParmDatas.flush(1);
   ChangedExprs.flush(0);
   RegisterExprs.flush(1);
@@ -116,8 +120,6 @@ void TTimingDiagramDocument::FlushDocument() {
   // edges hold them.
   AttachableList.flush(1);
   ScrSignals.Flush(true);
-  // The library list holds library names only; the diagram's own values
-  // are never in it.
   Macros.flush(1);
   ProjProps.flush(1);
   // Image views and user-defined radixes are destroyed here: they are
@@ -353,6 +355,21 @@ void ClearPodOrderedSignalsList() { GetTimingDocument()->ClearPodOrderedSignalsL
 TParmList* GetParms() { return gActiveDiagram().parms; }
 TLibrary* GetParmDatas() { return static_cast<TLibrary*>(gActiveDiagram().parmDatas); }
 TLibList* GetLibs() { return gActiveDiagram().libs; }
+
+TLibList* GetStartupLibList() {
+  TOptions* o = GetOptions();
+  if (!o) return nullptr;
+  if (auto* libs = dynamic_cast<TLibList*>(o->StartupLibList)) return libs;
+  auto* libs = new TLibList;
+  if (TLibListBase* old = o->StartupLibList) {
+    TMyString* text = old->MakeStringForOutput();
+    libs->MakeListFromString(*text);
+    delete text;
+    delete old;
+  }
+  o->StartupLibList = libs;
+  return libs;
+}
 TAttachableList* GetAttachableList() { return gActiveDiagram().attachables; }
 TPropList* GetProjPropList() { return gActiveDiagram().props; }
 DList<TCorrelationGroup*>* GetGlobalCorGroups() { return gActiveDiagram().corGroups; }

@@ -29,7 +29,7 @@
 #include "model/signals/attachable.h"
 #include "model/signals/siglist.h"
 #include "model/signals/statevar.h"
-#include "options/standin_libs.h"
+#include "model/parameters/liblist.h"
 #include "options/style.h"
 #include "platform/docview.h"
 
@@ -222,6 +222,10 @@ void ClearPodOrderedSignalsList();
 TParmList* GetParms();
 TLibrary* GetParmDatas();
 TLibList* GetLibs();
+// The options' default libraries for new diagrams as a library list (the
+// options read them from the settings file before the parameter model was
+// there; the first call takes them over).  Null without options.
+TLibList* GetStartupLibList();
 TAttachableList* GetAttachableList();
 TPropList* GetProjPropList();
 DList<TCorrelationGroup*>* GetGlobalCorGroups();

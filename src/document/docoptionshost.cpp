@@ -54,7 +54,7 @@ void TDocumentOptionsHost::SetImportEndTime(double t) {
   else IOptionsHost::SetImportEndTime(t);
 }
 
-TLibList* TDocumentOptionsHost::GetActiveLibList() {
+TLibListBase* TDocumentOptionsHost::GetActiveLibList() {
   TLibList* libs = gActiveDiagram().libs;
   return libs ? libs : IOptionsHost::GetActiveLibList();
 }

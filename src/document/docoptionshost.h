@@ -17,7 +17,7 @@ class TDocumentOptionsHost : public IOptionsHost {
   double GetImportEndTime() override;
   void SetImportStartTime(double t) override;
   void SetImportEndTime(double t) override;
-  TLibList* GetActiveLibList() override;
+  TLibListBase* GetActiveLibList() override;
   std::vector<int> GetSelectedSignalPositions() override;
   int GetScrSignalCount() override;
   void SelectSignals(const std::vector<int>& positions) override;

@@ -5,6 +5,7 @@
 
 TDocumentSession::TDocumentSession(TOptions& options) {
   fPreviousSignalHost = SetSignalHost(&fSignalHost);
+  fPreviousExprHost = SetExprHost(&fExprHost);
   InstallDiagramFileReaders();
   TTimingDiagramManager::InitializeUntitledNumber();
   fManager = std::make_unique<TTimingDiagramManager>();
@@ -20,4 +21,5 @@ TDocumentSession::~TDocumentSession() {
   SetTimingDiagramManager(nullptr);
   fManager.reset();
   SetSignalHost(fPreviousSignalHost);
+  SetExprHost(fPreviousExprHost);
 }

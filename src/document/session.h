@@ -1,12 +1,13 @@
 #pragma once
 // The document layer as a program starts it: the hosts the model needs
-// (row list, parameter formulas), the readers of every block, the diagram
-// manager with its one diagram, and the first undo snapshot.  The program,
+// (row list, formulas that name parameter values and rows), the readers of
+// every block, the diagram manager with its one diagram, and the first undo
+// snapshot.  The program,
 // the command-line tools and the tests start it the same way.
 #include <memory>
 
 #include "document/diagrammanager.h"
-#include "model/parameters/parmexprhost.h"
+#include "document/docexprhost.h"
 #include "model/signals/signalhost.h"
 
 class TOptions;
@@ -29,7 +30,8 @@ class TDocumentSession {
  private:
   TRowListSignalHost fSignalHost;
   ISignalHost* fPreviousSignalHost = nullptr;
-  TScopedParmExprHost fExprHost;
+  TDocumentExprHost fExprHost;
+  IExprHost* fPreviousExprHost = nullptr;
   std::unique_ptr<TTimingDiagramManager> fManager;
   TTimingDiagram* fDiagram = nullptr;  // the manager's
 };

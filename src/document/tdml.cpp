@@ -34,7 +34,7 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/style.h"
-#include "options/standin_libs.h"
+#include "model/parameters/liblist.h"
 #include "options/fixtime.h"
 #include "options/stylehost.h"
 #include "graphics/rtf.h"
@@ -779,7 +779,7 @@ void TTDMLList::MakeCCList() {
   Psh("cc.list", nullptr, TElement::kStart);
   TAttributeList a;
   a.Psh("id", NextXId());
-  PshText("title", &a, own ? static_cast<const char*>(own->FileName) : "");
+  PshText("title", &a, own ? static_cast<const char*>(own->FileName.Specification) : "");
   if (own) ForEach(*own, [&](TParmData* v) {
     a.Psh("id", gIdHash->NewId(v));
     a.Psh("static", "1");
@@ -817,7 +817,7 @@ void TTDMLList::MakeCCList() {
   // their own files.
   if (TLibList* libs = GetLibs()) {
     for (const std::string& name : libs->Names()) {
-      if (own && name == static_cast<const char*>(own->FileName)) continue;
+      if (own && name == static_cast<const char*>(own->FileName.Specification)) continue;
       Psh("cc.list", nullptr, TElement::kStart);
       a.Psh("id", NextXId());
       PshText("title", &a, name);
@@ -1435,7 +1435,7 @@ bool TTDMLList::GetCCLists() {
       continue;
     }
     first = false;
-    own->FileName = title.c_str();
+    own->FileName.SetName(title.c_str());
     for (Cursor i = c + 1; i < end; ++i) {
       const TElement* e = elements[i];
       if (e->type != TElement::kStart || e->name != "tdml.cc") continue;
@@ -1475,8 +1475,14 @@ bool TTDMLList::GetCCLists() {
     }
     c = end;
   }
-  if (TLibList* libs = GetLibs(); libs && !libraries.empty()) libs->MakeListFromString(libraries.c_str());
-  ReparseAllFormulas();
+  // The libraries load now, so that the formulas read next find their
+  // values.
+  if (TLibList* libs = GetLibs()) {
+    if (!libraries.empty()) libs->MakeListFromString(libraries.c_str());
+    libs->LoadRealFiles();
+  } else {
+    ReparseAllFormulas();
+  }
   return true;
 }
 

@@ -184,7 +184,7 @@ TOptions::TOptions()
   MultipleUndoSwitchedOff = false;
   gZemblClientPtr = host.NewZemblClient();
   RTFSupport = 1;
-  StartupLibList = new TLibList;
+  StartupLibList = new TLibSpecList;
   // Created in this order, kept in field order.
   DynamicScripts = new TScriptMgr("Dynamic Scripts");
   ExportFilters = new TScriptMgr("Export Filters");

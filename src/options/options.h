@@ -22,7 +22,7 @@
 #include "options/fixtime.h"
 #include "options/optionshost.h"
 #include "options/printsettings.h"
-#include "options/standin_libs.h"
+#include "options/liblistbase.h"
 #include "options/scriptmgr.h"
 #include "options/standin_sfile.h"
 #include "options/filehistory.h"
@@ -302,7 +302,7 @@ class TOptions {
   int EdgeHitTolerance;                // edge pick distance, pixels
   bool StatusBarMessages;              // "Timing Window Status Bar Messages"
   char LibrarySeparator[2];
-  TLibList* StartupLibList;
+  TLibListBase* StartupLibList;  // the default libraries of new diagrams
   double DiagramEndTime;               // PROJECT "DiagramEndTime"
   TUnit BaseTimeUnit;                  // PROJECT "BaseTimeUnit"
   TUnit DisplayTimeUnit;               // PROJECT "DisplayTimeUnit"

@@ -2,7 +2,7 @@
 
 
 #include "options/options.h"
-#include "options/standin_libs.h"
+#include "options/liblistbase.h"
 
 namespace {
 IOptionsHost* gHost = nullptr;
@@ -24,8 +24,8 @@ int IOptionsHost::FontPixelHeight(TFontObject& font) {
   return font.CalculateFontHeight(static_cast<HDC>(nullptr));
 }
 
-TLibList* IOptionsHost::GetActiveLibList() {
-  if (!fLibs) fLibs = new TLibList;
+TLibListBase* IOptionsHost::GetActiveLibList() {
+  if (!fLibs) fLibs = new TLibSpecList;
   return fLibs;
 }
 

@@ -16,7 +16,7 @@
 #include "options/fixtime.h"
 
 class TOptions;
-class TLibList;
+class TLibListBase;
 class TFontObject;
 class TZemblClient;
 
@@ -103,7 +103,7 @@ class IOptionsHost {
   virtual void SetImportStartTime(double t) { fImportStart = t; }
   virtual void SetImportEndTime(double t) { fImportEnd = t; }
   // The active diagram's parameter library list.
-  virtual TLibList* GetActiveLibList();
+  virtual TLibListBase* GetActiveLibList();
 
   // --- Shell ------------------------------------------------------------------
   virtual void WndSaveAllWindowPositions() {}
@@ -128,7 +128,7 @@ class IOptionsHost {
   int fTabSpaces = 2;
 
  private:
-  TLibList* fLibs = nullptr;  // the host's own list, made on first use
+  TLibListBase* fLibs = nullptr;  // the host's own list, made on first use
 };
 
 // The host the options use; the built-in default until one is installed.

@@ -97,7 +97,7 @@ void TOptions::printOn(std::ostream& os) {
   b += std::string("NoEventOverlap\t") + (NoEventOverlap ? "YES" : "NO") + "\n";
   b += "SigLabelFontHeight\t" + kvopt::IntText(SigLabelFontHeight) + "\n";
   b += "LabelHeight\t" + kvopt::IntText(LabelHeight) + "\n";
-  TLibList* libs = host.GetActiveLibList();
+  TLibListBase* libs = host.GetActiveLibList();
   b += std::string("LoadLibsToMem\t") + (libs && libs->GetLoadToMem() ? "1" : "0") + "\n";
   b += std::string("UseFullPathNames\t") + (UseFullPathNames ? "1" : "0") + "\n";
   // The one-line form "file;file;".  The reader takes lines of up to 999
@@ -239,14 +239,14 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         LabelHeight = ToInt(value);
         break;
       case kFieldLoadLibsToMem:
-        if (TLibList* libs = host.GetActiveLibList()) libs->SetLoadToMem(value != 0);
+        if (TLibListBase* libs = host.GetActiveLibList()) libs->SetLoadToMem(value != 0);
         break;
       case kFieldUseFullPathNames:
         UseFullPathNames = value != 0;
         break;
       case kFieldLibPath:
         if (r.wordCount == 2) {
-          if (TLibList* libs = host.GetActiveLibList()) {
+          if (TLibListBase* libs = host.GetActiveLibList()) {
             libs->MakeListFromString(f1.c_str());
             libs->LoadAndEvaluate(true);
           }

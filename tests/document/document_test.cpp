@@ -83,7 +83,7 @@ TEST_F(DocumentTest, ManagerHoldsTheActiveDiagram) {
   EXPECT_EQ(GetLibs(), &Doc().Libs);
   EXPECT_EQ(GetSavedParms(), &Doc().SavedParms);
   EXPECT_EQ(GetPodOrderedSignals(), &Doc().PodOrderedSignals);
-  EXPECT_STREQ(Doc().ParmDatas.FileName, "Parameter Data Table");
+  EXPECT_STREQ(Doc().ParmDatas.FileName.Specification, "Parameter Data Table");
   EXPECT_GT(Doc().ProjProps.getItemsInContainer(), 0);  // the simulation defaults
   EXPECT_EQ(Doc().ImportEndTime, 281474976710656.0);
   EXPECT_EQ(GetOptionsHost().GetImportEndTime(), 281474976710656.0);
@@ -162,7 +162,7 @@ TEST_F(DocumentTest, FlushEmptiesTheDiagramAndKeepsItsOwnValues) {
   EXPECT_EQ(GetProjPropList()->getItemsInContainer(), 0);
   EXPECT_EQ(GetMacros()->getItemsInContainer(), 0);
   EXPECT_EQ(GetParmDatas(), &Doc().ParmDatas);
-  EXPECT_STREQ(GetParmDatas()->FileName, "Parameter Data Table");
+  EXPECT_STREQ(GetParmDatas()->FileName.Specification, "Parameter Data Table");
 }
 
 TEST_F(DocumentTest, WithoutUndoLevelsThereIsNoHandler) {

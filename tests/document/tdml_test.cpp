@@ -29,7 +29,7 @@
 #include "model/parameters/delay.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
-#include "options/standin_libs.h"
+#include "model/parameters/liblist.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
 #include "model/parameters/sampledelay.h"
@@ -389,8 +389,12 @@ TEST_F(TdmlTest, BrokenFilesLeaveTheOpenDiagram) {
     kvtest::WriteFile(path, c.text);
     boxes.Clear();
     EXPECT_FALSE(OpenDiagramFile(path.c_str())) << c.what;
-    ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
-    const std::string& msg = boxes.Shown()[0].text;
+    // The diagram read back names library files that do not exist here.
+    std::vector<std::string> shown;
+    for (const auto& m : boxes.Shown())
+      if (m.caption != "Library Open Error") shown.push_back(m.text);
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    const std::string& msg = shown[0];
     EXPECT_EQ(msg.rfind(path + c.where, 0), 0u) << c.what << ": " << msg;
     EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << ": " << msg;
     EXPECT_EQ(Native(), before) << c.what;
@@ -901,8 +905,12 @@ TEST_F(TdmlParmTest, UnknownIdentifiersNameFileLineAndColumn) {
     kvtest::WriteFile(path, text);
     boxes.Clear();
     EXPECT_FALSE(OpenDiagramFile(path.c_str())) << c.what;
-    ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
-    const std::string& msg = boxes.Shown()[0].text;
+    // The diagram read back names library files that do not exist here.
+    std::vector<std::string> shown;
+    for (const auto& m : boxes.Shown())
+      if (m.caption != "Library Open Error") shown.push_back(m.text);
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    const std::string& msg = shown[0];
     const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
     EXPECT_EQ(msg.rfind(path + ":" + line + ":", 0), 0u) << c.what << ": " << msg;
     EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << ": " << msg;

@@ -67,7 +67,7 @@ TEST_F(ProjectBlock, DefaultBlock) {
             "NoEventOverlap\tNO\n"
             "SigLabelFontHeight\t10\n"
             "LabelHeight\t12\n"
-            "LoadLibsToMem\t0\n"
+            "LoadLibsToMem\t1\n"  // a new list keeps its libraries in memory
             "UseFullPathNames\t1\n"
             "LibPath\t\n"
             "EntireTime\tYES\n"
@@ -181,7 +181,7 @@ TEST_F(ProjectBlock, LongSelectionsAreSpreadOverLinesTheReaderTakes) {
 
 TEST_F(ProjectBlock, ALongLibraryListIsSpreadOverLinesTheReaderTakes) {
   Make();
-  TLibList* libs = host.GetActiveLibList();
+  TLibListBase* libs = host.GetActiveLibList();
   std::string line;
   for (int i = 0; i < 60; ++i) line += "/projects/library/folder/parameters_" + std::to_string(i) + ".fp;";
   libs->MakeListFromString(line.c_str());

@@ -24,7 +24,7 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/optionshost.h"
-#include "options/standin_libs.h"
+#include "model/parameters/liblist.h"
 #include "platform/qt/execdialog.h"
 
 namespace {

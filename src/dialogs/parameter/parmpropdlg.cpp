@@ -18,6 +18,8 @@
 #include "dialogs/misc/terrichedit.h"
 #include "dialogs/parameter/parmcordlg.h"
 #include "dialogs/parameter/parmgrid.h"
+#include "document/diagrammanager.h"
+#include "model/parameters/liblist.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
@@ -72,8 +74,8 @@ int PositionOfLabel(TParmLabel label) {
   return 0;
 }
 
-TTerRichEdit* Field(QWidget* parent, int id) {
-  auto* f = new TTerRichEdit(parent, id);
+template <class F>
+F* Shaped(F* f, int id) {
   f->setObjectName(QString("IDC_%1").arg(id));
   f->setFixedHeight(kEditHeight);
   f->setLineWrapMode(QTextEdit::NoWrap);
@@ -82,6 +84,10 @@ TTerRichEdit* Field(QWidget* parent, int id) {
   f->setTabChangesFocus(true);
   return f;
 }
+
+TTerRichEdit* Field(QWidget* parent, int id) { return Shaped(new TTerRichEdit(parent, id), id); }
+
+TParmLibEdit* LibField(TParmPropertiesDialog* parent, int id) { return Shaped(new TParmLibEdit(parent, id), id); }
 
 template <class W>
 W* Named(W* w, int id) {
@@ -121,8 +127,8 @@ TParmPropertiesDialog::TParmPropertiesDialog(QWidget* parent) : QDialog(parent) 
   setObjectName("TParmPropertiesDialog");
   setWindowTitle("Parameter Properties");
   Name = Field(this, IDC_NAME);
-  Min = Field(this, IDC_MIN);
-  Max = Field(this, IDC_MAX);
+  Min = LibField(this, IDC_MIN);
+  Max = LibField(this, IDC_MAX);
   Comment = Field(this, IDC_COMMENT);
   Custom = Field(this, IDC_CUSTOM);
   MinValue = Named(new QLabel(this), IDC_MINVALUE);
@@ -149,10 +155,12 @@ TParmPropertiesDialog::TParmPropertiesDialog(QWidget* parent) : QDialog(parent) 
   PrevButton = Named(new QPushButton("Previous", this), IDC_PREVIOUS);
   NextButton = Named(new QPushButton("Next", this), IDC_NEXT);
   ApplyButton = Named(new QPushButton("Apply", this), IDC_APPLY);
+  ChoicesButton = Named(new QPushButton("Choices...", this), IDC_CHOICES);
+  ChoicesButton->setToolTip("Names from the parameter libraries (F3 in a formula field)");
   auto* ok = Named(new QPushButton("OK", this), 1);
   auto* cancel = Named(new QPushButton("Cancel", this), 2);
   ok->setDefault(true);
-  for (QPushButton* b : {CorButton, HdlButton, PrevButton, NextButton, ApplyButton, ok, cancel})
+  for (QPushButton* b : {CorButton, HdlButton, PrevButton, NextButton, ApplyButton, ChoicesButton, ok, cancel})
     b->setAutoDefault(false);
 
   auto* grid = new QGridLayout();
@@ -186,7 +194,7 @@ TParmPropertiesDialog::TParmPropertiesDialog(QWidget* parent) : QDialog(parent) 
   clocks->addWidget(CorButton);
   clocks->addWidget(HdlButton);
   auto* buttons = new QHBoxLayout();
-  for (QPushButton* b : {PrevButton, NextButton}) buttons->addWidget(b);
+  for (QPushButton* b : {PrevButton, NextButton, ChoicesButton}) buttons->addWidget(b);
   buttons->addStretch();
   for (QPushButton* b : {ApplyButton, ok, cancel}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
@@ -198,6 +206,7 @@ TParmPropertiesDialog::TParmPropertiesDialog(QWidget* parent) : QDialog(parent) 
   connect(ok, &QPushButton::clicked, this, [this] { CmOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { CancelDialog(); });
   connect(ApplyButton, &QPushButton::clicked, this, [this] { HandleApplyClicked(); });
+  connect(ChoicesButton, &QPushButton::clicked, this, [this] { Choices(); });
   connect(UserPlacedBox, &QCheckBox::clicked, this, [this] { HandleApplyClicked(); });
   for (QCheckBox* b : {OutArrows, HideInstance, HiddenInTable, HdlGen})
     connect(b, &QCheckBox::clicked, this, [this] {
@@ -215,7 +224,8 @@ TParmPropertiesDialog::TParmPropertiesDialog(QWidget* parent) : QDialog(parent) 
     if (HdlCodeDialogHook() && CurParm) HdlCodeDialogHook()(this, CurParm);
   });
   connect(CorButton, &QPushButton::clicked, this, [this] { CreateCorrelationDialog(this); });
-  for (TTerRichEdit* f : {Name, Min, Max, Comment, Custom}) f->installEventFilter(this);
+  for (TTerRichEdit* f : {Name, static_cast<TTerRichEdit*>(Min), static_cast<TTerRichEdit*>(Max), Comment, Custom})
+    f->installEventFilter(this);
   connect(Name, &QTextEdit::textChanged, this, [this] { fNameModified = fNameModified || !fLoading; });
   connect(Min, &QTextEdit::textChanged, this, [this] { fMinModified = fMinModified || !fLoading; });
   connect(Max, &QTextEdit::textChanged, this, [this] { fMaxModified = fMaxModified || !fLoading; });
@@ -441,6 +451,7 @@ void TParmPropertiesDialog::ToDialog() {
   SetDisplayMargin(d, CurParm);
   fNameModified = fMinModified = fMaxModified = fCommentModified = fCustomModified = false;
   fLoading = false;
+  if (TParmReceiver* r = GetReceiver(); r && gLibDlg && gLibDlg->isVisible()) gLibDlg->NewReceiver(r);
 }
 
 void TParmPropertiesDialog::SetDisplayMargin(TParmData* data, TParm* instance) {
@@ -638,6 +649,7 @@ void TParmPropertiesDialog::HandleApplyClicked() {
 }
 
 void TParmPropertiesDialog::CmOk() {
+  if (GetReceiver() && gLibDlg) gLibDlg->NewReceiver(nullptr);
   if (!FromDialog() || !CurParmData) return;
   const int kind = KindOf(CurParmData, CurParm);
   const std::string label = std::string("Edit ") + ParmStrings[std::clamp(kind, 1, 7)] + " Properties";
@@ -658,6 +670,7 @@ void TParmPropertiesDialog::CancelDialog() {
     }
     RepaintDiagram();
   }
+  if (GetReceiver() && gLibDlg) gLibDlg->NewReceiver(nullptr);
   KillDialog();
 }
 
@@ -842,6 +855,62 @@ void CreateParmPropertiesDlg(TParm* instance) {
 void CreateParmPropertiesDlg(TParmData* data, int column) {
   if (gParmDlg && data) gParmDlg->OpenFor(data, column);
 }
+
+// --- library names ----------------------------------------------------------------------
+
+TParmLibEdit::TParmLibEdit(TParmPropertiesDialog* dialog, int id) : TTerRichEdit(dialog, id), fDialog(dialog) {}
+
+void TParmLibEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier) {
+    Choices();
+    return;
+  }
+  TTerRichEdit::keyPressEvent(e);
+}
+
+void TParmLibEdit::Choices() { CreateLibDialog(this, LibDlgViewParts, this, GetLibs()); }
+
+void TParmLibEdit::ReceiveParameters(const char* text) {
+  QTextCursor c = textCursor();
+  if (!c.hasSelection()) {
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::EndOfBlock);
+  }
+  c.insertText(kv::ToQt(text));
+  setTextCursor(c);
+  if (fDialog) fDialog->FromDialog();
+}
+
+TParmReceiver* TParmPropertiesDialog::GetReceiver() {
+  if (Closed || !isVisible()) return nullptr;
+  QWidget* f = focusWidget();
+  if (f == Min) return Min;
+  if (f == Max) return Max;
+  return this;
+}
+
+void TParmPropertiesDialog::ReceiveParameters(const char* text) {
+  TLibList* libs = GetLibs();
+  if (!text || !*text || !libs) return;
+  TParmData* d = libs->FindParmData(text + 1);
+  if (!d) return;
+  if (d->GetMinExprStr().Len() != 0) Min->ReceiveParameters(text);
+  if (d->GetMaxExprStr().Len() != 0) Max->ReceiveParameters(text);
+}
+
+void TParmPropertiesDialog::ReceiveAllParameterData(const char* name, const char* min, const char* max,
+                                                    const char* comment) {
+  Name->setPlainText(kv::ToQt(name));
+  Min->setPlainText(kv::ToQt(min));
+  Max->setPlainText(kv::ToQt(max));
+  Comment->setPlainText(kv::ToQt(comment));
+  fNameModified = true;
+  FromDialog();
+}
+
+void TParmPropertiesDialog::Choices() { CreateLibDialog(this, LibDlgViewParts, this, GetLibs()); }
+
+TParmReceiver* GetGlobalReceiver() { return gParmDlg ? gParmDlg->GetReceiver() : nullptr; }
 
 void ReshowParmDlgIfHid() {
   if (gParmDlg && !gParmDlg->Closed) {

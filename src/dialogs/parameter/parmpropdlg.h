@@ -14,13 +14,14 @@
 
 #include "core/dlistiter.h"
 #include "core/observer.h"
+#include "dialogs/misc/terrichedit.h"
+#include "dialogs/parameter/libdlg.h"
 #include "dialogs/parameter/parminfo.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class TTerRichEdit;
 class TParm;
 class TParmData;
 class TParmDataList;
@@ -35,7 +36,27 @@ extern const TParmLabel DisplayLabelValues[10];
 // underscores; true when any was replaced.
 bool ConvertIllegalCharsToUnderscores(std::string& name);
 
-class TParmPropertiesDialog : public QDialog, public TObserver {
+class TParmPropertiesDialog;
+
+// A formula field of the dialog: F3 opens the library dialog with the field
+// as its receiver, and names picked there go in at the caret.
+class TParmLibEdit : public TTerRichEdit, public TParmReceiver {
+ public:
+  TParmLibEdit(TParmPropertiesDialog* dialog, int id);
+  // At the caret, replacing a selection; with nothing selected the caret
+  // goes to the end of the first line first.  The dialog applies at once.
+  void ReceiveParameters(const char* text) override;
+  void ReceiveAllParameterData(const char*, const char*, const char*, const char*) override {}
+  void Choices();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  TParmPropertiesDialog* fDialog;
+};
+
+class TParmPropertiesDialog : public QDialog, public TObserver, public TParmReceiver {
  public:
   enum : int {
     IDC_NAME = 5201,
@@ -63,6 +84,7 @@ class TParmPropertiesDialog : public QDialog, public TObserver {
     IDC_NEXT = 5223,
     IDC_APPLY = 5224,
     IDC_CLOCKCAPTION = 5225,
+    IDC_CHOICES = 5226,
   };
 
   explicit TParmPropertiesDialog(QWidget* parent);
@@ -99,6 +121,17 @@ class TParmPropertiesDialog : public QDialog, public TObserver {
   void HandleApplyClicked();
 
   void ObserverNotified(int code, void* object) override;
+
+  // --- library names ----------------------------------------------------------
+  // The receiver the library dialog is to use: the formula field that has
+  // the dialog's focus, else the dialog; none while the dialog is closed.
+  TParmReceiver* GetReceiver();
+  // A "+name" picked in the library dialog goes into the formulas for which
+  // the library value has one.
+  void ReceiveParameters(const char* text) override;
+  // The library value's whole definition replaces the fields and applies.
+  void ReceiveAllParameterData(const char* name, const char* min, const char* max, const char* comment) override;
+  void Choices();
   // Joins the active diagram's value and instance lists (leaving the
   // lists it watched before).
   void WatchActiveLists();
@@ -115,8 +148,8 @@ class TParmPropertiesDialog : public QDialog, public TObserver {
   TParmInfo Info;
 
   TTerRichEdit* Name;
-  TTerRichEdit* Min;
-  TTerRichEdit* Max;
+  TParmLibEdit* Min;
+  TParmLibEdit* Max;
   TTerRichEdit* Comment;
   TTerRichEdit* Custom;
   QLabel* MinValue;
@@ -139,6 +172,7 @@ class TParmPropertiesDialog : public QDialog, public TObserver {
   QPushButton* PrevButton;
   QPushButton* NextButton;
   QPushButton* ApplyButton;
+  QPushButton* ChoicesButton;
 
  protected:
   void accept() override { CmOk(); }
@@ -171,6 +205,8 @@ void CreateParmPropertiesDlg(TParm* instance);
 void CreateParmPropertiesDlg(TParmData* data, int column);
 void ReshowParmDlgIfHid();
 void CancelParmPropertiesDlg();
+// The receiver the open Parameter Properties dialog offers (null: none).
+TParmReceiver* GetGlobalReceiver();
 // The key typed in the parameter table arrives in the field that has the
 // focus now.
 void SendKeyDownToParmDlg(int key, Qt::KeyboardModifiers mods, const QString& text, bool autoRepeat, int count);

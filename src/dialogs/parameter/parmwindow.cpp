@@ -17,11 +17,13 @@
 #include "core/active.h"
 #include "dialogs/misc/dialoghost.h"
 #include "dialogs/parameter/parmgrid.h"
+#include "dialogs/parameter/libdlg.h"
 #include "dialogs/parameter/parmhidden.h"
 #include "document/diagrammanager.h"
 #include "document/parmfiles.h"
 #include "document/writer.h"
 #include "graphics/dcgd.h"
+#include "model/parameters/liblist.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
@@ -310,6 +312,47 @@ QImage TParmWindow::TablePicture() {
 void TParmWindow::CmCopyToClipboard() {
   if (QClipboard* board = QGuiApplication::clipboard()) board->setImage(TablePicture());
   kv::MessageBox("Parameters copied to clipboard.", "Copy to Clipboard", kv::MB_OK | kv::MB_ICONINFORMATION);
+}
+
+void TParmWindow::CmLibPreferences() {
+  setFocus();
+  CreateLibDialog(this, LibDlgCurrentList, nullptr, GetLibs());
+}
+
+void TParmWindow::CmViewLibParts() {
+  setFocus();
+  CreateLibDialog(this, LibDlgViewParts, nullptr, GetLibs());
+}
+
+void TParmWindow::CmCopyRefParms() {
+  TLibList* libs = GetLibs();
+  if (!libs) return;
+  const int answer = kv::MessageBox("Would you like the parameters hidden in the project?", "Parameter Copy",
+                                    kv::MB_YESNO | kv::MB_ICONQUESTION);
+  libs->CopyReferencedParmsToProject(answer == kv::IDYES);
+  fGrid->CalcRowMax();
+  fGrid->update();
+  MarkModified();
+  Record("Copy Referenced Parameters");
+}
+
+void TParmWindow::CmUpdatePrjFromLibs() {
+  TLibList* libs = GetLibs();
+  TParmDataList* own = gActiveDiagram().parmDatas;
+  if (!libs || !own) return;
+  for (DListElement<TParmData*>* e = own->head.next; e != &own->tail; e = e->next) {
+    // The library dialog shows the diagram's own table at the head of the
+    // list: the values are not merged from themselves.
+    TLibrary* first = libs->head.next != &libs->tail ? libs->head.next->item : nullptr;
+    const bool ownFirst = first && first->OwnTable;
+    if (ownFirst) libs->detach(first);
+    e->item->MergeFromLibrary(libs);
+    if (ownFirst) libs->addAtHead(first);
+  }
+  UnkinkAndRepaint();
+  kv::MessageBox("Project updated from libraries.", "Project Updated", kv::MB_OK | kv::MB_ICONINFORMATION);
+  MarkModified();
+  Record("Update Project From Libraries");
 }
 
 bool TParmWindow::ChangeParmWndFont() {

@@ -46,6 +46,14 @@ class TParmWindow : public QWidget {
   void CmFileSaveFreeParms();
   void CmFileSaveAllParms();
   void CmCopyToClipboard();
+  // The library dialog on the diagram's libraries, in its current-list or
+  // view-parts view.
+  void CmLibPreferences();
+  void CmViewLibParts();
+  // The library values the formulas use become the diagram's own.
+  void CmCopyRefParms();
+  // Every value of the diagram takes over the library value of its name.
+  void CmUpdatePrjFromLibs();
   // The font and colour commands answer whether the user confirmed.
   bool ChangeParmWndFont();
   bool ChangeParmWndBkGnd();

@@ -20,6 +20,8 @@
 #include "core/prop.h"
 #include "dialogs/misc/dialoghost.h"
 #include "dialogs/misc/terrichedit.h"
+#include "dialogs/signal/analogdlg.h"
+#include "dialogs/signal/regoptsdlg.h"
 #include "dialogs/signal/sigcombo.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
@@ -380,8 +382,10 @@ TEditSignalDialog::TEditSignalDialog(QWidget* parent) : TSelfSizingDialog(parent
   connect(Apply, &QPushButton::clicked, this, [this] { CmApply(); });
   connect(Ok, &QPushButton::clicked, this, [this] { CmOk(); });
   connect(Cancel, &QPushButton::clicked, this, [this] { CancelDialog(); });
+  connect(Analog, &QPushButton::clicked, this, [this] { CreateAnalogDialog(*this); });
+  connect(AdvancedRegister, &QPushButton::clicked, this, [this] { CreateAdvancedRegisterDlg(*this); });
   // The sub-dialogs these open are not part of the program yet.
-  for (QPushButton* b : {GridLines, Analog, AdvancedRegister, SampleHDL}) b->setVisible(false);
+  for (QPushButton* b : {GridLines, SampleHDL}) b->setVisible(false);
 }
 
 TEditSignalDialog::~TEditSignalDialog() {
@@ -899,7 +903,7 @@ void TEditSignalDialog::ShowComparisonControls(bool cmp) {
   BooleanCaption->setEnabled(!cmp);
   ViewBoolean->setEnabled(!cmp);
   SampleHDL->setVisible(false);  // its dialog is not part of the program yet
-  AdvancedRegister->setVisible(false);
+  AdvancedRegister->setVisible(!cmp && ViewBoolean->isChecked());
   if (!SelectionShown) {
     ViewVHDL->setEnabled(!cmp);
     ViewVerilog->setEnabled(!cmp);

@@ -11,6 +11,7 @@
 #include "core/dlistiter.h"
 #include "core/mystring.h"
 #include "core/observer.h"
+#include "model/parameters/libfilename.h"
 #include "model/parameters/parmdata.h"
 
 class TLibList;
@@ -72,13 +73,33 @@ class TCorrelationGroup {
 };
 
 // The values read from one parameter library file; deleting the library
-// deletes them.  The diagram's own list is its built-in library.
+// deletes them.  The diagram's own list is a library too, with no file: its
+// specification is "Parameter Data Table".
 class TLibrary : public TParmDataList {
  public:
-  TLibrary() : TParmDataList(true) {}
-  explicit TLibrary(const char* file) : TParmDataList(true), FileName(file) {}
+  TLibrary() : TLibrary("") {}
+  explicit TLibrary(const char* specification);
+  // The other library's name and loaded flag; no values (a new diagram's
+  // copy of a default library, filled by the reload that follows).
+  explicit TLibrary(const TLibrary* other);
+  ~TLibrary() override;
 
-  TMyString FileName;
+  // Reads the file in library mode; a file that cannot be opened leaves
+  // the library empty and not loaded, without a message.
+  void Load();
+  void LoadIfNot() {
+    if (!Loaded) Load();
+  }
+  // Deletes every value; not loaded.
+  void Unload();
+  // The library still exists (values keep a pointer to the library they
+  // came from, which may be gone by the time a formula asks for its name).
+  static bool IsLive(const TLibrary* lib);
+
+  bool Loaded = false;
+  TLibFileName FileName;
+  // The diagram document's own table: a library list never deletes it.
+  bool OwnTable = false;
 };
 
 // --- Diagram-wide operations ---------------------------------------------

@@ -22,5 +22,7 @@ bool TParmExprHost::ReferenceLibraryParmData(const char* name, TExpr*& minExpr, 
 }
 
 const char* TParmExprHost::GetLibraryName(const TLibrary* lib) {
-  return lib ? static_cast<const char*>(lib->FileName) : "";
+  // A value may outlive the library it came from (a copy taken into the
+  // diagram): then it is no longer qualified.
+  return TLibrary::IsLive(lib) ? static_cast<const char*>(lib->FileName.ReferenceName) : "";
 }

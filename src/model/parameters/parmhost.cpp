@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/active.h"
+#include "model/parameters/liblist.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/signalhost.h"
@@ -14,9 +15,20 @@
 
 IParmHost::~IParmHost() = default;
 
+TParmData* IParmHost::ReferenceParmData(TLibList* libs, const char* name) {
+  TLibList* list = libs ? libs : gActiveDiagram().libs;
+  return list ? list->ReferenceParmData(name) : nullptr;
+}
+
 TParmData* IParmHost::CopyReferenceParmToProject(TParmData* libValue) {
   TParmDataList* own = gActiveDiagram().parmDatas;
   if (!libValue || !own) return nullptr;
+  if (TLibList* libs = gActiveDiagram().libs; libs && libs->ReferencedCopies.getPos(libValue) != -1) {
+    libs->CopyReferenceParmToProject(libValue);
+    ReparseAllFormulas();
+    own->NotifyObserver(1, libValue);
+    return libValue;
+  }
   auto* copy = new TParmData(*libValue);
   copy->SetOwnerLib(nullptr);
   copy->ReparseExprs();

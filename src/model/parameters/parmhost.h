@@ -52,12 +52,10 @@ class IParmHost {
   // The library value of that name, marked as referenced by the diagram;
   // null when no open library holds one.  `libs` is the library list to
   // search (null: the diagram's).
-  virtual TParmData* ReferenceParmData(TLibList* libs, const char* name) {
-    (void)libs, (void)name;
-    return nullptr;
-  }
-  // Copies a library value into the active diagram's value list and answers
-  // the copy.
+  virtual TParmData* ReferenceParmData(TLibList* libs, const char* name);
+  // Takes a library value into the active diagram's value list and answers
+  // the value the diagram holds now: the referenced copy itself when the
+  // diagram's library list holds it, else a new copy.
   virtual TParmData* CopyReferenceParmToProject(TParmData* libValue);
   // The active diagram's correlation group of that name (byte-wise), or null.
   virtual TCorrelationGroup* FindCorGroup(const char* name);

@@ -1,0 +1,51 @@
+#include "options/liblistbase.h"
+
+#include "options/propcache.h"
+
+TLibListBase::~TLibListBase() = default;
+
+void TLibListBase::ReadFromINI(const char*) {
+  if (!gPropCache) return;
+  std::string v;
+  // The whole value: a list cut to a buffer would lose its last libraries
+  // for good when it is written back at exit.
+  if (gPropCache->GetCacheValue("OPTIONS", "Startup Lib List", v) && !v.empty()) MakeListFromString(v.c_str());
+}
+
+void TLibListBase::WriteToINI(const char*) {
+  if (!gPropCache) return;
+  TMyString* s = MakeStringForOutput();
+  gPropCache->AddCacheString("OPTIONS", "Startup Lib List", *s);
+  delete s;
+}
+
+std::vector<std::string> SplitLibListText(const char* text) {
+  std::vector<std::string> pieces;
+  const std::string t = text ? text : "";
+  std::size_t i = 0;
+  while (i <= t.size()) {
+    std::size_t j = t.find(';', i);
+    if (j == std::string::npos) j = t.size();
+    if (j > i) pieces.push_back(t.substr(i, j - i));
+    i = j + 1;
+  }
+  return pieces;
+}
+
+TMyString* TLibSpecList::MakeStringForOutput() {
+  auto* s = new TMyString;
+  for (const std::string& n : fNames) {
+    *s += n.c_str();
+    *s += ";";
+  }
+  return s;
+}
+
+void TLibSpecList::MakeListFromString(const char* text) {
+  for (std::string& piece : SplitLibListText(text)) fNames.push_back(std::move(piece));
+}
+
+void TLibSpecList::Reset() {
+  fNames.clear();
+  fLoadToMem = true;
+}
