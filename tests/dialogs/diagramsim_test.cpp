@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QProcess>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTest>
@@ -293,6 +295,46 @@ TEST_F(DiagramSimulation, ApplyInTheSignalDialogSimulatesWhileTheSwitchIsOff) {
   gSignalDlg->CancelDialog();
   RemoveEditSignalDlg();
   gHistoryListList = previousHistories;
+}
+
+// The question OK asks about a driven row whose equation changed.
+TEST(ConfirmSimulateSignal, OneOptionAtATimeAndCancelChangesNothing) {
+  struct Case {
+    const char* what;
+    int click;  // 0 none, 1 once, 2 always, 3 leave
+    bool ok;
+    int selection;
+  };
+  const Case cases[] = {
+      {"OK as shown", 0, true, 3},
+      {"Simulate Once", 1, true, 1},
+      {"Simulate Always", 2, true, 2},
+      {"Simulate Always, then Leave Unchanged", 3, true, 3},
+      {"Cancel", 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TConfirmSimulateSignalDialog d(nullptr);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_TRUE(d.LeaveUnchanged->isChecked());
+    QRadioButton* options[] = {d.SimulateOnce, d.SimulateAlways, d.LeaveUnchanged};
+    if (c.click == 3) QTest::mouseClick(d.SimulateAlways, Qt::LeftButton, {}, QPoint(4, 4));
+    if (c.click) QTest::mouseClick(options[c.click - 1], Qt::LeftButton, {}, QPoint(4, 4));
+    int checked = 0;
+    for (QRadioButton* b : options) checked += b->isChecked();
+    EXPECT_EQ(checked, 1);
+    if (c.click == 2 && c.ok) {
+      const QString out = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+      QDir().mkpath(out);
+      d.grab().save(out + "/confirm_simulate_signal.png");
+    }
+    QPushButton* button = d.findChild<QPushButton*>(c.ok ? "IDC_1" : "IDC_2");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.GetSelection(), c.selection);
+  }
 }
 
 // --- HDL code from the equations ------------------------------------------------------------
