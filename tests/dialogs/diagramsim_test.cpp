@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/active.h"
+#include "app/controls/histctl.h"
 #include "dialogs/signal/diagramsim.h"
 #include "dialogs/signal/signaldlg.h"
 #include "document/diagrammanager.h"
@@ -292,7 +293,15 @@ TEST_F(DiagramSimulation, ApplyInTheSignalDialogSimulatesWhileTheSwitchIsOff) {
   EXPECT_EQ(fake.runs, 1);
   EXPECT_TRUE(fake.ignoreDuringRun) << "the dialog simulates the diagram alone";
   EXPECT_FALSE(gIgnoreSimIndependently);
+  // A change of the row behind the open dialog shows when it is refreshed;
+  // a closed dialog is left alone.
+  y->Props.AddNoDup("BooleanEquation", "A & B");
+  ToGSignalDlg();
+  EXPECT_EQ(gSignalDlg->BooleanEquation->currentText(), "A & B");
   gSignalDlg->CancelDialog();
+  y->Props.AddNoDup("BooleanEquation", "A | B");
+  ToGSignalDlg();
+  EXPECT_EQ(gSignalDlg->BooleanEquation->currentText(), "A & B");
   RemoveEditSignalDlg();
   gHistoryListList = previousHistories;
 }
