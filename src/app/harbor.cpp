@@ -15,6 +15,7 @@
 #include "app/mainframe.h"
 #include "app/statusbar.h"
 #include "core/prop.h"
+#include "dialogs/signal/diagramsim.h"
 #include "document/diagrammanager.h"
 #include "document/imageview.h"
 #include "model/parameters/parmlist.h"
@@ -349,11 +350,7 @@ TSimulateDiagramHarborButton::TSimulateDiagramHarborButton(QWidget* parent) : QP
   QObject::connect(this, &QPushButton::clicked, this, [this] { CmSimulateDiagram(); });
 }
 
-void TSimulateDiagramHarborButton::CmSimulateDiagram() {
-  // The diagram window's simulate command; greyed until the diagram
-  // simulation is part of the program.
-  SimulateIfNecessary();
-}
+void TSimulateDiagramHarborButton::CmSimulateDiagram() { SimulateDiagramOnly(); }
 
 void TSimulateDiagramHarborButton::EvMouseMove() { ShowStatus("Press to simulate the timing diagram."); }
 void TSimulateDiagramHarborButton::mouseMoveEvent(QMouseEvent*) { EvMouseMove(); }
@@ -602,8 +599,8 @@ void ToggleContinuousSimulationState() {
   o->ContinuousSimulationOff = !o->ContinuousSimulationOff;
   HarborUpdateContinuousSimulationButton();
   if (!o->ContinuousSimulationOff && GetTimingDiagramManager()) {
-    SimulateIfNecessary();
-    RedrawDgm();
+    GenerateEquationsForAllSignals();
+    if (SimulateIfNecessary()) RedrawDgm();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "app/docwindow.h"
 #include "app/harbor.h"
 #include "app/statusbar.h"
+#include "dialogs/signal/diagramsim.h"
 #include "document/diagrammanager.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -45,6 +46,15 @@ class TAppSimulatorHost : public ISimulatorHost {
   }
   void HandleCWDChange(bool) override {}
   void SetContinuousSimulationState(bool on) override;
+  bool CreateSimModelFile() override { return ::CreateSimModelFile(); }
+};
+
+void PromptUserOnProjectFileChanges();
+
+// The diagram simulation asks about modified sources as the Run command does.
+class TAppSignalSimulationHost : public ISignalSimulationHost {
+ public:
+  void PromptUserOnProjectFileChanges() override { ::PromptUserOnProjectFileChanges(); }
 };
 
 // Installed with the program: the idle step asks the current back end for
@@ -55,9 +65,13 @@ struct TRegistrar {
     SetSimulatorIdle([] { return GetSimulator()->Idle(); });
     // Projects make and delete their design trees through the simulator.
     SetProjectHost(&projects);
+    // Every edit of a drawn row reaches the diagram simulation.
+    SetSignalSimulationHost(&signalSimulation);
+    InstallDiagramSimulation();
   }
   TAppSimulatorHost host;
   TDesignTreeProjectHost projects;
+  TAppSignalSimulationHost signalSimulation;
 } gRegistrar;
 
 bool IsVerilogProject(TSimulationProject* p) {
@@ -156,10 +170,11 @@ void TTimingApp::CmTbProjBuild() {
 
 void TTimingApp::CmPrjRun() {
   ISimulatorBackEnd* sim = GetSimulator();
-  PromptUserOnProjectFileChanges();
-  sim->RunOrResume();
+  GenerateEquationsForAllSignals();
+  Simulate();
   if (!sim->IsErrorFound()) return;
-  sim->RunOrResume();
+  GenerateEquationsForAllSignals();
+  Simulate();
   if (sim->IsErrorFound()) GetSimulatorHost().BringErrorTabToFront();
   if (ProjectFileListEmpty()) GetSimulatorHost().RedrawDiagram();
   RecordUndo("Simulate Project");

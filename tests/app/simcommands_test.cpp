@@ -2,6 +2,7 @@
 // run, pause and restart a design with the engine back end, with the
 // status bar and the harbor's buttons following each run state.
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -9,10 +10,16 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "app/harbor.h"
 #include "app/statusbar.h"
 #include "apptest.h"
+#include "dialogs/signal/diagramsim.h"
+#include "document/diagrammanager.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
 #include "platform/dirs.h"
 #include "project/simproject.h"
 #include "simulator/backend.h"
@@ -132,6 +139,51 @@ TEST_F(SimCommands, ARunToTheEndIsGood) {
   Shoot("harbor_sim_good.png");
 }
 
+
+std::vector<std::string> gScripts;
+int RecordScript(const char* name) {
+  gScripts.push_back(name);
+  return 0;
+}
+
+// The harbor's Sim Dgm button simulates the diagram through the shell's
+// simulator host, which writes the model; Run regenerates the equations
+// first.
+TEST_F(SimCommands, SimDgmAndRunSimulateTheDiagramsComputedRows) {
+  apptest::TProgramRun run;
+  run.Frame().resize(1200, 700);
+  run.Frame().show();
+  project.SetProjectFileName(dir.File("d.hpj").c_str());
+  project.SetKeyFile(dir.File("verilog.key").c_str());
+  project.SetSimulationLanguageDialect("Verilog");
+  GetSimulator()->Load(&project);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  auto* a = new TSignal("A", '0');
+  a->AddSingleBitEvent('0', 10);
+  a->AddSingleBitEvent('1', 30);
+  GetScrSignals()->Add(a, true);
+  auto* y = new TSignal("Y", '0');
+  y->SetSignalActionType(kActionContinuouslySimulated);
+  y->Props.AddNoDup("BooleanEquation", "!A");
+  y->Props.AddNoDup("VerilogCode", "assign Y = ~A;");
+  GetScrSignals()->Add(y, true);
+
+  ASSERT_NE(gHarbor->SimulateDiagramButton, nullptr);
+  QTest::mouseClick(gHarbor->SimulateDiagramButton, Qt::LeftButton);
+  for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+  }
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  EXPECT_NE(kvtest::ReadFile(GetSimFile()->GetCanonical()).find("assign Y = ~A;"), std::string::npos);
+  std::string events;
+  for (TEventIterator it = y->GetFirstEvent(); it.NotAtTail(); it.GoNext())
+    events += std::string(1, it.GetState()) + "@" + std::to_string(int(it.GetMinTime() + 0.5)) + " ";
+  EXPECT_NE(events.find("1@10 0@30"), std::string::npos) << events;
+
+  TEquationScriptRunner previous = SetEquationScriptRunner(&RecordScript);
+  run.Trigger(337);  // Run
+  SetEquationScriptRunner(previous);
+  EXPECT_EQ(gScripts, std::vector<std::string>{"tbooleqn.pl"});
+}
 }  // namespace
 
 namespace {

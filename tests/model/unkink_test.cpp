@@ -12,7 +12,12 @@ namespace {
 using clocktest::ClockTest;
 
 int gSimulations = 0;
-void CountSimulation() { ++gSimulations; }
+bool gHdlChangedSeen = false;
+bool CountSimulation() {
+  ++gSimulations;
+  gHdlChangedSeen = gHdlCodeChanged;
+  return true;
+}
 
 class UnkinkTest : public ClockTest {
  protected:
@@ -123,8 +128,13 @@ TEST_F(UnkinkTest, MovedListAndSimulation) {
   EXPECT_EQ(MovedEvents.getItemsInContainer(), 1);
   UnkinkDiagram(true);
   EXPECT_EQ(gSimulations, 1);
+  // The simulation still sees the changed HDL code; the pass forgets the
+  // change only after it.
+  gHdlCodeChanged = true;
   UnkinkDiagram(true);  // an empty list still simulates
   EXPECT_EQ(gSimulations, 2);
+  EXPECT_TRUE(gHdlChangedSeen);
+  EXPECT_FALSE(gHdlCodeChanged);
   EXPECT_EQ(e.GetPos(), 0);
   TSmartEvent other(e);
   other.SetPos(other.GetPos());

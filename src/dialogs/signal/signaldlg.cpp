@@ -34,6 +34,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
 #include "platform/qt/qtplatform.h"
+#include "simulator/verilogsim.h"
 #include "view/editedges.h"
 #include "view/ui/namewnd.h"
 
@@ -704,7 +705,9 @@ int TEditSignalDialog::FromDialog() {
     }
     CheckIfHDLCodeDominates(row);
     CheckIfBooleanEquationDominates(row);
-    SimulateIfNecessary();
+    gIgnoreSimIndependently = true;
+    if (SimulateIfNecessary()) GetRowsHost().InvalidateDrawWnd(true);
+    gIgnoreSimIndependently = false;
     Repaint(row);
   }
   if (nameChanged) FillSignalLists(true);

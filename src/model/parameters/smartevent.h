@@ -121,8 +121,11 @@ void UnkinkDiagram(bool simulate);
 inline constexpr int kUnkinkStepLimit = 10000;
 
 // The diagram simulation runs again when the diagram needs it (the
-// simulator installs the hook; without one nothing happens).  Answers the
-// previous hook.
-using TSimulateHook = void (*)();
+// program installs the hook; without one nothing happens).  True when a
+// simulation was started.  Setting the hook answers the previous one.
+using TSimulateHook = bool (*)();
 TSimulateHook SetSimulateIfNecessaryHook(TSimulateHook hook);
-void SimulateIfNecessary();
+bool SimulateIfNecessary();
+// The rows' HDL code may have changed since the last UnkinkDiagram, which
+// clears it at its end.
+extern bool gHdlCodeChanged;

@@ -34,9 +34,9 @@ TSimulateHook SetSimulateIfNecessaryHook(TSimulateHook hook) {
   return previous;
 }
 
-void SimulateIfNecessary() {
-  if (gSimulateHook) gSimulateHook();
-}
+bool gHdlCodeChanged = false;
+
+bool SimulateIfNecessary() { return gSimulateHook && gSimulateHook(); }
 
 // ---------------------------------------------------------------------------
 // Shoves
@@ -497,4 +497,5 @@ void UnkinkDiagram(bool simulate) {
   // so that a later edit can list those edges again.
   MovedEvents.Flush();
   if (simulate) SimulateIfNecessary();
+  gHdlCodeChanged = false;
 }
