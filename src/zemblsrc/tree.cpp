@@ -499,8 +499,10 @@ bool is_net_code(int code) { return code == NET_SCALAR_DECL || code == NET_VECTO
 bool is_all_net(tree_node* node) {
   if (!node) return false;
   switch (node->code) {
-    case BIT_REF: return TREE_OPERAND(node, 0) && is_net_code(TREE_OPERAND(node, 0)->code);
-    case PART_REF: return TREE_OPERAND(node, 1) && is_net_code(TREE_OPERAND(node, 1)->code);
+    // Both selects keep what they select in their first slot, through
+    // pass 3 as well: a part select's range record lives elsewhere.
+    case BIT_REF:
+    case PART_REF: return TREE_OPERAND(node, 0) && is_net_code(TREE_OPERAND(node, 0)->code);
     case CONCAT_REF:
       for (tree_node* t = TREE_OPERAND(node, 0); t; t = t->chain)
         if (!is_all_net(TREE_PURPOSE(t))) return false;
