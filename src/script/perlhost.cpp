@@ -12,6 +12,7 @@
 #include "core/prop.h"
 #include "options/options.h"
 #include "platform/dirs.h"
+#include "script/accuser.h"
 
 // perl.h defines macros that clash with ordinary C++ names: it comes last.
 #include <EXTERN.h>
@@ -266,6 +267,7 @@ void InitPerlInterfaces() {
   newXS("DynaLoader::boot_DynaLoader", boot_DynaLoader, file);
   newXS("qor::GetPerlArgumentBuffer", XS_qor_GetPerlArgumentBuffer, file);
   newXS("qor::SetPerlReturnBuffer", XS_qor_SetPerlReturnBuffer, file);
+  boot_accuser(aTHX);
 }
 
 std::string GetPerlLogPath() {
