@@ -1,0 +1,169 @@
+#include "script/hdltext.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "core/mystring.h"
+#include "io/hdl/regparms.h"
+#include "io/hdl/verclock.h"
+#include "io/hdl/vermodel.h"
+#include "io/hdl/vhdlnames.h"
+#include "model/signals/radix.h"
+#include "project/simproject.h"
+
+// Writers of the VHDL and Vera exports and of the parameter ordering that
+// this build may not have yet: reached through weak references, so that a
+// build without them gives the script an empty text and a line in the Perl
+// log instead of failing to link.
+#define KV_WEAK __attribute__((weak))
+void DefineVhdlParmsInOrder(std::ostream& os) KV_WEAK;
+void DefineVerParmsInOrder(std::ostream& os) KV_WEAK;
+void DefineVeraParmsInOrder(std::ostream& os) KV_WEAK;
+void VERAshowClockParmDecls(std::ostream& os, TClock* clock) KV_WEAK;
+void VERAshowHarrowquillClock(std::ostream& os, TClock* clock) KV_WEAK;
+void VHDLshowClock(std::ostream& os, TClock* clock, bool loopUntilStatusDone) KV_WEAK;
+void VHDLshowClockNoParms(std::ostream& os, TClock* clock, bool loopUntilStatusDone) KV_WEAK;
+void VHDLshowClockParmDecls(std::ostream& os, TClock* clock) KV_WEAK;
+void GetParmVariableDeclarations(std::ostream& os) KV_WEAK;
+void VHDLOutputParmList(std::ostream& os) KV_WEAK;
+void getRegisterEquation(std::ostream& os, const char* expression, bool vhdl, bool clockToOutMax) KV_WEAK;
+#undef KV_WEAK
+
+namespace {
+
+// One writer into a string of its own.
+template <class Writer>
+std::string Written(Writer&& write) {
+  std::ostringstream os;
+  write(os);
+  return os.str();
+}
+
+bool Present(const void* writer, const char* function) {
+  if (writer) return true;
+  // Standard error is the Perl log while a script runs.
+  std::fprintf(stderr, "%s: this build of the program has no writer for this text\n", function);
+  return false;
+}
+
+}  // namespace
+
+std::string GetVhdlParmAssignmentsString() {
+  if (!Present(reinterpret_cast<const void*>(&DefineVhdlParmsInOrder), "GetVhdlParmAssignmentsString")) return "";
+  return Written([](std::ostream& os) { DefineVhdlParmsInOrder(os); });
+}
+
+std::string GetVerParmAssignmentsString() {
+  if (!Present(reinterpret_cast<const void*>(&DefineVerParmsInOrder), "GetVerParmAssignmentsString")) return "";
+  return Written([](std::ostream& os) { DefineVerParmsInOrder(os); });
+}
+
+std::string GetVeraParmAssignmentsString() {
+  if (!Present(reinterpret_cast<const void*>(&DefineVeraParmsInOrder), "GetVeraParmAssignmentsString")) return "";
+  return Written([](std::ostream& os) { DefineVeraParmsInOrder(os); });
+}
+
+std::string GetVerilogClockDeclarationString(TClock* clock) {
+  return Written([clock](std::ostream& os) { VERshowClock(os, clock, true); });
+}
+
+std::string GetVerilogClockParametersString(TClock* clock) {
+  return Written([clock](std::ostream& os) { VERshowClockParms(os, clock); });
+}
+
+std::string GetVerilogClockProcessString(TClock* clock) {
+  return Written([clock](std::ostream& os) { VERshowHarrowquillClock(os, clock, true, SIMPROJECT_TYPICAL_DELAY); });
+}
+
+std::string GetVerilogClockParameterDeclarationsString(TClock* clock) {
+  return Written([clock](std::ostream& os) { VERshowClockParmDecls(os, clock); });
+}
+
+std::string GetVerilogClockParameterDefinitionsString(TClock* clock) {
+  return Written([clock](std::ostream& os) { VERshowClockParmDefs(os, clock); });
+}
+
+std::string GetVeraClockParameterDeclarationsString(TClock* clock) {
+  if (!Present(reinterpret_cast<const void*>(&VERAshowClockParmDecls), "GetVeraClockParameterDeclarationsString"))
+    return "";
+  return Written([clock](std::ostream& os) { VERAshowClockParmDecls(os, clock); });
+}
+
+std::string GetVeraClockProcessString(TClock* clock) {
+  if (!Present(reinterpret_cast<const void*>(&VERAshowHarrowquillClock), "GetVeraClockProcessString")) return "";
+  return Written([clock](std::ostream& os) { VERAshowHarrowquillClock(os, clock); });
+}
+
+std::string GetVhdlClockDeclarationString(TClock* clock, int loopUntilStatusDone) {
+  if (!Present(reinterpret_cast<const void*>(&VHDLshowClock), "GetVhdlClockDeclarationString")) return "";
+  return Written([=](std::ostream& os) { VHDLshowClock(os, clock, loopUntilStatusDone != 0); });
+}
+
+std::string GetVhdlClockProcessString(TClock* clock, int loopUntilStatusDone) {
+  if (!Present(reinterpret_cast<const void*>(&VHDLshowClockNoParms), "GetVhdlClockProcessString")) return "";
+  return Written([=](std::ostream& os) { VHDLshowClockNoParms(os, clock, loopUntilStatusDone != 0); });
+}
+
+std::string GetVhdlClockParametersDeclarationsString(TClock* clock) {
+  if (!Present(reinterpret_cast<const void*>(&VHDLshowClockParmDecls), "GetVhdlClockParametersDeclarationsString"))
+    return "";
+  return Written([clock](std::ostream& os) { VHDLshowClockParmDecls(os, clock); });
+}
+
+std::string GetVhdlParametersVariableDeclarationsString() {
+  if (!Present(reinterpret_cast<const void*>(&GetParmVariableDeclarations),
+               "GetVhdlParametersVariableDeclarationsString"))
+    return "";
+  return Written([](std::ostream& os) { GetParmVariableDeclarations(os); });
+}
+
+std::string GetVerilogParmDeclarationString() {
+  return Written([](std::ostream& os) { OutputParmList(os); });
+}
+
+std::string GetVhdlParmDeclarationString() {
+  if (!Present(reinterpret_cast<const void*>(&VHDLOutputParmList), "GetVhdlParmDeclarationString")) return "";
+  return Written([](std::ostream& os) { VHDLOutputParmList(os); });
+}
+
+std::string AddRegisterExpression(const char* str, const char* signalName, char exprType) {
+  return Written([=](std::ostream& os) { addRegisterExpression(os, str ? str : "", signalName ? signalName : "", exprType); });
+}
+
+std::string GetRegisterEquationVer(const char* str, bool IsClockToOutMax) {
+  if (!Present(reinterpret_cast<const void*>(&getRegisterEquation), "GetRegisterEquationVer")) return "";
+  return Written([=](std::ostream& os) { getRegisterEquation(os, str ? str : "", false, IsClockToOutMax); });
+}
+
+std::string GetRegisterEquationVhdl(const char* str, bool IsClockToOutMax) {
+  if (!Present(reinterpret_cast<const void*>(&getRegisterEquation), "GetRegisterEquationVhdl")) return "";
+  return Written([=](std::ostream& os) { getRegisterEquation(os, str ? str : "", true, IsClockToOutMax); });
+}
+
+std::string ConvertExpressionToTimeVhdl(const char* str) {
+  return Written([=](std::ostream& os) { ToVhdlTime(os, str ? str : ""); });
+}
+
+std::string VerPrintRegisterParmDeclarations() {
+  return Written([](std::ostream& os) { VERPrintRegisterParmDeclarations(os); });
+}
+
+std::string VhdlPrintRegisterParmDeclarations() {
+  return Written([](std::ostream& os) { VHDLPrintRegisterParmDeclarations(os); });
+}
+
+std::string ConvertUserDefinedRadixToExState(const char* exState, const char* oldRadix) {
+  // The script's own text is never the working text.
+  const std::string value = exState ? exState : "";
+  TMyString out;
+  ConvertUserDefinedToExState(value.c_str(), oldRadix ? oldRadix : "", out);
+  return static_cast<const char*>(out);
+}
+
+std::string PerlConvertExStateToRadix(const char* exState, const char* oldRadix, const char* newRadix,
+                                      float lowVoltage, float highVoltage, int bitSize) {
+  const std::string value = exState ? exState : "";
+  const TMyString out = ConvertExStateToRadix(value.c_str(), oldRadix ? oldRadix : "", newRadix ? newRadix : "",
+                                              double(lowVoltage), double(highVoltage), bitSize);
+  return static_cast<const char*>(out);
+}
