@@ -13,6 +13,7 @@
 #include "options/options.h"
 #include "platform/dirs.h"
 #include "script/accuser.h"
+#include "script/bind.h"
 
 // perl.h defines macros that clash with ordinary C++ names: it comes last.
 #include <EXTERN.h>
@@ -166,7 +167,8 @@ int RunScript(const std::string& path, const char* outputFile, int keep) {
   ++gRunDepth;
   struct TDone {
     ~TDone() {
-      --gRunDepth;
+      // What the outermost run's script still holds is let go with it.
+      if (--gRunDepth == 0) kvbind::EndScriptRun();
       gUi->EndWaitCursor();
     }
   } done;
@@ -267,6 +269,7 @@ void InitPerlInterfaces() {
   newXS("DynaLoader::boot_DynaLoader", boot_DynaLoader, file);
   newXS("qor::GetPerlArgumentBuffer", XS_qor_GetPerlArgumentBuffer, file);
   newXS("qor::SetPerlReturnBuffer", XS_qor_SetPerlReturnBuffer, file);
+  boot_qor();
   boot_accuser(aTHX);
 }
 

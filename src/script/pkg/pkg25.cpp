@@ -1,0 +1,4 @@
+#include "script/bind.h"
+#include "script/pkg/packages.h"
+
+void RegisterSubsystem25(kvbind::TRegistry& r) { (void)r; }
