@@ -38,6 +38,8 @@ THandles& Handles() {
 struct TOwned {
   void* p;
   void (*destroy)(void*);
+  TOwnedRank rank;
+  void (*release)(void*);
 };
 std::vector<TOwned>& Owned() {
   static std::vector<TOwned>* o = new std::vector<TOwned>;
@@ -320,7 +322,9 @@ void AddBootHook(void (*hook)(TRegistry&)) {
   BootHooks().push_back(hook);
 }
 
-void RecordOwned(void* p, void (*destroy)(void*)) { Owned().push_back({p, destroy}); }
+void RecordOwned(void* p, void (*destroy)(void*), TOwnedRank rank, void (*release)(void*)) {
+  Owned().push_back({p, destroy, rank, release});
+}
 
 void TakeOver(const void* p) {
   auto& owned = Owned();
@@ -342,13 +346,13 @@ void ForgetObject(const void* p) { Handles().known.erase(reinterpret_cast<std::u
 
 void EndScriptRun() {
   Handles().known.clear();
-  auto& owned = Owned();
-  // Newest first: a cursor goes before the list it walks.
-  while (!owned.empty()) {
-    TOwned o = owned.back();
-    owned.pop_back();
-    o.destroy(o.p);
-  }
+  std::vector<TOwned> owned;
+  owned.swap(Owned());
+  for (const TOwned& o : owned)
+    if (o.release) o.release(o.p);
+  for (int rank : {kOwnedCursor, kOwnedObject})
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+      if (it->rank == rank) it->destroy(it->p);
 }
 
 std::size_t KnownHandleCount() { return Handles().known.size(); }

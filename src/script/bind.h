@@ -129,6 +129,12 @@ inline constexpr std::size_t kOwningTextLimit = 10000;
 class TCall;
 struct TEntry;
 
+// A parameter whose script value the function reads itself: the argument's
+// index in the call.
+struct TRawArg {
+  int index = 0;
+};
+
 // Several result values, pushed in order.
 class TValues {
  public:
@@ -454,6 +460,18 @@ struct Arg<T&, std::enable_if_t<std::is_class_v<T> && !std::is_same_v<std::remov
   static T& Pass(Store& s) { return *s; }
 };
 
+// An argument taken as it is, unconverted and unchecked: the function reads
+// it through the call (qor::GetCPointer).
+template <>
+struct Arg<TRawArg> {
+  using Store = TRawArg;
+  static bool Get(TCall&, int i, Store& s) {
+    s.index = i;
+    return true;
+  }
+  static TRawArg Pass(Store& s) { return s; }
+};
+
 // The call itself, for functions that handle their arguments or results in
 // their own way (several values, out parameters).
 template <>
@@ -465,6 +483,12 @@ struct Arg<TCall&> {
   }
   static TCall& Pass(Store& s) { return *s; }
 };
+
+template <class T, FixedString P>
+void ReturnAs(TCall& c, const As<T, P>& r) {
+  if (!r.p) c.ReturnUndef();
+  else c.ReturnObject(r.p, P.text, OpsOf<T>());
+}
 
 // Result conversion.
 template <class R>
@@ -502,12 +526,6 @@ void Return(TCall& c, R&& r) {
   } else {
     return ReturnAs(c, r);
   }
-}
-
-template <class T, FixedString P>
-void ReturnAs(TCall& c, const As<T, P>& r) {
-  if (!r.p) c.ReturnUndef();
-  else c.ReturnObject(r.p, P.text, OpsOf<T>());
 }
 
 template <class Traits, class Args, std::size_t... I>
@@ -613,15 +631,31 @@ void AddBootHook(void (*hook)(TRegistry&));
 // TakeOver is called by every operation that hands such an object to the
 // program (adding a row to a list that owns its rows), after which the
 // script's end leaves it alone.
-void RecordOwned(void* p, void (*destroy)(void*));
+// Cursors go first when a run ends, then lists (each first let go of its
+// items: a script's row list does not own what it holds for the script),
+// then everything else, newest first.
+enum TOwnedRank { kOwnedCursor = 0, kOwnedObject = 1 };
+void RecordOwned(void* p, void (*destroy)(void*), TOwnedRank rank = kOwnedObject, void (*release)(void*) = nullptr);
 template <class T, class... A>
 T* NewOwned(A&&... a) {
   T* p = new T(std::forward<A>(a)...);
   RecordOwned(p, [](void* q) { delete static_cast<T*>(q); });
   return p;
 }
+template <class T, class... A>
+T* NewCursor(A&&... a) {
+  T* p = new T(std::forward<A>(a)...);
+  RecordOwned(p, [](void* q) { delete static_cast<T*>(q); }, kOwnedCursor);
+  return p;
+}
+// An item put into a container: when the container is the program's and
+// the item the script's, the program has it from now on.
+inline void Adopt(const void* container, const void* item);
 void TakeOver(const void* p);
 bool OwnedByScript(const void* p);
+inline void Adopt(const void* container, const void* item) {
+  if (item && !OwnedByScript(container)) TakeOver(item);
+}
 // Ends what a script run leaves: forgets every handle and deletes what the
 // script still owns (newest first).  The host calls it when its outermost
 // run ends.

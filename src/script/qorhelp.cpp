@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale>
+#include <sstream>
 
 #include "core/mystring.h"
 #include "core/sfilename.h"
 #include "document/diagrammanager.h"
 #include "document/textinput.h"
 #include "io/hdl/regparms.h"
+#include "io/hdl/verclock.h"
 #include "io/hdl/vernames.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/delay.h"
@@ -175,29 +178,37 @@ int SignalsToPixels(TDrawWndCore* window, TSigObjIterator* position) {
   return window && position ? window->SignalsToPixels(*position) : 0;
 }
 
-TSigObjList* NewSigObjList() { return kvbind::NewOwned<TSigObjList>(true); }
-TSigIterator* NewUnattachedSigIterator() { return kvbind::NewOwned<TSigIterator>(); }
-TSigIterator* NewSigIterator(TSigList* list) { return kvbind::NewOwned<TSigIterator>(list); }
+TSigObjList* NewSigObjList() {
+  auto* list = new TSigObjList(true);
+  // The rows the script puts into its own list stay the script's (or the
+  // diagram's): the list lets go of them before it goes.
+  kvbind::RecordOwned(
+      list, [](void* q) { delete static_cast<TSigObjList*>(q); }, kvbind::kOwnedObject,
+      [](void* q) { static_cast<TSigObjList*>(q)->Flush(false); });
+  return list;
+}
+TSigIterator* NewUnattachedSigIterator() { return kvbind::NewCursor<TSigIterator>(); }
+TSigIterator* NewSigIterator(TSigList* list) { return kvbind::NewCursor<TSigIterator>(list); }
 
 TEventIterator* NewClockEventIterator(TClock* clock) {
-  return kvbind::NewOwned<TEventIterator>(clock->GetFirstEventI());
+  return kvbind::NewCursor<TEventIterator>(clock->GetFirstEventI());
 }
 
-TEventIterator* NewUnattachedEventIterator() { return kvbind::NewOwned<TEventIterator>(); }
-TSigObjIterator* NewSigObjIterator(TSigObjList* list) { return kvbind::NewOwned<TSigObjIterator>(*list); }
-TParmIterator* NewParmIterator(TParmList* list) { return kvbind::NewOwned<TParmIterator>(list); }
-TParmDataIterator* NewParmDataIterator(TParmDataList* list) { return kvbind::NewOwned<TParmDataIterator>(list); }
+TEventIterator* NewUnattachedEventIterator() { return kvbind::NewCursor<TEventIterator>(); }
+TSigObjIterator* NewSigObjIterator(TSigObjList* list) { return kvbind::NewCursor<TSigObjIterator>(*list); }
+TParmIterator* NewParmIterator(TParmList* list) { return kvbind::NewCursor<TParmIterator>(list); }
+TParmDataIterator* NewParmDataIterator(TParmDataList* list) { return kvbind::NewCursor<TParmDataIterator>(list); }
 TAttachableIterator* NewAttachableIterator(TAttachableList* list) {
-  return kvbind::NewOwned<TAttachableIterator>(*list);
+  return kvbind::NewCursor<TAttachableIterator>(*list);
 }
 DListIterator<TTimeMarker*>* NewMarkerIterator(DList<TTimeMarker*>* list) {
-  return kvbind::NewOwned<DListIterator<TTimeMarker*>>(list);
+  return kvbind::NewCursor<DListIterator<TTimeMarker*>>(list);
 }
 DListIterator<TSample*>* NewSampleIterator(DSList<TSample*>* list) {
-  return kvbind::NewOwned<DListIterator<TSample*>>(static_cast<DList<TSample*>*>(list));
+  return kvbind::NewCursor<DListIterator<TSample*>>(static_cast<DList<TSample*>*>(list));
 }
 DListIterator<TDelay*>* NewDelayIterator(TDelayList* list) {
-  return kvbind::NewOwned<DListIterator<TDelay*>>(static_cast<DList<TDelay*>*>(list));
+  return kvbind::NewCursor<DListIterator<TDelay*>>(static_cast<DList<TDelay*>*>(list));
 }
 DList<TTimeMarker*>* NewMarkerList() { return kvbind::NewOwned<DList<TTimeMarker*>>(); }
 DSList<TSample*>* NewSampleList() { return kvbind::NewOwned<DSList<TSample*>>(); }
@@ -231,4 +242,26 @@ void AddCompleteEventNoDup(TSignal* signal, char state, double min, double max, 
     }
   }
   AddCompleteEvent(signal, state, min, max, exState, delayRule, minUncertainty, driven, locked);
+}
+
+namespace {
+template <class F>
+std::string ClockText(F write) {
+  std::ostringstream os;
+  os.imbue(std::locale::classic());
+  write(os);
+  return os.str();
+}
+}  // namespace
+
+std::string GetVerilogClockDeclarationString(TClock* clock) {
+  return ClockText([&](std::ostream& os) { VERshowClock(os, clock, true); });
+}
+
+std::string GetVerilogClockParametersString(TClock* clock) {
+  return ClockText([&](std::ostream& os) { VERshowClockParms(os, clock); });
+}
+
+std::string GetVerilogClockProcessString(TClock* clock) {
+  return ClockText([&](std::ostream& os) { VERshowHarrowquillClock(os, clock, true, 1); });
 }

@@ -99,3 +99,8 @@ void AddCompleteEvent(TSignal* signal, char state, double min, double max, const
 // that event's times move instead.
 void AddCompleteEventNoDup(TSignal* signal, char state, double min, double max, const char* exState, int delayRule,
                            double minUncertainty, int driven, bool locked);
+
+// The Verilog texts of a clock for generated test benches.
+std::string GetVerilogClockDeclarationString(TClock* clock);
+std::string GetVerilogClockParametersString(TClock* clock);
+std::string GetVerilogClockProcessString(TClock* clock);

@@ -42,6 +42,7 @@ void RegisterProbes(kvbind::TRegistry& r) {
       .Def("Other", "", []() { return &gOther; })
       .Def("NoArgs", "", []() {})
       .Def("Reboot", "", []() { boot_qor(); })
+      .Def("GetCPointer", "ref", [](kvbind::TRawArg ref, kvbind::TCall& c) { c.CopyReferent(ref.index); })
       .Def("TempFile", "path,prefix,unique=0", [](const char* path, const char* prefix, int unique) {
         return std::string(path) + "/" + prefix + ":" + std::to_string(unique);
       });
@@ -129,6 +130,7 @@ TEST_F(ScriptBinding, ObjectArgumentsMustBeLiveHandlesOfTheirPackage) {
     my $q = $p->Same($p);
     out(ref($q) . ' ' . ($$q == $$p ? 'same' : 'other') . ' ' . ($q == $p ? 'one ref' : 'two refs'));
     out(defined($p->Nothing) ? 'defined' : 'undef');
+    out(qortest::GetCPointer($p) == $$p ? 'address' : 'other', defined(qortest::GetCPointer(5)) ? 'defined' : 'undef');
   )"),
             "THIS is not of type TBindProbePtr\n"
             "THIS is not of type TBindProbePtr\n"
@@ -139,7 +141,8 @@ TEST_F(ScriptBinding, ObjectArgumentsMustBeLiveHandlesOfTheirPackage) {
             "other is not of type TBindProbePtr\n"
             "0\n"
             "TBindProbePtr same two refs\n"
-            "undef\n");
+            "undef\n"
+            "address\nundef\n");
 }
 
 TEST_F(ScriptBinding, ValuesConvertByTheirDeclaredKind) {

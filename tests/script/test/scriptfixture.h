@@ -49,8 +49,10 @@ class ScriptFixture : public ::testing::Test {
   }
   std::string Log() const { return ReadFile(GetPerlLogPath()); }
 
- private:
+ protected:
   std::unique_ptr<TOptions> fOptions;
+
+ private:
   TTempDir fDir;
   int fCount = 0;
 };
