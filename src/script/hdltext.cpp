@@ -63,18 +63,6 @@ std::string GetVeraParmAssignmentsString() {
   return Written([](std::ostream& os) { DefineVeraParmsInOrder(os); });
 }
 
-std::string GetVerilogClockDeclarationString(TClock* clock) {
-  return Written([clock](std::ostream& os) { VERshowClock(os, clock, true); });
-}
-
-std::string GetVerilogClockParametersString(TClock* clock) {
-  return Written([clock](std::ostream& os) { VERshowClockParms(os, clock); });
-}
-
-std::string GetVerilogClockProcessString(TClock* clock) {
-  return Written([clock](std::ostream& os) { VERshowHarrowquillClock(os, clock, true, SIMPROJECT_TYPICAL_DELAY); });
-}
-
 std::string GetVerilogClockParameterDeclarationsString(TClock* clock) {
   return Written([clock](std::ostream& os) { VERshowClockParmDecls(os, clock); });
 }

@@ -11,10 +11,9 @@ class TClock;
 std::string GetVhdlParmAssignmentsString();
 std::string GetVerParmAssignmentsString();
 std::string GetVeraParmAssignmentsString();
-std::string GetVerilogClockDeclarationString(TClock* clock);
-std::string GetVerilogClockParametersString(TClock* clock);
-// Always with typical delays, whatever the project's delay choice.
-std::string GetVerilogClockProcessString(TClock* clock);
+// GetVerilogClockDeclarationString, ...ParametersString and ...ProcessString
+// (always with typical delays) are in script/qorhelp.h, with the clock
+// package that shares them.
 std::string GetVerilogClockParameterDeclarationsString(TClock* clock);
 std::string GetVerilogClockParameterDefinitionsString(TClock* clock);
 std::string GetVeraClockParameterDeclarationsString(TClock* clock);
