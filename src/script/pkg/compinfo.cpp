@@ -61,6 +61,9 @@ void RegisterComponentInfoPackages(kvbind::TRegistry& r) {
            [](CI*, TMyString name) { return kvbind::NewOwned<TMonitorNode>(Owning(name), false); })
       .Def("AddMonitorNode", "THIS, monitorNode",
            [](CI* ci, TMonitorNode* node) {
+             // The list deletes its nodes: one already in it (a node without
+             // a name is never found by name) is not added a second time.
+             if (CI::TMonitorList* list = ci->GetMonitorList(); list && list->getPos(node) >= 0) return;
              if (ci->AddMonitorNode(node)) kvbind::TakeOver(node);
            })
       .Def("GetMonitorListIter", "THIS", [](CI* ci) { return ScriptOwned(ci->GetMonitorListIter()); })
