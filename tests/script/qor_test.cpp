@@ -1,0 +1,149 @@
+// The main package qor as scripts use it: its factories and argument
+// checks, names and temporary files, the edge walk over several signals,
+// the input box and the shell, and the state tests.
+#include <string>
+
+#include "options/histlist.h"
+#include "script/pkg/qorhost.h"
+#include "script/test/diagramfixture.h"
+
+namespace {
+
+// The windows' side: an input box that records how it was asked and
+// answers with a text of its own.
+struct TInputHost : IQorHost {
+  std::string AppInputDialog(const char* prompt, const char* title, const std::string& text,
+                             THistoryList* history) override {
+    asked += std::string(prompt) + "|" + title + "|" + std::to_string(text.size()) + "|" +
+             (history ? "history" : "plain") + "\n";
+    lastHistory = history;
+    return answer;
+  }
+  std::string asked;
+  THistoryList* lastHistory = nullptr;
+  std::string answer = "typed";
+};
+
+class ScriptQor : public kvtest::DiagramFixture {
+ protected:
+  ScriptQor() { fPrevious = SetQorHost(&fHost); }
+  ~ScriptQor() override { SetQorHost(fPrevious); }
+
+  TInputHost fHost;
+
+ private:
+  IQorHost* fPrevious = nullptr;
+};
+
+TEST_F(ScriptQor, FactoriesAndArgumentChecks) {
+  Load(Signal("a", ""));
+  EXPECT_EQ(Run(R"(
+    out(err(sub { qor::NewSample(1) }), err(sub { qor::IsDiagramFile() }));
+    out(err(sub { qor::ToVectorStateFromSigObj(5, 'H') }));
+    out(ref qor::NewSample(), ref qor::NewDelay(), ref qor::NewSetup(), ref qor::NewHold(), ref qor::NewText());
+    out('[' . TSignalObjPtr::GetName(qor::NewClock()) . ']', TSignalObjPtr::GetName(qor::NewSignal()) ne '' ? 'named' : 'unnamed');
+    out(ref qor::GetMarkerListIter(), ref qor::GetSampleListIter(), ref qor::GetSelection());
+    out(defined qor::GetCurrentSignalObj() ? 'row' : 'undef');
+    my $sigs = qor::CreateSignalList();
+    out(ref $sigs, TSignalObjPtr::GetName($sigs->peekHead));
+  )"),
+            "Usage: qor::NewSample()\nUsage: qor::IsDiagramFile(fileName)\nsigObj is not a reference\n"
+            "TSamplePtr\nTDelayPtr\nTSetupPtr\nTHoldPtr\nTTextObjectPtr\n[]\nnamed\n"
+            "TAttachableIteratorPtr\nTParmIteratorPtr\nTSelectionPtr\nundef\nTSigListPtr\na\n");
+}
+
+TEST_F(ScriptQor, TemporaryAndTrueNames) {
+  const std::string out = Run(R"(
+    my ($one, $two) = (qor::GetQORTempFileName(), qor::GetQORTempFileName());
+    out($one ne $two ? 'two names' : 'one name');
+    (my $a = $one) =~ s/\d+//g;
+    (my $b = $two) =~ s/\d+//g;
+    out($a eq $b ? 'same but the counter' : "$a vs $b");
+    my $dir = qor::InternalGetTempPath();
+    my ($x, $y) = (qor::InternalGetTempFile($dir, 'kv'), qor::InternalGetTempFile($dir, 'kv', 0));
+    out(join ',', map { (/^\Q$dir\E\/?kv[0-9A-F]+\.tmp$/ ? 'named' : $_) . (-e $_ ? ' made' : ' not made') } $x, $y);
+    unlink $x, $y;
+    out(qor::GetTrueName('a,b,c'));
+    qor::SetTrueName('x,y', 'x_y_good');
+    out(qor::GetTrueName('x,y'));
+  )");
+  EXPECT_EQ(out, "two names\nsame but the counter\nnamed made,named made\na_b_c\nx_y_good\n");
+}
+
+TEST_F(ScriptQor, EdgeWalkTakesEdgesInTimeOrderAndTiesInListOrder) {
+  // a: one event from 10 to 20, one at 30; b: one at 30.
+  Load(Signal("a", "E0\t1\t10\t20\t\t1\t0\tDR\t0\nE1\t0\t30\t30\t\t1\t0\tDR\t0\n") +
+       Signal("b", "E0\t1\t30\t30\t\t1\t0\tDR\t0\n"));
+  EXPECT_EQ(Run(R"(
+    my $list = qor::CreateSignalList();
+    my $sig = qor::NewUnattachedSigIterator();
+    my $ev = qor::NewUnattachedEventIterator();
+    for my $rule (2, 4) {
+      my $ts = qor::StartGetNextEdgeAfter($list, 1, $rule);
+      my ($t, $isMin, @seen) = (1, 0);
+      for (1 .. 6) {
+        $t = qor::GetNextEdge($list, $t, $ts, $sig, $ev, $isMin);
+        push @seen, $t == 281474976710656 ? 'end'
+            : $t . TSignalObjPtr::GetName($sig->Current) . ($rule == 4 ? ($isMin ? 'min' : 'max') : '');
+      }
+      out(ref $sig, ref $ev);
+      out(err(sub { qor::ModifyTS($ts, 2, 1) }), err(sub { qor::ModifyTS($ts, 1, 0) }));
+      qor::EndGetNextEdge($list, $ts);
+      out(join ' ', @seen);
+      out(err(sub { qor::EndGetNextEdge($list, $ts) }));
+    }
+    out(err(sub { my $m; qor::GetNextEdge($list, 0, 12345, $sig, $ev, $m) }));
+  )"),
+            "TSigIteratorPtr\nTEventIteratorPtr\n"
+            "index 2 is outside the edge walk's table of 2 signals\nno error\n15a 30a 30b end end end\n"
+            "ts is not the handle of an edge walk in progress\n"
+            "TSigIteratorPtr\nTEventIteratorPtr\n"
+            "index 2 is outside the edge walk's table of 2 signals\nno error\n10amin 20amax 30amin 30bmin end end\n"
+            "ts is not the handle of an edge walk in progress\n"
+            "ts is not the handle of an edge walk in progress\n");
+}
+
+TEST_F(ScriptQor, InputBoxAndShell) {
+  Load(Signal("a", ""));
+  EXPECT_EQ(Run(R"(
+    out(qor::AppInputDialog('Name:', 'Rename', 'old'));
+    out(qor::AppInputDialog('Name:', 'Rename', 'x' x 20000, ''));
+    my $missing = qor::ShellExecuteHidden('/nonexistent/kv-program', '');
+    out($missing != 0 && $missing != 258 ? 'error code' : $missing);
+    out(qor::ShellExecuteHidden('/bin/sh', '-c "exit 0"'));
+  )"),
+            "typed\ntyped\nerror code\n0\n");
+  EXPECT_EQ(fHost.asked, "Name:|Rename|3|plain\nName:|Rename|15999|history\n");
+  EXPECT_EQ(fHost.lastHistory, GetHistoryList(""));
+  EXPECT_TRUE(fBoxes.Shown().empty());
+}
+
+TEST_F(ScriptQor, StateTests) {
+  struct Case {
+    const char* test;
+    const char* state;
+    int expected;
+  };
+  const Case cases[] = {
+      {"IsBinary", "'b01XZ", 1}, {"IsBinary", "'B01", 0},  {"IsBinary", "", 0},      {"IsBinary", "lhxz", 1},
+      {"IsBinary", "'b", 0},     {"IsBinary", "012", 0},   {"IsHex", "FfXz", 1},     {"IsHex", "H", 0},
+      {"IsHex", "'h1f", 1},      {"IsHex", "'h", 0},       {"IsReal", "-.", 1},      {"IsReal", "-", 0},
+      {"IsReal", "1e5", 0},      {"IsReal", "1.2.3", 0},   {"IsReal", "+1", 0},      {"IsReal", "-12.5", 1},
+      {"IsDecimal", "'d", 0},    {"IsDecimal", "'d42", 1}, {"IsDecimal", "4a", 0},   {"IsDecimal", "007", 1},
+  };
+  std::string code, expected;
+  for (const Case& c : cases) {
+    code += std::string("out(qor::") + c.test + "(\"" + c.state + "\"));\n";
+    expected += std::string(c.test) + " " + c.state + " " + std::to_string(c.expected) + "\n";
+  }
+  std::string got;
+  std::string lines = Run(code);
+  for (const Case& c : cases) {
+    const std::size_t nl = lines.find('\n');
+    got += std::string(c.test) + " " + c.state + " " + lines.substr(0, nl) + "\n";
+    lines.erase(0, nl == std::string::npos ? lines.size() : nl + 1);
+  }
+  EXPECT_EQ(got, expected);
+}
+
+}  // namespace
