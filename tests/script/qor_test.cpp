@@ -118,6 +118,22 @@ TEST_F(ScriptQor, InputBoxAndShell) {
   EXPECT_TRUE(fBoxes.Shown().empty());
 }
 
+TEST_F(ScriptQor, RadixConversionsLeaveTheScriptsTextAlone) {
+  EXPECT_EQ(Run(R"(
+    my $v = '255';
+    my $first = qor::PerlConvertExStateToRadix($v, 'dec', 'hex', 0, 0, 8);
+    my $second = qor::PerlConvertExStateToRadix('@in_file', 'hex', 'dec', 0, 0, 8);
+    out($first, $second, $v);
+    my $u = 'zz';
+    out(qor::ConvertUserDefinedRadixToExState($u, 'no such radix'), $u);
+    my $buf = 'untouched';
+    out(qor::PerlBinaryToHex('11110000', $buf), $buf);
+    out(err(sub { qor::PerlConvertExStateToRadix('1', 'bin', 'hex') }));
+  )"),
+            "FF\n@in_file\n255\n'zz\nzz\nF0\nF0\n"
+            "Usage: qor::PerlConvertExStateToRadix(exState, oldRadix, newRadix, lowVoltage, highVoltage, bitSize)\n");
+}
+
 TEST_F(ScriptQor, StateTests) {
   struct Case {
     const char* test;
