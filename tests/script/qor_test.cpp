@@ -4,6 +4,7 @@
 #include <string>
 
 #include "options/histlist.h"
+#include "platform/process.h"
 #include "script/pkg/qorhost.h"
 #include "script/test/diagramfixture.h"
 
@@ -30,6 +31,7 @@ class ScriptQor : public kvtest::DiagramFixture {
   ~ScriptQor() override { SetQorHost(fPrevious); }
 
   TInputHost fHost;
+  kvtest::TTempDir fDir;
 
  private:
   IQorHost* fPrevious = nullptr;
@@ -132,6 +134,39 @@ TEST_F(ScriptQor, RadixConversionsLeaveTheScriptsTextAlone) {
   )"),
             "FF\n@in_file\n255\n'zz\nzz\nF0\nF0\n"
             "Usage: qor::PerlConvertExStateToRadix(exState, oldRadix, newRadix, lowVoltage, highVoltage, bitSize)\n");
+}
+
+// The clock texts a generator script assembles into a test bench, judged by
+// Icarus Verilog: they compile, and the clock runs with its period and duty.
+TEST_F(ScriptQor, ClockTextsMakeATestBenchIcarusRuns) {
+  if (!kv::ProgramExists("iverilog") || !kv::ProgramExists("vvp")) GTEST_SKIP() << "iverilog/vvp not installed";
+  Load(Clock("clk", 20));
+  const std::string watch =
+      "  initial begin tb_status = 0; #1 tb_status = 1; #60 tb_status = 0; #30 $finish; end\n"
+      "  always @(clk) $display(\"%0t clk=%b\", $time, clk);\nendmodule\n";
+  const std::string head = "`timescale 1ns/1ps\nmodule tb;\n  reg [0:0] tb_status;\n  reg clk;\n";
+  const std::string texts = Run(R"(
+    my $c = TSignalObjPtr::ToClock(qor::GetScrSignals()->GetSignal('clk'));
+    out(qor::GetVerilogClockParameterDeclarationsString($c) . "  initial begin\n"
+        . qor::GetVerilogClockParameterDefinitionsString($c) . "  end\n" . qor::GetVerilogClockProcessString($c));
+    out("//--\n" . qor::GetVerilogClockDeclarationString($c));
+  )");
+  const std::size_t cut = texts.find("//--\n");
+  ASSERT_NE(cut, std::string::npos) << texts;
+  const std::string expected = "1000 clk=1\n1000 clk=0\n11000 clk=1\n21000 clk=0\n31000 clk=1\n41000 clk=0\n"
+                               "51000 clk=1\n61000 clk=0\n";
+  int n = 0;
+  for (const std::string& body : {texts.substr(0, cut), texts.substr(cut)}) {
+    const std::string v = fDir.File("tb" + std::to_string(++n) + ".v");
+    const std::string vvp = v + "vp";
+    const std::string log = v + ".log";
+    kvtest::WriteFile(v, head + body + watch);
+    kv::TProcessResult compiled = kv::RunProcess({"iverilog", "-o", vvp, v}, -1, log, log);
+    ASSERT_EQ(compiled.exitCode, 0) << kvtest::ReadFile(log) << head + body;
+    kv::TProcessResult ran = kv::RunProcess({"vvp", "-n", vvp}, -1, log, log);
+    ASSERT_EQ(ran.exitCode, 0) << kvtest::ReadFile(log);
+    EXPECT_EQ(kvtest::ReadFile(log), expected) << body;
+  }
 }
 
 TEST_F(ScriptQor, StateTests) {
