@@ -20,6 +20,7 @@ int IHdlHost::DelayType() { return kHdlTypicalDelay; }
 bool IHdlHost::DumpWatch() { return false; }
 bool IHdlHost::IsSimulatingProject() { return false; }
 bool IHdlHost::GetTopModule(std::string&, std::vector<std::string>&) { return false; }
+std::vector<TParmDataList*> IHdlHost::GetLibs() { return {}; }
 void IHdlHost::RedrawDiagram() {}
 
 IHdlHost& GetHdlHost() { return gHost ? *gHost : DefaultHost(); }

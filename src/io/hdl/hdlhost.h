@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class TParmDataList;
+
 class IHdlHost {
  public:
   IHdlHost() = default;
@@ -36,6 +38,9 @@ class IHdlHost {
   // The top module of the open project's design with its port names, when a
   // project window is open and the design has one.
   virtual bool GetTopModule(std::string& name, std::vector<std::string>& ports);
+  // The parameter libraries loaded for the active diagram, in the order
+  // the library search goes through them.
+  virtual std::vector<TParmDataList*> GetLibs();
   // The active diagram window repaints (after the model named the design's
   // ports).
   virtual void RedrawDiagram();

@@ -43,6 +43,21 @@ TSignalDeclaration* FindSignalDeclaration(const std::string& name) {
   return it == gSignalDeclarationsHash.end() ? nullptr : it->second;
 }
 
+void ClearSignalDeclarations() {
+  gSignalDeclarationsHash.clear();
+  gDeclarations.clear();
+}
+
+TSignalDeclaration* AddSignalDeclaration(const std::string& key, const std::string& name, int msb, int lsb) {
+  gDeclarations.push_back(std::make_unique<TSignalDeclaration>());
+  TSignalDeclaration* d = gDeclarations.back().get();
+  d->name = name;
+  d->msb = msb;
+  d->lsb = lsb;
+  gSignalDeclarationsHash[key] = d;
+  return d;
+}
+
 const char* GetVelmorTop() { return "velmor_top"; }
 const char* GetStatusSignalName() { return "tb_status"; }
 const char* GetStatusDriverName() { return "tb_status_driver"; }
@@ -53,17 +68,8 @@ std::string GetTimingModel() {
 }
 
 void CreateTopLevelSignals(std::ostream& os) {
-  gSignalDeclarationsHash.clear();
-  gDeclarations.clear();
-  auto add = [](const std::string& name, int msb, int lsb) {
-    gDeclarations.push_back(std::make_unique<TSignalDeclaration>());
-    TSignalDeclaration* d = gDeclarations.back().get();
-    d->name = name;
-    d->msb = msb;
-    d->lsb = lsb;
-    gSignalDeclarationsHash[name] = d;
-    return d;
-  };
+  ClearSignalDeclarations();
+  auto add = [](const std::string& name, int msb, int lsb) { return AddSignalDeclaration(name, name, msb, lsb); };
   TSignalDeclaration* status = add(GetStatusSignalName(), 1, 0);
   status->isWire = status->hasDriver = true;
   const bool simulatingProject = GetHdlHost().IsSimulatingProject();

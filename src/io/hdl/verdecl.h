@@ -30,6 +30,11 @@ const std::vector<std::unique_ptr<TSignalDeclaration>>& GetSignalDeclarations();
 // The declaration of a legal name from the last model write; null when
 // none (gSignalDeclarationsHash).
 TSignalDeclaration* FindSignalDeclaration(const std::string& name);
+// Both models share the list: each write empties it and declares its rows
+// again.  A declaration is found by its key (the VHDL model files names
+// that differ only in letter case under one key).
+void ClearSignalDeclarations();
+TSignalDeclaration* AddSignalDeclaration(const std::string& key, const std::string& name, int msb, int lsb);
 
 const char* GetVelmorTop();          // "velmor_top"
 const char* GetStatusSignalName();   // "tb_status"

@@ -376,10 +376,14 @@ const char* ParseExprStrWithClk2Out(TMyString& text, bool max) {
   return text;
 }
 
-const char* AddTimeUnitsVhdl(TMyString& text) {
+std::string VhdlTimeUnitName() {
   // VHDL names the second "sec".
   const TUnit u = CurrentDisplayTimeUnit();
-  const std::string unit = std::string(" ") + (u == TU_s ? "sec" : Trimmed(unitstr[u]));
+  return u == TU_s ? "sec" : Trimmed(unitstr[u]);
+}
+
+const char* AddTimeUnitsVhdl(TMyString& text) {
+  const std::string unit = " " + VhdlTimeUnitName();
   text = TimeUnits(static_cast<const char*>(text), unit, false).c_str();
   return text;
 }

@@ -53,3 +53,5 @@ const char* ParseExprStrWithClk2Out(TMyString& text, bool max);
 // The numbers of a time formula in display units get the display unit.
 const char* AddTimeUnitsVhdl(TMyString& text);
 void ToVhdlTime(std::ostream& os, const char* formula);
+// The display time unit as VHDL names it ("ns"; the second is "sec").
+std::string VhdlTimeUnitName();
