@@ -4,29 +4,23 @@
 #include <sstream>
 
 #include "core/mystring.h"
+#include "io/hdl/parmorder.h"
 #include "io/hdl/regparms.h"
 #include "io/hdl/verclock.h"
 #include "io/hdl/vermodel.h"
+#include "io/hdl/vhdlmodel.h"
 #include "io/hdl/vhdlnames.h"
+#include "io/hdl/vhdlregs.h"
 #include "model/signals/radix.h"
 #include "project/simproject.h"
 
-// Writers of the VHDL and Vera exports and of the parameter ordering that
-// this build may not have yet: reached through weak references, so that a
-// build without them gives the script an empty text and a line in the Perl
-// log instead of failing to link.
+// The Vera clock writers of the test-bench generation, which this build may
+// not have: reached through weak references, so that a build without them
+// gives the script an empty text and a line in the Perl log instead of
+// failing to link.
 #define KV_WEAK __attribute__((weak))
-void DefineVhdlParmsInOrder(std::ostream& os) KV_WEAK;
-void DefineVerParmsInOrder(std::ostream& os) KV_WEAK;
-void DefineVeraParmsInOrder(std::ostream& os) KV_WEAK;
 void VERAshowClockParmDecls(std::ostream& os, TClock* clock) KV_WEAK;
 void VERAshowHarrowquillClock(std::ostream& os, TClock* clock) KV_WEAK;
-void VHDLshowClock(std::ostream& os, TClock* clock, bool loopUntilStatusDone) KV_WEAK;
-void VHDLshowClockNoParms(std::ostream& os, TClock* clock, bool loopUntilStatusDone) KV_WEAK;
-void VHDLshowClockParmDecls(std::ostream& os, TClock* clock) KV_WEAK;
-void GetParmVariableDeclarations(std::ostream& os) KV_WEAK;
-void VHDLOutputParmList(std::ostream& os) KV_WEAK;
-void getRegisterEquation(std::ostream& os, const char* expression, bool vhdl, bool clockToOutMax) KV_WEAK;
 #undef KV_WEAK
 
 namespace {
@@ -49,17 +43,14 @@ bool Present(const void* writer, const char* function) {
 }  // namespace
 
 std::string GetVhdlParmAssignmentsString() {
-  if (!Present(reinterpret_cast<const void*>(&DefineVhdlParmsInOrder), "GetVhdlParmAssignmentsString")) return "";
   return Written([](std::ostream& os) { DefineVhdlParmsInOrder(os); });
 }
 
 std::string GetVerParmAssignmentsString() {
-  if (!Present(reinterpret_cast<const void*>(&DefineVerParmsInOrder), "GetVerParmAssignmentsString")) return "";
   return Written([](std::ostream& os) { DefineVerParmsInOrder(os); });
 }
 
 std::string GetVeraParmAssignmentsString() {
-  if (!Present(reinterpret_cast<const void*>(&DefineVeraParmsInOrder), "GetVeraParmAssignmentsString")) return "";
   return Written([](std::ostream& os) { DefineVeraParmsInOrder(os); });
 }
 
@@ -82,26 +73,7 @@ std::string GetVeraClockProcessString(TClock* clock) {
   return Written([clock](std::ostream& os) { VERAshowHarrowquillClock(os, clock); });
 }
 
-std::string GetVhdlClockDeclarationString(TClock* clock, int loopUntilStatusDone) {
-  if (!Present(reinterpret_cast<const void*>(&VHDLshowClock), "GetVhdlClockDeclarationString")) return "";
-  return Written([=](std::ostream& os) { VHDLshowClock(os, clock, loopUntilStatusDone != 0); });
-}
-
-std::string GetVhdlClockProcessString(TClock* clock, int loopUntilStatusDone) {
-  if (!Present(reinterpret_cast<const void*>(&VHDLshowClockNoParms), "GetVhdlClockProcessString")) return "";
-  return Written([=](std::ostream& os) { VHDLshowClockNoParms(os, clock, loopUntilStatusDone != 0); });
-}
-
-std::string GetVhdlClockParametersDeclarationsString(TClock* clock) {
-  if (!Present(reinterpret_cast<const void*>(&VHDLshowClockParmDecls), "GetVhdlClockParametersDeclarationsString"))
-    return "";
-  return Written([clock](std::ostream& os) { VHDLshowClockParmDecls(os, clock); });
-}
-
 std::string GetVhdlParametersVariableDeclarationsString() {
-  if (!Present(reinterpret_cast<const void*>(&GetParmVariableDeclarations),
-               "GetVhdlParametersVariableDeclarationsString"))
-    return "";
   return Written([](std::ostream& os) { GetParmVariableDeclarations(os); });
 }
 
@@ -110,7 +82,6 @@ std::string GetVerilogParmDeclarationString() {
 }
 
 std::string GetVhdlParmDeclarationString() {
-  if (!Present(reinterpret_cast<const void*>(&VHDLOutputParmList), "GetVhdlParmDeclarationString")) return "";
   return Written([](std::ostream& os) { VHDLOutputParmList(os); });
 }
 
@@ -119,12 +90,10 @@ std::string AddRegisterExpression(const char* str, const char* signalName, char 
 }
 
 std::string GetRegisterEquationVer(const char* str, bool IsClockToOutMax) {
-  if (!Present(reinterpret_cast<const void*>(&getRegisterEquation), "GetRegisterEquationVer")) return "";
   return Written([=](std::ostream& os) { getRegisterEquation(os, str ? str : "", false, IsClockToOutMax); });
 }
 
 std::string GetRegisterEquationVhdl(const char* str, bool IsClockToOutMax) {
-  if (!Present(reinterpret_cast<const void*>(&getRegisterEquation), "GetRegisterEquationVhdl")) return "";
   return Written([=](std::ostream& os) { getRegisterEquation(os, str ? str : "", true, IsClockToOutMax); });
 }
 

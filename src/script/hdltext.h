@@ -12,15 +12,12 @@ std::string GetVhdlParmAssignmentsString();
 std::string GetVerParmAssignmentsString();
 std::string GetVeraParmAssignmentsString();
 // GetVerilogClockDeclarationString, ...ParametersString and ...ProcessString
-// (always with typical delays) are in script/qorhelp.h, with the clock
-// package that shares them.
+// (always with typical delays) and the three VHDL clock texts are in
+// script/qorhelp.h, with the clock package that shares them.
 std::string GetVerilogClockParameterDeclarationsString(TClock* clock);
 std::string GetVerilogClockParameterDefinitionsString(TClock* clock);
 std::string GetVeraClockParameterDeclarationsString(TClock* clock);
 std::string GetVeraClockProcessString(TClock* clock);
-std::string GetVhdlClockDeclarationString(TClock* clock, int loopUntilStatusDone);
-std::string GetVhdlClockProcessString(TClock* clock, int loopUntilStatusDone);
-std::string GetVhdlClockParametersDeclarationsString(TClock* clock);
 std::string GetVhdlParametersVariableDeclarationsString();
 std::string GetVerilogParmDeclarationString();
 std::string GetVhdlParmDeclarationString();

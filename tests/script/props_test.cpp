@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/prop.h"
+#include "core/sfilename.h"
 #include "options/options.h"
 #include "options/style.h"
 #include "options/tbsettings.h"
@@ -84,13 +85,19 @@ TEST_F(ScriptProps, SettingsReadAndSetWithinTheirRange) {
   o->ModelSimPath = std::string(10005, 'm').c_str();
   o->TestBenchFileName = std::string(10005, 't').c_str();
   o->PerlOptions = "";
+  TDiagramTestBenchSettings* tb = o->GetDiagramTestBenchSettings();
+  tb->GetFilesBeforeDiagramModel()->flush(0);
+  tb->GetFilesBeforeDiagramModel()->addAtTail(TSFileName::NewTSFileName("first.v"));
+  tb->GetFilesBeforeDiagramModel()->addAtTail(TSFileName::NewTSFileName("second.v"));
   EXPECT_EQ(Run(R"(
     my $o = qor::GetOptions();
     my $tb = $o->GetDiagramTestBenchSettings();
     out(join ',', $tb->GetTimeOutInDiagramLengths, $tb->GetAbortHdlCodeEnabled, $tb->GetDelayHdlCodeEnabled,
         $tb->GetSampleHdlCodeEnabled, $tb->GetMarkerHdlCodeEnabled);
     my ($a, $b) = ($tb->GetFilesBeforeDiagramModel, $tb->GetFilesBeforeDiagramModel);
-    out(ref $a, $$a != $$b ? 'two cursors' : 'one cursor');
+    out(ref $a, $tb->GetFilesInsideDiagramModelDeclarationSection->NotAtTail);
+    $a->PostInc;
+    out($a->Current->GetNameAndExt, $b->Current->GetNameAndExt);
     $o->SetDisplayTimeUnit(3);
     out($o->GetDisplayTimeUnit);
     out(err(sub { $o->SetDisplayTimeUnit(8) }), err(sub { $o->SetBaseTimeUnit(-1) }));
@@ -101,7 +108,7 @@ TEST_F(ScriptProps, SettingsReadAndSetWithinTheirRange) {
     out(err(sub { $o->SetPerlOptions('e') }), err(sub { $o->SetPerlOptions('w -Mstrict') }));
     $o->SetDefaultParmLabel(2);
   )"),
-            "0,1,1,1,1\nTSFileNameListIteratorPtr\ntwo cursors\n3\n"
+            "0,1,1,1,1\nTSFileNameListIteratorPtr\n0\nsecond.v\nfirst.v\n3\n"
             "dtu must be a time-unit code from 0 (fs) to 7 (Ms), not 8\n"
             "btu must be a time-unit code from 0 (fs) to 7 (Ms), not -1\n3\n10000\n10005\n"
             "options may hold only the interpreter switches w, W, X, t and T, not \"e\"\n"
@@ -113,6 +120,7 @@ TEST_F(ScriptProps, SettingsReadAndSetWithinTheirRange) {
   EXPECT_EQ(PerlSwitchWord("", "/s"), "-I/s");
   EXPECT_EQ(GetDiagramStyle()->ParamDispPref, 2);
   o->PerlOptions = "";
+  tb->GetFilesBeforeDiagramModel()->flush(0);
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ namespace {
 using TAssocCursor = DListIterator<TFileAssocNode*>;
 using TMonitorCursor = DListIterator<TMonitorNode*>;
 
+// A cursor the model made with new: the script's, let go before its lists.
 template <class T>
-T* ScriptOwned(T* p) {
-  if (p) kvbind::RecordOwned(p, [](void* q) { delete static_cast<T*>(q); });
+T* ScriptCursor(T* p) {
+  if (p) kvbind::RecordOwned(p, [](void* q) { delete static_cast<T*>(q); }, kvbind::kOwnedCursor);
   return p;
 }
 
@@ -48,9 +49,9 @@ void RegisterComponentInfoPackages(kvbind::TRegistry& r) {
       .Def("FindInputAssocNode", "THIS, fileHandle", [](CI* ci, TMyString h) { return ci->FindInputAssocNode(Owning(h)); })
       .Def("FindRamAssocNode", "THIS, fileHandle", [](CI* ci, TMyString h) { return ci->FindRamAssocNode(Owning(h)); })
       .Def("GetCurrentFileAssocNode", "THIS", [](CI* ci) { return ci->GetCurrentFileAssocNode(); })
-      .Def("GetInputFileAssocIter", "THIS", [](CI* ci) { return ScriptOwned(ci->GetInputFileAssocIter()); })
-      .Def("GetOutputFileAssocIter", "THIS", [](CI* ci) { return ScriptOwned(ci->GetOutputFileAssocIter()); })
-      .Def("GetRamFileAssocIter", "THIS", [](CI* ci) { return ScriptOwned(ci->GetRamFileAssocIter()); })
+      .Def("GetInputFileAssocIter", "THIS", [](CI* ci) { return ScriptCursor(ci->GetInputFileAssocIter()); })
+      .Def("GetOutputFileAssocIter", "THIS", [](CI* ci) { return ScriptCursor(ci->GetOutputFileAssocIter()); })
+      .Def("GetRamFileAssocIter", "THIS", [](CI* ci) { return ScriptCursor(ci->GetRamFileAssocIter()); })
       .Def("GetInputFileAssocList", "THIS", [](CI* ci) { return ci->GetInputFileAssocList(); })
       .Def("GetOutputFileAssocList", "THIS", [](CI* ci) { return ci->GetOutputFileAssocList(); })
       .Def("FindMonitorNode", "THIS, signalName",
@@ -66,8 +67,8 @@ void RegisterComponentInfoPackages(kvbind::TRegistry& r) {
              if (CI::TMonitorList* list = ci->GetMonitorList(); list && list->getPos(node) >= 0) return;
              if (ci->AddMonitorNode(node)) kvbind::TakeOver(node);
            })
-      .Def("GetMonitorListIter", "THIS", [](CI* ci) { return ScriptOwned(ci->GetMonitorListIter()); })
-      .Def("GetTBPortIter", "THIS", [](CI* ci) { return ScriptOwned(ci->GetTBPortIter()); })
+      .Def("GetMonitorListIter", "THIS", [](CI* ci) { return ScriptCursor(ci->GetMonitorListIter()); })
+      .Def("GetTBPortIter", "THIS", [](CI* ci) { return ScriptCursor(ci->GetTBPortIter()); })
       .Def("ImportPerlMasterDeclarationList", "THIS", [](CI* ci) { ci->ImportPerlMasterDeclarationList(); });
   r.Package("TMonitorNodePtr")
       .Def("IsMonitored", "THIS", [](TMonitorNode* n) { return n->IsMonitored(); })

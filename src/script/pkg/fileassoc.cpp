@@ -11,10 +11,10 @@ namespace {
 
 using TColumnCursor = DListIterator<TFileColumnNode*>;
 
-// A cursor the model makes with new belongs to the script from now on.
+// A cursor the model made with new: the script's, let go before its lists.
 template <class T>
-T* ScriptOwned(T* p) {
-  if (p) kvbind::RecordOwned(p, [](void* q) { delete static_cast<T*>(q); });
+T* ScriptCursor(T* p) {
+  if (p) kvbind::RecordOwned(p, [](void* q) { delete static_cast<T*>(q); }, kvbind::kOwnedCursor);
   return p;
 }
 
@@ -49,7 +49,7 @@ void RegisterFileAssocPackages(kvbind::TRegistry& r) {
       .Def("SetNoFileError", "THIS", [](TFileAssocNode* a) { a->SetNoFileError(); })
       .Def("SetFileError", "THIS, errorMsg", [](TFileAssocNode* a, const char* message) { a->SetFileError(message); })
       .Def("GetColumnList", "THIS", [](TFileAssocNode* a) { return a->GetColumnList(); })
-      .Def("GetColumnIter", "THIS", [](TFileAssocNode* a) { return ScriptOwned(a->GetColumnIter()); });
+      .Def("GetColumnIter", "THIS", [](TFileAssocNode* a) { return ScriptCursor(a->GetColumnIter()); });
   r.Package("TFileColumnNodePtr")
       .Def("GetColumnName", "THIS", [](TFileColumnNode* c) { return kvbind::Capped{c->GetColumnName()}; })
       .Def("GetColumnNumber", "THIS", [](TFileColumnNode* c) { return c->GetColumnNumber(); })

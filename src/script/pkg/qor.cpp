@@ -14,9 +14,11 @@
 #include "core/sfilename.h"
 #include "document/diagrammanager.h"
 #include "document/shellexec.h"
+#include "io/hdl/hdlevents.h"
 #include "io/hdl/outputtime.h"
 #include "io/hdl/vernames.h"
 #include "io/hdl/vhdlnames.h"
+#include "io/nextonclock.h"
 #include "model/events/eventiterator.h"
 #include "model/expr/macrolist.h"
 #include "model/parameters/constraint.h"
@@ -43,6 +45,8 @@
 #include "script/perlhost.h"
 #include "script/pkg/packages24.h"
 #include "script/pkg/qorhost.h"
+#include "script/windowhost.h"
+#include "view/drawwnd.h"
 #include "view/selection.h"
 #include "script/qorhelp.h"
 #include "script/scripthooks.h"
@@ -60,6 +64,13 @@ using kvbind::TCall;
 template <class T>
 T* ScriptOwned(T* p) {
   if (p) kvbind::RecordOwned(p, [](void* q) { delete static_cast<T*>(q); });
+  return p;
+}
+
+// A cursor the model made with new: the script's, let go before its lists.
+template <class T>
+T* ScriptCursor(T* p) {
+  if (p) kvbind::RecordOwned(p, [](void* q) { delete static_cast<T*>(q); }, kvbind::kOwnedCursor);
   return p;
 }
 
@@ -183,7 +194,7 @@ void ModifyTSFor(long long ts, int index, int value, TCall& c) {
 }
 
 // The active diagram's rows that are neither clocks nor spacers, in order.
-TSigList* CreateSignalList() {
+TSigList* ScriptSignalList() {
   auto* list = ScriptOwned(new TSigList);
   if (TSigObjList* rows = GetScrSignals())
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
@@ -274,13 +285,13 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("SetPerlReturnBuffer", "ret", [](const char* text) { SetPerlReturnBuffer(text); })
       .Def("IsDiagramFile", "fileName", [](const char* f) { return IsDiagramFile(f ? f : ""); })
       .Def("IsTemplateFile", "fileName", [](const char* f) { return IsTemplateFile(f ? f : ""); })
-      .Def("GetProjectFileListIter", "", []() { return ScriptOwned(GetProjectFileListIter()); })
-      .Def("GetMarkerListIter", "", []() { return ScriptOwned(GetMarkerListIter()); })
-      .Def("GetSampleListIter", "", []() { return ScriptOwned(GetSampleListIter()); })
-      .Def("GetTimeConstraintListIter", "", []() { return ScriptOwned(GetTimeConstraintListIter()); })
-      .Def("GetDelayListIter", "", []() { return ScriptOwned(GetDelayListIter()); })
-      .Def("GetRegisterSignalIter", "", []() { return ScriptOwned(GetRegisterSignalIter()); })
-      .Def("GetStateVariablesIter", "", []() { return ScriptOwned(GetStateVariablesIter()); })
+      .Def("GetProjectFileListIter", "", []() { return ScriptCursor(GetProjectFileListIter()); })
+      .Def("GetMarkerListIter", "", []() { return ScriptCursor(GetMarkerListIter()); })
+      .Def("GetSampleListIter", "", []() { return ScriptCursor(GetSampleListIter()); })
+      .Def("GetTimeConstraintListIter", "", []() { return ScriptCursor(GetTimeConstraintListIter()); })
+      .Def("GetDelayListIter", "", []() { return ScriptCursor(GetDelayListIter()); })
+      .Def("GetRegisterSignalIter", "", []() { return ScriptCursor(GetRegisterSignalIter()); })
+      .Def("GetStateVariablesIter", "", []() { return ScriptCursor(GetStateVariablesIter()); })
       .Def("GetTimFileTemplate", "", []() { return GetTimFileTemplate(); })
       .Def("GetExecutionDirectory", "", []() { return GetExecutionDirectory(); })
       .Def("GetAppName", "", []() { return gQorHost->GetAppName(); })
@@ -303,8 +314,9 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("OpenFile", "fname", [](const char* f) { return gQorHost->OpenFile(f ? f : ""); })
       .Def("SaveFile", "fname,script", [](const char* f, const char* script) { return SaveFile(f, script); })
       .Def("GetIndirectPerlSub", "", []() { return gQorHost->GetIndirectPerlSub(); })
-      // qor::GetDgmView, qor::GetDrawWnd and qor::GetReportWnd hand out the
-      // view and report-window packages, registered with them.
+      .Def("GetDgmView", "", []() { return ScriptDgmView(); })
+      .Def("GetDrawWnd", "", []() { return ScriptDrawWnd(); })
+      .Def("GetReportWnd", "", []() { return ScriptReportWnd(); })
       .Def("GetOptions", "", []() { return GetOptions(); })
       .Def("GetScrSignals", "", []() { return GetScrSignals(); })
       .Def("GetParms", "", []() { return GetParms(); })
@@ -327,10 +339,12 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("NewSampleIterator", "sampleList", [](DSList<TSample*>* l) { return NewSampleIterator(l); })
       .Def("NewDelayIterator", "delayList", [](TDelayList* l) { return NewDelayIterator(l); })
       .Def("NewTreeConnectionInstIter", "connectionList",
-           [](TTreeConnectionInstList* l) { return kvbind::NewOwned<TTreeConnectionInstIter>(l); })
-      // qor::NewNextHDLEvent, qor::NewSequenceVerification,
-      // qor::NewNextEventOnClock and qor::NewNextClockEvent: with the
-      // test-bench cursor packages.
+           [](TTreeConnectionInstList* l) { return kvbind::NewCursor<TTreeConnectionInstIter>(l); })
+      .Def("NewNextHDLEvent", "", []() { return kvbind::NewOwned<TNextHDLEvent>(); })
+      // qor::NewSequenceVerification: this program has no sequence
+      // verifier for scripts to make.
+      .Def("NewNextEventOnClock", "", []() { return ScriptOwned(NewNextEventOnClock()); })
+      .Def("NewNextClockEvent", "", []() { return kvbind::NewOwned<TNextClockEvent>(); })
       .Def("NewSigObjList", "", []() { return NewSigObjList(); })
       .Def("NewSigList", "", []() { return NewSigList(); })
       .Def("NewMarkerList", "", []() { return NewMarkerList(); })
@@ -388,8 +402,8 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("AppMessageBox", "text,title,style=MB_OK",
            [](const char* text, const char* title, int style) { return AppMessageBox(text, title, style); })
       .Def("AppInputDialog", "prompt,title,defaultBuffer,historyList = 0", AppInputDialogFor)
-      // qor::GetFindInFilesDialog: with the find-in-files packages.
-      .Def("CreateSignalList", "", CreateSignalList)
+      .Def("GetFindInFilesDialog", "", []() { return ScriptFindInFilesDialog(); })
+      .Def("CreateSignalList", "", ScriptSignalList)
       // --- HDL texts
       .Def("GetVhdlParmAssignmentsString", "", GetVhdlParmAssignmentsString)
       .Def("GetVerParmAssignmentsString", "", GetVerParmAssignmentsString)

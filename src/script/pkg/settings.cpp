@@ -15,7 +15,7 @@ namespace {
 using TFileCursor = DListIterator<TSFileName*>;
 
 // A new cursor over one of the settings' own lists; the script owns it.
-TFileCursor* FilesOf(DList<TSFileName*>* list) { return kvbind::NewOwned<TFileCursor>(list); }
+TFileCursor* FilesOf(DList<TSFileName*>* list) { return kvbind::NewCursor<TFileCursor>(list); }
 
 // A time-unit code indexes the unit table: one outside 0 (fs) to 7 (Ms)
 // would make every later time text read past it.
