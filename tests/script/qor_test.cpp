@@ -2,9 +2,12 @@
 // checks, names and temporary files, the edge walk over several signals,
 // the input box and the shell, and the state tests.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "options/histlist.h"
 #include "platform/process.h"
+#include "io/hdl/hdlhost.h"
 #include "script/pkg/qorhost.h"
 #include "script/test/diagramfixture.h"
 
@@ -56,6 +59,26 @@ TEST_F(ScriptQor, FactoriesAndArgumentChecks) {
             "TSamplePtr\nTDelayPtr\nTSetupPtr\nTHoldPtr\nTTextObjectPtr\n[]\nnamed\n"
             "TAttachableIteratorPtr\nTParmIteratorPtr\nTSelectionPtr\nundef\nundef,undef,undef,undef\n"
             "TNextHDLEventPtr\nTNextEventOnClockPtr\nTNextClockEventPtr\nTSigListPtr\na\n");
+}
+
+TEST_F(ScriptQor, StateVariablesListTheRowsThatUseThem) {
+  Load(Signal("a", "E0\t1\t10\t10\t$$st\t1\t0\tDR\t0\n") + Signal("b", "E0\t1\t10\t10\t$$st\t1\t0\tDR\t0\n") +
+       Signal("c", "E0\t1\t10\t10\t\t1\t0\tDR\t0\n"));
+  EXPECT_EQ(Run(R"(
+    my $vars = qor::GetStateVariablesIter();
+    while ($vars->NotAtTail) {
+      my $v = $vars->PostInc;
+      my $rows = $v->GetSignalObjList;
+      my $it = qor::NewSigObjIterator($rows);
+      my @names;
+      while (defined(my $r = $it->PostInc)) { push @names, $r->TSignalObjPtr::GetName(); }
+      out(ref $v, $v->GetName . ': ' . join(',', @names), ref $rows);
+    }
+  )"),
+            "TStateVariablePtr\n$$st: a,b\nTSigObjListPtr\n");
+  // The script's list of the variable's rows owned none of them.
+  EXPECT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), 3);
+  EXPECT_NE(gActiveDiagram().scrSignals->GetSignal("a"), nullptr);
 }
 
 TEST_F(ScriptQor, TemporaryAndTrueNames) {
@@ -171,6 +194,52 @@ TEST_F(ScriptQor, ClockTextsMakeATestBenchIcarusRuns) {
     ASSERT_EQ(ran.exitCode, 0) << kvtest::ReadFile(log);
     EXPECT_EQ(kvtest::ReadFile(log), expected) << body;
   }
+}
+
+// Names made legal for a script, judged by the compilers: each one declares
+// a wire in Icarus Verilog and, under VHDL 93, a signal in GHDL.
+TEST_F(ScriptQor, LegalNamesCompile) {
+  const std::vector<std::string> raw = {"1x", "\\esc", "a b", "x[3]", "a,b", "n_", "ok", "wire"};
+  std::string code;
+  for (const std::string& n : raw)
+    code += "out(qor::MakeLegalVerilogName('" + n + "') . '|' . qor::MakeLegalVhdlName('" + n + "'));\n";
+  struct TVhdl93 : IHdlHost {
+    std::string LanguageSetting() override { return "VHDL 93"; }
+  } vhdl93;
+  IHdlHost* previous = SetHdlHost(&vhdl93);
+  std::string lines = Run(code);
+  SetHdlHost(previous);
+  std::vector<std::pair<std::string, std::string>> names;
+  for (std::size_t nl; (nl = lines.find('\n')) != std::string::npos; lines.erase(0, nl + 1)) {
+    const std::string line = lines.substr(0, nl);
+    names.emplace_back(line.substr(0, line.find('|')), line.substr(line.find('|') + 1));
+  }
+  ASSERT_EQ(names.size(), raw.size()) << lines;
+  const auto run = [&](const std::vector<std::string>& argv, const std::string& source) {
+    const std::string log = fDir.File("names.log");
+    kv::TProcessResult r = kv::RunProcess(argv, -1, log, log);
+    EXPECT_EQ(r.exitCode, 0) << kvtest::ReadFile(log) << source;
+  };
+  if (kv::ProgramExists("iverilog")) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      // A blank ends an escaped Verilog name: no Verilog name holds one.
+      if (raw[i].find(' ') != std::string::npos) continue;
+      const std::string v = fDir.File("n" + std::to_string(i) + ".v");
+      const std::string source = "module tb;\n  wire " + names[i].first + ";\nendmodule\n";
+      kvtest::WriteFile(v, source);
+      run({"iverilog", "-g1995", "-o", fDir.File("n.vvp"), v}, raw[i] + " -> " + source);
+    }
+  }
+  if (kv::ProgramExists("ghdl")) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      const std::string v = fDir.File("n" + std::to_string(i) + ".vhd");
+      const std::string source = "entity tb is end;\narchitecture a of tb is\n  signal " + names[i].second +
+                                 " : bit;\nbegin\nend;\n";
+      kvtest::WriteFile(v, source);
+      run({"ghdl", "-a", "--std=93", "--workdir=" + fDir.Path(), v}, raw[i] + " -> " + source);
+    }
+  }
+  if (!kv::ProgramExists("iverilog") && !kv::ProgramExists("ghdl")) GTEST_SKIP() << "neither iverilog nor ghdl";
 }
 
 TEST_F(ScriptQor, StateTests) {
