@@ -45,6 +45,7 @@
 #include "print/ui/qtprinter.h"
 #include "script/perlhost.h"
 #include "app/scriptfilters.h"
+#include "app/scriptwindows.h"
 #include "view/differences.h"
 #include "view/filters.h"
 #include "view/drawwnd.h"
@@ -330,6 +331,7 @@ void TTimingApp::InitMainWindow() {
   };
   InstallDiagramCommandDialogs();
   InstallProjectWindows();
+  InstallScriptWindows();
   InstallTestBench(gMainWindow);
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);

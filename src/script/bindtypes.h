@@ -17,6 +17,7 @@ class TClock;
 class TComponentInformation;
 class TDelay;
 class TDelayList;
+class TDrawWndCore;
 class TDiagramTestBenchSettings;
 class TEventIterator;
 class TFileAssocNode;
@@ -28,6 +29,9 @@ class TLibList;
 class TLibrary;
 class TMonitorNode;
 class TMyString;
+class TNextClockEvent;
+class TNextEventOnClock;
+class TNextHDLEvent;
 class TOptions;
 class TParm;
 class TParmData;
@@ -110,6 +114,14 @@ KV_BIND_PACKAGE(DListIterator<TTimeMarker*>, "TMarkerIteratorPtr");
 // File names.
 KV_BIND_PACKAGE(TSFileName, "TSFileNamePtr");
 KV_BIND_PACKAGE(DListIterator<TSFileName*>, "TSFileNameListIteratorPtr");
+
+// The drawing window (the view's mapping of times and rows to pixels).
+KV_BIND_PACKAGE(TDrawWndCore, "TDrawWndPtr");
+
+// The test-bench generator's cursors.
+KV_BIND_PACKAGE(TNextEventOnClock, "TNextEventOnClockPtr");
+KV_BIND_PACKAGE(TNextHDLEvent, "TNextHDLEventPtr");
+KV_BIND_PACKAGE(TNextClockEvent, "TNextClockEventPtr");
 
 // Test-bench information.
 KV_BIND_PACKAGE(TStateVariable, "TStateVariablePtr");

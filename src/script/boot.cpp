@@ -2,6 +2,7 @@
 // then the object packages, each package's functions together.
 #include "script/bind.h"
 #include "script/pkg/packages.h"
+#include "script/pkg/packages24.h"
 
 void RegisterInterface(kvbind::TRegistry& r) {
   // ==== Subsystem 24: the main package qor, then the packages of
@@ -9,6 +10,12 @@ void RegisterInterface(kvbind::TRegistry& r) {
   // file associations, of the component information and of the settings.
   // (Written in src/script/pkg/ by their own files; their Register...
   // calls go here, in the table order of the interface.)
+  RegisterQorPackage(r);
+  RegisterPropertyPackages(r);
+  RegisterProjectPackages(r);
+  RegisterFileAssocPackages(r);
+  RegisterComponentInfoPackages(r);
+  RegisterSettingsPackages(r);
 
   // ==== end of subsystem 24
 

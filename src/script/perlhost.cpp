@@ -12,6 +12,7 @@
 #include "core/prop.h"
 #include "options/options.h"
 #include "platform/dirs.h"
+#include "script/accuser.h"
 #include "script/bind.h"
 
 // perl.h defines macros that clash with ordinary C++ names: it comes last.
@@ -269,6 +270,7 @@ void InitPerlInterfaces() {
   newXS("qor::GetPerlArgumentBuffer", XS_qor_GetPerlArgumentBuffer, file);
   newXS("qor::SetPerlReturnBuffer", XS_qor_SetPerlReturnBuffer, file);
   boot_qor();
+  boot_accuser(aTHX);
 }
 
 std::string GetPerlLogPath() {

@@ -15,6 +15,7 @@
 #include "document/textinput.h"
 #include "io/hdl/regparms.h"
 #include "io/hdl/verclock.h"
+#include "io/hdl/vhdlclock.h"
 #include "io/hdl/vernames.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/delay.h"
@@ -264,4 +265,16 @@ std::string GetVerilogClockParametersString(TClock* clock) {
 
 std::string GetVerilogClockProcessString(TClock* clock) {
   return ClockText([&](std::ostream& os) { VERshowHarrowquillClock(os, clock, true, 1); });
+}
+
+std::string GetVhdlClockDeclarationString(TClock* clock, int loopUntilStatusDone) {
+  return ClockText([&](std::ostream& os) { VHDLshowClock(os, clock, loopUntilStatusDone != 0); });
+}
+
+std::string GetVhdlClockProcessString(TClock* clock, int loopUntilStatusDone) {
+  return ClockText([&](std::ostream& os) { VHDLshowClockNoParms(os, clock, loopUntilStatusDone != 0); });
+}
+
+std::string GetVhdlClockParametersDeclarationsString(TClock* clock) {
+  return ClockText([&](std::ostream& os) { VHDLshowClockParmDecls(os, clock); });
 }

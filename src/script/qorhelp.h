@@ -104,3 +104,11 @@ void AddCompleteEventNoDup(TSignal* signal, char state, double min, double max, 
 std::string GetVerilogClockDeclarationString(TClock* clock);
 std::string GetVerilogClockParametersString(TClock* clock);
 std::string GetVerilogClockProcessString(TClock* clock);
+
+// The VHDL texts of a clock for generated test benches: its process with
+// its timing variables, its process alone, and the signals of its timing
+// values.  With loopUntilStatusDone not 0 the process runs while the
+// test-bench status is TB_ONCE or TB_LOOPING, else up to the stop time.
+std::string GetVhdlClockDeclarationString(TClock* clock, int loopUntilStatusDone);
+std::string GetVhdlClockProcessString(TClock* clock, int loopUntilStatusDone);
+std::string GetVhdlClockParametersDeclarationsString(TClock* clock);
