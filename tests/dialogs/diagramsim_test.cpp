@@ -25,6 +25,8 @@
 #include "document/session.h"
 #include "editor/reportwnd.h"
 #include "io/hdl/regparms.h"
+#include "io/hdl/vhdlregs.h"
+#include "testbench/tbgenerate.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"

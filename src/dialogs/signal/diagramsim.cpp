@@ -16,6 +16,7 @@
 #include "editor/sourcelink.h"
 #include "io/hdl/regparms.h"
 #include "io/hdl/vermodel.h"
+#include "io/hdl/vhdlregs.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
@@ -27,11 +28,10 @@
 #include "script/perlhost.h"
 #include "simulator/backend.h"
 #include "simulator/verilogsim.h"
+#include "testbench/tbgenerate.h"
 
 TFastOpenOutput gFastSimFile;
 TFastOpenOutput gFastSdfFile;
-bool gGeneratingTB = false;
-unsigned short gVHDLNumberOfRegs = 0;
 
 namespace {
 
@@ -173,7 +173,7 @@ void GenerateEquationsForAllSignals() {
   TSignalObj* const remembered = CurrentSignalObj();
   const std::string language = SimulationLanguage();
   if (language == "vhdl") {
-    gVHDLNumberOfRegs = 0;
+    ResetVHDLRegisterSignals();
     if (TTimingDiagramDocument* doc = gActiveDiagram().document) doc->RegisterSignalDeclarations.flush(1);
   }
   const bool verilog = strcasecmp(language.c_str(), "verilog") == 0;

@@ -91,8 +91,5 @@ class TFastOpenOutput : public std::ostream {
 extern TFastOpenOutput gFastSimFile;
 extern TFastOpenOutput gFastSdfFile;
 
-// Set while a test bench is generated; clocked simulated rows then need the
-// register model library.
-extern bool gGeneratingTB;
-// The register models the VHDL equation script declares.
-extern unsigned short gVHDLNumberOfRegs;
+// gGeneratingTB (testbench/tbgenerate.h) and gVHDLNumberOfRegs
+// (io/hdl/vhdlregs.h) are read and reset here.

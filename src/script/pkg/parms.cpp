@@ -9,12 +9,12 @@
 
 #include "core/active.h"
 #include "model/parameters/delay.h"
+#include "model/parameters/liblist.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/sample.h"
 #include "model/parameters/sampledelay.h"
-#include "options/standin_libs.h"
 #include "script/bindtypes.h"
 #include "script/libsearch.h"
 #include "script/pkg/packages.h"
