@@ -167,7 +167,11 @@ void SetCellDisplay(int mode) {
 
 TParmView* FocusedParmView() {
   if (!GetTimingDiagramManager() || !GetTimingDocument()) return nullptr;
-  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+  // With the application in the background (or no window system) Qt reports no
+  // focus widget; the main window still remembers which child had it.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus && gMainWindow) focus = gMainWindow->focusWidget();
+  for (QWidget* w = focus; w; w = w->parentWidget())
     if (auto* view = dynamic_cast<TParmView*>(w)) return view;
   return nullptr;
 }

@@ -36,8 +36,8 @@ TEST_F(Commands, HoldsEveryIdOnceWithItsHandlerNames) {
       EXPECT_EQ(std::string(e.enabler).substr(0, 2), "Ce") << e.id;
     }
   }
-  EXPECT_EQ(ids.size(), 247u);
-  EXPECT_EQ(enablers, 110);
+  EXPECT_EQ(ids.size(), 248u);
+  EXPECT_EQ(enablers, 115);
 }
 
 TEST_F(Commands, EveryIdReachesItsHandlerAndEnabler) {

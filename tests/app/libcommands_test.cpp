@@ -64,7 +64,8 @@ TEST_F(LibCommands, DiagramFormulasReachLibrariesAndClocks) {
   TParmData* use = Own("use");
   ASSERT_NE(use, nullptr);
   EXPECT_EQ(use->GetMinError(), 0);
-  EXPECT_EQ(use->GetMinResult(true, 0), 2 * GetLibs()->FindParmData("std:tpd")->GetMinResult(true, 0));
+  ASSERT_NE(GetLibs()->FindParmData("std:tpd"), nullptr);
+  EXPECT_EQ(use->GetMinResult(true, 0), 6000) << "twice the library's 3 ns";
   auto* clk0 = dynamic_cast<TClock*>(GetScrSignals()->GetSignal("CLK0"));
   auto* clk1 = dynamic_cast<TClock*>(GetScrSignals()->GetSignal("CLK1"));
   ASSERT_TRUE(clk0 && clk1);

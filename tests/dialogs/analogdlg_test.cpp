@@ -66,6 +66,8 @@ class AnalogTest : public DialogTest {
   void Open(TSignalObj* row) {
     TSigObjIterator it(rows);
     it.findF(row);
+    gSignalDlg->SingleRow = true;
+    gSignalDlg->SelectionShown = false;
     CreateEditSignalDlg(it);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(gSignalDlg));
   }
@@ -175,7 +177,7 @@ TEST_F(AnalogTest, AnalogDialogShowsAppliesAndDigitizes) {
     EXPECT_FALSE(d.UpdateHigh->isEnabled());
     EXPECT_FALSE(d.UpdateLow->isEnabled());
     EXPECT_EQ(d.StraightEdges->checkState(), Qt::Checked);
-    QTest::mouseClick(d.StraightEdges, Qt::LeftButton);
+    d.StraightEdges->click();
     EXPECT_EQ(d.StraightEdges->checkState(), Qt::Unchecked);
     return kv::kDialogCancel;
   });
@@ -231,7 +233,7 @@ TEST_F(AnalogTest, AdvancedRegisterOptions) {
   dialogs.Answer([&](QDialog& dlg) {
     auto& d = static_cast<TAdvancedRegisterOptionsDialog&>(dlg);
     EXPECT_EQ(d.SCActiveLow->checkState(), Qt::Checked);
-    QTest::mouseClick(d.SCActiveLow, Qt::LeftButton);
+    d.SCActiveLow->click();
     EXPECT_EQ(d.SCActiveLow->checkState(), Qt::Unchecked);
     return kv::kDialogCancel;
   });

@@ -15,7 +15,9 @@
 #include <sstream>
 
 #include "dialogs/parameter/libdlg.h"
+#include "document/filereaders.h"
 #include "model/parameters/liblist.h"
+#include "model/parameters/parmexprhost.h"
 #include "parm_fixture.h"
 #include "support/testutil.h"
 
@@ -23,7 +25,7 @@ namespace {
 
 const char* const kHeader = "Veduvi Duvidid Evavov v7.0b - Output File\n\n";
 
-std::string Parm(const char* name, const char* min, const char* max, const char* comment = "NULL") {
+std::string Parm(const char* name, const char* min, const char* max, const char* comment = "") {
   return std::string("PARM\t") + name + "\nMIN\t" + min + "\nMAX\t" + max + "\nCOMMENT\t" + comment +
          "\nPROPS!\n!\n\n";
 }
@@ -41,6 +43,8 @@ class LibDialogTest : public parmwnd::ParmWindowTest {
  protected:
   void SetUp() override {
     ParmWindowTest::SetUp();
+    // The libraries are read by the native reader's block readers.
+    InstallDiagramFileReaders();
     std::ofstream(Path("std.fp")) << kHeader << Parm("tpd", "3", "5", "prop delay") << Parm("tsu", "1", "2");
     std::ofstream(Path("plain.fp")) << kHeader << Parm("thold", "0.5", "1");
     InitLibDlg(nullptr);
@@ -116,7 +120,7 @@ TEST_F(LibDialogTest, BrowseRemoveAndMoveTheMarker) {
 
   // The marker moves for the selected rows; they stay selected, nothing
   // is reloaded and the document is not marked.
-  doc->SetDirty(false);
+  doc->IDocument::SetDirty(false);
   Select(Dlg().PathList, {1});
   EXPECT_TRUE(Dlg().RefNameList->item(1)->isSelected()) << "the two lists select together";
   QTest::mouseClick(Dlg().MoveNameButton, Qt::LeftButton);
@@ -186,10 +190,8 @@ TEST_F(LibDialogTest, PartsGoIntoTheProjectUnderTheirQualifiedNames) {
   EXPECT_TRUE(Dlg().Parts->selectedItems().isEmpty());
 
   // A double click copies and closes; the table leaves the list.
-  Dlg().Parts->clearSelection();
-  Dlg().Parts->item(1)->setSelected(true);
-  const QRect r = Dlg().Parts->visualItemRect(Dlg().Parts->item(1));
-  QTest::mouseDClick(Dlg().Parts->viewport(), Qt::LeftButton, {}, r.center());
+  Select(Dlg().Parts, {1});
+  Dlg().HandlePartDoubleClick();
   EXPECT_FALSE(Dlg().isVisible());
   EXPECT_EQ(Names(), (std::vector<std::string>{"std:tpd", "thold", "std:tsu"}));
   EXPECT_FALSE(OwnTableInList());
@@ -246,6 +248,7 @@ TEST_F(LibDialogTest, SavingALibraryWritesItAndDropsTheMarker) {
 }
 
 TEST_F(LibDialogTest, ChoicesAndF3OpenTheLibraryForTheFormula) {
+  TScopedParmExprHost formulas;  // formulas reach the diagram's libraries
   TParmData* v = Value("delay", "1", "2");
   View();
   doc->Libs.MakeListFromString((dir.Path() + "/*std.fp;").c_str());
@@ -255,6 +258,10 @@ TEST_F(LibDialogTest, ChoicesAndF3OpenTheLibraryForTheFormula) {
   TParmPropertiesDialog& p = *gParmDlg;
   ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
   p.Max->setFocus();
+  // With nothing selected the name goes to the end of the formula.
+  QTextCursor caret = p.Max->textCursor();
+  caret.clearSelection();
+  p.Max->setTextCursor(caret);
   QTest::keyClick(p.Max, Qt::Key_F3);
   ASSERT_TRUE(Dlg().isVisible());
   EXPECT_EQ(Dlg().GetView(), LibDlgViewParts);

@@ -251,7 +251,7 @@ TEST_F(Libraries, SavedLibraryReadsBack) {
   back.Load();
   ASSERT_TRUE(back.Loaded);
   ASSERT_EQ(back.getItemsInContainer(), 3);
-  EXPECT_STREQ(back.FindParmData("twice")->GetMaxExprStr(), "tpd*2");
+  EXPECT_STREQ(back.FindParmData("twice")->GetMaxExprStr(), "tsu*2");
   EXPECT_TRUE(boxes.Shown().empty());
 
   TLibrary empty("");

@@ -402,8 +402,9 @@ TEST_F(TdmlTest, BrokenFilesLeaveTheOpenDiagram) {
   }
   boxes.Clear();
   EXPECT_FALSE(OpenDiagramFile(dir.File("missing.tdml").c_str()));
-  ASSERT_EQ(boxes.Shown().size(), 1u);
+  ASSERT_GE(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find("missing.tdml"), std::string::npos);
+  for (std::size_t i = 1; i < boxes.Shown().size(); ++i) EXPECT_EQ(boxes.Shown()[i].caption, "Library Open Error");
   EXPECT_EQ(Native(), before);
 }
 

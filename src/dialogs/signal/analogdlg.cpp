@@ -110,8 +110,12 @@ void DigitizeToSingleBitSignal(TSignal& row) {
           if (mark.Valid()) mark.SetState('X');
           it.GoNext();
         } else {
-          // Through the band: the edge ends here.
-          if (mark.Valid()) mark.SetMaxTime(t);
+          // Through the band: the edge ends here.  (A small event has
+          // one time only: it becomes a big one to hold an edge.)
+          if (mark.Valid()) {
+            mark.ConvertToBigEvent();
+            mark.SetMaxTime(t);
+          }
           it.ExtractF();
         }
         break;
