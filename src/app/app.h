@@ -124,6 +124,9 @@ class TTimingApp {
   void CeTBFileAssociations(TCommandEnabler& ce) { ce.Enable(true); }
   void CmTBSignalProperties();
   void CeTBSignalProperties(TCommandEnabler& ce) { ce.Enable(true); }
+  void CmTestBenchMacros();
+  void CmExportTestBench();
+  void CeExportTestBench(TCommandEnabler& ce) { ce.Enable(true); }
   template <int N>
   void CmFileSourceN() {
     LoadFileSourceFromHistory(320 + N);
@@ -453,6 +456,10 @@ void RemoveProjectWindows();
 // The test-bench host, the test-bench dialogs and their hooks.
 void InstallTestBench(QWidget* mainWindow);
 void RemoveTestBench();
+// Export Test Bench once the project holds a template: saves the diagram,
+// runs the project script with gGeneratingTB set, puts the diagram window
+// back and points the user at the script log.
+void CreateTBGenerateDlg();
 TRunningObjectTableManager* GetRunningObjectTableManager();
 // "Harrowquill Pro".
 const char* GetAppName();

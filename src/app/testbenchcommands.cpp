@@ -5,14 +5,25 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/docwindow.h"
+#include "app/harbor.h"
 #include "app/mainframe.h"
+#include "dialogs/misc/samplehdldlg.h"
+#include "dialogs/parameter/parmpropdlg.h"
+#include "editor/reportwnd.h"
+#include "model/parameters/parm.h"
 #include "options/options.h"
+#include "platform/msgbox.h"
 #include "project/simproject.h"
 #include "project/ui/projwnd.h"
 #include "script/perlhost.h"
 #include "script/perlvalue.h"
+#include "simulator/verilogsim.h"
+#include "testbench/tbgenerate.h"
 #include "testbench/tbhost.h"
+#include "testbench/ui/delayhdldlg.h"
 #include "testbench/ui/fileassocdlg.h"
+#include "testbench/ui/macrodlg.h"
 #include "testbench/ui/tbprefsdlg.h"
 #include "testbench/ui/tbsettingsdlg.h"
 #include "testbench/ui/tbsigpropdlg.h"
@@ -108,11 +119,36 @@ class TAppTestBenchHost : public ITestBenchHost {
 TAppTestBenchHost gAppTestBenchHost;
 ITestBenchHost* gPreviousTestBenchHost = nullptr;
 
+// The project hook: "processproject.pl" runs as if the project alone were
+// simulated, then the macro palette reads the macros the script left.
+void ProcessProjectScript() {
+  if (!IsSimIndependently()) {
+    const std::string saved = GetSimWhatString() ? GetSimWhatString() : "";
+    SetSimWhatString("Simulate Project");
+    ::ExecutePerlScript("processproject.pl");
+    SetSimWhatString(saved.c_str());
+  } else {
+    ::ExecutePerlScript("processproject.pl");
+  }
+  UpdateMacroPalette();
+}
+
+// The HDL code button of the parameter properties dialog: a delay's code
+// here, a sample's in the sample dialog.
+void OpenHdlCodeDialog(QWidget* parent, TParm* parm) {
+  if (!parm) return;
+  if (parm->GetParmType() == kParmDelay) CreateDelayHdlDlg(parm, parm->GetParmData(), parent);
+  else if (parm->GetParmType() == kParmSample || parm->GetParmType() == kParmTriggeredSample)
+    CreateSampleHDLDlg(parent, parm);
+}
+
 }  // namespace
 
 void InstallTestBench(QWidget* mainWindow) {
   InitFileAssocDialog(mainWindow);
   InitTBSigPropDialog(mainWindow);
+  InitInsertMacrosDialog(mainWindow);
+  HdlCodeDialogHook() = &OpenHdlCodeDialog;
   gPreviousTestBenchHost = SetTestBenchHost(&gAppTestBenchHost);
   TemplateProjectHooks().CurrentProject = [] { return CurrentProject(true); };
   TemplateProjectHooks().AddFileToProject = [](const std::string& path) {
@@ -124,6 +160,8 @@ void InstallTestBench(QWidget* mainWindow) {
 void RemoveTestBench() {
   RemoveFileAssocDlg();
   RemoveTBSigPropDlg();
+  RemoveInsertMacroDlg();
+  HdlCodeDialogHook() = nullptr;
   TemplateProjectHooks() = {};
   SetTestBenchHost(gPreviousTestBenchHost);
   gPreviousTestBenchHost = nullptr;
@@ -140,3 +178,51 @@ void TTimingApp::CmTBenchSettingsDialog() {
 
 void TTimingApp::CmTBFileAssociations() { CreateFileAssocDialog(gMainWindow); }
 void TTimingApp::CmTBSignalProperties() { CreateTBSigPropDialog(gMainWindow); }
+
+void TTimingApp::CmTestBenchMacros() { CreateInsertMacrosDialog(); }
+
+void TTimingApp::CmExportTestBench() {
+  TSimulationProject* project = GetCurrentSimulationProject();
+  if (!project || !project->hasTemplateFile()) {
+    kv::MessageBox(
+        "The current project does not contain a template or\ntest bench file. Test bench can not be generated until\n"
+        "this file has been added. Insert this file or use the\nProject > Copy Template File menu option to add this\n"
+        "file to the project.",
+        "Template/TestBench File Not in Project", kv::MB_OK);
+    return;
+  }
+  if (TProjectView* view = GetCurrentProjectView(true); view && view->GetWindow())
+    view->GetWindow()->SetModifiedSinceLastHalfSimulation(true);
+  CreateTBGenerateDlg();
+}
+
+void CreateTBGenerateDlg() {
+  TDgmMDIChild* window = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr;
+  const int answer = window ? window->SaveSessionCheck() : kv::IDYES;
+  if (answer == kv::IDCANCEL) return;
+  // The script opens the project's diagrams in the window; afterwards the
+  // user's own diagram comes back.
+  std::string diagram;
+  bool hasFile = false;
+  if (window) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(window->FileName(), ec);
+    diagram = ec ? window->FileName() : path.lexically_normal().string();
+    hasFile = std::filesystem::is_regular_file(diagram, ec);
+  }
+  PromptUserOnProjectFileChangesBeforeBuild();
+  if (TSimulationProject* p = CurrentProject(true)) p->needsModelLibrary = false;
+  {
+    TGeneratingTB generating;
+    ProcessProjectScript();
+  }
+  if (window) {
+    // An untitled diagram has no file to read back: it comes back empty, as
+    // after No.
+    if (answer == kv::IDYES && hasFile) window->OpenFile(diagram);
+    else window->CmFileNew();
+  }
+  if (TReportWindow* report = GetReportWnd()) report->BringPerlLogTabToFront();
+  kv::MessageBox("Finished generating TestBench. Please check kelvperl.log for generation errors.",
+                 "TestBench generation complete", kv::MB_OK | kv::MB_TASKMODAL);
+}
