@@ -32,6 +32,7 @@ class TMyString;
 class TNextClockEvent;
 class TNextEventOnClock;
 class TNextHDLEvent;
+class TSequenceVerification;
 class TOptions;
 class TParm;
 class TParmData;
@@ -122,6 +123,7 @@ KV_BIND_PACKAGE(TDrawWndCore, "TDrawWndPtr");
 KV_BIND_PACKAGE(TNextEventOnClock, "TNextEventOnClockPtr");
 KV_BIND_PACKAGE(TNextHDLEvent, "TNextHDLEventPtr");
 KV_BIND_PACKAGE(TNextClockEvent, "TNextClockEventPtr");
+KV_BIND_PACKAGE(TSequenceVerification, "TSequenceVerificationPtr");
 
 // Test-bench information.
 KV_BIND_PACKAGE(TStateVariable, "TStateVariablePtr");

@@ -1,8 +1,7 @@
 #include "script/bind.h"
 #include "script/pkg/packages.h"
 
-// The packages of subsystem 25 in the order of the interface's table; a
-// package not built yet is left out until its file registers it.
+// The packages of subsystem 25 in the order of the interface's table.
 void RegisterSubsystem25(kvbind::TRegistry& r) {
   Register_TSigObjIteratorPtr(r);
   Register_TSigIteratorPtr(r);
@@ -47,6 +46,7 @@ void RegisterSubsystem25(kvbind::TRegistry& r) {
   Register_TMyGrepPtr(r);
   Register_TFindInFilesDialogPtr(r);
   Register_TNextEventOnClockPtr(r);
+  Register_TSequenceVerificationPtr(r);
   Register_TNextHDLEventPtr(r);
   Register_TNextClockEventPtr(r);
   Register_TStateVariableIteratorPtr(r);

@@ -1,5 +1,5 @@
 // The test-bench generator's cursors (TNextEventOnClockPtr,
-// TNextHDLEventPtr, TNextClockEventPtr).
+// TSequenceVerificationPtr, TNextHDLEventPtr, TNextClockEventPtr).
 //
 // Scripts hand the HDL event walker a list of signals (a TSigListPtr) and
 // get the row of each edge back as a cursor over that same list; the walker
@@ -21,6 +21,7 @@
 #include "model/signals/tsignal.h"
 #include "script/bindtypes.h"
 #include "script/pkg/packages.h"
+#include "testbench/seqverify.h"
 
 namespace {
 
@@ -104,6 +105,34 @@ TEventIterator* GetFutureEvent(TNextHDLEvent* h) {
   return p;
 }
 
+// The verifier's signals as a signal list for the scripts' cursors: the
+// verifier never changes once made, so one copy serves the script's run.
+struct TVerifierSignals {
+  const TSequenceVerification* verifier = nullptr;
+  TSigList signals;
+  ~TVerifierSignals();
+};
+
+std::map<const TSequenceVerification*, TVerifierSignals*>& VerifierSignals() {
+  static auto* m = new std::map<const TSequenceVerification*, TVerifierSignals*>;
+  return *m;
+}
+
+TVerifierSignals::~TVerifierSignals() { VerifierSignals().erase(verifier); }
+
+TSigList* GetVerifierSignalList(TSequenceVerification* v) {
+  TVerifierSignals*& s = VerifierSignals()[v];
+  if (!s) {
+    s = new TVerifierSignals;
+    s->verifier = v;
+    kvbind::RecordOwned(s, [](void* p) { delete static_cast<TVerifierSignals*>(p); }, kvbind::kOwnedCursor);
+    TSigObjList* rows = v->GetSignalList();
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+      if (TSignal* signal = e->item ? e->item->ToSignal() : nullptr) s->signals.addAtTail(signal);
+  }
+  return &s->signals;
+}
+
 kvbind::TValues GetNextClockTrigger(TNextClockEvent* c) {
   int found = 0;
   const double t = c->GetNextClockTrigger(found);
@@ -125,6 +154,20 @@ void Register_TNextEventOnClockPtr(kvbind::TRegistry& r) {
       .Def("AdvanceToNextClock", "THIS", [](W* w) { w->AdvanceToNextClock(); })
       .Def("GetClockTime", "THIS", [](W* w) { return w->GetClockTime(); })
       .Def("GetSampleClock", "THIS", [](W* w) { return w->GetSampleClock(); });
+}
+
+void Register_TSequenceVerificationPtr(kvbind::TRegistry& r) {
+  using V = TSequenceVerification;
+  // The operations that take a time by reference get a copy: the script's
+  // variable never changes.
+  r.Package("TSequenceVerificationPtr")
+      .Def("GetExpectedSequenceInit", "THIS", [](V* v) { return v->GetExpectedSequenceInit(); })
+      .Def("GetNumberOfCycles", "THIS", [](V* v) { return v->GetNumberOfCycles(); })
+      .Def("GetSignalList", "THIS", &GetVerifierSignalList)
+      .Def("GetNeedSequenceVerifier", "THIS", [](V* v) { return v->GetNeedSequenceVerifier(); })
+      .Def("GetNumBitsInCycleState", "THIS", [](V* v) { return v->GetNumBitsInCycleState(); })
+      .Def("GetCycleNumAtTime", "THIS, time", [](V* v, double t) { return v->GetCycleNumAtTime(t); })
+      .Def("IsWithinCycleChange", "THIS, time", [](V* v, double t) { return v->IsWithinCycleChange(t); });
 }
 
 void Register_TNextHDLEventPtr(kvbind::TRegistry& r) {

@@ -5,12 +5,17 @@
 #include "model/parameters/delay.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
+#include "model/parameters/textobject.h"
 #include "model/parameters/timemarker.h"
 #include "model/signals/attachable.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
+#include "io/hdl/hdlevents.h"
+#include "io/nextonclock.h"
 #include "script/bindtypes.h"
+#include "script/windowhost.h"
+#include "testbench/seqverify.h"
 #include "script/qorhelp.h"
 #include "script/test/diagramfixture.h"
 #include "view/selection.h"
@@ -46,6 +51,14 @@ void RegisterQorTest(kvbind::TRegistry& r) {
       .Def("NewSignal", "", []() { return kvbind::NewOwned<TSignal>(); })
       .Def("NewClock", "", []() { return kvbind::NewOwned<TClock>(false); })
       .Def("NewBus", "", []() { return kvbind::NewOwned<TBus>(); })
+      .Def("NewText", "", []() { return kvbind::NewOwned<TTextObject>(); })
+      .Def("NewNextHDLEvent", "", []() { return kvbind::NewOwned<TNextHDLEvent>(); })
+      .Def("NewNextClockEvent", "", []() { return kvbind::NewOwned<TNextClockEvent>(); })
+      .Def("NewNextEventOnClock", "", []() { return kvbind::NewOwned<TNextEventOnClock>(); })
+      .Def("NewSequenceVerification", "", []() { return kvbind::NewOwned<TSequenceVerification>(); })
+      .Def("GetDgmView", "", &ScriptDgmView)
+      .Def("GetReportWnd", "", &ScriptReportWnd)
+      .Def("GetFindInFilesDialog", "", &ScriptFindInFilesDialog)
       .Def("ScriptOwns", "obj", [](TSignalObj* s) { return kvbind::OwnedByScript(s); });
 }
 
