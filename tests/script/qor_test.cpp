@@ -51,14 +51,15 @@ TEST_F(ScriptQor, FactoriesAndArgumentChecks) {
     out(defined qor::GetCurrentSignalObj() ? 'row' : 'undef');
     out(join ',', map { defined $_ ? 'window' : 'undef' }
         qor::GetDgmView(), qor::GetDrawWnd(), qor::GetReportWnd(), qor::GetFindInFilesDialog());
-    out(ref qor::NewNextHDLEvent(), ref qor::NewNextEventOnClock(), ref qor::NewNextClockEvent());
+    out(ref qor::NewNextHDLEvent(), ref qor::NewSequenceVerification(), ref qor::NewNextEventOnClock(),
+        ref qor::NewNextClockEvent());
     my $sigs = qor::CreateSignalList();
     out(ref $sigs, TSignalObjPtr::GetName($sigs->peekHead));
   )"),
             "Usage: qor::NewSample()\nUsage: qor::IsDiagramFile(fileName)\nsigObj is not a reference\n"
             "TSamplePtr\nTDelayPtr\nTSetupPtr\nTHoldPtr\nTTextObjectPtr\n[]\nnamed\n"
             "TAttachableIteratorPtr\nTParmIteratorPtr\nTSelectionPtr\nundef\nundef,undef,undef,undef\n"
-            "TNextHDLEventPtr\nTNextEventOnClockPtr\nTNextClockEventPtr\nTSigListPtr\na\n");
+            "TNextHDLEventPtr\nTSequenceVerificationPtr\nTNextEventOnClockPtr\nTNextClockEventPtr\nTSigListPtr\na\n");
 }
 
 TEST_F(ScriptQor, StateVariablesListTheRowsThatUseThem) {
