@@ -58,6 +58,9 @@ class ScriptProject : public kvtest::ScriptFixture {
     fPreviousProjectHost = SetProjectHost(&fTreeHost);
     fPreviousTestBenchHost = SetTestBenchHost(&fTestBench);
     fPreviousProject = GetSimulator()->GetSimProject();
+    // The engine's key and log files go where the test's other files go.
+    project.SetKeyFile(fWorkDir.File("verilog.key").c_str());
+    project.SetLogFile(fWorkDir.File("verilog.log").c_str());
     GetSimulator()->Load(&project);
   }
   ~ScriptProject() override {

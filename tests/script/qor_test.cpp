@@ -51,14 +51,15 @@ TEST_F(ScriptQor, FactoriesAndArgumentChecks) {
     out(defined qor::GetCurrentSignalObj() ? 'row' : 'undef');
     out(join ',', map { defined $_ ? 'window' : 'undef' }
         qor::GetDgmView(), qor::GetDrawWnd(), qor::GetReportWnd(), qor::GetFindInFilesDialog());
-    out(ref qor::NewNextHDLEvent(), ref qor::NewNextEventOnClock(), ref qor::NewNextClockEvent());
+    out(ref qor::NewNextHDLEvent(), ref qor::NewSequenceVerification(), ref qor::NewNextEventOnClock(),
+        ref qor::NewNextClockEvent());
     my $sigs = qor::CreateSignalList();
     out(ref $sigs, TSignalObjPtr::GetName($sigs->peekHead));
   )"),
             "Usage: qor::NewSample()\nUsage: qor::IsDiagramFile(fileName)\nsigObj is not a reference\n"
             "TSamplePtr\nTDelayPtr\nTSetupPtr\nTHoldPtr\nTTextObjectPtr\n[]\nnamed\n"
             "TAttachableIteratorPtr\nTParmIteratorPtr\nTSelectionPtr\nundef\nundef,undef,undef,undef\n"
-            "TNextHDLEventPtr\nTNextEventOnClockPtr\nTNextClockEventPtr\nTSigListPtr\na\n");
+            "TNextHDLEventPtr\nTSequenceVerificationPtr\nTNextEventOnClockPtr\nTNextClockEventPtr\nTSigListPtr\na\n");
 }
 
 TEST_F(ScriptQor, StateVariablesListTheRowsThatUseThem) {
@@ -194,6 +195,42 @@ TEST_F(ScriptQor, ClockTextsMakeATestBenchIcarusRuns) {
     ASSERT_EQ(ran.exitCode, 0) << kvtest::ReadFile(log);
     EXPECT_EQ(kvtest::ReadFile(log), expected) << body;
   }
+}
+
+// The VHDL clock process a script receives, judged by GHDL: it analyses,
+// and the clock runs with its period and duty while the bench runs.
+TEST_F(ScriptQor, VhdlClockProcessRunsUnderGhdl) {
+  if (!kv::ProgramExists("ghdl")) GTEST_SKIP() << "ghdl not installed";
+  Load(Clock("clk", 20));
+  const std::string process = Run(R"(
+    out(qor::GetVhdlClockDeclarationString(TSignalObjPtr::ToClock(qor::GetScrSignals()->GetSignal('clk')), 2));
+  )");
+  const std::string source =
+      "library ieee; use ieee.std_logic_1164.all;\nentity tb is end;\narchitecture a of tb is\n"
+      "  type tb_status_type is (TB_IDLE, TB_ONCE, TB_LOOPING, TB_DONE);\n"
+      "  signal tb_status : tb_status_type := TB_IDLE;\n  signal clk : std_logic;\nbegin\n" +
+      process +
+      "  process begin wait for 1 ns; tb_status <= TB_ONCE; wait for 60 ns; tb_status <= TB_DONE; wait; end process;\n"
+      "  process (clk) begin report \"clk=\" & std_logic'image(clk); end process;\nend;\n";
+  const std::string v = fDir.File("tb.vhd");
+  const std::string log = fDir.File("ghdl.log");
+  kvtest::WriteFile(v, source);
+  const std::string work = "--workdir=" + fDir.Path();
+  for (const std::vector<std::string>& step :
+       {std::vector<std::string>{"ghdl", "-a", "--std=93", work, v}, {"ghdl", "-e", "--std=93", work, "tb"}}) {
+    kv::TProcessResult r = kv::RunProcess(step, -1, log, log);
+    ASSERT_EQ(r.exitCode, 0) << kvtest::ReadFile(log) << source;
+  }
+  kv::TProcessResult r = kv::RunProcess({"ghdl", "-r", "--std=93", work, "tb", "--stop-time=200ns"}, -1, log, log);
+  ASSERT_EQ(r.exitCode, 0) << kvtest::ReadFile(log);
+  std::string edges;
+  const std::string text = kvtest::ReadFile(log);
+  for (std::size_t at = 0; (at = text.find(":@", at)) != std::string::npos; ++at) {
+    const std::size_t colon = text.find(':', at + 2);
+    const std::size_t value = text.find("clk=", at);
+    edges += text.substr(at + 2, colon - at - 2) + " " + text.substr(value + 4, 3) + "\n";
+  }
+  EXPECT_EQ(edges, "0ms 'U'\n0ms '1'\n1ns '0'\n11ns '1'\n21ns '0'\n31ns '1'\n41ns '0'\n51ns '1'\n") << text;
 }
 
 // Names made legal for a script, judged by the compilers: each one declares

@@ -52,6 +52,7 @@
 #include "script/scripthooks.h"
 #include "simulator/backend.h"
 #include "simulator/designtree.h"
+#include "testbench/seqverify.h"
 
 namespace {
 
@@ -341,8 +342,7 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("NewTreeConnectionInstIter", "connectionList",
            [](TTreeConnectionInstList* l) { return kvbind::NewCursor<TTreeConnectionInstIter>(l); })
       .Def("NewNextHDLEvent", "", []() { return kvbind::NewOwned<TNextHDLEvent>(); })
-      // qor::NewSequenceVerification: this program has no sequence
-      // verifier for scripts to make.
+      .Def("NewSequenceVerification", "", []() { return kvbind::NewOwned<TSequenceVerification>(); })
       .Def("NewNextEventOnClock", "", []() { return ScriptOwned(NewNextEventOnClock()); })
       .Def("NewNextClockEvent", "", []() { return kvbind::NewOwned<TNextClockEvent>(); })
       .Def("NewSigObjList", "", []() { return NewSigObjList(); })
