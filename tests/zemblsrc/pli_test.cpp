@@ -13,7 +13,9 @@
 #include "engine_fixture.h"
 #include "platform/process.h"
 #include "support/testutil.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/drelcmd.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/verilog.h"
 
@@ -499,6 +501,50 @@ TEST_F(PliTest, PortsNetsPrimitivesAndLoads) {
   };
   Run("module top; reg a; wire y; mid u (a, y); initial #1 $probe; endmodule\n"
       "module mid (a, y); input a; output y; wire n1; and g1 (n1, a, a); buf g2 (y, n1); endmodule\n");
+}
+
+// Delays of an input port hold back the value coming in: a value that
+// crosses the port resolves the net once, after its rise, fall or
+// turn-off delay, through the watcher the connection already has.
+TEST_F(PliTest, PortDelaysHoldBackTheValueComingIn) {
+  static int calls;
+  calls = 0;
+  gProbe = [] {
+    handle m = acc_handle_by_name("top.u", nullptr);
+    handle a = acc_handle_port(m, 0), y = acc_handle_port(m, 1);
+    double r = -1, f = -1, t = -1;
+    if (++calls == 2) {
+      // No delay left: the port passes values at once again.
+      EXPECT_EQ(acc_replace_delays(a, 0.0, 0.0, 0.0), 1);
+      return;
+    }
+    EXPECT_EQ(acc_fetch_delays(a, &r, &f, &t), 1);
+    EXPECT_EQ(std::vector<double>({r, f, t}), std::vector<double>({0, 0, 0}));
+    EXPECT_EQ(acc_replace_delays(a, 2.0, 1.0, 4.0), 1);
+    EXPECT_EQ(acc_replace_delays(a, 2.0, 3.0, 4.0), 1);
+    EXPECT_EQ(acc_append_delays(a, 1.0, 1.0, 0.0), 1);
+    EXPECT_EQ(acc_fetch_delays(a, &r, &f, &t), 1);
+    EXPECT_EQ(std::vector<double>({r, f, t}), std::vector<double>({3, 4, 4}));
+    // An output port takes no value in through its connection.
+    EXPECT_EQ(acc_replace_delays(y, 5.0, 5.0, 5.0), 1);
+    EXPECT_EQ(acc_fetch_delays(y, &r, &f, &t), 1);
+    EXPECT_EQ(std::vector<double>({r, f, t}), std::vector<double>({0, 0, 0}));
+    // Three writes leave one watcher on the connection's driver of the net.
+    tree_node* net = static_cast<tree_node*>(acc_handle_by_name("a", m));
+    tree_node* source = DECL_SOURCES(net);
+    ASSERT_TRUE(source);
+    int watchers = 0;
+    for (Marker* w = DECL_EVENT(source); w; w = w->next) watchers += (w->flags & M_NET) ? 1 : 0;
+    EXPECT_EQ(watchers, 1);
+  };
+  const std::string out = Run(
+      "module top; reg a; wire y; cell u(a, y);\n"
+      "  initial begin $probe; #1 a = 0; #10 a = 1; #1 a = 0; #9 a = 1; #10 a = 0; #10 a = 1'bz;\n"
+      "    #10 $probe; a = 1; #10 $finish; end\n"
+      "endmodule\n"
+      "module cell(a, y); input a; output y; assign y = a;\n"
+      "  always @(a) $display(\"%0d a=%b\", $time, a);\nendmodule\n");
+  EXPECT_EQ(out, "5 a=0\n24 a=1\n35 a=0\n45 a=z\n51 a=1\n");
 }
 
 TEST_F(PliTest, CollectGathersEveryObject) {
