@@ -2,7 +2,10 @@
 // the design's timing objects, the scaling and selection of SDF values,
 // and the log. Every change to the design goes through the access
 // routines, so the annotator works on handles only.
+#include <locale.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -65,12 +68,17 @@ void log(const char* text) {
 }
 
 std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Delays in the log and on the console are written with the decimal point
+// of the "C" locale, whatever locale the host runs in.
 std::string fmt(const char* format, ...) {
+  static locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+  const locale_t old = c_locale ? uselocale(c_locale) : locale_t(0);
   va_list ap;
   va_start(ap, format);
   char buf[2048];
   std::vsnprintf(buf, sizeof buf, format, ap);
   va_end(ap);
+  if (old) uselocale(old);
   return buf;
 }
 
@@ -384,7 +392,18 @@ bool parse_scale(const char* text) {
   if (!c2) return false;
   const std::string parts[3] = {std::string(text, size_t(c1 - text)), std::string(c1 + 1, size_t(c2 - c1 - 1)),
                                 std::string(c2 + 1)};
-  for (int i = 0; i < 3; ++i) gSet.scale[i] = parts[i].empty() ? 1.0 : std::strtod(parts[i].c_str(), nullptr);
+  for (int i = 0; i < 3; ++i) {
+    // Read as in the "C" locale, with the blanks and sign strtod allows.
+    const std::string& p = parts[i];
+    double v = 1.0;
+    if (!p.empty()) {
+      v = 0.0;
+      size_t at = std::min(p.find_first_not_of(" \t\n"), p.size());
+      if (at < p.size() && p[at] == '+') ++at;
+      std::from_chars(p.data() + at, p.data() + p.size(), v);
+    }
+    gSet.scale[i] = v;
+  }
   return true;
 }
 

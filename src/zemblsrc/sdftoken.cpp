@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -141,7 +142,9 @@ int read_number(int c, sdf_token* tok, int (*get)(), void (*unget)(int), void (*
   }
   unget(c);
   if (text == "." || text.empty()) text = "0";
-  tok->d = std::strtod(text.c_str(), nullptr);
+  // Independent of the locale: a German locale would read 0.5 as 0.
+  tok->d = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), tok->d);
   if (real) return tok->code = FLOATING;
   tok->i = int(int32_t(uint32_t(std::strtoull(text.c_str(), nullptr, 10))));
   return tok->code = INTEGER;
