@@ -1033,4 +1033,24 @@ handle acc_next_load(handle net, handle previous) {
 
 handle acc_handle_simulated_net(handle net) { return net; }
 
+// Attributes (specify parameters named after objects) are not looked up:
+// each form reports that and gives the caller's default.
+double acc_fetch_attribute(handle, const char*, double default_value) {
+  tf_error("acc_fetch_attribute() is not supported\n");
+  acc_error_flag = 1;
+  return default_value;
+}
+
+int acc_fetch_attribute_int(handle, const char*, int default_value) {
+  tf_error("acc_fetch_attribute() is not supported\n");
+  acc_error_flag = 1;
+  return default_value;
+}
+
+char* acc_fetch_attribute_str(handle, const char*, char* default_value) {
+  tf_error("acc_fetch_attribute() is not supported\n");
+  acc_error_flag = 1;
+  return default_value;
+}
+
 }  // extern "C"

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "zemblsrc/accpath.h"
+#include "zemblsrc/decl.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/pli.h"
@@ -76,9 +78,46 @@ uint32_t to_ticks(double units, double k) {
 
 double from_ticks(uint64_t ticks, double k) { return double(ticks) / k; }
 
-tree_node* port_net(tree_node* port) {
+// The continuous assignment that carries the outside value into the
+// module through a port: its target is the driver of the port net made
+// for the connection, which keeps the port's input flag. A port that only
+// drives outwards, or a top-level port, has none.
+tree_node* connection_into(tree_node* net) {
+  for (tree_node* a = GetNextAssign(net, nullptr); a; a = GetNextAssign(net, a)) {
+    tree_node* target = TREE_OPERAND(a, 0);
+    if (target && TREE_CODE_CLASS(target->code) == 'd' && (target->flags & TF_NET_SOURCE) &&
+        (target->flags & TF_PORT_INPUT))
+      return a;
+  }
+  return nullptr;
+}
+
+tree_node* port_connection(tree_node* port) {
   tree_node* d = TREE_PURPOSE(port);
-  return d ? pli_value_decl(d) : nullptr;
+  if (!d || TREE_CODE_CLASS(d->code) != 'd') return nullptr;
+  if ((d->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(d)) d = DECL_REDIRECT(d);
+  if (tree_node* a = connection_into(d)) return a;
+  // An inout port's value side is its twin; the connection drives the other.
+  return DECL_REDIRECT(d) ? connection_into(DECL_REDIRECT(d)) : nullptr;
+}
+
+// A port delay acts in the watcher through which the connection's driver
+// schedules the port net: that watcher takes the delay, and no second one
+// is built, so a value crossing the port resolves the net once, late. With
+// no delay left the watcher gets back what the elaboration gave it.
+void set_port_delay(tree_node* assign, tree_node* delay, bool none) {
+  TREE_OPERAND(assign, 4) = delay;
+  tree_node* source = TREE_OPERAND(assign, 0);
+  for (Marker* m = DECL_EVENT(source); m; m = m->next) {
+    if (!(m->flags & M_NET)) continue;
+    if (none) {
+      m->delay = DECL_DELAY(source);
+      if (source->flags & TF_IMMEDIATE) m->flags |= M_IMMEDIATE_NET;
+    } else {
+      m->delay = delay;
+      m->flags &= ~uint32_t(M_IMMEDIATE_NET);
+    }
+  }
 }
 
 int gate_delay_count(tree_node* g) {
@@ -114,7 +153,7 @@ int fetch(tree_node* t, double out[6]) {
   std::fill(out, out + 6, 0.0);
   switch (k) {
     case kind::port: {
-      tree_node* a = GetNextAssign(port_net(t), nullptr);
+      tree_node* a = port_connection(t);
       tree_node* d = a ? TREE_OPERAND(a, 4) : nullptr;
       if (d && d->code == DELAY_EXPR) {
         out[0] = from_ticks(time_value(eval_delay(d, ONE)), K);
@@ -175,11 +214,14 @@ int replace(tree_node* t, const double in[6]) {
   uint32_t d[6];
   for (int i = 0; i < 6; ++i) d[i] = to_ticks(in[i], K);
   switch (k) {
-    case kind::port:
-      // Port delays are not written yet: a delay on a port's connection
-      // must keep its immediate-net handling, which rewiring the
-      // connection's watchers loses (the port then drives x).
-      return 0;
+    case kind::port: {
+      // Compiling the connection again would build a second set of its
+      // watchers: the delay goes to the watcher it has.
+      tree_node* a = port_connection(t);
+      if (!a) return 1;
+      set_port_delay(a, delay_constants(d, 3), d[0] == 0 && d[1] == 0 && d[2] == 0);
+      return 1;
+    }
     case kind::check:
       TC_LIMIT1(t) = intptr_t(d[0]);
       if (n == 2) TC_LIMIT2(t) = intptr_t(d[1]);

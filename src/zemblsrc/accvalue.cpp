@@ -1,6 +1,7 @@
 // The access routines for values: reading and writing objects, the
-// arguments of the calling task, and value-change links that call a
-// consumer on every change of a net or variable.
+// arguments of the calling task, value-change links that call a consumer
+// on every change of a net or variable, and line callbacks that a module
+// calls for each line it runs while the simulation is stepped.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "zemblsrc/codes.h"
+#include "zemblsrc/exec.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pli.h"
@@ -53,6 +55,51 @@ struct write_node {
   tree_word words[6];
 };
 std::vector<std::unique_ptr<write_node>> gWriteNodes;
+
+// A line callback of a module, task or function; each block's list holds
+// the newest first.
+using lcb_routine = void (*)(char* file, int line, char* user_data);
+struct lcb_entry {
+  lcb_entry* next;
+  lcb_routine routine;
+  tree_node* block;
+  char* user_data;
+};
+std::unordered_map<tree_node*, lcb_entry*> gLcbLists;
+
+bool takes_lcb(const tree_node* t) {
+  return t && (t->code == MODULE_BLOCK || t->code == TASK_BLOCK || t->code == FUNCTION_BLOCK);
+}
+
+void clear_lcbs() {
+  for (auto& [block, first] : gLcbLists)
+    for (lcb_entry* e = first; e;) {
+      lcb_entry* next = e->next;
+      delete e;
+      e = next;
+    }
+  gLcbLists.clear();
+  gLcbCount = 0;
+}
+
+// The line callbacks of the module, task or function that holds a
+// statement or declaration, with the node's file and line.
+void handleLcb(tree_node* t) {
+  if (!t) return;
+  tree_node* scope;
+  switch (TREE_CODE_CLASS(t->code)) {
+    case 'd': scope = DECL_CONTEXT(t); break;
+    case 's': scope = STMT_SCOPE(t); break;
+    default: return;
+  }
+  while (scope && !takes_lcb(scope)) scope = BLOCK_UP(scope);
+  auto it = scope ? gLcbLists.find(scope) : gLcbLists.end();
+  if (it == gLcbLists.end() || !it->second) return;
+  // A routine may add or delete callbacks: the list is taken as it stands.
+  std::vector<lcb_entry> calls;
+  for (lcb_entry* e = it->second; e; e = e->next) calls.push_back(*e);
+  for (const lcb_entry& e : calls) e.routine(const_cast<char*>(TREE_FILE(t)), int(TREE_LINE(t)), e.user_data);
+}
 
 uint32_t width_of(tree_node* d) { return d->width ? d->width : 1; }
 
@@ -237,6 +284,8 @@ void init_pli_values() {
   gWriteNodes.clear();
   vc_record = s_vc_record{};
   gMarkerHooks.vcl = vcl_dispatch;
+  clear_lcbs();
+  gHandleLcb = handleLcb;
 }
 
 }  // namespace zembl
@@ -533,6 +582,43 @@ int acc_vcl_delete(handle object, int (*consumer)(p_vc_record), char* user_data,
       l->marker = nullptr;
       break;
     }
+  return 0;
+}
+
+int acc_mod_lcb_add(handle module, void (*routine)(char* file, int line, char* user_data), char* user_data) {
+  acc_error_flag = 0;
+  tree_node* b = node(module);
+  if (!takes_lcb(b) || !routine) {
+    tf_error("Illegal object in acc_mod_lcb_add()");
+    acc_error_flag = 1;
+    return 0;
+  }
+  lcb_entry*& first = gLcbLists[b];
+  for (lcb_entry* e = first; e; e = e->next)
+    if (e->routine == routine && e->user_data == user_data) {
+      tf_error("lcb already exists in acc_mod_lcb_add()");
+      acc_error_flag = 1;
+      return 0;
+    }
+  first = new lcb_entry{first, routine, b, user_data};
+  ++gLcbCount;
+  return 1;
+}
+
+int acc_mod_lcb_delete(handle module, void (*routine)(char* file, int line, char* user_data), char* user_data) {
+  acc_error_flag = 0;
+  auto it = gLcbLists.find(node(module));
+  if (it != gLcbLists.end())
+    for (lcb_entry** at = &it->second; *at; at = &(*at)->next) {
+      lcb_entry* e = *at;
+      if (e->routine != routine || e->user_data != user_data) continue;
+      *at = e->next;
+      delete e;
+      --gLcbCount;
+      return 1;
+    }
+  tf_error("lcb in acc_mod_lcb_delete() does not exist");
+  acc_error_flag = 1;
   return 0;
 }
 

@@ -31,6 +31,12 @@ inline tree_node* advance(tree_node* stmt, tree_node* next, group* value = nullp
   return gNormalFlag && !next ? stmt : next;
 }
 
+// The line callbacks of a continuous assignment or net update that runs
+// outside the statement advance, while the simulation is stepped.
+inline void line_callbacks(tree_node* node) {
+  if (!gNormalFlag && gLcbCount && gHandleLcb) gHandleLcb(node);
+}
+
 // Statement words the executor reads, by code.
 inline tree_node**& CODE_SLOT(tree_node* t, int i) { return reinterpret_cast<tree_node**&>(TREE_SLOT(t, i).p); }
 

@@ -37,6 +37,7 @@ group* push_net_value(tree_node* net, bool exclude) {
 
 void resolve_net(tree_node* net, int a, int b) {
   group* v = push_net_value(net, false);
+  line_callbacks(net);
   go_interactive(net, net, v, a, b);
   store(net, net);
 }
@@ -199,6 +200,7 @@ void handle_gate(tree_node* gate) {
 tree_node* exec_cont_assign_process(tree_node* assign) {
   set_time_from(gReadyList);
   eval(assign_codes(assign));
+  line_callbacks(assign);
   go_interactive(assign, assign, gStackPtr[-1], 1, 1);
   tree_node* target = assign_target(assign);
   store(target, assign);

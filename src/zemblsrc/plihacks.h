@@ -18,7 +18,5 @@ void init_plihacks();
 
 // Calls the line callbacks of the module, task or function that holds a
 // statement or declaration.
-void handleLcb(tree_node* node);
-void init_lcb();
 
 }  // namespace zembl

@@ -2,6 +2,7 @@
 // the design's timing objects, the scaling and selection of SDF values,
 // and the log. Every change to the design goes through the access
 // routines, so the annotator works on handles only.
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -65,6 +66,8 @@ void log(const char* text) {
 }
 
 std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Delays in the log and on the console are written with the decimal point
+// of the "C" locale, whatever locale the host runs in.
 std::string fmt(const char* format, ...) {
   CNumeric c_numeric;
   va_list ap;
@@ -264,14 +267,22 @@ void setTimingConstraint(handle instance, eVerilogConstruct_t target, const port
 
 void SetPortDelays(handle instance, const port_t* port, const elist_t& v) {
   if (!port || !port->name) return;
-  handle decl = acc_handle_by_name(port->name, instance);
+  // An interconnection names its load below the cell's instance, as one
+  // dotted path or with an INSTANCE prefix.
+  const std::string path = port->instance ? std::string(port->instance) + "." + port->name : port->name;
+  const int shown = gPliInfo.display_errors;
+  gPliInfo.display_errors = false;
+  handle decl = acc_handle_by_name(path.c_str(), instance);
+  gPliInfo.display_errors = shown;
   tree_node* d = static_cast<tree_node*>(decl);
   if (!d || TREE_CODE_CLASS(d->code) != 'd' || !(d->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT))) return;
   // A port-terminal handle made for the call: a list element naming the
   // port's declaration.
   tree_node* cell = build_tree_list(d, nullptr);
   const std::string inst_name = acc_fetch_fullname(acc_handle_parent(decl));
-  annotate(cell, 3, v, fmt("modifying input delay on instance %s port %s => ", inst_name.c_str(), port->name),
+  const std::string port_name = acc_fetch_name(decl);
+  annotate(cell, 3, v,
+           fmt("modifying input delay on instance %s port %s => ", inst_name.c_str(), port_name.c_str()),
            "New delays (in SDF units) ");
 }
 

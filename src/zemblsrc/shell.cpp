@@ -141,7 +141,6 @@ void InitVerilog() {
   init_specify();
   init_timingcheck();
   init_pli();
-  init_lcb();
   init_plihacks();
 }
 

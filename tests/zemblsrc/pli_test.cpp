@@ -13,7 +13,16 @@
 #include "engine_fixture.h"
 #include "platform/process.h"
 #include "support/testutil.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/drelcmd.h"
+#include "zemblsrc/exec.h"
+#include "zemblsrc/gates.h"
+#include "zemblsrc/interact.h"
+#include "zemblsrc/marker.h"
+#include "zemblsrc/nets.h"
+#include "zemblsrc/parse.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/verilog.h"
 
@@ -499,6 +508,142 @@ TEST_F(PliTest, PortsNetsPrimitivesAndLoads) {
   };
   Run("module top; reg a; wire y; mid u (a, y); initial #1 $probe; endmodule\n"
       "module mid (a, y); input a; output y; wire n1; and g1 (n1, a, a); buf g2 (y, n1); endmodule\n");
+}
+
+// Delays of an input port hold back the value coming in: a value that
+// crosses the port resolves the net once, after its rise, fall or
+// turn-off delay, through the watcher the connection already has.
+TEST_F(PliTest, PortDelaysHoldBackTheValueComingIn) {
+  static int calls;
+  calls = 0;
+  gProbe = [] {
+    handle m = acc_handle_by_name("top.u", nullptr);
+    handle a = acc_handle_port(m, 0), y = acc_handle_port(m, 1);
+    double r = -1, f = -1, t = -1;
+    if (++calls == 2) {
+      // No delay left: the port passes values at once again.
+      EXPECT_EQ(acc_replace_delays(a, 0.0, 0.0, 0.0), 1);
+      return;
+    }
+    EXPECT_EQ(acc_fetch_delays(a, &r, &f, &t), 1);
+    EXPECT_EQ(std::vector<double>({r, f, t}), std::vector<double>({0, 0, 0}));
+    EXPECT_EQ(acc_replace_delays(a, 2.0, 1.0, 4.0), 1);
+    EXPECT_EQ(acc_replace_delays(a, 2.0, 3.0, 4.0), 1);
+    EXPECT_EQ(acc_append_delays(a, 1.0, 1.0, 0.0), 1);
+    EXPECT_EQ(acc_fetch_delays(a, &r, &f, &t), 1);
+    EXPECT_EQ(std::vector<double>({r, f, t}), std::vector<double>({3, 4, 4}));
+    // An output port takes no value in through its connection.
+    EXPECT_EQ(acc_replace_delays(y, 5.0, 5.0, 5.0), 1);
+    EXPECT_EQ(acc_fetch_delays(y, &r, &f, &t), 1);
+    EXPECT_EQ(std::vector<double>({r, f, t}), std::vector<double>({0, 0, 0}));
+    // Three writes leave one watcher on the connection's driver of the net.
+    tree_node* net = static_cast<tree_node*>(acc_handle_by_name("a", m));
+    tree_node* source = DECL_SOURCES(net);
+    ASSERT_TRUE(source);
+    int watchers = 0;
+    for (Marker* w = DECL_EVENT(source); w; w = w->next) watchers += (w->flags & M_NET) ? 1 : 0;
+    EXPECT_EQ(watchers, 1);
+  };
+  const std::string out = Run(
+      "module top; reg a; wire y; cell u(a, y);\n"
+      "  initial begin $probe; #1 a = 0; #10 a = 1; #1 a = 0; #9 a = 1; #10 a = 0; #10 a = 1'bz;\n"
+      "    #10 $probe; a = 1; #10 $finish; end\n"
+      "endmodule\n"
+      "module cell(a, y); input a; output y; assign y = a;\n"
+      "  always @(a) $display(\"%0d a=%b\", $time, a);\nendmodule\n");
+  EXPECT_EQ(out, "5 a=0\n24 a=1\n35 a=0\n45 a=z\n51 a=1\n");
+}
+
+std::vector<std::string> gLines;
+void RecordLine(char* file, int line, char* user_data) {
+  const std::string f = file ? file : "";
+  gLines.push_back(f.substr(f.rfind('/') + 1) + ":" + std::to_string(line) + ":" + user_data);
+}
+
+// Line callbacks: a module's or task's own lines while the simulation is
+// stepped, newest callback first; none while it runs freely.
+TEST_F(PliTest, LineCallbacksWhileStepping) {
+  gLines.clear();
+  gProbe = [] {
+    handle top = acc_handle_by_name("top", nullptr);
+    handle t = acc_handle_by_name("t", top);
+    char* a = const_cast<char*>("A");
+    char* b = const_cast<char*>("B");
+    EXPECT_EQ(acc_mod_lcb_add(top, RecordLine, a), 1);
+    EXPECT_EQ(acc_mod_lcb_add(top, RecordLine, a), 0);
+    EXPECT_EQ(acc_error_flag, 1);
+    EXPECT_EQ(acc_mod_lcb_add(top, RecordLine, b), 1);
+    EXPECT_EQ(acc_mod_lcb_add(t, RecordLine, const_cast<char*>("T")), 1);
+    EXPECT_EQ(acc_mod_lcb_add(acc_handle_by_name("w", top), RecordLine, a), 0);
+    EXPECT_EQ(acc_mod_lcb_delete(top, RecordLine, a), 1);
+    EXPECT_EQ(acc_mod_lcb_delete(top, RecordLine, a), 0);
+    EXPECT_EQ(acc_error_flag, 1);
+    EXPECT_EQ(acc_mod_lcb_add(top, RecordLine, const_cast<char*>("C")), 1);
+    EXPECT_EQ(gLcbCount, 3);
+  };
+  fText.push_back(
+      "module top;\n"
+      "  reg a; wire w; assign w = a;\n"
+      "  initial begin\n"
+      "    a = 1; $probe; #1 a = 0; #1 $stop;\n"
+      "    a = 1;\n"
+      "    t;\n"
+      "    #1 $finish;\n"
+      "  end\n"
+      "  task t; a = 0; endtask\n"
+      "endmodule\n");
+  kvtest::WriteFile(fDir.File("t.v"), fText.back());
+  Source(fText.back(), "t.v");
+  ASSERT_EQ(prog_parse(), 0);
+  build_hierarchy();
+  BuildHierarchyForTopLevel();
+  int code = -1;
+  try {
+    pass3_tree(gTopLevel);
+    ASSERT_EQ(gErrorCount, 0);
+    stack_allocate();
+    initialize_gates();
+    initialize_cont_assignments();
+    gInSimulation = 1;
+    tree_node* pc = dispatch_pc(NO_LIST);
+    init_interactive();
+    gNormalFlag = 1;
+    // From the stop on, every statement is a step.
+    for (;;) pc = exec_(pc);
+  } catch (int c) {
+    code = c;
+  }
+  EXPECT_EQ(code, 0);
+  const std::string out = Chatterless(client.output);
+  EXPECT_NE(out.find("ERROR! lcb already exists in acc_mod_lcb_add()"), std::string::npos) << out;
+  EXPECT_NE(out.find("ERROR! Illegal object in acc_mod_lcb_add()"), std::string::npos) << out;
+  EXPECT_NE(out.find("ERROR! lcb in acc_mod_lcb_delete() does not exist"), std::string::npos) << out;
+  std::string lines;
+  for (const auto& l : gLines) lines += l + " ";
+  // The stop's own line; the assignment with its value and as it
+  // advances; the task call, the task's statement on the task's own list
+  // (twice, as the assignment), the return to the call; the net the
+  // assignments drive, resolved once for the step; the delay. The change
+  // at 1, made while running freely, calls nothing.
+  EXPECT_EQ(lines,
+            "t.v:4:C t.v:4:B t.v:5:C t.v:5:B t.v:5:C t.v:5:B t.v:6:C t.v:6:B t.v:9:T t.v:9:T t.v:6:C t.v:6:B "
+            "t.v:2:C t.v:2:B t.v:6:C t.v:6:B t.v:7:C t.v:7:B ");
+}
+
+TEST_F(PliTest, AttributesGiveTheirDefaults) {
+  gProbe = [] {
+    handle w = acc_handle_by_name("top.w", nullptr);
+    EXPECT_EQ(acc_fetch_attribute(w, "tpd$", 2.5), 2.5);
+    EXPECT_EQ(acc_error_flag, 1);
+    EXPECT_EQ(acc_fetch_attribute_int(w, "tpd$", 7), 7);
+    char def[] = "none";
+    EXPECT_EQ(acc_fetch_attribute_str(w, "tpd$", def), def);
+    EXPECT_EQ(acc_fetch_attribute_int(nullptr, nullptr, -1), -1);
+  };
+  const std::string out = Run("module top; wire w; specify specparam tpd$w = 3; endspecify initial $probe; endmodule\n");
+  size_t n = 0;
+  for (size_t at = 0; (at = out.find("ERROR! acc_fetch_attribute() is not supported\n", at)) != std::string::npos; ++at) ++n;
+  EXPECT_EQ(n, 4u) << out;
 }
 
 TEST_F(PliTest, CollectGathersEveryObject) {

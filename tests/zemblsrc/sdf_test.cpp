@@ -432,12 +432,13 @@ TEST_F(SdfRunTest, InstancesCellTypesAndWildcards) {
 }
 
 TEST_F(SdfRunTest, TimingCheckLimits) {
-  // The setup limit goes from 1 to 5: the data change 3 ns before the
-  // clock becomes a violation.
+  // The clock reaches the flip-flop 4 ns late through its input port, so
+  // the data change comes 7 ns before the clock edge there; the setup limit
+  // goes from 1 to 8, which makes it a violation.
   kvtest::WriteFile(fDir.File("a.sdf"),
                     "(DELAYFILE (SDFVERSION \"2.1\")\n"
                     "(CELL (CELLTYPE \"ff\") (INSTANCE u1)\n"
-                    "  (TIMINGCHECK (SETUP d (posedge c) (5)) (HOLD d (posedge c) (0.5)))\n"
+                    "  (TIMINGCHECK (SETUP d (posedge c) (8)) (HOLD d (posedge c) (0.5)))\n"
                     "  (DELAY (ABSOLUTE (PORT c (4))))))");
   const std::string out = Run(
       "`timescale 1ns/100ps\n"
@@ -449,10 +450,14 @@ TEST_F(SdfRunTest, TimingCheckLimits) {
       "  always @(q) $display(\"%0t q=%b\", $realtime, q);\nendmodule\n");
   const std::string log = Log();
   EXPECT_NE(log.find("modifying SETUP check"), std::string::npos) << log;
-  EXPECT_NE(log.find("\tNew delays\n\t\t01\t5\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\tNew delays\n\t\t01\t8\n"), std::string::npos) << log;
   EXPECT_NE(log.find("modifying HOLD check"), std::string::npos) << log;
-  EXPECT_NE(log.find("modifying input delay on instance top.u1 port c => (4,4,4)"), std::string::npos) << log;
-  EXPECT_NE(out.find("Timing violation in top.u1\n$setup( d:100, (posedge c):130, 1:50 );"), std::string::npos) << out;
+  EXPECT_NE(log.find("modifying input delay on instance top.u1 port c => (4,4,4)\n\tCurrent delays\n\t\t01\t0\n"
+                     "\t\t10\t0\n\t\t0z\t0\n\tNew delays (in SDF units) \n\t\t01\t4\n\t\t10\t4\n\t\t0z\t4\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(out.find("Timing violation in top.u1\n$setup( d:100, (posedge c):170, 1:80 );"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 170 q=1\n"), std::string::npos) << out;
 }
 
 // ---- against Icarus Verilog ----
@@ -464,7 +469,7 @@ std::multiset<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     const size_t first = line.find_first_not_of(' ');
-    static const std::regex change("^\\d+ y\\d=.$");
+    static const std::regex change("^\\d+ y\\d=[01xz]+$");
     if (first != std::string::npos && std::regex_search(line.substr(first), change)) s.insert(line.substr(first));
   }
   return s;
@@ -509,6 +514,50 @@ TEST(SdfIcarus, PathDelaysAfterAnnotationAgree) {
       const auto icarus = Lines(kvtest::ReadFile(dir.File("ic.txt")));
       EXPECT_GE(icarus.size(), 20u) << sdf << " " << mtm;
       EXPECT_EQ(Lines(kvtest::ReadFile(dir.File("ours.txt"))), icarus) << sdf << " " << mtm;
+    }
+  }
+}
+
+// Module input-port delays from PORT and INTERCONNECT entries. Icarus
+// Verilog's $sdf_annotate may not write these; the same design with the
+// delays written out as delayed assignments in the annotated cells (REF)
+// is then the reference, and the annotated design is compared with
+// Icarus's own annotation only where it takes them.
+TEST(SdfIcarus, PortAndInterconnectDelaysAgree) {
+  KV_REQUIRE_TOOL("iverilog");
+  KV_REQUIRE_TOOL("vvp");
+  const std::string bin = Drelcmd();
+  if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  kvtest::TTempDir dir;
+  for (const char* f : {"mipd.v", "mipd.sdf"}) kvtest::WriteFile(dir.File(f), kvtest::ReadFile(Fixture(f)));
+  auto icarus = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"iverilog", "-g1995", "-o", dir.File("t.vvp")});
+    args.push_back(dir.File("mipd.v"));
+    EXPECT_EQ(kv::RunProcess(args, 120000, dir.File("c.out"), dir.File("c.err")).exitCode, 0)
+        << kvtest::ReadFile(dir.File("c.err"));
+    EXPECT_EQ(kv::RunProcess({"env", "-C", dir.Path(), "vvp", "-n", dir.File("t.vvp")}, 120000, dir.File("ic.txt"),
+                             dir.File("ic.err"))
+                  .exitCode,
+              0);
+    return kvtest::ReadFile(dir.File("ic.txt")) + kvtest::ReadFile(dir.File("ic.err"));
+  };
+  const std::string own = icarus({"-gspecify"});
+  const bool annotates = own.find("SDF ERROR") == std::string::npos && own.find("not supported") == std::string::npos;
+  if (!annotates)
+    std::printf("Icarus Verilog does not annotate PORT and INTERCONNECT entries: the reference is the design with "
+                "the delays written out\n");
+  for (const char* mtm : {"min", "typ", "max"}) {
+    const auto want = Lines(icarus({"-DREF", std::string("-T") + mtm}));
+    EXPECT_GE(want.size(), 50u) << mtm;
+    ASSERT_EQ(kv::RunProcess({"env", "-C", dir.Path(), bin, "-l", "nolog", std::string("+") + mtm + "delays",
+                              dir.File("mipd.v")},
+                             120000, dir.File("ours.txt"))
+                  .exitCode,
+              0);
+    const auto ours = Lines(kvtest::ReadFile(dir.File("ours.txt")));
+    EXPECT_EQ(ours, want) << mtm;
+    if (annotates) {
+      EXPECT_EQ(ours, Lines(icarus({"-gspecify", std::string("-T") + mtm}))) << mtm;
     }
   }
 }

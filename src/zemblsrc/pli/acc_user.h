@@ -372,6 +372,15 @@ char* acc_fetch_tfarg_str(int n);
 handle acc_handle_tfarg(int n);
 int acc_vcl_add(handle object, int (*consumer)(p_vc_record), char* user_data, int flags);
 int acc_vcl_delete(handle object, int (*consumer)(p_vc_record), char* user_data, int flags);
+/* Line callbacks: while the simulation is stepped, the routine is called
+   with the file name, the line number and the user data of each line that
+   runs in the module, task or function. */
+int acc_mod_lcb_add(handle module, void (*routine)(char* file, int line, char* user_data), char* user_data);
+int acc_mod_lcb_delete(handle module, void (*routine)(char* file, int line, char* user_data), char* user_data);
+/* Attributes are not kept: each call gives its default. */
+double acc_fetch_attribute(handle object, const char* attribute, double default_value);
+int acc_fetch_attribute_int(handle object, const char* attribute, int default_value);
+char* acc_fetch_attribute_str(handle object, const char* attribute, char* default_value);
 int acc_fetch_argc(void);
 char** acc_fetch_argv(void);
 
@@ -412,12 +421,6 @@ int acc_append_pulsere(handle path, ...);
 int acc_replace_pulsere(handle path, ...);
 int acc_set_pulsere(handle path, double reject, double error);
 int acc_fetch_delay_mode(handle object);
-
-/* Module line callbacks: called with the file name, the line number and
-   the user data for each line of the module, task or function that runs. */
-typedef void (*lcb_routine)(char* file, int line, char* user_data);
-void acc_mod_lcb_add(handle module, lcb_routine routine, char* user_data);
-void acc_mod_lcb_delete(handle module, lcb_routine routine, char* user_data);
 
 #ifdef __cplusplus
 }
