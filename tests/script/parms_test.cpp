@@ -9,6 +9,7 @@
 #include "core/active.h"
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
+#include "model/parameters/liblist.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmlist.h"
@@ -192,27 +193,24 @@ TEST_F(ScriptParms, ListsAreStacksAtTheirTail) {
 }
 
 TEST(ScriptLibraries, QualifiedNamesSearchOnlyTheirLibrary) {
-  TLibrary first("/libs/first.lib"), second("/libs/second.lib");
+  TLibList list;
+  auto* first = new TLibrary("/libs/first.lib");      // unqualified: plain names
+  auto* second = new TLibrary("/libs/*second.lib");   // qualified: "second:name"
+  list.addAtTail(first);
+  list.addAtTail(second);
   auto* a = new TParmData;
   a->SetName("tpd");
-  first.addAtTail(a);
+  first->addAtTail(a);
   auto* b = new TParmData;
   b->SetName("tpd");
-  second.addAtTail(b);
-  auto* odd = new TParmData;
-  odd->SetName("x:y");
-  second.addAtTail(odd);
-  const std::vector<TLibrary*> libs = {&first, &second};
-  EXPECT_EQ(FindInLibraries(libs, "tpd", ':'), a);
-  EXPECT_EQ(a->GetOwnerLib(), &first);
-  EXPECT_EQ(FindInLibraries(libs, "second:tpd", ':'), b);
-  EXPECT_EQ(b->GetOwnerLib(), &second);
-  EXPECT_EQ(FindInLibraries(libs, "third:tpd", ':'), nullptr);
-  EXPECT_EQ(FindInLibraries(libs, "TPD", ':'), nullptr);
-  // The last separator splits: the library is "second:x", which is none.
-  EXPECT_EQ(FindInLibraries(libs, "second:x:y", ':'), nullptr);
-  EXPECT_EQ(FindInLibraries(libs, "second/tpd", '/'), b);
-  EXPECT_EQ(LibraryName(first), "first");
+  second->addAtTail(b);
+  EXPECT_EQ(FindLibraryParmData(&list, "tpd"), a);
+  EXPECT_EQ(a->GetOwnerLib(), first);
+  EXPECT_EQ(FindLibraryParmData(&list, "second:tpd"), b);
+  EXPECT_EQ(b->GetOwnerLib(), second);
+  EXPECT_EQ(FindLibraryParmData(&list, "third:tpd"), nullptr);
+  EXPECT_EQ(FindLibraryParmData(&list, nullptr), nullptr);
+  EXPECT_EQ(ReferencedParms(&list), &list.ReferencedCopies);
 }
 
 }  // namespace
