@@ -578,6 +578,11 @@ void TSelection::AttachToEdgeMode() {
   FakeShown = false;
 }
 
+void TSelection::AttachToSegment() {
+  if (TDrawWndCore* w = GetDrawWnd()) w->StartAttachTextToSegmentMode();
+  FakeShown = false;
+}
+
 void TSelection::ContinuousSelection_Setup() {
   const TSelType kind = GetValidSelType();
   if ((kind != SelText && kind != SelMarker) || !Attachable) return;

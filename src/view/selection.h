@@ -200,6 +200,8 @@ class TSelection {
   // The waveform window waits for the edge the picked text or marker is to
   // be anchored to.
   void AttachToEdgeMode();
+  // The same for the segment that follows an edge.
+  void AttachToSegment();
   // Where the search of a continuous selection starts.
   void ContinuousSelection_Setup();
   // The candidate a continuous selection would take, shown until cleared.

@@ -3,6 +3,7 @@
 // the settings file.
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,10 +22,13 @@
 #include "dialogs/misc/propdlg.h"
 #include "dialogs/misc/optiondlgs.h"
 #include "document/diagrammanager.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcelist.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/style.h"
+#include "platform/qt/richedit.h"
 #include "support/testutil.h"
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
@@ -89,6 +93,31 @@ TEST_F(OptionDialogCommands, EachOptionItemOpensItsDialog) {
   }
   // Cancel stores nothing and records no step.
   EXPECT_FALSE(UndoText().contains("Change"));
+}
+
+// The editor preferences reach the source editors that are open: a new
+// background at once, kept even when the dialog is cancelled afterwards.
+TEST_F(OptionDialogCommands, EditorPreferencesReachTheOpenEditors) {
+  run->Trigger(400);
+  ASSERT_EQ(GetEditList()->Editors().size(), 1u);
+  TTerControl* ter = GetEditList()->Editors()[0]->Control();
+  ASSERT_NE(ter, nullptr);
+  const COLORREF wanted = RGB(10, 200, 30);
+  ASSERT_NE(ter->GetTerBkColor(), wanted);
+  dialogs.Answer([&](QDialog& d) {
+    auto* background = d.findChild<QPushButton*>(TDialogBase::IdName(TEditOptionsDialog::IDC_BACKGROUND));
+    EXPECT_NE(background, nullptr);
+    if (background) QTest::mouseClick(background, Qt::LeftButton);
+    return kv::kDialogCancel;
+  });
+  dialogs.Answer([&](QDialog& d) {
+    static_cast<QColorDialog&>(d).setCurrentColor(QColor(10, 200, 30));
+    return kv::kDialogOk;
+  });
+  run->Trigger(410);
+  ASSERT_EQ(dialogs.Shown().size(), 2u);
+  EXPECT_EQ(GetOptions()->EditWndBackColor, wanted);
+  EXPECT_EQ(ter->GetTerBkColor(), wanted);
 }
 
 TEST_F(OptionDialogCommands, DrawingOptionsChangeWhatTheWindowShows) {

@@ -15,6 +15,9 @@
 #include "document/session.h"
 #include "document/undo.h"
 #include "document/writer.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmdatalist.h"
+#include "model/signals/clock.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
@@ -214,6 +217,39 @@ TEST_F(DocumentTest, OpenChangeSaveReopen) {
   ASSERT_TRUE(SaveDiagramFile(path.c_str()));
   EXPECT_EQ(kvtest::ReadFile(path), edited);
   EXPECT_EQ(kvtest::ReadFile(dir.File("copy.bk")), edited);  // the first save, kept as backup
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].caption << ": " << boxes.Shown()[0].text;
+}
+
+// A parameter formula of a diagram read from a file names the diagram's
+// clock: the value follows the clock's period, and the formula is written
+// back as it was typed.
+TEST_F(DocumentTest, FormulasOfAReadDiagramFindItsClocks) {
+  Start();
+  kvtest::TTempDir dir;
+  std::string text = kvtest::ReadFile(Example());
+  const std::string before = "PARM\ttco\nMIN\t3\nMAX\t5\n";
+  const size_t at = text.find(before);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, before.size(), "PARM\ttco\nMIN\tCLK.Period / 4\nMAX\tCLK.period / 2\n");
+  const std::string path = dir.File("clockformula.tim");
+  kvtest::WriteFile(path, text);
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  // What the diagram window does with a diagram it has read.
+  ReparseAll();
+  TParmData* tco = gActiveDiagram().parmDatas->FindParmData("tco");
+  ASSERT_NE(tco, nullptr);
+  EXPECT_EQ(tco->GetMinError(), 0);
+  EXPECT_EQ(tco->GetMaxError(), 0);
+  auto* clk = dynamic_cast<TClock*>(GetScrSignals()->GetSignal("CLK"));
+  ASSERT_NE(clk, nullptr);
+  const double period = clk->GetAttrExpr("Period")->GetValue();
+  ASSERT_GT(period, 0.0);
+  EXPECT_DOUBLE_EQ(tco->GetMinResult(true, 0.0), period / 4);
+  EXPECT_DOUBLE_EQ(tco->GetMaxResult(true, 0.0), period / 2);
+  EXPECT_NE(Text().find("MIN\tCLK.Period / 4\nMAX\tCLK.period / 2\n"), std::string::npos);
+  // A row that is no clock has no period.
+  tco->SetMinExprStr("D0.Period");
+  EXPECT_NE(tco->GetMinError(), 0);
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].caption << ": " << boxes.Shown()[0].text;
 }
 

@@ -200,6 +200,53 @@ TEST_F(Sample, DelayedTransitionLists) {
   UndeleteRemLists();
   EXPECT_EQ(s->GetThenSampleDelays().getPos(then), 0);
   EXPECT_STREQ(s->GetThenType(), "Do Delayed Transition");
+
+  // Removed again, and the branch takes a new delayed transition before the
+  // undelete: the old one stays out, the new one keeps the branch, and the
+  // next delete operation destroys the old one.
+  ClearRemLists();
+  const int parms = Diagram().parms.getItemsInContainer();
+  then->Rem();
+  s->BeginAcceptingThenEvent();
+  TSmartEvent e3 = Edge(b, 3);
+  s->SetSampleDelayEvent(&e3);
+  TSampleDelay* fresh = s->GetThenSampleDelays().head.next->item;
+  ASSERT_NE(fresh, then);
+  EXPECT_FALSE(then->OkToUndelete());
+  UndeleteRemLists();
+  EXPECT_EQ(Diagram().parms.getPos(then), -1);
+  EXPECT_NE(Diagram().parms.getPos(fresh), -1);
+  EXPECT_EQ(Diagram().parms.getItemsInContainer(), parms);
+  EXPECT_EQ(s->GetThenSampleDelays().getItemsInContainer(), 1);
+  EXPECT_EQ(s->GetThenSampleDelays().head.next->item, fresh);
+  EXPECT_EQ(RemParms.Count(), 1);
+  ClearRemLists();
+  EXPECT_EQ(RemParms.Count(), 0);
+}
+
+// A value removed with its last instance comes back under a new name when
+// another value took its name meanwhile, and the user is told so.
+TEST_F(Sample, UndeletedValueWhoseNameIsTakenIsRenamed) {
+  TSample* s = Absolute(a, "10", "10");
+  ASSERT_STREQ(s->GetName(), "SAMPLE0");
+  TParmData* value = s->GetParmData();
+  ClearRemLists();
+  TParmIterator at(&Diagram().parms);
+  ASSERT_TRUE(at.FindFromStart(s));
+  s->Rem(at);
+  EXPECT_EQ(Diagram().values.getPos(value), -1);
+  TSample* taker = Absolute(b, "20", "20");
+  ASSERT_STREQ(taker->GetName(), "SAMPLE0");
+  boxes.Clear();
+  UndeleteRemLists();
+  EXPECT_NE(Diagram().values.getPos(value), -1);
+  EXPECT_STREQ(static_cast<const char*>(value->name), "SAMPLE00");
+  EXPECT_STREQ(s->GetName(), "SAMPLE00");
+  EXPECT_STREQ(taker->GetName(), "SAMPLE0");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Warning: Duplicate parameter label SAMPLE0");
+  EXPECT_EQ(boxes.Shown()[0].text, "Parameter will be renamed SAMPLE00.");
+  ClearRemLists();
 }
 
 TEST_F(Sample, TriggeredSampleLists) {

@@ -13,6 +13,7 @@
 #include "app/apptest.h"
 #include "core/active.h"
 #include "model/parameters/delay.h"
+#include "model/parameters/timemarker.h"
 #include "model/signals/clock.h"
 #include "support/testutil.h"
 #include "view/drawwnd.h"
@@ -269,6 +270,19 @@ TEST_F(ButtonBar, PrefixDialogsRefuseBlanks) {
   EXPECT_EQ(dialogs.Shown()[3], "Modify Auto Delay Name Prefix");
   EXPECT_STREQ(TDelay::AutoNamePrefix, "DLY_");
   TDelay::AutoNamePrefix = oldDelay;
+
+  // The marker button (bottom row, third column) edits the marker prefix,
+  // which names the next marker the tool makes.
+  const char* oldMarker = TTimeMarker::AutoNamePrefix;
+  dialogs.Answer(type("TM"));
+  QTest::mouseClick(bar, Qt::RightButton, {}, QPoint(215, 20));
+  ASSERT_EQ(dialogs.Shown().size(), 6u);
+  EXPECT_EQ(dialogs.Shown()[5], "Modify Auto Time Marker Name Prefix");
+  EXPECT_STREQ(TTimeMarker::AutoNamePrefix, "TM");
+  TTimeMarker::AutoNamePrefix = oldMarker;
+  // The text button has no prefix.
+  QTest::mouseClick(bar, Qt::RightButton, {}, QPoint(180, 20));
+  EXPECT_EQ(dialogs.Shown().size(), 6u);
 }
 
 }  // namespace

@@ -6,19 +6,26 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QTest>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/apptest.h"
 #include "app/commands.h"
 #include "app/mainframe.h"
 #include "app/mdiclient.h"
 #include "core/active.h"
+#include "dialogs/parameter/textdlg.h"
+#include "platform/qt/execdialog.h"
 #include "document/diagrammanager.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmlist.h"
+#include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
 #include "model/parameters/smartevent.h"
+#include "model/parameters/textobject.h"
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -28,6 +35,7 @@
 #include "view/selection.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
+#include "view/ui/namewnd.h"
 #include "view/ui/timereadout.h"
 
 namespace {
@@ -349,6 +357,127 @@ TEST_F(MouseGestures, SampleDeleteMiddleAndDoubleClick) {
   QApplication::processEvents();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(opened.EventI, a->GetEventI(0));
+}
+
+// A right click on a selected sample that has delayed transitions, or on one
+// of its delayed transitions, opens the sample's copy menu.
+TEST_F(MouseGestures, TheCopyMenuOfASample) {
+  SetMode(ModeSample);
+  Right(QPoint(180, Y(b)));
+  ASSERT_EQ(Parms(), 1);
+  auto* s = static_cast<TSample*>(gActiveDiagram().parms->head.next->item);
+  ASSERT_TRUE(s->IsSample());
+  auto addDelay = [&] {
+    s->BeginAcceptingThenEvent();
+    TSmartEvent edge(It(a), a->GetEventI(2));
+    s->SetSampleDelayEvent(&edge);
+    view->RedrawDgm();
+    QApplication::processEvents();
+  };
+  auto centre = [](TParm* p) {
+    const TRect& r = p->CalcSelectRect();
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  addDelay();
+  ASSERT_EQ(s->GetThenSampleDelays().getItemsInContainer(), 1);
+  TSampleDelay* delay = s->GetThenSampleDelays().head.next->item;
+  ASSERT_EQ(Parms(), 2);
+
+  int chosen = -1, shown = 0;
+  std::vector<std::string> items;
+  std::vector<bool> enabled;
+  auto old = TBetterPickListPopup::SetResponder([&](QMenu& menu) {
+    ++shown;
+    items.clear();
+    enabled.clear();
+    for (QAction* act : menu.actions())
+      if (!act->isSeparator()) {
+        items.push_back(act->text().toStdString());
+        enabled.push_back(act->isEnabled());
+      }
+    apptest::SavePicture(menu, "view_ui_sample_copy_menu.png");
+    return chosen;
+  });
+
+  // On the sample: everything that hangs on it goes, one undo step.
+  GetSelection()->SetSelectedParm(s);
+  chosen = 4;
+  Right(centre(s));
+  ASSERT_EQ(shown, 1);
+  EXPECT_EQ(items, (std::vector<std::string>{"Add New &Then Delayed Transition", "Add New &Else Delayed Transition",
+                                             "Add New T&hen Triggered Sample", "Add New E&lse Triggered Sample",
+                                             "Delete &All Attached Parameters", "&Delete Selected Parm"}));
+  EXPECT_EQ(enabled, (std::vector<bool>{true, false, false, false, true, true}));
+  EXPECT_EQ(s->GetThenSampleDelays().getItemsInContainer(), 0);
+  EXPECT_EQ(Parms(), 1);
+  EXPECT_EQ(UndoLabel(), "Undo Delete All Attached Parameters");
+  EXPECT_TRUE(TimingDocIsDirty());
+
+  // With nothing attached the right click is no copy menu.
+  GetSelection()->SetSelectedParm(s);
+  Right(centre(s));
+  EXPECT_EQ(shown, 1);
+
+  // On a delayed transition: "Delete Selected Parm" removes just that one.
+  addDelay();
+  delay = s->GetThenSampleDelays().head.next->item;
+  GetSelection()->SetSelectedParm(delay);
+  chosen = 5;
+  Right(centre(delay));
+  ASSERT_EQ(shown, 2);
+  EXPECT_EQ(Parms(), 1);
+  EXPECT_EQ(gActiveDiagram().parms->head.next->item, s);
+  EXPECT_EQ(UndoLabel(), "Undo Delete Selected Parm");
+
+  // A greyed item does nothing; item 0 starts the multiple-delay mode.
+  addDelay();
+  GetSelection()->SetSelectedParm(s);
+  chosen = 1;
+  Right(centre(s));
+  EXPECT_EQ(draw->Core().SelectionMode, NoSelectionMode);
+  chosen = 0;
+  GetSelection()->SetSelectedParm(s);
+  Right(centre(s));
+  EXPECT_EQ(draw->Core().SelectionMode, CreateMultiSampleDelayMode);
+  TBetterPickListPopup::SetResponder(old);
+}
+
+// The text dialog's "attach to edge" and "attach to segment" choices leave
+// the waveform window waiting for the pick; the click anchors the text.
+TEST_F(MouseGestures, TheTextDialogHandsTheAttachmentPickToTheWaveforms) {
+  const struct {
+    int radio;
+    TDrawWndSelectionMode mode;
+    TAttachment after;
+  } cases[] = {{14, AttachTextToEdgeMode, AttachedToEdge}, {15, AttachTextToSegmentMode, AttachedToSegment}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radio);
+    auto* text = new TTextObject;
+    text->SetText("note");
+    text->Time = 120 * kTpp;
+    gActiveDiagram().attachables->addAtTail(text);
+    view->RedrawDgm();
+    QApplication::processEvents();
+    kv::TScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+      auto* r = d.findChild<QRadioButton*>(TDialogBase::IdName(c.radio));
+      EXPECT_NE(r, nullptr);
+      if (r) r->setChecked(true);
+      return kv::kDialogOk;
+    });
+    CreateTextEditDlg(draw, text);
+    EXPECT_EQ(draw->Core().SelectionMode, c.mode);
+    EXPECT_EQ(text->Attachment, AttachedToTime);
+    // The pick: near the second edge of A.
+    Move(QPoint(195, Y(a)));
+    Press(QPoint(195, Y(a)));
+    Release(QPoint(195, Y(a)));
+    EXPECT_EQ(draw->Core().SelectionMode, NoSelectionMode);
+    EXPECT_EQ(text->Attachment, c.after);
+    ASSERT_NE(text->SmartEvent, nullptr);
+    EXPECT_EQ(text->SmartEvent->SignalI.Current(), a);
+    EXPECT_EQ(UndoLabel(), "Undo Change Text Attachment");
+  }
 }
 
 TEST_F(MouseGestures, TheHintAndCursorFollowThePointer) {

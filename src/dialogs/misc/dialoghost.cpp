@@ -1,10 +1,12 @@
 #include "dialogs/misc/dialoghost.h"
 
 #include "document/diagrammanager.h"
+#include "model/parameters/timemarker.h"
 #include "model/signals/attachable.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/tsignal.h"
 #include "platform/msgbox.h"
+#include "view/selection.h"
 #include "view/ui/dgmwindow.h"
 
 IDialogsHost::~IDialogsHost() = default;
@@ -15,6 +17,23 @@ void IDialogsHost::AttachToTime(TAttachable& object) {
                  kv::MB_OK | kv::MB_ICONINFORMATION);
   RedrawDgm();
 }
+
+namespace {
+// The pick modes act on the selection's object: a dialog opened on another
+// one hands it over first.
+TSelection* AimSelection(TAttachable& object) {
+  TSelection* sel = GetSelection();
+  if (sel->Attachable != &object || (sel->GetValidSelType() != SelText && sel->GetValidSelType() != SelMarker)) {
+    sel->Attachable = &object;
+    sel->SetSelType(dynamic_cast<TTimeMarker*>(&object) ? SelMarker : SelText);
+  }
+  return sel;
+}
+}  // namespace
+
+void IDialogsHost::AttachToEdgeMode(TAttachable& object) { AimSelection(object)->AttachToEdgeMode(); }
+
+void IDialogsHost::AttachToSegment(TAttachable& object) { AimSelection(object)->AttachToSegment(); }
 
 void IDialogsHost::RedrawDgm() { ::RedrawDgm(); }
 

@@ -4,9 +4,9 @@
 // the drawing pane), repainting, and the undo steps of the document.  The
 // default host does what the program does where a plain call can do it
 // (fix to the time with its message, repaint through the drawing window's
-// mapping, record undo steps in the active document); the drawing pane's
-// pick modes belong to the pane, which installs a host that starts them.
-// Tests install a recording host.
+// mapping, start the drawing pane's pick modes through the selection,
+// record undo steps in the active document).  Tests install a recording
+// host.
 class TAttachable;
 class TSignalObj;
 struct TRect;
@@ -22,9 +22,10 @@ class IDialogsHost {
   // Time") and repaints.
   virtual void AttachToTime(TAttachable& object);
   // The drawing pane waits for a click on an edge (a segment) and attaches
-  // the object to it; it records the undo step itself.
-  virtual void AttachToEdgeMode(TAttachable& object) { (void)object; }
-  virtual void AttachToSegment(TAttachable& object) { (void)object; }
+  // the object to it; it records the undo step itself.  The object becomes
+  // the selection's text or marker first.
+  virtual void AttachToEdgeMode(TAttachable& object);
+  virtual void AttachToSegment(TAttachable& object);
   virtual void RedrawDgm();
   virtual void InvalidateDrawRect(const TRect& r, bool erase);
   // The time axis follows the markers and texts again.

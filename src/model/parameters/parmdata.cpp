@@ -9,6 +9,7 @@
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmhost.h"
+#include "model/signals/naming.h"
 #include "options/stylehost.h"
 
 namespace {
@@ -126,6 +127,13 @@ int TParmData::TryName(const char* text) {
   MaxExpr->OwnerNameChanged();
   NotifyInstances(&TParm::ParmDataNameChanged);
   return 0;
+}
+
+void TParmData::RenameAfterClash(const TMyString& old) {
+  const bool followName = NameRTF.Len() == 0 || RTFToPlain(NameRTF) == old;
+  AutoCreateName(*this, old, 0);
+  if (followName) NameRTF = "";
+  NotifyInstances(&TParm::ParmDataNameChanged);
 }
 
 bool TParmData::IsInternal() const { return name[0] == '$' && name[1] == '$'; }

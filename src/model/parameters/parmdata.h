@@ -161,6 +161,10 @@ class TParmData : public TExprOwner, public TObserverMgr {
   // Unlinks the value from the active diagram's list, kept for undelete.
   void Rem(TParmDataIterator& at);
   void JustUndeleted() {}
+  // After an undelete met another value of that name: the value takes the
+  // first free name old + n (n from 0), and a rich-text name that only said
+  // the old name follows.
+  void RenameAfterClash(const TMyString& old);
   void SetHide(bool hide, bool alsoInstances);
 
   // --- Records ------------------------------------------------------------------------------

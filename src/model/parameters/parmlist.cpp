@@ -1,10 +1,14 @@
 #include "model/parameters/parmlist.h"
 
+#include <string>
 #include <vector>
 
 #include "graphics/gd.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
+#include "model/parameters/parmhost.h"
+#include "model/signals/naming.h"
+#include "platform/msgbox.h"
 
 TParmIteratorList RemParms;
 TRemovedList<TParmData*> RemParmDatas;
@@ -88,9 +92,23 @@ void ClearRemLists() {
 void UndeleteRemLists() {
   for (const TJoinedRecord& r : JoinedRecords())
     if (r.undelete) r.undelete();
-  RemParmDatas.Restore([](TParmData* value) { value->JustUndeleted(); });
-  RemParms.Restore([](TParm* parm) {
-    parm->JustUndeleted();
-    parm->AddToEventParmLists();
+  const bool values = RemParmDatas.Count() > 0;
+  RemParmDatas.Restore([](TParmData* value) {
+    if (value->NameAlreadyUsed(value->name)) {
+      const TMyString old(value->name);
+      const std::string caption = std::string("Warning: Duplicate parameter label ") + static_cast<const char*>(old);
+      value->RenameAfterClash(old);
+      const std::string text = std::string("Parameter will be renamed ") + static_cast<const char*>(value->name) + ".";
+      kv::MessageBox(text.c_str(), caption.c_str(), kv::MB_OK | kv::MB_ICONINFORMATION);
+    }
+    value->JustUndeleted();
   });
+  // The table counts its rows again and repaints whole.
+  if (values) GetParmHost().RepaintGrid();
+  // A sample delay whose sample has taken that branch again stays removed.
+  RemParms.RestoreIf([](TParm* parm) { return parm->OkToUndelete(); },
+                     [](TParm* parm) {
+                       parm->JustUndeleted();
+                       parm->AddToEventParmLists();
+                     });
 }

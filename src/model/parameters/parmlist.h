@@ -88,6 +88,10 @@ class TRemovedList {
   // item to f; the records are forgotten.
   template <class F>
   void Restore(F f);
+  // The same for the items that `accept` lets back; the others stay kept,
+  // out of their list, until the next Clear.
+  template <class P, class F>
+  void RestoreIf(P accept, F f);
   int Count() const { return fKept.getItemsInContainer(); }
   bool Holds(T item) const;
 
@@ -139,6 +143,30 @@ void TRemovedList<T>::Restore(F f) {
     at->reattach();
     f(item);
     delete at;
+  }
+}
+
+template <class T>
+template <class P, class F>
+void TRemovedList<T>::RestoreIf(P accept, F f) {
+  DListElement<DListIterator<T>*>* r = fKept.tail.prev;
+  while (r != &fKept.head) {
+    DListElement<DListIterator<T>*>* before = r->prev;
+    DListIterator<T>* at = r->item;
+    T item = at->Current();
+    if (accept(item)) {
+      // An element removed after a refused neighbour remembers that
+      // neighbour as its predecessor: it goes back after the nearest one
+      // that is in the list again.
+      DListElement<T>* e = at->GetElement();
+      const DListElement<T>* first = &at->GetList()->head;
+      while (e->prev != first && e->prev->prev->next != e->prev) e->prev = e->prev->prev;
+      fKept.detach(at);
+      at->reattach();
+      f(item);
+      delete at;
+    }
+    r = before;
   }
 }
 

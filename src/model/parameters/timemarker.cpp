@@ -67,11 +67,13 @@ void TTimeMarker::InitProps() {
   CustomLabelRTF = StyleRTFLabel();
 }
 
+const char* TTimeMarker::AutoNamePrefix = "MARK";
+
 TTimeMarker::TTimeMarker(TSmartEvent* se, POINT pt, TAttachment kind) : TAttachable(se, pt, kind) {
   InitProps();
   DisplayPref = kMarkerShowDefault;
   Move(pt.x, pt.y);
-  AutoCreateName(*this, "MARK", 0);
+  AutoCreateName(*this, AutoNamePrefix, 0);
 }
 
 TTimeMarker::TTimeMarker() { InitProps(); }

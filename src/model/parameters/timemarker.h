@@ -58,6 +58,10 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   TTimeMarker& operator=(const TTimeMarker&) = delete;
   ~TTimeMarker() override = default;
 
+  // The prefix of the marker tool's automatic names ("MARK"); the button
+  // bar lets the user change it.
+  static const char* AutoNamePrefix;
+
   // --- Naming -------------------------------------------------------------------
   void SetName(const char* newName) override;
   // Any time marker of the active diagram, this one included; text objects

@@ -14,6 +14,7 @@
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
 #include "model/parameters/sample.h"
+#include "model/parameters/timemarker.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "options/options.h"
@@ -448,6 +449,7 @@ const char* ModeAutoNamePrefix(TMode m) {
     case ModeHold: return THold::AutoNamePrefix;
     case ModeSetup: return TSetup::AutoNamePrefix;
     case ModeSample: return TSample::AutoNamePrefix;
+    case ModeMarker: return TTimeMarker::AutoNamePrefix;
     default: return nullptr;
   }
 }
@@ -460,10 +462,11 @@ void TButtonBar::EditPrefix(int i) {
                {"Modify Auto Hold Name Prefix", "Enter a new auto hold name prefix:"},
                {"Modify Auto Setup Name Prefix", "Enter a new auto setup name prefix:"},
                {nullptr, nullptr},
-               {"Modify Auto Sample Name Prefix", "Enter a new auto sample name prefix:"}};
+               {"Modify Auto Sample Name Prefix", "Enter a new auto sample name prefix:"},
+               {"Modify Auto Time Marker Name Prefix", "Enter a new auto Time Marker name prefix:"}};
   const TMode m = static_cast<TMode>(i);
   const char* old = ModeAutoNamePrefix(m);
-  if (!old || i > 4 || !texts[i].caption) return;
+  if (!old || i > 5 || !texts[i].caption) return;
   std::string text;
   // Parameter names follow the same rule as signal names: no blanks.
   if (!AskPrefix(this, texts[i].caption, texts[i].prompt, texts[i].caption,
@@ -475,6 +478,7 @@ void TButtonBar::EditPrefix(int i) {
     case ModeHold: THold::AutoNamePrefix = kept; break;
     case ModeSetup: TSetup::AutoNamePrefix = kept; break;
     case ModeSample: TSample::AutoNamePrefix = kept; break;
+    case ModeMarker: TTimeMarker::AutoNamePrefix = kept; break;
     default: break;
   }
 }

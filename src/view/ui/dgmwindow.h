@@ -56,7 +56,6 @@ struct TDrawWndDialogs {
   std::function<void(QWidget*, TTimeMarker*)> EditMarker;
   std::function<void(QWidget*, TSample*, int x, TSigObjIterator&)> AddTriggeredSample;
   std::function<void(QWidget*, TSample*, TSmartEvent&)> AddSampleDelay;
-  std::function<void(QWidget*, TSample*, TParm*)> SampleCopyMenu;
   std::function<void(QWidget*)> EditEdges;
   std::function<void(QWidget*)> EditPods;
   // The row dialogs: the signal properties of a row (or of the selection),

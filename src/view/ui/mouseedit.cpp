@@ -73,6 +73,49 @@ bool GridLineAt(TSignalObj& row) {
   return n >= 0 && n % g.EventsPerLine == 0;
 }
 
+
+// A sample's copy menu runs with this window's services: the popup, the
+// multiple-delay mode, the undo step and the selection.  What samples ask of
+// the script host stays with the host that was installed before.
+class TSampleMenuHost : public ISampleHost {
+ public:
+  TSampleMenuHost(TDrawWnd& w, const QPoint& at, ISampleHost& scripts) : fW(w), fAt(at), fScripts(scripts) {}
+  const char* GetScriptNameFromDescription(TSampleRegistry registry, const char* description) override {
+    return fScripts.GetScriptNameFromDescription(registry, description);
+  }
+  bool RunSampleRoutine(TSample& sample, const char* routine, bool& result) override {
+    return fScripts.RunSampleRoutine(sample, routine, result);
+  }
+  int TrackPopup(const bool enabled[6]) override {
+    TBetterPickListPopup menu(&fW);
+    menu.AddString("Add New &Then Delayed Transition", !enabled[0]);
+    menu.AddString("Add New &Else Delayed Transition", !enabled[1]);
+    menu.AddSeparator();
+    menu.AddString("Add New T&hen Triggered Sample", !enabled[2]);
+    menu.AddString("Add New E&lse Triggered Sample", !enabled[3]);
+    menu.AddSeparator();
+    menu.AddString("Delete &All Attached Parameters", !enabled[4]);
+    menu.AddString("&Delete Selected Parm", !enabled[5]);
+    return menu.Execute(fW.mapToGlobal(fAt));
+  }
+  void StartCreateMultiSampleDelayMode() override { fW.Core().StartCreateMultiSampleDelayMode(); }
+  void SaveAction(const char* label) override { RecordEdit(label); }
+  void SetSelectedParm(TParm* parm) override { GetSelection()->SetSelectedParm(parm); }
+  void ClearValidSelection() override { GetSelection()->ClearValid(); }
+  void UnkinkAndRepaint() override { ::UnkinkAndRepaint(); }
+
+ private:
+  TDrawWnd& fW;
+  QPoint fAt;
+  ISampleHost& fScripts;
+};
+
+void ShowSampleCopyMenu(TDrawWnd& w, const QPoint& at, TSample* sample, TSampleDelay* delay) {
+  TSampleMenuHost host(w, at, GetSampleHost());
+  ISampleHost* previous = SetSampleHost(&host);
+  sample->DoPopupCopyMenu(delay);
+  SetSampleHost(previous);
+}
 }  // namespace
 
 TDrawWndDialogs& DrawWndDialogs() {
@@ -443,8 +486,8 @@ void TDrawWnd::EvRButtonDown(unsigned keys, const QPoint& qp) {
     const TRect& box = parm->SelectRect;
     const bool inBox = box.left <= p.x && p.x < box.right && box.top <= p.y && p.y < box.bottom;
     if (parm->IsSampleDelay() && inBox) {
-      if (TSample* owner = static_cast<TSampleDelay*>(parm)->GetOwner(); owner && dialogs.SampleCopyMenu)
-        dialogs.SampleCopyMenu(this, owner, parm);
+      auto* delay = static_cast<TSampleDelay*>(parm);
+      if (TSample* owner = delay->GetOwner()) ShowSampleCopyMenu(*this, qp, owner, delay);
       return;
     }
     if (parm->IsSample() && inBox) {
@@ -452,7 +495,7 @@ void TDrawWnd::EvRButtonDown(unsigned keys, const QPoint& qp) {
       const bool any = !Empty(s->GetThenSampleDelays()) || !Empty(s->GetElseSampleDelays()) ||
                        !Empty(s->GetThenTriggeredSamples()) || !Empty(s->GetElseTriggeredSamples());
       if (any) {
-        if (dialogs.SampleCopyMenu) dialogs.SampleCopyMenu(this, s, nullptr);
+        ShowSampleCopyMenu(*this, qp, s, nullptr);
         return;
       }
     }
