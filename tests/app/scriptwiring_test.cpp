@@ -104,6 +104,16 @@ TEST_F(ScriptWiring, AScriptReachesTheCurrentSignalTheDiagramAndTheInputBox) {
   dialogs.Answer(Type("3"));
   ExecutePerlScript("wiring.pl");
   EXPECT_NE(Log().find("row=undef view="), std::string::npos) << Log();
+
+  // The script opens a diagram in the program's window; a missing file is
+  // refused and the window keeps the diagram.
+  kvtest::WriteFile(dir.File("b.tim"), kvtest::ReadFile(KV_TEST_DATA_DIR "/view/levels.tim"));
+  Script("open.pl",
+         "print STDERR 'missing=', (qor::OpenFile('none.tim') ? 1 : 0), "
+         "' opened=', (qor::OpenFile('b.tim') ? 1 : 0), \"\\n\";\n");
+  ExecutePerlScript("open.pl");
+  EXPECT_NE(Log().find("missing=0 opened=1"), std::string::npos) << Log();
+  EXPECT_EQ(std::filesystem::path(GetApplication()->GetDiagramWindow()->FileName()).filename(), "b.tim");
   run.Exit();
 }
 
