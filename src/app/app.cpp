@@ -43,6 +43,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/idletimer.h"
 #include "print/ui/qtprinter.h"
+#include "script/accuser.h"
 #include "script/perlhost.h"
 #include "app/scriptfilters.h"
 #include "app/scriptwindows.h"
@@ -332,6 +333,7 @@ void TTimingApp::InitMainWindow() {
   InstallDiagramCommandDialogs();
   InstallProjectWindows();
   InstallScriptWindows();
+  InstallPerlTaskHost();
   InstallTestBench(gMainWindow);
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
@@ -358,6 +360,7 @@ void TTimingApp::InitMainWindow() {
 
 int TTimingApp::TermInstance(int status) {
   fIdle.reset();
+  RemoveScriptWindows();
   RemoveReportMDIChild();
   RemoveProjectWindows();
   // The diagrams go before the options they read while they close; their

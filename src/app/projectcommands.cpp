@@ -21,6 +21,7 @@
 #include "project/ui/projopts.h"
 #include "project/ui/projuihooks.h"
 #include "project/ui/projwnd.h"
+#include "script/scripthooks.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -81,6 +82,9 @@ class TShellProjectHost : public TProjectUiHost {
   }
   void HandleCWDChange(bool force) override { ::HandleCWDChange(force); }
   void SetLanguageString(const char* text) override { ::SetLanguageString(text); }
+  // The hook scripts refresh the macro palette themselves when they end.
+  void ProcessTimFile(TSFileName* file) override { ::ProcessTimFile(file); }
+  void ProcessProjectFile() override { ::ProcessProjectFile(); }
 };
 
 // The export registry's file-dialog text, pairs of description and patterns

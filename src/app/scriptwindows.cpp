@@ -4,11 +4,24 @@
 #include <QString>
 #include <list>
 
+#include "app/app.h"
+#include "app/docwindow.h"
 #include "core/sfilename.h"
 #include "dialogs/misc/findfilesdlg.h"
+#include "dialogs/misc/fontcolordlg.h"
+#include "dialogs/misc/samplehdldlg.h"
+#include "dialogs/signal/diagramsim.h"
 #include "editor/findinfiles.h"
 #include "editor/reportwnd.h"
+#include "editor/sourcelink.h"
+#include "options/histlist.h"
+#include "platform/msgbox.h"
+#include "project/simproject.h"
+#include "project/ui/projwnd.h"
+#include "script/pkg/qorhost.h"
+#include "script/scripthooks.h"
 #include "script/windowhost.h"
+#include "testbench/ui/macrodlg.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -67,7 +80,64 @@ class TScriptWindows : public IScriptWindowHost {
   bool IsRecursive(TMyGrep* grep) override { return grep && grep->IsRecursive(); }
 };
 
+TDgmMDIChild* DiagramWindow() { return GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr; }
+
+// What the main scripting package reaches of the shell.
+class TQorShell : public IQorHost {
+ public:
+  bool OpenFile(const char* path) override {
+    TDgmMDIChild* w = DiagramWindow();
+    return w && path && *path && w->OpenFile(path);
+  }
+  void FileUpdateNotification(const char* path) override {
+    if (path && *path) GetSourceEditors().FileUpdated(path);
+  }
+  void FileUpdateNotification(TSFileName* file) override {
+    if (file) GetSourceEditors().FileUpdated(file->GetCanonical());
+  }
+  std::string GetAppName() override { return ::GetAppName(); }
+  std::string GetIndirectPerlSub() override {
+    const char* name = ::GetIndirectPerlSub();
+    return name ? name : "";
+  }
+  TSignalObj* GetCurrentSignalObj() override { return ::GetCurrentSignalObj(); }
+  std::string AppInputDialog(const char* prompt, const char* title, const std::string& text,
+                             THistoryList* history) override {
+    const char* entered = history ? ExecuteInputDialogWithHistory(prompt, title, text.c_str(), history->name)
+                                  : ExecuteInputDialog(prompt, title, text.c_str());
+    return entered ? entered : "";
+  }
+};
+
+// What the project and diagram hook scripts reach of the shell.
+class TScriptHookShell : public IScriptHookHost {
+ public:
+  int SaveSessionCheck() override {
+    TDgmMDIChild* w = DiagramWindow();
+    return w ? w->SaveSessionCheck() : kv::IDYES;
+  }
+  // An untitled diagram has no file: any project diagram differs from it.
+  TSFileName* ActiveDiagramFileName() override {
+    TDgmMDIChild* w = DiagramWindow();
+    const std::string path = w ? w->FileName() : std::string();
+    if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile()) return nullptr;
+    return TSFileName::NewTSFileName(path.c_str());
+  }
+  bool OpenDiagram(const char* canonicalPath) override {
+    TDgmMDIChild* w = DiagramWindow();
+    return w && canonicalPath && w->OpenFile(canonicalPath);
+  }
+  void UpdateMacroPalette() override { ::UpdateMacroPalette(); }
+  TSimulationProject* CurrentProject(bool create) override {
+    TProjectView* view = GetCurrentProjectView(create);
+    if (view && view->GetWindow()) return view->GetWindow()->GetProject();
+    return GetCurrentSimulationProject();
+  }
+};
+
 TScriptWindows* gWindows = nullptr;
+TQorShell* gQorShell = nullptr;
+TScriptHookShell* gHookShell = nullptr;
 
 }  // namespace
 
@@ -75,11 +145,21 @@ void InstallScriptWindows() {
   if (gWindows) return;
   gWindows = new TScriptWindows;
   SetScriptWindowHost(gWindows);
+  gQorShell = new TQorShell;
+  SetQorHost(gQorShell);
+  gHookShell = new TScriptHookShell;
+  SetScriptHookHost(gHookShell);
 }
 
 void RemoveScriptWindows() {
   if (!gWindows) return;
   SetScriptWindowHost(nullptr);
+  SetQorHost(nullptr);
+  SetScriptHookHost(nullptr);
   delete gWindows;
+  delete gQorShell;
+  delete gHookShell;
   gWindows = nullptr;
+  gQorShell = nullptr;
+  gHookShell = nullptr;
 }

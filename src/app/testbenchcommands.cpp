@@ -18,6 +18,7 @@
 #include "project/ui/projwnd.h"
 #include "script/perlhost.h"
 #include "script/perlvalue.h"
+#include "script/scripthooks.h"
 #include "simulator/verilogsim.h"
 #include "testbench/tbgenerate.h"
 #include "testbench/tbhost.h"
@@ -119,20 +120,6 @@ class TAppTestBenchHost : public ITestBenchHost {
 TAppTestBenchHost gAppTestBenchHost;
 ITestBenchHost* gPreviousTestBenchHost = nullptr;
 
-// The project hook: "processproject.pl" runs as if the project alone were
-// simulated, then the macro palette reads the macros the script left.
-void ProcessProjectScript() {
-  if (!IsSimIndependently()) {
-    const std::string saved = GetSimWhatString() ? GetSimWhatString() : "";
-    SetSimWhatString("Simulate Project");
-    ::ExecutePerlScript("processproject.pl");
-    SetSimWhatString(saved.c_str());
-  } else {
-    ::ExecutePerlScript("processproject.pl");
-  }
-  UpdateMacroPalette();
-}
-
 // The HDL code button of the parameter properties dialog: a delay's code
 // here, a sample's in the sample dialog.
 void OpenHdlCodeDialog(QWidget* parent, TParm* parm) {
@@ -214,7 +201,7 @@ void CreateTBGenerateDlg() {
   if (TSimulationProject* p = CurrentProject(true)) p->needsModelLibrary = false;
   {
     TGeneratingTB generating;
-    ProcessProjectScript();
+    ProcessProjectFile();
   }
   if (window) {
     // An untitled diagram has no file to read back: it comes back empty, as
