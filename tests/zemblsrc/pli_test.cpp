@@ -501,6 +501,25 @@ TEST_F(PliTest, PortsNetsPrimitivesAndLoads) {
       "module mid (a, y); input a; output y; wire n1; and g1 (n1, a, a); buf g2 (y, n1); endmodule\n");
 }
 
+// An output port redeclared as a wire is one net: iterating the nets and
+// following the port give the same handle, and the net comes once.
+TEST_F(PliTest, RedeclaredPortIsOneNet) {
+  gProbe = [] {
+    handle m = acc_handle_by_name("top.u", nullptr);
+    ASSERT_TRUE(m);
+    std::vector<handle> nets;
+    for (handle n = acc_next_net(m, nullptr); n; n = acc_next_net(m, n)) nets.push_back(n);
+    ASSERT_EQ(nets.size(), 3u);
+    EXPECT_EQ(nets[0], acc_handle_loconn(acc_handle_port(m, 0)));
+    EXPECT_EQ(nets[1], acc_handle_loconn(acc_handle_port(m, 1)));
+    EXPECT_STREQ(acc_fetch_name(nets[1]), "y");
+    EXPECT_STREQ(acc_fetch_name(nets[2]), "n1");
+    EXPECT_EQ(acc_handle_by_name("y", m), nets[1]);
+  };
+  Run("module top; reg a; wire y; mid u (a, y); initial #1 $probe; endmodule\n"
+      "module mid (a, y); input a; output y; wire y; wire n1; and g1 (n1, a, a); buf g2 (y, n1); endmodule\n");
+}
+
 TEST_F(PliTest, CollectGathersEveryObject) {
   std::string decls;
   for (int i = 0; i < 65; ++i) decls += "wire w" + std::to_string(i) + ";\n";
