@@ -273,9 +273,6 @@ void init_systask(tree_node* stmt) {
     case ST_SHOWVARS:
       if (count > 1) site_error("Unexpected arguments in system task $showvars");
       break;
-    case ST_TIMEFORMAT:
-      if (count > 4) site_error("Too many arguments (more than 4) in call to $timeformat");
-      break;
     case ST_LOG:
     case ST_KEY:
       if (count > 1 || (args && !TREE_PURPOSE(args) && count > 0))
@@ -431,27 +428,6 @@ void exec_scope(tree_node* arg) {
   } else if (TREE_CODE_CLASS(arg->code) == 'b') {
     look_for_and_set_scope(arg);
   }
-}
-
-// $timeformat(units, precision, suffix, minimum width), each optional.
-void exec_timeformat(tree_node* stmt) {
-  int v[4] = {-get_tick_precision(), 0, 0, 20};
-  std::string suffix;
-  bool have_suffix = false;
-  int k = 0;
-  for (tree_node* a = SYSTASK_ARGS(stmt); a && k < 4; a = a->chain, ++k) {
-    tree_node* e = TREE_PURPOSE(a);
-    if (!e) continue;
-    if (k == 2) {
-      suffix = arg_text(e);
-      have_suffix = true;
-      continue;
-    }
-    disp_value d;
-    disp_eval(e, &d);
-    v[k] = d.is_real ? int(d.real) : int32_t(d.g[0].aval);
-  }
-  set_timeformat(v[0], v[1], suffix, have_suffix, v[3]);
 }
 
 void exec_showscopes() {
@@ -742,7 +718,6 @@ void exec_systask(tree_node* stmt) {
     }
     case ST_NOLOG: gLogEnable = 0; break;
     case ST_NOKEY: gKeyEnable = 0; break;
-    case ST_TIMEFORMAT: exec_timeformat(stmt); break;
     case ST_SCOPE:
       exec_scope(first);
       broadcast_tf(reason_scope);

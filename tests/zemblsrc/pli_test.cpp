@@ -520,6 +520,25 @@ TEST_F(PliTest, RedeclaredPortIsOneNet) {
       "module mid (a, y); input a; output y; wire y; wire n1; and g1 (n1, a, a); buf g2 (y, n1); endmodule\n");
 }
 
+// $timeformat is one of the program's own tf tasks: arguments left out take
+// their defaults and a left-out suffix keeps the last one; more than four
+// arguments are refused when the design is compiled.
+TEST_F(PliTest, TimeformatArgumentsLeftOut) {
+  EXPECT_EQ(Run("`timescale 1ns/1ps\nmodule top; initial begin #2;\n"
+                "$timeformat(-9, 2, \" ns\", 10); $display(\"[%t]\", $realtime);\n"
+                "$timeformat(-12, , , 12); $display(\"[%t]\", $realtime);\n"
+                "$timeformat(, 1); $display(\"[%t]\", $realtime);\n"
+                "end endmodule\n"),
+            "[   2.00 ns]\n[     2000 ns]\n[           2000.0 ns]\n");
+}
+
+TEST_F(PliTest, TimeformatTakesAtMostFourArguments) {
+  int status = 0;
+  EXPECT_EQ(Run("module top; initial $timeformat(-9, 0, \"\", 5, 1); endmodule\n", &status),
+            "ERROR! Too many arguments (more than 4) in call to $timeformat\t[User-PLI]\n");
+  EXPECT_NE(status, 0);
+}
+
 TEST_F(PliTest, CollectGathersEveryObject) {
   std::string decls;
   for (int i = 0; i < 65; ++i) decls += "wire w" + std::to_string(i) + ";\n";
