@@ -1,6 +1,9 @@
 // The driver's messages and counts, the output channels, and drelcmd.
 #include <unistd.h>
 
+#include <regex>
+#include <string>
+
 #include "engine_fixture.h"
 #include "platform/process.h"
 #include "support/testutil.h"
@@ -207,6 +210,25 @@ TEST_F(DrelTest, HundredErrorsEndWith34AndDefinesReachTheSource) {
   init_macro();
   kvtest::WriteFile(dir.File("def.v"), "`ifdef FAST\n`else\n4'b2\n`endif\n");
   EXPECT_EQ(Run({"+define+FAST", dir.File("def.v")}), 0);
+}
+
+// $showstats reports the engine memory the design holds and the evaluator's
+// largest expression and stack, none of them 0 for a design that computes.
+TEST_F(DrelTest, ShowstatsReportsMemoryAndTheStack) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("st.v"),
+                    "module m; reg [7:0] a, b; reg [127:0] w;\n"
+                    "initial begin a = 3; b = a * a + (a - 1) * (a + 2); w = b; $showstats; end\nendmodule\n");
+  EXPECT_EQ(Run({dir.File("st.v")}), 0);
+  const std::string& out = client.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("Memory used: +(\\d+)\n"))) << out;
+  EXPECT_GT(std::stoul(m[1]), 1000u);
+  EXPECT_LE(std::stoul(m[1]), client.fLiveBytes);
+  for (const char* line : {"Largest Expression: ", "Stack size: ", "Stack objects: "}) {
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(std::string(line) + "(\\d+)\n"))) << line << out;
+    EXPECT_GT(std::stoul(m[1]), 0u) << line;
+  }
 }
 
 TEST_F(DrelTest, ARunLeavesNoEngineMemoryBehind) {
