@@ -23,6 +23,7 @@
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/timingcheck.h"
+#include "zemblsrc/trace.h"
 #include "zemblsrc/vcd.h"
 #include "zemblsrc/verilog.h"
 #include "zemblsrc/wwaves.h"
@@ -463,7 +464,8 @@ void showvar(tree_node* d) {
     v = DECL_REDIRECT(d);
   const group* g = static_cast<const group*>(DECL_STORAGE(v));
   auto value = [&] {
-    if (g) print_datum_file(1, g, 0, v->width ? v->width : 1, HEX, false, true, nullptr);
+    const uint32_t w = v->width ? v->width : 1;
+    if (g) trace_result(g, w, w, d->code == INTEGER_DECL);
   };
   switch (d->code) {
     case REG_VECTOR_DECL:
@@ -488,7 +490,17 @@ void showvar(tree_node* d) {
     }
     default: break;
   }
-  printf_V("\n");
+  if (!gVariableDebuggingOn) {
+    printf_V("\n");
+  } else if (tree_node* src = DECL_LAST_SOURCE(v)) {
+    const char* file = DECL_LAST_FILE(v);
+    printf_V("\t[line %lu, file '%s', time ", (unsigned long)TREE_WORD(src, 1).i, file ? file : "");
+    const uint64_t t = DECL_LAST_TIME(v);
+    print_time(Time64{uint32_t(t >> 32), uint32_t(t)});
+    printf_V("]\n");
+  } else {
+    printf_V("\t[** Untouched **]\n");
+  }
 }
 
 void exec_showvars(tree_node* stmt) {
