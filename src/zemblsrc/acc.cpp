@@ -154,8 +154,10 @@ void fill_nets(tree_node* m, std::vector<tree_node*>& out) {
       if (x == d) return true;
     return false;
   };
+  // A port's net is its lower connection, so that the handle is the one
+  // acc_handle_loconn gives for the port (a redeclared port is its wire).
   for (tree_node* p = MODULE_PORT_LIST(m); p; p = p->chain) {
-    tree_node* d = TREE_PURPOSE(p);
+    tree_node* d = port_loconn(p);
     if (is_net(d) && !seen(d)) out.push_back(d);
   }
   for (tree_node* d = BLOCK_PORTS(m); d; d = d->chain)

@@ -148,9 +148,8 @@ bool parse_file(const std::string& path, bool library) {
 // code. An interrupt or $stop stops free running; without a terminal to
 // take interactive statements from, a stop ends the run.
 void simulate() {
-  pass3_tree(gTopLevel);
+  PhaseIII();
   if (gErrorCount) return;
-  stack_allocate();
   initialize_gates();
   initialize_cont_assignments();
   broadcast_tf(reason_endofcompile);
@@ -215,7 +214,7 @@ int drel_run(const TDrelOptions& options) {
     }
     // A source without modules has nothing to elaborate.
     if (gErrorCount == 0 && (gModuleList || gModuleLibvList)) {
-      build_hierarchy();
+      PhaseII();
       BuildHierarchyForTopLevel();
       if (!gTopLevel) error("No top level modules found");
       else print_top_modules();

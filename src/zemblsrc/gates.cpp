@@ -161,10 +161,6 @@ void drive(tree_node* entry, int value, tree_node* gate) {
 
 bool is_scalar_net(tree_node* e) { return e && e->code == NET_SCALAR_DECL; }
 
-void stamp(tree_node* g) {
-  GetZemblClient()->SetInputFileName(TREE_FILE(g));
-  gLineNo = long(TREE_LINE(g));
-}
 
 bool is_own_source(tree_node* g, tree_node* s) {
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain)
@@ -259,7 +255,7 @@ void gate_check_delay(tree_node* g, int max_delays) {
 }
 
 void gate_check_ports(tree_node* g, gate_style style) {
-  stamp(g);
+  runtime_error(g);
   int position = 0;
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
     gate_ok_output(TERMINAL_EXPR(t));
@@ -355,7 +351,7 @@ void pass3_gate(tree_node* g) {
   gate_start_state(g);
   SET_GATE_ROUTINE(g, routine);
   SET_GATE_PROPAGATE(g, propagate);
-  stamp(g);
+  runtime_error(g);
   gate_check_delay(g, max_delays);
   if (style == BIDIRECTIONAL_STYLE) {
     // The switch resolves each side from the other side's net: both ends

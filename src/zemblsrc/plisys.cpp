@@ -5,12 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "zemblsrc/display.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/plihacks.h"
 #include "zemblsrc/sdf.h"
 #include "zemblsrc/shell.h"
 
 namespace {
+
+// ---- $timeformat ----
+
+bool have_arg(int n) { return tf_nump() >= n && tf_typep(n) != tf_nullparam; }
+
+int timeformatcheck(int, int) {
+  if (tf_nump() > 4) tf_error("Too many arguments (more than 4) in call to $timeformat");
+  return 0;
+}
+
+// $timeformat(units, precision, suffix, minimum width), each optional.
+int timeformatcall(int, int) {
+  const int units = have_arg(1) ? tf_getp(1) : acc_fetch_precision();
+  const int precision = have_arg(2) ? tf_getp(2) : 0;
+  const char* suffix = have_arg(3) ? tf_getcstringp(3) : nullptr;
+  const int width = have_arg(4) ? tf_getp(4) : 20;
+  // A call without any argument brings back the whole default format, the
+  // empty suffix included; a suffix merely left out keeps the last one.
+  if (tf_nump() == 0) suffix = "";
+  zembl::set_timeformat(units, precision, suffix ? suffix : "", suffix != nullptr, width);
+  return 0;
+}
 
 // ---- $showallinstances ----
 
@@ -192,6 +215,8 @@ void init_pli_builtins() {
 extern "C" {
 
 s_tfcell verisystfs[] = {
+    {usertask, 0, timeformatcheck, nullptr, timeformatcall, nullptr, const_cast<char*>("$timeformat"), 0, nullptr,
+     nullptr, 0, nullptr, nullptr, nullptr, 0},
     {usertask, 0, showallinstances_call, nullptr, showallinstances_call, nullptr, const_cast<char*>("$showallinstances"),
      0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
     {usertask, 0, pcheck, nullptr, p_call, pmisc, const_cast<char*>("$p"), 0, nullptr, nullptr, 0, nullptr, nullptr,

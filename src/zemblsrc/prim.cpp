@@ -252,6 +252,7 @@ tree_node* build_path(tree_node* inputs, tree_node* outputs, tree_node* source, 
 }
 
 tree_node* check_path(tree_node* path) {
+  runtime_error(path);
   if (PATH_SOURCE(path)) {
     SkippableWarning("Edge sensitive delay paths are not edge sensitive in this version");
     if (list_length(PATH_INPUTS(path)) > 1)

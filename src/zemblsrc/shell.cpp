@@ -1,6 +1,8 @@
 #include "zemblsrc/shell.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
@@ -38,15 +40,38 @@
 namespace zembl {
 
 namespace {
-struct ShellBlock {
+// Every block the engine takes from the host carries this header, so that
+// the statistics can tell how much engine memory is in use. 32 bytes keep
+// the block behind it as aligned as the host's own blocks.
+struct alignas(16) ShellBlock {
   ShellBlock* next;
   ShellBlock* prev;
   uint32_t size;
 };
+static_assert(sizeof(ShellBlock) % 16 == 0);
 ShellBlock memList{&memList, &memList, 0};
+
+void link_block(ShellBlock* b) {
+  b->next = memList.next;
+  b->prev = &memList;
+  memList.next->prev = b;
+  memList.next = b;
+}
+
+void unlink_block(ShellBlock* b) {
+  b->prev->next = b->next;
+  b->next->prev = b->prev;
+  b->next = b->prev = b;
+}
+
+ShellBlock* header_of(void* block) { return static_cast<ShellBlock*>(block) - 1; }
 }  // namespace
 
-void shellinit() { memList.next = memList.prev = &memList; }
+// Blocks of an earlier compile that are still held leave the list, so
+// that the count starts again from nothing and freeing them later is safe.
+void shellinit() {
+  while (memList.next != &memList) unlink_block(memList.next);
+}
 
 FILE* shell_fopen(const char* path, const char* mode) { return std::fopen(path, mode); }
 
@@ -54,10 +79,38 @@ void shell_fclose(FILE* f) {
   if (f) std::fclose(f);
 }
 
-void* shell_malloc(size_t size) { return GetZemblClient()->Malloc(size); }
-void* shell_realloc(void* block, size_t size) { return GetZemblClient()->Realloc(block, size); }
+void* shell_malloc(size_t size) {
+  if (size > SIZE_MAX - sizeof(ShellBlock)) return nullptr;
+  auto* b = static_cast<ShellBlock*>(GetZemblClient()->Malloc(size + sizeof(ShellBlock)));
+  if (!b) return nullptr;
+  b->size = uint32_t(std::min<size_t>(size, UINT32_MAX));
+  link_block(b);
+  return b + 1;
+}
+
+void* shell_realloc(void* block, size_t size) {
+  if (!block) return shell_malloc(size);
+  if (size > SIZE_MAX - sizeof(ShellBlock)) return nullptr;
+  ShellBlock* old = header_of(block);
+  // The neighbours point at the header, which may move.
+  const bool listed = old->next != old;
+  if (listed) unlink_block(old);
+  auto* b = static_cast<ShellBlock*>(GetZemblClient()->Realloc(old, size + sizeof(ShellBlock)));
+  if (!b) {
+    if (listed) link_block(old);
+    return nullptr;
+  }
+  b->size = uint32_t(std::min<size_t>(size, UINT32_MAX));
+  if (listed) link_block(b);
+  else b->next = b->prev = b;
+  return b + 1;
+}
+
 void shell_free(void* block) {
-  if (block) GetZemblClient()->Free(block);
+  if (!block) return;
+  ShellBlock* b = header_of(block);
+  unlink_block(b);
+  GetZemblClient()->Free(b);
 }
 
 unsigned long shell_mem_used() {

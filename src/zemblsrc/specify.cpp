@@ -21,10 +21,6 @@ namespace {
 
 constexpr uintptr_t kNoDelay = 0x7fffffffu;
 
-void site(tree_node* node) {
-  if (TREE_FILE(node)) GetZemblClient()->SetInputFileName(TREE_FILE(node));
-  gLineNo = int(TREE_LINE(node));
-}
 
 uint64_t ticks(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
 Time64 time64(uint64_t v) { return Time64{uint32_t(v >> 32), uint32_t(v)}; }
@@ -228,7 +224,7 @@ void insert_specify_paths(tree_node* module) {
     if (item->code == SPECPARAM_DECL && !(item->flags & TF_ALLOCATED)) pass3_decl(item);
   for (tree_node* item = MODULE_SPECIFY(module); item; item = item->chain) {
     if (item->code != PATH_NODE) continue;
-    site(item);
+    runtime_error(item);
     tree_node* instance = make_node(PATH_INSTANCE);
     PATH_INSTANCE_MODULE(instance) = module;
     PATH_INSTANCE_PATH(instance) = item;
@@ -250,7 +246,7 @@ void pass3_specify(tree_node* gate) {
     PATH_CONSTRAINT_INSTANCE(c) = module ? instance_of(module, path) : nullptr;
     c->chain = PATH_OUTPUT_CONSTRAINTS(record);
     PATH_OUTPUT_CONSTRAINTS(record) = c;
-    site(path);
+    runtime_error(path);
     calculate_delays(c);
     tree_node** tail = &PATH_CONSTRAINT_INPUTS(c);
     for (tree_node* in = PATH_INPUTS(path); in; in = in->chain) {

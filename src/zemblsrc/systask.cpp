@@ -23,6 +23,7 @@
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/timingcheck.h"
+#include "zemblsrc/trace.h"
 #include "zemblsrc/vcd.h"
 #include "zemblsrc/verilog.h"
 #include "zemblsrc/wwaves.h"
@@ -273,9 +274,6 @@ void init_systask(tree_node* stmt) {
     case ST_SHOWVARS:
       if (count > 1) site_error("Unexpected arguments in system task $showvars");
       break;
-    case ST_TIMEFORMAT:
-      if (count > 4) site_error("Too many arguments (more than 4) in call to $timeformat");
-      break;
     case ST_LOG:
     case ST_KEY:
       if (count > 1 || (args && !TREE_PURPOSE(args) && count > 0))
@@ -433,27 +431,6 @@ void exec_scope(tree_node* arg) {
   }
 }
 
-// $timeformat(units, precision, suffix, minimum width), each optional.
-void exec_timeformat(tree_node* stmt) {
-  int v[4] = {-get_tick_precision(), 0, 0, 20};
-  std::string suffix;
-  bool have_suffix = false;
-  int k = 0;
-  for (tree_node* a = SYSTASK_ARGS(stmt); a && k < 4; a = a->chain, ++k) {
-    tree_node* e = TREE_PURPOSE(a);
-    if (!e) continue;
-    if (k == 2) {
-      suffix = arg_text(e);
-      have_suffix = true;
-      continue;
-    }
-    disp_value d;
-    disp_eval(e, &d);
-    v[k] = d.is_real ? int(d.real) : int32_t(d.g[0].aval);
-  }
-  set_timeformat(v[0], v[1], suffix, have_suffix, v[3]);
-}
-
 void exec_showscopes() {
   printf_V("Directory of scopes at current scope level:\n");
   if (gCurrentScope) {
@@ -487,7 +464,8 @@ void showvar(tree_node* d) {
     v = DECL_REDIRECT(d);
   const group* g = static_cast<const group*>(DECL_STORAGE(v));
   auto value = [&] {
-    if (g) print_datum_file(1, g, 0, v->width ? v->width : 1, HEX, false, true, nullptr);
+    const uint32_t w = v->width ? v->width : 1;
+    if (g) trace_result(g, w, w, d->code == INTEGER_DECL);
   };
   switch (d->code) {
     case REG_VECTOR_DECL:
@@ -512,7 +490,17 @@ void showvar(tree_node* d) {
     }
     default: break;
   }
-  printf_V("\n");
+  if (!gVariableDebuggingOn) {
+    printf_V("\n");
+  } else if (tree_node* src = DECL_LAST_SOURCE(v)) {
+    const char* file = DECL_LAST_FILE(v);
+    printf_V("\t[line %lu, file '%s', time ", (unsigned long)TREE_WORD(src, 1).i, file ? file : "");
+    const uint64_t t = DECL_LAST_TIME(v);
+    print_time(Time64{uint32_t(t >> 32), uint32_t(t)});
+    printf_V("]\n");
+  } else {
+    printf_V("\t[** Untouched **]\n");
+  }
 }
 
 void exec_showvars(tree_node* stmt) {
@@ -742,7 +730,6 @@ void exec_systask(tree_node* stmt) {
     }
     case ST_NOLOG: gLogEnable = 0; break;
     case ST_NOKEY: gKeyEnable = 0; break;
-    case ST_TIMEFORMAT: exec_timeformat(stmt); break;
     case ST_SCOPE:
       exec_scope(first);
       broadcast_tf(reason_scope);

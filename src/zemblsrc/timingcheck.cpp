@@ -40,10 +40,6 @@ tree_node* notifier_value(int v) {
 uint64_t now_ticks() { return (uint64_t(gCurrentTime.high) << 32) | gCurrentTime.low; }
 Time64 time64(uint64_t v) { return Time64{uint32_t(v >> 32), uint32_t(v)}; }
 
-void site(tree_node* node) {
-  if (TREE_FILE(node)) GetZemblClient()->SetInputFileName(TREE_FILE(node));
-  gLineNo = int(TREE_LINE(node));
-}
 
 const char* check_name(int kind) {
   switch (kind) {
@@ -242,7 +238,7 @@ tree_node* make_notifier(tree_node* ident) {
 }
 
 void pass3_timing_check(tree_node* statement, tree_node* module) {
-  site(statement);
+  runtime_error(statement);
   tree_node* notifier = nullptr;
   if (CHECK_NOTIFIER(statement)) {
     notifier = make_notifier(CHECK_NOTIFIER(statement));

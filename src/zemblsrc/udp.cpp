@@ -62,6 +62,8 @@ struct Expansion {
   int state;  // the state digit as expanded, for '-'
   const char* file;
   long line;
+  int edge = -1;       // the input whose edge the row gives, for edge rows
+  int edge_after = 0;  // that input's value after the edge, as expanded
 };
 
 void write_fields(Expansion& e, long index) {
@@ -80,7 +82,9 @@ void write_fields(Expansion& e, long index) {
     if (!(e.mask & (1u << f))) continue;
     const unsigned have = (byte >> (2 * f)) & 3;
     if (have == kUnset) byte = uint8_t((byte & ~(3u << (2 * f))) | (out << (2 * f)));
-    else if (have != out) conflict = true;
+    // An edge to the value it starts from, such as the 0 to 0 inside (0?)
+    // and (?0), is no transition: two rows meeting only there agree.
+    else if (have != out && !(e.edge >= 0 && int(f) == e.edge_after)) conflict = true;
   }
   if (!conflict || e.reported) return;
   if (!e.level && level_set) return;  // a level row has the say over an edge row
@@ -99,6 +103,7 @@ void expand(Expansion& e, int pos, long index, long weight) {
   const int n = values_of(e.text[2 * pos + 1], v);
   for (int i = 0; i < n; ++i) {
     if (pos == e.digits - 1) e.state = v[i];
+    if (pos == e.edge) e.edge_after = v[i];
     expand(e, pos + 1, index + v[i] * weight, weight * 3);
   }
 }
@@ -153,7 +158,7 @@ void fill_udp_table(uint8_t* table, int k, int digits, tree_node* rows) {
     int edge = -1;
     if (!(r->flags & kUdpRowChecked) || !is_edge_string(r, &edge) || edge != k) continue;
     Expansion e{table, UDP_STRING_TEXT(r), digits, edge_mask_of(UDP_STRING_TEXT(r)[2 * k]), false, true, false, 0,
-                UDP_STRING_FILE(r), UDP_STRING_LINE(r)};
+                UDP_STRING_FILE(r), UDP_STRING_LINE(r), k};
     expand(e, 0, 0, 1);
   }
   const long n = int_power(3, digits);

@@ -11,8 +11,11 @@
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/tree.h"
 #include "zemblsrc/wwaves.h"
 
 namespace zembl {
@@ -131,6 +134,20 @@ void init() {
 void PhaseI() {
   if (yydebug) printf_V("*********** Parser debugging enabled\n");
   prog_parse();
+}
+
+void PhaseII() { build_hierarchy(); }
+
+void PhaseIII() {
+  pass3_tree(gTopLevel);
+  // A design with errors is not run, so it needs no stack.
+  if (!gErrorCount) stack_allocate();
+}
+
+void runtime_error(tree_node* node) {
+  if (!node) return;
+  if (TREE_FILE(node)) GetZemblClient()->SetInputFileName(TREE_FILE(node));
+  gLineNo = int(TREE_LINE(node));
 }
 
 void error(const char* fmt, ...) {

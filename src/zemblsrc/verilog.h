@@ -6,6 +6,8 @@
 
 namespace zembl {
 
+struct tree_node;
+
 extern int gErrorCount;
 extern int gWarningCount;
 extern uint8_t gInSimulation;
@@ -30,6 +32,10 @@ void init_verilog();
 void init_flags();
 void init();
 void PhaseI();
+// Elaborates the parsed modules.
+void PhaseII();
+// Builds the code of the elaborated design and its evaluation stack.
+void PhaseIII();
 // Parses the current input (the grammar's driver).
 int prog_parse();
 
@@ -51,6 +57,8 @@ void warning_with_file_and_line(const char* file, long line, const char* fmt, ..
 void sorry_with_file_and_line(const char* file, long line, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 bool count_error(bool warning);
+// Makes a node's source file and line the position the next message names.
+void runtime_error(tree_node* node);
 
 void* xmalloc(size_t size);
 void* xrealloc(void* block, size_t size);

@@ -1,6 +1,10 @@
 // The driver's messages and counts, the output channels, and drelcmd.
 #include <unistd.h>
 
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "engine_fixture.h"
 #include "platform/process.h"
 #include "support/testutil.h"
@@ -207,6 +211,48 @@ TEST_F(DrelTest, HundredErrorsEndWith34AndDefinesReachTheSource) {
   init_macro();
   kvtest::WriteFile(dir.File("def.v"), "`ifdef FAST\n`else\n4'b2\n`endif\n");
   EXPECT_EQ(Run({"+define+FAST", dir.File("def.v")}), 0);
+}
+
+// $showstats reports the engine memory the design holds and the evaluator's
+// largest expression and stack, none of them 0 for a design that computes.
+TEST_F(DrelTest, ShowstatsReportsMemoryAndTheStack) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("st.v"),
+                    "module m; reg [7:0] a, b; reg [127:0] w;\n"
+                    "initial begin a = 3; b = a * a + (a - 1) * (a + 2); w = b; $showstats; end\nendmodule\n");
+  EXPECT_EQ(Run({dir.File("st.v")}), 0);
+  const std::string& out = client.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("Memory used: +(\\d+)\n"))) << out;
+  EXPECT_GT(std::stoul(m[1]), 1000u);
+  EXPECT_LE(std::stoul(m[1]), client.fLiveBytes);
+  for (const char* line : {"Largest Expression: ", "Stack size: ", "Stack objects: "}) {
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(std::string(line) + "(\\d+)\n"))) << line << out;
+    EXPECT_GT(std::stoul(m[1]), 0u) << line;
+  }
+}
+
+// $showvars lists each variable with its traced value and, while variable
+// debugging is on, where and when it last changed.
+TEST_F(DrelTest, ShowvarsTellsTheLastChange) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("sv.v"),
+                    "module m; reg [7:0] a; reg b; integer i; parameter p = 3;\n"
+                    "initial begin #1 a = 255; i = -2;\n"
+                    "#3 $showvars; end\nendmodule\n");
+  const std::string at = "\t[line 2, file '" + dir.File("sv.v") + "', time ";
+  EXPECT_EQ(Run({dir.File("sv.v")}), 0);
+  for (const std::string& line : std::vector<std::string>{
+           "a (m) reg [7, 0] = 8'hff, 255" + at + "1]\n", "b (m) reg = 1'hx, x\t[** Untouched **]\n",
+        "i (m) integer = 32'hfffffffe, -2" + at + "1]\n", "p (m) parameter = 32'h3, 3\t[** Untouched **]\n"})
+    EXPECT_NE(client.output.find(line), std::string::npos) << line << client.output;
+
+  InitVerilog();
+  init_tree();
+  init_macro();
+  client.output.clear();
+  EXPECT_EQ(Run({"+noshow_var_change", dir.File("sv.v")}), 0);
+  EXPECT_NE(client.output.find("a (m) reg [7, 0] = 8'hff, 255\n"), std::string::npos) << client.output;
 }
 
 TEST_F(DrelTest, ARunLeavesNoEngineMemoryBehind) {

@@ -397,6 +397,14 @@ TEST_F(GateTest, DefinitionsAndConflictsAreReported) {
        {"level vs level table entry conflict", "level vs level table entry conflict"}},
       {"primitive p(q, a); output q; reg q; input a; table (01) : 0 : 1; r : 0 : 0; endtable endprimitive\n",
        {"edge vs edge table entry conflict"}},
+      // (0?) and (?0) meet only in 0 to 0, which is no transition.
+      {"primitive p(q, c, d); output q; reg q; input c, d;\n"
+       "table (0?) x : ? : x; (?0) ? : ? : -; endtable endprimitive\n",
+       {}},
+      {"primitive p(q, c, d); output q; reg q; input c, d; table (x?) 1 : ? : 1; (?x) 1 : ? : 0; endtable endprimitive\n",
+       {}},
+      {"primitive p(q, c, d); output q; reg q; input c, d; table (0?) x : ? : x; (?1) x : ? : 0; endtable endprimitive\n",
+       {"edge vs edge table entry conflict"}},
       {"primitive p(q, a, b); output q; reg q; input a, b; table (01) (01) : 0 : 1; endtable endprimitive\n",
        {"Only one edge specification is allowed per table entry"}},
       {"primitive p(q, a); output q; input a; table 0 : ?; 1 : b; endtable endprimitive\n",

@@ -644,6 +644,43 @@ TEST_F(PliTest, AttributesGiveTheirDefaults) {
   size_t n = 0;
   for (size_t at = 0; (at = out.find("ERROR! acc_fetch_attribute() is not supported\n", at)) != std::string::npos; ++at) ++n;
   EXPECT_EQ(n, 4u) << out;
+
+// An output port redeclared as a wire is one net: iterating the nets and
+// following the port give the same handle, and the net comes once.
+TEST_F(PliTest, RedeclaredPortIsOneNet) {
+  gProbe = [] {
+    handle m = acc_handle_by_name("top.u", nullptr);
+    ASSERT_TRUE(m);
+    std::vector<handle> nets;
+    for (handle n = acc_next_net(m, nullptr); n; n = acc_next_net(m, n)) nets.push_back(n);
+    ASSERT_EQ(nets.size(), 3u);
+    EXPECT_EQ(nets[0], acc_handle_loconn(acc_handle_port(m, 0)));
+    EXPECT_EQ(nets[1], acc_handle_loconn(acc_handle_port(m, 1)));
+    EXPECT_STREQ(acc_fetch_name(nets[1]), "y");
+    EXPECT_STREQ(acc_fetch_name(nets[2]), "n1");
+    EXPECT_EQ(acc_handle_by_name("y", m), nets[1]);
+  };
+  Run("module top; reg a; wire y; mid u (a, y); initial #1 $probe; endmodule\n"
+      "module mid (a, y); input a; output y; wire y; wire n1; and g1 (n1, a, a); buf g2 (y, n1); endmodule\n");
+}
+
+// $timeformat is one of the program's own tf tasks: arguments left out take
+// their defaults and a left-out suffix keeps the last one; more than four
+// arguments are refused when the design is compiled.
+TEST_F(PliTest, TimeformatArgumentsLeftOut) {
+  EXPECT_EQ(Run("`timescale 1ns/1ps\nmodule top; initial begin #2;\n"
+                "$timeformat(-9, 2, \" ns\", 10); $display(\"[%t]\", $realtime);\n"
+                "$timeformat(-12, , , 12); $display(\"[%t]\", $realtime);\n"
+                "$timeformat(, 1); $display(\"[%t]\", $realtime);\n"
+                "end endmodule\n"),
+            "[   2.00 ns]\n[     2000 ns]\n[           2000.0 ns]\n");
+}
+
+TEST_F(PliTest, TimeformatTakesAtMostFourArguments) {
+  int status = 0;
+  EXPECT_EQ(Run("module top; initial $timeformat(-9, 0, \"\", 5, 1); endmodule\n", &status),
+            "ERROR! Too many arguments (more than 4) in call to $timeformat\t[User-PLI]\n");
+  EXPECT_NE(status, 0);
 }
 
 TEST_F(PliTest, CollectGathersEveryObject) {

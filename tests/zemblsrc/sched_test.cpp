@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "zemblsrc/sched.h"
+#include "zemblsrc/shell.h"
 
 using namespace zembl;
 
@@ -183,11 +184,11 @@ TEST_F(Sched, InterjectRunsAheadAndTheTailStaysRight) {
 }
 
 TEST_F(Sched, AnewCompileGivesTheBlocksBack) {
-  const size_t before = client.fLiveBytes;
+  const size_t before = shell_mem_used();
   for (int i = 0; i < 100; ++i) BuildSCallBack(Stmt(i), i % 2 ? READY_LIST : EVENT_LIST);
-  EXPECT_GT(client.fLiveBytes, before);
+  EXPECT_GT(shell_mem_used(), before);
   init_sched();
-  EXPECT_EQ(client.fLiveBytes, before - sizeof(SCB)) << "the finish block goes too";
+  EXPECT_EQ(shell_mem_used(), before - sizeof(SCB)) << "the finish block goes too";
   EXPECT_EQ(gReadyList, nullptr);
   EXPECT_EQ(gEventList, nullptr);
   EXPECT_EQ(Now(), 0u);

@@ -6,6 +6,7 @@
 #include "engine_fixture.h"
 #include "support/testutil.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/systask.h"
@@ -44,7 +45,7 @@ TEST_F(SystaskTest, TablesGiveTheCodes) {
   } tasks[] = {{"$scope", 37},    {"$display", 1},  {"$displayh", 2}, {"$displayb", 3}, {"$writeo", 8},
                {"$fwriteh", 14},  {"$monitorb", 18}, {"$monitorh", 19}, {"$fmonitorb", 22}, {"$strobeb", 26},
                {"$fstrobeo", 32}, {"$stop", 33},    {"$finish", 34},  {"$fclose", 40},  {"$monitoron", 47},
-               {"$monitoroff", 48}, {"$readmemb", 50}, {"$dumpflush", 57}, {"$timeformat", 59}, {"$time", -1},
+               {"$monitoroff", 48}, {"$readmemb", 50}, {"$dumpflush", 57}, {"$time", -1},
                {"$nosuch", -1}},
     funcs[] = {{"$time", 1001},     {"$stime", 1002},       {"$realtime", 1003},  {"$fopen", 1004},
                {"$random", 1005},   {"$test$plusargs", 1006}, {"$realtobits", 1007}, {"$bitstoreal", 1008},
@@ -54,6 +55,10 @@ TEST_F(SystaskTest, TablesGiveTheCodes) {
     EXPECT_EQ(cell, nullptr);
   }
   for (const auto& c : funcs) EXPECT_EQ(lookup_sysfunction(c.name, &cell), c.code) << c.name;
+  // $timeformat keeps its row, but the engine's own tf task shadows it.
+  EXPECT_EQ(lookup_systask("$timeformat", &cell), ST_USER_TASK);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_STREQ(cell->tfname, "$timeformat");
   int rows = 0;
   for (const systask_row* r = systask_info; r->name; ++r) ++rows;
   EXPECT_EQ(rows, 59);

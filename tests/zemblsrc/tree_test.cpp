@@ -247,6 +247,31 @@ TEST_F(EngineTest, ShellExitClosesTheOutputFilesAndThrowsTheCode) {
     EXPECT_EQ(gDumpFile, nullptr);
     EXPECT_EQ(gLogAvailable + gLogEnable + gKeyAvailable + gKeyEnable, 0);
   }
+}
+
+// The statistics' memory figure is the engine memory in use: what the
+// engine takes and gives back, counted again from nothing by every start.
+TEST_F(EngineTest, ShellMemoryInUseFollowsTheBlocks) {
+  InitVerilog();
+  const unsigned long start = shell_mem_used();
+  EXPECT_LT(start, client.fLiveBytes);
+  void* a = shell_malloc(1000);
+  void* b = shell_malloc(24);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+  EXPECT_EQ(shell_mem_used(), start + 1024);
+  a = shell_realloc(a, 5000);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(shell_mem_used(), start + 5024);
+  shell_free(b);
+  EXPECT_EQ(shell_mem_used(), start + 5000);
+  // A block kept over a new start is no longer counted and can still go.
+  shellinit();
+  EXPECT_EQ(shell_mem_used(), 0u);
+  void* c = shell_malloc(8);
+  shell_free(a);
+  EXPECT_EQ(shell_mem_used(), 8u);
+  shell_free(c);
   EXPECT_EQ(shell_mem_used(), 0u);
 }
 
