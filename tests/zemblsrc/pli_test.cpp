@@ -644,6 +644,7 @@ TEST_F(PliTest, AttributesGiveTheirDefaults) {
   size_t n = 0;
   for (size_t at = 0; (at = out.find("ERROR! acc_fetch_attribute() is not supported\n", at)) != std::string::npos; ++at) ++n;
   EXPECT_EQ(n, 4u) << out;
+}
 
 // An output port redeclared as a wire is one net: iterating the nets and
 // following the port give the same handle, and the net comes once.
