@@ -121,6 +121,7 @@ void set_timeformat(int units, int precision, const std::string& suffix, bool ha
 void init_verisys() { timeformat = time_format{0, 0, "", 20, 1}; }
 
 void timeformatprint(uint32_t mcd, tree_node* scope, double value) {
+  CNumeric c_numeric;
   if (timeformat.not_set) {
     fprintf_V(mcd, "%20.0f", value * timescale_precision(scope));
     return;
