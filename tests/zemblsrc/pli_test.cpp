@@ -83,8 +83,8 @@ int AsyncCall(int, int) {
   return 0;
 }
 int AsyncMisc(int, int reason, int param) {
-  if (reason != reason_paramvc) return 0;
-  Log("paramvc " + std::to_string(param));
+  if (reason == reason_paramvc) Log("paramvc " + std::to_string(param));
+  if (reason == reason_paramdrc) Log("paramdrc " + std::to_string(param) + " at " + std::to_string(tf_gettime()));
   return 0;
 }
 
@@ -305,6 +305,14 @@ TEST_F(PliTest, ParameterChangesOnlyAfterAsynchon) {
   Run("module top; reg [3:0] a, b;\n"
       "initial begin a = 0; b = 0; $noasync(a); #1 $async(a, b); #1 b = 1; #1 a = 2; #1 a = 2; end\nendmodule\n");
   EXPECT_EQ(gLog, (std::vector<std::string>{"paramvc 2", "paramvc 1"}));
+}
+
+// After tf_asynchon a change on a primitive driving a net argument reaches
+// misctf as well, with the argument's number.
+TEST_F(PliTest, DriverChangesOfNetArgumentsAfterAsynchon) {
+  Run("module top; reg a, b; wire n; and g (n, a, b);\n"
+      "initial begin a = 0; b = 0; #1 $async(a, n); #1 a = 1; #1 b = 1; end\nendmodule\n");
+  EXPECT_EQ(gLog, (std::vector<std::string>{"paramvc 1", "paramvc 2", "paramdrc 2 at 3"}));
 }
 
 TEST_F(PliTest, ChangeFlags) {
