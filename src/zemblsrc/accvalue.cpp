@@ -15,6 +15,8 @@
 #include "zemblsrc/exec.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/marker.h"
+#include "zemblsrc/pass3.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
@@ -119,6 +121,29 @@ void write_groups(tree_node* d, const group* v) {
 int scalar_code(const group& g) {
   const int a = g.aval & 1, b = g.bval & 1;
   return b ? (a ? accX : accZ) : a;
+}
+
+// A procedural assign, deassign, force or release of the object as a
+// statement of its own process, run when the scheduler reaches it in this
+// time step: the value, if any, is a constant of the object's width.
+void proc_statement(tree_code code, tree_node* target, const group* value) {
+  tree_node* constant = nullptr;
+  if (value) {
+    const uint32_t w = width_of(target);
+    constant = build_bit_cst(long(w), BIN);
+    std::copy(value, value + top_group(w) + 1, BIT_CST_GROUP(constant));
+  }
+  tree_node* s = build_stmt(code, int(gLineNo), target, constant);
+  s->chain = dump;
+  SCB* scb = BuildSCallBack(s, EVENT_LIST);
+  const Marker_info saved = gMarkerInfo;
+  gMarkerInfo.scb = scb;
+  gMarkerInfo.head = gMarkerInfo.tail = nullptr;
+  if (value) pass3_assignment(s);
+  else pass3_lval(&TREE_OPERAND(s, 0));
+  gMarkerInfo = saved;
+  stack_allocate();
+  Schedule64(&gCurrentTime, scb, 0);
 }
 
 bool fetch_tfarg_range(int n, const char* routine) {
@@ -368,6 +393,10 @@ int acc_set_value(handle object, p_setval_value value, p_setval_delay delay) {
   }
   switch (model) {
     case accNoDelay:
+      // A sequential primitive is a fitting object, but setting its state
+      // is not carried out.
+      if (t && t->code == GATE_INSTANCE && acc_fetch_fulltype(t) == accSeqPrim)
+        return fail("accSeqPrim are not supported in acc_set_value()");
       if (!is_variable(t) || t->code == TIME_DECL)
         return fail("Object must be either a register or sequential UDP in acc_set_value()");
       break;
@@ -378,12 +407,18 @@ int acc_set_value(handle object, p_setval_value value, p_setval_delay delay) {
       break;
     case accAssignFlag:
     case accDeassignFlag:
+      if (!is_variable(t) || t->code == TIME_DECL) return fail("Object must be a register in acc_set_value()");
+      break;
     case accForceFlag:
     case accReleaseFlag:
-      // Procedural assignment and forcing from outside a process are not
-      // carried out by this engine.
-      return fail("Illegal time model in acc_set_value()");
+      if ((!is_variable(t) && !is_net(t)) || t->code == TIME_DECL)
+        return fail("Object must be either a register or net in acc_set_value()");
+      break;
     default: return fail("Illegal time model in acc_set_value()");
+  }
+  if (model == accDeassignFlag || model == accReleaseFlag) {
+    proc_statement(model == accDeassignFlag ? DEASSIGN_STMT : RELEASE_STMT, t, nullptr);
+    return 0;
   }
   if (!value) return fail("Illegal format in acc_set_value()");
   const uint32_t w = width_of(t);
@@ -418,6 +453,10 @@ int acc_set_value(handle object, p_setval_value value, p_setval_delay delay) {
   }
   if (model == accNoDelay) {
     write_groups(t, v.data());
+    return 0;
+  }
+  if (model == accAssignFlag || model == accForceFlag) {
+    proc_statement(model == accAssignFlag ? ASSIGN_PROC_STMT : FORCE_STMT, t, v.data());
     return 0;
   }
   gWrites.push_back(std::make_unique<pending_write>());

@@ -181,6 +181,12 @@ void pli_asynccall(void* info) {
   gRoFlag = 0;
 }
 
+int pli_driver_change_consumer(p_vc_record record) {
+  auto* arg = record ? reinterpret_cast<PliInfo_tag*>(record->user_data) : nullptr;
+  if (arg && arg->instance && arg->instance->async) run_misc(arg->instance, reason_paramdrc, arg->index);
+  return 0;
+}
+
 tf_instance* tf_instance_of(const void* node) {
   auto* t = static_cast<tree_node*>(const_cast<void*>(node));
   if (!t || (t->code != SYS_TASK_STMT && t->code != SYSFUNCTION_REF)) return nullptr;

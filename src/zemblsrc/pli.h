@@ -71,6 +71,9 @@ struct tf_instance {
 
 extern tf_instance* gTfInstanceList;
 extern tf_instance* current_tf_instance;
+// The consumer of the value-change links tf_asynchon puts on the drivers of
+// net arguments: the argument's instance gets reason_paramdrc.
+int pli_driver_change_consumer(p_vc_record record);
 extern int gRoFlag;
 
 // Tables a host adds to the program's own (tests, programs that link PLI

@@ -483,6 +483,18 @@ int tf_iasynchon(char* instance) {
   tf_instance* inst = inst_of(instance);
   if (!inst) return 0;
   inst->async = true;
+  // A net argument's primitive drivers report their changes too.
+  tf_instance* const caller = current_tf_instance;
+  current_tf_instance = inst;
+  for (PliInfo_tag* arg : inst->args) {
+    if (!arg || (arg->flags & PVC_DRIVERS)) continue;
+    handle net = acc_handle_tfarg(arg->index);
+    if (!net || acc_fetch_type(net) != accNet) continue;
+    for (handle d = acc_next_driver(net, nullptr); d; d = acc_next_driver(net, d))
+      acc_vcl_add(d, pli_driver_change_consumer, reinterpret_cast<char*>(arg), vcl_verilog_logic);
+    arg->flags |= PVC_DRIVERS;
+  }
+  current_tf_instance = caller;
   return 1;
 }
 int tf_asynchon(void) { return tf_iasynchon(tf_getinstance()); }

@@ -92,8 +92,8 @@ int AsyncCall(int, int) {
   return 0;
 }
 int AsyncMisc(int, int reason, int param) {
-  if (reason != reason_paramvc) return 0;
-  Log("paramvc " + std::to_string(param));
+  if (reason == reason_paramvc) Log("paramvc " + std::to_string(param));
+  if (reason == reason_paramdrc) Log("paramdrc " + std::to_string(param) + " at " + std::to_string(tf_gettime()));
   return 0;
 }
 
@@ -314,6 +314,14 @@ TEST_F(PliTest, ParameterChangesOnlyAfterAsynchon) {
   Run("module top; reg [3:0] a, b;\n"
       "initial begin a = 0; b = 0; $noasync(a); #1 $async(a, b); #1 b = 1; #1 a = 2; #1 a = 2; end\nendmodule\n");
   EXPECT_EQ(gLog, (std::vector<std::string>{"paramvc 2", "paramvc 1"}));
+}
+
+// After tf_asynchon a change on a primitive driving a net argument reaches
+// misctf as well, with the argument's number.
+TEST_F(PliTest, DriverChangesOfNetArgumentsAfterAsynchon) {
+  Run("module top; reg a, b; wire n; and g (n, a, b);\n"
+      "initial begin a = 0; b = 0; #1 $async(a, n); #1 a = 1; #1 b = 1; end\nendmodule\n");
+  EXPECT_EQ(gLog, (std::vector<std::string>{"paramvc 1", "paramvc 2", "paramdrc 2 at 3"}));
 }
 
 TEST_F(PliTest, ChangeFlags) {
@@ -768,6 +776,47 @@ TEST_F(PliTest, SettingValues) {
             "ERROR! Object must be either a register or sequential UDP in acc_set_value()\t[User-PLI]\n"
             "ERROR! Illegal format in acc_set_value()\t[User-PLI]\n"
             "r = 03 at 4\nr = 05 at 6\n");
+}
+
+// Procedural assign, deassign, force and release through acc_set_value run
+// as statements of their own, in the time step of the call.
+TEST_F(PliTest, SettingValuesByAssignAndForce) {
+  gProbe = [] {
+    handle top = acc_handle_by_name("top", nullptr);
+    handle w = acc_handle_by_name("w", top), r = acc_handle_by_name("r", top);
+    s_setval_value v{};
+    s_setval_delay d{};
+    v.format = accBinStrVal;
+    const int t = tf_gettime();
+    if (t == 1) {
+      v.value.str = const_cast<char*>("1");
+      d.model = accForceFlag;
+      EXPECT_EQ(acc_set_value(w, &v, &d), 0);
+      v.value.str = const_cast<char*>("1010");
+      d.model = accAssignFlag;
+      EXPECT_EQ(acc_set_value(r, &v, &d), 0);
+      EXPECT_EQ(acc_set_value(w, &v, &d), 1) << "a net takes no procedural assign";
+      d.model = accNoDelay;
+      EXPECT_EQ(acc_set_value(acc_handle_by_name("u", top), &v, &d), 1);
+      EXPECT_EQ(acc_error_flag, 1);
+    } else if (t == 3) {
+      d.model = accReleaseFlag;
+      EXPECT_EQ(acc_set_value(w, nullptr, &d), 0);
+      d.model = accDeassignFlag;
+      EXPECT_EQ(acc_set_value(r, nullptr, &d), 0);
+    }
+  };
+  const std::string out = Run(
+      "primitive latch(q, e, d); output q; reg q; input e, d; table 1 ? : ? : -; endtable endprimitive\n"
+      "module top; reg a; reg [3:0] r; wire w, q; assign w = a; latch u(q, a, a);\n"
+      "always @(w or r) if ($time > 0) $display(\"%0d w=%b r=%b\", $time, w, r);\n"
+      "initial begin a = 0; r = 0; #1 $probe; #2 $probe; #1 r = 4'b0011; end\nendmodule\n");
+  EXPECT_EQ(out,
+            "ERROR! Object must be a register in acc_set_value()\t[User-PLI]\n"
+            "ERROR! accSeqPrim are not supported in acc_set_value()\t[User-PLI]\n"
+            "1 w=1 r=1010\n"
+            "3 w=0 r=1010\n"
+            "4 w=0 r=0011\n");
 }
 
 TEST_F(PliTest, StrdelputpWritesAfterItsDelay) {

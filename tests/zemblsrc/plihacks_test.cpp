@@ -47,6 +47,7 @@ class DumpTest : public enginetest::EngineTest {
     kvtest::WriteFile(fDir.File("t.v"), verilog);
     TDrelOptions o;
     o.files = {fDir.File("t.v")};
+    o.logFile = fDir.File("verilog.log");  // never the source tree
     gTraceFlag = trace ? 1 : 0;
     client.output.clear();
     const int s = drel_run(o);

@@ -41,6 +41,7 @@ class WavesTest : public enginetest::EngineTest {
     if (realOpen) gWavesOpen = OpenInTestDir;
     TDrelOptions o;
     o.files = {fDir.File("t.v")};
+    o.logFile = fDir.File("verilog.log");  // never the source tree
     client.output.clear();
     drel_run(o);
     std::vector<int> bytes;
