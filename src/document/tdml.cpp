@@ -779,7 +779,7 @@ void TTDMLList::MakeCCList() {
   Psh("cc.list", nullptr, TElement::kStart);
   TAttributeList a;
   a.Psh("id", NextXId());
-  PshText("title", &a, own ? static_cast<const char*>(own->FileName.Specification) : "");
+  PshText("title", &a, own ? static_cast<const char*>(own->FileName.Entry) : "");
   if (own) ForEach(*own, [&](TParmData* v) {
     a.Psh("id", gIdHash->NewId(v));
     a.Psh("static", "1");
@@ -817,7 +817,7 @@ void TTDMLList::MakeCCList() {
   // their own files.
   if (TLibList* libs = GetLibs()) {
     for (const std::string& name : libs->Names()) {
-      if (own && name == static_cast<const char*>(own->FileName.Specification)) continue;
+      if (own && name == static_cast<const char*>(own->FileName.Entry)) continue;
       Psh("cc.list", nullptr, TElement::kStart);
       a.Psh("id", NextXId());
       PshText("title", &a, name);

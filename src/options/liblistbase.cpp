@@ -32,7 +32,7 @@ std::vector<std::string> SplitLibListText(const char* text) {
   return pieces;
 }
 
-TMyString* TLibSpecList::MakeStringForOutput() {
+TMyString* TLibEntryList::MakeStringForOutput() {
   auto* s = new TMyString;
   for (const std::string& n : fNames) {
     *s += n.c_str();
@@ -41,11 +41,11 @@ TMyString* TLibSpecList::MakeStringForOutput() {
   return s;
 }
 
-void TLibSpecList::MakeListFromString(const char* text) {
+void TLibEntryList::MakeListFromString(const char* text) {
   for (std::string& piece : SplitLibListText(text)) fNames.push_back(std::move(piece));
 }
 
-void TLibSpecList::Reset() {
+void TLibEntryList::Reset() {
   fNames.clear();
   fLoadToMem = true;
 }

@@ -5,9 +5,9 @@
 // read and write a diagram's list in its PROJECT block, but the libraries
 // themselves (their parameter values, loading, name lookup) belong to the
 // parameter model above this library.  So the options see a list through
-// this interface: its one-line form "spec;spec;", the load-to-memory flag,
+// this interface: its one-line form "text;text;", the load-to-memory flag,
 // the reload and the reset.  The parameter model's TLibList is the real
-// list; TLibSpecList below only keeps the specifications, for code that
+// list; TLibEntryList below only keeps the entries, for code that
 // runs without the model (the options' own tests, a host without diagram).
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ class TLibListBase {
   TLibListBase(const TLibListBase&) = delete;
   TLibListBase& operator=(const TLibListBase&) = delete;
 
-  // The specification of every library, each followed by ';', in list
+  // The entry of every library, each followed by ';', in list
   // order.  The caller deletes the string.
   virtual TMyString* MakeStringForOutput() = 0;
   // Appends one library per non-empty piece between ';' (entries already
@@ -34,7 +34,7 @@ class TLibListBase {
   // Unloads and deletes every library; load to memory is set again.
   virtual void Reset() = 0;
   void Clear() { Reset(); }
-  // The specifications in list order.
+  // The entries in list order.
   virtual std::vector<std::string> Names() const = 0;
 
   // The settings file's section "OPTIONS", key "Startup Lib List", through
@@ -49,8 +49,8 @@ class TLibListBase {
 // Splits the one-line form at ';' into its non-empty pieces.
 std::vector<std::string> SplitLibListText(const char* text);
 
-// Only the specifications, nothing loaded.
-class TLibSpecList : public TLibListBase {
+// Only the entries, nothing loaded.
+class TLibEntryList : public TLibListBase {
  public:
   TMyString* MakeStringForOutput() override;
   void MakeListFromString(const char* text) override;

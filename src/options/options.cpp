@@ -184,7 +184,7 @@ TOptions::TOptions()
   MultipleUndoSwitchedOff = false;
   gZemblClientPtr = host.NewZemblClient();
   RTFSupport = 1;
-  StartupLibList = new TLibSpecList;
+  StartupLibList = new TLibEntryList;
   // Created in this order, kept in field order.
   DynamicScripts = new TScriptMgr("Dynamic Scripts");
   ExportFilters = new TScriptMgr("Export Filters");

@@ -25,7 +25,7 @@ int IOptionsHost::FontPixelHeight(TFontObject& font) {
 }
 
 TLibListBase* IOptionsHost::GetActiveLibList() {
-  if (!fLibs) fLibs = new TLibSpecList;
+  if (!fLibs) fLibs = new TLibEntryList;
   return fLibs;
 }
 

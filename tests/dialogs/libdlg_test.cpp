@@ -113,7 +113,7 @@ TEST_F(LibDialogTest, BrowseRemoveAndMoveTheMarker) {
   EXPECT_EQ(Rows(Dlg().RefNameList), (QStringList{"", ""}));
   EXPECT_TRUE(Dlg().RemoveButton->isEnabled());
   EXPECT_TRUE(doc->IsDirtyDoc());
-  // The same file once more is not added; a marked specification is new.
+  // The same file once more is not added; a marked entry is new.
   dialogs.AnswerFile(Path("std.fp"));
   QTest::mouseClick(Dlg().BrowseButton, Qt::LeftButton);
   EXPECT_EQ(doc->Libs.getItemsInContainer(), 2);

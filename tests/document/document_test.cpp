@@ -86,7 +86,7 @@ TEST_F(DocumentTest, ManagerHoldsTheActiveDiagram) {
   EXPECT_EQ(GetLibs(), &Doc().Libs);
   EXPECT_EQ(GetSavedParms(), &Doc().SavedParms);
   EXPECT_EQ(GetPodOrderedSignals(), &Doc().PodOrderedSignals);
-  EXPECT_STREQ(Doc().ParmDatas.FileName.Specification, "Parameter Data Table");
+  EXPECT_STREQ(Doc().ParmDatas.FileName.Entry, "Parameter Data Table");
   EXPECT_GT(Doc().ProjProps.getItemsInContainer(), 0);  // the simulation defaults
   EXPECT_EQ(Doc().ImportEndTime, 281474976710656.0);
   EXPECT_EQ(GetOptionsHost().GetImportEndTime(), 281474976710656.0);
@@ -165,7 +165,7 @@ TEST_F(DocumentTest, FlushEmptiesTheDiagramAndKeepsItsOwnValues) {
   EXPECT_EQ(GetProjPropList()->getItemsInContainer(), 0);
   EXPECT_EQ(GetMacros()->getItemsInContainer(), 0);
   EXPECT_EQ(GetParmDatas(), &Doc().ParmDatas);
-  EXPECT_STREQ(GetParmDatas()->FileName.Specification, "Parameter Data Table");
+  EXPECT_STREQ(GetParmDatas()->FileName.Entry, "Parameter Data Table");
 }
 
 TEST_F(DocumentTest, WithoutUndoLevelsThereIsNoHandler) {

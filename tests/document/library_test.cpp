@@ -24,9 +24,9 @@
 
 namespace {
 
-TEST(LibFileName, FormsOfASpecification) {
+TEST(LibFileName, FormsOfAnEntry) {
   struct Case {
-    const char* spec;
+    const char* text;
     bool unqualified;
     const char *full, *dir, *file, *base, *ref;
   };
@@ -40,10 +40,10 @@ TEST(LibFileName, FormsOfASpecification) {
       {"/*proj/std.fp", false, "/proj/std.fp", "", "proj/std.fp", "proj/std", "proj:std"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    TLibFileName n(c.spec);
+    SCOPED_TRACE(c.text);
+    TLibFileName n(c.text);
     EXPECT_EQ(n.Unqualified, c.unqualified);
-    EXPECT_STREQ(n.Specification, c.spec);
+    EXPECT_STREQ(n.Entry, c.text);
     EXPECT_STREQ(n.FullPath, c.full);
     EXPECT_STREQ(n.DirectoryPart, c.dir);
     EXPECT_STREQ(n.FilePart, c.file);
@@ -58,21 +58,21 @@ TEST(LibFileName, MarkerWalksOneDirectoryAtATime) {
                                 "/*proj/libs/std.fp"};
   for (const char* expected : toName) {
     n.MoveDirectoryToName();
-    EXPECT_STREQ(n.Specification, expected);
+    EXPECT_STREQ(n.Entry, expected);
   }
   EXPECT_STREQ(n.ReferenceName, "proj:libs:std");
   const char* const toPath[] = {"/proj/*libs/std.fp", "/proj/libs/*std.fp", "/proj/libs/std.fp",
                                 "/proj/libs/std.fp"};
   for (const char* expected : toPath) {
     n.MoveDirectoryToPath();
-    EXPECT_STREQ(n.Specification, expected);
+    EXPECT_STREQ(n.Entry, expected);
   }
   EXPECT_TRUE(n.Unqualified);
   TLibFileName bare("std.fp");
   bare.MoveDirectoryToName();
-  EXPECT_STREQ(bare.Specification, "*std.fp");
+  EXPECT_STREQ(bare.Entry, "*std.fp");
   bare.MoveDirectoryToName();
-  EXPECT_STREQ(bare.Specification, "*std.fp");
+  EXPECT_STREQ(bare.Entry, "*std.fp");
 }
 
 TEST(LibListText, SplitsSkipsEmptyPiecesAndAppends) {

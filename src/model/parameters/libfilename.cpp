@@ -2,19 +2,19 @@
 
 #include <string>
 
-void TLibFileName::SetName(const char* specification) {
-  const std::string spec = specification ? specification : "";
-  Specification = spec.c_str();
-  const std::size_t p = spec.find('*');
+void TLibFileName::SetName(const char* entry) {
+  const std::string text = entry ? entry : "";
+  Entry = text.c_str();
+  const std::size_t p = text.find('*');
   if (p == std::string::npos) {
     Unqualified = true;
-    FullPath = spec.c_str();
-    DirectoryPart = spec.c_str();
+    FullPath = text.c_str();
+    DirectoryPart = text.c_str();
     FilePart = BaseName = ReferenceName = "";
     return;
   }
   Unqualified = false;
-  const std::string full = spec.substr(0, p) + spec.substr(p + 1);
+  const std::string full = text.substr(0, p) + text.substr(p + 1);
   FullPath = full.c_str();
   DirectoryPart = full.substr(0, p > 0 ? p - 1 : 0).c_str();
   const std::string file = full.substr(p);
@@ -27,29 +27,29 @@ void TLibFileName::SetName(const char* specification) {
 }
 
 void TLibFileName::MoveDirectoryToName() {
-  std::string spec = static_cast<const char*>(Specification);
-  const std::size_t p = spec.find('*');
+  std::string text = static_cast<const char*>(Entry);
+  const std::size_t p = text.find('*');
   if (p == std::string::npos) {
-    const std::size_t slash = spec.rfind('/');
-    spec.insert(slash == std::string::npos ? 0 : slash + 1, "*");
+    const std::size_t slash = text.rfind('/');
+    text.insert(slash == std::string::npos ? 0 : slash + 1, "*");
   } else {
     if (p == 0) return;
-    const std::size_t first = spec.rfind('/', p - 1);
+    const std::size_t first = text.rfind('/', p - 1);
     if (first == std::string::npos || first == 0) return;
-    const std::size_t second = spec.rfind('/', first - 1);
+    const std::size_t second = text.rfind('/', first - 1);
     if (second == std::string::npos) return;
-    spec.erase(p, 1);
-    spec.insert(second + 1, "*");
+    text.erase(p, 1);
+    text.insert(second + 1, "*");
   }
-  SetName(spec.c_str());
+  SetName(text.c_str());
 }
 
 void TLibFileName::MoveDirectoryToPath() {
-  std::string spec = static_cast<const char*>(Specification);
-  const std::size_t p = spec.find('*');
+  std::string text = static_cast<const char*>(Entry);
+  const std::size_t p = text.find('*');
   if (p == std::string::npos) return;
-  spec.erase(p, 1);
-  const std::size_t slash = spec.find('/', p);
-  if (slash != std::string::npos) spec.insert(slash + 1, "*");
-  SetName(spec.c_str());
+  text.erase(p, 1);
+  const std::size_t slash = text.find('/', p);
+  if (slash != std::string::npos) text.insert(slash + 1, "*");
+  SetName(text.c_str());
 }

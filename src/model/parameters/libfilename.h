@@ -4,16 +4,16 @@
 // The marker splits the path into a directory part and a file part; the
 // file part up to its first '.', with every '/' made ':', is the library's
 // reference name, which qualifies the library's values in formulas
-// ("std:tpd").  A specification without marker names an unqualified
+// ("std:tpd").  An entry without marker names an unqualified
 // library, whose values are used by their plain names.
 #include "core/mystring.h"
 
 class TLibFileName {
  public:
-  explicit TLibFileName(const char* specification = "") { SetName(specification); }
+  explicit TLibFileName(const char* entry = "") { SetName(entry); }
 
-  // Every form from the specification.
-  void SetName(const char* specification);
+  // Every form from the entry.
+  void SetName(const char* entry);
   // The marker one directory level to the left (one more level becomes part
   // of the reference name); without a marker, one is put before the file.
   void MoveDirectoryToName();
@@ -22,7 +22,7 @@ class TLibFileName {
   void MoveDirectoryToPath();
 
   bool Unqualified = true;
-  TMyString Specification;  // as given, marker included (the list's text form)
+  TMyString Entry;  // as given, marker included (the list's text form)
   TMyString FullPath;       // the marker removed: the file read and written
   TMyString DirectoryPart;  // before the marker, without the '/' in front of it
   TMyString FilePart;       // after the marker

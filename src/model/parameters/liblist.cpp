@@ -38,7 +38,7 @@ bool IsReadableFile(const char* path) {
 
 // --- TLibrary ------------------------------------------------------------------------
 
-TLibrary::TLibrary(const char* specification) : TParmDataList(true), FileName(specification) {
+TLibrary::TLibrary(const char* entry) : TParmDataList(true), FileName(entry) {
   LiveLibraries().insert(this);
 }
 
@@ -88,7 +88,7 @@ TMyString* TLibList::MakeStringForOutput() {
   RemoveOwnTable();
   auto* s = new TMyString;
   ForEachLib(*this, [s](TLibrary* lib) {
-    *s += lib->FileName.Specification;
+    *s += lib->FileName.Entry;
     *s += ";";
   });
   return s;
@@ -101,7 +101,7 @@ void TLibList::MakeListFromString(const char* text) {
 std::vector<std::string> TLibList::Names() const {
   std::vector<std::string> names;
   for (const DListElement<TLibrary*>* e = head.next; e != &tail; e = e->next)
-    if (!e->item->OwnTable) names.emplace_back(static_cast<const char*>(e->item->FileName.Specification));
+    if (!e->item->OwnTable) names.emplace_back(static_cast<const char*>(e->item->FileName.Entry));
   return names;
 }
 
@@ -189,10 +189,10 @@ TParmData* TLibList::ReferenceParmData(const char* name) {
   return copy;
 }
 
-bool TLibList::LibFileHasMatchingName(const char* specification) const {
-  if (!specification) return false;
+bool TLibList::LibFileHasMatchingName(const char* entry) const {
+  if (!entry) return false;
   for (const DListElement<TLibrary*>* e = head.next; e != &tail; e = e->next)
-    if (e->item->FileName.Specification == specification) return true;
+    if (e->item->FileName.Entry == entry) return true;
   return false;
 }
 

@@ -56,8 +56,8 @@ class TLibList : public DList<TLibrary*>, public TLibListBase {
   TParmData* FindParmData(const char* name);
   // The referenced copy for that name, made on first use.
   TParmData* ReferenceParmData(const char* name);
-  // A library of the list has exactly this specification.
-  bool LibFileHasMatchingName(const char* specification) const;
+  // A library of the list has exactly this entry.
+  bool LibFileHasMatchingName(const char* entry) const;
 
   // --- into the diagram ---------------------------------------------------------
   // Moves the referenced copy into the diagram's own table (named as it is).

@@ -74,11 +74,11 @@ class TCorrelationGroup {
 
 // The values read from one parameter library file; deleting the library
 // deletes them.  The diagram's own list is a library too, with no file: its
-// specification is "Parameter Data Table".
+// entry is "Parameter Data Table".
 class TLibrary : public TParmDataList {
  public:
   TLibrary() : TLibrary("") {}
-  explicit TLibrary(const char* specification);
+  explicit TLibrary(const char* entry);
   // The other library's name and loaded flag; no values (a new diagram's
   // copy of a default library, filled by the reload that follows).
   explicit TLibrary(const TLibrary* other);
