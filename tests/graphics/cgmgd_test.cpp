@@ -13,6 +13,9 @@
 #include "metafile_fixture.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace cgmgd_test {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -243,3 +246,4 @@ TEST_F(CgmDevice, WritesTheFileAtEndDocAndReportsFailure) {
 }
 
 }  // namespace
+}  // namespace cgmgd_test

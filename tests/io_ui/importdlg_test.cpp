@@ -21,6 +21,9 @@
 #include "platform/dirs.h"
 #include "platform/qt/sfttree.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace importdlg_test {
+
 namespace {
 
 enum : int { kImportAs = 213 };
@@ -269,3 +272,4 @@ TEST_F(ImportDialog, PictureOfTheDialogWithItsIndentedTree) {
 }
 
 }  // namespace
+}  // namespace importdlg_test

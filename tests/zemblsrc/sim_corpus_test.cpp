@@ -19,6 +19,9 @@
 #include "platform/process.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace sim_corpus_test {
+
 namespace {
 
 std::string Dir() { return kvtest::DataFile("zemblsrc/sim"); }
@@ -141,3 +144,4 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SimProgram, ::testing::ValuesIn(Programs()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
+}  // namespace sim_corpus_test
