@@ -447,8 +447,6 @@ class TTimingApp {
   long fIdleCount = 0;
   // New sources are numbered from 0 in each run of the program.
   int fUntitledSources = 0;
-  struct THosts;
-  std::unique_ptr<THosts> fHosts;
 };
 
 // The program's own logic: options, application, event loop, shutdown.
