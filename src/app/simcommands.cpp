@@ -98,11 +98,27 @@ class TAppSimulatorHost : public ISimulatorHost {
   bool HasProjectView() override { return GetCurrentProjectView(false) != nullptr; }
   void SetContinuousSimulationState(bool on) override;
   bool CreateSimModelFile() override { return ::CreateSimModelFile(); }
-  // Engine output goes to the log tab as it comes.
+  // The engine prints a line in pieces: the report window gets whole lines,
+  // in its current tab when that takes lines, else in the log tab.
   void ReportWriteLine(const char* text) override {
-    TReportWindow* w = GetReportWnd();
-    if (w && w->SimLogTab && text) w->WriteLine(w->SimLogTab, text);
+    if (!text) return;
+    fPending += text;
+    std::string::size_type end;
+    while ((end = fPending.find('\n')) != std::string::npos) {
+      WriteToReport(fPending.substr(0, end));
+      fPending.erase(0, end + 1);
+    }
   }
+
+ private:
+  static void WriteToReport(const std::string& line) {
+    TReportWindow* w = GetReportWnd();
+    if (!w) return;
+    IReportTab* tab = w->GetCurrentTab();
+    if (!tab || !tab->AcceptsLines) tab = w->SimLogTab;
+    w->WriteLine(tab, line.c_str());
+  }
+  std::string fPending;
 };
 
 void PromptUserOnProjectFileChanges();

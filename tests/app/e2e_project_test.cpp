@@ -1,0 +1,153 @@
+// A simulation project as a user meets it, end to end: the program started
+// as main starts it, driven only through its menus, dialogs, keys and
+// mouse.  Nothing here installs a host or wires anything.
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <filesystem>
+
+#include "app/apptest.h"
+#include "editor/reporttabs.h"
+#include "editor/reportwnd.h"
+#include "platform/qt/sfttree.h"
+#include "project/simproject.h"
+#include "project/ui/projwnd.h"
+#include "simulator/backend.h"
+
+namespace {
+
+using apptest::TProgramRun;
+
+const char* const kCounter =
+    "module counter(clk, reset, count);\n"
+    "  input clk, reset;\n"
+    "  output [3:0] count;\n"
+    "  reg [3:0] count;\n"
+    "  always @(posedge clk)\n"
+    "    if (reset) count = 0;\n"
+    "    else count = count + 1;\n"
+    "endmodule\n";
+
+const char* const kBench =
+    "module bench;\n"
+    "  reg clk, reset;\n"
+    "  wire [3:0] count;\n"
+    "  counter dut(clk, reset, count);\n"
+    "  initial begin\n"
+    "    clk = 0; reset = 1;\n"
+    "    #15 reset = 0;\n"
+    "    #80 $display(\"count = %d\", count);\n"
+    "    $finish;\n"
+    "  end\n"
+    "  always #5 clk = ~clk;\n"
+    "  always @(count) $display(\"at %0t count %d\", $time, count);\n"
+    "endmodule\n";
+
+QMdiSubWindow* Child(const char* name) {
+  for (QMdiSubWindow* w : gMainWindow->findChildren<QMdiSubWindow*>())
+    if (w->objectName() == name) return w;
+  return nullptr;
+}
+
+TSftTree* ProjectTree() {
+  TProjectView* v = GetCurrentProjectView(false);
+  return v ? v->GetWindow()->GetTree() : nullptr;
+}
+
+std::vector<std::string> TreeRows() {
+  std::vector<std::string> rows;
+  if (TSftTree* t = ProjectTree())
+    for (int i = 0; i < t->GetCount(); ++i) rows.push_back(t->GetText(i));
+  return rows;
+}
+
+bool HasRow(const std::string& text) {
+  for (const std::string& r : TreeRows())
+    if (r.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string LogTabText() {
+  TReportWindow* w = GetReportWnd();
+  auto* tab = w ? dynamic_cast<QPlainTextEdit*>(w->SimLogTab ? w->SimLogTab->Window() : nullptr) : nullptr;
+  return tab ? tab->toPlainText().toStdString() : std::string();
+}
+
+class ProjectStory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    kvtest::WriteFile(dir.File("counter.v"), kCounter);
+    kvtest::WriteFile(dir.File("bench.v"), kBench);
+  }
+  void TearDown() override { std::filesystem::current_path(old); }
+
+  // Project > New Project, then Add Files once per file.
+  void NewProjectWith(TProgramRun& run, std::initializer_list<const char*> files) {
+    run.Trigger(272);
+    for (const char* f : files) {
+      dialogs.AnswerFile(dir.File(f));
+      run.Trigger(276);
+    }
+  }
+  // The run goes on in the idle step until the simulation ends or stops.
+  bool RunToEnd(TProgramRun& run) {
+    run.Trigger(337);
+    return QTest::qWaitFor([] {
+      const int s = GetSimulator()->GetRunState();
+      return s == kSimGood || s == kSimStopped || s == kSimRunError || s == kSimCompileError;
+    }, 20000);
+  }
+
+  kvtest::TTempDir dir;
+  apptest::THome home{dir.Path()};
+  std::filesystem::path old;
+  kv::TScriptedDialogs dialogs;
+  kv::TScriptedMessageBoxes boxes;
+};
+
+TEST_F(ProjectStory, BuildShowsTheDesignTreeAndRunWritesTheLog) {
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  ASSERT_TRUE(GetSimulator()->GetSimProject()) << "the new project reached the back end";
+  EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
+
+  // F7 builds, as the menu says.
+  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  QApplication::processEvents();
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  run.Trigger(352);  // the hierarchy view
+  EXPECT_TRUE(HasRow("bench")) << "the top module is in the design tree";
+
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  const std::string shown = LogTabText();
+  EXPECT_NE(shown.find("count = "), std::string::npos) << shown;
+  const std::string log = kvtest::ReadFile(dir.File("verilog.log"));
+  EXPECT_NE(log.find("count = "), std::string::npos) << "the project's log file holds the $display lines:\n" << log;
+  if (QMdiSubWindow* report = Child("TReportMDIChild")) report->resize(600, 300);
+  run.Frame().resize(1000, 700);
+  QApplication::processEvents();
+  apptest::SavePicture(run.Frame(), "e2e_project_run.png");
+}
+
+TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
+  kvtest::WriteFile(dir.File("counter.v"), std::string(kCounter).replace(std::string(kCounter).find("count = 0;"), 10, "count = ;"));
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  run.Trigger(336);
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimCompileError);
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->ErrorTab);
+  TSftTree* errors = report->ErrorTab->Tree();
+  ASSERT_TRUE(errors);
+  ASSERT_GE(errors->GetCount(), 1) << "the Errors tab lists the message";
+  EXPECT_NE(errors->GetText(0).find("counter.v"), std::string::npos) << errors->GetText(0);
+  EXPECT_EQ(report->GetCurrentTab(), static_cast<IReportTab*>(report->ErrorTab)) << "the Errors tab comes to the front";
+  run.Frame().resize(1000, 700);
+  QApplication::processEvents();
+  apptest::SavePicture(run.Frame(), "e2e_compile_error.png");
+}
+
+}  // namespace
