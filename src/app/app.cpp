@@ -33,6 +33,8 @@
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
+#include "editor/ui/sourcelist.h"
+#include "project/ui/projwnd.h"
 #include "io/import/importhost.h"
 #include "io/import/importprompts.h"
 #include "io/import/signalloader.h"
@@ -257,12 +259,13 @@ void TTimingApp::EvDropFiles(const std::vector<std::string>& files) {
     if (!fDiagramWindow) return;
     if (fDiagramWindow->SaveSessionCheck() == kv::IDCANCEL) return;
     if (LowerExtension(file) == ".hpj") {
-      kv::MessageBox("Projects cannot be opened yet: " + file, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+      OpenProjectFile(file);
       return;
     }
     fDiagramWindow->OpenFile(file);
   } else {
-    kv::MessageBox("Source files cannot be opened yet: " + file, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    // Any other file is text for a source editor.
+    GetEditList()->ZoomTo(file, 1, false, false);
   }
   HandleCWDChange(false);
 }
@@ -280,10 +283,17 @@ void TTimingApp::LoadAnyCommandLineFile() {
     return;
   }
   if (LowerExtension(word) == ".hpj") {
-    kv::MessageBox("Projects cannot be opened yet: " + word, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    OpenProjectFile(QFileInfo(QString::fromLocal8Bit(word.c_str())).absoluteFilePath().toLocal8Bit().toStdString());
     return;
   }
   if (fDiagramWindow) fDiagramWindow->OpenFile(QFileInfo(QString::fromLocal8Bit(word.c_str())).absoluteFilePath().toLocal8Bit().toStdString());
+}
+
+// A project file opens in the project window, as Open Project does.
+void TTimingApp::OpenProjectFile(const std::string& path) {
+  TProjectWindow::OpenProject(path.c_str());
+  HandleCWDChange(false);
+  HarborSetLanguageBox();
 }
 
 bool TTimingApp::ProcessCommand(int id) {

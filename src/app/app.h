@@ -56,6 +56,7 @@ class TTimingApp {
   bool CanClose();
   void EvDropFiles(const std::vector<std::string>& files);
   // The command-line file (a diagram; projects come with the project window).
+  void OpenProjectFile(const std::string& path);
   void LoadAnyCommandLineFile();
 
   // The table's dispatch: true when an entry took the command.

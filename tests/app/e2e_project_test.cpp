@@ -1,7 +1,10 @@
 // A simulation project as a user meets it, end to end: the program started
 // as main starts it, driven only through its menus, dialogs, keys and
 // mouse.  Nothing here installs a host or wires anything.
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
@@ -148,6 +151,104 @@ TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
   run.Frame().resize(1000, 700);
   QApplication::processEvents();
   apptest::SavePicture(run.Frame(), "e2e_compile_error.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Save Project As into another folder: the files are written relative to
+// the new project file, and the project reads back with the same files.
+TEST_F(ProjectStory, SaveProjectAsWritesPathsRelativeToTheNewFile) {
+  std::filesystem::create_directories(dir.File("proj"));
+  {
+    TProgramRun run;
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    dialogs.AnswerFile(dir.File("proj/counter.hpj"));
+    run.Trigger(275);
+  }
+  const std::string text = kvtest::ReadFile(dir.File("proj/counter.hpj"));
+  EXPECT_NE(text.find("<File>../counter.v</File>"), std::string::npos) << text;
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("proj/counter.hpj"))});
+  TSimulationProject* p = GetCurrentSimulationProject();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("counter.v").c_str())));
+  EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("bench.v").c_str())));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+}
+
+}  // namespace
+
+namespace {
+
+std::string Field(QDialog& d, int id) {
+  auto* e = d.findChild<QLineEdit*>(QString("IDC_%1").arg(id));
+  return e ? e->text().toStdString() : "<no field " + std::to_string(id) + ">";
+}
+
+// Project Options, OK without a change, keeps every directory and
+// extension; they survive a save and the next open.  The command file the
+// dialog generates is one the command-line simulator reads.
+TEST_F(ProjectStory, ProjectOptionsKeepEveryDirectory) {
+  std::filesystem::create_directories(dir.File("inc"));
+  std::filesystem::create_directories(dir.File("lib"));
+  const std::string project = dir.File("counter.hpj");
+  {
+    TProgramRun run;
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    // The user types one more include and one library directory.
+    dialogs.Answer([&](QDialog& d) {
+      for (auto [id, extra] : {std::pair{104, dir.File("inc")}, std::pair{105, dir.File("lib")}}) {
+        auto* e = d.findChild<QLineEdit*>(QString("IDC_%1").arg(id));
+        if (!e) return kv::kDialogCancel;
+        e->setFocus();
+        e->end(false);
+        QTest::keyClicks(e, QString::fromStdString((e->text().isEmpty() ? "" : ";") + extra));
+      }
+      return kv::kDialogOk;
+    });
+    run.Trigger(278);
+    dialogs.AnswerFile(project);
+    run.Trigger(275);
+  }
+  const std::string saved = kvtest::ReadFile(project);
+  ASSERT_NE(saved.find(dir.File("inc")), std::string::npos) << saved;
+  TProgramRun run(QStringList{QString::fromStdString(project)});
+  std::string includes, libraries, extensions;
+  dialogs.Answer([&](QDialog& d) {
+    includes = Field(d, 104);
+    libraries = Field(d, 105);
+    extensions = Field(d, 1028);
+    apptest::SavePicture(d, "e2e_project_options.png");
+    return kv::kDialogOk;
+  });
+  run.Trigger(278);
+  EXPECT_NE(includes.find(dir.File("inc")), std::string::npos) << includes;
+  EXPECT_NE(libraries.find(dir.File("lib")), std::string::npos) << libraries;
+  EXPECT_NE(extensions.find(".v"), std::string::npos) << extensions;
+  run.Trigger(274);
+  const std::string again = kvtest::ReadFile(project);
+  for (const std::string& kept : {dir.File("inc"), dir.File("lib"), std::string("<Extension>.v</Extension>")})
+    EXPECT_NE(again.find(kept), std::string::npos) << kept << " lost after OK and save:\n" << again;
+
+  // Generate Command File, then drelcmd -f on it.
+  const std::string vc = dir.File("counter.vc");
+  dialogs.Answer([&](QDialog& d) {
+    dialogs.AnswerFile(vc);
+    if (auto* b = d.findChild<QPushButton*>("IDC_1072")) QTest::mouseClick(b, Qt::LeftButton);
+    return kv::kDialogCancel;
+  });
+  run.Trigger(278);
+  const std::string command = kvtest::ReadFile(vc);
+  EXPECT_EQ(command.find("\"" + dir.File("verilog.log") + "\""), std::string::npos) << command;
+  EXPECT_NE(command.find("-l " + dir.File("verilog.log")), std::string::npos) << command;
+  std::filesystem::remove(dir.File("verilog.log"));
+  QProcess drelcmd;
+  drelcmd.start(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd")), {"-f", QString::fromStdString(vc)});
+  ASSERT_TRUE(drelcmd.waitForFinished(20000));
+  EXPECT_EQ(drelcmd.exitCode(), 0) << drelcmd.readAllStandardError().toStdString();
+  EXPECT_NE(kvtest::ReadFile(dir.File("verilog.log")).find("count = "), std::string::npos)
+      << "drelcmd wrote the log the command file names";
 }
 
 }  // namespace
