@@ -250,7 +250,7 @@ void FillHooks() {
   // Closing the project: each modified editor asks, then all close.
   h.promptAndHandleSourceWindowClosings = [] { TDocumentWindow::WndCloseAll(); };
   h.zoomTo = [](TSFileName* file, int line) {
-    if (file && !file->IsEmpty()) GetEditList()->ZoomTo(file->GetCanonical(), line, false, false);
+    if (file && !file->IsEmpty()) GetEditList()->ZoomTo(file->GetCanonical(), line > 0 ? line : 1, false, false);
   };
   h.updateBreakPoints = [] {
     if (TReportWindow* w = GetReportWnd()) w->UpdateBreakPoints();

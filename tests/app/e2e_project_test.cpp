@@ -12,6 +12,10 @@
 #include "app/apptest.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcehost.h"
+#include "editor/ui/sourcelist.h"
+#include "platform/qt/richedit.h"
 #include "platform/qt/sfttree.h"
 #include "project/simproject.h"
 #include "project/ui/projwnd.h"
@@ -249,6 +253,72 @@ TEST_F(ProjectStory, ProjectOptionsKeepEveryDirectory) {
   EXPECT_EQ(drelcmd.exitCode(), 0) << drelcmd.readAllStandardError().toStdString();
   EXPECT_NE(kvtest::ReadFile(dir.File("verilog.log")).find("count = "), std::string::npos)
       << "drelcmd wrote the log the command file names";
+}
+
+}  // namespace
+
+namespace {
+
+QPoint RowCentre(TSftTree* tree, int row) { return tree->visualItemRect(tree->ItemOf(row)).center(); }
+
+int RowOf(TSftTree* tree, const std::string& text) {
+  for (int i = 0; i < tree->GetCount(); ++i)
+    if (tree->GetText(i).find(text) != std::string::npos) return i;
+  return -1;
+}
+
+void DoubleClickRow(TSftTree* tree, int row) {
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, RowCentre(tree, row));
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, RowCentre(tree, row));
+  QApplication::processEvents();
+}
+
+TSourceEdit* EditorOf(const std::string& path) { return GetEditList()->FileMatch(CanonicalPath(path)); }
+
+// A click in the editor's bar sets a breakpoint at that line (from 1).
+void ClickBar(TSourceEdit* e, long line) {
+  QWidget* bar = e->findChild<QWidget*>("BreakBar");
+  ASSERT_TRUE(bar);
+  const int y = e->Control()->LineTopPixel(line - 1) + e->Control()->viewport()->mapTo(e, QPoint(0, 0)).y() + 3;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(8, y));
+}
+
+// Open the bench from the project window, set a breakpoint in the editor's
+// bar, build and run: the run stops there with the mark on the line, the
+// Breakpoints tab lists it; a step moves the mark on.
+TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  const int row = RowOf(tree, "bench.v");
+  ASSERT_GE(row, 0) << "the file view lists bench.v";
+  DoubleClickRow(tree, row);
+  TSourceEdit* editor = EditorOf(dir.File("bench.v"));
+  ASSERT_TRUE(editor) << "double-clicking the file opened its editor";
+
+  ClickBar(editor, 8);
+  TSimulationProject* p = GetCurrentSimulationProject();
+  ASSERT_TRUE(p->GetBreakPoint(TSFileName::NewTSFileName(CanonicalPath(dir.File("bench.v")).c_str()), 8))
+      << "the bar's breakpoint is the project's";
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->BreakTab);
+  EXPECT_EQ(report->BreakTab->Tree()->GetCount(), 1) << "the Breakpoints tab lists it";
+
+  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimStopped);
+  EXPECT_EQ(editor->ExecLine, 8) << "the editor marks the line the run stopped on";
+  EXPECT_TRUE(editor->MarksAt(8) & TSourceEdit::kMarkExec);
+  apptest::SavePicture(run.Frame(), "e2e_breakpoint.png");
+  EXPECT_EQ(LogTabText().find("count = "), std::string::npos) << "the break came before the $display";
+
+  QTest::keyClick(&run.Frame(), Qt::Key_F10);
+  QApplication::processEvents();
+  EXPECT_EQ(editor->ExecLine, 9) << "a step moves the mark to the next statement";
+  EXPECT_NE(LogTabText().find("count = "), std::string::npos) << "the step ran the $display";
 }
 
 }  // namespace
