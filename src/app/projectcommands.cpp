@@ -36,6 +36,7 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pli/acc_user.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/tree.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {

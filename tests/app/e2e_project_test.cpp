@@ -1,6 +1,8 @@
 // A simulation project as a user meets it, end to end: the program started
 // as main starts it, driven only through its menus, dialogs, keys and
 // mouse.  Nothing here installs a host or wires anything.
+#include <QCursor>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -17,7 +19,11 @@
 #include "editor/ui/sourcelist.h"
 #include "platform/qt/richedit.h"
 #include "platform/qt/sfttree.h"
+#include "document/diagrammanager.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
 #include "project/simproject.h"
+#include "project/ui/projmenus.h"
 #include "project/ui/projwnd.h"
 #include "simulator/backend.h"
 
@@ -43,7 +49,7 @@ const char* const kBench =
     "  initial begin\n"
     "    clk = 0; reset = 1;\n"
     "    #15 reset = 0;\n"
-    "    #80 $display(\"count = %d\", count);\n"
+    "    #80 $display(\"count = %d reset = %b\", count, reset);\n"
     "    $finish;\n"
     "  end\n"
     "  always #5 clk = ~clk;\n"
@@ -261,8 +267,8 @@ namespace {
 
 QPoint RowCentre(TSftTree* tree, int row) { return tree->visualItemRect(tree->ItemOf(row)).center(); }
 
-int RowOf(TSftTree* tree, const std::string& text) {
-  for (int i = 0; i < tree->GetCount(); ++i)
+int RowOf(TSftTree* tree, const std::string& text, int from = 0) {
+  for (int i = from; i < tree->GetCount(); ++i)
     if (tree->GetText(i).find(text) != std::string::npos) return i;
   return -1;
 }
@@ -319,6 +325,102 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   QApplication::processEvents();
   EXPECT_EQ(editor->ExecLine, 9) << "a step moves the mark to the next statement";
   EXPECT_NE(LogTabText().find("count = "), std::string::npos) << "the step ran the $display";
+}
+
+}  // namespace
+
+namespace {
+
+TSignal* DiagramRow(const char* name) {
+  TSigObjList* rows = GetTimingDocument() ? GetScrSignals() : nullptr;
+  TSignal* found = nullptr;
+  if (rows)
+    rows->ForEachNamed(name, [&](TSignalObj* o) {
+      found = o->ToSignal();
+      return found == nullptr;
+    });
+  return found;
+}
+
+std::string DiagramNames() {
+  std::string out;
+  if (TSigObjList* rows = GetTimingDocument() ? GetScrSignals() : nullptr)
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) out += std::string("[") + e->item->GetHashKey() + "]";
+  return out;
+}
+
+// Watch the bench's signals from the project tree's context menu, run:
+// the rows are in the diagram and carry the simulated waveform.  At a
+// breakpoint a value typed into the State cell goes into the design.
+TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  run.Trigger(336);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  run.Trigger(352);  // the hierarchy
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  int bench = RowOf(tree, "bench");
+  ASSERT_GE(bench, 0);
+  tree->Expand(bench, true, false);
+  int sigRow = -1;
+  for (int i = bench + 1; i < tree->GetCount() && sigRow < 0; ++i)
+    if (tree->GetText(i).find("Signals") != std::string::npos) sigRow = i;
+  ASSERT_GE(sigRow, 0) << "the bench lists its signals";
+
+  std::vector<std::string> offered;
+  auto previous = TProjectContextMenu::SetResponder([&](const std::vector<TProjectContextMenu::Entry>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      offered.push_back(entries[i].text);
+      if (entries[i].text.find("Watch Signals") != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  });
+  QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, RowCentre(tree, sigRow));
+  QApplication::processEvents();
+  TProjectContextMenu::SetResponder(previous);
+  std::string menu;
+  for (const std::string& e : offered) menu += "[" + e + "]";
+  std::string rows;
+  for (const std::string& r : TreeRows()) rows += "[" + r + "]";
+  ASSERT_TRUE(DiagramRow("bench.count")) << "Watch Signals added the bench's nets to the diagram; menu " << menu
+                                   << " rows " << rows << " at " << sigRow << " diagram " << DiagramNames();
+
+  // Stop at the $display line, set reset there: the count stays 0.
+  DoubleClickRow(tree, bench);  // the bench's source
+  run.Trigger(352);
+  run.Trigger(352);
+  TSourceEdit* editor = EditorOf(dir.File("bench.v"));
+  ASSERT_TRUE(editor);
+  ClickBar(editor, 8);
+  ASSERT_TRUE(RunToEnd(run));
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimStopped);
+  tree = ProjectTree();
+  bench = RowOf(tree, "bench");
+  tree->Expand(bench, true, true);
+  const int reset = RowOf(tree, "reset", bench);
+  ASSERT_GE(reset, 0);
+  tree->scrollToItem(tree->ItemOf(reset));
+  const QRect line = tree->visualItemRect(tree->ItemOf(reset));
+  const QPoint at(tree->header()->sectionViewportPosition(3) + 10, line.center().y());
+  QCursor::setPos(tree->viewport()->mapToGlobal(at));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  TProjectWindow* w = GetCurrentProjectView(false)->GetWindow();
+  ASSERT_TRUE(w->GetEdit()) << "a double click on the State cell edits it";
+  QTest::keyClicks(w->GetEdit(), "1");
+  QTest::keyClick(w->GetEdit(), Qt::Key_Return);
+  ClickBar(editor, 8);  // the breakpoint goes
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  const std::string shown = LogTabText();
+  EXPECT_NE(shown.find("reset = 1"), std::string::npos) << "the typed value is in the design:\n" << shown;
+  TSignal* count = DiagramRow("bench.count");
+  ASSERT_TRUE(count);
+  EXPECT_GT(count->Events.GetNumberOfEvents(), 3) << "the row follows the simulation";
+  apptest::SavePicture(run.Frame(), "e2e_watch.png");
 }
 
 }  // namespace
