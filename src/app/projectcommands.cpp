@@ -248,8 +248,7 @@ void FillHooks() {
     if (p.minimized) f->showMinimized();
     else if (p.maximized) f->showMaximized();
   };
-  // Closing the project: each modified editor asks, then all close.
-  h.promptAndHandleSourceWindowClosings = [] { TDocumentWindow::WndCloseAll(); };
+  h.promptAndHandleSourceWindowClosings = [] { PromptAndHandleSourceWindowClosings(); };
   h.zoomTo = [](TSFileName* file, int line) {
     if (file && !file->IsEmpty()) GetEditList()->ZoomTo(file->GetCanonical(), line > 0 ? line : 1, false, false);
   };
@@ -265,14 +264,7 @@ void FillHooks() {
   };
   h.exportTestBench = [] { GetApplication()->CmExportTestBench(); };
   h.templateDialog = [] { GetApplication()->CmOpenTemplate(); };
-  h.insertAtCurrent = [](const std::string& line) {
-    auto& editors = GetEditList()->Editors();
-    TSourceEdit* target = nullptr;
-    for (TSourceEdit* e : editors)
-      if (e->Frame() && gClientWindow && gClientWindow->GetActiveMDIChild() == e->Frame()) target = e;
-    if (!target && !editors.empty()) target = editors.back();
-    if (target) target->InsertText(line, true);
-  };
+  h.insertAtCurrent = [](const std::string& line) { GetEditList()->InsertAtCurrent(line, true); };
   // A value typed into the State column goes into the running design.
   h.setValue = [](void* node, const TProjectEditValue& v, int delayMode) {
     if (!node) return;

@@ -424,3 +424,35 @@ TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new project replaces the open one: the editors are asked to close and
+// close, an editor with unsaved text asks to save first, and the log empties.
+TEST_F(ProjectStory, ReplacingTheProjectAsksTheEditorsAndClosesThem) {
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  run.Trigger(336);
+  TSftTree* tree = ProjectTree();
+  DoubleClickRow(tree, RowOf(tree, "bench.v"));
+  TSourceEdit* editor = EditorOf(dir.File("bench.v"));
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor->Control(), "// edited");
+  QTest::keyClick(editor->Control(), Qt::Key_Return);
+  ASSERT_TRUE(editor->IsModified());
+  ASSERT_FALSE(LogTabText().empty());
+
+  boxes.Answer(kv::IDNO);   // the changed project is not saved
+  boxes.Answer(kv::IDYES);  // close all of the text files
+  boxes.Answer(kv::IDNO);   // bench.v is not saved
+  run.Trigger(272);
+  std::vector<std::string> asked;
+  for (const auto& b : boxes.Shown()) asked.push_back(b.text);
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "Close all of the text files?"), asked.end());
+  EXPECT_TRUE(GetEditList()->Editors().empty()) << "the editors closed";
+  EXPECT_EQ(kvtest::ReadFile(dir.File("bench.v")), kBench) << "No kept the file as it was";
+  EXPECT_TRUE(LogTabText().empty()) << LogTabText();
+}
+
+}  // namespace
