@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
@@ -453,6 +454,40 @@ TEST_F(ProjectStory, ReplacingTheProjectAsksTheEditorsAndClosesThem) {
   EXPECT_TRUE(GetEditList()->Editors().empty()) << "the editors closed";
   EXPECT_EQ(kvtest::ReadFile(dir.File("bench.v")), kBench) << "No kept the file as it was";
   EXPECT_TRUE(LogTabText().empty()) << LogTabText();
+}
+
+}  // namespace
+
+namespace {
+
+// The example diagram simulated with a project set to max delays: the
+// model the build writes instantiates the project's top module and
+// compiles with Icarus Verilog.
+TEST_F(ProjectStory, TheSimulationModelOfAMaxDelayProjectCompilesWithIverilog) {
+  if (std::system("iverilog -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "iverilog is not installed";
+  std::filesystem::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", dir.File("cpu.tim"));
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("cpu.tim"))});
+  NewProjectWith(run, {"counter.v"});
+  dialogs.Answer([](QDialog& d) {
+    auto* max = d.findChild<QRadioButton*>("IDC_1009");
+    if (!max) return kv::kDialogCancel;
+    QTest::mouseClick(max, Qt::LeftButton, {}, QPoint(8, max->height() / 2));
+    return kv::kDialogOk;
+  });
+  run.Trigger(278);
+  ASSERT_EQ(GetCurrentSimulationProject()->GetDelayType(), SIMPROJECT_MAX_DELAY);
+  run.Trigger(336);
+  std::string model;
+  for (const auto& f : std::filesystem::directory_iterator(dir.Path()))
+    if (f.path().filename().string().find("Tim.v") != std::string::npos) model = f.path().string();
+  ASSERT_FALSE(model.empty()) << "the build wrote the diagram's model";
+  const std::string text = kvtest::ReadFile(model);
+  EXPECT_NE(text.find("counter counter("), std::string::npos) << "the model instantiates the top module:\n" << text;
+  QProcess iverilog;
+  iverilog.start("iverilog", {"-o", QString::fromStdString(dir.File("a.out")), QString::fromStdString(dir.File("counter.v")),
+                              QString::fromStdString(model)});
+  ASSERT_TRUE(iverilog.waitForFinished(30000));
+  EXPECT_EQ(iverilog.exitCode(), 0) << iverilog.readAllStandardError().toStdString() << "\n" << text;
 }
 
 }  // namespace
