@@ -491,3 +491,28 @@ TEST_F(ProjectStory, TheSimulationModelOfAMaxDelayProjectCompilesWithIverilog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped example project, as its README shows it: named on the
+// command line, then F7 and F5 only.  The log holds the bench's lines.
+TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
+  const std::filesystem::path shipped = std::filesystem::path(KV_SOURCE_DATA_DIR) / "examples" / "counter";
+  for (const auto& f : std::filesystem::directory_iterator(shipped))
+    std::filesystem::copy_file(f.path(), dir.File(f.path().filename().string().c_str()),
+                               std::filesystem::copy_options::overwrite_existing);
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("counter.hpj"))});
+  ASSERT_TRUE(GetCurrentSimulationProject());
+  EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  QTest::keyClick(&run.Frame(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  const std::string log = kvtest::ReadFile(dir.File("counter.log"));
+  EXPECT_NE(log.find("final count = "), std::string::npos) << log;
+  EXPECT_NE(log.find("count =  3"), std::string::npos) << log;
+}
+
+}  // namespace
