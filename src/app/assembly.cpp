@@ -1,0 +1,269 @@
+// The composition root.  Each library declares what it needs of the
+// libraries above it as a host interface or a hook slot; this file is the
+// one list that answers them with the program's own objects: the open
+// project, the simulator back end, the report window, the source editors,
+// the diagram window and the shell.  Nothing else installs hosts in the
+// running program; the start-up self-check test reads what is installed
+// here.  (The diagram window's own hosts are put in place by the list of
+// its side, called beside this one.)
+#include "app/assembly.h"
+
+#include <QApplication>
+#include <string>
+
+#include "app/app.h"
+#include "app/buttonvis.h"
+#include "app/docwindow.h"
+#include "app/harbor.h"
+#include "app/mainframe.h"
+#include "app/scriptfilters.h"
+#include "app/scriptwindows.h"
+#include "app/statusbar.h"
+#include "dialogs/misc/edgedlg.h"
+#include "dialogs/misc/filterdlg.h"
+#include "dialogs/parameter/markerdlg.h"
+#include "dialogs/parameter/textdlg.h"
+#include "dialogs/signal/diagramsim.h"
+#include "dialogs/signal/editedgesdlg.h"
+#include "document/docfileparsehost.h"
+#include "document/docoptionshost.h"
+#include "editor/reporthost.h"
+#include "editor/reportwnd.h"
+#include "editor/ui/sourcehost.h"
+#include "editor/ui/sourcelist.h"
+#include "io/hdl/hdlhost.h"
+#include "io/hdl/hdlwriters.h"
+#include "io/import/importhost.h"
+#include "io/import/importprompts.h"
+#include "io/import/signalloader.h"
+#include "io/import/textimporters.h"
+#include "io/ui/editpoddlg.h"
+#include "io/ui/importdlg.h"
+#include "options/options.h"
+#include "project/projecthost.h"
+#include "project/ui/projinstall.h"
+#include "script/accuser.h"
+#include "script/perlhost.h"
+#include "simulator/backend.h"
+#include "view/differences.h"
+#include "view/drawwnd.h"
+#include "view/editedges.h"
+#include "view/filters.h"
+#include "view/ui/dgmfiles.h"
+#include "view/ui/dgmwindow.h"
+#include "view/ui/viewstatus.h"
+#include "view/ui/windowhost.h"
+#include "options/propcache.h"
+#include "dialogs/misc/fontcolordlg.h"
+#include "dialogs/misc/propdlg.h"
+
+// The hosts of the shell's command files.
+ISimulatorHost& ShellSimulatorHost();
+ISignalSimulationHost& ShellSignalSimulationHost();
+ISourceHost& ShellSourceHost();
+IReportHost& ShellReportHost();
+IPerlHostUi& ShellPerlUi();
+IHdlHost& ShellHdlHost();
+
+namespace {
+
+struct TProgramHosts {
+  struct TOptionsHost : TDiagramWindowOptionsHost {
+    void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
+    void SetUpButtonVisibilityList() override { ::SetUpButtonVisibilityList(); }
+    void ReadButtonVisibility(const char* iniFile) override {
+      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->ReadFromINI(iniFile);
+    }
+    void WriteButtonVisibility(const char* iniFile) override {
+      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->WriteToINI(iniFile);
+    }
+    bool DiagramBarIsVisible() override { return ::DiagramBarIsVisible(); }
+    bool StatusBarEnabled(const TOptions& options) override {
+      ITimingStatusBar* bar = GetStatusBar();
+      return bar ? bar->IsEnabled() : IOptionsHost::StatusBarEnabled(options);
+    }
+  };
+  // Rows are still finished by the document layer (bus members resolved,
+  // spacer names cleared); the shell adds its status bar and cursor.
+  struct TReaderHost : TImportFileParseHost {
+    void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
+    }
+    void RestoreStatusBar() override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+    }
+    // The scroll position a diagram file kept, once the whole file is read.
+    void ApplyScrollPos(double, double drawX, double drawY) override {
+      if (TDrawWndCore* w = GetDrawWnd()) w->SetScrollPosition(drawX, drawY);
+    }
+    void ApplyZoomRange(double from, double to) override {
+      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
+    }
+    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+  };
+  TOptionsHost options;
+  TReaderHost reader;
+  IOptionsHost* previousOptions = nullptr;
+  IFileParseHost* previousReader = nullptr;
+  TImportPrompts previousPrompts;
+  // The display filters decide which rows are hidden; formulas of edges run
+  // in the Perl interpreter; comparisons reach the harbor's buttons.
+  // While "Uses Filter File" is on the filter list decides which records of
+  // a diagram file are read.
+  struct TRowHost : TFilteringSignalHost {
+    bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
+  } rowHost;
+  ISignalHost* previousSignals = nullptr;
+  bool sessionHosts = false;
+  TPerlEdgeScriptHost perl;
+  IEdgeScriptHost* previousPerl = nullptr;
+  // The file dialogs list the filter registries; their converters and
+  // scripts read and write the files.
+  TScriptFilters scriptFilters;
+  IDiagramFilters* previousFilters = nullptr;
+  IScriptMgrHost* previousScriptHost = nullptr;
+  struct TDifferenceDisplays : IDifferenceDisplays {
+    void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
+    bool UpdateDifferences() override {
+      if (TReportWindow* w = GetReportWnd()) return w->UpdateDifferences();
+      return IDifferenceDisplays::UpdateDifferences();
+    }
+  } differences;
+  IDifferenceDisplays* previousDifferences = nullptr;
+  // The two-step imports choose their signals in the import dialog.
+  struct TImportUi : IImportHost {
+    void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
+    void CancelOpenImport() override { DestroygImportDlgIfExists(); }
+    void RowsLoaded() override { RepaintDiagramWindows(); }
+    void ShowStatusText(const char* text) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+    }
+  } importUi;
+  IImportHost* previousImport = nullptr;
+};
+
+
+TProgramHosts* gHosts = nullptr;
+
+}  // namespace
+
+void AssembleProgram(TTimingApp&) {
+  if (gHosts) return;
+  gHosts = new TProgramHosts;
+  TProgramHosts& h = *gHosts;
+
+  // --- options and files
+  h.previousOptions = SetOptionsHost(&h.options);
+  // The options read their settings before the shell's host was there: the
+  // harbor's visibility records are read now.
+  h.options.SetUpButtonVisibilityList();
+  h.options.ReadButtonVisibility(GetINIFileName());
+  h.previousReader = SetFileParseHost(&h.reader);
+  h.previousFilters = SetDiagramFilters(&h.scriptFilters);
+  h.previousScriptHost = SetScriptMgrHost(&h.scriptFilters);
+  InstallHdlWriters();
+  SetHdlHost(&ShellHdlHost());
+
+  // --- imports: the importers ask for sample intervals and time steps in
+  // the program's input dialog; the native reader hands the Vextrunal and
+  // Workview files it recognises to their importers.
+  h.previousPrompts = SetImportPrompts(
+      {[](const char* prompt, const char* caption, const char* initial) {
+         return std::string(ExecuteInputDialog(prompt, caption, initial));
+       },
+       {}});
+  InstallTextImportReaders();
+  h.previousImport = SetImportHost(&h.importUi);
+
+  // --- the diagram view (its row host: AssembleSessionHosts)
+  h.previousDifferences = SetDifferenceDisplays(&h.differences);
+  // The diagram view's hints go to the status bar.
+  SetViewStatusSink({[](int id) {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
+                     },
+                     [](const char* text) {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+                     },
+                     [] {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+                     }});
+  // What a double click on a text or a marker in the waveforms opens.
+  DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
+  DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
+  DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
+  DrawWndDialogs().EditPods = [](QWidget* w) { CreateEditPodDlg(w); };
+  DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
+  InstallDiagramCommandDialogs();
+  // A diagram that is closed takes its modeless dialogs with it.
+  TDgmWindow::ClearProjectHook = [] {
+    CancelFilterDlg();
+    CancelEditEdgesDlg();
+    CancelEditPodDlg();
+    CancelMacroDlg();
+    CancelSignalDialogs();
+  };
+
+  // --- scripts: formulas of edges run in the interpreter; the $perl task
+  // of the engine runs scripts; the script windows, the qor package and the
+  // hook scripts reach the windows.
+  h.previousPerl = SetEdgeScriptHost(&h.perl);
+  SetPerlHostUi(&ShellPerlUi());
+  InstallPerlTaskHost();
+  InstallScriptWindows();
+
+  // --- simulation: the back end reports to the status bar, the report
+  // window, the editors and the project window; the idle step runs its
+  // slices; every edit of a drawn row reaches the diagram simulation.
+  SetSimulatorHost(&ShellSimulatorHost());
+  SetSimulatorIdle([] { return GetSimulator()->Idle(); });
+  SetSignalSimulationHost(&ShellSignalSimulationHost());
+  InstallDiagramSimulation();
+
+  // --- the project window, its options dialog and its design tree
+  InstallProjectWindows();
+
+  // --- the report window and the source editors
+  SetReportHost(&ShellReportHost());
+  SetSourceHost(&ShellSourceHost());
+  GetEditList();
+}
+
+void AssembleSessionHosts() {
+  if (!gHosts || gHosts->sessionHosts) return;
+  gHosts->sessionHosts = true;
+  // The display filters decide which rows of the session's list are hidden.
+  gHosts->previousSignals = SetSignalHost(&gHosts->rowHost);
+}
+
+void DisassembleSessionHosts() {
+  if (!gHosts || !gHosts->sessionHosts) return;
+  gHosts->sessionHosts = false;
+  SetSignalHost(gHosts->previousSignals);
+}
+
+void DisassembleProgram() {
+  if (!gHosts) return;
+  TProgramHosts& h = *gHosts;
+  SetSourceHost(nullptr);
+  SetReportHost(nullptr);
+  SetSignalSimulationHost(nullptr);
+  SetSimulatorIdle({});
+  SetSimulatorHost(nullptr);
+  SetEdgeScriptHost(h.previousPerl);
+  StopPerlInterpreter();
+  SetPerlHostUi(nullptr);
+  TDgmWindow::ClearProjectHook = nullptr;
+  SetViewStatusSink({});
+  DisassembleSessionHosts();
+  SetDifferenceDisplays(h.previousDifferences);
+  SetImportHost(h.previousImport);
+  SetImportPrompts(std::move(h.previousPrompts));
+  SetHdlHost(nullptr);
+  SetScriptMgrHost(h.previousScriptHost);
+  SetDiagramFilters(h.previousFilters);
+  SetFileParseHost(h.previousReader);
+  SetOptionsHost(h.previousOptions);
+  delete gHosts;
+  gHosts = nullptr;
+}
