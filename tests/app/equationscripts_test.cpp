@@ -1,0 +1,149 @@
+// Rows computed from Boolean equations: the program's equation scripts turn
+// each equation into the Verilog that drives the row, the diagram is
+// simulated, and the rows show the waveforms their equations give.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apptest.h"
+#include "dialogs/signal/diagramsim.h"
+#include "document/diagrammanager.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
+#include "simulator/verilogsim.h"
+#include "simulator/watch.h"
+#include "zemblsrc/shell.h"
+
+namespace {
+
+constexpr int kRun = 337;
+
+// A drawn row from its changes, each a value and the time it starts.  An
+// event carries the state of the segment that ends at it, so each value is
+// written at the next change (the last at the end of the diagram).
+constexpr double kEnd = 100;
+TSignal* Drawn(const char* name, std::vector<std::pair<char, double>> changes) {
+  auto* s = new TSignal(name, changes.front().first);
+  s->AddSingleBitEvent(changes.front().first, 0);
+  for (std::size_t i = 0; i < changes.size(); ++i)
+    s->AddSingleBitEvent(changes[i].first, i + 1 < changes.size() ? changes[i + 1].second : kEnd);
+  GetScrSignals()->Add(s, true);
+  return s;
+}
+
+TSignal* Computed(const char* name, const char* equation, std::map<std::string, std::string> props = {}) {
+  auto* s = new TSignal(name, '0');
+  s->SetSignalActionType(kActionContinuouslySimulated);
+  s->Props.AddNoDup("BooleanEquation", equation);
+  for (const auto& [k, v] : props) s->Props.AddNoDup(k.c_str(), v.c_str());
+  GetScrSignals()->Add(s, true);
+  return s;
+}
+
+// The row's changes, "value@start", read back from its events.
+std::string Waves(TSignal* s) {
+  std::string out;
+  char last = 0;
+  double start = 0;
+  for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
+    const char state = it.GetState();
+    if (state != last && it.GetMinTime() > start) {
+      if (!out.empty()) out += ' ';
+      out += std::string(1, state) + "@" + std::to_string(int(start + 0.5));
+      last = state;
+    }
+    start = it.GetMaxTime();
+  }
+  return out;
+}
+
+class EquationScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buf[PATH_MAX];
+    fCwd = getcwd(buf, sizeof buf) ? buf : ".";
+    fPreviousHost = SetProjectHost(&treeHost);
+    run = std::make_unique<apptest::TProgramRun>();
+    project.SetProjectFileName(dir.File("d.hpj").c_str());
+    project.SetKeyFile(dir.File("verilog.key").c_str());
+    project.SetSimulationLanguageDialect("Verilog");
+    GetSimulator()->Load(&project);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  }
+  void TearDown() override {
+    GetSimulator()->Quit();
+    GetSimulator()->Load(nullptr);
+    ForgetWatchLinks();
+    zembl::InitVerilog();
+    project.SetSuperModule(nullptr);
+    run.reset();
+    SetProjectHost(fPreviousHost);
+    if (chdir(fCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << fCwd;
+  }
+  // Run: the equations are turned into code, then the diagram simulated.
+  void RunSimulation() {
+    run->Trigger(kRun);
+    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+    }
+  }
+  std::string Model() { return kvtest::ReadFile(GetSimFile()->GetCanonical()); }
+
+  kvtest::TTempDir home;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  kv::TScriptedDialogs dialogs;
+  kvtest::TTempDir dir;
+  TDesignTreeProjectHost treeHost;
+  TSimulationProject project;
+  std::unique_ptr<apptest::TProgramRun> run;
+
+ private:
+  std::string fCwd;
+  IProjectHost* fPreviousHost = nullptr;
+};
+
+TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
+  TSignal* a = Drawn("A", {{'0', 0}, {'1', 10}, {'0', 50}, {'1', 70}});
+  Drawn("B", {{'0', 0}, {'1', 30}, {'0', 60}});
+  TSignal* ck = Drawn("CK", {{'0', 0}, {'1', 5}, {'0', 15}, {'1', 25}, {'0', 35}, {'1', 45}, {'0', 55}, {'1', 65}, {'0', 75}, {'1', 85}});
+  struct TCase {
+    const char* name;
+    const char* equation;
+    std::map<std::string, std::string> props;
+    const char* waves;
+  };
+  const std::vector<TCase> cases = {
+      {"AND", "A & B", {}, "0@0 1@30 0@50"},
+      {"ORN", "A + !B", {}, "1@0 0@50 1@60"},
+      {"XOR", "A ^ B", {}, "0@0 1@10 0@30 1@50 0@60 1@70"},
+      {"NEST", "~(A * B) # (A & ~B)", {}, "1@0 0@30 1@50"},
+      // Sampled at the rising edges of CK: 5, 25, 45, 65, 85.
+      {"REG", "A", {{"Clock", "CK"}, {"EdgeLevel", "pos"}}, "X@0 0@5 1@25 0@65 1@85"},
+      // CK going from x to 0 at time 0 is a falling edge.
+      {"NREG", "A", {{"Clock", "CK"}, {"EdgeLevel", "neg"}}, "0@0 1@15 0@55 1@75"},
+      // B clears at once while high (30 to 60).
+      {"CLR", "A", {{"Clock", "CK"}, {"EdgeLevel", "pos"}, {"Clear", "B"}, {"AsyncSetClear", "True"}, {"ActiveLowSetClear", "False"}},
+       "X@0 0@5 1@25 0@30 1@85"},
+      // Transparent while CK is high.
+      {"LAT", "A", {{"Clock", "CK"}, {"EdgeLevel", "high"}}, "X@0 0@5 1@10 0@50 1@70"},
+  };
+  std::map<std::string, TSignal*> rows;
+  for (const TCase& c : cases) rows[c.name] = Computed(c.name, c.equation, c.props);
+  RunSimulation();
+  EXPECT_EQ(Waves(a), "0@0 1@10 0@50 1@70");
+  EXPECT_EQ(Waves(ck).substr(0, 11), "0@0 1@5 0@1");
+  for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << Model();
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Waves(rows[c.name]), c.waves) << c.name << " = " << c.equation << "\n" << rows[c.name]->Props.GetValueOrBlank("VerilogCode");
+  }
+}
+
+}  // namespace
