@@ -11,6 +11,8 @@
 
 #include "apptest.h"
 #include "dialogs/signal/diagramsim.h"
+#include "dialogs/signal/signaldlg.h"
+#include "script/perlhost.h"
 #include "document/diagrammanager.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
@@ -144,6 +146,36 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
   for (const TCase& c : cases) {
     EXPECT_EQ(Waves(rows[c.name]), c.waves) << c.name << " = " << c.equation << "\n" << rows[c.name]->Props.GetValueOrBlank("VerilogCode");
   }
+
+  // The temporal and state equations' Run buttons run their scripts on the
+  // current row, which draw and label it; times are display units (ns).
+  auto* t = new TSignal("T", '0');
+  t->Props.AddNoDup("TemporalEquation", "0 10 1 20 (0 5 1 5)*2 X 10");
+  GetScrSignals()->Add(t, true);
+  auto* v = new TSignal("V", '0');
+  v->SetMSB("3");
+  v->AddSingleBitEvent('0', 0);
+  for (double at : {10000.0, 20000.0, 30000.0, 40000.0}) v->AddSmallEvent('V', at, "0", 1);
+  v->Props.AddNoDup("StateEquation", "9+3");
+  GetScrSignals()->Add(v, true);
+  boxes.Clear();
+  SetCurrentSignalObj(t);
+  ExecutePerlScript("cmdeqn.pl");
+  SetCurrentSignalObj(v);
+  ExecutePerlScript("autostat.pl");
+  v->Props.AddNoDup("StateEquation", "IDLE READ");
+  ExecutePerlScript("autostat.pl");
+  t->Props.AddNoDup("TemporalEquation", "0 10 (1 5");
+  SetCurrentSignalObj(t);
+  ExecutePerlScript("cmdeqn.pl");
+  SetCurrentSignalObj(nullptr);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("Temporal equation of T: \")\" expected at position 10"), std::string::npos)
+      << boxes.Shown()[0].text;
+  EXPECT_EQ(Waves(t), "0@0 1@10000 0@30000 1@35000 0@40000 1@45000 X@50000");
+  std::string labels;
+  for (TEventIterator it = v->GetFirstEvent(); it.NotAtTail(); it.GoNext()) labels += std::string(it.GetExStateRaw()) + " ";
+  EXPECT_EQ(labels, " IDLE READ F 12 ");
 }
 
 }  // namespace
