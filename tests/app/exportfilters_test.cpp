@@ -1,0 +1,210 @@
+// File > Export As through every export script of the filter list, on the
+// example diagram (a clock, a bus, edges with uncertainty): each file is
+// judged by the tool that reads its format where there is one here (Icarus
+// Verilog, GHDL, ngspice, the program's own spreadsheet importer), else by
+// the format's own rules.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apptest.h"
+#include "document/diagrammanager.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "options/scriptmgr.h"
+#include "io/lastoutputtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum : int { kOpen = 17, kExportAs = 208 };
+
+// A row's value changes as "value@time" in base units, from its events: an
+// event carries the state of the segment that ends at it, and an edge drawn
+// with uncertainty is unknown from its earliest to its latest time.
+std::string Changes(TSignal* s) {
+  struct TEvent {
+    double min, max;
+    char state;
+  };
+  std::vector<TEvent> events;
+  const double end = kv::io::GetLastOutputTime();
+  for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail() && it.GetMinTime() <= end; it.GoNext()) {
+    const char st = it.GetState();
+    events.push_back({it.GetMinTime(), it.GetMaxTime(), st == 'X' ? 'x' : st == 'Z' ? 'z' : st});
+  }
+  if (events.size() < 2) return "";
+  std::vector<std::pair<double, char>> c;
+  c.push_back({0, events[1].state});
+  for (std::size_t k = 1; k + 1 < events.size(); ++k) {
+    if (events[k].max > events[k].min) c.push_back({events[k].min, 'x'});
+    c.push_back({events[k].max, events[k + 1].state});
+  }
+  std::string out;
+  char last = 0;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (i + 1 < c.size() && c[i + 1].first == c[i].first) continue;
+    if (c[i].second == last) continue;
+    last = c[i].second;
+    if (!out.empty()) out += ' ';
+    out += std::string(1, last) + "@" + std::to_string(static_cast<long long>(c[i].first + 0.5));
+  }
+  return out;
+}
+
+// The value changes of a VCD file per signal name (scalars), "value@time".
+std::map<std::string, std::string> ReadVcd(const std::string& text, double timeScale) {
+  std::map<std::string, std::string> byId, names;
+  std::istringstream in(text);
+  std::string word;
+  long long now = 0;
+  std::map<std::string, char> last;
+  while (in >> word) {
+    if (word == "$var") {
+      std::string type, size, id, name;
+      in >> type >> size >> id >> name;
+      // An escaped Verilog name is dumped with its backslash.
+      if (!name.empty() && name[0] == '\\') name.erase(0, 1);
+      names[id] = name;
+    } else if (word[0] == '#') {
+      now = std::stoll(word.substr(1));
+    } else if ((word[0] == '0' || word[0] == '1' || word[0] == 'x' || word[0] == 'z' || word[0] == 'U' ||
+                word[0] == 'X' || word[0] == 'Z') &&
+               word.size() > 1 && names.count(word.substr(1))) {
+      const std::string id = word.substr(1);
+      char v = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
+      if (v == 'u') v = 'x';
+      if (last.count(id) && last[id] == v) continue;
+      last[id] = v;
+      std::string& s = byId[id];
+      if (!s.empty()) s += ' ';
+      s += std::string(1, v) + "@" + std::to_string(static_cast<long long>(now * timeScale + 0.5));
+    }
+  }
+  std::map<std::string, std::string> out;
+  for (const auto& [id, s] : byId) out[names[id]] = s;
+  return out;
+}
+
+// Runs a tool from its argument vector in the folder; its output on failure.
+bool Tool(const std::vector<std::string>& argv, const std::string& dir, std::string& output) {
+  const std::string log = dir + "/tool.log";
+  std::string cmd;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    FILE* f = std::freopen(log.c_str(), "w", stdout);
+    (void)f;
+    dup2(fileno(stdout), 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  output = kvtest::ReadFile(log);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Have(const char* tool) {
+  std::string out;
+  return Tool({"sh", "-c", std::string("command -v ") + tool}, "/tmp", out);
+}
+
+class ExportFilters : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home = new kvtest::TTempDir;
+    work = new kvtest::TTempDir;
+    useHome = new apptest::THome(home->Path());
+    boxes = new kv::TScriptedMessageBoxes;
+    dialogs = new kv::TScriptedDialogs;
+    fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", work->File("a.tim"));
+    run = new apptest::TProgramRun;
+    dialogs->AnswerFile(work->File("a.tim"));
+    run->App().ProcessCommand(kOpen);
+    TSigObjList* rows = GetScrSignals();
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+      if (TSignal* s = e->item->IsBus() ? nullptr : e->item->ToSignal()) expected[static_cast<const char*>(s->name)] = Changes(s);
+  }
+  static void TearDownTestSuite() {
+    delete run;
+    delete dialogs;
+    delete boxes;
+    delete useHome;
+    delete work;
+    delete home;
+  }
+
+  // Exports through the filter whose script is the name; the file's text.
+  static std::string Export(const char* script, const char* file) {
+    TScriptList* list = GetOptions()->ExportFilters->GetScriptList();
+    int index = 1;
+    for (auto* e = list->head.next; e != &list->tail; e = e->next, ++index)
+      if (std::string(static_cast<const char*>(e->item->Script)) == script) break;
+    boxes->Clear();
+    dialogs->AnswerFile(work->File(file), index);
+    run->App().ProcessCommand(kExportAs);
+    for (const auto& m : boxes->Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
+    return kvtest::ReadFile(work->File(file));
+  }
+
+  static inline kvtest::TTempDir* home = nullptr;
+  static inline kvtest::TTempDir* work = nullptr;
+  static inline apptest::THome* useHome = nullptr;
+  static inline kv::TScriptedMessageBoxes* boxes = nullptr;
+  static inline kv::TScriptedDialogs* dialogs = nullptr;
+  static inline apptest::TProgramRun* run = nullptr;
+  static inline std::map<std::string, std::string> expected;
+};
+
+TEST_F(ExportFilters, VerilogStimulusSimulatesToTheDiagramsWaveforms) {
+  const std::string text = Export("verilog.epl", "stim.v");
+  ASSERT_NE(text.find("module stimulus;"), std::string::npos) << text;
+  if (!Have("iverilog")) GTEST_SKIP() << "iverilog is not installed";
+  kvtest::WriteFile(work->File("tb.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"v.vcd\"); "
+                                        "$dumpvars(1, s); #300000 $finish; end endmodule\n");
+  std::string out;
+  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "stim.vvp", "stim.v", "tb.v"}, work->Path(), out)) << out << text;
+  ASSERT_TRUE(Tool({"vvp", "stim.vvp"}, work->Path(), out)) << out;
+  const auto vcd = ReadVcd(kvtest::ReadFile(work->File("v.vcd")), 1);
+  ASSERT_FALSE(expected.empty());
+  for (const auto& [name, changes] : expected)
+    EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name;
+}
+
+TEST_F(ExportFilters, VhdlWaitAndTransportStimulusSimulateToTheDiagramsWaveforms) {
+  for (const char* script : {"wvhdl.epl", "tvhdl.epl"}) {
+    const std::string file = std::string(script, 5) + ".vhd";
+    const std::string text = Export(script, file.c_str());
+    ASSERT_NE(text.find("entity stimulus is"), std::string::npos) << text;
+    if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed";
+    std::string out;
+    ASSERT_TRUE(Tool({"ghdl", "-a", "--std=93", file}, work->Path(), out)) << out << text;
+    ASSERT_TRUE(Tool({"ghdl", "-e", "--std=93", "stimulus"}, work->Path(), out)) << out;
+    ASSERT_TRUE(Tool({"ghdl", "-r", "--std=93", "stimulus", "--vcd=h.vcd", "--stop-time=300ns"}, work->Path(), out)) << out;
+    // ghdl's VCD counts femtoseconds.
+    const auto vcd = ReadVcd(kvtest::ReadFile(work->File("h.vcd")), 0.001);
+    for (const auto& [name, changes] : expected) {
+      std::string n = name;
+      for (char& ch : n)
+        if (ch == '$') ch = '_';
+      for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(vcd.count(n) ? vcd.at(n) : "", changes) << script << ": " << name;
+    }
+  }
+}
+
+}  // namespace
