@@ -3,6 +3,7 @@
 // judged by the tool that reads its format where there is one here (Icarus
 // Verilog, GHDL, ngspice, the program's own spreadsheet importer), else by
 // the format's own rules.
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -43,10 +44,13 @@ std::string Changes(TSignal* s) {
     const char st = it.GetState();
     events.push_back({it.GetMinTime(), it.GetMaxTime(), st == 'X' ? 'x' : st == 'Z' ? 'z' : st});
   }
-  if (events.size() < 2) return "";
-  std::vector<std::pair<double, char>> c;
-  c.push_back({0, events[1].state});
-  for (std::size_t k = 1; k + 1 < events.size(); ++k) {
+  // The first event after time 0 ends the first segment; the edge of each
+  // event leads to the next event's state.
+  std::size_t first = 0;
+  while (first < events.size() && events[first].max <= 0) ++first;
+  if (first >= events.size()) return "";
+  std::vector<std::pair<double, char>> c{{0, events[first].state}};
+  for (std::size_t k = first; k + 1 < events.size(); ++k) {
     if (events[k].max > events[k].min) c.push_back({events[k].min, 'x'});
     c.push_back({events[k].max, events[k + 1].state});
   }
@@ -170,6 +174,24 @@ class ExportFilters : public ::testing::Test {
   static inline std::map<std::string, std::string> expected;
 };
 
+// The changes of a "value@time" list, parsed.
+std::vector<std::pair<double, char>> Parse(const std::string& changes) {
+  std::vector<std::pair<double, char>> out;
+  std::istringstream in(changes);
+  std::string w;
+  while (in >> w) out.push_back({std::stod(w.substr(2)), w[0]});
+  return out;
+}
+
+// The rows of the active diagram and their changes.
+std::map<std::string, std::string> Diagram() {
+  std::map<std::string, std::string> rows;
+  TSigObjList* list = GetScrSignals();
+  for (auto* e = list->head.next; e != &list->tail; e = e->next)
+    if (TSignal* s = e->item->IsBus() ? nullptr : e->item->ToSignal()) rows[static_cast<const char*>(s->name)] = Changes(s);
+  return rows;
+}
+
 TEST_F(ExportFilters, VerilogStimulusSimulatesToTheDiagramsWaveforms) {
   const std::string text = Export("verilog.epl", "stim.v");
   ASSERT_NE(text.find("module stimulus;"), std::string::npos) << text;
@@ -204,6 +226,86 @@ TEST_F(ExportFilters, VhdlWaitAndTransportStimulusSimulateToTheDiagramsWaveforms
       for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       EXPECT_EQ(vcd.count(n) ? vcd.at(n) : "", changes) << script << ": " << name;
     }
+  }
+}
+
+// The SPICE sources drive their nodes to 0 V and 5 V as the diagram does
+// (unknown: half way) in ngspice's transient analysis.
+TEST_F(ExportFilters, SpiceSourcesDriveTheDiagramsLevelsInNgspice) {
+  for (const char* script : {"spice.epl", "hspice.epl"}) {
+    const std::string file = std::string(script, std::string(script).find('.')) + ".cir";
+    const std::string text = Export(script, file.c_str());
+    ASSERT_NE(text.find("PWL("), std::string::npos) << text;
+    if (!Have("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+    std::string nodes;
+    std::vector<std::string> names;
+    for (const auto& [name, changes] : expected) {
+      std::string n = name;
+      if (n.size() > 4 && n.substr(n.size() - 4) == "$BAR") n = n.substr(0, n.size() - 4) + "_n";
+      for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      nodes += " v(" + n + ")";
+      names.push_back(name);
+    }
+    kvtest::WriteFile(work->File("deck.cir"), "stimulus check\n.include " + file + "\n.tran 0.1n 200n\n.control\nrun\n"
+                                              "wrdata levels.txt" + nodes + "\n.endc\n.end\n");
+    std::string out;
+    // ngspice ends with a failure status when the deck plots nothing.
+    Tool({"ngspice", "-b", "deck.cir"}, work->Path(), out);
+    // wrdata writes time and value pairs, one pair per node, a line per step.
+    std::vector<std::vector<double>> rows;
+    std::istringstream in(kvtest::ReadFile(work->File("levels.txt")));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream l(line);
+      std::vector<double> v;
+      for (double x; l >> x;) v.push_back(x);
+      if (v.size() == 2 * names.size()) rows.push_back(v);
+    }
+    ASSERT_GT(rows.size(), 100u) << out;
+    const auto level = [&](std::size_t node, double t) {
+      for (const auto& r : rows)
+        if (r[0] >= t) return r[2 * node + 1];
+      return rows.back()[2 * node + 1];
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const auto changes = Parse(expected[names[i]]);
+      for (std::size_t k = 0; k < changes.size(); ++k) {
+        const double end = k + 1 < changes.size() ? changes[k + 1].first : 200000;
+        const double mid = (changes[k].first + end) / 2 * 1e-12;
+        const double want = changes[k].second == '1' ? 5 : changes[k].second == '0' ? 0 : 2.5;
+        EXPECT_NEAR(level(i, mid), want, 0.05) << script << ": " << names[i] << " at " << mid;
+      }
+    }
+  }
+}
+
+// The spreadsheets read back through the program's own importer to the
+// diagram's waveforms (clocks come back as clocks or columns).
+TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
+  TScriptList* imports = GetOptions()->ImportFilters->GetScriptList();
+  int tvector = 1;
+  for (auto* e = imports->head.next; e != &imports->tail; e = e->next, ++tvector)
+    if (std::string(static_cast<const char*>(e->item->Script)) == "TVECTOR_To_IF") break;
+  for (const char* script : {"tvector.epl", "tvectornotiming.epl"}) {
+    const std::string file = std::string(script, std::string(script).find('.')) + ".txt";
+    const std::string text = Export(script, file.c_str());
+    ASSERT_NE(text.find("[Vectors]"), std::string::npos) << text;
+    const std::string step = text.find("; Time step ") != std::string::npos
+                                 ? text.substr(text.find("; Time step ") + 12, text.find(' ', text.find("; Time step ") + 12) - text.find("; Time step ") - 12)
+                                 : "";
+    if (!step.empty())
+      dialogs->Answer([step](QDialog& d) {
+        if (auto* edit = d.findChild<QLineEdit*>()) edit->setText(QString::fromStdString(step));
+        return kv::kDialogOk;
+      });
+    dialogs->AnswerFile(work->File(file), tvector);
+    boxes->Clear();
+    run->App().ProcessCommand(kOpen);
+    for (const auto& m : boxes->Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
+    const auto read = Diagram();
+    for (const auto& [name, changes] : expected)
+      if (name != "CLK" || !step.empty()) EXPECT_EQ(read.count(name) ? read.at(name) : "missing", changes) << script << ": " << name << "\n" << text;
+    dialogs->AnswerFile(work->File("a.tim"));
+    run->App().ProcessCommand(kOpen);
   }
 }
 

@@ -265,17 +265,24 @@ sub tvector_common {
     my ($cols, $head) = sheet_columns(clocks_as_columns => $mode eq 'notiming');
     my $end = Kelvane::Waves::end_time();
     my @times;
+    my $note = '';
     if ($mode eq 'clocked' && @clocks) {
         my $c = $clocks[0]{obj}->ToClock;
         my $p = $c->GetPeriodResult;
         for (my $x = $c->GetOffset; $x < $end; $x += $p) { push @times, $x; }
         unshift @times, 0 if !@times || $times[0] > 0;
     } elsif ($mode eq 'notiming') {
-        @times = Kelvane::Waves::all_times(@$cols);
+        # Without a time column every vector lasts one step: the largest
+        # step on which every change falls.
+        my $step = 0;
+        for my $x (Kelvane::Waves::all_times(@$cols), $end) { $step = gcd($step, int($x + 0.5)); }
+        $step ||= $end || 1;
+        for (my $x = 0; $x < $end; $x += $step) { push @times, $x; }
+        $note = "; Time step " . num($step / $scale) . " " . display_unit() . "\n";
     } else {
         @times = Kelvane::Waves::all_times(@$cols);
     }
-    my $t = "; " . stamp() . "\n[Timing] Base=" . base_unit() . " Display=" . display_unit() . "\n";
+    my $t = "; " . stamp() . "\n$note" . "[Timing] Base=" . base_unit() . " Display=" . display_unit() . "\n";
     $t .= clock_lines(\@clocks, $scale) if @clocks && $mode ne 'notiming';
     my $last = @times ? $end - $times[-1] : 0;
     $last = 1 if $last <= 0;
@@ -291,6 +298,12 @@ sub tvector_common {
         $t .= join(' ', @cells) . "\n";
     }
     return $t . "[End]\n";
+}
+
+sub gcd {
+    my ($a, $b) = @_;
+    ($a, $b) = ($b, $a % $b) while $b;
+    return $a;
 }
 
 sub tvector { return tvector_common('timing'); }
