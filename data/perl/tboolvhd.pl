@@ -34,7 +34,7 @@ sub run {
         qor::AddVhdlRegister();
         qor::DeclareVHDLRegister($reg->{kind});
         my $clock = legal($reg->{clock});
-        my %when = (pos => "rising_edge($clock)", neg => "falling_edge($clock)", both => "$clock'event",
+        my %when = (pos => "rising_edge($clock)", neg => "falling_edge($clock)", both => "${clock}'event",
                     high => "$clock = '1'", low => "$clock = '0'");
         my $when = $when{$reg->{edge}} // $when{pos};
         my @sens = ($clock);
