@@ -3,10 +3,12 @@
 //
 // Ports of every model: Q output; D data; C clock (or latch enable);
 // S set and R clear, active high (R wins over S); E clock enable, active
-// high.  W is the width.  Registers: P rising edge, N falling edge, B both
+// high.  W is the width; the delays count nanoseconds.  Registers: P rising edge, N falling edge, B both
 // edges; latches: H transparent while C is high, L while C is low.  _Asyn:
 // set and clear act at once; _Syn: only at the clock edge or while the
 // latch is open.  The state starts unknown.
+
+`timescale 1ns / 1ps
 
 module registerP_Asyn (Q, D, C, S, R, E);
   parameter W = 1;
