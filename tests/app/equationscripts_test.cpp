@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,9 +123,9 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
     const char* waves;
   };
   const std::vector<TCase> cases = {
-      {"AND", "A & B", {}, "0@0 1@30 0@50"},
+      {"AB", "A & B", {}, "0@0 1@30 0@50"},
       {"ORN", "A + !B", {}, "1@0 0@50 1@60"},
-      {"XOR", "A ^ B", {}, "0@0 1@10 0@30 1@50 0@60 1@70"},
+      {"AXB", "A ^ B", {}, "0@0 1@10 0@30 1@50 0@60 1@70"},
       {"NEST", "~(A * B) # (A & ~B)", {}, "1@0 0@30 1@50"},
       // Sampled at the rising edges of CK: 5, 25, 45, 65, 85.
       {"REG", "A", {{"Clock", "CK"}, {"EdgeLevel", "pos"}}, "X@0 0@5 1@25 0@65 1@85"},
@@ -138,14 +139,43 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
   };
   std::map<std::string, TSignal*> rows;
   for (const TCase& c : cases) rows[c.name] = Computed(c.name, c.equation, c.props);
+  // A faulty equation is shown to the user with the place of the fault; the
+  // other rows are still simulated.
+  TSignal* bad = Computed("BAD", "A & (B | ");
   RunSimulation();
   EXPECT_EQ(Waves(a), "0@0 1@10 0@50 1@70");
   EXPECT_EQ(Waves(ck).substr(0, 11), "0@0 1@5 0@1");
-  for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Script Error");
+  EXPECT_NE(boxes.Shown()[0].text.find("Boolean equation of BAD: an operand is missing at position 10:\nA & (B | \n"),
+            std::string::npos)
+      << boxes.Shown()[0].text;
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << Model();
   for (const TCase& c : cases) {
     EXPECT_EQ(Waves(rows[c.name]), c.waves) << c.name << " = " << c.equation << "\n" << rows[c.name]->Props.GetValueOrBlank("VerilogCode");
   }
+
+  // For a VHDL project the rows get VHDL as well: registers and latches as
+  // processes, which GHDL accepts beside the inputs' signals.
+  boxes.Clear();
+  bad->Props.AddNoDup("BooleanEquation", "~A");
+  project.SetSimulationLanguageDialect("VHDL");
+  GenerateEquationsForAllSignals();
+  EXPECT_EQ(boxes.Shown().size(), 0u);
+  std::string decls = "  signal A, B, CK, BAD : std_logic;\n", body = bad->Props.GetValueOrBlank("VHDLCode");
+  for (const TCase& c : cases) {
+    decls += std::string("  signal ") + c.name + " : std_logic;\n";
+    const std::string code = rows[c.name]->Props.GetValueOrBlank("VHDLCode");
+    EXPECT_NE(code.find(c.name), std::string::npos) << c.name;
+    body += code;
+  }
+  if (kvtest::HaveTool("ghdl")) {
+    kvtest::WriteFile(dir.File("eq.vhd"), "library ieee;\nuse ieee.std_logic_1164.all;\nentity eq is\nend eq;\n"
+                                           "architecture a of eq is\n" + decls + "begin\n" + body + "end a;\n");
+    const std::string cmd = "cd '" + dir.Path() + "' && ghdl -a --std=93 eq.vhd > ghdl.txt 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << kvtest::ReadFile(dir.File("ghdl.txt")) << kvtest::ReadFile(dir.File("eq.vhd"));
+  }
+  project.SetSimulationLanguageDialect("Verilog");
 
   // The temporal and state equations' Run buttons run their scripts on the
   // current row, which draw and label it; times are display units (ns).
