@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,10 +124,6 @@ bool Tool(const std::vector<std::string>& argv, const std::string& dir, std::str
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool Have(const char* tool) {
-  std::string out;
-  return Tool({"sh", "-c", std::string("command -v ") + tool}, "/tmp", out);
-}
 
 class ExportFilters : public ::testing::Test {
  protected:
@@ -195,7 +193,7 @@ std::map<std::string, std::string> Diagram() {
 TEST_F(ExportFilters, VerilogStimulusSimulatesToTheDiagramsWaveforms) {
   const std::string text = Export("verilog.epl", "stim.v");
   ASSERT_NE(text.find("module stimulus;"), std::string::npos) << text;
-  if (!Have("iverilog")) GTEST_SKIP() << "iverilog is not installed";
+  KV_REQUIRE_TOOL("iverilog");
   kvtest::WriteFile(work->File("tb.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"v.vcd\"); "
                                         "$dumpvars(1, s); #300000 $finish; end endmodule\n");
   std::string out;
@@ -212,7 +210,7 @@ TEST_F(ExportFilters, VhdlWaitAndTransportStimulusSimulateToTheDiagramsWaveforms
     const std::string file = std::string(script, 5) + ".vhd";
     const std::string text = Export(script, file.c_str());
     ASSERT_NE(text.find("entity stimulus is"), std::string::npos) << text;
-    if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed";
+    KV_REQUIRE_TOOL("ghdl");
     std::string out;
     ASSERT_TRUE(Tool({"ghdl", "-a", "--std=93", file}, work->Path(), out)) << out << text;
     ASSERT_TRUE(Tool({"ghdl", "-e", "--std=93", "stimulus"}, work->Path(), out)) << out;
@@ -236,7 +234,7 @@ TEST_F(ExportFilters, SpiceSourcesDriveTheDiagramsLevelsInNgspice) {
     const std::string file = std::string(script, std::string(script).find('.')) + ".cir";
     const std::string text = Export(script, file.c_str());
     ASSERT_NE(text.find("PWL("), std::string::npos) << text;
-    if (!Have("ngspice")) GTEST_SKIP() << "ngspice is not installed";
+    KV_REQUIRE_TOOL("ngspice");
     std::string nodes;
     std::vector<std::string> names;
     for (const auto& [name, changes] : expected) {
@@ -307,6 +305,77 @@ TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
     dialogs->AnswerFile(work->File("a.tim"));
     run->App().ProcessCommand(kOpen);
   }
+  // The clocked sheet holds a vector per period of the clock, which comes
+  // back as a clock; at each period's start the rows have their values.
+  const std::string text = Export("tvectorclocked.epl", "clocked.txt");
+  EXPECT_NE(text.find("[Clocks]\nName Period Offset Duty Polarity\nCLK 20 0 50 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Relative @RESET$BAR &D0 D1\n0 0 X X\n20 0 X X\n20 1 X X\n20 1 1 0\n"), std::string::npos) << text;
+  dialogs->AnswerFile(work->File("clocked.txt"), tvector);
+  boxes->Clear();
+  run->App().ProcessCommand(kOpen);
+  EXPECT_TRUE(boxes->Shown().empty());
+  const auto read = Diagram();
+  EXPECT_EQ(read.count("D0"), 1u);
+  EXPECT_EQ(read.count("CLK"), 1u);
+  dialogs->AnswerFile(work->File("a.tim"));
+  run->App().ProcessCommand(kOpen);
+}
+
+// Formats no tool here reads, held to their syntax: the header each format
+// begins with, one vector or force per change of the diagram, and cells of
+// the states the diagram has.
+TEST_F(ExportFilters, VectorAndForceFormatsFollowTheirSyntax) {
+  // The times at which some row changes, and those of the inputs alone.
+  std::set<long long> all, inputs;
+  for (const auto& [name, changes] : expected)
+    for (const auto& [t, v] : Parse(changes)) {
+      all.insert(static_cast<long long>(t));
+      if (name == "CLK" || name == "RESET$BAR") inputs.insert(static_cast<long long>(t));
+    }
+  const auto count = [](const std::string& text, const std::regex& line) {
+    std::size_t n = 0;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+      if (std::regex_match(l, line)) ++n;
+    return n;
+  };
+  struct TCase {
+    const char* script;
+    const char* file;
+    const char* begins;     // the format's first line (or text)
+    const char* vector;     // one line per vector or force
+    std::size_t vectors;    // how many
+    const char* ends;       // the format's last line
+  };
+  const TCase cases[] = {
+      {"stil.epl", "s.stl", "STIL 1.0;", R"(  Loop \d+ \{ V \{ all = [01LHXZ]{4}; \} \})", all.size(), "}"},
+      {"pla.epl", "s.pla", "# ", R"([01-]{2} [01~]{2})", all.size(), ".e"},
+      {"abel.epl", "s1.abv", "MODULE stimulus", R"(  \[[01], [01]\] -> \[(1|0|\.X\.), (1|0|\.X\.)\]; " \d+ ps)", all.size(), "END"},
+      {"abelpin.epl", "s2.abv", "MODULE stimulus", R"(  \[[01], [01]\] -> \[(1|0|\.X\.), (1|0|\.X\.)\]; " \d+ ps)", all.size(), "END"},
+      {"alterabin.epl", "s1.vec", "% ", R"(\d+> [01] [01] [01X] [01X];)", all.size(), ""},
+      {"alterahex.epl", "s2.vec", "% ", R"(\d+> [0-9A-F] [0-9A-F] [0-9A-FX] [0-9A-FX];)", all.size(), ""},
+      {"mtech.epl", "s.sim", "# ", R"(force -freeze sim:/stimulus/\w+ [01X]+ 0 ps(, [01X]+ \d+ ps)*)", 5, "run 200000 ps"},
+      {"mentor.epl", "s.f", "| ", R"(force /\S+ [01X] \d+ -abs)", 30, "run 200"},
+      {"dspice.epl", "s.fst", "* ", R"(\+ \d+ps [01X])", 30, ""},
+      {"hpdisk.epl", "s.hpd", "# ", R"(\d+ [01] [01])", inputs.size(), "END"},
+      {"hpbus.epl", "s.hpb", "# ", R"(\d+ [0-3])", inputs.size(), ""},
+      {"orbit.epl", "s.asc", "; ", R"(\d+ [01] [01] [01X] [01X])", all.size(), ""},
+      {"minc.epl", "s.stm", "// ", R"(@\d+ [01][01][01X][01X];)", all.size(), "END;"},
+  };
+  for (const TCase& c : cases) {
+    const std::string text = Export(c.script, c.file);
+    EXPECT_EQ(text.rfind(c.begins, 0), 0u) << c.script << "\n" << text;
+    EXPECT_EQ(count(text, std::regex(c.vector)), c.vectors) << c.script << "\n" << text;
+    if (*c.ends) EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), std::string(c.ends) + "\n") << c.script;
+  }
+  // PLA and STIL state their sizes: two inputs, two outputs, the terms.
+  const std::string pla = kvtest::ReadFile(work->File("s.pla"));
+  EXPECT_NE(pla.find(".i 2\n.o 2\n.ilb CLK RESET_n\n.ob D0 D1\n.p " + std::to_string(all.size()) + "\n"), std::string::npos) << pla;
+  const std::string stil = kvtest::ReadFile(work->File("s.stl"));
+  long long cycles = 0;
+  const std::regex loop(R"(Loop (\d+))");
+  for (std::sregex_iterator m(stil.begin(), stil.end(), loop), end; m != end; ++m) cycles += std::stoll((*m)[1]);
+  EXPECT_EQ(cycles, 200000) << "the vectors of 1 ps each last to the end of the diagram";
 }
 
 }  // namespace

@@ -464,7 +464,7 @@ sub mtech {
     my $t = "# " . stamp() . "\n";
     for my $r (@rows) {
         my $n = vhdl_name($r->{name});
-        my @v = map { ($r->{width} > 1 ? '2#' . uc($_->[1]) : uc($_->[1])) . " " . num($_->[0]) . " $unit" } @{$r->{changes}};
+        my @v = map { uc($_->[1]) . " " . num($_->[0]) . " $unit" } @{$r->{changes}};
         $t .= "force -freeze sim:/stimulus/$n " . join(', ', @v) . "\n";
     }
     my $end = Kelvane::Waves::end_time();
