@@ -302,6 +302,9 @@ class TShellPerlUi : public IPerlHostUi {
   void ShowPerlLog(const char* path) override {
     if (TReportWindow* w = GetReportWnd()) w->OpenFileNoDup(path ? path : "", true, true, false, false);
   }
+  void SelectPerlLog(const char* path) override {
+    if (TReportWindow* w = GetReportWnd()) w->OpenFileNoDup(path ? path : "", true, true, true, false);
+  }
 };
 TShellPerlUi gShellPerlUi;
 TReportMDIChild* gReportChild = nullptr;

@@ -8,7 +8,9 @@
 //
 // While a script runs, the process's standard error goes to the Perl log
 // "kelvperl.log" in the settings folder; the log is shown in the report
-// window after each run.
+// window after each run.  A script that dies, does not compile or exits with
+// a non-zero status is reported in a message box naming it and the reason,
+// and the log comes to the front.
 //
 // A script reads the text the program handed it with
 // qor::GetPerlArgumentBuffer() and leaves its answer with
@@ -33,6 +35,8 @@ class IPerlHostUi {
   virtual void EndWaitCursor() {}
   // Re-reads the log's tab, or adds one without bringing it to the front.
   virtual void ShowPerlLog(const char* path) { (void)path; }
+  // Brings the log's tab to the front: a script failed.
+  virtual void SelectPerlLog(const char* path) { (void)path; }
 };
 // Installs the windows' side (null: the do-nothing one); returns the previous.
 IPerlHostUi* SetPerlHostUi(IPerlHostUi* ui);
