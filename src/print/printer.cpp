@@ -239,14 +239,19 @@ std::unique_ptr<TGD> TMyPrinter::MyCreateDC(int kind) {
 
 void TMyPrinter::ScaleDC() {
   if (!GD || !Settings) return;
-  GD->SetMapMode(MM_ANISOTROPIC);
+  ScaleDevice(*GD, PixelsPerInchX, PixelsPerInchY);
+}
+
+void TMyPrinter::ScaleDevice(TGD& gd, int dpiX, int dpiY) const {
+  if (!Settings) return;
+  gd.SetMapMode(MM_ANISOTROPIC);
   int h = static_cast<int>(Number(Settings->ScaleHorz));
   int v = static_cast<int>(Number(Settings->ScaleVert));
   if (h < 10) h = 10;
   if (v < 10) v = 10;
-  GD->SetWindowExt(TSize(static_cast<int>(ScreenPixelsPerInchX / (h / 100.0)),
-                         static_cast<int>(ScreenPixelsPerInchY / (v / 100.0))));
-  GD->SetViewportExt(TSize(PixelsPerInchX, PixelsPerInchY));
+  gd.SetWindowExt(TSize(static_cast<int>(ScreenPixelsPerInchX / (h / 100.0)),
+                        static_cast<int>(ScreenPixelsPerInchY / (v / 100.0))));
+  gd.SetViewportExt(TSize(dpiX, dpiY));
 }
 
 void TMyPrinter::CalcPrintableRect(bool useMargins, bool headerAndFooter) {
