@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/assembly_print.h"
 #include "app/buttonvis.h"
 #include "app/dde.h"
 #include "app/harbor.h"
@@ -308,6 +309,7 @@ void TTimingApp::InitInstance() {
 
 void TTimingApp::InitMainWindow() {
   kv::print::InstallQtPrinter();
+  InstallPrintHosts();
   // The start-up scripts are compiled before the main window exists.
   PreloadPerlScripts();
   gClientWindow = new TTimingMDIClient;

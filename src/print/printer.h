@@ -253,6 +253,11 @@ class TMyPrinter : public TBasePrinter {
   TRect MeasurePicture(const TPrintLayout& layout);
   // The mapping of a print (ScaleDC) on any device of dpiX by dpiY.
   void ScaleDevice(TGD& gd, int dpiX, int dpiY) const;
+  // Logical units of that mapping to device pixels and back.
+  int ToDeviceX(int x, int dpi) const;
+  int ToDeviceY(int y, int dpi) const;
+  int ToLogicalX(int x, int dpi) const;
+  int ToLogicalY(int y, int dpi) const;
 
   // The height of the whole parameter table: a cell for each visible row
   // and one for the heading.
@@ -282,6 +287,7 @@ class TMyPrinter : public TBasePrinter {
  private:
   bool fHaveCaps = false;
   std::string fScratch;
+  bool fRasterTried = false;
   bool fRasterWritten = false;
   std::string fRasterError;
 };

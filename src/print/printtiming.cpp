@@ -25,7 +25,7 @@ constexpr double kMaxPrintTime = 281474976710656.0;  // 2^48 base units
 constexpr double kTimeTolerance = 0.0009765625;
 // The raster kinds draw at twice the screen's resolution up to this many
 // pixels.
-constexpr double kMaxRasterPixels = 64.0 * 1024 * 1024;
+constexpr double kMaxRasterPixels = 16.0 * 1024 * 1024;
 
 int TimeLineHeight() {
   const TOptions* o = GetOptions();
@@ -242,6 +242,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   }
   const int printTo = Settings->PrintTo;
   GD = nullptr;
+  fRasterTried = false;
   const double savedX = DrawWnd->Scroller.XPos;
   const long savedY = DrawWnd->Scroller.YPos;
   const double savedFirst = DrawWnd->FirstVisibleTime;
@@ -281,36 +282,53 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
         SplitString(Settings->Footer, FooterTexts[0], FooterTexts[1], FooterTexts[2]);
       }
       const int pages = std::atoi(Settings->ScaleHPage);
-      if (pages <= 0) {
-        double zoom = 0;
-        DrawWnd->GetZoomLevel(&zoom);
-        PixelsPerTime = zoom > 0 ? 1.0 / zoom : 1.0;
-      } else {
-        const int full = ComputeDiagramPixelWidth(false);
-        int shortW = ComputeDiagramPixelWidth(true);
-        if (shortW <= 0) shortW = full;
-        double total;
-        if (Settings->PrintSigNamesOnEachPage) total = double(shortW) * pages;
-        else if (Settings->PrintSigNames) total = shortW + double(full) * (pages - 1);
-        else total = double(full) * pages;
-        const double span = (end - start) - DrawWnd->CompressionList.ComputeCompressedTimeBetween(start, end);
-        PixelsPerTime = span > 0 ? (total - 1) / span : 1.0;
-      }
-      DrawWnd->BeginPrinting(PixelsPerTime);
-      DrawWnd->CalcRepaintingNeeded(true);
-
       TSigObjIterator first(DrawWnd->Rows());
       first.GoNextValidSkipHid();
-      DrawWnd->Scroller.XPos = start;
-      DrawWnd->SetFirstVisibleTime(start);
-      DrawWnd->SetLastVisibleTime(end);
+      // reserve: logical units of the last page kept free of the time axis.
+      auto setScale = [&](int reserve) {
+        if (pages <= 0) {
+          double zoom = 0;
+          DrawWnd->GetZoomLevel(&zoom);
+          PixelsPerTime = zoom > 0 ? 1.0 / zoom : 1.0;
+        } else {
+          const int full = ComputeDiagramPixelWidth(false);
+          int shortW = ComputeDiagramPixelWidth(true);
+          if (shortW <= 0) shortW = full;
+          double total;
+          if (Settings->PrintSigNamesOnEachPage) total = double(shortW) * pages;
+          else if (Settings->PrintSigNames) total = shortW + double(full) * (pages - 1);
+          else total = double(full) * pages;
+          total = std::max(2.0, total - reserve);
+          const double span = (end - start) - DrawWnd->CompressionList.ComputeCompressedTimeBetween(start, end);
+          PixelsPerTime = span > 0 ? (total - 1) / span : 1.0;
+        }
+        DrawWnd->BeginPrinting(PixelsPerTime);
+        DrawWnd->CalcRepaintingNeeded(true);
+        DrawWnd->Scroller.XPos = start;
+        DrawWnd->SetFirstVisibleTime(start);
+        DrawWnd->SetLastVisibleTime(end);
+      };
+      setScale(0);
 
       if (interactive && host.OpenProgress) host.OpenProgress();
       int counter = 1;
       // The layout is settled before the document starts: the picture kinds
       // need their size first, and every band and page then draws exactly
       // the rows and the time window laid out here.
-      const TPrintLayout layout = LayOutPages(first, start, end);
+      TPrintLayout layout = LayOutPages(first, start, end);
+      if ((printTo == kPrintToPrinter || printTo == kPrintToFile) && pages > 0 && host.MeasureInk &&
+          !layout.pages.empty()) {
+        // Paper ends where it ends: what the drawing puts right of the last
+        // time (the end marker's label, say) is given room on the last page
+        // by a slightly smaller scale.
+        const TRect measured = MeasurePicture(layout);
+        const int over = measured.right - (PrintableRect.left + layout.width);
+        const int room = PrintableRect.Width() - layout.pages.back().width;
+        if (over > room && over - room < ComputeDiagramPixelWidth(true) / 2) {
+          setScale(over - room);
+          layout = LayOutPages(first, start, end);
+        }
+      }
       const bool tiled = printTo != kPrintToPrinter && printTo != kPrintToFile;
       // A file holds one sheet: its pages side by side and its bands one
       // below the other.  Its extent is measured once and declared to the
@@ -412,16 +430,15 @@ void TMyPrinter::WriteRasterPicture(const TPrintLayout& layout, const TRect& ext
   fRasterError.clear();
   auto& host = gPrinterHost();
   if (!host.WriteRaster) return;
+  fRasterTried = true;
   // The image is drawn as the screen draws, at twice its resolution so that
   // thin lines and small texts stay legible; a picture too large for that
   // keeps the screen's resolution.
   const std::string out = static_cast<const char*>(OutputFileName);
-  TPoint c[2] = {TPoint(0, 0), TPoint(extent.right, extent.bottom)};
-  GD->LPtoDP(c, 2);
-  const double pixels = double(c[1].x - c[0].x) * double(c[1].y - c[0].y);
+  const double pixels = double(ToDeviceX(extent.right, PixelsPerInchX)) * ToDeviceY(extent.bottom, PixelsPerInchY);
   const int k = pixels * 4 <= kMaxRasterPixels ? 2 : 1;
   const int dpiX = PixelsPerInchX * k, dpiY = PixelsPerInchY * k;
-  const TSize size((c[1].x - c[0].x) * k, (c[1].y - c[0].y) * k);
+  const TSize size(ToDeviceX(extent.right, dpiX), ToDeviceY(extent.bottom, dpiY));
   auto draw = [&](TGD& gd) {
     ScaleDevice(gd, dpiX, dpiY);
     int bandTop = 0;
@@ -478,19 +495,19 @@ TRect TMyPrinter::MeasurePicture(const TPrintLayout& layout) {
       // layout holds everything.
       if (lastPage || lastBand) {
         const TRect tile(0, 0, w + (lastPage ? reachRight : 0), bh + (lastBand ? reachBottom : 0));
-        TPoint c[2] = {TPoint(0, 0), TPoint(tile.right, tile.bottom)};
-        GD->LPtoDP(c, 2);
-        const TSize size(c[1].x - c[0].x + 1, c[1].y - c[0].y + 1);
-        const TRect ink = host.MeasureInk(PixelsPerInchX, PixelsPerInchY, size, [&](TGD& m) {
-          ScaleDevice(m, PixelsPerInchX, PixelsPerInchY);
+        // Measured at the screen's resolution whatever the device's: the
+        // extent is in logical units, and a printer's would make the image
+        // needlessly large.
+        const int dpiX = ScreenPixelsPerInchX, dpiY = ScreenPixelsPerInchY;
+        const TSize size(ToDeviceX(tile.right, dpiX) + 1, ToDeviceY(tile.bottom, dpiY) + 1);
+        const TRect ink = host.MeasureInk(dpiX, dpiY, size, [&](TGD& m) {
+          ScaleDevice(m, dpiX, dpiY);
           DrawTile(m, layout, v, h, tile, reachRight, reachBottom);
         });
         if (ink.right > ink.left && ink.bottom > ink.top) {
-          TPoint p[2] = {TPoint(ink.left, ink.top), TPoint(ink.right, ink.bottom)};
-          GD->DPtoLP(p, 2);
           // Rounding to logical units must not cut the last column of ink.
-          const int right = PrintableRect.left + pageLeft + p[1].x + 1;
-          const int bottom = PrintableRect.top + bandTop + p[1].y + 1;
+          const int right = PrintableRect.left + pageLeft + ToLogicalX(ink.right, dpiX) + 1;
+          const int bottom = PrintableRect.top + bandTop + ToLogicalY(ink.bottom, dpiY) + 1;
           extent.right = std::max(extent.right, right);
           extent.bottom = std::max(extent.bottom, bottom);
         }
@@ -526,11 +543,14 @@ bool TMyPrinter::FinishPicture(int printTo, const char* out, void** picture) {
   }
   if (printTo == kPrintToTiff || printTo == kPrintToPng || printTo == kPrintToJpeg) {
     std::string error = "No image writer is available.";
-    if (fRasterWritten) return true;
-    if (!host.WriteRaster && host.SaveRaster && host.SaveRaster(*GD, out, printTo, &error)) {
-      return true;
-    } else if (!fRasterError.empty()) {
+    // The diagram's image is drawn directly; a table's is played back from
+    // its recording.
+    if (fRasterTried) {
+      fRasterTried = false;
+      if (fRasterWritten) return true;
       error = fRasterError;
+    } else if (host.SaveRaster && host.SaveRaster(*GD, out, printTo, &error)) {
+      return true;
     }
     LastError = error;
     return false;

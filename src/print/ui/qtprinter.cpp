@@ -173,7 +173,7 @@ bool WriteImage(const QImage& image, const std::string& path, int kind, std::str
   return kv::WriteFileAtomic(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), error);
 }
 
-bool WriteRaster(int dpiX, int, TSize size, const TPrinterHost::TDraw& draw, const std::string& path, int kind,
+bool WriteRaster(int dpiX, int dpiY, TSize size, const TPrinterHost::TDraw& draw, const std::string& path, int kind,
                  std::string* error) {
   if (size.cx <= 0 || size.cy <= 0) {
     if (error) *error = "Cannot write \"" + path + "\": the picture is empty";
@@ -186,6 +186,9 @@ bool WriteRaster(int dpiX, int, TSize size, const TPrinterHost::TDraw& draw, con
     TDCGD gd(dc.get());
     draw(gd);
   }
+  // The resolution tells readers the picture's printed size.
+  image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+  image.setDotsPerMeterY(qRound(dpiY / 0.0254));
   return WriteImage(image, path, kind, error);
 }
 
