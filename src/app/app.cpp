@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/assembly.h"
+#include "app/assembly_print.h"
 #include "app/buttonvis.h"
 #include "app/dde.h"
 #include "app/harbor.h"
@@ -182,6 +183,7 @@ void TTimingApp::InitInstance() {
 
 void TTimingApp::InitMainWindow() {
   kv::print::InstallQtPrinter();
+  InstallPrintHosts();
   // The start-up scripts are compiled before the main window exists.
   PreloadPerlScripts();
   gClientWindow = new TTimingMDIClient;

@@ -172,9 +172,15 @@ void TDrawWndCore::Reset() {
 void TDrawWndCore::BeginPrinting(double pixelsPerTime) {
   fPrinting = true;
   fPrinterPixelsPerTime = pixelsPerTime > 0 ? pixelsPerTime : 1.0;
+  // The parameters learn of the print through their host: every one of them
+  // is drawn, also those outside the window's part of the diagram.
+  GetParmHost().Printing = true;
 }
 
-void TDrawWndCore::EndPrinting() { fPrinting = false; }
+void TDrawWndCore::EndPrinting() {
+  fPrinting = false;
+  GetParmHost().Printing = false;
+}
 
 // ---------------------------------------------------------------------------
 // Rows and y

@@ -237,6 +237,11 @@ class TDrawWndCore : public IRowsHost {
   // before `last`, over t1..t2, into the device rectangle `area`.
   void Print(TGD& gd, TRect area, double t1, double t2, TSigObjIterator first, TSigObjIterator last,
              bool withNames, bool withTimeLine, bool withBorder);
+  // How far right of the time window and below the rows a print's page may
+  // draw (logical units): the picture's texts and markers that lie outside
+  // the rows belong to its last page and last band.
+  int PrintOverhangRight = 0;
+  int PrintOverhangBottom = 0;
   // Every cached geometry after a change.
   void CalcRepaintingNeeded(bool all) override;
   void CalcParmPaintRectXs();

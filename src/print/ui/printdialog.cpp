@@ -43,7 +43,7 @@ constexpr const char* kInSync = "INSYNC";
 
 // The output list: every kind the printer makes, in the order of their
 // numbers, so that the selection index is the kind.
-const char* const PrintToList[9] = {"Printer",
+const char* const PrintToList[10] = {"Printer",
                                     "File",
                                     "WMF Metafile[MS Word]",
                                     "MIF FrameMaker File",
@@ -51,7 +51,8 @@ const char* const PrintToList[9] = {"Printer",
                                     "EPS Encapsulated Postscript File",
                                     "TIFF Image File",
                                     "PNG Image File",
-                                    "JPEG Image File"};
+                                    "JPEG Image File",
+                                    "EMF Enhanced Metafile"};
 
 // Context help of the controls and labels.
 const std::pair<int, int> kHelpIds[] = {
@@ -357,7 +358,7 @@ void TTimingPrintDialog::SetupWindow() {
   auto* kinds = static_cast<QComboBox*>(Control(543));
   kinds->clear();
   for (const char* text : PrintToList) kinds->addItem(text);
-  kinds->setCurrentIndex(fCurrentKind >= 0 && fCurrentKind < 9 ? fCurrentKind : -1);
+  kinds->setCurrentIndex(fCurrentKind >= 0 && fCurrentKind < 10 ? fCurrentKind : -1);
   ToDialog();
   CheckToFile(fCurrentKind != kPrintToPrinter);
   PreviewControlState(fCurrentKind == kPrintToEps);
@@ -486,6 +487,7 @@ void TTimingPrintDialog::RunKindHandler(int kind) {
     case kPrintToTiff: HandlePrintTIFFClicked(); break;
     case kPrintToPng: HandlePrintPNGClicked(); break;
     case kPrintToJpeg: HandlePrintJPGClicked(); break;
+    case kPrintToEmf: HandlePrintEMFClicked(); break;
     default: break;
   }
 }
@@ -544,6 +546,10 @@ void TTimingPrintDialog::HandlePrintTIFFClicked() {
 void TTimingPrintDialog::HandlePrintPNGClicked() {
   HandlePrintWMFClicked();
   SetDefaultName(".png");
+}
+void TTimingPrintDialog::HandlePrintEMFClicked() {
+  HandlePrintWMFClicked();
+  SetDefaultName(".emf");
 }
 void TTimingPrintDialog::HandlePrintJPGClicked() {
   HandlePrintWMFClicked();
@@ -717,7 +723,7 @@ bool TTimingPrintDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool TTimingPrintDialog::GoingToFile() {
   const int k = static_cast<QComboBox*>(Control(543))->currentIndex();
-  return k >= 1 && k <= 8;
+  return k >= 1 && k <= kPrintToEmf;
 }
 
 bool TTimingPrintDialog::CanClose() {
