@@ -36,8 +36,9 @@ Time64 reg_to_time64(const group* g) {
 
 double reg_to_real(const group* g, uint32_t nbits) {
   const int top = top_group(nbits);
-  double d = double(g[top].aval & top_mask(nbits));
-  for (int i = top - 1; i >= 0; --i) d = d * 4294967296.0 + double(g[i].aval);
+  // An x or z bit counts as 0, as Icarus Verilog counts it.
+  double d = double(g[top].aval & ~g[top].bval & top_mask(nbits));
+  for (int i = top - 1; i >= 0; --i) d = d * 4294967296.0 + double(g[i].aval & ~g[i].bval);
   return d;
 }
 
@@ -77,6 +78,7 @@ void fill_mask_tables() {
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/codes.h"
@@ -213,9 +215,30 @@ void call_function(tree_node* t) {
     printf_error_V("Unimplemented expression: %s\n", gTreeCodeName[t->code]);
     shell_abort();
   }
-  for (tree_node* a = FUNC_REF_ARG_CODES(t); a; a = a->chain) {
-    eval(reinterpret_cast<code_list>(TREE_PURPOSE(a)));
-    store(TREE_VALUE(a), t);
+  tree_node* args = FUNC_REF_ARG_CODES(t);
+  if (args && args->chain) {
+    // Every argument is evaluated before any is stored: a later one may
+    // call this same function (add(1, add(4, 2))) and store into the
+    // formals the earlier ones were meant for.
+    std::vector<group> values;
+    std::vector<size_t> ends;
+    for (tree_node* a = args; a; a = a->chain) {
+      eval(reinterpret_cast<code_list>(TREE_PURPOSE(a)));
+      const group* v = eval_pop();
+      values.insert(values.end(), v, static_cast<const group*>(gStackPtr[1]));
+      ends.push_back(values.size());
+    }
+    size_t begin = 0, k = 0;
+    for (tree_node* a = args; a; a = a->chain, ++k) {
+      group* dst = *gStackPtr;
+      std::copy(values.begin() + long(begin), values.begin() + long(ends[k]), dst);
+      *++gStackPtr = dst + (ends[k] - begin);
+      begin = ends[k];
+      store(TREE_VALUE(a), t);
+    }
+  } else if (args) {
+    eval(reinterpret_cast<code_list>(TREE_PURPOSE(args)));
+    store(TREE_VALUE(args), t);
   }
   const char* name = FUNC_REF_NAME(t) ? FUNC_REF_NAME(t) : "";
   // The body runs on a stack of its own; the caller's stays as it is.
@@ -514,7 +537,7 @@ void eval(code_list pc) {
         group* v = eval_pop();
         // An integer is signed: -1 converts to -1.0.
         tree_node* op = TREE_OPERAND(t, 0);
-        const double d = op && (op->flags & TF_INTEGER) && gRNumBits <= 32 ? double(int32_t(v[0].aval))
+        const double d = op && (op->flags & TF_INTEGER) && gRNumBits <= 32 ? double(int32_t(v[0].aval & ~v[0].bval))
                                                                            : reg_to_real(v, gRNumBits ? gRNumBits : 1);
         set_group_real(v, d);
         is_real = 1;

@@ -1,5 +1,6 @@
 #include "zemblsrc/tree.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -559,6 +560,17 @@ const char* ident_name(tree_node* node) {
 }
 
 tree_node* the_lval(tree_node* node) { return node->code == SHADOW_LVAL_REF ? node->chain : node; }
+
+void lval_decls(tree_node* lval, std::vector<tree_node*>& out) {
+  if (!lval) return;
+  lval = the_lval(lval);
+  if (lval->code == CONCAT_REF) {
+    for (tree_node* t = TREE_OPERAND(lval, 0); t; t = t->chain) lval_decls(TREE_PURPOSE(t), out);
+    return;
+  }
+  tree_node* d = root_port_decl(lval);
+  if (d && TREE_CODE_CLASS(d->code) == 'd' && std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+}
 
 const char* decl_type(tree_node* decl) {
   switch (decl->code) {

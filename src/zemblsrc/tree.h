@@ -3,6 +3,7 @@
 // declarations, statements, blocks, gates and list cells all share its header;
 // a node's code fixes its class, its fixed words and its operand count.
 #include <cstdint>
+#include <vector>
 
 #include "zemblsrc/obstack.h"
 
@@ -243,6 +244,8 @@ bool is_var(tree_node* node, tree_node** out);
 bool is_block(tree_node* node, tree_node** out);
 const char* ident_name(tree_node* node);
 tree_node* the_lval(tree_node* node);
+// The declarations an lvalue writes, one per part of a concatenation.
+void lval_decls(tree_node* lval, std::vector<tree_node*>& out);
 const char* decl_type(tree_node* decl);
 void start_identifier_warnings();
 // Buckets of the identifier table in use (grows with the names interned).
