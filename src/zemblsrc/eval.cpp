@@ -4,6 +4,8 @@
 
 namespace zembl {
 
+tree_node* gEvalSite = nullptr;
+
 int gRNumGroups = 0;
 uint32_t gRMask = 0xffffffffu;
 
@@ -789,6 +791,7 @@ void display_eval(tree_node* expr, disp_value* out) {
 }  // namespace
 
 void init_evaluator() {
+  gEvalSite = nullptr;
   // The storage of the previous compile's stacks goes back to the host.
   if (gRBase) shell_free(gRBase);
   if (gArea) shell_free(gArea);

@@ -97,6 +97,11 @@ logical_value reduce(tree_code code, const group* v) {
 
 // Any bit known on both sides and different decides 0, wherever it lies;
 // otherwise an x or z bit on either side gives x.
+void divide_by_zero() {
+  if (gEvalSite && gEvalSite != gErrorMarkNode) runtime_error(gEvalSite);
+  warning("Divide by zero");
+}
+
 logical_value equality(const group* l, const group* r) {
   const int top = gRNumGroups;
   uint32_t unknown = 0;
@@ -207,7 +212,7 @@ void divide(group* l, const group* r, bool remainder) {
   }
   if (is_integer) {
     if (d[0].aval == 0) {
-      warning("Divide by zero");
+      divide_by_zero();
       set_all_x(l, top);
       return;
     }
@@ -216,7 +221,7 @@ void divide(group* l, const group* r, bool remainder) {
   }
   if (top == 0) {
     if (d[0].aval == 0) {
-      warning("Divide by zero");
+      divide_by_zero();
       set_all_x(l, top);
       return;
     }
@@ -224,7 +229,7 @@ void divide(group* l, const group* r, bool remainder) {
     return;
   }
   if (NN_Groups(d, top + 1) == 0) {
-    warning("Divide by zero");
+    divide_by_zero();
     set_all_x(l, top);
     return;
   }
