@@ -112,6 +112,11 @@ int gCallDepth;
 // Function bodies run by native recursion; a runaway recursive function
 // ends the run here instead of overflowing the host's stack.
 constexpr int kMaxCallDepth = 1000;
+struct CallStack {
+  std::vector<group*> entries;
+  std::vector<group> groups;
+};
+std::vector<CallStack> gCallStacks;
 
 // Code lists of the values the display tasks print, made on first use.
 std::unordered_map<tree_node*, code_list> gDisplayCodes;
@@ -222,18 +227,38 @@ void call_function(tree_node* t) {
     // Every argument is evaluated before any is stored: a later one may
     // call this same function (add(1, add(4, 2))) and store into the
     // formals the earlier ones were meant for.
-    std::vector<group> values;
-    std::vector<size_t> ends;
+    // Most calls are small: their values wait in a buffer on this frame.
+    group small_values[32];
+    size_t small_ends[8];
+    std::vector<group> big_values;
+    std::vector<size_t> big_ends;
+    group* values = small_values;
+    size_t* ends = small_ends;
+    size_t used = 0, count = 0, capacity = 32, slots = 8;
     for (tree_node* a = args; a; a = a->chain) {
       eval(reinterpret_cast<code_list>(TREE_PURPOSE(a)));
       const group* v = eval_pop();
-      values.insert(values.end(), v, static_cast<const group*>(gStackPtr[1]));
-      ends.push_back(values.size());
+      const size_t n = size_t(static_cast<const group*>(gStackPtr[1]) - v);
+      if (used + n > capacity || count == slots) {
+        if (values == small_values) {
+          big_values.assign(values, values + used);
+          big_ends.assign(ends, ends + count);
+        }
+        big_values.resize(std::max(2 * capacity, used + n));
+        big_ends.resize(2 * slots);
+        capacity = big_values.size();
+        slots = big_ends.size();
+        values = big_values.data();
+        ends = big_ends.data();
+      }
+      std::copy(v, v + n, values + used);
+      used += n;
+      ends[count++] = used;
     }
     size_t begin = 0, k = 0;
     for (tree_node* a = args; a; a = a->chain, ++k) {
       group* dst = *gStackPtr;
-      std::copy(values.begin() + long(begin), values.begin() + long(ends[k]), dst);
+      std::copy(values + begin, values + ends[k], dst);
       *++gStackPtr = dst + (ends[k] - begin);
       begin = ends[k];
       store(TREE_VALUE(a), t);
@@ -256,20 +281,20 @@ void call_function(tree_node* t) {
     printf_error_V("Out of memory at function call (%s)\n", name);
     shell_abort();
   }
-  gRBase = static_cast<group**>(shell_malloc(entries * sizeof(group*)));
-  gArea = static_cast<group*>(shell_malloc(groups * sizeof(group)));
-  if (!gRBase || !gArea) {
-    printf_error_V("Out of memory at function call (%s)\n", name);
-    shell_abort();
-  }
+  // Each call depth keeps its blocks from one call to the next: a function
+  // called in a loop allocates nothing after its first call.
+  if (gCallStacks.size() < size_t(gCallDepth)) gCallStacks.resize(size_t(gCallDepth));
+  CallStack& own = gCallStacks[size_t(gCallDepth) - 1];
+  if (own.entries.size() < entries) own.entries.resize(entries);
+  if (own.groups.size() < groups) own.groups.resize(groups);
+  gRBase = own.entries.data();
+  gArea = own.groups.data();
   gEntryCap = entries;
   gGroupCap = groups;
   gStackPtr = gRBase;
   *gStackPtr = gArea;
   in_cond = 0;
   exec_(t);
-  shell_free(gRBase);
-  shell_free(gArea);
   --gCallDepth;
   gRBase = base;
   gStackPtr = ptr;
@@ -801,6 +826,7 @@ void init_evaluator() {
   gGlobalShadow = nullptr;
   in_cond = 0;
   gCallDepth = 0;
+  gCallStacks.clear();
   x32 = 4294967296.0;
   gDisplayCodes.clear();
   gDispEval = display_eval;

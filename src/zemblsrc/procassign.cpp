@@ -61,6 +61,17 @@ tree_node* InnermostBlock(SCB* r) {
   return nullptr;
 }
 
+void StoreConcat(SCB* r, tree_node* lval, tree_node* s) {
+  auto it = gConcatIndexes.find(r);
+  if (it == gConcatIndexes.end()) {
+    store(lval, s);
+    return;
+  }
+  const std::vector<group> indexes = std::move(it->second);
+  gConcatIndexes.erase(it);
+  StoreToEvaluatedConcat(indexes, lval, s);
+}
+
 tree_node* NonblockDelay(tree_node* s) {
   SCB* r = gReadyList;
   if (r->resume) {
@@ -74,11 +85,9 @@ tree_node* NonblockDelay(tree_node* s) {
       StoreToEvaluatedBitRef(r->nba_index, lval, s);
     else if (lval->code == ARRAY_REF)
       StoreToEvaluatedArrayRef(r->nba_index, lval, s);
-    else if (auto it = gConcatIndexes.find(r); lval->code == CONCAT_REF && it != gConcatIndexes.end()) {
-      const std::vector<group> indexes = std::move(it->second);
-      gConcatIndexes.erase(it);
-      StoreToEvaluatedConcat(indexes, lval, s);
-    } else
+    else if (lval->code == CONCAT_REF && !gConcatIndexes.empty())
+      StoreConcat(r, lval, s);
+    else
       store(lval, s);
     free_tmp_decl(tmp);
     r->aux = nullptr;
@@ -101,7 +110,7 @@ tree_node* NonblockDelay(tree_node* s) {
     std::vector<group> indexes;
     concat_indexes(lval, indexes);
     if (!indexes.empty()) gConcatIndexes[p] = std::move(indexes);
-    else gConcatIndexes.erase(p);
+    else if (!gConcatIndexes.empty()) gConcatIndexes.erase(p);
   }
   Time64 delay = TIME64_ZERO;
   if (tree_node* control = TREE_OPERAND(s, 4)) {
