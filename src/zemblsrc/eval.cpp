@@ -193,6 +193,12 @@ inline void zero_above(group* v, int from, int top) {
 void push_storage(const group* s, int own_top, uint32_t own_mask) {
   const int top = gRNumGroups;
   group* v = room(top);
+  if (top == 0 && own_top == 0 && s) {
+    // The common one-group operand.
+    v[0] = group{s[0].aval & own_mask, s[0].bval & own_mask};
+    push_done(v);
+    return;
+  }
   const int n = s ? std::min(own_top, top) : -1;
   for (int i = 0; i <= n; ++i) v[i] = s[i];
   if (n >= 0 && own_top <= top && own_mask != kOnes) {
@@ -359,12 +365,16 @@ void eval_concat(tree_node* t) {
   set_width_state(w);
 }
 
+// A real is true when it is not zero; its group holds a double, not bits.
+logical_value real_truth(const group* v) { return group_real(v) != 0.0 ? ONE : ZERO; }
+
 void eval_cond(tree_node* t) {
   const Modes m = save_modes();
   eval(COND_CODES(t));
+  const bool real_condition = is_real;
   restore_modes(m);
   group* c = eval_pop();
-  const logical_value truth = cond_truth(c);
+  const logical_value truth = real_condition ? real_truth(c) : cond_truth(c);
   const int was = in_cond;
   in_cond = 1;
   if (truth == ONE) {
@@ -725,7 +735,8 @@ uint32_t eval_const(code_list code) {
 
 logical_value test(code_list code) {
   group* v = eval_(code, nullptr);
-  return v ? truth_value(v) : X;
+  if (!v) return X;
+  return is_real ? real_truth(v) : truth_value(v);
 }
 
 int R_alloc(uint32_t entries, uint32_t groups) {
