@@ -15,7 +15,8 @@ faster). Every program starts from an argument vector.
 distinct modules, each with gates, a continuous assignment, a clocked always
 block with a case and a combinational one, all instantiated in one chain on
 one clock; --cycles sets how long it runs. With --compile-only the generated
-designs are only compiled and elaborated (`drelcmd -c`, `iverilog`).
+designs run no cycle: drelcmd's parse, elaboration and code generation (the
+whole run of such a design) against iverilog's compile.
 
     bench/engine_vs_vvp.py --large 7000 --large 70000 --cycles 2000
 """
@@ -160,9 +161,10 @@ def bench(program, drelcmd, runs, tmp):
 
 
 def bench_compile(program, drelcmd, runs, tmp):
-    """Compile and elaboration only: `drelcmd -c` against `iverilog`."""
+    """Compile and elaboration only: a run of a design without cycles
+    against `iverilog`. (`drelcmd -c` stops after parsing.)"""
     name = os.path.basename(program)
-    ours_cmd = [drelcmd, "-c", "-l", "nolog", program]
+    ours_cmd = [drelcmd, "-l", "nolog", program]
     theirs_cmd = ["iverilog", "-g1995", "-o", os.path.join(tmp, "c.vvp"), program]
     ours, theirs = [], []
     for k in range(runs + 1):
@@ -176,7 +178,7 @@ def bench_compile(program, drelcmd, runs, tmp):
     with open(program) as f:
         count = sum(1 for _ in f)
     print(f"{name}: compile only, {count} lines, {runs} runs each")
-    print("  " + describe("drelcmd -c", [a[0] for a in ours], "s"))
+    print("  " + describe("drelcmd", [a[0] for a in ours], "s"))
     print("  " + describe("iverilog", [b[0] for b in theirs], "s"))
     print(f"  peak memory  drelcmd {max(a[2] for a in ours)} kB, iverilog {max(b[2] for b in theirs)} kB")
 
@@ -216,7 +218,7 @@ def main():
         for lines in args.large:
             path = os.path.join(tmp, f"large{lines}.v")
             with open(path, "w") as f:
-                f.write(large_design(lines, args.cycles))
+                f.write(large_design(lines, 0 if args.compile_only else args.cycles))
             programs.append(path)
         for program in programs:
             if args.compile_only and program not in args.programs:
