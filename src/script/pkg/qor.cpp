@@ -196,7 +196,10 @@ void ModifyTSFor(long long ts, int index, int value, TCall& c) {
 
 // The active diagram's rows that are neither clocks nor spacers, in order.
 TSigList* ScriptSignalList() {
-  auto* list = ScriptOwned(new TSigList);
+  auto* list = new TSigList;
+  kvbind::RecordOwned(
+      list, [](void* q) { delete static_cast<TSigList*>(q); }, kvbind::kOwnedObject,
+      [](void* q) { static_cast<TSigList*>(q)->flush(0); });
   if (TSigObjList* rows = GetScrSignals())
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
       TSignal* s = e->item ? e->item->ToSignal() : nullptr;
