@@ -357,13 +357,11 @@ void ForgetDiagramHandles() {
   auto& known = Handles().known;
   for (auto it = known.begin(); it != known.end();) {
     const void* p = reinterpret_cast<const void*>(it->first);
-    bool mine = false;
-    for (const TOwned& o : Owned())
-      if (o.p == p && o.rank == kOwnedObject) mine = true;
+    // The script's own objects too: they may refer to the diagram's (a
+    // cursor on its rows, a delay on its edges, a walker over its clock).
     auto& types = it->second;
-    if (!mine)
-      types.erase(std::remove_if(types.begin(), types.end(), [&](const TTypeOps* t) { return !t->lasts || !t->lasts(p); }),
-                  types.end());
+    types.erase(std::remove_if(types.begin(), types.end(), [&](const TTypeOps* t) { return !t->lasts || !t->lasts(p); }),
+                types.end());
     if (types.empty()) it = known.erase(it);
     else ++it;
   }
@@ -386,6 +384,9 @@ void EndScriptRun() {
 }
 
 std::size_t KnownHandleCount() { return Handles().known.size(); }
+
+std::size_t gInterfaceCount = 0;
+std::size_t InterfaceFunctionCount() { return gInterfaceCount; }
 
 namespace {
 
@@ -449,6 +450,7 @@ void boot_qor() {
   static std::size_t hooked = 0;
   if (!filled) {
     RegisterInterface(r);
+    kvbind::gInterfaceCount = r.Entries().size();
     filled = true;
   }
   // Hooks added since the last boot add their packages once.

@@ -707,12 +707,15 @@ inline void Adopt(const void* container, const void* item) {
 void EndScriptRun();
 // Number of handles known (tests).
 std::size_t KnownHandleCount();
+// Number of functions of the interface itself: the first entries of the
+// registry, before those of boot hooks (tests).
+std::size_t InterfaceFunctionCount();
 // Forgets one object's handles (an operation that deletes an object a script
 // may hold, such as a list's Pop with deletion).
 void ForgetObject(const void* p);
 // A diagram lets go of its objects: every handle of an object that does not
-// outlive it is forgotten (the script's own objects excepted), and the
-// script's own lists let go of what they hold.  The binding watches the
+// outlive it is forgotten (the script's own objects too, which may refer to
+// the diagram's), and the script's own lists let go of what they hold.  The binding watches the
 // documents itself; tests call it directly.
 void ForgetDiagramHandles();
 
