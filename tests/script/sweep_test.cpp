@@ -25,8 +25,10 @@
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
 #include "platform/dirs.h"
+#include "project/simproject.h"
 #include "script/bind.h"
 #include "script/test/diagramfixture.h"
+#include "simulator/backend.h"
 
 namespace {
 
@@ -264,11 +266,21 @@ sub sweep {
 
 class ScriptSweep : public kvtest::DiagramFixture {
  protected:
+  // An open project too, so that its packages and its test-bench
+  // information are swept with live handles.
   ScriptSweep() : fWatchdog(std::chrono::seconds(60)) {
     gWatchdog = &fWatchdog;
     kvbind::AddBootHook(&RegisterSweepProbes);
+    fPreviousProject = GetSimulator()->GetSimProject();
+    fProject.SetKeyFile(fDir.File("verilog.key").c_str());
+    fProject.SetLogFile(fDir.File("verilog.log").c_str());
+    GetSimulator()->Load(&fProject);
   }
-  ~ScriptSweep() override { gWatchdog = nullptr; }
+  ~ScriptSweep() override {
+    StopPerlInterpreter();
+    GetSimulator()->Load(fPreviousProject);
+    gWatchdog = nullptr;
+  }
 
   // The bundled example (a clock, signals, a bus, every kind of parameter,
   // a marker and a text) with a second clock and a state variable.
@@ -285,6 +297,8 @@ class ScriptSweep : public kvtest::DiagramFixture {
   }
 
   kvtest::TTempDir fDir;
+  TSimulationProject fProject;
+  TSimulationProject* fPreviousProject = nullptr;
   TWatchdog fWatchdog;
 };
 

@@ -12,13 +12,13 @@ void Register_TParmDataListPtr(kvbind::TRegistry& r) {
   r.Package("TParmDataListPtr")
       .Def("Add", "THIS, parmData",
            [](TParmDataList* l, TParmData* d, kvbind::TCall& c) {
-             if (kvpkg::RefuseHeld(l, d, c)) return;
+             if (l->OwnsValues() ? kvpkg::RefuseOwned(l, d, c) : kvpkg::RefuseHeld(l, d, c)) return;
              if (l->OwnsValues()) kvbind::Adopt(l, d);
              l->Add(d);
            })
       .Def("addAtTail", "THIS, parmData",
            [](TParmDataList* l, TParmData* d, kvbind::TCall& c) {
-             if (kvpkg::RefuseHeld(l, d, c)) return;
+             if (l->OwnsValues() ? kvpkg::RefuseOwned(l, d, c) : kvpkg::RefuseHeld(l, d, c)) return;
              if (l->OwnsValues()) kvbind::Adopt(l, d);
              l->addAtTail(d);
            })
@@ -39,7 +39,7 @@ void Register_TParmListPtr(kvbind::TRegistry& r) {
   r.Package("TParmListPtr")
       .Def("Add", "THIS, parm",
            [](TParmList* l, TParm* p, kvbind::TCall& c) {
-             if (kvpkg::RefuseHeld(l, p, c)) return;
+             if (l->OwnsParms() ? kvpkg::RefuseOwned(l, p, c) : kvpkg::RefuseHeld(l, p, c)) return;
              if (l->OwnsParms()) kvbind::Adopt(l, p);
              l->Add(p);
            })

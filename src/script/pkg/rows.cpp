@@ -112,7 +112,7 @@ void Register_TSigObjListPtr(kvbind::TRegistry& r) {
       .Def("SetVisibleSignals", "THIS, time", [](TSigObjList* l, double t) { l->SetVisibleSignals(t); })
       .Def("Add", "THIS, signal",
            [](TSigObjList* l, TSignalObj* row, kvbind::TCall& c) {
-             if (kvpkg::RefuseHeld(l, row, c)) return;
+             if (l->OwnsRows() ? kvpkg::RefuseOwned(l, row, c) : kvpkg::RefuseHeld(l, row, c)) return;
              // A row that goes into a list of the program is the program's.
              if (l->OwnsRows()) kvbind::Adopt(l, row);
              l->Add(row, true);
