@@ -361,3 +361,108 @@ TEST_F(ScriptSweep, EveryFunctionAnswersBadArgumentsWithItsUsageOrAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script as a test-bench generator writes one: it walks every kind of
+// object the example diagram holds, in the ways the interface offers, and
+// reads what it finds.
+TEST_F(ScriptSweep, AScriptWalksEveryKindOfObject) {
+  const std::string out = Run(R"(
+    my $rows = qor::GetScrSignals();
+    my $it = qor::NewSigObjIterator($rows);
+    while (defined(my $row = $it->PostInc)) {
+      my $name = TSignalObjPtr::GetName($row);
+      my @line = ($name, TSignalObjPtr::GetRadix($row), TSignalObjPtr::GetBitSize($row));
+      if (TSignalObjPtr::IsClock($row)) {
+        my $clock = TSignalObjPtr::ToClock($row);
+        push @line, 'clock', $clock->GetPeriodResult, $clock->GetDuty, join('', map { $clock->GetState($_) } 0 .. 3);
+      } elsif (TSignalObjPtr::IsBus($row)) {
+        my $bus = TSignalObjPtr::ToBus($row);
+        my $members = qor::NewSigIterator($bus->GetBusSignals);
+        my @m;
+        while (defined(my $m = $members->PostInc)) { push @m, $m->GetName; }
+        push @line, 'bus', join('+', @m);
+      } else {
+        my $signal = TSignalObjPtr::ToSignal($row);
+        my $e = $signal->NewFirstEventI;
+        my @ev;
+        while ($e->NotAtTail) { push @ev, $e->GetState . '@' . $e->GetMinTime; $e->Inc; }
+        push @line, join(' ', @ev), $signal->GetStateAtTime(50000);
+        my $props = TSignalObjPtr::GetPropList($row);
+        push @line, defined($props->Find('no such')) ? 'prop' : 'no prop';
+      }
+      out(join(' | ', @line));
+    }
+    my $parms = qor::NewParmIterator(qor::GetParms());
+    while (defined(my $p = $parms->PostInc)) {
+      my $from = TParmPtr::GetStartingEvent($p);
+      my $to = TParmPtr::GetEndingEvent($p);
+      my $row = $to->GetSignalI->Current;
+      my @line = (TParmPtr::GetName($p), TParmPtr::GetParmType($p), TParmPtr::GetMinResult($p),
+                  defined($row) ? TSignalObjPtr::GetName($row) : 'no row');
+      if (my $sample = TParmPtr::ToSample($p)) {
+        my $then = $sample->GetThenSampleDelayIter;
+        my $else = $sample->GetElseTriggeredSampleIter;
+        push @line, 'sample', $sample->GetIfRoutine, defined($then->Current) ? 'then delay' : 'none',
+            defined($else->Current) ? 'else sample' : 'none';
+      }
+      if (my $data = TParmPtr::GetParmData($p)) { push @line, $data->GetName, $data->GetComment; }
+      out(join(' | ', @line));
+    }
+    my $values = qor::NewParmDataIterator(qor::GetParmDatas());
+    my @names;
+    while (defined(my $d = $values->PostInc)) { push @names, $d->GetName; }
+    out('values ' . join(',', @names));
+    my $things = qor::NewAttachableIterator(qor::GetAttachableList());
+    while (defined(my $a = $things->PostInc)) {
+      if (TAttachablePtr::IsMarker($a)) {
+        my $m = TAttachablePtr::ToTimeMarker($a);
+        out('marker ' . join(' | ', $m->GetName, $m->GetMarkerType, TAttachablePtr::GetTime($a)));
+      } else {
+        out('text at ' . TAttachablePtr::GetTime($a));
+      }
+    }
+    for my $iter (qor::GetMarkerListIter(), qor::GetSampleListIter(), qor::GetDelayListIter(),
+                  qor::GetTimeConstraintListIter()) {
+      my $n = 0;
+      while (defined($iter->PostInc)) { ++$n; }
+      out(ref($iter) . " $n");
+    }
+    my $vars = qor::GetStateVariablesIter();
+    while (defined(my $v = $vars->PostInc)) { out('variable ' . $v->GetName); }
+    my $sel = qor::GetSelection();
+    out('selection ' . $sel->GetValidSelType . ' ' . $sel->GetSignalI->NotAtTail);
+    my $project = qor::GetSimulationProject();
+    my $info = $project->GetComponentInformation;
+    out('project ' . $project->GetSimulationLanguage . ' ' . $project->GetDelayType . ' ' .
+        (defined($project->GetTheTopModule) ? 'top' : 'no top') . ' ' . $info->GetInputFileAssocIter->NotAtTail);
+    my $opts = qor::GetOptions();
+    out('options ' . (defined($opts->GetDiagramTestBenchSettings) ? 'settings' : 'none'));
+    out('last ' . qor::GetLastOutputTime());
+  )");
+  ASSERT_EQ(out.find("died"), std::string::npos) << out;
+  // The rows in their order, each read through its kind's package.
+  EXPECT_NE(out.find("CLK | "), std::string::npos) << out;
+  EXPECT_NE(out.find("CLK | hex | 1 | clock | 20000 | 50 | 1010\n"), std::string::npos) << out;
+  // An event's state holds up to the event: at 50 ns the segment up to the
+  // edge at 200 ns.
+  EXPECT_NE(out.find("RESET$BAR | bin | 1 | 1@0 0@35000 1@200000 | 1 | no prop\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("DATA | hex | "), std::string::npos) << out;
+  EXPECT_NE(out.find("| bus | D0+D1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("chk | "), std::string::npos) << out;
+  EXPECT_NE(out.find("chk | 5 | 60000 | D1 | sample | SampleStateMatches | then delay | else sample | chk | "),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("TAttachableIteratorPtr 1\nTParmIteratorPtr 2\nTParmIteratorPtr 2\nTParmIteratorPtr 1\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("values tco,tsu,chk,chk_THEN,chk_ELSE\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("marker END | End Diagram | 200000\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("text at "), std::string::npos) << out;
+  EXPECT_NE(out.find("variable $$st\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("project vhdl 1 no top 0\noptions settings\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("last 200000\n"), std::string::npos) << out;
+}
+
+}  // namespace
