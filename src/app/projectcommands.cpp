@@ -22,6 +22,7 @@
 #include "project/ui/projuihooks.h"
 #include "project/ui/projwnd.h"
 #include "script/scripthooks.h"
+#include "simulator/backend.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -136,6 +137,8 @@ void FillHooks() {
   h.diagramFileNew = [] {
     if (TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr) w->CmFileNew();
   };
+  // The back end (and through it the scripts) works on the open project.
+  h.loadIntoBackEnd = [](TSimulationProject* p) { GetSimulator()->Load(p); };
   h.harborSetEnablesBasedOnRunState = [](int state) { HarborSetEnablesBasedOnRunState(state); };
   h.harborSetLanguageBox = [] { HarborSetLanguageBox(); };
   h.projectNew = [] { GetApplication()->CmProjectNew(); };

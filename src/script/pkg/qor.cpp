@@ -53,6 +53,7 @@
 #include "simulator/backend.h"
 #include "simulator/designtree.h"
 #include "testbench/seqverify.h"
+#include "testbench/tbgenerate.h"
 
 namespace {
 
@@ -286,6 +287,7 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("SetPerlReturnBuffer", "ret", [](const char* text) { SetPerlReturnBuffer(text); })
       .Def("IsDiagramFile", "fileName", [](const char* f) { return IsDiagramFile(f ? f : ""); })
       .Def("IsTemplateFile", "fileName", [](const char* f) { return IsTemplateFile(f ? f : ""); })
+      .Def("IsGeneratingTestBench", "", []() { return gGeneratingTB; })
       .Def("GetProjectFileListIter", "", []() { return ScriptCursor(GetProjectFileListIter()); })
       .Def("GetMarkerListIter", "", []() { return ScriptCursor(GetMarkerListIter()); })
       .Def("GetSampleListIter", "", []() { return ScriptCursor(GetSampleListIter()); })

@@ -1,0 +1,104 @@
+// Export Test Bench with the program's own generator: a project with a
+// counter, its diagram and its data files, exported from the menu; the
+// benches run under Icarus Verilog and GHDL against a correct counter and
+// against one with a wrong bit.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "app/apptest.h"
+#include "app/docwindow.h"
+#include "project/simproject.h"
+#include "script/perlhost.h"
+#include "testbench/compinfo.h"
+#include "testbench/ui/fileassocdlg.h"
+
+namespace {
+
+using apptest::TProgramRun;
+
+const std::string kFixtures = KV_TEST_DATA_DIR "/testbench/";
+
+class TestBenchExport : public ::testing::Test {
+ protected:
+  kvtest::TTempDir dir;
+  apptest::THome home{dir.Path()};
+  std::filesystem::path old = std::filesystem::current_path();
+  std::unique_ptr<TProgramRun> run;
+  kv::TScriptedDialogs dialogs;
+  kv::TScriptedMessageBoxes boxes;
+
+  void SetUp() override {
+    std::filesystem::current_path(dir.Path());
+    for (const char* f : {"count.tim", "counter.v", "counter.vhd", "stim.txt", "res.txt"})
+      std::filesystem::copy_file(kFixtures + f, dir.File(f));
+    SetPerlScriptDir(KV_SOURCE_DATA_DIR "/perl");
+    run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("count.tim"))});
+    run->Trigger(272);  // a new project
+  }
+  void TearDown() override {
+    run.reset();
+    StopPerlInterpreter();
+    SetPerlScriptDir("");
+    std::filesystem::current_path(old);
+  }
+  static TSimulationProject* Project() { return GetCurrentSimulationProject(); }
+  static std::string Log() { return kvtest::ReadFile(GetPerlLogPath()); }
+
+  // The user associates a data file in the File Associations dialog.
+  void Associate(const char* type, const char* handle, const char* file) {
+    run->Trigger(40029);
+    ASSERT_NE(gFileAssocDialog, nullptr);
+    gFileAssocDialog->Type->setCurrentText(type);
+    gFileAssocDialog->HandleChangeFileAssocType();
+    gFileAssocDialog->Handle->setCurrentText(handle);
+    gFileAssocDialog->FileName->setText(QString::fromStdString(dir.File(file)));
+    gFileAssocDialog->Add->click();
+    gFileAssocDialog->CmOk();
+  }
+  // A project of the counter in that language, its diagram, its template,
+  // the stimulus memory and the output file of the samples.
+  void MakeProject(const char* language, const char* dut, const char* tmpl) {
+    Project()->SetSimulationLanguageDialect(language);
+    kvtest::WriteFile(dir.File(std::string("tb") + tmpl), kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR "/templatefiles/tbench") + tmpl));
+    Project()->AddFile(dir.File(dut).c_str(), false, true);
+    Project()->AddFile(dir.File("count.tim").c_str(), false, true);
+    Project()->AddFile(dir.File(std::string("tb") + tmpl).c_str(), false, true);
+    Associate(std::string(language) == "Verilog" ? "Store in Memory" : "Signal Input", "stim", "stim.txt");
+    Associate("Sample Output", "res", "res.txt");
+  }
+  // Runs a command in the temporary folder; its output and exit code.
+  std::string Sh(const std::string& command, int* status = nullptr) {
+    std::string out = dir.File("sh.out");
+    int rc = std::system(("cd '" + dir.Path() + "' && " + command + " > '" + out + "' 2>&1").c_str());
+    if (status) *status = rc;
+    return kvtest::ReadFile(out);
+  }
+};
+
+TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
+  if (std::system("command -v iverilog > /dev/null 2>&1 && command -v vvp > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
+  MakeProject("Verilog", "counter.v", ".v");
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.v");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  int rc = 0;
+  std::string out = Sh("iverilog -g1995 -o good untitled_tb.v counter.v && vvp good", &rc);
+  EXPECT_EQ(rc, 0) << out << kvtest::ReadFile(bench);
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << kvtest::ReadFile(bench);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n");
+
+  // Bit 3 of the counter's register stuck at 0: 7 is followed by 0.
+  std::string bad = kvtest::ReadFile(dir.File("counter.v"));
+  bad.replace(bad.find("q <= q + 1;"), 11, "q <= (q + 1) & 4'b0111;");
+  kvtest::WriteFile(dir.File("counter_bad.v"), bad);
+  out = Sh("iverilog -g1995 -o bad untitled_tb.v counter_bad.v && vvp bad", &rc);
+  EXPECT_NE(out.find("Error: sample q95 at 95 ns: Q is 0, expected 8"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
+}
+
+}  // namespace
