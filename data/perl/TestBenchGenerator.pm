@@ -317,7 +317,10 @@ sub WriteBench {
         files => TestBenchData::Associations($ci, $language) };
     my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : 'TestBenchVerilog';
     eval "require $writer; 1" or die $@;
-    my %sections = $writer->can('Sections')->($g);
+    my %sections = $writer->can('Sections')->($g, $text);
+    # The VHDL bench reads and writes its data files with textio.
+    $text =~ s/^(\s*use\s+ieee\.std_logic_1164\.all\s*;[^\n]*\n)/$1use std.textio.all;\n/mi
+      if $language eq 'vhdl' && $text !~ /^\s*use\s+std\.textio\.all/mi;
     my $marker = $language eq 'vhdl' ? '--@' : '//@';
     my @out;
     my @lines = split /\n/, $text, -1;

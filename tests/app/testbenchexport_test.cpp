@@ -101,4 +101,27 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
 }
 
+TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
+  if (std::system("command -v ghdl > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  MakeProject("VHDL 93", "counter.vhd", ".vhd");
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.vhd");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  int rc = 0;
+  std::string out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_EQ(rc, 0) << out << kvtest::ReadFile(bench);
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << kvtest::ReadFile(bench);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n");
+
+  std::string bad = kvtest::ReadFile(dir.File("counter.vhd"));
+  bad.replace(bad.find("else r <= r + 1;"), 16, "else r <= (r + 1) and \"0111\";");
+  kvtest::WriteFile(dir.File("counter.vhd"), bad);
+  out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_NE(out.find("sample q95 at 95 ns: Q is 0, expected 8"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
+}
+
 }  // namespace
