@@ -168,6 +168,17 @@ sub Prepare {
             push @items, { kind => 'sample', t => $s->{tmax}, rank => 3, order => $order++, sample => $s, second => 1 }
               if $s->{fullExpect} && $s->{tmax} > $s->{t};
         }
+        if (my $q = $d->{sequence}) {
+            $cd->{sequence} = $q;
+            my $k = 0;
+            for my $cy (@{ $q->{cycles} }) {
+                push @items, { kind => 'seqstart', t => $cy->[0], rank => 0, order => $order++, cycle => $k };
+                # Just after the window, so that edges at its end are seen.
+                push @items, { kind => 'seqcheck', t => $cy->[1] + 1, rank => 4, order => $order++, cycle => $k,
+                    window => TestBenchGenerator::Num($cy->[0] / $scale) . " to " . TestBenchGenerator::Num($cy->[1] / $scale) . " $g->{dtu}" };
+                ++$k;
+            }
+        }
         @items = sort { $a->{t} <=> $b->{t} || $a->{rank} <=> $b->{rank} || $a->{order} <=> $b->{order} } @items;
         my @timeline;
         for my $it (@items) {

@@ -233,11 +233,52 @@ sub ReadDiagram {
         push @{ $d->{delays} }, { name => $p->GetName, t => EventTime($ei, $delay), condition => $cond,
             timeout => PropValue($props, 'TimeoutValue') || '0', action => PropValue($props, 'TimeoutAction') || 'Do Edge Transition' };
     }
+    ReadSequence($d, \%rowOf);
     my $last = 0;
     for my $r (@{ $d->{rows} }) { $last = $_->{t} > $last ? $_->{t} : $last for @{ $r->{events} }; }
     $last = $_->{tmax} > $last ? $_->{tmax} : $last for @{ $d->{samples} };
     $d->{end} = defined $end ? $end : $last;
     return $d;
+}
+
+# The expected order of the edges of the edge-sensitive signals: the
+# program's table, and the window of each of its cycles, grouped as the
+# program groups them (edges whose windows overlap share a cycle).
+sub ReadSequence {
+    my ($d, $rowOf) = @_;
+    my $seq = qor::NewSequenceVerification() or return;
+    return unless $seq->GetNeedSequenceVerifier;
+    my (@slots, @edges);
+    for my $r (@{ $d->{rows} }) {
+        my $s = $r->{signal};
+        my @kinds = (($s->IsFallingEdgeSensitive ? ['neg', '1', '0'] : ()), ($s->IsRisingEdgeSensitive ? ['pos', '0', '1'] : ()));
+        for my $k (@kinds) {
+            push @slots, { row => $r, edge => $k->[0] };
+            my $slot = $#slots;
+            my $e = $s->NewFirstEventI;
+            my @ev;
+            while ($e && $e->NotAtTail) { push @ev, [ $e->GetState, $e->GetMinTime, $e->GetMaxTime ]; $e->Inc; }
+            for my $i (0 .. $#ev - 1) {
+                push @edges, { slot => $slot, tmin => $ev[$i][1], tmax => $ev[$i][2] }
+                  if $ev[$i][0] eq $k->[1] && $ev[ $i + 1 ][0] eq $k->[2];
+            }
+        }
+    }
+    @edges = sort { $a->{tmin} <=> $b->{tmin} || $a->{slot} <=> $b->{slot} } @edges;
+    my (@cycles, $S, $E);
+    $E = 0;
+    for my $e (@edges) {
+        if ($e->{tmin} > $E && abs($E) > 1e-9) { push @cycles, [ $S, $E ]; $S = $e->{tmin}; }
+        elsif (abs($E) <= 1e-9) { $S = $e->{tmin}; }
+        $S = $e->{tmin} if $e->{tmin} < $S;
+        $E = $e->{tmax} if $e->{tmax} > $E;
+    }
+    push @cycles, [ $S, $E ] if @edges;
+    my $entries = $seq->GetNumberOfCycles - 1;
+    splice(@cycles, $entries) if @cycles > $entries;
+    return unless @cycles;
+    $d->{sequence} = { bits => $seq->GetNumBitsInCycleState, init => $seq->GetExpectedSequenceInit, cycles => \@cycles, slots => \@slots };
+    return;
 }
 
 # The state of a row in force at a time: the event that ends the segment

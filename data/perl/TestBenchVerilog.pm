@@ -141,7 +141,20 @@ sub Block {
 sub DiagramTasks {
     my ($g, $c, $d) = @_;
     my $m = $d->{macro};
-    my @t = ("  // The diagram $d->{base}", "  task ${m}_run;", "    begin : ${m}_body");
+    my @t = ("  // The diagram $d->{base}");
+    if (my $q = $d->{sequence}) {
+        my $n = @{ $q->{cycles} };
+        (my $init = $q->{init}) =~ s/tb_expectedSequence/tb_expectedSequence_$m/g;
+        push @t, "  // The expected order of the edges of the edge-sensitive signals, cycle by cycle",
+          "  reg [" . ($q->{bits} - 1) . ":0] tb_expectedSequence_$m [0:" . ($n - 1) . "];", "  reg [" . ($q->{bits} - 1) . ":0] tb_seen_$m;",
+          "  initial", "    begin", (grep { /\S/ } split /\n/, $init), "    end";
+        my $j = 0;
+        for my $slot (@{ $q->{slots} }) {
+            push @t, "  always @($slot->{edge}edge $slot->{row}{bench}) tb_seen_$m\[" . ($q->{bits} - 1 - $j) . "] = 1'b1;";
+            ++$j;
+        }
+    }
+    push @t, "  task ${m}_run;", "    begin : ${m}_body";
     my $now = 0;
     for my $group (@{ $d->{timeline} }) {
         my ($time, $items) = @$group;
@@ -177,6 +190,12 @@ sub DiagramTasks {
                 } else {
                     push @t, "      wait ($it->{condition});";
                 }
+            } elsif ($it->{kind} eq 'seqstart') {
+                push @t, "      tb_seen_$m = 0;  // expected sequence, cycle $it->{cycle}";
+            } elsif ($it->{kind} eq 'seqcheck') {
+                push @t, "      if (tb_seen_$m !== tb_expectedSequence_$m\[$it->{cycle}])", "        begin",
+                  "          \$display(\"Error: expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges %b, expected %b; time %0t\", tb_seen_$m, tb_expectedSequence_$m\[$it->{cycle}], \$time);",
+                  "          tb_errors = tb_errors + 1;", "        end";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};

@@ -179,6 +179,30 @@ sub Sections {
     push @d, "  -- Signals of the bench";
     for my $sig (@{ $c->{signals} }) { push @d, "  signal $sig->{name} : " . Type($sig) . ";"; }
     for my $f (@{ $c->{outputs} }) { push @d, "  file tb_fd_$f->{handle} : text open write_mode is \"" . Str($f->{file}) . "\";"; }
+    my @watch;
+    for my $d (@{ $c->{diagrams} }) {
+        my $q = $d->{sequence} or next;
+        my ($m, $n, $w) = ($d->{macro}, scalar @{ $q->{cycles} }, $q->{bits});
+        (my $init = $q->{init}) =~ s/\s+/ /g;
+        $init = "(0 => $1)" if $n == 1 && $init =~ /^\(\s*("[01]*")\s*\)$/;
+        push @d, "  -- The expected order of the edges of $d->{base}'s edge-sensitive signals",
+          "  type tb_sequence_$m is array (0 to " . ($n - 1) . ") of std_logic_vector(" . ($w - 1) . " downto 0);",
+          "  constant tb_expectedSequence_$m : tb_sequence_$m := $init;",
+          "  signal tb_seen_$m : std_logic_vector(" . ($w - 1) . " downto 0) := (others => '0');",
+          "  signal tb_clear_$m : boolean := false;";
+        my %rows;
+        $rows{ $_->{row}{bench} } = 1 for @{ $q->{slots} };
+        push @watch, "", "  tb_watch_$m : process (tb_clear_$m, " . join(', ', sort keys %rows) . ")",
+          "    variable seen : std_logic_vector(" . ($w - 1) . " downto 0) := (others => '0');", "  begin",
+          "    if tb_clear_${m}'event then seen := (others => '0'); end if;";
+        my $j = 0;
+        for my $slot (@{ $q->{slots} }) {
+            my $f = $slot->{edge} eq 'neg' ? 'falling_edge' : 'rising_edge';
+            push @watch, "    if $f($slot->{row}{bench}) then seen(" . ($w - 1 - $j) . ") := '1'; end if;";
+            ++$j;
+        }
+        push @watch, "    tb_seen_$m <= seen;", "  end process;";
+    }
     $s{DECLARATIONS} = join "\n", @d;
 
     my @p = ("  tb_status <= tb_status_driver;");
@@ -188,6 +212,7 @@ sub Sections {
     }
     push @p, "", "  -- Clocks";
     for my $clk (@{ $c->{clocks} }) { push @p, map { "  $_" } split /\n/, $clk->{vhdl}; }
+    push @p, @watch;
     my $oldForm = $template !~ /^\s*--@\s*PROCESSES\s*$/m;
     $s{PROCESSES} = join "\n", @p;
 
@@ -235,8 +260,15 @@ sub Sections {
       "        report \"Test bench FAILED: \" & integer'image(tb_errors) & \" errors, \" & integer'image(tb_warnings) & \" warnings\" severity note;",
       "      end if;", "    end tb_report;";
     $s{DIAGRAMS} = join "\n", @t;
+    # The macro palette passes the project's name as the first argument of
+    # a VHDL macro: the bench knows it as a constant.
     my $project = TestBenchGenerator::BaseName(qor::GetSimulationProject()->GetProjectFileName->GetFullFileName);
-    $s{CALLS} = join "\n", "    tb_open_files;", (map { "    $_->{macro}(\"" . Str($project) . "\");" } @{ $c->{diagrams} }), "    tb_report;";
+    my $argument = "\"" . Str($project) . "\"";
+    if ($project =~ /^[A-Za-z][A-Za-z0-9_]*$/ && $project !~ /_$|__/ && !grep { lc $_->{name} eq lc $project } @{ $c->{signals} }) {
+        $s{DIAGRAMS} = "    constant $project : string := \"$project\";\n$s{DIAGRAMS}";
+        $argument = $project;
+    }
+    $s{CALLS} = join "\n", "    tb_open_files;", (map { "    $_->{macro}($argument);" } @{ $c->{diagrams} }), "    tb_report;";
     $s{MONITORS} = '';
     $s{TIMESCALE} = '';
     if ($oldForm) {
@@ -313,6 +345,12 @@ sub DiagramProcedures {
                 } else {
                     push @t, "      if not ($it->{condition}) then", "        wait until ($it->{condition});", "      end if;";
                 }
+            } elsif ($it->{kind} eq 'seqstart') {
+                push @t, "      tb_clear_$m <= not tb_clear_$m;  -- expected sequence, cycle $it->{cycle}";
+            } elsif ($it->{kind} eq 'seqcheck') {
+                push @t, "      if tb_seen_$m /= tb_expectedSequence_$m($it->{cycle}) then",
+                  "        report \"expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges \" & tb_bin(tb_seen_$m) & \", expected \" & tb_bin(tb_expectedSequence_$m($it->{cycle})) severity error;",
+                  "        tb_errors := tb_errors + 1;", "      end if;";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};

@@ -13,6 +13,8 @@
 #include "script/perlhost.h"
 #include "testbench/compinfo.h"
 #include "testbench/ui/fileassocdlg.h"
+#include "testbench/ui/macrodlg.h"
+#include <QListWidget>
 
 namespace {
 
@@ -69,6 +71,14 @@ class TestBenchExport : public ::testing::Test {
     Associate("Sample Output", "res", "res.txt");
   }
   // Runs a command in the temporary folder; its output and exit code.
+  // The entries of the macro palette after the export.
+  QStringList Macros() {
+    run->Trigger(403);
+    QStringList entries;
+    for (int i = 0; i < gInsertMacroDialog->MacroList->count(); ++i) entries << gInsertMacroDialog->MacroList->item(i)->text();
+    gInsertMacroDialog->CmCancel();
+    return entries;
+  }
   std::string Sh(const std::string& command, int* status = nullptr) {
     std::string out = dir.File("sh.out");
     int rc = std::system(("cd '" + dir.Path() + "' && " + command + " > '" + out + "' 2>&1").c_str());
@@ -84,11 +94,21 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   run->Trigger(209);
   const std::string bench = dir.File("untitled_tb.v");
   ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_EQ(Macros(), QStringList{"count; "});
   int rc = 0;
   std::string out = Sh("iverilog -g1995 -o good untitled_tb.v counter.v && vvp good", &rc);
   EXPECT_EQ(rc, 0) << out << kvtest::ReadFile(bench);
   EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << kvtest::ReadFile(bench);
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n");
+
+  // An edge table that the diagram does not meet is reported with its cycle.
+  std::string table = kvtest::ReadFile(bench);
+  const std::string entry = "tb_expectedSequence_count[0] = 1'b1;";
+  ASSERT_NE(table.find(entry), std::string::npos) << table;
+  table.replace(table.find(entry), entry.size(), "tb_expectedSequence_count[0] = 1'b0;");
+  kvtest::WriteFile(dir.File("seq_tb.v"), table);
+  out = Sh("iverilog -g1995 -o seq seq_tb.v counter.v && vvp seq", &rc);
+  EXPECT_NE(out.find("Error: expected sequence of the diagram count, cycle 0 (30 to 30 ns): edges 1, expected 0"), std::string::npos) << out;
 
   // Bit 3 of the counter's register stuck at 0: 7 is followed by 0.
   std::string bad = kvtest::ReadFile(dir.File("counter.v"));
@@ -108,6 +128,8 @@ TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
   run->Trigger(209);
   const std::string bench = dir.File("untitled_tb.vhd");
   ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_EQ(Macros(), QStringList{"count( untitled ); "});
+  EXPECT_NE(kvtest::ReadFile(bench).find("    count(untitled);"), std::string::npos) << "the call the palette inserts compiles";
   int rc = 0;
   std::string out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
   EXPECT_EQ(rc, 0) << out << kvtest::ReadFile(bench);
