@@ -146,4 +146,59 @@ TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
 }
 
+// The data-file reader runs when the user associates a file: the header's
+// columns, bit ranges and radixes come into the association, and a file it
+// cannot use is marked and reported with its line.
+TEST_F(TestBenchExport, AssociatingReadsTheDataFile) {
+  Project()->SetSimulationLanguageDialect("Verilog");
+  kvtest::WriteFile(dir.File("two.txt"), "// two columns\n//% radix bin\n//% columns a[7:4]:hex b\n1 0\n//\n\n2 1 // a comment\n");
+  Associate("Store in Memory", "two", "two.txt");
+  TFileAssocNode* two = Project()->GetComponentInformation()->FindRamAssocNode("two");
+  ASSERT_NE(two, nullptr);
+  EXPECT_FALSE(two->HasFileError());
+  EXPECT_EQ(two->GetColumnCount(), 2);
+  EXPECT_EQ(two->GetDefaultRadix(), "bin");
+  TFileColumnNode* a = two->FindColumnNode("a");
+  TFileColumnNode* b = two->FindColumnNode("b");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetMSB() + ":" + a->GetLSB() + ":" + a->GetRadix(), "7:4:hex");
+  EXPECT_TRUE(a->IsBitInfoSetByFile());
+  EXPECT_EQ(b->GetRadix(), "bin") << "the file's default radix";
+  EXPECT_FALSE(b->IsBitInfoSetByFile());
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  // The file is changed and associated again: a stale column goes.
+  kvtest::WriteFile(dir.File("two.txt"), "//% columns a[7:4]:hex\n1\n");
+  Associate("Store in Memory", "two", "two.txt");
+  EXPECT_EQ(two->FindColumnNode("b"), nullptr);
+  EXPECT_EQ(two->GetColumnCount(), 1);
+
+  struct TBad {
+    const char* text;
+    const char* why;
+  };
+  const TBad cases[] = {
+      {"//% columns a b\n1 2 3\n", "bad.txt, line 2: 3 values, the header has 2 columns"},
+      {"//% columns a:oct\n", "bad.txt, line 1: the radix \"oct\" of column a is not one of bin, dec, hex, real"},
+      {"//% columns a a\n", "bad.txt, line 1: the column a is named twice"},
+      {"//% columns a:dec\n12\nff\n", "bad.txt, line 3: \"ff\" in column a is not a dec value"},
+      {"//% width 3\n", "bad.txt, line 1: \"//% width\" is not a directive of data files (radix, columns)"},
+  };
+  for (const TBad& c : cases) {
+    boxes.Clear();
+    kvtest::WriteFile(dir.File("bad.txt"), c.text);
+    Associate("Store in Memory", "bad", "bad.txt");
+    TFileAssocNode* bad = Project()->GetComponentInformation()->FindRamAssocNode("bad");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_TRUE(bad->HasFileError()) << c.text;
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.text;
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error Reading Specified File");
+    EXPECT_NE(boxes.Shown()[0].text.find(c.why), std::string::npos) << boxes.Shown()[0].text;
+  }
+  boxes.Clear();
+  Associate("Store in Memory", "gone", "missing.txt");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("missing.txt does not exist"), std::string::npos) << boxes.Shown()[0].text;
+}
+
 }  // namespace
