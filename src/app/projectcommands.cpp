@@ -214,6 +214,8 @@ void FillHooks() {
   h.diagramFileNew = [] {
     if (TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr) w->CmFileNew();
   };
+  // The back end (and through it the scripts) works on the open project.
+  h.loadIntoBackEnd = [](TSimulationProject* p) { GetSimulator()->Load(p); };
   h.harborSetEnablesBasedOnRunState = [](int state) { HarborSetEnablesBasedOnRunState(state); };
   h.harborSetLanguageBox = [] { HarborSetLanguageBox(); };
   h.projectNew = [] { GetApplication()->CmProjectNew(); };

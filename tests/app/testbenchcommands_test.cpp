@@ -165,20 +165,19 @@ TEST_F(TestBenchCommands, TheSaveQuestion) {
   EXPECT_TRUE(Shown("TestBench generation complete"));
 }
 
-// The shipped project script finds the scripting interface; the generator
-// it loads is not part of the program, so it says so in the log, leaves
-// empty tables, and the command still ends with its message.
-TEST_F(TestBenchCommands, TheProgramsOwnScriptWithoutTheGenerator) {
+// The shipped project script finds the scripting interface and the
+// program's generator, which writes the bench beside the template and says
+// so in the log; the command still ends with its message.
+TEST_F(TestBenchCommands, TheProgramsOwnScriptWritesTheBench) {
+  StopPerlInterpreter();
   SetPerlScriptDir(KV_SOURCE_DATA_DIR "/perl");
   AddTemplate();
   run->Trigger(403);
   run->Trigger(209);
   const std::string log = Log();
   EXPECT_EQ(log.find("the scripting interface of this program is not available"), std::string::npos) << log;
-  EXPECT_NE(log.find("processproject.pl: the test-bench generator could not be loaded: Can't locate TestBenchGenerator.pm"),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(gInsertMacroDialog->MacroList->count(), 0);
+  EXPECT_EQ(log.find("could not be loaded"), std::string::npos) << log;
+  EXPECT_NE(log.find("processproject.pl: wrote the test bench"), std::string::npos) << log;
   EXPECT_TRUE(Shown("TestBench generation complete"));
   gInsertMacroDialog->CmCancel();
 }

@@ -16,6 +16,7 @@
 #include "app/controls/histctl.h"
 #include "core/active.h"
 #include "core/prop.h"
+#include "dialogs/misc/filechoosers.h"
 #include "model/parameters/parm.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -129,6 +130,20 @@ void TSampleHDLDialog::Build() {
   connect(SampleFile, &QCheckBox::clicked, this, [this] { SampleFileOutputClicked(); });
   connect(FullExpect, &QCheckBox::clicked, this, [this] { FullExpectClicked(); });
   connect(ViewHDL, &QPushButton::clicked, this, [this] { CmViewHDL(); });
+  OutputFile = Id(new TFileAssocComboBox(this), IDC_OUTPUTFILE);
+  OutputFile->SetIsInputList(false);
+  OutputColumn = Id(new TColumnHeaderComboBox(this), IDC_OUTPUTCOLUMN);
+  OutputColumn->SignalObj = fSignal;
+  OutputRow = Id(new THistoryControl(this, History("OutputRowList"), IDC_OUTPUTROW, 400), IDC_OUTPUTROW);
+  OutputMSB = Id(new QLineEdit(this), IDC_OUTPUTMSB);
+  OutputLSB = Id(new QLineEdit(this), IDC_OUTPUTLSB);
+  for (QLineEdit* e : {OutputMSB, OutputLSB}) {
+    e->setMaxLength(6);
+    e->setMaximumWidth(fontMetrics().averageCharWidth() * 8);
+  }
+  // Only the user's choices count: the choosers refill themselves.
+  connect(OutputFile, &QComboBox::activated, this, [this] { HandleFileHandleChange(); });
+  connect(OutputColumn, &QComboBox::activated, this, [this] { HandleFileHandleChange(); });
 
   auto severities = [this](QRadioButton** buttons, int id) {
     auto* row = new QHBoxLayout;
@@ -164,6 +179,26 @@ void TSampleHDLDialog::Build() {
   grid->addWidget(Subroutine, 8, 1);
   grid->addWidget(SampleFile, 9, 1);
   grid->addWidget(FullExpect, 10, 1);
+  fFileLabel = new QLabel(tr("Data fi&le:"), this);
+  fFileLabel->setBuddy(OutputFile);
+  grid->addWidget(fFileLabel, 11, 0);
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(OutputFile, 1);
+  auto* columnLabel = new QLabel(tr("Col&umn:"), this);
+  columnLabel->setBuddy(OutputColumn);
+  fileRow->addWidget(columnLabel);
+  fileRow->addWidget(OutputColumn, 1);
+  grid->addLayout(fileRow, 11, 1);
+  fSliceLabel = new QLabel(tr("&Row:"), this);
+  fSliceLabel->setBuddy(OutputRow);
+  grid->addWidget(fSliceLabel, 12, 0);
+  auto* sliceRow = new QHBoxLayout;
+  sliceRow->addWidget(OutputRow, 1);
+  sliceRow->addWidget(new QLabel(tr("MSB:"), this));
+  sliceRow->addWidget(OutputMSB);
+  sliceRow->addWidget(new QLabel(tr("LSB:"), this));
+  sliceRow->addWidget(OutputLSB);
+  grid->addLayout(sliceRow, 12, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(ViewHDL);
   bottom->addStretch();
@@ -208,6 +243,8 @@ void TSampleHDLDialog::SampleToDialog() {
   fThenAtOpen = fSample->GetThenType();
   fElseAtOpen = fSample->GetElseType();
   SampleFile->setChecked(fSample->Props.Is("SampleFileOutput"));
+  if (SampleFile->isChecked()) OutputFile->Enable(fSample, OutputColumn, OutputRow, OutputMSB, OutputLSB);
+  else OutputFile->Disable(OutputColumn, OutputRow, OutputMSB, OutputLSB);
   FullExpect->setEnabled(fSample->IsWindowSample());
   FullExpect->setChecked(fSample->Props.Is("FullExpect"));
 }
@@ -231,6 +268,9 @@ void TSampleHDLDialog::SampleDataToDialog() {
   FullExpect->setEnabled(false);
   SampleFile->setChecked(false);
   SampleFile->setEnabled(false);
+  OutputFile->Disable(OutputColumn, OutputRow, OutputMSB, OutputLSB);
+  fFileLabel->setEnabled(false);
+  fSliceLabel->setEnabled(false);
 }
 
 void TSampleHDLDialog::SetSeverity(QRadioButton* const buttons[4], const char* level) {
@@ -273,8 +313,13 @@ void TSampleHDLDialog::EnableSeverityLevelButtonsIfNeeded() {
 }
 
 void TSampleHDLDialog::SampleFileOutputClicked() {
-  // The file binding of the test bench's data files is not part of this
-  // program yet; the switch alone is kept.
+  if (!fSample) return;
+  if (SampleFile->isChecked()) OutputFile->Enable(fSample, OutputColumn, OutputRow, OutputMSB, OutputLSB);
+  else OutputFile->Disable(OutputColumn, OutputRow, OutputMSB, OutputLSB);
+}
+
+void TSampleHDLDialog::HandleFileHandleChange() {
+  if (fSample) OutputFile->HandleFileHandleChange(fSample, OutputColumn, OutputRow, OutputMSB, OutputLSB);
 }
 
 void TSampleHDLDialog::FullExpectClicked() {
@@ -283,6 +328,19 @@ void TSampleHDLDialog::FullExpectClicked() {
 
 bool TSampleHDLDialog::HandleSampleFileOutputFromDlg() {
   if (!fSample) return true;
+  const bool fileOutput = SampleFile->isChecked();
+  OutputFile->FromDialog(fSample, OutputColumn, OutputRow, fileOutput, OutputMSB, OutputLSB);
+  if (fileOutput) {
+    int code = OutputFile->ShowPrompt(OutputColumn);
+    // A sample that writes to a file needs a file and a column that took
+    // its signal; the choosers' own check of samples stops short of that.
+    if (code == 0 && OutputFile->currentIndex() < 0) code = 3;
+    if (code == 0 && OutputColumn->StateCode != 0) code = OutputColumn->currentIndex() < 0 ? 3 : 1;
+    if (code != 0) {
+      ShowOutputFileHandleErrorMsg(code);
+      return false;
+    }
+  }
   if (SampleFile->isChecked()) {
     if (TProp* p = fSample->Props.Find("SampleFileOutput")) p->SetValue("True");
     else fSample->Props.AddNoDup("SampleFileOutput", "TRUE");

@@ -17,6 +17,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class TColumnHeaderComboBox;
+class TFileAssocComboBox;
 class QPushButton;
 class QRadioButton;
 class THistoryControl;
@@ -69,6 +72,11 @@ class TSampleHDLDialog : public TDialogBase {
     IDC_SAMPLEFILE = 116,
     IDC_FULLEXPECT = 117,
     IDC_VIEWHDL = 118,
+    IDC_OUTPUTFILE = 119,
+    IDC_OUTPUTCOLUMN = 120,
+    IDC_OUTPUTROW = 121,
+    IDC_OUTPUTMSB = 122,
+    IDC_OUTPUTLSB = 123,
   };
   static const char* const kSeverities[4];
 
@@ -84,6 +92,7 @@ class TSampleHDLDialog : public TDialogBase {
   void EnableSeverityLevelButtonsIfNeeded();
   void SampleFileOutputClicked();
   void FullExpectClicked();
+  void HandleFileHandleChange();
   bool HandleSampleFileOutputFromDlg();
   void DialogToSample();
   void DialogToSampleData();
@@ -102,6 +111,11 @@ class TSampleHDLDialog : public TDialogBase {
   QCheckBox* SampleFile = nullptr;
   QCheckBox* FullExpect = nullptr;
   QPushButton* ViewHDL = nullptr;
+  TFileAssocComboBox* OutputFile = nullptr;
+  TColumnHeaderComboBox* OutputColumn = nullptr;
+  THistoryControl* OutputRow = nullptr;
+  QLineEdit* OutputMSB = nullptr;
+  QLineEdit* OutputLSB = nullptr;
 
  private:
   void Build();
@@ -117,6 +131,8 @@ class TSampleHDLDialog : public TDialogBase {
   TMyString fElseAtOpen;
   QLabel* fIfLabel = nullptr;
   QLabel* fSubroutineLabel = nullptr;
+  QLabel* fFileLabel = nullptr;
+  QLabel* fSliceLabel = nullptr;
 };
 
 void CreateSampleHDLDlg(QWidget* parent, TParm* parm);

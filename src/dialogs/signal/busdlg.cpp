@@ -11,9 +11,11 @@
 #include <cstring>
 
 #include "app/controls/editcell.h"
+#include "app/controls/histctl.h"
 #include "core/active.h"
 #include "core/prop.h"
 #include "dialogs/misc/dialoghost.h"
+#include "dialogs/misc/filechoosers.h"
 #include "dialogs/signal/signaldlg.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
@@ -21,6 +23,7 @@
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/histlist.h"
 #include "platform/qt/qtplatform.h"
 #include "view/drawwnd.h"
 #include "view/selection.h"
@@ -114,6 +117,14 @@ TBusDialog::TBusDialog(QWidget* parent) : TSelfSizingDialog(parent, "Bus State D
   State->setMinimumWidth(State->fontMetrics().horizontalAdvance(QString(24, '0')));
   Radix = new QComboBox(this);
   Radix->setObjectName(IdName(IDC_RADIX));
+  FileHandle = new TFileAssocComboBox(this);
+  FileHandle->setObjectName(IdName(IDC_FILEHANDLE));
+  FileHandle->SetIsInputList(true);
+  Column = new TColumnHeaderComboBox(this);
+  Column->setObjectName(IdName(IDC_COLUMN));
+  THistoryList* rows = gHistoryListList ? gHistoryListList->GetList("StateRowList") : nullptr;
+  RowBox = new THistoryControl(this, rows, IDC_ROW, 400);
+  RowBox->setObjectName(IdName(IDC_ROW));
   Prev = new QPushButton("&Previous", this);
   Prev->setObjectName(IdName(IDC_PREVSEGMENT));
   Next = new QPushButton("&Next", this);
@@ -133,6 +144,9 @@ TBusDialog::TBusDialog(QWidget* parent) : TSelfSizingDialog(parent, "Bus State D
   HexLabel = label("&Hex:", Hex);
   StateLabel = label("&State:", State);
   RadixLabel = label("&Radix:", Radix);
+  FileHandleLabel = label("&File:", FileHandle);
+  ColumnLabel = label("&Column:", Column);
+  RowLabel = label("R&ow:", RowBox);
 
   auto* grid = new QGridLayout;
   grid->addWidget(BinaryLabel, 0, 0);
@@ -143,6 +157,12 @@ TBusDialog::TBusDialog(QWidget* parent) : TSelfSizingDialog(parent, "Bus State D
   grid->addWidget(State, 2, 1);
   grid->addWidget(RadixLabel, 3, 0);
   grid->addWidget(Radix, 3, 1);
+  grid->addWidget(FileHandleLabel, 4, 0);
+  grid->addWidget(FileHandle, 4, 1);
+  grid->addWidget(ColumnLabel, 5, 0);
+  grid->addWidget(Column, 5, 1);
+  grid->addWidget(RowLabel, 6, 0);
+  grid->addWidget(RowBox, 6, 1);
   grid->setColumnStretch(1, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Prev);
@@ -158,6 +178,8 @@ TBusDialog::TBusDialog(QWidget* parent) : TSelfSizingDialog(parent, "Bus State D
   connect(Binary, &QLineEdit::textEdited, this, [this] { HandleBinChange(); });
   connect(Hex, &QLineEdit::textEdited, this, [this] { HandleHexChange(); });
   connect(Radix, &QComboBox::activated, this, [this] { HandleRadixChange(); });
+  connect(FileHandle, &QComboBox::activated, this, [this] { HandleFileHandleChange(); });
+  connect(Column, &QComboBox::activated, this, [this] { HandleFileHandleChange(); });
   connect(Prev, &QPushButton::clicked, this, [this] { HandlePrevSegmentClicked(); });
   connect(Next, &QPushButton::clicked, this, [this] { HandleNextSegmentClicked(); });
   connect(Ok, &QPushButton::clicked, this, [this] { CmOk(); });
@@ -241,8 +263,13 @@ void TBusDialog::ShowVector() {
 
 void TBusDialog::FillEditBoxes() {
   ShowVector();
-  if (Bus || !Signal) State->clear();
-  else State->setText(kv::ToQt(Segment.GetExStateRaw()));
+  if (Bus || !Signal) {
+    State->clear();
+    return;
+  }
+  const std::string raw = static_cast<const char*>(Segment.GetExStateRaw());
+  Column->SignalObj = Signal;
+  State->setText(kv::ToQt((raw + FileHandle->Enable(raw, Column, RowBox)).c_str()));
 }
 
 void TBusDialog::CheckNextPrev() {
@@ -269,6 +296,11 @@ void TBusDialog::EnableEditBoxes(bool enable) {
   StateLabel->setEnabled(!bus && enable);
   Radix->setEnabled(!bus);
   RadixLabel->setEnabled(!bus);
+  for (QWidget* w : {static_cast<QWidget*>(FileHandle), static_cast<QWidget*>(Column), static_cast<QWidget*>(RowBox),
+                     static_cast<QWidget*>(FileHandleLabel), static_cast<QWidget*>(ColumnLabel),
+                     static_cast<QWidget*>(RowLabel)})
+    w->setVisible(!bus);
+  if (bus) FileHandle->Disable(Column, RowBox);
 }
 
 void TBusDialog::SetupForSignal() { EnableEditBoxes(!(Signal && Signal->IsPliWatched())); }
@@ -284,6 +316,39 @@ void TBusDialog::SetDefaultRadix() {
     Radix->setItemText(at, kv::ToQt(RadixName));
     Radix->setCurrentIndex(at);
   }
+  ShowFileRadix();
+}
+
+void TBusDialog::ShowFileRadix() {
+  if (!Signal || State->text().isEmpty()) return;
+  const std::string radix = FileHandle->GetDisplayRadix(Utf8(State->text(), kStateLimit));
+  if (radix.empty()) return;
+  int at = Radix->findText(kv::ToQt(radix.c_str()), Qt::MatchExactly);
+  if (at < 0) {
+    Radix->addItem(kv::ToQt(radix.c_str()));
+    at = Radix->count() - 1;
+  }
+  Radix->setCurrentIndex(at);
+  Radix->setEnabled(false);
+}
+
+void TBusDialog::HandleFileHandleChange() {
+  if (!Signal) return;
+  const std::string text = FileHandle->HandleFileHandleChange(Signal, Column, RowBox);
+  if (text.empty()) return;
+  State->setText(kv::ToQt(text.c_str()));
+  ShowFileRadix();
+}
+
+bool TBusDialog::CheckFileBinding() {
+  if (!Signal) return true;
+  const std::string text = FileHandle->FromDialog(Signal, Utf8(State->text(), kStateLimit), Column, RowBox);
+  if (!text.empty()) State->setText(kv::ToQt(text.c_str()));
+  if (const int code = FileHandle->ShowPrompt(Column)) {
+    ShowOutputFileHandleErrorMsg(code);
+    return false;
+  }
+  return true;
 }
 
 // --- typing ----------------------------------------------------------------------------------------
@@ -406,6 +471,7 @@ void TBusDialog::Step(bool forward) {
       b->GetStateAtTime(Segment.GetMinTime(), Vector);
     }
   } else {
+    if (!CheckFileBinding()) return;
     SetSegmentState();
     Segment = to;
     Vector.SetState(Segment.GetState(), 1);
@@ -426,6 +492,7 @@ void TBusDialog::Step(bool forward) {
 // --- closing ---------------------------------------------------------------------------------------
 
 void TBusDialog::CmOk() {
+  if (!CheckFileBinding()) return;
   UpdateOldSigObj();
   CleanUpForOldSigObj();
   Observe(nullptr);

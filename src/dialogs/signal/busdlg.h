@@ -17,7 +17,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TColumnHeaderComboBox;
 class TEditBinary;
+class TFileAssocComboBox;
+class THistoryControl;
 class TEditHex;
 class TSignalObj;
 class TSigObjList;
@@ -34,6 +37,9 @@ class TBusDialog : public TSelfSizingDialog, public TObserver {
     IDC_RADIX,
     IDC_PREVSEGMENT,
     IDC_NEXTSEGMENT,
+    IDC_FILEHANDLE,
+    IDC_COLUMN,
+    IDC_ROW,
   };
   static QString IdName(int id) { return QString("IDC_%1").arg(id); }
 
@@ -52,6 +58,7 @@ class TBusDialog : public TSelfSizingDialog, public TObserver {
   void HandleBinChange();
   void HandleHexChange();
   void HandleRadixChange();
+  void HandleFileHandleChange();
   void HandleNextSegmentClicked() { Step(true); }
   void HandlePrevSegmentClicked() { Step(false); }
   void CmOk();
@@ -79,6 +86,12 @@ class TBusDialog : public TSelfSizingDialog, public TObserver {
   QLabel* StateLabel = nullptr;
   QComboBox* Radix = nullptr;
   QLabel* RadixLabel = nullptr;
+  TFileAssocComboBox* FileHandle = nullptr;
+  TColumnHeaderComboBox* Column = nullptr;
+  THistoryControl* RowBox = nullptr;
+  QLabel* FileHandleLabel = nullptr;
+  QLabel* ColumnLabel = nullptr;
+  QLabel* RowLabel = nullptr;
   QPushButton* Prev = nullptr;
   QPushButton* Next = nullptr;
   QPushButton* Ok = nullptr;
@@ -89,6 +102,11 @@ class TBusDialog : public TSelfSizingDialog, public TObserver {
   void ShowVector();
   void SetLimits();
   void Step(bool forward);
+  // Stores a signal segment's file binding; false (after the message) when
+  // the binding is invalid and the dialog stays on the segment.
+  bool CheckFileBinding();
+  // The radix of the file column the state text refers to, in the list.
+  void ShowFileRadix();
   // The bus's members take the dialog's value where it differs; true when
   // they changed.
   bool WriteBusMembers();

@@ -34,6 +34,8 @@
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
 #include "platform/qt/qtplatform.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
 #include "simulator/verilogsim.h"
 #include "view/editedges.h"
 #include "view/ui/namewnd.h"
@@ -190,6 +192,9 @@ TEditSignalDialog::TEditSignalDialog(QWidget* parent) : TSelfSizingDialog(parent
   Direction = history("DirectionList", IDC_DIRECTION);
   VhdlType = history("Vhdl Types", IDC_VHDLTYPE);
   VerilogType = history("Verilog Types", IDC_VERILOGTYPE);
+  Depth = history("Depth", IDC_DEPTH);
+  VeraSample = history("Sample", IDC_VERASAMPLE);
+  VeraDrive = history("Drive", IDC_VERADRIVE);
   BooleanEquation = history("Boolean Equations", IDC_BOOLEANEQUATION);
   BooleanEquation->setMinimumWidth(BooleanEquation->fontMetrics().horizontalAdvance(QString(40, 'x')));
   ClockedBy = named(new TSignalComboBox(this, IDC_CLOCKEDBY, "Unclocked"), IDC_CLOCKEDBY);
@@ -274,6 +279,17 @@ TEditSignalDialog::TEditSignalDialog(QWidget* parent) : TSelfSizingDialog(parent
   top->addWidget(VhdlType, 3, 1);
   top->addWidget(label("Verilog type:", VerilogType), 3, 2);
   top->addWidget(VerilogType, 3, 3);
+  fVhdlTypeCaption = top->itemAtPosition(3, 0)->widget();
+  fVerilogTypeCaption = top->itemAtPosition(3, 2)->widget();
+  auto* vera = new QHBoxLayout;
+  fVeraCaptions[0] = label("Dept&h:", Depth);
+  fVeraCaptions[1] = label("Sampl&e:", VeraSample);
+  fVeraCaptions[2] = label("Dri&ve:", VeraDrive);
+  for (int i = 0; i < 3; ++i) {
+    vera->addWidget(fVeraCaptions[i]);
+    vera->addWidget(i == 0 ? Depth : i == 1 ? VeraSample : VeraDrive, 1);
+  }
+  top->addLayout(vera, 4, 0, 1, 4);
   top->setColumnStretch(1, 1);
   top->setColumnStretch(3, 1);
 
@@ -563,8 +579,14 @@ bool TEditSignalDialog::ToDialog() {
   const int entry = Direction->findText(kv::ToQt(direction.c_str()), Qt::MatchExactly);
   Direction->setCurrentIndex(entry);
   if (entry < 0) Direction->setEditText("");
-  ShowText(VhdlType, GetSelectedProp("VhdlType", ""));
-  ShowText(VerilogType, GetSelectedProp("VerilogType", ""));
+  if (IsVeraProject()) {
+    ShowText(Depth, GetSelectedProp("Depth", ""));
+    ShowText(VeraSample, GetSelectedProp("Skew", ""));
+    ShowText(VeraDrive, GetSelectedProp("Skew", ""));
+  } else {
+    ShowText(VhdlType, GetSelectedProp("VhdlType", ""));
+    ShowText(VerilogType, GetSelectedProp("VerilogType", ""));
+  }
   const std::string radix = GetSelectedInfo("radix");
   int r = Radix->findText(kv::ToQt(radix.c_str()), Qt::MatchExactly);
   if (r < 0 && !radix.empty()) {
@@ -955,6 +977,23 @@ void TEditSignalDialog::EnableSizeControls(bool b) {
     w->setEnabled(b);
 }
 
+bool TEditSignalDialog::IsVeraProject() {
+  TSimulationProject* p = GetSimulationProject();
+  return p && std::string(p->GetSimulationLanguage()) == "vera";
+}
+
+void TEditSignalDialog::ShowVera(bool b) {
+  for (QWidget* w : {static_cast<QWidget*>(Depth), static_cast<QWidget*>(VeraSample), static_cast<QWidget*>(VeraDrive)})
+    w->setVisible(b);
+  for (QWidget* w : fVeraCaptions) w->setVisible(b);
+}
+
+void TEditSignalDialog::ShowVerilogVHDL(bool b) {
+  for (QWidget* w : {static_cast<QWidget*>(VhdlType), static_cast<QWidget*>(VerilogType), fVhdlTypeCaption,
+                     fVerilogTypeCaption})
+    if (w) w->setVisible(b);
+}
+
 void TEditSignalDialog::ShowControlsBasedOnSignalType() {
   if (ViewBoolean->isChecked()) {
     ShowBooleanControls(true);
@@ -1020,9 +1059,18 @@ void TEditSignalDialog::ShowControlsBasedOnSignalType() {
     Set->setVisible(false);
     Clear->setVisible(false);
   };
-  auto typeTail = [this] {
-    VhdlType->setEnabled(true);
-    VerilogType->setEnabled(true);
+  const bool vera = IsVeraProject();
+  ShowVera(vera);
+  ShowVerilogVHDL(!vera);
+  auto typeTail = [this, vera] {
+    if (vera) {
+      Depth->setEnabled(true);
+      VeraSample->setEnabled(true);
+      VeraDrive->setEnabled(false);
+    } else {
+      VhdlType->setEnabled(true);
+      VerilogType->setEnabled(true);
+    }
   };
   auto equations = [this](bool temporal, bool state) {
     TemporalEquation->setEnabled(temporal);
@@ -1042,8 +1090,9 @@ void TEditSignalDialog::ShowControlsBasedOnSignalType() {
     registerDisabling();
     ClockProperties->setEnabled(false);
     Direction->setEnabled(false);
-    VhdlType->setEnabled(false);
-    VerilogType->setEnabled(false);
+    for (QWidget* w : vera ? std::initializer_list<QWidget*>{Depth, VeraSample, VeraDrive}
+                           : std::initializer_list<QWidget*>{VhdlType, VerilogType})
+      w->setEnabled(false);
     Export->setEnabled(false);
   } else if (clocks > 0) {
     commonDisabling();

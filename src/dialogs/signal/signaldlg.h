@@ -105,6 +105,9 @@ class TEditSignalDialog : public TSelfSizingDialog, public TObserver {
     IDC_CLOCKCAPTION1,
     IDC_CLOCKCAPTION2,
     IDC_CLOCKCAPTION3,
+    IDC_DEPTH,
+    IDC_VERASAMPLE,
+    IDC_VERADRIVE,
   };
   static QString IdName(int id) { return QString("IDC_%1").arg(id); }
 
@@ -197,6 +200,14 @@ class TEditSignalDialog : public TSelfSizingDialog, public TObserver {
   THistoryControl* Direction = nullptr;
   THistoryControl* VhdlType = nullptr;
   THistoryControl* VerilogType = nullptr;
+  // Vera projects: the interface's depth and the sample and drive skews,
+  // shown in place of the two type lists.
+  THistoryControl* Depth = nullptr;
+  THistoryControl* VeraSample = nullptr;
+  THistoryControl* VeraDrive = nullptr;
+  void ShowVera(bool b);
+  void ShowVerilogVHDL(bool b);
+  static bool IsVeraProject();
   THistoryControl* BooleanEquation = nullptr;
   TSignalComboBox* ClockedBy = nullptr;
   TSignalComboBox* Set = nullptr;
@@ -236,6 +247,9 @@ class TEditSignalDialog : public TSelfSizingDialog, public TObserver {
   QLabel* ClockEnableCaption = nullptr;
   QLabel* BooleanCaption = nullptr;
   QLabel* RadixCaption = nullptr;
+  QWidget* fVhdlTypeCaption = nullptr;
+  QWidget* fVerilogTypeCaption = nullptr;
+  QLabel* fVeraCaptions[3] = {};
   QLabel* MsbCaption = nullptr;
   QLabel* LsbCaption = nullptr;
   QLabel* ClockCaption[3] = {nullptr, nullptr, nullptr};

@@ -55,6 +55,7 @@
 #include "simulator/backend.h"
 #include "simulator/designtree.h"
 #include "testbench/seqverify.h"
+#include "testbench/tbgenerate.h"
 
 namespace {
 
@@ -319,6 +320,7 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("SetPerlReturnBuffer", "ret", [](const char* text) { SetPerlReturnBuffer(text); })
       .Def("IsDiagramFile", "fileName", [](const char* f) { return IsDiagramFile(f ? f : ""); })
       .Def("IsTemplateFile", "fileName", [](const char* f) { return IsTemplateFile(f ? f : ""); })
+      .Def("IsGeneratingTestBench", "", []() { return gGeneratingTB; })
       .Def("GetProjectFileListIter", "", []() { return ScriptCursor(GetProjectFileListIter()); })
       .Def("GetMarkerListIter", "", []() { return ScriptCursor(GetMarkerListIter()); })
       .Def("GetSampleListIter", "", []() { return ScriptCursor(GetSampleListIter()); })

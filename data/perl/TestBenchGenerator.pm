@@ -1,0 +1,397 @@
+# The test-bench generator of the program's script layer.
+#
+# ProcessProject (run by "processproject.pl") rebuilds the macro table of
+# the project's diagrams and, during Export Test Bench, opens every diagram
+# of the project, reads its rows, samples, markers and delays and writes the
+# test bench from the project's template.  ProcessDiagram and RebuildProject
+# serve the two hook scripts.  What the program reads back afterwards is
+# kept in DiagramCacheList.pm.
+#
+# A bench consists of
+#   - the design's top module (or entity) with a bench signal per port,
+#   - the clocks of the diagrams, as the program writes them, gated by
+#     tb_status,
+#   - per diagram a task (Verilog) or procedure (VHDL) that drives the
+#     stimulus rows with the diagram's waveforms, checks every sample and
+#     writes sampled values to their data files, and the run modes
+#     NAME_looping, NAME_nowait and NAME_looping_nowait,
+#   - the data files: read into memories at the start, written row by row.
+# Messages name the diagram, the sample and its time in the diagram.
+package TestBenchGenerator;
+use strict;
+use warnings;
+require DiagramCacheList;
+require TestBenchData;
+
+my @kUnits = qw(fs ps ns us ms s);
+
+sub Log { print STDERR "processproject.pl: ", @_, "\n"; return; }
+
+# --- the project ---------------------------------------------------------
+
+sub ProjectFiles {
+    my @files;
+    my $it = qor::GetProjectFileListIter();
+    while ($it && $it->NotAtTail) {
+        my $f = $it->PostInc or last;
+        my $name = $f->GetFileName or next;
+        push @files, $name->GetFullFileName;
+    }
+    return @files;
+}
+
+sub BaseName {
+    my ($path) = @_;
+    my $b = $path;
+    $b =~ s{.*/}{};
+    $b =~ s{\.[^.]*$}{};
+    return $b;
+}
+
+# A diagram's macro name: a legal identifier in both languages.
+sub MacroName {
+    my ($path) = @_;
+    my $n = BaseName($path);
+    $n =~ s/[^A-Za-z0-9_]/_/g;
+    $n = "d_$n" if $n !~ /^[A-Za-z]/;
+    $n =~ s/_+$//;
+    $n =~ s/__+/_/g;
+    return $n;
+}
+
+sub Language {
+    my $p = qor::GetSimulationProject();
+    my $l = $p ? lc($p->GetSimulationLanguage) : 'verilog';
+    return $l eq 'vhdl' ? 'vhdl' : $l eq 'vera' ? 'vera' : 'verilog';
+}
+
+# --- hook entry points ----------------------------------------------------
+
+sub RegisterMacros {
+    my (@diagrams) = @_;
+    for my $d (@diagrams) {
+        my @stored = map { $_->{name} } grep { $_->{file} && $_->{file}{type} eq 'Store in Memory' } @{ $d->{samples} || [] };
+        DiagramCacheList::AddApplyMacro($d->{macro}, [], [], \@stored);
+    }
+    return;
+}
+
+sub ProcessProject {
+    my @files = ProjectFiles();
+    my @diagramFiles = grep { qor::IsDiagramFile($_) } @files;
+    if (!qor::IsGeneratingTestBench()) {
+        # Opening the project: the diagrams are not opened, their names
+        # are the macros.
+        RegisterMacros(map { { macro => MacroName($_), samples => [] } } @diagramFiles);
+        return;
+    }
+    my ($template) = grep { qor::IsTemplateFile($_) } @files;
+    if (!defined $template) {
+        Log("the project holds no template file; no test bench was written.");
+        return;
+    }
+    my @diagrams;
+    for my $file (@diagramFiles) {
+        if (!qor::OpenFile($file)) {
+            Log("$file: the diagram could not be opened; it is left out of the test bench.");
+            next;
+        }
+        push @diagrams, ReadDiagram($file);
+    }
+    RegisterMacros(@diagrams);
+    for my $d (@diagrams) { DiagramCacheList::DeclareSignal($_->{name}) for @{ $d->{rows} }, @{ $d->{clocks} }; }
+    my $language = Language();
+    if ($language eq 'vera') {
+        Log("Vera benches are not written by this generator; the macros and declarations are up to date.");
+        return;
+    }
+    my $bench = eval { WriteBench($template, $language, \@files, \@diagrams) };
+    if (!defined $bench) {
+        Log("no test bench was written: $@");
+        return;
+    }
+    Log("wrote the test bench $bench");
+    return;
+}
+
+sub ProcessDiagram {
+    my $view = qor::GetDgmView();
+    return unless $view;
+    my $file = $view->GetFileName;
+    return unless defined $file && length $file;
+    RegisterMacros(ReadDiagram($file));
+    return;
+}
+
+sub RebuildProject {
+    RegisterMacros(map { { macro => MacroName($_), samples => [] } } grep { qor::IsDiagramFile($_) } ProjectFiles());
+    return;
+}
+
+# --- reading the active diagram --------------------------------------------
+
+sub PropValue {
+    my ($props, $name) = @_;
+    return undef unless $props;
+    my $p = $props->Find($name) or return undef;
+    my $v = $p->GetValue;
+    return undef unless defined $v;
+    $v =~ s/^\s+|\s+$//g;
+    return length $v ? $v : undef;
+}
+
+# The time of an event by the project's delay selection, in base units.
+sub EventTime {
+    my ($e, $delay) = @_;
+    my ($min, $max) = ($e->GetMinTime, $e->GetMaxTime);
+    return $delay == 0 ? $min : $delay == 2 ? $max : ($min + $max) / 2.0;
+}
+
+sub ReadDiagram {
+    my ($file) = @_;
+    my $project = qor::GetSimulationProject();
+    my $delay = $project ? $project->GetDelayType : 1;
+    my $d = { file => $file, macro => MacroName($file), rows => [], clocks => [], samples => [], markers => [], delays => [] };
+    my $rows = qor::GetScrSignals();
+    my $it = qor::NewSigObjIterator($rows);
+    while ($it->NotAtTail) {
+        my $r = $it->PostInc or last;
+        my $name = $r->GetName;
+        next unless defined $name && length $name && $name =~ /\S/;
+        next if $r->IsBus;    # a bus groups rows that are written on their own
+        if ($r->IsClock) {
+            my $c = $r->ToClock;
+            push @{ $d->{clocks} }, { name => $name, clock => $c,
+                verilog => qor::GetVerilogClockDeclarationString($c), vhdl => qor::GetVhdlClockDeclarationString($c, 1) };
+            next;
+        }
+        my $s = $r->ToSignal or next;
+        my @ev;
+        my $e = $s->NewFirstEventI;
+        while ($e && $e->NotAtTail) {
+            push @ev, { t => EventTime($e, $delay), state => $e->GetState, ex => $e->GetExStateRaw };
+            $e->Inc;
+        }
+        push @{ $d->{rows} }, { name => $name, signal => $s, msb => $r->GetMSB, lsb => $r->GetLSB,
+            width => $r->GetBitSize || 1, radix => lc($r->GetRadix || 'bin'), direction => lc($r->GetDirection || ''),
+            events => \@ev };
+    }
+    my %rowOf = map { $_->{name} => $_ } @{ $d->{rows} };
+    my $si = qor::GetSampleListIter();
+    while ($si && $si->NotAtTail) {
+        my $p = $si->Current or last;
+        $si->PostInc;
+        my $s = $p->ToSample or next;
+        my $end = $p->GetEndingEvent;
+        my $rowName = $end && $end->GetSignalI && $end->GetSignalI->Current ? $end->GetSignalI->Current->GetName : undef;
+        next unless defined $rowName && $rowOf{$rowName};
+        my $props = $p->GetPropList;
+        my ($tmin, $tmax) = ($s->GetMinSampleTime, $s->GetMaxSampleTime);
+        my $row = $rowOf{$rowName};
+        $row->{sampled} = 1;
+        my $sample = { name => $p->GetName, row => $row, t => $tmin, tmax => $tmax,
+            expected => StateAt($row, $tmin),
+            if => $s->GetIfRoutine, ifText => $s->GetIfText,
+            then => $s->GetThenRoutine, thenText => $s->GetThenText, thenSeverity => $s->GetThenSeverityLevel,
+            else => $s->GetElseRoutine, elseText => $s->GetElseText, elseSeverity => $s->GetElseSeverityLevel,
+            fullExpect => uc(PropValue($props, 'FullExpect') || '') eq 'TRUE' };
+        if ($s->IsFileOutputEnabled) {
+            my $handle = PropValue($props, 'SampleFileHandle');
+            if (defined $handle) {
+                $sample->{file} = { handle => $handle, type => PropValue($props, 'SampleFileType') || 'Sample Output',
+                    row => PropValue($props, 'SampleRowExpression'), column => PropValue($props, 'SampleFileColumn'),
+                    msb => PropValue($props, 'SampleFileMSB'), lsb => PropValue($props, 'SampleFileLSB') };
+            }
+        }
+        push @{ $d->{samples} }, $sample;
+    }
+    my $mi = qor::GetMarkerListIter();
+    my $end;
+    while ($mi && $mi->NotAtTail) {
+        my $a = $mi->Current or last;
+        $mi->PostInc;
+        my $m = $a->ToTimeMarker or next;
+        my $type = $m->GetMarkerType || '';
+        my $t = $a->GetTime;
+        if ($type eq 'End Diagram') {
+            $end = $t if !defined $end || $t < $end;
+            next;
+        }
+        my $code = $m->GetHDLCode;
+        push @{ $d->{markers} }, { name => $m->GetName, type => $type, t => $t, code => $code } if defined $code && $code =~ /\S/;
+    }
+    my $di = qor::GetDelayListIter();
+    while ($di && $di->NotAtTail) {
+        my $p = $di->Current or last;
+        $di->PostInc;
+        my $props = $p->GetPropList;
+        my $cond = PropValue($props, 'BooleanExpression');
+        next unless defined $cond && uc($cond) ne 'TRUE';
+        my $ending = $p->GetEndingEvent;
+        my $ei = $ending ? $ending->GetEventI : undef;
+        next unless $ei;
+        push @{ $d->{delays} }, { name => $p->GetName, t => EventTime($ei, $delay), condition => $cond,
+            timeout => PropValue($props, 'TimeoutValue') || '0', action => PropValue($props, 'TimeoutAction') || 'Do Edge Transition' };
+    }
+    ReadSequence($d, \%rowOf);
+    my $last = 0;
+    for my $r (@{ $d->{rows} }) { $last = $_->{t} > $last ? $_->{t} : $last for @{ $r->{events} }; }
+    $last = $_->{tmax} > $last ? $_->{tmax} : $last for @{ $d->{samples} };
+    $d->{end} = defined $end ? $end : $last;
+    return $d;
+}
+
+# The expected order of the edges of the edge-sensitive signals: the
+# program's table, and the window of each of its cycles, grouped as the
+# program groups them (edges whose windows overlap share a cycle).
+sub ReadSequence {
+    my ($d, $rowOf) = @_;
+    my $seq = qor::NewSequenceVerification() or return;
+    return unless $seq->GetNeedSequenceVerifier;
+    my (@slots, @edges);
+    for my $r (@{ $d->{rows} }) {
+        my $s = $r->{signal};
+        my @kinds = (($s->IsFallingEdgeSensitive ? ['neg', '1', '0'] : ()), ($s->IsRisingEdgeSensitive ? ['pos', '0', '1'] : ()));
+        for my $k (@kinds) {
+            push @slots, { row => $r, edge => $k->[0] };
+            my $slot = $#slots;
+            my $e = $s->NewFirstEventI;
+            my @ev;
+            while ($e && $e->NotAtTail) { push @ev, [ $e->GetState, $e->GetMinTime, $e->GetMaxTime ]; $e->Inc; }
+            for my $i (0 .. $#ev - 1) {
+                push @edges, { slot => $slot, tmin => $ev[$i][1], tmax => $ev[$i][2] }
+                  if $ev[$i][0] eq $k->[1] && $ev[ $i + 1 ][0] eq $k->[2];
+            }
+        }
+    }
+    @edges = sort { $a->{tmin} <=> $b->{tmin} || $a->{slot} <=> $b->{slot} } @edges;
+    my (@cycles, $S, $E);
+    $E = 0;
+    for my $e (@edges) {
+        if ($e->{tmin} > $E && abs($E) > 1e-9) { push @cycles, [ $S, $E ]; $S = $e->{tmin}; }
+        elsif (abs($E) <= 1e-9) { $S = $e->{tmin}; }
+        $S = $e->{tmin} if $e->{tmin} < $S;
+        $E = $e->{tmax} if $e->{tmax} > $E;
+    }
+    push @cycles, [ $S, $E ] if @edges;
+    my $entries = $seq->GetNumberOfCycles - 1;
+    splice(@cycles, $entries) if @cycles > $entries;
+    return unless @cycles;
+    $d->{sequence} = { bits => $seq->GetNumBitsInCycleState, init => $seq->GetExpectedSequenceInit, cycles => \@cycles, slots => \@slots };
+    return;
+}
+
+# The state of a row in force at a time: the event that ends the segment
+# holding the time carries it.
+sub StateAt {
+    my ($row, $t) = @_;
+    for my $e (@{ $row->{events} }) {
+        return { state => $e->{state}, ex => $e->{ex} } if $e->{t} > $t;
+    }
+    return { state => 'X', ex => '' };
+}
+
+# --- the design under test ------------------------------------------------
+
+# The top module or entity and its ports: the design tree's when the
+# project was compiled, else read from the project's sources.
+sub FindTop {
+    my ($language, $files) = @_;
+    my $p = qor::GetSimulationProject();
+    my $top = $p ? $p->GetTheTopModule : undef;
+    if ($top && $language eq 'verilog') {
+        my @ports;
+        my $it = qor::NewTreeConnectionInstIter($top->GetPortList);
+        while ($it->NotAtTail) {
+            my $c = $it->PostInc or last;
+            my $dir = lc($c->GetDirection || '');
+            push @ports, { name => $c->GetName, dir => $dir =~ /out/ ? ($dir =~ /in/ ? 'inout' : 'output') : 'input',
+                msb => $c->GetIntMsb, lsb => $c->GetIntLsb };
+        }
+        return { name => $top->GetName, ports => \@ports };
+    }
+    my (@units, %instantiated);
+    for my $f (@$files) {
+        next if qor::IsTemplateFile($f) || qor::IsDiagramFile($f);
+        my $text = TestBenchData::Slurp($f);
+        next unless defined $text;
+        if ($language eq 'vhdl' && $f =~ /\.vhdl?$/i) {
+            push @units, TestBenchData::VhdlEntities($text);
+            $instantiated{ lc $_ } = 1 for TestBenchData::VhdlInstances($text);
+        } elsif ($language eq 'verilog' && $f =~ /\.(v|vl|ver|sv)$/i) {
+            push @units, TestBenchData::VerilogModules($text);
+            $instantiated{ lc $_ } = 1 for TestBenchData::VerilogInstances($text);
+        }
+    }
+    my @tops = grep { !$instantiated{ lc $_->{name} } } @units;
+    return $tops[-1] || $units[-1];
+}
+
+# --- writing ----------------------------------------------------------------
+
+sub Units {
+    my $o = qor::GetOptions();
+    my ($b, $d) = ($o->GetBaseTimeUnit, $o->GetDisplayTimeUnit);
+    $b = 1 unless defined $b && $kUnits[$b];
+    $d = 2 unless defined $d && $kUnits[$d];
+    return ($kUnits[$b], $kUnits[$d], 1000**($d - $b));
+}
+
+# A number as short as it reads back.
+sub Num {
+    my ($v) = @_;
+    my $s = sprintf('%.6f', $v);
+    $s =~ s/0+$//;
+    $s =~ s/\.$//;
+    return $s eq '-0' ? '0' : $s;
+}
+
+sub WriteBench {
+    my ($template, $language, $files, $diagrams) = @_;
+    my $text = TestBenchData::Slurp($template);
+    die "the template $template cannot be read\n" unless defined $text;
+    my $top = FindTop($language, $files);
+    Log("no top module was found in the project's sources; the bench drives its own signals only.") unless $top;
+    my ($btu, $dtu, $scale) = Units();
+    my $ci = qor::GetSimulationProject()->GetComponentInformation;
+    my $g = { language => $language, top => $top, diagrams => $diagrams, btu => $btu, dtu => $dtu, scale => $scale,
+        files => TestBenchData::Associations($ci, $language) };
+    my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : 'TestBenchVerilog';
+    eval "require $writer; 1" or die $@;
+    my %sections = $writer->can('Sections')->($g, $text);
+    # The VHDL bench reads and writes its data files with textio.
+    $text =~ s/^(\s*use\s+ieee\.std_logic_1164\.all\s*;[^\n]*\n)/$1use std.textio.all;\n/mi
+      if $language eq 'vhdl' && $text !~ /^\s*use\s+std\.textio\.all/mi;
+    my $marker = $language eq 'vhdl' ? '--@' : '//@';
+    my @out;
+    my @lines = split /\n/, $text, -1;
+    pop @lines if @lines && $lines[-1] eq '';
+    my $first = 1;
+    for my $line (@lines) {
+        if ($first) {
+            # The template's first line marks it as a template; the bench
+            # says where it came from instead.
+            $first = 0;
+            my $c = $language eq 'vhdl' ? '--' : '//';
+            push @out, "$c Test bench written by " . (qor::GetAppName() || 'the program') . " from the template "
+              . BaseName($template) . " and the project's diagrams; changes here are lost at the next export.";
+            next;
+        }
+        if ($line =~ /^\s*\Q$marker\E\s*([A-Z]+)\s*$/) {
+            my $name = $1;
+            if (exists $sections{$name}) { push @out, $sections{$name} if length $sections{$name}; }
+            else { Log("$template: the directive $name is not known; the line is left out."); }
+            next;
+        }
+        push @out, $line;
+    }
+    my $ext = $language eq 'vhdl' ? '.vhd' : '.v';
+    my $dir = $template =~ m{^(.*)/} ? $1 : '.';
+    my $name = BaseName(qor::GetSimulationProject()->GetProjectFileName->GetFullFileName);
+    my $bench = "$dir/${name}_tb$ext";
+    $bench = "$dir/${name}_tb_out$ext" if $bench eq $template;
+    TestBenchData::WriteText($bench, join("\n", @out) . "\n");
+    return $bench;
+}
+
+1;

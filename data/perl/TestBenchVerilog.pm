@@ -1,0 +1,250 @@
+# The Verilog bench of the test-bench generator (Verilog 1995: tasks, named
+# blocks, $readmemh/$readmemb, $fopen/$fdisplay).
+package TestBenchVerilog;
+use strict;
+use warnings;
+require TestBenchData;
+require TestBenchCommon;
+
+sub Str {
+    my ($s) = @_;
+    $s = '' unless defined $s;
+    $s =~ s/\\/\\\\/g;
+    $s =~ s/"/\\"/g;
+    $s =~ s/%/%%/g;
+    $s =~ s/\n/ /g;
+    return $s;
+}
+
+sub Range {
+    my ($msb, $lsb, $width) = @_;
+    return '' if !defined $msb || ($width || 1) <= 1 && $msb == $lsb && $msb == 0;
+    return "[$msb:$lsb] ";
+}
+
+sub Literal {
+    my ($width, $state, $ex, $radix) = @_;
+    my $all = sub { my ($b) = @_; return "${width}'b" . ($b x $width); };
+    return $all->('0') if $state eq '0' || $state eq 'L';
+    return $all->('1') if $state eq '1' || $state eq 'H';
+    return "${width}'bz" if $state eq 'Z';
+    if ($state eq 'V') {
+        my $bits = TestBenchData::ToBits($ex, $radix, $width);
+        return "${width}'b$bits" if defined $bits;
+        return $ex if defined $ex && $ex =~ /^-?\d+(\.\d+)?$/;
+    }
+    return "${width}'bx";
+}
+
+sub Sections {
+    my ($g) = @_;
+    my $c = TestBenchCommon::Prepare($g, \&Literal);
+    my %s;
+    $s{TIMESCALE} = "`timescale 1$g->{dtu} / 1$g->{btu}";
+    my @d;
+    push @d, "  // Test-bench status: bit 0 is set while a diagram runs.";
+    push @d, "  parameter TB_DONE = 2'b00, TB_ONCE = 2'b01, TB_ABORT = 2'b10, TB_LOOPING = 2'b11;";
+    push @d, "  wire [1:0] tb_status;", "  reg [1:0] tb_status_driver;", "  assign tb_status = tb_status_driver;";
+    push @d, "  integer tb_errors, tb_warnings;", "  reg tb_started;";
+    push @d, "  reg [" . ($c->{wordWidth} - 1) . ":0] tb_word;";
+    push @d, "", "  // Signals of the bench";
+    for my $sig (@{ $c->{signals} }) {
+        my $kind = $sig->{dut} && $sig->{dut}{dir} ne 'input' ? 'wire' : 'reg';
+        push @d, "  $kind " . Range($sig->{msb}, $sig->{lsb}, $sig->{width}) . "$sig->{name};";
+    }
+    for my $f (@{ $c->{inputs} }) {
+        push @d, "  reg [" . ($f->{width} - 1) . ":0] tb_mem_$f->{handle} [0:" . ($f->{depth} - 1) . "];  // $f->{file}";
+        push @d, "  integer tb_rp_$f->{handle};";
+    }
+    for my $f (@{ $c->{outputs} }) {
+        push @d, "  integer tb_fd_$f->{handle};  // $f->{file}";
+        for my $col (@{ $f->{columns} }) {
+            push @d, "  reg [" . ($col->{width} - 1) . ":0] tb_out_$f->{handle}_$col->{name};", "  reg tb_set_$f->{handle}_$col->{name};";
+        }
+    }
+    if (my $top = $g->{top}) {
+        push @d, "", "  // The design under test";
+        my @conn = map { "    .$_->{name}($c->{portSignal}{ $_->{name} })" } grep { $c->{portSignal}{ $_->{name} } } @{ $top->{ports} };
+        push @d, "  $top->{name} dut (", join(",\n", @conn), "  );";
+    }
+    push @d, "", "  // Clocks";
+    for my $clk (@{ $c->{clocks} }) { push @d, map { "  $_" } split /\n/, $clk->{verilog}; }
+    push @d, "", "  initial", "    begin", "      tb_status_driver = TB_DONE;", "      tb_errors = 0;", "      tb_warnings = 0;",
+      "      tb_started = 0;", "    end";
+    $s{DECLARATIONS} = join "\n", @d;
+
+    my @t;
+    # Data files: read and opened once, before the first diagram runs.
+    push @t, "  task tb_open_files;", "    begin", "      if (!tb_started)", "        begin", "          tb_started = 1;";
+    for my $f (@{ $c->{inputs} }) {
+        my $read = $f->{radix} eq 'bin' ? '$readmemb' : '$readmemh';
+        push @t, "          $read(\"" . Str($f->{file}) . "\", tb_mem_$f->{handle});", "          tb_rp_$f->{handle} = 0;";
+    }
+    for my $f (@{ $c->{outputs} }) {
+        push @t, "          tb_fd_$f->{handle} = \$fopen(\"" . Str($f->{file}) . "\");";
+        push @t, "          \$fdisplay(tb_fd_$f->{handle}, \"// Sampled values written by the test bench.\");";
+        push @t, "          \$fdisplay(tb_fd_$f->{handle}, \"//%% columns " . Str($f->{header}) . "\");";
+        push @t, map { "          tb_set_$f->{handle}_$_->{name} = 0;" } @{ $f->{columns} };
+    }
+    push @t, "        end", "    end", "  endtask", "";
+    for my $f (@{ $c->{outputs} }) {
+        my $fmt = join ' ', map { $_->{radix} eq 'bin' ? '%b' : $_->{radix} eq 'dec' ? '%0d' : '%h' } @{ $f->{columns} };
+        my $args = join ', ', map { "tb_out_$f->{handle}_$_->{name}" } @{ $f->{columns} };
+        push @t, "  // Writes the row of $f->{handle} collected so far.", "  task tb_flush_$f->{handle};", "    begin";
+        push @t, "      if (" . join(' || ', map { "tb_set_$f->{handle}_$_->{name}" } @{ $f->{columns} }) . ")";
+        push @t, "        \$fdisplay(tb_fd_$f->{handle}, \"$fmt\", $args);";
+        push @t, map { ("      tb_set_$f->{handle}_$_->{name} = 0;", "      tb_out_$f->{handle}_$_->{name} = " . $_->{width} . "'bx;") } @{ $f->{columns} };
+        push @t, "    end", "  endtask", "";
+    }
+    for my $d (@{ $c->{diagrams} }) { push @t, DiagramTasks($g, $c, $d); }
+    push @t, "  task tb_report;", "    begin";
+    push @t, "      if (tb_errors == 0)", "        \$display(\"Test bench PASSED: 0 errors, %0d warnings\", tb_warnings);";
+    push @t, "      else", "        \$display(\"Test bench FAILED: %0d errors, %0d warnings\", tb_errors, tb_warnings);";
+    push @t, map { "      \$fclose(tb_fd_$_->{handle});" } @{ $c->{outputs} };
+    push @t, "    end", "  endtask";
+    $s{DIAGRAMS} = join "\n", @t;
+
+    my @mon = map { $_->{name} } grep { $_->{monitored} } @{ $c->{signals} };
+    $s{MONITORS} = "      tb_open_files;" . (@mon ? "\n      \$monitor(\"%t " . join(' ', map { "$_=%h" } @mon) . "\", \$time, " . join(', ', @mon) . ");" : '');
+    $s{CALLS} = join("\n", (map { "      $_->{macro};" } @{ $c->{diagrams} }), "      tb_report;");
+    return %s;
+}
+
+sub Action {
+    my ($g, $d, $sample, $routine, $text, $severity, $what) = @_;
+    my $body = "$d->{macro}_body";
+    my $routineName = $routine || 'DoNothing';
+    return () if $routineName eq 'DoNothing';
+    if ($routineName eq 'DisplayMessage') {
+        my $sev = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
+        my $row = $sample->{row}{bench};
+        my $msg = defined $text && $text =~ /\S/ ? Str($text) . " (sample $sample->{name} at $sample->{when})"
+          : "sample $sample->{name} at $sample->{when}: $row is %h, $what";
+        my @l = ("\$display(\"$sev: $msg; time %0t\", " . ($msg =~ /%h/ ? "$row, " : '') . "\$time);");
+        push @l, "tb_warnings = tb_warnings + 1;" if $sev eq 'Warning';
+        push @l, "tb_errors = tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
+        push @l, "tb_status_driver = TB_ABORT;", "disable $body;" if $sev eq 'Failure';
+        return @l;
+    }
+    return ("tb_status_driver = TB_DONE;", "disable $body;") if $routineName eq 'EndDiagramCode';
+    return ("\$stop;") if $routineName eq 'StopSimulation';
+    return ($text) if $routineName eq 'UserDefinedAction' && defined $text && $text =~ /\S/;
+    return ("// the action \"$routineName\" of sample $sample->{name} is not written by this generator");
+}
+
+sub Block {
+    my ($indent, @lines) = @_;
+    return () unless @lines;
+    return ("$indent  begin", (map { "$indent    $_" } @lines), "$indent  end");
+}
+
+sub DiagramTasks {
+    my ($g, $c, $d) = @_;
+    my $m = $d->{macro};
+    my @t = ("  // The diagram $d->{base}");
+    if (my $q = $d->{sequence}) {
+        my $n = @{ $q->{cycles} };
+        (my $init = $q->{init}) =~ s/tb_expectedSequence/tb_expectedSequence_$m/g;
+        push @t, "  // The expected order of the edges of the edge-sensitive signals, cycle by cycle",
+          "  reg [" . ($q->{bits} - 1) . ":0] tb_expectedSequence_$m [0:" . ($n - 1) . "];", "  reg [" . ($q->{bits} - 1) . ":0] tb_seen_$m;",
+          "  initial", "    begin", (grep { /\S/ } split /\n/, $init), "    end";
+        my $j = 0;
+        for my $slot (@{ $q->{slots} }) {
+            push @t, "  always @($slot->{edge}edge $slot->{row}{bench}) tb_seen_$m\[" . ($q->{bits} - 1 - $j) . "] = 1'b1;";
+            ++$j;
+        }
+    }
+    push @t, "  task ${m}_run;", "    begin : ${m}_body";
+    my $now = 0;
+    for my $group (@{ $d->{timeline} }) {
+        my ($time, $items) = @$group;
+        my $dt = $time - $now;
+        push @t, "      #" . TestBenchGenerator::Num($dt) . ";" if $dt > 0;
+        $now = $time if $dt > 0;
+        my %advance;
+        for my $it (@$items) {
+            if ($it->{kind} eq 'drive') {
+                my $r = $it->{row};
+                if (my $b = $it->{binding}) {
+                    my $f = $b->{file};
+                    my $row = $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
+                    push @t, "      tb_word = tb_mem_" . $f->{handle} . "[$row * $f->{cols} + $b->{index}];";
+                    my $slice = defined $b->{msb} ? "[$b->{msb}:$b->{lsb}]" : "[" . ($r->{width} - 1) . ":0]";
+                    push @t, "      $r->{bench} = tb_word$slice;";
+                    $advance{ $f->{handle} } = 1 if $b->{row} eq 'read pointer';
+                } else {
+                    push @t, "      $r->{bench} = $it->{value};";
+                }
+            } elsif ($it->{kind} eq 'marker') {
+                push @t, "      // marker $it->{name}", map { "      $_" } split /\n/, $it->{code};
+            } elsif ($it->{kind} eq 'delay') {
+                my $n = "${m}_$it->{name}_wait";
+                $n =~ s/\W/_/g;
+                push @t, "      // delay $it->{name}: waits for $it->{condition}";
+                if ($it->{timeout} > 0) {
+                    my $timeout = $it->{action} =~ /^Abort Diagram$/i
+                      ? "begin \$display(\"Error: delay $it->{name} timed out at %0t\", \$time); tb_errors = tb_errors + 1; tb_status_driver = TB_ABORT; disable ${m}_body; end"
+                      : "begin \$display(\"Warning: delay $it->{name} timed out at %0t\", \$time); tb_warnings = tb_warnings + 1; disable $n; end";
+                    push @t, "      fork : $n", "        begin wait ($it->{condition}); disable $n; end",
+                      "        begin #" . TestBenchGenerator::Num($it->{timeout}) . " $timeout", "      join";
+                } else {
+                    push @t, "      wait ($it->{condition});";
+                }
+            } elsif ($it->{kind} eq 'seqstart') {
+                push @t, "      tb_seen_$m = 0;  // expected sequence, cycle $it->{cycle}";
+            } elsif ($it->{kind} eq 'seqcheck') {
+                push @t, "      if (tb_seen_$m !== tb_expectedSequence_$m\[$it->{cycle}])", "        begin",
+                  "          \$display(\"Error: expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges %b, expected %b; time %0t\", tb_seen_$m, tb_expectedSequence_$m\[$it->{cycle}], \$time);",
+                  "          tb_errors = tb_errors + 1;", "        end";
+            } elsif ($it->{kind} eq 'sample') {
+                my $s = $it->{sample};
+                my $r = $s->{row};
+                my ($cond, $what) = ("1'b1", "any value expected");
+                if ($s->{if} eq 'UserDefinedCondition' && defined $s->{ifText} && $s->{ifText} =~ /\S/) {
+                    ($cond, $what) = ("($s->{ifText})", "condition $s->{ifText}");
+                } elsif (defined $s->{expectedLiteral}) {
+                    my $op = $s->{if} eq 'VerifySampleState' ? '!==' : '===';
+                    ($cond, $what) = ("$r->{bench} $op $s->{expectedLiteral}", "expected $s->{expectedText}");
+                }
+                push @t, "      // sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                my @then = Action($g, $d, $s, $s->{then}, $s->{thenText}, $s->{thenSeverity}, $what);
+                my @else = Action($g, $d, $s, $s->{else}, $s->{elseText}, $s->{elseSeverity}, $what);
+                if (@then) {
+                    push @t, "      if ($cond)", Block('     ', @then);
+                    push @t, "      else", Block('     ', @else) if @else;
+                } elsif (@else) {
+                    push @t, "      if (!($cond))", Block('     ', @else);
+                }
+                if (my $b = $s->{output} and !$it->{second}) {
+                    my $f = $b->{file};
+                    my $slice = defined $b->{msb} ? "[$b->{msb}:$b->{lsb}]" : '';
+                    if ($f->{type} eq 'Store in Memory') {
+                        my $row = $b->{row} eq 'write pointer' || $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
+                        push @t, "      tb_mem_" . $f->{handle} . "[$row * $f->{cols} + $b->{index}] = $r->{bench}$slice;";
+                    } else {
+                        my $col = "$f->{handle}_$b->{column}";
+                        push @t, "      if (tb_set_$col) tb_flush_$f->{handle};", "      tb_out_$col = $r->{bench}$slice;",
+                          "      tb_set_$col = 1;";
+                    }
+                }
+            }
+        }
+        push @t, map { "      tb_rp_$_ = tb_rp_$_ + 1;" } sort keys %advance;
+    }
+    my $rest = $d->{endTime} - $now;
+    push @t, "      #" . TestBenchGenerator::Num($rest) . ";" if $rest > 0;
+    push @t, map { "      tb_flush_$_->{handle};" } grep { $d->{usesOutput}{ $_->{handle} } } @{ $c->{outputs} };
+    push @t, "    end", "  endtask", "";
+    push @t, "  task $m;", "    begin", "      tb_open_files;", "      tb_status_driver = TB_ONCE;", "      ${m}_run;",
+      "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %0t\", \$time);",
+      "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
+    push @t, "  task ${m}_looping;", "    begin", "      tb_open_files;", "      tb_status_driver = TB_LOOPING;",
+      "      while (tb_status_driver == TB_LOOPING)", "        ${m}_run;",
+      "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %0t\", \$time);",
+      "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
+    push @t, "  event ${m}_go, ${m}_go_looping;", "  always @(${m}_go) $m;", "  always @(${m}_go_looping) ${m}_looping;";
+    push @t, "  task ${m}_nowait;", "    -> ${m}_go;", "  endtask", "  task ${m}_looping_nowait;", "    -> ${m}_go_looping;", "  endtask", "";
+    return @t;
+}
+
+1;

@@ -1,0 +1,412 @@
+# The VHDL bench of the test-bench generator (VHDL-93 with std.textio).
+# The diagrams run as procedures of the bench's main process, one after the
+# other; the data files are read into memories when the first one starts.
+package TestBenchVhdl;
+use strict;
+use warnings;
+require TestBenchData;
+require TestBenchCommon;
+
+sub Str {
+    my ($s) = @_;
+    $s = '' unless defined $s;
+    $s =~ s/"/""/g;
+    $s =~ s/\n/ /g;
+    return $s;
+}
+
+sub Type {
+    my ($s) = @_;
+    return $s->{dut}{type} if $s->{dut} && $s->{dut}{type};
+    return $s->{vector} ? "std_logic_vector($s->{msb} downto $s->{lsb})" : 'std_logic';
+}
+
+sub Literal {
+    my ($width, $state, $ex, $radix, $vector) = @_;
+    $vector = $width > 1 unless defined $vector;
+    my $one = sub { my ($c) = @_; return $vector ? '"' . ($c x $width) . '"' : "'$c'"; };
+    return $one->($state) if $state =~ /^[01XZLH]$/;
+    if ($state eq 'V') {
+        my $bits = TestBenchData::ToBits($ex, $radix, $width);
+        return $vector ? '"' . uc($bits) . '"' : "'" . uc($bits) . "'" if defined $bits;
+    }
+    return $one->('X');
+}
+
+sub Time {
+    my ($g, $t) = @_;
+    return TestBenchGenerator::Num($t) . " $g->{dtu}";
+}
+
+my $kHelpers = <<'EOT';
+    -- Data-file values: a word of the memory from a hex, bin or dec text.
+    function tb_bits(tok : string; radix : character; width : natural) return std_logic_vector is
+      variable r : std_logic_vector(width - 1 downto 0) := (others => '0');
+      variable b : std_logic_vector(3 downto 0);
+      variable v : natural := 0;
+    begin
+      for i in tok'range loop
+        if radix = 'b' then
+          case tok(i) is
+            when '0' => b := "0000"; when '1' => b := "0001";
+            when 'z' | 'Z' => b := "ZZZZ"; when others => b := "XXXX";
+          end case;
+          r := r(width - 2 downto 0) & b(0);
+        elsif radix = 'h' then
+          case tok(i) is
+            when '0' => b := "0000"; when '1' => b := "0001"; when '2' => b := "0010"; when '3' => b := "0011";
+            when '4' => b := "0100"; when '5' => b := "0101"; when '6' => b := "0110"; when '7' => b := "0111";
+            when '8' => b := "1000"; when '9' => b := "1001"; when 'a' | 'A' => b := "1010"; when 'b' | 'B' => b := "1011";
+            when 'c' | 'C' => b := "1100"; when 'd' | 'D' => b := "1101"; when 'e' | 'E' => b := "1110";
+            when 'f' | 'F' => b := "1111"; when 'z' | 'Z' => b := "ZZZZ"; when others => b := "XXXX";
+          end case;
+          for k in 3 downto 0 loop
+            r := r(width - 2 downto 0) & b(k);
+          end loop;
+        elsif tok(i) >= '0' and tok(i) <= '9' then
+          v := v * 10 + character'pos(tok(i)) - character'pos('0');
+        end if;
+      end loop;
+      if radix = 'd' then
+        for k in 0 to width - 1 loop
+          if v mod 2 = 1 then r(k) := '1'; else r(k) := '0'; end if;
+          v := v / 2;
+        end loop;
+      end if;
+      return r;
+    end tb_bits;
+
+    function tb_char(s : std_logic) return character is
+    begin
+      case s is
+        when '0' | 'L' => return '0'; when '1' | 'H' => return '1';
+        when 'Z' => return 'z'; when others => return 'x';
+      end case;
+    end tb_char;
+
+    function tb_bin(v : std_logic_vector) return string is
+      variable r : string(1 to v'length);
+      variable k : natural := 1;
+    begin
+      for i in v'range loop
+        r(k) := tb_char(v(i));
+        k := k + 1;
+      end loop;
+      return r;
+    end tb_bin;
+
+    function tb_hex(v : std_logic_vector) return string is
+      constant n : natural := (v'length + 3) / 4;
+      variable w : std_logic_vector(n * 4 - 1 downto 0) := (others => '0');
+      variable r : string(1 to n);
+      variable d : std_logic_vector(3 downto 0);
+      constant digits : string(1 to 16) := "0123456789abcdef";
+      variable x : natural;
+    begin
+      w(v'length - 1 downto 0) := v;
+      for i in 0 to n - 1 loop
+        d := w(n * 4 - 1 - i * 4 downto n * 4 - 4 - i * 4);
+        if is_x(d) then
+          r(i + 1) := 'x';
+          if d = "ZZZZ" then r(i + 1) := 'z'; end if;
+        else
+          x := 0;
+          for k in 3 downto 0 loop
+            x := x * 2;
+            if d(k) = '1' or d(k) = 'H' then x := x + 1; end if;
+          end loop;
+          r(i + 1) := digits(x + 1);
+        end if;
+      end loop;
+      return r;
+    end tb_hex;
+
+    function tb_hex(v : std_logic) return string is
+    begin
+      return (1 => tb_char(v));
+    end tb_hex;
+
+    -- Reads a data file's rows, a word per column, skipping "//" comments.
+    procedure tb_load(name : string; radixes : string; mem : inout tb_word_array) is
+      file f : text;
+      variable status : file_open_status;
+      variable l : line;
+      variable tb_i, tb_c, tb_p, tb_q : natural := 0;
+    begin
+      file_open(status, f, name, read_mode);
+      if status /= open_ok then
+        report "the data file " & name & " cannot be read" severity error;
+        tb_errors := tb_errors + 1;
+        return;
+      end if;
+      while not endfile(f) loop
+        readline(f, l);
+        tb_p := 1;
+        tb_c := 0;
+        loop
+          while tb_p <= l.all'length and (l.all(tb_p) = ' ' or l.all(tb_p) = HT) loop
+            tb_p := tb_p + 1;
+          end loop;
+          exit when tb_p > l.all'length;
+          exit when tb_p < l.all'length and l.all(tb_p) = '/' and l.all(tb_p + 1) = '/';
+          tb_q := tb_p;
+          while tb_q <= l.all'length and l.all(tb_q) /= ' ' and l.all(tb_q) /= HT loop
+            tb_q := tb_q + 1;
+          end loop;
+          if tb_i <= mem'high then
+            if tb_c < radixes'length then
+              mem(tb_i) := tb_bits(l.all(tb_p to tb_q - 1), radixes(tb_c + 1), mem(tb_i)'length);
+            else
+              mem(tb_i) := tb_bits(l.all(tb_p to tb_q - 1), radixes(radixes'length), mem(tb_i)'length);
+            end if;
+          end if;
+          tb_i := tb_i + 1;
+          tb_c := tb_c + 1;
+          tb_p := tb_q;
+        end loop;
+      end loop;
+      file_close(f);
+    end tb_load;
+EOT
+
+sub Sections {
+    my ($g, $template) = @_;
+    my $c = TestBenchCommon::Prepare($g, sub { Literal(@_) });
+    my %s;
+    my @d;
+    push @d, "  signal tb_status, tb_status_driver : TStatus := TB_DONE;";
+    push @d, "  type tb_word_array is array (natural range <>) of std_logic_vector(" . ($c->{wordWidth} - 1) . " downto 0);";
+    push @d, "  -- Signals of the bench";
+    for my $sig (@{ $c->{signals} }) { push @d, "  signal $sig->{name} : " . Type($sig) . ";"; }
+    for my $f (@{ $c->{outputs} }) { push @d, "  file tb_fd_$f->{handle} : text open write_mode is \"" . Str($f->{file}) . "\";"; }
+    my @watch;
+    for my $d (@{ $c->{diagrams} }) {
+        my $q = $d->{sequence} or next;
+        my ($m, $n, $w) = ($d->{macro}, scalar @{ $q->{cycles} }, $q->{bits});
+        (my $init = $q->{init}) =~ s/\s+/ /g;
+        $init = "(0 => $1)" if $n == 1 && $init =~ /^\(\s*("[01]*")\s*\)$/;
+        push @d, "  -- The expected order of the edges of $d->{base}'s edge-sensitive signals",
+          "  type tb_sequence_$m is array (0 to " . ($n - 1) . ") of std_logic_vector(" . ($w - 1) . " downto 0);",
+          "  constant tb_expectedSequence_$m : tb_sequence_$m := $init;",
+          "  signal tb_seen_$m : std_logic_vector(" . ($w - 1) . " downto 0) := (others => '0');",
+          "  signal tb_clear_$m : boolean := false;";
+        my %rows;
+        $rows{ $_->{row}{bench} } = 1 for @{ $q->{slots} };
+        push @watch, "", "  tb_watch_$m : process (tb_clear_$m, " . join(', ', sort keys %rows) . ")",
+          "    variable seen : std_logic_vector(" . ($w - 1) . " downto 0) := (others => '0');", "  begin",
+          "    if tb_clear_${m}'event then seen := (others => '0'); end if;";
+        my $j = 0;
+        for my $slot (@{ $q->{slots} }) {
+            my $f = $slot->{edge} eq 'neg' ? 'falling_edge' : 'rising_edge';
+            push @watch, "    if $f($slot->{row}{bench}) then seen(" . ($w - 1 - $j) . ") := '1'; end if;";
+            ++$j;
+        }
+        push @watch, "    tb_seen_$m <= seen;", "  end process;";
+    }
+    $s{DECLARATIONS} = join "\n", @d;
+
+    my @p = ("  tb_status <= tb_status_driver;");
+    if (my $top = $g->{top}) {
+        my @conn = map { "      $_->{name} => $c->{portSignal}{ $_->{name} }" } grep { $c->{portSignal}{ $_->{name} } } @{ $top->{ports} };
+        push @p, "", "  -- The design under test", "  dut : entity work.$top->{name}", "    port map (", join(",\n", @conn), "    );";
+    }
+    push @p, "", "  -- Clocks";
+    for my $clk (@{ $c->{clocks} }) { push @p, map { "  $_" } split /\n/, $clk->{vhdl}; }
+    push @p, @watch;
+    my $oldForm = $template !~ /^\s*--@\s*PROCESSES\s*$/m;
+    $s{PROCESSES} = join "\n", @p;
+
+    my @t;
+    push @t, "    variable tb_errors, tb_warnings : natural := 0;", "    variable tb_started : boolean := false;";
+    for my $f (@{ $c->{inputs} }) {
+        push @t, "    variable tb_mem_$f->{handle} : tb_word_array(0 to " . ($f->{depth} - 1) . ");  -- $f->{file}";
+        push @t, "    variable tb_rp_$f->{handle} : natural := 0;";
+    }
+    for my $f (@{ $c->{outputs} }) {
+        for my $col (@{ $f->{columns} }) {
+            push @t, "    variable tb_out_$f->{handle}_$col->{name} : std_logic_vector(" . ($col->{width} - 1) . " downto 0);",
+              "    variable tb_set_$f->{handle}_$col->{name} : boolean := false;";
+        }
+    }
+    push @t, split /\n/, $kHelpers;
+    push @t, "", "    procedure tb_open_files is", "      variable l : line;", "    begin", "      if tb_started then return; end if;",
+      "      tb_started := true;";
+    for my $f (@{ $c->{inputs} }) {
+        my $radixes = join '', map { $_->{radix} eq 'bin' ? 'b' : $_->{radix} eq 'dec' ? 'd' : 'h' } @{ $f->{columns} };
+        $radixes = 'h' unless length $radixes;
+        push @t, "      tb_load(\"" . Str($f->{file}) . "\", \"$radixes\", tb_mem_$f->{handle});";
+    }
+    for my $f (@{ $c->{outputs} }) {
+        push @t, "      write(l, string'(\"// Sampled values written by the test bench.\"));", "      writeline(tb_fd_$f->{handle}, l);";
+        push @t, "      write(l, string'(\"//% columns " . Str($f->{header}) . "\"));", "      writeline(tb_fd_$f->{handle}, l);";
+    }
+    push @t, "    end tb_open_files;", "";
+    for my $f (@{ $c->{outputs} }) {
+        push @t, "    -- Writes the row of $f->{handle} collected so far.", "    procedure tb_flush_$f->{handle} is", "      variable l : line;", "    begin";
+        push @t, "      if not (" . join(' or ', map { "tb_set_$f->{handle}_$_->{name}" } @{ $f->{columns} }) . ") then return; end if;";
+        my $first = 1;
+        for my $col (@{ $f->{columns} }) {
+            push @t, "      write(l, ' ');" unless $first;
+            $first = 0;
+            my $v = "tb_out_$f->{handle}_$col->{name}";
+            push @t, "      write(l, " . ($col->{radix} eq 'bin' ? "tb_bin($v)" : "tb_hex($v)") . ");";
+            push @t, "      tb_set_$f->{handle}_$col->{name} := false;", "      $v := (others => 'X');";
+        }
+        push @t, "      writeline(tb_fd_$f->{handle}, l);", "    end tb_flush_$f->{handle};", "";
+    }
+    for my $d (@{ $c->{diagrams} }) { push @t, DiagramProcedures($g, $c, $d); }
+    push @t, "    procedure tb_report is", "    begin", "      if tb_errors = 0 then",
+      "        report \"Test bench PASSED: 0 errors, \" & integer'image(tb_warnings) & \" warnings\" severity note;", "      else",
+      "        report \"Test bench FAILED: \" & integer'image(tb_errors) & \" errors, \" & integer'image(tb_warnings) & \" warnings\" severity note;",
+      "      end if;", "    end tb_report;";
+    $s{DIAGRAMS} = join "\n", @t;
+    # The macro palette passes the project's name as the first argument of
+    # a VHDL macro: the bench knows it as a constant.
+    my $project = TestBenchGenerator::BaseName(qor::GetSimulationProject()->GetProjectFileName->GetFullFileName);
+    my $argument = "\"" . Str($project) . "\"";
+    if ($project =~ /^[A-Za-z][A-Za-z0-9_]*$/ && $project !~ /_$|__/ && !grep { lc $_->{name} eq lc $project } @{ $c->{signals} }) {
+        $s{DIAGRAMS} = "    constant $project : string := \"$project\";\n$s{DIAGRAMS}";
+        $argument = $project;
+    }
+    $s{CALLS} = join "\n", "    tb_open_files;", (map { "    $_->{macro}($argument);" } @{ $c->{diagrams} }), "    tb_report;";
+    $s{MONITORS} = '';
+    $s{TIMESCALE} = '';
+    if ($oldForm) {
+        # A template made before the bench had a main process of its own.
+        $s{DIAGRAMS} = join "\n", $s{PROCESSES}, "", "  tb_main : process", $s{DIAGRAMS}, "  begin";
+        $s{CALLS} .= "\n    wait;\n  end process;";
+    }
+    return %s;
+}
+
+sub Action {
+    my ($g, $d, $sample, $routine, $text, $severity, $what) = @_;
+    my $routineName = $routine || 'DoNothing';
+    return () if $routineName eq 'DoNothing';
+    my $row = $sample->{row}{bench};
+    if ($routineName eq 'DisplayMessage') {
+        my $sev = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
+        my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " (sample $sample->{name} at $sample->{when})\""
+          : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \"" . Str($what) . "\"";
+        my @l = ("report $msg severity " . lc($sev) . ";");
+        push @l, "tb_warnings := tb_warnings + 1;" if $sev eq 'Warning';
+        push @l, "tb_errors := tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
+        push @l, "tb_status_driver <= TB_ABORT;", "return;" if $sev eq 'Failure';
+        return @l;
+    }
+    return ("tb_status_driver <= TB_DONE;", "return;") if $routineName eq 'EndDiagramCode';
+    return ("report \"sample $sample->{name}: pausing the simulation is for Verilog benches only\" severity note;")
+      if $routineName eq 'StopSimulation';
+    return ($text) if $routineName eq 'UserDefinedAction' && defined $text && $text =~ /\S/;
+    return ("-- the action \"$routineName\" of sample $sample->{name} is not written by this generator");
+}
+
+sub DiagramProcedures {
+    my ($g, $c, $d) = @_;
+    my $m = $d->{macro};
+    my @t = ("    -- The diagram $d->{base}", "    procedure ${m}_run is", "      variable tb_now : time;", "    begin");
+    my $now = 0;
+    my $wait = 0;
+    for my $group (@{ $d->{timeline} }) {
+        my ($time, $items) = @$group;
+        my $dt = $time - $now;
+        if ($dt > 0) { push @t, "      wait for " . Time($g, $dt) . ";"; $now = $time; }
+        my %advance;
+        for my $it (@$items) {
+            if ($it->{kind} eq 'drive') {
+                my $r = $it->{row};
+                if (my $b = $it->{binding}) {
+                    my $f = $b->{file};
+                    my $row = $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
+                    my $word = "tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})";
+                    my $s = $r->{benchSignal};
+                    my $slice = defined $b->{msb} ? "($b->{msb} downto $b->{lsb})" : $s->{vector} ? "(" . ($r->{width} - 1) . " downto 0)" : "(0)";
+                    push @t, "      $r->{bench} <= $word$slice;";
+                    $advance{ $f->{handle} } = 1 if $b->{row} eq 'read pointer';
+                } else {
+                    push @t, "      $r->{bench} <= $it->{value};";
+                }
+            } elsif ($it->{kind} eq 'marker') {
+                push @t, "      -- marker $it->{name}", map { "      $_" } split /\n/, $it->{code};
+            } elsif ($it->{kind} eq 'delay') {
+                push @t, "      -- delay $it->{name}: waits for $it->{condition}";
+                if ($it->{timeout} > 0) {
+                    $wait = 1;
+                    push @t, "      tb_now := now;", "      if not ($it->{condition}) then",
+                      "        wait until ($it->{condition}) for " . Time($g, $it->{timeout}) . ";", "      end if;",
+                      "      if not ($it->{condition}) then";
+                    if ($it->{action} =~ /^Abort Diagram$/i) {
+                        push @t, "        report \"delay $it->{name} timed out\" severity error;", "        tb_errors := tb_errors + 1;",
+                          "        tb_status_driver <= TB_ABORT;", "        return;";
+                    } else {
+                        push @t, "        report \"delay $it->{name} timed out\" severity warning;", "        tb_warnings := tb_warnings + 1;";
+                    }
+                    push @t, "      end if;";
+                } else {
+                    push @t, "      if not ($it->{condition}) then", "        wait until ($it->{condition});", "      end if;";
+                }
+            } elsif ($it->{kind} eq 'seqstart') {
+                push @t, "      tb_clear_$m <= not tb_clear_$m;  -- expected sequence, cycle $it->{cycle}";
+            } elsif ($it->{kind} eq 'seqcheck') {
+                push @t, "      if tb_seen_$m /= tb_expectedSequence_$m($it->{cycle}) then",
+                  "        report \"expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges \" & tb_bin(tb_seen_$m) & \", expected \" & tb_bin(tb_expectedSequence_$m($it->{cycle})) severity error;",
+                  "        tb_errors := tb_errors + 1;", "      end if;";
+            } elsif ($it->{kind} eq 'sample') {
+                my $s = $it->{sample};
+                my $r = $s->{row};
+                my ($cond, $what) = ('true', ', any value expected');
+                if ($s->{if} eq 'UserDefinedCondition' && defined $s->{ifText} && $s->{ifText} =~ /\S/) {
+                    ($cond, $what) = ("($s->{ifText})", ", condition $s->{ifText}");
+                } elsif (defined $s->{expectedLiteral}) {
+                    my $lit = Literal($r->{width}, $s->{expected}{state}, $s->{expected}{ex}, $r->{radix}, $r->{benchSignal}{vector});
+                    my $op = $s->{if} eq 'VerifySampleState' ? '/=' : '=';
+                    ($cond, $what) = ("$r->{bench} $op $lit", ", expected $s->{expectedText}");
+                }
+                my @then = Action($g, $d, $s, $s->{then}, $s->{thenText}, $s->{thenSeverity}, $what);
+                my @else = Action($g, $d, $s, $s->{else}, $s->{elseText}, $s->{elseSeverity}, $what);
+                push @t, "      -- sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                if (@then) {
+                    push @t, "      if $cond then", (map { "        $_" } @then);
+                    push @t, "      else", map { "        $_" } @else if @else;
+                    push @t, "      end if;";
+                } elsif (@else) {
+                    push @t, "      if not ($cond) then", (map { "        $_" } @else), "      end if;";
+                }
+                if (my $b = $s->{output} and !$it->{second}) {
+                    my $f = $b->{file};
+                    my $slice = defined $b->{msb} ? "($b->{msb} downto $b->{lsb})" : '';
+                    my $value = $r->{benchSignal}{vector} ? "$r->{bench}$slice" : "(0 => $r->{bench})";
+                    if ($f->{type} eq 'Store in Memory') {
+                        my $row = $b->{row} eq 'write pointer' || $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
+                        push @t, "      tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})(" . ($r->{width} - 1) . " downto 0) := $value;";
+                    } else {
+                        my $col = "$f->{handle}_$b->{column}";
+                        push @t, "      if tb_set_$col then tb_flush_$f->{handle}; end if;", "      tb_out_$col := $value;",
+                          "      tb_set_$col := true;";
+                    }
+                }
+            }
+        }
+        push @t, map { "      tb_rp_$_ := tb_rp_$_ + 1;" } sort keys %advance;
+    }
+    my $rest = $d->{endTime} - $now;
+    push @t, "      wait for " . Time($g, $rest) . ";" if $rest > 0;
+    push @t, map { "      tb_flush_$_->{handle};" } grep { $d->{usesOutput}{ $_->{handle} } } @{ $c->{outputs} };
+    push @t, "    end ${m}_run;", "";
+    # The project name is the first argument of every macro of a VHDL bench.
+    for my $mode ('', '_looping') {
+        my $status = $mode ? 'TB_LOOPING' : 'TB_ONCE';
+        push @t, "    procedure $m$mode(project : string) is", "    begin", "      tb_open_files;", "      tb_status_driver <= $status;",
+          "      wait for 0 ns;";
+        push @t, $mode ? ("      while tb_status_driver = TB_LOOPING loop", "        ${m}_run;", "        wait for 0 ns;", "      end loop;") : ("      ${m}_run;");
+        push @t, "      if tb_status_driver = TB_ABORT then",
+          "        report \"the diagram $d->{base} was aborted\" severity error;", "      end if;",
+          "      tb_status_driver <= TB_DONE;", "      wait for 0 ns;", "    end $m$mode;", "";
+        # One process runs the diagrams, so a call without waiting runs to
+        # its end as well.
+        push @t, "    procedure $m${mode}_nowait(project : string) is", "    begin", "      $m$mode(project);", "    end $m${mode}_nowait;", "";
+    }
+    return @t;
+}
+
+1;

@@ -1,0 +1,204 @@
+// Export Test Bench with the program's own generator: a project with a
+// counter, its diagram and its data files, exported from the menu; the
+// benches run under Icarus Verilog and GHDL against a correct counter and
+// against one with a wrong bit.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "app/apptest.h"
+#include "app/docwindow.h"
+#include "project/simproject.h"
+#include "script/perlhost.h"
+#include "testbench/compinfo.h"
+#include "testbench/ui/fileassocdlg.h"
+#include "testbench/ui/macrodlg.h"
+#include <QListWidget>
+
+namespace {
+
+using apptest::TProgramRun;
+
+const std::string kFixtures = KV_TEST_DATA_DIR "/testbench/";
+
+class TestBenchExport : public ::testing::Test {
+ protected:
+  kvtest::TTempDir dir;
+  apptest::THome home{dir.Path()};
+  std::filesystem::path old = std::filesystem::current_path();
+  std::unique_ptr<TProgramRun> run;
+  kv::TScriptedDialogs dialogs;
+  kv::TScriptedMessageBoxes boxes;
+
+  void SetUp() override {
+    std::filesystem::current_path(dir.Path());
+    for (const char* f : {"count.tim", "counter.v", "counter.vhd", "stim.txt", "res.txt"})
+      std::filesystem::copy_file(kFixtures + f, dir.File(f));
+    SetPerlScriptDir(KV_SOURCE_DATA_DIR "/perl");
+    run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("count.tim"))});
+    run->Trigger(272);  // a new project
+  }
+  void TearDown() override {
+    run.reset();
+    StopPerlInterpreter();
+    SetPerlScriptDir("");
+    std::filesystem::current_path(old);
+  }
+  static TSimulationProject* Project() { return GetCurrentSimulationProject(); }
+  static std::string Log() { return kvtest::ReadFile(GetPerlLogPath()); }
+
+  // The user associates a data file in the File Associations dialog.
+  void Associate(const char* type, const char* handle, const char* file) {
+    run->Trigger(40029);
+    ASSERT_NE(gFileAssocDialog, nullptr);
+    gFileAssocDialog->Type->setCurrentText(type);
+    gFileAssocDialog->HandleChangeFileAssocType();
+    gFileAssocDialog->Handle->setCurrentText(handle);
+    gFileAssocDialog->FileName->setText(QString::fromStdString(dir.File(file)));
+    gFileAssocDialog->Add->click();
+    gFileAssocDialog->CmOk();
+  }
+  // A project of the counter in that language, its diagram, its template,
+  // the stimulus memory and the output file of the samples.
+  void MakeProject(const char* language, const char* dut, const char* tmpl) {
+    Project()->SetSimulationLanguageDialect(language);
+    kvtest::WriteFile(dir.File(std::string("tb") + tmpl), kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR "/templatefiles/tbench") + tmpl));
+    Project()->AddFile(dir.File(dut).c_str(), false, true);
+    Project()->AddFile(dir.File("count.tim").c_str(), false, true);
+    Project()->AddFile(dir.File(std::string("tb") + tmpl).c_str(), false, true);
+    Associate(std::string(language) == "Verilog" ? "Store in Memory" : "Signal Input", "stim", "stim.txt");
+    Associate("Sample Output", "res", "res.txt");
+  }
+  // Runs a command in the temporary folder; its output and exit code.
+  // The entries of the macro palette after the export.
+  QStringList Macros() {
+    run->Trigger(403);
+    QStringList entries;
+    for (int i = 0; i < gInsertMacroDialog->MacroList->count(); ++i) entries << gInsertMacroDialog->MacroList->item(i)->text();
+    gInsertMacroDialog->CmCancel();
+    return entries;
+  }
+  std::string Sh(const std::string& command, int* status = nullptr) {
+    std::string out = dir.File("sh.out");
+    int rc = std::system(("cd '" + dir.Path() + "' && " + command + " > '" + out + "' 2>&1").c_str());
+    if (status) *status = rc;
+    return kvtest::ReadFile(out);
+  }
+};
+
+TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
+  if (std::system("command -v iverilog > /dev/null 2>&1 && command -v vvp > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
+  MakeProject("Verilog", "counter.v", ".v");
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.v");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_EQ(Macros(), QStringList{"count; "});
+  int rc = 0;
+  std::string out = Sh("iverilog -g1995 -o good untitled_tb.v counter.v && vvp good", &rc);
+  EXPECT_EQ(rc, 0) << out << kvtest::ReadFile(bench);
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << kvtest::ReadFile(bench);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n");
+
+  // An edge table that the diagram does not meet is reported with its cycle.
+  std::string table = kvtest::ReadFile(bench);
+  const std::string entry = "tb_expectedSequence_count[0] = 1'b1;";
+  ASSERT_NE(table.find(entry), std::string::npos) << table;
+  table.replace(table.find(entry), entry.size(), "tb_expectedSequence_count[0] = 1'b0;");
+  kvtest::WriteFile(dir.File("seq_tb.v"), table);
+  out = Sh("iverilog -g1995 -o seq seq_tb.v counter.v && vvp seq", &rc);
+  EXPECT_NE(out.find("Error: expected sequence of the diagram count, cycle 0 (30 to 30 ns): edges 1, expected 0"), std::string::npos) << out;
+
+  // Bit 3 of the counter's register stuck at 0: 7 is followed by 0.
+  std::string bad = kvtest::ReadFile(dir.File("counter.v"));
+  bad.replace(bad.find("q <= q + 1;"), 11, "q <= (q + 1) & 4'b0111;");
+  kvtest::WriteFile(dir.File("counter_bad.v"), bad);
+  out = Sh("iverilog -g1995 -o bad untitled_tb.v counter_bad.v && vvp bad", &rc);
+  EXPECT_NE(out.find("Error: sample q95 at 95 ns: Q is 0, expected 8"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
+}
+
+TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
+  if (std::system("command -v ghdl > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  MakeProject("VHDL 93", "counter.vhd", ".vhd");
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.vhd");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_EQ(Macros(), QStringList{"count( untitled ); "});
+  EXPECT_NE(kvtest::ReadFile(bench).find("    count(untitled);"), std::string::npos) << "the call the palette inserts compiles";
+  int rc = 0;
+  std::string out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_EQ(rc, 0) << out << kvtest::ReadFile(bench);
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << kvtest::ReadFile(bench);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n");
+
+  std::string bad = kvtest::ReadFile(dir.File("counter.vhd"));
+  bad.replace(bad.find("else r <= r + 1;"), 16, "else r <= (r + 1) and \"0111\";");
+  kvtest::WriteFile(dir.File("counter.vhd"), bad);
+  out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_NE(out.find("sample q95 at 95 ns: Q is 0, expected 8"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
+}
+
+// The data-file reader runs when the user associates a file: the header's
+// columns, bit ranges and radixes come into the association, and a file it
+// cannot use is marked and reported with its line.
+TEST_F(TestBenchExport, AssociatingReadsTheDataFile) {
+  Project()->SetSimulationLanguageDialect("Verilog");
+  kvtest::WriteFile(dir.File("two.txt"), "// two columns\n//% radix bin\n//% columns a[7:4]:hex b\n1 0\n//\n\n2 1 // a comment\n");
+  Associate("Store in Memory", "two", "two.txt");
+  TFileAssocNode* two = Project()->GetComponentInformation()->FindRamAssocNode("two");
+  ASSERT_NE(two, nullptr);
+  EXPECT_FALSE(two->HasFileError());
+  EXPECT_EQ(two->GetColumnCount(), 2);
+  EXPECT_EQ(two->GetDefaultRadix(), "bin");
+  TFileColumnNode* a = two->FindColumnNode("a");
+  TFileColumnNode* b = two->FindColumnNode("b");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetMSB() + ":" + a->GetLSB() + ":" + a->GetRadix(), "7:4:hex");
+  EXPECT_TRUE(a->IsBitInfoSetByFile());
+  EXPECT_EQ(b->GetRadix(), "bin") << "the file's default radix";
+  EXPECT_FALSE(b->IsBitInfoSetByFile());
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  // The file is changed and associated again: a stale column goes.
+  kvtest::WriteFile(dir.File("two.txt"), "//% columns a[7:4]:hex\n1\n");
+  Associate("Store in Memory", "two", "two.txt");
+  EXPECT_EQ(two->FindColumnNode("b"), nullptr);
+  EXPECT_EQ(two->GetColumnCount(), 1);
+
+  struct TBad {
+    const char* text;
+    const char* why;
+  };
+  const TBad cases[] = {
+      {"//% columns a b\n1 2 3\n", "bad.txt, line 2: 3 values, the header has 2 columns"},
+      {"//% columns a:oct\n", "bad.txt, line 1: the radix \"oct\" of column a is not one of bin, dec, hex, real"},
+      {"//% columns a a\n", "bad.txt, line 1: the column a is named twice"},
+      {"//% columns a:dec\n12\nff\n", "bad.txt, line 3: \"ff\" in column a is not a dec value"},
+      {"//% width 3\n", "bad.txt, line 1: \"//% width\" is not a directive of data files (radix, columns)"},
+  };
+  for (const TBad& c : cases) {
+    boxes.Clear();
+    kvtest::WriteFile(dir.File("bad.txt"), c.text);
+    Associate("Store in Memory", "bad", "bad.txt");
+    TFileAssocNode* bad = Project()->GetComponentInformation()->FindRamAssocNode("bad");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_TRUE(bad->HasFileError()) << c.text;
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.text;
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error Reading Specified File");
+    EXPECT_NE(boxes.Shown()[0].text.find(c.why), std::string::npos) << boxes.Shown()[0].text;
+  }
+  boxes.Clear();
+  Associate("Store in Memory", "gone", "missing.txt");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("missing.txt does not exist"), std::string::npos) << boxes.Shown()[0].text;
+}
+
+}  // namespace
