@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "document/diagrammanager.h"
@@ -170,6 +171,20 @@ inline char BitOf(char c) {
   }
 }
 
+// Whether every character is a bit of a vector value (BitOf).
+struct TBitTable {
+  bool bit[256] = {};
+  TBitTable() {
+    for (const char* c = "01xXzZuUwWlLhH-"; *c; ++c) bit[static_cast<unsigned char>(*c)] = true;
+  }
+};
+inline bool AllBits(std::string_view s) {
+  static const TBitTable table;
+  bool ok = true;
+  for (char c : s) ok &= table.bit[static_cast<unsigned char>(c)];
+  return ok;
+}
+
 bool IsReal(std::string_view text) {
   if (text.empty()) return false;
   double v;
@@ -226,11 +241,6 @@ struct TTarget {
   char heldState = 'X';
   std::string heldText;
   double heldTime = 0.0, heldStart = 0.0;
-  // The last event stored.
-  bool stored = false;
-  char lastState = 0;
-  std::string lastText;
-  double lastTime = 0.0;
 };
 
 class TVcdPass {
@@ -474,9 +484,16 @@ void TVcdPass::AddVCDSignal(std::string ref, const std::string& kind, long size,
 }
 
 void TVcdPass::PutSelectedSignalsOnHashForLoading() {
+  // The rows already in the diagram, once (asking per chosen signal would
+  // walk the rows for each).
+  std::unordered_set<const TSignalObj*> rows;
+  if (GetTimingDocument()) {
+    TSigObjList* list = GetScrSignals();
+    for (auto* e = list->head.next; e != &list->tail; e = e->next) rows.insert(e->item);
+  }
   for (auto* e = fLoader.ChosenSignals.head.next; e != &fLoader.ChosenSignals.tail; e = e->next) {
     TSignal* s = e->item;
-    if (!s || fLoader.WasLoaded(s) || GetSignalHost().IsInActiveList(s)) continue;
+    if (!s || fLoader.WasLoaded(s) || rows.count(s)) continue;
     auto var = fLoader.Vars.find(s);
     if (var == fLoader.Vars.end()) continue;
     fLoader.AddLoadedRow(s);
@@ -543,8 +560,11 @@ void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) 
   if (g.kind != TTarget::kScalar && state == 'V') {
     switch (g.kind) {
       case TTarget::kVector:
-        if (g.bin) shown = text.c_str();
-        else if (text.find_first_not_of("01xXzZ") != std::string::npos) {
+        if (g.bin) {
+          shown = text.c_str();
+        } else if (vcdvalues::FastBitsToHex(text, g.width, fConv)) {
+          shown = fConv.c_str();
+        } else if (text.find_first_not_of("01xXzZ") != std::string::npos) {
           // Nine-valued bits have no hexadecimal digit: they stay binary.
           fConv = "'b" + text;
           shown = fConv.c_str();
@@ -562,11 +582,7 @@ void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) 
         break;
     }
   }
-  g.sig->Events.AddSmallEvent(state, t, shown, 1);
-  g.stored = true;
-  g.lastState = state;
-  g.lastText = text;
-  g.lastTime = t;
+  g.sig->Events.AppendSmallEvent(state, t, shown, 1);
 }
 
 void TVcdPass::ChangeState(TTarget& g, char v) {
@@ -727,7 +743,6 @@ bool TVcdPass::Keyword(std::string_view w) {
     for (TTarget& g : fTargets) {
       g.sig->ClearEvents();
       g.held = false;
-      g.stored = false;
       g.pendingStart = fTime;
     }
     SkipToEnd();
@@ -805,22 +820,14 @@ bool TVcdPass::Values() {
       while (q < lim && sep(*q) && *q != '\n') ++q;
       const char* ce = q;
       while (ce < lim && !sep(*ce)) ++ce;
-      bool bits = true;
-      fBits.resize(static_cast<std::size_t>(e - w - 1));
-      char* out = fBits.data();
-      for (const char* b = w + 1; b < e; ++b) {
-        const char v = BitOf(*b);
-        if (!v) {
-          bits = false;
-          break;
+      if (q < lim && ce > q) {
+        const std::string_view bits(w + 1, static_cast<std::size_t>(e - w - 1));
+        if (AllBits(bits)) {
+          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
+          if (first >= 0) ApplyBits(first, bits);
+          p = ce;
+          continue;
         }
-        *out++ = v;
-      }
-      if (bits && q < lim && ce > q) {
-        const int first = Lookup(q, static_cast<std::size_t>(ce - q));
-        if (first >= 0) ApplyBits(first, fBits);
-        p = ce;
-        continue;
       }
     }
     if (c == '$') {
@@ -849,11 +856,17 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
   for (TTarget& g : fTargets) {
     TSignal* s = g.sig;
     if (end >= fStart) {
-      if (g.held) Store(g, g.heldState, g.heldText, g.heldTime);
-      g.held = false;
       // The value that holds at the end is stored even when it began at
-      // the end itself (a clock that falls at the last time mark).
-      const bool same = g.stored && g.lastTime == end && g.lastState == g.pending && g.lastText == g.pendingText;
+      // the end itself (a clock that falls at the last time mark), unless
+      // the last event already carries it there (an event variable's
+      // trigger).  Without a held segment the last stored event carries
+      // another value than the waiting one.
+      bool same = false;
+      if (g.held) {
+        same = g.heldTime == end && g.heldState == g.pending && g.heldText == g.pendingText;
+        Store(g, g.heldState, g.heldText, g.heldTime);
+      }
+      g.held = false;
       if (!same) Store(g, g.pending, g.pendingText, end);
     }
     s->PendingState = '\0';

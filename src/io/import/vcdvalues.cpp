@@ -23,22 +23,40 @@ void Slow(std::string_view bits, int width, const char* to, std::string& out) {
 
 }  // namespace
 
-void BitsToHex(std::string_view bits, int width, std::string& out) {
-  if (bits.empty() || width <= 0 || static_cast<int>(bits.size()) > width || !OnlyZeroOne(bits)) {
-    Slow(bits, width, "hex", out);
-    return;
-  }
+bool FastBitsToHex(std::string_view bits, int width, std::string& out) {
+  const std::size_t n = bits.size();
+  if (n == 0 || width <= 0 || n > static_cast<std::size_t>(width)) return false;
   // Zero-extended to the width, one digit per four bits from the right.
   static const char kHex[] = "0123456789ABCDEF";
-  const int digits = (width + 3) / 4;
-  out.assign(static_cast<std::size_t>(digits), '0');
-  const int n = static_cast<int>(bits.size());
-  for (int i = 0; i < n; ++i) {
-    if (bits[static_cast<std::size_t>(n - 1 - i)] != '1') continue;
-    char& d = out[static_cast<std::size_t>(digits - 1 - i / 4)];
-    const int v = (d <= '9' ? d - '0' : d - 'A' + 10) | (1 << (i % 4));
-    d = kHex[v];
+  const std::size_t digits = (static_cast<std::size_t>(width) + 3) / 4;
+  out.resize(digits);
+  char* d = out.data() + digits;
+  const char* p = bits.data() + n;
+  const char* const begin = bits.data();
+  unsigned bad = 0;
+  while (p - begin >= 4) {
+    p -= 4;
+    const unsigned b0 = static_cast<unsigned char>(p[0]) - '0', b1 = static_cast<unsigned char>(p[1]) - '0',
+                   b2 = static_cast<unsigned char>(p[2]) - '0', b3 = static_cast<unsigned char>(p[3]) - '0';
+    bad |= b0 | b1 | b2 | b3;
+    *--d = kHex[((b0 << 3) | (b1 << 2) | (b2 << 1) | b3) & 15];
   }
+  if (p > begin) {
+    unsigned v = 0;
+    for (const char* q = begin; q < p; ++q) {
+      const unsigned b = static_cast<unsigned char>(*q) - '0';
+      bad |= b;
+      v = (v << 1) | b;
+    }
+    *--d = kHex[v & 15];
+  }
+  if (bad > 1) return false;
+  while (d > out.data()) *--d = '0';
+  return true;
+}
+
+void BitsToHex(std::string_view bits, int width, std::string& out) {
+  if (!FastBitsToHex(bits, width, out)) Slow(bits, width, "hex", out);
 }
 
 void BitsToSigned(std::string_view bits, int width, std::string& out) {

@@ -268,6 +268,19 @@ void TSmallEventBlock::FillNextSmallEvent(char state, double time, const char* e
   EventCountsChanged();
 }
 
+void TSmallEventBlock::AppendSharedEvent(char state, double time, const char* exState, unsigned driven) {
+  KV_ASSERT(BlockSize < Capacity);
+  const double before = GetLastEventTime();
+  const long long i = BlockSize++;
+  const double delta = DeltaFor(before, time);
+  Events[i].NewTextEvent(delta, state, exState, driven != 0);
+  fLastTime = before + delta;
+  fLastTimeStart = BlockStartTime;
+  fLastTimeKnown = true;
+  EventCountsChanged();
+  PassOnLastTime();
+}
+
 void TSmallEventBlock::AddSmallEventAfter(char state, double time, const char* exState, unsigned driven) {
   if (BlockSize < Capacity) {
     FillNextSmallEvent(state, time, exState, driven);
