@@ -159,6 +159,9 @@ TEST_F(VcdReader, TheValueThatBeginsAtTheEndIsKept) {
       {"#0\n0!\nb0 %\n#10\n1!\n#20\n0!\nb101 %\n", kImportEndOfTime, "0@10 1@20 0@20", "V:0@20 V:5@20"},
       // A change at exactly the import end, with more of the file after it.
       {"#0\n0!\nb0 %\n#10\n1!\n#20\n0!\nb101 %\n#30\n1!\n", 20, "0@10 1@20 0@20", "V:0@20 V:5@20"},
+      // A change at 2^48, the default import end.
+      {"#0\n0!\nb0 %\n#10\n1!\n#281474976710656\n0!\nb101 %\n", kImportEndOfTime,
+       "0@10 1@281474976710656 0@281474976710656", "V:0@281474976710656 V:5@281474976710656"},
       // Nothing begins at the end: the running value closes there once.
       {"#0\n0!\nb0 %\n#10\n1!\n#20\n", kImportEndOfTime, "0@10 1@20", "V:0@20"},
       // Only initial values: one event each, at the end.
