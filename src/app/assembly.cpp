@@ -139,6 +139,19 @@ struct TProgramHosts {
     void ShowStatusText(const char* text) override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
     }
+    // A long import runs inside its command: the bar and the diagram paint
+    // at once, without a turn of the event loop that could start something
+    // else in the middle of the import.
+    void ShowReadProgress(const char* name, long line, int rows) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), line, rows, 0);
+      if (TDgmView* v = GetDgmView()) v->repaint();
+    }
+    void RestoreStatus() override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+    }
+    void ZoomToData(double from, double to) override {
+      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
+    }
   } importUi;
   IImportHost* previousImport = nullptr;
 };

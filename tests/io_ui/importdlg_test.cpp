@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/apptest.h"
+#include "app/statusbar.h"
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "io/import/importcore.h"
@@ -20,6 +21,8 @@
 #include "model/signals/tsignal.h"
 #include "platform/dirs.h"
 #include "platform/qt/sfttree.h"
+#include "view/drawwnd.h"
+#include "view/ui/dgmwindow.h"
 
 // Each test file keeps its helpers to itself when sources are compiled in batches.
 namespace importdlg_test {
@@ -150,6 +153,26 @@ TEST_F(ImportDialog, ImportAsOpensTheTreeAndAddRemoveLoadAndOkBuildTheRows) {
   for (TEventIterator it = clk->GetFirstEvent(); it.Valid(); it.GoNext()) ++events;
   EXPECT_EQ(events, 5) << "Load then OK closes the row once";
   EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// After the import the status bar no longer tells of the file being read,
+// and the window shows the imported data (the dump ends at 50 ns) rather
+// than the span the empty diagram showed.
+TEST_F(ImportDialog, AfterTheImportTheStatusBarIsFreeAndTheWindowShowsTheData) {
+  Import(work.File("a.vcd"));
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  EXPECT_EQ(RowNames(), "top.clk,top.data,top.alu.carry,top.alu.op,top.regs.acc");
+  auto* bar = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->MessagePane()->text().toStdString(), "");
+  double from = -1, to = -1;
+  TDrawWndCore* draw = GetDrawWnd();
+  ASSERT_NE(draw, nullptr);
+  ASSERT_TRUE(draw->GetShownTimeRange(from, to));
+  EXPECT_NEAR(from, 0.0, 1.0);
+  EXPECT_NEAR(to, 50.0, 5.0);
+  Grab(&run->Frame(), "import_vcd_zoomed.png");
 }
 
 TEST_F(ImportDialog, CancelAfterLoadKeepsTheRowsAndAnotherImportRetargetsTheDialog) {
