@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/assembly_diagram.h"
 #include "app/buttonvis.h"
 #include "app/dde.h"
 #include "app/harbor.h"
@@ -91,53 +92,9 @@ TRunningObjectTableManager::~TRunningObjectTableManager() = default;
 
 // The windows the options and the reader report to.
 struct TTimingApp::THosts {
-  struct TOptionsHost : TDiagramWindowOptionsHost {
-    void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
-    void SetUpButtonVisibilityList() override { ::SetUpButtonVisibilityList(); }
-    void ReadButtonVisibility(const char* iniFile) override {
-      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->ReadFromINI(iniFile);
-    }
-    void WriteButtonVisibility(const char* iniFile) override {
-      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->WriteToINI(iniFile);
-    }
-    bool DiagramBarIsVisible() override { return ::DiagramBarIsVisible(); }
-    bool StatusBarEnabled(const TOptions& options) override {
-      ITimingStatusBar* bar = GetStatusBar();
-      return bar ? bar->IsEnabled() : IOptionsHost::StatusBarEnabled(options);
-    }
-  };
-  // Rows are still finished by the document layer (bus members resolved,
-  // spacer names cleared); the shell adds its status bar and cursor.
-  struct TReaderHost : TImportFileParseHost {
-    void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
-      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
-    }
-    void RestoreStatusBar() override {
-      if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
-    }
-    // The scroll position a diagram file kept, once the whole file is read.
-    void ApplyScrollPos(double, double drawX, double drawY) override {
-      if (TDrawWndCore* w = GetDrawWnd()) w->SetScrollPosition(drawX, drawY);
-    }
-    void ApplyZoomRange(double from, double to) override {
-      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
-    }
-    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
-  };
-  TOptionsHost options;
-  TReaderHost reader;
-  IOptionsHost* previousOptions = nullptr;
-  IFileParseHost* previousReader = nullptr;
   TImportPrompts previousPrompts;
   // The display filters decide which rows are hidden; formulas of edges run
   // in the Perl interpreter; comparisons reach the harbor's buttons.
-  // While "Uses Filter File" is on the filter list decides which records of
-  // a diagram file are read.
-  struct TRowHost : TFilteringSignalHost {
-    bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
-  } rowHost;
-  ISignalHost* previousSignals = nullptr;
   TPerlEdgeScriptHost perl;
   IEdgeScriptHost* previousPerl = nullptr;
   // A script holds the window until it ends: the wait cursor shows it.
@@ -151,14 +108,6 @@ struct TTimingApp::THosts {
   TScriptFilters scriptFilters;
   IDiagramFilters* previousFilters = nullptr;
   IScriptMgrHost* previousScriptHost = nullptr;
-  struct TDifferenceDisplays : IDifferenceDisplays {
-    void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
-    bool UpdateDifferences() override {
-      if (TReportWindow* w = GetReportWnd()) return w->UpdateDifferences();
-      return IDifferenceDisplays::UpdateDifferences();
-    }
-  } differences;
-  IDifferenceDisplays* previousDifferences = nullptr;
   // The two-step imports choose their signals in the import dialog.
   struct TImportUi : IImportHost {
     void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
@@ -210,12 +159,11 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
     o->SetHelpFileDir((dir + "help/").c_str());
     o->SetVerilogLibDir(gExeDir);
   }
-  fHosts->previousOptions = SetOptionsHost(&fHosts->options);
+  InstallDiagramAssembly();
   // The options read their settings before the shell's host was there: the
   // harbor's visibility records are read now.
-  fHosts->options.SetUpButtonVisibilityList();
-  fHosts->options.ReadButtonVisibility(GetINIFileName());
-  fHosts->previousReader = SetFileParseHost(&fHosts->reader);
+  GetOptionsHost().SetUpButtonVisibilityList();
+  GetOptionsHost().ReadButtonVisibility(GetINIFileName());
   fHosts->previousPerl = SetEdgeScriptHost(&fHosts->perl);
   fHosts->previousPerlUi = SetPerlHostUi(&fHosts->perlUi);
   fHosts->previousFilters = SetDiagramFilters(&fHosts->scriptFilters);
@@ -229,24 +177,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
        },
        {}});
   InstallTextImportReaders();
-  fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
   fHosts->previousImport = SetImportHost(&fHosts->importUi);
-  // The diagram view's hints go to the status bar.
-  SetViewStatusSink({[](int id) {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
-                     },
-                     [](const char* text) {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
-                     },
-                     [] {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
-                     }});
-  // What a double click on a text or a marker in the waveforms opens.
-  DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
-  DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
-  DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
-  DrawWndDialogs().EditPods = [](QWidget* w) { CreateEditPodDlg(w); };
-  DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
 }
 
 TTimingApp::~TTimingApp() {
@@ -266,8 +197,6 @@ TTimingApp::~TTimingApp() {
   RemoveTestBench();
   fFrame.reset();
   gClientWindow = nullptr;
-  SetViewStatusSink({});
-  SetDifferenceDisplays(fHosts->previousDifferences);
   SetImportHost(fHosts->previousImport);
   SetEdgeScriptHost(fHosts->previousPerl);
   StopPerlInterpreter();
@@ -275,8 +204,7 @@ TTimingApp::~TTimingApp() {
   SetScriptMgrHost(fHosts->previousScriptHost);
   SetImportPrompts(std::move(fHosts->previousPrompts));
   SetDiagramFilters(fHosts->previousFilters);
-  SetFileParseHost(fHosts->previousReader);
-  SetOptionsHost(fHosts->previousOptions);
+  RemoveDiagramAssembly();
 }
 
 int TTimingApp::Run() {
@@ -323,13 +251,6 @@ void TTimingApp::InitMainWindow() {
   InitEditPodDlg(gMainWindow);
   InitMacroDlg(gMainWindow);
   InstallSignalDialogs(gMainWindow);
-  TDgmWindow::ClearProjectHook = [] {
-    CancelFilterDlg();
-    CancelEditEdgesDlg();
-    CancelEditPodDlg();
-    CancelMacroDlg();
-    CancelSignalDialogs();
-  };
   InstallDiagramCommandDialogs();
   InstallProjectWindows();
   InstallScriptWindows();
@@ -351,7 +272,6 @@ void TTimingApp::InitMainWindow() {
   if (TOptions* o = GetOptions()) {
     fSession = std::make_unique<TDocumentSession>(*o);
     InstallHdlWriters();
-    fHosts->previousSignals = SetSignalHost(&fHosts->rowHost);
     fTimingDocument = &fSession->Manager();
     LoadFilterList();
     fROT = std::make_unique<TRunningObjectTableManager>();
@@ -368,7 +288,6 @@ int TTimingApp::TermInstance(int status) {
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();
   SetDiagramWindowsFactory({});
   RemoveUndoHost();
-  if (fSession) SetSignalHost(fHosts->previousSignals);
   ReleaseParmWindows();
   fSession.reset();
   fTimingDocument = nullptr;

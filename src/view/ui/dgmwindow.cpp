@@ -24,6 +24,7 @@
 #include "model/signals/siglist.h"
 #include "options/options.h"
 #include "model/parameters/parmtypes.h"
+#include "platform/msgbox.h"
 #include "platform/qt/qtdc.h"
 #include "document/diagramio.h"
 #include "model/signals/bus.h"
@@ -99,6 +100,17 @@ class TDgmWindowSide : public IDrawWndSide {
   }
   void EditSelectedRows(TSigObjIterator& row) override {
     if (DrawWndDialogs().SignalProperties) DrawWndDialogs().SignalProperties(row);
+  }
+  void ClearLabelSelection() override { fW.LabelWnd->ClearSelections(); }
+  void AddLabelSelection(TSignalObj* row) override {
+    if (!row) return;
+    fW.LabelWnd->SelectedRows().detach(row);
+    fW.LabelWnd->SelectedRows().addAtTail(row);
+    fW.LabelWnd->SetSignalsAreSelected(true);
+    fW.LabelWnd->Invalidate(true);
+  }
+  void ShowExclamation(const char* text, const char* caption) override {
+    kv::MessageBox(text ? text : "", caption ? caption : "", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
   void ShowStatus(const char* text) override { ViewStatusMessage(text); }
   void RestoreStatus() override { ViewStatusRestore(); }
