@@ -176,7 +176,7 @@ TEST_F(DiagramE2E, ACompareShowsItsDifferencesInNamesAndWaveforms) {
   EXPECT_GT(CountColor(GetDgmView()->LabelWnd->grab().toImage(), QColor(255, 0, 0), 40), 5);
 }
 
-TEST_F(DiagramE2E, TheParameterTableNeverShowsACleredDiagram) {
+TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
   StartOnExample();
   run->Trigger(CM_TILECHILDREN);
   TGridWnd* grid = GetGridWnd();
@@ -229,14 +229,14 @@ TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {
   int questions = 0;
   QByteArray secondAnswer;
   kv::TMessageBoxImpl previous = kv::SetMessageBoxImpl([&](const kv::TMessage& m) {
-    ++questions;
+    if (++questions > 1) return kv::IDNO;
     // While the question is open: a second request is refused at once, and
     // the first requester goes away.
     send(second, request);
     QTest::qWaitFor([&] { return second.bytesAvailable() > 0 || second.state() != QLocalSocket::ConnectedState; },
                     5000);
     secondAnswer = second.readAll();
-    first->abort();
+    if (first) first->abort();
     first.reset();
     QTest::qWait(50);
     EXPECT_NE(m.text.find("Save changes?"), std::string::npos) << m.text;
