@@ -30,7 +30,10 @@
 #include "options/colors.h"
 #include "options/options.h"
 #include "platform/qt/localservice.h"
+#include "view/selection.h"
+#include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
+#include "model/events/eventiterator.h"
 #include "view/ui/namewnd.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +150,32 @@ TEST_F(DiagramE2E, TheSettingsFilesColoursAndPrefixesHoldFromTheStart) {
   QApplication::processEvents();
   TSignalObj* added = gActiveDiagram().scrSignals->tail.prev->item;
   EXPECT_EQ(std::string(added->name).rfind("WIRE", 0), 0u) << added->name;
+}
+
+TEST_F(DiagramE2E, AStateButtonChangesTheSelectedSegment) {
+  StartOnExample();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  // D1 is high from 105 ns to 200 ns: a click in that stretch picks it.
+  const QPoint on = WavePoint("D1", 150000);
+  QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier, on);
+  QApplication::processEvents();
+  ASSERT_EQ(GetSelection()->GetValidSelType(), SelSegment);
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  ASSERT_NE(bar, nullptr);
+  QPoint high;
+  for (const auto& b : bar->StateButtons)
+    if (b.Value == 'H') high = b.Rect.ToQRect().center();
+  TPaintCounter paints(waves);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, high);
+  QApplication::processEvents();
+  TEventIterator e3 = Row("D1")->GetEventI(3);
+  ASSERT_TRUE(e3.Valid());
+  EXPECT_EQ(e3.GetState(), 'H') << "the picked segment takes the clicked state";
+  EXPECT_GT(paints.count, 0);
+  apptest::SavePicture(*waves, "e2e_segment_state.png");
+  // One undo step takes it back.
+  run->Trigger(CM_UNDO);
+  EXPECT_EQ(Row("D1")->GetEventI(3).GetState(), '1');
 }
 
 TEST_F(DiagramE2E, ACompareShowsItsDifferencesInNamesAndWaveforms) {

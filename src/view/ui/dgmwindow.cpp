@@ -294,7 +294,7 @@ void TDrawWnd::InvalidateWindow(double t1, double t2) {
 
 void TDrawWnd::CalcRepaintingNeeded(bool all) { fCore.CalcRepaintingNeeded(all); }
 
-void TDrawWnd::StateChanged(char state, bool) {
+void TDrawWnd::StateChanged(char state, bool apply) {
   // Each drawing state has a cursor of its own so the user sees what a
   // click will draw; the look of each is ours to choose.
   Qt::CursorShape shape = Qt::CrossCursor;
@@ -310,6 +310,12 @@ void TDrawWnd::StateChanged(char state, bool) {
   }
   CurrentCursor = shape;
   setCursor(shape);
+  // The tool bar's state applies to the segment the user picked.
+  TSelection* sel = GetSelection();
+  if (!apply || !sel || sel->GetValidSelType() != SelSegment) return;
+  sel->ChangeSegmentState(state);
+  fCore.CalcRepaintingNeeded(false);
+  Invalidate(true);
 }
 
 void TDrawWnd::paintEvent(QPaintEvent* e) {
