@@ -12,7 +12,9 @@
 #include "dialogs/misc/edgedlg.h"
 #include "dialogs/misc/filterdlg.h"
 #include "dialogs/misc/propdlg.h"
+#include "dialogs/misc/samplehdldlg.h"
 #include "dialogs/parameter/parmgrid.h"
+#include "dialogs/parameter/parmpropdlg.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "dialogs/signal/editedgesdlg.h"
@@ -25,10 +27,13 @@
 #include "model/parameters/delay.h"
 #include "model/signals/clock.h"
 #include "options/options.h"
+#include "options/scriptmgr.h"
 #include "options/style.h"
+#include "script/perlhost.h"
 #include "view/differences.h"
 #include "view/drawwnd.h"
 #include "view/filters.h"
+#include "view/selection.h"
 #include "view/ui/dgmwindow.h"
 #include "view/ui/namewnd.h"
 #include "view/ui/viewstatus.h"
@@ -195,6 +200,31 @@ void InstallDiagramAssembly() {
   DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
   DrawWndDialogs().EditPods = [](QWidget* w) { CreateEditPodDlg(w); };
   DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
+  // The sample HDL dialog: its routines come from the settings' registries,
+  // View HDL shows the code through the script the registry names, and a
+  // delayed transition is picked in the waveforms while the parameter
+  // properties dialog steps aside.
+  RoutineRegistryHook() = [](TSampleRegistry registry) {
+    std::vector<TRoutineEntry> entries;
+    TOptions* o = GetOptions();
+    TScriptMgr* m = !o ? nullptr : registry == TSampleRegistry::Conditional ? o->ConditionalRoutines : o->ActionRoutines;
+    if (TScriptList* list = m ? m->GetScriptList() : nullptr)
+      for (auto* e = list->head.next; e != &list->tail; e = e->next)
+        entries.push_back({static_cast<const char*>(e->item->Description), static_cast<const char*>(e->item->Script)});
+    return entries;
+  };
+  SampleHdlViewer() = [](TSample&) {
+    SetIndirectPerlSub("ViewSampleHDL");
+    ExecutePerlScript("indirect.pl");
+  };
+  SamplePickHooks().HideParmDialog = [] {
+    if (gParmDlg && gParmDlg->isVisible()) gParmDlg->hide();
+  };
+  SamplePickHooks().AttachToDelaySampleEdge = [](TSample& sample) {
+    if (TSelection* sel = GetSelection()) sel->SetSelectedParm(&sample);
+    if (TDrawWndCore* w = GetDrawWnd()) w->StartSelectDelaySampleEdgeMode();
+  };
+  DrawWndDialogs().ReshowParmDialog = [] { ReshowParmDlgIfHid(); };
   // A cleared diagram takes the dialogs' and the parameter table's targets
   // with it: nothing it showed is used once it is gone.
   TDgmWindow::ClearProjectHook = [] {
@@ -220,6 +250,10 @@ void RemoveDiagramAssembly() {
   if (!gAssembly) return;
   TAssembly& a = *gAssembly;
   TDgmWindow::ClearProjectHook = nullptr;
+  RoutineRegistryHook() = nullptr;
+  SampleHdlViewer() = nullptr;
+  SamplePickHooks() = {};
+  DrawWndDialogs().ReshowParmDialog = nullptr;
   DrawWndDialogs().EditText = nullptr;
   DrawWndDialogs().EditMarker = nullptr;
   DrawWndDialogs().EditEdges = nullptr;

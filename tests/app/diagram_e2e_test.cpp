@@ -6,20 +6,24 @@
 // over (a parameter table showing a cleared diagram, a request whose sender
 // left while the program asked a question) run clean.
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <filesystem>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "app/controls/editnum.h"
 #include "app/dde.h"
 #include "app/docwindow.h"
 #include "apptest.h"
 #include "core/active.h"
+#include "dialogs/misc/gridlinesdlg.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
@@ -203,6 +207,84 @@ TEST_F(DiagramE2E, ACompareShowsItsDifferencesInNamesAndWaveforms) {
   // compared row's name; the other compared names stay blue.
   EXPECT_GT(CountColor(waves->grab().toImage(), QColor(255, 0, 0), 40), 20);
   EXPECT_GT(CountColor(GetDgmView()->LabelWnd->grab().toImage(), QColor(255, 0, 0), 40), 5);
+}
+
+TEST_F(DiagramE2E, GridLinesSetInSignalPropertiesAreDrawn) {
+  StartOnExample();
+  TLabelWnd* labels = GetDgmView()->LabelWnd;
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  QTest::mouseDClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("D1"));
+  QApplication::processEvents();
+  TEditSignalDialog* d = gSignalDlg;
+  ASSERT_TRUE(d && d->isVisible());
+  ASSERT_TRUE(d->GridLines->isVisible());
+  ASSERT_TRUE(d->GridLines->isEnabled());
+  const QImage before = waves->grab().toImage();
+  dialogs.Answer([](QDialog& dialog) {
+    auto* g = dynamic_cast<TGridLinesDlg*>(&dialog);
+    if (!g) return kv::kDialogCancel;
+    g->ShowGrid->setChecked(true);
+    g->EventsPerLine->setText("1");
+    return kv::kDialogOk;
+  });
+  QTest::mouseClick(d->GridLines, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_TRUE(static_cast<TSignal*>(Row("D1"))->GridOptions.Enabled);
+  QTest::mouseClick(d->Ok, Qt::LeftButton);
+  QApplication::processEvents();
+  const QImage after = waves->grab().toImage();
+  apptest::SavePicture(*waves, "e2e_grid_lines.png");
+  // A grid line runs down the window from each of D1's edges.
+  int changedColumns = 0;
+  for (int x = 0; x < after.width(); ++x) {
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y) changed += after.pixel(x, y) != before.pixel(x, y);
+    if (changed > 100) ++changedColumns;
+  }
+  EXPECT_GE(changedColumns, 2) << "vertical grid lines at D1's edges";
+}
+
+TEST_F(DiagramE2E, CompareInSignalPropertiesComparesTheRow) {
+  StartOnExample();
+  std::string copy = kvtest::ReadFile(kExample);
+  const std::string edge = "E2\t1\t83000\t85000";
+  copy.replace(copy.find(edge), edge.size(), "E2\t1\t123000\t125000");
+  const std::string other = home.File("other.tim");
+  kvtest::WriteFile(other, copy);
+  dialogs.AnswerFile(other);
+  run->Trigger(19);  // File Compare
+  QApplication::processEvents();
+  // The compared D0 (the second row of that name) is edited and compared
+  // from its dialog, without the menu's Compare.
+  TSignalObj* compared = nullptr;
+  for (TSigObjIterator it(gActiveDiagram().scrSignals); it.NotAtTail(); it.PreInc())
+    if (it.Current()->GetSignalActionType() == kActionCompare && std::string(it.Current()->name) == "D0")
+      compared = it.Current();
+  ASSERT_NE(compared, nullptr);
+  auto* row = static_cast<TSignal*>(compared);
+  row->ClearDifferences();
+  ASSERT_EQ(row->Differences.getItemsInContainer(), 0);
+  TSigObjIterator at(gActiveDiagram().scrSignals);
+  at.findF(compared);
+  const QPoint name(30, Core().SignalsToPixels(at) + Core().RowUnit() / 2);
+  QTest::mouseDClick(GetDgmView()->LabelWnd, Qt::LeftButton, Qt::NoModifier, name);
+  QApplication::processEvents();
+  TEditSignalDialog* d = gSignalDlg;
+  ASSERT_TRUE(d && d->isVisible());
+  ASSERT_TRUE(d->Compare->isChecked());
+  EXPECT_EQ(d->SimulateOnce->text(), "&Compare");
+  EXPECT_TRUE(d->SampleHDL->isVisible()) << "a compare row's sample actions are at hand";
+  apptest::SavePicture(*d, "e2e_compare_sigprops.png");
+  QTest::mouseClick(d->SimulateOnce, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_GT(row->Differences.getItemsInContainer(), 0) << "the Compare button compares the row";
+  // The radio button compares too.
+  row->ClearDifferences();
+  QTest::mouseClick(d->Compare, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_GT(row->Differences.getItemsInContainer(), 0);
+  QTest::mouseClick(d->Ok, Qt::LeftButton);
 }
 
 TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {

@@ -112,6 +112,9 @@ class TDgmWindowSide : public IDrawWndSide {
   void ShowExclamation(const char* text, const char* caption) override {
     kv::MessageBox(text ? text : "", caption ? caption : "", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
+  void ReshowParmDlgIfHid() override {
+    if (DrawWndDialogs().ReshowParmDialog) DrawWndDialogs().ReshowParmDialog();
+  }
   void ShowStatus(const char* text) override { ViewStatusMessage(text); }
   void RestoreStatus() override { ViewStatusRestore(); }
   void ShowStatus(int id) override { ViewStatusMessage(id); }
