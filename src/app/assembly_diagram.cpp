@@ -10,6 +10,7 @@
 #include "app/statusbar.h"
 #include "core/active.h"
 #include "dialogs/misc/edgedlg.h"
+#include "document/textinput.h"
 #include "dialogs/misc/filterdlg.h"
 #include "dialogs/misc/propdlg.h"
 #include "dialogs/misc/samplehdldlg.h"
@@ -161,8 +162,18 @@ struct TDifferenceDisplays : IDifferenceDisplays {
   }
 };
 
+// Chrono libraries' formulas go through the user's formula script.
+struct TChronoFormulaHost : IChronoFormulaHost {
+  void RunScript(const char* file) override { ExecutePerlScript(file); }
+  std::vector<std::string> CallSub(const char* sub, const std::vector<std::string>& args) override {
+    return CallPerlSubScalar(sub, args);
+  }
+};
+
 struct TAssembly {
   TOptionsHost options;
+  TChronoFormulaHost chrono;
+  IChronoFormulaHost* previousChrono = nullptr;
   TReaderHost reader;
   TSignalHost rows;
   TDifferenceDisplays differences;
@@ -184,6 +195,7 @@ void InstallDiagramAssembly() {
   a.previousReader = SetFileParseHost(&a.reader);
   a.previousRows = SetSignalHost(&a.rows);
   a.previousDifferences = SetDifferenceDisplays(&a.differences);
+  a.previousChrono = SetChronoFormulaHost(&a.chrono);
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
                        if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
@@ -260,6 +272,7 @@ void RemoveDiagramAssembly() {
   DrawWndDialogs().EditPods = nullptr;
   DrawWndDialogs().EdgePlacement = nullptr;
   SetViewStatusSink({});
+  SetChronoFormulaHost(a.previousChrono);
   SetDifferenceDisplays(a.previousDifferences);
   SetSignalHost(a.previousRows);
   SetFileParseHost(a.previousReader);

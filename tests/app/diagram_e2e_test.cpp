@@ -34,6 +34,9 @@
 #include "options/colors.h"
 #include "options/options.h"
 #include "platform/qt/localservice.h"
+#include "script/perlhost.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmdatalist.h"
 #include "view/selection.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
@@ -285,6 +288,29 @@ TEST_F(DiagramE2E, CompareInSignalPropertiesComparesTheRow) {
   QApplication::processEvents();
   EXPECT_GT(row->Differences.getItemsInContainer(), 0);
   QTest::mouseClick(d->Ok, Qt::LeftButton);
+}
+
+TEST_F(DiagramE2E, ChronoFormulasGoThroughTheFormulaScript) {
+  // The program's scripts, with a stand-in for the user's formula script
+  // that doubles every value.
+  kvtest::TTempDir scripts;
+  for (const auto& f : fs::directory_iterator(std::string(KV_SOURCE_DATA_DIR) + "/perl"))
+    if (f.is_regular_file()) fs::copy_file(f.path(), scripts.File(f.path().filename().string()));
+  kvtest::WriteFile(scripts.File("chroform.pl"),
+                    "package ChroForm;\nsub ProcessFormula { my ($name, $text, $which) = @_; return $text * 2; }\n1;\n");
+  const std::string dir = GetPerlScriptDir();
+  SetPerlScriptDir((scripts.Path() + "/").c_str());
+  StartOnExample();
+  const std::string lib = home.File("timing.tl");
+  kvtest::WriteFile(lib, "tpd,,3,5,\"pin to pin\"\n");
+  dialogs.AnswerFile(lib);
+  run->Trigger(18);  // File Merge
+  QApplication::processEvents();
+  SetPerlScriptDir(dir.c_str());
+  TParmData* value = gActiveDiagram().parmDatas->FindParmData("tpd");
+  ASSERT_NE(value, nullptr) << (boxes.Shown().empty() ? "" : boxes.Shown().back().text);
+  EXPECT_STREQ(value->GetMinExprStr(), "6");
+  EXPECT_STREQ(value->GetMaxExprStr(), "10");
 }
 
 TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
