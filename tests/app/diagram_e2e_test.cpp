@@ -6,6 +6,7 @@
 // over (a parameter table showing a cleared diagram, a request whose sender
 // left while the program asked a question) run clean.
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "apptest.h"
 #include "core/active.h"
 #include "dialogs/misc/gridlinesdlg.h"
+#include "dialogs/misc/propdlg.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
@@ -370,8 +372,8 @@ TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {
     // While the question is open: a second request is refused at once, and
     // the first requester goes away.
     send(second, request);
-    QTest::qWaitFor([&] { return second.bytesAvailable() > 0 || second.state() != QLocalSocket::ConnectedState; },
-                    5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return second.bytesAvailable() > 0 || second.state() != QLocalSocket::ConnectedState; }, 5000));
     secondAnswer = second.readAll();
     if (first) first->abort();
     first.reset();
@@ -380,7 +382,7 @@ TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {
     return kv::IDNO;
   });
   send(*first, request);
-  QTest::qWaitFor([&] { return questions > 0; }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return questions > 0; }, 5000));
   QTest::qWait(50);
   kv::SetMessageBoxImpl(previous);
   EXPECT_EQ(questions, 1) << "one question at a time";
