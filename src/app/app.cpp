@@ -215,7 +215,6 @@ void TTimingApp::InitMainWindow() {
   });
   if (TOptions* o = GetOptions()) {
     fSession = std::make_unique<TDocumentSession>(*o);
-    AssembleSessionHosts();
     fTimingDocument = &fSession->Manager();
     LoadFilterList();
     fROT = std::make_unique<TRunningObjectTableManager>();
@@ -232,7 +231,6 @@ int TTimingApp::TermInstance(int status) {
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();
   SetDiagramWindowsFactory({});
   RemoveUndoHost();
-  DisassembleSessionHosts();
   ReleaseParmWindows();
   fSession.reset();
   fTimingDocument = nullptr;

@@ -8,6 +8,8 @@
 // its side, called beside this one.)
 #include "app/assembly.h"
 
+#include "app/assembly_diagram.h"
+
 #include <QApplication>
 #include <string>
 
@@ -68,54 +70,7 @@ IHdlHost& ShellHdlHost();
 namespace {
 
 struct TProgramHosts {
-  struct TOptionsHost : TDiagramWindowOptionsHost {
-    void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
-    void SetUpButtonVisibilityList() override { ::SetUpButtonVisibilityList(); }
-    void ReadButtonVisibility(const char* iniFile) override {
-      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->ReadFromINI(iniFile);
-    }
-    void WriteButtonVisibility(const char* iniFile) override {
-      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->WriteToINI(iniFile);
-    }
-    bool DiagramBarIsVisible() override { return ::DiagramBarIsVisible(); }
-    bool StatusBarEnabled(const TOptions& options) override {
-      ITimingStatusBar* bar = GetStatusBar();
-      return bar ? bar->IsEnabled() : IOptionsHost::StatusBarEnabled(options);
-    }
-  };
-  // Rows are still finished by the document layer (bus members resolved,
-  // spacer names cleared); the shell adds its status bar and cursor.
-  struct TReaderHost : TImportFileParseHost {
-    void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
-      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
-    }
-    void RestoreStatusBar() override {
-      if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
-    }
-    // The scroll position a diagram file kept, once the whole file is read.
-    void ApplyScrollPos(double, double drawX, double drawY) override {
-      if (TDrawWndCore* w = GetDrawWnd()) w->SetScrollPosition(drawX, drawY);
-    }
-    void ApplyZoomRange(double from, double to) override {
-      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
-    }
-    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
-  };
-  TOptionsHost options;
-  TReaderHost reader;
-  IOptionsHost* previousOptions = nullptr;
-  IFileParseHost* previousReader = nullptr;
   TImportPrompts previousPrompts;
-  // The display filters decide which rows are hidden; formulas of edges run
-  // in the Perl interpreter; comparisons reach the harbor's buttons.
-  // While "Uses Filter File" is on the filter list decides which records of
-  // a diagram file are read.
-  struct TRowHost : TFilteringSignalHost {
-    bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
-  } rowHost;
-  ISignalHost* previousSignals = nullptr;
-  bool sessionHosts = false;
   TPerlEdgeScriptHost perl;
   IEdgeScriptHost* previousPerl = nullptr;
   // The file dialogs list the filter registries; their converters and
@@ -123,14 +78,6 @@ struct TProgramHosts {
   TScriptFilters scriptFilters;
   IDiagramFilters* previousFilters = nullptr;
   IScriptMgrHost* previousScriptHost = nullptr;
-  struct TDifferenceDisplays : IDifferenceDisplays {
-    void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
-    bool UpdateDifferences() override {
-      if (TReportWindow* w = GetReportWnd()) return w->UpdateDifferences();
-      return IDifferenceDisplays::UpdateDifferences();
-    }
-  } differences;
-  IDifferenceDisplays* previousDifferences = nullptr;
   // The two-step imports choose their signals in the import dialog.
   struct TImportUi : IImportHost {
     void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
@@ -167,12 +114,14 @@ void AssembleProgram(TTimingApp&) {
   TProgramHosts& h = *gHosts;
 
   // --- options and files
-  h.previousOptions = SetOptionsHost(&h.options);
+  // The diagram side: the options, the reader and the rows reach the
+  // diagram windows, the harbor and the status bar; the waveform window's
+  // dialogs and the compare displays (app/assembly_diagram.cpp).
+  InstallDiagramAssembly();
   // The options read their settings before the shell's host was there: the
   // harbor's visibility records are read now.
-  h.options.SetUpButtonVisibilityList();
-  h.options.ReadButtonVisibility(GetINIFileName());
-  h.previousReader = SetFileParseHost(&h.reader);
+  GetOptionsHost().SetUpButtonVisibilityList();
+  GetOptionsHost().ReadButtonVisibility(GetINIFileName());
   h.previousFilters = SetDiagramFilters(&h.scriptFilters);
   h.previousScriptHost = SetScriptMgrHost(&h.scriptFilters);
   InstallHdlWriters();
@@ -189,33 +138,8 @@ void AssembleProgram(TTimingApp&) {
   InstallTextImportReaders();
   h.previousImport = SetImportHost(&h.importUi);
 
-  // --- the diagram view (its row host: AssembleSessionHosts)
-  h.previousDifferences = SetDifferenceDisplays(&h.differences);
-  // The diagram view's hints go to the status bar.
-  SetViewStatusSink({[](int id) {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
-                     },
-                     [](const char* text) {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
-                     },
-                     [] {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
-                     }});
-  // What a double click on a text or a marker in the waveforms opens.
-  DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
-  DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
-  DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
-  DrawWndDialogs().EditPods = [](QWidget* w) { CreateEditPodDlg(w); };
-  DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
+  // --- the diagram commands' dialogs
   InstallDiagramCommandDialogs();
-  // A diagram that is closed takes its modeless dialogs with it.
-  TDgmWindow::ClearProjectHook = [] {
-    CancelFilterDlg();
-    CancelEditEdgesDlg();
-    CancelEditPodDlg();
-    CancelMacroDlg();
-    CancelSignalDialogs();
-  };
 
   // --- scripts: formulas of edges run in the interpreter; the $perl task
   // of the engine runs scripts; the script windows, the qor package and the
@@ -242,19 +166,6 @@ void AssembleProgram(TTimingApp&) {
   GetEditList();
 }
 
-void AssembleSessionHosts() {
-  if (!gHosts || gHosts->sessionHosts) return;
-  gHosts->sessionHosts = true;
-  // The display filters decide which rows of the session's list are hidden.
-  gHosts->previousSignals = SetSignalHost(&gHosts->rowHost);
-}
-
-void DisassembleSessionHosts() {
-  if (!gHosts || !gHosts->sessionHosts) return;
-  gHosts->sessionHosts = false;
-  SetSignalHost(gHosts->previousSignals);
-}
-
 void DisassembleProgram() {
   if (!gHosts) return;
   TProgramHosts& h = *gHosts;
@@ -266,17 +177,12 @@ void DisassembleProgram() {
   SetEdgeScriptHost(h.previousPerl);
   StopPerlInterpreter();
   SetPerlHostUi(nullptr);
-  TDgmWindow::ClearProjectHook = nullptr;
-  SetViewStatusSink({});
-  DisassembleSessionHosts();
-  SetDifferenceDisplays(h.previousDifferences);
   SetImportHost(h.previousImport);
   SetImportPrompts(std::move(h.previousPrompts));
   SetHdlHost(nullptr);
   SetScriptMgrHost(h.previousScriptHost);
   SetDiagramFilters(h.previousFilters);
-  SetFileParseHost(h.previousReader);
-  SetOptionsHost(h.previousOptions);
+  RemoveDiagramAssembly();
   delete gHosts;
   gHosts = nullptr;
 }

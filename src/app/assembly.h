@@ -6,9 +6,5 @@ class TTimingApp;
 // Installs every host and fills every hook slot, in one list; called once
 // when the application object is made.
 void AssembleProgram(TTimingApp& app);
-// The document session installs the row list's own hosts when it is made;
-// the program's stand over them from then until the session goes.
-void AssembleSessionHosts();
-void DisassembleSessionHosts();
 // Puts the previous hosts back, in the reverse order, when it goes.
 void DisassembleProgram();

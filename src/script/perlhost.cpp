@@ -379,6 +379,35 @@ void ExecutePerlFunctionWithStringInput(const char* subName, const char* input) 
   CallFunction(subName, input ? input : "");
 }
 
+std::vector<std::string> CallPerlSubScalar(const char* subName, const std::vector<std::string>& args) {
+  std::vector<std::string> values;
+  if (!gPerl || !subName) return values;
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  TPerlLocaleKeeper locale;
+  dSP;
+  ENTER;
+  SAVETMPS;
+  PUSHMARK(SP);
+  for (const std::string& a : args) XPUSHs(sv_2mortal(newSVpvn(a.data(), a.size())));
+  PUTBACK;
+  const int count = call_pv(subName, G_SCALAR | G_EVAL);
+  SPAGAIN;
+  const bool failed = SvTRUE(ERRSV);
+  for (int i = 0; i < count; ++i) {
+    SV* sv = POPs;
+    // An undefined answer (an empty return, or a die) is no value.
+    if (failed || !SvOK(sv)) continue;
+    STRLEN len = 0;
+    const char* text = SvPV(sv, len);
+    values.insert(values.begin(), std::string(text, len));
+  }
+  PUTBACK;
+  FREETMPS;
+  LEAVE;
+  return values;
+}
+
 void PreloadPerlScripts() {
   if (AllocatePerlInterpreter() && !AppPropertySet("DoNotCacheScripts")) {
     dTHXa(gPerl);

@@ -16,6 +16,7 @@
 // qor::GetPerlArgumentBuffer() and leaves its answer with
 // qor::SetPerlReturnBuffer(text).
 #include <string>
+#include <vector>
 
 #include "core/mystring.h"
 #include "view/editedges.h"
@@ -64,6 +65,9 @@ int ExecutePerlExportScript(const char* scriptName, const char* outputFile);
 // exist already.  Errors stay in $@.
 void ExecutePerlFunction(const char* subName);
 void ExecutePerlFunctionWithStringInput(const char* subName, const char* input);
+// Calls a subroutine of a script already run with text arguments, in scalar
+// context; its defined answer (none when it died or returned nothing).
+std::vector<std::string> CallPerlSubScalar(const char* subName, const std::vector<std::string>& args);
 // Start-up: make the interpreter and compile the start-up scripts; then run
 // "datadumper.pl" and "autoexec.pl".
 void PreloadPerlScripts();

@@ -14,7 +14,7 @@
 #include "model/signals/tsignal.h"
 #include "platform/kvassert.h"
 
-const char* const TSignal::AutoNamePrefix = "SIG";
+TMyString TSignal::AutoNamePrefix("SIG");
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
