@@ -14,6 +14,9 @@
 #include "options/scriptmgr.h"
 #include "view/ui/dgmwindow.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace hdlexport_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -74,3 +77,4 @@ TEST_F(HdlExport, WorkviewCommandsAreWrittenByTheExportCommand) {
 }
 
 }  // namespace
+}  // namespace hdlexport_test

@@ -15,6 +15,9 @@
 #include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace textimportfiles_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -104,3 +107,4 @@ TEST_F(TextImportFiles, AFileThatCannotBeImportedLeavesTheDiagramAsItWas) {
   EXPECT_EQ(boxes.Shown().back().text,
             "Error in file " + bad + " at Line Number 3\nAn event line holds at least five words.");
 }
+}  // namespace textimportfiles_test

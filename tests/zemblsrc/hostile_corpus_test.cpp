@@ -15,6 +15,9 @@
 #include "platform/process.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace hostile_corpus_test {
+
 namespace {
 
 std::string Dir() { return kvtest::DataFile("zemblsrc/hostile"); }
@@ -88,3 +91,4 @@ TEST(HostileCorpus, ListsEveryDesign) {
 }
 
 }  // namespace
+}  // namespace hostile_corpus_test
