@@ -11,7 +11,9 @@ TSignalObj* TSmartEvent::GetSignal() const {
   return SignalI.Current();
 }
 
-bool TSmartEvent::IsValid() const { return GetSignal() && EventI.Valid(); }
+// The edge's cursor hears of its block going, the row cursor does not: it is
+// asked first, so a row that went with its blocks is never read.
+bool TSmartEvent::IsValid() const { return EventI.Valid() && GetSignal(); }
 
 bool TSmartEvent::XIsLocked() {
   bool locked = EventI.Valid() && EventI.XIsEdgeLocked();
