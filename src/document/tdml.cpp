@@ -88,6 +88,15 @@ std::string Exact(double v) {
   return std::string(b, r.ptr);
 }
 
+// An "evaluated.to" number: the nearest whole number in fixed notation,
+// which is what readers of the markup expect there.
+std::string WholeNumber(double v) {
+  if (!std::isfinite(v)) return "0";
+  char b[64];
+  std::snprintf(b, sizeof b, "%.0f", std::round(v) == 0.0 ? 0.0 : std::round(v));
+  return b;
+}
+
 std::string G10(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%.10g", v);
@@ -479,7 +488,8 @@ void TTDMLList::MakeExpression(const char* text, double value, const char* rtfTe
   Psh("tdml.expression", &a, TElement::kStart);
   a.Psh("id", NextXId());
   PshRich("expression", &a, rtfText, text ? text : "");
-  PshText("evaluated.to", nullptr, G10(value));
+  // An empty formula has no value to give.
+  if (text && *text) PshText("evaluated.to", nullptr, WholeNumber(value));
   Psh("tdml.expression", nullptr, TElement::kEnd);
 }
 
@@ -503,6 +513,8 @@ void TTDMLList::MakeClockInfo(TClock* c) {
     // The markup holds the whole jitter, the program half of it; a formula
     // keeps its text (doubling would turn it into a number).
     if (jitter && PlainNumber(text.c_str(), n)) text = G10(2.0 * n), value = 2.0 * n;
+    // The duty cycle's value is a percentage, whatever the formula's unit.
+    if (e && e == c->GetDutyExpr()) value = c->GetDuty();
     MakeExpression(text.c_str(), value);
     Psh(name, nullptr, TElement::kEnd);
   };
@@ -1833,8 +1845,10 @@ void TTDMLList::MakeMarkerEntries() {
       x.Psh("expression.handling", "Quennarble");
       Psh("tdml.expression", &x, TElement::kStart);
       x.Psh("id", NextXId());
+      // The expression keeps the exact time; the evaluated value is the
+      // whole number other readers expect.
       PshText("expression", &x, Exact(v));
-      PshText("evaluated.to", nullptr, Exact(v));
+      PshText("evaluated.to", nullptr, WholeNumber(v));
       Psh("tdml.expression", nullptr, TElement::kEnd);
       Psh("tdml.value", nullptr, TElement::kEnd);
     };
@@ -1914,11 +1928,17 @@ bool TTDMLList::GetMarker(Cursor c) {
     std::string text;
     if (!GetFormula(e, type, text)) return false;
     const Cursor end = SectionEnd(e);
-    // The evaluated value is the time; the formula may be a time text.
+    // The evaluated value is the time; the formula may be a time text.  A
+    // formula that is a plain number rounding to the evaluated value is the
+    // same time, exactly (the evaluated value is a whole number).
+    const std::string formula = text;
     for (Cursor i = e + 1; i < end; ++i)
       if (elements[i]->type == TElement::kStart && elements[i]->name == "tdml.value" &&
           elements[i]->GetAttribute("value.type") && std::strcmp(elements[i]->GetAttribute("value.type"), type) == 0)
         if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
+    double exact = 0.0;
+    if (text != formula && PlainNumber(formula.c_str(), exact) && WholeNumber(exact) == WholeNumber(LeadingNumber(text.c_str())))
+      text = formula;
     v = AdjustTime(LeadingNumber(text.c_str()), 0.0);
     return true;
   };

@@ -2,6 +2,7 @@
 // ".tdml" opens again as the same diagram (compared through the native
 // writer), xmllint accepts what we write, and a broken file leaves the open
 // diagram as it was with a message naming the file, line and column.
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -952,6 +954,110 @@ TEST_F(TdmlParmTest, RelationshipsOfOtherWriters) {
   EXPECT_EQ(parms[3]->GetParmData(), parms[0]->GetParmData());
   EXPECT_TRUE(parms[4]->IsRelative());
   EXPECT_FALSE(parms[5]->IsRelative());
+}
+
+
+// What another reader of the markup sees: for each named value and marker
+// ("tdml.cc"), its name and the "evaluated.to" numbers of its MIN and MAX
+// values, read with expat alone; and for each clock the numbers of its
+// period, duty cycle and offset.
+struct TEvaluatedValues {
+  std::map<std::string, std::map<std::string, std::string>> cc;     // name -> type -> number
+  std::map<std::string, std::string> clock;                          // element -> number
+  std::vector<std::string> path;
+  std::string text, name, type;
+  static TEvaluatedValues Read(const std::string& markup) {
+    TEvaluatedValues v;
+    XML_Parser p = XML_ParserCreate("UTF-8");
+    XML_SetUserData(p, &v);
+    XML_SetElementHandler(
+        p,
+        [](void* d, const XML_Char* el, const XML_Char** attrs) {
+          auto* v = static_cast<TEvaluatedValues*>(d);
+          v->path.push_back(el);
+          v->text.clear();
+          if (std::strcmp(el, "tdml.value") == 0)
+            for (int i = 0; attrs[i]; i += 2)
+              if (std::strcmp(attrs[i], "value.type") == 0) v->type = attrs[i + 1];
+          if (std::strcmp(el, "tdml.cc") == 0) v->name.clear();
+        },
+        [](void* d, const XML_Char* el) {
+          auto* v = static_cast<TEvaluatedValues*>(d);
+          auto in = [&](const char* e) { return std::find(v->path.begin(), v->path.end(), e) != v->path.end(); };
+          if (std::strcmp(el, "parm.symbol") == 0) v->name = v->text;
+          if (std::strcmp(el, "evaluated.to") == 0) {
+            if (in("tdml.cc")) v->cc[v->name][v->type] = v->text;
+            else if (in("clock.info") && v->path.size() >= 3) v->clock[v->path[v->path.size() - 3]] = v->text;
+          }
+          v->path.pop_back();
+        });
+    XML_SetCharacterDataHandler(p, [](void* d, const XML_Char* s, int n) {
+      static_cast<TEvaluatedValues*>(d)->text.append(s, n);
+    });
+    EXPECT_EQ(XML_Parse(p, markup.data(), static_cast<int>(markup.size()), 1), XML_STATUS_OK);
+    XML_ParserFree(p);
+    return v;
+  }
+};
+
+// "evaluated.to" holds what a formula gives, as a whole number in fixed
+// notation: named values in base units, the duty cycle in percent, marker
+// times in base units.
+TEST_F(TdmlParmTest, EvaluatedValuesAreWhatTheFormulasGive) {
+  BuildParms();
+  auto* clock = new TClock(false);
+  clock->SetName("CLK");
+  clock->SetPeriodExprStr("40");
+  clock->SetDutyExprStr("40");
+  clock->SetOffsetExprStr("2.6");
+  clock->ReparseExprs();
+  GetScrSignals()->Add(clock, true);
+  auto* marker = new TTimeMarker;
+  marker->SetName("MK");
+  marker->Time = 100000;
+  GetAttachableList()->addAtTail(marker);
+  auto* between = new TTimeMarker;
+  between->SetName("MF");
+  between->Time = 12.5;
+  GetAttachableList()->addAtTail(between);
+  const std::string markup = Markup();
+  const TEvaluatedValues v = TEvaluatedValues::Read(markup);
+  struct Case { const char* name; const char* type; const char* number; } cases[] = {
+      {"tpd<&>", "MIN", "2"}, {"tpd<&>", "MAX", "5"}, {"tsu", "MIN", "3"}, {"th", "MAX", "2"},
+      {"free", "MIN", "7"},   {"MK", "MIN", "100000"}, {"MF", "MIN", "13"},
+  };
+  for (const Case& c : cases) {
+    auto entry = v.cc.find(c.name);
+    ASSERT_NE(entry, v.cc.end()) << c.name;
+    auto value = entry->second.find(c.type);
+    ASSERT_NE(value, entry->second.end()) << c.name << " " << c.type;
+    EXPECT_EQ(value->second, c.number) << c.name << " " << c.type;
+  }
+  EXPECT_EQ(v.clock.count("period") ? v.clock.at("period") : "", "40");
+  EXPECT_EQ(v.clock.count("duty.cycle") ? v.clock.at("duty.cycle") : "", "40");
+  EXPECT_EQ(v.clock.count("time.offset") ? v.clock.at("time.offset") : "", "3");
+  // An empty formula (the clock's jitters here) gives no number at all.
+  EXPECT_EQ(v.clock.count("jitter.rising"), 0u);
+  // The program's own reader takes the exact time from the expression.
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  std::vector<double> times;
+  for (DListElement<TAttachable*>* e = GetAttachableList()->head.next; e != &GetAttachableList()->tail; e = e->next)
+    if (TTimeMarker* m = ToTimeMarker(e->item)) times.push_back(m->Time);
+  EXPECT_EQ(times, (std::vector<double>{100000, 12.5}));
+}
+
+// The duty cycle is a percentage in every base unit.
+TEST_F(TdmlTest, DutyCycleIsWrittenInPercent) {
+  GetOptions()->SetBaseTimeUnit(TU_ps);
+  auto* clock = new TClock(false);
+  clock->SetName("CLK");
+  clock->SetPeriodExprStr("40");
+  clock->SetDutyExprStr("40");
+  clock->ReparseExprs();
+  GetScrSignals()->Add(clock, true);
+  const TEvaluatedValues v = TEvaluatedValues::Read(Markup());
+  EXPECT_EQ(v.clock.count("duty.cycle") ? v.clock.at("duty.cycle") : "", "40");
 }
 
 }  // namespace
