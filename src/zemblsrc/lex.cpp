@@ -525,6 +525,7 @@ int read_number(int c, YYSTYPE* lval) {
   gAfterHash = 0;
   if (gSyntaxColoring) lval->node = nullptr;
   else if (real) lval->node = build_real_cst(gTokenBuffer);
+  else if (value < 4294967296.0) lval->node = shared_decimal_cst(uint32_t(value));
   else if (value < 18446744073709551616.0) lval->node = build_64bit_cst(value);
   else {
     // Too large for 64 bits: its low 64 bits, from the digits themselves.

@@ -10,6 +10,7 @@
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/procassign.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
@@ -141,7 +142,7 @@ void do_net_assignment(tree_node* assign) {
     go_interactive(assign, assign, gStackPtr[-1], 1, 0);
   }
   tree_node* target = assign_target(assign);
-  store(target, assign);
+  if (!store_held_parts(assign)) store(target, assign);
   if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
 }
 

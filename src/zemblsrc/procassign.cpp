@@ -26,6 +26,15 @@ std::unordered_map<uint32_t, std::vector<tree_node*>> gFreeTemps;
 // The indexes a pending non-blocking assignment to a concatenation
 // evaluated when it ran, by its process.
 std::unordered_map<SCB*, std::vector<group>> gConcatIndexes;
+// The parts of a concatenation that a deassign or release took from an
+// assignment that still holds the others, by assignment.
+std::unordered_map<tree_node*, std::vector<tree_node*>> gReleasedParts;
+
+bool is_released(tree_node* a, tree_node* decl) {
+  if (gReleasedParts.empty()) return false;
+  auto it = gReleasedParts.find(a);
+  return it != gReleasedParts.end() && std::find(it->second.begin(), it->second.end(), decl) != it->second.end();
+}
 
 inline Marker* Ring(tree_node* s) { return reinterpret_cast<Marker*>(TREE_OPERAND(s, 3)); }
 
@@ -175,6 +184,7 @@ tree_node* ProcAssign(tree_node* s) {
   tree_node* lval = TREE_OPERAND(s, 0);
   tree_node* a = deassign(lval, s->code);
   if (s->code == FORCE_STMT) TREE_OPERAND(s, 5) = a && a->code == ASSIGN_PROC_STMT ? a : nullptr;
+  gReleasedParts.erase(s);
   thread_all_markers(Ring(s));
   eval(CODE_SLOT(s, 2));
   if (hooks_on()) advance(s, s, eval_top(), 1, 1);
@@ -206,7 +216,8 @@ void ReleaseNet(tree_node* net, tree_node* source) {
 tree_node* Deassign(tree_node* s) {
   tree_node* lval = TREE_OPERAND(s, 0);
   tree_node* a = deassign(lval, s->code);
-  if (s->code == RELEASE_STMT && a && TREE_OPERAND(a, 5)) {
+  // A force that still holds other parts keeps the assignment it replaced.
+  if (s->code == RELEASE_STMT && a && TREE_OPERAND(a, 5) && !gReleasedParts.count(a)) {
     tree_node* assign = TREE_OPERAND(a, 5);
     thread_all_markers(Ring(assign));
     do_net_assignment(assign);
@@ -228,14 +239,27 @@ bool writes_decl(tree_node* lval, tree_node* decl) {
   return std::find(decls.begin(), decls.end(), decl) != decls.end();
 }
 
-tree_node* deassign_decl(tree_node* decl, int code) {
+// Takes decl from the assignment that holds it; whole is every declaration
+// the deassigned lvalue names. An assignment left holding other parts of
+// its concatenation stays in force for those.
+tree_node* deassign_decl(tree_node* decl, int code, const std::vector<tree_node*>& whole) {
   for (Marker* m = DECL_EVENT(decl); m; m = m->next) {
     if (!(m->flags & 0x004)) continue;
     tree_node* a = static_cast<tree_node*>(m->info);
     if (!a || (a->code != ASSIGN_PROC_STMT && a->code != FORCE_STMT)) continue;
-    if (!writes_decl(TREE_OPERAND(a, 0), decl)) continue;
+    if (!writes_decl(TREE_OPERAND(a, 0), decl) || is_released(a, decl)) continue;
     if (a->code == FORCE_STMT && (code == ASSIGN_PROC_STMT || code == DEASSIGN_STMT)) return nullptr;
-    event_undo(Ring(a));
+    std::vector<tree_node*> parts;
+    lval_decls(TREE_OPERAND(a, 0), parts);
+    bool all = true;
+    for (tree_node* p : parts)
+      all = all && (std::find(whole.begin(), whole.end(), p) != whole.end() || is_released(a, p));
+    if (all) {
+      event_undo(Ring(a));
+      gReleasedParts.erase(a);
+    } else {
+      gReleasedParts[a].push_back(decl);
+    }
     return a;
   }
   return nullptr;
@@ -250,8 +274,17 @@ tree_node* deassign(tree_node* lval, int code) {
   lval_decls(lval, decls);
   tree_node* first = nullptr;
   for (tree_node* d : decls)
-    if (tree_node* a = deassign_decl(d, code); a && !first) first = a;
+    if (tree_node* a = deassign_decl(d, code, decls); a && !first) first = a;
   return first;
+}
+
+bool store_held_parts(tree_node* assign) {
+  if (gReleasedParts.empty()) return false;
+  auto it = gReleasedParts.find(assign);
+  if (it == gReleasedParts.end()) return false;
+  const std::vector<tree_node*> released = it->second;
+  StoreToConcatExcept(released, TREE_OPERAND(assign, 0), assign);
+  return true;
 }
 
 tree_node* exec_assignment(tree_node* s) {
@@ -293,6 +326,7 @@ void free_tmp_decl(tree_node* tmp) {
 void init_procassign() {
   gFreeTemps.clear();
   gConcatIndexes.clear();
+  gReleasedParts.clear();
 }
 
 }  // namespace zembl

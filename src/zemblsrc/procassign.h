@@ -10,6 +10,10 @@ tree_node* exec_assignment(tree_node* stmt);
 // The assign or force active on the declaration behind an lvalue, its
 // markers unthreaded; null when there is none or when a force stays.
 tree_node* deassign(tree_node* lval, int code);
+// Stores the value on the stack into the parts of an assign or force that
+// a deassign or release has not taken from it; false when none was taken
+// (the caller stores as usual).
+bool store_held_parts(tree_node* assign);
 
 // Temporaries that hold a value until it is assigned.
 tree_node* make_tmp_decl(tree_node* expr);

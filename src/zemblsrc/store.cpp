@@ -72,7 +72,8 @@ void store_bit(tree_node* decl, group index, bool undetermined, tree_node* sourc
   notify(decl, logical_value(a | (b << 1)), changed, source);
 }
 
-void store_concat(tree_node* lval, tree_node* source, const group** indexes) {
+void store_concat(tree_node* lval, tree_node* source, const group** indexes,
+                  const std::vector<tree_node*>* kept = nullptr) {
   const group* v = pop_value();
   const int n = top_group(lval->width ? lval->width : 1) + 1;
   // The value is kept aside: each part is pushed where it lay, and the
@@ -92,15 +93,20 @@ void store_concat(tree_node* lval, tree_node* source, const group** indexes) {
   for (tree_node* cell = TREE_OPERAND(lval, 0); cell; cell = cell->chain) {
     tree_node* part = TREE_PURPOSE(cell);
     const part_info* info = CONCAT_ELEM_INFO(cell);
+    if (kept && the_lval(part)->code != CONCAT_REF &&
+        std::find(kept->begin(), kept->end(), root_port_decl(the_lval(part))) != kept->end()) {
+      at += info->group_advance;
+      continue;
+    }
     group* dst = *gStackPtr;
     set_width_state(part->width);
     part_rref(dst, at, info);
     push_groups(dst, int(info->extra_groups) + 1);
     tree_node* target = the_lval(part);
-    if (!indexes) store(part, source);
+    if (target->code == CONCAT_REF && (indexes || kept)) store_concat(target, source, indexes, kept);
+    else if (!indexes) store(part, source);
     else if (target->code == BIT_REF) StoreToEvaluatedBitRef(*(*indexes)++, target, source);
     else if (target->code == ARRAY_REF) StoreToEvaluatedArrayRef(*(*indexes)++, target, source);
-    else if (target->code == CONCAT_REF) store_concat(target, source, indexes);
     else store(part, source);
     at += info->group_advance;
   }
@@ -258,6 +264,15 @@ void concat_indexes(tree_node* lval, std::vector<group>& out) {
 void StoreToEvaluatedConcat(const std::vector<group>& indexes, tree_node* lval, tree_node* source) {
   const group* next = indexes.data();
   store_concat(lval, source, &next);
+}
+
+void StoreToConcatExcept(const std::vector<tree_node*>& kept, tree_node* lval, tree_node* source) {
+  lval = the_lval(lval);
+  if (lval->code != CONCAT_REF) {
+    pop_value();
+    return;
+  }
+  store_concat(lval, source, nullptr, &kept);
 }
 
 void init_store() { gConcatStores = 0; }

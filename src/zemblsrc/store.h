@@ -23,6 +23,9 @@ void concat_indexes(tree_node* lval, std::vector<group>& out);
 // A concatenation store through indexes evaluated earlier (a pending
 // non-blocking assignment's).
 void StoreToEvaluatedConcat(const std::vector<group>& indexes, tree_node* lval, tree_node* source);
+// A concatenation store that leaves the parts of the given declarations as
+// they are.
+void StoreToConcatExcept(const std::vector<tree_node*>& kept, tree_node* lval, tree_node* source);
 void init_store();
 
 // Concatenation stores in progress: their notifications wait until the

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "zemblsrc/client.h"
@@ -31,6 +32,10 @@ obstack gPermanentObstack;
 // chains grow long, so that interning stays one short walk per name in
 // designs of millions of names.
 std::vector<tree_node*> gIdBuckets;
+// Unsized decimal constants of the source, one node per value: nothing
+// writes a constant node (widening works on a copy), and a large design
+// holds very many of the same few numbers.
+std::unordered_map<uint32_t, tree_node*> gSharedDecimals;
 size_t gIdCount = 0;
 tree_node* free_link = nullptr;
 
@@ -279,6 +284,7 @@ void init_tree_1() {
   free_link = nullptr;
   gIdBuckets.assign(1009, nullptr);
   gIdCount = 0;
+  gSharedDecimals.clear();
   // The previous compile's design is gone: its chunks go back to the host.
   obstack_release(&gPermanentObstack);
   obstack_release(&gLinkageObstack);
@@ -293,6 +299,7 @@ void init_tree_1() {
 }
 
 void init_tree() {
+  gSharedDecimals.clear();
   obstack_init(&gPermanentObstack);
   obstack_init(&gLinkageObstack);
   obstack_init(&gTemporaryObstack);
@@ -360,6 +367,12 @@ tree_node* build_u64_cst(uint64_t v) {
   INT_CST_LOW(t) = uint32_t(v);
   t->flags |= TF_CONSTANT | TF_INTEGER;
   t->width = v <= 2147483647u ? 32 : 64;
+  return t;
+}
+
+tree_node* shared_decimal_cst(uint32_t v) {
+  tree_node*& t = gSharedDecimals[v];
+  if (!t) t = build_64bit_cst(double(v));
   return t;
 }
 

@@ -223,6 +223,8 @@ tree_node* build_int_cst(long v);
 tree_node* build_64bit_cst(double d);
 // An integer constant of the given 64-bit value.
 tree_node* build_u64_cst(uint64_t v);
+// The one node of an unsized decimal constant of the source.
+tree_node* shared_decimal_cst(uint32_t v);
 tree_node* build_real_cst(const char* text);
 tree_node* build_bit_cst(long nbits, int radix);
 tree_node* build_string(long length, const char* text);
