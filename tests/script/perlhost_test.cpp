@@ -225,6 +225,16 @@ TEST_F(ScriptHost, FunctionsByNameAndStartUp) {
   SetPerlScriptDir(kv::JoinPath(kv::ProgramDir(), "perl").c_str());
   PreExecuteScripts();
   EXPECT_EQ(Log(), "");
+
+  // A start-up script the user removed is no failure; one that fails is.
+  kv::TScriptedMessageBoxes boxes;
+  SetPerlScriptDir(dir.Path().c_str());
+  PreExecuteScripts();
+  EXPECT_TRUE(boxes.Shown().empty());
+  Script("autoexec.pl", "die \"no settings\\n\";\n");
+  PreExecuteScripts();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "The script autoexec.pl failed:\nno settings");
 }
 
 TEST(PerlHostWords, TheSwitchWordCarriesTheOptionsAndTheScriptFolder) {
