@@ -82,6 +82,24 @@ std::map<std::string, std::string> ReadVcd(const std::string& text, double timeS
       // An escaped Verilog name is dumped with its backslash.
       if (!name.empty() && name[0] == '\\') name.erase(0, 1);
       names[id] = name;
+    } else if ((word[0] == 'b' || word[0] == 'B') && word.size() > 1) {
+      // A vector: its bits, then its id; kept as hexadecimal digits.
+      std::string id;
+      in >> id;
+      std::string bits = word.substr(1), hex;
+      for (char& ch : bits) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      while (bits.size() % 4) bits.insert(bits.begin(), bits[0] == '1' ? '0' : bits[0]);
+      for (std::size_t i = 0; i < bits.size(); i += 4) {
+        const std::string n = bits.substr(i, 4);
+        if (n.find('x') != std::string::npos) hex += 'x';
+        else if (n.find('z') != std::string::npos) hex += 'z';
+        else hex += "0123456789ABCDEF"[std::stoi(n, nullptr, 2)];
+      }
+      if (hex.find_first_not_of('x') == std::string::npos) hex = "x";
+      if (hex.find_first_not_of('z') == std::string::npos) hex = "z";
+      std::string& out = byId[id];
+      if (!out.empty()) out += ' ';
+      out += hex + "@" + std::to_string(static_cast<long long>(now * timeScale + 0.5));
     } else if (word[0] == '#') {
       now = std::stoll(word.substr(1));
     } else if ((word[0] == '0' || word[0] == '1' || word[0] == 'x' || word[0] == 'z' || word[0] == 'U' ||
@@ -319,6 +337,35 @@ TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
   EXPECT_EQ(read.count("CLK"), 1u);
   dialogs->AnswerFile(work->File("a.tim"));
   run->App().ProcessCommand(kOpen);
+}
+
+// A row with a value per segment (a hexadecimal address, its edges with
+// uncertainty, unknown and undriven stretches) simulates to those values.
+TEST_F(ExportFilters, AVectorRowSimulatesToItsValues) {
+  kvtest::WriteFile(work->File("v.tim"),
+                    kvtest::ReadFile(work->File("a.tim")) +
+                        "\nSIGNAL\tADDR\nDIRECTION\toutput\nRADIX\thex\nMSB\t7\nLSB\t0\nPROPS!\n"
+                        "E0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t40000\t45000\t00\t1\t0\tDR\t0\n"
+                        "E2\tV\t80000\t80000\tA5\t1\t0\tDR\t0\nE3\tV\t84000\t84000\t3C\t1\t0\tDR\t0\n"
+                        "E4\tX\t150000\t150000\t\t1\t0\tDR\t0\nE5\tV\t180000\t185000\t1F\t1\t0\tDR\t0\n"
+                        "E6\tZ\t200000\t200000\t\t1\t0\tDR\t0\n!\n");
+  dialogs->AnswerFile(work->File("v.tim"));
+  run->App().ProcessCommand(kOpen);
+  const std::string text = Export("verilog.epl", "vec.v");
+  dialogs->AnswerFile(work->File("a.tim"));
+  run->App().ProcessCommand(kOpen);
+  EXPECT_NE(text.find("  reg [7:0] ADDR;\n"), std::string::npos) << text;
+  KV_REQUIRE_TOOL("iverilog");
+  kvtest::WriteFile(work->File("tbv.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"vec.vcd\"); "
+                                         "$dumpvars(1, s); #300000 $finish; end endmodule\n");
+  std::string out;
+  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "vec.vvp", "vec.v", "tbv.v"}, work->Path(), out)) << out << text;
+  ASSERT_TRUE(Tool({"vvp", "vec.vvp"}, work->Path(), out)) << out;
+  const auto vcd = ReadVcd(kvtest::ReadFile(work->File("vec.vcd")), 1);
+  // Each value holds up to its event, an uncertain edge is unknown (the dump
+  // leaves out leading zeros).
+  EXPECT_EQ(vcd.count("ADDR") ? vcd.at("ADDR") : "", "0@0 x@40000 A5@45000 3C@80000 x@84000 1F@150000 x@180000 z@185000")
+      << text;
 }
 
 // Formats no tool here reads, held to their syntax: the header each format
