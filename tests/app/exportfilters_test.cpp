@@ -340,7 +340,8 @@ TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
 }
 
 // A row with a value per segment (a hexadecimal address, its edges with
-// uncertainty, unknown and undriven stretches) simulates to those values.
+// uncertainty, unknown and undriven stretches; a state named in a radix of
+// the user's) simulates to those values.
 TEST_F(ExportFilters, AVectorRowSimulatesToItsValues) {
   kvtest::WriteFile(work->File("v.tim"),
                     kvtest::ReadFile(work->File("a.tim")) +
@@ -348,7 +349,12 @@ TEST_F(ExportFilters, AVectorRowSimulatesToItsValues) {
                         "E0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t40000\t45000\t00\t1\t0\tDR\t0\n"
                         "E2\tV\t80000\t80000\tA5\t1\t0\tDR\t0\nE3\tV\t84000\t84000\t3C\t1\t0\tDR\t0\n"
                         "E4\tX\t150000\t150000\t\t1\t0\tDR\t0\nE5\tV\t180000\t185000\t1F\t1\t0\tDR\t0\n"
-                        "E6\tZ\t200000\t200000\t\t1\t0\tDR\t0\n!\n");
+                        "E6\tZ\t200000\t200000\t\t1\t0\tDR\t0\n!\n"
+                        "\nRADIX\tSTATE\tDEFAULT\thex\nBINARY_VALUE\t0\tTRANSLATION\tIDLE\n"
+                        "BINARY_VALUE\t1F\tTRANSLATION\tBUSY\n!\n"
+                        "\nSIGNAL\tMODE\nDIRECTION\toutput\nRADIX\tSTATE\nMSB\t4\nLSB\t0\nPROPS!\n"
+                        "E0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t50000\t50000\tIDLE\t1\t0\tDR\t0\n"
+                        "E2\tV\t120000\t120000\tBUSY\t1\t0\tDR\t0\n!\n");
   dialogs->AnswerFile(work->File("v.tim"));
   run->App().ProcessCommand(kOpen);
   const std::string text = Export("verilog.epl", "vec.v");
@@ -366,6 +372,7 @@ TEST_F(ExportFilters, AVectorRowSimulatesToItsValues) {
   // leaves out leading zeros).
   EXPECT_EQ(vcd.count("ADDR") ? vcd.at("ADDR") : "", "0@0 x@40000 A5@45000 3C@80000 x@84000 1F@150000 x@180000 z@185000")
       << text;
+  EXPECT_EQ(vcd.count("MODE") ? vcd.at("MODE") : "", "0@0 1F@50000") << text;
 }
 
 // Formats no tool here reads, held to their syntax: the header each format
