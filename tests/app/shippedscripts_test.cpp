@@ -9,6 +9,7 @@
 
 #include "apptest.h"
 #include "document/diagrammanager.h"
+#include "editor/reportwnd.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/signals/siglist.h"
@@ -139,6 +140,15 @@ TEST_F(ShippedScripts, ImportScriptsReadTheirFormats) {
   Open(work->File("bad.tim"), dworks);
   EXPECT_NE(Shown().find("The script dworks.ipl failed:\nLine 3 holds 3 fields; the header names 2."), std::string::npos)
       << Shown();
+  // The Perl log, which holds the rest of what the script said, is the
+  // report window's tab in front.
+  TReportWindow* report = GetReportWnd();
+  ASSERT_NE(report, nullptr);
+  IReportTab* log = report->GetTabPointerByFileName(GetPerlLogPath());
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(report->GetCurrentTab(), log);
+  report->resize(700, 300);
+  apptest::SavePicture(*report, "script_failure_log.png");
 }
 
 TEST_F(ShippedScripts, MenuScriptsReadEquationsOffTheWaveformsAndRenameRows) {
