@@ -144,9 +144,14 @@ TEST_F(ScriptHost, AnExportFiltersStandardOutputBecomesItsFile) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find("wrote no output file " + dir.File("c.txt")), std::string::npos)
       << boxes.Shown()[0].text;
-  // Standard output is the program's own again.
+  // Standard output is the program's own again; while the filter ran the
+  // program's descriptor 1 stayed open, so no file the run opened took it.
   ASSERT_EQ(ExecutePerlExportScript("prints.epl", dir.File("d.txt").c_str()), 0);
   EXPECT_EQ(kvtest::ReadFile(dir.File("d.txt")), "line 1\nline 2\n");
+  Script("opens.epl", "open(my $f, '>', $ARGV[0]) or die;\nqor::SetPerlReturnBuffer(fileno($f));\nclose $f;\n");
+  ASSERT_EQ(ExecutePerlExportScript("opens.epl", dir.File("e.txt").c_str()), 0);
+  EXPECT_STRNE(GetPerlReturnBuffer(), "1");
+  EXPECT_NE(::fcntl(STDOUT_FILENO, F_GETFD), -1);
 }
 
 TEST_F(ScriptHost, AnEditedScriptIsCompiledAgainAndADroppedOneForgotten) {
