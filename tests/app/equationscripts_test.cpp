@@ -178,6 +178,10 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
     EXPECT_NE(code.find(c.name), std::string::npos) << c.name;
     body += code;
   }
+  const std::string delayed = rows["REGD"]->Props.GetValueOrBlank("VHDLCode");
+  EXPECT_NE(delayed.find("if (A) = '1' then REGD <= '1' after 0.002 ns; else REGD <= A after 0.003 ns; end if;"),
+            std::string::npos)
+      << delayed;
   if (kvtest::HaveTool("ghdl")) {
     kvtest::WriteFile(dir.File("eq.vhd"), "library ieee;\nuse ieee.std_logic_1164.all;\nentity eq is\nend eq;\n"
                                            "architecture a of eq is\n" + decls + "begin\n" + body + "end a;\n");
