@@ -75,17 +75,17 @@ sub eval_file {
     local $OutputFile = $output;
     local @ARGV = defined $output ? ($output) : ();
     my $printed = '';
-    my $saved;
+    my $run = sub { my $done = eval { no strict 'refs'; &{"${package}::handler"}(); 1 }; return ($done, $@); };
+    my ($ok, $error);
     if (defined $output) {
-        open($saved, '>&', \*STDOUT) or undef $saved;
-        close(STDOUT);
+        # The program's own standard output (descriptor 1) stays open: the
+        # script prints into a handle of its own for the length of the run.
+        local *STDOUT;
         open(STDOUT, '>', \$printed) or die "Cannot catch the standard output of $path: $!\n";
-    }
-    my $ok = eval { no strict 'refs'; &{"${package}::handler"}(); 1 };
-    my $error = $@;
-    if (defined $output) {
+        ($ok, $error) = $run->();
         close(STDOUT);
-        if ($saved) { open(STDOUT, '>&', $saved); close($saved); }
+    } else {
+        ($ok, $error) = $run->();
     }
     if ($delete) {
         delete_package($package);

@@ -41,6 +41,16 @@ sub run {
         my $latch = $reg->{edge} eq 'high' || $reg->{edge} eq 'low';
         if ($latch) { push @sens, map { legal($_) } Kelvane::BoolEqn::names($tree); }
         my $assign = "$out <= $expr;";
+        # Clock-to-out times: rising after the one, anything else after the
+        # other (a vector takes the rising time).
+        if ($reg->{ClockToOutLH} || $reg->{ClockToOutHL}) {
+            my $rise = qor::ConvertExpressionToTimeVhdl($reg->{ClockToOutLH} // '0');
+            my $fall = qor::ConvertExpressionToTimeVhdl($reg->{ClockToOutHL} // '0');
+            $rise = '0 ns' unless $reg->{ClockToOutLH};
+            $fall = '0 ns' unless $reg->{ClockToOutHL};
+            $assign = $vector ? "$out <= $expr after $rise;"
+                              : "if ($expr) = '1' then $out <= '1' after $rise; else $out <= $expr after $fall; end if;";
+        }
         $assign = "if " . active($reg->{clockenable}, $reg->{lowenable}) . " then $assign end if;"
             if defined $reg->{clockenable};
         my @reset;

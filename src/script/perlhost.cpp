@@ -429,9 +429,11 @@ void PreloadPerlScripts() {
   ReleasePerlRedirect();
 }
 
+// The start-up scripts are the user's to keep or remove: one that is not
+// there is no failure.
 void PreExecuteScripts() {
-  ExecutePerlScript("datadumper.pl");
-  ExecutePerlScript("autoexec.pl");
+  for (const char* name : {"datadumper.pl", "autoexec.pl"})
+    if (IsRegularFile(ScriptPath(name))) ExecutePerlScript(name);
 }
 
 void StopPerlInterpreter() { DestroyInterpreter(); }

@@ -50,16 +50,18 @@ TSignal* Computed(const char* name, const char* equation, std::map<std::string, 
   return s;
 }
 
-// The row's changes, "value@start", read back from its events.
+// The row's changes, "value@start", read back from its events (a vector's
+// value as its text).
 std::string Waves(TSignal* s) {
   std::string out;
-  char last = 0;
+  std::string last;
   double start = 0;
   for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
-    const char state = it.GetState();
+    const char* ex = it.GetExStateRaw();
+    const std::string state = it.GetState() == 'V' && ex ? std::string(ex) : std::string(1, it.GetState());
     if (state != last && it.GetMinTime() > start) {
       if (!out.empty()) out += ' ';
-      out += std::string(1, state) + "@" + std::to_string(int(start + 0.5));
+      out += state + "@" + std::to_string(int(start + 0.5));
       last = state;
     }
     start = it.GetMaxTime();
@@ -134,11 +136,17 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
       // B clears at once while high (30 to 60).
       {"CLR", "A", {{"Clock", "CK"}, {"EdgeLevel", "pos"}, {"Clear", "B"}, {"AsyncSetClear", "True"}, {"ActiveLowSetClear", "False"}},
        "X@0 0@5 1@25 0@30 1@85"},
+      // Clock-to-out 2 ps rising, 3 ps falling (the formulas count ns).
+      {"REGD", "A", {{"Clock", "CK"}, {"EdgeLevel", "pos"}, {"ClockToOutLH", "0.002"}, {"ClockToOutHL", "0.003"}},
+       "X@0 0@8 1@27 0@68 1@87"},
       // Transparent while CK is high.
       {"LAT", "A", {{"Clock", "CK"}, {"EdgeLevel", "high"}}, "X@0 0@5 1@10 0@50 1@70"},
   };
   std::map<std::string, TSignal*> rows;
   for (const TCase& c : cases) rows[c.name] = Computed(c.name, c.equation, c.props);
+  // A simulated bus as Add Bus makes it: the rows side by side.
+  TSignal* pair = Computed("PAIR", "{A, B}");
+  pair->SetMSB("1");
   // A faulty equation is shown to the user with the place of the fault; the
   // other rows are still simulated.
   TSignal* bad = Computed("BAD", "A & (B | ");
@@ -151,6 +159,7 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
             std::string::npos)
       << boxes.Shown()[0].text;
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << Model();
+  EXPECT_EQ(Waves(pair), "0@0 2@10 3@30 1@50 0@60 2@70") << pair->Props.GetValueOrBlank("VerilogCode");
   for (const TCase& c : cases) {
     EXPECT_EQ(Waves(rows[c.name]), c.waves) << c.name << " = " << c.equation << "\n" << rows[c.name]->Props.GetValueOrBlank("VerilogCode");
   }
@@ -169,6 +178,10 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
     EXPECT_NE(code.find(c.name), std::string::npos) << c.name;
     body += code;
   }
+  const std::string delayed = rows["REGD"]->Props.GetValueOrBlank("VHDLCode");
+  EXPECT_NE(delayed.find("if (A) = '1' then REGD <= '1' after 0.002 ns; else REGD <= A after 0.003 ns; end if;"),
+            std::string::npos)
+      << delayed;
   if (kvtest::HaveTool("ghdl")) {
     kvtest::WriteFile(dir.File("eq.vhd"), "library ieee;\nuse ieee.std_logic_1164.all;\nentity eq is\nend eq;\n"
                                            "architecture a of eq is\n" + decls + "begin\n" + body + "end a;\n");

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "apptest.h"
+#include "suiterun.h"
 #include "document/diagrammanager.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
@@ -82,6 +82,24 @@ std::map<std::string, std::string> ReadVcd(const std::string& text, double timeS
       // An escaped Verilog name is dumped with its backslash.
       if (!name.empty() && name[0] == '\\') name.erase(0, 1);
       names[id] = name;
+    } else if ((word[0] == 'b' || word[0] == 'B') && word.size() > 1) {
+      // A vector: its bits, then its id; kept as hexadecimal digits.
+      std::string id;
+      in >> id;
+      std::string bits = word.substr(1), hex;
+      for (char& ch : bits) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      while (bits.size() % 4) bits.insert(bits.begin(), bits[0] == '1' ? '0' : bits[0]);
+      for (std::size_t i = 0; i < bits.size(); i += 4) {
+        const std::string n = bits.substr(i, 4);
+        if (n.find('x') != std::string::npos) hex += 'x';
+        else if (n.find('z') != std::string::npos) hex += 'z';
+        else hex += "0123456789ABCDEF"[std::stoi(n, nullptr, 2)];
+      }
+      if (hex.find_first_not_of('x') == std::string::npos) hex = "x";
+      if (hex.find_first_not_of('z') == std::string::npos) hex = "z";
+      std::string& out = byId[id];
+      if (!out.empty()) out += ' ';
+      out += hex + "@" + std::to_string(static_cast<long long>(now * timeScale + 0.5));
     } else if (word[0] == '#') {
       now = std::stoll(word.substr(1));
     } else if ((word[0] == '0' || word[0] == '1' || word[0] == 'x' || word[0] == 'z' || word[0] == 'U' ||
@@ -128,26 +146,17 @@ bool Tool(const std::vector<std::string>& argv, const std::string& dir, std::str
 class ExportFilters : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    home = new kvtest::TTempDir;
-    work = new kvtest::TTempDir;
-    useHome = new apptest::THome(home->Path());
-    boxes = new kv::TScriptedMessageBoxes;
-    dialogs = new kv::TScriptedDialogs;
-    fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", work->File("a.tim"));
-    run = new apptest::TProgramRun;
-    dialogs->AnswerFile(work->File("a.tim"));
-    run->App().ProcessCommand(kOpen);
+    suite = new apptest::TSuiteRun;
+    fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", suite->work.File("a.tim"));
+    suite->dialogs.AnswerFile(suite->work.File("a.tim"));
+    suite->run.App().ProcessCommand(kOpen);
     TSigObjList* rows = GetScrSignals();
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
       if (TSignal* s = e->item->IsBus() ? nullptr : e->item->ToSignal()) expected[static_cast<const char*>(s->name)] = Changes(s);
   }
   static void TearDownTestSuite() {
-    delete run;
-    delete dialogs;
-    delete boxes;
-    delete useHome;
-    delete work;
-    delete home;
+    delete suite;
+    suite = nullptr;
   }
 
   // Exports through the filter whose script is the name; the file's text.
@@ -156,19 +165,14 @@ class ExportFilters : public ::testing::Test {
     int index = 1;
     for (auto* e = list->head.next; e != &list->tail; e = e->next, ++index)
       if (std::string(static_cast<const char*>(e->item->Script)) == script) break;
-    boxes->Clear();
-    dialogs->AnswerFile(work->File(file), index);
-    run->App().ProcessCommand(kExportAs);
-    for (const auto& m : boxes->Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
-    return kvtest::ReadFile(work->File(file));
+    suite->boxes.Clear();
+    suite->dialogs.AnswerFile(suite->work.File(file), index);
+    suite->run.App().ProcessCommand(kExportAs);
+    for (const auto& m : suite->boxes.Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
+    return kvtest::ReadFile(suite->work.File(file));
   }
 
-  static inline kvtest::TTempDir* home = nullptr;
-  static inline kvtest::TTempDir* work = nullptr;
-  static inline apptest::THome* useHome = nullptr;
-  static inline kv::TScriptedMessageBoxes* boxes = nullptr;
-  static inline kv::TScriptedDialogs* dialogs = nullptr;
-  static inline apptest::TProgramRun* run = nullptr;
+  static inline apptest::TSuiteRun* suite = nullptr;
   static inline std::map<std::string, std::string> expected;
 };
 
@@ -194,12 +198,12 @@ TEST_F(ExportFilters, VerilogStimulusSimulatesToTheDiagramsWaveforms) {
   const std::string text = Export("verilog.epl", "stim.v");
   ASSERT_NE(text.find("module stimulus;"), std::string::npos) << text;
   KV_REQUIRE_TOOL("iverilog");
-  kvtest::WriteFile(work->File("tb.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"v.vcd\"); "
+  kvtest::WriteFile(suite->work.File("tb.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"v.vcd\"); "
                                         "$dumpvars(1, s); #300000 $finish; end endmodule\n");
   std::string out;
-  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "stim.vvp", "stim.v", "tb.v"}, work->Path(), out)) << out << text;
-  ASSERT_TRUE(Tool({"vvp", "stim.vvp"}, work->Path(), out)) << out;
-  const auto vcd = ReadVcd(kvtest::ReadFile(work->File("v.vcd")), 1);
+  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "stim.vvp", "stim.v", "tb.v"}, suite->work.Path(), out)) << out << text;
+  ASSERT_TRUE(Tool({"vvp", "stim.vvp"}, suite->work.Path(), out)) << out;
+  const auto vcd = ReadVcd(kvtest::ReadFile(suite->work.File("v.vcd")), 1);
   ASSERT_FALSE(expected.empty());
   for (const auto& [name, changes] : expected)
     EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name;
@@ -212,11 +216,11 @@ TEST_F(ExportFilters, VhdlWaitAndTransportStimulusSimulateToTheDiagramsWaveforms
     ASSERT_NE(text.find("entity stimulus is"), std::string::npos) << text;
     KV_REQUIRE_TOOL("ghdl");
     std::string out;
-    ASSERT_TRUE(Tool({"ghdl", "-a", "--std=93", file}, work->Path(), out)) << out << text;
-    ASSERT_TRUE(Tool({"ghdl", "-e", "--std=93", "stimulus"}, work->Path(), out)) << out;
-    ASSERT_TRUE(Tool({"ghdl", "-r", "--std=93", "stimulus", "--vcd=h.vcd", "--stop-time=300ns"}, work->Path(), out)) << out;
+    ASSERT_TRUE(Tool({"ghdl", "-a", "--std=93", file}, suite->work.Path(), out)) << out << text;
+    ASSERT_TRUE(Tool({"ghdl", "-e", "--std=93", "stimulus"}, suite->work.Path(), out)) << out;
+    ASSERT_TRUE(Tool({"ghdl", "-r", "--std=93", "stimulus", "--vcd=h.vcd", "--stop-time=300ns"}, suite->work.Path(), out)) << out;
     // ghdl's VCD counts femtoseconds.
-    const auto vcd = ReadVcd(kvtest::ReadFile(work->File("h.vcd")), 0.001);
+    const auto vcd = ReadVcd(kvtest::ReadFile(suite->work.File("h.vcd")), 0.001);
     for (const auto& [name, changes] : expected) {
       std::string n = name;
       for (char& ch : n)
@@ -244,14 +248,14 @@ TEST_F(ExportFilters, SpiceSourcesDriveTheDiagramsLevelsInNgspice) {
       nodes += " v(" + n + ")";
       names.push_back(name);
     }
-    kvtest::WriteFile(work->File("deck.cir"), "stimulus check\n.include " + file + "\n.tran 0.1n 200n\n.control\nrun\n"
+    kvtest::WriteFile(suite->work.File("deck.cir"), "stimulus check\n.include " + file + "\n.tran 0.1n 200n\n.control\nrun\n"
                                               "wrdata levels.txt" + nodes + "\n.endc\n.end\n");
     std::string out;
     // ngspice ends with a failure status when the deck plots nothing.
-    Tool({"ngspice", "-b", "deck.cir"}, work->Path(), out);
+    Tool({"ngspice", "-b", "deck.cir"}, suite->work.Path(), out);
     // wrdata writes time and value pairs, one pair per node, a line per step.
     std::vector<std::vector<double>> rows;
-    std::istringstream in(kvtest::ReadFile(work->File("levels.txt")));
+    std::istringstream in(kvtest::ReadFile(suite->work.File("levels.txt")));
     for (std::string line; std::getline(in, line);) {
       std::istringstream l(line);
       std::vector<double> v;
@@ -291,34 +295,70 @@ TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
                                  ? text.substr(text.find("; Time step ") + 12, text.find(' ', text.find("; Time step ") + 12) - text.find("; Time step ") - 12)
                                  : "";
     if (!step.empty())
-      dialogs->Answer([step](QDialog& d) {
+      suite->dialogs.Answer([step](QDialog& d) {
         if (auto* edit = d.findChild<QLineEdit*>()) edit->setText(QString::fromStdString(step));
         return kv::kDialogOk;
       });
-    dialogs->AnswerFile(work->File(file), tvector);
-    boxes->Clear();
-    run->App().ProcessCommand(kOpen);
-    for (const auto& m : boxes->Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
+    suite->dialogs.AnswerFile(suite->work.File(file), tvector);
+    suite->boxes.Clear();
+    suite->run.App().ProcessCommand(kOpen);
+    for (const auto& m : suite->boxes.Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
     const auto read = Diagram();
     for (const auto& [name, changes] : expected)
       if (name != "CLK" || !step.empty()) EXPECT_EQ(read.count(name) ? read.at(name) : "missing", changes) << script << ": " << name << "\n" << text;
-    dialogs->AnswerFile(work->File("a.tim"));
-    run->App().ProcessCommand(kOpen);
+    suite->dialogs.AnswerFile(suite->work.File("a.tim"));
+    suite->run.App().ProcessCommand(kOpen);
   }
   // The clocked sheet holds a vector per period of the clock, which comes
   // back as a clock; at each period's start the rows have their values.
   const std::string text = Export("tvectorclocked.epl", "clocked.txt");
   EXPECT_NE(text.find("[Clocks]\nName Period Offset Duty Polarity\nCLK 20 0 50 1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Relative @RESET$BAR &D0 D1\n0 0 X X\n20 0 X X\n20 1 X X\n20 1 1 0\n"), std::string::npos) << text;
-  dialogs->AnswerFile(work->File("clocked.txt"), tvector);
-  boxes->Clear();
-  run->App().ProcessCommand(kOpen);
-  EXPECT_TRUE(boxes->Shown().empty());
+  suite->dialogs.AnswerFile(suite->work.File("clocked.txt"), tvector);
+  suite->boxes.Clear();
+  suite->run.App().ProcessCommand(kOpen);
+  EXPECT_TRUE(suite->boxes.Shown().empty());
   const auto read = Diagram();
   EXPECT_EQ(read.count("D0"), 1u);
   EXPECT_EQ(read.count("CLK"), 1u);
-  dialogs->AnswerFile(work->File("a.tim"));
-  run->App().ProcessCommand(kOpen);
+  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+}
+
+// A row with a value per segment (a hexadecimal address, its edges with
+// uncertainty, unknown and undriven stretches; a state named in a radix of
+// the user's) simulates to those values.
+TEST_F(ExportFilters, AVectorRowSimulatesToItsValues) {
+  kvtest::WriteFile(suite->work.File("v.tim"),
+                    kvtest::ReadFile(suite->work.File("a.tim")) +
+                        "\nSIGNAL\tADDR\nDIRECTION\toutput\nRADIX\thex\nMSB\t7\nLSB\t0\nPROPS!\n"
+                        "E0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t40000\t45000\t00\t1\t0\tDR\t0\n"
+                        "E2\tV\t80000\t80000\tA5\t1\t0\tDR\t0\nE3\tV\t84000\t84000\t3C\t1\t0\tDR\t0\n"
+                        "E4\tX\t150000\t150000\t\t1\t0\tDR\t0\nE5\tV\t180000\t185000\t1F\t1\t0\tDR\t0\n"
+                        "E6\tZ\t200000\t200000\t\t1\t0\tDR\t0\n!\n"
+                        "\nRADIX\tSTATE\tDEFAULT\thex\nBINARY_VALUE\t0\tTRANSLATION\tIDLE\n"
+                        "BINARY_VALUE\t1F\tTRANSLATION\tBUSY\n!\n"
+                        "\nSIGNAL\tMODE\nDIRECTION\toutput\nRADIX\tSTATE\nMSB\t4\nLSB\t0\nPROPS!\n"
+                        "E0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t50000\t50000\tIDLE\t1\t0\tDR\t0\n"
+                        "E2\tV\t120000\t120000\tBUSY\t1\t0\tDR\t0\n!\n");
+  suite->dialogs.AnswerFile(suite->work.File("v.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+  const std::string text = Export("verilog.epl", "vec.v");
+  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+  EXPECT_NE(text.find("  reg [7:0] ADDR;\n"), std::string::npos) << text;
+  KV_REQUIRE_TOOL("iverilog");
+  kvtest::WriteFile(suite->work.File("tbv.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"vec.vcd\"); "
+                                         "$dumpvars(1, s); #300000 $finish; end endmodule\n");
+  std::string out;
+  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "vec.vvp", "vec.v", "tbv.v"}, suite->work.Path(), out)) << out << text;
+  ASSERT_TRUE(Tool({"vvp", "vec.vvp"}, suite->work.Path(), out)) << out;
+  const auto vcd = ReadVcd(kvtest::ReadFile(suite->work.File("vec.vcd")), 1);
+  // Each value holds up to its event, an uncertain edge is unknown (the dump
+  // leaves out leading zeros).
+  EXPECT_EQ(vcd.count("ADDR") ? vcd.at("ADDR") : "", "0@0 x@40000 A5@45000 3C@80000 x@84000 1F@150000 x@180000 z@185000")
+      << text;
+  EXPECT_EQ(vcd.count("MODE") ? vcd.at("MODE") : "", "0@0 1F@50000") << text;
 }
 
 // Formats no tool here reads, held to their syntax: the header each format
@@ -369,9 +409,9 @@ TEST_F(ExportFilters, VectorAndForceFormatsFollowTheirSyntax) {
     if (*c.ends) EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), std::string(c.ends) + "\n") << c.script;
   }
   // PLA and STIL state their sizes: two inputs, two outputs, the terms.
-  const std::string pla = kvtest::ReadFile(work->File("s.pla"));
+  const std::string pla = kvtest::ReadFile(suite->work.File("s.pla"));
   EXPECT_NE(pla.find(".i 2\n.o 2\n.ilb CLK RESET_n\n.ob D0 D1\n.p " + std::to_string(all.size()) + "\n"), std::string::npos) << pla;
-  const std::string stil = kvtest::ReadFile(work->File("s.stl"));
+  const std::string stil = kvtest::ReadFile(suite->work.File("s.stl"));
   long long cycles = 0;
   const std::regex loop(R"(Loop (\d+))");
   for (std::sregex_iterator m(stil.begin(), stil.end(), loop), end; m != end; ++m) cycles += std::stoll((*m)[1]);

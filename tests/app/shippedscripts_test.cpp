@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "apptest.h"
+#include "suiterun.h"
 #include "document/diagrammanager.h"
+#include "editor/reportwnd.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/signals/siglist.h"
@@ -69,53 +70,39 @@ int FilterIndex(TScriptMgr* registry, const char* script) {
 class ShippedScripts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    home = new kvtest::TTempDir;
-    work = new kvtest::TTempDir;
-    useHome = new apptest::THome(home->Path());
-    boxes = new kv::TScriptedMessageBoxes;
-    dialogs = new kv::TScriptedDialogs;
-    run = new apptest::TProgramRun;
+    suite = new apptest::TSuiteRun;
   }
   static void TearDownTestSuite() {
-    delete run;
-    delete dialogs;
-    delete boxes;
-    delete useHome;
-    delete work;
-    delete home;
+    delete suite;
+    suite = nullptr;
   }
-  void SetUp() override { boxes->Clear(); }
+  void SetUp() override { suite->boxes.Clear(); }
   static void Open(const std::string& path, int filter = 0) {
-    dialogs->AnswerFile(path, filter);
-    run->App().ProcessCommand(kOpen);
+    suite->dialogs.AnswerFile(path, filter);
+    suite->run.App().ProcessCommand(kOpen);
   }
+  static inline apptest::TSuiteRun* suite = nullptr;
   static std::string Shown() {
     std::string out;
-    for (const auto& m : boxes->Shown()) out += m.caption + ": " + m.text + "\n";
+    for (const auto& m : suite->boxes.Shown()) out += m.caption + ": " + m.text + "\n";
     return out;
   }
 
-  static inline kvtest::TTempDir* home = nullptr;
-  static inline kvtest::TTempDir* work = nullptr;
-  static inline apptest::THome* useHome = nullptr;
-  static inline kv::TScriptedMessageBoxes* boxes = nullptr;
-  static inline kv::TScriptedDialogs* dialogs = nullptr;
-  static inline apptest::TProgramRun* run = nullptr;
 };
 
 TEST_F(ShippedScripts, ImportScriptsReadTheirFormats) {
   TScriptMgr* imports = GetOptions()->ImportFilters;
   // An .awf file chosen by its extension goes through acco.ipl, which hands
   // it to the program's AWF reader.
-  fs::copy_file(KV_TEST_DATA_DIR "/io/wave.awf", work->File("wave.awf"));
-  Open(work->File("wave.awf"), FilterIndex(imports, "AUTO_EXT_To_IF"));
+  fs::copy_file(KV_TEST_DATA_DIR "/io/wave.awf", suite->work.File("wave.awf"));
+  Open(suite->work.File("wave.awf"), FilterIndex(imports, "AUTO_EXT_To_IF"));
   EXPECT_EQ(Shown(), "");
   EXPECT_NE(RowNames().find("A "), std::string::npos) << RowNames();
   EXPECT_NE(RowNames().find("B "), std::string::npos) << RowNames();
 
   // A Chrono parameter list through chro.ipl: the program's Chrono reader.
-  kvtest::WriteFile(work->File("p.tl"), "tpd,,1,2,plain\nf(a,b),\"MAX(tpd, 3)\",0,0,\"formula\"\n");
-  Open(work->File("p.tl"), FilterIndex(imports, "chro.ipl"));
+  kvtest::WriteFile(suite->work.File("p.tl"), "tpd,,1,2,plain\nf(a,b),\"MAX(tpd, 3)\",0,0,\"formula\"\n");
+  Open(suite->work.File("p.tl"), FilterIndex(imports, "chro.ipl"));
   EXPECT_EQ(Shown(), "");
   std::string parms;
   TParmDataList* values = GetParmDatas();
@@ -127,39 +114,48 @@ TEST_F(ShippedScripts, ImportScriptsReadTheirFormats) {
 
   // A DesignWorks table through dworks.ipl; times in nanoseconds.
   const int dworks = FilterIndex(imports, "dworks.ipl");
-  kvtest::WriteFile(work->File("dw.tim"), "Time A BUS[3:0]\n0 0 0\n10 1 A\n25 0 F\n");
-  Open(work->File("dw.tim"), dworks);
+  kvtest::WriteFile(suite->work.File("dw.tim"), "Time A BUS[3:0]\n0 0 0\n10 1 A\n25 0 F\n");
+  Open(suite->work.File("dw.tim"), dworks);
   EXPECT_EQ(Shown(), "");
   ASSERT_NE(Row("A"), nullptr) << RowNames();
   EXPECT_EQ(Events(Row("A")), "0<10000 1<25000 0<40000 ");
   ASSERT_NE(Row("BUS"), nullptr);
   EXPECT_EQ(Events(Row("BUS")), "V=A<25000 V=F<40000 ");
   // A faulty table is reported with its line.
-  kvtest::WriteFile(work->File("bad.tim"), "Time A\n0 0\n10 1 1\n");
-  Open(work->File("bad.tim"), dworks);
+  kvtest::WriteFile(suite->work.File("bad.tim"), "Time A\n0 0\n10 1 1\n");
+  Open(suite->work.File("bad.tim"), dworks);
   EXPECT_NE(Shown().find("The script dworks.ipl failed:\nLine 3 holds 3 fields; the header names 2."), std::string::npos)
       << Shown();
+  // The Perl log, which holds the rest of what the script said, is the
+  // report window's tab in front.
+  TReportWindow* report = GetReportWnd();
+  ASSERT_NE(report, nullptr);
+  IReportTab* log = report->GetTabPointerByFileName(GetPerlLogPath());
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(report->GetCurrentTab(), log);
+  report->resize(700, 300);
+  apptest::SavePicture(*report, "script_failure_log.png");
 }
 
 TEST_F(ShippedScripts, MenuScriptsReadEquationsOffTheWaveformsAndRenameRows) {
-  fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", work->File("ex.tim"));
-  Open(work->File("ex.tim"));
+  fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", suite->work.File("ex.tim"));
+  Open(suite->work.File("ex.tim"));
   TScriptMgr* menu = GetOptions()->DynamicScripts;
   const int vlog = kFirstMenuScript - 1 + FilterIndex(menu, "eqnvlog.pl");
   const int vhdl = kFirstMenuScript - 1 + FilterIndex(menu, "eqnvhdl.pl");
   const int replace = kFirstMenuScript - 1 + FilterIndex(menu, "replsig.pl");
   // D0 and D1 are 1 only while RESET$BAR is 1, the example's one input.
-  run->Trigger(vlog);
+  suite->run.Trigger(vlog);
   EXPECT_EQ(Shown(), "");
   const std::string verilog = kvtest::ReadFile(GetPerlLogPath());
   EXPECT_NE(verilog.find("assign D0 = RESET$BAR;\nassign D1 = RESET$BAR;\n"), std::string::npos) << verilog;
-  run->Trigger(vhdl);
+  suite->run.Trigger(vhdl);
   const std::string vhdlText = kvtest::ReadFile(GetPerlLogPath());
   EXPECT_NE(vhdlText.find("D0 <= RESET_BAR;\nD1 <= RESET_BAR;\n"), std::string::npos) << vhdlText;
 
-  dialogs->Answer(Type("D"));
-  dialogs->Answer(Type("Q"));
-  run->Trigger(replace);
+  suite->dialogs.Answer(Type("D"));
+  suite->dialogs.Answer(Type("Q"));
+  suite->run.Trigger(replace);
   EXPECT_EQ(Shown(), "Search and Replace Signal Names: 3 signal name(s) changed.\n");
   EXPECT_EQ(RowNames(), "CLK RESET$BAR Q0 Q1 QATA ");
 }

@@ -144,9 +144,14 @@ TEST_F(ScriptHost, AnExportFiltersStandardOutputBecomesItsFile) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find("wrote no output file " + dir.File("c.txt")), std::string::npos)
       << boxes.Shown()[0].text;
-  // Standard output is the program's own again.
+  // Standard output is the program's own again; while the filter ran the
+  // program's descriptor 1 stayed open, so no file the run opened took it.
   ASSERT_EQ(ExecutePerlExportScript("prints.epl", dir.File("d.txt").c_str()), 0);
   EXPECT_EQ(kvtest::ReadFile(dir.File("d.txt")), "line 1\nline 2\n");
+  Script("opens.epl", "open(my $f, '>', $ARGV[0]) or die;\nqor::SetPerlReturnBuffer(fileno($f));\nclose $f;\n");
+  ASSERT_EQ(ExecutePerlExportScript("opens.epl", dir.File("e.txt").c_str()), 0);
+  EXPECT_STRNE(GetPerlReturnBuffer(), "1");
+  EXPECT_NE(::fcntl(STDOUT_FILENO, F_GETFD), -1);
 }
 
 TEST_F(ScriptHost, AnEditedScriptIsCompiledAgainAndADroppedOneForgotten) {
@@ -225,6 +230,16 @@ TEST_F(ScriptHost, FunctionsByNameAndStartUp) {
   SetPerlScriptDir(kv::JoinPath(kv::ProgramDir(), "perl").c_str());
   PreExecuteScripts();
   EXPECT_EQ(Log(), "");
+
+  // A start-up script the user removed is no failure; one that fails is.
+  kv::TScriptedMessageBoxes boxes;
+  SetPerlScriptDir(dir.Path().c_str());
+  PreExecuteScripts();
+  EXPECT_TRUE(boxes.Shown().empty());
+  Script("autoexec.pl", "die \"no settings\\n\";\n");
+  PreExecuteScripts();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "The script autoexec.pl failed:\nno settings");
 }
 
 TEST(PerlHostWords, TheSwitchWordCarriesTheOptionsAndTheScriptFolder) {

@@ -87,8 +87,12 @@ sub state_bits {
     if ($state eq 'V') {
         my $radix = $row->{radix};
         if ($row->{userradix}) {
-            my $bin = eval { qor::ConvertUserDefinedRadixToExState($ex, $radix) };
-            return to_bits($bin, 'hex', $w) if defined $bin && length $bin;
+            # A user-defined radix names its values; the program gives the
+            # value as a based number ('h1F).
+            my $v = eval { qor::ConvertUserDefinedRadixToExState($ex, $row->{radixname}) } // '';
+            my %base = (b => 'bin', o => 'oct', h => 'hex', d => 'dec');
+            return to_bits($2, $base{lc $1}, $w) if $v =~ /^'([bohdBOHD])(.+)$/;
+            return to_bits($v, 'hex', $w) if length $v;
         }
         return to_bits($ex, $radix, $w);
     }
@@ -126,6 +130,7 @@ sub rows {
             obj => $r,
             name => $r->GetName,
             radix => lc($r->GetRadix // 'hex'),
+            radixname => $r->GetRadix // 'hex',
             userradix => $r->RadixIsUserDefined ? 1 : 0,
             dir => lc($r->GetDirection // 'output'),
             msb => $msb,
