@@ -185,6 +185,20 @@ inline bool AllBits(std::string_view s) {
   return ok;
 }
 
+// The same for the bits from p to q, with the common case of only 0 and 1
+// checked eight characters at a time.
+inline bool AllZeroOneOrBits(const char* p, const char* q) {
+  const char* const from = p;
+  bool plain = true;
+  for (; q - p >= 8 && plain; p += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    plain = (x | 0x0101010101010101ull) == 0x3131313131313131ull;
+  }
+  for (; p < q && plain; ++p) plain = (*p | 1) == '1';
+  return plain || AllBits(std::string_view(from, static_cast<std::size_t>(q - from)));
+}
+
 bool IsReal(std::string_view text) {
   if (text.empty()) return false;
   double v;
@@ -794,9 +808,25 @@ bool TVcdPass::Values() {
       continue;
     }
     const char* w = p;
+    const char c = *w;
+    if ((c == 'b' || c == 'B') && w + 1 < lim) {
+      // The common vector change "b0101 code": its bits end at the blank
+      // before the code, found at once, and are checked eight at a time.
+      const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
+      if (blank && blank > w + 1 && AllZeroOneOrBits(w + 1, blank)) {
+        const char* q = blank + 1;
+        const char* ce = q;
+        while (ce < lim && !sep(*ce)) ++ce;
+        if (ce > q) {
+          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
+          if (first >= 0) ApplyBits(first, std::string_view(w + 1, static_cast<std::size_t>(blank - w - 1)));
+          p = ce;
+          continue;
+        }
+      }
+    }
     const char* e = w + 1;
     while (e < lim && !sep(*e)) ++e;
-    const char c = *w;
     if (c == '#') {
       if (e - w < 2 || !std::all_of(w + 1, e, [](char d) { return d >= '0' && d <= '9'; })) {
         fIn.Seek(e, line);
