@@ -249,7 +249,7 @@ struct TTarget {
   bool bin = false;    // a row in binary keeps the bits as they are
   int width = 1;
   char pending = 'X';
-  std::string pendingText;  // as read (bits without "b", or a text)
+  std::string pendingText;  // as the row shows it
   double pendingStart = 0.0;
   bool held = false;
   char heldState = 'X';
@@ -323,6 +323,7 @@ class TVcdPass {
   void ApplyScalar(int first, char state, bool asState);
   void ApplyBits(int first, std::string_view bits);
   void ApplyText(int first, std::string_view text);
+  std::string_view Shown(const TTarget& g, std::string_view bits);
   void ChangeState(TTarget& g, char v);
   void ChangeText(TTarget& g, char state, std::string_view text);
   void Store(TTarget& g, char state, const std::string& text, double t);
@@ -569,34 +570,31 @@ bool TVcdPass::TimeMark(std::string_view digits, long line) {
   return true;
 }
 
-void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) {
-  const char* shown = "";
-  if (g.kind != TTarget::kScalar && state == 'V') {
-    switch (g.kind) {
-      case TTarget::kVector:
-        if (g.bin) {
-          shown = text.c_str();
-        } else if (vcdvalues::FastBitsToHex(text, g.width, fConv)) {
-          shown = fConv.c_str();
-        } else if (text.find_first_not_of("01xXzZ") != std::string::npos) {
-          // Nine-valued bits have no hexadecimal digit: they stay binary.
-          fConv = "'b" + text;
-          shown = fConv.c_str();
-        } else {
-          vcdvalues::BitsToHex(text, g.width, fConv);
-          shown = fConv.c_str();
-        }
-        break;
-      case TTarget::kInteger:
-        vcdvalues::BitsToSigned(text, g.width, fConv);
-        shown = fConv.c_str();
-        break;
-      default:
-        shown = text.c_str();
-        break;
-    }
+// Values wait and are stored in the form the row shows them, so each is
+// converted once and equal values compare equal however they were written.
+std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
+  switch (g.kind) {
+    case TTarget::kVector:
+      if (g.bin) return bits;
+      if (vcdvalues::FastBitsToHex(bits, g.width, fConv)) return fConv;
+      if (bits.find_first_not_of("01xXzZ") != std::string_view::npos) {
+        // Nine-valued bits have no hexadecimal digit: they stay binary.
+        fConv.assign("'b");
+        fConv.append(bits);
+        return fConv;
+      }
+      vcdvalues::BitsToHex(bits, g.width, fConv);
+      return fConv;
+    case TTarget::kInteger:
+      vcdvalues::BitsToSigned(bits, g.width, fConv);
+      return fConv;
+    default:
+      return bits;
   }
-  g.sig->Events.AppendSmallEvent(state, t, shown, 1);
+}
+
+void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) {
+  g.sig->Events.AppendSmallEvent(state, t, state == 'V' ? text.c_str() : "", 1);
 }
 
 void TVcdPass::ChangeState(TTarget& g, char v) {
@@ -665,7 +663,7 @@ void TVcdPass::ApplyScalar(int first, char state, bool asState) {
       // One level for a whole vector: extended to its width.
       const char bit = BitOf(state);
       fBits.assign(1, bit ? bit : 'x');
-      ChangeText(g, 'V', fBits);
+      ChangeText(g, 'V', Shown(g, fBits));
     }
     i = g.next;
   }
@@ -678,7 +676,7 @@ void TVcdPass::ApplyBits(int first, std::string_view bits) {
       // A one-bit row takes the last bit as its state.
       ChangeState(g, StateOf(bits.back()));
     } else {
-      ChangeText(g, 'V', bits);
+      ChangeText(g, 'V', Shown(g, bits));
     }
     i = g.next;
   }
