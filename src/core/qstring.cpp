@@ -205,7 +205,7 @@ int TQString::WordSplitNoSkip(TWordTable& table, char delimiter) {
   for (char* p = start; *p; ++p) {
     if (*p != delimiter) continue;
     *p = '\0';
-    table.Reserve(count + 1);
+    if (count + 1 > table.Size()) table.Reserve(count + 1);
     table[count++] = p + 1;
   }
   return count;

@@ -560,9 +560,10 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
     if (wordCount > 6) info.MinUncertainty = kv::ParseDouble(words[6]);
   }
   for (int i = scan; i < wordCount; ++i) {
-    if (Equal(words[i], "LOCKED")) {
+    const char first = words[i][0];
+    if (first == 'L' && Equal(words[i], "LOCKED")) {
       info.Locked = true;
-    } else if (Equal(words[i], "DR")) {
+    } else if (first == 'D' && Equal(words[i], "DR")) {
       if (i + 1 >= wordCount) return false;
       info.DelayRule = CheckedDelayRule(words[i + 1][0] - '0');
       ++i;

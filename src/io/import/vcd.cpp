@@ -185,6 +185,20 @@ inline bool AllBits(std::string_view s) {
   return ok;
 }
 
+// The same for the bits from p to q, with the common case of only 0 and 1
+// checked eight characters at a time.
+inline bool AllZeroOneOrBits(const char* p, const char* q) {
+  const char* const from = p;
+  bool plain = true;
+  for (; q - p >= 8 && plain; p += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    plain = (x | 0x0101010101010101ull) == 0x3131313131313131ull;
+  }
+  for (; p < q && plain; ++p) plain = (*p | 1) == '1';
+  return plain || AllBits(std::string_view(from, static_cast<std::size_t>(q - from)));
+}
+
 bool IsReal(std::string_view text) {
   if (text.empty()) return false;
   double v;
@@ -235,7 +249,7 @@ struct TTarget {
   bool bin = false;    // a row in binary keeps the bits as they are
   int width = 1;
   char pending = 'X';
-  std::string pendingText;  // as read (bits without "b", or a text)
+  std::string pendingText;  // as the row shows it
   double pendingStart = 0.0;
   bool held = false;
   char heldState = 'X';
@@ -309,6 +323,7 @@ class TVcdPass {
   void ApplyScalar(int first, char state, bool asState);
   void ApplyBits(int first, std::string_view bits);
   void ApplyText(int first, std::string_view text);
+  std::string_view Shown(const TTarget& g, std::string_view bits);
   void ChangeState(TTarget& g, char v);
   void ChangeText(TTarget& g, char state, std::string_view text);
   void Store(TTarget& g, char state, const std::string& text, double t);
@@ -555,34 +570,31 @@ bool TVcdPass::TimeMark(std::string_view digits, long line) {
   return true;
 }
 
-void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) {
-  const char* shown = "";
-  if (g.kind != TTarget::kScalar && state == 'V') {
-    switch (g.kind) {
-      case TTarget::kVector:
-        if (g.bin) {
-          shown = text.c_str();
-        } else if (vcdvalues::FastBitsToHex(text, g.width, fConv)) {
-          shown = fConv.c_str();
-        } else if (text.find_first_not_of("01xXzZ") != std::string::npos) {
-          // Nine-valued bits have no hexadecimal digit: they stay binary.
-          fConv = "'b" + text;
-          shown = fConv.c_str();
-        } else {
-          vcdvalues::BitsToHex(text, g.width, fConv);
-          shown = fConv.c_str();
-        }
-        break;
-      case TTarget::kInteger:
-        vcdvalues::BitsToSigned(text, g.width, fConv);
-        shown = fConv.c_str();
-        break;
-      default:
-        shown = text.c_str();
-        break;
-    }
+// Values wait and are stored in the form the row shows them, so each is
+// converted once and equal values compare equal however they were written.
+std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
+  switch (g.kind) {
+    case TTarget::kVector:
+      if (g.bin) return bits;
+      if (vcdvalues::FastBitsToHex(bits, g.width, fConv)) return fConv;
+      if (bits.find_first_not_of("01xXzZ") != std::string_view::npos) {
+        // Nine-valued bits have no hexadecimal digit: they stay binary.
+        fConv.assign("'b");
+        fConv.append(bits);
+        return fConv;
+      }
+      vcdvalues::BitsToHex(bits, g.width, fConv);
+      return fConv;
+    case TTarget::kInteger:
+      vcdvalues::BitsToSigned(bits, g.width, fConv);
+      return fConv;
+    default:
+      return bits;
   }
-  g.sig->Events.AppendSmallEvent(state, t, shown, 1);
+}
+
+void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) {
+  g.sig->Events.AppendSmallEvent(state, t, state == 'V' ? text.c_str() : "", 1);
 }
 
 void TVcdPass::ChangeState(TTarget& g, char v) {
@@ -651,7 +663,7 @@ void TVcdPass::ApplyScalar(int first, char state, bool asState) {
       // One level for a whole vector: extended to its width.
       const char bit = BitOf(state);
       fBits.assign(1, bit ? bit : 'x');
-      ChangeText(g, 'V', fBits);
+      ChangeText(g, 'V', Shown(g, fBits));
     }
     i = g.next;
   }
@@ -664,7 +676,7 @@ void TVcdPass::ApplyBits(int first, std::string_view bits) {
       // A one-bit row takes the last bit as its state.
       ChangeState(g, StateOf(bits.back()));
     } else {
-      ChangeText(g, 'V', bits);
+      ChangeText(g, 'V', Shown(g, bits));
     }
     i = g.next;
   }
@@ -794,9 +806,25 @@ bool TVcdPass::Values() {
       continue;
     }
     const char* w = p;
+    const char c = *w;
+    if ((c == 'b' || c == 'B') && w + 1 < lim) {
+      // The common vector change "b0101 code": its bits end at the blank
+      // before the code, found at once, and are checked eight at a time.
+      const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
+      if (blank && blank > w + 1 && AllZeroOneOrBits(w + 1, blank)) {
+        const char* q = blank + 1;
+        const char* ce = q;
+        while (ce < lim && !sep(*ce)) ++ce;
+        if (ce > q) {
+          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
+          if (first >= 0) ApplyBits(first, std::string_view(w + 1, static_cast<std::size_t>(blank - w - 1)));
+          p = ce;
+          continue;
+        }
+      }
+    }
     const char* e = w + 1;
     while (e < lim && !sep(*e)) ++e;
-    const char c = *w;
     if (c == '#') {
       if (e - w < 2 || !std::all_of(w + 1, e, [](char d) { return d >= '0' && d <= '9'; })) {
         fIn.Seek(e, line);
