@@ -109,7 +109,10 @@ class TShellFileHost : public IDgmFileHost {
   void PrintImageFile(TDgmWindow& window, int selector) override {
     TMyPrinter& printer = ProgramPrinter();
     printer.DrawWnd = &window.DrawWnd->Core();
-    printer.PrintImageFile(&window, -1, "", 0, selector, nullptr);
+    // A print that fails says why; one the user cancelled says nothing.
+    if (!printer.PrintImageFile(&window, -1, "", 0, selector, nullptr) && !printer.LastError.empty() &&
+        !TMyPrinter::UserAbort)
+      kv::MessageBox(printer.LastError, "Printing Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
   void PrintSetup(TDgmWindow& window) override { ProgramPrinter().CreateSetupDlg(&window); }
   bool PrintTiming(TDgmWindow& window, int kind, const std::string& file) override {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QComboBox>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
@@ -33,6 +34,8 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "options/printsettings.h"
+#include "platform/qt/execdialog.h"
+#include "print/ui/printdialogs.h"
 #include "platform/process.h"
 #include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
@@ -574,6 +577,33 @@ void PictureFormats::CheckDiagram(const std::string& name) {
 }
 
 TEST_F(PictureFormats, TheExampleDiagram) { CheckDiagram("example"); }
+
+// File > Print on a machine without a printer: Qt's PDF printer writes a
+// PDF beside the diagram, named after it, with the header's fields filled
+// and the whole diagram on the page.
+TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
+  const fs::path tim = File("board.tim");
+  fs::copy_file(std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim", tim, fs::copy_options::overwrite_existing);
+  kv::TScriptedDialogs dialogs;
+  dialogs.AnswerFile(tim.string());
+  ASSERT_TRUE(run->App().ProcessCommand(17));
+  dialogs.Answer([](QDialog& d) {
+    auto* kinds = d.findChild<QComboBox*>(kv::print::ControlName(543));
+    if (kinds) kinds->setCurrentIndex(kPrintToPrinter);
+    return kv::kDialogOk;
+  });
+  run->Trigger(22);
+  ASSERT_FALSE(dialogs.Shown().empty());
+  const fs::path pdf = File("board.pdf");
+  ASSERT_TRUE(fs::exists(pdf)) << "no " << pdf;
+  if (!kv::ProgramExists("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  int code = -1;
+  const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(text.find(tim.string()), std::string::npos) << text;
+  EXPECT_EQ(Missing(text, {"CLK", "ADDR[7:0]", "WE", "End Diagram", "note below the last row"}),
+            std::vector<std::string>{});
+}
 TEST_F(PictureFormats, TenRowsWithEverything) { CheckDiagram("datasheet"); }
 TEST_F(PictureFormats, FiveHundredRows) { CheckDiagram("tall"); }
 
