@@ -133,12 +133,16 @@ class TShellFileHost : public IDgmFileHost {
   static TMyPrinter& ProgramPrinter() {
     static TTimingPrintSettings fallback;
     static TMyPrinter* printer = nullptr;
+    TOptions* o = GetOptions();
+    TTimingPrintSettings* settings = o ? &o->PrintSettings : &fallback;
     if (!printer) {
-      TOptions* o = GetOptions();
-      printer = new TMyPrinter(o ? &o->PrintSettings : &fallback);
+      printer = new TMyPrinter(settings);
       printer->ReadPrnFromINI();
       if (!Printer) Printer = printer;
     }
+    // The options may have been made again since (a new run of the shell in
+    // one process): the printer works on the settings in force.
+    printer->Settings = settings;
     return *printer;
   }
 };
