@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "apptest.h"
@@ -15,9 +17,11 @@
 #include "model/parameters/parmhost.h"
 #include "model/parameters/parmlist.h"
 #include "options/fixtime.h"
+#include "options/printsettings.h"
 #include "print/printer.h"
 #include "view/drawwnd.h"
 #include "view/selection.h"
+#include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +84,26 @@ TEST_F(PrintHosts, TheParametersAskTheDiagramsSelection) {
   EXPECT_EQ(GetParmHost().GetValidSelectedParm(), first);
   GetSelection()->ClearValid();
   EXPECT_EQ(GetParmHost().GetValidSelectedParm(), nullptr);
+}
+
+// The window shows the first 20 ns; the parameters further on print all the
+// same, and the window shows what it showed before.
+TEST_F(PrintHosts, ParametersOffTheScreenArePrinted) {
+  TDrawWndCore& core = view->DrawWnd->Core();
+  core.ZoomStartEnd(0, TFixTime("20").GetValue(), false);
+  double from = 0, to = 0;
+  core.GetShownTimeRange(from, to);
+  const fs::path eps = fs::path(work.Path()) / "zoomed.eps";
+  ASSERT_TRUE(GetDgmFileHost().PrintTiming(*view, kPrintToEps, eps.string()));
+  std::ifstream in(eps);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (const char* label : {"(tco)", "(tsu)", "(th)", "(End Diagram)"})
+    EXPECT_NE(text.str().find(label), std::string::npos) << label;
+  double after = 0, afterTo = 0;
+  core.GetShownTimeRange(after, afterTo);
+  EXPECT_DOUBLE_EQ(after, from);
+  EXPECT_DOUBLE_EQ(afterTo, to);
 }
 
 TEST_F(PrintHosts, ThePrinterKnowsTheDiagramsFile) {
