@@ -6,9 +6,11 @@
 #include "app/app.h"
 #include "app/harbor.h"
 #include "dialogs/parameter/parmgrid.h"
+#include "model/parameters/parmhost.h"
 #include "platform/gdi.h"
 #include "print/printer.h"
 #include "view/drawwnd.h"
+#include "view/selection.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -64,4 +66,6 @@ void InstallPrintHosts() {
   host.RedrawDiagram = RedrawDiagram;
   host.RefreshViewBox = [] { ::RefreshViewBox(); };
   host.AppName = [] { return std::string(GetAppName()); };
+  // The margins shown and printed are the selected instance's.
+  SelectedParmHook() = [] { return GetSelection()->GetValidSelectedParm(); };
 }

@@ -2,5 +2,6 @@
 // The printer's services from the running program's windows.
 
 // Fills the printer's hooks that the diagram window, the parameter window
-// and the shell answer; the Qt printer's own (InstallQtPrinter) stay.
+// and the shell answer, and the selection the parameters ask for their
+// margins; the Qt printer's own hooks (InstallQtPrinter) stay.
 void InstallPrintHosts();

@@ -109,7 +109,10 @@ class TShellFileHost : public IDgmFileHost {
   void PrintImageFile(TDgmWindow& window, int selector) override {
     TMyPrinter& printer = ProgramPrinter();
     printer.DrawWnd = &window.DrawWnd->Core();
-    printer.PrintImageFile(&window, -1, "", 0, selector, nullptr);
+    // A print that fails says why; one the user cancelled says nothing.
+    if (!printer.PrintImageFile(&window, -1, "", 0, selector, nullptr) && !printer.LastError.empty() &&
+        !TMyPrinter::UserAbort)
+      kv::MessageBox(printer.LastError, "Printing Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
   void PrintSetup(TDgmWindow& window) override { ProgramPrinter().CreateSetupDlg(&window); }
   bool PrintTiming(TDgmWindow& window, int kind, const std::string& file) override {
@@ -130,12 +133,16 @@ class TShellFileHost : public IDgmFileHost {
   static TMyPrinter& ProgramPrinter() {
     static TTimingPrintSettings fallback;
     static TMyPrinter* printer = nullptr;
+    TOptions* o = GetOptions();
+    TTimingPrintSettings* settings = o ? &o->PrintSettings : &fallback;
     if (!printer) {
-      TOptions* o = GetOptions();
-      printer = new TMyPrinter(o ? &o->PrintSettings : &fallback);
+      printer = new TMyPrinter(settings);
       printer->ReadPrnFromINI();
       if (!Printer) Printer = printer;
     }
+    // The options may have been made again since (a new run of the shell in
+    // one process): the printer works on the settings in force.
+    printer->Settings = settings;
     return *printer;
   }
 };

@@ -655,17 +655,24 @@ bool TEPSGD::TextOutA(int x, int y, const char* text, int len) {
     ty = y + H;
   const int w = GetTextExtent(text, len).cx;
   int tx = x;
-  if ((textAlign & TA_CENTER) == TA_CENTER)
+  // A right-aligned or centred text is placed by the printed font's own
+  // width, which differs from the measured one: a name right-aligned at the
+  // name column's border ends there and does not run into it.
+  std::string place;
+  if ((textAlign & TA_CENTER) == TA_CENTER) {
     tx = x - w / 2;
-  else if (textAlign & TA_RIGHT)
+    place = " dup stringwidth pop 2 div neg 0 rmoveto";
+  } else if (textAlign & TA_RIGHT) {
     tx = x - w + 1;
+    place = " dup stringwidth pop neg 0 rmoveto";
+  }
   ty -= 4;
   Out("gsave");
-  OutPoint(tx, ty, "translate");
+  OutPoint(place.empty() ? tx : x, ty, "translate");
   Out("1 -1 scale");
   Out("0 0 moveto");
   Out("0 setgray");
-  Out("(" + EPSEscape(text, len) + ") show");
+  Out("(" + EPSEscape(text, len) + ")" + place + " show");
   Out("grestore");
   if (len > 0) {
     // The whole cell of the text, with room for the outline fonts' side

@@ -66,6 +66,15 @@ class THiddenRowsGuard {
   TSigObjList fSaved;
 };
 
+// The diagram's path with ".pdf" for its extension; empty without a path.
+std::string PdfNameOf(std::string path) {
+  if (path.empty()) return path;
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+  return path + ".pdf";
+}
+
 }  // namespace
 
 double TMyPrinter::GetLastPrintTime() {
@@ -251,6 +260,12 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   ChosenFileName = Settings->PrintFileName;
   // A printer on the port "FILE:" writes into the chosen file as well.
   const bool toFile = printTo != kPrintToPrinter || std::string(static_cast<const char*>(Port)) == "FILE:";
+  if (printTo == kPrintToPrinter && toFile && ChosenFileName.Len() == 0) {
+    // The printer kind has no file name of its own: a printer that writes
+    // a file (the PDF printer of a machine without a printer) writes one
+    // named after the diagram, beside it.
+    ChosenFileName = PdfNameOf(host.DiagramPath ? host.DiagramPath() : std::string()).c_str();
+  }
   OutputFileName = toFile ? ChosenFileName : TMyString("");
   if (toFile && ChosenFileName.Len() == 0) {
     LastError = "No output file name is given.";

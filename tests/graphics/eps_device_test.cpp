@@ -248,21 +248,23 @@ TEST(EpsDevice, TextAndFonts) {
   EXPECT_EQ(o.lines.back(), "%%EOF");
 
   // The reference point: the top of the text less 4 units, from the metrics.
-  int height = 0, width = 0;
+  int height = 0;
   o = Draw([&](TEPSGD& g) {
     TFont font(gfxtest::MakeFont("Arial", -20));
     g.SelectObject(font);
     TEXTMETRIC tm;
     g.GetTextMetricsA(tm);
     height = tm.tmHeight;
-    width = g.GetTextExtent("Wide", 4).cx;
     g.TextOutA(100, 200, "Wide", 4);
     g.SetTextAlign(TA_RIGHT | TA_BASELINE);
     g.TextOutA(100, 200, "Wide", 4);
   });
   ASSERT_EQ(o.body.size(), 3u + 14u);
   EXPECT_EQ(o.body[4], "100 " + std::to_string(200 + height - 4) + " translate");
-  EXPECT_EQ(o.body[11], std::to_string(100 - width + 1) + " 196 translate");
+  // Right-aligned text ends at the reference point in the printed font's
+  // own width.
+  EXPECT_EQ(o.body[11], "100 196 translate");
+  EXPECT_EQ(o.body[15], "(Wide) dup stringwidth pop neg 0 rmoveto show");
 
   // DrawTextA writes the longest leading part that fits the rectangle.
   o = Draw([&](TEPSGD& g) {

@@ -103,6 +103,38 @@ TEST_F(MarkerDrawTest, EverySymbolOnAnImage) {
   EXPECT_GT(jag[jag.size() / 2 - 1].y, 120);
 }
 
+// Markers a few pixels apart: each label that would begin on its left
+// neighbour's goes to the first line below where it is clear; a label with
+// room keeps its place, and the placing is the same at every drawing.
+TEST_F(MarkerDrawTest, LabelsOfDenseMarkersDoNotCoverEachOther) {
+  AddSignal("A", {{'0', 0}, {'1', 30}});
+  TTimeMarker* first = Add("first", 100, "Documentation");
+  TTimeMarker* second = Add("second", 106, "Documentation");
+  TTimeMarker* third = Add("third", 112, "Documentation");
+  TTimeMarker* apart = Add("apart", 300, "Documentation");
+  TTimeMarker* back = Add("back", 180, "Documentation");  // clear of the first line's end
+  TImageDevice d(400, 120);
+  for (int pass = 0; pass < 2; ++pass) {
+    markers.Show(d.GD(), 0, 390, 120);
+    EXPECT_EQ(first->LabelLane, 0);
+    EXPECT_EQ(second->LabelLane, 1);
+    EXPECT_EQ(third->LabelLane, 2);
+    EXPECT_EQ(back->LabelLane, 0);
+    EXPECT_EQ(apart->LabelLane, 0);
+  }
+  Save(d.Finish(), "markers_dense.png");
+  // The lines below are really used: ink of the third label two lines down.
+  const int line = [&] {
+    TImageDevice m(10, 10);
+    const_cast<TDrawWndFontObject&>(style.DrawWndFont).SetFontObject(m.GD());
+    return m.GD().GetFontHeight();
+  }();
+  int ink = 0;
+  for (int x = 115; x < 140; ++x)
+    for (int y = 2 * line; y < 3 * line + 4; ++y) ink += Dark(d, x, y);
+  EXPECT_GT(ink, 0);
+}
+
 TEST_F(MarkerDrawTest, TallJaggedBreaksStopAt200PointsAnEdge) {
   EXPECT_EQ(TTimeMarker::JaggedOutline(10, 1000000, 20).size(), 400u);
 }

@@ -397,6 +397,18 @@ TEST_F(ParmValue, MarginsOfTheValue) {
   ASSERT_TRUE(one->GetParmData()->GetMargins(a, b));
   EXPECT_DOUBLE_EQ(a, 4.0);
   EXPECT_DOUBLE_EQ(b, 3.0);
+  // The program's selection answers through the hook, whichever host is
+  // installed; an instance of another value leaves the worst margins.
+  SelectedParmHook() = [&] { return static_cast<TParm*>(one); };
+  ASSERT_TRUE(one->GetParmData()->GetMargins(a, b));
+  EXPECT_DOUBLE_EQ(a, 2.0);
+  EXPECT_DOUBLE_EQ(b, 7.0);
+  TDelay* other = AddDelay(Edge(data, 0), Edge(clk, 0), "tpd0", "3", "3");
+  SelectedParmHook() = [&] { return static_cast<TParm*>(other); };
+  ASSERT_TRUE(one->GetParmData()->GetMargins(a, b));
+  EXPECT_DOUBLE_EQ(a, 2.0);
+  EXPECT_DOUBLE_EQ(b, 3.0);
+  SelectedParmHook() = nullptr;
   parmHost.SelectedParm = nullptr;
 
   TParmData free;

@@ -200,6 +200,38 @@ TEST_F(PrintDialog, TheParameterTableGreysWhatItDoesNotUse) {
   EXPECT_TRUE(Enabled(*d, 45));
 }
 
+// A name the user typed survives the choice of the table, and the file of
+// the last print is offered again; the names the dialog proposes follow the
+// diagram, the kind and the choice.
+TEST_F(PrintDialog, TheUsersFileNameStaysAndIsOfferedAgain) {
+  {
+    auto d = Open();
+    ChooseKind(*d, kPrintToFile);
+    auto* name = Find<QLineEdit>(*d, 27);
+    name->selectAll();
+    QTest::keyClicks(name, "/tmp/board/timing.prn");
+    Click(*d, 1100);
+    EXPECT_EQ(Text(*d, 27), "/tmp/board/timing.prn");
+    Click(*d, 1096);
+    EXPECT_EQ(Text(*d, 27), "/tmp/board/timing.prn");
+    ChooseKind(*d, kPrintToEps);
+    EXPECT_EQ(Text(*d, 27), "/home/u/a.b/clock.eps");
+    name->selectAll();
+    QTest::keyClicks(name, "/tmp/board/fig1.eps");
+    Click(*d, 1);
+    EXPECT_STREQ(settings->PrintFileName, "/tmp/board/fig1.eps");
+  }
+  auto again = Open();
+  EXPECT_EQ(Find<QComboBox>(*again, 543)->currentIndex(), kPrintToEps);
+  EXPECT_EQ(Text(*again, 27), "/tmp/board/fig1.eps");
+  // A proposed name, and the bare names of a diagram never saved, follow the
+  // choice of the table.
+  EXPECT_TRUE(TTimingPrintDialog::IsProposedName("/home/u/a.b/clockp.wmf"));
+  EXPECT_TRUE(TTimingPrintDialog::IsProposedName("p.prn"));
+  EXPECT_TRUE(TTimingPrintDialog::IsProposedName(".eps"));
+  EXPECT_FALSE(TTimingPrintDialog::IsProposedName("/tmp/board/pins.eps"));
+}
+
 TEST_F(PrintDialog, TheClosingCheckRefusesAnEmptyNameButForWmf) {
   auto d = Open();
   kv::TScriptedMessageBoxes boxes;

@@ -90,6 +90,16 @@ IParmHost* gParmHost = nullptr;
 
 IParmHost& GetParmHost() { return gParmHost ? *gParmHost : DefaultParmHost(); }
 
+std::function<TParm*()>& SelectedParmHook() {
+  static std::function<TParm*()> hook;
+  return hook;
+}
+
+TParm* IParmHost::GetValidSelectedParm() {
+  const std::function<TParm*()>& hook = SelectedParmHook();
+  return hook ? hook() : SelectedParm;
+}
+
 IParmHost* SetParmHost(IParmHost* host) {
   IParmHost* previous = gParmHost;
   gParmHost = host;

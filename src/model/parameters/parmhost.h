@@ -15,6 +15,8 @@
 //
 // The options (GetOptions) are read through the functions at the end, which
 // answer the factory defaults while no options object exists.
+#include <functional>
+
 #include "core/dlist.h"
 #include "platform/gdiclass.h"
 
@@ -61,8 +63,9 @@ class IParmHost {
   virtual TCorrelationGroup* FindCorGroup(const char* name);
 
   // --- Selection ----------------------------------------------------------
-  // The selected instance while the selection is valid, else null.
-  virtual TParm* GetValidSelectedParm() { return SelectedParm; }
+  // The selected instance while the selection is valid, else null: what
+  // SelectedParmHook answers when set, else SelectedParm.
+  virtual TParm* GetValidSelectedParm();
 
   // --- Drawing window -----------------------------------------------------
   // The end of the drawing window's horizontal range (base units).
@@ -111,6 +114,9 @@ IParmHost& GetParmHost();
 // one (null when it was the default).  The host must outlive its
 // installation.
 IParmHost* SetParmHost(IParmHost* host);
+// The selection of the active diagram, asked by every host that keeps the
+// default GetValidSelectedParm (whichever host is installed).
+std::function<TParm*()>& SelectedParmHook();
 
 // --- Options the parameters read (factory defaults without options) ------
 bool OptSmartParameterSharing();   // "Smart Parameter Sharing"

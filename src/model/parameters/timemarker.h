@@ -72,6 +72,7 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   void Move(int x, int y) override;
   void MoveToTime(double t, int y) override;
   TRect& CalcPaintRect() override;
+  bool LabelSpan(TGD& gd, int& left, int& right, int& row) override;
   TRect& GetSelectRect() override;
   void Show(TGD& gd, double t0, double t1, int bottom) override;
   // The time ruler draws the time breaks into its own strip (bottom is its
@@ -113,6 +114,8 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   // The label's width on the device; the paint rectangle uses the width
   // last measured (TextLength), since it has no device of its own.
   int CalcTextLength(TGD& gd);
+  // The top of the row the label is written in.
+  int LabelRowTop() const;
   void DrawLineMarker(TGD& gd, int x, int bottom);
   void DrawDotMarker(TGD& gd, int x, int bottom, bool ruler);
   void DrawCurvedMarker(TGD& gd, int x, int bottom, bool ruler);

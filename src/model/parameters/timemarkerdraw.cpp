@@ -79,11 +79,12 @@ void TTimeMarker::Show(TGD& gd, double t0, double t1, int bottom, bool ruler) {
   if (ruler) return;
 
   const int h = RowHeight();
-  int y = 0;
-  if (Attachment != AttachedToTime && SmartEvent) y = GetRowsHost().SignalsToPixels(SmartEvent->SignalI);
+  int y = LabelRowTop();
   if (style) const_cast<TDrawWndFontObject&>(style->DrawWndFont).SetFontObject(gd);
-  y += (h - gd.GetFontHeight()) / 2;
-  y -= ConnectionRow * h;
+  const int fontHeight = gd.GetFontHeight();
+  y += (h - fontHeight) / 2;
+  // A label that would cover its left neighbour's takes a line below.
+  y += LabelLane * fontHeight;
   unsigned kind = 1;
   const TMyString label = GetDisplayStringPtr(kind, false);
   const int lx = IsTimeBreak() ? x + 7 : x + 3;
@@ -204,6 +205,24 @@ void TTimeMarker::DrawConnectToEdge(TGD& gd, int x) {
   gd.LineTo(e, y);
   if (ConnectionRow != 0) gd.LineTo(e, t);
   gd.RestorePen();
+}
+
+int TTimeMarker::LabelRowTop() const {
+  int y = 0;
+  if (Attachment != AttachedToTime && SmartEvent) y = GetRowsHost().SignalsToPixels(SmartEvent->SignalI);
+  return y - ConnectionRow * RowHeight();
+}
+
+bool TTimeMarker::LabelSpan(TGD& gd, int& left, int& right, int& row) {
+  const TDiagramStyle* style = GetDiagramStyle();
+  if (style) const_cast<TDrawWndFontObject&>(style->DrawWndFont).SetFontObject(gd);
+  const int width = CalcTextLength(gd);
+  if (style) gd.RestoreFont();
+  if (width <= 0) return false;
+  left = IsTimeBreak() ? XPixel() + 7 : XPixel() + 3;
+  right = left + width;
+  row = LabelRowTop();
+  return true;
 }
 
 int TTimeMarker::CalcTextLength(TGD& gd) {

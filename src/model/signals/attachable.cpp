@@ -2,6 +2,7 @@
 // and the cursor that skips hidden objects.
 #include "model/signals/attachable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ostream>
@@ -328,6 +329,7 @@ bool TAttachable::AttachTo(TFileParse& fp) {
 
 void TAttachableList::Show(TGD& gd, double t0, double t1, int bottom) {
   IRowsHost& host = GetRowsHost();
+  std::vector<TAttachable*> shown;
   for (DListElement<TAttachable*>* e = head.next; e != &tail; e = e->next) {
     TAttachable* a = e->item;
     const double t = a->GetTime();
@@ -337,7 +339,43 @@ void TAttachableList::Show(TGD& gd, double t0, double t1, int bottom) {
     if (GetParmHost().IsRangeCompressed(t, t + w)) continue;
     const TSigObjIterator& row = a->SmartEvent->SignalI;
     if (DesignatesRow(row) && GetSignalHost().IsHiddenAfterFiltering(0, row.Current()->name)) continue;
-    a->Show(gd, t0, t1, bottom);
+    shown.push_back(a);
+  }
+  PlaceLabels(gd, shown);
+  for (TAttachable* a : shown) a->Show(gd, t0, t1, bottom);
+}
+
+void TAttachableList::PlaceLabels(TGD& gd, const std::vector<TAttachable*>& shown) {
+  // Labels of markers close together would be written over each other: a
+  // label that begins before the one to its left ends goes a line lower,
+  // to the first line where it is clear.  Every drawing places all of them
+  // the same way, whatever part of the window it repaints.
+  struct TSpan {
+    int left, right, row;
+    TAttachable* object;
+  };
+  std::vector<TSpan> spans;
+  for (TAttachable* a : shown) {
+    a->LabelLane = 0;
+    TSpan s{0, 0, 0, a};
+    if (a->LabelSpan(gd, s.left, s.right, s.row) && s.right > s.left) spans.push_back(s);
+  }
+  std::stable_sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) {
+    return a.row != b.row ? a.row < b.row : a.left < b.left;
+  });
+  constexpr int kGap = 3;
+  std::vector<int> laneEnds;
+  int row = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (i == 0 || spans[i].row != row) {
+      laneEnds.clear();
+      row = spans[i].row;
+    }
+    std::size_t lane = 0;
+    while (lane < laneEnds.size() && laneEnds[lane] + kGap > spans[i].left) ++lane;
+    if (lane == laneEnds.size()) laneEnds.push_back(spans[i].right);
+    else laneEnds[lane] = spans[i].right;
+    spans[i].object->LabelLane = static_cast<int>(lane);
   }
 }
 

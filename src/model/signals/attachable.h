@@ -7,6 +7,7 @@
 // a moved edge carries it along; re-anchoring first unregisters it.  The
 // ATTACH line records the anchor inside the kinds' own records.
 #include <iosfwd>
+#include <vector>
 
 #include "core/dlist.h"
 #include "core/dlistiter.h"
@@ -43,6 +44,12 @@ class TAttachable {
   virtual TRect& CalcPaintRect() { return PaintRect; }
   virtual TRect& GetSelectRect() { return PaintRect; }
   virtual void Show(TGD&, double, double, int) {}
+  // Where the object writes its one-line label (left and right pixel, and
+  // the top of the row it writes in) when it has one.
+  virtual bool LabelSpan(TGD&, int& left, int& right, int& row) {
+    (void)left, (void)right, (void)row;
+    return false;
+  }
   virtual bool IsEndDiagramMarker() const { return false; }
   // 3 a text object, 5 a time marker.
   virtual int GetSelType() const { return 0; }
@@ -91,6 +98,9 @@ class TAttachable {
   TRect PaintRect{0, 0, 0, 0};
   TRect SelectRect{0, 0, 0, 0};
   long long SavedEventNumber = -1;
+  // The line below its place the label takes so as not to cover the label
+  // of an object just left of it (0: its own place); set by each drawing.
+  int LabelLane = 0;
 
  private:
   void UnregisterFromEdge();
@@ -115,6 +125,8 @@ class TAttachableList : public DList<TAttachable*> {
   // The drawing pass: every object that does not lie wholly inside one
   // compressed stretch and whose row is not hidden by the display filters.
   void Show(TGD& gd, double t0, double t1, int bottom);
+  // Gives each shown object's label its line (LabelLane).
+  static void PlaceLabels(TGD& gd, const std::vector<TAttachable*>& shown);
 
   // The blank top row that automatic text placement adds, once a diagram.
   bool TopRowAdded = false;

@@ -363,6 +363,9 @@ void TTimingPrintDialog::SetupWindow() {
   CheckToFile(fCurrentKind != kPrintToPrinter);
   PreviewControlState(fCurrentKind == kPrintToEps);
   RunKindHandler(fCurrentKind);
+  // The file of the last print is offered again.
+  if (!IsProposedName(fSettings->PrintFileName) && fCurrentKind != kPrintToPrinter)
+    SetText(27, Qt8(fSettings->PrintFileName));
   CheckUseMargins(fSettings->UseMargins != 0);
   if (fSettings->PrintImage == kPrintDiagram) Enable({44}, Checked(43));
   FillImageViews();
@@ -450,7 +453,11 @@ void TTimingPrintDialog::FromDialog() {
 }
 
 void TTimingPrintDialog::SetControls() {
+  // A name of the user's own (typed, or kept from the last print) stays;
+  // only a name the dialog proposed follows the diagram, kind and choice.
+  const std::string kept = PrinterSettings().PrintFileName;
   if (Printer) Printer->SetFileName(PrinterSettings().PrintFileName);
+  if (!IsProposedName(kept)) TTimingPrintSettings::SetField(PrinterSettings().PrintFileName, kept.c_str());
   if (DiagramChosen()) {
     Enable({11, 12, 13, 14, 15, 16, 30, 34, 55, 35, 39, 40, 41, 42, 43, 44, 45, 46, 47}, true);
   } else {
@@ -470,6 +477,19 @@ std::string TTimingPrintDialog::DefaultFileName(const char* extension, bool para
   // so that they do not replace the diagram's.
   if (parameters) path += "p";
   return path + extension;
+}
+
+bool TTimingPrintDialog::IsProposedName(const std::string& name) {
+  // A name with nothing before its extension ("p.prn", ".eps") is what an
+  // unnamed diagram proposes.
+  const std::size_t slash = name.find_last_of('/');
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  const std::size_t dot = base.find_last_of('.');
+  if (base.empty() || dot == 0 || base.compare(0, dot, "p") == 0) return true;
+  for (int kind = kPrintToFile; kind <= kPrintToEmf; ++kind)
+    for (bool parameters : {false, true})
+      if (name == DefaultFileName(PrintToExtension(kind), parameters)) return true;
+  return false;
 }
 
 void TTimingPrintDialog::SetDefaultName(const char* extension) {
@@ -661,6 +681,7 @@ void TTimingPrintDialog::HandlePrintSigNamesClicked() { Enable({44}, Checked(43)
 
 void TTimingPrintDialog::HandlePrintDiagramClicked() {
   const TPrintImage was = PrinterSettings().PrintImage;
+  const QString typed = Text(27);
   Check(1096, true);
   Check(1100, false);
   FromDialog();
@@ -669,11 +690,13 @@ void TTimingPrintDialog::HandlePrintDiagramClicked() {
   Check(1100, false);
   SetControls();
   ToDialog();
+  if (!IsProposedName(typed.toStdString())) SetText(27, typed);
   if (was == kPrintParameters) MarkModified();
 }
 
 void TTimingPrintDialog::HandlePrintParametersClicked() {
   const TPrintImage was = PrinterSettings().PrintImage;
+  const QString typed = Text(27);
   Check(1100, true);
   Check(1096, false);
   FromDialog();
@@ -681,6 +704,7 @@ void TTimingPrintDialog::HandlePrintParametersClicked() {
   fSettings->PrintImage = kPrintParameters;
   SetControls();
   ToDialog();
+  if (!IsProposedName(typed.toStdString())) SetText(27, typed);
   if (was == kPrintDiagram) MarkModified();
 }
 

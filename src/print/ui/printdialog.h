@@ -86,6 +86,8 @@ class TTimingPrintDialog : public QDialog {
   int CurrentKind() const { return fCurrentKind; }
   // The output file name the dialog proposes for a kind's extension.
   static std::string DefaultFileName(const char* extension, bool parameters);
+  // True for a name the dialog proposes itself (or an empty one).
+  static bool IsProposedName(const std::string& name);
 
   // Opens the help file at a topic; popup: the control's own help.  None is
   // set until the help system is.

@@ -1,0 +1,610 @@
+// Every picture kind holds the whole diagram.  The program writes each kind
+// of three diagrams (the bundled example, a ten-row diagram with a bus,
+// parameters, markers and a text below the last row, and a diagram of 500
+// rows) as another program's picture request would; a real tool renders
+// each file, and the rendering is held against the program's own drawing of
+// the same picture: every row name and label present, the extent the file
+// declares equal to the one the drawing measures, the ink inside it, and
+// the pixels alike after scaling.
+//
+// The figures (extent, ink box, difference) are printed per kind and
+// diagram, and the renderings are kept in test-output for people to look at.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QComboBox>
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apptest.h"
+#include "core/active.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "options/printsettings.h"
+#include "platform/qt/execdialog.h"
+#include "print/ui/printdialogs.h"
+#include "platform/process.h"
+#include "view/ui/dgmfiles.h"
+#include "view/ui/dgmwindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// What a tool prints on standard output (and error); its exit code in *code.
+std::string Capture(const std::vector<std::string>& argv, const fs::path& dir, int* code = nullptr,
+                    int timeoutMs = 120000) {
+  const fs::path log = dir / "tool.log";
+  kv::TProcessResult r = kv::RunProcess(argv, timeoutMs, log.string(), log.string());
+  if (code) *code = r.started ? r.exitCode : -1;
+  std::string out = Slurp(log);
+  fs::remove(log);
+  return out;
+}
+
+void KeepCopy(const fs::path& file) {
+  const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+  std::error_code ignored;
+  fs::create_directories(out, ignored);
+  fs::copy_file(file, out / ("picture_" + file.filename().string()), fs::copy_options::overwrite_existing, ignored);
+}
+
+// A rectangle in screen pixels of the picture (the drawing's own units).
+struct TBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  double Width() const { return right - left; }
+  double Height() const { return bottom - top; }
+  bool Empty() const { return right <= left || bottom <= top; }
+};
+
+std::string Text(const TBox& b) {
+  char s[96];
+  std::snprintf(s, sizeof s, "%.0f,%.0f-%.0f,%.0f", b.left, b.top, b.right, b.bottom);
+  return s;
+}
+
+// The box of the pixels that are not (nearly) white.
+TBox InkOf(const QImage& source) {
+  const QImage image = source.convertToFormat(QImage::Format_Grayscale8);
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] > 200) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return TBox{};
+  return TBox{double(left), double(top), double(right + 1), double(bottom + 1)};
+}
+
+// The mean difference (0 alike, 1 black on white) of two drawings, each cut
+// to its ink and brought to the same size; the size is small, so that a
+// line one pixel aside or a letter of another font counts little and a
+// missing row or a squeezed picture counts much.
+double Difference(const QImage& a, const QImage& b) {
+  const TBox ia = InkOf(a), ib = InkOf(b);
+  if (ia.Empty() || ib.Empty()) return 1.0;
+  auto cut = [](const QImage& img, const TBox& box) {
+    return img.copy(int(box.left), int(box.top), int(box.Width()), int(box.Height()));
+  };
+  const QSize size(std::max(8, int(ib.Width()) / 4), std::max(8, int(ib.Height()) / 4));
+  const QImage sa = cut(a, ia).convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage sb = cut(b, ib).convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  double sum = 0;
+  for (int y = 0; y < size.height(); ++y) {
+    const uchar* la = sa.constScanLine(y);
+    const uchar* lb = sb.constScanLine(y);
+    for (int x = 0; x < size.width(); ++x) sum += std::abs(int(la[x]) - int(lb[x]));
+  }
+  return sum / (255.0 * size.width() * size.height());
+}
+
+// ---- what the files declare ------------------------------------------------
+
+std::uint32_t U32(const std::string& b, std::size_t at) {
+  return at + 4 <= b.size() ? std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+                                  std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24
+                            : 0;
+}
+std::int16_t S16(const std::string& b, std::size_t at) {
+  return at + 2 <= b.size() ? std::int16_t(std::uint16_t(std::uint8_t(b[at])) | std::uint16_t(std::uint8_t(b[at + 1])) << 8) : 0;
+}
+std::int32_t S32(const std::string& b, std::size_t at) { return std::int32_t(U32(b, at)); }
+
+// EPS: the BoundingBox in points; a unit of the drawing is 0.48 points.
+TBox EpsBox(const std::string& eps, TBox* points = nullptr) {
+  const auto at = eps.find("%%BoundingBox:");
+  if (at == std::string::npos) return TBox{};
+  double l = 0, b = 0, r = 0, t = 0;
+  std::sscanf(eps.c_str() + at, "%%%%BoundingBox: %lf %lf %lf %lf", &l, &b, &r, &t);
+  // left, lower, right, upper in points
+  if (points) *points = TBox{l, b, r, t};
+  return TBox{0, 0, (r - l) / 0.48, (t - b) / 0.48};
+}
+
+// WMF: the window extent (logical units of the drawing).
+TBox WmfBox(const std::string& wmf) {
+  std::size_t at = U32(wmf, 0) == 0x9AC6CDD7u ? 22 : 0;
+  at += 18;
+  while (at + 6 <= wmf.size()) {
+    const std::uint32_t words = U32(wmf, at);
+    const int function = std::uint16_t(S16(wmf, at + 4));
+    if (function == 0x020C) return TBox{0, 0, double(S16(wmf, at + 8)), double(S16(wmf, at + 6))};
+    if (words < 3) break;
+    at += std::size_t(words) * 2;
+  }
+  return TBox{};
+}
+
+// CGM (binary): the VDC extent, 16-bit integers.
+TBox CgmBox(const std::string& cgm) {
+  std::size_t at = 0;
+  while (at + 2 <= cgm.size()) {
+    const int head = (std::uint8_t(cgm[at]) << 8) | std::uint8_t(cgm[at + 1]);
+    const int cls = head >> 12, id = (head >> 5) & 0x7F;
+    std::size_t len = head & 0x1F;
+    at += 2;
+    if (len == 31) {
+      len = ((std::uint8_t(cgm[at]) << 8) | std::uint8_t(cgm[at + 1])) & 0x7FFF;
+      at += 2;
+    }
+    if (cls == 2 && id == 6 && len >= 8) {
+      auto be = [&](std::size_t p) { return double(std::int16_t((std::uint8_t(cgm[p]) << 8) | std::uint8_t(cgm[p + 1]))); };
+      const double x1 = be(at), y1 = be(at + 2), x2 = be(at + 4), y2 = be(at + 6);
+      return TBox{0, 0, std::abs(x2 - x1), std::abs(y2 - y1)};
+    }
+    at += len + (len & 1);
+  }
+  return TBox{};
+}
+
+// EMF: the frame, hundredths of a millimetre, in pixels at 96 per inch.
+TBox EmfBox(const std::string& emf) {
+  auto px = [](std::int32_t v) { return v * 96.0 / 2540.0; };
+  return TBox{px(S32(emf, 24)), px(S32(emf, 28)), px(S32(emf, 32)), px(S32(emf, 36))};
+}
+
+// The TIFF kind writes a baseline image: uncompressed RGB in one strip.
+QImage ReadBaselineTiff(const std::string& t) {
+  if (t.size() < 8 || t.compare(0, 2, "II") != 0) return QImage();
+  const std::uint32_t ifd = U32(t, 4);
+  const int n = std::uint16_t(S16(t, ifd));
+  std::map<int, std::uint32_t> tags;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t e = ifd + 2 + 12 * std::size_t(i);
+    const int tag = std::uint16_t(S16(t, e)), type = std::uint16_t(S16(t, e + 2));
+    tags[tag] = type == 3 ? std::uint16_t(S16(t, e + 8)) : U32(t, e + 8);
+  }
+  const int w = int(tags[256]), h = int(tags[257]);
+  const std::size_t offset = tags[273];
+  if (w <= 0 || h <= 0 || tags[259] != 1 || offset + std::size_t(w) * h * 3 > t.size()) return QImage();
+  QImage image(w, h, QImage::Format_RGB888);
+  for (int y = 0; y < h; ++y) std::memcpy(image.scanLine(y), t.data() + offset + std::size_t(y) * w * 3, std::size_t(w) * 3);
+  return image;
+}
+
+// ---- the diagrams ----------------------------------------------------------
+
+// 500 rows of a few edges each, written once.
+std::string WriteTallDiagram(const fs::path& dir) {
+  std::ostringstream f;
+  f << "Veduvi Duvidid Evavov v7.0 - Output File\n\n";
+  for (int i = 0; i < 500; ++i) {
+    const long t = 10000 + (i % 40) * 2000;
+    f << "SIGNAL\tS" << i << "\nDIRECTION\toutput\nRADIX\tbin\nPROPS!\n"
+      << "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t" << t << '\t' << t << "\t\t1\t0\tDR\t0\n"
+      << "E2\t0\t" << t + 40000 << '\t' << t + 40000 << "\t\t1\t0\tDR\t0\n!\n\n";
+  }
+  const fs::path path = dir / "tall.tim";
+  std::ofstream(path) << f.str();
+  return path.string();
+}
+
+struct TDiagramCase {
+  std::string name;
+  std::string file;
+  // Texts that must be in every picture besides the row names.
+  std::vector<std::string> labels;
+};
+
+// The kinds a picture request writes, with the tool that renders each.
+struct TKind {
+  int kind;
+  const char* label;
+};
+const TKind kKinds[] = {{kPrintToEps, "EPS"}, {kPrintToCgm, "CGM"}, {kPrintToWmf, "WMF"}, {kPrintToEmf, "EMF"},
+                        {kPrintToMif, "MIF"}, {kPrintToPng, "PNG"}, {kPrintToJpeg, "JPEG"}, {kPrintToTiff, "TIFF"},
+                        {kPrintToPrinter, "PDF"}};
+
+class PictureFormats : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The pictures of 500 rows are larger than Qt reads by default.
+    QImageReader::setAllocationLimit(0);
+    work = std::make_unique<kvtest::TTempDir>();
+    home = std::make_unique<apptest::THome>(work->Path());
+    run = std::make_unique<apptest::TProgramRun>();
+    const fs::path dir = work->Path();
+    cases = {
+        {"example", std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim",
+         {"tco", "tsu", "chk", "data valid", "End Diagram"}},
+        {"datasheet", std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim",
+         {"tco", "tsu", "th", "data valid", "note below the last row", "End Diagram", "first", "second", "third",
+          "05", "2A", "4F", "74", "99", "BE", "E3", "08", "2D", "52", "77", "9C", "C1", "E6", "0B", "30", "55", "7A",
+          "9F", "C4", "E9", "0E", "33", "58", "7D", "A2", "C7", "EC"}},
+        {"tall", WriteTallDiagram(dir), {}},
+    };
+    TDgmView& view = *GetDgmView();
+    for (auto& c : cases) {
+      ASSERT_TRUE(view.OpenFile(c.file.c_str(), 1000)) << c.file;
+      std::vector<std::string>& names = rowNames[c.name];
+      for (TSigObjIterator it(gActiveDiagram().scrSignals); it.NotAtTail(); it.PreIncSkipHid()) {
+        TSignalObj* row = it.Current();
+        if (!row || row->IsSpacer()) continue;
+        std::string n = static_cast<const char*>(row->name);
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, "$BAR") == 0) n.resize(n.size() - 4);
+        names.push_back(n);
+      }
+      for (const TKind& k : kKinds) {
+        const fs::path out = dir / (c.name + "_" + k.label + (k.kind == kPrintToPrinter ? std::string(".pdf") : PrintToExtension(k.kind)));
+        written[c.name + k.label] = GetDgmFileHost().PrintTiming(view, k.kind, out.string());
+      }
+    }
+    // One LibreOffice run converts every metafile of every diagram.
+    if (kv::ProgramExists("soffice")) {
+      std::vector<std::string> argv = {"soffice", "-env:UserInstallation=file://" + work->Path() + "/lo", "--headless",
+                                       "--convert-to", "pdf", "--outdir", work->Path() + "/lo"};
+      for (auto& c : cases)
+        for (const char* k : {"CGM", "WMF", "EMF"})
+          argv.push_back(work->File(c.name + "_" + k + "." + [&] { std::string e = k; for (auto& ch : e) ch = char(std::tolower(ch)); return e; }()));
+      Capture(argv, dir, nullptr, 300000);
+    }
+  }
+  static void TearDownTestSuite() {
+    run.reset();
+    home.reset();
+    work.reset();
+  }
+
+  static fs::path File(const std::string& name) { return fs::path(work->Path()) / name; }
+
+  // Renders a PDF page set into one image at dpi (pages one below the other).
+  static QImage RenderPdf(const fs::path& pdf, int dpi, int* pages = nullptr) {
+    const fs::path png = pdf.string() + "-%03d.png";
+    int code = -1;
+    Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray", "-r" + std::to_string(dpi),
+             "-sOutputFile=" + png.string(), pdf.string()},
+            work->Path(), &code);
+    std::vector<QImage> parts;
+    for (int i = 1;; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "-%03d.png", i);
+      QImage page(QString::fromStdString(pdf.string() + name));
+      if (page.isNull()) break;
+      parts.push_back(page);
+    }
+    if (pages) *pages = int(parts.size());
+    if (parts.empty()) return QImage();
+    if (parts.size() == 1) return parts.front();
+    int h = 0, w = 0;
+    for (auto& p : parts) h += p.height(), w = std::max(w, p.width());
+    QImage all(w, h, QImage::Format_Grayscale8);
+    all.fill(255);
+    QPainter painter(&all);
+    int y = 0;
+    for (auto& p : parts) painter.drawImage(0, y, p), y += p.height();
+    return all;
+  }
+
+  // A label drawn across another text comes out of the text extractors
+  // with the other's letters between its own: its letters in order within a
+  // short stretch count as present.
+  static bool Interleaved(const std::string& text, const std::string& word) {
+    if (word.size() < 4) return false;
+    for (std::size_t at = text.find(word[0]); at != std::string::npos; at = text.find(word[0], at + 1)) {
+      std::size_t i = 0;
+      for (std::size_t k = at; k < text.size() && k < at + 2 * word.size() && i < word.size(); ++k)
+        if (text[k] == word[i]) ++i;
+      if (i == word.size()) return true;
+    }
+    return false;
+  }
+
+  // Every expected word in the text, blanks aside; the missing ones.
+  static std::vector<std::string> Missing(const std::string& text, const std::vector<std::string>& words) {
+    std::string flat;
+    for (char c : text)
+      if (!std::isspace(static_cast<unsigned char>(c))) flat += c;
+    std::vector<std::string> out;
+    for (const auto& w : words) {
+      std::string f;
+      for (char c : w)
+        if (!std::isspace(static_cast<unsigned char>(c))) f += c;
+      if (flat.find(f) == std::string::npos && !Interleaved(flat, f)) out.push_back(w);
+    }
+    return out;
+  }
+
+  void CheckDiagram(const std::string& name);
+
+  static std::unique_ptr<kvtest::TTempDir> work;
+  static std::unique_ptr<apptest::THome> home;
+  static std::unique_ptr<apptest::TProgramRun> run;
+  static std::vector<TDiagramCase> cases;
+  static std::map<std::string, std::vector<std::string>> rowNames;
+  static std::map<std::string, bool> written;
+};
+
+std::unique_ptr<kvtest::TTempDir> PictureFormats::work;
+std::unique_ptr<apptest::THome> PictureFormats::home;
+std::unique_ptr<apptest::TProgramRun> PictureFormats::run;
+std::vector<TDiagramCase> PictureFormats::cases;
+std::map<std::string, std::vector<std::string>> PictureFormats::rowNames;
+std::map<std::string, bool> PictureFormats::written;
+
+void PictureFormats::CheckDiagram(const std::string& name) {
+  const TDiagramCase* c = nullptr;
+  for (auto& k : cases)
+    if (k.name == name) c = &k;
+  ASSERT_NE(c, nullptr);
+  for (const TKind& k : kKinds) EXPECT_TRUE(written[name + k.label]) << name << " " << k.label;
+
+  // The program's own drawing of the picture: the PNG kind draws through
+  // the screen's device at twice its resolution.
+  const QImage reference(QString::fromStdString(File(name + "_PNG.png").string()));
+  ASSERT_FALSE(reference.isNull());
+  if (name != "tall") KeepCopy(File(name + "_PNG.png"));
+  // Its resolution says how many image pixels a screen pixel takes.
+  const double scale = std::max(1.0, std::round(reference.dotsPerMeterX() * 0.0254 / 96.0));
+  const TBox extent{0, 0, reference.width() / scale, reference.height() / scale};
+  const TBox refInk = InkOf(reference);
+  std::vector<std::string> words = rowNames[name];
+  // A tall diagram's names are checked on a sample; its pictures are long.
+  if (words.size() > 40) {
+    std::vector<std::string> sample;
+    for (std::size_t i = 0; i < words.size(); i += 37) sample.push_back(words[i]);
+    sample.push_back(words.back());
+    words = sample;
+  }
+  words.insert(words.end(), c->labels.begin(), c->labels.end());
+  std::printf("[ figures  ] %s: extent %s (screen pixels), reference ink %s\n", name.c_str(), Text(extent).c_str(),
+              Text(TBox{refInk.left / scale, refInk.top / scale, refInk.right / scale, refInk.bottom / scale}).c_str());
+  const bool tall = name == "tall";
+  // The renderers draw lines a little thicker or thinner and fill with
+  // their own greys; a row or a label missing, or a picture cut or squeezed,
+  // costs far more than this.
+  const double kThreshold = 0.10;
+
+  auto figures = [&](const char* kind, const TBox& declared, const TBox& ink, double diff) {
+    std::printf("[ figures  ] %-9s %-4s declared %-16s ink %-16s difference %.4f\n", name.c_str(), kind,
+                Text(declared).c_str(), Text(ink).c_str(), diff);
+  };
+  // The extent a file declares is the drawing's: the same geometry on every
+  // device, within the rounding of its units.
+  auto sameExtent = [&](const char* kind, const TBox& declared, double tolerance) {
+    EXPECT_NEAR(declared.Width(), extent.Width(), tolerance) << name << " " << kind;
+    EXPECT_NEAR(declared.Height(), extent.Height(), tolerance) << name << " " << kind;
+  };
+
+  // Raster kinds: Qt's reader (and our baseline reader for TIFF, which
+  // tiffinfo checks).
+  for (const char* kind : {"JPEG", "TIFF"}) {
+    const fs::path f = File(name + "_" + kind + (std::string(kind) == "JPEG" ? ".jpg" : ".tif"));
+    QImage image = std::string(kind) == "JPEG" ? QImage(QString::fromStdString(f.string())) : ReadBaselineTiff(Slurp(f));
+    ASSERT_FALSE(image.isNull()) << f;
+    if (std::string(kind) == "TIFF" && kv::ProgramExists("tiffinfo")) {
+      int code = -1;
+      Capture({"tiffinfo", f.string()}, work->Path(), &code);
+      EXPECT_EQ(code, 0) << f;
+    }
+    const TBox ink = InkOf(image);
+    const double diff = Difference(image, reference);
+    figures(kind, TBox{0, 0, image.width() / scale, image.height() / scale},
+            TBox{ink.left / scale, ink.top / scale, ink.right / scale, ink.bottom / scale}, diff);
+    EXPECT_EQ(image.size(), reference.size()) << kind;
+    EXPECT_LT(diff, kThreshold) << kind;
+  }
+
+  // EPS through Ghostscript: its box, the ink's box, its text, its pixels.
+  if (kv::ProgramExists("gs")) {
+    const fs::path eps = File(name + "_EPS.eps");
+    const std::string body = Slurp(eps);
+    TBox points;
+    const TBox declared = EpsBox(body, &points);
+    int code = -1;
+    // On a page of the declared box (Ghostscript moves the box's corner to
+    // the page's), so that a picture taller than a sheet is measured whole.
+    const std::string bbox = Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=bbox",
+                                      eps.string()},
+                                     work->Path(), &code);
+    EXPECT_EQ(code, 0) << bbox;
+    double l = 0, b = 0, r = 0, t = 0;
+    const auto at = bbox.find("%%HiResBoundingBox:");
+    ASSERT_NE(at, std::string::npos) << bbox;
+    std::sscanf(bbox.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &l, &b, &r, &t);
+    l += points.left, r += points.left, b += points.top, t += points.top;
+    // The ink inside the declared box (a point of rounding).
+    EXPECT_GE(l, points.left - 1) << name;
+    EXPECT_GE(b, points.top - 1) << name;
+    EXPECT_LE(r, points.right + 1) << name;
+    EXPECT_LE(t, points.bottom + 1) << name;
+    const fs::path png = File(name + "_EPS.png");
+    // Two pixels a unit, as the reference; one for the tall picture, which
+    // is compared after scaling anyway.
+    Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pnggray", tall ? "-r150" : "-r300",
+             "-sOutputFile=" + png.string(), eps.string()},
+            work->Path(), &code);
+    EXPECT_EQ(code, 0);
+    const QImage image(QString::fromStdString(png.string()));
+    ASSERT_FALSE(image.isNull());
+    KeepCopy(png);
+    const double diff = Difference(image, reference);
+    figures("EPS", declared, TBox{(l - points.left) / 0.48, (points.bottom - t) / 0.48, (r - points.left) / 0.48, (points.bottom - b) / 0.48}, diff);
+    // The box also holds the padding the device gives every text.
+    sameExtent("EPS", declared, 8);
+    EXPECT_LT(diff, kThreshold) << "EPS";
+    if (kv::ProgramExists("ps2ascii")) {
+      const std::string text = Capture({"ps2ascii", eps.string()}, work->Path(), &code);
+      EXPECT_EQ(Missing(text, words), std::vector<std::string>{}) << "EPS";
+    }
+  }
+
+  // The printer: Qt's PDF printer on a machine without one, with the
+  // header's fields filled.
+  if (kv::ProgramExists("pdftotext")) {
+    const fs::path pdf = File(name + "_PDF.pdf");
+    int code = -1;
+    const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_EQ(Missing(text, words), std::vector<std::string>{}) << "PDF";
+    EXPECT_NE(text.find(fs::path(c->file).filename().string()), std::string::npos) << "the header names the diagram";
+    if (kv::ProgramExists("gs")) {
+      const std::string bbox = Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", pdf.string()},
+                                       work->Path(), &code);
+      // Every page's ink lies on its page (Letter, 612 by 792 points).
+      for (std::size_t at = bbox.find("%%HiResBoundingBox:"); at != std::string::npos;
+           at = bbox.find("%%HiResBoundingBox:", at + 1)) {
+        double l = 0, b = 0, r = 0, t = 0;
+        std::sscanf(bbox.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &l, &b, &r, &t);
+        EXPECT_GE(l, 0);
+        EXPECT_GE(b, 0);
+        EXPECT_LE(r, 612);
+        EXPECT_LE(t, 792);
+      }
+      if (!tall) {
+        int pages = 0;
+        const QImage image = RenderPdf(pdf, 96, &pages);
+        std::printf("[ figures  ] %-9s PDF  %d page(s)\n", name.c_str(), pages);
+        if (!image.isNull()) image.save(QString::fromStdString(File(name + "_PDF.png").string())), KeepCopy(File(name + "_PDF.png"));
+      }
+    }
+  }
+
+  // The metafiles through LibreOffice (and WMF through libwmf as well).
+  for (const char* kind : {"CGM", "WMF", "EMF"}) {
+    std::string ext = kind;
+    for (auto& ch : ext) ch = char(std::tolower(ch));
+    const fs::path file = File(name + "_" + kind + "." + ext);
+    const std::string body = Slurp(file);
+    const TBox declared = ext == "cgm" ? CgmBox(body) : ext == "wmf" ? WmfBox(body) : EmfBox(body);
+    // CGM's drawing area has a unit to spare each way.
+    sameExtent(kind, declared, ext == "cgm" ? 3 : 2);
+    const fs::path pdf = fs::path(work->Path()) / "lo" / (name + "_" + kind + ".pdf");
+    // LibreOffice fits a picture to one page: one of 500 rows comes out as
+    // a sliver too thin to judge.
+    if (tall) continue;
+    if (!fs::exists(pdf)) {
+      std::printf("[ figures  ] %-9s %-4s declared %-16s (LibreOffice is not installed: not rendered)\n", name.c_str(), kind,
+                  Text(declared).c_str());
+      continue;
+    }
+    int code = -1;
+    const std::string text = Capture({"pdftotext", pdf.string(), "-"}, work->Path(), &code);
+    EXPECT_EQ(Missing(text, words), std::vector<std::string>{}) << kind;
+    const QImage image = RenderPdf(pdf, 150);
+    ASSERT_FALSE(image.isNull()) << pdf;
+    const fs::path png = File(name + "_" + kind + "_lo.png");
+    image.save(QString::fromStdString(png.string()));
+    KeepCopy(png);
+    const TBox ink = InkOf(image);
+    const double diff = Difference(image, reference);
+    const double k = ink.Width() > 0 ? refInk.Width() / scale / ink.Width() : 1;
+    figures(kind, declared, TBox{0, 0, ink.Width() * k, ink.Height() * k}, diff);
+    EXPECT_LT(diff, kThreshold) << kind;
+    // The rendering keeps the picture's proportions: nothing cut, nothing
+    // squeezed.
+    EXPECT_NEAR(ink.Height() / ink.Width(), refInk.Height() / refInk.Width(), 0.06 * refInk.Height() / refInk.Width()) << kind;
+  }
+  if (kv::ProgramExists("wmf2gd")) {
+    const fs::path wmf = File(name + "_WMF.wmf"), png = File(name + "_WMF_libwmf.png");
+    int code = -1;
+    Capture({"wmf2gd", "-t", "png", "--maxwidth=1600", "--maxheight=26000", "--maxpect", "-o", png.string(),
+             wmf.string()},
+            work->Path(), &code);
+    EXPECT_EQ(code, 0);
+    const QImage image(QString::fromStdString(png.string()));
+    if (!image.isNull()) {
+      KeepCopy(png);
+      const double diff = Difference(image, reference);
+      figures("WMF/libwmf", TBox{0, 0, double(image.width()), double(image.height())}, InkOf(image), diff);
+      EXPECT_LT(diff, kThreshold) << "libwmf";
+    }
+  }
+  if (kv::ProgramExists("wmf2svg")) {
+    const fs::path wmf = File(name + "_WMF.wmf"), svg = File(name + "_WMF.svg");
+    int code = -1;
+    Capture({"wmf2svg", "-o", svg.string(), wmf.string()}, work->Path(), &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Missing(Slurp(svg), words), std::vector<std::string>{}) << "wmf2svg";
+  }
+
+  // MIF: no renderer here; the file holds every name and label, bus
+  // values included.
+  {
+    const std::string mif = Slurp(File(name + "_MIF.mif"));
+    if (!tall) KeepCopy(File(name + "_MIF.mif"));
+    std::string strings;
+    for (std::size_t at = mif.find("<String `"); at != std::string::npos; at = mif.find("<String `", at + 1)) {
+      const auto end = mif.find("'>", at);
+      strings += mif.substr(at + 9, end - at - 9) + " ";
+    }
+    EXPECT_EQ(Missing(strings, words), std::vector<std::string>{}) << "MIF";
+  }
+}
+
+TEST_F(PictureFormats, TheExampleDiagram) { CheckDiagram("example"); }
+
+// File > Print on a machine without a printer: Qt's PDF printer writes a
+// PDF beside the diagram, named after it, with the header's fields filled
+// and the whole diagram on the page.
+TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
+  const fs::path tim = File("board.tim");
+  fs::copy_file(std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim", tim, fs::copy_options::overwrite_existing);
+  kv::TScriptedDialogs dialogs;
+  dialogs.AnswerFile(tim.string());
+  ASSERT_TRUE(run->App().ProcessCommand(17));
+  dialogs.Answer([](QDialog& d) {
+    auto* kinds = d.findChild<QComboBox*>(kv::print::ControlName(543));
+    if (kinds) kinds->setCurrentIndex(kPrintToPrinter);
+    return kv::kDialogOk;
+  });
+  run->Trigger(22);
+  ASSERT_FALSE(dialogs.Shown().empty());
+  const fs::path pdf = File("board.pdf");
+  ASSERT_TRUE(fs::exists(pdf)) << "no " << pdf;
+  if (!kv::ProgramExists("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  int code = -1;
+  const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(text.find(tim.string()), std::string::npos) << text;
+  EXPECT_EQ(Missing(text, {"CLK", "ADDR[7:0]", "WE", "End Diagram", "note below the last row"}),
+            std::vector<std::string>{});
+}
+TEST_F(PictureFormats, TenRowsWithEverything) { CheckDiagram("datasheet"); }
+TEST_F(PictureFormats, FiveHundredRows) { CheckDiagram("tall"); }
+
+}  // namespace
