@@ -18,6 +18,9 @@
 #include "options/scriptmgr.h"
 #include "script/perlhost.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace shippedscripts_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -161,3 +164,4 @@ TEST_F(ShippedScripts, MenuScriptsReadEquationsOffTheWaveformsAndRenameRows) {
 }
 
 }  // namespace
+}  // namespace shippedscripts_test

@@ -365,7 +365,7 @@ void TTimingPrintDialog::SetupWindow() {
   RunKindHandler(fCurrentKind);
   // The file of the last print is offered again.
   if (!IsProposedName(fSettings->PrintFileName) && fCurrentKind != kPrintToPrinter)
-    SetText(27, Qt8(fSettings->PrintFileName));
+    SetText(27, kv::ToQt(fSettings->PrintFileName));
   CheckUseMargins(fSettings->UseMargins != 0);
   if (fSettings->PrintImage == kPrintDiagram) Enable({44}, Checked(43));
   FillImageViews();
