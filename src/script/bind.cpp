@@ -357,11 +357,16 @@ void ForgetDiagramHandles() {
   auto& known = Handles().known;
   for (auto it = known.begin(); it != known.end();) {
     const void* p = reinterpret_cast<const void*>(it->first);
-    // The script's own objects too: they may refer to the diagram's (a
-    // cursor on its rows, a delay on its edges, a walker over its clock).
+    // The script's own objects too, which may refer to the diagram's (a
+    // cursor on its rows, a delay on its edges, a walker over its clock);
+    // but not its lists, which are emptied below.
+    bool list = false;
+    for (const TOwned& o : Owned())
+      if (o.p == p && o.release) list = true;
     auto& types = it->second;
-    types.erase(std::remove_if(types.begin(), types.end(), [&](const TTypeOps* t) { return !t->lasts || !t->lasts(p); }),
-                types.end());
+    if (!list)
+      types.erase(std::remove_if(types.begin(), types.end(), [&](const TTypeOps* t) { return !t->lasts || !t->lasts(p); }),
+                  types.end());
     if (types.empty()) it = known.erase(it);
     else ++it;
   }

@@ -715,7 +715,8 @@ std::size_t InterfaceFunctionCount();
 void ForgetObject(const void* p);
 // A diagram lets go of its objects: every handle of an object that does not
 // outlive it is forgotten (the script's own objects too, which may refer to
-// the diagram's), and the script's own lists let go of what they hold.  The binding watches the
+// the diagram's), except the script's own lists, which let go of what they
+// hold.  The binding watches the
 // documents itself; tests call it directly.
 void ForgetDiagramHandles();
 

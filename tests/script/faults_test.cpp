@@ -17,7 +17,20 @@
 
 namespace {
 
-class ScriptFaults : public kvtest::DiagramFixture {};
+std::string gReloadPath;
+
+class ScriptFaults : public kvtest::DiagramFixture {
+ protected:
+  ScriptFaults() {
+    kvbind::AddBootHook([](kvbind::TRegistry& r) {
+      r.Package("qortest").Def("ReloadDiagram", "", []() {
+        ClearActiveDiagram(false);
+        return ReadDiagramFile(gReloadPath.c_str());
+      });
+    });
+  }
+  kvtest::TTempDir fDir;
+};
 
 TEST_F(ScriptFaults, StateVariablesOfADiagramWithAClockEndAtItsLastMaterialisedEdge) {
   Load(Clock("clk", 10) + Signal("a", "E0\t1\t10\t10\t$$st\t1\t0\tDR\t0\nE1\t0\t20\t20\t\t1\t0\tDR\t0\n"));
@@ -132,6 +145,26 @@ TEST_F(ScriptFaults, ABusTakesItsRowsFromTheLastToTheFirst) {
   TSigObjList* rows = gActiveDiagram().scrSignals;
   for (const char* name : {"A", "B", "C"}) EXPECT_TRUE(rows->GetSignal(name)->IsHidden()) << name;
   EXPECT_FALSE(rows->GetSignal("D")->IsHidden());
+}
+
+TEST_F(ScriptFaults, HandlesIntoADiagramThatLetGoOfItsObjectsAreRefused) {
+  const std::string records = Signal("a", "E0\t1\t10\t10\t\t1\t0\tDR\t0\n");
+  Load(records);
+  gReloadPath = fDir.File("again.tim");
+  kvtest::WriteFile(gReloadPath, "Veduvi Duvidid Evavov v7.0 - Output File\n\n" + records);
+  EXPECT_EQ(Run(R"(
+    my $row = qor::GetScrSignals()->GetSignal('a');
+    my $events = TSignalObjPtr::ToSignal($row)->NewFirstEventI;
+    my $mine = qor::NewSigObjList();
+    $mine->Add($row);
+    my $opts = qor::GetOptions();
+    qortest::ReloadDiagram() or die 'not read';
+    out(err(sub { TSignalObjPtr::GetName($row) }), err(sub { $events->GetState }));
+    # The script's own list let go of the row; the options live on.
+    out($mine->isEmpty, defined($opts->GetDiagramTestBenchSettings) ? 'options' : 'none');
+    out(TSignalObjPtr::GetName(qor::GetScrSignals()->GetSignal('a')));
+  )"),
+            "THIS is not of type TSignalObjPtr\nTHIS is not of type TEventIteratorPtr\n1\noptions\na\n");
 }
 
 }  // namespace
