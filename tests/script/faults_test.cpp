@@ -163,6 +163,15 @@ TEST_F(ScriptFaults, HandlesIntoADiagramThatLetGoOfItsObjectsAreRefused) {
     # The script's own list let go of the row; the options live on.
     out($mine->isEmpty, defined($opts->GetDiagramTestBenchSettings) ? 'options' : 'none');
     out(TSignalObjPtr::GetName(qor::GetScrSignals()->GetSignal('a')));
+    # Objects of the script's own that stood on the old diagram's edges and
+    # rows go with the run as usual.
+    my $delay = qor::NewDelay();
+    TParmPtr::SetSource($delay, 'a', 0);
+    TParmPtr::SetTarget($delay, 'a', 0);
+    my $walk = qor::NewNextClockEvent();
+    my $text = qor::NewText();
+    $text->SetEvent('a', 0);
+    qortest::ReloadDiagram();
   )"),
             "THIS is not of type TSignalObjPtr\nTHIS is not of type TEventIteratorPtr\n1\noptions\na\n");
 }

@@ -141,7 +141,7 @@ sub keep {
   for my $h (@_) {
     next unless defined $h && ref $h && ref($h) =~ /Ptr\z/;
     my $l = ($pool{ref $h} ||= []);
-    push @$l, $h if @$l < 3 && !grep { $$_ == $$h } @$l;
+    push @$l, $h if @$l < 8 && !grep { $$_ == $$h } @$l;
   }
 }
 sub handles {
@@ -175,7 +175,8 @@ sub discover {
     my ($e, @r) = call($f);
     keep(@r);
   }
-  for (1 .. 3) {
+  for my $round (1 .. 5) {
+    seed() if $round == 3;
     for my $f (grep { $_->[0] ne 'qor' && $_->[2] == 1 && $_->[3] == 1 } @main::F) {
       next unless $f->[1] =~ /\A(Get|To|Current|peekHead|New|Find|First|Last)/;
       my ($k) = split /,/, $f->[5];
@@ -194,6 +195,19 @@ sub discover {
       }
     }
   }
+}
+# Objects no getter reaches on a fresh diagram and project: a column of a
+# data-file association and a register signal's declaration.
+sub seed {
+  for my $info (@{$pool{TComponentInformationPtr} || []}) {
+    my $node = $info->GetNewFileAssocNode;
+    $node->AddColumnNode('col', 1);
+    my $columns = $node->GetColumnIter;
+    keep($node, $node->FindColumnNode('col'), $columns, $columns->Current);
+  }
+  qor::AddVHDLRegisterSignals('r1', 'r2', '3');
+  my $regs = qor::GetRegisterSignalIter();
+  keep($regs, $regs->Current);
 }
 sub fail { push @fail, full($_[0]) . ": $_[1]"; }
 
