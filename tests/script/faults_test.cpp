@@ -75,6 +75,11 @@ TEST_F(ScriptFaults, CursorsOnNoListAnswerAsAtTheEndOfAnEmptyList) {
     walk('delay end', TParmPtr::GetEndingEvent(qor::NewDelay())->GetSignalI);
     my $it = qortest::NewAttachableIterator(qortest::Attachables());
     walk('fixed marker', $it->Current->ToTimeMarker->GetOwnerEventPtr->GetSignalI);
+    # The event cursor of an unset edge stands on no event and answers so.
+    my $edge = TParmPtr::GetStartingEvent(qor::NewDelay())->GetEventI;
+    out('edge ' . join(' ', map { my $v = $edge->$_; defined($v) ? $v : 'undef' }
+        qw(NotAtTail NotAtHead GetMinTime GetMaxTime GetEventNumber HasMoreUsefulEvents IsDriven GetFutureState)),
+        ref($edge->Inc), ref($edge->SetMinTime(5)), $edge->GetMinTime);
     my $none = qor::NewUnattachedSigIterator();
     out('signals ' . join(' ', $none->NotAtTail, map { defined($_) ? 'row' : 'undef' }
         $none->Current, $none->PostInc, $none->PreIncEx, $none->PreDecEx, $none->PostDecEx, $none->GoNextValidEx));
@@ -84,6 +89,7 @@ TEST_F(ScriptFaults, CursorsOnNoListAnswerAsAtTheEndOfAnEmptyList) {
             "delay 0 undef undef undef undef 0\n"
             "delay end 0 undef undef undef undef 0\n"
             "fixed marker 0 undef undef undef undef 0\n"
+            "edge 0 1 0 0 0 0 1 !\nTEventIteratorPtr\nTEventIteratorPtr\n0\n"
             "signals 0 undef undef undef undef undef undef\n");
 }
 

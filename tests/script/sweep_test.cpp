@@ -273,8 +273,15 @@ sub sweep {
       }
     }
   }
-  # Last the proper call, once the bad ones are through.
-  call($f, @args) if $complete;
+  # Last the proper calls, once the bad ones are through: on every object of
+  # the kind the pool holds (cursors at their end and in the middle, an
+  # unset edge's cursor, a clock as a signal, empty lists).
+  return unless $complete;
+  my @these = @kinds && !scalar_kind($kinds[0]) ? handles($kinds[0]) : ($args[0]);
+  for my $h (@these) {
+    my ($e) = call($f, $h, @args[1 .. $#args]);
+    fail($f, "died with '$e'") if $e =~ /Internal error/;
+  }
 }
 )PERL";
 
