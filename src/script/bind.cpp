@@ -353,6 +353,19 @@ bool OwnedByScript(const void* p) {
 
 void ForgetObject(const void* p) { Handles().known.erase(reinterpret_cast<std::uintptr_t>(p)); }
 
+void ForgetTypeIf(const TTypeOps& ops, bool (*test)(const void*, const void*), const void* arg) {
+  auto& known = Handles().known;
+  for (auto it = known.begin(); it != known.end();) {
+    auto& types = it->second;
+    const void* object = reinterpret_cast<const void*>(it->first);
+    if (std::find(types.begin(), types.end(), &ops) != types.end() && test(object, arg))
+      types.erase(std::remove(types.begin(), types.end(), &ops), types.end());
+    if (types.empty()) it = known.erase(it);
+    else ++it;
+  }
+}
+
+
 void ForgetDiagramHandles() {
   auto& known = Handles().known;
   for (auto it = known.begin(); it != known.end();) {

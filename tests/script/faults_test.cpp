@@ -153,6 +153,19 @@ TEST_F(ScriptFaults, ABusTakesItsRowsFromTheLastToTheFirst) {
   EXPECT_FALSE(rows->GetSignal("D")->IsHidden());
 }
 
+TEST_F(ScriptFaults, ACursorOnAnElementThatGoesIsRefused) {
+  Load(Signal("a", "") + Signal("b", ""));
+  EXPECT_EQ(Run(R"(
+    my $list = qor::CreateSignalList();
+    my $first = qor::NewSigIterator($list);
+    my $last = qor::NewSigIterator($list);
+    $last->PostInc;
+    out($last->Current->GetName);
+    out($list->Pop->GetName, err(sub { $last->Current }), $first->Current->GetName);
+  )"),
+            "b\nb\nTHIS is not of type TSigIteratorPtr\na\n");
+}
+
 TEST_F(ScriptFaults, HandlesIntoADiagramThatLetGoOfItsObjectsAreRefused) {
   const std::string records = Signal("a", "E0\t1\t10\t10\t\t1\t0\tDR\t0\n");
   Load(records);
