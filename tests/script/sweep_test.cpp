@@ -335,7 +335,8 @@ std::string Quote(const std::string& s) {
 TEST_F(ScriptSweep, EveryFunctionAnswersBadArgumentsWithItsUsageOrAnError) {
   Run("1;");  // the registry is filled at the first start
   const std::size_t functions = kvbind::InterfaceFunctionCount();
-  EXPECT_EQ(functions, 671u);
+  // The interface grows with the program; it never loses a function.
+  EXPECT_GE(functions, 671u);
   const std::string work = Quote(fDir.Path());
   const char* only = std::getenv("KV_SWEEP_ONLY");
   const std::string table = FunctionTable() + "$main::only = " + Quote(only ? only : "") + ";\n";
