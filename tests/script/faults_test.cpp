@@ -8,7 +8,9 @@
 
 #include "core/active.h"
 #include "model/events/eventiterator.h"
+#include "model/parameters/smartevent.h"
 #include "model/parameters/timemarker.h"
+#include "platform/dirs.h"
 #include "model/signals/attachable.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -193,6 +195,20 @@ TEST_F(ScriptFaults, HandlesIntoADiagramThatLetGoOfItsObjectsAreRefused) {
     qortest::ReloadDiagram();
   )"),
             "THIS is not of type TSignalObjPtr\nTHIS is not of type TEventIteratorPtr\n1\noptions\na\n");
+}
+
+// Reading a diagram with delays lists moved edges; once the diagram lets go
+// of its rows, none of those entries may be left for the next unkinking.
+TEST_F(ScriptFaults, AClearedDiagramLeavesNoMovedEdgesBehind) {
+  std::string example = kvtest::ReadFile(kv::JoinPath(kv::JoinPath(KV_SOURCE_DATA_DIR, "examples"), "example.tim"));
+  Load(example.substr(example.find("\n\n") + 2));
+  const TSigObjList* rows = gActiveDiagram().scrSignals;
+  ASSERT_NE(MovedEvents.head.next, &MovedEvents.tail);
+  ClearActiveDiagram(false);
+  for (auto* e = MovedEvents.head.next; e != &MovedEvents.tail; e = e->next)
+    EXPECT_NE(e->item->SignalI.GetList(), rows);
+  Load(Signal("a", "E0\t1\t10\t10\t\t1\t0\tDR\t0\n"));
+  EXPECT_EQ(Run("qor::UnkinkAndRepaint(); out(TSignalObjPtr::GetName(qor::GetScrSignals()->GetSignal('a')));"), "a\n");
 }
 
 }  // namespace
