@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -298,6 +299,10 @@ class ScriptSweep : public kvtest::DiagramFixture {
     GetSimulator()->Load(&fProject);
   }
   ~ScriptSweep() override {
+    // The sweep's scripts work in the test's folder, which goes with it:
+    // the tests after it (and the programs they start) need a folder that
+    // exists.
+    std::filesystem::current_path(fCwd);
     StopPerlInterpreter();
     GetSimulator()->Load(fPreviousProject);
     gWatchdog = nullptr;
@@ -317,6 +322,7 @@ class ScriptSweep : public kvtest::DiagramFixture {
     kvtest::WriteFile(gDiagramPath, "Veduvi Duvidid Evavov v7.0 - Output File\n\n" + records);
   }
 
+  std::filesystem::path fCwd = std::filesystem::current_path();
   kvtest::TTempDir fDir;
   TSimulationProject fProject;
   TSimulationProject* fPreviousProject = nullptr;
