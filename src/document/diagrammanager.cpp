@@ -12,6 +12,7 @@
 #include "model/expr/exprobj.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
+#include "model/parameters/smartevent.h"
 #include "model/signals/importlists.h"
 #include "model/signals/radix.h"
 #include "model/signals/remlists.h"
@@ -108,6 +109,7 @@ void TTimingDiagramDocument::FlushDocument() {
   // The pod-ordered list names rows and its own filler rows by pointer:
   // it is emptied while those rows still exist.
   ClearPodOrderedSignalsList();
+  MovedEvents.ForgetRowsOf(&ScrSignals);
   FlushRemLists();
   Parms.flush(1);
   // The libraries and their referenced copies go before the values the

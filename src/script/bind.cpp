@@ -353,15 +353,33 @@ bool OwnedByScript(const void* p) {
 
 void ForgetObject(const void* p) { Handles().known.erase(reinterpret_cast<std::uintptr_t>(p)); }
 
+void ForgetTypeIf(const TTypeOps& ops, bool (*test)(const void*, const void*), const void* arg) {
+  auto& known = Handles().known;
+  for (auto it = known.begin(); it != known.end();) {
+    auto& types = it->second;
+    const void* object = reinterpret_cast<const void*>(it->first);
+    if (std::find(types.begin(), types.end(), &ops) != types.end() && test(object, arg))
+      types.erase(std::remove(types.begin(), types.end(), &ops), types.end());
+    if (types.empty()) it = known.erase(it);
+    else ++it;
+  }
+}
+
+
 void ForgetDiagramHandles() {
   auto& known = Handles().known;
   for (auto it = known.begin(); it != known.end();) {
     const void* p = reinterpret_cast<const void*>(it->first);
-    // The script's own objects too: they may refer to the diagram's (a
-    // cursor on its rows, a delay on its edges, a walker over its clock).
+    // The script's own objects too, which may refer to the diagram's (a
+    // cursor on its rows, a delay on its edges, a walker over its clock);
+    // but not its lists, which are emptied below.
+    bool list = false;
+    for (const TOwned& o : Owned())
+      if (o.p == p && o.release) list = true;
     auto& types = it->second;
-    types.erase(std::remove_if(types.begin(), types.end(), [&](const TTypeOps* t) { return !t->lasts || !t->lasts(p); }),
-                types.end());
+    if (!list)
+      types.erase(std::remove_if(types.begin(), types.end(), [&](const TTypeOps* t) { return !t->lasts || !t->lasts(p); }),
+                  types.end());
     if (types.empty()) it = known.erase(it);
     else ++it;
   }

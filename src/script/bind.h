@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dlistiter.h"
 #include "core/mystring.h"
 
 class TSignalObj;
@@ -713,9 +714,23 @@ std::size_t InterfaceFunctionCount();
 // Forgets one object's handles (an operation that deletes an object a script
 // may hold, such as a list's Pop with deletion).
 void ForgetObject(const void* p);
+// Forgets the handles of one type whose object passes the test.
+void ForgetTypeIf(const TTypeOps& ops, bool (*test)(const void* object, const void* arg), const void* arg);
+// A list element is about to be freed: the script's cursors of that list
+// type that stand on it are forgotten.
+template <class T>
+void ForgetCursorsOn(const void* element) {
+  ForgetTypeIf(
+      OpsOf<DListIterator<T>>(),
+      [](const void* cursor, const void* e) {
+        return static_cast<const void*>(static_cast<const DListIterator<T>*>(cursor)->GetElement()) == e;
+      },
+      element);
+}
 // A diagram lets go of its objects: every handle of an object that does not
 // outlive it is forgotten (the script's own objects too, which may refer to
-// the diagram's), and the script's own lists let go of what they hold.  The binding watches the
+// the diagram's), except the script's own lists, which let go of what they
+// hold.  The binding watches the
 // documents itself; tests call it directly.
 void ForgetDiagramHandles();
 

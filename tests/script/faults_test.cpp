@@ -8,7 +8,9 @@
 
 #include "core/active.h"
 #include "model/events/eventiterator.h"
+#include "model/parameters/smartevent.h"
 #include "model/parameters/timemarker.h"
+#include "platform/dirs.h"
 #include "model/signals/attachable.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -17,7 +19,20 @@
 
 namespace {
 
-class ScriptFaults : public kvtest::DiagramFixture {};
+std::string gReloadPath;
+
+class ScriptFaults : public kvtest::DiagramFixture {
+ protected:
+  ScriptFaults() {
+    kvbind::AddBootHook([](kvbind::TRegistry& r) {
+      r.Package("qortest").Def("ReloadDiagram", "", []() {
+        ClearActiveDiagram(false);
+        return ReadDiagramFile(gReloadPath.c_str());
+      });
+    });
+  }
+  kvtest::TTempDir fDir;
+};
 
 TEST_F(ScriptFaults, StateVariablesOfADiagramWithAClockEndAtItsLastMaterialisedEdge) {
   Load(Clock("clk", 10) + Signal("a", "E0\t1\t10\t10\t$$st\t1\t0\tDR\t0\nE1\t0\t20\t20\t\t1\t0\tDR\t0\n"));
@@ -62,6 +77,11 @@ TEST_F(ScriptFaults, CursorsOnNoListAnswerAsAtTheEndOfAnEmptyList) {
     walk('delay end', TParmPtr::GetEndingEvent(qor::NewDelay())->GetSignalI);
     my $it = qortest::NewAttachableIterator(qortest::Attachables());
     walk('fixed marker', $it->Current->ToTimeMarker->GetOwnerEventPtr->GetSignalI);
+    # The event cursor of an unset edge stands on no event and answers so.
+    my $edge = TParmPtr::GetStartingEvent(qor::NewDelay())->GetEventI;
+    out('edge ' . join(' ', map { my $v = $edge->$_; defined($v) ? $v : 'undef' }
+        qw(NotAtTail NotAtHead GetMinTime GetMaxTime GetEventNumber HasMoreUsefulEvents IsDriven GetFutureState)),
+        ref($edge->Inc), ref($edge->SetMinTime(5)), $edge->GetMinTime);
     my $none = qor::NewUnattachedSigIterator();
     out('signals ' . join(' ', $none->NotAtTail, map { defined($_) ? 'row' : 'undef' }
         $none->Current, $none->PostInc, $none->PreIncEx, $none->PreDecEx, $none->PostDecEx, $none->GoNextValidEx));
@@ -71,6 +91,7 @@ TEST_F(ScriptFaults, CursorsOnNoListAnswerAsAtTheEndOfAnEmptyList) {
             "delay 0 undef undef undef undef 0\n"
             "delay end 0 undef undef undef undef 0\n"
             "fixed marker 0 undef undef undef undef 0\n"
+            "edge 0 1 0 0 0 0 1 !\nTEventIteratorPtr\nTEventIteratorPtr\n0\n"
             "signals 0 undef undef undef undef undef undef\n");
 }
 
@@ -132,6 +153,62 @@ TEST_F(ScriptFaults, ABusTakesItsRowsFromTheLastToTheFirst) {
   TSigObjList* rows = gActiveDiagram().scrSignals;
   for (const char* name : {"A", "B", "C"}) EXPECT_TRUE(rows->GetSignal(name)->IsHidden()) << name;
   EXPECT_FALSE(rows->GetSignal("D")->IsHidden());
+}
+
+TEST_F(ScriptFaults, ACursorOnAnElementThatGoesIsRefused) {
+  Load(Signal("a", "") + Signal("b", ""));
+  EXPECT_EQ(Run(R"(
+    my $list = qor::CreateSignalList();
+    my $first = qor::NewSigIterator($list);
+    my $last = qor::NewSigIterator($list);
+    $last->PostInc;
+    out($last->Current->GetName);
+    out($list->Pop->GetName, err(sub { $last->Current }), $first->Current->GetName);
+  )"),
+            "b\nb\nTHIS is not of type TSigIteratorPtr\na\n");
+}
+
+TEST_F(ScriptFaults, HandlesIntoADiagramThatLetGoOfItsObjectsAreRefused) {
+  const std::string records = Signal("a", "E0\t1\t10\t10\t\t1\t0\tDR\t0\n");
+  Load(records);
+  gReloadPath = fDir.File("again.tim");
+  kvtest::WriteFile(gReloadPath, "Veduvi Duvidid Evavov v7.0 - Output File\n\n" + records);
+  EXPECT_EQ(Run(R"(
+    my $row = qor::GetScrSignals()->GetSignal('a');
+    my $events = TSignalObjPtr::ToSignal($row)->NewFirstEventI;
+    my $mine = qor::NewSigObjList();
+    $mine->Add($row);
+    my $opts = qor::GetOptions();
+    qortest::ReloadDiagram() or die 'not read';
+    out(err(sub { TSignalObjPtr::GetName($row) }), err(sub { $events->GetState }));
+    # The script's own list let go of the row; the options live on.
+    out($mine->isEmpty, defined($opts->GetDiagramTestBenchSettings) ? 'options' : 'none');
+    out(TSignalObjPtr::GetName(qor::GetScrSignals()->GetSignal('a')));
+    # Objects of the script's own that stood on the old diagram's edges and
+    # rows go with the run as usual.
+    my $delay = qor::NewDelay();
+    TParmPtr::SetSource($delay, 'a', 0);
+    TParmPtr::SetTarget($delay, 'a', 0);
+    my $walk = qor::NewNextClockEvent();
+    my $text = qor::NewText();
+    $text->SetEvent('a', 0);
+    qortest::ReloadDiagram();
+  )"),
+            "THIS is not of type TSignalObjPtr\nTHIS is not of type TEventIteratorPtr\n1\noptions\na\n");
+}
+
+// Reading a diagram with delays lists moved edges; once the diagram lets go
+// of its rows, none of those entries may be left for the next unkinking.
+TEST_F(ScriptFaults, AClearedDiagramLeavesNoMovedEdgesBehind) {
+  std::string example = kvtest::ReadFile(kv::JoinPath(kv::JoinPath(KV_SOURCE_DATA_DIR, "examples"), "example.tim"));
+  Load(example.substr(example.find("\n\n") + 2));
+  const TSigObjList* rows = gActiveDiagram().scrSignals;
+  ASSERT_NE(MovedEvents.head.next, &MovedEvents.tail);
+  ClearActiveDiagram(false);
+  for (auto* e = MovedEvents.head.next; e != &MovedEvents.tail; e = e->next)
+    EXPECT_NE(e->item->SignalI.GetList(), rows);
+  Load(Signal("a", "E0\t1\t10\t10\t\t1\t0\tDR\t0\n"));
+  EXPECT_EQ(Run("qor::UnkinkAndRepaint(); out(TSignalObjPtr::GetName(qor::GetScrSignals()->GetSignal('a')));"), "a\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -141,7 +142,7 @@ sub keep {
   for my $h (@_) {
     next unless defined $h && ref $h && ref($h) =~ /Ptr\z/;
     my $l = ($pool{ref $h} ||= []);
-    push @$l, $h if @$l < 3 && !grep { $$_ == $$h } @$l;
+    push @$l, $h if @$l < 8 && !grep { $$_ == $$h } @$l;
   }
 }
 sub handles {
@@ -175,7 +176,8 @@ sub discover {
     my ($e, @r) = call($f);
     keep(@r);
   }
-  for (1 .. 3) {
+  for my $round (1 .. 5) {
+    seed() if $round == 3;
     for my $f (grep { $_->[0] ne 'qor' && $_->[2] == 1 && $_->[3] == 1 } @main::F) {
       next unless $f->[1] =~ /\A(Get|To|Current|peekHead|New|Find|First|Last)/;
       my ($k) = split /,/, $f->[5];
@@ -194,6 +196,19 @@ sub discover {
       }
     }
   }
+}
+# Objects no getter reaches on a fresh diagram and project: a column of a
+# data-file association and a register signal's declaration.
+sub seed {
+  for my $info (@{$pool{TComponentInformationPtr} || []}) {
+    my $node = $info->GetNewFileAssocNode;
+    $node->AddColumnNode('col', 1);
+    my $columns = $node->GetColumnIter;
+    keep($node, $node->FindColumnNode('col'), $columns, $columns->Current);
+  }
+  qor::AddVHDLRegisterSignals('r1', 'r2', '3');
+  my $regs = qor::GetRegisterSignalIter();
+  keep($regs, $regs->Current);
 }
 sub fail { push @fail, full($_[0]) . ": $_[1]"; }
 
@@ -259,8 +274,15 @@ sub sweep {
       }
     }
   }
-  # Last the proper call, once the bad ones are through.
-  call($f, @args) if $complete;
+  # Last the proper calls, once the bad ones are through: on every object of
+  # the kind the pool holds (cursors at their end and in the middle, an
+  # unset edge's cursor, a clock as a signal, empty lists).
+  return unless $complete;
+  my @these = @kinds && !scalar_kind($kinds[0]) ? handles($kinds[0]) : ($args[0]);
+  for my $h (@these) {
+    my ($e) = call($f, $h, @args[1 .. $#args]);
+    fail($f, "died with '$e'") if $e =~ /Internal error/;
+  }
 }
 )PERL";
 
@@ -277,6 +299,10 @@ class ScriptSweep : public kvtest::DiagramFixture {
     GetSimulator()->Load(&fProject);
   }
   ~ScriptSweep() override {
+    // The sweep's scripts work in the test's folder, which goes with it:
+    // the tests after it (and the programs they start) need a folder that
+    // exists.
+    std::filesystem::current_path(fCwd);
     StopPerlInterpreter();
     GetSimulator()->Load(fPreviousProject);
     gWatchdog = nullptr;
@@ -296,6 +322,7 @@ class ScriptSweep : public kvtest::DiagramFixture {
     kvtest::WriteFile(gDiagramPath, "Veduvi Duvidid Evavov v7.0 - Output File\n\n" + records);
   }
 
+  std::filesystem::path fCwd = std::filesystem::current_path();
   kvtest::TTempDir fDir;
   TSimulationProject fProject;
   TSimulationProject* fPreviousProject = nullptr;

@@ -77,6 +77,19 @@ void TSmartEventList::AddCopyAtTail(const TSmartEvent& e) {
   addAtTail(copy);
 }
 
+void TSmartEventList::ForgetRowsOf(const DList<TSignalObj*>* rows) {
+  for (DListElement<TSmartEvent*>* e = tail.prev; e != &head;) {
+    DListElement<TSmartEvent*>* before = e->prev;
+    TSmartEvent* se = e->item;
+    if (se && se->SignalI.GetList() == rows) {
+      detach(se);
+      if (se->EventI.Valid()) se->EventI.SetOnMovedEvents(false);
+      delete se;
+    }
+    e = before;
+  }
+}
+
 // Entries that no pass worked off keep their events marked; the marks go
 // with them, so the events can be listed again by the next edit.
 void TSmartEventList::Flush() {

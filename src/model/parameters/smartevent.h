@@ -100,6 +100,9 @@ class TSmartEventList : public DList<TSmartEvent*> {
   void AddCopyAtTail(const TSmartEvent& e);
   // Deletes every entry.
   void Flush();
+  // Deletes the entries on rows of the list (a diagram lets go of its rows:
+  // an entry left would stand on a row that is gone).
+  void ForgetRowsOf(const DList<TSignalObj*>* rows);
 };
 
 // The edges moved since the last unkinking pass.

@@ -1,7 +1,9 @@
 // The project's test-bench information for scripts:
 // TComponentInformationPtr, TMonitorNodePtr, TMonitorIteratorPtr and
 // TStateVariablePtr.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/mystring.h"
 #include "model/signals/siglist.h"
@@ -41,6 +43,22 @@ TSigObjList* RowsOf(TStateVariable* v) {
   return list;
 }
 
+// The import takes nodes out of the monitored-signal and port lists: the
+// script's cursors on the elements that went are forgotten.
+void ImportMasterDeclarations(TComponentInformation* ci) {
+  std::vector<const void*> before;
+  for (TComponentInformation::TMonitorList* l : {ci->GetMonitorList(), ci->GetTBPortList()})
+    if (l)
+      for (auto* e = l->head.next; e != &l->tail; e = e->next) before.push_back(e);
+  ci->ImportPerlMasterDeclarationList();
+  std::vector<const void*> after;
+  for (TComponentInformation::TMonitorList* l : {ci->GetMonitorList(), ci->GetTBPortList()})
+    if (l)
+      for (auto* e = l->head.next; e != &l->tail; e = e->next) after.push_back(e);
+  for (const void* e : before)
+    if (std::find(after.begin(), after.end(), e) == after.end()) kvbind::ForgetCursorsOn<TMonitorNode*>(e);
+}
+
 }  // namespace
 
 void RegisterComponentInfoPackages(kvbind::TRegistry& r) {
@@ -72,7 +90,7 @@ void RegisterComponentInfoPackages(kvbind::TRegistry& r) {
            })
       .Def("GetMonitorListIter", "THIS", [](CI* ci) { return ScriptCursor(ci->GetMonitorListIter()); })
       .Def("GetTBPortIter", "THIS", [](CI* ci) { return ScriptCursor(ci->GetTBPortIter()); })
-      .Def("ImportPerlMasterDeclarationList", "THIS", [](CI* ci) { ci->ImportPerlMasterDeclarationList(); });
+      .Def("ImportPerlMasterDeclarationList", "THIS", ImportMasterDeclarations);
   r.Package("TMonitorNodePtr")
       .Def("IsMonitored", "THIS", [](TMonitorNode* n) { return n->IsMonitored(); })
       .Def("IsUserDefined", "THIS", [](TMonitorNode* n) { return n->IsUserDefined(); })

@@ -44,7 +44,15 @@ void RegisterFileAssocPackages(kvbind::TRegistry& r) {
              a->AddColumnNodeWithData(Owning(name), number, msb, lsb, Owning(radix));
            })
       .Def("RemoveColumnNode", "THIS, columnName",
-           [](TFileAssocNode* a, TMyString name) { a->RemoveColumnNode(Owning(name)); })
+           [](TFileAssocNode* a, TMyString name) {
+             // The column's list element goes: a cursor may stand on it.
+             if (TFileColumnNode* c = a->FindColumnNode(Owning(name))) {
+               DList<TFileColumnNode*>* columns = a->GetColumnList();
+               for (auto* e = columns->head.next; e != &columns->tail; e = e->next)
+                 if (e->item == c) kvbind::ForgetCursorsOn<TFileColumnNode*>(e);
+             }
+             a->RemoveColumnNode(Owning(name));
+           })
       .Def("HasFileError", "THIS", [](TFileAssocNode* a) { return a->HasFileError(); })
       .Def("SetNoFileError", "THIS", [](TFileAssocNode* a) { a->SetNoFileError(); })
       .Def("SetFileError", "THIS, errorMsg", [](TFileAssocNode* a, const char* message) { a->SetFileError(message); })

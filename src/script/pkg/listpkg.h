@@ -81,6 +81,7 @@ template <class L, class T>
 T* Pop(L* list) {
   if (list->tail.prev == &list->head) return nullptr;
   T* item = list->tail.prev->item;
+  kvbind::ForgetCursorsOn<T*>(list->tail.prev);
   list->detachLast();
   return item;
 }

@@ -132,6 +132,7 @@ void Register_TSigListPtr(kvbind::TRegistry& r) {
            [](TSigList* l) -> TSignal* {
              if (l->tail.prev == &l->head) return nullptr;
              TSignal* s = l->tail.prev->item;
+             kvbind::ForgetCursorsOn<TSignal*>(l->tail.prev);
              l->detachLast();
              return s;
            })
