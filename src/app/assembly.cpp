@@ -55,6 +55,7 @@
 #include "view/ui/windowhost.h"
 #include "options/propcache.h"
 #include "dialogs/misc/fontcolordlg.h"
+#include "dialogs/misc/optiondlgs.h"
 #include "dialogs/misc/propdlg.h"
 
 // The hosts of the shell's command files.
@@ -64,6 +65,7 @@ ISourceHost& ShellSourceHost();
 IReportHost& ShellReportHost();
 IPerlHostUi& ShellPerlUi();
 IHdlHost& ShellHdlHost();
+void InstallEditorWindowsHook();
 
 namespace {
 
@@ -227,6 +229,7 @@ void AssembleProgram(TTimingApp&) {
   SetReportHost(&ShellReportHost());
   SetSourceHost(&ShellSourceHost());
   GetEditList();
+  InstallEditorWindowsHook();
 }
 
 void AssembleSessionHosts() {
@@ -245,6 +248,7 @@ void DisassembleSessionHosts() {
 void DisassembleProgram() {
   if (!gHosts) return;
   TProgramHosts& h = *gHosts;
+  EditorWindowsHook() = TEditorWindowsHook();
   SetSourceHost(nullptr);
   SetReportHost(nullptr);
   SetSignalSimulationHost(nullptr);

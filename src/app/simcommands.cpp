@@ -4,6 +4,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <string>
 
 #include "app/app.h"
@@ -117,6 +119,9 @@ class TAppSimulatorHost : public ISimulatorHost {
     IReportTab* tab = w->GetCurrentTab();
     if (!tab || !tab->AcceptsLines) tab = w->SimLogTab;
     w->WriteLine(tab, line.c_str());
+    // The newest line stays in sight.
+    if (auto* text = tab ? qobject_cast<QPlainTextEdit*>(tab->Window()) : nullptr)
+      text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
   }
   std::string fPending;
 };

@@ -26,6 +26,8 @@
 #include "platform/qt/execdialog.h"
 #include "platform/qt/richedit.h"
 #include "dialogs/misc/findfilesdlg.h"
+#include "dialogs/misc/optiondlgs.h"
+#include "graphics/fontobj.h"
 
 namespace {
 
@@ -163,6 +165,20 @@ TSourceEdit* ActiveSourceEditor() {
 }  // namespace
 
 ISourceHost& ShellSourceHost() { return gShellSourceHost; }
+
+// The editor options dialog reaches the open editors.
+void InstallEditorWindowsHook() {
+  TEditorWindowsHook& h = EditorWindowsHook();
+  h.SetBackgrounds = [](COLORREF colour) { GetEditList()->SetBackgrounds(colour); };
+  h.SetDefaultFont = [](const THighFontObject& font) {
+    // The logical height is taken at the screen's resolution, as a new
+    // editor takes it.
+    const LOGFONT& lf = font.GetLogFont();
+    const int dpi = std::max(1, gMainWindow ? gMainWindow->logicalDpiY() : 96);
+    if (lf.lfFaceName[0]) GetEditList()->SetDefaultFont(lf.lfFaceName, std::abs(lf.lfHeight * 72 / dpi));
+  };
+  h.RefreshAll = [] { GetEditList()->RefreshAll(); };
+}
 
 void TTimingApp::CmNewSource() {
   const std::string name = CurrentDir() + "/untitled" + std::to_string(fUntitledSources++) + ".v";
