@@ -136,9 +136,12 @@ TEditTab::TEditTab(TReportWindow* window, const std::string& path, bool reload)
 bool TEditTab::ReadFile(const std::string& path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = file.readAll();
+  fCrLf = bytes.contains("\r\n");
+  if (fCrLf) bytes.replace("\r\n", "\n");
+  fLatin1 = QString::fromUtf8(bytes).toUtf8() != bytes;
   fLoading = true;
-  setPlainText(kv::ToQt(bytes.constData()));
+  setPlainText(fLatin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes));
   document()->setModified(false);
   fLoading = false;
   return true;
@@ -147,7 +150,9 @@ bool TEditTab::ReadFile(const std::string& path) {
 bool TEditTab::WriteFile(const std::string& path) {
   QSaveFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = toPlainText().toUtf8();
+  const QString text = toPlainText();
+  QByteArray bytes = fLatin1 ? text.toLatin1() : text.toUtf8();
+  if (fCrLf) bytes.replace("\n", "\r\n");
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;

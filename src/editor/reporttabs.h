@@ -31,6 +31,10 @@ class TEditTab : public QPlainTextEdit, public IReportTab {
   // Writes the text through a temporary file; false, with the old file
   // intact, when that fails.
   bool WriteFile(const std::string& path);
+  // A file is written back as it was read: Latin-1 when it was no UTF-8,
+  // CR LF line ends when it had them.
+  bool fLatin1 = false;
+  bool fCrLf = false;
   // Appends one line without marking the text changed.
   void WriteLine(const char* text);
   void ClearAll();

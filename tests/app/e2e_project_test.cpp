@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "app/apptest.h"
+#include "app/harbor.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
 #include "editor/ui/sourceedit.h"
@@ -81,6 +82,14 @@ bool HasRow(const std::string& text) {
   return false;
 }
 
+// A function key pressed with the main window in front, as the user does.
+void PressKey(TProgramRun& run, Qt::Key key) {
+  run.Frame().activateWindow();
+  (void)QTest::qWaitForWindowActive(&run.Frame(), 1000);
+  QTest::keyClick(&run.Frame(), key);
+  QApplication::processEvents();
+}
+
 std::string LogTabText() {
   TReportWindow* w = GetReportWnd();
   auto* tab = w ? dynamic_cast<QPlainTextEdit*>(w->SimLogTab ? w->SimLogTab->Window() : nullptr) : nullptr;
@@ -128,7 +137,7 @@ TEST_F(ProjectStory, BuildShowsTheDesignTreeAndRunWritesTheLog) {
   EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
 
   // F7 builds, as the menu says.
-  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  PressKey(run, Qt::Key_F7);
   QApplication::processEvents();
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
   run.Trigger(352);  // the hierarchy view
@@ -313,7 +322,7 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   ASSERT_TRUE(report && report->BreakTab);
   EXPECT_EQ(report->BreakTab->Tree()->GetCount(), 1) << "the Breakpoints tab lists it";
 
-  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  PressKey(run, Qt::Key_F7);
   ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
   ASSERT_TRUE(RunToEnd(run));
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimStopped);
@@ -322,7 +331,7 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   apptest::SavePicture(run.Frame(), "e2e_breakpoint.png");
   EXPECT_EQ(LogTabText().find("count = "), std::string::npos) << "the break came before the $display";
 
-  QTest::keyClick(&run.Frame(), Qt::Key_F10);
+  PressKey(run, Qt::Key_F10);
   QApplication::processEvents();
   EXPECT_EQ(editor->ExecLine, 9) << "a step moves the mark to the next statement";
   EXPECT_NE(LogTabText().find("count = "), std::string::npos) << "the step ran the $display";
@@ -505,14 +514,72 @@ TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
   ASSERT_TRUE(GetCurrentSimulationProject());
   EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
-  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  PressKey(run, Qt::Key_F7);
   ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
-  QTest::keyClick(&run.Frame(), Qt::Key_F5);
+  PressKey(run, Qt::Key_F5);
   ASSERT_TRUE(QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000));
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
   const std::string log = kvtest::ReadFile(dir.File("counter.log"));
   EXPECT_NE(log.find("final count = "), std::string::npos) << log;
   EXPECT_NE(log.find("count =  3"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// A statement typed into the simulation console runs in the built design
+// and prints in the log tab.
+TEST_F(ProjectStory, AConsoleStatementPrintsInTheLog) {
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  run.Trigger(336);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  THistoryBox* console = gHarbor ? gHarbor->Console : nullptr;
+  ASSERT_TRUE(console && console->lineEdit());
+  console->lineEdit()->setFocus();
+  QTest::keyClicks(console->lineEdit(), "$display(\"hello %d\", 1+2);");
+  QTest::keyClick(console, Qt::Key_Return);
+  QApplication::processEvents();
+  const std::string shown = LogTabText();
+  const auto at = shown.find("\nhello ");
+  ASSERT_NE(at, std::string::npos) << shown;
+  const std::string line = shown.substr(at + 1, shown.find('\n', at + 1) - at - 1);
+  EXPECT_EQ(line.substr(line.find_last_not_of(' ')), "3") << line;
+}
+
+// drelcmd -k writes the key file it is given.
+TEST_F(ProjectStory, DrelcmdWritesTheKeyFileItIsGiven) {
+  QProcess drelcmd;
+  drelcmd.setWorkingDirectory(QString::fromStdString(dir.Path()));
+  drelcmd.start(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd")),
+                {"-k", "run.key", "counter.v", "bench.v"});
+  ASSERT_TRUE(drelcmd.waitForFinished(20000));
+  EXPECT_EQ(drelcmd.exitCode(), 0) << drelcmd.readAllStandardError().toStdString();
+  EXPECT_TRUE(std::filesystem::exists(dir.File("run.key")));
+}
+
+}  // namespace
+
+namespace {
+
+// The editors open with a project are in its desktop file and open again
+// with it.
+TEST_F(ProjectStory, TheDesktopBringsTheProjectsEditorsBack) {
+  const std::string project = dir.File("counter.hpj");
+  {
+    TProgramRun run;
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    TSftTree* tree = ProjectTree();
+    DoubleClickRow(tree, RowOf(tree, "bench.v"));
+    ASSERT_TRUE(EditorOf(dir.File("bench.v")));
+    dialogs.AnswerFile(project);
+    run.Trigger(275);
+  }
+  const std::string desktop = kvtest::ReadFile(dir.File("counter.dsk"));
+  EXPECT_NE(desktop.find("bench.v"), std::string::npos) << desktop;
+  TProgramRun run(QStringList{QString::fromStdString(project)});
+  EXPECT_TRUE(EditorOf(dir.File("bench.v"))) << "the editor is back";
 }
 
 }  // namespace

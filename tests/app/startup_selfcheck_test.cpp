@@ -74,9 +74,9 @@ const std::map<std::string, std::string> kKeptDefaults = {
 // Not wired yet: each one is a fault of the running program, listed here
 // only so that a new one is caught; the list shrinks to nothing.
 const std::set<std::string> kNotYetWired = {
-    "IFileParseHost", "IParmHost", "ISampleHost", "IExprHost", "IDialogsHost", "IReportHost::GetSimFile",
-    "IReportHost::SourceFileChanged", "ISourceHost::VariableTooltip", "ISourceHost::InsertDiagramCalls",
-    "IHdlHost::GetLibs", "TSamplePickHooks", "Shell.SampleHdlViewer", "Shell.RoutineRegistryHook",
+    "IFileParseHost", "IParmHost", "ISampleHost", "IExprHost", "IDialogsHost", "ISourceHost::VariableTooltip",
+    "ISourceHost::InsertDiagramCalls", "IHdlHost::GetLibs", "TSamplePickHooks", "Shell.SampleHdlViewer",
+    "Shell.RoutineRegistryHook",
 };
 
 // Hosts and slots of the diagram window's side: a whole host by its name,
