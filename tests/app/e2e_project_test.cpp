@@ -155,6 +155,8 @@ TEST_F(ProjectStory, BuildShowsTheDesignTreeAndRunWritesTheLog) {
   apptest::SavePicture(run.Frame(), "e2e_project_run.png");
 }
 
+void DoubleClickRow(TSftTree* tree, int row);
+
 TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
   kvtest::WriteFile(dir.File("counter.v"), std::string(kCounter).replace(std::string(kCounter).find("count = 0;"), 10, "count = ;"));
   TProgramRun run;
@@ -169,6 +171,13 @@ TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
   EXPECT_NE(errors->GetText(0).find("counter.v"), std::string::npos) << errors->GetText(0);
   EXPECT_EQ(report->GetCurrentTab(), static_cast<IReportTab*>(report->ErrorTab)) << "the Errors tab comes to the front";
   run.Frame().resize(1000, 700);
+  QApplication::processEvents();
+  // A double-click on the message opens the file at the faulty line.
+  DoubleClickRow(errors, 0);
+  TSourceEdit* editor = GetEditList()->FileMatch(CanonicalPath(dir.File("counter.v")));
+  ASSERT_TRUE(editor) << "the double-click opened counter.v";
+  EXPECT_EQ(editor->CurrentLine() + 1, 6) << errors->GetText(0);  // counted from 0
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
   QApplication::processEvents();
   apptest::SavePicture(run.Frame(), "e2e_compile_error.png");
 }

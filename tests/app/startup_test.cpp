@@ -115,6 +115,11 @@ TEST_F(Startup, AnUnwritableSettingsFileIsReportedAndTheDiagramIsStillSaved) {
 
 TEST_F(Startup, DroppedFilesOpenTheFirstOnly) {
   std::string a = Example("a.tim"), b = Example("b.tim");
+  // Opening a project goes to its folder, which the test then removes.
+  struct TBack {
+    std::string dir;
+    ~TBack() { (void)::chdir(dir.c_str()); }
+  } back{CurrentDir()};
   apptest::TProgramRun run;
   run.App().EvDropFiles({a, b});
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), a);
