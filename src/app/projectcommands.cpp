@@ -268,7 +268,10 @@ void FillHooks() {
   h.updateBreakPoints = [] {
     if (TReportWindow* w = GetReportWnd()) w->UpdateBreakPoints();
   };
-  h.loadIntoBackEnd = [](TSimulationProject* p) { GetSimulator()->Load(p); };
+  h.loadIntoBackEnd = [](TSimulationProject* p) {
+    GetSimulator()->Load(p);
+    if (TReportWindow* w = GetReportWnd()) w->FollowSimLogFile();
+  };
   h.buildHDLTree = [] { GetSimulator()->BuildHDLTree(); };
   h.compileFile = [](const char* path) {
     if (!path) return;
@@ -311,6 +314,7 @@ void FillHooks() {
     if (state != kSimRunning && state != kSimStopped) sim->InitializeCompile();
     ResetCommandLineState();
     BuildProject(argc, argv, p);
+    if (TReportWindow* w = GetReportWnd()) w->FollowSimLogFile();
   };
   o.isSimIndependently = [] { return IsSimIndependently(); };
   o.associatedVerilogFile = [](const char* diagram) {

@@ -531,6 +531,11 @@ TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
   const std::string log = kvtest::ReadFile(dir.File("counter.log"));
   EXPECT_NE(log.find("final count = "), std::string::npos) << log;
   EXPECT_NE(log.find("count =  3"), std::string::npos) << log;
+  // The log tab is the project's log file and shows what it holds.
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->SimLogTab);
+  EXPECT_EQ(std::filesystem::path(report->SimLogTab->GetFileName()).filename(), "counter.log");
+  EXPECT_NE(LogTabText().find("final count = "), std::string::npos) << LogTabText();
 }
 
 }  // namespace
