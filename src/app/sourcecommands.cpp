@@ -17,6 +17,8 @@
 #include "project/simproject.h"
 #include "project/ui/projwnd.h"
 #include "simulator/backend.h"
+#include "zemblsrc/pli/acc_user.h"
+#include "zemblsrc/tree.h"
 #include "core/sfilename.h"
 #include "platform/msgbox.h"
 #include "editor/ui/sourcehost.h"
@@ -100,6 +102,19 @@ class TShellSourceHost : public ISourceHost {
     file = f->GetCanonical();
     line = sim->GetCurrentLinesLineNumber();
     return line > 0;
+  }
+  // The name is looked for in the scope the run stopped in and then in the
+  // scopes around it; only a variable or net has a value to show.
+  std::string VariableTooltip(const std::string& word) override {
+    ISimulatorBackEnd* sim = GetSimulator();
+    if (!sim || word.empty()) return {};
+    for (zembl::tree_node* scope = sim->GetLocalScope(); scope; scope = zembl::BLOCK_UP(scope)) {
+      handle h = acc_handle_by_name(word.c_str(), scope);
+      if (!h) continue;
+      const char* value = acc_fetch_value(h, "%b", nullptr);
+      return value ? word + " = 'b" + value : std::string();
+    }
+    return {};
   }
   // An include file is looked for in the working folder, the project's
   // folder and the project's include directories.

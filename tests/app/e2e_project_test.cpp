@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QHelpEvent>
 #include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
 #include <filesystem>
 
 #include "app/apptest.h"
@@ -308,6 +311,23 @@ void ClickBar(TSourceEdit* e, long line) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(8, y));
 }
 
+// The tooltip the editor shows with the mouse resting on the word on that
+// line (from 1).
+std::string TooltipOver(TSourceEdit* e, int line, const char* word) {
+  TTerControl* c = e->Control();
+  QTextBlock block = c->document()->findBlockByNumber(line - 1);
+  const int at = block.text().indexOf(QString::fromLatin1(word));
+  if (at < 0) return "<no " + std::string(word) + " on the line>";
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + at + 1);
+  const QPoint point = c->cursorRect(cursor).center();
+  QToolTip::hideText();
+  QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+  QHelpEvent help(QEvent::ToolTip, point, c->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(c->viewport(), &help);
+  return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
 // Open the bench from the project window, set a breakpoint in the editor's
 // bar, build and run: the run stops there with the mark on the line, the
 // Breakpoints tab lists it; a step moves the mark on.
@@ -339,6 +359,10 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   EXPECT_TRUE(editor->MarksAt(8) & TSourceEdit::kMarkExec);
   apptest::SavePicture(run.Frame(), "e2e_breakpoint.png");
   EXPECT_EQ(LogTabText().find("count = "), std::string::npos) << "the break came before the $display";
+  // The mouse resting on a name shows its value; on a keyword, nothing.
+  EXPECT_EQ(TooltipOver(editor, 8, "reset"), "reset = 'b0");
+  EXPECT_EQ(TooltipOver(editor, 8, "count"), "count = 'b1000");
+  EXPECT_EQ(TooltipOver(editor, 9, "$finish"), "");
 
   PressKey(run, Qt::Key_F10);
   QApplication::processEvents();

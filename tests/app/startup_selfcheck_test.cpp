@@ -74,7 +74,7 @@ const std::map<std::string, std::string> kKeptDefaults = {
 // Not wired yet: each one is a fault of the running program, listed here
 // only so that a new one is caught; the list shrinks to nothing.
 const std::set<std::string> kNotYetWired = {
-    "IFileParseHost", "IParmHost", "ISampleHost", "IExprHost", "IDialogsHost", "ISourceHost::VariableTooltip",
+    "IFileParseHost", "IParmHost", "ISampleHost", "IExprHost", "IDialogsHost",
     "ISourceHost::InsertDiagramCalls", "TSamplePickHooks", "Shell.SampleHdlViewer",
     "Shell.RoutineRegistryHook",
 };
