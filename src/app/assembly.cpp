@@ -41,6 +41,9 @@
 #include "io/ui/importdlg.h"
 #include "options/options.h"
 #include "project/projecthost.h"
+#include "project/simproject.h"
+#include "document/docexprhost.h"
+#include "model/expr/exprhost.h"
 #include "project/ui/projinstall.h"
 #include "script/accuser.h"
 #include "script/perlhost.h"
@@ -117,6 +120,15 @@ struct TProgramHosts {
     bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
   } rowHost;
   ISignalHost* previousSignals = nullptr;
+  // Formulas print time constants as the open project's language writes
+  // them.
+  struct TExprHost : TDocumentExprHost {
+    const char* GetSimulationLanguage() override {
+      TSimulationProject* p = GetCurrentSimulationProject();
+      return p && p->GetSimulationLanguage() ? p->GetSimulationLanguage() : IExprHost::GetSimulationLanguage();
+    }
+  } exprHost;
+  IExprHost* previousExpr = nullptr;
   bool sessionHosts = false;
   TPerlEdgeScriptHost perl;
   IEdgeScriptHost* previousPerl = nullptr;
@@ -237,11 +249,13 @@ void AssembleSessionHosts() {
   gHosts->sessionHosts = true;
   // The display filters decide which rows of the session's list are hidden.
   gHosts->previousSignals = SetSignalHost(&gHosts->rowHost);
+  gHosts->previousExpr = SetExprHost(&gHosts->exprHost);
 }
 
 void DisassembleSessionHosts() {
   if (!gHosts || !gHosts->sessionHosts) return;
   gHosts->sessionHosts = false;
+  SetExprHost(gHosts->previousExpr);
   SetSignalHost(gHosts->previousSignals);
 }
 

@@ -17,6 +17,7 @@
 #include "project/simproject.h"
 #include "project/ui/projwnd.h"
 #include "simulator/backend.h"
+#include "testbench/ui/macrodlg.h"
 #include "zemblsrc/pli/acc_user.h"
 #include "zemblsrc/tree.h"
 #include "core/sfilename.h"
@@ -145,6 +146,7 @@ class TShellSourceHost : public ISourceHost {
   void AimFindInFiles(TTerControl* control) override {
     if (TFindInFilesDialog* d = GetFindInFilesDialog()) d->SetHandle(control);
   }
+  void InsertDiagramCalls() override { CreateInsertMacrosDialog(); }
   void UpdateReportFile(const std::string& file) override {
     if (TReportWindow* w = GetReportWnd()) w->UpdateFile(file, nullptr);
   }

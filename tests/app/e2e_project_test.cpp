@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "app/apptest.h"
+#include "model/expr/exprobj.h"
 #include "app/harbor.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
@@ -621,3 +622,26 @@ TEST_F(ProjectStory, TheDesktopBringsTheProjectsEditorsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A time constant prints as the open project's language writes it: a Vera
+// project gives it another form than a Verilog one.
+TEST_F(ProjectStory, TimeConstantsPrintInTheProjectsLanguage) {
+  auto printed = [this](const char* language) {
+    const std::string file = dir.File((std::string(language) + ".hpj").c_str());
+    kvtest::WriteFile(file, std::string("<!DOCTYPE SimulationProject SYSTEM \"hdl-prj.dtd\">\n"
+                                        "<SimulationProject Language=\"") +
+                                language + "\">\n<LibFileList>\n</LibFileList>\n</SimulationProject>\n");
+    TProgramRun run(QStringList{QString::fromStdString(file)});
+    EXPECT_TRUE(GetCurrentSimulationProject()) << language;
+    QORTimeToken t(2000);  // a whole number of display units
+    return std::string(static_cast<const char*>(t.MakeString()));
+  };
+  const std::string vera = printed("Vera"), verilog = printed("Verilog");
+  EXPECT_EQ(vera, "2");
+  EXPECT_EQ(verilog, "2.0") << "a real number keeps its point";
+}
+
+}  // namespace
+

@@ -75,7 +75,7 @@ const std::map<std::string, std::string> kKeptDefaults = {
 // only so that a new one is caught; the list shrinks to nothing.
 const std::set<std::string> kNotYetWired = {
     "IFileParseHost", "IParmHost", "ISampleHost", "IExprHost", "IDialogsHost",
-    "ISourceHost::InsertDiagramCalls", "TSamplePickHooks", "Shell.SampleHdlViewer",
+    "TSamplePickHooks", "Shell.SampleHdlViewer",
     "Shell.RoutineRegistryHook",
 };
 
