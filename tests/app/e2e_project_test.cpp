@@ -18,6 +18,7 @@
 #include "app/apptest.h"
 #include "model/expr/exprobj.h"
 #include "app/harbor.h"
+#include "simulator/verilogsim.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
 #include "editor/ui/sourceedit.h"
@@ -585,6 +586,29 @@ TEST_F(ProjectStory, AConsoleStatementPrintsInTheLog) {
   ASSERT_NE(at, std::string::npos) << shown;
   const std::string line = shown.substr(at + 1, shown.find('\n', at + 1) - at - 1);
   EXPECT_EQ(line.substr(line.find_last_not_of(' ')), "3") << line;
+}
+
+// The mode box set to "Simulate Project": Build and Run simulate the
+// project alone, with its $display lines in the log tab and no error.
+TEST_F(ProjectStory, SimulateProjectAloneFromTheModeBox) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  TPropComboBox* mode = gHarbor ? gHarbor->SimWhatBox : nullptr;
+  ASSERT_TRUE(mode);
+  ASSERT_EQ(mode->currentText(), "Sim Diagram & Project");
+  mode->setFocus();
+  QTest::keyClick(mode, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(mode->currentText(), "Simulate Project");
+  ASSERT_TRUE(IsSimIndependently()) << "the box's choice is the program's";
+  PressKey(run, Qt::Key_F7);
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << LogTabText();
+  EXPECT_NE(LogTabText().find("count = "), std::string::npos) << LogTabText();
+  EXPECT_EQ(GetReportWnd()->ErrorTab->Tree()->GetCount(), 0);
+  apptest::SavePicture(run.Frame(), "e2e_simulate_project.png");
 }
 
 // drelcmd -k writes the key file it is given.
