@@ -586,6 +586,11 @@ TEST_F(ProjectStory, AConsoleStatementPrintsInTheLog) {
   ASSERT_NE(at, std::string::npos) << shown;
   const std::string line = shown.substr(at + 1, shown.find('\n', at + 1) - at - 1);
   EXPECT_EQ(line.substr(line.find_last_not_of(' ')), "3") << line;
+  // A system task of the engine's own answers too.
+  QTest::keyClicks(console->lineEdit(), "$showscopes;");
+  QTest::keyClick(console, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_NE(LogTabText().find("instance (bench)", at), std::string::npos) << LogTabText();
 }
 
 // The mode box set to "Simulate Project": Build and Run simulate the
