@@ -230,8 +230,16 @@ void TTimingApp::CmPrintSource() {
   if (TSourceEdit* e = ActiveSourceEditor()) e->Print();
 }
 
+// Find searches the active source editor, or the report window's text tab
+// when the report window is the active one.
 void TTimingApp::CmFind() {
-  if (TSourceEdit* e = ActiveSourceEditor()) e->MakeSearchDialog();
+  if (TSourceEdit* e = ActiveSourceEditor()) {
+    e->MakeSearchDialog();
+    return;
+  }
+  QWidget* active = gClientWindow ? gClientWindow->GetActiveMDIChild() : nullptr;
+  TReportWindow* report = GetReportWnd();
+  if (active && report && active->isAncestorOf(report)) report->MakeSearchDialog();
 }
 
 void TTimingApp::CmGotoLine() {

@@ -120,7 +120,7 @@ int RunReportMenu(QMenu& menu, const QPoint& global) {
 // --- TEditTab ----------------------------------------------------------------
 
 TEditTab::TEditTab(TReportWindow* window, const std::string& path, bool reload)
-    : QPlainTextEdit(window), IReportTab(window) {
+    : TTerControl(window), IReportTab(window) {
   setObjectName("Ter32");
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -131,6 +131,8 @@ TEditTab::TEditTab(TReportWindow* window, const std::string& path, bool reload)
   connect(document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
     if (changed && !fLoading && fWindow) fWindow->TextChanged(this);
   });
+  // Ctrl+F in the text: the search dialog, as the Find command.
+  connect(this, &TTerControl::FindWanted, this, [this] { Command(633); });
 }
 
 bool TEditTab::ReadFile(const std::string& path) {

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "editor/reportwnd.h"
+#include "platform/qt/richedit.h"
 
 class TSftTree;
 
 // A text file in the report window.  The tab is the text control itself.
-class TEditTab : public QPlainTextEdit, public IReportTab {
+class TEditTab : public TTerControl, public IReportTab {
  public:
   TEditTab(TReportWindow* window, const std::string& path, bool reload);
+  // The tab's file is the report tab's.
+  using IReportTab::GetFileName;
 
   QWidget* Window() override { return this; }
   bool Save() override;
