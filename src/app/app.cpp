@@ -215,6 +215,7 @@ void TTimingApp::InitMainWindow() {
   });
   if (TOptions* o = GetOptions()) {
     fSession = std::make_unique<TDocumentSession>(*o);
+    AssembleSessionHosts();
     fTimingDocument = &fSession->Manager();
     LoadFilterList();
     fROT = std::make_unique<TRunningObjectTableManager>();
@@ -231,6 +232,7 @@ int TTimingApp::TermInstance(int status) {
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();
   SetDiagramWindowsFactory({});
   RemoveUndoHost();
+  DisassembleSessionHosts();
   ReleaseParmWindows();
   fSession.reset();
   fTimingDocument = nullptr;

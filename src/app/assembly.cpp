@@ -43,6 +43,9 @@
 #include "io/ui/importdlg.h"
 #include "options/options.h"
 #include "project/projecthost.h"
+#include "project/simproject.h"
+#include "document/docexprhost.h"
+#include "model/expr/exprhost.h"
 #include "project/ui/projinstall.h"
 #include "script/accuser.h"
 #include "script/perlhost.h"
@@ -57,6 +60,7 @@
 #include "view/ui/windowhost.h"
 #include "options/propcache.h"
 #include "dialogs/misc/fontcolordlg.h"
+#include "dialogs/misc/optiondlgs.h"
 #include "dialogs/misc/propdlg.h"
 
 // The hosts of the shell's command files.
@@ -66,11 +70,22 @@ ISourceHost& ShellSourceHost();
 IReportHost& ShellReportHost();
 IPerlHostUi& ShellPerlUi();
 IHdlHost& ShellHdlHost();
+void InstallEditorWindowsHook();
 
 namespace {
 
 struct TProgramHosts {
   TImportPrompts previousPrompts;
+  // Formulas print time constants as the open project's language writes
+  // them.
+  struct TExprHost : TDocumentExprHost {
+    const char* GetSimulationLanguage() override {
+      TSimulationProject* p = GetCurrentSimulationProject();
+      return p && p->GetSimulationLanguage() ? p->GetSimulationLanguage() : IExprHost::GetSimulationLanguage();
+    }
+  } exprHost;
+  IExprHost* previousExpr = nullptr;
+  bool sessionHosts = false;
   TPerlEdgeScriptHost perl;
   IEdgeScriptHost* previousPerl = nullptr;
   // The file dialogs list the filter registries; their converters and
@@ -164,11 +179,27 @@ void AssembleProgram(TTimingApp&) {
   SetReportHost(&ShellReportHost());
   SetSourceHost(&ShellSourceHost());
   GetEditList();
+  InstallEditorWindowsHook();
+}
+
+// The document session puts its own formula host in place when it is made;
+// the program's stands over it until the session goes.
+void AssembleSessionHosts() {
+  if (!gHosts || gHosts->sessionHosts) return;
+  gHosts->sessionHosts = true;
+  gHosts->previousExpr = SetExprHost(&gHosts->exprHost);
+}
+
+void DisassembleSessionHosts() {
+  if (!gHosts || !gHosts->sessionHosts) return;
+  gHosts->sessionHosts = false;
+  SetExprHost(gHosts->previousExpr);
 }
 
 void DisassembleProgram() {
   if (!gHosts) return;
   TProgramHosts& h = *gHosts;
+  EditorWindowsHook() = TEditorWindowsHook();
   SetSourceHost(nullptr);
   SetReportHost(nullptr);
   SetSignalSimulationHost(nullptr);

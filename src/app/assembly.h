@@ -6,5 +6,9 @@ class TTimingApp;
 // Installs every host and fills every hook slot, in one list; called once
 // when the application object is made.
 void AssembleProgram(TTimingApp& app);
+// The hosts that stand over the document session's own, from the session's
+// start to its end.
+void AssembleSessionHosts();
+void DisassembleSessionHosts();
 // Puts the previous hosts back, in the reverse order, when it goes.
 void DisassembleProgram();

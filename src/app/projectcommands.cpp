@@ -22,6 +22,8 @@
 #include "project/ui/projuihooks.h"
 #include "project/ui/projwnd.h"
 #include "editor/reportwnd.h"
+#include "core/active.h"
+#include "model/parameters/liblist.h"
 #include "editor/ui/sourceedit.h"
 #include "editor/ui/sourcelist.h"
 #include "editor/ui/sourcehost.h"
@@ -161,6 +163,17 @@ class TShellHdlHost : public IHdlHost {
     return true;
   }
   void RedrawDiagram() override { GetSimulatorHost().RedrawDiagram(); }
+  // The active diagram's libraries in list order; its own table, which the
+  // list may hold at its head, is not one of them.
+  std::vector<TParmDataList*> GetLibs() override {
+    std::vector<TParmDataList*> libs;
+    TLibList* list = ::GetLibs();
+    if (!list) return libs;
+    TParmDataList* own = gActiveDiagram().parmDatas;
+    for (auto* e = list->head.next; e != &list->tail; e = e->next)
+      if (e->item && e->item != own) libs.push_back(e->item);
+    return libs;
+  }
 };
 
 // The export registry's file-dialog text, pairs of description and patterns
@@ -257,7 +270,10 @@ void FillHooks() {
   h.updateBreakPoints = [] {
     if (TReportWindow* w = GetReportWnd()) w->UpdateBreakPoints();
   };
-  h.loadIntoBackEnd = [](TSimulationProject* p) { GetSimulator()->Load(p); };
+  h.loadIntoBackEnd = [](TSimulationProject* p) {
+    GetSimulator()->Load(p);
+    if (TReportWindow* w = GetReportWnd()) w->FollowSimLogFile();
+  };
   h.buildHDLTree = [] { GetSimulator()->BuildHDLTree(); };
   h.compileFile = [](const char* path) {
     if (!path) return;
@@ -300,6 +316,7 @@ void FillHooks() {
     if (state != kSimRunning && state != kSimStopped) sim->InitializeCompile();
     ResetCommandLineState();
     BuildProject(argc, argv, p);
+    if (TReportWindow* w = GetReportWnd()) w->FollowSimLogFile();
   };
   o.isSimIndependently = [] { return IsSimIndependently(); };
   o.associatedVerilogFile = [](const char* diagram) {

@@ -123,6 +123,17 @@ class TShellReportHost : public IReportHost {
     if (log && !log->IsEmpty() && std::string(log->GetNameAndExt()) != "nolog") return log->GetCanonical();
     return IReportHost::GetSimLogFile();
   }
+  // The model file the diagram simulation writes for the active diagram.
+  std::string GetSimFile() override {
+    TSFileName* model = ::GetSimFile();
+    return model && !model->IsEmpty() ? model->GetCanonical() : std::string();
+  }
+  // An editor that shows the file takes it again from disk; one with
+  // unsaved text keeps it (the outside-change check asks about it).
+  void SourceFileChanged(const std::string& path) override {
+    TSourceEdit* e = GetEditList()->FileMatch(CanonicalPath(path));
+    if (e && !e->IsModified()) e->UpdateFile();
+  }
   void ZoomTo(const std::string& path, long line) override {
     if (!path.empty()) GetEditList()->ZoomTo(path, line > 0 ? line : 1, false, false);
   }

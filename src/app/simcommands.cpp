@@ -4,6 +4,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <string>
 
 #include "app/app.h"
@@ -99,7 +101,9 @@ class TAppSimulatorHost : public ISimulatorHost {
   void SetContinuousSimulationState(bool on) override;
   bool CreateSimModelFile() override { return ::CreateSimModelFile(); }
   // The engine prints a line in pieces: the report window gets whole lines,
-  // in its current tab when that takes lines, else in the log tab.
+  // in its log tab.  (Not in whichever tab is in front: that may show a
+  // file, the model or a source, which a save would then overwrite with
+  // the engine's output.)
   void ReportWriteLine(const char* text) override {
     if (!text) return;
     fPending += text;
@@ -114,9 +118,11 @@ class TAppSimulatorHost : public ISimulatorHost {
   static void WriteToReport(const std::string& line) {
     TReportWindow* w = GetReportWnd();
     if (!w) return;
-    IReportTab* tab = w->GetCurrentTab();
-    if (!tab || !tab->AcceptsLines) tab = w->SimLogTab;
+    IReportTab* tab = w->SimLogTab;
     w->WriteLine(tab, line.c_str());
+    // The newest line stays in sight.
+    if (auto* text = tab ? qobject_cast<QPlainTextEdit*>(tab->Window()) : nullptr)
+      text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
   }
   std::string fPending;
 };

@@ -17,6 +17,9 @@
 #include "project/simproject.h"
 #include "project/ui/projwnd.h"
 #include "simulator/backend.h"
+#include "testbench/ui/macrodlg.h"
+#include "zemblsrc/pli/acc_user.h"
+#include "zemblsrc/tree.h"
 #include "core/sfilename.h"
 #include "platform/msgbox.h"
 #include "editor/ui/sourcehost.h"
@@ -26,6 +29,8 @@
 #include "platform/qt/execdialog.h"
 #include "platform/qt/richedit.h"
 #include "dialogs/misc/findfilesdlg.h"
+#include "dialogs/misc/optiondlgs.h"
+#include "graphics/fontobj.h"
 
 namespace {
 
@@ -99,6 +104,19 @@ class TShellSourceHost : public ISourceHost {
     line = sim->GetCurrentLinesLineNumber();
     return line > 0;
   }
+  // The name is looked for in the scope the run stopped in and then in the
+  // scopes around it; only a variable or net has a value to show.
+  std::string VariableTooltip(const std::string& word) override {
+    ISimulatorBackEnd* sim = GetSimulator();
+    if (!sim || word.empty()) return {};
+    for (zembl::tree_node* scope = sim->GetLocalScope(); scope; scope = zembl::BLOCK_UP(scope)) {
+      handle h = acc_handle_by_name(word.c_str(), scope);
+      if (!h) continue;
+      const char* value = acc_fetch_value(h, "%b", nullptr);
+      return value ? word + " = 'b" + value : std::string();
+    }
+    return {};
+  }
   // An include file is looked for in the working folder, the project's
   // folder and the project's include directories.
   std::string IncludeFileFullPath(const std::string& word) override {
@@ -128,6 +146,7 @@ class TShellSourceHost : public ISourceHost {
   void AimFindInFiles(TTerControl* control) override {
     if (TFindInFilesDialog* d = GetFindInFilesDialog()) d->SetHandle(control);
   }
+  void InsertDiagramCalls() override { CreateInsertMacrosDialog(); }
   void UpdateReportFile(const std::string& file) override {
     if (TReportWindow* w = GetReportWnd()) w->UpdateFile(file, nullptr);
   }
@@ -164,6 +183,20 @@ TSourceEdit* ActiveSourceEditor() {
 
 ISourceHost& ShellSourceHost() { return gShellSourceHost; }
 
+// The editor options dialog reaches the open editors.
+void InstallEditorWindowsHook() {
+  TEditorWindowsHook& h = EditorWindowsHook();
+  h.SetBackgrounds = [](COLORREF colour) { GetEditList()->SetBackgrounds(colour); };
+  h.SetDefaultFont = [](const THighFontObject& font) {
+    // The logical height is taken at the screen's resolution, as a new
+    // editor takes it.
+    const LOGFONT& lf = font.GetLogFont();
+    const int dpi = std::max(1, gMainWindow ? gMainWindow->logicalDpiY() : 96);
+    if (lf.lfFaceName[0]) GetEditList()->SetDefaultFont(lf.lfFaceName, std::abs(lf.lfHeight * 72 / dpi));
+  };
+  h.RefreshAll = [] { GetEditList()->RefreshAll(); };
+}
+
 void TTimingApp::CmNewSource() {
   const std::string name = CurrentDir() + "/untitled" + std::to_string(fUntitledSources++) + ".v";
   // Nothing is written until the user saves.
@@ -197,8 +230,16 @@ void TTimingApp::CmPrintSource() {
   if (TSourceEdit* e = ActiveSourceEditor()) e->Print();
 }
 
+// Find searches the active source editor, or the report window's text tab
+// when the report window is the active one.
 void TTimingApp::CmFind() {
-  if (TSourceEdit* e = ActiveSourceEditor()) e->MakeSearchDialog();
+  if (TSourceEdit* e = ActiveSourceEditor()) {
+    e->MakeSearchDialog();
+    return;
+  }
+  QWidget* active = gClientWindow ? gClientWindow->GetActiveMDIChild() : nullptr;
+  TReportWindow* report = GetReportWnd();
+  if (active && report && active->isAncestorOf(report)) report->MakeSearchDialog();
 }
 
 void TTimingApp::CmGotoLine() {

@@ -105,7 +105,7 @@ int RunReportMenu(QMenu& menu, const QPoint& global) {
 // --- TEditTab ----------------------------------------------------------------
 
 TEditTab::TEditTab(TReportWindow* window, const std::string& path, bool reload)
-    : QPlainTextEdit(window), IReportTab(window) {
+    : TTerControl(window), IReportTab(window) {
   setObjectName("Ter32");
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -116,14 +116,19 @@ TEditTab::TEditTab(TReportWindow* window, const std::string& path, bool reload)
   connect(document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
     if (changed && !fLoading && fWindow) fWindow->TextChanged(this);
   });
+  // Ctrl+F in the text: the search dialog, as the Find command.
+  connect(this, &TTerControl::FindWanted, this, [this] { Command(633); });
 }
 
 bool TEditTab::ReadFile(const std::string& path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = file.readAll();
+  fCrLf = bytes.contains("\r\n");
+  if (fCrLf) bytes.replace("\r\n", "\n");
+  fLatin1 = QString::fromUtf8(bytes).toUtf8() != bytes;
   fLoading = true;
-  setPlainText(kv::ToQt(bytes.constData()));
+  setPlainText(fLatin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes));
   document()->setModified(false);
   fLoading = false;
   return true;
@@ -132,7 +137,9 @@ bool TEditTab::ReadFile(const std::string& path) {
 bool TEditTab::WriteFile(const std::string& path) {
   QSaveFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = toPlainText().toUtf8();
+  const QString text = toPlainText();
+  QByteArray bytes = fLatin1 ? text.toLatin1() : text.toUtf8();
+  if (fCrLf) bytes.replace("\n", "\r\n");
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "editor/reportwnd.h"
+#include "platform/qt/richedit.h"
 
 class TSftTree;
 
 // A text file in the report window.  The tab is the text control itself.
-class TEditTab : public QPlainTextEdit, public IReportTab {
+class TEditTab : public TTerControl, public IReportTab {
  public:
   TEditTab(TReportWindow* window, const std::string& path, bool reload);
+  // The tab's file is the report tab's.
+  using IReportTab::GetFileName;
 
   QWidget* Window() override { return this; }
   bool Save() override;
@@ -31,6 +34,10 @@ class TEditTab : public QPlainTextEdit, public IReportTab {
   // Writes the text through a temporary file; false, with the old file
   // intact, when that fails.
   bool WriteFile(const std::string& path);
+  // A file is written back as it was read: Latin-1 when it was no UTF-8,
+  // CR LF line ends when it had them.
+  bool fLatin1 = false;
+  bool fCrLf = false;
   // Appends one line without marking the text changed.
   void WriteLine(const char* text);
   void ClearAll();

@@ -357,6 +357,15 @@ bool TReportWindow::ClearFile(const std::string& path) {
   return true;
 }
 
+void TReportWindow::FollowSimLogFile() {
+  auto* text = dynamic_cast<TEditTab*>(SimLogTab);
+  if (!text) return;
+  const std::string log = GetReportHost().GetSimLogFile();
+  if (ReportCanonical(log) == ReportCanonical(text->GetFileName())) return;
+  text->SetFileName(log);
+  if (!text->ReadFile(ReportCanonical(log))) text->ClearAll();
+}
+
 void TReportWindow::UpdateBreakPoints() {
   if (BreakTab) BreakTab->UpdateBreakPoints();
 }

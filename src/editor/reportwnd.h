@@ -124,6 +124,9 @@ class TReportWindow : public QWidget {
   void WriteLine(IReportTab* tab, const char* text);
   void WriteLine(const std::string& path, const char* text);
   bool ClearFile(const std::string& path);
+  // The log tab takes the simulation log the host names now (a project
+  // with its own log file), with what that file holds.
+  void FollowSimLogFile();
 
   // --- the list tabs
   void UpdateBreakPoints();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zemblsrc/drelcmd.h"
+#include "zemblsrc/io.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
@@ -22,7 +23,22 @@ int main(int argc, char** argv) {
     InitVerilog();
     init_tree();
     init_macro();
-    const TDrelOptions o = drel_parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const TDrelOptions o = drel_parse_options(words);
+    // -k names the key file ("nokey": none); the engine records into it
+    // while it is enabled and closes it when the run ends.
+    static std::string keyName;
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+      if (words[i] == "-k") keyName = words[i + 1] == "nokey" ? std::string() : words[i + 1];
+    if (!o.help && !keyName.empty()) {
+      gKeyFile = std::fopen(keyName.c_str(), "w+");
+      if (gKeyFile) {
+        gKeyFileName = keyName.c_str();
+        gKeyEnable = gKeyAvailable = 1;
+      } else {
+        std::fprintf(stderr, "Cannot open key file %s\n", keyName.c_str());
+      }
+    }
     if (o.help) {
       CmdlineHelp();
       return o.badOption ? 1 : 0;

@@ -9,10 +9,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QHelpEvent>
 #include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
 #include <filesystem>
 
 #include "app/apptest.h"
+#include "model/expr/exprobj.h"
+#include "app/harbor.h"
+#include "simulator/verilogsim.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
 #include "editor/ui/sourceedit.h"
@@ -81,6 +87,14 @@ bool HasRow(const std::string& text) {
   return false;
 }
 
+// A function key pressed with the main window in front, as the user does.
+void PressKey(TProgramRun& run, Qt::Key key) {
+  run.Frame().activateWindow();
+  (void)QTest::qWaitForWindowActive(&run.Frame(), 1000);
+  QTest::keyClick(&run.Frame(), key);
+  QApplication::processEvents();
+}
+
 std::string LogTabText() {
   TReportWindow* w = GetReportWnd();
   auto* tab = w ? dynamic_cast<QPlainTextEdit*>(w->SimLogTab ? w->SimLogTab->Window() : nullptr) : nullptr;
@@ -128,7 +142,7 @@ TEST_F(ProjectStory, BuildShowsTheDesignTreeAndRunWritesTheLog) {
   EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
 
   // F7 builds, as the menu says.
-  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  PressKey(run, Qt::Key_F7);
   QApplication::processEvents();
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
   run.Trigger(352);  // the hierarchy view
@@ -146,6 +160,8 @@ TEST_F(ProjectStory, BuildShowsTheDesignTreeAndRunWritesTheLog) {
   apptest::SavePicture(run.Frame(), "e2e_project_run.png");
 }
 
+void DoubleClickRow(TSftTree* tree, int row);
+
 TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
   kvtest::WriteFile(dir.File("counter.v"), std::string(kCounter).replace(std::string(kCounter).find("count = 0;"), 10, "count = ;"));
   TProgramRun run;
@@ -160,6 +176,13 @@ TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
   EXPECT_NE(errors->GetText(0).find("counter.v"), std::string::npos) << errors->GetText(0);
   EXPECT_EQ(report->GetCurrentTab(), static_cast<IReportTab*>(report->ErrorTab)) << "the Errors tab comes to the front";
   run.Frame().resize(1000, 700);
+  QApplication::processEvents();
+  // A double-click on the message opens the file at the faulty line.
+  DoubleClickRow(errors, 0);
+  TSourceEdit* editor = GetEditList()->FileMatch(CanonicalPath(dir.File("counter.v")));
+  ASSERT_TRUE(editor) << "the double-click opened counter.v";
+  EXPECT_EQ(editor->CurrentLine() + 1, 6) << errors->GetText(0);  // counted from 0
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
   QApplication::processEvents();
   apptest::SavePicture(run.Frame(), "e2e_compile_error.png");
 }
@@ -290,6 +313,23 @@ void ClickBar(TSourceEdit* e, long line) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(8, y));
 }
 
+// The tooltip the editor shows with the mouse resting on the word on that
+// line (from 1).
+std::string TooltipOver(TSourceEdit* e, int line, const char* word) {
+  TTerControl* c = e->Control();
+  QTextBlock block = c->document()->findBlockByNumber(line - 1);
+  const int at = block.text().indexOf(QString::fromLatin1(word));
+  if (at < 0) return "<no " + std::string(word) + " on the line>";
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + at + 1);
+  const QPoint point = c->cursorRect(cursor).center();
+  QToolTip::hideText();
+  QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+  QHelpEvent help(QEvent::ToolTip, point, c->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(c->viewport(), &help);
+  return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
 // Open the bench from the project window, set a breakpoint in the editor's
 // bar, build and run: the run stops there with the mark on the line, the
 // Breakpoints tab lists it; a step moves the mark on.
@@ -313,7 +353,7 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   ASSERT_TRUE(report && report->BreakTab);
   EXPECT_EQ(report->BreakTab->Tree()->GetCount(), 1) << "the Breakpoints tab lists it";
 
-  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  PressKey(run, Qt::Key_F7);
   ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
   ASSERT_TRUE(RunToEnd(run));
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimStopped);
@@ -321,8 +361,12 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   EXPECT_TRUE(editor->MarksAt(8) & TSourceEdit::kMarkExec);
   apptest::SavePicture(run.Frame(), "e2e_breakpoint.png");
   EXPECT_EQ(LogTabText().find("count = "), std::string::npos) << "the break came before the $display";
+  // The mouse resting on a name shows its value; on a keyword, nothing.
+  EXPECT_EQ(TooltipOver(editor, 8, "reset"), "reset = 'b0");
+  EXPECT_EQ(TooltipOver(editor, 8, "count"), "count = 'b1000");
+  EXPECT_EQ(TooltipOver(editor, 9, "$finish"), "");
 
-  QTest::keyClick(&run.Frame(), Qt::Key_F10);
+  PressKey(run, Qt::Key_F10);
   QApplication::processEvents();
   EXPECT_EQ(editor->ExecLine, 9) << "a step moves the mark to the next statement";
   EXPECT_NE(LogTabText().find("count = "), std::string::npos) << "the step ran the $display";
@@ -505,14 +549,128 @@ TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
   ASSERT_TRUE(GetCurrentSimulationProject());
   EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
-  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  PressKey(run, Qt::Key_F7);
   ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
-  QTest::keyClick(&run.Frame(), Qt::Key_F5);
+  PressKey(run, Qt::Key_F5);
   ASSERT_TRUE(QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000));
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
   const std::string log = kvtest::ReadFile(dir.File("counter.log"));
   EXPECT_NE(log.find("final count = "), std::string::npos) << log;
   EXPECT_NE(log.find("count =  3"), std::string::npos) << log;
+  // The log tab is the project's log file and shows what it holds.
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->SimLogTab);
+  EXPECT_EQ(std::filesystem::path(report->SimLogTab->GetFileName()).filename(), "counter.log");
+  EXPECT_NE(LogTabText().find("final count = "), std::string::npos) << LogTabText();
 }
 
 }  // namespace
+
+namespace {
+
+// A statement typed into the simulation console runs in the built design
+// and prints in the log tab.
+TEST_F(ProjectStory, AConsoleStatementPrintsInTheLog) {
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  run.Trigger(336);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  THistoryBox* console = gHarbor ? gHarbor->Console : nullptr;
+  ASSERT_TRUE(console && console->lineEdit());
+  console->lineEdit()->setFocus();
+  QTest::keyClicks(console->lineEdit(), "$display(\"hello %d\", 1+2);");
+  QTest::keyClick(console, Qt::Key_Return);
+  QApplication::processEvents();
+  const std::string shown = LogTabText();
+  const auto at = shown.find("\nhello ");
+  ASSERT_NE(at, std::string::npos) << shown;
+  const std::string line = shown.substr(at + 1, shown.find('\n', at + 1) - at - 1);
+  EXPECT_EQ(line.substr(line.find_last_not_of(' ')), "3") << line;
+  // A system task of the engine's own answers too.
+  QTest::keyClicks(console->lineEdit(), "$showscopes;");
+  QTest::keyClick(console, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_NE(LogTabText().find("instance (bench)", at), std::string::npos) << LogTabText();
+}
+
+// The mode box set to "Simulate Project": Build and Run simulate the
+// project alone, with its $display lines in the log tab and no error.
+TEST_F(ProjectStory, SimulateProjectAloneFromTheModeBox) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  TPropComboBox* mode = gHarbor ? gHarbor->SimWhatBox : nullptr;
+  ASSERT_TRUE(mode);
+  ASSERT_EQ(mode->currentText(), "Sim Diagram & Project");
+  mode->setFocus();
+  QTest::keyClick(mode, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(mode->currentText(), "Simulate Project");
+  ASSERT_TRUE(IsSimIndependently()) << "the box's choice is the program's";
+  PressKey(run, Qt::Key_F7);
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << LogTabText();
+  EXPECT_NE(LogTabText().find("count = "), std::string::npos) << LogTabText();
+  EXPECT_EQ(GetReportWnd()->ErrorTab->Tree()->GetCount(), 0);
+  apptest::SavePicture(run.Frame(), "e2e_simulate_project.png");
+}
+
+// drelcmd -k writes the key file it is given.
+TEST_F(ProjectStory, DrelcmdWritesTheKeyFileItIsGiven) {
+  QProcess drelcmd;
+  drelcmd.setWorkingDirectory(QString::fromStdString(dir.Path()));
+  drelcmd.start(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd")),
+                {"-k", "run.key", "counter.v", "bench.v"});
+  ASSERT_TRUE(drelcmd.waitForFinished(20000));
+  EXPECT_EQ(drelcmd.exitCode(), 0) << drelcmd.readAllStandardError().toStdString();
+  EXPECT_TRUE(std::filesystem::exists(dir.File("run.key")));
+}
+
+}  // namespace
+
+namespace {
+
+// The editors open with a project are in its desktop file and open again
+// with it.
+TEST_F(ProjectStory, TheDesktopBringsTheProjectsEditorsBack) {
+  const std::string project = dir.File("counter.hpj");
+  {
+    TProgramRun run;
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    TSftTree* tree = ProjectTree();
+    DoubleClickRow(tree, RowOf(tree, "bench.v"));
+    ASSERT_TRUE(EditorOf(dir.File("bench.v")));
+    dialogs.AnswerFile(project);
+    run.Trigger(275);
+  }
+  const std::string desktop = kvtest::ReadFile(dir.File("counter.dsk"));
+  EXPECT_NE(desktop.find("bench.v"), std::string::npos) << desktop;
+  TProgramRun run(QStringList{QString::fromStdString(project)});
+  EXPECT_TRUE(EditorOf(dir.File("bench.v"))) << "the editor is back";
+}
+
+}  // namespace
+
+namespace {
+
+// A time constant prints as the open project's language writes it: a Vera
+// project gives it another form than a Verilog one.
+TEST_F(ProjectStory, TimeConstantsPrintInTheProjectsLanguage) {
+  auto printed = [this](const char* language) {
+    const std::string file = dir.File((std::string(language) + ".hpj").c_str());
+    kvtest::WriteFile(file, std::string("<!DOCTYPE SimulationProject SYSTEM \"hdl-prj.dtd\">\n"
+                                        "<SimulationProject Language=\"") +
+                                language + "\">\n<LibFileList>\n</LibFileList>\n</SimulationProject>\n");
+    TProgramRun run(QStringList{QString::fromStdString(file)});
+    EXPECT_TRUE(GetCurrentSimulationProject()) << language;
+    QORTimeToken t(2000);  // a whole number of display units
+    return std::string(static_cast<const char*>(t.MakeString()));
+  };
+  const std::string vera = printed("Vera"), verilog = printed("Verilog");
+  EXPECT_EQ(vera, "2");
+  EXPECT_EQ(verilog, "2.0") << "a real number keeps its point";
+}
+
+}  // namespace
+

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "app/parmframe.h"
 #include "apptest.h"
@@ -18,6 +19,9 @@
 #include "dialogs/parameter/libdlg.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "dialogs/parameter/parmwindow.h"
+#include "io/hdl/hdlhost.h"
+#include "io/hdl/parmorder.h"
+#include "io/hdl/vhdlmodel.h"
 #include "document/diagrammanager.h"
 #include "model/parameters/liblist.h"
 #include "model/parameters/parmdata.h"
@@ -71,6 +75,21 @@ TEST_F(LibCommands, DiagramFormulasReachLibrariesAndClocks) {
   ASSERT_TRUE(clk0 && clk1);
   EXPECT_EQ(clk1->GetPeriodErrorCode(), 0);
   EXPECT_EQ(clk1->GetPeriodResult(), 2 * clk0->GetPeriodResult());
+}
+
+// The HDL writers search the diagram's libraries, never its own table.
+TEST_F(LibCommands, TheHdlWritersSeeTheDiagramsLibraries) {
+  const std::vector<TParmDataList*> libs = GetHdlHost().GetLibs();
+  ASSERT_EQ(libs.size(), 1u);
+  EXPECT_NE(libs[0], gActiveDiagram().parmDatas);
+  // A library value goes by its name in its library.
+  TParmData* tpd = FindLibraryParmData("tpd");
+  ASSERT_NE(tpd, nullptr);
+  EXPECT_STREQ(FindLibraryParmData("free")->GetComment(), "from lib");
+  EXPECT_EQ(FindLibraryParmData("use"), nullptr) << "the diagram's own value is no library's";
+  std::ostringstream vhdl;
+  GetParmVariableDeclarations(vhdl);
+  EXPECT_NE(vhdl.str().find("variable use_min"), std::string::npos) << vhdl.str();
 }
 
 TEST_F(LibCommands, LibraryDialogFromTheMenu) {

@@ -4,12 +4,16 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "apptest.h"
 #include "dialogs/misc/findfilesdlg.h"
 #include "editor/findinfiles.h"
 #include "editor/reporttabs.h"
+#include "editor/ui/textfind.h"
 #include "platform/qt/sfttree.h"
 #include "script/perlhost.h"
 
@@ -29,6 +33,31 @@ class ReportCommands : public ::testing::Test {
   kv::TScriptedMessageBoxes boxes;
   kv::TScriptedDialogs dialogs;
 };
+
+// Ctrl+F in a text tab brings up the search dialog on that tab; Find Next
+// selects the word in it.
+TEST_F(ReportCommands, FindInATextTab) {
+  apptest::TProgramRun run;
+  TReportWindow* w = GetReportWnd();
+  ASSERT_NE(w, nullptr);
+  const std::string file = home.File("notes.txt");
+  kvtest::WriteFile(file, "alpha\nbeta gamma\n");
+  ASSERT_TRUE(w->OpenFileNoDup(file));
+  auto* tab = dynamic_cast<TEditTab*>(w->GetCurrentTab());
+  ASSERT_NE(tab, nullptr);
+  tab->setFocus();
+  QTest::keyClick(tab, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(SearchDialogExists());
+  TTerSearchDialog* d = GetSearchDialog();
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->Target(), static_cast<TTerControl*>(tab));
+  QTest::mouseClick(d->findChild<QRadioButton*>("IDC_107"), Qt::LeftButton, {}, QPoint(6, 6));
+  d->findChild<QComboBox*>("IDC_103")->setEditText("gamma");
+  QTest::mouseClick(d->findChild<QPushButton*>("IDC_102"), Qt::LeftButton);
+  EXPECT_EQ(tab->textCursor().selectedText(), "gamma");
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  delete d;
+}
 
 TEST_F(ReportCommands, FollowTheSelectedTab) {
   apptest::TProgramRun run;

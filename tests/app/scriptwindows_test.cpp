@@ -29,6 +29,9 @@ TEST_F(ScriptWindows, ReportTabsOpenOnceAndTheFixedTabsStay) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w, GetReportWnd());
   const std::size_t fixed = w->GetTabWindows().size();
+  // The diagram's model tab is one the user may close; the rest stay.
+  std::size_t kept = 0;
+  for (IReportTab* tab : w->GetTabWindows()) kept += tab->IsClosable() ? 0 : 1;
   const std::string file = home.File("out.log");
   kvtest::WriteFile(file, "first\n");
   EXPECT_TRUE(host.OpenFileNoDup(w, file));
@@ -44,7 +47,8 @@ TEST_F(ScriptWindows, ReportTabsOpenOnceAndTheFixedTabsStay) {
   // tab that is gone: it stays.
   EXPECT_TRUE(host.CloseFile(w, w->SimLogTab->GetFileName()));
   EXPECT_TRUE(host.CloseAll(w));
-  EXPECT_EQ(w->GetTabWindows().size(), fixed);
+  EXPECT_EQ(w->GetTabWindows().size(), kept);
+  EXPECT_NE(w->SimLogTab, nullptr);
   EXPECT_NE(w->GrepTab, nullptr);
   run.Exit();
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
 
 #include "apptest.h"
@@ -16,6 +17,7 @@
 #include "platform/qt/richedit.h"
 #include "core/sfilename.h"
 #include "project/simproject.h"
+#include "testbench/ui/macrodlg.h"
 
 namespace {
 
@@ -35,6 +37,23 @@ struct SourceCommandsTest : ::testing::Test {
   kv::TScriptedDialogs dialogs;
   QString fOldDir;
 };
+
+// The editor's context menu brings up the palette of test-bench macros.
+TEST_F(SourceCommandsTest, InsertDiagramCallsShowsTheMacroPalette) {
+  apptest::TProgramRun run;
+  run.Trigger(400);
+  ASSERT_EQ(GetEditList()->Editors().size(), 1u);
+  TSourceEdit* e = GetEditList()->Editors()[0];
+  std::unique_ptr<QMenu> menu(e->MakeContextMenu(QPoint(5, 5)));
+  QAction* insert = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == "Insert Diagram Calls...") insert = a;
+  ASSERT_TRUE(insert);
+  ASSERT_TRUE(gInsertMacroDialog);
+  EXPECT_FALSE(gInsertMacroDialog->isVisible());
+  insert->trigger();
+  EXPECT_TRUE(gInsertMacroDialog->isVisible());
+}
 
 TEST_F(SourceCommandsTest, NewSourcesAreNumberedAndSavedThroughTheFrame) {
   apptest::TProgramRun run;

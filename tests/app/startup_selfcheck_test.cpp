@@ -74,9 +74,9 @@ const std::map<std::string, std::string> kKeptDefaults = {
 // Not wired yet: each one is a fault of the running program, listed here
 // only so that a new one is caught; the list shrinks to nothing.
 const std::set<std::string> kNotYetWired = {
-    "IFileParseHost", "IParmHost", "ISampleHost", "IExprHost", "IDialogsHost", "IReportHost::GetSimFile",
-    "IReportHost::SourceFileChanged", "ISourceHost::VariableTooltip", "ISourceHost::InsertDiagramCalls",
-    "IHdlHost::GetLibs", "TEditorWindowsHook", "TSamplePickHooks", "Shell.SampleHdlViewer", "Shell.RoutineRegistryHook",
+    "IFileParseHost", "IParmHost", "ISampleHost", "IExprHost", "IDialogsHost",
+    "TSamplePickHooks", "Shell.SampleHdlViewer",
+    "Shell.RoutineRegistryHook",
 };
 
 // Hosts and slots of the diagram window's side: a whole host by its name,
@@ -86,10 +86,12 @@ const std::set<std::string> kPendingDiagramSide = {
     "IDgmFileHost", "TPrinterHost", "TDrawWndDialogs",
 };
 
+bool Listed(const std::set<std::string>& list, const std::string& host, const std::string& name) {
+  return list.count(host) || list.count(host + "::" + name) || list.count(host + "." + name);
+}
+
 bool Pending(const std::string& host, const std::string& name) {
-  return kPendingDiagramSide.count(host) || kNotYetWired.count(host) || kNotYetWired.count(host + "::" + name) ||
-         kNotYetWired.count(host + "." + name) || kPendingDiagramSide.count(host + "::" + name) ||
-         kPendingDiagramSide.count(host + "." + name);
+  return Listed(kPendingDiagramSide, host, name) || Listed(kNotYetWired, host, name);
 }
 
 // The installed object of a host that has only an installer: swapped out
@@ -127,8 +129,12 @@ class StartupSelfCheck : public ::testing::Test {
       ++defaults;
       const std::string name = r.host + "::" + f;
       if (kKeptDefaults.count(name)) continue;
-      if (Pending(r.host, f)) {
+      if (Listed(kPendingDiagramSide, r.host, f)) {
         ++pending;
+        continue;
+      }
+      if (Listed(kNotYetWired, r.host, f)) {
+        ++notYet;
         continue;
       }
       problems.push_back(name + " runs its default body");
@@ -151,7 +157,7 @@ class StartupSelfCheck : public ::testing::Test {
   static apptest::THome* useHome;
   static apptest::TProgramRun* run;
   std::vector<std::string> problems;
-  int total = 0, defaults = 0, pending = 0, hookSlots = 0, emptySlots = 0;
+  int total = 0, defaults = 0, pending = 0, notYet = 0, hookSlots = 0, emptySlots = 0;
 };
 kvtest::TTempDir* StartupSelfCheck::home = nullptr;
 apptest::THome* StartupSelfCheck::useHome = nullptr;
@@ -194,8 +200,8 @@ TEST_F(StartupSelfCheck, EveryHostFunctionIsAnsweredByTheProgram) {
   for (const std::string& p : problems) all << "\n  " << p;
   RecordProperty("hostFunctions", total);
   RecordProperty("defaultBodies", defaults);
-  std::printf("host functions %d, default bodies %d (kept %zu, pending diagram side %d)\n", total, defaults,
-              kKeptDefaults.size(), pending);
+  std::printf("host functions %d, default bodies %d (kept %zu, pending diagram side %d, not yet wired %d)\n", total,
+              defaults, kKeptDefaults.size(), pending, notYet);
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << all.str();
 }
 

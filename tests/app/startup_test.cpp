@@ -10,6 +10,11 @@
 #include "app/splash.h"
 #include "app/statusbar.h"
 #include "apptest.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcehost.h"
+#include "editor/ui/sourcelist.h"
+#include "platform/qt/richedit.h"
+#include "project/simproject.h"
 #include "document/diagrammanager.h"
 #include "options/propcache.h"
 #include "platform/qt/idletimer.h"
@@ -110,6 +115,11 @@ TEST_F(Startup, AnUnwritableSettingsFileIsReportedAndTheDiagramIsStillSaved) {
 
 TEST_F(Startup, DroppedFilesOpenTheFirstOnly) {
   std::string a = Example("a.tim"), b = Example("b.tim");
+  // Opening a project goes to its folder, which the test then removes.
+  struct TBack {
+    std::string dir;
+    ~TBack() { (void)::chdir(dir.c_str()); }
+  } back{CurrentDir()};
   apptest::TProgramRun run;
   run.App().EvDropFiles({a, b});
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), a);
@@ -119,12 +129,24 @@ TEST_F(Startup, DroppedFilesOpenTheFirstOnly) {
   run.App().EvDropFiles({b});
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), a);
   EXPECT_TRUE(TimingDocIsDirty());
-  // A source file goes to a source editor and leaves the diagram alone.
+  // A source file goes to a source editor; the diagram stays.
   boxes.Clear();
+  kvtest::WriteFile(home.File("top.v"), "module top; endmodule\n");
   run.App().EvDropFiles({home.File("top.v")});
   EXPECT_TRUE(boxes.Shown().empty());
+  TSourceEdit* editor = GetEditList()->FileMatch(CanonicalPath(home.File("top.v")));
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->Control()->toPlainText().toStdString(), "module top; endmodule\n");
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), a);
+  // A project file opens in the project window.
+  kvtest::WriteFile(home.File("p.hpj"), "<!DOCTYPE SimulationProject SYSTEM \"hdl-prj.dtd\">\n"
+                                        "<SimulationProject Language=\"Verilog\">\n<LibFileList>\n"
+                                        "<File>top.v</File>\n</LibFileList>\n</SimulationProject>\n");
   TimingDocSetDirtyFlag(false);
+  run.App().EvDropFiles({home.File("p.hpj")});
+  TSimulationProject* p = GetCurrentSimulationProject();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(CanonicalPath(home.File("top.v")).c_str())));
 }
 
 TEST_F(Startup, TheIdleStepRunsOnlyWhileThereIsWork) {

@@ -163,6 +163,27 @@ TEST(ReportWindow, SaveAsRenamesTheTab) {
   EXPECT_EQ(f.window->WindowCaption(), "Report - copy.v");
 }
 
+// A text tab writes a file back in the bytes it was read in: Latin-1 stays
+// Latin-1, CR LF stays CR LF; UTF-8 with LF stays so.
+TEST(ReportWindow, SavingATextTabKeepsTheFilesEncodingAndLineEnds) {
+  TReportFixture f;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"latin1.txt", "caf\xe9 \xb5s\r\nline two\r\n"}, {"utf8.txt", "caf\xc3\xa9\nline two\n"}};
+  for (const auto& c : cases) {
+    const std::string file = f.tmp.File(c.name);
+    kvtest::WriteFile(file, c.bytes);
+    ASSERT_TRUE(f.window->OpenFile(file));
+    IReportTab* tab = f.window->GetTabPointerByFileName(file);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(f.Text(tab)->toPlainText().toStdString().substr(0, 5), "caf\xc3\xa9") << c.name;
+    f.window->SelectTab(tab);
+    f.window->SaveAs(file);
+    EXPECT_EQ(kvtest::ReadFile(file), c.bytes) << c.name;
+  }
+}
+
 TEST(ReportWindow, LinesAndClearing) {
   TReportFixture f;
   // A line for a file no tab shows opens a tab for it.
