@@ -315,6 +315,29 @@ TEST_F(DiagramE2E, ChronoFormulasGoThroughTheFormulaScript) {
   EXPECT_STREQ(value->GetMaxExprStr(), "10");
 }
 
+TEST_F(DiagramE2E, AVirtualBusHasNoMembersToHide) {
+  StartOnExample();
+  bool enabledAtOpen = true, enabledForGroup = false, enabledForVirtual = true;
+  dialogs.Answer([&](QDialog& d) {
+    auto* hide = d.findChild<QCheckBox*>("IDC_1107");
+    auto* group = d.findChild<QRadioButton*>("IDC_1104");
+    auto* virt = d.findChild<QRadioButton*>("IDC_1105");
+    if (!hide || !group || !virt) return kv::kDialogCancel;
+    enabledAtOpen = hide->isEnabled();
+    group->click();
+    enabledForGroup = hide->isEnabled();
+    virt->click();
+    enabledForVirtual = hide->isEnabled();
+    apptest::SavePicture(d, "e2e_add_virtual_bus.png");
+    return kv::kDialogCancel;
+  });
+  run->Trigger(64);  // Add Bus
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_FALSE(enabledAtOpen) << "a virtual bus, the default, greys the box";
+  EXPECT_TRUE(enabledForGroup);
+  EXPECT_FALSE(enabledForVirtual);
+}
+
 TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
   StartOnExample();
   run->Trigger(CM_TILECHILDREN);
