@@ -338,6 +338,24 @@ TEST_F(DiagramE2E, AVirtualBusHasNoMembersToHide) {
   EXPECT_FALSE(enabledForVirtual);
 }
 
+TEST_F(DiagramE2E, ExportAsMarkupKeepsTheDiagramsOwnFile) {
+  const std::string mine = home.File("mine.tim");
+  kvtest::WriteFile(mine, kvtest::ReadFile(kExample));
+  Start({QString::fromStdString(mine)});
+  const std::string markup = home.File("copy.tdml");
+  dialogs.AnswerFile(markup);
+  run->Trigger(208);  // Export As
+  ASSERT_TRUE(fs::exists(markup));
+  EXPECT_EQ(kvtest::ReadFile(markup).find("Output File"), std::string::npos) << "the copy is markup";
+  EXPECT_EQ(kvtest::ReadFile(markup).rfind("<", 0), 0u);
+  EXPECT_EQ(GetDgmView()->GetTimFile(), mine) << "the diagram is still its own file";
+  // The next save writes the native file, not markup.
+  TimingDocSetDirtyFlag(true);
+  run->Trigger(CM_WINDOWSAVE);
+  EXPECT_NE(kvtest::ReadFile(mine).find("Output File"), std::string::npos);
+
+}
+
 TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
   StartOnExample();
   run->Trigger(CM_TILECHILDREN);

@@ -467,7 +467,11 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   index = TypeOfName(chosen, index, filters);
   if (ExtensionOf(chosen).empty()) chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
-  if (IsNativeScript(script, true)) {
+  // Export As writes a markup copy: the diagram keeps its own file, so that
+  // the next save does not write markup where the native file was meant.
+  if (filterIndex != -1 && script == IF_TO_TDML) {
+    if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
+  } else if (IsNativeScript(script, true)) {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
     SetFileName(chosen);
     AddToHistory(QFileInfo(QString::fromStdString(TimFile)).absoluteFilePath().toStdString());
