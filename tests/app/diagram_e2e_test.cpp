@@ -39,6 +39,8 @@
 #include "script/perlhost.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
 #include "view/selection.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
@@ -354,6 +356,29 @@ TEST_F(DiagramE2E, ExportAsMarkupKeepsTheDiagramsOwnFile) {
   run->Trigger(CM_WINDOWSAVE);
   EXPECT_NE(kvtest::ReadFile(mine).find("Output File"), std::string::npos);
 
+}
+
+TEST_F(DiagramE2E, UndoingZoomsGivesBackTheParametersAsTheyWere) {
+  StartOnExample();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  // Where each parameter is drawn across the window.
+  auto spans = [] {
+    std::vector<std::pair<int, int>> out;
+    for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+      out.emplace_back(e->item->PaintRect.left, e->item->PaintRect.right);
+    return out;
+  };
+  const auto start = spans();
+  ASSERT_FALSE(start.empty());
+  run->Trigger(96);  // Zoom In
+  run->Trigger(96);
+  QApplication::processEvents();
+  EXPECT_NE(spans(), start);
+  run->Trigger(CM_UNDO);
+  run->Trigger(CM_UNDO);
+  QApplication::processEvents();
+  apptest::SavePicture(*waves, "e2e_zoom_undone.png");
+  EXPECT_EQ(spans(), start) << "parameters, arrows and labels where they were";
 }
 
 TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
