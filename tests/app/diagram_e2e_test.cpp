@@ -15,12 +15,14 @@
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
 #include "app/controls/editnum.h"
 #include "app/dde.h"
+#include "app/statusbar.h"
 #include "app/docwindow.h"
 #include "apptest.h"
 #include "core/active.h"
@@ -187,6 +189,22 @@ TEST_F(DiagramE2E, AStateButtonChangesTheSelectedSegment) {
   // One undo step takes it back.
   run->Trigger(CM_UNDO);
   EXPECT_EQ(Row("D1")->GetEventI(3).GetState(), '1');
+}
+
+TEST_F(DiagramE2E, EveryStateButtonNamesItsStateInTheStatusBar) {
+  StartOnExample();
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(status, nullptr);
+  std::set<std::string> seen;
+  for (const auto& b : bar->StateButtons) {
+    QTest::mouseMove(bar, b.Rect.ToQRect().center());
+    QApplication::processEvents();
+    const std::string shown = status->MessagePane()->text().toStdString();
+    EXPECT_FALSE(shown.empty()) << "state " << b.Value;
+    EXPECT_TRUE(seen.insert(shown).second) << "state " << b.Value << " repeats " << shown;
+  }
 }
 
 TEST_F(DiagramE2E, ACompareShowsItsDifferencesInNamesAndWaveforms) {
