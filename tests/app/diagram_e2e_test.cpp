@@ -207,6 +207,21 @@ TEST_F(DiagramE2E, EveryStateButtonNamesItsStateInTheStatusBar) {
   }
 }
 
+TEST_F(DiagramE2E, TheCloseBoxRestoresAMaximisedDiagramAndKeepsIt) {
+  StartOnExample();
+  QWidget* frame = run->App().GetDiagramWindow();
+  ASSERT_NE(frame, nullptr);
+  frame->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame->isMaximized());
+  EXPECT_FALSE(frame->close());
+  QApplication::processEvents();
+  EXPECT_FALSE(frame->isMaximized()) << "a close request restores the frame";
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_NE(Row("D1"), nullptr) << "the diagram stays open";
+  apptest::SavePicture(run->Frame(), "e2e_close_box.png");
+}
+
 TEST_F(DiagramE2E, ACompareShowsItsDifferencesInNamesAndWaveforms) {
   StartOnExample();
   // The copy's D0 rises 40 ns later.
