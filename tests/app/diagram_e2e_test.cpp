@@ -28,6 +28,8 @@
 #include "core/active.h"
 #include "dialogs/misc/gridlinesdlg.h"
 #include "dialogs/misc/propdlg.h"
+#include "dialogs/parameter/markerdlg.h"
+#include "model/parameters/timemarker.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
@@ -220,6 +222,45 @@ TEST_F(DiagramE2E, TheCloseBoxRestoresAMaximisedDiagramAndKeepsIt) {
   EXPECT_TRUE(frame->isVisible());
   EXPECT_NE(Row("D1"), nullptr) << "the diagram stays open";
   apptest::SavePicture(run->Frame(), "e2e_close_box.png");
+}
+
+TEST_F(DiagramE2E, ANewMarkerTakesTheNameTypedInItsDialog) {
+  StartOnExample();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  ASSERT_NE(bar, nullptr);
+  TAttachableList* list = gActiveDiagram().attachables;
+  ASSERT_NE(list, nullptr);
+  const int before = list->getItemsInContainer();
+  apptest::SavePicture(*waves, "e2e_marker_before.png");
+  bar->SetMode(ModeMarker);
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("D1", 250000));
+  QApplication::processEvents();
+  ASSERT_EQ(list->getItemsInContainer(), before + 1);
+  TTimeMarker* marker = ToTimeMarker(list->tail.prev->item);
+  ASSERT_NE(marker, nullptr);
+  // A documentation marker under the default style shows its type's label,
+  // which is empty; its name is an automatic one until edited.
+  EXPECT_EQ(std::string(static_cast<const char*>(marker->name)).rfind("MARK", 0), 0u) << static_cast<const char*>(marker->name);
+  const QImage placed = waves->grab().toImage();
+  apptest::SavePicture(*waves, "e2e_marker_placed.png");
+  // A double click on the marker edits it: a typed name shown as its label.
+  dialogs.Answer([](QDialog& dialog) {
+    auto* d = dynamic_cast<TEditMarkerDialog*>(&dialog);
+    if (!d) return kv::kDialogCancel;
+    d->Ctl<QLineEdit>(10)->setText("Launch");
+    d->Ctl<QComboBox>(1080)->setCurrentIndex(1);
+    return kv::kDialogOk;
+  });
+  const QPoint onLine(Core().TimeToPixels(marker->GetTime()), waves->height() - 40);
+  QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier, onLine);
+  QTest::mouseDClick(waves, Qt::LeftButton, Qt::NoModifier, onLine);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_STREQ(static_cast<const char*>(marker->name), "Launch");
+  const QImage named = waves->grab().toImage();
+  EXPECT_NE(named, placed) << "the label is drawn without View > Redraw";
+  apptest::SavePicture(*waves, "e2e_marker_named.png");
 }
 
 TEST_F(DiagramE2E, ACompareShowsItsDifferencesInNamesAndWaveforms) {
