@@ -31,6 +31,7 @@
 #include "dialogs/parameter/markerdlg.h"
 #include "model/parameters/timemarker.h"
 #include "dialogs/parameter/parmgrid.h"
+#include "dialogs/parameter/parmpropdlg.h"
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
 #include "document/diagrammanager.h"
@@ -480,6 +481,32 @@ TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
   QTest::mouseMove(grid, cell + QPoint(5, 0));
   QApplication::processEvents();
   apptest::SavePicture(*grid, "e2e_cleared_parm_table.png");
+}
+
+TEST_F(DiagramE2E, ADigitInAMinimumCellGoesToTheFieldAndEnterIsOk) {
+  StartOnExample();
+  run->Trigger(CM_TILECHILDREN);
+  TGridWnd* grid = GetGridWnd();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GT(grid->RowMax, 0);
+  QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(Col[0].rightEdge + 10, grid->RowHeight() / 2));
+  QApplication::processEvents();
+  TParmData* data = grid->CurParmData;
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(GetExprWnd(), nullptr);
+  QTest::keyClick(GetExprWnd(), Qt::Key_7);
+  QApplication::processEvents();
+  ASSERT_TRUE(gParmDlg && gParmDlg->isVisible()) << "a typed key opens the properties";
+  EXPECT_EQ(gParmDlg->Min->GetPlainText(), "7") << "the key replaces the minimum";
+  apptest::SavePicture(*gParmDlg, "e2e_parm_typed_min.png");
+  gParmDlg->Max->setFocus();
+  gParmDlg->Max->SelectAll();
+  QTest::keyClicks(gParmDlg->Max, "9");
+  QTest::keyClick(gParmDlg->Max, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(gParmDlg->isVisible()) << "Enter is OK, not a line break";
+  EXPECT_STREQ(static_cast<const char*>(data->GetMinExprStr()), "7");
+  EXPECT_STREQ(static_cast<const char*>(data->GetMaxExprStr()), "9");
 }
 
 TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {

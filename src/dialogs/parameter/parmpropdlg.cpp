@@ -260,6 +260,15 @@ void TParmPropertiesDialog::WatchActiveLists() {
 }
 
 bool TParmPropertiesDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && !Closed) {
+    // The fields hold one line each: Enter is the dialog's OK, as in any
+    // other single-line field, not a line break.
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      CmOk();
+      return true;
+    }
+  }
   if (e->type() == QEvent::FocusOut && !fLoading && !Closed) {
     // Leaving a field applies it; the name applies whenever the focus stays
     // in the dialog's own fields (OK and Cancel decide for themselves).
