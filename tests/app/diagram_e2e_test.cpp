@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QImage>
+#include <QTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
@@ -413,6 +415,43 @@ TEST_F(DiagramE2E, AVirtualBusHasNoMembersToHide) {
   EXPECT_FALSE(enabledAtOpen) << "a virtual bus, the default, greys the box";
   EXPECT_TRUE(enabledForGroup);
   EXPECT_FALSE(enabledForVirtual);
+}
+
+TEST_F(DiagramE2E, TheSaveDialogsNameFollowsThePickedType) {
+  StartOnExample();
+  // The program's own file dialog this time, not a scripted answer.
+  kv::TFileDialogResponder scripted = kv::SetFileDialogResponder({});
+  std::string typed, suffix;
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll.stop();
+    seen = true;
+    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+    auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+    const int markup = types ? types->findText("tdml", Qt::MatchContains) : -1;
+    if (name && markup >= 0) {
+      name->setText("copy.tim");
+      // As a click on the type list does it.
+      types->setCurrentIndex(markup);
+      emit types->activated(markup);
+      emit types->textActivated(types->itemText(markup));
+      typed = name->text().toStdString();
+      suffix = d->defaultSuffix().toStdString();
+      apptest::SavePicture(*d, "e2e_save_dialog_type.png");
+    }
+    d->reject();
+  });
+  poll.start();
+  run->Trigger(208);  // Export As
+  poll.stop();
+  kv::SetFileDialogResponder(scripted);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(typed, "copy.tdml");
+  EXPECT_EQ(suffix, "tdml") << "the dialog's default extension follows the type";
 }
 
 TEST_F(DiagramE2E, ExportAsMarkupKeepsTheDiagramsOwnFile) {

@@ -10,6 +10,8 @@
 // and the modified state stay, so the diagram still asks to be saved.
 #include "view/ui/dgmfiles.h"
 
+#include "view/ui/savedialoghook.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -462,7 +464,7 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   if (index < 1 || index > static_cast<int>(filters.size())) index = 1;
   const std::string proposed = WithFilterExtension(TimFile, static_cast<unsigned long>(index), filters);
   std::string chosen = kv::SaveFileDialog(this, "Save As", QString::fromStdString(DialogFilterOf(filters)),
-                                          QString::fromStdString(proposed), &index);
+                                          QString::fromStdString(proposed), &index, SaveAsTypeHook(filters));
   if (chosen.empty()) return false;
   index = TypeOfName(chosen, index, filters);
   if (ExtensionOf(chosen).empty()) chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
