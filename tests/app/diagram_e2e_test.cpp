@@ -548,6 +548,35 @@ TEST_F(DiagramE2E, ADigitInAMinimumCellGoesToTheFieldAndEnterIsOk) {
   EXPECT_STREQ(static_cast<const char*>(data->GetMaxExprStr()), "9");
 }
 
+TEST_F(DiagramE2E, EachParameterKindsPropertiesComeBackWhereTheyWereLeft) {
+  StartOnExample();
+  TParmDataList* values = gActiveDiagram().parmDatas;
+  ASSERT_NE(values, nullptr);
+  TParmData* delay = values->FindParmData("tco");
+  TParmData* setup = values->FindParmData("tsu");
+  ASSERT_TRUE(delay && setup);
+  auto openMoveOk = [&](TParmData* d, QPoint at) {
+    CreateParmPropertiesDlg(d, 0);
+    QApplication::processEvents();
+    gParmDlg->move(at);
+    QApplication::processEvents();
+    QTest::keyClick(gParmDlg->Comment, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FALSE(gParmDlg->isVisible());
+  };
+  openMoveOk(delay, QPoint(120, 90));
+  openMoveOk(setup, QPoint(400, 260));
+  CreateParmPropertiesDlg(delay, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(gParmDlg->windowTitle().toStdString(), "Delay Properties");
+  EXPECT_EQ(gParmDlg->pos(), QPoint(120, 90)) << "the delay's place, not the setup's";
+  gParmDlg->CancelDialog();
+  CreateParmPropertiesDlg(setup, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(gParmDlg->pos(), QPoint(400, 260));
+  gParmDlg->CancelDialog();
+}
+
 TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {
   kvtest::TTempDir runtime;
   ::chmod(runtime.Path().c_str(), 0700);
