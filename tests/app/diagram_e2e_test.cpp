@@ -34,6 +34,8 @@
 #include "model/parameters/timemarker.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "dialogs/parameter/parmpropdlg.h"
+#include "dialogs/parameter/parmsampledlg.h"
+#include "model/parameters/sample.h"
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
 #include "document/diagrammanager.h"
@@ -575,6 +577,33 @@ TEST_F(DiagramE2E, EachParameterKindsPropertiesComeBackWhereTheyWereLeft) {
   QApplication::processEvents();
   EXPECT_EQ(gParmDlg->pos(), QPoint(400, 260));
   gParmDlg->CancelDialog();
+}
+
+TEST_F(DiagramE2E, ThenOnTheAddSampleQuestionTriggersASampleInPlaceOfTheDelay) {
+  StartOnExample();
+  TSample* sample = nullptr;
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (e->item->IsSample() && e->item->GetParmType() == kParmSample) sample = static_cast<TSample*>(e->item);
+  ASSERT_NE(sample, nullptr);
+  ASSERT_GT(sample->GetThenSampleDelays().getItemsInContainer(), 0) << "the example's sample has a Then delay";
+  ASSERT_EQ(sample->GetThenTriggeredSamples().getItemsInContainer(), 0);
+  GetSelection()->SetSelectedParm(sample);
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  ASSERT_NE(bar, nullptr);
+  bar->SetMode(ModeSample);
+  dialogs.Answer([](QDialog& dialog) {
+    auto* d = dynamic_cast<TAddTriggeredSampleDialog*>(&dialog);
+    if (!d) return kv::kDialogCancel;
+    QTest::mouseClick(d->Ctl<QPushButton>(TAddTriggeredSampleDialog::IDC_THEN), Qt::LeftButton);
+    return kv::kDialogFinished;
+  });
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("D1", 300000));
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(sample->GetThenTriggeredSamples().getItemsInContainer(), 1);
+  EXPECT_EQ(sample->GetThenSampleDelays().getItemsInContainer(), 0) << "a branch holds one kind at a time";
+  apptest::SavePicture(*waves, "e2e_triggered_sample.png");
 }
 
 TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {
