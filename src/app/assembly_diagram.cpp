@@ -10,6 +10,7 @@
 #include "app/statusbar.h"
 #include "core/active.h"
 #include "dialogs/misc/edgedlg.h"
+#include "document/parmfiles.h"
 #include "document/textinput.h"
 #include "dialogs/misc/filterdlg.h"
 #include "dialogs/misc/propdlg.h"
@@ -37,6 +38,7 @@
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
 #include "view/ui/namewnd.h"
+#include "view/ui/savedialoghook.h"
 #include "view/ui/viewstatus.h"
 #include "view/ui/windowhost.h"
 #include "zemblsrc/tree.h"
@@ -181,6 +183,7 @@ struct TAssembly {
   IFileParseHost* previousReader = nullptr;
   ISignalHost* previousRows = nullptr;
   IDifferenceDisplays* previousDifferences = nullptr;
+  TExportFilterPattern previousPatterns = nullptr;
 };
 
 TAssembly* gAssembly = nullptr;
@@ -250,6 +253,8 @@ void InstallDiagramAssembly() {
       grid->update();
     }
   };
+  // The save dialogs' type hook finds the export types' extensions.
+  a.previousPatterns = SetExportFilterPatternLookup(&ExportFilterPatternOf);
   // The settings are read: the rows' pens and the automatic names follow
   // them from the start, not only after Drawing Options.
   if (TOptions* o = GetOptions()) {
@@ -272,6 +277,7 @@ void RemoveDiagramAssembly() {
   DrawWndDialogs().EditPods = nullptr;
   DrawWndDialogs().EdgePlacement = nullptr;
   SetViewStatusSink({});
+  SetExportFilterPatternLookup(a.previousPatterns);
   SetChronoFormulaHost(a.previousChrono);
   SetDifferenceDisplays(a.previousDifferences);
   SetSignalHost(a.previousRows);

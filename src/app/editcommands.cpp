@@ -21,8 +21,10 @@
 #include "platform/msgbox.h"
 #include "platform/qt/qtplatform.h"
 #include "reader/fileparseimp.h"
+#include "model/signals/siglist.h"
 #include "view/selection.h"
 #include "view/ui/buttonbar.h"
+#include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
 #include "view/ui/namewnd.h"
 
@@ -31,8 +33,12 @@
 namespace {
 struct TShellUndoHost : IUndoHost {
   IUndoHost* next = nullptr;
+  // A snapshot read back is a diagram read like a file: its formulas are
+  // parsed, its time breaks and parameters laid out again before the
+  // windows draw it.
   void UnkinkAndRepaint() override {
-    if (next) next->UnkinkAndRepaint();
+    ::ProcessLoadedTimingDiagram();
+    ::CalcRepaintingNeeded();
   }
   void SetDirtyFlag(bool dirty) override {
     if (next) next->SetDirtyFlag(dirty);

@@ -317,6 +317,8 @@ const char* CommandHint(int id) {
     m.emplace(642, "Release the mouse button where the signals should go");
     m.emplace(1024, "Click to select a signal, Shift+click or drag to select several");
     // The waveform window's hints.
+    m.emplace(1005, "Sets the selected states weakly high");
+    m.emplace(1006, "Sets the selected states weakly low");
     m.emplace(1010, "Over a signal");
     m.emplace(1011, "Click to draw the next segment");
     m.emplace(1012, "Click to select the segment, drag sideways to insert a segment");

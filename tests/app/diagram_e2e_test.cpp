@@ -9,24 +9,33 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QImage>
+#include <QTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
 #include "app/controls/editnum.h"
 #include "app/dde.h"
+#include "app/statusbar.h"
 #include "app/docwindow.h"
 #include "apptest.h"
 #include "core/active.h"
 #include "dialogs/misc/gridlinesdlg.h"
 #include "dialogs/misc/propdlg.h"
+#include "dialogs/parameter/markerdlg.h"
+#include "model/parameters/timemarker.h"
 #include "dialogs/parameter/parmgrid.h"
+#include "dialogs/parameter/parmpropdlg.h"
+#include "dialogs/parameter/parmsampledlg.h"
+#include "model/parameters/sample.h"
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
 #include "document/diagrammanager.h"
@@ -39,6 +48,8 @@
 #include "script/perlhost.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
 #include "view/selection.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
@@ -187,6 +198,76 @@ TEST_F(DiagramE2E, AStateButtonChangesTheSelectedSegment) {
   EXPECT_EQ(Row("D1")->GetEventI(3).GetState(), '1');
 }
 
+TEST_F(DiagramE2E, EveryStateButtonNamesItsStateInTheStatusBar) {
+  StartOnExample();
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(status, nullptr);
+  std::set<std::string> seen;
+  for (const auto& b : bar->StateButtons) {
+    QTest::mouseMove(bar, b.Rect.ToQRect().center());
+    QApplication::processEvents();
+    const std::string shown = status->MessagePane()->text().toStdString();
+    EXPECT_FALSE(shown.empty()) << "state " << b.Value;
+    EXPECT_TRUE(seen.insert(shown).second) << "state " << b.Value << " repeats " << shown;
+  }
+}
+
+TEST_F(DiagramE2E, TheCloseBoxRestoresAMaximisedDiagramAndKeepsIt) {
+  StartOnExample();
+  QWidget* frame = run->App().GetDiagramWindow();
+  ASSERT_NE(frame, nullptr);
+  frame->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame->isMaximized());
+  EXPECT_FALSE(frame->close());
+  QApplication::processEvents();
+  EXPECT_FALSE(frame->isMaximized()) << "a close request restores the frame";
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_NE(Row("D1"), nullptr) << "the diagram stays open";
+  apptest::SavePicture(run->Frame(), "e2e_close_box.png");
+}
+
+TEST_F(DiagramE2E, ANewMarkerTakesTheNameTypedInItsDialog) {
+  StartOnExample();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  ASSERT_NE(bar, nullptr);
+  TAttachableList* list = gActiveDiagram().attachables;
+  ASSERT_NE(list, nullptr);
+  const int before = list->getItemsInContainer();
+  apptest::SavePicture(*waves, "e2e_marker_before.png");
+  bar->SetMode(ModeMarker);
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("D1", 250000));
+  QApplication::processEvents();
+  ASSERT_EQ(list->getItemsInContainer(), before + 1);
+  TTimeMarker* marker = ToTimeMarker(list->tail.prev->item);
+  ASSERT_NE(marker, nullptr);
+  // A documentation marker under the default style shows its type's label,
+  // which is empty; its name is an automatic one until edited.
+  EXPECT_EQ(std::string(static_cast<const char*>(marker->name)).rfind("MARK", 0), 0u) << static_cast<const char*>(marker->name);
+  const QImage placed = waves->grab().toImage();
+  apptest::SavePicture(*waves, "e2e_marker_placed.png");
+  // A double click on the marker edits it: a typed name shown as its label.
+  dialogs.Answer([](QDialog& dialog) {
+    auto* d = dynamic_cast<TEditMarkerDialog*>(&dialog);
+    if (!d) return kv::kDialogCancel;
+    d->Ctl<QLineEdit>(10)->setText("Launch");
+    d->Ctl<QComboBox>(1080)->setCurrentIndex(1);
+    return kv::kDialogOk;
+  });
+  const QPoint onLine(Core().TimeToPixels(marker->GetTime()), waves->height() - 40);
+  QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier, onLine);
+  QTest::mouseDClick(waves, Qt::LeftButton, Qt::NoModifier, onLine);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_STREQ(static_cast<const char*>(marker->name), "Launch");
+  const QImage named = waves->grab().toImage();
+  EXPECT_NE(named, placed) << "the label is drawn without View > Redraw";
+  apptest::SavePicture(*waves, "e2e_marker_named.png");
+}
+
 TEST_F(DiagramE2E, ACompareShowsItsDifferencesInNamesAndWaveforms) {
   StartOnExample();
   // The copy's D0 rises 40 ns later.
@@ -315,6 +396,107 @@ TEST_F(DiagramE2E, ChronoFormulasGoThroughTheFormulaScript) {
   EXPECT_STREQ(value->GetMaxExprStr(), "10");
 }
 
+TEST_F(DiagramE2E, AVirtualBusHasNoMembersToHide) {
+  StartOnExample();
+  bool enabledAtOpen = true, enabledForGroup = false, enabledForVirtual = true;
+  dialogs.Answer([&](QDialog& d) {
+    auto* hide = d.findChild<QCheckBox*>("IDC_1107");
+    auto* group = d.findChild<QRadioButton*>("IDC_1104");
+    auto* virt = d.findChild<QRadioButton*>("IDC_1105");
+    if (!hide || !group || !virt) return kv::kDialogCancel;
+    enabledAtOpen = hide->isEnabled();
+    group->click();
+    enabledForGroup = hide->isEnabled();
+    virt->click();
+    enabledForVirtual = hide->isEnabled();
+    apptest::SavePicture(d, "e2e_add_virtual_bus.png");
+    return kv::kDialogCancel;
+  });
+  run->Trigger(64);  // Add Bus
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_FALSE(enabledAtOpen) << "a virtual bus, the default, greys the box";
+  EXPECT_TRUE(enabledForGroup);
+  EXPECT_FALSE(enabledForVirtual);
+}
+
+TEST_F(DiagramE2E, TheSaveDialogsNameFollowsThePickedType) {
+  StartOnExample();
+  // The program's own file dialog this time, not a scripted answer.
+  kv::TFileDialogResponder scripted = kv::SetFileDialogResponder({});
+  std::string typed, suffix;
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll.stop();
+    seen = true;
+    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+    auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+    const int markup = types ? types->findText("tdml", Qt::MatchContains) : -1;
+    if (name && markup >= 0) {
+      name->setText("copy.tim");
+      // As a click on the type list does it.
+      types->setCurrentIndex(markup);
+      emit types->activated(markup);
+      emit types->textActivated(types->itemText(markup));
+      typed = name->text().toStdString();
+      suffix = d->defaultSuffix().toStdString();
+      apptest::SavePicture(*d, "e2e_save_dialog_type.png");
+    }
+    d->reject();
+  });
+  poll.start();
+  run->Trigger(208);  // Export As
+  poll.stop();
+  kv::SetFileDialogResponder(scripted);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(typed, "copy.tdml");
+  EXPECT_EQ(suffix, "tdml") << "the dialog's default extension follows the type";
+}
+
+TEST_F(DiagramE2E, ExportAsMarkupKeepsTheDiagramsOwnFile) {
+  const std::string mine = home.File("mine.tim");
+  kvtest::WriteFile(mine, kvtest::ReadFile(kExample));
+  Start({QString::fromStdString(mine)});
+  const std::string markup = home.File("copy.tdml");
+  dialogs.AnswerFile(markup);
+  run->Trigger(208);  // Export As
+  ASSERT_TRUE(fs::exists(markup));
+  EXPECT_EQ(kvtest::ReadFile(markup).find("Output File"), std::string::npos) << "the copy is markup";
+  EXPECT_EQ(kvtest::ReadFile(markup).rfind("<", 0), 0u);
+  EXPECT_EQ(GetDgmView()->GetTimFile(), mine) << "the diagram is still its own file";
+  // The next save writes the native file, not markup.
+  TimingDocSetDirtyFlag(true);
+  run->Trigger(CM_WINDOWSAVE);
+  EXPECT_NE(kvtest::ReadFile(mine).find("Output File"), std::string::npos);
+
+}
+
+TEST_F(DiagramE2E, UndoingZoomsGivesBackTheParametersAsTheyWere) {
+  StartOnExample();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  // Where each parameter is drawn across the window.
+  auto spans = [] {
+    std::vector<std::pair<int, int>> out;
+    for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+      out.emplace_back(e->item->PaintRect.left, e->item->PaintRect.right);
+    return out;
+  };
+  const auto start = spans();
+  ASSERT_FALSE(start.empty());
+  run->Trigger(96);  // Zoom In
+  run->Trigger(96);
+  QApplication::processEvents();
+  EXPECT_NE(spans(), start);
+  run->Trigger(CM_UNDO);
+  run->Trigger(CM_UNDO);
+  QApplication::processEvents();
+  apptest::SavePicture(*waves, "e2e_zoom_undone.png");
+  EXPECT_EQ(spans(), start) << "parameters, arrows and labels where they were";
+}
+
 TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
   StartOnExample();
   run->Trigger(CM_TILECHILDREN);
@@ -340,6 +522,88 @@ TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
   QTest::mouseMove(grid, cell + QPoint(5, 0));
   QApplication::processEvents();
   apptest::SavePicture(*grid, "e2e_cleared_parm_table.png");
+}
+
+TEST_F(DiagramE2E, ADigitInAMinimumCellGoesToTheFieldAndEnterIsOk) {
+  StartOnExample();
+  run->Trigger(CM_TILECHILDREN);
+  TGridWnd* grid = GetGridWnd();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GT(grid->RowMax, 0);
+  QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(Col[0].rightEdge + 10, grid->RowHeight() / 2));
+  QApplication::processEvents();
+  TParmData* data = grid->CurParmData;
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(GetExprWnd(), nullptr);
+  QTest::keyClick(GetExprWnd(), Qt::Key_7);
+  QApplication::processEvents();
+  ASSERT_TRUE(gParmDlg && gParmDlg->isVisible()) << "a typed key opens the properties";
+  EXPECT_EQ(gParmDlg->Min->GetPlainText(), "7") << "the key replaces the minimum";
+  apptest::SavePicture(*gParmDlg, "e2e_parm_typed_min.png");
+  gParmDlg->Max->setFocus();
+  gParmDlg->Max->SelectAll();
+  QTest::keyClicks(gParmDlg->Max, "9");
+  QTest::keyClick(gParmDlg->Max, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(gParmDlg->isVisible()) << "Enter is OK, not a line break";
+  EXPECT_STREQ(static_cast<const char*>(data->GetMinExprStr()), "7");
+  EXPECT_STREQ(static_cast<const char*>(data->GetMaxExprStr()), "9");
+}
+
+TEST_F(DiagramE2E, EachParameterKindsPropertiesComeBackWhereTheyWereLeft) {
+  StartOnExample();
+  TParmDataList* values = gActiveDiagram().parmDatas;
+  ASSERT_NE(values, nullptr);
+  TParmData* delay = values->FindParmData("tco");
+  TParmData* setup = values->FindParmData("tsu");
+  ASSERT_TRUE(delay && setup);
+  auto openMoveOk = [&](TParmData* d, QPoint at) {
+    CreateParmPropertiesDlg(d, 0);
+    QApplication::processEvents();
+    gParmDlg->move(at);
+    QApplication::processEvents();
+    QTest::keyClick(gParmDlg->Comment, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FALSE(gParmDlg->isVisible());
+  };
+  openMoveOk(delay, QPoint(120, 90));
+  openMoveOk(setup, QPoint(400, 260));
+  CreateParmPropertiesDlg(delay, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(gParmDlg->windowTitle().toStdString(), "Delay Properties");
+  EXPECT_EQ(gParmDlg->pos(), QPoint(120, 90)) << "the delay's place, not the setup's";
+  gParmDlg->CancelDialog();
+  CreateParmPropertiesDlg(setup, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(gParmDlg->pos(), QPoint(400, 260));
+  gParmDlg->CancelDialog();
+}
+
+TEST_F(DiagramE2E, ThenOnTheAddSampleQuestionTriggersASampleInPlaceOfTheDelay) {
+  StartOnExample();
+  TSample* sample = nullptr;
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (e->item->IsSample() && e->item->GetParmType() == kParmSample) sample = static_cast<TSample*>(e->item);
+  ASSERT_NE(sample, nullptr);
+  ASSERT_GT(sample->GetThenSampleDelays().getItemsInContainer(), 0) << "the example's sample has a Then delay";
+  ASSERT_EQ(sample->GetThenTriggeredSamples().getItemsInContainer(), 0);
+  GetSelection()->SetSelectedParm(sample);
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  ASSERT_NE(bar, nullptr);
+  bar->SetMode(ModeSample);
+  dialogs.Answer([](QDialog& dialog) {
+    auto* d = dynamic_cast<TAddTriggeredSampleDialog*>(&dialog);
+    if (!d) return kv::kDialogCancel;
+    QTest::mouseClick(d->Ctl<QPushButton>(TAddTriggeredSampleDialog::IDC_THEN), Qt::LeftButton);
+    return kv::kDialogFinished;
+  });
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("D1", 300000));
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(sample->GetThenTriggeredSamples().getItemsInContainer(), 1);
+  EXPECT_EQ(sample->GetThenSampleDelays().getItemsInContainer(), 0) << "a branch holds one kind at a time";
+  apptest::SavePicture(*waves, "e2e_triggered_sample.png");
 }
 
 TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {

@@ -116,11 +116,13 @@ TEST_F(OptionDialogs, DesignStoresEveryControlAndDefaultsThenCancelChangesNothin
 
 // --- snapping grids ------------------------------------------------------------------------------
 
-TEST_F(OptionDialogs, GridStepsReadAsPositiveNumbers) {
+TEST_F(OptionDialogs, GridStepsReadAsPositiveWholeNumbers) {
   struct Case {
     const char* text;
     double step;
-  } cases[] = {{"", 1.0}, {"0", 1.0}, {"-5", 1.0}, {"abc", 1.0}, {"2.7", 2.7}, {"250", 250.0}, {"12x", 12.0}};
+  } cases[] = {{"", 1.0},      {"0", 1.0},     {"-5", 1.0},        {"abc", 1.0},
+               {"2.7", 2.0},   {"250", 250.0}, {"12x", 12.0},      {"0.9", 1.0},
+               {" 7", 7.0},    {"1234567890123456", 123456789012345.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadGridStep(c.text), c.step) << c.text;
 }
 
@@ -133,7 +135,7 @@ TEST_F(OptionDialogs, GridShowsStoredStepsAndOkStoresThemCancelKeeps) {
     TGridDialog d(nullptr);
     Show(d);
     Grab(&d, "optdlg_grid");
-    EXPECT_EQ(d.TextGridX->text(), "2.5");
+    EXPECT_EQ(d.TextGridX->text(), "2") << "a stored fraction shows cut to whole units";
     EXPECT_EQ(d.EdgeGridX->text(), "1000");
     EXPECT_EQ(d.Ctl<QLabel>(TGridDialog::IDC_UNIT1)->text(), "ns");
     Type(d.EdgeGridX, "2.7");
@@ -153,8 +155,8 @@ TEST_F(OptionDialogs, GridShowsStoredStepsAndOkStoresThemCancelKeeps) {
   Type(d.EdgeGridX, "2.7");
   Type(d.TextGridY, "0");
   Ok(d);
-  EXPECT_DOUBLE_EQ(options->TextGridX, 2.5);
-  EXPECT_DOUBLE_EQ(options->EdgeGridX, 2.7);
+  EXPECT_DOUBLE_EQ(options->TextGridX, 2.0);
+  EXPECT_DOUBLE_EQ(options->EdgeGridX, 2.0);
   EXPECT_EQ(options->TextGridY, 1);
   EXPECT_EQ(host.dirty, 1);
   EXPECT_EQ(host.undo, std::vector<std::string>{"Change Grid Settings"});

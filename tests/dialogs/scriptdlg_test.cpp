@@ -46,6 +46,11 @@ TEST_F(ScriptDialog, CancelKeepsTheRegistryAndPutsTheMenuBack) {
     EXPECT_TRUE(menu.items.empty()) << "the menu scripts leave the menu while the dialog is open";
     EXPECT_EQ(d.Shown(), Opts().DynamicScripts);
     EXPECT_EQ(d.List->topLevelItemCount(), 3);
+    // The list shows menu texts without their menu keys; the field keeps them.
+    EXPECT_EQ(d.List->topLevelItem(1)->text(2).toStdString(), "Generate Equation from Waveform into VHDL");
+    EXPECT_EQ(d.List->topLevelItem(2)->text(2).toStdString(), "Generate Equation from Waveform into Verilog");
+    d.List->setCurrentItem(d.List->topLevelItem(1));
+    EXPECT_EQ(d.Description->text().toStdString(), "Generate Equation from Waveform into &VHDL");
     EXPECT_FALSE(d.Extension->isVisibleTo(&d));
     d.CancelDialog();
   }

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <string>
 
 #include "app/controls/editnum.h"
@@ -200,8 +202,10 @@ void CreateDesignOptionsDialog() {
 // --- snapping grids ------------------------------------------------------------------------------
 
 double ReadGridStep(const char* text) {
-  const double v = kv::ParseDouble(text);
-  return std::isfinite(v) && v > 0.0 ? v : 1.0;
+  // Whole base time units only: the integer the first 15 characters begin with.
+  const std::string head = std::string(text ? text : "").substr(0, 15);
+  const long v = std::strtol(head.c_str(), nullptr, 10);
+  return v > 0 ? static_cast<double>(v) : 1.0;
 }
 
 TGridDialog::TGridDialog(QWidget* parent) : TDialogBase(parent, tr("Grid, Edge and Text")) {
@@ -236,9 +240,13 @@ void TGridDialog::ToDialog() {
   Ctl<QLabel>(IDC_UNIT2)->setText(unit);
   // The steps are shown as stored: a step of 2.5 read from a diagram file
   // comes back as 2.5 on OK.
-  TextGridX->setText(QString::fromStdString(kv::GcvtText(o->TextGridX, 15)));
+  // The steps are whole base time units; a fraction read from a file is cut.
+  auto whole = [](double v) {
+    return std::isfinite(v) && std::fabs(v) < 2e9 ? QString::number(static_cast<int>(v)) : QString("1");
+  };
+  TextGridX->setText(whole(o->TextGridX));
   TextGridY->setText(QString::number(o->TextGridY));
-  EdgeGridX->setText(QString::fromStdString(kv::GcvtText(o->EdgeGridX, 15)));
+  EdgeGridX->setText(whole(o->EdgeGridX));
 }
 
 int TGridDialog::FromDialog() {

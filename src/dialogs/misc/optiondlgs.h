@@ -79,7 +79,7 @@ class TGridDialog : public TDialogBase {
   TEditF* EdgeGridX = nullptr;
 };
 
-// A grid step as the dialog reads it: the number the text begins with, 1
+// A grid step as the dialog reads it: the whole number the text begins with, 1
 // when that is none or not above 0.
 double ReadGridStep(const char* text);
 

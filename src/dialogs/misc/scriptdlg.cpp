@@ -46,10 +46,22 @@ TScriptMgr* RegistryOfKind(int id) {
   }
 }
 
+// A menu text as the list shows it: the "&" before a menu key vanishes,
+// "&&" stands for one "&".
+QString WithoutMenuKey(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    else if (text[i] == '&') continue;
+    shown += text[i];
+  }
+  return kv::ToQt(shown.c_str());
+}
+
 void FillRow(QTreeWidgetItem* row, const TScript& s) {
   row->setText(0, kv::ToQt(s.Script));
   row->setText(1, kv::ToQt(s.Filter));
-  row->setText(2, kv::ToQt(s.Description));
+  row->setText(2, WithoutMenuKey(static_cast<const char*>(s.Description)));
 }
 }  // namespace
 

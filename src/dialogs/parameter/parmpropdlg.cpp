@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -126,6 +127,7 @@ bool ConvertIllegalCharsToUnderscores(std::string& name) {
 TParmPropertiesDialog::TParmPropertiesDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("TParmPropertiesDialog");
   setWindowTitle("Parameter Properties");
+  fPlacement.PlacementSection = kSelfSizingDialogSection;
   Name = Field(this, IDC_NAME);
   Min = LibField(this, IDC_MIN);
   Max = LibField(this, IDC_MAX);
@@ -260,6 +262,15 @@ void TParmPropertiesDialog::WatchActiveLists() {
 }
 
 bool TParmPropertiesDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && !Closed) {
+    // The fields hold one line each: Enter is the dialog's OK, as in any
+    // other single-line field, not a line break.
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      CmOk();
+      return true;
+    }
+  }
   if (e->type() == QEvent::FocusOut && !fLoading && !Closed) {
     // Leaving a field applies it; the name applies whenever the focus stays
     // in the dialog's own fields (OK and Cancel decide for themselves).
@@ -368,6 +379,7 @@ void TParmPropertiesDialog::SetControls() {
   const int kind = KindOf(CurParmData, CurParm);
   const QString title = QString(ParmStrings[std::clamp(kind, 1, 7)]) + " Properties";
   setWindowTitle(title);
+  fPlacement.SetWindowTextA(title.toUtf8().constData());
   ChangeAll->setChecked(CurParm == nullptr);
   if (kind == kParmFree) {
     ChangeAll->setText("No Instances");
@@ -674,7 +686,13 @@ void TParmPropertiesDialog::CancelDialog() {
   KillDialog();
 }
 
+void TParmPropertiesDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) fPlacement.ReadWndSizeFromINI();
+}
+
 void TParmPropertiesDialog::KillDialog() {
+  if (isVisible()) fPlacement.SavePosition();
   hide();
   Closed = true;
   // Closed, the dialog follows no list: a list may go with its diagram.

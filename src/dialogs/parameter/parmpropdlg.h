@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "app/controls/selfsizing.h"
 #include "core/dlistiter.h"
 #include "core/observer.h"
 #include "dialogs/misc/terrichedit.h"
@@ -178,6 +179,7 @@ class TParmPropertiesDialog : public QDialog, public TObserver, public TParmRece
   void accept() override { CmOk(); }
   void reject() override { CancelDialog(); }
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void SetParmIteratorsFromParm();
@@ -196,6 +198,8 @@ class TParmPropertiesDialog : public QDialog, public TObserver, public TParmRece
   bool fCommentModified = false;
   bool fCustomModified = false;
   bool fLoading = false;
+  // Each kind keeps its own place on the screen, under "<Kind> Properties".
+  TSelfSizingWindow fPlacement{*this, "Parameter Properties", false};
 };
 
 extern TParmPropertiesDialog* gParmDlg;

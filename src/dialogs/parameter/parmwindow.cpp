@@ -41,6 +41,7 @@
 #include "view/drawwnd.h"
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
+#include "view/ui/savedialoghook.h"
 
 namespace {
 
@@ -285,7 +286,11 @@ void TParmWindow::SaveParms(bool freeOnly) {
   const size_t dot = proposed.rfind('.');
   proposed = (dot == std::string::npos ? proposed : proposed.substr(0, dot)) + ext;
   int index = fFilterIndex;
-  const std::string path = kv::SaveFileDialog(this, "Save As", filter, kv::ToQt(proposed.c_str()), &index);
+  const std::vector<std::pair<std::string, std::string>> types =
+      freeOnly ? std::vector<std::pair<std::string, std::string>>{{"Free Parameter", "*.fp"}, {"Free Param Text", "*.txt"}}
+               : std::vector<std::pair<std::string, std::string>>{{"Parameter File", "*.fp"}, {"Parameter Text", "*.txt"}};
+  const std::string path =
+      kv::SaveFileDialog(this, "Save As", filter, kv::ToQt(proposed.c_str()), &index, SaveAsTypeHook(types));
   if (path.empty()) return;
   fFilterIndex = index == 2 ? 2 : 1;
   fFileName = path;

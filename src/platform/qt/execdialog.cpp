@@ -87,6 +87,29 @@ std::string SaveFileDialog(QWidget* parent, const QString& title, const QString&
   return RunFileDialog(true, parent, title, filter, dir, filterIndex);
 }
 
+std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
+                           int* filterIndex, const TSaveTypeHook& typeChanged) {
+  if (FileResponder() || !typeChanged) return RunFileDialog(true, parent, title, filter, dir, filterIndex);
+  PreselectedFilterIndex() = filterIndex ? *filterIndex : 0;
+  const QStringList types = filter.split(";;");
+  // The program's own dialog, so that the typed name can follow the type.
+  QFileDialog dialog(parent, title, dir, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (filterIndex && *filterIndex >= 1 && *filterIndex <= types.size()) dialog.selectNameFilter(types[*filterIndex - 1]);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &typeChanged](const QString&) {
+    typeChanged(dialog);
+  });
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return {};
+  if (filterIndex) {
+    const qsizetype at = types.indexOf(dialog.selectedNameFilter());
+    if (at >= 0) *filterIndex = static_cast<int>(at) + 1;
+  }
+  return chosen.front().toStdString();
+}
+
 TDialogResponder SetDialogResponder(TDialogResponder responder) {
   return std::exchange(Responder(), std::move(responder));
 }

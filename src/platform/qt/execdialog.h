@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
+
 namespace kv {
 
 // What a responder answers.
@@ -40,6 +42,11 @@ std::string OpenFileDialog(QWidget* parent, const QString& title, const QString&
                            int* filterIndex);
 std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                            int* filterIndex);
+// The same with a hook that the dialog tells, while it runs, each time the
+// user picks another file type (the dialog is passed, its new type chosen).
+using TSaveTypeHook = std::function<void(QFileDialog& dialog)>;
+std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
+                           int* filterIndex, const TSaveTypeHook& typeChanged);
 
 // An open dialog that may return several files (in the order listed).  A
 // scripted answer names them one a line.

@@ -106,6 +106,11 @@ TAddBusDialog::TAddBusDialog(QWidget* parent, TBufferAddBusDlg& record, TBus& bu
   layout->addWidget(kind);
   Hide = Named(new QCheckBox("&Hide member signals", this), 1107);
   Hide->setChecked(record.HideSignals);
+  // A virtual bus is one vector signal: it has no members to hide.
+  Hide->setEnabled(!record.VirtualBus);
+  connect(Virtual, &QRadioButton::clicked, Hide, [this] { Hide->setEnabled(false); });
+  for (QRadioButton* r : {Group, Simulated})
+    connect(r, &QRadioButton::clicked, Hide, [this] { Hide->setEnabled(true); });
   layout->addWidget(Hide);
   layout->addWidget(OkCancel(this));
 }

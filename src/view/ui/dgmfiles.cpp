@@ -10,6 +10,8 @@
 // and the modified state stay, so the diagram still asks to be saved.
 #include "view/ui/dgmfiles.h"
 
+#include "view/ui/savedialoghook.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -462,12 +464,16 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   if (index < 1 || index > static_cast<int>(filters.size())) index = 1;
   const std::string proposed = WithFilterExtension(TimFile, static_cast<unsigned long>(index), filters);
   std::string chosen = kv::SaveFileDialog(this, "Save As", QString::fromStdString(DialogFilterOf(filters)),
-                                          QString::fromStdString(proposed), &index);
+                                          QString::fromStdString(proposed), &index, SaveAsTypeHook(filters));
   if (chosen.empty()) return false;
   index = TypeOfName(chosen, index, filters);
   if (ExtensionOf(chosen).empty()) chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
-  if (IsNativeScript(script, true)) {
+  // Export As writes a markup copy: the diagram keeps its own file, so that
+  // the next save does not write markup where the native file was meant.
+  if (filterIndex != -1 && script == IF_TO_TDML) {
+    if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
+  } else if (IsNativeScript(script, true)) {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
     SetFileName(chosen);
     AddToHistory(QFileInfo(QString::fromStdString(TimFile)).absoluteFilePath().toStdString());
