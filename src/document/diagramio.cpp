@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/active.h"
 #include "document/diagrammanager.h"
@@ -135,4 +136,13 @@ bool WriteDiagramFile(const char* path, bool markup) {
   if (!GetTimingDocument() || !path) return false;
   if (markup) InstallTdmlWriter();
   return Save(path, markup ? kFileTdml : kFileTiming);
+}
+
+bool ConfirmMarkupSave() {
+  const std::vector<std::string> items = TdmlUnkeptItems();
+  if (items.empty()) return true;
+  std::string text = "The TDML file will not keep everything this diagram holds. Not kept:\n";
+  for (const std::string& item : items) text += "\n  - " + item;
+  text += "\n\nSave as TDML anyway?";
+  return kv::MessageBox(text.c_str(), "Save As TDML", kv::MB_OKCANCEL | kv::MB_ICONEXCLAMATION) == kv::IDOK;
 }

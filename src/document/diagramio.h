@@ -39,6 +39,10 @@ bool SaveDiagramFile(const char* path);
 // document's path and modified state stay.
 bool ReadDiagramFile(const char* path);
 bool WriteDiagramFile(const char* path, bool markup);
+// Before a save as markup: when the diagram holds things the markup cannot
+// keep, one message lists them and asks whether to go on.  True to go on
+// (also when nothing would be lost), false when the user cancels.
+bool ConfirmMarkupSave();
 // Empties the active diagram (settings kept) and reads back a diagram kept
 // in the native text form; false when it could not be read to its end.
 bool RestoreDiagramFromText(const std::string& text);

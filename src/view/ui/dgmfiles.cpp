@@ -56,7 +56,7 @@ class TNativeFilters : public IDiagramFilters {
   bool IndexedFileConvRead(const char* path, unsigned long) override { return ReadDiagramFile(path); }
   bool IndexedFileConvWrite(const char* path, unsigned long filter) override {
     const std::string script = GetScriptName(filter);
-    if (script == IF_TO_TDML) return WriteDiagramFile(path, true);
+    if (script == IF_TO_TDML) return ConfirmMarkupSave() && WriteDiagramFile(path, true);
     if (script == IF_TO_TIM || script == IF_TO_FILTERTIM) return WriteDiagramFile(path, false);
     return false;
   }
@@ -447,7 +447,9 @@ bool TDgmWindow::SaveFile() {
     return CmFileSaveAs();
   }
   const std::string ext = QFileInfo(QString::fromStdString(TimFile)).suffix().toLower().toStdString();
-  const bool ok = WriteDiagramFile(TimFile.c_str(), ext == "tdml" || ext == "tdm");
+  const bool markup = ext == "tdml" || ext == "tdm";
+  if (markup && !ConfirmMarkupSave()) return false;
+  const bool ok = WriteDiagramFile(TimFile.c_str(), markup);
   if (ok) SaveImageFileIfNecessary();
   wait.Restore();
   if (!ok) return false;
