@@ -388,6 +388,8 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
   TimingDocSetDirtyFlag(false);
   TimingDocResetUndoHandler();
   ProcessLoadedTimingDiagram();
+  // A file read in part is not what the diagram now holds.
+  if (DiagramFileReadInPart()) TimingDocSetDirtyFlag(true);
   if (!IsNativeFile) DrawWnd->Core().ZoomFull(true);
   RepaintDiagramWindows();
   if (TDiagramStyle* style = GetDiagramStyle()) style->SetPixelSlantFromAngle();
