@@ -89,8 +89,8 @@ TReadResult ReadDiagramFileAs(const char* path) {
   const bool complete = reader.Parse();
   // The reader reports what it found wrong inside a diagram file, but
   // says nothing of an input that is no diagram file at all.
-  const bool diagram = reader.GetFileType() != kFileUnknown;
-  if (!complete && !diagram) {
+  const bool diagram = reader.GetFileType() == kFileNative;
+  if (!complete && reader.GetFileType() == kFileUnknown) {
     const std::string text = std::string("The file ") + path + " is not a timing diagram file.";
     kv::MessageBox(text.c_str(), "File Open Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }

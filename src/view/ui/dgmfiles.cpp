@@ -56,7 +56,7 @@ class TNativeFilters : public IDiagramFilters {
   bool IndexedFileConvRead(const char* path, unsigned long) override { return ReadDiagramFile(path); }
   bool IndexedFileConvWrite(const char* path, unsigned long filter) override {
     const std::string script = GetScriptName(filter);
-    if (script == IF_TO_TDML) return ConfirmMarkupSave() && WriteDiagramFile(path, true);
+    if (script == IF_TO_TDML) return WriteDiagramFile(path, true);
     if (script == IF_TO_TIM || script == IF_TO_FILTERTIM) return WriteDiagramFile(path, false);
     return false;
   }
@@ -471,6 +471,7 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   index = TypeOfName(chosen, index, filters);
   if (ExtensionOf(chosen).empty()) chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
+  if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
   if (IsNativeScript(script, true)) {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
     SetFileName(chosen);
@@ -497,6 +498,7 @@ bool TDgmWindow::ConvertFile(int filterIndex) {
   const std::vector<TDiagramFilter> filters = GetDiagramFilters().ExportFilters();
   const std::string name = WithFilterExtension(TimFile, static_cast<unsigned long>(index), filters);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
+  if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
   if (!GetDiagramFilters().IndexedFileConvWrite(name.c_str(), static_cast<unsigned long>(index))) return false;
   if (IsNativeScript(script, false)) {
     SetFileName(name);
