@@ -170,6 +170,7 @@ bool ConfirmMarkupSave() {
   if (items.empty()) return true;
   std::string text = "The TDML file will not keep everything this diagram holds. Not kept:\n";
   for (const std::string& item : items) text += "\n  - " + item;
+  text += "\n\nNor does TDML keep most project and style settings, or the fonts and colours of rich texts.";
   text += "\n\nSave as TDML anyway?";
   return kv::MessageBox(text.c_str(), "Save As TDML", kv::MB_OKCANCEL | kv::MB_ICONEXCLAMATION) == kv::IDOK;
 }
