@@ -2,6 +2,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/active.h"
 #include "document/diagrammanager.h"
@@ -62,32 +64,55 @@ bool LoadDiagramFromStream(std::istream& in) {
   return complete;
 }
 
-bool ReadDiagramFile(const char* path) {
-  if (!GetTimingDocument() || !path) return false;
+namespace {
+
+enum class TReadResult { kNothing, kPart, kWhole };
+
+// A native diagram file that stops early (a truncated record, a line the
+// reader cannot take) has been reported record by record; what was read
+// before stays, as it would in a merge.  Markup and non-diagram files are
+// read whole or not at all.
+TReadResult ReadDiagramFileAs(const char* path) {
+  if (!GetTimingDocument() || !path) return TReadResult::kNothing;
   TFileParseImp reader;
-  bool complete = false;
   if (IsTdmlFileName(path)) {
     std::string error;
-    complete = TDML_To_IF(path, error);
+    const bool complete = TDML_To_IF(path, error);
     if (!complete) kv::MessageBox(error.c_str(), "Error: TDML file read failed", kv::MB_OK | kv::MB_ICONEXCLAMATION);
-    return complete;
+    return complete ? TReadResult::kWhole : TReadResult::kNothing;
   }
   if (!reader.OpenAsNew(path)) {
     const std::string text = std::string("The file ") + path + " could not be found.";
     kv::MessageBox(text.c_str(), "Error: File not found.", kv::MB_OK | kv::MB_ICONEXCLAMATION);
-    return false;
+    return TReadResult::kNothing;
   }
-  complete = reader.Parse();
+  const bool complete = reader.Parse();
   // The reader reports what it found wrong inside a diagram file, but
   // says nothing of an input that is no diagram file at all.
+  const bool diagram = reader.GetFileType() == kFileNative;
   if (!complete && reader.GetFileType() == kFileUnknown) {
     const std::string text = std::string("The file ") + path + " is not a timing diagram file.";
     kv::MessageBox(text.c_str(), "File Open Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
   reader.Close();
   if (complete) reader.SetActualScrollPos();
-  return complete;
+  if (complete) return TReadResult::kWhole;
+  return diagram ? TReadResult::kPart : TReadResult::kNothing;
 }
+
+}  // namespace
+
+namespace {
+bool gReadInPart = false;
+}  // namespace
+
+bool ReadDiagramFile(const char* path) {
+  const TReadResult read = ReadDiagramFileAs(path);
+  gReadInPart = read == TReadResult::kPart;
+  return read != TReadResult::kNothing;
+}
+
+bool DiagramFileReadInPart() { return std::exchange(gReadInPart, false); }
 
 bool RestoreDiagramFromText(const std::string& text) {
   ClearActiveDiagram(false);
@@ -105,8 +130,8 @@ bool OpenDiagramFile(const char* path) {
 
   ClearActiveDiagram(true);
   if (!ReadDiagramFile(path)) {
-    // The partly read diagram goes; the one the user had comes back with
-    // its settings, and keeps its modified state.
+    // The one the user had comes back with its settings, and keeps its
+    // modified state.
     RestoreDiagramFromText(keep.str());
     doc->SetDirty(wasDirty);
     return false;
@@ -114,10 +139,13 @@ bool OpenDiagramFile(const char* path) {
 
   doc->SetDocPath(path);
   // The diagram as read is the state on disk: the new first snapshot is
-  // the clean one.
+  // the clean one.  A diagram read in part is not what the file holds: it
+  // stays modified, so that closing it asks first, and a save keeps the
+  // file as its backup.
   doc->SetDirty(false);
   TimingDocResetUndoHandler();
   ProcessLoadedTimingDiagram();
+  if (DiagramFileReadInPart()) TimingDocSetDirtyFlag(true);
   return true;
 }
 
@@ -135,4 +163,14 @@ bool WriteDiagramFile(const char* path, bool markup) {
   if (!GetTimingDocument() || !path) return false;
   if (markup) InstallTdmlWriter();
   return Save(path, markup ? kFileTdml : kFileTiming);
+}
+
+bool ConfirmMarkupSave() {
+  const std::vector<std::string> items = TdmlUnkeptItems();
+  if (items.empty()) return true;
+  std::string text = "The TDML file will not keep everything this diagram holds. Not kept:\n";
+  for (const std::string& item : items) text += "\n  - " + item;
+  text += "\n\nNor does TDML keep most project and style settings, or the fonts and colours of rich texts.";
+  text += "\n\nSave as TDML anyway?";
+  return kv::MessageBox(text.c_str(), "Save As TDML", kv::MB_OKCANCEL | kv::MB_ICONEXCLAMATION) == kv::IDOK;
 }

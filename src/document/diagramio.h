@@ -34,11 +34,19 @@ bool SaveDiagramFile(const char* path);
 // The parts of Open and Save for callers that keep the document's state
 // themselves.  ReadDiagramFile reads a native or markup file (by its
 // extension) into the emptied active diagram and reports what went wrong;
-// true when it was read to its end.  WriteDiagramFile writes the active
+// true when it was read to its end, and also when a native diagram file
+// stopped early (reported record by record): what was read before stays,
+// and DiagramFileReadInPart says so once (it is false again after the
+// question).  WriteDiagramFile writes the active
 // diagram (the markup with markup set) with a backup, atomically; the
 // document's path and modified state stay.
 bool ReadDiagramFile(const char* path);
+bool DiagramFileReadInPart();
 bool WriteDiagramFile(const char* path, bool markup);
+// Before a save as markup: when the diagram holds things the markup cannot
+// keep, one message lists them and asks whether to go on.  True to go on
+// (also when nothing would be lost), false when the user cancels.
+bool ConfirmMarkupSave();
 // Empties the active diagram (settings kept) and reads back a diagram kept
 // in the native text form; false when it could not be read to its end.
 bool RestoreDiagramFromText(const std::string& text);

@@ -56,10 +56,14 @@ void PrintOnMacros(DListIterator<TProp*>& macros, std::ostream& os) {
   os << "!\n\n";
 }
 
-void PrintOnCorGroup(const TCorrelationGroup& group, std::ostream& os) {
+void PrintOnCorGroup(const char* name, int percentage, std::ostream& os) {
   char num[kv::kNumTextSize];
-  kv::FormatInt(group.Percentage, num);
-  os << "CORGROUP\t" << static_cast<const char*>(group.Name) << "\nPercent\t" << num << "\n!\n\n";
+  kv::FormatInt(percentage, num);
+  os << "CORGROUP\t" << name << "\nPercent\t" << num << "\n!\n\n";
+}
+
+void PrintOnCorGroup(const TCorrelationGroup& group, std::ostream& os) {
+  PrintOnCorGroup(group.Name, group.Percentage, os);
 }
 
 void PrintOnFilters(const char* keyword, DListIterator<TFilter*>& filters, bool include, std::ostream& os) {

@@ -55,6 +55,7 @@ void SetActiveFilterLists(TFilterList* parmFilters, TFilterList* sigFilters);
 void PrintOnMacros(DListIterator<TProp*>& macros, std::ostream& os);
 // "CORGROUP<TAB>name", "Percent<TAB>n", "!".
 void PrintOnCorGroup(const TCorrelationGroup& group, std::ostream& os);
+void PrintOnCorGroup(const char* name, int percentage, std::ostream& os);
 // keyword<TAB>INCLUDE|EXCLUDE, one "text<TAB>state" line per filter, "!";
 // texts beyond 10000 characters are cut there.
 void PrintOnFilters(const char* keyword, DListIterator<TFilter*>& filters, bool include, std::ostream& os);

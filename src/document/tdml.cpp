@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <string>
+#include <vector>
 #include <unordered_set>
 
 #include "core/active.h"
 #include "core/hashtable.h"
 #include "core/prop.h"
 #include "document/diagrammanager.h"
+#include "document/imageview.h"
+#include "document/listblocks.h"
 #include "model/expr/exprobj.h"
 #include "model/expr/macrolist.h"
 #include "model/parameters/constraint.h"
@@ -29,6 +33,7 @@
 #include "model/events/clockblock.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
+#include "model/signals/radix.h"
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -324,17 +329,21 @@ TXMLList::Cursor TTDMLList::Child(Cursor c, const char* name) const {
 void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
   static bool inlineState = false;
   static TElement::ElemTypes lastType = TElement::kStart;
+  static bool lastWasEmphasis = false;
   const std::string indent(static_cast<std::size_t>(depth > 0 ? depth : 0) * 2, ' ');
+  const bool emphasis = e->name == "sub" || e->name == "super" || e->name == "highlight";
   switch (e->type) {
     case TElement::kStart:
-      if (e->name != "sub" && e->name != "super" && e->name != "highlight" && !inlineState) os << '\n' << indent;
+      if (!emphasis && !inlineState) os << '\n' << indent;
       os << '<' << e->name;
       for (const TSGMLAttribute& a : e->attributes) a.Save(os);
       os << '>';
       break;
     case TElement::kText: WriteEscaped(os, e->text); break;
     case TElement::kEnd:
-      if (lastType == TElement::kEnd && !inlineState) {
+      // After emphasis the element's text goes on: a line break or an
+      // indent there would be part of the text for every other reader.
+      if (lastType == TElement::kEnd && !inlineState && !lastWasEmphasis) {
         if (e->name != "parm.symbol") os << '\n';
         os << indent;
       }
@@ -342,6 +351,7 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
       break;
   }
   lastType = e->type;
+  lastWasEmphasis = e->type == TElement::kEnd && emphasis;
   if (e->inlineSection) inlineState = e->type == TElement::kStart;
 }
 
@@ -369,6 +379,18 @@ void TTDMLList::MakeRootAttributes(TAttributeList& root) {
   root.Psh("show.uncertainty", "ALL");
   if (o) root.Psh("delay.rule", TdmlDelayRuleString(o->DefDelayRule));
   if (style && style->HasOwnFont()) root.Psh("font.ptr", FontId(style));
+  // The snap grids and the row layout have no place of their own in the
+  // markup; without them a read would fall back to the defaults (a 1 ns
+  // edge snap would become one base unit).
+  if (o) {
+    root.Psh("edge.grid", Exact(o->EdgeGridX));
+    root.Psh("text.grid.x", Exact(o->TextGridX));
+    root.Psh("text.grid.y", std::to_string(o->TextGridY));
+  }
+  if (style) {
+    root.Psh("label.offset", std::to_string(style->LabelOffset));
+    root.Psh("dynamic.signal.height", style->DynamSizedSignals ? "1" : "0");
+  }
 }
 
 void TTDMLList::CreateElementList() {
@@ -671,6 +693,23 @@ std::string TTDMLList::ParmEdgeId(const TSmartEvent& e) {
   return std::string(gIdHash->NewId(first.GetHashKey())) + "B";
 }
 
+void TTDMLList::PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e) {
+  TBus* bus = e.GetSignal() ? e.GetSignal()->ToBus() : nullptr;
+  if (!bus || !e.EventI.Valid()) return;
+  const double t = e.EventI.GetMinTime();
+  bool firstFound = false;
+  int n = 0;
+  for (TSigIterator m(bus->Members); m.NotAtTail(); m.PostInc(), ++n) {
+    TEventIterator at = m.Current()->GetNearestEvent(t);
+    if (!at.Valid() || at.GetMinTime() != t) continue;
+    if (at.GetHashKey() == e.EventI.GetHashKey()) {
+      if (firstFound) a.Psh(attribute, std::to_string(n));
+      return;
+    }
+    firstFound = true;
+  }
+}
+
 void TTDMLList::RegisterParmEdges() {
   TParmList* parms = GetParms();
   if (!parms) return;
@@ -698,9 +737,12 @@ void TTDMLList::MakeRelationship(TParm* p) {
   if (sample) a.Psh("id", gIdHash->NewId(p));
   if (p->ParmData) a.Psh("tdml.cc.ptr", gIdHash->NewId(p->ParmData));
   a.Psh("show", p->hidden ? "0" : "1");
-  TSignalObj* row = p->UserPlaced && p->ContainingSignal.GetElement() ? p->ContainingSignal.Current() : nullptr;
-  if (row) {
+  // The containing row goes out whenever there is one, as in the native
+  // record; the level and the flag belong to a placement by the user, with
+  // or without a row (a sample placed on its own lane keeps its level).
+  if (TSignalObj* row = p->ContainingSignal.GetElement() ? p->ContainingSignal.Current() : nullptr)
     a.Psh("containing.signal.ptr", RowId(row));
+  if (p->UserPlaced) {
     a.Psh("slot", std::to_string(p->SpaceLevel));
     // Without it the reader could not tell a placed parameter from one the
     // layout put there, and the user's placement would be lost.
@@ -720,15 +762,21 @@ void TTDMLList::MakeRelationship(TParm* p) {
   Psh("relationship", &a, TElement::kStart);
   if (p->Type == kParmSample || p->Type == kParmTriggeredSample) {
     if (TSignalObj* row = p->EndEvent.GetSignal()) a.Psh("target.signal.ptr", RowId(row));
-    if (p->IsRelative()) a.Psh("e.ptr", ParmEdgeId(p->StartEvent));
+    if (p->IsRelative()) {
+      a.Psh("e.ptr", ParmEdgeId(p->StartEvent));
+      PshBusMember(a, "e.member", p->StartEvent);
+    }
     PshEmpty("one.edge", &a);
   } else if (p->Type == kParmSampleDelay) {
     a.Psh("target.signal.ptr", RowId(p->EndEvent.GetSignal()));
     a.Psh("e.ptr", ParmEdgeId(p->EndEvent));
+    PshBusMember(a, "e.member", p->EndEvent);
     PshEmpty("one.edge", &a);
   } else {
     a.Psh("source.e", ParmEdgeId(p->StartEvent));
+    PshBusMember(a, "source.member", p->StartEvent);
     a.Psh("target.e", ParmEdgeId(p->EndEvent));
+    PshBusMember(a, "target.member", p->EndEvent);
     PshEmpty("two.edge", &a);
   }
   const int kind = p->DisplayAs >= 0 && p->DisplayAs < 10 ? p->DisplayAs : 6;
@@ -964,6 +1012,18 @@ bool TTDMLList::GetRootAttributes(const TElement& root) {
     else return Fail(&root, std::string("invalid time unit \"") + v + "\"");
   }
   if (const char* v = root.GetAttribute("user.time.units")) SetDispTime(UnitSeconds(v));
+  // After the units, which reset the grids.
+  double number = 0.0;
+  if (o) {
+    if (PlainNumber(root.GetAttribute("edge.grid"), number) && number >= 0.0) o->EdgeGridX = number;
+    if (PlainNumber(root.GetAttribute("text.grid.x"), number) && number >= 0.0) o->TextGridX = number;
+    if (PlainNumber(root.GetAttribute("text.grid.y"), number) && number >= 0.0) o->TextGridY = static_cast<int>(number);
+  }
+  if (style) {
+    if (PlainNumber(root.GetAttribute("label.offset"), number)) style->LabelOffset = static_cast<std::int32_t>(number);
+    if (root.GetAttribute("dynamic.signal.height"))
+      style->DynamSizedSignals = root.GetBool("dynamic.signal.height", style->DynamSizedSignals);
+  }
   return true;
 }
 
@@ -1520,6 +1580,20 @@ bool TTDMLList::ResolveEdge(const TElement& e, const char* attribute, TSmartEven
   return true;
 }
 
+void TTDMLList::ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge) {
+  const char* member = e.GetAttribute(attribute);
+  TBus* bus = edge.GetSignal() ? edge.GetSignal()->ToBus() : nullptr;
+  if (!member || !bus || !edge.EventI.Valid()) return;
+  const double t = edge.EventI.GetMinTime();
+  int n = std::atoi(member);
+  for (TSigIterator m(bus->Members); m.NotAtTail(); m.PostInc())
+    if (n-- == 0) {
+      TEventIterator at = m.Current()->GetNearestEvent(t);
+      if (at.Valid() && at.GetMinTime() == t) edge.EventI = at;
+      return;
+    }
+}
+
 bool TTDMLList::GetSampleTest(TSample* s, Cursor rel) {
   const Cursor test = Child(rel, "sample.test");
   if (test >= Size()) return true;
@@ -1574,6 +1648,8 @@ bool TTDMLList::GetRelationship(Cursor c) {
   if (edges->name == "two.edge") {
     TSmartEvent from, to;
     if (!ResolveEdge(*edges, "source.e", from) || !ResolveEdge(*edges, "target.e", to)) return false;
+    ResolveBusMember(*edges, "source.member", from);
+    ResolveBusMember(*edges, "target.member", to);
     if (type == "delay") {
       p = new TDelay;
     } else if (type == "hold") {
@@ -1596,6 +1672,7 @@ bool TTDMLList::GetRelationship(Cursor c) {
           delete s;
           return false;
         }
+        ResolveBusMember(*edges, "e.member", s->StartEvent);
         s->SetRelative(true);
       } else {
         s->SetRelative(false);
@@ -1619,6 +1696,7 @@ bool TTDMLList::GetRelationship(Cursor c) {
       delete p;
       return false;
     }
+    ResolveBusMember(*edges, "e.member", d->EndEvent);
   } else {
     return true;
   }
@@ -1712,6 +1790,7 @@ bool TTDMLList::ParseElementList() {
   pendingOwners.clear();
   markerEntries.clear();
   fontIds.clear();
+  readPlaces.clear();
   ResetMarkupIds();
   if (elements.empty() || elements.front()->name != "timing.diagram")
     return Fail(elements.empty() ? nullptr : elements.front(), "File doesn't appear to be a valid TDML file");
@@ -1720,6 +1799,7 @@ bool TTDMLList::ParseElementList() {
   const bool ok = GetFontList() && GetTDMLAdminInfo() && GetSources() && GetCCLists() && GetSignals() &&
                   GetTDMLConnGroup() && GetEdgeRel() && GetAnnotation() && GetViewGroup() && GetAliasList();
   if (!ok) return false;
+  RestoreAttachableOrder();
   // The diagram's own properties stand directly under the root.
   if (TPropList* props = GetProjPropList()) GetUserDefined(props, 0);
   return true;
@@ -1730,6 +1810,40 @@ bool TTDMLList::ParseElementList() {
 bool IF_To_TDML(std::ostream& os) {
   TTDMLList list;
   return list.WriteFile(os);
+}
+
+std::vector<std::string> TdmlUnkeptItems() {
+  std::vector<std::string> items;
+  auto count = [&](std::size_t n, const char* one, const char* many) {
+    if (n > 0) items.push_back(n == 1 ? std::string("1 ") + one : std::to_string(n) + " " + many);
+  };
+  std::vector<std::string> clockGroups;
+  std::vector<std::string> clocksWithPercent;
+  if (TSigObjList* rows = GetScrSignals())
+    for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc())
+      if (const TClock* c = it.Current()->ToClock()) {
+        const TClockBuffer& b = c->GetBuffer();
+        bool changed = false;
+        for (const TClockBuffer::TBufferGroup* g : {&b.RisingGroup, &b.FallingGroup, &b.RisingFallingGroup}) {
+          clockGroups.emplace_back(static_cast<const char*>(g->Name));
+          changed = changed || g->Percentage != 100;
+        }
+        if (changed) clocksWithPercent.emplace_back(static_cast<const char*>(c->name));
+      }
+  std::size_t groups = 0;
+  if (const DList<TCorrelationGroup*>* list = GetGlobalCorGroups())
+    ForEach(*list, [&](TCorrelationGroup* g) {
+      if (std::find(clockGroups.begin(), clockGroups.end(), static_cast<const char*>(g->Name)) == clockGroups.end())
+        ++groups;
+    });
+  count(groups, "correlation group", "correlation groups");
+  for (const std::string& name : clocksWithPercent)
+    items.push_back("the correlation percentages of the clock " + name);
+  count(GetParmFilters()->getItemsInContainer(), "parameter filter", "parameter filters");
+  count(GetSigFilters()->getItemsInContainer(), "signal filter", "signal filters");
+  count(GetUserDefinedRadixes()->getItemsInContainer(), "user-defined radix", "user-defined radixes");
+  if (const DList<TImageView*>* views = GetImageViews()) count(views->getItemsInContainer(), "image view", "image views");
+  return items;
 }
 
 bool TDML_TextToIF(const std::string& text, const char* name, std::string& error) {
@@ -1783,11 +1897,13 @@ void TTDMLList::MakeMarkers() {
     TAttributeList r;
     r.Psh("type", "marker");
     r.Psh("tdml.cc.ptr", gIdHash->NewId(m));
+    PshListPosition(r, m);
     Psh("relationship", &r, TElement::kStart);
     TSignalObj* row = m->SmartEvent ? m->SmartEvent->GetSignal() : nullptr;
     if (row && m->Attachment == AttachedToEdge && m->SmartEvent->EventI.Valid()) {
       r.Psh("target.signal.ptr", RowId(row));
       r.Psh("e.ptr", ParmEdgeId(*m->SmartEvent));
+      PshBusMember(r, "e.member", *m->SmartEvent);
     } else if (row && m->Attachment == AttachedToSignal) {
       r.Psh("target.signal.ptr", RowId(row));
     }
@@ -1881,6 +1997,7 @@ bool TTDMLList::GetMarker(Cursor c) {
       delete m;
       return false;
     }
+    ResolveBusMember(*edges, "e.member", edge);
     *m->SmartEvent = edge;
     m->Attachment = AttachedToEdge;
     m->SmartEvent->EventI.AddAttachable(m);
@@ -1951,6 +2068,7 @@ bool TTDMLList::GetMarker(Cursor c) {
     m->Time = lo;
   }
   if (value("MAX", hi)) m->CompressTime = hi - lo;
+  ReadListPosition(rel, m);
   list->addAtTail(m);
   return true;
 }
@@ -2111,9 +2229,41 @@ std::string TTDMLList::FontId(TFontObject* font) {
   return gIdHash->NewId(font);
 }
 
+void TTDMLList::PshListPosition(TAttributeList& a, const TAttachable* item) {
+  auto it = attachablePlaces.find(item);
+  if (it != attachablePlaces.end()) a.Psh("list.position", std::to_string(it->second));
+}
+
+void TTDMLList::ReadListPosition(const TElement& e, TAttachable* item) {
+  if (const char* v = e.GetAttribute("list.position")) readPlaces.emplace_back(std::atoi(v), item);
+}
+
+void TTDMLList::RestoreAttachableOrder() {
+  TAttachableList* list = GetAttachableList();
+  if (!list || readPlaces.empty()) return;
+  std::vector<TAttachable*> all;
+  ForEach(*list, [&](TAttachable* a) { all.push_back(a); });
+  // Only a file that places every item says the whole order.
+  if (readPlaces.size() != all.size()) return;
+  std::stable_sort(readPlaces.begin(), readPlaces.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  while (list->head.next != &list->tail) list->detachFirst();
+  for (const auto& [place, item] : readPlaces) list->addAtTail(item);
+}
+
 void TTDMLList::RegisterAttachableEdges() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
+  attachablePlaces.clear();
+  bool textSeen = false, interleaved = false;
+  ForEach(*list, [&](TAttachable* a) {
+    if (ToTimeMarker(a)) interleaved = interleaved || textSeen;
+    else if (a->GetSelType() == 3) textSeen = true;
+  });
+  if (interleaved) {
+    int n = 0;
+    ForEach(*list, [&](TAttachable* a) { attachablePlaces[a] = n++; });
+  }
   ForEach(*list, [&](TAttachable* a) {
     if (!a->SmartEvent || !a->SmartEvent->GetSignal() || !a->SmartEvent->EventI.Valid()) return;
     if (a->Attachment == AttachedToEdge) {
@@ -2145,6 +2295,7 @@ void TTDMLList::MakeAnnotation() {
     if (kind == AttachedToSegment) at.Psh("segment.centered", "1");
     if (kind == AttachedToEdge) {
       at.Psh("e.ptr", ParmEdgeId(*t->SmartEvent));
+      PshBusMember(at, "e.member", *t->SmartEvent);
     } else if (kind == AttachedToSegment) {
       // The segment is named by the edge it begins at, the first one by
       // the start of the waveform.
@@ -2154,6 +2305,7 @@ void TTDMLList::MakeAnnotation() {
     }
     if (kind != AttachedToTime) at.Psh("signal.ptr", RowId(row));
     if (t->Font.HasOwnFont()) at.Psh("font.ptr", FontId(&t->Font));
+    PshListPosition(at, t);
     Psh("annotation", &at, TElement::kStart);
     MakeRich(t->TextRTF, t->Text);
     Psh("annotation", nullptr, TElement::kEnd);
@@ -2230,6 +2382,7 @@ bool TTDMLList::GetAnnotation() {
     } else if (eptr) {
       TSmartEvent edge;
       if (!ResolveEdge(e, "e.ptr", edge)) return false;
+      ResolveBusMember(e, "e.member", edge);
       *t->SmartEvent = edge;
       t->Attachment = AttachedToEdge;
       t->RelativePixel = static_cast<std::int32_t>(std::lround(host.TimeToPixelWidthAsDouble(x)));
@@ -2251,6 +2404,7 @@ bool TTDMLList::GetAnnotation() {
     GetRich(content, plain, rich);
     if (rich.empty()) t->SetText(plain.c_str());
     else t->SetTextRTF(rich.c_str());
+    ReadListPosition(e, t);
     list->addAtTail(text.release());
   }
   return true;

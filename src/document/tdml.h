@@ -79,6 +79,9 @@ class TTDMLList : public TXMLList {
   // the first member that changes at that time: the bus waveform names
   // only that one.
   std::string ParmEdgeId(const TSmartEvent& e);
+  // The member of a bus edge that is not the first member changing then
+  // goes out beside the edge's identifier, which names the first one.
+  void PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e);
   // Gives every edge a parameter names its identifier before the
   // waveforms are written, so that their "e" elements carry it.
   void RegisterParmEdges();
@@ -115,6 +118,8 @@ class TTDMLList : public TXMLList {
   // The edge registered under the attribute's identifier; false, with the
   // error set, when the file names an edge it does not hold.
   bool ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge);
+  // Moves a resolved bus edge to the member that the attribute names.
+  void ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge);
   bool ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row);
   bool GetAnnotation();
   bool GetCCLists();
@@ -170,6 +175,14 @@ class TTDMLList : public TXMLList {
   // The fonts "font.list" writes, in order of first mention.
   std::vector<TFontObject*> fonts;
   std::unordered_map<std::string, TParmData*> valueIds;
+  // Markers go into one section and texts into another; where a text
+  // stands before a marker in the diagram, each carries its place in the
+  // list ("list.position"), and the reader puts them back in that order.
+  std::unordered_map<const TAttachable*, int> attachablePlaces;
+  std::vector<std::pair<int, TAttachable*>> readPlaces;
+  void PshListPosition(TAttributeList& a, const TAttachable* item);
+  void ReadListPosition(const TElement& e, TAttachable* item);
+  void RestoreAttachableOrder();
 };
 
 // Writes the active diagram as markup.  False when the stream failed.
@@ -182,6 +195,12 @@ bool IF_To_TDML(std::ostream& os);
 bool TDML_To_IF(const char* path, std::string& error);
 // The same over text in memory; name stands for the file in messages.
 bool TDML_TextToIF(const std::string& text, const char* name, std::string& error);
+
+// What the active diagram holds that the markup has no place for, one
+// entry each ("2 correlation groups", "1 image view"); empty when a save
+// as markup keeps all of it but the settings and the fonts and colours of
+// rich texts, which it never keeps.
+std::vector<std::string> TdmlUnkeptItems();
 
 // True for the file names the markup is read and written for (".tdml",
 // ".tdm", in any case).

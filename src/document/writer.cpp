@@ -11,6 +11,7 @@
 #include <ios>
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 #include <utility>
@@ -156,6 +157,44 @@ void CalculateAllEventNumbers() {
   for (DListElement<TSignalObj*>* e = rows->head.next; e != &rows->tail; e = e->next) e->item->CalcEventNumbers();
 }
 
+namespace {
+
+// The diagram's groups, then the three groups of every clock that the
+// list does not hold: a clock made here has its groups only in itself, and
+// a file without them would read back with different ones than a clock
+// read from a file.  A clock's group takes the clock's percentage, which
+// its dialog edits.
+void PrintOnCorGroups(DListIterator<TCorrelationGroup*>& corGroups, const TSigObjIterator& rows, std::ostream& os) {
+  std::vector<std::pair<std::string, int>> clockGroups;
+  for (TSigObjIterator scan = rows; scan.NotAtTail(); scan.PostInc())
+    if (const TClock* clock = scan.Current()->ToClock()) {
+      const TClockBuffer& b = clock->GetBuffer();
+      for (const TClockBuffer::TBufferGroup* g : {&b.RisingGroup, &b.FallingGroup, &b.RisingFallingGroup})
+        clockGroups.emplace_back(static_cast<const char*>(g->Name), g->Percentage);
+    }
+  std::vector<bool> written(clockGroups.size(), false);
+  auto clockGroup = [&](std::string_view name) -> int {
+    for (std::size_t i = 0; i < clockGroups.size(); ++i)
+      if (clockGroups[i].first == name) return static_cast<int>(i);
+    return -1;
+  };
+  for (; corGroups.NotAtTail(); corGroups.PostInc()) {
+    const TCorrelationGroup& group = *corGroups.Current();
+    const int i = clockGroup(static_cast<const char*>(group.Name));
+    if (i < 0) {
+      PrintOnCorGroup(group, os);
+    } else if (!written[static_cast<std::size_t>(i)]) {
+      written[static_cast<std::size_t>(i)] = true;
+      PrintOnCorGroup(group.Name, clockGroups[static_cast<std::size_t>(i)].second, os);
+    }
+  }
+  for (std::size_t i = 0; i < clockGroups.size(); ++i)
+    if (!written[i] && clockGroup(clockGroups[i].first) == static_cast<int>(i))
+      PrintOnCorGroup(clockGroups[i].first.c_str(), clockGroups[i].second, os);
+}
+
+}  // namespace
+
 void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macros, TSigObjIterator& rows,
                   TParmDataIterator& parmDatas, TParmIterator& parms, TAttachableIterator& attachables,
                   DListIterator<TImageView*>& views, DListIterator<TCorrelationGroup*>& corGroups,
@@ -193,7 +232,7 @@ void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macro
   }
 
   PrintOnMacros(macros, os);
-  for (; corGroups.NotAtTail(); corGroups.PostInc()) PrintOnCorGroup(*corGroups.Current(), os);
+  PrintOnCorGroups(corGroups, rows, os);
   if (full && HasItems(parmFilters)) PrintOnFilters("PARMFILTERS", parmFilters, parmFiltersInclude, os);
   if (HasItems(sigFilters)) PrintOnFilters("SIGNALFILTERS", sigFilters, sigFiltersInclude, os);
   if (full)

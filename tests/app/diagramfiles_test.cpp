@@ -134,11 +134,27 @@ TEST_F(DiagramFiles, AFileThatCannotBeReadLeavesTheDiagramAsItWas) {
   kvtest::WriteFile(work.File("broken.tim"), text.substr(0, text.find("SIGNAL\tD0")) + "SIGNAL\tD0\nE0\tQ\tzz\n");
   fs::create_directory(work.File("folder.tim"));
 
+  // A diagram file that stops early keeps what was read before its broken
+  // record, and is not what is on disk.
+  boxes.Clear();
+  boxes.Answer(kv::IDNO);  // to the save question
+  Open(work.File("broken.tim"));
+  EXPECT_FALSE(boxes.Shown().empty());
+  const std::string before = text.substr(0, text.find("SIGNAL\tD0"));
+  int rowsBefore = 0;
+  for (const char* kind : {"\nSIGNAL\t", "\nCLOCK\t", "\nBUS\t"})
+    for (auto at = before.find(kind); at != std::string::npos; at = before.find(kind, at + 1)) ++rowsBefore;
+  EXPECT_EQ(Rows(), rowsBefore);
+  EXPECT_EQ(View().TimFile, work.File("broken.tim"));
+  EXPECT_TRUE(TimingDocIsDirty());
+  boxes.Answer(kv::IDNO);
+  Open(work.File("a.tim"));
+  Modify();
+
   const struct {
     std::string file;
     std::string caption;
   } cases[] = {
-      {work.File("broken.tim"), ""},  // the reader names the line
       {work.File("missing.tim"), "Error: File not found."},
       {work.File("folder.tim"), "Error: File not found."},
   };

@@ -324,7 +324,7 @@ std::string TooltipOver(TSourceEdit* e, int line, const char* word) {
   cursor.setPosition(block.position() + at + 1);
   const QPoint point = c->cursorRect(cursor).center();
   QToolTip::hideText();
-  QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+  (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
   QHelpEvent help(QEvent::ToolTip, point, c->viewport()->mapToGlobal(point));
   QApplication::sendEvent(c->viewport(), &help);
   return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();

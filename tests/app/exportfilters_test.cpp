@@ -305,7 +305,9 @@ TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
     for (const auto& m : suite->boxes.Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
     const auto read = Diagram();
     for (const auto& [name, changes] : expected)
-      if (name != "CLK" || !step.empty()) EXPECT_EQ(read.count(name) ? read.at(name) : "missing", changes) << script << ": " << name << "\n" << text;
+      if (name != "CLK" || !step.empty()) {
+        EXPECT_EQ(read.count(name) ? read.at(name) : "missing", changes) << script << ": " << name << "\n" << text;
+      }
     suite->dialogs.AnswerFile(suite->work.File("a.tim"));
     suite->run.App().ProcessCommand(kOpen);
   }
@@ -406,7 +408,9 @@ TEST_F(ExportFilters, VectorAndForceFormatsFollowTheirSyntax) {
     const std::string text = Export(c.script, c.file);
     EXPECT_EQ(text.rfind(c.begins, 0), 0u) << c.script << "\n" << text;
     EXPECT_EQ(count(text, std::regex(c.vector)), c.vectors) << c.script << "\n" << text;
-    if (*c.ends) EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), std::string(c.ends) + "\n") << c.script;
+    if (*c.ends) {
+      EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), std::string(c.ends) + "\n") << c.script;
+    }
   }
   // PLA and STIL state their sizes: two inputs, two outputs, the terms.
   const std::string pla = kvtest::ReadFile(suite->work.File("s.pla"));

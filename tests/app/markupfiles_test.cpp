@@ -51,4 +51,35 @@ TEST_F(MarkupFiles, SaveAsAndOpenTakeTdml) {
       << "the markup opens to the diagram that was saved";
 }
 
+// A diagram that holds what the markup cannot keep (here a correlation
+// group of its file) is saved as markup only once the user agrees to the
+// one message that names it.
+TEST_F(MarkupFiles, SaveAsTdmlNamesWhatItCannotKeep) {
+  std::string text = kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim");
+  text.insert(text.find("CLOCK\t"), "CORGROUP\tboard\nPercent\t25\n!\n\n");
+  const std::string tim = work.File("grouped.tim");
+  kvtest::WriteFile(tim, text);
+  apptest::TProgramRun run;
+  TDgmMDIChild* w = run.App().GetDiagramWindow();
+  ASSERT_TRUE(w->OpenFile(tim));
+  const std::string tdml = work.File("grouped.tdml");
+  boxes.Clear();
+  dialogs.AnswerFile(tdml);
+  boxes.Answer(kv::IDCANCEL);
+  w->WndSaveAs();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Save As TDML");
+  EXPECT_NE(boxes.Shown()[0].text.find("1 correlation group"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_FALSE(fs::exists(tdml));
+  EXPECT_EQ(w->FileName(), tim);
+
+  boxes.Clear();
+  dialogs.AnswerFile(tdml);
+  boxes.Answer(kv::IDOK);
+  w->WndSaveAs();
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_TRUE(fs::exists(tdml));
+  EXPECT_EQ(w->FileName(), tdml);
+}
+
 }  // namespace

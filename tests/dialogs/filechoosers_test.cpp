@@ -153,7 +153,9 @@ TEST_F(BusBinding, AnInvalidBindingIsReportedAndTheDialogStays) {
     ASSERT_FALSE(boxes.Shown().empty()) << c.state;
     EXPECT_EQ(boxes.Shown()[0].caption, "Output File Handle Error") << c.state;
     EXPECT_EQ(boxes.Shown()[0].text, OutputFileHandleErrorText(c.code)) << c.state;
-    if (c.code != 10) EXPECT_TRUE(d->isVisible()) << c.state << ": the dialog keeps the user's input";
+    if (c.code != 10) {
+      EXPECT_TRUE(d->isVisible()) << c.state << ": the dialog keeps the user's input";
+    }
     d->CancelDialog();
   }
 }

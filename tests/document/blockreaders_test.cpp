@@ -247,6 +247,7 @@ TEST_F(BlockReaders, UnreadableRecordsAreReportedByKind) {
       {"BUS\tD\n\tS\tS0\nPROPS!\n", "Unable to read Bus"},
       {"PARM\tp\nMIN\t1\n", "Unable to read Parm Data"},
       {"DELAY\td\nFROM\tA\tE0\tS0\n", "Unable to read Parm"},
+      {"MARKER\tM1\nTIME\t5.000000\n", "Unable to read Marker"},
   };
   for (const Case& c : cases) {
     auto owned = std::make_unique<TDiagram>();
@@ -261,6 +262,7 @@ TEST_F(BlockReaders, UnreadableRecordsAreReportedByKind) {
     EXPECT_NE(boxes.Shown()[1].text.find("EARLY END-OF-FILE"), std::string::npos) << boxes.Shown()[1].text;
     EXPECT_EQ(fresh.rows.getItemsInContainer(), 2) << c.body;
     EXPECT_EQ(fresh.parms.getItemsInContainer(), 0);
+    EXPECT_EQ(fresh.attachables.getItemsInContainer(), 0);
     owned.reset();
   }
   diagram.Activate();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/active.h"
 #include "document/diagramio.h"
@@ -305,16 +306,11 @@ TEST_F(DocumentTest, TheStyleOfAFileFollowsGetStyleFromProject) {
 // A file that cannot be read leaves the open diagram, its settings and its
 // modified state as they were; the messages name the file and the line.
 TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {
-  const std::string head = NativeFileHeader() + "\n\n";
-  const std::string signal = "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\nE1\t1\t10.0\t10.0\t\t0\t0\n!\n\n";
   struct Case {
     const char* what;
     std::string text;
     const char* message;  // part of the first box shown
   } cases[] = {
-      {"truncated record", head + "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\n", "EARLY END-OF-FILE"},
-      {"record without its !", head + "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\nCLOCK\tC\n", "line 5"},
-      {"overlong line", head + signal + "SIGNAL\t" + std::string(1200, 'x') + "\n!\n", "Line Number 8"},
       {"no diagram file", "just some text\n", "bad.tim is not a timing diagram file"},
       {"no file", "", "could not be found"},
   };
@@ -342,6 +338,53 @@ TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {
     // Undo still steps back to the diagram as it was opened.
     TimingDocUndo();
     EXPECT_EQ(GetScrSignals()->GetSignal("ADDR"), nullptr);
+  }
+}
+
+// A diagram file that stops early keeps what was read before, after the
+// reader's messages; the diagram counts as modified, since it is not what
+// the file holds.
+TEST_F(DocumentTest, FilesThatStopEarlyKeepWhatWasRead) {
+  const std::string head = NativeFileHeader() + "\n\n";
+  const std::string signal = "SIGNAL\tS\nE0\t0\t0.0\t0.0\t\t0\t0\nE1\t1\t10.0\t10.0\t\t0\t0\n!\n\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<const char*> messages;  // parts of the boxes shown, in order
+    int rows;                           // the rows kept
+  } cases[] = {
+      {"truncated record", head + signal + "SIGNAL\tT\nE0\t0\t0.0\t0.0\t\t0\t0\n",
+       {"Unable to read Signal", "EARLY END-OF-FILE"}, 1},
+      // The record ends at the next block line, which has no "!" of its own.
+      {"record without its !", head + signal + "SIGNAL\tT\nE0\t0\t0.0\t0.0\t\t0\t0\nCLOCK\tC\n", {"line 10"}, 2},
+      {"overlong line", head + signal + "SIGNAL\t" + std::string(1200, 'x') + "\n!\n", {"Line Number 8"}, 1},
+      {"truncated marker", head + signal + "MARKER\tM1\nTIME\t5.000000\n",
+       {"Unable to read Marker", "EARLY END-OF-FILE"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+    AddRow("ADDR");
+    kvtest::TTempDir dir;
+    const std::string path = dir.File("part.tim");
+    kvtest::WriteFile(path, c.text);
+    boxes.Clear();
+
+    EXPECT_TRUE(OpenDiagramFile(path.c_str()));
+    std::string shown;
+    for (const kv::TMessage& m : boxes.Shown()) shown += m.caption + ": " + m.text + "\n";
+    std::size_t at = 0;
+    for (const char* message : c.messages) {
+      at = shown.find(message, at);
+      EXPECT_NE(at, std::string::npos) << message << " in\n" << shown;
+    }
+    EXPECT_NE(GetScrSignals()->GetSignal("S"), nullptr);
+    EXPECT_EQ(GetScrSignals()->GetSignal("ADDR"), nullptr);
+    EXPECT_EQ(GetScrSignals()->getItemsInContainer(), c.rows);
+    EXPECT_EQ(GetAttachableList()->getItemsInContainer(), 0);
+    EXPECT_TRUE(TimingDocIsDirty());
+    EXPECT_EQ(Doc().GetDocPath(), path);
   }
 }
 

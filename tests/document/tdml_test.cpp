@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,6 +23,7 @@
 #include "core/active.h"
 #include "core/prop.h"
 #include "document/diagramio.h"
+#include "document/listblocks.h"
 #include "document/docfileparsehost.h"
 #include "document/diagrammanager.h"
 #include "document/session.h"
@@ -964,6 +967,7 @@ TEST_F(TdmlParmTest, RelationshipsOfOtherWriters) {
 struct TEvaluatedValues {
   std::map<std::string, std::map<std::string, std::string>> cc;     // name -> type -> number
   std::map<std::string, std::string> clock;                          // element -> number
+  std::vector<std::map<std::string, std::string>> clocks;             // the same, per clock in file order
   std::vector<std::string> path;
   std::string text, name, type;
   static TEvaluatedValues Read(const std::string& markup) {
@@ -975,11 +979,13 @@ struct TEvaluatedValues {
         [](void* d, const XML_Char* el, const XML_Char** attrs) {
           auto* v = static_cast<TEvaluatedValues*>(d);
           v->path.push_back(el);
-          v->text.clear();
+          // Emphasis inside a name is part of its text.
+          if (std::strcmp(el, "parm.symbol") == 0 || std::strcmp(el, "evaluated.to") == 0) v->text.clear();
           if (std::strcmp(el, "tdml.value") == 0)
             for (int i = 0; attrs[i]; i += 2)
               if (std::strcmp(attrs[i], "value.type") == 0) v->type = attrs[i + 1];
           if (std::strcmp(el, "tdml.cc") == 0) v->name.clear();
+          if (std::strcmp(el, "clock.info") == 0) v->clocks.emplace_back();
         },
         [](void* d, const XML_Char* el) {
           auto* v = static_cast<TEvaluatedValues*>(d);
@@ -987,7 +993,8 @@ struct TEvaluatedValues {
           if (std::strcmp(el, "parm.symbol") == 0) v->name = v->text;
           if (std::strcmp(el, "evaluated.to") == 0) {
             if (in("tdml.cc")) v->cc[v->name][v->type] = v->text;
-            else if (in("clock.info") && v->path.size() >= 3) v->clock[v->path[v->path.size() - 3]] = v->text;
+            else if (in("clock.info") && v->path.size() >= 3)
+              v->clock[v->path[v->path.size() - 3]] = v->clocks.back()[v->path[v->path.size() - 3]] = v->text;
           }
           v->path.pop_back();
         });
@@ -1058,6 +1065,236 @@ TEST_F(TdmlTest, DutyCycleIsWrittenInPercent) {
   GetScrSignals()->Add(clock, true);
   const TEvaluatedValues v = TEvaluatedValues::Read(Markup());
   EXPECT_EQ(v.clock.count("duty.cycle") ? v.clock.at("duty.cycle") : "", "40");
+}
+
+// What the diagram's own evaluation gives for the numbers of the markup:
+// each named value's and marker's MIN and MAX, and per clock (in row
+// order) its period, duty cycle in percent, offset, whole jitters and
+// uncertainties; a formula that is empty has none.
+struct TOwnEvaluation {
+  std::map<std::string, std::map<std::string, std::string>> cc;
+  std::vector<std::map<std::string, std::string>> clocks;
+  static std::string Whole(double v) { return std::to_string(std::llround(v)); }
+  static bool Given(TExpr* e) { return e && static_cast<const char*>(e->GetExpr())[0] != '\0'; }
+  static TOwnEvaluation Of() {
+    TOwnEvaluation o;
+    for (DListElement<TParmData*>* e = GetParmDatas()->head.next; e != &GetParmDatas()->tail; e = e->next) {
+      TParmData* v = e->item;
+      if (Given(v->GetMinExprPtr())) o.cc[static_cast<const char*>(v->name)]["MIN"] = Whole(v->GetMinExprPtr()->GetValue());
+      if (Given(v->GetMaxExprPtr())) o.cc[static_cast<const char*>(v->name)]["MAX"] = Whole(v->GetMaxExprPtr()->GetValue());
+    }
+    for (DListElement<TAttachable*>* e = GetAttachableList()->head.next; e != &GetAttachableList()->tail; e = e->next)
+      if (TTimeMarker* m = ToTimeMarker(e->item)) {
+        const double t = m->Attachment == AttachedToEdge ? m->RelativeTime : m->Time;
+        o.cc[static_cast<const char*>(m->name)]["MIN"] = Whole(t);
+        if (m->CompressTime != 0.0) o.cc[static_cast<const char*>(m->name)]["MAX"] = Whole(t + m->CompressTime);
+      }
+    for (TSigObjIterator it(GetScrSignals()); it.NotAtTail(); it.PostInc()) {
+      TClock* c = it.Current()->ToClock();
+      if (!c) continue;
+      std::map<std::string, std::string> n;
+      auto put = [&](const char* name, TExpr* e, double value) {
+        if (Given(e)) n[name] = Whole(value);
+      };
+      auto jitter = [&](const char* name, TExpr* e) {
+        if (!Given(e)) return;
+        char* end = nullptr;
+        const double x = std::strtod(e->GetExpr(), &end);
+        put(name, e, *end == '\0' ? 2.0 * x : e->GetValue());
+      };
+      put("period", c->GetPeriodExpr(), c->GetPeriodExpr()->GetValue());
+      put("duty.cycle", c->GetDutyExpr(), c->GetDuty());
+      put("time.offset", c->GetOffsetExpr(), c->GetOffsetExpr()->GetValue());
+      jitter("jitter.falling", c->GetFallJitterExpr());
+      jitter("jitter.rising", c->GetRiseJitterExpr());
+      put("uncertainty.falling", c->GetMaxUncertFallExpr(), c->GetMaxUncertFallExpr()->GetValue());
+      put("uncertainty.rising", c->GetMaxUncertRiseExpr(), c->GetMaxUncertRiseExpr()->GetValue());
+      o.clocks.push_back(n);
+    }
+    return o;
+  }
+};
+
+// The native text without the blocks and lines that hold what the markup
+// cannot keep: correlation groups other than the clocks' own (and the
+// values' names of them), filters, user-defined radixes and image views.
+std::string WithoutMarkupLosses(const std::string& native) {
+  std::istringstream in(native);
+  std::string line, out;
+  bool skipping = false;
+  while (std::getline(in, line)) {
+    if (!skipping) {
+      const bool lost = (line.rfind("CORGROUP\t", 0) == 0 && line.rfind("CORGROUP\t$$", 0) != 0) ||
+                        line.rfind("PARMFILTERS\t", 0) == 0 || line.rfind("SIGNALFILTERS\t", 0) == 0 ||
+                        line.rfind("VIEW\t", 0) == 0 || line == "VIEW";
+      if (line.rfind("CORGROUPS\t", 0) == 0) continue;
+      if (lost) {
+        skipping = true;
+        continue;
+      }
+      out += line + "\n";
+    } else if (line == "!") {
+      skipping = false;
+      // The empty line after the block.
+      std::getline(in, line);
+    }
+  }
+  return out;
+}
+
+// The owner identifiers of the sample families ("FROM<TAB>ID7") numbered
+// by first use: a diagram read into a session that has given out others
+// numbers on.
+std::string OwnersRenumbered(const std::string& native) {
+  std::istringstream in(native);
+  std::string line, out;
+  std::map<std::string, int> seen;
+  while (std::getline(in, line)) {
+    if (line.rfind("FROM\tID", 0) == 0) {
+      const std::string id = line.substr(5);
+      const int n = seen.emplace(id, static_cast<int>(seen.size()) + 1).first->second;
+      line = "FROM\towner" + std::to_string(n);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// What a user's diagram holds beyond the other fixtures: the snap grids and
+// row layout of the settings, a sample placed on a level of its own without
+// a containing row, one that is not user-placed with a containing row, a
+// hold from the second member of a bus edge that two members share, a
+// marker on such an edge, and a text before the markers.
+class TdmlRoundTripTest : public TdmlAttachableTest {
+ protected:
+  static void BuildPlacements() {
+    BuildEdgeKinds();
+    GetOptions()->EdgeGridX = 1000;
+    GetOptions()->TextGridX = 250;
+    GetOptions()->TextGridY = 3;
+    GetDiagramStyle()->LabelOffset = 0;
+    GetDiagramStyle()->DynamSizedSignals = false;
+    TSignalObj* a = GetScrSignals()->GetSignal("A");
+    TSignalObj* d1 = GetScrSignals()->GetSignal("D1");
+    TSignalObj* bus = GetScrSignals()->GetSignal("DATA");
+    TSignalObj* clock = GetScrSignals()->GetSignal("CLK");
+    Text("before the markers", 8.0, 0.5);
+    auto* placed = new TSample(false, 21.0, Row(a), TSmartEvent());
+    GetParms()->Add(placed);
+    placed->AddToEventParmLists();
+    placed->UserPlaced = true;
+    placed->PlaceSpaceLevel(3);
+    auto* contained = new TSample(false, 26.0, Row(a), TSmartEvent());
+    GetParms()->Add(contained);
+    contained->AddToEventParmLists();
+    contained->ContainingSignal = Row(d1);
+    // Both members change at 20: the hold starts at D1's edge.
+    TSmartEvent second(Row(bus), static_cast<TSignal*>(d1)->GetEventI(0));
+    auto* h = new THold(second, Edge(clock, 4));
+    h->Init();
+    Add(h, "thm", nullptr, "2");
+    TTimeMarker* m = Marker("MB", 0, 0.0);
+    Anchor(m, second, AttachedToEdge);
+    m->RelativeTime = 1.0;
+    m->Time = m->GetTime();
+    Text("after the marker", 9.0, 0.5);
+    for (TParm* p : {static_cast<TParm*>(placed), static_cast<TParm*>(contained)}) p->ProcessParmWithoutRepaint();
+  }
+  // What the markup cannot keep, on top of the placements.
+  static void BuildLosses() {
+    BuildPlacements();
+    auto* group = new TCorrelationGroup("board", 25);
+    gActiveDiagram().corGroups->addAtTail(group);
+    group->AddParmData(GetParms()->head.next->item->GetParmData());
+    GetParmFilters()->addAtTail(new TFilter("t*", "ON"));
+    GetSigFilters()->addAtTail(new TFilter("D*", "OFF"));
+  }
+};
+
+// Every fixture through the markup: xmllint accepts it, another reader
+// finds in "evaluated.to" what the diagram evaluates to, and the diagram
+// read back (with the settings of a fresh start, which differ from the
+// diagram's) saves as the same native text but for what the markup cannot
+// keep.
+TEST_F(TdmlRoundTripTest, EveryKindComesBackButWhatTheMarkupCannotKeep) {
+  struct Case {
+    const char* name;
+    void (*build)();
+  } cases[] = {
+      {"rows", &BuildDiagram},           {"parameters", &BuildParms},       {"edge kinds", &BuildEdgeKinds},
+      {"markers and texts", &BuildAttachables}, {"placements", &BuildPlacements}, {"losses", &BuildLosses},
+  };
+  const bool lint = std::system("command -v xmllint >/dev/null 2>&1") == 0;
+  if (!lint) std::cout << "xmllint not installed: the markup is not checked by it\n";
+  kvtest::TTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearActiveDiagram(true);
+    c.build();
+    const std::string before = OwnersRenumbered(WithoutMarkupLosses(NativeContent()));
+    const std::string markup = Markup();
+    if (lint) {
+      const std::string path = dir.File("case.tdml"), err = dir.File("err.txt");
+      kvtest::WriteFile(path, markup);
+      EXPECT_EQ(RunTool({"xmllint", "--noout", path}, err), 0);
+      EXPECT_EQ(kvtest::ReadFile(err), "");
+    }
+    const TEvaluatedValues seen = TEvaluatedValues::Read(markup);
+    const TOwnEvaluation own = TOwnEvaluation::Of();
+    EXPECT_EQ(seen.cc, own.cc);
+    EXPECT_EQ(seen.clocks, own.clocks);
+    // The defaults of a fresh start, as the settings file gives them.
+    GetOptions()->DefaultStyle.LabelOffset = 2;
+    GetOptions()->DefaultStyle.DynamSizedSignals = true;
+    std::string error;
+    ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+    EXPECT_EQ(LineDiff(before, OwnersRenumbered(NativeContent())), "");
+    GetOptions()->DefaultStyle.LabelOffset = 0;
+    GetOptions()->DefaultStyle.DynamSizedSignals = false;
+  }
+}
+
+// The placements themselves, as the markup names them.
+TEST_F(TdmlRoundTripTest, PlacementsAndBusMembersAreWritten) {
+  BuildPlacements();
+  const std::string markup = Markup();
+  EXPECT_NE(markup.find("edge.grid=\"1000\""), std::string::npos) << markup;
+  EXPECT_NE(markup.find("label.offset=\"0\" dynamic.signal.height=\"0\""), std::string::npos);
+  EXPECT_NE(markup.find("show=\"1\" slot=\"3\" user.PLACED=\"1\""), std::string::npos);
+  EXPECT_NE(markup.find("source.member=\"1\""), std::string::npos);
+  EXPECT_NE(markup.find("e.member=\"1\""), std::string::npos);
+  EXPECT_NE(markup.find("list.position=\"0\""), std::string::npos);
+  // A file without the extras reads as before: the bus edge is its first
+  // member's, the texts follow the markers.
+  std::string plain = markup;
+  for (const char* extra : {" source.member=\"1\"", " e.member=\"1\""})
+    for (auto at = plain.find(extra); at != std::string::npos; at = plain.find(extra))
+      plain.erase(at, std::strlen(extra));
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(plain, error)) << error;
+  EXPECT_NE(NativeContent().find("HOLD\tthm\nFROM\tDATA\t0\tE0"), std::string::npos);
+}
+
+// Saving as markup a diagram with what the markup cannot keep asks once,
+// naming all of it; cancel writes nothing.
+TEST_F(TdmlRoundTripTest, WhatTheMarkupCannotKeepIsNamedBeforeTheSave) {
+  BuildPlacements();
+  EXPECT_TRUE(TdmlUnkeptItems().empty());
+  EXPECT_TRUE(ConfirmMarkupSave());
+  EXPECT_TRUE(boxes.Shown().empty());
+  BuildLosses();
+  GetScrSignals()->GetSignal("CLK")->ToClock()->GetBuffer().RisingGroup.Percentage = 80;
+  EXPECT_EQ(TdmlUnkeptItems(), (std::vector<std::string>{"1 correlation group",
+                                                         "the correlation percentages of the clock CLK",
+                                                         "1 parameter filter", "1 signal filter"}));
+  boxes.Answer(kv::IDCANCEL);
+  EXPECT_FALSE(ConfirmMarkupSave());
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Save As TDML");
+  EXPECT_NE(boxes.Shown()[0].text.find("  - 1 correlation group\n  - the correlation percentages"), std::string::npos)
+      << boxes.Shown()[0].text;
+  boxes.Answer(kv::IDOK);
+  EXPECT_TRUE(ConfirmMarkupSave());
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(WriterTest, ExampleRoundTripsToTheSameBytes) {
   EXPECT_EQ(second.parms.getItemsInContainer(), 5);
   EXPECT_STREQ(second.values.head.next->item->name, "tco");
   EXPECT_EQ(BlockLines(text1), (std::vector<std::string>{"PROJECT", "STYLE", "DIAGRAMTESTBENCHSETTINGS", "MACROS",
-                                                         "CLOCK", "SIGNAL", "SIGNAL", "SIGNAL", "BUS", "PARM", "PARM",
+                                                         "CORGROUP", "CORGROUP", "CORGROUP", "CLOCK", "SIGNAL", "SIGNAL", "SIGNAL", "BUS", "PARM", "PARM",
                                                          "PARM", "PARM", "PARM", "DELAY", "SETUP", "SAMPLE",
                                                          "SAMPLEDELAY", "TRIGGEREDSAMPLE", "MARKER", "TEXT"}));
 }
@@ -299,8 +299,8 @@ TEST_F(WriterTest, SignalsOnlyFileHasNoParameters) {
   ASSERT_GT(gActiveDiagram().parmDatas->getItemsInContainer(), 0);
   GetParmFilters()->addAtTail(new TFilter("t*", "ON"));
   const std::string text = Write(kFileFilterTim);
-  EXPECT_EQ(BlockLines(text), (std::vector<std::string>{"PROJECT", "STYLE", "MACROS", "CLOCK", "SIGNAL", "SIGNAL",
-                                                        "SIGNAL", "BUS"}));
+  EXPECT_EQ(BlockLines(text), (std::vector<std::string>{"PROJECT", "STYLE", "MACROS", "CORGROUP", "CORGROUP",
+                                                        "CORGROUP", "CLOCK", "SIGNAL", "SIGNAL", "SIGNAL", "BUS"}));
   // The other types go to the writer their subsystem registered; types
   // without one write nothing.
   TOutputWriter previous = RegisterOutputWriter(kFileVhdl, [](std::ostream& os) { os << "-- vhdl\n"; });
@@ -312,6 +312,36 @@ TEST_F(WriterTest, SignalsOnlyFileHasNoParameters) {
   EXPECT_EQ(vhdl.str(), "-- vhdl\n");
   EXPECT_EQ(nothing.str(), "");
   EXPECT_EQ(chrono.str(), "");
+}
+
+// Every clock's three correlation groups go out, whether the clock was
+// made here or read; a file's percentages and the clock's own (its dialog
+// edits them) come back; a group of the diagram stays where it was.
+TEST_F(WriterTest, EveryClockWritesItsCorrelationGroups) {
+  TDiagram& made = Fresh();
+  made.groups.addAtTail(new TCorrelationGroup("board", 25));
+  auto* clock = new TClock(false);
+  clock->SetName("CLK");
+  made.rows.Add(clock, true);
+  clock->GetBuffer().FallingGroup.Percentage = 60;
+  const std::string first = Write();
+  const auto at = first.find("CORGROUP\tboard\nPercent\t25\n!\n\n"
+                             "CORGROUP\t$$CLK_BufferRising\nPercent\t100\n!\n\n"
+                             "CORGROUP\t$$CLK_BufferFalling\nPercent\t60\n!\n\n"
+                             "CORGROUP\t$$CLK_BufferRisingFalling\nPercent\t100\n!\n\n");
+  EXPECT_NE(at, std::string::npos) << first;
+
+  std::string edited = first;
+  const std::string from = "$$CLK_BufferRisingFalling\nPercent\t100";
+  edited.replace(edited.find(from), from.size(), "$$CLK_BufferRisingFalling\nPercent\t80");
+  TDiagram& read = ReadText(edited);
+  ASSERT_EQ(read.rows.getItemsInContainer(), 1);
+  EXPECT_EQ(read.rows.GetSignal("CLK")->ToClock()->GetBuffer().RisingFallingGroup.Percentage, 80);
+  EXPECT_EQ(Write(), edited);
+  read.rows.GetSignal("CLK")->ToClock()->GetBuffer().RisingGroup.Percentage = 10;
+  const std::string again = Write();
+  EXPECT_NE(again.find("CORGROUP\t$$CLK_BufferRising\nPercent\t10\n"), std::string::npos) << again;
+  EXPECT_EQ(BlockLines(again).size(), BlockLines(first).size());
 }
 
 TEST(WriterBackupName, CutsAtTheLastDotOfTheFileName) {

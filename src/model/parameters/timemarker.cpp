@@ -1,4 +1,5 @@
 #include "model/parameters/timemarker.h"
+#include "platform/msgbox.h"
 
 #include <cstring>
 #include <ostream>
@@ -371,6 +372,8 @@ bool ReadMarkerBlock(TFileParseImp& reader, TFileOptions) {
   if (marker->readFrom(reader)) return true;
   marker->Delete();
   const TReadCode code = reader.GetReadCode();
+  if (code != kReadFiltered)
+    kv::MessageBox("Unable to read Marker", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
   if ((code == kReadOk || code == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
   return false;
 }

@@ -31,6 +31,7 @@
 
 #include "core/numformat.h"
 #include "model/events/clockblock.h"
+#include "model/parameters/parmdatalist.h"
 #include "model/signals/clock.h"
 #include "model/signals/importlists.h"
 #include "model/signals/naming.h"
@@ -151,6 +152,11 @@ bool TClock::readFrom(TFileParse& in) {
     Dump();
     return false;
   }
+
+  // The file's blocks of this clock's correlation groups stand before the
+  // rows; the clock keeps their percentages, which its writer puts back.
+  for (TClockBuffer::TBufferGroup* g : {&Buffer->RisingGroup, &Buffer->FallingGroup, &Buffer->RisingFallingGroup})
+    if (const TCorrelationGroup* read = FindCorGroup(g->Name)) g->Percentage = read->Percentage;
 
   const int version = in.GetFileVersion();
   // Records without them have no minimum uncertainty.

@@ -390,6 +390,8 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
   TimingDocSetDirtyFlag(false);
   TimingDocResetUndoHandler();
   ProcessLoadedTimingDiagram();
+  // A file read in part is not what the diagram now holds.
+  if (DiagramFileReadInPart()) TimingDocSetDirtyFlag(true);
   if (!IsNativeFile) DrawWnd->Core().ZoomFull(true);
   RepaintDiagramWindows();
   if (TDiagramStyle* style = GetDiagramStyle()) style->SetPixelSlantFromAngle();
@@ -449,7 +451,9 @@ bool TDgmWindow::SaveFile() {
     return CmFileSaveAs();
   }
   const std::string ext = QFileInfo(QString::fromStdString(TimFile)).suffix().toLower().toStdString();
-  const bool ok = WriteDiagramFile(TimFile.c_str(), ext == "tdml" || ext == "tdm");
+  const bool markup = ext == "tdml" || ext == "tdm";
+  if (markup && !ConfirmMarkupSave()) return false;
+  const bool ok = WriteDiagramFile(TimFile.c_str(), markup);
   if (ok) SaveImageFileIfNecessary();
   wait.Restore();
   if (!ok) return false;
@@ -469,6 +473,7 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   index = TypeOfName(chosen, index, filters);
   if (ExtensionOf(chosen).empty()) chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
+  if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
   // Export As writes a markup copy: the diagram keeps its own file, so that
   // the next save does not write markup where the native file was meant.
   if (filterIndex != -1 && script == IF_TO_TDML) {
@@ -499,6 +504,7 @@ bool TDgmWindow::ConvertFile(int filterIndex) {
   const std::vector<TDiagramFilter> filters = GetDiagramFilters().ExportFilters();
   const std::string name = WithFilterExtension(TimFile, static_cast<unsigned long>(index), filters);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
+  if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
   if (!GetDiagramFilters().IndexedFileConvWrite(name.c_str(), static_cast<unsigned long>(index))) return false;
   if (IsNativeScript(script, false)) {
     SetFileName(name);
