@@ -88,15 +88,6 @@ void BM_ReadNativeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadNativeFile)->Unit(benchmark::kMillisecond);
 
-long ResidentKiB() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 struct TLoadMemory {
   long baseKiB = 0;      // resident before the open
   long peakKiB = 0;      // highest resident size of the child

@@ -3,6 +3,9 @@
 // program's start-up with its one diagram and a temporary folder for the
 // files, and 100 rows of 10^4 edges built through the model.
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +71,16 @@ inline void BuildDiagram() {
     }
     GetScrSignals()->Add(row, true);
   }
+}
+
+// The process's resident size now.
+inline long ResidentKiB() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 inline long FileSize(const std::string& path) {

@@ -102,15 +102,6 @@ void BM_ReadTdmlText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTdmlText)->Unit(benchmark::kMillisecond);
 
-long ResidentKiB() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 struct TMemory {
   long baseKiB = 0;
   long peakKiB = 0;

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev libgl-dev
   libperl-dev perl-doc
   libexpat1-dev
@@ -16,7 +16,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   locales
   python3
-  iverilog ghdl ghostscript libxml2-utils libwmf-bin libtiff-tools poppler-utils
+  iverilog ghdl ngspice ghostscript libxml2-utils libwmf-bin libtiff-tools poppler-utils
   libreoffice-impress-nogui
   xvfb xdotool
   gtkwave

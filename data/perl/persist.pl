@@ -11,6 +11,13 @@ our %Cache;
 our $OutputFile;
 our $StdinFile;
 
+# The program's shared script modules live in lib/ beside this file.
+BEGIN {
+    my $dir = __FILE__;
+    $dir =~ s{[^/]*$}{};
+    unshift @INC, "${dir}lib" if length $dir && -d "${dir}lib";
+}
+
 # A script's "exit" ends the script, never the program.
 BEGIN {
     *CORE::GLOBAL::exit = sub (;$) {
@@ -40,7 +47,13 @@ sub compile_file {
     # Text after __END__ or __DATA__ is not code; a sub body cannot hold it.
     $code =~ s/^__(?:END|DATA)__\b.*//ms;
     delete_package($package) if defined $Cache{$package};
-    my $source = "package $package; sub handler {\n#line 1 \"$path\"\n$code\n;}";
+    # The closing brace of the wrapper is numbered as the script's last line,
+    # so an error found at the end of the file (a brace left open) names the
+    # line the user's own file ends with.
+    my $lines = ($code =~ tr/\n//);
+    $lines++ if length($code) && substr($code, -1) ne "\n";
+    $lines = 1 if $lines < 1;
+    my $source = "package $package; sub handler {\n#line 1 \"$path\"\n$code\n#line $lines \"$path\"\n;}";
     {
         no strict;
         no warnings;
@@ -53,13 +66,27 @@ sub compile_file {
 
 # eval_file(path, delete, [output file]): runs the script; an export filter
 # finds its output file in $ARGV[0] and in $Embed::Persistent::OutputFile.
+# What an export filter prints on standard output becomes the output file
+# when the filter wrote no file of its own; otherwise it goes to the log.
+# A filter that leaves no output file at all has failed.
 sub eval_file {
     my ($path, $delete, $output) = @_;
     my $package = compile_file($path);
     local $OutputFile = $output;
     local @ARGV = defined $output ? ($output) : ();
+    my $printed = '';
+    my $saved;
+    if (defined $output) {
+        open($saved, '>&', \*STDOUT) or undef $saved;
+        close(STDOUT);
+        open(STDOUT, '>', \$printed) or die "Cannot catch the standard output of $path: $!\n";
+    }
     my $ok = eval { no strict 'refs'; &{"${package}::handler"}(); 1 };
     my $error = $@;
+    if (defined $output) {
+        close(STDOUT);
+        if ($saved) { open(STDOUT, '>&', $saved); close($saved); }
+    }
     if ($delete) {
         delete_package($package);
         delete $Cache{$package};
@@ -67,10 +94,22 @@ sub eval_file {
     if (!$ok) {
         if (ref($error) eq 'Embed::Persistent::Exit') {
             my $status = $error->{status} // 0;
-            warn "$path: exit($status)\n" if $status;
-            return;
+            die "$path: exit($status)\n" if $status;
+        } else {
+            die $error;
         }
-        die $error;
+    }
+    if (defined $output) {
+        if (length $printed) {
+            if (-s $output) {
+                print STDERR $printed;
+            } else {
+                open(my $fh, '>', $output) or die "Cannot write $output: $!\n";
+                print $fh $printed;
+                close($fh) or die "Cannot write $output: $!\n";
+            }
+        }
+        die "$path wrote no output file $output\n" unless -e $output;
     }
     return;
 }

@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/assembly.h"
+#include "app/assembly_print.h"
 #include "app/buttonvis.h"
 #include "app/dde.h"
 #include "app/harbor.h"
@@ -32,6 +34,8 @@
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
+#include "editor/ui/sourcelist.h"
+#include "project/ui/projwnd.h"
 #include "io/import/importhost.h"
 #include "io/import/importprompts.h"
 #include "io/import/signalloader.h"
@@ -89,88 +93,6 @@ TSimulatorIdle SetSimulatorIdle(TSimulatorIdle idle) { return std::exchange(Simu
 
 TRunningObjectTableManager::~TRunningObjectTableManager() = default;
 
-// The windows the options and the reader report to.
-struct TTimingApp::THosts {
-  struct TOptionsHost : TDiagramWindowOptionsHost {
-    void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
-    void SetUpButtonVisibilityList() override { ::SetUpButtonVisibilityList(); }
-    void ReadButtonVisibility(const char* iniFile) override {
-      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->ReadFromINI(iniFile);
-    }
-    void WriteButtonVisibility(const char* iniFile) override {
-      if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->WriteToINI(iniFile);
-    }
-    bool DiagramBarIsVisible() override { return ::DiagramBarIsVisible(); }
-    bool StatusBarEnabled(const TOptions& options) override {
-      ITimingStatusBar* bar = GetStatusBar();
-      return bar ? bar->IsEnabled() : IOptionsHost::StatusBarEnabled(options);
-    }
-  };
-  // Rows are still finished by the document layer (bus members resolved,
-  // spacer names cleared); the shell adds its status bar and cursor.
-  struct TReaderHost : TImportFileParseHost {
-    void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
-      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
-    }
-    void RestoreStatusBar() override {
-      if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
-    }
-    // The scroll position a diagram file kept, once the whole file is read.
-    void ApplyScrollPos(double, double drawX, double drawY) override {
-      if (TDrawWndCore* w = GetDrawWnd()) w->SetScrollPosition(drawX, drawY);
-    }
-    void ApplyZoomRange(double from, double to) override {
-      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
-    }
-    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
-  };
-  TOptionsHost options;
-  TReaderHost reader;
-  IOptionsHost* previousOptions = nullptr;
-  IFileParseHost* previousReader = nullptr;
-  TImportPrompts previousPrompts;
-  // The display filters decide which rows are hidden; formulas of edges run
-  // in the Perl interpreter; comparisons reach the harbor's buttons.
-  // While "Uses Filter File" is on the filter list decides which records of
-  // a diagram file are read.
-  struct TRowHost : TFilteringSignalHost {
-    bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
-  } rowHost;
-  ISignalHost* previousSignals = nullptr;
-  TPerlEdgeScriptHost perl;
-  IEdgeScriptHost* previousPerl = nullptr;
-  // A script holds the window until it ends: the wait cursor shows it.
-  struct TPerlUi : IPerlHostUi {
-    void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
-  } perlUi;
-  IPerlHostUi* previousPerlUi = nullptr;
-  // The file dialogs list the filter registries; their converters and
-  // scripts read and write the files.
-  TScriptFilters scriptFilters;
-  IDiagramFilters* previousFilters = nullptr;
-  IScriptMgrHost* previousScriptHost = nullptr;
-  struct TDifferenceDisplays : IDifferenceDisplays {
-    void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
-    bool UpdateDifferences() override {
-      if (TReportWindow* w = GetReportWnd()) return w->UpdateDifferences();
-      return IDifferenceDisplays::UpdateDifferences();
-    }
-  } differences;
-  IDifferenceDisplays* previousDifferences = nullptr;
-  // The two-step imports choose their signals in the import dialog.
-  struct TImportUi : IImportHost {
-    void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
-    void CancelOpenImport() override { DestroygImportDlgIfExists(); }
-    void RowsLoaded() override { RepaintDiagramWindows(); }
-    void ShowStatusText(const char* text) override {
-      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
-    }
-  } importUi;
-  IImportHost* previousImport = nullptr;
-};
-
 TTimingApp* GetApplication() { return gApplication; }
 
 TRunningObjectTableManager* GetRunningObjectTableManager() {
@@ -195,7 +117,7 @@ void CreateDrovellantDocTypes() {
   DocTemplates() = {{"Timing Files", "*.tim", "TIM"}, {"Diagrams", "*.tim", "TIM"}, {"Free Parameters", "*.fp", "FP"}};
 }
 
-TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<THosts>()) {
+TTimingApp::TTimingApp(const QStringList& arguments) {
   for (const QString& a : arguments) fCommandLine.push_back(a.toLocal8Bit().toStdString());
   TTimingDiagramManager::InitializeUntitledNumber();
   std::string exe = QCoreApplication::applicationFilePath().toStdString();
@@ -210,43 +132,7 @@ TTimingApp::TTimingApp(const QStringList& arguments) : fHosts(std::make_unique<T
     o->SetHelpFileDir((dir + "help/").c_str());
     o->SetVerilogLibDir(gExeDir);
   }
-  fHosts->previousOptions = SetOptionsHost(&fHosts->options);
-  // The options read their settings before the shell's host was there: the
-  // harbor's visibility records are read now.
-  fHosts->options.SetUpButtonVisibilityList();
-  fHosts->options.ReadButtonVisibility(GetINIFileName());
-  fHosts->previousReader = SetFileParseHost(&fHosts->reader);
-  fHosts->previousPerl = SetEdgeScriptHost(&fHosts->perl);
-  fHosts->previousPerlUi = SetPerlHostUi(&fHosts->perlUi);
-  fHosts->previousFilters = SetDiagramFilters(&fHosts->scriptFilters);
-  fHosts->previousScriptHost = SetScriptMgrHost(&fHosts->scriptFilters);
-  // The importers ask for sample intervals and time steps in the program's
-  // input dialog; the native reader hands the Vextrunal and Workview files
-  // it recognises to their importers.
-  fHosts->previousPrompts = SetImportPrompts(
-      {[](const char* prompt, const char* caption, const char* initial) {
-         return std::string(ExecuteInputDialog(prompt, caption, initial));
-       },
-       {}});
-  InstallTextImportReaders();
-  fHosts->previousDifferences = SetDifferenceDisplays(&fHosts->differences);
-  fHosts->previousImport = SetImportHost(&fHosts->importUi);
-  // The diagram view's hints go to the status bar.
-  SetViewStatusSink({[](int id) {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
-                     },
-                     [](const char* text) {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
-                     },
-                     [] {
-                       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
-                     }});
-  // What a double click on a text or a marker in the waveforms opens.
-  DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
-  DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
-  DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
-  DrawWndDialogs().EditPods = [](QWidget* w) { CreateEditPodDlg(w); };
-  DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
+  AssembleProgram(*this);
 }
 
 TTimingApp::~TTimingApp() {
@@ -255,7 +141,6 @@ TTimingApp::~TTimingApp() {
   fROT.reset();
   // An about box still open goes now; the start-up splash ends on its timer.
   if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
-  TDgmWindow::ClearProjectHook = nullptr;
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
   RemoveImportWaveformDlg();
@@ -266,17 +151,7 @@ TTimingApp::~TTimingApp() {
   RemoveTestBench();
   fFrame.reset();
   gClientWindow = nullptr;
-  SetViewStatusSink({});
-  SetDifferenceDisplays(fHosts->previousDifferences);
-  SetImportHost(fHosts->previousImport);
-  SetEdgeScriptHost(fHosts->previousPerl);
-  StopPerlInterpreter();
-  SetPerlHostUi(fHosts->previousPerlUi);
-  SetScriptMgrHost(fHosts->previousScriptHost);
-  SetImportPrompts(std::move(fHosts->previousPrompts));
-  SetDiagramFilters(fHosts->previousFilters);
-  SetFileParseHost(fHosts->previousReader);
-  SetOptionsHost(fHosts->previousOptions);
+  DisassembleProgram();
 }
 
 int TTimingApp::Run() {
@@ -308,6 +183,7 @@ void TTimingApp::InitInstance() {
 
 void TTimingApp::InitMainWindow() {
   kv::print::InstallQtPrinter();
+  InstallPrintHosts();
   // The start-up scripts are compiled before the main window exists.
   PreloadPerlScripts();
   gClientWindow = new TTimingMDIClient;
@@ -323,17 +199,6 @@ void TTimingApp::InitMainWindow() {
   InitEditPodDlg(gMainWindow);
   InitMacroDlg(gMainWindow);
   InstallSignalDialogs(gMainWindow);
-  TDgmWindow::ClearProjectHook = [] {
-    CancelFilterDlg();
-    CancelEditEdgesDlg();
-    CancelEditPodDlg();
-    CancelMacroDlg();
-    CancelSignalDialogs();
-  };
-  InstallDiagramCommandDialogs();
-  InstallProjectWindows();
-  InstallScriptWindows();
-  InstallPerlTaskHost();
   InstallTestBench(gMainWindow);
   if (TOptions* o = GetOptions())
     if (ITimingStatusBar* bar = GetStatusBar()) bar->Enable(o->StatusBarMessages);
@@ -350,8 +215,6 @@ void TTimingApp::InitMainWindow() {
   });
   if (TOptions* o = GetOptions()) {
     fSession = std::make_unique<TDocumentSession>(*o);
-    InstallHdlWriters();
-    fHosts->previousSignals = SetSignalHost(&fHosts->rowHost);
     fTimingDocument = &fSession->Manager();
     LoadFilterList();
     fROT = std::make_unique<TRunningObjectTableManager>();
@@ -368,7 +231,6 @@ int TTimingApp::TermInstance(int status) {
   if (fDiagramWindow) fDiagramWindow->DetachDiagram();
   SetDiagramWindowsFactory({});
   RemoveUndoHost();
-  if (fSession) SetSignalHost(fHosts->previousSignals);
   ReleaseParmWindows();
   fSession.reset();
   fTimingDocument = nullptr;
@@ -397,12 +259,13 @@ void TTimingApp::EvDropFiles(const std::vector<std::string>& files) {
     if (!fDiagramWindow) return;
     if (fDiagramWindow->SaveSessionCheck() == kv::IDCANCEL) return;
     if (LowerExtension(file) == ".hpj") {
-      kv::MessageBox("Projects cannot be opened yet: " + file, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+      OpenProjectFile(file);
       return;
     }
     fDiagramWindow->OpenFile(file);
   } else {
-    kv::MessageBox("Source files cannot be opened yet: " + file, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    // Any other file is text for a source editor.
+    GetEditList()->ZoomTo(file, 1, false, false);
   }
   HandleCWDChange(false);
 }
@@ -420,10 +283,17 @@ void TTimingApp::LoadAnyCommandLineFile() {
     return;
   }
   if (LowerExtension(word) == ".hpj") {
-    kv::MessageBox("Projects cannot be opened yet: " + word, GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    OpenProjectFile(QFileInfo(QString::fromLocal8Bit(word.c_str())).absoluteFilePath().toLocal8Bit().toStdString());
     return;
   }
   if (fDiagramWindow) fDiagramWindow->OpenFile(QFileInfo(QString::fromLocal8Bit(word.c_str())).absoluteFilePath().toLocal8Bit().toStdString());
+}
+
+// A project file opens in the project window, as Open Project does.
+void TTimingApp::OpenProjectFile(const std::string& path) {
+  TProjectWindow::OpenProject(path.c_str());
+  HandleCWDChange(false);
+  HarborSetLanguageBox();
 }
 
 bool TTimingApp::ProcessCommand(int id) {

@@ -56,6 +56,7 @@ class TTimingApp {
   bool CanClose();
   void EvDropFiles(const std::vector<std::string>& files);
   // The command-line file (a diagram; projects come with the project window).
+  void OpenProjectFile(const std::string& path);
   void LoadAnyCommandLineFile();
 
   // The table's dispatch: true when an entry took the command.
@@ -447,8 +448,6 @@ class TTimingApp {
   long fIdleCount = 0;
   // New sources are numbered from 0 in each run of the program.
   int fUntitledSources = 0;
-  struct THosts;
-  std::unique_ptr<THosts> fHosts;
 };
 
 // The program's own logic: options, application, event loop, shutdown.

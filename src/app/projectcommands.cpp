@@ -21,8 +21,22 @@
 #include "project/ui/projopts.h"
 #include "project/ui/projuihooks.h"
 #include "project/ui/projwnd.h"
+#include "editor/reportwnd.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcelist.h"
+#include "editor/ui/sourcehost.h"
+#include "script/perlhost.h"
 #include "script/scripthooks.h"
 #include "simulator/backend.h"
+#include "simulator/buildproject.h"
+#include "simulator/verilogsim.h"
+#include "simulator/watch.h"
+#include "io/hdl/hdlhost.h"
+#include "simulator/designtree.h"
+#include "zemblsrc/parse.h"
+#include "zemblsrc/pli/acc_user.h"
+#include "zemblsrc/verilog.h"
+#include "zemblsrc/tree.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -86,6 +100,67 @@ class TShellProjectHost : public TProjectUiHost {
   // The hook scripts refresh the macro palette themselves when they end.
   void ProcessTimFile(TSFileName* file) override { ::ProcessTimFile(file); }
   void ProcessProjectFile() override { ::ProcessProjectFile(); }
+  // The design's nets become rows of the active diagram.
+  bool AddWatchSignalToDiagram(TSimulationProject* p, TTreeConnectionInst* c) override {
+    return fTree.AddWatchSignalToDiagram(p, c);
+  }
+  bool AddMutPortToDiagram(TSimulationProject* p, TTreeConnectionInst* c, bool add) override {
+    return fTree.AddMutPortToDiagram(p, c, add);
+  }
+  // The scripts keep the declarations of every diagram of the project.
+  void DiagramRemoved(const char* canonical) override {
+    ExecutePerlFunctionWithStringInput("DiagramCacheList::RemoveDiagramCacheFromList", canonical ? canonical : "");
+    ExecutePerlFunction("DiagramCacheList::BuildMasterDeclarationList");
+  }
+  void CloseReportTab(TSFileName* file) override {
+    if (file && !file->IsEmpty()) ::CloseReportTab(file->GetCanonical());
+  }
+  void BreakPointsChanged(TSFileName* file) override {
+    if (file && !file->IsEmpty())
+      if (TSourceEdit* e = GetEditList()->FileMatch(file->GetCanonical())) e->UpdateDisplay(true);
+    if (TReportWindow* w = GetReportWnd()) w->UpdateBreakPoints();
+  }
+  bool EngineTraceFlag() override { return zembl::gTraceFlag != 0; }
+  bool EngineInteractiveFlag() override { return gStartInInteractiveModeFlag != 0; }
+  bool EngineSynopsysFlag() override { return zembl::gSynopsisCheckOnFlag != 0; }
+
+ private:
+  TDesignTreeProjectHost fTree;
+};
+
+// The HDL writers answer from the open project and its design.
+class TShellHdlHost : public IHdlHost {
+ public:
+  std::string LanguageSetting() override {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    return p && p->GetSimulationLanguageDialect() ? p->GetSimulationLanguageDialect() : "";
+  }
+  std::string LanguageClass() override {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    return p && p->GetSimulationLanguage() ? p->GetSimulationLanguage() : "";
+  }
+  int DelayType() override {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    return p ? p->GetDelayType() : IHdlHost::DelayType();
+  }
+  bool DumpWatch() override {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    return p && p->GetDumpWatchFlg();
+  }
+  bool IsSimulatingProject() override { return ::IsSimulatingProject(); }
+  bool GetTopModule(std::string& name, std::vector<std::string>& ports) override {
+    if (!GetCurrentProjectView(false)) return false;
+    TSimulationProject* p = GetCurrentSimulationProject();
+    TTreeModule* top = p ? p->GetTheTopModule() : nullptr;
+    if (!top) return false;
+    name = top->GetName();
+    ports.clear();
+    auto* list = top->GetPorts();
+    for (auto* e = list->head.next; e != &list->tail; e = e->next)
+      if (e->item) ports.push_back(list->At(e)->GetName());
+    return true;
+  }
+  void RedrawDiagram() override { GetSimulatorHost().RedrawDiagram(); }
 };
 
 // The export registry's file-dialog text, pairs of description and patterns
@@ -98,6 +173,8 @@ std::string ExportFilterPairs() {
   for (const char* p = text; *p; p += std::strlen(p) + 1) pairs.append(p, std::strlen(p) + 1);
   return pairs;
 }
+
+TProjectWindow* ProjectWindow();
 
 void FillHooks() {
   SetExportFilterSource(&ExportFilterPairs);
@@ -147,7 +224,88 @@ void FillHooks() {
   h.projectSaveAs = [] { GetApplication()->CmProjectSaveAs(); };
   h.timingDocSaveAction = [](const char* label) { TimingDocSaveAction(label); };
   h.scrollToBottomOfDiagramAndRedraw = [] { ScrollToBottomOfDiagramAndRedraw(); };
+  h.sourceWindows = [] {
+    std::vector<TSourceWindowPlacement> out;
+    for (TSourceEdit* e : GetEditList()->Editors()) {
+      if (e->IsNewText()) continue;
+      TSourceWindowPlacement p;
+      p.file = e->GetFileName();
+      p.line = static_cast<int>(e->CurrentLine()) + 1;
+      if (QWidget* f = e->Frame()) {
+        QRect r = f->geometry();
+        p.x = r.x(), p.y = r.y(), p.w = r.width(), p.h = r.height();
+        p.maximized = f->isMaximized();
+        p.minimized = f->isMinimized();
+      }
+      out.push_back(p);
+    }
+    return out;
+  };
+  h.openSourceWindow = [](const TSourceWindowPlacement& p) {
+    GetEditList()->ZoomTo(p.file, p.line > 0 ? p.line : 1, false, false);
+    TSourceEdit* e = GetEditList()->FileMatch(CanonicalPath(p.file));
+    QWidget* f = e ? e->Frame() : nullptr;
+    if (!f || p.w <= 0 || p.h <= 0) return;
+    f->setGeometry(p.x, p.y, p.w, p.h);
+    if (p.minimized) f->showMinimized();
+    else if (p.maximized) f->showMaximized();
+  };
+  h.promptAndHandleSourceWindowClosings = [] { PromptAndHandleSourceWindowClosings(); };
+  h.zoomTo = [](TSFileName* file, int line) {
+    if (file && !file->IsEmpty()) GetEditList()->ZoomTo(file->GetCanonical(), line > 0 ? line : 1, false, false);
+  };
+  h.updateBreakPoints = [] {
+    if (TReportWindow* w = GetReportWnd()) w->UpdateBreakPoints();
+  };
+  h.loadIntoBackEnd = [](TSimulationProject* p) { GetSimulator()->Load(p); };
+  h.buildHDLTree = [] { GetSimulator()->BuildHDLTree(); };
+  h.compileFile = [](const char* path) {
+    if (!path) return;
+    GetEditList()->ZoomTo(path, 1, false, false);
+    GetApplication()->CmPrjCompileThisFile();
+  };
+  h.exportTestBench = [] { GetApplication()->CmExportTestBench(); };
+  h.templateDialog = [] { GetApplication()->CmOpenTemplate(); };
+  h.insertAtCurrent = [](const std::string& line) { GetEditList()->InsertAtCurrent(line, true); };
+  // A value typed into the State column goes into the running design.
+  h.setValue = [](void* node, const TProjectEditValue& v, int delayMode) {
+    if (!node) return;
+    s_setval_value value{};
+    value.format = v.format;
+    std::string text = v.text;
+    std::vector<s_acc_vecval> words;
+    switch (v.format) {
+      case accScalarVal: value.value.scalar = v.scalar; break;
+      case accIntVal: value.value.integer = v.integer; break;
+      case accRealVal: value.value.real = v.real; break;
+      case accVectorVal:
+        for (const auto& [a, b] : v.vector) words.push_back({static_cast<int>(a), static_cast<int>(b)});
+        if (words.empty()) words.push_back({0, 0});
+        value.value.vector = words.data();
+        break;
+      default: value.value.str = text.data(); break;
+    }
+    s_setval_delay delay{};
+    delay.time.type = accSimTime;
+    delay.model = delayMode;
+    acc_set_value(static_cast<handle>(node), &value, &delay);
+    GetSimulatorHost().RedrawDiagram();
+    if (TProjectWindow* w = ProjectWindow()) w->Refresh();
+  };
   TProjectOptionsHooks& o = ProjectOptionsHooks();
+  // The command line is read as the back end reads it before a compile.
+  o.buildProject = [](int argc, char** argv, TSimulationProject* p) {
+    ISimulatorBackEnd* sim = GetSimulator();
+    const int state = sim->GetRunState();
+    if (state != kSimRunning && state != kSimStopped) sim->InitializeCompile();
+    ResetCommandLineState();
+    BuildProject(argc, argv, p);
+  };
+  o.isSimIndependently = [] { return IsSimIndependently(); };
+  o.associatedVerilogFile = [](const char* diagram) {
+    auto* sim = dynamic_cast<TVerilogSimulator*>(GetSimulator());
+    return sim && diagram ? sim->GetAssociatedVerilogFile(diagram) : std::string();
+  };
   o.harborSetLanguageBox = [] { HarborSetLanguageBox(); };
   o.setLanguageString = [](const char* text) { SetLanguageString(text); };
   o.rebuildTree = [] {
@@ -165,9 +323,18 @@ TProjectWindow* ProjectWindow() {
 
 }  // namespace
 
-void InstallProjectWindows() {
+IHdlHost& ShellHdlHost() {
+  static TShellHdlHost host;
+  return host;
+}
+
+TProjectUiHost& ShellProjectHost() {
   static TShellProjectHost host;
-  InstallProjectUi(&host);
+  return host;
+}
+
+void InstallProjectWindows() {
+  InstallProjectUi(&ShellProjectHost());
   FillHooks();
 }
 

@@ -24,6 +24,14 @@
 #include "model/signals/tsignal.h"
 #include "platform/qt/execdialog.h"
 #include "script/perlhost.h"
+#include "core/sfilename.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcelist.h"
+#include "editor/ui/sourcehost.h"
+#include "platform/qt/richedit.h"
+#include "project/simproject.h"
+#include "project/ui/projwnd.h"
+#include "simulator/backend.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -90,8 +98,101 @@ class TReportMDIChild : public TDocumentWindow {
   TReportWindow* fWindow;
 };
 
+TBreakPoint* NthBreakPoint(int index) {
+  TSimulationProject* p = GetCurrentSimulationProject();
+  if (!p || index < 0) return nullptr;
+  DList<TBreakPoint*>* list = p->GetBreakList();
+  int i = 0;
+  for (auto* e = list->head.next; e != &list->tail; e = e->next, ++i)
+    if (i == index) return e->item;
+  return nullptr;
+}
+
+// The editor of the breakpoint's file redraws its marks.
+void RedrawBreakPointFile(TSFileName* file) {
+  if (!file || file->IsEmpty()) return;
+  if (TSourceEdit* e = GetEditList()->FileMatch(file->GetCanonical())) e->UpdateDisplay(true);
+}
+
 class TShellReportHost : public IReportHost {
  public:
+  // The log the open project writes; the default name without one.
+  std::string GetSimLogFile() override {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    TSFileName* log = p ? p->GetLogFile() : nullptr;
+    if (log && !log->IsEmpty() && std::string(log->GetNameAndExt()) != "nolog") return log->GetCanonical();
+    return IReportHost::GetSimLogFile();
+  }
+  void ZoomTo(const std::string& path, long line) override {
+    if (!path.empty()) GetEditList()->ZoomTo(path, line > 0 ? line : 1, false, false);
+  }
+  void RedrawSource(const std::string& path, bool recalc) override {
+    if (TSourceEdit* e = GetEditList()->FileMatch(CanonicalPath(path))) e->UpdateDisplay(recalc);
+  }
+  bool HaveProject(bool create) override { return GetCurrentProjectView(create) != nullptr; }
+  std::vector<TReportBreakPoint> GetBreakPoints() override {
+    std::vector<TReportBreakPoint> out;
+    TSimulationProject* p = GetCurrentSimulationProject();
+    if (!p) return out;
+    DList<TBreakPoint*>* list = p->GetBreakList();
+    for (auto* e = list->head.next; e != &list->tail; e = e->next) {
+      TBreakPoint* b = e->item;
+      TReportBreakPoint r;
+      r.isTime = b->IsTimeBreakPoint();
+      r.file = b->GetFile() && !b->GetFile()->IsEmpty() ? b->GetFile()->GetCanonical() : "";
+      r.line = b->GetLine();
+      r.time = b->GetTime();
+      r.enabled = b->IsActive();
+      out.push_back(r);
+    }
+    return out;
+  }
+  void SetBreakPointEnabled(int index, bool enabled) override {
+    TBreakPoint* b = NthBreakPoint(index);
+    if (!b) return;
+    if (enabled) b->Activate();
+    else b->Deactivate();
+    RedrawBreakPointFile(b->GetFile());
+  }
+  void DeleteBreakPoint(int index) override {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    TBreakPoint* b = NthBreakPoint(index);
+    if (!p || !b) return;
+    TSFileName* file = b->GetFile();
+    p->DeleteBreakPoint(b);
+    RedrawBreakPointFile(file);
+  }
+  void AddBreakPoint(const TReportBreakPoint& bp) override {
+    TSimulationProject* p = GetCurrentProjectView(true) ? GetCurrentSimulationProject() : nullptr;
+    if (!p) return;
+    if (bp.isTime) {
+      p->AddBreakPoint(bp.time, bp.enabled);
+      return;
+    }
+    TSFileName* file = TSFileName::NewTSFileName(bp.file.c_str());
+    p->AddBreakPoint(file, static_cast<int>(bp.line), bp.enabled);
+    RedrawBreakPointFile(file);
+  }
+  void ChangeBreakPoint(int index, const TReportBreakPoint& bp) override {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    TBreakPoint* b = NthBreakPoint(index);
+    if (!p || !b) return;
+    TSFileName* old = b->GetFile();
+    p->DeleteBreakPoint(b);
+    RedrawBreakPointFile(old);
+    AddBreakPoint(bp);
+  }
+  bool IsFileInProject(const std::string& path) override {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    return p && p->ContainsFile(TSFileName::NewTSFileName(path.c_str()));
+  }
+  void AddFileToProject(const std::string& path) override {
+    if (TProjectView* v = GetCurrentProjectView(true)) v->GetWindow()->AddFilesToProjectWithUpdate(path.c_str());
+  }
+  void ProjectSourceSaved(const std::string&) override { GetSimulatorHost().SetModifiedSinceLastHalfSimulation(true); }
+  void MakeSearchDialog(QWidget* control) override {
+    if (auto* c = dynamic_cast<TTerControl*>(control)) GetEditList()->ShowSearchDialog(c);
+  }
   // The tab shows the log the script host writes, wherever that lives.
   std::string GetPerlLogFile() override { return GetPerlLogPath(); }
   void CreateFindInFilesDialog() override { ::CreateFindInFilesDialog(); }
@@ -201,6 +302,9 @@ class TShellPerlUi : public IPerlHostUi {
   void ShowPerlLog(const char* path) override {
     if (TReportWindow* w = GetReportWnd()) w->OpenFileNoDup(path ? path : "", true, true, false, false);
   }
+  void SelectPerlLog(const char* path) override {
+    if (TReportWindow* w = GetReportWnd()) w->OpenFileNoDup(path ? path : "", true, true, true, false);
+  }
 };
 TShellPerlUi gShellPerlUi;
 TReportMDIChild* gReportChild = nullptr;
@@ -223,10 +327,11 @@ void ShowReportMDIChild() {
   gReportChild->show();
 }
 
+IReportHost& ShellReportHost() { return gShellReportHost; }
+IPerlHostUi& ShellPerlUi() { return gShellPerlUi; }
+
 void CreateReportMDIChild() {
   if (gReportChild) return;
-  SetReportHost(&gShellReportHost);
-  SetPerlHostUi(&gShellPerlUi);
   gReportChild = new TReportMDIChild;
   if (gMainWindow) gReportChild->setWindowIcon(gMainWindow->windowIcon());
   gReportChild->ReportWindow()->SetShowSink([] { ShowReportMDIChild(); });
@@ -236,8 +341,6 @@ void CreateReportMDIChild() {
 
 void RemoveReportMDIChild() {
   RemoveFindInFilesDlg();
-  SetPerlHostUi(nullptr);
-  SetReportHost(nullptr);
   // A window that never joined the client goes here; the others go with it.
   if (gReportChild && !gReportChild->mdiArea()) delete gReportChild;
   gReportChild = nullptr;

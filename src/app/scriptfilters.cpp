@@ -63,15 +63,31 @@ bool TScriptFilters::IndexedFileConvWrite(const char* path, unsigned long filter
 }
 
 bool TScriptFilters::ConvRead(const char* path, const char* name) {
+  if (IsBuiltInReader(name)) return ReadBuiltIn(path, name);
+  // An import script may hand the file to a built-in reader of its format
+  // by leaving the reader's name in the script's return buffer.
+  SetPerlReturnBuffer("");
+  if (ExecutePerlImportScript(name, path) == 1) return false;
+  const std::string reader = GetPerlReturnBuffer();
+  if (!reader.empty() && IsBuiltInReader(reader.c_str())) return ReadBuiltIn(path, reader.c_str());
+  // The script's own failures were reported by the script host.
+  return true;
+}
+
+bool TScriptFilters::IsBuiltInReader(const char* name) {
+  return Is(name, {"HPFASTBIN_To_IF", "CSDF_To_IF", "GUESS_FROM_FILE_DATA_To_IF", "TIM_To_IF", "FREEPARM_To_IF",
+                   "FREETEXT_To_IF", "TDML_To_IF", "VCD_To_IF"}) ||
+         FindTextImporter(name) != nullptr;
+}
+
+bool TScriptFilters::ReadBuiltIn(const char* path, const char* name) {
   if (std::strcmp(name, "HPFASTBIN_To_IF") == 0) return RunImporter(path, HPFASTBIN_To_IF);
   if (std::strcmp(name, "CSDF_To_IF") == 0) return RunImporter(path, CSDF_To_IF);
   if (Is(name, {"GUESS_FROM_FILE_DATA_To_IF", "TIM_To_IF", "FREEPARM_To_IF", "FREETEXT_To_IF", "TDML_To_IF"}))
     return ReadDiagramFile(path);
   if (std::strcmp(name, "VCD_To_IF") == 0) return RunImporter(path, VCD_To_IF);
   if (TImporter importer = FindTextImporter(name)) return RunImporter(path, importer);
-  // An import script's own failures are in the Perl log; only a script that
-  // could not run at all leaves the diagram unread.
-  return ExecutePerlImportScript(name, path) != 1;
+  return false;
 }
 
 bool TScriptFilters::ConvWrite(const TSFileName* file, const char* name, bool cirKnown) {

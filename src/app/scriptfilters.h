@@ -15,4 +15,8 @@ class TScriptFilters : public IDiagramFilters, public IScriptMgrHost {
   bool ConvRead(const char* path, const char* name) override;
   bool ConvWrite(const TSFileName* file, const char* name, bool cirKnown) override;
   void RunScript(const char* script) override;
+
+ private:
+  static bool IsBuiltInReader(const char* name);
+  static bool ReadBuiltIn(const char* path, const char* name);
 };

@@ -11,6 +11,9 @@
 #include "app/harbor.h"
 #include "app/statusbar.h"
 #include "dialogs/signal/diagramsim.h"
+#include "editor/reportwnd.h"
+#include "editor/ui/sourcelist.h"
+#include "project/ui/projwnd.h"
 #include "document/diagrammanager.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -28,9 +31,16 @@
 namespace {
 void SetContinuousSimulationState(bool on);
 
+TProjectWindow* ProjectWindowIfOpen() {
+  TProjectView* view = GetCurrentProjectView(false);
+  return view ? view->GetWindow() : nullptr;
+}
+
 // What the back end tells the windows: the run state goes to the status
-// bar, the diagram's button bar and the harbor; a running simulation wakes
-// the idle step.
+// bar, the diagram's button bar and the harbor; messages to the report
+// window's Errors tab, engine output to its log tab; the current line to a
+// source editor; a new design to the project window.  A running simulation
+// wakes the idle step.
 class TAppSimulatorHost : public ISimulatorHost {
  public:
   void RunStateChanged(int state, const char* text, int red, int green, int blue) override {
@@ -39,14 +49,76 @@ class TAppSimulatorHost : public ISimulatorHost {
     HarborSetEnablesBasedOnRunState(state);
     if (state == kSimRunning) kv::WakeIdle();
   }
+  void ErrorAdded(TSimulatorError* error) override {
+    TReportWindow* w = GetReportWnd();
+    if (!w || !error) return;
+    TReportError row;
+    row.warning = error->IsWarning();
+    TSFileName* file = error->GetFile();
+    row.file = file && !file->IsEmpty() ? file->GetCanonical() : "";
+    row.line = error->GetLine();
+    row.text = error->GetText() ? error->GetText() : "";
+    w->ErrorAdded(row);
+  }
+  void ErrorListCleared() override {
+    if (TReportWindow* w = GetReportWnd()) w->ErrorListCleared();
+  }
+  void BringErrorTabToFront() override {
+    if (TReportWindow* w = GetReportWnd()) w->BringErrorTabToFront();
+  }
+  void ClearFile(TSFileName* file) override {
+    if (TReportWindow* w = GetReportWnd(); w && file && !file->IsEmpty()) w->ClearFile(file->GetCanonical());
+  }
+  void HandleCWDChange(bool force) override { ::HandleCWDChange(force); }
   void InvalidateWaveforms(double, double) override { RedrawDiagram(); }
   void InvalidateLabels() override { RedrawDiagram(); }
   void RedrawDiagram() override {
     if (GetTimingDocument() && GetDgmView()) ::RedrawDgm();
   }
-  void HandleCWDChange(bool) override {}
+  // The line the simulation stands on gets the execution mark.
+  void ZoomTo(TSFileName* file, int line) override {
+    if (!file || file->IsEmpty() || line <= 0) return;
+    GetEditList()->ZoomTo(file->GetCanonical(), line, true, false);
+  }
+  // The project holds a new design root: the window's rows start from it.
+  void ProjectTreeChanged(bool rebuild) override {
+    if (TProjectWindow* w = ProjectWindowIfOpen()) {
+      if (w->GetProject()) w->SetCallStackRef(w->GetProject()->GetSuperModule());
+      if (rebuild) w->SetRebuildTreeFlag(true);
+      w->Refresh();
+    }
+  }
+  bool ProjectWindowModified() override {
+    TProjectWindow* w = ProjectWindowIfOpen();
+    return w && w->IsModified();
+  }
+  void SetModifiedSinceLastHalfSimulation(bool on) override {
+    if (TProjectWindow* w = ProjectWindowIfOpen()) w->SetModifiedSinceLastHalfSimulation(on);
+  }
+  bool HasProjectView() override { return GetCurrentProjectView(false) != nullptr; }
   void SetContinuousSimulationState(bool on) override;
   bool CreateSimModelFile() override { return ::CreateSimModelFile(); }
+  // The engine prints a line in pieces: the report window gets whole lines,
+  // in its current tab when that takes lines, else in the log tab.
+  void ReportWriteLine(const char* text) override {
+    if (!text) return;
+    fPending += text;
+    std::string::size_type end;
+    while ((end = fPending.find('\n')) != std::string::npos) {
+      WriteToReport(fPending.substr(0, end));
+      fPending.erase(0, end + 1);
+    }
+  }
+
+ private:
+  static void WriteToReport(const std::string& line) {
+    TReportWindow* w = GetReportWnd();
+    if (!w) return;
+    IReportTab* tab = w->GetCurrentTab();
+    if (!tab || !tab->AcceptsLines) tab = w->SimLogTab;
+    w->WriteLine(tab, line.c_str());
+  }
+  std::string fPending;
 };
 
 void PromptUserOnProjectFileChanges();
@@ -57,22 +129,8 @@ class TAppSignalSimulationHost : public ISignalSimulationHost {
   void PromptUserOnProjectFileChanges() override { ::PromptUserOnProjectFileChanges(); }
 };
 
-// Installed with the program: the idle step asks the current back end for
-// its next slice.
-struct TRegistrar {
-  TRegistrar() {
-    SetSimulatorHost(&host);
-    SetSimulatorIdle([] { return GetSimulator()->Idle(); });
-    // Projects make and delete their design trees through the simulator.
-    SetProjectHost(&projects);
-    // Every edit of a drawn row reaches the diagram simulation.
-    SetSignalSimulationHost(&signalSimulation);
-    InstallDiagramSimulation();
-  }
-  TAppSimulatorHost host;
-  TDesignTreeProjectHost projects;
-  TAppSignalSimulationHost signalSimulation;
-} gRegistrar;
+TAppSimulatorHost gSimulatorHost;
+TAppSignalSimulationHost gSignalSimulationHost;
 
 bool IsVerilogProject(TSimulationProject* p) {
   return !p || strcasecmp(p->GetSimulationLanguage(), "verilog") == 0;
@@ -112,6 +170,9 @@ void SetContinuousSimulationState(bool on) {
 }
 void TAppSimulatorHost::SetContinuousSimulationState(bool on) { ::SetContinuousSimulationState(on); }
 }  // namespace
+
+ISimulatorHost& ShellSimulatorHost() { return gSimulatorHost; }
+ISignalSimulationHost& ShellSignalSimulationHost() { return gSignalSimulationHost; }
 
 void TTimingApp::BuildProject() {
   TSimulationProject* p = GetSimulationProject();

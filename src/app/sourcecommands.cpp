@@ -25,6 +25,7 @@
 #include "options/options.h"
 #include "platform/qt/execdialog.h"
 #include "platform/qt/richedit.h"
+#include "dialogs/misc/findfilesdlg.h"
 
 namespace {
 
@@ -85,17 +86,74 @@ class TShellSourceHost : public ISourceHost {
     return frame;
   }
   void HandleCWDChange() override { ::HandleCWDChange(false); }
+  void UpdateBreakPoints() override {
+    if (TReportWindow* w = GetReportWnd()) w->UpdateBreakPoints();
+  }
+  // Only a stopped simulation stands on a line.
+  bool GetCurrentLine(std::string& file, long& line) override {
+    ISimulatorBackEnd* sim = GetSimulator();
+    if (!sim || sim->GetRunState() != kSimStopped) return false;
+    TSFileName* f = sim->GetCurrentLinesFileName();
+    if (!f || f->IsEmpty()) return false;
+    file = f->GetCanonical();
+    line = sim->GetCurrentLinesLineNumber();
+    return line > 0;
+  }
+  // An include file is looked for in the working folder, the project's
+  // folder and the project's include directories.
+  std::string IncludeFileFullPath(const std::string& word) override {
+    if (word.empty()) return {};
+    std::vector<std::string> dirs{CurrentDir()};
+    if (TSimulationProject* p = GetCurrentSimulationProject()) {
+      if (TSFileName* f = p->GetProjectFileName(); f && !f->IsEmpty()) dirs.push_back(f->GetPathOnly());
+      DList<TMyString*>* list = p->GetIncludeDirectoryList();
+      for (auto* e = list->head.next; e != &list->tail; e = e->next)
+        if (e->item) dirs.push_back(static_cast<const char*>(*e->item));
+    }
+    for (const std::string& d : dirs) {
+      const QFileInfo info(QDir(QString::fromStdString(d)), QString::fromStdString(word));
+      if (info.isFile()) return info.absoluteFilePath().toStdString();
+    }
+    return {};
+  }
+  void SetModifiedSinceLastHalfSimulation() override { GetSimulatorHost().SetModifiedSinceLastHalfSimulation(true); }
+  void AddFileToProject(const std::string& file) override {
+    if (TProjectView* v = GetCurrentProjectView(true)) v->GetWindow()->AddFilesToProjectWithUpdate(file.c_str());
+  }
+  void RenameFileInProject(const std::string& oldFile, const std::string& newFile) override {
+    TProjectView* v = GetCurrentProjectView(false);
+    if (v && IsInProject(oldFile)) v->GetWindow()->RenameFileInProjectWithUpdate(oldFile.c_str(), newFile.c_str());
+  }
+  void FindInFiles() override { ::CreateFindInFilesDialog(); }
+  void AimFindInFiles(TTerControl* control) override {
+    if (TFindInFilesDialog* d = GetFindInFilesDialog()) d->SetHandle(control);
+  }
+  void UpdateReportFile(const std::string& file) override {
+    if (TReportWindow* w = GetReportWnd()) w->UpdateFile(file, nullptr);
+  }
+  // The closable text tabs are the user's; the logs and lists are fixed.
+  int UserTextTabCount() override {
+    int n = 0;
+    if (TReportWindow* w = GetReportWnd())
+      for (IReportTab* t : w->GetTabWindows())
+        if (t->IsTextTab() && t->IsClosable()) ++n;
+    return n;
+  }
+  void CloseAllUserCreatedTextTabs() override {
+    TReportWindow* w = GetReportWnd();
+    if (!w) return;
+    std::vector<IReportTab*> user;
+    for (IReportTab* t : w->GetTabWindows())
+      if (t->IsTextTab() && t->IsClosable()) user.push_back(t);
+    for (IReportTab* t : user) w->Close(t);
+  }
+  void ClearLogFile() override {
+    TReportWindow* w = GetReportWnd();
+    if (w && w->SimLogTab) w->ClearFile(w->SimLogTab->GetFileName());
+  }
 };
 
 TShellSourceHost gShellSourceHost;
-
-// The program's editors use the shell from the start, also when another
-// part (the report window, the back end) opens the first one.
-const bool gInstalled = [] {
-  SetSourceHost(&gShellSourceHost);
-  GetEditList();
-  return true;
-}();
 
 TSourceEdit* ActiveSourceEditor() {
   auto* frame = gClientWindow ? dynamic_cast<TSourceEditFrame*>(gClientWindow->GetActiveMDIChild()) : nullptr;
@@ -104,8 +162,9 @@ TSourceEdit* ActiveSourceEditor() {
 
 }  // namespace
 
+ISourceHost& ShellSourceHost() { return gShellSourceHost; }
+
 void TTimingApp::CmNewSource() {
-  (void)gInstalled;
   const std::string name = CurrentDir() + "/untitled" + std::to_string(fUntitledSources++) + ".v";
   // Nothing is written until the user saves.
   GetEditList()->ZoomTo(name, 0, false, true);

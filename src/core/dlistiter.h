@@ -18,30 +18,37 @@
 template <class T>
 class DListIterator {
  public:
-  // A cursor on nothing; it must be assigned before use.
+  // A cursor on nothing (no list): it answers as one at the end of an
+  // empty list, so that a walk over it ends at once, until it is assigned.
   DListIterator() = default;
   explicit DListIterator(DList<T>& l) : list(&l), current(l.head.next) {}
-  explicit DListIterator(DList<T>* l) : list(l), current(l->head.next) {}
+  explicit DListIterator(DList<T>* l) : list(l), current(l ? l->head.next : nullptr) {}
 
-  void Restart() { current = list->head.next; }
+  void Restart() {
+    if (list) current = list->head.next;
+  }
   // The current item; null at the end and before the first element.
-  T Current() const { return current->item; }
-  bool NotAtTail() const { return current != &list->tail; }
+  T Current() const { return current ? current->item : T(); }
+  bool NotAtTail() const { return current && current != &list->tail; }
 
   T PreInc() {
+    if (!current) return T();
     current = current->next;
     return current->item;
   }
   T PostInc() {
+    if (!current) return T();
     T item = current->item;
     current = current->next;
     return item;
   }
   T PreDec() {
+    if (!current) return T();
     current = current->prev;
     return current->item;
   }
   T PostDec() {
+    if (!current) return T();
     T item = current->item;
     current = current->prev;
     return item;
@@ -60,6 +67,7 @@ class DListIterator {
   // 0 for the first element; -1 at the end, before the first element and on
   // a removed element.
   int getPos() const {
+    if (!list) return -1;
     int n = 0;
     for (const DListElement<T>* e = list->head.next; e != &list->tail; e = e->next, ++n)
       if (e == current) return n;
@@ -69,6 +77,7 @@ class DListIterator {
   // The element at position n; a negative n gives the first element, n at or
   // beyond the count gives the end.
   void setPos(int n) {
+    if (!list) return;
     current = list->head.next;
     for (int i = 0; i < n && current->next != current; ++i) current = current->next;
   }
@@ -97,6 +106,7 @@ class DListIterator {
   // 1 when this iterator's item lies at or after the other's position: a
   // copy of the other walks forward (inclusive) looking for this item.
   int operator>=(DListIterator<T> other) const {
+    if (!current) return 0;
     while (other.NotAtTail()) {
       if (other.current->item == current->item) return 1;
       other.current = other.current->next;
@@ -112,7 +122,7 @@ class DListIterator {
   void SetElement(DListElement<T>* e) { current = e; }
 
  protected:
-  bool IsSentinel() const { return current == &list->head || current == &list->tail; }
+  bool IsSentinel() const { return !current || current == &list->head || current == &list->tail; }
   bool IsLinked() const { return current->prev->next == current; }
 
   DList<T>* list = nullptr;
@@ -202,6 +212,7 @@ class HidDListIterator : public DListIterator<T> {
 
   // At least one step forward, then on over hidden elements; stays at the end.
   T PreIncSkipHid() {
+    if (!this->current) return T();
     this->current = this->current->next;
     SkipHiddenForward();
     return this->Current();
@@ -217,6 +228,7 @@ class HidDListIterator : public DListIterator<T> {
   // hidden elements, stopping before the first element.
   T PostDecSkipHid() {
     T item = this->Current();
+    if (!this->current) return item;
     this->current = this->current->prev;
     while (this->current != &this->list->head && Hidden()) this->current = this->current->prev;
     return item;

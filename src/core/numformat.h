@@ -35,6 +35,15 @@ std::string GcvtText(double value, int digits = 10);
 // pointer too.  Integers beyond the range of the type give the nearest
 // representable value; a decimal beyond the range of double gives +-HUGE_VAL
 // (infinity), one below it 0.
+// A number as an int: truncated toward zero, NaN as 0, beyond the range at
+// its nearer end (a script or a file can give any double).
+inline int ClampToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
 int ParseInt(const char* text);
 long ParseLong(const char* text);
 double ParseDouble(const char* text);

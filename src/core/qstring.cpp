@@ -201,10 +201,12 @@ int TQString::WordSplitNoSkip(TWordTable& table, char delimiter) {
   table[0] = start;
   int count = 1;
   if (delimiter == '\0') return count;
-  for (char* p = start; (p = std::strchr(p, delimiter)) != nullptr;) {
-    *p++ = '\0';
+  // Fields are short: a plain walk beats a library search per field.
+  for (char* p = start; *p; ++p) {
+    if (*p != delimiter) continue;
+    *p = '\0';
     table.Reserve(count + 1);
-    table[count++] = p;
+    table[count++] = p + 1;
   }
   return count;
 }

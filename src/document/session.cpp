@@ -4,7 +4,13 @@
 #include "options/options.h"
 
 TDocumentSession::TDocumentSession(TOptions& options) {
+  // A host the program installed already answers the row list itself (and
+  // more); the session's own stands in for tools and tests only.
   fPreviousSignalHost = SetSignalHost(&fSignalHost);
+  if (fPreviousSignalHost) {
+    SetSignalHost(fPreviousSignalHost);
+    fOwnSignalHost = false;
+  }
   fPreviousExprHost = SetExprHost(&fExprHost);
   InstallDiagramFileReaders();
   TTimingDiagramManager::InitializeUntitledNumber();
@@ -20,6 +26,6 @@ TDocumentSession::TDocumentSession(TOptions& options) {
 TDocumentSession::~TDocumentSession() {
   SetTimingDiagramManager(nullptr);
   fManager.reset();
-  SetSignalHost(fPreviousSignalHost);
+  if (fOwnSignalHost) SetSignalHost(fPreviousSignalHost);
   SetExprHost(fPreviousExprHost);
 }

@@ -30,6 +30,7 @@ class TDocumentSession {
  private:
   TRowListSignalHost fSignalHost;
   ISignalHost* fPreviousSignalHost = nullptr;
+  bool fOwnSignalHost = true;
   TDocumentExprHost fExprHost;
   IExprHost* fPreviousExprHost = nullptr;
   std::unique_ptr<TTimingDiagramManager> fManager;

@@ -26,16 +26,6 @@ namespace {
 constexpr int kUnitIds[5] = {106, 111, 112, 113, 114};
 const char* const kUnitNames[5] = {"fs", "ps", "ns", "us", "ms"};
 
-TUnit DisplayUnit() {
-  const TOptions* options = GetOptions();
-  return options ? options->GetDisplayTimeUnit() : CurrentDisplayTimeUnit();
-}
-
-TUnit BaseUnit() {
-  const TOptions* options = GetOptions();
-  return options ? options->GetBaseTimeUnit() : CurrentBaseTimeUnit();
-}
-
 template <class W>
 W* Named(W* w, int id) {
   w->setObjectName(TBreakDialog::IdName(id));
@@ -190,7 +180,7 @@ void TBreakDialog::HandleTimeChecked() {
   fTimeField->show();
   fTimeLabel->show();
   fUnitGroup->show();
-  int unit = DisplayUnit();
+  int unit = ReportDisplayUnit();
   if (unit > 4) unit = 2;
   fUnits[unit]->setChecked(true);
 }
@@ -231,7 +221,7 @@ bool TBreakDialog::FromDialog() {
     int unit = 2;
     for (int i = 0; i < 5; ++i)
       if (fUnits[i]->isChecked()) unit = i;
-    bp.time = ScaleValue(std::atof(text.c_str()), static_cast<TUnit>(unit), BaseUnit());
+    bp.time = ScaleValue(std::atof(text.c_str()), static_cast<TUnit>(unit), ReportBaseUnit());
     if (text.empty() || bp.time < 0) {
       Error(this, "Invalid Time.");
       return false;

@@ -28,24 +28,9 @@ TReportMenuRunner gMenuRunner;
 
 QColor ToColor(unsigned long c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-unsigned long ReportBackground() {
-  const TOptions* options = GetOptions();
-  return options ? options->ReportWndBackColor : RGB(255, 255, 255);
-}
-
 const char* DisplayUnitText() {
   const TOptions* options = GetOptions();
   return options ? options->GetDisplayTimeUnitStr() : unitstr[CurrentDisplayTimeUnit()];
-}
-
-TUnit DisplayUnit() {
-  const TOptions* options = GetOptions();
-  return options ? options->GetDisplayTimeUnit() : CurrentDisplayTimeUnit();
-}
-
-TUnit BaseUnit() {
-  const TOptions* options = GetOptions();
-  return options ? options->GetBaseTimeUnit() : CurrentBaseTimeUnit();
 }
 
 // The pictures of the rows: a filled disc for an enabled breakpoint, a ring
@@ -609,8 +594,8 @@ void TDiffTab::ClearDifferences() { fTree->ResetContent(); }
 
 void TDiffTab::SetDifferenceStrings(const TReportDifference& d) {
   const int row = fTree->AddString(d.signal.c_str());
-  const std::string cells[4] = {kv::GcvtText(ScaleValue(d.start, BaseUnit(), DisplayUnit()), 10),
-                                kv::GcvtText(ScaleValue(d.end, BaseUnit(), DisplayUnit()), 10), d.referenceState,
+  const std::string cells[4] = {kv::GcvtText(ScaleValue(d.start, ReportBaseUnit(), ReportDisplayUnit()), 10),
+                                kv::GcvtText(ScaleValue(d.end, ReportBaseUnit(), ReportDisplayUnit()), 10), d.referenceState,
                                 d.compareState};
   for (int c = 0; c < 4; ++c) {
     fTree->SetAccessColumn(c + 1);

@@ -26,12 +26,22 @@ namespace {
 
 TReportWindow* gReportWindow = nullptr;
 
+}  // namespace
+
 unsigned long ReportBackground() {
   const TOptions* options = GetOptions();
   return options ? options->ReportWndBackColor : RGB(255, 255, 255);
 }
 
-}  // namespace
+TUnit ReportDisplayUnit() {
+  const TOptions* options = GetOptions();
+  return options ? options->GetDisplayTimeUnit() : CurrentDisplayTimeUnit();
+}
+
+TUnit ReportBaseUnit() {
+  const TOptions* options = GetOptions();
+  return options ? options->GetBaseTimeUnit() : CurrentBaseTimeUnit();
+}
 
 TReportWindow* GetReportWnd() { return gReportWindow; }
 void SetReportWnd(TReportWindow* window) { gReportWindow = window; }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "editor/reporthost.h"
+#include "options/fixtime.h"
 
 class QMenu;
 class TReportWindow;
@@ -197,6 +198,10 @@ void CloseReportTab(const std::string& path);
 void CloseAllUserCreatedTextTabs();
 // Empties the simulation log file and selects its tab (whose text stays).
 void ClearLogFile();
+// The report window's background and the time units its tabs show and read.
+unsigned long ReportBackground();
+TUnit ReportDisplayUnit();
+TUnit ReportBaseUnit();
 // A path as the tab captions show it: relative to the working directory
 // when it lies below it, else whole.
 std::string ReportDisplayName(const std::string& path);

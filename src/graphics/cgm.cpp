@@ -336,6 +336,20 @@ int cdSetTextPath(cdImagePtr im, int v) {
   return SetAttribute(im, &cdImageRecord::textPath, v, true, 17, TForm::kWord);
 }
 
+int cdSetTextAlign(cdImagePtr im, int horizontal, int vertical) {
+  if (!im) return 0;
+  TBytes e;
+  e.Header(5, 18, 12);
+  e.Word(horizontal);
+  e.Word(vertical);
+  // The continuous alignments (fixed-point reals), unused.
+  e.Word(0);
+  e.Word(0);
+  e.Word(0);
+  e.Word(0);
+  return e.AppendTo(im);
+}
+
 int cdSetTextOrient(cdImagePtr im, int xUp, int yUp, int xBase, int yBase) {
   if (!im) return 0;
   TBytes e;

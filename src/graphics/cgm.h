@@ -68,6 +68,9 @@ int cdSetTextFont(cdImagePtr im, int font);
 int cdSetTextColor(cdImagePtr im, int color);
 int cdSetTextHeight(cdImagePtr im, int height);
 int cdSetTextPath(cdImagePtr im, int path);
+// TEXT ALIGNMENT: horizontal (0 normal, 1 left, 2 centre, 3 right) and
+// vertical (0 normal, 1 top, 2 cap, 3 half, 4 base, 5 bottom).
+int cdSetTextAlign(cdImagePtr im, int horizontal, int vertical);
 int cdSetTextOrient(cdImagePtr im, int xUp, int yUp, int xBase, int yBase);
 int cdSetLineAttrib(cdImagePtr im, int type, int width, int color);
 int cdSetShapeFillAttrib(cdImagePtr im, int style, int color, int hatch);

@@ -82,6 +82,9 @@ void TCGMGD::SetBoundingBox(const TRect& r) {
   cdSetEdgeColor(image, blackIndex);
   cdSetFillColor(image, blackIndex);
   cdSetTextColor(image, blackIndex);
+  // Texts are placed by the top of their cell, as the drawing measures and
+  // places them.
+  cdSetTextAlign(image, 1, 1);
 }
 
 void TCGMGD::SelectObject(const TBrush& brush) {
@@ -121,7 +124,14 @@ void TCGMGD::SelectObject(const TFont& font) {
   if (!lf) return;
   bool times = std::strncmp(lf->lfFaceName, "Times New Roman", LF_FACESIZE) == 0;
   cdSetTextFont(image, times ? 1 : 5);
-  cdSetTextHeight(image, std::abs(MulDiv(lf->lfHeight, 72, GetDeviceCaps(LOGPIXELSY))));
+  // The character height is in the picture's own units, as its positions
+  // are, and a CGM character height is that of the capitals: the font's
+  // ascent above its internal leading as the screen measures it, so that a
+  // text takes the width it was measured and placed with.
+  TEXTMETRIC tm{};
+  GetTextMetricsA(tm);
+  const int cap = tm.tmAscent > 0 ? tm.tmAscent - tm.tmInternalLeading : std::abs(lf->lfHeight) * 3 / 4;
+  cdSetTextHeight(image, std::max(1, cap));
 }
 
 HGDIOBJ TCGMGD::GetCurrentObject(unsigned kind) const {
@@ -245,9 +255,9 @@ bool TCGMGD::TextOutA(int x, int y, const char* text, int len) {
   GetTextMetricsA(tm);
   int ref;
   switch (textAlign & TA_VERTMASK) {
-    case TA_BOTTOM: ref = y + tm.tmDescent; break;
-    case TA_BASELINE: ref = y; break;
-    default: ref = y + tm.tmHeight; break;
+    case TA_BOTTOM: ref = y - tm.tmHeight; break;
+    case TA_BASELINE: ref = y - tm.tmAscent; break;
+    default: ref = y; break;
   }
   int left = x;
   unsigned h = textAlign & TA_HORZMASK;
@@ -255,7 +265,7 @@ bool TCGMGD::TextOutA(int x, int y, const char* text, int len) {
     int w = GetTextExtent(text, len).cx;
     left = h == TA_RIGHT ? x - w : x - w / 2;
   }
-  cdTextN(image, ToCgmX(left), ToCgmY(ref - 3), text, len);
+  cdTextN(image, ToCgmX(left), ToCgmY(ref), text, len);
   return true;
 }
 

@@ -37,6 +37,16 @@ bool TEMFGD::Finish() {
   return fOk;
 }
 
+int TEMFGD::GetDeviceCaps(int index) {
+  if (index == HORZRES) return 800;
+  if (index == VERTRES) return 30000;
+  return TDCGD::GetDeviceCaps(index);
+}
+
+void TEMFGD::SetBoundingBox(const TRect& r) {
+  if (auto* dc = dynamic_cast<TMetaFileDC*>(fMetaDC)) dc->SetExtent(RECT{r.left, r.top, r.right, r.bottom});
+}
+
 int TEMFGD::EndDoc() { return Finish() ? 1 : SP_ERROR; }
 
 int TEMFGD::Escape(int, int, const void*, void* out) {

@@ -14,9 +14,14 @@ class TEMFGD : public TDCGD {
   ~TEMFGD() override;
 
   int Escape(int escape, int count, const void* in, void* out) override;
+  // A picture, like the Windows metafile's: one page as wide as the screen's
+  // diagram and tall enough for every row, so that it has one time line.
+  int GetDeviceCaps(int index) override;
   // Closes the recording and writes the file: 1 when it is on disk,
   // SP_ERROR when it could not be written (a file that was there stays).
   int EndDoc() override;
+  // The picture's extent (device pixels): the metafile's frame.
+  void SetBoundingBox(const TRect& rect) override;
 
   // The description stored in the header: application, NUL, file, NUL, NUL.
   const std::string& Description() const { return fDescription; }

@@ -475,6 +475,10 @@ int TEPSGD::Escape(int, int, const void*, void* out) {
 
 // --- the box
 
+void TEPSGD::SetBoundingBox(const TRect& r) {
+  if (r.right > r.left && r.bottom > r.top) CheckBoundingBox(r.left, r.top, r.right, r.bottom);
+}
+
 void TEPSGD::CheckBoundingBox(int x, int y) { CheckBoundingBox(x, y, x, y); }
 
 void TEPSGD::CheckBoundingBox(int left, int top, int right, int bottom) {

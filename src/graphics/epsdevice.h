@@ -81,7 +81,8 @@ class TEPSGD : public TRichGD {
   int EndDoc() override;
   bool RectVisible(const TRect&) const override { return true; }
   int SelectClipRgn(const TRegion&) override { return 0; }
-  void SetBoundingBox(const TRect&) override {}
+  // The picture's extent: the box holds it as well as whatever is drawn.
+  void SetBoundingBox(const TRect& rect) override;
   bool IsClippingDevice() override { return false; }
 
   // Writes the target file (the destructor does it when nobody did).  The

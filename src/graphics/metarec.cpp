@@ -612,6 +612,23 @@ bool TMetaFileDC::LineTo(int x, int y) {
   return TGdiDC::MoveToEx(x, y, nullptr);
 }
 
+void TMetaFileDC::SetExtent(const RECT& e) {
+  if (e.right <= e.left || e.bottom <= e.top) return;
+  fHaveFrame = true;
+  fFrame = RECT{MulDiv(e.left, 2540, fRefDpiX), MulDiv(e.top, 2540, fRefDpiY), MulDiv(e.right, 2540, fRefDpiX),
+                MulDiv(e.bottom, 2540, fRefDpiY)};
+  const RECT inclusive{e.left, e.top, e.right - 1, e.bottom - 1};
+  if (!fHaveBounds) {
+    fBounds = inclusive;
+    fHaveBounds = true;
+    return;
+  }
+  fBounds.left = std::min<int>(fBounds.left, inclusive.left);
+  fBounds.top = std::min<int>(fBounds.top, inclusive.top);
+  fBounds.right = std::max<int>(fBounds.right, inclusive.right);
+  fBounds.bottom = std::max<int>(fBounds.bottom, inclusive.bottom);
+}
+
 void TMetaFileDC::Bound(int x, int y) {
   POINT d = ToDevice(x, y);
   if (!fHaveBounds) {

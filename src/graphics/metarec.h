@@ -68,6 +68,10 @@ class TMetaFileDC : public TGdiDC {
   // The file CloseEnhMetaFile writes (empty: memory only).
   void SetTargetFile(std::string file) { fTarget = std::move(file); }
   const std::string& TargetFile() const { return fTarget; }
+  // The picture's extent in reference-device pixels, declared before the
+  // recording ends: the enhanced form's frame is that rectangle, and its
+  // bounds hold it as well as what is drawn.
+  void SetExtent(const RECT& extent);
   // Records so far (for measuring the recorder).
   std::size_t RecordCount() const;
 

@@ -1,5 +1,6 @@
 #include "graphics/mifgd.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -60,13 +61,22 @@ std::string TMifGD::Mm(float v) const {
   return std::string(buf, r.ptr);
 }
 
+// The picture is laid out as wide as every other picture kind's and shrunk
+// (or grown) to the chosen width here: a narrower layout would leave the
+// drawing less room than on the screen, and bus values that the screen
+// shows would not fit their segments.
+float TMifGD::Scale() const {
+  if (!(widthInches > 0)) return 1.0f;
+  return widthInches * static_cast<float>(screenDC.GetDeviceCaps(LOGPIXELSX)) / static_cast<float>(kLayoutWidth);
+}
+
 float TMifGD::PixelsXToM(int d) {
-  float q = static_cast<float>(d) / static_cast<float>(GetDeviceCaps(LOGPIXELSX));
+  float q = static_cast<float>(d) * Scale() / static_cast<float>(GetDeviceCaps(LOGPIXELSX));
   return static_cast<float>(static_cast<double>(q) * 25.4);
 }
 
 float TMifGD::PixelsYToM(int d) {
-  float q = static_cast<float>(d) / static_cast<float>(GetDeviceCaps(LOGPIXELSY));
+  float q = static_cast<float>(d) * Scale() / static_cast<float>(GetDeviceCaps(LOGPIXELSY));
   return static_cast<float>(static_cast<double>(q) * 25.4);
 }
 
@@ -86,7 +96,7 @@ int TMifGD::GetDeviceCaps(int index) {
   switch (index) {
     case HORZSIZE: return static_cast<int>(static_cast<double>(widthInches) * 25.4);
     case VERTSIZE: return 228;
-    case HORZRES: return static_cast<int>(widthInches * static_cast<float>(screenDC.GetDeviceCaps(LOGPIXELSX)));
+    case HORZRES: return kLayoutWidth;
     case VERTRES: return 30000;
     default: return screenDC.GetDeviceCaps(index);
   }
@@ -97,8 +107,8 @@ int TMifGD::Escape(int, int, const void*, void* out) {
   if (bandGiven == 0) {
     bandGiven = 1;
     if (band)
-      *band = RECT{0, 0, static_cast<int>(widthInches * static_cast<float>(GetDeviceCaps(LOGPIXELSX))),
-                   static_cast<int>(9.0f * static_cast<float>(GetDeviceCaps(LOGPIXELSY)))};
+      *band = RECT{0, 0, kLayoutWidth,
+                   static_cast<int>(9.0f * static_cast<float>(GetDeviceCaps(LOGPIXELSY)) / Scale())};
   } else {
     bandGiven = 0;
     if (band) *band = RECT{0, 0, 0, 0};
@@ -326,7 +336,9 @@ LOGFONT TMifGD::CurrentLogFont() const {
 }
 
 int TMifGD::FontSize(const LOGFONT& lf) {
-  return std::abs(MulDiv(lf.lfHeight, 72, GetDeviceCaps(LOGPIXELSY)));
+  const float points = std::abs(static_cast<float>(lf.lfHeight) * 72.0f * Scale() /
+                                static_cast<float>(GetDeviceCaps(LOGPIXELSY)));
+  return std::max(1, static_cast<int>(points + 0.5f));
 }
 
 void TMifGD::WriteFont(const LOGFONT& lf, bool overline) {

@@ -81,6 +81,10 @@ class TMifGD : public TRichGD {
 
   // The group statement that ends the file (once).
   void TailInfo();
+  // The width in pixels every picture is laid out in, and the factor that
+  // brings it to the chosen width in inches.
+  static constexpr int kLayoutWidth = 800;
+  float Scale() const;
   float PixelsXToM(int d);
   float PixelsYToM(int d);
   void DoFill() {}

@@ -410,6 +410,8 @@ class TOptions {
     bool PrintSettingsReadIn(int fieldType, const char* value) override {
       return fOptions.PrintSettings.ReadIn(fieldType, value);
     }
+    // The pens belong to the rows, which the options' host reaches.
+    void InitSignalPens() override { GetOptionsHost().InitSignalPens(fOptions); }
 
    private:
     TOptions& fOptions;

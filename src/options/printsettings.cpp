@@ -30,7 +30,7 @@ std::string IntText(long long v) {
 }  // namespace
 
 const char* PrintToExtension(int kind) {
-  static const char* const kExtensions[] = {"", ".prn", ".wmf", ".mif", ".cgm", ".eps", ".tif", ".png", ".jpg"};
+  static const char* const kExtensions[] = {"", ".prn", ".wmf", ".mif", ".cgm", ".eps", ".tif", ".png", ".jpg", ".emf"};
   return kind >= 0 && kind < static_cast<int>(sizeof kExtensions / sizeof kExtensions[0]) ? kExtensions[kind] : "";
 }
 

@@ -43,6 +43,7 @@ enum TPrintTo : int {
   kPrintToTiff = 6,   // ".tif"
   kPrintToPng = 7,    // ".png"
   kPrintToJpeg = 8,   // ".jpg"
+  kPrintToEmf = 9,    // ".emf"
 };
 // The file extension of an output kind with its dot; "" for the printer and
 // for a number that names no kind.

@@ -14,6 +14,7 @@
 
 #include "graphics/cgmgd.h"
 #include "graphics/dcgd.h"
+#include "graphics/emfgd.h"
 #include "graphics/epsdevice.h"
 #include "graphics/gd.h"
 #include "graphics/mifgd.h"
@@ -230,6 +231,8 @@ std::unique_ptr<TGD> TMyPrinter::MyCreateDC(int kind) {
       return std::make_unique<TCGMGD>(out.c_str());
     case kPrintToEps:
       return std::make_unique<TEPSGD>(out.c_str());
+    case kPrintToEmf:
+      return std::make_unique<TEMFGD>(nullptr, out.c_str());
     default:
       return nullptr;
   }
@@ -239,14 +242,37 @@ std::unique_ptr<TGD> TMyPrinter::MyCreateDC(int kind) {
 
 void TMyPrinter::ScaleDC() {
   if (!GD || !Settings) return;
-  GD->SetMapMode(MM_ANISOTROPIC);
-  int h = static_cast<int>(Number(Settings->ScaleHorz));
-  int v = static_cast<int>(Number(Settings->ScaleVert));
-  if (h < 10) h = 10;
-  if (v < 10) v = 10;
-  GD->SetWindowExt(TSize(static_cast<int>(ScreenPixelsPerInchX / (h / 100.0)),
-                         static_cast<int>(ScreenPixelsPerInchY / (v / 100.0))));
-  GD->SetViewportExt(TSize(PixelsPerInchX, PixelsPerInchY));
+  ScaleDevice(*GD, PixelsPerInchX, PixelsPerInchY);
+}
+
+namespace {
+// The logical units of a print in one inch of its device: the screen's
+// pixels per inch over the scale in percent (at least 10), as ScaleDC sets.
+int UnitsPerInch(int screenDpi, const char* scale) {
+  const int percent = std::max(10, static_cast<int>(Number(scale)));
+  return std::max(1, static_cast<int>(screenDpi / (percent / 100.0)));
+}
+}  // namespace
+
+void TMyPrinter::ScaleDevice(TGD& gd, int dpiX, int dpiY) const {
+  if (!Settings) return;
+  gd.SetMapMode(MM_ANISOTROPIC);
+  gd.SetWindowExt(TSize(UnitsPerInch(ScreenPixelsPerInchX, Settings->ScaleHorz),
+                        UnitsPerInch(ScreenPixelsPerInchY, Settings->ScaleVert)));
+  gd.SetViewportExt(TSize(dpiX, dpiY));
+}
+
+int TMyPrinter::ToDeviceX(int x, int dpi) const {
+  return MulDiv(x, dpi, UnitsPerInch(ScreenPixelsPerInchX, Settings ? Settings->ScaleHorz : "100"));
+}
+int TMyPrinter::ToDeviceY(int y, int dpi) const {
+  return MulDiv(y, dpi, UnitsPerInch(ScreenPixelsPerInchY, Settings ? Settings->ScaleVert : "100"));
+}
+int TMyPrinter::ToLogicalX(int x, int dpi) const {
+  return MulDiv(x, UnitsPerInch(ScreenPixelsPerInchX, Settings ? Settings->ScaleHorz : "100"), std::max(1, dpi));
+}
+int TMyPrinter::ToLogicalY(int y, int dpi) const {
+  return MulDiv(y, UnitsPerInch(ScreenPixelsPerInchY, Settings ? Settings->ScaleVert : "100"), std::max(1, dpi));
 }
 
 void TMyPrinter::CalcPrintableRect(bool useMargins, bool headerAndFooter) {

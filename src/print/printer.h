@@ -49,6 +49,20 @@ struct TPrinterHost {
   // Writes the recorded picture of a print as a real TIFF, PNG or JPEG image
   // (kind 6, 7 or 8); false and *error when it could not.
   std::function<bool(TGD& picture, const std::string& path, int kind, std::string* error)> SaveRaster;
+  // Draws (through draw) onto an image of size device pixels at dpiX by
+  // dpiY pixels per inch, on a device that keeps every line and letter
+  // (nothing is clipped, as on the file devices), and answers the device
+  // rectangle that holds the ink (right and bottom exclusive; empty when
+  // nothing was drawn).  Without it a picture's extent is its rows and pages.
+  using TDraw = std::function<void(TGD&)>;
+  std::function<TRect(int dpiX, int dpiY, TSize size, const TDraw& draw)> MeasureInk;
+  // Draws (through draw) onto an image of size device pixels at dpiX by
+  // dpiY and writes it as a TIFF, PNG or JPEG file (kind 6, 7 or 8): the
+  // raster kinds are real images of the drawing.  False and *error when it
+  // could not.
+  std::function<bool(int dpiX, int dpiY, TSize size, const TDraw& draw, const std::string& path, int kind,
+                     std::string* error)>
+      WriteRaster;
 
   // What applying an image view sets in the diagram's windows: the grid's
   // vertical and the drawing window's horizontal and vertical scroll
@@ -201,6 +215,8 @@ class TMyPrinter : public TBasePrinter {
 
   // ---- the diagram print loop ---------------------------------------------
   double GetLastPrintTime();
+  // With EntireTime set: the time range becomes 0 to GetLastPrintTime.
+  void ApplyEntireTime();
   int ComputeDiagramPixelWidth(bool names) const;
   double ScrollToTime(double t, bool names);
   int GetMaxVertPages(TSigObjIterator first);
@@ -226,6 +242,22 @@ class TMyPrinter : public TBasePrinter {
     int width = 0, height = 0;
   };
   TPrintLayout LayOutPages(TSigObjIterator first, double start, double end);
+  // Draws page h of band v into area; the last page may draw overRight
+  // further right and the last band overBottom further down.
+  void DrawTile(TGD& gd, const TPrintLayout& layout, std::size_t v, std::size_t h, const TRect& area,
+                int overRight, int overBottom);
+  // The extent of a picture laid out as one sheet (logical units, from 0, 0):
+  // its pages side by side, its bands one below the other, and what the
+  // drawing puts beyond them (texts below the last row, labels right of the
+  // last time, the border's width), as MeasureInk sees it.
+  TRect MeasurePicture(const TPrintLayout& layout);
+  // The mapping of a print (ScaleDC) on any device of dpiX by dpiY.
+  void ScaleDevice(TGD& gd, int dpiX, int dpiY) const;
+  // Logical units of that mapping to device pixels and back.
+  int ToDeviceX(int x, int dpi) const;
+  int ToDeviceY(int y, int dpi) const;
+  int ToLogicalX(int x, int dpi) const;
+  int ToLogicalY(int y, int dpi) const;
 
   // The height of the whole parameter table: a cell for each visible row
   // and one for the heading.
@@ -245,6 +277,9 @@ class TMyPrinter : public TBasePrinter {
   // holds the image its name promises and not the recorded metafile.  False
   // with LastError when it could not be written.
   bool FinishPicture(int printTo, const char* out, void** picture);
+  // Draws the raster kinds' image of the picture of that extent and writes
+  // it (WriteRaster), while the print's state holds.
+  void WriteRasterPicture(const TPrintLayout& layout, const TRect& extent, int overRight, int overBottom);
 
   static bool UserAbort;
   static void* AbortDialog;
@@ -252,6 +287,9 @@ class TMyPrinter : public TBasePrinter {
  private:
   bool fHaveCaps = false;
   std::string fScratch;
+  bool fRasterTried = false;
+  bool fRasterWritten = false;
+  std::string fRasterError;
 };
 
 // ---- image views -----------------------------------------------------------

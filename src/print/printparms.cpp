@@ -167,7 +167,7 @@ bool TMyPrinter::PrintParms(void*, int openTheDialog, void** picture) {
   const int rowsPerPage = std::max(1, (PrintableRect.bottom - PrintableRect.top) / cell - 1);
   const int pages = rows / rowsPerPage + (rows % rowsPerPage ? 1 : 0);
   if (printTo == kPrintToWmf || printTo == kPrintToCgm || printTo == kPrintToTiff || printTo == kPrintToPng ||
-      printTo == kPrintToJpeg) {
+      printTo == kPrintToJpeg || printTo == kPrintToEmf) {
     // A picture holds every page one below the other, each with its heading.
     GD->SetBoundingBox(TRect(0, 0, PrintableRect.right, cell * (rows + std::max(1, pages))));
   }

@@ -9,6 +9,9 @@
 #include "graphics/epspreview.h"
 #include "graphics/gd.h"
 #include "graphics/wmfgd.h"
+#include "core/active.h"
+#include "model/signals/attachable.h"
+#include "model/signals/rowshost.h"
 #include "model/signals/tsignal.h"
 #include "options/fixtime.h"
 #include "options/options.h"
@@ -20,6 +23,9 @@ namespace {
 
 constexpr double kMaxPrintTime = 281474976710656.0;  // 2^48 base units
 constexpr double kTimeTolerance = 0.0009765625;
+// The raster kinds draw at twice the screen's resolution up to this many
+// pixels.
+constexpr double kMaxRasterPixels = 16.0 * 1024 * 1024;
 
 int TimeLineHeight() {
   const TOptions* o = GetOptions();
@@ -67,10 +73,33 @@ double TMyPrinter::GetLastPrintTime() {
   if (Settings->SignalRange != 0 && Settings->SignalRange != 1) return 0.0;
   const bool saved = DrawWnd->OnlySelected;
   DrawWnd->OnlySelected = Settings->SignalRange == 1;
-  double t = DrawWnd->Rows()->ComputeLastDispSigEventTime();
+  // Every row that prints counts, not only those the window shows now, and
+  // so do the parameters and the markers and texts fixed to a time: the
+  // picture of the entire time ends with the last thing drawn in it (an
+  // End Diagram marker after the last edge included).
+  double t = 0.0;
+  TSigObjIterator it(DrawWnd->Rows());
+  for (it.GoNextValidSkipHid(); it.NotAtTail(); it.PreIncSkipHid()) {
+    TSignalObj* row = it.Current();
+    if (!row || row->IsClock()) continue;
+    TEventIterator last = row->GetLastEvent();
+    if (last.Valid()) t = std::max(t, last.GetMaxTime());
+  }
+  t = std::max(t, GetRowsHost().LastParmTime());
+  if (TAttachableList* a = gActiveDiagram().attachables)
+    for (TAttachableIterator at(*a); at.NotAtTail(); at.PostInc())
+      if (TAttachable* obj = at.Current(); obj && !obj->Hidden) t = std::max(t, obj->GetTime());
   DrawWnd->OnlySelected = saved;
   if (t <= 0) t = DrawWnd->LastVisibleTime;
   return t;
+}
+
+void TMyPrinter::ApplyEntireTime() {
+  if (!Settings || !Settings->EntireTime || !DrawWnd) return;
+  TMyString t;
+  TFixTime(GetLastPrintTime()).StrValue(t);
+  TTimingPrintSettings::SetField(Settings->FromTime, "0");
+  TTimingPrintSettings::SetField(Settings->ToTime, t);
 }
 
 int TMyPrinter::ComputeDiagramPixelWidth(bool names) const {
@@ -176,11 +205,7 @@ TMyPrinter::TPrintLayout TMyPrinter::LayOutPages(TSigObjIterator first, double s
 bool TMyPrinter::PrintImageFile(void* parent, int kind, const char* fileName, int openTheDialog,
                                 int printImage, void** picture) {
   if (!Settings) return false;
-  if (Settings->EntireTime && DrawWnd) {
-    TMyString t;
-    TFixTime(GetLastPrintTime()).StrValue(t);
-    TTimingPrintSettings::SetField(Settings->ToTime, t);
-  }
+  ApplyEntireTime();
   const std::string description = std::string(static_cast<const char*>(Device)) + " on " +
                                   static_cast<const char*>(Port);
   TTimingPrintSettings::SetField(Settings->PrinterDescription, description.c_str());
@@ -211,9 +236,13 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   if (!interactive) {
     Settings->PrintTo = kind;
     if (fileName && *fileName) TTimingPrintSettings::SetField(Settings->PrintFileName, fileName);
+    // A picture asked for by another program has no dialog that would have
+    // filled the time range in: the entire time is worked out here.
+    ApplyEntireTime();
   }
   const int printTo = Settings->PrintTo;
   GD = nullptr;
+  fRasterTried = false;
   const double savedX = DrawWnd->Scroller.XPos;
   const long savedY = DrawWnd->Scroller.YPos;
   const double savedFirst = DrawWnd->FirstVisibleTime;
@@ -253,46 +282,68 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
         SplitString(Settings->Footer, FooterTexts[0], FooterTexts[1], FooterTexts[2]);
       }
       const int pages = std::atoi(Settings->ScaleHPage);
-      if (pages <= 0) {
-        double zoom = 0;
-        DrawWnd->GetZoomLevel(&zoom);
-        PixelsPerTime = zoom > 0 ? 1.0 / zoom : 1.0;
-      } else {
-        const int full = ComputeDiagramPixelWidth(false);
-        int shortW = ComputeDiagramPixelWidth(true);
-        if (shortW <= 0) shortW = full;
-        double total;
-        if (Settings->PrintSigNamesOnEachPage) total = double(shortW) * pages;
-        else if (Settings->PrintSigNames) total = shortW + double(full) * (pages - 1);
-        else total = double(full) * pages;
-        const double span = (end - start) - DrawWnd->CompressionList.ComputeCompressedTimeBetween(start, end);
-        PixelsPerTime = span > 0 ? (total - 1) / span : 1.0;
-      }
-      DrawWnd->BeginPrinting(PixelsPerTime);
-      DrawWnd->CalcRepaintingNeeded(true);
-
       TSigObjIterator first(DrawWnd->Rows());
       first.GoNextValidSkipHid();
-      DrawWnd->Scroller.XPos = start;
-      DrawWnd->SetFirstVisibleTime(start);
-      DrawWnd->SetLastVisibleTime(end);
+      // reserve: logical units of the last page kept free of the time axis.
+      auto setScale = [&](int reserve) {
+        if (pages <= 0) {
+          double zoom = 0;
+          DrawWnd->GetZoomLevel(&zoom);
+          PixelsPerTime = zoom > 0 ? 1.0 / zoom : 1.0;
+        } else {
+          const int full = ComputeDiagramPixelWidth(false);
+          int shortW = ComputeDiagramPixelWidth(true);
+          if (shortW <= 0) shortW = full;
+          double total;
+          if (Settings->PrintSigNamesOnEachPage) total = double(shortW) * pages;
+          else if (Settings->PrintSigNames) total = shortW + double(full) * (pages - 1);
+          else total = double(full) * pages;
+          total = std::max(2.0, total - reserve);
+          const double span = (end - start) - DrawWnd->CompressionList.ComputeCompressedTimeBetween(start, end);
+          PixelsPerTime = span > 0 ? (total - 1) / span : 1.0;
+        }
+        DrawWnd->BeginPrinting(PixelsPerTime);
+        DrawWnd->CalcRepaintingNeeded(true);
+        DrawWnd->Scroller.XPos = start;
+        DrawWnd->SetFirstVisibleTime(start);
+        DrawWnd->SetLastVisibleTime(end);
+      };
+      setScale(0);
 
       if (interactive && host.OpenProgress) host.OpenProgress();
       int counter = 1;
       // The layout is settled before the document starts: the picture kinds
       // need their size first, and every band and page then draws exactly
       // the rows and the time window laid out here.
-      const TPrintLayout layout = LayOutPages(first, start, end);
+      TPrintLayout layout = LayOutPages(first, start, end);
+      if ((printTo == kPrintToPrinter || printTo == kPrintToFile) && pages > 0 && host.MeasureInk &&
+          !layout.pages.empty()) {
+        // Paper ends where it ends: what the drawing puts right of the last
+        // time (the end marker's label, say) is given room on the last page
+        // by a slightly smaller scale.
+        const TRect measured = MeasurePicture(layout);
+        const int over = measured.right - (PrintableRect.left + layout.width);
+        const int room = PrintableRect.Width() - layout.pages.back().width;
+        if (over > room && over - room < ComputeDiagramPixelWidth(true) / 2) {
+          setScale(over - room);
+          layout = LayOutPages(first, start, end);
+        }
+      }
       const bool tiled = printTo != kPrintToPrinter && printTo != kPrintToFile;
-      if (printTo == kPrintToWmf || printTo == kPrintToCgm || printTo == kPrintToTiff ||
-          printTo == kPrintToPng || printTo == kPrintToJpeg) {
-        // The picture kinds get the size of what they show: every page
-        // across and every band down.
-        TPoint c[2] = {TPoint(0, PrintableRect.top), TPoint(PrintableRect.left + layout.width, PrintableRect.top + layout.height)};
+      // A file holds one sheet: its pages side by side and its bands one
+      // below the other.  Its extent is measured once and declared to the
+      // device, and the drawing of its last page and band may reach into
+      // what lies beyond the rows and times (texts, labels, the end marker).
+      // A printed page keeps what fits on its paper.
+      TRect extent;
+      int overRight = 0, overBottom = 0;
+      if (tiled) {
+        extent = MeasurePicture(layout);
+        overRight = extent.right - (PrintableRect.left + layout.width);
+        overBottom = extent.bottom - (PrintableRect.top + layout.height);
+        TPoint c[2] = {TPoint(0, 0), TPoint(extent.right, extent.bottom)};
         GD->LPtoDP(c, 2);
-        int height = c[1].y - c[0].y;
-        if (headerAndFooter) height += 2 * MarginY;
-        GD->SetBoundingBox(TRect(0, 0, c[1].x, height));
+        GD->SetBoundingBox(TRect(0, 0, c[1].x - c[0].x, c[1].y - c[0].y));
       }
       const std::string docName = host.DiagramPath ? host.DiagramPath() : std::string("kelvane");
       const std::string out = static_cast<const char*>(OutputFileName);
@@ -303,23 +354,21 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
         int bandTop = 0;
         for (std::size_t v = 0; v < layout.bands.size() && !failed && !cancelled; ++v) {
           const TPrintBand& band = layout.bands[v];
-          DrawWnd->Scroller.YPos = band.top.GetVisPos();
           int pageLeft = 0;
           for (std::size_t h = 0; h < layout.pages.size() && !failed && !cancelled; ++h) {
             const TPrintPage& page = layout.pages[h];
-            DrawWnd->Scroller.XPos = page.t0;
-            DrawWnd->SetFirstVisibleTime(page.t0);
-            DrawWnd->SetLastVisibleTime(page.t1);
             if (interactive && host.ProgressNewPage) host.ProgressNewPage(counter);
             if (!CheckForError(GD->StartPage())) { failed = true; break; }
             ScaleDC();
             if (headerAndFooter) PrintHeader(*GD, static_cast<int>(v) + 1, static_cast<int>(h) + 1);
-            // A file has no pages: its pages lie side by side and its bands
-            // one below the other, as the printed sheets would be laid out.
             TRect area = PrintableRect;
-            if (tiled) area.Offset(pageLeft, bandTop);
-            DrawWnd->Print(*GD, area, page.t0, page.t1, band.top, band.next, page.names,
-                           Settings->PrintTimeLine != 0, Settings->PrintBorderBox != 0);
+            if (tiled) {
+              area.Offset(pageLeft, bandTop);
+              DrawTile(*GD, layout, v, h, area, overRight, overBottom);
+            } else {
+              DrawTile(*GD, layout, v, h, area, PrintableRect.Width() - page.width,
+                       PrintableRect.Height() - band.height);
+            }
             ++counter;
             if (!CheckForError(GD->EndPage())) { failed = true; break; }
             cancelled = UserAbort;
@@ -331,6 +380,8 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
           GD->AbortDoc();
         } else if (GD->EndDoc() <= 0) {
           failed = true;
+        } else if (printTo == kPrintToTiff || printTo == kPrintToPng || printTo == kPrintToJpeg) {
+          WriteRasterPicture(layout, extent, overRight, overBottom);
         }
       } else {
         failed = true;
@@ -373,6 +424,101 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   return ok;
 }
 
+void TMyPrinter::WriteRasterPicture(const TPrintLayout& layout, const TRect& extent, int overRight,
+                                    int overBottom) {
+  fRasterWritten = false;
+  fRasterError.clear();
+  auto& host = gPrinterHost();
+  if (!host.WriteRaster) return;
+  fRasterTried = true;
+  // The image is drawn as the screen draws, at twice its resolution so that
+  // thin lines and small texts stay legible; a picture too large for that
+  // keeps the screen's resolution.
+  const std::string out = static_cast<const char*>(OutputFileName);
+  const double pixels = double(ToDeviceX(extent.right, PixelsPerInchX)) * ToDeviceY(extent.bottom, PixelsPerInchY);
+  const int k = pixels * 4 <= kMaxRasterPixels ? 2 : 1;
+  const int dpiX = PixelsPerInchX * k, dpiY = PixelsPerInchY * k;
+  const TSize size(ToDeviceX(extent.right, dpiX), ToDeviceY(extent.bottom, dpiY));
+  auto draw = [&](TGD& gd) {
+    ScaleDevice(gd, dpiX, dpiY);
+    int bandTop = 0;
+    for (std::size_t v = 0; v < layout.bands.size(); ++v) {
+      int pageLeft = 0;
+      for (std::size_t h = 0; h < layout.pages.size(); ++h) {
+        TRect area = PrintableRect;
+        area.Offset(pageLeft, bandTop);
+        DrawTile(gd, layout, v, h, area, overRight, overBottom);
+        pageLeft += layout.pages[h].width;
+      }
+      bandTop += layout.bands[v].height;
+    }
+  };
+  fRasterWritten = host.WriteRaster(dpiX, dpiY, size, draw, out, Settings->PrintTo, &fRasterError);
+}
+
+void TMyPrinter::DrawTile(TGD& gd, const TPrintLayout& layout, std::size_t v, std::size_t h, const TRect& area,
+                          int overRight, int overBottom) {
+  const TPrintBand& band = layout.bands[v];
+  const TPrintPage& page = layout.pages[h];
+  DrawWnd->Scroller.YPos = band.top.GetVisPos();
+  DrawWnd->Scroller.XPos = page.t0;
+  DrawWnd->SetFirstVisibleTime(page.t0);
+  DrawWnd->SetLastVisibleTime(page.t1);
+  DrawWnd->PrintOverhangRight = h + 1 == layout.pages.size() ? std::max(0, overRight) : 0;
+  DrawWnd->PrintOverhangBottom = v + 1 == layout.bands.size() ? std::max(0, overBottom) : 0;
+  DrawWnd->Print(gd, area, page.t0, page.t1, band.top, band.next, page.names, Settings->PrintTimeLine != 0,
+                 Settings->PrintBorderBox != 0);
+  DrawWnd->PrintOverhangRight = DrawWnd->PrintOverhangBottom = 0;
+}
+
+TRect TMyPrinter::MeasurePicture(const TPrintLayout& layout) {
+  TRect extent(0, 0, PrintableRect.left + layout.width, PrintableRect.top + layout.height);
+  auto& host = gPrinterHost();
+  if (!host.MeasureInk || layout.bands.empty() || layout.pages.empty()) {
+    // The border's pen is two wide, centred on the outline.
+    extent.right += 1;
+    extent.bottom += 1;
+    return extent;
+  }
+  // How far beyond the rows and times the picture is looked at: texts and
+  // labels further out than this are not taken into the picture.
+  const int reachRight = 8 * LabelPaneWidth();
+  const int reachBottom = 24 * std::max(1, DrawWnd->RowUnit());
+  int bandTop = 0;
+  for (std::size_t v = 0; v < layout.bands.size(); ++v) {
+    const bool lastBand = v + 1 == layout.bands.size();
+    int pageLeft = 0;
+    for (std::size_t h = 0; h < layout.pages.size(); ++h) {
+      const bool lastPage = h + 1 == layout.pages.size();
+      const int w = layout.pages[h].width, bh = layout.bands[v].height;
+      // Only the last page and band reach out; inside the sheet the
+      // layout holds everything.
+      if (lastPage || lastBand) {
+        const TRect tile(0, 0, w + (lastPage ? reachRight : 0), bh + (lastBand ? reachBottom : 0));
+        // Measured at the screen's resolution whatever the device's: the
+        // extent is in logical units, and a printer's would make the image
+        // needlessly large.
+        const int dpiX = ScreenPixelsPerInchX, dpiY = ScreenPixelsPerInchY;
+        const TSize size(ToDeviceX(tile.right, dpiX) + 1, ToDeviceY(tile.bottom, dpiY) + 1);
+        const TRect ink = host.MeasureInk(dpiX, dpiY, size, [&](TGD& m) {
+          ScaleDevice(m, dpiX, dpiY);
+          DrawTile(m, layout, v, h, tile, reachRight, reachBottom);
+        });
+        if (ink.right > ink.left && ink.bottom > ink.top) {
+          // Rounding to logical units must not cut the last column of ink.
+          const int right = PrintableRect.left + pageLeft + ToLogicalX(ink.right, dpiX) + 1;
+          const int bottom = PrintableRect.top + bandTop + ToLogicalY(ink.bottom, dpiY) + 1;
+          extent.right = std::max(extent.right, right);
+          extent.bottom = std::max(extent.bottom, bottom);
+        }
+      }
+      pageLeft += w;
+    }
+    bandTop += layout.bands[v].height;
+  }
+  return extent;
+}
+
 bool TMyPrinter::FinishPicture(int printTo, const char* out, void** picture) {
   auto& host = gPrinterHost();
   if (printTo == kPrintToWmf) {
@@ -397,7 +543,15 @@ bool TMyPrinter::FinishPicture(int printTo, const char* out, void** picture) {
   }
   if (printTo == kPrintToTiff || printTo == kPrintToPng || printTo == kPrintToJpeg) {
     std::string error = "No image writer is available.";
-    if (host.SaveRaster && host.SaveRaster(*GD, out, printTo, &error)) return true;
+    // The diagram's image is drawn directly; a table's is played back from
+    // its recording.
+    if (fRasterTried) {
+      fRasterTried = false;
+      if (fRasterWritten) return true;
+      error = fRasterError;
+    } else if (host.SaveRaster && host.SaveRaster(*GD, out, printTo, &error)) {
+      return true;
+    }
     LastError = error;
     return false;
   }

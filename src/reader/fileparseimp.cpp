@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -490,6 +491,22 @@ void TFileParseImp::StopReading(const TMyString& text) {
 // ---------------------------------------------------------------------------
 // Event lines
 
+namespace {
+// The number of an event line: a plain run of up to 15 digits (every event
+// number a file holds) is its value exactly as the number reader gives it,
+// without that reader's cost; anything else goes through it.
+double EventNumberOf(const char* text) {
+  std::uint64_t v = 0;
+  int digits = 0;
+  for (; text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    if (digits == 15) return kv::ParseDouble(text);
+    v = v * 10 + static_cast<unsigned>(text[digits] - '0');
+  }
+  if (digits == 0 || text[digits] != '\0') return kv::ParseDouble(text);
+  return static_cast<double>(v);
+}
+}  // namespace
+
 bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   if (wordCount < 4 || words[0][0] != 'E') return false;
   // An event without a state character cannot be rebuilt.
@@ -498,7 +515,7 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   info = TFileEventInfo{};
   info.ExState = "";
 
-  double number = kv::ParseDouble(static_cast<const char*>(words[0]) + 1);
+  double number = EventNumberOf(static_cast<const char*>(words[0]) + 1);
   if (fVersion < 69) number -= 1.0;
   info.EventNumber = TruncToInt64(number);
 
@@ -510,7 +527,8 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   else if (state == 'T') state = 'Z';
   info.State = state;
   info.MinTime = kv::ParseDouble(words[2]);
-  info.MaxTime = kv::ParseDouble(words[3]);
+  // Most events are exact: the same text twice is read once.
+  info.MaxTime = std::strcmp(words[3], words[2]) == 0 ? info.MinTime : kv::ParseDouble(words[3]);
 
   if (fVersion < 21) {
     switch (wordCount) {

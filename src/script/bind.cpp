@@ -1,5 +1,6 @@
 #include "script/bind.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,10 @@
 #include <XSUB.h>
 
 namespace kvbind {
+
+// Installs the binding's watch on the documents (bindwatch.cpp).
+void WatchDocuments();
+
 namespace {
 
 // Every object handed to a script in the current run, with the types it
@@ -22,13 +27,17 @@ namespace {
 // first member).
 struct THandles {
   std::unordered_map<std::uintptr_t, std::vector<const TTypeOps*>> known;
-  void Record(const void* p, const TTypeOps& ops) {
+  void Record(const void* p, const TTypeOps& ops);
+};
+void THandles::Record(const void* p, const TTypeOps& ops) {
+  {
     auto& types = known[reinterpret_cast<std::uintptr_t>(p)];
     for (const TTypeOps* t : types)
       if (t == &ops) return;
     types.push_back(&ops);
   }
-};
+  WatchDocuments();
+}
 
 THandles& Handles() {
   static THandles* h = new THandles;
@@ -167,7 +176,7 @@ void* TCall::Object(int i, const char* package, TTypeKey key, int base) {
   if (found == Handles().known.end()) return notOfType();
   for (const TTypeOps* t : found->second) {
     if (t->key == key) return reinterpret_cast<void*>(address);
-    if (base >= 0)
+    if (base >= 0 && t->toBase[base])
       if (void* b = t->toBase[base](reinterpret_cast<void*>(address))) return b;
   }
   return notOfType();
@@ -344,6 +353,25 @@ bool OwnedByScript(const void* p) {
 
 void ForgetObject(const void* p) { Handles().known.erase(reinterpret_cast<std::uintptr_t>(p)); }
 
+void ForgetDiagramHandles() {
+  auto& known = Handles().known;
+  for (auto it = known.begin(); it != known.end();) {
+    const void* p = reinterpret_cast<const void*>(it->first);
+    // The script's own objects too: they may refer to the diagram's (a
+    // cursor on its rows, a delay on its edges, a walker over its clock).
+    auto& types = it->second;
+    types.erase(std::remove_if(types.begin(), types.end(), [&](const TTypeOps* t) { return !t->lasts || !t->lasts(p); }),
+                types.end());
+    if (types.empty()) it = known.erase(it);
+    else ++it;
+  }
+  // The script's lists may hold the diagram's objects: they are emptied (what
+  // the script made itself is still the script's and goes when the run ends).
+  for (const TOwned& o : Owned())
+    if (o.release) o.release(o.p);
+}
+
+
 void EndScriptRun() {
   Handles().known.clear();
   std::vector<TOwned> owned;
@@ -356,6 +384,9 @@ void EndScriptRun() {
 }
 
 std::size_t KnownHandleCount() { return Handles().known.size(); }
+
+std::size_t gInterfaceCount = 0;
+std::size_t InterfaceFunctionCount() { return gInterfaceCount; }
 
 namespace {
 
@@ -419,6 +450,7 @@ void boot_qor() {
   static std::size_t hooked = 0;
   if (!filled) {
     RegisterInterface(r);
+    kvbind::gInterfaceCount = r.Entries().size();
     filled = true;
   }
   // Hooks added since the last boot add their packages once.

@@ -53,9 +53,26 @@ enum TBase { kBaseSignalObj = 0, kBaseParm = 1, kBaseAttachable = 2, kBaseCount 
 // What the binding knows of the type an object was handed out as.
 struct TTypeOps {
   TTypeKey key;
-  // The object as one of the bases, or null when it is not one.
+  // The object as one of the bases, or null when it is not one (a null
+  // function: never one).
   void* (*toBase[kBaseCount])(void*);
+  // Whether an object of the type outlives the diagrams (the options, the
+  // project and its design tree): its handles stay good when a diagram lets
+  // go of its objects.  Null: it never does.
+  bool (*lasts)(const void*) = nullptr;
 };
+
+// Types whose objects do not belong to a diagram; Of may look at the object
+// (the application's property list lasts, a row's does not).
+template <class T>
+struct Lasting {
+  static constexpr bool (*Of)(const void*) = nullptr;
+};
+#define KV_BIND_LASTING(Type)                                              \
+  template <>                                                              \
+  struct kvbind::Lasting<Type> {                                           \
+    static bool Of(const void*) { return true; }                           \
+  }
 
 template <class T>
 const TTypeOps& OpsOf() {
@@ -75,7 +92,8 @@ const TTypeOps& OpsOf() {
             if constexpr (std::is_base_of_v<TAttachable, T>) return static_cast<TAttachable*>(static_cast<T*>(p));
             else return nullptr;
           },
-      }};
+      },
+      Lasting<T>::Of};
   return ops;
 }
 
@@ -254,6 +272,10 @@ struct TEntry {
   std::string params;   // "THIS, state,time", as the usage message shows it
   TThunk thunk = nullptr;
   bool method = false;  // the first parameter is THIS
+  // What each script parameter takes: an object's package ("TSignalPtr"),
+  // or "text", "int", "num", "bool", "char", or "any" for an argument the
+  // function reads itself.
+  std::vector<std::string> kinds;
   std::vector<TParam> parsed;
   int minArgs = 0;
   int maxArgs = 0;
@@ -484,6 +506,28 @@ struct Arg<TCall&> {
   static TCall& Pass(Store& s) { return *s; }
 };
 
+// What a parameter of type A takes, for the registry's record.
+template <class A>
+const char* KindOf() {
+  using B = Bare<A>;
+  if constexpr (std::is_same_v<B, const char*> || std::is_same_v<B, char*> || std::is_same_v<B, TMyString> ||
+                std::is_same_v<B, std::string>)
+    return "text";
+  else if constexpr (std::is_same_v<B, bool>) return "bool";
+  else if constexpr (std::is_same_v<B, char>) return "char";
+  else if constexpr (std::is_integral_v<B> || std::is_enum_v<B>) return "int";
+  else if constexpr (std::is_floating_point_v<B>) return "num";
+  else if constexpr (std::is_same_v<B, TRawArg> || std::is_same_v<B, TCall>) return "any";
+  else if constexpr (std::is_pointer_v<B>) return Package<std::remove_cv_t<std::remove_pointer_t<B>>>::name;
+  else return Package<B>::name;
+}
+template <class Args, std::size_t... I>
+std::vector<std::string> KindsOf(std::size_t count, std::index_sequence<I...>) {
+  std::vector<std::string> kinds = {KindOf<std::tuple_element_t<I, Args>>()...};
+  kinds.resize(count);
+  return kinds;
+}
+
 template <class T, FixedString P>
 void ReturnAs(TCall& c, const As<T, P>& r) {
   if (!r.p) c.ReturnUndef();
@@ -594,6 +638,7 @@ class TRegistry {
         usesCall = std::is_same_v<std::tuple_element_t<std::tuple_size_v<Args> - 1, Args>, TCall&>;
       TEntry& e = fRegistry.Add(fName, method, params, &Thunk<G>, detail::FnTraits<G>::arity, usesCall);
       std::memcpy(e.function, &g, sizeof(G));
+      e.kinds = detail::KindsOf<Args>(e.parsed.size(), std::make_index_sequence<std::tuple_size_v<Args>>{});
       return *this;
     }
     TRegistry& fRegistry;
@@ -662,9 +707,17 @@ inline void Adopt(const void* container, const void* item) {
 void EndScriptRun();
 // Number of handles known (tests).
 std::size_t KnownHandleCount();
+// Number of functions of the interface itself: the first entries of the
+// registry, before those of boot hooks (tests).
+std::size_t InterfaceFunctionCount();
 // Forgets one object's handles (an operation that deletes an object a script
 // may hold, such as a list's Pop with deletion).
 void ForgetObject(const void* p);
+// A diagram lets go of its objects: every handle of an object that does not
+// outlive it is forgotten (the script's own objects too, which may refer to
+// the diagram's), and the script's own lists let go of what they hold.  The binding watches the
+// documents itself; tests call it directly.
+void ForgetDiagramHandles();
 
 }  // namespace kvbind
 

@@ -155,3 +155,32 @@ KV_BIND_PACKAGE(TTreeModule, "TTreeModulePtr");
 KV_BIND_PACKAGE(TTreeConnectionInst, "TTreeConnectionInstPtr");
 using TTreeConnectionInstList = TCastTreeList<TTreeConnectionInst*, ITreeScope*>;
 KV_BIND_PACKAGE(TTreeConnectionInstList, "TTreeConnectionInstListPtr");
+
+// What outlives the diagrams: the options and histories, the application's
+// properties, the project with its files, design tree and test-bench
+// information.  Every other handle is forgotten when a diagram lets go of
+// its objects.
+KV_BIND_LASTING(TOptions);
+KV_BIND_LASTING(THistoryList);
+KV_BIND_LASTING(TSimulationProject);
+KV_BIND_LASTING(TProjectFileName);
+KV_BIND_LASTING(DListIterator<TProjectFileName*>);
+KV_BIND_LASTING(TTreeModule);
+KV_BIND_LASTING(TTreeConnectionInst);
+KV_BIND_LASTING(TTreeConnectionInstList);
+KV_BIND_LASTING(TComponentInformation);
+KV_BIND_LASTING(TFileAssocNode);
+KV_BIND_LASTING(DList<TFileAssocNode*>);
+KV_BIND_LASTING(DListIterator<TFileAssocNode*>);
+KV_BIND_LASTING(TFileColumnNode);
+KV_BIND_LASTING(DList<TFileColumnNode*>);
+KV_BIND_LASTING(DListIterator<TFileColumnNode*>);
+KV_BIND_LASTING(TMonitorNode);
+KV_BIND_LASTING(DListIterator<TMonitorNode*>);
+namespace kvbind {
+bool IsApplicationPropList(const void* p);
+}
+template <>
+struct kvbind::Lasting<TPropList> {
+  static bool Of(const void* p) { return IsApplicationPropList(p); }
+};

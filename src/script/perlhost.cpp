@@ -12,6 +12,7 @@
 #include "core/prop.h"
 #include "options/options.h"
 #include "platform/dirs.h"
+#include "platform/msgbox.h"
 #include "script/accuser.h"
 #include "script/bind.h"
 
@@ -162,6 +163,22 @@ std::string ScriptPath(const char* name) {
   return GetPerlScriptDir() + (name ? name : "");
 }
 
+std::string Chomped(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// A failed script is never silent: the user is told which script failed and
+// why, and the log, which holds the rest of what it said, comes forward.
+void ReportScriptFailure(const std::string& path, const std::string& reason) {
+  const std::string log = GetPerlLogPath();
+  gUi->SelectPerlLog(log.c_str());
+  std::string name = path;
+  if (const auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+  kv::MessageBox("The script " + name + " failed:\n" + (reason.empty() ? "see " + log : reason),
+                 "Script Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+}
+
 int RunScript(const std::string& path, const char* outputFile, int keep) {
   gUi->BeginWaitCursor();
   ++gRunDepth;
@@ -174,9 +191,12 @@ int RunScript(const std::string& path, const char* outputFile, int keep) {
   } done;
   if (!AllocatePerlInterpreter()) {
     ReleasePerlRedirect();
+    ReportScriptFailure(path, "The Perl interpreter could not be started.");
     return 1;
   }
   int result = 0;
+  std::string failure;
+  bool failed = false;
   if (!AppPropertySet("DoNotCacheScripts")) {
     dTHXa(gPerl);
     PERL_SET_CONTEXT(my_perl);
@@ -191,14 +211,23 @@ int RunScript(const std::string& path, const char* outputFile, int keep) {
     PUTBACK;
     call_pv("Embed::Persistent::eval_file", G_DISCARD | G_EVAL);
     SV* err = ERRSV;
-    if (SvTRUE(err)) std::fprintf(stderr, "eval error: %s\n", SvPV_nolen(err));
+    if (SvTRUE(err)) {
+      STRLEN len = 0;
+      const char* text = SvPV(err, len);
+      std::fprintf(stderr, "eval error: %s\n", text);
+      failure = Chomped(std::string(text, len));
+      failed = true;
+    }
     FREETMPS;
     LEAVE;
   } else {
     result = ParseRunPath(path);
+    failed = result != 0;
+    if (failed) failure = "Error " + std::to_string(result) + " encountered running file " + path;
   }
   ReleasePerlRedirect();
   gUi->ShowPerlLog(GetPerlLogPath().c_str());
+  if (failed) ReportScriptFailure(path, failure);
   return result;
 }
 
@@ -328,7 +357,10 @@ int ExecutePerlImportScript(const char* scriptName, const char* importFile) {
   bool opened = false;
   if (AllocatePerlInterpreter()) opened = ReopenPerlStdin(importFile ? importFile : "");
   ReleasePerlRedirect();
-  if (!opened) return 1;
+  if (!opened) {
+    ReportScriptFailure(ScriptPath(scriptName), std::string("Cannot open the file to import: ") + (importFile ? importFile : ""));
+    return 1;
+  }
   const int result = ExecutePerlScript(scriptName);
   // Standard input is left on nothing, not closed: a closed descriptor 0
   // would be taken by the next file the program opens.
@@ -345,6 +377,35 @@ void ExecutePerlFunction(const char* subName) { CallFunction(subName, nullptr); 
 
 void ExecutePerlFunctionWithStringInput(const char* subName, const char* input) {
   CallFunction(subName, input ? input : "");
+}
+
+std::vector<std::string> CallPerlSubScalar(const char* subName, const std::vector<std::string>& args) {
+  std::vector<std::string> values;
+  if (!gPerl || !subName) return values;
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  TPerlLocaleKeeper locale;
+  dSP;
+  ENTER;
+  SAVETMPS;
+  PUSHMARK(SP);
+  for (const std::string& a : args) XPUSHs(sv_2mortal(newSVpvn(a.data(), a.size())));
+  PUTBACK;
+  const int count = call_pv(subName, G_SCALAR | G_EVAL);
+  SPAGAIN;
+  const bool failed = SvTRUE(ERRSV);
+  for (int i = 0; i < count; ++i) {
+    SV* sv = POPs;
+    // An undefined answer (an empty return, or a die) is no value.
+    if (failed || !SvOK(sv)) continue;
+    STRLEN len = 0;
+    const char* text = SvPV(sv, len);
+    values.insert(values.begin(), std::string(text, len));
+  }
+  PUTBACK;
+  FREETMPS;
+  LEAVE;
+  return values;
 }
 
 void PreloadPerlScripts() {

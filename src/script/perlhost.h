@@ -8,12 +8,15 @@
 //
 // While a script runs, the process's standard error goes to the Perl log
 // "kelvperl.log" in the settings folder; the log is shown in the report
-// window after each run.
+// window after each run.  A script that dies, does not compile or exits with
+// a non-zero status is reported in a message box naming it and the reason,
+// and the log comes to the front.
 //
 // A script reads the text the program handed it with
 // qor::GetPerlArgumentBuffer() and leaves its answer with
 // qor::SetPerlReturnBuffer(text).
 #include <string>
+#include <vector>
 
 #include "core/mystring.h"
 #include "view/editedges.h"
@@ -33,6 +36,8 @@ class IPerlHostUi {
   virtual void EndWaitCursor() {}
   // Re-reads the log's tab, or adds one without bringing it to the front.
   virtual void ShowPerlLog(const char* path) { (void)path; }
+  // Brings the log's tab to the front: a script failed.
+  virtual void SelectPerlLog(const char* path) { (void)path; }
 };
 // Installs the windows' side (null: the do-nothing one); returns the previous.
 IPerlHostUi* SetPerlHostUi(IPerlHostUi* ui);
@@ -60,6 +65,9 @@ int ExecutePerlExportScript(const char* scriptName, const char* outputFile);
 // exist already.  Errors stay in $@.
 void ExecutePerlFunction(const char* subName);
 void ExecutePerlFunctionWithStringInput(const char* subName, const char* input);
+// Calls a subroutine of a script already run with text arguments, in scalar
+// context; its defined answer (none when it died or returned nothing).
+std::vector<std::string> CallPerlSubScalar(const char* subName, const std::vector<std::string>& args);
 // Start-up: make the interpreter and compile the start-up scripts; then run
 // "datadumper.pl" and "autoexec.pl".
 void PreloadPerlScripts();

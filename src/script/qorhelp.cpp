@@ -171,8 +171,18 @@ bool ModifyTS(TEdgeWalkMarks* marks, int index, int value) {
   return true;
 }
 
+// The rows join the bus from the list's last to its first, so the members
+// come in the reverse of the list's order.  A bus among the rows adds its
+// own members; the bus itself among them is passed over, since adding it to
+// itself would append its members while walking them without end.
 void AddBusSignals(TBus* bus, TSigObjList* rows, bool hide) {
-  if (bus && rows) bus->AddBusSignals(*rows, hide);
+  if (!bus || !rows) return;
+  for (DListElement<TSignalObj*>* e = rows->tail.prev; e != &rows->head; e = e->prev) {
+    TSignalObj* row = e->item;
+    if (!row || row == bus) continue;
+    row->AddTo(bus);
+    if (hide) row->SetHide(true);
+  }
 }
 
 int SignalsToPixels(TDrawWndCore* window, TSigObjIterator* position) {
@@ -211,11 +221,24 @@ DListIterator<TSample*>* NewSampleIterator(DSList<TSample*>* list) {
 DListIterator<TDelay*>* NewDelayIterator(TDelayList* list) {
   return kvbind::NewCursor<DListIterator<TDelay*>>(static_cast<DList<TDelay*>*>(list));
 }
-DList<TTimeMarker*>* NewMarkerList() { return kvbind::NewOwned<DList<TTimeMarker*>>(); }
-DSList<TSample*>* NewSampleList() { return kvbind::NewOwned<DSList<TSample*>>(); }
-TDelayList* NewDelayList() { return kvbind::NewOwned<TDelayList>(); }
-TParmList* NewParmList() { return kvbind::NewOwned<TParmList>(false); }
-TSigList* NewSigList() { return kvbind::NewOwned<TSigList>(); }
+namespace {
+// A list of the script's that holds without owning: it lets go of its items
+// when a diagram lets go of its objects, which it may hold.
+template <class L, class... A>
+L* NewScriptList(A... a) {
+  auto* list = new L(a...);
+  kvbind::RecordOwned(
+      list, [](void* q) { delete static_cast<L*>(q); }, kvbind::kOwnedObject,
+      [](void* q) { static_cast<L*>(q)->flush(0); });
+  return list;
+}
+}  // namespace
+
+DList<TTimeMarker*>* NewMarkerList() { return NewScriptList<DList<TTimeMarker*>>(); }
+DSList<TSample*>* NewSampleList() { return NewScriptList<DSList<TSample*>>(); }
+TDelayList* NewDelayList() { return NewScriptList<TDelayList>(); }
+TParmList* NewParmList() { return NewScriptList<TParmList>(false); }
+TSigList* NewSigList() { return NewScriptList<TSigList>(); }
 
 void AddCompleteEvent(TSignal* signal, char state, double min, double max, const char* exState, int delayRule,
                       double minUncertainty, int driven, bool locked) {

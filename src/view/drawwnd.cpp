@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <memory>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,9 +12,13 @@
 #include "core/active.h"
 #include "graphics/gd.h"
 #include "model/parameters/parm.h"
+#include "model/parameters/parmdatalist.h"
+#include "model/parameters/sample.h"
+#include "model/parameters/smartevent.h"
 #include "model/parameters/parmhost.h"
 #include "model/parameters/parmlist.h"
 #include "model/signals/attachable.h"
+#include "model/signals/diffspans.h"
 #include "options/style.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
@@ -80,6 +85,17 @@ TDrawWndCore::TDrawWndCore(int fullScreenWidth) : Side(&fNoSide) {
   // A stored label column of 50 pixels or less starts at the default width.
   if (const TOptions* o = GetOptions())
     LabelClientWidth = LabelTotalWidth = o->PaneSplitterPos > 50 ? o->PaneSplitterPos : 128;
+  // A compared row marks the stretches where it differs from its reference;
+  // the painter reads them while it draws that one row.
+  auto shown = std::make_shared<std::vector<TWaveDifference>>();
+  DifferenceSource = [shown](TSignal& row) -> const std::vector<TWaveDifference>* {
+    std::vector<std::pair<double, double>> spans;
+    CollectShownDifferences(row, spans);
+    if (spans.empty()) return nullptr;
+    shown->clear();
+    for (const auto& [from, to] : spans) shown->push_back({from, to});
+    return shown.get();
+  };
 }
 
 TDrawWndCore::~TDrawWndCore() { Uninstall(); }
@@ -172,9 +188,15 @@ void TDrawWndCore::Reset() {
 void TDrawWndCore::BeginPrinting(double pixelsPerTime) {
   fPrinting = true;
   fPrinterPixelsPerTime = pixelsPerTime > 0 ? pixelsPerTime : 1.0;
+  // The parameters learn of the print through their host: every one of them
+  // is drawn, also those outside the window's part of the diagram.
+  GetParmHost().Printing = true;
 }
 
-void TDrawWndCore::EndPrinting() { fPrinting = false; }
+void TDrawWndCore::EndPrinting() {
+  fPrinting = false;
+  GetParmHost().Printing = false;
+}
 
 // ---------------------------------------------------------------------------
 // Rows and y
@@ -495,25 +517,52 @@ void TDrawWndCore::CalcRepaintingNeeded(bool all) {
   ++fGeneration;
   CalcFirstVisibleTime();
   CalcLastVisibleTime();
-  if (TParmList* parms = gActiveDiagram().parms)
-    for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) e->item->CalcPaintRectX();
+  CalcParmPaintRectXs();
   bool changed = false;
   ComputeSignalSizes(Scroller.YPos, changed, all);
   // The sizes are settled: every row's y holds for the parameters below.
-  TRowYScope cache(*this);
-  if (TParmList* parms = gActiveDiagram().parms) {
-    for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
-      TParm* p = e->item;
-      const TRect before = p->PaintRect;
-      const int levelBefore = p->PrevSpaceLevel;
-      p->CalcPaintRect();
-      if (!fPrinting && (!(before == p->PaintRect) || levelBefore != p->SpaceLevel)) {
-        InvalidateRect(p->PaintRect, true);
-        InvalidateRect(before, true);
-      }
-      p->PrevSpaceLevel = p->SpaceLevel;
+  CheckParmPaintRectYs();
+  CalcAttachablePaintRects();
+  if (TParmList* parms = gActiveDiagram().parms)
+    for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) e->item->RepaintIfPathColorChanged();
+}
+
+void TDrawWndCore::UnkinkDiagram(bool simulate) { ::UnkinkDiagram(simulate); }
+
+void TDrawWndCore::RescanAttachableList(bool redraw) {
+  if (TAttachableList* list = gActiveDiagram().attachables) CompressionList.Rescan(*list, nullptr);
+  if (!redraw) return;
+  CalcRepaintingNeeded(false);
+  InvalidateRect(Client, true);
+  Side->InvalidateTimeLine();
+}
+
+void TDrawWndCore::ReparseParmDatas(bool onlyInvalid) {
+  TParmDataList* values = gActiveDiagram().parmDatas;
+  if (!values) return;
+  if (onlyInvalid) values->ReparseInvalid();
+  else values->ReparseAll();
+}
+
+double TDrawWndCore::LastParmTime() {
+  double last = 0.0;
+  TParmList* parms = gActiveDiagram().parms;
+  if (!parms) return last;
+  auto onClock = [](const TSmartEvent& e) {
+    const TSignalObj* row = e.GetSignal();
+    return row && row->IsClock() && e.EventI.Valid();
+  };
+  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) {
+    TParm* p = e->item;
+    const TParmType type = p->GetParmType();
+    if (type == kParmSample || type == kParmTriggeredSample) {
+      last = std::max(last, static_cast<TSample*>(p)->GetMaxSampleTime());
+      continue;
     }
+    for (const TSmartEvent* edge : {&p->GetStartingEvent(), &p->GetEndingEvent()})
+      if (onClock(*edge)) last = std::max(last, edge->EventI.GetMaxTime());
   }
+  return last;
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,11 @@ class IDrawWndSide {
   virtual void NotifyClockDlgExprRecalculated(TExpr* changed) { (void)changed; }
   virtual void CreateBusVectorDialog(TSignalObj& row, TEventIterator& seg) { (void)row, (void)seg; }
   virtual void EditSelectedRows(TSigObjIterator& row) { (void)row; }
+  // --- the signal-name window's selection -----------------------------------------
+  virtual void ClearLabelSelection() {}
+  virtual void AddLabelSelection(TSignalObj* row) { (void)row; }
+  // A message box with the exclamation icon, owned by the main window.
+  virtual void ShowExclamation(const char* text, const char* caption) { (void)text, (void)caption; }
 };
 
 class TDrawWndCore : public IRowsHost {
@@ -237,6 +242,11 @@ class TDrawWndCore : public IRowsHost {
   // before `last`, over t1..t2, into the device rectangle `area`.
   void Print(TGD& gd, TRect area, double t1, double t2, TSigObjIterator first, TSigObjIterator last,
              bool withNames, bool withTimeLine, bool withBorder);
+  // How far right of the time window and below the rows a print's page may
+  // draw (logical units): the picture's texts and markers that lie outside
+  // the rows belong to its last page and last band.
+  int PrintOverhangRight = 0;
+  int PrintOverhangBottom = 0;
   // Every cached geometry after a change.
   void CalcRepaintingNeeded(bool all) override;
   void CalcParmPaintRectXs();
@@ -311,6 +321,20 @@ class TDrawWndCore : public IRowsHost {
   void NotifyClockDlgExprRecalculated(TExpr* changed) override { Side->NotifyClockDlgExprRecalculated(changed); }
   void CreateBusVectorDialog(TSignalObj& row, TEventIterator& seg) override { Side->CreateBusVectorDialog(row, seg); }
   void EditSelectedRows(TSigObjIterator& row) override { Side->EditSelectedRows(row); }
+  void ClearLabelSelection() override { Side->ClearLabelSelection(); }
+  void AddLabelSelection(TSignalObj* row) override { Side->AddLabelSelection(row); }
+  void ShowExclamation(const char* text, const char* caption) override { Side->ShowExclamation(text, caption); }
+  // --- the rows host's repaints and model passes ---------------------------------------
+  void InvalidateDrawWnd(bool erase) override { InvalidateRect(Client, erase); }
+  void InvalidateLabelWnd(bool erase) override {
+    (void)erase;
+    Side->InvalidateLabels(0);
+  }
+  void UnkinkDiagram(bool simulate) override;
+  // The time breaks are taken again from the markers of the active diagram.
+  void RescanAttachableList(bool redraw) override;
+  void ReparseParmDatas(bool onlyInvalid) override;
+  double LastParmTime() override;
 
   // --- members ---------------------------------------------------------------------
   int InitialWidth;

@@ -175,7 +175,7 @@ void TDrawWndCore::Print(TGD& gd, TRect area, double t1, double t2, TSigObjItera
   TPoint origin;
   if (withTimeLine) {
     gd.SetWindowOrg(TPoint(-(area.left + names), -area.top), &origin);
-    ClipTo(gd, TRect(0, 0, x2, ruler));
+    ClipTo(gd, TRect(0, 0, x2 + std::max(0, PrintOverhangRight), ruler));
     // The ruler band's own height sizes the ticks, on paper as on screen.
     if (TimeLineDrawer) TimeLineDrawer(gd, t1, t2, x2, ruler);
     else DrawTimeLine(gd, *this, t1, t2, ruler);
@@ -198,7 +198,9 @@ void TDrawWndCore::Print(TGD& gd, TRect area, double t1, double t2, TSigObjItera
     Unclip(gd);
   }
   gd.SetWindowOrg(TPoint(-(area.left + names), -(area.top + ruler)));
-  ClipTo(gd, TRect(0, 0, x2, h));
+  // The rows' own drawing stays inside them; texts and markers may reach
+  // into the overhang the printer grants the last page and band.
+  ClipTo(gd, TRect(0, 0, x2 + std::max(0, PrintOverhangRight), h + std::max(0, PrintOverhangBottom)));
   rows->Show(gd, t1, t2, first, lastDrawn);
   rows->ShowExtras(gd, t1, t2, h);
   if (TParmList* parms = gActiveDiagram().parms) parms->Show(gd);

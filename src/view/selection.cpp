@@ -51,16 +51,20 @@ struct TDiagramSelection {
 
 std::map<TTimingDiagram*, TDiagramSelection>& Registry();
 
-// A reloaded diagram keeps no selection into the objects it had.
+TDocumentFlushHook gPreviousFlushHook = nullptr;
+
+// A reloaded diagram keeps no selection into the objects it had.  Other
+// watchers of the documents installed before come after.
 void ForgetSelectionsOf(TTimingDiagramDocument& doc) {
   for (auto& [diagram, entry] : Registry())
     if (entry.document == &doc) entry.selection->ForgetObjects();
+  if (gPreviousFlushHook) gPreviousFlushHook(doc);
 }
 
 std::map<TTimingDiagram*, TDiagramSelection>& Registry() {
   static std::map<TTimingDiagram*, TDiagramSelection> r;
   static const bool hooked = [] {
-    SetDocumentFlushHook(&ForgetSelectionsOf);
+    gPreviousFlushHook = SetDocumentFlushHook(&ForgetSelectionsOf);
     return true;
   }();
   (void)hooked;

@@ -612,8 +612,33 @@ long fixup_reference(tree_node* t) {
 
 }  // namespace
 
+namespace {
+
+// A scope name (a module, instance, task or block) where a value is wanted,
+// as in a system task argument: reported, and left out like an error node.
+bool scope_in_expression(tree_node* t) {
+  tree_node* named = t;
+  if (t->code == IDENTIFIER_NODE && (t->flags & TF_HIERARCHICAL)) {
+    named = resolve_hierarchical_name(t);
+    // Not found: already reported by the name's resolution.
+    if (!named || named == gErrorMarkNode) return true;
+  } else if (t->code == IDENTIFIER_NODE) {
+    // A plain name still unbound here was left for a system task that takes
+    // scopes; a name that is none has been reported by the search.
+    tree_node* scope = search_scope(IDENTIFIER_POINTER(t), false);
+    if (!scope || scope == gErrorMarkNode) return true;
+  }
+  if (named->code != IDENTIFIER_NODE && named->code != BLOCK_DECL && TREE_CODE_CLASS(named->code) != 'b')
+    return false;
+  error("Illegal reference to scope '%s' in an expression", name_of(t));
+  return true;
+}
+
+}  // namespace
+
 long fixup_nbits(tree_node* t) {
   if (!t || t == gErrorMarkNode) return 1;
+  if (scope_in_expression(t)) return 1;
   switch (TREE_CODE_CLASS(t->code)) {
     case 'c': append(t); return long(t->width);
     case 'd': return fixup_decl(t);

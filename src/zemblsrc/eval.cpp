@@ -4,6 +4,8 @@
 
 namespace zembl {
 
+tree_node* gEvalSite = nullptr;
+
 int gRNumGroups = 0;
 uint32_t gRMask = 0xffffffffu;
 
@@ -36,8 +38,9 @@ Time64 reg_to_time64(const group* g) {
 
 double reg_to_real(const group* g, uint32_t nbits) {
   const int top = top_group(nbits);
-  double d = double(g[top].aval & top_mask(nbits));
-  for (int i = top - 1; i >= 0; --i) d = d * 4294967296.0 + double(g[i].aval);
+  // An x or z bit counts as 0, as Icarus Verilog counts it.
+  double d = double(g[top].aval & ~g[top].bval & top_mask(nbits));
+  for (int i = top - 1; i >= 0; --i) d = d * 4294967296.0 + double(g[i].aval & ~g[i].bval);
   return d;
 }
 
@@ -77,6 +80,7 @@ void fill_mask_tables() {
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/codes.h"
@@ -108,6 +112,11 @@ int gCallDepth;
 // Function bodies run by native recursion; a runaway recursive function
 // ends the run here instead of overflowing the host's stack.
 constexpr int kMaxCallDepth = 1000;
+struct CallStack {
+  std::vector<group*> entries;
+  std::vector<group> groups;
+};
+std::vector<CallStack> gCallStacks;
 
 // Code lists of the values the display tasks print, made on first use.
 std::unordered_map<tree_node*, code_list> gDisplayCodes;
@@ -184,6 +193,12 @@ inline void zero_above(group* v, int from, int top) {
 void push_storage(const group* s, int own_top, uint32_t own_mask) {
   const int top = gRNumGroups;
   group* v = room(top);
+  if (top == 0 && own_top == 0 && s) {
+    // The common one-group operand.
+    v[0] = group{s[0].aval & own_mask, s[0].bval & own_mask};
+    push_done(v);
+    return;
+  }
   const int n = s ? std::min(own_top, top) : -1;
   for (int i = 0; i <= n; ++i) v[i] = s[i];
   if (n >= 0 && own_top <= top && own_mask != kOnes) {
@@ -213,9 +228,50 @@ void call_function(tree_node* t) {
     printf_error_V("Unimplemented expression: %s\n", gTreeCodeName[t->code]);
     shell_abort();
   }
-  for (tree_node* a = FUNC_REF_ARG_CODES(t); a; a = a->chain) {
-    eval(reinterpret_cast<code_list>(TREE_PURPOSE(a)));
-    store(TREE_VALUE(a), t);
+  tree_node* args = FUNC_REF_ARG_CODES(t);
+  if (args && args->chain) {
+    // Every argument is evaluated before any is stored: a later one may
+    // call this same function (add(1, add(4, 2))) and store into the
+    // formals the earlier ones were meant for.
+    // Most calls are small: their values wait in a buffer on this frame.
+    group small_values[32];
+    size_t small_ends[8];
+    std::vector<group> big_values;
+    std::vector<size_t> big_ends;
+    group* values = small_values;
+    size_t* ends = small_ends;
+    size_t used = 0, count = 0, capacity = 32, slots = 8;
+    for (tree_node* a = args; a; a = a->chain) {
+      eval(reinterpret_cast<code_list>(TREE_PURPOSE(a)));
+      const group* v = eval_pop();
+      const size_t n = size_t(static_cast<const group*>(gStackPtr[1]) - v);
+      if (used + n > capacity || count == slots) {
+        if (values == small_values) {
+          big_values.assign(values, values + used);
+          big_ends.assign(ends, ends + count);
+        }
+        big_values.resize(std::max(2 * capacity, used + n));
+        big_ends.resize(2 * slots);
+        capacity = big_values.size();
+        slots = big_ends.size();
+        values = big_values.data();
+        ends = big_ends.data();
+      }
+      std::copy(v, v + n, values + used);
+      used += n;
+      ends[count++] = used;
+    }
+    size_t begin = 0, k = 0;
+    for (tree_node* a = args; a; a = a->chain, ++k) {
+      group* dst = *gStackPtr;
+      std::copy(values + begin, values + ends[k], dst);
+      *++gStackPtr = dst + (ends[k] - begin);
+      begin = ends[k];
+      store(TREE_VALUE(a), t);
+    }
+  } else if (args) {
+    eval(reinterpret_cast<code_list>(TREE_PURPOSE(args)));
+    store(TREE_VALUE(args), t);
   }
   const char* name = FUNC_REF_NAME(t) ? FUNC_REF_NAME(t) : "";
   // The body runs on a stack of its own; the caller's stays as it is.
@@ -231,20 +287,20 @@ void call_function(tree_node* t) {
     printf_error_V("Out of memory at function call (%s)\n", name);
     shell_abort();
   }
-  gRBase = static_cast<group**>(shell_malloc(entries * sizeof(group*)));
-  gArea = static_cast<group*>(shell_malloc(groups * sizeof(group)));
-  if (!gRBase || !gArea) {
-    printf_error_V("Out of memory at function call (%s)\n", name);
-    shell_abort();
-  }
+  // Each call depth keeps its blocks from one call to the next: a function
+  // called in a loop allocates nothing after its first call.
+  if (gCallStacks.size() < size_t(gCallDepth)) gCallStacks.resize(size_t(gCallDepth));
+  CallStack& own = gCallStacks[size_t(gCallDepth) - 1];
+  if (own.entries.size() < entries) own.entries.resize(entries);
+  if (own.groups.size() < groups) own.groups.resize(groups);
+  gRBase = own.entries.data();
+  gArea = own.groups.data();
   gEntryCap = entries;
   gGroupCap = groups;
   gStackPtr = gRBase;
   *gStackPtr = gArea;
   in_cond = 0;
   exec_(t);
-  shell_free(gRBase);
-  shell_free(gArea);
   --gCallDepth;
   gRBase = base;
   gStackPtr = ptr;
@@ -309,12 +365,16 @@ void eval_concat(tree_node* t) {
   set_width_state(w);
 }
 
+// A real is true when it is not zero; its group holds a double, not bits.
+logical_value real_truth(const group* v) { return group_real(v) != 0.0 ? ONE : ZERO; }
+
 void eval_cond(tree_node* t) {
   const Modes m = save_modes();
   eval(COND_CODES(t));
+  const bool real_condition = is_real;
   restore_modes(m);
   group* c = eval_pop();
-  const logical_value truth = cond_truth(c);
+  const logical_value truth = real_condition ? real_truth(c) : cond_truth(c);
   const int was = in_cond;
   in_cond = 1;
   if (truth == ONE) {
@@ -514,7 +574,7 @@ void eval(code_list pc) {
         group* v = eval_pop();
         // An integer is signed: -1 converts to -1.0.
         tree_node* op = TREE_OPERAND(t, 0);
-        const double d = op && (op->flags & TF_INTEGER) && gRNumBits <= 32 ? double(int32_t(v[0].aval))
+        const double d = op && (op->flags & TF_INTEGER) && gRNumBits <= 32 ? double(int32_t(v[0].aval & ~v[0].bval))
                                                                            : reg_to_real(v, gRNumBits ? gRNumBits : 1);
         set_group_real(v, d);
         is_real = 1;
@@ -675,7 +735,8 @@ uint32_t eval_const(code_list code) {
 
 logical_value test(code_list code) {
   group* v = eval_(code, nullptr);
-  return v ? truth_value(v) : X;
+  if (!v) return X;
+  return is_real ? real_truth(v) : truth_value(v);
 }
 
 int R_alloc(uint32_t entries, uint32_t groups) {
@@ -766,6 +827,7 @@ void display_eval(tree_node* expr, disp_value* out) {
 }  // namespace
 
 void init_evaluator() {
+  gEvalSite = nullptr;
   // The storage of the previous compile's stacks goes back to the host.
   if (gRBase) shell_free(gRBase);
   if (gArea) shell_free(gArea);
@@ -775,6 +837,7 @@ void init_evaluator() {
   gGlobalShadow = nullptr;
   in_cond = 0;
   gCallDepth = 0;
+  gCallStacks.clear();
   x32 = 4294967296.0;
   gDisplayCodes.clear();
   gDispEval = display_eval;

@@ -72,6 +72,9 @@ extern group** gStackPtr;
 // The branches of a conditional operator are running: lists entered now
 // keep the modes in force.
 extern int in_cond;
+// The statement or continuous assignment being run: where a run-time
+// warning of the evaluator (a division by zero) points.
+extern tree_node* gEvalSite;
 
 // Runs a code list; its value is left pushed.
 void eval(tree_node** code);

@@ -95,22 +95,23 @@ logical_value reduce(tree_code code, const group* v) {
   }
 }
 
+// Any bit known on both sides and different decides 0, wherever it lies;
+// otherwise an x or z bit on either side gives x.
+void divide_by_zero() {
+  if (gEvalSite && gEvalSite != gErrorMarkNode) runtime_error(gEvalSite);
+  warning("Divide by zero");
+}
+
 logical_value equality(const group* l, const group* r) {
   const int top = gRNumGroups;
-  logical_value res = ONE;
-  for (int i = 0; i < top; ++i) {
-    if (l[i].bval | r[i].bval) {
-      res = X;
-    } else if (l[i].aval != r[i].aval) {
-      return ZERO;
-    }
+  uint32_t unknown = 0;
+  for (int i = 0; i <= top; ++i) {
+    const uint32_t m = i == top ? gRMask : kOnes;
+    const uint32_t b = (l[i].bval | r[i].bval) & m;
+    if ((l[i].aval ^ r[i].aval) & ~b & m) return ZERO;
+    unknown |= b;
   }
-  if (res == ONE) {
-    const uint32_t m = gRMask;
-    if ((l[top].bval | r[top].bval) & m) return X;
-    if ((l[top].aval ^ r[top].aval) & m) return ZERO;
-  }
-  return res;
+  return unknown ? X : ONE;
 }
 
 logical_value case_equality(const group* l, const group* r) {
@@ -211,7 +212,7 @@ void divide(group* l, const group* r, bool remainder) {
   }
   if (is_integer) {
     if (d[0].aval == 0) {
-      warning("Divide by zero");
+      divide_by_zero();
       set_all_x(l, top);
       return;
     }
@@ -220,7 +221,7 @@ void divide(group* l, const group* r, bool remainder) {
   }
   if (top == 0) {
     if (d[0].aval == 0) {
-      warning("Divide by zero");
+      divide_by_zero();
       set_all_x(l, top);
       return;
     }
@@ -228,7 +229,7 @@ void divide(group* l, const group* r, bool remainder) {
     return;
   }
   if (NN_Groups(d, top + 1) == 0) {
-    warning("Divide by zero");
+    divide_by_zero();
     set_all_x(l, top);
     return;
   }
@@ -334,32 +335,20 @@ void scalar_result(group* v, logical_value r, uint32_t node_width) {
   for (int i = 1; i <= gRNumGroups; ++i) v[i] = group{0, 0};
 }
 
+// A value with a known 1 bit is true whatever its other bits; one without
+// is false only when every bit is a known 0.
 logical_value truth_value(const group* v) {
   const int top = gRNumGroups;
-  const uint32_t m = gRMask;
-  for (int i = 0; i < top; ++i) {
-    if (v[i].bval) {
-      if (v[top].bval & m) return X;
-      return (v[top].aval & m) ? ONE : X;
-    }
+  uint32_t unknown = 0;
+  for (int i = 0; i <= top; ++i) {
+    const uint32_t m = i == top ? gRMask : 0xffffffffu;
+    if (v[i].aval & ~v[i].bval & m) return ONE;
+    unknown |= v[i].bval & m;
   }
-  if (v[top].bval & m) return X;
-  if (v[top].aval & m) return ONE;
-  for (int i = 0; i < top; ++i)
-    if (v[i].aval) return ONE;
-  return ZERO;
+  return unknown ? X : ZERO;
 }
 
-logical_value cond_truth(const group* v) {
-  const int top = gRNumGroups;
-  for (int i = 0; i < top; ++i) {
-    if (v[i].bval) return X;
-    if (v[i].aval) return ONE;
-  }
-  const uint32_t m = gRMask;
-  if (v[top].bval & m) return X;
-  return (v[top].aval & m) ? ONE : ZERO;
-}
+logical_value cond_truth(const group* v) { return truth_value(v); }
 
 void cond_merge(group* t, const group* f) {
   for (int i = 0; i <= gRNumGroups; ++i) {

@@ -65,6 +65,9 @@ int part_lref(group* dst, const group* val, const part_info* p);
 bool select_index(const group* idx, uint32_t idx_width, uint32_t* number);
 // Offset of an index within msb..lsb, or -1 when it lies outside.
 long bit_offset(long msb, long lsb, uint32_t index);
+// The element an address names in a memory whose lowest address is low:
+// under a negative bound the address is a signed number.
+long array_address(uint32_t address, long low);
 // Bit-select of a declaration's storage (its MSB and LSB values and range
 // flag as the declaration records them).
 logical_value bit_select(tree_node* decl, const group* idx, uint32_t idx_width);

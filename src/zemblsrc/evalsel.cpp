@@ -109,10 +109,14 @@ bool select_index(const group* idx, uint32_t idx_width, uint32_t* number) {
 }
 
 long bit_offset(long msb, long lsb, uint32_t index) {
-  const long i = long(index);
+  // Under a negative bound an index is a signed number (v[-1]); elsewhere
+  // a number that large is out of range either way.
+  const long i = msb < 0 || lsb < 0 ? long(int32_t(index)) : long(index);
   if (msb >= lsb) return i >= lsb && i <= msb ? i - lsb : -1;
   return i >= msb && i <= lsb ? lsb - i : -1;
 }
+
+long array_address(uint32_t address, long low) { return low < 0 ? long(int32_t(address)) : long(address); }
 
 logical_value bit_select_of(const group* storage, long msb, long lsb, const group* idx, uint32_t idx_width) {
   uint32_t n;
@@ -135,11 +139,12 @@ void array_select(const group* storage, long first, long second, uint32_t elem_w
   const long low = std::min(first, second), high = std::max(first, second);
   uint32_t n = 0;
   const bool known = select_index(idx, idx_width, &n);
-  const bool inside = known && long(n) >= low && long(n) <= high;
+  const long a = array_address(n, low);
+  const bool inside = known && a >= low && a <= high;
   for (int i = 0; i <= top; ++i) {
     if (i >= egroups) dst[i] = group{0, 0};
     else if (!inside) dst[i] = group{kOnes, kOnes};
-    else dst[i] = storage[(long(n) - low) * egroups + i];
+    else dst[i] = storage[(a - low) * egroups + i];
   }
 }
 

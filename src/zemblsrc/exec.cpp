@@ -144,6 +144,7 @@ void PrimeEdges(tree_node* control) {
 
 tree_node* ExecStatement(tree_node* s, bool* inFunction) {
   SCB* r = gReadyList;
+  gEvalSite = s;
   switch (s->code) {
     case INITIAL_BLOCK: return advance(s, TREE_OPERAND(s, 0));
     case ALWAYS_BLOCK:

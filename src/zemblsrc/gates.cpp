@@ -269,6 +269,14 @@ void gate_check_ports(tree_node* g, gate_style style) {
     TERMINAL_GATE(t) = g;
     t->flags |= kTerminalInput;
     TERMINAL_POSITION(t) = uint8_t(position++);
+    // An empty terminal (u(o, a, )) is an unconnected input: it reads z,
+    // which a primitive takes as x, and nothing ever wakes it.
+    if (!TERMINAL_EXPR(t)) {
+      SET_TERMINAL_CODE(t, nullptr);
+      TERMINAL_INDEX(t) = uint8_t(index);
+      TERMINAL_VALUE(t) = X;
+      continue;
+    }
     if (!gate_ok_input(TERMINAL_EXPR(t))) continue;
     const Marker_info saved = gMarkerInfo;
     gMarkerInfo.scb = reinterpret_cast<SCB*>(g);

@@ -524,7 +524,15 @@ int read_number(int c, YYSTYPE* lval) {
   lastchar = c;
   gAfterHash = 0;
   if (gSyntaxColoring) lval->node = nullptr;
-  else lval->node = real ? build_real_cst(gTokenBuffer) : build_64bit_cst(value);
+  else if (real) lval->node = build_real_cst(gTokenBuffer);
+  else if (value < 18446744073709551616.0) lval->node = build_64bit_cst(value);
+  else {
+    // Too large for 64 bits: its low 64 bits, from the digits themselves.
+    uint64_t v = 0;
+    for (const char* q = gTokenBuffer; *q; ++q)
+      if (*q >= '0' && *q <= '9') v = v * 10u + uint64_t(*q - '0');
+    lval->node = build_u64_cst(v);
+  }
   return NUMBER;
 }
 

@@ -126,6 +126,7 @@ long constant_bit_offset(tree_node* decl, uint32_t bit) {
 }
 
 void do_net_assignment(tree_node* assign) {
+  gEvalSite = assign;
   if (!(gInSimulation && tracing())) {
     const int v = one_bit_value(assign_codes(assign));
     tree_node* target = assign_target(assign);

@@ -274,8 +274,9 @@ void Statement(tree_node* s, tree_node* next) {
       break;
     }
     case SYS_TASK_STMT:
-      systask_setup(s);
-      compile_systask_args(s);
+      // The arguments of an unknown task are not compiled: what they name
+      // (a scope, say) is known only to the task that takes them.
+      if (systask_setup(s)) compile_systask_args(s);
       break;
     case LOOPBACK_STMT: {
       tree_node* target = TREE_OPERAND(s, 0);
@@ -433,15 +434,17 @@ int pass3_assignment(tree_node* s) {
     }
     case ASSIGN_PROC_STMT:
     case FORCE_STMT: {
-      tree_node* decl = root_port_decl(the_lval(target));
+      std::vector<tree_node*> decls;
+      lval_decls(target, decls);
       Marker* ring = nullptr;
-      code = marked_expr(rhs, &ring, 4, s, s, decl);
-      // The target's own marker comes first: whoever else writes it, the
-      // assignment puts its value back.
-      Marker_info own{gMarkerInfo.scb, 0, nullptr, nullptr, 4, nullptr};
-      BuildMarker(decl, &own);
-      Marker* m = own.head;
-      if (m) {
+      code = marked_expr(rhs, &ring, 4, s, s, decls.size() == 1 ? decls[0] : target);
+      // The target's own markers come first: whoever else writes a part of
+      // it, the assignment puts its value back.
+      for (auto d = decls.rbegin(); d != decls.rend(); ++d) {
+        Marker_info own{gMarkerInfo.scb, 0, nullptr, nullptr, 4, nullptr};
+        BuildMarker(*d, &own);
+        Marker* m = own.head;
+        if (!m) continue;
         m->info = s;
         if (ring) {
           Marker* last = ring;

@@ -23,6 +23,9 @@ namespace {
 // Released temporaries by width: a non-blocking assignment of a width met
 // before reuses one with its storage instead of allocating again.
 std::unordered_map<uint32_t, std::vector<tree_node*>> gFreeTemps;
+// The indexes a pending non-blocking assignment to a concatenation
+// evaluated when it ran, by its process.
+std::unordered_map<SCB*, std::vector<group>> gConcatIndexes;
 
 inline Marker* Ring(tree_node* s) { return reinterpret_cast<Marker*>(TREE_OPERAND(s, 3)); }
 
@@ -58,6 +61,17 @@ tree_node* InnermostBlock(SCB* r) {
   return nullptr;
 }
 
+void StoreConcat(SCB* r, tree_node* lval, tree_node* s) {
+  auto it = gConcatIndexes.find(r);
+  if (it == gConcatIndexes.end()) {
+    store(lval, s);
+    return;
+  }
+  const std::vector<group> indexes = std::move(it->second);
+  gConcatIndexes.erase(it);
+  StoreToEvaluatedConcat(indexes, lval, s);
+}
+
 tree_node* NonblockDelay(tree_node* s) {
   SCB* r = gReadyList;
   if (r->resume) {
@@ -71,6 +85,8 @@ tree_node* NonblockDelay(tree_node* s) {
       StoreToEvaluatedBitRef(r->nba_index, lval, s);
     else if (lval->code == ARRAY_REF)
       StoreToEvaluatedArrayRef(r->nba_index, lval, s);
+    else if (lval->code == CONCAT_REF && !gConcatIndexes.empty())
+      StoreConcat(r, lval, s);
     else
       store(lval, s);
     free_tmp_decl(tmp);
@@ -88,7 +104,14 @@ tree_node* NonblockDelay(tree_node* s) {
   p->aux = tmp;
   eval(CODE_SLOT(s, 2));
   store(tmp, s);
-  if (lval->code == BIT_REF || lval->code == ARRAY_REF) p->nba_index = IndexOf(lval);
+  if (lval->code == BIT_REF || lval->code == ARRAY_REF) {
+    p->nba_index = IndexOf(lval);
+  } else if (lval->code == CONCAT_REF) {
+    std::vector<group> indexes;
+    concat_indexes(lval, indexes);
+    if (!indexes.empty()) gConcatIndexes[p] = std::move(indexes);
+    else if (!gConcatIndexes.empty()) gConcatIndexes.erase(p);
+  }
   Time64 delay = TIME64_ZERO;
   if (tree_node* control = TREE_OPERAND(s, 4)) {
     long nbits = 0;
@@ -188,26 +211,47 @@ tree_node* Deassign(tree_node* s) {
     thread_all_markers(Ring(assign));
     do_net_assignment(assign);
   } else if (is_all_net(lval)) {
-    ReleaseNet(root_port_decl(the_lval(lval)), s);
+    std::vector<tree_node*> nets;
+    lval_decls(lval, nets);
+    for (tree_node* net : nets) ReleaseNet(net, s);
   }
   return advance(s, s->chain);
 }
 
 }  // namespace
 
-tree_node* deassign(tree_node* lval, int code) {
-  tree_node* decl = root_port_decl(the_lval(lval));
-  if (!decl) return nullptr;
+namespace {
+
+bool writes_decl(tree_node* lval, tree_node* decl) {
+  std::vector<tree_node*> decls;
+  lval_decls(lval, decls);
+  return std::find(decls.begin(), decls.end(), decl) != decls.end();
+}
+
+tree_node* deassign_decl(tree_node* decl, int code) {
   for (Marker* m = DECL_EVENT(decl); m; m = m->next) {
     if (!(m->flags & 0x004)) continue;
     tree_node* a = static_cast<tree_node*>(m->info);
     if (!a || (a->code != ASSIGN_PROC_STMT && a->code != FORCE_STMT)) continue;
-    if (root_port_decl(the_lval(TREE_OPERAND(a, 0))) != decl) continue;
+    if (!writes_decl(TREE_OPERAND(a, 0), decl)) continue;
     if (a->code == FORCE_STMT && (code == ASSIGN_PROC_STMT || code == DEASSIGN_STMT)) return nullptr;
     event_undo(Ring(a));
     return a;
   }
   return nullptr;
+}
+
+}  // namespace
+
+// Each part of a concatenation may be held by an assignment of its own;
+// the first one found is the one a force remembers.
+tree_node* deassign(tree_node* lval, int code) {
+  std::vector<tree_node*> decls;
+  lval_decls(lval, decls);
+  tree_node* first = nullptr;
+  for (tree_node* d : decls)
+    if (tree_node* a = deassign_decl(d, code); a && !first) first = a;
+  return first;
 }
 
 tree_node* exec_assignment(tree_node* s) {
@@ -246,6 +290,9 @@ void free_tmp_decl(tree_node* tmp) {
   if (tmp) gFreeTemps[tmp->width ? tmp->width : 1].push_back(tmp);
 }
 
-void init_procassign() { gFreeTemps.clear(); }
+void init_procassign() {
+  gFreeTemps.clear();
+  gConcatIndexes.clear();
+}
 
 }  // namespace zembl

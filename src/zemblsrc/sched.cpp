@@ -30,6 +30,10 @@ namespace {
 // last block of that time, so an insertion costs a map look-up however many
 // processes wait.
 std::map<uint64_t, SCB*> gTimeIndex;
+// The entry of the time inserted at last: most insertions are at the
+// current time, one after another (non-blocking assignments, #0 waits).
+std::map<uint64_t, SCB*>::iterator gLastEntry;
+bool gLastEntryValid = false;
 // Every block ever made, so that a new compile gives their memory back.
 std::vector<SCB*> gAllBlocks;
 
@@ -40,13 +44,17 @@ uint64_t Key(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
 SCB* Owner(SCB** link, SCB** head) { return link == head ? nullptr : reinterpret_cast<SCB*>(link); }
 
 void IndexRemove(SCB* s) {
+  // Only the last block of its time is in the index.
+  if (s->next && Key(s->next->time) == Key(s->time)) return;
   auto it = gTimeIndex.find(Key(s->time));
   if (it == gTimeIndex.end() || it->second != s) return;
   SCB* before = Owner(s->prev, &gTimeList);
   if (before && Key(before->time) == it->first)
     it->second = before;
-  else
+  else {
+    if (gLastEntryValid && gLastEntry == it) gLastEntryValid = false;
     gTimeIndex.erase(it);
+  }
 }
 
 void Unlink(SCB* s) {
@@ -90,9 +98,15 @@ void TimeInsert(SCB* s, bool ahead) {
   if (!gTimeList || key < Key(gTimeList->time)) {
     LinkAt(&gTimeList, s);
   } else if (!ahead) {
-    auto it = gTimeIndex.upper_bound(key);
-    --it;  // the head's time is not later, so there is one
+    auto it = gLastEntryValid && gLastEntry->first == key ? gLastEntry : std::prev(gTimeIndex.upper_bound(key));
+    // (the head's time is not later, so there is such an entry)
     LinkAt(&it->second->next, s);
+    // The block now ends its time.
+    if (it->first == key) it->second = s;
+    else it = gTimeIndex.emplace_hint(std::next(it), key, s);
+    gLastEntry = it;
+    gLastEntryValid = true;
+    return;
   } else {
     auto it = gTimeIndex.lower_bound(key);
     SCB* after = it == gTimeIndex.begin() ? gTimeList : std::prev(it)->second;
@@ -304,6 +318,7 @@ void init_sched() {
   for (SCB* s : gAllBlocks) shell_free(s);
   gAllBlocks.clear();
   gTimeIndex.clear();
+  gLastEntryValid = false;
   gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;
   gFinishScb = nullptr;
   if (gSchedHooks.clear_deferred_notifications) gSchedHooks.clear_deferred_notifications();

@@ -72,7 +72,7 @@ void store_bit(tree_node* decl, group index, bool undetermined, tree_node* sourc
   notify(decl, logical_value(a | (b << 1)), changed, source);
 }
 
-void store_concat(tree_node* lval, tree_node* source) {
+void store_concat(tree_node* lval, tree_node* source, const group** indexes) {
   const group* v = pop_value();
   const int n = top_group(lval->width ? lval->width : 1) + 1;
   // The value is kept aside: each part is pushed where it lay, and the
@@ -96,7 +96,12 @@ void store_concat(tree_node* lval, tree_node* source) {
     set_width_state(part->width);
     part_rref(dst, at, info);
     push_groups(dst, int(info->extra_groups) + 1);
-    store(part, source);
+    tree_node* target = the_lval(part);
+    if (!indexes) store(part, source);
+    else if (target->code == BIT_REF) StoreToEvaluatedBitRef(*(*indexes)++, target, source);
+    else if (target->code == ARRAY_REF) StoreToEvaluatedArrayRef(*(*indexes)++, target, source);
+    else if (target->code == CONCAT_REF) store_concat(target, source, indexes);
+    else store(part, source);
     at += info->group_advance;
   }
   if (--gConcatStores == 0 && gDefferedMarkers) {
@@ -202,7 +207,7 @@ void store(tree_node* lval, tree_node* source) {
       StoreToEvaluatedArrayRef(address, lval, source);
       return;
     }
-    case CONCAT_REF: store_concat(lval, source); return;
+    case CONCAT_REF: store_concat(lval, source, nullptr); return;
     case SHADOW_LVAL_REF: store(lval->chain, source); return;
     default: fatal("Internal error: Unimplemented lval reference: %s", gTreeCodeName[lval->code]);
   }
@@ -212,9 +217,10 @@ void store_array(tree_node* memory, uint32_t address) {
   const group* v = pop_value();
   const long first = long(ARRAY_FIRST_VALUE(memory)), second = long(ARRAY_SECOND_VALUE(memory));
   const long low = std::min(first, second), high = std::max(first, second);
-  if (long(address) < low || long(address) > high) return;
+  const long a = array_address(address, low);
+  if (a < low || a > high) return;
   const int top = top_group(memory->width);
-  group* g = static_cast<group*>(DECL_STORAGE(memory)) + (long(address) - low) * (top + 1);
+  group* g = static_cast<group*>(DECL_STORAGE(memory)) + (a - low) * (top + 1);
   for (int i = 0; i < top; ++i) g[i] = v[i];
   const uint32_t mask = top_mask(memory->width);
   g[top].aval = v[top].aval & mask;
@@ -233,6 +239,25 @@ void StoreToEvaluatedArrayRef(group address, tree_node* lval, tree_node* source)
   tree_node* memory = TREE_OPERAND(lval, 0);
   store_array(memory, address.aval);
   notify(memory, ZERO, 1, source);
+}
+
+void concat_indexes(tree_node* lval, std::vector<group>& out) {
+  for (tree_node* cell = TREE_OPERAND(lval, 0); cell; cell = cell->chain) {
+    tree_node* part = the_lval(TREE_PURPOSE(cell));
+    if (part->code == CONCAT_REF) {
+      concat_indexes(part, out);
+    } else if (part->code == BIT_REF || part->code == ARRAY_REF) {
+      bool wide;
+      group index = eval_index(SELECT_INDEX_CODES(part), &wide);
+      if (wide) index.bval |= 1u;
+      out.push_back(index);
+    }
+  }
+}
+
+void StoreToEvaluatedConcat(const std::vector<group>& indexes, tree_node* lval, tree_node* source) {
+  const group* next = indexes.data();
+  store_concat(lval, source, &next);
 }
 
 void init_store() { gConcatStores = 0; }

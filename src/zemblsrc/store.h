@@ -4,6 +4,7 @@
 // concatenation of these), and the declaration learns when and from where
 // it changed; a real change notifies its event markers.
 #include <cstdint>
+#include <vector>
 
 #include "zemblsrc/eval.h"
 #include "zemblsrc/tree.h"
@@ -15,6 +16,13 @@ void store_array(tree_node* memory, uint32_t address);
 void notify(tree_node* decl, logical_value value, int changed, tree_node* source);
 void StoreToEvaluatedBitRef(group index, tree_node* lval, tree_node* source);
 void StoreToEvaluatedArrayRef(group address, tree_node* lval, tree_node* source);
+// The indexes of the bit-selects and memory elements of a concatenation,
+// in the order its store meets them; an index with bits above the lowest
+// group comes back undetermined.
+void concat_indexes(tree_node* lval, std::vector<group>& out);
+// A concatenation store through indexes evaluated earlier (a pending
+// non-blocking assignment's).
+void StoreToEvaluatedConcat(const std::vector<group>& indexes, tree_node* lval, tree_node* source);
 void init_store();
 
 // Concatenation stores in progress: their notifications wait until the

@@ -17,6 +17,7 @@
 #include "zemblsrc/pli.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/printstats.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
@@ -198,7 +199,7 @@ std::string bits_to_string(const group* g, uint32_t nbits) {
   return s;
 }
 
-void systask_setup(tree_node* stmt) {
+bool systask_setup(tree_node* stmt) {
   set_site(stmt);
   t_tfcell* cell = nullptr;
   const int code = lookup_systask(SYSTASK_NAME(stmt), &cell);
@@ -208,11 +209,12 @@ void systask_setup(tree_node* stmt) {
       site_error("'%s' is a function; it cannot be called as a task", SYSTASK_NAME(stmt));
     else
       site_error("Unknown system task '%s'", SYSTASK_NAME(stmt));
-    return;
+    return false;
   }
   SYSTASK_CODE(stmt) = code;
   SYSTASK_TFCELL(stmt) = cell;
   init_systask(stmt);
+  return true;
 }
 
 void sysfunction_setup(tree_node* ref, tree_node* scope) {
@@ -233,6 +235,13 @@ void sysfunction_setup(tree_node* ref, tree_node* scope) {
   SYSFUNC_CODE(ref) = code;
   SYSFUNC_TFCELL(ref) = cell;
   init_sysfunction(ref);
+  // The conversions read their argument declaration directly, not through
+  // a code list of the expression: a continuous assignment or an event
+  // control over one must still watch it.
+  if (code == SF_REALTOBITS || code == SF_BITSTOREAL) {
+    tree_node* first = SYSFUNC_ARGS(ref) ? TREE_PURPOSE(SYSFUNC_ARGS(ref)) : nullptr;
+    if (first && TREE_CODE_CLASS(first->code) == 'd') maybe_build_marker(first);
+  }
 }
 
 void arg_common(tree_node* args) {
@@ -648,6 +657,11 @@ void do_readmem(tree_node* stmt, int radix) {
         error_with_file_and_line(file.c_str(), line, "Illegal digit in %s file", task);
         break;
       }
+      // The range given is a bound: the first word beyond it ends the load.
+      if (haveEnd && (stepDir > 0 ? address > end : address < end)) {
+        ++stored;
+        break;
+      }
       parse_word(digits, radix, width, word);
       std::copy(word.begin(), word.end(), BIT_CST_GROUP(cell));
       eval_1(cell);
@@ -657,7 +671,10 @@ void do_readmem(tree_node* stmt, int radix) {
       address += uint32_t(stepDir);
     }
   }
-  if (haveEnd && stored != expected) warning("Number of words read is not the number of words expected");
+  if (haveEnd && stored != expected) {
+    if (gSiteFile) warning_with_file_and_line(gSiteFile, gSiteLine, "Number of words read is not the number of words expected");
+    else warning("Number of words read is not the number of words expected");
+  }
 }
 
 void exec_systask(tree_node* stmt) {

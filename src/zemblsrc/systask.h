@@ -69,7 +69,7 @@ int lookup_sysfunction(const char* name, t_tfcell** cell);
 // The lookup of a task statement or function reference with its messages
 // (unknown names, a task called as a function and the reverse), then the
 // checks of its arguments.
-void systask_setup(tree_node* stmt);
+bool systask_setup(tree_node* stmt);
 void sysfunction_setup(tree_node* ref, tree_node* scope);
 void init_systask(tree_node* stmt);
 // Code lists of a task statement's arguments, kept in their list cells.

@@ -1,5 +1,6 @@
 #include "zemblsrc/tree.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -353,10 +354,23 @@ tree_node* build_int_cst(long v) {
   return t;
 }
 
+tree_node* build_u64_cst(uint64_t v) {
+  tree_node* t = make_node(INTEGER_CST);
+  INT_CST_HIGH(t) = uint32_t(v >> 32);
+  INT_CST_LOW(t) = uint32_t(v);
+  t->flags |= TF_CONSTANT | TF_INTEGER;
+  t->width = v <= 2147483647u ? 32 : 64;
+  return t;
+}
+
 tree_node* build_64bit_cst(double d) {
   tree_node* t = make_node(INTEGER_CST);
   const double a = std::fabs(d);
-  if (a < 4294967296.0) {
+  if (!(a < 18446744073709551616.0)) {
+    // Beyond 64 bits (infinite, even, for a long enough text): all ones.
+    INT_CST_HIGH(t) = 0xffffffffu;
+    INT_CST_LOW(t) = 0xffffffffu;
+  } else if (a < 4294967296.0) {
     INT_CST_HIGH(t) = 0;
     INT_CST_LOW(t) = uint32_t(a);
   } else {
@@ -559,6 +573,17 @@ const char* ident_name(tree_node* node) {
 }
 
 tree_node* the_lval(tree_node* node) { return node->code == SHADOW_LVAL_REF ? node->chain : node; }
+
+void lval_decls(tree_node* lval, std::vector<tree_node*>& out) {
+  if (!lval) return;
+  lval = the_lval(lval);
+  if (lval->code == CONCAT_REF) {
+    for (tree_node* t = TREE_OPERAND(lval, 0); t; t = t->chain) lval_decls(TREE_PURPOSE(t), out);
+    return;
+  }
+  tree_node* d = root_port_decl(lval);
+  if (d && TREE_CODE_CLASS(d->code) == 'd' && std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+}
 
 const char* decl_type(tree_node* decl) {
   switch (decl->code) {

@@ -3,6 +3,7 @@
 // declarations, statements, blocks, gates and list cells all share its header;
 // a node's code fixes its class, its fixed words and its operand count.
 #include <cstdint>
+#include <vector>
 
 #include "zemblsrc/obstack.h"
 
@@ -220,6 +221,8 @@ tree_node* get_identifier_n(const char* text, long length);
 unsigned identifier_hash(const char* text, long* length);
 tree_node* build_int_cst(long v);
 tree_node* build_64bit_cst(double d);
+// An integer constant of the given 64-bit value.
+tree_node* build_u64_cst(uint64_t v);
 tree_node* build_real_cst(const char* text);
 tree_node* build_bit_cst(long nbits, int radix);
 tree_node* build_string(long length, const char* text);
@@ -243,6 +246,8 @@ bool is_var(tree_node* node, tree_node** out);
 bool is_block(tree_node* node, tree_node** out);
 const char* ident_name(tree_node* node);
 tree_node* the_lval(tree_node* node);
+// The declarations an lvalue writes, one per part of a concatenation.
+void lval_decls(tree_node* lval, std::vector<tree_node*>& out);
 const char* decl_type(tree_node* decl);
 void start_identifier_warnings();
 // Buckets of the identifier table in use (grows with the names interned).

@@ -28,6 +28,9 @@
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace optioncommands_test {
+
 namespace {
 
 // Three rows and two delays, one of them the program's own ("$$").
@@ -439,3 +442,4 @@ TEST_F(OptionCommands, FontCommandsChangeThePanesFontsAndRestoreDefaultsUndoesTh
 }
 
 }  // namespace
+}  // namespace optioncommands_test

@@ -21,6 +21,9 @@
 #include "options/style.h"
 #include "view/ui/dgmwindow.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace parmcommands_test {
+
 namespace {
 
 const char* const kDiagram =
@@ -120,3 +123,4 @@ TEST_F(ParmCommands, MenuCommandsOnTheTable) {
 }
 
 }  // namespace
+}  // namespace parmcommands_test

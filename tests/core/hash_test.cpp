@@ -8,6 +8,9 @@
 
 #include "core/hashtable.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace hash_test {
+
 namespace {
 
 class TItem : public THashable {
@@ -178,3 +181,4 @@ TEST(IdHash, DumpAndTheGlobalMap) {
 }
 
 }  // namespace
+}  // namespace hash_test

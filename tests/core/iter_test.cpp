@@ -23,7 +23,7 @@ std::string Names(const DList<T>& l) {
 }
 
 template <class T>
-void ExpectConsistent(const DList<T>& l) {
+void ExpectBackLinks(const DList<T>& l) {
   for (const DListElement<T>* e = &l.head; e != &l.tail; e = e->next) EXPECT_EQ(e->next->prev, e);
 }
 
@@ -141,7 +141,7 @@ TEST(DListIterator, RemoveAndReattachRestoreTheOrder) {
       for (auto& it : kept)
         if (it.Current() == f[*r]) it.reattach();
     EXPECT_EQ(Names(f.list), c.result);
-    ExpectConsistent(f.list);
+    ExpectBackLinks(f.list);
   }
 }
 
@@ -179,7 +179,7 @@ TEST(DListIterator, RemoveAndReattachIgnoreSentinelsAndRepeats) {
   it.reattach();
   it.reattach();
   EXPECT_EQ(Names(f.list), "AB");
-  ExpectConsistent(f.list);
+  ExpectBackLinks(f.list);
 }
 
 TEST(DListIterator, OrderTest) {

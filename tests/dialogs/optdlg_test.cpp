@@ -20,7 +20,10 @@
 #include "dialogs/misc/samplehdldlg.h"
 #include "dialogs/misc/terrichedit.h"
 #include "dialogs_fixture.h"
+#include "core/active.h"
 #include "model/expr/macrolist.h"
+#include "model/parameters/liblist.h"
+#include "model/parameters/parmdatalist.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/clock.h"
 #include "options/optionshost.h"
@@ -546,10 +549,28 @@ TEST_F(PropertyDialogs, MacroNamesAndLibraryShortNames) {
   struct Case {
     std::string field, name;
   } cases[] = {{"abc", "%abc%"}, {"%abc", "%abc%"}, {"abc%", "%abc%"}, {"a%b", "%a%b%"},
-               {"%", "%"},       {"", "%"},         {std::string(399, 'm'), "%" + std::string(399, 'm') + "%"}};
+               {"%", "%"},       {"", "%"},         {std::string(398, 'm'), "%" + std::string(398, 'm') + "%"},
+               // A full field: the name stays 400 characters, its last one the "%".
+               {std::string(399, 'm'), "%" + std::string(398, 'm') + "%"}};
   for (const Case& c : cases) EXPECT_EQ(MacroNameFromField(c.field), c.name) << c.field;
   EXPECT_EQ(LibraryShortName("/lib/*vendor/ttl.lib"), "vendor:ttl");
   EXPECT_EQ(LibraryShortName("/lib/ttl.lib"), "");
+}
+
+TEST_F(PropertyDialogs, TheMacroValueListHoldsEachLibraryOnceAtEveryShow) {
+  TLibList libs;
+  libs.addAtTail(new TLibrary("/lib/*vendor/ttl.lib"));
+  TLibList* before = gActiveDiagram().libs;
+  gActiveDiagram().libs = &libs;
+  {
+    // The tool window is set up again each time it is shown.
+    TMacroDialog d(nullptr);
+    d.SetupWindow();
+    d.SetupWindow();
+    EXPECT_EQ(d.Value->count(), 1);
+    EXPECT_EQ(d.Value->itemText(0), "vendor:ttl");
+  }
+  gActiveDiagram().libs = before;
 }
 
 TEST_F(PropertyDialogs, MacroDialogAddsUpdatesAndDeletesByName) {

@@ -21,6 +21,9 @@
 #include "platform/msgbox.h"
 #include "reader/fileparseimp.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace futdoc_test {
+
 namespace {
 
 // Times in base units (ps); formulas in display units (ns).
@@ -180,3 +183,4 @@ TEST_F(FutureDocument, TargetsThatDoNotMatchTheCopiedRowsGetNothing) {
 }
 
 }  // namespace
+}  // namespace futdoc_test

@@ -22,6 +22,9 @@
 #include "platform/msgbox.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace library_test {
+
 namespace {
 
 TEST(LibFileName, FormsOfAnEntry) {
@@ -309,3 +312,4 @@ TEST_F(Libraries, ClockFormulaNamesAnotherClock) {
 }
 
 }  // namespace
+}  // namespace library_test

@@ -22,6 +22,9 @@
 #include "support/testutil.h"
 #include "testdiagram.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace parmfile_test {
+
 namespace {
 
 using kvtest::TDiagram;
@@ -233,3 +236,4 @@ TEST(SaveDialogExtensions, TheHookKeepsTheNameInStepWithTheType) {
 }
 
 }  // namespace
+}  // namespace parmfile_test

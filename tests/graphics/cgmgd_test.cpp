@@ -13,6 +13,9 @@
 #include "metafile_fixture.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace cgmgd_test {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -46,17 +49,19 @@ TEST_F(CgmDevice, BoundingBoxStartsThePicture) {
   EXPECT_EQ(gd.ToCgmY(60), 0);
   EXPECT_EQ(gd.ToCgmX(-5), 0);
   // After the 32-byte picture start: LINE WIDTH 1, 16 COLOUR TABLE elements,
-  // EDGE VISIBILITY on, then black named for lines, edges, fills and texts.
+  // EDGE VISIBILITY on, black named for lines, edges, fills and texts, and
+  // TEXT ALIGNMENT left and top.
   Bytes all(cdImageBytes(im), cdImageBytes(im) + cdImageLength(im));
-  const std::size_t setup = 6 + 16 * 6 + 4 + 16;
+  const std::size_t setup = 6 + 16 * 6 + 4 + 16 + 14;
   Bytes tail(all.end() - setup, all.end());
   EXPECT_EQ(Bytes(tail.begin(), tail.begin() + 6), Hex({0x50, 0x64, 0, 1, 0, 0}));
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(tail[6 + 6 * i], 0x54);
     EXPECT_EQ(tail[6 + 6 * i + 2], i);
   }
-  EXPECT_EQ(Bytes(tail.end() - 20, tail.end()),
+  EXPECT_EQ(Bytes(tail.end() - 34, tail.end() - 14),
             Hex({0x53, 0xC2, 0, 1, 0x50, 0x81, 1, 0, 0x53, 0xA1, 1, 0, 0x52, 0xE1, 1, 0, 0x51, 0xC1, 1, 0}));
+  EXPECT_EQ(Bytes(tail.end() - 14, tail.end()), Hex({0x52, 0x4C, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
   Bytes picture(all.end() - setup - 32, all.end() - setup);
   EXPECT_EQ(picture[2], 10);  // "picture 11"
   EXPECT_EQ(Bytes(picture.begin() + 20, picture.begin() + 30),
@@ -109,19 +114,35 @@ TEST_F(CgmDevice, PensAndStockObjects) {
   EXPECT_EQ(gd.GetCurrentObject(OBJ_PEN), GetStockObject(NULL_PEN));
 }
 
-TEST_F(CgmDevice, FontsBecomeTwoFacesAndAHeightInPoints) {
+// The character height is in the picture's units, as the positions are:
+// the height of the capitals (ascent above the internal leading) as the
+// screen measures the font, so that a text is as wide as it was measured.
+TEST_F(CgmDevice, FontsBecomeTwoFacesAndTheHeightOfTheirCapitals) {
   ASSERT_EQ(TScreenDC().GetDeviceCaps(LOGPIXELSY), 96);
   TCGMGD gd(file.c_str());
   gd.SetBoundingBox(TRect(0, 0, 100, 50));
   TFont courier("Courier New", -16);
   TFont times("Times New Roman", -16);
+  auto capOf = [](TFont& font) {
+    TScreenDC screen;
+    screen.SelectObject(font);
+    TEXTMETRIC tm{};
+    screen.GetTextMetrics(tm);
+    return tm.tmAscent - tm.tmInternalLeading;
+  };
+  const int courierCap = capOf(courier), timesCap = capOf(times);
+  ASSERT_GT(courierCap, 0);
+  ASSERT_GT(timesCap, 0);
   EXPECT_EQ(Appended(gd, [&] { gd.SelectObject(courier); }),
-            Hex({0x51, 0x42, 0, 5, 0x51, 0xE2, 0, 12}));
-  EXPECT_EQ(Appended(gd, [&] { gd.SelectObject(times); }), Hex({0x51, 0x42, 0, 1}));
+            Hex({0x51, 0x42, 0, 5, 0x51, 0xE2, 0, courierCap}));
+  // A height already in force is not written again.
+  Bytes face = Hex({0x51, 0x42, 0, 1});
+  if (timesCap != courierCap) face.insert(face.end(), {0x51, 0xE2, 0, static_cast<std::uint8_t>(timesCap)});
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectObject(times); }), face);
 
   TCGMGD first(file.c_str());
   first.SetBoundingBox(TRect(0, 0, 100, 50));
-  EXPECT_EQ(Appended(first, [&] { first.SelectObject(times); }), Hex({0x51, 0xE2, 0, 12}));
+  EXPECT_EQ(Appended(first, [&] { first.SelectObject(times); }), Hex({0x51, 0xE2, 0, timesCap}));
 }
 
 TEST_F(CgmDevice, TextPlacement) {
@@ -144,10 +165,11 @@ TEST_F(CgmDevice, TextPlacement) {
     EXPECT_GE(b.size(), 13u);
     return std::make_pair((b[4] << 8) | b[5], (b[6] << 8) | b[7]);
   };
-  EXPECT_EQ(textAt(TA_LEFT | TA_TOP, "Hello", 5), std::make_pair(200, 100 - (40 + tm.tmHeight - 3)));
-  EXPECT_EQ(textAt(TA_CENTER | TA_BASELINE, "Hello", 5).first, 200 - w / 2);
-  EXPECT_EQ(textAt(TA_RIGHT | TA_BOTTOM, "Hello", 5),
-            std::make_pair(200 - w, 100 - (40 + tm.tmDescent - 3)));
+  // The file places texts by the top of their cell (its text alignment is
+  // left and top), so every alignment of the drawing becomes a cell top.
+  EXPECT_EQ(textAt(TA_LEFT | TA_TOP, "Hello", 5), std::make_pair(200, 100 - 40));
+  EXPECT_EQ(textAt(TA_CENTER | TA_BASELINE, "Hello", 5), std::make_pair(200 - w / 2, 100 - (40 - tm.tmAscent)));
+  EXPECT_EQ(textAt(TA_RIGHT | TA_BOTTOM, "Hello", 5), std::make_pair(200 - w, 100 - (40 - tm.tmHeight)));
   // A length-limited call writes only the characters it asks for.
   gd.SetTextAlign(0);
   Bytes cut = Appended(gd, [&] { gd.ExtTextOutA(10, 10, 0, nullptr, "Hello", 2, nullptr); });
@@ -243,3 +265,4 @@ TEST_F(CgmDevice, WritesTheFileAtEndDocAndReportsFailure) {
 }
 
 }  // namespace
+}  // namespace cgmgd_test

@@ -28,6 +28,10 @@ std::vector<std::string> Appended(TMifGD& gd, F op) {
 
 using Lines = std::vector<std::string>;
 
+// A picture is laid out 800 pixels wide and drawn as wide as asked; at this
+// width a pixel of the layout is a 96th of an inch in the file.
+constexpr float kUnitWidth = 800.0f / 96.0f;
+
 class MifDevice : public ::testing::Test {
  protected:
   MifDevice() {
@@ -93,7 +97,7 @@ TEST_F(MifDevice, PensAndFills) {
 }
 
 TEST_F(MifDevice, ObjectsInMillimetres) {
-  TMifGD gd(file.c_str(), 6.4f);
+  TMifGD gd(file.c_str(), kUnitWidth);
   ASSERT_EQ(gd.GetDeviceCaps(LOGPIXELSX), 96);
   EXPECT_EQ(Appended(gd, [&] { gd.LineTo(96, 48); }),
             (Lines{"<PolyLine <GroupID 1>", "  <Point 0mm 0mm>", "  <Point 25.4mm 12.7mm>", ">"}));
@@ -139,7 +143,7 @@ TEST_F(MifDevice, LinesClipToTheBand) {
 }
 
 TEST_F(MifDevice, TextLines) {
-  TMifGD gd(file.c_str(), 6.4f);
+  TMifGD gd(file.c_str(), kUnitWidth);
   LOGFONT lf{};
   lf.lfHeight = -16;  // 12 points at 96 pixels per inch
   lf.lfWeight = FW_BOLD;
@@ -201,7 +205,7 @@ TEST_F(MifDevice, TextLines) {
 }
 
 TEST_F(MifDevice, RichText) {
-  TMifGD gd(file.c_str(), 6.4f);
+  TMifGD gd(file.c_str(), kUnitWidth);
   TFont font("Arial", -16);
   gd.SelectObject(font);
   EXPECT_TRUE(Appended(gd, [&] { gd.RichTextOut(0, 0, "{\\rtf1 x}", 0, 2); }).empty());
@@ -227,18 +231,20 @@ TEST_F(MifDevice, RichText) {
 
 TEST_F(MifDevice, CapabilitiesAndBands) {
   TMifGD gd(file.c_str(), 6.4f);
-  EXPECT_EQ(gd.GetDeviceCaps(HORZRES), 614);
+  // Laid out as wide as every picture (800 pixels), drawn 6.4 inches wide.
+  EXPECT_EQ(gd.GetDeviceCaps(HORZRES), 800);
+  EXPECT_FLOAT_EQ(gd.PixelsXToM(800), 6.4f * 25.4f);
   EXPECT_EQ(gd.GetDeviceCaps(HORZSIZE), 162);
   EXPECT_EQ(gd.GetDeviceCaps(VERTSIZE), 228);
   EXPECT_EQ(gd.GetDeviceCaps(VERTRES), 30000);
   RECT band{};
   gd.Escape(NEXTBAND, 0, nullptr, &band);
-  EXPECT_EQ(band.right, 614);
-  EXPECT_EQ(band.bottom, 864);
+  EXPECT_EQ(band.right, 800);
+  EXPECT_EQ(band.bottom, 1125);
   gd.Escape(NEXTBAND, 0, nullptr, &band);
   EXPECT_EQ(band.right, 0);
   gd.Escape(NEXTBAND, 0, nullptr, &band);
-  EXPECT_EQ(band.right, 614);
+  EXPECT_EQ(band.right, 800);
   EXPECT_FLOAT_EQ(gd.GetScriptScale(), 0.75f);
   EXPECT_FALSE(gd.IsClippingDevice());
   TPoint pts[1] = {TPoint(7, 9)};
@@ -252,7 +258,7 @@ TEST_F(MifDevice, CapabilitiesAndBands) {
 
 TEST_F(MifDevice, DiagramMatchesItsGoldenFileAndIsWellFormed) {
   {
-    TMifGD gd(file.c_str(), 6.4f);
+    TMifGD gd(file.c_str(), kUnitWidth);
     fixture::DrawDiagram(gd);
     EXPECT_EQ(gd.EndDoc(), 1) << gd.WriteError();
   }

@@ -23,6 +23,9 @@
 #include "platform/process.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace pgbinary_test {
+
 namespace {
 
 std::string Hex(const std::string& bytes) {
@@ -324,3 +327,4 @@ TEST_F(PgBinary, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
 }
 
 }  // namespace
+}  // namespace pgbinary_test

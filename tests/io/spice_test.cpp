@@ -50,9 +50,25 @@ TEST(CsdfNames, NamesAcrossLinesAndMissingNodes) {
   in.Close();
 
   ASSERT_TRUE(in.OpenAsNew(Csdf("csdf_nonodes.csd").c_str()));
-  EXPECT_TRUE(ReadCsdfNodeNames(in, names, error));
+  EXPECT_FALSE(ReadCsdfNodeNames(in, names, error));
   EXPECT_TRUE(names.empty());
+  EXPECT_EQ(error, "The header of the file " + Csdf("csdf_nonodes.csd") + " gives no node count: NODES='n' is missing.");
   in.Close();
+
+  // Files that are no CSDF, and one whose header counts no nodes.
+  kvtest::TTempDir other;
+  struct {
+    const char* text;
+    const char* says;
+  } cases[] = {{"Circuit: rc\nIndex time v(out)\n0 0 0\n", " is no SPICE CSDF output: its header line \"#H\" is missing."},
+               {"#H\nNODES='0'\n#N\n#C 0 0\n", " holds no nodes (NODES='0')."}};
+  for (const auto& c : cases) {
+    kvtest::WriteFile(other.File("x.csd"), c.text);
+    ASSERT_TRUE(in.OpenAsNew(other.File("x.csd").c_str()));
+    EXPECT_FALSE(ReadCsdfNodeNames(in, names, error));
+    EXPECT_NE(error.find(other.File("x.csd") + c.says), std::string::npos) << error;
+    in.Close();
+  }
 
   // Fewer names than NODES says: an error that names the file and line.
   kvtest::TTempDir dir;
@@ -74,6 +90,9 @@ TEST_F(SpiceImport, FirstStepOffersTheNodes) {
   delete loader;
   EXPECT_FALSE(Import("csdf_nonodes.csd")) << "a file without nodes";
   EXPECT_EQ(gSignalLoader, nullptr);
+  ASSERT_EQ(boxes.Shown().size(), 1u) << "and the user hears why";
+  EXPECT_EQ(boxes.Shown()[0].caption, "Import Error");
+  EXPECT_NE(boxes.Shown()[0].text.find("NODES='n' is missing"), std::string::npos) << boxes.Shown()[0].text;
 }
 
 // Samples at 0, 1, 2, 3 ns in a ps diagram; node 4 stands on the third value

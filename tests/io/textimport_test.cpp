@@ -217,6 +217,10 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
       {"INP A ;\nTIME_UNIT 1xs\n", GERMAN_To_IF, "Line Number 2\nThe time unit 1xs is none of fs, ps, ns, us and ms."},
       {"a\nb\nc\nXInc\n", OSCOPE_To_IF, "Line Number 4\nThe line gives no sample interval"},
       {"[Vectors]\nRelative A B\n0 1 0\n10 1\n", TVECTOR_To_IF, "Line Number 4\nThe row holds no value for the column B."},
+      {"[Vectors]\nRelative,A,B\n0,1,0\n10,1,1\n", TVECTOR_To_IF,
+       "Line Number 2\nThe columns of the vector table are separated by commas"},
+      {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n", HPL_To_IF,
+       "The listing has its column header but no rows of data below it."},
       {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n5 ns\n",
        HPWave_To_IF, "Line Number 10\nThe row holds 2 fields where 3 are declared."},
       {"-- x Comment\n-- A : in std_logic\n-- B : in std_logic\n-- x x x END_SIMULATION_TIME\n-- x Clocks\n-- End\n"

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "importfixture.h"
 #include "io/import/importcore.h"
 #include "io/import/vcd.h"
+#include "io/import/vcdvalues.h"
+#include "model/signals/radix.h"
 #include "model/signals/importlists.h"
 #include "model/signals/rowkind.h"
 
@@ -142,7 +145,79 @@ TEST_F(VcdReader, ValueFormsOfTheValueSection) {
   EXPECT_EQ(Wave(Row("twin")), Wave(Row("a")));
   EXPECT_EQ(Wave(Row("r")), "V:0@10 V:-1.5@20 V:2.5e3@40");
   EXPECT_EQ(Row("r")->GetRadix(), "real");
-  EXPECT_EQ(Wave(Row("p")), "0@10 1@20 X@40");
+  EXPECT_EQ(Wave(Row("p")), "0@10 1@20 X@40") << "after an s prefix U is the unknown level";
+}
+
+TEST_F(VcdReader, TheValueThatBeginsAtTheEndIsKept) {
+  struct {
+    const char* values;
+    double importEnd;
+    const char* clk;
+    const char* count;
+  } cases[] = {
+      // A change at the last time mark: its value is the row's last event.
+      {"#0\n0!\nb0 %\n#10\n1!\n#20\n0!\nb101 %\n", kImportEndOfTime, "0@10 1@20 0@20", "V:0@20 V:5@20"},
+      // A change at exactly the import end, with more of the file after it.
+      {"#0\n0!\nb0 %\n#10\n1!\n#20\n0!\nb101 %\n#30\n1!\n", 20, "0@10 1@20 0@20", "V:0@20 V:5@20"},
+      // A change at 2^48, the default import end.
+      {"#0\n0!\nb0 %\n#10\n1!\n#281474976710656\n0!\nb101 %\n", kImportEndOfTime,
+       "0@10 1@281474976710656 0@281474976710656", "V:0@281474976710656 V:5@281474976710656"},
+      // Nothing begins at the end: the running value closes there once.
+      {"#0\n0!\nb0 %\n#10\n1!\n#20\n", kImportEndOfTime, "0@10 1@20", "V:0@20"},
+      // Only initial values: one event each, at the end.
+      {"#0\n1!\nb11 %\n", kImportEndOfTime, "1@0", "V:3@0"},
+  };
+  for (const auto& c : cases) {
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    session->Document().ImportEndTime = c.importEnd;
+    delete gSignalLoader;
+    ASSERT_TRUE(ImportAll(std::string("$timescale 1 ns $end\n$var reg 1 ! clk $end\n$var integer 32 % count $end\n"
+                                      "$enddefinitions $end\n") + c.values));
+    EXPECT_EQ(Wave(Row("clk")), c.clk) << c.values;
+    EXPECT_EQ(Wave(Row("count")), c.count) << c.values;
+  }
+}
+
+TEST_F(VcdReader, LongCodesAndCodesSharedByVariables) {
+  ASSERT_TRUE(ImportAll("$var wire 1 abcde a $end\n$var wire 1 ~~~~ b $end\n$var wire 2 ~~~~ c $end\n"
+                        "$var wire 1 ! d $end\n$enddefinitions $end\n"
+                        "#0\n0abcde\n0~~~~\n0!\n#5\n1abcde\n1~~~~\n#7\nb10 ~~~~\n1!\n#9\n"));
+  EXPECT_EQ(Wave(Row("a")), "0@5 1@9");
+  EXPECT_EQ(Wave(Row("b")), "0@5 1@7 0@9") << "the last bit of a vector value";
+  EXPECT_EQ(Wave(Row("c")), "V:0@5 V:1@7 V:2@9");
+  EXPECT_EQ(Wave(Row("d")), "0@7 1@9");
+}
+
+// A file of several megabytes, so that changes and their codes straddle
+// every place where one block of the file ends and the next begins.
+TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
+  std::string file = "$timescale 1 ps $end\n$var wire 1 ! s $end\n$var wire 12 \"# v $end\n$enddefinitions $end\n";
+  const int steps = 200000;
+  for (int t = 0; t < steps; ++t) {
+    file += "#" + std::to_string(t) + "\n" + std::to_string(t % 2) + "!\nb";
+    for (int b = 11; b >= 0; --b) file += ((t * 7) >> b) & 1 ? '1' : '0';
+    file += std::string(1 + t % 3, ' ') + "\"#\n";
+  }
+  ASSERT_GT(file.size(), 4u << 20);
+  ASSERT_TRUE(ImportAll(file));
+  TSignal* s = Row("s");
+  TSignal* v = Row("v");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(s->Events.GetNumberOfEvents(), steps);
+  EXPECT_EQ(v->Events.GetNumberOfEvents(), steps);
+  long long t = 1;
+  bool same = true;
+  for (TEventIterator it = v->GetFirstEvent(); it.Valid() && t < steps; it.GoNext(), ++t) {
+    char want[8];
+    std::snprintf(want, sizeof want, "%03X", static_cast<unsigned>(((t - 1) * 7) & 0xFFF));
+    if (it.GetMinTime() != static_cast<double>(t) || std::string(it.GetExStateRaw()) != want) {
+      same = false;
+      ADD_FAILURE() << "at " << t << ": " << it.GetExStateRaw() << "@" << it.GetMinTime() << ", not " << want;
+      break;
+    }
+  }
+  EXPECT_TRUE(same);
 }
 
 TEST_F(VcdReader, BinaryRowsTakeTheBitsWithoutTheirPrefix) {
@@ -216,7 +291,7 @@ TEST_F(VcdReader, BrokenAndMissingFilesAreReportedAndImportNothing) {
     const char* text;
     const char* says;
   } cases[] = {
-      {"$scope module m $end\n$var wire 1 ! a $end\n$end\n$enddefinitions $end\n", "at line 3: parse error"},
+      {"$scope module m $end\n$var wire 1 ! a $end\n$end\n$enddefinitions $end\n", "at line 3: parse error (a $end that closes nothing)"},
       {"$var wire 1 ! a $end\n", "$enddefinitions is missing"},
       {"", "$enddefinitions is missing"},
   };
@@ -244,6 +319,37 @@ TEST_F(VcdReader, AWordLongerThanTheInputBufferIsReadWhole) {
   const std::string value = last.GetExStateRaw();
   EXPECT_EQ(value.size(), 25000u);
   EXPECT_EQ(value.find_first_not_of('F'), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts the reader makes while it reads must be those the radix
+// conversion gives for the same bits afterwards.
+TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
+  struct {
+    const char* bits;
+    int width;
+  } cases[] = {{"0", 1},   {"1", 4},        {"101", 8},   {"1010", 4},        {"11111111", 8},
+               {"1", 13},  {"10000", 5},    {"x", 8},     {"x0", 8},          {"z1", 12},
+               {"1x0z", 4}, {"111111111", 8}, {"0", 100}, {"1101010111100110111101111110101011110011011110111111", 100}};
+  for (const auto& c : cases) {
+    std::string fast;
+    vcdvalues::BitsToHex(c.bits, c.width, fast);
+    EXPECT_EQ(fast, static_cast<const char*>(ConvertExStateToRadix((std::string("'b") + c.bits).c_str(), "hex",
+                                                                    "hex", 0, 0, c.width)))
+        << c.bits << " in " << c.width;
+  }
+  const char* integers[] = {"0", "1", "101010", "11111111111111111111111111111001",
+                            "10000000000000000000000000000000", "01111111111111111111111111111111", "x", "1z"};
+  for (const char* bits : integers) {
+    std::string fast;
+    vcdvalues::BitsToSigned(bits, 32, fast);
+    EXPECT_EQ(fast, static_cast<const char*>(
+                        ConvertExStateToRadix((std::string("'b") + bits).c_str(), "hex", "signed", 0, 0, 32)))
+        << bits;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/apptest.h"
+#include "app/statusbar.h"
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "io/import/importcore.h"
@@ -20,6 +21,11 @@
 #include "model/signals/tsignal.h"
 #include "platform/dirs.h"
 #include "platform/qt/sfttree.h"
+#include "view/drawwnd.h"
+#include "view/ui/dgmwindow.h"
+
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace importdlg_test {
 
 namespace {
 
@@ -149,6 +155,26 @@ TEST_F(ImportDialog, ImportAsOpensTheTreeAndAddRemoveLoadAndOkBuildTheRows) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// After the import the status bar no longer tells of the file being read,
+// and the window shows the imported data (the dump ends at 50 ns) rather
+// than the span the empty diagram showed.
+TEST_F(ImportDialog, AfterTheImportTheStatusBarIsFreeAndTheWindowShowsTheData) {
+  Import(work.File("a.vcd"));
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  EXPECT_EQ(RowNames(), "top.clk,top.data,top.alu.carry,top.alu.op,top.regs.acc");
+  auto* bar = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->MessagePane()->text().toStdString(), "");
+  double from = -1, to = -1;
+  TDrawWndCore* draw = GetDrawWnd();
+  ASSERT_NE(draw, nullptr);
+  ASSERT_TRUE(draw->GetShownTimeRange(from, to));
+  EXPECT_NEAR(from, 0.0, 1.0);
+  EXPECT_NEAR(to, 50.0, 5.0);
+  Grab(&run->Frame(), "import_vcd_zoomed.png");
+}
+
 TEST_F(ImportDialog, CancelAfterLoadKeepsTheRowsAndAnotherImportRetargetsTheDialog) {
   Import(work.File("a.vcd"));
   Dlg().Tree()->Expand(0, true, true);
@@ -269,3 +295,4 @@ TEST_F(ImportDialog, PictureOfTheDialogWithItsIndentedTree) {
 }
 
 }  // namespace
+}  // namespace importdlg_test

@@ -4,6 +4,9 @@
 #include "options/options.h"
 #include "options/style.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace clock_draw_test {
+
 namespace {
 
 using clocktest::ClockTest;
@@ -179,3 +182,4 @@ TEST_F(ClockGridTest, GridIsLeftOutWhenOffOrTooDense) {
 }
 
 }  // namespace
+}  // namespace clock_draw_test

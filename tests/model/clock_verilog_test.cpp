@@ -15,6 +15,9 @@
 #include "platform/process.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace clock_verilog_test {
+
 namespace {
 
 using clocktest::ClockTest;
@@ -155,3 +158,4 @@ TEST_F(ClockTest, EdgesAgreeWithIcarusVerilog) {
 }
 
 }  // namespace
+}  // namespace clock_verilog_test

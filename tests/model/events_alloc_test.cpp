@@ -125,18 +125,20 @@ TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
 
 TEST(EventAllocator, ASlotKeepsTheSmallerDelta) {
   TEventAllocator* table = TEventAllocator::GetInstance();
-  // 4101 and 5 fall into the same bucket (4101 = 4096 + 5).
-  ASSERT_EQ(table->SlotOf(4101.0, 3), table->SlotOf(5.0, 3));
-  TSmallEvent* big = table->NewEvent(4101.0, 'Z', nullptr, true);
-  TSmallEvent* small = table->NewEvent(5.0, 'Z', nullptr, true);
+  // The table lives as long as the process, so earlier tests may have filled
+  // low buckets: these deltas are in buckets no other test uses.
+  // 8187 and 4091 fall into the same bucket (8187 = 4096 + 4091).
+  ASSERT_EQ(table->SlotOf(8187.0, 3), table->SlotOf(4091.0, 3));
+  TSmallEvent* big = table->NewEvent(8187.0, 'Z', nullptr, true);
+  TSmallEvent* small = table->NewEvent(4091.0, 'Z', nullptr, true);
   EXPECT_NE(big, small);
-  EXPECT_EQ(table->NewEvent(5.0, 'Z', nullptr, true), small);     // the slot took the smaller
-  EXPECT_NE(table->NewEvent(4101.0, 'Z', nullptr, true), big);    // and lost the larger
-  // The other order: the slot keeps 5.
-  TSmallEvent* w5 = table->NewEvent(6.0, 'W', nullptr, true);
-  TSmallEvent* w4102 = table->NewEvent(4102.0, 'W', nullptr, true);
-  EXPECT_EQ(table->NewEvent(6.0, 'W', nullptr, true), w5);
-  EXPECT_NE(table->NewEvent(4102.0, 'W', nullptr, true), w4102);
+  EXPECT_EQ(table->NewEvent(4091.0, 'Z', nullptr, true), small);   // the slot took the smaller
+  EXPECT_NE(table->NewEvent(8187.0, 'Z', nullptr, true), big);     // and lost the larger
+  // The other order: the slot keeps 4093.
+  TSmallEvent* w1 = table->NewEvent(4093.0, 'W', nullptr, true);
+  TSmallEvent* w2 = table->NewEvent(8189.0, 'W', nullptr, true);
+  EXPECT_EQ(table->NewEvent(4093.0, 'W', nullptr, true), w1);
+  EXPECT_NE(table->NewEvent(8189.0, 'W', nullptr, true), w2);
 }
 
 TEST(EventAllocator, EverySlotLiesInsideTheTable) {

@@ -7,6 +7,7 @@
 
 #include "events_testutil.h"
 #include "model/events/eventlist.h"
+#include "model/events/smallevent.h"
 
 using evtest::Shape;
 using evtest::TBlockShape;
@@ -97,6 +98,41 @@ TEST(EventList, AppendingFillsBlocksOfAThousand) {
   TEventIterator last = list.peekTail();
   EXPECT_EQ(last.GetEventNumber(), 1000);
   EXPECT_EQ(last.GetMaxTime(), 10010.0);
+}
+
+// The importer's append gives the list AddSmallEvent gives, with the
+// records of values that repeat at one spacing shared, and an edit of one
+// of them leaving the others as they were.
+TEST(EventList, AppendingSharesTheRecordsOfRepeatedValues) {
+  TEventList appended, added;
+  const char* values[] = {"0B", "0A"};
+  for (int i = 1; i <= 1201; ++i) {
+    appended.AppendSmallEvent('V', 10.0 * i, values[i % 2], 1);
+    added.AddSmallEvent('V', 10.0 * i, values[i % 2], 1);
+  }
+  appended.AppendSmallEvent('1', 20000.0, nullptr, 1);
+  added.AddSmallEvent('1', 20000.0, nullptr, 1);
+  EXPECT_EQ(Shape(appended), Shape(added));
+  EXPECT_TRUE(appended.BlockStartTimesOK());
+  TEventIterator a = appended.peekHead(), b = added.peekHead();
+  for (; a.Valid() && b.Valid(); a.GoNext(), b.GoNext()) {
+    ASSERT_EQ(a.GetMinTime(), b.GetMinTime());
+    ASSERT_EQ(a.GetState(), b.GetState());
+    ASSERT_STREQ(a.GetExStateRaw(), b.GetExStateRaw());
+  }
+  EXPECT_FALSE(a.Valid() || b.Valid());
+  auto* block = static_cast<TSmallEventBlock*>(appended.GetFirstEventBlock());
+  // Event 2 (at 30) and event 4 (at 50) are both "0A", ten units after
+  // the event before.
+  EXPECT_EQ(block->GetRecord(2), block->GetRecord(4)) << "one record for \"0A\" ten units after its event";
+  EXPECT_TRUE(block->GetRecord(2)->Shared);
+  TEventIterator third = appended.peekHead();
+  third.GoNext();
+  third.GoNext();
+  third.SetExStateRaw("FF");
+  EXPECT_STREQ(block->GetRecord(2)->ExState, "FF");
+  EXPECT_STREQ(block->GetRecord(4)->ExState, "0A");
+  EXPECT_STREQ(block->GetRecord(6)->ExState, "0A");
 }
 
 TEST(EventList, FileRuleMakesCompactOrBigEvents) {

@@ -36,6 +36,15 @@
 
 namespace parmtest {
 
+// The lines of a written record, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+
 // Rows read from a file join the active list.
 class TTestSignalHost : public TRowListSignalHost {
  public:

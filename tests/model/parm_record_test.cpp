@@ -12,13 +12,6 @@
 namespace parmtest {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 std::string Record(const TParmData& v) {
   std::ostringstream os;
   v.printOnTiming(os);

@@ -18,13 +18,6 @@
 namespace parmtest {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 template <class T>
 std::vector<T*> Kind(TParmList& parms, TParmType type) {
   std::vector<T*> out;

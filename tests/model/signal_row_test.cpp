@@ -7,6 +7,9 @@
 #include "graphics/dcgd.h"
 #include "signal_testhost.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace signal_row_test {
+
 namespace {
 
 std::string S(const char* s) { return s ? s : "(null)"; }
@@ -275,3 +278,4 @@ TEST_F(SignalRow, Pens) {
 }
 
 }  // namespace
+}  // namespace signal_row_test

@@ -107,14 +107,15 @@ TEST(PrinterDevices, EveryFileKindMakesItsDevice) {
   TTimingPrintSettings settings;
   TMyPrinter p(&settings);
   for (int kind : {kPrintToWmf, kPrintToMif, kPrintToCgm, kPrintToEps, kPrintToTiff, kPrintToPng,
-                   kPrintToJpeg}) {
+                   kPrintToJpeg, kPrintToEmf}) {
     SCOPED_TRACE(kind);
     p.OutputFileName = "";
     EXPECT_NE(p.MyCreateDC(kind), nullptr);
   }
-  // Without a printer there is no printer device, and no kind beyond 8.
+  // Without a printer there is no printer device, and no kind beyond 9.
   EXPECT_EQ(p.MyCreateDC(kPrintToPrinter), nullptr);
-  EXPECT_EQ(p.MyCreateDC(9), nullptr);
+  EXPECT_EQ(p.MyCreateDC(10), nullptr);
+  EXPECT_STREQ(PrintToExtension(kPrintToEmf), ".emf");
   EXPECT_EQ(gHDC, nullptr);
 }
 

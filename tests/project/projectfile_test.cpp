@@ -15,6 +15,9 @@
 #include "project/simproject.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace projectfile_test {
+
 namespace {
 
 class InTempDir {
@@ -296,3 +299,4 @@ TEST(DesktopFile, WritesReadsAndSitsInAProjectFile) {
 }
 
 }  // namespace
+}  // namespace projectfile_test

@@ -16,6 +16,7 @@
 #include "core/prop.h"
 #include "options/options.h"
 #include "platform/dirs.h"
+#include "platform/msgbox.h"
 #include "script/perlhost.h"
 #include "support/testutil.h"
 
@@ -26,8 +27,10 @@ class TRecordingUi : public IPerlHostUi {
   void BeginWaitCursor() override { ++depth; }
   void EndWaitCursor() override { --depth; }
   void ShowPerlLog(const char* path) override { shown.push_back(path); }
+  void SelectPerlLog(const char* path) override { selected.push_back(path); }
   int depth = 0;
   std::vector<std::string> shown;
+  std::vector<std::string> selected;
 };
 
 class ScriptHost : public ::testing::Test {
@@ -89,6 +92,61 @@ TEST_F(ScriptHost, ScriptsStayCompiledAndTheirErrorsGoToTheLog) {
   std::fputs("after the run\n", stderr);
   std::fflush(stderr);
   EXPECT_EQ(Log().find("after the run"), std::string::npos);
+}
+
+// A failed script names itself and its reason to the user, the log comes to
+// the front, and the lines named are those of the user's own file.
+TEST_F(ScriptHost, AFailedScriptIsReportedWithTheLinesOfItsOwnFile) {
+  kv::TScriptedMessageBoxes boxes;
+  struct TCase {
+    const char* name;
+    const char* code;
+    const char* reason;
+  };
+  const TCase cases[] = {
+      {"brace.pl", "use strict;\nmy $x = 1;\nif ($x) {\nprint STDERR 'a';\n$x++;\n", "line 5"},
+      {"syntax.pl", "my $a = 1;\nmy $b = 2;\nmy $c = ;\nmy $d = 4;\n", "line 3"},
+      {"dies.pl", "\n\ndie \"no row selected\\n\";\n", "no row selected"},
+      {"exits.pl", "exit 2;\n", "exit(2)"},
+  };
+  for (const TCase& c : cases) {
+    Script(c.name, c.code);
+    const std::size_t before = boxes.Shown().size();
+    EXPECT_EQ(ExecutePerlScript(c.name), 0);
+    ASSERT_EQ(boxes.Shown().size(), before + 1) << c.name;
+    const auto& box = boxes.Shown().back();
+    EXPECT_EQ(box.caption, "Script Error");
+    EXPECT_EQ(box.text.rfind(std::string("The script ") + c.name + " failed:\n", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
+    EXPECT_EQ(ui.selected.size(), before + 1);
+  }
+  // A script that succeeds is not reported, and exit 0 is success.
+  Script("fine.pl", "exit 0;\n");
+  const std::size_t before = boxes.Shown().size();
+  EXPECT_EQ(ExecutePerlScript("fine.pl"), 0);
+  EXPECT_EQ(boxes.Shown().size(), before);
+}
+
+// An export filter's standard output becomes the file when the filter wrote
+// none itself; a filter that leaves no file has failed.
+TEST_F(ScriptHost, AnExportFiltersStandardOutputBecomesItsFile) {
+  kv::TScriptedMessageBoxes boxes;
+  Script("prints.epl", "print \"line 1\\n\";\nprintf(\"%s\\n\", 'line 2');\n");
+  ASSERT_EQ(ExecutePerlExportScript("prints.epl", dir.File("a.txt").c_str()), 0);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("a.txt")), "line 1\nline 2\n");
+  Script("writes.epl", "open(my $f, '>', $ARGV[0]) or die;\nprint $f \"own\\n\";\nclose $f;\nprint \"progress\\n\";\n");
+  ASSERT_EQ(ExecutePerlExportScript("writes.epl", dir.File("b.txt").c_str()), 0);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("b.txt")), "own\n");
+  EXPECT_EQ(Log(), "progress\n");
+  EXPECT_TRUE(boxes.Shown().empty());
+  Script("silent.epl", "my $x = 1;\n");
+  ExecutePerlExportScript("silent.epl", dir.File("c.txt").c_str());
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("wrote no output file " + dir.File("c.txt")), std::string::npos)
+      << boxes.Shown()[0].text;
+  // Standard output is the program's own again.
+  ASSERT_EQ(ExecutePerlExportScript("prints.epl", dir.File("d.txt").c_str()), 0);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("d.txt")), "line 1\nline 2\n");
 }
 
 TEST_F(ScriptHost, AnEditedScriptIsCompiledAgainAndADroppedOneForgotten) {

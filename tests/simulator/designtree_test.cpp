@@ -4,6 +4,9 @@
 
 #include "tree_fixture.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace designtree_test {
+
 namespace {
 
 using simtest::TreeTest;
@@ -166,3 +169,4 @@ TEST_F(TreeTest, RebuildCopiesTheModulesHierarchyIntoInstances) {
 }
 
 }  // namespace
+}  // namespace designtree_test

@@ -24,6 +24,9 @@
 #include "zemblsrc/shell.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace watch_test {
+
 namespace {
 
 class Watch : public ::testing::Test {
@@ -190,3 +193,4 @@ endmodule
 }
 
 }  // namespace
+}  // namespace watch_test

@@ -15,6 +15,7 @@
 #include "model/parameters/delay.h"
 #include "model/parameters/timemarker.h"
 #include "model/signals/clock.h"
+#include "model/signals/tsignal.h"
 #include "support/testutil.h"
 #include "view/drawwnd.h"
 #include "view/ui/buttonbar.h"
@@ -236,7 +237,7 @@ TEST_F(ButtonBar, PushButtonsRunTheirCommandsOrAreGreyed) {
   EXPECT_EQ(bar->Button(314)->geometry(), QRect(601, 16, 64, 16));
 }
 
-TEST_F(ButtonBar, PrefixDialogsRefuseBlanks) {
+TEST_F(ButtonBar, RowPrefixesRefuseBlanksParameterPrefixesTakeThem) {
   kv::TScriptedDialogs dialogs;
   auto type = [](const char* text) {
     return [text](QDialog& d) {
@@ -263,12 +264,24 @@ TEST_F(ButtonBar, PrefixDialogsRefuseBlanks) {
   EXPECT_EQ(std::string(static_cast<const char*>(TClock::AutoNamePrefix)), "CK");
   TClock::AutoNamePrefix = oldClock.c_str();
 
+  // The signal button edits the prefix of new signals.
+  const std::string oldSignal = static_cast<const char*>(TSignal::AutoNamePrefix);
+  dialogs.Answer(type("WIRE"));
+  QTest::mouseClick(bar->AddSignalButton, Qt::RightButton);
+  EXPECT_EQ(dialogs.Shown()[3], "Modify Auto Signal Name Prefix");
+  EXPECT_EQ(std::string(static_cast<const char*>(TSignal::AutoNamePrefix)), "WIRE");
+  {
+    TSignal fresh;
+    EXPECT_EQ(std::string(fresh.name).rfind("WIRE", 0), 0u) << fresh.name;
+  }
+  TSignal::AutoNamePrefix = oldSignal.c_str();
+
+  // A parameter prefix is taken as entered, blank and all: one question.
   const char* oldDelay = TDelay::AutoNamePrefix;
   dialogs.Answer(type("MY DLY"));
-  dialogs.Answer(type("DLY_"));
   QTest::mouseClick(bar, Qt::RightButton, {}, QPoint(150, 5));
-  EXPECT_EQ(dialogs.Shown()[3], "Modify Auto Delay Name Prefix");
-  EXPECT_STREQ(TDelay::AutoNamePrefix, "DLY_");
+  EXPECT_EQ(dialogs.Shown()[4], "Modify Auto Delay Name Prefix");
+  EXPECT_STREQ(TDelay::AutoNamePrefix, "MY DLY");
   TDelay::AutoNamePrefix = oldDelay;
 
   // The marker button (bottom row, third column) edits the marker prefix,

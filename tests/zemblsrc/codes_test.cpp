@@ -79,15 +79,15 @@ TEST_F(CodesTest, ConditionalMergesArmsForAnUnknownCondition) {
       "  a8 = 8'hff; b16 = 16'h1234; c = 1'b1; $display(\"%b\", c ? a8 : b16);\n"
       "end\n"
       "endmodule\n"));
-  EXPECT_EQ(Run(), (std::vector<std::string>{"10x0", "10x0", "10x0", "01", "xx", "0000000011111111"}));
-  // test() takes the truth of the whole value: the other way round.
+  // A known 1 bit anywhere takes the true arm; only 0 and x bits merge both.
+  EXPECT_EQ(Run(), (std::vector<std::string>{"10x0", "10x0", "1010", "01", "01", "0000000011111111"}));
   tree_node* c64 = Decl("c64");
   auto* g = static_cast<group*>(DECL_STORAGE(c64));
   tree_node* read[2] = {c64, nullptr};
   g[0] = {1, 0}, g[1] = {1, 1};
-  EXPECT_EQ(test(read), X);
-  g[0] = {1, 1}, g[1] = {1, 0};
   EXPECT_EQ(test(read), ONE);
+  g[0] = {0, 0}, g[1] = {1, 1};
+  EXPECT_EQ(test(read), X);
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -19,6 +19,9 @@
 #include "zemblsrc/pli.h"
 #include "zemblsrc/sdf.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace sdf_test {
+
 using namespace zembl;
 
 namespace {
@@ -563,3 +566,4 @@ TEST(SdfIcarus, PortAndInterconnectDelaysAgree) {
 }
 
 }  // namespace
+}  // namespace sdf_test

@@ -19,6 +19,9 @@
 #include "platform/process.h"
 #include "support/testutil.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace sim_corpus_test {
+
 namespace {
 
 std::string Dir() { return kvtest::DataFile("zemblsrc/sim"); }
@@ -71,24 +74,43 @@ struct TResult {
   std::string name, icarus, engine, problem;
 };
 
+// vvp's own warnings (a $readmem range, say) go to its standard output.
+std::string IcarusOutput(const std::string& text) {
+  static const std::regex chatter("^WARNING: .*:\\d+: ");
+  std::string out;
+  for (const std::string& l : Lines(text))
+    if (!std::regex_search(l, chatter)) out += l + "\n";
+  return out;
+}
+
 TResult RunOne(const std::string& name, const std::string& drelcmd) {
   TResult r{name, "", "", ""};
   kvtest::TTempDir dir;
   const std::string src = Dir() + "/" + name + ".v";
+  // Both run in the temporary folder, beside copies of the data files the
+  // program reads (<name>.hex and the like).
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(Dir(), ec)) {
+    const std::string file = e.path().filename().string(), ext = e.path().extension().string();
+    if (file.rfind(name + ".", 0) == 0 && ext != ".v" && ext != ".out")
+      std::filesystem::copy_file(e.path(), dir.File(file), ec);
+  }
   auto c = kv::RunProcess({"iverilog", "-g1995", "-o", dir.File("a.vvp"), src}, 60000, dir.File("c.out"),
                           dir.File("c.err"));
   if (c.exitCode != 0) {
     r.problem = "iverilog rejects it: " + kvtest::ReadFile(dir.File("c.err"));
     return r;
   }
-  auto v = kv::RunProcess({"vvp", "-n", dir.File("a.vvp")}, 60000, dir.File("v.out"), dir.File("v.err"));
+  auto v = kv::RunProcess({"env", "-C", dir.Path(), "vvp", "-n", dir.File("a.vvp")}, 60000, dir.File("v.out"),
+                          dir.File("v.err"));
   if (v.exitCode != 0 || v.timedOut) {
     r.problem = "vvp fails on it";
     return r;
   }
-  r.icarus = kvtest::ReadFile(dir.File("v.out"));
+  r.icarus = IcarusOutput(kvtest::ReadFile(dir.File("v.out")));
   // No engine fault may end or hang the test: drelcmd runs apart, bounded.
-  auto e = kv::RunProcess({drelcmd, "-l", "nolog", src}, 60000, dir.File("e.out"), dir.File("e.err"));
+  auto e = kv::RunProcess({"env", "-C", dir.Path(), drelcmd, "-l", "nolog", src}, 60000, dir.File("e.out"),
+                          dir.File("e.err"));
   if (e.timedOut) r.problem = "drelcmd did not end";
   else if (e.exitCode != 0) r.problem = "drelcmd ended with code " + std::to_string(e.exitCode);
   r.engine = EngineOutput(kvtest::ReadFile(dir.File("e.out")));
@@ -141,3 +163,4 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SimProgram, ::testing::ValuesIn(Programs()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
+}  // namespace sim_corpus_test

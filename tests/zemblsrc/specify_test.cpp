@@ -23,6 +23,9 @@
 #include "zemblsrc/specify.h"
 #include "zemblsrc/timingcheck.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace specify_test {
+
 using namespace zembl;
 
 namespace {
@@ -351,3 +354,4 @@ TEST(SpecifyRun, OutputMatchesTheRecordedRuns) {
 }
 
 }  // namespace
+}  // namespace specify_test

@@ -20,6 +20,9 @@
 #include "zemblsrc/sched.h"
 #include "zemblsrc/store.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace store_test {
+
 using namespace zembl;
 
 namespace {
@@ -677,3 +680,4 @@ TEST_F(Store, ZeroDelayFeedbackEndsTheRunInsteadOfTheStack) {
 }
 
 }  // namespace
+}  // namespace store_test

@@ -18,6 +18,9 @@
 #include "zemblsrc/systask.h"
 #include "zemblsrc/trace.h"
 
+// Each test file keeps its helpers to itself when sources are compiled in batches.
+namespace trace_test {
+
 using namespace zembl;
 
 namespace {
@@ -281,3 +284,4 @@ TEST(TraceAgainstIcarus, TracedRunsPrintWhatVvpPrints) {
 }
 
 }  // namespace
+}  // namespace trace_test

@@ -51,13 +51,15 @@ TEST_F(ValuesTest, BitwiseReductionsAndEquality) {
       {BIT_AND_EXPR, "1z01", "1111", "1x01"}, {BIT_OR_EXPR, "1z01", "0000", "1x01"},
       {BIT_OR_EXPR, "0x10", "1x00", "1x10"},  {BIT_XOR_EXPR, "01xz", "0110", "00xx"},
       {BIT_XNOR_EXPR, "0101", "0110", "1100"}, {BIT_AND_EXPR, "0x0z", "xxzz", "0x0x"},
-      {EQ_EXPR, "1x01", "0x01", "x"},        {NE_EXPR, "1x01", "0x01", "x"},
+      // A known difference decides, an x elsewhere notwithstanding.
+      {EQ_EXPR, "1x01", "0x01", "0"},        {NE_EXPR, "1x01", "0x01", "1"},
+      {EQ_EXPR, "1x01", "1x01", "x"},        {NE_EXPR, "0z01", "0001", "x"},
       {EQ_EXPR, "0101", "0101", "1"},        {CASE_EQ_EXPR, "x", "x", "1"},
       {CASE_EQ_EXPR, "z", "x", "0"},         {CASE_NE_EXPR, "1z", "1z", "0"},
       {LT_EXPR, "0011", "0100", "1"},        {GE_EXPR, "0011", "0011", "1"},
-      {GT_EXPR, "0x11", "0100", "x"},        {LOGICAL_AND_EXPR, "0010", "1x", "x"},
+      {GT_EXPR, "0x11", "0100", "x"},        {LOGICAL_AND_EXPR, "0010", "0x", "x"},
       {LOGICAL_OR_EXPR, "0000", "x0", "x"},  {LOGICAL_OR_EXPR, "x", "1", "1"},
-      {LOGICAL_AND_EXPR, "x", "0", "0"},
+      {LOGICAL_AND_EXPR, "x", "0", "0"},    {LOGICAL_AND_EXPR, "0010", "1x", "1"},
   };
   for (const auto& c : cases) {
     const bool bitwise = c.code == BIT_AND_EXPR || c.code == BIT_OR_EXPR || c.code == BIT_XOR_EXPR ||
@@ -75,7 +77,7 @@ TEST_F(ValuesTest, UnaryOperators) {
       {AND_REDUCE_EXPR, "11x1", "x"},   {OR_REDUCE_EXPR, "00x0", "x"},      {XOR_REDUCE_EXPR, "0111", "1"},
       {XOR_REDUCE_EXPR, "01z1", "x"},   {XNOR_REDUCE_EXPR, "0110", "1"},    {NAND_REDUCE_EXPR, "1111", "0"},
       {NOR_REDUCE_EXPR, "0000", "1"},   {LOGICAL_NOT_EXPR, "0000", "1"},    {LOGICAL_NOT_EXPR, "0100", "0"},
-      {LOGICAL_NOT_EXPR, "01x0", "x"},  {NEGATE_EXPR, "0001", "1111"},      {NEGATE_EXPR, "0z01", "xxxx"},
+      {LOGICAL_NOT_EXPR, "01x0", "0"},  {LOGICAL_NOT_EXPR, "00x0", "x"},  {NEGATE_EXPR, "0001", "1111"},      {NEGATE_EXPR, "0z01", "xxxx"},
   };
   for (const auto& c : cases) {
     const bool scalar = c.code != BIT_NOT_EXPR && c.code != NEGATE_EXPR;
@@ -104,13 +106,17 @@ TEST_F(ValuesTest, WideEqualityDecidesByGroups) {
   a[63] = '1';
   a[10] = 'x';
   EXPECT_EQ(Bin(EQ_EXPR, a, b, 1), "0");
-  // The difference in the top group after an x was seen in group 0: x.
+  // A known difference in the top group, an x in group 0: 0 as well.
   std::string c(64, '0'), d(64, '0');
   c[0] = '1';
   c[63] = 'x';
-  EXPECT_EQ(Bin(EQ_EXPR, c, d, 1), "x");
+  EXPECT_EQ(Bin(EQ_EXPR, c, d, 1), "0");
   // A relational decided in the top group ignores an x in a lower group.
   EXPECT_EQ(Bin(GT_EXPR, c, d, 1), "1");
+  // With no known difference anywhere the x decides.
+  c[0] = '0';
+  EXPECT_EQ(Bin(EQ_EXPR, c, d, 1), "x");
+  EXPECT_EQ(Bin(NE_EXPR, c, d, 1), "x");
 }
 
 TEST_F(ValuesTest, ArithmeticAndDivision) {
@@ -226,13 +232,13 @@ TEST_F(ValuesTest, ConditionAndTruthValues) {
     std::string v;
     logical_value cond, truth;
   } cases[] = {
-      {2, "1x", X, X},
+      // A known 1 bit makes a value true whatever its other bits.
+      {2, "1x", ONE, ONE},
+      {2, "0x", X, X},
       {1, "z", X, X},
-      // Group 0 is 1, group 1 holds an x: the condition takes the true arm,
-      // the truth value is x.
-      {64, "x" + std::string(62, '0') + "1", ONE, X},
-      // Group 0 holds an x, group 1 a known 1: both arms merge, the truth is 1.
-      {64, "1" + std::string(62, '0') + "x", X, ONE},
+      {64, "x" + std::string(62, '0') + "1", ONE, ONE},
+      {64, "1" + std::string(62, '0') + "x", ONE, ONE},
+      {64, "0" + std::string(62, 'z') + "0", X, X},
       {64, std::string(64, '0'), ZERO, ZERO},
   };
   for (const auto& c : cases) {

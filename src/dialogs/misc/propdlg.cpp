@@ -80,9 +80,12 @@ std::string MakePropString(const TProp* p) {
 std::string MakeMacroString(const TProp* p) { return MakePropString(p); }
 
 std::string MacroNameFromField(const std::string& text) {
+  // The name, its "%" signs included, fits the 400-character field: a full
+  // field gives up its last character to the closing "%".
   std::string name = "%";
-  name += text.size() && text[0] == '%' ? text.substr(1) : text;
-  if (name.back() != '%') name += '%';
+  name += (text.size() && text[0] == '%' ? text.substr(1) : text).substr(0, kFieldLimit);
+  if (name.size() == static_cast<std::size_t>(kFieldLimit) + 1) name.back() = '%';
+  else if (name.back() != '%') name += '%';
   return name;
 }
 
@@ -366,6 +369,10 @@ void TMacroDialog::FillMacroList() {
 }
 
 void TMacroDialog::FillValueList() {
+  // The hidden dialog is set up again at each show: the list starts afresh.
+  const QString typed = Value->currentText();
+  Value->clear();
+  Value->setEditText(typed);
   if (TLibList* libs = GetLibs())
     for (const std::string& file : libs->Names()) Value->addItem(Q(LibraryShortName(file)));
 }
@@ -450,7 +457,6 @@ void RemoveMacroDlg() {
 
 void UpdateMacroValueList() {
   if (!gMacroDlg || !gMacroDlg->isVisible()) return;
-  gMacroDlg->Value->clear();
   gMacroDlg->FillValueList();
 }
 

@@ -60,7 +60,11 @@ std::function<std::vector<TRoutineEntry>(TSampleRegistry)>& RoutineRegistryHook(
 }
 
 std::vector<TRoutineEntry> RoutineEntries(TSampleRegistry registry) {
-  if (RoutineRegistryHook()) return RoutineRegistryHook()(registry);
+  if (RoutineRegistryHook()) {
+    // A registry the settings left empty falls back to the built-in routines.
+    std::vector<TRoutineEntry> entries = RoutineRegistryHook()(registry);
+    if (!entries.empty()) return entries;
+  }
   if (registry == TSampleRegistry::Conditional)
     return {{"Sample state matches", "SampleStateMatches"},
             {"Sample state doesn't match", "VerifySampleState"},

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/active.h"
+#include "platform/qt/choosecolor.h"
 #include "dialogs/misc/dialoghost.h"
 #include "document/diagrammanager.h"
 #include "graphics/dcgd.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr int kDragBarHeight = 10;
 const COLORREF kMoveColor = RGB(0, 255, 0);
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+using kv::ToQColor;
 
 COLORREF GridBack() {
   const TOptions* o = GetOptions();

@@ -28,6 +28,7 @@
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmhost.h"
+#include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
 #include "options/options.h"
 #include "options/style.h"
@@ -37,6 +38,7 @@
 #include "platform/qt/qtdc.h"
 #include "platform/qt/qtplatform.h"
 #include "print/printer.h"
+#include "view/drawwnd.h"
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
 
@@ -78,6 +80,18 @@ class TParmGridHost : public IParmHost {
       g->CalcRowMax();
       g->update();
     }
+  }
+  // The parameters repaint and read the time breaks and the selection of
+  // the active diagram's waveform window.
+  TParm* GetValidSelectedParm() override {
+    TSelection* sel = GetSelection();
+    return sel ? sel->GetValidSelectedParm() : nullptr;
+  }
+  void InvalidateRect(const TRect& rect, bool erase) override { GetRowsHost().InvalidateDrawRect(rect, erase); }
+  void InvalidateDrawWnd(bool erase) override { GetRowsHost().InvalidateDrawWnd(erase); }
+  bool IsRangeCompressed(double from, double to) override {
+    TDrawWndCore* w = GetDrawWnd();
+    return w && w->CompressionList.IsRangeCompressed(from, to);
   }
 };
 

@@ -1,5 +1,8 @@
 #include "dialogs/signal/signaldlg.h"
 
+#include "dialogs/misc/gridlinesdlg.h"
+#include "dialogs/misc/samplehdldlg.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +26,7 @@
 #include "dialogs/signal/analogdlg.h"
 #include "dialogs/signal/regoptsdlg.h"
 #include "dialogs/signal/sigcombo.h"
+#include "io/hdl/regparms.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -38,6 +42,8 @@
 #include "simulator/backend.h"
 #include "simulator/verilogsim.h"
 #include "view/editedges.h"
+#include "view/differences.h"
+#include "view/ui/dgmwindow.h"
 #include "view/ui/namewnd.h"
 
 TEditSignalDialog* gSignalDlg = nullptr;
@@ -401,8 +407,18 @@ TEditSignalDialog::TEditSignalDialog(QWidget* parent) : TSelfSizingDialog(parent
   connect(Cancel, &QPushButton::clicked, this, [this] { CancelDialog(); });
   connect(Analog, &QPushButton::clicked, this, [this] { CreateAnalogDialog(*this); });
   connect(AdvancedRegister, &QPushButton::clicked, this, [this] { CreateAdvancedRegisterDlg(*this); });
-  // The sub-dialogs these open are not part of the program yet.
-  for (QPushButton* b : {GridLines, SampleHDL}) b->setVisible(false);
+  connect(GridLines, &QPushButton::clicked, this, [this] { CmGridLinesClicked(); });
+  connect(SampleHDL, &QPushButton::clicked, this, [this] { CmSampleHDLCodeClicked(); });
+}
+
+void TEditSignalDialog::CmGridLinesClicked() {
+  if (!Current.NotAtTail() || !Current.Current()) return;
+  CreateGridLinesDlg(this, Current.Current()->ToSignal());
+}
+
+void TEditSignalDialog::CmSampleHDLCodeClicked() {
+  if (!Current.NotAtTail() || !Current.Current()) return;
+  if (TSignal* row = Current.Current()->ToSignal()) CreateSampleHDLDlg(this, row);
 }
 
 TEditSignalDialog::~TEditSignalDialog() {
@@ -927,7 +943,7 @@ void TEditSignalDialog::ShowComparisonControls(bool cmp) {
   Clear->setVisible(!code && !cmp);
   BooleanCaption->setEnabled(!cmp);
   ViewBoolean->setEnabled(!cmp);
-  SampleHDL->setVisible(false);  // its dialog is not part of the program yet
+  SampleHDL->setVisible(cmp);
   AdvancedRegister->setVisible(!cmp && ViewBoolean->isChecked());
   if (!SelectionShown) {
     ViewVHDL->setEnabled(!cmp);
@@ -1182,6 +1198,7 @@ void TEditSignalDialog::CheckIfHDLCodeDominates(TSignalObj* row) {
     BooleanEquation->setEditText(direct);
     row->Props.AddNoDup("BooleanEquation", direct);
     editor->document()->setModified(false);
+    gHdlCodeChanged = true;
   };
   take(VerilogCode, "VerilogCode", "Direct Verilog Code");
   take(VhdlCode, "VHDLCode", "Direct VHDL Code");
@@ -1195,6 +1212,8 @@ void TEditSignalDialog::CheckIfBooleanEquationDominates(TSignalObj* row) {
     // The code stays what it was unless the script made new code.
     const TMyString before(row->Props.GetValueOrBlank(key));
     row->Props.AddNoDup(key, "");
+    // The script writes the register formulas of the equation anew.
+    if (std::strcmp(key, "VerilogCode") == 0) DeleteRegisterExpressionsOwnedBy(row->name);
     if (!RunScript(script)) {
       row->Props.AddNoDup(key, before);
       return;
@@ -1311,10 +1330,8 @@ void TEditSignalDialog::CmWatchClicked() {
 }
 
 void TEditSignalDialog::CmCompareClicked() {
-  if (!Compare->isChecked()) {
-    Compare->setChecked(true);
-    return;
-  }
+  // A click on the checked button leaves it checked and compares again.
+  Compare->setChecked(true);
   for (QRadioButton* b : {Drive, Simulate, Watch}) b->setChecked(false);
   SetActionTypeFromRadioButton(GetListOrSingleSignal());
   CmContinuouslySimulatedClicked();
@@ -1322,10 +1339,36 @@ void TEditSignalDialog::CmCompareClicked() {
   ShowClockPropOrOthers(true);
 }
 
+namespace {
+
+// A compare row against its reference: at the active edges of its clock
+// when it is a flip-flop, over the whole waveform otherwise.
+void CompareRow(TSignalObj* row) {
+  TSigObjList* rows = gActiveDiagram().scrSignals;
+  if (!rows || !row) return;
+  TSigObjIterator at(rows);
+  at.findF(row);
+  if (!at.NotAtTail()) return;
+  if (row->IsFlipFlop())
+    rows->CompareClockedSignals(at, rows->GetSignal(row->Props.GetValueOrDefault("Clock")),
+                                row->Props.GetValueOrDefault("EdgeLevel"));
+  else
+    rows->CompareSignals(at);
+}
+
+void RefreshDifferenceDisplays() {
+  if (TDgmView* view = GetDgmView()) UpdateDifferenceDisplaysAndControls(view->Diffs);
+}
+
+}  // namespace
+
 void TEditSignalDialog::CmContinuouslySimulatedClicked() {
   bool simulating = false;
   for (TSignalObj* r : EditedRows()) {
-    if (r->GetSignalActionType() == 3) continue;
+    if (r->GetSignalActionType() == 3) {
+      CompareRow(r);
+      continue;
+    }
     if (r->IsSimulated()) {
       simulating = true;
       break;
@@ -1344,7 +1387,12 @@ void TEditSignalDialog::CmSimulateOnceClicked() {
   SimulateOnceFlag = true;
   bool marked = false;
   for (TSignalObj* r : EditedRows()) {
-    if (r->GetSignalActionType() == 3) continue;
+    if (r->GetSignalActionType() == 3) {
+      if (FromDialog() == 0) fAppliedSinceStep = true;
+      CompareRow(r);
+      RefreshDifferenceDisplays();
+      continue;
+    }
     r->Props.AddNoDup("Simulate", "true");
     marked = true;
   }

@@ -146,6 +146,9 @@ class TEditSignalDialog : public TSelfSizingDialog, public TObserver {
 
   // --- handlers ---------------------------------------------------------------------
   void CmOk();
+  // The grid lines and the sample HDL choices of the current row.
+  void CmGridLinesClicked();
+  void CmSampleHDLCodeClicked();
   void CmApply();
   void CancelDialog() override;
   void CmNextClicked();

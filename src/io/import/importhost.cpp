@@ -14,6 +14,12 @@ IImportHost::~IImportHost() = default;
 
 void IImportHost::ShowStatusText(const char* text) { GetFileParseHost().ShowStatusText(text); }
 
+void IImportHost::ShowReadProgress(const char* fileName, long line, int rows) {
+  GetFileParseHost().ShowFileReadMessage(fileName, static_cast<int>(line), rows, 0);
+}
+
+void IImportHost::RestoreStatus() { GetFileParseHost().RestoreStatusBar(); }
+
 IImportHost& GetImportHost() { return gHost ? *gHost : DefaultHost(); }
 
 IImportHost* SetImportHost(IImportHost* host) {

@@ -28,6 +28,15 @@ class IImportHost {
   virtual void RowsLoaded() {}
   // A short text in the status bar.
   virtual void ShowStatusText(const char* text);
+  // A long read has come so far (its line and the rows it loads): the
+  // status bar shows it and the windows repaint, all without leaving the
+  // import.  The default passes it to the reader's host's read message.
+  virtual void ShowReadProgress(const char* fileName, long line, int rows);
+  // The import is over: the status bar's normal text again.
+  virtual void RestoreStatus();
+  // The rows an import loaded span from..to (base time units): the drawing
+  // window shows that span.  The default shows nothing.
+  virtual void ZoomToData(double from, double to) { (void)from, (void)to; }
 };
 
 // The host in force (never null: the default one until another is set).

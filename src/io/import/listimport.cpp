@@ -311,6 +311,12 @@ bool HPL_To_IF(TFileParse& in) {
   kvimport::LineOnly(in);  // the underscores
   kvimport::LineOnly(in);  // passed over
   l.linesBefore = k + 1;
+  // A header without rows has no times to tell apart: say what is missing.
+  bool anyRow = false;
+  while (!anyRow && kvimport::LineOnly(in) && !l.IsEnd()) anyRow = !kvimport::IsBlank(in.lineBuffer);
+  if (kvimport::Stopped(in)) return false;
+  if (!anyRow) return Fail(in, "The listing has its column header but no rows of data below it.");
+  l.Reread();
   std::string unit;
   GetHPIntervalAndUnit(l, timer, unit);
 

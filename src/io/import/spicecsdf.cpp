@@ -39,7 +39,19 @@ bool ReadCsdfNodeNames(TFileParse& in, std::vector<std::string>& names, std::str
       if (count < 0) count = 0;
     }
   }
-  if (count <= 0) return true;
+  const std::string file = static_cast<const char*>(in.fileName);
+  if (!header) {
+    error = "The file " + file + " is no SPICE CSDF output: its header line \"#H\" is missing.";
+    return false;
+  }
+  if (count < 0) {
+    error = "The header of the file " + file + " gives no node count: NODES='n' is missing.";
+    return false;
+  }
+  if (count == 0) {
+    error = "The file " + file + " holds no nodes (NODES='0').";
+    return false;
+  }
   while (in.GetLineNoDup())
     if (Begins(Word(in, 0), "#N")) break;
   if (in.wordCount == 0 || !Begins(Word(in, 0), "#N")) {

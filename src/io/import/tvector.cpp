@@ -125,6 +125,10 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
   if (!kvimport::Line(in)) return true;
   enum : int { kSignal, kAbsolute, kRelative, kComment, kTimestamp, kUnit };
   const int headerFields = in.wordCount;
+  // A sheet saved as comma-separated values would read as one column.
+  if (headerFields == 1 && std::strchr(in.words[0], ','))
+    return Fail(in, "The columns of the vector table are separated by commas; a test-vector spreadsheet separates "
+                    "them with blanks or tabs (save the sheet as tab-separated text).");
   std::vector<int> kind(static_cast<std::size_t>(headerFields), kSignal);
   std::vector<std::unique_ptr<TSignal>> signals(static_cast<std::size_t>(headerFields));
   int absolute = -1, relative = -1, timestamp = -1;

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "document/diagrammanager.h"
 #include "io/import/importcore.h"
 #include "io/import/importhost.h"
+#include "io/import/vcdvalues.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
@@ -29,11 +32,13 @@ namespace {
 // control characters are passed over like them.
 inline bool IsSeparator(unsigned char c) { return c <= 32 || c == 127; }
 
-// The words of a VCD file, read in blocks into a buffer that grows when one
-// word does not fit.
+// The words of a VCD file, read in large blocks into one buffer.  Every
+// word that begins before Limit() ends before it, so the value section is
+// read straight from the buffer; the buffer grows only when one word does
+// not fit in it.
 class TVcdScanner {
  public:
-  explicit TVcdScanner(std::istream& in) : fIn(in), fBuf(32768) {}
+  explicit TVcdScanner(std::istream& in) : fIn(in), fBuf(kBlock) {}
 
   // The next word (valid until the next call); false at the end of the
   // input or when a word outgrows every buffer (tooLong).
@@ -48,39 +53,19 @@ class TVcdScanner {
     int separators = 0;
     bool onlyBlank = true;
     for (;;) {
-      while (fPos < fEnd && IsSeparator(static_cast<unsigned char>(fBuf[fPos]))) {
+      while (fPos < fLimit && IsSeparator(static_cast<unsigned char>(fBuf[fPos]))) {
         const char c = fBuf[fPos++];
         if (c == '\n') ++fLine;
         if (c != ' ') onlyBlank = false;
         ++separators;
       }
-      if (fPos < fEnd) break;
-      fPos = fEnd = 0;
-      if (!Read()) return false;
+      if (fPos < fLimit) break;
+      if (!Refill()) return false;
     }
     singleBlank = separators == 1 && onlyBlank;
     line = fLine;
     std::size_t p = fPos;
-    for (;;) {
-      while (p < fEnd && !IsSeparator(static_cast<unsigned char>(fBuf[p]))) ++p;
-      if (p < fEnd || fEof) break;
-      // The word runs on past the buffer: move it to the front (growing the
-      // buffer when it fills it) and read on.
-      const std::size_t have = fEnd - fPos;
-      if (fPos == 0) {
-        if (fBuf.size() >= kMaxBuffer) {
-          tooLong = true;
-          return false;
-        }
-        fBuf.resize(fBuf.size() * 2);
-      } else {
-        std::memmove(fBuf.data(), fBuf.data() + fPos, have);
-        fPos = 0;
-        fEnd = have;
-      }
-      p = fEnd;
-      Read();
-    }
+    while (p < fEnd && !IsSeparator(static_cast<unsigned char>(fBuf[p]))) ++p;
     word = std::string_view(fBuf.data() + fPos, p - fPos);
     fPos = p;
     return true;
@@ -94,27 +79,64 @@ class TVcdScanner {
     fHasPending = true;
   }
 
+  // The buffer's unread words for a reader that walks them itself: from
+  // Ptr() to Limit(), with the line count of Ptr().  A walker gives back
+  // where it stopped with Seek before it calls Next or Refill.
+  const char* Ptr() const { return fBuf.data() + fPos; }
+  const char* Limit() const { return fBuf.data() + fLimit; }
+  long Line() const { return fLine; }
+  void Seek(const char* p, long atLine) {
+    fPos = static_cast<std::size_t>(p - fBuf.data());
+    fLine = atLine;
+  }
+  bool HasPending() const { return fHasPending; }
+  // More of the file behind the unread rest; false when nothing is left to
+  // read (or a word outgrew every buffer).
+  bool Refill() {
+    fDone += fPos;
+    const std::size_t rest = fEnd - fPos;
+    if (rest && fPos) std::memmove(fBuf.data(), fBuf.data() + fPos, rest);
+    fPos = 0;
+    fEnd = rest;
+    for (;;) {
+      if (fEof) {
+        fLimit = fEnd;
+        return fEnd > 0;
+      }
+      if (fEnd == fBuf.size()) {
+        if (fBuf.size() >= kMaxBuffer) {
+          tooLong = true;
+          return false;
+        }
+        fBuf.resize(fBuf.size() * 2);
+      }
+      fIn.read(fBuf.data() + fEnd, static_cast<std::streamsize>(fBuf.size() - fEnd));
+      const std::size_t got = static_cast<std::size_t>(fIn.gcount());
+      if (got == 0) fEof = true;
+      const std::size_t from = fEnd;
+      fEnd += got;
+      for (std::size_t i = fEnd; i > from; --i)
+        if (IsSeparator(static_cast<unsigned char>(fBuf[i - 1]))) {
+          fLimit = i;
+          return true;
+        }
+      // No separator in what came in: the word at the end runs on.
+    }
+  }
+  // Bytes of the file behind the reading position.
+  long long Done() const { return static_cast<long long>(fDone + fPos); }
+
   bool singleBlank = false;  // the word followed exactly one blank
   long line = 1;             // the line of the word
   bool tooLong = false;
 
  private:
-  static constexpr std::size_t kBlock = 16384;
+  static constexpr std::size_t kBlock = std::size_t(1) << 20;
   static constexpr std::size_t kMaxBuffer = std::size_t(1) << 28;
-
-  bool Read() {
-    if (fEof) return false;
-    const std::size_t room = std::min(kBlock, fBuf.size() - fEnd);
-    fIn.read(fBuf.data() + fEnd, static_cast<std::streamsize>(room));
-    const std::size_t got = static_cast<std::size_t>(fIn.gcount());
-    if (got < room) fEof = true;
-    fEnd += got;
-    return got > 0;
-  }
 
   std::istream& fIn;
   std::vector<char> fBuf;
-  std::size_t fPos = 0, fEnd = 0;
+  std::size_t fPos = 0, fEnd = 0, fLimit = 0, fDone = 0;
   long fLine = 1;
   bool fEof = false;
   bool fHasPending = false;
@@ -123,25 +145,45 @@ class TVcdScanner {
   long fPendingLine = 1;
 };
 
-struct TCodeHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using TCodeMap = std::unordered_map<std::string, std::vector<TSignal*>, TCodeHash, std::equal_to<>>;
-
-// A VHDL level as the VCD level that shows it: U, W and - are unknown, L and
-// H the weak 0 and 1.
-inline char LevelOf(char c) {
+// A scalar level as the diagram's state: the four VCD levels and the
+// letters of VHDL's nine values (U W L H; the don't-care "-" has no state
+// of its own and shows as unknown).  0 for any other character.
+inline char StateOf(char c) {
   switch (c) {
     case '0': case '1': return c;
-    case 'x': case 'X': case 'u': case 'U': case 'w': case 'W': case '-': return 'x';
-    case 'z': case 'Z': return 'z';
-    case 'l': case 'L': return '0';
-    case 'h': case 'H': return '1';
+    case 'x': case 'X': case '-': return 'X';
+    case 'z': case 'Z': return 'Z';
+    case 'u': case 'U': return 'U';
+    case 'w': case 'W': return 'W';
+    case 'l': case 'L': return 'L';
+    case 'h': case 'H': return 'H';
     default: return 0;
   }
 }
-inline bool IsStrictScalar(char c) { return std::strchr("01xXzZ", c) != nullptr && c != 0; }
+// A bit of a vector value, kept as written: the VCD letters and those of
+// VHDL's nine values.  0 for any other character.
+inline char BitOf(char c) {
+  switch (c) {
+    case '0': case '1': case 'x': case 'X': case 'z': case 'Z':
+    case 'u': case 'U': case 'w': case 'W': case 'l': case 'L': case 'h': case 'H': case '-':
+      return c;
+    default: return 0;
+  }
+}
+
+// Whether every character is a bit of a vector value (BitOf).
+struct TBitTable {
+  bool bit[256] = {};
+  TBitTable() {
+    for (const char* c = "01xXzZuUwWlLhH-"; *c; ++c) bit[static_cast<unsigned char>(*c)] = true;
+  }
+};
+inline bool AllBits(std::string_view s) {
+  static const TBitTable table;
+  bool ok = true;
+  for (char c : s) ok &= table.bit[static_cast<unsigned char>(c)];
+  return ok;
+}
 
 bool IsReal(std::string_view text) {
   if (text.empty()) return false;
@@ -158,6 +200,49 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Identifier codes are short strings of the printable characters 33 to
+// 126, handed out densely from the shortest; a code of up to four
+// characters has a number of its own below kCodeNumbers.
+constexpr std::uint32_t kPrintables = 94;
+constexpr std::uint32_t kCodeOffset[5] = {0, 0, 94, 94 + 94 * 94, 94 + 94 * 94 + 94 * 94 * 94};
+constexpr std::uint32_t kNoCode = ~0u;
+inline std::uint32_t CodeNumber(const char* p, std::size_t n) {
+  if (n == 0 || n > 4) return kNoCode;
+  std::uint32_t v = 0;
+  for (std::size_t i = n; i-- > 0;) {
+    const unsigned c = static_cast<unsigned char>(p[i]);
+    if (c < 33 || c > 126) return kNoCode;
+    v = v * kPrintables + (c - 33);
+  }
+  return kCodeOffset[n] + v;
+}
+// The direct table holds numbers up to this; others go to the hash.
+constexpr std::uint32_t kDirectCodes = 1u << 22;
+
+struct TCodeHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// One chosen variable while its changes are read: the waiting value since
+// a time, and the last segment that has ended but is not yet stored (a
+// value that lasted no time may still take it back).
+struct TTarget {
+  TSignal* sig = nullptr;
+  int next = -1;  // the next target of the same identifier code
+  enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
+  bool event = false;  // an event variable: every trigger is a change
+  bool bin = false;    // a row in binary keeps the bits as they are
+  int width = 1;
+  char pending = 'X';
+  std::string pendingText;  // as read (bits without "b", or a text)
+  double pendingStart = 0.0;
+  bool held = false;
+  char heldState = 'X';
+  std::string heldText;
+  double heldTime = 0.0, heldStart = 0.0;
+};
+
 class TVcdPass {
  public:
   TVcdPass(TVcdSignalLoader& loader, bool scanning, std::istream& in)
@@ -169,7 +254,7 @@ class TVcdPass {
     fInRange = fStart <= 0.0 && 0.0 <= fEnd;
   }
 
-  // False after a syntax error (error and errorLine tell it).
+  // False after an error (error and errorLine tell it).
   bool Run() {
     fScope = &fLoader.Root;
     if (!Definitions()) return false;
@@ -187,9 +272,10 @@ class TVcdPass {
   int signalCount = 0;
 
  private:
-  bool Fail(const std::string& why) {
+  bool Fail(const std::string& why) { return FailAt(why, fIn.line); }
+  bool FailAt(const std::string& why, long line) {
     error = why;
-    errorLine = fIn.line;
+    errorLine = line;
     return false;
   }
   bool Word(std::string_view& w) { return fIn.Next(w); }
@@ -207,35 +293,47 @@ class TVcdPass {
   bool Var();
   void AddVCDSignal(std::string ref, const std::string& kind, long size, const std::string& code);
   void PutSelectedSignalsOnHashForLoading();
-  void TimeMark(std::string_view digits);
-  bool ValueWord(std::string_view w, bool inDefinitions);
-  const std::vector<TSignal*>* Lookup(std::string_view code) const {
-    if (fCodes.empty()) return nullptr;
-    auto it = fCodes.find(code);
-    return it == fCodes.end() ? nullptr : &it->second;
+  bool TimeMark(std::string_view digits, long line);
+  bool Keyword(std::string_view w);
+  bool SlowValue(std::string_view w);
+  bool MissingCode(std::string_view value, long line) {
+    return FailAt("the file ends before the identifier code of the value \"" + std::string(value) + "\"", line);
   }
-  bool IsVector(const TSignal* s) const {
-    auto it = fLoader.Vars.find(s);
-    return s->GetBitSize() > 1 || (it != fLoader.Vars.end() && it->second.real);
+  int Lookup(const char* p, std::size_t n) const {
+    const std::uint32_t number = CodeNumber(p, n);
+    if (number < fDirect.size()) return fDirect[number];
+    if (fHashed.empty()) return -1;
+    auto it = fHashed.find(std::string_view(p, n));
+    return it == fHashed.end() ? -1 : it->second;
   }
-  void MarkStart(TSignal& s, bool vector);
-  void ApplyState(TSignal& s, char v);
-  void ApplyExState(TSignal& s, std::string_view text);
-  void ApplyScalar(std::string_view code, char level, bool asState);
-  void ApplyVector(std::string_view code, std::string_view bits);
-  void ApplyText(std::string_view code, std::string_view text);
+  void ApplyScalar(int first, char state, bool asState);
+  void ApplyBits(int first, std::string_view bits);
+  void ApplyText(int first, std::string_view text);
+  void ChangeState(TTarget& g, char v);
+  void ChangeText(TTarget& g, char state, std::string_view text);
+  void Store(TTarget& g, char state, const std::string& text, double t);
+  void Progress();
 
   TVcdSignalLoader& fLoader;
   bool fScanning;
   TVcdScanner fIn;
   TTreeNode* fScope = nullptr;
   std::vector<std::string> fPath;
-  TCodeMap fCodes;
-  std::vector<TSignal*> fLoading;  // rows this pass appended
+  // Identifier code -> the first of its targets.
+  std::vector<int> fDirect;
+  std::unordered_map<std::string, int, TCodeHash, std::equal_to<>> fHashed;
+  std::vector<TTarget> fTargets;
   double fTime = 0.0;
+  std::uint64_t fMark = 0;  // the last time mark as written
+  bool fMarked = false;
   double fStart = 0.0, fEnd = kImportEndOfTime;
   bool fInRange = true;
-  std::string fText;  // scratch for value texts
+  bool fPastEnd = false;  // a time mark beyond the import end: the rest is not needed
+  // Inside a $dumpvars, $dumpall, $dumpon or $dumpoff block values are
+  // restated, not changed: an event variable is not triggered by them.
+  bool fInDumpBlock = false;
+  std::string fBits, fConv;  // scratch
+  std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
 bool TVcdPass::Definitions() {
@@ -247,11 +345,11 @@ bool TVcdPass::Definitions() {
       if (!TimeScale()) return false;
     } else if (w == "$scope") {
       std::string_view kind, name, end;
-      if (!Word(kind) || kind == "$end") return Fail("a $scope without its kind and name");
+      if (!Word(kind) || kind == "$end") return Fail("parse error (a $scope without its kind and name)");
       std::string k(kind);
-      if (!Word(name) || name == "$end") return Fail("a $scope without its name");
+      if (!Word(name) || name == "$end") return Fail("parse error (a $scope without its name)");
       std::string n(name);
-      if (!Word(end) || end != "$end") return Fail("a $scope of more than two words");
+      if (!Word(end) || end != "$end") return Fail("parse error (a $scope of more than two words)");
       if (fScanning) {
         auto* node = new TScopeNode;
         node->SetName(n.c_str());
@@ -261,7 +359,7 @@ bool TVcdPass::Definitions() {
       fPath.push_back(n);
     } else if (w == "$upscope") {
       std::string_view end;
-      if (!Word(end) || end != "$end") return Fail("$upscope without $end");
+      if (!Word(end) || end != "$end") return Fail("parse error ($upscope without $end)");
       if (fScanning && fScope->parent) fScope = fScope->parent;
       if (!fPath.empty()) fPath.pop_back();
     } else if (w == "$var") {
@@ -280,16 +378,17 @@ bool TVcdPass::Definitions() {
       reachedEnd = true;
       return true;
     } else if (w == "$end") {
-      return Fail("a $end that closes nothing");
+      return Fail("parse error (a $end that closes nothing)");
     } else if (w[0] == '#' && AllDigits(w.substr(1))) {
-      TimeMark(w.substr(1));
+      if (!TimeMark(w.substr(1), fIn.line)) return false;
     } else if (w[0] == '$') {
       // A declaration this reader does not know: skipped whole.
       if (!SkipToEnd()) return true;
-    } else if (!ValueWord(w, true)) {
-      return true;
+    } else if (!SlowValue(w)) {
+      return error.empty();
     }
   }
+  if (fIn.tooLong) return Fail("a word longer than 256 MiB");
   return true;
 }
 
@@ -309,7 +408,8 @@ bool TVcdPass::TimeScale() {
   bool numberOk = !number.empty() && number[0] == '1' &&
                   std::all_of(number.begin() + 1, number.end(), [](char c) { return c == '0'; }) &&
                   number.size() <= 9;
-  if (!unitOk || !numberOk) return Fail("the time scale \"" + text + "\" is not 1, 10 or 100 of s, ms, us, ns, ps or fs");
+  if (!unitOk || !numberOk)
+    return Fail("parse error (the time scale \"" + text + "\" is not 1, 10 or 100 of s, ms, us, ns, ps or fs)");
   if (fScanning) SetVCDTimeScale(std::stoi(number), unit.c_str());
   return true;
 }
@@ -318,20 +418,21 @@ bool TVcdPass::Var() {
   std::vector<std::string> words;
   std::string_view w;
   for (;;) {
-    if (!Word(w)) return Fail("$var without $end");
+    if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
     // A bit range after exactly one blank belongs to the reference.
     if (words.size() == 4 && w[0] == '[' && fIn.singleBlank) words.back().append(w);
     else words.emplace_back(w);
   }
-  if (words.size() != 4) return Fail("a $var of " + std::to_string(words.size()) + " words instead of kind, size, code and name");
+  if (words.size() != 4)
+    return Fail("parse error (a $var of " + std::to_string(words.size()) +
+                " words instead of kind, size, code and name)");
   ++signalCount;
   if (!fScanning) return true;
   long size = 0;
   std::from_chars(words[1].data(), words[1].data() + words[1].size(), size);
   AddVCDSignal(words[3], words[0], size, words[2]);
-  if (signalCount % 100 == 1)
-    GetFileParseHost().ShowFileReadMessage(fLoader.FileName, 0, signalCount, 0);
+  if (signalCount % 100 == 1) GetImportHost().ShowReadProgress(fLoader.FileName, fIn.line, signalCount);
   return true;
 }
 
@@ -365,6 +466,7 @@ void TVcdPass::AddVCDSignal(std::string ref, const std::string& kind, long size,
   var.code = code;
   var.integer = kind == "integer";
   var.real = kind == "real" || kind == "realtime";
+  var.event = kind == "event";
   if (var.integer) s->SetVhdlType("integer");
   if (ranged) {
     s->SetMSB(msb.c_str());
@@ -382,197 +484,409 @@ void TVcdPass::AddVCDSignal(std::string ref, const std::string& kind, long size,
 }
 
 void TVcdPass::PutSelectedSignalsOnHashForLoading() {
+  // The rows already in the diagram, once (asking per chosen signal would
+  // walk the rows for each).
+  std::unordered_set<const TSignalObj*> rows;
+  if (GetTimingDocument()) {
+    TSigObjList* list = GetScrSignals();
+    for (auto* e = list->head.next; e != &list->tail; e = e->next) rows.insert(e->item);
+  }
   for (auto* e = fLoader.ChosenSignals.head.next; e != &fLoader.ChosenSignals.tail; e = e->next) {
     TSignal* s = e->item;
-    if (!s || fLoader.WasLoaded(s) || GetSignalHost().IsInActiveList(s)) continue;
+    if (!s || fLoader.WasLoaded(s) || rows.count(s)) continue;
     auto var = fLoader.Vars.find(s);
     if (var == fLoader.Vars.end()) continue;
     fLoader.AddLoadedRow(s);
-    fLoading.push_back(s);
-    s->PendingState = 'X';
+    TTarget g;
+    g.sig = s;
+    g.width = std::max(1, s->GetBitSize());
+    g.event = var->second.event;
+    if (var->second.real) g.kind = TTarget::kReal;
+    else if (var->second.integer) g.kind = TTarget::kInteger;
+    else if (g.width > 1) g.kind = TTarget::kVector;
+    g.bin = s->GetRadix() == "bin";
+    g.pendingStart = std::max(0.0, fStart);
+    if (fStart > 0.0) {
+      // The time before the import range is not known.
+      g.held = true;
+      g.heldState = 'X';
+      g.heldTime = fStart;
+      g.heldStart = 0.0;
+    }
+    s->PendingState = '\0';
     s->PendingExState = "";
-    fCodes[var->second.code].push_back(s);
+    const int index = static_cast<int>(fTargets.size());
+    const std::string& code = var->second.code;
+    const std::uint32_t number = CodeNumber(code.data(), code.size());
+    int* head;
+    if (number < kDirectCodes) {
+      if (fDirect.size() <= number) fDirect.resize(number + 1, -1);
+      head = &fDirect[number];
+    } else {
+      head = &fHashed.try_emplace(code, -1).first->second;
+    }
+    // Targets of one code in the order they were chosen.
+    if (*head < 0) {
+      *head = index;
+    } else {
+      int last = *head;
+      while (fTargets[static_cast<std::size_t>(last)].next >= 0) last = fTargets[static_cast<std::size_t>(last)].next;
+      fTargets[static_cast<std::size_t>(last)].next = index;
+    }
+    fTargets.push_back(std::move(g));
   }
 }
 
-void TVcdPass::TimeMark(std::string_view digits) {
+bool TVcdPass::TimeMark(std::string_view digits, long line) {
   std::uint64_t n = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size())
+    return FailAt("the time mark #" + std::string(digits) + " is too large", line);
+  if (fMarked && n < fMark)
+    return FailAt("the time mark #" + std::string(digits) + " goes back before #" + std::to_string(fMark) +
+                      " (time marks must not decrease)",
+                  line);
+  fMark = n;
+  fMarked = true;
   fTime = static_cast<double>(n);
   if (gScaleFactor != 1) fTime *= gScaleFactor;
   fInRange = fStart <= fTime && fTime <= fEnd;
-}
-
-void TVcdPass::MarkStart(TSignal& s, bool vector) {
-  // The time before the import range is not known.
-  if (fStart <= 0.0 || s.GetLastEvent().Valid()) return;
-  if (vector) s.AddSmallEvent('X', fStart, "", 1);
-  else s.AddSingleBitEvent('X', fStart);
-}
-
-void TVcdPass::ApplyState(TSignal& s, char v) {
-  v = static_cast<char>(std::toupper(static_cast<unsigned char>(v)));
-  if (!fInRange) {
-    // A change before the range gives the value the range starts with.
-    if (fTime < fStart) s.PendingState = v;
-    return;
-  }
-  if (fTime == 0.0) {
-    s.PendingState = v;
-    return;
-  }
-  MarkStart(s, false);
-  AddFutureEvent(s, v, fTime);
-}
-
-void TVcdPass::ApplyExState(TSignal& s, std::string_view text) {
-  fText.assign(text);
-  if (!fInRange || fTime == 0.0) {
-    if (fInRange || fTime < fStart) {
-      s.PendingState = 'V';
-      s.PendingExState = fText.c_str();
-    }
-    return;
-  }
-  MarkStart(s, true);
-  AddFutureExStateEvent(s, 'V', fText.c_str(), fTime);
-}
-
-void TVcdPass::ApplyScalar(std::string_view code, char level, bool asState) {
-  const auto* list = Lookup(code);
-  if (!list) return;
-  for (TSignal* s : *list) {
-    if (!asState && IsVector(s)) ApplyExState(*s, std::string_view(&level, 1));
-    else ApplyState(*s, level);
-  }
-}
-
-void TVcdPass::ApplyVector(std::string_view code, std::string_view bits) {
-  const auto* list = Lookup(code);
-  if (!list) return;
-  std::string value = "'b";
-  value.reserve(bits.size() + 2);
-  for (char c : bits) value += LevelOf(c);
-  for (TSignal* s : *list) {
-    if (!IsVector(s)) {
-      // A one-bit row takes the last bit as its state.
-      ApplyState(*s, value.back());
-      continue;
-    }
-    if (s->GetRadix() == "bin") ApplyExState(*s, std::string_view(value).substr(2));
-    else ApplyExState(*s, value);
-  }
-}
-
-void TVcdPass::ApplyText(std::string_view code, std::string_view text) {
-  const auto* list = Lookup(code);
-  if (!list) return;
-  for (TSignal* s : *list) ApplyExState(*s, text);
-}
-
-// One value change; false when the input ends before its identifier code.
-bool TVcdPass::ValueWord(std::string_view w, bool inDefinitions) {
-  const char c = w[0];
-  std::string_view code;
-  if (LevelOf(c)) {
-    // A scalar: its level, then (directly or after blanks) its code.
-    if (w.size() > 1) code = w.substr(1);
-    else if (!Word(code)) return false;
-    ApplyScalar(code, LevelOf(c), inDefinitions);
-    return true;
-  }
-  if ((c == 'b' || c == 'B') && w.size() > 1 &&
-      std::all_of(w.begin() + 1, w.end(), [](char b) { return LevelOf(b) != 0; })) {
-    std::string bits(w.substr(1));
-    if (!Word(code)) return false;
-    ApplyVector(code, bits);
-    return true;
-  }
-  if ((c == 'r' || c == 'R') && IsReal(w.substr(1))) {
-    std::string number(w.substr(1));
-    if (!Word(code)) return false;
-    ApplyText(code, number);
-    return true;
-  }
-  if (c == 's' && AllDigits(w.substr(1))) {
-    std::string_view value;
-    if (!Word(value)) return false;
-    if (value.size() == 1 && (IsStrictScalar(value[0]) || value[0] == 'U' || value[0] == 'u')) {
-      const char level = LevelOf(value[0]);
-      if (!Word(code)) return false;
-      ApplyScalar(code, level, true);
-      return true;
-    }
-    std::string text(value);
-    if (!Word(code)) return false;
-    ApplyText(code, text);
-    return true;
-  }
-  std::string text(w);
-  if (!Word(code)) return false;
-  ApplyText(code, text);
+  if (fTime > fEnd) fPastEnd = true;
   return true;
 }
 
-bool TVcdPass::Values() {
-  std::string_view w;
-  while (Word(w)) {
-    if (w[0] == '#' && AllDigits(w.substr(1))) {
-      TimeMark(w.substr(1));
-    } else if (w[0] == '$') {
-      if (w == "$dumpvars") ShowImportStatus("Reading dumpvars block...");
-      else if (w == "$dumpall") ShowImportStatus("Reading dumpall block...");
-      else if (w == "$dumpon") ShowImportStatus("Reading dumpon block...");
-      else if (w == "$dumpoff" || w == "$end") {
-      } else if (w == "$restart") {
-        for (TSignal* s : fLoading) s->ClearEvents();
-        if (!SkipToEnd()) return true;
-      } else if (w == "$var") {
-        if (!Var()) return false;
-      } else if (!SkipToEnd()) {
-        // "$comment" and blocks this reader does not know.
-        return true;
-      }
-    } else if (!ValueWord(w, false)) {
-      return true;
+void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) {
+  const char* shown = "";
+  if (g.kind != TTarget::kScalar && state == 'V') {
+    switch (g.kind) {
+      case TTarget::kVector:
+        if (g.bin) {
+          shown = text.c_str();
+        } else if (vcdvalues::FastBitsToHex(text, g.width, fConv)) {
+          shown = fConv.c_str();
+        } else if (text.find_first_not_of("01xXzZ") != std::string::npos) {
+          // Nine-valued bits have no hexadecimal digit: they stay binary.
+          fConv = "'b" + text;
+          shown = fConv.c_str();
+        } else {
+          vcdvalues::BitsToHex(text, g.width, fConv);
+          shown = fConv.c_str();
+        }
+        break;
+      case TTarget::kInteger:
+        vcdvalues::BitsToSigned(text, g.width, fConv);
+        shown = fConv.c_str();
+        break;
+      default:
+        shown = text.c_str();
+        break;
     }
   }
+  g.sig->Events.AppendSmallEvent(state, t, shown, 1);
+}
+
+void TVcdPass::ChangeState(TTarget& g, char v) {
+  if (!fInRange) {
+    // A change before the range gives the value the range starts with.
+    if (fTime < fStart) g.pending = v;
+    return;
+  }
+  const bool trigger = g.event && !fInDumpBlock;
+  if (v == g.pending && !trigger) return;
+  if (fTime == g.pendingStart) {
+    // The waiting value lasted no time; when the new one is the value
+    // before it, that segment goes on.
+    if (g.held && g.heldState == v && !trigger) {
+      g.held = false;
+      g.pendingStart = g.heldStart;
+    }
+    g.pending = v;
+    return;
+  }
+  if (g.held) Store(g, g.heldState, g.heldText, g.heldTime);
+  g.held = true;
+  g.heldState = g.pending;
+  g.heldTime = fTime;
+  g.heldStart = g.pendingStart;
+  g.pendingStart = fTime;
+  g.pending = v;
+}
+
+void TVcdPass::ChangeText(TTarget& g, char state, std::string_view text) {
+  if (!fInRange) {
+    if (fTime < fStart) {
+      g.pending = state;
+      g.pendingText.assign(text);
+    }
+    return;
+  }
+  const bool trigger = g.event && !fInDumpBlock;
+  if (state == g.pending && text == g.pendingText && !trigger) return;
+  if (fTime == g.pendingStart) {
+    if (g.held && g.heldState == state && text == g.heldText && !trigger) {
+      g.held = false;
+      g.pendingStart = g.heldStart;
+    }
+    g.pending = state;
+    g.pendingText.assign(text);
+    return;
+  }
+  if (g.held) Store(g, g.heldState, g.heldText, g.heldTime);
+  g.held = true;
+  g.heldState = g.pending;
+  g.heldText.swap(g.pendingText);
+  g.heldTime = fTime;
+  g.heldStart = g.pendingStart;
+  g.pendingStart = fTime;
+  g.pending = state;
+  g.pendingText.assign(text);
+}
+
+void TVcdPass::ApplyScalar(int first, char state, bool asState) {
+  for (int i = first; i >= 0;) {
+    TTarget& g = fTargets[static_cast<std::size_t>(i)];
+    if (g.kind == TTarget::kScalar || asState) {
+      ChangeState(g, state);
+    } else {
+      // One level for a whole vector: extended to its width.
+      const char bit = BitOf(state);
+      fBits.assign(1, bit ? bit : 'x');
+      ChangeText(g, 'V', fBits);
+    }
+    i = g.next;
+  }
+}
+
+void TVcdPass::ApplyBits(int first, std::string_view bits) {
+  for (int i = first; i >= 0;) {
+    TTarget& g = fTargets[static_cast<std::size_t>(i)];
+    if (g.kind == TTarget::kScalar) {
+      // A one-bit row takes the last bit as its state.
+      ChangeState(g, StateOf(bits.back()));
+    } else {
+      ChangeText(g, 'V', bits);
+    }
+    i = g.next;
+  }
+}
+
+void TVcdPass::ApplyText(int first, std::string_view text) {
+  for (int i = first; i >= 0;) {
+    TTarget& g = fTargets[static_cast<std::size_t>(i)];
+    ChangeText(g, 'V', text);
+    i = g.next;
+  }
+}
+
+// A value change in a form the fast loop leaves to the word reader: among
+// the definitions, after an "s" prefix, or at the end of the buffer.  False
+// at an error, or at the end of the input with error empty.
+bool TVcdPass::SlowValue(std::string_view w) {
+  const long line = fIn.line;
+  const char c = w[0];
+  std::string_view code;
+  if (StateOf(c)) {
+    const char state = StateOf(c);
+    if (w.size() > 1) code = w.substr(1);
+    else if (!Word(code)) return MissingCode(w, line);
+    const int first = Lookup(code.data(), code.size());
+    if (first >= 0) ApplyScalar(first, state, !reachedEnd);
+    return true;
+  }
+  std::string value(w);
+  if ((c == 'b' || c == 'B') && w.size() > 1 &&
+      std::all_of(w.begin() + 1, w.end(), [](char b) { return BitOf(b) != 0; })) {
+    for (char& b : value) b = BitOf(b);
+    if (!Word(code)) return MissingCode(w, line);
+    const int first = Lookup(code.data(), code.size());
+    if (first >= 0) ApplyBits(first, std::string_view(value).substr(1));
+    return true;
+  }
+  if ((c == 'r' || c == 'R') && IsReal(w.substr(1))) {
+    if (!Word(code)) return MissingCode(value, line);
+    const int first = Lookup(code.data(), code.size());
+    if (first >= 0) ApplyText(first, std::string_view(value).substr(1));
+    return true;
+  }
+  if (c == 's' && AllDigits(w.substr(1))) {
+    std::string_view v;
+    if (!Word(v)) return MissingCode(value, line);
+    if (v.size() == 1 && (std::strchr("01xXzZuU", v[0]))) {
+      // Here U is the unknown level.
+      const char state = v[0] == 'u' || v[0] == 'U' ? 'X' : StateOf(v[0]);
+      if (!Word(code)) return MissingCode(value, line);
+      const int first = Lookup(code.data(), code.size());
+      if (first >= 0) ApplyScalar(first, state, true);
+      return true;
+    }
+    std::string text(v);
+    if (!Word(code)) return MissingCode(value, line);
+    const int first = Lookup(code.data(), code.size());
+    if (first >= 0) ApplyText(first, text);
+    return true;
+  }
+  return FailAt("\"" + value +
+                    "\" is no value change: expected a time mark (#), a level 0 1 x z (or U W L H -) with its "
+                    "identifier code, b and bits, r and a real number, or a $ keyword",
+                line);
+}
+
+bool TVcdPass::Keyword(std::string_view w) {
+  if (w == "$dumpvars") ShowImportStatus("Reading dumpvars block...");
+  else if (w == "$dumpall") ShowImportStatus("Reading dumpall block...");
+  else if (w == "$dumpon") ShowImportStatus("Reading dumpon block...");
+  if (w == "$dumpvars" || w == "$dumpall" || w == "$dumpon" || w == "$dumpoff") {
+    fInDumpBlock = true;
+  } else if (w == "$end") {
+    fInDumpBlock = false;
+  } else if (w == "$restart") {
+    for (TTarget& g : fTargets) {
+      g.sig->ClearEvents();
+      g.held = false;
+      g.pendingStart = fTime;
+    }
+    SkipToEnd();
+  } else if (w == "$var") {
+    return Var();
+  } else {
+    // "$comment" and blocks this reader does not know.
+    SkipToEnd();
+  }
+  return true;
+}
+
+void TVcdPass::Progress() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - fLastProgress < std::chrono::milliseconds(100)) return;
+  fLastProgress = now;
+  GetImportHost().ShowReadProgress(fLoader.FileName, fIn.Line(), static_cast<int>(fTargets.size()));
+}
+
+// The value section, straight from the scanner's buffer: one pass, each
+// change's identifier code found by its number, each target's kind known.
+bool TVcdPass::Values() {
+  if (fIn.HasPending()) {
+    std::string_view w;
+    Word(w);
+    if (w[0] == '#' && AllDigits(w.substr(1))) {
+      if (!TimeMark(w.substr(1), fIn.line)) return false;
+    } else if (w[0] == '$') {
+      if (!Keyword(w)) return false;
+    } else if (!SlowValue(w)) {
+      return error.empty();
+    }
+  }
+  const char* p = fIn.Ptr();
+  const char* lim = fIn.Limit();
+  long line = fIn.Line();
+  auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
+  for (;;) {
+    while (p < lim && sep(*p)) {
+      if (*p == '\n') ++line;
+      ++p;
+    }
+    if (p >= lim) {
+      fIn.Seek(p, line);
+      if (fIn.tooLong || !fIn.Refill()) break;
+      Progress();
+      p = fIn.Ptr();
+      lim = fIn.Limit();
+      continue;
+    }
+    const char* w = p;
+    const char* e = w + 1;
+    while (e < lim && !sep(*e)) ++e;
+    const char c = *w;
+    if (c == '#') {
+      if (e - w < 2 || !std::all_of(w + 1, e, [](char d) { return d >= '0' && d <= '9'; })) {
+        fIn.Seek(e, line);
+        return FailAt("\"" + std::string(w, e) + "\" is no time mark: expected # and a decimal number", line);
+      }
+      if (!TimeMark(std::string_view(w + 1, static_cast<std::size_t>(e - w - 1)), line)) return false;
+      if (fPastEnd) break;
+      p = e;
+      continue;
+    }
+    if (const char state = StateOf(c); state && e - w > 1) {
+      // The common scalar change: level and code in one word.
+      const int first = Lookup(w + 1, static_cast<std::size_t>(e - w - 1));
+      if (first >= 0) ApplyScalar(first, state, false);
+      p = e;
+      continue;
+    }
+    if ((c == 'b' || c == 'B') && e - w > 1) {
+      // Bits, blanks, the code: all in the buffer unless at its end.
+      const char* q = e;
+      while (q < lim && sep(*q) && *q != '\n') ++q;
+      const char* ce = q;
+      while (ce < lim && !sep(*ce)) ++ce;
+      if (q < lim && ce > q) {
+        const std::string_view bits(w + 1, static_cast<std::size_t>(e - w - 1));
+        if (AllBits(bits)) {
+          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
+          if (first >= 0) ApplyBits(first, bits);
+          p = ce;
+          continue;
+        }
+      }
+    }
+    if (c == '$') {
+      fIn.Seek(e, line);
+      if (!Keyword(std::string_view(w, static_cast<std::size_t>(e - w)))) return false;
+      p = fIn.Ptr();
+      lim = fIn.Limit();
+      line = fIn.Line();
+      continue;
+    }
+    // Every other form through the word reader.
+    fIn.Seek(e, line);
+    fIn.line = line;
+    const std::string word(w, e);
+    if (!SlowValue(word)) return error.empty();
+    p = fIn.Ptr();
+    lim = fIn.Limit();
+    line = fIn.Line();
+  }
+  if (fIn.tooLong) return FailAt("a word longer than 256 MiB", fIn.Line());
   return true;
 }
 
 void TVcdPass::AdjustSignalEndTimesAfterLoad() {
   const double end = std::min(fTime, fEnd);
-  for (TSignal* s : fLoading) {
-    auto var = fLoader.Vars.find(s);
-    const bool integer = var != fLoader.Vars.end() && var->second.integer;
-    const bool real = var != fLoader.Vars.end() && var->second.real;
-    const bool vector = IsVector(s);
+  for (TTarget& g : fTargets) {
+    TSignal* s = g.sig;
     if (end >= fStart) {
-      MarkStart(*s, vector);
-      if (vector) AddFutureExStateEvent(*s, 'X', "", end);
-      else AddFutureEvent(*s, 'X', end);
+      // The value that holds at the end is stored even when it began at
+      // the end itself (a clock that falls at the last time mark), unless
+      // the last event already carries it there (an event variable's
+      // trigger).  Without a held segment the last stored event carries
+      // another value than the waiting one.
+      bool same = false;
+      if (g.held) {
+        same = g.heldTime == end && g.heldState == g.pending && g.heldText == g.pendingText;
+        Store(g, g.heldState, g.heldText, g.heldTime);
+      }
+      g.held = false;
+      if (!same) Store(g, g.pending, g.pendingText, end);
     }
     s->PendingState = '\0';
     s->PendingExState = "";
-    if (integer) {
-      // A Verilog integer is signed.
-      s->ConvertRadix("hex", "signed");
-      s->SetRadix("signed");
-    } else if (real) {
-      s->SetRadix("real");
-    } else if (s->GetRadix() != "bin") {
-      s->ConvertRadix("hex", "hex");
-    }
+    if (g.kind == TTarget::kInteger) s->SetRadix("signed");
+    else if (g.kind == TTarget::kReal) s->SetRadix("real");
   }
   // The rows were appended without the drawing window's vertical range.
-  if (!fLoading.empty()) GetRowsHost().GrowVerticalRange(static_cast<int>(fLoading.size()));
+  if (!fTargets.empty()) GetRowsHost().GrowVerticalRange(static_cast<int>(fTargets.size()));
   if (GetTimingDocument()) GetScrSignals()->AdjustLastEventTime(-1.0);
   GetImportHost().RowsLoaded();
+  if (!fTargets.empty() && GetTimingDocument()) {
+    const double last = GetScrSignals()->GetLastEventTime();
+    if (last > 0.0) GetImportHost().ZoomToData(0.0, last);
+  }
 }
 
 void ReportError(const TVcdSignalLoader& loader, const TVcdPass& pass) {
   kv::MessageBox("Error reading " + std::string(loader.FileName) + " at line " + std::to_string(pass.errorLine) +
-                     ": parse error (" + pass.error + ").",
+                     ": " + pass.error + ".",
                  "VCD Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
@@ -586,7 +900,7 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
                    kv::MB_OK | kv::MB_ICONEXCLAMATION);
     return false;
   }
-  GetFileParseHost().ShowFileReadMessage(loader.FileName, 0, 0, 0);
+  GetImportHost().ShowReadProgress(loader.FileName, 0, 0);
   TVcdPass pass(loader, scanning, in);
   bool ok;
   if (scanning) {
@@ -606,9 +920,8 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   }
   ok = pass.Run();
   if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
+  GetImportHost().RestoreStatus();
   if (!ok) ReportError(loader, pass);
-  if (pass.signalCount > 0 && scanning)
-    GetFileParseHost().ShowFileReadMessage(loader.FileName, 0, pass.signalCount, 0);
   if (reachedEnd) *reachedEnd = pass.reachedEnd;
   return ok;
 }

@@ -12,11 +12,16 @@
 // Choices this reader makes where files differ from the letter of the
 // format: carriage returns separate words like blanks (files with CR LF
 // line ends read as the same file with LF); the nine-valued letters of VHDL
-// dumps (U W - L H) read as x, x, x, 0 and 1; an unknown "$" keyword block is
-// skipped to its "$end"; integers are shown signed, reals as real numbers.
-// Changes before the import start time give the value at the start, and the
-// time before the start is unknown (X).  A file that cannot be read or that
-// breaks off with a syntax error is reported with its line.
+// dumps (U W L H) are the diagram's states of those names, the don't-care
+// "-" reads as X, and vector bits with those letters stay binary; an unknown
+// "$" keyword block is skipped to its "$end"; integers are shown signed,
+// reals as real numbers; every trigger of an event variable is an event,
+// though it repeats the value.  Changes before the import start time give
+// the value at the start, and the time before the start is unknown (X).
+// The value that holds at the end is kept even when it began at the end.
+// A file that cannot be read, that breaks off, whose time goes back or that
+// holds a word no value change begins with is reported with its line; what
+// was read before stays.
 #include <string>
 #include <unordered_map>
 
@@ -37,6 +42,7 @@ class TVcdSignalLoader : public TSignalLoader {
     std::string code;
     bool integer = false;
     bool real = false;
+    bool event = false;
   };
   std::unordered_map<const TSignal*, TVar> Vars;
 };

@@ -11,6 +11,7 @@ namespace {
 constexpr int kBuckets = 4096;
 constexpr int kStates = 8;
 constexpr unsigned kRecordsPerBlock = 255;
+constexpr std::size_t kTextSlots = std::size_t(1) << 13;
 // 2^64: deltas from here on (and infinity) have no integer part to take
 // bits from; they all use bucket 0, which the full comparison makes safe.
 constexpr double kNoBucket = 18446744073709551616.0;
@@ -40,7 +41,10 @@ TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
   fSlots = new TSmallEvent*[fSlotCount]();
 }
 
-TEventAllocator::~TEventAllocator() { delete[] fSlots; }
+TEventAllocator::~TEventAllocator() {
+  delete[] fSlots;
+  delete[] fTextSlots;
+}
 
 int TEventAllocator::StateToInt(char state, const char*, bool) {
   switch (state) {
@@ -86,4 +90,28 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
   TSmallEvent* r = make();
   if (!slot || slot->DeltaTime > delta) slot = r;
   return r;
+}
+
+TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char* exState, bool driven) {
+  if (!exState || !*exState || !(delta >= 0.0)) return NewEvent(delta, state, exState, driven);
+  if (!fTextSlots) fTextSlots = new TTextSlot[kTextSlots]();
+  // FNV-1a over the text, the delta's bits and the state.
+  uint64_t h = 1469598103934665603ull;
+  std::size_t n = 0;
+  for (const char* p = exState; *p; ++p, ++n) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+  uint64_t bits;
+  std::memcpy(&bits, &delta, sizeof bits);
+  h = (h ^ bits) * 1099511628211ull;
+  h = (h ^ static_cast<unsigned char>(state) ^ (driven ? 256u : 0u)) * 1099511628211ull;
+  TTextSlot& slot = fTextSlots[(h ^ (h >> 29)) & (kTextSlots - 1)];
+  if (TSmallEvent* r = slot.record; r && slot.hash == h) {
+    if (r->DeltaTime == delta && r->GetState() == state && r->Driven == static_cast<uint32_t>(driven) &&
+        std::strcmp(static_cast<const char*>(r->ExState), exState) == 0) {
+      r->Shared = 1;
+      return r;
+    }
+  }
+  slot.hash = h;
+  slot.record = new (AllocateNewEvent(sizeof(TSmallEvent))) TSmallEvent(delta, state, exState, driven);
+  return slot.record;
 }

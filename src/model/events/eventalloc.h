@@ -41,6 +41,11 @@ class TEventAllocator {
   // a non-negative delta and no extended state are interned; every other
   // request gets a record of its own.
   TSmallEvent* NewEvent(double delta, char state, const char* exState, bool driven);
+  // As NewEvent, but a record with an extended state is shared too when an
+  // equal one was made recently (a bounded table of the last ones): the
+  // values of an imported bus that repeat at equal spacings, a counter's
+  // low bits or a bus of few values, keep one record for each value.
+  TSmallEvent* NewTextEvent(double delta, char state, const char* exState, bool driven);
 
   // 0 1 X Z U W L H give 0 to 7; any other state counts as X (2).
   static int StateToInt(char state, const char* exState, bool driven);
@@ -62,6 +67,13 @@ class TEventAllocator {
 
   static TEventAllocator* _instance;
   TSmallEvent** fSlots;
+  // The recent records with extended states and the hashes of their
+  // values (so that a miss touches no record); made on first use.
+  struct TTextSlot {
+    uint64_t hash;
+    TSmallEvent* record;
+  };
+  TTextSlot* fTextSlots = nullptr;
   int fBucketWidth;
   int fSlotCount;
 };

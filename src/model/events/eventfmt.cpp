@@ -37,4 +37,30 @@ void WriteEventText(std::ostream& os, const char* text) {
   }
 }
 
+char* FormatEventTime(char* p, char* end, double v) {
+  if (!p) return nullptr;
+  if (v == 0.0) v = 0.0;
+  auto r = std::to_chars(p, end, v, std::chars_format::fixed);
+  if (r.ec == std::errc()) return r.ptr;
+  // A time too long for the room left: the stream form decides.
+  return nullptr;
+}
+
+char* FormatEventInteger(char* p, char* end, long long v) {
+  if (!p) return nullptr;
+  auto r = std::to_chars(p, end, v);
+  return r.ec == std::errc() ? r.ptr : nullptr;
+}
+
+char* FormatEventText(char* p, char* end, const char* text) {
+  if (!p) return nullptr;
+  if (!text) return p;
+  for (; *text; ++text) {
+    if (p == end) return nullptr;
+    const char c = *text;
+    *p++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+  }
+  return p;
+}
+
 }  // namespace kv

@@ -13,4 +13,10 @@ void WriteEventInteger(std::ostream& os, long long v);
 // would split or end the line, so each is written as a blank.
 void WriteEventText(std::ostream& os, const char* text);
 
+// The same three forms into a buffer: the end of what was written, or null
+// when it does not fit before end.
+char* FormatEventTime(char* p, char* end, double v);
+char* FormatEventInteger(char* p, char* end, long long v);
+char* FormatEventText(char* p, char* end, const char* text);
+
 }  // namespace kv

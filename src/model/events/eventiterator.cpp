@@ -173,7 +173,9 @@ TEventIterator TEventIterator::PreDec() {
   return *this;
 }
 
-void TEventIterator::AdvanceBy(long long n) { fBlock->AdvanceBy(this, n); }
+void TEventIterator::AdvanceBy(long long n) {
+  if (fBlock) fBlock->AdvanceBy(this, n);
+}
 
 bool TEventIterator::HasMoreUsefulEvents() const {
   if (!fBlock) return false;

@@ -74,6 +74,21 @@ void TEventList::AddSmallEvent(char state, double time, const char* exState, uns
   AddAtTail(b);
 }
 
+void TEventList::AppendSmallEvent(char state, double time, const char* exState, unsigned driven) {
+  IEventBlock* last = tail.prev;
+  if (last != &head && last->IsSmallEventBlock()) {
+    auto* b = static_cast<TSmallEventBlock*>(last);
+    if (b->GetNumberOfEvents() < b->GetCapacity()) {
+      b->AppendSharedEvent(state, time, exState, driven);
+      return;
+    }
+  }
+  auto* b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+  b->BlockStartTime = tail.BlockStartTime;
+  b->AppendSharedEvent(state, time, exState, driven);
+  last->AddEventBlockAfter(b);
+}
+
 void TEventList::AddBigEvent(char state, double minTime, double maxTime, const char* exState) {
   tail.prev->AddBigEventAfter(state, minTime, maxTime, exState);
 }

@@ -54,6 +54,10 @@ class TEventList : public TEventBlockList {
   // of up to 1000, others become big events.
   void AddEvent(TFileEventInfo& info);
   void AddSmallEvent(char state, double time, const char* exState, unsigned driven);
+  // The same for an importer that appends many events: a value that
+  // repeats at an equal spacing shares its record with the last ones like
+  // it (see TEventAllocator::NewTextEvent).
+  void AppendSmallEvent(char state, double time, const char* exState, unsigned driven);
   void AddBigEvent(char state, double minTime, double maxTime, const char* exState);
   // Appends a copy of the event under it (which may stand in another list).
   void AddCopyEvent(const TEventIterator& it);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "model/events/bigevent.h"
@@ -266,6 +267,19 @@ void TSmallEventBlock::FillNextSmallEvent(char state, double time, const char* e
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
   EventCountsChanged();
+}
+
+void TSmallEventBlock::AppendSharedEvent(char state, double time, const char* exState, unsigned driven) {
+  KV_ASSERT(BlockSize < Capacity);
+  const double before = GetLastEventTime();
+  const long long i = BlockSize++;
+  const double delta = DeltaFor(before, time);
+  Events[i].NewTextEvent(delta, state, exState, driven != 0);
+  fLastTime = before + delta;
+  fLastTimeStart = BlockStartTime;
+  fLastTimeKnown = true;
+  EventCountsChanged();
+  PassOnLastTime();
 }
 
 void TSmallEventBlock::AddSmallEventAfter(char state, double time, const char* exState, unsigned driven) {
@@ -536,6 +550,38 @@ void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
 void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
   CheckIndex(it);
   const TSmallEvent* r = Events[it->BlockIndex].Get();
+  {
+    // The line in one write: the stream's cost per call is most of the
+    // cost of a line.
+    char line[2048];
+    char* const end = line + sizeof line;
+    char* p = line;
+    *p++ = 'E';
+    p = kv::FormatEventInteger(p, end, GetEventNumber(it));
+    if (p && end - p > 4) {
+      *p++ = '\t';
+      *p++ = r->GetState();
+      *p++ = '\t';
+      p = kv::FormatEventTime(p, end, it->EventTime);
+    } else {
+      p = nullptr;
+    }
+    if (p && p < end) *p++ = '\t';
+    else p = nullptr;
+    p = kv::FormatEventTime(p, end, it->EventTime);
+    if (p && p < end) *p++ = '\t';
+    else p = nullptr;
+    p = kv::FormatEventText(p, end, r->ExState);
+    static const char kTail[] = "\t0\t0\tDR\t0\n";
+    if (p && end - p >= static_cast<long>(sizeof kTail)) {
+      std::memcpy(p, kTail, sizeof kTail - 1);
+      if (r->Driven) p[1] = '1';
+      p += sizeof kTail - 1;
+      os.write(line, p - line);
+      os.precision(6);
+      return;
+    }
+  }
   os.put('E');
   kv::WriteEventInteger(os, GetEventNumber(it));
   os.put('\t');

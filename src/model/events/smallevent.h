@@ -22,6 +22,11 @@ class TSmallEventPtr {
   void NewEvent(double delta, char state, const char* exState, bool driven) {
     ptr = TEventAllocator::GetInstance()->NewEvent(delta, state, exState, driven);
   }
+  // The same, sharing a record with an extended state when an equal one
+  // was made recently.
+  void NewTextEvent(double delta, char state, const char* exState, bool driven) {
+    ptr = TEventAllocator::GetInstance()->NewTextEvent(delta, state, exState, driven);
+  }
   TSmallEvent* operator->() const { return ptr; }
   TSmallEvent& operator*() const { return *ptr; }
   TSmallEvent* Get() const { return ptr; }
@@ -44,6 +49,9 @@ class TSmallEventBlock : public IEventBlock {
   // Appends an event at absolute time `time` after the block's last event;
   // the caller has checked the capacity.
   void FillNextSmallEvent(char state, double time, const char* exState, unsigned driven);
+  // The same with the record of an equal recent value shared, and the
+  // block after it told the new last time (TEventList::AppendSmallEvent).
+  void AppendSharedEvent(char state, double time, const char* exState, unsigned driven);
   // time minus the absolute time of the event before index (the start time
   // for index 0).
   double AbsoluteToDeltaTime(long long index, double time) const;

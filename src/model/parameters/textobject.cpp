@@ -148,7 +148,7 @@ void TTextObject::SetYPixelOffset(int pixels) {
 }
 
 void TTextObject::SetYFromSlots(float slots) {
-  SetYPixelOffset(static_cast<int>(slots * static_cast<float>(GetRowsHost().GetSlotHeight())));
+  SetYPixelOffset(kv::ClampToInt(static_cast<double>(slots) * GetRowsHost().GetSlotHeight()));
 }
 
 TMyString TTextObject::ProcessTextString(TMyString& plain) const {

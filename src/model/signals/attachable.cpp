@@ -354,6 +354,7 @@ TAttachable* TAttachableIterator::PostIncSkipHid() {
 }
 
 TAttachable* TAttachableIterator::PreDecSkipHid() {
+  if (!GetElement()) return nullptr;
   PostDec();
   while (GetElement() != &GetList()->head && Current()->Hidden) PostDec();
   return GetElement() != &GetList()->head ? Current() : nullptr;

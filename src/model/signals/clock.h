@@ -152,6 +152,7 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   TEventIterator GetFirstUnbufferedEventI();
   // The row's own list starts with its clock event block.
   bool IsOk() const override;
+  void GetStateVariables(TStateVariableIterator* it, TStateVariableList* list) override;
   TClockEventBlock* GetClockEventBlock() const;
   TClockEventBlock* GetUnbufferedClockEventBlock() const;
   // A cursor on edge n, owned by the caller.

@@ -21,6 +21,11 @@ const char* const RADIX_STRING[kBuiltInRadixCount] = {"bin",   "dec",   "signed"
 
 namespace {
 
+// No row is wider than this (a row's width comes from texts a file or a
+// script gives); a wider one would pad every value to gigabytes.
+constexpr int kMaxWidth = 1 << 20;
+int BoundedWidth(int width) { return width > kMaxWidth ? kMaxWidth : width; }
+
 bool IsXZ(char c) { return c == 'x' || c == 'X' || c == 'z' || c == 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigitChar(char c) {
@@ -219,6 +224,7 @@ const char* HexDigitToBinary(char digit) {
 bool IsFileHandle(const char* text) { return text && text[0] == '@'; }
 
 void LeftZeroPad(int width, const char* text, TMyString& out) {
+  width = BoundedWidth(width);
   text = Safe(text);
   std::size_t n = std::strlen(text);
   if (width <= 0 || n >= static_cast<std::size_t>(width)) {
@@ -403,6 +409,7 @@ void SignedMagnitudeToBinary(bool negative, const TBitNumber& magnitude, int wid
 }  // namespace
 
 void SignedToBinary(int width, const char* text, TMyString& out) {
+  width = BoundedWidth(width);
   const char* s = SkipPrefix(text, 's');
   bool negative = s[0] == '-';
   if (negative || s[0] == '+') ++s;
@@ -410,6 +417,7 @@ void SignedToBinary(int width, const char* text, TMyString& out) {
 }
 
 void SignedValueToBinary(long long value, int width, TMyString& out) {
+  width = BoundedWidth(width);
   bool negative = value < 0;
   unsigned long long magnitude =
       negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
@@ -845,6 +853,7 @@ const char* SetToIndividualRadix(const char* value, const char* radixName) {
 
 TMyString ConvertExStateToRadix(const char* value, const char* fromRadix, const char* toRadix,
                                 double low, double high, int width) {
+  width = BoundedWidth(width);
   value = Safe(value);
   TMyString result;
   if (value[0] == '@') {

@@ -5,9 +5,24 @@
 
 #include "reader/blockreaders.h"
 
+namespace {
+// The first letters of the block line keywords: most lines (events above
+// all) begin with another one and need no comparison.
+struct TFirstLetters {
+  bool letter[256] = {};
+  TFirstLetters() {
+    for (const char* w : {"HIDDEN", "Bus", "FREE"}) letter[static_cast<unsigned char>(w[0])] = true;
+    for (int k = 0; k < static_cast<int>(TBlockKind::Count); ++k)
+      letter[static_cast<unsigned char>(BlockKindName(static_cast<TBlockKind>(k))[0])] = true;
+  }
+};
+}  // namespace
+
 bool IsBlockLine(const TFileParse& in) {
   if (in.wordCount <= 0 || !in.words) return false;
   const char* w = in.words[0];
+  static const TFirstLetters first;
+  if (!first.letter[static_cast<unsigned char>(w[0])]) return false;
   if (std::strcmp(w, "HIDDEN") == 0 || std::strcmp(w, "Bus") == 0 || std::strcmp(w, "FREE") == 0)
     return true;
   for (int k = 0; k < static_cast<int>(TBlockKind::Count); ++k)

@@ -33,12 +33,14 @@ bool TSigObjIterator::IsNotExported(const TSignalObj* row) {
 }
 
 TSignalObj* TSigObjIterator::StepForward(TSkipTest skip) {
+  if (!current) return nullptr;
   do current = current->next;
   while (NotAtTail() && skip(current->item));
   return Current();
 }
 
 TSignalObj* TSigObjIterator::StepBack(TSkipTest skip) {
+  if (!current) return nullptr;
   do current = current->prev;
   while (!BeforeStart() && skip(current->item));
   return Current();
@@ -67,6 +69,7 @@ TSignalObj* TSigObjIterator::GoNextValidSkipHid() {
 }
 
 TSignalObj* TSigObjIterator::GoPrevValidSkipHid() {
+  if (!list) return nullptr;
   current = list->tail.prev;
   if (!BeforeStart() && IsPassedOver(Current())) PreDecSkipHid();
   return Current();

@@ -63,7 +63,7 @@ class TSigObjIterator : public DListIterator<TSignalObj*> {
 
   TSigObjList* GetSigList() const;
   bool AtEnd() const { return !NotAtTail(); }
-  bool BeforeStart() const { return current == &list->head; }
+  bool BeforeStart() const { return list && current == &list->head; }
 
   // Whether a SkipHid step passes over the row now (the drawing window's
   // only-selected flag and the row's state at this moment).

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/active.h"
+#include "model/events/clockblock.h"
+#include "model/signals/clock.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 
@@ -173,26 +175,43 @@ void TStateVariable::AddSignalObjToList(TSignalObj* row) {
 // ---------------------------------------------------------------------------
 // Collecting the state variables
 
+namespace {
+
+// The row joins the variable named by an extended state of "$$" form: the
+// first of that name in the list, or a new one at its tail.
+void AddStateVariableRef(TSignalObj* row, const char* ex, TStateVariableIterator* it, TStateVariableList* list) {
+  if (!ex || !(ex[0] == '$' && ex[1] == '$')) return;
+  TStateVariable* found = nullptr;
+  TStateVariableIterator local(list);
+  TStateVariableIterator& walk = it ? *it : local;
+  for (walk.Restart(); walk.NotAtTail(); walk.PostInc()) {
+    if (walk.Current()->GetName() == ex) {
+      found = walk.Current();
+      break;
+    }
+  }
+  if (!found) {
+    found = new TStateVariable(ex);
+    list->addAtTail(found);
+  }
+  found->AddSignalObjToList(row);
+}
+
+}  // namespace
+
 void TSignalObj::GetStateVariables(TStateVariableIterator* it, TStateVariableList* list) {
   if (!list) return;
-  for (TEventIterator e = GetFirstEventI(); e.Valid(); e.GoNext()) {
-    const char* ex = e.GetExStateRaw();
-    if (!(ex[0] == '$' && ex[1] == '$')) continue;
-    TStateVariable* found = nullptr;
-    TStateVariableIterator local(list);
-    TStateVariableIterator& walk = it ? *it : local;
-    for (walk.Restart(); walk.NotAtTail(); walk.PostInc()) {
-      if (walk.Current()->GetName() == ex) {
-        found = walk.Current();
-        break;
-      }
-    }
-    if (!found) {
-      found = new TStateVariable(ex);
-      list->addAtTail(found);
-    }
-    found->AddSignalObjToList(this);
-  }
+  for (TEventIterator e = GetFirstEventI(); e.Valid(); e.GoNext()) AddStateVariableRef(this, e.GetExStateRaw(), it, list);
+}
+
+// A clock's computed edges never end; only its materialised edges can carry
+// an extended state, and there are finitely many of them.
+void TClock::GetStateVariables(TStateVariableIterator* it, TStateVariableList* list) {
+  if (!list) return;
+  TClockEventBlock* block = GetClockEventBlock();
+  if (!block) return;
+  for (TBigEvent* e = block->RealEvents.GetFirst(); e; e = static_cast<TBigEvent*>(e->next))
+    AddStateVariableRef(this, e->ExState, it, list);
 }
 
 TStateVariableList* GetStateVariableList() {

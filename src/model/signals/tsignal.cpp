@@ -14,7 +14,7 @@
 #include "model/signals/tsignal.h"
 #include "platform/kvassert.h"
 
-const char* const TSignal::AutoNamePrefix = "SIG";
+TMyString TSignal::AutoNamePrefix("SIG");
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
@@ -101,7 +101,9 @@ void TSignal::AddSmallEventNoDup(char state, const char* exState, double t) {
 // Lookup
 
 TEventIterator TSignal::GetFirstEventI() {
-  if (!IsOk()) kv::AssertFailed("IsOk()", "tsignal", __LINE__);
+  // A clock made without its edge blocks (a script's new clock before it is
+  // set up) has no events to walk: an unattached cursor ends every walk.
+  if (!IsOk()) return TEventIterator();
   return Events.peekHead();
 }
 
@@ -114,6 +116,8 @@ double TSignal::GetLastEventTime() {
 
 TEventIterator TSignal::GetEventI(long long n) {
   TEventIterator it = GetFirstEventI();
+  // A signal has no event before its first; a clock's edges go on both ways.
+  if (n < 0 && !IsClock()) return TEventIterator(Events, &Events.tail, 0);
   it.AdvanceBy(n);
   return it;
 }
@@ -305,7 +309,7 @@ bool TSignal::ResizeBitVectorIfNeeded(int oldBitSize) {
   if (size <= capacity) return false;
   // The text itself grows when it is written; only the room is recorded,
   // so a bus width read from a file never makes the row allocate it.
-  BitCapacity = size + 1;
+  BitCapacity = size < 2147483647 ? size + 1 : size;
   return true;
 }
 

@@ -391,7 +391,8 @@ class TSignal : public TSignalObj {
   TSignal(const char* newName, char pendingState);
   ~TSignal() override;
 
-  static const char* const AutoNamePrefix;  // "SIG"
+  // The prefix of automatic signal names ("SIG" until the options set it).
+  static TMyString AutoNamePrefix;
 
   // --- Virtual operations added by the signal --------------------------------
   // Up arrows mark a row sensitive to rising edges, down arrows to falling.

@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <cerrno>
 #include <cstdlib>
@@ -82,6 +83,7 @@ struct TLocalService::TImpl {
   QLocalServer server;
   Handler handler;
   std::string path;
+  bool busy = false;
 
   void Serve(QLocalSocket* socket) {
     if (!PeerIsThisUser(socket)) {
@@ -105,12 +107,25 @@ struct TLocalService::TImpl {
       if (uint32_t(buffer.size()) < 4 + length) return;
       const std::string command(buffer.constData() + 4, length);
       socket->setProperty("kvRequest", QByteArray());
+      // One request at a time: while the user answers a question of one,
+      // another is refused rather than stacking a second question.
+      if (busy) {
+        socket->write(&kRefused, 1);
+        socket->flush();
+        socket->disconnectFromServer();
+        return;
+      }
       // The handler may open a diagram and ask the user about unsaved edits;
-      // the answer goes out once it has decided.
+      // the answer goes out once it has decided, unless the requester has
+      // gone meanwhile (its socket is deleted in the question's event loop).
+      QPointer<QLocalSocket> guard(socket);
+      busy = true;
       const bool done = handler && handler(command);
-      socket->write(done ? &kDone : &kRefused, 1);
-      socket->flush();
-      socket->disconnectFromServer();
+      busy = false;
+      if (!guard || guard->state() != QLocalSocket::ConnectedState) return;
+      guard->write(done ? &kDone : &kRefused, 1);
+      guard->flush();
+      guard->disconnectFromServer();
     });
   }
 };

@@ -1,6 +1,7 @@
 // The device context over a QPainter.  The state lives in TGdiDC; here it
 // is handed to the painter lazily, just before something is drawn.
 #include "platform/qt/qtdc.h"
+#include "platform/qt/choosecolor.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,7 +12,6 @@
 namespace kv::qt {
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QPen ToQPen(const LOGPEN& lp) {
   if (lp.lopnStyle == PS_NULL) return QPen(Qt::NoPen);

@@ -24,12 +24,13 @@
 #include <algorithm>
 
 #include "platform/qt/execdialog.h"
+#include "platform/qt/choosecolor.h"
 
 namespace {
 
 std::string gPrintFile;
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+using kv::ToQColor;
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
 

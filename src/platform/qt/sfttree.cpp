@@ -8,10 +8,11 @@
 #include <algorithm>
 
 #include "platform/qt/qtdc.h"
+#include "platform/qt/choosecolor.h"
 #include "platform/qt/qtplatform.h"
 
 namespace {
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+using kv::ToQColor;
 COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "platform/qt/execdialog.h"
 #include "print/printer.h"
 #include "print/ui/printdialogs.h"
+#include "platform/qt/qtplatform.h"
 
 using kv::print::ControlName;
 
@@ -42,7 +43,7 @@ constexpr const char* kInSync = "INSYNC";
 
 // The output list: every kind the printer makes, in the order of their
 // numbers, so that the selection index is the kind.
-const char* const PrintToList[9] = {"Printer",
+const char* const PrintToList[10] = {"Printer",
                                     "File",
                                     "WMF Metafile[MS Word]",
                                     "MIF FrameMaker File",
@@ -50,7 +51,8 @@ const char* const PrintToList[9] = {"Printer",
                                     "EPS Encapsulated Postscript File",
                                     "TIFF Image File",
                                     "PNG Image File",
-                                    "JPEG Image File"};
+                                    "JPEG Image File",
+                                    "EMF Enhanced Metafile"};
 
 // Context help of the controls and labels.
 const std::pair<int, int> kHelpIds[] = {
@@ -63,7 +65,6 @@ const std::pair<int, int> kHelpIds[] = {
     {33, 353},   {36, 354},   {37, 355},   {38, 356},   {1338, 420}, {1334, 421}, {1335, 361}, {1336, 362},
     {1337, 381}};
 
-QString Qt8(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
 // A control's text into a settings field of N bytes, cut to N - 1 bytes.
 template <std::size_t N>
@@ -357,7 +358,7 @@ void TTimingPrintDialog::SetupWindow() {
   auto* kinds = static_cast<QComboBox*>(Control(543));
   kinds->clear();
   for (const char* text : PrintToList) kinds->addItem(text);
-  kinds->setCurrentIndex(fCurrentKind >= 0 && fCurrentKind < 9 ? fCurrentKind : -1);
+  kinds->setCurrentIndex(fCurrentKind >= 0 && fCurrentKind < 10 ? fCurrentKind : -1);
   ToDialog();
   CheckToFile(fCurrentKind != kPrintToPrinter);
   PreviewControlState(fCurrentKind == kPrintToEps);
@@ -371,18 +372,18 @@ void TTimingPrintDialog::ToDialog() {
   const TTimingPrintSettings& s = *fSettings;
   Check(1096, s.PrintImage == kPrintDiagram);
   Check(1100, s.PrintImage != kPrintDiagram);
-  SetText(10, Qt8(s.PrinterDescription));
+  SetText(10, kv::ToQt(s.PrinterDescription));
   auto* kinds = static_cast<QComboBox*>(Control(543));
   kinds->setCurrentIndex(s.PrintTo >= 0 && s.PrintTo < kinds->count() ? s.PrintTo : -1);
-  SetText(27, Qt8(s.PrintFileName));
+  SetText(27, kv::ToQt(s.PrintFileName));
   Check(25, s.AddPreviewToEPS);
   Check(49, s.PreviewInterchange);
   Check(50, s.PreviewTIFF5);
-  SetText(51, Qt8(s.PreviewRes));
+  SetText(51, kv::ToQt(s.PreviewRes));
   Check(11, s.EntireTime);
   Check(12, s.PrintTimeSpecified);
-  SetText(13, Qt8(s.FromTime));
-  SetText(14, Qt8(s.ToTime));
+  SetText(13, kv::ToQt(s.FromTime));
+  SetText(14, kv::ToQt(s.ToTime));
   if (s.SignalRange == 0) {
     Check(15, true);
     Check(16, false);
@@ -391,18 +392,18 @@ void TTimingPrintDialog::ToDialog() {
     Check(16, true);
   }
   Check(30, s.UseMargins);
-  SetText(55, Qt8(s.MifImageWidth));
-  SetText(34, Qt8(s.MarginLR));
-  SetText(35, Qt8(s.MarginTB));
-  SetText(39, Qt8(s.Header));
-  SetText(40, Qt8(s.Footer));
+  SetText(55, kv::ToQt(s.MifImageWidth));
+  SetText(34, kv::ToQt(s.MarginLR));
+  SetText(35, kv::ToQt(s.MarginTB));
+  SetText(39, kv::ToQt(s.Header));
+  SetText(40, kv::ToQt(s.Footer));
   Check(41, s.PrintTimeLine);
   Check(42, s.PrintBorderBox);
   Check(43, s.PrintSigNames);
   Check(44, s.PrintSigNamesOnEachPage);
-  SetText(45, Qt8(s.ScaleHorz));
-  SetText(46, Qt8(s.ScaleVert));
-  SetText(47, Qt8(s.ScaleHPage));
+  SetText(45, kv::ToQt(s.ScaleHorz));
+  SetText(46, kv::ToQt(s.ScaleVert));
+  SetText(47, kv::ToQt(s.ScaleHPage));
 }
 
 void TTimingPrintDialog::FromDialog() {
@@ -413,7 +414,7 @@ void TTimingPrintDialog::FromDialog() {
   PrinterSettings().PrintImage = image;
   // The description is only shown; it is kept as the printer gave it when
   // the field shows what the settings hold.
-  if (Text(10) != Qt8(s.PrinterDescription)) {
+  if (Text(10) != kv::ToQt(s.PrinterDescription)) {
     char description[68];
     CopyCut(description, Text(10));
     TTimingPrintSettings::SetField(s.PrinterDescription, description);
@@ -435,7 +436,7 @@ void TTimingPrintDialog::FromDialog() {
   CopyCut(s.MarginLR, Text(34));
   // "Auto" only stands in for the top/bottom margin of the picture kinds.
   if (std::strcmp(fSaveBuffer, kInSync) == 0) CopyCut(s.MarginTB, Text(35));
-  else CopyCut(s.MarginTB, Qt8(fSaveBuffer));
+  else CopyCut(s.MarginTB, kv::ToQt(fSaveBuffer));
   CopyCut(s.Header, Text(39));
   CopyCut(s.Footer, Text(40));
   s.PrintTimeLine = Checked(41);
@@ -472,7 +473,7 @@ std::string TTimingPrintDialog::DefaultFileName(const char* extension, bool para
 }
 
 void TTimingPrintDialog::SetDefaultName(const char* extension) {
-  SetText(27, Qt8(DefaultFileName(extension, !DiagramChosen()).c_str()));
+  SetText(27, kv::ToQt(DefaultFileName(extension, !DiagramChosen()).c_str()));
 }
 
 void TTimingPrintDialog::RunKindHandler(int kind) {
@@ -486,6 +487,7 @@ void TTimingPrintDialog::RunKindHandler(int kind) {
     case kPrintToTiff: HandlePrintTIFFClicked(); break;
     case kPrintToPng: HandlePrintPNGClicked(); break;
     case kPrintToJpeg: HandlePrintJPGClicked(); break;
+    case kPrintToEmf: HandlePrintEMFClicked(); break;
     default: break;
   }
 }
@@ -545,6 +547,10 @@ void TTimingPrintDialog::HandlePrintPNGClicked() {
   HandlePrintWMFClicked();
   SetDefaultName(".png");
 }
+void TTimingPrintDialog::HandlePrintEMFClicked() {
+  HandlePrintWMFClicked();
+  SetDefaultName(".emf");
+}
 void TTimingPrintDialog::HandlePrintJPGClicked() {
   HandlePrintWMFClicked();
   SetDefaultName(".jpg");
@@ -567,7 +573,7 @@ void TTimingPrintDialog::CheckUseMargins(bool on) {
   Enable({32, 31, 34}, on);
   if (k == kPrintToPrinter || k == kPrintToFile) {
     if (std::strcmp(fSaveBuffer, kInSync) != 0) {
-      SetText(35, Qt8(fSaveBuffer));
+      SetText(35, kv::ToQt(fSaveBuffer));
       std::strcpy(fSaveBuffer, kInSync);
     }
     Enable({33, 35}, on);
@@ -622,7 +628,7 @@ void TTimingPrintDialog::HandleEntireTimeClicked() {
   SetText(13, "0");
   TMyString t;
   TFixTime(CalcLastTime()).StrValue(t);
-  SetText(14, Qt8(t));
+  SetText(14, kv::ToQt(t));
 }
 
 void TTimingPrintDialog::HandleFromTimeSetFocus() {
@@ -635,7 +641,7 @@ void TTimingPrintDialog::SetLastTime() {
   if (!Checked(11)) return;
   TMyString t;
   TFixTime(CalcLastTime()).StrValue(t);
-  SetText(14, Qt8(t));
+  SetText(14, kv::ToQt(t));
 }
 
 void TTimingPrintDialog::HandleAllSignalsClicked() {
@@ -689,7 +695,7 @@ void TTimingPrintDialog::HandlePrinterSetupClicked() {
   if (Printer) Printer->CreateSetupDlg(parentWidget());
   setEnabled(true);
   // The printer line shows the printer now chosen.
-  SetText(10, Qt8(PrinterSettings().PrinterDescription));
+  SetText(10, kv::ToQt(PrinterSettings().PrinterDescription));
 }
 
 void TTimingPrintDialog::HandleHelpClicked() {
@@ -717,7 +723,7 @@ bool TTimingPrintDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool TTimingPrintDialog::GoingToFile() {
   const int k = static_cast<QComboBox*>(Control(543))->currentIndex();
-  return k >= 1 && k <= 8;
+  return k >= 1 && k <= kPrintToEmf;
 }
 
 bool TTimingPrintDialog::CanClose() {
@@ -753,7 +759,7 @@ void TTimingPrintDialog::FillImageViews() {
   list->clear();
   if (DList<TImageView*>* views = GetImageViews())
     for (DListIterator<TImageView*> it(views); it.NotAtTail(); it.PreInc())
-      if (it.Current()) list->addItem(Qt8(it.Current()->name));
+      if (it.Current()) list->addItem(kv::ToQt(it.Current()->name));
 }
 
 void TTimingPrintDialog::ShowImageView(TImageView* view) {
@@ -774,7 +780,7 @@ void TTimingPrintDialog::ShowImageView(TImageView* view) {
   const int kind = kinds->currentIndex();
   ToDialog();
   kinds->setCurrentIndex(kind);
-  SetText(10, Qt8(mine.PrinterDescription));
+  SetText(10, kv::ToQt(mine.PrinterDescription));
   *fSettings = mine;
   Enable({44}, Checked(43));
   CheckUseMargins(copy.UseMargins != 0);
@@ -817,10 +823,10 @@ void TTimingPrintDialog::HandleImageViewAddClicked() {
   if (QListWidgetItem* item = list->currentItem(); item && item->isSelected())
     selected = FindImageView(item->text().toUtf8().constData());
   if (selected) {
-    proposed = Qt8(selected->name);
+    proposed = kv::ToQt(selected->name);
   } else {
     TImageView probe;  // only for the automatic name it proposes
-    proposed = Qt8(probe.name);
+    proposed = kv::ToQt(probe.name);
   }
   QInputDialog ask(this);
   ask.setObjectName("IDD_VIEWNAME");
@@ -852,7 +858,7 @@ void TTimingPrintDialog::HandleImageViewAddClicked() {
       view = new TImageView;
       view->SetName(answer.constData());
       views->addAtTail(view);
-      list->addItem(Qt8(answer.constData()));
+      list->addItem(kv::ToQt(answer.constData()));
     }
     // A view is kept in the diagram file: the diagram has changed.
     MarkModified();

@@ -73,6 +73,7 @@ class TTimingPrintDialog : public QDialog {
   void HandlePrintTIFFClicked();
   void HandlePrintPNGClicked();
   void HandlePrintJPGClicked();
+  void HandlePrintEMFClicked();
   // Image views.
   void FillImageViews();
   void ShowImageView(TImageView* view);

@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
 #include "print/printer.h"
+#include "platform/qt/qtplatform.h"
 
 namespace kv::print {
 QString ControlName(int id) { return QString("IDC_%1").arg(id); }
@@ -26,7 +27,6 @@ namespace {
 
 TAbortPrintingDialog* gAbortDialog = nullptr;
 
-QString Qt8(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
 TMyPrinter* MyPrinter() { return dynamic_cast<TMyPrinter*>(Printer); }
 
@@ -61,12 +61,12 @@ TAbortPrintingDialog::TAbortPrintingDialog(QWidget* parent) : QDialog(parent) {
 
 void TAbortPrintingDialog::SetupWindow() {
   const TPrinterHost& host = gPrinterHost();
-  fApp->setText(host.AppName ? Qt8(host.AppName().c_str()) : QString("Harrowquill Pro"));
+  fApp->setText(host.AppName ? kv::ToQt(host.AppName().c_str()) : QString("Harrowquill Pro"));
   fPage->setText("is now printing page 1 on the ");
   TMyPrinter* p = MyPrinter();
   const std::string device = p ? static_cast<const char*>(p->Device) : "";
   const std::string port = p ? static_cast<const char*>(p->Port) : "";
-  fPrinter->setText(Qt8((device + " connected to " + port).c_str()));
+  fPrinter->setText(kv::ToQt((device + " connected to " + port).c_str()));
 }
 
 void TAbortPrintingDialog::NewPage(int page) {
@@ -129,8 +129,8 @@ TPrintSetupDialog::TPrintSetupDialog(QWidget* parent, const std::vector<std::str
   fPrinters = new QComboBox(this);
   fPrinters->setObjectName(ControlName(1139));
   label->setBuddy(fPrinters);
-  for (const std::string& p : printers) fPrinters->addItem(Qt8(p.c_str()));
-  const int at = fPrinters->findText(Qt8(current.c_str()));
+  for (const std::string& p : printers) fPrinters->addItem(kv::ToQt(p.c_str()));
+  const int at = fPrinters->findText(kv::ToQt(current.c_str()));
   if (at >= 0) fPrinters->setCurrentIndex(at);
   fPrinters->setMinimumWidth(240);
   row->addWidget(label);
@@ -170,7 +170,7 @@ void TViewSelectionDialog::SetupWindow() {
   fList->clear();
   if (DList<TImageView*>* views = GetImageViews())
     for (DListIterator<TImageView*> it(views); it.NotAtTail(); it.PreInc())
-      if (it.Current()) fList->addItem(Qt8(it.Current()->name));
+      if (it.Current()) fList->addItem(kv::ToQt(it.Current()->name));
 }
 
 void TViewSelectionDialog::HandleCmOk() {

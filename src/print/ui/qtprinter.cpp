@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "graphics/dcgd.h"
 #include "graphics/gd.h"
 #include "graphics/metarec.h"
 #include "graphics/outfile.h"
@@ -101,6 +103,95 @@ QByteArray BaselineTiff(const QImage& source) {
   return out;
 }
 
+// Draws as the file devices do: every line and letter reaches the picture,
+// whatever the drawing clips to.
+class TUnclippedGD final : public TDCGD {
+ public:
+  using TDCGD::TDCGD;
+  int SelectClipRgn(const TRegion&) override { return NULLREGION; }
+};
+
+// The rectangle of the pixels that are not white (right and bottom
+// exclusive); empty when there are none.
+TRect InkBox(const QImage& image) {
+  const int w = image.width(), h = image.height();
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = 0; y < h; ++y) {
+    const uchar* line = image.constScanLine(y);
+    int first = -1, last = -1;
+    for (int x = 0; x < w; ++x)
+      if (line[x] != 0xFF) {
+        first = x;
+        break;
+      }
+    if (first < 0) continue;
+    for (int x = w - 1; x >= first; --x)
+      if (line[x] != 0xFF) {
+        last = x;
+        break;
+      }
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right < 0) return TRect();
+  return TRect(left, top, right + 1, bottom + 1);
+}
+
+TRect MeasureInk(int dpiX, int, TSize size, const TPrinterHost::TDraw& draw) {
+  if (size.cx <= 0 || size.cy <= 0) return TRect();
+  QImage image(size.cx, size.cy, QImage::Format_Grayscale8);
+  if (image.isNull()) return TRect();
+  image.fill(0xFF);
+  {
+    auto dc = kv::qt::CreateImageDC(image, dpiX);
+    TUnclippedGD gd(dc.get());
+    draw(gd);
+  }
+  return InkBox(image);
+}
+
+bool WriteImage(const QImage& image, const std::string& path, int kind, std::string* error) {
+  if (image.isNull()) {
+    if (error) *error = "Cannot write \"" + path + "\": the picture cannot be drawn";
+    return false;
+  }
+  if (kind == kPrintToTiff) {
+    const QByteArray tiff = BaselineTiff(image);
+    return kv::WriteFileAtomic(path, tiff.constData(), static_cast<std::size_t>(tiff.size()), error);
+  }
+  const char* format = kind == kPrintToPng ? "PNG" : "JPEG";
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image)) {
+    if (error) *error = "Cannot write \"" + path + "\": " + writer.errorString().toStdString();
+    return false;
+  }
+  return kv::WriteFileAtomic(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), error);
+}
+
+bool WriteRaster(int dpiX, int dpiY, TSize size, const TPrinterHost::TDraw& draw, const std::string& path, int kind,
+                 std::string* error) {
+  if (size.cx <= 0 || size.cy <= 0) {
+    if (error) *error = "Cannot write \"" + path + "\": the picture is empty";
+    return false;
+  }
+  QImage image(size.cx, size.cy, QImage::Format_RGB32);
+  if (!image.isNull()) {
+    image.fill(Qt::white);
+    auto dc = kv::qt::CreateImageDC(image, dpiX);
+    TDCGD gd(dc.get());
+    draw(gd);
+  }
+  // The resolution tells readers the picture's printed size.
+  image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+  image.setDotsPerMeterY(qRound(dpiY / 0.0254));
+  return WriteImage(image, path, kind, error);
+}
+
 }  // namespace
 
 bool SaveRasterPicture(TGD& picture, const std::string& path, int kind, std::string* error) {
@@ -127,24 +218,7 @@ bool SaveRasterPicture(TGD& picture, const std::string& path, int kind, std::str
       image = QImage();
   }
   DeleteMetaFilePict(pict);
-  if (kind == kPrintToTiff && !image.isNull()) {
-    const QByteArray tiff = BaselineTiff(image);
-    return kv::WriteFileAtomic(path, tiff.constData(), static_cast<std::size_t>(tiff.size()), error);
-  }
-  const char* format = kind == kPrintToPng ? "PNG" : "JPEG";
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  if (image.isNull()) {
-    if (error) *error = "Cannot write \"" + path + "\": the picture cannot be drawn";
-    return false;
-  }
-  if (!writer.write(image)) {
-    if (error) *error = "Cannot write \"" + path + "\": " + writer.errorString().toStdString();
-    return false;
-  }
-  return kv::WriteFileAtomic(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), error);
+  return WriteImage(image, path, kind, error);
 }
 
 // The printers to choose from: the system's, then Qt's PDF printer, which
@@ -174,6 +248,8 @@ void InstallQtPrinter() {
   host.CreatePrinterDC = OpenPrinter;
   host.DeleteDC = ClosePrinter;
   host.SaveRaster = SaveRasterPicture;
+  host.MeasureInk = MeasureInk;
+  host.WriteRaster = WriteRaster;
   host.SetupDialog = RunSetupDialog;
   host.OpenProgress = [] { CreateAbortPrintingDialog(); };
   host.ProgressNewPage = [](int page) {

@@ -348,7 +348,21 @@ bool WriteCommandFile(TSimulationProject* p, const std::string& path, std::strin
     }
   }
   if (!(hooks.isSimIndependently && hooks.isSimIndependently())) text += std::string(GetSimFile()->Canonical()) + "\n";
-  text += static_cast<const char*>(CommandLineParameters(p));
+  // The command-file reader splits at white space and takes quotes as part
+  // of a word: the options go in as words, quoted only where a word holds
+  // a blank.
+  std::string options = static_cast<const char*>(CommandLineParameters(p));
+  std::vector<char> buffer(options.begin(), options.end());
+  buffer.push_back('\0');
+  static constexpr int kMaxWords = 512;
+  std::vector<char*> words(kMaxWords + 1);
+  const int n = SplitQuotedWordsFromDialog(buffer.data(), words.data(), ' ', true, kMaxWords);
+  for (int i = 0; i < n; ++i) {
+    const std::string w = words[i];
+    if (w.empty()) continue;
+    text += (i ? " " : "") + (w.find(' ') == std::string::npos ? w : "\"" + w + "\"");
+  }
+  if (n > 0) text += "\n";
   return kv::WriteFileAtomic(path, text.data(), text.size(), error);
 }
 

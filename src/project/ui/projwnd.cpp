@@ -738,10 +738,14 @@ int TProjectWindow::WndSaveAs() {
     std::size_t slash = path.rfind('/');
     std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
     if (last.find('.') == std::string::npos) path += PROJECT_EXTENSION;
+    // The files are written relative to the new project file: its name
+    // comes first, and stays only when the write succeeded.
+    TSFileName* const previous = current;
+    fProject->SetProjectFileName(path.c_str());
     if (!WriteBoth(this, FullPathOf(path.c_str()))) {
+      fProject->SetProjectFileName(previous);
       result = kv::IDCANCEL;
     } else {
-      fProject->SetProjectFileName(path.c_str());
       fProject->SetModified(false);
       if (GetOptions()) GetOptions()->ProjectHistory.UpdateList(TMyString(FullPathOf(path.c_str()).c_str()));
       std::size_t dot = path.rfind('.');
@@ -760,8 +764,12 @@ int TProjectWindow::WndSaveNewProject() {
   std::string path = kv::SaveFileDialog(this, "Save New Project As", "Project Files (*.hpj);;All Files (*.*)",
                                         Q(std::string(current->GetPathOnly()) + current->GetNameAndExt()));
   if (path.empty()) return kv::IDCANCEL;
-  if (!WriteBoth(this, FullPathOf(path.c_str()))) return kv::IDCANCEL;
+  TSFileName* const previous = current;
   fProject->SetProjectFileName(path.c_str());
+  if (!WriteBoth(this, FullPathOf(path.c_str()))) {
+    fProject->SetProjectFileName(previous);
+    return kv::IDCANCEL;
+  }
   fProject->SetModified(false);
   if (GetOptions()) GetOptions()->ProjectHistory.UpdateList(TMyString(FullPathOf(path.c_str()).c_str()));
   std::size_t dot = path.rfind('.');

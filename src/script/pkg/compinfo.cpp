@@ -33,7 +33,10 @@ TMonitorNode* Here(TMonitorCursor* i) { return i->NotAtTail() ? i->Current() : n
 TSigObjList* RowsOf(TStateVariable* v) {
   const TStateVariableRows* rows = v->GetSignalObjList();
   if (!rows) return nullptr;
-  auto* list = kvbind::NewOwned<TSigObjList>(false);
+  auto* list = new TSigObjList(false);
+  kvbind::RecordOwned(
+      list, [](void* q) { delete static_cast<TSigObjList*>(q); }, kvbind::kOwnedObject,
+      [](void* q) { static_cast<TSigObjList*>(q)->Flush(false); });
   for (auto* e = rows->head.next; e != &rows->tail; e = e->next) list->addAtTail(e->item);
   return list;
 }

@@ -35,6 +35,32 @@ void Restart(DListIterator<T*>* it) {
   if (Attached(it)) it->Restart();
 }
 
+// Whether the list holds the item.  A list that deletes its items would
+// delete one it holds twice: such an Add is refused with a message naming
+// the parameter.
+template <class L, class T>
+bool Holds(const L* list, const T* item) {
+  for (const auto* e = list->head.next; e != &list->tail; e = e->next)
+    if (e->item == item) return true;
+  return false;
+}
+template <class L, class T>
+bool RefuseHeld(const L* list, const T* item, kvbind::TCall& c) {
+  if (!Holds(list, item)) return false;
+  c.Fail(c.Param(1).name + " is already in the list");
+  return true;
+}
+// For a list of the program that deletes its items: besides one it holds,
+// an item that is not the script's own belongs to another such list, which
+// would delete it too.
+template <class L, class T>
+bool RefuseOwned(const L* list, const T* item, kvbind::TCall& c) {
+  if (RefuseHeld(list, item, c)) return true;
+  if (kvbind::OwnedByScript(list) || kvbind::OwnedByScript(item)) return false;
+  c.Fail(c.Param(1).name + " already belongs to another list");
+  return true;
+}
+
 // The item goes to the list's tail; an object of the script put into a list
 // of the program is the program's from then on.
 template <class L, class T>

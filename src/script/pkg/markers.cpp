@@ -109,7 +109,8 @@ void Register_TTextObjectPtr(kvbind::TRegistry& r) {
 }
 
 void Register_TAttachableListPtr(kvbind::TRegistry& r) {
-  r.Package("TAttachableListPtr").Def("Add", "THIS, textObj", [](TAttachableList* l, TAttachable* a) {
+  r.Package("TAttachableListPtr").Def("Add", "THIS, textObj", [](TAttachableList* l, TAttachable* a, kvbind::TCall& c) {
+    if (kvpkg::RefuseOwned(l, a, c)) return;
     kvbind::Adopt(l, a);
     l->addAtTail(a);
   });

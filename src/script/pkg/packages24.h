@@ -12,6 +12,7 @@ class ITreeScope;
 // nodes, handed out as the ports they are.
 using TTreeConnectionInstIter = DListIterator<ITreeScope*>;
 KV_BIND_PACKAGE(TTreeConnectionInstIter, "TTreeConnectionInstIterPtr");
+KV_BIND_LASTING(TTreeConnectionInstIter);
 
 namespace kvbind {
 class TRegistry;

@@ -5,17 +5,20 @@
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmlist.h"
 #include "script/bindtypes.h"
+#include "script/pkg/listpkg.h"
 #include "script/pkg/packages.h"
 
 void Register_TParmDataListPtr(kvbind::TRegistry& r) {
   r.Package("TParmDataListPtr")
       .Def("Add", "THIS, parmData",
-           [](TParmDataList* l, TParmData* d) {
+           [](TParmDataList* l, TParmData* d, kvbind::TCall& c) {
+             if (l->OwnsValues() ? kvpkg::RefuseOwned(l, d, c) : kvpkg::RefuseHeld(l, d, c)) return;
              if (l->OwnsValues()) kvbind::Adopt(l, d);
              l->Add(d);
            })
       .Def("addAtTail", "THIS, parmData",
-           [](TParmDataList* l, TParmData* d) {
+           [](TParmDataList* l, TParmData* d, kvbind::TCall& c) {
+             if (l->OwnsValues() ? kvpkg::RefuseOwned(l, d, c) : kvpkg::RefuseHeld(l, d, c)) return;
              if (l->OwnsValues()) kvbind::Adopt(l, d);
              l->addAtTail(d);
            })
@@ -35,7 +38,8 @@ void Register_TParmDataIteratorPtr(kvbind::TRegistry& r) {
 void Register_TParmListPtr(kvbind::TRegistry& r) {
   r.Package("TParmListPtr")
       .Def("Add", "THIS, parm",
-           [](TParmList* l, TParm* p) {
+           [](TParmList* l, TParm* p, kvbind::TCall& c) {
+             if (l->OwnsParms() ? kvpkg::RefuseOwned(l, p, c) : kvpkg::RefuseHeld(l, p, c)) return;
              if (l->OwnsParms()) kvbind::Adopt(l, p);
              l->Add(p);
            })

@@ -4,6 +4,7 @@
 
 #include "core/prop.h"
 #include "options/histlist.h"
+#include "options/options.h"
 #include "script/bind.h"
 #include "script/pkg/packages24.h"
 
@@ -68,3 +69,5 @@ void RegisterPropertyPackages(kvbind::TRegistry& r) {
       .Def("NotAtTail", "THIS", [](TMyStringIter* i) { return i->NotAtTail(); });
   r.Package("TMyStringPtr").Def("ptr", "THIS", [](TMyString* s) -> const char* { return *s; });
 }
+
+bool kvbind::IsApplicationPropList(const void* p) { return p && p == GetAppPropList(); }

@@ -1,6 +1,7 @@
 // The main scripting package qor: the application, the project, the active
 // diagram's lists, cursors, lists and model objects made for scripts, the
 // edge walk, HDL texts, legal names, radix conversions and state tests.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/mystring.h"
 #include "core/prop.h"
@@ -197,13 +199,44 @@ void ModifyTSFor(long long ts, int index, int value, TCall& c) {
 
 // The active diagram's rows that are neither clocks nor spacers, in order.
 TSigList* ScriptSignalList() {
-  auto* list = ScriptOwned(new TSigList);
+  auto* list = new TSigList;
+  kvbind::RecordOwned(
+      list, [](void* q) { delete static_cast<TSigList*>(q); }, kvbind::kOwnedObject,
+      [](void* q) { static_cast<TSigList*>(q)->flush(0); });
   if (TSigObjList* rows = GetScrSignals())
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
       TSignal* s = e->item ? e->item->ToSignal() : nullptr;
       if (s && !s->IsClockRow() && !s->IsSpacer()) list->addAtTail(s);
     }
   return list;
+}
+
+// --- state variables ------------------------------------------------------------
+
+// The list is rebuilt on every call: the variables, their row lists and the
+// cursors handed out before are deleted or stand on deleted elements, so
+// their handles are forgotten first.
+std::vector<const void*> gStateVariableCursors;
+
+DListIterator<TStateVariable*>* StateVariablesIter() {
+  for (const void* c : gStateVariableCursors) kvbind::ForgetObject(c);
+  if (TStateVariableList* list = GetStateVariableList())
+    for (auto* e = list->head.next; e != &list->tail; e = e->next) {
+      kvbind::ForgetObject(e->item);
+      if (e->item) kvbind::ForgetObject(e->item->GetSignalObjList());
+    }
+  auto* it = GetStateVariablesIter();
+  gStateVariableCursors.push_back(it);
+  // The cursor is the script's; once it is deleted its address is nobody's.
+  kvbind::RecordOwned(
+      it,
+      [](void* q) {
+        auto& all = gStateVariableCursors;
+        all.erase(std::remove(all.begin(), all.end(), q), all.end());
+        delete static_cast<DListIterator<TStateVariable*>*>(q);
+      },
+      kvbind::kOwnedCursor);
+  return it;
 }
 
 // --- input box --------------------------------------------------------------------
@@ -294,7 +327,7 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("GetTimeConstraintListIter", "", []() { return ScriptCursor(GetTimeConstraintListIter()); })
       .Def("GetDelayListIter", "", []() { return ScriptCursor(GetDelayListIter()); })
       .Def("GetRegisterSignalIter", "", []() { return ScriptCursor(GetRegisterSignalIter()); })
-      .Def("GetStateVariablesIter", "", []() { return ScriptCursor(GetStateVariablesIter()); })
+      .Def("GetStateVariablesIter", "", StateVariablesIter)
       .Def("GetTimFileTemplate", "", []() { return GetTimFileTemplate(); })
       .Def("GetExecutionDirectory", "", []() { return GetExecutionDirectory(); })
       .Def("GetAppName", "", []() { return gQorHost->GetAppName(); })

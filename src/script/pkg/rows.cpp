@@ -10,6 +10,7 @@
 #include "model/signals/tsignal.h"
 #include "view/selection.h"
 #include "script/bindtypes.h"
+#include "script/pkg/listpkg.h"
 #include "script/pkg/packages.h"
 
 namespace {
@@ -110,7 +111,8 @@ void Register_TSigObjListPtr(kvbind::TRegistry& r) {
   r.Package("TSigObjListPtr")
       .Def("SetVisibleSignals", "THIS, time", [](TSigObjList* l, double t) { l->SetVisibleSignals(t); })
       .Def("Add", "THIS, signal",
-           [](TSigObjList* l, TSignalObj* row) {
+           [](TSigObjList* l, TSignalObj* row, kvbind::TCall& c) {
+             if (l->OwnsRows() ? kvpkg::RefuseOwned(l, row, c) : kvpkg::RefuseHeld(l, row, c)) return;
              // A row that goes into a list of the program is the program's.
              if (l->OwnsRows()) kvbind::Adopt(l, row);
              l->Add(row, true);

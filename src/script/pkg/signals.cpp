@@ -123,9 +123,7 @@ void Register_TBusPtr(kvbind::TRegistry& r) {
       .Def("SetName", "THIS, name", [](TBus* b, const char* name) { b->SetName(name); })
       .Def("SetNameOrClosest", "THIS, name", [](TBus* b, const char* name) { return SetNameOrClosest(*b, name); })
       .Def("AddBusSignals", "THIS, signals,hide",
-           [](TBus* b, TSigObjList* rows, bool hide) {
-             if (rows->head.next != &rows->tail) b->AddBusSignals(*rows, hide);
-           })
+           [](TBus* b, TSigObjList* rows, bool hide) { AddBusSignals(b, rows, hide); })
       .Def("AddFutureBusEvent", "THIS, states,time",
            [](TBus* b, const char* states, double time) {
              const std::size_t n = std::strlen(states);

@@ -35,9 +35,12 @@ void Register_TFileColumnIteratorPtr(kvbind::TRegistry& r) {
 
 void Register_TFileAssocListPtr(kvbind::TRegistry& r) {
   // The list deletes its associations when it is emptied: one that it holds
-  // already is not appended again, or it would be deleted twice.
-  r.Package("TFileAssocListPtr").Def("addAtTail", "THIS, newNode", [](DList<TFileAssocNode*>* l, TFileAssocNode* node) {
-    DListIterator<TFileAssocNode*> it(l);
-    if (!it.findF(node)) kvpkg::Push(l, node);
-  });
+  // already is not appended again, nor one that another list holds, or it
+  // would be deleted twice.
+  r.Package("TFileAssocListPtr")
+      .Def("addAtTail", "THIS, newNode", [](DList<TFileAssocNode*>* l, TFileAssocNode* node, kvbind::TCall& c) {
+        if (kvpkg::Holds(l, node)) return;
+        if (kvpkg::RefuseOwned(l, node, c)) return;
+        kvpkg::Push(l, node);
+      });
 }

@@ -315,6 +315,13 @@ TButtonBar::TButtonBar(QWidget* parent) : QWidget(parent) {
       if (it != fCommands.end() && it->second) it->second();
     });
   }
+  AddSignalButton->RightClick = [this] {
+    std::string text;
+    if (AskPrefix(this, "Modify Auto Signal Name Prefix", "Enter a new auto signal name prefix:",
+                  "Modify Auto Signal Name Prefix", "Spaces are not allowed in signal names. New prefix:",
+                  static_cast<const char*>(TSignal::AutoNamePrefix), 1018, text))
+      TSignal::AutoNamePrefix = text.c_str();
+  };
   AddClockButton->RightClick = [this] {
     std::string text;
     if (AskPrefix(this, "Modify Auto Clock Name Prefix", "Enter a new auto clock name prefix:",
@@ -467,12 +474,10 @@ void TButtonBar::EditPrefix(int i) {
   const TMode m = static_cast<TMode>(i);
   const char* old = ModeAutoNamePrefix(m);
   if (!old || i > 5 || !texts[i].caption) return;
-  std::string text;
-  // Parameter names follow the same rule as signal names: no blanks.
-  if (!AskPrefix(this, texts[i].caption, texts[i].prompt, texts[i].caption,
-                 "Spaces are not allowed in names. New prefix:", old, 394, text))
-    return;
-  const char* kept = Keep(text);
+  // Unlike the row prefixes, the entered text is taken as it is.
+  TInputDialog dialog(this, texts[i].caption, texts[i].prompt, old, 394);
+  if (kv::ExecDialog(dialog) != QDialog::Accepted) return;
+  const char* kept = Keep(dialog.Text());
   switch (m) {
     case ModeDelay: TDelay::AutoNamePrefix = kept; break;
     case ModeHold: THold::AutoNamePrefix = kept; break;

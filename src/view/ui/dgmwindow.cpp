@@ -24,6 +24,7 @@
 #include "model/signals/siglist.h"
 #include "options/options.h"
 #include "model/parameters/parmtypes.h"
+#include "platform/msgbox.h"
 #include "platform/qt/qtdc.h"
 #include "document/diagramio.h"
 #include "model/signals/bus.h"
@@ -99,6 +100,20 @@ class TDgmWindowSide : public IDrawWndSide {
   }
   void EditSelectedRows(TSigObjIterator& row) override {
     if (DrawWndDialogs().SignalProperties) DrawWndDialogs().SignalProperties(row);
+  }
+  void ClearLabelSelection() override { fW.LabelWnd->ClearSelections(); }
+  void AddLabelSelection(TSignalObj* row) override {
+    if (!row) return;
+    fW.LabelWnd->SelectedRows().detach(row);
+    fW.LabelWnd->SelectedRows().addAtTail(row);
+    fW.LabelWnd->SetSignalsAreSelected(true);
+    fW.LabelWnd->Invalidate(true);
+  }
+  void ShowExclamation(const char* text, const char* caption) override {
+    kv::MessageBox(text ? text : "", caption ? caption : "", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
+  void ReshowParmDlgIfHid() override {
+    if (DrawWndDialogs().ReshowParmDialog) DrawWndDialogs().ReshowParmDialog();
   }
   void ShowStatus(const char* text) override { ViewStatusMessage(text); }
   void RestoreStatus() override { ViewStatusRestore(); }
@@ -282,7 +297,7 @@ void TDrawWnd::InvalidateWindow(double t1, double t2) {
 
 void TDrawWnd::CalcRepaintingNeeded(bool all) { fCore.CalcRepaintingNeeded(all); }
 
-void TDrawWnd::StateChanged(char state, bool) {
+void TDrawWnd::StateChanged(char state, bool apply) {
   // Each drawing state has a cursor of its own so the user sees what a
   // click will draw; the look of each is ours to choose.
   Qt::CursorShape shape = Qt::CrossCursor;
@@ -298,6 +313,12 @@ void TDrawWnd::StateChanged(char state, bool) {
   }
   CurrentCursor = shape;
   setCursor(shape);
+  // The tool bar's state applies to the segment the user picked.
+  TSelection* sel = GetSelection();
+  if (!apply || !sel || sel->GetValidSelType() != SelSegment) return;
+  sel->ChangeSegmentState(state);
+  fCore.CalcRepaintingNeeded(false);
+  Invalidate(true);
 }
 
 void TDrawWnd::paintEvent(QPaintEvent* e) {

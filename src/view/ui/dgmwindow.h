@@ -65,6 +65,8 @@ struct TDrawWndDialogs {
   std::function<void(TExpr*)> ClockExprRecalculated;
   std::function<void(TSignalObj&, TEventIterator&)> BusState;
   std::function<void()> CancelBusState;
+  // The parameter properties dialog that a pick hid comes back.
+  std::function<void()> ReshowParmDialog;
 };
 TDrawWndDialogs& DrawWndDialogs();
 

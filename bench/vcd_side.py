@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""VCD import side by side with GTKWave's vcd2fst on the same dumps.
+
+  vcd_side.py [--work DIR] [--runs N] [--importer PATH] [--only few|many]
+
+Two designs of our own are simulated once with Icarus Verilog (iverilog,
+vvp) into DIR (kept, so later runs reuse the dumps):
+
+  few   a clock and a handful of counters over many cycles (~100 MB)
+  many  10 000 eight-bit registers, all changing every cycle (~100 MB)
+
+Then each dump is imported by bench_io_vcd --import (a release build) and
+converted by vcd2fst, in turn, N times each; the medians of wall time and
+peak memory (GNU time), the ratio of the medians, and the importer's own
+figures (events, event store, peak over store) are printed.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def few_design(vcd, cycles):
+    return """`timescale 1ns/1ps
+module tb;
+  reg clk;
+  reg [7:0] c8;
+  reg [15:0] c16;
+  reg [31:0] c32;
+  reg [63:0] c64;
+  integer n;
+  initial begin
+    $dumpfile("%s");
+    $dumpvars(0, tb);
+    clk = 0; c8 = 0; c16 = 0; c32 = 0; c64 = 0; n = 0;
+    repeat (%d) begin
+      #5 clk = 1;
+      c8 = c8 + 1; c16 = c16 + 3; c32 = c32 * 1664525 + 1013904223; c64 = c64 + 64'h0123456789abcdef;
+      n = n - 1;
+      #5 clk = 0;
+    end
+  end
+endmodule
+""" % (vcd, cycles)
+
+
+def many_design(vcd, variables, cycles):
+    lines = ["`timescale 1ns/1ps", "module tb;", "  reg clk;"]
+    lines += ["  reg [7:0] v%d;" % i for i in range(variables)]
+    lines += ["  integer k;", "  initial begin", '    $dumpfile("%s");' % vcd, "    $dumpvars(0, tb);",
+              "    clk = 0;"]
+    lines += ["    v%d = %d;" % (i, i % 256) for i in range(variables)]
+    lines += ["    for (k = 0; k < %d; k = k + 1) begin" % cycles, "      #5 clk = 1;"]
+    lines += ["      v%d = v%d + %d;" % (i, i, 1 + i % 7) for i in range(variables)]
+    lines += ["      #5 clk = 0;", "    end", "  end", "endmodule", ""]
+    return "\n".join(lines)
+
+
+def make_dump(work, name, source):
+    vcd = os.path.join(work, name + ".vcd")
+    if os.path.exists(vcd):
+        return vcd
+    v = os.path.join(work, name + ".v")
+    with open(v, "w") as f:
+        f.write(source(vcd))
+    exe = os.path.join(work, name + ".vvp")
+    subprocess.run(["iverilog", "-g1995", "-o", exe, v], check=True)
+    subprocess.run(["vvp", "-n", exe], check=True, stdout=subprocess.DEVNULL)
+    return vcd
+
+
+def timed(argv, out_path):
+    # GNU time measures the program alone.
+    figures = out_path + ".time"
+    with open(out_path, "w") as out:
+        p = subprocess.run(["/usr/bin/time", "-o", figures, "-f", "%e %M"] + argv, stdout=out,
+                           stderr=subprocess.STDOUT)
+    if p.returncode != 0:
+        sys.exit("%s ended with status %d:\n%s" % (argv[0], p.returncode, open(out_path).read()))
+    wall, peak = open(figures).read().split()[-2:]
+    return float(wall), int(peak)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--work", default="/tmp/kv_vcd_side")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--importer", default=os.path.join(HERE, "..", "build", "release", "bin", "bench_io_vcd"))
+    ap.add_argument("--only", choices=["few", "many"])
+    a = ap.parse_args()
+    os.makedirs(a.work, exist_ok=True)
+    dumps = []
+    if a.only in (None, "few"):
+        dumps.append(make_dump(a.work, "few", lambda vcd: few_design(vcd, 520000)))
+    if a.only in (None, "many"):
+        dumps.append(make_dump(a.work, "many", lambda vcd: many_design(vcd, 10000, 800)))
+    print("load average before: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+    for vcd in dumps:
+        size = os.path.getsize(vcd) / 1048576.0
+        ours, theirs = [], []
+        report = vcd + ".import.txt"
+        for _ in range(a.runs):
+            ours.append(timed([a.importer, "--import", vcd], report))
+            theirs.append(timed(["vcd2fst", vcd, vcd + ".fst"], vcd + ".fst.txt"))
+        figures = dict(l.split(None, 1) for l in open(report).read().splitlines() if " " in l)
+        ow, op = statistics.median(w for w, _ in ours), statistics.median(p for _, p in ours)
+        tw, tp = statistics.median(w for w, _ in theirs), statistics.median(p for _, p in theirs)
+        print("%s: %.1f MiB, %s rows, %s events" % (os.path.basename(vcd), size, figures.get("rows"),
+                                                      figures.get("events")))
+        print("  import   %.2f s  %6.1f MiB peak   (store %s MiB, %s B/event, peak/store %s)" %
+              (ow, op / 1024.0, figures.get("event_store_MiB"), figures.get("store_bytes_per_event"),
+               figures.get("peak_over_store")))
+        print("  vcd2fst  %.2f s  %6.1f MiB peak" % (tw, tp / 1024.0))
+        print("  vcd2fst / import: %.2fx time" % (tw / ow if ow else float("inf")))
+    print("load average after: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+
+
+if __name__ == "__main__":
+    main()

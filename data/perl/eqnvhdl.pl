@@ -1,0 +1,7 @@
+# Generate Equation from Waveform into VHDL: the output rows as functions of
+# the input rows, read off the diagram.
+use strict;
+use warnings;
+use Kelvane::WaveEqn;
+
+Kelvane::WaveEqn::run('vhdl');

@@ -1,0 +1,234 @@
+# The active diagram's rows as plain data for the export filters and the
+# equation scripts: each row's name, kind, width, radix and its value changes
+# in the diagram's base time unit.
+package Kelvane::Waves;
+use strict;
+use warnings;
+
+# An event carries the state of the segment that ends at it: the value from
+# one event's time to the next is the next event's state.  A transition drawn
+# with uncertainty (earliest and latest time differ) is unknown from its
+# earliest to its latest time.
+sub _changes_of_events {
+    my ($events, $width) = @_;
+    my @changes;
+    return \@changes unless @$events;
+    push @changes, [0, @$events > 1 ? $events->[1][2] : $events->[0][2]];
+    for my $k (1 .. $#$events - 1) {
+        my ($min, $max) = @{$events->[$k]};
+        my $next = $events->[$k + 1][2];
+        push @changes, [$min, 'x' x $width] if $max > $min;
+        push @changes, [$max, $next];
+    }
+    return _merge(\@changes);
+}
+
+# Later changes at the same time replace earlier ones; repeats go.
+sub _merge {
+    my ($changes) = @_;
+    my @out;
+    for my $c (sort { $a->[0] <=> $b->[0] } @$changes) {
+        if (@out && $out[-1][0] == $c->[0]) { $out[-1][1] = $c->[1]; next; }
+        next if @out && $out[-1][1] eq $c->[1];
+        push @out, [@$c];
+    }
+    my @clean;
+    for my $c (@out) {
+        next if @clean && $clean[-1][1] eq $c->[1];
+        push @clean, $c;
+    }
+    return \@clean;
+}
+
+my %kDigits = (bin => 1, oct => 3, hex => 4);
+
+# A value in a radix as a bit string of the width, most significant first;
+# x or z digits stay x or z.
+sub to_bits {
+    my ($value, $radix, $width) = @_;
+    $value = '' unless defined $value;
+    $radix = lc($radix // 'hex');
+    $value =~ s/^\s+|\s+$//g;
+    $value =~ s/_//g;
+    my $bits = '';
+    if ($radix eq 'dec' || $radix eq 'signed' || $radix =~ /^sdec/) {
+        if ($value =~ /^-?\d+$/) {
+            my $n = $value;
+            $n += 2**$width if $n < 0;
+            $bits = sprintf('%b', $n);
+        } else {
+            $bits = 'x' x $width;
+        }
+    } else {
+        my $per = $kDigits{$radix} // 4;
+        for my $d (split //, $value) {
+            if ($d =~ /[xX]/) { $bits .= 'x' x $per; next; }
+            if ($d =~ /[zZ]/) { $bits .= 'z' x $per; next; }
+            my $n = hex($d);
+            $n = oct($d) if $per == 3;
+            $bits .= substr(sprintf('%04b', $n), 4 - $per);
+        }
+    }
+    $bits = 'x' x $width if $bits eq '';
+    if (length($bits) < $width) {
+        my $fill = $bits =~ /^[xz]/ ? substr($bits, 0, 1) : '0';
+        $bits = ($fill x ($width - length $bits)) . $bits;
+    }
+    return substr($bits, length($bits) - $width);
+}
+
+# The bits of one event state of a row.
+sub state_bits {
+    my ($state, $ex, $row) = @_;
+    my $w = $row->{width};
+    return '0' x $w if $state eq '0' || $state eq 'L';
+    return '1' x $w if $state eq '1' || $state eq 'H';
+    return 'z' x $w if $state eq 'Z';
+    if ($state eq 'V') {
+        my $radix = $row->{radix};
+        if ($row->{userradix}) {
+            my $bin = eval { qor::ConvertUserDefinedRadixToExState($ex, $radix) };
+            return to_bits($bin, 'hex', $w) if defined $bin && length $bin;
+        }
+        return to_bits($ex, $radix, $w);
+    }
+    return 'x' x $w;
+}
+
+sub _events_of {
+    my ($sig, $row, $end) = @_;
+    my @events;
+    my $e = $sig->NewFirstEventI;
+    while ($e->NotAtTail) {
+        my $min = $e->GetMinTime;
+        last if defined $end && $min > $end;
+        my $max = $e->GetMaxTime;
+        my $state = $e->GetState;
+        my $ex = $e->GetExStateRaw;
+        $state = 'Z' unless $e->IsDriven;
+        push @events, [$min, $max, state_bits($state, $ex, $row), $state, $ex];
+        $e->Inc;
+    }
+    return \@events;
+}
+
+# rows(): every row of the active diagram, in list order.
+sub rows {
+    my $end = qor::GetLastOutputTime();
+    my (@rows, %by);
+    my $it = qor::NewSigObjIterator(qor::GetScrSignals());
+    while (defined(my $r = $it->PostInc)) {
+        my $msb = $r->GetMSB;
+        my $lsb = $r->GetLSB;
+        $msb = 0 unless defined $msb && $msb =~ /^-?\d+$/;
+        $lsb = 0 unless defined $lsb && $lsb =~ /^-?\d+$/;
+        my $row = {
+            obj => $r,
+            name => $r->GetName,
+            radix => lc($r->GetRadix // 'hex'),
+            userradix => $r->RadixIsUserDefined ? 1 : 0,
+            dir => lc($r->GetDirection // 'output'),
+            msb => $msb,
+            lsb => $lsb,
+            width => abs($msb - $lsb) + 1,
+            kind => $r->IsBus ? 'bus' : $r->IsClock ? 'clock' : 'signal',
+        };
+        if ($row->{kind} eq 'bus') {
+            my @members;
+            my $list = $r->ToBus->GetBusSignals;
+            my $mi = qor::NewSigIterator($list);
+            while (defined(my $m = $mi->PostInc)) { push @members, $m->GetName; }
+            $row->{members} = \@members;
+            $row->{width} = @members || 1;
+            $row->{msb} = $row->{width} - 1;
+            $row->{lsb} = 0;
+        } else {
+            $row->{events} = _events_of($r->ToSignal, $row, $end);
+            $row->{changes} = _changes_of_events($row->{events}, $row->{width});
+        }
+        push @rows, $row;
+        $by{$row->{name}} = $row;
+    }
+    # A bus's value is its members' bits, first member most significant.
+    for my $row (grep { $_->{kind} eq 'bus' } @rows) {
+        my @m = grep { defined } map { $by{$_} } @{$row->{members}};
+        my %times;
+        for my $m (@m) { $times{$_->[0]} = 1 for @{$m->{changes}}; }
+        my @changes;
+        for my $t (sort { $a <=> $b } keys %times) {
+            push @changes, [$t, join('', map { substr(value_at($_, $t), -1) } @m)];
+        }
+        $row->{changes} = _merge(\@changes);
+    }
+    return wantarray ? @rows : \@rows;
+}
+
+# The row's bits at a time (after the changes at that time).
+sub value_at {
+    my ($row, $t) = @_;
+    my $v = 'x' x $row->{width};
+    for my $c (@{$row->{changes} || []}) {
+        last if $c->[0] > $t;
+        $v = $c->[1];
+    }
+    return $v;
+}
+
+# The end of the diagram's output, and every time some row changes.
+sub end_time { return qor::GetLastOutputTime(); }
+
+sub all_times {
+    my (@rows) = @_;
+    my %t = (0 => 1);
+    for my $r (@rows) { $t{$_->[0]} = 1 for @{$r->{changes} || []}; }
+    my $end = end_time();
+    return grep { $_ <= $end } sort { $a <=> $b } keys %t;
+}
+
+# Rows that are stimulus: signals and clocks, the members of buses listed
+# through their bus when the caller wants vectors.
+sub stimulus_rows {
+    my (%opt) = @_;
+    my @rows = rows();
+    my %member;
+    for my $b (grep { $_->{kind} eq 'bus' } @rows) { $member{$_} = 1 for @{$b->{members}}; }
+    return grep { $_->{kind} ne 'bus' } @rows unless $opt{buses};
+    return grep { $_->{kind} eq 'bus' || !$member{$_->{name}} } @rows;
+}
+
+# Bits as a number in a radix of the output.
+sub bits_to_hex {
+    my ($bits) = @_;
+    return 'X' if $bits =~ /x/i && $bits !~ /^[01]/;
+    my $pad = (4 - length($bits) % 4) % 4;
+    $bits = ('0' x $pad) . $bits;
+    my $out = '';
+    for my $n (unpack('(A4)*', $bits)) {
+        if ($n =~ /x/i) { $out .= 'X'; next; }
+        if ($n =~ /z/i) { $out .= 'Z'; next; }
+        $out .= sprintf('%X', oct("0b$n"));
+    }
+    return $out;
+}
+
+# A legal identifier of the output's language.
+sub ident {
+    my ($name) = @_;
+    $name =~ s/\$BAR$/_n/;
+    $name =~ s/[^A-Za-z0-9_]/_/g;
+    $name = "s_$name" if $name =~ /^[0-9_]/;
+    return $name;
+}
+
+# Writes the text to the export filter's output file.
+sub write_output {
+    my ($text) = @_;
+    my $file = $Embed::Persistent::OutputFile // $ARGV[0];
+    die "No output file was given to the export filter.\n" unless defined $file && length $file;
+    open(my $fh, '>', $file) or die "Cannot write $file: $!\n";
+    print $fh $text;
+    close($fh) or die "Cannot write $file: $!\n";
+    return $file;
+}
+
+1;

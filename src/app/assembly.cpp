@@ -1,0 +1,188 @@
+// The composition root.  Each library declares what it needs of the
+// libraries above it as a host interface or a hook slot; this file is the
+// one list that answers them with the program's own objects: the open
+// project, the simulator back end, the report window, the source editors,
+// the diagram window and the shell.  Nothing else installs hosts in the
+// running program; the start-up self-check test reads what is installed
+// here.  (The diagram window's own hosts are put in place by the list of
+// its side, called beside this one.)
+#include "app/assembly.h"
+
+#include "app/assembly_diagram.h"
+
+#include <QApplication>
+#include <string>
+
+#include "app/app.h"
+#include "app/buttonvis.h"
+#include "app/docwindow.h"
+#include "app/harbor.h"
+#include "app/mainframe.h"
+#include "app/scriptfilters.h"
+#include "app/scriptwindows.h"
+#include "app/statusbar.h"
+#include "dialogs/misc/edgedlg.h"
+#include "dialogs/misc/filterdlg.h"
+#include "dialogs/parameter/markerdlg.h"
+#include "dialogs/parameter/textdlg.h"
+#include "dialogs/signal/diagramsim.h"
+#include "dialogs/signal/editedgesdlg.h"
+#include "document/docfileparsehost.h"
+#include "document/docoptionshost.h"
+#include "editor/reporthost.h"
+#include "editor/reportwnd.h"
+#include "editor/ui/sourcehost.h"
+#include "editor/ui/sourcelist.h"
+#include "io/hdl/hdlhost.h"
+#include "io/hdl/hdlwriters.h"
+#include "io/import/importhost.h"
+#include "io/import/importprompts.h"
+#include "io/import/signalloader.h"
+#include "io/import/textimporters.h"
+#include "io/ui/editpoddlg.h"
+#include "io/ui/importdlg.h"
+#include "options/options.h"
+#include "project/projecthost.h"
+#include "project/ui/projinstall.h"
+#include "script/accuser.h"
+#include "script/perlhost.h"
+#include "simulator/backend.h"
+#include "view/differences.h"
+#include "view/drawwnd.h"
+#include "view/editedges.h"
+#include "view/filters.h"
+#include "view/ui/dgmfiles.h"
+#include "view/ui/dgmwindow.h"
+#include "view/ui/viewstatus.h"
+#include "view/ui/windowhost.h"
+#include "options/propcache.h"
+#include "dialogs/misc/fontcolordlg.h"
+#include "dialogs/misc/propdlg.h"
+
+// The hosts of the shell's command files.
+ISimulatorHost& ShellSimulatorHost();
+ISignalSimulationHost& ShellSignalSimulationHost();
+ISourceHost& ShellSourceHost();
+IReportHost& ShellReportHost();
+IPerlHostUi& ShellPerlUi();
+IHdlHost& ShellHdlHost();
+
+namespace {
+
+struct TProgramHosts {
+  TImportPrompts previousPrompts;
+  TPerlEdgeScriptHost perl;
+  IEdgeScriptHost* previousPerl = nullptr;
+  // The file dialogs list the filter registries; their converters and
+  // scripts read and write the files.
+  TScriptFilters scriptFilters;
+  IDiagramFilters* previousFilters = nullptr;
+  IScriptMgrHost* previousScriptHost = nullptr;
+  // The two-step imports choose their signals in the import dialog.
+  struct TImportUi : IImportHost {
+    void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
+    void CancelOpenImport() override { DestroygImportDlgIfExists(); }
+    void RowsLoaded() override { RepaintDiagramWindows(); }
+    void ShowStatusText(const char* text) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+    }
+    // A long import runs inside its command: the bar and the diagram paint
+    // at once, without a turn of the event loop that could start something
+    // else in the middle of the import.
+    void ShowReadProgress(const char* name, long line, int rows) override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), line, rows, 0);
+      if (TDgmView* v = GetDgmView()) v->repaint();
+    }
+    void RestoreStatus() override {
+      if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+    }
+    void ZoomToData(double from, double to) override {
+      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
+    }
+  } importUi;
+  IImportHost* previousImport = nullptr;
+};
+
+
+TProgramHosts* gHosts = nullptr;
+
+}  // namespace
+
+void AssembleProgram(TTimingApp&) {
+  if (gHosts) return;
+  gHosts = new TProgramHosts;
+  TProgramHosts& h = *gHosts;
+
+  // --- options and files
+  // The diagram side: the options, the reader and the rows reach the
+  // diagram windows, the harbor and the status bar; the waveform window's
+  // dialogs and the compare displays (app/assembly_diagram.cpp).
+  InstallDiagramAssembly();
+  // The options read their settings before the shell's host was there: the
+  // harbor's visibility records are read now.
+  GetOptionsHost().SetUpButtonVisibilityList();
+  GetOptionsHost().ReadButtonVisibility(GetINIFileName());
+  h.previousFilters = SetDiagramFilters(&h.scriptFilters);
+  h.previousScriptHost = SetScriptMgrHost(&h.scriptFilters);
+  InstallHdlWriters();
+  SetHdlHost(&ShellHdlHost());
+
+  // --- imports: the importers ask for sample intervals and time steps in
+  // the program's input dialog; the native reader hands the Vextrunal and
+  // Workview files it recognises to their importers.
+  h.previousPrompts = SetImportPrompts(
+      {[](const char* prompt, const char* caption, const char* initial) {
+         return std::string(ExecuteInputDialog(prompt, caption, initial));
+       },
+       {}});
+  InstallTextImportReaders();
+  h.previousImport = SetImportHost(&h.importUi);
+
+  // --- the diagram commands' dialogs
+  InstallDiagramCommandDialogs();
+
+  // --- scripts: formulas of edges run in the interpreter; the $perl task
+  // of the engine runs scripts; the script windows, the qor package and the
+  // hook scripts reach the windows.
+  h.previousPerl = SetEdgeScriptHost(&h.perl);
+  SetPerlHostUi(&ShellPerlUi());
+  InstallPerlTaskHost();
+  InstallScriptWindows();
+
+  // --- simulation: the back end reports to the status bar, the report
+  // window, the editors and the project window; the idle step runs its
+  // slices; every edit of a drawn row reaches the diagram simulation.
+  SetSimulatorHost(&ShellSimulatorHost());
+  SetSimulatorIdle([] { return GetSimulator()->Idle(); });
+  SetSignalSimulationHost(&ShellSignalSimulationHost());
+  InstallDiagramSimulation();
+
+  // --- the project window, its options dialog and its design tree
+  InstallProjectWindows();
+
+  // --- the report window and the source editors
+  SetReportHost(&ShellReportHost());
+  SetSourceHost(&ShellSourceHost());
+  GetEditList();
+}
+
+void DisassembleProgram() {
+  if (!gHosts) return;
+  TProgramHosts& h = *gHosts;
+  SetSourceHost(nullptr);
+  SetReportHost(nullptr);
+  SetSignalSimulationHost(nullptr);
+  SetSimulatorIdle({});
+  SetSimulatorHost(nullptr);
+  SetEdgeScriptHost(h.previousPerl);
+  StopPerlInterpreter();
+  SetPerlHostUi(nullptr);
+  SetImportHost(h.previousImport);
+  SetImportPrompts(std::move(h.previousPrompts));
+  SetHdlHost(nullptr);
+  SetScriptMgrHost(h.previousScriptHost);
+  SetDiagramFilters(h.previousFilters);
+  RemoveDiagramAssembly();
+  delete gHosts;
+  gHosts = nullptr;
+}

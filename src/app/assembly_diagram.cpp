@@ -1,0 +1,282 @@
+#include "app/assembly_diagram.h"
+
+#include <QApplication>
+
+#include "app/app.h"
+#include "app/buttonvis.h"
+#include "app/docwindow.h"
+#include "app/harbor.h"
+#include "app/mainframe.h"
+#include "app/statusbar.h"
+#include "core/active.h"
+#include "dialogs/misc/edgedlg.h"
+#include "document/textinput.h"
+#include "dialogs/misc/filterdlg.h"
+#include "dialogs/misc/propdlg.h"
+#include "dialogs/misc/samplehdldlg.h"
+#include "dialogs/parameter/parmgrid.h"
+#include "dialogs/parameter/parmpropdlg.h"
+#include "dialogs/parameter/markerdlg.h"
+#include "dialogs/parameter/textdlg.h"
+#include "dialogs/signal/editedgesdlg.h"
+#include "editor/reportwnd.h"
+#include "io/import/signalloader.h"
+#include "io/ui/editpoddlg.h"
+#include "model/signals/bus.h"
+#include "model/signals/tsignal.h"
+#include "model/parameters/constraint.h"
+#include "model/parameters/delay.h"
+#include "model/signals/clock.h"
+#include "options/options.h"
+#include "options/scriptmgr.h"
+#include "options/style.h"
+#include "script/perlhost.h"
+#include "view/differences.h"
+#include "view/drawwnd.h"
+#include "view/filters.h"
+#include "view/selection.h"
+#include "view/ui/dgmwindow.h"
+#include "view/ui/namewnd.h"
+#include "view/ui/viewstatus.h"
+#include "view/ui/windowhost.h"
+#include "zemblsrc/tree.h"
+
+namespace {
+
+// The prefixes the options read live as long as the program; the classes
+// keep their own copies, which the tool bar's right clicks change.
+void SetAutoNames(const TOptions& o) {
+  static TMyString delay, setup, hold;
+  TSignal::AutoNamePrefix = o.SignalAutoName;
+  TClock::AutoNamePrefix = o.ClockAutoName;
+  TBus::AutoNamePrefix = o.BusAutoName;
+  delay = o.DelayAutoName;
+  setup = o.SetupAutoName;
+  hold = o.HoldAutoName;
+  TDelay::AutoNamePrefix = delay;
+  TSetup::AutoNamePrefix = setup;
+  THold::AutoNamePrefix = hold;
+}
+
+// The options reach the diagram windows, the harbor and the status bar.
+struct TOptionsHost : TDiagramWindowOptionsHost {
+  void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
+  void SetUpButtonVisibilityList() override { ::SetUpButtonVisibilityList(); }
+  void ReadButtonVisibility(const char* iniFile) override {
+    if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->ReadFromINI(iniFile);
+  }
+  void WriteButtonVisibility(const char* iniFile) override {
+    if (TButtonVisibilityList* list = GetButtonVisibilityList()) list->WriteToINI(iniFile);
+  }
+  bool DiagramBarIsVisible() override { return ::DiagramBarIsVisible(); }
+  bool StatusBarEnabled(const TOptions& options) override {
+    ITimingStatusBar* bar = GetStatusBar();
+    return bar ? bar->IsEnabled() : IOptionsHost::StatusBarEnabled(options);
+  }
+  void InitSignalPens(TOptions&) override { TSignalObj::InitSignalPens(); }
+  void SetAutoNamePrefixes(const TOptions& options) override { SetAutoNames(options); }
+};
+
+// Rows are still finished by the document layer (bus members resolved,
+// spacer names cleared); the shell adds its status bar, cursor, pens and
+// the waveform window's mapping.
+struct TReaderHost : TImportFileParseHost {
+  void ShowFileReadMessage(const char* name, int lines, int rows, int parms) override {
+    if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), lines, rows, parms);
+  }
+  void RestoreStatusBar() override {
+    if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+  }
+  void ShowStatusText(const char* text) override {
+    if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+  }
+  void RepaintAfterError() override { RepaintDiagramWindows(); }
+  // The scroll position a diagram file kept, once the whole file is read.
+  void ApplyScrollPos(double, double drawX, double drawY) override {
+    if (TDrawWndCore* w = GetDrawWnd()) w->SetScrollPosition(drawX, drawY);
+  }
+  void ApplyZoomRange(double from, double to) override {
+    if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
+  }
+  void DeleteCompressionList() override {
+    if (TDrawWndCore* w = GetDrawWnd()) w->CompressionList.DeleteList();
+  }
+  void InitSignalPens() override { TSignalObj::InitSignalPens(); }
+  void SetPixelSlantFromAngle() override {
+    if (TDiagramStyle* style = GetDiagramStyle()) style->SetPixelSlantFromAngle();
+  }
+  void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+};
+
+// The rows reach the active diagram's windows and the simulator's design
+// nodes; the display and import filters decide what is hidden.
+struct TSignalHost : TFilteringSignalHost {
+  bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
+  void InvalidateBusRow(TBus* bus, TSignalObj* skip, int x0, int x1) override {
+    if (bus) bus->Invalidate(skip, x0, x1);
+  }
+  void InvalidateLabelPane(bool erase) override {
+    if (TLabelWnd* w = GetLabelWnd()) w->Invalidate(erase);
+  }
+  int RowTopPixel(const TSignalObj* row) override {
+    TDrawWndCore* w = GetDrawWnd();
+    TSigObjList* rows = gActiveDiagram().scrSignals;
+    if (!w || !rows) return 0;
+    for (TSigObjIterator it(*rows); it.NotAtTail(); it.PreInc())
+      if (it.Current() == row) return w->SignalsToPixels(it);
+    return 0;
+  }
+  int DrawClientWidth() override {
+    TDrawWndCore* w = GetDrawWnd();
+    return w ? w->Client.Width() : 0;
+  }
+  int TimeToPixels(double t) override {
+    TDrawWndCore* w = GetDrawWnd();
+    return w ? w->TimeToPixels(t) : 0;
+  }
+  void InvalidateDrawRect(const TRect& rect, bool erase) override {
+    if (TDrawWndCore* w = GetDrawWnd()) w->InvalidateRect(rect, erase);
+  }
+  int CalcRowSize(TSignalObj& row) override { return TDrawWndCore::CalcSize(row); }
+  // A restarted cursor stands at its last difference only when no compare
+  // row has a difference wide enough to show.
+  bool DifferencesLeftInView() override {
+    TSigObjList* rows = gActiveDiagram().scrSignals;
+    return GetDgmView() && rows && AnyCompareRowDiffers(*rows);
+  }
+  bool NodeIsInputPort(const void* node) override {
+    return node && (static_cast<const zembl::tree_node*>(node)->flags & zembl::TF_PORT_INPUT);
+  }
+  bool NodeIsOutputPort(const void* node) override {
+    return node && (static_cast<const zembl::tree_node*>(node)->flags & zembl::TF_PORT_OUTPUT);
+  }
+};
+
+// Comparisons reach the report window's list and the harbor's buttons.
+struct TDifferenceDisplays : IDifferenceDisplays {
+  void HarborSetEnablesBasedOnCompare(bool enable) override { ::HarborSetEnablesBasedOnCompare(enable); }
+  bool UpdateDifferences() override {
+    if (TReportWindow* w = GetReportWnd()) return w->UpdateDifferences();
+    return IDifferenceDisplays::UpdateDifferences();
+  }
+};
+
+// Chrono libraries' formulas go through the user's formula script.
+struct TChronoFormulaHost : IChronoFormulaHost {
+  void RunScript(const char* file) override { ExecutePerlScript(file); }
+  std::vector<std::string> CallSub(const char* sub, const std::vector<std::string>& args) override {
+    return CallPerlSubScalar(sub, args);
+  }
+};
+
+struct TAssembly {
+  TOptionsHost options;
+  TChronoFormulaHost chrono;
+  IChronoFormulaHost* previousChrono = nullptr;
+  TReaderHost reader;
+  TSignalHost rows;
+  TDifferenceDisplays differences;
+  IOptionsHost* previousOptions = nullptr;
+  IFileParseHost* previousReader = nullptr;
+  ISignalHost* previousRows = nullptr;
+  IDifferenceDisplays* previousDifferences = nullptr;
+};
+
+TAssembly* gAssembly = nullptr;
+
+}  // namespace
+
+void InstallDiagramAssembly() {
+  if (gAssembly) return;
+  gAssembly = new TAssembly;
+  TAssembly& a = *gAssembly;
+  a.previousOptions = SetOptionsHost(&a.options);
+  a.previousReader = SetFileParseHost(&a.reader);
+  a.previousRows = SetSignalHost(&a.rows);
+  a.previousDifferences = SetDifferenceDisplays(&a.differences);
+  a.previousChrono = SetChronoFormulaHost(&a.chrono);
+  // The diagram view's hints go to the status bar.
+  SetViewStatusSink({[](int id) {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
+                     },
+                     [](const char* text) {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
+                     },
+                     [] {
+                       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+                     }});
+  // What a double click on a text or a marker in the waveforms opens.
+  DrawWndDialogs().EditText = [](QWidget* w, TTextObject* t) { CreateTextEditDlg(w, t); };
+  DrawWndDialogs().EditMarker = [](QWidget* w, TTimeMarker* m) { CreateEditMarkerDialog(w, m); };
+  DrawWndDialogs().EditEdges = [](QWidget* w) { CreateEditEdgesDlg(w); };
+  DrawWndDialogs().EditPods = [](QWidget* w) { CreateEditPodDlg(w); };
+  DrawWndDialogs().EdgePlacement = [](QWidget* w, TSmartEvent& e) { CreateEdgePlacementDialog(w, e); };
+  // The sample HDL dialog: its routines come from the settings' registries,
+  // View HDL shows the code through the script the registry names, and a
+  // delayed transition is picked in the waveforms while the parameter
+  // properties dialog steps aside.
+  RoutineRegistryHook() = [](TSampleRegistry registry) {
+    std::vector<TRoutineEntry> entries;
+    TOptions* o = GetOptions();
+    TScriptMgr* m = !o ? nullptr : registry == TSampleRegistry::Conditional ? o->ConditionalRoutines : o->ActionRoutines;
+    if (TScriptList* list = m ? m->GetScriptList() : nullptr)
+      for (auto* e = list->head.next; e != &list->tail; e = e->next)
+        entries.push_back({static_cast<const char*>(e->item->Description), static_cast<const char*>(e->item->Script)});
+    return entries;
+  };
+  SampleHdlViewer() = [](TSample&) {
+    SetIndirectPerlSub("ViewSampleHDL");
+    ExecutePerlScript("indirect.pl");
+  };
+  SamplePickHooks().HideParmDialog = [] {
+    if (gParmDlg && gParmDlg->isVisible()) gParmDlg->hide();
+  };
+  SamplePickHooks().AttachToDelaySampleEdge = [](TSample& sample) {
+    if (TSelection* sel = GetSelection()) sel->SetSelectedParm(&sample);
+    if (TDrawWndCore* w = GetDrawWnd()) w->StartSelectDelaySampleEdgeMode();
+  };
+  DrawWndDialogs().ReshowParmDialog = [] { ReshowParmDlgIfHid(); };
+  // A cleared diagram takes the dialogs' and the parameter table's targets
+  // with it: nothing it showed is used once it is gone.
+  TDgmWindow::ClearProjectHook = [] {
+    CancelFilterDlg();
+    CancelEditEdgesDlg();
+    CancelEditPodDlg();
+    CancelMacroDlg();
+    CancelSignalDialogs();
+    if (TGridWnd* grid = GetGridWnd()) {
+      grid->Reset();
+      grid->update();
+    }
+  };
+  // The settings are read: the rows' pens and the automatic names follow
+  // them from the start, not only after Drawing Options.
+  if (TOptions* o = GetOptions()) {
+    o->InitializeAutoNames();
+    TSignalObj::InitSignalPens();
+  }
+}
+
+void RemoveDiagramAssembly() {
+  if (!gAssembly) return;
+  TAssembly& a = *gAssembly;
+  TDgmWindow::ClearProjectHook = nullptr;
+  RoutineRegistryHook() = nullptr;
+  SampleHdlViewer() = nullptr;
+  SamplePickHooks() = {};
+  DrawWndDialogs().ReshowParmDialog = nullptr;
+  DrawWndDialogs().EditText = nullptr;
+  DrawWndDialogs().EditMarker = nullptr;
+  DrawWndDialogs().EditEdges = nullptr;
+  DrawWndDialogs().EditPods = nullptr;
+  DrawWndDialogs().EdgePlacement = nullptr;
+  SetViewStatusSink({});
+  SetChronoFormulaHost(a.previousChrono);
+  SetDifferenceDisplays(a.previousDifferences);
+  SetSignalHost(a.previousRows);
+  SetFileParseHost(a.previousReader);
+  SetOptionsHost(a.previousOptions);
+  delete gAssembly;
+  gAssembly = nullptr;
+}

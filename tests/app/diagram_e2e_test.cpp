@@ -1,0 +1,395 @@
+// The diagram window as a user meets it in the running program: the
+// program started as main starts it, driven through its menus, dialogs,
+// mouse and keys.  Each dialog's OK must reach the windows without View >
+// Redraw, compared rows show their differences, the settings file's colours
+// and names hold from the start, and the two ways the program used to fall
+// over (a parameter table showing a cleared diagram, a request whose sender
+// left while the program asked a question) run clean.
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <sys/stat.h>
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/controls/editnum.h"
+#include "app/dde.h"
+#include "app/docwindow.h"
+#include "apptest.h"
+#include "core/active.h"
+#include "dialogs/misc/gridlinesdlg.h"
+#include "dialogs/misc/propdlg.h"
+#include "dialogs/parameter/parmgrid.h"
+#include "dialogs/signal/clockdlg.h"
+#include "dialogs/signal/signaldlg.h"
+#include "document/diagrammanager.h"
+#include "model/signals/clock.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/colors.h"
+#include "options/options.h"
+#include "platform/qt/localservice.h"
+#include "script/perlhost.h"
+#include "model/parameters/parmdata.h"
+#include "model/parameters/parmdatalist.h"
+#include "view/selection.h"
+#include "view/ui/buttonbar.h"
+#include "view/ui/dgmwindow.h"
+#include "model/events/eventiterator.h"
+#include "view/ui/namewnd.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kExample = std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim";
+
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* w) { w->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// The pixels of an image close to a colour.
+int CountColor(const QImage& image, QColor c, int tolerance = 30) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (std::abs(p.red() - c.red()) <= tolerance && std::abs(p.green() - c.green()) <= tolerance &&
+          std::abs(p.blue() - c.blue()) <= tolerance)
+        ++n;
+    }
+  return n;
+}
+
+class DiagramE2E : public ::testing::Test {
+ protected:
+  kvtest::TTempDir home;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  kv::TScriptedDialogs dialogs;
+  std::unique_ptr<apptest::TProgramRun> run;
+
+  void Start(QStringList args) {
+    run = std::make_unique<apptest::TProgramRun>(args);
+    run->Frame().resize(1000, 700);
+    QApplication::processEvents();
+    if (GetDgmView()) GetDgmView()->window()->activateWindow();
+    QApplication::processEvents();
+  }
+  void StartOnExample() { Start({QString::fromStdString(kExample)}); }
+  void TearDown() override { run.reset(); }
+
+  static TDrawWndCore& Core() { return GetDgmView()->DrawWnd->Core(); }
+  static TSignalObj* Row(const char* name) { return gActiveDiagram().scrSignals->GetSignal(name); }
+  static TSigObjIterator At(const char* name) {
+    TSigObjIterator it(gActiveDiagram().scrSignals);
+    it.findF(Row(name));
+    return it;
+  }
+  // The middle of a row's waveform band at a time.
+  static QPoint WavePoint(const char* name, double t) {
+    TSigObjIterator it = At(name);
+    return {Core().TimeToPixels(t), Core().SignalsToPixels(it) + Core().RowUnit() / 2};
+  }
+  static QPoint NamePoint(const char* name) {
+    TSigObjIterator it = At(name);
+    return {30, Core().SignalsToPixels(it) + Core().RowUnit() / 2};
+  }
+};
+
+TEST_F(DiagramE2E, DialogOkRepaintsTheWindowsWithoutRedraw) {
+  StartOnExample();
+  TLabelWnd* labels = GetDgmView()->LabelWnd;
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  // Signal Properties: a new name shows in the name column at once.
+  QTest::mouseDClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("D0"));
+  QApplication::processEvents();
+  TEditSignalDialog* d = gSignalDlg;
+  ASSERT_TRUE(d && d->isVisible());
+  d->Name->setText("Q0");
+  TPaintCounter labelPaints(labels);
+  QTest::mouseClick(d->Ok, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_NE(Row("Q0"), nullptr);
+  EXPECT_GT(labelPaints.count, 0) << "the name column repaints after OK";
+  apptest::SavePicture(*labels, "e2e_renamed_label.png");
+
+  // Clock Properties: a new period moves the clock's edges on screen.
+  QTest::mouseClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("CLK"));
+  run->Trigger(40);  // Edit Clock
+  TClockDlg* c = gClockDlg;
+  ASSERT_TRUE(c && c->isVisible());
+  const QImage before = waves->grab().toImage();
+  TPaintCounter wavePaints(waves);
+  c->Period->setFocus();
+  c->Period->selectAll();
+  QTest::keyClicks(c->Period, "40");
+  QTest::mouseClick(c->Ok, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_GT(wavePaints.count, 0) << "the waveforms repaint after the period changed";
+  EXPECT_NE(waves->grab().toImage(), before) << "the clock is drawn with its new period";
+  apptest::SavePicture(*waves, "e2e_clock_period.png");
+}
+
+TEST_F(DiagramE2E, TheSettingsFilesColoursAndPrefixesHoldFromTheStart) {
+  const COLORREF green = RGB(0, 170, 0);
+  kvtest::WriteFile(home.File("kelvane.ini"), "[OPTIONS]\nWaveform Hex Color=" + ColorrefToHexString(green) +
+                                                  "\nWaveform Thickness=3\nSignal Auto Name=WIRE\n");
+  StartOnExample();
+  const QImage image = GetDgmView()->DrawWnd->grab().toImage();
+  apptest::SavePicture(*GetDgmView()->DrawWnd, "e2e_settings_pen.png");
+  EXPECT_GT(CountColor(image, QColor(0, 170, 0)), 100) << "the output rows are drawn in the settings' colour";
+  run->Trigger(50);  // Add Signal
+  QApplication::processEvents();
+  TSignalObj* added = gActiveDiagram().scrSignals->tail.prev->item;
+  EXPECT_EQ(std::string(added->name).rfind("WIRE", 0), 0u) << added->name;
+}
+
+TEST_F(DiagramE2E, AStateButtonChangesTheSelectedSegment) {
+  StartOnExample();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  // D1 is high from 105 ns to 200 ns: a click in that stretch picks it.
+  const QPoint on = WavePoint("D1", 150000);
+  QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier, on);
+  QApplication::processEvents();
+  ASSERT_EQ(GetSelection()->GetValidSelType(), SelSegment);
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  ASSERT_NE(bar, nullptr);
+  QPoint high;
+  for (const auto& b : bar->StateButtons)
+    if (b.Value == 'H') high = b.Rect.ToQRect().center();
+  TPaintCounter paints(waves);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, high);
+  QApplication::processEvents();
+  TEventIterator e3 = Row("D1")->GetEventI(3);
+  ASSERT_TRUE(e3.Valid());
+  EXPECT_EQ(e3.GetState(), 'H') << "the picked segment takes the clicked state";
+  EXPECT_GT(paints.count, 0);
+  apptest::SavePicture(*waves, "e2e_segment_state.png");
+  // One undo step takes it back.
+  run->Trigger(CM_UNDO);
+  EXPECT_EQ(Row("D1")->GetEventI(3).GetState(), '1');
+}
+
+TEST_F(DiagramE2E, ACompareShowsItsDifferencesInNamesAndWaveforms) {
+  StartOnExample();
+  // The copy's D0 rises 40 ns later.
+  std::string copy = kvtest::ReadFile(kExample);
+  const std::string edge = "E2\t1\t83000\t85000";
+  ASSERT_NE(copy.find(edge), std::string::npos);
+  copy.replace(copy.find(edge), edge.size(), "E2\t1\t123000\t125000");
+  const std::string other = home.File("other.tim");
+  kvtest::WriteFile(other, copy);
+  dialogs.AnswerFile(other);
+  run->Trigger(19);  // File Compare
+  QApplication::processEvents();
+  int compared = 0;
+  for (TSigObjIterator it(gActiveDiagram().scrSignals); it.NotAtTail(); it.PreInc())
+    if (it.Current()->GetSignalActionType() == kActionCompare) ++compared;
+  ASSERT_GT(compared, 0);
+  run->Trigger(805);  // Compare
+  QApplication::processEvents();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  apptest::SavePicture(*waves, "e2e_compare_waves.png");
+  apptest::SavePicture(*GetDgmView()->LabelWnd, "e2e_compare_labels.png");
+  // The difference colour (red) on the waveforms and on the differing
+  // compared row's name; the other compared names stay blue.
+  EXPECT_GT(CountColor(waves->grab().toImage(), QColor(255, 0, 0), 40), 20);
+  EXPECT_GT(CountColor(GetDgmView()->LabelWnd->grab().toImage(), QColor(255, 0, 0), 40), 5);
+}
+
+TEST_F(DiagramE2E, GridLinesSetInSignalPropertiesAreDrawn) {
+  StartOnExample();
+  TLabelWnd* labels = GetDgmView()->LabelWnd;
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  QTest::mouseDClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("D1"));
+  QApplication::processEvents();
+  TEditSignalDialog* d = gSignalDlg;
+  ASSERT_TRUE(d && d->isVisible());
+  ASSERT_TRUE(d->GridLines->isVisible());
+  ASSERT_TRUE(d->GridLines->isEnabled());
+  const QImage before = waves->grab().toImage();
+  dialogs.Answer([](QDialog& dialog) {
+    auto* g = dynamic_cast<TGridLinesDlg*>(&dialog);
+    if (!g) return kv::kDialogCancel;
+    g->ShowGrid->setChecked(true);
+    g->EventsPerLine->setText("1");
+    return kv::kDialogOk;
+  });
+  QTest::mouseClick(d->GridLines, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_TRUE(static_cast<TSignal*>(Row("D1"))->GridOptions.Enabled);
+  QTest::mouseClick(d->Ok, Qt::LeftButton);
+  QApplication::processEvents();
+  const QImage after = waves->grab().toImage();
+  apptest::SavePicture(*waves, "e2e_grid_lines.png");
+  // A grid line runs down the window from each of D1's edges.
+  int changedColumns = 0;
+  for (int x = 0; x < after.width(); ++x) {
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y) changed += after.pixel(x, y) != before.pixel(x, y);
+    if (changed > 100) ++changedColumns;
+  }
+  EXPECT_GE(changedColumns, 2) << "vertical grid lines at D1's edges";
+}
+
+TEST_F(DiagramE2E, CompareInSignalPropertiesComparesTheRow) {
+  StartOnExample();
+  std::string copy = kvtest::ReadFile(kExample);
+  const std::string edge = "E2\t1\t83000\t85000";
+  copy.replace(copy.find(edge), edge.size(), "E2\t1\t123000\t125000");
+  const std::string other = home.File("other.tim");
+  kvtest::WriteFile(other, copy);
+  dialogs.AnswerFile(other);
+  run->Trigger(19);  // File Compare
+  QApplication::processEvents();
+  // The compared D0 (the second row of that name) is edited and compared
+  // from its dialog, without the menu's Compare.
+  TSignalObj* compared = nullptr;
+  for (TSigObjIterator it(gActiveDiagram().scrSignals); it.NotAtTail(); it.PreInc())
+    if (it.Current()->GetSignalActionType() == kActionCompare && std::string(it.Current()->name) == "D0")
+      compared = it.Current();
+  ASSERT_NE(compared, nullptr);
+  auto* row = static_cast<TSignal*>(compared);
+  row->ClearDifferences();
+  ASSERT_EQ(row->Differences.getItemsInContainer(), 0);
+  TSigObjIterator at(gActiveDiagram().scrSignals);
+  at.findF(compared);
+  const QPoint name(30, Core().SignalsToPixels(at) + Core().RowUnit() / 2);
+  QTest::mouseDClick(GetDgmView()->LabelWnd, Qt::LeftButton, Qt::NoModifier, name);
+  QApplication::processEvents();
+  TEditSignalDialog* d = gSignalDlg;
+  ASSERT_TRUE(d && d->isVisible());
+  ASSERT_TRUE(d->Compare->isChecked());
+  EXPECT_EQ(d->SimulateOnce->text(), "&Compare");
+  EXPECT_TRUE(d->SampleHDL->isVisible()) << "a compare row's sample actions are at hand";
+  apptest::SavePicture(*d, "e2e_compare_sigprops.png");
+  QTest::mouseClick(d->SimulateOnce, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_GT(row->Differences.getItemsInContainer(), 0) << "the Compare button compares the row";
+  // The radio button compares too.
+  row->ClearDifferences();
+  QTest::mouseClick(d->Compare, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_GT(row->Differences.getItemsInContainer(), 0);
+  QTest::mouseClick(d->Ok, Qt::LeftButton);
+}
+
+TEST_F(DiagramE2E, ChronoFormulasGoThroughTheFormulaScript) {
+  // The program's scripts, with a stand-in for the user's formula script
+  // that doubles every value.
+  kvtest::TTempDir scripts;
+  for (const auto& f : fs::directory_iterator(std::string(KV_SOURCE_DATA_DIR) + "/perl"))
+    if (f.is_regular_file()) fs::copy_file(f.path(), scripts.File(f.path().filename().string()));
+  kvtest::WriteFile(scripts.File("chroform.pl"),
+                    "package ChroForm;\nsub ProcessFormula { my ($name, $text, $which) = @_; return $text * 2; }\n1;\n");
+  const std::string dir = GetPerlScriptDir();
+  SetPerlScriptDir((scripts.Path() + "/").c_str());
+  StartOnExample();
+  const std::string lib = home.File("timing.tl");
+  kvtest::WriteFile(lib, "tpd,,3,5,\"pin to pin\"\n");
+  dialogs.AnswerFile(lib);
+  run->Trigger(18);  // File Merge
+  QApplication::processEvents();
+  SetPerlScriptDir(dir.c_str());
+  TParmData* value = gActiveDiagram().parmDatas->FindParmData("tpd");
+  ASSERT_NE(value, nullptr) << (boxes.Shown().empty() ? "" : boxes.Shown().back().text);
+  EXPECT_STREQ(value->GetMinExprStr(), "6");
+  EXPECT_STREQ(value->GetMaxExprStr(), "10");
+}
+
+TEST_F(DiagramE2E, TheParameterTableNeverShowsAClearedDiagram) {
+  StartOnExample();
+  run->Trigger(CM_TILECHILDREN);
+  TGridWnd* grid = GetGridWnd();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GT(grid->RowMax, 0);
+  const QPoint cell(Col[0].rightEdge + 10, grid->RowHeight() / 2);
+  QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, cell);
+  // An edge dragged in the waveforms.
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  const QPoint from = WavePoint("D1", 44000);
+  QTest::mousePress(waves, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(waves, from + QPoint(15, 0));
+  QTest::mouseRelease(waves, Qt::LeftButton, Qt::NoModifier, from + QPoint(15, 0));
+  QApplication::processEvents();
+  // Ctrl+N, and No to the save question.
+  boxes.Answer(kv::IDNO);
+  run->Trigger(CM_FILENEW);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->RowMax, 0) << "the table lets go of the old rows";
+  QTest::mouseMove(grid, cell);
+  QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, cell);
+  QTest::mouseMove(grid, cell + QPoint(5, 0));
+  QApplication::processEvents();
+  apptest::SavePicture(*grid, "e2e_cleared_parm_table.png");
+}
+
+TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {
+  kvtest::TTempDir runtime;
+  ::chmod(runtime.Path().c_str(), 0700);
+  const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string keep = oldRuntime ? oldRuntime : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  StartOnExample();
+  ASSERT_EQ(DDEStartup(), 1);
+  const QString socketPath = QString::fromStdString(kv::qt::ServiceSocketPath("HarrowquillPro", nullptr));
+  TimingDocSetDirtyFlag(true);
+
+  auto send = [&](QLocalSocket& s, const std::string& command) {
+    s.connectToServer(socketPath);
+    ASSERT_TRUE(s.waitForConnected(5000));
+    const uint32_t n = uint32_t(command.size());
+    const char head[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    s.write(head, 4);
+    s.write(command.data(), qint64(command.size()));
+    s.flush();
+  };
+  const std::string request = "OpenSave " + kExample + " " + home.File("pic.eps") + " EPS";
+  auto first = std::make_unique<QLocalSocket>();
+  QLocalSocket second;
+  int questions = 0;
+  QByteArray secondAnswer;
+  kv::TMessageBoxImpl previous = kv::SetMessageBoxImpl([&](const kv::TMessage& m) {
+    if (++questions > 1) return kv::IDNO;
+    // While the question is open: a second request is refused at once, and
+    // the first requester goes away.
+    send(second, request);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return second.bytesAvailable() > 0 || second.state() != QLocalSocket::ConnectedState; }, 5000));
+    secondAnswer = second.readAll();
+    if (first) first->abort();
+    first.reset();
+    QTest::qWait(50);
+    EXPECT_NE(m.text.find("Save changes?"), std::string::npos) << m.text;
+    return kv::IDNO;
+  });
+  send(*first, request);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return questions > 0; }, 5000));
+  QTest::qWait(50);
+  kv::SetMessageBoxImpl(previous);
+  EXPECT_EQ(questions, 1) << "one question at a time";
+  EXPECT_EQ(secondAnswer, QByteArray("N"));
+  EXPECT_EQ(GetTimingDocument()->GetDocPath(), kExample) << "the request itself was carried out";
+  DDeShutDown();
+  ::setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+}
+
+}  // namespace

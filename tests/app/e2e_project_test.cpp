@@ -1,0 +1,518 @@
+// A simulation project as a user meets it, end to end: the program started
+// as main starts it, driven only through its menus, dialogs, keys and
+// mouse.  Nothing here installs a host or wires anything.
+#include <QCursor>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <filesystem>
+
+#include "app/apptest.h"
+#include "editor/reporttabs.h"
+#include "editor/reportwnd.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcehost.h"
+#include "editor/ui/sourcelist.h"
+#include "platform/qt/richedit.h"
+#include "platform/qt/sfttree.h"
+#include "document/diagrammanager.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "project/simproject.h"
+#include "project/ui/projmenus.h"
+#include "project/ui/projwnd.h"
+#include "simulator/backend.h"
+
+namespace {
+
+using apptest::TProgramRun;
+
+const char* const kCounter =
+    "module counter(clk, reset, count);\n"
+    "  input clk, reset;\n"
+    "  output [3:0] count;\n"
+    "  reg [3:0] count;\n"
+    "  always @(posedge clk)\n"
+    "    if (reset) count = 0;\n"
+    "    else count = count + 1;\n"
+    "endmodule\n";
+
+const char* const kBench =
+    "module bench;\n"
+    "  reg clk, reset;\n"
+    "  wire [3:0] count;\n"
+    "  counter dut(clk, reset, count);\n"
+    "  initial begin\n"
+    "    clk = 0; reset = 1;\n"
+    "    #15 reset = 0;\n"
+    "    #80 $display(\"count = %d reset = %b\", count, reset);\n"
+    "    $finish;\n"
+    "  end\n"
+    "  always #5 clk = ~clk;\n"
+    "  always @(count) $display(\"at %0t count %d\", $time, count);\n"
+    "endmodule\n";
+
+QMdiSubWindow* Child(const char* name) {
+  for (QMdiSubWindow* w : gMainWindow->findChildren<QMdiSubWindow*>())
+    if (w->objectName() == name) return w;
+  return nullptr;
+}
+
+TSftTree* ProjectTree() {
+  TProjectView* v = GetCurrentProjectView(false);
+  return v ? v->GetWindow()->GetTree() : nullptr;
+}
+
+std::vector<std::string> TreeRows() {
+  std::vector<std::string> rows;
+  if (TSftTree* t = ProjectTree())
+    for (int i = 0; i < t->GetCount(); ++i) rows.push_back(t->GetText(i));
+  return rows;
+}
+
+bool HasRow(const std::string& text) {
+  for (const std::string& r : TreeRows())
+    if (r.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string LogTabText() {
+  TReportWindow* w = GetReportWnd();
+  auto* tab = w ? dynamic_cast<QPlainTextEdit*>(w->SimLogTab ? w->SimLogTab->Window() : nullptr) : nullptr;
+  return tab ? tab->toPlainText().toStdString() : std::string();
+}
+
+class ProjectStory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    kvtest::WriteFile(dir.File("counter.v"), kCounter);
+    kvtest::WriteFile(dir.File("bench.v"), kBench);
+  }
+  void TearDown() override { std::filesystem::current_path(old); }
+
+  // Project > New Project, then Add Files once per file.
+  void NewProjectWith(TProgramRun& run, std::initializer_list<const char*> files) {
+    run.Trigger(272);
+    for (const char* f : files) {
+      dialogs.AnswerFile(dir.File(f));
+      run.Trigger(276);
+    }
+  }
+  // The run goes on in the idle step until the simulation ends or stops.
+  bool RunToEnd(TProgramRun& run) {
+    run.Trigger(337);
+    return QTest::qWaitFor([] {
+      const int s = GetSimulator()->GetRunState();
+      return s == kSimGood || s == kSimStopped || s == kSimRunError || s == kSimCompileError;
+    }, 20000);
+  }
+
+  kvtest::TTempDir dir;
+  apptest::THome home{dir.Path()};
+  std::filesystem::path old;
+  kv::TScriptedDialogs dialogs;
+  kv::TScriptedMessageBoxes boxes;
+};
+
+TEST_F(ProjectStory, BuildShowsTheDesignTreeAndRunWritesTheLog) {
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  ASSERT_TRUE(GetSimulator()->GetSimProject()) << "the new project reached the back end";
+  EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
+
+  // F7 builds, as the menu says.
+  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  QApplication::processEvents();
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  run.Trigger(352);  // the hierarchy view
+  EXPECT_TRUE(HasRow("bench")) << "the top module is in the design tree";
+
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  const std::string shown = LogTabText();
+  EXPECT_NE(shown.find("count = "), std::string::npos) << shown;
+  const std::string log = kvtest::ReadFile(dir.File("verilog.log"));
+  EXPECT_NE(log.find("count = "), std::string::npos) << "the project's log file holds the $display lines:\n" << log;
+  if (QMdiSubWindow* report = Child("TReportMDIChild")) report->resize(600, 300);
+  run.Frame().resize(1000, 700);
+  QApplication::processEvents();
+  apptest::SavePicture(run.Frame(), "e2e_project_run.png");
+}
+
+TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
+  kvtest::WriteFile(dir.File("counter.v"), std::string(kCounter).replace(std::string(kCounter).find("count = 0;"), 10, "count = ;"));
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  run.Trigger(336);
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimCompileError);
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->ErrorTab);
+  TSftTree* errors = report->ErrorTab->Tree();
+  ASSERT_TRUE(errors);
+  ASSERT_GE(errors->GetCount(), 1) << "the Errors tab lists the message";
+  EXPECT_NE(errors->GetText(0).find("counter.v"), std::string::npos) << errors->GetText(0);
+  EXPECT_EQ(report->GetCurrentTab(), static_cast<IReportTab*>(report->ErrorTab)) << "the Errors tab comes to the front";
+  run.Frame().resize(1000, 700);
+  QApplication::processEvents();
+  apptest::SavePicture(run.Frame(), "e2e_compile_error.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Save Project As into another folder: the files are written relative to
+// the new project file, and the project reads back with the same files.
+TEST_F(ProjectStory, SaveProjectAsWritesPathsRelativeToTheNewFile) {
+  std::filesystem::create_directories(dir.File("proj"));
+  {
+    TProgramRun run;
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    dialogs.AnswerFile(dir.File("proj/counter.hpj"));
+    run.Trigger(275);
+  }
+  const std::string text = kvtest::ReadFile(dir.File("proj/counter.hpj"));
+  EXPECT_NE(text.find("<File>../counter.v</File>"), std::string::npos) << text;
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("proj/counter.hpj"))});
+  TSimulationProject* p = GetCurrentSimulationProject();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("counter.v").c_str())));
+  EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("bench.v").c_str())));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+}
+
+}  // namespace
+
+namespace {
+
+std::string Field(QDialog& d, int id) {
+  auto* e = d.findChild<QLineEdit*>(QString("IDC_%1").arg(id));
+  return e ? e->text().toStdString() : "<no field " + std::to_string(id) + ">";
+}
+
+// Project Options, OK without a change, keeps every directory and
+// extension; they survive a save and the next open.  The command file the
+// dialog generates is one the command-line simulator reads.
+TEST_F(ProjectStory, ProjectOptionsKeepEveryDirectory) {
+  std::filesystem::create_directories(dir.File("inc"));
+  std::filesystem::create_directories(dir.File("lib"));
+  const std::string project = dir.File("counter.hpj");
+  {
+    TProgramRun run;
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    // The user types one more include and one library directory.
+    dialogs.Answer([&](QDialog& d) {
+      for (auto [id, extra] : {std::pair{104, dir.File("inc")}, std::pair{105, dir.File("lib")}}) {
+        auto* e = d.findChild<QLineEdit*>(QString("IDC_%1").arg(id));
+        if (!e) return kv::kDialogCancel;
+        e->setFocus();
+        e->end(false);
+        QTest::keyClicks(e, QString::fromStdString((e->text().isEmpty() ? "" : ";") + extra));
+      }
+      return kv::kDialogOk;
+    });
+    run.Trigger(278);
+    dialogs.AnswerFile(project);
+    run.Trigger(275);
+  }
+  const std::string saved = kvtest::ReadFile(project);
+  ASSERT_NE(saved.find(dir.File("inc")), std::string::npos) << saved;
+  TProgramRun run(QStringList{QString::fromStdString(project)});
+  std::string includes, libraries, extensions;
+  dialogs.Answer([&](QDialog& d) {
+    includes = Field(d, 104);
+    libraries = Field(d, 105);
+    extensions = Field(d, 1028);
+    apptest::SavePicture(d, "e2e_project_options.png");
+    return kv::kDialogOk;
+  });
+  run.Trigger(278);
+  EXPECT_NE(includes.find(dir.File("inc")), std::string::npos) << includes;
+  EXPECT_NE(libraries.find(dir.File("lib")), std::string::npos) << libraries;
+  EXPECT_NE(extensions.find(".v"), std::string::npos) << extensions;
+  run.Trigger(274);
+  const std::string again = kvtest::ReadFile(project);
+  for (const std::string& kept : {dir.File("inc"), dir.File("lib"), std::string("<Extension>.v</Extension>")})
+    EXPECT_NE(again.find(kept), std::string::npos) << kept << " lost after OK and save:\n" << again;
+
+  // Generate Command File, then drelcmd -f on it.
+  const std::string vc = dir.File("counter.vc");
+  dialogs.Answer([&](QDialog& d) {
+    dialogs.AnswerFile(vc);
+    if (auto* b = d.findChild<QPushButton*>("IDC_1072")) QTest::mouseClick(b, Qt::LeftButton);
+    return kv::kDialogCancel;
+  });
+  run.Trigger(278);
+  const std::string command = kvtest::ReadFile(vc);
+  EXPECT_EQ(command.find("\"" + dir.File("verilog.log") + "\""), std::string::npos) << command;
+  EXPECT_NE(command.find("-l " + dir.File("verilog.log")), std::string::npos) << command;
+  std::filesystem::remove(dir.File("verilog.log"));
+  QProcess drelcmd;
+  drelcmd.start(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd")), {"-f", QString::fromStdString(vc)});
+  ASSERT_TRUE(drelcmd.waitForFinished(20000));
+  EXPECT_EQ(drelcmd.exitCode(), 0) << drelcmd.readAllStandardError().toStdString();
+  EXPECT_NE(kvtest::ReadFile(dir.File("verilog.log")).find("count = "), std::string::npos)
+      << "drelcmd wrote the log the command file names";
+}
+
+}  // namespace
+
+namespace {
+
+QPoint RowCentre(TSftTree* tree, int row) { return tree->visualItemRect(tree->ItemOf(row)).center(); }
+
+int RowOf(TSftTree* tree, const std::string& text, int from = 0) {
+  for (int i = from; i < tree->GetCount(); ++i)
+    if (tree->GetText(i).find(text) != std::string::npos) return i;
+  return -1;
+}
+
+void DoubleClickRow(TSftTree* tree, int row) {
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, RowCentre(tree, row));
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, RowCentre(tree, row));
+  QApplication::processEvents();
+}
+
+TSourceEdit* EditorOf(const std::string& path) { return GetEditList()->FileMatch(CanonicalPath(path)); }
+
+// A click in the editor's bar sets a breakpoint at that line (from 1).
+void ClickBar(TSourceEdit* e, long line) {
+  QWidget* bar = e->findChild<QWidget*>("BreakBar");
+  ASSERT_TRUE(bar);
+  const int y = e->Control()->LineTopPixel(line - 1) + e->Control()->viewport()->mapTo(e, QPoint(0, 0)).y() + 3;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(8, y));
+}
+
+// Open the bench from the project window, set a breakpoint in the editor's
+// bar, build and run: the run stops there with the mark on the line, the
+// Breakpoints tab lists it; a step moves the mark on.
+TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  const int row = RowOf(tree, "bench.v");
+  ASSERT_GE(row, 0) << "the file view lists bench.v";
+  DoubleClickRow(tree, row);
+  TSourceEdit* editor = EditorOf(dir.File("bench.v"));
+  ASSERT_TRUE(editor) << "double-clicking the file opened its editor";
+
+  ClickBar(editor, 8);
+  TSimulationProject* p = GetCurrentSimulationProject();
+  ASSERT_TRUE(p->GetBreakPoint(TSFileName::NewTSFileName(CanonicalPath(dir.File("bench.v")).c_str()), 8))
+      << "the bar's breakpoint is the project's";
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->BreakTab);
+  EXPECT_EQ(report->BreakTab->Tree()->GetCount(), 1) << "the Breakpoints tab lists it";
+
+  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimStopped);
+  EXPECT_EQ(editor->ExecLine, 8) << "the editor marks the line the run stopped on";
+  EXPECT_TRUE(editor->MarksAt(8) & TSourceEdit::kMarkExec);
+  apptest::SavePicture(run.Frame(), "e2e_breakpoint.png");
+  EXPECT_EQ(LogTabText().find("count = "), std::string::npos) << "the break came before the $display";
+
+  QTest::keyClick(&run.Frame(), Qt::Key_F10);
+  QApplication::processEvents();
+  EXPECT_EQ(editor->ExecLine, 9) << "a step moves the mark to the next statement";
+  EXPECT_NE(LogTabText().find("count = "), std::string::npos) << "the step ran the $display";
+}
+
+}  // namespace
+
+namespace {
+
+TSignal* DiagramRow(const char* name) {
+  TSigObjList* rows = GetTimingDocument() ? GetScrSignals() : nullptr;
+  TSignal* found = nullptr;
+  if (rows)
+    rows->ForEachNamed(name, [&](TSignalObj* o) {
+      found = o->ToSignal();
+      return found == nullptr;
+    });
+  return found;
+}
+
+std::string DiagramNames() {
+  std::string out;
+  if (TSigObjList* rows = GetTimingDocument() ? GetScrSignals() : nullptr)
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) out += std::string("[") + e->item->GetHashKey() + "]";
+  return out;
+}
+
+// Watch the bench's signals from the project tree's context menu, run:
+// the rows are in the diagram and carry the simulated waveform.  At a
+// breakpoint a value typed into the State cell goes into the design.
+TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  run.Trigger(336);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  run.Trigger(352);  // the hierarchy
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  int bench = RowOf(tree, "bench");
+  ASSERT_GE(bench, 0);
+  tree->Expand(bench, true, false);
+  int sigRow = -1;
+  for (int i = bench + 1; i < tree->GetCount() && sigRow < 0; ++i)
+    if (tree->GetText(i).find("Signals") != std::string::npos) sigRow = i;
+  ASSERT_GE(sigRow, 0) << "the bench lists its signals";
+
+  std::vector<std::string> offered;
+  auto previous = TProjectContextMenu::SetResponder([&](const std::vector<TProjectContextMenu::Entry>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      offered.push_back(entries[i].text);
+      if (entries[i].text.find("Watch Signals") != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  });
+  QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, RowCentre(tree, sigRow));
+  QApplication::processEvents();
+  TProjectContextMenu::SetResponder(previous);
+  std::string menu;
+  for (const std::string& e : offered) menu += "[" + e + "]";
+  std::string rows;
+  for (const std::string& r : TreeRows()) rows += "[" + r + "]";
+  ASSERT_TRUE(DiagramRow("bench.count")) << "Watch Signals added the bench's nets to the diagram; menu " << menu
+                                   << " rows " << rows << " at " << sigRow << " diagram " << DiagramNames();
+
+  // Stop at the $display line, set reset there: the count stays 0.
+  DoubleClickRow(tree, bench);  // the bench's source
+  run.Trigger(352);
+  run.Trigger(352);
+  TSourceEdit* editor = EditorOf(dir.File("bench.v"));
+  ASSERT_TRUE(editor);
+  ClickBar(editor, 8);
+  ASSERT_TRUE(RunToEnd(run));
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimStopped);
+  tree = ProjectTree();
+  bench = RowOf(tree, "bench");
+  tree->Expand(bench, true, true);
+  const int reset = RowOf(tree, "reset", bench);
+  ASSERT_GE(reset, 0);
+  tree->scrollToItem(tree->ItemOf(reset));
+  const QRect line = tree->visualItemRect(tree->ItemOf(reset));
+  const QPoint at(tree->header()->sectionViewportPosition(3) + 10, line.center().y());
+  QCursor::setPos(tree->viewport()->mapToGlobal(at));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  TProjectWindow* w = GetCurrentProjectView(false)->GetWindow();
+  ASSERT_TRUE(w->GetEdit()) << "a double click on the State cell edits it";
+  QTest::keyClicks(w->GetEdit(), "1");
+  QTest::keyClick(w->GetEdit(), Qt::Key_Return);
+  ClickBar(editor, 8);  // the breakpoint goes
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  const std::string shown = LogTabText();
+  EXPECT_NE(shown.find("reset = 1"), std::string::npos) << "the typed value is in the design:\n" << shown;
+  TSignal* count = DiagramRow("bench.count");
+  ASSERT_TRUE(count);
+  EXPECT_GT(count->Events.GetNumberOfEvents(), 3) << "the row follows the simulation";
+  apptest::SavePicture(run.Frame(), "e2e_watch.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A new project replaces the open one: the editors are asked to close and
+// close, an editor with unsaved text asks to save first, and the log empties.
+TEST_F(ProjectStory, ReplacingTheProjectAsksTheEditorsAndClosesThem) {
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  run.Trigger(336);
+  TSftTree* tree = ProjectTree();
+  DoubleClickRow(tree, RowOf(tree, "bench.v"));
+  TSourceEdit* editor = EditorOf(dir.File("bench.v"));
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor->Control(), "// edited");
+  QTest::keyClick(editor->Control(), Qt::Key_Return);
+  ASSERT_TRUE(editor->IsModified());
+  ASSERT_FALSE(LogTabText().empty());
+
+  boxes.Answer(kv::IDNO);   // the changed project is not saved
+  boxes.Answer(kv::IDYES);  // close all of the text files
+  boxes.Answer(kv::IDNO);   // bench.v is not saved
+  run.Trigger(272);
+  std::vector<std::string> asked;
+  for (const auto& b : boxes.Shown()) asked.push_back(b.text);
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "Close all of the text files?"), asked.end());
+  EXPECT_TRUE(GetEditList()->Editors().empty()) << "the editors closed";
+  EXPECT_EQ(kvtest::ReadFile(dir.File("bench.v")), kBench) << "No kept the file as it was";
+  EXPECT_TRUE(LogTabText().empty()) << LogTabText();
+}
+
+}  // namespace
+
+namespace {
+
+// The example diagram simulated with a project set to max delays: the
+// model the build writes instantiates the project's top module and
+// compiles with Icarus Verilog.
+TEST_F(ProjectStory, TheSimulationModelOfAMaxDelayProjectCompilesWithIverilog) {
+  if (std::system("iverilog -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "iverilog is not installed";
+  std::filesystem::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", dir.File("cpu.tim"));
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("cpu.tim"))});
+  NewProjectWith(run, {"counter.v"});
+  dialogs.Answer([](QDialog& d) {
+    auto* max = d.findChild<QRadioButton*>("IDC_1009");
+    if (!max) return kv::kDialogCancel;
+    QTest::mouseClick(max, Qt::LeftButton, {}, QPoint(8, max->height() / 2));
+    return kv::kDialogOk;
+  });
+  run.Trigger(278);
+  ASSERT_EQ(GetCurrentSimulationProject()->GetDelayType(), SIMPROJECT_MAX_DELAY);
+  run.Trigger(336);
+  std::string model;
+  for (const auto& f : std::filesystem::directory_iterator(dir.Path()))
+    if (f.path().filename().string().find("Tim.v") != std::string::npos) model = f.path().string();
+  ASSERT_FALSE(model.empty()) << "the build wrote the diagram's model";
+  const std::string text = kvtest::ReadFile(model);
+  EXPECT_NE(text.find("counter counter("), std::string::npos) << "the model instantiates the top module:\n" << text;
+  QProcess iverilog;
+  iverilog.start("iverilog", {"-o", QString::fromStdString(dir.File("a.out")), QString::fromStdString(dir.File("counter.v")),
+                              QString::fromStdString(model)});
+  ASSERT_TRUE(iverilog.waitForFinished(30000));
+  EXPECT_EQ(iverilog.exitCode(), 0) << iverilog.readAllStandardError().toStdString() << "\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped example project, as its README shows it: named on the
+// command line, then F7 and F5 only.  The log holds the bench's lines.
+TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
+  const std::filesystem::path shipped = std::filesystem::path(KV_SOURCE_DATA_DIR) / "examples" / "counter";
+  for (const auto& f : std::filesystem::directory_iterator(shipped))
+    std::filesystem::copy_file(f.path(), dir.File(f.path().filename().string().c_str()),
+                               std::filesystem::copy_options::overwrite_existing);
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("counter.hpj"))});
+  ASSERT_TRUE(GetCurrentSimulationProject());
+  EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  QTest::keyClick(&run.Frame(), Qt::Key_F7);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  QTest::keyClick(&run.Frame(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  const std::string log = kvtest::ReadFile(dir.File("counter.log"));
+  EXPECT_NE(log.find("final count = "), std::string::npos) << log;
+  EXPECT_NE(log.find("count =  3"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Rows computed from Boolean equations: the program's equation scripts turn
+// each equation into the Verilog that drives the row, the diagram is
+// simulated, and the rows show the waveforms their equations give.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apptest.h"
+#include "dialogs/signal/diagramsim.h"
+#include "dialogs/signal/signaldlg.h"
+#include "script/perlhost.h"
+#include "document/diagrammanager.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
+#include "simulator/verilogsim.h"
+#include "simulator/watch.h"
+#include "zemblsrc/shell.h"
+
+namespace {
+
+constexpr int kRun = 337;
+
+// A drawn row from its changes, each a value and the time it starts.  An
+// event carries the state of the segment that ends at it, so each value is
+// written at the next change (the last at the end of the diagram).
+constexpr double kEnd = 100;
+TSignal* Drawn(const char* name, std::vector<std::pair<char, double>> changes) {
+  auto* s = new TSignal(name, changes.front().first);
+  s->AddSingleBitEvent(changes.front().first, 0);
+  for (std::size_t i = 0; i < changes.size(); ++i)
+    s->AddSingleBitEvent(changes[i].first, i + 1 < changes.size() ? changes[i + 1].second : kEnd);
+  GetScrSignals()->Add(s, true);
+  return s;
+}
+
+TSignal* Computed(const char* name, const char* equation, std::map<std::string, std::string> props = {}) {
+  auto* s = new TSignal(name, '0');
+  s->SetSignalActionType(kActionContinuouslySimulated);
+  s->Props.AddNoDup("BooleanEquation", equation);
+  for (const auto& [k, v] : props) s->Props.AddNoDup(k.c_str(), v.c_str());
+  GetScrSignals()->Add(s, true);
+  return s;
+}
+
+// The row's changes, "value@start", read back from its events.
+std::string Waves(TSignal* s) {
+  std::string out;
+  char last = 0;
+  double start = 0;
+  for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
+    const char state = it.GetState();
+    if (state != last && it.GetMinTime() > start) {
+      if (!out.empty()) out += ' ';
+      out += std::string(1, state) + "@" + std::to_string(int(start + 0.5));
+      last = state;
+    }
+    start = it.GetMaxTime();
+  }
+  return out;
+}
+
+class EquationScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buf[PATH_MAX];
+    fCwd = getcwd(buf, sizeof buf) ? buf : ".";
+    fPreviousHost = SetProjectHost(&treeHost);
+    run = std::make_unique<apptest::TProgramRun>();
+    project.SetProjectFileName(dir.File("d.hpj").c_str());
+    project.SetKeyFile(dir.File("verilog.key").c_str());
+    project.SetSimulationLanguageDialect("Verilog");
+    GetSimulator()->Load(&project);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  }
+  void TearDown() override {
+    GetSimulator()->Quit();
+    GetSimulator()->Load(nullptr);
+    ForgetWatchLinks();
+    zembl::InitVerilog();
+    project.SetSuperModule(nullptr);
+    run.reset();
+    SetProjectHost(fPreviousHost);
+    if (chdir(fCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << fCwd;
+  }
+  // Run: the equations are turned into code, then the diagram simulated.
+  void RunSimulation() {
+    run->Trigger(kRun);
+    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+    }
+  }
+  std::string Model() { return kvtest::ReadFile(GetSimFile()->GetCanonical()); }
+
+  kvtest::TTempDir home;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  kv::TScriptedDialogs dialogs;
+  kvtest::TTempDir dir;
+  TDesignTreeProjectHost treeHost;
+  TSimulationProject project;
+  std::unique_ptr<apptest::TProgramRun> run;
+
+ private:
+  std::string fCwd;
+  IProjectHost* fPreviousHost = nullptr;
+};
+
+TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
+  TSignal* a = Drawn("A", {{'0', 0}, {'1', 10}, {'0', 50}, {'1', 70}});
+  Drawn("B", {{'0', 0}, {'1', 30}, {'0', 60}});
+  TSignal* ck = Drawn("CK", {{'0', 0}, {'1', 5}, {'0', 15}, {'1', 25}, {'0', 35}, {'1', 45}, {'0', 55}, {'1', 65}, {'0', 75}, {'1', 85}});
+  struct TCase {
+    const char* name;
+    const char* equation;
+    std::map<std::string, std::string> props;
+    const char* waves;
+  };
+  const std::vector<TCase> cases = {
+      {"AB", "A & B", {}, "0@0 1@30 0@50"},
+      {"ORN", "A + !B", {}, "1@0 0@50 1@60"},
+      {"AXB", "A ^ B", {}, "0@0 1@10 0@30 1@50 0@60 1@70"},
+      {"NEST", "~(A * B) # (A & ~B)", {}, "1@0 0@30 1@50"},
+      // Sampled at the rising edges of CK: 5, 25, 45, 65, 85.
+      {"REG", "A", {{"Clock", "CK"}, {"EdgeLevel", "pos"}}, "X@0 0@5 1@25 0@65 1@85"},
+      // CK going from x to 0 at time 0 is a falling edge.
+      {"NREG", "A", {{"Clock", "CK"}, {"EdgeLevel", "neg"}}, "0@0 1@15 0@55 1@75"},
+      // B clears at once while high (30 to 60).
+      {"CLR", "A", {{"Clock", "CK"}, {"EdgeLevel", "pos"}, {"Clear", "B"}, {"AsyncSetClear", "True"}, {"ActiveLowSetClear", "False"}},
+       "X@0 0@5 1@25 0@30 1@85"},
+      // Transparent while CK is high.
+      {"LAT", "A", {{"Clock", "CK"}, {"EdgeLevel", "high"}}, "X@0 0@5 1@10 0@50 1@70"},
+  };
+  std::map<std::string, TSignal*> rows;
+  for (const TCase& c : cases) rows[c.name] = Computed(c.name, c.equation, c.props);
+  // A faulty equation is shown to the user with the place of the fault; the
+  // other rows are still simulated.
+  TSignal* bad = Computed("BAD", "A & (B | ");
+  RunSimulation();
+  EXPECT_EQ(Waves(a), "0@0 1@10 0@50 1@70");
+  EXPECT_EQ(Waves(ck).substr(0, 11), "0@0 1@5 0@1");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Script Error");
+  EXPECT_NE(boxes.Shown()[0].text.find("Boolean equation of BAD: an operand is missing at position 10:\nA & (B | \n"),
+            std::string::npos)
+      << boxes.Shown()[0].text;
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << Model();
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Waves(rows[c.name]), c.waves) << c.name << " = " << c.equation << "\n" << rows[c.name]->Props.GetValueOrBlank("VerilogCode");
+  }
+
+  // For a VHDL project the rows get VHDL as well: registers and latches as
+  // processes, which GHDL accepts beside the inputs' signals.
+  boxes.Clear();
+  bad->Props.AddNoDup("BooleanEquation", "~A");
+  project.SetSimulationLanguageDialect("VHDL");
+  GenerateEquationsForAllSignals();
+  EXPECT_EQ(boxes.Shown().size(), 0u);
+  std::string decls = "  signal A, B, CK, BAD : std_logic;\n", body = bad->Props.GetValueOrBlank("VHDLCode");
+  for (const TCase& c : cases) {
+    decls += std::string("  signal ") + c.name + " : std_logic;\n";
+    const std::string code = rows[c.name]->Props.GetValueOrBlank("VHDLCode");
+    EXPECT_NE(code.find(c.name), std::string::npos) << c.name;
+    body += code;
+  }
+  if (kvtest::HaveTool("ghdl")) {
+    kvtest::WriteFile(dir.File("eq.vhd"), "library ieee;\nuse ieee.std_logic_1164.all;\nentity eq is\nend eq;\n"
+                                           "architecture a of eq is\n" + decls + "begin\n" + body + "end a;\n");
+    const std::string cmd = "cd '" + dir.Path() + "' && ghdl -a --std=93 eq.vhd > ghdl.txt 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << kvtest::ReadFile(dir.File("ghdl.txt")) << kvtest::ReadFile(dir.File("eq.vhd"));
+  }
+  project.SetSimulationLanguageDialect("Verilog");
+
+  // The temporal and state equations' Run buttons run their scripts on the
+  // current row, which draw and label it; times are display units (ns).
+  auto* t = new TSignal("T", '0');
+  t->Props.AddNoDup("TemporalEquation", "0 10 1 20 (0 5 1 5)*2 X 10");
+  GetScrSignals()->Add(t, true);
+  auto* v = new TSignal("V", '0');
+  v->SetMSB("3");
+  v->AddSingleBitEvent('0', 0);
+  for (double at : {10000.0, 20000.0, 30000.0, 40000.0}) v->AddSmallEvent('V', at, "0", 1);
+  v->Props.AddNoDup("StateEquation", "9+3");
+  GetScrSignals()->Add(v, true);
+  boxes.Clear();
+  SetCurrentSignalObj(t);
+  ExecutePerlScript("cmdeqn.pl");
+  SetCurrentSignalObj(v);
+  ExecutePerlScript("autostat.pl");
+  v->Props.AddNoDup("StateEquation", "IDLE READ");
+  ExecutePerlScript("autostat.pl");
+  t->Props.AddNoDup("TemporalEquation", "0 10 (1 5");
+  SetCurrentSignalObj(t);
+  ExecutePerlScript("cmdeqn.pl");
+  SetCurrentSignalObj(nullptr);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("Temporal equation of T: \")\" expected at position 10"), std::string::npos)
+      << boxes.Shown()[0].text;
+  EXPECT_EQ(Waves(t), "0@0 1@10000 0@30000 1@35000 0@40000 1@45000 X@50000");
+  std::string labels;
+  for (TEventIterator it = v->GetFirstEvent(); it.NotAtTail(); it.GoNext()) labels += std::string(it.GetExStateRaw()) + " ";
+  EXPECT_EQ(labels, " IDLE READ F 12 ");
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+// File > Export As through every export script of the filter list, on the
+// example diagram (a clock, a bus, edges with uncertainty): each file is
+// judged by the tool that reads its format where there is one here (Icarus
+// Verilog, GHDL, ngspice, the program's own spreadsheet importer), else by
+// the format's own rules.
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apptest.h"
+#include "document/diagrammanager.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "options/scriptmgr.h"
+#include "io/lastoutputtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum : int { kOpen = 17, kExportAs = 208 };
+
+// A row's value changes as "value@time" in base units, from its events: an
+// event carries the state of the segment that ends at it, and an edge drawn
+// with uncertainty is unknown from its earliest to its latest time.
+std::string Changes(TSignal* s) {
+  struct TEvent {
+    double min, max;
+    char state;
+  };
+  std::vector<TEvent> events;
+  const double end = kv::io::GetLastOutputTime();
+  for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail() && it.GetMinTime() <= end; it.GoNext()) {
+    const char st = it.GetState();
+    events.push_back({it.GetMinTime(), it.GetMaxTime(), st == 'X' ? 'x' : st == 'Z' ? 'z' : st});
+  }
+  // The first event after time 0 ends the first segment; the edge of each
+  // event leads to the next event's state.
+  std::size_t first = 0;
+  while (first < events.size() && events[first].max <= 0) ++first;
+  if (first >= events.size()) return "";
+  std::vector<std::pair<double, char>> c{{0, events[first].state}};
+  for (std::size_t k = first; k + 1 < events.size(); ++k) {
+    if (events[k].max > events[k].min) c.push_back({events[k].min, 'x'});
+    c.push_back({events[k].max, events[k + 1].state});
+  }
+  std::string out;
+  char last = 0;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (i + 1 < c.size() && c[i + 1].first == c[i].first) continue;
+    if (c[i].second == last) continue;
+    last = c[i].second;
+    if (!out.empty()) out += ' ';
+    out += std::string(1, last) + "@" + std::to_string(static_cast<long long>(c[i].first + 0.5));
+  }
+  return out;
+}
+
+// The value changes of a VCD file per signal name (scalars), "value@time".
+std::map<std::string, std::string> ReadVcd(const std::string& text, double timeScale) {
+  std::map<std::string, std::string> byId, names;
+  std::istringstream in(text);
+  std::string word;
+  long long now = 0;
+  std::map<std::string, char> last;
+  while (in >> word) {
+    if (word == "$var") {
+      std::string type, size, id, name;
+      in >> type >> size >> id >> name;
+      // An escaped Verilog name is dumped with its backslash.
+      if (!name.empty() && name[0] == '\\') name.erase(0, 1);
+      names[id] = name;
+    } else if (word[0] == '#') {
+      now = std::stoll(word.substr(1));
+    } else if ((word[0] == '0' || word[0] == '1' || word[0] == 'x' || word[0] == 'z' || word[0] == 'U' ||
+                word[0] == 'X' || word[0] == 'Z') &&
+               word.size() > 1 && names.count(word.substr(1))) {
+      const std::string id = word.substr(1);
+      char v = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
+      if (v == 'u') v = 'x';
+      if (last.count(id) && last[id] == v) continue;
+      last[id] = v;
+      std::string& s = byId[id];
+      if (!s.empty()) s += ' ';
+      s += std::string(1, v) + "@" + std::to_string(static_cast<long long>(now * timeScale + 0.5));
+    }
+  }
+  std::map<std::string, std::string> out;
+  for (const auto& [id, s] : byId) out[names[id]] = s;
+  return out;
+}
+
+// Runs a tool from its argument vector in the folder; its output on failure.
+bool Tool(const std::vector<std::string>& argv, const std::string& dir, std::string& output) {
+  const std::string log = dir + "/tool.log";
+  std::string cmd;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    FILE* f = std::freopen(log.c_str(), "w", stdout);
+    (void)f;
+    dup2(fileno(stdout), 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  output = kvtest::ReadFile(log);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+
+class ExportFilters : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home = new kvtest::TTempDir;
+    work = new kvtest::TTempDir;
+    useHome = new apptest::THome(home->Path());
+    boxes = new kv::TScriptedMessageBoxes;
+    dialogs = new kv::TScriptedDialogs;
+    fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", work->File("a.tim"));
+    run = new apptest::TProgramRun;
+    dialogs->AnswerFile(work->File("a.tim"));
+    run->App().ProcessCommand(kOpen);
+    TSigObjList* rows = GetScrSignals();
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+      if (TSignal* s = e->item->IsBus() ? nullptr : e->item->ToSignal()) expected[static_cast<const char*>(s->name)] = Changes(s);
+  }
+  static void TearDownTestSuite() {
+    delete run;
+    delete dialogs;
+    delete boxes;
+    delete useHome;
+    delete work;
+    delete home;
+  }
+
+  // Exports through the filter whose script is the name; the file's text.
+  static std::string Export(const char* script, const char* file) {
+    TScriptList* list = GetOptions()->ExportFilters->GetScriptList();
+    int index = 1;
+    for (auto* e = list->head.next; e != &list->tail; e = e->next, ++index)
+      if (std::string(static_cast<const char*>(e->item->Script)) == script) break;
+    boxes->Clear();
+    dialogs->AnswerFile(work->File(file), index);
+    run->App().ProcessCommand(kExportAs);
+    for (const auto& m : boxes->Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
+    return kvtest::ReadFile(work->File(file));
+  }
+
+  static inline kvtest::TTempDir* home = nullptr;
+  static inline kvtest::TTempDir* work = nullptr;
+  static inline apptest::THome* useHome = nullptr;
+  static inline kv::TScriptedMessageBoxes* boxes = nullptr;
+  static inline kv::TScriptedDialogs* dialogs = nullptr;
+  static inline apptest::TProgramRun* run = nullptr;
+  static inline std::map<std::string, std::string> expected;
+};
+
+// The changes of a "value@time" list, parsed.
+std::vector<std::pair<double, char>> Parse(const std::string& changes) {
+  std::vector<std::pair<double, char>> out;
+  std::istringstream in(changes);
+  std::string w;
+  while (in >> w) out.push_back({std::stod(w.substr(2)), w[0]});
+  return out;
+}
+
+// The rows of the active diagram and their changes.
+std::map<std::string, std::string> Diagram() {
+  std::map<std::string, std::string> rows;
+  TSigObjList* list = GetScrSignals();
+  for (auto* e = list->head.next; e != &list->tail; e = e->next)
+    if (TSignal* s = e->item->IsBus() ? nullptr : e->item->ToSignal()) rows[static_cast<const char*>(s->name)] = Changes(s);
+  return rows;
+}
+
+TEST_F(ExportFilters, VerilogStimulusSimulatesToTheDiagramsWaveforms) {
+  const std::string text = Export("verilog.epl", "stim.v");
+  ASSERT_NE(text.find("module stimulus;"), std::string::npos) << text;
+  KV_REQUIRE_TOOL("iverilog");
+  kvtest::WriteFile(work->File("tb.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"v.vcd\"); "
+                                        "$dumpvars(1, s); #300000 $finish; end endmodule\n");
+  std::string out;
+  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "stim.vvp", "stim.v", "tb.v"}, work->Path(), out)) << out << text;
+  ASSERT_TRUE(Tool({"vvp", "stim.vvp"}, work->Path(), out)) << out;
+  const auto vcd = ReadVcd(kvtest::ReadFile(work->File("v.vcd")), 1);
+  ASSERT_FALSE(expected.empty());
+  for (const auto& [name, changes] : expected)
+    EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name;
+}
+
+TEST_F(ExportFilters, VhdlWaitAndTransportStimulusSimulateToTheDiagramsWaveforms) {
+  for (const char* script : {"wvhdl.epl", "tvhdl.epl"}) {
+    const std::string file = std::string(script, 5) + ".vhd";
+    const std::string text = Export(script, file.c_str());
+    ASSERT_NE(text.find("entity stimulus is"), std::string::npos) << text;
+    KV_REQUIRE_TOOL("ghdl");
+    std::string out;
+    ASSERT_TRUE(Tool({"ghdl", "-a", "--std=93", file}, work->Path(), out)) << out << text;
+    ASSERT_TRUE(Tool({"ghdl", "-e", "--std=93", "stimulus"}, work->Path(), out)) << out;
+    ASSERT_TRUE(Tool({"ghdl", "-r", "--std=93", "stimulus", "--vcd=h.vcd", "--stop-time=300ns"}, work->Path(), out)) << out;
+    // ghdl's VCD counts femtoseconds.
+    const auto vcd = ReadVcd(kvtest::ReadFile(work->File("h.vcd")), 0.001);
+    for (const auto& [name, changes] : expected) {
+      std::string n = name;
+      for (char& ch : n)
+        if (ch == '$') ch = '_';
+      for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(vcd.count(n) ? vcd.at(n) : "", changes) << script << ": " << name;
+    }
+  }
+}
+
+// The SPICE sources drive their nodes to 0 V and 5 V as the diagram does
+// (unknown: half way) in ngspice's transient analysis.
+TEST_F(ExportFilters, SpiceSourcesDriveTheDiagramsLevelsInNgspice) {
+  for (const char* script : {"spice.epl", "hspice.epl"}) {
+    const std::string file = std::string(script, std::string(script).find('.')) + ".cir";
+    const std::string text = Export(script, file.c_str());
+    ASSERT_NE(text.find("PWL("), std::string::npos) << text;
+    KV_REQUIRE_TOOL("ngspice");
+    std::string nodes;
+    std::vector<std::string> names;
+    for (const auto& [name, changes] : expected) {
+      std::string n = name;
+      if (n.size() > 4 && n.substr(n.size() - 4) == "$BAR") n = n.substr(0, n.size() - 4) + "_n";
+      for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      nodes += " v(" + n + ")";
+      names.push_back(name);
+    }
+    kvtest::WriteFile(work->File("deck.cir"), "stimulus check\n.include " + file + "\n.tran 0.1n 200n\n.control\nrun\n"
+                                              "wrdata levels.txt" + nodes + "\n.endc\n.end\n");
+    std::string out;
+    // ngspice ends with a failure status when the deck plots nothing.
+    Tool({"ngspice", "-b", "deck.cir"}, work->Path(), out);
+    // wrdata writes time and value pairs, one pair per node, a line per step.
+    std::vector<std::vector<double>> rows;
+    std::istringstream in(kvtest::ReadFile(work->File("levels.txt")));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream l(line);
+      std::vector<double> v;
+      for (double x; l >> x;) v.push_back(x);
+      if (v.size() == 2 * names.size()) rows.push_back(v);
+    }
+    ASSERT_GT(rows.size(), 100u) << out;
+    const auto level = [&](std::size_t node, double t) {
+      for (const auto& r : rows)
+        if (r[0] >= t) return r[2 * node + 1];
+      return rows.back()[2 * node + 1];
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const auto changes = Parse(expected[names[i]]);
+      for (std::size_t k = 0; k < changes.size(); ++k) {
+        const double end = k + 1 < changes.size() ? changes[k + 1].first : 200000;
+        const double mid = (changes[k].first + end) / 2 * 1e-12;
+        const double want = changes[k].second == '1' ? 5 : changes[k].second == '0' ? 0 : 2.5;
+        EXPECT_NEAR(level(i, mid), want, 0.05) << script << ": " << names[i] << " at " << mid;
+      }
+    }
+  }
+}
+
+// The spreadsheets read back through the program's own importer to the
+// diagram's waveforms (clocks come back as clocks or columns).
+TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
+  TScriptList* imports = GetOptions()->ImportFilters->GetScriptList();
+  int tvector = 1;
+  for (auto* e = imports->head.next; e != &imports->tail; e = e->next, ++tvector)
+    if (std::string(static_cast<const char*>(e->item->Script)) == "TVECTOR_To_IF") break;
+  for (const char* script : {"tvector.epl", "tvectornotiming.epl"}) {
+    const std::string file = std::string(script, std::string(script).find('.')) + ".txt";
+    const std::string text = Export(script, file.c_str());
+    ASSERT_NE(text.find("[Vectors]"), std::string::npos) << text;
+    const std::string step = text.find("; Time step ") != std::string::npos
+                                 ? text.substr(text.find("; Time step ") + 12, text.find(' ', text.find("; Time step ") + 12) - text.find("; Time step ") - 12)
+                                 : "";
+    if (!step.empty())
+      dialogs->Answer([step](QDialog& d) {
+        if (auto* edit = d.findChild<QLineEdit*>()) edit->setText(QString::fromStdString(step));
+        return kv::kDialogOk;
+      });
+    dialogs->AnswerFile(work->File(file), tvector);
+    boxes->Clear();
+    run->App().ProcessCommand(kOpen);
+    for (const auto& m : boxes->Shown()) ADD_FAILURE() << script << ": " << m.caption << ": " << m.text;
+    const auto read = Diagram();
+    for (const auto& [name, changes] : expected)
+      if (name != "CLK" || !step.empty()) EXPECT_EQ(read.count(name) ? read.at(name) : "missing", changes) << script << ": " << name << "\n" << text;
+    dialogs->AnswerFile(work->File("a.tim"));
+    run->App().ProcessCommand(kOpen);
+  }
+  // The clocked sheet holds a vector per period of the clock, which comes
+  // back as a clock; at each period's start the rows have their values.
+  const std::string text = Export("tvectorclocked.epl", "clocked.txt");
+  EXPECT_NE(text.find("[Clocks]\nName Period Offset Duty Polarity\nCLK 20 0 50 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Relative @RESET$BAR &D0 D1\n0 0 X X\n20 0 X X\n20 1 X X\n20 1 1 0\n"), std::string::npos) << text;
+  dialogs->AnswerFile(work->File("clocked.txt"), tvector);
+  boxes->Clear();
+  run->App().ProcessCommand(kOpen);
+  EXPECT_TRUE(boxes->Shown().empty());
+  const auto read = Diagram();
+  EXPECT_EQ(read.count("D0"), 1u);
+  EXPECT_EQ(read.count("CLK"), 1u);
+  dialogs->AnswerFile(work->File("a.tim"));
+  run->App().ProcessCommand(kOpen);
+}
+
+// Formats no tool here reads, held to their syntax: the header each format
+// begins with, one vector or force per change of the diagram, and cells of
+// the states the diagram has.
+TEST_F(ExportFilters, VectorAndForceFormatsFollowTheirSyntax) {
+  // The times at which some row changes, and those of the inputs alone.
+  std::set<long long> all, inputs;
+  for (const auto& [name, changes] : expected)
+    for (const auto& [t, v] : Parse(changes)) {
+      all.insert(static_cast<long long>(t));
+      if (name == "CLK" || name == "RESET$BAR") inputs.insert(static_cast<long long>(t));
+    }
+  const auto count = [](const std::string& text, const std::regex& line) {
+    std::size_t n = 0;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+      if (std::regex_match(l, line)) ++n;
+    return n;
+  };
+  struct TCase {
+    const char* script;
+    const char* file;
+    const char* begins;     // the format's first line (or text)
+    const char* vector;     // one line per vector or force
+    std::size_t vectors;    // how many
+    const char* ends;       // the format's last line
+  };
+  const TCase cases[] = {
+      {"stil.epl", "s.stl", "STIL 1.0;", R"(  Loop \d+ \{ V \{ all = [01LHXZ]{4}; \} \})", all.size(), "}"},
+      {"pla.epl", "s.pla", "# ", R"([01-]{2} [01~]{2})", all.size(), ".e"},
+      {"abel.epl", "s1.abv", "MODULE stimulus", R"(  \[[01], [01]\] -> \[(1|0|\.X\.), (1|0|\.X\.)\]; " \d+ ps)", all.size(), "END"},
+      {"abelpin.epl", "s2.abv", "MODULE stimulus", R"(  \[[01], [01]\] -> \[(1|0|\.X\.), (1|0|\.X\.)\]; " \d+ ps)", all.size(), "END"},
+      {"alterabin.epl", "s1.vec", "% ", R"(\d+> [01] [01] [01X] [01X];)", all.size(), ""},
+      {"alterahex.epl", "s2.vec", "% ", R"(\d+> [0-9A-F] [0-9A-F] [0-9A-FX] [0-9A-FX];)", all.size(), ""},
+      {"mtech.epl", "s.sim", "# ", R"(force -freeze sim:/stimulus/\w+ [01X]+ 0 ps(, [01X]+ \d+ ps)*)", 5, "run 200000 ps"},
+      {"mentor.epl", "s.f", "| ", R"(force /\S+ [01X] \d+ -abs)", 30, "run 200"},
+      {"dspice.epl", "s.fst", "* ", R"(\+ \d+ps [01X])", 30, ""},
+      {"hpdisk.epl", "s.hpd", "# ", R"(\d+ [01] [01])", inputs.size(), "END"},
+      {"hpbus.epl", "s.hpb", "# ", R"(\d+ [0-3])", inputs.size(), ""},
+      {"orbit.epl", "s.asc", "; ", R"(\d+ [01] [01] [01X] [01X])", all.size(), ""},
+      {"minc.epl", "s.stm", "// ", R"(@\d+ [01][01][01X][01X];)", all.size(), "END;"},
+  };
+  for (const TCase& c : cases) {
+    const std::string text = Export(c.script, c.file);
+    EXPECT_EQ(text.rfind(c.begins, 0), 0u) << c.script << "\n" << text;
+    EXPECT_EQ(count(text, std::regex(c.vector)), c.vectors) << c.script << "\n" << text;
+    if (*c.ends) EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), std::string(c.ends) + "\n") << c.script;
+  }
+  // PLA and STIL state their sizes: two inputs, two outputs, the terms.
+  const std::string pla = kvtest::ReadFile(work->File("s.pla"));
+  EXPECT_NE(pla.find(".i 2\n.o 2\n.ilb CLK RESET_n\n.ob D0 D1\n.p " + std::to_string(all.size()) + "\n"), std::string::npos) << pla;
+  const std::string stil = kvtest::ReadFile(work->File("s.stl"));
+  long long cycles = 0;
+  const std::regex loop(R"(Loop (\d+))");
+  for (std::sregex_iterator m(stil.begin(), stil.end(), loop), end; m != end; ++m) cycles += std::stoll((*m)[1]);
+  EXPECT_EQ(cycles, 200000) << "the vectors of 1 ps each last to the end of the diagram";
+}
+
+}  // namespace

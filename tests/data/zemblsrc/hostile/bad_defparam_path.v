@@ -1,0 +1,4 @@
+module top;
+  defparam nosuch.p = 1;
+  initial $display("x");
+endmodule

@@ -1,0 +1,4 @@
+`else
+`endif
+`endif
+module top; endmodule

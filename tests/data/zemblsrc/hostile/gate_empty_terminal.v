@@ -1,0 +1,4 @@
+module top;
+  reg r; wire x;
+  and g2(x, , r);
+endmodule

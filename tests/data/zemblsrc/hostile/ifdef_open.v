@@ -1,0 +1,2 @@
+`ifdef X
+module top; endmodule

@@ -1,0 +1,3 @@
+module top;
+  nosuch u(1, 2);
+endmodule

@@ -1,0 +1,3 @@
+module top;
+  top t();
+endmodule

@@ -1,0 +1,5 @@
+module top;
+  reg r;
+  initial r = 1;
+/* never closed
+endmodule

@@ -1,0 +1,3 @@
+module top;
+  initial $display("never closed);
+endmodule
