@@ -56,9 +56,10 @@ class TestBenchCommands : public ::testing::Test {
 
   void SetUp() override {
     std::filesystem::current_path(dir.Path());
-    // The scripts: the program's evaluator and tables, a stand-in generator.
+    // The scripts: the program's start-up scripts, evaluator and tables, a
+    // stand-in generator.
     std::filesystem::create_directories(dir.File("perl"));
-    for (const char* f : {"persist.pl", "DiagramCacheList.pm"})
+    for (const char* f : {"persist.pl", "DiagramCacheList.pm", "datadumper.pl", "autoexec.pl"})
       std::filesystem::copy_file(std::string(KV_SOURCE_DATA_DIR "/perl/") + f, dir.File("perl/") + f);
     kvtest::WriteFile(dir.File("perl/processproject.pl"),
                       "require DiagramCacheList;\n"

@@ -314,7 +314,7 @@ std::string Quote(const std::string& s) {
 TEST_F(ScriptSweep, EveryFunctionAnswersBadArgumentsWithItsUsageOrAnError) {
   Run("1;");  // the registry is filled at the first start
   const std::size_t functions = kvbind::InterfaceFunctionCount();
-  EXPECT_EQ(functions, 671u);
+  EXPECT_EQ(functions, 672u);
   const std::string work = Quote(fDir.Path());
   const char* only = std::getenv("KV_SWEEP_ONLY");
   const std::string table = FunctionTable() + "$main::only = " + Quote(only ? only : "") + ";\n";
