@@ -119,11 +119,10 @@ TEST_F(Startup, DroppedFilesOpenTheFirstOnly) {
   run.App().EvDropFiles({b});
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), a);
   EXPECT_TRUE(TimingDocIsDirty());
-  // A source file goes to a source editor, which is not in the program yet.
+  // A source file goes to a source editor; the diagram stays.
   boxes.Clear();
   run.App().EvDropFiles({home.File("top.v")});
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_NE(boxes.Shown()[0].text.find("top.v"), std::string::npos);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), a);
   TimingDocSetDirtyFlag(false);
 }
