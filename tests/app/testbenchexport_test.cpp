@@ -127,6 +127,19 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
+
+  // The diagram's settings switch its sample code off: the wrong bit goes
+  // unremarked, the values still reach the output file.
+  std::string tim = kvtest::ReadFile(dir.File("count.tim"));
+  tim.insert(tim.find("\n\n") + 2, "DIAGRAMTESTBENCHSETTINGS\nSampleHdlCodeEnabled\t0\n!\n\n");
+  kvtest::WriteFile(dir.File("count.tim"), tim);
+  run->Trigger(209);
+  EXPECT_NE(Log().find("the diagram's sample code is switched off"), std::string::npos) << Log();
+  EXPECT_NE(kvtest::ReadFile(bench).find("  counter dut ("), std::string::npos) << "a second export still tests the counter";
+  out = Sh("iverilog -g1995 -o quiet untitled_tb.v counter_bad.v && vvp quiet", &rc);
+  EXPECT_EQ(out.find("sample q95"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
 }
 
 TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
