@@ -234,11 +234,35 @@ sub ReadDiagram {
             timeout => PropValue($props, 'TimeoutValue') || '0', action => PropValue($props, 'TimeoutAction') || 'Do Edge Transition' };
     }
     ReadSequence($d, \%rowOf);
+    SettingsSwitches($d);
     my $last = 0;
     for my $r (@{ $d->{rows} }) { $last = $_->{t} > $last ? $_->{t} : $last for @{ $r->{events} }; }
     $last = $_->{tmax} > $last ? $_->{tmax} : $last for @{ $d->{samples} };
     $d->{end} = defined $end ? $end : $last;
     return $d;
+}
+
+# The diagram's test-bench settings: with its sample code switched off the
+# samples check nothing (their values still go to their output files), with
+# its delay code off the delays wait for no condition, with its marker code
+# off the markers' code is left out.
+sub SettingsSwitches {
+    my ($d) = @_;
+    my $o = qor::GetOptions() or return;
+    my $s = $o->GetDiagramTestBenchSettings or return;
+    if (!$s->GetSampleHdlCodeEnabled) {
+        $_->{then} = $_->{else} = 'DoNothing' for @{ $d->{samples} };
+        Log("$d->{file}: the diagram's sample code is switched off; its samples check nothing.") if @{ $d->{samples} };
+    }
+    if (!$s->GetDelayHdlCodeEnabled && @{ $d->{delays} }) {
+        $d->{delays} = [];
+        Log("$d->{file}: the diagram's delay code is switched off; its delays wait for no condition.");
+    }
+    if (!$s->GetMarkerHdlCodeEnabled && @{ $d->{markers} }) {
+        $d->{markers} = [];
+        Log("$d->{file}: the diagram's marker code is switched off.");
+    }
+    return;
 }
 
 # The expected order of the edges of the edge-sensitive signals: the
@@ -294,12 +318,32 @@ sub StateAt {
 # --- the design under test ------------------------------------------------
 
 # The top module or entity and its ports: the design tree's when the
-# project was compiled, else read from the project's sources.
+# project was compiled, else the source module (entity) that no other one
+# instantiates.  The template's module and a bench this generator wrote
+# earlier (it may have joined the project) are never the design.
 sub FindTop {
     my ($language, $files) = @_;
+    my (@units, %instantiated, %bench);
+    for my $f (@$files) {
+        next if qor::IsDiagramFile($f);
+        my $text = TestBenchData::Slurp($f);
+        next unless defined $text;
+        my $generated = qor::IsTemplateFile($f) || $text =~ /\A(?:\/\/|--) Test bench written by /;
+        if ($language eq 'vhdl' && $f =~ /\.vhdl?$/i) {
+            my @found = TestBenchData::VhdlEntities($text);
+            if ($generated) { $bench{ lc $_->{name} } = 1 for @found; next; }
+            push @units, @found;
+            $instantiated{ lc $_ } = 1 for TestBenchData::VhdlInstances($text);
+        } elsif ($language eq 'verilog' && $f =~ /\.(v|vl|ver|sv)$/i) {
+            my @found = TestBenchData::VerilogModules($text);
+            if ($generated) { $bench{ lc $_->{name} } = 1 for @found; next; }
+            push @units, @found;
+            $instantiated{ lc $_ } = 1 for TestBenchData::VerilogInstances($text);
+        }
+    }
     my $p = qor::GetSimulationProject();
     my $top = $p ? $p->GetTheTopModule : undef;
-    if ($top && $language eq 'verilog') {
+    if ($top && $language eq 'verilog' && !$bench{ lc($top->GetName // '') }) {
         my @ports;
         my $it = qor::NewTreeConnectionInstIter($top->GetPortList);
         while ($it->NotAtTail) {
@@ -309,19 +353,6 @@ sub FindTop {
                 msb => $c->GetIntMsb, lsb => $c->GetIntLsb };
         }
         return { name => $top->GetName, ports => \@ports };
-    }
-    my (@units, %instantiated);
-    for my $f (@$files) {
-        next if qor::IsTemplateFile($f) || qor::IsDiagramFile($f);
-        my $text = TestBenchData::Slurp($f);
-        next unless defined $text;
-        if ($language eq 'vhdl' && $f =~ /\.vhdl?$/i) {
-            push @units, TestBenchData::VhdlEntities($text);
-            $instantiated{ lc $_ } = 1 for TestBenchData::VhdlInstances($text);
-        } elsif ($language eq 'verilog' && $f =~ /\.(v|vl|ver|sv)$/i) {
-            push @units, TestBenchData::VerilogModules($text);
-            $instantiated{ lc $_ } = 1 for TestBenchData::VerilogInstances($text);
-        }
     }
     my @tops = grep { !$instantiated{ lc $_->{name} } } @units;
     return $tops[-1] || $units[-1];

@@ -279,26 +279,81 @@ sub Sections {
     return %s;
 }
 
+# The samples' routines, named as in the Conditional and Action Routines
+# lists.  A condition gives the bench's test and the words its message uses;
+# an action gives the bench lines it runs.
+sub Compared {
+    my ($s, $op) = @_;
+    return ('true', ', any value expected') unless defined $s->{expectedLiteral};
+    my $r = $s->{row};
+    my $lit = Literal($r->{width}, $s->{expected}{state}, $s->{expected}{ex}, $r->{radix}, $r->{benchSignal}{vector});
+    return ("$r->{bench} $op $lit", ", expected $s->{expectedText}");
+}
+
+sub SampleStateMatches { return Compared($_[0], '='); }
+
+sub VerifySampleState { return Compared($_[0], '/='); }
+
+sub UserDefinedCondition {
+    my ($s) = @_;
+    return SampleStateMatches($s) unless defined $s->{ifText} && $s->{ifText} =~ /\S/;
+    return ("($s->{ifText})", ", condition $s->{ifText}");
+}
+
+my %Conditions = (SampleStateMatches => \&SampleStateMatches, VerifySampleState => \&VerifySampleState,
+                  UserDefinedCondition => \&UserDefinedCondition);
+
+sub Condition {
+    my ($s) = @_;
+    my $f = $Conditions{ $s->{if} // '' } || \&SampleStateMatches;
+    return $f->($s);
+}
+
+sub NotWritten {
+    my ($name, $sample) = @_;
+    return ("-- the action \"$name\" of sample $sample->{name} is not written by this generator");
+}
+
+sub DoNothing { return (); }
+
+sub DisplayMessage {
+    my ($g, $d, $sample, $text, $severity, $what) = @_;
+    my $sev = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
+    my $row = $sample->{row}{bench};
+    my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " (sample $sample->{name} at $sample->{when})\""
+      : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \"" . Str($what) . "\"";
+    my @l = ("report $msg severity " . lc($sev) . ";");
+    push @l, "tb_warnings := tb_warnings + 1;" if $sev eq 'Warning';
+    push @l, "tb_errors := tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
+    push @l, "tb_status_driver <= TB_ABORT;", "return;" if $sev eq 'Failure';
+    return @l;
+}
+
+sub EndDiagramCode { return ("tb_status_driver <= TB_DONE;", "return;"); }
+
+sub StopSimulation {
+    my ($g, $d, $sample) = @_;
+    return ("report \"sample $sample->{name}: pausing the simulation is for Verilog benches only\" severity note;");
+}
+
+sub DoDelayedTransition { return NotWritten('DoDelayedTransition', $_[2]); }
+
+sub TriggerSample { return NotWritten('TriggerSample', $_[2]); }
+
+sub UserDefinedAction {
+    my ($g, $d, $sample, $text) = @_;
+    return defined $text && $text =~ /\S/ ? ($text) : NotWritten('UserDefinedAction', $sample);
+}
+
+my %Actions = (DoNothing => \&DoNothing, DisplayMessage => \&DisplayMessage, EndDiagramCode => \&EndDiagramCode,
+               StopSimulation => \&StopSimulation, DoDelayedTransition => \&DoDelayedTransition,
+               TriggerSample => \&TriggerSample, UserDefinedAction => \&UserDefinedAction);
+
 sub Action {
     my ($g, $d, $sample, $routine, $text, $severity, $what) = @_;
-    my $routineName = $routine || 'DoNothing';
-    return () if $routineName eq 'DoNothing';
-    my $row = $sample->{row}{bench};
-    if ($routineName eq 'DisplayMessage') {
-        my $sev = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
-        my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " (sample $sample->{name} at $sample->{when})\""
-          : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \"" . Str($what) . "\"";
-        my @l = ("report $msg severity " . lc($sev) . ";");
-        push @l, "tb_warnings := tb_warnings + 1;" if $sev eq 'Warning';
-        push @l, "tb_errors := tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
-        push @l, "tb_status_driver <= TB_ABORT;", "return;" if $sev eq 'Failure';
-        return @l;
-    }
-    return ("tb_status_driver <= TB_DONE;", "return;") if $routineName eq 'EndDiagramCode';
-    return ("report \"sample $sample->{name}: pausing the simulation is for Verilog benches only\" severity note;")
-      if $routineName eq 'StopSimulation';
-    return ($text) if $routineName eq 'UserDefinedAction' && defined $text && $text =~ /\S/;
-    return ("-- the action \"$routineName\" of sample $sample->{name} is not written by this generator");
+    my $name = $routine || 'DoNothing';
+    my $f = $Actions{$name};
+    return $f ? $f->($g, $d, $sample, $text, $severity, $what) : NotWritten($name, $sample);
 }
 
 sub DiagramProcedures {
@@ -354,14 +409,7 @@ sub DiagramProcedures {
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
-                my ($cond, $what) = ('true', ', any value expected');
-                if ($s->{if} eq 'UserDefinedCondition' && defined $s->{ifText} && $s->{ifText} =~ /\S/) {
-                    ($cond, $what) = ("($s->{ifText})", ", condition $s->{ifText}");
-                } elsif (defined $s->{expectedLiteral}) {
-                    my $lit = Literal($r->{width}, $s->{expected}{state}, $s->{expected}{ex}, $r->{radix}, $r->{benchSignal}{vector});
-                    my $op = $s->{if} eq 'VerifySampleState' ? '/=' : '=';
-                    ($cond, $what) = ("$r->{bench} $op $lit", ", expected $s->{expectedText}");
-                }
+                my ($cond, $what) = Condition($s);
                 my @then = Action($g, $d, $s, $s->{then}, $s->{thenText}, $s->{thenSeverity}, $what);
                 my @else = Action($g, $d, $s, $s->{else}, $s->{elseText}, $s->{elseSeverity}, $what);
                 push @t, "      -- sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');

@@ -58,6 +58,9 @@ void VERAshowHarrowquillClock(std::ostream& os, TClock* clock) {
   os << "      }" << '\n';
 }
 
+// Vera text: signals as $name driven async, blocks in braces, the loop's
+// name as a comment (Vera has no named blocks); a reference edge of either
+// direction is waited for as "posedge or negedge".
 void VERAgenerateDependentClock(std::ostream& os, TClock* clock) {
   TClock* ref = clock ? clock->GetReferenceClock() : nullptr;
   if (!ref) return;
@@ -67,13 +70,14 @@ void VERAgenerateDependentClock(std::ostream& os, TClock* clock) {
   const long long width = clock->GetPulseWidth();
   const long long offset = clock->GetPulseOffset();
   const long long rest = static_cast<long long>(2.0 * clock->GetDivisor() - static_cast<double>(width));
-  if (!high) os << "    " << n << " <= 1'b0;\n" << "    @(posedge " << r << ");\n";
-  else os << "    " << n << " <= 1'b1;\n" << "    @(negedge " << r << ");\n";
-  if (offset != 0) os << "    repeat(" << offset << ")\n" << "      @(" << r << ");  // wait for the pulse offset\n";
-  os << "    begin: " << n << "_clock_loop" << '\n' << "    while (tb_status[0] == 1'b1)\n" << "      begin\n";
-  os << "      " << n << (high ? " <= 1'b0;" : " <= 1'b1;") << "  // drive first part of cycle\n";
-  if (width != 0) os << "      repeat (" << width << ")\n" << "        @(" << r << ");\n\n";
-  os << "      " << n << (high ? " <= 1'b1;" : " <= 1'b0;") << "  // drive second part of cycle\n";
-  os << "      repeat (" << rest << ")\n" << "        @(" << r << ");\n";
-  os << "      end\n" << "    end\n";
+  const std::string anyEdge = "@(posedge $" + r + " or negedge $" + r + ");";
+  if (!high) os << "    $" << n << " = 1'b0 async;\n" << "    @(posedge $" << r << ");\n";
+  else os << "    $" << n << " = 1'b1 async;\n" << "    @(negedge $" << r << ");\n";
+  if (offset != 0) os << "    repeat (" << offset << ")\n" << "      " << anyEdge << "  // wait for the pulse offset\n";
+  os << "    // " << n << "_clock_loop" << '\n' << "    while (tb_status[0] == 1'b1)\n" << "      {\n";
+  os << "      $" << n << (high ? " = 1'b0 async;" : " = 1'b1 async;") << "  // drive first part of cycle\n";
+  if (width != 0) os << "      repeat (" << width << ")\n" << "        " << anyEdge << "\n\n";
+  os << "      $" << n << (high ? " = 1'b1 async;" : " = 1'b0 async;") << "  // drive second part of cycle\n";
+  os << "      repeat (" << rest << ")\n" << "        " << anyEdge << "\n";
+  os << "      }\n";
 }

@@ -2,9 +2,11 @@
 // counter, its diagram and its data files, exported from the menu; the
 // benches run under Icarus Verilog and GHDL against a correct counter and
 // against one with a wrong bit.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/apptest.h"
@@ -14,6 +16,12 @@
 #include "testbench/compinfo.h"
 #include "testbench/ui/fileassocdlg.h"
 #include "testbench/ui/macrodlg.h"
+#include "testbench/ui/templatedlg.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcehost.h"
+#include "editor/ui/sourcelist.h"
+#include "platform/qt/richedit.h"
+#include <QTest>
 #include <QListWidget>
 
 namespace {
@@ -119,6 +127,19 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
+
+  // The diagram's settings switch its sample code off: the wrong bit goes
+  // unremarked, the values still reach the output file.
+  std::string tim = kvtest::ReadFile(dir.File("count.tim"));
+  tim.insert(tim.find("\n\n") + 2, "DIAGRAMTESTBENCHSETTINGS\nSampleHdlCodeEnabled\t0\n!\n\n");
+  kvtest::WriteFile(dir.File("count.tim"), tim);
+  run->Trigger(209);
+  EXPECT_NE(Log().find("the diagram's sample code is switched off"), std::string::npos) << Log();
+  EXPECT_NE(kvtest::ReadFile(bench).find("  counter dut ("), std::string::npos) << "a second export still tests the counter";
+  out = Sh("iverilog -g1995 -o quiet untitled_tb.v counter_bad.v && vvp quiet", &rc);
+  EXPECT_EQ(out.find("sample q95"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
 }
 
 TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
@@ -199,6 +220,67 @@ TEST_F(TestBenchExport, AssociatingReadsTheDataFile) {
   Associate("Store in Memory", "gone", "missing.txt");
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find("missing.txt does not exist"), std::string::npos) << boxes.Shown()[0].text;
+}
+
+// The template flow through the windows: Copy Template File puts the shipped
+// template beside the project and into it, Export Test Bench fills it, and a
+// double click in the macro palette writes the diagram's call into the
+// template's editor.
+TEST_F(TestBenchExport, TheTemplateDialogAndThePaletteWriteTheCallIntoTheBench) {
+  Project()->SetSimulationLanguageDialect("Verilog");
+  Project()->AddFile(dir.File("counter.v").c_str(), false, true);
+  Project()->AddFile(dir.File("count.tim").c_str(), false, true);
+  Associate("Store in Memory", "stim", "stim.txt");
+  Associate("Sample Output", "res", "res.txt");
+  const std::string tmpl = dir.File("mybench.v");
+  std::string offered;
+  dialogs.Answer([&](QDialog& d) {
+    auto* t = dynamic_cast<TTemplateDialog*>(&d);
+    if (!t) return kv::kDialogCancel;
+    offered = t->Template->text().toStdString();
+    EXPECT_TRUE(t->AddToProject->isChecked());
+    t->NewFile->setText(QString::fromStdString(tmpl));
+    return kv::kDialogOk;
+  });
+  run->Trigger(402);
+  ASSERT_TRUE(std::filesystem::is_regular_file(offered)) << "the shipped template is offered: " << offered;
+  ASSERT_TRUE(std::filesystem::exists(tmpl));
+  EXPECT_EQ(kvtest::ReadFile(tmpl), kvtest::ReadFile(offered));
+  ASSERT_TRUE(Project()->hasTemplateFile()) << "the copy joined the project";
+
+  run->Trigger(209);
+  ASSERT_TRUE(std::filesystem::exists(dir.File("untitled_tb.v"))) << Log();
+
+  // The template in an editor, the palette's entry double-clicked.
+  GetEditList()->ZoomTo(tmpl, 1, false, false);
+  TSourceEdit* editor = GetEditList()->FileMatch(CanonicalPath(tmpl));
+  ASSERT_TRUE(editor && editor->Control());
+  const std::string before = editor->Control()->GetText();
+  // The user clicks into the template's text: the editor takes the focus.
+  QWidget* frame = editor->Frame() ? editor->Frame() : editor->Control()->window();
+  frame->activateWindow();
+  QApplication::setActiveWindow(editor->Control()->window());
+  QTest::mouseClick(editor->Control()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  QApplication::processEvents();
+  ASSERT_EQ(GetEditList()->GetCurrentFocus(), editor);
+  run->Trigger(403);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(gInsertMacroDialog));
+  QListWidget* list = gInsertMacroDialog->MacroList;
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), "count; ");
+  list->setCurrentRow(0);
+  const QRect at = list->visualItemRect(list->item(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at.center());
+  QApplication::processEvents();
+  const std::string after = editor->Control()->GetText();
+  // The call goes in where the user clicked, after its commented copy.
+  ASSERT_GT(after.size(), before.size()) << after;
+  EXPECT_EQ(after.substr(after.size() - before.size()), before);
+  std::string added = after.substr(0, after.size() - before.size());
+  added.erase(std::remove(added.begin(), added.end(), ' '), added.end());
+  EXPECT_EQ(added, "//count;\ncount;\n") << after;
+  gInsertMacroDialog->CmCancel();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : int { kOpen = 17, kImportAs = 213 };
+enum : int { kOpenFile = 17, kImportAs = 213 };
 // Places of the file types in the Import As dialog (counted from 1).
 enum : int { kWorkviewType = 8, kSpreadsheetType = 17 };
 
@@ -94,7 +94,7 @@ TEST_F(TextImportFiles, AFileThatCannotBeImportedLeavesTheDiagramAsItWas) {
   const std::string good = work.File("a.tim");
   fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", good);
   dialogs.AnswerFile(good);
-  run->Trigger(kOpen);
+  run->Trigger(kOpenFile);
   const std::string before = RowNames();
   ASSERT_FALSE(before.empty());
   const std::string bad = work.File("bad.wfm");

@@ -18,6 +18,7 @@
 #include "project/simproject.h"
 #include "simulator/backend.h"
 #include "testbench/compinfo.h"
+#include "testbench/tbhost.h"
 
 namespace {
 
@@ -158,6 +159,53 @@ TEST_F(BusBinding, AnInvalidBindingIsReportedAndTheDialogStays) {
     }
     d->CancelDialog();
   }
+}
+
+// The messages of bindings whose bits or types do not fit, in a VHDL project.
+TEST_F(BusBinding, SlicesAndTypesThatDoNotFitTheColumn) {
+  struct TVhdlHost : ITestBenchHost {
+    std::string GetSimulationLanguage() override { return "vhdl"; }
+  } vhdl;
+  ITestBenchHost* old = SetTestBenchHost(&vhdl);
+  Assoc(kSignalInputType, "stim", {{"din", "3", "0", "hex"}});
+  Assoc(kSignalInputType, "rl", {{"r", "0", "0", "real"}});
+  TSignal* din = Vector("DIN");
+  TSignal* real = Vector("RE");
+  real->SetVhdlType("real");
+  TSignal* wide = Vector("WIDE");
+  wide->SetMSB("7");
+  struct TCase {
+    TSignal* row;
+    const char* state;
+    int code;
+  };
+  const TCase cases[] = {
+      {din, "@stim.din[2:0]", 7},   // three bits for a four-bit signal
+      {din, "@rl.r", 9},            // a real column for a signal that is not real
+      {real, "@stim.din", 8},       // a real signal on a hex column
+      {wide, "@stim.din", 2},       // eight bits from a four-bit column
+      {din, "@stim.din[5:2]", 2},   // a slice beyond the column's bits
+  };
+  for (const TCase& c : cases) {
+    boxes.Clear();
+    Open(c.row, 1);
+    d->State->setText(c.state);
+    d->FileHandle->setCurrentIndex(-1);
+    d->CmOk();
+    ASSERT_FALSE(boxes.Shown().empty()) << c.state;
+    EXPECT_EQ(boxes.Shown()[0].text, OutputFileHandleErrorText(c.code)) << c.state;
+    EXPECT_TRUE(d->isVisible()) << c.state;
+    d->CancelDialog();
+  }
+  // A slice that fits is taken without a word.
+  boxes.Clear();
+  Open(din, 1);
+  d->State->setText("@stim.din[3:0]");
+  d->FileHandle->setCurrentIndex(-1);
+  d->CmOk();
+  EXPECT_TRUE(boxes.Shown().empty());
+  if (d->isVisible()) d->CancelDialog();
+  SetTestBenchHost(old);
 }
 
 class SampleBinding : public FileChoosers {

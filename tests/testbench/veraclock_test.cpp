@@ -76,26 +76,38 @@ TEST_F(VeraClock, DependentClocks) {
   ASSERT_TRUE(div && div->GetReferenceClock());
   EXPECT_EQ(Decls(div), "") << "a dependent clock's variables are its reference's";
   EXPECT_EQ(Code(div),
-            "    DIV <= 1'b0;\n"
-            "    @(posedge CLK);\n"
-            "    begin: DIV_clock_loop\n"
+            "    $DIV = 1'b0 async;\n"
+            "    @(posedge $CLK);\n"
+            "    // DIV_clock_loop\n"
             "    while (tb_status[0] == 1'b1)\n"
-            "      begin\n"
-            "      DIV <= 1'b1;  // drive first part of cycle\n"
+            "      {\n"
+            "      $DIV = 1'b1 async;  // drive first part of cycle\n"
             "      repeat (1)\n"
-            "        @(CLK);\n"
+            "        @(posedge $CLK or negedge $CLK);\n"
             "\n"
-            "      DIV <= 1'b0;  // drive second part of cycle\n"
+            "      $DIV = 1'b0 async;  // drive second part of cycle\n"
             "      repeat (3)\n"
-            "        @(CLK);\n"
-            "      end\n"
-            "    end\n");
+            "        @(posedge $CLK or negedge $CLK);\n"
+            "      }\n");
+  const std::string edge = "@(posedge $CLK or negedge $CLK);";
   std::ostringstream odd;
   VERAgenerateDependentClock(odd, Clock("ODD"));
-  EXPECT_NE(odd.str().find("    repeat(3)\n      @(CLK);  // wait for the pulse offset\n"), std::string::npos) << odd.str();
-  EXPECT_NE(odd.str().find("      repeat (2)\n        @(CLK);\n\n      ODD <= 1'b0;"), std::string::npos) << odd.str();
-  EXPECT_NE(odd.str().find("      repeat (4)\n        @(CLK);\n      end\n"), std::string::npos)
+  EXPECT_NE(odd.str().find("    repeat (3)\n      " + edge + "  // wait for the pulse offset\n"), std::string::npos)
+      << odd.str();
+  EXPECT_NE(odd.str().find("      repeat (2)\n        " + edge + "\n\n      $ODD = 1'b0 async;"), std::string::npos)
+      << odd.str();
+  EXPECT_NE(odd.str().find("      repeat (4)\n        " + edge + "\n      }\n"), std::string::npos)
       << "2 x 3 - 2 reference edges\n" << odd.str();
+  // A reference that starts high: the bench waits for its falling edge and
+  // drives the levels the other way round.
+  Load(ClockRecord("REFN", 20, 50, 5, true) +
+       ClockRecord("HALF", 20, 50, 5, false, "REFERENCECLOCK\tREFN\nDIVISOR\t3\nPULSEWIDTH\t1\nPULSEOFFSET\t0\n"));
+  const std::string half = Code(Clock("HALF"));
+  EXPECT_EQ(half.rfind("    $HALF = 1'b1 async;\n    @(negedge $REFN);\n", 0), 0u) << half;
+  EXPECT_NE(half.find("      $HALF = 1'b1 async;  // drive second part of cycle\n      repeat (5)\n"), std::string::npos)
+      << "2 x 3 - 1 reference edges\n" << half;
+  EXPECT_EQ(half.find("<="), std::string::npos) << half;
+  EXPECT_EQ(half.find("begin"), std::string::npos) << half;
   std::ostringstream none;
   VERAgenerateDependentClock(none, Clock("CLK"));
   EXPECT_EQ(none.str(), "");

@@ -20,9 +20,9 @@ namespace hostile_corpus_test {
 
 namespace {
 
-std::string Dir() { return kvtest::DataFile("zemblsrc/hostile"); }
+std::string CorpusDir() { return kvtest::DataFile("zemblsrc/hostile"); }
 
-std::string Drelcmd() {
+std::string CorpusDrelcmd() {
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return "";
@@ -33,7 +33,7 @@ std::string Drelcmd() {
 // name -> the text its output must hold (\n for a line end).
 std::map<std::string, std::string> Expected() {
   std::map<std::string, std::string> out;
-  std::istringstream in(kvtest::ReadFile(Dir() + "/expected.txt"));
+  std::istringstream in(kvtest::ReadFile(CorpusDir() + "/expected.txt"));
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     const size_t bar = line.find(" | ");
@@ -54,12 +54,12 @@ std::vector<std::string> Names() {
 class HostileDesign : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(HostileDesign, EndsInMessagesWithFileAndLine) {
-  const std::string drelcmd = Drelcmd();
+  const std::string drelcmd = CorpusDrelcmd();
   if (access(drelcmd.c_str(), X_OK) != 0) GTEST_SKIP() << "drelcmd is not built beside the tests";
   const std::string name = GetParam();
   kvtest::TTempDir dir;
   // Run where the design lies, so that messages and includes name it plainly.
-  const auto r = kv::RunProcess({"env", "-C", Dir(), drelcmd, "-l", "nolog", name + ".v"}, 120000,
+  const auto r = kv::RunProcess({"env", "-C", CorpusDir(), drelcmd, "-l", "nolog", name + ".v"}, 120000,
                                 dir.File("out"), dir.File("out"));
   const std::string out = kvtest::ReadFile(dir.File("out"));
   ASSERT_FALSE(r.timedOut) << name << " did not end";
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, HostileDesign, ::testing::ValuesIn(Names()),
 TEST(HostileCorpus, ListsEveryDesign) {
   const auto expected = Expected();
   int designs = 0;
-  for (const auto& e : std::filesystem::directory_iterator(Dir()))
+  for (const auto& e : std::filesystem::directory_iterator(CorpusDir()))
     if (e.path().extension() == ".v") {
       ++designs;
       EXPECT_TRUE(expected.count(e.path().stem().string())) << e.path() << " is not in expected.txt";

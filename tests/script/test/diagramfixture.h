@@ -11,6 +11,7 @@
 #include "document/diagrammanager.h"
 #include "document/session.h"
 #include "model/parameters/parmdatalist.h"
+#include "model/parameters/smartevent.h"
 #include "platform/msgbox.h"
 #include "script/bind.h"
 #include "script/bindtypes.h"
@@ -32,6 +33,9 @@ class DiagramFixture : public ScriptFixture {
   ~DiagramFixture() override {
     StopPerlInterpreter();
     kvbind::EndScriptRun();
+    // Edges a script moved are listed until the next unkink; the list must
+    // not outlive the rows it points into.
+    MovedEvents.Flush();
     fSession.reset();
     gActiveDiagram() = fSaved;
   }
