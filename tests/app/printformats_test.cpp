@@ -398,6 +398,9 @@ void PictureFormats::CheckDiagram(const std::string& name) {
   // their own greys; a row or a label missing, or a picture cut or squeezed,
   // costs far more than this.
   const double kThreshold = 0.10;
+  // LibreOffice draws CGM text taller than the font asks and its dashed
+  // line types heavier (the simulated part of a row): a little more there.
+  const double kCgmThreshold = 0.12;
 
   auto figures = [&](const char* kind, const TBox& declared, const TBox& ink, double diff) {
     std::printf("[ figures  ] %-9s %-4s declared %-16s ink %-16s difference %.4f\n", name.c_str(), kind,
@@ -534,7 +537,7 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     const double diff = Difference(image, reference);
     const double k = ink.Width() > 0 ? refInk.Width() / scale / ink.Width() : 1;
     figures(kind, declared, TBox{0, 0, ink.Width() * k, ink.Height() * k}, diff);
-    EXPECT_LT(diff, kThreshold) << kind;
+    EXPECT_LT(diff, std::string(kind) == "CGM" ? kCgmThreshold : kThreshold) << kind;
     // The rendering keeps the picture's proportions: nothing cut, nothing
     // squeezed.
     EXPECT_NEAR(ink.Height() / ink.Width(), refInk.Height() / refInk.Width(), 0.06 * refInk.Height() / refInk.Width()) << kind;
