@@ -4,9 +4,8 @@
 // started as main starts it; this test installs nothing.
 //
 // A default that is the right answer in the running program too is listed
-// in kKeptDefaults with its reason.  Hosts and hooks of the diagram window
-// that are wired in their own step are listed in kPendingDiagramSide; the
-// list goes once they are.
+// in kKeptDefaults with its reason; what is still to be wired is listed in
+// kNotYetWired, which only shrinks.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -74,25 +73,38 @@ const std::map<std::string, std::string> kKeptDefaults = {
 // Not wired yet: each one is a fault of the running program, listed here
 // only so that a new one is caught; the list shrinks to nothing.
 const std::set<std::string> kNotYetWired = {
-    "IFileParseHost", "IParmHost", "ISampleHost", "IExprHost", "IDialogsHost",
-    "TSamplePickHooks", "Shell.SampleHdlViewer",
-    "Shell.RoutineRegistryHook",
+    "ISampleHost", "IDialogsHost",
+    // The diagram side's functions still to be answered by the windows.
+    "IOptionsHost::NewZemblClient", "IOptionsHost::NewBigHolder", "IOptionsHost::NeedWaveLibFile",
+    "IOptionsHost::CalcParmTextLengths", "IOptionsHost::UpdateBreakPoints", "IOptionsHost::GetGridVScroll",
+    "IOptionsHost::GetGridClientRight", "IOptionsHost::ParmWindowSetDisplayTimeUnit",
+    "IOptionsHost::FontPixelHeight", "IOptionsHost::TimeMeasureTextHeight",
+    "IOptionsHost::InitializeSelectionBitmaps", "IOptionsHost::FontsReset", "IOptionsHost::GetTabSpaces",
+    "IOptionsHost::SetTabSpaces", "IOptionsHost::RecreateRichEdit", "IStyleHost::ResetStaticColors",
+    "IStyleHost::GetDrawWnd", "IStyleHost::GetGridWnd", "IStyleHost::GetExprWnd", "IStyleHost::GetLabelWnd",
+    "IStyleHost::ResetWindowBackgrounds", "IStyleHost::LabelWndSetJustification", "IStyleHost::RedrawDgm",
+    "IStyleHost::TextToRTFString", "IStyleHost::RTFToTextString", "IRowsHost::OnlySelectedRows",
+    "IRowsHost::TakeScrolledUp", "IRowsHost::SimulatesIndependently", "ISignalHost::RemoveEventForUndo",
+    "ISignalHost::AddSignalToBus", "IDgmFileHost::OpenReportTab",
+    // The parameter, formula and reader hosts of the diagram: a parameter
+    // window installs its own over them when it opens; at start-up these
+    // still answer with their defaults.
+    "IFileParseHost::FlushDupSigList", "IParmHost::ReferenceParmData",
+    "IParmHost::CopyReferenceParmToProject", "IParmHost::FindCorGroup", "IParmHost::GetMaxTime",
+    "IParmHost::TimeToPixels", "IParmHost::PixelsToTime", "IParmHost::GetShownTimeRange",
+    "IParmHost::IsPrinting", "IParmHost::StateOffset", "IParmHost::GetHandleWidth",
+    "IParmHost::GetFocusColor", "IParmHost::SignalsToPixels", "IParmHost::GetClientRect",
+    "IParmHost::GetParmLevelHeight", "IParmHost::MeasureLabel", "IParmHost::IsHiddenAfterFiltering",
+    "IExprHost::GetLibrarySeparator", "IExprHost::GetRegisterExprFromList", "IExprHost::GetMacros",
+    "IExprHost::GetChangedExpressions", "IExprHost::GetLargestTime", "IExprHost::TextToRTFString",
 };
 
-// Hosts and slots of the diagram window's side: a whole host by its name,
-// a single function or slot by its full name.
-const std::set<std::string> kPendingDiagramSide = {
-    "IRowsHost", "ISignalHost", "IStyleHost", "IOptionsHost", "IChronoFormulaHost", "IParmTablePrint",
-    "IDgmFileHost", "TPrinterHost", "TDrawWndDialogs",
-};
 
 bool Listed(const std::set<std::string>& list, const std::string& host, const std::string& name) {
   return list.count(host) || list.count(host + "::" + name) || list.count(host + "." + name);
 }
 
-bool Pending(const std::string& host, const std::string& name) {
-  return Listed(kPendingDiagramSide, host, name) || Listed(kNotYetWired, host, name);
-}
+bool Pending(const std::string& host, const std::string& name) { return Listed(kNotYetWired, host, name); }
 
 // The installed object of a host that has only an installer: swapped out
 // and straight back in.
@@ -129,10 +141,6 @@ class StartupSelfCheck : public ::testing::Test {
       ++defaults;
       const std::string name = r.host + "::" + f;
       if (kKeptDefaults.count(name)) continue;
-      if (Listed(kPendingDiagramSide, r.host, f)) {
-        ++pending;
-        continue;
-      }
       if (Listed(kNotYetWired, r.host, f)) {
         ++notYet;
         continue;
@@ -157,7 +165,7 @@ class StartupSelfCheck : public ::testing::Test {
   static apptest::THome* useHome;
   static apptest::TProgramRun* run;
   std::vector<std::string> problems;
-  int total = 0, defaults = 0, pending = 0, notYet = 0, hookSlots = 0, emptySlots = 0;
+  int total = 0, defaults = 0, notYet = 0, hookSlots = 0, emptySlots = 0;
 };
 kvtest::TTempDir* StartupSelfCheck::home = nullptr;
 apptest::THome* StartupSelfCheck::useHome = nullptr;
@@ -200,8 +208,8 @@ TEST_F(StartupSelfCheck, EveryHostFunctionIsAnsweredByTheProgram) {
   for (const std::string& p : problems) all << "\n  " << p;
   RecordProperty("hostFunctions", total);
   RecordProperty("defaultBodies", defaults);
-  std::printf("host functions %d, default bodies %d (kept %zu, pending diagram side %d, not yet wired %d)\n", total,
-              defaults, kKeptDefaults.size(), pending, notYet);
+  std::printf("host functions %d, default bodies %d (kept %zu, not yet wired %d)\n", total, defaults,
+              kKeptDefaults.size(), notYet);
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << all.str();
 }
 
