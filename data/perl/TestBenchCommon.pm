@@ -99,7 +99,7 @@ sub Prepare {
 
     for my $d (@{ $g->{diagrams} }) {
         my $base = TestBenchGenerator::BaseName($d->{file});
-        my $cd = { macro => $d->{macro}, base => $base, endTime => $d->{end} / $scale, usesOutput => {} };
+        my $cd = { macro => $d->{macro}, base => $base, endTime => $d->{end} / $scale, usesOutput => {}, timeout => $d->{timeout} || 0 };
         my @items;
         my $order = 0;
         for my $r (@{ $d->{rows} }) {

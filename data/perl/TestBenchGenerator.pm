@@ -242,7 +242,8 @@ sub ReadDiagram {
     return $d;
 }
 
-# The diagram's test-bench settings: with its sample code switched off the
+# The diagram's test-bench settings: a looping run ends after the timeout,
+# counted in diagram lengths (0: never); with its sample code switched off the
 # samples check nothing (their values still go to their output files), with
 # its delay code off the delays wait for no condition, with its marker code
 # off the markers' code is left out.
@@ -250,6 +251,8 @@ sub SettingsSwitches {
     my ($d) = @_;
     my $o = qor::GetOptions() or return;
     my $s = $o->GetDiagramTestBenchSettings or return;
+    my $timeout = $s->GetTimeOutInDiagramLengths;
+    $d->{timeout} = defined $timeout && $timeout =~ /^\d+$/ ? $timeout : 0;
     if (!$s->GetSampleHdlCodeEnabled) {
         $_->{then} = $_->{else} = 'DoNothing' for @{ $d->{samples} };
         Log("$d->{file}: the diagram's sample code is switched off; its samples check nothing.") if @{ $d->{samples} };

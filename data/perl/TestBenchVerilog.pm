@@ -278,7 +278,9 @@ sub DiagramTasks {
                 }
             }
         }
-        push @t, map { "      tb_rp_$_ = tb_rp_$_ + 1;" } sort keys %advance;
+        # Past the file's last row the read pointer starts again at its first.
+        my %depth = map { $_->{handle} => $_->{depth} } @{ $c->{inputs} };
+        push @t, map { $depth{$_} ? "      tb_rp_$_ = (tb_rp_$_ + 1) % $depth{$_};" : "      tb_rp_$_ = tb_rp_$_ + 1;" } sort keys %advance;
     }
     my $rest = $d->{endTime} - $now;
     push @t, "      #" . TestBenchGenerator::Num($rest) . ";" if $rest > 0;
@@ -287,8 +289,19 @@ sub DiagramTasks {
     push @t, "  task $m;", "    begin", "      tb_open_files;", "      tb_status_driver = TB_ONCE;", "      ${m}_run;",
       "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %0t\", \$time);",
       "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
-    push @t, "  task ${m}_looping;", "    begin", "      tb_open_files;", "      tb_status_driver = TB_LOOPING;",
-      "      while (tb_status_driver == TB_LOOPING)", "        ${m}_run;",
+    my $n = $d->{timeout} || 0;
+    push @t, "  task ${m}_looping;", ($n ? "    integer tb_loops;" : ()), "    begin", "      tb_open_files;",
+      "      tb_status_driver = TB_LOOPING;";
+    if ($n) {
+        # The diagram's timeout ends the loop after that many diagram lengths.
+        push @t, "      tb_loops = 0;", "      while (tb_status_driver == TB_LOOPING)", "        begin", "          ${m}_run;",
+          "          tb_loops = tb_loops + 1;", "          if (tb_status_driver == TB_LOOPING && tb_loops >= $n)", "            begin",
+          "              \$display(\"Warning: the diagram $d->{base} timed out after $n diagram lengths; time %0t\", \$time);",
+          "              tb_warnings = tb_warnings + 1;", "              tb_status_driver = TB_DONE;", "            end", "        end";
+    } else {
+        push @t, "      while (tb_status_driver == TB_LOOPING)", "        ${m}_run;";
+    }
+    push @t,
       "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %0t\", \$time);",
       "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
     push @t, "  event ${m}_go, ${m}_go_looping;", "  always @(${m}_go) $m;", "  always @(${m}_go_looping) ${m}_looping;";

@@ -435,7 +435,9 @@ sub DiagramProcedures {
                 }
             }
         }
-        push @t, map { "      tb_rp_$_ := tb_rp_$_ + 1;" } sort keys %advance;
+        # Past the file's last row the read pointer starts again at its first.
+        my %depth = map { $_->{handle} => $_->{depth} } @{ $c->{inputs} };
+        push @t, map { $depth{$_} ? "      tb_rp_$_ := (tb_rp_$_ + 1) mod $depth{$_};" : "      tb_rp_$_ := tb_rp_$_ + 1;" } sort keys %advance;
     }
     my $rest = $d->{endTime} - $now;
     push @t, "      wait for " . Time($g, $rest) . ";" if $rest > 0;
@@ -444,9 +446,19 @@ sub DiagramProcedures {
     # The project name is the first argument of every macro of a VHDL bench.
     for my $mode ('', '_looping') {
         my $status = $mode ? 'TB_LOOPING' : 'TB_ONCE';
-        push @t, "    procedure $m$mode(project : string) is", "    begin", "      tb_open_files;", "      tb_status_driver <= $status;",
-          "      wait for 0 ns;";
-        push @t, $mode ? ("      while tb_status_driver = TB_LOOPING loop", "        ${m}_run;", "        wait for 0 ns;", "      end loop;") : ("      ${m}_run;");
+        my $n = $mode ? $d->{timeout} || 0 : 0;
+        push @t, "    procedure $m$mode(project : string) is", ($n ? "      variable tb_loops : natural := 0;" : ()), "    begin",
+          "      tb_open_files;", "      tb_status_driver <= $status;", "      wait for 0 ns;";
+        if ($n) {
+            # The diagram's timeout ends the loop after that many diagram lengths.
+            push @t, "      while tb_status_driver = TB_LOOPING loop", "        ${m}_run;", "        wait for 0 ns;",
+              "        tb_loops := tb_loops + 1;", "        if tb_status_driver = TB_LOOPING and tb_loops >= $n then",
+              "          report \"the diagram $d->{base} timed out after $n diagram lengths\" severity warning;",
+              "          tb_warnings := tb_warnings + 1;", "          tb_status_driver <= TB_DONE;", "          wait for 0 ns;",
+              "        end if;", "      end loop;";
+        } else {
+            push @t, $mode ? ("      while tb_status_driver = TB_LOOPING loop", "        ${m}_run;", "        wait for 0 ns;", "      end loop;") : ("      ${m}_run;");
+        }
         push @t, "      if tb_status_driver = TB_ABORT then",
           "        report \"the diagram $d->{base} was aborted\" severity error;", "      end if;",
           "      tb_status_driver <= TB_DONE;", "      wait for 0 ns;", "    end $m$mode;", "";

@@ -131,7 +131,8 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   // The diagram's settings switch its sample code off: the wrong bit goes
   // unremarked, the values still reach the output file.
   std::string tim = kvtest::ReadFile(dir.File("count.tim"));
-  tim.insert(tim.find("\n\n") + 2, "DIAGRAMTESTBENCHSETTINGS\nSampleHdlCodeEnabled\t0\n!\n\n");
+  tim.insert(tim.find("\n\n") + 2,
+             "DIAGRAMTESTBENCHSETTINGS\nSampleHdlCodeEnabled\t0\nTimeOutInDiagramLengths\t2\n!\n\n");
   kvtest::WriteFile(dir.File("count.tim"), tim);
   run->Trigger(209);
   EXPECT_NE(Log().find("the diagram's sample code is switched off"), std::string::npos) << Log();
@@ -140,6 +141,16 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   EXPECT_EQ(out.find("sample q95"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
+  // Called looping, the diagram runs until its timeout of two diagram lengths.
+  table = kvtest::ReadFile(bench);
+  ASSERT_NE(table.find("      count;\n"), std::string::npos) << table;
+  table.replace(table.find("      count;\n"), 13, "      count_looping;\n");
+  kvtest::WriteFile(dir.File("loop_tb.v"), table);
+  out = Sh("iverilog -g1995 -o loop loop_tb.v counter.v && vvp loop", &rc);
+  EXPECT_NE(out.find("Warning: the diagram count timed out after 2 diagram lengths"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench PASSED: 0 errors, 1 warnings"), std::string::npos) << out;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")),
+            "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n6\n7\n8\n");
 }
 
 TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
