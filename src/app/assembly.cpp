@@ -58,6 +58,7 @@
 #include "options/propcache.h"
 #include "dialogs/misc/fontcolordlg.h"
 #include "dialogs/misc/propdlg.h"
+#include "platform/qt/helpviewer.h"
 
 // The hosts of the shell's command files.
 ISimulatorHost& ShellSimulatorHost();
@@ -164,6 +165,9 @@ void AssembleProgram(TTimingApp&) {
   SetReportHost(&ShellReportHost());
   SetSourceHost(&ShellSourceHost());
   GetEditList();
+
+  // --- help: F1 and the Help buttons of every dialog open its page
+  kv::InstallContextHelp(GetAppName());
 }
 
 void DisassembleProgram() {
