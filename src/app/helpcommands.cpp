@@ -47,7 +47,12 @@ std::string HelpFilePath(THelpFile file) {
   return "";
 }
 
-std::string TutorialDir() { return HelpDir() + "tutorial"; }
+// The tutorial lies beside the main help file the options name.
+std::string TutorialDir() {
+  const std::string main = HelpFilePath(THelpFile::kMain);
+  const std::size_t slash = main.rfind('/');
+  return (slash == std::string::npos ? HelpDir() : main.substr(0, slash + 1)) + "tutorial";
+}
 
 QPointer<kv::THelpWindow>& TutorialWindow() {
   static QPointer<kv::THelpWindow> w;

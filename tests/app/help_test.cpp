@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -30,6 +31,8 @@
 #include "core/active.h"
 #include "project/simproject.h"
 #include "simulator/backend.h"
+#include "dialogs/parameter/parmgrid.h"
+#include "dialogs/parameter/parmwindow.h"
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
 #include "model/signals/siglist.h"
@@ -173,20 +176,13 @@ TEST(TutorialWindow, OffersContentsIndexAndTheTwoJumps) {
   EXPECT_EQ(TutorialWindowShown(), w);
 }
 
-TEST(TutorialWindow, WithoutItsPagesTellsWhereTheyShouldBe) {
-  kvtest::TTempDir home;
-  apptest::THome useHome{home.Path()};
-  kv::TScriptedMessageBoxes boxes;
-  apptest::TProgramRun run;
-  const std::string page = kv::HelpDirectory() + "/tutorial/index.html";
-  const std::string aside = page + ".aside";
-  fs::rename(page, aside);
-  run.Trigger(181);
-  fs::rename(aside, page);
+TEST_F(HelpMenu, TheTutorialWithoutItsPagesTellsWhereTheyShouldBe) {
+  run->Trigger(181);
+  EXPECT_EQ(TutorialWindowShown(), nullptr);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Run the tutorial script from command line to launch your\n"
                                    "web browser with the HTML tutorials: " +
-                                       kv::HelpDirectory() + "/tutorial\nTutorials must be launched from command line on Unix");
+                                       help.Path() + "/tutorial\nTutorials must be launched from command line on Unix");
 }
 
 TEST(HelpPageNames, FollowTheCaption) {
@@ -222,7 +218,7 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
   std::set<std::string> seen;
   std::map<std::string, int> helpButtons;
   auto previous = kv::SetFileDialogResponder([](const QString&) { return std::string(); });
-  auto previousDialogs = kv::SetDialogResponder([&](QDialog& d) {
+  auto answer = [&](QDialog& d) {
     const std::string caption = d.windowTitle().toStdString();
     if (!seen.insert(caption).second) return kv::kDialogCancel;
     const std::string page = kv::HelpPageForCaption(caption);
@@ -247,7 +243,18 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
       check("Help button");
     }
     return kv::kDialogCancel;
-  });
+  };
+  auto previousDialogs = kv::SetDialogResponder(answer);
+  // Dialogs that stay open beside the windows (not run modally): answered
+  // as the others, then closed.
+  auto answerModeless = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QDialog*>(w);
+      if (!d || !d->isVisible() || seen.count(d->windowTitle().toStdString())) continue;
+      answer(*d);
+      d->hide();
+    }
+  };
 
   // Commands that end the program, start a simulation or open help.
   const std::set<int> skipped = {25, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191,
@@ -264,6 +271,9 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
     QApplication::processEvents();
   }
   ASSERT_TRUE(gSignalDlg && gSignalDlg->isVisible());
+  // Its Advanced... button opens Advanced Register Options.
+  for (QAbstractButton* b : gSignalDlg->findChildren<QAbstractButton*>())
+    if (b->text().remove('&') == "Advanced...") QTest::mouseClick(b, Qt::LeftButton);
   kv::ExecDialog(*gSignalDlg);  // the responder answers it as any other
   // Clock Properties, for the selected clock.
   {
@@ -276,6 +286,12 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
   }
   ASSERT_TRUE(gClockDlg && gClockDlg->isVisible());
   kv::ExecDialog(*gClockDlg);
+  // Parameter Properties: a double click on a row of the parameter table.
+  ASSERT_NE(GetActiveParmView(), nullptr);
+  GetActiveParmView()->Grid()->repaint();
+  QTest::mouseDClick(GetActiveParmView()->Grid(), Qt::LeftButton, {}, QPoint(10, 3));
+  QApplication::processEvents();
+  answerModeless();
   for (int id = 1; id < 60000; ++id) {
     if (skipped.count(id)) continue;
     QAction* a = run.Frame().ActionOf(id);
@@ -284,17 +300,62 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
     if (!a->isEnabled()) continue;
     a->trigger();
     QApplication::processEvents();
+    answerModeless();
   }
   kv::SetDialogResponder(previousDialogs);
   kv::SetFileDialogResponder(previous);
 
   for (const auto& [caption, why] : failures) ADD_FAILURE() << '"' << caption << "\": " << why;
   // The walk reached the dialogs users meet most.
-  for (const char* c : {"Signal Properties", "Clock Properties", "Drawing Options", "Simulation Options"})
+  EXPECT_TRUE(seen.count("Delay Properties") || seen.count("Setup Properties") || seen.count("Hold Properties"));
+  for (const char* c : {"Signal Properties", "Clock Properties", "Advanced Register Options",
+                        "Drawing Options", "Simulation Options", "Project Options", "Print"})
     EXPECT_TRUE(seen.count(c)) << c;
   std::string list;
   for (const std::string& s : seen) list += s + "; ";
   std::cout << "dialogs walked: " << list << "\n";
+}
+
+// A dialog run modally blocks the other windows, so its help window is its
+// own; F1 opens the page at the focused control's topic, and a button box's
+// Help button answers as well.
+TEST(ContextHelp, AModalDialogsHelpIsItsOwnWindowAtTheFocusedControl) {
+  kvtest::TTempDir home;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  apptest::TProgramRun run;
+  QDialog d(&run.Frame());
+  d.setWindowTitle("Zoom Range");
+  auto* field = new QLineEdit(&d);
+  field->setObjectName("IDC_101");
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, &d);
+  box->move(0, 40);
+  int ownHandler = 0;
+  QObject::connect(box->button(QDialogButtonBox::Help), &QAbstractButton::clicked, [&] { ++ownHandler; });
+  d.setModal(true);
+  d.show();
+  QApplication::processEvents();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_F1);
+  kv::THelpWindow* w = kv::LastHelpWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->parentWidget(), &d);
+  EXPECT_TRUE(w->CurrentPage().endsWith("/zoomrange.html"));
+  EXPECT_EQ(w->CurrentAnchor(), "IDC_101");
+  w->close();
+  QApplication::processEvents();
+  QTest::mouseClick(box->button(QDialogButtonBox::Help), Qt::LeftButton);
+  ASSERT_NE(kv::LastHelpWindow(), nullptr);
+  EXPECT_TRUE(kv::LastHelpWindow()->isVisible());
+  EXPECT_TRUE(kv::LastHelpWindow()->CurrentPage().endsWith("/zoomrange.html"));
+  EXPECT_EQ(ownHandler, 0) << "the page answers the Help button, not the dialog's own handler";
+  // A caption without a page of its own: the contents page, saying which
+  // page is missing.
+  d.setWindowTitle("No Such Dialog");
+  QTest::keyClick(field, Qt::Key_F1);
+  EXPECT_TRUE(kv::LastHelpWindow()->CurrentPage().endsWith("/kelvane.html"));
+  EXPECT_TRUE(kv::LastHelpWindow()->Browser()->toPlainText().contains("nosuchdialog.html was not found"));
+  d.hide();
 }
 
 // The shipped pages: every link and picture leads to a file that is there,

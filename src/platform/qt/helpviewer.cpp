@@ -50,6 +50,14 @@ struct THelpCaptionAlias {
 };
 constexpr THelpCaptionAlias kHelpCaptionAliases[] = {
     {"Add Breakpoint", "breakpoint.html"},
+    // The parameter dialog is captioned after the kind of parameter.
+    {"Delay Properties", "parameterproperties.html"},
+    {"Setup Properties", "parameterproperties.html"},
+    {"Hold Properties", "parameterproperties.html"},
+    {"Free Parameter Properties", "parameterproperties.html"},
+    {"Sample Properties", "parameterproperties.html"},
+    {"Sample Delay Properties", "parameterproperties.html"},
+    {"Triggered Sample Properties", "parameterproperties.html"},
     {"Edit Breakpoint", "breakpoint.html"},
     {"Default Parameter Library Preferences for new projects", "parameterlibrarypreferences.html"},
 };
