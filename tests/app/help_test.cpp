@@ -209,7 +209,17 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
   kvtest::TTempDir home;
   apptest::THome useHome{home.Path()};
   kv::TScriptedMessageBoxes boxes;
-  apptest::TProgramRun run({QString::fromStdString(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim")});
+  // A copy: the walk saves, as the File menu's commands do.
+  fs::copy(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", home.File("example.tim"));
+  // Commands that write beside the diagram or into the working directory
+  // write into the test's own folder.
+  const fs::path oldCwd = fs::current_path();
+  fs::current_path(home.Path());
+  struct TBack {
+    fs::path dir;
+    ~TBack() { fs::current_path(dir); }
+  } back{oldCwd};
+  apptest::TProgramRun run({QString::fromStdString(home.File("example.tim"))});
   run.Frame().resize(1000, 700);
   QApplication::processEvents();
   const char* shots = std::getenv("KELVANE_HELP_SHOTS");
