@@ -136,6 +136,10 @@ class TShellFileHost : public IDgmFileHost {
       printer->ReadPrnFromINI();
       if (!Printer) Printer = printer;
     }
+    // The options may have been made anew since (a second run in one
+    // process): the printer works on the settings of the options there are.
+    TOptions* o = GetOptions();
+    printer->Settings = o ? &o->PrintSettings : &fallback;
     return *printer;
   }
 };

@@ -49,6 +49,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Opening a file makes its folder the working directory; the test's folder
+// goes at its end, so the working directory is put back before.
+struct TKeepWorkingDir {
+  fs::path dir = fs::current_path();
+  ~TKeepWorkingDir() { fs::current_path(dir); }
+};
+
 const std::string kShippedHelp = std::string(KV_SOURCE_DATA_DIR) + "/help";
 
 std::string ReadText(const std::string& path) {
@@ -213,12 +220,8 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
   fs::copy(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", home.File("example.tim"));
   // Commands that write beside the diagram or into the working directory
   // write into the test's own folder.
-  const fs::path oldCwd = fs::current_path();
+  TKeepWorkingDir keep;
   fs::current_path(home.Path());
-  struct TBack {
-    fs::path dir;
-    ~TBack() { fs::current_path(dir); }
-  } back{oldCwd};
   apptest::TProgramRun run({QString::fromStdString(home.File("example.tim"))});
   run.Frame().resize(1000, 700);
   QApplication::processEvents();
@@ -472,6 +475,7 @@ TEST(Tutorials, SimulatingTheExampleProject) {
   kv::TScriptedMessageBoxes boxes;
   kv::TScriptedDialogs dialogs;
   fs::copy(std::string(KV_SOURCE_DATA_DIR) + "/examples/counter", home.File("counter"));
+  TKeepWorkingDir keep;
   // 1. Project > Open Project: the project window lists its files.
   apptest::TProgramRun run({QString::fromStdString(home.File("counter/counter.hpj"))});
   run.Frame().resize(900, 600);
