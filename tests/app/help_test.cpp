@@ -178,6 +178,7 @@ TEST(TutorialWindow, OffersContentsIndexAndTheTwoJumps) {
   EXPECT_TRUE(w->CurrentPage().endsWith("/tutorial/basic.html"));
   EXPECT_EQ(w->CurrentAnchor(), "measure");
 
+  apptest::SavePicture(*w, "help_tutorial_window.png");
   // A second Tutorial command brings the same window forward.
   run.Trigger(181);
   EXPECT_EQ(TutorialWindowShown(), w);
