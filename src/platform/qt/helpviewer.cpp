@@ -314,7 +314,11 @@ THelpWindow* ShowHelpPage(QWidget* from, const std::string& page, const std::str
     w = HelpViewerShared();
   }
   if (!w) {
-    w = new THelpWindow(dialog && dialog->isModal() ? dialog : nullptr, HelpViewerCaption(), dir + "/contents.txt",
+    // The shared window belongs to the program's main window (the first
+    // window up from the asker that is no dialog), so that it closes with it.
+    QWidget* owner = from ? from->window() : nullptr;
+    while (owner && qobject_cast<QDialog*>(owner)) owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    w = new THelpWindow(dialog && dialog->isModal() ? dialog : owner, HelpViewerCaption(), dir + "/contents.txt",
                         dir + "/index.txt", "kelvane.html", {});
     if (!dialog || !dialog->isModal()) HelpViewerShared() = w;
   }
