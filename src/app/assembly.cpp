@@ -62,6 +62,7 @@
 #include "dialogs/misc/fontcolordlg.h"
 #include "dialogs/misc/optiondlgs.h"
 #include "dialogs/misc/propdlg.h"
+#include "platform/qt/helpviewer.h"
 
 // The hosts of the shell's command files.
 ISimulatorHost& ShellSimulatorHost();
@@ -180,6 +181,9 @@ void AssembleProgram(TTimingApp&) {
   SetSourceHost(&ShellSourceHost());
   GetEditList();
   InstallEditorWindowsHook();
+
+  // --- help: F1 and the Help buttons of every dialog open its page
+  kv::InstallContextHelp(GetAppName());
 }
 
 // The document session puts its own formula host in place when it is made;

@@ -1,14 +1,17 @@
-// The Help menu.  The help files are pages the desktop shows (a browser);
-// each command's topic number becomes the page's fragment, "#<number>".
-#include <QUrl>
+// The Help menu.  The help files are HTML pages shown in the program's own
+// help window; each command's topic number is an anchor of its page,
+// "#<number>", so a page says where each topic starts.
+#include <QPointer>
 #include <filesystem>
 #include <string>
 
 #include "app/app.h"
 #include "options/options.h"
-#include "platform/desktop.h"
+#include "app/helpwindows.h"
+#include "app/mainframe.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
+#include "platform/qt/helpviewer.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ constexpr THelpTopic kTopics[] = {
     {189, THelpFile::kMain, 263},     {190, THelpFile::kMain, 262},
 };
 
-std::string HelpDir() { return kv::ProgramDir() + "/help/"; }
+std::string HelpDir() { return kv::HelpDirectory() + "/"; }
 
 std::string HelpFilePath(THelpFile file) {
   const TOptions* o = GetOptions();
@@ -39,17 +42,21 @@ std::string HelpFilePath(THelpFile file) {
     case THelpFile::kMain: return o ? static_cast<const char*>(o->HelpFile) : "";
     case THelpFile::kVerilog: return o ? static_cast<const char*>(o->VerilogHelpFile) : "";
     case THelpFile::kTestBench: return o ? static_cast<const char*>(o->TestBenchHelpFile) : "";
-    case THelpFile::kHelpOnHelp: return HelpDir() + "winhelp.hlp";
+    case THelpFile::kHelpOnHelp: return HelpDir() + "usinghelp.html";
   }
   return "";
 }
 
-// The page as the desktop's opener takes it: a file URL, with the topic as
-// its fragment.
-std::string PageUrl(const std::string& path, int context) {
-  QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
-  if (context) url.setFragment(QString::number(context));
-  return url.toString(QUrl::FullyEncoded).toStdString();
+// The tutorial lies beside the main help file the options name.
+std::string TutorialDir() {
+  const std::string main = HelpFilePath(THelpFile::kMain);
+  const std::size_t slash = main.rfind('/');
+  return (slash == std::string::npos ? HelpDir() : main.substr(0, slash + 1)) + "tutorial";
+}
+
+QPointer<kv::THelpWindow>& TutorialWindow() {
+  static QPointer<kv::THelpWindow> w;
+  return w;
 }
 
 }  // namespace
@@ -64,19 +71,20 @@ void TTimingApp::OpenHelpTopic(int id) {
       kv::MessageBox("The help file " + path + " was not found.", GetAppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
       return;
     }
-    std::string error;
-    if (!kv::OpenWithDesktop(PageUrl(path, t.context), &error))
-      kv::MessageBox("The help file " + path + " could not be opened: " + error, GetAppName(),
-                     kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    kv::ShowHelpPage(gMainWindow, path, t.context ? std::to_string(t.context) : std::string());
     return;
   }
 }
 
+// The tutorial opens in the tutorial window rather than in a web browser:
+// the same pages, without depending on a browser the desktop may lack.
 void TTimingApp::CmHelpTutorial() {
-  const std::string dir = kv::ProgramDir() + "/tutorial";
-  const std::string page = dir + "/index.html";
+  const std::string dir = TutorialDir();
   std::error_code ec;
-  if (std::filesystem::is_regular_file(page, ec) && kv::OpenWithDesktop(PageUrl(page, 0))) return;
+  if (std::filesystem::is_regular_file(dir + "/index.html", ec)) {
+    LoadHtmlTutorial(gMainWindow);
+    return;
+  }
   kv::MessageBox("Run the tutorial script from command line to launch your\n"
                  "web browser with the HTML tutorials: " +
                      dir + "\nTutorials must be launched from command line on Unix",
@@ -84,8 +92,16 @@ void TTimingApp::CmHelpTutorial() {
 }
 
 void LoadHtmlTutorial(QWidget* owner) {
-  (void)owner;
-  // A compiled help viewer, where the desktop has one, shows its own
-  // contents, index and pages; its results are not looked at.
-  kv::OpenWithDesktop(HelpDir() + "tutorial.chm");
+  QPointer<kv::THelpWindow>& w = TutorialWindow();
+  if (!w) {
+    const QString dir = QString::fromStdString(TutorialDir());
+    w = new kv::THelpWindow(owner, "Quennarble Tutorials", dir + "/contents.txt", dir + "/index.txt", "index.html",
+                            {{"Basic", "basic.html"}, {"Simulation", "simulation.html"}});
+    w->ShowPage("index.html");
+  }
+  w->show();
+  w->raise();
+  w->activateWindow();
 }
+
+QWidget* TutorialWindowShown() { return TutorialWindow(); }
