@@ -162,6 +162,7 @@ void simulate() {
     if (!gNormalFlag) {
       if (gBreakFlag) {
         gBreakFlag = 0;
+        gRunInterrupted = 1;
         do_stop();
       }
       do_finish();
@@ -224,7 +225,9 @@ int drel_run(const TDrelOptions& options) {
     status = gErrorCount > 0 || missing ? 1 : 0;
     shell_exit(status);
   } catch (int code) {
-    status = code;
+    // A run that reported errors did not succeed, even when $finish or
+    // the end of its events closed it.
+    status = code == 0 && gErrorCount > 0 ? 1 : code;
   }
   shell_signal(SIGINT, SIG_DFL);
   return status;
