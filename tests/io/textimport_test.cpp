@@ -206,6 +206,8 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
   } cases[] = {
       {"VWFM 210\nU 0 20\nS 0 A 1\n", WFM_To_IF, "Line Number 3\nA signal line holds at least five words."},
       {"VWFM 210\nS 0 D 4 01\n", WFM_To_IF, "Line Number 2\nThe state \"01\" holds fewer characters"},
+      {"VWFM 210\nS 0 D FFFFFFFFFFFF 01\n", WFM_To_IF,
+       "Line Number 2\nThe state \"01\" holds fewer characters than the bus has members (2147483647)."},
       {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n0000000G\n", POD_To_IF,
        "Line Number 5\nThe data word \"0000000G\" is not eight hexadecimal digits."},
       {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n00000001\n[Data for channel 00]\n", POD_To_IF,
