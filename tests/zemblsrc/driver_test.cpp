@@ -204,6 +204,16 @@ TEST_F(DrelTest, CompilesFilesAndEndsWithTheExitCodes) {
   EXPECT_EQ(Warnings().back(), "File " + dir.File("missing.v") + " not Found, attempting to continue.");
 }
 
+// A delay constant of 2^32 or more waits that long, in the module's units.
+TEST_F(DrelTest, DelaysBeyond32BitsKeepTheirHighWord) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("d.v"),
+                    "`timescale 1us/1ns\nmodule m;\ninitial begin #5000000000 $display(\"a %0d\", $time);\n"
+                    "#(4294967296) $display(\"b %0d\", $time); end\nendmodule\n");
+  EXPECT_EQ(Run({dir.File("d.v")}), 0) << client.output;
+  EXPECT_NE(client.output.find("a 5000000000\nb 9294967296\n"), std::string::npos) << client.output;
+}
+
 // Without a terminal an interrupt ends the run; it is no normal exit.
 TEST_F(DrelTest, AnInterruptedRunEndsWithCode4) {
   kvtest::TTempDir dir;
