@@ -5,6 +5,7 @@
 // row an importer can make.
 #include <sstream>
 #include <string>
+#include <unordered_set>
 
 #include "document/diagramio.h"
 #include "document/writer.h"
@@ -33,8 +34,10 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
   const std::string path = program.WriteScratch(name, data, size);
   RunImporter(path.c_str(), importer);
   if (TSignalLoader* loader = gSignalLoader) {
+    // Each signal once, in tree order; a set keeps many variables linear.
+    std::unordered_set<const TSignal*> chosen;
     for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
-      if (TSignal* s = it.GetSignal(); s && loader->ChosenSignals.getPos(s) < 0) loader->ChosenSignals.addAtTail(s);
+      if (TSignal* s = it.GetSignal(); s && chosen.insert(s).second) loader->ChosenSignals.addAtTail(s);
     loader->LoadSelectedSignals(&loader->ChosenSignals);
     delete gSignalLoader;
   }
