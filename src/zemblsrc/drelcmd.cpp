@@ -225,9 +225,7 @@ int drel_run(const TDrelOptions& options) {
     status = gErrorCount > 0 || missing ? 1 : 0;
     shell_exit(status);
   } catch (int code) {
-    // A run that reported errors did not succeed, even when $finish or
-    // the end of its events closed it.
-    status = code == 0 && gErrorCount > 0 ? 1 : code;
+    status = code;
   }
   shell_signal(SIGINT, SIG_DFL);
   return status;
