@@ -6,6 +6,8 @@
 #                                 build the libFuzzer targets (clang) and fuzz one
 #                                 (the native reader unless FUZZ_TARGET names another,
 #                                 e.g. psscan_fuzz) for FUZZ_TIME seconds; not part of CI
+#                                 (one target per fuzz/*_fuzz.cpp; make test replays
+#                                 every seed corpus once through the same entries)
 JOBS ?= $(shell nproc)
 FILE ?= $(firstword $(wildcard data/examples/*.tim))
 FUZZ_TIME ?= 300

@@ -74,8 +74,11 @@ const char* const kDefaultLists[] = {
 
 std::string StringKey(int j) { return "STRING" + std::to_string(j); }
 
-void ReportMissingKey(const std::string& key, const char* iniFile) {
-  kv::MessageBox(key, std::string("Keyword not found, Error in ") + (iniFile ? iniFile : ""),
+void ReportMissingKey(const char* section, const std::string& key, const char* iniFile) {
+  // The section that lacks the key, with its line in the file.
+  const std::string where = gPropCache ? gPropCache->Where(section, key.c_str()) : std::string();
+  kv::MessageBox(where.empty() ? key : key + "\n(" + where + ")",
+                 std::string("Keyword not found, Error in ") + (iniFile ? iniFile : ""),
                  kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
 }
 
@@ -145,7 +148,7 @@ void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   for (int j = 1; j <= count; ++j) {
     std::string key = StringKey(j), value;
     if (!ReadValue(name, key, value)) {
-      ReportMissingKey(key, iniFile);
+      ReportMissingKey(name, key, iniFile);
       return;
     }
     addAtTail(new TMyString(value.c_str()));
@@ -188,7 +191,7 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
       std::string key = StringKey(j), value;
       if (!ReadValue(name, key, value)) {
         // The index is damaged: the lists named so far stay empty.
-        ReportMissingKey(key, iniFile);
+        ReportMissingKey(name, key, iniFile);
         return;
       }
       // Lists are never removed (dialogs hold them), and one named twice is

@@ -159,7 +159,9 @@ void TOptions::SetUndoBufferMiB(double mib, bool fromSettings) {
   if (use > kMax) use = kMax;
   use = std::floor(use);
   if (fromSettings && use != mib) {
-    kv::MessageBox("The setting UndoBufSize (" + ExactReal(mib) + " MiB) in " + SettingsFilePath() +
+    // The setting is one of the properties of the options' "Props" line.
+    const std::string where = gPropCache ? gPropCache->Where(kOptions, "Props") : SettingsFilePath();
+    kv::MessageBox("The setting UndoBufSize (" + ExactReal(mib) + " MiB) in " + where +
                        " is outside 1 to 16 MiB; the undo buffer gets " + kvopt::IntText(static_cast<long long>(use)) +
                        " MiB.",
                    "Settings File", kv::MB_OK | kv::MB_ICONEXCLAMATION);

@@ -66,7 +66,21 @@ TPropCache::~TPropCache() {
   Clear();
 }
 
-void TPropCache::Clear() { sections.flush(1); }
+void TPropCache::Clear() {
+  sections.flush(1);
+  fLines.clear();
+}
+
+std::string TPropCache::Where(const char* section, const char* key) const {
+  const std::string s = section ? section : "";
+  if (key) {
+    auto it = fLines.find(s + "\n" + key);
+    if (it != fLines.end()) return fPath + ", line " + std::to_string(it->second);
+  }
+  auto it = fLines.find(s);
+  if (it != fLines.end()) return fPath + ", section [" + s + "] at line " + std::to_string(it->second);
+  return fPath;
+}
 
 TIniSection* TPropCache::AppendSection(const char* name) {
   TIniSection* s = new TIniSection(name);
@@ -106,7 +120,9 @@ bool TPropCache::ReadFromFile() {
 
   TIniSection* current = nullptr;
   std::size_t pos = 0;
+  long lineNumber = 0;
   while (pos < content.size()) {
+    ++lineNumber;
     std::size_t nl = content.find('\n', pos);
     std::size_t end = nl == std::string::npos ? content.size() : nl;
     std::string line = content.substr(pos, end - pos);
@@ -117,12 +133,14 @@ bool TPropCache::ReadFromFile() {
       std::size_t close = line.find(']');
       std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
       current = AppendSection(name.c_str());
+      fLines.emplace(name, lineNumber);
       continue;
     }
     if (!current) continue;
     std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     current->SetKey(line.substr(0, eq).c_str(), line.substr(eq + 1).c_str());
+    fLines.emplace(std::string(current->name) + "\n" + line.substr(0, eq), lineNumber);
   }
   return true;
 }

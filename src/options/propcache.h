@@ -82,6 +82,10 @@ class TPropCache {
   bool AddCacheString(const char* section, const char* key, const char* value);
 
   const std::string& GetPath() const { return fPath; }
+  // Where a setting stands, for messages: "<path>, line <n>" for a key read
+  // from the file, "<path>, section [<name>] at line <n>" for a missing key
+  // of a section read from it, else the path alone.
+  std::string Where(const char* section, const char* key) const;
   // The first section of that name, or null.
   TIniSection* FindSection(const char* name) const;
   // The whole file as FlushToFile writes it.
@@ -95,6 +99,9 @@ class TPropCache {
 
   std::string fPath;
   bool fUnreadable = false;  // the file exists but could not be read
+  // The line of each section ("name") and key ("section\nkey") read from
+  // the file, first occurrence.
+  std::unordered_map<std::string, long> fLines;
 };
 
 // The single cache of the program (set by CreateAndLoadPropCache, deleted

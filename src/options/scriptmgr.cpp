@@ -139,8 +139,9 @@ std::vector<std::string> SplitKeepingEmpty(const std::string& s, char sep) {
 
 bool EqualIgnoringCase(const char* a, const char* b) { return a && b && ::strcasecmp(a, b) == 0; }
 
-void ReportBadKey(const std::string& key, const char* caption) {
-  kv::MessageBox(key, caption, kv::MB_OK | kv::MB_ICONEXCLAMATION);
+void ReportBadKey(const char* section, const std::string& key, const char* caption) {
+  const std::string where = gPropCache ? gPropCache->Where(section, key.c_str()) : std::string();
+  kv::MessageBox(where.empty() ? key : key + "\n(" + where + ")", caption, kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
 const TMyString& EmptyText() {
@@ -188,16 +189,16 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
     if (!gPropCache->GetCacheValue(fSection, key.c_str(), value)) value = kMissing;
     if (value.size() > kMaxValue) value.resize(kMaxValue);
     if (value == kMissing) {
-      ReportBadKey(key, "Keyword not found, Error in kelvane.ini.");
+      ReportBadKey(fSection, key, "Keyword not found, Error in kelvane.ini.");
       return false;
     }
     if (value.empty()) {
-      ReportBadKey(key, "This filter is blank, Error in kelvane.ini.");
+      ReportBadKey(fSection, key, "This filter is blank, Error in kelvane.ini.");
       return false;
     }
     const std::vector<std::string> fields = SplitKeepingEmpty(value, ',');
     if (fields.size() != 3) {
-      ReportBadKey(key, "Error in kelvane.ini [Open File Filters] section (3 arguments required).");
+      ReportBadKey(fSection, key, "Error in kelvane.ini [Open File Filters] section (3 arguments required).");
       return false;
     }
     Add(fields[0].c_str(), Trim(fields[1]).c_str(), Trim(fields[2]).c_str());

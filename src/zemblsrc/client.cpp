@@ -84,6 +84,19 @@ bool TZemblClient::PopInputFile() {
 }
 
 bool TZemblClient::OpenIncludeFile(const char* name) {
+  // A file that includes itself, directly or through others, would be read
+  // without end; no design nests its includes this deep.
+  int depth = fCurrentReason == kPushInclude ? 1 : 0;
+  for (const Level& l : fStack) depth += l.reason == kPushInclude ? 1 : 0;
+  if (depth > kMaxIncludeDepth) {
+    std::string chain;
+    // Each level holds the file that pushed the next one and its line.
+    for (const Level& l : fStack)
+      if (l.name) chain += std::string(l.name) + ":" + std::to_string(l.line) + " > ";
+    chain += std::string(fInputFileName ? fInputFileName : "") + ":" + std::to_string(gLineNo) + " > " + name;
+    error("Include files nested more than %d deep (an include loop?): %s", kMaxIncludeDepth, chain.c_str());
+    return false;
+  }
   std::string found;
   if (*name && readable(name)) {
     found = name;

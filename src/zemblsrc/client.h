@@ -46,6 +46,7 @@ class TZemblClient {
   bool OpenIncludeFile(const char* name);
   bool FindLibrary(const char* module, std::string& path);
   int IncludeDepth() const { return int(fStack.size()); }
+  static constexpr int kMaxIncludeDepth = 64;
 
   // Forgets the include stack and the input of a previous compile, closing
   // what they still held open.

@@ -781,9 +781,12 @@ code_list timescale_scale(tree_node* expr) {
       long w = 0;
       const group* g = eval_(c, &w);
       if (g) {
+        // A constant of more than 32 bits keeps its high word: #5000000000
+        // waits that long, not 705032704.
+        const bool wide = w > 32;
         if (real_attr(expr)) ticks = group_real(g) * f + 0.5;
-        else if (g[0].bval) ticks = 0;
-        else ticks = double(g[0].aval) * f;
+        else if (g[0].bval || (wide && g[1].bval)) ticks = 0;
+        else ticks = (double(g[0].aval) + (wide ? double(g[1].aval) * 4294967296.0 : 0.0)) * f;
       }
     } else {
       fatal("Not enough memory to evaluate constant expression");

@@ -162,6 +162,7 @@ void simulate() {
     if (!gNormalFlag) {
       if (gBreakFlag) {
         gBreakFlag = 0;
+        gRunInterrupted = 1;
         do_stop();
       }
       do_finish();

@@ -20,8 +20,9 @@ struct TDrelOptions {
 TDrelOptions drel_parse_options(const std::vector<std::string>& words);
 
 // One compile of the given options; returns the process exit status: the
-// engine's exit code when it ended the compile, 1 when errors were reported
-// or a source file could not be read, otherwise 0.
+// engine's exit code when it ended the compile or the run (4 when the user
+// interrupted either), 1 when errors were reported or a source file could not
+// be read, otherwise 0.
 int drel_run(const TDrelOptions& options);
 
 }  // namespace zembl

@@ -129,6 +129,8 @@ int do_endif() {
   return 1;
 }
 
+constexpr std::size_t kMaxMacroText = 16777216;
+
 int do_define() {
   record_keyword_end();
   const bool ok = read_macro_name();
@@ -177,6 +179,17 @@ int do_define() {
       continue;
     }
     body += char(c);
+    if (body.size() > kMaxMacroText) {
+      // Macros that use each other twice over double with every level: the
+      // text is cut off with a message before it takes all memory.
+      while (GetZemblClient()->IncludeDepth() > depth && GetZemblClient()->PopInputFile()) {
+      }
+      DIR_ERROR("Macro text longer than 16777216 characters");
+      do c = getch();
+      while (c != '\n' && c != -1);
+      body.clear();
+      break;
+    }
     c = getch();
   }
   GetHighlighter()->HighlightCompilerDirective(current_offset() - 2);

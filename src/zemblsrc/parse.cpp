@@ -4,6 +4,7 @@
 // is given until three tokens have been read past the error.
 #include "zemblsrc/parse.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -131,6 +132,11 @@ void syntax_error(std::initializer_list<int> expected) {
 // limit keeps the recursion well inside the thread's stack.
 constexpr int kMaxNesting = 2000;
 int gNesting;
+// The later passes walk an expression's tree recursively: a chain such as
+// a + a + ... of tens of thousands of terms would overflow the stack there.
+constexpr int kMaxExpressionDepth = 10000;
+// The depth of the operator tree binary() returned last.
+int gExpressionDepth;
 
 struct Nest {
   Nest() {
@@ -441,11 +447,16 @@ tree_node* unary() {
 }
 
 tree_node* binary(int min_level) {
+  gExpressionDepth = 0;
   tree_node* left = unary();
+  int depth = gExpressionDepth;
   for (;;) {
     const int token = peek();
     const int level = binary_level(token);
-    if (level == 0 || level < min_level) return left;
+    if (level == 0 || level < min_level) {
+      gExpressionDepth = depth;
+      return left;
+    }
     shift();
     if (token == '/') warn_synopsys("Division operator");
     if (token == '%') warn_synopsys("Modulus operator");
@@ -453,6 +464,11 @@ tree_node* binary(int min_level) {
     if (token == CASE_INEQUALITY) warn_synopsys("Case inequality");
     // Left grouping: the right operand takes only tighter operators.
     tree_node* right = binary(level + 1);
+    depth = std::max(depth, gExpressionDepth) + 1;
+    if (depth > kMaxExpressionDepth) {
+      yyerror("expression nested more than 10000 operators deep");
+      throw ParseAbandoned{2};
+    }
     left = build_binary_op(binary_code(token), left, right);
   }
 }

@@ -359,9 +359,10 @@ void allocate_scope(tree_node* scope) {
   for (tree_node* b = BLOCK_DOWN(scope); b; b = b->chain) allocate_scope(b);
 }
 
-void width_limit(uint32_t w) {
-  if ((w - 1) / 32 > 8190) sorry_with_file_and_line(GetZemblClient()->InputFileName(), gLineNo, "Maximum vector size is %d", 262080);
-}
+// Vectors far wider than any design's work (they are stored whole), but a
+// width must fit the engine's 32-bit widths: [2147483647:-2147483648] would
+// wrap to none.
+constexpr uint64_t kMaxVectorWidth = 2147483647u;
 
 void need_storage(tree_node* d) {
   if (!DECL_STORAGE(d)) fatal("Not enough memory to allocate storage for '%s'", name_of(DECL_NAME(d)));
@@ -390,9 +391,16 @@ long do_vector_stuff(tree_node* d) {
   DECL_LSB_VALUE(d) = lsb;
   if (msb >= lsb) d->flags |= TF_DESCENDING;
   else d->flags &= ~TF_DESCENDING;
-  const uint64_t w = uint64_t(std::labs(msb - lsb)) + 1;
+  uint64_t w = uint64_t(msb >= lsb ? int64_t(msb) - int64_t(lsb) : int64_t(lsb) - int64_t(msb)) + 1;
+  if (w > kMaxVectorWidth) {
+    error_with_file_and_line(GetZemblClient()->InputFileName(), gLineNo,
+                             "The range [%ld:%ld] is wider than the %llu bits a vector can hold", msb, lsb,
+                             static_cast<unsigned long long>(kMaxVectorWidth));
+    // A one-bit stand-in whose bounds agree with its width.
+    DECL_MSB_VALUE(d) = DECL_LSB_VALUE(d) = 0;
+    w = 1;
+  }
   d->width = uint32_t(w);
-  width_limit(d->width);
   return long((w - 1) / 32);
 }
 
@@ -499,7 +507,6 @@ void pass3_decl(tree_node* d) {
       tree_node* saved = gCurrentScope;
       if (DECL_CONTEXT(d)) gCurrentScope = DECL_CONTEXT(d);
       const uint32_t w = const_width(e);
-      width_limit(w);
       d->flags &= ~(TF_INTEGER | TF_REAL);
       if (e) d->flags |= e->flags & TF_REAL;
       if (const_is_integer(e)) d->flags |= TF_INTEGER;

@@ -9,6 +9,7 @@
 #include "zemblsrc/sdf.h"
 #include "zemblsrc/sdftoken.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/verilog.h"
 
 namespace zembl {
 
@@ -306,6 +307,7 @@ int sdfconfigparse() {
 
 void sdfconfigerror(const char* message) {
   io_printf("SDF ERROR: %s L%ld, %s\n", gCfg.name.c_str(), gCfg.line, message ? message : "");
+  count_error(false);
 }
 
 }  // namespace zembl

@@ -18,6 +18,7 @@
 #include "zemblsrc/sdf.h"
 #include "zemblsrc/sdftoken.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/verilog.h"
 
 namespace zembl {
 
@@ -264,6 +265,8 @@ void sdferror(const char* message) {
   const std::string text = "SDF ERROR: " + gSdf.cur.name + " L" + line + ", " + (message ? message : "") + "\n";
   io_printf("%s", text.c_str());
   if (gSdfLogFile) std::fputs(text.c_str(), gSdfLogFile);
+  // An annotation that went wrong is an error of the run, not a note.
+  count_error(false);
 }
 
 int sdfEnableEdges(int flag) {

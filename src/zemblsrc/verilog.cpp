@@ -36,6 +36,7 @@ int gTraceFlag;
 int gVariableDebuggingOn = 1;
 int gNormalFlag = 1;
 int gBreakFlag;
+int gRunInterrupted;
 int gSingleStepFlag;
 int gSingleTraceFlag;
 volatile int gInterruptRequested;
@@ -106,6 +107,7 @@ void init_verilog() {
   gClockStart = gClockCompile = gClockLoad = gClockSimulate = gClockPause = 0;
   gExtraFlag = 0;
   gInterruptRequested = 0;
+  gRunInterrupted = 0;
   gCommandLevel = 0;
   for (int i = 0; i < 33; ++i) gMaskRight[i] = gMaskRight1[i] = 0;
 }
@@ -261,6 +263,12 @@ void print_info() {
 
 void finish() {
   pli_finish_reason();
+  // A run the user interrupted did not end normally: scripts that run the
+  // simulator must be able to tell it from one that did.
+  if (gRunInterrupted) {
+    printf_V("\nSimulation terminated by user\n");
+    shell_exit(4);
+  }
   printf_V("\nNormal exit\n");
   shell_exit(0);
 }

@@ -24,6 +24,8 @@ extern int gTraceFlag;
 extern int gVariableDebuggingOn;
 extern int gNormalFlag;
 extern int gBreakFlag;
+// Set when an interrupt ended a free run: the run then ends with code 4.
+extern int gRunInterrupted;
 extern int gSingleStepFlag;
 extern int gSingleTraceFlag;
 extern volatile int gInterruptRequested;

@@ -130,7 +130,7 @@ TEST_F(HistoryTest, AListReadsAsFarAsItIsValid) {
   EXPECT_EQ(Entries(set.GetList("Marker List")), (std::vector<std::string>{"m1", "m2"}));
   EXPECT_EQ(Entries(set.GetList("Vhdl Types")), std::vector<std::string>{"signed"});
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, "STRING3");
+  EXPECT_EQ(boxes.Shown()[0].text, "STRING3\n(" + Path() + ", section [Marker List] at line 5)");
   EXPECT_EQ(boxes.Shown()[0].caption, "Keyword not found, Error in " + Path());
   EXPECT_EQ(boxes.Shown()[0].flags & kv::MB_ICONMASK, kv::MB_ICONEXCLAMATION);
 }
@@ -143,7 +143,7 @@ TEST_F(HistoryTest, ADamagedIndexKeepsTheListsNamedSoFarEmpty) {
   EXPECT_EQ(Names(set), std::vector<std::string>{"Verilog Types"});
   EXPECT_TRUE(Entries(set.GetList("Verilog Types")).empty());
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, "STRING2");
+  EXPECT_EQ(boxes.Shown()[0].text, "STRING2\n(" + Path() + ", section [HistoryListList] at line 1)");
 }
 
 TEST_F(HistoryTest, OldSettingsTakeTheDefaults) {

@@ -100,7 +100,7 @@ TEST_P(TextImportGolden, GivesTheRowsOfItsGoldenFile) {
     EXPECT_EQ(boxes.Shown()[0].caption, "Import Error");
     EXPECT_EQ(boxes.Shown()[0].text,
               "Error.  One or more of the imported signals contained an unsupported radix.\n These have been set to "
-              "radix hex");
+              "radix hex\n(" + In(c.file) + ", line 10: X)");
   } else {
     for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
   }
@@ -206,6 +206,8 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
   } cases[] = {
       {"VWFM 210\nU 0 20\nS 0 A 1\n", WFM_To_IF, "Line Number 3\nA signal line holds at least five words."},
       {"VWFM 210\nS 0 D 4 01\n", WFM_To_IF, "Line Number 2\nThe state \"01\" holds fewer characters"},
+      {"VWFM 210\nS 0 D FFFFFFFFFFFF 01\n", WFM_To_IF,
+       "Line Number 2\nThe state \"01\" holds fewer characters than the bus has members (2147483647)."},
       {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n0000000G\n", POD_To_IF,
        "Line Number 5\nThe data word \"0000000G\" is not eight hexadecimal digits."},
       {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n00000001\n[Data for channel 00]\n", POD_To_IF,
@@ -217,6 +219,10 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
       {"INP A ;\nTIME_UNIT 1xs\n", GERMAN_To_IF, "Line Number 2\nThe time unit 1xs is none of fs, ps, ns, us and ms."},
       {"a\nb\nc\nXInc\n", OSCOPE_To_IF, "Line Number 4\nThe line gives no sample interval"},
       {"[Vectors]\nRelative A B\n0 1 0\n10 1\n", TVECTOR_To_IF, "Line Number 4\nThe row holds no value for the column B."},
+      {"[Vectors]\nRelative A X[-2147483648:2147483647](Hex)\n0 1 0\n", TVECTOR_To_IF,
+       "Line Number 2\nThe range [-2147483648:2147483647] of the column X is wider than 1048576 bits."},
+      {"[Vectors]\nRelative X[99999999999:0]\n0 1\n", TVECTOR_To_IF,
+       "Line Number 2\nThe range [99999999999:0] of the column X is wider than 1048576 bits."},
       {"[Vectors]\nRelative,A,B\n0,1,0\n10,1,1\n", TVECTOR_To_IF,
        "Line Number 2\nThe columns of the vector table are separated by commas"},
       {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n", HPL_To_IF,

@@ -294,6 +294,14 @@ TEST_F(VcdReader, BrokenAndMissingFilesAreReportedAndImportNothing) {
       {"$scope module m $end\n$var wire 1 ! a $end\n$end\n$enddefinitions $end\n", "at line 3: parse error (a $end that closes nothing)"},
       {"$var wire 1 ! a $end\n", "$enddefinitions is missing"},
       {"", "$enddefinitions is missing"},
+      {"$var wire 2000000000 ! w $end\n$enddefinitions $end\n#0\nb1 !\n",
+       "at line 1: the size 2000000000 of $var w is more than 1048576 bits"},
+      {"\n$var wire 1 ! r [2147483647:-2147483648] $end\n$enddefinitions $end\n#1\n1!\n",
+       "at line 2: the range [2147483647:-2147483648] of $var r is wider than 1048576 bits"},
+      {"$var wire 1 ! r [99999999999999999999:0] $end\n$enddefinitions $end\n",
+       "the range [99999999999999999999:0] of $var r is wider"},
+      {"$var wire -5 ! n $end\n$enddefinitions $end\n", "at line 1: the size -5 of $var n is not a whole number of bits"},
+      {"$var wire wide ! n $end\n$enddefinitions $end\n", "the size wide of $var n is not a whole number"},
   };
   for (const auto& c : cases) {
     boxes.Clear();

@@ -144,7 +144,7 @@ TEST_F(OptionsIni, UndoBufferSizeOutsideItsRangeIsClampedWithAMessage) {
     EXPECT_EQ(o.UndoBufferBytes, c.mib * 1048576u) << c.value;
     ASSERT_EQ(boxes.Shown().size(), 1u) << c.value;
     EXPECT_NE(boxes.Shown()[0].text.find("UndoBufSize"), std::string::npos);
-    EXPECT_NE(boxes.Shown()[0].text.find(IniPath()), std::string::npos);
+    EXPECT_NE(boxes.Shown()[0].text.find(IniPath() + ", line 4 "), std::string::npos) << boxes.Shown()[0].text;
   }
 }
 

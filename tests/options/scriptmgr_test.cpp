@@ -48,13 +48,15 @@ TEST_F(ScriptRegistry, ASectionIsReadWholeOrNotAtAll) {
   struct Case {
     const char* section;
     const char* key;
+    const char* where;  // after the file's path
     const char* caption;
   } cases[] = {
-      {"[Import Filters]\nMAXFILTERS=2\nFILTER1=A,*.a,a.ipl\n", "FILTER2", "Keyword not found, Error in kelvane.ini."},
-      {"[Import Filters]\nMAXFILTERS=1\nFILTER1=\n", "FILTER1", "This filter is blank, Error in kelvane.ini."},
-      {"[Export Filters]\nMAXFILTERS=1\nFILTER1=A,*.a\n", "FILTER1",
+      {"[Import Filters]\nMAXFILTERS=2\nFILTER1=A,*.a,a.ipl\n", "FILTER2", ", section [Import Filters] at line 3",
+       "Keyword not found, Error in kelvane.ini."},
+      {"[Import Filters]\nMAXFILTERS=1\nFILTER1=\n", "FILTER1", ", line 5", "This filter is blank, Error in kelvane.ini."},
+      {"[Export Filters]\nMAXFILTERS=1\nFILTER1=A,*.a\n", "FILTER1", ", line 5",
        "Error in kelvane.ini [Open File Filters] section (3 arguments required)."},
-      {"[Export Filters]\nMAXFILTERS=1\nFILTER1=A,*.a,b,c\n", "FILTER1",
+      {"[Export Filters]\nMAXFILTERS=1\n\nFILTER1=A,*.a,b,c\n", "FILTER1", ", line 6",
        "Error in kelvane.ini [Open File Filters] section (3 arguments required)."},
   };
   for (const Case& c : cases) {
@@ -63,7 +65,7 @@ TEST_F(ScriptRegistry, ASectionIsReadWholeOrNotAtAll) {
     options = nullptr;
     TOptions& o = FromSection(c.section);
     ASSERT_EQ(boxes.Shown().size(), 1u) << c.section;
-    EXPECT_EQ(boxes.Shown()[0].text, c.key);
+    EXPECT_EQ(boxes.Shown()[0].text, std::string(c.key) + "\n(" + IniPath() + c.where + ")");
     EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
     // The defaults, not the entries read before the bad key.
     EXPECT_EQ(o.ImportFilters->Count(), 24) << c.section;

@@ -157,6 +157,33 @@ TEST_F(DirectiveTest, IncludedFileHasItsOwnLines) {
   EXPECT_NE(client.output.find("Continuing compilation of source file 't.v'"), std::string::npos);
 }
 
+// A file that includes itself ends at a fixed depth, with the chain of
+// files and lines that led there; what follows the directive is read.
+TEST_F(DirectiveTest, AnIncludeLoopIsCutWithItsChain) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("loop.vh"), "x\n`include \"loop.vh\"\n");
+  client.AddIncludeDirectory(dir.Path().c_str());
+  Source("a\n`include \"loop.vh\"\nb\n");
+  YYSTYPE v;
+  int xs = 0;
+  std::string last;
+  while (yylex(&v) != EOF_) {
+    last = gTokenBuffer;
+    xs += last == "x";
+  }
+  EXPECT_EQ(xs, TZemblClient::kMaxIncludeDepth);
+  EXPECT_EQ(last, "b");
+  ASSERT_EQ(client.errors.size(), 1u);
+  const std::string& text = client.errors[0].text;
+  EXPECT_EQ(text.rfind("Include files nested more than 64 deep (an include loop?): t.v:2 > " + dir.File("loop.vh") +
+                           ":2 > ",
+                       0),
+            0u)
+      << text;
+  EXPECT_EQ(text.substr(text.size() - 9), "> loop.vh") << text;
+  EXPECT_EQ(client.errors[0].line, 2);
+}
+
 TEST_F(DirectiveTest, MacroTextJoinsWhatFollowsItsUse) {
   tree_node* t = nullptr;
   Source("`define W 8\n`W'hFF `define N ab\n`N.cd\n");

@@ -1,8 +1,13 @@
 // The driver's messages and counts, the output channels, and drelcmd.
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -197,6 +202,36 @@ TEST_F(DrelTest, CompilesFilesAndEndsWithTheExitCodes) {
   EXPECT_EQ(Run({dir.File("missing.v")}), 1);
   EXPECT_NE(client.output.find(": cannot open " + dir.File("missing.v") + "\n"), std::string::npos);
   EXPECT_EQ(Warnings().back(), "File " + dir.File("missing.v") + " not Found, attempting to continue.");
+}
+
+// A delay constant of 2^32 or more waits that long, in the module's units.
+TEST_F(DrelTest, DelaysBeyond32BitsKeepTheirHighWord) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("d.v"),
+                    "`timescale 1us/1ns\nmodule m;\ninitial begin #5000000000 $display(\"a %0d\", $time);\n"
+                    "#(4294967296) $display(\"b %0d\", $time); end\nendmodule\n");
+  EXPECT_EQ(Run({dir.File("d.v")}), 0) << client.output;
+  EXPECT_NE(client.output.find("a 5000000000\nb 9294967296\n"), std::string::npos) << client.output;
+}
+
+// Without a terminal an interrupt ends the run; it is no normal exit.
+TEST_F(DrelTest, AnInterruptedRunEndsWithCode4) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("loop.v"), "module m;\nreg c;\ninitial begin c = 0; forever #1 c = ~c; end\nendmodule\n");
+  const pthread_t engine = pthread_self();
+  std::atomic<bool> done{false};
+  std::thread user([engine, &done] {
+    // Once the run is under way; before it, an interrupt ends the compile.
+    while (!done && !gInSimulation) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!done) pthread_kill(engine, SIGINT);
+  });
+  const int code = Run({dir.File("loop.v")});
+  done = true;
+  user.join();
+  EXPECT_EQ(code, 4) << client.output;
+  EXPECT_NE(client.output.find("Stop at simulation time "), std::string::npos) << client.output;
+  EXPECT_NE(client.output.find("\nSimulation terminated by user\n"), std::string::npos) << client.output;
+  EXPECT_EQ(client.output.find("Normal exit"), std::string::npos) << client.output;
 }
 
 TEST_F(DrelTest, HundredErrorsEndWith34AndDefinesReachTheSource) {

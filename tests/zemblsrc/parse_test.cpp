@@ -32,6 +32,39 @@ struct ParseTest : enginetest::EngineTest {
   }
 };
 
+// The passes after the parser walk expressions recursively: a chain of
+// operators tens of thousands deep is refused with a message, one of
+// thousands is taken; parentheses add to the depth of what they hold.
+TEST_F(ParseTest, OperatorChainsAreBoundedInDepth) {
+  const auto chain = [](int terms) {
+    std::string e = "a";
+    for (int i = 1; i < terms; ++i) e += " + a";
+    return e;
+  };
+  const struct {
+    std::string expression;
+    bool refused;
+  } cases[] = {
+      {chain(60000), true},
+      {chain(10001), false},
+      {chain(10002), true},
+      {"(" + chain(6000) + ") * (" + chain(6000) + ")", false},
+      {"(" + chain(6000) + ") + " + chain(4000), false},
+      {"(" + chain(6000) + ") + " + chain(4003), true},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    client.errors.clear();
+    Parse("module m;\nwire a;\nwire b = " + c.expression + ";\nendmodule\n");
+    const std::vector<std::string> errors = Errors();
+    const bool refused =
+        std::find(errors.begin(), errors.end(), "expression nested more than 10000 operators deep") != errors.end();
+    EXPECT_EQ(refused, c.refused) << c.expression.size() << " characters";
+    if (c.refused) EXPECT_EQ(client.errors[0].line, 3);
+  }
+}
+
 TEST_F(ParseTest, EmptyInputIsAccepted) {
   EXPECT_EQ(Parse(""), 0);
   EXPECT_EQ(gModuleList, nullptr);

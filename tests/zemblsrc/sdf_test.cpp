@@ -313,6 +313,7 @@ class SdfRunTest : public enginetest::EngineTest {
     o.logFile.clear();
     client.output.clear();
     drel_run(o);
+    fRaw = client.output;
     std::string out = Chatterless(client.output);
     const std::string dir = fDir.Path() + "/";
     for (size_t at; (at = out.find(dir)) != std::string::npos;) out.erase(at, dir.size());
@@ -320,6 +321,7 @@ class SdfRunTest : public enginetest::EngineTest {
   }
   std::string Log() const { return kvtest::ReadFile(fDir.File("sdf.log")); }
   kvtest::TTempDir fDir;
+  std::string fRaw;  // the whole output of the last run
 };
 
 // A cell with a path and a gate, under a top module that annotates it.
@@ -391,6 +393,28 @@ TEST_F(SdfRunTest, ArgumentsAreChecked) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
   }
   EXPECT_NE(access(fDir.File("sdf.log").c_str(), F_OK), 0) << "an empty log name writes no log";
+}
+
+// A damaged SDF or mapping file is an error of the run: it is counted in
+// the closing summary.
+TEST_F(SdfRunTest, ReaderErrorsCountAsErrorsOfTheRun) {
+  const struct {
+    const char* sdf;
+    const char* map;
+    const char* message;
+  } cases[] = {
+      {"(DELAYFILE (SDFVERSION \"2.1\")\n(BOGUS))", nullptr, "SDF ERROR: a.sdf L2, parse error"},
+      {"(DELAYFILE (SDFVERSION \"2.1\"))", "IOPATH = MIPD;", "SDF ERROR: m.map L1, illegal construct mapping"},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    kvtest::WriteFile(fDir.File("a.sdf"), c.sdf);
+    if (c.map) kvtest::WriteFile(fDir.File("m.map"), c.map);
+    const std::string out = Run(Design(c.map ? "\"@/a.sdf\", top, \"@/m.map\"" : "\"@/a.sdf\", top", kPathCell));
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_NE(fRaw.find("1 Error, "), std::string::npos) << fRaw;
+  }
 }
 
 TEST_F(SdfRunTest, ScaleFactorTextAndMappingFile) {

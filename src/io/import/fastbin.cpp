@@ -44,18 +44,20 @@ void TwoInts(const std::string& text, int& a, int& b) {
 
 }  // namespace
 
-bool ValidHPFastBinFile(std::istream& file, bool* identityOk) {
+bool ValidHPFastBinFile(std::istream& file, bool* identityOk, const std::string& path) {
+  // The prompts name the file: an import may follow another of the same kind.
+  const std::string named = path.empty() ? std::string() : "The file " + path + ":\n";
   const bool identity = ReadShortLine(file, 99) == "HPLogic_Fast_Binary_Format_Data_File\n";
   if (identityOk) *identityOk = identity;
   if (!identity &&
-      kv::MessageBox("You have not selected an HP Fast Binary Format File.\n You may try to continue anyway by clicking "
+      kv::MessageBox(named + "You have not selected an HP Fast Binary Format File.\n You may try to continue anyway by clicking "
                      "Yes, however this may cause a crash.\n To exit click No.",
                      "Invalid File", kv::MB_YESNO) == kv::IDNO)
     return false;
   int major = 0, minor = 0;
   TwoInts(ReadShortLine(file, 99), major, minor);
   if (major == 1 && minor == 0) return true;
-  const std::string text = std::string("Quennarble products only support version 1.0 of the HP Fast Binary Format.\n") +
+  const std::string text = named + std::string("Quennarble products only support version 1.0 of the HP Fast Binary Format.\n") +
                            "You have selected a file whose version is " + std::to_string(major) + "." +
                            std::to_string(minor) + "\n You may try to continue anyway by clicking Yes.  To exit click No.";
   return kv::MessageBox(text, "Invalid Version", kv::MB_YESNO) != kv::IDNO;
@@ -88,7 +90,7 @@ bool HPFASTBIN_To_IF(TFileParse& reader) {
   {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    if (!ValidHPFastBinFile(file, &identity)) return false;
+    if (!ValidHPFastBinFile(file, &identity, path)) return false;
   }
   // A dialog still open on an earlier file lets go of it first.
   GetImportHost().CancelOpenImport();

@@ -12,6 +12,7 @@
 // the shared value buffers.
 #include <istream>
 #include <memory>
+#include <string>
 
 #include "io/import/fastbinread.h"
 #include "io/import/signalloader.h"
@@ -38,5 +39,5 @@ bool HPFASTBIN_To_IF(TFileParse& reader);
 // Reads the file's first two lines: the identification line must be
 // exactly "HPLogic_Fast_Binary_Format_Data_File" and the version 1.0;
 // otherwise the user is asked whether to go on.  False when declined.
-// identityOk tells whether the first line was right.
-bool ValidHPFastBinFile(std::istream& file, bool* identityOk = nullptr);
+// identityOk tells whether the first line was right; the prompts name path.
+bool ValidHPFastBinFile(std::istream& file, bool* identityOk = nullptr, const std::string& path = std::string());

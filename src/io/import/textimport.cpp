@@ -85,7 +85,10 @@ bool CheckStates(TFileParse& in, const char* states, std::size_t members) {
 
 bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
   const std::string name = static_cast<const char*>(in.words[2]);
-  const int width = static_cast<int>(hex(in.words[3]));
+  // A width wider than the line's states is refused below; a huge one must
+  // not overflow on its way there.
+  const double wide = hex(in.words[3]);
+  const int width = wide >= 2147483647.0 ? 2147483647 : wide > 0.0 ? static_cast<int>(wide) : 0;
   const char* states = in.words[4];
   const auto eq = name.find('=');
   if (eq == std::string::npos && width <= 1) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -64,7 +65,27 @@ struct TSpreadsheet {
   double step = 0.0;
   bool inputs = false;  // the direction of new signal columns
   bool unsupportedRadix = false;
+  long unsupportedRadixLine = 0;  // the header line of the first such column
+  std::string unsupportedRadixColumns;
 };
+
+// No row is wider than this (the radix conversions stop there too).
+constexpr long long kMaxSheetColumnWidth = 1LL << 20;
+
+// A bound of a column's bit range that is a number must be one an index
+// can be; a bound that is no number is left to the row as it always was.
+bool SheetBound(const std::string& text, long long& value) {
+  value = 0;
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) return true;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec == std::errc::result_out_of_range) return false;
+  if (ec != std::errc() || stop != end) {
+    value = 0;
+    return true;
+  }
+  return value >= -2147483648LL && value <= 2147483647LL;
+}
 
 void Timing(TFileParse& in) {
   for (int i = 1; i < in.wordCount; ++i) {
@@ -154,13 +175,25 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
       const auto close = range.find(']', colon);
       lsb = range.substr(colon + 1, close == std::string::npos ? std::string::npos : close - colon - 1);
     }
+    long long m = 0, l = 0;
+    if (!SheetBound(msb, m) || !SheetBound(lsb, l) || (m > l ? m - l : l - m) >= kMaxSheetColumnWidth)
+      return Fail(in, "The range [" + msb + ":" + lsb + "] of the column " + name +
+                          " is wider than " + std::to_string(kMaxSheetColumnWidth) + " bits.");
     const auto paren = range.find('(');
     auto s = std::make_unique<TSignal>();
     s->SetName(name.c_str());
     s->SetDirection(sheet.inputs ? "input" : "output");
     s->SetMSB(msb.c_str());
     s->SetLSB(lsb.c_str());
+    const bool earlierUnsupported = sheet.unsupportedRadix;
+    sheet.unsupportedRadix = false;
     s->SetRadix(ColumnRadix(sheet, paren == std::string::npos ? std::string() : range.substr(paren)).c_str());
+    if (sheet.unsupportedRadix) {
+      if (sheet.unsupportedRadixColumns.empty()) sheet.unsupportedRadixLine = in.lineCount;
+      else sheet.unsupportedRadixColumns += ", ";
+      sheet.unsupportedRadixColumns += name;
+    }
+    sheet.unsupportedRadix = sheet.unsupportedRadix || earlierUnsupported;
     signals[i] = std::move(s);
   }
   // A data row holds the timestamp's unit after it: one field more than the
@@ -229,9 +262,12 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
     if (s) AddImportedRow(s.release());
   if (sheet.unsupportedRadix) {
     kv::MessageBox("Error.  One or more of the imported signals contained an unsupported radix.\n These have been set "
-                   "to radix hex",
+                   "to radix hex\n(" +
+                       std::string(static_cast<const char*>(in.fileName)) + ", line " +
+                       std::to_string(sheet.unsupportedRadixLine) + ": " + sheet.unsupportedRadixColumns + ")",
                    "Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
     sheet.unsupportedRadix = false;
+    sheet.unsupportedRadixColumns.clear();
   }
   return true;
 }

@@ -429,6 +429,15 @@ bool TVcdPass::TimeScale() {
   return true;
 }
 
+// A row holds every value at its full width, and no row is wider than this
+// (the radix conversions stop there too): a width no design has would make
+// each change of the variable gigabytes long.
+constexpr long kMaxVcdWidth = 1L << 20;
+// Bounds of a bit range stay in what a design's index can be.
+constexpr long long kMaxVcdBound = 2147483647LL;
+
+bool CutRange(std::string& ref, std::string& msb, std::string& lsb);
+
 bool TVcdPass::Var() {
   std::vector<std::string> words;
   std::string_view w;
@@ -445,7 +454,23 @@ bool TVcdPass::Var() {
   ++signalCount;
   if (!fScanning) return true;
   long size = 0;
-  std::from_chars(words[1].data(), words[1].data() + words[1].size(), size);
+  const auto [sizeEnd, sizeError] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), size);
+  if (sizeError != std::errc() || sizeEnd != words[1].data() + words[1].size() || size < 1)
+    return Fail("the size " + words[1] + " of $var " + words[3] + " is not a whole number of bits");
+  if (size > kMaxVcdWidth)
+    return Fail("the size " + words[1] + " of $var " + words[3] + " is more than " + std::to_string(kMaxVcdWidth) +
+                " bits");
+  std::string msb, lsb, ref = words[3];
+  if (CutRange(ref, msb, lsb)) {
+    long long m = 0, l = 0;
+    const bool readM = std::from_chars(msb.data(), msb.data() + msb.size(), m).ec == std::errc();
+    const bool readL = std::from_chars(lsb.data(), lsb.data() + lsb.size(), l).ec == std::errc();
+    // Both bounds fit in 63 bits here, so their distance does not overflow.
+    if (!readM || !readL || m > kMaxVcdBound || m < -kMaxVcdBound || l > kMaxVcdBound || l < -kMaxVcdBound ||
+        (m > l ? m - l : l - m) >= kMaxVcdWidth)
+      return Fail("the range [" + msb + ":" + lsb + "] of $var " + ref + " is wider than " +
+                  std::to_string(kMaxVcdWidth) + " bits");
+  }
   AddVCDSignal(words[3], words[0], size, words[2]);
   if (signalCount % 100 == 1) GetImportHost().ShowReadProgress(fLoader.FileName, fIn.line, signalCount);
   return true;

@@ -1,0 +1,29 @@
+* lines before the header are skipped
+#H
+SOURCE='HSPICE' VERSION='2003.03'
+TITLE='* rc ladder'
+SUBTITLE=''
+TIME= '0'
+ANALYSIS='Transient Analysis' SERIALNO='1'
+ICWDTH='0' NODES='5'
+#N
+'V(1)' 'V(2)' 'V(OUT)' 'I(VIN)'
+'V(LONG;
+NAME)'
+#C 0.0000000e+00 5
+ 0.0000e+00:1 5.0000e+00:2
+ 2.5000e-01:3 -1.5000e-03:4
+ 7.0000e+00:5
+#C 1.0000000e-09 5
+ 1.0000e+00:1 5.0000e+00:2
+ 2.5000e+00:3 -1.0000e-03:4
+ 6.0000e+00:5
+#C 2.0000000e-09 5
+ 3.5000e+00:1 4.0000e+00:2
+ 1.2500e+00:3 2.0000e-03:4
+ 8.0000e+00:5
+#C 3.0000000e-09 5
+ 2.0000e+00:1 5.0000e+00:2
+ 1.2500e-01:3 0.0000e+00:4
+ 1.0000e+00:5
+#;

@@ -1,0 +1,138 @@
+// The native diagram reader, the markup reader and the PostScript scanner.
+//
+// A diagram input is read into the one diagram of the program as Open reads
+// a file (the diagram emptied, the settings back at their defaults), and
+// whatever the reader built is written again: the writers must cope with
+// every diagram the reader can make.  When the reader took the input to its
+// end, the written text is read into the emptied diagram once more and
+// written a second time; a second text that differs from the first is a
+// round-trip fault.
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "document/diagramio.h"
+#include "document/tdml.h"
+#include "document/writer.h"
+#include "fuzzentries.h"
+#include "fuzzprogram.h"
+#include "graphics/epspreview.h"
+#include "graphics/psscan.h"
+#include "model/signals/siglist.h"
+#include "reader/fileparseimp.h"
+
+namespace kvfuzz {
+
+namespace {
+
+bool NativeReadInto(const std::string& text) {
+  ClearActiveDiagram(true);
+  std::istringstream in(text);
+  TFileParseImp reader;
+  if (!reader.OpenFromStream(in)) return false;
+  const bool complete = reader.Parse();
+  reader.CloseWithoutDeleting();
+  if (complete) reader.SetActualScrollPos();
+  return complete;
+}
+
+std::string NativeWritten() {
+  std::ostringstream out;
+  SaveDiagramToStream(out, kFileTiming, true);
+  return out.str();
+}
+
+// The first line where the two texts part, for the report of a fault.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream sa(a), sb(b);
+  std::string la, lb;
+  for (int line = 1;; ++line) {
+    const bool ha = static_cast<bool>(std::getline(sa, la));
+    const bool hb = static_cast<bool>(std::getline(sb, lb));
+    if (!ha && !hb) return "the texts are the same";
+    if (!ha || !hb || la != lb)
+      return "line " + std::to_string(line) + " of the written text\n  first:  " + (ha ? la : "<end>") +
+             "\n  second: " + (hb ? lb : "<end>");
+  }
+}
+
+bool TdmlReadInto(const std::string& text) {
+  ClearActiveDiagram(true);
+  std::string error;
+  return TDML_TextToIF(text, "fuzz.tdml", error);
+}
+
+std::string TdmlWritten() {
+  std::ostringstream out;
+  IF_To_TDML(out);
+  return out.str();
+}
+
+void CheckPsRange(long start, long end, long size) {
+  if (start < 0 || end < 0 || start > size || end > size) std::abort();
+}
+
+}  // namespace
+
+int NativeReader(const std::uint8_t* data, std::size_t size) {
+  TFuzzProgram& program = TFuzzProgram::Get();
+  program.boxes.Clear();
+  const bool complete = NativeReadInto(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string first = NativeWritten();
+  if (!complete) return 0;
+  NativeReadInto(first);
+  const std::string second = NativeWritten();
+  if (second != first) program.RoundTripFault(FirstDifference(first, second));
+  return 0;
+}
+
+int TdmlReader(const std::uint8_t* data, std::size_t size) {
+  TFuzzProgram& program = TFuzzProgram::Get();
+  program.boxes.Clear();
+  const bool complete = TdmlReadInto(std::string(reinterpret_cast<const char*>(data), size));
+  NativeWritten();
+  const std::string first = TdmlWritten();
+  if (!complete) return 0;
+  if (!TdmlReadInto(first)) {
+    program.RoundTripFault("the written markup does not read back");
+    return 0;
+  }
+  const std::string second = TdmlWritten();
+  if (second != first) program.RoundTripFault("the markup is not written the same after being read back\n" +
+                                              FirstDifference(first, second));
+  return 0;
+}
+
+int PsScan(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+  if (!f) return 0;
+  std::FILE* sink = std::fopen("/dev/null", "wb");
+  document* doc = psscan(f);
+  if (doc && sink) {
+    const long n = static_cast<long>(size);
+    CheckPsRange(doc->header_start, doc->header_end, n);
+    CheckPsRange(doc->preview_start, doc->preview_end, n);
+    CheckPsRange(doc->prolog_start, doc->prolog_end, n);
+    CheckPsRange(doc->setup_start, doc->setup_end, n);
+    CheckPsRange(doc->trailer_start, doc->trailer_end, n);
+    for (const pspage& p : doc->page_list) CheckPsRange(p.start, p.end, n);
+    if (doc->page_count != doc->page_list.size()) std::abort();
+    pscopyuntil(f, sink, doc->header_start, doc->trailer_end, "%%Pages:");
+    TPreviewState& st = PreviewState();
+    st.doc = doc;
+    st.psfile.file = f;
+    psfile_extract_header(sink);
+    psfile_extract_page(sink, 1);
+    psfile_extract_page(sink, static_cast<int>(doc->page_count));
+    st.doc = nullptr;
+    st.psfile.file = nullptr;
+  }
+  if (doc) psfree(doc);
+  if (sink) std::fclose(sink);
+  std::fclose(f);
+  return 0;
+}
+
+}  // namespace kvfuzz

@@ -1,0 +1,86 @@
+#include "fuzzprogram.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "fuzzentries.h"
+
+namespace kvfuzz {
+
+TFuzzProgram::TFuzzProgram() {
+  // make fuzz names a folder in the build tree that every fuzzing process
+  // shares; otherwise each process makes its own.
+  const char* given = std::getenv("KELVANE_HOME");
+  if (!given || !*given) {
+    home = std::filesystem::temp_directory_path().string() + "/kvfuzz.XXXXXX";
+    if (::mkdtemp(home.data())) ::setenv("KELVANE_HOME", home.c_str(), 1);
+    else home.clear();
+  }
+  scratch = std::filesystem::temp_directory_path().string() + "/kvfuzzin.XXXXXX";
+  if (!::mkdtemp(scratch.data())) scratch = std::filesystem::temp_directory_path().string();
+  const char* rt = std::getenv("KV_FUZZ_ROUNDTRIP");
+  roundTrip = rt && std::string(rt) == "1";
+  options = std::make_unique<TOptions>();
+  session = std::make_unique<TDocumentSession>(*options);
+  std::atexit([] { Get().RemoveHome(); });
+}
+
+TFuzzProgram& TFuzzProgram::Get() {
+  // Deliberately never destroyed (see the header).
+  static TFuzzProgram* program = new TFuzzProgram();
+  return *program;
+}
+
+void TFuzzProgram::RemoveHome() {
+  std::error_code ec;
+  if (!home.empty()) std::filesystem::remove_all(home, ec);
+  home.clear();
+  if (scratch.find("kvfuzzin.") != std::string::npos) std::filesystem::remove_all(scratch, ec);
+  scratch.clear();
+}
+
+std::string TFuzzProgram::WriteScratch(const char* name, const std::uint8_t* data, std::size_t size) const {
+  const std::string path = scratch + "/" + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
+}
+
+void TFuzzProgram::RoundTripFault(const std::string& what) {
+  if (!roundTrip) return;
+  std::fprintf(stderr, "round-trip fault: %s\n", what.c_str());
+  RemoveHome();
+  std::abort();
+}
+
+void QuietStandardError() {
+  static std::ostringstream quiet;
+  std::cerr.rdbuf(quiet.rdbuf());
+}
+
+const std::vector<TTarget>& Targets() {
+  static const std::vector<TTarget> targets = {
+      {"native_reader", "corpus", NativeReader},
+      {"tdml_reader", "corpus_tdml_reader", TdmlReader},
+      {"psscan", "corpus_psscan", PsScan},
+      {"vcd", "corpus_vcd", VcdImport},
+      {"spice", "corpus_spice", SpiceImport},
+      {"fastbin", "corpus_fastbin", FastBinImport},
+      {"textimport", "corpus_textimport", TextImport},
+      {"sdf", "corpus_sdf", SdfReader},
+      {"verilog", "corpus_verilog", VerilogParser},
+      {"project", "corpus_project", ProjectFile},
+      {"desktop", "corpus_desktop", DesktopFile},
+      {"settings", "corpus_settings", SettingsFile},
+  };
+  return targets;
+}
+
+}  // namespace kvfuzz

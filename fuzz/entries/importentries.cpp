@@ -1,0 +1,79 @@
+// The waveform importers: VCD, SPICE (CSDF), the fast binary format and the
+// one-step text importers.  Each input is imported into the emptied diagram
+// as File > Import does, every signal the scanning pass offers is loaded, and
+// the diagram is written as a native file: the writer must cope with every
+// row an importer can make.
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+#include "document/diagramio.h"
+#include "document/writer.h"
+#include "fuzzentries.h"
+#include "fuzzprogram.h"
+#include "io/import/fastbin.h"
+#include "io/import/importcore.h"
+#include "io/import/scopetree.h"
+#include "io/import/signalloader.h"
+#include "io/import/spice.h"
+#include "io/import/textimporters.h"
+#include "io/import/vcd.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+
+namespace kvfuzz {
+
+namespace {
+
+// Imports the input as a file of that name; the loader the scanning pass
+// left loads every signal it offers and goes.
+void ImportEverything(const char* name, TImporter importer, const std::uint8_t* data, std::size_t size) {
+  TFuzzProgram& program = TFuzzProgram::Get();
+  program.boxes.Clear();
+  ClearActiveDiagram(true);
+  const std::string path = program.WriteScratch(name, data, size);
+  RunImporter(path.c_str(), importer);
+  if (TSignalLoader* loader = gSignalLoader) {
+    // Each signal once, in tree order; a set keeps many variables linear.
+    std::unordered_set<const TSignal*> chosen;
+    for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
+      if (TSignal* s = it.GetSignal(); s && chosen.insert(s).second) loader->ChosenSignals.addAtTail(s);
+    loader->LoadSelectedSignals(&loader->ChosenSignals);
+    delete gSignalLoader;
+  }
+  std::ostringstream out;
+  SaveDiagramToStream(out, kFileTiming, true);
+  // Nothing of this input outlives it: libFuzzer looks for leaks after any
+  // input that allocated more than it freed, and such a look takes long.
+  ClearActiveDiagram(true);
+}
+
+}  // namespace
+
+int VcdImport(const std::uint8_t* data, std::size_t size) {
+  ImportEverything("fuzz.vcd", VCD_To_IF, data, size);
+  return 0;
+}
+
+int SpiceImport(const std::uint8_t* data, std::size_t size) {
+  ImportEverything("fuzz.csdf", CSDF_To_IF, data, size);
+  return 0;
+}
+
+int FastBinImport(const std::uint8_t* data, std::size_t size) {
+  ImportEverything("fuzz.bin", HPFASTBIN_To_IF, data, size);
+  return 0;
+}
+
+// The first byte picks the importer, the rest is the file.
+int TextImport(const std::uint8_t* data, std::size_t size) {
+  static const char* const kNames[] = {"POD_To_IF",  "WFM_To_IF",    "ADPLD_To_IF",  "HPL_To_IF",
+                                       "HPWave_To_IF", "AWF_To_IF",  "VHDL_To_IF",   "ALT_To_IF",
+                                       "GERMAN_To_IF", "OSCOPE_To_IF", "TVECTOR_To_IF"};
+  if (size == 0) return 0;
+  const TImporter importer = FindTextImporter(kNames[data[0] % (sizeof kNames / sizeof kNames[0])]);
+  if (importer) ImportEverything("fuzz.txt", importer, data + 1, size - 1);
+  return 0;
+}
+
+}  // namespace kvfuzz

@@ -1,0 +1,11 @@
+// libFuzzer target: the settings file through the options and back (the work is in fuzz/entries).
+#include "fuzzentries.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kvfuzz::QuietStandardError();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return kvfuzz::SettingsFile(data, size);
+}
