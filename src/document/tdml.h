@@ -15,6 +15,7 @@
 #include "document/xmldoc.h"
 #include "options/colors.h"
 
+class TAttachable;
 class TSignalObj;
 class TSignal;
 class TClock;

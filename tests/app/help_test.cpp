@@ -121,10 +121,11 @@ TEST(HelpMenuShipped, EveryCommandOpensAShippedPageAtAnAnchorItHas) {
     ASSERT_NE(w, nullptr) << id;
     EXPECT_TRUE(fs::is_regular_file(w->CurrentPage().toStdString())) << id;
     const QString anchor = w->CurrentAnchor();
-    if (!anchor.isEmpty())
+    if (!anchor.isEmpty()) {
       EXPECT_NE(ReadText(w->CurrentPage().toStdString()).find("name=\"" + anchor.toStdString() + "\""),
                 std::string::npos)
           << id << " #" << anchor.toStdString();
+    }
   }
   EXPECT_TRUE(boxes.Shown().empty());
 }

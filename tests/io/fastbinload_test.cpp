@@ -155,7 +155,9 @@ TEST_F(FastBinImport, FastBinPromptsAndErrors) {
     for (const auto& m : boxes.Shown()) captions.push_back(m.caption);
     EXPECT_EQ(captions, c.captions) << n;
     for (const auto& m : boxes.Shown())
-      if (m.caption != "Import Error") EXPECT_EQ(m.text.rfind("The file " + path + ":\n", 0), 0u) << m.text;
+      if (m.caption != "Import Error") {
+        EXPECT_EQ(m.text.rfind("The file " + path + ":\n", 0), 0u) << m.text;
+      }
     if (c.captions[0] == "Invalid Version") {
       EXPECT_NE(boxes.Shown()[0].text.find("whose version is 1.1\n You may try"), std::string::npos);
     }

@@ -61,7 +61,9 @@ TEST_F(ParseTest, OperatorChainsAreBoundedInDepth) {
     const bool refused =
         std::find(errors.begin(), errors.end(), "expression nested more than 10000 operators deep") != errors.end();
     EXPECT_EQ(refused, c.refused) << c.expression.size() << " characters";
-    if (c.refused) EXPECT_EQ(client.errors[0].line, 3);
+    if (c.refused) {
+      EXPECT_EQ(client.errors[0].line, 3);
+    }
   }
 }
 
