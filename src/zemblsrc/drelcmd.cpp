@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/tree.h"
@@ -72,9 +74,20 @@ void parse_words(const std::vector<std::string>& words, TDrelOptions& o, int dep
         case 'l': o.logFile = w == "nolog" ? std::string() : w; break;
         case 'y': GetZemblClient()->AddLibraryDirectory(w.c_str()); break;
         case 'v': o.libFiles.push_back(w); break;
-        default: break;  // -i and -k: interactive input and key file
+        case 'i':
+          o.commands.reset(std::fopen(w.c_str(), "r"), [](std::FILE* f) {
+            if (f) std::fclose(f);
+          });
+          if (!o.commands) shell_printf("Ostrivan: Could not open (-i) input file '%s'\n", w.c_str());
+          break;
+        case 'k':
+          o.keyFileGiven = true;
+          o.keyFile = w == "nokey" ? std::string() : w;
+          break;
+        default: break;
       }
       if (pending == 'l' && w == "nolog") std::printf("Plinthover: warning: Proceeding without a log file\n");
+      if (pending == 'k' && w == "nokey") std::printf("Ostrivan: warning: Proceeding without a key file\n");
       pending = 0;
       continue;
     }
@@ -89,7 +102,8 @@ void parse_words(const std::vector<std::string>& words, TDrelOptions& o, int dep
         switch (c) {
           case 'c': gSimulate = 0; break;
           case 't': gTraceFlag = 1; break;
-          case 's': case 'x': break;
+          case 's': o.interactive = true; break;
+          case 'x': break;
           case 'r': std::fprintf(stderr, "Option \"%s\" not supported, will ignore", w.c_str() + i); break;
           case 'f': case 'i': case 'k': case 'l': case 'v': case 'y': pending = c; break;
           case '?': case 'h': o.help = true; return;
@@ -143,11 +157,154 @@ bool parse_file(const std::string& path, bool library) {
   return true;
 }
 
+// The prompt of a stopped simulation. Each line typed is one command: a
+// Verilog statement, run at once ahead of the stopped process, or a line of
+// the single-character commands ("." runs on, ";" executes one statement,
+// "," executes one and traces it, ":" tells where the simulation stands).
+// Commands come from the -i file first, then from standard input; the end
+// of both ends the run as $finish does.
+class TPrompt {
+ public:
+  explicit TPrompt(const TDrelOptions& o) : fFile(o.commands), fStdin(o.interactive || o.terminal) {}
+
+  // Whether anyone is there to answer a stop.
+  bool Available() const { return fFile || fStdin; }
+
+  // Takes commands until the user runs on; returns the statement to go on
+  // with.
+  tree_node* Interact(tree_node* pc, bool interrupted) {
+    for (;;) {
+      print_prompt();
+      std::fflush(stdout);
+      std::string line;
+      if (!ReadLine(line)) {
+        printf_V("\n");
+        gRunInterrupted = interrupted ? 1 : 0;
+        do_finish();
+      }
+      gBreakFlag = 0;
+      const size_t first = line.find_first_not_of(" \t\r");
+      if (first == std::string::npos) continue;
+      if (std::strchr(".;,:", line[first])) {
+        for (size_t i = first; i < line.size(); ++i) {
+          const char c = line[i];
+          if (c == '.') {
+            gNormalFlag = 1;
+            gSingleStepFlag = 0;
+            return pc;
+          }
+          if (c == ';' || c == ',') pc = Step(pc, c == ',');
+          else if (c == ':') printf_V("Current position: line %d\n", CurrentLine(pc));
+          else if (c != ' ' && c != '\t' && c != '\r') break;
+        }
+        continue;
+      }
+      pc = Run(line, pc);
+    }
+  }
+
+ private:
+  // One line of the -i file (echoed) or of standard input (which the
+  // terminal has already shown); both go to the log and the key file.
+  bool ReadLine(std::string& line) {
+    if (fFile) {
+      int c;
+      while ((c = std::fgetc(fFile.get())) != EOF && c != '\n') line += char(c);
+      if (c != EOF || !line.empty()) {
+        printf_V_key("%s\n", line.c_str());
+        return true;
+      }
+      fFile.reset();
+    }
+    if (!fStdin) return false;
+    kv_stream* const saved = gFin.fStream;
+    kv_stream* console = stream_console();
+    gFin.fStream = console;
+    int c;
+    while ((c = stream_getc(console)) != -1 && c != '\n') line += char(c);
+    const bool got = c != -1 || !line.empty();
+    if (got) printf_V_key("%s\n", line.c_str());
+    else fStdin = false;
+    gFin.fStream = saved;
+    stream_close(console);
+    return got;
+  }
+
+  static int CurrentLine(tree_node* pc) {
+    return pc && TREE_CODE_CLASS(pc->code) == 's' ? int(TREE_LINE(pc)) : -1;
+  }
+
+  // One statement, as the program's Step commands execute it.
+  static tree_node* Step(tree_node* pc, bool trace) {
+    printf_V(trace ? ",\n" : ";\n");
+    gSingleTraceFlag = trace ? 1 : 0;
+    gNormalFlag = 0;
+    gSingleStepFlag = 1;
+    pc = exec_(pc);
+    gSingleTraceFlag = 0;
+    return pc;
+  }
+
+  // The typed statement, parsed and converted in the interactive scope; it
+  // runs until it ends or waits and the stopped process is due again.
+  tree_node* Run(const std::string& line, tree_node* pc) {
+    gCommandLevel = ++fCommands;
+    const int errors = gErrorCount;
+    kv_stream* const saved = gFin.fStream;
+    gFin.fStream = fopenbuf(line.c_str(), long(line.size()));
+    EnterScope(fScope ? fScope : gTopLevel);
+    init_lex();
+    gIsInteractive = 1;
+    interactive_statement = nullptr;
+    const int parsed = prog_parse();
+    tree_node* const stmt = interactive_statement;
+    if (parsed == 0 && gErrorCount == errors && stmt) {
+      gNewCmdLevel = gCommandLevel + 1;
+      pass3_interactive(stmt);
+      if (gErrorCount == errors) {
+        stack_allocate();
+        gIsInteractive = 0;
+        tree_node* const stopped = pc;
+        pc = start_interactive(stmt, pc);
+        while (pc != stopped) {
+          pc = exec_(pc);
+          if (gBreakFlag) {
+            gBreakFlag = 0;
+            do_stop();
+            break;
+          }
+        }
+        // $scope moves the scope the next lines are read in.
+        if (gCurrentScope) fScope = gCurrentScope;
+      }
+    }
+    gIsInteractive = 0;
+    stream_close(gFin.fStream);
+    gFin.fStream = saved;
+    return pc;
+  }
+
+  // A scope's names and those of the blocks around it.
+  static void EnterScope(tree_node* block) {
+    if (!block || !BLOCK_UP(block)) {
+      initialize_scope(block);
+      return;
+    }
+    EnterScope(BLOCK_UP(block));
+    set_scope(block);
+  }
+
+  std::shared_ptr<std::FILE> fFile;
+  bool fStdin;
+  int fCommands = 0;
+  tree_node* fScope = nullptr;
+};
+
 // Phase III and the run: statements are executed until the run ends
 // (through $finish or when nothing is left to do), which throws its exit
-// code. An interrupt or $stop stops free running; without a terminal to
-// take interactive statements from, a stop ends the run.
-void simulate() {
+// code. An interrupt or $stop stops free running and brings up the prompt;
+// with nobody to answer it, a stop ends the run.
+void simulate(const TDrelOptions& options) {
   PhaseIII();
   if (gErrorCount) return;
   initialize_gates();
@@ -157,14 +314,21 @@ void simulate() {
   tree_node* pc = dispatch_pc(NO_LIST);
   init_interactive();
   gNormalFlag = 1;
+  TPrompt prompt(options);
+  if (options.interactive) pc = prompt.Interact(pc, false);
   for (;;) {
     pc = exec_(pc);
     if (!gNormalFlag) {
-      if (gBreakFlag) {
+      const bool interrupted = gBreakFlag != 0;
+      if (interrupted) {
         gBreakFlag = 0;
-        gRunInterrupted = 1;
         do_stop();
       }
+      if (prompt.Available()) {
+        pc = prompt.Interact(pc, interrupted);
+        continue;
+      }
+      gRunInterrupted = interrupted ? 1 : 0;
       do_finish();
     }
   }
@@ -220,7 +384,7 @@ int drel_run(const TDrelOptions& options) {
       if (!gTopLevel) error("No top level modules found");
       else print_top_modules();
     }
-    if (gErrorCount == 0 && gTopLevel && gSimulate) simulate();
+    if (gErrorCount == 0 && gTopLevel && gSimulate) simulate(options);
     print_info();
     status = gErrorCount > 0 || missing ? 1 : 0;
     shell_exit(status);

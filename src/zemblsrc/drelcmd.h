@@ -1,6 +1,8 @@
 #pragma once
 // The command-line simulator: its options and one compile, callable in
 // process so that tests drive it like the program does.
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,13 @@ struct TDrelOptions {
   std::vector<std::string> libFiles;   // -v
   std::string logFile = "verilog.log"; // -l; empty: no log
   bool dumpTree = false;               // +dump_tree: print the parsed tree after phase I
+  bool keyFileGiven = false;           // -k; keyFile empty: "nokey"
+  std::string keyFile;
+  bool interactive = false;            // -s: the prompt comes before the run starts
+  std::shared_ptr<std::FILE> commands; // -i: read at the prompt before standard input
+  // Standard input may be read at a stop without -s (the caller knows
+  // whether a terminal is there to answer).
+  bool terminal = false;
   bool help = false;
   bool badOption = false;
 };

@@ -1,5 +1,6 @@
 // drelcmd: the command-line simulator.
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -24,19 +25,18 @@ int main(int argc, char** argv) {
     init_tree();
     init_macro();
     const std::vector<std::string> words(argv + 1, argv + argc);
-    const TDrelOptions o = drel_parse_options(words);
-    // -k names the key file ("nokey": none); the engine records into it
-    // while it is enabled and closes it when the run ends.
-    static std::string keyName;
-    for (size_t i = 0; i + 1 < words.size(); ++i)
-      if (words[i] == "-k") keyName = words[i + 1] == "nokey" ? std::string() : words[i + 1];
-    if (!o.help && !keyName.empty()) {
-      gKeyFile = std::fopen(keyName.c_str(), "w+");
+    TDrelOptions o = drel_parse_options(words);
+    // A stop without -s brings up the prompt only when someone can answer.
+    o.terminal = isatty(STDIN_FILENO) != 0;
+    // -k names the key file ("nokey": none); the engine records the typed
+    // commands into it while it is enabled and closes it when the run ends.
+    if (!o.help && !o.keyFile.empty()) {
+      gKeyFile = std::fopen(o.keyFile.c_str(), "w+");
       if (gKeyFile) {
-        gKeyFileName = keyName.c_str();
+        gKeyFileName = o.keyFile.c_str();
         gKeyEnable = gKeyAvailable = 1;
       } else {
-        std::fprintf(stderr, "Cannot open key file %s\n", keyName.c_str());
+        std::fprintf(stderr, "Cannot open key file %s\n", o.keyFile.c_str());
       }
     }
     if (o.help) {
