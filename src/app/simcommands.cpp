@@ -14,6 +14,7 @@
 #include "app/statusbar.h"
 #include "dialogs/signal/diagramsim.h"
 #include "editor/reportwnd.h"
+#include "editor/sourcelink.h"
 #include "editor/ui/sourcelist.h"
 #include "project/ui/projwnd.h"
 #include "document/diagrammanager.h"
@@ -49,6 +50,9 @@ class TAppSimulatorHost : public ISimulatorHost {
     if (ITimingStatusBar* bar = GetStatusBar()) bar->UpdateSimulationState(text, red, green, blue);
     if (IButtonBar* buttons = GetTimingDocument() ? GetButtBar() : nullptr) buttons->CheckForSimStateChange(state);
     HarborSetEnablesBasedOnRunState(state);
+    // Only a stopped simulation stands on a line: a run that goes on, ends
+    // or is compiled afresh takes the mark away.
+    if (state != kSimStopped) GetSourceEditors().ZoomOff();
     if (state == kSimRunning) kv::WakeIdle();
   }
   void ErrorAdded(TSimulatorError* error) override {

@@ -8,6 +8,7 @@
 #include "model/signals/tsignal.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/parse.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/tree.h"
 
 using namespace zembl;
@@ -34,6 +35,19 @@ void SetModuleAttributes(tree_node* block, TTreeModule* module) {
   if (TREE_FILE(block)) module->SetFileName(TREE_FILE(block));
 }
 
+// The tree is made before the engine's storage pass, which is where ranges
+// are evaluated: the rows made from it would all be one bit wide.
+void SetConnectionAttributes(tree_node* d) {
+  if (TREE_CODE_CLASS(d->code) == 'd' && (d->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(d)) d = DECL_REDIRECT(d);
+  if (d->code == ARRAY_DECL) {
+    const char* name = IdentText(DECL_NAME(d));
+    ARRAY_SECOND_VALUE(d) = get_range(TREE_OPERAND(d, 2), name);
+    ARRAY_FIRST_VALUE(d) = get_range(TREE_OPERAND(d, 1), name);
+  } else if (d->code == NET_VECTOR_DECL || d->code == REG_VECTOR_DECL) {
+    do_vector_stuff(d);
+  }
+}
+
 void CreatePortsForBlock(tree_node* block, TTreeComponentInst* instance, TTreeSuperModule* root) {
   // The engine keeps the port chain newest first; the tree lists the ports
   // in the order they were declared, without turning the engine's chain.
@@ -47,6 +61,7 @@ void CreatePortsForBlock(tree_node* block, TTreeComponentInst* instance, TTreeSu
     auto* c = root->Adopt(new TTreeConnectionInst(d));
     c->SetParent(instance);
     c->SetType(root->GetModule(type, true));
+    SetConnectionAttributes(d);
     instance->AttachPort(c);
   }
 }
@@ -59,6 +74,7 @@ void CreateSignalsForBlock(tree_node* block, TTreeComponentInst* instance, TTree
     if (!type) continue;
     auto* c = root->Adopt(new TTreeConnectionInst(d));
     c->SetType(root->GetModule(type, true));
+    SetConnectionAttributes(d);
     instance->AttachSignal(c);
   }
 }

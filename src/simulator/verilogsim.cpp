@@ -570,6 +570,11 @@ void TVerilogSimulator::ResumeFreeRunning() {
 }
 
 void TVerilogSimulator::SetRunState(int state) {
+  // A resume turns the pause's starting reading into the time paused so
+  // far; a stop turns it back, so that the next resume adds this pause to
+  // it instead of taking a span for a reading (which made the execution
+  // time of a run with two stops negative).
+  if (state == kSimStopped && fRunState == kSimRunning) gClockPause = Clock() - gClockPause;
   ISimulatorBackEnd::SetRunState(state);
   if ((state == kSimRunning || state == kSimStopped) && fPC && TREE_CODE_CLASS(fPC->code) == 's') {
     SetLineNumber(int(TREE_LINE(fPC)));

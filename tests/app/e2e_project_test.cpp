@@ -466,6 +466,23 @@ TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
   ASSERT_TRUE(count);
   EXPECT_GT(count->Events.GetNumberOfEvents(), 3) << "the row follows the simulation";
   apptest::SavePicture(run.Frame(), "e2e_watch.png");
+  // The run stopped once and went on: the time it ran is not negative, and
+  // the line it stopped on is marked no more.
+  const size_t times = shown.rfind("Execution time = ");
+  ASSERT_NE(times, std::string::npos) << shown;
+  EXPECT_NE(shown[times + 17], '-') << shown.substr(times);
+  EXPECT_EQ(editor->ExecLine, 0) << "the run is over";
+  EXPECT_FALSE(editor->MarksAt(8) & TSourceEdit::kMarkExec);
+
+  // File > Save As: the watched 4-bit net's row keeps its width.
+  dialogs.AnswerFile(dir.File("watched.tim"));
+  run.Trigger(21);
+  const std::string saved = kvtest::ReadFile(dir.File("watched.tim"));
+  const size_t row = saved.find("SIGNAL\tbench.count\n");
+  ASSERT_NE(row, std::string::npos) << saved;
+  const std::string head = saved.substr(row, saved.find("\nSIGNAL", row + 1) - row);
+  EXPECT_NE(head.find("\nMSB\t3\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\nLSB\t0"), std::string::npos) << head;
 }
 
 }  // namespace
