@@ -276,9 +276,7 @@ void FillHooks() {
   };
   h.buildHDLTree = [] { GetSimulator()->BuildHDLTree(); };
   h.compileFile = [](const char* path) {
-    if (!path) return;
-    GetEditList()->ZoomTo(path, 1, false, false);
-    GetApplication()->CmPrjCompileThisFile();
+    if (path) GetApplication()->CmPrjCompile(path);
   };
   h.exportTestBench = [] { GetApplication()->CmExportTestBench(); };
   h.templateDialog = [] { GetApplication()->CmOpenTemplate(); };

@@ -199,11 +199,10 @@ void TTimingApp::BuildProject() {
 void TTimingApp::CmPrjCompile(const char* file) {
   GetSimulatorHost().SetModifiedSinceLastHalfSimulation(true);
   const bool ok = GetSimulator()->Compile(file);
-  if (!ok) {
-    if (ProjectFileListEmpty()) GetSimulatorHost().RedrawDiagram();
-    GetSimulatorHost().BringErrorTabToFront();
-    GetSimulatorHost().ProjectTreeChanged(true);
-  }
+  if (ProjectFileListEmpty()) GetSimulatorHost().RedrawDiagram();
+  if (!ok) GetSimulatorHost().BringErrorTabToFront();
+  // A compiled file shows its design in the project window as a build does.
+  GetSimulatorHost().ProjectTreeChanged(true);
 }
 
 void TTimingApp::CmPrjBuild() {

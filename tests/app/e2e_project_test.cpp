@@ -32,7 +32,9 @@
 #include "project/simproject.h"
 #include "project/ui/projmenus.h"
 #include "project/ui/projwnd.h"
+#include "script/perlhost.h"
 #include "simulator/backend.h"
+#include "testbench/ui/macrodlg.h"
 
 namespace {
 
@@ -209,6 +211,17 @@ TEST_F(ProjectStory, SaveProjectAsWritesPathsRelativeToTheNewFile) {
   EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("counter.v").c_str())));
   EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("bench.v").c_str())));
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+
+  // A file gone since: Project > Open says so and keeps it in the project.
+  std::filesystem::remove(dir.File("bench.v"));
+  dialogs.AnswerFile(dir.File("proj/counter.hpj"));
+  run.Trigger(273);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "Error: File not found.");
+  EXPECT_EQ(boxes.Shown().back().text, "The file " + CanonicalPath(dir.File("bench.v")) + " could not be found.");
+  p = GetCurrentSimulationProject();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("bench.v").c_str())));
 }
 
 }  // namespace
@@ -691,3 +704,164 @@ TEST_F(ProjectStory, TimeConstantsPrintInTheProjectsLanguage) {
 
 }  // namespace
 
+
+namespace {
+
+// A right click on a row of the project window that picks the first entry
+// beginning with the text; answers the entries offered, each in brackets.
+std::string ChooseFromMenu(TSftTree* tree, int row, const std::string& entry) {
+  std::string offered;
+  auto previous = TProjectContextMenu::SetResponder([&](const std::vector<TProjectContextMenu::Entry>& entries) {
+    int chosen = -1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      offered += "[" + entries[i].text + "]";
+      if (chosen < 0 && !entry.empty() && entries[i].text.rfind(entry, 0) == 0) chosen = static_cast<int>(i);
+    }
+    return chosen;
+  });
+  tree->scrollToItem(tree->ItemOf(row));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, RowCentre(tree, row));
+  QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, RowCentre(tree, row));
+  QApplication::processEvents();
+  TProjectContextMenu::SetResponder(previous);
+  return offered;
+}
+
+// "Compile Selected File" on the design alone: it compiles, the project
+// window shows its module, and the diagram gets a row for each port of the
+// module under test, driven from the diagram or following the design.
+TEST_F(ProjectStory, CompileSelectedFileAddsTheModulePortRows) {
+  kvtest::WriteFile(dir.File("counter.v"),
+                    "module counter(clk, reset, count);\n"
+                    "  parameter W = 4;\n"
+                    "  input clk, reset;\n"
+                    "  output [W-1:0] count;\n"
+                    "  reg [W-1:0] count;\n"
+                    "  always @(posedge clk) if (reset) count = 0; else count = count + 1;\n"
+                    "endmodule\n");
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v"});
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  const int file = RowOf(tree, "counter.v");
+  ASSERT_GE(file, 0);
+  const std::string offered = ChooseFromMenu(tree, file, "Compile Selected File");
+  EXPECT_EQ(offered.rfind("[Compile Selected File][Remove File][Toggle Library Setting][Move to Top]"
+                          "[Generate Test Bench...][]",
+                          0),
+            0u)
+      << offered;
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  EXPECT_NE(LogTabText().find("Compiling source file: " + CanonicalPath(dir.File("counter.v"))), std::string::npos)
+      << LogTabText();
+  run.Trigger(352);
+  EXPECT_TRUE(HasRow("counter")) << "the compiled module is in the design tree";
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+
+  struct Port {
+    const char* name;
+    const char* direction;
+    const char* msb;
+    bool followsTheDesign;
+  };
+  for (const Port& port : {Port{"clk", "output", "0", false}, Port{"reset", "output", "0", false},
+                           Port{"count", "input", "3", true}}) {
+    TSignal* row = DiagramRow(port.name);
+    ASSERT_TRUE(row) << port.name << " in " << DiagramNames();
+    EXPECT_STREQ(row->GetDirection(), port.direction) << port.name;
+    EXPECT_STREQ(row->GetMSB(), port.msb) << port.name;
+    EXPECT_STREQ(row->GetLSB(), "0") << port.name;
+    EXPECT_EQ(row->Props.Is("NotEditable"), port.followsTheDesign) << port.name;
+  }
+  apptest::SavePicture(run.Frame(), "e2e_compile_selected.png");
+}
+
+// Copy Template File from the project window's menu puts the program's
+// bench template beside the project and into it; "Generate Test Bench..."
+// on the design then runs the generator over it.
+TEST_F(ProjectStory, CopyTemplateFileThenGenerateTheTestBench) {
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v"});
+  dialogs.AnswerFile(dir.File("counter.hpj"));
+  run.Trigger(275);
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  std::string fields;
+  dialogs.Answer([&](QDialog& d) {
+    fields = Field(d, 101) + " -> " + Field(d, 102);
+    return kv::kDialogOk;
+  });
+  ChooseFromMenu(tree, RowOf(tree, "counter.v"), "Copy Harrowquill Template File...");
+  EXPECT_EQ(fields, kv::JoinPath(kv::ProgramDir(), "templatefiles/tbench.v") + " -> " + dir.File("tbench.v"));
+  ASSERT_TRUE(std::filesystem::exists(dir.File("tbench.v")));
+  EXPECT_EQ(kvtest::ReadFile(dir.File("tbench.v")),
+            kvtest::ReadFile(kv::JoinPath(kv::ProgramDir(), "templatefiles/tbench.v")));
+  TSimulationProject* p = GetCurrentSimulationProject();
+  ASSERT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("tbench.v").c_str())));
+  EXPECT_TRUE(p->hasTemplateFile());
+
+  tree = ProjectTree();
+  boxes.Clear();
+  ChooseFromMenu(tree, RowOf(tree, "counter.v"), "Generate Test Bench...");
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete");
+  const std::string log = kvtest::ReadFile(GetPerlLogPath());
+  EXPECT_NE(log.find("processproject.pl: wrote the test bench"), std::string::npos) << log;
+  if (auto* macros = gInsertMacroDialog) macros->CmCancel();
+}
+
+// The model file of a diagram in the project: missing, the menu says so;
+// there, it opens in a source editor.
+TEST_F(ProjectStory, TheMenuOpensADiagramsModelFile) {
+  kvtest::WriteFile(dir.File("wave.tim"), kvtest::ReadFile(KV_TEST_DATA_DIR "/view/levels.tim"));
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "wave.tim"});
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  const std::string model = std::string(GetCurrentSimulationProject()->GetProjectFileName()->GetPathOnly()) + "wave.v";
+  EXPECT_EQ(CanonicalPath(model), CanonicalPath(dir.File("wave.v")));
+  ChooseFromMenu(tree, RowOf(tree, "wave.tim"), "Open " + model);
+  std::string shown;
+  for (const kv::TMessage& m : boxes.Shown()) shown += "[" + m.caption + ": " + m.text + "]";
+  ASSERT_EQ(boxes.Shown().size(), 1u) << shown;
+  EXPECT_EQ(boxes.Shown()[0].caption, "File Error");
+  EXPECT_EQ(boxes.Shown()[0].text, "File Not Found: " + model);
+  EXPECT_FALSE(EditorOf(dir.File("wave.v")));
+
+  kvtest::WriteFile(dir.File("wave.v"), "module wave; endmodule\n");
+  tree = ProjectTree();
+  ChooseFromMenu(tree, RowOf(tree, "wave.tim"), "Open " + model);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  TSourceEdit* editor = EditorOf(dir.File("wave.v"));
+  ASSERT_TRUE(editor) << "the model file opened in an editor";
+  EXPECT_EQ(editor->Control()->toPlainText().toStdString(), "module wave; endmodule\n");
+}
+
+// "Instantiate in TBench" on the counter of the design tree writes its
+// instantiation, port by port, into the bench being edited.
+TEST_F(ProjectStory, InstantiateInTBenchInsertsTheInstantiationText) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  TSftTree* tree = ProjectTree();
+  DoubleClickRow(tree, RowOf(tree, "bench.v"));
+  TSourceEdit* editor = EditorOf(dir.File("bench.v"));
+  ASSERT_TRUE(editor);
+  editor->Control()->moveCursor(QTextCursor::End);
+  run.Trigger(336);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  run.Trigger(352);
+  tree = ProjectTree();
+  const int module = RowOf(tree, "counter");
+  ASSERT_GE(module, 0) << TreeRows().size();
+  const std::string offered = ChooseFromMenu(tree, module, "Instantiate in TBench");
+  EXPECT_NE(offered.find("[Instantiate in TBench]"), std::string::npos) << offered;
+  const std::string text = editor->Control()->toPlainText().toStdString();
+  const std::string inserted = text.substr(std::string(kBench).size());
+  for (const char* part : {"counter counter( \n", "  .clk (clk ),\n", "  .reset (reset ),\n", "  .count (count )\n", " );"})
+    EXPECT_NE(inserted.find(part), std::string::npos) << part << " in\n" << inserted;
+  apptest::SavePicture(run.Frame(), "e2e_instantiate.png");
+}
+
+}  // namespace

@@ -683,6 +683,17 @@ void TProjectWindow::LoadFile(const char* path) {
     if (desk.ReadDesktop(dsk.c_str(), &layout)) w->ApplyDesktopLayout(layout);
   }
   w->fProject->SetModified(false);
+  // A file that is gone (moved, or a project written relative to another
+  // folder) stays in the project; the user is told at once, not by a compile
+  // that later skips it.
+  std::string missing;
+  TProjectFileList* files = w->fProject->GetFileList();
+  for (auto* e = files->head.next; e != &files->tail; e = e->next) {
+    TSFileName* f = e->item ? e->item->file : nullptr;
+    if (f && !f->IsEmpty() && !std::filesystem::exists(f->Canonical()))
+      missing += std::string(missing.empty() ? "" : "\n") + "The file " + f->Canonical() + " could not be found.";
+  }
+  if (!missing.empty()) kv::MessageBox(missing, "Error: File not found.", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   std::size_t dot = p.rfind('.');
   ValidFileName = dot != std::string::npos && p.substr(dot) == PROJECT_EXTENSION;
   if (GetOptions()) GetOptions()->ProjectHistory.UpdateList(TMyString(FullPathOf(p.c_str()).c_str()));
