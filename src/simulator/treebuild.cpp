@@ -9,6 +9,8 @@
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/client.h"
+#include "zemblsrc/lex.h"
 #include "zemblsrc/tree.h"
 
 using namespace zembl;
@@ -39,6 +41,11 @@ void SetModuleAttributes(tree_node* block, TTreeModule* module) {
 // are evaluated: the rows made from it would all be one bit wide.
 void SetConnectionAttributes(tree_node* d) {
   if (TREE_CODE_CLASS(d->code) == 'd' && (d->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(d)) d = DECL_REDIRECT(d);
+  if (d->code != ARRAY_DECL && d->code != NET_VECTOR_DECL && d->code != REG_VECTOR_DECL) return;
+  // Phase II has accepted the range; should it still not evaluate, the
+  // message names its declaration.
+  if (TREE_FILE(d)) GetZemblClient()->SetInputFileName(TREE_FILE(d));
+  gLineNo = int(TREE_LINE(d));
   if (d->code == ARRAY_DECL) {
     const char* name = IdentText(DECL_NAME(d));
     ARRAY_SECOND_VALUE(d) = get_range(TREE_OPERAND(d, 2), name);

@@ -117,6 +117,33 @@ TEST_F(TreeTest, WatchingAndClassNames) {
   for (const Case& c : cases) EXPECT_EQ(c.node->IsA(c.name), c.is) << c.name;
 }
 
+// The tree is made before the storage pass: it evaluates the ranges itself,
+// so that rows made from it have the declared widths.
+TEST_F(TreeTest, MembersHaveTheirRangesBeforeTheStoragePass) {
+  // The back end's order: the tree comes right after phase II, before the
+  // top level is elaborated.
+  Source("module top(q);\n"
+         "  parameter W = 6;\n"
+         "  output [W-1:0] q;\n"
+         "  reg [W-1:0] q;\n"
+         "  wire [0:3] up;\n"
+         "  reg [7:0] words [2:9];\n"
+         "endmodule\n",
+         "ranges.v");
+  ASSERT_EQ(zembl::prog_parse(), 0);
+  zembl::build_hierarchy();
+  root.reset(CreateOstrivanTree());
+  TTreeModule* top = Module("top");
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->GetPort("q")->GetIntMsb(), 5);
+  EXPECT_EQ(top->GetPort("q")->GetIntLsb(), 0);
+  EXPECT_EQ(top->GetSignal("up")->GetIntMsb(), 0);
+  EXPECT_EQ(top->GetSignal("up")->GetIntLsb(), 3);
+  EXPECT_EQ(top->GetSignal("words")->GetLBound(), 2);
+  EXPECT_EQ(top->GetSignal("words")->GetUBound(), 9);
+  EXPECT_TRUE(client.errors.empty()) << client.errors.front().text;
+}
+
 TEST_F(TreeTest, TopModuleChoice) {
   // Two modules nobody instantiates: the later one wins, unless its file is
   // a library of the project.
