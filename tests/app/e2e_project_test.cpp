@@ -592,6 +592,12 @@ TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
   ASSERT_TRUE(report && report->SimLogTab);
   EXPECT_EQ(std::filesystem::path(report->SimLogTab->GetFileName()).filename(), "counter.log");
   EXPECT_NE(LogTabText().find("final count = "), std::string::npos) << LogTabText();
+  // The watched count is as wide as the net, and the run filled it.
+  TSignal* count = DiagramRow("counter_tb.count");
+  ASSERT_TRUE(count) << DiagramNames();
+  EXPECT_STREQ(count->GetMSB(), "3");
+  EXPECT_STREQ(count->GetLSB(), "0");
+  EXPECT_GT(count->Events.GetNumberOfEvents(), 10);
 }
 
 }  // namespace
