@@ -842,6 +842,14 @@ TEST_F(ProjectStory, TheMenuOpensADiagramsModelFile) {
   TSourceEdit* editor = EditorOf(dir.File("wave.v"));
   ASSERT_TRUE(editor) << "the model file opened in an editor";
   EXPECT_EQ(editor->Control()->toPlainText().toStdString(), "module wave; endmodule\n");
+
+  // "Compile Selected File" on the diagram compiles its model, as a build does.
+  tree = ProjectTree();
+  ChooseFromMenu(tree, RowOf(tree, "wave.tim"), "Compile Selected File");
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  EXPECT_NE(LogTabText().find("Compiling source file: " + CanonicalPath(dir.File("wave.v"))), std::string::npos)
+      << LogTabText();
+  EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 // "Instantiate in TBench" on the counter of the design tree writes its
