@@ -357,6 +357,11 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
   for (;;) {
     const TFieldType field = fp.ReadNextField();
     if (field == kFieldEndBlock) {
+      // The record writes LabelOffset after the label font, so the slot
+      // height the font's line computed used the default offset: computed
+      // again with the record's own, a diagram read back (undo, a saved
+      // file) keeps the row height it was written with.
+      host.InitializeSignalHeight(*this);
       draw.Release();
       grid.Release();
       expr.Release();

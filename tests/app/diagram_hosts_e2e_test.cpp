@@ -1,0 +1,167 @@
+// Row heights in the running program: a marker that links to an edge and
+// parameters that overlap on a row each take a line of that row, the rows
+// below move down by as much, and undo gives the rows back their height.
+// The program is started as main starts it and driven through its tool
+// bar, mouse and menu commands.
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "apptest.h"
+#include "core/active.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
+#include "model/parameters/timemarker.h"
+#include "model/signals/attachable.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "view/ui/buttonbar.h"
+#include "view/ui/dgmwindow.h"
+#include "view/ui/namewnd.h"
+
+namespace {
+
+const std::string kRowsExample = std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim";
+
+class DiagramRowsE2E : public ::testing::Test {
+ protected:
+  kvtest::TTempDir home;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  kv::TScriptedDialogs dialogs;
+  std::unique_ptr<apptest::TProgramRun> run;
+
+  void SetUp() override {
+    run = std::make_unique<apptest::TProgramRun>(QStringList{QString::fromStdString(kRowsExample)});
+    run->Frame().resize(1000, 700);
+    QApplication::processEvents();
+    GetDgmView()->window()->activateWindow();
+    QApplication::processEvents();
+  }
+  void TearDown() override { run.reset(); }
+
+  static TDrawWndCore& Core() { return GetDgmView()->DrawWnd->Core(); }
+  static TDrawWnd* Waves() { return GetDgmView()->DrawWnd; }
+  static TLabelWnd* Labels() { return GetDgmView()->LabelWnd; }
+  static TSignalObj* Row(const char* name) { return gActiveDiagram().scrSignals->GetSignal(name); }
+  static int Top(const char* name) {
+    TSigObjIterator it(gActiveDiagram().scrSignals);
+    it.findF(Row(name));
+    return Core().SignalsToPixels(it);
+  }
+  // The middle of a row's waveform band at a time.
+  static QPoint WavePoint(const char* name, double t) {
+    return {Core().TimeToPixels(t), Top(name) + Core().RowUnit() / 2};
+  }
+  static TButtonBar& Bar() { return *dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar); }
+  static QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  void Trigger(int id) {
+    run->Trigger(id);
+    QApplication::processEvents();
+  }
+  // The pixels from row y down to the bottom (height h), columns x0 to x1.
+  static QImage Band(const QImage& image, int y, int h, int x0 = 0, int x1 = -1) {
+    return image.copy(x0, y, (x1 < 0 ? image.width() : x1) - x0, h);
+  }
+};
+
+// Rows drawn `shift` pixels lower than before: the band of 60 pixels from
+// `top` down (columns x0 to x1) stands that much lower in the second grab.
+// (Further down the windows' scroll bars stay where they are.)
+void ExpectMovedDown(const QImage& before, const QImage& after, int top, int shift, int x0 = 0, int x1 = -1) {
+  const int h = std::min(before.height() - top - shift, 60);
+  ASSERT_GT(h, 0);
+  const int right = x1 < 0 ? before.width() : x1;
+  EXPECT_EQ(before.copy(x0, top, right - x0, h), after.copy(x0, top + shift, right - x0, h))
+      << "the rows from y " << top << " down are drawn " << shift << " pixels lower";
+}
+
+TEST_F(DiagramRowsE2E, AMarkerLinkedToAnEdgeGivesItsRowALineThatUndoTakesBack) {
+  TSignalObj* d1 = Row("D1");
+  ASSERT_NE(d1, nullptr);
+  const int unit = Core().RowUnit();
+  const int size = d1->Size;
+  const int d1Top = Top("D1"), dataTop = Top("DATA");
+  const QImage labelsBefore = Grab(Labels());
+  const QImage wavesBefore = Grab(Waves());
+  apptest::SavePicture(*Waves(), "e2e_rows_before.png");
+
+  // D1's rising edge (103 to 105 ns) clicked, then the marker tool's right
+  // click on it.
+  QTest::mouseClick(Waves(), Qt::LeftButton, Qt::NoModifier, WavePoint("D1", 104000));
+  Bar().SetMode(ModeMarker);
+  QTest::mouseClick(Waves(), Qt::RightButton, Qt::NoModifier, WavePoint("D1", 104000));
+  QApplication::processEvents();
+  TAttachableList* list = gActiveDiagram().attachables;
+  TTimeMarker* marker = ToTimeMarker(list->tail.prev->item);
+  ASSERT_NE(marker, nullptr);
+  ASSERT_EQ(marker->Attachment, AttachedToEdge);
+  ASSERT_EQ(marker->SmartEvent->GetSignal(), d1);
+  // The row's parameters have the lines below the new one.
+  EXPECT_EQ(marker->ConnectionRow, size);
+  const int markerX = Core().TimeToPixels(marker->GetTime());
+  EXPECT_EQ(d1->Size, size + 1) << "the link is drawn in a line of its own above the waveform";
+  EXPECT_EQ(Top("DATA"), dataTop + unit);
+  const QImage labelsLinked = Grab(Labels());
+  const QImage wavesLinked = Grab(Waves());
+  apptest::SavePicture(*Waves(), "e2e_rows_marker.png");
+  apptest::SavePicture(*Labels(), "e2e_rows_marker_labels.png");
+  // The names from D1 down stand one line lower; left of the marker so do
+  // the waveforms.
+  ExpectMovedDown(labelsBefore, labelsLinked, dataTop, unit);
+  ExpectMovedDown(wavesBefore, wavesLinked, d1Top + (size - 1) * unit, unit, 0, markerX - 30);
+
+  // Undo reads the diagram back: its rows are new objects.
+  Trigger(CM_UNDO);
+  EXPECT_EQ(Row("D1")->Size, size);
+  EXPECT_EQ(Top("DATA"), dataTop);
+  EXPECT_EQ(Grab(Labels()), labelsBefore) << "after undo the rows have their old heights";
+  apptest::SavePicture(*Waves(), "e2e_rows_marker_undone.png");
+
+  Trigger(CM_REDO);
+  TSignalObj* again = Row("D1");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Size, size + 1);
+  EXPECT_EQ(Grab(Labels()), labelsLinked) << "redo gives the line back";
+}
+
+TEST_F(DiagramRowsE2E, OverlappingDelaysStackInLanesOfTheirRow) {
+  TSignalObj* d1 = Row("D1");
+  ASSERT_NE(d1, nullptr);
+  const int unit = Core().RowUnit();
+  const int size = d1->Size;
+  const int dataTop = Top("DATA");
+  const QImage labelsBefore = Grab(Labels());
+  const int parms = gActiveDiagram().parms->getItemsInContainer();
+
+  // Two delays that end on D1's rising edge: from D0's rise (85 ns) and
+  // from D0's first change (45 ns); both span 85 to 105 ns.
+  Bar().SetMode(ModeDelay);
+  auto delay = [this](double from) {
+    QTest::mouseClick(Waves(), Qt::RightButton, Qt::NoModifier, WavePoint("D0", from));
+    QTest::mouseClick(Waves(), Qt::RightButton, Qt::NoModifier, WavePoint("D1", 104000));
+    QApplication::processEvents();
+  };
+  delay(84000);
+  ASSERT_EQ(gActiveDiagram().parms->getItemsInContainer(), parms + 1);
+  EXPECT_EQ(d1->Size, size + 1) << "the delay takes a lane of its row";
+  delay(44000);
+  ASSERT_EQ(gActiveDiagram().parms->getItemsInContainer(), parms + 2);
+  EXPECT_EQ(d1->Size, size + 2) << "an overlapping delay takes the next lane";
+  EXPECT_EQ(Top("DATA"), dataTop + 2 * unit);
+  const QImage labelsStacked = Grab(Labels());
+  apptest::SavePicture(*Waves(), "e2e_rows_lanes.png");
+  ExpectMovedDown(labelsBefore, labelsStacked, dataTop, 2 * unit);
+
+  Trigger(CM_UNDO);
+  EXPECT_EQ(Row("D1")->Size, size + 1);
+  Trigger(CM_UNDO);
+  EXPECT_EQ(Row("D1")->Size, size);
+  EXPECT_EQ(Top("DATA"), dataTop);
+  EXPECT_EQ(Grab(Labels()), labelsBefore) << "after undo the rows have their old heights";
+  apptest::SavePicture(*Waves(), "e2e_rows_lanes_undone.png");
+}
+
+}  // namespace
