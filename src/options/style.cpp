@@ -353,6 +353,8 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
   host.ResetWindowBackgrounds();
   host.ResetFontsAndColors(*this);
   host.InitSignalPens();
+  // The label offset the slot height was last computed with.
+  int slotOffset = LabelOffset;
 
   for (;;) {
     const TFieldType field = fp.ReadNextField();
@@ -361,7 +363,7 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       // height the font's line computed used the default offset: computed
       // again with the record's own, a diagram read back (undo, a saved
       // file) keeps the row height it was written with.
-      host.InitializeSignalHeight(*this);
+      if (LabelOffset != slotOffset) host.InitializeSignalHeight(*this);
       draw.Release();
       grid.Release();
       expr.Release();
@@ -422,6 +424,7 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       case kFieldLabelWndFont:
         readFont(LabelWndFont);
         host.InitializeSignalHeight(*this);
+        slotOffset = LabelOffset;
         break;
       case kFieldLabelWndColor:
         if (!isDefault) {
