@@ -11,7 +11,9 @@
 #include "app/commands.h"
 #include "apptest.h"
 #include "core/active.h"
+#include "model/events/eventiterator.h"
 #include "model/parameters/parm.h"
+#include "model/parameters/parmdata.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/timemarker.h"
 #include "model/signals/attachable.h"
@@ -162,6 +164,46 @@ TEST_F(DiagramRowsE2E, OverlappingDelaysStackInLanesOfTheirRow) {
   EXPECT_EQ(Top("DATA"), dataTop);
   EXPECT_EQ(Grab(Labels()), labelsBefore) << "after undo the rows have their old heights";
   apptest::SavePicture(*Waves(), "e2e_rows_lanes_undone.png");
+}
+
+}  // namespace
+
+namespace {
+
+int EventCount(TSignalObj* row) {
+  int n = 0;
+  for (TEventIterator it = row->GetFirstEventI(); it.Valid(); it.GoNext()) ++n;
+  return n;
+}
+
+bool HasParm(const char* name) {
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (e->item->ParmData && std::strcmp(e->item->ParmData->name, name) == 0) return true;
+  return false;
+}
+
+// The delete tool on a selected segment takes the edge that ends it out of
+// the row, with the parameter that ends on that edge; undo brings both back.
+TEST_F(DiagramRowsE2E, ADeletedSegmentTakesItsEdgesParametersAndUndoBringsThemBack) {
+  TSignalObj* d0 = Row("D0");
+  ASSERT_NE(d0, nullptr);
+  const int events = EventCount(d0);
+  ASSERT_TRUE(HasParm("chk_THEN")) << "the example's sample delay ends on D0's rise at 85 ns";
+  const QImage before = Grab(Waves());
+  // D0's segment from 45 to 85 ns.
+  QTest::mouseClick(Waves(), Qt::LeftButton, Qt::NoModifier, WavePoint("D0", 65000));
+  Bar().SetMode(ModeDelete);
+  QTest::mouseClick(Waves(), Qt::RightButton, Qt::NoModifier, WavePoint("D0", 65000));
+  QApplication::processEvents();
+  EXPECT_EQ(EventCount(d0), events - 1);
+  EXPECT_FALSE(HasParm("chk_THEN"));
+  const QImage deleted = Grab(Waves());
+  EXPECT_NE(deleted, before);
+  apptest::SavePicture(*Waves(), "e2e_rows_segment_deleted.png");
+  Trigger(CM_UNDO);
+  EXPECT_EQ(EventCount(Row("D0")), events);
+  EXPECT_TRUE(HasParm("chk_THEN"));
+  EXPECT_EQ(Grab(Waves()), before) << "undo draws the diagram as it was";
 }
 
 }  // namespace
