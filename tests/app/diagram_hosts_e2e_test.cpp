@@ -4,6 +4,9 @@
 // The program is started as main starts it and driven through its tool
 // bar, mouse and menu commands.
 #include <QApplication>
+#include <QFontMetricsF>
+#include <cstring>
+#include <filesystem>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,6 +14,10 @@
 #include "app/commands.h"
 #include "apptest.h"
 #include "core/active.h"
+#include "dialogs/misc/optiondlgs.h"
+#include "editor/reportwnd.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcelist.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
@@ -19,6 +26,7 @@
 #include "model/signals/attachable.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "platform/qt/richedit.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
 #include "view/ui/namewnd.h"
@@ -204,6 +212,56 @@ TEST_F(DiagramRowsE2E, ADeletedSegmentTakesItsEdgesParametersAndUndoBringsThemBa
   EXPECT_EQ(EventCount(Row("D0")), events);
   EXPECT_TRUE(HasParm("chk_THEN"));
   EXPECT_EQ(Grab(Waves()), before) << "undo draws the diagram as it was";
+}
+
+}  // namespace
+
+namespace {
+
+// The tab width of Editor Preferences reaches the source editor that is
+// open, and the next run starts with it.
+TEST_F(DiagramRowsE2E, TheEditorsTabWidthReachesTheOpenEditor) {
+  const std::string file = home.File("counter.v");
+  kvtest::WriteFile(file, kvtest::ReadFile(kvtest::DataFile("editor/counter.v")));
+  dialogs.AnswerFile(file);
+  Trigger(401);  // Open Source File
+  ASSERT_EQ(GetEditList()->Editors().size(), 1u);
+  TTerControl* text = GetEditList()->Editors()[0]->Control();
+  const double blank = QFontMetricsF(text->font()).horizontalAdvance(' ');
+  EXPECT_DOUBLE_EQ(text->tabStopDistance(), 2 * blank) << "the settings' default width";
+  dialogs.Answer([](QDialog& d) {
+    auto* options = dynamic_cast<TEditOptionsDialog*>(&d);
+    if (!options) return kv::kDialogCancel;
+    options->TabWidth->setText("6");
+    return kv::kDialogOk;
+  });
+  Trigger(410);  // Editor Preferences
+  EXPECT_DOUBLE_EQ(text->tabStopDistance(), 6 * blank);
+  // Closing the program writes the settings file, which keeps it for the
+  // next start.
+  ASSERT_TRUE(run->Close());
+  run.reset();
+  apptest::TProgramRun again;
+  dialogs.AnswerFile(file);
+  again.Trigger(401);
+  ASSERT_EQ(GetEditList()->Editors().size(), 1u);
+  TTerControl* reopened = GetEditList()->Editors()[0]->Control();
+  EXPECT_DOUBLE_EQ(reopened->tabStopDistance(), 6 * QFontMetricsF(reopened->font()).horizontalAdvance(' '));
+}
+
+// A diagram exported to another tool's format shows the written file in
+// the report window.
+TEST_F(DiagramRowsE2E, AnExportedFileOpensAsAReportTab) {
+  const std::string out = home.File("copy.v");
+  dialogs.AnswerFile(out);
+  Trigger(208);  // Export As
+  ASSERT_TRUE(std::filesystem::exists(out));
+  TReportWindow* report = GetReportWnd();
+  ASSERT_NE(report, nullptr);
+  IReportTab* tab = report->GetTabPointerByFileName(out);
+  ASSERT_NE(tab, nullptr) << "the Verilog export shows as a tab";
+  EXPECT_EQ(report->GetCurrentTab(), tab);
+  EXPECT_EQ(GetDgmView()->GetTimFile(), kRowsExample) << "the diagram keeps its own file";
 }
 
 }  // namespace
