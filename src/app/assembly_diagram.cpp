@@ -187,9 +187,6 @@ struct TStyleWindows : IStyleHost {
   }
   void RTFToTextString(const char* rtf, TMyString& text) override { options->RTFToTextString(rtf, text); }
 
-  void ResetStaticColors() override {
-    if (TOptions* o = GetOptions()) o->ResetStaticColors();
-  }
   HWND GetDrawWnd() override {
     TDgmView* v = GetDgmView();
     return panes.Of(v ? v->DrawWnd : nullptr);

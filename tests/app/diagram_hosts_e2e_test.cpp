@@ -26,6 +26,8 @@
 #include "model/signals/attachable.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/colors.h"
+#include "options/options.h"
 #include "platform/qt/richedit.h"
 #include "view/ui/buttonbar.h"
 #include "view/ui/dgmwindow.h"
@@ -262,6 +264,43 @@ TEST_F(DiagramRowsE2E, AnExportedFileOpensAsAReportTab) {
   ASSERT_NE(tab, nullptr) << "the Verilog export shows as a tab";
   EXPECT_EQ(report->GetCurrentTab(), tab);
   EXPECT_EQ(GetDgmView()->GetTimFile(), kRowsExample) << "the diagram keeps its own file";
+}
+
+}  // namespace
+
+
+namespace {
+
+// The colours of the settings file that no diagram holds (the tool bar's,
+// the report window's) stay when a diagram's style is read back by undo.
+TEST(DiagramSettingsColoursE2E, AStyleReadBackKeepsTheSettingsColours) {
+  kvtest::TTempDir home;
+  apptest::THome useHome{home.Path()};
+  kv::TScriptedMessageBoxes boxes;
+  const COLORREF bar = RGB(0, 160, 0), report = RGB(250, 240, 200);
+  kvtest::WriteFile(home.File("kelvane.ini"), "[OPTIONS]\nTiming Window Button Bar Hex Color=" +
+                                                  ColorrefToHexString(bar) + "\nReport Window Background Hex Color=" +
+                                                  ColorrefToHexString(report) + "\n");
+  {
+    apptest::TProgramRun run(QStringList{QString::fromStdString(kRowsExample)});
+    run.Frame().resize(1000, 700);
+    QApplication::processEvents();
+    ASSERT_EQ(GetOptions()->ButtonBarColor, bar);
+    run.Trigger(50);  // Add Signal
+    run.Trigger(CM_UNDO);
+    QApplication::processEvents();
+    EXPECT_EQ(GetOptions()->ButtonBarColor, bar);
+    EXPECT_EQ(GetOptions()->ReportWndBackColor, report);
+    const QImage tools = GetDgmView()->ButtBar->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < tools.height(); ++y)
+      for (int x = 0; x < tools.width(); ++x) green += QColor(tools.pixel(x, y)) == QColor(0, 160, 0);
+    EXPECT_GT(green, 50) << "the tool bar keeps its colour";
+    apptest::SavePicture(*GetDgmView()->ButtBar, "e2e_rows_toolbar_after_undo.png");
+    ASSERT_TRUE(run.Close());
+  }
+  EXPECT_NE(kvtest::ReadFile(home.File("kelvane.ini")).find(ColorrefToHexString(report)), std::string::npos)
+      << "the settings file still has the report window's colour";
 }
 
 }  // namespace

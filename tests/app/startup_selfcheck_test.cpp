@@ -75,6 +75,9 @@ const std::map<std::string, std::string> kKeptDefaults = {
     {"IOptionsHost::InitializeSelectionBitmaps", "the selection draws its marks anew on each paint and keeps no bitmaps"},
     {"IOptionsHost::RecreateRichEdit",
      "there is no rich-text control to remake: the program's own RTF reader and writer convert at every level"},
+    {"IStyleHost::ResetStaticColors",
+     "the options' interface colours are the settings file's and no style record holds them: a style read (each undo, each "
+     "file) keeps them, instead of putting back the defaults that the settings file would then keep at exit"},
     {"IStyleHost::TextToRTFString", "the program's own RTF writer is its conversion (no rich-text control)"},
     {"IStyleHost::RTFToTextString", "the program's own RTF reader is its conversion (no rich-text control)"},
     {"IRowsHost::OnlySelectedRows",
