@@ -4,6 +4,7 @@
 // The program is started as main starts it and driven through its tool
 // bar, mouse and menu commands.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetricsF>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "apptest.h"
 #include "core/active.h"
 #include "dialogs/misc/optiondlgs.h"
+#include "dialogs/parameter/markerdlg.h"
 #include "editor/reportwnd.h"
 #include "editor/ui/sourceedit.h"
 #include "editor/ui/sourcelist.h"
@@ -137,6 +139,22 @@ TEST_F(DiagramRowsE2E, AMarkerLinkedToAnEdgeGivesItsRowALineThatUndoTakesBack) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Size, size + 1);
   EXPECT_EQ(Grab(Labels()), labelsLinked) << "redo gives the line back";
+
+  // Marker Properties without the link: the line goes again.
+  dialogs.Answer([](QDialog& dialog) {
+    auto* d = dynamic_cast<TEditMarkerDialog*>(&dialog);
+    if (!d) return kv::kDialogCancel;
+    QTest::mouseClick(d->Ctl<QCheckBox>(1235), Qt::LeftButton);
+    return kv::kDialogOk;
+  });
+  const QPoint onLine(markerX, Waves()->height() - 40);
+  QTest::mouseClick(Waves(), Qt::LeftButton, Qt::NoModifier, onLine);
+  QTest::mouseDClick(Waves(), Qt::LeftButton, Qt::NoModifier, onLine);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(Row("D1")->Size, size);
+  EXPECT_EQ(Grab(Labels()), labelsBefore) << "the row has its old height";
+  apptest::SavePicture(*Waves(), "e2e_rows_marker_unlinked.png");
 }
 
 TEST_F(DiagramRowsE2E, OverlappingDelaysStackInLanesOfTheirRow) {
