@@ -122,7 +122,8 @@ struct TOptionsWindowRequests : TDiagramWindowOptionsHost {
   }
   bool NeedWaveLibFile() override {
     if (ClockedSignalsExist()) return true;
-    TSimulationProject* p = GetSimulatorManager() ? GetSimulationProject() : nullptr;
+    ISimulatorBackEnd* back = GetSimulatorManager() ? GetSimulator() : nullptr;
+    TSimulationProject* p = back ? back->GetSimProject() : nullptr;
     return p && p->needsModelLibrary;
   }
   void CalcParmTextLengths() override { MeasureParmLabels(); }
