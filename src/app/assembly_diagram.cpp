@@ -1,6 +1,12 @@
 #include "app/assembly_diagram.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QResizeEvent>
+#include <map>
+#include <memory>
 
 #include "app/app.h"
 #include "app/buttonvis.h"
@@ -42,8 +48,230 @@
 #include "view/ui/viewstatus.h"
 #include "view/ui/windowhost.h"
 #include "zemblsrc/tree.h"
+#include "document/diagrammanager.h"
+#include "document/undo.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcelist.h"
+#include "dialogs/parameter/parmwindow.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
+#include "model/parameters/sample.h"
+#include "model/parameters/smartevent.h"
+#include "model/signals/siglist.h"
+#include "options/stylehost.h"
+#include "platform/qt/qtdc.h"
+#include "platform/qt/richedit.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
+#include "simulator/verilogsim.h"
+#include "view/ui/buttonbar.h"
+#include "view/ui/timereadout.h"
+#include "view/ui/timeruler.h"
 
 namespace {
+
+// ===========================================================================
+// The window side of the options, the style, the samples and the rows: what
+// the libraries below the windows ask of the active diagram's panes, the
+// parameter window, the report window and the source editors.
+// ===========================================================================
+
+// The measuring and background requests of the fonts reach a pane through
+// a window object of its own, made anew when the pane is a new one.
+class TPaneWindows {
+ public:
+  HWND Of(QWidget* pane) {
+    if (!pane) return nullptr;
+    TEntry& e = fPanes[pane];
+    if (!e.widget || !e.window) {
+      e.widget = pane;
+      e.window = std::make_unique<kv::qt::TQtWindow>(pane);
+    }
+    return e.window.get();
+  }
+
+ private:
+  struct TEntry {
+    QPointer<QWidget> widget;
+    std::unique_ptr<kv::qt::TQtWindow> window;
+  };
+  std::map<const QWidget*, TEntry> fPanes;
+};
+
+// Every parameter of the diagram measures its label again.
+void MeasureParmLabels() {
+  TParmList* parms = gActiveDiagram().parms;
+  if (!parms) return;
+  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next)
+    if (e->item) e->item->CalcTextLength();
+}
+
+// The options' requests of the windows.  The base is the options' host of
+// the document layer and the diagram window's zoom; the shell's host below
+// adds the harbor and the status bar.
+struct TOptionsWindowRequests : TDiagramWindowOptionsHost {
+  // The settings were read into the host in force before this one (the
+  // editors' tab width); they go back to it when this one goes.
+  TOptionsWindowRequests() { fTabSpaces = GetOptionsHost().GetTabSpaces(); }
+  ~TOptionsWindowRequests() override {
+    if (&GetOptionsHost() != this) GetOptionsHost().SetTabSpaces(fTabSpaces);
+  }
+  void NewBigHolder(std::size_t bytes) override {
+    fBigHolderBytes = bytes;
+    ::NewBigHolder(bytes);
+  }
+  bool NeedWaveLibFile() override {
+    if (ClockedSignalsExist()) return true;
+    ISimulatorBackEnd* back = GetSimulatorManager() ? GetSimulator() : nullptr;
+    TSimulationProject* p = back ? back->GetSimProject() : nullptr;
+    return p && p->needsModelLibrary;
+  }
+  void CalcParmTextLengths() override { MeasureParmLabels(); }
+  void UpdateBreakPoints() override {
+    if (TReportWindow* w = GetReportWnd()) w->UpdateBreakPoints();
+  }
+  double GetGridVScroll() override {
+    TGridWnd* g = ::GetGridWnd();
+    return g ? static_cast<double>(g->YPos()) : TDiagramWindowOptionsHost::GetGridVScroll();
+  }
+  int GetGridClientRight() override {
+    TGridWnd* g = ::GetGridWnd();
+    return g ? g->width() : -1;
+  }
+  void ParmWindowSetDisplayTimeUnit(TOptions& options, TUnit u) override {
+    if (TParmView* v = GetActiveParmView()) v->SetDisplayTimeUnit(u);
+    else TDiagramWindowOptionsHost::ParmWindowSetDisplayTimeUnit(options, u);
+  }
+  // The readout writes in its own font (before it exists: the program's).
+  int TimeMeasureTextHeight() override {
+    QORTimeMeasure* m = GetTimeMeasure();
+    const QFontMetrics fm(m ? m->font() : QApplication::font());
+    return fm.height() + fm.leading();
+  }
+  void FontsReset() override {
+    if (TLabelWnd* w = ::GetLabelWnd()) w->FontChanged();
+    if (TDgmView* v = GetDgmView(); v && v->TimeLine) v->TimeLine->update();
+    if (TGridWnd* g = ::GetGridWnd()) g->FontChanged();
+    if (TParmView* p = GetActiveParmView()) {
+      QResizeEvent size(p->size(), p->size());
+      QCoreApplication::sendEvent(p, &size);
+    }
+  }
+  // One tab width for every source editor, the open ones at once.
+  int GetTabSpaces() override { return fTabSpaces; }
+  void SetTabSpaces(int n) override {
+    fTabSpaces = n;
+    if (TEditList* editors = GetEditList())
+      for (TSourceEdit* e : editors->Editors())
+        if (e && e->Control()) e->Control()->SetTabWidth(n);
+  }
+};
+
+// The style's host: what the options keep comes from their own host, the
+// panes and backgrounds from the active diagram's windows.
+struct TStyleWindows : IStyleHost {
+  IStyleHost* options = nullptr;  // the options' host, never null while installed
+  TPaneWindows panes;
+
+  int GetSlotHeight() override { return options->GetSlotHeight(); }
+  void InitializeSignalHeight(TDiagramStyle& style) override { options->InitializeSignalHeight(style); }
+  void SetParamCellHeight(int pixels) override { options->SetParamCellHeight(pixels); }
+  void SetDrawWndBackground(COLORREF color) override { options->SetDrawWndBackground(color); }
+  void ResetFontsAndColors(TDiagramStyle& style) override { options->ResetFontsAndColors(style); }
+  void InitSignalPens() override { options->InitSignalPens(); }
+  bool PrintSettingsReadIn(int fieldType, const char* value) override {
+    return options->PrintSettingsReadIn(fieldType, value);
+  }
+  void LabelWndSetBackgroundColor() override { options->LabelWndSetBackgroundColor(); }
+  void TextToRTFString(const char* text, TMyString& rtf, const LOGFONT* font) override {
+    options->TextToRTFString(text, rtf, font);
+  }
+  void RTFToTextString(const char* rtf, TMyString& text) override { options->RTFToTextString(rtf, text); }
+
+  HWND GetDrawWnd() override {
+    TDgmView* v = GetDgmView();
+    return panes.Of(v ? v->DrawWnd : nullptr);
+  }
+  HWND GetGridWnd() override { return panes.Of(::GetGridWnd()); }
+  HWND GetExprWnd() override { return panes.Of(::GetExprWnd()); }
+  HWND GetLabelWnd() override { return panes.Of(::GetLabelWnd()); }
+  void ResetWindowBackgrounds() override {
+    if (THeadWnd* h = GetHeadWnd()) h->SetBackGroundColor();
+    if (IButtonBar* b = GetButtBar()) b->SetBackgroundColor();
+    if (TReportWindow* r = GetReportWnd()) r->SetBackground(0);
+  }
+  void LabelWndSetJustification() override {
+    if (TLabelWnd* w = ::GetLabelWnd()) w->SetJustification();
+  }
+  void RedrawDgm() override { ::RedrawDgm(); }
+};
+
+// The samples' routines come from the settings' registries; their edits
+// act on the active diagram's selection and document.
+struct TSampleWindows : ISampleHost {
+  const char* GetScriptNameFromDescription(TSampleRegistry registry, const char* description) override {
+    TOptions* o = GetOptions();
+    TScriptMgr* m = !o ? nullptr : registry == TSampleRegistry::Conditional ? o->ConditionalRoutines : o->ActionRoutines;
+    return m ? m->GetScriptNameFromDescription(description)
+             : ISampleHost::GetScriptNameFromDescription(registry, description);
+  }
+  void StartCreateMultiSampleDelayMode() override {
+    if (TDrawWndCore* w = ::GetDrawWnd()) w->StartCreateMultiSampleDelayMode();
+  }
+  void SaveAction(const char* label) override {
+    if (GetTimingDiagramManager() && GetTimingDocument()) TimingDocSaveAction(label);
+  }
+  void SetSelectedParm(TParm* parm) override {
+    if (TSelection* s = GetSelection()) s->SetSelectedParm(parm);
+  }
+  void ClearValidSelection() override {
+    if (TSelection* s = GetSelection()) s->ClearValid();
+  }
+  void UnkinkAndRepaint() override { ::UnkinkAndRepaint(); }
+};
+
+// An event that an edit removes goes with the row's position, so that its
+// parameters and markers go into the removal that undelete brings back.
+struct TRowEdits : TFilteringSignalHost {
+  void RemoveEventForUndo(TSignal& row, TEventIterator& it) override {
+    TSigObjList* rows = gActiveDiagram().scrSignals;
+    TSigObjIterator at;
+    if (rows) at = TSigObjIterator(rows);
+    if (!rows || !at.findF(&row)) {
+      TFilteringSignalHost::RemoveEventForUndo(row, it);
+      return;
+    }
+    TSmartEvent edge(at, it);
+    it.Rem(edge);
+  }
+};
+
+struct TWindowHosts {
+  TStyleWindows style;
+  TSampleWindows samples;
+  IStyleHost* previousStyle = nullptr;
+  ISampleHost* previousSamples = nullptr;
+};
+TWindowHosts* gWindowHosts = nullptr;
+
+void InstallWindowHosts() {
+  if (gWindowHosts) return;
+  gWindowHosts = new TWindowHosts;
+  TWindowHosts& w = *gWindowHosts;
+  w.style.options = &GetStyleHost();
+  w.previousStyle = SetStyleHost(&w.style);
+  w.previousSamples = SetSampleHost(&w.samples);
+}
+
+void RemoveWindowHosts() {
+  if (!gWindowHosts) return;
+  SetSampleHost(gWindowHosts->previousSamples);
+  SetStyleHost(gWindowHosts->previousStyle);
+  delete gWindowHosts;
+  gWindowHosts = nullptr;
+}
+
+// ===========================================================================
 
 // The prefixes the options read live as long as the program; the classes
 // keep their own copies, which the tool bar's right clicks change.
@@ -61,7 +289,7 @@ void SetAutoNames(const TOptions& o) {
 }
 
 // The options reach the diagram windows, the harbor and the status bar.
-struct TOptionsHost : TDiagramWindowOptionsHost {
+struct TOptionsHost : TOptionsWindowRequests {
   void WndSaveAllWindowPositions() override { TDocumentWindow::WndSaveAllWindowPositions(); }
   void SetUpButtonVisibilityList() override { ::SetUpButtonVisibilityList(); }
   void ReadButtonVisibility(const char* iniFile) override {
@@ -113,7 +341,7 @@ struct TReaderHost : TImportFileParseHost {
 
 // The rows reach the active diagram's windows and the simulator's design
 // nodes; the display and import filters decide what is hidden.
-struct TSignalHost : TFilteringSignalHost {
+struct TSignalHost : TRowEdits {
   bool IsFilteredOut(const char* name) override { return ::IsFilteredOut(name); }
   void InvalidateBusRow(TBus* bus, TSignalObj* skip, int x0, int x1) override {
     if (bus) bus->Invalidate(skip, x0, x1);
@@ -199,6 +427,7 @@ void InstallDiagramAssembly() {
   a.previousRows = SetSignalHost(&a.rows);
   a.previousDifferences = SetDifferenceDisplays(&a.differences);
   a.previousChrono = SetChronoFormulaHost(&a.chrono);
+  InstallWindowHosts();
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
                        if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
@@ -278,6 +507,7 @@ void RemoveDiagramAssembly() {
   DrawWndDialogs().EdgePlacement = nullptr;
   SetViewStatusSink({});
   SetExportFilterPatternLookup(a.previousPatterns);
+  RemoveWindowHosts();
   SetChronoFormulaHost(a.previousChrono);
   SetDifferenceDisplays(a.previousDifferences);
   SetSignalHost(a.previousRows);

@@ -10,6 +10,7 @@
 #include "app/dde.h"
 #include "app/harbor.h"
 #include "document/diagramio.h"
+#include "editor/reportwnd.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
 #include "print/printer.h"
@@ -106,6 +107,11 @@ class TShellFileHost : public IDgmFileHost {
   void RefreshViewBox() override { ::RefreshViewBox(); }
   std::string AppName() override { return GetAppName(); }
   bool HasDefaultPrinter() override { return ProgramPrinter().HasDefaultPrinter(); }
+  // An exported file shows as a tab of the report window; a binary pattern
+  // file is shown but cannot be saved from its tab.
+  void OpenReportTab(const std::string& path, bool text) override {
+    if (TReportWindow* w = GetReportWnd()) w->OpenFileNoDup(path, true, true, true, text);
+  }
   void PrintImageFile(TDgmWindow& window, int selector) override {
     TMyPrinter& printer = ProgramPrinter();
     printer.DrawWnd = &window.DrawWnd->Core();

@@ -353,10 +353,17 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
   host.ResetWindowBackgrounds();
   host.ResetFontsAndColors(*this);
   host.InitSignalPens();
+  // The label offset the slot height was last computed with.
+  int slotOffset = LabelOffset;
 
   for (;;) {
     const TFieldType field = fp.ReadNextField();
     if (field == kFieldEndBlock) {
+      // The record writes LabelOffset after the label font, so the slot
+      // height the font's line computed used the default offset: computed
+      // again with the record's own, a diagram read back (undo, a saved
+      // file) keeps the row height it was written with.
+      if (LabelOffset != slotOffset) host.InitializeSignalHeight(*this);
       draw.Release();
       grid.Release();
       expr.Release();
@@ -417,6 +424,7 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       case kFieldLabelWndFont:
         readFont(LabelWndFont);
         host.InitializeSignalHeight(*this);
+        slotOffset = LabelOffset;
         break;
       case kFieldLabelWndColor:
         if (!isDefault) {

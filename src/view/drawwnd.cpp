@@ -15,6 +15,7 @@
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/sample.h"
 #include "model/parameters/smartevent.h"
+#include "model/parameters/timemarker.h"
 #include "model/parameters/parmhost.h"
 #include "model/parameters/parmlist.h"
 #include "model/signals/attachable.h"
@@ -22,6 +23,7 @@
 #include "options/style.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "simulator/verilogsim.h"
 #include "view/wavedraw.h"
 
 namespace {
@@ -363,6 +365,26 @@ void FixedLevelPass(TParm* p, DList<TParm*>& fixed) {
   }
 }
 
+// The markers that draw their link to one of the row's edges take the
+// levels above the parameters, one each, in the diagram's marker order; the
+// others of the row draw on the row itself.  Only markers in view count.
+int ConnectMarkers(TSignalObj& row, int highest) {
+  TAttachableList* list = gActiveDiagram().attachables;
+  if (!list) return highest;
+  double from = 0.0, to = 0.0;
+  const bool windowed = GetRowsHost().GetShownTimeRange(from, to);
+  for (DListElement<TAttachable*>* e = list->head.next; e != &list->tail; e = e->next) {
+    TTimeMarker* m = ToTimeMarker(e->item);
+    if (!m || !m->SmartEvent || m->SmartEvent->GetSignal() != &row) continue;
+    const double t = m->GetTime();
+    if (m->Attachment == AttachedToEdge && m->Props.Is("ConnectToEdge") && (!windowed || (from <= t && t <= to)))
+      m->ConnectionRow = ++highest;
+    else
+      m->ConnectionRow = 0;
+  }
+  return highest;
+}
+
 }  // namespace
 
 int TDrawWndCore::CalcSize(TSignalObj& row) {
@@ -383,8 +405,7 @@ int TDrawWndCore::CalcSize(TSignalObj& row) {
   for (DList<TParm*>* l : {&autos, &fixed})
     for (DListElement<TParm*>* e = l->head.next; e != &l->tail; e = e->next)
       highest = std::max(highest, e->item->SpaceLevel);
-  // Time markers are not in the model yet; connected markers will take the
-  // levels above the parameters here.
+  highest = ConnectMarkers(row, highest);
   const int size = std::clamp(highest + std::max(1, row.GetSizeRatio()), 1, 32767);
   row.Size = static_cast<std::int16_t>(size);
   return size;
@@ -528,6 +549,8 @@ void TDrawWndCore::CalcRepaintingNeeded(bool all) {
 }
 
 void TDrawWndCore::UnkinkDiagram(bool simulate) { ::UnkinkDiagram(simulate); }
+
+bool TDrawWndCore::SimulatesIndependently() { return !IsSimulatingDiagram(); }
 
 void TDrawWndCore::RescanAttachableList(bool redraw) {
   if (TAttachableList* list = gActiveDiagram().attachables) CompressionList.Rescan(*list, nullptr);

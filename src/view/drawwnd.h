@@ -180,7 +180,6 @@ class TDrawWndCore : public IRowsHost {
   void SyncVerticalRange();
   // The position a diagram file kept, without scrolling (clamped).
   void SetScrollPosition(double x, double y);
-  bool ScrolledUp = false;
 
   // --- zooming ---------------------------------------------------------------------
   void ZoomStartEnd(double t1, double t2, bool undoable);
@@ -335,6 +334,8 @@ class TDrawWndCore : public IRowsHost {
   void RescanAttachableList(bool redraw) override;
   void ReparseParmDatas(bool onlyInvalid) override;
   double LastParmTime() override;
+  // Rows carry their bare names while the project is simulated on its own.
+  bool SimulatesIndependently() override;
 
   // --- members ---------------------------------------------------------------------
   int InitialWidth;

@@ -68,24 +68,34 @@ const std::map<std::string, std::string> kKeptDefaults = {
     {"ISourceHost::DeleteBreakPoint", "the default deletes from the open project's breakpoints"},
     {"ISourceHost::SetBreakPointLine", "the default moves the open project's breakpoint"},
     {"ISourceHost::IsInProject", "the default asks the open project"},
+    {"IOptionsHost::NewZemblClient",
+     "the engine's client is the back end's own, which it hands the engine itself when it is made; the options' pointer has no reader"},
+    {"IOptionsHost::FontPixelHeight",
+     "the panes measure on screen devices (they have no device of their own), so the screen's height is the window's"},
+    {"IOptionsHost::InitializeSelectionBitmaps", "the selection draws its marks anew on each paint and keeps no bitmaps"},
+    {"IOptionsHost::RecreateRichEdit",
+     "there is no rich-text control to remake: the program's own RTF reader and writer convert at every level"},
+    {"IStyleHost::ResetStaticColors",
+     "the options' interface colours are the settings file's and no style record holds them: a style read (each undo, each "
+     "file) keeps them, instead of putting back the defaults that the settings file would then keep at exit"},
+    {"IStyleHost::TextToRTFString", "the program's own RTF writer is its conversion (no rich-text control)"},
+    {"IStyleHost::RTFToTextString", "the program's own RTF reader is its conversion (no rich-text control)"},
+    {"IRowsHost::OnlySelectedRows",
+     "the drawing window is the rows host: the printer sets its OnlySelected for a print of the selected rows"},
+    {"IRowsHost::TakeScrolledUp", "the drawing window is the rows host: its scroller sets the ScrolledUp the default takes"},
+    {"ISignalHost::AddSignalToBus", "the member list is the bus row's own; no window takes part in joining it"},
+    {"ISampleHost::RunSampleRoutine",
+     "the test-bench scripts run the samples' routines themselves (the script package gives their names); the program runs none"},
+    {"ISampleHost::TrackPopup",
+     "the waveform window shows a sample's popup through a host of its own, installed while its click is handled"},
+    // Each default body of this host is a plain call of the program's own
+    // objects (the selection, the active document, the rows host).
+    {"IDialogsHost", "its default bodies call the selection, the active document and the drawing window themselves"},
 };
 
 // Not wired yet: each one is a fault of the running program, listed here
 // only so that a new one is caught; the list shrinks to nothing.
 const std::set<std::string> kNotYetWired = {
-    "ISampleHost", "IDialogsHost",
-    // The diagram side's functions still to be answered by the windows.
-    "IOptionsHost::NewZemblClient", "IOptionsHost::NewBigHolder", "IOptionsHost::NeedWaveLibFile",
-    "IOptionsHost::CalcParmTextLengths", "IOptionsHost::UpdateBreakPoints", "IOptionsHost::GetGridVScroll",
-    "IOptionsHost::GetGridClientRight", "IOptionsHost::ParmWindowSetDisplayTimeUnit",
-    "IOptionsHost::FontPixelHeight", "IOptionsHost::TimeMeasureTextHeight",
-    "IOptionsHost::InitializeSelectionBitmaps", "IOptionsHost::FontsReset", "IOptionsHost::GetTabSpaces",
-    "IOptionsHost::SetTabSpaces", "IOptionsHost::RecreateRichEdit", "IStyleHost::ResetStaticColors",
-    "IStyleHost::GetDrawWnd", "IStyleHost::GetGridWnd", "IStyleHost::GetExprWnd", "IStyleHost::GetLabelWnd",
-    "IStyleHost::ResetWindowBackgrounds", "IStyleHost::LabelWndSetJustification", "IStyleHost::RedrawDgm",
-    "IStyleHost::TextToRTFString", "IStyleHost::RTFToTextString", "IRowsHost::OnlySelectedRows",
-    "IRowsHost::TakeScrolledUp", "IRowsHost::SimulatesIndependently", "ISignalHost::RemoveEventForUndo",
-    "ISignalHost::AddSignalToBus", "IDgmFileHost::OpenReportTab",
     // The parameter, formula and reader hosts of the diagram: a parameter
     // window installs its own over them when it opens; at start-up these
     // still answer with their defaults.
@@ -136,11 +146,12 @@ class StartupSelfCheck : public ::testing::Test {
       return;
     }
     total += r.functions;
-    if (r.defaultObject && !Pending(r.host, "")) problems.push_back(r.host + ": still the default object");
+    const bool keptWhole = kKeptDefaults.count(r.host) > 0;
+    if (r.defaultObject && !keptWhole && !Pending(r.host, "")) problems.push_back(r.host + ": still the default object");
     for (const std::string& f : r.defaults) {
       ++defaults;
       const std::string name = r.host + "::" + f;
-      if (kKeptDefaults.count(name)) continue;
+      if (keptWhole || kKeptDefaults.count(name)) continue;
       if (Listed(kNotYetWired, r.host, f)) {
         ++notYet;
         continue;

@@ -307,10 +307,10 @@ TEST_F(StyleTest, NonDefaultsRoundTrip) {
   EXPECT_EQ(r.InputWaveFormColor, 0xFFFFFFu);
   EXPECT_EQ(r.MarkerDispPref, -2);
   EXPECT_EQ(r.SlantAngle, 60);
-  // From the angle and the slot height of the label font line, which came
-  // before the LabelOffset line.
-  EXPECT_EQ(host.slotHeight, 12 + 0 + 8);
-  EXPECT_EQ(r.PixelSlant, 5);
+  // From the angle and the slot height of the label font with the record's
+  // own LabelOffset, which the record writes after the font.
+  EXPECT_EQ(host.slotHeight, 12 + 4 + 8);
+  EXPECT_EQ(r.PixelSlant, 6);
   EXPECT_EQ(r.AutosplitChar, '.');
   EXPECT_TRUE(r.DynamSizedSignals);
   EXPECT_FALSE(r.RightJustifySigNames);
@@ -390,12 +390,26 @@ TEST_F(StyleTest, GridColourColoursTheExpressionWindowToo) {
   EXPECT_EQ(expr, 255u);
 }
 
-TEST_F(StyleTest, TheSlotHeightIsTakenWhenTheLabelFontIsRead) {
-  TDiagramStyle s;
-  ReadRecord(s, std::string("LabelOffset\t2\nLabelWndFont\tUSER\t") + kCourier + "\nLabelOffset\t10\n!\n");
-  EXPECT_EQ(host.signalHeights, 1);
-  EXPECT_EQ(host.slotHeight, 12 + 2 + 8) << "a later LabelOffset does not change it";
-  EXPECT_EQ(s.LabelOffset, 10);
+TEST_F(StyleTest, TheSlotHeightFollowsTheLabelFontAndTheRecordsOffset) {
+  struct TCase {
+    const char* before;
+    const char* after;
+    int heights;  // slot heights computed by the record
+    int slot;
+  } cases[] = {
+      {"LabelOffset\t2\n", "", 1, 12 + 2 + 8},
+      // A later offset (the writer's order) is taken at the record's end,
+      // so a diagram read back keeps its row height.
+      {"LabelOffset\t2\n", "LabelOffset\t10\n", 2, 12 + 10 + 8},
+      {"", "LabelOffset\t0\n", 1, 12 + 0 + 8},
+  };
+  for (const TCase& c : cases) {
+    TDiagramStyle s;
+    host.signalHeights = 0;
+    ReadRecord(s, std::string(c.before) + "LabelWndFont\tUSER\t" + kCourier + "\n" + c.after + "!\n");
+    EXPECT_EQ(host.signalHeights, c.heights) << c.before << c.after;
+    EXPECT_EQ(host.slotHeight, c.slot) << c.before << c.after;
+  }
 }
 
 TEST_F(StyleTest, ReadCodesAndTheEndOfInput) {

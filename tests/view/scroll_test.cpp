@@ -129,6 +129,10 @@ TEST_F(Scroller, RowsScrollInWholeRowsAndTheNamesFollow) {
   wnd.ScrollTo(0, 2);
   EXPECT_EQ(side.labelDy, 2 * 20);
   EXPECT_TRUE(wnd.ScrolledUp);
+  // A marker fixed to a time hears of it through the rows host, once.
+  ASSERT_EQ(&GetRowsHost(), &wnd);
+  EXPECT_TRUE(GetRowsHost().TakeScrolledUp());
+  EXPECT_FALSE(GetRowsHost().TakeScrolledUp());
   EXPECT_EQ(TopName(), "S2");
   // Both at once (the mouse beyond a corner): names, ruler and waveforms.
   Reset();
