@@ -696,7 +696,14 @@ TEST_F(DiagramE2E, AHoldsCellsAreHintedAsAHolds) {
     const char* hint;
   } cells[] = {{Col[0].rightEdge + 10, "The minimum of a hold"}, {Col[1].rightEdge + 10, "The maximum of a hold"},
                {Col[0].rightEdge - 10, "The name of a hold"}};
+  // Each cell clicked while the delay's minimum is open for editing.
+  const int delayRow = gActiveDiagram().parmDatas->GetVisiblePos(gActiveDiagram().parmDatas->FindParmData("tco"));
+  ASSERT_GE(delayRow, 0);
   for (const auto& c : cells) {
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(Col[0].rightEdge + 10, delayRow * grid->RowHeight() + grid->RowHeight() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(status->MessagePane()->text().toStdString().rfind("The minimum of a delay", 0), 0u);
     QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, y));
     QTest::mouseMove(grid, QPoint(c.x + 2, y));
     QApplication::processEvents();
