@@ -79,7 +79,7 @@ struct TProgramHosts {
   TImportPrompts previousPrompts;
   // Formulas print time constants as the open project's language writes
   // them.
-  struct TExprHost : TDocumentExprHost {
+  struct TExprHost : TDiagramExprHost {
     const char* GetSimulationLanguage() override {
       TSimulationProject* p = GetCurrentSimulationProject();
       return p && p->GetSimulationLanguage() ? p->GetSimulationLanguage() : IExprHost::GetSimulationLanguage();

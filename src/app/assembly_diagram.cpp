@@ -5,8 +5,11 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QResizeEvent>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "app/app.h"
 #include "app/buttonvis.h"
@@ -18,11 +21,14 @@
 #include "dialogs/misc/edgedlg.h"
 #include "document/parmfiles.h"
 #include "document/textinput.h"
+#include "document/undo.h"
 #include "dialogs/misc/filterdlg.h"
 #include "dialogs/misc/propdlg.h"
 #include "dialogs/misc/samplehdldlg.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "dialogs/parameter/parmpropdlg.h"
+#include "dialogs/parameter/parmwindow.h"
+#include "graphics/dcgd.h"
 #include "dialogs/parameter/markerdlg.h"
 #include "dialogs/parameter/textdlg.h"
 #include "dialogs/signal/editedgesdlg.h"
@@ -33,6 +39,7 @@
 #include "model/signals/tsignal.h"
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
+#include "model/parameters/dupsiglist.h"
 #include "model/signals/clock.h"
 #include "options/options.h"
 #include "options/scriptmgr.h"
@@ -40,6 +47,7 @@
 #include "script/perlhost.h"
 #include "view/differences.h"
 #include "view/drawwnd.h"
+#include "view/wavedraw.h"
 #include "view/filters.h"
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
@@ -328,6 +336,8 @@ struct TReaderHost : TImportFileParseHost {
   void ApplyZoomRange(double from, double to) override {
     if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
   }
+  // The names a merge gave its rows are forgotten when the read ends.
+  void FlushDupSigList() override { DupSigList.Flush(); }
   void DeleteCompressionList() override {
     if (TDrawWndCore* w = GetDrawWnd()) w->CompressionList.DeleteList();
   }
@@ -418,6 +428,107 @@ TAssembly* gAssembly = nullptr;
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The parameters' and the formulas' hosts: answered by the waveform window,
+// the options and the parameter table from start-up, whether or not a
+// parameter window is open.
+
+namespace {
+
+// What a parameter draws with: the lanes, handles, focus pen and time range
+// of the waveform window, the options' sizes, labels measured in the font
+// they are drawn in.  The table's notifications come from TParmGridHost.
+struct TDiagramParmHost : TParmGridHost {
+  double GetMaxTime() override {
+    TDrawWndCore* w = GetDrawWnd();
+    return w ? w->MaxDiagramTime : IParmHost::GetMaxTime();
+  }
+  bool IsPrinting() override {
+    TDrawWndCore* w = GetDrawWnd();
+    return Printing || (w && w->IsPrinting());
+  }
+  // One parameter lane is one row unit of the window that lays the rows out.
+  int GetParmLevelHeight() override {
+    const int unit = GetRowsHost().GetSlotHeight();
+    return unit > 0 ? unit : IParmHost::GetParmLevelHeight();
+  }
+  int StateOffset(char state) override { return ::StateOffset(state, 1, GetParmLevelHeight()); }
+  int GetHandleWidth() override {
+    const TOptions* o = GetOptions();
+    return o && o->HandleSize > 0 ? o->HandleSize : IParmHost::GetHandleWidth();
+  }
+  COLORREF GetFocusColor() override {
+    const TOptions* o = GetOptions();
+    return o ? o->FocusRectColor : IParmHost::GetFocusColor();
+  }
+  // Labels are measured on every edge move: one screen context serves them
+  // all, and the widths of rich texts are kept.
+  int MeasureLabel(const char* text, unsigned kind) override {
+    if (!text) return 0;
+    if (!fMeasure) fMeasure = CreateScreenDC();
+    if (!fMeasure) return IParmHost::MeasureLabel(text, kind);
+    TDCGD gd(fMeasure.get());
+    TSize size;
+    if (kind == 2) {
+      auto it = fRichWidths.find(text);
+      if (it != fRichWidths.end()) return it->second;
+      if (!gd.GetRichTextExtent(text, static_cast<int>(std::strlen(text)), size, kind)) return IParmHost::MeasureLabel(text, kind);
+      if (fRichWidths.size() >= 4096) fRichWidths.clear();
+      fRichWidths.emplace(text, static_cast<int>(size.cx));
+      return size.cx;
+    }
+    gd.GetTextExtent(text, static_cast<int>(std::strlen(text)), size);
+    return size.cx;
+  }
+
+  std::unique_ptr<TGdiDC> fMeasure;
+  std::unordered_map<std::string, int> fRichWidths;
+};
+
+TDiagramParmHost* gParmHost = nullptr;
+IParmHost* gPreviousParmHost = nullptr;
+
+void InstallParmHosts() {
+  gParmHost = new TDiagramParmHost;
+  gPreviousParmHost = SetParmHost(gParmHost);
+  // Every undo step keeps the waveform window's view: undo and redo of a
+  // zoom put it back without reading the diagram again.
+  UndoViewCapture() = []() -> std::function<void()> {
+    const TDrawWndCore* w = GetDrawWnd();
+    if (!w) return nullptr;
+    const double first = w->FirstVisibleTime, last = w->LastVisibleTime;
+    const double y = static_cast<double>(w->Scroller.YPos);
+    return [first, last, y] {
+      if (TDrawWndCore* now = GetDrawWnd()) {
+        now->ZoomStartEnd(first, last, false);
+        now->SetScrollPosition(now->Scroller.XPos, y);
+      }
+    };
+  };
+}
+
+void RemoveParmHosts() {
+  if (!gParmHost) return;
+  UndoViewCapture() = nullptr;
+  SetParmHost(gPreviousParmHost);
+  delete gParmHost;
+  gParmHost = nullptr;
+}
+
+}  // namespace
+
+char TDiagramExprHost::GetLibrarySeparator() {
+  const TOptions* o = GetOptions();
+  return o && o->LibrarySeparator[0] ? o->LibrarySeparator[0] : IExprHost::GetLibrarySeparator();
+}
+
+double TDiagramExprHost::GetLargestTime() {
+  TDrawWndCore* w = GetDrawWnd();
+  return w ? w->MaxDiagramTime : IExprHost::GetLargestTime();
+}
+
+// ---------------------------------------------------------------------------
+
 void InstallDiagramAssembly() {
   if (gAssembly) return;
   gAssembly = new TAssembly;
@@ -428,6 +539,7 @@ void InstallDiagramAssembly() {
   a.previousDifferences = SetDifferenceDisplays(&a.differences);
   a.previousChrono = SetChronoFormulaHost(&a.chrono);
   InstallWindowHosts();
+  InstallParmHosts();
   // The diagram view's hints go to the status bar.
   SetViewStatusSink({[](int id) {
                        if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(id);
@@ -507,6 +619,7 @@ void RemoveDiagramAssembly() {
   DrawWndDialogs().EdgePlacement = nullptr;
   SetViewStatusSink({});
   SetExportFilterPatternLookup(a.previousPatterns);
+  RemoveParmHosts();
   RemoveWindowHosts();
   SetChronoFormulaHost(a.previousChrono);
   SetDifferenceDisplays(a.previousDifferences);

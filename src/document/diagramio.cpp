@@ -1,5 +1,9 @@
 #include "document/diagramio.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <sstream>
 #include <string>
 #include <utility>
@@ -47,6 +51,12 @@ void InstallTdmlWriter() {
 
 void ClearActiveDiagram(bool resetSettings) {
   if (TTimingDiagramDocument* doc = GetTimingDocument()) doc->FlushDocument();
+#if defined(__GLIBC__)
+  // The rows' event blocks are many small allocations that the C library
+  // keeps for later ones; a diagram of millions of events would otherwise
+  // stay in the process's memory after File > New.
+  malloc_trim(0);
+#endif
   if (!resetSettings) return;
   TOptions* o = GetOptions();
   if (!o) return;

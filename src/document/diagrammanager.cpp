@@ -309,6 +309,10 @@ void TTimingDiagramManager::SaveAction(const char* label) {
   DropIfSwitchedOff();
 }
 
+void TTimingDiagramManager::SaveViewAction(const char* label) {
+  if (fUndoHandler) fUndoHandler->SaveViewAction(label);
+}
+
 void TTimingDiagramManager::SetCurrentStreamAsUndirty() {
   if (fUndoHandler) fUndoHandler->SetCurrentStreamAsUndirty();
 }
@@ -385,6 +389,7 @@ TTimingDiagramDocument* GetTimingDocument() { return gActiveDiagram().document; 
 // TimingDoc wrappers
 
 void TimingDocSaveAction(const char* label) { gManager->SaveAction(label); }
+void TimingDocSaveViewAction(const char* label) { gManager->SaveViewAction(label); }
 void TimingDocSetDirtyFlag(bool dirty) { GetTimingDocument()->SetDirty(dirty); }
 bool TimingDocIsDirty() { return GetTimingDocument()->IsDirtyDoc(); }
 void TimingDocSetCurrentStreamAsUndirty() { gManager->SetCurrentStreamAsUndirty(); }

@@ -184,6 +184,7 @@ class TTimingDiagramManager : public kv::TDocument {
   void Redo();
   void ResetHandler();
   void SaveAction(const char* label);
+  void SaveViewAction(const char* label);
   void SetCurrentStreamAsUndirty();
   void SetNullStreamAsUndirty();
   bool IsCurrentStreamDirty() const;
@@ -244,6 +245,8 @@ TDocumentFlushHook SetDocumentFlushHook(TDocumentFlushHook hook);
 
 // --- The active document's state and its undo handler ------------------------
 void TimingDocSaveAction(const char* label);
+// A step that changed only the view (a zoom): no copy of the diagram.
+void TimingDocSaveViewAction(const char* label);
 void TimingDocSetDirtyFlag(bool dirty);
 bool TimingDocIsDirty();
 void TimingDocSetCurrentStreamAsUndirty();

@@ -143,7 +143,8 @@ bool TUndoStateBuffer::CopyOStream(THoldBigMemoryStream& holder) {
   // No room for the terminator means no room for the snapshot.
   if (holder.Overflowed() || !s) return false;
   std::size_t n = holder.GetWrittenCount();
-  if (!fText || fCapacity < n) {
+  // Storage that another slot shares is left to it.
+  if (!fText || fCapacity < n || fText.use_count() > 1) {
     fIn.reset();
     fInBuf.reset();
     fText.reset(new char[n]);
@@ -164,6 +165,20 @@ std::istream& TUndoStateBuffer::GetIStream() {
 }
 
 void TUndoStateBuffer::SetActionText(const char* label) { fActionText = label ? label : ""; }
+
+void TUndoStateBuffer::ShareText(const TUndoStateBuffer& other) {
+  if (&other == this) return;
+  fIn.reset();
+  fInBuf.reset();
+  fText = other.fText;
+  fCapacity = other.fCapacity;
+  fLength = other.fLength;
+}
+
+std::function<std::function<void()>()>& UndoViewCapture() {
+  static std::function<std::function<void()>()> capture;
+  return capture;
+}
 
 // ---------------------------------------------------------------------------
 // Host
@@ -219,6 +234,24 @@ void TUndoHandler::SaveAction(const char* label) {
   fCurrent = Next(fCurrent);
   fEnd = Next(fCurrent);
   if (!SaveState(label)) return;
+  Advance();
+}
+
+void TUndoHandler::SaveViewAction(const char* label) {
+  if (fSwitchedOff || !fReady || fInsideUndo) return;
+  const int before = fCurrent;
+  fCurrent = Next(fCurrent);
+  fEnd = Next(fCurrent);
+  TUndoStateBuffer& slot = *fRing[fCurrent];
+  slot.ShareText(*fRing[before]);
+  slot.SetActionText(label);
+  slot.SetSnapshotNumber(++fLastNumber);
+  const std::function<std::function<void()>()>& capture = UndoViewCapture();
+  slot.SetView(capture ? capture() : nullptr);
+  Advance();
+}
+
+void TUndoHandler::Advance() {
   if (UndoLevels() <= 0 || UndoSuspended()) {
     fCanUndo = false;
     return;
@@ -242,6 +275,8 @@ bool TUndoHandler::SaveState(const char* label) {
   }
   slot.SetActionText(label);
   slot.SetSnapshotNumber(++fLastNumber);
+  const std::function<std::function<void()>()>& capture = UndoViewCapture();
+  slot.SetView(capture ? capture() : nullptr);
   if (!fSizeWarningGiven && slot.GetStateBufferLength() > kLargeSnapshot) {
     kv::MessageBox(kVeryLargeText, "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION);
     fSizeWarningGiven = true;
@@ -268,10 +303,19 @@ bool TUndoHandler::LoadState() {
   return fLoad(in);
 }
 
-void TUndoHandler::Restored(bool loaded) {
+void TUndoHandler::MoveTo(int from) {
+  TUndoStateBuffer& slot = *fRing[fCurrent];
+  // Steps that share one diagram text changed only the view.
+  const bool read = !slot.SharesTextWith(*fRing[from]);
+  const bool loaded = !read || LoadState();
+  if (const std::function<void()>& view = slot.GetView()) view();
+  Restored(loaded, read);
+}
+
+void TUndoHandler::Restored(bool loaded, bool read) {
   UpdateMenus();
   IUndoHost& host = GetUndoHost();
-  host.UnkinkAndRepaint();
+  if (read) host.UnkinkAndRepaint();
   // A snapshot that could not be read leaves whatever the reader made of it,
   // which is no state on disk.
   host.SetDirtyFlag(!loaded || IsCurrentStreamDirty());
@@ -280,11 +324,11 @@ void TUndoHandler::Restored(bool loaded) {
 void TUndoHandler::Undo() {
   if (!CanUndo() || fInsideUndo) return;
   fInsideUndo = true;
+  const int from = fCurrent;
   fCurrent = Prev(fCurrent);
-  bool loaded = LoadState();
   fCanRedo = true;
   if (fCurrent == fOldest) fCanUndo = false;
-  Restored(loaded);
+  MoveTo(from);
   fInsideUndo = false;
 }
 
@@ -293,11 +337,11 @@ void TUndoHandler::Redo() {
   // Guarded like an undo: reading a snapshot can run commands that record
   // snapshots (a PROJECT block with another base time unit).
   fInsideUndo = true;
+  const int from = fCurrent;
   fCurrent = Next(fCurrent);
-  bool loaded = LoadState();
   fCanUndo = true;
   if (Next(fCurrent) == fEnd) fCanRedo = false;
-  Restored(loaded);
+  MoveTo(from);
   fInsideUndo = false;
 }
 

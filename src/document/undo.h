@@ -117,6 +117,13 @@ class TUndoStateBuffer {
   // The number of the snapshot the slot holds (0: none yet).
   std::uint64_t GetSnapshotNumber() const { return fNumber; }
   void SetSnapshotNumber(std::uint64_t n) { fNumber = n; }
+  // The slot holds the diagram text of another slot, without a copy: a
+  // step that left the diagram as it was (a zoom).
+  void ShareText(const TUndoStateBuffer& other);
+  bool SharesTextWith(const TUndoStateBuffer& other) const { return fText && fText == other.fText; }
+  // What puts the view back as it was at this step (null: nothing).
+  const std::function<void()>& GetView() const { return fView; }
+  void SetView(std::function<void()> view) { fView = std::move(view); }
 
  private:
   class TInBuf : public std::streambuf {
@@ -133,10 +140,17 @@ class TUndoStateBuffer {
   int fIndex;
   std::unique_ptr<TInBuf> fInBuf;
   std::unique_ptr<std::istream> fIn;
-  std::unique_ptr<char[]> fText;
+  std::shared_ptr<char[]> fText;
   std::size_t fLength = 0;
   std::uint64_t fNumber = 0;
+  std::function<void()> fView;
 };
+
+// What the view of the diagram is at a step (the waveform window's zoom and
+// scroll position), as a function that puts it back; the shell installs it.
+// Every step keeps one, so that undo and redo over steps that only changed
+// the view need not read the diagram again.
+std::function<std::function<void()>()>& UndoViewCapture();
 
 // ---------------------------------------------------------------------------
 // The handler
@@ -194,6 +208,9 @@ class IUndoHandler {
   virtual void ResetHandler() = 0;
   // Records the diagram as it is after the command of that label.
   virtual void SaveAction(const char* label) = 0;
+  // Records a step that changed only the view (a zoom): it keeps the
+  // diagram text of the step before and its own view.
+  virtual void SaveViewAction(const char* label) = 0;
   virtual void SetLoadCallback(TUndoLoadFunction load) = 0;
   virtual void SetSaveCallback(TUndoSaveFunction save) = 0;
   virtual void Undo() = 0;
@@ -221,6 +238,7 @@ class TUndoHandler : public IUndoHandler {
   void Redo() override;
   void ResetHandler() override;
   void SaveAction(const char* label) override;
+  void SaveViewAction(const char* label) override;
   void SetLoadCallback(TUndoLoadFunction load) override { fLoad = std::move(load); }
   void SetSaveCallback(TUndoSaveFunction save) override { fSave = std::move(save); }
   void Undo() override;
@@ -243,8 +261,12 @@ class TUndoHandler : public IUndoHandler {
   // (the handler is then switched off).
   bool SaveState(const char* label);
   bool LoadState();
-  // What undo and redo share after the cursor moved.
-  void Restored(bool loaded);
+  // After the cursor moved from slot `from`: the diagram text is read when
+  // it differs, then the step's view is put back.
+  void MoveTo(int from);
+  void Restored(bool loaded, bool read);
+  // The step after the current one begins: the ring's cursors move on.
+  void Advance();
   void SwitchOff();
 
   std::vector<std::unique_ptr<TUndoStateBuffer>> fRing;

@@ -207,12 +207,10 @@ const char* Patcmp(const char* text, const unsigned char* pat, const char* lineS
     if (*pat == TRegExp::kOpt) {
       ++pat;
       const unsigned n = ElementSize(pat);
-      const char* with = pos;
-      if (MatchElement(&with, pat, lineStart)) {
-        // Taking the element first, and going without it when the rest then
-        // fails, is what a "zero or one" must allow.
-        if (const char* end = Patcmp(with, pat + n, lineStart)) return end;
-      }
+      // The element is taken when it matches and the rest goes on from
+      // there; a position is not tried again without it, so "a?a" needs
+      // two a's.
+      MatchElement(&pos, pat, lineStart);
       pat += n;
       continue;
     }

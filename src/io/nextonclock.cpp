@@ -16,12 +16,11 @@ void TNextEventOnClock::SetLists(TSigObjList* rows) {
     if (row->IsClock()) {
       if (fSampleClock) continue;
       fSampleClock = row->ToClock();
+      // The cursor stands on the first event itself: for a clock that starts
+      // with a rising edge the first step passes over it, reports the states
+      // just after time 0, and the next steps the later rising edges.
+      // Scripts and the pattern export count their vectors that way.
       fClockCursor = fSampleClock->GetFirstEventI();
-      // A clock that starts with a rising edge (not inverted) has it as its
-      // first event; the first step reports that edge instead of passing
-      // over it, so that every step lands on a rising edge, an offset clock's
-      // first one included.
-      fClockOnUnreportedEdge = fClockCursor.Valid() && fClockCursor.GetState() == '0';
       continue;
     }
     if (row->IsBus()) continue;
@@ -36,11 +35,7 @@ void TNextEventOnClock::SetLists(TSigObjList* rows) {
 TEventIterator* TNextEventOnClock::GetSignalStatesOnNextClock() {
   // The clock: on to the next rising edge ('0' closes a low segment), whose
   // time becomes the clock time, and past it onto the falling edge after it.
-  if (fClockOnUnreportedEdge) {
-    fClockOnUnreportedEdge = false;
-  } else {
-    fClockCursor.GoNext();
-  }
+  fClockCursor.GoNext();
   if (fClockCursor.Valid() && fClockCursor.GetState() == '0') {
     fClockTime = fClockCursor.GetMinTime();
     fClockCursor.GoNext();

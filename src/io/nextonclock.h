@@ -49,8 +49,6 @@ class TNextEventOnClock {
   double fClockTime = 0.0;
   TClock* fSampleClock = nullptr;
   TEventIterator fClockCursor;
-  // The clock cursor stands on a rising edge that no step has reported yet.
-  bool fClockOnUnreportedEdge = false;
   std::vector<TEventIterator> fStateCursors;
   std::vector<TSignalObj*> fRows;
   int fCurrent = 0;

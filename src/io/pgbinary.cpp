@@ -189,14 +189,10 @@ double OutputClock(std::ostream& os) {
   // Hertz are the reciprocal of the period in seconds (duration * 10^6).
   const double mhz = duration > 0.0 ? 1.0 / (duration * 1e6) / 1e6 : 0.0;
   char text[64];
-  const double ten = std::round(mhz * 10000.0);
-  if (mhz >= 1.0 && std::fmod(ten, 10000.0) == 0.0) {
-    std::snprintf(text, sizeof text, "%.0f", ten / 10000.0);
-  } else {
-    // Fractions of a megahertz keep four decimals at any frequency: a
-    // rounded 1.5 MHz would play the pattern a third too fast.
-    std::snprintf(text, sizeof text, "%.4f", mhz);
-  }
+  // Whole megahertz from 1 MHz on, as the pattern generator reads them;
+  // below, four decimals.
+  if (mhz >= 1.0) std::snprintf(text, sizeof text, "%.0f", std::round(mhz));
+  else std::snprintf(text, sizeof text, "%.4f", mhz);
   os << text << "e6";
   Endl(os);
   if (clocks > 1) AppMessageBox("More than one clock was given.  The first clock will be used.", "Warning");

@@ -46,8 +46,10 @@ double LastDiagramTime() {
   return rows ? rows->ComputeLastEventTimeIncludingParms(true) : 0.0;
 }
 
+// A zoom leaves the diagram as it was: its step keeps only the view, so a
+// diagram of any size zooms without a copy of itself.
 void SaveZoomStep() {
-  if (GetTimingDiagramManager()) TimingDocSaveAction("Zoom");
+  if (GetTimingDiagramManager()) TimingDocSaveViewAction("Zoom");
 }
 
 }  // namespace

@@ -12,11 +12,14 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -654,6 +657,100 @@ TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), kExample) << "the request itself was carried out";
   DDeShutDown();
   ::setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+}
+
+TEST_F(DiagramE2E, AHoldsCellsAreHintedAsAHolds) {
+  StartOnExample();
+  run->Trigger(CM_TILECHILDREN);
+  QApplication::processEvents();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  // Hold mode on the tool bar, then a right click on a D1 edge and one on
+  // the clock edge after it.
+  auto timeOf = [](TEventIterator it, int n) {
+    for (int i = 0; i < n && it.Valid(); ++i) it.GoNext();
+    return it.GetMaxTime();
+  };
+  const double d1 = timeOf(static_cast<TSignal*>(Row("D1"))->GetFirstEventI(), 1);
+  TEventIterator clk = Row("CLK")->ToClock()->GetFirstEventI();
+  while (clk.Valid() && clk.GetMaxTime() <= d1) clk.GoNext();
+  ASSERT_TRUE(clk.Valid());
+  const int before = gActiveDiagram().parms->getItemsInContainer();
+  run->Trigger(54);
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("D1", d1));
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("CLK", clk.GetMaxTime()));
+  QApplication::processEvents();
+  ASSERT_EQ(gActiveDiagram().parms->getItemsInContainer(), before + 1) << "a hold was drawn";
+  TParm* hold = gActiveDiagram().parms->tail.prev->item;
+  ASSERT_EQ(hold->GetParmType(), kParmHold);
+  // Each of the hold's cells in the table.
+  TGridWnd* grid = GetGridWnd();
+  ASSERT_NE(grid, nullptr);
+  const int row = gActiveDiagram().parmDatas->GetVisiblePos(hold->GetParmData());
+  ASSERT_GE(row, 0);
+  grid->ScrollTo(0);
+  const int y = row * grid->RowHeight() + grid->RowHeight() / 2;
+  auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+  ASSERT_NE(status, nullptr);
+  const struct {
+    int x;
+    const char* hint;
+  } cells[] = {{Col[0].rightEdge + 10, "The minimum of a hold"}, {Col[1].rightEdge + 10, "The maximum of a hold"},
+               {Col[0].rightEdge - 10, "The name of a hold"}};
+  // Each cell clicked while the delay's minimum is open for editing.
+  const int delayRow = gActiveDiagram().parmDatas->GetVisiblePos(gActiveDiagram().parmDatas->FindParmData("tco"));
+  ASSERT_GE(delayRow, 0);
+  for (const auto& c : cells) {
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(Col[0].rightEdge + 10, delayRow * grid->RowHeight() + grid->RowHeight() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(status->MessagePane()->text().toStdString().rfind("The minimum of a delay", 0), 0u);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, y));
+    QTest::mouseMove(grid, QPoint(c.x + 2, y));
+    QApplication::processEvents();
+    const std::string shown = status->MessagePane()->text().toStdString();
+    EXPECT_EQ(shown.rfind(c.hint, 0), 0u) << shown;
+  }
+  apptest::SavePicture(run->Frame(), "e2e_hold_cell_hint.png");
+}
+
+TEST_F(DiagramE2E, ZoomStepsAreUndoneAndRedoneWithoutReadingTheDiagramAgain) {
+  StartOnExample();
+  TDrawWndCore& w = Core();
+  auto view = [&w] { return std::make_pair(w.FirstVisibleTime, w.TimePerPixel); };
+  const auto opened = view();
+  run->Trigger(96);  // Zoom In
+  QApplication::processEvents();
+  const auto zoomed = view();
+  ASSERT_NE(zoomed, opened);
+  run->Trigger(98);  // Zoom Full
+  QApplication::processEvents();
+  const auto full = view();
+  EXPECT_NE(full, zoomed);
+  // The rows read from the file stay the objects they are: a zoom's step
+  // holds no copy of the diagram, and its undo reads none.
+  const TSignalObj* row = Row("D1");
+  auto menuText = [] {
+    for (QAction* a : gMainWindow->menuBar()->actions())
+      if (a->text() == "&Edit")
+        for (QAction* item : a->menu()->actions())
+          if (item->text().startsWith("Undo")) return item->text().toStdString();
+    return std::string();
+  };
+  EXPECT_EQ(menuText().rfind("Undo Zoom", 0), 0u) << menuText();
+  run->Trigger(CM_UNDO);
+  QApplication::processEvents();
+  EXPECT_EQ(view(), zoomed) << "undo gives back the zoom before Zoom Full";
+  EXPECT_EQ(Row("D1"), row);
+  run->Trigger(CM_UNDO);
+  QApplication::processEvents();
+  EXPECT_EQ(view(), opened);
+  run->Trigger(CM_REDO);
+  run->Trigger(CM_REDO);
+  QApplication::processEvents();
+  EXPECT_EQ(view(), full);
+  EXPECT_EQ(Row("D1"), row);
+  for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  apptest::SavePicture(*GetDgmView()->DrawWnd, "e2e_zoom_redone.png");
 }
 
 }  // namespace

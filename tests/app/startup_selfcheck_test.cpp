@@ -91,22 +91,29 @@ const std::map<std::string, std::string> kKeptDefaults = {
     // Each default body of this host is a plain call of the program's own
     // objects (the selection, the active document, the rows host).
     {"IDialogsHost", "its default bodies call the selection, the active document and the drawing window themselves"},
+    // The parameters' library and correlation look-ups work on the active
+    // diagram's own lists, which the program has.
+    {"IParmHost::ReferenceParmData", "the default references the value in the active diagram's library list"},
+    {"IParmHost::CopyReferenceParmToProject", "the default copies into the active diagram's value list"},
+    {"IParmHost::FindCorGroup", "the default searches the active diagram's correlation groups"},
+    // The mapping of times and rows is the rows host's: the waveform window
+    // that lays the rows out, on screen, on paper or in an image.
+    {"IParmHost::TimeToPixels", "the default asks the rows host, which is the waveform window that draws"},
+    {"IParmHost::PixelsToTime", "the default asks the rows host, which is the waveform window that draws"},
+    {"IParmHost::GetShownTimeRange", "the default asks the rows host, which is the waveform window that draws"},
+    {"IParmHost::SignalsToPixels", "the default asks the rows host, which is the waveform window that draws"},
+    {"IParmHost::GetClientRect", "the default asks the rows host, which is the waveform window that draws"},
+    {"IParmHost::IsHiddenAfterFiltering", "the default asks the signal host, which applies the display filters"},
+    // Formulas read the active diagram's own records.
+    {"IExprHost::GetRegisterExprFromList", "the default walks the active diagram's register formulas"},
+    {"IExprHost::GetMacros", "the default answers the active diagram's macros"},
+    {"IExprHost::GetChangedExpressions", "the default answers the active diagram's change list"},
+    {"IExprHost::TextToRTFString", "the default converts through the style host in the drawing pane's font"},
 };
 
 // Not wired yet: each one is a fault of the running program, listed here
 // only so that a new one is caught; the list shrinks to nothing.
 const std::set<std::string> kNotYetWired = {
-    // The parameter, formula and reader hosts of the diagram: a parameter
-    // window installs its own over them when it opens; at start-up these
-    // still answer with their defaults.
-    "IFileParseHost::FlushDupSigList", "IParmHost::ReferenceParmData",
-    "IParmHost::CopyReferenceParmToProject", "IParmHost::FindCorGroup", "IParmHost::GetMaxTime",
-    "IParmHost::TimeToPixels", "IParmHost::PixelsToTime", "IParmHost::GetShownTimeRange",
-    "IParmHost::IsPrinting", "IParmHost::StateOffset", "IParmHost::GetHandleWidth",
-    "IParmHost::GetFocusColor", "IParmHost::SignalsToPixels", "IParmHost::GetClientRect",
-    "IParmHost::GetParmLevelHeight", "IParmHost::MeasureLabel", "IParmHost::IsHiddenAfterFiltering",
-    "IExprHost::GetLibrarySeparator", "IExprHost::GetRegisterExprFromList", "IExprHost::GetMacros",
-    "IExprHost::GetChangedExpressions", "IExprHost::GetLargestTime", "IExprHost::TextToRTFString",
 };
 
 
@@ -266,7 +273,8 @@ TEST_F(StartupSelfCheck, EveryHookSlotIsFilled) {
                   kvtest::Slot("ParmWindowDropHook", ParmWindowDropHook()),
                   kvtest::Slot("TGridWnd::OpenPropertiesHook", TGridWnd::OpenPropertiesHook()),
                   kvtest::Slot("QORTimeLine::BlockCopyHook", QORTimeLine::BlockCopyHook()),
-                  kvtest::Slot("TDgmWindow::ClearProjectHook", TDgmWindow::ClearProjectHook)});
+                  kvtest::Slot("TDgmWindow::ClearProjectHook", TDgmWindow::ClearProjectHook),
+                  kvtest::Slot("UndoViewCapture", UndoViewCapture())});
   const TTreeContextMenuHook menus = SetTreeContextMenuHook({});
   SetTreeContextMenuHook(menus);
   Hooks("Simulator", {kvtest::Slot("TreeContextMenuHook", menus)});

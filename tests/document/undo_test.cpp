@@ -146,6 +146,64 @@ TEST_F(Undo, EditSequences) {
   }
 }
 
+TEST_F(Undo, ViewStepsKeepNoCopyAndReadNothingBack) {
+  // "z" a zoom: the view becomes Z1, Z2, ...; the diagram is as it was.
+  std::string view = "V0";
+  int zooms = 0;
+  UndoViewCapture() = [&view]() -> std::function<void()> {
+    return [&view, v = view] { view = v; };
+  };
+  Make(20);
+  auto step = [&](const std::string& script) {
+    for (char c : script)
+      if (c == 'z') {
+        view = "Z" + std::to_string(++zooms);
+        handler->SaveViewAction("Zoom");
+      } else {
+        Run(std::string(1, c));
+      }
+  };
+  // A diagram larger than the transfer buffer still zooms: the step copies
+  // nothing, so it cannot overflow.
+  options->UndoBufferBytes = 1;
+  step("zz");
+  EXPECT_EQ(saves, 1) << "only the reset snapshot was written";
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_EQ(host.undoText, "Undo Zoom\tCtrl+Z");
+  options->UndoBufferBytes = 0;
+  const struct {
+    const char* script;
+    const char* content;
+    const char* view;
+    int loads;  // snapshots read back by the script
+  } cases[] = {
+      {"u", "E0", "Z1", 0},    // undo of a zoom: the view only
+      {"uu", "E0", "V0", 0},
+      {"uur", "E0", "Z1", 0},
+      {"e", "E1", "Z2", 0},    // an edit after the zooms
+      {"eu", "E0", "Z2", 1},   // its undo reads the diagram, keeps the view of the step
+      {"euu", "E0", "Z1", 1},
+      {"ezuu", "E0", "Z2", 1}, // a zoom after the edit, then both undone
+      {"ezuuu", "E0", "Z1", 1},
+      {"ezuur", "E1", "Z2", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    content = "E0";
+    edits = 0;
+    view = "V0";
+    zooms = 0;
+    Make(20);
+    step("zz");
+    const int before = loads;
+    step(c.script);
+    EXPECT_EQ(content, c.content);
+    EXPECT_EQ(view, c.view);
+    EXPECT_EQ(loads - before, c.loads);
+  }
+  UndoViewCapture() = nullptr;
+}
+
 TEST_F(Undo, UndoAndRedoBeyondTheEndsDoNothing) {
   Make(5);
   int before = loads;

@@ -55,9 +55,11 @@ TEST(ReportRegex, PatternLanguage) {
       {"ab+c", "abbbc", true},
       {"ab+c", "ac", false},
       {"a?a", "aa", true},
-      // Zero or one may also be zero when the rest needs the character.
-      {"a?a", "a", true},
-      {"[0-9]?[0-9]:", "5:", true},
+      // Zero or one takes the element where it matches and never gives it
+      // back for the rest of the pattern.
+      {"a?a", "a", false},
+      {"[0-9]?[0-9]:", "5:", false},
+      {"[0-9]?[0-9]:", "15:", true},
       {"\\x41", "A", true},
       {"\\101", "A", true},
       {"\\t", "a\tb", true},

@@ -38,13 +38,22 @@ constexpr double kLead = 100;
 
 const std::vector<TWave>& Waves() {
   static const std::vector<TWave> waves = {
-      // High only before 2 ns: an offset clock's first vector must not be
-      // the states of time 0.
+      // High only before 2 ns: an offset clock's first vector holds the
+      // states just after time 0.
       {"A", 1, {{0, "1"}, {2000, "0"}, {25000, "1"}, {55000, "0"}, {70000, "z"}, {90000, "1"}, {140000, "0"}}},
       {"D", 8, {{0, "00"}, {12000, "5a"}, {23000, "77"}, {40000, "a5"}, {200000, "3c"}}},
       {"B", 12, {{0, "000"}, {33000, "5a3"}, {150000, "fff"}, {250000, "001"}}},
   };
   return waves;
+}
+
+// A clock that starts with a rising edge after time 0: the export's first
+// vector holds the states just after time 0 and its rising edge is passed.
+bool PassesFirstEdge(double offset, bool invert) { return !invert && offset > 0; }
+
+// The first rising edge the export samples on.
+double FirstSampledRise(double offset, bool invert) {
+  return offset + (invert ? kPeriod / 2 : 0) + (PassesFirstEdge(offset, invert) ? kPeriod : 0);
 }
 
 std::string Verilog(double offset, bool invert) {
@@ -54,7 +63,9 @@ std::string Verilog(double offset, bool invert) {
     v << "  reg " << (w.bits > 1 ? "[" + std::to_string(w.bits - 1) + ":0] " : "") << w.name << ";\n";
   // The first rising edge: the offset, or half a period later for an
   // inverted clock (which starts high and falls at the offset).
-  const double rise = offset + (invert ? kPeriod / 2 : 0);
+  const double rise = FirstSampledRise(offset, invert);
+  if (PassesFirstEdge(offset, invert))
+    v << "  initial #" << static_cast<long>(kLead / 2) << " $strobe(\"%h %h %h\", A, D, B);\n";
   v << "  initial begin\n    clk = 0;\n    #" << static_cast<long>(rise + kLead) << ";\n"
     << "    forever begin clk = 1; #" << static_cast<long>(kPeriod / 2) << "; clk = 0; #"
     << static_cast<long>(kPeriod / 2) << "; end\n  end\n";
@@ -171,8 +182,9 @@ TEST_F(PgBinaryIcarus, VectorsEqualTheStrobedValuesOnEveryRisingEdge) {
 
     // Every rising edge up to the end of the waveforms is a vector; the
     // vectors after them repeat the last one.
-    const double rise = c.offset + (c.invert ? kPeriod / 2 : 0);
-    const std::size_t sampled = static_cast<std::size_t>((kEnd - rise) / kPeriod) + 1;
+    const double rise = FirstSampledRise(c.offset, c.invert);
+    const std::size_t sampled =
+        static_cast<std::size_t>((kEnd - rise) / kPeriod) + 1 + (PassesFirstEdge(c.offset, c.invert) ? 1 : 0);
     ASSERT_GT(strobed.size(), sampled);
     for (std::size_t k = 0; k < sampled; ++k)
       EXPECT_EQ(vectors[k], strobed[k]) << "edge " << k << " at " << rise + k * kPeriod << " ps";

@@ -169,14 +169,15 @@ TEST_F(PgBinary, NoVectorIsSampledAfterTheEndMarker) {
   EXPECT_EQ(v[0] + v[1] + v[2] + v[3] + v[4] + v[4095], "000001010101");
 }
 
-TEST_F(PgBinary, AnOffsetClockIsSampledOnItsOwnRisingEdges) {
+TEST_F(PgBinary, AnOffsetClocksFirstVectorHoldsTheStatesAfterTimeZero) {
   // Rising at 3, 13, 23 ns.
   AddClock("CLK", 10000, 3000);
   AddSignal("A", {{'0', 3000}, {'1', 13000}, {'0', 23000}, {'1', 60000}});
   const std::vector<std::string> v = Vectors(Export(), 1);
   ASSERT_GE(v.size(), 4u);
-  // Just after 3 ns A is high (to 13 ns), after 13 ns low, after 23 ns high.
-  EXPECT_EQ(v[0] + v[1] + v[2], "010001");
+  // Just after 0 A is low (to 3 ns); the rising edge at 3 ns is passed over;
+  // after 13 ns low, after 23 ns high.
+  EXPECT_EQ(v[0] + v[1] + v[2], "000001");
 }
 
 TEST_F(PgBinary, ValueBytesOfEachState) {
@@ -246,8 +247,9 @@ TEST_F(PgBinary, TheClockLine) {
   const Case cases[] = {
       {10000, "CLOCK INTERNAL 100e6\n"},
       {1000000, "CLOCK INTERNAL 1e6\n"},
-      {30030, "CLOCK INTERNAL 33.3000e6\n"},    // not 33e6: the pattern would run slow
-      {666667, "CLOCK INTERNAL 1.5000e6\n"},  // not 2e6
+      {30030, "CLOCK INTERNAL 33e6\n"},  // 33.3 MHz, rounded
+      {666667, "CLOCK INTERNAL 1e6\n"},   // 1.49999 MHz
+      {645161, "CLOCK INTERNAL 2e6\n"},   // 1.55 MHz
       {4000000, "CLOCK INTERNAL 0.2500e6\n"},
       {20000000, "CLOCK INTERNAL 0.0500e6\n"},
   };

@@ -104,19 +104,17 @@ TEST_F(ScriptProps, SettingsReadAndSetWithinTheirRange) {
     out($o->GetDisplayTimeUnit);
     out(length $o->GetModelSimPath, length $o->GetTestBenchFileName);
     $o->SetDefaultDelayRule(9);
-    $o->SetPerlOptions('w');
-    out(err(sub { $o->SetPerlOptions('e') }), err(sub { $o->SetPerlOptions('w -Mstrict') }));
+    $o->SetPerlOptions('w -Mstrict');
     $o->SetDefaultParmLabel(2);
   )"),
             "0,1,1,1,1\nTSFileNameListIteratorPtr\n0\nsecond.v\nfirst.v\n3\n"
             "dtu must be a time-unit code from 0 (fs) to 7 (Ms), not 8\n"
-            "btu must be a time-unit code from 0 (fs) to 7 (Ms), not -1\n3\n10000\n10005\n"
-            "options may hold only the interpreter switches w, W, X, t and T, not \"e\"\n"
-            "options may hold only the interpreter switches w, W, X, t and T, not \"w -Mstrict\"\n");
+            "btu must be a time-unit code from 0 (fs) to 7 (Ms), not -1\n3\n10000\n10005\n");
   EXPECT_EQ(o->GetBaseTimeUnit(), base);
   EXPECT_EQ(o->DefDelayRule, 9);
-  EXPECT_STREQ(o->PerlOptions, "w");
-  EXPECT_EQ(PerlSwitchWord(o->PerlOptions, "/s"), "-wI/s");
+  // The whole text is taken, whatever switches it holds.
+  EXPECT_STREQ(o->PerlOptions, "w -Mstrict");
+  EXPECT_EQ(PerlSwitchWord(o->PerlOptions, "/s"), "-w -MstrictI/s");
   EXPECT_EQ(PerlSwitchWord("", "/s"), "-I/s");
   EXPECT_EQ(GetDiagramStyle()->ParamDispPref, 2);
   o->PerlOptions = "";

@@ -59,43 +59,6 @@ void RepaintDrawWindow(bool textLengths) {
   view->DrawWnd->Invalidate(true);
 }
 
-// The model's notifications reach the grid of the active diagram.  Every
-// other service stays the default host's.
-class TParmGridHost : public IParmHost {
- public:
-  void ParmDataChanged(TParmData* value, int column) override {
-    if (TGridWnd* g = GetGridWnd()) g->ParmDataChanged(value, column);
-  }
-  void VisibleParmDataAdded() override {
-    if (TGridWnd* g = GetGridWnd()) g->VisibleParmDataAdded();
-  }
-  void SetCurCellPt(TParm* parm) override {
-    if (TGridWnd* g = GetGridWnd()) g->SetCurCellPt(parm);
-  }
-  void NameErrorMessages(int code) override { ::NameErrorMessages(code); }
-  void ParmDataDeleted(TParmData* value) override {
-    if (TGridWnd* g = GetGridWnd()) g->ParmDataDeleted(value);
-  }
-  void RepaintGrid() override {
-    if (TGridWnd* g = GetGridWnd()) {
-      g->CalcRowMax();
-      g->update();
-    }
-  }
-  // The parameters repaint and read the time breaks and the selection of
-  // the active diagram's waveform window.
-  TParm* GetValidSelectedParm() override {
-    TSelection* sel = GetSelection();
-    return sel ? sel->GetValidSelectedParm() : nullptr;
-  }
-  void InvalidateRect(const TRect& rect, bool erase) override { GetRowsHost().InvalidateDrawRect(rect, erase); }
-  void InvalidateDrawWnd(bool erase) override { GetRowsHost().InvalidateDrawWnd(erase); }
-  bool IsRangeCompressed(double from, double to) override {
-    TDrawWndCore* w = GetDrawWnd();
-    return w && w->CompressionList.IsRangeCompressed(from, to);
-  }
-};
-
 // The printer draws the table through the window of the active diagram.
 class TParmTablePrint : public IParmTablePrint {
  public:
@@ -122,9 +85,43 @@ int gWindows = 0;
 TParmGridHost gGridHost;
 TParmTablePrint gTablePrint;
 IParmHost* gPreviousHost = nullptr;
+bool gOwnHost = false;
 IParmTablePrint* gPreviousTable = nullptr;
 
 }  // namespace
+
+// The model's notifications reach the grid of the active diagram.
+void TParmGridHost::ParmDataChanged(TParmData* value, int column) {
+  if (TGridWnd* g = GetGridWnd()) g->ParmDataChanged(value, column);
+}
+void TParmGridHost::VisibleParmDataAdded() {
+  if (TGridWnd* g = GetGridWnd()) g->VisibleParmDataAdded();
+}
+void TParmGridHost::SetCurCellPt(TParm* parm) {
+  if (TGridWnd* g = GetGridWnd()) g->SetCurCellPt(parm);
+}
+void TParmGridHost::NameErrorMessages(int code) { ::NameErrorMessages(code); }
+void TParmGridHost::ParmDataDeleted(TParmData* value) {
+  if (TGridWnd* g = GetGridWnd()) g->ParmDataDeleted(value);
+}
+void TParmGridHost::RepaintGrid() {
+  if (TGridWnd* g = GetGridWnd()) {
+    g->CalcRowMax();
+    g->update();
+  }
+}
+// The parameters repaint and read the time breaks and the selection of the
+// active diagram's waveform window.
+TParm* TParmGridHost::GetValidSelectedParm() {
+  TSelection* sel = GetSelection();
+  return sel ? sel->GetValidSelectedParm() : nullptr;
+}
+void TParmGridHost::InvalidateRect(const TRect& rect, bool erase) { GetRowsHost().InvalidateDrawRect(rect, erase); }
+void TParmGridHost::InvalidateDrawWnd(bool erase) { GetRowsHost().InvalidateDrawWnd(erase); }
+bool TParmGridHost::IsRangeCompressed(double from, double to) {
+  TDrawWndCore* w = GetDrawWnd();
+  return w && w->CompressionList.IsRangeCompressed(from, to);
+}
 
 std::function<void(int)>& TParmWindow::ShellCommandHook() {
   static std::function<void(int)> hook;
@@ -158,6 +155,8 @@ TParmWindow::TParmWindow(TTimingDiagramDocument& document, QWidget* parent)
   gAllWindows.push_back(this);
   if (gWindows++ == 0) {
     gPreviousHost = SetParmHost(&gGridHost);
+    gOwnHost = !dynamic_cast<TParmGridHost*>(gPreviousHost);
+    if (!gOwnHost) SetParmHost(gPreviousHost);
     gPreviousTable = SetParmTablePrint(&gTablePrint);
   }
   setAcceptDrops(true);
@@ -183,7 +182,7 @@ TParmWindow::~TParmWindow() {
   DetachDocument();
   gAllWindows.erase(std::remove(gAllWindows.begin(), gAllWindows.end(), this), gAllWindows.end());
   if (--gWindows == 0) {
-    SetParmHost(gPreviousHost);
+    if (gOwnHost) SetParmHost(gPreviousHost);
     SetParmTablePrint(gPreviousTable);
   }
 }

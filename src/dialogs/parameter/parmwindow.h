@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/parameters/parmhost.h"
 #include "options/fixtime.h"
 #include "platform/gdiclass.h"
 
@@ -109,6 +110,26 @@ class TParmView : public TParmWindow {
  public:
   using TParmWindow::TParmWindow;
   static const char* GetViewName() { return "TParmView"; }
+};
+
+// The parameters' host while a parameter window is open: the model's
+// notifications reach the active diagram's table, and the selection, the
+// repaints and the time breaks are the active waveform window's.  A host
+// of this kind that the program installed stays in place (it answers the
+// rest from its own windows); otherwise the first window installs this one
+// and the last one takes it away.
+class TParmGridHost : public IParmHost {
+ public:
+  void ParmDataChanged(TParmData* value, int column) override;
+  void VisibleParmDataAdded() override;
+  void SetCurCellPt(TParm* parm) override;
+  void NameErrorMessages(int code) override;
+  void ParmDataDeleted(TParmData* value) override;
+  void RepaintGrid() override;
+  TParm* GetValidSelectedParm() override;
+  void InvalidateRect(const TRect& rect, bool erase) override;
+  void InvalidateDrawWnd(bool erase) override;
+  bool IsRangeCompressed(double from, double to) override;
 };
 
 // Every parameter window lets go of its document.

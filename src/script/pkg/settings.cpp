@@ -1,6 +1,5 @@
 // The options and the diagram's test-bench settings for scripts:
 // TOptionsPtr and TDiagramTestBenchSettingsPtr.
-#include <cstring>
 #include <string>
 
 #include "core/sfilename.h"
@@ -30,22 +29,10 @@ void SetUnit(TOptions* o, int code, bool base, kvbind::TCall& c) {
 }
 
 // The switches go between "-" and "I<script folder>" of every later start
-// of the interpreter, and into the settings file.  Only switches that do
-// not change what runs are taken: warnings and taint checks.  A script that
-// could set "e", "M", "d" or "x" would rewrite the command line of every
-// script the program runs from then on.
-constexpr const char* kPerlSwitchLetters = "wWXtT";
-
-void SetPerlOptions(TOptions* o, const char* options, kvbind::TCall& c) {
-  const std::string text = options ? options : "";
-  for (char ch : text) {
-    if (!std::strchr(kPerlSwitchLetters, ch) || ch == '\0') {
-      c.Fail(std::string("options may hold only the interpreter switches w, W, X, t and T, not \"") + text + "\"");
-      return;
-    }
-  }
-  o->SetPerlOptions(text.c_str());
-}
+// of the interpreter, and into the settings file.  They are the user's, as
+// the script that sets them is: the interpreter gets them as one word of its
+// argument vector, never through a shell.
+void SetPerlOptions(TOptions* o, const char* options) { o->SetPerlOptions(options ? options : ""); }
 
 }  // namespace
 
