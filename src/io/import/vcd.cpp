@@ -16,6 +16,7 @@
 #include "io/import/importcore.h"
 #include "io/import/importhost.h"
 #include "io/import/vcdvalues.h"
+#include "model/events/smallevent.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
@@ -255,6 +256,16 @@ struct TTarget {
   char heldState = 'X';
   std::string heldText;
   double heldTime = 0.0, heldStart = 0.0;
+  // Segments stored but not yet in the row: they go in by runs, so that
+  // the row's last block is visited once a run instead of once a change
+  // (across thousands of rows every visit misses the cache).
+  struct TQueued {
+    double time;
+    std::uint32_t text;  // offset in queueText of a V's text, or kNoText
+    char state;
+  };
+  std::vector<TQueued> queue;
+  std::string queueText;
 };
 
 class TVcdPass {
@@ -327,6 +338,11 @@ class TVcdPass {
   void ChangeState(TTarget& g, char v);
   void ChangeText(TTarget& g, char state, std::string_view text);
   void Store(TTarget& g, char state, const std::string& text, double t);
+  // The queued segments into the row (every row: FlushAll).
+  static void Flush(TTarget& g);
+  void FlushAll() {
+    for (TTarget& g : fTargets) Flush(g);
+  }
   void Progress();
 
   TVcdSignalLoader& fLoader;
@@ -618,8 +634,37 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
   }
 }
 
+// A run's length: long enough to spare the row's block most visits, short
+// enough that ten thousand rows' queues stay small.
+constexpr std::size_t kQueuedRun = 32;
+constexpr std::uint32_t kNoText = ~0u;
+
 void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) {
-  g.sig->Events.AppendSmallEvent(state, t, state == 'V' ? text.c_str() : "", 1);
+  if (g.queue.capacity() == 0) g.queue.reserve(kQueuedRun);
+  std::uint32_t at = kNoText;
+  if (state == 'V' && !text.empty()) {
+    at = static_cast<std::uint32_t>(g.queueText.size());
+    g.queueText.append(text.c_str(), text.size() + 1);
+  }
+  g.queue.push_back({t, at, state});
+  if (g.queue.size() == kQueuedRun || g.queueText.size() > (std::size_t(1) << 16)) Flush(g);
+}
+
+void TVcdPass::Flush(TTarget& g) {
+  if (g.queue.empty()) return;
+  TAppendedEvent run[kQueuedRun];
+  std::size_t from = 0;
+  while (from < g.queue.size()) {
+    const std::size_t n = std::min(kQueuedRun, g.queue.size() - from);
+    for (std::size_t k = 0; k < n; ++k) {
+      const TTarget::TQueued& q = g.queue[from + k];
+      run[k] = {q.time, q.text == kNoText ? "" : g.queueText.data() + q.text, q.state};
+    }
+    g.sig->Events.AppendSmallEvents(run, static_cast<int>(n));
+    from += n;
+  }
+  g.queue.clear();
+  g.queueText.clear();
 }
 
 void TVcdPass::ChangeState(TTarget& g, char v) {
@@ -778,6 +823,8 @@ bool TVcdPass::Keyword(std::string_view w) {
     fInDumpBlock = false;
   } else if (w == "$restart") {
     for (TTarget& g : fTargets) {
+      g.queue.clear();
+      g.queueText.clear();
       g.sig->ClearEvents();
       g.held = false;
       g.pendingStart = fTime;
@@ -796,6 +843,8 @@ void TVcdPass::Progress() {
   const auto now = std::chrono::steady_clock::now();
   if (now - fLastProgress < std::chrono::milliseconds(100)) return;
   fLastProgress = now;
+  // What is drawn between slices is what has been read.
+  FlushAll();
   GetImportHost().ShowReadProgress(fLoader.FileName, fIn.Line(), static_cast<int>(fTargets.size()));
 }
 
@@ -922,6 +971,7 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
       g.held = false;
       if (!same) Store(g, g.pending, g.pendingText, end);
     }
+    Flush(g);
     s->PendingState = '\0';
     s->PendingExState = "";
     if (g.kind == TTarget::kInteger) s->SetRadix("signed");

@@ -89,6 +89,32 @@ void TEventList::AppendSmallEvent(char state, double time, const char* exState, 
   last->AddEventBlockAfter(b);
 }
 
+void TEventList::AppendSmallEvents(const TAppendedEvent* events, int n) {
+  while (n > 0) {
+    IEventBlock* last = tail.prev;
+    TSmallEventBlock* b = nullptr;
+    if (last != &head && last->IsSmallEventBlock()) {
+      b = static_cast<TSmallEventBlock*>(last);
+      if (b->GetNumberOfEvents() >= b->GetCapacity()) b = nullptr;
+    }
+    if (!b) {
+      b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+      b->BlockStartTime = tail.BlockStartTime;
+      // The block joins the list with its first event, as AppendSmallEvent
+      // adds it; the rest of the run follows inside the list.
+      b->AppendSharedEvent(events->state, events->time, events->exState, 1);
+      last->AddEventBlockAfter(b);
+      ++events;
+      --n;
+    }
+    const int room = static_cast<int>(b->GetCapacity() - b->GetNumberOfEvents());
+    const int take = n < room ? n : room;
+    b->AppendSharedEvents(events, take);
+    events += take;
+    n -= take;
+  }
+}
+
 void TEventList::AddBigEvent(char state, double minTime, double maxTime, const char* exState) {
   tail.prev->AddBigEventAfter(state, minTime, maxTime, exState);
 }

@@ -170,9 +170,9 @@ void TSmallEventBlock::SetRecordState(long long i, char state) {
 void TSmallEventBlock::SetRecordExState(long long i, const char* exState) {
   TSmallEvent* r = Events[i].Get();
   if (!exState) exState = "";
-  if (r->ExState == exState) return;
+  if (std::strcmp(r->ExState, exState) == 0) return;
   if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), exState, r->Driven);
-  else r->ExState = exState;
+  else r->ExState = TEventAllocator::GetInstance()->KeepText(exState);
 }
 
 void TSmallEventBlock::SetRecordDriven(long long i, bool driven) {
@@ -276,6 +276,22 @@ void TSmallEventBlock::AppendSharedEvent(char state, double time, const char* ex
   const double delta = DeltaFor(before, time);
   Events[i].NewTextEvent(delta, state, exState, driven != 0);
   fLastTime = before + delta;
+  fLastTimeStart = BlockStartTime;
+  fLastTimeKnown = true;
+  EventCountsChanged();
+  PassOnLastTime();
+}
+
+void TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
+  KV_ASSERT(n >= 0 && BlockSize + n <= Capacity);
+  if (n == 0) return;
+  double before = GetLastEventTime();
+  for (int k = 0; k < n; ++k) {
+    const double delta = DeltaFor(before, events[k].time);
+    Events[BlockSize++].NewTextEvent(delta, events[k].state, events[k].exState, true);
+    before += delta;
+  }
+  fLastTime = before;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
   EventCountsChanged();
