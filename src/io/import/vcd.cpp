@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -239,6 +240,39 @@ struct TCodeHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// A value text as a row shows it.  Nearly all are short and stay inside
+// the target, so keeping, swapping and comparing one costs no call into
+// the string library and no allocation.
+class TValueText {
+ public:
+  std::string_view View() const {
+    return fLength <= kInline ? std::string_view(fInline, fLength) : std::string_view(*fLong);
+  }
+  void Assign(std::string_view v) {
+    fLength = static_cast<std::uint32_t>(v.size());
+    if (fLength <= kInline) {
+      for (std::uint32_t i = 0; i < fLength; ++i) fInline[i] = v[i];
+      return;
+    }
+    if (!fLong) fLong = std::make_unique<std::string>();
+    fLong->assign(v);
+  }
+  bool operator==(std::string_view v) const {
+    if (v.size() != fLength) return false;
+    const char* p = fLength <= kInline ? fInline : fLong->data();
+    for (std::uint32_t i = 0; i < fLength; ++i)
+      if (p[i] != v[i]) return false;
+    return true;
+  }
+  bool operator==(const TValueText& o) const { return *this == o.View(); }
+
+ private:
+  static constexpr std::uint32_t kInline = 20;
+  std::uint32_t fLength = 0;
+  char fInline[kInline] = {};
+  std::unique_ptr<std::string> fLong;
+};
+
 // One chosen variable while its changes are read: the waiting value since
 // a time, and the last segment that has ended but is not yet stored (a
 // value that lasted no time may still take it back).
@@ -250,11 +284,11 @@ struct TTarget {
   bool bin = false;    // a row in binary keeps the bits as they are
   int width = 1;
   char pending = 'X';
-  std::string pendingText;  // as the row shows it
+  TValueText pendingText;  // as the row shows it
   double pendingStart = 0.0;
   bool held = false;
   char heldState = 'X';
-  std::string heldText;
+  TValueText heldText;
   double heldTime = 0.0, heldStart = 0.0;
   // Segments stored but not yet in the row: they go in by runs, so that
   // the row's last block is visited once a run instead of once a change
@@ -285,6 +319,9 @@ class TVcdPass {
     if (!Definitions()) return false;
     if (!reachedEnd || fScanning) return true;
     PutSelectedSignalsOnHashForLoading();
+    // The rows were appended without the drawing window's vertical range:
+    // with it, the repaints between slices show them filling in.
+    if (!fTargets.empty()) GetRowsHost().GrowVerticalRange(static_cast<int>(fTargets.size()));
     return Values();
   }
 
@@ -337,7 +374,7 @@ class TVcdPass {
   std::string_view Shown(const TTarget& g, std::string_view bits);
   void ChangeState(TTarget& g, char v);
   void ChangeText(TTarget& g, char state, std::string_view text);
-  void Store(TTarget& g, char state, const std::string& text, double t);
+  void Store(TTarget& g, char state, std::string_view text, double t);
   // The queued segments into the row (every row: FlushAll).
   static void Flush(TTarget& g);
   void FlushAll() {
@@ -639,12 +676,13 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
 constexpr std::size_t kQueuedRun = 32;
 constexpr std::uint32_t kNoText = ~0u;
 
-void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) {
+void TVcdPass::Store(TTarget& g, char state, std::string_view text, double t) {
   if (g.queue.capacity() == 0) g.queue.reserve(kQueuedRun);
   std::uint32_t at = kNoText;
   if (state == 'V' && !text.empty()) {
     at = static_cast<std::uint32_t>(g.queueText.size());
-    g.queueText.append(text.c_str(), text.size() + 1);
+    g.queueText.append(text);
+    g.queueText.push_back('\0');
   }
   g.queue.push_back({t, at, state});
   if (g.queue.size() == kQueuedRun || g.queueText.size() > (std::size_t(1) << 16)) Flush(g);
@@ -685,7 +723,7 @@ void TVcdPass::ChangeState(TTarget& g, char v) {
     g.pending = v;
     return;
   }
-  if (g.held) Store(g, g.heldState, g.heldText, g.heldTime);
+  if (g.held) Store(g, g.heldState, g.heldText.View(), g.heldTime);
   g.held = true;
   g.heldState = g.pending;
   g.heldTime = fTime;
@@ -698,30 +736,30 @@ void TVcdPass::ChangeText(TTarget& g, char state, std::string_view text) {
   if (!fInRange) {
     if (fTime < fStart) {
       g.pending = state;
-      g.pendingText.assign(text);
+      g.pendingText.Assign(text);
     }
     return;
   }
   const bool trigger = g.event && !fInDumpBlock;
-  if (state == g.pending && text == g.pendingText && !trigger) return;
+  if (state == g.pending && g.pendingText == text && !trigger) return;
   if (fTime == g.pendingStart) {
-    if (g.held && g.heldState == state && text == g.heldText && !trigger) {
+    if (g.held && g.heldState == state && g.heldText == text && !trigger) {
       g.held = false;
       g.pendingStart = g.heldStart;
     }
     g.pending = state;
-    g.pendingText.assign(text);
+    g.pendingText.Assign(text);
     return;
   }
-  if (g.held) Store(g, g.heldState, g.heldText, g.heldTime);
+  if (g.held) Store(g, g.heldState, g.heldText.View(), g.heldTime);
   g.held = true;
   g.heldState = g.pending;
-  g.heldText.swap(g.pendingText);
+  std::swap(g.heldText, g.pendingText);
   g.heldTime = fTime;
   g.heldStart = g.pendingStart;
   g.pendingStart = fTime;
   g.pending = state;
-  g.pendingText.assign(text);
+  g.pendingText.Assign(text);
 }
 
 void TVcdPass::ApplyScalar(int first, char state, bool asState) {
@@ -966,10 +1004,10 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
       bool same = false;
       if (g.held) {
         same = g.heldTime == end && g.heldState == g.pending && g.heldText == g.pendingText;
-        Store(g, g.heldState, g.heldText, g.heldTime);
+        Store(g, g.heldState, g.heldText.View(), g.heldTime);
       }
       g.held = false;
-      if (!same) Store(g, g.pending, g.pendingText, end);
+      if (!same) Store(g, g.pending, g.pendingText.View(), end);
     }
     Flush(g);
     s->PendingState = '\0';
@@ -977,8 +1015,6 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
     if (g.kind == TTarget::kInteger) s->SetRadix("signed");
     else if (g.kind == TTarget::kReal) s->SetRadix("real");
   }
-  // The rows were appended without the drawing window's vertical range.
-  if (!fTargets.empty()) GetRowsHost().GrowVerticalRange(static_cast<int>(fTargets.size()));
   if (GetTimingDocument()) GetScrSignals()->AdjustLastEventTime(-1.0);
   GetImportHost().RowsLoaded();
   if (!fTargets.empty() && GetTimingDocument()) {

@@ -17,7 +17,12 @@ constexpr std::size_t kTextSlots = std::size_t(1) << 13;
 // bits from; they all use bucket 0, which the full comparison makes safe.
 constexpr double kNoBucket = 18446744073709551616.0;
 
-bool SameText(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+// a holds exactly the n characters of b (b's terminator included).
+bool SameText(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i <= n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 char kNoText[1] = {'\0'};
 constexpr std::size_t kTextBlock = std::size_t(1) << 20;
 constexpr std::size_t kAlign = alignof(TSmallEvent);
@@ -117,7 +122,7 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
 
   TSmallEvent*& slot = fSlots[SlotOf(delta, StateToInt(state, exState, driven))];
   if (TSmallEvent* r = slot) {
-    if (r->DeltaTime == delta && r->GetState() == state && SameText(r->ExState, exState) &&
+    if (r->DeltaTime == delta && r->GetState() == state && *r->ExState == '\0' &&
         r->Driven == static_cast<uint32_t>(driven)) {
       r->Shared = 1;
       return r;
@@ -144,8 +149,9 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
     h ^= h >> 32;
   }
   if (i < n) {
+    // The rest byte by byte: a short copy into a word read at once stalls.
     uint64_t w = 0;
-    std::memcpy(&w, exState + i, n - i);
+    for (std::size_t k = 0; i + k < n; ++k) w |= static_cast<uint64_t>(static_cast<unsigned char>(exState[i + k])) << (8 * k);
     h = (h ^ w) * kMul;
     h ^= h >> 32;
   }
@@ -157,7 +163,7 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
   TTextSlot& slot = fTextSlots[h & (kTextSlots - 1)];
   if (TSmallEvent* r = slot.record; r && slot.hash == h) {
     if (r->DeltaTime == delta && r->GetState() == state && r->Driven == static_cast<uint32_t>(driven) &&
-        std::memcmp(r->ExState, exState, n + 1) == 0) {
+        SameText(r->ExState, exState, n)) {
       r->Shared = 1;
       return r;
     }
