@@ -319,9 +319,6 @@ class TVcdPass {
     if (!Definitions()) return false;
     if (!reachedEnd || fScanning) return true;
     PutSelectedSignalsOnHashForLoading();
-    // The rows were appended without the drawing window's vertical range:
-    // with it, the repaints between slices show them filling in.
-    if (!fTargets.empty()) GetRowsHost().GrowVerticalRange(static_cast<int>(fTargets.size()));
     return Values();
   }
 
@@ -1015,6 +1012,8 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
     if (g.kind == TTarget::kInteger) s->SetRadix("signed");
     else if (g.kind == TTarget::kReal) s->SetRadix("real");
   }
+  // The rows were appended without the drawing window's vertical range.
+  if (!fTargets.empty()) GetRowsHost().GrowVerticalRange(static_cast<int>(fTargets.size()));
   if (GetTimingDocument()) GetScrSignals()->AdjustLastEventTime(-1.0);
   GetImportHost().RowsLoaded();
   if (!fTargets.empty() && GetTimingDocument()) {
@@ -1058,8 +1057,11 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
     gScaleFactor = 1;
   }
   ok = pass.Run();
-  if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
+  // The bar is free before the closing step: the zoom to the data is an
+  // undo step, and a diagram too large for the undo buffer stops there on
+  // a message that should not stand beside a file still being read.
   GetImportHost().RestoreStatus();
+  if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
   if (!ok) ReportError(loader, pass);
   if (reachedEnd) *reachedEnd = pass.reachedEnd;
   return ok;
