@@ -104,16 +104,20 @@ TEST(EventList, AppendingFillsBlocksOfAThousand) {
 // records of values that repeat at one spacing shared, and an edit of one
 // of them leaving the others as they were.
 TEST(EventList, AppendingSharesTheRecordsOfRepeatedValues) {
-  TEventList appended, added, runs;
+  TEventList appended, added, runs, fresh;
   const char* values[] = {"0B", "0A"};
   std::vector<TAppendedEvent> run;
+  int found = 0;
   for (int i = 1; i <= 1201; ++i) {
     appended.AppendSmallEvent('V', 10.0 * i, values[i % 2], 1);
     added.AddSmallEvent('V', 10.0 * i, values[i % 2], 1);
     // The same events in runs of seven, across the blocks' ends.
     run.push_back({10.0 * i, values[i % 2], 'V'});
     if (run.size() == 7 || i == 1201) {
-      runs.AppendSmallEvents(run.data(), static_cast<int>(run.size()));
+      found += runs.AppendSmallEvents(run.data(), static_cast<int>(run.size()));
+      // Texts not looked up: the same events, each with a record of its own.
+      for (TAppendedEvent& e : run) e.fresh = true;
+      EXPECT_EQ(fresh.AppendSmallEvents(run.data(), static_cast<int>(run.size())), 0);
       run.clear();
     }
   }
@@ -121,11 +125,14 @@ TEST(EventList, AppendingSharesTheRecordsOfRepeatedValues) {
   added.AddSmallEvent('1', 20000.0, nullptr, 1);
   run.push_back({20000.0, "", '1'});
   runs.AppendSmallEvents(run.data(), 1);
+  fresh.AppendSmallEvents(run.data(), 1);
+  EXPECT_EQ(found, 1201) << "each text of a run was met before, in the list appended one by one";
   EXPECT_EQ(Shape(appended), Shape(added));
   EXPECT_EQ(Shape(runs), Shape(added));
+  EXPECT_EQ(Shape(fresh), Shape(added));
   EXPECT_TRUE(appended.BlockStartTimesOK());
   EXPECT_TRUE(runs.BlockStartTimesOK());
-  for (TEventList* list : {&appended, &runs}) {
+  for (TEventList* list : {&appended, &runs, &fresh}) {
     TEventIterator a = list->peekHead(), b = added.peekHead();
     for (; a.Valid() && b.Valid(); a.GoNext(), b.GoNext()) {
       ASSERT_EQ(a.GetMinTime(), b.GetMinTime());

@@ -300,6 +300,11 @@ struct TTarget {
   };
   std::vector<TQueued> queue;
   std::string queueText;
+  // Runs in a row whose texts found no equal recent record, and runs
+  // written: a row whose values do not repeat (a wide counter) skips the
+  // look-up, trying again every few runs in case its values begin to.
+  unsigned char missedRuns = 0;
+  unsigned runs = 0;
 };
 
 class TVcdPass {
@@ -691,11 +696,16 @@ void TVcdPass::Flush(TTarget& g) {
   std::size_t from = 0;
   while (from < g.queue.size()) {
     const std::size_t n = std::min(kQueuedRun, g.queue.size() - from);
+    const bool lookUp = g.missedRuns < 2 || g.runs % 8 == 0;
+    ++g.runs;
+    bool texts = false;
     for (std::size_t k = 0; k < n; ++k) {
       const TTarget::TQueued& q = g.queue[from + k];
-      run[k] = {q.time, q.text == kNoText ? "" : g.queueText.data() + q.text, q.state};
+      texts |= q.text != kNoText;
+      run[k] = {q.time, q.text == kNoText ? "" : g.queueText.data() + q.text, q.state, !lookUp};
     }
-    g.sig->Events.AppendSmallEvents(run, static_cast<int>(n));
+    const int found = g.sig->Events.AppendSmallEvents(run, static_cast<int>(n));
+    if (lookUp && texts) g.missedRuns = found ? 0 : static_cast<unsigned char>(std::min(g.missedRuns + 1, 255));
     from += n;
   }
   g.queue.clear();

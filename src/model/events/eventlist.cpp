@@ -89,7 +89,8 @@ void TEventList::AppendSmallEvent(char state, double time, const char* exState, 
   last->AddEventBlockAfter(b);
 }
 
-void TEventList::AppendSmallEvents(const TAppendedEvent* events, int n) {
+int TEventList::AppendSmallEvents(const TAppendedEvent* events, int n) {
+  int found = 0;
   while (n > 0) {
     IEventBlock* last = tail.prev;
     TSmallEventBlock* b = nullptr;
@@ -102,17 +103,20 @@ void TEventList::AppendSmallEvents(const TAppendedEvent* events, int n) {
       b->BlockStartTime = tail.BlockStartTime;
       // The block joins the list with its first event, as AppendSmallEvent
       // adds it; the rest of the run follows inside the list.
-      b->AppendSharedEvent(events->state, events->time, events->exState, 1);
+      if (events->fresh) b->FillNextSmallEvent(events->state, events->time, events->exState, 1);
+      else b->AppendSharedEvent(events->state, events->time, events->exState, 1);
+      if (!events->fresh && events->exState && *events->exState && b->GetRecord(0)->Shared) ++found;
       last->AddEventBlockAfter(b);
       ++events;
       --n;
     }
     const int room = static_cast<int>(b->GetCapacity() - b->GetNumberOfEvents());
     const int take = n < room ? n : room;
-    b->AppendSharedEvents(events, take);
+    found += b->AppendSharedEvents(events, take);
     events += take;
     n -= take;
   }
+  return found;
 }
 
 void TEventList::AddBigEvent(char state, double minTime, double maxTime, const char* exState) {

@@ -62,7 +62,8 @@ class TEventList : public TEventBlockList {
   void AppendSmallEvent(char state, double time, const char* exState, unsigned driven);
   // A run of driven events appended in order, as AppendSmallEvent would one
   // by one, with the list's last block looked up once per block filled.
-  void AppendSmallEvents(const TAppendedEvent* events, int n);
+  // Gives the number of texts looked up that shared a recent record.
+  int AppendSmallEvents(const TAppendedEvent* events, int n);
   void AddBigEvent(char state, double minTime, double maxTime, const char* exState);
   // Appends a copy of the event under it (which may stand in another list).
   void AddCopyEvent(const TEventIterator& it);

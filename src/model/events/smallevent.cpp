@@ -282,13 +282,21 @@ void TSmallEventBlock::AppendSharedEvent(char state, double time, const char* ex
   PassOnLastTime();
 }
 
-void TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
+int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
   KV_ASSERT(n >= 0 && BlockSize + n <= Capacity);
-  if (n == 0) return;
+  if (n == 0) return 0;
   double before = GetLastEventTime();
+  int found = 0;
   for (int k = 0; k < n; ++k) {
-    const double delta = DeltaFor(before, events[k].time);
-    Events[BlockSize++].NewTextEvent(delta, events[k].state, events[k].exState, true);
+    const TAppendedEvent& e = events[k];
+    const double delta = DeltaFor(before, e.time);
+    TSmallEventPtr& slot = Events[BlockSize++];
+    if (e.fresh) {
+      slot.NewEvent(delta, e.state, e.exState, true);
+    } else {
+      slot.NewTextEvent(delta, e.state, e.exState, true);
+      if (e.exState && *e.exState && slot->Shared) ++found;
+    }
     before += delta;
   }
   fLastTime = before;
@@ -296,6 +304,7 @@ void TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
   fLastTimeKnown = true;
   EventCountsChanged();
   PassOnLastTime();
+  return found;
 }
 
 void TSmallEventBlock::AddSmallEventAfter(char state, double time, const char* exState, unsigned driven) {
