@@ -106,14 +106,15 @@ TEST_F(SpiceImport, WrappedValuesThresholdsAndASecondLoad) {
   loader->ChosenSignals.addAtTail(v2);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
   EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
-  EXPECT_EQ(Wave(last), " @0 V:7.0000e+00@1000 V:6.0000e+00@2000 V:8.0000e+00@3000");
-  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000");
+  EXPECT_EQ(Wave(last), " @0 V:7.0000e+00@1000 V:6.0000e+00@2000 V:8.0000e+00@3000 V:1.0000e+00@3000")
+      << "the last sample's value is kept at its time";
+  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000 V:5.0000e+00@3000");
   EXPECT_EQ(Props(last), "1.0000e+00..8.0000e+00");
   EXPECT_EQ(Props(v2), "4.0000e+00..5.0000e+00");
   EXPECT_TRUE(last->GetDrawAnalog());
   // Load again (the dialog's Load, then OK): rows already loaded stay as they are.
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000");
+  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000 V:5.0000e+00@3000");
   EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
 }
 
@@ -125,7 +126,7 @@ TEST_F(SpiceImport, TheImportRangeBoundsEventsAndThresholds) {
   TSignal* v1 = Node(*loader, "_V(1)'");
   loader->ChosenSignals.addAtTail(v1);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(v1), " @1000 V:1.0000e+00@2000");
+  EXPECT_EQ(Wave(v1), " @1000 V:1.0000e+00@2000 V:3.5000e+00@2000");
   EXPECT_EQ(Props(v1), "1.0000e+00..3.5000e+00");
 }
 
@@ -139,8 +140,8 @@ TEST_F(SpiceImport, AShortSampleIsReported) {
   loader->ChosenSignals.addAtTail(c);
   loader->ChosenSignals.addAtTail(a);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(c), " @1000");
-  EXPECT_EQ(Wave(a), " @0 V:1.0@1000");
+  EXPECT_EQ(Wave(c), " @1000 V:6.0@1000");
+  EXPECT_EQ(Wave(a), " @0 V:1.0@1000 V:4.0@1000");
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text,
             "The sample at line 10 of the file " + Csdf("csdf_short.csd") + " holds 2 values, fewer than its 3 nodes.");
@@ -154,5 +155,5 @@ TEST_F(SpiceImport, TheFilterFileChoosesAndOrders) {
   gFileFilterList.flush(1);
   EXPECT_EQ(gSignalLoader, nullptr) << "loaded and let go";
   EXPECT_EQ(RowNames(), "_I(VIN)',_V(1)'");
-  EXPECT_EQ(Wave(Row("_I(VIN)'")), " @0 V:-1.5000e-03@1000 V:-1.0000e-03@2000 V:2.0000e-03@3000");
+  EXPECT_EQ(Wave(Row("_I(VIN)'")), " @0 V:-1.5000e-03@1000 V:-1.0000e-03@2000 V:2.0000e-03@3000 V:0.0000e+00@3000");
 }

@@ -341,7 +341,10 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
     int width;
   } cases[] = {{"0", 1},   {"1", 4},        {"101", 8},   {"1010", 4},        {"11111111", 8},
                {"1", 13},  {"10000", 5},    {"x", 8},     {"x0", 8},          {"z1", 12},
-               {"1x0z", 4}, {"111111111", 8}, {"0", 100}, {"1101010111100110111101111110101011110011011110111111", 100}};
+               {"1x0z", 4}, {"111111111", 8}, {"0", 100}, {"1101010111100110111101111110101011110011011110111111", 100},
+               // Eight bits at a time: an x or z inside a group of eight, and a
+               // group before a shorter rest.
+               {"1010x0101010", 16}, {"01010101z0101010", 16}, {"1110001101", 10}, {"10110011101", 12}};
   for (const auto& c : cases) {
     std::string fast;
     vcdvalues::BitsToHex(c.bits, c.width, fast);
@@ -350,7 +353,7 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
         << c.bits << " in " << c.width;
   }
   const char* integers[] = {"0", "1", "101010", "11111111111111111111111111111001",
-                            "10000000000000000000000000000000", "01111111111111111111111111111111", "x", "1z"};
+                            "10000000000000000000000000000000", "01111111111111111111111111111111", "x", "1z", "1011001110", "1111111100000001"};
   for (const char* bits : integers) {
     std::string fast;
     vcdvalues::BitsToSigned(bits, 32, fast);

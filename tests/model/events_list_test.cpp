@@ -104,23 +104,44 @@ TEST(EventList, AppendingFillsBlocksOfAThousand) {
 // records of values that repeat at one spacing shared, and an edit of one
 // of them leaving the others as they were.
 TEST(EventList, AppendingSharesTheRecordsOfRepeatedValues) {
-  TEventList appended, added;
+  TEventList appended, added, runs, fresh;
   const char* values[] = {"0B", "0A"};
+  std::vector<TAppendedEvent> run;
+  int found = 0;
   for (int i = 1; i <= 1201; ++i) {
     appended.AppendSmallEvent('V', 10.0 * i, values[i % 2], 1);
     added.AddSmallEvent('V', 10.0 * i, values[i % 2], 1);
+    // The same events in runs of seven, across the blocks' ends.
+    run.push_back({10.0 * i, values[i % 2], 'V'});
+    if (run.size() == 7 || i == 1201) {
+      found += runs.AppendSmallEvents(run.data(), static_cast<int>(run.size()));
+      // Texts not looked up: the same events, each with a record of its own.
+      for (TAppendedEvent& e : run) e.fresh = true;
+      EXPECT_EQ(fresh.AppendSmallEvents(run.data(), static_cast<int>(run.size())), 0);
+      run.clear();
+    }
   }
   appended.AppendSmallEvent('1', 20000.0, nullptr, 1);
   added.AddSmallEvent('1', 20000.0, nullptr, 1);
+  run.push_back({20000.0, "", '1'});
+  runs.AppendSmallEvents(run.data(), 1);
+  fresh.AppendSmallEvents(run.data(), 1);
+  EXPECT_EQ(found, 1201) << "each text of a run was met before, in the list appended one by one";
   EXPECT_EQ(Shape(appended), Shape(added));
+  EXPECT_EQ(Shape(runs), Shape(added));
+  EXPECT_EQ(Shape(fresh), Shape(added));
   EXPECT_TRUE(appended.BlockStartTimesOK());
-  TEventIterator a = appended.peekHead(), b = added.peekHead();
-  for (; a.Valid() && b.Valid(); a.GoNext(), b.GoNext()) {
-    ASSERT_EQ(a.GetMinTime(), b.GetMinTime());
-    ASSERT_EQ(a.GetState(), b.GetState());
-    ASSERT_STREQ(a.GetExStateRaw(), b.GetExStateRaw());
+  EXPECT_TRUE(runs.BlockStartTimesOK());
+  for (TEventList* list : {&appended, &runs, &fresh}) {
+    TEventIterator a = list->peekHead(), b = added.peekHead();
+    for (; a.Valid() && b.Valid(); a.GoNext(), b.GoNext()) {
+      ASSERT_EQ(a.GetMinTime(), b.GetMinTime());
+      ASSERT_EQ(a.GetState(), b.GetState());
+      ASSERT_STREQ(a.GetExStateRaw(), b.GetExStateRaw());
+      ASSERT_EQ(a.IsDriven(), b.IsDriven());
+    }
+    EXPECT_FALSE(a.Valid() || b.Valid());
   }
-  EXPECT_FALSE(a.Valid() || b.Valid());
   auto* block = static_cast<TSmallEventBlock*>(appended.GetFirstEventBlock());
   // Event 2 (at 30) and event 4 (at 50) are both "0A", ten units after
   // the event before.
@@ -133,6 +154,13 @@ TEST(EventList, AppendingSharesTheRecordsOfRepeatedValues) {
   EXPECT_STREQ(block->GetRecord(2)->ExState, "FF");
   EXPECT_STREQ(block->GetRecord(4)->ExState, "0A");
   EXPECT_STREQ(block->GetRecord(6)->ExState, "0A");
+  // A record of its own takes a new text in place, longer or empty.
+  EXPECT_FALSE(block->GetRecord(2)->Shared);
+  third.SetExStateRaw("DEADBEEFDEADBEEF01");
+  EXPECT_STREQ(third.GetExStateRaw(), "DEADBEEFDEADBEEF01");
+  third.SetExStateRaw(nullptr);
+  EXPECT_STREQ(third.GetExStateRaw(), "");
+  EXPECT_STREQ(block->GetRecord(4)->ExState, "0A");
 }
 
 TEST(EventList, FileRuleMakesCompactOrBigEvents) {

@@ -38,6 +38,7 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
     TSignal* signal;
     bool first = true;
     float high = 0, low = 0;
+    double last = 0;  // the time of the last value delivered
   };
   std::vector<TWork> work;
   std::vector<int> nodes;
@@ -87,8 +88,20 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
               w.signal->Props.AddNoDup("LowVoltageThreshold", v);
             }
             AddFutureExStateEvent(*w.signal, 'V', v, t);
+            w.last = t;
           }
         });
+    // The last sample's value is stored at its own time, though it lasts
+    // no time there: without it the waveform would end on the value before
+    // and the file's final value (the one its thresholds already count)
+    // would not be seen.
+    for (TWork& w : work) {
+      TSignal& s = *w.signal;
+      if (w.first || s.PendingState == '\0') continue;
+      s.AddSmallEvent(s.PendingState, w.last, s.PendingExState, 1);
+      s.PendingState = '\0';
+      s.PendingExState = "";
+    }
     if (shortLine)
       kv::MessageBox("The sample at line " + std::to_string(shortLine) + " of the file " +
                          static_cast<const char*>(FileName) + " holds " + std::to_string(shortCount) +

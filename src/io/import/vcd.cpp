@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "io/import/importcore.h"
 #include "io/import/importhost.h"
 #include "io/import/vcdvalues.h"
+#include "model/events/smallevent.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
@@ -238,6 +240,39 @@ struct TCodeHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// A value text as a row shows it.  Nearly all are short and stay inside
+// the target, so keeping, swapping and comparing one costs no call into
+// the string library and no allocation.
+class TValueText {
+ public:
+  std::string_view View() const {
+    return fLength <= kInline ? std::string_view(fInline, fLength) : std::string_view(*fLong);
+  }
+  void Assign(std::string_view v) {
+    fLength = static_cast<std::uint32_t>(v.size());
+    if (fLength <= kInline) {
+      for (std::uint32_t i = 0; i < fLength; ++i) fInline[i] = v[i];
+      return;
+    }
+    if (!fLong) fLong = std::make_unique<std::string>();
+    fLong->assign(v);
+  }
+  bool operator==(std::string_view v) const {
+    if (v.size() != fLength) return false;
+    const char* p = fLength <= kInline ? fInline : fLong->data();
+    for (std::uint32_t i = 0; i < fLength; ++i)
+      if (p[i] != v[i]) return false;
+    return true;
+  }
+  bool operator==(const TValueText& o) const { return *this == o.View(); }
+
+ private:
+  static constexpr std::uint32_t kInline = 20;
+  std::uint32_t fLength = 0;
+  char fInline[kInline] = {};
+  std::unique_ptr<std::string> fLong;
+};
+
 // One chosen variable while its changes are read: the waiting value since
 // a time, and the last segment that has ended but is not yet stored (a
 // value that lasted no time may still take it back).
@@ -249,12 +284,27 @@ struct TTarget {
   bool bin = false;    // a row in binary keeps the bits as they are
   int width = 1;
   char pending = 'X';
-  std::string pendingText;  // as the row shows it
+  TValueText pendingText;  // as the row shows it
   double pendingStart = 0.0;
   bool held = false;
   char heldState = 'X';
-  std::string heldText;
+  TValueText heldText;
   double heldTime = 0.0, heldStart = 0.0;
+  // Segments stored but not yet in the row: they go in by runs, so that
+  // the row's last block is visited once a run instead of once a change
+  // (across thousands of rows every visit misses the cache).
+  struct TQueued {
+    double time;
+    std::uint32_t text;  // offset in queueText of a V's text, or kNoText
+    char state;
+  };
+  std::vector<TQueued> queue;
+  std::string queueText;
+  // Runs in a row whose texts found no equal recent record, and runs
+  // written: a row whose values do not repeat (a wide counter) skips the
+  // look-up, trying again every few runs in case its values begin to.
+  unsigned char missedRuns = 0;
+  unsigned runs = 0;
 };
 
 class TVcdPass {
@@ -326,7 +376,12 @@ class TVcdPass {
   std::string_view Shown(const TTarget& g, std::string_view bits);
   void ChangeState(TTarget& g, char v);
   void ChangeText(TTarget& g, char state, std::string_view text);
-  void Store(TTarget& g, char state, const std::string& text, double t);
+  void Store(TTarget& g, char state, std::string_view text, double t);
+  // The queued segments into the row (every row: FlushAll).
+  static void Flush(TTarget& g);
+  void FlushAll() {
+    for (TTarget& g : fTargets) Flush(g);
+  }
   void Progress();
 
   TVcdSignalLoader& fLoader;
@@ -618,8 +673,43 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
   }
 }
 
-void TVcdPass::Store(TTarget& g, char state, const std::string& text, double t) {
-  g.sig->Events.AppendSmallEvent(state, t, state == 'V' ? text.c_str() : "", 1);
+// A run's length: long enough to spare the row's block most visits, short
+// enough that ten thousand rows' queues stay small.
+constexpr std::size_t kQueuedRun = 32;
+constexpr std::uint32_t kNoText = ~0u;
+
+void TVcdPass::Store(TTarget& g, char state, std::string_view text, double t) {
+  if (g.queue.capacity() == 0) g.queue.reserve(kQueuedRun);
+  std::uint32_t at = kNoText;
+  if (state == 'V' && !text.empty()) {
+    at = static_cast<std::uint32_t>(g.queueText.size());
+    g.queueText.append(text);
+    g.queueText.push_back('\0');
+  }
+  g.queue.push_back({t, at, state});
+  if (g.queue.size() == kQueuedRun || g.queueText.size() > (std::size_t(1) << 16)) Flush(g);
+}
+
+void TVcdPass::Flush(TTarget& g) {
+  if (g.queue.empty()) return;
+  TAppendedEvent run[kQueuedRun];
+  std::size_t from = 0;
+  while (from < g.queue.size()) {
+    const std::size_t n = std::min(kQueuedRun, g.queue.size() - from);
+    const bool lookUp = g.missedRuns < 2 || g.runs % 8 == 0;
+    ++g.runs;
+    bool texts = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const TTarget::TQueued& q = g.queue[from + k];
+      texts |= q.text != kNoText;
+      run[k] = {q.time, q.text == kNoText ? "" : g.queueText.data() + q.text, q.state, !lookUp};
+    }
+    const int found = g.sig->Events.AppendSmallEvents(run, static_cast<int>(n));
+    if (lookUp && texts) g.missedRuns = found ? 0 : static_cast<unsigned char>(std::min(g.missedRuns + 1, 255));
+    from += n;
+  }
+  g.queue.clear();
+  g.queueText.clear();
 }
 
 void TVcdPass::ChangeState(TTarget& g, char v) {
@@ -640,7 +730,7 @@ void TVcdPass::ChangeState(TTarget& g, char v) {
     g.pending = v;
     return;
   }
-  if (g.held) Store(g, g.heldState, g.heldText, g.heldTime);
+  if (g.held) Store(g, g.heldState, g.heldText.View(), g.heldTime);
   g.held = true;
   g.heldState = g.pending;
   g.heldTime = fTime;
@@ -653,30 +743,30 @@ void TVcdPass::ChangeText(TTarget& g, char state, std::string_view text) {
   if (!fInRange) {
     if (fTime < fStart) {
       g.pending = state;
-      g.pendingText.assign(text);
+      g.pendingText.Assign(text);
     }
     return;
   }
   const bool trigger = g.event && !fInDumpBlock;
-  if (state == g.pending && text == g.pendingText && !trigger) return;
+  if (state == g.pending && g.pendingText == text && !trigger) return;
   if (fTime == g.pendingStart) {
-    if (g.held && g.heldState == state && text == g.heldText && !trigger) {
+    if (g.held && g.heldState == state && g.heldText == text && !trigger) {
       g.held = false;
       g.pendingStart = g.heldStart;
     }
     g.pending = state;
-    g.pendingText.assign(text);
+    g.pendingText.Assign(text);
     return;
   }
-  if (g.held) Store(g, g.heldState, g.heldText, g.heldTime);
+  if (g.held) Store(g, g.heldState, g.heldText.View(), g.heldTime);
   g.held = true;
   g.heldState = g.pending;
-  g.heldText.swap(g.pendingText);
+  std::swap(g.heldText, g.pendingText);
   g.heldTime = fTime;
   g.heldStart = g.pendingStart;
   g.pendingStart = fTime;
   g.pending = state;
-  g.pendingText.assign(text);
+  g.pendingText.Assign(text);
 }
 
 void TVcdPass::ApplyScalar(int first, char state, bool asState) {
@@ -778,6 +868,8 @@ bool TVcdPass::Keyword(std::string_view w) {
     fInDumpBlock = false;
   } else if (w == "$restart") {
     for (TTarget& g : fTargets) {
+      g.queue.clear();
+      g.queueText.clear();
       g.sig->ClearEvents();
       g.held = false;
       g.pendingStart = fTime;
@@ -796,6 +888,8 @@ void TVcdPass::Progress() {
   const auto now = std::chrono::steady_clock::now();
   if (now - fLastProgress < std::chrono::milliseconds(100)) return;
   fLastProgress = now;
+  // What is drawn between slices is what has been read.
+  FlushAll();
   GetImportHost().ShowReadProgress(fLoader.FileName, fIn.Line(), static_cast<int>(fTargets.size()));
 }
 
@@ -917,11 +1011,12 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
       bool same = false;
       if (g.held) {
         same = g.heldTime == end && g.heldState == g.pending && g.heldText == g.pendingText;
-        Store(g, g.heldState, g.heldText, g.heldTime);
+        Store(g, g.heldState, g.heldText.View(), g.heldTime);
       }
       g.held = false;
-      if (!same) Store(g, g.pending, g.pendingText, end);
+      if (!same) Store(g, g.pending, g.pendingText.View(), end);
     }
+    Flush(g);
     s->PendingState = '\0';
     s->PendingExState = "";
     if (g.kind == TTarget::kInteger) s->SetRadix("signed");
@@ -972,8 +1067,11 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
     gScaleFactor = 1;
   }
   ok = pass.Run();
-  if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
+  // The bar is free before the closing step: the zoom to the data is an
+  // undo step, and a diagram too large for the undo buffer stops there on
+  // a message that should not stand beside a file still being read.
   GetImportHost().RestoreStatus();
+  if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
   if (!ok) ReportError(loader, pass);
   if (reachedEnd) *reachedEnd = pass.reachedEnd;
   return ok;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "model/signals/radix.h"
 
@@ -11,6 +12,21 @@ namespace {
 bool OnlyZeroOne(std::string_view bits) {
   for (char c : bits)
     if (c != '0' && c != '1') return false;
+  return true;
+}
+
+// Eight characters '0' and '1' as the eight bits of a byte, the first
+// character the highest bit; false when one is another character.
+inline bool EightBits(const char* p, unsigned& byte) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  const std::uint64_t x = w - 0x3030303030303030ull;
+  // A character below '0' borrows and leaves a high byte, one above '1'
+  // a value above 1: either way a bit outside the lowest of its byte.
+  if ((x & 0xFEFEFEFEFEFEFEFEull) != 0) return false;
+  // Each byte's bit lands in the top byte in character order (no two
+  // products share a bit, so nothing carries).
+  byte = static_cast<unsigned>((x * 0x8040201008040201ull) >> 56);
   return true;
 }
 
@@ -34,6 +50,13 @@ bool FastBitsToHex(std::string_view bits, int width, std::string& out) {
   const char* p = bits.data() + n;
   const char* const begin = bits.data();
   unsigned bad = 0;
+  while (p - begin >= 8) {
+    unsigned byte;
+    if (!EightBits(p - 8, byte)) return false;
+    p -= 8;
+    *--d = kHex[byte & 15];
+    *--d = kHex[byte >> 4];
+  }
   while (p - begin >= 4) {
     p -= 4;
     const unsigned b0 = static_cast<unsigned char>(p[0]) - '0', b1 = static_cast<unsigned char>(p[1]) - '0',
@@ -65,7 +88,10 @@ void BitsToSigned(std::string_view bits, int width, std::string& out) {
     return;
   }
   std::int64_t v = 0;
-  for (char c : bits) v = (v << 1) | (c == '1');
+  const char* p = bits.data();
+  const char* const stop = p + bits.size();
+  for (unsigned byte; stop - p >= 8 && EightBits(p, byte); p += 8) v = (v << 8) | byte;
+  for (; p < stop; ++p) v = (v << 1) | (*p == '1');
   // A value as wide as the row carries its sign in its first bit.
   if (static_cast<int>(bits.size()) == width && bits[0] == '1') v -= std::int64_t{1} << width;
   char buf[24];

@@ -1,5 +1,6 @@
 #include "model/events/eventalloc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -16,7 +17,15 @@ constexpr std::size_t kTextSlots = std::size_t(1) << 13;
 // bits from; they all use bucket 0, which the full comparison makes safe.
 constexpr double kNoBucket = 18446744073709551616.0;
 
-bool SameText(const TMyString& a, const char* b) { return std::strcmp(a, b) == 0; }
+// a holds exactly the n characters of b (b's terminator included).
+bool SameText(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i <= n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+char kNoText[1] = {'\0'};
+constexpr std::size_t kTextBlock = std::size_t(1) << 20;
+constexpr std::size_t kAlign = alignof(TSmallEvent);
 }  // namespace
 
 TEventAllocator* TEventAllocator::GetInstance() {
@@ -72,16 +81,48 @@ int TEventAllocator::SlotOf(double delta, int stateIndex) const {
   return fBucketWidth * static_cast<int>(bucket) + stateIndex;
 }
 
+void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
+  bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+  if (!fTextBlock || fTextUsed + bytes > fTextSize) {
+    const std::size_t size = std::max(kTextBlock, bytes + kAlign);
+    char* block = static_cast<char*>(::operator new(size));
+    std::memcpy(block, &fTextBlock, sizeof fTextBlock);
+    fTextBlock = block;
+    fTextSize = size;
+    fTextUsed = kAlign;
+  }
+  void* p = fTextBlock + fTextUsed;
+  fTextUsed += bytes;
+  return p;
+}
+
+const char* TEventAllocator::KeepText(const char* text) {
+  if (!text || !*text) return kNoText;
+  const std::size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(TakeTextMemory(n));
+  std::memcpy(copy, text, n);
+  return copy;
+}
+
+TSmallEvent* TEventAllocator::MakeTextRecord(double delta, char state, const char* exState, std::size_t length,
+                                             bool driven) {
+  char* p = static_cast<char*>(TakeTextMemory(sizeof(TSmallEvent) + length + 1));
+  char* text = p + sizeof(TSmallEvent);
+  std::memcpy(text, exState, length + 1);
+  return new (p) TSmallEvent(delta, state, text, driven);
+}
+
 TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exState, bool driven) {
   if (!exState) exState = "";
   auto make = [&]() {
-    return new (AllocateNewEvent(sizeof(TSmallEvent))) TSmallEvent(delta, state, exState, driven);
+    if (*exState) return MakeTextRecord(delta, state, exState, std::strlen(exState), driven);
+    return new (AllocateNewEvent(sizeof(TSmallEvent))) TSmallEvent(delta, state, kNoText, driven);
   };
   if (state == 'V' || !driven || !(delta >= 0.0) || *exState) return make();
 
   TSmallEvent*& slot = fSlots[SlotOf(delta, StateToInt(state, exState, driven))];
   if (TSmallEvent* r = slot) {
-    if (r->DeltaTime == delta && r->GetState() == state && SameText(r->ExState, exState) &&
+    if (r->DeltaTime == delta && r->GetState() == state && *r->ExState == '\0' &&
         r->Driven == static_cast<uint32_t>(driven)) {
       r->Shared = 1;
       return r;
@@ -95,23 +136,39 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
 TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char* exState, bool driven) {
   if (!exState || !*exState || !(delta >= 0.0)) return NewEvent(delta, state, exState, driven);
   if (!fTextSlots) fTextSlots = new TTextSlot[kTextSlots]();
-  // FNV-1a over the text, the delta's bits and the state.
-  uint64_t h = 1469598103934665603ull;
-  std::size_t n = 0;
-  for (const char* p = exState; *p; ++p, ++n) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+  // A hash of the text eight bytes at a time (a byte at a time was most of
+  // the cost of an import's event), the delta's bits and the state.
+  const std::size_t n = std::strlen(exState);
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = n * kMul;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, exState + i, sizeof w);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  if (i < n) {
+    // The rest byte by byte: a short copy into a word read at once stalls.
+    uint64_t w = 0;
+    for (std::size_t k = 0; i + k < n; ++k) w |= static_cast<uint64_t>(static_cast<unsigned char>(exState[i + k])) << (8 * k);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
   uint64_t bits;
   std::memcpy(&bits, &delta, sizeof bits);
-  h = (h ^ bits) * 1099511628211ull;
-  h = (h ^ static_cast<unsigned char>(state) ^ (driven ? 256u : 0u)) * 1099511628211ull;
-  TTextSlot& slot = fTextSlots[(h ^ (h >> 29)) & (kTextSlots - 1)];
+  h = (h ^ bits) * kMul;
+  h = (h ^ static_cast<unsigned char>(state) ^ (driven ? 256u : 0u)) * kMul;
+  h ^= h >> 29;
+  TTextSlot& slot = fTextSlots[h & (kTextSlots - 1)];
   if (TSmallEvent* r = slot.record; r && slot.hash == h) {
     if (r->DeltaTime == delta && r->GetState() == state && r->Driven == static_cast<uint32_t>(driven) &&
-        std::strcmp(static_cast<const char*>(r->ExState), exState) == 0) {
+        SameText(r->ExState, exState, n)) {
       r->Shared = 1;
       return r;
     }
   }
   slot.hash = h;
-  slot.record = new (AllocateNewEvent(sizeof(TSmallEvent))) TSmallEvent(delta, state, exState, driven);
+  slot.record = MakeTextRecord(delta, state, exState, n, driven);
   return slot.record;
 }

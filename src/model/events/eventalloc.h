@@ -10,9 +10,11 @@
 // cache, not a guarantee.
 #include <cstdint>
 
-#include "core/mystring.h"
+#include <cstddef>
 
 struct TSmallEvent {
+  // exState must outlive the record: the empty text or one the allocator
+  // keeps (TEventAllocator::KeepText).
   TSmallEvent(double delta, char state, const char* exState, bool driven)
       : DeltaTime(delta), ExState(exState), State(static_cast<unsigned char>(state)),
         Driven(driven), Shared(0), Spare(0) {}
@@ -22,8 +24,9 @@ struct TSmallEvent {
   // The event's time minus the time of the event before it in the block (or
   // minus the block's start time for its first event).
   double DeltaTime;
-  // Empty for single-bit values.
-  TMyString ExState;
+  // Empty for single-bit values; never null.  A record's text is kept as
+  // long as the record (records are never freed), mostly right behind it.
+  const char* ExState;
   uint32_t State : 8;
   uint32_t Driven : 1;
   // More than one event may point at the record.
@@ -52,6 +55,9 @@ class TEventAllocator {
   // Memory for a record: a slot of the event pool when size is the pool's
   // element size, else the general heap.
   static void* AllocateNewEvent(unsigned size);
+  // A copy of the text that lives as long as the records (the empty text
+  // for null or empty), for a record whose text changes.
+  const char* KeepText(const char* text);
 
   // The slot the table uses for a delta and a state index.
   int SlotOf(double delta, int stateIndex) const;
@@ -74,6 +80,13 @@ class TEventAllocator {
     TSmallEvent* record;
   };
   TTextSlot* fTextSlots = nullptr;
+  // A record and its text in one piece, from the text store.
+  TSmallEvent* MakeTextRecord(double delta, char state, const char* exState, std::size_t length, bool driven);
+  // Memory for records with texts: large blocks cut in turn, never given
+  // back (each block's first word links the one before).
+  void* TakeTextMemory(std::size_t bytes);
+  char* fTextBlock = nullptr;
+  std::size_t fTextUsed = 0, fTextSize = 0;
   int fBucketWidth;
   int fSlotCount;
 };

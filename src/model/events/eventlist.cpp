@@ -89,6 +89,36 @@ void TEventList::AppendSmallEvent(char state, double time, const char* exState, 
   last->AddEventBlockAfter(b);
 }
 
+int TEventList::AppendSmallEvents(const TAppendedEvent* events, int n) {
+  int found = 0;
+  while (n > 0) {
+    IEventBlock* last = tail.prev;
+    TSmallEventBlock* b = nullptr;
+    if (last != &head && last->IsSmallEventBlock()) {
+      b = static_cast<TSmallEventBlock*>(last);
+      if (b->GetNumberOfEvents() >= b->GetCapacity()) b = nullptr;
+    }
+    if (!b) {
+      b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+      b->BlockStartTime = tail.BlockStartTime;
+      // The block joins the list with its first event, as AppendSmallEvent
+      // adds it; the rest of the run follows inside the list.
+      if (events->fresh) b->FillNextSmallEvent(events->state, events->time, events->exState, 1);
+      else b->AppendSharedEvent(events->state, events->time, events->exState, 1);
+      if (!events->fresh && events->exState && *events->exState && b->GetRecord(0)->Shared) ++found;
+      last->AddEventBlockAfter(b);
+      ++events;
+      --n;
+    }
+    const int room = static_cast<int>(b->GetCapacity() - b->GetNumberOfEvents());
+    const int take = n < room ? n : room;
+    found += b->AppendSharedEvents(events, take);
+    events += take;
+    n -= take;
+  }
+  return found;
+}
+
 void TEventList::AddBigEvent(char state, double minTime, double maxTime, const char* exState) {
   tail.prev->AddBigEventAfter(state, minTime, maxTime, exState);
 }

@@ -9,6 +9,8 @@
 #include "model/events/bigevent.h"
 #include "model/events/eventiterator.h"
 
+struct TAppendedEvent;
+
 class TEventBlockList {
  public:
   TEventBlockList();
@@ -58,6 +60,10 @@ class TEventList : public TEventBlockList {
   // repeats at an equal spacing shares its record with the last ones like
   // it (see TEventAllocator::NewTextEvent).
   void AppendSmallEvent(char state, double time, const char* exState, unsigned driven);
+  // A run of driven events appended in order, as AppendSmallEvent would one
+  // by one, with the list's last block looked up once per block filled.
+  // Gives the number of texts looked up that shared a recent record.
+  int AppendSmallEvents(const TAppendedEvent* events, int n);
   void AddBigEvent(char state, double minTime, double maxTime, const char* exState);
   // Appends a copy of the event under it (which may stand in another list).
   void AddCopyEvent(const TEventIterator& it);

@@ -170,9 +170,9 @@ void TSmallEventBlock::SetRecordState(long long i, char state) {
 void TSmallEventBlock::SetRecordExState(long long i, const char* exState) {
   TSmallEvent* r = Events[i].Get();
   if (!exState) exState = "";
-  if (r->ExState == exState) return;
+  if (std::strcmp(r->ExState, exState) == 0) return;
   if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), exState, r->Driven);
-  else r->ExState = exState;
+  else r->ExState = TEventAllocator::GetInstance()->KeepText(exState);
 }
 
 void TSmallEventBlock::SetRecordDriven(long long i, bool driven) {
@@ -280,6 +280,31 @@ void TSmallEventBlock::AppendSharedEvent(char state, double time, const char* ex
   fLastTimeKnown = true;
   EventCountsChanged();
   PassOnLastTime();
+}
+
+int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
+  KV_ASSERT(n >= 0 && BlockSize + n <= Capacity);
+  if (n == 0) return 0;
+  double before = GetLastEventTime();
+  int found = 0;
+  for (int k = 0; k < n; ++k) {
+    const TAppendedEvent& e = events[k];
+    const double delta = DeltaFor(before, e.time);
+    TSmallEventPtr& slot = Events[BlockSize++];
+    if (e.fresh) {
+      slot.NewEvent(delta, e.state, e.exState, true);
+    } else {
+      slot.NewTextEvent(delta, e.state, e.exState, true);
+      if (e.exState && *e.exState && slot->Shared) ++found;
+    }
+    before += delta;
+  }
+  fLastTime = before;
+  fLastTimeStart = BlockStartTime;
+  fLastTimeKnown = true;
+  EventCountsChanged();
+  PassOnLastTime();
+  return found;
 }
 
 void TSmallEventBlock::AddSmallEventAfter(char state, double time, const char* exState, unsigned driven) {

@@ -36,6 +36,16 @@ class TSmallEventPtr {
   TSmallEvent* ptr = nullptr;
 };
 
+// One event of a run appended at once (TEventList::AppendSmallEvents).
+struct TAppendedEvent {
+  double time;
+  const char* exState;
+  char state;
+  // A text not looked up among the recent ones: a row whose values do not
+  // repeat spares the look-up (its record is one of its own anyway).
+  bool fresh = false;
+};
+
 class TSmallEventBlock : public IEventBlock {
  public:
   // The capacity used for appends and for reading files.
@@ -52,6 +62,10 @@ class TSmallEventBlock : public IEventBlock {
   // The same with the record of an equal recent value shared, and the
   // block after it told the new last time (TEventList::AppendSmallEvent).
   void AppendSharedEvent(char state, double time, const char* exState, unsigned driven);
+  // The same for a run of driven events that fits in the block, the block
+  // after it told once.  Gives the number of texts looked up that found
+  // an equal recent record.
+  int AppendSharedEvents(const TAppendedEvent* events, int n);
   // time minus the absolute time of the event before index (the start time
   // for index 0).
   double AbsoluteToDeltaTime(long long index, double time) const;
