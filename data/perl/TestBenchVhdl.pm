@@ -268,7 +268,7 @@ sub Sections {
         $s{DIAGRAMS} = "    constant $project : string := \"$project\";\n$s{DIAGRAMS}";
         $argument = $project;
     }
-    $s{CALLS} = join "\n", "    tb_open_files;", (map { "    $_->{macro}($argument);" } @{ $c->{diagrams} }), "    tb_report;";
+    $s{CALLS} = join "\n", "    tb_open_files;", (map { "    $_->{macro}(" . join(', ', $argument, @{ (Inputs($_))[2] }) . ");" } @{ $c->{diagrams} }), "    tb_report;";
     $s{MONITORS} = '';
     $s{TIMESCALE} = '';
     if ($oldForm) {
@@ -279,49 +279,24 @@ sub Sections {
     return %s;
 }
 
-# The samples' routines, named as in the Conditional and Action Routines
-# lists.  A condition gives the bench's test and the words its message uses;
-# an action gives the bench lines it runs.
-sub Compared {
+sub Comment { return '--'; }
+
+# The comparison of a sampled row with its expected value.
+sub Compare {
     my ($s, $op) = @_;
-    return ('true', ', any value expected') unless defined $s->{expectedLiteral};
+    return 'true' unless defined $op;
     my $r = $s->{row};
     my $lit = Literal($r->{width}, $s->{expected}{state}, $s->{expected}{ex}, $r->{radix}, $r->{benchSignal}{vector});
-    return ("$r->{bench} $op $lit", ", expected $s->{expectedText}");
+    return "$r->{bench} " . ($op eq 'eq' ? '=' : '/=') . " $lit";
 }
-
-sub SampleStateMatches { return Compared($_[0], '='); }
-
-sub VerifySampleState { return Compared($_[0], '/='); }
-
-sub UserDefinedCondition {
-    my ($s) = @_;
-    return SampleStateMatches($s) unless defined $s->{ifText} && $s->{ifText} =~ /\S/;
-    return ("($s->{ifText})", ", condition $s->{ifText}");
-}
-
-my %Conditions = (SampleStateMatches => \&SampleStateMatches, VerifySampleState => \&VerifySampleState,
-                  UserDefinedCondition => \&UserDefinedCondition);
-
-sub Condition {
-    my ($s) = @_;
-    my $f = $Conditions{ $s->{if} // '' } || \&SampleStateMatches;
-    return $f->($s);
-}
-
-sub NotWritten {
-    my ($name, $sample) = @_;
-    return ("-- the action \"$name\" of sample $sample->{name} is not written by this generator");
-}
-
-sub DoNothing { return (); }
 
 sub DisplayMessage {
-    my ($g, $d, $sample, $text, $severity, $what) = @_;
+    my ($g, $d, $sample, $branch, $what) = @_;
+    my ($text, $severity) = ($sample->{"${branch}Text"}, $sample->{"${branch}Severity"});
     my $sev = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
     my $row = $sample->{row}{bench};
     my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " (sample $sample->{name} at $sample->{when})\""
-      : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \"" . Str($what) . "\"";
+      : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \", " . Str($what) . "\"";
     my @l = ("report $msg severity " . lc($sev) . ";");
     push @l, "tb_warnings := tb_warnings + 1;" if $sev eq 'Warning';
     push @l, "tb_errors := tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
@@ -336,32 +311,44 @@ sub StopSimulation {
     return ("report \"sample $sample->{name}: pausing the simulation is for Verilog benches only\" severity note;");
 }
 
-sub DoDelayedTransition { return NotWritten('DoDelayedTransition', $_[2]); }
+sub DoDelayedTransition { return TestBenchCommon::BranchFlag(__PACKAGE__, $_[2], $_[3], sub { "$_[0] := true;" }); }
 
-sub TriggerSample { return NotWritten('TriggerSample', $_[2]); }
+sub TriggerSample { return TestBenchCommon::BranchFlag(__PACKAGE__, $_[2], $_[3], sub { "$_[0] := true;" }); }
 
-sub UserDefinedAction {
-    my ($g, $d, $sample, $text) = @_;
-    return defined $text && $text =~ /\S/ ? ($text) : NotWritten('UserDefinedAction', $sample);
+sub Action { return TestBenchCommon::Action(__PACKAGE__, @_); }
+
+# A real as VHDL writes it.
+sub Real {
+    my $n = TestBenchGenerator::Num($_[0]);
+    return $n =~ /\./ ? $n : "$n.0";
 }
 
-my %Actions = (DoNothing => \&DoNothing, DisplayMessage => \&DisplayMessage, EndDiagramCode => \&EndDiagramCode,
-               StopSimulation => \&StopSimulation, DoDelayedTransition => \&DoDelayedTransition,
-               TriggerSample => \&TriggerSample, UserDefinedAction => \&UserDefinedAction);
+# The macro's inputs: the formal parameters after the project's name, the
+# names passed on, and the values a call from the bench passes.
+sub Inputs {
+    my ($d) = @_;
+    my @formal = ((map { "$_->{name} : " . ($_->{width} > 1 ? "std_logic_vector(" . ($_->{width} - 1) . " downto 0)" : 'std_logic') } @{ $d->{stateInputs} }),
+        (map { "$_->{name} : real" } @{ $d->{parmInputs} }));
+    my @names = map { $_->{name} } @{ $d->{stateInputs} }, @{ $d->{parmInputs} };
+    my @defaults = ((map { $_->{width} > 1 ? '"' . ('X' x $_->{width}) . '"' : "'X'" } @{ $d->{stateInputs} }), (map { Real($_->{value}) } @{ $d->{parmInputs} }));
+    return (\@formal, \@names, \@defaults);
+}
 
-sub Action {
-    my ($g, $d, $sample, $routine, $text, $severity, $what) = @_;
-    my $name = $routine || 'DoNothing';
-    my $f = $Actions{$name};
-    return $f ? $f->($g, $d, $sample, $text, $severity, $what) : NotWritten($name, $sample);
+sub Included {
+    my ($indent, @files) = @_;
+    return map { ("$indent-- from $_->{file}", (map { "$indent$_" } split /\n/, $_->{text})) } @files;
 }
 
 sub DiagramProcedures {
     my ($g, $c, $d) = @_;
     my $m = $d->{macro};
-    my @t = ("    -- The diagram $d->{base}", "    procedure ${m}_run is", "      variable tb_now : time;", "    begin");
+    my $v = $d->{verbose};
+    my ($formal, $names, $defaults) = Inputs($d);
+    my $params = @$formal ? "(" . join('; ', @$formal) . ")" : '';
+    my $args = @$names ? "(" . join(', ', @$names) . ")" : '';
+    my @t = ("    -- The diagram $d->{base}", Included('    ', @{ $d->{before} }), "    procedure ${m}_run$params is", "      variable tb_now : time;",
+        (map { "      variable $_ : boolean := false;" } @{ $d->{flags} }), Included('      ', @{ $d->{inside} }), "    begin");
     my $now = 0;
-    my $wait = 0;
     for my $group (@{ $d->{timeline} }) {
         my ($time, $items) = @$group;
         my $dt = $time - $now;
@@ -370,23 +357,37 @@ sub DiagramProcedures {
         for my $it (@$items) {
             if ($it->{kind} eq 'drive') {
                 my $r = $it->{row};
+                my $sig = $r->{benchSignal};
+                # Transport: the edge must not cancel the row's value until then.
+                my $after = $it->{after} ? " after $it->{after} * 1 $g->{dtu}" : '';
+                my $to = $it->{after} ? 'transport ' : '';
+                my @l;
                 if (my $b = $it->{binding}) {
                     my $f = $b->{file};
                     my $row = $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
                     my $word = "tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})";
-                    my $s = $r->{benchSignal};
-                    my $slice = defined $b->{msb} ? "($b->{msb} downto $b->{lsb})" : $s->{vector} ? "(" . ($r->{width} - 1) . " downto 0)" : "(0)";
-                    push @t, "      $r->{bench} <= $word$slice;";
+                    my $slice = defined $b->{msb} ? "($b->{msb} downto $b->{lsb})" : $sig->{vector} ? "(" . ($r->{width} - 1) . " downto 0)" : "(0)";
+                    push @l, "$r->{bench} <= $to$word$slice$after;";
+                    push @l, "report \"$r->{bench} reads \" & tb_hex($word$slice) & \" from $f->{handle}, row \" & integer'image($row) severity note;"
+                      if $v->{fileInput};
                     $advance{ $f->{handle} } = 1 if $b->{row} eq 'read pointer';
+                } elsif (my $in = $it->{stateInput}) {
+                    my $value = $in->{width} == 1 ? ($sig->{vector} ? "(0 => $in->{name})" : $in->{name})
+                      : !$sig->{vector} ? "$in->{name}(0)" : $in->{width} == $r->{width} ? $in->{name} : "$in->{name}(" . ($r->{width} - 1) . " downto 0)";
+                    push @l, "$r->{bench} <= $to$value$after;";
                 } else {
-                    push @t, "      $r->{bench} <= $it->{value};";
+                    push @l, "$r->{bench} <= $to$it->{value}$after;";
+                }
+                if ($it->{guards}) {
+                    push @t, "      -- an edge of a delayed transition", "      if " . join(' or ', @{ $it->{guards} }) . " then", (map { "        $_" } @l), "      end if;";
+                } else {
+                    push @t, map { "      $_" } @l;
                 }
             } elsif ($it->{kind} eq 'marker') {
                 push @t, "      -- marker $it->{name}", map { "      $_" } split /\n/, $it->{code};
             } elsif ($it->{kind} eq 'delay') {
                 push @t, "      -- delay $it->{name}: waits for $it->{condition}";
                 if ($it->{timeout} > 0) {
-                    $wait = 1;
                     push @t, "      tb_now := now;", "      if not ($it->{condition}) then",
                       "        wait until ($it->{condition}) for " . Time($g, $it->{timeout}) . ";", "      end if;",
                       "      if not ($it->{condition}) then";
@@ -400,25 +401,31 @@ sub DiagramProcedures {
                 } else {
                     push @t, "      if not ($it->{condition}) then", "        wait until ($it->{condition});", "      end if;";
                 }
+                push @t, "      report \"delay $it->{name}: " . Str($it->{condition}) . "\" severity note;" if $v->{delays};
             } elsif ($it->{kind} eq 'seqstart') {
                 push @t, "      tb_clear_$m <= not tb_clear_$m;  -- expected sequence, cycle $it->{cycle}";
             } elsif ($it->{kind} eq 'seqcheck') {
                 push @t, "      if tb_seen_$m /= tb_expectedSequence_$m($it->{cycle}) then",
                   "        report \"expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges \" & tb_bin(tb_seen_$m) & \", expected \" & tb_bin(tb_expectedSequence_$m($it->{cycle})) severity error;",
-                  "        tb_errors := tb_errors + 1;", "      end if;";
+                  "        tb_errors := tb_errors + 1;";
+                push @t, "      else", "        report \"expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges \" & tb_bin(tb_seen_$m) & \" as expected\" severity note;"
+                  if $v->{sequence};
+                push @t, "      end if;";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
-                my ($cond, $what) = Condition($s);
-                my @then = Action($g, $d, $s, $s->{then}, $s->{thenText}, $s->{thenSeverity}, $what);
-                my @else = Action($g, $d, $s, $s->{else}, $s->{elseText}, $s->{elseSeverity}, $what);
-                push @t, "      -- sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                my ($cond, $what) = TestBenchCommon::Condition($s, \&Compare);
+                my @then = Action($g, $d, $s, 'then', $what);
+                my @else = Action($g, $d, $s, 'else', $what);
+                my @l;
+                push @l, "report \"sample $s->{name} at $s->{when}: $r->{bench} is \" & tb_hex($r->{bench}) & \", " . Str($what) . "\" severity note;"
+                  if $v->{samples};
                 if (@then) {
-                    push @t, "      if $cond then", (map { "        $_" } @then);
-                    push @t, "      else", map { "        $_" } @else if @else;
-                    push @t, "      end if;";
+                    push @l, "if $cond then", (map { "  $_" } @then);
+                    push @l, "else", map { "  $_" } @else if @else;
+                    push @l, "end if;";
                 } elsif (@else) {
-                    push @t, "      if not ($cond) then", (map { "        $_" } @else), "      end if;";
+                    push @l, "if not ($cond) then", (map { "  $_" } @else), "end if;";
                 }
                 if (my $b = $s->{output} and !$it->{second}) {
                     my $f = $b->{file};
@@ -426,12 +433,18 @@ sub DiagramProcedures {
                     my $value = $r->{benchSignal}{vector} ? "$r->{bench}$slice" : "(0 => $r->{bench})";
                     if ($f->{type} eq 'Store in Memory') {
                         my $row = $b->{row} eq 'write pointer' || $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
-                        push @t, "      tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})(" . ($r->{width} - 1) . " downto 0) := $value;";
+                        push @l, "tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})(" . ($r->{width} - 1) . " downto 0) := $value;";
                     } else {
                         my $col = "$f->{handle}_$b->{column}";
-                        push @t, "      if tb_set_$col then tb_flush_$f->{handle}; end if;", "      tb_out_$col := $value;",
-                          "      tb_set_$col := true;";
+                        push @l, "if tb_set_$col then tb_flush_$f->{handle}; end if;", "tb_out_$col := $value;", "tb_set_$col := true;";
                     }
+                }
+                push @t, "      -- sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                if ($it->{guards} && @l) {
+                    push @t, "      -- a triggered sample: checked when its owner's branch triggers it",
+                      "      if " . join(' or ', @{ $it->{guards} }) . " then", (map { "        $_" } @l), "      end if;";
+                } else {
+                    push @t, map { "      $_" } @l;
                 }
             }
         }
@@ -444,27 +457,28 @@ sub DiagramProcedures {
     push @t, map { "      tb_flush_$_->{handle};" } grep { $d->{usesOutput}{ $_->{handle} } } @{ $c->{outputs} };
     push @t, "    end ${m}_run;", "";
     # The project name is the first argument of every macro of a VHDL bench.
+    my $macroParams = "(" . join('; ', 'project : string', @$formal) . ")";
     for my $mode ('', '_looping') {
         my $status = $mode ? 'TB_LOOPING' : 'TB_ONCE';
         my $n = $mode ? $d->{timeout} || 0 : 0;
-        push @t, "    procedure $m$mode(project : string) is", ($n ? "      variable tb_loops : natural := 0;" : ()), "    begin",
+        push @t, "    procedure $m$mode$macroParams is", ($n ? "      variable tb_loops : natural := 0;" : ()), "    begin",
           "      tb_open_files;", "      tb_status_driver <= $status;", "      wait for 0 ns;";
         if ($n) {
             # The diagram's timeout ends the loop after that many diagram lengths.
-            push @t, "      while tb_status_driver = TB_LOOPING loop", "        ${m}_run;", "        wait for 0 ns;",
+            push @t, "      while tb_status_driver = TB_LOOPING loop", "        ${m}_run$args;", "        wait for 0 ns;",
               "        tb_loops := tb_loops + 1;", "        if tb_status_driver = TB_LOOPING and tb_loops >= $n then",
               "          report \"the diagram $d->{base} timed out after $n diagram lengths\" severity warning;",
               "          tb_warnings := tb_warnings + 1;", "          tb_status_driver <= TB_DONE;", "          wait for 0 ns;",
               "        end if;", "      end loop;";
         } else {
-            push @t, $mode ? ("      while tb_status_driver = TB_LOOPING loop", "        ${m}_run;", "        wait for 0 ns;", "      end loop;") : ("      ${m}_run;");
+            push @t, $mode ? ("      while tb_status_driver = TB_LOOPING loop", "        ${m}_run$args;", "        wait for 0 ns;", "      end loop;") : ("      ${m}_run$args;");
         }
         push @t, "      if tb_status_driver = TB_ABORT then",
           "        report \"the diagram $d->{base} was aborted\" severity error;", "      end if;",
           "      tb_status_driver <= TB_DONE;", "      wait for 0 ns;", "    end $m$mode;", "";
         # One process runs the diagrams, so a call without waiting runs to
         # its end as well.
-        push @t, "    procedure $m${mode}_nowait(project : string) is", "    begin", "      $m$mode(project);", "    end $m${mode}_nowait;", "";
+        push @t, "    procedure $m${mode}_nowait$macroParams is", "    begin", "      $m$mode(" . join(', ', 'project', @$names) . ");", "    end $m${mode}_nowait;", "";
     }
     return @t;
 }
