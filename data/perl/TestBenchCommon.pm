@@ -10,7 +10,7 @@ sub Log { TestBenchGenerator::Log(@_); }
 
 sub LegalName {
     my ($g, $name) = @_;
-    my $n = $g->{language} eq 'vhdl' ? qor::MakeLegalVhdlName($name) : qor::MakeLegalVerilogName($name);
+    my $n = $g->{language} eq 'vhdl' ? qor::MakeLegalVhdlName($name) : $g->{language} eq 'vera' ? $name : qor::MakeLegalVerilogName($name);
     $n = $name unless defined $n && length $n;
     $n =~ s/\s+$//;
     return $n;
@@ -80,7 +80,7 @@ sub Prepare {
             my $e = { %$f, cols => $cols, depth => ($f->{rows} > 0 ? $f->{rows} : 1) * $cols };
             $e->{handle} = Id($f->{handle});
             Log("$f->{file}: the radix $f->{radix} cannot be read by the Verilog bench; use hex or bin.")
-              if $g->{language} ne 'vhdl' && $f->{radix} ne 'hex' && $f->{radix} ne 'bin';
+              if $g->{language} eq 'verilog' && $f->{radix} ne 'hex' && $f->{radix} ne 'bin';
             $input{$type}{ $f->{handle} } = $e;
             push @{ $c->{inputs} }, $e;
             $c->{wordWidth} = $e->{width} if $e->{width} > $c->{wordWidth};
@@ -101,7 +101,7 @@ sub Prepare {
         my $base = TestBenchGenerator::BaseName($d->{file});
         my $vhdl = $g->{language} eq 'vhdl';
         my $cd = { macro => $d->{macro}, base => $base, endTime => $d->{end} / $scale, usesOutput => {}, timeout => $d->{timeout} || 0,
-            verbose => $d->{verbose} || {}, before => $d->{before} || [], inside => $d->{inside} || [], flags => [],
+            verbose => $d->{verbose} || {}, before => $d->{before} || [], inside => $d->{inside} || [], flags => [], vera => $d->{vera},
             stateInputs => [ map { { name => TestBenchGenerator::InputName($_->{name}, $vhdl), width => $_->{width} } } @{ $d->{stateInputs} || [] } ],
             parmInputs => [ map { { name => TestBenchGenerator::InputName($_->{name}, $vhdl), value => $_->{value} / $scale } } @{ $d->{parmInputs} || [] } ] };
         my %stateInput = map { $_->{name} => $_ } @{ $cd->{stateInputs} };
@@ -212,9 +212,9 @@ sub Prepare {
             my $k = 0;
             my $checked = 0;
             for my $cy (@{ $q->{cycles} }) {
-                # A base unit before the window, so that an edge the
-                # simulator already holds for its start is seen.
-                my $start = $cy->[0] - 1 >= $checked ? $cy->[0] - 1 : $cy->[0];
+                # In VHDL a base unit before the window: an edge scheduled
+                # earlier for its start comes a delta before the clearing.
+                my $start = $vhdl && $cy->[0] - 1 >= $checked ? $cy->[0] - 1 : $cy->[0];
                 $checked = $cy->[1] + 1;
                 push @items, { kind => 'seqstart', t => $start, rank => 0, order => $order++, cycle => $k };
                 # Just after the window, so that edges at its end are seen.

@@ -71,11 +71,12 @@ sub Language {
 # whose values its caller applies, named as the bench names them.
 sub RegisterMacros {
     my (@diagrams) = @_;
-    my $vhdl = Language() eq 'vhdl';
+    my $language = Language();
     for my $d (@diagrams) {
         my @stored = map { $_->{name} } grep { $_->{file} && $_->{file}{type} eq 'Store in Memory' } @{ $d->{samples} || [] };
-        my @state = map { InputName($_->{name}, $vhdl) } @{ $d->{stateInputs} || [] };
-        my @parms = map { InputName($_->{name}, $vhdl) } @{ $d->{parmInputs} || [] };
+        # A Vera bench takes no inputs (see TestBenchVera).
+        my @state = $language eq 'vera' ? () : map { InputName($_->{name}, $language eq 'vhdl') } @{ $d->{stateInputs} || [] };
+        my @parms = $language eq 'vera' ? () : map { InputName($_->{name}, $language eq 'vhdl') } @{ $d->{parmInputs} || [] };
         DiagramCacheList::AddApplyMacro($d->{macro}, \@state, \@parms, \@stored);
     }
     return;
@@ -114,10 +115,6 @@ sub ProcessProject {
     RegisterMacros(@diagrams);
     for my $d (@diagrams) { DiagramCacheList::DeclareSignal($_->{name}) for @{ $d->{rows} }, @{ $d->{clocks} }; }
     my $language = Language();
-    if ($language eq 'vera') {
-        Log("Vera benches are not written by this generator; the macros and declarations are up to date.");
-        return;
-    }
     my $bench = eval { WriteBench($template, $language, \@files, \@diagrams) };
     if (!defined $bench) {
         Log("no test bench was written: $@");
@@ -290,6 +287,13 @@ sub ReadDiagram {
         push @{ $d->{parmInputs} }, { name => $a->{parm}, value => $a->{value} } unless $parmSeen{ $a->{parm} }++;
     }
     ReadSequence($d, \%rowOf);
+    if (Language() eq 'vera') {
+        # The program's own Vera texts of the clocks and parameters; they
+        # belong to the diagram that is open now.
+        $d->{vera} = { assignments => qor::GetVeraParmAssignmentsString(),
+            declarations => [ map { qor::GetVeraClockParameterDeclarationsString($_->{clock}) } @{ $d->{clocks} } ],
+            clocks => [ map { qor::GetVeraClockProcessString($_->{clock}) } @{ $d->{clocks} } ] };
+    }
     my $last = 0;
     for my $r (@{ $d->{rows} }) { $last = $_->{t} > $last ? $_->{t} : $last for @{ $r->{events} }; }
     $last = $_->{tmax} > $last ? $_->{tmax} : $last for @{ $d->{samples} };
@@ -468,13 +472,15 @@ sub WriteBench {
     my ($template, $language, $files, $diagrams) = @_;
     my $text = TestBenchData::Slurp($template);
     die "the template $template cannot be read\n" unless defined $text;
-    my $top = FindTop($language, $files);
-    Log("no top module was found in the project's sources; the bench drives its own signals only.") unless $top;
+    # A Vera program reaches the design through its signals; it
+    # instantiates nothing.
+    my $top = $language eq 'vera' ? undef : FindTop($language, $files);
+    Log("no top module was found in the project's sources; the bench drives its own signals only.") unless $top || $language eq 'vera';
     my ($btu, $dtu, $scale) = Units();
     my $ci = qor::GetSimulationProject()->GetComponentInformation;
     my $g = { language => $language, top => $top, diagrams => $diagrams, btu => $btu, dtu => $dtu, scale => $scale,
         files => TestBenchData::Associations($ci, $language) };
-    my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : 'TestBenchVerilog';
+    my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : $language eq 'vera' ? 'TestBenchVera' : 'TestBenchVerilog';
     eval "require $writer; 1" or die $@;
     my %sections = $writer->can('Sections')->($g, $text);
     # The VHDL bench reads and writes its data files with textio.
@@ -503,7 +509,7 @@ sub WriteBench {
         }
         push @out, $line;
     }
-    my $ext = $language eq 'vhdl' ? '.vhd' : '.v';
+    my $ext = $language eq 'vhdl' ? '.vhd' : $language eq 'vera' ? '.vr' : '.v';
     my $dir = $template =~ m{^(.*)/} ? $1 : '.';
     my $name = BaseName(qor::GetSimulationProject()->GetProjectFileName->GetFullFileName);
     my $bench = "$dir/${name}_tb$ext";

@@ -75,13 +75,23 @@ sub DiagramTask {
     my ($g, $c, $d) = @_;
     my $m = $d->{macro};
     my $vera = $d->{vera} || {};
-    my @t = ("// The diagram $d->{base}", "task ${m}_run()", "{");
-    push @t, map { "  $_" } map { split /\n/ } @{ $vera->{declarations} || [] };
-    push @t, map { "  integer $_ = 0;" } @{ $d->{flags} };
+    # The clocks start once and run while the bench runs.
+    my @t = ("// The diagram $d->{base}", "integer tb_clocks_$m = 0;", "task ${m}_clocks()", "{");
+    my @declared = grep { /\S/ } map { split /\n/ } @{ $vera->{declarations} || [] };
+    push @t, @declared;
+    # The parameters' variables have no declaration text of their own.
+    my %known = map { /integer\s+(\w+)/ ? ($1 => 1) : () } @declared;
+    for my $line (split /\n/, $vera->{assignments} // '') {
+        next unless $line =~ /^\s*(\w+)\s*=/ && !$known{$1}++;
+        push @t, "  integer $1;";
+    }
+    push @t, "  if (tb_clocks_$m) return;", "  tb_clocks_$m = 1;";
     push @t, grep { /\S/ } split /\n/, $vera->{assignments} // '';
     for my $clock (@{ $vera->{clocks} || [] }) {
         push @t, "  fork", "  {", (grep { /\S/ } split /\n/, $clock), "  }", "  join none";
     }
+    push @t, "}", "", "task ${m}_run()", "{";
+    push @t, map { "  integer $_ = 0;" } @{ $d->{flags} };
     my $now = 0;
     for my $group (@{ $d->{timeline} }) {
         my ($time, $items) = @$group;
@@ -120,9 +130,9 @@ sub DiagramTask {
     my $rest = $d->{endTime} - $now;
     push @t, "  delay(" . TestBenchGenerator::Num($rest) . ");" if $rest > 0;
     push @t, "}", "";
-    push @t, "task $m()", "{", "  tb_status = TB_ONCE;", "  ${m}_run();", "  if (tb_status == TB_ABORT)",
+    push @t, "task $m()", "{", "  tb_status = TB_ONCE;", "  ${m}_clocks();", "  ${m}_run();", "  if (tb_status == TB_ABORT)",
       "    printf(\"Error: the diagram $d->{base} was aborted\\n\");", "  tb_status = TB_DONE;", "}", "";
-    push @t, "task ${m}_looping()", "{", "  tb_status = TB_LOOPING;", "  while (tb_status == TB_LOOPING)", "    ${m}_run();",
+    push @t, "task ${m}_looping()", "{", "  tb_status = TB_LOOPING;", "  ${m}_clocks();", "  while (tb_status == TB_LOOPING)", "    ${m}_run();",
       "  tb_status = TB_DONE;", "}", "";
     for my $mode ('', '_looping') {
         push @t, "task $m${mode}_nowait()", "{", "  fork", "    $m$mode();", "  join none", "}", "";

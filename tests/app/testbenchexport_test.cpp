@@ -296,6 +296,53 @@ TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
   EXPECT_EQ(out.find("sample q75_THEN"), std::string::npos) << out;
 }
 
+// No Vera tool here: the text of the bench is checked.  The clocks' and
+// parameters' texts are the program's own; drives, waits and checks
+// follow them in the diagram's task.
+TEST_F(TestBenchExport, VeraBenchText) {
+  MakeProject("Vera", "counter.v", ".vr");
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.vr");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_EQ(Macros(), QStringList{"count; "});
+  const std::string text = kvtest::ReadFile(bench);
+  const char* expected[] = {
+      "// Test bench written by ",
+      "#include <vera_defines.vrh>",
+      "task count_clocks()",
+      "  integer CLK_Offset;",
+      "  integer q55_min;",
+      "    q55_min = 55;",
+      "  fork",
+      "    delay(CLK_Offset);",
+      "  join none",
+      "task count_run()",
+      "  $LOAD = 1'b1 async;",
+      "  delay(30);",
+      "  $LOAD = 1'b0 async;",
+      "  // sample q55",
+      "  if (!($Q == 4'b0110))",
+      "    printf(\"Error: sample q55 at 55 ns: Q is %h, expected 6\\n\", $Q);",
+      "    tb_errors++;",
+      "task count()",
+      "  count_clocks();",
+      "task count_looping()",
+      "task count_nowait()",
+      "task count_looping_nowait()",
+      "program testbench",
+      "  count();",
+      "  tb_report();",
+  };
+  size_t at = 0;
+  for (const char* line : expected) {
+    const size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "after offset " << at << ": " << line << "\n" << text;
+    at = found;
+  }
+  EXPECT_EQ(text.find("module"), std::string::npos) << "nothing of the Verilog bench";
+  EXPECT_NE(Log().find("Vera benches read no data files"), std::string::npos) << Log();
+}
+
 // The data-file reader runs when the user associates a file: the header's
 // columns, bit ranges and radixes come into the association, and a file it
 // cannot use is marked and reported with its line.
