@@ -296,6 +296,37 @@ TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
   EXPECT_EQ(out.find("sample q75_THEN"), std::string::npos) << out;
 }
 
+// A call without waiting returns at once while its diagram runs in a
+// process of its own; two diagrams that drive the same inputs hand them on
+// to each other.
+TEST_F(TestBenchExport, VhdlNowaitReturnsAtOnceAndDiagramsShareTheirInputs) {
+  if (std::system("command -v ghdl > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  std::string tim = kvtest::ReadFile(dir.File("branch.tim"));
+  tim.replace(tim.find("@FLAGCHECK@"), 11, "null;");
+  kvtest::WriteFile(dir.File("branch.tim"), tim);
+  MakeProject("VHDL 93", "counter.vhd", ".vhd");
+  Project()->AddFile(dir.File("branch.tim").c_str(), false, true);
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.vhd");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  std::string text = kvtest::ReadFile(bench);
+  EXPECT_NE(text.find("  tb_merge_LOAD : process (tb_drv_count_LOAD, tb_drv_branch_LOAD)"), std::string::npos) << text;
+  const std::string calls = "    count(untitled);\n    branch(untitled, \"XXXX\", 30.0);\n";
+  ASSERT_NE(text.find(calls), std::string::npos) << text;
+  text.replace(text.find(calls), calls.size(),
+               "    count_nowait(untitled);\n    report \"count_nowait returned\" severity note;\n    wait for 100 ns;\n"
+               "    branch(untitled, \"0101\", 30.0);\n");
+  kvtest::WriteFile(bench, text);
+  int rc = 0;
+  std::string out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_EQ(rc, 0) << out << text;
+  EXPECT_NE(out.find("@0ms:(report note): count_nowait returned"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out << text;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")),
+            "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n6\n7\n8\n");
+}
+
 // No Vera tool here: the text of the bench is checked.  The clocks' and
 // parameters' texts are the program's own; drives, waits and checks
 // follow them in the diagram's task.
