@@ -239,35 +239,59 @@ sub Prepare {
 
 # --- the samples' routines --------------------------------------------------
 #
-# Named as in the Conditional and Action Routines lists.  A condition gives
-# the bench's test and the words its message uses; the writer's comparison
-# turns a sample and 'eq' or 'ne' into its language's test (undef: the test
-# that always holds).  Each action is a routine of the writer of that name.
-my %kConditions = (SampleStateMatches => 'eq', VerifySampleState => 'ne', UserDefinedCondition => 'eq');
-my %kActions = map { $_ => 1 } qw(DisplayMessage EndDiagramCode StopSimulation DoDelayedTransition TriggerSample);
+# Named as in the Conditional and Action Routines lists and chosen by name
+# from the tables below.  A condition gives the bench's test and the words
+# its message uses; the writer's comparison turns a sample and 'eq' or 'ne'
+# into its language's test (undef: the test that always holds).  An action
+# gives the bench lines of a branch ('then' or 'else'); those whose code
+# differs between the languages are routines of the writer of that name.
+sub Compared {
+    my ($s, $compare, $op) = @_;
+    return ($compare->($s, undef), 'any value expected') unless defined $s->{expectedLiteral};
+    return ($compare->($s, $op), "expected $s->{expectedText}");
+}
+
+sub SampleStateMatches { return Compared(@_, 'eq'); }
+
+sub VerifySampleState { return Compared(@_, 'ne'); }
+
+sub UserDefinedCondition {
+    my ($s) = @_;
+    return SampleStateMatches(@_) unless defined $s->{ifText} && $s->{ifText} =~ /\S/;
+    return ("($s->{ifText})", "condition $s->{ifText}");
+}
+
+my %kConditions = (SampleStateMatches => \&SampleStateMatches, VerifySampleState => \&VerifySampleState,
+                   UserDefinedCondition => \&UserDefinedCondition);
 
 sub Condition {
     my ($s, $compare) = @_;
-    my $if = $s->{if} // '';
-    $if = 'SampleStateMatches' unless $kConditions{$if};
-    return ("($s->{ifText})", "condition $s->{ifText}")
-      if $if eq 'UserDefinedCondition' && defined $s->{ifText} && $s->{ifText} =~ /\S/;
-    return ($compare->($s, undef), 'any value expected') unless defined $s->{expectedLiteral};
-    return ($compare->($s, $kConditions{$if}), "expected $s->{expectedText}");
+    my $f = $kConditions{ $s->{if} // '' } || \&SampleStateMatches;
+    return $f->($s, $compare);
 }
 
-# The lines of a sample's branch ('then' or 'else').
+sub NotWritten {
+    my ($writer, $name, $s) = @_;
+    return ($writer->Comment . " the action \"$name\" of sample $s->{name} is not written by this generator");
+}
+
+sub DoNothing { return (); }
+
+sub UserDefinedAction {
+    my ($writer, $g, $d, $s, $branch) = @_;
+    my $text = $s->{"${branch}Text"};
+    return defined $text && $text =~ /\S/ ? ($text) : NotWritten($writer, 'UserDefinedAction', $s);
+}
+
+my %kActions = (DoNothing => \&DoNothing, UserDefinedAction => \&UserDefinedAction,
+    map { my $name = $_; ($name => sub { my $writer = shift; return $writer->can($name)->(@_); }) }
+      qw(DisplayMessage EndDiagramCode StopSimulation DoDelayedTransition TriggerSample));
+
 sub Action {
     my ($writer, $g, $d, $s, $branch, $what) = @_;
     my $name = $s->{$branch} || 'DoNothing';
-    my $text = $s->{"${branch}Text"};
-    return () if $name eq 'DoNothing';
-    if ($name eq 'UserDefinedAction') {
-        return ($text) if defined $text && $text =~ /\S/;
-    } elsif ($kActions{$name}) {
-        return $writer->can($name)->($g, $d, $s, $branch, $what);
-    }
-    return ($writer->Comment . " the action \"$name\" of sample $s->{name} is not written by this generator");
+    my $f = $kActions{$name};
+    return $f ? $f->($writer, $g, $d, $s, $branch, $what) : NotWritten($writer, $name, $s);
 }
 
 # A branch that moves edges or triggers samples sets its flag.

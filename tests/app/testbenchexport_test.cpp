@@ -154,7 +154,8 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   // unremarked, the values still reach the output file.
   std::string tim = kvtest::ReadFile(dir.File("count.tim"));
   tim.insert(tim.find("\n\n") + 2,
-             "DIAGRAMTESTBENCHSETTINGS\nSampleHdlCodeEnabled\t0\nTimeOutInDiagramLengths\t2\n!\n\n");
+             "DIAGRAMTESTBENCHSETTINGS\nSampleHdlCodeEnabled\t0\nTimeOutInDiagramLengths\t2\nVerboseFileInput\t1\n"
+             "VerboseSequenceVerification\t1\n!\n\n");
   kvtest::WriteFile(dir.File("count.tim"), tim);
   run->Trigger(209);
   EXPECT_NE(Log().find("the diagram's sample code is switched off"), std::string::npos) << Log();
@@ -162,6 +163,9 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   out = Sh("iverilog -g1995 -o quiet untitled_tb.v counter_bad.v && vvp quiet", &rc);
   EXPECT_EQ(out.find("sample q95"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
+  // The verbose reports of file input and of the expected sequence.
+  EXPECT_NE(out.find("Note: DIN reads 5 from stim, row 0; time 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: expected sequence of the diagram count, cycle 0 (30 to 30 ns): edges 1 as expected"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
   // Called looping, the diagram runs until its timeout of two diagram lengths.
   table = kvtest::ReadFile(bench);
