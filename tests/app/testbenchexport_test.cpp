@@ -264,6 +264,17 @@ TEST_F(TestBenchExport, VerilogBranchesStateVariablesAndAppliedParameters) {
   EXPECT_NE(out.find("Error: FLAG stays low"), std::string::npos) << out;
   EXPECT_NE(out.find("Error: sample q75 at 75 ns: Q is 1, expected 7"), std::string::npos) << out;
   EXPECT_EQ(out.find("sample q75_THEN"), std::string::npos) << out;
+
+  // Without waiting the call returns at once; the inputs reach the run.
+  const std::string call = "      branch(4'h5, $realtobits(50));";
+  ASSERT_NE(text.find(call), std::string::npos) << text;
+  text.replace(text.find(call), call.size(),
+               "      branch_nowait(4'h5, $realtobits(30));\n      $display(\"Note: the call returned at %0t\", $time);\n      #100;");
+  kvtest::WriteFile(dir.File("nowait_tb.v"), text);
+  out = Sh("iverilog -g1995 -o nowait nowait_tb.v counter.v && vvp nowait", &rc);
+  EXPECT_NE(out.find("Note: the call returned at 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: sample q95 at 95 ns: Q is 8, expected 8"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
 }
 
 TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
