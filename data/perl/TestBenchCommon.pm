@@ -116,7 +116,9 @@ sub Prepare {
                 my $t = $e->{t};
                 next if $t >= $d->{end};
                 my $item = { kind => 'drive', row => $r, t => $t, rank => 1, order => $order++ };
-                if ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\@/) {
+                if ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\@/ && $g->{language} eq 'vera') {
+                    $item->{fromFile} = $next->{ex};
+                } elsif ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\@/) {
                     my $b = TestBenchData::ParseBinding($next->{ex});
                     my $f = $b ? ($input{'Store in Memory'}{ $b->{handle} } || $input{'Signal Input'}{ $b->{handle} }) : undef;
                     my ($col) = $f ? grep { $_->{name} eq ($b->{column} // '') } @{ $f->{columns} } : ();
@@ -135,7 +137,7 @@ sub Prepare {
                     $item->{value} = $literal->($r->{width}, $next->{state}, $next->{ex}, $r->{radix});
                     next if defined $last && $last eq $item->{value};
                 }
-                $last = $item->{binding} || $item->{stateInput} ? undef : $item->{value};
+                $last = $item->{binding} || $item->{stateInput} || $item->{fromFile} ? undef : $item->{value};
                 push @items, $item;
             }
         }

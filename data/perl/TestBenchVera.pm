@@ -100,8 +100,9 @@ sub DiagramTask {
         for my $it (@$items) {
             if ($it->{kind} eq 'drive') {
                 my $r = $it->{row};
-                if ($it->{binding} || $it->{stateInput} || $it->{after}) {
-                    push @t, "  // $r->{bench}: a value from a data file, a state variable or an applied parameter is not written for Vera";
+                if ($it->{fromFile} || $it->{stateInput} || $it->{after}) {
+                    my $what = $it->{fromFile} ? "reads \"$it->{fromFile}\"" : $it->{stateInput} ? "takes a state variable" : "waits for an applied parameter";
+                    push @t, "  // $r->{bench} $what: not written for Vera";
                     next;
                 }
                 my $l = "\$$r->{bench} = $it->{value} async;";

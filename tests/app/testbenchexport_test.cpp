@@ -364,6 +364,7 @@ TEST_F(TestBenchExport, VeraBenchText) {
       "  join none",
       "task count_run()",
       "  $LOAD = 1'b1 async;",
+      "  // DIN reads \"@stim[0].din\": not written for Vera",
       "  delay(30);",
       "  $LOAD = 1'b0 async;",
       "  // sample q55",
@@ -387,6 +388,7 @@ TEST_F(TestBenchExport, VeraBenchText) {
   }
   EXPECT_EQ(text.find("module"), std::string::npos) << "nothing of the Verilog bench";
   EXPECT_NE(Log().find("Vera benches read no data files"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("no data file of that handle"), std::string::npos) << Log();
 }
 
 // The data-file reader runs when the user associates a file: the header's
