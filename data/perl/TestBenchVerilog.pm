@@ -221,7 +221,7 @@ sub DiagramTasks {
                     push @l, $assign->($it->{value});
                 }
                 if ($it->{guards}) {
-                    push @t, "      // an edge of a delayed transition", "      if (" . join(' || ', @{ $it->{guards} }) . ")", Block('     ', @l);
+                    push @t, "      // an edge of a delayed transition", "      if (" . join(' || ', @{ $it->{guards} }) . ")", Block('      ', @l);
                 } else {
                     push @t, map { "      $_" } @l;
                 }
@@ -278,7 +278,7 @@ sub DiagramTasks {
                 push @t, "      // sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
                 if ($it->{guards}) {
                     push @t, "      // a triggered sample: checked when its owner's branch triggers it",
-                      "      if (" . join(' || ', @{ $it->{guards} }) . ")", Block('     ', @l) if @l;
+                      "      if (" . join(' || ', @{ $it->{guards} }) . ")", Block('      ', @l) if @l;
                 } else {
                     push @t, map { "      $_" } @l;
                 }
