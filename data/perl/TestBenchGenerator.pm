@@ -332,9 +332,11 @@ sub SettingsSwitches {
             push @{ $d->{$key} }, { file => $path, text => $text };
         }
     }
-    if (!$s->GetAbortHdlCodeEnabled) {
+    if (!$s->GetAbortHdlCodeEnabled && Language() eq 'vhdl') {
         # Without abort code the bench has no timeouts, samples do not end
-        # the diagram and an End Diagram marker does not cut it short.
+        # the diagram and an End Diagram marker does not cut it short.  Only
+        # a VHDL bench can do without it (the settings dialog keeps it on
+        # in the other languages).
         $d->{timeout} = 0;
         $_->{timeout} = '0' for @{ $d->{delays} };
         for my $x (@{ $d->{samples} }) { $x->{$_} = 'DoNothing' for grep { ($x->{$_} // '') eq 'EndDiagramCode' } 'then', 'else'; }

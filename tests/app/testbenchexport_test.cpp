@@ -82,8 +82,8 @@ class TestBenchExport : public ::testing::Test {
   // is a state variable, the load pulse a delay whose value the caller
   // applies, sample q55 delays FLAG's rise, q75 triggers sample q75_THEN.
   // The diagram's settings take in two HDL files of the user's, report
-  // samples and delays, and switch the abort code off; its marker checks
-  // FLAG with the language's code.
+  // samples and delays, and switch the abort code off (only a VHDL bench
+  // can do without it); its marker checks FLAG with the language's code.
   void MakeBranchProject(const char* language, const char* dut, const char* tmpl, const std::string& flagCheck,
                          const std::string& before, const std::string& inside) {
     Project()->SetSimulationLanguageDialect(language);
@@ -233,11 +233,11 @@ TEST_F(TestBenchExport, VerilogBranchesStateVariablesAndAppliedParameters) {
   run->Trigger(209);
   const std::string bench = dir.File("untitled_tb.v");
   ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
-  EXPECT_NE(Log().find("the diagram's abort code is switched off"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("abort code is switched off"), std::string::npos) << "a Verilog bench keeps its abort code: " << Log();
   EXPECT_EQ(Macros(), QStringList{"branch( start , tload ); "});
   std::string text = kvtest::ReadFile(bench);
   EXPECT_NE(text.find("      branch(4'bx, $realtobits(30));"), std::string::npos) << text;
-  EXPECT_EQ(text.find("timed out after"), std::string::npos) << "no timeout code without abort code";
+  EXPECT_NE(text.find("timed out after 2 diagram lengths"), std::string::npos) << text;
   EXPECT_LT(text.find("// from " + dir.File("before.hdl")), text.find("task branch_run;")) << text;
   EXPECT_LT(text.find("task branch_run;"), text.find("integer tb_inside;")) << text;
   EXPECT_LT(text.find("integer tb_inside;"), text.find("begin : branch_body")) << text;
@@ -287,8 +287,10 @@ TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
   run->Trigger(209);
   const std::string bench = dir.File("untitled_tb.vhd");
   ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_NE(Log().find("the diagram's abort code is switched off"), std::string::npos) << Log();
   EXPECT_EQ(Macros(), QStringList{"branch( untitled , start , tload ); "});
   std::string text = kvtest::ReadFile(bench);
+  EXPECT_EQ(text.find("timed out after"), std::string::npos) << "no timeout code without abort code";
   ASSERT_NE(text.find("    branch(untitled, \"XXXX\", 30.0);"), std::string::npos) << text;
   EXPECT_LT(text.find("procedure branch_run(start"), text.find("variable tb_inside : natural := 0;")) << text;
   const std::string call = "    branch(untitled, \"XXXX\"";
