@@ -82,16 +82,18 @@ class TestBenchExport : public ::testing::Test {
   // is a state variable, the load pulse a delay whose value the caller
   // applies, sample q55 delays FLAG's rise, q75 triggers sample q75_THEN.
   // The diagram's settings take in two HDL files of the user's, report
-  // samples and delays, and switch the abort code off (only a VHDL bench
-  // can do without it); its marker checks FLAG with the language's code.
+  // samples and delays (the load waits until DIN holds the caller's value),
+  // and switch the abort code off (only a VHDL bench can do without it);
+  // its marker checks FLAG with the language's code.
   void MakeBranchProject(const char* language, const char* dut, const char* tmpl, const std::string& flagCheck,
-                         const std::string& before, const std::string& inside) {
+                         const std::string& delayCondition, const std::string& before, const std::string& inside) {
     Project()->SetSimulationLanguageDialect(language);
     kvtest::WriteFile(dir.File(std::string("tb") + tmpl), kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR "/templatefiles/tbench") + tmpl));
     kvtest::WriteFile(dir.File("before.hdl"), before);
     kvtest::WriteFile(dir.File("inside.hdl"), inside);
     std::string tim = kvtest::ReadFile(dir.File("branch.tim"));
     tim.replace(tim.find("@FLAGCHECK@"), 11, flagCheck);
+    tim.replace(tim.find("@DELAYCOND@"), 11, delayCondition);
     tim.insert(tim.find("\n\n") + 2, "DIAGRAMTESTBENCHSETTINGS\nFilesBeforeDiagramModel\t" + dir.File("before.hdl") +
                                            "\nFilesInsideDiagramModelDeclarationSection\t" + dir.File("inside.hdl") +
                                            "\nAbortHdlCodeEnabled\t0\nTimeOutInDiagramLengths\t2\nVerboseSamples\t1\nVerboseDelays\t1\n!\n\n");
@@ -228,6 +230,7 @@ TEST_F(TestBenchExport, VerilogBranchesStateVariablesAndAppliedParameters) {
     GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
   MakeBranchProject("Verilog", "counter.v", ".v",
                     "if (FLAG === 1'b1) $display(\"Note: FLAG rose\"); else $display(\"Error: FLAG stays low\"); tb_hello;",
+                    "DIN === start",
                     "  task tb_hello;\n    $display(\"Note: hello from the user's file\");\n  endtask\n",
                     "integer tb_inside;\n");
   run->Trigger(209);
@@ -252,6 +255,7 @@ TEST_F(TestBenchExport, VerilogBranchesStateVariablesAndAppliedParameters) {
   EXPECT_NE(out.find("Note: sample q55 at 55 ns: Q is 6, expected 6"), std::string::npos) << out;
   EXPECT_NE(out.find("Note: sample q75_THEN at 90 ns: Q is 8, expected 8"), std::string::npos) << "q75 triggered it: " << out;
   EXPECT_NE(out.find("Note: FLAG rose"), std::string::npos) << "q55 matched: " << out;
+  EXPECT_NE(out.find("Note: delay tload: DIN === start at 30000"), std::string::npos) << out;
   EXPECT_NE(out.find("Note: hello from the user's file"), std::string::npos) << out;
 
   // A load of 50 ns takes one more clock edge, which loads the 0 that DIN
@@ -282,6 +286,7 @@ TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
     GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
   MakeBranchProject("VHDL 93", "counter.vhd", ".vhd",
                     "if FLAG = '1' then report \"FLAG rose\" severity note; else report \"FLAG stays low\" severity error; end if; tb_hello;",
+                    "DIN = start",
                     "procedure tb_hello is\nbegin\n  report \"hello from the user's file\" severity note;\nend tb_hello;\n",
                     "variable tb_inside : natural := 0;\n");
   run->Trigger(209);
@@ -304,6 +309,7 @@ TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
   EXPECT_NE(out.find("sample q75_THEN at 90 ns: Q is 8, expected 8"), std::string::npos) << out;
   EXPECT_NE(out.find("FLAG rose"), std::string::npos) << out;
   EXPECT_NE(out.find("hello from the user's file"), std::string::npos) << out;
+  EXPECT_NE(out.find("@30ns:(report note): delay tload: DIN = start"), std::string::npos) << out;
 
   text.replace(text.find(", 30.0);"), 8, ", 50.0);");
   kvtest::WriteFile(dir.File("untitled_tb.vhd"), text);
@@ -321,6 +327,7 @@ TEST_F(TestBenchExport, VhdlNowaitReturnsAtOnceAndDiagramsShareTheirInputs) {
     GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
   std::string tim = kvtest::ReadFile(dir.File("branch.tim"));
   tim.replace(tim.find("@FLAGCHECK@"), 11, "null;");
+  tim.replace(tim.find("@DELAYCOND@"), 11, "DIN = start");
   kvtest::WriteFile(dir.File("branch.tim"), tim);
   MakeProject("VHDL 93", "counter.vhd", ".vhd");
   Project()->AddFile(dir.File("branch.tim").c_str(), false, true);
