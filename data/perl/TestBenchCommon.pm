@@ -10,7 +10,7 @@ sub Log { TestBenchGenerator::Log(@_); }
 
 sub LegalName {
     my ($g, $name) = @_;
-    my $n = $g->{language} eq 'vhdl' ? qor::MakeLegalVhdlName($name) : qor::MakeLegalVerilogName($name);
+    my $n = $g->{language} eq 'vhdl' ? qor::MakeLegalVhdlName($name) : $g->{language} eq 'vera' ? $name : qor::MakeLegalVerilogName($name);
     $n = $name unless defined $n && length $n;
     $n =~ s/\s+$//;
     return $n;
@@ -80,7 +80,7 @@ sub Prepare {
             my $e = { %$f, cols => $cols, depth => ($f->{rows} > 0 ? $f->{rows} : 1) * $cols };
             $e->{handle} = Id($f->{handle});
             Log("$f->{file}: the radix $f->{radix} cannot be read by the Verilog bench; use hex or bin.")
-              if $g->{language} ne 'vhdl' && $f->{radix} ne 'hex' && $f->{radix} ne 'bin';
+              if $g->{language} eq 'verilog' && $f->{radix} ne 'hex' && $f->{radix} ne 'bin';
             $input{$type}{ $f->{handle} } = $e;
             push @{ $c->{inputs} }, $e;
             $c->{wordWidth} = $e->{width} if $e->{width} > $c->{wordWidth};
@@ -99,7 +99,12 @@ sub Prepare {
 
     for my $d (@{ $g->{diagrams} }) {
         my $base = TestBenchGenerator::BaseName($d->{file});
-        my $cd = { macro => $d->{macro}, base => $base, endTime => $d->{end} / $scale, usesOutput => {}, timeout => $d->{timeout} || 0 };
+        my $vhdl = $g->{language} eq 'vhdl';
+        my $cd = { macro => $d->{macro}, base => $base, endTime => $d->{end} / $scale, usesOutput => {}, timeout => $d->{timeout} || 0,
+            verbose => $d->{verbose} || {}, before => $d->{before} || [], inside => $d->{inside} || [], flags => [], vera => $d->{vera},
+            stateInputs => [ map { { name => TestBenchGenerator::InputName($_->{name}, $vhdl), width => $_->{width} } } @{ $d->{stateInputs} || [] } ],
+            parmInputs => [ map { { name => TestBenchGenerator::InputName($_->{name}, $vhdl), value => $_->{value} / $scale } } @{ $d->{parmInputs} || [] } ] };
+        my %stateInput = map { $_->{name} => $_ } @{ $cd->{stateInputs} };
         my @items;
         my $order = 0;
         for my $r (@{ $d->{rows} }) {
@@ -111,7 +116,9 @@ sub Prepare {
                 my $t = $e->{t};
                 next if $t >= $d->{end};
                 my $item = { kind => 'drive', row => $r, t => $t, rank => 1, order => $order++ };
-                if ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\@/) {
+                if ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\@/ && $g->{language} eq 'vera') {
+                    $item->{fromFile} = $next->{ex};
+                } elsif ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\@/) {
                     my $b = TestBenchData::ParseBinding($next->{ex});
                     my $f = $b ? ($input{'Store in Memory'}{ $b->{handle} } || $input{'Signal Input'}{ $b->{handle} }) : undef;
                     my ($col) = $f ? grep { $_->{name} eq ($b->{column} // '') } @{ $f->{columns} } : ();
@@ -124,12 +131,45 @@ sub Prepare {
                         $item->{binding} = { %$b, file => $f, index => $col->{index} };
                         $item->{binding}{row} = 'read pointer' if $f->{type} eq 'Signal Input';
                     }
+                } elsif ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\$\$(.+?)\s*$/) {
+                    $item->{stateInput} = $stateInput{ TestBenchGenerator::InputName($1, $vhdl) };
                 } else {
                     $item->{value} = $literal->($r->{width}, $next->{state}, $next->{ex}, $r->{radix});
                     next if defined $last && $last eq $item->{value};
                 }
-                $last = $item->{binding} ? undef : $item->{value};
+                $last = $item->{binding} || $item->{stateInput} || $item->{fromFile} ? undef : $item->{value};
                 push @items, $item;
+            }
+        }
+        my $driveAt = sub {
+            my ($row, $t) = @_;
+            my ($it) = grep { $_->{kind} eq 'drive' && $_->{row}{name} eq $row && abs($_->{t} - $t) < 1e-6 } @items;
+            return $it;
+        };
+        # An edge whose delay the caller applies is scheduled at the delay's
+        # starting edge, that far ahead.
+        for my $a (@{ $d->{applied} || [] }) {
+            my $it = $driveAt->($a->{row}, $a->{t}) or next;
+            $it->{t} = $a->{start};
+            $it->{after} = TestBenchGenerator::InputName($a->{parm}, $vhdl);
+        }
+        # A branch that does delayed transitions or triggers samples sets its
+        # flag; those edges and samples wait for it.
+        my %triggeredBy;
+        for my $s (@{ $d->{samples} }) {
+            for my $branch ('then', 'else') {
+                my @edges = @{ $s->{delayed}{$branch} || [] };
+                my @trig = @{ $s->{triggered}{$branch} || [] };
+                next unless @edges || @trig;
+                my $flag = "tb_go_$d->{macro}_" . Id("$s->{name}_$branch");
+                $s->{flag}{$branch} = $flag;
+                push @{ $cd->{flags} }, $flag;
+                for my $e (@edges) {
+                    my $it = $driveAt->($e->{row}, $e->{t});
+                    if ($it) { push @{ $it->{guards} }, $flag; }
+                    else { Log("$base: the delayed transition of sample $s->{name} ends at no edge the bench drives; it is left out."); }
+                }
+                push @{ $triggeredBy{$_} }, $flag for @trig;
             }
         }
         for my $m (@{ $d->{markers} }) {
@@ -164,15 +204,21 @@ sub Prepare {
                     $cd->{usesOutput}{ $f->{handle} } = 1 if $fb->{type} ne 'Store in Memory';
                 }
             }
-            push @items, { kind => 'sample', t => $s->{t}, rank => 3, order => $order++, sample => $s };
-            push @items, { kind => 'sample', t => $s->{tmax}, rank => 3, order => $order++, sample => $s, second => 1 }
+            my $guards = $triggeredBy{ $s->{name} };
+            push @items, { kind => 'sample', t => $s->{t}, rank => 3, order => $order++, sample => $s, guards => $guards };
+            push @items, { kind => 'sample', t => $s->{tmax}, rank => 3, order => $order++, sample => $s, second => 1, guards => $guards }
               if $s->{fullExpect} && $s->{tmax} > $s->{t};
         }
         if (my $q = $d->{sequence}) {
             $cd->{sequence} = $q;
             my $k = 0;
+            my $checked = 0;
             for my $cy (@{ $q->{cycles} }) {
-                push @items, { kind => 'seqstart', t => $cy->[0], rank => 0, order => $order++, cycle => $k };
+                # In VHDL a base unit before the window: an edge scheduled
+                # earlier for its start comes a delta before the clearing.
+                my $start = $vhdl && $cy->[0] - 1 >= $checked ? $cy->[0] - 1 : $cy->[0];
+                $checked = $cy->[1] + 1;
+                push @items, { kind => 'seqstart', t => $start, rank => 0, order => $order++, cycle => $k };
                 # Just after the window, so that edges at its end are seen.
                 push @items, { kind => 'seqcheck', t => $cy->[1] + 1, rank => 4, order => $order++, cycle => $k,
                     window => TestBenchGenerator::Num($cy->[0] / $scale) . " to " . TestBenchGenerator::Num($cy->[1] / $scale) . " $g->{dtu}" };
@@ -191,6 +237,71 @@ sub Prepare {
         push @{ $c->{diagrams} }, $cd;
     }
     return $c;
+}
+
+# --- the samples' routines --------------------------------------------------
+#
+# Named as in the Conditional and Action Routines lists and chosen by name
+# from the tables below.  A condition gives the bench's test and the words
+# its message uses; the writer's comparison turns a sample and 'eq' or 'ne'
+# into its language's test (undef: the test that always holds).  An action
+# gives the bench lines of a branch ('then' or 'else'); those whose code
+# differs between the languages are routines of the writer of that name.
+sub Compared {
+    my ($s, $compare, $op) = @_;
+    return ($compare->($s, undef), 'any value expected') unless defined $s->{expectedLiteral};
+    return ($compare->($s, $op), "expected $s->{expectedText}");
+}
+
+sub SampleStateMatches { return Compared(@_, 'eq'); }
+
+sub VerifySampleState { return Compared(@_, 'ne'); }
+
+sub UserDefinedCondition {
+    my ($s) = @_;
+    return SampleStateMatches(@_) unless defined $s->{ifText} && $s->{ifText} =~ /\S/;
+    return ("($s->{ifText})", "condition $s->{ifText}");
+}
+
+my %kConditions = (SampleStateMatches => \&SampleStateMatches, VerifySampleState => \&VerifySampleState,
+                   UserDefinedCondition => \&UserDefinedCondition);
+
+sub Condition {
+    my ($s, $compare) = @_;
+    my $f = $kConditions{ $s->{if} // '' } || \&SampleStateMatches;
+    return $f->($s, $compare);
+}
+
+sub NotWritten {
+    my ($writer, $name, $s) = @_;
+    return ($writer->Comment . " the action \"$name\" of sample $s->{name} is not written by this generator");
+}
+
+sub DoNothing { return (); }
+
+sub UserDefinedAction {
+    my ($writer, $g, $d, $s, $branch) = @_;
+    my $text = $s->{"${branch}Text"};
+    return defined $text && $text =~ /\S/ ? ($text) : NotWritten($writer, 'UserDefinedAction', $s);
+}
+
+my %kActions = (DoNothing => \&DoNothing, UserDefinedAction => \&UserDefinedAction,
+    map { my $name = $_; ($name => sub { my $writer = shift; return $writer->can($name)->(@_); }) }
+      qw(DisplayMessage EndDiagramCode StopSimulation DoDelayedTransition TriggerSample));
+
+sub Action {
+    my ($writer, $g, $d, $s, $branch, $what) = @_;
+    my $name = $s->{$branch} || 'DoNothing';
+    my $f = $kActions{$name};
+    return $f ? $f->($writer, $g, $d, $s, $branch, $what) : NotWritten($writer, $name, $s);
+}
+
+# A branch that moves edges or triggers samples sets its flag.
+sub BranchFlag {
+    my ($writer, $s, $branch, $set) = @_;
+    my $flag = $s->{flag}{$branch};
+    return ($writer->Comment . " sample $s->{name}: its $branch branch has no delayed transition or triggered sample") unless $flag;
+    return ($set->($flag));
 }
 
 # A handle or column name as part of an HDL identifier.

@@ -67,13 +67,27 @@ sub Language {
 
 # --- hook entry points ----------------------------------------------------
 
+# A macro's inputs are the diagram's state variables and the parameters
+# whose values its caller applies, named as the bench names them.
 sub RegisterMacros {
     my (@diagrams) = @_;
+    my $language = Language();
     for my $d (@diagrams) {
         my @stored = map { $_->{name} } grep { $_->{file} && $_->{file}{type} eq 'Store in Memory' } @{ $d->{samples} || [] };
-        DiagramCacheList::AddApplyMacro($d->{macro}, [], [], \@stored);
+        # A Vera bench takes no inputs (see TestBenchVera).
+        my @state = $language eq 'vera' ? () : map { InputName($_->{name}, $language eq 'vhdl') } @{ $d->{stateInputs} || [] };
+        my @parms = $language eq 'vera' ? () : map { InputName($_->{name}, $language eq 'vhdl') } @{ $d->{parmInputs} || [] };
+        DiagramCacheList::AddApplyMacro($d->{macro}, \@state, \@parms, \@stored);
     }
     return;
+}
+
+sub InputName {
+    my ($name, $vhdl) = @_;
+    my $n = $vhdl ? qor::MakeLegalVhdlName($name) : qor::MakeLegalVerilogName($name);
+    $n = $name unless defined $n && length $n;
+    $n =~ s/\s+$//;
+    return $n;
 }
 
 sub ProcessProject {
@@ -101,10 +115,6 @@ sub ProcessProject {
     RegisterMacros(@diagrams);
     for my $d (@diagrams) { DiagramCacheList::DeclareSignal($_->{name}) for @{ $d->{rows} }, @{ $d->{clocks} }; }
     my $language = Language();
-    if ($language eq 'vera') {
-        Log("Vera benches are not written by this generator; the macros and declarations are up to date.");
-        return;
-    }
     my $bench = eval { WriteBench($template, $language, \@files, \@diagrams) };
     if (!defined $bench) {
         Log("no test bench was written: $@");
@@ -151,7 +161,8 @@ sub ReadDiagram {
     my ($file) = @_;
     my $project = qor::GetSimulationProject();
     my $delay = $project ? $project->GetDelayType : 1;
-    my $d = { file => $file, macro => MacroName($file), rows => [], clocks => [], samples => [], markers => [], delays => [] };
+    my $d = { file => $file, macro => MacroName($file), rows => [], clocks => [], samples => [], markers => [], delays => [],
+        stateInputs => [], parmInputs => [], applied => [] };
     my $rows = qor::GetScrSignals();
     my $it = qor::NewSigObjIterator($rows);
     while ($it->NotAtTail) {
@@ -177,6 +188,16 @@ sub ReadDiagram {
             events => \@ev };
     }
     my %rowOf = map { $_->{name} => $_ } @{ $d->{rows} };
+    # A segment whose value is a state variable ($$NAME) takes it from the
+    # macro's caller: an input as wide as its widest row.
+    my %stateVar;
+    for my $r (@{ $d->{rows} }) {
+        for my $e (@{ $r->{events} }) {
+            next unless $e->{state} eq 'V' && defined $e->{ex} && $e->{ex} =~ /^\$\$(.+?)\s*$/;
+            my $v = $stateVar{$1} ||= do { push @{ $d->{stateInputs} }, { name => $1, width => 1 }; $d->{stateInputs}[-1] };
+            $v->{width} = $r->{width} if $r->{width} > $v->{width};
+        }
+    }
     my $si = qor::GetSampleListIter();
     while ($si && $si->NotAtTail) {
         my $p = $si->Current or last;
@@ -203,6 +224,21 @@ sub ReadDiagram {
                     msb => PropValue($props, 'SampleFileMSB'), lsb => PropValue($props, 'SampleFileLSB') };
             }
         }
+        for my $branch ('then', 'else') {
+            my $di = $branch eq "then" ? $s->GetThenSampleDelayIter : $s->GetElseSampleDelayIter;
+            while ($di && $di->NotAtTail) {
+                my $sd = $di->PostInc or last;
+                my $edge = TParmPtr::GetEndingEvent($sd) or next;
+                my $row = $edge->GetSignalI && $edge->GetSignalI->Current ? $edge->GetSignalI->Current->GetName : undef;
+                my $ei = $edge->GetEventI;
+                push @{ $sample->{delayed}{$branch} }, { row => $row, t => EventTime($ei, $delay) } if defined $row && $ei;
+            }
+            my $ti = $branch eq "then" ? $s->GetThenTriggeredSampleIter : $s->GetElseTriggeredSampleIter;
+            while ($ti && $ti->NotAtTail) {
+                my $ts = $ti->PostInc or last;
+                push @{ $sample->{triggered}{$branch} }, TParmPtr::GetName($ts);
+            }
+        }
         push @{ $d->{samples} }, $sample;
     }
     my $mi = qor::GetMarkerListIter();
@@ -225,20 +261,45 @@ sub ReadDiagram {
         my $p = $di->Current or last;
         $di->PostInc;
         my $props = $p->GetPropList;
-        my $cond = PropValue($props, 'BooleanExpression');
-        next unless defined $cond && uc($cond) ne 'TRUE';
         my $ending = $p->GetEndingEvent;
         my $ei = $ending ? $ending->GetEventI : undef;
         next unless $ei;
+        # A delay whose value the macro's caller applies moves its ending
+        # edge to that distance from its starting one.
+        my $pd = TParmPtr::IsSampleDelay($p) ? undef : TParmPtr::GetParmData($p);
+        if ($pd && uc(PropValue($pd->GetPropList, 'IsApplyInput') || '') eq 'TRUE') {
+            my $start = $p->GetStartingEvent;
+            my $si2 = $start ? $start->GetEventI : undef;
+            my $row = $ending->GetSignalI && $ending->GetSignalI->Current ? $ending->GetSignalI->Current->GetName : undef;
+            if ($si2 && defined $row) {
+                my $t0 = EventTime($si2, $delay);
+                my $t1 = EventTime($ei, $delay);
+                push @{ $d->{applied} }, { parm => $pd->GetName, row => $row, start => $t0, t => $t1, value => $t1 - $t0 };
+            }
+        }
+        my $cond = PropValue($props, 'BooleanExpression');
+        next unless defined $cond && uc($cond) ne 'TRUE';
         push @{ $d->{delays} }, { name => $p->GetName, t => EventTime($ei, $delay), condition => $cond,
             timeout => PropValue($props, 'TimeoutValue') || '0', action => PropValue($props, 'TimeoutAction') || 'Do Edge Transition' };
     }
+    my %parmSeen;
+    for my $a (@{ $d->{applied} }) {
+        push @{ $d->{parmInputs} }, { name => $a->{parm}, value => $a->{value} } unless $parmSeen{ $a->{parm} }++;
+    }
     ReadSequence($d, \%rowOf);
-    SettingsSwitches($d);
+    if (Language() eq 'vera') {
+        # The program's own Vera texts of the clocks and parameters; they
+        # belong to the diagram that is open now.
+        $d->{vera} = { assignments => qor::GetVeraParmAssignmentsString(),
+            declarations => [ map { qor::GetVeraClockParameterDeclarationsString($_->{clock}) } @{ $d->{clocks} } ],
+            clocks => [ map { qor::GetVeraClockProcessString($_->{clock}) } @{ $d->{clocks} } ] };
+    }
     my $last = 0;
     for my $r (@{ $d->{rows} }) { $last = $_->{t} > $last ? $_->{t} : $last for @{ $r->{events} }; }
     $last = $_->{tmax} > $last ? $_->{tmax} : $last for @{ $d->{samples} };
+    $d->{lastEvent} = $last;
     $d->{end} = defined $end ? $end : $last;
+    SettingsSwitches($d);
     return $d;
 }
 
@@ -253,6 +314,35 @@ sub SettingsSwitches {
     my $s = $o->GetDiagramTestBenchSettings or return;
     my $timeout = $s->GetTimeOutInDiagramLengths;
     $d->{timeout} = defined $timeout && $timeout =~ /^\d+$/ ? $timeout : 0;
+    $d->{verbose} = { samples => $s->GetVerboseSamples ? 1 : 0, delays => $s->GetVerboseDelays ? 1 : 0,
+        fileInput => $s->GetVerboseFileInput ? 1 : 0, sequence => $s->GetVerboseSequenceVerification ? 1 : 0 };
+    # HDL files of the user's that the bench takes in: before the diagram's
+    # code, and inside its declarations.
+    for my $list (['before', $s->GetFilesBeforeDiagramModel], ['inside', $s->GetFilesInsideDiagramModelDeclarationSection]) {
+        my ($key, $it) = @$list;
+        $d->{$key} = [];
+        while ($it && $it->NotAtTail) {
+            my $f = $it->PostInc or last;
+            my $path = $f->GetFullFileName;
+            my $text = TestBenchData::Slurp($path);
+            if (!defined $text) {
+                Log("$d->{file}: the HDL file $path of the diagram's test-bench settings cannot be read; it is left out.");
+                next;
+            }
+            push @{ $d->{$key} }, { file => $path, text => $text };
+        }
+    }
+    if (!$s->GetAbortHdlCodeEnabled && Language() eq 'vhdl') {
+        # Without abort code the bench has no timeouts, samples do not end
+        # the diagram and an End Diagram marker does not cut it short.  Only
+        # a VHDL bench can do without it (the settings dialog keeps it on
+        # in the other languages).
+        $d->{timeout} = 0;
+        $_->{timeout} = '0' for @{ $d->{delays} };
+        for my $x (@{ $d->{samples} }) { $x->{$_} = 'DoNothing' for grep { ($x->{$_} // '') eq 'EndDiagramCode' } 'then', 'else'; }
+        $d->{end} = $d->{lastEvent};
+        Log("$d->{file}: the diagram's abort code is switched off: no timeouts, End Diagram samples or markers.");
+    }
     if (!$s->GetSampleHdlCodeEnabled) {
         $_->{then} = $_->{else} = 'DoNothing' for @{ $d->{samples} };
         Log("$d->{file}: the diagram's sample code is switched off; its samples check nothing.") if @{ $d->{samples} };
@@ -384,13 +474,15 @@ sub WriteBench {
     my ($template, $language, $files, $diagrams) = @_;
     my $text = TestBenchData::Slurp($template);
     die "the template $template cannot be read\n" unless defined $text;
-    my $top = FindTop($language, $files);
-    Log("no top module was found in the project's sources; the bench drives its own signals only.") unless $top;
+    # A Vera program reaches the design through its signals; it
+    # instantiates nothing.
+    my $top = $language eq 'vera' ? undef : FindTop($language, $files);
+    Log("no top module was found in the project's sources; the bench drives its own signals only.") unless $top || $language eq 'vera';
     my ($btu, $dtu, $scale) = Units();
     my $ci = qor::GetSimulationProject()->GetComponentInformation;
     my $g = { language => $language, top => $top, diagrams => $diagrams, btu => $btu, dtu => $dtu, scale => $scale,
         files => TestBenchData::Associations($ci, $language) };
-    my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : 'TestBenchVerilog';
+    my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : $language eq 'vera' ? 'TestBenchVera' : 'TestBenchVerilog';
     eval "require $writer; 1" or die $@;
     my %sections = $writer->can('Sections')->($g, $text);
     # The VHDL bench reads and writes its data files with textio.
@@ -419,7 +511,7 @@ sub WriteBench {
         }
         push @out, $line;
     }
-    my $ext = $language eq 'vhdl' ? '.vhd' : '.v';
+    my $ext = $language eq 'vhdl' ? '.vhd' : $language eq 'vera' ? '.vr' : '.v';
     my $dir = $template =~ m{^(.*)/} ? $1 : '.';
     my $name = BaseName(qor::GetSimulationProject()->GetProjectFileName->GetFullFileName);
     my $bench = "$dir/${name}_tb$ext";

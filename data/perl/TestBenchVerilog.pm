@@ -106,49 +106,22 @@ sub Sections {
 
     my @mon = map { $_->{name} } grep { $_->{monitored} } @{ $c->{signals} };
     $s{MONITORS} = "      tb_open_files;" . (@mon ? "\n      \$monitor(\"%t " . join(' ', map { "$_=%h" } @mon) . "\", \$time, " . join(', ', @mon) . ");" : '');
-    $s{CALLS} = join("\n", (map { "      $_->{macro};" } @{ $c->{diagrams} }), "      tb_report;");
+    $s{CALLS} = join("\n", (map { "      $_->{macro}" . (Inputs($_))[3] . ";" } @{ $c->{diagrams} }), "      tb_report;");
     return %s;
 }
 
-# The samples' routines, named as in the Conditional and Action Routines
-# lists.  A condition gives the bench's test and the words its message uses;
-# an action gives the bench lines it runs.
-sub SampleStateMatches {
-    my ($s) = @_;
-    return ("1'b1", "any value expected") unless defined $s->{expectedLiteral};
-    return ("$s->{row}{bench} === $s->{expectedLiteral}", "expected $s->{expectedText}");
+sub Comment { return '//'; }
+
+# The comparison of a sampled row with its expected value.
+sub Compare {
+    my ($s, $op) = @_;
+    return "1'b1" unless defined $op;
+    return "$s->{row}{bench} " . ($op eq 'eq' ? '===' : '!==') . " $s->{expectedLiteral}";
 }
-
-sub VerifySampleState {
-    my ($s) = @_;
-    return ("1'b1", "any value expected") unless defined $s->{expectedLiteral};
-    return ("$s->{row}{bench} !== $s->{expectedLiteral}", "expected $s->{expectedText}");
-}
-
-sub UserDefinedCondition {
-    my ($s) = @_;
-    return SampleStateMatches($s) unless defined $s->{ifText} && $s->{ifText} =~ /\S/;
-    return ("($s->{ifText})", "condition $s->{ifText}");
-}
-
-my %Conditions = (SampleStateMatches => \&SampleStateMatches, VerifySampleState => \&VerifySampleState,
-                  UserDefinedCondition => \&UserDefinedCondition);
-
-sub Condition {
-    my ($s) = @_;
-    my $f = $Conditions{ $s->{if} // '' } || \&SampleStateMatches;
-    return $f->($s);
-}
-
-sub NotWritten {
-    my ($name, $sample) = @_;
-    return ("// the action \"$name\" of sample $sample->{name} is not written by this generator");
-}
-
-sub DoNothing { return (); }
 
 sub DisplayMessage {
-    my ($g, $d, $sample, $text, $severity, $what) = @_;
+    my ($g, $d, $sample, $branch, $what) = @_;
+    my ($text, $severity) = ($sample->{"${branch}Text"}, $sample->{"${branch}Severity"});
     my $sev = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
     my $row = $sample->{row}{bench};
     my $msg = defined $text && $text =~ /\S/ ? Str($text) . " (sample $sample->{name} at $sample->{when})"
@@ -167,25 +140,11 @@ sub EndDiagramCode {
 
 sub StopSimulation { return ("\$stop;"); }
 
-sub DoDelayedTransition { return NotWritten('DoDelayedTransition', $_[2]); }
+sub DoDelayedTransition { return TestBenchCommon::BranchFlag(__PACKAGE__, $_[2], $_[3], sub { "$_[0] = 1'b1;" }); }
 
-sub TriggerSample { return NotWritten('TriggerSample', $_[2]); }
+sub TriggerSample { return TestBenchCommon::BranchFlag(__PACKAGE__, $_[2], $_[3], sub { "$_[0] = 1'b1;" }); }
 
-sub UserDefinedAction {
-    my ($g, $d, $sample, $text) = @_;
-    return defined $text && $text =~ /\S/ ? ($text) : NotWritten('UserDefinedAction', $sample);
-}
-
-my %Actions = (DoNothing => \&DoNothing, DisplayMessage => \&DisplayMessage, EndDiagramCode => \&EndDiagramCode,
-               StopSimulation => \&StopSimulation, DoDelayedTransition => \&DoDelayedTransition,
-               TriggerSample => \&TriggerSample, UserDefinedAction => \&UserDefinedAction);
-
-sub Action {
-    my ($g, $d, $sample, $routine, $text, $severity, $what) = @_;
-    my $name = $routine || 'DoNothing';
-    my $f = $Actions{$name};
-    return $f ? $f->($g, $d, $sample, $text, $severity, $what) : NotWritten($name, $sample);
-}
+sub Action { return TestBenchCommon::Action(__PACKAGE__, @_); }
 
 sub Block {
     my ($indent, @lines) = @_;
@@ -193,10 +152,31 @@ sub Block {
     return ("$indent  begin", (map { "$indent    $_" } @lines), "$indent  end");
 }
 
+# The macro's inputs: their declarations, the names passed on, and the
+# values a call from the bench passes when the diagram gives none.
+sub Inputs {
+    my ($d) = @_;
+    my @decl = ((map { "input " . Range($_->{width} - 1, 0, $_->{width}) . "$_->{name};" } @{ $d->{stateInputs} }),
+        (map { "input [63:0] $_->{name};  // a real, as \$realtobits gives it" } @{ $d->{parmInputs} }));
+    my @names = map { $_->{name} } @{ $d->{stateInputs} }, @{ $d->{parmInputs} };
+    my @defaults = ((map { "$_->{width}'bx" } @{ $d->{stateInputs} }), (map { "\$realtobits(" . TestBenchGenerator::Num($_->{value}) . ")" } @{ $d->{parmInputs} }));
+    my $args = @names ? "(" . join(', ', @names) . ")" : '';
+    return (\@decl, \@names, $args, @defaults ? "(" . join(', ', @defaults) . ")" : '');
+}
+
+sub Included {
+    my ($indent, @files) = @_;
+    return map { ("$indent// from $_->{file}", (map { "$indent$_" } split /\n/, $_->{text})) } @files;
+}
+
 sub DiagramTasks {
     my ($g, $c, $d) = @_;
     my $m = $d->{macro};
+    my $v = $d->{verbose};
+    my ($decl, $names, $args) = Inputs($d);
     my @t = ("  // The diagram $d->{base}");
+    push @t, Included('  ', @{ $d->{before} });
+    push @t, map { "  reg $_;" } @{ $d->{flags} };
     if (my $q = $d->{sequence}) {
         my $n = @{ $q->{cycles} };
         (my $init = $q->{init}) =~ s/tb_expectedSequence/tb_expectedSequence_$m/g;
@@ -209,7 +189,8 @@ sub DiagramTasks {
             ++$j;
         }
     }
-    push @t, "  task ${m}_run;", "    begin : ${m}_body";
+    push @t, "  task ${m}_run;", (map { "    $_" } @$decl), Included('    ', @{ $d->{inside} }), "    begin : ${m}_body";
+    push @t, map { "      $_ = 1'b0;" } @{ $d->{flags} };
     my $now = 0;
     for my $group (@{ $d->{timeline} }) {
         my ($time, $items) = @$group;
@@ -220,15 +201,29 @@ sub DiagramTasks {
         for my $it (@$items) {
             if ($it->{kind} eq 'drive') {
                 my $r = $it->{row};
+                my @l;
+                my $assign = sub {
+                    my ($rhs) = @_;
+                    return $it->{after} ? "$r->{bench} <= #(\$bitstoreal($it->{after})) $rhs;" : "$r->{bench} = $rhs;";
+                };
                 if (my $b = $it->{binding}) {
                     my $f = $b->{file};
                     my $row = $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
-                    push @t, "      tb_word = tb_mem_" . $f->{handle} . "[$row * $f->{cols} + $b->{index}];";
+                    push @l, "tb_word = tb_mem_" . $f->{handle} . "[$row * $f->{cols} + $b->{index}];";
                     my $slice = defined $b->{msb} ? "[$b->{msb}:$b->{lsb}]" : "[" . ($r->{width} - 1) . ":0]";
-                    push @t, "      $r->{bench} = tb_word$slice;";
+                    push @l, $assign->("tb_word$slice");
+                    push @l, "\$display(\"Note: $r->{bench} reads %h from $f->{handle}, row %0d; time %0t\", tb_word$slice, $row, \$time);"
+                      if $v->{fileInput};
                     $advance{ $f->{handle} } = 1 if $b->{row} eq 'read pointer';
+                } elsif (my $in = $it->{stateInput}) {
+                    push @l, $assign->($in->{width} == $r->{width} ? $in->{name} : "$in->{name}\[" . ($r->{width} - 1) . ":0]");
                 } else {
-                    push @t, "      $r->{bench} = $it->{value};";
+                    push @l, $assign->($it->{value});
+                }
+                if ($it->{guards}) {
+                    push @t, "      // an edge of a delayed transition", "      if (" . join(' || ', @{ $it->{guards} }) . ")", Block('      ', @l);
+                } else {
+                    push @t, map { "      $_" } @l;
                 }
             } elsif ($it->{kind} eq 'marker') {
                 push @t, "      // marker $it->{name}", map { "      $_" } split /\n/, $it->{code};
@@ -245,36 +240,47 @@ sub DiagramTasks {
                 } else {
                     push @t, "      wait ($it->{condition});";
                 }
+                push @t, "      \$display(\"Note: delay $it->{name}: " . Str($it->{condition}) . " at %0t\", \$time);" if $v->{delays};
             } elsif ($it->{kind} eq 'seqstart') {
                 push @t, "      tb_seen_$m = 0;  // expected sequence, cycle $it->{cycle}";
             } elsif ($it->{kind} eq 'seqcheck') {
                 push @t, "      if (tb_seen_$m !== tb_expectedSequence_$m\[$it->{cycle}])", "        begin",
                   "          \$display(\"Error: expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges %b, expected %b; time %0t\", tb_seen_$m, tb_expectedSequence_$m\[$it->{cycle}], \$time);",
                   "          tb_errors = tb_errors + 1;", "        end";
+                push @t, "      else", "        \$display(\"Note: expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges %b as expected; time %0t\", tb_seen_$m, \$time);"
+                  if $v->{sequence};
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
-                my ($cond, $what) = Condition($s);
-                push @t, "      // sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
-                my @then = Action($g, $d, $s, $s->{then}, $s->{thenText}, $s->{thenSeverity}, $what);
-                my @else = Action($g, $d, $s, $s->{else}, $s->{elseText}, $s->{elseSeverity}, $what);
+                my ($cond, $what) = TestBenchCommon::Condition($s, \&Compare);
+                my @l;
+                push @l, "\$display(\"Note: sample $s->{name} at $s->{when}: $r->{bench} is %h, $what; time %0t\", $r->{bench}, \$time);"
+                  if $v->{samples};
+                my @then = Action($g, $d, $s, 'then', $what);
+                my @else = Action($g, $d, $s, 'else', $what);
                 if (@then) {
-                    push @t, "      if ($cond)", Block('     ', @then);
-                    push @t, "      else", Block('     ', @else) if @else;
+                    push @l, "if ($cond)", Block('', @then);
+                    push @l, "else", Block('', @else) if @else;
                 } elsif (@else) {
-                    push @t, "      if (!($cond))", Block('     ', @else);
+                    push @l, "if (!($cond))", Block('', @else);
                 }
                 if (my $b = $s->{output} and !$it->{second}) {
                     my $f = $b->{file};
                     my $slice = defined $b->{msb} ? "[$b->{msb}:$b->{lsb}]" : '';
                     if ($f->{type} eq 'Store in Memory') {
                         my $row = $b->{row} eq 'write pointer' || $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
-                        push @t, "      tb_mem_" . $f->{handle} . "[$row * $f->{cols} + $b->{index}] = $r->{bench}$slice;";
+                        push @l, "tb_mem_" . $f->{handle} . "[$row * $f->{cols} + $b->{index}] = $r->{bench}$slice;";
                     } else {
                         my $col = "$f->{handle}_$b->{column}";
-                        push @t, "      if (tb_set_$col) tb_flush_$f->{handle};", "      tb_out_$col = $r->{bench}$slice;",
-                          "      tb_set_$col = 1;";
+                        push @l, "if (tb_set_$col) tb_flush_$f->{handle};", "tb_out_$col = $r->{bench}$slice;", "tb_set_$col = 1;";
                     }
+                }
+                push @t, "      // sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                if ($it->{guards}) {
+                    push @t, "      // a triggered sample: checked when its owner's branch triggers it",
+                      "      if (" . join(' || ', @{ $it->{guards} }) . ")", Block('      ', @l) if @l;
+                } else {
+                    push @t, map { "      $_" } @l;
                 }
             }
         }
@@ -286,26 +292,34 @@ sub DiagramTasks {
     push @t, "      #" . TestBenchGenerator::Num($rest) . ";" if $rest > 0;
     push @t, map { "      tb_flush_$_->{handle};" } grep { $d->{usesOutput}{ $_->{handle} } } @{ $c->{outputs} };
     push @t, "    end", "  endtask", "";
-    push @t, "  task $m;", "    begin", "      tb_open_files;", "      tb_status_driver = TB_ONCE;", "      ${m}_run;",
+    push @t, "  task $m;", (map { "    $_" } @$decl), "    begin", "      tb_open_files;", "      tb_status_driver = TB_ONCE;", "      ${m}_run$args;",
       "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %0t\", \$time);",
       "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
     my $n = $d->{timeout} || 0;
-    push @t, "  task ${m}_looping;", ($n ? "    integer tb_loops;" : ()), "    begin", "      tb_open_files;",
+    push @t, "  task ${m}_looping;", (map { "    $_" } @$decl), ($n ? "    integer tb_loops;" : ()), "    begin", "      tb_open_files;",
       "      tb_status_driver = TB_LOOPING;";
     if ($n) {
         # The diagram's timeout ends the loop after that many diagram lengths.
-        push @t, "      tb_loops = 0;", "      while (tb_status_driver == TB_LOOPING)", "        begin", "          ${m}_run;",
+        push @t, "      tb_loops = 0;", "      while (tb_status_driver == TB_LOOPING)", "        begin", "          ${m}_run$args;",
           "          tb_loops = tb_loops + 1;", "          if (tb_status_driver == TB_LOOPING && tb_loops >= $n)", "            begin",
           "              \$display(\"Warning: the diagram $d->{base} timed out after $n diagram lengths; time %0t\", \$time);",
           "              tb_warnings = tb_warnings + 1;", "              tb_status_driver = TB_DONE;", "            end", "        end";
     } else {
-        push @t, "      while (tb_status_driver == TB_LOOPING)", "        ${m}_run;";
+        push @t, "      while (tb_status_driver == TB_LOOPING)", "        ${m}_run$args;";
     }
     push @t,
       "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %0t\", \$time);",
       "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
-    push @t, "  event ${m}_go, ${m}_go_looping;", "  always @(${m}_go) $m;", "  always @(${m}_go_looping) ${m}_looping;";
-    push @t, "  task ${m}_nowait;", "    -> ${m}_go;", "  endtask", "  task ${m}_looping_nowait;", "    -> ${m}_go_looping;", "  endtask", "";
+    # Without waiting, the call hands its inputs to a process of the bench's
+    # own that runs the diagram.
+    my @saved = map { my $x = $_; $x =~ s/^input /reg /; $x =~ s/(\w+);/${m}_arg_$1;/; "  $x" } @$decl;
+    my $savedArgs = @$names ? "(" . join(', ', map { "${m}_arg_$_" } @$names) . ")" : '';
+    my @save = map { "      ${m}_arg_$_ = $_;" } @$names;
+    push @t, "  event ${m}_go, ${m}_go_looping;", @saved, "  always @(${m}_go) $m$savedArgs;", "  always @(${m}_go_looping) ${m}_looping$savedArgs;";
+    for my $mode ('', '_looping') {
+        push @t, "  task ${m}${mode}_nowait;", (map { "    $_" } @$decl), "    begin", @save, "      -> ${m}_go$mode;", "    end", "  endtask";
+    }
+    push @t, "";
     return @t;
 }
 

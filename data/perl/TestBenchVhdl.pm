@@ -127,7 +127,7 @@ my $kHelpers = <<'EOT';
     end tb_hex;
 
     -- Reads a data file's rows, a word per column, skipping "//" comments.
-    procedure tb_load(name : string; radixes : string; mem : inout tb_word_array) is
+    procedure tb_load(name : string; radixes : string; mem : inout tb_word_array; errors : inout natural) is
       file f : text;
       variable status : file_open_status;
       variable l : line;
@@ -136,7 +136,7 @@ my $kHelpers = <<'EOT';
       file_open(status, f, name, read_mode);
       if status /= open_ok then
         report "the data file " & name & " cannot be read" severity error;
-        tb_errors := tb_errors + 1;
+        errors := errors + 1;
         return;
       end if;
       while not endfile(f) loop
@@ -173,6 +173,25 @@ sub Sections {
     my ($g, $template) = @_;
     my $c = TestBenchCommon::Prepare($g, sub { Literal(@_) });
     my %s;
+    my @diagrams = @{ $c->{diagrams} };
+    # Each diagram runs in a process of its own, so that a call without
+    # waiting returns at once; a signal that several diagrams drive takes
+    # the value that one of them assigned last.
+    my %drivers;
+    for my $d (@diagrams) {
+        my %mine;
+        for my $group (@{ $d->{timeline} }) {
+            $mine{ $_->{row}{bench} } = 1 for grep { $_->{kind} eq 'drive' } @{ $group->[1] };
+        }
+        $d->{drives} = [ sort keys %mine ];
+        push @{ $drivers{$_} }, $d->{macro} for @{ $d->{drives} };
+    }
+    my %shared = map { $_ => 1 } grep { @{ $drivers{$_} } > 1 } keys %drivers;
+    for my $d (@diagrams) {
+        $d->{target} = { map { $_ => $shared{$_} ? "tb_drv_$d->{macro}_$_" : $_ } @{ $d->{drives} } };
+    }
+    my %type = map { $_->{name} => Type($_) } @{ $c->{signals} };
+
     my @d;
     push @d, "  signal tb_status, tb_status_driver : TStatus := TB_DONE;";
     push @d, "  type tb_word_array is array (natural range <>) of std_logic_vector(" . ($c->{wordWidth} - 1) . " downto 0);";
@@ -180,9 +199,16 @@ sub Sections {
     for my $sig (@{ $c->{signals} }) { push @d, "  signal $sig->{name} : " . Type($sig) . ";"; }
     for my $f (@{ $c->{outputs} }) { push @d, "  file tb_fd_$f->{handle} : text open write_mode is \"" . Str($f->{file}) . "\";"; }
     my @watch;
-    for my $d (@{ $c->{diagrams} }) {
+    for my $d (@diagrams) {
+        my $m = $d->{macro};
+        my ($formal) = Inputs($d);
+        push @d, "  -- The diagram $d->{base}: a request starts its process, which counts it done",
+          "  signal tb_req_$m, tb_ack_$m : natural := 0;", "  signal tb_looping_$m : boolean := false;",
+          "  signal tb_status_$m : TStatus := TB_DONE;", "  signal tb_errors_$m, tb_warnings_$m : natural := 0;";
+        push @d, map { my $x = $_; $x =~ s/^(\w+) : /signal tb_arg_${m}_$1 : /; "  $x;" } @$formal;
+        push @d, map { "  signal $d->{target}{$_} : $type{$_};" } grep { $shared{$_} } @{ $d->{drives} };
         my $q = $d->{sequence} or next;
-        my ($m, $n, $w) = ($d->{macro}, scalar @{ $q->{cycles} }, $q->{bits});
+        my ($n, $w) = (scalar @{ $q->{cycles} }, $q->{bits});
         (my $init = $q->{init}) =~ s/\s+/ /g;
         $init = "(0 => $1)" if $n == 1 && $init =~ /^\(\s*("[01]*")\s*\)$/;
         push @d, "  -- The expected order of the edges of $d->{base}'s edge-sensitive signals",
@@ -203,61 +229,46 @@ sub Sections {
         }
         push @watch, "    tb_seen_$m <= seen;", "  end process;";
     }
+    push @d, "", split /\n/, Outdent($kHelpers);
     $s{DECLARATIONS} = join "\n", @d;
 
-    my @p = ("  tb_status <= tb_status_driver;");
+    my @p = ();
     if (my $top = $g->{top}) {
         my @conn = map { "      $_->{name} => $c->{portSignal}{ $_->{name} }" } grep { $c->{portSignal}{ $_->{name} } } @{ $top->{ports} };
-        push @p, "", "  -- The design under test", "  dut : entity work.$top->{name}", "    port map (", join(",\n", @conn), "    );";
+        push @p, "  -- The design under test", "  dut : entity work.$top->{name}", "    port map (", join(",\n", @conn), "    );", "";
     }
-    push @p, "", "  -- Clocks";
+    push @p, "  -- Clocks";
     for my $clk (@{ $c->{clocks} }) { push @p, map { "  $_" } split /\n/, $clk->{vhdl}; }
     push @p, @watch;
+    push @p, "", "  tb_status <= tb_status_driver;";
+    push @p, "  -- The status of the diagram that changed it last",
+      "  tb_status_merge : process (" . join(', ', map { "tb_status_$_->{macro}" } @diagrams) . ")", "  begin",
+      (map { "    if tb_status_$_->{macro}'event then tb_status_driver <= tb_status_$_->{macro}; end if;" } @diagrams),
+      "  end process;" if @diagrams;
+    for my $sig (sort keys %shared) {
+        my @from = map { "tb_drv_${_}_$sig" } @{ $drivers{$sig} };
+        push @p, "", "  tb_merge_$sig : process (" . join(', ', @from) . ")", "  begin",
+          (map { "    if ${_}'event then $sig <= $_; end if;" } @from), "  end process;";
+    }
+    for my $d (@diagrams) { push @p, "", DiagramProcess($g, $c, $d); }
     my $oldForm = $template !~ /^\s*--@\s*PROCESSES\s*$/m;
     $s{PROCESSES} = join "\n", @p;
 
     my @t;
-    push @t, "    variable tb_errors, tb_warnings : natural := 0;", "    variable tb_started : boolean := false;";
-    for my $f (@{ $c->{inputs} }) {
-        push @t, "    variable tb_mem_$f->{handle} : tb_word_array(0 to " . ($f->{depth} - 1) . ");  -- $f->{file}";
-        push @t, "    variable tb_rp_$f->{handle} : natural := 0;";
-    }
-    for my $f (@{ $c->{outputs} }) {
-        for my $col (@{ $f->{columns} }) {
-            push @t, "    variable tb_out_$f->{handle}_$col->{name} : std_logic_vector(" . ($col->{width} - 1) . " downto 0);",
-              "    variable tb_set_$f->{handle}_$col->{name} : boolean := false;";
-        }
-    }
-    push @t, split /\n/, $kHelpers;
-    push @t, "", "    procedure tb_open_files is", "      variable l : line;", "    begin", "      if tb_started then return; end if;",
-      "      tb_started := true;";
-    for my $f (@{ $c->{inputs} }) {
-        my $radixes = join '', map { $_->{radix} eq 'bin' ? 'b' : $_->{radix} eq 'dec' ? 'd' : 'h' } @{ $f->{columns} };
-        $radixes = 'h' unless length $radixes;
-        push @t, "      tb_load(\"" . Str($f->{file}) . "\", \"$radixes\", tb_mem_$f->{handle});";
-    }
+    push @t, "    variable tb_started : boolean := false;";
+    push @t, "", "    -- Writes the output files' headers once, before the first diagram runs.", "    procedure tb_open_files is",
+      "      variable l : line;", "    begin", "      if tb_started then return; end if;", "      tb_started := true;";
     for my $f (@{ $c->{outputs} }) {
         push @t, "      write(l, string'(\"// Sampled values written by the test bench.\"));", "      writeline(tb_fd_$f->{handle}, l);";
         push @t, "      write(l, string'(\"//% columns " . Str($f->{header}) . "\"));", "      writeline(tb_fd_$f->{handle}, l);";
     }
     push @t, "    end tb_open_files;", "";
-    for my $f (@{ $c->{outputs} }) {
-        push @t, "    -- Writes the row of $f->{handle} collected so far.", "    procedure tb_flush_$f->{handle} is", "      variable l : line;", "    begin";
-        push @t, "      if not (" . join(' or ', map { "tb_set_$f->{handle}_$_->{name}" } @{ $f->{columns} }) . ") then return; end if;";
-        my $first = 1;
-        for my $col (@{ $f->{columns} }) {
-            push @t, "      write(l, ' ');" unless $first;
-            $first = 0;
-            my $v = "tb_out_$f->{handle}_$col->{name}";
-            push @t, "      write(l, " . ($col->{radix} eq 'bin' ? "tb_bin($v)" : "tb_hex($v)") . ");";
-            push @t, "      tb_set_$f->{handle}_$col->{name} := false;", "      $v := (others => 'X');";
-        }
-        push @t, "      writeline(tb_fd_$f->{handle}, l);", "    end tb_flush_$f->{handle};", "";
-    }
-    for my $d (@{ $c->{diagrams} }) { push @t, DiagramProcedures($g, $c, $d); }
-    push @t, "    procedure tb_report is", "    begin", "      if tb_errors = 0 then",
-      "        report \"Test bench PASSED: 0 errors, \" & integer'image(tb_warnings) & \" warnings\" severity note;", "      else",
-      "        report \"Test bench FAILED: \" & integer'image(tb_errors) & \" errors, \" & integer'image(tb_warnings) & \" warnings\" severity note;",
+    for my $d (@diagrams) { push @t, DiagramCalls($g, $c, $d); }
+    my $sum = sub { my ($what) = @_; return @diagrams ? join(' + ', map { "tb_${what}_$_->{macro}" } @diagrams) : '0'; };
+    push @t, "    -- The counts of the diagrams that have ended so far.", "    procedure tb_report is", "      constant errors : natural := " . $sum->('errors') . ";",
+      "      constant warnings : natural := " . $sum->('warnings') . ";", "    begin", "      if errors = 0 then",
+      "        report \"Test bench PASSED: 0 errors, \" & integer'image(warnings) & \" warnings\" severity note;", "      else",
+      "        report \"Test bench FAILED: \" & integer'image(errors) & \" errors, \" & integer'image(warnings) & \" warnings\" severity note;",
       "      end if;", "    end tb_report;";
     $s{DIAGRAMS} = join "\n", @t;
     # The macro palette passes the project's name as the first argument of
@@ -268,7 +279,7 @@ sub Sections {
         $s{DIAGRAMS} = "    constant $project : string := \"$project\";\n$s{DIAGRAMS}";
         $argument = $project;
     }
-    $s{CALLS} = join "\n", "    tb_open_files;", (map { "    $_->{macro}($argument);" } @{ $c->{diagrams} }), "    tb_report;";
+    $s{CALLS} = join "\n", "    tb_open_files;", (map { "    $_->{macro}(" . join(', ', $argument, @{ (Inputs($_))[2] }) . ");" } @diagrams), "    tb_report;";
     $s{MONITORS} = '';
     $s{TIMESCALE} = '';
     if ($oldForm) {
@@ -279,89 +290,109 @@ sub Sections {
     return %s;
 }
 
-# The samples' routines, named as in the Conditional and Action Routines
-# lists.  A condition gives the bench's test and the words its message uses;
-# an action gives the bench lines it runs.
-sub Compared {
+# The helpers at the architecture's level.
+sub Outdent {
+    my ($text) = @_;
+    $text =~ s/^  //mg;
+    return $text;
+}
+
+sub Comment { return '--'; }
+
+# The comparison of a sampled row with its expected value.
+sub Compare {
     my ($s, $op) = @_;
-    return ('true', ', any value expected') unless defined $s->{expectedLiteral};
+    return 'true' unless defined $op;
     my $r = $s->{row};
     my $lit = Literal($r->{width}, $s->{expected}{state}, $s->{expected}{ex}, $r->{radix}, $r->{benchSignal}{vector});
-    return ("$r->{bench} $op $lit", ", expected $s->{expectedText}");
+    return "$r->{bench} " . ($op eq 'eq' ? '=' : '/=') . " $lit";
 }
-
-sub SampleStateMatches { return Compared($_[0], '='); }
-
-sub VerifySampleState { return Compared($_[0], '/='); }
-
-sub UserDefinedCondition {
-    my ($s) = @_;
-    return SampleStateMatches($s) unless defined $s->{ifText} && $s->{ifText} =~ /\S/;
-    return ("($s->{ifText})", ", condition $s->{ifText}");
-}
-
-my %Conditions = (SampleStateMatches => \&SampleStateMatches, VerifySampleState => \&VerifySampleState,
-                  UserDefinedCondition => \&UserDefinedCondition);
-
-sub Condition {
-    my ($s) = @_;
-    my $f = $Conditions{ $s->{if} // '' } || \&SampleStateMatches;
-    return $f->($s);
-}
-
-sub NotWritten {
-    my ($name, $sample) = @_;
-    return ("-- the action \"$name\" of sample $sample->{name} is not written by this generator");
-}
-
-sub DoNothing { return (); }
 
 sub DisplayMessage {
-    my ($g, $d, $sample, $text, $severity, $what) = @_;
+    my ($g, $d, $sample, $branch, $what) = @_;
+    my ($text, $severity) = ($sample->{"${branch}Text"}, $sample->{"${branch}Severity"});
     my $sev = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
     my $row = $sample->{row}{bench};
     my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " (sample $sample->{name} at $sample->{when})\""
-      : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \"" . Str($what) . "\"";
+      : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \", " . Str($what) . "\"";
     my @l = ("report $msg severity " . lc($sev) . ";");
     push @l, "tb_warnings := tb_warnings + 1;" if $sev eq 'Warning';
     push @l, "tb_errors := tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
-    push @l, "tb_status_driver <= TB_ABORT;", "return;" if $sev eq 'Failure';
+    push @l, "tb_status_$d->{macro} <= TB_ABORT;", "return;" if $sev eq 'Failure';
     return @l;
 }
 
-sub EndDiagramCode { return ("tb_status_driver <= TB_DONE;", "return;"); }
+sub EndDiagramCode { return ("tb_status_$_[1]{macro} <= TB_DONE;", "return;"); }
 
 sub StopSimulation {
     my ($g, $d, $sample) = @_;
     return ("report \"sample $sample->{name}: pausing the simulation is for Verilog benches only\" severity note;");
 }
 
-sub DoDelayedTransition { return NotWritten('DoDelayedTransition', $_[2]); }
+sub DoDelayedTransition { return TestBenchCommon::BranchFlag(__PACKAGE__, $_[2], $_[3], sub { "$_[0] := true;" }); }
 
-sub TriggerSample { return NotWritten('TriggerSample', $_[2]); }
+sub TriggerSample { return TestBenchCommon::BranchFlag(__PACKAGE__, $_[2], $_[3], sub { "$_[0] := true;" }); }
 
-sub UserDefinedAction {
-    my ($g, $d, $sample, $text) = @_;
-    return defined $text && $text =~ /\S/ ? ($text) : NotWritten('UserDefinedAction', $sample);
+sub Action { return TestBenchCommon::Action(__PACKAGE__, @_); }
+
+# A real as VHDL writes it.
+sub Real {
+    my $n = TestBenchGenerator::Num($_[0]);
+    return $n =~ /\./ ? $n : "$n.0";
 }
 
-my %Actions = (DoNothing => \&DoNothing, DisplayMessage => \&DisplayMessage, EndDiagramCode => \&EndDiagramCode,
-               StopSimulation => \&StopSimulation, DoDelayedTransition => \&DoDelayedTransition,
-               TriggerSample => \&TriggerSample, UserDefinedAction => \&UserDefinedAction);
-
-sub Action {
-    my ($g, $d, $sample, $routine, $text, $severity, $what) = @_;
-    my $name = $routine || 'DoNothing';
-    my $f = $Actions{$name};
-    return $f ? $f->($g, $d, $sample, $text, $severity, $what) : NotWritten($name, $sample);
+# The macro's inputs: the formal parameters after the project's name, the
+# names passed on, and the values a call from the bench passes.
+sub Inputs {
+    my ($d) = @_;
+    my @formal = ((map { "$_->{name} : " . ($_->{width} > 1 ? "std_logic_vector(" . ($_->{width} - 1) . " downto 0)" : 'std_logic') } @{ $d->{stateInputs} }),
+        (map { "$_->{name} : real" } @{ $d->{parmInputs} }));
+    my @names = map { $_->{name} } @{ $d->{stateInputs} }, @{ $d->{parmInputs} };
+    my @defaults = ((map { $_->{width} > 1 ? '"' . ('X' x $_->{width}) . '"' : "'X'" } @{ $d->{stateInputs} }), (map { Real($_->{value}) } @{ $d->{parmInputs} }));
+    return (\@formal, \@names, \@defaults);
 }
 
-sub DiagramProcedures {
+sub Included {
+    my ($indent, @files) = @_;
+    return map { ("$indent-- from $_->{file}", (map { "$indent$_" } split /\n/, $_->{text})) } @files;
+}
+
+# The process that runs a diagram when the main process asks it to: its
+# data files, its output rows and its run procedure are its own.
+sub DiagramProcess {
     my ($g, $c, $d) = @_;
     my $m = $d->{macro};
-    my @t = ("    -- The diagram $d->{base}", "    procedure ${m}_run is", "      variable tb_now : time;", "    begin");
+    my $v = $d->{verbose};
+    my ($formal, $names, $defaults) = Inputs($d);
+    my $params = @$formal ? "(" . join('; ', @$formal) . ")" : '';
+    my @t = ("  -- The diagram $d->{base}", "  tb_run_$m : process", "    variable tb_errors, tb_warnings : natural := 0;",
+        "    variable tb_loaded : boolean := false;", "    variable tb_served, tb_loops : natural := 0;");
+    for my $f (@{ $c->{inputs} }) {
+        push @t, "    variable tb_mem_$f->{handle} : tb_word_array(0 to " . ($f->{depth} - 1) . ");  -- $f->{file}";
+        push @t, "    variable tb_rp_$f->{handle} : natural := 0;";
+    }
+    for my $f (@{ $c->{outputs} }) {
+        for my $col (@{ $f->{columns} }) {
+            push @t, "    variable tb_out_$f->{handle}_$col->{name} : std_logic_vector(" . ($col->{width} - 1) . " downto 0);",
+              "    variable tb_set_$f->{handle}_$col->{name} : boolean := false;";
+        }
+    }
+    for my $f (@{ $c->{outputs} }) {
+        push @t, "", "    -- Writes the row of $f->{handle} collected so far.", "    procedure tb_flush_$f->{handle} is", "      variable l : line;", "    begin";
+        push @t, "      if not (" . join(' or ', map { "tb_set_$f->{handle}_$_->{name}" } @{ $f->{columns} }) . ") then return; end if;";
+        my $first = 1;
+        for my $col (@{ $f->{columns} }) {
+            push @t, "      write(l, ' ');" unless $first;
+            $first = 0;
+            my $x = "tb_out_$f->{handle}_$col->{name}";
+            push @t, "      write(l, " . ($col->{radix} eq 'bin' ? "tb_bin($x)" : "tb_hex($x)") . ");";
+            push @t, "      tb_set_$f->{handle}_$col->{name} := false;", "      $x := (others => 'X');";
+        }
+        push @t, "      writeline(tb_fd_$f->{handle}, l);", "    end tb_flush_$f->{handle};";
+    }
+    push @t, "", Included('    ', @{ $d->{before} }), "    procedure ${m}_run$params is", "      variable tb_now : time;",
+        (map { "      variable $_ : boolean := false;" } @{ $d->{flags} }), Included('      ', @{ $d->{inside} }), "    begin";
     my $now = 0;
-    my $wait = 0;
     for my $group (@{ $d->{timeline} }) {
         my ($time, $items) = @$group;
         my $dt = $time - $now;
@@ -370,29 +401,44 @@ sub DiagramProcedures {
         for my $it (@$items) {
             if ($it->{kind} eq 'drive') {
                 my $r = $it->{row};
+                my $sig = $r->{benchSignal};
+                my $lhs = $d->{target}{ $r->{bench} };
+                # Transport: the edge must not cancel the row's value until then.
+                my $after = $it->{after} ? " after $it->{after} * 1 $g->{dtu}" : '';
+                my $to = $it->{after} ? 'transport ' : '';
+                my @l;
                 if (my $b = $it->{binding}) {
                     my $f = $b->{file};
                     my $row = $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
                     my $word = "tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})";
-                    my $s = $r->{benchSignal};
-                    my $slice = defined $b->{msb} ? "($b->{msb} downto $b->{lsb})" : $s->{vector} ? "(" . ($r->{width} - 1) . " downto 0)" : "(0)";
-                    push @t, "      $r->{bench} <= $word$slice;";
+                    my $slice = defined $b->{msb} ? "($b->{msb} downto $b->{lsb})" : $sig->{vector} ? "(" . ($r->{width} - 1) . " downto 0)" : "(0)";
+                    push @l, "$lhs <= $to$word$slice$after;";
+                    push @l, "report \"$r->{bench} reads \" & tb_hex($word$slice) & \" from $f->{handle}, row \" & integer'image($row) severity note;"
+                      if $v->{fileInput};
                     $advance{ $f->{handle} } = 1 if $b->{row} eq 'read pointer';
+                } elsif (my $in = $it->{stateInput}) {
+                    my $value = $in->{width} == 1 ? ($sig->{vector} ? "(0 => $in->{name})" : $in->{name})
+                      : !$sig->{vector} ? "$in->{name}(0)" : $in->{width} == $r->{width} ? $in->{name} : "$in->{name}(" . ($r->{width} - 1) . " downto 0)";
+                    push @l, "$lhs <= $to$value$after;";
                 } else {
-                    push @t, "      $r->{bench} <= $it->{value};";
+                    push @l, "$lhs <= $to$it->{value}$after;";
+                }
+                if ($it->{guards}) {
+                    push @t, "      -- an edge of a delayed transition", "      if " . join(' or ', @{ $it->{guards} }) . " then", (map { "        $_" } @l), "      end if;";
+                } else {
+                    push @t, map { "      $_" } @l;
                 }
             } elsif ($it->{kind} eq 'marker') {
                 push @t, "      -- marker $it->{name}", map { "      $_" } split /\n/, $it->{code};
             } elsif ($it->{kind} eq 'delay') {
                 push @t, "      -- delay $it->{name}: waits for $it->{condition}";
                 if ($it->{timeout} > 0) {
-                    $wait = 1;
                     push @t, "      tb_now := now;", "      if not ($it->{condition}) then",
                       "        wait until ($it->{condition}) for " . Time($g, $it->{timeout}) . ";", "      end if;",
                       "      if not ($it->{condition}) then";
                     if ($it->{action} =~ /^Abort Diagram$/i) {
                         push @t, "        report \"delay $it->{name} timed out\" severity error;", "        tb_errors := tb_errors + 1;",
-                          "        tb_status_driver <= TB_ABORT;", "        return;";
+                          "        tb_status_$m <= TB_ABORT;", "        return;";
                     } else {
                         push @t, "        report \"delay $it->{name} timed out\" severity warning;", "        tb_warnings := tb_warnings + 1;";
                     }
@@ -400,25 +446,31 @@ sub DiagramProcedures {
                 } else {
                     push @t, "      if not ($it->{condition}) then", "        wait until ($it->{condition});", "      end if;";
                 }
+                push @t, "      report \"delay $it->{name}: " . Str($it->{condition}) . "\" severity note;" if $v->{delays};
             } elsif ($it->{kind} eq 'seqstart') {
                 push @t, "      tb_clear_$m <= not tb_clear_$m;  -- expected sequence, cycle $it->{cycle}";
             } elsif ($it->{kind} eq 'seqcheck') {
                 push @t, "      if tb_seen_$m /= tb_expectedSequence_$m($it->{cycle}) then",
                   "        report \"expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges \" & tb_bin(tb_seen_$m) & \", expected \" & tb_bin(tb_expectedSequence_$m($it->{cycle})) severity error;",
-                  "        tb_errors := tb_errors + 1;", "      end if;";
+                  "        tb_errors := tb_errors + 1;";
+                push @t, "      else", "        report \"expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges \" & tb_bin(tb_seen_$m) & \" as expected\" severity note;"
+                  if $v->{sequence};
+                push @t, "      end if;";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
-                my ($cond, $what) = Condition($s);
-                my @then = Action($g, $d, $s, $s->{then}, $s->{thenText}, $s->{thenSeverity}, $what);
-                my @else = Action($g, $d, $s, $s->{else}, $s->{elseText}, $s->{elseSeverity}, $what);
-                push @t, "      -- sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                my ($cond, $what) = TestBenchCommon::Condition($s, \&Compare);
+                my @then = Action($g, $d, $s, 'then', $what);
+                my @else = Action($g, $d, $s, 'else', $what);
+                my @l;
+                push @l, "report \"sample $s->{name} at $s->{when}: $r->{bench} is \" & tb_hex($r->{bench}) & \", " . Str($what) . "\" severity note;"
+                  if $v->{samples};
                 if (@then) {
-                    push @t, "      if $cond then", (map { "        $_" } @then);
-                    push @t, "      else", map { "        $_" } @else if @else;
-                    push @t, "      end if;";
+                    push @l, "if $cond then", (map { "  $_" } @then);
+                    push @l, "else", map { "  $_" } @else if @else;
+                    push @l, "end if;";
                 } elsif (@else) {
-                    push @t, "      if not ($cond) then", (map { "        $_" } @else), "      end if;";
+                    push @l, "if not ($cond) then", (map { "  $_" } @else), "end if;";
                 }
                 if (my $b = $s->{output} and !$it->{second}) {
                     my $f = $b->{file};
@@ -426,12 +478,18 @@ sub DiagramProcedures {
                     my $value = $r->{benchSignal}{vector} ? "$r->{bench}$slice" : "(0 => $r->{bench})";
                     if ($f->{type} eq 'Store in Memory') {
                         my $row = $b->{row} eq 'write pointer' || $b->{row} eq 'read pointer' ? "tb_rp_$f->{handle}" : "($b->{row})";
-                        push @t, "      tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})(" . ($r->{width} - 1) . " downto 0) := $value;";
+                        push @l, "tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})(" . ($r->{width} - 1) . " downto 0) := $value;";
                     } else {
                         my $col = "$f->{handle}_$b->{column}";
-                        push @t, "      if tb_set_$col then tb_flush_$f->{handle}; end if;", "      tb_out_$col := $value;",
-                          "      tb_set_$col := true;";
+                        push @l, "if tb_set_$col then tb_flush_$f->{handle}; end if;", "tb_out_$col := $value;", "tb_set_$col := true;";
                     }
+                }
+                push @t, "      -- sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                if ($it->{guards} && @l) {
+                    push @t, "      -- a triggered sample: checked when its owner's branch triggers it",
+                      "      if " . join(' or ', @{ $it->{guards} }) . " then", (map { "        $_" } @l), "      end if;";
+                } else {
+                    push @t, map { "      $_" } @l;
                 }
             }
         }
@@ -443,28 +501,46 @@ sub DiagramProcedures {
     push @t, "      wait for " . Time($g, $rest) . ";" if $rest > 0;
     push @t, map { "      tb_flush_$_->{handle};" } grep { $d->{usesOutput}{ $_->{handle} } } @{ $c->{outputs} };
     push @t, "    end ${m}_run;", "";
-    # The project name is the first argument of every macro of a VHDL bench.
+    my $n = $d->{timeout} || 0;
+    push @t, "  begin", "    if tb_served = tb_req_$m then", "      wait until tb_req_$m /= tb_served;", "    end if;",
+      "    tb_served := tb_served + 1;", "    if not tb_loaded then", "      tb_loaded := true;";
+    for my $f (@{ $c->{inputs} }) {
+        my $radixes = join '', map { $_->{radix} eq 'bin' ? 'b' : $_->{radix} eq 'dec' ? 'd' : 'h' } @{ $f->{columns} };
+        $radixes = 'h' unless length $radixes;
+        push @t, "      tb_load(\"" . Str($f->{file}) . "\", \"$radixes\", tb_mem_$f->{handle}, tb_errors);";
+    }
+    my $args = @$names ? "(" . join(', ', map { "tb_arg_${m}_$_" } @$names) . ")" : '';
+    push @t, "    end if;", "    if tb_looping_$m then tb_status_$m <= TB_LOOPING; else tb_status_$m <= TB_ONCE; end if;",
+      "    wait for 0 ns;", "    tb_loops := 0;", "    loop", "      ${m}_run$args;", "      wait for 0 ns;",
+      "      exit when tb_status_$m /= TB_LOOPING;";
+    if ($n) {
+        # The diagram's timeout ends the loop after that many diagram lengths.
+        push @t, "      tb_loops := tb_loops + 1;", "      if tb_loops >= $n then",
+          "        report \"the diagram $d->{base} timed out after $n diagram lengths\" severity warning;",
+          "        tb_warnings := tb_warnings + 1;", "        exit;", "      end if;";
+    }
+    push @t, "    end loop;", "    if tb_status_$m = TB_ABORT then", "      report \"the diagram $d->{base} was aborted\" severity error;", "    end if;",
+      "    tb_status_$m <= TB_DONE;", "    tb_errors_$m <= tb_errors;", "    tb_warnings_$m <= tb_warnings;", "    tb_ack_$m <= tb_served;",
+      "    wait for 0 ns;", "  end process;";
+    return @t;
+}
+
+# The main process's macros of a diagram: without waiting they hand the
+# inputs to the diagram's process and return, else they also wait until it
+# is done.  The project name is the first argument of every macro.
+sub DiagramCalls {
+    my ($g, $c, $d) = @_;
+    my $m = $d->{macro};
+    my ($formal, $names) = Inputs($d);
+    my $params = "(" . join('; ', 'project : string', @$formal) . ")";
+    my $args = "(" . join(', ', 'project', @$names) . ")";
+    my @t;
     for my $mode ('', '_looping') {
-        my $status = $mode ? 'TB_LOOPING' : 'TB_ONCE';
-        my $n = $mode ? $d->{timeout} || 0 : 0;
-        push @t, "    procedure $m$mode(project : string) is", ($n ? "      variable tb_loops : natural := 0;" : ()), "    begin",
-          "      tb_open_files;", "      tb_status_driver <= $status;", "      wait for 0 ns;";
-        if ($n) {
-            # The diagram's timeout ends the loop after that many diagram lengths.
-            push @t, "      while tb_status_driver = TB_LOOPING loop", "        ${m}_run;", "        wait for 0 ns;",
-              "        tb_loops := tb_loops + 1;", "        if tb_status_driver = TB_LOOPING and tb_loops >= $n then",
-              "          report \"the diagram $d->{base} timed out after $n diagram lengths\" severity warning;",
-              "          tb_warnings := tb_warnings + 1;", "          tb_status_driver <= TB_DONE;", "          wait for 0 ns;",
-              "        end if;", "      end loop;";
-        } else {
-            push @t, $mode ? ("      while tb_status_driver = TB_LOOPING loop", "        ${m}_run;", "        wait for 0 ns;", "      end loop;") : ("      ${m}_run;");
-        }
-        push @t, "      if tb_status_driver = TB_ABORT then",
-          "        report \"the diagram $d->{base} was aborted\" severity error;", "      end if;",
-          "      tb_status_driver <= TB_DONE;", "      wait for 0 ns;", "    end $m$mode;", "";
-        # One process runs the diagrams, so a call without waiting runs to
-        # its end as well.
-        push @t, "    procedure $m${mode}_nowait(project : string) is", "    begin", "      $m$mode(project);", "    end $m${mode}_nowait;", "";
+        push @t, "    procedure $m${mode}_nowait$params is", "    begin", "      tb_open_files;",
+          (map { "      tb_arg_${m}_$_ <= $_;" } @$names), "      tb_looping_$m <= " . ($mode ? 'true' : 'false') . ";",
+          "      tb_req_$m <= tb_req_$m + 1;", "      wait for 0 ns;", "    end $m${mode}_nowait;", "";
+        push @t, "    procedure $m$mode$params is", "    begin", "      $m${mode}_nowait$args;",
+          "      wait until tb_ack_$m = tb_req_$m;", "    end $m$mode;", "";
     }
     return @t;
 }

@@ -4,8 +4,8 @@
 -- a directive  --@ NAME  is replaced by the generated text of that name,
 -- every other line is copied as it stands.
 --   --@ DECLARATIONS   the bench's signals, status and data files
---   --@ PROCESSES      the design under test and the clock processes
---   --@ DIAGRAMS       one procedure per diagram of the project
+--   --@ PROCESSES      the design under test, the clocks, a process per diagram
+--   --@ DIAGRAMS       the macros of the diagrams, which start their processes
 --   --@ CALLS          the calls of the diagram procedures, in project order
 library IEEE;
 use IEEE.std_logic_1164.all;

@@ -41,7 +41,7 @@ class TestBenchExport : public ::testing::Test {
 
   void SetUp() override {
     std::filesystem::current_path(dir.Path());
-    for (const char* f : {"count.tim", "counter.v", "counter.vhd", "stim.txt", "res.txt"})
+    for (const char* f : {"count.tim", "branch.tim", "counter.v", "counter.vhd", "stim.txt", "res.txt"})
       std::filesystem::copy_file(kFixtures + f, dir.File(f));
     SetPerlScriptDir(KV_SOURCE_DATA_DIR "/perl");
     run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("count.tim"))});
@@ -77,6 +77,30 @@ class TestBenchExport : public ::testing::Test {
     Project()->AddFile(dir.File(std::string("tb") + tmpl).c_str(), false, true);
     Associate(std::string(language) == "Verilog" ? "Store in Memory" : "Signal Input", "stim", "stim.txt");
     Associate("Sample Output", "res", "res.txt");
+  }
+  // A project of the counter with the diagram branch.tim: the loaded value
+  // is a state variable, the load pulse a delay whose value the caller
+  // applies, sample q55 delays FLAG's rise, q75 triggers sample q75_THEN.
+  // The diagram's settings take in two HDL files of the user's, report
+  // samples and delays (the load waits until DIN holds the caller's value),
+  // and switch the abort code off (only a VHDL bench can do without it);
+  // its marker checks FLAG with the language's code.
+  void MakeBranchProject(const char* language, const char* dut, const char* tmpl, const std::string& flagCheck,
+                         const std::string& delayCondition, const std::string& before, const std::string& inside) {
+    Project()->SetSimulationLanguageDialect(language);
+    kvtest::WriteFile(dir.File(std::string("tb") + tmpl), kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR "/templatefiles/tbench") + tmpl));
+    kvtest::WriteFile(dir.File("before.hdl"), before);
+    kvtest::WriteFile(dir.File("inside.hdl"), inside);
+    std::string tim = kvtest::ReadFile(dir.File("branch.tim"));
+    tim.replace(tim.find("@FLAGCHECK@"), 11, flagCheck);
+    tim.replace(tim.find("@DELAYCOND@"), 11, delayCondition);
+    tim.insert(tim.find("\n\n") + 2, "DIAGRAMTESTBENCHSETTINGS\nFilesBeforeDiagramModel\t" + dir.File("before.hdl") +
+                                           "\nFilesInsideDiagramModelDeclarationSection\t" + dir.File("inside.hdl") +
+                                           "\nAbortHdlCodeEnabled\t0\nTimeOutInDiagramLengths\t2\nVerboseSamples\t1\nVerboseDelays\t1\n!\n\n");
+    kvtest::WriteFile(dir.File("branch.tim"), tim);
+    Project()->AddFile(dir.File(dut).c_str(), false, true);
+    Project()->AddFile(dir.File("branch.tim").c_str(), false, true);
+    Project()->AddFile(dir.File(std::string("tb") + tmpl).c_str(), false, true);
   }
   // Runs a command in the temporary folder; its output and exit code.
   // The entries of the macro palette after the export.
@@ -132,7 +156,8 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   // unremarked, the values still reach the output file.
   std::string tim = kvtest::ReadFile(dir.File("count.tim"));
   tim.insert(tim.find("\n\n") + 2,
-             "DIAGRAMTESTBENCHSETTINGS\nSampleHdlCodeEnabled\t0\nTimeOutInDiagramLengths\t2\n!\n\n");
+             "DIAGRAMTESTBENCHSETTINGS\nSampleHdlCodeEnabled\t0\nTimeOutInDiagramLengths\t2\nVerboseFileInput\t1\n"
+             "VerboseSequenceVerification\t1\n!\n\n");
   kvtest::WriteFile(dir.File("count.tim"), tim);
   run->Trigger(209);
   EXPECT_NE(Log().find("the diagram's sample code is switched off"), std::string::npos) << Log();
@@ -140,6 +165,9 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   out = Sh("iverilog -g1995 -o quiet untitled_tb.v counter_bad.v && vvp quiet", &rc);
   EXPECT_EQ(out.find("sample q95"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
+  // The verbose reports of file input and of the expected sequence.
+  EXPECT_NE(out.find("Note: DIN reads 5 from stim, row 0; time 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: expected sequence of the diagram count, cycle 0 (30 to 30 ns): edges 1 as expected"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
   // Called looping, the diagram runs until its timeout of two diagram lengths.
   table = kvtest::ReadFile(bench);
@@ -176,6 +204,200 @@ TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
   EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
+
+  // Called looping, the diagram runs until its timeout of two diagram
+  // lengths; the data file's one row is read again on the second pass.
+  // The program saved the diagram with its own settings block, which a
+  // block put in front would not outweigh.
+  std::string tim = kvtest::ReadFile(dir.File("count.tim"));
+  ASSERT_NE(tim.find("TimeOutInDiagramLengths\t0"), std::string::npos) << tim;
+  tim.replace(tim.find("TimeOutInDiagramLengths\t0"), 25, "TimeOutInDiagramLengths\t2");
+  kvtest::WriteFile(dir.File("count.tim"), tim);
+  run->Trigger(209);
+  std::string table = kvtest::ReadFile(bench);
+  ASSERT_NE(table.find("    count(untitled);\n"), std::string::npos) << table;
+  table.replace(table.find("    count(untitled);\n"), 21, "    count_looping(untitled);\n");
+  kvtest::WriteFile(dir.File("untitled_tb.vhd"), table);
+  out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_NE(out.find("the diagram count timed out after 2 diagram lengths"), std::string::npos) << out << table;
+  EXPECT_NE(out.find("Test bench FAILED: 2 errors, 1 warnings"), std::string::npos) << "the wrong bit, twice: " << out;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")),
+            "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n6\n7\n0\n");
+}
+
+TEST_F(TestBenchExport, VerilogBranchesStateVariablesAndAppliedParameters) {
+  if (std::system("command -v iverilog > /dev/null 2>&1 && command -v vvp > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
+  MakeBranchProject("Verilog", "counter.v", ".v",
+                    "if (FLAG === 1'b1) $display(\"Note: FLAG rose\"); else $display(\"Error: FLAG stays low\"); tb_hello;",
+                    "DIN === start",
+                    "  task tb_hello;\n    $display(\"Note: hello from the user's file\");\n  endtask\n",
+                    "integer tb_inside;\n");
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.v");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_EQ(Log().find("abort code is switched off"), std::string::npos) << "a Verilog bench keeps its abort code: " << Log();
+  EXPECT_EQ(Macros(), QStringList{"branch( start , tload ); "});
+  std::string text = kvtest::ReadFile(bench);
+  EXPECT_NE(text.find("      branch(4'bx, $realtobits(30));"), std::string::npos) << text;
+  EXPECT_NE(text.find("timed out after 2 diagram lengths"), std::string::npos) << text;
+  EXPECT_LT(text.find("// from " + dir.File("before.hdl")), text.find("task branch_run;")) << text;
+  EXPECT_LT(text.find("task branch_run;"), text.find("integer tb_inside;")) << text;
+  EXPECT_LT(text.find("integer tb_inside;"), text.find("begin : branch_body")) << text;
+
+  // The caller loads 5 and keeps the load for 30 ns, as the diagram does.
+  text.replace(text.find("branch(4'bx, "), 13, "branch(4'h5, ");
+  kvtest::WriteFile(dir.File("good_tb.v"), text);
+  int rc = 0;
+  std::string out = Sh("iverilog -g1995 -o good good_tb.v counter.v && vvp good", &rc);
+  EXPECT_EQ(rc, 0) << out << text;
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << text;
+  EXPECT_NE(out.find("Note: sample q55 at 55 ns: Q is 6, expected 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: sample q75_THEN at 90 ns: Q is 8, expected 8"), std::string::npos) << "q75 triggered it: " << out;
+  EXPECT_NE(out.find("Note: FLAG rose"), std::string::npos) << "q55 matched: " << out;
+  EXPECT_NE(out.find("Note: delay tload: DIN === start at 30000"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: hello from the user's file"), std::string::npos) << out;
+
+  // A load of 50 ns takes one more clock edge, which loads the 0 that DIN
+  // holds by then: q55 sees 0, its branch does not raise FLAG, and the
+  // triggered sample is not checked.
+  text.replace(text.find("$realtobits(30)"), 15, "$realtobits(50)");
+  kvtest::WriteFile(dir.File("long_tb.v"), text);
+  out = Sh("iverilog -g1995 -o long long_tb.v counter.v && vvp long", &rc);
+  EXPECT_NE(out.find("Error: sample q55 at 55 ns: Q is 0, expected 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error: FLAG stays low"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error: sample q75 at 75 ns: Q is 1, expected 7"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sample q75_THEN"), std::string::npos) << out;
+
+  // Without waiting the call returns at once; the inputs reach the run.
+  const std::string call = "      branch(4'h5, $realtobits(50));";
+  ASSERT_NE(text.find(call), std::string::npos) << text;
+  text.replace(text.find(call), call.size(),
+               "      branch_nowait(4'h5, $realtobits(30));\n      $display(\"Note: the call returned at %0t\", $time);\n      #100;");
+  kvtest::WriteFile(dir.File("nowait_tb.v"), text);
+  out = Sh("iverilog -g1995 -o nowait nowait_tb.v counter.v && vvp nowait", &rc);
+  EXPECT_NE(out.find("Note: the call returned at 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: sample q95 at 95 ns: Q is 8, expected 8"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
+}
+
+TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
+  if (std::system("command -v ghdl > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  MakeBranchProject("VHDL 93", "counter.vhd", ".vhd",
+                    "if FLAG = '1' then report \"FLAG rose\" severity note; else report \"FLAG stays low\" severity error; end if; tb_hello;",
+                    "DIN = start",
+                    "procedure tb_hello is\nbegin\n  report \"hello from the user's file\" severity note;\nend tb_hello;\n",
+                    "variable tb_inside : natural := 0;\n");
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.vhd");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_NE(Log().find("the diagram's abort code is switched off"), std::string::npos) << Log();
+  EXPECT_EQ(Macros(), QStringList{"branch( untitled , start , tload ); "});
+  std::string text = kvtest::ReadFile(bench);
+  EXPECT_EQ(text.find("timed out after"), std::string::npos) << "no timeout code without abort code";
+  ASSERT_NE(text.find("    branch(untitled, \"XXXX\", 30.0);"), std::string::npos) << text;
+  EXPECT_LT(text.find("procedure branch_run(start"), text.find("variable tb_inside : natural := 0;")) << text;
+  const std::string call = "    branch(untitled, \"XXXX\"";
+  text.replace(text.find(call), call.size(), "    branch(untitled, \"0101\"");
+  kvtest::WriteFile(dir.File("untitled_tb.vhd"), text);
+  int rc = 0;
+  std::string out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_EQ(rc, 0) << out << text;
+  EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << text;
+  EXPECT_NE(out.find("sample q55 at 55 ns: Q is 6, expected 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("sample q75_THEN at 90 ns: Q is 8, expected 8"), std::string::npos) << out;
+  EXPECT_NE(out.find("FLAG rose"), std::string::npos) << out;
+  EXPECT_NE(out.find("hello from the user's file"), std::string::npos) << out;
+  EXPECT_NE(out.find("@30ns:(report note): delay tload: DIN = start"), std::string::npos) << out;
+
+  text.replace(text.find(", 30.0);"), 8, ", 50.0);");
+  kvtest::WriteFile(dir.File("untitled_tb.vhd"), text);
+  out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_NE(out.find("sample q55 at 55 ns: Q is 0, expected 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("FLAG stays low"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sample q75_THEN"), std::string::npos) << out;
+}
+
+// A call without waiting returns at once while its diagram runs in a
+// process of its own; two diagrams that drive the same inputs hand them on
+// to each other.
+TEST_F(TestBenchExport, VhdlNowaitReturnsAtOnceAndDiagramsShareTheirInputs) {
+  if (std::system("command -v ghdl > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  std::string tim = kvtest::ReadFile(dir.File("branch.tim"));
+  tim.replace(tim.find("@FLAGCHECK@"), 11, "null;");
+  tim.replace(tim.find("@DELAYCOND@"), 11, "DIN = start");
+  kvtest::WriteFile(dir.File("branch.tim"), tim);
+  MakeProject("VHDL 93", "counter.vhd", ".vhd");
+  Project()->AddFile(dir.File("branch.tim").c_str(), false, true);
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.vhd");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  std::string text = kvtest::ReadFile(bench);
+  EXPECT_NE(text.find("  tb_merge_LOAD : process (tb_drv_count_LOAD, tb_drv_branch_LOAD)"), std::string::npos) << text;
+  const std::string calls = "    count(untitled);\n    branch(untitled, \"XXXX\", 30.0);\n";
+  ASSERT_NE(text.find(calls), std::string::npos) << text;
+  text.replace(text.find(calls), calls.size(),
+               "    count_nowait(untitled);\n    report \"count_nowait returned\" severity note;\n    wait for 100 ns;\n"
+               "    branch(untitled, \"0101\", 30.0);\n");
+  kvtest::WriteFile(bench, text);
+  int rc = 0;
+  std::string out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
+  EXPECT_EQ(rc, 0) << out << text;
+  EXPECT_NE(out.find("@0ms:(report note): count_nowait returned"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out << text;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")),
+            "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n6\n7\n8\n");
+}
+
+// No Vera tool here: the text of the bench is checked.  The clocks' and
+// parameters' texts are the program's own; drives, waits and checks
+// follow them in the diagram's task.
+TEST_F(TestBenchExport, VeraBenchText) {
+  MakeProject("Vera", "counter.v", ".vr");
+  run->Trigger(209);
+  const std::string bench = dir.File("untitled_tb.vr");
+  ASSERT_TRUE(std::filesystem::exists(bench)) << Log();
+  EXPECT_EQ(Macros(), QStringList{"count; "});
+  const std::string text = kvtest::ReadFile(bench);
+  const char* expected[] = {
+      "// Test bench written by ",
+      "#include <vera_defines.vrh>",
+      "task count_clocks()",
+      "  integer CLK_Offset;",
+      "  integer q55_min;",
+      "    q55_min = 55;",
+      "  fork",
+      "    delay(CLK_Offset);",
+      "  join none",
+      "task count_run()",
+      "  $LOAD = 1'b1 async;",
+      "  // DIN reads \"@stim[0].din\": not written for Vera",
+      "  delay(30);",
+      "  $LOAD = 1'b0 async;",
+      "  // sample q55",
+      "  if (!($Q == 4'b0110))",
+      "    printf(\"Error: sample q55 at 55 ns: Q is %h, expected 6\\n\", $Q);",
+      "    tb_errors++;",
+      "task count()",
+      "  count_clocks();",
+      "task count_looping()",
+      "task count_nowait()",
+      "task count_looping_nowait()",
+      "program testbench",
+      "  count();",
+      "  tb_report();",
+  };
+  size_t at = 0;
+  for (const char* line : expected) {
+    const size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "after offset " << at << ": " << line << "\n" << text;
+    at = found;
+  }
+  EXPECT_EQ(text.find("module"), std::string::npos) << "nothing of the Verilog bench";
+  EXPECT_NE(Log().find("Vera benches read no data files"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("no data file of that handle"), std::string::npos) << Log();
 }
 
 // The data-file reader runs when the user associates a file: the header's

@@ -278,4 +278,33 @@ TEST_F(SampleBinding, ASampleWritesToAnOutputColumnUntilFileOutputIsSwitchedOff)
   EXPECT_EQ(res->FindColumnNode("q")->GetReferenceCount(), references - 1) << "the binding lets its column go";
 }
 
+// A slice that the chosen column refuses: OK says the column does not take
+// the sample (code 1) and the binding waits for a slice that fits.
+TEST_F(SampleBinding, ASliceTheColumnRefusesIsReportedWithCodeOne) {
+  project.SetSimulationLanguageDialect("Verilog");
+  TFileAssocNode* two = Assoc(kSampleOutputType, "two", {{"a", "3", "0", "hex"}, {"b", "1", "0", "bin"}});
+  TSignal* q = Vector("Q");
+  std::unique_ptr<TSample> sample(NewSample(q));
+  TSampleHDLDialog dlg(nullptr, sample.get());
+  Show(dlg);
+  dlg.SampleFile->click();
+  Pick(dlg.OutputFile, "two(file)");
+  Pick(dlg.OutputColumn, "b");
+  dlg.OutputMSB->setText("3");
+  dlg.OutputLSB->setText("0");
+  boxes.Clear();
+  dlg.CmOk();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Output File Handle Error");
+  EXPECT_EQ(boxes.Shown()[0].text, "The column header selection is invalid for this\nsignal. type does not match the previously\nspecified value. ");
+  EXPECT_TRUE(dlg.isVisible()) << "the dialog keeps the user's choice";
+  EXPECT_EQ(two->FindColumnNode("b")->GetReferenceCount(), 0);
+  dlg.OutputMSB->setText("1");
+  boxes.Clear();
+  dlg.CmOk();
+  EXPECT_TRUE(boxes.Shown().empty()) << (boxes.Shown().empty() ? "" : boxes.Shown()[0].text);
+  EXPECT_EQ(std::string(sample->Props.GetValueOrBlank("SampleFileColumn")), "b");
+  EXPECT_EQ(std::string(sample->Props.GetValueOrBlank("SampleFileMSB")), "1");
+}
+
 }  // namespace
