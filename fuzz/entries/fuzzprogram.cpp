@@ -10,7 +10,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "document/diagramio.h"
 #include "fuzzentries.h"
+#include "model/events/eventalloc.h"
 
 namespace kvfuzz {
 
@@ -51,6 +53,11 @@ std::string TFuzzProgram::WriteScratch(const char* name, const std::uint8_t* dat
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path;
+}
+
+void TFuzzProgram::ForgetDiagram() {
+  ClearActiveDiagram(true);
+  TEventAllocator::ReleaseAllRecords();
 }
 
 void TFuzzProgram::RoundTripFault(const std::string& what) {

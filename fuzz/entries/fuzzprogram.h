@@ -23,6 +23,10 @@ struct TFuzzProgram {
   void RemoveHome();
   // Writes the input as a file of that name in the scratch folder; its path.
   std::string WriteScratch(const char* name, const std::uint8_t* data, std::size_t size) const;
+  // Empties the diagram and frees the event records it shared: libFuzzer
+  // looks for leaks after every input that allocated more than it freed,
+  // and each such look scans the whole heap.
+  void ForgetDiagram();
   // Aborts with the message when the round-trip check is on.
   void RoundTripFault(const std::string& what);
 

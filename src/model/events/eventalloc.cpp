@@ -1,5 +1,6 @@
 #include "model/events/eventalloc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -31,6 +32,14 @@ TEventAllocator* TEventAllocator::GetInstance() {
     _instance = new TEventAllocator(4);
   }
   return _instance;
+}
+
+void TEventAllocator::ReleaseAllRecords() {
+  if (_instance) {
+    std::fill_n(_instance->fSlots, _instance->fSlotCount, nullptr);
+    if (_instance->fTextSlots) std::fill_n(_instance->fTextSlots, kTextSlots, TTextSlot{0, nullptr});
+  }
+  gEventAllocatorPool.ReleaseAll([](void* slot) { static_cast<TSmallEvent*>(slot)->~TSmallEvent(); });
 }
 
 TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
