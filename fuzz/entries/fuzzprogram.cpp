@@ -27,6 +27,11 @@ TFuzzProgram::TFuzzProgram() {
   }
   scratch = std::filesystem::temp_directory_path().string() + "/kvfuzzin.XXXXXX";
   if (!::mkdtemp(scratch.data())) scratch = std::filesystem::temp_directory_path().string();
+  includes = scratch + "/include";
+  std::error_code made;
+  std::filesystem::create_directory(includes, made);
+  std::ofstream(includes + "/defs.vh") << "`define WIDTH 8\n`define ADD(a, b) ((a) + (b))\nparameter P = `WIDTH;\n";
+  std::ofstream(includes + "/loop.vh") << "`include \"loop.vh\"\n";
   const char* rt = std::getenv("KV_FUZZ_ROUNDTRIP");
   roundTrip = rt && std::string(rt) == "1";
   options = std::make_unique<TOptions>();

@@ -14,6 +14,9 @@ namespace kvfuzz {
 struct TFuzzProgram {
   std::string home;  // KELVANE_HOME: no settings file of the user is touched
   std::string scratch;  // a private folder for the inputs the readers open by name
+  // The only folder the Verilog input's `include reads from (inside
+  // scratch): a header of definitions and one that includes itself.
+  std::string includes;
   kv::TScriptedMessageBoxes boxes;  // the readers' messages stay quiet
   std::unique_ptr<TOptions> options;
   std::unique_ptr<TDocumentSession> session;
