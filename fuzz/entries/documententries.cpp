@@ -80,10 +80,12 @@ int NativeReader(const std::uint8_t* data, std::size_t size) {
   program.boxes.Clear();
   const bool complete = NativeReadInto(std::string(reinterpret_cast<const char*>(data), size));
   const std::string first = NativeWritten();
-  if (!complete) return 0;
-  NativeReadInto(first);
-  const std::string second = NativeWritten();
-  if (second != first) program.RoundTripFault(FirstDifference(first, second));
+  if (complete) {
+    NativeReadInto(first);
+    const std::string second = NativeWritten();
+    if (second != first) program.RoundTripFault(FirstDifference(first, second));
+  }
+  program.ForgetDiagram();
   return 0;
 }
 
@@ -93,14 +95,16 @@ int TdmlReader(const std::uint8_t* data, std::size_t size) {
   const bool complete = TdmlReadInto(std::string(reinterpret_cast<const char*>(data), size));
   NativeWritten();
   const std::string first = TdmlWritten();
-  if (!complete) return 0;
-  if (!TdmlReadInto(first)) {
-    program.RoundTripFault("the written markup does not read back");
-    return 0;
+  if (complete) {
+    if (!TdmlReadInto(first)) {
+      program.RoundTripFault("the written markup does not read back");
+    } else {
+      const std::string second = TdmlWritten();
+      if (second != first) program.RoundTripFault("the markup is not written the same after being read back\n" +
+                                                  FirstDifference(first, second));
+    }
   }
-  const std::string second = TdmlWritten();
-  if (second != first) program.RoundTripFault("the markup is not written the same after being read back\n" +
-                                              FirstDifference(first, second));
+  program.ForgetDiagram();
   return 0;
 }
 

@@ -21,11 +21,21 @@ namespace kvfuzz {
 namespace {
 
 // Messages are counted, never printed: they would flood the fuzzer's output.
+// An `include reads only the files of the scratch include folder: the
+// input's name loses its folders, so no input reads a file elsewhere.
 class TQuietEngineClient : public zembl::TZemblClient {
  public:
   void Error(const char*, long, const char*) override { fErrorFound = true; }
   void Warn(const char*, long, const char*) override {}
   void ReportWriteLine(const char*) override {}
+  bool OpenIncludeFile(const char* name) override {
+    const std::string path = IncludePath(name ? name : "");
+    if (path.empty()) {
+      zembl::error("Could not open include file '%s'", name ? name : "");
+      return false;
+    }
+    return TZemblClient::OpenIncludeFile(path.c_str());
+  }
 };
 
 void FreshEngine(TQuietEngineClient& client) {
@@ -54,6 +64,12 @@ void SdfNoScale(double, double, double) {}
 void SdfNoScaleType(zembl::eScaleType_t) {}
 
 }  // namespace
+
+std::string IncludePath(const std::string& name) {
+  const std::string base = name.substr(name.find_last_of('/') + 1);
+  if (base.empty() || base == "." || base == "..") return "";
+  return TFuzzProgram::Get().includes + "/" + base;
+}
 
 int SdfReader(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();

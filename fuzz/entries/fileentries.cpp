@@ -59,9 +59,8 @@ bool DesktopTextOf(const std::string& path, std::string* text) {
 // saved themselves into the settings cache.  The options of the program are
 // re-used: a second set would take over the process-wide state of the first.
 std::string SettingsTextOf(const std::string& path, const std::string& content) {
-  // The cache in force writes its file when it goes: before the input is.
-  delete gPropCache;
-  gPropCache = nullptr;
+  // The cache in force is read again from the input, as a new one would
+  // read it; a new one would make the old one write its file first.
   if (gAppProps) gAppProps->flush(1);
   {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -69,7 +68,8 @@ std::string SettingsTextOf(const std::string& path, const std::string& content) 
     std::fwrite(content.data(), 1, content.size(), f);
     std::fclose(f);
   }
-  CreateAndLoadPropCache();
+  if (gPropCache) gPropCache->ReadFromFile();
+  else CreateAndLoadPropCache();
   TOptions& options = *TFuzzProgram::Get().options;
   options.ReadFromINI();
   options.SaveIniOptions();

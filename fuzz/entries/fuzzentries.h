@@ -35,6 +35,11 @@ int ProjectFile(const std::uint8_t* data, std::size_t size);
 int DesktopFile(const std::uint8_t* data, std::size_t size);
 int SettingsFile(const std::uint8_t* data, std::size_t size);
 
+// The file an `include of the Verilog input reads: the name's last part in
+// the scratch include folder, whatever folders it names; "" for a name
+// with no file in it.
+std::string IncludePath(const std::string& name);
+
 // Keeps the readers' standard-error chatter out of the fuzzer's output.
 void QuietStandardError();
 

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "document/diagramio.h"
 #include "fuzzentries.h"
+#include "model/events/eventalloc.h"
 
 namespace kvfuzz {
 
@@ -25,6 +27,11 @@ TFuzzProgram::TFuzzProgram() {
   }
   scratch = std::filesystem::temp_directory_path().string() + "/kvfuzzin.XXXXXX";
   if (!::mkdtemp(scratch.data())) scratch = std::filesystem::temp_directory_path().string();
+  includes = scratch + "/include";
+  std::error_code made;
+  std::filesystem::create_directory(includes, made);
+  std::ofstream(includes + "/defs.vh") << "`define WIDTH 8\n`define ADD(a, b) ((a) + (b))\nparameter P = `WIDTH;\n";
+  std::ofstream(includes + "/loop.vh") << "`include \"loop.vh\"\n";
   const char* rt = std::getenv("KV_FUZZ_ROUNDTRIP");
   roundTrip = rt && std::string(rt) == "1";
   options = std::make_unique<TOptions>();
@@ -51,6 +58,11 @@ std::string TFuzzProgram::WriteScratch(const char* name, const std::uint8_t* dat
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path;
+}
+
+void TFuzzProgram::ForgetDiagram() {
+  ClearActiveDiagram(true);
+  TEventAllocator::ReleaseAllRecords();
 }
 
 void TFuzzProgram::RoundTripFault(const std::string& what) {

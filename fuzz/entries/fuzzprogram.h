@@ -14,6 +14,9 @@ namespace kvfuzz {
 struct TFuzzProgram {
   std::string home;  // KELVANE_HOME: no settings file of the user is touched
   std::string scratch;  // a private folder for the inputs the readers open by name
+  // The only folder the Verilog input's `include reads from (inside
+  // scratch): a header of definitions and one that includes itself.
+  std::string includes;
   kv::TScriptedMessageBoxes boxes;  // the readers' messages stay quiet
   std::unique_ptr<TOptions> options;
   std::unique_ptr<TDocumentSession> session;
@@ -23,6 +26,10 @@ struct TFuzzProgram {
   void RemoveHome();
   // Writes the input as a file of that name in the scratch folder; its path.
   std::string WriteScratch(const char* name, const std::uint8_t* data, std::size_t size) const;
+  // Empties the diagram and frees the event records it shared: libFuzzer
+  // looks for leaks after every input that allocated more than it freed,
+  // and each such look scans the whole heap.
+  void ForgetDiagram();
   // Aborts with the message when the round-trip check is on.
   void RoundTripFault(const std::string& what);
 

@@ -43,9 +43,8 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
   }
   std::ostringstream out;
   SaveDiagramToStream(out, kFileTiming, true);
-  // Nothing of this input outlives it: libFuzzer looks for leaks after any
-  // input that allocated more than it freed, and such a look takes long.
-  ClearActiveDiagram(true);
+  // Nothing of this input outlives it.
+  program.ForgetDiagram();
 }
 
 }  // namespace

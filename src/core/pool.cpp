@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "core/dlist.h"
 
@@ -65,6 +66,30 @@ void OTC_Pool::ReleaseWhenIdle() {
   } else {
     releaseWhenIdle = true;
   }
+}
+
+void OTC_Pool::ReleaseAll(void (*destroy)(void* slot)) {
+  if (destroy && slotsInUse > 0) {
+    std::unordered_set<const void*> free;
+    for (void* s = freeList; s; s = LinkOf(s)) {
+      KV_POOL_UNPOISON(s, slotSize);
+      free.insert(s);
+    }
+    // Only takeSlot adds blocks, so each one is a standard block.
+    for (void* b = blocks; b; b = LinkOf(b)) {
+      KV_POOL_UNPOISON(b, linkSize);
+      char* first = static_cast<char*>(b) + linkSize;
+      for (int i = 0; i < slotsPerBlock; ++i) {
+        char* slot = first + static_cast<std::size_t>(i) * slotSize;
+        if (!free.count(slot)) destroy(slot);
+      }
+    }
+  }
+  FreeBlocks();
+  freeList = nullptr;
+  blockCount = 0;
+  totalSlots = 0;
+  slotsInUse = 0;
 }
 
 void OTC_Pool::grabMemory(unsigned minBytes) {

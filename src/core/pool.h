@@ -72,6 +72,10 @@ class OTC_Pool {
   // slot is in use, otherwise as soon as the last slot comes back.  Global
   // lists destroyed after the pool can thus still return their nodes.
   void ReleaseWhenIdle();
+  // Calls destroy on every slot in use, then frees every block: for a pool
+  // whose slots are never returned (the event records) and that the caller
+  // knows nothing points into any more.
+  void ReleaseAll(void (*destroy)(void* slot));
 
  private:
   static constexpr unsigned kMinSlot = sizeof(void*) > 4 ? sizeof(void*) : 4;

@@ -42,8 +42,9 @@ class TZemblClient {
   void SetInputFileName(const char* name);
   void PushInputFile(const char* name, kv_stream* stream, int reason);
   bool PopInputFile();
-  // Returns true when the file was found and pushed.
-  bool OpenIncludeFile(const char* name);
+  // Returns true when the file was found and pushed.  A client that must
+  // keep its includes inside one folder overrides it.
+  virtual bool OpenIncludeFile(const char* name);
   bool FindLibrary(const char* module, std::string& path);
   int IncludeDepth() const { return int(fStack.size()); }
   static constexpr int kMaxIncludeDepth = 64;

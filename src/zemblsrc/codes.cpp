@@ -776,24 +776,34 @@ code_list timescale_scale(tree_node* expr) {
     push_stack_size();
     push_inst();
     code_list c = pass3_expr(expr);
-    double ticks = 0;
+    tree_node* ticks = nullptr;
     if (R_alloc(gMaxLabel, uint32_t(gStackSize))) {
       long w = 0;
       const group* g = eval_(c, &w);
-      if (g) {
-        // A constant of more than 32 bits keeps its high word: #5000000000
-        // waits that long, not 705032704.
-        const bool wide = w > 32;
-        if (real_attr(expr)) ticks = group_real(g) * f + 0.5;
-        else if (g[0].bval || (wide && g[1].bval)) ticks = 0;
-        else ticks = (double(g[0].aval) + (wide ? double(g[1].aval) * 4294967296.0 : 0.0)) * f;
+      if (g && real_attr(expr)) {
+        ticks = build_64bit_cst(group_real(g) * f + 0.5);
+      } else if (g) {
+        // Counted in integers, not in a double's 53 bits: every delay that
+        // fits in 64 bits waits exactly that long (#18446744073709551615
+        // too); a longer one, or one that overflows in ticks, waits the
+        // longest time there is.  One with x or z bits waits none.
+        const long groups = w > 0 ? (w + 31) / 32 : 1;
+        bool unknown = false, beyond = false;
+        for (long i = 0; i < groups; ++i) {
+          unknown = unknown || g[i].bval != 0;
+          beyond = beyond || (i >= 2 && g[i].aval != 0);
+        }
+        uint64_t v = g[0].aval | (groups > 1 ? uint64_t(g[1].aval) << 32 : 0);
+        if (unknown) v = 0;
+        else if (beyond || __builtin_mul_overflow(v, uint64_t(f), &v)) v = ~uint64_t(0);
+        ticks = build_u64_cst(v);
       }
     } else {
       fatal("Not enough memory to evaluate constant expression");
     }
     pop_inst();
     pop_stack_size();
-    return pass3_expr(build_64bit_cst(ticks));
+    return pass3_expr(ticks ? ticks : build_64bit_cst(0));
   }
   tree_node* e = expr;
   int unit = 0, precision = 0;

@@ -526,9 +526,10 @@ int read_number(int c, YYSTYPE* lval) {
   if (gSyntaxColoring) lval->node = nullptr;
   else if (real) lval->node = build_real_cst(gTokenBuffer);
   else if (value < 4294967296.0) lval->node = shared_decimal_cst(uint32_t(value));
-  else if (value < 18446744073709551616.0) lval->node = build_64bit_cst(value);
   else {
-    // Too large for 64 bits: its low 64 bits, from the digits themselves.
+    // From the digits themselves, not from the double, which keeps only 53
+    // bits (#9007199254740993 would wait one tick less); a number too large
+    // for 64 bits gives its low 64 bits.
     uint64_t v = 0;
     for (const char* q = gTokenBuffer; *q; ++q)
       if (*q >= '0' && *q <= '9') v = v * 10u + uint64_t(*q - '0');

@@ -1,6 +1,8 @@
 #include "zemblsrc/print.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <clocale>
 #include <locale.h>
 #include <cstring>
@@ -15,12 +17,13 @@ namespace zembl {
 
 namespace {
 
-// The shared print buffer and the two decimal digit arrays (one digit per
-// byte, least significant first) of the conversion by doubling. They grow
-// and are kept between calls so that a run's displays allocate nothing.
+// The shared print buffer and the decimal conversion's words (the
+// magnitude being divided) and limbs (base 10^9 digits, least significant
+// first). They grow and are kept between calls so that a run's displays
+// allocate nothing.
 std::vector<char> gPrintBuf;
-std::vector<uint8_t> gDecPower;
-std::vector<uint8_t> gDecSum;
+std::vector<uint32_t> gDecWords;
+std::vector<uint32_t> gDecLimbs;
 
 inline uint32_t bit_a(const group* g, uint32_t i) { return (g[i >> 5].aval >> (i & 31)) & 1u; }
 inline uint32_t bit_b(const group* g, uint32_t i) { return (g[i >> 5].bval >> (i & 31)) & 1u; }
@@ -104,53 +107,94 @@ void radix_digits(std::string& out, const group* g, uint32_t nbits, uint32_t k, 
   }
 }
 
-// Decimal digits of 2^n and of the value (or of its two's complement
-// magnitude), by doubling. Result: false when the arrays cannot grow.
-bool decimal_digits(const group* g, uint32_t nbits, bool negative, size_t* power_digits, size_t* sum_digits) {
-  const size_t need = nbits / 3 + 2;
+// Whether the user asked to stop: a conversion of millions of bits takes
+// long enough that Ctrl-C must not wait for its end.  The signal handler
+// sets the flags: they are read through volatile.
+bool interrupt_pending() {
+  return gInSimulation ? *static_cast<volatile int*>(&gBreakFlag) != 0 : gInterruptRequested != 0;
+}
+
+// The decimal digits of the magnitude held in gDecWords (least significant
+// word first, n words), by repeated division by 10^9: gDecLimbs gets base
+// 10^9 limbs, least significant first.  False when the user interrupted.
+bool words_to_limbs(size_t n) {
+  gDecLimbs.clear();
+  uint32_t* w = gDecWords.data();
+  while (n > 0 && w[n - 1] == 0) --n;
+  uint32_t polled = 0;
+  while (n > 0) {
+    uint64_t rem = 0;
+    for (size_t i = n; i-- > 0;) {
+      const uint64_t cur = (rem << 32) | w[i];
+      w[i] = uint32_t(cur / 1000000000u);
+      rem = cur % 1000000000u;
+    }
+    gDecLimbs.push_back(uint32_t(rem));
+    while (n > 0 && w[n - 1] == 0) --n;
+    if ((++polled & 63) == 0 && interrupt_pending()) return false;
+  }
+  if (gDecLimbs.empty()) gDecLimbs.push_back(0);
+  return true;
+}
+
+// Digits of the number of limbs, the top one without its leading zeros.
+size_t limb_digits() {
+  size_t d = (gDecLimbs.size() - 1) * 9;
+  for (uint32_t top = gDecLimbs.back(); ; top /= 10) {
+    ++d;
+    if (top < 10) break;
+  }
+  return d;
+}
+
+// The width of the field of an n-bit value: the digits of 2^n (those of
+// 2^n - 1, as 2^n is no power of ten).  Exact where the logarithm could be
+// off by a rounding: then the all-ones value is converted.
+bool field_digits(uint32_t nbits, size_t* field) {
+  const long double x = static_cast<long double>(nbits) * 0.301029995663981195213738894724493027L;
+  const long double whole = std::floor(x);
+  if (x - whole > 1e-7L && whole + 1 - x > 1e-7L) {
+    *field = size_t(whole) + 1;
+    return true;
+  }
+  const size_t n = (size_t(nbits) + 31) / 32;
+  gDecWords.assign(n, 0xffffffffu);
+  if (nbits & 31) gDecWords[n - 1] = (1u << (nbits & 31)) - 1;
+  if (!words_to_limbs(n)) return false;
+  *field = limb_digits();
+  return true;
+}
+
+// Digits of the field and, with value, of the value (or of its two's
+// complement magnitude) into gDecLimbs.  Result: false when the arrays
+// cannot grow or the user interrupted.
+bool decimal_digits(const group* g, uint32_t nbits, bool value, bool negative, size_t* power_digits,
+                    size_t* sum_digits, bool* interrupted) {
+  const size_t n = (size_t(nbits) + 31) / 32;
   try {
-    if (gDecPower.size() < need) gDecPower.resize(need);
-    if (gDecSum.size() < need) gDecSum.resize(need);
+    if (!field_digits(nbits, power_digits)) {
+      *interrupted = true;
+      return false;
+    }
+    gDecWords.resize(n);
+    gDecLimbs.reserve(size_t(nbits) / 29 + 2);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::memset(gDecPower.data(), 0, need);
-  std::memset(gDecSum.data(), 0, need);
-  gDecPower[0] = 1;
-  size_t plen = 1, slen = 1;
-  for (uint32_t i = 0; i < nbits; ++i) {
-    if (bit_a(g, i) ^ (negative ? 1u : 0u)) {
-      uint8_t carry = 0;
-      const size_t n = plen > slen ? plen : slen;
-      for (size_t j = 0; j < n || carry; ++j) {
-        const uint8_t v = uint8_t(gDecSum[j] + gDecPower[j] + carry);
-        gDecSum[j] = v % 10;
-        carry = v / 10;
-        if (j + 1 > slen) slen = j + 1;
-      }
-      if (n > slen) slen = n;
-    }
-    uint8_t carry = 0;
-    for (size_t j = 0; j < plen || carry; ++j) {
-      const uint8_t v = uint8_t(gDecPower[j] * 2 + carry);
-      gDecPower[j] = v % 10;
-      carry = v / 10;
-      if (j + 1 > plen) plen = j + 1;
-    }
-  }
+  if (!value) return true;
+  const uint32_t top = nbits & 31 ? (1u << (nbits & 31)) - 1 : 0xffffffffu;
+  for (size_t i = 0; i < n; ++i) gDecWords[i] = negative ? ~g[i].aval : g[i].aval;
+  gDecWords[n - 1] &= top;
   if (negative) {
     // The inverted bits plus one are the magnitude.
-    for (size_t j = 0;; ++j) {
-      if (++gDecSum[j] < 10) {
-        if (j + 1 > slen) slen = j + 1;
-        break;
-      }
-      gDecSum[j] = 0;
-    }
+    for (size_t i = 0; i < n; ++i)
+      if (++gDecWords[i] != 0) break;
   }
-  while (slen > 1 && gDecSum[slen - 1] == 0) --slen;
-  *power_digits = plen;
-  *sum_digits = slen;
+  if (!words_to_limbs(gDecWords.size())) {
+    *interrupted = true;
+    return false;
+  }
+  *sum_digits = limb_digits();
   return true;
 }
 
@@ -167,8 +211,10 @@ bool decimal_text(std::string& out, const group* g, uint32_t nbits, bool is_sign
   }
   const bool negative = is_signed && !any_x && !any_z && bit_a(g, nbits - 1);
   size_t field = 0, digits = 0;
-  if (!decimal_digits(g, nbits, negative, &field, &digits)) {
-    printf_V("*Not enough memory for decimal conversion*");
+  bool interrupted = false;
+  if (!decimal_digits(g, nbits, !any_x && !any_z, negative, &field, &digits, &interrupted)) {
+    // An interrupted conversion leaves the run to stop at its next step.
+    if (!interrupted) printf_V("*Not enough memory for decimal conversion*");
     return false;
   }
   if (any_x || any_z) {
@@ -180,7 +226,13 @@ bool decimal_text(std::string& out, const group* g, uint32_t nbits, bool is_sign
   if (fixed) out.append(field - digits, ' ');
   if (negative) out += '-';
   else if (fixed && is_signed) out += ' ';
-  for (size_t j = digits; j-- > 0;) out += char('0' + gDecSum[j]);
+  char limb[10];
+  std::snprintf(limb, sizeof limb, "%u", gDecLimbs.back());
+  out += limb;
+  for (size_t j = gDecLimbs.size() - 1; j-- > 0;) {
+    std::snprintf(limb, sizeof limb, "%09u", gDecLimbs[j]);
+    out += limb;
+  }
   return true;
 }
 
@@ -358,8 +410,8 @@ char* sprint_binary(const group* g, uint32_t nbits) {
 
 void init_print() {
   gPrintBuf = {};
-  gDecPower = {};
-  gDecSum = {};
+  gDecWords = {};
+  gDecLimbs = {};
 }
 
 }  // namespace zembl

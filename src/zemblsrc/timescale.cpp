@@ -146,10 +146,17 @@ double timescale_precision(tree_node* scope) {
 }
 
 double timescale_divide(Time64* t, tree_node* scope) {
-  const double q = double(*t) / timescale_precision(scope);
-  const double r = std::floor(q + 0.5);
-  t->low = uint32_t(std::fmod(r, 4294967296.0));
-  t->high = uint32_t(std::fmod(std::floor(r / 4294967296.0), 4294967296.0));
+  const double p = timescale_precision(scope);
+  const double q = double(*t) / p;
+  // Rounded in integers: a double keeps 53 bits, and the time 2^64 - 1
+  // would become 2^64, which wraps to 0.
+  const uint64_t f = uint64_t(p);
+  const uint64_t v = (uint64_t(t->high) << 32) | t->low;
+  uint64_t r = v / f;
+  const uint64_t rest = v % f;
+  if (rest >= f - rest) ++r;  // half up
+  t->low = uint32_t(r);
+  t->high = uint32_t(r >> 32);
   return q;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,29 @@ TEST(Pool, ReleaseWhenIdleWaitsForTheLastSlot) {
   void* c = pool.takeSlot();
   EXPECT_EQ(pool.GetBlockCount(), 1);
   pool.returnSlot(c);
+}
+
+// Every slot still in use over several blocks is destroyed once, none that
+// went back; the pool is empty afterwards and still works.
+TEST(Pool, ReleaseAllDestroysTheSlotsInUse) {
+  OTC_Pool pool(16, 64);  // 3 slots to a block
+  std::vector<void*> taken;
+  for (int i = 0; i < 8; ++i) taken.push_back(pool.takeSlot());
+  pool.returnSlot(taken[2]);
+  pool.returnSlot(taken[6]);
+  static std::vector<void*> destroyed;
+  destroyed.clear();
+  pool.ReleaseAll([](void* slot) { destroyed.push_back(slot); });
+  std::vector<void*> expected = {taken[0], taken[1], taken[3], taken[4], taken[5], taken[7]};
+  std::sort(expected.begin(), expected.end());
+  std::sort(destroyed.begin(), destroyed.end());
+  EXPECT_EQ(destroyed, expected);
+  EXPECT_EQ(pool.GetBlockCount(), 0);
+  EXPECT_EQ(pool.GetSlotsInUse(), 0);
+  EXPECT_EQ(pool.GetTotalSlots(), 0);
+  void* again = pool.takeSlot();
+  EXPECT_EQ(pool.GetBlockCount(), 1);
+  pool.returnSlot(again);
 }
 
 TEST(Pool, ListNodesComeFromTheNodePool) {

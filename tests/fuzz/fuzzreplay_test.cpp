@@ -50,6 +50,17 @@ TEST_P(FuzzReplay, EveryCorpusFileReadsCleanly) {
   }
 }
 
+// The Verilog input's includes stay in the scratch folder, whatever they name.
+TEST(FuzzIncludes, StayInTheScratchFolder) {
+  const std::string folder = std::filesystem::path(kvfuzz::IncludePath("defs.vh")).parent_path().string();
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/defs.vh"));
+  EXPECT_EQ(kvfuzz::IncludePath("../../../etc/passwd"), folder + "/passwd");
+  EXPECT_EQ(kvfuzz::IncludePath("/etc/hostname"), folder + "/hostname");
+  EXPECT_EQ(kvfuzz::IncludePath("sub/loop.vh"), folder + "/loop.vh");
+  for (const char* none : {"", "..", ".", "/", "a/.."}) EXPECT_EQ(kvfuzz::IncludePath(none), "") << none;
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(kvfuzz::Targets()),
                          [](const ::testing::TestParamInfo<kvfuzz::TTarget>& info) {
                            return std::string(info.param.name);

@@ -214,6 +214,22 @@ TEST_F(DrelTest, DelaysBeyond32BitsKeepTheirHighWord) {
   EXPECT_NE(client.output.find("a 5000000000\nb 9294967296\n"), std::string::npos) << client.output;
 }
 
+// Delays up to the last tick of 64 bits are kept exactly (a double would
+// round 2^53 + 1 down, and make 2^64 - 1 into 2^64, which $time showed as 0).
+TEST_F(DrelTest, DelaysUpTo64BitsAreExact) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("d.v"),
+                    "`timescale 1ns/1ns\nmodule m;\ninitial #9007199254740993 $display(\"c %0d\", $time);\n"
+                    "initial begin #18446744073709551614 $display(\"d %0d\", $time);\n"
+                    "#1 $display(\"e %0d\", $time); end\nendmodule\n"
+                    "`timescale 1us/1ns\nmodule n;\ninitial #18446744073709551 $display(\"f %0d\", $time);\nendmodule\n");
+  EXPECT_EQ(Run({dir.File("d.v")}), 0) << client.output;
+  EXPECT_NE(client.output.find("c 9007199254740993\nf 18446744073709551\nd 18446744073709551614\n"
+                               "e 18446744073709551615\n"),
+            std::string::npos)
+      << client.output;
+}
+
 // Without a terminal an interrupt ends the run; it is no normal exit.
 TEST_F(DrelTest, AnInterruptedRunEndsWithCode4) {
   kvtest::TTempDir dir;

@@ -7,6 +7,7 @@
 #include "support/testutil.h"
 #include "values_util.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/verilog.h"
 
 using namespace zembl;
 using enginetest::EngineTest;
@@ -69,7 +70,7 @@ TEST_F(FormatTest, DecimalFieldsSignsAndLetters) {
   struct Case {
     V v;
     bool is_signed, fixed;
-    const char* want;
+    std::string want;
   } cases[] = {
       {V::Int(8, 5), false, true, "  5"},
       {V::Int(8, 5), false, false, "5"},
@@ -88,9 +89,40 @@ TEST_F(FormatTest, DecimalFieldsSignsAndLetters) {
       {V(1, "1"), false, true, "1"},
       {V::Int(64, 0xffffffffffffffffull), false, false, "18446744073709551615"},
       {V(130, "1" + std::string(129, '0')), false, false, "680564733841876926926749214863536422912"},
+      // Inner groups of nine digits keep their zeros.
+      {V::Int(64, 1000000000ull), false, false, "1000000000"},
+      {V::Int(64, 1000000000000000005ull), false, true, " 1000000000000000005"},
+      {V(200, std::string(200, '1')), false, true, "1606938044258990275541962092341162602522202993782792835301375"},
+      {V(200, "1" + std::string(199, '0')), true, true,
+       " -803469022129495137770981046170581301261101496891396417650688"},
+      {V(200, std::string(199, '0') + "1"), false, true, std::string(60, ' ') + "1"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Datum(c.v, DEC, c.fixed, c.is_signed), c.want) << c.v.str() << (c.is_signed ? " signed" : "");
+}
+
+// Ctrl-C during the decimal text of a million-bit value stops it: nothing
+// is printed and the flag stays for the run to stop at its next step.
+TEST_F(FormatTest, AnInterruptStopsALongDecimalConversion) {
+  const V big(1000000, std::string(1000000, '1'));
+  const uint8_t wasInSimulation = gInSimulation;
+  gInSimulation = 1;
+  gBreakFlag = 1;
+  EXPECT_EQ(Datum(big, DEC, true), "");
+  EXPECT_EQ(sprint_decimal(big.g.data(), big.width), nullptr);
+  EXPECT_EQ(gBreakFlag, 1);
+  gBreakFlag = 0;
+  gInSimulation = 0;
+  gInterruptRequested = 1;  // the same outside a run
+  EXPECT_EQ(Datum(big, DEC, false), "");
+  gInterruptRequested = 0;
+  gInSimulation = wasInSimulation;
+  // Without an interrupt it is converted (a shorter value keeps the test quick).
+  const V wide(20000, std::string(20000, '1'));
+  const std::string text = Datum(wide, DEC, false);
+  EXPECT_EQ(text.size(), 6021u);
+  EXPECT_EQ(text.substr(0, 5), "39802");
+  EXPECT_EQ(text.substr(text.size() - 5), "09375");
 }
 
 TEST_F(FormatTest, StringsEscapeWhatIsNotPrintable) {

@@ -42,6 +42,14 @@ TEventAllocator* TEventAllocator::GetInstance() {
   return _instance;
 }
 
+void TEventAllocator::ReleaseAllRecords() {
+  if (_instance) {
+    std::fill_n(_instance->fSlots, _instance->fSlotCount, nullptr);
+    if (_instance->fTextSlots) std::fill_n(_instance->fTextSlots, kTextSlots, TTextSlot{0, nullptr});
+  }
+  gEventAllocatorPool.ReleaseAll([](void* slot) { static_cast<TSmallEvent*>(slot)->~TSmallEvent(); });
+}
+
 TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
   // The slot formula reaches width x 4095 + 7, past width x 4096 entries for
   // widths below 8: the table holds every slot it can give.

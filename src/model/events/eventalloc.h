@@ -63,6 +63,11 @@ class TEventAllocator {
   int SlotOf(double delta, int stateIndex) const;
   int GetSlotCount() const { return fSlotCount; }
 
+  // Destroys every record and empties the tables.  Only for a program in
+  // which no event exists any more (the readers' fuzzing between inputs):
+  // records otherwise live until the process ends.
+  static void ReleaseAllRecords();
+
   // Releases the slot table only; records live until the process ends.
   ~TEventAllocator();
   TEventAllocator(const TEventAllocator&) = delete;
