@@ -46,6 +46,16 @@ void TEventAllocator::ReleaseAllRecords() {
   if (_instance) {
     std::fill_n(_instance->fSlots, _instance->fSlotCount, nullptr);
     if (_instance->fTextSlots) std::fill_n(_instance->fTextSlots, kTextSlots, TTextSlot{0, nullptr});
+    // Records with texts and the kept texts live in the text blocks, each
+    // block starting with a pointer to the one made before it.
+    for (char* block = _instance->fTextBlock; block;) {
+      char* previous;
+      std::memcpy(&previous, block, sizeof previous);
+      ::operator delete(block);
+      block = previous;
+    }
+    _instance->fTextBlock = nullptr;
+    _instance->fTextUsed = _instance->fTextSize = 0;
   }
   gEventAllocatorPool.ReleaseAll([](void* slot) { static_cast<TSmallEvent*>(slot)->~TSmallEvent(); });
 }
