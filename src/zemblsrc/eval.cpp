@@ -501,12 +501,19 @@ void eval(code_list pc) {
           word_bit_select(t);
           break;
         }
-        const Modes m = save_modes();
-        eval(SELECT_INDEX_CODES(t));
-        restore_modes(m);
-        group* idx = eval_pop();
-        const uint32_t iw = gRNumBits;
-        const logical_value r = bit_select(TREE_OPERAND(t, 0), idx, iw);
+        tree_node** index = SELECT_INDEX_CODES(t);
+        logical_value r;
+        if (index && index[0] && !index[1] && index[0]->code == INTEGER_CST) {
+          // A constant index, the common case, is read where it lies.
+          const group idx{uint32_t(INT_CST_LOW(index[0])), 0};
+          r = bit_select(TREE_OPERAND(t, 0), &idx, index[0]->width);
+        } else {
+          const Modes m = save_modes();
+          eval(index);
+          restore_modes(m);
+          group* idx = eval_pop();
+          r = bit_select(TREE_OPERAND(t, 0), idx, gRNumBits);
+        }
         set_width_state(t->width);
         group* v = room(gRNumGroups);
         scalar_result(v, r, t->width);

@@ -216,6 +216,25 @@ void wired_and_group(group& r, const group& s) {
   r.bval = (br & bs) | (ar & br & as) | (as & bs & ar);
 }
 
+namespace {
+
+template <void (*Rule)(group&, const group&)>
+void combine_sources(tree_node* net, bool exclude, tree_node* leave_out, group* out, bool pulled, int top) {
+  for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
+    // The oldest source of tri0 and tri1 is the net's own pull.
+    if (pulled && !DECL_SOURCES(s)) break;
+    if (s == leave_out) continue;
+    if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
+    const group* v = static_cast<const group*>(DECL_STORAGE(s));
+    if (!v) continue;
+    if (top == 0) Rule(out[0], v[0]);
+    else
+      for (int i = 0; i <= top; ++i) Rule(out[i], v[i]);
+  }
+}
+
+}  // namespace
+
 void do_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group* out) {
   set_width_state(net->width);
   const int top = gRNumGroups;
@@ -226,27 +245,17 @@ void do_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group* out)
     out[top].aval &= gRMask;
     return;
   }
-  void (*rule)(group&, const group&);
+  const bool pulled = type == NET_TRI0_TYPE || type == NET_TRI1_TYPE;
   switch (type) {
     case NET_WIRE_TYPE:
     case NET_TRI_TYPE:
     case NET_TRI0_TYPE:
-    case NET_TRI1_TYPE: rule = wired_group; break;
+    case NET_TRI1_TYPE: combine_sources<wired_group>(net, exclude, leave_out, out, pulled, top); break;
     case NET_WOR_TYPE:
-    case NET_TRIOR_TYPE: rule = wired_or_group; break;
+    case NET_TRIOR_TYPE: combine_sources<wired_or_group>(net, exclude, leave_out, out, pulled, top); break;
     case NET_WAND_TYPE:
-    case NET_TRIAND_TYPE: rule = wired_and_group; break;
+    case NET_TRIAND_TYPE: combine_sources<wired_and_group>(net, exclude, leave_out, out, pulled, top); break;
     default: fatal("Eval of unknown net type");
-  }
-  const bool pulled = type == NET_TRI0_TYPE || type == NET_TRI1_TYPE;
-  for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
-    // The oldest source of tri0 and tri1 is the net's own pull.
-    if (pulled && !DECL_SOURCES(s)) break;
-    if (s == leave_out) continue;
-    if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
-    const group* v = static_cast<const group*>(DECL_STORAGE(s));
-    if (!v) continue;
-    for (int i = 0; i <= top; ++i) rule(out[i], v[i]);
   }
   if (pulled) {
     for (int i = 0; i <= top; ++i) {
