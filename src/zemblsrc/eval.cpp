@@ -454,10 +454,18 @@ void eval(code_list pc) {
       case NET_VECTOR_DECL:
       case PARAM_DECL:
       case SPECPARAM_DECL:
-      case REAL_DECL:
+      case REAL_DECL: {
         set_width_state(t->width);
-        push_storage(static_cast<group*>(DECL_STORAGE(t)), gRNumGroups, kOnes);
+        const group* s = static_cast<group*>(DECL_STORAGE(t));
+        if (gRNumGroups == 0 && s) {
+          group* v = room(0);
+          v[0] = s[0];
+          push_done(v);
+        } else {
+          push_storage(s, gRNumGroups, kOnes);
+        }
         break;
+      }
       case EVENT_DECL: {
         group* v = room(0);
         v[0] = group{1, 0};
@@ -662,12 +670,35 @@ void eval(code_list pc) {
       }
       case PLUS_EXPR:
       case MINUS_EXPR:
+      case BIT_AND_EXPR:
+      case BIT_OR_EXPR:
+      case BIT_XOR_EXPR: {
+        // Known values of one group, the bulk of the work, are done here
+        // as binary_operator would do them.
+        group* r = gStackPtr[-1];
+        group* l = gStackPtr[-2];
+        if (gRNumGroups == 0 && !is_real && ((l[0].bval | r[0].bval) & gRMask) == 0 &&
+            (t->code >= BIT_OR_EXPR ? (l[0].bval | r[0].bval) == 0 : true)) {
+          const uint32_t a = l[0].aval, b = r[0].aval;
+          switch (t->code) {
+            case PLUS_EXPR: l[0] = group{a + b, 0}; break;
+            case MINUS_EXPR: l[0] = group{a - b, 0}; break;
+            case BIT_AND_EXPR: l[0].aval = a & b; break;
+            case BIT_OR_EXPR: l[0].aval = a | b; break;
+            default: l[0].aval = a ^ b; break;
+          }
+          --gStackPtr;
+          break;
+        }
+        eval_pop();
+        eval_pop();
+        binary_operator(tree_code(t->code), l, r, t->width);
+        repush(l);
+        break;
+      }
       case MULT_EXPR:
       case DIV_EXPR:
       case MOD_EXPR:
-      case BIT_AND_EXPR:
-      case BIT_OR_EXPR:
-      case BIT_XOR_EXPR:
       case BIT_XNOR_EXPR:
       case EQ_EXPR:
       case NE_EXPR:
