@@ -444,10 +444,18 @@ void eval(code_list pc) {
     switch (t->code) {
       case INTEGER_DECL:
       case REG_SCALAR_DECL:
-      case NET_SCALAR_DECL:
+      case NET_SCALAR_DECL: {
         set_width_state(t->width);
-        push_storage(static_cast<group*>(DECL_STORAGE(t)), 0, kOnes);
+        const group* s = static_cast<group*>(DECL_STORAGE(t));
+        if (gRNumGroups == 0 && s) {
+          group* v = room(0);
+          v[0] = s[0];
+          push_done(v);
+        } else {
+          push_storage(s, 0, kOnes);
+        }
         break;
+      }
       case TIME_DECL:
       case REG_VECTOR_DECL:
       case TMP_DECL:
@@ -501,7 +509,16 @@ void eval(code_list pc) {
       case BIT_CST: {
         set_width_state(t->width);
         const uint32_t own = uint32_t(BIT_CST_NBITS(t));
-        push_storage(BIT_CST_GROUP(t), top_group(own ? own : 1), own ? top_mask(own) : kOnes);
+        const group* s = BIT_CST_GROUP(t);
+        const int own_top = top_group(own ? own : 1);
+        const uint32_t own_mask = own ? top_mask(own) : kOnes;
+        if (gRNumGroups == 0 && own_top == 0 && s) {
+          group* v = room(0);
+          v[0] = group{s[0].aval & own_mask, s[0].bval & own_mask};
+          push_done(v);
+        } else {
+          push_storage(s, own_top, own_mask);
+        }
         break;
       }
       case BIT_REF: {

@@ -73,6 +73,14 @@ int part_rref(group* dst, const group* src, const part_info* p) {
 }
 
 int part_lref(group* dst, const group* val, const part_info* p) {
+  if (p->extra_groups == 0 && (p->in_place & kFitBit)) {
+    // The range lies within one group.
+    const uint32_t m = p->field_mask << p->shift;
+    const group old = dst[0];
+    dst[0].aval = (old.aval & ~m) | ((val[0].aval << p->shift) & m);
+    dst[0].bval = (old.bval & ~m) | ((val[0].bval << p->shift) & m);
+    return dst[0].aval != old.aval || dst[0].bval != old.bval;
+  }
   const uint32_t s = p->shift, len = range_length(p), e = p->extra_groups;
   const uint32_t last = (s + len - 1) / 32;
   int changed = 0;
