@@ -739,6 +739,24 @@ void eval(code_list pc) {
 }
 
 group* eval_(code_list code, long* width) {
+  if (code && code[0] && !code[1] && code[0]->code == INTEGER_CST) {
+    // A constant alone (a delay, most often): what eval and a pop leave.
+    tree_node* t = code[0];
+    start_stack();
+    if (!in_cond) {
+      is_integer = (t->flags & TF_INTEGER) != 0;
+      is_real = (t->flags & TF_REAL) != 0;
+    }
+    set_width_state(t->width);
+    const int top = gRNumGroups;
+    group* v = room(top);
+    v[0] = group{uint32_t(INT_CST_LOW(t)), 0};
+    if (top >= 1) v[1] = group{uint32_t(INT_CST_HIGH(t)), 0};
+    zero_above(v, 2, top);
+    gStackPtr[1] = v + top + 1;
+    if (width) *width = long(gRNumBits);
+    return v;
+  }
   const long depth = eval_depth();
   eval(code);
   if (eval_depth() <= depth) {
