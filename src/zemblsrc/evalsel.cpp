@@ -228,6 +228,18 @@ namespace {
 
 template <void (*Rule)(group&, const group&)>
 void combine_sources(tree_node* net, bool exclude, tree_node* leave_out, group* out, bool pulled, int top) {
+  if (!exclude && !leave_out && !pulled && top == 0) {
+    // The common case, a plain net of one group: every source counts.
+    // Sources are copies of their net, so their chain word lies where the
+    // net's does.
+    const int code = net->code;
+    const int chain_word = gTreeCodeFixed[code] + 1;
+    group r = out[0];
+    for (tree_node* s = DECL_SOURCES(net); s; s = s->code == code ? TREE_WORD(s, chain_word).node : DECL_SOURCES(s))
+      if (const group* v = static_cast<const group*>(DECL_STORAGE(s))) Rule(r, v[0]);
+    out[0] = r;
+    return;
+  }
   for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
     // The oldest source of tri0 and tri1 is the net's own pull.
     if (pulled && !DECL_SOURCES(s)) break;
