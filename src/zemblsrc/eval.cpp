@@ -152,7 +152,7 @@ void grow(uint32_t entries, uint32_t groups) {
   }
 }
 
-void start_stack() {
+[[gnu::always_inline]] inline void start_stack() {
   if (!gRBase || !gArea) grow(16, 64);
   if (!gStackPtr) {
     gStackPtr = gRBase;
@@ -339,6 +339,23 @@ void call_sysfunction(tree_node* t) {
   push_done(v);
 }
 
+// The storage of a code list that is one declaration of one group alone,
+// which evaluates to that group as it lies; null for any other list.
+const group* lone_declaration(code_list code) {
+  if (!code || !code[0] || code[1]) return nullptr;
+  tree_node* d = code[0];
+  switch (d->code) {
+    case INTEGER_DECL:
+    case REG_SCALAR_DECL:
+    case NET_SCALAR_DECL:
+    case REG_VECTOR_DECL:
+    case NET_VECTOR_DECL:
+      if (d->width == 0 || d->width > 32) return nullptr;
+      return static_cast<const group*>(DECL_STORAGE(d));
+    default: return nullptr;
+  }
+}
+
 void eval_concat(tree_node* t) {
   const uint32_t w = t->width;
   set_width_state(w);
@@ -348,6 +365,13 @@ void eval_concat(tree_node* t) {
   push_done(dst);
   group* at = dst;
   for (tree_node* cell = CONCAT_LIST(t); cell; cell = cell->chain) {
+    if (const group* s = lone_declaration(CONCAT_ELEM_CODES(cell))) {
+      // A declaration alone is written from where it lies: evaluated, it
+      // would only be copied there first.
+      part_lref(at, s, CONCAT_ELEM_INFO(cell));
+      at += CONCAT_ELEM_INFO(cell)->group_advance;
+      continue;
+    }
     const Modes m = save_modes();
     eval(CONCAT_ELEM_CODES(cell));
     restore_modes(m);
