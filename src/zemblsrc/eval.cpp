@@ -209,6 +209,21 @@ void push_storage(const group* s, int own_top, uint32_t own_mask) {
   push_done(v);
 }
 
+// Pushes a declaration's value at its own width; scalars and integers
+// (whole_width false) keep their one group whatever the width state.
+inline void push_declaration(tree_node* t, bool whole_width) {
+  set_width_state(t->width);
+  const group* s = static_cast<group*>(DECL_STORAGE(t));
+  if (gRNumGroups == 0 && s) {
+    // The common one-group value.
+    group* v = room(0);
+    v[0] = s[0];
+    push_done(v);
+  } else {
+    push_storage(s, whole_width ? gRNumGroups : 0, kOnes);
+  }
+}
+
 struct Modes {
   int integer, real;
 };
@@ -468,36 +483,14 @@ void eval(code_list pc) {
     switch (t->code) {
       case INTEGER_DECL:
       case REG_SCALAR_DECL:
-      case NET_SCALAR_DECL: {
-        set_width_state(t->width);
-        const group* s = static_cast<group*>(DECL_STORAGE(t));
-        if (gRNumGroups == 0 && s) {
-          group* v = room(0);
-          v[0] = s[0];
-          push_done(v);
-        } else {
-          push_storage(s, 0, kOnes);
-        }
-        break;
-      }
+      case NET_SCALAR_DECL: push_declaration(t, false); break;
       case TIME_DECL:
       case REG_VECTOR_DECL:
       case TMP_DECL:
       case NET_VECTOR_DECL:
       case PARAM_DECL:
       case SPECPARAM_DECL:
-      case REAL_DECL: {
-        set_width_state(t->width);
-        const group* s = static_cast<group*>(DECL_STORAGE(t));
-        if (gRNumGroups == 0 && s) {
-          group* v = room(0);
-          v[0] = s[0];
-          push_done(v);
-        } else {
-          push_storage(s, gRNumGroups, kOnes);
-        }
-        break;
-      }
+      case REAL_DECL: push_declaration(t, true); break;
       case EVENT_DECL: {
         group* v = room(0);
         v[0] = group{1, 0};
