@@ -209,6 +209,17 @@ void push_storage(const group* s, int own_top, uint32_t own_mask) {
   push_done(v);
 }
 
+// Writes an integer constant at its width where the next value goes.
+inline group* write_integer(tree_node* t) {
+  set_width_state(t->width);
+  const int top = gRNumGroups;
+  group* v = room(top);
+  v[0] = group{uint32_t(INT_CST_LOW(t)), 0};
+  if (top >= 1) v[1] = group{uint32_t(INT_CST_HIGH(t)), 0};
+  zero_above(v, 2, top);
+  return v;
+}
+
 // Pushes a declaration's value at its own width; scalars and integers
 // (whole_width false) keep their one group whatever the width state.
 inline void push_declaration(tree_node* t, bool whole_width) {
@@ -505,16 +516,7 @@ void eval(code_list pc) {
         push_storage(static_cast<group*>(DECL_STORAGE(d)), top_group(dw), top_mask(dw));
         break;
       }
-      case INTEGER_CST: {
-        set_width_state(t->width);
-        const int top = gRNumGroups;
-        group* v = room(top);
-        v[0] = group{uint32_t(INT_CST_LOW(t)), 0};
-        if (top >= 1) v[1] = group{uint32_t(INT_CST_HIGH(t)), 0};
-        zero_above(v, 2, top);
-        push_done(v);
-        break;
-      }
+      case INTEGER_CST: push_done(write_integer(t)); break;
       case REAL_CST: {
         set_width_state(t->width);
         group* v = room(gRNumGroups);
@@ -764,13 +766,8 @@ group* eval_(code_list code, long* width) {
       is_integer = (t->flags & TF_INTEGER) != 0;
       is_real = (t->flags & TF_REAL) != 0;
     }
-    set_width_state(t->width);
-    const int top = gRNumGroups;
-    group* v = room(top);
-    v[0] = group{uint32_t(INT_CST_LOW(t)), 0};
-    if (top >= 1) v[1] = group{uint32_t(INT_CST_HIGH(t)), 0};
-    zero_above(v, 2, top);
-    gStackPtr[1] = v + top + 1;
+    group* v = write_integer(t);
+    gStackPtr[1] = v + gRNumGroups + 1;
     if (width) *width = long(gRNumBits);
     return v;
   }
