@@ -375,7 +375,7 @@ std::unordered_set<void*> gStorageBlocks;
 // A value of one group lives in a free word of its declaration: reading
 // the declaration then reads its value from the same cache line, and a run
 // over a large design does not wander through a separate block per value.
-group* inline_slot(tree_node* d) { return reinterpret_cast<group*>(&TREE_WORD(d, 10)); }
+group* inline_slot(tree_node* d) { return reinterpret_cast<group*>(&DECL_INLINE_VALUE(d)); }
 static_assert(sizeof(group) == sizeof(tree_word), "a group fits a word");
 
 // groups: how many the block holds.
