@@ -152,7 +152,7 @@ void grow(uint32_t entries, uint32_t groups) {
   }
 }
 
-void start_stack() {
+[[gnu::always_inline]] inline void start_stack() {
   if (!gRBase || !gArea) grow(16, 64);
   if (!gStackPtr) {
     gStackPtr = gRBase;
@@ -207,6 +207,32 @@ void push_storage(const group* s, int own_top, uint32_t own_mask) {
   }
   zero_above(v, n + 1, top);
   push_done(v);
+}
+
+// Writes an integer constant at its width where the next value goes.
+inline group* write_integer(tree_node* t) {
+  set_width_state(t->width);
+  const int top = gRNumGroups;
+  group* v = room(top);
+  v[0] = group{uint32_t(INT_CST_LOW(t)), 0};
+  if (top >= 1) v[1] = group{uint32_t(INT_CST_HIGH(t)), 0};
+  zero_above(v, 2, top);
+  return v;
+}
+
+// Pushes a declaration's value at its own width; scalars and integers
+// (whole_width false) keep their one group whatever the width state.
+inline void push_declaration(tree_node* t, bool whole_width) {
+  set_width_state(t->width);
+  const group* s = static_cast<group*>(DECL_STORAGE(t));
+  if (gRNumGroups == 0 && s) {
+    // The common one-group value.
+    group* v = room(0);
+    v[0] = s[0];
+    push_done(v);
+  } else {
+    push_storage(s, whole_width ? gRNumGroups : 0, kOnes);
+  }
 }
 
 struct Modes {
@@ -339,6 +365,23 @@ void call_sysfunction(tree_node* t) {
   push_done(v);
 }
 
+// The storage of a code list that is one declaration of one group alone,
+// which evaluates to that group as it lies; null for any other list.
+const group* lone_declaration(code_list code) {
+  if (!code || !code[0] || code[1]) return nullptr;
+  tree_node* d = code[0];
+  switch (d->code) {
+    case INTEGER_DECL:
+    case REG_SCALAR_DECL:
+    case NET_SCALAR_DECL:
+    case REG_VECTOR_DECL:
+    case NET_VECTOR_DECL:
+      if (d->width == 0 || d->width > 32) return nullptr;
+      return static_cast<const group*>(DECL_STORAGE(d));
+    default: return nullptr;
+  }
+}
+
 void eval_concat(tree_node* t) {
   const uint32_t w = t->width;
   set_width_state(w);
@@ -348,6 +391,13 @@ void eval_concat(tree_node* t) {
   push_done(dst);
   group* at = dst;
   for (tree_node* cell = CONCAT_LIST(t); cell; cell = cell->chain) {
+    if (const group* s = lone_declaration(CONCAT_ELEM_CODES(cell))) {
+      // A declaration alone is written from where it lies: evaluated, it
+      // would only be copied there first.
+      part_lref(at, s, CONCAT_ELEM_INFO(cell));
+      at += CONCAT_ELEM_INFO(cell)->group_advance;
+      continue;
+    }
     const Modes m = save_modes();
     eval(CONCAT_ELEM_CODES(cell));
     restore_modes(m);
@@ -444,20 +494,14 @@ void eval(code_list pc) {
     switch (t->code) {
       case INTEGER_DECL:
       case REG_SCALAR_DECL:
-      case NET_SCALAR_DECL:
-        set_width_state(t->width);
-        push_storage(static_cast<group*>(DECL_STORAGE(t)), 0, kOnes);
-        break;
+      case NET_SCALAR_DECL: push_declaration(t, false); break;
       case TIME_DECL:
       case REG_VECTOR_DECL:
       case TMP_DECL:
       case NET_VECTOR_DECL:
       case PARAM_DECL:
       case SPECPARAM_DECL:
-      case REAL_DECL:
-        set_width_state(t->width);
-        push_storage(static_cast<group*>(DECL_STORAGE(t)), gRNumGroups, kOnes);
-        break;
+      case REAL_DECL: push_declaration(t, true); break;
       case EVENT_DECL: {
         group* v = room(0);
         v[0] = group{1, 0};
@@ -472,16 +516,7 @@ void eval(code_list pc) {
         push_storage(static_cast<group*>(DECL_STORAGE(d)), top_group(dw), top_mask(dw));
         break;
       }
-      case INTEGER_CST: {
-        set_width_state(t->width);
-        const int top = gRNumGroups;
-        group* v = room(top);
-        v[0] = group{uint32_t(INT_CST_LOW(t)), 0};
-        if (top >= 1) v[1] = group{uint32_t(INT_CST_HIGH(t)), 0};
-        zero_above(v, 2, top);
-        push_done(v);
-        break;
-      }
+      case INTEGER_CST: push_done(write_integer(t)); break;
       case REAL_CST: {
         set_width_state(t->width);
         group* v = room(gRNumGroups);
@@ -493,7 +528,16 @@ void eval(code_list pc) {
       case BIT_CST: {
         set_width_state(t->width);
         const uint32_t own = uint32_t(BIT_CST_NBITS(t));
-        push_storage(BIT_CST_GROUP(t), top_group(own ? own : 1), own ? top_mask(own) : kOnes);
+        const group* s = BIT_CST_GROUP(t);
+        const int own_top = top_group(own ? own : 1);
+        const uint32_t own_mask = own ? top_mask(own) : kOnes;
+        if (gRNumGroups == 0 && own_top == 0 && s) {
+          group* v = room(0);
+          v[0] = group{s[0].aval & own_mask, s[0].bval & own_mask};
+          push_done(v);
+        } else {
+          push_storage(s, own_top, own_mask);
+        }
         break;
       }
       case BIT_REF: {
@@ -501,12 +545,19 @@ void eval(code_list pc) {
           word_bit_select(t);
           break;
         }
-        const Modes m = save_modes();
-        eval(SELECT_INDEX_CODES(t));
-        restore_modes(m);
-        group* idx = eval_pop();
-        const uint32_t iw = gRNumBits;
-        const logical_value r = bit_select(TREE_OPERAND(t, 0), idx, iw);
+        tree_node** index = SELECT_INDEX_CODES(t);
+        logical_value r;
+        if (index && index[0] && !index[1] && index[0]->code == INTEGER_CST) {
+          // A constant index, the common case, is read where it lies.
+          const group idx{uint32_t(INT_CST_LOW(index[0])), 0};
+          r = bit_select(TREE_OPERAND(t, 0), &idx, index[0]->width);
+        } else {
+          const Modes m = save_modes();
+          eval(index);
+          restore_modes(m);
+          group* idx = eval_pop();
+          r = bit_select(TREE_OPERAND(t, 0), idx, gRNumBits);
+        }
         set_width_state(t->width);
         group* v = room(gRNumGroups);
         scalar_result(v, r, t->width);
@@ -655,12 +706,35 @@ void eval(code_list pc) {
       }
       case PLUS_EXPR:
       case MINUS_EXPR:
+      case BIT_AND_EXPR:
+      case BIT_OR_EXPR:
+      case BIT_XOR_EXPR: {
+        // Known values of one group, the bulk of the work, are done here
+        // as binary_operator would do them.
+        group* r = gStackPtr[-1];
+        group* l = gStackPtr[-2];
+        if (gRNumGroups == 0 && !is_real && ((l[0].bval | r[0].bval) & gRMask) == 0 &&
+            (t->code >= BIT_OR_EXPR ? (l[0].bval | r[0].bval) == 0 : true)) {
+          const uint32_t a = l[0].aval, b = r[0].aval;
+          switch (t->code) {
+            case PLUS_EXPR: l[0] = group{a + b, 0}; break;
+            case MINUS_EXPR: l[0] = group{a - b, 0}; break;
+            case BIT_AND_EXPR: l[0].aval = a & b; break;
+            case BIT_OR_EXPR: l[0].aval = a | b; break;
+            default: l[0].aval = a ^ b; break;
+          }
+          --gStackPtr;
+          break;
+        }
+        eval_pop();
+        eval_pop();
+        binary_operator(tree_code(t->code), l, r, t->width);
+        repush(l);
+        break;
+      }
       case MULT_EXPR:
       case DIV_EXPR:
       case MOD_EXPR:
-      case BIT_AND_EXPR:
-      case BIT_OR_EXPR:
-      case BIT_XOR_EXPR:
       case BIT_XNOR_EXPR:
       case EQ_EXPR:
       case NE_EXPR:
@@ -684,6 +758,19 @@ void eval(code_list pc) {
 }
 
 group* eval_(code_list code, long* width) {
+  if (code && code[0] && !code[1] && code[0]->code == INTEGER_CST) {
+    // A constant alone (a delay, most often): what eval and a pop leave.
+    tree_node* t = code[0];
+    start_stack();
+    if (!in_cond) {
+      is_integer = (t->flags & TF_INTEGER) != 0;
+      is_real = (t->flags & TF_REAL) != 0;
+    }
+    group* v = write_integer(t);
+    gStackPtr[1] = v + gRNumGroups + 1;
+    if (width) *width = long(gRNumBits);
+    return v;
+  }
   const long depth = eval_depth();
   eval(code);
   if (eval_depth() <= depth) {

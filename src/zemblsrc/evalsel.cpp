@@ -73,6 +73,14 @@ int part_rref(group* dst, const group* src, const part_info* p) {
 }
 
 int part_lref(group* dst, const group* val, const part_info* p) {
+  if (p->extra_groups == 0 && (p->in_place & kFitBit)) {
+    // The range lies within one group.
+    const uint32_t m = p->field_mask << p->shift;
+    const group old = dst[0];
+    dst[0].aval = (old.aval & ~m) | ((val[0].aval << p->shift) & m);
+    dst[0].bval = (old.bval & ~m) | ((val[0].bval << p->shift) & m);
+    return dst[0].aval != old.aval || dst[0].bval != old.bval;
+  }
   const uint32_t s = p->shift, len = range_length(p), e = p->extra_groups;
   const uint32_t last = (s + len - 1) / 32;
   int changed = 0;
@@ -216,6 +224,37 @@ void wired_and_group(group& r, const group& s) {
   r.bval = (br & bs) | (ar & br & as) | (as & bs & ar);
 }
 
+namespace {
+
+template <void (*Rule)(group&, const group&)>
+void combine_sources(tree_node* net, bool exclude, tree_node* leave_out, group* out, bool pulled, int top) {
+  if (!exclude && !leave_out && !pulled && top == 0) {
+    // The common case, a plain net of one group: every source counts.
+    // Sources are copies of their net, so their chain word lies where the
+    // net's does.
+    const int code = net->code;
+    const int chain_word = gTreeCodeFixed[code] + 1;
+    group r = out[0];
+    for (tree_node* s = DECL_SOURCES(net); s; s = s->code == code ? TREE_WORD(s, chain_word).node : DECL_SOURCES(s))
+      if (const group* v = static_cast<const group*>(DECL_STORAGE(s))) Rule(r, v[0]);
+    out[0] = r;
+    return;
+  }
+  for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
+    // The oldest source of tri0 and tri1 is the net's own pull.
+    if (pulled && !DECL_SOURCES(s)) break;
+    if (s == leave_out) continue;
+    if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
+    const group* v = static_cast<const group*>(DECL_STORAGE(s));
+    if (!v) continue;
+    if (top == 0) Rule(out[0], v[0]);
+    else
+      for (int i = 0; i <= top; ++i) Rule(out[i], v[i]);
+  }
+}
+
+}  // namespace
+
 void do_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group* out) {
   set_width_state(net->width);
   const int top = gRNumGroups;
@@ -226,27 +265,17 @@ void do_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group* out)
     out[top].aval &= gRMask;
     return;
   }
-  void (*rule)(group&, const group&);
+  const bool pulled = type == NET_TRI0_TYPE || type == NET_TRI1_TYPE;
   switch (type) {
     case NET_WIRE_TYPE:
     case NET_TRI_TYPE:
     case NET_TRI0_TYPE:
-    case NET_TRI1_TYPE: rule = wired_group; break;
+    case NET_TRI1_TYPE: combine_sources<wired_group>(net, exclude, leave_out, out, pulled, top); break;
     case NET_WOR_TYPE:
-    case NET_TRIOR_TYPE: rule = wired_or_group; break;
+    case NET_TRIOR_TYPE: combine_sources<wired_or_group>(net, exclude, leave_out, out, pulled, top); break;
     case NET_WAND_TYPE:
-    case NET_TRIAND_TYPE: rule = wired_and_group; break;
+    case NET_TRIAND_TYPE: combine_sources<wired_and_group>(net, exclude, leave_out, out, pulled, top); break;
     default: fatal("Eval of unknown net type");
-  }
-  const bool pulled = type == NET_TRI0_TYPE || type == NET_TRI1_TYPE;
-  for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
-    // The oldest source of tri0 and tri1 is the net's own pull.
-    if (pulled && !DECL_SOURCES(s)) break;
-    if (s == leave_out) continue;
-    if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
-    const group* v = static_cast<const group*>(DECL_STORAGE(s));
-    if (!v) continue;
-    for (int i = 0; i <= top; ++i) rule(out[i], v[i]);
   }
   if (pulled) {
     for (int i = 0; i <= top; ++i) {

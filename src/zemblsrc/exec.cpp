@@ -267,7 +267,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
 
 }  // namespace
 
-tree_node* go_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b) {
+tree_node* trace_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b) {
   if ((gTraceFlag || gSingleTraceFlag) && stmt && gTraceStmt && (a || !TracedOnOutcome(stmt->code)))
     gTraceStmt(stmt, value, a, b);
   return next;

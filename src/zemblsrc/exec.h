@@ -15,7 +15,12 @@ extern void (*gHandleLcb)(tree_node* stmt);
 extern void (*gTraceStmt)(tree_node* stmt, group* value, int a, int b);
 
 tree_node* exec_(tree_node* stmt);
-tree_node* go_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b);
+// The trace line of a statement while tracing; returns next.
+tree_node* trace_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b);
+inline tree_node* go_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b) {
+  if (!(gTraceFlag || gSingleTraceFlag)) return next;
+  return trace_interactive(stmt, next, value, a, b);
+}
 
 // The hooks run while the simulation is stopped, stepped or traced; a
 // traced run goes on freely between its trace lines.

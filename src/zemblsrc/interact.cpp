@@ -47,6 +47,7 @@ void exec_remove_history() { sorry("Command history not supported in this versio
 void init_exec() {
   init_context();
   init_procassign();
+  init_nets();
   init_pass3stmt();
   gInInitial = 0;
   gNewCmdLevel = 1;

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <vector>
 
 #include "zemblsrc/sched.h"
@@ -19,7 +20,22 @@ char* gStackLow = nullptr;
 namespace {
 
 // Markers live as long as the design; the next compile gives them back.
-std::vector<Marker*> gAllMarkers;
+// They come from blocks of a cache line each, in the order they are
+// built: a clock's list, walked on every edge, then reads memory in order.
+static_assert(sizeof(Marker) == 64, "a marker fills one cache line");
+constexpr size_t kMarkersPerBlock = 512;
+std::vector<Marker*> gMarkerBlocks;
+size_t gMarkersLeft = 0;
+
+Marker* new_marker() {
+  if (gMarkersLeft == 0) {
+    void* block = std::aligned_alloc(64, sizeof(Marker) * kMarkersPerBlock);
+    if (!block) fatal("Memory exhausted.");
+    gMarkerBlocks.push_back(static_cast<Marker*>(block));
+    gMarkersLeft = kMarkersPerBlock;
+  }
+  return gMarkerBlocks.back() + (kMarkersPerBlock - gMarkersLeft--);
+}
 std::vector<deferred_notification*> gAllDeferred;
 deferred_notification* gFreeDeferred = nullptr;
 
@@ -50,8 +66,7 @@ void clear_deferred() {
 void BuildMarker(tree_node* decl, Marker_info* info) {
   for (Marker* m = info->head; m; m = m == info->tail ? nullptr : m->ring)
     if (m->decl == decl) return;
-  Marker* m = static_cast<Marker*>(xmalloc(sizeof(Marker)));
-  gAllMarkers.push_back(m);
+  Marker* m = new_marker();
   *m = Marker{};
   m->target = info->scb;
   m->flags = info->flags;
@@ -151,8 +166,9 @@ void measure_engine_stack() {
 }
 
 void init_marker() {
-  for (Marker* m : gAllMarkers) shell_free(m);
-  gAllMarkers.clear();
+  for (Marker* block : gMarkerBlocks) std::free(block);
+  gMarkerBlocks.clear();
+  gMarkersLeft = 0;
   for (deferred_notification* d : gAllDeferred) shell_free(d);
   gAllDeferred.clear();
   gFreeDeferred = nullptr;

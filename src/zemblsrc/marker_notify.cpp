@@ -1,4 +1,5 @@
 // Notification: a store that changed a declaration walks its event list.
+#include "zemblsrc/codes.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/marker.h"
@@ -23,10 +24,41 @@ void check_stack(Marker* first) {
     fatal("Continuous assignments loop without delay through '%s'", ident_name(first->decl));
 }
 
-void wake(Marker* m) {
+// The edge of a scalar (@(posedge clk)), the test most processes wait on,
+// worked out as the evaluator would work it out, modes and width included;
+// -1 for any other test.
+int scalar_edge(tree_node** code) {
+  tree_node* d = code[0];
+  tree_node* e = d ? code[1] : nullptr;
+  if (!e || code[2] || (e->code != POSEDGE_EXPR && e->code != NEGEDGE_EXPR)) return -1;
+  if (d->code != NET_SCALAR_DECL && d->code != REG_SCALAR_DECL) return -1;
+  const group* g = static_cast<const group*>(DECL_STORAGE(d));
+  if (!g || d->width > 32) return -1;
+  if (!in_cond) {
+    is_integer = (d->flags & TF_INTEGER) != 0;
+    is_real = (d->flags & TF_REAL) != 0;
+  }
+  const int now = group_bit(g[0], 0);
+  const int old = int(EDGE_LAST_VALUE(e));
+  EDGE_LAST_VALUE(e) = now;
+  set_width_state(e->width);
+  if (e->code == POSEDGE_EXPR) return old != now && (now == ONE || old == ZERO) ? ONE : ZERO;
+  return old != now && (now == ZERO || old == ONE) ? ONE : ZERO;
+}
+
+[[gnu::noinline]] bool test_holds(Marker* m) {
+  tree_node** code = *static_cast<tree_node***>(m->info);
+  if (code) {
+    const int edge = scalar_edge(code);
+    if (edge >= 0) return edge == ONE;
+  }
+  return test(code) == ONE;
+}
+
+[[gnu::noinline]] void wake(Marker* m) {
   SCB* target = static_cast<SCB*>(m->target);
   if (!target || target->list == READY_LIST) return;
-  if ((m->flags & M_TEST) && test(*static_cast<tree_node***>(m->info)) != ONE) return;
+  if ((m->flags & M_TEST) && !test_holds(m)) return;
   for (SCB* p = target; p;) {
     SCB* next = static_cast<SCB*>(p->aux);
     p->aux = nullptr;
@@ -37,7 +69,7 @@ void wake(Marker* m) {
   for (Marker* r = m; r && r->link; r = r->ring) unthread_marker(r);
 }
 
-void act(Marker* m, logical_value value) {
+[[gnu::always_inline]] inline void act(Marker* m, logical_value value) {
   const uint32_t f = m->flags;
   if (f & M_GATE) {
     if (gate_input_unchanged(m)) return;

@@ -60,36 +60,87 @@ bool resolves_at_once(tree_node* target) {
 
 // Port connections and bit-wiring assignments copy one bit: a scalar or a
 // constant bit of a vector into a scalar or a constant bit. Their value is
-// read and stored without running the code list; -1 for any other shape.
-int one_bit_value(tree_node** code) {
-  if (!code || !code[0] || code[1]) return -1;
+// read and stored without running the code list. The shape is worked out
+// once per assignment and kept, found through the assignment's spare word.
+struct bit_copy {
+  tree_node* assign;  // whose shape this is: a copied node keeps the word, not the shape
+  tree_node* source;
+  tree_node* target;  // the declaration written
+  long source_off;    // -1 scalar, -2 outside the vector (reads x)
+  long target_off;    // -1 scalar
+  uint32_t target_index;  // the bit's number as written
+};
+std::vector<bit_copy> gBitCopies;
+constexpr uint32_t kNoBitCopy = 0xffffffffu;
+
+// The kept shape of a one-bit copy, or null for any other assignment.
+const bit_copy* one_bit_copy(tree_node* assign) {
+  const uint32_t k = assign->spare;
+  if (k == kNoBitCopy) return nullptr;
+  if (k && k <= gBitCopies.size() && gBitCopies[k - 1].assign == assign) return &gBitCopies[k - 1];
+  assign->spare = kNoBitCopy;
+  tree_node** code = assign_codes(assign);
+  if (!code || !code[0] || code[1]) return nullptr;
+  bit_copy c{assign, nullptr, nullptr, -1, -1, 0};
   tree_node* e = code[0];
   if (e->code == NET_SCALAR_DECL || e->code == REG_SCALAR_DECL) {
-    const group* g = static_cast<const group*>(DECL_STORAGE(e));
-    return g ? int(group_bit(g[0], 0)) : -1;
+    c.source = e;
+  } else {
+    const uint32_t bit = constant_bit(code);
+    if (!bit) return nullptr;
+    c.source = TREE_OPERAND(e, 0);
+    c.source_off = constant_bit_offset(c.source, bit);
+    if (c.source_off < 0) c.source_off = -2;
   }
-  const uint32_t bit = constant_bit(code);
-  if (!bit) return -1;
-  tree_node* decl = TREE_OPERAND(e, 0);
-  const group* g = static_cast<const group*>(DECL_STORAGE(decl));
-  if (!g) return -1;
-  const long off = constant_bit_offset(decl, bit);
-  return off < 0 ? int(X) : int(group_bit(g[off / 32], int(off % 32)));
+  tree_node* target = assign_target(assign);
+  if (target->code == NET_SCALAR_DECL || target->code == REG_SCALAR_DECL) {
+    c.target = target;
+  } else {
+    tree_node* one[2] = {target, nullptr};
+    const uint32_t bit = constant_bit(one);
+    if (!bit) return nullptr;
+    c.target = TREE_OPERAND(target, 0);
+    c.target_off = constant_bit_offset(c.target, bit);
+    if (c.target_off < 0) return nullptr;
+    c.target_index = bit - 1;
+  }
+  gBitCopies.push_back(c);
+  assign->spare = uint32_t(gBitCopies.size());
+  return &gBitCopies.back();
 }
 
-// Stores a one-bit value into a scalar or a constant bit of a vector;
-// false (nothing stored) for any other target.
-bool store_one_bit(tree_node* target, int value, tree_node* source) {
-  uint32_t bit = 0;
-  if (target->code != NET_SCALAR_DECL && target->code != REG_SCALAR_DECL) {
-    tree_node* one[2] = {target, nullptr};
-    bit = constant_bit(one);
-    if (!bit || constant_bit_offset(TREE_OPERAND(target, 0), bit) < 0) return false;
+// The bit a copy reads now; -1 while its source has no storage.
+int bit_copy_value(const bit_copy& c) {
+  const group* g = static_cast<const group*>(DECL_STORAGE(c.source));
+  if (!g) return -1;
+  if (c.source_off == -1) return int(group_bit(g[0], 0));
+  if (c.source_off == -2) return int(X);
+  return int(group_bit(g[c.source_off / 32], int(c.source_off % 32)));
+}
+
+// Stores the bit a copy read. A value equal to the target's leaves it as
+// it was and only notes the store, as a full store would; a change goes
+// the full way.
+void store_bit_copy(const bit_copy& c, int value, tree_node* assign) {
+  tree_node* target = assign_target(assign);
+  if (c.target_off == -1) {
+    if (value == int(DECL_STATE(c.target))) {
+      group* g = static_cast<group*>(DECL_STORAGE(c.target));
+      *g = logical_to_group(value);
+      notify(c.target, logical_value(value), 0, assign);
+      return;
+    }
+    push_logic_bit(value);
+    store(target, assign);
+    return;
+  }
+  const group* g = static_cast<const group*>(DECL_STORAGE(c.target));
+  if (int(group_bit(g[c.target_off / 32], int(c.target_off % 32))) == value) {
+    notify(c.target, logical_value(value), 0, assign);
+    return;
   }
   push_logic_bit(value);
-  if (bit) StoreToEvaluatedBitRef(group{bit - 1, 0}, target, source);
-  else store(target, source);
-  return true;
+  StoreToEvaluatedBitRef(group{c.target_index, 0}, target, assign);
 }
 
 void set_time_from(SCB* r) {
@@ -129,11 +180,14 @@ long constant_bit_offset(tree_node* decl, uint32_t bit) {
 void do_net_assignment(tree_node* assign) {
   gEvalSite = assign;
   if (!(gInSimulation && tracing())) {
-    const int v = one_bit_value(assign_codes(assign));
-    tree_node* target = assign_target(assign);
-    if (v >= 0 && store_one_bit(target, v, assign)) {
-      if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
-      return;
+    if (const bit_copy* c = one_bit_copy(assign)) {
+      const int v = bit_copy_value(*c);
+      if (v >= 0) {
+        store_bit_copy(*c, v, assign);
+        tree_node* target = assign_target(assign);
+        if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
+        return;
+      }
     }
   }
   eval(assign_codes(assign));
@@ -219,6 +273,9 @@ tree_node* exec_net_process(tree_node* net) {
   return go_interactive(net, suspend_current_process(), nullptr, 0, 0);
 }
 
-void init_nets() { gInInitial = 0; }
+void init_nets() {
+  gInInitial = 0;
+  gBitCopies.clear();
+}
 
 }  // namespace zembl

@@ -372,8 +372,21 @@ void need_storage(tree_node* d) {
 // returns them to the host.
 std::unordered_set<void*> gStorageBlocks;
 
-void set_storage(tree_node* d, group* g) {
+// A value of one group lives in a free word of its declaration: reading
+// the declaration then reads its value from the same cache line, and a run
+// over a large design does not wander through a separate block per value.
+group* inline_slot(tree_node* d) { return reinterpret_cast<group*>(&DECL_INLINE_VALUE(d)); }
+static_assert(sizeof(group) == sizeof(tree_word), "a group fits a word");
+
+// groups: how many the block holds.
+void set_storage(tree_node* d, group* g, long groups) {
   if (DECL_STORAGE(d) && gStorageBlocks.erase(DECL_STORAGE(d))) shell_free(DECL_STORAGE(d));
+  if (g && groups == 1) {
+    *inline_slot(d) = *g;
+    shell_free(g);
+    DECL_STORAGE(d) = inline_slot(d);
+    return;
+  }
   DECL_STORAGE(d) = g;
   if (g) gStorageBlocks.insert(g);
 }
@@ -417,23 +430,27 @@ void pass3_decl(tree_node* d) {
       DECL_LSB_VALUE(d) = 0;
       d->flags |= TF_DESCENDING;
       d->width = 32;
-      set_storage(d, malloc_X(1));
+      set_storage(d, malloc_X(1), 1);
       if (d->code == REAL_DECL && DECL_STORAGE(d)) set_group_real(static_cast<group*>(DECL_STORAGE(d)), 0.0);
       break;
     case REG_SCALAR_DECL:
       d->width = 1;
-      set_storage(d, malloc_X(1));
+      set_storage(d, malloc_X(1), 1);
       break;
     case TIME_DECL:
       DECL_MSB_VALUE(d) = DECL_LSB_VALUE(d) = 0;
       d->width = 64;
-      set_storage(d, malloc_X(2));
+      set_storage(d, malloc_X(2), 2);
       break;
-    case REG_VECTOR_DECL: set_storage(d, malloc_X(do_vector_stuff(d) + 1)); break;
+    case REG_VECTOR_DECL: {
+      const long groups = do_vector_stuff(d) + 1;
+      set_storage(d, malloc_X(groups), groups);
+      break;
+    }
     case TMP_DECL: {
       tree_node* e = d->chain;
       d->width = e && e->width ? e->width : 1;
-      set_storage(d, malloc_Z(top_group(d->width) + 1));
+      set_storage(d, malloc_Z(top_group(d->width) + 1), top_group(d->width) + 1);
       break;
     }
     case NET_SCALAR_DECL:
@@ -459,7 +476,7 @@ void pass3_decl(tree_node* d) {
       // A driver usually shares its net's delay node, whose code lists are
       // then made once, with the net.
       if (DECL_DELAY(d) && (!net || DECL_DELAY(d) != DECL_DELAY(net))) pass3_delay(DECL_DELAY(d));
-      set_storage(d, malloc_Z(top_group(d->width) + 1));
+      set_storage(d, malloc_Z(top_group(d->width) + 1), top_group(d->width) + 1);
       // A net declaration's own assignment resolves its net at once, so its
       // driver needs no net marker, unless the net is a collapsed port
       // connection or, for a scalar, the driver has a delay.
@@ -489,7 +506,7 @@ void pass3_decl(tree_node* d) {
       if (first >= second) d->flags |= TF_DESCENDING;
       else d->flags &= ~TF_DESCENDING;
       const uint64_t elements = uint64_t(std::labs(first - second)) + 1;
-      set_storage(d, malloc_X(long(elements * uint64_t(per))));
+      set_storage(d, malloc_X(long(elements * uint64_t(per))), 0);
       break;
     }
     case PARAM_DECL:
@@ -497,7 +514,7 @@ void pass3_decl(tree_node* d) {
       if (std::find(gParamsInProgress.begin(), gParamsInProgress.end(), d) != gParamsInProgress.end()) {
         error("Parameter '%s' is defined through itself", name_of(DECL_NAME(d)));
         d->width = 1;
-        set_storage(d, malloc_X(1));
+        set_storage(d, malloc_X(1), 1);
         break;
       }
       gParamsInProgress.push_back(d);
@@ -523,7 +540,7 @@ void pass3_decl(tree_node* d) {
       group* s = malloc_X(top_group(w) + 1);
       if (s)
         for (int i = 0; i <= top_group(w); ++i) s[i] = v[i];
-      set_storage(d, s);
+      set_storage(d, s, top_group(w) + 1);
       d->flags |= TF_ALLOCATED;
       gCurrentScope = saved;
       gParamsInProgress.pop_back();

@@ -23,6 +23,13 @@ namespace {
 // Released temporaries by width: a non-blocking assignment of a width met
 // before reuses one with its storage instead of allocating again.
 std::unordered_map<uint32_t, std::vector<tree_node*>> gFreeTemps;
+// The usual widths skip the hash.
+constexpr uint32_t kDirectTempWidths = 256;
+std::vector<tree_node*> gFreeTempsByWidth[kDirectTempWidths];
+
+std::vector<tree_node*>& free_temps(uint32_t w) {
+  return w < kDirectTempWidths ? gFreeTempsByWidth[w] : gFreeTemps[w];
+}
 // The indexes a pending non-blocking assignment to a concatenation
 // evaluated when it ran, by its process.
 std::unordered_map<SCB*, std::vector<group>> gConcatIndexes;
@@ -306,7 +313,7 @@ tree_node* exec_assignment(tree_node* s) {
 
 tree_node* make_tmp_decl(tree_node* expr) {
   const uint32_t w = expr && expr->width ? expr->width : 1;
-  auto& bucket = gFreeTemps[w];
+  auto& bucket = free_temps(w);
   if (!bucket.empty()) {
     tree_node* t = bucket.back();
     bucket.pop_back();
@@ -320,11 +327,12 @@ tree_node* make_tmp_decl(tree_node* expr) {
 }
 
 void free_tmp_decl(tree_node* tmp) {
-  if (tmp) gFreeTemps[tmp->width ? tmp->width : 1].push_back(tmp);
+  if (tmp) free_temps(tmp->width ? tmp->width : 1).push_back(tmp);
 }
 
 void init_procassign() {
   gFreeTemps.clear();
+  for (auto& bucket : gFreeTempsByWidth) bucket.clear();
   gConcatIndexes.clear();
   gReleasedParts.clear();
 }

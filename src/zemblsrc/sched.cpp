@@ -301,7 +301,17 @@ void PrintSCB(const SCB* scb) {
   shell_printf("  scb->list: %p\n", reinterpret_cast<const void*>(intptr_t(scb->list)));
 }
 
-void ready_scb(SCB* scb) { Append(&gReadyList, &gReadyListLast, scb, READY_LIST); }
+// A block made ready runs soon, after the others before it: its statement
+// is asked for now, so that on a large design, where an edge wakes
+// thousands of processes, the memory comes in while the others run.
+inline void prefetch_statement(const SCB* scb) {
+  if (scb->pc) __builtin_prefetch(scb->pc);
+}
+
+void ready_scb(SCB* scb) {
+  Append(&gReadyList, &gReadyListLast, scb, READY_LIST);
+  prefetch_statement(scb);
+}
 
 void ready_after(SCB* after, SCB* scb) {
   Unlink(scb);
@@ -310,7 +320,10 @@ void ready_after(SCB* after, SCB* scb) {
   if (gReadyListLast == after) gReadyListLast = scb;
 }
 
-void net_scb(SCB* scb) { Append(&gNetList, &gNetListLast, scb, NET_LIST); }
+void net_scb(SCB* scb) {
+  Append(&gNetList, &gNetListLast, scb, NET_LIST);
+  prefetch_statement(scb);
+}
 
 void wait_scb(SCB* scb) { PushHead(&gEventList, scb, WAIT_LIST); }
 

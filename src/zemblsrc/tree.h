@@ -116,12 +116,16 @@ inline uint8_t& MODULE_TIMEPREC(tree_node* t) { return t->sub_label; }
 
 // Fixed words of declarations.
 inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 3).node; }
-inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 4).node; }
+inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 10).node; }
 inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 5).node; }
 inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 6).node; }
 inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 7).i; }
 inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 8).i; }
-inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 9).p; }
+// The storage, and a value of one group kept in the node itself, sit in
+// the node's first cache line with its code and width: reading a value
+// reads one line.
+inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 2).p; }
+inline tree_word& DECL_INLINE_VALUE(tree_node* t) { return TREE_WORD(t, 4); }
 inline intptr_t& DECL_STATE(tree_node* t) { return TREE_WORD(t, 11).i; }
 // A redeclared port's new declaration; a block declaration's block.
 inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 12).node; }
