@@ -40,6 +40,7 @@
 #include "view/ui/dgmwindow.h"
 #include "view/ui/namewnd.h"
 #include "apptest.h"
+#include "helpcheck.h"
 #include "options/options.h"
 #include "platform/dirs.h"
 #include "platform/qt/helpviewer.h"
@@ -227,36 +228,14 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
   apptest::TProgramRun run({QString::fromStdString(home.File("example.tim"))});
   run.Frame().resize(1000, 700);
   QApplication::processEvents();
-  const char* shots = std::getenv("KELVANE_HELP_SHOTS");
 
   std::map<std::string, std::string> failures;  // caption: what went wrong
   std::set<std::string> seen;
-  std::map<std::string, int> helpButtons;
   auto previous = kv::SetFileDialogResponder([](const QString&) { return std::string(); });
   auto answer = [&](QDialog& d) {
     const std::string caption = d.windowTitle().toStdString();
     if (!seen.insert(caption).second) return kv::kDialogCancel;
-    const std::string page = kv::HelpPageForCaption(caption);
-    if (shots && !page.empty()) d.grab().save(QString::fromStdString(std::string(shots) + "/" + page.substr(0, page.size() - 5) + ".png"));
-    auto check = [&](const char* how) {
-      kv::THelpWindow* w = kv::LastHelpWindow();
-      std::string why;
-      if (!w || !w->isVisible()) why = "no help window";
-      else if (!w->CurrentPage().endsWith(QString::fromStdString("/" + page))) why = "opened " + w->CurrentPage().toStdString();
-      else if (!w->Browser()->toPlainText().contains(d.windowTitle().section(" - ", 0, 0).section(" (", 0, 0)))
-        why = "the page does not name the dialog";
-      if (!why.empty()) failures[caption] += std::string(how) + ": " + why + "; ";
-      if (w) w->close();
-      QApplication::processEvents();
-    };
-    QTest::keyClick(&d, Qt::Key_F1);
-    check("F1");
-    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
-      if (b->text().remove('&') != "Help" || !b->isVisible()) continue;
-      ++helpButtons[caption];
-      QTest::mouseClick(b, Qt::LeftButton);
-      check("Help button");
-    }
+    if (std::string why = helpcheck::CheckDialog(d); !why.empty()) failures[caption] = why;
     return kv::kDialogCancel;
   };
   auto previousDialogs = kv::SetDialogResponder(answer);
