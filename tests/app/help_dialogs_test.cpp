@@ -1,11 +1,12 @@
 // The dialogs no menu command opens by itself, reached as a user reaches
 // them: a double click on an edge, a bus segment, a text or a marker, a
-// command on a selection, the source editor's commands and the report
-// window's context menu.  Each must answer F1, F1 on a control and its Help
+// command on a selection, the source editor's commands, the report
+// window's context menu and the buttons of other dialogs.  Each must answer F1, F1 on a control and its Help
 // button with its page, and its page must have a place for every control.
 // KELVANE_HELP_SHOTS=<dir> saves their pictures (see helpcheck.h).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -16,6 +17,8 @@
 
 #include "apptest.h"
 #include "core/active.h"
+#include "dialogs/parameter/parmgrid.h"
+#include "dialogs/parameter/parmwindow.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
 #include "editor/ui/sourceedit.h"
@@ -73,6 +76,19 @@ class ReachedDialogs : public ::testing::Test {
       Check(*d);
       d->hide();
     }
+  }
+
+  // Clicks the buttons of these ids in the dialogs open beside the windows.
+  static void ClickButtonsOfOpenDialogs(std::initializer_list<const char*> ids) {
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QDialog*>(w);
+      if (!d || !d->isVisible()) continue;
+      for (const char* id : ids)
+        if (auto* b = d->findChild<QAbstractButton*>(id); b && b->isVisible() && b->isEnabled())
+          QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QApplication::processEvents();
   }
 
   static TDrawWndCore& Core() { return GetDgmView()->DrawWnd->Core(); }
@@ -164,11 +180,28 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
   CheckModeless();
 
+  // Dialogs opened by the buttons of other dialogs: Signal Properties (a
+  // double click on D0's name) and the properties of the delay tco (a
+  // double click on its row of the parameter table).
+  {
+    TSigObjIterator it(gActiveDiagram().scrSignals);
+    it.findF(gActiveDiagram().scrSignals->GetSignal("D0"));
+    DoubleClick(GetDgmView()->LabelWnd, QPoint(30, Core().SignalsToPixels(it) + Core().RowUnit() / 2));
+  }
+  ClickButtonsOfOpenDialogs({"IDC_1203", "IDC_1204", "IDC_1225"});
+  CheckModeless();
+  ASSERT_NE(GetActiveParmView(), nullptr);
+  GetActiveParmView()->Grid()->repaint();
+  DoubleClick(GetActiveParmView()->Grid(), QPoint(10, 3));
+  ClickButtonsOfOpenDialogs({"IDC_5220", "IDC_5221"});
+  CheckModeless();
+
   for (const auto& [caption, why] : failures) ADD_FAILURE() << '"' << caption << "\": " << why;
   std::string list;
   for (const std::string& s : seen) list += s + "; ";
   for (const char* c : {"Edge Properties", "Bus State", "Edit Text", "Edit Time Marker", "Block Copy Waveforms",
-                        "Find", "Add Breakpoint"})
+                        "Find", "Jump to Line Number", "Add Breakpoint", "Grid Options", "Analog Signal Properties",
+                        "Correlation Groups"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
 }
 
