@@ -37,10 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TKeepWorkingDir {
-  fs::path dir = fs::current_path();
-  ~TKeepWorkingDir() { fs::current_path(dir); }
-};
+using helpcheck::TKeepWorkingDir;
 
 class ReachedDialogs : public ::testing::Test {
  protected:

@@ -55,12 +55,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opening a file makes its folder the working directory; the test's folder
-// goes at its end, so the working directory is put back before.
-struct TKeepWorkingDir {
-  fs::path dir = fs::current_path();
-  ~TKeepWorkingDir() { fs::current_path(dir); }
-};
+using helpcheck::TKeepWorkingDir;
 
 const std::string kShippedHelp = std::string(KV_SOURCE_DATA_DIR) + "/help";
 

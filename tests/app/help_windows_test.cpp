@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "apptest.h"
+#include "helpcheck.h"
 #include "core/active.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "dialogs/parameter/parmwindow.h"
@@ -28,10 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TKeepWorkingDir {
-  fs::path dir = fs::current_path();
-  ~TKeepWorkingDir() { fs::current_path(dir); }
-};
+using helpcheck::TKeepWorkingDir;
 
 // F1 with the focus on w, as the user presses it; the page shown.
 std::string F1On(apptest::TProgramRun& run, QWidget* w) {

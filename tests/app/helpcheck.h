@@ -33,6 +33,13 @@
 
 namespace helpcheck {
 
+// Opening a file makes its folder the working directory; a test that goes
+// into a folder of its own puts the working directory back at its end.
+struct TKeepWorkingDir {
+  std::filesystem::path dir = std::filesystem::current_path();
+  ~TKeepWorkingDir() { std::filesystem::current_path(dir); }
+};
+
 inline std::string ReadPage(const std::string& page) {
   QFile f(QString::fromStdString(kv::HelpDirectory() + "/" + page));
   if (!f.open(QIODevice::ReadOnly)) return {};
