@@ -193,6 +193,12 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   ClickButtonsOfOpenDialogs({"IDC_5220", "IDC_5221"});
   CheckModeless();
 
+  // A page as the help window shows it, at a control's place.
+  if (kv::THelpWindow* w = kv::ShowHelpPage(&run->Frame(), "edgeproperties.html", "IDC_105")) {
+    apptest::SavePicture(*w, "help_edgeproperties_page.png");
+    w->close();
+  }
+
   for (const auto& [caption, why] : failures) ADD_FAILURE() << '"' << caption << "\": " << why;
   std::string list;
   for (const std::string& s : seen) list += s + "; ";

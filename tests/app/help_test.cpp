@@ -236,6 +236,10 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
     const std::string caption = d.windowTitle().toStdString();
     if (!seen.insert(caption).second) return kv::kDialogCancel;
     if (std::string why = helpcheck::CheckDialog(d); !why.empty()) failures[caption] = why;
+    // Buttons that open a further dialog, answered the same way.
+    if (caption == "Print")
+      if (auto* add = d.findChild<QAbstractButton*>("IDC_1097"); add && add->isEnabled())
+        QTest::mouseClick(add, Qt::LeftButton);
     return kv::kDialogCancel;
   };
   auto previousDialogs = kv::SetDialogResponder(answer);
@@ -303,7 +307,7 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
   // The walk reached the dialogs users meet most.
   EXPECT_TRUE(seen.count("Delay Properties") || seen.count("Setup Properties") || seen.count("Hold Properties"));
   for (const char* c : {"Signal Properties", "Clock Properties", "Advanced Register Options",
-                        "Drawing Options", "Simulation Options", "Project Options", "Print"})
+                        "Drawing Options", "Simulation Options", "Project Options", "Print", "Name of New View"})
     EXPECT_TRUE(seen.count(c)) << c;
   std::string list;
   for (const std::string& s : seen) list += s + "; ";
