@@ -193,6 +193,14 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   ClickButtonsOfOpenDialogs({"IDC_5220", "IDC_5221"});
   CheckModeless();
 
+  // File > Import As... on a VCD file.
+  kvtest::WriteFile(home.File("wave.vcd"), "$timescale 1ns $end\n$scope module top $end\n$var wire 1 ! a $end\n"
+                                           "$upscope $end\n$enddefinitions $end\n#0\n0!\n#10\n1!\n");
+  files = kv::SetFileDialogResponder([this](const QString&) { return home.File("wave.vcd"); });
+  run->Trigger(213);
+  kv::SetFileDialogResponder(files);
+  CheckModeless();
+
   // A page as the help window shows it, at a control's place.
   if (kv::THelpWindow* w = kv::ShowHelpPage(&run->Frame(), "edgeproperties.html", "IDC_105")) {
     apptest::SavePicture(*w, "help_edgeproperties_page.png");
@@ -204,7 +212,7 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   for (const std::string& s : seen) list += s + "; ";
   for (const char* c : {"Edge Properties", "Bus State", "Edit Text", "Edit Time Marker", "Block Copy Waveforms",
                         "Find", "Jump to Line Number", "Add Breakpoint", "Grid Options", "Analog Signal Properties",
-                        "Correlation Groups"})
+                        "Correlation Groups", "Import Waveforms"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
 }
 
