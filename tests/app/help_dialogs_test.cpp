@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +187,29 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
     DoubleClick(GetDgmView()->LabelWnd, QPoint(30, Core().SignalsToPixels(it) + Core().RowUnit() / 2));
   }
   ClickButtonsOfOpenDialogs({"IDC_1203", "IDC_1204", "IDC_1225"});
+  // A new Boolean equation for a driven row, then OK: the program asks
+  // whether to simulate it.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == "Signal Properties") {
+      Check(*d);
+      if (auto* equation = d->findChild<QComboBox*>("IDC_1216")) {
+        equation->setFocus();
+        QTest::keyClicks(equation, "D1");
+      }
+      if (auto* ok = d->findChild<QAbstractButton*>("IDC_1")) QTest::mouseClick(ok, Qt::LeftButton);
+    }
+  CheckModeless();
+  // D0 and D1 picked in the label column, then Add > Bus.
+  {
+    TSigObjIterator d0(gActiveDiagram().scrSignals), d1(gActiveDiagram().scrSignals);
+    d0.findF(gActiveDiagram().scrSignals->GetSignal("D0"));
+    d1.findF(gActiveDiagram().scrSignals->GetSignal("D1"));
+    QTest::mouseClick(GetDgmView()->LabelWnd, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(30, Core().SignalsToPixels(d0) + Core().RowUnit() / 2));
+    QTest::mouseClick(GetDgmView()->LabelWnd, Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(30, Core().SignalsToPixels(d1) + Core().RowUnit() / 2));
+    run->Trigger(64);
+  }
   CheckModeless();
   ASSERT_NE(GetActiveParmView(), nullptr);
   GetActiveParmView()->Grid()->repaint();
@@ -212,7 +236,7 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   for (const std::string& s : seen) list += s + "; ";
   for (const char* c : {"Edge Properties", "Bus State", "Edit Text", "Edit Time Marker", "Block Copy Waveforms",
                         "Find", "Jump to Line Number", "Add Breakpoint", "Grid Options", "Analog Signal Properties",
-                        "Correlation Groups", "Import Waveforms"})
+                        "Correlation Groups", "Import Waveforms", "Simulate Signal", "Choose Bus Type"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
 }
 
