@@ -25,6 +25,8 @@
 #include "editor/ui/sourceedit.h"
 #include "helpcheck.h"
 #include "model/events/eventblock.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
 #include "model/signals/attachable.h"
 #include "model/signals/siglist.h"
 #include "platform/qt/execdialog.h"
@@ -214,7 +216,20 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   ASSERT_NE(GetActiveParmView(), nullptr);
   GetActiveParmView()->Grid()->repaint();
   DoubleClick(GetActiveParmView()->Grid(), QPoint(10, 3));
-  ClickButtonsOfOpenDialogs({"IDC_5220", "IDC_5221"});
+  ClickButtonsOfOpenDialogs({"IDC_5220", "IDC_5215"});
+  ClickButtonsOfOpenDialogs({"IDC_5221"});
+  CheckModeless();
+  // The delay tco clicked in the diagram, View > Hide Parameters, then View >
+  // Show Hidden Parameters.
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (std::string(e->item->GetName()) == "tco") {
+      const TRect& box = e->item->SelectRect;
+      QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier, QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+      break;
+    }
+  QApplication::processEvents();
+  run->Trigger(110);
+  run->Trigger(111);
   CheckModeless();
 
   // File > Import As... on a VCD file.
@@ -236,7 +251,8 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   for (const std::string& s : seen) list += s + "; ";
   for (const char* c : {"Edge Properties", "Bus State", "Edit Text", "Edit Time Marker", "Block Copy Waveforms",
                         "Find", "Jump to Line Number", "Add Breakpoint", "Grid Options", "Analog Signal Properties",
-                        "Correlation Groups", "Import Waveforms", "Simulate Signal", "Choose Bus Type"})
+                        "Correlation Groups", "Import Waveforms", "Simulate Signal", "Choose Bus Type",
+                        "Show Hidden Parameters"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
 }
 
