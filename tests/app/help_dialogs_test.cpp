@@ -232,6 +232,14 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   run->Trigger(111);
   CheckModeless();
 
+  // A cell of the parameter table opened, View > Hide Parameter Data, then
+  // Show Parameter Data.
+  GetActiveParmView()->Grid()->repaint();
+  QTest::mouseClick(GetActiveParmView()->Grid(), Qt::LeftButton, {}, QPoint(10, 3));
+  QApplication::processEvents();
+  run->Trigger(112);
+  run->Trigger(113);
+  CheckModeless();
   // File > Import As... on a VCD file.
   kvtest::WriteFile(home.File("wave.vcd"), "$timescale 1ns $end\n$scope module top $end\n$var wire 1 ! a $end\n"
                                            "$upscope $end\n$enddefinitions $end\n#0\n0!\n#10\n1!\n");
@@ -252,7 +260,7 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   for (const char* c : {"Edge Properties", "Bus State", "Edit Text", "Edit Time Marker", "Block Copy Waveforms",
                         "Find", "Jump to Line Number", "Add Breakpoint", "Grid Options", "Analog Signal Properties",
                         "Correlation Groups", "Import Waveforms", "Simulate Signal", "Choose Bus Type",
-                        "Show Hidden Parameters"})
+                        "Show Hidden Parameters", "Show Hidden Parameter Data"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
 }
 
