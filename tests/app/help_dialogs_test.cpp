@@ -232,6 +232,27 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   run->Trigger(111);
   CheckModeless();
 
+  // The sample chk clicked in the diagram: in Sample Mode a right click in a
+  // row adds a sample triggered by it, in Delay Mode a right click on an
+  // edge a delay of it.
+  auto clickSample = [&] {
+    for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+      if (e->item->IsSample() && std::string(e->item->GetName()) == "chk") {
+        const TRect& box = e->item->SelectRect;
+        QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        break;
+      }
+    QApplication::processEvents();
+  };
+  clickSample();
+  run->Trigger(57);
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("D1", 300000));
+  CheckModeless();
+  clickSample();
+  run->Trigger(53);
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("D0", 83500));
+  CheckModeless();
   // A cell of the parameter table opened, View > Hide Parameter Data, then
   // Show Parameter Data.
   GetActiveParmView()->Grid()->repaint();
@@ -260,7 +281,8 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   for (const char* c : {"Edge Properties", "Bus State", "Edit Text", "Edit Time Marker", "Block Copy Waveforms",
                         "Find", "Jump to Line Number", "Add Breakpoint", "Grid Options", "Analog Signal Properties",
                         "Correlation Groups", "Import Waveforms", "Simulate Signal", "Choose Bus Type",
-                        "Show Hidden Parameters", "Show Hidden Parameter Data"})
+                        "Show Hidden Parameters", "Show Hidden Parameter Data", "Add Sample",
+                        "Add Sample Delay"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
 }
 
