@@ -245,6 +245,16 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
       }
     QApplication::processEvents();
   };
+  // A double click on the sample opens its properties; HDL Code... there
+  // opens the sample's HDL code.
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (e->item->IsSample() && std::string(e->item->GetName()) == "chk") {
+      const TRect& box = e->item->SelectRect;
+      DoubleClick(waves, QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+      break;
+    }
+  ClickButtonsOfOpenDialogs({"IDC_5221"});
+  CheckModeless();
   clickSample();
   run->Trigger(57);
   QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("D1", 300000));
@@ -282,7 +292,7 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
                         "Find", "Jump to Line Number", "Add Breakpoint", "Grid Options", "Analog Signal Properties",
                         "Correlation Groups", "Import Waveforms", "Simulate Signal", "Choose Bus Type",
                         "Show Hidden Parameters", "Show Hidden Parameter Data", "Add Sample",
-                        "Add Sample Delay"})
+                        "Add Sample Delay", "Sample HDL Code"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
 }
 
