@@ -219,6 +219,16 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
   ClickButtonsOfOpenDialogs({"IDC_5220", "IDC_5215"});
   ClickButtonsOfOpenDialogs({"IDC_5221"});
   CheckModeless();
+  // A double click on the delay tco in the diagram: its properties, one
+  // instance shown; HDL Code... opens the delay's HDL code.
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (std::string(e->item->GetName()) == "tco") {
+      const TRect& box = e->item->SelectRect;
+      DoubleClick(waves, QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+      break;
+    }
+  ClickButtonsOfOpenDialogs({"IDC_5221"});
+  CheckModeless();
   // The delay tco clicked in the diagram, View > Hide Parameters, then View >
   // Show Hidden Parameters.
   for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
@@ -292,7 +302,7 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
                         "Find", "Jump to Line Number", "Add Breakpoint", "Grid Options", "Analog Signal Properties",
                         "Correlation Groups", "Import Waveforms", "Simulate Signal", "Choose Bus Type",
                         "Show Hidden Parameters", "Show Hidden Parameter Data", "Add Sample",
-                        "Add Sample Delay", "Sample HDL Code"})
+                        "Add Sample Delay", "Sample HDL Code", "Delay HDL Code"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
 }
 
