@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -35,11 +37,15 @@
 #include "dialogs/parameter/parmwindow.h"
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
+#include "model/events/eventblock.h"
+#include "model/parameters/parmlist.h"
 #include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
 #include "view/drawwnd.h"
 #include "view/ui/dgmwindow.h"
 #include "view/ui/namewnd.h"
 #include "apptest.h"
+#include "helpcheck.h"
 #include "options/options.h"
 #include "platform/dirs.h"
 #include "platform/qt/helpviewer.h"
@@ -49,12 +55,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opening a file makes its folder the working directory; the test's folder
-// goes at its end, so the working directory is put back before.
-struct TKeepWorkingDir {
-  fs::path dir = fs::current_path();
-  ~TKeepWorkingDir() { fs::current_path(dir); }
-};
+using helpcheck::TKeepWorkingDir;
 
 const std::string kShippedHelp = std::string(KV_SOURCE_DATA_DIR) + "/help";
 
@@ -227,36 +228,18 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
   apptest::TProgramRun run({QString::fromStdString(home.File("example.tim"))});
   run.Frame().resize(1000, 700);
   QApplication::processEvents();
-  const char* shots = std::getenv("KELVANE_HELP_SHOTS");
 
   std::map<std::string, std::string> failures;  // caption: what went wrong
   std::set<std::string> seen;
-  std::map<std::string, int> helpButtons;
   auto previous = kv::SetFileDialogResponder([](const QString&) { return std::string(); });
   auto answer = [&](QDialog& d) {
     const std::string caption = d.windowTitle().toStdString();
     if (!seen.insert(caption).second) return kv::kDialogCancel;
-    const std::string page = kv::HelpPageForCaption(caption);
-    if (shots && !page.empty()) d.grab().save(QString::fromStdString(std::string(shots) + "/" + page.substr(0, page.size() - 5) + ".png"));
-    auto check = [&](const char* how) {
-      kv::THelpWindow* w = kv::LastHelpWindow();
-      std::string why;
-      if (!w || !w->isVisible()) why = "no help window";
-      else if (!w->CurrentPage().endsWith(QString::fromStdString("/" + page))) why = "opened " + w->CurrentPage().toStdString();
-      else if (!w->Browser()->toPlainText().contains(d.windowTitle().section(" - ", 0, 0).section(" (", 0, 0)))
-        why = "the page does not name the dialog";
-      if (!why.empty()) failures[caption] += std::string(how) + ": " + why + "; ";
-      if (w) w->close();
-      QApplication::processEvents();
-    };
-    QTest::keyClick(&d, Qt::Key_F1);
-    check("F1");
-    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
-      if (b->text().remove('&') != "Help" || !b->isVisible()) continue;
-      ++helpButtons[caption];
-      QTest::mouseClick(b, Qt::LeftButton);
-      check("Help button");
-    }
+    if (std::string why = helpcheck::CheckDialog(d); !why.empty()) failures[caption] = why;
+    // Buttons that open a further dialog, answered the same way.
+    if (caption == "Print")
+      if (auto* add = d.findChild<QAbstractButton*>("IDC_1097"); add && add->isEnabled())
+        QTest::mouseClick(add, Qt::LeftButton);
     return kv::kDialogCancel;
   };
   auto previousDialogs = kv::SetDialogResponder(answer);
@@ -324,7 +307,7 @@ TEST(ContextHelp, EveryDialogTheMenusOpenAnswersF1WithItsPage) {
   // The walk reached the dialogs users meet most.
   EXPECT_TRUE(seen.count("Delay Properties") || seen.count("Setup Properties") || seen.count("Hold Properties"));
   for (const char* c : {"Signal Properties", "Clock Properties", "Advanced Register Options",
-                        "Drawing Options", "Simulation Options", "Project Options", "Print"})
+                        "Drawing Options", "Simulation Options", "Project Options", "Print", "Name of New View"})
     EXPECT_TRUE(seen.count(c)) << c;
   std::string list;
   for (const std::string& s : seen) list += s + "; ";
@@ -438,6 +421,19 @@ int RowCount() {
   return n;
 }
 
+// The middle of a row's waveform band at a time.
+QPoint WavePoint(const char* name, double t) {
+  TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
+  TSigObjIterator it(gActiveDiagram().scrSignals);
+  it.findF(gActiveDiagram().scrSignals->GetSignal(name));
+  return {core.TimeToPixels(t), core.SignalsToPixels(it) + core.RowUnit() / 2};
+}
+
+int ParameterCount() {
+  TParmList* parms = gActiveDiagram().parms;
+  return parms ? parms->getItemsInContainer() : 0;
+}
+
 TEST(Tutorials, DrawingAndMeasuringADiagram) {
   kvtest::TTempDir home;
   apptest::THome useHome{home.Path()};
@@ -463,12 +459,45 @@ TEST(Tutorials, DrawingAndMeasuringADiagram) {
   ASSERT_TRUE(gClockDlg && gClockDlg->isVisible());
   TutorialPicture(*gClockDlg, "clockproperties.png");
   QTest::mouseClick(gClockDlg->Ok, Qt::LeftButton);
-  // 3. Add > Signal.
+  // 3. Add > Signal; a click in its row where it rises and one where it
+  // falls.
   run.Trigger(50);
   EXPECT_EQ(RowCount(), before + 2);
+  TSignalObj* sig = gActiveDiagram().scrSignals->GetSignal("SIG0");
+  ASSERT_NE(sig, nullptr);
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  const double period = 100000;  // CLK0's period: 100 ns in the base unit, ps
+  const double rise = 1.1 * period, fall = 2.1 * period;
+  for (double t : {rise, fall}) {
+    QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier, WavePoint("SIG0", t));
+    QApplication::processEvents();
+  }
   QApplication::processEvents();
   TutorialPicture(run.Frame(), "tut-diagram.png");
-  EXPECT_TRUE(boxes.Shown().empty());
+  // 4. Add > Delay Mode: the clock's rising edge, then the signal's edge
+  // after it, each with the right mouse button, make a delay.
+  const int parms = ParameterCount();
+  run.Trigger(53);
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("CLK0", period));
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("SIG0", rise));
+  QApplication::processEvents();
+  EXPECT_EQ(ParameterCount(), parms + 1) << "the two clicks made a delay";
+  // 5. Add > Marker Mode: two right clicks place two time markers.
+  TAttachableList* attachables = gActiveDiagram().attachables;
+  ASSERT_NE(attachables, nullptr);
+  const int markers = attachables->getItemsInContainer();
+  run.Trigger(58);
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("SIG0", rise));
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, WavePoint("SIG0", fall));
+  QApplication::processEvents();
+  EXPECT_EQ(attachables->getItemsInContainer(), markers + 2) << "the two clicks placed two markers";
+  TutorialPicture(run.Frame(), "tut-measure.png");
+  // 6. File > Save As writes the diagram file.
+  dialogs.AnswerFile(home.File("first.tim"));
+  run.Trigger(20);
+  QApplication::processEvents();
+  EXPECT_TRUE(fs::is_regular_file(home.File("first.tim")));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
 }
 
 TEST(Tutorials, SimulatingTheExampleProject) {
@@ -488,10 +517,41 @@ TEST(Tutorials, SimulatingTheExampleProject) {
   for (auto* e = files->head.next; e != &files->tail; e = e->next) ++count;
   EXPECT_EQ(count, 3);
   TutorialPicture(run.Frame(), "tut-project.png");
-  // 3. Project > Build.
-  QTest::keyClick(&run.Frame(), Qt::Key_F7);
-  QApplication::processEvents();
+  // 2. Project > Project Options: Verilog, watched signals shown; Cancel.
+  dialogs.Answer([](QDialog& d) {
+    auto* language = d.findChild<QComboBox*>("IDC_1053");
+    auto* watched = d.findChild<QCheckBox*>("IDC_1026");
+    EXPECT_TRUE(language && language->currentText() == "Verilog");
+    EXPECT_TRUE(watched && watched->isChecked());
+    return kv::kDialogCancel;
+  });
+  run.Trigger(278);
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+  // 3. Project > Build, by its key.
+  auto press = [&](Qt::Key key) {
+    run.Frame().activateWindow();
+    (void)QTest::qWaitForWindowActive(&run.Frame(), 1000);
+    QTest::keyClick(&run.Frame(), key);
+    QApplication::processEvents();
+  };
+  press(Qt::Key_F7);
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  // 4. Project > Run: the watched row fills in as the simulation runs.
+  TSignalObj* row = gActiveDiagram().scrSignals->GetSignal("counter_tb.count");
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->ToSignal(), nullptr);
+  press(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  int changes = 0;
+  for (TEventIterator e = row->ToSignal()->GetFirstEventI(); e.Valid(); e.PreInc()) ++changes;
+  EXPECT_GT(changes, 4) << "the counter's output was filled in";
+  // The run ended at $finish, which the source editor shows in front; the
+  // picture is of the diagram window behind it.
+  run.Trigger(287);
+  QApplication::processEvents();
+  TutorialPicture(*GetDgmView(), "tut-run.png");
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
 }
 
 }  // namespace

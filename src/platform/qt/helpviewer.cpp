@@ -22,6 +22,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cctype>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/dirs.h"
 
@@ -61,6 +65,38 @@ constexpr THelpCaptionAlias kHelpCaptionAliases[] = {
     {"Edit Breakpoint", "breakpoint.html"},
     {"Default Parameter Library Preferences for new projects", "parameterlibrarypreferences.html"},
 };
+
+// The program's own windows, by class, and the page that describes each.
+struct THelpWindowPage {
+  const char* windowClass;
+  const char* page;
+};
+constexpr THelpWindowPage kHelpWindowPages[] = {
+    {"TDgmView", "waveformwindow.html"},     {"TDgmWindow", "waveformwindow.html"},
+    {"TParmView", "parameterwindow.html"},
+    {"TParmWindow", "parameterwindow.html"}, {"TProjectWindow", "projectwindow.html"},
+    {"TReportWindow", "reportwindow.html"},  {"TSourceEdit", "sourceeditor.html"},
+};
+
+// Most of these windows declare no meta-object of their own, so the class
+// is read from the type itself.
+std::string ClassNameOf(const QWidget* w) {
+  const char* mangled = typeid(*w).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
+}
+
+// The page of the program window that holds w (the nearest one up from
+// it); empty when w lies in none of them.
+std::string WindowPageOf(QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    const std::string name = ClassNameOf(w);
+    for (const THelpWindowPage& p : kHelpWindowPages)
+      if (name == p.windowClass) return p.page;
+  }
+  return {};
+}
 
 // Reads "text|page" lines; the indent (two spaces a level) is returned too.
 struct THelpListLine {
@@ -109,11 +145,12 @@ class THelpEventFilter : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
     if (e->type() == QEvent::ShortcutOverride) {
-      // In a dialog F1 is the dialog's help: the main window's F1 (the
-      // help contents) must not take it first.
+      // In a dialog, or in one of the program's windows, F1 is the help of
+      // that dialog or window: the frame's F1 (the help contents) must not
+      // take it first.
       auto* key = static_cast<QKeyEvent*>(e);
       if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && target->isWidgetType() &&
-          DialogOf(static_cast<QWidget*>(target))) {
+          (DialogOf(static_cast<QWidget*>(target)) || !WindowPageOf(static_cast<QWidget*>(target)).empty())) {
         key->accept();
         return true;
       }
@@ -124,7 +161,8 @@ class THelpEventFilter : public QObject {
         // Inside a help window F1 has nothing further to say.
         for (QWidget* p = w; p; p = p->parentWidget())
           if (dynamic_cast<THelpWindow*>(p)) return false;
-        ShowContextHelp(w->window(), QApplication::focusWidget());
+        QWidget* focus = QApplication::focusWidget();
+        ShowContextHelp(w->window(), focus ? focus : w);
         return true;
       }
     } else if (e->type() == QEvent::Show) {
@@ -341,13 +379,27 @@ THelpWindow* ShowContextHelp(QWidget* window, QWidget* focus) {
                            : nullptr;
   // A message box says what it has to say; its caption is the program's.
   if (qobject_cast<QMessageBox*>(dialog)) dialog = nullptr;
-  std::string page = dialog ? HelpPageForCaption(dialog->windowTitle().toStdString()) : std::string();
-  if (page.empty() || !QFileInfo::exists(QString::fromStdString(JoinPath(HelpDirectory(), page)))) {
-    if (dialog && !page.empty()) return ShowHelpPage(window, page);  // says which page is missing
-    page = "kelvane.html";
+  if (!dialog) {
+    // A program window answers with its own page; the frame and the
+    // windows without a page, with the contents.
+    std::string page = WindowPageOf(focus);
+    if (page.empty()) page = "kelvane.html";
+    return ShowHelpPage(focus ? focus : window, page);
   }
+  std::string page = HelpPageForCaption(dialog->windowTitle().toStdString());
+  if (page.empty()) page = "kelvane.html";
+  else if (!QFileInfo::exists(QString::fromStdString(JoinPath(HelpDirectory(), page))))
+    return ShowHelpPage(window, page);  // says which page is missing
+  // The control's id names its place on the page.  The focus may sit in
+  // an inner part of a control (the text field of a combo box), which has
+  // no id of its own: the control around it has.
   std::string anchor;
-  if (dialog && focus && DialogOf(focus) == dialog) anchor = focus->objectName().toStdString();
+  if (focus && DialogOf(focus) == dialog)
+    for (QWidget* w = focus; w && w != dialog; w = w->parentWidget())
+      if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) {
+        anchor = w->objectName().toStdString();
+        break;
+      }
   return ShowHelpPage(window, page, anchor);
 }
 

@@ -4,7 +4,8 @@
 // rather than handed to a viewer the desktop may not have.  Context help
 // lives here too, in one application-wide event filter, so that no dialog
 // has to know about help: F1 anywhere in a dialog, and a dialog's Help
-// button, open the page of that dialog.
+// button, open the page of that dialog; F1 in one of the program's windows
+// opens that window's page.
 //
 // Which page belongs to a dialog: the page is named after the dialog's
 // caption, the words the user sees (see HelpPageForCaption).  The control
@@ -93,8 +94,10 @@ class THelpWindow : public QWidget {
 // that says which page is missing.  Returns the window.
 THelpWindow* ShowHelpPage(QWidget* from, const std::string& page, const std::string& anchor = {});
 
-// Shows the help of a dialog (or of any window when it is no dialog: then
-// the contents page), at the topic of the control that has the focus.
+// Shows the help of a dialog, at the topic of the control that has the
+// focus; outside dialogs, the page of the program window (waveform,
+// parameter, project, report window, source editor) that holds the focus,
+// and the contents page elsewhere.
 THelpWindow* ShowContextHelp(QWidget* window, QWidget* focus);
 
 // The help window opened last (null when none is open).
