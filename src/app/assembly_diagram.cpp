@@ -106,14 +106,6 @@ class TPaneWindows {
   std::map<const QWidget*, TEntry> fPanes;
 };
 
-// Every parameter of the diagram measures its label again.
-void MeasureParmLabels() {
-  TParmList* parms = gActiveDiagram().parms;
-  if (!parms) return;
-  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next)
-    if (e->item) e->item->CalcTextLength();
-}
-
 // The options' requests of the windows.  The base is the options' host of
 // the document layer and the diagram window's zoom; the shell's host below
 // adds the harbor and the status bar.
@@ -134,7 +126,7 @@ struct TOptionsWindowRequests : TDiagramWindowOptionsHost {
     TSimulationProject* p = back ? back->GetSimProject() : nullptr;
     return p && p->needsModelLibrary;
   }
-  void CalcParmTextLengths() override { MeasureParmLabels(); }
+  void CalcParmTextLengths() override { ::CalcParmTextLengths(); }
   void UpdateBreakPoints() override {
     if (TReportWindow* w = GetReportWnd()) w->UpdateBreakPoints();
   }

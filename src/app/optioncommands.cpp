@@ -95,8 +95,9 @@ void TTimingApp::CmOptGlobalFont() {
   w->DrawWnd->CalcRepaintingNeeded(false);
   o->InitializeParmCellHeight();
   style->ExprWndFont.CalculateFontHeight(static_cast<HDC>(nullptr));
-  // Every pane draws in the default font unless it has one of its own.
-  w->LabelWnd->FontChanged();
+  // Every pane draws in the default font unless it has one of its own; the
+  // parameter window lays itself out by the new cell height.
+  GetOptionsHost().FontsReset();
   w->RedrawDgm();
   Record("Change Global Default Font", ok);
 }

@@ -433,9 +433,10 @@ void TOptions::ResetFontsAndColorsExceptGlobalFont() {
   style->LabelWndFont.HighReset(nullptr);
   style->GridWndFont.HighReset(nullptr);
   style->ExprWndFont.HighReset(nullptr);
-  host.FontsReset();
   InitializeSignalHeight();
   InitializeParmCellHeight();
+  // The parameter window lays itself out by the new cell height.
+  host.FontsReset();
   // The panes paint with the options' colours, so these follow the fonts'
   // backgrounds back to the defaults: a record whose colours read "DEFAULT"
   // (an undo to the first colour) must bring the default colour back.

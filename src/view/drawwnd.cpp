@@ -411,6 +411,15 @@ int TDrawWndCore::CalcSize(TSignalObj& row) {
   return size;
 }
 
+void CalcParmTextLengths() {
+  TParmList* parms = gActiveDiagram().parms;
+  if (!parms) return;
+  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next)
+    if (e->item) e->item->CalcTextLength();
+}
+
+void TDrawWndCore::CalcParmTextLengths() { ::CalcParmTextLengths(); }
+
 void TDrawWndCore::AddSpaceParmsToSignals() {
   TParmList* parms = gActiveDiagram().parms;
   if (!parms) return;

@@ -252,6 +252,7 @@ class TDrawWndCore : public IRowsHost {
   void CheckParmPaintRectYs();
   void CheckParmPaintRectY(TParm& p);
   bool CalcAttachablePaintRects();
+  void CalcParmTextLengths();
   // The repaint requests this window would send (the widget forwards them).
   std::function<void(const TRect&, bool)> InvalidateHook;
   void InvalidateRect(const TRect& r, bool erase) {
@@ -420,6 +421,10 @@ struct TRowYScope {
 // The largest power of two near x (a tie gives the smaller); 2147483647
 // for anything larger.
 double NearestPowerOfTwo(double x);
+
+// Every parameter of the active diagram measures its label again (a font,
+// a unit or a zoom changed what its text or its room is).
+void CalcParmTextLengths();
 
 // The waveform window of the active diagram (null while none is installed).
 TDrawWndCore* GetDrawWnd();

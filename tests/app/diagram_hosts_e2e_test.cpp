@@ -5,7 +5,9 @@
 // bar, mouse and menu commands.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include "core/active.h"
 #include "dialogs/misc/optiondlgs.h"
 #include "dialogs/parameter/markerdlg.h"
+#include "dialogs/parameter/parmgrid.h"
 #include "editor/reportwnd.h"
 #include "editor/ui/sourceedit.h"
 #include "editor/ui/sourcelist.h"
@@ -319,6 +322,101 @@ TEST(DiagramSettingsColoursE2E, AStyleReadBackKeepsTheSettingsColours) {
   }
   EXPECT_NE(kvtest::ReadFile(home.File("kelvane.ini")).find(ColorrefToHexString(report)), std::string::npos)
       << "the settings file still has the report window's colour";
+}
+
+}  // namespace
+
+namespace {
+
+// The parameters' labels as the waveform window last measured them.
+std::vector<int> LabelLengths() {
+  std::vector<int> lengths;
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    lengths.push_back(e->item->TextLength);
+  return lengths;
+}
+
+// Redrawing the diagram measures the parameters' labels first, so a label
+// whose text or font changed is laid out at its new width.
+TEST_F(DiagramRowsE2E, RedrawingTheDiagramMeasuresTheParameterLabels) {
+  const std::vector<int> measured = LabelLengths();
+  ASSERT_FALSE(measured.empty());
+  EXPECT_GT(*std::max_element(measured.begin(), measured.end()), 0);
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    e->item->TextLength = -1;
+  GetDgmView()->RedrawDgm();
+  EXPECT_EQ(LabelLengths(), measured);
+}
+
+// A font picked for the whole program reaches the name column, the time
+// ruler and the parameter table; Restore Default Style gives every pane
+// its default font back, as the pictures show.  (The first Restore sets
+// the style's own label offset, which the settings' default differs from.)
+TEST_F(DiagramRowsE2E, RestoreDefaultStyleGivesEveryPaneItsDefaultFontBack) {
+  TGridWnd* grid = GetGridWnd();
+  ASSERT_NE(grid, nullptr);
+  QWidget* ruler = GetDgmView()->TimeLine;
+  Trigger(152);  // Restore Default Style
+  const QImage names = Grab(Labels()), waves = Grab(Waves()), times = Grab(ruler), table = Grab(grid);
+  apptest::SavePicture(run->Frame(), "e2e_fonts_before.png");
+  apptest::SavePicture(*grid->parentWidget(), "e2e_fonts_table_before.png");
+
+  dialogs.Answer([](QDialog& d) {
+    auto* chooser = d.findChild<QFontDialog*>();
+    if (!chooser) return kv::kDialogCancel;
+    chooser->setCurrentFont(QFont("DejaVu Serif", 16));
+    return kv::kDialogOk;
+  });
+  Trigger(142);  // Global Font
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  apptest::SavePicture(run->Frame(), "e2e_fonts_global.png");
+  apptest::SavePicture(*grid->parentWidget(), "e2e_fonts_table_global.png");
+  EXPECT_NE(Grab(Labels()), names) << "the names are written in the new font";
+  EXPECT_NE(Grab(ruler), times) << "so are the ruler's times";
+  EXPECT_NE(Grab(grid), table) << "and the parameter table";
+
+  Trigger(152);
+  apptest::SavePicture(run->Frame(), "e2e_fonts_restored.png");
+  apptest::SavePicture(*grid->parentWidget(), "e2e_fonts_table_restored.png");
+  EXPECT_EQ(Grab(Labels()), names);
+  EXPECT_EQ(Grab(ruler), times);
+  EXPECT_EQ(Grab(Waves()), waves);
+  EXPECT_EQ(Grab(grid), table);
+}
+
+// A diagram saved while the display unit is picoseconds opens in a new run
+// with the parameter table in picoseconds; the table's last
+// column reaches its right edge whatever width the file gave it.
+TEST_F(DiagramRowsE2E, ADiagramsDisplayUnitAndColumnsReachTheParameterTable) {
+  TGridWnd* grid = GetGridWnd();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(GetOptions()->GetDisplayTimeUnit(), TU_ns);
+  const QImage tableInNs = Grab(grid);
+  apptest::SavePicture(*grid, "e2e_parm_table_ns.png");
+  Trigger(129);  // Display Time Unit: 1 ps
+  const std::string file = home.File("ps.tim");
+  dialogs.AnswerFile(file);
+  Trigger(21);  // Save As
+  ASSERT_TRUE(run->Close());
+  run.reset();
+
+  // Narrower columns than the table is wide, as another screen saved them.
+  std::string text = kvtest::ReadFile(file);
+  const std::size_t widths = text.find("ColWidths\t");
+  ASSERT_NE(widths, std::string::npos);
+  text.replace(widths, text.find('\n', widths) - widths, "ColWidths\t90,160,230,300,310");
+  kvtest::WriteFile(file, text);
+
+  run = std::make_unique<apptest::TProgramRun>(QStringList{QString::fromStdString(file)});
+  run->Frame().resize(1000, 700);
+  QApplication::processEvents();
+  grid = GetGridWnd();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(GetOptions()->GetDisplayTimeUnit(), TU_ps);
+  EXPECT_EQ(Col[3].rightEdge, 300);
+  EXPECT_EQ(Col[4].rightEdge, grid->width()) << "the comment column runs to the table's edge";
+  apptest::SavePicture(*grid, "e2e_parm_table_ps.png");
+  EXPECT_NE(Grab(grid), tableInNs) << "the table writes its times in ps";
 }
 
 }  // namespace

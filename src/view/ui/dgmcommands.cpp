@@ -64,12 +64,6 @@ bool AskCycleCount(QWidget* parent, const char* caption, const char* text, int& 
   return true;
 }
 
-void RecalcParmTextLengths() {
-  TParmList* parms = gActiveDiagram().parms;
-  if (!parms) return;
-  for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next) e->item->CalcTextLength();
-}
-
 void MarkModified() {
   if (GetTimingDiagramManager() && GetTimingDocument()) TimingDocSetDirtyFlag(true);
 }
@@ -250,7 +244,6 @@ void ToggleParmFlag(bool TOptions::*flag, TParmType type) {
   TSelection* sel = GetSelection();
   if (!(o->*flag) && sel->GetValidSelType() == SelParm && sel->Parm && sel->Parm->GetParmType() == type)
     sel->ClearValid();
-  RecalcParmTextLengths();
   RedrawDgm();
 }
 

@@ -563,6 +563,7 @@ void TDgmWindow::RedrawDgm() {
     follow(LabelWnd, o->LabelWndBackColor);
   }
   DrawWnd->Core().SyncVerticalRange();
+  DrawWnd->Core().CalcParmTextLengths();
   DrawWnd->CalcRepaintingNeeded(false);
   Splitter->update();
   DrawPane->update();
