@@ -251,6 +251,13 @@ void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macro
       spacers.push_back(row);
       row->SetName((std::string(kSpacerPrefix) + num).c_str());
     }
+    if (!os) {
+      // Text offered to a failed stream is lost (an undo snapshot that has
+      // outgrown its buffer): the rows left are not formatted, but a signal
+      // still takes its properties from its members as writing it would.
+      if (row->ToSignal() && !row->ToClock()) row->SetPropertiesFromDataMembers();
+      continue;
+    }
     if (TClock* clock = row->ToClock())
       clock->printOn(os);
     else

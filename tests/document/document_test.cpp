@@ -464,4 +464,46 @@ TEST_F(DocumentTest, UndoAndRedoThroughTheDocument) {
   EXPECT_TRUE(TimingDocIsDirty());
 }
 
+// A diagram larger than the undo buffer: the open's first snapshot warns and
+// switches undo off, and the writer gives up at the buffer's end; the rows
+// it no longer writes are left as a whole write leaves them.  The next open
+// that fits has undo again, back to the state opened.
+TEST_F(DocumentTest, AnOpenLargerThanTheUndoBufferSwitchesUndoOff) {
+  Start();
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  const std::string whole = Text();
+  ASSERT_GT(whole.size(), 4000u);
+
+  options->UndoBufferBytes = 1000;
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text.substr(0, 50), "Diagram size is too large for undo buffer.  Multip");
+  EXPECT_TRUE(options->MultipleUndoSwitchedOff);
+  EXPECT_EQ(Text(), whole);
+
+  // A signal's member that its properties do not show yet: a stream that has
+  // failed before the row still brings the properties up to date.
+  TSignalObj* row = GetScrSignals()->GetSignal("D0");
+  ASSERT_NE(row, nullptr);
+  const std::string before = row->Props.GetValueOrBlank("SignalActionType");
+  row->SetSignalActionType(before == "2" ? 1 : 2);
+  std::ostringstream failed;
+  failed.setstate(std::ios::badbit);
+  SaveDiagramToStream(failed, kFileTiming, true);
+  EXPECT_EQ(row->Props.GetValueOrBlank("SignalActionType"), before == "2" ? std::string("1") : std::string("2"));
+
+  boxes.Clear();
+  options->UndoBufferBytes = 0;
+  ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_FALSE(options->MultipleUndoSwitchedOff);
+  AddRow("A");
+  GetScrSignals()->GetSignal("D0")->SetName("D0_IN");
+  TimingDocSaveAction("Rename");
+  TimingDocUndo();
+  TimingDocUndo();
+  EXPECT_EQ(Text(), whole);
+  EXPECT_FALSE(TimingDocIsDirty());
+}
+
 }  // namespace
