@@ -19,6 +19,7 @@
 #include "apptest.h"
 #include "core/active.h"
 #include "dialogs/parameter/parmgrid.h"
+#include "document/imageview.h"
 #include "dialogs/parameter/parmwindow.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
@@ -304,6 +305,41 @@ TEST_F(ReachedDialogs, AnswerF1WithTheirPages) {
                         "Show Hidden Parameters", "Show Hidden Parameter Data", "Add Sample",
                         "Add Sample Delay", "Sample HDL Code", "Delay HDL Code"})
     EXPECT_TRUE(seen.count(c)) << c << " was not reached; reached: " << list;
+}
+
+// Select View lists the image views of a saved diagram: one is named first
+// through File > Print, Add... under Image Views; then Edit > Copy View as
+// Object asks which view.
+TEST_F(ReachedDialogs, SelectViewAnswersF1WithItsPage) {
+  kv::SetDialogResponder([this](QDialog& d) {
+    const QString caption = d.windowTitle();
+    if (caption == "Print") {
+      if (auto* add = d.findChild<QAbstractButton*>("IDC_1097"); add && add->isEnabled())
+        QTest::mouseClick(add, Qt::LeftButton);
+      return kv::kDialogCancel;
+    }
+    if (caption == "Name of New View") return kv::kDialogOk;
+    Check(d);
+    return kv::kDialogCancel;
+  });
+  run->Trigger(22);
+  ASSERT_TRUE(GetImageViews() && GetImageViews()->getItemsInContainer() > 0) << "no image view was named";
+  run->Trigger(47);
+  for (const auto& [caption, why] : failures) ADD_FAILURE() << '"' << caption << "\": " << why;
+  EXPECT_TRUE(seen.count("Select View"));
+}
+
+// Convert Diagrams asks the format the project's diagrams are converted to:
+// Project > Add Diagrams puts the example in the project, Export > Convert...
+// opens it.
+TEST_F(ReachedDialogs, ConvertDiagramsAnswersF1WithItsPage) {
+  auto files = kv::SetFileDialogResponder([this](const QString&) { return home.File("example.tim"); });
+  run->Trigger(40014);
+  kv::SetFileDialogResponder(files);
+  QApplication::processEvents();
+  run->Trigger(40013);
+  for (const auto& [caption, why] : failures) ADD_FAILURE() << '"' << caption << "\": " << why;
+  EXPECT_TRUE(seen.count("Convert Diagrams"));
 }
 
 }  // namespace
