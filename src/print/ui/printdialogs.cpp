@@ -153,9 +153,11 @@ TViewSelectionDialog::TViewSelectionDialog(QWidget* parent, int resId) : QDialog
   setObjectName(QString("IDD_%1").arg(resId));
   setWindowTitle("Select View");
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel("&Views:", this));
+  auto* label = new QLabel("&Views:", this);
+  layout->addWidget(label);
   fList = new QListWidget(this);
   fList->setObjectName(ControlName(1102));
+  label->setBuddy(fList);
   layout->addWidget(fList);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName(ControlName(1));
