@@ -3,6 +3,7 @@
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "model/parameters/parmdata.h"
+#include "model/signals/clock.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 
@@ -20,6 +21,9 @@ TDocumentOptionsHost gDocumentHost;
 
 void TDocumentOptionsHost::BaseTimeUnitChanged() {
   ForEach<TParmData*>(gActiveDiagram().parmDatas, [](TParmData* d) { d->BaseTimeUnitChanged(); });
+  ForEach<TSignalObj*>(gActiveDiagram().scrSignals, [](TSignalObj* row) {
+    if (TClock* c = row->ToClock()) c->BaseTimeUnitChanged();
+  });
 }
 
 void TDocumentOptionsHost::ScaleSignals(TUnit u) {

@@ -29,6 +29,7 @@
 #include "model/parameters/parmlist.h"
 #include "model/parameters/timemarker.h"
 #include "model/signals/attachable.h"
+#include "model/signals/clock.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/colors.h"
@@ -382,6 +383,34 @@ TEST_F(DiagramRowsE2E, RestoreDefaultStyleGivesEveryPaneItsDefaultFontBack) {
   EXPECT_EQ(Grab(ruler), times);
   EXPECT_EQ(Grab(Waves()), waves);
   EXPECT_EQ(Grab(grid), table);
+}
+
+// The clock keeps its 20 ns period when the display unit changes: through
+// the undo that reads the diagram back, in the saved file, and back in ns.
+TEST_F(DiagramRowsE2E, AClockKeepsItsPeriodOverADisplayUnitChangeAndUndo) {
+  auto clk = [] { return Row("CLK")->ToClock(); };
+  ASSERT_NE(clk(), nullptr);
+  ASSERT_DOUBLE_EQ(clk()->GetPeriod(), 20000);
+  Trigger(129);  // Display Time Unit: 1 ps
+  Trigger(50);   // Add Signal
+  Trigger(30);   // Undo
+  ASSERT_EQ(GetOptions()->GetDisplayTimeUnit(), TU_ps);
+  EXPECT_DOUBLE_EQ(clk()->GetPeriod(), 20000);
+  EXPECT_STREQ(clk()->GetPeriodExpr()->GetExpr(), "20000.0");
+  apptest::SavePicture(run->Frame(), "e2e_clock_ps_after_undo.png");
+
+  const std::string file = home.File("clock_ps.tim");
+  dialogs.AnswerFile(file);
+  Trigger(21);  // Save As
+  const std::string text = kvtest::ReadFile(file);
+  EXPECT_NE(text.find("DisplayTimeUnit\t1\n"), std::string::npos);
+  EXPECT_NE(text.find("CLOCK\tCLK\nPERIODE\t20000.0\n"), std::string::npos);
+
+  Trigger(30);  // Undo: the display unit goes back to ns
+  ASSERT_EQ(GetOptions()->GetDisplayTimeUnit(), TU_ns);
+  EXPECT_DOUBLE_EQ(clk()->GetPeriod(), 20000);
+  EXPECT_STREQ(clk()->GetPeriodExpr()->GetExpr(), "20");
+  for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
 }
 
 // A diagram saved while the display unit is picoseconds opens in a new run

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/active.h"
 #include "core/hashtable.h"
 #include "core/prop.h"
+#include "document/docoptionshost.h"
 #include "document/filereaders.h"
 #include "document/imageview.h"
 #include "document/listblocks.h"
@@ -140,6 +142,68 @@ TEST_F(WriterTest, ExampleRoundTripsToTheSameBytes) {
                                                          "CORGROUP", "CORGROUP", "CORGROUP", "CLOCK", "SIGNAL", "SIGNAL", "SIGNAL", "BUS", "PARM", "PARM",
                                                          "PARM", "PARM", "PARM", "DELAY", "SETUP", "SAMPLE",
                                                          "SAMPLEDELAY", "TRIGGEREDSAMPLE", "MARKER", "TEXT"}));
+}
+
+// The time formulas of a clock are written in the display unit the file
+// names, so after any change of a unit the file reads back to the same clock.
+// The texts are rebuilt as a value's are; duty cycles are no times and keep
+// their text.
+TEST_F(WriterTest, AClockReadsBackTheSameAfterAUnitChange) {
+  InstallDocumentOptionsHost();
+  struct Case {
+    const char* what;
+    std::function<void(TOptions&)> change;
+    double period;  // 20 ns in the base unit after the change
+    const char* periodText;
+    const char* jitterText;
+  };
+  const Case cases[] = {
+      {"display ps", [](TOptions& o) { o.SetDisplayTimeUnit(TU_ps); }, 20000, "20000.0", "500.0"},
+      {"display us", [](TOptions& o) { o.SetDisplayTimeUnit(TU_us); }, 20000, "0.02", "0.0005"},
+      {"base fs keeping times", [](TOptions& o) { o.SetBaseTimeUnitButKeepTimes(TU_fs); }, 2e7, "20.0", "0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    options->ResetSettings();
+    ASSERT_EQ(options->GetBaseTimeUnit(), TU_ps);
+    ASSERT_EQ(options->GetDisplayTimeUnit(), TU_ns);
+    TDiagram& first = Fresh();
+    {
+      TFileParseImp reader;
+      ASSERT_TRUE(reader.OpenAsNew(ExampleFile().c_str()));
+      ASSERT_TRUE(reader.Parse());
+      reader.Close();
+    }
+    TClock* clk = first.rows.GetSignal("CLK")->ToClock();
+    ASSERT_NE(clk, nullptr);
+    ASSERT_EQ(clk->SetRiseJitterExprStr("0.5"), 0);
+    const double jitter = clk->GetRiseJitter() * c.period / 20000;
+    c.change(*options);
+    EXPECT_DOUBLE_EQ(clk->GetRiseJitter(), jitter);
+    EXPECT_DOUBLE_EQ(clk->GetPeriod(), c.period);
+    EXPECT_STREQ(clk->GetPeriodExpr()->GetExpr(), c.periodText);
+    EXPECT_STREQ(clk->GetRiseJitterExpr()->GetExpr(), c.jitterText);
+    EXPECT_STREQ(clk->GetDutyExpr()->GetExpr(), "50");
+
+    const std::string text = Write();
+    TDiagram& second = ReadText(text);
+    TClock* back = second.rows.GetSignal("CLK")->ToClock();
+    ASSERT_NE(back, nullptr);
+    EXPECT_DOUBLE_EQ(back->GetPeriod(), c.period);
+    EXPECT_DOUBLE_EQ(back->GetRiseJitter(), jitter);
+    EXPECT_DOUBLE_EQ(back->GetDuty(), 50);
+    EXPECT_EQ(Write(), text) << "a second save gives the same file";
+  }
+  // A file that gives its clock in picoseconds keeps meaning picoseconds.
+  options->ResetSettings();
+  std::string old = kvtest::ReadFile(ExampleFile());
+  old.replace(old.find("\nCLOCK"), 0, "\nPROJECT\nDisplayTimeUnit\t1\n!\n");
+  TClock* ps = ReadText(old).rows.GetSignal("CLK")->ToClock();
+  ASSERT_NE(ps, nullptr);
+  EXPECT_DOUBLE_EQ(ps->GetPeriod(), 20);
+  RemoveDocumentOptionsHost();
+  options->ResetSettings();
+  ExpectNoBoxes();
 }
 
 TEST_F(WriterTest, EmptyDiagramHasSettingsAndAnEmptyMacrosBlockOnly) {

@@ -284,6 +284,30 @@ void TClock::ReparseInvalidExprs() {
   FallJitterExpr->ReparseIfInvalid();
 }
 
+// Period, offset, uncertainties and jitters hold times, which their texts
+// give in the display unit; duty, divisor, pulse width and pulse offset are
+// plain numbers whose texts hold in any unit.
+std::vector<TExpr*> TClock::TimeExprs() const {
+  return {PeriodExpr.get(),  OffsetExpr.get(),       MinUncertRiseExpr,     MinUncertFallExpr,
+          MaxUncertRiseExpr, MaxUncertFallExpr,      RiseJitterExpr.get(),  FallJitterExpr.get()};
+}
+
+void TClock::BaseTimeUnitChanged() {
+  // A text left as it was would be read in the new unit by the next parse,
+  // an undo or a saved file, and the clock would change with the unit.
+  for (TExpr* e : TimeExprs()) {
+    if (ReferenceClock && (e == PeriodExpr.get() || e == OffsetExpr.get())) continue;
+    e->InfixToString();
+  }
+  if (ReferenceClock) {
+    // A derived clock's period text is its period, never parsed.
+    TMyString text;
+    TFixTime(Period).StrValue(text);
+    PeriodExpr->SetExprOnly(text);
+  }
+  ReparseExprs();
+}
+
 void TClock::ExprRecalculated(TExpr* changed) {
   bool bad = false;
   const bool derived = ReferenceClock != nullptr;
@@ -684,6 +708,7 @@ void TClock::Scale(TUnit u) {
   MaxUncertFall = scaled(MaxUncertFall);
   MinUncertRise = scaled(MinUncertRise);
   MinUncertFall = scaled(MinUncertFall);
+  for (TExpr* e : TimeExprs()) e->Scale(u);
 }
 
 bool TClock::IsBadClock() const {

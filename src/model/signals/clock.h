@@ -27,6 +27,7 @@
 // update in order.  Cycles are refused when a reference is chosen.
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "core/mystring.h"
 #include "core/observer.h"
@@ -106,6 +107,9 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
 
   void ReparseExprs() override;
   void ReparseInvalidExprs() override;
+  // The base or the display unit changed: the time formulas are written
+  // again in the new display unit, then every formula is parsed again.
+  void BaseTimeUnitChanged();
   // Takes the valid results as the clock's values and recomputes the edges
   // unless a formula in use is in error.
   void ExprRecalculated(TExpr* changed) override;
@@ -182,8 +186,8 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   void ShoveEvents(double t, double dt);
   void CopyExStates(double from, double to, double dest, bool inserted);
   void RemoveSegment(double t, double dt, TAttachableList& attachables, TParmList& parms);
-  // Converts the values for a change of the base unit; a period that ends
-  // under 0.5 becomes 0.5.
+  // Converts the values, and the time constants of the time formulas, for a
+  // change of the base unit; a period that ends under 0.5 becomes 0.5.
   void Scale(TUnit u) override;
 
   // --- Drawing (clockdraw.cpp) --------------------------------------------------
@@ -277,6 +281,7 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
 
  private:
   void Init();
+  std::vector<TExpr*> TimeExprs() const;
   // The buffer delays and groups, named after the clock, and the four
   // uncertainty formulas from them.
   void CreateClockBufferDelays();
