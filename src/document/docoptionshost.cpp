@@ -6,6 +6,7 @@
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/options.h"
 
 namespace {
 
@@ -20,9 +21,15 @@ TDocumentOptionsHost gDocumentHost;
 }  // namespace
 
 void TDocumentOptionsHost::BaseTimeUnitChanged() {
-  ForEach<TParmData*>(gActiveDiagram().parmDatas, [](TParmData* d) { d->BaseTimeUnitChanged(); });
-  ForEach<TSignalObj*>(gActiveDiagram().scrSignals, [](TSignalObj* row) {
-    if (TClock* c = row->ToClock()) c->BaseTimeUnitChanged();
+  // How much the number a time is shown as grows: the units the options
+  // held before the change against those they hold now.
+  int decades = 0;
+  if (const TOptions* o = GetOptions())
+    decades = 3 * ((o->GetOldDisplayTimeUnit() - o->GetOldBaseTimeUnit()) -
+                   (o->GetDisplayTimeUnit() - o->GetBaseTimeUnit()));
+  ForEach<TParmData*>(gActiveDiagram().parmDatas, [decades](TParmData* d) { d->BaseTimeUnitChanged(decades); });
+  ForEach<TSignalObj*>(gActiveDiagram().scrSignals, [decades](TSignalObj* row) {
+    if (TClock* c = row->ToClock()) c->BaseTimeUnitChanged(decades);
   });
 }
 

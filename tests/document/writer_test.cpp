@@ -206,6 +206,80 @@ TEST_F(WriterTest, AClockReadsBackTheSameAfterAUnitChange) {
   ExpectNoBoxes();
 }
 
+// Every other time of the diagram reads back the same after a change of
+// the display unit: the file writes them in the base unit, the formulas in
+// the display unit the file names.  A derived clock, a clock whose formulas
+// name a parameter value and another clock, the sample's delay, the end
+// marker, a text fixed to a time, the end of the diagram and the grids.
+TEST_F(WriterTest, EveryTimeReadsBackTheSameAfterADisplayUnitChange) {
+  InstallDocumentOptionsHost();
+  std::string example = kvtest::ReadFile(ExampleFile());
+  example.replace(example.find("\nPARM\ttco"), 0,
+                  "\nCLOCK\tCLK2\nPERIODE\t40\nDUTY\t50\nOFFSETE\t0\nINITIAL\tLOW\nREFERENCECLOCK\tCLK\n"
+                  "DIVISOR\t2\nPULSEWIDTH\t1\nPULSEOFFSET\t0\nPROPS!\n!\n"
+                  "\nCLOCK\tCLK3\nPERIODE\tCLK.Period*0.6\nDUTY\t50\nOFFSETE\tCLK.Period/4+1.5\nINITIAL\tLOW\n"
+                  "JRISEE\t0.25\nPROPS!\n!\n");
+  example.replace(example.find("\nPARM\ttsu"), 0, "\nPARM\tt2\nMIN\t3*2\nMAX\t13/2\nCOMMENT\t\nPROPS!\n!\n");
+  example += "\nTEXT\t\"at a time\"\nTextRTF\t\"\"\nYSLOT\t1.000000\nTIME\t123456.000000\nFONT\tDEFAULT\n!\n";
+  example.replace(example.find("\n\nCLOCK\tCLK\n"), 0,
+                  "\n\nPROJECT\nDiagramEndTime\t300000.000000\nTextGridX\t5.000000\nEdgeGridX\t7.000000\n!");
+
+  struct Time {
+    const char* what;
+    std::function<double(TDiagram&)> get;
+  };
+  auto clock = [](TDiagram& d, const char* name) { return d.rows.GetSignal(name)->ToClock(); };
+  auto attachable = [](TDiagram& d, int selType) -> TAttachable* {
+    TAttachable* last = nullptr;
+    for (DListElement<TAttachable*>* e = d.attachables.head.next; e != &d.attachables.tail; e = e->next)
+      if (e->item->GetSelType() == selType) last = e->item;
+    return last;
+  };
+  const Time times[] = {
+      {"derived clock period", [&](TDiagram& d) { return clock(d, "CLK2")->GetPeriod(); }},
+      {"derived clock first rise", [&](TDiagram& d) { return clock(d, "CLK2")->GetOffset(); }},
+      {"period as a factor of another", [&](TDiagram& d) { return clock(d, "CLK3")->GetPeriodExpr()->GetValue(); }},
+      {"offset from a clock", [&](TDiagram& d) { return clock(d, "CLK3")->GetOffsetExpr()->GetValue(); }},
+      {"jitter", [&](TDiagram& d) { return clock(d, "CLK3")->GetRiseJitter(); }},
+      {"value as a product", [](TDiagram& d) { return d.values.FindParmData("t2")->GetMinExprPtr()->GetValue(); }},
+      {"value as a quotient", [](TDiagram& d) { return d.values.FindParmData("t2")->GetMaxExprPtr()->GetValue(); }},
+      {"sample delay", [](TDiagram& d) { return d.values.FindParmData("chk")->GetMinResult(false, 0); }},
+      {"end marker", [&](TDiagram& d) { return attachable(d, 5)->GetTime(); }},
+      {"text at a time", [&](TDiagram& d) { return attachable(d, 3)->GetTime(); }},
+      {"diagram end", [this](TDiagram&) { return options->DiagramEndTime; }},
+      {"edge grid", [this](TDiagram&) { return options->EdgeGridX; }},
+      {"text grid", [this](TDiagram&) { return options->TextGridX; }},
+  };
+  for (TUnit display : {TU_ps, TU_us, TU_fs}) {
+    SCOPED_TRACE(TOptions::UnitText(display));
+    options->ResetSettings();
+    // Parsed as the document does once the file is read.
+    TDiagram& first = ReadText(example);
+    ReparseAllFormulas();
+    ASSERT_NE(clock(first, "CLK2"), nullptr);
+    ASSERT_NE(clock(first, "CLK3"), nullptr);
+    ASSERT_NE(attachable(first, 3), nullptr);
+    std::vector<double> before;
+    for (const Time& t : times) before.push_back(t.get(first));
+    EXPECT_DOUBLE_EQ(before[0], 40000);
+    EXPECT_DOUBLE_EQ(before[2], 12000);
+    EXPECT_DOUBLE_EQ(before[3], 6500);
+    EXPECT_DOUBLE_EQ(before[5], 6000);
+    EXPECT_DOUBLE_EQ(before[6], 6500);
+
+    options->SetDisplayTimeUnit(display);
+    const std::string text = Write();
+    TDiagram& second = ReadText(text);
+    ReparseAllFormulas();
+    for (std::size_t i = 0; i < std::size(times); ++i)
+      EXPECT_DOUBLE_EQ(times[i].get(second), before[i]) << times[i].what;
+    EXPECT_EQ(Write(), text) << "a second save gives the same file";
+  }
+  RemoveDocumentOptionsHost();
+  options->ResetSettings();
+  ExpectNoBoxes();
+}
+
 TEST_F(WriterTest, EmptyDiagramHasSettingsAndAnEmptyMacrosBlockOnly) {
   Fresh();
   const std::string text = Write();

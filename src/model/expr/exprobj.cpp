@@ -424,6 +424,132 @@ void TExpr::GetHdlString(TMyString& out) const {
   out = s;
 }
 
+namespace {
+
+// The formula as a tree over its postfix tokens, to tell the numbers that
+// are times from those that are factors: a number is a time to the power
+// its place asks for (1 at the top, 0 as the factor beside a time).
+struct TUnitNode {
+  TToken* token;
+  int left = -1, right = -1;  // children; a prefix operator has only `left`
+};
+
+bool BuildUnitTree(const TTokenList* postfix, std::vector<TUnitNode>& nodes, int& root) {
+  std::vector<int> stack;
+  for (const DListElement<TToken*>* e = postfix->head.next; e != &postfix->tail; e = e->next) {
+    TUnitNode n{e->item};
+    if (n.token->kind == TToken::kPrefix) {
+      if (stack.empty()) return false;
+      n.left = stack.back();
+      stack.pop_back();
+    } else if (n.token->kind == TToken::kInfix) {
+      if (stack.size() < 2) return false;
+      n.right = stack.back();
+      stack.pop_back();
+      n.left = stack.back();
+      stack.pop_back();
+    } else if (!n.token->IsOperand()) {
+      return false;
+    }
+    nodes.push_back(n);
+    stack.push_back(static_cast<int>(nodes.size()) - 1);
+  }
+  if (stack.size() != 1) return false;
+  root = stack.back();
+  return true;
+}
+
+int OpOf(const TUnitNode& n) { return static_cast<const TOpToken*>(n.token)->op; }
+
+// The power of time a subtree has whatever its numbers are; false when
+// only its numbers decide it.
+bool NaturalDegree(const std::vector<TUnitNode>& t, int i, double& d) {
+  const TUnitNode& n = t[i];
+  double a = 0, b = 0;
+  switch (n.token->kind) {
+    case TToken::kConst: d = 0; return true;
+    case TToken::kRef: d = 1; return true;
+    case TToken::kTime: return false;
+    case TToken::kPrefix:
+      switch (OpOf(n)) {
+        case OP_PLUS: case OP_NEG: case OP_ABS: case OP_INT: case OP_TRUNC:
+          return NaturalDegree(t, n.left, d);
+        case OP_SQR: if (!NaturalDegree(t, n.left, a)) return false; d = 2 * a; return true;
+        case OP_SQRT: if (!NaturalDegree(t, n.left, a)) return false; d = a / 2; return true;
+        default: d = 0; return true;  // angles, logarithms, signs: no time
+      }
+    default: {
+      const bool ka = NaturalDegree(t, n.left, a), kb = NaturalDegree(t, n.right, b);
+      switch (OpOf(n)) {
+        case OP_MUL:
+          if (ka && kb) d = a + b;
+          else if (ka || kb) d = ka ? a : b;  // the number beside it is a factor
+          return ka || kb;
+        case OP_DIV:
+          if (ka) d = kb ? a - b : a;
+          return ka;
+        case OP_POW: d = 0; return true;
+        default:  // sums, differences, remainders
+          d = ka ? a : b;
+          return ka || kb;
+      }
+    }
+  }
+}
+
+void KeepDegree(std::vector<TUnitNode>& t, int i, double r, int decades) {
+  const TUnitNode& n = t[i];
+  double a = 0, b = 0;
+  auto natural = [&](int c) {
+    double d = 0;
+    KeepDegree(t, c, NaturalDegree(t, c, d) ? d : 0, decades);
+  };
+  switch (n.token->kind) {
+    case TToken::kTime:
+      // Written as it is, a time number shows 10^decades times its old
+      // number; a number of power r must show 10^(r * decades) times it.
+      if (r != 1) {
+        auto* time = static_cast<QORTimeToken*>(n.token);
+        time->value *= std::pow(10.0, (r - 1) * decades);
+      }
+      return;
+    case TToken::kPrefix:
+      switch (OpOf(n)) {
+        case OP_PLUS: case OP_NEG: case OP_ABS: case OP_INT: case OP_TRUNC: KeepDegree(t, n.left, r, decades); return;
+        case OP_SQR: KeepDegree(t, n.left, r / 2, decades); return;
+        case OP_SQRT: KeepDegree(t, n.left, 2 * r, decades); return;
+        default: natural(n.left); return;
+      }
+    case TToken::kInfix: {
+      const bool ka = NaturalDegree(t, n.left, a), kb = NaturalDegree(t, n.right, b);
+      switch (OpOf(n)) {
+        case OP_MUL:
+          if (ka) KeepDegree(t, n.left, a, decades), KeepDegree(t, n.right, r - a, decades);
+          else if (kb) KeepDegree(t, n.right, b, decades), KeepDegree(t, n.left, r - b, decades);
+          else KeepDegree(t, n.left, r, decades), KeepDegree(t, n.right, 0, decades);
+          return;
+        case OP_DIV:
+          if (kb) KeepDegree(t, n.right, b, decades), KeepDegree(t, n.left, r + b, decades);
+          else if (ka) KeepDegree(t, n.left, a, decades), KeepDegree(t, n.right, a - r, decades);
+          else KeepDegree(t, n.left, r, decades), KeepDegree(t, n.right, 0, decades);
+          return;
+        case OP_POW: natural(n.left), natural(n.right); return;
+        default: KeepDegree(t, n.left, r, decades), KeepDegree(t, n.right, r, decades); return;
+      }
+    }
+    default: return;
+  }
+}
+
+}  // namespace
+
+void TExpr::InfixToStringForUnitChange(int decades) {
+  std::vector<TUnitNode> tree;
+  int root = -1;
+  if (decades != 0 && postfix && BuildUnitTree(postfix, tree, root)) KeepDegree(tree, root, 1, decades);
+  InfixToString();
+}
+
 void TExpr::Scale(TUnit u) {
   if (!tokens) return;
   for (DListElement<TToken*>* e = tokens->head.next; e != &tokens->tail; e = e->next) e->item->Scale(u);

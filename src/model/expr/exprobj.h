@@ -238,6 +238,12 @@ class TExpr {
   // Re-expresses the time constants for a change of the base unit to u;
   // the result is not recomputed here.
   void Scale(TUnit u);
+  // Rebuilds the text after a change of the display or the base unit by
+  // which the number a time is shown as grew by 10^decades.  Numbers that
+  // stand for times are written in the new unit; numbers that scale a time
+  // ("tco*4", "CLK.Period/2") keep their text, so the formula still means
+  // the same time.
+  void InfixToStringForUnitChange(int decades);
 
   // --- Dependents and owners --------------------------------------------------
   // Evaluates again (only for a valid formula or one in an evaluation error);

@@ -182,9 +182,9 @@ void TParmData::SetComment(const char* text) {
   NotifyInstances(&TParm::CommentChanged);
 }
 
-void TParmData::BaseTimeUnitChanged() {
-  MinExpr->InfixToString();
-  MaxExpr->InfixToString();
+void TParmData::BaseTimeUnitChanged(int decades) {
+  MinExpr->InfixToStringForUnitChange(decades);
+  MaxExpr->InfixToStringForUnitChange(decades);
   MinExpr->Parse();
   MaxExpr->Parse();
 }

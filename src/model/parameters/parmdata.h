@@ -96,8 +96,9 @@ class TParmData : public TExprOwner, public TObserverMgr {
   // A different text is kept (its first 399 characters) and every instance
   // hears of it; an equal text changes nothing.
   void SetComment(const char* text);
-  // Time constants are written in the new base unit.
-  void BaseTimeUnitChanged();
+  // The formulas are written again after a change of unit by which the
+  // number a time is shown as grew by 10^decades.
+  void BaseTimeUnitChanged(int decades = 0);
   void Scale(TUnit u);
   bool HasDependents() const;
   // The formulas as HDL text ("-1" when a formula gives none).

@@ -292,12 +292,12 @@ std::vector<TExpr*> TClock::TimeExprs() const {
           MaxUncertRiseExpr, MaxUncertFallExpr,      RiseJitterExpr.get(),  FallJitterExpr.get()};
 }
 
-void TClock::BaseTimeUnitChanged() {
+void TClock::BaseTimeUnitChanged(int decades) {
   // A text left as it was would be read in the new unit by the next parse,
   // an undo or a saved file, and the clock would change with the unit.
   for (TExpr* e : TimeExprs()) {
     if (ReferenceClock && (e == PeriodExpr.get() || e == OffsetExpr.get())) continue;
-    e->InfixToString();
+    e->InfixToStringForUnitChange(decades);
   }
   if (ReferenceClock) {
     // A derived clock's period text is its period, never parsed.

@@ -109,7 +109,7 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   void ReparseInvalidExprs() override;
   // The base or the display unit changed: the time formulas are written
   // again in the new display unit, then every formula is parsed again.
-  void BaseTimeUnitChanged();
+  void BaseTimeUnitChanged(int decades);
   // Takes the valid results as the clock's values and recomputes the edges
   // unless a formula in use is in error.
   void ExprRecalculated(TExpr* changed) override;
