@@ -209,8 +209,10 @@ TEST_F(WriterTest, AClockReadsBackTheSameAfterAUnitChange) {
 // Every other time of the diagram reads back the same after a change of
 // the display unit: the file writes them in the base unit, the formulas in
 // the display unit the file names.  A derived clock, a clock whose formulas
-// name a parameter value and another clock, the sample's delay, the end
-// marker, a text fixed to a time, the end of the diagram and the grids.
+// scale another clock's period, values written as a product and a quotient
+// (the factors are no times and must keep their text), the sample's delay,
+// the end marker, a text fixed to a time, the end of the diagram and the
+// grids.
 TEST_F(WriterTest, EveryTimeReadsBackTheSameAfterADisplayUnitChange) {
   InstallDocumentOptionsHost();
   std::string example = kvtest::ReadFile(ExampleFile());
@@ -253,7 +255,7 @@ TEST_F(WriterTest, EveryTimeReadsBackTheSameAfterADisplayUnitChange) {
   for (TUnit display : {TU_ps, TU_us, TU_fs}) {
     SCOPED_TRACE(TOptions::UnitText(display));
     options->ResetSettings();
-    // Parsed as the document does once the file is read.
+    // Every formula parsed again with the whole diagram read.
     TDiagram& first = ReadText(example);
     ReparseAllFormulas();
     ASSERT_NE(clock(first, "CLK2"), nullptr);
