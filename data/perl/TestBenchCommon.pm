@@ -277,6 +277,15 @@ sub NotWritten {
     return ($writer->Comment . " the action \"$name\" of sample $s->{name} is not written by this generator");
 }
 
+# A sample branch's message text and its severity (Warning unless it names
+# one the benches know).
+sub MessageTextAndSeverity {
+    my ($sample, $branch) = @_;
+    my $severity = $sample->{"${branch}Severity"};
+    return ($sample->{"${branch}Text"},
+            $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning');
+}
+
 sub DoNothing { return (); }
 
 sub UserDefinedAction {

@@ -310,8 +310,7 @@ sub Compare {
 
 sub DisplayMessage {
     my ($g, $d, $sample, $branch, $what) = @_;
-    my ($text, $severity) = ($sample->{"${branch}Text"}, $sample->{"${branch}Severity"});
-    my $sev = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
+    my ($text, $sev) = TestBenchCommon::MessageTextAndSeverity($sample, $branch);
     my $row = $sample->{row}{bench};
     my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " (sample $sample->{name} at $sample->{when})\""
       : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \", " . Str($what) . "\"";
