@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -40,7 +41,12 @@ inline bool IsSeparator(unsigned char c) { return c <= 32 || c == 127; }
 // not fit in it.
 class TVcdScanner {
  public:
-  explicit TVcdScanner(std::istream& in) : fIn(in), fBuf(kBlock) {}
+  // A file of fileSize bytes gets a buffer no larger than it needs (a small
+  // file is read at once without a megabyte to clear).
+  TVcdScanner(std::istream& in, long long fileSize)
+      : fIn(in), fBuf(fileSize >= 0 && fileSize < static_cast<long long>(kBlock) - kSlack
+                          ? static_cast<std::size_t>(fileSize) + kSlack
+                          : kBlock) {}
 
   // The next word (valid until the next call); false at the end of the
   // input or when a word outgrows every buffer (tooLong).
@@ -134,6 +140,8 @@ class TVcdScanner {
 
  private:
   static constexpr std::size_t kBlock = std::size_t(1) << 20;
+  // Room behind a whole small file, so that its end is seen in one read.
+  static constexpr long long kSlack = 64;
   static constexpr std::size_t kMaxBuffer = std::size_t(1) << 28;
 
   std::istream& fIn;
@@ -182,23 +190,9 @@ struct TBitTable {
 };
 inline bool AllBits(std::string_view s) {
   static const TBitTable table;
-  bool ok = true;
-  for (char c : s) ok &= table.bit[static_cast<unsigned char>(c)];
-  return ok;
-}
-
-// The same for the bits from p to q, with the common case of only 0 and 1
-// checked eight characters at a time.
-inline bool AllZeroOneOrBits(const char* p, const char* q) {
-  const char* const from = p;
-  bool plain = true;
-  for (; q - p >= 8 && plain; p += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, sizeof x);
-    plain = (x | 0x0101010101010101ull) == 0x3131313131313131ull;
-  }
-  for (; p < q && plain; ++p) plain = (*p | 1) == '1';
-  return plain || AllBits(std::string_view(from, static_cast<std::size_t>(q - from)));
+  for (char c : s)
+    if (!table.bit[static_cast<unsigned char>(c)]) return false;
+  return true;
 }
 
 bool IsReal(std::string_view text) {
@@ -248,10 +242,18 @@ class TValueText {
   std::string_view View() const {
     return fLength <= kInline ? std::string_view(fInline, fLength) : std::string_view(*fLong);
   }
+  // Always followed by a terminator.
+  const char* CStr() const { return fLength <= kInline ? fInline : fLong->c_str(); }
+  bool Empty() const { return fLength == 0; }
+  void Clear() {
+    fLength = 0;
+    fInline[0] = '\0';
+  }
   void Assign(std::string_view v) {
     fLength = static_cast<std::uint32_t>(v.size());
     if (fLength <= kInline) {
       for (std::uint32_t i = 0; i < fLength; ++i) fInline[i] = v[i];
+      fInline[fLength] = '\0';
       return;
     }
     if (!fLong) fLong = std::make_unique<std::string>();
@@ -269,8 +271,30 @@ class TValueText {
  private:
   static constexpr std::uint32_t kInline = 20;
   std::uint32_t fLength = 0;
-  char fInline[kInline] = {};
+  char fInline[kInline + 1] = {};
   std::unique_ptr<std::string> fLong;
+};
+
+// A value as a row holds it: a level (no text), a number (a vector or an
+// integer of 0 and 1 bits no wider than 64, whose text is made only for a
+// stored event), or a text as the row shows it.
+struct TValue {
+  char state = 'X';
+  bool isNumber = false;
+  std::uint64_t number = 0;
+  TValueText text;
+};
+
+// A row's last compact block while the reader fills it: records go
+// straight into its free slots and are counted in (committed) at the end of
+// a block or a slice, so that the row is a valid list whenever it is drawn.
+struct TRowBlock {
+  TSmallEventBlock* block = nullptr;
+  TSmallEventPtr* slot = nullptr;  // the next free slot
+  int room = 0;                    // free slots from there
+  int written = 0;                 // records written since the last commit
+  bool joined = false;             // the block is in the row's list
+  double last = 0.0;               // the time of the last record written
 };
 
 // One chosen variable while its changes are read: the waiting value since
@@ -280,37 +304,30 @@ struct TTarget {
   TSignal* sig = nullptr;
   int next = -1;  // the next target of the same identifier code
   enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
-  bool event = false;  // an event variable: every trigger is a change
-  bool bin = false;    // a row in binary keeps the bits as they are
+  bool event = false;    // an event variable: every trigger is a change
+  bool bin = false;      // a row in binary keeps the bits as they are
+  bool numbers = false;  // values of 0 and 1 bits are held as numbers
   int width = 1;
-  char pending = 'X';
-  TValueText pendingText;  // as the row shows it
+  TValue pending;
   double pendingStart = 0.0;
   bool held = false;
-  char heldState = 'X';
-  TValueText heldText;
+  TValue heldValue;
   double heldTime = 0.0, heldStart = 0.0;
-  // Segments stored but not yet in the row: they go in by runs, so that
-  // the row's last block is visited once a run instead of once a change
-  // (across thousands of rows every visit misses the cache).
-  struct TQueued {
-    double time;
-    std::uint32_t text;  // offset in queueText of a V's text, or kNoText
-    char state;
-  };
-  std::vector<TQueued> queue;
-  std::string queueText;
-  // Runs in a row whose texts found no equal recent record, and runs
-  // written: a row whose values do not repeat (a wide counter) skips the
-  // look-up, trying again every few runs in case its values begin to.
-  unsigned char missedRuns = 0;
-  unsigned runs = 0;
+  TRowBlock out;
+  // The records of levels stored last, one for each level's hash: a clock
+  // finds its two records here.
+  TSmallEvent* levels[8] = {};
+  // Texts looked up in a row without finding an equal recent record: a row
+  // whose values do not repeat (a wide counter) stops looking, and tries
+  // again now and then in case its values begin to.
+  unsigned misses = 0;
+  unsigned stored = 0;
 };
 
 class TVcdPass {
  public:
-  TVcdPass(TVcdSignalLoader& loader, bool scanning, std::istream& in)
-      : fLoader(loader), fScanning(scanning), fIn(in) {
+  TVcdPass(TVcdSignalLoader& loader, bool scanning, std::istream& in, long long fileSize)
+      : fLoader(loader), fScanning(scanning), fIn(in, fileSize) {
     if (TTimingDiagramDocument* doc = GetTimingDocument()) {
       fStart = doc->ImportStartTime;
       fEnd = doc->ImportEndTime;
@@ -358,6 +375,30 @@ class TVcdPass {
   void AddVCDSignal(std::string ref, const std::string& kind, long size, const std::string& code);
   void PutSelectedSignalsOnHashForLoading();
   bool TimeMark(std::string_view digits, long line);
+  // The time of a time mark checked already.
+  void SetTime(std::uint64_t mark);
+  // The targets of the identifier code that begins at q, and where it ends
+  // (the code's number is taken while it is scanned).
+  int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
+    std::uint32_t v = 0, weight = 1;
+    bool numbered = true;
+    const char* c = q;
+    for (; c < lim && !IsSeparator(static_cast<unsigned char>(*c)); ++c) {
+      const unsigned digit = static_cast<unsigned char>(*c) - 33u;
+      if (digit >= kPrintables || c - q >= 4) {
+        numbered = false;
+      } else {
+        v += digit * weight;
+        weight *= kPrintables;
+      }
+    }
+    end = c;
+    const auto n = static_cast<std::size_t>(c - q);
+    if (!numbered || n == 0) return Lookup(q, n);
+    const std::uint32_t number = kCodeOffset[n] + v;
+    if (number < fDirect.size()) return fDirect[number];
+    return fHashed.empty() ? -1 : Lookup(q, n);
+  }
   bool Keyword(std::string_view w);
   bool SlowValue(std::string_view w);
   bool MissingCode(std::string_view value, long line) {
@@ -371,17 +412,51 @@ class TVcdPass {
     return it == fHashed.end() ? -1 : it->second;
   }
   void ApplyScalar(int first, char state, bool asState);
-  void ApplyBits(int first, std::string_view bits);
+  void ApplyBits(int first, std::string_view bits) {
+    std::uint64_t number = 0;
+    const bool plain = vcdvalues::BitsToNumber(bits, number);
+    ApplyParsedBits(first, bits, plain, number);
+  }
+  // The same with the bits read as a number already (plain: only 0 and 1,
+  // at most 64 of them).
+  void ApplyParsedBits(int first, std::string_view bits, bool plain, std::uint64_t number);
   void ApplyText(int first, std::string_view text);
   std::string_view Shown(const TTarget& g, std::string_view bits);
+  // The change logic for every form of value: same(value) tells whether a
+  // value equals the new one, set(value) makes it the new one.
+  template <class Same, class Set>
+  void Change(TTarget& g, const Same& same, const Set& set);
   void ChangeState(TTarget& g, char v);
+  void ChangeNumber(TTarget& g, std::uint64_t v);
   void ChangeText(TTarget& g, char state, std::string_view text);
-  void Store(TTarget& g, char state, std::string_view text, double t);
-  // The queued segments into the row (every row: FlushAll).
-  static void Flush(TTarget& g);
-  void FlushAll() {
-    for (TTarget& g : fTargets) Flush(g);
+  // The text of a number as the row shows it (buf has room for 24).
+  static std::string_view NumberText(const TTarget& g, std::uint64_t v, char* buf) {
+    return {buf, g.kind == TTarget::kInteger ? vcdvalues::NumberToSigned(v, g.width, buf)
+                                             : vcdvalues::NumberToHex(v, g.width, buf)};
   }
+  static bool SameValue(const TTarget& g, const TValue& a, const TValue& b);
+  // Stores a segment's value as the row's event at its end t.
+  void Store(TTarget& g, const TValue& v, double t);
+  TSmallEvent* LevelRecord(TTarget& g, char state, double delta);
+  TSmallEvent* TextRecord(TTarget& g, const char* text, std::size_t length, double delta);
+  static void Put(TTarget& g, TSmallEvent* record, double t) {
+    TRowBlock& o = g.out;
+    if (o.room == 0) NewBlock(g);
+    o.slot->Assign(record);
+    ++o.slot;
+    --o.room;
+    ++o.written;
+    o.last = t;
+  }
+  static void NewBlock(TTarget& g);
+  // The records written into the row's last block counted in, and the
+  // block joined to the row (every row: CommitAll).
+  static void Commit(TTarget& g);
+  void CommitAll() {
+    for (TTarget& g : fTargets) Commit(g);
+  }
+  // Forgets the row's block as $restart empties the row.
+  static void DropBlock(TTarget& g);
   void Progress();
 
   TVcdSignalLoader& fLoader;
@@ -402,7 +477,11 @@ class TVcdPass {
   // Inside a $dumpvars, $dumpall, $dumpon or $dumpoff block values are
   // restated, not changed: an event variable is not triggered by them.
   bool fInDumpBlock = false;
-  std::string fBits, fConv;  // scratch
+  std::string fConv;  // scratch
+  TEventAllocator* fRecords = TEventAllocator::GetInstance();
+  // The records of the values of narrow vectors (one or two hexadecimal
+  // digits), shared by every row with a value at an equal spacing.
+  TSmallEvent* fNarrow[2][256] = {};
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -600,11 +679,14 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     else if (var->second.integer) g.kind = TTarget::kInteger;
     else if (g.width > 1) g.kind = TTarget::kVector;
     g.bin = s->GetRadix() == "bin";
+    g.numbers = (g.kind == TTarget::kVector && !g.bin && g.width <= 64) ||
+                (g.kind == TTarget::kInteger && g.width <= 63);
+    g.out.last = s->Events.tail.BlockStartTime;
     g.pendingStart = std::max(0.0, fStart);
     if (fStart > 0.0) {
       // The time before the import range is not known.
       g.held = true;
-      g.heldState = 'X';
+      g.heldValue.state = 'X';
       g.heldTime = fStart;
       g.heldStart = 0.0;
     }
@@ -641,13 +723,17 @@ bool TVcdPass::TimeMark(std::string_view digits, long line) {
     return FailAt("the time mark #" + std::string(digits) + " goes back before #" + std::to_string(fMark) +
                       " (time marks must not decrease)",
                   line);
+  SetTime(n);
+  return true;
+}
+
+void TVcdPass::SetTime(std::uint64_t n) {
   fMark = n;
   fMarked = true;
   fTime = static_cast<double>(n);
   if (gScaleFactor != 1) fTime *= gScaleFactor;
   fInRange = fStart <= fTime && fTime <= fEnd;
   if (fTime > fEnd) fPastEnd = true;
-  return true;
 }
 
 // Values wait and are stored in the form the row shows them, so each is
@@ -673,100 +759,165 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
   }
 }
 
-// A run's length: long enough to spare the row's block most visits, short
-// enough that ten thousand rows' queues stay small.
-constexpr std::size_t kQueuedRun = 32;
-constexpr std::uint32_t kNoText = ~0u;
-
-void TVcdPass::Store(TTarget& g, char state, std::string_view text, double t) {
-  if (g.queue.capacity() == 0) g.queue.reserve(kQueuedRun);
-  std::uint32_t at = kNoText;
-  if (state == 'V' && !text.empty()) {
-    at = static_cast<std::uint32_t>(g.queueText.size());
-    g.queueText.append(text);
-    g.queueText.push_back('\0');
-  }
-  g.queue.push_back({t, at, state});
-  if (g.queue.size() == kQueuedRun || g.queueText.size() > (std::size_t(1) << 16)) Flush(g);
-}
-
-void TVcdPass::Flush(TTarget& g) {
-  if (g.queue.empty()) return;
-  TAppendedEvent run[kQueuedRun];
-  std::size_t from = 0;
-  while (from < g.queue.size()) {
-    const std::size_t n = std::min(kQueuedRun, g.queue.size() - from);
-    const bool lookUp = g.missedRuns < 2 || g.runs % 8 == 0;
-    ++g.runs;
-    bool texts = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      const TTarget::TQueued& q = g.queue[from + k];
-      texts |= q.text != kNoText;
-      run[k] = {q.time, q.text == kNoText ? "" : g.queueText.data() + q.text, q.state, !lookUp};
-    }
-    const int found = g.sig->Events.AppendSmallEvents(run, static_cast<int>(n));
-    if (lookUp && texts) g.missedRuns = found ? 0 : static_cast<unsigned char>(std::min(g.missedRuns + 1, 255));
-    from += n;
-  }
-  g.queue.clear();
-  g.queueText.clear();
-}
-
-void TVcdPass::ChangeState(TTarget& g, char v) {
+template <class Same, class Set>
+inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
   if (!fInRange) {
     // A change before the range gives the value the range starts with.
-    if (fTime < fStart) g.pending = v;
+    if (fTime < fStart) set(g.pending);
     return;
   }
   const bool trigger = g.event && !fInDumpBlock;
-  if (v == g.pending && !trigger) return;
+  if (!trigger && same(g.pending)) return;
   if (fTime == g.pendingStart) {
     // The waiting value lasted no time; when the new one is the value
     // before it, that segment goes on.
-    if (g.held && g.heldState == v && !trigger) {
+    if (g.held && !trigger && same(g.heldValue)) {
       g.held = false;
       g.pendingStart = g.heldStart;
     }
-    g.pending = v;
+    set(g.pending);
     return;
   }
-  if (g.held) Store(g, g.heldState, g.heldText.View(), g.heldTime);
+  if (g.held) Store(g, g.heldValue, g.heldTime);
   g.held = true;
-  g.heldState = g.pending;
+  std::swap(g.heldValue, g.pending);
   g.heldTime = fTime;
   g.heldStart = g.pendingStart;
   g.pendingStart = fTime;
-  g.pending = v;
+  set(g.pending);
+}
+
+void TVcdPass::ChangeState(TTarget& g, char v) {
+  Change(
+      g, [v](const TValue& x) { return x.state == v && !x.isNumber && x.text.Empty(); },
+      [v](TValue& x) {
+        x.state = v;
+        x.isNumber = false;
+        x.text.Clear();
+      });
+}
+
+void TVcdPass::ChangeNumber(TTarget& g, std::uint64_t v) {
+  Change(
+      g,
+      [&](const TValue& x) {
+        if (x.isNumber) return x.number == v;
+        // A text of the same value (bits written wider than the row).
+        char buf[24];
+        return x.state == 'V' && x.text == NumberText(g, v, buf);
+      },
+      [v](TValue& x) {
+        x.state = 'V';
+        x.isNumber = true;
+        x.number = v;
+      });
 }
 
 void TVcdPass::ChangeText(TTarget& g, char state, std::string_view text) {
-  if (!fInRange) {
-    if (fTime < fStart) {
-      g.pending = state;
-      g.pendingText.Assign(text);
+  Change(
+      g,
+      [&](const TValue& x) {
+        if (x.state != state) return false;
+        if (!x.isNumber) return x.text == text;
+        char buf[24];
+        return NumberText(g, x.number, buf) == text;
+      },
+      [&](TValue& x) {
+        x.state = state;
+        x.isNumber = false;
+        x.text.Assign(text);
+      });
+}
+
+bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
+  if (a.state != b.state) return false;
+  if (a.isNumber && b.isNumber) return a.number == b.number;
+  char ba[24], bb[24];
+  const std::string_view ta = a.isNumber ? NumberText(g, a.number, ba) : a.text.View();
+  const std::string_view tb = b.isNumber ? NumberText(g, b.number, bb) : b.text.View();
+  return ta == tb;
+}
+
+void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
+  const double before = g.out.last;
+  double delta = t - before;
+  if (before + delta != t) delta = TSmallEventBlock::DeltaBetween(before, t);
+  TSmallEvent* r;
+  if (v.isNumber) {
+    char buf[24];
+    const std::string_view text = NumberText(g, v.number, buf);
+    buf[text.size()] = '\0';
+    if (g.kind == TTarget::kVector && g.width <= 8) {
+      // Few values, shared by every row of the width: no look-up by text.
+      TSmallEvent*& slot = fNarrow[g.width > 4][v.number & 255];
+      r = slot;
+      if (r && r->DeltaTime == delta) {
+        if (!r->Shared) r->Shared = 1;
+      } else {
+        r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
+        slot = r;
+      }
+    } else {
+      r = TextRecord(g, buf, text.size(), delta);
     }
-    return;
+  } else if (v.state == 'V' && !v.text.Empty()) {
+    r = TextRecord(g, v.text.CStr(), v.text.View().size(), delta);
+  } else {
+    r = LevelRecord(g, v.state, delta);
   }
-  const bool trigger = g.event && !fInDumpBlock;
-  if (state == g.pending && g.pendingText == text && !trigger) return;
-  if (fTime == g.pendingStart) {
-    if (g.held && g.heldState == state && g.heldText == text && !trigger) {
-      g.held = false;
-      g.pendingStart = g.heldStart;
-    }
-    g.pending = state;
-    g.pendingText.Assign(text);
-    return;
+  Put(g, r, t);
+}
+
+TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
+  TSmallEvent*& slot = g.levels[(state ^ (state >> 3)) & 7];
+  if (TSmallEvent* r = slot; r && r->DeltaTime == delta && r->GetState() == state) {
+    if (!r->Shared) r->Shared = 1;
+    return r;
   }
-  if (g.held) Store(g, g.heldState, g.heldText.View(), g.heldTime);
-  g.held = true;
-  g.heldState = g.pending;
-  std::swap(g.heldText, g.pendingText);
-  g.heldTime = fTime;
-  g.heldStart = g.pendingStart;
-  g.pendingStart = fTime;
-  g.pending = state;
-  g.pendingText.Assign(text);
+  slot = fRecords->NewEvent(delta, state, "", true);
+  return slot;
+}
+
+// After this many texts in a row that found no equal recent record, a row
+// looks up only every kRetry-th text.
+constexpr unsigned kMissesBeforeSkipping = 64;
+constexpr unsigned kRetry = 64;
+
+TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t length, double delta) {
+  ++g.stored;
+  if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
+    return fRecords->NewOwnTextEvent(delta, 'V', text, length, true);
+  TSmallEvent* r = fRecords->NewTextEvent(delta, 'V', text, length, true);
+  if (r->Shared) g.misses = 0;
+  else if (g.misses < kMissesBeforeSkipping) ++g.misses;
+  return r;
+}
+
+void TVcdPass::NewBlock(TTarget& g) {
+  Commit(g);
+  TRowBlock& o = g.out;
+  auto* b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+  b->BlockStartTime = o.last;
+  o.block = b;
+  o.slot = b->FreeSlots();
+  o.room = b->GetCapacity();
+  o.joined = false;
+}
+
+void TVcdPass::Commit(TTarget& g) {
+  TRowBlock& o = g.out;
+  if (o.written == 0) return;
+  o.block->CommitWritten(o.written, o.last);
+  o.written = 0;
+  if (!o.joined) {
+    g.sig->Events.JoinBlock(o.block);
+    o.joined = true;
+  }
+}
+
+void TVcdPass::DropBlock(TTarget& g) {
+  if (g.out.block && !g.out.joined) delete g.out.block;
+  g.out = TRowBlock();
 }
 
 void TVcdPass::ApplyScalar(int first, char state, bool asState) {
@@ -774,22 +925,26 @@ void TVcdPass::ApplyScalar(int first, char state, bool asState) {
     TTarget& g = fTargets[static_cast<std::size_t>(i)];
     if (g.kind == TTarget::kScalar || asState) {
       ChangeState(g, state);
+    } else if (g.numbers && (state == '0' || state == '1')) {
+      ChangeNumber(g, state == '1');
     } else {
       // One level for a whole vector: extended to its width.
       const char bit = BitOf(state);
-      fBits.assign(1, bit ? bit : 'x');
-      ChangeText(g, 'V', Shown(g, fBits));
+      const char bits[1] = {bit ? bit : 'x'};
+      ChangeText(g, 'V', Shown(g, std::string_view(bits, 1)));
     }
     i = g.next;
   }
 }
 
-void TVcdPass::ApplyBits(int first, std::string_view bits) {
+void TVcdPass::ApplyParsedBits(int first, std::string_view bits, bool plain, std::uint64_t number) {
   for (int i = first; i >= 0;) {
     TTarget& g = fTargets[static_cast<std::size_t>(i)];
     if (g.kind == TTarget::kScalar) {
       // A one-bit row takes the last bit as its state.
       ChangeState(g, StateOf(bits.back()));
+    } else if (plain && g.numbers && bits.size() <= static_cast<std::size_t>(g.width)) {
+      ChangeNumber(g, number);
     } else {
       ChangeText(g, 'V', Shown(g, bits));
     }
@@ -868,9 +1023,9 @@ bool TVcdPass::Keyword(std::string_view w) {
     fInDumpBlock = false;
   } else if (w == "$restart") {
     for (TTarget& g : fTargets) {
-      g.queue.clear();
-      g.queueText.clear();
+      DropBlock(g);
       g.sig->ClearEvents();
+      g.out.last = g.sig->Events.tail.BlockStartTime;
       g.held = false;
       g.pendingStart = fTime;
     }
@@ -889,7 +1044,7 @@ void TVcdPass::Progress() {
   if (now - fLastProgress < std::chrono::milliseconds(100)) return;
   fLastProgress = now;
   // What is drawn between slices is what has been read.
-  FlushAll();
+  CommitAll();
   GetImportHost().ShowReadProgress(fLoader.FileName, fIn.Line(), static_cast<int>(fTargets.size()));
 }
 
@@ -928,19 +1083,44 @@ bool TVcdPass::Values() {
     const char c = *w;
     if ((c == 'b' || c == 'B') && w + 1 < lim) {
       // The common vector change "b0101 code": its bits end at the blank
-      // before the code, found at once, and are checked eight at a time.
+      // before the code, found at once, and are read as a number eight at
+      // a time.
       const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
-      if (blank && blank > w + 1 && AllZeroOneOrBits(w + 1, blank)) {
-        const char* q = blank + 1;
-        const char* ce = q;
-        while (ce < lim && !sep(*ce)) ++ce;
-        if (ce > q) {
-          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
-          if (first >= 0) ApplyBits(first, std::string_view(w + 1, static_cast<std::size_t>(blank - w - 1)));
-          p = ce;
-          continue;
+      if (blank && blank > w + 1) {
+        const std::string_view bits(w + 1, static_cast<std::size_t>(blank - w - 1));
+        std::uint64_t number = 0;
+        const bool plain = vcdvalues::BitsToNumber(bits, number);
+        if (plain || AllBits(bits)) {
+          const char* q = blank + 1;
+          const char* ce;
+          const int first = LookupCodeAt(q, lim, ce);
+          if (ce > q) {
+            if (first >= 0) ApplyParsedBits(first, bits, plain, number);
+            p = ce;
+            continue;
+          }
         }
       }
+    }
+    if (c == '#') {
+      // The common time mark: digits read as they are checked.
+      std::uint64_t n = 0;
+      const char* d = w + 1;
+      for (; d < lim && d - w <= 19 && static_cast<unsigned>(*d - '0') < 10; ++d)
+        n = n * 10 + static_cast<unsigned>(*d - '0');
+      if (d > w + 1 && d < lim && sep(*d) && (!fMarked || n >= fMark)) {
+        SetTime(n);
+        if (fPastEnd) break;
+        p = d;
+        continue;
+      }
+    } else if (const char level = StateOf(c); level && w + 1 < lim && !sep(w[1])) {
+      // The common scalar change: level and code in one word.
+      const char* ce;
+      const int first = LookupCodeAt(w + 1, lim, ce);
+      if (first >= 0) ApplyScalar(first, level, false);
+      p = ce;
+      continue;
     }
     const char* e = w + 1;
     while (e < lim && !sep(*e)) ++e;
@@ -1010,13 +1190,13 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
       // another value than the waiting one.
       bool same = false;
       if (g.held) {
-        same = g.heldTime == end && g.heldState == g.pending && g.heldText == g.pendingText;
-        Store(g, g.heldState, g.heldText.View(), g.heldTime);
+        same = g.heldTime == end && SameValue(g, g.heldValue, g.pending);
+        Store(g, g.heldValue, g.heldTime);
       }
       g.held = false;
-      if (!same) Store(g, g.pending, g.pendingText.View(), end);
+      if (!same) Store(g, g.pending, end);
     }
-    Flush(g);
+    Commit(g);
     s->PendingState = '\0';
     s->PendingExState = "";
     if (g.kind == TTarget::kInteger) s->SetRadix("signed");
@@ -1049,7 +1229,9 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
     return false;
   }
   GetImportHost().ShowReadProgress(loader.FileName, 0, 0);
-  TVcdPass pass(loader, scanning, in);
+  std::error_code sizeError;
+  const auto fileSize = std::filesystem::file_size(static_cast<const char*>(loader.FileName), sizeError);
+  TVcdPass pass(loader, scanning, in, sizeError ? -1 : static_cast<long long>(fileSize));
   bool ok;
   if (scanning) {
     // The scanning pass refills the tree: what it held goes first.

@@ -25,6 +25,7 @@ bool SameText(const char* a, const char* b, std::size_t n) {
 }
 char kNoText[1] = {'\0'};
 constexpr std::size_t kTextBlock = std::size_t(1) << 20;
+constexpr std::size_t kFirstTextBlock = std::size_t(1) << 14;
 constexpr std::size_t kAlign = alignof(TSmallEvent);
 }  // namespace
 
@@ -102,7 +103,10 @@ int TEventAllocator::SlotOf(double delta, int stateIndex) const {
 void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   bytes = (bytes + kAlign - 1) / kAlign * kAlign;
   if (!fTextBlock || fTextUsed + bytes > fTextSize) {
-    const std::size_t size = std::max(kTextBlock, bytes + kAlign);
+    // The blocks grow from small to large: a program (or a fuzzed input)
+    // with few texts does not clear a megabyte for them.
+    const std::size_t grown = fTextBlock ? std::min(kTextBlock, fTextSize * 2) : kFirstTextBlock;
+    const std::size_t size = std::max(grown, bytes + kAlign);
     char* block = static_cast<char*>(::operator new(size));
     std::memcpy(block, &fTextBlock, sizeof fTextBlock);
     fTextBlock = block;
@@ -124,10 +128,7 @@ const char* TEventAllocator::KeepText(const char* text) {
 
 TSmallEvent* TEventAllocator::MakeTextRecord(double delta, char state, const char* exState, std::size_t length,
                                              bool driven) {
-  char* p = static_cast<char*>(TakeTextMemory(sizeof(TSmallEvent) + length + 1));
-  char* text = p + sizeof(TSmallEvent);
-  std::memcpy(text, exState, length + 1);
-  return new (p) TSmallEvent(delta, state, text, driven);
+  return NewOwnTextEvent(delta, state, exState, length, driven);
 }
 
 TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exState, bool driven) {
@@ -153,10 +154,25 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
 
 TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char* exState, bool driven) {
   if (!exState || !*exState || !(delta >= 0.0)) return NewEvent(delta, state, exState, driven);
+  return NewTextEvent(delta, state, exState, std::strlen(exState), driven);
+}
+
+TSmallEvent* TEventAllocator::NewOwnTextEvent(double delta, char state, const char* text, std::size_t length,
+                                              bool driven) {
+  if (length == 0) return NewEvent(delta, state, kNoText, driven);
+  char* p = static_cast<char*>(TakeTextMemory(sizeof(TSmallEvent) + length + 1));
+  char* copy = p + sizeof(TSmallEvent);
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return new (p) TSmallEvent(delta, state, copy, driven);
+}
+
+TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char* exState, std::size_t n,
+                                           bool driven) {
+  if (n == 0 || !(delta >= 0.0)) return NewEvent(delta, state, exState, driven);
   if (!fTextSlots) fTextSlots = new TTextSlot[kTextSlots]();
   // A hash of the text eight bytes at a time (a byte at a time was most of
   // the cost of an import's event), the delta's bits and the state.
-  const std::size_t n = std::strlen(exState);
   constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
   uint64_t h = n * kMul;
   std::size_t i = 0;

@@ -307,6 +307,19 @@ int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
   return found;
 }
 
+void TSmallEventBlock::CommitWritten(int n, double lastTime) {
+  KV_ASSERT(n >= 0 && BlockSize + n <= Capacity);
+  if (n == 0) return;
+  BlockSize += n;
+  fLastTime = lastTime;
+  fLastTimeStart = BlockStartTime;
+  fLastTimeKnown = true;
+  EventCountsChanged();
+  PassOnLastTime();
+}
+
+double TSmallEventBlock::DeltaBetween(double before, double target) { return DeltaFor(before, target); }
+
 void TSmallEventBlock::AddSmallEventAfter(char state, double time, const char* exState, unsigned driven) {
   if (BlockSize < Capacity) {
     FillNextSmallEvent(state, time, exState, driven);
