@@ -179,6 +179,18 @@ TEST_F(VcdReader, TheValueThatBeginsAtTheEndIsKept) {
   }
 }
 
+// A value may be written with more or fewer leading zeros, as a single
+// level, or wider than its row: equal values are one segment whatever form
+// they came in, also when a value that lasted no time is taken back.
+TEST_F(VcdReader, EqualValuesInOtherFormsAreOneSegment) {
+  ASSERT_TRUE(ImportAll("$timescale 1 ns $end\n$var wire 4 ! bus $end\n$var integer 8 # n $end\n"
+                        "$enddefinitions $end\n"
+                        "#0\nb1 !\nb1 #\n#10\nb0001 !\nb00000001 #\n#20\n1!\nb11111111 #\n"
+                        "#30\nb0x01 !\nb1 #\n#40\nb0001 !\nb0 #\nb0x01 !\nb1 #\n#50\n0!\n#60\n"));
+  EXPECT_EQ(Wave(Row("bus")), "V:1@30 V:'b0x01@50 V:0@60");
+  EXPECT_EQ(Wave(Row("n")), "V:1@20 V:-1@30 V:1@60");
+}
+
 TEST_F(VcdReader, LongCodesAndCodesSharedByVariables) {
   ASSERT_TRUE(ImportAll("$var wire 1 abcde a $end\n$var wire 1 ~~~~ b $end\n$var wire 2 ~~~~ c $end\n"
                         "$var wire 1 ! d $end\n$enddefinitions $end\n"
