@@ -277,51 +277,55 @@ class TValueText {
 
 // A value as a row holds it: a level (no text), a number (a vector or an
 // integer of 0 and 1 bits no wider than 64, whose text is made only for a
-// stored event), or a text as the row shows it.
+// stored event), or a text as the row shows it, kept in one of its
+// target's two texts (textSlot), so that the waiting and the held value
+// trade places without moving a text.
 struct TValue {
+  std::uint64_t number = 0;
   char state = 'X';
   bool isNumber = false;
-  std::uint64_t number = 0;
-  TValueText text;
-};
-
-// A row's last compact block while the reader fills it: records go
-// straight into its free slots and are counted in (committed) at the end of
-// a block or a slice, so that the row is a valid list whenever it is drawn.
-struct TRowBlock {
-  TSmallEventBlock* block = nullptr;
-  TSmallEventPtr* slot = nullptr;  // the next free slot
-  int room = 0;                    // free slots from there
-  int written = 0;                 // records written since the last commit
-  bool joined = false;             // the block is in the row's list
-  double last = 0.0;               // the time of the last record written
+  unsigned char textSlot = 0;
 };
 
 // One chosen variable while its changes are read: the waiting value since
 // a time, and the last segment that has ended but is not yet stored (a
-// value that lasted no time may still take it back).
+// value that lasted no time may still take it back).  What a change of a
+// number or a level touches comes first: across ten thousand variables
+// each change of another one is a miss of the cache.
 struct TTarget {
-  TSignal* sig = nullptr;
-  int next = -1;  // the next target of the same identifier code
-  enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
-  bool event = false;    // an event variable: every trigger is a change
-  bool bin = false;      // a row in binary keeps the bits as they are
-  bool numbers = false;  // values of 0 and 1 bits are held as numbers
-  int width = 1;
-  TValue pending;
+  // The row's last compact block while the reader fills it: records go
+  // straight into its free slots and are counted in (committed) at the end
+  // of a block or a slice, so that the row is a valid list whenever it is
+  // drawn.
+  TSmallEventPtr* slot = nullptr;  // the next free slot
+  double last = 0.0;               // the time of the last record written
+  int room = 0;                    // free slots from there
+  int written = 0;                 // records written since the last commit
   double pendingStart = 0.0;
-  bool held = false;
-  TValue heldValue;
+  TValue pending;
+  TValue heldValue{0, 'X', false, 1};
   double heldTime = 0.0, heldStart = 0.0;
-  TRowBlock out;
-  // The records of levels stored last, one for each level's hash: a clock
-  // finds its two records here.
-  TSmallEvent* levels[8] = {};
+  int next = -1;  // the next target of the same identifier code
+  int width = 1;
+  enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
+  bool held = false;
+  bool event = false;    // an event variable: every trigger is a change
+  bool numbers = false;  // values of 0 and 1 bits are held as numbers
+  bool bin = false;      // a row in binary keeps the bits as they are
+  bool joined = false;   // the block is in the row's list
+  TSmallEventBlock* block = nullptr;
+  TSignal* sig = nullptr;
   // Texts looked up in a row without finding an equal recent record: a row
   // whose values do not repeat (a wide counter) stops looking, and tries
   // again now and then in case its values begin to.
   unsigned misses = 0;
   unsigned stored = 0;
+  // The records of levels stored last, one for each level's hash: a clock
+  // finds its two records here.
+  TSmallEvent* levels[8] = {};
+  TValueText texts[2];
+  const TValueText& Text(const TValue& v) const { return texts[v.textSlot]; }
+  TValueText& Text(const TValue& v) { return texts[v.textSlot]; }
 };
 
 class TVcdPass {
@@ -440,13 +444,12 @@ class TVcdPass {
   TSmallEvent* LevelRecord(TTarget& g, char state, double delta);
   TSmallEvent* TextRecord(TTarget& g, const char* text, std::size_t length, double delta);
   static void Put(TTarget& g, TSmallEvent* record, double t) {
-    TRowBlock& o = g.out;
-    if (o.room == 0) NewBlock(g);
-    o.slot->Assign(record);
-    ++o.slot;
-    --o.room;
-    ++o.written;
-    o.last = t;
+    if (g.room == 0) NewBlock(g);
+    g.slot->Assign(record);
+    ++g.slot;
+    --g.room;
+    ++g.written;
+    g.last = t;
   }
   static void NewBlock(TTarget& g);
   // The records written into the row's last block counted in, and the
@@ -681,7 +684,7 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     g.bin = s->GetRadix() == "bin";
     g.numbers = (g.kind == TTarget::kVector && !g.bin && g.width <= 64) ||
                 (g.kind == TTarget::kInteger && g.width <= 63);
-    g.out.last = s->Events.tail.BlockStartTime;
+    g.last = s->Events.tail.BlockStartTime;
     g.pendingStart = std::max(0.0, fStart);
     if (fStart > 0.0) {
       // The time before the import range is not known.
@@ -789,11 +792,11 @@ inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
 
 void TVcdPass::ChangeState(TTarget& g, char v) {
   Change(
-      g, [v](const TValue& x) { return x.state == v && !x.isNumber && x.text.Empty(); },
-      [v](TValue& x) {
+      g, [&](const TValue& x) { return x.state == v && !x.isNumber && g.Text(x).Empty(); },
+      [&](TValue& x) {
         x.state = v;
         x.isNumber = false;
-        x.text.Clear();
+        g.Text(x).Clear();
       });
 }
 
@@ -804,7 +807,7 @@ void TVcdPass::ChangeNumber(TTarget& g, std::uint64_t v) {
         if (x.isNumber) return x.number == v;
         // A text of the same value (bits written wider than the row).
         char buf[24];
-        return x.state == 'V' && x.text == NumberText(g, v, buf);
+        return x.state == 'V' && g.Text(x) == NumberText(g, v, buf);
       },
       [v](TValue& x) {
         x.state = 'V';
@@ -818,14 +821,14 @@ void TVcdPass::ChangeText(TTarget& g, char state, std::string_view text) {
       g,
       [&](const TValue& x) {
         if (x.state != state) return false;
-        if (!x.isNumber) return x.text == text;
+        if (!x.isNumber) return g.Text(x) == text;
         char buf[24];
         return NumberText(g, x.number, buf) == text;
       },
       [&](TValue& x) {
         x.state = state;
         x.isNumber = false;
-        x.text.Assign(text);
+        g.Text(x).Assign(text);
       });
 }
 
@@ -833,13 +836,13 @@ bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
   if (a.state != b.state) return false;
   if (a.isNumber && b.isNumber) return a.number == b.number;
   char ba[24], bb[24];
-  const std::string_view ta = a.isNumber ? NumberText(g, a.number, ba) : a.text.View();
-  const std::string_view tb = b.isNumber ? NumberText(g, b.number, bb) : b.text.View();
+  const std::string_view ta = a.isNumber ? NumberText(g, a.number, ba) : g.Text(a).View();
+  const std::string_view tb = b.isNumber ? NumberText(g, b.number, bb) : g.Text(b).View();
   return ta == tb;
 }
 
 void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
-  const double before = g.out.last;
+  const double before = g.last;
   double delta = t - before;
   if (before + delta != t) delta = TSmallEventBlock::DeltaBetween(before, t);
   TSmallEvent* r;
@@ -860,8 +863,8 @@ void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
     } else {
       r = TextRecord(g, buf, text.size(), delta);
     }
-  } else if (v.state == 'V' && !v.text.Empty()) {
-    r = TextRecord(g, v.text.CStr(), v.text.View().size(), delta);
+  } else if (v.state == 'V' && !g.Text(v).Empty()) {
+    r = TextRecord(g, g.Text(v).CStr(), g.Text(v).View().size(), delta);
   } else {
     r = LevelRecord(g, v.state, delta);
   }
@@ -895,29 +898,30 @@ TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t leng
 
 void TVcdPass::NewBlock(TTarget& g) {
   Commit(g);
-  TRowBlock& o = g.out;
   auto* b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
-  b->BlockStartTime = o.last;
-  o.block = b;
-  o.slot = b->FreeSlots();
-  o.room = b->GetCapacity();
-  o.joined = false;
+  b->BlockStartTime = g.last;
+  g.block = b;
+  g.slot = b->FreeSlots();
+  g.room = b->GetCapacity();
+  g.joined = false;
 }
 
 void TVcdPass::Commit(TTarget& g) {
-  TRowBlock& o = g.out;
-  if (o.written == 0) return;
-  o.block->CommitWritten(o.written, o.last);
-  o.written = 0;
-  if (!o.joined) {
-    g.sig->Events.JoinBlock(o.block);
-    o.joined = true;
+  if (g.written == 0) return;
+  g.block->CommitWritten(g.written, g.last);
+  g.written = 0;
+  if (!g.joined) {
+    g.sig->Events.JoinBlock(g.block);
+    g.joined = true;
   }
 }
 
 void TVcdPass::DropBlock(TTarget& g) {
-  if (g.out.block && !g.out.joined) delete g.out.block;
-  g.out = TRowBlock();
+  if (g.block && !g.joined) delete g.block;
+  g.block = nullptr;
+  g.slot = nullptr;
+  g.room = g.written = 0;
+  g.joined = false;
 }
 
 void TVcdPass::ApplyScalar(int first, char state, bool asState) {
@@ -1025,7 +1029,7 @@ bool TVcdPass::Keyword(std::string_view w) {
     for (TTarget& g : fTargets) {
       DropBlock(g);
       g.sig->ClearEvents();
-      g.out.last = g.sig->Events.tail.BlockStartTime;
+      g.last = g.sig->Events.tail.BlockStartTime;
       g.held = false;
       g.pendingStart = fTime;
     }

@@ -1,8 +1,14 @@
 #include "model/events/eventalloc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+#define KV_HUGE_PAGES 1
+#endif
 
 #include "core/pool.h"
 
@@ -24,7 +30,9 @@ bool SameText(const char* a, const char* b, std::size_t n) {
   return true;
 }
 char kNoText[1] = {'\0'};
-constexpr std::size_t kTextBlock = std::size_t(1) << 20;
+constexpr std::size_t kTextBlock = TEventAllocator::kLargeMemory;
+// A text block begins with the block made before it and its own size.
+constexpr std::size_t kTextHeader = 2 * sizeof(void*);
 constexpr std::size_t kFirstTextBlock = std::size_t(1) << 14;
 constexpr std::size_t kAlign = alignof(TSmallEvent);
 }  // namespace
@@ -51,8 +59,11 @@ void TEventAllocator::ReleaseAllRecords() {
     // block starting with a pointer to the one made before it.
     for (char* block = _instance->fTextBlock; block;) {
       char* previous;
+      std::size_t size;
       std::memcpy(&previous, block, sizeof previous);
-      ::operator delete(block);
+      std::memcpy(&size, block + sizeof previous, sizeof size);
+      if (size == kLargeMemory) GiveBackLargeMemory(block);
+      else ::operator delete(block);
       block = previous;
     }
     _instance->fTextBlock = nullptr;
@@ -100,18 +111,47 @@ int TEventAllocator::SlotOf(double delta, int stateIndex) const {
   return fBucketWidth * static_cast<int>(bucket) + stateIndex;
 }
 
+void* TEventAllocator::TakeLargeMemory() {
+#if defined(KV_HUGE_PAGES)
+  // Twice the size, so that an aligned piece lies inside; the rest goes
+  // back at once.
+  void* mapped = ::mmap(nullptr, 2 * kLargeMemory, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  char* start = static_cast<char*>(mapped);
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+  char* aligned = start + ((kLargeMemory - at % kLargeMemory) % kLargeMemory);
+  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+  if (char* end = aligned + kLargeMemory; end < start + 2 * kLargeMemory)
+    ::munmap(end, static_cast<std::size_t>(start + 2 * kLargeMemory - end));
+  ::madvise(aligned, kLargeMemory, MADV_HUGEPAGE);
+  return aligned;
+#else
+  // The sanitizers watch the general heap.
+  return ::operator new(kLargeMemory);
+#endif
+}
+
+void TEventAllocator::GiveBackLargeMemory(void* p) {
+#if defined(KV_HUGE_PAGES)
+  ::munmap(p, kLargeMemory);
+#else
+  ::operator delete(p);
+#endif
+}
+
 void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   bytes = (bytes + kAlign - 1) / kAlign * kAlign;
   if (!fTextBlock || fTextUsed + bytes > fTextSize) {
     // The blocks grow from small to large: a program (or a fuzzed input)
     // with few texts does not clear a megabyte for them.
     const std::size_t grown = fTextBlock ? std::min(kTextBlock, fTextSize * 2) : kFirstTextBlock;
-    const std::size_t size = std::max(grown, bytes + kAlign);
-    char* block = static_cast<char*>(::operator new(size));
+    const std::size_t size = std::max(grown, bytes + kTextHeader);
+    char* block = static_cast<char*>(size == kLargeMemory ? TakeLargeMemory() : ::operator new(size));
     std::memcpy(block, &fTextBlock, sizeof fTextBlock);
+    std::memcpy(block + sizeof fTextBlock, &size, sizeof size);
     fTextBlock = block;
     fTextSize = size;
-    fTextUsed = kAlign;
+    fTextUsed = kTextHeader;
   }
   void* p = fTextBlock + fTextUsed;
   fTextUsed += bytes;

@@ -65,6 +65,14 @@ class TEventAllocator {
   // for null or empty), for a record whose text changes.
   const char* KeepText(const char* text);
 
+  // Memory for the bulk of a large diagram (text records, event arrays) in
+  // pieces of kLargeMemory bytes, each on one huge page where the system
+  // gives them: on 4 KiB pages every page of a large import was a fault of
+  // its own, a quarter of the import's time.
+  static constexpr std::size_t kLargeMemory = std::size_t(1) << 21;
+  static void* TakeLargeMemory();
+  static void GiveBackLargeMemory(void* p);
+
   // The slot the table uses for a delta and a state index.
   int SlotOf(double delta, int stateIndex) const;
   int GetSlotCount() const { return fSlotCount; }
