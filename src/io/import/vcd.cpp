@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -280,39 +281,41 @@ class TValueText {
 // stored event), or a text as the row shows it, kept in one of its
 // target's two texts (textSlot), so that the waiting and the held value
 // trade places without moving a text.
-struct TValue {
+struct [[gnu::packed]] TValue {
   std::uint64_t number = 0;
   char state = 'X';
-  bool isNumber = false;
-  unsigned char textSlot = 0;
+  bool isNumber : 1 = false;
+  unsigned char textSlot : 1 = 0;
 };
 
 // One chosen variable while its changes are read: the waiting value since
 // a time, and the last segment that has ended but is not yet stored (a
-// value that lasted no time may still take it back).  What a change of a
-// number or a level touches comes first: across ten thousand variables
-// each change of another one is a miss of the cache.
-struct TTarget {
+// value that lasted no time may still take it back; while it is held it
+// ended where the waiting value began, pendingStart).  Everything a change
+// of a number or a level touches lies in the first cache line: across ten
+// thousand variables each change of another one misses the cache.
+struct alignas(64) TTarget {
   // The row's last compact block while the reader fills it: records go
   // straight into its free slots and are counted in (committed) at the end
   // of a block or a slice, so that the row is a valid list whenever it is
   // drawn.
   TSmallEventPtr* slot = nullptr;  // the next free slot
   double last = 0.0;               // the time of the last record written
-  int room = 0;                    // free slots from there
-  int written = 0;                 // records written since the last commit
   double pendingStart = 0.0;
+  double heldStart = 0.0;
   TValue pending;
   TValue heldValue{0, 'X', false, 1};
-  double heldTime = 0.0, heldStart = 0.0;
-  int next = -1;  // the next target of the same identifier code
-  int width = 1;
+  int next = -1;              // the next target of the same identifier code
+  std::int16_t room = 0;      // free slots from slot on
+  unsigned char numberWidth = 0;  // the width of a row whose values are numbers
   enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
   bool held = false;
   bool event = false;    // an event variable: every trigger is a change
   bool numbers = false;  // values of 0 and 1 bits are held as numbers
-  bool bin = false;      // a row in binary keeps the bits as they are
-  bool joined = false;   // the block is in the row's list
+  // The rest is for the rarer steps.
+  bool bin = false;     // a row in binary keeps the bits as they are
+  bool joined = false;  // the block is in the row's list
+  int width = 1;
   TSmallEventBlock* block = nullptr;
   TSignal* sig = nullptr;
   // Texts looked up in a row without finding an equal recent record: a row
@@ -327,6 +330,7 @@ struct TTarget {
   const TValueText& Text(const TValue& v) const { return texts[v.textSlot]; }
   TValueText& Text(const TValue& v) { return texts[v.textSlot]; }
 };
+static_assert(offsetof(TTarget, bin) <= 64, "the fields of a change share one cache line");
 
 class TVcdPass {
  public:
@@ -435,8 +439,8 @@ class TVcdPass {
   void ChangeText(TTarget& g, char state, std::string_view text);
   // The text of a number as the row shows it (buf has room for 24).
   static std::string_view NumberText(const TTarget& g, std::uint64_t v, char* buf) {
-    return {buf, g.kind == TTarget::kInteger ? vcdvalues::NumberToSigned(v, g.width, buf)
-                                             : vcdvalues::NumberToHex(v, g.width, buf)};
+    return {buf, g.kind == TTarget::kInteger ? vcdvalues::NumberToSigned(v, g.numberWidth, buf)
+                                             : vcdvalues::NumberToHex(v, g.numberWidth, buf)};
   }
   static bool SameValue(const TTarget& g, const TValue& a, const TValue& b);
   // Stores a segment's value as the row's event at its end t.
@@ -448,7 +452,6 @@ class TVcdPass {
     g.slot->Assign(record);
     ++g.slot;
     --g.room;
-    ++g.written;
     g.last = t;
   }
   static void NewBlock(TTarget& g);
@@ -684,13 +687,13 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     g.bin = s->GetRadix() == "bin";
     g.numbers = (g.kind == TTarget::kVector && !g.bin && g.width <= 64) ||
                 (g.kind == TTarget::kInteger && g.width <= 63);
+    g.numberWidth = static_cast<unsigned char>(g.numbers ? g.width : 0);
     g.last = s->Events.tail.BlockStartTime;
     g.pendingStart = std::max(0.0, fStart);
     if (fStart > 0.0) {
       // The time before the import range is not known.
       g.held = true;
       g.heldValue.state = 'X';
-      g.heldTime = fStart;
       g.heldStart = 0.0;
     }
     s->PendingState = '\0';
@@ -781,10 +784,9 @@ inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
     set(g.pending);
     return;
   }
-  if (g.held) Store(g, g.heldValue, g.heldTime);
+  if (g.held) Store(g, g.heldValue, g.pendingStart);
   g.held = true;
   std::swap(g.heldValue, g.pending);
-  g.heldTime = fTime;
   g.heldStart = g.pendingStart;
   g.pendingStart = fTime;
   set(g.pending);
@@ -850,9 +852,9 @@ void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
     char buf[24];
     const std::string_view text = NumberText(g, v.number, buf);
     buf[text.size()] = '\0';
-    if (g.kind == TTarget::kVector && g.width <= 8) {
+    if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
       // Few values, shared by every row of the width: no look-up by text.
-      TSmallEvent*& slot = fNarrow[g.width > 4][v.number & 255];
+      TSmallEvent*& slot = fNarrow[g.numberWidth > 4][v.number & 255];
       r = slot;
       if (r && r->DeltaTime == delta) {
         if (!r->Shared) r->Shared = 1;
@@ -902,14 +904,15 @@ void TVcdPass::NewBlock(TTarget& g) {
   b->BlockStartTime = g.last;
   g.block = b;
   g.slot = b->FreeSlots();
-  g.room = b->GetCapacity();
+  g.room = static_cast<std::int16_t>(b->GetCapacity());
   g.joined = false;
 }
 
 void TVcdPass::Commit(TTarget& g) {
-  if (g.written == 0) return;
-  g.block->CommitWritten(g.written, g.last);
-  g.written = 0;
+  if (!g.block) return;
+  const auto written = static_cast<int>(g.slot - g.block->FreeSlots());
+  if (written == 0) return;
+  g.block->CommitWritten(written, g.last);
   if (!g.joined) {
     g.sig->Events.JoinBlock(g.block);
     g.joined = true;
@@ -920,7 +923,7 @@ void TVcdPass::DropBlock(TTarget& g) {
   if (g.block && !g.joined) delete g.block;
   g.block = nullptr;
   g.slot = nullptr;
-  g.room = g.written = 0;
+  g.room = 0;
   g.joined = false;
 }
 
@@ -947,7 +950,7 @@ void TVcdPass::ApplyParsedBits(int first, std::string_view bits, bool plain, std
     if (g.kind == TTarget::kScalar) {
       // A one-bit row takes the last bit as its state.
       ChangeState(g, StateOf(bits.back()));
-    } else if (plain && g.numbers && bits.size() <= static_cast<std::size_t>(g.width)) {
+    } else if (plain && g.numbers && bits.size() <= g.numberWidth) {
       ChangeNumber(g, number);
     } else {
       ChangeText(g, 'V', Shown(g, bits));
@@ -1086,9 +1089,29 @@ bool TVcdPass::Values() {
     const char* w = p;
     const char c = *w;
     if ((c == 'b' || c == 'B') && w + 1 < lim) {
-      // The common vector change "b0101 code": its bits end at the blank
-      // before the code, found at once, and are read as a number eight at
-      // a time.
+      // The common vector change "b0101 code": bits of 0 and 1 read as a
+      // number eight at a time up to the blank before the code.
+      std::uint64_t number = 0;
+      const char* q = w + 1;
+      unsigned byte;
+      while (lim - q >= 8 && vcdvalues::EightBits(q, byte)) {
+        number = (number << 8) | byte;
+        q += 8;
+      }
+      while (q < lim && (*q == '0' || *q == '1')) {
+        number = (number << 1) | static_cast<unsigned>(*q - '0');
+        ++q;
+      }
+      if (q < lim && *q == ' ' && q > w + 1 && q - w <= 65) {
+        const char* ce;
+        const int first = LookupCodeAt(q + 1, lim, ce);
+        if (ce > q + 1) {
+          if (first >= 0) ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number);
+          p = ce;
+          continue;
+        }
+      }
+      // Other bits (x, z, more than 64): their end found at once.
       const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
       if (blank && blank > w + 1) {
         const std::string_view bits(w + 1, static_cast<std::size_t>(blank - w - 1));
@@ -1194,8 +1217,8 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
       // another value than the waiting one.
       bool same = false;
       if (g.held) {
-        same = g.heldTime == end && SameValue(g, g.heldValue, g.pending);
-        Store(g, g.heldValue, g.heldTime);
+        same = g.pendingStart == end && SameValue(g, g.heldValue, g.pending);
+        Store(g, g.heldValue, g.pendingStart);
       }
       g.held = false;
       if (!same) Store(g, g.pending, end);
