@@ -3,6 +3,7 @@
 // forms, the import range, the closing step, loading twice, and the errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -363,7 +364,32 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
     EXPECT_EQ(fast, static_cast<const char*>(ConvertExStateToRadix((std::string("'b") + c.bits).c_str(), "hex",
                                                                     "hex", 0, 0, c.width)))
         << c.bits << " in " << c.width;
+    // Bits of 0 and 1 read as a number give the same text (the reader
+    // takes numbers only of bits no wider than the row).
+    std::uint64_t number = 0;
+    char text[24];
+    if (vcdvalues::BitsToNumber(c.bits, number) && c.width <= 64 && std::strlen(c.bits) <= std::size_t(c.width))
+      EXPECT_EQ(std::string(text, vcdvalues::NumberToHex(number, c.width, text)), fast) << c.bits << " in " << c.width;
   }
+  // Numbers across the widths a row of numbers may have, odd digit counts
+  // and the top bit included.
+  for (int width : {1, 3, 4, 5, 8, 9, 31, 32, 33, 63, 64}) {
+    std::string bits;
+    for (int b = 0; b < width; ++b) bits += (b * 7 + width) % 3 ? '1' : '0';
+    std::uint64_t number = 0;
+    ASSERT_TRUE(vcdvalues::BitsToNumber(bits, number)) << bits;
+    char text[24];
+    std::string fast;
+    vcdvalues::BitsToHex(bits, width, fast);
+    EXPECT_EQ(std::string(text, vcdvalues::NumberToHex(number, width, text)), fast) << bits;
+    if (width > 63) continue;
+    vcdvalues::BitsToSigned(bits, width, fast);
+    EXPECT_EQ(std::string(text, vcdvalues::NumberToSigned(number, width, text)), fast) << bits;
+  }
+  std::uint64_t number = 0;
+  EXPECT_FALSE(vcdvalues::BitsToNumber(std::string(65, '1'), number)) << "more than 64 bits";
+  EXPECT_FALSE(vcdvalues::BitsToNumber("1010x010", number));
+  EXPECT_FALSE(vcdvalues::BitsToNumber("10z", number));
   const char* integers[] = {"0", "1", "101010", "11111111111111111111111111111001",
                             "10000000000000000000000000000000", "01111111111111111111111111111111", "x", "1z", "1011001110", "1111111100000001"};
   for (const char* bits : integers) {

@@ -388,6 +388,14 @@ class TVcdPass {
   // The targets of the identifier code that begins at q, and where it ends
   // (the code's number is taken while it is scanned).
   int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
+    if (lim - q >= 2 && IsSeparator(static_cast<unsigned char>(q[1]))) {
+      // A code of one character, the most common.
+      const unsigned digit = static_cast<unsigned char>(*q) - 33u;
+      if (digit < kPrintables && digit < fDirect.size()) {
+        end = q + 1;
+        return fDirect[digit];
+      }
+    }
     std::uint32_t v = 0, weight = 1;
     bool numbered = true;
     const char* c = q;

@@ -71,10 +71,27 @@ void BitsToSigned(std::string_view bits, int width, std::string& out) {
   out.assign(buf, NumberToSigned(v, width, buf));
 }
 
+namespace {
+// The two hexadecimal digits of every byte.
+struct THexPairs {
+  char pair[256][2];
+  THexPairs() {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+      pair[b][0] = kHex[b >> 4];
+      pair[b][1] = kHex[b & 15];
+    }
+  }
+};
+}  // namespace
+
 std::size_t NumberToHex(std::uint64_t value, int width, char* out) {
-  static const char kHex[] = "0123456789ABCDEF";
+  static const THexPairs hex;
   const std::size_t digits = (static_cast<std::size_t>(width) + 3) / 4;
-  for (std::size_t i = digits; i-- > 0; value >>= 4) out[i] = kHex[value & 15];
+  // Two digits a byte from the right; an odd count begins with one.
+  std::size_t i = digits;
+  for (; i >= 2; i -= 2, value >>= 8) std::memcpy(out + i - 2, hex.pair[value & 255], 2);
+  if (i) out[0] = hex.pair[value & 15][1];
   return digits;
 }
 
