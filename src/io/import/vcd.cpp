@@ -388,12 +388,26 @@ class TVcdPass {
   // The targets of the identifier code that begins at q, and where it ends
   // (the code's number is taken while it is scanned).
   int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
-    if (lim - q >= 2 && IsSeparator(static_cast<unsigned char>(q[1]))) {
-      // A code of one character, the most common.
-      const unsigned digit = static_cast<unsigned char>(*q) - 33u;
-      if (digit < kPrintables && digit < fDirect.size()) {
-        end = q + 1;
-        return fDirect[digit];
+    if (lim - q >= 5) {
+      // Up to four characters at once: the first separator among them
+      // (a byte below 33; bytes of 127 and above take the long way) gives
+      // the length, and the characters the code's number.
+      std::uint32_t w;
+      std::memcpy(&w, q, sizeof w);
+      const std::uint32_t below = (w - 0x21212121u) & ~w & 0x80808080u;
+      if ((w & 0x80808080u) == 0 && ((w + 0x01010101u) & 0x80808080u) == 0 &&
+          (below != 0 || IsSeparator(static_cast<unsigned char>(q[4])))) {
+        const unsigned n = below ? static_cast<unsigned>(__builtin_ctz(below)) / 8 : 4;
+        if (n > 0) {
+          const std::uint32_t keep = n == 4 ? ~0u : (1u << (8 * n)) - 1;
+          const std::uint32_t d = (w & keep) - (0x21212121u & keep);
+          const std::uint32_t number = kCodeOffset[n] + (d & 255) + kPrintables * ((d >> 8) & 255) +
+                                       kPrintables * kPrintables * ((d >> 16) & 255) +
+                                       kPrintables * kPrintables * kPrintables * (d >> 24);
+          end = q + n;
+          if (number < fDirect.size()) return fDirect[number];
+          return fHashed.empty() ? -1 : Lookup(q, n);
+        }
       }
     }
     std::uint32_t v = 0, weight = 1;
