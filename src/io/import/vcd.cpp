@@ -600,9 +600,25 @@ constexpr long long kMaxVcdBound = 2147483647LL;
 
 bool CutRange(std::string& ref, std::string& msb, std::string& lsb);
 
+std::string VarOfWords(std::size_t n) {
+  return "parse error (a $var of " + std::to_string(n) + " words instead of kind, size, code and name)";
+}
+
 bool TVcdPass::Var() {
-  std::vector<std::string> words;
   std::string_view w;
+  if (!fScanning) {
+    // The loading pass only counts the words the scanning pass took.
+    std::size_t count = 0;
+    for (;;) {
+      if (!Word(w)) return Fail("parse error ($var without $end)");
+      if (w == "$end") break;
+      if (!(count == 4 && w[0] == '[' && fIn.singleBlank)) ++count;
+    }
+    if (count != 4) return Fail(VarOfWords(count));
+    ++signalCount;
+    return true;
+  }
+  std::vector<std::string> words;
   for (;;) {
     if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
@@ -610,11 +626,8 @@ bool TVcdPass::Var() {
     if (words.size() == 4 && w[0] == '[' && fIn.singleBlank) words.back().append(w);
     else words.emplace_back(w);
   }
-  if (words.size() != 4)
-    return Fail("parse error (a $var of " + std::to_string(words.size()) +
-                " words instead of kind, size, code and name)");
+  if (words.size() != 4) return Fail(VarOfWords(words.size()));
   ++signalCount;
-  if (!fScanning) return true;
   long size = 0;
   const auto [sizeEnd, sizeError] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), size);
   if (sizeError != std::errc() || sizeEnd != words[1].data() + words[1].size() || size < 1)
