@@ -3,6 +3,7 @@
 // forms, the import range, the closing step, loading twice, and the errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -179,6 +180,18 @@ TEST_F(VcdReader, TheValueThatBeginsAtTheEndIsKept) {
   }
 }
 
+// A value may be written with more or fewer leading zeros, as a single
+// level, or wider than its row: equal values are one segment whatever form
+// they came in, also when a value that lasted no time is taken back.
+TEST_F(VcdReader, EqualValuesInOtherFormsAreOneSegment) {
+  ASSERT_TRUE(ImportAll("$timescale 1 ns $end\n$var wire 4 ! bus $end\n$var integer 8 # n $end\n"
+                        "$enddefinitions $end\n"
+                        "#0\nb1 !\nb1 #\n#10\nb0001 !\nb00000001 #\n#20\n1!\nb11111111 #\n"
+                        "#30\nb0x01 !\nb1 #\n#40\nb0001 !\nb0 #\nb0x01 !\nb1 #\n#50\n0!\n#60\n"));
+  EXPECT_EQ(Wave(Row("bus")), "V:1@30 V:'b0x01@50 V:0@60");
+  EXPECT_EQ(Wave(Row("n")), "V:1@20 V:-1@30 V:1@60");
+}
+
 TEST_F(VcdReader, LongCodesAndCodesSharedByVariables) {
   ASSERT_TRUE(ImportAll("$var wire 1 abcde a $end\n$var wire 1 ~~~~ b $end\n$var wire 2 ~~~~ c $end\n"
                         "$var wire 1 ! d $end\n$enddefinitions $end\n"
@@ -351,7 +364,32 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
     EXPECT_EQ(fast, static_cast<const char*>(ConvertExStateToRadix((std::string("'b") + c.bits).c_str(), "hex",
                                                                     "hex", 0, 0, c.width)))
         << c.bits << " in " << c.width;
+    // Bits of 0 and 1 read as a number give the same text (the reader
+    // takes numbers only of bits no wider than the row).
+    std::uint64_t number = 0;
+    char text[24];
+    if (vcdvalues::BitsToNumber(c.bits, number) && c.width <= 64 && std::strlen(c.bits) <= std::size_t(c.width))
+      EXPECT_EQ(std::string(text, vcdvalues::NumberToHex(number, c.width, text)), fast) << c.bits << " in " << c.width;
   }
+  // Numbers across the widths a row of numbers may have, odd digit counts
+  // and the top bit included.
+  for (int width : {1, 3, 4, 5, 8, 9, 31, 32, 33, 63, 64}) {
+    std::string bits;
+    for (int b = 0; b < width; ++b) bits += (b * 7 + width) % 3 ? '1' : '0';
+    std::uint64_t number = 0;
+    ASSERT_TRUE(vcdvalues::BitsToNumber(bits, number)) << bits;
+    char text[24];
+    std::string fast;
+    vcdvalues::BitsToHex(bits, width, fast);
+    EXPECT_EQ(std::string(text, vcdvalues::NumberToHex(number, width, text)), fast) << bits;
+    if (width > 63) continue;
+    vcdvalues::BitsToSigned(bits, width, fast);
+    EXPECT_EQ(std::string(text, vcdvalues::NumberToSigned(number, width, text)), fast) << bits;
+  }
+  std::uint64_t number = 0;
+  EXPECT_FALSE(vcdvalues::BitsToNumber(std::string(65, '1'), number)) << "more than 64 bits";
+  EXPECT_FALSE(vcdvalues::BitsToNumber("1010x010", number));
+  EXPECT_FALSE(vcdvalues::BitsToNumber("10z", number));
   const char* integers[] = {"0", "1", "101010", "11111111111111111111111111111001",
                             "10000000000000000000000000000000", "01111111111111111111111111111111", "x", "1z", "1011001110", "1111111100000001"};
   for (const char* bits : integers) {

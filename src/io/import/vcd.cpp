@@ -4,8 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -40,7 +42,12 @@ inline bool IsSeparator(unsigned char c) { return c <= 32 || c == 127; }
 // not fit in it.
 class TVcdScanner {
  public:
-  explicit TVcdScanner(std::istream& in) : fIn(in), fBuf(kBlock) {}
+  // A file of fileSize bytes gets a buffer no larger than it needs (a small
+  // file is read at once without a megabyte to clear).
+  TVcdScanner(std::istream& in, long long fileSize)
+      : fIn(in), fBuf(fileSize >= 0 && fileSize < static_cast<long long>(kBlock) - kSlack
+                          ? static_cast<std::size_t>(fileSize) + kSlack
+                          : kBlock) {}
 
   // The next word (valid until the next call); false at the end of the
   // input or when a word outgrows every buffer (tooLong).
@@ -134,6 +141,8 @@ class TVcdScanner {
 
  private:
   static constexpr std::size_t kBlock = std::size_t(1) << 20;
+  // Room behind a whole small file, so that its end is seen in one read.
+  static constexpr long long kSlack = 64;
   static constexpr std::size_t kMaxBuffer = std::size_t(1) << 28;
 
   std::istream& fIn;
@@ -182,23 +191,9 @@ struct TBitTable {
 };
 inline bool AllBits(std::string_view s) {
   static const TBitTable table;
-  bool ok = true;
-  for (char c : s) ok &= table.bit[static_cast<unsigned char>(c)];
-  return ok;
-}
-
-// The same for the bits from p to q, with the common case of only 0 and 1
-// checked eight characters at a time.
-inline bool AllZeroOneOrBits(const char* p, const char* q) {
-  const char* const from = p;
-  bool plain = true;
-  for (; q - p >= 8 && plain; p += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, sizeof x);
-    plain = (x | 0x0101010101010101ull) == 0x3131313131313131ull;
-  }
-  for (; p < q && plain; ++p) plain = (*p | 1) == '1';
-  return plain || AllBits(std::string_view(from, static_cast<std::size_t>(q - from)));
+  for (char c : s)
+    if (!table.bit[static_cast<unsigned char>(c)]) return false;
+  return true;
 }
 
 bool IsReal(std::string_view text) {
@@ -248,10 +243,18 @@ class TValueText {
   std::string_view View() const {
     return fLength <= kInline ? std::string_view(fInline, fLength) : std::string_view(*fLong);
   }
+  // Always followed by a terminator.
+  const char* CStr() const { return fLength <= kInline ? fInline : fLong->c_str(); }
+  bool Empty() const { return fLength == 0; }
+  void Clear() {
+    fLength = 0;
+    fInline[0] = '\0';
+  }
   void Assign(std::string_view v) {
     fLength = static_cast<std::uint32_t>(v.size());
     if (fLength <= kInline) {
       for (std::uint32_t i = 0; i < fLength; ++i) fInline[i] = v[i];
+      fInline[fLength] = '\0';
       return;
     }
     if (!fLong) fLong = std::make_unique<std::string>();
@@ -269,48 +272,70 @@ class TValueText {
  private:
   static constexpr std::uint32_t kInline = 20;
   std::uint32_t fLength = 0;
-  char fInline[kInline] = {};
+  char fInline[kInline + 1] = {};
   std::unique_ptr<std::string> fLong;
+};
+
+// A value as a row holds it: a level (no text), a number (a vector or an
+// integer of 0 and 1 bits no wider than 64, whose text is made only for a
+// stored event), or a text as the row shows it, kept in one of its
+// target's two texts (textSlot), so that the waiting and the held value
+// trade places without moving a text.
+struct [[gnu::packed]] TValue {
+  std::uint64_t number = 0;
+  char state = 'X';
+  bool isNumber : 1 = false;
+  unsigned char textSlot : 1 = 0;
 };
 
 // One chosen variable while its changes are read: the waiting value since
 // a time, and the last segment that has ended but is not yet stored (a
-// value that lasted no time may still take it back).
-struct TTarget {
-  TSignal* sig = nullptr;
-  int next = -1;  // the next target of the same identifier code
-  enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
-  bool event = false;  // an event variable: every trigger is a change
-  bool bin = false;    // a row in binary keeps the bits as they are
-  int width = 1;
-  char pending = 'X';
-  TValueText pendingText;  // as the row shows it
+// value that lasted no time may still take it back; while it is held it
+// ended where the waiting value began, pendingStart).  Everything a change
+// of a number or a level touches lies in the first cache line: across ten
+// thousand variables each change of another one misses the cache.
+struct alignas(64) TTarget {
+  // The row's last compact block while the reader fills it: records go
+  // straight into its free slots and are counted in (committed) at the end
+  // of a block or a slice, so that the row is a valid list whenever it is
+  // drawn.
+  TSmallEventPtr* slot = nullptr;  // the next free slot
+  double last = 0.0;               // the time of the last record written
   double pendingStart = 0.0;
+  double heldStart = 0.0;
+  TValue pending;
+  TValue heldValue{0, 'X', false, 1};
+  int next = -1;              // the next target of the same identifier code
+  std::int16_t room = 0;      // free slots from slot on
+  unsigned char numberWidth = 0;  // the width of a row whose values are numbers
+  enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
   bool held = false;
-  char heldState = 'X';
-  TValueText heldText;
-  double heldTime = 0.0, heldStart = 0.0;
-  // Segments stored but not yet in the row: they go in by runs, so that
-  // the row's last block is visited once a run instead of once a change
-  // (across thousands of rows every visit misses the cache).
-  struct TQueued {
-    double time;
-    std::uint32_t text;  // offset in queueText of a V's text, or kNoText
-    char state;
-  };
-  std::vector<TQueued> queue;
-  std::string queueText;
-  // Runs in a row whose texts found no equal recent record, and runs
-  // written: a row whose values do not repeat (a wide counter) skips the
-  // look-up, trying again every few runs in case its values begin to.
-  unsigned char missedRuns = 0;
-  unsigned runs = 0;
+  bool event = false;    // an event variable: every trigger is a change
+  bool numbers = false;  // values of 0 and 1 bits are held as numbers
+  // The rest is for the rarer steps.
+  bool bin = false;     // a row in binary keeps the bits as they are
+  bool joined = false;  // the block is in the row's list
+  int width = 1;
+  TSmallEventBlock* block = nullptr;
+  TSignal* sig = nullptr;
+  // Texts looked up in a row without finding an equal recent record: a row
+  // whose values do not repeat (a wide counter) stops looking, and tries
+  // again now and then in case its values begin to.
+  unsigned misses = 0;
+  unsigned stored = 0;
+  // The records of levels stored last, one for each level's hash: a clock
+  // finds its two records here.
+  TSmallEvent* levels[8] = {};
+  TValueText texts[2];
+  const TValueText& Text(const TValue& v) const { return texts[v.textSlot]; }
+  TValueText& Text(const TValue& v) { return texts[v.textSlot]; }
 };
+static_assert(offsetof(TTarget, bin) <= 64, "the fields of a change share one cache line");
 
 class TVcdPass {
  public:
-  TVcdPass(TVcdSignalLoader& loader, bool scanning, std::istream& in)
-      : fLoader(loader), fScanning(scanning), fIn(in) {
+  TVcdPass(TVcdSignalLoader& loader, bool scanning, std::istream& in, long long fileSize)
+      : fLoader(loader), fScanning(scanning), fIn(in, fileSize) {
     if (TTimingDiagramDocument* doc = GetTimingDocument()) {
       fStart = doc->ImportStartTime;
       fEnd = doc->ImportEndTime;
@@ -358,6 +383,52 @@ class TVcdPass {
   void AddVCDSignal(std::string ref, const std::string& kind, long size, const std::string& code);
   void PutSelectedSignalsOnHashForLoading();
   bool TimeMark(std::string_view digits, long line);
+  // The time of a time mark checked already.
+  void SetTime(std::uint64_t mark);
+  // The targets of the identifier code that begins at q, and where it ends
+  // (the code's number is taken while it is scanned).
+  int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
+    if (lim - q >= 5) {
+      // Up to four characters at once: the first separator among them
+      // (a byte below 33; bytes of 127 and above take the long way) gives
+      // the length, and the characters the code's number.
+      std::uint32_t w;
+      std::memcpy(&w, q, sizeof w);
+      const std::uint32_t below = (w - 0x21212121u) & ~w & 0x80808080u;
+      if ((w & 0x80808080u) == 0 && ((w + 0x01010101u) & 0x80808080u) == 0 &&
+          (below != 0 || IsSeparator(static_cast<unsigned char>(q[4])))) {
+        const unsigned n = below ? static_cast<unsigned>(__builtin_ctz(below)) / 8 : 4;
+        if (n > 0) {
+          const std::uint32_t keep = n == 4 ? ~0u : (1u << (8 * n)) - 1;
+          const std::uint32_t d = (w & keep) - (0x21212121u & keep);
+          const std::uint32_t number = kCodeOffset[n] + (d & 255) + kPrintables * ((d >> 8) & 255) +
+                                       kPrintables * kPrintables * ((d >> 16) & 255) +
+                                       kPrintables * kPrintables * kPrintables * (d >> 24);
+          end = q + n;
+          if (number < fDirect.size()) return fDirect[number];
+          return fHashed.empty() ? -1 : Lookup(q, n);
+        }
+      }
+    }
+    std::uint32_t v = 0, weight = 1;
+    bool numbered = true;
+    const char* c = q;
+    for (; c < lim && !IsSeparator(static_cast<unsigned char>(*c)); ++c) {
+      const unsigned digit = static_cast<unsigned char>(*c) - 33u;
+      if (digit >= kPrintables || c - q >= 4) {
+        numbered = false;
+      } else {
+        v += digit * weight;
+        weight *= kPrintables;
+      }
+    }
+    end = c;
+    const auto n = static_cast<std::size_t>(c - q);
+    if (!numbered || n == 0) return Lookup(q, n);
+    const std::uint32_t number = kCodeOffset[n] + v;
+    if (number < fDirect.size()) return fDirect[number];
+    return fHashed.empty() ? -1 : Lookup(q, n);
+  }
   bool Keyword(std::string_view w);
   bool SlowValue(std::string_view w);
   bool MissingCode(std::string_view value, long line) {
@@ -371,17 +442,49 @@ class TVcdPass {
     return it == fHashed.end() ? -1 : it->second;
   }
   void ApplyScalar(int first, char state, bool asState);
-  void ApplyBits(int first, std::string_view bits);
+  void ApplyBits(int first, std::string_view bits) {
+    std::uint64_t number = 0;
+    const bool plain = vcdvalues::BitsToNumber(bits, number);
+    ApplyParsedBits(first, bits, plain, number);
+  }
+  // The same with the bits read as a number already (plain: only 0 and 1,
+  // at most 64 of them).
+  void ApplyParsedBits(int first, std::string_view bits, bool plain, std::uint64_t number);
   void ApplyText(int first, std::string_view text);
   std::string_view Shown(const TTarget& g, std::string_view bits);
+  // The change logic for every form of value: same(value) tells whether a
+  // value equals the new one, set(value) makes it the new one.
+  template <class Same, class Set>
+  void Change(TTarget& g, const Same& same, const Set& set);
   void ChangeState(TTarget& g, char v);
+  void ChangeNumber(TTarget& g, std::uint64_t v);
   void ChangeText(TTarget& g, char state, std::string_view text);
-  void Store(TTarget& g, char state, std::string_view text, double t);
-  // The queued segments into the row (every row: FlushAll).
-  static void Flush(TTarget& g);
-  void FlushAll() {
-    for (TTarget& g : fTargets) Flush(g);
+  // The text of a number as the row shows it (buf has room for 24).
+  static std::string_view NumberText(const TTarget& g, std::uint64_t v, char* buf) {
+    return {buf, g.kind == TTarget::kInteger ? vcdvalues::NumberToSigned(v, g.numberWidth, buf)
+                                             : vcdvalues::NumberToHex(v, g.numberWidth, buf)};
   }
+  static bool SameValue(const TTarget& g, const TValue& a, const TValue& b);
+  // Stores a segment's value as the row's event at its end t.
+  void Store(TTarget& g, const TValue& v, double t);
+  TSmallEvent* LevelRecord(TTarget& g, char state, double delta);
+  TSmallEvent* TextRecord(TTarget& g, const char* text, std::size_t length, double delta);
+  static void Put(TTarget& g, TSmallEvent* record, double t) {
+    if (g.room == 0) NewBlock(g);
+    g.slot->Assign(record);
+    ++g.slot;
+    --g.room;
+    g.last = t;
+  }
+  static void NewBlock(TTarget& g);
+  // The records written into the row's last block counted in, and the
+  // block joined to the row (every row: CommitAll).
+  static void Commit(TTarget& g);
+  void CommitAll() {
+    for (TTarget& g : fTargets) Commit(g);
+  }
+  // Forgets the row's block as $restart empties the row.
+  static void DropBlock(TTarget& g);
   void Progress();
 
   TVcdSignalLoader& fLoader;
@@ -402,7 +505,11 @@ class TVcdPass {
   // Inside a $dumpvars, $dumpall, $dumpon or $dumpoff block values are
   // restated, not changed: an event variable is not triggered by them.
   bool fInDumpBlock = false;
-  std::string fBits, fConv;  // scratch
+  std::string fConv;  // scratch
+  TEventAllocator* fRecords = TEventAllocator::GetInstance();
+  // The records of the values of narrow vectors (one or two hexadecimal
+  // digits), shared by every row with a value at an equal spacing.
+  TSmallEvent* fNarrow[2][256] = {};
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -493,9 +600,25 @@ constexpr long long kMaxVcdBound = 2147483647LL;
 
 bool CutRange(std::string& ref, std::string& msb, std::string& lsb);
 
+std::string VarOfWords(std::size_t n) {
+  return "parse error (a $var of " + std::to_string(n) + " words instead of kind, size, code and name)";
+}
+
 bool TVcdPass::Var() {
-  std::vector<std::string> words;
   std::string_view w;
+  if (!fScanning) {
+    // The loading pass only counts the words the scanning pass took.
+    std::size_t count = 0;
+    for (;;) {
+      if (!Word(w)) return Fail("parse error ($var without $end)");
+      if (w == "$end") break;
+      if (!(count == 4 && w[0] == '[' && fIn.singleBlank)) ++count;
+    }
+    if (count != 4) return Fail(VarOfWords(count));
+    ++signalCount;
+    return true;
+  }
+  std::vector<std::string> words;
   for (;;) {
     if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
@@ -503,11 +626,8 @@ bool TVcdPass::Var() {
     if (words.size() == 4 && w[0] == '[' && fIn.singleBlank) words.back().append(w);
     else words.emplace_back(w);
   }
-  if (words.size() != 4)
-    return Fail("parse error (a $var of " + std::to_string(words.size()) +
-                " words instead of kind, size, code and name)");
+  if (words.size() != 4) return Fail(VarOfWords(words.size()));
   ++signalCount;
-  if (!fScanning) return true;
   long size = 0;
   const auto [sizeEnd, sizeError] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), size);
   if (sizeError != std::errc() || sizeEnd != words[1].data() + words[1].size() || size < 1)
@@ -600,12 +720,15 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     else if (var->second.integer) g.kind = TTarget::kInteger;
     else if (g.width > 1) g.kind = TTarget::kVector;
     g.bin = s->GetRadix() == "bin";
+    g.numbers = (g.kind == TTarget::kVector && !g.bin && g.width <= 64) ||
+                (g.kind == TTarget::kInteger && g.width <= 63);
+    g.numberWidth = static_cast<unsigned char>(g.numbers ? g.width : 0);
+    g.last = s->Events.tail.BlockStartTime;
     g.pendingStart = std::max(0.0, fStart);
     if (fStart > 0.0) {
       // The time before the import range is not known.
       g.held = true;
-      g.heldState = 'X';
-      g.heldTime = fStart;
+      g.heldValue.state = 'X';
       g.heldStart = 0.0;
     }
     s->PendingState = '\0';
@@ -641,13 +764,17 @@ bool TVcdPass::TimeMark(std::string_view digits, long line) {
     return FailAt("the time mark #" + std::string(digits) + " goes back before #" + std::to_string(fMark) +
                       " (time marks must not decrease)",
                   line);
+  SetTime(n);
+  return true;
+}
+
+void TVcdPass::SetTime(std::uint64_t n) {
   fMark = n;
   fMarked = true;
   fTime = static_cast<double>(n);
   if (gScaleFactor != 1) fTime *= gScaleFactor;
   fInRange = fStart <= fTime && fTime <= fEnd;
   if (fTime > fEnd) fPastEnd = true;
-  return true;
 }
 
 // Values wait and are stored in the form the row shows them, so each is
@@ -673,100 +800,166 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
   }
 }
 
-// A run's length: long enough to spare the row's block most visits, short
-// enough that ten thousand rows' queues stay small.
-constexpr std::size_t kQueuedRun = 32;
-constexpr std::uint32_t kNoText = ~0u;
-
-void TVcdPass::Store(TTarget& g, char state, std::string_view text, double t) {
-  if (g.queue.capacity() == 0) g.queue.reserve(kQueuedRun);
-  std::uint32_t at = kNoText;
-  if (state == 'V' && !text.empty()) {
-    at = static_cast<std::uint32_t>(g.queueText.size());
-    g.queueText.append(text);
-    g.queueText.push_back('\0');
-  }
-  g.queue.push_back({t, at, state});
-  if (g.queue.size() == kQueuedRun || g.queueText.size() > (std::size_t(1) << 16)) Flush(g);
-}
-
-void TVcdPass::Flush(TTarget& g) {
-  if (g.queue.empty()) return;
-  TAppendedEvent run[kQueuedRun];
-  std::size_t from = 0;
-  while (from < g.queue.size()) {
-    const std::size_t n = std::min(kQueuedRun, g.queue.size() - from);
-    const bool lookUp = g.missedRuns < 2 || g.runs % 8 == 0;
-    ++g.runs;
-    bool texts = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      const TTarget::TQueued& q = g.queue[from + k];
-      texts |= q.text != kNoText;
-      run[k] = {q.time, q.text == kNoText ? "" : g.queueText.data() + q.text, q.state, !lookUp};
-    }
-    const int found = g.sig->Events.AppendSmallEvents(run, static_cast<int>(n));
-    if (lookUp && texts) g.missedRuns = found ? 0 : static_cast<unsigned char>(std::min(g.missedRuns + 1, 255));
-    from += n;
-  }
-  g.queue.clear();
-  g.queueText.clear();
-}
-
-void TVcdPass::ChangeState(TTarget& g, char v) {
+template <class Same, class Set>
+inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
   if (!fInRange) {
     // A change before the range gives the value the range starts with.
-    if (fTime < fStart) g.pending = v;
+    if (fTime < fStart) set(g.pending);
     return;
   }
   const bool trigger = g.event && !fInDumpBlock;
-  if (v == g.pending && !trigger) return;
+  if (!trigger && same(g.pending)) return;
   if (fTime == g.pendingStart) {
     // The waiting value lasted no time; when the new one is the value
     // before it, that segment goes on.
-    if (g.held && g.heldState == v && !trigger) {
+    if (g.held && !trigger && same(g.heldValue)) {
       g.held = false;
       g.pendingStart = g.heldStart;
     }
-    g.pending = v;
+    set(g.pending);
     return;
   }
-  if (g.held) Store(g, g.heldState, g.heldText.View(), g.heldTime);
+  if (g.held) Store(g, g.heldValue, g.pendingStart);
   g.held = true;
-  g.heldState = g.pending;
-  g.heldTime = fTime;
+  std::swap(g.heldValue, g.pending);
   g.heldStart = g.pendingStart;
   g.pendingStart = fTime;
-  g.pending = v;
+  set(g.pending);
+}
+
+void TVcdPass::ChangeState(TTarget& g, char v) {
+  Change(
+      g, [&](const TValue& x) { return x.state == v && !x.isNumber && g.Text(x).Empty(); },
+      [&](TValue& x) {
+        x.state = v;
+        x.isNumber = false;
+        g.Text(x).Clear();
+      });
+}
+
+void TVcdPass::ChangeNumber(TTarget& g, std::uint64_t v) {
+  Change(
+      g,
+      [&](const TValue& x) {
+        if (x.isNumber) return x.number == v;
+        // A text of the same value (bits written wider than the row).
+        char buf[24];
+        return x.state == 'V' && g.Text(x) == NumberText(g, v, buf);
+      },
+      [v](TValue& x) {
+        x.state = 'V';
+        x.isNumber = true;
+        x.number = v;
+      });
 }
 
 void TVcdPass::ChangeText(TTarget& g, char state, std::string_view text) {
-  if (!fInRange) {
-    if (fTime < fStart) {
-      g.pending = state;
-      g.pendingText.Assign(text);
+  Change(
+      g,
+      [&](const TValue& x) {
+        if (x.state != state) return false;
+        if (!x.isNumber) return g.Text(x) == text;
+        char buf[24];
+        return NumberText(g, x.number, buf) == text;
+      },
+      [&](TValue& x) {
+        x.state = state;
+        x.isNumber = false;
+        g.Text(x).Assign(text);
+      });
+}
+
+bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
+  if (a.state != b.state) return false;
+  if (a.isNumber && b.isNumber) return a.number == b.number;
+  char ba[24], bb[24];
+  const std::string_view ta = a.isNumber ? NumberText(g, a.number, ba) : g.Text(a).View();
+  const std::string_view tb = b.isNumber ? NumberText(g, b.number, bb) : g.Text(b).View();
+  return ta == tb;
+}
+
+void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
+  const double before = g.last;
+  double delta = t - before;
+  if (before + delta != t) delta = TSmallEventBlock::DeltaBetween(before, t);
+  TSmallEvent* r;
+  if (v.isNumber) {
+    char buf[24];
+    const std::string_view text = NumberText(g, v.number, buf);
+    buf[text.size()] = '\0';
+    if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
+      // Few values, shared by every row of the width: no look-up by text.
+      TSmallEvent*& slot = fNarrow[g.numberWidth > 4][v.number & 255];
+      r = slot;
+      if (r && r->DeltaTime == delta) {
+        if (!r->Shared) r->Shared = 1;
+      } else {
+        r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
+        slot = r;
+      }
+    } else {
+      r = TextRecord(g, buf, text.size(), delta);
     }
-    return;
+  } else if (v.state == 'V' && !g.Text(v).Empty()) {
+    r = TextRecord(g, g.Text(v).CStr(), g.Text(v).View().size(), delta);
+  } else {
+    r = LevelRecord(g, v.state, delta);
   }
-  const bool trigger = g.event && !fInDumpBlock;
-  if (state == g.pending && g.pendingText == text && !trigger) return;
-  if (fTime == g.pendingStart) {
-    if (g.held && g.heldState == state && g.heldText == text && !trigger) {
-      g.held = false;
-      g.pendingStart = g.heldStart;
-    }
-    g.pending = state;
-    g.pendingText.Assign(text);
-    return;
+  Put(g, r, t);
+}
+
+TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
+  TSmallEvent*& slot = g.levels[(state ^ (state >> 3)) & 7];
+  if (TSmallEvent* r = slot; r && r->DeltaTime == delta && r->GetState() == state) {
+    if (!r->Shared) r->Shared = 1;
+    return r;
   }
-  if (g.held) Store(g, g.heldState, g.heldText.View(), g.heldTime);
-  g.held = true;
-  g.heldState = g.pending;
-  std::swap(g.heldText, g.pendingText);
-  g.heldTime = fTime;
-  g.heldStart = g.pendingStart;
-  g.pendingStart = fTime;
-  g.pending = state;
-  g.pendingText.Assign(text);
+  slot = fRecords->NewEvent(delta, state, "", true);
+  return slot;
+}
+
+// After this many texts in a row that found no equal recent record, a row
+// looks up only every kRetry-th text.
+constexpr unsigned kMissesBeforeSkipping = 64;
+constexpr unsigned kRetry = 64;
+
+TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t length, double delta) {
+  ++g.stored;
+  if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
+    return fRecords->NewOwnTextEvent(delta, 'V', text, length, true);
+  TSmallEvent* r = fRecords->NewTextEvent(delta, 'V', text, length, true);
+  if (r->Shared) g.misses = 0;
+  else if (g.misses < kMissesBeforeSkipping) ++g.misses;
+  return r;
+}
+
+void TVcdPass::NewBlock(TTarget& g) {
+  Commit(g);
+  auto* b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+  b->BlockStartTime = g.last;
+  g.block = b;
+  g.slot = b->FreeSlots();
+  g.room = static_cast<std::int16_t>(b->GetCapacity());
+  g.joined = false;
+}
+
+void TVcdPass::Commit(TTarget& g) {
+  if (!g.block) return;
+  const auto written = static_cast<int>(g.slot - g.block->FreeSlots());
+  if (written == 0) return;
+  g.block->CommitWritten(written, g.last);
+  if (!g.joined) {
+    g.sig->Events.JoinBlock(g.block);
+    g.joined = true;
+  }
+}
+
+void TVcdPass::DropBlock(TTarget& g) {
+  if (g.block && !g.joined) delete g.block;
+  g.block = nullptr;
+  g.slot = nullptr;
+  g.room = 0;
+  g.joined = false;
 }
 
 void TVcdPass::ApplyScalar(int first, char state, bool asState) {
@@ -774,22 +967,26 @@ void TVcdPass::ApplyScalar(int first, char state, bool asState) {
     TTarget& g = fTargets[static_cast<std::size_t>(i)];
     if (g.kind == TTarget::kScalar || asState) {
       ChangeState(g, state);
+    } else if (g.numbers && (state == '0' || state == '1')) {
+      ChangeNumber(g, state == '1');
     } else {
       // One level for a whole vector: extended to its width.
       const char bit = BitOf(state);
-      fBits.assign(1, bit ? bit : 'x');
-      ChangeText(g, 'V', Shown(g, fBits));
+      const char bits[1] = {bit ? bit : 'x'};
+      ChangeText(g, 'V', Shown(g, std::string_view(bits, 1)));
     }
     i = g.next;
   }
 }
 
-void TVcdPass::ApplyBits(int first, std::string_view bits) {
+void TVcdPass::ApplyParsedBits(int first, std::string_view bits, bool plain, std::uint64_t number) {
   for (int i = first; i >= 0;) {
     TTarget& g = fTargets[static_cast<std::size_t>(i)];
     if (g.kind == TTarget::kScalar) {
       // A one-bit row takes the last bit as its state.
       ChangeState(g, StateOf(bits.back()));
+    } else if (plain && g.numbers && bits.size() <= g.numberWidth) {
+      ChangeNumber(g, number);
     } else {
       ChangeText(g, 'V', Shown(g, bits));
     }
@@ -868,9 +1065,9 @@ bool TVcdPass::Keyword(std::string_view w) {
     fInDumpBlock = false;
   } else if (w == "$restart") {
     for (TTarget& g : fTargets) {
-      g.queue.clear();
-      g.queueText.clear();
+      DropBlock(g);
       g.sig->ClearEvents();
+      g.last = g.sig->Events.tail.BlockStartTime;
       g.held = false;
       g.pendingStart = fTime;
     }
@@ -889,7 +1086,7 @@ void TVcdPass::Progress() {
   if (now - fLastProgress < std::chrono::milliseconds(100)) return;
   fLastProgress = now;
   // What is drawn between slices is what has been read.
-  FlushAll();
+  CommitAll();
   GetImportHost().ShowReadProgress(fLoader.FileName, fIn.Line(), static_cast<int>(fTargets.size()));
 }
 
@@ -927,20 +1124,65 @@ bool TVcdPass::Values() {
     const char* w = p;
     const char c = *w;
     if ((c == 'b' || c == 'B') && w + 1 < lim) {
-      // The common vector change "b0101 code": its bits end at the blank
-      // before the code, found at once, and are checked eight at a time.
-      const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
-      if (blank && blank > w + 1 && AllZeroOneOrBits(w + 1, blank)) {
-        const char* q = blank + 1;
-        const char* ce = q;
-        while (ce < lim && !sep(*ce)) ++ce;
-        if (ce > q) {
-          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
-          if (first >= 0) ApplyBits(first, std::string_view(w + 1, static_cast<std::size_t>(blank - w - 1)));
+      // The common vector change "b0101 code": bits of 0 and 1 read as a
+      // number eight at a time up to the blank before the code.
+      std::uint64_t number = 0;
+      const char* q = w + 1;
+      unsigned byte;
+      while (lim - q >= 8 && vcdvalues::EightBits(q, byte)) {
+        number = (number << 8) | byte;
+        q += 8;
+      }
+      while (q < lim && (*q == '0' || *q == '1')) {
+        number = (number << 1) | static_cast<unsigned>(*q - '0');
+        ++q;
+      }
+      if (q < lim && *q == ' ' && q > w + 1 && q - w <= 65) {
+        const char* ce;
+        const int first = LookupCodeAt(q + 1, lim, ce);
+        if (ce > q + 1) {
+          if (first >= 0) ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number);
           p = ce;
           continue;
         }
       }
+      // Other bits (x, z, more than 64): their end found at once.
+      const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
+      if (blank && blank > w + 1) {
+        const std::string_view bits(w + 1, static_cast<std::size_t>(blank - w - 1));
+        std::uint64_t number = 0;
+        const bool plain = vcdvalues::BitsToNumber(bits, number);
+        if (plain || AllBits(bits)) {
+          const char* q = blank + 1;
+          const char* ce;
+          const int first = LookupCodeAt(q, lim, ce);
+          if (ce > q) {
+            if (first >= 0) ApplyParsedBits(first, bits, plain, number);
+            p = ce;
+            continue;
+          }
+        }
+      }
+    }
+    if (c == '#') {
+      // The common time mark: digits read as they are checked.
+      std::uint64_t n = 0;
+      const char* d = w + 1;
+      for (; d < lim && d - w <= 19 && static_cast<unsigned>(*d - '0') < 10; ++d)
+        n = n * 10 + static_cast<unsigned>(*d - '0');
+      if (d > w + 1 && d < lim && sep(*d) && (!fMarked || n >= fMark)) {
+        SetTime(n);
+        if (fPastEnd) break;
+        p = d;
+        continue;
+      }
+    } else if (const char level = StateOf(c); level && w + 1 < lim && !sep(w[1])) {
+      // The common scalar change: level and code in one word.
+      const char* ce;
+      const int first = LookupCodeAt(w + 1, lim, ce);
+      if (first >= 0) ApplyScalar(first, level, false);
+      p = ce;
+      continue;
     }
     const char* e = w + 1;
     while (e < lim && !sep(*e)) ++e;
@@ -1010,13 +1252,13 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
       // another value than the waiting one.
       bool same = false;
       if (g.held) {
-        same = g.heldTime == end && g.heldState == g.pending && g.heldText == g.pendingText;
-        Store(g, g.heldState, g.heldText.View(), g.heldTime);
+        same = g.pendingStart == end && SameValue(g, g.heldValue, g.pending);
+        Store(g, g.heldValue, g.pendingStart);
       }
       g.held = false;
-      if (!same) Store(g, g.pending, g.pendingText.View(), end);
+      if (!same) Store(g, g.pending, end);
     }
-    Flush(g);
+    Commit(g);
     s->PendingState = '\0';
     s->PendingExState = "";
     if (g.kind == TTarget::kInteger) s->SetRadix("signed");
@@ -1049,7 +1291,9 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
     return false;
   }
   GetImportHost().ShowReadProgress(loader.FileName, 0, 0);
-  TVcdPass pass(loader, scanning, in);
+  std::error_code sizeError;
+  const auto fileSize = std::filesystem::file_size(static_cast<const char*>(loader.FileName), sizeError);
+  TVcdPass pass(loader, scanning, in, sizeError ? -1 : static_cast<long long>(fileSize));
   bool ok;
   if (scanning) {
     // The scanning pass refills the tree: what it held goes first.

@@ -9,27 +9,6 @@
 namespace vcdvalues {
 namespace {
 
-bool OnlyZeroOne(std::string_view bits) {
-  for (char c : bits)
-    if (c != '0' && c != '1') return false;
-  return true;
-}
-
-// Eight characters '0' and '1' as the eight bits of a byte, the first
-// character the highest bit; false when one is another character.
-inline bool EightBits(const char* p, unsigned& byte) {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  const std::uint64_t x = w - 0x3030303030303030ull;
-  // A character below '0' borrows and leaves a high byte, one above '1'
-  // a value above 1: either way a bit outside the lowest of its byte.
-  if ((x & 0xFEFEFEFEFEFEFEFEull) != 0) return false;
-  // Each byte's bit lands in the top byte in character order (no two
-  // products share a bit, so nothing carries).
-  byte = static_cast<unsigned>((x * 0x8040201008040201ull) >> 56);
-  return true;
-}
-
 void Slow(std::string_view bits, int width, const char* to, std::string& out) {
   std::string text = "'b";
   text.append(bits);
@@ -83,21 +62,44 @@ void BitsToHex(std::string_view bits, int width, std::string& out) {
 }
 
 void BitsToSigned(std::string_view bits, int width, std::string& out) {
-  if (bits.empty() || width <= 0 || width > 63 || static_cast<int>(bits.size()) > width || !OnlyZeroOne(bits)) {
+  std::uint64_t v = 0;
+  if (bits.empty() || width <= 0 || width > 63 || static_cast<int>(bits.size()) > width || !BitsToNumber(bits, v)) {
     Slow(bits, width, "signed", out);
     return;
   }
-  std::int64_t v = 0;
-  const char* p = bits.data();
-  const char* const stop = p + bits.size();
-  for (unsigned byte; stop - p >= 8 && EightBits(p, byte); p += 8) v = (v << 8) | byte;
-  for (; p < stop; ++p) v = (v << 1) | (*p == '1');
-  // A value as wide as the row carries its sign in its first bit.
-  if (static_cast<int>(bits.size()) == width && bits[0] == '1') v -= std::int64_t{1} << width;
   char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;
-  out.assign(buf, end);
+  out.assign(buf, NumberToSigned(v, width, buf));
+}
+
+namespace {
+// The two hexadecimal digits of every byte.
+struct THexPairs {
+  char pair[256][2];
+  THexPairs() {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+      pair[b][0] = kHex[b >> 4];
+      pair[b][1] = kHex[b & 15];
+    }
+  }
+};
+}  // namespace
+
+std::size_t NumberToHex(std::uint64_t value, int width, char* out) {
+  static const THexPairs hex;
+  const std::size_t digits = (static_cast<std::size_t>(width) + 3) / 4;
+  // Two digits a byte from the right; an odd count begins with one.
+  std::size_t i = digits;
+  for (; i >= 2; i -= 2, value >>= 8) std::memcpy(out + i - 2, hex.pair[value & 255], 2);
+  if (i) out[0] = hex.pair[value & 15][1];
+  return digits;
+}
+
+std::size_t NumberToSigned(std::uint64_t value, int width, char* out) {
+  auto v = static_cast<std::int64_t>(value);
+  // A value as wide as the row carries its sign in its first bit.
+  if ((value >> (width - 1)) & 1) v -= std::int64_t{1} << width;
+  return static_cast<std::size_t>(std::to_chars(out, out + 24, v).ptr - out);
 }
 
 }  // namespace vcdvalues

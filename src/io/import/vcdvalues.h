@@ -3,10 +3,28 @@
 // for the common values (only 0 and 1 bits) and through the general radix
 // conversion for the rest, so that a loaded row holds the same texts as a
 // row converted from binary afterwards.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace vcdvalues {
+
+// Eight characters '0' and '1' as the eight bits of a byte, the first
+// character the highest bit; false when one is another character.
+inline bool EightBits(const char* p, unsigned& byte) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  const std::uint64_t x = w - 0x3030303030303030ull;
+  // A character below '0' borrows and leaves a high byte, one above '1'
+  // a value above 1: either way a bit outside the lowest of its byte.
+  if ((x & 0xFEFEFEFEFEFEFEFEull) != 0) return false;
+  // Each byte's bit lands in the top byte in character order (no two
+  // products share a bit, so nothing carries).
+  byte = static_cast<unsigned>((x * 0x8040201008040201ull) >> 56);
+  return true;
+}
 
 // The bits (VCD order, most significant first, without the "b") as the
 // hexadecimal text of a row of `width` bits.
@@ -17,5 +35,33 @@ bool FastBitsToHex(std::string_view bits, int width, std::string& out);
 // The bits as the signed decimal text of a row of `width` bits (a Verilog
 // integer).
 void BitsToSigned(std::string_view bits, int width, std::string& out);
+
+// Bits of 0 and 1 only, at most 64 of them, as a number; false for any
+// other bits.
+inline bool BitsToNumber(std::string_view bits, std::uint64_t& value) {
+  const std::size_t n = bits.size();
+  if (n > 64) return false;
+  const char* p = bits.data();
+  const char* const stop = p + n;
+  std::uint64_t v = 0;
+  unsigned byte;
+  for (; stop - p >= 8; p += 8) {
+    if (!EightBits(p, byte)) return false;
+    v = (v << 8) | byte;
+  }
+  unsigned bad = 0;
+  for (; p < stop; ++p) {
+    const unsigned b = static_cast<unsigned char>(*p) - '0';
+    bad |= b;
+    v = (v << 1) | (b & 1);
+  }
+  value = v;
+  return bad <= 1;
+}
+// The number of a row of `width` bits (at most 64) as BitsToHex and
+// BitsToSigned (width at most 63) would show its bits: the text's length,
+// written at out (room for 24 characters).
+std::size_t NumberToHex(std::uint64_t value, int width, char* out);
+std::size_t NumberToSigned(std::uint64_t value, int width, char* out);
 
 }  // namespace vcdvalues

@@ -1,8 +1,14 @@
 #include "model/events/eventalloc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+#define KV_HUGE_PAGES 1
+#endif
 
 #include "core/pool.h"
 
@@ -24,7 +30,10 @@ bool SameText(const char* a, const char* b, std::size_t n) {
   return true;
 }
 char kNoText[1] = {'\0'};
-constexpr std::size_t kTextBlock = std::size_t(1) << 20;
+constexpr std::size_t kTextBlock = TEventAllocator::kLargeMemory;
+// A text block begins with the block made before it and its own size.
+constexpr std::size_t kTextHeader = 2 * sizeof(void*);
+constexpr std::size_t kFirstTextBlock = std::size_t(1) << 14;
 constexpr std::size_t kAlign = alignof(TSmallEvent);
 }  // namespace
 
@@ -50,8 +59,11 @@ void TEventAllocator::ReleaseAllRecords() {
     // block starting with a pointer to the one made before it.
     for (char* block = _instance->fTextBlock; block;) {
       char* previous;
+      std::size_t size;
       std::memcpy(&previous, block, sizeof previous);
-      ::operator delete(block);
+      std::memcpy(&size, block + sizeof previous, sizeof size);
+      if (size == kLargeMemory) GiveBackLargeMemory(block);
+      else ::operator delete(block);
       block = previous;
     }
     _instance->fTextBlock = nullptr;
@@ -99,15 +111,47 @@ int TEventAllocator::SlotOf(double delta, int stateIndex) const {
   return fBucketWidth * static_cast<int>(bucket) + stateIndex;
 }
 
+void* TEventAllocator::TakeLargeMemory() {
+#if defined(KV_HUGE_PAGES)
+  // Twice the size, so that an aligned piece lies inside; the rest goes
+  // back at once.
+  void* mapped = ::mmap(nullptr, 2 * kLargeMemory, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  char* start = static_cast<char*>(mapped);
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+  char* aligned = start + ((kLargeMemory - at % kLargeMemory) % kLargeMemory);
+  if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+  if (char* end = aligned + kLargeMemory; end < start + 2 * kLargeMemory)
+    ::munmap(end, static_cast<std::size_t>(start + 2 * kLargeMemory - end));
+  ::madvise(aligned, kLargeMemory, MADV_HUGEPAGE);
+  return aligned;
+#else
+  // The sanitizers watch the general heap.
+  return ::operator new(kLargeMemory);
+#endif
+}
+
+void TEventAllocator::GiveBackLargeMemory(void* p) {
+#if defined(KV_HUGE_PAGES)
+  ::munmap(p, kLargeMemory);
+#else
+  ::operator delete(p);
+#endif
+}
+
 void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   bytes = (bytes + kAlign - 1) / kAlign * kAlign;
   if (!fTextBlock || fTextUsed + bytes > fTextSize) {
-    const std::size_t size = std::max(kTextBlock, bytes + kAlign);
-    char* block = static_cast<char*>(::operator new(size));
+    // The blocks grow from small to large: a program (or a fuzzed input)
+    // with few texts does not clear a megabyte for them.
+    const std::size_t grown = fTextBlock ? std::min(kTextBlock, fTextSize * 2) : kFirstTextBlock;
+    const std::size_t size = std::max(grown, bytes + kTextHeader);
+    char* block = static_cast<char*>(size == kLargeMemory ? TakeLargeMemory() : ::operator new(size));
     std::memcpy(block, &fTextBlock, sizeof fTextBlock);
+    std::memcpy(block + sizeof fTextBlock, &size, sizeof size);
     fTextBlock = block;
     fTextSize = size;
-    fTextUsed = kAlign;
+    fTextUsed = kTextHeader;
   }
   void* p = fTextBlock + fTextUsed;
   fTextUsed += bytes;
@@ -124,10 +168,7 @@ const char* TEventAllocator::KeepText(const char* text) {
 
 TSmallEvent* TEventAllocator::MakeTextRecord(double delta, char state, const char* exState, std::size_t length,
                                              bool driven) {
-  char* p = static_cast<char*>(TakeTextMemory(sizeof(TSmallEvent) + length + 1));
-  char* text = p + sizeof(TSmallEvent);
-  std::memcpy(text, exState, length + 1);
-  return new (p) TSmallEvent(delta, state, text, driven);
+  return NewOwnTextEvent(delta, state, exState, length, driven);
 }
 
 TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exState, bool driven) {
@@ -153,10 +194,25 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
 
 TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char* exState, bool driven) {
   if (!exState || !*exState || !(delta >= 0.0)) return NewEvent(delta, state, exState, driven);
+  return NewTextEvent(delta, state, exState, std::strlen(exState), driven);
+}
+
+TSmallEvent* TEventAllocator::NewOwnTextEvent(double delta, char state, const char* text, std::size_t length,
+                                              bool driven) {
+  if (length == 0) return NewEvent(delta, state, kNoText, driven);
+  char* p = static_cast<char*>(TakeTextMemory(sizeof(TSmallEvent) + length + 1));
+  char* copy = p + sizeof(TSmallEvent);
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return new (p) TSmallEvent(delta, state, copy, driven);
+}
+
+TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char* exState, std::size_t n,
+                                           bool driven) {
+  if (n == 0 || !(delta >= 0.0)) return NewEvent(delta, state, exState, driven);
   if (!fTextSlots) fTextSlots = new TTextSlot[kTextSlots]();
   // A hash of the text eight bytes at a time (a byte at a time was most of
   // the cost of an import's event), the delta's bits and the state.
-  const std::size_t n = std::strlen(exState);
   constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
   uint64_t h = n * kMul;
   std::size_t i = 0;

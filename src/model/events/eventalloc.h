@@ -49,6 +49,12 @@ class TEventAllocator {
   // values of an imported bus that repeat at equal spacings, a counter's
   // low bits or a bus of few values, keep one record for each value.
   TSmallEvent* NewTextEvent(double delta, char state, const char* exState, bool driven);
+  // The same for a text whose length is known (exState[length] is its
+  // terminator).
+  TSmallEvent* NewTextEvent(double delta, char state, const char* exState, std::size_t length, bool driven);
+  // A record of its own (never shared by the table) with the length
+  // characters at text as its extended state; text needs no terminator.
+  TSmallEvent* NewOwnTextEvent(double delta, char state, const char* text, std::size_t length, bool driven);
 
   // 0 1 X Z U W L H give 0 to 7; any other state counts as X (2).
   static int StateToInt(char state, const char* exState, bool driven);
@@ -58,6 +64,14 @@ class TEventAllocator {
   // A copy of the text that lives as long as the records (the empty text
   // for null or empty), for a record whose text changes.
   const char* KeepText(const char* text);
+
+  // Memory for the bulk of a large diagram (text records, event arrays) in
+  // pieces of kLargeMemory bytes, each on one huge page where the system
+  // gives them: on 4 KiB pages every page of a large import was a fault of
+  // its own, a quarter of the import's time.
+  static constexpr std::size_t kLargeMemory = std::size_t(1) << 21;
+  static void* TakeLargeMemory();
+  static void GiveBackLargeMemory(void* p);
 
   // The slot the table uses for a delta and a state index.
   int SlotOf(double delta, int stateIndex) const;

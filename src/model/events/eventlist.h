@@ -64,6 +64,10 @@ class TEventList : public TEventBlockList {
   // by one, with the list's last block looked up once per block filled.
   // Gives the number of texts looked up that shared a recent record.
   int AppendSmallEvents(const TAppendedEvent* events, int n);
+  // Joins a compact block that holds at least one event at the list's end
+  // (a reader that fills its blocks itself: TSmallEventBlock::FreeSlots);
+  // its start time becomes the list's last event time.
+  void JoinBlock(IEventBlock* b) { tail.prev->AddEventBlockAfter(b); }
   void AddBigEvent(char state, double minTime, double maxTime, const char* exState);
   // Appends a copy of the event under it (which may stand in another list).
   void AddCopyEvent(const TEventIterator& it);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <ostream>
 
 #include "model/events/bigevent.h"
@@ -39,11 +40,57 @@ double Scaled(double v, TUnit u) {
 }
 }  // namespace
 
+// The arrays of full-size blocks, most of a large diagram's memory, come
+// from large pieces of memory (TEventAllocator::TakeLargeMemory) and go
+// back to a free list of their own when their block goes.
+class TEventArrays {
+ public:
+  static constexpr std::size_t kBytes = sizeof(TSmallEventPtr) * TSmallEventBlock::kDefaultCapacity;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer watches each array on the general heap.
+  static constexpr bool kPooled = false;
+#else
+  static constexpr bool kPooled = true;
+#endif
+  static constexpr std::size_t kSlot = (kBytes + 63) / 64 * 64;
+
+  static TSmallEventPtr* New(int capacity) {
+    if (!kPooled || capacity != TSmallEventBlock::kDefaultCapacity) return new TSmallEventPtr[capacity];
+    if (!fFree) Grow();
+    void* p = fFree;
+    std::memcpy(&fFree, p, sizeof fFree);
+    auto* events = static_cast<TSmallEventPtr*>(p);
+    for (int i = 0; i < capacity; ++i) new (events + i) TSmallEventPtr();
+    return events;
+  }
+  static void Delete(TSmallEventPtr* events, int capacity) {
+    if (!kPooled || capacity != TSmallEventBlock::kDefaultCapacity) {
+      delete[] events;
+      return;
+    }
+    void* p = events;
+    std::memcpy(p, &fFree, sizeof fFree);
+    fFree = p;
+  }
+
+ private:
+  static void Grow() {
+    char* piece = static_cast<char*>(TEventAllocator::TakeLargeMemory());
+    // Slots linked so that they are handed out in address order.
+    for (std::size_t at = TEventAllocator::kLargeMemory / kSlot; at-- > 0;) {
+      void* slot = piece + at * kSlot;
+      std::memcpy(slot, &fFree, sizeof fFree);
+      fFree = slot;
+    }
+  }
+  static inline void* fFree = nullptr;
+};
+
 TSmallEventBlock::TSmallEventBlock(int capacity) : Capacity(capacity > 0 ? capacity : 1) {
-  Events = new TSmallEventPtr[Capacity];
+  Events = TEventArrays::New(Capacity);
 }
 
-TSmallEventBlock::~TSmallEventBlock() { delete[] Events; }
+TSmallEventBlock::~TSmallEventBlock() { TEventArrays::Delete(Events, Capacity); }
 
 void TSmallEventBlock::CheckIndex(const TEventIterator* it) const {
   KV_EVENT_CHECK(it->BlockIndex >= 0 && it->BlockIndex < BlockSize, "eventIPtr->BlockIndex < BlockSize");
@@ -306,6 +353,19 @@ int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
   PassOnLastTime();
   return found;
 }
+
+void TSmallEventBlock::CommitWritten(int n, double lastTime) {
+  KV_ASSERT(n >= 0 && BlockSize + n <= Capacity);
+  if (n == 0) return;
+  BlockSize += n;
+  fLastTime = lastTime;
+  fLastTimeStart = BlockStartTime;
+  fLastTimeKnown = true;
+  EventCountsChanged();
+  PassOnLastTime();
+}
+
+double TSmallEventBlock::DeltaBetween(double before, double target) { return DeltaFor(before, target); }
 
 void TSmallEventBlock::AddSmallEventAfter(char state, double time, const char* exState, unsigned driven) {
   if (BlockSize < Capacity) {

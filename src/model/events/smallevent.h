@@ -31,6 +31,9 @@ class TSmallEventPtr {
   TSmallEvent& operator*() const { return *ptr; }
   TSmallEvent* Get() const { return ptr; }
   explicit operator bool() const { return ptr != nullptr; }
+  // Points at a record the caller found or made itself (a reader that
+  // fills its blocks straight: TSmallEventBlock::FreeSlots).
+  void Assign(TSmallEvent* record) { ptr = record; }
 
  private:
   TSmallEvent* ptr = nullptr;
@@ -66,6 +69,16 @@ class TSmallEventBlock : public IEventBlock {
   // after it told once.  Gives the number of texts looked up that found
   // an equal recent record.
   int AppendSharedEvents(const TAppendedEvent* events, int n);
+  // For a reader that writes its records straight into the block: the
+  // free slots behind the last event (GetCapacity() - GetNumberOfEvents()
+  // of them).  CommitWritten then counts the n records written there, the
+  // last of them at lastTime (the start time plus the deltas in order), and
+  // tells the block after it once.
+  TSmallEventPtr* FreeSlots() { return Events + BlockSize; }
+  void CommitWritten(int n, double lastTime);
+  // The delta that puts an event exactly at target after one at before
+  // (the plain difference unless adding it back rounds away).
+  static double DeltaBetween(double before, double target);
   // time minus the absolute time of the event before index (the start time
   // for index 0).
   double AbsoluteToDeltaTime(long long index, double time) const;
