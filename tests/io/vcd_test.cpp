@@ -368,8 +368,9 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
     // takes numbers only of bits no wider than the row).
     std::uint64_t number = 0;
     char text[24];
-    if (vcdvalues::BitsToNumber(c.bits, number) && c.width <= 64 && std::strlen(c.bits) <= std::size_t(c.width))
+    if (vcdvalues::BitsToNumber(c.bits, number) && c.width <= 64 && std::strlen(c.bits) <= std::size_t(c.width)) {
       EXPECT_EQ(std::string(text, vcdvalues::NumberToHex(number, c.width, text)), fast) << c.bits << " in " << c.width;
+    }
   }
   // Numbers across the widths a row of numbers may have, odd digit counts
   // and the top bit included.
