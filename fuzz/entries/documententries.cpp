@@ -9,7 +9,10 @@
 // round-trip fault.
 #include <cstdio>
 #include <cstdlib>
+#include <istream>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "document/diagramio.h"
@@ -26,9 +29,66 @@ namespace kvfuzz {
 
 namespace {
 
-bool NativeReadInto(const std::string& text) {
+// The input read where it lies: a stream over the fuzzer's bytes that can
+// tell and set its position, as the reader's read-ahead needs.
+class TBytesBuf : public std::streambuf {
+ public:
+  TBytesBuf(const char* data, std::size_t size) {
+    char* p = const_cast<char*>(data);
+    setg(p, p, p + size);
+  }
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+    if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
+    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+    const off_type at = base + off;
+    if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+    setg(eback(), eback() + at, egptr());
+    return pos_type(at);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+  }
+};
+
+// Written text into a string that keeps its room from input to input.
+class TTextBuf : public std::streambuf {
+ public:
+  std::string text;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    text.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+};
+
+// What a writer wrote that nobody reads.
+class TNullBuf : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// The two texts of a round trip, kept for the next input.
+TTextBuf& FirstText() {
+  static TTextBuf* buf = new TTextBuf();
+  return *buf;
+}
+TTextBuf& SecondText() {
+  static TTextBuf* buf = new TTextBuf();
+  return *buf;
+}
+
+bool NativeReadInto(const char* data, std::size_t size) {
   ClearActiveDiagram(true);
-  std::istringstream in(text);
+  TBytesBuf bytes(data, size);
+  std::istream in(&bytes);
   TFileParseImp reader;
   if (!reader.OpenFromStream(in)) return false;
   const bool complete = reader.Parse();
@@ -37,10 +97,17 @@ bool NativeReadInto(const std::string& text) {
   return complete;
 }
 
-std::string NativeWritten() {
-  std::ostringstream out;
+const std::string& NativeWritten(TTextBuf& buf) {
+  buf.text.clear();
+  std::ostream out(&buf);
   SaveDiagramToStream(out, kFileTiming, true);
-  return out.str();
+  return buf.text;
+}
+
+void NativeWrittenNowhere() {
+  TNullBuf nowhere;
+  std::ostream out(&nowhere);
+  SaveDiagramToStream(out, kFileTiming, true);
 }
 
 // The first line where the two texts part, for the report of a fault.
@@ -63,10 +130,11 @@ bool TdmlReadInto(const std::string& text) {
   return TDML_TextToIF(text, "fuzz.tdml", error);
 }
 
-std::string TdmlWritten() {
-  std::ostringstream out;
+const std::string& TdmlWritten(TTextBuf& buf) {
+  buf.text.clear();
+  std::ostream out(&buf);
   IF_To_TDML(out);
-  return out.str();
+  return buf.text;
 }
 
 void CheckPsRange(long start, long end, long size) {
@@ -78,11 +146,11 @@ void CheckPsRange(long start, long end, long size) {
 int NativeReader(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
-  const bool complete = NativeReadInto(std::string(reinterpret_cast<const char*>(data), size));
-  const std::string first = NativeWritten();
+  const bool complete = NativeReadInto(reinterpret_cast<const char*>(data), size);
+  const std::string& first = NativeWritten(FirstText());
   if (complete) {
-    NativeReadInto(first);
-    const std::string second = NativeWritten();
+    NativeReadInto(first.data(), first.size());
+    const std::string& second = NativeWritten(SecondText());
     if (second != first) program.RoundTripFault(FirstDifference(first, second));
   }
   program.ForgetDiagram();
@@ -92,14 +160,16 @@ int NativeReader(const std::uint8_t* data, std::size_t size) {
 int TdmlReader(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
-  const bool complete = TdmlReadInto(std::string(reinterpret_cast<const char*>(data), size));
-  NativeWritten();
-  const std::string first = TdmlWritten();
+  static std::string* input = new std::string();
+  input->assign(reinterpret_cast<const char*>(data), size);
+  const bool complete = TdmlReadInto(*input);
+  NativeWrittenNowhere();
+  const std::string& first = TdmlWritten(FirstText());
   if (complete) {
     if (!TdmlReadInto(first)) {
       program.RoundTripFault("the written markup does not read back");
     } else {
-      const std::string second = TdmlWritten();
+      const std::string& second = TdmlWritten(SecondText());
       if (second != first) program.RoundTripFault("the markup is not written the same after being read back\n" +
                                                   FirstDifference(first, second));
     }

@@ -36,6 +36,7 @@ TFuzzProgram::TFuzzProgram() {
   roundTrip = rt && std::string(rt) == "1";
   options = std::make_unique<TOptions>();
   session = std::make_unique<TDocumentSession>(*options);
+  if (const TDiagramStyle* style = GetDiagramStyle()) startStyle = std::make_unique<TDiagramStyle>(*style);
   std::atexit([] { Get().RemoveHome(); });
 }
 
@@ -63,6 +64,12 @@ std::string TFuzzProgram::WriteScratch(const char* name, const std::uint8_t* dat
 void TFuzzProgram::ForgetDiagram() {
   ClearActiveDiagram(true);
   TEventAllocator::ReleaseAllRecords();
+  // A STYLE block changes the program's one style, which no reset of the
+  // settings puts back: the next input starts from the style of the
+  // program's start like every other, and its fonts and texts are not
+  // memory this input kept.
+  if (TDiagramStyle* style = GetDiagramStyle(); style && startStyle) *style = *startStyle;
+  boxes.Clear();
 }
 
 void TFuzzProgram::RoundTripFault(const std::string& what) {

@@ -7,6 +7,7 @@
 
 #include "document/session.h"
 #include "options/options.h"
+#include "options/style.h"
 #include "platform/msgbox.h"
 
 namespace kvfuzz {
@@ -21,6 +22,8 @@ struct TFuzzProgram {
   std::unique_ptr<TOptions> options;
   std::unique_ptr<TDocumentSession> session;
   bool roundTrip = false;  // KV_FUZZ_ROUNDTRIP=1: a round-trip fault aborts
+  // The style as the program started, which every diagram input starts from.
+  std::unique_ptr<TDiagramStyle> startStyle;
 
   static TFuzzProgram& Get();
   void RemoveHome();

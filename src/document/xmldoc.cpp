@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -338,6 +339,11 @@ struct TXMLParser {
   XML_Parser parser;
   std::string fault;
   long faultLine = 0, faultColumn = 0;
+  // The character data since the last tag, its room kept from text to
+  // text, and where it began.
+  std::string pending;
+  bool pendingReferenced = false;
+  long pendingLine = 0, pendingColumn = 0;
 
   TXMLParser(TXMLList& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {
     XML_SetUserData(parser, this);
@@ -363,40 +369,60 @@ struct TXMLParser {
     XML_StopParser(parser, XML_FALSE);
   }
 
+  // What CollectTokens would do once the list is whole, done as the
+  // characters come, so that the list never holds what it would undo: the
+  // character data up to the next tag is gathered into one text, and a
+  // text of blanks alone (the file's layout) becomes no element at all.
+  void BeforeTag() {
+    if (pending.empty()) return;
+    if (pendingReferenced || pending.find_first_not_of(' ') != std::string::npos) {
+      // A text longer than an element holds is cut where a character
+      // ends, and the rest joined to it again.
+      TElement* e = list.Psh("", nullptr, TElement::kText, pending.c_str());
+      if (e->text.empty()) e->text = pending.substr(0, 1);
+      if (e->text.size() < pending.size()) e->text.append(pending, e->text.size(), std::string::npos);
+      e->referenced = pendingReferenced;
+      e->line = pendingLine;
+      e->column = pendingColumn;
+    }
+    pending.clear();
+    pendingReferenced = false;
+  }
+
   static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** atts) {
     TXMLParser& p = Of(data);
-    TAttributeList list;
-    for (int i = 0; atts && atts[i]; i += 2) list.Psh(atts[i], atts[i + 1]);
-    p.Place(p.list.Psh(name, &list, TElement::kStart));
+    p.BeforeTag();
+    TElement* e = p.list.Psh(name, nullptr, TElement::kStart);
+    int n = 0;
+    while (atts && atts[n]) n += 2;
+    e->attributes.reserve(static_cast<std::size_t>(n / 2));
+    for (int i = 0; i < n; i += 2) e->Psh(atts[i], atts[i + 1]);
+    p.Place(e);
   }
   static void XMLCALL End(void* data, const XML_Char* name) {
     TXMLParser& p = Of(data);
+    p.BeforeTag();
     p.Place(p.list.Psh(name, nullptr, TElement::kEnd));
   }
   static void XMLCALL CData(void* data, const XML_Char* s, int len) {
     TXMLParser& p = Of(data);
-    std::string text(s, static_cast<std::size_t>(len));
     // Line ends of the file are layout; those written as references are
     // part of the text.
     const XML_Index at = XML_GetCurrentByteIndex(p.parser);
     const bool reference = at >= 0 && static_cast<std::size_t>(at) < p.input.size() && p.input[at] == '&';
-    if (!reference) {
-      std::string kept;
-      kept.reserve(text.size());
-      for (char c : text)
-        if (c != '\r' && c != '\n') kept += c;
-      text.swap(kept);
-      if (text.empty()) return;
+    const std::size_t before = p.pending.size();
+    if (reference) {
+      p.pending.append(s, static_cast<std::size_t>(len));
+    } else {
+      for (int i = 0; i < len; ++i)
+        if (s[i] != '\r' && s[i] != '\n') p.pending += s[i];
     }
-    // Pieces longer than an element holds are split; CollectTokens joins
-    // them again.
-    for (std::size_t i = 0; i < text.size();) {
-      std::string piece = CutText(text.c_str() + i, TElement::kMaxText);
-      if (piece.empty()) piece = text.substr(i, 1);
-      i += piece.size();
-      TElement* e = p.list.Psh("", nullptr, TElement::kText, piece.c_str());
-      e->referenced = reference;
-      p.Place(e);
+    if (p.pending.size() == before) return;
+    p.pendingReferenced = p.pendingReferenced || reference;
+    if (before == 0) {
+      // The text stands where its first piece began.
+      p.pendingLine = static_cast<long>(XML_GetCurrentLineNumber(p.parser));
+      p.pendingColumn = static_cast<long>(XML_GetCurrentColumnNumber(p.parser)) + 1;
     }
   }
   static void XMLCALL Skipped(void* data, const XML_Char* name, int isParameter) {
@@ -433,6 +459,7 @@ struct TXMLParser {
       }
       at += n;
     } while (at < input.size());
+    BeforeTag();
     return true;
   }
 };

@@ -331,6 +331,9 @@ THighFontObject& THighFontObject::operator=(const THighFontObject& o) {
 }
 
 void THighFontObject::ReplaceBrush(COLORREF color) {
+  // Reading a style sets every colour again, mostly to the one it has: the
+  // brush of that colour stays.
+  if (const LOGBRUSH* b = BrushOf(fBrush); b && b->lbStyle == BS_SOLID && b->lbColor == color) return;
   HBRUSH old = fBrush;
   fBrush = CreateSolidBrush(color);
   if (old) DeleteObject(old);

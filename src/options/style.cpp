@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "core/active.h"
 #include "core/numformat.h"
@@ -69,10 +70,21 @@ constexpr unsigned kMaxLine = sizeof(TAbsFileParse::lineBuffer) - 1;
 // is its delimiter; so the first becomes "\par ", the second a blank, and the
 // others are dropped.
 TMyString RtfOnOneLine(const char* rtf) {
-  TMyString out;
+  std::string out;
   const char* p = rtf;
   bool inControlWord = false;
+  auto wordChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; };
   while (*p) {
+    // A run without line breaks or backslashes goes over as it is; only a
+    // control word it ends needs to be known.
+    const std::size_t run = std::strcspn(p, "\r\n\\");
+    if (run) {
+      for (std::size_t i = 0; inControlWord && i < run; ++i)
+        if (!wordChar(p[i])) inControlWord = false;
+      out.append(p, run);
+      p += run;
+      continue;
+    }
     const char c = *p;
     if (c == '\r' || c == '\n') {
       if (inControlWord) out += ' ';
@@ -80,26 +92,19 @@ TMyString RtfOnOneLine(const char* rtf) {
       ++p;
       continue;
     }
-    if (c == '\\') {
-      const char n = p[1];
-      if (n == '\r' || n == '\n') {
-        out += "\\par ";
-        p += (n == '\r' && p[2] == '\n') ? 3 : 2;
-        inControlWord = false;
-        continue;
-      }
-      out += c;
-      if (n) out += n;
-      inControlWord = (n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z');
-      p += n ? 2 : 1;
+    const char n = p[1];
+    if (n == '\r' || n == '\n') {
+      out += "\\par ";
+      p += (n == '\r' && p[2] == '\n') ? 3 : 2;
+      inControlWord = false;
       continue;
     }
-    if (inControlWord && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'))
-      inControlWord = false;
     out += c;
-    ++p;
+    if (n) out += n;
+    inControlWord = (n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z');
+    p += n ? 2 : 1;
   }
-  return out;
+  return TMyString(out.c_str());
 }
 
 // A plain label on one line: line breaks become blanks.

@@ -1,5 +1,7 @@
 #include "options/stylehost.h"
 
+#include <string>
+
 #include "graphics/rtf.h"
 #include "options/style.h"
 
@@ -17,12 +19,44 @@ void IStyleHost::ResetFontsAndColors(TDiagramStyle& style) {
   style.ExprWndFont.HighReset(GetExprWnd());
 }
 
+namespace {
+// Every style read converts the same few texts again (most often the
+// defaults of both custom displays): the last two conversions each way
+// are kept.
+struct TRecentConversions {
+  struct TConverted {
+    bool made = false;
+    std::string from, to;
+  };
+  TConverted recent[2];
+  int next = 0;
+
+  template <typename TConvert>
+  const std::string& Of(const char* from, TConvert convert) {
+    for (const TConverted& c : recent)
+      if (c.made && c.from == from) return c.to;
+    TConverted& c = recent[next];
+    next ^= 1;
+    c.from = from;
+    c.to = convert(from);
+    c.made = true;
+    return c.to;
+  }
+};
+}  // namespace
+
 void IStyleHost::TextToRTFString(const char* text, TMyString& rtf, const LOGFONT* font) {
-  rtf = rtf::TextToRtf(text ? text : "", font).c_str();
+  if (font) {
+    rtf = rtf::TextToRtf(text ? text : "", font).c_str();
+    return;
+  }
+  thread_local TRecentConversions recent;
+  rtf = recent.Of(text ? text : "", [](const char* t) { return rtf::TextToRtf(t, nullptr); }).c_str();
 }
 
 void IStyleHost::RTFToTextString(const char* rtf, TMyString& text) {
-  text = rtf::RtfToText(rtf ? rtf : "").c_str();
+  thread_local TRecentConversions recent;
+  text = recent.Of(rtf ? rtf : "", [](const char* r) { return rtf::RtfToText(r); }).c_str();
 }
 
 namespace {

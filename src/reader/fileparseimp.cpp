@@ -4,7 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -208,6 +212,7 @@ void TFileParseImp::ReleaseStream() {
   if (fOwnsStream) delete stream;
   stream = nullptr;
   fOwnsStream = false;
+  DropBlock(0);
 }
 
 // Close is declared with the interface; a reader knows whether the stream
@@ -243,6 +248,8 @@ bool TFileParseImp::SetOpenConstants() {
   fUnknownShown = false;
   fSkipped = 0;
   lineBuffer[0] = lineCopy[0] = '\0';
+  fLineLength = 0;
+  DropBlock(streamOffset >= 0 ? streamOffset : 0);
   return true;
 }
 
@@ -341,40 +348,228 @@ void TFileParseImp::UpdateStatusBar() {
   GetFileParseHost().ShowFileReadMessage(fileName, lineCount, fRowsRead, fParmsRead);
 }
 
-bool TFileParseImp::ReadRawLine() {
-  if (fStopped || !stream || stream->fail()) return false;
+bool TFileParseImp::ReadRawLineUnbuffered() {
+  if (stream->fail()) return false;
   stream->getline(lineBuffer, kMaxLineLength + 1);
   if (stream->fail()) {
     // Nothing extracted: the input has ended (or cannot be read).
     if (stream->gcount() == 0 || stream->bad()) {
       lineBuffer[0] = '\0';
+      fLineLength = 0;
       return false;
     }
     // The buffer filled up before the end of the line.
     ++lineCount;
     lineBuffer[0] = '\0';
+    fLineLength = 0;
     StopReading(TMyString("The line is longer than ") + TMyString(kMaxLineLength) +
                 " characters.");
     return false;
   }
   ++lineCount;
-  if (streamOffset >= 0) streamOffset += stream->gcount();
+  fLineLength = std::strlen(lineBuffer);
+  return true;
+}
+
+namespace {
+constexpr std::size_t kScanSlack = 16;
+
+// The first line end among the n bytes at p, or null; zero tells whether a
+// zero byte comes before it (or among the n bytes when there is none).  The
+// bytes are read sixteen at a time, so up to fifteen behind the n must be
+// readable.
+const char* FindLineEnd(const char* p, std::size_t n, bool& zero) {
+  zero = false;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
+    unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
+    if (n - i < 16) {
+      const unsigned inside = (1u << (n - i)) - 1u;
+      ends &= inside;
+      zeros &= inside;
+    }
+    if (ends) {
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
+      if (zeros & ((1u << at) - 1u)) zero = true;
+      return p + i + at;
+    }
+    if (zeros) zero = true;
+  }
+  return nullptr;
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == '\n') return p + i;
+    if (p[i] == '\0') zero = true;
+  }
+  return nullptr;
+#endif
+}
+}  // namespace
+
+void TFileParseImp::DropBlock(std::streamoff offset) {
+  fBlockOffset = offset;
+  fBlockUsed = fBlockNext = 0;
+  fStreamEnded = false;
+  fReadFailed = false;
+}
+
+bool TFileParseImp::FillBlock() {
+  if (fStreamEnded) return false;
+  // The unread bytes move to the front; the block grows while the stream
+  // fills it, so that a short input costs a small block and a long one is
+  // read in large pieces.
+  const std::size_t rest = fBlockUsed - fBlockNext;
+  if (fBlockNext > 0) {
+    std::memmove(fBlock.get(), fBlock.get() + fBlockNext, rest);
+    fBlockOffset += static_cast<std::streamoff>(fBlockNext);
+    fBlockNext = 0;
+    fBlockUsed = rest;
+  }
+  constexpr std::size_t kFirstBlock = 4096;
+  constexpr std::size_t kLargestBlock = 256 * 1024;
+  if (fBlockSize < kLargestBlock) {
+    const std::size_t size = fBlockSize < kFirstBlock ? kFirstBlock : fBlockSize * 2;
+    // Room behind the block for the line scan's last sixteen bytes.
+    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
+    if (fBlockUsed) std::memcpy(bigger.get(), fBlock.get(), fBlockUsed);
+    fBlock = std::move(bigger);
+    fBlockSize = size;
+  }
+  // The stream is set to the end of the block first: whoever set it
+  // elsewhere (an importer that reads the file again from its start) has
+  // also set streamOffset, which ReadRawLine follows.
+  const std::streamoff at = fBlockOffset + static_cast<std::streamoff>(fBlockUsed);
+  stream->clear();
+  stream->seekg(at);
+  if (stream->fail()) {
+    fStreamEnded = true;
+    return false;
+  }
+  stream->read(fBlock.get() + fBlockUsed, static_cast<std::streamsize>(fBlockSize - fBlockUsed));
+  const std::streamsize got = stream->gcount();
+  if (stream->bad()) fReadFailed = true;
+  if (got <= 0 || stream->fail()) fStreamEnded = true;
+  if (got <= 0) return false;
+  fBlockUsed += static_cast<std::size_t>(got);
+  return true;
+}
+
+bool TFileParseImp::ReadRawLine() {
+  if (fStopped || !stream) return false;
+  if (streamOffset < 0) return ReadRawLineUnbuffered();
+  const std::streamoff next = fBlockOffset + static_cast<std::streamoff>(fBlockNext);
+  if (streamOffset != next) {
+    // Set back to a mark, or to the start: from the block while it still
+    // holds that place.
+    if (streamOffset >= fBlockOffset && streamOffset <= fBlockOffset + static_cast<std::streamoff>(fBlockUsed))
+      fBlockNext = static_cast<std::size_t>(streamOffset - fBlockOffset);
+    else
+      DropBlock(streamOffset);
+  }
+  const char* line = nullptr;
+  std::size_t length = 0, taken = 0;
+  bool zero = false;
+  for (;;) {
+    line = fBlock.get() + fBlockNext;
+    const std::size_t unread = fBlockUsed - fBlockNext;
+    const std::size_t look = unread < kMaxLineLength + 1 ? unread : kMaxLineLength + 1;
+    if (const char* nl = FindLineEnd(line, look, zero)) {
+      length = static_cast<std::size_t>(nl - line);
+      taken = length + 1;
+      break;
+    }
+    if (unread > kMaxLineLength) {
+      ++lineCount;
+      lineBuffer[0] = '\0';
+      fLineLength = 0;
+      StopReading(TMyString("The line is longer than ") + TMyString(kMaxLineLength) +
+                  " characters.");
+      return false;
+    }
+    if (FillBlock()) continue;
+    if (fReadFailed || unread == 0) {
+      // The input has ended (or cannot be read).
+      lineBuffer[0] = '\0';
+      fLineLength = 0;
+      return false;
+    }
+    // The last line has no line end.
+    line = fBlock.get() + fBlockNext;
+    length = taken = unread;
+    zero = std::memchr(line, '\0', length) != nullptr;
+    break;
+  }
+  std::memcpy(lineBuffer, line, length);
+  lineBuffer[length] = '\0';
+  // A zero byte inside the line ends it, as it ends every text made of it.
+  fLineLength = zero ? std::strlen(lineBuffer) : length;
+  fBlockNext += taken;
+  ++lineCount;
+  streamOffset = fBlockOffset + static_cast<std::streamoff>(fBlockNext);
   return true;
 }
 
 void TFileParseImp::Split(bool keepEmpty) {
-  TQString line(lineBuffer);
-  wordCount = keepEmpty ? line.WordSplitNoSkip(fWords, fieldSeparator)
-                        : line.WordSplit(fWords, fieldSeparator);
+  if (!keepEmpty || fieldSeparator == '\0') {
+    TQString line(lineBuffer);
+    wordCount = keepEmpty ? line.WordSplitNoSkip(fWords, fieldSeparator)
+                          : line.WordSplit(fWords, fieldSeparator);
+    words = fWords.Words();
+    return;
+  }
+  // Every field kept, empty ones too: the separators are found sixteen
+  // bytes at a time (a line of events is mostly short fields).
+  wordCount = 0;
   words = fWords.Words();
+  const std::size_t n = fLineLength;
+  if (n == 0) return;
+  char* const text = lineBuffer;
+  const char sep = fieldSeparator;
+  TQString* table = fWords.Words();
+  int size = fWords.Size();
+  int count = 0;
+  new (&table[count++]) TQString(text);
+  auto field = [&](std::size_t at) {
+    text[at] = '\0';
+    if (count == size) {
+      fWords.Reserve(count + 1);
+      table = fWords.Words();
+      size = fWords.Size();
+    }
+    // The views are trivial: one is made in place of the old one.
+    new (&table[count++]) TQString(text + at + 1);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(sep);
+  // Whole chunks of the buffer, the last one masked to the line.
+  for (; i < n && i + 16 <= sizeof lineBuffer; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+    if (n - i < 16) mask &= (1u << (n - i)) - 1u;
+    while (mask) {
+      field(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < n; ++i)
+    if (text[i] == sep) field(i);
+  wordCount = count;
+  words = table;
 }
 
 bool TFileParseImp::GetLine() {
   wordCount = 0;
   for (;;) {
     if (!ReadRawLine()) return false;
-    std::size_t len = std::strlen(lineBuffer);
+    std::size_t len = fLineLength;
     if (len > 0 && lineBuffer[len - 1] == '\r') lineBuffer[--len] = '\0';
+    fLineLength = len;
     std::memcpy(lineCopy, lineBuffer, len + 1);
     Split(fVersion >= 21);
     if (lineCount % 250 == 0) UpdateStatusBar();
@@ -505,6 +700,30 @@ double EventNumberOf(const char* text) {
   if (digits == 0 || text[digits] != '\0') return kv::ParseDouble(text);
   return static_cast<double>(v);
 }
+
+// A time or width of an event line: the plain forms the writer gives (digits,
+// or digits, a point and digits) with at most fifteen digits are worked out
+// here, anything else by the number reader.  Such digits are an exact
+// integer below 2^53 and the power of ten an exact double, so their
+// quotient is the correctly rounded value, the same double the number
+// reader gives.
+double EventTimeOf(const char* text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text;
+  std::uint64_t v = 0;
+  int digits = 0;
+  for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) v = v * 10 + static_cast<unsigned>(*p - '0');
+  if (digits == 0) return kv::ParseDouble(text);
+  int fraction = 0;
+  if (*p == '.') {
+    ++p;
+    for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++fraction) v = v * 10 + static_cast<unsigned>(*p - '0');
+    if (fraction == 0) return kv::ParseDouble(text);
+  }
+  if (*p != '\0' || digits + fraction > 15) return kv::ParseDouble(text);
+  return static_cast<double>(v) / kPowers[fraction];
+}
 }  // namespace
 
 bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
@@ -526,9 +745,9 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   if (state == 'I') state = 'X';
   else if (state == 'T') state = 'Z';
   info.State = state;
-  info.MinTime = kv::ParseDouble(words[2]);
+  info.MinTime = EventTimeOf(words[2]);
   // Most events are exact: the same text twice is read once.
-  info.MaxTime = std::strcmp(words[3], words[2]) == 0 ? info.MinTime : kv::ParseDouble(words[3]);
+  info.MaxTime = std::strcmp(words[3], words[2]) == 0 ? info.MinTime : EventTimeOf(words[3]);
 
   if (fVersion < 21) {
     switch (wordCount) {
@@ -557,7 +776,7 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
     // Every value is taken, also one below 1 ("0.5"): skipping a word that
     // begins with "0" would lose such a value on the way through the file,
     // and "0" itself reads as 0 all the same.
-    if (wordCount > 6) info.MinUncertainty = kv::ParseDouble(words[6]);
+    if (wordCount > 6) info.MinUncertainty = EventTimeOf(words[6]);
   }
   for (int i = scan; i < wordCount; ++i) {
     const char first = words[i][0];

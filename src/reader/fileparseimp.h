@@ -22,6 +22,7 @@
 // without disturbing them; they are views into lineBuffer, valid until the
 // next line is read.
 #include <iosfwd>
+#include <memory>
 
 #include "core/mystring.h"
 #include "core/qstring.h"
@@ -150,6 +151,14 @@ class TFileParseImp : public TFileParse {
   // One line into lineBuffer; false at the end of the input, after a read
   // error and once the reading was stopped.
   bool ReadRawLine();
+  // The same straight from the stream, for a stream that cannot tell its
+  // position (and so cannot be read ahead).
+  bool ReadRawLineUnbuffered();
+  // Reads more of the stream behind the unread bytes of fBlock; false when
+  // nothing more came.
+  bool FillBlock();
+  // Forgets what was read ahead; the next line is read at offset.
+  void DropBlock(std::streamoff offset);
   void Split(bool keepEmpty);
   void ReleaseStream();
 
@@ -169,6 +178,21 @@ class TFileParseImp : public TFileParse {
   void StopReading(const TMyString& text);
 
   TWordTable fWords;
+  // The input is read ahead in blocks: fBlock holds the bytes of the stream
+  // from offset fBlockOffset, fBlockUsed of them valid, and the next line
+  // begins at fBlockNext.  A record reader or importer that sets the stream
+  // back also sets streamOffset, which then differs from the offset of
+  // fBlockNext: the line is taken from the block when it is still there,
+  // read again from the stream when not.
+  std::unique_ptr<char[]> fBlock;
+  std::size_t fBlockSize = 0;
+  std::size_t fBlockUsed = 0;
+  std::size_t fBlockNext = 0;
+  std::streamoff fBlockOffset = 0;
+  bool fStreamEnded = false;
+  bool fReadFailed = false;
+  // The length of the line in lineBuffer up to its first terminator.
+  std::size_t fLineLength = 0;
   TLibrary* fLibrary = nullptr;
   bool fOwnsStream = false;
   int fOpenMode = kOpenNew;

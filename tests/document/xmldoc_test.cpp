@@ -116,6 +116,35 @@ TEST(XmlDocTest, ReadingJoinsCharacterDataAndDropsLayout) {
   EXPECT_EQ(refs.parsed[1].text, "p&q;r\ns <;%|");
 }
 
+// Blanks between tags are layout unless written as references; blanks
+// inside a text stay, also where the text's pieces meet; a text stands
+// where its first piece began.
+TEST(XmlDocTest, LayoutBlanksAndTextPieces) {
+  const struct {
+    const char* xml;
+    const char* dump;
+  } cases[] = {
+      {"<a>  <b/>  </a>", "<a><b></b></a>"},
+      {"<a>&#32;<b/></a>", "<a>[ ]<b></b></a>"},
+      {"<a>  &#32;  <b/></a>", "<a>[     ]<b></b></a>"},
+      {"<a>  x  <b/></a>", "<a>[  x  ]<b></b></a>"},
+      {"<a>\n  x\n  y</a>", "<a>[  x  y]</a>"},
+      {"<a>x<!-- c -->  y</a>", "<a>[x  y]</a>"},
+      {"<a>  <!-- c -->  <b/></a>", "<a><b></b></a>"},
+  };
+  for (const auto& c : cases) {
+    TPlainList doc;
+    ASSERT_TRUE(doc.ReadText(c.xml, "t.xml")) << c.xml << ": " << doc.ErrorText();
+    EXPECT_EQ(Dump(doc.parsed), c.dump) << c.xml;
+  }
+  TPlainList placed;
+  ASSERT_TRUE(placed.ReadText("<a>\n\n   x\n y<b/></a>", "t.xml"));
+  ASSERT_EQ(placed.parsed.size(), 5u);
+  EXPECT_EQ(placed.parsed[1].text, "   x y");
+  EXPECT_EQ(placed.parsed[1].line, 3);
+  EXPECT_EQ(placed.parsed[1].column, 1);
+}
+
 TEST(XmlDocTest, LongTextsAreCutOnlyPerPiece) {
   const std::string big(12000, 'q');
   TElement e("t", nullptr, TElement::kText, big.c_str());
@@ -124,6 +153,15 @@ TEST(XmlDocTest, LongTextsAreCutOnlyPerPiece) {
   ASSERT_TRUE(doc.ReadText("<a>" + big + "</a>", "t.xml"));
   ASSERT_EQ(doc.parsed.size(), 3u);
   EXPECT_EQ(doc.parsed[1].text, big);
+  // Two-byte characters across the cut, and a line end inside: one text.
+  std::string wide;
+  for (int i = 0; i < 7000; ++i) wide += i == 3000 ? "\n" : "\xc3\xa9";
+  TPlainList utf;
+  ASSERT_TRUE(utf.ReadText("<a>" + wide + "</a>", "t.xml"));
+  ASSERT_EQ(utf.parsed.size(), 3u);
+  std::string joined = wide;
+  joined.erase(joined.find('\n'), 1);
+  EXPECT_EQ(utf.parsed[1].text, joined);
 }
 
 TEST(XmlDocTest, FaultsNameTheFileLineAndColumn) {

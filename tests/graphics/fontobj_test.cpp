@@ -252,8 +252,11 @@ TEST_F(FontObjects, BackgroundColours) {
   COLORREF c;
   EXPECT_TRUE(h.GetBackGndColor(c));
   EXPECT_EQ(c, RGB(255, 255, 255));
-  h.ChangeBackColor(&w, &dc, RGB(255, 255, 255));  // the same colour
+  const HBRUSH white = h.GetBrush();
+  h.ChangeBackColor(&w, &dc, RGB(255, 255, 255));  // the same colour: the same brush
   EXPECT_TRUE(h.FollowsSysColors());
+  EXPECT_EQ(h.GetBrush(), white);
+  EXPECT_EQ(w.background, white);
   h.ChangeBackColor(&w, &dc, RGB(0, 64, 0));
   EXPECT_FALSE(h.FollowsSysColors());
   EXPECT_EQ(dc.GetBkColor(), RGB(0, 64, 0));

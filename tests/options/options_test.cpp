@@ -3,6 +3,8 @@
 #include "optionstest.h"
 
 #include "core/active.h"
+#include "graphics/rtf.h"
+#include "options/stylehost.h"
 #include "platform/dirs.h"
 
 namespace {
@@ -282,6 +284,22 @@ TEST(OptionsColors, HexTexts) {
   EXPECT_EQ(HexStringToColorref("1FF0000"), RGB(255, 0, 0));
   for (COLORREF c : {RGB(0, 0, 0), RGB(12, 34, 56), RGB(255, 255, 255)})
     EXPECT_EQ(HexStringToColorref(ColorrefToHexString(c)), c);
+}
+
+// The style host keeps its latest conversions: a text met again, after
+// others or not, converts as it did the first time, each way.
+TEST(StyleHostConversions, RepeatedTextsConvertAsTheFirstTime) {
+  IStyleHost host;
+  const std::string plain[] = {"Name: %n", "", "two\nlines", "Name: %n", "x", "", "two\nlines", "x", "Name: %n"};
+  for (const std::string& t : plain) {
+    TMyString rtf, back;
+    host.TextToRTFString(t.c_str(), rtf, nullptr);
+    EXPECT_EQ(std::string(rtf), rtf::TextToRtf(t, nullptr)) << t;
+    host.RTFToTextString(rtf, back);
+    EXPECT_EQ(std::string(back), rtf::RtfToText(std::string(rtf))) << t;
+    host.RTFToTextString(t.c_str(), back);  // not RTF: the text itself
+    EXPECT_EQ(std::string(back), t);
+  }
 }
 
 }  // namespace

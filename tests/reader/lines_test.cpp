@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "readertest.h"
 
@@ -219,6 +222,95 @@ TEST_F(LinesTest, WordPastTheEndGivesLastWordAndMessage) {
   EXPECT_EQ(BoxTexts()[0], "Error in file m.tim at Line Number 4\nINVALID STRING REQUEST\n");
   EXPECT_EQ(SeenKinds(), (std::vector<TBlockKind>{TBlockKind::Signal}));  // reading went on
   EXPECT_GE(host.repaints, 2);
+}
+
+
+// A stream that cannot tell its position: the reader cannot read ahead of
+// the line it gives.
+class TUnseekableBuf : public std::streambuf {
+ public:
+  explicit TUnseekableBuf(std::string text) : fText(std::move(text)) {
+    setg(fText.data(), fText.data(), fText.data() + fText.size());
+  }
+
+ private:
+  std::string fText;
+};
+
+// Lines of every length up to the longest, empty ones, carriage returns and
+// a zero byte, across the blocks the reader reads ahead: the same lines,
+// words and line count as from a stream read line by line.
+TEST_F(LinesTest, ReadAheadGivesTheLinesOfTheStream) {
+  std::string text = "Timing x y v7.0b\n";
+  for (int i = 0; text.size() < 600 * 1024; ++i) {
+    const int length = (i * 37) % 1000;
+    std::string line;
+    for (int k = 0; k < length; ++k) line += (k % 7 == 3) ? '\t' : static_cast<char>('a' + (i + k) % 26);
+    if (i % 11 == 0) line += '\r';
+    if (i % 29 == 0) line = "";
+    if (i == 400) line = std::string("ab\0cd\tef", 8);
+    text += line + "\n";
+  }
+  text += "last\tline";
+  auto readAll = [](std::istream& in, bool raw) {
+    std::vector<std::string> got;
+    TFileParseImp r;
+    EXPECT_TRUE(r.OpenFromStream(in));
+    EXPECT_EQ(r.DetermineInputFileType(), kFileNative);
+    r.fieldSeparator = '\t';
+    while (raw ? r.GetLineOnly() : r.GetLine()) {
+      std::string words = std::to_string(r.lineCount) + ":" + r.lineBuffer;
+      if (!raw)
+        for (int w = 0; w < r.wordCount; ++w) words += "|" + std::string(r.words[w]);
+      got.push_back(words);
+    }
+    r.CloseWithoutDeleting();
+    return got;
+  };
+  for (bool raw : {false, true}) {
+    std::istringstream ahead(text);
+    TUnseekableBuf buf(text);
+    std::istream lineByLine(&buf);
+    const std::vector<std::string> a = readAll(ahead, raw), b = readAll(lineByLine, raw);
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, b);
+  }
+}
+
+// A record reader that gives a line back sets the stream and streamOffset
+// to where the line began; an importer sets both to the start.  The reader
+// reads on from there, whether the place is still in the block it read
+// ahead or not.
+TEST_F(LinesTest, ReadingGoesOnWhereTheStreamWasSet) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "L" + std::to_string(i) + "\tword\n";
+  std::istringstream in(text);
+  TFileParseImp r;
+  ASSERT_TRUE(r.OpenFromStream(in));
+  r.fieldSeparator = '\t';
+  auto setBack = [&](std::streamoff at, int lineCount) {
+    in.clear();
+    in.seekg(at);
+    r.streamOffset = at;
+    r.lineCount = lineCount;
+  };
+  std::vector<std::pair<std::streamoff, int>> marks;
+  for (int i = 0; i < 15000; ++i) {
+    marks.emplace_back(r.streamOffset, r.lineCount);
+    ASSERT_TRUE(r.GetLine());
+  }
+  for (int back : {14999, 14990, 100, 0}) {
+    setBack(marks[back].first, marks[back].second);
+    ASSERT_TRUE(r.GetLine());
+    EXPECT_EQ(std::string(r.words[0]), "L" + std::to_string(back));
+    EXPECT_EQ(r.lineCount, back + 1);
+    ASSERT_TRUE(r.GetLine());
+    EXPECT_EQ(std::string(r.words[0]), "L" + std::to_string(back + 1));
+  }
+  int n = 2;
+  while (r.GetLine()) ++n;
+  EXPECT_EQ(n, 20000);
+  r.CloseWithoutDeleting();
 }
 
 }  // namespace
