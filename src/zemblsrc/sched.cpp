@@ -1,6 +1,7 @@
 #include "zemblsrc/sched.h"
 
 #include <cinttypes>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -35,7 +36,23 @@ std::map<uint64_t, SCB*> gTimeIndex;
 std::map<uint64_t, SCB*>::iterator gLastEntry;
 bool gLastEntryValid = false;
 // Every block ever made, so that a new compile gives their memory back.
-std::vector<SCB*> gAllBlocks;
+// Blocks come from runs of a cache line each, in the order they are made:
+// a block read or written touches one line, and processes made together
+// (a module's) lie together.
+static_assert(sizeof(SCB) == 64, "a process block fills one cache line");
+constexpr size_t kBlocksPerRun = 256;
+std::vector<SCB*> gAllBlocks;  // the runs
+size_t gBlocksLeft = 0;
+
+SCB* AllocateBlock() {
+  if (gBlocksLeft == 0) {
+    void* run = std::aligned_alloc(64, sizeof(SCB) * kBlocksPerRun);
+    if (!run) fatal("Memory exhausted.");
+    gAllBlocks.push_back(static_cast<SCB*>(run));
+    gBlocksLeft = kBlocksPerRun;
+  }
+  return gAllBlocks.back() + (kBlocksPerRun - gBlocksLeft--);
+}
 
 uint64_t Key(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
 
@@ -81,6 +98,15 @@ void PushHead(SCB** head, SCB* s, which_list list) {
   s->list = list;
 }
 
+// The event list holds processes between activations: nothing walks it or
+// takes its order, so a block goes there unthreaded. Threading it would
+// write the block's neighbours, processes that ran long before, at every
+// arrival and departure.
+void Park(SCB* s, which_list list) {
+  Unlink(s);
+  s->list = list;
+}
+
 void Append(SCB** head, SCB** tail, SCB* s, which_list list) {
   Unlink(s);
   LinkAt(*tail ? &(*tail)->next : head, s);
@@ -120,8 +146,7 @@ SCB* NewBlock() {
   if (s) {
     Unlink(s);
   } else {
-    s = static_cast<SCB*>(xmalloc(sizeof(SCB)));
-    gAllBlocks.push_back(s);
+    s = AllocateBlock();
   }
   std::memset(static_cast<void*>(s), 0, sizeof(SCB));
   return s;
@@ -133,7 +158,7 @@ void Place(SCB* s, which_list list) {
   else if (list == TIME_LIST)
     TimeInsert(s, false);
   else
-    PushHead(&gEventList, s, EVENT_LIST);
+    Park(s, EVENT_LIST);
 }
 
 void LeaveTopContext(SCB* s) {
@@ -212,7 +237,7 @@ SCB* dispatcher(which_list list) {
   if (SCB* current = gReadyList) {
     switch (list) {
       case EVENT_LIST:
-      case WAIT_LIST: PushHead(&gEventList, current, list); break;
+      case WAIT_LIST: Park(current, list); break;
       case TIME_LIST: TimeInsert(current, false); break;
       case FREE_LIST:
         PushHead(&gFreeList, current, FREE_LIST);
@@ -325,11 +350,12 @@ void net_scb(SCB* scb) {
   prefetch_statement(scb);
 }
 
-void wait_scb(SCB* scb) { PushHead(&gEventList, scb, WAIT_LIST); }
+void wait_scb(SCB* scb) { Park(scb, WAIT_LIST); }
 
 void init_sched() {
-  for (SCB* s : gAllBlocks) shell_free(s);
+  for (SCB* s : gAllBlocks) std::free(s);
   gAllBlocks.clear();
+  gBlocksLeft = 0;
   gTimeIndex.clear();
   gLastEntryValid = false;
   gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;
