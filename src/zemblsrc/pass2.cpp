@@ -80,21 +80,24 @@ tree_node* bind_names(tree_node* t, tree_node* scope) {
 
 // The first cell of a module list that defines each name: a design of
 // thousands of modules would otherwise compare names along the list for
-// every instance. Modules join a list at its head; a new head rebuilds.
+// every instance. Modules join a list at its head, a new head rebuilds;
+// library modules may join elsewhere, so a name not found, or found on a
+// cell that changed since, is looked for again after a rebuild.
 struct module_index {
   tree_node* head = nullptr;
   std::unordered_map<std::string_view, tree_node*> cells;
 
   tree_node* find(tree_node* list, const char* name) {
     if (list != head) rebuild(list);
+    if (tree_node* m = lookup(name)) return m;
+    rebuild(list);
+    return lookup(name);
+  }
+  tree_node* lookup(const char* name) const {
     auto it = cells.find(name);
     if (it == cells.end()) return nullptr;
     tree_node* m = TREE_PURPOSE(it->second);
-    if (m && std::strcmp(MODULE_NAME(m), name) == 0) return m;
-    // A cell that changed since: the list decides.
-    rebuild(list);
-    it = cells.find(name);
-    return it == cells.end() ? nullptr : TREE_PURPOSE(it->second);
+    return m && std::strcmp(MODULE_NAME(m), name) == 0 ? m : nullptr;
   }
   void rebuild(tree_node* list) {
     head = list;

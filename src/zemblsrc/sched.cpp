@@ -1,7 +1,6 @@
 #include "zemblsrc/sched.h"
 
 #include <cinttypes>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -35,23 +34,26 @@ std::map<uint64_t, SCB*> gTimeIndex;
 // current time, one after another (non-blocking assignments, #0 waits).
 std::map<uint64_t, SCB*>::iterator gLastEntry;
 bool gLastEntryValid = false;
-// Every block ever made, so that a new compile gives their memory back.
-// Blocks come from runs of a cache line each, in the order they are made:
-// a block read or written touches one line, and processes made together
-// (a module's) lie together.
+// Every run of blocks ever made, so that a new compile gives their memory
+// back. A block fills one cache line of a run, taken in the order blocks
+// are made: a block read or written touches one line, and processes made
+// together (a module's) lie together.
 static_assert(sizeof(SCB) == 64, "a process block fills one cache line");
 constexpr size_t kBlocksPerRun = 256;
-std::vector<SCB*> gAllBlocks;  // the runs
+std::vector<SCB*> gAllBlocks;  // the runs as allocated
 size_t gBlocksLeft = 0;
+
+SCB* gRun = nullptr;  // the run blocks are taken from
 
 SCB* AllocateBlock() {
   if (gBlocksLeft == 0) {
-    void* run = std::aligned_alloc(64, sizeof(SCB) * kBlocksPerRun);
-    if (!run) fatal("Memory exhausted.");
-    gAllBlocks.push_back(static_cast<SCB*>(run));
+    // From the shell, which counts what the simulation holds; aligned here.
+    auto* run = static_cast<char*>(xmalloc(sizeof(SCB) * kBlocksPerRun + 63));
+    gAllBlocks.push_back(reinterpret_cast<SCB*>(run));
+    gRun = reinterpret_cast<SCB*>(run + (64 - reinterpret_cast<uintptr_t>(run) % 64) % 64);
     gBlocksLeft = kBlocksPerRun;
   }
-  return gAllBlocks.back() + (kBlocksPerRun - gBlocksLeft--);
+  return gRun + (kBlocksPerRun - gBlocksLeft--);
 }
 
 uint64_t Key(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
@@ -353,9 +355,10 @@ void net_scb(SCB* scb) {
 void wait_scb(SCB* scb) { Park(scb, WAIT_LIST); }
 
 void init_sched() {
-  for (SCB* s : gAllBlocks) std::free(s);
+  for (SCB* s : gAllBlocks) shell_free(s);
   gAllBlocks.clear();
   gBlocksLeft = 0;
+  gRun = nullptr;
   gTimeIndex.clear();
   gLastEntryValid = false;
   gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;
