@@ -528,6 +528,34 @@ long fixup_word_select(tree_node* t) {
   return long(t->width);
 }
 
+// One group's declaration read alone by a list: written from its storage.
+tree_node* lone_declaration(code_list code) {
+  if (!code || !code[0] || code[1]) return nullptr;
+  tree_node* d = code[0];
+  switch (d->code) {
+    case INTEGER_DECL:
+    case REG_SCALAR_DECL:
+    case NET_SCALAR_DECL:
+    case REG_VECTOR_DECL:
+    case NET_VECTOR_DECL: return d->width == 0 || d->width > 32 ? nullptr : d;
+    default: return nullptr;
+  }
+}
+
+concat_part* concat_parts(tree_node* t) {
+  long n = 0;
+  for (tree_node* cell = CONCAT_LIST(t); cell; cell = cell->chain) ++n;
+  auto* parts = static_cast<concat_part*>(obstack_alloc(&gAltInstObstack, long(sizeof(concat_part)) * (n + 1)));
+  concat_part* p = parts;
+  for (tree_node* cell = CONCAT_LIST(t); cell; cell = cell->chain, ++p) {
+    p->codes = CONCAT_ELEM_CODES(cell);
+    p->lone = lone_declaration(p->codes);
+    p->info = *CONCAT_ELEM_INFO(cell);
+  }
+  *p = concat_part{nullptr, nullptr, part_info{}};
+  return parts;
+}
+
 long fixup_concat(tree_node* t) {
   long count = 1;
   if (t->code == CONCAT_REP_REF) {
@@ -554,6 +582,7 @@ long fixup_concat(tree_node* t) {
   t->label = uint8_t(label + 1);
   t->sub_label = uint8_t(sub + 1);
   CONCAT_WIDTH(t) = total;
+  CONCAT_PARTS(t) = concat_parts(t);
   t->width = uint32_t(t->code == CONCAT_REP_REF ? total * count : total);
   return long(t->width);
 }

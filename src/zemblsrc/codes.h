@@ -37,6 +37,19 @@ inline code_list& CONCAT_ELEM_CODES(tree_node* cell) {
 inline part_info*& CONCAT_ELEM_INFO(tree_node* cell) {
   return reinterpret_cast<part_info*&>(TREE_SLOT(TREE_VALUE(cell), 1).p);
 }
+// What evaluating a concatenation needs of each element, in element order
+// in one array (the last one's codes null): the element cells and their
+// records lie apart, and a concatenation read at every change of one of
+// its inputs would walk them all. lone is the declaration of one group
+// whose list reads nothing else; its value is written from its storage.
+struct concat_part {
+  tree_node* lone;
+  code_list codes;
+  part_info info;
+};
+inline concat_part*& CONCAT_PARTS(tree_node* t) {
+  return reinterpret_cast<concat_part*&>(TREE_SLOT(t, t->code == CONCAT_REF ? 2 : 4).p);
+}
 // function_ref: the function block (in the word of the source line, which
 // conversion no longer needs), the calling scope and the cells of the
 // inputs' nested lists (purpose: the list, value: the formal).

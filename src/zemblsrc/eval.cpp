@@ -365,23 +365,6 @@ void call_sysfunction(tree_node* t) {
   push_done(v);
 }
 
-// The storage of a code list that is one declaration of one group alone,
-// which evaluates to that group as it lies; null for any other list.
-const group* lone_declaration(code_list code) {
-  if (!code || !code[0] || code[1]) return nullptr;
-  tree_node* d = code[0];
-  switch (d->code) {
-    case INTEGER_DECL:
-    case REG_SCALAR_DECL:
-    case NET_SCALAR_DECL:
-    case REG_VECTOR_DECL:
-    case NET_VECTOR_DECL:
-      if (d->width == 0 || d->width > 32) return nullptr;
-      return static_cast<const group*>(DECL_STORAGE(d));
-    default: return nullptr;
-  }
-}
-
 void eval_concat(tree_node* t) {
   const uint32_t w = t->width;
   set_width_state(w);
@@ -390,24 +373,24 @@ void eval_concat(tree_node* t) {
   zero_above(dst, 0, top);
   push_done(dst);
   group* at = dst;
-  for (tree_node* cell = CONCAT_LIST(t); cell; cell = cell->chain) {
-    if (const group* s = lone_declaration(CONCAT_ELEM_CODES(cell))) {
+  for (const concat_part* p = CONCAT_PARTS(t); p->codes; ++p) {
+    if (const group* s = p->lone ? static_cast<const group*>(DECL_STORAGE(p->lone)) : nullptr) {
       // A declaration alone is written from where it lies: evaluated, it
       // would only be copied there first.
-      part_lref(at, s, CONCAT_ELEM_INFO(cell));
-      at += CONCAT_ELEM_INFO(cell)->group_advance;
+      part_lref(at, s, &p->info);
+      at += p->info.group_advance;
       continue;
     }
     const Modes m = save_modes();
-    eval(CONCAT_ELEM_CODES(cell));
+    eval(p->codes);
     restore_modes(m);
     // Pushes above may have moved the area.
     const long off = long(at - dst);
     group* v = eval_pop();
     dst = gStackPtr[-1];
     at = dst + off;
-    part_lref(at, v, CONCAT_ELEM_INFO(cell));
-    at += CONCAT_ELEM_INFO(cell)->group_advance;
+    part_lref(at, v, &p->info);
+    at += p->info.group_advance;
   }
   set_width_state(w);
   if (t->code == CONCAT_REP_REF && CONCAT_WIDTH(t) > 0)

@@ -60,6 +60,34 @@ tree_node* ExecCase(tree_node* s) {
   }
   if (s->code != CASE_STMT && s->code != CASEZ_STMT && s->code != CASEX_STMT) fatal("Bad CASE Exec");
   tree_node* chosen = nullptr;
+  if (const case_label* l = nbits >= 1 && nbits <= 32 ? CASE_LABELS(s) : nullptr) {
+    while (l->codes) {
+      const group* v;
+      if (l->known) {
+        if (!in_cond) {
+          is_integer = l->integer;
+          is_real = l->real;
+        }
+        set_width_state(l->width);
+        v = &l->value;
+      } else {
+        long lbits = 0;
+        v = eval_(l->codes, &lbits);
+      }
+      if (!CaseMatch(s->code, value, v, nbits)) {
+        ++l;
+        continue;
+      }
+      chosen = l->target;
+      if (chosen) break;
+      // An item without a statement: the search goes on with the next item.
+      const uint32_t item = l->item;
+      while (l->codes && l->item == item) ++l;
+    }
+    if (!chosen) chosen = TREE_OPERAND(s, 2) ? TREE_OPERAND(s, 2) : s->chain;
+    eval_pop();
+    return chosen;
+  }
   for (tree_node* item = TREE_OPERAND(s, 1); item && !chosen; item = item->chain) {
     for (tree_node* label = TREE_PURPOSE(item); label; label = label->chain) {
       long lbits = 0;

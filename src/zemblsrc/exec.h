@@ -45,4 +45,19 @@ inline void line_callbacks(tree_node* node) {
 // Statement words the executor reads, by code.
 inline tree_node**& CODE_SLOT(tree_node* t, int i) { return reinterpret_cast<tree_node**&>(TREE_SLOT(t, i).p); }
 
+// A case statement's labels in one array, in the order they are tried (the
+// last one's codes null), each with its item's statement: walking the items
+// and their label cells would read several scattered nodes per label. A
+// constant label of one group (known) is compared where it lies; the width
+// and kind it sets are those its list would leave.
+struct case_label {
+  tree_node** codes;
+  tree_node* target;
+  group value;
+  uint32_t width;
+  uint32_t item;
+  uint8_t known, integer, real;
+};
+inline case_label*& CASE_LABELS(tree_node* s) { return reinterpret_cast<case_label*&>(TREE_SLOT(s, 4).p); }
+
 }  // namespace zembl

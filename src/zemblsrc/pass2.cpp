@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -77,12 +78,40 @@ tree_node* bind_names(tree_node* t, tree_node* scope) {
   return t;
 }
 
+// The first cell of a module list that defines each name: a design of
+// thousands of modules would otherwise compare names along the list for
+// every instance. Modules join a list at its head, a new head rebuilds;
+// library modules may join elsewhere, so a name not found, or found on a
+// cell that changed since, is looked for again after a rebuild.
+struct module_index {
+  tree_node* head = nullptr;
+  std::unordered_map<std::string_view, tree_node*> cells;
+
+  tree_node* find(tree_node* list, const char* name) {
+    if (list != head) rebuild(list);
+    if (tree_node* m = lookup(name)) return m;
+    rebuild(list);
+    return lookup(name);
+  }
+  tree_node* lookup(const char* name) const {
+    auto it = cells.find(name);
+    if (it == cells.end()) return nullptr;
+    tree_node* m = TREE_PURPOSE(it->second);
+    return m && std::strcmp(MODULE_NAME(m), name) == 0 ? m : nullptr;
+  }
+  void rebuild(tree_node* list) {
+    head = list;
+    cells.clear();
+    for (tree_node* c = list; c; c = c->chain)
+      if (TREE_PURPOSE(c)) cells.emplace(MODULE_NAME(TREE_PURPOSE(c)), c);
+  }
+};
+module_index gModuleIndex, gLibvIndex;
+
 tree_node* find_definition(tree_node* module_name) {
   const char* name = IDENTIFIER_POINTER(module_name);
-  for (tree_node* c = gModuleList; c; c = c->chain)
-    if (TREE_PURPOSE(c) && std::strcmp(MODULE_NAME(TREE_PURPOSE(c)), name) == 0) return TREE_PURPOSE(c);
-  for (tree_node* c = gModuleLibvList; c; c = c->chain)
-    if (TREE_PURPOSE(c) && std::strcmp(MODULE_NAME(TREE_PURPOSE(c)), name) == 0) return TREE_PURPOSE(c);
+  if (tree_node* m = gModuleIndex.find(gModuleList, name)) return m;
+  if (tree_node* m = gLibvIndex.find(gModuleLibvList, name)) return m;
   return check_library(name);
 }
 
@@ -700,6 +729,8 @@ void init_pass2() {
   gStorageBlocks.clear();
   gProcessedModules = nullptr;
   gParamsInProgress.clear();
+  gModuleIndex = module_index{};
+  gLibvIndex = module_index{};
 }
 
 }  // namespace zembl

@@ -108,6 +108,39 @@ void MakeTemp(tree_node* s) {
   Code(s, 6) = pass3_expr(tmp);
 }
 
+case_label CaseLabel(tree_node** code, tree_node* target, uint32_t item) {
+  case_label l{code, target, group{0, 0}, 0, item, 0, 0, 0};
+  tree_node* c = code && code[0] && !code[1] ? code[0] : nullptr;
+  if (!c || c->width < 1 || c->width > 32) return l;
+  if (c->code == INTEGER_CST) {
+    l.value = group{uint32_t(INT_CST_LOW(c)), 0};
+  } else if (c->code == BIT_CST && BIT_CST_GROUP(c) && BIT_CST_NBITS(c) >= 1 && BIT_CST_NBITS(c) <= 32) {
+    const uint32_t mask = top_mask(uint32_t(BIT_CST_NBITS(c)));
+    l.value = group{BIT_CST_GROUP(c)[0].aval & mask, BIT_CST_GROUP(c)[0].bval & mask};
+  } else {
+    return l;
+  }
+  l.width = c->width;
+  l.known = 1;
+  l.integer = (c->flags & TF_INTEGER) != 0;
+  l.real = (c->flags & TF_REAL) != 0;
+  return l;
+}
+
+case_label* CaseLabels(tree_node* s) {
+  long n = 0;
+  for (tree_node* item = TREE_OPERAND(s, 1); item; item = item->chain)
+    for (tree_node* label = TREE_PURPOSE(item); label; label = label->chain) ++n;
+  auto* table = static_cast<case_label*>(obstack_alloc(&gAltInstObstack, long(sizeof(case_label)) * (n + 1)));
+  case_label* l = table;
+  uint32_t k = 0;
+  for (tree_node* item = TREE_OPERAND(s, 1); item; item = item->chain, ++k)
+    for (tree_node* label = TREE_PURPOSE(item); label; label = label->chain)
+      *l++ = CaseLabel(reinterpret_cast<tree_node**>(TREE_VALUE(label)), TREE_VALUE(item), k);
+  *l = case_label{nullptr, nullptr, group{0, 0}, 0, 0, 0, 0, 0};
+  return table;
+}
+
 void Case(tree_node* s, tree_node* next) {
   Code(s, 3) = pass3_expr(TREE_OPERAND(s, 0));
   const uint32_t w = ReadWidth(TREE_OPERAND(s, 0), Code(s, 3));
@@ -122,6 +155,7 @@ void Case(tree_node* s, tree_node* next) {
   }
   if (TREE_OPERAND(s, 2)) Sequence(TREE_OPERAND(s, 2), next);
   case_selector_base(-Words(w));
+  CASE_LABELS(s) = CaseLabels(s);
 }
 
 void Statement(tree_node* s, tree_node* next) {

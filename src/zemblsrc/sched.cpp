@@ -34,8 +34,27 @@ std::map<uint64_t, SCB*> gTimeIndex;
 // current time, one after another (non-blocking assignments, #0 waits).
 std::map<uint64_t, SCB*>::iterator gLastEntry;
 bool gLastEntryValid = false;
-// Every block ever made, so that a new compile gives their memory back.
-std::vector<SCB*> gAllBlocks;
+// Every run of blocks ever made, so that a new compile gives their memory
+// back. A block fills one cache line of a run, taken in the order blocks
+// are made: a block read or written touches one line, and processes made
+// together (a module's) lie together.
+static_assert(sizeof(SCB) == 64, "a process block fills one cache line");
+constexpr size_t kBlocksPerRun = 256;
+std::vector<SCB*> gAllBlocks;  // the runs as allocated
+size_t gBlocksLeft = 0;
+
+SCB* gRun = nullptr;  // the run blocks are taken from
+
+SCB* AllocateBlock() {
+  if (gBlocksLeft == 0) {
+    // From the shell, which counts what the simulation holds; aligned here.
+    auto* run = static_cast<char*>(xmalloc(sizeof(SCB) * kBlocksPerRun + 63));
+    gAllBlocks.push_back(reinterpret_cast<SCB*>(run));
+    gRun = reinterpret_cast<SCB*>(run + (64 - reinterpret_cast<uintptr_t>(run) % 64) % 64);
+    gBlocksLeft = kBlocksPerRun;
+  }
+  return gRun + (kBlocksPerRun - gBlocksLeft--);
+}
 
 uint64_t Key(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
 
@@ -81,6 +100,15 @@ void PushHead(SCB** head, SCB* s, which_list list) {
   s->list = list;
 }
 
+// The event list holds processes between activations: nothing walks it or
+// takes its order, so a block goes there unthreaded. Threading it would
+// write the block's neighbours, processes that ran long before, at every
+// arrival and departure.
+void Park(SCB* s, which_list list) {
+  Unlink(s);
+  s->list = list;
+}
+
 void Append(SCB** head, SCB** tail, SCB* s, which_list list) {
   Unlink(s);
   LinkAt(*tail ? &(*tail)->next : head, s);
@@ -120,8 +148,7 @@ SCB* NewBlock() {
   if (s) {
     Unlink(s);
   } else {
-    s = static_cast<SCB*>(xmalloc(sizeof(SCB)));
-    gAllBlocks.push_back(s);
+    s = AllocateBlock();
   }
   std::memset(static_cast<void*>(s), 0, sizeof(SCB));
   return s;
@@ -133,7 +160,7 @@ void Place(SCB* s, which_list list) {
   else if (list == TIME_LIST)
     TimeInsert(s, false);
   else
-    PushHead(&gEventList, s, EVENT_LIST);
+    Park(s, EVENT_LIST);
 }
 
 void LeaveTopContext(SCB* s) {
@@ -212,7 +239,7 @@ SCB* dispatcher(which_list list) {
   if (SCB* current = gReadyList) {
     switch (list) {
       case EVENT_LIST:
-      case WAIT_LIST: PushHead(&gEventList, current, list); break;
+      case WAIT_LIST: Park(current, list); break;
       case TIME_LIST: TimeInsert(current, false); break;
       case FREE_LIST:
         PushHead(&gFreeList, current, FREE_LIST);
@@ -325,11 +352,13 @@ void net_scb(SCB* scb) {
   prefetch_statement(scb);
 }
 
-void wait_scb(SCB* scb) { PushHead(&gEventList, scb, WAIT_LIST); }
+void wait_scb(SCB* scb) { Park(scb, WAIT_LIST); }
 
 void init_sched() {
   for (SCB* s : gAllBlocks) shell_free(s);
   gAllBlocks.clear();
+  gBlocksLeft = 0;
+  gRun = nullptr;
   gTimeIndex.clear();
   gLastEntryValid = false;
   gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;

@@ -117,8 +117,8 @@ inline uint8_t& MODULE_TIMEPREC(tree_node* t) { return t->sub_label; }
 // Fixed words of declarations.
 inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 3).node; }
 inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 10).node; }
-inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 5).node; }
-inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 6).node; }
+inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 6).node; }
+inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 9).node; }
 inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 7).i; }
 inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 8).i; }
 // The storage, and a value of one group kept in the node itself, sit in
@@ -126,14 +126,18 @@ inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 8).i; }
 // reads one line.
 inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 2).p; }
 inline tree_word& DECL_INLINE_VALUE(tree_node* t) { return TREE_WORD(t, 4); }
-inline intptr_t& DECL_STATE(tree_node* t) { return TREE_WORD(t, 11).i; }
+inline intptr_t& DECL_STATE(tree_node* t) { return TREE_WORD(t, 16).i; }
 // A redeclared port's new declaration; a block declaration's block.
 inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 12).node; }
 // Run-time words: the head and the last marker of the declaration's event
 // list, when (in ticks) its last store came, and the statement, declaration,
 // gate or task that made it, whose file and line are the store's position.
+// With the state they fill the third cache line, where a net's sources
+// chain too: a store, and the resolution of a net, touch the first line and
+// this one. The second holds the bound values that selects read, the tail
+// that waits thread markers at, and what only compiling reads.
 inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 13).marker; }
-inline Marker*& DECL_EVENT_TAIL(tree_node* t) { return TREE_WORD(t, 16).marker; }
+inline Marker*& DECL_EVENT_TAIL(tree_node* t) { return TREE_WORD(t, 5).marker; }
 inline uintptr_t& DECL_LAST_TIME(tree_node* t) { return TREE_WORD(t, 14).u; }
 inline tree_node*& DECL_LAST_SOURCE(tree_node* t) { return TREE_WORD(t, 15).node; }
 inline const char* DECL_LAST_FILE(tree_node* t) {

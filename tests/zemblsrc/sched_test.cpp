@@ -184,11 +184,15 @@ TEST_F(Sched, InterjectRunsAheadAndTheTailStaysRight) {
 }
 
 TEST_F(Sched, AnewCompileGivesTheBlocksBack) {
-  const size_t before = shell_mem_used();
-  for (int i = 0; i < 100; ++i) BuildSCallBack(Stmt(i), i % 2 ? READY_LIST : EVENT_LIST);
-  EXPECT_GT(shell_mem_used(), before);
+  const size_t with_finish = shell_mem_used();
   init_sched();
-  EXPECT_EQ(shell_mem_used(), before - sizeof(SCB)) << "the finish block goes too";
+  const size_t none = shell_mem_used();
+  EXPECT_LT(none, with_finish) << "the finish block goes too";
+  // Blocks come in runs: enough of them to take several.
+  for (int i = 0; i < 1000; ++i) BuildSCallBack(Stmt(i % 100), i % 2 ? READY_LIST : EVENT_LIST);
+  EXPECT_GT(shell_mem_used(), none + 1000 * sizeof(SCB) - 1);
+  init_sched();
+  EXPECT_EQ(shell_mem_used(), none);
   EXPECT_EQ(gReadyList, nullptr);
   EXPECT_EQ(gEventList, nullptr);
   EXPECT_EQ(Now(), 0u);
