@@ -75,12 +75,11 @@ void SdfNoScale(double, double, double) {}
 void SdfNoScaleType(zembl::eScaleType_t) {}
 
 // An INCLUDE reads only the scratch include folder, as an `include does:
-// two SDF files there, one of which includes itself.
+// two files of a cell's entries there, one of which includes itself.
 FILE* SdfInclude(const char* name) {
   static const bool written = [] {
     const std::string folder = TFuzzProgram::Get().includes;
-    std::ofstream(folder + "/cell.sdf") << "(CELL (CELLTYPE \"buf\") (INSTANCE u9)\n"
-                                           "  (DELAY (ABSOLUTE (IOPATH a y (1:2:3)))))\n";
+    std::ofstream(folder + "/cell.sdf") << "(DELAY (ABSOLUTE (IOPATH a y (1:2:3))))\n";
     std::ofstream(folder + "/self.sdf") << "(INCLUDE \"self.sdf\")\n";
     return true;
   }();
