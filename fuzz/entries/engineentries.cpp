@@ -117,7 +117,7 @@ int SdfReader(const std::uint8_t* data, std::size_t size) {
     // The engine ended the parse; its exit code is no fault of the reader.
   }
   zembl::sdflexCloseAll();
-  zembl::releaseStrings();
+  zembl::purgeStrings();
   zembl::init_sdf();
   zembl::gErrorCount = zembl::gWarningCount = 0;
   return 0;

@@ -73,7 +73,7 @@ class string_pool {
     while (fBlock < fBlocks.size() && fBlocks[fBlock].size < need) ++fBlock;
     if (fBlock == fBlocks.size()) {
       const size_t size = need > kBlockSize ? need : kBlockSize;
-      fBlocks.push_back(block{std::make_unique<char[]>(size), size});
+      fBlocks.push_back(block{std::unique_ptr<char[]>(new char[size]), size});
     }
     fUsed = 0;
   }
@@ -312,8 +312,11 @@ FILE* sdflexOpenStream(FILE* f, const char* name) {
 
 void sdferror(const char* message) {
   char line[32];
-  std::snprintf(line, sizeof line, "%ld", gSdf.cur.line);
-  const std::string text = "SDF ERROR: " + gSdf.cur.name + " L" + line + ", " + (message ? message : "") + "\n";
+  const int n = std::snprintf(line, sizeof line, " L%ld, ", gSdf.cur.line);
+  if (!message) message = "";
+  std::string text;
+  text.reserve(16 + gSdf.cur.name.size() + size_t(n) + std::strlen(message));
+  text.append("SDF ERROR: ").append(gSdf.cur.name).append(line, size_t(n)).append(message).append(1, '\n');
   io_printf("%s", text.c_str());
   if (gSdfLogFile) std::fputs(text.c_str(), gSdfLogFile);
   // An annotation that went wrong is an error of the run, not a note.

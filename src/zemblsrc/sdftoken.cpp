@@ -63,15 +63,19 @@ int order_of(int token) {
 int keyword_lookup(const kw_entry* table, size_t count, const std::string& word) {
   // Every word of a file is looked up: each table gets an index on first use.
   using index = std::unordered_map<std::string_view, int>;
-  static std::unordered_map<const kw_entry*, index> indexes;
-  auto [at, made] = indexes.try_emplace(table);
-  if (made)
-    for (size_t i = 0; i < count; ++i) at->second.emplace(table[i].word, table[i].token);
+  static std::vector<std::pair<const kw_entry*, index>> indexes;  // one per reader's table
+  index* words = nullptr;
+  for (auto& [t, i] : indexes)
+    if (t == table) words = &i;
+  if (!words) {
+    words = &indexes.emplace_back(table, index{}).second;
+    for (size_t i = 0; i < count; ++i) words->emplace(table[i].word, table[i].token);
+  }
   char lower[24];
   if (word.size() >= sizeof lower) return 0;  // longer than any keyword
   for (size_t j = 0; j < word.size(); ++j) lower[j] = char(std::tolower(static_cast<unsigned char>(word[j])));
-  const auto k = at->second.find(std::string_view(lower, word.size()));
-  return k == at->second.end() ? 0 : k->second;
+  const auto k = words->find(std::string_view(lower, word.size()));
+  return k == words->end() ? 0 : k->second;
 }
 
 int single_char_token(int c) {
