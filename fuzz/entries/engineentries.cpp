@@ -1,7 +1,10 @@
 // The simulator's readers: the SDF reader and the Verilog lexer and parser
-// with the preprocessor (`include, `define and the conditionals).  Each
-// input starts from a fresh engine state, as the back end starts a compile,
-// and the engine's memory is given back after it.
+// with the preprocessor (`include, `define and the conditionals).  The
+// engine is set up once; after each input it is reset as the back end
+// resets it before a compile, which also gives the input's memory back (a
+// leak check after every input would otherwise cost more than the input).
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "fuzzentries.h"
@@ -38,18 +41,26 @@ class TQuietEngineClient : public zembl::TZemblClient {
   }
 };
 
-void FreshEngine(TQuietEngineClient& client) {
-  zembl::SetZemblClient(&client);
-  zembl::InitVerilog();
+TQuietEngineClient& Client() {
+  // Deliberately never destroyed, like the program (see fuzzprogram.h).
+  static TQuietEngineClient* client = [] {
+    auto* c = new TQuietEngineClient;
+    zembl::SetZemblClient(c);
+    zembl::InitVerilog();
+    return c;
+  }();
+  return *client;
+}
+
+// A compile's start, on an engine that InitVerilog has reset.
+void StartCompile() {
+  zembl::SetZemblClient(&Client());
   zembl::init_tree();
   zembl::init_macro();
   zembl::fill_mask_tables();
 }
 
-void EngineDone() {
-  zembl::InitVerilog();
-  zembl::SetZemblClient(nullptr);
-}
+void EndCompile() { zembl::InitVerilog(); }
 
 // The reader's calls go nowhere: no design is compiled to annotate.
 void SdfNoTimeScale(int) {}
@@ -63,6 +74,20 @@ void SdfNoDelayType(zembl::eDelayType_t) {}
 void SdfNoScale(double, double, double) {}
 void SdfNoScaleType(zembl::eScaleType_t) {}
 
+// An INCLUDE reads only the scratch include folder, as an `include does:
+// two files of a cell's entries there, one of which includes itself.
+FILE* SdfInclude(const char* name) {
+  static const bool written = [] {
+    const std::string folder = TFuzzProgram::Get().includes;
+    std::ofstream(folder + "/cell.sdf") << "(DELAY (ABSOLUTE (IOPATH a y (1:2:3))))\n";
+    std::ofstream(folder + "/self.sdf") << "(INCLUDE \"self.sdf\")\n";
+    return true;
+  }();
+  (void)written;
+  const std::string path = IncludePath(name ? name : "");
+  return path.empty() ? nullptr : std::fopen(path.c_str(), "r");
+}
+
 }  // namespace
 
 std::string IncludePath(const std::string& name) {
@@ -71,30 +96,37 @@ std::string IncludePath(const std::string& name) {
   return TFuzzProgram::Get().includes + "/" + base;
 }
 
+// The SDF reader needs no compiled design: the engine is set up once and
+// only the reader's own state (the annotation settings, the error count)
+// is reset per input.  The input is read from memory under the name
+// "fuzz.sdf".
 int SdfReader(const std::uint8_t* data, std::size_t size) {
-  TFuzzProgram& program = TFuzzProgram::Get();
-  const std::string path = program.WriteScratch("fuzz.sdf", data, size);
-  TQuietEngineClient client;
-  FreshEngine(client);
-  zembl::gSdfActions = zembl::sdf_actions{SdfNoTimeScale, SdfNoAbsolute, SdfNoReset,     SdfNoInstance,
-                                          SdfNoCellType,  SdfNoConstraint, SdfMap,       SdfNoDelayType,
-                                          SdfNoDelayType, SdfNoScale,    SdfNoScaleType, SdfNoDelayType};
+  zembl::SetZemblClient(&Client());
+  zembl::gSdfActions = zembl::sdf_actions{SdfNoTimeScale, SdfNoAbsolute,   SdfNoReset,     SdfNoInstance,
+                                          SdfNoCellType,  SdfNoConstraint, SdfMap,         SdfNoDelayType,
+                                          SdfNoDelayType, SdfNoScale,      SdfNoScaleType, SdfNoDelayType,
+                                          SdfInclude};
+  // fmemopen refuses an empty buffer: the empty input reads one blank.
+  static char blank = ' ';
+  void* text = size ? const_cast<std::uint8_t*>(data) : static_cast<void*>(&blank);
   try {
     zembl::initSDFParse();
-    if (zembl::sdflexOpenFile(path.c_str())) zembl::sdfparse();
+    if (FILE* f = ::fmemopen(text, size ? size : 1, "r"); f && zembl::sdflexOpenStream(f, "fuzz.sdf"))
+      zembl::sdfparse();
   } catch (int) {
     // The engine ended the parse; its exit code is no fault of the reader.
   }
   zembl::sdflexCloseAll();
-  zembl::gSdfActions = zembl::sdf_annotator_actions();
-  EngineDone();
+  zembl::purgeStrings();
+  zembl::init_sdf();
+  zembl::gErrorCount = zembl::gWarningCount = 0;
   return 0;
 }
 
 int VerilogParser(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  TQuietEngineClient client;
-  FreshEngine(client);
+  TQuietEngineClient& client = Client();
+  StartCompile();
   try {
     zembl::init_lex();
     zembl::stream_close(zembl::gFin.fStream);
@@ -103,7 +135,7 @@ int VerilogParser(const std::uint8_t* data, std::size_t size) {
     zembl::prog_parse();
   } catch (int) {
   }
-  EngineDone();
+  EndCompile();
   return 0;
 }
 

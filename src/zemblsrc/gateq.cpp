@@ -69,7 +69,7 @@ bool MovesWithinSlot(tree_node* g) {
 
 void ScheduleGate(tree_node* g, Time64 delay) {
   RequireGate(g);
-  const Time64 t = time64_add(gCurrentTime, delay);
+  const Time64 t = DelayEnd(delay, g);
   if (auto* s = static_cast<gate_slot*>(GATE_QSLOT(g))) {
     if (s->time == t && !MovesWithinSlot(g)) return;
     RemoveGate(g);

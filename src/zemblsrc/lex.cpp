@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "zemblsrc/client.h"
 #include "zemblsrc/eval.h"
@@ -469,6 +470,34 @@ tree_node* read_based_number(long size) {
 
 namespace {
 
+// A decimal number too wide for 64 bits keeps every digit, in as many bits
+// as it needs: an expression gets its whole value, and a delay of it waits
+// the longest time there is.  Nine digits at a time, so that even a very
+// long number costs little.
+tree_node* wide_decimal_cst(const char* digits) {
+  std::vector<uint32_t> groups{0};
+  const size_t n = std::strlen(digits);
+  for (size_t at = 0; at < n;) {
+    uint32_t chunk = 0, scale = 1;
+    for (int k = 0; k < 9 && at < n; ++k, ++at) {
+      chunk = chunk * 10 + uint32_t(digits[at] - '0');
+      scale *= 10;
+    }
+    uint64_t carry = chunk;
+    for (uint32_t& g : groups) {
+      const uint64_t x = uint64_t(g) * scale + carry;
+      g = uint32_t(x);
+      carry = x >> 32;
+    }
+    if (carry) groups.push_back(uint32_t(carry));
+  }
+  const long nbits = long(groups.size() - 1) * 32 + (32 - __builtin_clz(groups.back()));
+  tree_node* t = build_bit_cst(nbits, DEC);
+  group* g = BIT_CST_GROUP(t);
+  for (size_t i = 0; i < groups.size(); ++i) g[i].aval = groups[i];
+  return t;
+}
+
 int read_number(int c, YYSTYPE* lval) {
   char* p = gTokenBuffer;
   double value = 0.0;
@@ -528,12 +557,12 @@ int read_number(int c, YYSTYPE* lval) {
   else if (value < 4294967296.0) lval->node = shared_decimal_cst(uint32_t(value));
   else {
     // From the digits themselves, not from the double, which keeps only 53
-    // bits (#9007199254740993 would wait one tick less); a number too large
-    // for 64 bits gives its low 64 bits.
+    // bits (#9007199254740993 would wait one tick less).
     uint64_t v = 0;
-    for (const char* q = gTokenBuffer; *q; ++q)
-      if (*q >= '0' && *q <= '9') v = v * 10u + uint64_t(*q - '0');
-    lval->node = build_u64_cst(v);
+    bool wide = false;
+    for (const char* q = gTokenBuffer; *q && !wide; ++q)
+      wide = __builtin_mul_overflow(v, 10u, &v) || __builtin_add_overflow(v, uint64_t(*q - '0'), &v);
+    lval->node = wide ? wide_decimal_cst(gTokenBuffer) : build_u64_cst(v);
   }
   return NUMBER;
 }

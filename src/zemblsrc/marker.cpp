@@ -154,15 +154,22 @@ void free_deferred(deferred_notification* d) {
 }
 
 void measure_engine_stack() {
-  gStackLow = nullptr;
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-  void* base = nullptr;
-  size_t size = 0;
-  if (pthread_attr_getstack(&attr, &base, &size) == 0 && size > (1u << 20)) {
-    gStackLow = static_cast<char*>(base) + (256u << 10);
+  // A thread's stack stays where it is, and finding the main thread's reads
+  // the process's whole memory map: once per thread, not once per compile.
+  thread_local bool measured = false;
+  thread_local char* low = nullptr;
+  if (!measured) {
+    measured = true;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* base = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &base, &size) == 0 && size > (1u << 20))
+        low = static_cast<char*>(base) + (256u << 10);
+      pthread_attr_destroy(&attr);
+    }
   }
-  pthread_attr_destroy(&attr);
+  gStackLow = low;
 }
 
 void init_marker() {

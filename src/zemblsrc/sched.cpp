@@ -55,6 +55,7 @@ SCB* AllocateBlock() {
   }
   return gRun + (kBlocksPerRun - gBlocksLeft--);
 }
+bool gTimeEndWarned = false;
 
 uint64_t Key(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
 
@@ -215,8 +216,23 @@ SCB* BuildSCallBackForForkBranches(tree_node* pc, which_list list) {
   return s;
 }
 
+Time64 DelayEnd(const Time64& delay, tree_node* where) {
+  const uint64_t now = Key(gCurrentTime);
+  if (Key(delay) <= ~uint64_t(0) - now) return time64_add(gCurrentTime, delay);
+  if (!gTimeEndWarned) {
+    gTimeEndWarned = true;
+    const char cls = where ? TREE_CODE_CLASS(where->code) : 0;
+    const bool placed = (cls == 'b' || cls == 'd' || cls == 'g' || cls == 's') && TREE_FILE(where);
+    warning_with_file_and_line(placed ? TREE_FILE(where) : nullptr, placed ? long(TREE_LINE(where)) : 0,
+                               "Delay of %" PRIu64 " at time %" PRIu64 " ends after the last simulation time; "
+                               "the event is scheduled at %" PRIu64,
+                               Key(delay), now, ~uint64_t(0));
+  }
+  return Time64{0xffffffffu, 0xffffffffu};
+}
+
 void Schedule(Time64 delay, SCB* scb, int ahead) {
-  const Time64 when = time64_add(gCurrentTime, delay);
+  const Time64 when = DelayEnd(delay, scb->pc);
   Schedule64(&when, scb, ahead);
 }
 
@@ -230,7 +246,7 @@ void Schedule64(const Time64* when, SCB* scb, int ahead) {
 tree_node* WaitOnTime(Time64 delay, tree_node* pc) {
   SCB* s = gReadyList;
   s->pc = pc;
-  s->time = time64_add(gCurrentTime, delay);
+  s->time = DelayEnd(delay, pc);
   s->resume = 1;
   return dispatch_pc(TIME_LIST);
 }
@@ -363,6 +379,7 @@ void init_sched() {
   gLastEntryValid = false;
   gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;
   gFinishScb = nullptr;
+  gTimeEndWarned = false;
   if (gSchedHooks.clear_deferred_notifications) gSchedHooks.clear_deferred_notifications();
   gCurrentTime = TIME64_ZERO;
 }

@@ -66,6 +66,9 @@ extern TSchedHooks gSchedHooks;
 SCB* BuildSCallBack(tree_node* pc, which_list list);
 SCB* BuildSCallBackForForkBranches(tree_node* pc, which_list list);
 tree_node* WaitOnTime(Time64 delay, tree_node* pc);
+// The time a delay from now ends; one that would pass the last time there
+// is ends there, with a warning naming where (once per run).
+Time64 DelayEnd(const Time64& delay, tree_node* where);
 void Schedule(Time64 delay, SCB* scb, int ahead);
 void Schedule64(const Time64* when, SCB* scb, int ahead);
 SCB* dispatcher(which_list list);

@@ -67,6 +67,8 @@ struct sdf_actions {
   void (*setScaleFactors)(double min, double typ, double max);
   void (*setScaleType)(eScaleType_t type);
   void (*setTurnOffDelay)(eDelayType_t type);
+  // Opens the file an INCLUDE names; null opens the name as it is written.
+  FILE* (*openInclude)(const char* name) = nullptr;
 };
 extern sdf_actions gSdfActions;
 // The annotator's own routines.
@@ -78,12 +80,16 @@ extern FILE* gSdfLogFile;
 // SDF file reader.
 void initSDFParse();
 FILE* sdflexOpenFile(const char* name);
+// Reads an open stream (the reader closes it) as the file of that name.
+FILE* sdflexOpenStream(FILE* f, const char* name);
 int sdfparse();
 void sdferror(const char* message);
 int sdfEnableEdges(int flag);
 void setParseBlob();
 const char* saveString(const char* text);
 void purgeStrings();
+// Gives the string pool's memory back.
+void releaseStrings();
 // Ends a parse that stopped early: closes the open files.
 void sdflexCloseAll();
 

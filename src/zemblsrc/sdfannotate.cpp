@@ -464,6 +464,8 @@ void run_annotation() {
   report_settings(false);
   initSDFParse();
   if (sdflexOpenFile(gSet.sdf_file.c_str())) sdfparse();
+  // The annotator keeps no name the reader gave it.
+  releaseStrings();
 }
 
 }  // namespace

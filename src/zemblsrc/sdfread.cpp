@@ -37,6 +37,51 @@ struct sdf_file {
   std::string pushback;  // characters read ahead, last one first
 };
 
+// The names and strings of the entries being read. A cell's entries
+// take their text from a few large blocks that the next cell reuses, so
+// reading a name costs no allocation of its own.
+class string_pool {
+ public:
+  const char* copy(const char* text, size_t length) {
+    if (fBlock == fBlocks.size() || fUsed + length + 1 > fBlocks[fBlock].size) Next(length + 1);
+    char* at = fBlocks[fBlock].data.get() + fUsed;
+    std::memcpy(at, text, length);
+    at[length] = 0;
+    fUsed += length + 1;
+    return at;
+  }
+  // Every text handed out is given up; the blocks stay for the next.
+  void clear() {
+    fBlock = 0;
+    fUsed = 0;
+  }
+  // The blocks go back too.
+  void release() {
+    fBlocks.clear();
+    clear();
+  }
+
+ private:
+  static constexpr size_t kBlockSize = 16384;
+  struct block {
+    std::unique_ptr<char[]> data;
+    size_t size;
+  };
+  void Next(size_t need) {
+    if (fBlock < fBlocks.size() && fUsed > 0) ++fBlock;
+    // A text longer than a block has a block of its own size.
+    while (fBlock < fBlocks.size() && fBlocks[fBlock].size < need) ++fBlock;
+    if (fBlock == fBlocks.size()) {
+      const size_t size = need > kBlockSize ? need : kBlockSize;
+      fBlocks.push_back(block{std::unique_ptr<char[]>(new char[size]), size});
+    }
+    fUsed = 0;
+  }
+  std::vector<block> fBlocks;
+  size_t fBlock = 0;
+  size_t fUsed = 0;
+};
+
 struct reader_state {
   sdf_file cur;
   bool open = false;
@@ -44,7 +89,8 @@ struct reader_state {
   std::vector<sdf_file> stack;
   bool edges = false;
   bool blob = false;
-  std::vector<std::unique_ptr<char[]>> pool;
+  string_pool pool;
+  std::string text;  // the word or string being read
 };
 reader_state gSdf;
 
@@ -55,7 +101,8 @@ int get_char() {
     f.pushback.pop_back();
     return c;
   }
-  return f.f ? std::getc(f.f) : EOF;
+  // Only this reader reads the stream.
+  return f.f ? getc_unlocked(f.f) : EOF;
 }
 
 void unget_char(int c) {
@@ -90,12 +137,7 @@ const kw_entry kKeywords[] = {
     {"0z", EDGE_0z}, {"1z", EDGE_1z}, {"z0", EDGE_z0}, {"z1", EDGE_z1},
 };
 
-const char* pool_copy(const std::string& s) {
-  auto block = std::make_unique<char[]>(s.size() + 1);
-  std::memcpy(block.get(), s.c_str(), s.size() + 1);
-  gSdf.pool.push_back(std::move(block));
-  return gSdf.pool.back().get();
-}
+const char* pool_copy(const std::string& s) { return gSdf.pool.copy(s.data(), s.size()); }
 
 // Skips blanks and // comments; false at the end of the current file.
 void skip_blanks() {
@@ -133,7 +175,8 @@ int sdf_lex_token(sdf_token* tok) {
     skip_blanks();
     if (gSdf.blob) {
       gSdf.blob = false;
-      std::string text;
+      std::string& text = gSdf.text;
+      text.clear();
       int c;
       while ((c = get_char()) != EOF && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\b' &&
              c != '\f' && c != ')')
@@ -155,7 +198,8 @@ int sdf_lex_token(sdf_token* tok) {
       return tok->code = EOF_;
     }
     if (c == '"') {
-      std::string text;
+      std::string& text = gSdf.text;
+      text.clear();
       for (;;) {
         c = get_char();
         if (c == '"') break;
@@ -191,7 +235,8 @@ int sdf_lex_token(sdf_token* tok) {
     }
     if (numeric_start || c == '0' || c == '1') return read_number(c, tok, get_char, unget_char, sdferror);
     if (std::isalpha(c) || c == '_' || c == '\\') {
-      std::string word;
+      std::string& word = gSdf.text;
+      word.clear();
       for (;;) {
         if (c == '\\') {
           while ((c = get_char()) == '\\') {
@@ -232,11 +277,17 @@ void sdflexCloseAll() {
 
 FILE* sdflexOpenFile(const char* name) {
   const std::string text = name ? name : "";
-  FILE* f = shell_fopen(text.c_str(), "r");
+  FILE* f = gSdf.open && gSdfActions.openInclude ? gSdfActions.openInclude(text.c_str())
+                                                 : shell_fopen(text.c_str(), "r");
   if (!f) {
     tf_error("could not open file '%s'", text.c_str());
     return nullptr;
   }
+  return sdflexOpenStream(f, text.c_str());
+}
+
+FILE* sdflexOpenStream(FILE* f, const char* name) {
+  const std::string text = name ? name : "";
   if (gSdf.open) {
     // An INCLUDE: a file that is being read already would include itself
     // without end.
@@ -261,8 +312,11 @@ FILE* sdflexOpenFile(const char* name) {
 
 void sdferror(const char* message) {
   char line[32];
-  std::snprintf(line, sizeof line, "%ld", gSdf.cur.line);
-  const std::string text = "SDF ERROR: " + gSdf.cur.name + " L" + line + ", " + (message ? message : "") + "\n";
+  const int n = std::snprintf(line, sizeof line, " L%ld, ", gSdf.cur.line);
+  if (!message) message = "";
+  std::string text;
+  text.reserve(16 + gSdf.cur.name.size() + size_t(n) + std::strlen(message));
+  text.append("SDF ERROR: ").append(gSdf.cur.name).append(line, size_t(n)).append(message).append(1, '\n');
   io_printf("%s", text.c_str());
   if (gSdfLogFile) std::fputs(text.c_str(), gSdfLogFile);
   // An annotation that went wrong is an error of the run, not a note.
@@ -280,5 +334,10 @@ void setParseBlob() { gSdf.blob = true; }
 const char* saveString(const char* text) { return pool_copy(text ? text : ""); }
 
 void purgeStrings() { gSdf.pool.clear(); }
+
+void releaseStrings() {
+  gSdf.pool.release();
+  std::string().swap(gSdf.text);
+}
 
 }  // namespace zembl

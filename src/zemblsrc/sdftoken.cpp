@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "zemblsrc/print.h"
 
@@ -59,15 +61,21 @@ int order_of(int token) {
 }  // namespace
 
 int keyword_lookup(const kw_entry* table, size_t count, const std::string& word) {
-  for (size_t i = 0; i < count; ++i) {
-    const char* k = table[i].word;
-    if (std::strlen(k) != word.size()) continue;
-    bool same = true;
-    for (size_t j = 0; same && j < word.size(); ++j)
-      same = std::tolower(static_cast<unsigned char>(word[j])) == k[j];
-    if (same) return table[i].token;
+  // Every word of a file is looked up: each table gets an index on first use.
+  using index = std::unordered_map<std::string_view, int>;
+  static std::vector<std::pair<const kw_entry*, index>> indexes;  // one per reader's table
+  index* words = nullptr;
+  for (auto& [t, i] : indexes)
+    if (t == table) words = &i;
+  if (!words) {
+    words = &indexes.emplace_back(table, index{}).second;
+    for (size_t i = 0; i < count; ++i) words->emplace(table[i].word, table[i].token);
   }
-  return 0;
+  char lower[24];
+  if (word.size() >= sizeof lower) return 0;  // longer than any keyword
+  for (size_t j = 0; j < word.size(); ++j) lower[j] = char(std::tolower(static_cast<unsigned char>(word[j])));
+  const auto k = words->find(std::string_view(lower, word.size()));
+  return k == words->end() ? 0 : k->second;
 }
 
 int single_char_token(int c) {

@@ -230,6 +230,64 @@ TEST_F(DrelTest, DelaysUpTo64BitsAreExact) {
       << client.output;
 }
 
+// A decimal number wider than 64 bits keeps its value (as Icarus does): a
+// delay of it waits the longest time, not its low 64 bits.
+TEST_F(DrelTest, ADecimalDelayWiderThan64BitsWaitsTheLongestTime) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("w.v"),
+                    "module m;\nreg [127:0] r;\ninitial begin r = 100000000000000000000;\n"
+                    "$display(\"r %0d\", r);\n#100000000000000000000 $display(\"t %0d\", $time); end\nendmodule\n");
+  EXPECT_EQ(Run({dir.File("w.v")}), 0) << client.output;
+  EXPECT_NE(client.output.find("r 100000000000000000000\nt 18446744073709551615\n"), std::string::npos)
+      << client.output;
+}
+
+// A delay that would end after the last time there is ends at that time,
+// with one warning naming the delay's file and line: an event never comes
+// round to a time before the current one (procedural, non-blocking, gate
+// and net delays alike).
+TEST_F(DrelTest, ADelayPastTheLastTimeEndsThere) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* output;
+    int line;
+  };
+  const Case cases[] = {
+      {"wait", "initial begin #18446744073709551610 $display(\"a %0d\", $time); #10 $display(\"b %0d\", $time); end\n",
+       "warning: Delay of 10 at time 18446744073709551610 ends after the last simulation time; the event is "
+       "scheduled at 18446744073709551615\nb 18446744073709551615\n", 2},
+      {"nba", "reg r;\ninitial begin #18446744073709551612 r = 0;\nr <= #10 1;\n"
+              "#2 $display(\"c %b %0d\", r, $time);\n#1 $display(\"d %b %0d\", r, $time); end\n",
+       "c 0 18446744073709551614\nd 1 18446744073709551615\n", 4},
+      {"gate", "reg a;\nbuf #18446744073709551610 g (y, a);\ninitial begin a = 0; #10 a = 1; end\n"
+               "initial begin wait (y === 1) $display(\"e %b %0d\", y, $time); end\n",
+       "e 1 18446744073709551615\n", 3},
+      {"net", "reg a;\nwire #10 w = a;\ninitial begin #18446744073709551612 a = 1;\n"
+              "#3 $display(\"f %b %0d\", w, $time); end\n",
+       "f 1 18446744073709551615\n", 3},
+  };
+  kvtest::TTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitVerilog();
+    init_tree();
+    init_macro();
+    client.output.clear();
+    const std::string file = dir.File(std::string(c.name) + ".v");
+    kvtest::WriteFile(file, std::string("module m;\n") + c.body + "endmodule\n");
+    EXPECT_EQ(Run({file}), 0) << client.output;
+    EXPECT_NE(client.output.find(c.output), std::string::npos) << client.output;
+    const std::string warning = file + ": L" + std::to_string(c.line) + ": warning: Delay of ";
+    EXPECT_NE(client.output.find(warning), std::string::npos) << client.output;
+    EXPECT_NE(client.output.find("ends after the last simulation time; the event is scheduled at "
+                                 "18446744073709551615\n"),
+              std::string::npos)
+        << client.output;
+    EXPECT_NE(client.output.find("0 Errors, 1 Warning\n"), std::string::npos) << client.output;
+  }
+}
+
 // Without a terminal an interrupt ends the run; it is no normal exit.
 TEST_F(DrelTest, AnInterruptedRunEndsWithCode4) {
   kvtest::TTempDir dir;
