@@ -2,7 +2,9 @@
 // one-step text importers.  Each input is imported into the emptied diagram
 // as File > Import does, every signal the scanning pass offers is loaded, and
 // the diagram is written as a native file: the writer must cope with every
-// row an importer can make.
+// row an importer can make.  Only the short settings block is written with
+// the rows: the full settings and the style are the same for every input
+// (no importer touches the style) and cost more than most imports.
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -42,7 +44,7 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
     delete gSignalLoader;
   }
   std::ostringstream out;
-  SaveDiagramToStream(out, kFileTiming, true);
+  SaveDiagramToStream(out, kFileTiming, false);
   // Nothing of this input outlives it.
   program.ForgetDiagram();
 }
