@@ -27,14 +27,28 @@ namespace kvfuzz {
 
 namespace {
 
+// How the importer gets its input: as a file written for it, or, for the
+// importers that read only through the reader, straight from memory (writing
+// the file cost more than reading it).
+enum class TInput { kFile, kMemory };
+
 // Imports the input as a file of that name; the loader the scanning pass
 // left loads every signal it offers and goes.
-void ImportEverything(const char* name, TImporter importer, const std::uint8_t* data, std::size_t size) {
+void ImportEverything(const char* name, TImporter importer, const std::uint8_t* data, std::size_t size,
+                      TInput input = TInput::kFile) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   ClearActiveDiagram(true);
-  const std::string path = program.WriteScratch(name, data, size);
-  RunImporter(path.c_str(), importer);
+  if (input == TInput::kMemory) {
+    // One stream for every input, refilled.
+    static std::istringstream text;
+    text.clear();
+    text.str(std::string(reinterpret_cast<const char*>(data), size));
+    RunImporterOnStream(text, (program.scratch + "/" + name).c_str(), importer);
+  } else {
+    const std::string path = program.WriteScratch(name, data, size);
+    RunImporter(path.c_str(), importer);
+  }
   if (TSignalLoader* loader = gSignalLoader) {
     // Each signal once, in tree order; a set keeps many variables linear.
     std::unordered_set<const TSignal*> chosen;
@@ -73,7 +87,7 @@ int TextImport(const std::uint8_t* data, std::size_t size) {
                                        "GERMAN_To_IF", "OSCOPE_To_IF", "TVECTOR_To_IF"};
   if (size == 0) return 0;
   const TImporter importer = FindTextImporter(kNames[data[0] % (sizeof kNames / sizeof kNames[0])]);
-  if (importer) ImportEverything("fuzz.txt", importer, data + 1, size - 1);
+  if (importer) ImportEverything("fuzz.txt", importer, data + 1, size - 1, TInput::kMemory);
   return 0;
 }
 

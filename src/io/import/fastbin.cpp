@@ -87,7 +87,11 @@ bool HPFASTBIN_To_IF(TFileParse& reader) {
   BeginImportRead(reader);
   const std::string path = static_cast<const char*>(reader.fileName);
   bool identity = true;
-  {
+  // The identification is checked on the reader's own stream (back at its
+  // start); only a reader without one opens the file for it.
+  if (reader.stream) {
+    if (!ValidHPFastBinFile(*reader.stream, &identity, path)) return false;
+  } else {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     if (!ValidHPFastBinFile(file, &identity, path)) return false;

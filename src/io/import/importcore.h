@@ -11,6 +11,7 @@
 // loader), and every row that has no waiting state (a row that no importer
 // gave one).  Closing a row clears its waiting state, so a later import does
 // not close it a second time.
+#include <iosfwd>
 #include <string>
 #include <unordered_set>
 
@@ -91,3 +92,9 @@ void ShowImportStatus(const char* text);
 // opened is reported ("The file ... could not be found.") and gives false.
 using TImporter = bool (*)(TFileParse& reader);
 bool RunImporter(const char* path, TImporter importer);
+// The same for an input the caller holds open (the fuzzing entries read
+// their inputs from memory): the importer reads the stream as the file of
+// that name, and the stream stays the caller's.  Only for importers that read
+// through the reader alone: a loader that opens the file again by name (SPICE,
+// the fast binary format) needs the file itself.
+bool RunImporterOnStream(std::istream& in, const char* name, TImporter importer);
