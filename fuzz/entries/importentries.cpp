@@ -27,9 +27,9 @@ namespace kvfuzz {
 
 namespace {
 
-// How the importer gets its input: as a file written for it, or, for the
-// importers that read only through the reader, straight from memory (writing
-// the file cost more than reading it).
+// How the importer gets its input: as a file written for it (VCD), or
+// straight from memory, named as a file of the scratch folder that is never
+// written (writing the file cost more than most imports).
 enum class TInput { kFile, kMemory };
 
 // Imports the input as a file of that name; the loader the scanning pass
@@ -71,12 +71,12 @@ int VcdImport(const std::uint8_t* data, std::size_t size) {
 }
 
 int SpiceImport(const std::uint8_t* data, std::size_t size) {
-  ImportEverything("fuzz.csdf", CSDF_To_IF, data, size);
+  ImportEverything("fuzz.csdf", CSDF_To_IF, data, size, TInput::kMemory);
   return 0;
 }
 
 int FastBinImport(const std::uint8_t* data, std::size_t size) {
-  ImportEverything("fuzz.bin", HPFASTBIN_To_IF, data, size);
+  ImportEverything("fuzz.bin", HPFASTBIN_To_IF, data, size, TInput::kMemory);
   return 0;
 }
 

@@ -94,7 +94,6 @@ using TImporter = bool (*)(TFileParse& reader);
 bool RunImporter(const char* path, TImporter importer);
 // The same for an input the caller holds open (the fuzzing entries read
 // their inputs from memory): the importer reads the stream as the file of
-// that name, and the stream stays the caller's.  Only for importers that read
-// through the reader alone: a loader that opens the file again by name (SPICE,
-// the fast binary format) needs the file itself.
+// that name, and the stream stays the caller's.  The loaders that read the
+// input again later (SPICE, the fast binary format) keep a copy of it.
 bool RunImporterOnStream(std::istream& in, const char* name, TImporter importer);

@@ -1,6 +1,7 @@
 #include "io/import/spice.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -24,6 +25,16 @@ void TSpiceSignalLoader::SetFileName(const char* path) {
   fReader = std::make_unique<TFileParseImp>();
   fReader->fieldSeparator = ' ';
   if (!fReader->OpenAsNew(path)) fReader.reset();
+}
+
+void TSpiceSignalLoader::SetText(const char* name, std::string text) {
+  FileName = name;
+  fReader.reset();
+  fText = std::make_unique<std::istringstream>(std::move(text));
+  fReader = std::make_unique<TFileParseImp>();
+  fReader->fieldSeparator = ' ';
+  if (fReader->OpenFromStream(*fText)) fReader->fileName = name;
+  else fReader.reset();
 }
 
 void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
@@ -145,7 +156,16 @@ bool CSDF_To_IF(TFileParse& reader) {
     loader->Root.AddChildNode(node);
   }
   loader->SetNodeNames(std::move(names));
-  loader->SetFileName(reader.fileName);
+  // The samples are read again when the nodes are chosen: from the file, or,
+  // for an input the caller holds in a stream (no file), from a copy of it.
+  auto* own = dynamic_cast<TFileParseImp*>(&reader);
+  if (own && !own->OwnsStream() && reader.stream) {
+    reader.stream->clear();
+    reader.stream->seekg(0);
+    loader->SetText(reader.fileName, std::string(std::istreambuf_iterator<char>(*reader.stream), {}));
+  } else {
+    loader->SetFileName(reader.fileName);
+  }
 
   TOptions* options = GetOptions();
   if (options && options->UsesFilterFile) {
