@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,14 +101,10 @@ bool HPFASTBIN_To_IF(TFileParse& reader) {
   // The reader reads the file itself, both passes; an input the caller holds
   // in a stream (no file) is read from a copy of its bytes.
   std::unique_ptr<THPFastBinRead> read;
-  auto* own = dynamic_cast<TFileParseImp*>(&reader);
-  if (own && !own->OwnsStream() && reader.stream) {
-    reader.stream->clear();
-    reader.stream->seekg(0);
-    read = std::make_unique<THPFastBinRead>(path.c_str(), std::string(std::istreambuf_iterator<char>(*reader.stream), {}));
-  } else {
+  if (std::string bytes; CopyCallerStream(reader, bytes))
+    read = std::make_unique<THPFastBinRead>(path.c_str(), std::move(bytes));
+  else
     read = std::make_unique<THPFastBinRead>(path.c_str());
-  }
   if (!identity) read->AcceptFileId();
   if (!read->StartFunction()) {
     kv::MessageBox("The file " + path + " could not be read: " + read->ErrorText() + ".", "Import Error",

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <istream>
+#include <iterator>
 #include <string>
 
 #include "core/mystring.h"
@@ -156,6 +158,15 @@ bool RunImporter(const char* path, TImporter importer) {
   const bool ok = RunWithBaseline(reader, importer);
   reader.Close();
   return ok;
+}
+
+bool CopyCallerStream(TFileParse& reader, std::string& text) {
+  auto* own = dynamic_cast<TFileParseImp*>(&reader);
+  if (!own || own->OwnsStream() || !reader.stream) return false;
+  reader.stream->clear();
+  reader.stream->seekg(0);
+  text.assign(std::istreambuf_iterator<char>(*reader.stream), std::istreambuf_iterator<char>());
+  return true;
 }
 
 bool RunImporterOnStream(std::istream& in, const char* name, TImporter importer) {

@@ -97,3 +97,8 @@ bool RunImporter(const char* path, TImporter importer);
 // that name, and the stream stays the caller's.  The loaders that read the
 // input again later (SPICE, the fast binary format) keep a copy of it.
 bool RunImporterOnStream(std::istream& in, const char* name, TImporter importer);
+// For the loaders that read their input again once the import is over: true
+// when the reader reads a stream of the caller's rather than a file it
+// opened itself (there is no file to open again), with the stream's whole
+// text; the stream is left at its end.
+bool CopyCallerStream(TFileParse& reader, std::string& text);

@@ -1,7 +1,6 @@
 #include "io/import/spice.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -158,14 +157,8 @@ bool CSDF_To_IF(TFileParse& reader) {
   loader->SetNodeNames(std::move(names));
   // The samples are read again when the nodes are chosen: from the file, or,
   // for an input the caller holds in a stream (no file), from a copy of it.
-  auto* own = dynamic_cast<TFileParseImp*>(&reader);
-  if (own && !own->OwnsStream() && reader.stream) {
-    reader.stream->clear();
-    reader.stream->seekg(0);
-    loader->SetText(reader.fileName, std::string(std::istreambuf_iterator<char>(*reader.stream), {}));
-  } else {
-    loader->SetFileName(reader.fileName);
-  }
+  if (std::string text; CopyCallerStream(reader, text)) loader->SetText(reader.fileName, std::move(text));
+  else loader->SetFileName(reader.fileName);
 
   TOptions* options = GetOptions();
   if (options && options->UsesFilterFile) {
