@@ -2,7 +2,9 @@
 // one-step text importers.  Each input is imported into the emptied diagram
 // as File > Import does, every signal the scanning pass offers is loaded, and
 // the diagram is written as a native file: the writer must cope with every
-// row an importer can make.
+// row an importer can make.  Only the short settings block is written with
+// the rows: the full settings and the style are the same for every input
+// (no importer touches the style) and cost more than most imports.
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -25,14 +27,28 @@ namespace kvfuzz {
 
 namespace {
 
+// How the importer gets its input: as a file written for it (VCD), or
+// straight from memory, named as a file of the scratch folder that is never
+// written (writing the file cost more than most imports).
+enum class TInput { kFile, kMemory };
+
 // Imports the input as a file of that name; the loader the scanning pass
 // left loads every signal it offers and goes.
-void ImportEverything(const char* name, TImporter importer, const std::uint8_t* data, std::size_t size) {
+void ImportEverything(const char* name, TImporter importer, const std::uint8_t* data, std::size_t size,
+                      TInput input = TInput::kFile) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   ClearActiveDiagram(true);
-  const std::string path = program.WriteScratch(name, data, size);
-  RunImporter(path.c_str(), importer);
+  if (input == TInput::kMemory) {
+    // One stream for every input, refilled.
+    static std::istringstream text;
+    text.clear();
+    text.str(std::string(reinterpret_cast<const char*>(data), size));
+    RunImporterOnStream(text, (program.scratch + "/" + name).c_str(), importer);
+  } else {
+    const std::string path = program.WriteScratch(name, data, size);
+    RunImporter(path.c_str(), importer);
+  }
   if (TSignalLoader* loader = gSignalLoader) {
     // Each signal once, in tree order; a set keeps many variables linear.
     std::unordered_set<const TSignal*> chosen;
@@ -42,7 +58,7 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
     delete gSignalLoader;
   }
   std::ostringstream out;
-  SaveDiagramToStream(out, kFileTiming, true);
+  SaveDiagramToStream(out, kFileTiming, false);
   // Nothing of this input outlives it.
   program.ForgetDiagram();
 }
@@ -55,12 +71,12 @@ int VcdImport(const std::uint8_t* data, std::size_t size) {
 }
 
 int SpiceImport(const std::uint8_t* data, std::size_t size) {
-  ImportEverything("fuzz.csdf", CSDF_To_IF, data, size);
+  ImportEverything("fuzz.csdf", CSDF_To_IF, data, size, TInput::kMemory);
   return 0;
 }
 
 int FastBinImport(const std::uint8_t* data, std::size_t size) {
-  ImportEverything("fuzz.bin", HPFASTBIN_To_IF, data, size);
+  ImportEverything("fuzz.bin", HPFASTBIN_To_IF, data, size, TInput::kMemory);
   return 0;
 }
 
@@ -71,7 +87,7 @@ int TextImport(const std::uint8_t* data, std::size_t size) {
                                        "GERMAN_To_IF", "OSCOPE_To_IF", "TVECTOR_To_IF"};
   if (size == 0) return 0;
   const TImporter importer = FindTextImporter(kNames[data[0] % (sizeof kNames / sizeof kNames[0])]);
-  if (importer) ImportEverything("fuzz.txt", importer, data + 1, size - 1);
+  if (importer) ImportEverything("fuzz.txt", importer, data + 1, size - 1, TInput::kMemory);
   return 0;
 }
 

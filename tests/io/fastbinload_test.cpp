@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 #include "importfixture.h"
 #include "io/import/fastbin.h"
@@ -42,6 +43,16 @@ class FastBinLoad : public iotest::ImportFixture {
 };
 
 using FastBinImport = iotest::ImportFixture;
+
+// The import of a file, or (fromMemory) of its bytes handed over in a
+// stream, as the fuzzing entry does.
+bool ImportFastBin(const std::string& path, bool fromMemory) {
+  if (!fromMemory) return RunImporter(path.c_str(), HPFASTBIN_To_IF);
+  std::istringstream in(kvtest::ReadFile(path));
+  return RunImporterOnStream(in, path.c_str(), HPFASTBIN_To_IF);
+}
+
+class FastBinImportFrom : public iotest::ImportFixture, public ::testing::WithParamInterface<bool> {};
 
 }  // namespace
 
@@ -112,11 +123,11 @@ TEST_F(FastBinImport, FastBinImportOffersEachLabelOnce) {
   EXPECT_EQ(DG, nullptr);
 }
 
-TEST_F(FastBinImport, FastBinImportByTheFilterFileLoadsAndLetsGo) {
+TEST_P(FastBinImportFrom, FastBinImportByTheFilterFileLoadsAndLetsGo) {
   options->UsesFilterFile = true;
   gFileFilterList.flush(1);
   for (const char* n : {"DATA", "ADDR_BUS"}) gFileFilterList.addAtTail(new TMyString(n));
-  ASSERT_TRUE(RunImporter(kvtest::DataFile("io/fastbin_two_sets.bin").c_str(), HPFASTBIN_To_IF));
+  ASSERT_TRUE(ImportFastBin(kvtest::DataFile("io/fastbin_two_sets.bin"), GetParam()));
   gFileFilterList.flush(1);
   EXPECT_EQ(RowNames(), "DATA,ADDR_BUS");
   EXPECT_EQ(Wave(Row("DATA")), "X@0 V:1@15 V:2@40 V:3@90 V:ffffffff@1320");
@@ -124,9 +135,13 @@ TEST_F(FastBinImport, FastBinImportByTheFilterFileLoadsAndLetsGo) {
   EXPECT_EQ(gReader, nullptr);
 }
 
+INSTANTIATE_TEST_SUITE_P(FileOrMemory, FastBinImportFrom, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Memory" : "File"; });
+
 // The identification and version prompts, and a damaged file: each ends
-// the import without a row; a file read after "Yes" is taken in.
-TEST_F(FastBinImport, FastBinPromptsAndErrors) {
+// the import without a row; a file read after "Yes" is taken in.  The same
+// from memory.
+TEST_P(FastBinImportFrom, FastBinPromptsAndErrors) {
   kvtest::TTempDir dir;
   const std::string good = kvtest::ReadFile(kvtest::DataFile("io/fastbin_two_sets.bin"));
   struct TCase {
@@ -150,7 +165,7 @@ TEST_F(FastBinImport, FastBinPromptsAndErrors) {
     kvtest::WriteFile(path, c.content);
     boxes.Clear();
     for (int a : c.answers) boxes.Answer(a);
-    EXPECT_EQ(RunImporter(path.c_str(), HPFASTBIN_To_IF), c.taken) << n;
+    EXPECT_EQ(ImportFastBin(path, GetParam()), c.taken) << n;
     std::vector<std::string> captions;
     for (const auto& m : boxes.Shown()) captions.push_back(m.caption);
     EXPECT_EQ(captions, c.captions) << n;

@@ -4,6 +4,8 @@
 // tests/data/io/csdf_writer.py.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "importfixture.h"
 #include "io/import/importcore.h"
 #include "io/import/spice.h"
@@ -22,8 +24,15 @@ class SpiceImport : public iotest::ImportFixture {
     delete gSignalLoader;
     ImportFixture::TearDown();
   }
-  TSpiceSignalLoader* Import(const char* file) {
-    if (!RunImporter(Csdf(file).c_str(), CSDF_To_IF)) return nullptr;
+  // fromMemory: the file's text is handed over in a stream, as the fuzzing
+  // entry does; the loader then reads its samples from a copy of it.
+  TSpiceSignalLoader* Import(const char* file, bool fromMemory = false) {
+    if (fromMemory) {
+      std::istringstream in(kvtest::ReadFile(Csdf(file)));
+      if (!RunImporterOnStream(in, Csdf(file).c_str(), CSDF_To_IF)) return nullptr;
+    } else if (!RunImporter(Csdf(file).c_str(), CSDF_To_IF)) {
+      return nullptr;
+    }
     return dynamic_cast<TSpiceSignalLoader*>(gSignalLoader);
   }
   // The tree's signal of that name.
@@ -37,6 +46,8 @@ class SpiceImport : public iotest::ImportFixture {
            s->Props.GetValueOrBlank("HighVoltageThreshold");
   }
 };
+
+class SpiceImportFrom : public SpiceImport, public ::testing::WithParamInterface<bool> {};
 
 }  // namespace
 
@@ -97,8 +108,8 @@ TEST_F(SpiceImport, FirstStepOffersTheNodes) {
 
 // Samples at 0, 1, 2, 3 ns in a ps diagram; node 4 stands on the third value
 // line of each sample, node 1 on the first: chosen in that order.
-TEST_F(SpiceImport, WrappedValuesThresholdsAndASecondLoad) {
-  TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
+TEST_P(SpiceImportFrom, WrappedValuesThresholdsAndASecondLoad) {
+  TSpiceSignalLoader* loader = Import("csdf_wrapped.csd", GetParam());
   ASSERT_NE(loader, nullptr);
   TSignal* last = Node(*loader, "_V(LONG;NAME)'");
   TSignal* v2 = Node(*loader, "_V(2)'");
@@ -117,6 +128,9 @@ TEST_F(SpiceImport, WrappedValuesThresholdsAndASecondLoad) {
   EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000 V:5.0000e+00@3000");
   EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
 }
+
+INSTANTIATE_TEST_SUITE_P(FileOrMemory, SpiceImportFrom, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Memory" : "File"; });
 
 TEST_F(SpiceImport, TheImportRangeBoundsEventsAndThresholds) {
   GetOptionsHost().SetImportStartTime(1000);

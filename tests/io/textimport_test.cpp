@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,21 @@ TEST_P(TextImportGolden, GivesTheRowsOfItsGoldenFile) {
               "radix hex\n(" + In(c.file) + ", line 10: X)");
   } else {
     for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  }
+}
+
+// The same file held in memory (as the fuzzing entries hand it over) gives
+// the same rows and the same messages, which name the file.
+TEST_P(TextImportGolden, AStreamReadAsTheFileGivesTheSameRows) {
+  const TGoldenCase& c = GetParam();
+  TScopedImportPrompts prompts({[](const char*, const char*, const char*) { return std::string("250"); }, {}});
+  std::istringstream in(kvtest::ReadFile(In(c.file)));
+  ASSERT_TRUE(RunImporterOnStream(in, In(c.file).c_str(), c.importer)) << c.file;
+  EXPECT_EQ(Dump(*options), kvtest::ReadFile(In(std::string(c.file) + ".golden"))) << c.file;
+  const std::size_t expected = std::string(c.file) == "tvector.txt" ? 1 : 0;
+  ASSERT_EQ(boxes.Shown().size(), expected) << c.file;
+  if (expected) {
+    EXPECT_NE(boxes.Shown()[0].text.find("(" + In(c.file) + ", line 10: X)"), std::string::npos);
   }
 }
 

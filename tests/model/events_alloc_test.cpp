@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/pool.h"
@@ -165,6 +166,31 @@ TEST(EventAllocator, EverySlotLiesInsideTheTable) {
   EXPECT_EQ(u10->GetState(), 'U');
   EXPECT_EQ(z11->GetState(), '0');
   EXPECT_NE(u10, z11);
+}
+
+// Between the readers' fuzzing inputs every record goes at once; the records
+// made after a release (in the text block kept for them, or in a block of
+// their own for a long text) hold their own values, and the tables start
+// empty again.
+TEST(EventAllocator, RecordsMadeAfterAReleaseHoldTheirValues) {
+  TEventAllocator* table = TEventAllocator::GetInstance();
+  const std::string longText(std::size_t(3) << 20, '1');  // larger than a text block
+  for (int round = 0; round < 3; ++round) {
+    TSmallEvent* a = table->NewTextEvent(7.0, 'V', "A5", true);
+    TSmallEvent* b = table->NewTextEvent(7.0, 'V', "A5", true);
+    EXPECT_EQ(a, b) << round;  // shared within a round
+    EXPECT_STREQ(a->ExState, "A5");
+    TSmallEvent* wide = table->NewTextEvent(9.0, 'V', longText.c_str(), true);
+    EXPECT_EQ(wide->ExState, longText);
+    TSmallEvent* c = table->NewTextEvent(7.0, 'V', "3C", true);
+    EXPECT_STREQ(c->ExState, "3C");
+    EXPECT_STREQ(a->ExState, "A5");
+    TSmallEvent* plain = table->NewEvent(5.0, '1', nullptr, true);
+    EXPECT_EQ(plain->DeltaTime, 5.0);
+    EXPECT_EQ(plain->GetState(), '1');
+    TEventAllocator::ReleaseAllRecords();
+    EXPECT_EQ(gEventAllocatorPool.GetSlotsInUse(), 0);
+  }
 }
 
 }  // namespace

@@ -87,14 +87,24 @@ bool HPFASTBIN_To_IF(TFileParse& reader) {
   BeginImportRead(reader);
   const std::string path = static_cast<const char*>(reader.fileName);
   bool identity = true;
-  {
+  // The identification is checked on the reader's own stream (back at its
+  // start); only a reader without one opens the file for it.
+  if (reader.stream) {
+    if (!ValidHPFastBinFile(*reader.stream, &identity, path)) return false;
+  } else {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     if (!ValidHPFastBinFile(file, &identity, path)) return false;
   }
   // A dialog still open on an earlier file lets go of it first.
   GetImportHost().CancelOpenImport();
-  auto read = std::make_unique<THPFastBinRead>(path.c_str());
+  // The reader reads the file itself, both passes; an input the caller holds
+  // in a stream (no file) is read from a copy of its bytes.
+  std::unique_ptr<THPFastBinRead> read;
+  if (std::string bytes; CopyCallerStream(reader, bytes))
+    read = std::make_unique<THPFastBinRead>(path.c_str(), std::move(bytes));
+  else
+    read = std::make_unique<THPFastBinRead>(path.c_str());
   if (!identity) read->AcceptFileId();
   if (!read->StartFunction()) {
     kv::MessageBox("The file " + path + " could not be read: " + read->ErrorText() + ".", "Import Error",

@@ -19,8 +19,17 @@ bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || 
 
 }  // namespace
 
-THPFastBinRead::THPFastBinRead(const char* fileName) : fFileName(fileName ? fileName : "") {
-  fIn.open(fFileName, std::ios::in | std::ios::binary);
+THPFastBinRead::THPFastBinRead(const char* fileName) : fFileName(fileName ? fileName : ""), fIn(fFile) {
+  fFile.open(fFileName, std::ios::in | std::ios::binary);
+  Begin();
+}
+
+THPFastBinRead::THPFastBinRead(const char* fileName, std::string bytes)
+    : fFileName(fileName ? fileName : ""), fBytes(std::move(bytes)), fFromMemory(true), fIn(fBytes) {
+  Begin();
+}
+
+void THPFastBinRead::Begin() {
   if (fIn) {
     fIn.seekg(0, std::ios::end);
     fSize = static_cast<int64_t>(fIn.tellg());
@@ -48,7 +57,7 @@ void THPFastBinRead::doError(int, const std::string& message) {
     fErrorMessage = message;
     // Trailing line ends belong to the old report texts, not to the message.
     while (!fErrorMessage.empty() && fErrorMessage.back() == '\n') fErrorMessage.pop_back();
-    fErrorOffset = fIn.is_open() ? Offset() : -1;
+    fErrorOffset = IsOpen() ? Offset() : -1;
   }
   fError = true;
 }
@@ -162,7 +171,7 @@ bool THPFastBinRead::ReadBytes(int64_t pos, int64_t n, std::vector<unsigned char
 // --- The first pass --------------------------------------------------------------
 
 bool THPFastBinRead::StartFunction() {
-  if (!fIn.is_open()) {
+  if (!IsOpen()) {
     doError(fErrorLevel, "The file could not be opened");
     return false;
   }

@@ -16,6 +16,7 @@
 // goes on; the first error recorded is what HasError and ErrorText report.
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,9 @@ class THPFastBinRead {
   // Opens the file for binary reading and makes a new data group for it,
   // which DG then names.
   explicit THPFastBinRead(const char* fileName);
+  // The same for the bytes of a file already in memory (an input the caller
+  // held in a stream), which the reader keeps; fileName names them.
+  THPFastBinRead(const char* fileName, std::string bytes);
   // Destroys the reader's data group with every record below it (DG forgets
   // it) and closes the file.
   ~THPFastBinRead();
@@ -37,7 +41,7 @@ class THPFastBinRead {
   // opened or the reading stopped before the end (HasError says why).
   bool StartFunction();
 
-  bool IsOpen() const { return fIn.is_open(); }
+  bool IsOpen() const { return fFromMemory || fFile.is_open(); }
   DataGroup* Group() const { return fGroup; }
   // The user chose to read a file whose first line is not the fast binary
   // identification: that line is then no error.
@@ -70,7 +74,7 @@ class THPFastBinRead {
   // row r of the string data in slot s of label entry e's label data.
   bool readStringBlock(int64_t count, bool skip, int d, int e, int s, int r);
 
-  std::ifstream& File() { return fIn; }
+  std::istream& File() { return fIn; }
 
   // The settings of the block about to be read (second pass).
   bool bitFieldMode = false;
@@ -133,8 +137,14 @@ class THPFastBinRead {
   // to the label whose data was written first.
   void ReferToEarlierLabel(IntegralData* current);
 
+  // Sets the size and makes the data group (both constructors).
+  void Begin();
+
   std::string fFileName;
-  std::ifstream fIn;
+  std::ifstream fFile;
+  std::istringstream fBytes;
+  bool fFromMemory = false;
+  std::istream& fIn;  // fFile, or fBytes for a file read from memory
   DataGroup* fGroup = nullptr;
   bool fIdAccepted = false;
   int64_t fSize = 0;

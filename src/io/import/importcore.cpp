@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <istream>
+#include <iterator>
 #include <string>
 
 #include "core/mystring.h"
@@ -24,6 +26,12 @@ const char* const kUnitTexts[8] = {"fs", "ps", "ns", "us", "ms", "s ", "ks", "Ms
 TImportBaseline* gBaseline = nullptr;
 
 bool HasEvents(TSignal& s) { return s.GetLastEvent().Valid(); }
+
+// The import proper, with the rows of the diagram before it as the baseline.
+bool RunWithBaseline(TFileParse& reader, TImporter importer) {
+  TImportBaseline baseline;
+  return importer(reader);
+}
 }  // namespace
 
 TUnit StrToUnit(const char* text) {
@@ -147,11 +155,27 @@ bool RunImporter(const char* path, TImporter importer) {
                    kv::MB_OK | kv::MB_ICONEXCLAMATION);
     return false;
   }
-  bool ok;
-  {
-    TImportBaseline baseline;
-    ok = importer(reader);
-  }
+  const bool ok = RunWithBaseline(reader, importer);
   reader.Close();
+  return ok;
+}
+
+bool CopyCallerStream(TFileParse& reader, std::string& text) {
+  auto* own = dynamic_cast<TFileParseImp*>(&reader);
+  if (!own || own->OwnsStream() || !reader.stream) return false;
+  reader.stream->clear();
+  reader.stream->seekg(0);
+  text.assign(std::istreambuf_iterator<char>(*reader.stream), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool RunImporterOnStream(std::istream& in, const char* name, TImporter importer) {
+  if (!name || !importer || !GetTimingDocument()) return false;
+  GetImportHost().CancelOpenImport();
+  TFileParseImp reader;
+  if (!reader.OpenFromStream(in)) return false;
+  reader.fileName = name;
+  const bool ok = RunWithBaseline(reader, importer);
+  reader.CloseWithoutDeleting();
   return ok;
 }

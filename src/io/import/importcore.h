@@ -11,6 +11,7 @@
 // loader), and every row that has no waiting state (a row that no importer
 // gave one).  Closing a row clears its waiting state, so a later import does
 // not close it a second time.
+#include <iosfwd>
 #include <string>
 #include <unordered_set>
 
@@ -91,3 +92,13 @@ void ShowImportStatus(const char* text);
 // opened is reported ("The file ... could not be found.") and gives false.
 using TImporter = bool (*)(TFileParse& reader);
 bool RunImporter(const char* path, TImporter importer);
+// The same for an input the caller holds open (the fuzzing entries read
+// their inputs from memory): the importer reads the stream as the file of
+// that name, and the stream stays the caller's.  The loaders that read the
+// input again later (SPICE, the fast binary format) keep a copy of it.
+bool RunImporterOnStream(std::istream& in, const char* name, TImporter importer);
+// For the loaders that read their input again once the import is over: true
+// when the reader reads a stream of the caller's rather than a file it
+// opened itself (there is no file to open again), with the stream's whole
+// text; the stream is left at its end.
+bool CopyCallerStream(TFileParse& reader, std::string& text);

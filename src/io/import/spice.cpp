@@ -1,6 +1,7 @@
 #include "io/import/spice.h"
 
 #include <cstdlib>
+#include <string>
 #include <unordered_map>
 
 #include "document/diagrammanager.h"
@@ -25,6 +26,16 @@ void TSpiceSignalLoader::SetFileName(const char* path) {
   if (!fReader->OpenAsNew(path)) fReader.reset();
 }
 
+void TSpiceSignalLoader::SetText(const char* name, std::string text) {
+  FileName = name;
+  fReader.reset();
+  fText = std::make_unique<std::istringstream>(std::move(text));
+  fReader = std::make_unique<TFileParseImp>();
+  fReader->fieldSeparator = ' ';
+  if (fReader->OpenFromStream(*fText)) fReader->fileName = name;
+  else fReader.reset();
+}
+
 void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
   if (!fReader || !list || !fReader->stream) return;
   fReader->stream->clear();
@@ -35,9 +46,12 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
   std::unordered_map<std::string, int> first;  // name -> first node of that name
   for (int i = static_cast<int>(fNames.size()) - 1; i >= 0; --i) first[fNames[static_cast<size_t>(i)]] = i;
   struct TWork {
-    TSignal* signal;
+    TSignal* signal = nullptr;
     bool first = true;
     float high = 0, low = 0;
+    // The texts of the highest and lowest values: the thresholds take them
+    // once the file is read, not at every new extreme.
+    std::string highText, lowText;
     double last = 0;  // the time of the last value delivered
   };
   std::vector<TWork> work;
@@ -49,7 +63,7 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
     if (at == first.end() || !rows || rows->getPos(s) != -1) continue;
     AddLoadedRow(s);
     s->SetDrawAnalog(true);
-    work.push_back({s});
+    work.emplace_back().signal = s;
     nodes.push_back(at->second);
   }
   if (!work.empty()) {
@@ -76,16 +90,15 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
             TWork& w = work[k];
             const auto number = static_cast<float>(std::atof(v));
             if (w.first) {
-              w.signal->Props.AddNoDup("HighVoltageThreshold", v);
-              w.signal->Props.AddNoDup("LowVoltageThreshold", v);
+              w.highText = w.lowText = v;
               w.high = w.low = number;
               w.first = false;
             } else if (number > w.high) {
               w.high = number;
-              w.signal->Props.AddNoDup("HighVoltageThreshold", v);
+              w.highText = v;
             } else if (number < w.low) {
               w.low = number;
-              w.signal->Props.AddNoDup("LowVoltageThreshold", v);
+              w.lowText = v;
             }
             AddFutureExStateEvent(*w.signal, 'V', v, t);
             w.last = t;
@@ -97,7 +110,10 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
     // would not be seen.
     for (TWork& w : work) {
       TSignal& s = *w.signal;
-      if (w.first || s.PendingState == '\0') continue;
+      if (w.first) continue;
+      s.Props.AddNoDup("HighVoltageThreshold", w.highText.c_str());
+      s.Props.AddNoDup("LowVoltageThreshold", w.lowText.c_str());
+      if (s.PendingState == '\0') continue;
       s.AddSmallEvent(s.PendingState, w.last, s.PendingExState, 1);
       s.PendingState = '\0';
       s.PendingExState = "";
@@ -139,7 +155,10 @@ bool CSDF_To_IF(TFileParse& reader) {
     loader->Root.AddChildNode(node);
   }
   loader->SetNodeNames(std::move(names));
-  loader->SetFileName(reader.fileName);
+  // The samples are read again when the nodes are chosen: from the file, or,
+  // for an input the caller holds in a stream (no file), from a copy of it.
+  if (std::string text; CopyCallerStream(reader, text)) loader->SetText(reader.fileName, std::move(text));
+  else loader->SetFileName(reader.fileName);
 
   TOptions* options = GetOptions();
   if (options && options->UsesFilterFile) {

@@ -4,11 +4,13 @@
 // CSDF_To_IF reads the file's node names into the loader's tree (one analog
 // signal per node, radix "real"); then the filter file chooses, or the
 // import dialog lets the user choose, and TSpiceSignalLoader reads the
-// samples of the chosen nodes with a reader of its own.  Every sample
+// samples of the chosen nodes with a reader of its own (on the file again,
+// or on a copy of an input read from memory).  Every sample
 // becomes a value change at its time; the lowest and highest value in the
 // import range become the row's "LowVoltageThreshold" and
 // "HighVoltageThreshold".
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ class TSpiceSignalLoader : public TSignalLoader {
   // Remembers the path and opens a reader of its own on it (none when the
   // file cannot be opened: loading then does nothing).
   void SetFileName(const char* path);
+  // For an input that came from a stream of the caller's rather than a file
+  // (the fuzzing entries read from memory): the name, and the text the
+  // samples are then read from.
+  void SetText(const char* name, std::string text);
   void SetNodeNames(std::vector<std::string> names) { fNames = std::move(names); }
   int NodeCount() const { return static_cast<int>(fNames.size()); }
   const std::vector<std::string>& NodeNames() const { return fNames; }
@@ -33,6 +39,7 @@ class TSpiceSignalLoader : public TSignalLoader {
   void LoadSelectedSignals(TSigList* list) override;
 
  private:
+  std::unique_ptr<std::istringstream> fText;  // outlives the reader made on it
   std::unique_ptr<TFileParseImp> fReader;
   std::vector<std::string> fNames;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #include <sys/mman.h>
@@ -11,6 +12,17 @@
 #endif
 
 #include "core/pool.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// The text block kept over a release is poisoned until it is cut again, so
+// that AddressSanitizer still reports a record used after its release.
+#define KV_TEXT_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KV_TEXT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KV_TEXT_POISON(p, n) ((void)(p), (void)(n))
+#define KV_TEXT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 TEventAllocator* TEventAllocator::_instance = nullptr;
 
@@ -52,24 +64,42 @@ TEventAllocator* TEventAllocator::GetInstance() {
 }
 
 void TEventAllocator::ReleaseAllRecords() {
+  static_assert(std::is_trivially_destructible_v<TSmallEvent> && std::is_trivially_copyable_v<TTextSlot>,
+                "records are dropped and the tables zeroed without running code per entry");
   if (_instance) {
-    std::fill_n(_instance->fSlots, _instance->fSlotCount, nullptr);
-    if (_instance->fTextSlots) std::fill_n(_instance->fTextSlots, kTextSlots, TTextSlot{0, nullptr});
+    // Zeroed in one piece: a loop over the 16 000 slots and 8 000 text
+    // slots was a fifth of a small import's time in the fuzzing build.
+    std::memset(static_cast<void*>(_instance->fSlots), 0, sizeof(TSmallEvent*) * static_cast<std::size_t>(_instance->fSlotCount));
+    if (_instance->fTextSlots) std::memset(static_cast<void*>(_instance->fTextSlots), 0, sizeof(TTextSlot) * kTextSlots);
     // Records with texts and the kept texts live in the text blocks, each
-    // block starting with a pointer to the one made before it.
+    // block starting with a pointer to the one made before it and its size.
+    // The newest block stays for the records to come (unless one outsized
+    // text made it): taking a fresh block again for every small import cost
+    // as much as the import.
+    char* keep = _instance->fTextSize <= kTextBlock ? _instance->fTextBlock : nullptr;
+    std::size_t keptSize = 0;
     for (char* block = _instance->fTextBlock; block;) {
       char* previous;
       std::size_t size;
       std::memcpy(&previous, block, sizeof previous);
       std::memcpy(&size, block + sizeof previous, sizeof size);
-      if (size == kLargeMemory) GiveBackLargeMemory(block);
+      if (block == keep) keptSize = size;
+      else if (size == kLargeMemory) GiveBackLargeMemory(block);
       else ::operator delete(block);
       block = previous;
     }
-    _instance->fTextBlock = nullptr;
-    _instance->fTextUsed = _instance->fTextSize = 0;
+    _instance->fTextBlock = keep;
+    _instance->fTextUsed = keep ? kTextHeader : 0;
+    _instance->fTextSize = keptSize;
+    if (keep) {
+      char* none = nullptr;
+      std::memcpy(keep, &none, sizeof none);
+      KV_TEXT_POISON(keep + kTextHeader, keptSize - kTextHeader);
+    }
   }
-  gEventAllocatorPool.ReleaseAll([](void* slot) { static_cast<TSmallEvent*>(slot)->~TSmallEvent(); });
+  // Records need no destructor call, so the pool does not look for the
+  // slots in use.
+  gEventAllocatorPool.ReleaseAll(nullptr);
 }
 
 TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
@@ -155,6 +185,7 @@ void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   }
   void* p = fTextBlock + fTextUsed;
   fTextUsed += bytes;
+  KV_TEXT_UNPOISON(p, bytes);
   return p;
 }
 

@@ -1,5 +1,7 @@
 #include "model/signals/rowkind.h"
 
+#include <cstring>
+
 bool IsStimulusSignal(const TSignalObj& row) {
   return row.GetSignalActionType() == kActionNone && !row.IsSimulatedNow();
 }
@@ -26,20 +28,33 @@ void AddFutureEvent(TSignal& signal, char state, double t) {
   signal.PendingState = state;
 }
 
+namespace {
+
+// The waiting value becomes text; an unchanged value keeps its copy (an
+// import of a slowly changing bus would otherwise copy every value twice).
+void SetPendingExState(TSignal& signal, const char* text) {
+  if (!text) text = "";
+  if (std::strcmp(signal.PendingExState, text) != 0) signal.PendingExState = text;
+}
+
+}  // namespace
+
 void AddFutureExStateEvent(TSignal& signal, char state, const char* exState, double t) {
   TEventIterator last = signal.GetLastEvent();
   if (last.Valid() && last.GetMinTime() == t) {
     signal.PendingState = state;
-    signal.PendingExState = exState ? exState : "";
+    SetPendingExState(signal, exState);
     return;
   }
+  // The last event's own text (no radix conversion), compared in place.
+  const char* lastText = last.Valid() ? last.GetExStateRaw() : nullptr;
   if (last.Valid() && last.GetState() == signal.PendingState &&
-      signal.GetExState(&last, nullptr) == signal.PendingExState) {
+      std::strcmp(lastText ? lastText : "", signal.PendingExState) == 0) {
     last.SetMinTimeIO(t);
     last.SetMaxTimeIO(t);
   } else {
     signal.AddSmallEvent(signal.PendingState, t, signal.PendingExState, 1);
   }
   signal.PendingState = state;
-  signal.PendingExState = exState ? exState : "";
+  SetPendingExState(signal, exState);
 }
