@@ -87,7 +87,7 @@ int scalar_edge(tree_node** code) {
       Schedule(eval_delay(m->delay, value), static_cast<SCB*>(m->target), (f & M_ASSIGNMENT) ? 1 : 0);
     }
   } else if (f & M_ASSIGNMENT) {
-    do_net_assignment(static_cast<tree_node*>(m->info));
+    if (!copy_input_unchanged(m)) assignment_exec(m);
   } else if (f & M_NET) {
     ScheduleNet(m, value);
   } else if (f & M_DUMP) {
