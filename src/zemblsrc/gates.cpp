@@ -59,16 +59,14 @@ void keep_input(Marker* m, tree_node* entry) {
 
 // Gate delays are constant expressions; a delay whose code lists read
 // nothing but constants and parameters is evaluated once for each output
-// value and then taken from here. The code lists are remembered so that
-// a delay given new lists (back-annotation) is evaluated afresh.
+// value and then taken from here, found through the gate's spare word. A
+// gate given another delay node (back-annotation) evaluates that one.
 struct delay_cache {
-  code_list codes[3];
-  unsigned known;  // bit v: times[v] holds the delay of a change to v
+  tree_node* delay;  // the node whose values these are
+  unsigned known;    // bit v: times[v] holds the delay of a change to v
   Time64 times[4];
 };
-std::vector<delay_cache*> gDelayCaches;
-
-delay_cache*& GATE_DELAY_CACHE(tree_node* g) { return reinterpret_cast<delay_cache*&>(TREE_WORD(g, 18).p); }
+std::vector<delay_cache> gDelayCaches;
 
 bool is_constant_code(code_list code) {
   if (!code) return false;
@@ -83,24 +81,18 @@ bool is_constant_code(code_list code) {
 
 void cache_constant_delay(tree_node* g) {
   tree_node* d = GATE_DELAY(g);
-  GATE_DELAY_CACHE(g) = nullptr;
+  g->spare = 0;
   if (!d || d->code != DELAY_EXPR) return;
   const int count = std::min(int(d->label ? d->label : 1), 3);
   for (int i = 0; i < count; ++i)
     if (!is_constant_code(DELAY_CODES(d, i))) return;
-  auto* c = static_cast<delay_cache*>(shell_malloc(sizeof(delay_cache)));
-  gDelayCaches.push_back(c);
-  *c = delay_cache{};
-  for (int i = 0; i < count; ++i) c->codes[i] = DELAY_CODES(d, i);
-  GATE_DELAY_CACHE(g) = c;
+  gDelayCaches.push_back(delay_cache{d, 0, {}});
+  g->spare = uint32_t(gDelayCaches.size());
 }
 
 }  // namespace
 
-void free_gate_delay_caches() {
-  for (delay_cache* c : gDelayCaches) shell_free(c);
-  gDelayCaches.clear();
-}
+void free_gate_delay_caches() { gDelayCaches.clear(); }
 
 namespace {
 
@@ -108,16 +100,14 @@ Time64 output_delay(tree_node* g) {
   tree_node* d = GATE_DELAY(g);
   if (!d || gInInitial) return TIME64_ZERO;
   const logical_value v = logical_value(GATE_OUTPUT_VALUE(g));
-  delay_cache* c = GATE_DELAY_CACHE(g);
-  if (!c) return eval_delay(d, v);
-  const int count = std::min(int(d->label ? d->label : 1), 3);
-  for (int i = 0; i < count; ++i)
-    if (c->codes[i] != DELAY_CODES(d, i)) return eval_delay(d, v);
-  if (!(c->known & (1u << v))) {
-    c->times[v] = eval_delay(d, v);
-    c->known |= 1u << v;
+  const uint32_t k = g->spare;
+  if (!k || k > gDelayCaches.size() || gDelayCaches[k - 1].delay != d) return eval_delay(d, v);
+  delay_cache& c = gDelayCaches[k - 1];
+  if (!(c.known & (1u << v))) {
+    c.times[v] = eval_delay(d, v);
+    c.known |= 1u << v;
   }
-  return c->times[v];
+  return c.times[v];
 }
 
 // The frame of every input routine but those of the bidirectional switches.
