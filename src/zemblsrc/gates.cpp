@@ -8,6 +8,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/fanout.h"
 #include "zemblsrc/gateq.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
@@ -26,8 +27,10 @@ namespace {
 
 constexpr int kGateMarkerFlags = 0x402;  // call the gate, stay armed
 constexpr uint32_t kDirectScalar = 0x800;
-// On a driver of a switch's net other than the switch itself.
+// On a driver of a switch's net other than the switch itself. The bit is
+// M_FANOUT's, which only markers that call no gate are read for.
 constexpr uint32_t kOtherDriver = 0x1000;
+static_assert(kOtherDriver == M_FANOUT);
 
 tree_node* marker_gate(Marker* m) { return static_cast<tree_node*>(m->target); }
 tree_node* marker_entry(Marker* m) { return static_cast<tree_node*>(m->info); }
@@ -67,6 +70,8 @@ struct delay_cache {
   Time64 times[4];
 };
 std::vector<delay_cache> gDelayCaches;
+// The gates of this compile, for the fan-out of the vectors they read.
+std::vector<tree_node*> gGates;
 
 bool is_constant_code(code_list code) {
   if (!code) return false;
@@ -92,7 +97,10 @@ void cache_constant_delay(tree_node* g) {
 
 }  // namespace
 
-void free_gate_delay_caches() { gDelayCaches.clear(); }
+void free_gate_delay_caches() {
+  gDelayCaches.clear();
+  gGates.clear();
+}
 
 namespace {
 
@@ -386,11 +394,13 @@ void pass3_gate(tree_node* g) {
     }
   }
   cache_constant_delay(g);
+  gGates.push_back(g);
   ScheduleGate(g, TIME64_ZERO);
 }
 
 void initialize_gates() {
   install_gate_hooks();
+  build_bit_fanouts(gGates);
   while (tree_node* g = PeekGate()) {
     RemoveGate(g);
     const intptr_t value = GATE_OUTPUT_VALUE(g);

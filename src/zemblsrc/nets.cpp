@@ -7,6 +7,7 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/exec.h"
+#include "zemblsrc/fanout.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass3stmt.h"
@@ -281,6 +282,14 @@ int run_net_assignment(tree_node* assign) {
 
 void do_net_assignment(tree_node* assign) { run_net_assignment(assign); }
 
+long copy_reader_offset(const Marker* m) {
+  auto* assign = static_cast<tree_node*>(m->info);
+  if (!assign || assign->code != ASSIGN_CONT_STMT) return -1;
+  const bit_copy* c = one_bit_copy(assign);
+  if (!c || !c->keepable || c->source != m->decl) return -1;
+  return c->source_off < 0 ? 0 : c->source_off;
+}
+
 void assignment_exec(Marker* m) {
   tree_node* assign = static_cast<tree_node*>(m->info);
   // Whatever the copy sets off may change its source again and fire this
@@ -377,6 +386,7 @@ void init_nets() {
   gBitCopies.clear();
   gNetPlans.clear();
   gPlanSources.clear();
+  free_bit_fanouts();
 }
 
 }  // namespace zembl

@@ -38,6 +38,9 @@ inline bool copy_input_unchanged(const Marker* m) {
 // A continuous assignment's marker fired: runs the assignment and, for a
 // one-bit copy, keeps what it copied.
 void assignment_exec(Marker* m);
+// The offset of the bit a continuous assignment's marker copies when the
+// copy may keep it; -1 for any other marker.
+long copy_reader_offset(const Marker* m);
 void net_exec(tree_node* net);
 void ScheduleNet(Marker* marker, logical_value value);
 void initialize_cont_assignments();
