@@ -121,6 +121,13 @@ Time64 output_delay(tree_node* g) {
 // The frame of every input routine but those of the bidirectional switches.
 void unigate_exec(Marker* m) {
   tree_node* g = marker_gate(m);
+  const uint32_t f = m->flags;
+  if ((f & kGateInputKept) && input_kept_by_marker(g->type)) {
+    const int value = gate_direct_input(m);
+    m->flags = (f & ~(3u << kGateInputValueShift)) | (uint32_t(value) << kGateInputValueShift);
+    if (kept_input_change(g, int((f >> kGateInputValueShift) & 3u), value)) ScheduleGate(g, output_delay(g));
+    return;
+  }
   tree_node* entry = marker_entry(m);
   const bool queue = gate_input_change(g, entry, read_input(m, entry));
   keep_input(m, entry);
