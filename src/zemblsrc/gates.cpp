@@ -44,10 +44,34 @@ int evaluate_terminal(tree_node* entry) {
 }
 
 // An output that is a constant bit of a vector (pp[3], as array
-// multipliers and decoders drive their results) keeps the bit's number
-// plus one in its spare word: the bit is written without evaluating the
-// index. Zero: no such bit.
-uint32_t& terminal_bit(tree_node* entry) { return entry->spare; }
+// multipliers and decoders drive their results) is written straight into
+// the bit's place, found once; its entry's spare word holds the record's
+// number plus one (zero: no such bit).
+struct output_bit {
+  tree_node* entry;  // whose record this is
+  tree_node* decl;
+  uint32_t bit;      // the bit's number as written
+  long off;          // where it lies in the storage: -1 outside the vector, -2 not yet known
+};
+std::vector<output_bit> gOutputBits;
+
+void note_output_bit(tree_node* entry, tree_node* ref) {
+  entry->spare = 0;
+  tree_node* one[2] = {ref, nullptr};
+  if (const uint32_t bit = constant_bit(one)) {
+    gOutputBits.push_back(output_bit{entry, TREE_OPERAND(ref, 0), bit - 1, -2});
+    entry->spare = uint32_t(gOutputBits.size());
+  }
+}
+
+// The place of an output's constant bit inside its vector, or null.
+const output_bit* output_bit_of(tree_node* entry) {
+  const uint32_t k = entry->spare;
+  if (!k || k > gOutputBits.size() || gOutputBits[k - 1].entry != entry) return nullptr;
+  output_bit& o = gOutputBits[k - 1];
+  if (o.off == -2) o.off = constant_bit_offset(o.decl, o.bit + 1);
+  return o.off >= 0 ? &o : nullptr;
+}
 
 int read_input(Marker* m, tree_node* entry) {
   if (m->flags & (M_DIRECT_SCALAR | (0xffffu << kGateInputBitShift))) return gate_direct_input(m);
@@ -100,6 +124,7 @@ void cache_constant_delay(tree_node* g) {
 void free_gate_delay_caches() {
   gDelayCaches.clear();
   gGates.clear();
+  gOutputBits.clear();
 }
 
 namespace {
@@ -151,17 +176,15 @@ void bigate_exec(Marker* m) {
 }
 
 void drive(tree_node* entry, int value, tree_node* gate) {
-  tree_node* target = TERMINAL_EXPR(entry);
-  push_logic_bit(value);
-  if (const uint32_t bit = terminal_bit(entry)) {
-    // Inside the vector the store of a constant bit is the store of that
-    // evaluated index; outside it the general store reports it.
-    if (constant_bit_offset(TREE_OPERAND(target, 0), bit) >= 0) {
-      StoreToEvaluatedBitRef(group{bit - 1, 0}, target, gate);
-      return;
-    }
+  // Inside the vector the store of a constant bit is the store of that
+  // bit; outside it the general store reports it.
+  if (const output_bit* o = output_bit_of(entry)) {
+    pass_through_stack(value);
+    store_bit_at(o->decl, o->off, logical_value(value), gate);
+    return;
   }
-  store(target, gate);
+  push_logic_bit(value);
+  store(TERMINAL_EXPR(entry), gate);
 }
 
 bool is_scalar_net(tree_node* e) { return e && e->code == NET_SCALAR_DECL; }
@@ -392,12 +415,10 @@ void pass3_gate(tree_node* g) {
     GATE_UDP_INDEX(g) = udp_start_index(g);
   }
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
-    terminal_bit(t) = 0;
+    t->spare = 0;
     if (TERMINAL_EXPR(t) && TERMINAL_EXPR(t)->code == BIT_REF) {
       pass3_lval(&TERMINAL_EXPR(t));
-      tree_node* ref = TERMINAL_EXPR(t);
-      tree_node* one[2] = {ref, nullptr};
-      terminal_bit(t) = constant_bit(one);
+      note_output_bit(t, TERMINAL_EXPR(t));
     }
   }
   cache_constant_delay(g);

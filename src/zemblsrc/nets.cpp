@@ -136,7 +136,6 @@ struct bit_copy {
   tree_node* target;  // the declaration written
   long source_off;    // -1 scalar, -2 outside the vector (reads x)
   long target_off;    // -1 scalar
-  uint32_t target_index;  // the bit's number as written
   bool keepable;          // its marker may keep the bit copied (kCopyKept)
 };
 std::vector<bit_copy> gBitCopies;
@@ -150,7 +149,7 @@ const bit_copy* one_bit_copy(tree_node* assign) {
   assign->spare = kNoBitCopy;
   tree_node** code = assign_codes(assign);
   if (!code || !code[0] || code[1]) return nullptr;
-  bit_copy c{assign, nullptr, nullptr, -1, -1, 0, false};
+  bit_copy c{assign, nullptr, nullptr, -1, -1, false};
   tree_node* e = code[0];
   if (e->code == NET_SCALAR_DECL || e->code == REG_SCALAR_DECL) {
     c.source = e;
@@ -171,7 +170,6 @@ const bit_copy* one_bit_copy(tree_node* assign) {
     c.target = TREE_OPERAND(target, 0);
     c.target_off = constant_bit_offset(c.target, bit);
     if (c.target_off < 0) return nullptr;
-    c.target_index = bit - 1;
   }
   // A driver of a net, written by nothing but this copy, whose net is
   // resolved through its process.
@@ -191,9 +189,9 @@ int bit_copy_value(const bit_copy& c) {
   return int(group_bit(g[c.source_off / 32], int(c.source_off % 32)));
 }
 
-// Stores the bit a copy read. A value equal to the target's leaves it as
-// it was and only notes the store, as a full store would; a change goes
-// the full way.
+// Stores the bit a copy read. A value equal to a scalar target's leaves it
+// as it was and only notes the store, as a full store would; a change goes
+// the full way. A bit of a vector goes straight into its place.
 void store_bit_copy(const bit_copy& c, int value, tree_node* assign) {
   tree_node* target = assign_target(assign);
   if (c.target_off == -1) {
@@ -208,12 +206,8 @@ void store_bit_copy(const bit_copy& c, int value, tree_node* assign) {
     return;
   }
   const group* g = static_cast<const group*>(DECL_STORAGE(c.target));
-  if (int(group_bit(g[c.target_off / 32], int(c.target_off % 32))) == value) {
-    notify(c.target, logical_value(value), 0, assign);
-    return;
-  }
-  push_logic_bit(value);
-  StoreToEvaluatedBitRef(group{c.target_index, 0}, target, assign);
+  if (int(group_bit(g[c.target_off / 32], int(c.target_off % 32))) != value) pass_through_stack(value);
+  store_bit_at(c.target, c.target_off, logical_value(value), assign);
 }
 
 void set_time_from(SCB* r) {

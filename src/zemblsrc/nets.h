@@ -58,6 +58,14 @@ Time64 eval_delay(tree_node* delay, logical_value v);
 // installed by the path module.
 extern int (*gHandleSpecifyPath)(tree_node* gate);
 
+// A bit stored straight into its place still passes the evaluation stack
+// as a store takes it from there: what a trace line later finds above the
+// stack stays as it was.
+inline void pass_through_stack(int value) {
+  push_logic_bit(value);
+  --gStackPtr;
+}
+
 // A code list that is one constant bit of a vector (a[3]): the bit's
 // number plus one; zero for any other list.
 uint32_t constant_bit(tree_node** code);
