@@ -35,8 +35,9 @@ bool tracing() { return gTraceFlag || gSingleTraceFlag; }
 // after another. The sources and their storage stay as elaboration left
 // them for the whole run.
 struct net_plan {
-  tree_node* net;  // whose plan this is: a copied node keeps the word, not the plan
-  uint32_t first;  // the sources' storage in gPlanSources
+  tree_node* net;     // whose plan this is: a copied node keeps the word, not the plan
+  const group* only;  // the storage of a net's one source (the most common net)
+  uint32_t first;     // the sources' storage in gPlanSources
   uint32_t count;
   int rule;        // 0 wire and tri, 1 wired or, 2 wired and
 };
@@ -72,7 +73,8 @@ const net_plan* plan_of(tree_node* net) {
     }
     gPlanSources.push_back(v);
   }
-  gNetPlans.push_back(net_plan{net, uint32_t(first), uint32_t(gPlanSources.size() - first), rule});
+  const uint32_t count = uint32_t(gPlanSources.size() - first);
+  gNetPlans.push_back(net_plan{net, count == 1 ? gPlanSources[first] : nullptr, uint32_t(first), count, rule});
   net->spare = uint32_t(gNetPlans.size());
   return &gNetPlans.back();
 }
@@ -91,7 +93,11 @@ group combine(const group* const* sources, uint32_t count) {
 group* push_net_value(tree_node* net, bool exclude) {
   group* at = *gStackPtr;
   const net_plan* p = exclude ? nullptr : plan_of(net);
-  if (p && p->count) {
+  if (p && p->only) {
+    // One source: the net takes its value.
+    set_width_state(net->width);
+    at[0] = *p->only;
+  } else if (p && p->count) {
     set_width_state(net->width);
     const group* const* sources = gPlanSources.data() + p->first;
     at[0] = p->rule == 0   ? combine<wired_group>(sources, p->count)
