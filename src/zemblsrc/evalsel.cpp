@@ -201,29 +201,6 @@ void replicate(group* dst, uint32_t copy_width, uint32_t repeat, uint32_t node_w
   }
 }
 
-void wired_group(group& r, const group& s) {
-  const uint32_t rz = ~r.aval & r.bval, sz = ~s.aval & s.bval;
-  const uint32_t rk = ~r.bval, sk = ~s.bval;
-  // Known where one side is z and the other known, or both agree.
-  const uint32_t known = (rz & sk) | (sz & rk) | (rk & sk & ~(r.aval ^ s.aval));
-  r.aval |= s.aval;
-  r.bval = ~known;
-}
-
-void wired_or_group(group& r, const group& s) {
-  const uint32_t r0 = ~r.aval & ~r.bval, s0 = ~s.aval & ~s.bval;
-  const uint32_t rx = r.aval & r.bval, sx = s.aval & s.bval;
-  const uint32_t b = (r.bval & s.bval) | (rx & s0) | (r0 & sx);
-  r.aval |= s.aval;
-  r.bval = b;
-}
-
-void wired_and_group(group& r, const group& s) {
-  const uint32_t ar = r.aval, br = r.bval, as = s.aval, bs = s.bval;
-  r.aval = (ar & as) | (ar & bs) | (as & br);
-  r.bval = (br & bs) | (ar & br & as) | (as & bs & ar);
-}
-
 namespace {
 
 template <void (*Rule)(group&, const group&)>

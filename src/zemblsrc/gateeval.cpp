@@ -60,7 +60,18 @@ int cmos_output(int data, int ncontrol, int pcontrol) {
   return off ? Z : X;
 }
 
+// The output of a counting gate after one input went from old to value.
+int counting_change(tree_node* gate, int kind, int old, int value) {
+  const int c = controlling_value(kind);
+  if (old == c) --GATE_CONTROL_COUNT(gate);
+  else if (old >= Z) --GATE_XZ_COUNT(gate);
+  if (value == c) ++GATE_CONTROL_COUNT(gate);
+  else if (value >= Z) ++GATE_XZ_COUNT(gate);
+  return counting_output(kind, GATE_CONTROL_COUNT(gate), GATE_XZ_COUNT(gate));
+}
+
 }  // namespace
+
 
 bool is_bidirectional(int kind) { return kind >= GATE_TRAN_TYPE && kind <= GATE_RTRANIF1_TYPE; }
 
@@ -84,6 +95,19 @@ void gate_start_state(tree_node* gate) {
   else GATE_OUTPUT_VALUE(gate) = X;
 }
 
+bool input_kept_by_marker(int kind) { return is_counting(kind) || kind == GATE_BUF_TYPE || kind == GATE_NOT_TYPE; }
+
+bool kept_input_change(tree_node* gate, int old, int value) {
+  const int kind = gate->type;
+  if (value == old) return false;
+  const int out = is_counting(kind) ? counting_change(gate, kind, old, value)
+                  : kind == GATE_BUF_TYPE ? as_level(value)
+                                          : inverted(value);
+  if (out == int(GATE_OUTPUT_VALUE(gate))) return false;
+  GATE_OUTPUT_VALUE(gate) = out;
+  return true;
+}
+
 bool gate_input_change(tree_node* gate, tree_node* entry, int value) {
   const int kind = gate->type;
   if (kind == kUdpGateType) value = as_level(value);
@@ -94,12 +118,7 @@ bool gate_input_change(tree_node* gate, tree_node* entry, int value) {
   int out = X;
   bool forced = false;
   if (is_counting(kind)) {
-    const int c = controlling_value(kind);
-    if (old == c) --GATE_CONTROL_COUNT(gate);
-    else if (old >= Z) --GATE_XZ_COUNT(gate);
-    if (value == c) ++GATE_CONTROL_COUNT(gate);
-    else if (value >= Z) ++GATE_XZ_COUNT(gate);
-    out = counting_output(kind, GATE_CONTROL_COUNT(gate), GATE_XZ_COUNT(gate));
+    out = counting_change(gate, kind, old, value);
   } else if (kind == GATE_BUF_TYPE) {
     out = as_level(value);
   } else if (kind == GATE_NOT_TYPE) {

@@ -8,6 +8,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/fanout.h"
 #include "zemblsrc/gateq.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
@@ -26,8 +27,10 @@ namespace {
 
 constexpr int kGateMarkerFlags = 0x402;  // call the gate, stay armed
 constexpr uint32_t kDirectScalar = 0x800;
-// On a driver of a switch's net other than the switch itself.
+// On a driver of a switch's net other than the switch itself. The bit is
+// M_FANOUT's, which only markers that call no gate are read for.
 constexpr uint32_t kOtherDriver = 0x1000;
+static_assert(kOtherDriver == M_FANOUT);
 
 tree_node* marker_gate(Marker* m) { return static_cast<tree_node*>(m->target); }
 tree_node* marker_entry(Marker* m) { return static_cast<tree_node*>(m->info); }
@@ -41,10 +44,34 @@ int evaluate_terminal(tree_node* entry) {
 }
 
 // An output that is a constant bit of a vector (pp[3], as array
-// multipliers and decoders drive their results) keeps the bit's number
-// plus one in its spare word: the bit is written without evaluating the
-// index. Zero: no such bit.
-uint32_t& terminal_bit(tree_node* entry) { return entry->spare; }
+// multipliers and decoders drive their results) is written straight into
+// the bit's place, found once; its entry's spare word holds the record's
+// number plus one (zero: no such bit).
+struct output_bit {
+  tree_node* entry;  // whose record this is
+  tree_node* decl;
+  uint32_t bit;      // the bit's number as written
+  long off;          // where it lies in the storage: -1 outside the vector, -2 not yet known
+};
+std::vector<output_bit> gOutputBits;
+
+void note_output_bit(tree_node* entry, tree_node* ref) {
+  entry->spare = 0;
+  tree_node* one[2] = {ref, nullptr};
+  if (const uint32_t bit = constant_bit(one)) {
+    gOutputBits.push_back(output_bit{entry, TREE_OPERAND(ref, 0), bit - 1, -2});
+    entry->spare = uint32_t(gOutputBits.size());
+  }
+}
+
+// The place of an output's constant bit inside its vector, or null.
+const output_bit* output_bit_of(tree_node* entry) {
+  const uint32_t k = entry->spare;
+  if (!k || k > gOutputBits.size() || gOutputBits[k - 1].entry != entry) return nullptr;
+  output_bit& o = gOutputBits[k - 1];
+  if (o.off == -2) o.off = constant_bit_offset(o.decl, o.bit + 1);
+  return o.off >= 0 ? &o : nullptr;
+}
 
 int read_input(Marker* m, tree_node* entry) {
   if (m->flags & (M_DIRECT_SCALAR | (0xffffu << kGateInputBitShift))) return gate_direct_input(m);
@@ -59,16 +86,16 @@ void keep_input(Marker* m, tree_node* entry) {
 
 // Gate delays are constant expressions; a delay whose code lists read
 // nothing but constants and parameters is evaluated once for each output
-// value and then taken from here. The code lists are remembered so that
-// a delay given new lists (back-annotation) is evaluated afresh.
+// value and then taken from here, found through the gate's spare word. A
+// gate given another delay node (back-annotation) evaluates that one.
 struct delay_cache {
-  code_list codes[3];
-  unsigned known;  // bit v: times[v] holds the delay of a change to v
+  tree_node* delay;  // the node whose values these are
+  unsigned known;    // bit v: times[v] holds the delay of a change to v
   Time64 times[4];
 };
-std::vector<delay_cache*> gDelayCaches;
-
-delay_cache*& GATE_DELAY_CACHE(tree_node* g) { return reinterpret_cast<delay_cache*&>(TREE_WORD(g, 18).p); }
+std::vector<delay_cache> gDelayCaches;
+// The gates of this compile, for the fan-out of the vectors they read.
+std::vector<tree_node*> gGates;
 
 bool is_constant_code(code_list code) {
   if (!code) return false;
@@ -83,23 +110,21 @@ bool is_constant_code(code_list code) {
 
 void cache_constant_delay(tree_node* g) {
   tree_node* d = GATE_DELAY(g);
-  GATE_DELAY_CACHE(g) = nullptr;
+  g->spare = 0;
   if (!d || d->code != DELAY_EXPR) return;
   const int count = std::min(int(d->label ? d->label : 1), 3);
   for (int i = 0; i < count; ++i)
     if (!is_constant_code(DELAY_CODES(d, i))) return;
-  auto* c = static_cast<delay_cache*>(shell_malloc(sizeof(delay_cache)));
-  gDelayCaches.push_back(c);
-  *c = delay_cache{};
-  for (int i = 0; i < count; ++i) c->codes[i] = DELAY_CODES(d, i);
-  GATE_DELAY_CACHE(g) = c;
+  gDelayCaches.push_back(delay_cache{d, 0, {}});
+  g->spare = uint32_t(gDelayCaches.size());
 }
 
 }  // namespace
 
 void free_gate_delay_caches() {
-  for (delay_cache* c : gDelayCaches) shell_free(c);
   gDelayCaches.clear();
+  gGates.clear();
+  gOutputBits.clear();
 }
 
 namespace {
@@ -108,21 +133,26 @@ Time64 output_delay(tree_node* g) {
   tree_node* d = GATE_DELAY(g);
   if (!d || gInInitial) return TIME64_ZERO;
   const logical_value v = logical_value(GATE_OUTPUT_VALUE(g));
-  delay_cache* c = GATE_DELAY_CACHE(g);
-  if (!c) return eval_delay(d, v);
-  const int count = std::min(int(d->label ? d->label : 1), 3);
-  for (int i = 0; i < count; ++i)
-    if (c->codes[i] != DELAY_CODES(d, i)) return eval_delay(d, v);
-  if (!(c->known & (1u << v))) {
-    c->times[v] = eval_delay(d, v);
-    c->known |= 1u << v;
+  const uint32_t k = g->spare;
+  if (!k || k > gDelayCaches.size() || gDelayCaches[k - 1].delay != d) return eval_delay(d, v);
+  delay_cache& c = gDelayCaches[k - 1];
+  if (!(c.known & (1u << v))) {
+    c.times[v] = eval_delay(d, v);
+    c.known |= 1u << v;
   }
-  return c->times[v];
+  return c.times[v];
 }
 
 // The frame of every input routine but those of the bidirectional switches.
 void unigate_exec(Marker* m) {
   tree_node* g = marker_gate(m);
+  const uint32_t f = m->flags;
+  if ((f & kGateInputKept) && input_kept_by_marker(g->type)) {
+    const int value = gate_direct_input(m);
+    m->flags = (f & ~(3u << kGateInputValueShift)) | (uint32_t(value) << kGateInputValueShift);
+    if (kept_input_change(g, int((f >> kGateInputValueShift) & 3u), value)) ScheduleGate(g, output_delay(g));
+    return;
+  }
   tree_node* entry = marker_entry(m);
   const bool queue = gate_input_change(g, entry, read_input(m, entry));
   keep_input(m, entry);
@@ -146,17 +176,15 @@ void bigate_exec(Marker* m) {
 }
 
 void drive(tree_node* entry, int value, tree_node* gate) {
-  tree_node* target = TERMINAL_EXPR(entry);
-  push_logic_bit(value);
-  if (const uint32_t bit = terminal_bit(entry)) {
-    // Inside the vector the store of a constant bit is the store of that
-    // evaluated index; outside it the general store reports it.
-    if (constant_bit_offset(TREE_OPERAND(target, 0), bit) >= 0) {
-      StoreToEvaluatedBitRef(group{bit - 1, 0}, target, gate);
-      return;
-    }
+  // Inside the vector the store of a constant bit is the store of that
+  // bit; outside it the general store reports it.
+  if (const output_bit* o = output_bit_of(entry)) {
+    pass_through_stack(value);
+    store_bit_at(o->decl, o->off, logical_value(value), gate);
+    return;
   }
-  store(target, gate);
+  push_logic_bit(value);
+  store(TERMINAL_EXPR(entry), gate);
 }
 
 bool is_scalar_net(tree_node* e) { return e && e->code == NET_SCALAR_DECL; }
@@ -387,20 +415,20 @@ void pass3_gate(tree_node* g) {
     GATE_UDP_INDEX(g) = udp_start_index(g);
   }
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
-    terminal_bit(t) = 0;
+    t->spare = 0;
     if (TERMINAL_EXPR(t) && TERMINAL_EXPR(t)->code == BIT_REF) {
       pass3_lval(&TERMINAL_EXPR(t));
-      tree_node* ref = TERMINAL_EXPR(t);
-      tree_node* one[2] = {ref, nullptr};
-      terminal_bit(t) = constant_bit(one);
+      note_output_bit(t, TERMINAL_EXPR(t));
     }
   }
   cache_constant_delay(g);
+  gGates.push_back(g);
   ScheduleGate(g, TIME64_ZERO);
 }
 
 void initialize_gates() {
   install_gate_hooks();
+  build_bit_fanouts(gGates);
   while (tree_node* g = PeekGate()) {
     RemoveGate(g);
     const intptr_t value = GATE_OUTPUT_VALUE(g);

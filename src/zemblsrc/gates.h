@@ -55,6 +55,11 @@ void gate_start_state(tree_node* gate);
 // One input of a unidirectional gate or a primitive took a value: the
 // gate's state and output follow; true when the gate must be queued.
 bool gate_input_change(tree_node* gate, tree_node* entry, int value);
+// Kinds whose inputs matter only through their counts or their one value:
+// an input whose marker keeps its value needs no value in its entry.
+bool input_kept_by_marker(int kind);
+// Such an input went from old to value (kept in the marker).
+bool kept_input_change(tree_node* gate, int old, int value);
 // One terminal of a bidirectional switch took a value: 0 nothing to do,
 // 1 queue the switch now, 2 queue it after its delay.
 int bigate_input_change(tree_node* gate, tree_node* entry, int value);

@@ -26,6 +26,9 @@ enum : uint32_t {
   M_MONITOR = 0x200,
   M_GATE = 0x400,
   M_DIRECT_SCALAR = 0x800,  // read by the gate's input routine only
+  // Stands for the readers of a vector bit by bit (fanout.h); on a marker
+  // that calls a gate the bit is the gate's own.
+  M_FANOUT = 0x1000,
 };
 
 struct Marker {

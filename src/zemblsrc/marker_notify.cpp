@@ -1,6 +1,7 @@
 // Notification: a store that changed a declaration walks its event list.
 #include "zemblsrc/codes.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/fanout.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
@@ -76,6 +77,8 @@ int scalar_edge(tree_node** code) {
     gate_exec_fn routine = GATE_ROUTINE(static_cast<tree_node*>(m->target));
     if (!routine) _Assert(__FILE__, __LINE__);
     routine(m);
+  } else if (f & M_FANOUT) {
+    fanout_exec(m);
   } else if (m->delay) {
     if (gInInitial) {
       // A delayed net's process holds the net, not an assignment: it is
@@ -87,7 +90,7 @@ int scalar_edge(tree_node** code) {
       Schedule(eval_delay(m->delay, value), static_cast<SCB*>(m->target), (f & M_ASSIGNMENT) ? 1 : 0);
     }
   } else if (f & M_ASSIGNMENT) {
-    do_net_assignment(static_cast<tree_node*>(m->info));
+    if (!copy_input_unchanged(m)) assignment_exec(m);
   } else if (f & M_NET) {
     ScheduleNet(m, value);
   } else if (f & M_DUMP) {

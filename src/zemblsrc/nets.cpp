@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "zemblsrc/codes.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/exec.h"
+#include "zemblsrc/fanout.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass3stmt.h"
@@ -27,11 +29,83 @@ inline tree_node** assign_codes(tree_node* a) { return reinterpret_cast<tree_nod
 
 bool tracing() { return gTraceFlag || gSingleTraceFlag; }
 
+// A plain net of one group (wire, tri, wor, trior, wand, triand) keeps the
+// storage of its sources in one array, found through the net's spare word:
+// resolving it reads the sources' values without walking their nodes one
+// after another. The sources and their storage stay as elaboration left
+// them for the whole run.
+struct net_plan {
+  tree_node* net;     // whose plan this is: a copied node keeps the word, not the plan
+  const group* only;  // the storage of a net's one source (the most common net)
+  uint32_t first;     // the sources' storage in gPlanSources
+  uint32_t count;
+  int rule;        // 0 wire and tri, 1 wired or, 2 wired and
+};
+std::vector<net_plan> gNetPlans;
+std::vector<const group*> gPlanSources;
+constexpr uint32_t kNoPlan = 0xffffffffu;
+
+int plan_rule(int type) {
+  switch (type) {
+    case NET_WIRE_TYPE:
+    case NET_TRI_TYPE: return 0;
+    case NET_WOR_TYPE:
+    case NET_TRIOR_TYPE: return 1;
+    case NET_WAND_TYPE:
+    case NET_TRIAND_TYPE: return 2;
+    default: return -1;  // pulled and supply nets take the general way
+  }
+}
+
+const net_plan* plan_of(tree_node* net) {
+  const uint32_t k = net->spare;
+  if (k == kNoPlan) return nullptr;
+  if (k && k <= gNetPlans.size() && gNetPlans[k - 1].net == net) return &gNetPlans[k - 1];
+  net->spare = kNoPlan;
+  const int rule = plan_rule(net->type);
+  if (rule < 0 || (net->code != NET_SCALAR_DECL && net->code != NET_VECTOR_DECL) || net->width > 32) return nullptr;
+  const size_t first = gPlanSources.size();
+  for (tree_node* src = DECL_SOURCES(net); src; src = DECL_SOURCES(src)) {
+    const auto* v = static_cast<const group*>(DECL_STORAGE(src));
+    if (!v) {
+      gPlanSources.resize(first);
+      return nullptr;
+    }
+    gPlanSources.push_back(v);
+  }
+  const uint32_t count = uint32_t(gPlanSources.size() - first);
+  gNetPlans.push_back(net_plan{net, count == 1 ? gPlanSources[first] : nullptr, uint32_t(first), count, rule});
+  net->spare = uint32_t(gNetPlans.size());
+  return &gNetPlans.back();
+}
+
+template <void (*Rule)(group&, const group&)>
+group combine(const group* const* sources, uint32_t count) {
+  // z combines with anything to the other side: the first source is the
+  // start.
+  group r = *sources[0];
+  for (uint32_t i = 1; i < count; ++i) Rule(r, *sources[i]);
+  return r;
+}
+
 // Pushes the resolved value of a net (from all its sources, or with
 // exclude the value it passes through its port) and returns it.
 group* push_net_value(tree_node* net, bool exclude) {
   group* at = *gStackPtr;
-  do_net_eval(net, exclude, nullptr, at);
+  const net_plan* p = exclude ? nullptr : plan_of(net);
+  if (p && p->only) {
+    // One source: the net takes its value.
+    set_width_state(net->width);
+    at[0] = *p->only;
+  } else if (p && p->count) {
+    set_width_state(net->width);
+    const group* const* sources = gPlanSources.data() + p->first;
+    at[0] = p->rule == 0   ? combine<wired_group>(sources, p->count)
+            : p->rule == 1 ? combine<wired_or_group>(sources, p->count)
+                           : combine<wired_and_group>(sources, p->count);
+  } else {
+    do_net_eval(net, exclude, nullptr, at);
+  }
   *++gStackPtr = at + gRNumGroups + 1;
   return at;
 }
@@ -68,7 +142,7 @@ struct bit_copy {
   tree_node* target;  // the declaration written
   long source_off;    // -1 scalar, -2 outside the vector (reads x)
   long target_off;    // -1 scalar
-  uint32_t target_index;  // the bit's number as written
+  bool keepable;          // its marker may keep the bit copied (kCopyKept)
 };
 std::vector<bit_copy> gBitCopies;
 constexpr uint32_t kNoBitCopy = 0xffffffffu;
@@ -81,7 +155,7 @@ const bit_copy* one_bit_copy(tree_node* assign) {
   assign->spare = kNoBitCopy;
   tree_node** code = assign_codes(assign);
   if (!code || !code[0] || code[1]) return nullptr;
-  bit_copy c{assign, nullptr, nullptr, -1, -1, 0};
+  bit_copy c{assign, nullptr, nullptr, -1, -1, false};
   tree_node* e = code[0];
   if (e->code == NET_SCALAR_DECL || e->code == REG_SCALAR_DECL) {
     c.source = e;
@@ -102,8 +176,11 @@ const bit_copy* one_bit_copy(tree_node* assign) {
     c.target = TREE_OPERAND(target, 0);
     c.target_off = constant_bit_offset(c.target, bit);
     if (c.target_off < 0) return nullptr;
-    c.target_index = bit - 1;
   }
+  // A driver of a net, written by nothing but this copy, whose net is
+  // resolved through its process.
+  c.keepable = assign->code == ASSIGN_CONT_STMT && (c.target->flags & TF_NET_SOURCE) && !resolves_at_once(target) &&
+               c.source_off != -2 && c.source_off + 2 <= long(0xffff);
   gBitCopies.push_back(c);
   assign->spare = uint32_t(gBitCopies.size());
   return &gBitCopies.back();
@@ -118,9 +195,9 @@ int bit_copy_value(const bit_copy& c) {
   return int(group_bit(g[c.source_off / 32], int(c.source_off % 32)));
 }
 
-// Stores the bit a copy read. A value equal to the target's leaves it as
-// it was and only notes the store, as a full store would; a change goes
-// the full way.
+// Stores the bit a copy read. A value equal to a scalar target's leaves it
+// as it was and only notes the store, as a full store would; a change goes
+// the full way. A bit of a vector goes straight into its place.
 void store_bit_copy(const bit_copy& c, int value, tree_node* assign) {
   tree_node* target = assign_target(assign);
   if (c.target_off == -1) {
@@ -135,12 +212,8 @@ void store_bit_copy(const bit_copy& c, int value, tree_node* assign) {
     return;
   }
   const group* g = static_cast<const group*>(DECL_STORAGE(c.target));
-  if (int(group_bit(g[c.target_off / 32], int(c.target_off % 32))) == value) {
-    notify(c.target, logical_value(value), 0, assign);
-    return;
-  }
-  push_logic_bit(value);
-  StoreToEvaluatedBitRef(group{c.target_index, 0}, target, assign);
+  if (int(group_bit(g[c.target_off / 32], int(c.target_off % 32))) != value) pass_through_stack(value);
+  store_bit_at(c.target, c.target_off, logical_value(value), assign);
 }
 
 void set_time_from(SCB* r) {
@@ -177,7 +250,11 @@ long constant_bit_offset(tree_node* decl, uint32_t bit) {
   return bit_offset(long(DECL_MSB_VALUE(decl)), long(DECL_LSB_VALUE(decl)), bit - 1);
 }
 
-void do_net_assignment(tree_node* assign) {
+namespace {
+
+// Runs a continuous assignment: the bit a one-bit copy stored, or -1 when
+// it took the full way.
+int run_net_assignment(tree_node* assign) {
   gEvalSite = assign;
   if (!(gInSimulation && tracing())) {
     if (const bit_copy* c = one_bit_copy(assign)) {
@@ -186,7 +263,7 @@ void do_net_assignment(tree_node* assign) {
         store_bit_copy(*c, v, assign);
         tree_node* target = assign_target(assign);
         if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
-        return;
+        return v;
       }
     }
   }
@@ -198,6 +275,37 @@ void do_net_assignment(tree_node* assign) {
   tree_node* target = assign_target(assign);
   if (!store_held_parts(assign)) store(target, assign);
   if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
+  return -1;
+}
+
+}  // namespace
+
+void do_net_assignment(tree_node* assign) { run_net_assignment(assign); }
+
+long copy_reader_offset(const Marker* m) {
+  auto* assign = static_cast<tree_node*>(m->info);
+  if (!assign || assign->code != ASSIGN_CONT_STMT) return -1;
+  const bit_copy* c = one_bit_copy(assign);
+  if (!c || !c->keepable || c->source != m->decl) return -1;
+  return c->source_off < 0 ? 0 : c->source_off;
+}
+
+void assignment_exec(Marker* m) {
+  tree_node* assign = static_cast<tree_node*>(m->info);
+  // Whatever the copy sets off may change its source again and fire this
+  // marker inside the run; the kept bit is dropped until the end.
+  m->flags &= ~kCopyKept;
+  const int v = run_net_assignment(assign);
+  if (v < 0) return;
+  const bit_copy* c = one_bit_copy(assign);
+  if (!c || !c->keepable || m->decl != c->source) return;
+  // The last run of the copy came after the last change of its source: the
+  // driver holds the source's bit as it is now.
+  const uint32_t off = uint32_t(c->source_off < 0 ? 0 : c->source_off);
+  const group* g = static_cast<const group*>(DECL_STORAGE(c->source));
+  if (int(group_bit(g[off / 32], int(off % 32))) != v) return;
+  m->flags = (m->flags & ~(~0u << kCopyValueShift)) | kCopyKept | (uint32_t(v) << kCopyValueShift) |
+             ((off + 1) << kCopyOffsetShift);
 }
 
 void net_exec(tree_node* net) {
@@ -211,7 +319,7 @@ void ScheduleNet(Marker* marker, logical_value value) {
     net_exec(p->pc);
     return;
   }
-  const Time64 delay = eval_delay(marker->delay, value);
+  const Time64 delay = marker->delay ? eval_delay(marker->delay, value) : TIME64_ZERO;
   if (!(delay == TIME64_ZERO)) {
     Schedule(delay, p, 0);
     return;
@@ -276,6 +384,9 @@ tree_node* exec_net_process(tree_node* net) {
 void init_nets() {
   gInInitial = 0;
   gBitCopies.clear();
+  gNetPlans.clear();
+  gPlanSources.clear();
+  free_bit_fanouts();
 }
 
 }  // namespace zembl

@@ -5,6 +5,7 @@
 // end of the time step's gate events. Also the start-of-simulation pass over
 // every continuous assignment and the propagation of a due gate event.
 #include "zemblsrc/eval.h"
+#include "zemblsrc/marker.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -16,6 +17,30 @@ struct SCB;
 extern int gInInitial;
 
 void do_net_assignment(tree_node* assign);
+
+// A continuous assignment that copies one bit into a net's driver (a port
+// connection, assign a[3] = b[5]) keeps in its marker's flags the bit it
+// copied last and where that bit lies in the storage it reads: a change of
+// the other bits of the vector leaves the copy as it was, and nothing but
+// the copy writes the driver.
+constexpr uint32_t kCopyKept = 0x2000;
+constexpr int kCopyValueShift = 14;   // two bits: the bit copied last
+constexpr int kCopyOffsetShift = 16;  // the bit's offset in the storage plus one
+
+inline bool copy_input_unchanged(const Marker* m) {
+  const uint32_t f = m->flags;
+  if (!(f & kCopyKept) || gTraceFlag || gSingleTraceFlag) return false;
+  const uint32_t off = (f >> kCopyOffsetShift) - 1;
+  const group* g = static_cast<const group*>(DECL_STORAGE(m->decl));
+  return int(group_bit(g[off / 32], int(off % 32))) == int((f >> kCopyValueShift) & 3u);
+}
+
+// A continuous assignment's marker fired: runs the assignment and, for a
+// one-bit copy, keeps what it copied.
+void assignment_exec(Marker* m);
+// The offset of the bit a continuous assignment's marker copies when the
+// copy may keep it; -1 for any other marker.
+long copy_reader_offset(const Marker* m);
 void net_exec(tree_node* net);
 void ScheduleNet(Marker* marker, logical_value value);
 void initialize_cont_assignments();
@@ -32,6 +57,14 @@ Time64 eval_delay(tree_node* delay, logical_value v);
 // Module paths take over a gate's output event when they return nonzero;
 // installed by the path module.
 extern int (*gHandleSpecifyPath)(tree_node* gate);
+
+// A bit stored straight into its place still passes the evaluation stack
+// as a store takes it from there: what a trace line later finds above the
+// stack stays as it was.
+inline void pass_through_stack(int value) {
+  push_logic_bit(value);
+  --gStackPtr;
+}
 
 // A code list that is one constant bit of a vector (a[3]): the bit's
 // number plus one; zero for any other list.

@@ -29,19 +29,22 @@ inline tree_node*& GATE_INPUTS(tree_node* g) { return TREE_WORD(g, 6).node; }
 inline tree_node*& GATE_OUTPUTS(tree_node* g) { return TREE_WORD(g, 7).node; }
 inline tree_node*& GATE_DELAY(tree_node* g) { return TREE_WORD(g, 8).node; }
 inline intptr_t& GATE_OUTPUT_VALUE(tree_node* g) { return TREE_WORD(g, 9).i; }
-inline intptr_t& GATE_UDP_INDEX(tree_node* g) { return TREE_WORD(g, 10).i; }
-inline intptr_t& GATE_INPUT_COUNT(tree_node* g) { return TREE_WORD(g, 11).i; }
+// The words read on every input change and output event lie together,
+// after the lists and the delay: the kind's own word (the controlling-input
+// count of the counting gates, the conduction of the bidirectional
+// switches, a primitive's definition) and the x/z count, then the gate
+// queue's.
+inline intptr_t& GATE_CONTROL_COUNT(tree_node* g) { return TREE_WORD(g, 10).i; }
+inline intptr_t& GATE_CONDUCTS(tree_node* g) { return TREE_WORD(g, 10).i; }
+inline tree_node*& GATE_UDP_DEF(tree_node* g) { return TREE_WORD(g, 10).node; }
+inline intptr_t& GATE_XZ_COUNT(tree_node* g) { return TREE_WORD(g, 11).i; }
 // Owned by the gate queue: the ring of the gate's time slot and the slot.
 inline tree_node*& GATE_QNEXT(tree_node* g) { return TREE_WORD(g, 12).node; }
 inline tree_node*& GATE_QPREV(tree_node* g) { return TREE_WORD(g, 13).node; }
 inline void*& GATE_QSLOT(tree_node* g) { return TREE_WORD(g, 14).p; }
 inline void*& GATE_PATH_OUTPUT(tree_node* g) { return TREE_WORD(g, 15).p; }
-// The kind's own word: the controlling-input count of the counting gates,
-// the conduction of the bidirectional switches, a primitive's definition.
-inline intptr_t& GATE_CONTROL_COUNT(tree_node* g) { return TREE_WORD(g, 16).i; }
-inline intptr_t& GATE_CONDUCTS(tree_node* g) { return TREE_WORD(g, 16).i; }
-inline tree_node*& GATE_UDP_DEF(tree_node* g) { return TREE_WORD(g, 16).node; }
-inline intptr_t& GATE_XZ_COUNT(tree_node* g) { return TREE_WORD(g, 17).i; }
+inline intptr_t& GATE_UDP_INDEX(tree_node* g) { return TREE_WORD(g, 16).i; }
+inline intptr_t& GATE_INPUT_COUNT(tree_node* g) { return TREE_WORD(g, 17).i; }
 
 // Terminal entries: list cells of the expression, the gate, the code list,
 // and in the header the remembered input value, the terminal's position on

@@ -57,19 +57,8 @@ void store_bit(tree_node* decl, group index, bool undetermined, tree_node* sourc
     if (notify_range) notify(decl, ZERO, 0, source);
     return;
   }
-  group* g = static_cast<group*>(DECL_STORAGE(decl)) + off / 32;
-  const uint32_t bit = 1u << (off % 32);
   const uint32_t a = undetermined ? 1u : (v[0].aval & 1u), b = undetermined ? 1u : (v[0].bval & 1u);
-  int changed = 0;
-  if (((g->aval & bit) != 0) != (a != 0)) {
-    g->aval ^= bit;
-    changed = 1;
-  }
-  if (((g->bval & bit) != 0) != (b != 0)) {
-    g->bval ^= bit;
-    changed = 1;
-  }
-  notify(decl, logical_value(a | (b << 1)), changed, source);
+  store_bit_at(decl, off, logical_value(a | (b << 1)), source);
 }
 
 void store_concat(tree_node* lval, tree_node* source, const group** indexes,
@@ -231,6 +220,22 @@ void store_array(tree_node* memory, uint32_t address) {
   const uint32_t mask = top_mask(memory->width);
   g[top].aval = v[top].aval & mask;
   g[top].bval = v[top].bval & mask;
+}
+
+void store_bit_at(tree_node* decl, long off, logical_value value, tree_node* source) {
+  group* g = static_cast<group*>(DECL_STORAGE(decl)) + off / 32;
+  const uint32_t bit = 1u << (off % 32);
+  const uint32_t a = value & 1u, b = (value >> 1) & 1u;
+  int changed = 0;
+  if (((g->aval & bit) != 0) != (a != 0)) {
+    g->aval ^= bit;
+    changed = 1;
+  }
+  if (((g->bval & bit) != 0) != (b != 0)) {
+    g->bval ^= bit;
+    changed = 1;
+  }
+  notify(decl, value, changed, source);
 }
 
 void StoreToEvaluatedBitRef(group index, tree_node* lval, tree_node* source) {

@@ -15,6 +15,9 @@ void store(tree_node* lval, tree_node* source);
 void store_array(tree_node* memory, uint32_t address);
 void notify(tree_node* decl, logical_value value, int changed, tree_node* source);
 void StoreToEvaluatedBitRef(group index, tree_node* lval, tree_node* source);
+// The store of one bit at an offset inside a declaration's storage (a
+// constant bit-select worked out beforehand).
+void store_bit_at(tree_node* decl, long off, logical_value value, tree_node* source);
 void StoreToEvaluatedArrayRef(group address, tree_node* lval, tree_node* source);
 // The indexes of the bit-selects and memory elements of a concatenation,
 // in the order its store meets them; an index with bits above the lowest
