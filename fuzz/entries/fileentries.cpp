@@ -55,25 +55,19 @@ bool DesktopTextOf(const std::string& path, std::string* text) {
   return true;
 }
 
-// The settings file's text after the program's options read the file and
+// The settings file's text after the program's options read the text and
 // saved themselves into the settings cache.  The options of the program are
 // re-used: a second set would take over the process-wide state of the first.
-std::string SettingsTextOf(const std::string& path, const std::string& content) {
-  // The cache in force is read again from the input, as a new one would
-  // read it; a new one would make the old one write its file first.
+// The cache in force reads the text as it reads the file's content (a new
+// one would make the old one write its file first).
+std::string SettingsTextOf(const std::string& content) {
   if (gAppProps) gAppProps->flush(1);
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "";
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
-  }
-  if (gPropCache) gPropCache->ReadFromFile();
-  else CreateAndLoadPropCache();
+  if (!gPropCache) CreateAndLoadPropCache();
+  gPropCache->ReadFromText(content);
   TOptions& options = *TFuzzProgram::Get().options;
   options.ReadFromINI();
   options.SaveIniOptions();
-  return gPropCache ? gPropCache->FileText() : "";
+  return gPropCache->FileText();
 }
 
 }  // namespace
@@ -110,10 +104,9 @@ int SettingsFile(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   if (program.home.empty() && !std::getenv("KELVANE_HOME")) return 0;
-  const std::string path = TPropCache::DefaultPath();
-  if (path.empty()) return 0;
-  const std::string first = SettingsTextOf(path, std::string(reinterpret_cast<const char*>(data), size));
-  const std::string second = SettingsTextOf(path, first);
+  if (TPropCache::DefaultPath().empty()) return 0;
+  const std::string first = SettingsTextOf(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string second = SettingsTextOf(first);
   if (second != first) program.RoundTripFault("the settings file is not written the same after being read back");
   return 0;
 }
