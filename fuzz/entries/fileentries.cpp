@@ -36,21 +36,21 @@ class TKeepWorkingFolder {
   std::error_code fError;
 };
 
-// The project file's text after reading the file at path, or "" when the
-// reader refused it.
-std::string ProjectTextOf(const std::string& path) {
+// The project file's text after reading the text as the file at path, or
+// "" when the reader refused it.
+std::string ProjectTextOf(const std::string& text, const std::string& path) {
   TProjectList reader;
-  if (!reader.ReadProject(path.c_str())) return "";
+  if (!reader.ReadProjectText(text, path.c_str())) return "";
   std::unique_ptr<TSimulationProject> project = reader.TakeProject();
   if (!project) return "";
   TProjectList writer(project.get());
   return writer.ProjectText();
 }
 
-bool DesktopTextOf(const std::string& path, std::string* text) {
+bool DesktopTextOf(const std::string& in, const std::string& path, std::string* text) {
   TProjectList list;
   TDesktopLayout layout;
-  if (!list.ReadDesktop(path.c_str(), &layout)) return false;
+  if (!list.ReadDesktopText(in, path.c_str(), &layout)) return false;
   *text = list.DesktopText(layout);
   return true;
 }
@@ -76,11 +76,10 @@ int ProjectFile(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   TKeepWorkingFolder keep;
-  const std::string path = program.WriteScratch("fuzz.hpj", data, size);
-  const std::string first = ProjectTextOf(path);
+  const std::string path = program.scratch + "/fuzz.hpj";
+  const std::string first = ProjectTextOf(std::string(reinterpret_cast<const char*>(data), size), path);
   if (first.empty()) return 0;
-  program.WriteScratch("fuzz.hpj", reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
-  const std::string second = ProjectTextOf(path);
+  const std::string second = ProjectTextOf(first, path);
   if (second != first) program.RoundTripFault("the project file is not written the same after being read back");
   return 0;
 }
@@ -88,11 +87,10 @@ int ProjectFile(const std::uint8_t* data, std::size_t size) {
 int DesktopFile(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
-  const std::string path = program.WriteScratch("fuzz.dsk", data, size);
+  const std::string path = program.scratch + "/fuzz.dsk";
   std::string first, second;
-  if (!DesktopTextOf(path, &first)) return 0;
-  program.WriteScratch("fuzz.dsk", reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
-  if (!DesktopTextOf(path, &second)) {
+  if (!DesktopTextOf(std::string(reinterpret_cast<const char*>(data), size), path, &first)) return 0;
+  if (!DesktopTextOf(first, path, &second)) {
     program.RoundTripFault("the written desktop file does not read back");
     return 0;
   }
