@@ -60,6 +60,7 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   if (!fSlots.empty())
     if (const std::size_t k = fSlots[SlotOf(key)]) return fKeys[k - 1];
   if ((fKeys.size() + 1) * 2 > fSlots.size()) Grow();
+  if (fKeys.empty()) fKeys.reserve(8);
   fKeys.push_back(TIniKey{std::string(key), std::string(), line});
   fSlots[SlotOf(key)] = fKeys.size();
   return fKeys.back();
@@ -101,6 +102,7 @@ TPropCache::~TPropCache() {
 
 void TPropCache::Clear() {
   fFirstOfName.clear();
+  fLastFound = nullptr;
   sections.flush(1);
 }
 
@@ -127,8 +129,11 @@ TIniSection* TPropCache::AppendSection(TIniSection* s) {
 }
 
 TIniSection* TPropCache::FindSection(const char* name) const {
-  auto it = fFirstOfName.find(std::string_view(name ? name : ""));
-  return it == fFirstOfName.end() ? nullptr : it->second;
+  const std::string_view n(name ? name : "");
+  if (fLastFound && fLastFound->name == n) return fLastFound;
+  auto it = fFirstOfName.find(n);
+  if (it == fFirstOfName.end()) return nullptr;
+  return fLastFound = it->second;
 }
 
 bool TPropCache::ReadFromFile() {

@@ -127,6 +127,8 @@ class TPropCache {
   bool fUnreadable = false;  // the file exists but could not be read
   // The first section of each name, keyed by the section's own name.
   std::unordered_map<std::string_view, TIniSection*> fFirstOfName;
+  // The section found last: writes and reads come in runs of one section.
+  mutable TIniSection* fLastFound = nullptr;
 };
 
 // The single cache of the program (set by CreateAndLoadPropCache, deleted
