@@ -216,7 +216,13 @@ bool WriteAll(int fd, const std::string& data) {
 }  // namespace
 
 std::string TPropCache::FileText() const {
+  std::size_t size = 0;
+  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
+    size += e->item->name.size() + 3;
+    for (const TIniKey& k : e->item->Keys()) size += k.name.size() + k.value.size() + 2;
+  }
   std::string out;
+  out.reserve(size);
   for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
     const TIniSection* s = e->item;
     out += '[';
