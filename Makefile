@@ -3,7 +3,7 @@
 #   make test                     build (debug, sanitizers) and run every test
 #   make bench                    build (release) and run the benchmarks
 #   make fuzz [FUZZ_TIME=300] [FUZZ_TARGET=native_reader_fuzz]
-#                                 build the libFuzzer targets (clang) and fuzz one
+#                                 build every libFuzzer target (clang) and fuzz one
 #                                 (the native reader unless FUZZ_TARGET names another,
 #                                 e.g. psscan_fuzz) for FUZZ_TIME seconds; not part of CI
 #                                 (one target per fuzz/*_fuzz.cpp; make test replays
@@ -14,6 +14,14 @@ FUZZ_TIME ?= 300
 FUZZ_MAX_LEN ?= 65536
 FUZZ_DIR := build/fuzz
 FUZZ_TARGET ?= native_reader_fuzz
+# AddressSanitizer records a stack with every allocation and free; the
+# readers allocate thousands of blocks per input, and 30 frames a block
+# (the default) cost 5-10 % of the run.  Eight frames still reach past the
+# program's operator new and the standard library's own frames to the
+# function that asked and its callers.  Leak detection and the sanitizers
+# stay as they are.  For the full stacks of a finding, run its artifact
+# again with ASAN_OPTIONS=malloc_context_size=30.
+FUZZ_ASAN_OPTIONS ?= detect_leaks=1:malloc_context_size=8
 # Seeds and working corpus: fuzz/corpus for the native reader, else
 # fuzz/corpus_<name> (the target's name less "_fuzz").
 FUZZ_SEEDS := $(if $(filter native_reader_fuzz,$(FUZZ_TARGET)),fuzz/corpus,fuzz/corpus_$(FUZZ_TARGET:_fuzz=))
@@ -49,11 +57,11 @@ bench: build-release
 fuzz:
 	@bash scripts/deps.sh fuzz
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGET)
+	cmake --build --preset fuzz -j $(JOBS) --target kv_fuzzers
 	mkdir -p $(FUZZ_CORPUS) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/home
 	cp $(FUZZ_SEEDS)/* $(FUZZ_CORPUS)/
 	KELVANE_HOME=$(CURDIR)/$(FUZZ_DIR)/home \
-	ASAN_OPTIONS=detect_leaks=1 \
+	ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(FUZZ_DIR)/bin/$(FUZZ_TARGET) -max_total_time=$(FUZZ_TIME) -max_len=$(FUZZ_MAX_LEN) \

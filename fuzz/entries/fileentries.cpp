@@ -36,44 +36,38 @@ class TKeepWorkingFolder {
   std::error_code fError;
 };
 
-// The project file's text after reading the file at path, or "" when the
-// reader refused it.
-std::string ProjectTextOf(const std::string& path) {
+// The project file's text after reading the text as the file at path, or
+// "" when the reader refused it.
+std::string ProjectTextOf(const std::string& text, const std::string& path) {
   TProjectList reader;
-  if (!reader.ReadProject(path.c_str())) return "";
+  if (!reader.ReadProjectText(text, path.c_str())) return "";
   std::unique_ptr<TSimulationProject> project = reader.TakeProject();
   if (!project) return "";
   TProjectList writer(project.get());
   return writer.ProjectText();
 }
 
-bool DesktopTextOf(const std::string& path, std::string* text) {
+bool DesktopTextOf(const std::string& in, const std::string& path, std::string* text) {
   TProjectList list;
   TDesktopLayout layout;
-  if (!list.ReadDesktop(path.c_str(), &layout)) return false;
+  if (!list.ReadDesktopText(in, path.c_str(), &layout)) return false;
   *text = list.DesktopText(layout);
   return true;
 }
 
-// The settings file's text after the program's options read the file and
+// The settings file's text after the program's options read the text and
 // saved themselves into the settings cache.  The options of the program are
 // re-used: a second set would take over the process-wide state of the first.
-std::string SettingsTextOf(const std::string& path, const std::string& content) {
-  // The cache in force is read again from the input, as a new one would
-  // read it; a new one would make the old one write its file first.
+// The cache in force reads the text as it reads the file's content (a new
+// one would make the old one write its file first).
+std::string SettingsTextOf(const std::string& content) {
   if (gAppProps) gAppProps->flush(1);
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "";
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
-  }
-  if (gPropCache) gPropCache->ReadFromFile();
-  else CreateAndLoadPropCache();
+  if (!gPropCache) CreateAndLoadPropCache();
+  gPropCache->ReadFromText(content);
   TOptions& options = *TFuzzProgram::Get().options;
   options.ReadFromINI();
   options.SaveIniOptions();
-  return gPropCache ? gPropCache->FileText() : "";
+  return gPropCache->FileText();
 }
 
 }  // namespace
@@ -82,11 +76,10 @@ int ProjectFile(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   TKeepWorkingFolder keep;
-  const std::string path = program.WriteScratch("fuzz.hpj", data, size);
-  const std::string first = ProjectTextOf(path);
+  const std::string path = program.scratch + "/fuzz.hpj";
+  const std::string first = ProjectTextOf(std::string(reinterpret_cast<const char*>(data), size), path);
   if (first.empty()) return 0;
-  program.WriteScratch("fuzz.hpj", reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
-  const std::string second = ProjectTextOf(path);
+  const std::string second = ProjectTextOf(first, path);
   if (second != first) program.RoundTripFault("the project file is not written the same after being read back");
   return 0;
 }
@@ -94,11 +87,10 @@ int ProjectFile(const std::uint8_t* data, std::size_t size) {
 int DesktopFile(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
-  const std::string path = program.WriteScratch("fuzz.dsk", data, size);
+  const std::string path = program.scratch + "/fuzz.dsk";
   std::string first, second;
-  if (!DesktopTextOf(path, &first)) return 0;
-  program.WriteScratch("fuzz.dsk", reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
-  if (!DesktopTextOf(path, &second)) {
+  if (!DesktopTextOf(std::string(reinterpret_cast<const char*>(data), size), path, &first)) return 0;
+  if (!DesktopTextOf(first, path, &second)) {
     program.RoundTripFault("the written desktop file does not read back");
     return 0;
   }
@@ -110,10 +102,13 @@ int SettingsFile(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   if (program.home.empty() && !std::getenv("KELVANE_HOME")) return 0;
-  const std::string path = TPropCache::DefaultPath();
-  if (path.empty()) return 0;
-  const std::string first = SettingsTextOf(path, std::string(reinterpret_cast<const char*>(data), size));
-  const std::string second = SettingsTextOf(path, first);
+  if (TPropCache::DefaultPath().empty()) return 0;
+  const std::string first = SettingsTextOf(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string second = SettingsTextOf(first);
+  // The cache's blocks go back now rather than at the next input: libFuzzer
+  // runs an input again, looking for a leak, whenever it allocated more than
+  // it freed, and what this input's cache holds says nothing of that.
+  gPropCache->ReadFromText("");
   if (second != first) program.RoundTripFault("the settings file is not written the same after being read back");
   return 0;
 }

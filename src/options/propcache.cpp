@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,22 +28,55 @@ void CreateAndLoadPropCache() {
 // ---------------------------------------------------------------------------
 // TIniSection
 
-TProp* TIniSection::FindKey(const char* key) const {
-  auto it = fIndex.find(key ? key : "");
-  return it == fIndex.end() ? nullptr : it->second;
+namespace {
+
+std::string_view UpToNul(std::string_view v) { return v.substr(0, v.find('\0')); }
+
+}  // namespace
+
+TIniSection::TIniSection(std::string_view sectionName, long line)
+    : name(UpToNul(sectionName)), headerLine(line) {}
+
+std::size_t TIniSection::SlotOf(std::string_view key) const {
+  const std::size_t mask = fSlots.size() - 1;
+  for (std::size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
+    const std::size_t k = fSlots[i];
+    if (k == 0 || fKeys[k - 1].name == key) return i;
+  }
 }
 
-TProp* TIniSection::SetKey(const char* key, const char* value) {
-  if (TProp* p = FindKey(key)) {
-    p->SetValue(value);
-    return p;
-  }
-  TProp* p = new TProp;
-  p->SetName(key ? key : "");
-  p->SetValue(value);
-  Add(p);
-  fIndex.emplace(std::string(p->name), p);
-  return p;
+void TIniSection::Grow() {
+  fSlots.assign(fSlots.empty() ? 16 : fSlots.size() * 2, 0);
+  for (std::size_t k = 0; k < fKeys.size(); ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
+}
+
+const TIniKey* TIniSection::FindKey(std::string_view key) const {
+  if (fSlots.empty()) return nullptr;
+  const std::size_t k = fSlots[SlotOf(key)];
+  return k ? &fKeys[k - 1] : nullptr;
+}
+
+TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
+  if (!fSlots.empty())
+    if (const std::size_t k = fSlots[SlotOf(key)]) return fKeys[k - 1];
+  if ((fKeys.size() + 1) * 2 > fSlots.size()) Grow();
+  if (fKeys.empty()) fKeys.reserve(8);
+  fKeys.push_back(TIniKey{std::string(key), std::string(), line});
+  fSlots[SlotOf(key)] = fKeys.size();
+  return fKeys.back();
+}
+
+void TIniSection::SetKey(std::string_view key, std::string_view value) {
+  TIniKey& k = KeyOf(key, 0);
+  // Most writes store the value the key already has.
+  if (k.value != value) k.value = value;
+}
+
+void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
+  TIniKey& k = KeyOf(UpToNul(key), line);
+  if (k.line == 0) k.line = line;
+  value = UpToNul(value);
+  if (k.value != value) k.value = value;
 }
 
 // ---------------------------------------------------------------------------
@@ -67,33 +101,39 @@ TPropCache::~TPropCache() {
 }
 
 void TPropCache::Clear() {
+  fFirstOfName.clear();
+  fLastFound = nullptr;
   sections.flush(1);
-  fLines.clear();
 }
 
 std::string TPropCache::Where(const char* section, const char* key) const {
+  // The first place in the file, whichever section of the name holds it;
+  // sections made in memory come after those read.
   const std::string s = section ? section : "";
-  if (key) {
-    auto it = fLines.find(s + "\n" + key);
-    if (it != fLines.end()) return fPath + ", line " + std::to_string(it->second);
+  long keyLine = 0, headerLine = 0;
+  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
+    const TIniSection* sec = e->item;
+    if (sec->name != s) continue;
+    if (!headerLine) headerLine = sec->headerLine;
+    if (const TIniKey* k = key && !keyLine ? sec->FindKey(key) : nullptr) keyLine = k->line;
   }
-  auto it = fLines.find(s);
-  if (it != fLines.end()) return fPath + ", section [" + s + "] at line " + std::to_string(it->second);
+  if (keyLine) return fPath + ", line " + std::to_string(keyLine);
+  if (headerLine) return fPath + ", section [" + s + "] at line " + std::to_string(headerLine);
   return fPath;
 }
 
-TIniSection* TPropCache::AppendSection(const char* name) {
-  TIniSection* s = new TIniSection(name);
+TIniSection* TPropCache::AppendSection(TIniSection* s) {
   sections.addAtTail(s);
+  fFirstOfName.emplace(s->name, s);
   return s;
 }
 
 TIniSection* TPropCache::FindSection(const char* name) const {
-  // A file has a few dozen sections; their keys are indexed.
-  const char* n = name ? name : "";
-  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next)
-    if (e->item->name == n) return e->item;
-  return nullptr;
+  const std::string_view n(name ? name : "");
+  if (fLastFound && fLastFound->name == n) return fLastFound;
+  auto it = fFirstOfName.find(n);
+  if (it == fFirstOfName.end()) return nullptr;
+  return fLastFound = it->second;
 }
 
 bool TPropCache::ReadFromFile() {
@@ -117,39 +157,46 @@ bool TPropCache::ReadFromFile() {
     fUnreadable = true;
     return false;
   }
+  ReadFromText(content);
+  return true;
+}
 
+void TPropCache::ReadFromText(std::string_view content) {
+  Clear();
   TIniSection* current = nullptr;
-  std::size_t pos = 0;
   long lineNumber = 0;
-  while (pos < content.size()) {
+  while (!content.empty()) {
     ++lineNumber;
-    std::size_t nl = content.find('\n', pos);
-    std::size_t end = nl == std::string::npos ? content.size() : nl;
-    std::string line = content.substr(pos, end - pos);
-    pos = nl == std::string::npos ? content.size() : nl + 1;
+    const std::size_t nl = content.find('\n');
+    std::string_view line = content.substr(0, nl);
+    content.remove_prefix(nl == std::string_view::npos ? content.size() : nl + 1);
     // A file edited on another system may end its lines with CR LF.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && line[0] == '[') {
-      std::size_t close = line.find(']');
-      std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-      current = AppendSection(name.c_str());
-      fLines.emplace(name, lineNumber);
+      const std::size_t close = line.find(']');
+      current = AppendSection(
+          new TIniSection(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1),
+                          lineNumber));
       continue;
     }
     if (!current) continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    current->SetKey(line.substr(0, eq).c_str(), line.substr(eq + 1).c_str());
-    fLines.emplace(std::string(current->name) + "\n" + line.substr(0, eq), lineNumber);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    current->SetKey(line.substr(0, eq), line.substr(eq + 1), lineNumber);
   }
-  return true;
 }
 
 namespace {
 // Line breaks cannot be held by one line of the file: written as they are
 // they would end the line and turn the rest into lines of their own.
 void AppendOneLine(std::string& out, const char* text) {
-  for (const char* p = text; *p; ++p) out += (*p == '\n' || *p == '\r') ? ' ' : *p;
+  for (;;) {
+    const std::size_t run = std::strcspn(text, "\n\r");
+    out.append(text, run);
+    if (!text[run]) return;
+    out += ' ';
+    text += run + 1;
+  }
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -169,16 +216,22 @@ bool WriteAll(int fd, const std::string& data) {
 }  // namespace
 
 std::string TPropCache::FileText() const {
+  std::size_t size = 0;
+  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
+    size += e->item->name.size() + 3;
+    for (const TIniKey& k : e->item->Keys()) size += k.name.size() + k.value.size() + 2;
+  }
   std::string out;
+  out.reserve(size);
   for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
     const TIniSection* s = e->item;
     out += '[';
-    AppendOneLine(out, s->name);
+    AppendOneLine(out, s->name.c_str());
     out += "]\n";
-    for (const DListElement<TProp*>* k = s->head.next; k != &s->tail; k = k->next) {
-      AppendOneLine(out, k->item->name);
+    for (const TIniKey& k : s->Keys()) {
+      AppendOneLine(out, k.name.c_str());
       out += '=';
-      AppendOneLine(out, k->item->value);
+      AppendOneLine(out, k.value.c_str());
       out += '\n';
     }
   }
@@ -258,8 +311,8 @@ bool TPropCache::GetCacheString(const char* section, const char* key, const char
   const char* src = defaultText ? defaultText : "";
   bool found = false;
   if (TIniSection* s = FindSection(section); s && key) {
-    if (TProp* p = s->FindKey(key)) {
-      src = p->value;
+    if (const TIniKey* k = s->FindKey(key)) {
+      src = k->value.c_str();
       found = true;
     }
   }
@@ -275,9 +328,9 @@ bool TPropCache::GetCacheString(const char* section, const char* key, const char
 bool TPropCache::GetCacheValue(const char* section, const char* key, std::string& value) const {
   TIniSection* s = FindSection(section);
   if (!s || !key) return false;
-  TProp* p = s->FindKey(key);
-  if (!p) return false;
-  value = static_cast<const char*>(p->value);
+  const TIniKey* k = s->FindKey(key);
+  if (!k) return false;
+  value = k->value;
   return true;
 }
 
@@ -288,10 +341,9 @@ int TPropCache::GetPrivateProfileIntA(const char* section, const char* key, int 
 int TPropCache::GetCacheInt(const char* section, const char* key, int defaultValue) const {
   TIniSection* s = FindSection(section);
   if (!s || !key) return defaultValue;
-  TProp* p = s->FindKey(key);
-  const char* v = p ? static_cast<const char*>(p->value) : "";
-  if (!*v) return defaultValue;
-  return kv::ParseInt(v);
+  const TIniKey* k = s->FindKey(key);
+  if (!k || k->value.empty()) return defaultValue;
+  return kv::ParseInt(k->value.c_str());
 }
 
 void TPropCache::WritePrivateProfileStringA(const char* section, const char* key, const char* value,
@@ -302,7 +354,7 @@ void TPropCache::WritePrivateProfileStringA(const char* section, const char* key
 bool TPropCache::AddCacheString(const char* section, const char* key, const char* value) {
   if (!key) return false;
   TIniSection* s = FindSection(section);
-  if (!s) s = AppendSection(section ? section : "");
+  if (!s) s = AppendSection(new TIniSection(section ? section : ""));
   s->SetKey(key, value ? value : "");
   return true;
 }

@@ -18,28 +18,51 @@
 // CRLF line end.  Writing goes to a temporary file beside the settings file
 // that replaces it only when everything was written; a failed write is
 // reported and the old file stays.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/dlist.h"
-#include "core/prop.h"
 
-// One section: its keys are the properties of the list, in the order of
-// their first appearance, each name once.  Keys are added through SetKey
-// (which indexes them) and never removed.
-class TIniSection : public TPropList {
+// One key of a section.
+struct TIniKey {
+  std::string name;
+  std::string value;
+  long line = 0;  // where it first stood in the file; 0: made in memory
+};
+
+// One section: its keys in the order of their first appearance, each name
+// once.  Keys are added through SetKey and never removed.
+class TIniSection {
  public:
-  explicit TIniSection(const char* sectionName) : name(sectionName) {}
+  // A name or value read from the file ends at its first NUL, as it did
+  // when it passed through C strings.
+  explicit TIniSection(std::string_view sectionName, long headerLine = 0);
 
   // The key of that name, or null.
-  TProp* FindKey(const char* key) const;
-  // Updates the key in place or appends it (null value: empty).
-  TProp* SetKey(const char* key, const char* value);
+  const TIniKey* FindKey(std::string_view key) const;
+  // Updates the key's value in place or appends the key.
+  void SetKey(std::string_view key, std::string_view value);
+  // The same for a key read from the file at that line; the key keeps the
+  // line where it first stood.
+  void SetKey(std::string_view key, std::string_view value, long line);
+  const std::vector<TIniKey>& Keys() const { return fKeys; }
 
-  TMyString name;
+  std::string name;
+  long headerLine = 0;  // where the header stood; 0: made in memory
 
  private:
-  std::unordered_map<std::string, TProp*> fIndex;
+  TIniKey& KeyOf(std::string_view key, long line);
+  // The slot that holds the key, or the free one where it would go.
+  std::size_t SlotOf(std::string_view key) const;
+  void Grow();
+
+  std::vector<TIniKey> fKeys;
+  // An open-addressed index over fKeys: each slot holds a key's position
+  // plus one, 0 when free.  A power of two long and at most half full.
+  std::vector<std::size_t> fSlots;
 };
 
 class TPropCache {
@@ -60,6 +83,9 @@ class TPropCache {
   // Loads the file; a missing file leaves the cache empty.  False when the
   // file exists but could not be read; the cache then never writes over it.
   bool ReadFromFile();
+  // Loads the text as ReadFromFile loads the file's content; whether the
+  // file could be read stays as it was.
+  void ReadFromText(std::string_view content);
   // Rewrites the whole file from memory; false (after a message naming the
   // file and the reason) when it could not be written.
   bool FlushToFile();
@@ -95,13 +121,14 @@ class TPropCache {
 
  private:
   void Clear();
-  TIniSection* AppendSection(const char* name);
+  TIniSection* AppendSection(TIniSection* s);
 
   std::string fPath;
   bool fUnreadable = false;  // the file exists but could not be read
-  // The line of each section ("name") and key ("section\nkey") read from
-  // the file, first occurrence.
-  std::unordered_map<std::string, long> fLines;
+  // The first section of each name, keyed by the section's own name.
+  std::unordered_map<std::string_view, TIniSection*> fFirstOfName;
+  // The section found last: writes and reads come in runs of one section.
+  mutable TIniSection* fLastFound = nullptr;
 };
 
 // The single cache of the program (set by CreateAndLoadPropCache, deleted

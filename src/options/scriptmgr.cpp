@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "options/propcache.h"
@@ -119,12 +120,14 @@ constexpr TSectionDefaults kDefaults[] = {
     Defaults("Action Routines", kActionRoutines),
 };
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
+  if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r\n");
   return s.substr(first, last - first + 1);
 }
+
+void CopyInto(TMyString& to, std::string_view v) { to.Copy(v.data(), static_cast<int>(v.size())); }
 
 std::vector<std::string> SplitKeepingEmpty(const std::string& s, char sep) {
   std::vector<std::string> parts;
@@ -183,9 +186,9 @@ void TScriptMgr::ReadFromINI(const char* iniFile, bool useDefaults) {
 bool TScriptMgr::ReadScriptsFromINI(const char*) {
   fList.flush(1);
   const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
+  std::string value;
   for (int i = 1; i <= count; ++i) {
     const std::string key = "FILTER" + std::to_string(i);
-    std::string value;
     if (!gPropCache->GetCacheValue(fSection, key.c_str(), value)) value = kMissing;
     if (value.size() > kMaxValue) value.resize(kMaxValue);
     if (value == kMissing) {
@@ -196,12 +199,25 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
       ReportBadKey(fSection, key, "This filter is blank, Error in kelvane.ini.");
       return false;
     }
-    const std::vector<std::string> fields = SplitKeepingEmpty(value, ',');
-    if (fields.size() != 3) {
+    // description, filter, script
+    std::string_view fields[3];
+    std::string_view rest = value;
+    std::size_t n = 0;
+    for (;; ++n) {
+      const std::size_t comma = rest.find(',');
+      if (n < 3) fields[n] = rest.substr(0, comma);
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    if (n + 1 != 3) {
       ReportBadKey(fSection, key, "Error in kelvane.ini [Open File Filters] section (3 arguments required).");
       return false;
     }
-    Add(fields[0].c_str(), Trim(fields[1]).c_str(), Trim(fields[2]).c_str());
+    auto* script = new TScript("", "", "");
+    CopyInto(script->Description, fields[0]);
+    CopyInto(script->Filter, Trim(fields[1]));
+    CopyInto(script->Script, Trim(fields[2]));
+    fList.addAtTail(script);
   }
   return true;
 }
@@ -219,12 +235,12 @@ void TScriptMgr::WriteToINI(const char* iniFile) {
   gPropCache->WritePrivateProfileStringA(fSection, nullptr, nullptr, iniFile);
   gPropCache->WritePrivateProfileStringA(fSection, "MAXFILTERS", std::to_string(Count()).c_str(), iniFile);
   int i = 0;
+  std::string key, value;
   for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
     const TScript* s = e->item;
-    const std::string value = std::string(static_cast<const char*>(s->Description)) + "," +
-                              static_cast<const char*>(s->Filter) + "," + static_cast<const char*>(s->Script);
-    gPropCache->WritePrivateProfileStringA(fSection, ("FILTER" + std::to_string(++i)).c_str(), value.c_str(),
-                                           iniFile);
+    value.assign(s->Description).append(1, ',').append(s->Filter).append(1, ',').append(s->Script);
+    key.assign("FILTER").append(std::to_string(++i));
+    gPropCache->WritePrivateProfileStringA(fSection, key.c_str(), value.c_str(), iniFile);
   }
 }
 

@@ -337,13 +337,23 @@ bool TProjectList::IntAttribute(const TElement* e, const char* name, int* value,
 }
 
 TSimulationProject* TProjectList::ReadProject(const char* path, std::function<void(TSimulationProject*)> install) {
+  return ReadProjectWith([&] { return ReadFile(path); }, std::move(install));
+}
+
+TSimulationProject* TProjectList::ReadProjectText(const std::string& text, const char* path,
+                                                  std::function<void(TSimulationProject*)> install) {
+  return ReadProjectWith([&] { return ReadText(text, path); }, std::move(install));
+}
+
+TSimulationProject* TProjectList::ReadProjectWith(const std::function<bool()>& read,
+                                                  std::function<void(TSimulationProject*)> install) {
   fInstall = std::move(install);
   fBuilt.reset();
   fReadingDesktop = false;
   fHasDesktop = false;
   fDesktop = TDesktopLayout();
   TSimulationProject* result = nullptr;
-  if (ReadFile(path)) result = fBuilt ? fBuilt.get() : fProject;
+  if (read()) result = fBuilt ? fBuilt.get() : fProject;
   else fBuilt.reset();
   fInstall = nullptr;
   return result;
@@ -352,9 +362,17 @@ TSimulationProject* TProjectList::ReadProject(const char* path, std::function<vo
 std::unique_ptr<TSimulationProject> TProjectList::TakeProject() { return std::move(fBuilt); }
 
 bool TProjectList::ReadDesktop(const char* path, TDesktopLayout* layout) {
+  return ReadDesktopWith([&] { return ReadFile(path); }, layout);
+}
+
+bool TProjectList::ReadDesktopText(const std::string& text, const char* path, TDesktopLayout* layout) {
+  return ReadDesktopWith([&] { return ReadText(text, path); }, layout);
+}
+
+bool TProjectList::ReadDesktopWith(const std::function<bool()>& read, TDesktopLayout* layout) {
   fReadingDesktop = true;
   fDesktop = TDesktopLayout();
-  bool ok = ReadFile(path);
+  bool ok = read();
   fReadingDesktop = false;
   if (ok && layout) *layout = fDesktop;
   Clear();

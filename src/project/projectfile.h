@@ -60,6 +60,10 @@ class TProjectList : public TXMLList {
   // project window does; the lists read after that go into the same object.
   // Null, with ErrorText() naming file and line, when the file is bad.
   TSimulationProject* ReadProject(const char* path, std::function<void(TSimulationProject*)> install = {});
+  // The same over the file's text in memory; path names the file (its
+  // directory becomes the project's).
+  TSimulationProject* ReadProjectText(const std::string& text, const char* path,
+                                      std::function<void(TSimulationProject*)> install = {});
   // The project read, when no install took it.
   std::unique_ptr<TSimulationProject> TakeProject();
   // A Desktop element found inside the project file.
@@ -69,6 +73,8 @@ class TProjectList : public TXMLList {
   bool WriteDesktop(const char* path, const TDesktopLayout& layout, std::string* error = nullptr);
   std::string DesktopText(const TDesktopLayout& layout);
   bool ReadDesktop(const char* path, TDesktopLayout* layout);
+  // The same over the file's text in memory; path names the file.
+  bool ReadDesktopText(const std::string& text, const char* path, TDesktopLayout* layout);
 
  protected:
   void CreateElementList() override;
@@ -85,6 +91,9 @@ class TProjectList : public TXMLList {
   void MakeAssociations(TSimulationProject* p, int which);
   void MakeTBSignalList(TSimulationProject* p);
   void MakeDesktop(const TDesktopLayout& layout);
+  TSimulationProject* ReadProjectWith(const std::function<bool()>& read,
+                                      std::function<void(TSimulationProject*)> install);
+  bool ReadDesktopWith(const std::function<bool()>& read, TDesktopLayout* layout);
 
   bool GetBreakList(TSimulationProject* p);
   bool GetStringList(const char* list, const char* item, std::vector<std::string>* out, bool* present);

@@ -71,6 +71,35 @@ TEST(PropCacheLoad, LookupsFollowTheFirstSectionAndExactNames) {
   EXPECT_EQ(c.FileText(), "[S]\nKey=1\nkey=2\n a=3\nnew=5\n[S]\nlate=4\n");
 }
 
+// Messages name the first place in the file a key or section stood.
+TEST(PropCacheLoad, WhereNamesTheFirstLineReadFromTheFile) {
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("k.ini");
+  kvtest::WriteFile(path, "[S]\na=1\nb=2\na=3\n[T]\n[S]\nlate=4\nb=5\nbad" + std::string(1, '\0') + "key=6\n");
+  TPropCache c(path);
+  ASSERT_TRUE(c.ReadFromFile());
+  c.AddCacheString("S", "new", "7");
+  c.AddCacheString("S", "a", "8");
+  c.AddCacheString("Mem", "k", "9");
+  const struct {
+    const char* section;
+    const char* key;
+    std::string where;
+  } cases[] = {
+      {"S", "a", path + ", line 2"},  // a repeated key: its first line, though written since
+      {"S", "b", path + ", line 3"},
+      {"S", "late", path + ", line 7"},  // only under the second header of the name
+      {"S", "bad", path + ", line 9"},   // a key ends at a NUL
+      {"S", "new", path + ", section [S] at line 1"},
+      {"S", nullptr, path + ", section [S] at line 1"},
+      {"T", "x", path + ", section [T] at line 5"},
+      {"Mem", "k", path},
+      {"None", "k", path},
+  };
+  for (const auto& k : cases) EXPECT_EQ(c.Where(k.section, k.key), k.where) << k.section << " " << (k.key ? k.key : "");
+  EXPECT_EQ(c.FileText(), "[S]\na=8\nb=2\nnew=7\n[T]\n[S]\nlate=4\nb=5\nbad=6\n[Mem]\nk=9\n");
+}
+
 TEST(PropCacheLoad, StringsAreCutToTheCallersBuffer) {
   TPropCache c("");
   c.AddCacheString("S", "k", "abcdefgh");

@@ -147,6 +147,11 @@ TEST(ProjectFile, FullProjectRoundTripsByteForByte) {
   TProjectList again(q.get());
   ASSERT_TRUE(again.WriteProject(path.c_str()));
   EXPECT_EQ(kvtest::ReadFile(path), first) << "save, load, save gives the same bytes";
+  TProjectList fromText;
+  ASSERT_TRUE(fromText.ReadProjectText(first, path.c_str())) << fromText.ErrorText();
+  std::unique_ptr<TSimulationProject> r = fromText.TakeProject();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(TProjectList(r.get()).ProjectText(), first) << "the text in memory reads as the file does";
 }
 
 TEST(ProjectFile, EmptyProjectAndDefaultsOfMissingAttributes) {
@@ -206,6 +211,12 @@ TEST(ProjectFile, BadFilesNameFileAndLineAndLeaveNothingInstalled) {
     EXPECT_EQ(installs, 0) << c.text;
     EXPECT_NE(reader.ErrorText().find(dir.File("bad.hpj") + c.where), std::string::npos) << reader.ErrorText();
     EXPECT_NE(reader.ErrorText().find(c.what), std::string::npos) << reader.ErrorText();
+    // The same text from memory says the same of the file it stands for.
+    TProjectList fromText;
+    EXPECT_EQ(fromText.ReadProjectText(c.text, dir.File("mem.hpj").c_str()), nullptr) << c.text;
+    std::string expected = reader.ErrorText();
+    expected.replace(expected.find("bad.hpj"), 7, "mem.hpj");
+    EXPECT_EQ(fromText.ErrorText(), expected);
   }
   TProjectList reader;
   EXPECT_FALSE(reader.ReadProject(dir.File("none.hpj").c_str()));
@@ -278,6 +289,9 @@ TEST(DesktopFile, WritesReadsAndSitsInAProjectFile) {
   ASSERT_EQ(back.sources.size(), 2u) << "two editors of one file are two editors";
   EXPECT_EQ(back.sources[1].line, 42);
   EXPECT_TRUE(back.sources[1].maximized);
+  TDesktopLayout fromText;
+  ASSERT_TRUE(list.ReadDesktopText(text, dir.File("mem.dsk").c_str(), &fromText)) << list.ErrorText();
+  EXPECT_EQ(list.DesktopText(fromText), text);
 
   kvtest::WriteFile(dir.File("nopw.dsk"), "<Desktop><SourceWindow X=\"1\" Y=\"2\" W=\"3\" H=\"4\" File=\"a.v\" Line=\"1\"/></Desktop>");
   TDesktopLayout only;
