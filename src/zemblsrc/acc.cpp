@@ -497,7 +497,13 @@ void init_pli() {
   init_sdf();
   gGateScope.clear();
   gWalks.clear();
+  // The string buffer outlives the reset: allocating and zero-filling it
+  // again for every compile costs more than a small design's parse.  Only
+  // what was written since the reset is ever read back.
+  std::vector<char> strings;
+  strings.swap(gPliInfo.strings);
   gPliInfo = pli_state{};
+  gPliInfo.strings.swap(strings);
   gPlusArgs.clear();
   acc_initialize();
 }

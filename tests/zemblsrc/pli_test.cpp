@@ -866,6 +866,22 @@ namespace {
 
 // ---- the file input functions ----
 
+// The string buffer survives the reset before a compile: strings start
+// again from its beginning, and the settings go back to their defaults.
+TEST_F(PliTest, StringBufferIsKeptAcrossAReset) {
+  char* first = pli_copy_string("a string of the last compile");
+  ASSERT_NE(first, nullptr);
+  pli_copy_string("and another");
+  acc_configure(accPathDelimStr, "/");
+  init_pli();
+  char* again = pli_copy_string("new");
+  EXPECT_EQ(again, first);
+  EXPECT_STREQ(again, "new");
+  EXPECT_STREQ(pli_append_string(" text"), "new text");
+  EXPECT_EQ(gPliInfo.path_delim, "$");
+  EXPECT_STREQ(acc_version(), "Access Routines Version IEEE 1364 PLI 1.0");
+}
+
 class PliFileTest : public PliTest {};
 
 TEST_F(PliFileTest, OpeningAndClosingFiles) {
