@@ -39,6 +39,9 @@ struct TShellUndoHost : IUndoHost {
   void UnkinkAndRepaint() override {
     ::ProcessLoadedTimingDiagram();
     ::CalcRepaintingNeeded();
+    // The rows may now be others, or more or fewer: the names and the
+    // waveforms are drawn again whole, as after opening a file.
+    ::RepaintDiagramWindows();
   }
   void SetDirtyFlag(bool dirty) override {
     if (next) next->SetDirtyFlag(dirty);
