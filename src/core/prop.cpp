@@ -97,6 +97,10 @@ TProp* TPropList::AddNoDup(const char* name, const char* value) {
     p->SetValue(value);
     return p;
   }
+  return AddNew(name, value);
+}
+
+TProp* TPropList::AddNew(const char* name, const char* value) {
   TProp* p = new TProp;
   p->SetName(name);
   p->SetValue(value);
@@ -105,8 +109,13 @@ TProp* TPropList::AddNoDup(const char* name, const char* value) {
 }
 
 TProp* TPropList::Find(const char* name) const {
-  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next)
-    if (e->item->name == name) return e->item;
+  if (!name) name = "";
+  // Most names in a list differ from the wanted one in the first letter,
+  // which settles them without a full comparison.
+  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) {
+    const char* n = e->item->name;
+    if (n[0] == name[0] && std::strcmp(n, name) == 0) return e->item;
+  }
   return nullptr;
 }
 

@@ -57,6 +57,9 @@ class TPropList : public DList<TProp*> {
   void Add(TProp* p);
   // Replaces the value of the property of that name, or appends a new one.
   TProp* AddNoDup(const char* name, const char* value);
+  // Appends a new property; for a caller that knows no property of that
+  // name is in the list (a new object filling its empty list).
+  TProp* AddNew(const char* name, const char* value);
   TProp* Find(const char* name) const;
   // Unlinks the first property of that name and hands it to the caller.
   TProp* FindAndExtract(const char* name);

@@ -17,17 +17,27 @@ std::string S(const char* s) { return s ? s : "(null)"; }
 class SignalRow : public RowTest {};
 
 TEST_F(SignalRow, DefaultProperties) {
+  // Near misses of the default names take no part; of two properties of
+  // one name the first counts.
+  for (const char* nearMiss : {"Default", "DefaultClockEnabl", "DefaultSetX", "Clear", "defaultSet"})
+    diagramProps.AddNoDup(nearMiss, "wrong");
+  diagramProps.AddNoDup("DefaultActiveLowClockEnable", "False");
   diagramProps.AddNoDup("DefaultEdgeLevel", "pos");
+  diagramProps.AddNoDup("DefaultClear", "Not Used");
+  auto* second = new TProp;
+  second->SetName("DefaultEdgeLevel");
+  second->SetValue("neg");
+  diagramProps.Add(second);
   TSignal s("a", '0');
   const char* expected[][2] = {
       {"Clock", ""},
       {"EdgeLevel", "pos"},
       {"Set", ""},
-      {"Clear", ""},
+      {"Clear", "Not Used"},
       {"ClockEnable", ""},
       {"ActiveLowSetClear", ""},
       {"AsyncSetClear", ""},
-      {"ActiveLowClockEnable", ""},
+      {"ActiveLowClockEnable", "False"},
       {"VhdlType", ""},
       {"VerilogType", ""},
       {"TemporalEquation", "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X"},

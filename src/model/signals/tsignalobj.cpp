@@ -30,9 +30,47 @@ constexpr unsigned kMaxNameLength = 10000;
 // The longest driver name GetVerilogDriverName answers.
 constexpr unsigned kMaxDriverNameLength = 1023;
 
-const char* DiagramDefault(const char* key) {
-  TPropList* props = gActiveDiagram().props;
-  return props ? props->GetValueOrBlank(key) : "";
+// The properties a new row takes from the active diagram, each from the
+// diagram's "Default" + name (the first such property; "" without one).
+constexpr const char* kDiagramDefaultedProps[] = {
+    "Clock",         "EdgeLevel",         "Set",           "Clear",
+    "ClockEnable",   "ActiveLowSetClear", "AsyncSetClear", "ActiveLowClockEnable"};
+constexpr int kDiagramDefaultedCount =
+    static_cast<int>(sizeof(kDiagramDefaultedProps) / sizeof(kDiagramDefaultedProps[0]));
+
+// The rest of text after prefix, or null when text does not begin with it.
+const char* AfterPrefix(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (*text != *prefix) return nullptr;
+  return text;
+}
+
+bool SameText(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (!*a) return true;
+  return false;
+}
+
+// One walk over the diagram's list for all the defaults: a row is made for
+// every imported signal, and a search per default compared every diagram
+// property by name eight times over.
+void FindDiagramDefaults(const char* (&values)[kDiagramDefaultedCount]) {
+  for (const char*& v : values) v = "";
+  const TPropList* props = gActiveDiagram().props;
+  if (!props) return;
+  int missing = kDiagramDefaultedCount;
+  bool found[kDiagramDefaultedCount] = {};
+  for (const DListElement<TProp*>* e = props->head.next; e != &props->tail && missing; e = e->next) {
+    const char* rest = AfterPrefix(e->item->name, "Default");
+    if (!rest) continue;
+    for (int i = 0; i < kDiagramDefaultedCount; ++i) {
+      if (found[i] || !SameText(rest, kDiagramDefaultedProps[i])) continue;
+      found[i] = true;
+      values[i] = e->item->value;
+      --missing;
+      break;
+    }
+  }
 }
 
 bool Contains(const TMyString& text, const char* word) { return text.Index(word) >= 0; }
@@ -84,20 +122,17 @@ TSignalObj::~TSignalObj() {
 void TSignalObj::Init() {
   fWatchedPen = false;
   TOptions* o = GetOptions();
-  Props.AddNoDup("Clock", DiagramDefault("DefaultClock"));
-  Props.AddNoDup("EdgeLevel", DiagramDefault("DefaultEdgeLevel"));
-  Props.AddNoDup("Set", DiagramDefault("DefaultSet"));
-  Props.AddNoDup("Clear", DiagramDefault("DefaultClear"));
-  Props.AddNoDup("ClockEnable", DiagramDefault("DefaultClockEnable"));
-  Props.AddNoDup("ActiveLowSetClear", DiagramDefault("DefaultActiveLowSetClear"));
-  Props.AddNoDup("AsyncSetClear", DiagramDefault("DefaultAsyncSetClear"));
-  Props.AddNoDup("ActiveLowClockEnable", DiagramDefault("DefaultActiveLowClockEnable"));
-  Props.AddNoDup("VhdlType", o ? static_cast<const char*>(o->TestBenchSignalVhdlType) : "");
-  Props.AddNoDup("VerilogType", o ? static_cast<const char*>(o->TestBenchSignalVerilogType) : "");
-  Props.AddNoDup("TemporalEquation", "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X");
-  Props.AddNoDup("StateEquation", "Hex(Inc(0,2,5))");
-  Props.AddNoDup("HighVoltageThreshold", "5");
-  Props.AddNoDup("LowVoltageThreshold", "0");
+  // The list is still empty and every name below differs, so the
+  // properties are appended without looking for one of the same name.
+  const char* defaults[kDiagramDefaultedCount];
+  FindDiagramDefaults(defaults);
+  for (int i = 0; i < kDiagramDefaultedCount; ++i) Props.AddNew(kDiagramDefaultedProps[i], defaults[i]);
+  Props.AddNew("VhdlType", o ? static_cast<const char*>(o->TestBenchSignalVhdlType) : "");
+  Props.AddNew("VerilogType", o ? static_cast<const char*>(o->TestBenchSignalVerilogType) : "");
+  Props.AddNew("TemporalEquation", "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X");
+  Props.AddNew("StateEquation", "Hex(Inc(0,2,5))");
+  Props.AddNew("HighVoltageThreshold", "5");
+  Props.AddNew("LowVoltageThreshold", "0");
   if (o) Radix = o->DefaultRadix;
   GridOptions.SetDefaults();
 }
