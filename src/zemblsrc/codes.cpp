@@ -491,6 +491,13 @@ long fixup_part_ref(tree_node* t) {
   const long L = long(DECL_MSB_VALUE(d)), R = long(DECL_LSB_VALUE(d));
   const bool fit = part_bounds(t, name_of(d), L, R);
   PART_STORAGE(t) = static_cast<group*>(DECL_STORAGE(d)) + (fit ? std::labs(long(PART_LSB_VALUE(t)) - R) / 32 : 0);
+  PART_ONE_GROUP(t) = 0;
+  if (fit && DECL_STORAGE(d)) {
+    const long hi = std::max(std::labs(long(PART_MSB_VALUE(t)) - R), std::labs(long(PART_LSB_VALUE(t)) - R));
+    const long lo = std::min(std::labs(long(PART_MSB_VALUE(t)) - R), std::labs(long(PART_LSB_VALUE(t)) - R));
+    if (hi / 32 == lo / 32)
+      PART_ONE_GROUP(t) = kOneGroupSelect | uint32_t(lo % 32) | (uint32_t(hi - lo + 1) << 8);
+  }
   maybe_build_marker(d);
   return long(t->width);
 }
@@ -523,6 +530,7 @@ long fixup_word_select(tree_node* t) {
   }
   part_bounds(t, name_of(mem), L, R);
   PART_STORAGE(t) = nullptr;
+  PART_ONE_GROUP(t) = 0;
   t->label = word->label;
   t->sub_label = word->sub_label;
   return long(t->width);
@@ -551,8 +559,17 @@ concat_part* concat_parts(tree_node* t) {
     p->codes = CONCAT_ELEM_CODES(cell);
     p->lone = lone_declaration(p->codes);
     p->info = *CONCAT_ELEM_INFO(cell);
+    p->select_storage = nullptr;
+    p->select = 0;
+    // Only the element's low bits reach the result (its record's field),
+    // so a select that a later widening made wider reads the same.
+    if (tree_node* e = p->codes && p->codes[0] && !p->codes[1] ? p->codes[0] : nullptr;
+        e && e->code == PART_REF && !WORD_SELECT(e) && PART_ONE_GROUP(e) && PART_STORAGE(e)) {
+      p->select_storage = PART_STORAGE(e);
+      p->select = PART_ONE_GROUP(e);
+    }
   }
-  *p = concat_part{nullptr, nullptr, part_info{}};
+  *p = concat_part{nullptr, nullptr, part_info{}, nullptr, 0};
   return parts;
 }
 

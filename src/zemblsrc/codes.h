@@ -23,6 +23,20 @@ inline part_info*& PART_INFO(tree_node* t) { return reinterpret_cast<part_info*&
 inline intptr_t& PART_MSB_VALUE(tree_node* t) { return TREE_SLOT(t, 5).i; }
 inline intptr_t& PART_LSB_VALUE(tree_node* t) { return TREE_SLOT(t, 6).i; }
 inline group*& PART_STORAGE(tree_node* t) { return reinterpret_cast<group*&>(TREE_SLOT(t, 7).p); }
+// A part-select that lies within one group of its declaration (not of a
+// memory word) keeps its shift and width in the node's header word: read
+// from there and from its storage group, it reads neither its bit record
+// nor the words behind the header's line. Zero: the record's way.
+constexpr uint32_t kOneGroupSelect = 0x80000000u;
+inline uint32_t& PART_ONE_GROUP(tree_node* t) { return t->spare; }
+inline uint32_t one_group_shift(uint32_t sel) { return sel & 31u; }
+inline uint32_t one_group_width(uint32_t sel) { return (sel >> 8) & 63u; }
+// The select's value, right-aligned and cut to its width, as the record's
+// way reads it.
+inline group one_group_value(const group* s, uint32_t sel) {
+  const uint32_t sh = one_group_shift(sel), f = gMaskRight[one_group_width(sel)];
+  return group{(s[0].aval >> sh) & f, (s[0].bval >> sh) & f};
+}
 // concat_ref and concat_rep_ref: the element list (cells whose purpose is
 // the element), the width of one copy and the repeat count.
 inline tree_node*& CONCAT_LIST(tree_node* t) { return TREE_OPERAND(t, 0); }
@@ -46,6 +60,11 @@ struct concat_part {
   tree_node* lone;
   code_list codes;
   part_info info;
+  // An element that is a one-group part-select alone (see PART_ONE_GROUP):
+  // its storage group and header word; its list, node and record stay
+  // unread.
+  const group* select_storage;
+  uint32_t select;
 };
 inline concat_part*& CONCAT_PARTS(tree_node* t) {
   return reinterpret_cast<concat_part*&>(TREE_SLOT(t, t->code == CONCAT_REF ? 2 : 4).p);

@@ -381,6 +381,12 @@ void eval_concat(tree_node* t) {
       at += p->info.group_advance;
       continue;
     }
+    if (p->select) {
+      const group v = one_group_value(p->select_storage, p->select);
+      part_lref(at, &v, &p->info);
+      at += p->info.group_advance;
+      continue;
+    }
     const Modes m = save_modes();
     eval(p->codes);
     restore_modes(m);
@@ -568,6 +574,14 @@ void eval(code_list pc) {
         break;
       }
       case PART_REF: {
+        if (const uint32_t sel = PART_ONE_GROUP(t); sel && t->width <= 32) {
+          // Bits beyond the select, at a larger width, are zeros here too.
+          set_width_state(t->width);
+          group* v = room(0);
+          v[0] = one_group_value(PART_STORAGE(t), sel);
+          push_done(v);
+          break;
+        }
         group* src = nullptr;
         long lo = 0;
         if (WORD_SELECT(t)) {
