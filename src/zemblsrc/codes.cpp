@@ -559,7 +559,6 @@ concat_part* concat_parts(tree_node* t) {
     p->codes = CONCAT_ELEM_CODES(cell);
     p->lone = lone_declaration(p->codes);
     p->info = *CONCAT_ELEM_INFO(cell);
-    p->select_storage = nullptr;
     p->select = 0;
     // Only the element's low bits reach the result (its record's field),
     // so a select that a later widening made wider reads the same.
@@ -569,7 +568,7 @@ concat_part* concat_parts(tree_node* t) {
       p->select = PART_ONE_GROUP(e);
     }
   }
-  *p = concat_part{nullptr, nullptr, part_info{}, nullptr, 0};
+  *p = concat_part{{nullptr}, nullptr, part_info{}, 0};
   return parts;
 }
 

@@ -56,14 +56,16 @@ inline part_info*& CONCAT_ELEM_INFO(tree_node* cell) {
 // records lie apart, and a concatenation read at every change of one of
 // its inputs would walk them all. lone is the declaration of one group
 // whose list reads nothing else; its value is written from its storage.
+// An element that is a one-group part-select alone (see PART_ONE_GROUP)
+// keeps its storage group and header word instead (select nonzero): its
+// list, node and record stay unread. The array keeps 48 bytes an element.
 struct concat_part {
-  tree_node* lone;
+  union {
+    tree_node* lone;
+    const group* select_storage;
+  };
   code_list codes;
   part_info info;
-  // An element that is a one-group part-select alone (see PART_ONE_GROUP):
-  // its storage group and header word; its list, node and record stay
-  // unread.
-  const group* select_storage;
   uint32_t select;
 };
 inline concat_part*& CONCAT_PARTS(tree_node* t) {

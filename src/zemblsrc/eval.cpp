@@ -374,7 +374,7 @@ void eval_concat(tree_node* t) {
   push_done(dst);
   group* at = dst;
   for (const concat_part* p = CONCAT_PARTS(t); p->codes; ++p) {
-    if (const group* s = p->lone ? static_cast<const group*>(DECL_STORAGE(p->lone)) : nullptr) {
+    if (const group* s = !p->select && p->lone ? static_cast<const group*>(DECL_STORAGE(p->lone)) : nullptr) {
       // A declaration alone is written from where it lies: evaluated, it
       // would only be copied there first.
       part_lref(at, s, &p->info);
@@ -782,6 +782,18 @@ group* eval_(code_list code, long* width) {
 void eval_1(tree_node* node) {
   tree_node* list[2] = {node, nullptr};
   eval(list);
+}
+
+void push_temporary(group value, uint32_t nbits) {
+  start_stack();
+  if (!in_cond) {
+    is_integer = 0;
+    is_real = 0;
+  }
+  set_width_state(nbits);
+  group* v = room(0);
+  v[0] = value;
+  push_done(v);
 }
 
 void push_logic_bit(int v) {

@@ -88,6 +88,21 @@ void StoreConcat(SCB* r, tree_node* lval, tree_node* s) {
   StoreToEvaluatedConcat(indexes, lval, s);
 }
 
+// A non-blocking assignment to a whole declaration or a part-select of
+// one group keeps its value in its process block (whose index word such a
+// target leaves free) instead of in a temporary declaration: a design that
+// assigns in every module each clock would otherwise walk as many
+// temporaries' nodes at every edge.
+bool HoldsValueInBlock(tree_node* lval) {
+  switch (lval->code) {
+    case REG_SCALAR_DECL:
+    case REG_VECTOR_DECL:
+    case INTEGER_DECL:
+    case PART_REF: return lval->width >= 1 && lval->width <= 32;
+    default: return false;
+  }
+}
+
 tree_node* NonblockDelay(tree_node* s) {
   SCB* r = gReadyList;
   if (r->resume) {
@@ -95,7 +110,8 @@ tree_node* NonblockDelay(tree_node* s) {
     CatchUp(r);
     tree_node* tmp = static_cast<tree_node*>(r->aux);
     tree_node* lval = TREE_OPERAND(s, 0);
-    eval_1(tmp);
+    if (tmp) eval_1(tmp);
+    else push_temporary(r->nba_index, lval->width);
     if (hooks_on()) advance(s, s, eval_top(), 1, 0);
     if (lval->code == BIT_REF)
       StoreToEvaluatedBitRef(r->nba_index, lval, s);
@@ -116,10 +132,20 @@ tree_node* NonblockDelay(tree_node* s) {
   gCurrentScope = scope;
   enter_context(p, InnermostBlock(r), nullptr);
   tree_node* lval = TREE_OPERAND(s, 0);
-  tree_node* tmp = make_tmp_decl(lval);
-  p->aux = tmp;
-  eval(CODE_SLOT(s, 2));
-  store(tmp, s);
+  if (HoldsValueInBlock(lval)) {
+    // The value waits in the block, as a temporary would hold it: cut to
+    // the target's width. Nothing reads a temporary but this assignment.
+    eval(CODE_SLOT(s, 2));
+    const group* v = eval_pop();
+    const uint32_t mask = top_mask(lval->width);
+    p->nba_index = group{v[0].aval & mask, v[0].bval & mask};
+    p->aux = nullptr;
+  } else {
+    tree_node* tmp = make_tmp_decl(lval);
+    p->aux = tmp;
+    eval(CODE_SLOT(s, 2));
+    store(tmp, s);
+  }
   if (lval->code == BIT_REF || lval->code == ARRAY_REF) {
     p->nba_index = IndexOf(lval);
   } else if (lval->code == CONCAT_REF) {
