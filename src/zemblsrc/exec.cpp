@@ -164,7 +164,7 @@ tree_node* ExecRepeat(tree_node* s, bool entry) {
 // edges are measured from.
 void PrimeEdges(tree_node* control) {
   for (tree_node* e = TREE_OPERAND(control, 1); e; e = e->chain)
-    if (tree_node** code = reinterpret_cast<tree_node**>(TREE_VALUE(e))) {
+    if (tree_node** code = EVENT_TERM_PLAIN(e) ? nullptr : reinterpret_cast<tree_node**>(TREE_VALUE(e))) {
       eval(code);
       eval_pop();
     }

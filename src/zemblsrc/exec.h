@@ -42,6 +42,12 @@ inline void line_callbacks(tree_node* node) {
   if (!gNormalFlag && gLcbCount && gHandleLcb) gHandleLcb(node);
 }
 
+// An event control's term that is a plain change of a declaration
+// (@(a or b)) has nothing to prime before a wait: its list has no edge to
+// remember and reads nothing with an effect. Its cell's spare word says so,
+// and the wait then reads neither the list nor the declaration.
+inline uint32_t& EVENT_TERM_PLAIN(tree_node* cell) { return cell->spare; }
+
 // Statement words the executor reads, by code.
 inline tree_node**& CODE_SLOT(tree_node* t, int i) { return reinterpret_cast<tree_node**&>(TREE_SLOT(t, i).p); }
 

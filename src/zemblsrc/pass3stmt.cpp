@@ -572,6 +572,24 @@ void pass3DelayUsingSdfDelay(tree_node* delay) {
 
 void pass3_delay_stmt(tree_node* s) { Code(s, 2) = timescale_scale(TREE_OPERAND(s, 1)); }
 
+namespace {
+
+// A declaration whose value the evaluator reads without an effect.
+bool plain_value(const tree_node* d) {
+  switch (d->code) {
+    case REG_SCALAR_DECL:
+    case REG_VECTOR_DECL:
+    case NET_SCALAR_DECL:
+    case NET_VECTOR_DECL:
+    case INTEGER_DECL:
+    case TIME_DECL:
+    case REAL_DECL: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void pass3_event_stmt(tree_node* s) {
   Marker* ring = nullptr;
   for (tree_node* e = TREE_OPERAND(s, 1); e; e = e->chain) {
@@ -579,6 +597,8 @@ void pass3_event_stmt(tree_node* s) {
     const bool named = TREE_PURPOSE(e) && TREE_PURPOSE(e)->code == EVENT_DECL;
     tree_node** code = marked_expr(TREE_PURPOSE(e), &ring, named ? 0 : 1, &TREE_VALUE(e), nullptr, nullptr);
     TREE_VALUE(e) = named ? nullptr : reinterpret_cast<tree_node*>(code);
+    EVENT_TERM_PLAIN(e) = !named && code && code[0] && code[1] && !code[2] && plain_value(code[0]) &&
+                          code[1]->code == ANYEDGE_EXPR;
   }
   TREE_SLOT(s, 2).p = ring;
 }
