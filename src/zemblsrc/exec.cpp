@@ -220,7 +220,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
       return advance(s, TREE_OPERAND(s, 0), nullptr, 1);
     case EVENT_STMT:
       if (!r->resume) {
-        PrimeEdges(s);
+        if (!EVENT_NOTHING_TO_PRIME(s)) PrimeEdges(s);
         return advance(s, WaitOnEventAll(reinterpret_cast<Marker*>(TREE_OPERAND(s, 2)), s));
       }
       r->resume = 0;

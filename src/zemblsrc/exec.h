@@ -47,6 +47,9 @@ inline void line_callbacks(tree_node* node) {
 // remember and reads nothing with an effect. Its cell's spare word says so,
 // and the wait then reads neither the list nor the declaration.
 inline uint32_t& EVENT_TERM_PLAIN(tree_node* cell) { return cell->spare; }
+// An event statement all of whose terms are plain or named events: its wait
+// does not walk its terms' cells either.
+inline uint32_t& EVENT_NOTHING_TO_PRIME(tree_node* s) { return s->spare; }
 
 // Statement words the executor reads, by code.
 inline tree_node**& CODE_SLOT(tree_node* t, int i) { return reinterpret_cast<tree_node**&>(TREE_SLOT(t, i).p); }

@@ -592,6 +592,7 @@ bool plain_value(const tree_node* d) {
 
 void pass3_event_stmt(tree_node* s) {
   Marker* ring = nullptr;
+  EVENT_NOTHING_TO_PRIME(s) = 1;
   for (tree_node* e = TREE_OPERAND(s, 1); e; e = e->chain) {
     // A named event has no value to test: its markers only wake.
     const bool named = TREE_PURPOSE(e) && TREE_PURPOSE(e)->code == EVENT_DECL;
@@ -599,6 +600,7 @@ void pass3_event_stmt(tree_node* s) {
     TREE_VALUE(e) = named ? nullptr : reinterpret_cast<tree_node*>(code);
     EVENT_TERM_PLAIN(e) = !named && code && code[0] && code[1] && !code[2] && plain_value(code[0]) &&
                           code[1]->code == ANYEDGE_EXPR;
+    if (!named && !EVENT_TERM_PLAIN(e)) EVENT_NOTHING_TO_PRIME(s) = 0;
   }
   TREE_SLOT(s, 2).p = ring;
 }
