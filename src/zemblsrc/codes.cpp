@@ -422,6 +422,27 @@ long fixup_bit_ref(tree_node* t) {
   if (d && d != gErrorMarkNode) maybe_build_marker(d);
   t->width = t->code == ARRAY_REF ? d->width : 1;
   if (t->code == ARRAY_REF) t->flags |= d->flags & (TF_INTEGER | TF_REAL);
+  BIT_CONSTANT_PLACE(t) = 0;
+  code_list index = SELECT_INDEX_CODES(t);
+  if (t->code == BIT_REF && d && d != gErrorMarkNode && (d->flags & TF_ALLOCATED) && DECL_STORAGE(d) && index &&
+      index[0] && !index[1] && index[0]->code == INTEGER_CST) {
+    switch (d->code) {
+      case REG_SCALAR_DECL:
+      case REG_VECTOR_DECL:
+      case NET_SCALAR_DECL:
+      case NET_VECTOR_DECL:
+      case INTEGER_DECL:
+      case TIME_DECL: {
+        // What bit_select finds for this index, found once.
+        const uint32_t iw = index[0]->width;
+        const uint32_t n = uint32_t(INT_CST_LOW(index[0])) & (iw >= 32 ? 0xffffffffu : gMaskRight[iw]);
+        const long off = bit_offset(long(DECL_MSB_VALUE(d)), long(DECL_LSB_VALUE(d)), n);
+        if (off >= 0 && off < (1L << 24)) BIT_CONSTANT_PLACE(t) = kConstantBit | uint32_t(off);
+        break;
+      }
+      default: break;
+    }
+  }
   return long(t->width);
 }
 
@@ -520,6 +541,7 @@ long fixup_word_select(tree_node* t) {
   word_bounds(mem, &L, &R);
   if (t->code == BIT_REF) {
     long iw;
+    BIT_CONSTANT_PLACE(t) = 0;
     SELECT_INDEX_CODES(t) = nested(&TREE_OPERAND(t, 1), true, &iw);
     if (iw > 32) error("Bit-select index expression must be within 32 bits");
     // The word stays on the stack while the index is evaluated above it.

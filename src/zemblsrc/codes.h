@@ -23,6 +23,13 @@ inline part_info*& PART_INFO(tree_node* t) { return reinterpret_cast<part_info*&
 inline intptr_t& PART_MSB_VALUE(tree_node* t) { return TREE_SLOT(t, 5).i; }
 inline intptr_t& PART_LSB_VALUE(tree_node* t) { return TREE_SLOT(t, 6).i; }
 inline group*& PART_STORAGE(tree_node* t) { return reinterpret_cast<group*&>(TREE_SLOT(t, 7).p); }
+// A bit-select of a declaration by a constant index keeps the bit's place
+// in its storage in the node's header word: read from there, it reads
+// neither its index list and constant nor the declaration's bounds. Zero:
+// the index is evaluated (and an index outside the bounds gives x there).
+constexpr uint32_t kConstantBit = 0x80000000u;
+inline uint32_t& BIT_CONSTANT_PLACE(tree_node* t) { return t->spare; }
+
 // A part-select that lies within one group of its declaration (not of a
 // memory word) keeps its shift and width in the node's header word: read
 // from there and from its storage group, it reads neither its bit record

@@ -530,6 +530,16 @@ void eval(code_list pc) {
         break;
       }
       case BIT_REF: {
+        if (const uint32_t place = BIT_CONSTANT_PLACE(t)) {
+          const uint32_t off = place & ~kConstantBit;
+          const group* s = static_cast<const group*>(DECL_STORAGE(TREE_OPERAND(t, 0)));
+          const logical_value r = group_bit(s[off / 32], int(off % 32));
+          set_width_state(t->width);
+          group* v = room(gRNumGroups);
+          scalar_result(v, r, t->width);
+          push_done(v);
+          break;
+        }
         if (WORD_SELECT(t)) {
           word_bit_select(t);
           break;
@@ -754,6 +764,279 @@ void eval(code_list pc) {
   }
 }
 
+// ---- Flat programs of statements' lists ----
+//
+// A statement's list whose values all fit one group runs from a flat array
+// of operations instead: each carries what its node would give (code,
+// width, a constant, the storage it reads), so the run reads no node and no
+// list, only the array and the values. Each operation does exactly what
+// the node's case in eval does (the same helpers, modes and width state);
+// a list with any other node keeps its list.
+
+namespace {
+
+enum : uint8_t {
+  OP_DECL = 1,      // a declaration's one group
+  OP_SHADOW,    // a narrower declaration read at a width: a = its mask
+  OP_CONST,     // a = the value's a-word, b = its b-word
+  OP_FAST,      // + - & | ^ (code in sub)
+  OP_BINARY,    // other binary operators (code in sub)
+  OP_SHIFT,     // << >> (code in sub), a = the count's width
+  OP_UNARY,     // unary operators (code in sub)
+  OP_PART,      // a one-group part-select: a = its header word
+  OP_BIT,       // a bit-select at a constant place: p = its group, a = the bit
+};
+
+// Sixteen bytes an operation: most lists fit one or two cache lines.
+struct flat_op {
+  uint8_t op;
+  uint8_t sub;    // the node's code
+  uint8_t width;  // the node's width (one group: up to 32)
+  uint8_t marks;  // kFlatInteger and kFlatReal on the first, kFlatLast on the last
+  uint32_t a;
+  union {
+    const group* p;
+    uint32_t b;
+  };
+};
+static_assert(sizeof(flat_op) == 16, "flat operations are 16 bytes");
+constexpr uint8_t kFlatInteger = 1, kFlatReal = 2, kFlatLast = 4;
+
+std::vector<flat_op> gFlatOps;
+constexpr uint32_t kNoFlatProgram = 0xffffffffu;
+
+bool one_group(uint32_t w) { return w >= 1 && w <= 32; }
+
+bool flat_op_of(tree_node* t, flat_op* o) {
+  *o = flat_op{};
+  o->sub = t->code;
+  o->width = uint8_t(t->width);
+  if (!one_group(t->width)) return false;
+  switch (t->code) {
+    case INTEGER_DECL:
+    case REG_SCALAR_DECL:
+    case NET_SCALAR_DECL:
+    case REG_VECTOR_DECL:
+    case NET_VECTOR_DECL:
+    case PARAM_DECL:
+    case REAL_DECL:
+      o->op = OP_DECL;
+      o->p = static_cast<const group*>(DECL_STORAGE(t));
+      return o->p;
+    case SHADOW_REF: {
+      tree_node* d = SHADOW_TARGET(t);
+      const uint32_t dw = d->width ? d->width : 1;
+      o->op = OP_SHADOW;
+      o->p = static_cast<const group*>(DECL_STORAGE(d));
+      o->a = top_mask(dw);
+      return dw <= 32 && o->p;
+    }
+    case INTEGER_CST:
+      o->op = OP_CONST;
+      o->a = uint32_t(INT_CST_LOW(t));
+      o->b = 0;
+      return true;
+    case BIT_CST: {
+      const uint32_t own = uint32_t(BIT_CST_NBITS(t));
+      const group* g = BIT_CST_GROUP(t);
+      const uint32_t own_mask = own ? top_mask(own) : kOnes;
+      if (own > 32 || !g) return false;
+      o->op = OP_CONST;
+      o->a = g[0].aval & own_mask;
+      o->b = g[0].bval & own_mask;
+      return true;
+    }
+    case PLUS_EXPR:
+    case MINUS_EXPR:
+    case BIT_AND_EXPR:
+    case BIT_OR_EXPR:
+    case BIT_XOR_EXPR: o->op = OP_FAST; return true;
+    case MULT_EXPR:
+    case DIV_EXPR:
+    case MOD_EXPR:
+    case BIT_XNOR_EXPR:
+    case EQ_EXPR:
+    case NE_EXPR:
+    case CASE_EQ_EXPR:
+    case CASE_NE_EXPR:
+    case LT_EXPR:
+    case LE_EXPR:
+    case GT_EXPR:
+    case GE_EXPR: o->op = OP_BINARY; return true;
+    case LSHIFT_EXPR:
+    case RSHIFT_EXPR:
+      o->op = OP_SHIFT;
+      o->a = uint32_t(std::min<intptr_t>(SHIFT_COUNT_WIDTH(t), 32));
+      return true;
+    case BIT_NOT_EXPR:
+    case NEGATE_EXPR:
+    case LOGICAL_NOT_EXPR:
+    case AND_REDUCE_EXPR:
+    case NAND_REDUCE_EXPR:
+    case OR_REDUCE_EXPR:
+    case NOR_REDUCE_EXPR:
+    case XOR_REDUCE_EXPR:
+    case XNOR_REDUCE_EXPR: o->op = OP_UNARY; return true;
+    case PART_REF:
+      o->op = OP_PART;
+      o->a = PART_ONE_GROUP(t);
+      o->p = PART_STORAGE(t);
+      return o->a && o->p;
+    case BIT_REF: {
+      const uint32_t place = BIT_CONSTANT_PLACE(t);
+      const group* g = place ? static_cast<const group*>(DECL_STORAGE(TREE_OPERAND(t, 0))) : nullptr;
+      if (!g) return false;
+      const uint32_t off = place & ~kConstantBit;
+      o->op = OP_BIT;
+      o->p = g + off / 32;
+      o->a = off % 32;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// The flat program of a list, appended; its first operation's index plus
+// one, or kNoFlatProgram.
+uint32_t build_flat(code_list code) {
+  // A lone constant keeps eval_'s own short way.
+  if (!code || !code[0] || (!code[1] && code[0]->code == INTEGER_CST)) return kNoFlatProgram;
+  const size_t start = gFlatOps.size();
+  for (code_list pc = code; *pc; ++pc) {
+    flat_op o;
+    if (!flat_op_of(*pc, &o) || gFlatOps.size() - start > 64) {
+      gFlatOps.resize(start);
+      return kNoFlatProgram;
+    }
+    gFlatOps.push_back(o);
+  }
+  if (code[0]->flags & TF_INTEGER) gFlatOps[start].marks |= kFlatInteger;
+  if (code[0]->flags & TF_REAL) gFlatOps[start].marks |= kFlatReal;
+  gFlatOps.back().marks |= kFlatLast;
+  if (gFlatOps.size() >= kNoFlatProgram - 1) {
+    gFlatOps.resize(start);
+    return kNoFlatProgram;
+  }
+  return uint32_t(start + 1);
+}
+
+void run_flat(const flat_op* o) {
+  start_stack();
+  if (!in_cond) {
+    is_integer = (o->marks & kFlatInteger) != 0;
+    is_real = (o->marks & kFlatReal) != 0;
+  }
+  for (;; ++o) {
+    switch (o->op) {
+      case OP_DECL: {
+        set_width_state(o->width);
+        group* v = room(0);
+        v[0] = o->p[0];
+        push_done(v);
+        break;
+      }
+      case OP_SHADOW: {
+        set_width_state(o->width);
+        group* v = room(0);
+        v[0] = group{o->p[0].aval & o->a, o->p[0].bval & o->a};
+        push_done(v);
+        break;
+      }
+      case OP_CONST: {
+        set_width_state(o->width);
+        group* v = room(0);
+        v[0] = group{o->a, o->b};
+        push_done(v);
+        break;
+      }
+      case OP_PART: {
+        set_width_state(o->width);
+        group* v = room(0);
+        v[0] = one_group_value(o->p, o->a);
+        push_done(v);
+        break;
+      }
+      case OP_BIT: {
+        const logical_value r = group_bit(o->p[0], int(o->a));
+        set_width_state(o->width);
+        group* v = room(0);
+        scalar_result(v, r, o->width);
+        push_done(v);
+        break;
+      }
+      case OP_FAST: {
+        group* r = gStackPtr[-1];
+        group* l = gStackPtr[-2];
+        if (gRNumGroups == 0 && !is_real && ((l[0].bval | r[0].bval) & gRMask) == 0 &&
+            (o->sub >= BIT_OR_EXPR ? (l[0].bval | r[0].bval) == 0 : true)) {
+          const uint32_t a = l[0].aval, b = r[0].aval;
+          switch (o->sub) {
+            case PLUS_EXPR: l[0] = group{a + b, 0}; break;
+            case MINUS_EXPR: l[0] = group{a - b, 0}; break;
+            case BIT_AND_EXPR: l[0].aval = a & b; break;
+            case BIT_OR_EXPR: l[0].aval = a | b; break;
+            default: l[0].aval = a ^ b; break;
+          }
+          --gStackPtr;
+          break;
+        }
+        eval_pop();
+        eval_pop();
+        binary_operator(tree_code(o->sub), l, r, o->width);
+        repush(l);
+        break;
+      }
+      case OP_BINARY: {
+        group* r = eval_pop();
+        group* l = eval_pop();
+        binary_operator(tree_code(o->sub), l, r, o->width);
+        if (gTreeCodeType[o->sub][1] == '1') set_width_state(o->width);
+        repush(l);
+        break;
+      }
+      case OP_SHIFT: {
+        group* c = eval_pop();
+        group* v = eval_pop();
+        set_width_state(o->width);
+        binary_operator(tree_code(o->sub), v, c, o->width, o->a);
+        repush(v);
+        break;
+      }
+      default: {  // OP_UNARY
+        group* v = eval_pop();
+        unary_operator(tree_code(o->sub), v, o->width);
+        repush(v);
+        break;
+      }
+    }
+    if (o->marks & kFlatLast) return;
+  }
+}
+
+// The statement's program, made the first time it runs (the lists are
+// final by then); null when its list has to run as a list.
+const flat_op* flat_program(tree_node* s, code_list code) {
+  uint32_t k = s->spare;
+  if (k == kNoFlatProgram) return nullptr;
+  if (k == 0) s->spare = k = build_flat(code);
+  return k == kNoFlatProgram ? nullptr : &gFlatOps[k - 1];
+}
+
+}  // namespace
+
+void eval_statement_list(tree_node* s, code_list code) {
+  if (const flat_op* o = flat_program(s, code)) run_flat(o);
+  else eval(code);
+}
+
+logical_value test_statement_list(tree_node* s, code_list code) {
+  const flat_op* o = flat_program(s, code);
+  if (!o) return test(code);
+  run_flat(o);
+  group* v = eval_pop();
+  return is_real ? real_truth(v) : truth_value(v);
+}
+
 group* eval_(code_list code, long* width) {
   if (code && code[0] && !code[1] && code[0]->code == INTEGER_CST) {
     // A constant alone (a delay, most often): what eval and a pop leave.
@@ -936,6 +1219,7 @@ void init_evaluator() {
   gCallStacks.clear();
   x32 = 4294967296.0;
   gDisplayCodes.clear();
+  gFlatOps.clear();
   gDispEval = display_eval;
 }
 

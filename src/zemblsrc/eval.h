@@ -98,6 +98,12 @@ uint32_t eval_range(tree_node** code, const char* name);
 uint32_t eval_const(tree_node** code);
 // The truth value of a list's value: 0, 1 or x.
 logical_value test(tree_node** code);
+// eval and test of the one list a statement runs at each pass (an
+// assignment's value, an if's condition, a case's selector): from a flat
+// program made the first time, with the same value, modes and width state,
+// when every node of the list has one. The statement's spare word keeps it.
+void eval_statement_list(tree_node* s, tree_node** code);
+logical_value test_statement_list(tree_node* s, tree_node** code);
 // Makes the stack hold entries values in groups groups at least; 0 when the
 // memory cannot be had. Values on the stack stay where they are.
 int R_alloc(uint32_t entries, uint32_t groups);

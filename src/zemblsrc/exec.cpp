@@ -51,7 +51,7 @@ bool CaseMatch(int code, const group* v, const group* l, uint32_t nbits) {
 }
 
 tree_node* ExecCase(tree_node* s) {
-  eval(CODE_SLOT(s, 3));
+  eval_statement_list(s, CODE_SLOT(s, 3));
   const uint32_t nbits = gRNumBits;
   group* value = eval_top();
   if (hooks_on()) {
@@ -188,7 +188,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case END_STMT:
     case NULL_STMT: return advance(s, s->chain);
     case IF_STMT:
-      if (test(CODE_SLOT(s, 3)) == 1) return advance(s, TREE_OPERAND(s, 1));
+      if (test_statement_list(s, CODE_SLOT(s, 3)) == 1) return advance(s, TREE_OPERAND(s, 1));
       return advance(s, TREE_OPERAND(s, 2) ? TREE_OPERAND(s, 2) : s->chain, nullptr, 1);
     case FOREVER_STMT: return advance(s, TREE_OPERAND(s, 0));
     case WHILE_STMT:

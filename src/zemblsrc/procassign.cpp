@@ -135,7 +135,7 @@ tree_node* NonblockDelay(tree_node* s) {
   if (HoldsValueInBlock(lval)) {
     // The value waits in the block, as a temporary would hold it: cut to
     // the target's width. Nothing reads a temporary but this assignment.
-    eval(CODE_SLOT(s, 2));
+    eval_statement_list(s, CODE_SLOT(s, 2));
     const group* v = eval_pop();
     const uint32_t mask = top_mask(lval->width);
     p->nba_index = group{v[0].aval & mask, v[0].bval & mask};
@@ -143,7 +143,7 @@ tree_node* NonblockDelay(tree_node* s) {
   } else {
     tree_node* tmp = make_tmp_decl(lval);
     p->aux = tmp;
-    eval(CODE_SLOT(s, 2));
+    eval_statement_list(s, CODE_SLOT(s, 2));
     store(tmp, s);
   }
   if (lval->code == BIT_REF || lval->code == ARRAY_REF) {
@@ -323,7 +323,7 @@ bool store_held_parts(tree_node* assign) {
 tree_node* exec_assignment(tree_node* s) {
   switch (s->code) {
     case ASSIGN_STMT:
-      eval(CODE_SLOT(s, 2));
+      eval_statement_list(s, CODE_SLOT(s, 2));
       if (hooks_on()) advance(s, s, eval_top(), 1, 1);
       store(TREE_OPERAND(s, 0), s);
       return advance(s, s->chain);
