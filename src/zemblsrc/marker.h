@@ -39,6 +39,10 @@ struct Marker {
   tree_node* decl;
   void* info;
   uint32_t flags;
+  // Kept by the owner in the word beside the flags: a continuous
+  // assignment's marker finds its one-bit copy's shape here (nets.cpp)
+  // without reading the assignment.
+  uint32_t aux;
   tree_node* delay;
 };
 
