@@ -350,7 +350,14 @@ void net_exec(tree_node* net) {
 void ScheduleNet(Marker* marker, logical_value value) {
   SCB* p = static_cast<SCB*>(marker->target);
   if ((marker->flags & M_IMMEDIATE_NET) || gInInitial) {
-    net_exec(p->pc);
+    // A net marker's info is free: it keeps the net, and resolving an
+    // immediate net reads no process block.
+    auto* net = static_cast<tree_node*>(marker->info);
+    if (!net) {
+      net = p->pc;
+      if (net && TREE_CODE_CLASS(net->code) == 'd') marker->info = net;
+    }
+    net_exec(net);
     return;
   }
   const Time64 delay = marker->delay ? eval_delay(marker->delay, value) : TIME64_ZERO;
