@@ -128,9 +128,9 @@ void NotifyEvent(Marker* first, logical_value value, int defer) {
     Marker* next = m->next;
     while (next && is_dormant(next)) next = next->next;
     act(m, value);
-    // A marker woken meanwhile would have left the list, its link to the
-    // rest with it: the walk ends there, as it did when waking unthreaded.
-    if (next && is_dormant(next)) return;
+    // A wait woken meanwhile (through a net its action resolved at once)
+    // stays in the list: the walk goes on past it to the waits behind.
+    while (next && is_dormant(next)) next = next->next;
     m = next;
   }
 }
