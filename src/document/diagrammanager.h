@@ -185,6 +185,10 @@ class TTimingDiagramManager : public kv::TDocument {
   void ResetHandler();
   void SaveAction(const char* label);
   void SaveViewAction(const char* label);
+  // One step of several commands (IUndoHandler::BeginStep).
+  void BeginStep();
+  void EndStep(const char* label, bool changed);
+  void DropStep();
   void SetCurrentStreamAsUndirty();
   void SetNullStreamAsUndirty();
   bool IsCurrentStreamDirty() const;
@@ -247,6 +251,11 @@ TDocumentFlushHook SetDocumentFlushHook(TDocumentFlushHook hook);
 void TimingDocSaveAction(const char* label);
 // A step that changed only the view (a zoom): no copy of the diagram.
 void TimingDocSaveViewAction(const char* label);
+// The commands between them make one step (IUndoHandler::BeginStep); each
+// does nothing without a manager or an undo handler.
+void TimingDocBeginStep();
+void TimingDocEndStep(const char* label, bool changed);
+void TimingDocDropStep();
 void TimingDocSetDirtyFlag(bool dirty);
 bool TimingDocIsDirty();
 void TimingDocSetCurrentStreamAsUndirty();

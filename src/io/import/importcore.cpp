@@ -9,6 +9,7 @@
 #include "core/mystring.h"
 #include "document/diagrammanager.h"
 #include "io/import/importhost.h"
+#include "io/import/signalloader.h"
 #include "model/signals/bus.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
@@ -27,8 +28,11 @@ TImportBaseline* gBaseline = nullptr;
 
 bool HasEvents(TSignal& s) { return s.GetLastEvent().Valid(); }
 
+int RowCount() { return GetTimingDocument() ? GetScrSignals()->getItemsInContainer() : 0; }
+
 // The import proper, with the rows of the diagram before it as the baseline.
 bool RunWithBaseline(TFileParse& reader, TImporter importer) {
+  TImportUndoStep step(true);
   TImportBaseline baseline;
   return importer(reader);
 }
@@ -126,6 +130,13 @@ TImportBaseline::TImportBaseline() : fPrevious(gBaseline) {
 TImportBaseline::~TImportBaseline() { gBaseline = fPrevious; }
 
 const TImportBaseline* GetImportBaseline() { return gBaseline; }
+
+TImportUndoStep::TImportUndoStep(bool firstPass) : fRows(RowCount()), fFirstPass(firstPass) { TimingDocBeginStep(); }
+
+TImportUndoStep::~TImportUndoStep() {
+  if (fFirstPass && gSignalLoader) TimingDocDropStep();
+  else TimingDocEndStep("Import", RowCount() != fRows);
+}
 
 void BeginImportRead(TFileParse& reader) {
   if (reader.stream) {

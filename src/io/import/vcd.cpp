@@ -1311,9 +1311,8 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
     gScaleFactor = 1;
   }
   ok = pass.Run();
-  // The bar is free before the closing step: the zoom to the data is an
-  // undo step, and a diagram too large for the undo buffer stops there on
-  // a message that should not stand beside a file still being read.
+  // The bar is free before the closing step, whose zoom to the data
+  // repaints the window: nothing is being read any more.
   GetImportHost().RestoreStatus();
   if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
   if (!ok) ReportError(loader, pass);
