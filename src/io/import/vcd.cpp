@@ -885,19 +885,22 @@ void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
   TSmallEvent* r;
   if (v.isNumber) {
     char buf[24];
-    const std::string_view text = NumberText(g, v.number, buf);
-    buf[text.size()] = '\0';
     if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
-      // Few values, shared by every row of the width: no look-up by text.
+      // Few values, shared by every row of the width: no look-up by text,
+      // and the text made only for a new record.
       TSmallEvent*& slot = fNarrow[g.numberWidth > 4][v.number & 255];
       r = slot;
       if (r && r->DeltaTime == delta) {
         if (!r->Shared) r->Shared = 1;
       } else {
+        const std::string_view text = NumberText(g, v.number, buf);
+        buf[text.size()] = '\0';
         r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
         slot = r;
       }
     } else {
+      const std::string_view text = NumberText(g, v.number, buf);
+      buf[text.size()] = '\0';
       r = TextRecord(g, buf, text.size(), delta);
     }
   } else if (v.state == 'V' && !g.Text(v).Empty()) {
