@@ -3,6 +3,8 @@
 // forms, the import range, the closing step, loading twice, and the errors.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -204,6 +206,33 @@ TEST_F(VcdReader, LongCodesAndCodesSharedByVariables) {
 
 // A file of several megabytes, so that changes and their codes straddle
 // every place where one block of the file ends and the next begins.
+// An input the caller holds in a stream (a script's text, the fuzzing) is
+// read by both passes as the file of that name would be, though no such
+// file exists.
+TEST_F(VcdReader, AnInputHeldInAStreamReadsAsTheFileOfItsName) {
+  std::istringstream in(kCounter);
+  const std::string name = dir.File("never-written.vcd");
+  ASSERT_TRUE(RunImporterOnStream(in, name.c_str(), VCD_To_IF));
+  auto* loader = dynamic_cast<TVcdSignalLoader*>(gSignalLoader);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(Wave(Row("top.clk")), "0@10 1@20 0@40 1@50");
+  EXPECT_EQ(Wave(Row("top.data")), "V:00@10 V:0A@50");
+  EXPECT_EQ(Wave(Row("top.blk.count")), "V:0@20 V:-7@40 V:42@50");
+  EXPECT_TRUE(boxes.Shown().empty());
+  std::istringstream broken("$var wire 1 ! a $end\n$enddefinitions $end\n#5\n#3\n");
+  ASSERT_TRUE(RunImporterOnStream(broken, name.c_str(), VCD_To_IF));
+  loader = dynamic_cast<TVcdSignalLoader*>(gSignalLoader);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Error reading " + name +
+                                       " at line 4: the time mark #3 goes back before #5 (time marks must not "
+                                       "decrease).");
+}
+
 TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
   std::string file = "$timescale 1 ps $end\n$var wire 1 ! s $end\n$var wire 12 \"# v $end\n$enddefinitions $end\n";
   const int steps = 200000;

@@ -336,6 +336,11 @@ class TVcdPass {
  public:
   TVcdPass(TVcdSignalLoader& loader, bool scanning, std::istream& in, long long fileSize)
       : fLoader(loader), fScanning(scanning), fIn(in, fileSize) {
+    // A change takes at least three bytes of the file ("1!" and a line
+    // end): a small file's rows begin with blocks of their size, not a
+    // thousand slots each to clear.
+    if (fileSize >= 0 && fileSize / 3 < TSmallEventBlock::kDefaultCapacity)
+      fFirstCapacity = std::max(8, static_cast<int>(fileSize / 3));
     if (TTimingDiagramDocument* doc = GetTimingDocument()) {
       fStart = doc->ImportStartTime;
       fEnd = doc->ImportEndTime;
@@ -469,14 +474,14 @@ class TVcdPass {
   void Store(TTarget& g, const TValue& v, double t);
   TSmallEvent* LevelRecord(TTarget& g, char state, double delta);
   TSmallEvent* TextRecord(TTarget& g, const char* text, std::size_t length, double delta);
-  static void Put(TTarget& g, TSmallEvent* record, double t) {
+  void Put(TTarget& g, TSmallEvent* record, double t) {
     if (g.room == 0) NewBlock(g);
     g.slot->Assign(record);
     ++g.slot;
     --g.room;
     g.last = t;
   }
-  static void NewBlock(TTarget& g);
+  void NewBlock(TTarget& g);
   // The records written into the row's last block counted in, and the
   // block joined to the row (every row: CommitAll).
   static void Commit(TTarget& g);
@@ -510,6 +515,7 @@ class TVcdPass {
   // The records of the values of narrow vectors (one or two hexadecimal
   // digits), shared by every row with a value at an equal spacing.
   TSmallEvent* fNarrow[2][256] = {};
+  int fFirstCapacity = TSmallEventBlock::kDefaultCapacity;  // of a row's first block
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -938,7 +944,7 @@ TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t leng
 
 void TVcdPass::NewBlock(TTarget& g) {
   Commit(g);
-  auto* b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+  auto* b = new TSmallEventBlock(g.block ? TSmallEventBlock::kDefaultCapacity : fFirstCapacity);
   b->BlockStartTime = g.last;
   g.block = b;
   g.slot = b->FreeSlots();
@@ -1277,6 +1283,15 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
   }
 }
 
+// The loader's copy of an input read from a stream, read in place.
+class TTextBuf : public std::streambuf {
+ public:
+  explicit TTextBuf(const std::string& text) {
+    char* p = const_cast<char*>(text.data());  // only ever read
+    setg(p, p, p + text.size());
+  }
+};
+
 void ReportError(const TVcdSignalLoader& loader, const TVcdPass& pass) {
   kv::MessageBox("Error reading " + std::string(loader.FileName) + " at line " + std::to_string(pass.errorLine) +
                      ": " + pass.error + ".",
@@ -1287,16 +1302,23 @@ void ReportError(const TVcdSignalLoader& loader, const TVcdPass& pass) {
 
 bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   if (reachedEnd) *reachedEnd = false;
-  std::ifstream in(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
-  if (!in.is_open()) {
-    kv::MessageBox("The file " + std::string(loader.FileName) + " could not be found.", "Error: File not found.",
-                   kv::MB_OK | kv::MB_ICONEXCLAMATION);
-    return false;
+  std::ifstream file;
+  TTextBuf textBuf(loader.Text);
+  std::istream text(&textBuf);
+  long long fileSize = static_cast<long long>(loader.Text.size());
+  if (!loader.FromText) {
+    file.open(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
+      kv::MessageBox("The file " + std::string(loader.FileName) + " could not be found.", "Error: File not found.",
+                     kv::MB_OK | kv::MB_ICONEXCLAMATION);
+      return false;
+    }
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(static_cast<const char*>(loader.FileName), sizeError);
+    fileSize = sizeError ? -1 : static_cast<long long>(size);
   }
   GetImportHost().ShowReadProgress(loader.FileName, 0, 0);
-  std::error_code sizeError;
-  const auto fileSize = std::filesystem::file_size(static_cast<const char*>(loader.FileName), sizeError);
-  TVcdPass pass(loader, scanning, in, sizeError ? -1 : static_cast<long long>(fileSize));
+  TVcdPass pass(loader, scanning, loader.FromText ? text : static_cast<std::istream&>(file), fileSize);
   bool ok;
   if (scanning) {
     // The scanning pass refills the tree: what it held goes first.
@@ -1337,6 +1359,7 @@ bool VCD_To_IF(TFileParse& reader) {
   auto* loader = new TVcdSignalLoader;
   gSignalLoader = loader;
   loader->FileName = reader.fileName;
+  loader->FromText = CopyCallerStream(reader, loader->Text);
   bool reachedEnd = false;
   const bool ok = ParseVcdFile(*loader, true, &reachedEnd);
   if (!ok || !reachedEnd) {

@@ -45,6 +45,10 @@ class TVcdSignalLoader : public TSignalLoader {
     bool event = false;
   };
   std::unordered_map<const TSignal*, TVar> Vars;
+  // An input the caller held in a stream (no file to open again): both
+  // passes read this copy of it.
+  std::string Text;
+  bool FromText = false;
 };
 
 // The converter: runs the scanning pass of the reader's file; with "Uses

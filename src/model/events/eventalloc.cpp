@@ -67,10 +67,19 @@ void TEventAllocator::ReleaseAllRecords() {
   static_assert(std::is_trivially_destructible_v<TSmallEvent> && std::is_trivially_copyable_v<TTextSlot>,
                 "records are dropped and the tables zeroed without running code per entry");
   if (_instance) {
-    // Zeroed in one piece: a loop over the 16 000 slots and 8 000 text
-    // slots was a fifth of a small import's time in the fuzzing build.
-    std::memset(static_cast<void*>(_instance->fSlots), 0, sizeof(TSmallEvent*) * static_cast<std::size_t>(_instance->fSlotCount));
-    if (_instance->fTextSlots) std::memset(static_cast<void*>(_instance->fTextSlots), 0, sizeof(TTextSlot) * kTextSlots);
+    // The few slots written, or the tables zeroed in one piece: a loop over
+    // the 16 000 slots and 8 000 text slots was a fifth of a small import's
+    // time in the fuzzing build, and zeroing all of them still a twentieth.
+    TEventAllocator& a = *_instance;
+    if (a.fSlotsWritten.count > TWritten::kKept)
+      std::memset(static_cast<void*>(a.fSlots), 0, sizeof(TSmallEvent*) * static_cast<std::size_t>(a.fSlotCount));
+    else
+      for (unsigned i = 0; i < a.fSlotsWritten.count; ++i) a.fSlots[a.fSlotsWritten.index[i]] = nullptr;
+    if (a.fTextSlots && a.fTextSlotsWritten.count > TWritten::kKept)
+      std::memset(static_cast<void*>(a.fTextSlots), 0, sizeof(TTextSlot) * kTextSlots);
+    else if (a.fTextSlots)
+      for (unsigned i = 0; i < a.fTextSlotsWritten.count; ++i) a.fTextSlots[a.fTextSlotsWritten.index[i]] = TTextSlot{};
+    a.fSlotsWritten.count = a.fTextSlotsWritten.count = 0;
     // Records with texts and the kept texts live in the text blocks, each
     // block starting with a pointer to the one made before it and its size.
     // The newest block stays for the records to come (unless one outsized
@@ -219,6 +228,7 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
     }
   }
   TSmallEvent* r = make();
+  if (!slot) fSlotsWritten.Note(static_cast<unsigned>(&slot - fSlots));
   if (!slot || slot->DeltaTime > delta) slot = r;
   return r;
 }
@@ -265,7 +275,8 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
   h = (h ^ bits) * kMul;
   h = (h ^ static_cast<unsigned char>(state) ^ (driven ? 256u : 0u)) * kMul;
   h ^= h >> 29;
-  TTextSlot& slot = fTextSlots[h & (kTextSlots - 1)];
+  const auto at = static_cast<unsigned>(h & (kTextSlots - 1));
+  TTextSlot& slot = fTextSlots[at];
   if (TSmallEvent* r = slot.record; r && slot.hash == h) {
     if (r->DeltaTime == delta && r->GetState() == state && r->Driven == static_cast<uint32_t>(driven) &&
         SameText(r->ExState, exState, n)) {
@@ -273,6 +284,7 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
       return r;
     }
   }
+  if (!slot.record) fTextSlotsWritten.Note(at);
   slot.hash = h;
   slot.record = MakeTextRecord(delta, state, exState, n, driven);
   return slot.record;

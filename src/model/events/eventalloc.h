@@ -92,6 +92,19 @@ class TEventAllocator {
 
   static TEventAllocator* _instance;
   TSmallEvent** fSlots;
+  // The slots of a table written since it was last emptied, while they
+  // are few: emptying the tables after a small import then clears those
+  // instead of a quarter of a megabyte.
+  struct TWritten {
+    static constexpr unsigned kKept = 128;
+    unsigned index[kKept];
+    unsigned count = 0;  // above kKept: more were written than kept
+    void Note(unsigned i) {
+      if (count < kKept) index[count] = i;
+      if (count <= kKept) ++count;
+    }
+  };
+  TWritten fSlotsWritten, fTextSlotsWritten;
   // The recent records with extended states and the hashes of their
   // values (so that a miss touches no record); made on first use.
   struct TTextSlot {
