@@ -68,7 +68,7 @@ TEST(EventAllocator, RecordsThatAreNeverShared) {
     EXPECT_FALSE(y->Shared) << c.name;
     EXPECT_EQ(x->DeltaTime, c.delta) << c.name;
     EXPECT_EQ(x->GetState(), c.state) << c.name;
-    EXPECT_STREQ(x->ExState, c.exState ? c.exState : "") << c.name;
+    EXPECT_STREQ(x->Text(), c.exState ? c.exState : "") << c.name;
     EXPECT_EQ(static_cast<bool>(x->Driven), c.driven) << c.name;
   }
   // A plain request is shared on its second use.
@@ -101,11 +101,11 @@ TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
   auto after = Records(list);
   EXPECT_EQ(after[1], before[1]);
   EXPECT_EQ(after[1]->GetState(), '1');
-  EXPECT_STREQ(after[1]->ExState, "");
+  EXPECT_STREQ(after[1]->Text(), "");
   EXPECT_TRUE(after[1]->Driven);
   EXPECT_NE(after[3], before[3]);
   EXPECT_EQ(after[3]->GetState(), 'Z');
-  EXPECT_STREQ(after[3]->ExState, "5");
+  EXPECT_STREQ(after[3]->Text(), "5");
   EXPECT_FALSE(after[3]->Driven);
   EXPECT_EQ(after[3]->DeltaTime, kBase);
   // Its own record is changed in place from then on.
@@ -179,12 +179,12 @@ TEST(EventAllocator, RecordsMadeAfterAReleaseHoldTheirValues) {
     TSmallEvent* a = table->NewTextEvent(7.0, 'V', "A5", true);
     TSmallEvent* b = table->NewTextEvent(7.0, 'V', "A5", true);
     EXPECT_EQ(a, b) << round;  // shared within a round
-    EXPECT_STREQ(a->ExState, "A5");
+    EXPECT_STREQ(a->Text(), "A5");
     TSmallEvent* wide = table->NewTextEvent(9.0, 'V', longText.c_str(), true);
-    EXPECT_EQ(wide->ExState, longText);
+    EXPECT_EQ(wide->Text(), longText);
     TSmallEvent* c = table->NewTextEvent(7.0, 'V', "3C", true);
-    EXPECT_STREQ(c->ExState, "3C");
-    EXPECT_STREQ(a->ExState, "A5");
+    EXPECT_STREQ(c->Text(), "3C");
+    EXPECT_STREQ(a->Text(), "A5");
     TSmallEvent* plain = table->NewEvent(5.0, '1', nullptr, true);
     EXPECT_EQ(plain->DeltaTime, 5.0);
     EXPECT_EQ(plain->GetState(), '1');

@@ -277,8 +277,8 @@ class TValueText {
 };
 
 // A value as a row holds it: a level (no text), a number (a vector or an
-// integer of 0 and 1 bits no wider than 64, whose text is made only for a
-// stored event), or a text as the row shows it, kept in one of its
+// integer of 0 and 1 bits no wider than 64, whose text is made only when
+// something asks for it), or a text as the row shows it, kept in one of its
 // target's two texts (textSlot), so that the waiting and the held value
 // trade places without moving a text.
 struct [[gnu::packed]] TValue {
@@ -474,6 +474,10 @@ class TVcdPass {
   void Store(TTarget& g, const TValue& v, double t);
   TSmallEvent* LevelRecord(TTarget& g, char state, double delta);
   TSmallEvent* TextRecord(TTarget& g, const char* text, std::size_t length, double delta);
+  // A number kept as a number: the row's text of it is made only when
+  // something asks for it (a repaint, a compare); saving writes it from
+  // the number.
+  TSmallEvent* NumberRecord(TTarget& g, std::uint64_t v, double delta);
   void Put(TTarget& g, TSmallEvent* record, double t) {
     if (g.room == 0) NewBlock(g);
     g.slot->Assign(record);
@@ -516,6 +520,9 @@ class TVcdPass {
   // digits), shared by every row with a value at an equal spacing.
   TSmallEvent* fNarrow[2][256] = {};
   int fFirstCapacity = TSmallEventBlock::kDefaultCapacity;  // of a row's first block
+  // Recent number records by value, width and spacing (made on first use).
+  static constexpr std::size_t kNumberSlots = 4096;
+  std::vector<TSmallEvent*> fNumbers;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -905,9 +912,7 @@ void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
         slot = r;
       }
     } else {
-      const std::string_view text = NumberText(g, v.number, buf);
-      buf[text.size()] = '\0';
-      r = TextRecord(g, buf, text.size(), delta);
+      r = NumberRecord(g, v.number, delta);
     }
   } else if (v.state == 'V' && !g.Text(v).Empty()) {
     r = TextRecord(g, g.Text(v).CStr(), g.Text(v).View().size(), delta);
@@ -931,6 +936,29 @@ TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
 // looks up only every kRetry-th text.
 constexpr unsigned kMissesBeforeSkipping = 64;
 constexpr unsigned kRetry = 64;
+
+TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
+  const bool isSigned = g.kind == TTarget::kInteger;
+  ++g.stored;
+  if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
+    return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
+  if (fNumbers.empty()) fNumbers.assign(kNumberSlots, nullptr);
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t bits;
+  std::memcpy(&bits, &delta, sizeof bits);
+  std::uint64_t h = (v ^ (bits * kMul) ^ (static_cast<std::uint64_t>(g.numberWidth) << 1 | isSigned)) * kMul;
+  h ^= h >> 29;
+  TSmallEvent*& slot = fNumbers[h & (kNumberSlots - 1)];
+  if (TSmallEvent* r = slot; r && r->IsNumber() && r->NumberValue() == v && r->NumberWidth() == g.numberWidth &&
+                             r->NumberSigned() == isSigned && r->DeltaTime == delta) {
+    if (!r->Shared) r->Shared = 1;
+    g.misses = 0;
+    return r;
+  }
+  if (g.misses < kMissesBeforeSkipping) ++g.misses;
+  slot = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
+  return slot;
+}
 
 TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t length, double delta) {
   ++g.stored;

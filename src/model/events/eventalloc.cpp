@@ -12,6 +12,7 @@
 #endif
 
 #include "core/pool.h"
+#include "model/events/eventfmt.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -198,6 +199,28 @@ void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   return p;
 }
 
+const char* TSmallEvent::TextInto(char* buf) const {
+  if (!fNumber) return fText;
+  const std::size_t n = fSigned ? kv::NumberToSignedText(fValue, static_cast<int>(fWidth), buf)
+                                : kv::NumberToHexText(fValue, static_cast<int>(fWidth), buf);
+  buf[n] = '\0';
+  return buf;
+}
+
+const char* TSmallEvent::MakeText() const {
+  char buf[kv::kNumberTextRoom + 1];
+  // Making the text changes how the record holds its value, not the value:
+  // a shared record stays what every event pointing at it reads.
+  auto* self = const_cast<TSmallEvent*>(this);
+  self->SetText(TEventAllocator::GetInstance()->KeepText(TextInto(buf)));
+  return fText;
+}
+
+TSmallEvent* TEventAllocator::NewNumberEvent(double delta, char state, std::uint64_t value, int width, bool isSigned,
+                                             bool driven) {
+  return new (TakeTextMemory(sizeof(TSmallEvent))) TSmallEvent(delta, state, value, width, isSigned, driven);
+}
+
 const char* TEventAllocator::KeepText(const char* text) {
   if (!text || !*text) return kNoText;
   const std::size_t n = std::strlen(text) + 1;
@@ -221,7 +244,7 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
 
   TSmallEvent*& slot = fSlots[SlotOf(delta, StateToInt(state, exState, driven))];
   if (TSmallEvent* r = slot) {
-    if (r->DeltaTime == delta && r->GetState() == state && *r->ExState == '\0' &&
+    if (r->DeltaTime == delta && r->GetState() == state && *r->Text() == '\0' &&
         r->Driven == static_cast<uint32_t>(driven)) {
       r->Shared = 1;
       return r;
@@ -279,7 +302,7 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
   TTextSlot& slot = fTextSlots[at];
   if (TSmallEvent* r = slot.record; r && slot.hash == h) {
     if (r->DeltaTime == delta && r->GetState() == state && r->Driven == static_cast<uint32_t>(driven) &&
-        SameText(r->ExState, exState, n)) {
+        SameText(r->Text(), exState, n)) {
       r->Shared = 1;
       return r;
     }
