@@ -471,6 +471,12 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
     if (width > 63) continue;
     vcdvalues::BitsToSigned(bits, width, fast);
     EXPECT_EQ(std::string(text, vcdvalues::NumberToSigned(number, width, text)), fast) << bits;
+    // The top bit alone: the most negative number of the width.
+    const std::string top = "1" + std::string(static_cast<std::size_t>(width - 1), '0');
+    ASSERT_TRUE(vcdvalues::BitsToNumber(top, number));
+    EXPECT_EQ(std::string(text, vcdvalues::NumberToSigned(number, width, text)),
+              static_cast<const char*>(ConvertExStateToRadix(("'b" + top).c_str(), "hex", "signed", 0, 0, width)))
+        << width;
   }
   std::uint64_t number = 0;
   EXPECT_FALSE(vcdvalues::BitsToNumber(std::string(65, '1'), number)) << "more than 64 bits";

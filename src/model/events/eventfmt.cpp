@@ -32,9 +32,11 @@ std::size_t NumberToHexText(std::uint64_t value, int width, char* out) {
 }
 
 std::size_t NumberToSignedText(std::uint64_t value, int width, char* out) {
-  auto v = static_cast<std::int64_t>(value);
-  // A value as wide as the row carries its sign in its first bit.
-  if ((value >> (width - 1)) & 1) v -= std::int64_t{1} << width;
+  // A value as wide as the row carries its sign in its first bit; taking
+  // 2^width away is done without a sign (at width 63 a signed subtraction
+  // overflows).
+  if ((value >> (width - 1)) & 1) value -= std::uint64_t{1} << width;
+  const auto v = static_cast<std::int64_t>(value);
   return static_cast<std::size_t>(std::to_chars(out, out + kNumberTextRoom, v).ptr - out);
 }
 
