@@ -196,6 +196,7 @@ TEST_F(ImportDialog, EditUndoTakesTheWholeImportBackInOneStep) {
   for (TEventIterator it = GetScrSignals()->GetSignal("top.clk")->ToSignal()->GetFirstEvent(); it.Valid(); it.GoNext())
     ++events;
   EXPECT_EQ(events, 5);
+  Grab(&run->Frame(), "import_vcd_redone.png");
   // Load and then OK are two loads, two steps.
   run->Trigger(CM_UNDO);
   Import(work.File("a.vcd"));
