@@ -317,9 +317,9 @@ void TTimingDiagramManager::BeginStep() {
   if (fUndoHandler) fUndoHandler->BeginStep();
 }
 
-void TTimingDiagramManager::EndStep(const char* label, bool changed) {
+void TTimingDiagramManager::EndStep(const char* label, bool changed, std::size_t leastBytes) {
   if (!fUndoHandler) return;
-  fUndoHandler->EndStep(label, changed);
+  fUndoHandler->EndStep(label, changed, leastBytes);
   DropIfSwitchedOff();
 }
 
@@ -407,8 +407,8 @@ void TimingDocSaveViewAction(const char* label) { gManager->SaveViewAction(label
 void TimingDocBeginStep() {
   if (gManager) gManager->BeginStep();
 }
-void TimingDocEndStep(const char* label, bool changed) {
-  if (gManager) gManager->EndStep(label, changed);
+void TimingDocEndStep(const char* label, bool changed, std::size_t leastBytes) {
+  if (gManager) gManager->EndStep(label, changed, leastBytes);
 }
 void TimingDocDropStep() {
   if (gManager) gManager->DropStep();

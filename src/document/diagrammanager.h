@@ -14,6 +14,7 @@
 // around them) belong to the view subsystems; a diagram gets them from the
 // windows factory the program installs (SetDiagramWindowsFactory).  Without
 // one (tests, command-line tools) the window pointers stay null.
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -187,7 +188,7 @@ class TTimingDiagramManager : public kv::TDocument {
   void SaveViewAction(const char* label);
   // One step of several commands (IUndoHandler::BeginStep).
   void BeginStep();
-  void EndStep(const char* label, bool changed);
+  void EndStep(const char* label, bool changed, std::size_t leastBytes = 0);
   void DropStep();
   void SetCurrentStreamAsUndirty();
   void SetNullStreamAsUndirty();
@@ -254,7 +255,7 @@ void TimingDocSaveViewAction(const char* label);
 // The commands between them make one step (IUndoHandler::BeginStep); each
 // does nothing without a manager or an undo handler.
 void TimingDocBeginStep();
-void TimingDocEndStep(const char* label, bool changed);
+void TimingDocEndStep(const char* label, bool changed, std::size_t leastBytes = 0);
 void TimingDocDropStep();
 void TimingDocSetDirtyFlag(bool dirty);
 bool TimingDocIsDirty();

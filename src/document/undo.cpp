@@ -276,7 +276,7 @@ void TUndoHandler::BeginStep() {
   if (fHeld++ == 0) fHeldSave = false;
 }
 
-void TUndoHandler::EndStep(const char* label, bool changed) {
+void TUndoHandler::EndStep(const char* label, bool changed, std::size_t leastBytes) {
   if (fHeld == 0) return;
   fHeldSave = fHeldSave || changed;
   if (--fHeld > 0 || !fHeldSave) return;
@@ -284,7 +284,7 @@ void TUndoHandler::EndStep(const char* label, bool changed) {
   if (fSwitchedOff || !fReady || fInsideUndo) return;
   fCurrent = Next(fCurrent);
   fEnd = Next(fCurrent);
-  if (!SaveState(label, true)) return;
+  if (!SaveState(label, true, leastBytes >= TransferBuffer().GetBufferSize())) return;
   Advance();
 }
 
@@ -307,12 +307,16 @@ void TUndoHandler::Advance() {
   UpdateMenus();
 }
 
-bool TUndoHandler::SaveState(const char* label, bool orTextless) {
+bool TUndoHandler::SaveState(const char* label, bool orTextless, bool textless) {
   THoldBigMemoryStream& holder = TransferBuffer();
   holder.Rewind();
-  if (fSave) fSave(holder.GetOStream(), kFileTiming, true);
   TUndoStateBuffer& slot = *fRing[fCurrent];
-  if (!slot.CopyOStream(holder)) {
+  if (textless) {
+    slot.KeepNoText();
+  } else if (fSave) {
+    fSave(holder.GetOStream(), kFileTiming, true);
+  }
+  if (!textless && !slot.CopyOStream(holder)) {
     holder.Rewind();
     if (!orTextless) {
       kv::MessageBox(kTooLargeText, "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION);

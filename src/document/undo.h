@@ -237,8 +237,11 @@ class IUndoHandler {
   // outermost records.  A diagram too large for the transfer buffer still
   // becomes a step, one that undo can leave (back to the state before it)
   // but redo cannot reach, and no warning is given.
+  // leastBytes: what the caller knows the diagram's text takes at least;
+  // when that is more than the transfer buffer holds, the step keeps no
+  // text without the diagram being written first.
   virtual void BeginStep() = 0;
-  virtual void EndStep(const char* label, bool changed) = 0;
+  virtual void EndStep(const char* label, bool changed, std::size_t leastBytes = 0) = 0;
   // Ends the pair without a step: what the inner commands changed is
   // recorded by the next step (an import whose signals the user still
   // chooses).
@@ -268,7 +271,7 @@ class TUndoHandler : public IUndoHandler {
   void SetNullStreamAsUndirty() override;
   bool IsCurrentStreamDirty() override;
   void BeginStep() override;
-  void EndStep(const char* label, bool changed) override;
+  void EndStep(const char* label, bool changed, std::size_t leastBytes = 0) override;
   void DropStep() override;
 
   // The texts UpdateMenus puts into the Edit menu.
@@ -284,7 +287,7 @@ class TUndoHandler : public IUndoHandler {
   // Writes the diagram into the current slot; false when it did not fit
   // (the handler is then switched off), unless the step may keep no text
   // (orTextless: a held step's record, see BeginStep).
-  bool SaveState(const char* label, bool orTextless = false);
+  bool SaveState(const char* label, bool orTextless = false, bool textless = false);
   // Whether the diagram in the state of slot `from` can move to slot `to`:
   // `to` holds its text, or it is the same diagram (a view step).
   bool CanMove(int from, int to) const;

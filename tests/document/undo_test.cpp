@@ -474,6 +474,21 @@ TEST_F(Undo, CommandsHeldBackBecomeOneStep) {
     EXPECT_FALSE(handler->IsSwitchedOff());
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
   }
+  // A caller that knows the diagram is larger than the buffer spares the
+  // write: the step keeps no text at once.
+  content = "E0";
+  edits = 0;
+  Make(20);
+  const int savesBefore = saves;
+  step("[e");
+  handler->EndStep("Import", false, std::size_t(1) << 40);
+  EXPECT_EQ(saves, savesBefore) << "nothing written";
+  EXPECT_EQ(handler->UndoMenuText(), "Undo Import\tCtrl+Z");
+  step("u");
+  EXPECT_EQ(content, "E0");
+  EXPECT_FALSE(handler->CanRedo());
+  EXPECT_TRUE(boxes.Shown().empty());
+
   // The held step restores the view it ended with; a zoom inside is no step
   // of its own.
   view = "V0";
