@@ -57,7 +57,8 @@ class TVcdSignalLoader : public TSignalLoader {
 // be read or breaks off before the end of its definitions.
 bool VCD_To_IF(TFileParse& reader);
 
-// One pass over the loader's file; scanning true reads the definitions into
+// One pass over the loader's file (or its copy of the caller's stream,
+// FromText); scanning true reads the definitions into
 // the tree, false loads the chosen signals.  False after a syntax error or a
 // file that cannot be opened (the user was told).  reachedEnd reports
 // whether the definitions ended.
