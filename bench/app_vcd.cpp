@@ -1,7 +1,8 @@
 // A VCD import in the running program, as File > Import As, All and OK do
 // it: the scanning pass opens the import dialog, every variable is loaded
 // with the program's own status bar, repaints between slices and closing
-// zoom (whose undo step writes the diagram), then the dialog lets go.
+// zoom, and the import's one undo step as OK takes it, then the dialog lets
+// go.
 //
 //   bench_app_vcd --import FILE.vcd   one import; the times of its steps
 //                                     and the messages it showed on stdout
@@ -60,7 +61,10 @@ int ImportOnce(const char* path) {
   for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
     if (TSignal* s = it.GetSignal()) loader->ChosenSignals.addAtTail(s);
   t0 = std::chrono::steady_clock::now();
-  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  {
+    TImportUndoStep step;
+    loader->LoadSelectedSignals(&loader->ChosenSignals);
+  }
   const double load = Since(t0);
   // The dialog lets the loader go; the rows stay.
   CancelImportWaveformDlg();

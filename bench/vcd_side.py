@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """VCD import side by side with GTKWave's vcd2fst on the same dumps.
 
-  vcd_side.py [--work DIR] [--runs N] [--importer PATH] [--only few|many]
+  vcd_side.py [--work DIR] [--runs N] [--importer PATH] [--baseline PATH]
+              [--only few|many]
 
 Two designs of our own are simulated once with Icarus Verilog (iverilog,
 vvp) into DIR (kept, so later runs reuse the dumps):
@@ -12,7 +13,9 @@ vvp) into DIR (kept, so later runs reuse the dumps):
 Then each dump is imported by bench_io_vcd --import (a release build) and
 converted by vcd2fst, in turn, N times each; the medians of wall time and
 peak memory (GNU time), the ratio of the medians, and the importer's own
-figures (events, event store, peak over store) are printed.
+figures (events, event store, peak over store) are printed.  --baseline
+names another build's bench_io_vcd (an earlier version), run in the same
+turns and reported beside it.
 """
 import argparse
 import os
@@ -89,6 +92,7 @@ def main():
     ap.add_argument("--work", default="/tmp/kv_vcd_side")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--importer", default=os.path.join(HERE, "..", "build", "release", "bin", "bench_io_vcd"))
+    ap.add_argument("--baseline")
     ap.add_argument("--only", choices=["few", "many"])
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
@@ -98,23 +102,36 @@ def main():
     if a.only in (None, "many"):
         dumps.append(make_dump(a.work, "many", lambda vcd: many_design(vcd, 10000, 800)))
     print("load average before: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+    def figures_of(report):
+        return dict(l.split(None, 1) for l in open(report).read().splitlines() if " " in l)
+
+    def line(name, runs, figures=None):
+        wall, peak = statistics.median(w for w, _ in runs), statistics.median(p for _, p in runs)
+        extra = ""
+        if figures:
+            extra = "   (store %s MiB, %s B/event, peak/store %s)" % (
+                figures.get("event_store_MiB"), figures.get("store_bytes_per_event"), figures.get("peak_over_store"))
+        print("  %-9s%.2f s  %6.1f MiB peak%s" % (name, wall, peak / 1024.0, extra))
+        return wall
+
     for vcd in dumps:
         size = os.path.getsize(vcd) / 1048576.0
-        ours, theirs = [], []
-        report = vcd + ".import.txt"
+        ours, base, theirs = [], [], []
+        report, base_report = vcd + ".import.txt", vcd + ".baseline.txt"
         for _ in range(a.runs):
             ours.append(timed([a.importer, "--import", vcd], report))
+            if a.baseline:
+                base.append(timed([a.baseline, "--import", vcd], base_report))
             theirs.append(timed(["vcd2fst", vcd, vcd + ".fst"], vcd + ".fst.txt"))
-        figures = dict(l.split(None, 1) for l in open(report).read().splitlines() if " " in l)
-        ow, op = statistics.median(w for w, _ in ours), statistics.median(p for _, p in ours)
-        tw, tp = statistics.median(w for w, _ in theirs), statistics.median(p for _, p in theirs)
+        figures = figures_of(report)
         print("%s: %.1f MiB, %s rows, %s events" % (os.path.basename(vcd), size, figures.get("rows"),
                                                       figures.get("events")))
-        print("  import   %.2f s  %6.1f MiB peak   (store %s MiB, %s B/event, peak/store %s)" %
-              (ow, op / 1024.0, figures.get("event_store_MiB"), figures.get("store_bytes_per_event"),
-               figures.get("peak_over_store")))
-        print("  vcd2fst  %.2f s  %6.1f MiB peak" % (tw, tp / 1024.0))
+        ow = line("import", ours, figures)
+        bw = line("baseline", base, figures_of(base_report)) if a.baseline else 0.0
+        tw = line("vcd2fst", theirs)
         print("  vcd2fst / import: %.2fx time" % (tw / ow if ow else float("inf")))
+        if a.baseline:
+            print("  vcd2fst / baseline: %.2fx time" % (tw / bw if bw else float("inf")))
     print("load average after: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
 
 

@@ -27,28 +27,19 @@ namespace kvfuzz {
 
 namespace {
 
-// How the importer gets its input: as a file written for it (VCD), or
-// straight from memory, named as a file of the scratch folder that is never
-// written (writing the file cost more than most imports).
-enum class TInput { kFile, kMemory };
-
-// Imports the input as a file of that name; the loader the scanning pass
-// left loads every signal it offers and goes.
-void ImportEverything(const char* name, TImporter importer, const std::uint8_t* data, std::size_t size,
-                      TInput input = TInput::kFile) {
+// Imports the input straight from memory, named as a file of the scratch
+// folder that is never written (writing the file cost more than most
+// imports); the loader the scanning pass left loads every signal it offers
+// and goes.
+void ImportEverything(const char* name, TImporter importer, const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   ClearActiveDiagram(true);
-  if (input == TInput::kMemory) {
-    // One stream for every input, refilled.
-    static std::istringstream text;
-    text.clear();
-    text.str(std::string(reinterpret_cast<const char*>(data), size));
-    RunImporterOnStream(text, (program.scratch + "/" + name).c_str(), importer);
-  } else {
-    const std::string path = program.WriteScratch(name, data, size);
-    RunImporter(path.c_str(), importer);
-  }
+  // One stream for every input, refilled.
+  static std::istringstream text;
+  text.clear();
+  text.str(std::string(reinterpret_cast<const char*>(data), size));
+  RunImporterOnStream(text, (program.scratch + "/" + name).c_str(), importer);
   if (TSignalLoader* loader = gSignalLoader) {
     // Each signal once, in tree order; a set keeps many variables linear.
     std::unordered_set<const TSignal*> chosen;
@@ -71,12 +62,12 @@ int VcdImport(const std::uint8_t* data, std::size_t size) {
 }
 
 int SpiceImport(const std::uint8_t* data, std::size_t size) {
-  ImportEverything("fuzz.csdf", CSDF_To_IF, data, size, TInput::kMemory);
+  ImportEverything("fuzz.csdf", CSDF_To_IF, data, size);
   return 0;
 }
 
 int FastBinImport(const std::uint8_t* data, std::size_t size) {
-  ImportEverything("fuzz.bin", HPFASTBIN_To_IF, data, size, TInput::kMemory);
+  ImportEverything("fuzz.bin", HPFASTBIN_To_IF, data, size);
   return 0;
 }
 
@@ -87,7 +78,7 @@ int TextImport(const std::uint8_t* data, std::size_t size) {
                                        "GERMAN_To_IF", "OSCOPE_To_IF", "TVECTOR_To_IF"};
   if (size == 0) return 0;
   const TImporter importer = FindTextImporter(kNames[data[0] % (sizeof kNames / sizeof kNames[0])]);
-  if (importer) ImportEverything("fuzz.txt", importer, data + 1, size - 1, TInput::kMemory);
+  if (importer) ImportEverything("fuzz.txt", importer, data + 1, size - 1);
   return 0;
 }
 

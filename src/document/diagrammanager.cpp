@@ -313,6 +313,20 @@ void TTimingDiagramManager::SaveViewAction(const char* label) {
   if (fUndoHandler) fUndoHandler->SaveViewAction(label);
 }
 
+void TTimingDiagramManager::BeginStep() {
+  if (fUndoHandler) fUndoHandler->BeginStep();
+}
+
+void TTimingDiagramManager::EndStep(const char* label, bool changed, std::size_t leastBytes) {
+  if (!fUndoHandler) return;
+  fUndoHandler->EndStep(label, changed, leastBytes);
+  DropIfSwitchedOff();
+}
+
+void TTimingDiagramManager::DropStep() {
+  if (fUndoHandler) fUndoHandler->DropStep();
+}
+
 void TTimingDiagramManager::SetCurrentStreamAsUndirty() {
   if (fUndoHandler) fUndoHandler->SetCurrentStreamAsUndirty();
 }
@@ -390,6 +404,15 @@ TTimingDiagramDocument* GetTimingDocument() { return gActiveDiagram().document; 
 
 void TimingDocSaveAction(const char* label) { gManager->SaveAction(label); }
 void TimingDocSaveViewAction(const char* label) { gManager->SaveViewAction(label); }
+void TimingDocBeginStep() {
+  if (gManager) gManager->BeginStep();
+}
+void TimingDocEndStep(const char* label, bool changed, std::size_t leastBytes) {
+  if (gManager) gManager->EndStep(label, changed, leastBytes);
+}
+void TimingDocDropStep() {
+  if (gManager) gManager->DropStep();
+}
 void TimingDocSetDirtyFlag(bool dirty) { GetTimingDocument()->SetDirty(dirty); }
 bool TimingDocIsDirty() { return GetTimingDocument()->IsDirtyDoc(); }
 void TimingDocSetCurrentStreamAsUndirty() { gManager->SetCurrentStreamAsUndirty(); }

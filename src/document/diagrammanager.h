@@ -14,6 +14,7 @@
 // around them) belong to the view subsystems; a diagram gets them from the
 // windows factory the program installs (SetDiagramWindowsFactory).  Without
 // one (tests, command-line tools) the window pointers stay null.
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -185,6 +186,10 @@ class TTimingDiagramManager : public kv::TDocument {
   void ResetHandler();
   void SaveAction(const char* label);
   void SaveViewAction(const char* label);
+  // One step of several commands (IUndoHandler::BeginStep).
+  void BeginStep();
+  void EndStep(const char* label, bool changed, std::size_t leastBytes = 0);
+  void DropStep();
   void SetCurrentStreamAsUndirty();
   void SetNullStreamAsUndirty();
   bool IsCurrentStreamDirty() const;
@@ -247,6 +252,11 @@ TDocumentFlushHook SetDocumentFlushHook(TDocumentFlushHook hook);
 void TimingDocSaveAction(const char* label);
 // A step that changed only the view (a zoom): no copy of the diagram.
 void TimingDocSaveViewAction(const char* label);
+// The commands between them make one step (IUndoHandler::BeginStep); each
+// does nothing without a manager or an undo handler.
+void TimingDocBeginStep();
+void TimingDocEndStep(const char* label, bool changed, std::size_t leastBytes = 0);
+void TimingDocDropStep();
 void TimingDocSetDirtyFlag(bool dirty);
 bool TimingDocIsDirty();
 void TimingDocSetCurrentStreamAsUndirty();

@@ -151,6 +151,7 @@ bool TUndoStateBuffer::CopyOStream(THoldBigMemoryStream& holder) {
     fCapacity = n;
   }
   fLength = n;
+  fWhole = true;
   std::memcpy(fText.get(), holder.GetBuffer(), n);
   holder.Rewind();
   return true;
@@ -173,6 +174,18 @@ void TUndoStateBuffer::ShareText(const TUndoStateBuffer& other) {
   fText = other.fText;
   fCapacity = other.fCapacity;
   fLength = other.fLength;
+  fWhole = other.fWhole;
+}
+
+void TUndoStateBuffer::KeepNoText() {
+  fIn.reset();
+  fInBuf.reset();
+  // A mark of its own, so that the view steps after this one share it and
+  // no other step does.
+  fText.reset(new char[1]{'\0'});
+  fCapacity = 0;
+  fLength = 0;
+  fWhole = false;
 }
 
 std::function<std::function<void()>()>& UndoViewCapture() {
@@ -231,6 +244,10 @@ void TUndoHandler::ResetHandler() {
 void TUndoHandler::SaveAction(const char* label) {
   // The snapshot load of an undo or redo records no snapshots.
   if (fSwitchedOff || !fReady || fInsideUndo) return;
+  if (fHeld > 0) {
+    fHeldSave = true;
+    return;
+  }
   fCurrent = Next(fCurrent);
   fEnd = Next(fCurrent);
   if (!SaveState(label)) return;
@@ -239,6 +256,10 @@ void TUndoHandler::SaveAction(const char* label) {
 
 void TUndoHandler::SaveViewAction(const char* label) {
   if (fSwitchedOff || !fReady || fInsideUndo) return;
+  if (fHeld > 0) {
+    fHeldSave = true;
+    return;
+  }
   const int before = fCurrent;
   fCurrent = Next(fCurrent);
   fEnd = Next(fCurrent);
@@ -251,27 +272,60 @@ void TUndoHandler::SaveViewAction(const char* label) {
   Advance();
 }
 
+void TUndoHandler::BeginStep() {
+  if (fHeld++ == 0) fHeldSave = false;
+}
+
+void TUndoHandler::EndStep(const char* label, bool changed, std::size_t leastBytes) {
+  if (fHeld == 0) return;
+  fHeldSave = fHeldSave || changed;
+  if (--fHeld > 0 || !fHeldSave) return;
+  fHeldSave = false;
+  if (fSwitchedOff || !fReady || fInsideUndo) return;
+  fCurrent = Next(fCurrent);
+  fEnd = Next(fCurrent);
+  if (!SaveState(label, true, leastBytes >= TransferBuffer().GetBufferSize())) return;
+  Advance();
+}
+
+void TUndoHandler::DropStep() {
+  if (fHeld > 0 && --fHeld == 0) fHeldSave = false;
+}
+
+bool TUndoHandler::CanMove(int from, int to) const {
+  return fRing[to]->HoldsText() || fRing[to]->SharesTextWith(*fRing[from]);
+}
+
 void TUndoHandler::Advance() {
   if (UndoLevels() <= 0 || UndoSuspended()) {
     fCanUndo = false;
     return;
   }
-  fCanUndo = true;
+  fCanUndo = CanMove(fCurrent, Prev(fCurrent));
   fCanRedo = false;
   if (fEnd == fOldest) fOldest = Next(fOldest);  // the oldest state is dropped
   UpdateMenus();
 }
 
-bool TUndoHandler::SaveState(const char* label) {
+bool TUndoHandler::SaveState(const char* label, bool orTextless, bool textless) {
   THoldBigMemoryStream& holder = TransferBuffer();
   holder.Rewind();
-  if (fSave) fSave(holder.GetOStream(), kFileTiming, true);
   TUndoStateBuffer& slot = *fRing[fCurrent];
-  if (!slot.CopyOStream(holder)) {
+  if (textless) {
+    slot.KeepNoText();
+  } else if (fSave) {
+    fSave(holder.GetOStream(), kFileTiming, true);
+  }
+  if (!textless && !slot.CopyOStream(holder)) {
     holder.Rewind();
-    kv::MessageBox(kTooLargeText, "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION);
-    SwitchOff();
-    return false;
+    if (!orTextless) {
+      kv::MessageBox(kTooLargeText, "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+      SwitchOff();
+      return false;
+    }
+    // Only the way back is kept: the step before holds the diagram as it
+    // was, which is what undo reads.
+    slot.KeepNoText();
   }
   slot.SetActionText(label);
   slot.SetSnapshotNumber(++fLastNumber);
@@ -326,8 +380,8 @@ void TUndoHandler::Undo() {
   fInsideUndo = true;
   const int from = fCurrent;
   fCurrent = Prev(fCurrent);
-  fCanRedo = true;
-  if (fCurrent == fOldest) fCanUndo = false;
+  fCanRedo = CanMove(fCurrent, from);
+  fCanUndo = fCurrent != fOldest && CanMove(fCurrent, Prev(fCurrent));
   MoveTo(from);
   fInsideUndo = false;
 }
@@ -339,8 +393,8 @@ void TUndoHandler::Redo() {
   fInsideUndo = true;
   const int from = fCurrent;
   fCurrent = Next(fCurrent);
-  fCanUndo = true;
-  if (Next(fCurrent) == fEnd) fCanRedo = false;
+  fCanUndo = CanMove(fCurrent, from);
+  fCanRedo = Next(fCurrent) != fEnd && CanMove(fCurrent, Next(fCurrent));
   MoveTo(from);
   fInsideUndo = false;
 }

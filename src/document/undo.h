@@ -121,6 +121,12 @@ class TUndoStateBuffer {
   // step that left the diagram as it was (a zoom).
   void ShareText(const TUndoStateBuffer& other);
   bool SharesTextWith(const TUndoStateBuffer& other) const { return fText && fText == other.fText; }
+  // The step's diagram did not fit the transfer buffer (a large import):
+  // the slot keeps no text, only a mark of its own that the view steps
+  // after it share.  Such a step can be left by undo, never reached by a
+  // read.
+  void KeepNoText();
+  bool HoldsText() const { return fWhole; }
   // What puts the view back as it was at this step (null: nothing).
   const std::function<void()>& GetView() const { return fView; }
   void SetView(std::function<void()> view) { fView = std::move(view); }
@@ -144,6 +150,7 @@ class TUndoStateBuffer {
   std::size_t fLength = 0;
   std::uint64_t fNumber = 0;
   std::function<void()> fView;
+  bool fWhole = true;
 };
 
 // What the view of the diagram is at a step (the waveform window's zoom and
@@ -222,6 +229,23 @@ class IUndoHandler {
   virtual void SetNullStreamAsUndirty() = 0;
   // True when the current snapshot is not the state on disk.
   virtual bool IsCurrentStreamDirty() = 0;
+  // A command made of other commands (an import that sets the base time
+  // unit and zooms) is one step: between BeginStep and EndStep the steps
+  // the inner commands save are held back, and EndStep records the diagram
+  // once under its label when an inner command saved one or `changed`
+  // says the command changed the diagram itself.  Pairs nest; only the
+  // outermost records.  A diagram too large for the transfer buffer still
+  // becomes a step, one that undo can leave (back to the state before it)
+  // but redo cannot reach, and no warning is given.
+  // leastBytes: what the caller knows the diagram's text takes at least;
+  // when that is more than the transfer buffer holds, the step keeps no
+  // text without the diagram being written first.
+  virtual void BeginStep() = 0;
+  virtual void EndStep(const char* label, bool changed, std::size_t leastBytes = 0) = 0;
+  // Ends the pair without a step: what the inner commands changed is
+  // recorded by the next step (an import whose signals the user still
+  // chooses).
+  virtual void DropStep() = 0;
 };
 
 class TUndoHandler : public IUndoHandler {
@@ -246,6 +270,9 @@ class TUndoHandler : public IUndoHandler {
   void SetCurrentStreamAsUndirty() override;
   void SetNullStreamAsUndirty() override;
   bool IsCurrentStreamDirty() override;
+  void BeginStep() override;
+  void EndStep(const char* label, bool changed, std::size_t leastBytes = 0) override;
+  void DropStep() override;
 
   // The texts UpdateMenus puts into the Edit menu.
   TMyString UndoMenuText() const;
@@ -258,8 +285,12 @@ class TUndoHandler : public IUndoHandler {
   int Next(int slot) const { return slot + 1 == SlotCount() ? 0 : slot + 1; }
   int Prev(int slot) const { return slot == 0 ? SlotCount() - 1 : slot - 1; }
   // Writes the diagram into the current slot; false when it did not fit
-  // (the handler is then switched off).
-  bool SaveState(const char* label);
+  // (the handler is then switched off), unless the step may keep no text
+  // (orTextless: a held step's record, see BeginStep).
+  bool SaveState(const char* label, bool orTextless = false, bool textless = false);
+  // Whether the diagram in the state of slot `from` can move to slot `to`:
+  // `to` holds its text, or it is the same diagram (a view step).
+  bool CanMove(int from, int to) const;
   bool LoadState();
   // After the cursor moved from slot `from`: the diagram text is read when
   // it differs, then the step's view is put back.
@@ -279,6 +310,8 @@ class TUndoHandler : public IUndoHandler {
   bool fInsideUndo = false;
   bool fReady = false;        // ResetHandler has run
   bool fSwitchedOff = false;  // a snapshot did not fit
+  int fHeld = 0;              // BeginStep pairs open
+  bool fHeldSave = false;     // a step was held back since the outermost BeginStep
   TUndoSaveFunction fSave;
   TUndoLoadFunction fLoad;
   std::uint64_t fCleanNumber = 0;  // snapshot number of the state on disk; 0: none

@@ -397,6 +397,112 @@ TEST_F(Undo, TransferBufferFollowsTheOptions) {
   EXPECT_EQ(h.GetWrittenCount(), 0u);
 }
 
+// Several commands as one step (an import that sets the base time unit,
+// loads rows and zooms): "[" begins it, "]" ends it as "Import" (")" with
+// the command's own change), "d" drops it; "z" a zoom; "L" makes the
+// diagram larger than the transfer buffer, "l" small again.
+TEST_F(Undo, CommandsHeldBackBecomeOneStep) {
+  std::string view = "V0";
+  int zooms = 0;
+  UndoViewCapture() = [&view]() -> std::function<void()> {
+    return [&view, v = view] { view = v; };
+  };
+  const std::string header = "Veduvi Duvidid Evavov v7.0b - Output File\n\n//E10\n";
+  auto step = [&](const std::string& script) {
+    for (char c : script) switch (c) {
+        case '[': handler->BeginStep(); break;
+        case ']': handler->EndStep("Import", false); break;
+        case ')': handler->EndStep("Import", true); break;
+        case 'd': handler->DropStep(); break;
+        case 'z':
+          view = "Z" + std::to_string(++zooms);
+          handler->SaveViewAction("Zoom");
+          break;
+        case 'L': padding.assign(4 * header.size(), 'p'); break;
+        case 'l': padding.clear(); break;
+        default: Run(std::string(1, c));
+      }
+  };
+  const struct {
+    const char* script;
+    const char* content;
+    int loads;            // snapshots read back
+    bool canUndo, canRedo;
+    const char* undoText;
+  } cases[] = {
+      // Held saves and a zoom: one step, written once, undone and redone whole.
+      {"[eez]", "E2", 0, true, false, "Undo Import\tCtrl+Z"},
+      {"[eez]u", "E0", 1, false, true, "Undo \tCtrl+Z"},
+      {"[eez]ur", "E2", 2, true, false, "Undo Import\tCtrl+Z"},
+      {"e[ee]uu", "E0", 2, false, true, "Undo \tCtrl+Z"},
+      // Pairs nest; only the outermost records.
+      {"[e[e]e]u", "E0", 1, false, true, "Undo \tCtrl+Z"},
+      // Nothing saved and nothing changed: no step; a change of its own: one.
+      {"[]", "E0", 0, false, false, "Undo \tCtrl+Z"},
+      {"[)", "E0", 0, true, false, "Undo Import\tCtrl+Z"},
+      // Dropped: the next step records the change with its own.
+      {"[e]d", "E1", 0, true, false, "Undo Import\tCtrl+Z"},
+      {"[ed", "E1", 0, false, false, "Undo \tCtrl+Z"},
+      {"[ede", "E2", 0, true, false, "Undo Edit 2\tCtrl+Z"},
+      {"[ede u", "E0", 1, false, true, "Undo \tCtrl+Z"},
+      // Too large for the buffer: a step that undo leaves, redo cannot reach.
+      {"e[Le]", "E2", 0, true, false, "Undo Import\tCtrl+Z"},
+      {"e[Le]lu", "E1", 1, true, false, "Undo Edit 1\tCtrl+Z"},
+      {"e[Le]luu", "E0", 2, false, true, "Undo \tCtrl+Z"},
+      {"e[Le]zu", "E2", 0, true, true, "Undo Import\tCtrl+Z"},
+      {"e[Le]zulu", "E1", 1, true, false, "Undo Edit 1\tCtrl+Z"},
+      // An edit after it that fits cannot be undone into the large state.
+      {"e[Le]le", "E3", 0, false, false, "Undo \tCtrl+Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    boxes.Clear();
+    content = "E0";
+    padding.clear();
+    edits = 0;
+    view = "V0";
+    zooms = 0;
+    options->UndoBufferBytes = 2 * header.size();
+    Make(20);
+    const int before = loads;
+    step(c.script);
+    EXPECT_EQ(content, c.content);
+    EXPECT_EQ(loads - before, c.loads);
+    EXPECT_EQ(handler->CanUndo(), c.canUndo);
+    EXPECT_EQ(handler->CanRedo(), c.canRedo);
+    EXPECT_EQ(handler->UndoMenuText(), c.undoText);
+    EXPECT_FALSE(handler->IsSwitchedOff());
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  }
+  // A caller that knows the diagram is larger than the buffer spares the
+  // write: the step keeps no text at once.
+  content = "E0";
+  edits = 0;
+  Make(20);
+  const int savesBefore = saves;
+  step("[e");
+  handler->EndStep("Import", false, std::size_t(1) << 40);
+  EXPECT_EQ(saves, savesBefore) << "nothing written";
+  EXPECT_EQ(handler->UndoMenuText(), "Undo Import\tCtrl+Z");
+  step("u");
+  EXPECT_EQ(content, "E0");
+  EXPECT_FALSE(handler->CanRedo());
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  // The held step restores the view it ended with; a zoom inside is no step
+  // of its own.
+  view = "V0";
+  zooms = 0;
+  Make(20);
+  step("[ez]");
+  step("u");
+  EXPECT_EQ(view, "V0");
+  step("r");
+  EXPECT_EQ(view, "Z1");
+  UndoViewCapture() = nullptr;
+  options->UndoBufferBytes = 0;
+}
+
 TEST_F(Undo, CreatedThroughTheFreeFunctions) {
   options->UndoLevels = 4;
   IUndoHandler* h = CreateUndoHandler();

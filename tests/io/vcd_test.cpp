@@ -3,6 +3,8 @@
 // forms, the import range, the closing step, loading twice, and the errors.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -11,6 +13,9 @@
 #include "io/import/importcore.h"
 #include "io/import/vcd.h"
 #include "io/import/vcdvalues.h"
+#include "document/diagramio.h"
+#include "document/writer.h"
+#include "model/events/smallevent.h"
 #include "model/signals/radix.h"
 #include "model/signals/importlists.h"
 #include "model/signals/rowkind.h"
@@ -204,6 +209,86 @@ TEST_F(VcdReader, LongCodesAndCodesSharedByVariables) {
 
 // A file of several megabytes, so that changes and their codes straddle
 // every place where one block of the file ends and the next begins.
+// An input the caller holds in a stream (a script's text, the fuzzing) is
+// read by both passes as the file of that name would be, though no such
+// file exists.
+TEST_F(VcdReader, AnInputHeldInAStreamReadsAsTheFileOfItsName) {
+  std::istringstream in(kCounter);
+  const std::string name = dir.File("never-written.vcd");
+  ASSERT_TRUE(RunImporterOnStream(in, name.c_str(), VCD_To_IF));
+  auto* loader = dynamic_cast<TVcdSignalLoader*>(gSignalLoader);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(Wave(Row("top.clk")), "0@10 1@20 0@40 1@50");
+  EXPECT_EQ(Wave(Row("top.data")), "V:00@10 V:0A@50");
+  EXPECT_EQ(Wave(Row("top.blk.count")), "V:0@20 V:-7@40 V:42@50");
+  EXPECT_TRUE(boxes.Shown().empty());
+  std::istringstream broken("$var wire 1 ! a $end\n$enddefinitions $end\n#5\n#3\n");
+  ASSERT_TRUE(RunImporterOnStream(broken, name.c_str(), VCD_To_IF));
+  loader = dynamic_cast<TVcdSignalLoader*>(gSignalLoader);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Error reading " + name +
+                                       " at line 4: the time mark #3 goes back before #5 (time marks must not "
+                                       "decrease).");
+}
+
+// Bus values of 0 and 1 bits wider than a byte are held as numbers; every
+// reader of the rows sees the texts a row converted from its bits would
+// hold: saving writes them without making them (the records stay numbers),
+// reading the saved diagram back gives the same waves, and an edit of a
+// record two rows share changes only the row edited.
+TEST_F(VcdReader, NumbersHeldAsNumbersReadSaveAndEditAsTheirTexts) {
+  const char* dump =
+      "$timescale 1 ns $end\n$var wire 16 ! a [15:0] $end\n$var wire 16 ! b [15:0] $end\n"
+      "$var wire 40 \" w [39:0] $end\n$var integer 32 # n $end\n$enddefinitions $end\n"
+      "#0\n$dumpvars\nb0 !\nb0 \"\nb0 #\n$end\n"
+      "#10\nb1010101111001101 !\nb1 \"\nb11111111111111111111111111111110 #\n"
+      "#20\nb1 !\nb1000000000000000000000000000000000000000 \"\nb101 #\n#30\n";
+  ASSERT_TRUE(ImportAll(dump));
+  auto records = [](TSignal* s) {
+    std::vector<const TSmallEvent*> out;
+    for (IEventBlock* b = s->Events.head.next; b != &s->Events.tail; b = b->next)
+      if (b->IsSmallEventBlock())
+        for (long long i = 0; i < b->GetNumberOfEvents(); ++i)
+          out.push_back(static_cast<TSmallEventBlock*>(b)->GetRecord(i));
+    return out;
+  };
+  for (const char* name : {"a", "b", "w", "n"}) {
+    const auto r = records(Row(name));
+    ASSERT_EQ(r.size(), 3u) << name;
+    for (const TSmallEvent* e : r) EXPECT_TRUE(e->IsNumber()) << name;
+  }
+  EXPECT_EQ(records(Row("a"))[1], records(Row("b"))[1]) << "rows of one code share their records";
+  std::ostringstream saved;
+  SaveDiagramToStream(saved, kFileTiming, true);
+  for (const TSmallEvent* e : records(Row("w"))) EXPECT_TRUE(e->IsNumber()) << "saving made no text";
+  const std::string waves[] = {"V:0000@10 V:ABCD@20 V:0001@30", "V:0000@10 V:ABCD@20 V:0001@30",
+                               "V:0000000000@10 V:0000000001@20 V:8000000000@30", "V:0@10 V:-2@20 V:5@30"};
+  const char* names[] = {"a", "b", "w", "n"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Wave(Row(names[i])), waves[i]) << names[i];
+  EXPECT_FALSE(records(Row("a"))[1]->IsNumber()) << "asked for, the text is kept";
+
+  // The second event of a, shared with b, edited: b keeps its value.
+  TEventIterator it = Row("a")->GetFirstEvent();
+  it.GoNext();
+  it.SetExStateRaw("1234");
+  EXPECT_EQ(Wave(Row("a")), "V:0000@10 V:1234@20 V:0001@30");
+  EXPECT_EQ(Wave(Row("b")), waves[1]);
+
+  // The saved diagram reads back to the imported waves.
+  std::istringstream back(saved.str());
+  ASSERT_TRUE(LoadDiagramFromStream(back));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Wave(Row(names[i])), waves[i]) << names[i];
+  std::ostringstream again;
+  SaveDiagramToStream(again, kFileTiming, true);
+  EXPECT_EQ(again.str(), saved.str());
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
   std::string file = "$timescale 1 ps $end\n$var wire 1 ! s $end\n$var wire 12 \"# v $end\n$enddefinitions $end\n";
   const int steps = 200000;
@@ -386,6 +471,12 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
     if (width > 63) continue;
     vcdvalues::BitsToSigned(bits, width, fast);
     EXPECT_EQ(std::string(text, vcdvalues::NumberToSigned(number, width, text)), fast) << bits;
+    // The top bit alone: the most negative number of the width.
+    const std::string top = "1" + std::string(static_cast<std::size_t>(width - 1), '0');
+    ASSERT_TRUE(vcdvalues::BitsToNumber(top, number));
+    EXPECT_EQ(std::string(text, vcdvalues::NumberToSigned(number, width, text)),
+              static_cast<const char*>(ConvertExStateToRadix(("'b" + top).c_str(), "hex", "signed", 0, 0, width)))
+        << width;
   }
   std::uint64_t number = 0;
   EXPECT_FALSE(vcdvalues::BitsToNumber(std::string(65, '1'), number)) << "more than 64 bits";

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/apptest.h"
+#include "app/commands.h"
 #include "app/statusbar.h"
 #include "core/active.h"
 #include "document/diagrammanager.h"
@@ -173,6 +174,76 @@ TEST_F(ImportDialog, AfterTheImportTheStatusBarIsFreeAndTheWindowShowsTheData) {
   EXPECT_NEAR(from, 0.0, 1.0);
   EXPECT_NEAR(to, 50.0, 5.0);
   Grab(&run->Frame(), "import_vcd_zoomed.png");
+}
+
+// Edit > Undo after an import takes the whole import back in one step named
+// after it (the file's time scale and the zoom to the data are no steps of
+// their own), and Redo brings it back.
+TEST_F(ImportDialog, EditUndoTakesTheWholeImportBackInOneStep) {
+  EXPECT_FALSE(run->Enabled(CM_UNDO));
+  Import(work.File("a.vcd"));
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  ASSERT_EQ(RowNames(), "top.clk,top.data,top.alu.carry,top.alu.op,top.regs.acc");
+  EXPECT_EQ(run->Text(CM_UNDO).toStdString(), "Undo Import");
+  run->Trigger(CM_UNDO);
+  EXPECT_EQ(RowNames(), "");
+  EXPECT_FALSE(run->Enabled(CM_UNDO)) << "the import was the only step";
+  EXPECT_EQ(run->Text(CM_REDO).toStdString(), "Redo Import");
+  run->Trigger(CM_REDO);
+  EXPECT_EQ(RowNames(), "top.clk,top.data,top.alu.carry,top.alu.op,top.regs.acc");
+  int events = 0;
+  for (TEventIterator it = GetScrSignals()->GetSignal("top.clk")->ToSignal()->GetFirstEvent(); it.Valid(); it.GoNext())
+    ++events;
+  EXPECT_EQ(events, 5);
+  Grab(&run->Frame(), "import_vcd_redone.png");
+  // Load and then OK are two loads, two steps.
+  run->Trigger(CM_UNDO);
+  Import(work.File("a.vcd"));
+  Dlg().Tree()->Expand(0, true, true);
+  ClickTreeRow(2);
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(TImportWaveformDlg::IDC_LOAD));
+  ClickTreeRow(3);
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  EXPECT_EQ(RowNames(), "top.clk,top.data");
+  run->Trigger(CM_UNDO);
+  EXPECT_EQ(RowNames(), "top.clk");
+  run->Trigger(CM_UNDO);
+  EXPECT_EQ(RowNames(), "");
+  for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+// An import larger than the undo buffer is still one step that Undo takes
+// back, with no warning that the diagram is too large for undo; only Redo
+// has nothing to go back to.
+TEST_F(ImportDialog, ALargeImportIsUndoneWithoutAWarning) {
+  std::string dump =
+      "$timescale 1ps $end\n$scope module tb $end\n$var reg 1 ! clk $end\n$var reg 32 \" count [31:0] $end\n"
+      "$upscope $end\n$enddefinitions $end\n#0\n0!\nb0 \"\n";
+  for (int i = 1; i <= 40000; ++i) {
+    dump += "#" + std::to_string(10 * i) + "\n" + (i % 2 ? "1!" : "0!") + "\nb";
+    for (int b = 31; b >= 0; --b) dump += ((i * 2654435761u) >> b) & 1 ? '1' : '0';
+    dump += " \"\n";
+  }
+  kvtest::WriteFile(work.File("big.vcd"), dump);
+  Import(work.File("big.vcd"));
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  ASSERT_EQ(RowNames(), "tb.clk,tb.count");
+  EXPECT_EQ(run->Text(CM_UNDO).toStdString(), "Undo Import");
+  run->Trigger(CM_UNDO);
+  EXPECT_EQ(RowNames(), "");
+  EXPECT_FALSE(run->Enabled(CM_REDO)) << "the imported diagram did not fit the buffer";
+  for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  // Undo stays on: the next import and its undo work as before.
+  Import(work.File("a.vcd"));
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  run->Trigger(CM_UNDO);
+  EXPECT_EQ(RowNames(), "");
+  EXPECT_TRUE(run->Enabled(CM_REDO));
 }
 
 TEST_F(ImportDialog, CancelAfterLoadKeepsTheRowsAndAnotherImportRetargetsTheDialog) {

@@ -9,6 +9,8 @@
 #include "core/pool.h"
 #include "events_testutil.h"
 #include "model/events/eventalloc.h"
+#include "model/events/eventfmt.h"
+#include "model/events/smallevent.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ TEST(EventAllocator, RecordsThatAreNeverShared) {
     EXPECT_FALSE(y->Shared) << c.name;
     EXPECT_EQ(x->DeltaTime, c.delta) << c.name;
     EXPECT_EQ(x->GetState(), c.state) << c.name;
-    EXPECT_STREQ(x->ExState, c.exState ? c.exState : "") << c.name;
+    EXPECT_STREQ(x->Text(), c.exState ? c.exState : "") << c.name;
     EXPECT_EQ(static_cast<bool>(x->Driven), c.driven) << c.name;
   }
   // A plain request is shared on its second use.
@@ -101,11 +103,11 @@ TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
   auto after = Records(list);
   EXPECT_EQ(after[1], before[1]);
   EXPECT_EQ(after[1]->GetState(), '1');
-  EXPECT_STREQ(after[1]->ExState, "");
+  EXPECT_STREQ(after[1]->Text(), "");
   EXPECT_TRUE(after[1]->Driven);
   EXPECT_NE(after[3], before[3]);
   EXPECT_EQ(after[3]->GetState(), 'Z');
-  EXPECT_STREQ(after[3]->ExState, "5");
+  EXPECT_STREQ(after[3]->Text(), "5");
   EXPECT_FALSE(after[3]->Driven);
   EXPECT_EQ(after[3]->DeltaTime, kBase);
   // Its own record is changed in place from then on.
@@ -122,6 +124,66 @@ TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
   EXPECT_EQ(before[1]->DeltaTime, kBase);  // the shared record is untouched
   EXPECT_EQ(Records(list)[3], after[3]);
   EXPECT_EQ(evtest::Walk(list)[2].max, kBase * 1002);
+}
+
+// A record holding a bus value as a number reads as the text a bus of its
+// width shows; written out it stays a number, asked for its text it keeps
+// it; an edit of an event that shares it copies it like any shared record.
+TEST(EventAllocator, ANumberRecordReadsAsItsTextAndIsCopiedOnWrite) {
+  TEventAllocator* table = TEventAllocator::GetInstance();
+  const struct {
+    std::uint64_t value;
+    int width;
+    bool isSigned;
+    const char* text;
+  } cases[] = {
+      {0xABCD, 16, false, "ABCD"},  {5, 13, false, "0005"}, {0x1F, 5, false, "1F"}, {1, 1, false, "1"},
+      {~0ull, 64, false, "FFFFFFFFFFFFFFFF"}, {0xFFFFFFFE, 32, true, "-2"}, {0x7FFFFFFF, 32, true, "2147483647"},
+      {1ull << 62, 63, true, "-4611686018427387904"}, {0, 40, false, "0000000000"},
+  };
+  for (const auto& c : cases) {
+    TSmallEvent* r = table->NewNumberEvent(kBase, 'V', c.value, c.width, c.isSigned, true);
+    char buf[kv::kNumberTextRoom + 1];
+    EXPECT_STREQ(r->TextInto(buf), c.text);
+    EXPECT_TRUE(r->IsNumber()) << "written, not kept";
+    EXPECT_STREQ(r->Text(), c.text);
+    EXPECT_FALSE(r->IsNumber());
+    EXPECT_STREQ(r->TextInto(buf), c.text);
+    EXPECT_NE(r->TextInto(buf), buf) << "the kept text from then on";
+  }
+
+  // Two events of a block share one number record.
+  TEventList list;
+  auto* block = new TSmallEventBlock(4);
+  TSmallEvent* shared = table->NewNumberEvent(kBase, 'V', 0x3C, 8, false, true);
+  shared->Shared = 1;
+  TSmallEvent* own = table->NewNumberEvent(kBase, 'V', 0x3C, 8, false, true);
+  block->FreeSlots()[0].Assign(shared);
+  block->FreeSlots()[1].Assign(shared);
+  block->FreeSlots()[2].Assign(own);
+  block->CommitWritten(3, 3 * kBase);
+  list.JoinBlock(block);
+  TEventIterator it(list);
+  it.GoNext();
+  it.SetState('Z');
+  auto after = Records(list);
+  EXPECT_EQ(after[0], shared);
+  EXPECT_NE(after[1], shared);
+  EXPECT_EQ(after[1]->GetState(), 'Z');
+  EXPECT_STREQ(after[1]->Text(), "3C");
+  EXPECT_EQ(after[0]->GetState(), 'V');
+  EXPECT_STREQ(it.GetExStateRaw(), "3C");
+  TEventIterator first(list);
+  EXPECT_STREQ(first.GetExStateRaw(), "3C");
+  // A record of its own takes a new text in place.
+  TEventIterator third(list);
+  third.AdvanceBy(2);
+  third.SetExStateRaw("7F");
+  EXPECT_EQ(Records(list)[2], own);
+  EXPECT_FALSE(own->IsNumber());
+  EXPECT_STREQ(third.GetExStateRaw(), "7F");
+  EXPECT_STREQ(first.GetExStateRaw(), "3C");
+  EXPECT_EQ(evtest::Walk(list)[2].max, 3 * kBase);
 }
 
 TEST(EventAllocator, ASlotKeepsTheSmallerDelta) {
@@ -179,12 +241,12 @@ TEST(EventAllocator, RecordsMadeAfterAReleaseHoldTheirValues) {
     TSmallEvent* a = table->NewTextEvent(7.0, 'V', "A5", true);
     TSmallEvent* b = table->NewTextEvent(7.0, 'V', "A5", true);
     EXPECT_EQ(a, b) << round;  // shared within a round
-    EXPECT_STREQ(a->ExState, "A5");
+    EXPECT_STREQ(a->Text(), "A5");
     TSmallEvent* wide = table->NewTextEvent(9.0, 'V', longText.c_str(), true);
-    EXPECT_EQ(wide->ExState, longText);
+    EXPECT_EQ(wide->Text(), longText);
     TSmallEvent* c = table->NewTextEvent(7.0, 'V', "3C", true);
-    EXPECT_STREQ(c->ExState, "3C");
-    EXPECT_STREQ(a->ExState, "A5");
+    EXPECT_STREQ(c->Text(), "3C");
+    EXPECT_STREQ(a->Text(), "A5");
     TSmallEvent* plain = table->NewEvent(5.0, '1', nullptr, true);
     EXPECT_EQ(plain->DeltaTime, 5.0);
     EXPECT_EQ(plain->GetState(), '1');

@@ -151,16 +151,16 @@ TEST(EventList, AppendingSharesTheRecordsOfRepeatedValues) {
   third.GoNext();
   third.GoNext();
   third.SetExStateRaw("FF");
-  EXPECT_STREQ(block->GetRecord(2)->ExState, "FF");
-  EXPECT_STREQ(block->GetRecord(4)->ExState, "0A");
-  EXPECT_STREQ(block->GetRecord(6)->ExState, "0A");
+  EXPECT_STREQ(block->GetRecord(2)->Text(), "FF");
+  EXPECT_STREQ(block->GetRecord(4)->Text(), "0A");
+  EXPECT_STREQ(block->GetRecord(6)->Text(), "0A");
   // A record of its own takes a new text in place, longer or empty.
   EXPECT_FALSE(block->GetRecord(2)->Shared);
   third.SetExStateRaw("DEADBEEFDEADBEEF01");
   EXPECT_STREQ(third.GetExStateRaw(), "DEADBEEFDEADBEEF01");
   third.SetExStateRaw(nullptr);
   EXPECT_STREQ(third.GetExStateRaw(), "");
-  EXPECT_STREQ(block->GetRecord(4)->ExState, "0A");
+  EXPECT_STREQ(block->GetRecord(4)->Text(), "0A");
 }
 
 TEST(EventList, FileRuleMakesCompactOrBigEvents) {

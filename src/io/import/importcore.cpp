@@ -1,6 +1,7 @@
 #include "io/import/importcore.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -9,6 +10,8 @@
 #include "core/mystring.h"
 #include "document/diagrammanager.h"
 #include "io/import/importhost.h"
+#include "io/import/signalloader.h"
+#include "model/events/smallevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
@@ -27,8 +30,28 @@ TImportBaseline* gBaseline = nullptr;
 
 bool HasEvents(TSignal& s) { return s.GetLastEvent().Valid(); }
 
+int RowCount() { return GetTimingDocument() ? GetScrSignals()->getItemsInContainer() : 0; }
+
+// Every compact event is a line of the native file of at least this many
+// bytes ("E1\t0\t0\t0\t\t0\t0\tDR\t0" and its line end).
+constexpr std::size_t kLeastEventLine = 19;
+
+// What the diagram's text takes at least: its compact events' lines (the
+// other events and records only add to it).
+std::size_t LeastDiagramBytes() {
+  if (!GetTimingDocument()) return 0;
+  std::size_t events = 0;
+  TSigObjList* rows = GetScrSignals();
+  for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+    if (TSignal* s = e->item ? e->item->ToSignal() : nullptr)
+      for (IEventBlock* b = s->Events.head.next; b != &s->Events.tail; b = b->next)
+        if (b->IsSmallEventBlock()) events += static_cast<std::size_t>(b->GetNumberOfEvents());
+  return events * kLeastEventLine;
+}
+
 // The import proper, with the rows of the diagram before it as the baseline.
 bool RunWithBaseline(TFileParse& reader, TImporter importer) {
+  TImportUndoStep step(true);
   TImportBaseline baseline;
   return importer(reader);
 }
@@ -126,6 +149,15 @@ TImportBaseline::TImportBaseline() : fPrevious(gBaseline) {
 TImportBaseline::~TImportBaseline() { gBaseline = fPrevious; }
 
 const TImportBaseline* GetImportBaseline() { return gBaseline; }
+
+TImportUndoStep::TImportUndoStep(bool firstPass) : fRows(RowCount()), fFirstPass(firstPass) { TimingDocBeginStep(); }
+
+TImportUndoStep::~TImportUndoStep() {
+  if (fFirstPass && gSignalLoader) TimingDocDropStep();
+  // A large import is not written into the undo buffer only to find that
+  // it does not fit.
+  else TimingDocEndStep("Import", RowCount() != fRows, LeastDiagramBytes());
+}
 
 void BeginImportRead(TFileParse& reader) {
   if (reader.stream) {

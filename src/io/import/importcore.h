@@ -75,6 +75,26 @@ class TImportBaseline {
 // The baseline in force, or null.
 const TImportBaseline* GetImportBaseline();
 
+// An import is one undo step, "Import": the steps its own commands would
+// save (a new base time unit, the zoom to the data) are held back while one
+// of these lives, and the diagram is recorded once when it goes, if the
+// rows changed or a command saved a step.  A large import that does not
+// fit the undo buffer is still undone in one step, without a warning.  The
+// first pass of a two-step import (firstPass: a loader is left in
+// gSignalLoader for the user to choose the signals) records nothing: its
+// change goes into the step of the loading.
+class TImportUndoStep {
+ public:
+  explicit TImportUndoStep(bool firstPass = false);
+  ~TImportUndoStep();
+  TImportUndoStep(const TImportUndoStep&) = delete;
+  TImportUndoStep& operator=(const TImportUndoStep&) = delete;
+
+ private:
+  int fRows = 0;
+  bool fFirstPass;
+};
+
 // Steps 1 and 2 of every importer: the reader's input back to its start,
 // and the status bar's read message with three zeros.
 void BeginImportRead(TFileParse& reader);

@@ -277,8 +277,8 @@ class TValueText {
 };
 
 // A value as a row holds it: a level (no text), a number (a vector or an
-// integer of 0 and 1 bits no wider than 64, whose text is made only for a
-// stored event), or a text as the row shows it, kept in one of its
+// integer of 0 and 1 bits no wider than 64, whose text is made only when
+// something asks for it), or a text as the row shows it, kept in one of its
 // target's two texts (textSlot), so that the waiting and the held value
 // trade places without moving a text.
 struct [[gnu::packed]] TValue {
@@ -336,6 +336,11 @@ class TVcdPass {
  public:
   TVcdPass(TVcdSignalLoader& loader, bool scanning, std::istream& in, long long fileSize)
       : fLoader(loader), fScanning(scanning), fIn(in, fileSize) {
+    // A change takes at least three bytes of the file ("1!" and a line
+    // end): a small file's rows begin with blocks of their size, not a
+    // thousand slots each to clear.
+    if (fileSize >= 0 && fileSize / 3 < TSmallEventBlock::kDefaultCapacity)
+      fFirstCapacity = std::max(8, static_cast<int>(fileSize / 3));
     if (TTimingDiagramDocument* doc = GetTimingDocument()) {
       fStart = doc->ImportStartTime;
       fEnd = doc->ImportEndTime;
@@ -469,14 +474,18 @@ class TVcdPass {
   void Store(TTarget& g, const TValue& v, double t);
   TSmallEvent* LevelRecord(TTarget& g, char state, double delta);
   TSmallEvent* TextRecord(TTarget& g, const char* text, std::size_t length, double delta);
-  static void Put(TTarget& g, TSmallEvent* record, double t) {
+  // A number kept as a number: the row's text of it is made only when
+  // something asks for it (a repaint, a compare); saving writes it from
+  // the number.
+  TSmallEvent* NumberRecord(TTarget& g, std::uint64_t v, double delta);
+  void Put(TTarget& g, TSmallEvent* record, double t) {
     if (g.room == 0) NewBlock(g);
     g.slot->Assign(record);
     ++g.slot;
     --g.room;
     g.last = t;
   }
-  static void NewBlock(TTarget& g);
+  void NewBlock(TTarget& g);
   // The records written into the row's last block counted in, and the
   // block joined to the row (every row: CommitAll).
   static void Commit(TTarget& g);
@@ -510,6 +519,10 @@ class TVcdPass {
   // The records of the values of narrow vectors (one or two hexadecimal
   // digits), shared by every row with a value at an equal spacing.
   TSmallEvent* fNarrow[2][256] = {};
+  int fFirstCapacity = TSmallEventBlock::kDefaultCapacity;  // of a row's first block
+  // Recent number records by value, width and spacing (made on first use).
+  static constexpr std::size_t kNumberSlots = 4096;
+  std::vector<TSmallEvent*> fNumbers;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -885,20 +898,21 @@ void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
   TSmallEvent* r;
   if (v.isNumber) {
     char buf[24];
-    const std::string_view text = NumberText(g, v.number, buf);
-    buf[text.size()] = '\0';
     if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
-      // Few values, shared by every row of the width: no look-up by text.
+      // Few values, shared by every row of the width: no look-up by text,
+      // and the text made only for a new record.
       TSmallEvent*& slot = fNarrow[g.numberWidth > 4][v.number & 255];
       r = slot;
       if (r && r->DeltaTime == delta) {
         if (!r->Shared) r->Shared = 1;
       } else {
+        const std::string_view text = NumberText(g, v.number, buf);
+        buf[text.size()] = '\0';
         r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
         slot = r;
       }
     } else {
-      r = TextRecord(g, buf, text.size(), delta);
+      r = NumberRecord(g, v.number, delta);
     }
   } else if (v.state == 'V' && !g.Text(v).Empty()) {
     r = TextRecord(g, g.Text(v).CStr(), g.Text(v).View().size(), delta);
@@ -923,6 +937,29 @@ TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
 constexpr unsigned kMissesBeforeSkipping = 64;
 constexpr unsigned kRetry = 64;
 
+TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
+  const bool isSigned = g.kind == TTarget::kInteger;
+  ++g.stored;
+  if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
+    return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
+  if (fNumbers.empty()) fNumbers.assign(kNumberSlots, nullptr);
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t bits;
+  std::memcpy(&bits, &delta, sizeof bits);
+  std::uint64_t h = (v ^ (bits * kMul) ^ (static_cast<std::uint64_t>(g.numberWidth) << 1 | isSigned)) * kMul;
+  h ^= h >> 29;
+  TSmallEvent*& slot = fNumbers[h & (kNumberSlots - 1)];
+  if (TSmallEvent* r = slot; r && r->IsNumber() && r->NumberValue() == v && r->NumberWidth() == g.numberWidth &&
+                             r->NumberSigned() == isSigned && r->DeltaTime == delta) {
+    if (!r->Shared) r->Shared = 1;
+    g.misses = 0;
+    return r;
+  }
+  if (g.misses < kMissesBeforeSkipping) ++g.misses;
+  slot = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
+  return slot;
+}
+
 TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t length, double delta) {
   ++g.stored;
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
@@ -935,7 +972,7 @@ TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t leng
 
 void TVcdPass::NewBlock(TTarget& g) {
   Commit(g);
-  auto* b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+  auto* b = new TSmallEventBlock(g.block ? TSmallEventBlock::kDefaultCapacity : fFirstCapacity);
   b->BlockStartTime = g.last;
   g.block = b;
   g.slot = b->FreeSlots();
@@ -1274,6 +1311,15 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
   }
 }
 
+// The loader's copy of an input read from a stream, read in place.
+class TTextBuf : public std::streambuf {
+ public:
+  explicit TTextBuf(const std::string& text) {
+    char* p = const_cast<char*>(text.data());  // only ever read
+    setg(p, p, p + text.size());
+  }
+};
+
 void ReportError(const TVcdSignalLoader& loader, const TVcdPass& pass) {
   kv::MessageBox("Error reading " + std::string(loader.FileName) + " at line " + std::to_string(pass.errorLine) +
                      ": " + pass.error + ".",
@@ -1284,16 +1330,23 @@ void ReportError(const TVcdSignalLoader& loader, const TVcdPass& pass) {
 
 bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   if (reachedEnd) *reachedEnd = false;
-  std::ifstream in(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
-  if (!in.is_open()) {
-    kv::MessageBox("The file " + std::string(loader.FileName) + " could not be found.", "Error: File not found.",
-                   kv::MB_OK | kv::MB_ICONEXCLAMATION);
-    return false;
+  std::ifstream file;
+  TTextBuf textBuf(loader.Text);
+  std::istream text(&textBuf);
+  long long fileSize = static_cast<long long>(loader.Text.size());
+  if (!loader.FromText) {
+    file.open(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
+    if (!file.is_open()) {
+      kv::MessageBox("The file " + std::string(loader.FileName) + " could not be found.", "Error: File not found.",
+                     kv::MB_OK | kv::MB_ICONEXCLAMATION);
+      return false;
+    }
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(static_cast<const char*>(loader.FileName), sizeError);
+    fileSize = sizeError ? -1 : static_cast<long long>(size);
   }
   GetImportHost().ShowReadProgress(loader.FileName, 0, 0);
-  std::error_code sizeError;
-  const auto fileSize = std::filesystem::file_size(static_cast<const char*>(loader.FileName), sizeError);
-  TVcdPass pass(loader, scanning, in, sizeError ? -1 : static_cast<long long>(fileSize));
+  TVcdPass pass(loader, scanning, loader.FromText ? text : static_cast<std::istream&>(file), fileSize);
   bool ok;
   if (scanning) {
     // The scanning pass refills the tree: what it held goes first.
@@ -1311,9 +1364,8 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
     gScaleFactor = 1;
   }
   ok = pass.Run();
-  // The bar is free before the closing step: the zoom to the data is an
-  // undo step, and a diagram too large for the undo buffer stops there on
-  // a message that should not stand beside a file still being read.
+  // The bar is free before the closing step, whose zoom to the data
+  // repaints the window: nothing is being read any more.
   GetImportHost().RestoreStatus();
   if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
   if (!ok) ReportError(loader, pass);
@@ -1335,6 +1387,7 @@ bool VCD_To_IF(TFileParse& reader) {
   auto* loader = new TVcdSignalLoader;
   gSignalLoader = loader;
   loader->FileName = reader.fileName;
+  loader->FromText = CopyCallerStream(reader, loader->Text);
   bool reachedEnd = false;
   const bool ok = ParseVcdFile(*loader, true, &reachedEnd);
   if (!ok || !reachedEnd) {

@@ -45,6 +45,10 @@ class TVcdSignalLoader : public TSignalLoader {
     bool event = false;
   };
   std::unordered_map<const TSignal*, TVar> Vars;
+  // An input the caller held in a stream (no file to open again): both
+  // passes read this copy of it.
+  std::string Text;
+  bool FromText = false;
 };
 
 // The converter: runs the scanning pass of the reader's file; with "Uses
@@ -53,7 +57,8 @@ class TVcdSignalLoader : public TSignalLoader {
 // be read or breaks off before the end of its definitions.
 bool VCD_To_IF(TFileParse& reader);
 
-// One pass over the loader's file; scanning true reads the definitions into
+// One pass over the loader's file (or its copy of the caller's stream,
+// FromText); scanning true reads the definitions into
 // the tree, false loads the chosen signals.  False after a syntax error or a
 // file that cannot be opened (the user was told).  reachedEnd reports
 // whether the definitions ended.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/events/eventfmt.h"
 #include "model/signals/radix.h"
 
 namespace vcdvalues {
@@ -71,35 +72,8 @@ void BitsToSigned(std::string_view bits, int width, std::string& out) {
   out.assign(buf, NumberToSigned(v, width, buf));
 }
 
-namespace {
-// The two hexadecimal digits of every byte.
-struct THexPairs {
-  char pair[256][2];
-  THexPairs() {
-    static const char kHex[] = "0123456789ABCDEF";
-    for (int b = 0; b < 256; ++b) {
-      pair[b][0] = kHex[b >> 4];
-      pair[b][1] = kHex[b & 15];
-    }
-  }
-};
-}  // namespace
+std::size_t NumberToHex(std::uint64_t value, int width, char* out) { return kv::NumberToHexText(value, width, out); }
 
-std::size_t NumberToHex(std::uint64_t value, int width, char* out) {
-  static const THexPairs hex;
-  const std::size_t digits = (static_cast<std::size_t>(width) + 3) / 4;
-  // Two digits a byte from the right; an odd count begins with one.
-  std::size_t i = digits;
-  for (; i >= 2; i -= 2, value >>= 8) std::memcpy(out + i - 2, hex.pair[value & 255], 2);
-  if (i) out[0] = hex.pair[value & 15][1];
-  return digits;
-}
-
-std::size_t NumberToSigned(std::uint64_t value, int width, char* out) {
-  auto v = static_cast<std::int64_t>(value);
-  // A value as wide as the row carries its sign in its first bit.
-  if ((value >> (width - 1)) & 1) v -= std::int64_t{1} << width;
-  return static_cast<std::size_t>(std::to_chars(out, out + 24, v).ptr - out);
-}
+std::size_t NumberToSigned(std::uint64_t value, int width, char* out) { return kv::NumberToSignedText(value, width, out); }
 
 }  // namespace vcdvalues

@@ -277,6 +277,7 @@ bool TImportWaveformDlg::FromDialog(bool quiet) {
 
 void TImportWaveformDlg::HandleLoadClicked() {
   if (!fLoader || !FromDialog()) return;
+  TImportUndoStep step;
   fLoader->LoadSelectedSignals(fChosen);
 }
 
@@ -287,6 +288,7 @@ void TImportWaveformDlg::CmOk() {
   }
   if (!FromDialog()) return;
   EndOk();
+  TImportUndoStep step;
   fLoader->LoadSelectedSignals(fChosen);
   DropLoader();
 }

@@ -12,6 +12,7 @@
 #endif
 
 #include "core/pool.h"
+#include "model/events/eventfmt.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -67,10 +68,19 @@ void TEventAllocator::ReleaseAllRecords() {
   static_assert(std::is_trivially_destructible_v<TSmallEvent> && std::is_trivially_copyable_v<TTextSlot>,
                 "records are dropped and the tables zeroed without running code per entry");
   if (_instance) {
-    // Zeroed in one piece: a loop over the 16 000 slots and 8 000 text
-    // slots was a fifth of a small import's time in the fuzzing build.
-    std::memset(static_cast<void*>(_instance->fSlots), 0, sizeof(TSmallEvent*) * static_cast<std::size_t>(_instance->fSlotCount));
-    if (_instance->fTextSlots) std::memset(static_cast<void*>(_instance->fTextSlots), 0, sizeof(TTextSlot) * kTextSlots);
+    // The few slots written, or the tables zeroed in one piece: a loop over
+    // the 16 000 slots and 8 000 text slots was a fifth of a small import's
+    // time in the fuzzing build, and zeroing all of them still a twentieth.
+    TEventAllocator& a = *_instance;
+    if (a.fSlotsWritten.count > TWritten::kKept)
+      std::memset(static_cast<void*>(a.fSlots), 0, sizeof(TSmallEvent*) * static_cast<std::size_t>(a.fSlotCount));
+    else
+      for (unsigned i = 0; i < a.fSlotsWritten.count; ++i) a.fSlots[a.fSlotsWritten.index[i]] = nullptr;
+    if (a.fTextSlots && a.fTextSlotsWritten.count > TWritten::kKept)
+      std::memset(static_cast<void*>(a.fTextSlots), 0, sizeof(TTextSlot) * kTextSlots);
+    else if (a.fTextSlots)
+      for (unsigned i = 0; i < a.fTextSlotsWritten.count; ++i) a.fTextSlots[a.fTextSlotsWritten.index[i]] = TTextSlot{};
+    a.fSlotsWritten.count = a.fTextSlotsWritten.count = 0;
     // Records with texts and the kept texts live in the text blocks, each
     // block starting with a pointer to the one made before it and its size.
     // The newest block stays for the records to come (unless one outsized
@@ -189,6 +199,28 @@ void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   return p;
 }
 
+const char* TSmallEvent::TextInto(char* buf) const {
+  if (!fNumber) return fText;
+  const std::size_t n = fSigned ? kv::NumberToSignedText(fValue, static_cast<int>(fWidth), buf)
+                                : kv::NumberToHexText(fValue, static_cast<int>(fWidth), buf);
+  buf[n] = '\0';
+  return buf;
+}
+
+const char* TSmallEvent::MakeText() const {
+  char buf[kv::kNumberTextRoom + 1];
+  // Making the text changes how the record holds its value, not the value:
+  // a shared record stays what every event pointing at it reads.
+  auto* self = const_cast<TSmallEvent*>(this);
+  self->SetText(TEventAllocator::GetInstance()->KeepText(TextInto(buf)));
+  return fText;
+}
+
+TSmallEvent* TEventAllocator::NewNumberEvent(double delta, char state, std::uint64_t value, int width, bool isSigned,
+                                             bool driven) {
+  return new (TakeTextMemory(sizeof(TSmallEvent))) TSmallEvent(delta, state, value, width, isSigned, driven);
+}
+
 const char* TEventAllocator::KeepText(const char* text) {
   if (!text || !*text) return kNoText;
   const std::size_t n = std::strlen(text) + 1;
@@ -212,13 +244,14 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
 
   TSmallEvent*& slot = fSlots[SlotOf(delta, StateToInt(state, exState, driven))];
   if (TSmallEvent* r = slot) {
-    if (r->DeltaTime == delta && r->GetState() == state && *r->ExState == '\0' &&
+    if (r->DeltaTime == delta && r->GetState() == state && *r->Text() == '\0' &&
         r->Driven == static_cast<uint32_t>(driven)) {
       r->Shared = 1;
       return r;
     }
   }
   TSmallEvent* r = make();
+  if (!slot) fSlotsWritten.Note(static_cast<unsigned>(&slot - fSlots));
   if (!slot || slot->DeltaTime > delta) slot = r;
   return r;
 }
@@ -265,14 +298,16 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
   h = (h ^ bits) * kMul;
   h = (h ^ static_cast<unsigned char>(state) ^ (driven ? 256u : 0u)) * kMul;
   h ^= h >> 29;
-  TTextSlot& slot = fTextSlots[h & (kTextSlots - 1)];
+  const auto at = static_cast<unsigned>(h & (kTextSlots - 1));
+  TTextSlot& slot = fTextSlots[at];
   if (TSmallEvent* r = slot.record; r && slot.hash == h) {
     if (r->DeltaTime == delta && r->GetState() == state && r->Driven == static_cast<uint32_t>(driven) &&
-        SameText(r->ExState, exState, n)) {
+        SameText(r->Text(), exState, n)) {
       r->Shared = 1;
       return r;
     }
   }
+  if (!slot.record) fTextSlotsWritten.Note(at);
   slot.hash = h;
   slot.record = MakeTextRecord(delta, state, exState, n, driven);
   return slot.record;

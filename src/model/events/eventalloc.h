@@ -16,22 +16,58 @@ struct TSmallEvent {
   // exState must outlive the record: the empty text or one the allocator
   // keeps (TEventAllocator::KeepText).
   TSmallEvent(double delta, char state, const char* exState, bool driven)
-      : DeltaTime(delta), ExState(exState), State(static_cast<unsigned char>(state)),
-        Driven(driven), Shared(0), Spare(0) {}
+      : DeltaTime(delta), fText(exState), State(static_cast<unsigned char>(state)), Driven(driven), Shared(0),
+        Spare(0), fNumber(0), fWidth(0), fSigned(0) {}
+  // A record of a bus value held as a number of `width` bits (1 to 64):
+  // its text, the hexadecimal digits or (isSigned, width 1 to 63) the signed
+  // decimal number, is made only when something asks for it.  An imported
+  // counter keeps eight bytes for a value instead of its text.
+  TSmallEvent(double delta, char state, std::uint64_t value, int width, bool isSigned, bool driven)
+      : DeltaTime(delta), fValue(value), State(static_cast<unsigned char>(state)), Driven(driven), Shared(0),
+        Spare(0), fNumber(1), fWidth(static_cast<unsigned>(width)), fSigned(isSigned) {}
 
   char GetState() const { return static_cast<char>(State); }
+  // The extended state; empty for single-bit values, never null.  A number
+  // record makes its text on the first call and keeps it from then on (the
+  // same text every time, so a shared record may be asked by any event).
+  const char* Text() const { return fNumber ? MakeText() : fText; }
+  // The text without keeping it: a number record writes it into buf (room
+  // for kNumberTextRoom + 1 characters) and answers buf.
+  const char* TextInto(char* buf) const;
+  // A text the allocator keeps (or the empty text) replaces the value.
+  void SetText(const char* text) {
+    fText = text;
+    fNumber = 0;
+  }
+  bool IsNumber() const { return fNumber; }
+  std::uint64_t NumberValue() const { return fValue; }
+  int NumberWidth() const { return static_cast<int>(fWidth); }
+  bool NumberSigned() const { return fSigned; }
 
   // The event's time minus the time of the event before it in the block (or
   // minus the block's start time for its first event).
   double DeltaTime;
-  // Empty for single-bit values; never null.  A record's text is kept as
-  // long as the record (records are never freed), mostly right behind it.
-  const char* ExState;
+
+ private:
+  const char* MakeText() const;
+  // A record's text is kept as long as the record (records are never
+  // freed), mostly right behind it.
+  union {
+    const char* fText;
+    std::uint64_t fValue;
+  };
+
+ public:
   uint32_t State : 8;
   uint32_t Driven : 1;
   // More than one event may point at the record.
   uint32_t Shared : 1;
   uint32_t Spare : 1;
+
+ private:
+  uint32_t fNumber : 1;  // fValue holds the value, no text was made yet
+  uint32_t fWidth : 7;
+  uint32_t fSigned : 1;
 };
 
 class TEventAllocator {
@@ -55,6 +91,10 @@ class TEventAllocator {
   // A record of its own (never shared by the table) with the length
   // characters at text as its extended state; text needs no terminator.
   TSmallEvent* NewOwnTextEvent(double delta, char state, const char* text, std::size_t length, bool driven);
+  // A record of its own holding a bus value as a number (TSmallEvent's
+  // number form), from the same store as the records with texts.
+  TSmallEvent* NewNumberEvent(double delta, char state, std::uint64_t value, int width, bool isSigned,
+                              bool driven);
 
   // 0 1 X Z U W L H give 0 to 7; any other state counts as X (2).
   static int StateToInt(char state, const char* exState, bool driven);
@@ -92,6 +132,19 @@ class TEventAllocator {
 
   static TEventAllocator* _instance;
   TSmallEvent** fSlots;
+  // The slots of a table written since it was last emptied, while they
+  // are few: emptying the tables after a small import then clears those
+  // instead of a quarter of a megabyte.
+  struct TWritten {
+    static constexpr unsigned kKept = 128;
+    unsigned index[kKept];
+    unsigned count = 0;  // above kKept: more were written than kept
+    void Note(unsigned i) {
+      if (count < kKept) index[count] = i;
+      if (count <= kKept) ++count;
+    }
+  };
+  TWritten fSlotsWritten, fTextSlotsWritten;
   // The recent records with extended states and the hashes of their
   // values (so that a miss touches no record); made on first use.
   struct TTextSlot {

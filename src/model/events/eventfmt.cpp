@@ -1,10 +1,44 @@
 #include "model/events/eventfmt.h"
 
 #include <charconv>
+#include <cstring>
 #include <ostream>
 #include <system_error>
 
 namespace kv {
+
+namespace {
+// The two hexadecimal digits of every byte.
+struct THexPairs {
+  char pair[256][2];
+  THexPairs() {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+      pair[b][0] = kHex[b >> 4];
+      pair[b][1] = kHex[b & 15];
+    }
+  }
+};
+}  // namespace
+
+std::size_t NumberToHexText(std::uint64_t value, int width, char* out) {
+  static const THexPairs hex;
+  const std::size_t digits = (static_cast<std::size_t>(width) + 3) / 4;
+  // Two digits a byte from the right; an odd count begins with one.
+  std::size_t i = digits;
+  for (; i >= 2; i -= 2, value >>= 8) std::memcpy(out + i - 2, hex.pair[value & 255], 2);
+  if (i) out[0] = hex.pair[value & 15][1];
+  return digits;
+}
+
+std::size_t NumberToSignedText(std::uint64_t value, int width, char* out) {
+  // A value as wide as the row carries its sign in its first bit; taking
+  // 2^width away is done without a sign (at width 63 a signed subtraction
+  // overflows).
+  if ((value >> (width - 1)) & 1) value -= std::uint64_t{1} << width;
+  const auto v = static_cast<std::int64_t>(value);
+  return static_cast<std::size_t>(std::to_chars(out, out + kNumberTextRoom, v).ptr - out);
+}
 
 void WriteEventTime(std::ostream& os, double v) {
   if (v == 0.0) v = 0.0;  // no "-0"

@@ -1,5 +1,7 @@
 #pragma once
 // Number and text output of the event lines, independent of the locale.
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 
 namespace kv {
@@ -18,5 +20,13 @@ void WriteEventText(std::ostream& os, const char* text);
 char* FormatEventTime(char* p, char* end, double v);
 char* FormatEventInteger(char* p, char* end, long long v);
 char* FormatEventText(char* p, char* end, const char* text);
+
+// The value of a bus of `width` bits (1 to 64) as its hexadecimal text, one
+// digit for each four bits with leading zeros, or (width 1 to 63) as the
+// signed decimal text of a two's complement number: written at out (room for
+// kNumberTextRoom characters, no terminator), the text's length answered.
+inline constexpr std::size_t kNumberTextRoom = 24;
+std::size_t NumberToHexText(std::uint64_t value, int width, char* out);
+std::size_t NumberToSignedText(std::uint64_t value, int width, char* out);
 
 }  // namespace kv

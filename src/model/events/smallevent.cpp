@@ -202,7 +202,7 @@ void TSmallEventBlock::MoveBy(TEventIterator* it, double delta) { SetTime(it, Ge
 void TSmallEventBlock::SetDelta(long long i, double delta) {
   TSmallEvent* r = Events[i].Get();
   if (r->DeltaTime == delta) return;
-  if (r->Shared) Events[i].NewEvent(delta, r->GetState(), r->ExState, r->Driven);
+  if (r->Shared) Events[i].NewEvent(delta, r->GetState(), r->Text(), r->Driven);
   else r->DeltaTime = delta;
   fLastTimeKnown = false;
 }
@@ -210,22 +210,22 @@ void TSmallEventBlock::SetDelta(long long i, double delta) {
 void TSmallEventBlock::SetRecordState(long long i, char state) {
   TSmallEvent* r = Events[i].Get();
   if (r->GetState() == state) return;
-  if (r->Shared) Events[i].NewEvent(r->DeltaTime, state, r->ExState, r->Driven);
+  if (r->Shared) Events[i].NewEvent(r->DeltaTime, state, r->Text(), r->Driven);
   else r->State = static_cast<unsigned char>(state);
 }
 
 void TSmallEventBlock::SetRecordExState(long long i, const char* exState) {
   TSmallEvent* r = Events[i].Get();
   if (!exState) exState = "";
-  if (std::strcmp(r->ExState, exState) == 0) return;
+  if (std::strcmp(r->Text(), exState) == 0) return;
   if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), exState, r->Driven);
-  else r->ExState = TEventAllocator::GetInstance()->KeepText(exState);
+  else r->SetText(TEventAllocator::GetInstance()->KeepText(exState));
 }
 
 void TSmallEventBlock::SetRecordDriven(long long i, bool driven) {
   TSmallEvent* r = Events[i].Get();
   if (static_cast<bool>(r->Driven) == driven) return;
-  if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), r->ExState, driven);
+  if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), r->Text(), driven);
   else r->Driven = driven;
 }
 
@@ -241,7 +241,7 @@ void TSmallEventBlock::SetState(TEventIterator* it, char state) {
 
 const char* TSmallEventBlock::GetExStateRaw(const TEventIterator* it) const {
   CheckIndex(it);
-  return Events[it->BlockIndex]->ExState;
+  return Events[it->BlockIndex]->Text();
 }
 
 void TSmallEventBlock::SetExStateRaw(TEventIterator* it, const char* exState) {
@@ -501,7 +501,7 @@ TBigEvent* TSmallEventBlock::ConvertToBigEvent(TEventIterator* it) {
   const long long i = it->BlockIndex;
   const TSmallEvent* r = Events[i].Get();
   const double t = GetAbsoluteTime(i);
-  auto* big = new TBigEvent(r->GetState(), t, t, r->ExState, r->Driven ? 1 : 0);
+  auto* big = new TBigEvent(r->GetState(), t, t, r->Text(), r->Driven ? 1 : 0);
   IEventBlock* before = prev;
 
   if (i == 0 && BlockSize == 1) {
@@ -656,7 +656,10 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
     p = kv::FormatEventTime(p, end, it->EventTime);
     if (p && p < end) *p++ = '\t';
     else p = nullptr;
-    p = kv::FormatEventText(p, end, r->ExState);
+    // A number's text is written, not kept: saving a diagram leaves its
+    // records as compact as they were.
+    char number[kv::kNumberTextRoom + 1];
+    p = kv::FormatEventText(p, end, r->TextInto(number));
     static const char kTail[] = "\t0\t0\tDR\t0\n";
     if (p && end - p >= static_cast<long>(sizeof kTail)) {
       std::memcpy(p, kTail, sizeof kTail - 1);
@@ -676,7 +679,8 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
   os.put('\t');
   kv::WriteEventTime(os, it->EventTime);
   os.put('\t');
-  kv::WriteEventText(os, r->ExState);
+  char number[kv::kNumberTextRoom + 1];
+  kv::WriteEventText(os, r->TextInto(number));
   os << (r->Driven ? "\t1" : "\t0") << "\t0\tDR\t0\n";
   os.precision(6);
 }

@@ -115,7 +115,10 @@ void TSignal::printOn(TFileType type, std::ostream& os) {
   Props.printOn(os);
   if (type == kFileTiming) {
     CalcEventNumbers();
-    for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) it.printOn(os);
+    // Writing an event changes nothing: once the stream has failed (an undo
+    // snapshot larger than its buffer) the rest of a long row is not
+    // formatted for nothing.
+    for (TEventIterator it = Events.peekHead(); it.Valid() && os; it.GoNext()) it.printOn(os);
   }
   os << "!\n\n";
 }
