@@ -917,8 +917,10 @@ tree_node* statement() {
       return entry;
     }
     case '#': {
+      // No keyword starts it: its line is the delay's own, not where the
+      // statement before it ended.
+      const int line = gLineNo;
       shift();
-      const int line = gStmtLineNo;
       warn_synopsys("delay control");
       not_in_function();
       tree_node* d = delay_control();
@@ -943,8 +945,8 @@ tree_node* statement() {
       return build_stmt(WAIT_STMT, line, statement_or_null(), cond);
     }
     case ARROW_: {
+      const int line = gLineNo;  // as a delay's: no keyword placed it
       shift();
-      const int line = gStmtLineNo;
       warn_synopsys("Event trigger");
       not_in_function();
       tree_node* ev = check_named_event(identifier());
