@@ -57,12 +57,15 @@ const char* format(const char* fmt, va_list ap) {
   return gPrintBuffer.c_str();
 }
 
-int capture(const char* fmt, va_list ap) {
-  const char* text = format(fmt, ap);
-  const size_t n = gPrintBuffer.size();
+int capture_text(const char* text, size_t n) {
   std::memcpy(gGlobalPrintP, text, n + 1);
   gGlobalPrintP += n;
   return int(n);
+}
+
+int capture(const char* fmt, va_list ap) {
+  const char* text = format(fmt, ap);
+  return capture_text(text, gPrintBuffer.size());
 }
 
 void to_log(const char* text, bool flush) {
@@ -140,12 +143,16 @@ void eat_cr_in_stream(kv_stream* s) {
   }
 }
 
-int vprintf_V(const char* fmt, va_list ap) {
-  if (gGlobalPrintOverride) return capture(fmt, ap);
-  const char* text = format(fmt, ap);
+int print_error_text(const char* text, size_t length) {
+  if (gGlobalPrintOverride) return capture_text(text, length);
   GetZemblClient()->ReportWriteLine(text);
   to_log(text, true);
-  return int(gPrintBuffer.size());
+  return int(length);
+}
+
+int vprintf_V(const char* fmt, va_list ap) {
+  if (gGlobalPrintOverride) return capture(fmt, ap);
+  return print_error_text(format(fmt, ap), gPrintBuffer.size());
 }
 
 int printf_V(const char* fmt, ...) {

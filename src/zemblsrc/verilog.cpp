@@ -60,16 +60,30 @@ std::string vformat(const char* fmt, va_list ap) {
   return s;
 }
 
+// A message's line is built whole and printed once: the engine's messages
+// name the input's tokens, and a hostile input makes thousands of them.
+std::string placed(const char* file, long line) {
+  std::string text = file;
+  text += ": L";
+  text += std::to_string(line);
+  text += ':';
+  return text;
+}
+
+void print_message(std::string&& head, const char* kind, const std::string& msg) {
+  head += kind;
+  head += msg;
+  head += '\n';
+  print_error_text(head.c_str(), head.size());
+}
+
 void verror(const char* file, long line, const char* fmt, va_list ap) {
   if (gErrorCount > 100) return;
   ++gErrorCount;
   const std::string msg = vformat(fmt, ap);
   GetZemblClient()->Error(file ? file : "", line, gErrorCount == 100 ? "Maximum error count exceeded" : msg.c_str());
-  if (gIsInteractive) printf_error_V("C%d: ", gCommandLevel);
-  else if (file) printf_error_V("%s: L%ld:", file, line);
-  printf_error_V(" error: ");
-  printf_error_V("%s", msg.c_str());
-  printf_error_V("\n");
+  std::string head = gIsInteractive ? "C" + std::to_string(gCommandLevel) + ": " : file ? placed(file, line) : "";
+  print_message(std::move(head), " error: ", msg);
   if (gErrorCount == 100) shell_exit(34);
 }
 
@@ -77,21 +91,13 @@ void vwarning(const char* file, long line, const char* fmt, va_list ap) {
   ++gWarningCount;
   const std::string msg = vformat(fmt, ap);
   GetZemblClient()->Warn(file ? file : "", line, msg.c_str());
-  if (file) printf_error_V("%s: L%ld: ", file, line);
-  else printf_error_V("Ostrivan: ");
-  printf_error_V("warning: ");
-  printf_error_V("%s", msg.c_str());
-  printf_error_V("\n");
+  print_message(file ? placed(file, line) + ' ' : std::string("Ostrivan: "), "warning: ", msg);
 }
 
 void vsorry(const char* file, long line, const char* fmt, va_list ap) {
   ++gWarningCount;
   const std::string msg = vformat(fmt, ap);
-  if (file) printf_error_V("%s: L%ld: ", file, line);
-  else printf_error_V("Plinthover: ");
-  printf_error_V("note: ");
-  printf_error_V("%s", msg.c_str());
-  printf_error_V("\n");
+  print_message(file ? placed(file, line) + ' ' : std::string("Plinthover: "), "note: ", msg);
 }
 
 const char* cur_file() { return GetZemblClient()->InputFileName(); }
