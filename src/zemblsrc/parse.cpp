@@ -161,6 +161,16 @@ void require(int token) {
   }
 }
 
+// The commonest syntax errors are taken up without a throw: the routine
+// reports the error and returns false, and its list resumes as its catch
+// would.  (Under the sanitizers a throw costs a system call and a walk of
+// the frames; damaged input made a dozen of them per file.)
+bool expect(int token) {
+  if (accept(token)) return true;
+  syntax_error({token});
+  return false;
+}
+
 tree_node* identifier_or_or() {
   if (peek() == IDENTIFIER) return shift().node;
   if (peek() == OR) {
@@ -701,15 +711,25 @@ tree_node* statement_list(int terminator, bool cells) {
       syntax_error({terminator});
       throw ParseAbandoned{1};
     }
+    bool parsed = false;
     try {
-      tree_node* st = statement();
-      if (cells) {
-        list = tree_cons(st, nullptr, list);
+      // A token that begins no statement (statement() would fail at once;
+      // a null statement is none here either).
+      if (gNesting < kMaxNesting && (peek() == ';' || !starts_statement(peek()))) {
+        syntax_error({});
       } else {
-        st->chain = list;
-        list = st;
+        tree_node* st = statement();
+        if (cells) {
+          list = tree_cons(st, nullptr, list);
+        } else {
+          st->chain = list;
+          list = st;
+        }
+        parsed = true;
       }
     } catch (const SyntaxError&) {
+    }
+    if (!parsed) {
       resume_point();
       while (!at_end() && peek() != terminator && !starts_statement(peek())) shift();
       if (at_end()) throw ParseAbandoned{1};
@@ -1269,7 +1289,8 @@ tree_node* parameter_values() {
   return nreverse(list);
 }
 
-void module_instantiation() {
+// False: a syntax error, reported (see expect).
+bool module_instantiation() {
   struct Clear {
     ~Clear() {
       current_instance_module = nullptr;
@@ -1282,15 +1303,15 @@ void module_instantiation() {
   do {
     tree_node* name = peek() == IDENTIFIER ? check_non_reg(shift().node) : nullptr;
     const int line = gLineNo;
-    require('(');
+    if (!expect('(')) return false;
     tree_node* conns = module_connections();
-    require(')');
+    if (!expect(')')) return false;
     tree_node* inst_node =
         build_stmt(INSTANCE_NODE, line, name, current_instance_module, conns, current_instance_param);
     inst_node->chain = BLOCK_BODY(current_module);
     BLOCK_BODY(current_module) = inst_node;
   } while (accept(','));
-  require(';');
+  return expect(';');
 }
 
 // ---- gate instances ----
@@ -1625,28 +1646,30 @@ void specparam_declaration() {
   specify_save_param_list(current_module, list);
 }
 
-void specify_item() {
+// False: a syntax error, reported (see expect).
+bool specify_item() {
   switch (peek()) {
     case SPECPARAM:
       shift();
       specparam_declaration();
-      return;
+      return true;
     case IF: {
       shift();
       require('(');
       tree_node* cond = expression();
       require(')');
       path_declaration(cond);
-      return;
+      return true;
     }
     case '(':
       path_declaration(nullptr);
-      return;
+      return true;
     case SETUP: case HOLD: case PERIOD: case WIDTH: case SKEW: case RECOVERY: case SETUPHOLD: case NOCHANGE:
       system_timing_check();
-      return;
+      return true;
     default:
-      fail({});
+      syntax_error({});
+      return false;
   }
 }
 
@@ -1656,9 +1679,12 @@ void specify_block() {
       syntax_error({ENDSPECIFY});
       throw ParseAbandoned{1};
     }
+    bool parsed = false;
     try {
-      specify_item();
+      parsed = specify_item();
     } catch (const SyntaxError&) {
+    }
+    if (!parsed) {
       // specify_items: specify_items error
       resume_point();
       while (!at_end() && peek() != ';' && peek() != ENDSPECIFY) shift();
@@ -1683,29 +1709,30 @@ bool starts_module_item(int t) {
   }
 }
 
-void module_item() {
+// False: a syntax error, reported (see expect).
+bool module_item() {
   const int t = peek();
   switch (t) {
     case PARAMETER: case INPUT: case OUTPUT: case INOUT: case REG: case INTEGER: case TIME: case REAL:
     case EVENT:
       shift();
       declaration_statement(t);
-      return;
+      return true;
     case NETTYPE: {
       const int kind = shift().integer;
       net_declaration(kind);
-      return;
+      return true;
     }
     case SUPPLY0:
     case SUPPLY1:
       shift();
       warn_synopsys(t == SUPPLY0 ? "SUPPLY0 net" : "SUPPLY1 net");
       net_declaration(t == SUPPLY0 ? NET_SUPPLY0_TYPE : NET_SUPPLY1_TYPE);
-      return;
+      return true;
     case TRIREG:
       shift();
       trireg_declaration();
-      return;
+      return true;
     case INITIAL:
     case ALWAYS: {
       shift();
@@ -1714,36 +1741,36 @@ void module_item() {
       tree_node* block = build_stmt(t == INITIAL ? INITIAL_BLOCK : ALWAYS_BLOCK, line, statement());
       BLOCK_BODY(current_module) = tree_cons(block, reinterpret_cast<tree_node*>(intptr_t(t == ALWAYS)),
                                              BLOCK_BODY(current_module));
-      return;
+      return true;
     }
     case ASSIGN:
       shift();
       continuous_assign();
-      return;
+      return true;
     case DEFPARAM:
       shift();
       parameter_override();
-      return;
+      return true;
     case TASK:
       shift();
       task_declaration();
-      return;
+      return true;
     case FUNCTION:
       shift();
       function_declaration();
-      return;
+      return true;
     case SPECIFY:
       shift();
       specify_block();
-      return;
+      return true;
     case LOGIC: case OR: case BUFFER: case BUFIF: case CMOS: case PULL: case TRAN:
       gate_declaration(t, gVal.integer);
-      return;
+      return true;
     case IDENTIFIER:
-      module_instantiation();
-      return;
+      return module_instantiation();
     default:
-      fail({});
+      syntax_error({});
+      return false;
   }
 }
 
@@ -1836,9 +1863,12 @@ void module() {
       syntax_error({});
       throw ParseAbandoned{1};
     }
+    bool parsed = false;
     try {
-      module_item();
+      parsed = module_item();
     } catch (const SyntaxError&) {
+    }
+    if (!parsed) {
       // module_item_list: module_item_list error
       resume_point();
       while (!at_end() && peek() != ENDMODULE && !starts_module_item(peek())) shift();
