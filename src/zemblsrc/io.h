@@ -39,6 +39,8 @@ class TFileWrapper {
 extern TFileWrapper gFin;
 
 kv_stream* fopenbuf(const char* text, long length);
+// A stream over its own copy of the text.
+kv_stream* stream_open_text(const char* text, size_t length);
 // Opens a source file for the lexer; null when it cannot be read.
 kv_stream* stream_open_file(const char* path);
 kv_stream* stream_console();
