@@ -55,7 +55,7 @@ namespace {
 // and are kept whole.
 class TText {
  public:
-  TText() = default;
+  TText() { fSmall[0] = '\0'; }
   TText(const char* fmt, va_list ap) {
     va_list ap2;
     va_copy(ap2, ap);
@@ -97,7 +97,7 @@ class TText {
   void Print() const { print_error_text(c_str(), view().size()); }
 
  private:
-  char fSmall[512] = "";
+  char fSmall[512];  // not cleared: only what is written is read
   size_t fSize = 0;
   std::string fLong;
 };
