@@ -589,7 +589,8 @@ long fixup_concat(tree_node* t) {
   t->sub_label = uint8_t(sub + 1);
   if (total > 0 && (!huge_count.empty() || uint64_t(total) * uint64_t(count) > kMaxVectorWidth)) {
     // Built, {100000000000000000000{1'b1}} would take minutes and
-    // gigabytes; refused, the replication stands for no bits.
+    // gigabytes; refused, a replication stands for no bits (the design is
+    // not run).
     if (t->code == CONCAT_REP_REF)
       error("The replication of %s copies of %ld bits is wider than the %llu bits a vector can hold",
             huge_count.empty() ? std::to_string(count).c_str() : huge_count.c_str(), total,
