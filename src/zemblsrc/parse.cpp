@@ -702,6 +702,11 @@ tree_node* system_task_enable() {
   return st;
 }
 
+// The nesting of a statement a statement list parses itself: one whose
+// assignment lacks its '=' returns nullptr to the list instead of throwing
+// (see expect).  Statements nested deeper throw as before.
+int gListStatementLevel = -1;
+
 // Statements up to `terminator`, newest first; a damaged statement is
 // skipped up to the next one. Branches of a fork are list cells.
 tree_node* statement_list(int terminator, bool cells) {
@@ -718,14 +723,16 @@ tree_node* statement_list(int terminator, bool cells) {
       if (gNesting < kMaxNesting && (peek() == ';' || !starts_statement(peek()))) {
         syntax_error({});
       } else {
-        tree_node* st = statement();
-        if (cells) {
-          list = tree_cons(st, nullptr, list);
-        } else {
-          st->chain = list;
-          list = st;
+        FlagScope level(gListStatementLevel, gNesting + 1);
+        if (tree_node* st = statement()) {
+          if (cells) {
+            list = tree_cons(st, nullptr, list);
+          } else {
+            st->chain = list;
+            list = st;
+          }
+          parsed = true;
         }
-        parsed = true;
       }
     } catch (const SyntaxError&) {
     }
@@ -1010,6 +1017,10 @@ tree_node* statement() {
       if (peek() == ';' || peek() == '(') return task_enable(id);
       tree_node* left = lval_normal(id);
       gStmtLineNo = gLineNo;
+      if (gNesting == gListStatementLevel && peek() != '=' && peek() != LE) {
+        syntax_error({'=', LE});  // as assignment_rest would, for the list
+        return nullptr;
+      }
       return assignment_rest(left);
     }
     case '{': {
@@ -2055,6 +2066,7 @@ int prog_parse() {
   gErrStatus = 0;
   gLastRecovery = -1;
   gNesting = 0;
+  gListStatementLevel = -1;
   try {
     return source_text();
   } catch (const ParseAbandoned& a) {
