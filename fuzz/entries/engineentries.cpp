@@ -5,6 +5,8 @@
 // leak check after every input would otherwise cost more than the input).
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "fuzzentries.h"
@@ -25,20 +27,28 @@ namespace {
 
 // Messages are counted, never printed: they would flood the fuzzer's output.
 // An `include reads only the files of the scratch include folder: the
-// input's name loses its folders, so no input reads a file elsewhere.
+// input's name loses its folders, so no input reads a file elsewhere.  The
+// folder's files are read once and kept (a self-including file opened 64
+// files per input); a name of no file there looks for it again.
 class TQuietEngineClient : public zembl::TZemblClient {
  public:
   void Error(const char*, long, const char*) override { fErrorFound = true; }
   void Warn(const char*, long, const char*) override {}
   void ReportWriteLine(const char*) override {}
-  bool OpenIncludeFile(const char* name) override {
-    const std::string path = IncludePath(name ? name : "");
-    if (path.empty()) {
-      zembl::error("Could not open include file '%s'", name ? name : "");
-      return false;
+  zembl::kv_stream* OpenIncludeStream(const char* name, std::string& found) override {
+    found = IncludePath(name ? name : "");
+    if (found.empty()) return nullptr;
+    auto kept = fTexts.find(found);
+    if (kept == fTexts.end()) {
+      std::ifstream in(found, std::ios::binary);
+      if (!in) return nullptr;
+      kept = fTexts.emplace(found, std::string(std::istreambuf_iterator<char>(in), {})).first;
     }
-    return TZemblClient::OpenIncludeFile(path.c_str());
+    return zembl::stream_open_text(kept->second.data(), kept->second.size());
   }
+
+ private:
+  std::map<std::string, std::string> fTexts;
 };
 
 TQuietEngineClient& Client() {

@@ -98,6 +98,19 @@ bool TZemblClient::OpenIncludeFile(const char* name) {
     return false;
   }
   std::string found;
+  kv_stream* s = OpenIncludeStream(name, found);
+  if (!s) {
+    error("Could not open include file '%s'", name);
+    return false;
+  }
+  const char* kept = KeepName(found);
+  printf_V("Compiling included source file '%s'\n", kept);
+  PushInputFile(kept, s, kPushInclude);
+  return true;
+}
+
+kv_stream* TZemblClient::OpenIncludeStream(const char* name, std::string& found) {
+  found.clear();
   if (*name && readable(name)) {
     found = name;
   } else {
@@ -109,15 +122,7 @@ bool TZemblClient::OpenIncludeFile(const char* name) {
       }
     }
   }
-  kv_stream* s = found.empty() ? nullptr : stream_open_file(found.c_str());
-  if (!s) {
-    error("Could not open include file '%s'", name);
-    return false;
-  }
-  const char* kept = KeepName(found);
-  printf_V("Compiling included source file '%s'\n", kept);
-  PushInputFile(kept, s, kPushInclude);
-  return true;
+  return found.empty() ? nullptr : stream_open_file(found.c_str());
 }
 
 bool TZemblClient::FindLibrary(const char* module, std::string& path) {

@@ -45,6 +45,10 @@ class TZemblClient {
   // Returns true when the file was found and pushed.  A client that must
   // keep its includes inside one folder overrides it.
   virtual bool OpenIncludeFile(const char* name);
+  // Finds and opens the file an include names, setting found to the path it
+  // is read from; nullptr when there is none.  A client that reads its
+  // includes from elsewhere overrides it.
+  virtual kv_stream* OpenIncludeStream(const char* name, std::string& found);
   bool FindLibrary(const char* module, std::string& path);
   int IncludeDepth() const { return int(fStack.size()); }
   static constexpr int kMaxIncludeDepth = 64;

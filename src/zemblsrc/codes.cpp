@@ -13,6 +13,7 @@
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/systask.h"
@@ -596,11 +597,16 @@ concat_part* concat_parts(tree_node* t) {
 
 long fixup_concat(tree_node* t) {
   long count = 1;
+  // A count of 2^32 or more, as written: no concatenation is that wide.
+  std::string huge_count;
   if (t->code == CONCAT_REP_REF) {
     long cw = 0;
     const group* c = get_const(CONCAT_COUNT_EXPR(t), &cw);
-    count = c && !c[0].bval ? long(c[0].aval) : 0;
-    if (cw > 32) warning("Repeat count expression is larger than 32 bits; will be truncated");
+    const bool known = c && !c[0].bval;
+    count = known ? long(c[0].aval) : 0;
+    for (long i = 1; known && i <= (cw - 1) / 32 && huge_count.empty(); ++i)
+      if (c[i].aval) huge_count = sprint_decimal(c, uint32_t(cw));
+    if (cw > 32 && huge_count.empty()) warning("Repeat count expression is larger than 32 bits; will be truncated");
     CONCAT_COUNT(t) = count;
   }
   long total = 0;
@@ -619,6 +625,19 @@ long fixup_concat(tree_node* t) {
   }
   t->label = uint8_t(label + 1);
   t->sub_label = uint8_t(sub + 1);
+  if (total > 0 && (!huge_count.empty() || uint64_t(total) * uint64_t(count) > kMaxVectorWidth)) {
+    // Built, {100000000000000000000{1'b1}} would take minutes and
+    // gigabytes; refused, a replication stands for no bits (the design is
+    // not run).
+    if (t->code == CONCAT_REP_REF)
+      error("The replication of %s copies of %ld bits is wider than the %llu bits a vector can hold",
+            huge_count.empty() ? std::to_string(count).c_str() : huge_count.c_str(), total,
+            static_cast<unsigned long long>(kMaxVectorWidth));
+    else
+      error("The concatenation of %ld bits is wider than the %llu bits a vector can hold", total,
+            static_cast<unsigned long long>(kMaxVectorWidth));
+    CONCAT_COUNT(t) = count = 0;
+  }
   CONCAT_WIDTH(t) = total;
   CONCAT_PARTS(t) = concat_parts(t);
   t->width = uint32_t(t->code == CONCAT_REP_REF ? total * count : total);

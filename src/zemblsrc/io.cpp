@@ -57,12 +57,15 @@ const char* format(const char* fmt, va_list ap) {
   return gPrintBuffer.c_str();
 }
 
-int capture(const char* fmt, va_list ap) {
-  const char* text = format(fmt, ap);
-  const size_t n = gPrintBuffer.size();
+int capture_text(const char* text, size_t n) {
   std::memcpy(gGlobalPrintP, text, n + 1);
   gGlobalPrintP += n;
   return int(n);
+}
+
+int capture(const char* fmt, va_list ap) {
+  const char* text = format(fmt, ap);
+  return capture_text(text, gPrintBuffer.size());
 }
 
 void to_log(const char* text, bool flush) {
@@ -94,13 +97,18 @@ kv_stream* stream_open_file(const char* path) {
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
   const bool bad = std::ferror(f) != 0;
   std::fclose(f);
-  if (bad || data.size() > size_t(INT32_MAX)) return nullptr;
+  if (bad) return nullptr;
+  return stream_open_text(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+kv_stream* stream_open_text(const char* text, size_t length) {
+  if (length > size_t(INT32_MAX)) return nullptr;
   auto* s = static_cast<kv_stream*>(xmalloc(sizeof(kv_stream)));
   std::memset(static_cast<void*>(s), 0, sizeof *s);
-  s->owned = static_cast<unsigned char*>(xmalloc(data.size() + 1));
-  if (!data.empty()) std::memcpy(s->owned, data.data(), data.size());
-  s->owned[data.size()] = 0;
-  s->cnt = int32_t(data.size());
+  s->owned = static_cast<unsigned char*>(xmalloc(length + 1));
+  if (length) std::memcpy(s->owned, text, length);
+  s->owned[length] = 0;
+  s->cnt = int32_t(length);
   s->ptr = s->base = s->owned;
   s->desc = 3;
   return s;
@@ -140,12 +148,16 @@ void eat_cr_in_stream(kv_stream* s) {
   }
 }
 
-int vprintf_V(const char* fmt, va_list ap) {
-  if (gGlobalPrintOverride) return capture(fmt, ap);
-  const char* text = format(fmt, ap);
+int print_error_text(const char* text, size_t length) {
+  if (gGlobalPrintOverride) return capture_text(text, length);
   GetZemblClient()->ReportWriteLine(text);
   to_log(text, true);
-  return int(gPrintBuffer.size());
+  return int(length);
+}
+
+int vprintf_V(const char* fmt, va_list ap) {
+  if (gGlobalPrintOverride) return capture(fmt, ap);
+  return print_error_text(format(fmt, ap), gPrintBuffer.size());
 }
 
 int printf_V(const char* fmt, ...) {

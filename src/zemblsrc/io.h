@@ -39,6 +39,8 @@ class TFileWrapper {
 extern TFileWrapper gFin;
 
 kv_stream* fopenbuf(const char* text, long length);
+// A stream over its own copy of the text.
+kv_stream* stream_open_text(const char* text, size_t length);
 // Opens a source file for the lexer; null when it cannot be read.
 kv_stream* stream_open_file(const char* path);
 kv_stream* stream_console();
@@ -63,6 +65,8 @@ inline int stream_getc(kv_stream* s) {
 int printf_V(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int printf_error_V(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int vprintf_V(const char* fmt, va_list ap);
+// Text printed as printf_error_V prints it, without formatting it again.
+int print_error_text(const char* text, size_t length);
 int fprintf_V(uint32_t mcd, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 int vfprintf_V(uint32_t mcd, const char* fmt, va_list ap);
 uint32_t fopen_V(const char* name);

@@ -161,6 +161,16 @@ void require(int token) {
   }
 }
 
+// The commonest syntax errors are taken up without a throw: the routine
+// reports the error and returns false, and its list resumes as its catch
+// would.  (Under the sanitizers a throw costs a system call and a walk of
+// the frames; damaged input made a dozen of them per file.)
+bool expect(int token) {
+  if (accept(token)) return true;
+  syntax_error({token});
+  return false;
+}
+
 tree_node* identifier_or_or() {
   if (peek() == IDENTIFIER) return shift().node;
   if (peek() == OR) {
@@ -692,6 +702,11 @@ tree_node* system_task_enable() {
   return st;
 }
 
+// The nesting of a statement a statement list parses itself: one whose
+// assignment lacks its '=' returns nullptr to the list instead of throwing
+// (see expect).  Statements nested deeper throw as before.
+int gListStatementLevel = -1;
+
 // Statements up to `terminator`, newest first; a damaged statement is
 // skipped up to the next one. Branches of a fork are list cells.
 tree_node* statement_list(int terminator, bool cells) {
@@ -701,15 +716,27 @@ tree_node* statement_list(int terminator, bool cells) {
       syntax_error({terminator});
       throw ParseAbandoned{1};
     }
+    bool parsed = false;
     try {
-      tree_node* st = statement();
-      if (cells) {
-        list = tree_cons(st, nullptr, list);
+      // A token that begins no statement (statement() would fail at once;
+      // a null statement is none here either).
+      if (gNesting < kMaxNesting && (peek() == ';' || !starts_statement(peek()))) {
+        syntax_error({});
       } else {
-        st->chain = list;
-        list = st;
+        FlagScope level(gListStatementLevel, gNesting + 1);
+        if (tree_node* st = statement()) {
+          if (cells) {
+            list = tree_cons(st, nullptr, list);
+          } else {
+            st->chain = list;
+            list = st;
+          }
+          parsed = true;
+        }
       }
     } catch (const SyntaxError&) {
+    }
+    if (!parsed) {
       resume_point();
       while (!at_end() && peek() != terminator && !starts_statement(peek())) shift();
       if (at_end()) throw ParseAbandoned{1};
@@ -917,8 +944,10 @@ tree_node* statement() {
       return entry;
     }
     case '#': {
+      // No keyword starts it: its line is the delay's own, not where the
+      // statement before it ended.
+      const int line = gLineNo;
       shift();
-      const int line = gStmtLineNo;
       warn_synopsys("delay control");
       not_in_function();
       tree_node* d = delay_control();
@@ -943,8 +972,8 @@ tree_node* statement() {
       return build_stmt(WAIT_STMT, line, statement_or_null(), cond);
     }
     case ARROW_: {
+      const int line = gLineNo;  // as a delay's: no keyword placed it
       shift();
-      const int line = gStmtLineNo;
       warn_synopsys("Event trigger");
       not_in_function();
       tree_node* ev = check_named_event(identifier());
@@ -988,6 +1017,10 @@ tree_node* statement() {
       if (peek() == ';' || peek() == '(') return task_enable(id);
       tree_node* left = lval_normal(id);
       gStmtLineNo = gLineNo;
+      if (gNesting == gListStatementLevel && peek() != '=' && peek() != LE) {
+        syntax_error({'=', LE});  // as assignment_rest would, for the list
+        return nullptr;
+      }
       return assignment_rest(left);
     }
     case '{': {
@@ -1267,7 +1300,8 @@ tree_node* parameter_values() {
   return nreverse(list);
 }
 
-void module_instantiation() {
+// False: a syntax error, reported (see expect).
+bool module_instantiation() {
   struct Clear {
     ~Clear() {
       current_instance_module = nullptr;
@@ -1280,15 +1314,15 @@ void module_instantiation() {
   do {
     tree_node* name = peek() == IDENTIFIER ? check_non_reg(shift().node) : nullptr;
     const int line = gLineNo;
-    require('(');
+    if (!expect('(')) return false;
     tree_node* conns = module_connections();
-    require(')');
+    if (!expect(')')) return false;
     tree_node* inst_node =
         build_stmt(INSTANCE_NODE, line, name, current_instance_module, conns, current_instance_param);
     inst_node->chain = BLOCK_BODY(current_module);
     BLOCK_BODY(current_module) = inst_node;
   } while (accept(','));
-  require(';');
+  return expect(';');
 }
 
 // ---- gate instances ----
@@ -1623,28 +1657,30 @@ void specparam_declaration() {
   specify_save_param_list(current_module, list);
 }
 
-void specify_item() {
+// False: a syntax error, reported (see expect).
+bool specify_item() {
   switch (peek()) {
     case SPECPARAM:
       shift();
       specparam_declaration();
-      return;
+      return true;
     case IF: {
       shift();
       require('(');
       tree_node* cond = expression();
       require(')');
       path_declaration(cond);
-      return;
+      return true;
     }
     case '(':
       path_declaration(nullptr);
-      return;
+      return true;
     case SETUP: case HOLD: case PERIOD: case WIDTH: case SKEW: case RECOVERY: case SETUPHOLD: case NOCHANGE:
       system_timing_check();
-      return;
+      return true;
     default:
-      fail({});
+      syntax_error({});
+      return false;
   }
 }
 
@@ -1654,9 +1690,12 @@ void specify_block() {
       syntax_error({ENDSPECIFY});
       throw ParseAbandoned{1};
     }
+    bool parsed = false;
     try {
-      specify_item();
+      parsed = specify_item();
     } catch (const SyntaxError&) {
+    }
+    if (!parsed) {
       // specify_items: specify_items error
       resume_point();
       while (!at_end() && peek() != ';' && peek() != ENDSPECIFY) shift();
@@ -1681,29 +1720,30 @@ bool starts_module_item(int t) {
   }
 }
 
-void module_item() {
+// False: a syntax error, reported (see expect).
+bool module_item() {
   const int t = peek();
   switch (t) {
     case PARAMETER: case INPUT: case OUTPUT: case INOUT: case REG: case INTEGER: case TIME: case REAL:
     case EVENT:
       shift();
       declaration_statement(t);
-      return;
+      return true;
     case NETTYPE: {
       const int kind = shift().integer;
       net_declaration(kind);
-      return;
+      return true;
     }
     case SUPPLY0:
     case SUPPLY1:
       shift();
       warn_synopsys(t == SUPPLY0 ? "SUPPLY0 net" : "SUPPLY1 net");
       net_declaration(t == SUPPLY0 ? NET_SUPPLY0_TYPE : NET_SUPPLY1_TYPE);
-      return;
+      return true;
     case TRIREG:
       shift();
       trireg_declaration();
-      return;
+      return true;
     case INITIAL:
     case ALWAYS: {
       shift();
@@ -1712,36 +1752,36 @@ void module_item() {
       tree_node* block = build_stmt(t == INITIAL ? INITIAL_BLOCK : ALWAYS_BLOCK, line, statement());
       BLOCK_BODY(current_module) = tree_cons(block, reinterpret_cast<tree_node*>(intptr_t(t == ALWAYS)),
                                              BLOCK_BODY(current_module));
-      return;
+      return true;
     }
     case ASSIGN:
       shift();
       continuous_assign();
-      return;
+      return true;
     case DEFPARAM:
       shift();
       parameter_override();
-      return;
+      return true;
     case TASK:
       shift();
       task_declaration();
-      return;
+      return true;
     case FUNCTION:
       shift();
       function_declaration();
-      return;
+      return true;
     case SPECIFY:
       shift();
       specify_block();
-      return;
+      return true;
     case LOGIC: case OR: case BUFFER: case BUFIF: case CMOS: case PULL: case TRAN:
       gate_declaration(t, gVal.integer);
-      return;
+      return true;
     case IDENTIFIER:
-      module_instantiation();
-      return;
+      return module_instantiation();
     default:
-      fail({});
+      syntax_error({});
+      return false;
   }
 }
 
@@ -1834,9 +1874,12 @@ void module() {
       syntax_error({});
       throw ParseAbandoned{1};
     }
+    bool parsed = false;
     try {
-      module_item();
+      parsed = module_item();
     } catch (const SyntaxError&) {
+    }
+    if (!parsed) {
       // module_item_list: module_item_list error
       resume_point();
       while (!at_end() && peek() != ENDMODULE && !starts_module_item(peek())) shift();
@@ -2023,6 +2066,7 @@ int prog_parse() {
   gErrStatus = 0;
   gLastRecovery = -1;
   gNesting = 0;
+  gListStatementLevel = -1;
   try {
     return source_text();
   } catch (const ParseAbandoned& a) {

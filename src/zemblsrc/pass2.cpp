@@ -388,11 +388,6 @@ void allocate_scope(tree_node* scope) {
   for (tree_node* b = BLOCK_DOWN(scope); b; b = b->chain) allocate_scope(b);
 }
 
-// Vectors far wider than any design's work (they are stored whole), but a
-// width must fit the engine's 32-bit widths: [2147483647:-2147483648] would
-// wrap to none.
-constexpr uint64_t kMaxVectorWidth = 2147483647u;
-
 void need_storage(tree_node* d) {
   if (!DECL_STORAGE(d)) fatal("Not enough memory to allocate storage for '%s'", name_of(DECL_NAME(d)));
 }

@@ -2,6 +2,8 @@
 // Elaboration: the instance tree below the top-level modules, port
 // connections, parameter overrides, modules loaded from libraries, and the
 // value storage of every declaration of the tree.
+#include <cstdint>
+
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -28,6 +30,11 @@ void initialize_params_in_tree_list(tree_node* list);
 void print_top_modules();
 void ParseTree();
 void display_instantiation(tree_node* block, int level);
+
+// Vectors far wider than any design's work (they are stored whole), but a
+// width must fit the engine's 32-bit widths: [2147483647:-2147483648] would
+// wrap to none.  Concatenations and replications keep to it too.
+constexpr uint64_t kMaxVectorWidth = 2147483647u;
 
 // Allocates and initialises the storage of one declaration.
 void pass3_decl(tree_node* decl);

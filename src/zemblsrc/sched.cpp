@@ -222,7 +222,9 @@ Time64 DelayEnd(const Time64& delay, tree_node* where) {
   if (!gTimeEndWarned) {
     gTimeEndWarned = true;
     const char cls = where ? TREE_CODE_CLASS(where->code) : 0;
-    const bool placed = (cls == 'b' || cls == 'd' || cls == 'g' || cls == 's') && TREE_FILE(where);
+    // Module paths keep their place as statements do.
+    const bool placed =
+        where && (cls == 'b' || cls == 'd' || cls == 'g' || cls == 's' || where->code == PATH_NODE) && TREE_FILE(where);
     warning_with_file_and_line(placed ? TREE_FILE(where) : nullptr, placed ? long(TREE_LINE(where)) : 0,
                                "Delay of %" PRIu64 " at time %" PRIu64 " ends after the last simulation time; "
                                "the event is scheduled at %" PRIu64,

@@ -305,10 +305,12 @@ int handle_specify_path(tree_node* gate) {
   const int transition = old_value * 4 + now_value;
   uint64_t latest = 0;
   uint64_t delay = kNoDelay;
+  tree_node* via = nullptr;  // the path whose delay counts
   for (tree_node* c = PATH_OUTPUT_CONSTRAINTS(record); c; c = c->chain) {
     const uint64_t d = uint32_t(PATH_CONSTRAINT_DELAY(c, transition));
     for (tree_node* in = PATH_CONSTRAINT_INPUTS(c); in; in = in->chain) {
       const uint64_t changed = DECL_LAST_TIME(input_decl(TREE_PURPOSE(in)));
+      if (changed > latest || (changed == latest && d < delay)) via = PATH_CONSTRAINT_PATH(c);
       if (changed > latest) {
         latest = changed;
         delay = d;
@@ -317,8 +319,18 @@ int handle_specify_path(tree_node* gate) {
       }
     }
   }
-  const uint64_t due = latest + delay;
   const uint64_t now = ticks(gCurrentTime);
+  if (delay > ~uint64_t(0) - latest) {
+    // Past the last time there is: the change comes then, with the warning
+    // other delays give, not at once (latest + delay would wrap).  The
+    // input changed at or before now, so what is left of the delay is
+    // counted from now.
+    const Time64 when = DelayEnd(time64(delay - (now - latest)), via);
+    Schedule64(&when, PATH_OUTPUT_PROCESS(record), 0);
+    PATH_OUTPUT_PENDING(record) = now_value;
+    return 1;
+  }
+  const uint64_t due = latest + delay;
   if (due < now) {
     PATH_OUTPUT_PENDING(record) = now_value;
     PATH_OUTPUT_PROPAGATED(record) = now_value;

@@ -1,10 +1,13 @@
 #include "zemblsrc/verilog.h"
 
+#include <charconv>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "zemblsrc/client.h"
 #include "zemblsrc/eval.h"
@@ -45,53 +48,92 @@ int gCommandLevel;
 
 namespace {
 
-std::string vformat(const char* fmt, va_list ap) {
-  va_list ap2;
-  va_copy(ap2, ap);
-  char buf[504];
-  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap2);
-  va_end(ap2);
-  if (n < 0) return std::string();
-  if (size_t(n) < sizeof buf) return std::string(buf, size_t(n));
-  // Longer texts (long escaped names) are kept whole.
-  std::string s(size_t(n) + 1, '\0');
-  std::vsnprintf(s.data(), s.size(), fmt, ap);
-  s.resize(size_t(n));
-  return s;
-}
+// A message's text and its line are built on the stack and printed once:
+// the engine's messages name the input's tokens, a hostile input makes
+// thousands of them, and under the sanitizers a heap block per message cost
+// more than the formatting.  Long texts (long escaped names) go to the heap
+// and are kept whole.
+class TText {
+ public:
+  TText() { fSmall[0] = '\0'; }
+  TText(const char* fmt, va_list ap) {
+    va_list ap2;
+    va_copy(ap2, ap);
+    const int n = std::vsnprintf(fSmall, sizeof fSmall, fmt, ap2);
+    va_end(ap2);
+    if (n < 0) {
+      fSmall[0] = '\0';
+    } else if (size_t(n) < sizeof fSmall) {
+      fSize = size_t(n);
+    } else {
+      fLong.resize(size_t(n) + 1);
+      std::vsnprintf(fLong.data(), fLong.size(), fmt, ap);
+      fLong.resize(size_t(n));
+    }
+  }
+  TText(const TText&) = delete;
+  TText& operator=(const TText&) = delete;
+
+  TText& operator<<(std::string_view s) {
+    if (fLong.empty() && fSize + s.size() < sizeof fSmall) {
+      std::memcpy(fSmall + fSize, s.data(), s.size());
+      fSize += s.size();
+      fSmall[fSize] = '\0';
+    } else {
+      if (fLong.empty()) fLong.assign(fSmall, fSize);
+      fLong.append(s);
+    }
+    return *this;
+  }
+  TText& operator<<(long v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    return *this << std::string_view(digits, size_t(end - digits));
+  }
+  TText& operator<<(const TText& t) { return *this << t.view(); }
+
+  const char* c_str() const { return fLong.empty() ? fSmall : fLong.c_str(); }
+  std::string_view view() const { return fLong.empty() ? std::string_view(fSmall, fSize) : std::string_view(fLong); }
+  void Print() const { print_error_text(c_str(), view().size()); }
+
+ private:
+  char fSmall[512];  // not cleared: only what is written is read
+  size_t fSize = 0;
+  std::string fLong;
+};
+
+// "<file>: L<line>:"
+TText& placed(TText& text, const char* file, long line) { return text << file << ": L" << line << ":"; }
 
 void verror(const char* file, long line, const char* fmt, va_list ap) {
   if (gErrorCount > 100) return;
   ++gErrorCount;
-  const std::string msg = vformat(fmt, ap);
+  const TText msg(fmt, ap);
   GetZemblClient()->Error(file ? file : "", line, gErrorCount == 100 ? "Maximum error count exceeded" : msg.c_str());
-  if (gIsInteractive) printf_error_V("C%d: ", gCommandLevel);
-  else if (file) printf_error_V("%s: L%ld:", file, line);
-  printf_error_V(" error: ");
-  printf_error_V("%s", msg.c_str());
-  printf_error_V("\n");
+  TText text;
+  if (gIsInteractive) text << "C" << long(gCommandLevel) << ": ";
+  else if (file) placed(text, file, line);
+  (text << " error: " << msg << "\n").Print();
   if (gErrorCount == 100) shell_exit(34);
 }
 
 void vwarning(const char* file, long line, const char* fmt, va_list ap) {
   ++gWarningCount;
-  const std::string msg = vformat(fmt, ap);
+  const TText msg(fmt, ap);
   GetZemblClient()->Warn(file ? file : "", line, msg.c_str());
-  if (file) printf_error_V("%s: L%ld: ", file, line);
-  else printf_error_V("Ostrivan: ");
-  printf_error_V("warning: ");
-  printf_error_V("%s", msg.c_str());
-  printf_error_V("\n");
+  TText text;
+  if (file) placed(text, file, line) << " ";
+  else text << "Ostrivan: ";
+  (text << "warning: " << msg << "\n").Print();
 }
 
 void vsorry(const char* file, long line, const char* fmt, va_list ap) {
   ++gWarningCount;
-  const std::string msg = vformat(fmt, ap);
-  if (file) printf_error_V("%s: L%ld: ", file, line);
-  else printf_error_V("Plinthover: ");
-  printf_error_V("note: ");
-  printf_error_V("%s", msg.c_str());
-  printf_error_V("\n");
+  const TText msg(fmt, ap);
+  TText text;
+  if (file) placed(text, file, line) << " ";
+  else text << "Plinthover: ";
+  (text << "note: " << msg << "\n").Print();
 }
 
 const char* cur_file() { return GetZemblClient()->InputFileName(); }

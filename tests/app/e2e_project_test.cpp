@@ -58,7 +58,8 @@ const char* const kBench =
     "  initial begin\n"
     "    clk = 0; reset = 1;\n"
     "    #15 reset = 0;\n"
-    "    #80 $display(\"count = %d reset = %b\", count, reset);\n"
+    "    #80\n"
+    "    $display(\"count = %d reset = %b\", count, reset);\n"
     "    $finish;\n"
     "  end\n"
     "  always #5 clk = ~clk;\n"
@@ -358,9 +359,9 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   TSourceEdit* editor = EditorOf(dir.File("bench.v"));
   ASSERT_TRUE(editor) << "double-clicking the file opened its editor";
 
-  ClickBar(editor, 8);
+  ClickBar(editor, 9);
   TSimulationProject* p = GetCurrentSimulationProject();
-  ASSERT_TRUE(p->GetBreakPoint(TSFileName::NewTSFileName(CanonicalPath(dir.File("bench.v")).c_str()), 8))
+  ASSERT_TRUE(p->GetBreakPoint(TSFileName::NewTSFileName(CanonicalPath(dir.File("bench.v")).c_str()), 9))
       << "the bar's breakpoint is the project's";
   TReportWindow* report = GetReportWnd();
   ASSERT_TRUE(report && report->BreakTab);
@@ -370,18 +371,18 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
   ASSERT_TRUE(RunToEnd(run));
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimStopped);
-  EXPECT_EQ(editor->ExecLine, 8) << "the editor marks the line the run stopped on";
-  EXPECT_TRUE(editor->MarksAt(8) & TSourceEdit::kMarkExec);
+  EXPECT_EQ(editor->ExecLine, 9) << "the editor marks the line the run stopped on";
+  EXPECT_TRUE(editor->MarksAt(9) & TSourceEdit::kMarkExec);
   apptest::SavePicture(run.Frame(), "e2e_breakpoint.png");
   EXPECT_EQ(LogTabText().find("count = "), std::string::npos) << "the break came before the $display";
   // The mouse resting on a name shows its value; on a keyword, nothing.
-  EXPECT_EQ(TooltipOver(editor, 8, "reset"), "reset = 'b0");
-  EXPECT_EQ(TooltipOver(editor, 8, "count"), "count = 'b1000");
-  EXPECT_EQ(TooltipOver(editor, 9, "$finish"), "");
+  EXPECT_EQ(TooltipOver(editor, 9, "reset"), "reset = 'b0");
+  EXPECT_EQ(TooltipOver(editor, 9, "count"), "count = 'b1000");
+  EXPECT_EQ(TooltipOver(editor, 10, "$finish"), "");
 
   PressKey(run, Qt::Key_F10);
   QApplication::processEvents();
-  EXPECT_EQ(editor->ExecLine, 9) << "a step moves the mark to the next statement";
+  EXPECT_EQ(editor->ExecLine, 10) << "a step moves the mark to the next statement";
   EXPECT_NE(LogTabText().find("count = "), std::string::npos) << "the step ran the $display";
 }
 
@@ -451,7 +452,7 @@ TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
   run.Trigger(352);
   TSourceEdit* editor = EditorOf(dir.File("bench.v"));
   ASSERT_TRUE(editor);
-  ClickBar(editor, 8);
+  ClickBar(editor, 9);
   ASSERT_TRUE(RunToEnd(run));
   ASSERT_EQ(GetSimulator()->GetRunState(), kSimStopped);
   tree = ProjectTree();
@@ -470,7 +471,7 @@ TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
   ASSERT_TRUE(w->GetEdit()) << "a double click on the State cell edits it";
   QTest::keyClicks(w->GetEdit(), "1");
   QTest::keyClick(w->GetEdit(), Qt::Key_Return);
-  ClickBar(editor, 8);  // the breakpoint goes
+  ClickBar(editor, 9);  // the breakpoint goes
   ASSERT_TRUE(RunToEnd(run));
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
   const std::string shown = LogTabText();
@@ -485,7 +486,7 @@ TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
   ASSERT_NE(times, std::string::npos) << shown;
   EXPECT_NE(shown[times + 17], '-') << shown.substr(times);
   EXPECT_EQ(editor->ExecLine, 0) << "the run is over";
-  EXPECT_FALSE(editor->MarksAt(8) & TSourceEdit::kMarkExec);
+  EXPECT_FALSE(editor->MarksAt(9) & TSourceEdit::kMarkExec);
 
   // File > Save As: the watched 4-bit net's row keeps its width.
   dialogs.AnswerFile(dir.File("watched.tim"));

@@ -245,6 +245,13 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
        "The listing has its column header but no rows of data below it."},
       {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n5 ns\n",
        HPWave_To_IF, "Line Number 10\nThe row holds 2 fields where 3 are declared."},
+      {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n-99999999999999999999\n16505_Data_Header_End\n0 ns 1\n",
+       HPWave_To_IF,
+       "Line Number 7\nThe width \"-99999999999999999999\" of the signal A is not a whole number of bits from 1 to 1048576."},
+      {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n0\n16505_Data_Header_End\n0 ns 1\n", HPWave_To_IF,
+       "Line Number 7\nThe width \"0\" of the signal A is not a whole number"},
+      {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n1048577\n16505_Data_Header_End\n0 ns 1\n",
+       HPWave_To_IF, "Line Number 7\nThe width \"1048577\" of the signal A is not a whole number"},
       {"-- x Comment\n-- A : in std_logic\n-- B : in std_logic\n-- x x x END_SIMULATION_TIME\n-- x Clocks\n-- End\n"
        "-- x x Vectors\n%@\n0 0 ns\n",
        VHDL_To_IF, "Line Number 9\nThe vector holds 3 fields where 2 values, the time and its unit are declared."},

@@ -62,7 +62,7 @@ TEST_F(PromptTest, TypedCommandsRunInTheStoppedSimulation) {
       // Statements print at once; ":" tells the line, ";" executes one
       // statement, "," one more with its trace.
       {"steps", "$display(\"typed %0d\", x + 1);\n:\n;\n,\n.\n",
-       {"typed 2", "Current position: line 8", "> ;\nx=1 at 10\n", "> ,\nL8 ", "later x=1"}, 0},
+       {"typed 2", "Current position: line 8", "> ;\nx=1 at 10\n", "> ,\nL9 ", "later x=1"}, 0},
       // A line that does not parse is reported with its command number and
       // not run; the next one is.
       {"error", "x = ;\nx = 3;\n.\n", {"C1:  error: parse error", "x=3 at 10"}, 0},

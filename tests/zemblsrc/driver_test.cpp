@@ -257,6 +257,18 @@ TEST_F(DrelTest, ADelayPastTheLastTimeEndsThere) {
       {"wait", "initial begin #18446744073709551610 $display(\"a %0d\", $time); #10 $display(\"b %0d\", $time); end\n",
        "warning: Delay of 10 at time 18446744073709551610 ends after the last simulation time; the event is "
        "scheduled at 18446744073709551615\nb 18446744073709551615\n", 2},
+      // A statement that begins with its delay is placed on the delay's
+      // line, not where the statement before it ended.
+      {"own line", "initial begin\n#18446744073709551610 $display(\"a %0d\", $time);\n\n#10\n"
+                   "$display(\"b %0d\", $time);\nend\n",
+       "scheduled at 18446744073709551615\nb 18446744073709551615\n", 5},
+      // A module path's delay counts from the input's change; the warning
+      // names the path.
+      {"path", "reg a;\nbufp p (y, a);\ninitial begin a = 0; #18446744073709551610 a = 1;\n"
+               "#1 $display(\"g %b %0d\", y, $time);\nwait (y === 1) $display(\"h %b %0d\", y, $time); end\n"
+               "endmodule\nmodule bufp(y, a);\noutput y; input a;\nbuf (y, a);\n"
+               "specify\n(a *> y) = 10;\nendspecify\n",
+       "g 0 18446744073709551611\nh 1 18446744073709551615\n", 12},
       {"nba", "reg r;\ninitial begin #18446744073709551612 r = 0;\nr <= #10 1;\n"
               "#2 $display(\"c %b %0d\", r, $time);\n#1 $display(\"d %b %0d\", r, $time); end\n",
        "c 0 18446744073709551614\nd 1 18446744073709551615\n", 4},
@@ -285,6 +297,48 @@ TEST_F(DrelTest, ADelayPastTheLastTimeEndsThere) {
               std::string::npos)
         << client.output;
     EXPECT_NE(client.output.find("0 Errors, 1 Warning\n"), std::string::npos) << client.output;
+  }
+}
+
+// A replication wider than a vector can hold is refused naming its file and
+// line; {100000000000000000000{1'b1}} built 1.66 billion bits (the count cut
+// to its low 32 bits) and took minutes.  Counts that fit keep working.
+TEST_F(DrelTest, AReplicationWiderThanAVectorIsRefused) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* message;  // after "<file>: L<line>: "
+    int line;
+  };
+  const Case cases[] = {
+      {"beyond 64 bits", "reg [7:0] r;\ninitial r = {100000000000000000000{1'b1}};\n",
+       "error: The replication of 100000000000000000000 copies of 1 bits is wider than the 2147483647 bits a "
+       "vector can hold\n", 3},
+      {"low word zero", "parameter P = {4294967296{1'b1}};\n",
+       "error: The replication of 4294967296 copies of 1 bits", 2},
+      {"fits 32 bits", "wire [3:0] w;\nassign w = {3000000000{1'b1}};\n",
+       "error: The replication of 3000000000 copies of 1 bits", 3},
+      {"nested", "initial $display(\"%b\", {1000{ {10000000{4'hf}} }});\n",
+       "error: The replication of 1000 copies of 40000000 bits is wider", 2},
+      {"small", "parameter Q = {64'd3{1'b1}};\ninitial $display(\"%b %b\", {2{2'b10}}, Q);\n",
+       "warning: Repeat count expression is larger than 32 bits; will be truncated\n", 2},
+  };
+  kvtest::TTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitVerilog();
+    init_tree();
+    init_macro();
+    client.output.clear();
+    const std::string file = dir.File("rep.v");
+    kvtest::WriteFile(file, std::string("module m;\n") + c.body + "endmodule\n");
+    const bool refused = std::string(c.message).rfind("error", 0) == 0;
+    EXPECT_EQ(Run({file}), refused ? 1 : 0) << client.output;
+    EXPECT_NE(client.output.find(file + ": L" + std::to_string(c.line) + ": " + c.message), std::string::npos)
+        << client.output;
+    if (!refused) {
+      EXPECT_NE(client.output.find("\n1010 111\n"), std::string::npos) << client.output;
+    }
   }
 }
 

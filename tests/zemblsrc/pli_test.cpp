@@ -630,12 +630,13 @@ TEST_F(PliTest, LineCallbacksWhileStepping) {
   for (const auto& l : gLines) lines += l + " ";
   // The stop's own line; the assignment with its value and as it
   // advances; the task call, the task's statement on the task's own list
-  // (twice, as the assignment), the return to the call; the net the
-  // assignments drive, resolved once for the step; the delay. The change
-  // at 1, made while running freely, calls nothing.
+  // (twice, as the assignment); the delay after the call, on its own line;
+  // the net the assignments drive, resolved once for the step; the delay
+  // as it advances, and what it delays. The change at 1, made while running
+  // freely, calls nothing.
   EXPECT_EQ(lines,
-            "t.v:4:C t.v:4:B t.v:5:C t.v:5:B t.v:5:C t.v:5:B t.v:6:C t.v:6:B t.v:9:T t.v:9:T t.v:6:C t.v:6:B "
-            "t.v:2:C t.v:2:B t.v:6:C t.v:6:B t.v:7:C t.v:7:B ");
+            "t.v:4:C t.v:4:B t.v:5:C t.v:5:B t.v:5:C t.v:5:B t.v:6:C t.v:6:B t.v:9:T t.v:9:T t.v:7:C t.v:7:B "
+            "t.v:2:C t.v:2:B t.v:7:C t.v:7:B t.v:7:C t.v:7:B ");
 }
 
 TEST_F(PliTest, AttributesGiveTheirDefaults) {

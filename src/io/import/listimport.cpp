@@ -204,11 +204,21 @@ void SetRadix(char letter, TSignal* signal) {
   }
 }
 
-void SetBits(TFileParse& in, TSignal* signal) {
-  if (!signal) return;
-  const long width = in.wordCount > 0 ? kv::ParseLong(in.words[0]) : 0;
+// The most bits a row holds, as for a VCD variable or a vector column.
+constexpr long kMaxWaveWidth = 1L << 20;
+
+// False: the width is refused with a message naming file and line (a width
+// of -9223372036854775808 overflowed the MSB's computation).
+bool SetBits(TFileParse& in, TSignal* signal) {
+  if (!signal) return true;
+  const char* text = in.wordCount > 0 ? static_cast<const char*>(in.words[0]) : "";
+  const long width = kv::ParseLong(text);
+  if (width < 1 || width > kMaxWaveWidth)
+    return Fail(in, "The width \"" + std::string(text) + "\" of the signal " + static_cast<const char*>(signal->name) +
+                        " is not a whole number of bits from 1 to " + std::to_string(kMaxWaveWidth) + ".");
   signal->SetMSB(std::to_string(width - 1).c_str());
   signal->SetLSB("0");
+  return true;
 }
 
 void SetState(TSignal* signal, const char* cell, char& state, std::string& exState) {
@@ -456,7 +466,7 @@ bool HPWave_To_IF(TFileParse& in) {
     if (!next()) break;
     SetRadix(in.words[0][0], s);
     if (!next()) break;
-    SetBits(in, s);
+    if (!SetBits(in, s)) return false;
   }
   in.fieldSeparator = ' ';
   if (w.timeField < 0) timer.mode = '\0';

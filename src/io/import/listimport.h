@@ -29,8 +29,9 @@ int GetStrArray(const char* line, const std::vector<ColPair>& columns, std::vect
 // letter leaves the radix alone.
 void SetRadix(char letter, TSignal* signal);
 // The width in the first field of the reader's current line: MSB width-1,
-// LSB 0.
-void SetBits(TFileParse& reader, TSignal* signal);
+// LSB 0.  False: a width that is no whole number from 1 to 2^20, refused
+// with a message naming the file and line.
+bool SetBits(TFileParse& reader, TSignal* signal);
 // One cell as a state and an extended state: a vector (MSB or LSB not 0)
 // takes "U" as X and anything else as a value; a single bit takes 0, 1, U
 // (as X) and Z, and anything else as a value.

@@ -58,31 +58,29 @@ bool ReadCsdfNodeNames(TFileParse& in, std::vector<std::string>& names, std::str
     error = "The node names of " + Where(in) + " are missing.";
     return false;
   }
-  // Names may also stand on the "#N" line itself, after the keyword.
-  names.reserve(static_cast<size_t>(std::min<long>(count, 100000)));
-  std::vector<std::string> line;
-  line.emplace_back(Word(in, 0) + 2);
-  for (int i = 1; i < in.wordCount; ++i) line.emplace_back(Word(in, i));
+  // Names may also stand on the "#N" line itself, after the keyword.  The
+  // header's count is the file's word: a few names are room enough to begin
+  // with (NODES='99999' reserved megabytes for every damaged header).
+  names.reserve(static_cast<size_t>(std::min<long>(count, 64)));
   std::string pending;
-  for (;;) {
-    for (const std::string& w : line) {
-      if (w.empty() || static_cast<long>(names.size()) >= count) continue;
+  for (bool first = true;; first = false) {
+    // The words are read where the line holds them.
+    for (int i = 0; i < in.wordCount; ++i) {
+      const char* w = Word(in, i) + (first && i == 0 ? 2 : 0);
+      if (!*w || static_cast<long>(names.size()) >= count) continue;
       pending += w;
       if (pending.size() > kMaxName) {
         error = "A node name longer than 1023 characters in " + Where(in) + ".";
         return false;
       }
       if (pending.back() == ';') continue;
-      std::vector<char> buf(pending.begin(), pending.end());
-      buf.push_back('\0');
-      ConvertIllegalCharsToUnderscores(buf.data(), " ");
-      names.emplace_back(buf.data());
+      // The name ends at a NUL byte in it, as a C string.
+      ConvertIllegalCharsToUnderscores(pending.data(), " ");
+      names.emplace_back(pending.c_str());
       pending.clear();
     }
     if (static_cast<long>(names.size()) >= count) return true;
     if (!in.GetLineNoDup() || Begins(Word(in, 0), "#C")) break;
-    line.clear();
-    for (int i = 0; i < in.wordCount; ++i) line.emplace_back(Word(in, i));
   }
   error = "The file ends before its " + std::to_string(count) + " node names (" + Where(in) + ").";
   return false;
