@@ -186,6 +186,7 @@ TEST_F(ImportDialog, EditUndoTakesTheWholeImportBackInOneStep) {
   Click(Button(1));
   ASSERT_EQ(RowNames(), "top.clk,top.data,top.alu.carry,top.alu.op,top.regs.acc");
   EXPECT_EQ(run->Text(CM_UNDO).toStdString(), "Undo Import");
+  EXPECT_TRUE(TimingDocIsDirty()) << "closing the diagram now asks whether to save the imported rows";
   run->Trigger(CM_UNDO);
   EXPECT_EQ(RowNames(), "");
   EXPECT_FALSE(run->Enabled(CM_UNDO)) << "the import was the only step";
@@ -233,6 +234,7 @@ TEST_F(ImportDialog, ALargeImportIsUndoneWithoutAWarning) {
   Click(Button(1));
   ASSERT_EQ(RowNames(), "tb.clk,tb.count");
   EXPECT_EQ(run->Text(CM_UNDO).toStdString(), "Undo Import");
+  EXPECT_TRUE(TimingDocIsDirty()) << "closing the diagram now asks whether to save the imported rows";
   run->Trigger(CM_UNDO);
   EXPECT_EQ(RowNames(), "");
   EXPECT_FALSE(run->Enabled(CM_REDO)) << "the imported diagram did not fit the buffer";

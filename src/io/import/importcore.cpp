@@ -156,7 +156,13 @@ TImportUndoStep::~TImportUndoStep() {
   if (fFirstPass && gSignalLoader) TimingDocDropStep();
   // A large import is not written into the undo buffer only to find that
   // it does not fit.
-  else TimingDocEndStep("Import", RowCount() != fRows, LeastDiagramBytes());
+  else {
+    const bool changed = RowCount() != fRows;
+    TimingDocEndStep("Import", changed, LeastDiagramBytes());
+    // Imported rows are the diagram's own from now on: leaving it without
+    // saving must ask, as after any other edit.
+    if (changed && GetTimingDocument()) TimingDocSetDirtyFlag(true);
+  }
 }
 
 void BeginImportRead(TFileParse& reader) {
