@@ -133,6 +133,10 @@ void TTimingDiagramDocument::FlushDocument() {
   UserRadixes.flush(1);
   GetImportedSigList()->flush(0);
   SelectedSignalPositions.clear();
+  // The identifiers a save gave the samples name objects that are gone
+  // now: kept, the map would grow with every diagram, and the next diagram's
+  // samples would be numbered on from the last one's.
+  Ids.Reset();
 
   if (previous.document == this) return;
   // Another document (or none) was active: it is again, filter lists too.

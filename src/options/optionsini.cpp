@@ -144,8 +144,8 @@ void SetDefaultEditFont(TFontObject& f) {
   f.SetFont(nullptr, lf, RGB(0, 0, 0));
 }
 
-std::string TemplatePath(const char* file) {
-  return kv::JoinPath(kv::JoinPath(kv::ProgramDir(), "templatefiles"), file);
+std::string TemplatePath(const std::string& programDir, const char* file) {
+  return kv::JoinPath(kv::JoinPath(programDir, "templatefiles"), file);
 }
 
 }  // namespace
@@ -179,6 +179,13 @@ void TOptions::ReadFromINI() {
   const char* file = path.c_str();
   TIniReader in(*gPropCache);
   std::string v;
+  // The program's folder, looked up on the disk once for the defaults that
+  // lie in it.
+  std::string programDir;
+  auto programFolder = [&programDir]() -> const std::string& {
+    if (programDir.empty()) programDir = kv::ProgramDir();
+    return programDir;
+  };
 
   int version = 0;
   if (in.Text("Version", "Drovellant", v)) version = TIniReader::ToInt(kv::ParseDouble(v.substr(0, 3).c_str()) * 10);
@@ -297,17 +304,17 @@ void TOptions::ReadFromINI() {
   }
 
   if (in.Text("Verilog Template", v)) VerilogTemplate = v.c_str();
-  else VerilogTemplate = TemplatePath("tbench.v").c_str();
+  else VerilogTemplate = TemplatePath(programFolder(), "tbench.v").c_str();
   if (in.Text("VHDL Template", v)) VHDLTemplate = v.c_str();
-  else VHDLTemplate = TemplatePath("tbench.vhd").c_str();
+  else VHDLTemplate = TemplatePath(programFolder(), "tbench.vhd").c_str();
   if (in.Text("Vera Template", v)) VeraTemplate = v.c_str();
-  else VeraTemplate = TemplatePath("tbench.vr").c_str();
+  else VeraTemplate = TemplatePath(programFolder(), "tbench.vr").c_str();
   in.YesNoOr("Autosplit is enabled", DefaultStyle.AutosplitEnabled, true);
   DefaultStyle.AutosplitChar = in.Text("Autosplit char", v) ? (v.empty() ? '\0' : v[0]) : '_';
   in.YesNoOr("Dynamically sized signals", DefaultStyle.DynamSizedSignals, true);
 
   if (in.Text("TestBenchFileName", v)) TestBenchFileName = v.c_str();
-  else TestBenchFileName = kv::JoinPath(kv::JoinPath(kv::ProgramDir(), "examples"), kTutorialTestBenchName).c_str();
+  else TestBenchFileName = kv::JoinPath(kv::JoinPath(programFolder(), "examples"), kTutorialTestBenchName).c_str();
   in.TextOr("TestBenchLanguage", TestBenchLanguage, "Verilog");
   in.TextOr("TestBenchTransitionTiming", TestBenchTransitionTiming, "minmax");
   int sampleGeneration = in.Int("TestBenchEnableSampleGeneration", -1);

@@ -622,6 +622,26 @@ TEST_F(TdmlEdgeKindsTest, ClockBusAndSampleFamiliesRoundTrip) {
   EXPECT_EQ(s->GetThenSampleDelays().getItemsInContainer(), 1u);
 }
 
+// The identifiers a native save gives the samples go with the diagram: the
+// same diagram read from markup into the emptied one is saved with the same
+// numbers, not numbered on from the first save's.
+TEST_F(TdmlEdgeKindsTest, SampleIdentifiersStartAgainInTheNextDiagram) {
+  GetOptions()->SetBaseTimeUnit(TU_ns);
+  TSignal* a = Signal("A", {{'1', 10}, {'0', 30}});
+  for (double at : {12.0, 20.0}) {
+    auto* s = new TSample(false, at, Row(a), TSmartEvent());
+    GetParms()->Add(s);
+    s->AddToEventParmLists();
+    s->ProcessParmWithoutRepaint();
+  }
+  const std::string before = Native();
+  ASSERT_NE(before.find("\nID\tID2\n"), std::string::npos) << before;
+  const std::string markup = Markup();
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  EXPECT_EQ(LineDiff(before, Native()), "");
+}
+
 TEST_F(TdmlEdgeKindsTest, XmllintAcceptsTheEdgeKinds) {
   KV_REQUIRE_TOOL("xmllint");
   BuildEdgeKinds();

@@ -269,6 +269,43 @@ TEST_F(ParmRecord, EdgeReferences) {
   EXPECT_EQ(s4->GetStartingEvent().GetPos(), 1);
 }
 
+// Row and event numbers too large for any diagram name no row and no
+// event; cut to an int or a long they were undefined, and could have named
+// row 0.
+TEST_F(ParmRecord, NumbersPastAnyRowOrEventNameNone) {
+  // Rows A, B, M0, M1 and a bus of the last two, numbered 0 to 4.
+  auto rows = [this] {
+    TwoRows();
+    TSignal* m0 = AddSignal("M0", {{'1', 10}});
+    TSignal* m1 = AddSignal("M1", {{'1', 20}, {'0', 30}});
+    TSigObjList members(false);
+    members.Add(m0, true);
+    members.Add(m1, true);
+    auto* bus = new TBus(members, false);
+    members.Flush(false);
+    bus->SetName("BUS");
+    Diagram().rows.Add(bus, true);
+  };
+  const std::string to = "TO\tB\tE0\tS1\nPROPS!\n!\n";
+  struct TCase {
+    const char* from;
+    bool made;
+  };
+  const TCase cases[] = {
+      {"FROM\tA\tE1\tS0", true},          {"FROM\tBUS\t1\tE1\tS4", true},
+      {"FROM\tA\tE1e45\tS0", false},      {"FROM\tA\tE-1e45\tS0", false},
+      {"FROM\tA\tE1\tS1e30", false},      {"FROM\tA\tE1\tS4294967296", false},
+      {"FROM\tA\tE1\tS-1e30", false},     {"FROM\tBUS\t1e20\tE0\tS4", false},
+      {"FROM\tBUS\t1\tE1e45\tS4", false},
+  };
+  for (const TCase& c : cases) {
+    NewDiagram();
+    rows();
+    ReadBody(std::string("SETUP\tt\n") + c.from + "\n" + to);
+    EXPECT_EQ(Diagram().parms.getItemsInContainer(), c.made ? 1 : 0) << c.from;
+  }
+}
+
 TEST_F(ParmRecord, EdgesOnABusNameTheMember) {
   auto makeRows = [this](TSignal*& m1) {
     TSignal* m0 = AddSignal("M0", {{'1', 10}, {'0', 30}});

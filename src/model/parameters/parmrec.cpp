@@ -40,6 +40,16 @@ int TruncToInt(double v) {
   return static_cast<int>(std::trunc(v));
 }
 
+// A row's or an event's number as the file gives it, whole part only.  A
+// number beyond any diagram's rows and events stands for all larger ones
+// (with room to subtract the one of the older numbering); -1 for all
+// negative ones.
+long long FileNumberOf(double v) {
+  if (!(v > -1.0)) return -1;
+  if (v >= 1e18) return 1000000000000000000LL;
+  return static_cast<long long>(v);
+}
+
 double WordValue(TFileParse& in, int i) { return i < in.wordCount ? in.words[i].Value() : 0.0; }
 
 TMyString Word(TFileParse& in, int i) {
@@ -264,10 +274,13 @@ bool TParm::SetEvent(TSmartEvent& edge, TFileParse& in, int skip) {
   const TMyString lastWord = Word(in, in.wordCount - 1);
   // A line that ends in a separator has an empty last word: no file number.
   if (in.wordCount > skip + 2 && lastWord.Len() > 0 && lastWord[0] == 'S') {
-    const long n = static_cast<long>(TMyString(SkipLeading(lastWord, 'S')).Value());
+    // A number past the rows names none (cut to an int, it could name one).
+    const long long n = FileNumberOf(TMyString(SkipLeading(lastWord, 'S')).Value());
     if (n < 0) return false;
+    const long long at = n + in.signalOffset;
+    if (at < 0 || at > 2147483647LL) return false;
     row = TSigObjIterator(rows);
-    row.setPos(static_cast<int>(n + in.signalOffset));
+    row.setPos(static_cast<int>(at));
     if (!AtRow(row)) return false;
     // The file number finds the row the file meant only when no row was
     // left out or renamed on the way: a row of another name falls back to
@@ -290,14 +303,14 @@ bool TParm::SetEvent(TSmartEvent& edge, TFileParse& in, int skip) {
     if (TBus* bus = r->ToBus()) {
       TMyString pos = Word(in, skip + 2);
       pos.Trim(1, '\0');
-      const long long v = static_cast<long long>(TMyString(SkipLeading(Word(in, skip + 3), 'E')).Value());
-      TSignal* member = bus->GetSigPos(static_cast<int>(pos.Value()));
+      const long long v = FileNumberOf(TMyString(SkipLeading(Word(in, skip + 3), 'E')).Value());
+      TSignal* member = bus->GetSigPos(TruncToInt(pos.Value()));
       if (!member) return false;
       const long long i = oldNumbers && !member->ToClock() ? v - 1 : v;
       if (i >= 0) event = member->GetEventI(i);
     } else {
       const TMyString text(SkipLeading(Word(in, skip + 2), 'E'));
-      const long long v = static_cast<long long>(text.Value());
+      const long long v = FileNumberOf(text.Value());
       const long long i = oldNumbers && !r->ToClock() && text.Len() ? v - 1 : v;
       if (i >= 0) event = r->GetEventI(i);
     }
