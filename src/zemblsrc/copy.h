@@ -2,6 +2,7 @@
 // Copies of a module's body for its further instances: every instance owns
 // its declarations, storage, assignments, gates and processes; names inside
 // the copy bind to the copy's declarations.
+#include "zemblsrc/prim.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -22,8 +23,8 @@ inline tree_node*& MODULE_DEFPARAM_LIST(tree_node* m) { return TREE_OPERAND(m, 4
 inline tree_node*& MODULE_SPECIFY_ITEMS(tree_node* m) { return TREE_OPERAND(m, 6); }
 
 // Words of a gate instance that copying and elaboration touch.
-inline tree_node*& GATE_INPUT_LIST(tree_node* g) { return TREE_WORD(g, 6).node; }
-inline tree_node*& GATE_OUTPUT_LIST(tree_node* g) { return TREE_WORD(g, 7).node; }
-inline tree_node*& GATE_DELAY_NODE(tree_node* g) { return TREE_WORD(g, 8).node; }
+inline tree_node*& GATE_INPUT_LIST(tree_node* g) { return GATE_INPUTS(g); }
+inline tree_node*& GATE_OUTPUT_LIST(tree_node* g) { return GATE_OUTPUTS(g); }
+inline tree_node*& GATE_DELAY_NODE(tree_node* g) { return GATE_DELAY(g); }
 
 }  // namespace zembl

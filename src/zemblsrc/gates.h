@@ -33,18 +33,27 @@ inline long declared_bit_offset(long msb, long lsb, long i) {
   return i >= msb && i <= lsb ? lsb - i : -1;
 }
 
-// The value a direct input reads now (scalar or constant bit).
-inline int gate_direct_input(const Marker* m) {
+// The value a direct input reads now (scalar or constant bit). Where the
+// bit lies is worked out on the first read and kept in the marker's aux
+// word (its offset plus two; one: outside the vector): the bounds lie in
+// a line of the declaration that a store does not read.
+inline int gate_direct_input(Marker* m) {
   if (m->flags & M_DIRECT_SCALAR) return int(DECL_STATE(m->decl));
-  const uint32_t bit = m->flags >> kGateInputBitShift;
-  const long off = declared_bit_offset(long(DECL_MSB_VALUE(m->decl)), long(DECL_LSB_VALUE(m->decl)), long(bit) - 1);
-  if (off < 0) return X;
+  uint32_t k = m->aux;
+  if (!k) {
+    const uint32_t bit = m->flags >> kGateInputBitShift;
+    const long off = declared_bit_offset(long(DECL_MSB_VALUE(m->decl)), long(DECL_LSB_VALUE(m->decl)), long(bit) - 1);
+    k = off < 0 ? 1u : uint32_t(off) + 2u;
+    m->aux = k;
+  }
+  if (k == 1) return X;
+  const uint32_t off = k - 2;
   return group_bit(static_cast<const group*>(DECL_STORAGE(m->decl))[off / 32], int(off % 32));
 }
 
 // True when the change that notifies this marker left its input as the
 // gate last saw it: nothing to evaluate.
-inline bool gate_input_unchanged(const Marker* m) {
+inline bool gate_input_unchanged(Marker* m) {
   const uint32_t f = m->flags;
   return (f & kGateInputKept) && gate_direct_input(m) == int((f >> kGateInputValueShift) & 3u);
 }

@@ -88,6 +88,7 @@ void thread_marker(Marker* marker) {
   *at = marker;
   marker->link = at;
   marker->next = nullptr;
+  marker->flags &= ~kDormant;
   DECL_EVENT_TAIL(d) = marker;
 }
 
@@ -103,6 +104,7 @@ void unthread_marker(Marker* m) {
   if (m->next) m->next->link = m->link;
   m->link = nullptr;
   m->next = nullptr;
+  m->flags &= ~kDormant;
 }
 
 void thread_all_markers(Marker* ring) { for_ring(ring, thread_marker); }
@@ -110,6 +112,15 @@ void thread_all_markers(Marker* ring) { for_ring(ring, thread_marker); }
 void event_undo(Marker* ring) { for_ring(ring, unthread_marker); }
 
 void WaitOnEvent(Marker* marker, SCB* scb) {
+  if (marker->link && is_dormant(marker)) {
+    // Last in its list it stands where threading would put it.
+    marker->target = scb;
+    if (!marker->next) {
+      marker->flags &= ~kDormant;
+      return;
+    }
+    unthread_marker(marker);
+  }
   if (!marker->link) {
     marker->target = scb;
     thread_marker(marker);

@@ -31,6 +31,13 @@ enum : uint32_t {
   M_FANOUT = 0x1000,
 };
 
+// A woken wait's marker stays in its list, passed over, until the process
+// waits again: standing last it then only wakes up, otherwise it goes to
+// the end as a new wait does. Waking and waiting again touch the marker
+// alone, not its neighbours and declaration. The bit is free on the
+// markers of waits; gates and assignments use it for what they keep.
+constexpr uint32_t kDormant = 0x2000;
+
 struct Marker {
   Marker** link;  // the word pointing here in the event list; null while unthreaded
   Marker* next;
@@ -39,6 +46,10 @@ struct Marker {
   tree_node* decl;
   void* info;
   uint32_t flags;
+  // Kept by the owner in the word beside the flags: a continuous
+  // assignment's marker finds its one-bit copy's shape here (nets.cpp)
+  // without reading the assignment.
+  uint32_t aux;
   tree_node* delay;
 };
 
@@ -60,6 +71,11 @@ struct TMarkerHooks {
   void (*param_change)(void* info) = nullptr;
 };
 extern TMarkerHooks gMarkerHooks;
+
+// A woken wait's marker, in its list but out of it for every purpose.
+inline bool is_dormant(const Marker* m) {
+  return (m->flags & (kDormant | M_PERMANENT | M_GATE | M_ASSIGNMENT)) == kDormant;
+}
 
 void BuildMarker(tree_node* decl, Marker_info* info);
 void thread_marker(Marker* marker);

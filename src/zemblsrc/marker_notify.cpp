@@ -67,7 +67,7 @@ int scalar_edge(tree_node** code) {
     p = next;
   }
   if (m->flags & M_PERMANENT) return;
-  for (Marker* r = m; r && r->link; r = r->ring) unthread_marker(r);
+  for (Marker* r = m; r && r->link && !is_dormant(r); r = r->ring) r->flags |= kDormant;
 }
 
 [[gnu::always_inline]] inline void act(Marker* m, logical_value value) {
@@ -121,10 +121,16 @@ void NotifyEvent(Marker* first, logical_value value, int defer) {
     return;
   }
   if (gStackLow) check_stack(first);
-  for (Marker* m = first; m;) {
+  Marker* m = first;
+  while (m && is_dormant(m)) m = m->next;
+  while (m) {
     // m may leave the list while it acts.
     Marker* next = m->next;
+    while (next && is_dormant(next)) next = next->next;
     act(m, value);
+    // A wait woken meanwhile (through a net its action resolved at once)
+    // stays in the list: the walk goes on past it to the waits behind.
+    while (next && is_dormant(next)) next = next->next;
     m = next;
   }
 }

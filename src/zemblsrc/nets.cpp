@@ -36,7 +36,6 @@ bool tracing() { return gTraceFlag || gSingleTraceFlag; }
 // them for the whole run.
 struct net_plan {
   tree_node* net;     // whose plan this is: a copied node keeps the word, not the plan
-  const group* only;  // the storage of a net's one source (the most common net)
   uint32_t first;     // the sources' storage in gPlanSources
   uint32_t count;
   int rule;        // 0 wire and tri, 1 wired or, 2 wired and
@@ -44,6 +43,17 @@ struct net_plan {
 std::vector<net_plan> gNetPlans;
 std::vector<const group*> gPlanSources;
 constexpr uint32_t kNoPlan = 0xffffffffu;
+// A plain net with one source (the most common net) needs no plan: it
+// takes its value from the source its own node chains, in the cache line
+// that storing the net reads as well.
+constexpr uint32_t kOneSource = 0xfffffffeu;
+
+// The storage of a one-source net's source, or null for any other net.
+inline const group* one_source(tree_node* net) {
+  if (net->spare != kOneSource) return nullptr;
+  tree_node* src = DECL_SOURCES(net);
+  return src ? static_cast<const group*>(DECL_STORAGE(src)) : nullptr;
+}
 
 int plan_rule(int type) {
   switch (type) {
@@ -59,7 +69,7 @@ int plan_rule(int type) {
 
 const net_plan* plan_of(tree_node* net) {
   const uint32_t k = net->spare;
-  if (k == kNoPlan) return nullptr;
+  if (k == kNoPlan || k == kOneSource) return nullptr;
   if (k && k <= gNetPlans.size() && gNetPlans[k - 1].net == net) return &gNetPlans[k - 1];
   net->spare = kNoPlan;
   const int rule = plan_rule(net->type);
@@ -74,7 +84,12 @@ const net_plan* plan_of(tree_node* net) {
     gPlanSources.push_back(v);
   }
   const uint32_t count = uint32_t(gPlanSources.size() - first);
-  gNetPlans.push_back(net_plan{net, count == 1 ? gPlanSources[first] : nullptr, uint32_t(first), count, rule});
+  if (count == 1) {
+    gPlanSources.resize(first);
+    net->spare = kOneSource;
+    return nullptr;
+  }
+  gNetPlans.push_back(net_plan{net, uint32_t(first), count, rule});
   net->spare = uint32_t(gNetPlans.size());
   return &gNetPlans.back();
 }
@@ -92,11 +107,13 @@ group combine(const group* const* sources, uint32_t count) {
 // exclude the value it passes through its port) and returns it.
 group* push_net_value(tree_node* net, bool exclude) {
   group* at = *gStackPtr;
-  const net_plan* p = exclude ? nullptr : plan_of(net);
-  if (p && p->only) {
+  const group* only = exclude ? nullptr : one_source(net);
+  const net_plan* p = exclude || only ? nullptr : plan_of(net);
+  if (!only && !p && !exclude) only = one_source(net);
+  if (only) {
     // One source: the net takes its value.
     set_width_state(net->width);
-    at[0] = *p->only;
+    at[0] = *only;
   } else if (p && p->count) {
     set_width_state(net->width);
     const group* const* sources = gPlanSources.data() + p->first;
@@ -143,6 +160,7 @@ struct bit_copy {
   long source_off;    // -1 scalar, -2 outside the vector (reads x)
   long target_off;    // -1 scalar
   bool keepable;          // its marker may keep the bit copied (kCopyKept)
+  bool at_once;           // its target's net is resolved at once (resolves_at_once)
 };
 std::vector<bit_copy> gBitCopies;
 constexpr uint32_t kNoBitCopy = 0xffffffffu;
@@ -155,7 +173,7 @@ const bit_copy* one_bit_copy(tree_node* assign) {
   assign->spare = kNoBitCopy;
   tree_node** code = assign_codes(assign);
   if (!code || !code[0] || code[1]) return nullptr;
-  bit_copy c{assign, nullptr, nullptr, -1, -1, false};
+  bit_copy c{assign, nullptr, nullptr, -1, -1, false, false};
   tree_node* e = code[0];
   if (e->code == NET_SCALAR_DECL || e->code == REG_SCALAR_DECL) {
     c.source = e;
@@ -179,6 +197,7 @@ const bit_copy* one_bit_copy(tree_node* assign) {
   }
   // A driver of a net, written by nothing but this copy, whose net is
   // resolved through its process.
+  c.at_once = resolves_at_once(target);
   c.keepable = assign->code == ASSIGN_CONT_STMT && (c.target->flags & TF_NET_SOURCE) && !resolves_at_once(target) &&
                c.source_off != -2 && c.source_off + 2 <= long(0xffff);
   gBitCopies.push_back(c);
@@ -199,7 +218,6 @@ int bit_copy_value(const bit_copy& c) {
 // as it was and only notes the store, as a full store would; a change goes
 // the full way. A bit of a vector goes straight into its place.
 void store_bit_copy(const bit_copy& c, int value, tree_node* assign) {
-  tree_node* target = assign_target(assign);
   if (c.target_off == -1) {
     if (value == int(DECL_STATE(c.target))) {
       group* g = static_cast<group*>(DECL_STORAGE(c.target));
@@ -208,7 +226,7 @@ void store_bit_copy(const bit_copy& c, int value, tree_node* assign) {
       return;
     }
     push_logic_bit(value);
-    store(target, assign);
+    store(c.target, assign);
     return;
   }
   const group* g = static_cast<const group*>(DECL_STORAGE(c.target));
@@ -252,17 +270,33 @@ long constant_bit_offset(tree_node* decl, uint32_t bit) {
 
 namespace {
 
-// Runs a continuous assignment: the bit a one-bit copy stored, or -1 when
-// it took the full way.
-int run_net_assignment(tree_node* assign) {
+// The kept shape of the one-bit copy a continuous assignment's marker
+// runs, or null for any other assignment. The marker keeps the shape's
+// number: a copy then reads neither the assignment nor its spare word.
+const bit_copy* marker_copy(Marker* m) {
+  auto* assign = static_cast<tree_node*>(m->info);
+  const uint32_t k = m->aux;
+  if (k == kNoBitCopy) return nullptr;
+  if (k && k <= gBitCopies.size() && gBitCopies[k - 1].assign == assign) return &gBitCopies[k - 1];
+  const bit_copy* c = one_bit_copy(assign);
+  m->aux = c ? uint32_t(c - gBitCopies.data()) + 1 : kNoBitCopy;
+  return c;
+}
+
+// Runs a continuous assignment, a one-bit copy by its shape (the one
+// given, or with looked unset the one found): the bit a one-bit copy
+// stored, or -1 when it took the full way.
+int run_net_assignment(tree_node* assign, const bit_copy* shape = nullptr, bool looked = false) {
   gEvalSite = assign;
   if (!(gInSimulation && tracing())) {
-    if (const bit_copy* c = one_bit_copy(assign)) {
-      const int v = bit_copy_value(*c);
+    if (!shape && !looked) shape = one_bit_copy(assign);
+    if (shape) {
+      // What the store sets off may add shapes and move this one.
+      const bit_copy c = *shape;
+      const int v = bit_copy_value(c);
       if (v >= 0) {
-        store_bit_copy(*c, v, assign);
-        tree_node* target = assign_target(assign);
-        if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
+        store_bit_copy(c, v, assign);
+        if (c.at_once) resolve_net(c.target->chain, 1, 1);
         return v;
       }
     }
@@ -295,9 +329,9 @@ void assignment_exec(Marker* m) {
   // Whatever the copy sets off may change its source again and fire this
   // marker inside the run; the kept bit is dropped until the end.
   m->flags &= ~kCopyKept;
-  const int v = run_net_assignment(assign);
+  const int v = run_net_assignment(assign, marker_copy(m), true);
   if (v < 0) return;
-  const bit_copy* c = one_bit_copy(assign);
+  const bit_copy* c = marker_copy(m);
   if (!c || !c->keepable || m->decl != c->source) return;
   // The last run of the copy came after the last change of its source: the
   // driver holds the source's bit as it is now.
@@ -316,7 +350,14 @@ void net_exec(tree_node* net) {
 void ScheduleNet(Marker* marker, logical_value value) {
   SCB* p = static_cast<SCB*>(marker->target);
   if ((marker->flags & M_IMMEDIATE_NET) || gInInitial) {
-    net_exec(p->pc);
+    // A net marker's info is free: it keeps the net, and resolving an
+    // immediate net reads no process block.
+    auto* net = static_cast<tree_node*>(marker->info);
+    if (!net) {
+      net = p->pc;
+      if (net && TREE_CODE_CLASS(net->code) == 'd') marker->info = net;
+    }
+    net_exec(net);
     return;
   }
   const Time64 delay = marker->delay ? eval_delay(marker->delay, value) : TIME64_ZERO;

@@ -18,30 +18,34 @@ extern const int edge_mask[4][4];
 struct Marker;
 using gate_exec_fn = void (*)(Marker*);
 using gate_propagate_fn = void (*)(tree_node*);
-inline const char*& GATE_NAME(tree_node* g) { return TREE_WORD(g, 3).s; }
+// A gate node starts on a cache line, and the words read on every input
+// change and output event fill its first two lines: the kind, the routine
+// and the queue ring's back link in the first; in the second the
+// propagation routine, the queue slot, the outputs, the delay, the output
+// value, the kind's own word (the controlling-input count of the counting
+// gates, the conduction of the bidirectional switches, a primitive's
+// definition), the x/z count and the queue ring's next link.
 inline gate_exec_fn GATE_ROUTINE(tree_node* g) { return reinterpret_cast<gate_exec_fn>(TREE_WORD(g, 4).p); }
 inline void SET_GATE_ROUTINE(tree_node* g, gate_exec_fn f) { TREE_WORD(g, 4).p = reinterpret_cast<void*>(f); }
 inline gate_propagate_fn GATE_PROPAGATE(tree_node* g) {
   return reinterpret_cast<gate_propagate_fn>(TREE_WORD(g, 5).p);
 }
 inline void SET_GATE_PROPAGATE(tree_node* g, gate_propagate_fn f) { TREE_WORD(g, 5).p = reinterpret_cast<void*>(f); }
-inline tree_node*& GATE_INPUTS(tree_node* g) { return TREE_WORD(g, 6).node; }
 inline tree_node*& GATE_OUTPUTS(tree_node* g) { return TREE_WORD(g, 7).node; }
 inline tree_node*& GATE_DELAY(tree_node* g) { return TREE_WORD(g, 8).node; }
 inline intptr_t& GATE_OUTPUT_VALUE(tree_node* g) { return TREE_WORD(g, 9).i; }
-// The words read on every input change and output event lie together,
-// after the lists and the delay: the kind's own word (the controlling-input
-// count of the counting gates, the conduction of the bidirectional
-// switches, a primitive's definition) and the x/z count, then the gate
-// queue's.
 inline intptr_t& GATE_CONTROL_COUNT(tree_node* g) { return TREE_WORD(g, 10).i; }
 inline intptr_t& GATE_CONDUCTS(tree_node* g) { return TREE_WORD(g, 10).i; }
 inline tree_node*& GATE_UDP_DEF(tree_node* g) { return TREE_WORD(g, 10).node; }
 inline intptr_t& GATE_XZ_COUNT(tree_node* g) { return TREE_WORD(g, 11).i; }
 // Owned by the gate queue: the ring of the gate's time slot and the slot.
 inline tree_node*& GATE_QNEXT(tree_node* g) { return TREE_WORD(g, 12).node; }
-inline tree_node*& GATE_QPREV(tree_node* g) { return TREE_WORD(g, 13).node; }
-inline void*& GATE_QSLOT(tree_node* g) { return TREE_WORD(g, 14).p; }
+inline tree_node*& GATE_QPREV(tree_node* g) { return TREE_WORD(g, 3).node; }
+inline void*& GATE_QSLOT(tree_node* g) { return TREE_WORD(g, 6).p; }
+// What only compiling, printing and the switches and primitives read lies
+// in the third cache line.
+inline const char*& GATE_NAME(tree_node* g) { return TREE_WORD(g, 13).s; }
+inline tree_node*& GATE_INPUTS(tree_node* g) { return TREE_WORD(g, 14).node; }
 inline void*& GATE_PATH_OUTPUT(tree_node* g) { return TREE_WORD(g, 15).p; }
 inline intptr_t& GATE_UDP_INDEX(tree_node* g) { return TREE_WORD(g, 16).i; }
 inline intptr_t& GATE_INPUT_COUNT(tree_node* g) { return TREE_WORD(g, 17).i; }

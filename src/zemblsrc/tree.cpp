@@ -69,7 +69,8 @@ void count_class(char c) {
 }
 
 // A declaration starts a cache line: its code, width, storage and a
-// value of one group then share one line, read together by every use.
+// value of one group then share one line, read together by every use. A
+// gate does too: its run-time words then fill two lines (prim.h).
 void line_align(obstack* pool) {
   const uintptr_t next = reinterpret_cast<uintptr_t>(obstack_next_free(pool));
   if (const long pad = long((64 - next % 64) % 64)) obstack_alloc(pool, pad);
@@ -132,7 +133,7 @@ tree_node* make_node(tree_code code) {
   ++gTreeNodeHistogram[code];
   count_class(cls);
   const long size = node_size(code);
-  if (cls == 'd') line_align(pool_for(code));
+  if (cls == 'd' || code == GATE_INSTANCE) line_align(pool_for(code));
   auto* t = static_cast<tree_node*>(obstack_alloc(pool_for(code), size));
   gTreeNodeMemoryHistogram[code] += int(size);
   std::memset(static_cast<void*>(t), 0, size_t(size));
@@ -148,7 +149,7 @@ tree_node* make_node(tree_code code) {
 
 tree_node* copy_node(tree_node* node) {
   const long size = node_size(node->code);
-  if (gTreeCodeType[node->code][0] == 'd') line_align(gCurrentObstack);
+  if (gTreeCodeType[node->code][0] == 'd' || node->code == GATE_INSTANCE) line_align(gCurrentObstack);
   auto* t = static_cast<tree_node*>(obstack_copy(gCurrentObstack, node, size));
   ++gTreeNodeHistogram[node->code];
   gTreeNodeMemoryHistogram[node->code] += int(size);

@@ -270,6 +270,15 @@ class Store : public enginetest::EngineTest {
 std::vector<std::string>* Store::gLog = nullptr;
 std::map<tree_node*, std::string>* Store::gNames = nullptr;
 
+// The first marker of a declaration's list that a change would act on: a
+// woken wait's marker stays in the list, passed over, until its process
+// waits again.
+Marker* FirstActive(tree_node* d) {
+  Marker* m = DECL_EVENT(d);
+  while (m && is_dormant(m)) m = m->next;
+  return m;
+}
+
 std::string Join(const std::vector<std::string>& v) {
   std::string s;
   for (auto& x : v) s += (s.empty() ? "" : " ") + x;
@@ -290,7 +299,7 @@ TEST_F(Store, OneMarkerPerDeclarationPerRunAndOneWake) {
   Put(a, "1");
   EXPECT_EQ(Ready(), std::vector<SCB*>{p});
   EXPECT_EQ(p->list, READY_LIST);
-  EXPECT_EQ(DECL_EVENT(a), nullptr) << "an event control's marker leaves the list when it fires";
+  EXPECT_EQ(FirstActive(a), nullptr) << "an event control's marker leaves the list when it fires";
 }
 
 TEST_F(Store, EdgeTestKeepsTheMarkerUntilItHolds) {
@@ -303,10 +312,35 @@ TEST_F(Store, EdgeTestKeepsTheMarkerUntilItHolds) {
   WaitOnEvent(m, p);
   Put(clk, "0");
   EXPECT_TRUE(Ready().empty()) << "a falling edge does not wake @(posedge clk)";
-  EXPECT_NE(m->link, nullptr) << "the marker stays threaded";
+  EXPECT_EQ(FirstActive(clk), m) << "the marker stays threaded";
   Put(clk, "1");
   EXPECT_EQ(Ready(), std::vector<SCB*>{p});
-  EXPECT_EQ(m->link, nullptr);
+  EXPECT_EQ(FirstActive(clk), nullptr);
+}
+
+TEST_F(Store, AWaitAgainComesAfterTheWaitsThatCameMeanwhile) {
+  tree_node* a = Scalar("a");
+  SCB* p1 = BuildSCallBack(nullptr, EVENT_LIST);
+  SCB* p2 = BuildSCallBack(nullptr, EVENT_LIST);
+  Marker* r1 = Ring(p1, {a});
+  Marker* r2 = Ring(p2, {a});
+  WaitOnEventOther(p1, r1, nullptr);
+  Put(a, "1");
+  EXPECT_EQ(Ready(), std::vector<SCB*>{p1});
+  // p2 waits while p1 is ready; p1 waiting again comes after it.
+  WaitOnEventOther(p2, r2, nullptr);
+  WaitOnEventOther(p1, r1, nullptr);
+  Put(a, "0");
+  EXPECT_EQ(Ready(), (std::vector<SCB*>{p2, p1}));
+  // Both wait again, p2 first: the last in the list stays where it is.
+  WaitOnEventOther(p2, r2, nullptr);
+  WaitOnEventOther(p1, r1, nullptr);
+  Put(a, "1");
+  EXPECT_EQ(Ready(), (std::vector<SCB*>{p2, p1}));
+  WaitOnEventOther(p1, r1, nullptr);
+  WaitOnEventOther(p2, r2, nullptr);
+  Put(a, "0");
+  EXPECT_EQ(Ready(), (std::vector<SCB*>{p1, p2}));
 }
 
 TEST_F(Store, WaitersChainAndWakeOnce) {
@@ -321,8 +355,8 @@ TEST_F(Store, WaitersChainAndWakeOnce) {
   EXPECT_EQ(p1->list, WAIT_LIST);
   Put(a, "0");
   EXPECT_EQ(Ready(), (std::vector<SCB*>{p2, p1}));
-  EXPECT_EQ(DECL_EVENT(a), nullptr);
-  EXPECT_EQ(DECL_EVENT(b), nullptr) << "the whole ring leaves the lists";
+  EXPECT_EQ(FirstActive(a), nullptr);
+  EXPECT_EQ(FirstActive(b), nullptr) << "the whole ring leaves the lists";
 
   // Markers that stay threaded: a process already ready is not appended again.
   SCB* p3 = BuildSCallBack(nullptr, EVENT_LIST);
