@@ -764,14 +764,16 @@ void eval(code_list pc) {
   }
 }
 
-// ---- Flat programs of statements' lists ----
+// ---- Flat programs of statements' and continuous assignments' lists ----
 //
-// A statement's list whose values all fit one group runs from a flat array
-// of operations instead: each carries what its node would give (code,
-// width, a constant, the storage it reads), so the run reads no node and no
-// list, only the array and the values. Each operation does exactly what
-// the node's case in eval does (the same helpers, modes and width state);
-// a list with any other node keeps its list.
+// A list whose values all fit one group runs from a flat array of
+// operations instead: each carries what its node would give (code, width,
+// a constant, the storage it reads), so the run reads no node and no list,
+// only the array and the values. The nested lists of concatenations and
+// conditional operators lie inline, between operations that do what their
+// nodes do around them. Each operation does exactly what the node's case
+// in eval does (the same helpers, modes and width state); a list with any
+// other node keeps its list.
 
 namespace {
 
@@ -794,6 +796,16 @@ enum : uint8_t {
   OP_CAT_SELECT,  // a one-group part-select: p = its group, a = its header word
   OP_CAT_PUT,     // the value of the element's list, run just before it
   OP_CAT_END,
+  // A conditional operator: its condition's list, OP_COND_TEST, the true
+  // arm's, OP_COND_ELSE, the false arm's, OP_COND_END; a = how far ahead
+  // the false arm (OP_COND_TEST) or OP_COND_END (OP_COND_ELSE) lies.
+  OP_COND_TEST,
+  OP_COND_ELSE,
+  OP_COND_END,
+  // An element's or a condition's list starts: with the modes its first
+  // node gives (a: kFlatInteger, kFlatReal); the enclosing ones come back
+  // at its OP_CAT_PUT or OP_COND_TEST.
+  OP_ENTER,
 };
 
 // Sixteen bytes an operation: most lists fit one or two cache lines.
@@ -809,10 +821,7 @@ struct flat_op {
   };
 };
 static_assert(sizeof(flat_op) == 16, "flat operations are 16 bytes");
-// kFlatEnter: an element's list starts here, with the modes its first
-// node gives (kFlatInteger, kFlatReal); the enclosing ones come back at
-// its OP_CAT_PUT.
-constexpr uint8_t kFlatInteger = 1, kFlatReal = 2, kFlatLast = 4, kFlatEnter = 8;
+constexpr uint8_t kFlatInteger = 1, kFlatReal = 2, kFlatLast = 4;
 
 std::vector<flat_op> gFlatOps;
 constexpr uint32_t kNoFlatProgram = 0xffffffffu;
@@ -912,11 +921,47 @@ uint8_t flat_modes(const tree_node* first) {
   return uint8_t(((first->flags & TF_INTEGER) ? kFlatInteger : 0) | ((first->flags & TF_REAL) ? kFlatReal : 0));
 }
 
-bool append_flat(code_list code, size_t start, bool nested);
+// Lists nested deeper than this keep their nodes: what a nested list's
+// run keeps of the enclosing one stays on a small array in run_flat.
+constexpr int kFlatDepth = 6;
+
+bool append_flat(code_list code, size_t start, int depth);
+
+// Appends a nested list, entered with the modes of its first node.
+bool append_entered(code_list code, size_t start, int depth) {
+  if (!code || !code[0]) return false;
+  flat_op enter{};
+  enter.op = OP_ENTER;
+  enter.a = flat_modes(code[0]);
+  gFlatOps.push_back(enter);
+  return append_flat(code, start, depth);
+}
+
+// A conditional operator's operations, when its value lies in one group.
+bool append_cond(tree_node* t, size_t start, int depth) {
+  if (!one_group(t->width) || !append_entered(COND_CODES(t), start, depth)) return false;
+  flat_op test{};
+  test.op = OP_COND_TEST;
+  const size_t at_test = gFlatOps.size();
+  gFlatOps.push_back(test);
+  code_list arms[2] = {COND_TRUE_CODES(t), COND_FALSE_CODES(t)};
+  if (!arms[0] || !arms[0][0] || !append_flat(arms[0], start, depth)) return false;
+  flat_op other{};
+  other.op = OP_COND_ELSE;
+  const size_t at_else = gFlatOps.size();
+  gFlatOps.push_back(other);
+  if (!arms[1] || !arms[1][0] || !append_flat(arms[1], start, depth)) return false;
+  flat_op end{};
+  end.op = OP_COND_END;
+  gFlatOps.push_back(end);
+  gFlatOps[at_test].a = uint32_t(at_else + 1 - at_test);
+  gFlatOps[at_else].a = uint32_t(gFlatOps.size() - 1 - at_else);
+  return true;
+}
 
 // A concatenation's operations, when its value and every element lie in
-// one group; an element's list may hold no concatenation of its own.
-bool append_concat(tree_node* t, size_t start) {
+// one group.
+bool append_concat(tree_node* t, size_t start, int depth) {
   const concat_part* parts = CONCAT_PARTS(t);
   if (!one_group(t->width) || !parts) return false;
   flat_op o{};
@@ -943,9 +988,7 @@ bool append_concat(tree_node* t, size_t start) {
       e.op = OP_CAT_LONE;
       e.p = static_cast<const group*>(DECL_STORAGE(p->lone));
     } else {
-      const size_t first = gFlatOps.size();
-      if (!p->codes[0] || !append_flat(p->codes, start, true)) return false;
-      gFlatOps[first].marks |= uint8_t(kFlatEnter | flat_modes(p->codes[0]));
+      if (!append_entered(p->codes, start, depth)) return false;
       e.op = OP_CAT_PUT;
     }
     gFlatOps.push_back(e);
@@ -963,12 +1006,13 @@ bool append_concat(tree_node* t, size_t start) {
 }
 
 // Appends the operations of a list's nodes; false when one has none.
-bool append_flat(code_list code, size_t start, bool nested) {
+bool append_flat(code_list code, size_t start, int depth) {
   for (code_list pc = code; *pc; ++pc) {
     if (gFlatOps.size() - start > 64) return false;
     tree_node* t = *pc;
-    if (t->code == CONCAT_REF || t->code == CONCAT_REP_REF) {
-      if (nested || !append_concat(t, start)) return false;
+    if (t->code == CONCAT_REF || t->code == CONCAT_REP_REF || t->code == COND_EXPR) {
+      if (depth >= kFlatDepth) return false;
+      if (!(t->code == COND_EXPR ? append_cond(t, start, depth + 1) : append_concat(t, start, depth + 1))) return false;
       continue;
     }
     flat_op o;
@@ -984,7 +1028,7 @@ uint32_t build_flat(code_list code) {
   // A lone constant keeps eval_'s own short way.
   if (!code || !code[0] || (!code[1] && code[0]->code == INTEGER_CST)) return kNoFlatProgram;
   const size_t start = gFlatOps.size();
-  if (!append_flat(code, start, false)) {
+  if (!append_flat(code, start, 0)) {
     gFlatOps.resize(start);
     return kNoFlatProgram;
   }
@@ -1011,15 +1055,16 @@ void run_flat(const flat_op* o) {
     is_integer = (o->marks & kFlatInteger) != 0;
     is_real = (o->marks & kFlatReal) != 0;
   }
-  Modes outer{0, 0};
+  // What nested lists keep of the enclosing ones: the modes while they run,
+  // a conditional operator's state while its arms run.
+  Modes outer[kFlatDepth];
+  int entered = 0;
+  struct {
+    int was_in_cond;
+    logical_value truth;
+  } conds[kFlatDepth];
+  int in_conds = 0;
   for (;; ++o) {
-    if (o->marks & kFlatEnter) [[unlikely]] {
-      outer = save_modes();
-      if (!in_cond) {
-        is_integer = (o->marks & kFlatInteger) != 0;
-        is_real = (o->marks & kFlatReal) != 0;
-      }
-    }
     switch (o->op) {
       case OP_DECL: {
         set_width_state(o->width);
@@ -1105,7 +1150,7 @@ void run_flat(const flat_op* o) {
       case OP_CAT_LONE: put_bits(gStackPtr[-1][0], o->p[0], o->sub, o->width); break;
       case OP_CAT_SELECT: put_bits(gStackPtr[-1][0], one_group_value(o->p, o->a), o->sub, o->width); break;
       case OP_CAT_PUT: {
-        restore_modes(outer);
+        restore_modes(outer[--entered]);
         const group v = *eval_pop();
         put_bits(gStackPtr[-1][0], v, o->sub, o->width);
         break;
@@ -1115,6 +1160,42 @@ void run_flat(const flat_op* o) {
         if (o->b) replicate(gStackPtr[-1], o->b, o->a, o->width);
         set_width_state(o->width);
         break;
+      case OP_ENTER:
+        outer[entered++] = save_modes();
+        if (!in_cond) {
+          is_integer = (o->a & kFlatInteger) != 0;
+          is_real = (o->a & kFlatReal) != 0;
+        }
+        break;
+      case OP_COND_TEST: {
+        const bool real_condition = is_real;
+        restore_modes(outer[--entered]);
+        group* c = eval_pop();
+        const logical_value truth = real_condition ? real_truth(c) : cond_truth(c);
+        conds[in_conds++] = {in_cond, truth};
+        in_cond = 1;
+        if (truth == ZERO) {
+          o += o->a - 1;
+          continue;
+        }
+        break;
+      }
+      case OP_COND_ELSE:
+        // The false arm runs after the true one only for an x condition.
+        if (conds[in_conds - 1].truth == ONE) {
+          o += o->a - 1;
+          continue;
+        }
+        break;
+      case OP_COND_END: {
+        const auto& c = conds[--in_conds];
+        if (c.truth != ONE && c.truth != ZERO) {
+          group* f = eval_pop();
+          cond_merge(gStackPtr[-1], f);
+        }
+        in_cond = c.was_in_cond;
+        break;
+      }
       default: {  // OP_UNARY
         group* v = eval_pop();
         unary_operator(tree_code(o->sub), v, o->width);
