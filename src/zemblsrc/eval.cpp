@@ -764,14 +764,16 @@ void eval(code_list pc) {
   }
 }
 
-// ---- Flat programs of statements' lists ----
+// ---- Flat programs of statements' and continuous assignments' lists ----
 //
-// A statement's list whose values all fit one group runs from a flat array
-// of operations instead: each carries what its node would give (code,
-// width, a constant, the storage it reads), so the run reads no node and no
-// list, only the array and the values. Each operation does exactly what
-// the node's case in eval does (the same helpers, modes and width state);
-// a list with any other node keeps its list.
+// A list whose values all fit one group runs from a flat array of
+// operations instead: each carries what its node would give (code, width,
+// a constant, the storage it reads), so the run reads no node and no list,
+// only the array and the values. The nested lists of concatenations and
+// conditional operators lie inline, between operations that do what their
+// nodes do around them. Each operation does exactly what the node's case
+// in eval does (the same helpers, modes and width state); a list with any
+// other node keeps its list.
 
 namespace {
 
@@ -785,6 +787,25 @@ enum : uint8_t {
   OP_UNARY,     // unary operators (code in sub)
   OP_PART,      // a one-group part-select: a = its header word
   OP_BIT,       // a bit-select at a constant place: p = its group, a = the bit
+  // A concatenation of one group: its value is pushed as zeros, each
+  // element written into its bits (sub = their shift, width = how many),
+  // the whole replicated at the end (a = the count, b = the width of a
+  // copy; 0: none).
+  OP_CAT_BEGIN,
+  OP_CAT_LONE,    // a declaration's group: p
+  OP_CAT_SELECT,  // a one-group part-select: p = its group, a = its header word
+  OP_CAT_PUT,     // the value of the element's list, run just before it
+  OP_CAT_END,
+  // A conditional operator: its condition's list, OP_COND_TEST, the true
+  // arm's, OP_COND_ELSE, the false arm's, OP_COND_END; a = how far ahead
+  // the false arm (OP_COND_TEST) or OP_COND_END (OP_COND_ELSE) lies.
+  OP_COND_TEST,
+  OP_COND_ELSE,
+  OP_COND_END,
+  // An element's or a condition's list starts: with the modes its first
+  // node gives (a: kFlatInteger, kFlatReal); the enclosing ones come back
+  // at its OP_CAT_PUT or OP_COND_TEST.
+  OP_ENTER,
 };
 
 // Sixteen bytes an operation: most lists fit one or two cache lines.
@@ -896,22 +917,122 @@ bool flat_op_of(tree_node* t, flat_op* o) {
   }
 }
 
+uint8_t flat_modes(const tree_node* first) {
+  return uint8_t(((first->flags & TF_INTEGER) ? kFlatInteger : 0) | ((first->flags & TF_REAL) ? kFlatReal : 0));
+}
+
+// Lists nested deeper than this keep their nodes: what a nested list's
+// run keeps of the enclosing one stays on a small array in run_flat.
+constexpr int kFlatDepth = 6;
+
+bool append_flat(code_list code, size_t start, int depth);
+
+// Appends a nested list, entered with the modes of its first node.
+bool append_entered(code_list code, size_t start, int depth) {
+  if (!code || !code[0]) return false;
+  flat_op enter{};
+  enter.op = OP_ENTER;
+  enter.a = flat_modes(code[0]);
+  gFlatOps.push_back(enter);
+  return append_flat(code, start, depth);
+}
+
+// A conditional operator's operations, when its value lies in one group.
+bool append_cond(tree_node* t, size_t start, int depth) {
+  if (!one_group(t->width) || !append_entered(COND_CODES(t), start, depth)) return false;
+  flat_op test{};
+  test.op = OP_COND_TEST;
+  const size_t at_test = gFlatOps.size();
+  gFlatOps.push_back(test);
+  code_list arms[2] = {COND_TRUE_CODES(t), COND_FALSE_CODES(t)};
+  if (!arms[0] || !arms[0][0] || !append_flat(arms[0], start, depth)) return false;
+  flat_op other{};
+  other.op = OP_COND_ELSE;
+  const size_t at_else = gFlatOps.size();
+  gFlatOps.push_back(other);
+  if (!arms[1] || !arms[1][0] || !append_flat(arms[1], start, depth)) return false;
+  flat_op end{};
+  end.op = OP_COND_END;
+  gFlatOps.push_back(end);
+  gFlatOps[at_test].a = uint32_t(at_else + 1 - at_test);
+  gFlatOps[at_else].a = uint32_t(gFlatOps.size() - 1 - at_else);
+  return true;
+}
+
+// A concatenation's operations, when its value and every element lie in
+// one group.
+bool append_concat(tree_node* t, size_t start, int depth) {
+  const concat_part* parts = CONCAT_PARTS(t);
+  if (!one_group(t->width) || !parts) return false;
+  flat_op o{};
+  o.op = OP_CAT_BEGIN;
+  o.sub = t->code;
+  o.width = uint8_t(t->width);
+  gFlatOps.push_back(o);
+  for (const concat_part* p = parts; p->codes; ++p) {
+    const part_info& info = p->info;
+    const uint32_t len = uint32_t(__builtin_popcount(info.field_mask));
+    // Every element but the last leaves the write where it was: each one
+    // goes into the result's own group.
+    if (info.extra_groups || !(info.in_place & kPartFitBit) || !len || info.field_mask != gMaskRight[len] ||
+        info.shift + len > 32 || (info.group_advance && p[1].codes))
+      return false;
+    flat_op e{};
+    e.sub = uint8_t(info.shift);
+    e.width = uint8_t(len);
+    if (p->select) {
+      e.op = OP_CAT_SELECT;
+      e.p = p->select_storage;
+      e.a = p->select;
+    } else if (p->lone && DECL_STORAGE(p->lone)) {
+      e.op = OP_CAT_LONE;
+      e.p = static_cast<const group*>(DECL_STORAGE(p->lone));
+    } else {
+      if (!append_entered(p->codes, start, depth)) return false;
+      e.op = OP_CAT_PUT;
+    }
+    gFlatOps.push_back(e);
+  }
+  flat_op end{};
+  end.op = OP_CAT_END;
+  end.sub = t->code;
+  end.width = uint8_t(t->width);
+  if (t->code == CONCAT_REP_REF && CONCAT_WIDTH(t) > 0) {
+    end.a = uint32_t(CONCAT_COUNT(t));
+    end.b = uint32_t(CONCAT_WIDTH(t));
+  }
+  gFlatOps.push_back(end);
+  return true;
+}
+
+// Appends the operations of a list's nodes; false when one has none.
+bool append_flat(code_list code, size_t start, int depth) {
+  for (code_list pc = code; *pc; ++pc) {
+    if (gFlatOps.size() - start > 64) return false;
+    tree_node* t = *pc;
+    if (t->code == CONCAT_REF || t->code == CONCAT_REP_REF || t->code == COND_EXPR) {
+      if (depth >= kFlatDepth) return false;
+      if (!(t->code == COND_EXPR ? append_cond(t, start, depth + 1) : append_concat(t, start, depth + 1))) return false;
+      continue;
+    }
+    flat_op o;
+    if (!flat_op_of(t, &o)) return false;
+    gFlatOps.push_back(o);
+  }
+  return gFlatOps.size() - start <= 65;
+}
+
 // The flat program of a list, appended; its first operation's index plus
 // one, or kNoFlatProgram.
 uint32_t build_flat(code_list code) {
   // A lone constant keeps eval_'s own short way.
   if (!code || !code[0] || (!code[1] && code[0]->code == INTEGER_CST)) return kNoFlatProgram;
   const size_t start = gFlatOps.size();
-  for (code_list pc = code; *pc; ++pc) {
-    flat_op o;
-    if (!flat_op_of(*pc, &o) || gFlatOps.size() - start > 64) {
-      gFlatOps.resize(start);
-      return kNoFlatProgram;
-    }
-    gFlatOps.push_back(o);
+  if (!append_flat(code, start, 0)) {
+    gFlatOps.resize(start);
+    return kNoFlatProgram;
   }
-  if (code[0]->flags & TF_INTEGER) gFlatOps[start].marks |= kFlatInteger;
-  if (code[0]->flags & TF_REAL) gFlatOps[start].marks |= kFlatReal;
+  gFlatOps[start].marks |= flat_modes(code[0]);
   gFlatOps.back().marks |= kFlatLast;
   if (gFlatOps.size() >= kNoFlatProgram - 1) {
     gFlatOps.resize(start);
@@ -920,12 +1041,29 @@ uint32_t build_flat(code_list code) {
   return uint32_t(start + 1);
 }
 
+// Writes a value into bits of a concatenation's group as part_lref writes
+// a range that lies within one group.
+inline void put_bits(group& d, const group& v, uint32_t shift, uint32_t len) {
+  const uint32_t m = gMaskRight[len] << shift;
+  d.aval = (d.aval & ~m) | ((v.aval << shift) & m);
+  d.bval = (d.bval & ~m) | ((v.bval << shift) & m);
+}
+
 void run_flat(const flat_op* o) {
   start_stack();
   if (!in_cond) {
     is_integer = (o->marks & kFlatInteger) != 0;
     is_real = (o->marks & kFlatReal) != 0;
   }
+  // What nested lists keep of the enclosing ones: the modes while they run,
+  // a conditional operator's state while its arms run.
+  Modes outer[kFlatDepth];
+  int entered = 0;
+  struct {
+    int was_in_cond;
+    logical_value truth;
+  } conds[kFlatDepth];
+  int in_conds = 0;
   for (;; ++o) {
     switch (o->op) {
       case OP_DECL: {
@@ -1002,6 +1140,62 @@ void run_flat(const flat_op* o) {
         repush(v);
         break;
       }
+      case OP_CAT_BEGIN: {
+        set_width_state(o->width);
+        group* v = room(0);
+        v[0] = group{0, 0};
+        push_done(v);
+        break;
+      }
+      case OP_CAT_LONE: put_bits(gStackPtr[-1][0], o->p[0], o->sub, o->width); break;
+      case OP_CAT_SELECT: put_bits(gStackPtr[-1][0], one_group_value(o->p, o->a), o->sub, o->width); break;
+      case OP_CAT_PUT: {
+        restore_modes(outer[--entered]);
+        const group v = *eval_pop();
+        put_bits(gStackPtr[-1][0], v, o->sub, o->width);
+        break;
+      }
+      case OP_CAT_END:
+        set_width_state(o->width);
+        if (o->b) replicate(gStackPtr[-1], o->b, o->a, o->width);
+        set_width_state(o->width);
+        break;
+      case OP_ENTER:
+        outer[entered++] = save_modes();
+        if (!in_cond) {
+          is_integer = (o->a & kFlatInteger) != 0;
+          is_real = (o->a & kFlatReal) != 0;
+        }
+        break;
+      case OP_COND_TEST: {
+        const bool real_condition = is_real;
+        restore_modes(outer[--entered]);
+        group* c = eval_pop();
+        const logical_value truth = real_condition ? real_truth(c) : cond_truth(c);
+        conds[in_conds++] = {in_cond, truth};
+        in_cond = 1;
+        if (truth == ZERO) {
+          o += o->a - 1;
+          continue;
+        }
+        break;
+      }
+      case OP_COND_ELSE:
+        // The false arm runs after the true one only for an x condition.
+        if (conds[in_conds - 1].truth == ONE) {
+          o += o->a - 1;
+          continue;
+        }
+        break;
+      case OP_COND_END: {
+        const auto& c = conds[--in_conds];
+        if (c.truth != ONE && c.truth != ZERO) {
+          group* f = eval_pop();
+          cond_merge(gStackPtr[-1], f);
+        }
+        in_cond = c.was_in_cond;
+        break;
+      }
       default: {  // OP_UNARY
         group* v = eval_pop();
         unary_operator(tree_code(o->sub), v, o->width);
@@ -1015,22 +1209,29 @@ void run_flat(const flat_op* o) {
 
 // The statement's program, made the first time it runs (the lists are
 // final by then); null when its list has to run as a list.
-const flat_op* flat_program(tree_node* s, code_list code) {
-  uint32_t k = s->spare;
+const flat_op* flat_program(uint32_t& handle, code_list code) {
+  uint32_t k = handle;
   if (k == kNoFlatProgram) return nullptr;
-  if (k == 0) s->spare = k = build_flat(code);
+  if (k == 0) handle = k = build_flat(code);
   return k == kNoFlatProgram ? nullptr : &gFlatOps[k - 1];
 }
 
 }  // namespace
 
+uint32_t make_flat_program(code_list code) {
+  const uint32_t k = build_flat(code);
+  return k == kNoFlatProgram || k >= 0x80000000u ? 0 : k;
+}
+
+void run_flat_program(uint32_t number) { run_flat(&gFlatOps[number - 1]); }
+
 void eval_statement_list(tree_node* s, code_list code) {
-  if (const flat_op* o = flat_program(s, code)) run_flat(o);
+  if (const flat_op* o = flat_program(s->spare, code)) run_flat(o);
   else eval(code);
 }
 
 logical_value test_statement_list(tree_node* s, code_list code) {
-  const flat_op* o = flat_program(s, code);
+  const flat_op* o = flat_program(s->spare, code);
   if (!o) return test(code);
   run_flat(o);
   group* v = eval_pop();

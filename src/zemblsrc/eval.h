@@ -104,6 +104,11 @@ logical_value test(tree_node** code);
 // when every node of the list has one. The statement's spare word keeps it.
 void eval_statement_list(tree_node* s, tree_node** code);
 logical_value test_statement_list(tree_node* s, tree_node** code);
+// The flat program of a list that no statement runs, made now: its number
+// (below 2^31), or 0 when the list has to run as a list. Running it
+// pushes what eval of the list would push.
+uint32_t make_flat_program(tree_node** code);
+void run_flat_program(uint32_t number);
 // Makes the stack hold entries values in groups groups at least; 0 when the
 // memory cannot be had. Values on the stack stay where they are.
 int R_alloc(uint32_t entries, uint32_t groups);

@@ -54,6 +54,7 @@ struct part_info {
   uint32_t group_advance;
   uint32_t in_place;  // top bit: the range needs no group beyond extra_groups
 };
+constexpr uint32_t kPartFitBit = 0x80000000u;
 void build_part_info(part_info* p, uint32_t hi, uint32_t lo);
 // Reads bits lo..hi of src (src being the group that holds lo) right-aligned
 // into dst; returns the group advance.

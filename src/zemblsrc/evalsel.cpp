@@ -11,7 +11,7 @@ namespace zembl {
 namespace {
 
 constexpr uint32_t kOnes = 0xffffffffu;
-constexpr uint32_t kFitBit = 0x80000000u;
+constexpr uint32_t kFitBit = kPartFitBit;
 
 uint32_t M(uint32_t n) { return gMaskRight[n]; }
 

@@ -29,6 +29,10 @@ inline tree_node** assign_codes(tree_node* a) { return reinterpret_cast<tree_nod
 
 bool tracing() { return gTraceFlag || gSingleTraceFlag; }
 
+// Pushes the value of an assignment's list, from its flat program when it
+// has one.
+void eval_assign_list(tree_node* assign);
+
 // A plain net of one group (wire, tri, wor, trior, wand, triand) keeps the
 // storage of its sources in one array, found through the net's spare word:
 // resolving it reads the sources' values without walking their nodes one
@@ -153,6 +157,9 @@ bool resolves_at_once(tree_node* target) {
 // constant bit of a vector into a scalar or a constant bit. Their value is
 // read and stored without running the code list. The shape is worked out
 // once per assignment and kept, found through the assignment's spare word.
+// Any other assignment keeps there, marked kListAssign, the number of its
+// list's flat program (0: it has none): read together with the list's
+// address, the word costs no memory access of its own.
 struct bit_copy {
   tree_node* assign;  // whose shape this is: a copied node keeps the word, not the shape
   tree_node* source;
@@ -164,13 +171,15 @@ struct bit_copy {
 };
 std::vector<bit_copy> gBitCopies;
 constexpr uint32_t kNoBitCopy = 0xffffffffu;
+constexpr uint32_t kListAssign = 0x80000000u;
 
 // The kept shape of a one-bit copy, or null for any other assignment.
 const bit_copy* one_bit_copy(tree_node* assign) {
   const uint32_t k = assign->spare;
-  if (k == kNoBitCopy) return nullptr;
+  if (k & kListAssign) return nullptr;
   if (k && k <= gBitCopies.size() && gBitCopies[k - 1].assign == assign) return &gBitCopies[k - 1];
-  assign->spare = kNoBitCopy;
+  // Its list is final by the time it runs or its readers are counted.
+  assign->spare = kListAssign | make_flat_program(assign_codes(assign));
   tree_node** code = assign_codes(assign);
   if (!code || !code[0] || code[1]) return nullptr;
   bit_copy c{assign, nullptr, nullptr, -1, -1, false, false};
@@ -206,6 +215,13 @@ const bit_copy* one_bit_copy(tree_node* assign) {
 }
 
 // The bit a copy reads now; -1 while its source has no storage.
+void eval_assign_list(tree_node* assign) {
+  if (!assign->spare) one_bit_copy(assign);
+  const uint32_t k = assign->spare;
+  if ((k & kListAssign) && k != kListAssign) run_flat_program(k & ~kListAssign);
+  else eval(assign_codes(assign));
+}
+
 int bit_copy_value(const bit_copy& c) {
   const group* g = static_cast<const group*>(DECL_STORAGE(c.source));
   if (!g) return -1;
@@ -301,7 +317,7 @@ int run_net_assignment(tree_node* assign, const bit_copy* shape = nullptr, bool 
       }
     }
   }
-  eval(assign_codes(assign));
+  eval_assign_list(assign);
   if (gInSimulation && tracing()) {
     printf_V("** Triggering Continuous Assignment:\n");
     go_interactive(assign, assign, gStackPtr[-1], 1, 0);
@@ -404,7 +420,7 @@ void handle_gate(tree_node* gate) {
 
 tree_node* exec_cont_assign_process(tree_node* assign) {
   set_time_from(gReadyList);
-  eval(assign_codes(assign));
+  eval_assign_list(assign);
   line_callbacks(assign);
   go_interactive(assign, assign, gStackPtr[-1], 1, 1);
   tree_node* target = assign_target(assign);

@@ -4,8 +4,8 @@
 // larger width, sized and unsized constants with x and z bits, every binary,
 // shift, comparison, unary and reduction operator, one-group part-selects
 // and constant bit-selects (also on ascending and negative bounds), signed
-// comparisons of integers, real conditions; next to lists that keep their
-// nodes (concatenations, conditional operators, function calls, wide
+// comparisons of integers, real conditions, concatenations and conditional
+// operators; next to lists that keep their nodes (function calls, wide
 // values). Each statement runs several times, with x and z among its values.
 `timescale 1ns / 1ns
 module top;
