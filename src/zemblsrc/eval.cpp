@@ -238,6 +238,30 @@ inline void push_declaration(tree_node* t, bool whole_width) {
 struct Modes {
   int integer, real;
 };
+// + - & | ^ on the top two values: known values of one group, the bulk of
+// the work, are done in place as binary_operator would do them.
+inline void one_group_binary(int code, uint32_t width) {
+  group* r = gStackPtr[-1];
+  group* l = gStackPtr[-2];
+  if (gRNumGroups == 0 && !is_real && ((l[0].bval | r[0].bval) & gRMask) == 0 &&
+      (code >= BIT_OR_EXPR ? (l[0].bval | r[0].bval) == 0 : true)) {
+    const uint32_t a = l[0].aval, b = r[0].aval;
+    switch (code) {
+      case PLUS_EXPR: l[0] = group{a + b, 0}; break;
+      case MINUS_EXPR: l[0] = group{a - b, 0}; break;
+      case BIT_AND_EXPR: l[0].aval = a & b; break;
+      case BIT_OR_EXPR: l[0].aval = a | b; break;
+      default: l[0].aval = a ^ b; break;
+    }
+    --gStackPtr;
+    return;
+  }
+  eval_pop();
+  eval_pop();
+  binary_operator(tree_code(code), l, r, width);
+  repush(l);
+}
+
 inline Modes save_modes() { return {is_integer, is_real}; }
 inline void restore_modes(Modes m) {
   is_integer = m.integer;
@@ -716,27 +740,7 @@ void eval(code_list pc) {
       case BIT_AND_EXPR:
       case BIT_OR_EXPR:
       case BIT_XOR_EXPR: {
-        // Known values of one group, the bulk of the work, are done here
-        // as binary_operator would do them.
-        group* r = gStackPtr[-1];
-        group* l = gStackPtr[-2];
-        if (gRNumGroups == 0 && !is_real && ((l[0].bval | r[0].bval) & gRMask) == 0 &&
-            (t->code >= BIT_OR_EXPR ? (l[0].bval | r[0].bval) == 0 : true)) {
-          const uint32_t a = l[0].aval, b = r[0].aval;
-          switch (t->code) {
-            case PLUS_EXPR: l[0] = group{a + b, 0}; break;
-            case MINUS_EXPR: l[0] = group{a - b, 0}; break;
-            case BIT_AND_EXPR: l[0].aval = a & b; break;
-            case BIT_OR_EXPR: l[0].aval = a | b; break;
-            default: l[0].aval = a ^ b; break;
-          }
-          --gStackPtr;
-          break;
-        }
-        eval_pop();
-        eval_pop();
-        binary_operator(tree_code(t->code), l, r, t->width);
-        repush(l);
+        one_group_binary(t->code, t->width);
         break;
       }
       case MULT_EXPR:
@@ -1103,25 +1107,7 @@ void run_flat(const flat_op* o) {
         break;
       }
       case OP_FAST: {
-        group* r = gStackPtr[-1];
-        group* l = gStackPtr[-2];
-        if (gRNumGroups == 0 && !is_real && ((l[0].bval | r[0].bval) & gRMask) == 0 &&
-            (o->sub >= BIT_OR_EXPR ? (l[0].bval | r[0].bval) == 0 : true)) {
-          const uint32_t a = l[0].aval, b = r[0].aval;
-          switch (o->sub) {
-            case PLUS_EXPR: l[0] = group{a + b, 0}; break;
-            case MINUS_EXPR: l[0] = group{a - b, 0}; break;
-            case BIT_AND_EXPR: l[0].aval = a & b; break;
-            case BIT_OR_EXPR: l[0].aval = a | b; break;
-            default: l[0].aval = a ^ b; break;
-          }
-          --gStackPtr;
-          break;
-        }
-        eval_pop();
-        eval_pop();
-        binary_operator(tree_code(o->sub), l, r, o->width);
-        repush(l);
+        one_group_binary(o->sub, o->width);
         break;
       }
       case OP_BINARY: {
