@@ -348,6 +348,14 @@ void TFileParseImp::UpdateStatusBar() {
   GetFileParseHost().ShowFileReadMessage(fileName, lineCount, fRowsRead, fParmsRead);
 }
 
+bool TFileParseImp::StopAtLongLine() {
+  ++lineCount;
+  lineBuffer[0] = '\0';
+  fLineLength = 0;
+  StopReading(TMyString("The line is longer than ") + TMyString(kMaxLineLength) + " characters.");
+  return false;
+}
+
 bool TFileParseImp::ReadRawLineUnbuffered() {
   if (stream->fail()) return false;
   stream->getline(lineBuffer, kMaxLineLength + 1);
@@ -359,12 +367,7 @@ bool TFileParseImp::ReadRawLineUnbuffered() {
       return false;
     }
     // The buffer filled up before the end of the line.
-    ++lineCount;
-    lineBuffer[0] = '\0';
-    fLineLength = 0;
-    StopReading(TMyString("The line is longer than ") + TMyString(kMaxLineLength) +
-                " characters.");
-    return false;
+    return StopAtLongLine();
   }
   ++lineCount;
   fLineLength = std::strlen(lineBuffer);
@@ -482,14 +485,7 @@ bool TFileParseImp::ReadRawLine() {
       taken = length + 1;
       break;
     }
-    if (unread > kMaxLineLength) {
-      ++lineCount;
-      lineBuffer[0] = '\0';
-      fLineLength = 0;
-      StopReading(TMyString("The line is longer than ") + TMyString(kMaxLineLength) +
-                  " characters.");
-      return false;
-    }
+    if (unread > kMaxLineLength) return StopAtLongLine();
     if (FillBlock()) continue;
     if (fReadFailed || unread == 0) {
       // The input has ended (or cannot be read).

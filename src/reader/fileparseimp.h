@@ -176,6 +176,9 @@ class TFileParseImp : public TFileParse {
   // Shows "Error in file ... at Line Number ..." with the text and stops the
   // reading.
   void StopReading(const TMyString& text);
+  // A line longer than the reader holds: counts it, leaves the line empty
+  // and stops the reading; always false.
+  bool StopAtLongLine();
 
   TWordTable fWords;
   // The input is read ahead in blocks: fBlock holds the bytes of the stream

@@ -178,6 +178,13 @@ struct DrelTest : DriverTest {
     }
     return drel_run(o);
   }
+  // A fresh engine for the next run of the same test.
+  void Restart() {
+    InitVerilog();
+    init_tree();
+    init_macro();
+    client.output.clear();
+  }
 };
 
 TEST_F(DrelTest, CompilesFilesAndEndsWithTheExitCodes) {
@@ -188,17 +195,11 @@ TEST_F(DrelTest, CompilesFilesAndEndsWithTheExitCodes) {
   EXPECT_NE(client.output.find("Compiling source file: " + dir.File("ok.v") + "\n"), std::string::npos);
   EXPECT_NE(client.output.find("0 Errors, 0 Warnings"), std::string::npos);
 
-  InitVerilog();
-  init_tree();
-  init_macro();
-  client.output.clear();
+  Restart();
   EXPECT_EQ(Run({dir.File("bad.v")}), 1);
   EXPECT_NE(client.output.find(dir.File("bad.v") + ": L2: error: Illegal digit in binary number\n"), std::string::npos);
 
-  InitVerilog();
-  init_tree();
-  init_macro();
-  client.output.clear();
+  Restart();
   EXPECT_EQ(Run({dir.File("missing.v")}), 1);
   EXPECT_NE(client.output.find(": cannot open " + dir.File("missing.v") + "\n"), std::string::npos);
   EXPECT_EQ(Warnings().back(), "File " + dir.File("missing.v") + " not Found, attempting to continue.");
@@ -282,10 +283,7 @@ TEST_F(DrelTest, ADelayPastTheLastTimeEndsThere) {
   kvtest::TTempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    InitVerilog();
-    init_tree();
-    init_macro();
-    client.output.clear();
+    Restart();
     const std::string file = dir.File(std::string(c.name) + ".v");
     kvtest::WriteFile(file, std::string("module m;\n") + c.body + "endmodule\n");
     EXPECT_EQ(Run({file}), 0) << client.output;
@@ -326,10 +324,7 @@ TEST_F(DrelTest, AReplicationWiderThanAVectorIsRefused) {
   kvtest::TTempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    InitVerilog();
-    init_tree();
-    init_macro();
-    client.output.clear();
+    Restart();
     const std::string file = dir.File("rep.v");
     kvtest::WriteFile(file, std::string("module m;\n") + c.body + "endmodule\n");
     const bool refused = std::string(c.message).rfind("error", 0) == 0;
@@ -410,10 +405,7 @@ TEST_F(DrelTest, ShowvarsTellsTheLastChange) {
         "i (m) integer = 32'hfffffffe, -2" + at + "1]\n", "p (m) parameter = 32'h3, 3\t[** Untouched **]\n"})
     EXPECT_NE(client.output.find(line), std::string::npos) << line << client.output;
 
-  InitVerilog();
-  init_tree();
-  init_macro();
-  client.output.clear();
+  Restart();
   EXPECT_EQ(Run({"+noshow_var_change", dir.File("sv.v")}), 0);
   EXPECT_NE(client.output.find("a (m) reg [7, 0] = 8'hff, 255\n"), std::string::npos) << client.output;
 }
@@ -436,10 +428,7 @@ TEST_F(DrelTest, ARunLeavesNoEngineMemoryBehind) {
   const size_t baseline = client.fLiveBytes;
   size_t held[2] = {0, 0};
   for (int run = 0; run < 2; ++run) {
-    InitVerilog();
-    init_tree();
-    init_macro();
-    client.output.clear();
+    Restart();
     EXPECT_EQ(Run({dir.File("run.v")}), 0) << client.output;
     EXPECT_NE(client.output.find("15 16\n"), std::string::npos) << client.output;
     held[run] = client.fLiveBytes;
