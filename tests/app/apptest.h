@@ -106,7 +106,7 @@ class TProgramRun {
 
 // The picture of a widget in bin/test-output, for a person to look at.
 inline void SavePicture(QWidget& w, const char* name) {
-  QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  QString dir = QString::fromStdString(kvtest::OutputDir());
   QDir().mkpath(dir);
   w.grab().save(dir + "/" + name);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/dirs.h"
+#include "support/testutil.h"
 
 namespace kvctl {
 
@@ -51,7 +52,7 @@ inline void Type(QWidget* w, const std::string& script) {
 }
 
 inline QString OutputDir() {
-  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  const QString dir = QString::fromStdString(kvtest::OutputDir());
   QDir().mkpath(dir);
   return dir;
 }

@@ -39,6 +39,7 @@
 #include "platform/process.h"
 #include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
+#include "support/testutil.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,7 @@ std::string Capture(const std::vector<std::string>& argv, const fs::path& dir, i
 }
 
 void KeepCopy(const fs::path& file) {
-  const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+  const fs::path out = fs::path(kvtest::OutputDir());
   std::error_code ignored;
   fs::create_directories(out, ignored);
   fs::copy_file(file, out / ("picture_" + file.filename().string()), fs::copy_options::overwrite_existing, ignored);

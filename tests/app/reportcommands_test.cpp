@@ -16,11 +16,12 @@
 #include "editor/ui/textfind.h"
 #include "platform/qt/sfttree.h"
 #include "script/perlhost.h"
+#include "support/testutil.h"
 
 namespace {
 
 void Grab(QWidget* w, const char* name) {
-  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  const QString dir = QString::fromStdString(kvtest::OutputDir());
   QDir().mkpath(dir);
   QApplication::processEvents();
   w->grab().toImage().save(dir + "/" + name + ".png");

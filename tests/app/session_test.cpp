@@ -225,7 +225,7 @@ TEST(ScriptedSession, APersonDrawsASmallDiagramFromNothing) {
 
   const std::string shot = dir.Path() + "/session.xwd";
   x.Run({"xwd", "-root", "-silent", "-display", x.Display(), "-out", shot});
-  const std::string outDir = kv::JoinPath(kv::ExecutableDir(), "test-output");
+  const std::string outDir = kvtest::OutputDir();
   ::mkdir(outDir.c_str(), 0755);
   kv::RunProcess({"convert", "xwd:" + shot, outDir + "/scripted_session.png"}, 20000);
 

@@ -26,6 +26,7 @@
 #include "simulator/verilogsim.h"
 #include "simulator/watch.h"
 #include "zemblsrc/shell.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class SimCommands : public ::testing::Test {
   // The simulation bar of the harbor as a person sees it, kept as a picture.
   static void Shoot(const char* name) {
     QApplication::processEvents();
-    const std::string out = kv::JoinPath(kv::ExecutableDir(), "test-output");
+    const std::string out = kvtest::OutputDir();
     ::mkdir(out.c_str(), 0755);
     QWidget* bar = gHarbor->GetBar(TTimingHarbor::kSimulation);
     ASSERT_NE(bar, nullptr);

@@ -336,7 +336,7 @@ TEST(ConfirmSimulateSignal, OneOptionAtATimeAndCancelChangesNothing) {
     for (QRadioButton* b : options) checked += b->isChecked();
     EXPECT_EQ(checked, 1);
     if (c.click == 2 && c.ok) {
-      const QString out = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+      const QString out = QString::fromStdString(kvtest::OutputDir());
       QDir().mkpath(out);
       d.grab().save(out + "/confirm_simulate_signal.png");
     }

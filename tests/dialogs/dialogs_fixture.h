@@ -27,6 +27,7 @@
 #include "options/style.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
+#include "support/testutil.h"
 
 namespace dlgtest {
 
@@ -87,7 +88,7 @@ class DialogTest : public ::testing::Test {
     return e;
   }
   static QImage Grab(QWidget* w, const char* name) {
-    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    const QString dir = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(dir);
     const QImage img = w->grab().toImage();
     img.save(dir + "/" + name + ".png");

@@ -400,7 +400,7 @@ TEST_F(ParmWindowTest, ClipboardPictureEndsAtTheLastRow) {
   // Header (h + 2) and two rows of h pixels.
   EXPECT_EQ(pic.height(), h + 2 + 2 * h);
   for (int y = 0; y < pic.height(); ++y) ASSERT_EQ(QColor(pic.pixel(pic.width() - 1, y)), QColor(Qt::black)) << y;
-  pic.save(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output")) + "/parm_clipboard.png");
+  pic.save(QString::fromStdString(kvtest::OutputDir()) + "/parm_clipboard.png");
 }
 
 TEST_F(ParmWindowTest, PrintDrawsHeaderAndRowsNeverRed) {
@@ -417,7 +417,7 @@ TEST_F(ParmWindowTest, PrintDrawsHeaderAndRowsNeverRed) {
     TDCGD gd(&dc);
     view->Print(gd, TRect(10, 10, 390, 10 + 3 * h), 1, 3);
   }
-  page.save(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output")) + "/parm_print.png");
+  page.save(QString::fromStdString(kvtest::OutputDir()) + "/parm_print.png");
   // The frame: left and right borders down to the last printed row.
   EXPECT_EQ(QColor(page.pixel(10, 10 + h / 2)), QColor(Qt::black));
   EXPECT_EQ(QColor(page.pixel(390, 10 + 2 * h)), QColor(Qt::black));

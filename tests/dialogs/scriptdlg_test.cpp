@@ -16,6 +16,7 @@
 #include "options/options.h"
 #include "options/scriptmgr.h"
 #include "platform/dirs.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(ScriptDialog, AddUpdatesTheEntryOfTheSameScriptAndDeleteRemovesTheSelecte
   d.List->setCurrentItem(d.List->topLevelItem(0));
   const std::string longFilter = static_cast<const char*>(Opts().ImportFilters->GetScriptAt(1)->Filter);
   {
-    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    const QString dir = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(dir);
     d.grab().toImage().save(dir + "/script_dialog.png");
   }

@@ -97,7 +97,7 @@ class TReportFixture {
     return s;
   }
   static QImage Grab(QWidget* w, const char* name) {
-    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    const QString dir = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(dir);
     QApplication::processEvents();
     const QImage img = w->grab().toImage();

@@ -75,7 +75,7 @@ class SourceTest : public ::testing::Test {
   }
   static void Grab(QWidget* w, const char* name) {
     QApplication::processEvents();
-    const QString out = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    const QString out = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(out);
     w->grab().save(out + "/" + name + ".png");
   }

@@ -156,11 +156,7 @@ void DrawDiagram(TGD& g) {
   });
 }
 
-std::string OutputDir() {
-  std::string dir = kv::JoinPath(kv::ExecutableDir(), "test-output");
-  QDir().mkpath(QString::fromStdString(dir));
-  return dir;
-}
+std::string OutputDir() { return kvtest::OutputDir(); }
 
 bool Ink(QRgb p) { return qGray(p) < 200; }
 

@@ -17,6 +17,7 @@
 #include "graphics/gdhost.h"
 #include "platform/dirs.h"
 #include "platform/qt/qtdc.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class Fixture : public ::testing::Test {
   }
 
   static void Save(const QImage& img, const char* name) {
-    QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    QString dir = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(dir);
     img.save(dir + "/" + name);
   }

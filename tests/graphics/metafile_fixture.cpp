@@ -6,6 +6,7 @@
 
 #include "platform/dirs.h"
 #include "platform/process.h"
+#include "support/testutil.h"
 
 namespace fixture {
 
@@ -132,10 +133,6 @@ int DarkPixels(const std::string& png, TRect* ink, int threshold) {
   return dark;
 }
 
-std::string OutputDir() {
-  std::string dir = kv::JoinPath(kv::ExecutableDir(), "test-output");
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::string OutputDir() { return kvtest::OutputDir(); }
 
 }  // namespace fixture

@@ -15,6 +15,7 @@
 #include "model/signals/tsignal.h"
 #include "platform/dirs.h"
 #include "platform/qt/sfttree.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ class FastBinSpiceImport : public ::testing::Test {
     return r ? r->ToSignal() : nullptr;
   }
   static void Grab(const char* name) {
-    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    const QString dir = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(dir);
     Dlg().grab().toImage().save(dir + "/" + name);
   }

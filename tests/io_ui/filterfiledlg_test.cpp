@@ -18,6 +18,7 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "platform/dirs.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(FilterFileDialog, BrowseAndOkLoadTheListAndReorderTheRows) {
     EXPECT_FALSE(dlg.Ctl<QCheckBox>(TFilterFileDialog::IDC_USES_FILTER_FILE)->isChecked());
     QTest::mouseClick(dlg.Ctl<QPushButton>(TFilterFileDialog::IDC_BROWSE), Qt::LeftButton);
     EXPECT_TRUE(dlg.Ctl<QCheckBox>(TFilterFileDialog::IDC_USES_FILTER_FILE)->isChecked()) << "choosing a file turns it on";
-    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    const QString dir = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(dir);
     d.grab().toImage().save(dir + "/filter_file_dialog.png");
     return kv::kDialogOk;

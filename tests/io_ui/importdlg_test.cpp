@@ -24,6 +24,7 @@
 #include "platform/qt/sfttree.h"
 #include "view/drawwnd.h"
 #include "view/ui/dgmwindow.h"
+#include "support/testutil.h"
 
 // Each test file keeps its helpers to itself when sources are compiled in batches.
 namespace importdlg_test {
@@ -88,7 +89,7 @@ class ImportDialog : public ::testing::Test {
     ASSERT_NE(gImportWaveformDlg, nullptr);
   }
   static void Grab(QWidget* w, const char* name) {
-    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    const QString dir = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(dir);
     w->grab().toImage().save(dir + "/" + name);
   }

@@ -12,6 +12,7 @@
 #include "options/style.h"
 #include "parm_fixture.h"
 #include "platform/dirs.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class MarkerDrawTest : public parmtest::ParmTest {
     return m;
   }
   static void Save(const QImage& img, const char* name) {
-    const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+    const QString dir = QString::fromStdString(kvtest::OutputDir());
     QDir().mkpath(dir);
     ASSERT_TRUE(img.save(dir + "/" + name)) << name;
   }

@@ -11,6 +11,7 @@
 #include "model/parm_fixture.h"
 #include "platform/dirs.h"
 #include "platform/qt/qtdc.h"
+#include "support/testutil.h"
 
 namespace parmtest {
 namespace {
@@ -235,7 +236,7 @@ TEST_F(ParmGeom, FocusRectangleAndHandlesOnAnImage) {
     d->Show(gd);
     d->DrawFocusParmRect(gd, d->CalcSelectRect());
   }
-  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  const QString dir = QString::fromStdString(kvtest::OutputDir());
   QDir().mkpath(dir);
   image.save(dir + "/parmfocus.png");
   const TRect r = d->SelectRect;

@@ -13,6 +13,7 @@
 #include "model/parm_fixture.h"
 #include "platform/dirs.h"
 #include "platform/qt/qtdc.h"
+#include "support/testutil.h"
 
 namespace parmtest {
 namespace {
@@ -363,7 +364,7 @@ TEST_F(Sample, DrawingOnAnImage) {
     }
   }
   SetParmHost(previous);
-  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  const QString dir = QString::fromStdString(kvtest::OutputDir());
   QDir().mkpath(dir);
   image.save(dir + "/samples.png");
 

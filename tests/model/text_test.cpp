@@ -188,7 +188,7 @@ TEST_F(TextTest, DrawingMeasuresLinesAndLeavesTheModelAlone) {
   t->TextPosition = 8;
   clocktest::TImageDevice d(200, 80);
   t->Show(d.GD(), 0, 190, 80);
-  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  const QString dir = QString::fromStdString(kvtest::OutputDir());
   QDir().mkpath(dir);
   EXPECT_TRUE(d.Finish().save(dir + "/text_lines.png"));
   const TRect r = t->PaintRect;

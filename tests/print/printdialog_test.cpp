@@ -26,13 +26,14 @@
 #include "print/printer.h"
 #include "print/ui/printdialog.h"
 #include "print/ui/printdialogs.h"
+#include "support/testutil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void Grab(QWidget& w, const char* name) {
-  const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+  const fs::path out = fs::path(kvtest::OutputDir());
   fs::create_directories(out);
   w.grab().save(QString::fromStdString((out / name).string()));
 }

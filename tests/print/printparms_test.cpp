@@ -102,7 +102,7 @@ TEST_F(ParmPrint, PrinterPagesShowThePageNumberAloneAndNoHiddenValue) {
   EXPECT_EQ(printer->AllParmsPixelHeight(), 80 * 30);
   const std::string pdf = dir.File("print_parameters.pdf");
   ASSERT_TRUE(Print(kPrintToPrinter, pdf)) << printer->LastError;
-  const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+  const fs::path out = fs::path(kvtest::OutputDir());
   fs::create_directories(out);
   fs::copy_file(pdf, out / "print_parameters.pdf", fs::copy_options::overwrite_existing);
   KV_REQUIRE_TOOL("pdftotext");

@@ -50,7 +50,7 @@ std::string Capture(const std::vector<std::string>& argv, int* code = nullptr) {
 // locale run): each writes its files in its own folder and leaves a copy in
 // test-output for people to look at.
 void KeepCopy(const fs::path& file) {
-  const fs::path out = fs::path(kv::ExecutableDir()) / "test-output";
+  const fs::path out = fs::path(kvtest::OutputDir());
   std::error_code ignored;
   fs::create_directories(out, ignored);
   fs::copy_file(file, out / file.filename(), fs::copy_options::overwrite_existing, ignored);

@@ -54,7 +54,7 @@ endmodule
 )";
 
 void SavePicture(QWidget& w, const char* name) {
-  QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  QString dir = QString::fromStdString(kvtest::OutputDir());
   QDir().mkpath(dir);
   w.grab().save(dir + "/" + name);
 }

@@ -14,6 +14,7 @@
 #include "options/options.h"
 #include "platform/dirs.h"
 #include "simulator/ui/simoptionsdlg.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(SimOptions, ShowsTheDiagramsDefaultsAndStoresThemOnOk) {
 
   d.show();
   QApplication::processEvents();
-  const std::string out = kv::JoinPath(kv::ExecutableDir(), "test-output");
+  const std::string out = kvtest::OutputDir();
   ::mkdir(out.c_str(), 0755);
   d.grab().save(QString::fromStdString(out + "/simoptions_dialog.png"));
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/dirs.h"
 #include "platform/process.h"
 
 namespace kvtest {
@@ -22,6 +23,13 @@ TTempDir::TTempDir() {
 TTempDir::~TTempDir() {
   std::error_code ec;
   std::filesystem::remove_all(fPath, ec);
+}
+
+std::string OutputDir() {
+  std::string dir = kv::JoinPath(kv::ExecutableDir(), "test-output");
+  if (const char* sub = std::getenv("KV_TEST_OUTPUT_SUBDIR"); sub && *sub) dir = kv::JoinPath(dir, sub);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -23,6 +23,13 @@ class TTempDir {
   std::string fPath;
 };
 
+// The build tree's bin/test-output folder (made when missing), for pictures
+// and files a person looks at after the run.  The German-locale entries of a
+// binary run at the same time as its other entries and would overwrite the
+// same files in the middle of a test, so they write below a folder of their
+// own (KV_TEST_OUTPUT_SUBDIR).
+std::string OutputDir();
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 

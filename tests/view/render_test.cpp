@@ -21,6 +21,7 @@
 #include "platform/msgbox.h"
 #include "platform/qt/qtdc.h"
 #include "view/drawwnd.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class TQtDCEnvironment : public ::testing::Environment {
 const auto* gEnv = ::testing::AddGlobalTestEnvironment(new TQtDCEnvironment);
 
 void Save(const QImage& img, const char* name) {
-  const QString dir = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "test-output"));
+  const QString dir = QString::fromStdString(kvtest::OutputDir());
   QDir().mkpath(dir);
   ASSERT_TRUE(img.save(dir + "/" + name)) << name;
 }
