@@ -6,8 +6,10 @@
 #                                 build every libFuzzer target (clang) and fuzz one
 #                                 (the native reader unless FUZZ_TARGET names another,
 #                                 e.g. psscan_fuzz) for FUZZ_TIME seconds; not part of CI
-#                                 (one target per fuzz/*_fuzz.cpp; make test replays
-#                                 every seed corpus once through the same entries)
+#                                 (one target per fuzz/*_fuzz.cpp; the text importers
+#                                 are four: textimport, listimport, otherimport and
+#                                 tvector; make test replays every seed corpus once
+#                                 through the same entries)
 JOBS ?= $(shell nproc)
 FILE ?= $(firstword $(wildcard data/examples/*.tim))
 FUZZ_TIME ?= 300

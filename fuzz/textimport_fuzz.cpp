@@ -1,4 +1,4 @@
-// libFuzzer target: the one-step text importers (the first byte picks one) (the work is in fuzz/entries).
+// libFuzzer target: the logic-analyzer data, Workview and PLD wave importers (the first byte picks one) (the work is in fuzz/entries).
 #include "fuzzentries.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

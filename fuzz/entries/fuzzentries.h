@@ -28,7 +28,13 @@ int PsScan(const std::uint8_t* data, std::size_t size);
 int VcdImport(const std::uint8_t* data, std::size_t size);
 int SpiceImport(const std::uint8_t* data, std::size_t size);
 int FastBinImport(const std::uint8_t* data, std::size_t size);
+// The text importers by family (the source file each comes from):
+// logic-analyzer data, Workview and PLD waves; logic-analyzer listings and
+// waves; five more line formats; the test-vector spreadsheet.
 int TextImport(const std::uint8_t* data, std::size_t size);
+int ListImport(const std::uint8_t* data, std::size_t size);
+int OtherImport(const std::uint8_t* data, std::size_t size);
+int TvectorImport(const std::uint8_t* data, std::size_t size);
 int SdfReader(const std::uint8_t* data, std::size_t size);
 int VerilogParser(const std::uint8_t* data, std::size_t size);
 int ProjectFile(const std::uint8_t* data, std::size_t size);

@@ -1,10 +1,11 @@
 // The waveform importers: VCD, SPICE (CSDF), the fast binary format and the
-// one-step text importers.  Each input is imported into the emptied diagram
+// one-step text importers (four families, one target each).  Each input is imported into the emptied diagram
 // as File > Import does, every signal the scanning pass offers is loaded, and
 // the diagram is written as a native file: the writer must cope with every
 // row an importer can make.  Only the short settings block is written with
 // the rows: the full settings and the style are the same for every input
 // (no importer touches the style) and cost more than most imports.
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -71,15 +72,42 @@ int FastBinImport(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
-// The first byte picks the importer, the rest is the file.
-int TextImport(const std::uint8_t* data, std::size_t size) {
-  static const char* const kNames[] = {"POD_To_IF",  "WFM_To_IF",    "ADPLD_To_IF",  "HPL_To_IF",
-                                       "HPWave_To_IF", "AWF_To_IF",  "VHDL_To_IF",   "ALT_To_IF",
-                                       "GERMAN_To_IF", "OSCOPE_To_IF", "TVECTOR_To_IF"};
-  if (size == 0) return 0;
-  const TImporter importer = FindTextImporter(kNames[data[0] % (sizeof kNames / sizeof kNames[0])]);
-  if (importer) ImportEverything("fuzz.txt", importer, data + 1, size - 1);
+namespace {
+
+// One of the importers of a family, picked by the first byte; the rest is
+// the file.  A family of one takes the whole input as the file.
+int ImportWithOneOf(std::initializer_list<const char*> names, const std::uint8_t* data, std::size_t size) {
+  const char* name = *names.begin();
+  if (names.size() > 1) {
+    if (size == 0) return 0;
+    name = names.begin()[data[0] % names.size()];
+    ++data;
+    --size;
+  }
+  if (const TImporter importer = FindTextImporter(name)) ImportEverything("fuzz.txt", importer, data, size);
   return 0;
+}
+
+}  // namespace
+
+// The one-step text importers, a target per source family: behind one
+// target, the eleven importers each saw a tenth of the runs, most of their
+// paths stayed rare to the fuzzer, and its bookkeeping of rare paths cost
+// more than the imports.
+int TextImport(const std::uint8_t* data, std::size_t size) {
+  return ImportWithOneOf({"POD_To_IF", "WFM_To_IF", "ADPLD_To_IF"}, data, size);
+}
+
+int ListImport(const std::uint8_t* data, std::size_t size) {
+  return ImportWithOneOf({"HPL_To_IF", "HPWave_To_IF"}, data, size);
+}
+
+int OtherImport(const std::uint8_t* data, std::size_t size) {
+  return ImportWithOneOf({"AWF_To_IF", "VHDL_To_IF", "ALT_To_IF", "GERMAN_To_IF", "OSCOPE_To_IF"}, data, size);
+}
+
+int TvectorImport(const std::uint8_t* data, std::size_t size) {
+  return ImportWithOneOf({"TVECTOR_To_IF"}, data, size);
 }
 
 }  // namespace kvfuzz

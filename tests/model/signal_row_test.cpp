@@ -116,6 +116,16 @@ TEST_F(SignalRow, BitWidths) {
   EXPECT_EQ(s.BitCapacity, 30001);
   s.SetMSB(s.GetMSB());  // the property's own text
   EXPECT_EQ(s.GetIntMsb(), 29999);
+  // A fresh row widened from its LSB alone: the missing MSB counts as 0,
+  // and the room follows the new width, not the one before.
+  TSignal low("w", '0');
+  low.SetLSB("-39999");
+  EXPECT_EQ(low.GetBitSize(), 40000);
+  EXPECT_EQ(low.BitCapacity, 40001);
+  EXPECT_EQ(low.Props.Find("MSB"), nullptr);
+  low.SetIntMsb(-39999);
+  EXPECT_EQ(low.GetBitSize(), 1);
+  EXPECT_EQ(low.BitCapacity, 40001) << "a narrower width keeps the room";
 }
 
 TEST_F(SignalRow, PropertiesAndMembers) {

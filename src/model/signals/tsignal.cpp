@@ -303,9 +303,8 @@ void TSignal::CalcEventNumbers() {
   for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) it.SetEventNumber(n++);
 }
 
-bool TSignal::ResizeBitVectorIfNeeded(int oldBitSize) {
+bool TSignal::ResizeBitVectorIfNeeded(int oldBitSize, int size) {
   int capacity = oldBitSize > kInitialBitCapacity ? oldBitSize : kInitialBitCapacity;
-  int size = GetBitSize();
   if (size <= capacity) return false;
   // The text itself grows when it is written; only the room is recorded,
   // so a bus width read from a file never makes the row allocate it.

@@ -182,7 +182,12 @@ class TSignalObj : public THashable, public TExprOwner {
   // Numbers the row's events 0, 1, 2 ... in list order.
   virtual void CalcEventNumbers() = 0;
   virtual void SetDelayRule(TEventIterator& it, TDelayRule rule) = 0;
-  virtual bool ResizeBitVectorIfNeeded(int oldBitSize) { (void)oldBitSize; return false; }
+  // Records room for the new width when it outgrows the old one.
+  virtual bool ResizeBitVectorIfNeeded(int oldBitSize, int newBitSize) {
+    (void)oldBitSize;
+    (void)newBitSize;
+    return false;
+  }
   virtual bool HasWaveformDifferences() { return false; }
   // Adds the row's references to state variables ("$$" values) to the list.
   virtual void GetStateVariables(TStateVariableIterator* it, TStateVariableList* list);
@@ -352,8 +357,9 @@ class TSignalObj : public THashable, public TExprOwner {
  private:
   // The thresholds of "real" values (numbers of the two properties).
   void Thresholds(double& low, double& high) const;
-  void ApplyMSB(const char* text);
-  void ApplyLSB(const char* text);
+  // Sets the bound's property ("MSB" or "LSB") and its integer copy; the
+  // other bound is read once for the widths before and after.
+  void ApplyBound(const char* which, const char* other, int& member, const char* text);
 };
 
 // The pen DetermineDefaultPen chose for the row being drawn (null: none).
@@ -452,7 +458,7 @@ class TSignal : public TSignalObj {
   void AddNeededObjects(TParmList* parms, TParmDataList* datas, TSigObjList* rows) override;
   void CalcEventNumbers() override;
   void SetDelayRule(TEventIterator& it, TDelayRule rule) override { it.SetDelayRule(rule); }
-  bool ResizeBitVectorIfNeeded(int oldBitSize) override;
+  bool ResizeBitVectorIfNeeded(int oldBitSize, int newBitSize) override;
   bool HasWaveformDifferences() override;
   // Lists where the waveform disagrees with the reference row's (a null
   // reference: nowhere); true when anything was listed.  A clock answers

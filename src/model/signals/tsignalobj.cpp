@@ -247,32 +247,33 @@ const char* TSignalObj::GetLSB() {
   return Props.AddNoDup("LSB", "0")->value;
 }
 
-void TSignalObj::ApplyMSB(const char* text) {
-  int old = GetBitSize();
+namespace {
+int BitSizeOf(long long msb, long long lsb) {
+  const long long size = std::llabs(msb - lsb) + 1;
+  return size > 2147483647LL ? 2147483647 : static_cast<int>(size);
+}
+}  // namespace
+
+void TSignalObj::ApplyBound(const char* which, const char* other, int& member, const char* text) {
+  // Every imported row sets both bounds: one walk of the list for each
+  // property instead of one for each width asked before and after.
   TMyString copy(text);  // text may be the property's own value
-  Props.AddNoDup("MSB", copy);
-  MSB = kv::ParseInt(copy);
-  ResizeBitVectorIfNeeded(old);
+  TProp* own = Props.Find(which);
+  const long long otherBound = kv::ParseInt(Props.GetValueOrBlank(other));
+  const int old = BitSizeOf(own ? kv::ParseInt(own->value) : 0, otherBound);
+  if (own) own->SetValue(copy);
+  else Props.AddNew(which, copy);
+  member = kv::ParseInt(copy);
+  ResizeBitVectorIfNeeded(old, BitSizeOf(member, otherBound));
 }
 
-void TSignalObj::ApplyLSB(const char* text) {
-  int old = GetBitSize();
-  TMyString copy(text);
-  Props.AddNoDup("LSB", copy);
-  LSB = kv::ParseInt(copy);
-  ResizeBitVectorIfNeeded(old);
-}
-
-void TSignalObj::SetMSB(const char* text) { ApplyMSB(text ? text : ""); }
-void TSignalObj::SetLSB(const char* text) { ApplyLSB(text ? text : ""); }
-void TSignalObj::SetIntMsb(int v) { ApplyMSB(IntText(v)); }
-void TSignalObj::SetIntLsb(int v) { ApplyLSB(IntText(v)); }
+void TSignalObj::SetMSB(const char* text) { ApplyBound("MSB", "LSB", MSB, text ? text : ""); }
+void TSignalObj::SetLSB(const char* text) { ApplyBound("LSB", "MSB", LSB, text ? text : ""); }
+void TSignalObj::SetIntMsb(int v) { ApplyBound("MSB", "LSB", MSB, IntText(v)); }
+void TSignalObj::SetIntLsb(int v) { ApplyBound("LSB", "MSB", LSB, IntText(v)); }
 
 int TSignalObj::GetBitSize() const {
-  long long msb = kv::ParseInt(Props.GetValueOrBlank("MSB"));
-  long long lsb = kv::ParseInt(Props.GetValueOrBlank("LSB"));
-  long long size = std::llabs(msb - lsb) + 1;
-  return size > 2147483647LL ? 2147483647 : static_cast<int>(size);
+  return BitSizeOf(kv::ParseInt(Props.GetValueOrBlank("MSB")), kv::ParseInt(Props.GetValueOrBlank("LSB")));
 }
 
 const char* TSignalObj::GetVerilogType() {

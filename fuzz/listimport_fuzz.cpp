@@ -1,0 +1,11 @@
+// libFuzzer target: the logic-analyzer listing and wave importers (the first byte picks one) (the work is in fuzz/entries).
+#include "fuzzentries.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kvfuzz::QuietStandardError();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return kvfuzz::ListImport(data, size);
+}
