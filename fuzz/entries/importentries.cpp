@@ -1,10 +1,11 @@
 // The waveform importers: VCD, SPICE (CSDF), the fast binary format and the
-// one-step text importers (four families, one target each).  Each input is imported into the emptied diagram
-// as File > Import does, every signal the scanning pass offers is loaded, and
-// the diagram is written as a native file: the writer must cope with every
-// row an importer can make.  Only the short settings block is written with
-// the rows: the full settings and the style are the same for every input
-// (no importer touches the style) and cost more than most imports.
+// one-step text importers (four families, one target each).  Each input is
+// imported into the emptied diagram as File > Import does, every signal the
+// scanning pass offers is loaded, and the diagram is written as a native
+// file: the writer must cope with every row an importer can make.  Only the
+// short settings block is written with the rows: the full settings and the
+// style are the same for every input (no importer touches the style) and
+// cost more than most imports.
 #include <initializer_list>
 #include <sstream>
 #include <string>
