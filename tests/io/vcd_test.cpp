@@ -289,6 +289,46 @@ TEST_F(VcdReader, NumbersHeldAsNumbersReadSaveAndEditAsTheirTexts) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+TEST_F(VcdReader, VectorValuesOfEveryLengthUpToTheRowsWidth) {
+  // Values of 1 to 64 bits (each with leading ones so that none is cut
+  // short), then the same bits written one and two characters wider, with
+  // an x, and more than 64 bits: every split of the bits into the reader's
+  // steps of eight, before a blank or at its word's end.
+  std::string dump = "$timescale 1 ns $end\n$var wire 64 ! w [63:0] $end\n$var wire 1 \" c $end\n"
+                     "$enddefinitions $end\n";
+  std::string want;
+  std::uint64_t t = 0;
+  auto change = [&](const std::string& bits, const std::string& shown) {
+    dump += "#" + std::to_string(t) + "\nb" + bits + " !\n" + std::to_string(t / 10 % 2) + "\"\n";
+    if (t > 0) want += " ";
+    t += 10;
+    want += "V:" + shown + "@" + std::to_string(t);
+  };
+  for (int length = 1; length <= 64; ++length) {
+    std::string bits;
+    for (int i = 0; i < length; ++i) bits += (i == 0 || (i * 7 + length) % 3 == 0) ? '1' : '0';
+    std::string hex;
+    vcdvalues::BitsToHex(bits, 64, hex);
+    change(bits, hex);
+    if (length < 64) {
+      std::string x = bits;
+      x[static_cast<std::size_t>(length) / 2] = 'x';
+      std::string shown;
+      vcdvalues::BitsToHex(x, 64, shown);
+      change(x, shown);
+    }
+  }
+  std::string wide;
+  vcdvalues::BitsToHex(std::string(66, '0') + "1", 64, wide);
+  change(std::string(66, '0') + "1", wide);
+  change(std::string(64, '1'), "FFFFFFFFFFFFFFFF");
+  dump += "#" + std::to_string(t) + "\n";
+  ASSERT_TRUE(ImportAll(dump));
+  EXPECT_EQ(Wave(Row("w")), want);
+  EXPECT_EQ(Row("c")->Events.GetNumberOfEvents(), static_cast<long long>(t / 10));
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
   std::string file = "$timescale 1 ps $end\n$var wire 1 ! s $end\n$var wire 12 \"# v $end\n$enddefinitions $end\n";
   const int steps = 200000;
@@ -477,6 +517,22 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
     EXPECT_EQ(std::string(text, vcdvalues::NumberToSigned(number, width, text)),
               static_cast<const char*>(ConvertExStateToRadix(("'b" + top).c_str(), "hex", "signed", 0, 0, width)))
         << width;
+  }
+  // The run of bits at the front of eight bytes, against a character loop:
+  // every run length before every kind of character that ends one (those
+  // below '0' borrow in the arithmetic, those above '1' do not).
+  for (const char stop : {' ', '\n', '\0', '/', '2', 'x', 'z', '\x80', '\xff'}) {
+    for (unsigned length = 0; length <= 8; ++length) {
+      for (unsigned pattern : {0x00u, 0xFFu, 0xA5u, 0x5Au, 0x01u, 0x80u}) {
+        char word[8];
+        for (unsigned i = 0; i < 8; ++i) word[i] = i < length ? static_cast<char>('0' + ((pattern >> i) & 1)) : stop;
+        unsigned want = 0;
+        for (unsigned i = 0; i < length; ++i) want = (want << 1) | static_cast<unsigned>(word[i] - '0');
+        unsigned bits = ~0u;
+        EXPECT_EQ(vcdvalues::LeadingBits(word, bits), length) << "stop " << int(stop) << " pattern " << pattern;
+        EXPECT_EQ(bits, want) << "length " << length << " stop " << int(stop) << " pattern " << pattern;
+      }
+    }
   }
   std::uint64_t number = 0;
   EXPECT_FALSE(vcdvalues::BitsToNumber(std::string(65, '1'), number)) << "more than 64 bits";

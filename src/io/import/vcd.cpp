@@ -520,9 +520,15 @@ class TVcdPass {
   // digits), shared by every row with a value at an equal spacing.
   TSmallEvent* fNarrow[2][256] = {};
   int fFirstCapacity = TSmallEventBlock::kDefaultCapacity;  // of a row's first block
-  // Recent number records by value, width and spacing (made on first use).
+  // Recent number records by value, width and spacing (made on first use),
+  // each with the hash of its key: a row of values that seldom repeat then
+  // misses without reading an old record from memory.
   static constexpr std::size_t kNumberSlots = 4096;
-  std::vector<TSmallEvent*> fNumbers;
+  struct TNumberSlot {
+    std::uint64_t hash = 0;
+    TSmallEvent* record = nullptr;
+  };
+  std::vector<TNumberSlot> fNumbers;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -719,6 +725,9 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     TSigObjList* list = GetScrSignals();
     for (auto* e = list->head.next; e != &list->tail; e = e->next) rows.insert(e->item);
   }
+  // Room for every chosen signal at once: growing the array step by step
+  // moved ten thousand targets again and again.
+  fTargets.reserve(static_cast<std::size_t>(fLoader.ChosenSignals.getItemsInContainer()));
   for (auto* e = fLoader.ChosenSignals.head.next; e != &fLoader.ChosenSignals.tail; e = e->next) {
     TSignal* s = e->item;
     if (!s || fLoader.WasLoaded(s) || rows.count(s)) continue;
@@ -942,22 +951,24 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   ++g.stored;
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
-  if (fNumbers.empty()) fNumbers.assign(kNumberSlots, nullptr);
+  if (fNumbers.empty()) fNumbers.assign(kNumberSlots, TNumberSlot{});
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   std::uint64_t bits;
   std::memcpy(&bits, &delta, sizeof bits);
   std::uint64_t h = (v ^ (bits * kMul) ^ (static_cast<std::uint64_t>(g.numberWidth) << 1 | isSigned)) * kMul;
   h ^= h >> 29;
-  TSmallEvent*& slot = fNumbers[h & (kNumberSlots - 1)];
-  if (TSmallEvent* r = slot; r && r->IsNumber() && r->NumberValue() == v && r->NumberWidth() == g.numberWidth &&
-                             r->NumberSigned() == isSigned && r->DeltaTime == delta) {
+  TNumberSlot& slot = fNumbers[h & (kNumberSlots - 1)];
+  if (TSmallEvent* r = slot.record; r && slot.hash == h && r->IsNumber() && r->NumberValue() == v &&
+                                    r->NumberWidth() == g.numberWidth && r->NumberSigned() == isSigned &&
+                                    r->DeltaTime == delta) {
     if (!r->Shared) r->Shared = 1;
     g.misses = 0;
     return r;
   }
   if (g.misses < kMissesBeforeSkipping) ++g.misses;
-  slot = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
-  return slot;
+  slot.hash = h;
+  slot.record = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
+  return slot.record;
 }
 
 TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t length, double delta) {
@@ -1166,9 +1177,9 @@ bool TVcdPass::Values() {
       std::uint64_t number = 0;
       const char* q = w + 1;
       unsigned byte;
-      while (lim - q >= 8 && vcdvalues::EightBits(q, byte)) {
-        number = (number << 8) | byte;
-        q += 8;
+      for (unsigned n = 8; n == 8 && lim - q >= 8; q += n) {
+        n = vcdvalues::LeadingBits(q, byte);
+        number = (number << n) | byte;
       }
       while (q < lim && (*q == '0' || *q == '1')) {
         number = (number << 1) | static_cast<unsigned>(*q - '0');
