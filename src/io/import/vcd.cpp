@@ -392,8 +392,8 @@ class TVcdPass {
   void SetTime(std::uint64_t mark);
   // The targets of the identifier code that begins at q, and where it ends
   // (the code's number is taken while it is scanned).
-  int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
-    if (lim - q >= 5) {
+  [[gnu::always_inline]] int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
+    if (lim - q >= 5) [[likely]] {
       // Up to four characters at once: the first separator among them
       // (a byte below 33; bytes of 127 and above take the long way) gives
       // the length, and the characters the code's number.
@@ -410,11 +410,17 @@ class TVcdPass {
                                        kPrintables * kPrintables * ((d >> 16) & 255) +
                                        kPrintables * kPrintables * kPrintables * (d >> 24);
           end = q + n;
-          if (number < fDirect.size()) return fDirect[number];
+          if (number < fDirect.size()) [[likely]]
+            return fDirect[number];
           return fHashed.empty() ? -1 : Lookup(q, n);
         }
       }
     }
+    return LookupCodeByCharacters(q, lim, end);
+  }
+  // The same one character at a time: near the end of the buffer, for
+  // codes of more than four characters or of bytes above 126.
+  [[gnu::noinline]] int LookupCodeByCharacters(const char* q, const char* lim, const char*& end) const {
     std::uint32_t v = 0, weight = 1;
     bool numbered = true;
     const char* c = q;
@@ -1189,7 +1195,14 @@ bool TVcdPass::Values() {
         const char* ce;
         const int first = LookupCodeAt(q + 1, lim, ce);
         if (ce > q + 1) {
-          if (first >= 0) ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number);
+          if (first >= 0) {
+            // A code of one number row, the usual case, changed here.
+            TTarget& g = fTargets[static_cast<std::size_t>(first)];
+            if (g.next < 0 && g.numbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
+              ChangeNumber(g, number);
+            else
+              ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number);
+          }
           p = ce;
           continue;
         }
@@ -1228,7 +1241,13 @@ bool TVcdPass::Values() {
       // The common scalar change: level and code in one word.
       const char* ce;
       const int first = LookupCodeAt(w + 1, lim, ce);
-      if (first >= 0) ApplyScalar(first, level, false);
+      if (first >= 0) {
+        TTarget& g = fTargets[static_cast<std::size_t>(first)];
+        if (g.next < 0 && g.kind == TTarget::kScalar)
+          ChangeState(g, level);
+        else
+          ApplyScalar(first, level, false);
+      }
       p = ce;
       continue;
     }
