@@ -478,6 +478,10 @@ class TVcdPass {
   static bool SameValue(const TTarget& g, const TValue& a, const TValue& b);
   // Stores a segment's value as the row's event at its end t.
   void Store(TTarget& g, const TValue& v, double t);
+  // The record of a value that Store did not find among the last ones.
+  [[gnu::noinline]] TSmallEvent* Record(TTarget& g, const TValue& v, double delta);
+  // Where a row keeps the record of a level it stored last.
+  static unsigned LevelSlot(char state) { return static_cast<unsigned>(state ^ (state >> 3)) & 7; }
   TSmallEvent* LevelRecord(TTarget& g, char state, double delta);
   TSmallEvent* TextRecord(TTarget& g, const char* text, std::size_t length, double delta);
   // A number kept as a number: the row's text of it is made only when
@@ -906,39 +910,53 @@ bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
   return ta == tb;
 }
 
-void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
+// The records found again at once (a narrow vector's value, a level the
+// row had last time at the same spacing) here, in the caller; every other
+// record through Record.
+[[gnu::always_inline]] inline void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
   const double before = g.last;
   double delta = t - before;
-  if (before + delta != t) delta = TSmallEventBlock::DeltaBetween(before, t);
-  TSmallEvent* r;
+  if (before + delta != t) [[unlikely]]
+    delta = TSmallEventBlock::DeltaBetween(before, t);
+  TSmallEvent* r = nullptr;
   if (v.isNumber) {
-    char buf[24];
     if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
-      // Few values, shared by every row of the width: no look-up by text,
-      // and the text made only for a new record.
-      TSmallEvent*& slot = fNarrow[g.numberWidth > 4][v.number & 255];
-      r = slot;
-      if (r && r->DeltaTime == delta) {
-        if (!r->Shared) r->Shared = 1;
-      } else {
-        const std::string_view text = NumberText(g, v.number, buf);
-        buf[text.size()] = '\0';
-        r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
-        slot = r;
-      }
-    } else {
-      r = NumberRecord(g, v.number, delta);
+      TSmallEvent* known = fNarrow[g.numberWidth > 4][v.number & 255];
+      if (known && known->DeltaTime == delta) r = known;
     }
-  } else if (v.state == 'V' && !g.Text(v).Empty()) {
-    r = TextRecord(g, g.Text(v).CStr(), g.Text(v).View().size(), delta);
+  } else if (v.state != 'V' || g.Text(v).Empty()) {
+    TSmallEvent* known = g.levels[LevelSlot(v.state)];
+    if (known && known->DeltaTime == delta && known->GetState() == v.state) r = known;
+  }
+  if (r) {
+    if (!r->Shared) r->Shared = 1;
   } else {
-    r = LevelRecord(g, v.state, delta);
+    r = Record(g, v, delta);
   }
   Put(g, r, t);
 }
 
+TSmallEvent* TVcdPass::Record(TTarget& g, const TValue& v, double delta) {
+  if (v.isNumber) {
+    if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
+      // Few values, shared by every row of the width: no look-up by text,
+      // and the text made only for a new record.
+      char buf[24];
+      const std::string_view text = NumberText(g, v.number, buf);
+      buf[text.size()] = '\0';
+      TSmallEvent* r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
+      fNarrow[g.numberWidth > 4][v.number & 255] = r;
+      return r;
+    }
+    return NumberRecord(g, v.number, delta);
+  }
+  if (v.state == 'V' && !g.Text(v).Empty())
+    return TextRecord(g, g.Text(v).CStr(), g.Text(v).View().size(), delta);
+  return LevelRecord(g, v.state, delta);
+}
+
 TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
-  TSmallEvent*& slot = g.levels[(state ^ (state >> 3)) & 7];
+  TSmallEvent*& slot = g.levels[LevelSlot(state)];
   if (TSmallEvent* r = slot; r && r->DeltaTime == delta && r->GetState() == state) {
     if (!r->Shared) r->Shared = 1;
     return r;
