@@ -329,6 +329,34 @@ TEST_F(VcdReader, VectorValuesOfEveryLengthUpToTheRowsWidth) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+TEST_F(VcdReader, TimeMarksOfEveryLengthAndOneTooLarge) {
+  // Marks of 1 to 19 digits (eight read at once, the rest one by one),
+  // each toggling a; then a mark of 20 digits beyond 64 bits.
+  std::string dump = "$timescale 1 ps $end\n$var wire 1 ! a $end\n$enddefinitions $end\n";
+  const std::string digits = "1234567890123456789";
+  for (std::size_t length = 1; length <= digits.size(); ++length)
+    dump += "#" + digits.substr(0, length) + "\n" + std::to_string(length % 2) + "!\n";
+  dump += "#98765432109876543210\n0!\n";
+  session->Document().ImportEndTime = 1e300;  // no mark is past the end
+  TVcdSignalLoader* loader = Scan(dump);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("at line 42: the time mark #98765432109876543210 is too large"),
+            std::string::npos)
+      << boxes.Shown()[0].text;
+  // The unknown level before the first mark ends there, each later value
+  // at the next mark (exactly while a double holds every whole number; the
+  // longer marks, read right, still do not go back).
+  std::size_t length = 1;
+  TEventIterator it = Row("a")->GetFirstEvent();
+  for (; it.Valid() && length <= digits.size(); it.GoNext(), ++length) {
+    if (length <= 15) EXPECT_EQ(it.GetMinTime(), static_cast<double>(std::stoull(digits.substr(0, length)))) << length;
+  }
+  EXPECT_EQ(length, digits.size() + 1) << "an event at each mark";
+}
+
 TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
   std::string file = "$timescale 1 ps $end\n$var wire 1 ! s $end\n$var wire 12 \"# v $end\n$enddefinitions $end\n";
   const int steps = 200000;
@@ -531,6 +559,21 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
         unsigned bits = ~0u;
         EXPECT_EQ(vcdvalues::LeadingBits(word, bits), length) << "stop " << int(stop) << " pattern " << pattern;
         EXPECT_EQ(bits, want) << "length " << length << " stop " << int(stop) << " pattern " << pattern;
+      }
+    }
+  }
+  // The same for the digits of a time mark, with the characters either
+  // side of the digits among the stops.
+  for (const char stop : {' ', '\n', '\0', '/', ':', 'a', '\x80', '\xff'}) {
+    for (unsigned length = 0; length <= 8; ++length) {
+      for (const char* digits : {"00000000", "99999999", "12345678", "90000001", "10203040"}) {
+        char word[8];
+        for (unsigned i = 0; i < 8; ++i) word[i] = i < length ? digits[i] : stop;
+        std::uint64_t want = 0;
+        for (unsigned i = 0; i < length; ++i) want = want * 10 + static_cast<unsigned>(word[i] - '0');
+        std::uint64_t value = ~0ull;
+        EXPECT_EQ(vcdvalues::LeadingDigits(word, value), length) << "stop " << int(stop) << " digits " << digits;
+        EXPECT_EQ(value, want) << "length " << length << " stop " << int(stop) << " digits " << digits;
       }
     }
   }

@@ -1244,9 +1244,11 @@ bool TVcdPass::Values() {
       }
     }
     if (c == '#') {
-      // The common time mark: digits read as they are checked.
+      // The common time mark: digits read as they are checked, the first
+      // eight at once.
       std::uint64_t n = 0;
       const char* d = w + 1;
+      if (lim - d >= 8) d += vcdvalues::LeadingDigits(d, n);
       for (; d < lim && d - w <= 19 && static_cast<unsigned>(*d - '0') < 10; ++d)
         n = n * 10 + static_cast<unsigned>(*d - '0');
       if (d > w + 1 && d < lim && sep(*d) && (!fMarked || n >= fMark)) {

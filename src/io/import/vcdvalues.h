@@ -48,6 +48,33 @@ inline unsigned LeadingBits(const char* p, unsigned& bits) {
   return n;
 }
 
+// Up to eight decimal digits at p (eight bytes readable there) as the
+// number of digits taken (stopping at the first other character) and their
+// value in `value`: a time mark without a loop over its digits.
+inline unsigned LeadingDigits(const char* p, std::uint64_t& value) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  const std::uint64_t x = w - 0x3030303030303030ull;
+  // A digit's byte is below 10, and so stays below 16 with 6 added; a
+  // borrow or a carry from another byte reaches only the bytes after it.
+  const std::uint64_t bad = (x | (x + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+  const unsigned n = bad ? static_cast<unsigned>(__builtin_ctzll(bad)) / 8 : 8;
+  if (n == 0) {
+    value = 0;
+    return 0;
+  }
+  // The digits moved to the top bytes (the rest shifted out), so that the
+  // bytes below them are leading zeros; then pairs, fours and the eight
+  // combined, the first character the most significant digit.
+  std::uint64_t v = x << (8 * (8 - n));
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+      32;
+  value = v;
+  return n;
+}
+
 // The bits (VCD order, most significant first, without the "b") as the
 // hexadecimal text of a row of `width` bits.
 void BitsToHex(std::string_view bits, int width, std::string& out);
