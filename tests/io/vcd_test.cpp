@@ -352,7 +352,9 @@ TEST_F(VcdReader, TimeMarksOfEveryLengthAndOneTooLarge) {
   std::size_t length = 1;
   TEventIterator it = Row("a")->GetFirstEvent();
   for (; it.Valid() && length <= digits.size(); it.GoNext(), ++length) {
-    if (length <= 15) EXPECT_EQ(it.GetMinTime(), static_cast<double>(std::stoull(digits.substr(0, length)))) << length;
+    if (length <= 15) {
+      EXPECT_EQ(it.GetMinTime(), static_cast<double>(std::stoull(digits.substr(0, length)))) << length;
+    }
   }
   EXPECT_EQ(length, digits.size() + 1) << "an event at each mark";
 }
