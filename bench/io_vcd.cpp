@@ -3,6 +3,9 @@
 //   bench_io_vcd --import FILE.vcd   one whole import of every variable of
 //                                    the file, as the import dialog's "All"
 //                                    and OK do it, then figures on stdout
+//   ... --import FILE.vcd --save OUT  the same, then the diagram saved to
+//                                    OUT as a native file (to compare two
+//                                    builds' imports byte for byte)
 //   bench_io_vcd [benchmark flags]   a generated dump in a loop
 //
 // The one-import form is what vcd_side.py times side by side with other
@@ -25,6 +28,7 @@
 #include <string>
 
 #include "document/session.h"
+#include "document/writer.h"
 #include "io/import/importcore.h"
 #include "io/import/signalloader.h"
 #include "io/import/vcd.h"
@@ -61,7 +65,7 @@ long long ImportAll(const char* path, long* beforeLoad = nullptr) {
   return events;
 }
 
-int ImportOnce(const char* path) {
+int ImportOnce(const char* path, const char* savePath) {
   Program();
   kv::TScriptedMessageBoxes boxes;
   ::malloc_trim(0);
@@ -84,6 +88,15 @@ int ImportOnce(const char* path) {
   std::printf("event_store_MiB %.1f\nstore_bytes_per_event %.1f\npeak_over_store %.2f\n", store / 1048576.0,
               events ? store / static_cast<double>(events) : 0.0,
               store > 0 ? static_cast<double>(peak - before) * 1024.0 / store : 0.0);
+  if (savePath) {
+    std::ofstream out(savePath, std::ios::binary);
+    SaveDiagramToStream(out, kFileTiming, true);
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "%s could not be written\n", savePath);
+      return 1;
+    }
+  }
   std::fflush(stdout);
   // The process ends here: tearing the diagram down is not the import.
   std::error_code ec;
@@ -139,7 +152,9 @@ BENCHMARK(BM_VcdImport)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--import") == 0) return ImportOnce(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--import") == 0) return ImportOnce(argv[2], nullptr);
+  if (argc == 5 && std::strcmp(argv[1], "--import") == 0 && std::strcmp(argv[3], "--save") == 0)
+    return ImportOnce(argv[2], argv[4]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

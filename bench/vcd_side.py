@@ -11,7 +11,8 @@ vvp) into DIR (kept, so later runs reuse the dumps):
   many  10 000 eight-bit registers, all changing every cycle (~100 MB)
 
 Then each dump is imported by bench_io_vcd --import (a release build) and
-converted by vcd2fst, in turn, N times each; the medians of wall time and
+converted by vcd2fst, in turn, N times each (the order rotating from turn
+to turn, so that no program always follows another); the medians of wall time and
 peak memory (GNU time), the ratio of the medians, and the importer's own
 figures (events, event store, peak over store) are printed.  --baseline
 names another build's bench_io_vcd (an earlier version), run in the same
@@ -118,11 +119,17 @@ def main():
         size = os.path.getsize(vcd) / 1048576.0
         ours, base, theirs = [], [], []
         report, base_report = vcd + ".import.txt", vcd + ".baseline.txt"
-        for _ in range(a.runs):
-            ours.append(timed([a.importer, "--import", vcd], report))
-            if a.baseline:
-                base.append(timed([a.baseline, "--import", vcd], base_report))
-            theirs.append(timed(["vcd2fst", vcd, vcd + ".fst"], vcd + ".fst.txt"))
+        turn = [(ours, [a.importer, "--import", vcd], report)]
+        if a.baseline:
+            turn.append((base, [a.baseline, "--import", vcd], base_report))
+        turn.append((theirs, ["vcd2fst", vcd, vcd + ".fst"], vcd + ".fst.txt"))
+        for i in range(a.runs):
+            # Each program takes each place in the turn in rotation: with a
+            # fixed order the import run right after vcd2fst was up to a
+            # quarter slower than the same build run second.
+            k = i % len(turn)
+            for runs, argv, out in turn[k:] + turn[:k]:
+                runs.append(timed(argv, out))
         figures = figures_of(report)
         print("%s: %.1f MiB, %s rows, %s events" % (os.path.basename(vcd), size, figures.get("rows"),
                                                       figures.get("events")))

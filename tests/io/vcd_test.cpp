@@ -289,6 +289,76 @@ TEST_F(VcdReader, NumbersHeldAsNumbersReadSaveAndEditAsTheirTexts) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+TEST_F(VcdReader, VectorValuesOfEveryLengthUpToTheRowsWidth) {
+  // Values of 1 to 64 bits (each with leading ones so that none is cut
+  // short), then the same bits written one and two characters wider, with
+  // an x, and more than 64 bits: every split of the bits into the reader's
+  // steps of eight, before a blank or at its word's end.
+  std::string dump = "$timescale 1 ns $end\n$var wire 64 ! w [63:0] $end\n$var wire 1 \" c $end\n"
+                     "$enddefinitions $end\n";
+  std::string want;
+  std::uint64_t t = 0;
+  auto change = [&](const std::string& bits, const std::string& shown) {
+    dump += "#" + std::to_string(t) + "\nb" + bits + " !\n" + std::to_string(t / 10 % 2) + "\"\n";
+    if (t > 0) want += " ";
+    t += 10;
+    want += "V:" + shown + "@" + std::to_string(t);
+  };
+  for (int length = 1; length <= 64; ++length) {
+    std::string bits;
+    for (int i = 0; i < length; ++i) bits += (i == 0 || (i * 7 + length) % 3 == 0) ? '1' : '0';
+    std::string hex;
+    vcdvalues::BitsToHex(bits, 64, hex);
+    change(bits, hex);
+    if (length < 64) {
+      std::string x = bits;
+      x[static_cast<std::size_t>(length) / 2] = 'x';
+      std::string shown;
+      vcdvalues::BitsToHex(x, 64, shown);
+      change(x, shown);
+    }
+  }
+  std::string wide;
+  vcdvalues::BitsToHex(std::string(66, '0') + "1", 64, wide);
+  change(std::string(66, '0') + "1", wide);
+  change(std::string(64, '1'), "FFFFFFFFFFFFFFFF");
+  dump += "#" + std::to_string(t) + "\n";
+  ASSERT_TRUE(ImportAll(dump));
+  EXPECT_EQ(Wave(Row("w")), want);
+  EXPECT_EQ(Row("c")->Events.GetNumberOfEvents(), static_cast<long long>(t / 10));
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(VcdReader, TimeMarksOfEveryLengthAndOneTooLarge) {
+  // Marks of 1 to 19 digits (eight read at once, the rest one by one),
+  // each toggling a; then a mark of 20 digits beyond 64 bits.
+  std::string dump = "$timescale 1 ps $end\n$var wire 1 ! a $end\n$enddefinitions $end\n";
+  const std::string digits = "1234567890123456789";
+  for (std::size_t length = 1; length <= digits.size(); ++length)
+    dump += "#" + digits.substr(0, length) + "\n" + std::to_string(length % 2) + "!\n";
+  dump += "#98765432109876543210\n0!\n";
+  session->Document().ImportEndTime = 1e300;  // no mark is past the end
+  TVcdSignalLoader* loader = Scan(dump);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("at line 42: the time mark #98765432109876543210 is too large"),
+            std::string::npos)
+      << boxes.Shown()[0].text;
+  // The unknown level before the first mark ends there, each later value
+  // at the next mark (exactly while a double holds every whole number; the
+  // longer marks, read right, still do not go back).
+  std::size_t length = 1;
+  TEventIterator it = Row("a")->GetFirstEvent();
+  for (; it.Valid() && length <= digits.size(); it.GoNext(), ++length) {
+    if (length <= 15) {
+      EXPECT_EQ(it.GetMinTime(), static_cast<double>(std::stoull(digits.substr(0, length)))) << length;
+    }
+  }
+  EXPECT_EQ(length, digits.size() + 1) << "an event at each mark";
+}
+
 TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
   std::string file = "$timescale 1 ps $end\n$var wire 1 ! s $end\n$var wire 12 \"# v $end\n$enddefinitions $end\n";
   const int steps = 200000;
@@ -477,6 +547,37 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
     EXPECT_EQ(std::string(text, vcdvalues::NumberToSigned(number, width, text)),
               static_cast<const char*>(ConvertExStateToRadix(("'b" + top).c_str(), "hex", "signed", 0, 0, width)))
         << width;
+  }
+  // The run of bits at the front of eight bytes, against a character loop:
+  // every run length before every kind of character that ends one (those
+  // below '0' borrow in the arithmetic, those above '1' do not).
+  for (const char stop : {' ', '\n', '\0', '/', '2', 'x', 'z', '\x80', '\xff'}) {
+    for (unsigned length = 0; length <= 8; ++length) {
+      for (unsigned pattern : {0x00u, 0xFFu, 0xA5u, 0x5Au, 0x01u, 0x80u}) {
+        char word[8];
+        for (unsigned i = 0; i < 8; ++i) word[i] = i < length ? static_cast<char>('0' + ((pattern >> i) & 1)) : stop;
+        unsigned want = 0;
+        for (unsigned i = 0; i < length; ++i) want = (want << 1) | static_cast<unsigned>(word[i] - '0');
+        unsigned bits = ~0u;
+        EXPECT_EQ(vcdvalues::LeadingBits(word, bits), length) << "stop " << int(stop) << " pattern " << pattern;
+        EXPECT_EQ(bits, want) << "length " << length << " stop " << int(stop) << " pattern " << pattern;
+      }
+    }
+  }
+  // The same for the digits of a time mark, with the characters either
+  // side of the digits among the stops.
+  for (const char stop : {' ', '\n', '\0', '/', ':', 'a', '\x80', '\xff'}) {
+    for (unsigned length = 0; length <= 8; ++length) {
+      for (const char* digits : {"00000000", "99999999", "12345678", "90000001", "10203040"}) {
+        char word[8];
+        for (unsigned i = 0; i < 8; ++i) word[i] = i < length ? digits[i] : stop;
+        std::uint64_t want = 0;
+        for (unsigned i = 0; i < length; ++i) want = want * 10 + static_cast<unsigned>(word[i] - '0');
+        std::uint64_t value = ~0ull;
+        EXPECT_EQ(vcdvalues::LeadingDigits(word, value), length) << "stop " << int(stop) << " digits " << digits;
+        EXPECT_EQ(value, want) << "length " << length << " stop " << int(stop) << " digits " << digits;
+      }
+    }
   }
   std::uint64_t number = 0;
   EXPECT_FALSE(vcdvalues::BitsToNumber(std::string(65, '1'), number)) << "more than 64 bits";

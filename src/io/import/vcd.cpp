@@ -392,8 +392,8 @@ class TVcdPass {
   void SetTime(std::uint64_t mark);
   // The targets of the identifier code that begins at q, and where it ends
   // (the code's number is taken while it is scanned).
-  int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
-    if (lim - q >= 5) {
+  [[gnu::always_inline]] int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
+    if (lim - q >= 5) [[likely]] {
       // Up to four characters at once: the first separator among them
       // (a byte below 33; bytes of 127 and above take the long way) gives
       // the length, and the characters the code's number.
@@ -410,11 +410,17 @@ class TVcdPass {
                                        kPrintables * kPrintables * ((d >> 16) & 255) +
                                        kPrintables * kPrintables * kPrintables * (d >> 24);
           end = q + n;
-          if (number < fDirect.size()) return fDirect[number];
+          if (number < fDirect.size()) [[likely]]
+            return fDirect[number];
           return fHashed.empty() ? -1 : Lookup(q, n);
         }
       }
     }
+    return LookupCodeByCharacters(q, lim, end);
+  }
+  // The same one character at a time: near the end of the buffer, for
+  // codes of more than four characters or of bytes above 126.
+  [[gnu::noinline]] int LookupCodeByCharacters(const char* q, const char* lim, const char*& end) const {
     std::uint32_t v = 0, weight = 1;
     bool numbered = true;
     const char* c = q;
@@ -472,6 +478,10 @@ class TVcdPass {
   static bool SameValue(const TTarget& g, const TValue& a, const TValue& b);
   // Stores a segment's value as the row's event at its end t.
   void Store(TTarget& g, const TValue& v, double t);
+  // The record of a value that Store did not find among the last ones.
+  [[gnu::noinline]] TSmallEvent* Record(TTarget& g, const TValue& v, double delta);
+  // Where a row keeps the record of a level it stored last.
+  static unsigned LevelSlot(char state) { return static_cast<unsigned>(state ^ (state >> 3)) & 7; }
   TSmallEvent* LevelRecord(TTarget& g, char state, double delta);
   TSmallEvent* TextRecord(TTarget& g, const char* text, std::size_t length, double delta);
   // A number kept as a number: the row's text of it is made only when
@@ -520,9 +530,15 @@ class TVcdPass {
   // digits), shared by every row with a value at an equal spacing.
   TSmallEvent* fNarrow[2][256] = {};
   int fFirstCapacity = TSmallEventBlock::kDefaultCapacity;  // of a row's first block
-  // Recent number records by value, width and spacing (made on first use).
+  // Recent number records by value, width and spacing (made on first use),
+  // each with the hash of its key: a row of values that seldom repeat then
+  // misses without reading an old record from memory.
   static constexpr std::size_t kNumberSlots = 4096;
-  std::vector<TSmallEvent*> fNumbers;
+  struct TNumberSlot {
+    std::uint64_t hash = 0;
+    TSmallEvent* record = nullptr;
+  };
+  std::vector<TNumberSlot> fNumbers;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -719,6 +735,9 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     TSigObjList* list = GetScrSignals();
     for (auto* e = list->head.next; e != &list->tail; e = e->next) rows.insert(e->item);
   }
+  // Room for every chosen signal at once: growing the array step by step
+  // moved ten thousand targets again and again.
+  fTargets.reserve(static_cast<std::size_t>(fLoader.ChosenSignals.getItemsInContainer()));
   for (auto* e = fLoader.ChosenSignals.head.next; e != &fLoader.ChosenSignals.tail; e = e->next) {
     TSignal* s = e->item;
     if (!s || fLoader.WasLoaded(s) || rows.count(s)) continue;
@@ -891,39 +910,53 @@ bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
   return ta == tb;
 }
 
-void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
+// The records found again at once (a narrow vector's value, a level the
+// row had last time at the same spacing) here, in the caller; every other
+// record through Record.
+[[gnu::always_inline]] inline void TVcdPass::Store(TTarget& g, const TValue& v, double t) {
   const double before = g.last;
   double delta = t - before;
-  if (before + delta != t) delta = TSmallEventBlock::DeltaBetween(before, t);
-  TSmallEvent* r;
+  if (before + delta != t) [[unlikely]]
+    delta = TSmallEventBlock::DeltaBetween(before, t);
+  TSmallEvent* r = nullptr;
   if (v.isNumber) {
-    char buf[24];
     if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
-      // Few values, shared by every row of the width: no look-up by text,
-      // and the text made only for a new record.
-      TSmallEvent*& slot = fNarrow[g.numberWidth > 4][v.number & 255];
-      r = slot;
-      if (r && r->DeltaTime == delta) {
-        if (!r->Shared) r->Shared = 1;
-      } else {
-        const std::string_view text = NumberText(g, v.number, buf);
-        buf[text.size()] = '\0';
-        r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
-        slot = r;
-      }
-    } else {
-      r = NumberRecord(g, v.number, delta);
+      TSmallEvent* known = fNarrow[g.numberWidth > 4][v.number & 255];
+      if (known && known->DeltaTime == delta) r = known;
     }
-  } else if (v.state == 'V' && !g.Text(v).Empty()) {
-    r = TextRecord(g, g.Text(v).CStr(), g.Text(v).View().size(), delta);
+  } else if (v.state != 'V' || g.Text(v).Empty()) {
+    TSmallEvent* known = g.levels[LevelSlot(v.state)];
+    if (known && known->DeltaTime == delta && known->GetState() == v.state) r = known;
+  }
+  if (r) {
+    if (!r->Shared) r->Shared = 1;
   } else {
-    r = LevelRecord(g, v.state, delta);
+    r = Record(g, v, delta);
   }
   Put(g, r, t);
 }
 
+TSmallEvent* TVcdPass::Record(TTarget& g, const TValue& v, double delta) {
+  if (v.isNumber) {
+    if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
+      // Few values, shared by every row of the width: no look-up by text,
+      // and the text made only for a new record.
+      char buf[24];
+      const std::string_view text = NumberText(g, v.number, buf);
+      buf[text.size()] = '\0';
+      TSmallEvent* r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
+      fNarrow[g.numberWidth > 4][v.number & 255] = r;
+      return r;
+    }
+    return NumberRecord(g, v.number, delta);
+  }
+  if (v.state == 'V' && !g.Text(v).Empty())
+    return TextRecord(g, g.Text(v).CStr(), g.Text(v).View().size(), delta);
+  return LevelRecord(g, v.state, delta);
+}
+
 TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
-  TSmallEvent*& slot = g.levels[(state ^ (state >> 3)) & 7];
+  TSmallEvent*& slot = g.levels[LevelSlot(state)];
   if (TSmallEvent* r = slot; r && r->DeltaTime == delta && r->GetState() == state) {
     if (!r->Shared) r->Shared = 1;
     return r;
@@ -942,22 +975,24 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   ++g.stored;
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
-  if (fNumbers.empty()) fNumbers.assign(kNumberSlots, nullptr);
+  if (fNumbers.empty()) fNumbers.assign(kNumberSlots, TNumberSlot{});
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   std::uint64_t bits;
   std::memcpy(&bits, &delta, sizeof bits);
   std::uint64_t h = (v ^ (bits * kMul) ^ (static_cast<std::uint64_t>(g.numberWidth) << 1 | isSigned)) * kMul;
   h ^= h >> 29;
-  TSmallEvent*& slot = fNumbers[h & (kNumberSlots - 1)];
-  if (TSmallEvent* r = slot; r && r->IsNumber() && r->NumberValue() == v && r->NumberWidth() == g.numberWidth &&
-                             r->NumberSigned() == isSigned && r->DeltaTime == delta) {
+  TNumberSlot& slot = fNumbers[h & (kNumberSlots - 1)];
+  if (TSmallEvent* r = slot.record; r && slot.hash == h && r->IsNumber() && r->NumberValue() == v &&
+                                    r->NumberWidth() == g.numberWidth && r->NumberSigned() == isSigned &&
+                                    r->DeltaTime == delta) {
     if (!r->Shared) r->Shared = 1;
     g.misses = 0;
     return r;
   }
   if (g.misses < kMissesBeforeSkipping) ++g.misses;
-  slot = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
-  return slot;
+  slot.hash = h;
+  slot.record = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
+  return slot.record;
 }
 
 TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t length, double delta) {
@@ -1166,9 +1201,9 @@ bool TVcdPass::Values() {
       std::uint64_t number = 0;
       const char* q = w + 1;
       unsigned byte;
-      while (lim - q >= 8 && vcdvalues::EightBits(q, byte)) {
-        number = (number << 8) | byte;
-        q += 8;
+      for (unsigned n = 8; n == 8 && lim - q >= 8; q += n) {
+        n = vcdvalues::LeadingBits(q, byte);
+        number = (number << n) | byte;
       }
       while (q < lim && (*q == '0' || *q == '1')) {
         number = (number << 1) | static_cast<unsigned>(*q - '0');
@@ -1178,7 +1213,14 @@ bool TVcdPass::Values() {
         const char* ce;
         const int first = LookupCodeAt(q + 1, lim, ce);
         if (ce > q + 1) {
-          if (first >= 0) ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number);
+          if (first >= 0) {
+            // A code of one number row, the usual case, changed here.
+            TTarget& g = fTargets[static_cast<std::size_t>(first)];
+            if (g.next < 0 && g.numbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
+              ChangeNumber(g, number);
+            else
+              ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number);
+          }
           p = ce;
           continue;
         }
@@ -1202,9 +1244,11 @@ bool TVcdPass::Values() {
       }
     }
     if (c == '#') {
-      // The common time mark: digits read as they are checked.
+      // The common time mark: digits read as they are checked, the first
+      // eight at once.
       std::uint64_t n = 0;
       const char* d = w + 1;
+      if (lim - d >= 8) d += vcdvalues::LeadingDigits(d, n);
       for (; d < lim && d - w <= 19 && static_cast<unsigned>(*d - '0') < 10; ++d)
         n = n * 10 + static_cast<unsigned>(*d - '0');
       if (d > w + 1 && d < lim && sep(*d) && (!fMarked || n >= fMark)) {
@@ -1217,7 +1261,13 @@ bool TVcdPass::Values() {
       // The common scalar change: level and code in one word.
       const char* ce;
       const int first = LookupCodeAt(w + 1, lim, ce);
-      if (first >= 0) ApplyScalar(first, level, false);
+      if (first >= 0) {
+        TTarget& g = fTargets[static_cast<std::size_t>(first)];
+        if (g.next < 0 && g.kind == TTarget::kScalar)
+          ChangeState(g, level);
+        else
+          ApplyScalar(first, level, false);
+      }
       p = ce;
       continue;
     }

@@ -26,6 +26,55 @@ inline bool EightBits(const char* p, unsigned& byte) {
   return true;
 }
 
+// Up to eight characters '0' and '1' at p (eight bytes readable there),
+// the first character the highest bit, as the number of characters taken
+// (stopping at the first other character) and their bits in `bits`.  No
+// branch depends on where the run ends: short vectors of every length
+// take the same path.
+inline unsigned LeadingBits(const char* p, unsigned& bits) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  const std::uint64_t x = w - 0x3030303030303030ull;
+  // As in EightBits; a borrow from a bad byte reaches only the bytes after
+  // it, so the first bad byte is found right.
+  const std::uint64_t bad = x & 0xFEFEFEFEFEFEFEFEull;
+  if (bad == 0) {
+    bits = static_cast<unsigned>((x * 0x8040201008040201ull) >> 56);
+    return 8;
+  }
+  const unsigned n = static_cast<unsigned>(__builtin_ctzll(bad)) / 8;
+  const std::uint64_t good = x & ((std::uint64_t(1) << (8 * n)) - 1);
+  bits = static_cast<unsigned>(((good * 0x8040201008040201ull) >> 56) >> (8 - n));
+  return n;
+}
+
+// Up to eight decimal digits at p (eight bytes readable there) as the
+// number of digits taken (stopping at the first other character) and their
+// value in `value`: a time mark without a loop over its digits.
+inline unsigned LeadingDigits(const char* p, std::uint64_t& value) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  const std::uint64_t x = w - 0x3030303030303030ull;
+  // A digit's byte is below 10, and so stays below 16 with 6 added; a
+  // borrow or a carry from another byte reaches only the bytes after it.
+  const std::uint64_t bad = (x | (x + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+  const unsigned n = bad ? static_cast<unsigned>(__builtin_ctzll(bad)) / 8 : 8;
+  if (n == 0) {
+    value = 0;
+    return 0;
+  }
+  // The digits moved to the top bytes (the rest shifted out), so that the
+  // bytes below them are leading zeros; then pairs, fours and the eight
+  // combined, the first character the most significant digit.
+  std::uint64_t v = x << (8 * (8 - n));
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+      32;
+  value = v;
+  return n;
+}
+
 // The bits (VCD order, most significant first, without the "b") as the
 // hexadecimal text of a row of `width` bits.
 void BitsToHex(std::string_view bits, int width, std::string& out);
