@@ -105,9 +105,10 @@ int SettingsFile(const std::uint8_t* data, std::size_t size) {
   if (TPropCache::DefaultPath().empty()) return 0;
   const std::string first = SettingsTextOf(std::string(reinterpret_cast<const char*>(data), size));
   const std::string second = SettingsTextOf(first);
-  // The cache's blocks go back now rather than at the next input: libFuzzer
-  // runs an input again, looking for a leak, whenever it allocated more than
-  // it freed, and what this input's cache holds says nothing of that.
+  // The cache's list of sections is given back now rather than at the next
+  // input (the sections themselves stay for the next load): libFuzzer runs
+  // an input again, looking for a leak, whenever it allocated more than it
+  // freed, and what this input's cache holds says nothing of that.
   gPropCache->ReadFromText("");
   if (second != first) program.RoundTripFault("the settings file is not written the same after being read back");
   return 0;

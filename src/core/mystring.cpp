@@ -76,6 +76,19 @@ void TMyString::AssignBytes(const char* s, std::size_t n) {
     text = BLANK;
     return;
   }
+  // A text that fits the room the string has is copied into it: strings
+  // are assigned again and again (a reader's fields, the options at every
+  // read) with texts of about the same length.  Room far larger than the
+  // text goes back instead of staying held.
+  if (text != BLANK) {
+    Header* h = HeaderOf(text);
+    if (h->cap > n && h->cap <= 4 * n + 64) {
+      std::memmove(text, s, n);  // s may point into this very text
+      text[n] = '\0';
+      h->len = n;
+      return;
+    }
+  }
   char* t = NewText(n + 1);
   std::memcpy(t, s, n);
   t[n] = '\0';

@@ -45,14 +45,26 @@ std::size_t Utf8Length(const unsigned char* p, std::size_t left) {
 
 }  // namespace
 
-std::string CutText(const char* text, std::size_t limit) {
-  if (!text) return {};
+void AssignCutText(std::string& out, const char* text, std::size_t limit) {
+  if (!text) {
+    out.clear();
+    return;
+  }
   const std::size_t n = std::strlen(text);
-  if (n <= limit) return text;
+  if (n <= limit) {
+    out.assign(text, n);
+    return;
+  }
   std::size_t cut = limit;
   // Never leave half a character at the end.
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(text, cut);
+  out.assign(text, cut);
+}
+
+std::string CutText(const char* text, std::size_t limit) {
+  std::string out;
+  AssignCutText(out, text, limit);
+  return out;
 }
 
 std::string MakeSGMLString(const char* text) {
@@ -149,7 +161,18 @@ bool TAttributeList::GetBool(const char* name, bool byDefault) const {
 // --- Elements ---------------------------------------------------------------
 
 TElement::TElement(const char* n, TAttributeList* attrs, ElemTypes t, const char* txt, const char* id, bool inl)
-    : name(CutText(n, kMaxText)), text(CutText(txt, kMaxText)), type(t), inlineSection(inl) {
+    : type(t), inlineSection(inl) {
+  Set(n, attrs, t, txt, id, inl);
+}
+
+void TElement::Set(const char* n, TAttributeList* attrs, ElemTypes t, const char* txt, const char* id, bool inl) {
+  AssignCutText(name, n, kMaxText);
+  AssignCutText(text, txt, kMaxText);
+  type = t;
+  inlineSection = inl;
+  line = column = 0;
+  referenced = false;
+  attributes.clear();
   if (attrs && !id) {
     attributes.swap(attrs->attributes);
     // A writer fills the same list again for the next element, most often
@@ -173,7 +196,11 @@ void TXMLList::Clear() {
 
 TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
                         const char* id, bool inl) {
-  auto* e = new TElement(name, attrs, type, text, id, inl);
+  // While writing, the element streamed last is made again in place: a
+  // document written is thousands of short-lived elements.
+  TElement* e = streamOut && lastStreamed ? lastStreamed.get() : nullptr;
+  if (e) e->Set(name, attrs, type, text, id, inl);
+  else e = new TElement(name, attrs, type, text, id, inl);
   if (!streamOut) {
     elements.push_back(e);
     return e;
@@ -188,7 +215,7 @@ TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemT
   if (e->type == TElement::kEnd) --streamLevel;
   SaveElement(e, *streamOut, streamLevel);
   if (e->type == TElement::kStart) ++streamLevel;
-  lastStreamed.reset(e);
+  if (e != lastStreamed.get()) lastStreamed.reset(e);
   return e;
 }
 

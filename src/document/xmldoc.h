@@ -40,6 +40,8 @@ class TAttributeList {
 
 // A cut that keeps a UTF-8 sequence whole.
 std::string CutText(const char* text, std::size_t limit);
+// The same into out.
+void AssignCutText(std::string& out, const char* text, std::size_t limit);
 
 class TElement : public TAttributeList {
  public:
@@ -50,6 +52,10 @@ class TElement : public TAttributeList {
   // (the given list ends empty); an identifier becomes a first attribute
   // "ID".
   TElement(const char* name, TAttributeList* attrs, ElemTypes type, const char* text = nullptr,
+           const char* id = nullptr, bool inlineSection = false);
+  // Makes the element anew as the constructor does, in the room its
+  // strings already have.
+  void Set(const char* name, TAttributeList* attrs, ElemTypes type, const char* text = nullptr,
            const char* id = nullptr, bool inlineSection = false);
 
   std::string name;
@@ -142,7 +148,6 @@ class TXMLList {
   int streamLevel = 0;
   bool streamFirst = true;
   std::unique_ptr<TElement> lastStreamed;
-  bool anyWritten = false;
   friend struct TXMLParser;
 };
 

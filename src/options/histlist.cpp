@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "options/listrefill.h"
 #include "options/propcache.h"
 #include "platform/msgbox.h"
 
@@ -124,34 +125,42 @@ const char* THistoryList::Entry(int i) const {
   return nullptr;
 }
 
+namespace {
+
+// The examples of a list of that name, ending in null; null for other names.
+const char* const* DefaultEntries(const char* list) {
+  for (const TDefaults& d : kDefaults)
+    if (std::strcmp(d.list, list) == 0) return d.entries;
+  return nullptr;
+}
+
+TMyString* NewEntry() { return new TMyString(); }
+
+}  // namespace
+
 void THistoryList::SetupDefaultList() {
-  for (const TDefaults& d : kDefaults) {
-    if (std::strcmp(d.list, name) != 0) continue;
-    for (const char* const* p = d.entries; *p; ++p) addAtTail(new TMyString(*p));
-    return;
-  }
+  if (const char* const* p = DefaultEntries(name))
+    for (; *p; ++p) addAtTail(new TMyString(*p));
 }
 
 void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   // A second read (a new options object) replaces the entries instead of
   // appending the file's again.
-  Clear();
-  if (useDefaults) {
-    SetupDefaultList();
-    return;
-  }
-  int count = ReadCount(name);
+  TListRefill<TMyString> fill(*this);
+  const int count = useDefaults ? 0 : ReadCount(name);
   if (count <= 0) {
-    SetupDefaultList();
+    if (const char* const* p = DefaultEntries(name))
+      for (; *p; ++p) fill.Next(NewEntry) = *p;
     return;
   }
+  std::string key, value;
   for (int j = 1; j <= count; ++j) {
-    std::string key = StringKey(j), value;
+    key = StringKey(j);
     if (!ReadValue(name, key, value)) {
       ReportMissingKey(name, key, iniFile);
       return;
     }
-    addAtTail(new TMyString(value.c_str()));
+    fill.Next(NewEntry) = value.c_str();
   }
 }
 

@@ -149,6 +149,14 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
           SelectedSignalPositions.push_back(kv::ParseInt(r.GetStringFromArray(i)) - 1);
         break;
       case kFieldDiagramEndTime:
+        // The block leaves out an end time of 0, and a block without the
+        // line keeps the diagram's own: a time that is no number above 0
+        // would not come back as itself from the file saved.
+        if (!(value > 0) || !std::isfinite(value)) {
+          refuse("DiagramEndTime " + f1 + " is not a time after 0; the diagram end time stays " +
+                 FileReal(DiagramEndTime) + ".");
+          break;
+        }
         DiagramEndTime = value;
         break;
       case kFieldBaseTimeUnit:

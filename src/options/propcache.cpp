@@ -1,5 +1,6 @@
 #include "options/propcache.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -37,6 +38,13 @@ std::string_view UpToNul(std::string_view v) { return v.substr(0, v.find('\0'));
 TIniSection::TIniSection(std::string_view sectionName, long line)
     : name(UpToNul(sectionName)), headerLine(line) {}
 
+void TIniSection::Reuse(std::string_view sectionName, long line) {
+  name.assign(UpToNul(sectionName));
+  headerLine = line;
+  fCount = 0;
+  std::fill(fSlots.begin(), fSlots.end(), 0);
+}
+
 std::size_t TIniSection::SlotOf(std::string_view key) const {
   const std::size_t mask = fSlots.size() - 1;
   for (std::size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
@@ -47,7 +55,7 @@ std::size_t TIniSection::SlotOf(std::string_view key) const {
 
 void TIniSection::Grow() {
   fSlots.assign(fSlots.empty() ? 16 : fSlots.size() * 2, 0);
-  for (std::size_t k = 0; k < fKeys.size(); ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
+  for (std::size_t k = 0; k < fCount; ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
 }
 
 const TIniKey* TIniSection::FindKey(std::string_view key) const {
@@ -59,11 +67,19 @@ const TIniKey* TIniSection::FindKey(std::string_view key) const {
 TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   if (!fSlots.empty())
     if (const std::size_t k = fSlots[SlotOf(key)]) return fKeys[k - 1];
-  if ((fKeys.size() + 1) * 2 > fSlots.size()) Grow();
-  if (fKeys.empty()) fKeys.reserve(8);
-  fKeys.push_back(TIniKey{std::string(key), std::string(), line});
-  fSlots[SlotOf(key)] = fKeys.size();
-  return fKeys.back();
+  if ((fCount + 1) * 2 > fSlots.size()) Grow();
+  if (fCount < fKeys.size()) {
+    TIniKey& k = fKeys[fCount];
+    k.name.assign(key);
+    k.value.clear();
+    k.line = line;
+  } else {
+    if (fKeys.empty()) fKeys.reserve(8);
+    fKeys.push_back(TIniKey{std::string(key), std::string(), line});
+  }
+  ++fCount;
+  fSlots[SlotOf(key)] = fCount;
+  return fKeys[fCount - 1];
 }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value) {
@@ -98,12 +114,18 @@ TPropCache::TPropCache(const std::string& path) : fPath(path) {}
 TPropCache::~TPropCache() {
   FlushToFile();
   Clear();
+  for (TIniSection* s : fSpare) delete s;
 }
 
 void TPropCache::Clear() {
   fFirstOfName.clear();
   fLastFound = nullptr;
-  sections.flush(1);
+  // Kept in reverse, so that a load of the same file gets each section's
+  // own room back.
+  const std::size_t kept = fSpare.size();
+  for (DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) fSpare.push_back(e->item);
+  std::reverse(fSpare.begin() + static_cast<std::ptrdiff_t>(kept), fSpare.end());
+  sections.flush(0);
 }
 
 std::string TPropCache::Where(const char* section, const char* key) const {
@@ -122,7 +144,15 @@ std::string TPropCache::Where(const char* section, const char* key) const {
   return fPath;
 }
 
-TIniSection* TPropCache::AppendSection(TIniSection* s) {
+TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
+  TIniSection* s;
+  if (fSpare.empty()) {
+    s = new TIniSection(name, headerLine);
+  } else {
+    s = fSpare.back();
+    fSpare.pop_back();
+    s->Reuse(name, headerLine);
+  }
   sections.addAtTail(s);
   fFirstOfName.emplace(s->name, s);
   return s;
@@ -174,9 +204,8 @@ void TPropCache::ReadFromText(std::string_view content) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && line[0] == '[') {
       const std::size_t close = line.find(']');
-      current = AppendSection(
-          new TIniSection(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1),
-                          lineNumber));
+      current =
+          AppendSection(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1), lineNumber);
       continue;
     }
     if (!current) continue;
@@ -354,7 +383,7 @@ void TPropCache::WritePrivateProfileStringA(const char* section, const char* key
 bool TPropCache::AddCacheString(const char* section, const char* key, const char* value) {
   if (!key) return false;
   TIniSection* s = FindSection(section);
-  if (!s) s = AppendSection(new TIniSection(section ? section : ""));
+  if (!s) s = AppendSection(section ? section : "", 0);
   s->SetKey(key, value ? value : "");
   return true;
 }

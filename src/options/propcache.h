@@ -20,6 +20,7 @@
 // reported and the old file stays.
 #include <cstddef>
 #include <string>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,9 @@ class TIniSection {
   // A name or value read from the file ends at its first NUL, as it did
   // when it passed through C strings.
   explicit TIniSection(std::string_view sectionName, long headerLine = 0);
+  // Makes the section a new one of that name with no keys, keeping the room
+  // its keys had: a cache loaded again reuses its sections.
+  void Reuse(std::string_view sectionName, long headerLine);
 
   // The key of that name, or null.
   const TIniKey* FindKey(std::string_view key) const;
@@ -48,7 +52,7 @@ class TIniSection {
   // The same for a key read from the file at that line; the key keeps the
   // line where it first stood.
   void SetKey(std::string_view key, std::string_view value, long line);
-  const std::vector<TIniKey>& Keys() const { return fKeys; }
+  std::span<const TIniKey> Keys() const { return {fKeys.data(), fCount}; }
 
   std::string name;
   long headerLine = 0;  // where the header stood; 0: made in memory
@@ -59,8 +63,11 @@ class TIniSection {
   std::size_t SlotOf(std::string_view key) const;
   void Grow();
 
+  // The first fCount are the section's keys; those after them are left
+  // from before a Reuse, their strings' room kept for the next keys.
   std::vector<TIniKey> fKeys;
-  // An open-addressed index over fKeys: each slot holds a key's position
+  std::size_t fCount = 0;
+  // An open-addressed index over the keys: each slot holds a key's position
   // plus one, 0 when free.  A power of two long and at most half full.
   std::vector<std::size_t> fSlots;
 };
@@ -120,8 +127,10 @@ class TPropCache {
   DList<TIniSection*> sections;
 
  private:
+  // Empties the cache; its sections are kept for the next load.
   void Clear();
-  TIniSection* AppendSection(TIniSection* s);
+  // A section of that name at the end, a kept one when there is one.
+  TIniSection* AppendSection(std::string_view name, long headerLine);
 
   std::string fPath;
   bool fUnreadable = false;  // the file exists but could not be read
@@ -129,6 +138,10 @@ class TPropCache {
   std::unordered_map<std::string_view, TIniSection*> fFirstOfName;
   // The section found last: writes and reads come in runs of one section.
   mutable TIniSection* fLastFound = nullptr;
+  // Sections of an earlier load, the first of them last: loading a text
+  // again (the options written back and read, a settings file re-read)
+  // fills them in place of making every key anew.
+  std::vector<TIniSection*> fSpare;
 };
 
 // The single cache of the program (set by CreateAndLoadPropCache, deleted

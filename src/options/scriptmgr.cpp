@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "options/listrefill.h"
 #include "options/propcache.h"
 #include "platform/msgbox.h"
 
@@ -183,8 +184,12 @@ void TScriptMgr::ReadFromINI(const char* iniFile, bool useDefaults) {
   if (useDefaults) UseDefaultsInsteadOfINI();
 }
 
+namespace {
+TScript* NewScript() { return new TScript("", "", ""); }
+}  // namespace
+
 bool TScriptMgr::ReadScriptsFromINI(const char*) {
-  fList.flush(1);
+  TListRefill<TScript> fill(fList);
   const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
   std::string value;
   for (int i = 1; i <= count; ++i) {
@@ -213,20 +218,24 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
       ReportBadKey(fSection, key, "Error in kelvane.ini [Open File Filters] section (3 arguments required).");
       return false;
     }
-    auto* script = new TScript("", "", "");
-    CopyInto(script->Description, fields[0]);
-    CopyInto(script->Filter, Trim(fields[1]));
-    CopyInto(script->Script, Trim(fields[2]));
-    fList.addAtTail(script);
+    TScript& script = fill.Next(NewScript);
+    CopyInto(script.Description, fields[0]);
+    CopyInto(script.Filter, Trim(fields[1]));
+    CopyInto(script.Script, Trim(fields[2]));
   }
   return true;
 }
 
 void TScriptMgr::UseDefaultsInsteadOfINI() {
-  fList.flush(1);
+  TListRefill<TScript> fill(fList);
   for (const TSectionDefaults& d : kDefaults) {
     if (std::strcmp(d.section, fSection) != 0) continue;
-    for (std::size_t i = 0; i < d.count; ++i) Add(d.entries[i].description, d.entries[i].filter, d.entries[i].script);
+    for (std::size_t i = 0; i < d.count; ++i) {
+      TScript& script = fill.Next(NewScript);
+      script.Description = d.entries[i].description;
+      script.Filter = d.entries[i].filter;
+      script.Script = d.entries[i].script;
+    }
   }
 }
 

@@ -291,6 +291,35 @@ TEST_F(ProjectBlock, DiagramEndTimeZeroIsNotWritten) {
   EXPECT_EQ(o.DiagramEndTime, 281474976710656.0);
 }
 
+// An end time the block would not write back (it leaves out 0, and a block
+// without the line keeps the diagram's end time) is refused where it stands.
+TEST_F(ProjectBlock, DiagramEndTimeThatIsNoTimeAfterZeroIsRefused) {
+  TOptions& o = Make();
+  const struct {
+    const char* line;
+    bool refused;
+  } cases[] = {
+      {"DiagramEndTime\t0\n", true},         {"DiagramEndTime\t\tTrue\n", true},
+      {"DiagramEndTime\tionType\t0\n", true}, {"DiagramEndTime\t-5\n", true},
+      {"DiagramEndTime\tnan\n", true},       {"DiagramEndTime\t2500\n", false},
+  };
+  for (const auto& c : cases) {
+    o.ResetSettings();
+    boxes.Clear();
+    ASSERT_TRUE(Read(std::string("BaseTimeUnit\t1\n") + c.line + "!\n")) << c.line;
+    EXPECT_EQ(o.DiagramEndTime, c.refused ? 281474976710656.0 : 2500.0) << c.line;
+    ASSERT_EQ(boxes.Shown().size(), c.refused ? 1u : 0u) << c.line;
+    if (c.refused)
+      EXPECT_NE(boxes.Shown()[0].text.find("Line Number 5\nINVALID WORD ENCOUNTERED\nDiagramEndTime "),
+                std::string::npos)
+          << boxes.Shown()[0].text;
+    const std::string first = Written();
+    o.ResetSettings();
+    ASSERT_TRUE(Read(first.substr(first.find('\n') + 1))) << c.line;
+    EXPECT_EQ(Written(), first) << "read back as it was written: " << c.line;
+  }
+}
+
 TEST_F(ProjectBlock, ValuesTheDiagramCannotUseAreRefusedWithAMessage) {
   TOptions& o = Make();
   o.SetBaseTimeUnit(TU_ns);

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "options/propcache.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
@@ -27,10 +30,9 @@ struct LoadCase {
   std::string flushed;
 };
 
-TEST(PropCacheLoad, CaseTable) {
-  kvtest::TTempDir dir;
-  const std::string longValue(700, 'v');
-  const LoadCase cases[] = {
+const std::vector<LoadCase>& LoadCases() {
+  static const std::string longValue(700, 'v');
+  static const std::vector<LoadCase> cases = {
       {"blanks around = are part of key and value", "[S]\na = b\n", "[S]\na = b\n"},
       {"split at the first =", "[S]\nk=x=y\n", "[S]\nk=x=y\n"},
       {"text after ] is dropped", "[S] comment\nk=1\n", "[S]\nk=1\n"},
@@ -47,7 +49,36 @@ TEST(PropCacheLoad, CaseTable) {
       // Files edited elsewhere may end lines with CR LF.
       {"CR LF line ends", "[S]\r\nflag=YES\r\nk=v\r\n", "[S]\nflag=YES\nk=v\n"},
   };
-  for (const LoadCase& c : cases) EXPECT_EQ(LoadAndShow(dir, c.file), c.flushed) << c.what;
+  return cases;
+}
+
+TEST(PropCacheLoad, CaseTable) {
+  kvtest::TTempDir dir;
+  for (const LoadCase& c : LoadCases()) EXPECT_EQ(LoadAndShow(dir, c.file), c.flushed) << c.what;
+}
+
+// A cache loaded again holds the new text alone, whatever the sections and
+// keys of the text before, in either order.
+TEST(PropCacheLoad, ALoadReplacesWhatTheLoadBeforeHeld) {
+  const std::vector<LoadCase>& cases = LoadCases();
+  TPropCache c("");
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const LoadCase& k = cases[pass == 0 ? i : cases.size() - 1 - i];
+      c.ReadFromText(k.file);
+      EXPECT_EQ(c.FileText(), k.flushed) << k.what;
+    }
+  c.ReadFromText("[S]\na=1\nb=2\nc=3\n[T]\nx=1\n");
+  c.ReadFromText("[S]\nb=5\n");
+  std::string v;
+  EXPECT_FALSE(c.GetCacheValue("S", "a", v)) << "a key of the load before";
+  EXPECT_FALSE(c.GetCacheValue("T", "x", v)) << "a section of the load before";
+  ASSERT_TRUE(c.GetCacheValue("S", "b", v));
+  EXPECT_EQ(v, "5");
+  EXPECT_EQ(c.Where("S", "b"), ", line 2");
+  c.AddCacheString("S", "a", "7");
+  c.AddCacheString("U", "k", "8");
+  EXPECT_EQ(c.FileText(), "[S]\nb=5\na=7\n[U]\nk=8\n");
 }
 
 TEST(PropCacheLoad, LookupsFollowTheFirstSectionAndExactNames) {

@@ -73,6 +73,33 @@ TEST_F(ScriptRegistry, ASectionIsReadWholeOrNotAtAll) {
   }
 }
 
+// The registry read again holds what the second read found alone: fewer
+// scripts, the defaults, more scripts.
+TEST_F(ScriptRegistry, ReadingAgainReplacesTheScriptsHeld) {
+  const std::string two = "[Import Filters]\nMAXFILTERS=2\nFILTER1=A,*.a,a.ipl\nFILTER2=Bee, *.b , b.ipl\n";
+  TOptions& o = FromSection(two);
+  TScriptMgr& filters = *o.ImportFilters;
+  ASSERT_EQ(filters.Count(), 2);
+  auto readAgain = [&](const std::string& text) {
+    gPropCache->ReadFromText(text);
+    filters.ReadFromINI(IniPath().c_str(), false);
+  };
+  readAgain("[Import Filters]\nMAXFILTERS=1\nFILTER1=C,*.c,c.ipl\n");
+  ASSERT_EQ(filters.Count(), 1);
+  EXPECT_STREQ(filters.GetScriptAt(1)->Description, "C");
+  EXPECT_STREQ(filters.GetScriptAt(1)->Script, "c.ipl");
+  readAgain("");
+  ASSERT_EQ(filters.Count(), 24);
+  EXPECT_STREQ(filters.GetScriptAt(14)->Description, "PeakVHDL AWF (*.awf)s");
+  readAgain(two);
+  ASSERT_EQ(filters.Count(), 2);
+  EXPECT_STREQ(filters.GetScriptAt(1)->Filter, "*.a");
+  EXPECT_STREQ(filters.GetScriptAt(2)->Description, "Bee");
+  EXPECT_STREQ(filters.GetScriptAt(2)->Filter, "*.b");
+  EXPECT_STREQ(filters.GetScriptAt(2)->Script, "b.ipl");
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(ScriptRegistry, FieldsAreSplitAtEveryCommaAndTheLastTwoTrimmed) {
   TOptions& o = FromSection("[Import Filters]\nMAXFILTERS=2\nFILTER1=A , *.x , s.ipl\nFILTER2=,,\n");
   ASSERT_EQ(o.ImportFilters->Count(), 2);
