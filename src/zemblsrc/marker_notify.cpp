@@ -47,7 +47,31 @@ int scalar_edge(tree_node** code) {
   return old != now && (now == ZERO || old == ONE) ? ONE : ZERO;
 }
 
+// The scalar's value now, kept as the last one; the modes as evaluating the
+// edge sets them. Returns the value it replaced.
+inline int take_edge_value(Marker* m) {
+  tree_node* d = m->decl;
+  if (!in_cond) {
+    is_integer = (d->flags & TF_INTEGER) != 0;
+    is_real = (d->flags & TF_REAL) != 0;
+  }
+  const int now = group_bit(static_cast<const group*>(DECL_STORAGE(d))[0], 0);
+  const uint32_t aux = m->aux;
+  m->aux = (aux & ~kEdgeLast) | uint32_t(now);
+  set_width_state(aux >> kEdgeWidthShift);
+  return int(aux & kEdgeLast);
+}
+
+bool kept_edge_holds(Marker* m) {
+  const int old = take_edge_value(m);
+  const int now = int(m->aux & kEdgeLast);
+  if (old == now) return false;
+  if (m->aux & kEdgeNegative) return now == ZERO || old == ONE;
+  return now == ONE || old == ZERO;
+}
+
 [[gnu::noinline]] bool test_holds(Marker* m) {
+  if (m->flags & M_EDGE) return kept_edge_holds(m);
   tree_node** code = *static_cast<tree_node***>(m->info);
   if (code) {
     const int edge = scalar_edge(code);
@@ -109,6 +133,8 @@ int scalar_edge(tree_node** code) {
 }
 
 }  // namespace
+
+void prime_edge(Marker* m) { take_edge_value(m); }
 
 void NotifyEvent(Marker* first, logical_value value, int defer) {
   if (!first) return;

@@ -588,6 +588,31 @@ bool plain_value(const tree_node* d) {
   }
 }
 
+// The edge of a scalar whose value lives in one group, read through the
+// term's one marker: that marker keeps the edge from then on.
+void keep_edge_in_marker(tree_node* e, tree_node** code, Marker* ring) {
+  if (!code || !code[0] || !code[1] || code[2]) return;
+  tree_node* d = code[0];
+  tree_node* edge = code[1];
+  if (edge->code != POSEDGE_EXPR && edge->code != NEGEDGE_EXPR) return;
+  if (d->code != NET_SCALAR_DECL && d->code != REG_SCALAR_DECL) return;
+  if (!DECL_STORAGE(d) || d->width > 32 || edge->width >= (1u << (32 - kEdgeWidthShift))) return;
+  Marker* own = nullptr;
+  Marker* m = ring;
+  do {
+    if (m->info == static_cast<void*>(&TREE_VALUE(e))) {
+      if (own || m->decl != d) return;
+      own = m;
+    }
+    m = m->ring;
+  } while (m && m != ring);
+  if (!own || !(own->flags & M_TEST) || (own->flags & ~(M_TEST | kDormant))) return;
+  own->flags |= M_EDGE;
+  own->aux = uint32_t(EDGE_LAST_VALUE(edge)) | (edge->code == NEGEDGE_EXPR ? kEdgeNegative : 0) |
+             (edge->width << kEdgeWidthShift);
+  EVENT_TERM_PLAIN(e) = kKeptEdge;
+}
+
 }  // namespace
 
 void pass3_event_stmt(tree_node* s) {
@@ -600,6 +625,7 @@ void pass3_event_stmt(tree_node* s) {
     TREE_VALUE(e) = named ? nullptr : reinterpret_cast<tree_node*>(code);
     EVENT_TERM_PLAIN(e) = !named && code && code[0] && code[1] && !code[2] && plain_value(code[0]) &&
                           code[1]->code == ANYEDGE_EXPR;
+    if (!named && !EVENT_TERM_PLAIN(e)) keep_edge_in_marker(e, code, ring);
     if (!named && !EVENT_TERM_PLAIN(e)) EVENT_NOTHING_TO_PRIME(s) = 0;
   }
   TREE_SLOT(s, 2).p = ring;
