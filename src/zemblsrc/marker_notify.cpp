@@ -43,8 +43,7 @@ int scalar_edge(tree_node** code) {
   const int old = int(EDGE_LAST_VALUE(e));
   EDGE_LAST_VALUE(e) = now;
   set_width_state(e->width);
-  if (e->code == POSEDGE_EXPR) return old != now && (now == ONE || old == ZERO) ? ONE : ZERO;
-  return old != now && (now == ZERO || old == ONE) ? ONE : ZERO;
+  return edge_step(e->code == NEGEDGE_EXPR, old, now) ? ONE : ZERO;
 }
 
 // The scalar's value now, kept as the last one; the modes as evaluating the
@@ -64,10 +63,7 @@ inline int take_edge_value(Marker* m) {
 
 bool kept_edge_holds(Marker* m) {
   const int old = take_edge_value(m);
-  const int now = int(m->aux & kEdgeLast);
-  if (old == now) return false;
-  if (m->aux & kEdgeNegative) return now == ZERO || old == ONE;
-  return now == ONE || old == ZERO;
+  return edge_step(m->aux & kEdgeNegative, old, int(m->aux & kEdgeLast));
 }
 
 [[gnu::noinline]] bool test_holds(Marker* m) {
