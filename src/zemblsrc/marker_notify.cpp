@@ -46,22 +46,33 @@ int scalar_edge(tree_node** code) {
   return edge_step(e->code == NEGEDGE_EXPR, old, now) ? ONE : ZERO;
 }
 
-// The scalar's value now, kept as the last one; the modes as evaluating the
-// edge sets them. Returns the value it replaced.
-inline int take_edge_value(Marker* m) {
+// The modes as evaluating the marker's edge expression sets them.
+inline void edge_modes(Marker* m) {
   tree_node* d = m->decl;
   if (!in_cond) {
     is_integer = (d->flags & TF_INTEGER) != 0;
     is_real = (d->flags & TF_REAL) != 0;
   }
+  set_width_state(m->aux >> kEdgeWidthShift);
+}
+
+// The scalar's value now, kept as the last one, the modes set. Returns the
+// value it replaced.
+inline int take_edge_value(Marker* m) {
+  tree_node* d = m->decl;
+  edge_modes(m);
   const int now = group_bit(static_cast<const group*>(DECL_STORAGE(d))[0], 0);
   const uint32_t aux = m->aux;
   m->aux = (aux & ~kEdgeLast) | uint32_t(now);
-  set_width_state(aux >> kEdgeWidthShift);
   return int(aux & kEdgeLast);
 }
 
 bool kept_edge_holds(Marker* m) {
+  // A change notifies only when the value changed: its test always holds.
+  if (m->aux & kEdgeAny) {
+    edge_modes(m);
+    return true;
+  }
   const int old = take_edge_value(m);
   return edge_step(m->aux & kEdgeNegative, old, int(m->aux & kEdgeLast));
 }
@@ -130,7 +141,9 @@ bool kept_edge_holds(Marker* m) {
 
 }  // namespace
 
-void prime_edge(Marker* m) { take_edge_value(m); }
+void prime_edge(Marker* m) {
+  if (!(m->aux & kEdgeAny)) take_edge_value(m);
+}
 
 void NotifyEvent(Marker* first, logical_value value, int defer) {
   if (!first) return;
