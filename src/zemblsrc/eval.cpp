@@ -461,8 +461,7 @@ void eval_edge(tree_node* t) {
     const int now = group_bit(v[0], 0);
     const int old = int(EDGE_LAST_VALUE(t));
     EDGE_LAST_VALUE(t) = now;
-    if (t->code == POSEDGE_EXPR) r = old != now && (now == ONE || old == ZERO) ? ONE : ZERO;
-    else r = old != now && (now == ZERO || old == ONE) ? ONE : ZERO;
+    r = edge_step(t->code == NEGEDGE_EXPR, old, now) ? ONE : ZERO;
   }
   scalar_result(v, r, t->width);
   repush(v);

@@ -50,6 +50,13 @@ extern int is_integer;
 extern int is_real;
 
 // Makes a width the current width state.
+// A step of a scalar from old to now is a negative edge when it leaves 1 or
+// reaches 0, a positive one when it leaves 0 or reaches 1.
+inline bool edge_step(bool negative, int old, int now) {
+  if (old == now) return false;
+  return negative ? now == ZERO || old == ONE : now == ONE || old == ZERO;
+}
+
 inline void set_width_state(uint32_t nbits) {
   gRNumBits = nbits;
   gRNumGroups = nbits ? int((nbits - 1) >> 5) : 0;

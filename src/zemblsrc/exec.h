@@ -47,6 +47,11 @@ inline void line_callbacks(tree_node* node) {
 // remember and reads nothing with an effect. Its cell's spare word says so,
 // and the wait then reads neither the list nor the declaration.
 inline uint32_t& EVENT_TERM_PLAIN(tree_node* cell) { return cell->spare; }
+// A term that is the edge of a scalar keeps its last value in its one
+// marker (M_EDGE): the spare word is then kKeptEdge, and the term's list is
+// neither primed nor tested.
+constexpr uint32_t kKeptEdge = 2;
+inline bool EVENT_TERM_KEPT_EDGE(tree_node* cell) { return cell->spare == kKeptEdge; }
 // An event statement all of whose terms are plain or named events: its wait
 // does not walk its terms' cells either.
 inline uint32_t& EVENT_NOTHING_TO_PRIME(tree_node* s) { return s->spare; }

@@ -137,14 +137,20 @@ tree_node* WaitOnEventAll(Marker* ring, tree_node* stmt) {
   SCB* current = gReadyList;
   current->pc = stmt;
   current->resume = 1;
-  for_ring(ring, [current](Marker* m) { WaitOnEvent(m, current); });
+  for_ring(ring, [current](Marker* m) {
+    if (m->flags & M_EDGE) prime_edge(m);
+    WaitOnEvent(m, current);
+  });
   return dispatch_pc(WAIT_LIST);
 }
 
 void WaitOnEventOther(SCB* scb, Marker* ring, tree_node* stmt) {
   scb->pc = stmt;
   scb->resume = 1;
-  for_ring(ring, [scb](Marker* m) { WaitOnEvent(m, scb); });
+  for_ring(ring, [scb](Marker* m) {
+    if (m->flags & M_EDGE) prime_edge(m);
+    WaitOnEvent(m, scb);
+  });
   wait_scb(scb);
 }
 

@@ -29,7 +29,21 @@ enum : uint32_t {
   // Stands for the readers of a vector bit by bit (fanout.h); on a marker
   // that calls a gate the bit is the gate's own.
   M_FANOUT = 0x1000,
+  // The test is the edge of a scalar (@(posedge clk), the wait most
+  // processes make) or any change of a declaration (@(a or b)): aux keeps
+  // the kind, the edge expression's width and the scalar's last value, so
+  // that neither waiting nor testing reads the expression. Only on the
+  // markers of waits: gates and assignments keep values in this bit.
+  M_EDGE = 0x4000,
 };
+
+// aux of an M_EDGE marker: the last value in the low bits, then the kind,
+// the edge expression's width from bit 8 on. A change of any kind always
+// passes its test: it keeps no value.
+constexpr uint32_t kEdgeLast = 0x3;
+constexpr uint32_t kEdgeNegative = 0x4;
+constexpr uint32_t kEdgeAny = 0x8;
+constexpr int kEdgeWidthShift = 8;
 
 // A woken wait's marker stays in its list, passed over, until the process
 // waits again: standing last it then only wakes up, otherwise it goes to
@@ -87,6 +101,9 @@ void WaitOnEvent(Marker* marker, SCB* scb);
 tree_node* WaitOnEventAll(Marker* ring, tree_node* stmt);
 void WaitOnEventOther(SCB* scb, Marker* ring, tree_node* stmt);
 void NotifyEvent(Marker* first, logical_value value, int defer);
+// Gives an M_EDGE marker its scalar's value to measure the next edge from,
+// leaving the evaluator's modes as evaluating the edge would leave them.
+void prime_edge(Marker* m);
 
 // Notifications held back while a concatenation is stored; the most
 // recently deferred comes first.

@@ -43,11 +43,42 @@ int scalar_edge(tree_node** code) {
   const int old = int(EDGE_LAST_VALUE(e));
   EDGE_LAST_VALUE(e) = now;
   set_width_state(e->width);
-  if (e->code == POSEDGE_EXPR) return old != now && (now == ONE || old == ZERO) ? ONE : ZERO;
-  return old != now && (now == ZERO || old == ONE) ? ONE : ZERO;
+  return edge_step(e->code == NEGEDGE_EXPR, old, now) ? ONE : ZERO;
+}
+
+// The modes as evaluating the marker's edge expression sets them.
+inline void edge_modes(Marker* m) {
+  tree_node* d = m->decl;
+  if (!in_cond) {
+    is_integer = (d->flags & TF_INTEGER) != 0;
+    is_real = (d->flags & TF_REAL) != 0;
+  }
+  set_width_state(m->aux >> kEdgeWidthShift);
+}
+
+// The scalar's value now, kept as the last one, the modes set. Returns the
+// value it replaced.
+inline int take_edge_value(Marker* m) {
+  tree_node* d = m->decl;
+  edge_modes(m);
+  const int now = group_bit(static_cast<const group*>(DECL_STORAGE(d))[0], 0);
+  const uint32_t aux = m->aux;
+  m->aux = (aux & ~kEdgeLast) | uint32_t(now);
+  return int(aux & kEdgeLast);
+}
+
+bool kept_edge_holds(Marker* m) {
+  // A change notifies only when the value changed: its test always holds.
+  if (m->aux & kEdgeAny) {
+    edge_modes(m);
+    return true;
+  }
+  const int old = take_edge_value(m);
+  return edge_step(m->aux & kEdgeNegative, old, int(m->aux & kEdgeLast));
 }
 
 [[gnu::noinline]] bool test_holds(Marker* m) {
+  if (m->flags & M_EDGE) return kept_edge_holds(m);
   tree_node** code = *static_cast<tree_node***>(m->info);
   if (code) {
     const int edge = scalar_edge(code);
@@ -109,6 +140,10 @@ int scalar_edge(tree_node** code) {
 }
 
 }  // namespace
+
+void prime_edge(Marker* m) {
+  if (!(m->aux & kEdgeAny)) take_edge_value(m);
+}
 
 void NotifyEvent(Marker* first, logical_value value, int defer) {
   if (!first) return;

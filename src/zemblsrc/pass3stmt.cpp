@@ -588,6 +588,42 @@ bool plain_value(const tree_node* d) {
   }
 }
 
+// The edge of a scalar whose value lives in one group, or a plain change,
+// read through the term's one marker: that marker keeps the test from then
+// on.
+void keep_edge_in_marker(tree_node* e, tree_node** code, Marker* ring) {
+  if (!code || !code[0] || !code[1] || code[2]) return;
+  tree_node* d = code[0];
+  tree_node* edge = code[1];
+  uint32_t kind = 0;
+  if (EVENT_TERM_PLAIN(e)) {
+    // A change of a value of one bit or more: the test gives a 1 of the
+    // edge's width, true whenever that width holds its lowest bit.
+    if (edge->width != 1) return;
+    kind = kEdgeAny;
+  } else {
+    if (edge->code != POSEDGE_EXPR && edge->code != NEGEDGE_EXPR) return;
+    if (d->code != NET_SCALAR_DECL && d->code != REG_SCALAR_DECL) return;
+    if (!DECL_STORAGE(d) || d->width > 32 || edge->width >= (1u << (32 - kEdgeWidthShift))) return;
+    kind = edge->code == NEGEDGE_EXPR ? kEdgeNegative : 0;
+  }
+  Marker* own = nullptr;
+  Marker* m = ring;
+  do {
+    if (m->info == static_cast<void*>(&TREE_VALUE(e))) {
+      if (own || m->decl != d) return;
+      own = m;
+    }
+    m = m->ring;
+  } while (m && m != ring);
+  if (!own || !(own->flags & M_TEST) || (own->flags & ~(M_TEST | kDormant))) return;
+  own->flags |= M_EDGE;
+  own->aux = kind | (edge->width << kEdgeWidthShift);
+  if (kind == kEdgeAny) return;
+  own->aux |= uint32_t(EDGE_LAST_VALUE(edge));
+  EVENT_TERM_PLAIN(e) = kKeptEdge;
+}
+
 }  // namespace
 
 void pass3_event_stmt(tree_node* s) {
@@ -600,6 +636,7 @@ void pass3_event_stmt(tree_node* s) {
     TREE_VALUE(e) = named ? nullptr : reinterpret_cast<tree_node*>(code);
     EVENT_TERM_PLAIN(e) = !named && code && code[0] && code[1] && !code[2] && plain_value(code[0]) &&
                           code[1]->code == ANYEDGE_EXPR;
+    if (!named) keep_edge_in_marker(e, code, ring);
     if (!named && !EVENT_TERM_PLAIN(e)) EVENT_NOTHING_TO_PRIME(s) = 0;
   }
   TREE_SLOT(s, 2).p = ring;

@@ -62,7 +62,7 @@ group IndexOf(tree_node* lval) {
 
 void PrimeEdges(tree_node* control) {
   for (tree_node* e = TREE_OPERAND(control, 1); e; e = e->chain)
-    if (tree_node** code = reinterpret_cast<tree_node**>(TREE_VALUE(e))) {
+    if (tree_node** code = EVENT_TERM_KEPT_EDGE(e) ? nullptr : reinterpret_cast<tree_node**>(TREE_VALUE(e))) {
       eval(code);
       eval_pop();
     }
