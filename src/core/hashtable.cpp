@@ -19,6 +19,8 @@ namespace {
 constexpr unsigned kInitialBuckets = 64;  // a power of two
 }
 
+static_assert(sizeof(THashNode) <= kSmallObjectSlotSize, "a hash node no longer fits a small-object slot");
+
 const char* THashNode::EffectiveKey() const {
   if (key.Len() != 0) return key;
   const char* own = item ? item->GetHashKey() : nullptr;
@@ -114,6 +116,9 @@ THashNode* THashTable::MatchHashNode(const char* key) const {
 }
 
 void THashTable::Flush() {
+  // Every new diagram flushes the row table, mostly empty or small, while
+  // a table once grown keeps its buckets.
+  if (nodeCount == 0) return;
   for (unsigned b = 0; b < bucketCount; ++b) {
     for (THashNode* n = buckets[b]; n;) {
       THashNode* next = n->next;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/mystring.h"
+#include "core/pool.h"
 
 // The base of every object a THashTable holds.  The table keeps hashFlag at
 // 1 while it holds the object and 0 otherwise; the object never changes it.
@@ -25,8 +26,9 @@ class THashable {
 };
 
 // One entry of a chain.  An empty key means the item's own GetHashKey,
-// asked at the moment of each comparison.
-struct THashNode {
+// asked at the moment of each comparison.  Nodes come from the small-object
+// pool: the row name table gains and drops one with every row.
+struct THashNode : TSmallPoolAllocated {
   TMyString key;
   THashable* item = nullptr;
   THashNode* next = nullptr;

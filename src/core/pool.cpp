@@ -143,14 +143,30 @@ union TImmortalPool {
 
 constinit TImmortalPool sNodePool(kDListElementSlotSize, 8192);
 constinit TImmortalPool sEventPool(16, 4096);
+constinit TImmortalPool sSmallObjectPool(kSmallObjectSlotSize, 8192);
 
 struct TReleaseAtExit {
   ~TReleaseAtExit() {
     sNodePool.pool.ReleaseWhenIdle();
     sEventPool.pool.ReleaseWhenIdle();
+    sSmallObjectPool.pool.ReleaseWhenIdle();
   }
 } sReleaseAtExit;
 }  // namespace
 
 constinit OTC_Pool& gDListElementPool = sNodePool.pool;
 constinit OTC_Pool& gEventAllocatorPool = sEventPool.pool;
+constinit OTC_Pool& gSmallObjectPool = sSmallObjectPool.pool;
+
+void* TSmallPoolAllocated::operator new(std::size_t size) {
+  if (size > kSmallObjectSlotSize) return ::operator new(size);
+  void* slot = gSmallObjectPool.takeSlot();
+  std::memset(slot, 0, kSmallObjectSlotSize);
+  return slot;
+}
+
+void TSmallPoolAllocated::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (size > kSmallObjectSlotSize) ::operator delete(p);
+  else gSmallObjectPool.returnSlot(p);
+}

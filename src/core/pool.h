@@ -98,3 +98,18 @@ class OTC_Pool {
 extern OTC_Pool& gDListElementPool;
 // The event store's compact records: 16-byte elements, 4096-byte blocks.
 extern OTC_Pool& gEventAllocatorPool;
+
+// Small objects that come and go by the thousand with the rows: every row
+// starts with over a dozen properties, and the row name table holds a node
+// per row.  32-byte slots.
+inline constexpr unsigned kSmallObjectSlotSize = 32;
+extern OTC_Pool& gSmallObjectPool;
+
+// A base that gives a class allocation from gSmallObjectPool.  An object
+// larger than a slot (of a derived class) goes to the general heap; the
+// sized release tells the two apart.  Memory comes zero-filled, as the
+// general heap hands it out.
+struct TSmallPoolAllocated {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+};

@@ -44,12 +44,19 @@ bool IsStuffedPropValueLine(const char* line, std::size_t n) {
 // ---------------------------------------------------------------------------
 // TProp
 
+static_assert(sizeof(TProp) <= kSmallObjectSlotSize, "a property no longer fits a small-object slot");
+
 TProp::TProp(const TProp& p) : TNamedObj() {
   SetName(p.name);
   value = p.value;
 }
 
-void TProp::SetValue(const char* v) { value = v; }
+void TProp::SetValue(const char* v) {
+  // Saving rewrites a row's bookkeeping properties with what they mostly
+  // hold already; an equal text keeps its storage.
+  if (std::strcmp(value, v ? v : "") == 0) return;
+  value = v;
+}
 
 long double TProp::GetDoubleValue() const { return kv::_atold(value); }
 

@@ -16,17 +16,22 @@
 
 #include "core/dlist.h"
 #include "core/namedobj.h"
+#include "core/pool.h"
 
 class TPropList;
 
-class TProp : public TNamedObj {
+// Properties come from the small-object pool: a new row alone makes over a
+// dozen, and building, clearing and copying rows made and freed each one on
+// the general heap.
+class TProp : public TNamedObj, public TSmallPoolAllocated {
  public:
   TProp() = default;
   // A copy of name and value, in no list.
   TProp(const TProp& p);
   TProp& operator=(const TProp&) = delete;
 
-  // The value becomes a copy of v (null: the empty text).
+  // The value becomes a copy of v (null: the empty text); the same text
+  // again leaves the value as it is.
   void SetValue(const char* v);
   // The value read as a number (locale-independent).
   long double GetDoubleValue() const;

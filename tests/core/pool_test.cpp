@@ -217,6 +217,43 @@ TEST(GlobalAllocation, NewObjectsStartZeroed) {
   delete none;  // deleting null does nothing
 }
 
+// A pooled object that sets nothing itself, and a derived one too large
+// for a slot.
+struct TPooledNoInit : TSmallPoolAllocated {
+  long a;
+  char text[16];
+  TPooledNoInit() {}
+  virtual ~TPooledNoInit() = default;
+};
+static_assert(sizeof(TPooledNoInit) <= kSmallObjectSlotSize);
+struct TPooledLarge : TPooledNoInit {
+  char more[64];
+  TPooledLarge() {}
+};
+
+TEST(SmallObjectPool, SlotsComeZeroedAndLargerObjectsGoToTheHeap) {
+  const int before = gSmallObjectPool.GetSlotsInUse();
+  // A slot given back dirty and taken again (last in, first out) reads as
+  // fresh heap memory would.
+  auto* dirty = new TPooledNoInit;
+  EXPECT_EQ(gSmallObjectPool.GetSlotsInUse(), before + 1);
+  dirty->a = -1;
+  for (char& c : dirty->text) c = 'x';
+  delete dirty;
+  EXPECT_EQ(gSmallObjectPool.GetSlotsInUse(), before);
+  auto* fresh = new TPooledNoInit;
+  EXPECT_EQ(fresh->a, 0);
+  for (char c : fresh->text) EXPECT_EQ(c, 0);
+
+  // Released through the base: the size of the whole object decides.
+  TPooledNoInit* large = new TPooledLarge;
+  EXPECT_EQ(gSmallObjectPool.GetSlotsInUse(), before + 1);
+  for (char c : static_cast<TPooledLarge*>(large)->more) EXPECT_EQ(c, 0);
+  delete large;
+  delete fresh;
+  EXPECT_EQ(gSmallObjectPool.GetSlotsInUse(), before);
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer stops the program on an impossible allocation instead of
 // failing it, so these run in plain builds only.

@@ -174,4 +174,22 @@ TEST(Prop, ListAsLineCopyAndNumbers) {
   EXPECT_EQ(number.GetDoubleValue(), 0.0L);
 }
 
+TEST(Prop, SetValueKeepsAnEqualTextAndCopesWithItsOwn) {
+  const int slotsBefore = gSmallObjectPool.GetSlotsInUse();
+  TPropList list;
+  TProp* p = list.AddNew("P", "abc");
+  EXPECT_EQ(gSmallObjectPool.GetSlotsInUse(), slotsBefore + 1);  // from the pool
+  const char* storage = p->value;
+  p->SetValue("abc");
+  EXPECT_EQ(static_cast<const char*>(p->value), storage);
+  p->SetValue(static_cast<const char*>(p->value) + 1);  // a part of the own text
+  EXPECT_STREQ(p->value, "bc");
+  p->SetValue(nullptr);
+  EXPECT_STREQ(p->value, "");
+  p->SetValue("");
+  EXPECT_STREQ(p->value, "");
+  list.flush(1);
+  EXPECT_EQ(gSmallObjectPool.GetSlotsInUse(), slotsBefore);
+}
+
 }  // namespace

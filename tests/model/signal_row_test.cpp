@@ -116,6 +116,10 @@ TEST_F(SignalRow, BitWidths) {
   EXPECT_EQ(s.BitCapacity, 30001);
   s.SetMSB(s.GetMSB());  // the property's own text
   EXPECT_EQ(s.GetIntMsb(), 29999);
+  s.SetMSB(s.GetMSB() + 2);  // a part of it: the old text goes while it is read
+  EXPECT_EQ(s.GetIntMsb(), 999);
+  EXPECT_EQ(S(s.GetMSB()), "999");
+  EXPECT_EQ(s.GetBitSize(), 1000);
   // A fresh row widened from its LSB alone: the missing MSB counts as 0,
   // and the room follows the new width, not the one before.
   TSignal low("w", '0');

@@ -75,11 +75,13 @@ void FindDiagramDefaults(const char* (&values)[kDiagramDefaultedCount]) {
 
 bool Contains(const TMyString& text, const char* word) { return text.Index(word) >= 0; }
 
-TMyString IntText(long long v) {
+// A number's text on the stack: the rows set numeric properties at every
+// import and save, and a heap text for each only passed through.
+struct IntText {
+  explicit IntText(long long v) { kv::FormatInt(v, buf); }
+  operator const char*() const { return buf; }
   char buf[kv::kNumTextSize];
-  kv::FormatInt(v, buf);
-  return TMyString(buf);
-}
+};
 
 }  // namespace
 
@@ -103,14 +105,12 @@ void TGridOptions::SetDefaults() {
 
 TSignalObj::TSignalObj() {
   if (TOptions* o = GetOptions()) Direction = o->TestBenchSignalDirection;
-  Radix = "bin";
   Init();
 }
 
 TSignalObj::TSignalObj(const char* newName) {
   name = TMyString(newName, 0, kMaxNameLength);
   if (TOptions* o = GetOptions()) Direction = o->TestBenchSignalDirection;
-  Radix = "bin";
   Init();
 }
 
@@ -133,7 +133,9 @@ void TSignalObj::Init() {
   Props.AddNew("StateEquation", "Hex(Inc(0,2,5))");
   Props.AddNew("HighVoltageThreshold", "5");
   Props.AddNew("LowVoltageThreshold", "0");
+  // Set once: each assignment of a text is a heap copy.
   if (o) Radix = o->DefaultRadix;
+  else Radix = "bin";
   GridOptions.SetDefaults();
 }
 
@@ -257,13 +259,14 @@ int BitSizeOf(long long msb, long long lsb) {
 void TSignalObj::ApplyBound(const char* which, const char* other, int& member, const char* text) {
   // Every imported row sets both bounds: one walk of the list for each
   // property instead of one for each width asked before and after.
-  TMyString copy(text);  // text may be the property's own value
+  // text may lie inside the property's own value: it is read before the
+  // value changes, and the value's assignment copes with its own text.
   TProp* own = Props.Find(which);
   const long long otherBound = kv::ParseInt(Props.GetValueOrBlank(other));
   const int old = BitSizeOf(own ? kv::ParseInt(own->value) : 0, otherBound);
-  if (own) own->SetValue(copy);
-  else Props.AddNew(which, copy);
-  member = kv::ParseInt(copy);
+  member = kv::ParseInt(text);
+  if (own) own->SetValue(text);
+  else Props.AddNew(which, text);
   ResizeBitVectorIfNeeded(old, BitSizeOf(member, otherBound));
 }
 
