@@ -1082,6 +1082,9 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
     if (pending) {
+      // A row without a name is a spacer, which holds no edges and is
+      // written without them: what named one of them would name nothing.
+      if (row->IsSpacer()) return Fail(e, "an edge in the waveform of a signal without a name");
       if (tl < te || te < lastTime)
         return Fail(e, "edge times out of order in the waveform of \"" + std::string(row->name) + "\"");
       lastTime = tl;

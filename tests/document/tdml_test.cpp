@@ -387,6 +387,10 @@ TEST_F(TdmlTest, BrokenFilesLeaveTheOpenDiagram) {
        head + src + "<signal><conn.ptr conn.id=\"C\">S</conn.ptr><waveform><e s=\"0\"/><e s=\"1\" te=\"20\"/>\n"
                     "<e te=\"10\"/></waveform></signal></timing.diagram>",
        ":5:", "out of order"},
+      {"edges on a spacer",
+       head + src + "<signal><conn.ptr></conn.ptr><waveform><e s=\"0\"/>\n<e s=\"1\" te=\"20\"/></waveform></signal>"
+                    "</timing.diagram>",
+       ":5:", "an edge in the waveform of a signal without a name"},
   };
   kvtest::TTempDir dir;
   for (const auto& c : cases) {
