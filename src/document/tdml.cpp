@@ -1640,10 +1640,12 @@ bool TTDMLList::GetRelationship(Cursor c) {
   auto onRow = [&](TSmartEvent& edge) -> bool {
     TSignalObj* row = nullptr;
     if (!ResolveRow(*edges, "target.signal.ptr", row)) return false;
-    if (row) {
-      edge.SignalI = TSigObjIterator(GetScrSignals());
-      edge.SignalI.findF(row);
-    }
+    // A sample of no row is not written: it would be lost on the next save,
+    // and whatever it set on its owner (its branch's action) would read
+    // back otherwise.
+    if (!row) return Fail(edges, "a " + type + " without \"target.signal.ptr\", the signal it samples");
+    edge.SignalI = TSigObjIterator(GetScrSignals());
+    edge.SignalI.findF(row);
     return true;
   };
   const char* branch = rel.GetAttribute("branch");

@@ -671,6 +671,28 @@ TEST_F(TdmlEdgeKindsTest, OwnerThatNamesNoSample) {
   EXPECT_NE(error.find("the sample \"NOPE"), std::string::npos) << error;
 }
 
+// A sample or a triggered sample that names no row it samples is an error at
+// its line: it would not be written, and the action it set on its owner
+// would read back as another.
+TEST_F(TdmlEdgeKindsTest, SampleWithoutItsRow) {
+  BuildEdgeKinds();
+  const std::string markup = Markup();
+  for (const char* kind : {"sample", "triggered.sample"}) {
+    SCOPED_TRACE(kind);
+    std::string text = markup;
+    const auto rel = text.find(std::string("<relationship type=\"") + kind + "\"");
+    ASSERT_NE(rel, std::string::npos);
+    const auto at = text.find("target.signal.ptr=\"", rel);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 6, "source");
+    std::string error;
+    EXPECT_FALSE(ReadMarkup(text, error));
+    const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+    EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
+    EXPECT_NE(error.find(std::string("a ") + kind + " without \"target.signal.ptr\""), std::string::npos) << error;
+  }
+}
+
 // Time markers and text objects of every attachment, rich text among them.
 class TdmlAttachableTest : public TdmlEdgeKindsTest {
  protected:
