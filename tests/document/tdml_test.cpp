@@ -512,6 +512,14 @@ class TdmlParmTest : public TdmlTest {
 // transition and triggered samples.
 class TdmlEdgeKindsTest : public TdmlParmTest {
  protected:
+  // The text is refused with a message at the line of offset at.
+  static void ExpectRefusedAt(const std::string& text, std::size_t at, const std::string& message) {
+    std::string error;
+    EXPECT_FALSE(ReadMarkup(text, error));
+    const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+    EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
   static TSigObjIterator Row(TSignalObj* row) {
     TSigObjIterator it(GetScrSignals());
     it.findF(row);
@@ -664,11 +672,7 @@ TEST_F(TdmlEdgeKindsTest, OwnerThatNamesNoSample) {
   const auto at = text.find("owner=\"");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 7, "owner=\"NOPE");
-  std::string error;
-  EXPECT_FALSE(ReadMarkup(text, error));
-  const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
-  EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
-  EXPECT_NE(error.find("the sample \"NOPE"), std::string::npos) << error;
+  ExpectRefusedAt(text, at, "the sample \"NOPE");
 }
 
 // A sample or a triggered sample that names no row it samples is an error at
@@ -685,11 +689,7 @@ TEST_F(TdmlEdgeKindsTest, SampleWithoutItsRow) {
     const auto at = text.find("target.signal.ptr=\"", rel);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 6, "source");
-    std::string error;
-    EXPECT_FALSE(ReadMarkup(text, error));
-    const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
-    EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
-    EXPECT_NE(error.find(std::string("a ") + kind + " without \"target.signal.ptr\""), std::string::npos) << error;
+    ExpectRefusedAt(text, at, std::string("a ") + kind + " without \"target.signal.ptr\"");
   }
 }
 
