@@ -1082,6 +1082,9 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
     if (pending) {
+      // A row without a name is a spacer, which holds no edges and is
+      // written without them: what named one of them would name nothing.
+      if (row->IsSpacer()) return Fail(e, "an edge in the waveform of a signal without a name");
       if (tl < te || te < lastTime)
         return Fail(e, "edge times out of order in the waveform of \"" + std::string(row->name) + "\"");
       lastTime = tl;
@@ -1637,10 +1640,12 @@ bool TTDMLList::GetRelationship(Cursor c) {
   auto onRow = [&](TSmartEvent& edge) -> bool {
     TSignalObj* row = nullptr;
     if (!ResolveRow(*edges, "target.signal.ptr", row)) return false;
-    if (row) {
-      edge.SignalI = TSigObjIterator(GetScrSignals());
-      edge.SignalI.findF(row);
-    }
+    // A sample of no row is not written: it would be lost on the next save,
+    // and whatever it set on its owner (its branch's action) would read
+    // back otherwise.
+    if (!row) return Fail(edges, "a " + type + " without \"target.signal.ptr\", the signal it samples");
+    edge.SignalI = TSigObjIterator(GetScrSignals());
+    edge.SignalI.findF(row);
     return true;
   };
   const char* branch = rel.GetAttribute("branch");

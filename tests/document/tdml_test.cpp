@@ -387,6 +387,10 @@ TEST_F(TdmlTest, BrokenFilesLeaveTheOpenDiagram) {
        head + src + "<signal><conn.ptr conn.id=\"C\">S</conn.ptr><waveform><e s=\"0\"/><e s=\"1\" te=\"20\"/>\n"
                     "<e te=\"10\"/></waveform></signal></timing.diagram>",
        ":5:", "out of order"},
+      {"edges on a spacer",
+       head + src + "<signal><conn.ptr></conn.ptr><waveform><e s=\"0\"/>\n<e s=\"1\" te=\"20\"/></waveform></signal>"
+                    "</timing.diagram>",
+       ":5:", "an edge in the waveform of a signal without a name"},
   };
   kvtest::TTempDir dir;
   for (const auto& c : cases) {
@@ -508,6 +512,14 @@ class TdmlParmTest : public TdmlTest {
 // transition and triggered samples.
 class TdmlEdgeKindsTest : public TdmlParmTest {
  protected:
+  // The text is refused with a message at the line of offset at.
+  static void ExpectRefusedAt(const std::string& text, std::size_t at, const std::string& message) {
+    std::string error;
+    EXPECT_FALSE(ReadMarkup(text, error));
+    const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+    EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
   static TSigObjIterator Row(TSignalObj* row) {
     TSigObjIterator it(GetScrSignals());
     it.findF(row);
@@ -660,11 +672,25 @@ TEST_F(TdmlEdgeKindsTest, OwnerThatNamesNoSample) {
   const auto at = text.find("owner=\"");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 7, "owner=\"NOPE");
-  std::string error;
-  EXPECT_FALSE(ReadMarkup(text, error));
-  const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
-  EXPECT_EQ(error.rfind("t.tdml:" + line + ":", 0), 0u) << error;
-  EXPECT_NE(error.find("the sample \"NOPE"), std::string::npos) << error;
+  ExpectRefusedAt(text, at, "the sample \"NOPE");
+}
+
+// A sample or a triggered sample that names no row it samples is an error at
+// its line: it would not be written, and the action it set on its owner
+// would read back as another.
+TEST_F(TdmlEdgeKindsTest, SampleWithoutItsRow) {
+  BuildEdgeKinds();
+  const std::string markup = Markup();
+  for (const char* kind : {"sample", "triggered.sample"}) {
+    SCOPED_TRACE(kind);
+    std::string text = markup;
+    const auto rel = text.find(std::string("<relationship type=\"") + kind + "\"");
+    ASSERT_NE(rel, std::string::npos);
+    const auto at = text.find("target.signal.ptr=\"", rel);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 6, "source");
+    ExpectRefusedAt(text, at, std::string("a ") + kind + " without \"target.signal.ptr\"");
+  }
 }
 
 // Time markers and text objects of every attachment, rich text among them.

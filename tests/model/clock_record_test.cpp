@@ -81,6 +81,37 @@ TEST_F(ClockTest, RecordRoundTripKeepsFormulasNamesFlagsAndRealEvents) {
   EXPECT_EQ(clocktest::WriteClocks(rows), written);
 }
 
+// A record without a duty or an offset (or with empty lines for them) still
+// gives a clock whose edges follow its period, whether an edge was made by
+// an event line while the record was read or asked for by number later (as
+// a parameter's FROM line does): otherwise each save and read moved the
+// edges.
+TEST_F(ClockTest, AClockWithoutDutyOrOffsetFollowsItsPeriod) {
+  SetUnits(TU_ps, TU_ns);
+  const char* const records[] = {
+      "CLOCK\tclk\nPERIODE\t2\n!\n\n",
+      "CLOCK\tclk\nPERIODE\t2\nDUTY\t\nOFFSETE\t\nPROPS!\nE4\t0\t200000\t200000\t\t1\t0\tDR\t0\n!\n\n",
+  };
+  for (const char* record : records) {
+    SCOPED_TRACE(record);
+    rows.Flush(true);
+    ASSERT_TRUE(clocktest::ReadNative("7.0", record).complete);
+    TClock* c = ClockNamed(rows, "clk");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->GetPeriod(), 2000);
+    EXPECT_DOUBLE_EQ(c->GetEventI(4).GetMaxTime(), 4000);
+    EXPECT_DOUBLE_EQ(c->GetEventI(5).GetMaxTime(), 5000);
+
+    const std::string written = clocktest::WriteClocks(rows);
+    rows.Flush(true);
+    ASSERT_TRUE(clocktest::ReadNative("7.0", written).complete);
+    c = ClockNamed(rows, "clk");
+    ASSERT_TRUE(c);
+    EXPECT_DOUBLE_EQ(c->GetEventI(4).GetMaxTime(), 4000);
+    EXPECT_EQ(clocktest::WriteClocks(rows), written);
+  }
+}
+
 // A clock writes its property list as it stands: a record without the row's
 // action type, as other programs and older versions write it, comes back
 // unchanged, and one that carries it keeps its value.

@@ -315,8 +315,18 @@ void TClock::ExprRecalculated(TExpr* changed) {
   // Free-running clocks use period, offset and duty.
   if (Failed(PeriodExpr.get())) bad |= !derived;
   else if (PeriodExpr->GetValue() >= 0.5) Period = PeriodExpr->GetValue();
-  if (Failed(OffsetExpr.get())) bad |= !derived;
-  else if (OffsetExpr->GetValue() >= 0.0) Offset = OffsetExpr->GetValue();
+  // An empty offset or duty formula (a record without its line) keeps the
+  // clock's offset or duty, as the clock's check takes it: were it to stop
+  // the edges from following the period, the edges made before and after
+  // the formulas are parsed (event lines, a parameter naming an edge by its
+  // number) would stand at different times, and the clock would move on
+  // every save and read.
+  if (OffsetExpr->GetState() == EXPR_EMPTY) {
+  } else if (Failed(OffsetExpr.get())) {
+    bad |= !derived;
+  } else if (OffsetExpr->GetValue() >= 0.0) {
+    Offset = OffsetExpr->GetValue();
+  }
 
   // Both kinds use the uncertainties and the jitters.
   const std::pair<TExpr*, double*> uncertainties[] = {{MinUncertRiseExpr, &MinUncertRise},
@@ -338,7 +348,8 @@ void TClock::ExprRecalculated(TExpr* changed) {
     else if (e->GetValue() >= 0.0) *value = e->GetValue();
   }
 
-  if (Failed(DutyExpr.get())) {
+  if (DutyExpr->GetState() == EXPR_EMPTY) {
+  } else if (Failed(DutyExpr.get())) {
     bad |= !derived;
   } else {
     const double d = DutyExpr->GetResult().DtuValue();
