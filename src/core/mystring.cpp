@@ -14,16 +14,10 @@
 
 char BLANK[1] = {'\0'};
 
-// The hidden header in front of every heap text.  len is the remembered
-// length, or kUnknownLen when the text may have been changed through a
-// character reference (operator[] hands one out) and must be measured again.
-struct TMyString::Header {
-  std::size_t cap;  // bytes of the text array, terminator included
-  std::size_t len;
-};
-
 namespace {
 
+// The header's len when the text may have been changed through a character
+// reference (operator[] hands one out) and must be measured again.
 constexpr std::size_t kUnknownLen = SIZE_MAX;
 
 bool IsCSpace(unsigned char c) {
@@ -52,11 +46,24 @@ char* TMyString::NewText(std::size_t capacity) {
 }
 
 void TMyString::FreeText(char* t) noexcept {
-  if (t && t != BLANK) delete[] (t - sizeof(Header));
+  if (t && t != BLANK && HeaderOf(t)->cap != 0) delete[] (t - sizeof(Header));
 }
 
 TMyString::Header* TMyString::HeaderOf(char* t) noexcept {
+  static_assert(offsetof(Literal<2>, text) == sizeof(Header),
+                "a fixed text must sit behind its header as a heap text does");
   return std::launder(reinterpret_cast<Header*>(t - sizeof(Header)));
+}
+
+bool TMyString::IsFixed() const noexcept { return text != BLANK && HeaderOf(text)->cap == 0; }
+
+void TMyString::Own() const {
+  if (!IsFixed()) return;
+  std::size_t len = HeaderOf(text)->len;
+  char* t = NewText(len + 1);
+  std::memcpy(t, text, len + 1);
+  HeaderOf(t)->len = len;
+  text = t;  // the fixed text is never released
 }
 
 std::size_t TMyString::Length() const noexcept {
@@ -67,7 +74,7 @@ std::size_t TMyString::Length() const noexcept {
 }
 
 void TMyString::ForgetLength() const noexcept {
-  if (text != BLANK) HeaderOf(text)->len = kUnknownLen;
+  if (text != BLANK && !IsFixed()) HeaderOf(text)->len = kUnknownLen;
 }
 
 void TMyString::AssignBytes(const char* s, std::size_t n) {
@@ -79,7 +86,7 @@ void TMyString::AssignBytes(const char* s, std::size_t n) {
   // A text that fits the room the string has is copied into it: strings
   // are assigned again and again (a reader's fields, the options at every
   // read) with texts of about the same length.  Room far larger than the
-  // text goes back instead of staying held.
+  // text goes back instead of staying held.  A fixed text has no room.
   if (text != BLANK) {
     Header* h = HeaderOf(text);
     if (h->cap > n && h->cap <= 4 * n + 64) {
@@ -161,7 +168,10 @@ TMyString::TMyString(const TMyString& s, unsigned start, unsigned length) : text
   AssignBytes(s.text + from, Clamp(length, len - from));
 }
 
-TMyString::TMyString(const TMyString& s) : text(BLANK) { AssignBytes(s.text, s.Length()); }
+TMyString::TMyString(const TMyString& s) : text(BLANK) {
+  if (s.IsFixed()) text = s.text;  // shared: it is never written
+  else AssignBytes(s.text, s.Length());
+}
 
 TMyString::TMyString(const wchar_t* s, unsigned start, unsigned length) : text(BLANK) {
   if (!s) return;
@@ -186,7 +196,13 @@ TMyString::~TMyString() { FreeText(text); }
 // Assignment
 
 TMyString& TMyString::operator=(const TMyString& s) {
-  if (s.text != text) AssignBytes(s.text, s.Length());
+  if (s.text == text) return *this;
+  if (s.IsFixed()) {
+    FreeText(text);
+    text = s.text;
+  } else {
+    AssignBytes(s.text, s.Length());
+  }
   return *this;
 }
 
@@ -417,6 +433,7 @@ TMyString& TMyString::Justify(int mode, unsigned width, int truncate) {
 }
 
 TMyString& TMyString::toUpper() {
+  Own();
   std::size_t len = Length();
   for (std::size_t i = 0; i < len; ++i)
     if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
@@ -424,6 +441,7 @@ TMyString& TMyString::toUpper() {
 }
 
 TMyString& TMyString::toLower() {
+  Own();
   std::size_t len = Length();
   for (std::size_t i = 0; i < len; ++i)
     if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
@@ -433,6 +451,7 @@ TMyString& TMyString::toLower() {
 TMyString& TMyString::Replace(char a, char b) {
   std::size_t len = Length();
   if (a == '\0' || a == b) return *this;
+  Own();
   for (std::size_t i = 0; i < len; ++i)
     if (text[i] == a) text[i] = b;
   if (b == '\0') ForgetLength();
@@ -455,6 +474,7 @@ std::size_t Compact(char* t, std::size_t len, Drop drop) {
 TMyString& TMyString::StripChar(char c) {
   std::size_t len = Length();
   if (len == 0 || c == '\0') return *this;
+  Own();
   unsigned char uc = static_cast<unsigned char>(c);
   HeaderOf(text)->len = Compact(text, len, [uc](unsigned char ch) { return ch == uc; });
   return *this;
@@ -463,6 +483,7 @@ TMyString& TMyString::StripChar(char c) {
 TMyString& TMyString::StripCRLF() {
   std::size_t len = Length();
   if (len == 0) return *this;
+  Own();
   HeaderOf(text)->len = Compact(text, len, [](unsigned char ch) { return ch == 13 || ch == 10; });
   return *this;
 }
@@ -470,6 +491,7 @@ TMyString& TMyString::StripCRLF() {
 TMyString& TMyString::StripUnprintable() {
   std::size_t len = Length();
   if (len == 0) return *this;
+  Own();
   HeaderOf(text)->len = Compact(text, len, [](unsigned char ch) { return ch < 32 || ch > 127; });
   return *this;
 }
@@ -484,6 +506,7 @@ void TMyString::BadIndex(const char* file, int line) { kv::AssertFailed("n < Len
 char& TMyString::At(std::size_t n) const {
   if (n >= Length()) BadIndex(__FILE__, __LINE__);
   // The caller may write through the reference, a NUL too.
+  Own();
   ForgetLength();
   return text[n];
 }

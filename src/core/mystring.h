@@ -14,6 +14,12 @@
 //
 // There is no length limit: copies, concatenations and value results keep
 // the whole text.  Only an explicit length argument cuts.
+//
+// Fixed texts: a string made from "text"_lit refers to a constant array laid
+// out as a heap text is (its header marks it as not owned), so the names and
+// default values every new object starts with cost no allocation.  Copies
+// share that array; the first edit, character reference or in-place change
+// copies the text to the heap, as for BLANK.
 #include <cstddef>
 #include <iosfwd>
 
@@ -24,9 +30,29 @@ class TQString;  // a view on someone else's buffer (core/qstring.h)
 extern char BLANK[1];
 
 class TMyString {
+  // The hidden header in front of every text but BLANK.  len is the
+  // remembered length, or unknown when the text may have been changed
+  // through a character reference; cap 0 marks a fixed text.
+  struct Header {
+    std::size_t cap;  // bytes of the text array, terminator included
+    std::size_t len;
+  };
+
  public:
   // Length argument meaning "to the end of the text".
   static constexpr unsigned npos = ~0u;
+
+  // A constant text with its header, made at compile time ("text"_lit).
+  // The text ends at its first NUL.
+  template <std::size_t N>
+  struct Literal {
+    consteval Literal(const char (&s)[N]) : head{0, 0}, text{} {
+      while (head.len + 1 < N && s[head.len]) ++head.len;
+      for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+    }
+    Header head;
+    char text[N];
+  };
 
   // Construction and destruction.
   TMyString() noexcept : text(BLANK) {}
@@ -36,6 +62,10 @@ class TMyString {
   TMyString(const TMyString& s, unsigned start, unsigned length = npos);
   TMyString(const TMyString& s);
   TMyString(TMyString&& s) noexcept : text(s.text) { s.text = BLANK; }
+  // Refers to the fixed text; nothing is copied until the string changes.
+  template <std::size_t N>
+  explicit TMyString(const Literal<N>& s) noexcept
+      : text(s.head.len ? const_cast<char*>(s.text) : BLANK) {}
   // Wide text, one byte per wide character (Latin-1; others become '#').
   TMyString(const wchar_t* s, unsigned start, unsigned length);
   TMyString(int value);
@@ -143,10 +173,13 @@ class TMyString {
   // a followed by b, in an array of exactly the needed size.
   static TMyString Concat(const char* a, std::size_t na, const char* b, std::size_t nb);
 
-  struct Header;
   static char* NewText(std::size_t capacity);
   static void FreeText(char* t) noexcept;
   static Header* HeaderOf(char* t) noexcept;
+  // The text is a fixed one (not owned, never written).
+  bool IsFixed() const noexcept;
+  // Gives the string a heap text of its own before it is written in place.
+  void Own() const;
   // Makes the string hold n bytes of s (copied before the old text goes).
   void AssignBytes(const char* s, std::size_t n);
   // Appends n bytes of s, growing the array geometrically when needed.
@@ -159,8 +192,16 @@ class TMyString {
   [[noreturn]] static void BadIndex(const char* file, int line);
   char& At(std::size_t n) const;
 
-  char* text;
+  // Mutable: a character reference from a const string may be written,
+  // so even a const string takes its own copy of a fixed text for it.
+  mutable char* text;
 };
+
+// "text"_lit: a string that refers to the constant text without a copy.
+template <TMyString::Literal L>
+TMyString operator""_lit() noexcept {
+  return TMyString(L);
+}
 
 // Comparison of the texts, byte by byte (strcmp).
 bool operator==(const TMyString& a, const TMyString& b);

@@ -47,7 +47,8 @@ bool IsStuffedPropValueLine(const char* line, std::size_t n) {
 static_assert(sizeof(TProp) <= kSmallObjectSlotSize, "a property no longer fits a small-object slot");
 
 TProp::TProp(const TProp& p) : TNamedObj() {
-  SetName(p.name);
+  // Plain copies, so fixed texts stay shared: copying a row copies its list.
+  name = p.name;
   value = p.value;
 }
 
@@ -111,6 +112,14 @@ TProp* TPropList::AddNew(const char* name, const char* value) {
   TProp* p = new TProp;
   p->SetName(name);
   p->SetValue(value);
+  Add(p);
+  return p;
+}
+
+TProp* TPropList::AddNew(TMyString name, TMyString value) {
+  TProp* p = new TProp;
+  p->name = static_cast<TMyString&&>(name);
+  p->value = static_cast<TMyString&&>(value);
   Add(p);
   return p;
 }

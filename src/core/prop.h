@@ -65,6 +65,9 @@ class TPropList : public DList<TProp*> {
   // Appends a new property; for a caller that knows no property of that
   // name is in the list (a new object filling its empty list).
   TProp* AddNew(const char* name, const char* value);
+  // The same for texts at hand: a fixed text ("text"_lit) stays shared, so
+  // the defaults of a new row cost no copies.
+  TProp* AddNew(TMyString name, TMyString value);
   TProp* Find(const char* name) const;
   // Unlinks the first property of that name and hands it to the caller.
   TProp* FindAndExtract(const char* name);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <clocale>
 #include <cmath>
 #include <sstream>
@@ -82,6 +83,93 @@ TEST(MyString, SourcesInsideTheOwnTextSurviveTheEdit) {
   EXPECT_EQ(S(t), "yz");
   t.AddMid(t, 0, 1);
   EXPECT_EQ(S(t), "yzy");
+}
+
+// Every edit of a string made from a fixed text: the string gets the new
+// text, and the fixed text (shared by every "Fixed text"_lit of the
+// program, in read-only storage) stays as it was.
+TEST(MyString, FixedTextsAreCopiedOnTheFirstWrite) {
+  const char* fixed = "Fixed text"_lit;
+  struct Case { const char* what; void (*edit)(TMyString&); const char* expected; } cases[] = {
+      {"assign text", [](TMyString& s) { s = "other"; }, "other"},
+      {"assign string", [](TMyString& s) { s = TMyString("longer than the fixed text"); }, "longer than the fixed text"},
+      {"assign empty", [](TMyString& s) { s = ""; }, ""},
+      {"assign number", [](TMyString& s) { s = 42; }, "42"},
+      {"append char", [](TMyString& s) { s += '!'; }, "Fixed text!"},
+      {"append text", [](TMyString& s) { s += " and more"; }, "Fixed text and more"},
+      {"repeat", [](TMyString& s) { s *= 2; }, "Fixed textFixed text"},
+      {"insert", [](TMyString& s) { s.Insert(0, ">"); }, ">Fixed text"},
+      {"mid", [](TMyString& s) { s.Mid(6, 2); }, "te"},
+      {"right", [](TMyString& s) { s.Right(4); }, "text"},
+      {"delete", [](TMyString& s) { s.Delete(0, 6); }, "text"},
+      {"trim", [](TMyString& s) { s.Trim(1, 't'); }, "Fixed tex"},
+      {"upper", [](TMyString& s) { s.toUpper(); }, "FIXED TEXT"},
+      {"lower", [](TMyString& s) { s.toLower(); }, "fixed text"},
+      {"replace", [](TMyString& s) { s.Replace('x', '_'); }, "Fi_ed te_t"},
+      {"replace by NUL", [](TMyString& s) { s.Replace(' ', '\0'); }, "Fixed"},
+      {"strip char", [](TMyString& s) { s.StripChar('e'); }, "Fixd txt"},
+      {"strip CR LF", [](TMyString& s) { s.StripCRLF(); }, "Fixed text"},
+      {"strip unprintable", [](TMyString& s) { s.StripUnprintable(); }, "Fixed text"},
+      {"justify", [](TMyString& s) { s.Justify(2, 12, 0); }, "  Fixed text"},
+      {"char reference", [](TMyString& s) { s[0] = 'M'; }, "Mixed text"},
+      {"NUL by reference", [](TMyString& s) { s[5] = '\0'; }, "Fixed"},
+      {"const char reference", [](TMyString& s) { static_cast<const TMyString&>(s)[1u] = 'o'; }, "Foxed text"},
+      {"own part", [](TMyString& s) { s = static_cast<const char*>(s) + 6; }, "text"},
+      {"own part counted", [](TMyString& s) { s.Copy(static_cast<const char*>(s) + 1, 4); }, "ixed"},
+      {"append itself", [](TMyString& s) { s += s; }, "Fixed textFixed text"},
+      {"insert itself", [](TMyString& s) { s.Insert(5, s); }, "FixedFixed text text"},
+      {"add own part", [](TMyString& s) { s.AddMid(s, 0, 2); }, "Fixed textFi"},
+  };
+  for (const Case& c : cases) {
+    TMyString s = "Fixed text"_lit;
+    ASSERT_EQ(static_cast<const char*>(s), fixed);
+    c.edit(s);
+    EXPECT_EQ(S(s), c.expected) << c.what;
+    EXPECT_EQ(std::strlen(s), s.Len()) << c.what;
+    EXPECT_STREQ(fixed, "Fixed text") << c.what;
+  }
+}
+
+TEST(MyString, FixedTextsAreSharedByCopiesAndMoves) {
+  TMyString a = "Shared"_lit;
+  const char* fixed = a;
+  EXPECT_EQ(a.Len(), 6u);
+  TMyString copy(a);
+  TMyString assigned("a heap text of some length");
+  assigned = a;
+  EXPECT_EQ(static_cast<const char*>(copy), fixed);
+  EXPECT_EQ(static_cast<const char*>(assigned), fixed);
+  copy += "!";  // only the copy changes
+  EXPECT_STREQ(copy, "Shared!");
+  EXPECT_STREQ(a, "Shared");
+  EXPECT_STREQ(assigned, "Shared");
+  a = a;
+  EXPECT_EQ(static_cast<const char*>(a), fixed);
+
+  TMyString moved(static_cast<TMyString&&>(a));
+  EXPECT_EQ(static_cast<const char*>(moved), fixed);
+  EXPECT_EQ(static_cast<const char*>(a), BLANK);
+  TMyString target("x");
+  target = static_cast<TMyString&&>(moved);
+  EXPECT_EQ(static_cast<const char*>(target), fixed);
+
+  // Reading copies nothing and compares as any text does.
+  EXPECT_TRUE(target == TMyString("Shared"));
+  EXPECT_TRUE(target == "Shared");
+  EXPECT_FALSE(target == "Share");
+  EXPECT_TRUE("Alpha"_lit < target && target < TMyString("Zeta"));
+  EXPECT_EQ(target.Index("are"), 2);
+  EXPECT_EQ(target.FindLastChar('e'), 4);
+  EXPECT_EQ(S(target + "s"), "Shareds");
+  EXPECT_EQ(S(mid(target, 1, 3)), "har");
+  EXPECT_EQ(static_cast<const char*>(target), fixed);
+
+  // The text ends at its first NUL; an empty one is BLANK.
+  TMyString cut = "ab\0cd"_lit;
+  EXPECT_EQ(cut.Len(), 2u);
+  cut += "x";
+  EXPECT_STREQ(cut, "abx");
+  EXPECT_EQ(static_cast<const char*>(TMyString(""_lit)), BLANK);
 }
 
 TEST(MyString, AppendingInPiecesKeepsEveryByte) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,6 +191,36 @@ TEST(Prop, SetValueKeepsAnEqualTextAndCopesWithItsOwn) {
   EXPECT_STREQ(p->value, "");
   list.flush(1);
   EXPECT_EQ(gSmallObjectPool.GetSlotsInUse(), slotsBefore);
+}
+
+TEST(Prop, FixedNamesAndValuesBehaveAsCopiedOnes) {
+  TPropList list;
+  TProp* fixed = list.AddNew("Threshold"_lit, "5"_lit);
+  TProp* multi = list.AddNew("Code"_lit, "a\nEndMultiLineProp"_lit);
+  list.AddNew("Empty"_lit, TMyString());
+  TPropList copied;
+  copied.AddNew("Threshold", "5");
+  copied.AddNew("Code", "a\nEndMultiLineProp");
+  copied.AddNew("Empty", "");
+  auto written = [](const TPropList& l) {
+    std::ostringstream os;
+    l.printOn(os);
+    return os.str();
+  };
+  EXPECT_EQ(written(list), written(copied));
+  EXPECT_EQ(written(list), "Threshold\t5\nCode\na\n\\EndMultiLineProp\nEndMultiLineProp\nEmpty\t\nPROPS!\n");
+  EXPECT_EQ(list.Find("Threshold"), fixed);
+  EXPECT_EQ(list.Find("Code"), multi);
+
+  TPropList copy;
+  copy.Copy(&list);
+  fixed->SetValue("7");
+  fixed->name[0] = 't';
+  EXPECT_STREQ(fixed->value, "7");
+  EXPECT_STREQ(fixed->name, "threshold");
+  EXPECT_STREQ(copy.GetValueOrBlank("Threshold"), "5");
+  EXPECT_EQ(written(copy), written(copied));
+  EXPECT_STREQ("Threshold"_lit, "Threshold");
 }
 
 }  // namespace

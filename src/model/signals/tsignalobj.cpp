@@ -32,11 +32,14 @@ constexpr unsigned kMaxDriverNameLength = 1023;
 
 // The properties a new row takes from the active diagram, each from the
 // diagram's "Default" + name (the first such property; "" without one).
-constexpr const char* kDiagramDefaultedProps[] = {
-    "Clock",         "EdgeLevel",         "Set",           "Clear",
-    "ClockEnable",   "ActiveLowSetClear", "AsyncSetClear", "ActiveLowClockEnable"};
-constexpr int kDiagramDefaultedCount =
-    static_cast<int>(sizeof(kDiagramDefaultedProps) / sizeof(kDiagramDefaultedProps[0]));
+// Fixed texts: every new row names its properties with them.
+constexpr int kDiagramDefaultedCount = 8;
+const TMyString (&DiagramDefaultedProps())[kDiagramDefaultedCount] {
+  static const TMyString names[kDiagramDefaultedCount] = {
+      "Clock"_lit,       "EdgeLevel"_lit,         "Set"_lit,           "Clear"_lit,
+      "ClockEnable"_lit, "ActiveLowSetClear"_lit, "AsyncSetClear"_lit, "ActiveLowClockEnable"_lit};
+  return names;
+}
 
 // The rest of text after prefix, or null when text does not begin with it.
 const char* AfterPrefix(const char* text, const char* prefix) {
@@ -58,13 +61,14 @@ void FindDiagramDefaults(const char* (&values)[kDiagramDefaultedCount]) {
   for (const char*& v : values) v = "";
   const TPropList* props = gActiveDiagram().props;
   if (!props) return;
+  const TMyString(&names)[kDiagramDefaultedCount] = DiagramDefaultedProps();
   int missing = kDiagramDefaultedCount;
   bool found[kDiagramDefaultedCount] = {};
   for (const DListElement<TProp*>* e = props->head.next; e != &props->tail && missing; e = e->next) {
     const char* rest = AfterPrefix(e->item->name, "Default");
     if (!rest) continue;
     for (int i = 0; i < kDiagramDefaultedCount; ++i) {
-      if (found[i] || !SameText(rest, kDiagramDefaultedProps[i])) continue;
+      if (found[i] || !SameText(rest, names[i])) continue;
       found[i] = true;
       values[i] = e->item->value;
       --missing;
@@ -126,13 +130,14 @@ void TSignalObj::Init() {
   // properties are appended without looking for one of the same name.
   const char* defaults[kDiagramDefaultedCount];
   FindDiagramDefaults(defaults);
-  for (int i = 0; i < kDiagramDefaultedCount; ++i) Props.AddNew(kDiagramDefaultedProps[i], defaults[i]);
-  Props.AddNew("VhdlType", o ? static_cast<const char*>(o->TestBenchSignalVhdlType) : "");
-  Props.AddNew("VerilogType", o ? static_cast<const char*>(o->TestBenchSignalVerilogType) : "");
-  Props.AddNew("TemporalEquation", "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X");
-  Props.AddNew("StateEquation", "Hex(Inc(0,2,5))");
-  Props.AddNew("HighVoltageThreshold", "5");
-  Props.AddNew("LowVoltageThreshold", "0");
+  const TMyString(&names)[kDiagramDefaultedCount] = DiagramDefaultedProps();
+  for (int i = 0; i < kDiagramDefaultedCount; ++i) Props.AddNew(names[i], TMyString(defaults[i]));
+  Props.AddNew("VhdlType"_lit, o ? o->TestBenchSignalVhdlType : TMyString());
+  Props.AddNew("VerilogType"_lit, o ? o->TestBenchSignalVerilogType : TMyString());
+  Props.AddNew("TemporalEquation"_lit, "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X"_lit);
+  Props.AddNew("StateEquation"_lit, "Hex(Inc(0,2,5))"_lit);
+  Props.AddNew("HighVoltageThreshold"_lit, "5"_lit);
+  Props.AddNew("LowVoltageThreshold"_lit, "0"_lit);
   // Set once: each assignment of a text is a heap copy.
   if (o) Radix = o->DefaultRadix;
   else Radix = "bin";
