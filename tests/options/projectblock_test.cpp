@@ -309,10 +309,11 @@ TEST_F(ProjectBlock, DiagramEndTimeThatIsNoTimeAfterZeroIsRefused) {
     ASSERT_TRUE(Read(std::string("BaseTimeUnit\t1\n") + c.line + "!\n")) << c.line;
     EXPECT_EQ(o.DiagramEndTime, c.refused ? 281474976710656.0 : 2500.0) << c.line;
     ASSERT_EQ(boxes.Shown().size(), c.refused ? 1u : 0u) << c.line;
-    if (c.refused)
+    if (c.refused) {
       EXPECT_NE(boxes.Shown()[0].text.find("Line Number 5\nINVALID WORD ENCOUNTERED\nDiagramEndTime "),
                 std::string::npos)
           << boxes.Shown()[0].text;
+    }
     const std::string first = Written();
     o.ResetSettings();
     ASSERT_TRUE(Read(first.substr(first.find('\n') + 1))) << c.line;

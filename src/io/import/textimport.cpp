@@ -230,7 +230,14 @@ bool POD_To_IF(TFileParse& in) {
       made.Add(new TSignal(words[2], ' '));
     } else if (section == TPodSection::Acquisition && words[0] == "nanoseconds_per_bit") {
       if (n < 3) return Fail(in, "The line nanoseconds_per_bit gives the bit time as its third word.");
-      perBit = static_cast<long long>(std::floor(kvimport::Number(words[2]) * 1000.0 + 1e-6));
+      // Counted in picoseconds; a bit time that is no number (the reader
+      // takes "nan" and "inf" as numbers), goes backwards or does not fit
+      // the count has no waveform to give.
+      const double ns = kvimport::Number(words[2]);
+      if (!(ns >= 0.0 && ns <= 1e15))
+        return Fail(in, "The bit time \"" + std::string(static_cast<const char*>(words[2])) +
+                            "\" is not a number of nanoseconds from 0 to 1000000000000000.");
+      perBit = static_cast<long long>(std::floor(ns * 1000.0 + 1e-6));
     }
   }
   run.End();
