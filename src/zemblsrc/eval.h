@@ -49,7 +49,6 @@ extern uint32_t gRNumBits;  // its width
 extern int is_integer;
 extern int is_real;
 
-// Makes a width the current width state.
 // A step of a scalar from old to now is a negative edge when it leaves 1 or
 // reaches 0, a positive one when it leaves 0 or reaches 1.
 inline bool edge_step(bool negative, int old, int now) {
@@ -57,6 +56,7 @@ inline bool edge_step(bool negative, int old, int now) {
   return negative ? now == ZERO || old == ONE : now == ONE || old == ZERO;
 }
 
+// Makes a width the current width state.
 inline void set_width_state(uint32_t nbits) {
   gRNumBits = nbits;
   gRNumGroups = nbits ? int((nbits - 1) >> 5) : 0;
