@@ -321,11 +321,9 @@ void TClock::ExprRecalculated(TExpr* changed) {
   // the formulas are parsed (event lines, a parameter naming an edge by its
   // number) would stand at different times, and the clock would move on
   // every save and read.
-  if (OffsetExpr->GetState() == EXPR_EMPTY) {
-  } else if (Failed(OffsetExpr.get())) {
-    bad |= !derived;
-  } else if (OffsetExpr->GetValue() >= 0.0) {
-    Offset = OffsetExpr->GetValue();
+  if (OffsetExpr->GetState() != EXPR_EMPTY) {
+    if (Failed(OffsetExpr.get())) bad |= !derived;
+    else if (OffsetExpr->GetValue() >= 0.0) Offset = OffsetExpr->GetValue();
   }
 
   // Both kinds use the uncertainties and the jitters.
@@ -348,12 +346,13 @@ void TClock::ExprRecalculated(TExpr* changed) {
     else if (e->GetValue() >= 0.0) *value = e->GetValue();
   }
 
-  if (DutyExpr->GetState() == EXPR_EMPTY) {
-  } else if (Failed(DutyExpr.get())) {
-    bad |= !derived;
-  } else {
-    const double d = DutyExpr->GetResult().DtuValue();
-    if (d > 0.0 && d < 100.0) Duty = d;
+  if (DutyExpr->GetState() != EXPR_EMPTY) {
+    if (Failed(DutyExpr.get())) {
+      bad |= !derived;
+    } else {
+      const double d = DutyExpr->GetResult().DtuValue();
+      if (d > 0.0 && d < 100.0) Duty = d;
+    }
   }
 
   // Derived clocks use divisor, pulse width and pulse offset.
