@@ -289,6 +289,62 @@ TEST_F(VcdReader, NumbersHeldAsNumbersReadSaveAndEditAsTheirTexts) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+TEST_F(VcdReader, RowsOfUpToSixteenBitsShareTheRecordsOfTheirRepeatedValues) {
+  // A 16-bit and a 12-bit row going through a cycle of more values than the
+  // table of recent records holds, three times at equal spacing, and a
+  // 16-bit row given one of those values at another spacing.
+  constexpr int kCycle = 2500;
+  auto bits = [](unsigned v) {
+    std::string b;
+    for (; v; v >>= 1) b.insert(b.begin(), static_cast<char>('0' + (v & 1)));
+    return b.empty() ? std::string("0") : b;
+  };
+  std::string dump = "$timescale 1 ns $end\n$var wire 16 ! x [15:0] $end\n$var wire 12 \" y [11:0] $end\n"
+                     "$var wire 16 # z [15:0] $end\n$enddefinitions $end\n#0\nb1 #\n";
+  std::string wx, wy;
+  std::uint64_t t = 0;
+  for (int turn = 0; turn < 3; ++turn)
+    for (unsigned k = 0; k < kCycle; ++k) {
+      const unsigned v = 13 * k + 1;
+      dump += "#" + std::to_string(t) + "\nb" + bits(v) + " !\nb" + bits(v & 0xFFF) + " \"\n";
+      if (turn == 1 && k == 0) dump += "b10 #\n";
+      t += 10;
+      char text[8];
+      std::snprintf(text, sizeof text, "%04X", v);
+      wx += std::string(t > 10 ? " " : "") + "V:" + text + "@" + std::to_string(t);
+      std::snprintf(text, sizeof text, "%03X", v & 0xFFF);
+      wy += std::string(t > 10 ? " " : "") + "V:" + text + "@" + std::to_string(t);
+    }
+  dump += "#" + std::to_string(t) + "\n";
+  ASSERT_TRUE(ImportAll(dump));
+  auto records = [](TSignal* s) {
+    std::vector<const TSmallEvent*> out;
+    for (IEventBlock* b = s->Events.head.next; b != &s->Events.tail; b = b->next)
+      if (b->IsSmallEventBlock())
+        for (long long i = 0; i < b->GetNumberOfEvents(); ++i)
+          out.push_back(static_cast<TSmallEventBlock*>(b)->GetRecord(i));
+    return out;
+  };
+  const auto x = records(Row("x")), y = records(Row("y"));
+  ASSERT_EQ(x.size(), 3u * kCycle);
+  ASSERT_EQ(y.size(), 3u * kCycle);
+  int sharedX = 0, sharedY = 0;
+  for (std::size_t i = kCycle; i + kCycle < x.size(); ++i) {
+    sharedX += x[i] == x[i + kCycle];
+    sharedY += y[i] == y[i + kCycle];
+  }
+  // A row that found no equal record for a while looks only now and then,
+  // so the first values of the second turn may have no record in the table.
+  EXPECT_GE(sharedX, kCycle - 64) << "the third turn shares the second's records";
+  EXPECT_GE(sharedY, kCycle - 64);
+  EXPECT_NE(x[0], y[0]) << "rows of other widths show other texts";
+  EXPECT_EQ(Wave(Row("x")), wx);
+  EXPECT_EQ(Wave(Row("y")), wy);
+  EXPECT_EQ(Wave(Row("z")), "V:0001@" + std::to_string(10 * kCycle) + " V:0002@" + std::to_string(t));
+  EXPECT_NE(records(Row("z"))[0], x[kCycle]) << "a value at another spacing is a record of its own";
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(VcdReader, VectorValuesOfEveryLengthUpToTheRowsWidth) {
   // Values of 1 to 64 bits (each with leading ones so that none is cut
   // short), then the same bits written one and two characters wider, with

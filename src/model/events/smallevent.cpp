@@ -74,16 +74,27 @@ class TEventArrays {
   }
 
  private:
+  // Each piece's arrays begin at another offset, a cache line further on
+  // than those of the piece before (in a round of kColours): the pieces lie
+  // on 2 MiB boundaries, so at equal offsets the slots that rows filled side
+  // by side write next (an import of thousands of variables) fell into the
+  // same few sets of every cache and pushed each other out.
+  static constexpr std::size_t kColours = 128;
+  static constexpr std::size_t kPerPiece = (TEventAllocator::kLargeMemory - (kColours - 1) * 64) / kSlot;
+  static_assert(kPerPiece > 0, "a piece holds arrays at every offset");
+
   static void Grow() {
     char* piece = static_cast<char*>(TEventAllocator::TakeLargeMemory());
+    char* first = piece + (fPieces++ % kColours) * 64;
     // Slots linked so that they are handed out in address order.
-    for (std::size_t at = TEventAllocator::kLargeMemory / kSlot; at-- > 0;) {
-      void* slot = piece + at * kSlot;
+    for (std::size_t at = kPerPiece; at-- > 0;) {
+      void* slot = first + at * kSlot;
       std::memcpy(slot, &fFree, sizeof fFree);
       fFree = slot;
     }
   }
   static inline void* fFree = nullptr;
+  static inline std::size_t fPieces = 0;
 };
 
 TSmallEventBlock::TSmallEventBlock(int capacity) : Capacity(capacity > 0 ? capacity : 1) {
