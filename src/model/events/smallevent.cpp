@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <type_traits>
 
 #include "model/events/bigevent.h"
 #include "model/events/eventfmt.h"
@@ -56,7 +57,16 @@ class TEventArrays {
 
   static TSmallEventPtr* New(int capacity) {
     if (!kPooled || capacity != TSmallEventBlock::kDefaultCapacity) return new TSmallEventPtr[capacity];
-    if (!fFree) Grow();
+    if (!fFree) {
+      // An array of a piece not used before is zero, that is empty slots,
+      // as the system gave it: it is first written where the block's
+      // events go, not cleared once more beforehand.
+      if (fFreshLeft == 0) Grow();
+      auto* events = reinterpret_cast<TSmallEventPtr*>(fFresh);
+      fFresh += kSlot;
+      --fFreshLeft;
+      return events;
+    }
     void* p = fFree;
     std::memcpy(&fFree, p, sizeof fFree);
     auto* events = static_cast<TSmallEventPtr*>(p);
@@ -83,17 +93,20 @@ class TEventArrays {
   static constexpr std::size_t kPerPiece = (TEventAllocator::kLargeMemory - (kColours - 1) * 64) / kSlot;
   static_assert(kPerPiece > 0, "a piece holds arrays at every offset");
 
+  static_assert(std::is_trivially_destructible_v<TSmallEventPtr> && sizeof(TSmallEventPtr) == sizeof(void*),
+                "an empty slot is a null pointer: zero bytes");
+
+  // Arrays are handed out in address order.
   static void Grow() {
     char* piece = static_cast<char*>(TEventAllocator::TakeLargeMemory());
-    char* first = piece + (fPieces++ % kColours) * 64;
-    // Slots linked so that they are handed out in address order.
-    for (std::size_t at = kPerPiece; at-- > 0;) {
-      void* slot = first + at * kSlot;
-      std::memcpy(slot, &fFree, sizeof fFree);
-      fFree = slot;
-    }
+    fFresh = piece + (fPieces++ % kColours) * 64;
+    fFreshLeft = kPerPiece;
   }
+  // Arrays given back, each linking the one given back before it.
   static inline void* fFree = nullptr;
+  // The arrays of the newest piece not yet handed out.
+  static inline char* fFresh = nullptr;
+  static inline std::size_t fFreshLeft = 0;
   static inline std::size_t fPieces = 0;
 };
 
