@@ -55,6 +55,15 @@ class VcdReader : public ImportFixture {
     for (TTreeNodeIterator it(&loader.Root); it.Valid(); it.GoNextTreeNode())
       if (TSignal* s = it.GetSignal(); s && loader.ChosenSignals.getPos(s) < 0) loader.ChosenSignals.addAtTail(s);
   }
+  // The records the row's compact events point at, in order.
+  static std::vector<const TSmallEvent*> Records(TSignal* s) {
+    std::vector<const TSmallEvent*> out;
+    for (IEventBlock* b = s->Events.head.next; b != &s->Events.tail; b = b->next)
+      if (b->IsSmallEventBlock())
+        for (long long i = 0; i < b->GetNumberOfEvents(); ++i)
+          out.push_back(static_cast<TSmallEventBlock*>(b)->GetRecord(i));
+    return out;
+  }
   // Both passes over every signal of the file.
   bool ImportAll(const std::string& text) {
     TVcdSignalLoader* loader = Scan(text);
@@ -249,28 +258,20 @@ TEST_F(VcdReader, NumbersHeldAsNumbersReadSaveAndEditAsTheirTexts) {
       "#10\nb1010101111001101 !\nb1 \"\nb11111111111111111111111111111110 #\n"
       "#20\nb1 !\nb1000000000000000000000000000000000000000 \"\nb101 #\n#30\n";
   ASSERT_TRUE(ImportAll(dump));
-  auto records = [](TSignal* s) {
-    std::vector<const TSmallEvent*> out;
-    for (IEventBlock* b = s->Events.head.next; b != &s->Events.tail; b = b->next)
-      if (b->IsSmallEventBlock())
-        for (long long i = 0; i < b->GetNumberOfEvents(); ++i)
-          out.push_back(static_cast<TSmallEventBlock*>(b)->GetRecord(i));
-    return out;
-  };
   for (const char* name : {"a", "b", "w", "n"}) {
-    const auto r = records(Row(name));
+    const auto r = Records(Row(name));
     ASSERT_EQ(r.size(), 3u) << name;
     for (const TSmallEvent* e : r) EXPECT_TRUE(e->IsNumber()) << name;
   }
-  EXPECT_EQ(records(Row("a"))[1], records(Row("b"))[1]) << "rows of one code share their records";
+  EXPECT_EQ(Records(Row("a"))[1], Records(Row("b"))[1]) << "rows of one code share their records";
   std::ostringstream saved;
   SaveDiagramToStream(saved, kFileTiming, true);
-  for (const TSmallEvent* e : records(Row("w"))) EXPECT_TRUE(e->IsNumber()) << "saving made no text";
+  for (const TSmallEvent* e : Records(Row("w"))) EXPECT_TRUE(e->IsNumber()) << "saving made no text";
   const std::string waves[] = {"V:0000@10 V:ABCD@20 V:0001@30", "V:0000@10 V:ABCD@20 V:0001@30",
                                "V:0000000000@10 V:0000000001@20 V:8000000000@30", "V:0@10 V:-2@20 V:5@30"};
   const char* names[] = {"a", "b", "w", "n"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Wave(Row(names[i])), waves[i]) << names[i];
-  EXPECT_FALSE(records(Row("a"))[1]->IsNumber()) << "asked for, the text is kept";
+  EXPECT_FALSE(Records(Row("a"))[1]->IsNumber()) << "asked for, the text is kept";
 
   // The second event of a, shared with b, edited: b keeps its value.
   TEventIterator it = Row("a")->GetFirstEvent();
@@ -317,15 +318,7 @@ TEST_F(VcdReader, RowsOfUpToSixteenBitsShareTheRecordsOfTheirRepeatedValues) {
     }
   dump += "#" + std::to_string(t) + "\n";
   ASSERT_TRUE(ImportAll(dump));
-  auto records = [](TSignal* s) {
-    std::vector<const TSmallEvent*> out;
-    for (IEventBlock* b = s->Events.head.next; b != &s->Events.tail; b = b->next)
-      if (b->IsSmallEventBlock())
-        for (long long i = 0; i < b->GetNumberOfEvents(); ++i)
-          out.push_back(static_cast<TSmallEventBlock*>(b)->GetRecord(i));
-    return out;
-  };
-  const auto x = records(Row("x")), y = records(Row("y"));
+  const auto x = Records(Row("x")), y = Records(Row("y"));
   ASSERT_EQ(x.size(), 3u * kCycle);
   ASSERT_EQ(y.size(), 3u * kCycle);
   int sharedX = 0, sharedY = 0;
@@ -341,7 +334,7 @@ TEST_F(VcdReader, RowsOfUpToSixteenBitsShareTheRecordsOfTheirRepeatedValues) {
   EXPECT_EQ(Wave(Row("x")), wx);
   EXPECT_EQ(Wave(Row("y")), wy);
   EXPECT_EQ(Wave(Row("z")), "V:0001@" + std::to_string(10 * kCycle) + " V:0002@" + std::to_string(t));
-  EXPECT_NE(records(Row("z"))[0], x[kCycle]) << "a value at another spacing is a record of its own";
+  EXPECT_NE(Records(Row("z"))[0], x[kCycle]) << "a value at another spacing is a record of its own";
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
