@@ -843,7 +843,7 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
 }
 
 template <class Same, class Set>
-inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
+[[gnu::always_inline]] inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
   if (!fInRange) {
     // A change before the range gives the value the range starts with.
     if (fTime < fStart) set(g.pending);
