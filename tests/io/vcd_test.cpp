@@ -55,6 +55,15 @@ class VcdReader : public ImportFixture {
     for (TTreeNodeIterator it(&loader.Root); it.Valid(); it.GoNextTreeNode())
       if (TSignal* s = it.GetSignal(); s && loader.ChosenSignals.getPos(s) < 0) loader.ChosenSignals.addAtTail(s);
   }
+  // The records the row's compact events point at, in order.
+  static std::vector<const TSmallEvent*> Records(TSignal* s) {
+    std::vector<const TSmallEvent*> out;
+    for (IEventBlock* b = s->Events.head.next; b != &s->Events.tail; b = b->next)
+      if (b->IsSmallEventBlock())
+        for (long long i = 0; i < b->GetNumberOfEvents(); ++i)
+          out.push_back(static_cast<TSmallEventBlock*>(b)->GetRecord(i));
+    return out;
+  }
   // Both passes over every signal of the file.
   bool ImportAll(const std::string& text) {
     TVcdSignalLoader* loader = Scan(text);
@@ -249,28 +258,20 @@ TEST_F(VcdReader, NumbersHeldAsNumbersReadSaveAndEditAsTheirTexts) {
       "#10\nb1010101111001101 !\nb1 \"\nb11111111111111111111111111111110 #\n"
       "#20\nb1 !\nb1000000000000000000000000000000000000000 \"\nb101 #\n#30\n";
   ASSERT_TRUE(ImportAll(dump));
-  auto records = [](TSignal* s) {
-    std::vector<const TSmallEvent*> out;
-    for (IEventBlock* b = s->Events.head.next; b != &s->Events.tail; b = b->next)
-      if (b->IsSmallEventBlock())
-        for (long long i = 0; i < b->GetNumberOfEvents(); ++i)
-          out.push_back(static_cast<TSmallEventBlock*>(b)->GetRecord(i));
-    return out;
-  };
   for (const char* name : {"a", "b", "w", "n"}) {
-    const auto r = records(Row(name));
+    const auto r = Records(Row(name));
     ASSERT_EQ(r.size(), 3u) << name;
     for (const TSmallEvent* e : r) EXPECT_TRUE(e->IsNumber()) << name;
   }
-  EXPECT_EQ(records(Row("a"))[1], records(Row("b"))[1]) << "rows of one code share their records";
+  EXPECT_EQ(Records(Row("a"))[1], Records(Row("b"))[1]) << "rows of one code share their records";
   std::ostringstream saved;
   SaveDiagramToStream(saved, kFileTiming, true);
-  for (const TSmallEvent* e : records(Row("w"))) EXPECT_TRUE(e->IsNumber()) << "saving made no text";
+  for (const TSmallEvent* e : Records(Row("w"))) EXPECT_TRUE(e->IsNumber()) << "saving made no text";
   const std::string waves[] = {"V:0000@10 V:ABCD@20 V:0001@30", "V:0000@10 V:ABCD@20 V:0001@30",
                                "V:0000000000@10 V:0000000001@20 V:8000000000@30", "V:0@10 V:-2@20 V:5@30"};
   const char* names[] = {"a", "b", "w", "n"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Wave(Row(names[i])), waves[i]) << names[i];
-  EXPECT_FALSE(records(Row("a"))[1]->IsNumber()) << "asked for, the text is kept";
+  EXPECT_FALSE(Records(Row("a"))[1]->IsNumber()) << "asked for, the text is kept";
 
   // The second event of a, shared with b, edited: b keeps its value.
   TEventIterator it = Row("a")->GetFirstEvent();
@@ -286,6 +287,54 @@ TEST_F(VcdReader, NumbersHeldAsNumbersReadSaveAndEditAsTheirTexts) {
   std::ostringstream again;
   SaveDiagramToStream(again, kFileTiming, true);
   EXPECT_EQ(again.str(), saved.str());
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(VcdReader, RowsOfUpToSixteenBitsShareTheRecordsOfTheirRepeatedValues) {
+  // A 16-bit and a 12-bit row going through a cycle of more values than the
+  // table of recent records holds, three times at equal spacing, and a
+  // 16-bit row given one of those values at another spacing.
+  constexpr int kCycle = 2500;
+  auto bits = [](unsigned v) {
+    std::string b;
+    for (; v; v >>= 1) b.insert(b.begin(), static_cast<char>('0' + (v & 1)));
+    return b.empty() ? std::string("0") : b;
+  };
+  std::string dump = "$timescale 1 ns $end\n$var wire 16 ! x [15:0] $end\n$var wire 12 \" y [11:0] $end\n"
+                     "$var wire 16 # z [15:0] $end\n$enddefinitions $end\n#0\nb1 #\n";
+  std::string wx, wy;
+  std::uint64_t t = 0;
+  for (int turn = 0; turn < 3; ++turn)
+    for (unsigned k = 0; k < kCycle; ++k) {
+      const unsigned v = 13 * k + 1;
+      dump += "#" + std::to_string(t) + "\nb" + bits(v) + " !\nb" + bits(v & 0xFFF) + " \"\n";
+      if (turn == 1 && k == 0) dump += "b10 #\n";
+      t += 10;
+      char text[8];
+      std::snprintf(text, sizeof text, "%04X", v);
+      wx += std::string(t > 10 ? " " : "") + "V:" + text + "@" + std::to_string(t);
+      std::snprintf(text, sizeof text, "%03X", v & 0xFFF);
+      wy += std::string(t > 10 ? " " : "") + "V:" + text + "@" + std::to_string(t);
+    }
+  dump += "#" + std::to_string(t) + "\n";
+  ASSERT_TRUE(ImportAll(dump));
+  const auto x = Records(Row("x")), y = Records(Row("y"));
+  ASSERT_EQ(x.size(), 3u * kCycle);
+  ASSERT_EQ(y.size(), 3u * kCycle);
+  int sharedX = 0, sharedY = 0;
+  for (std::size_t i = kCycle; i + kCycle < x.size(); ++i) {
+    sharedX += x[i] == x[i + kCycle];
+    sharedY += y[i] == y[i + kCycle];
+  }
+  // A row that found no equal record for a while looks only now and then,
+  // so the first values of the second turn may have no record in the table.
+  EXPECT_GE(sharedX, kCycle - 64) << "the third turn shares the second's records";
+  EXPECT_GE(sharedY, kCycle - 64);
+  EXPECT_NE(x[0], y[0]) << "rows of other widths show other texts";
+  EXPECT_EQ(Wave(Row("x")), wx);
+  EXPECT_EQ(Wave(Row("y")), wy);
+  EXPECT_EQ(Wave(Row("z")), "V:0001@" + std::to_string(10 * kCycle) + " V:0002@" + std::to_string(t));
+  EXPECT_NE(Records(Row("z"))[0], x[kCycle]) << "a value at another spacing is a record of its own";
   EXPECT_TRUE(boxes.Shown().empty());
 }
 

@@ -539,6 +539,16 @@ class TVcdPass {
     TSmallEvent* record = nullptr;
   };
   std::vector<TNumberSlot> fNumbers;
+  // The last record of each value of vectors of 9 to 16 bits (made on first
+  // use), those of 9 to 12 bits first: a counter or an address bus of that
+  // width comes back to the same values again and again, which the recent
+  // records above are too few to hold, and its records are found here by
+  // the value alone.
+  static constexpr std::size_t kMidValues = (std::size_t(1) << 12) + (std::size_t(1) << 16);
+  static std::size_t MidIndex(int width, std::uint64_t v) {
+    return width > 12 ? (std::size_t(1) << 12) + (v & 0xFFFF) : v & 0xFFF;
+  }
+  std::vector<TSmallEvent*> fMid;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -833,7 +843,7 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
 }
 
 template <class Same, class Set>
-inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
+[[gnu::always_inline]] inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
   if (!fInRange) {
     // A change before the range gives the value the range starts with.
     if (fTime < fStart) set(g.pending);
@@ -975,6 +985,18 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   ++g.stored;
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
+  if (!isSigned && g.numberWidth > 8 && g.numberWidth <= 16) {
+    if (fMid.empty()) fMid.assign(kMidValues, nullptr);
+    TSmallEvent*& known = fMid[MidIndex(g.numberWidth, v)];
+    if (TSmallEvent* r = known; r && r->DeltaTime == delta && r->NumberWidth() == g.numberWidth) {
+      if (!r->Shared) r->Shared = 1;
+      g.misses = 0;
+      return r;
+    }
+    if (g.misses < kMissesBeforeSkipping) ++g.misses;
+    known = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, false, true);
+    return known;
+  }
   if (fNumbers.empty()) fNumbers.assign(kNumberSlots, TNumberSlot{});
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   std::uint64_t bits;

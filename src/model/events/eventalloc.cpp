@@ -167,7 +167,9 @@ void* TEventAllocator::TakeLargeMemory() {
   return aligned;
 #else
   // The sanitizers watch the general heap.
-  return ::operator new(kLargeMemory);
+  void* p = ::operator new(kLargeMemory);
+  std::memset(p, 0, kLargeMemory);
+  return p;
 #endif
 }
 
@@ -216,8 +218,8 @@ const char* TSmallEvent::MakeText() const {
   return fText;
 }
 
-TSmallEvent* TEventAllocator::NewNumberEvent(double delta, char state, std::uint64_t value, int width, bool isSigned,
-                                             bool driven) {
+TSmallEvent* TEventAllocator::NewNumberEventInNewBlock(double delta, char state, std::uint64_t value, int width,
+                                                       bool isSigned, bool driven) {
   return new (TakeTextMemory(sizeof(TSmallEvent))) TSmallEvent(delta, state, value, width, isSigned, driven);
 }
 

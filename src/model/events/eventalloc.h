@@ -8,9 +8,9 @@
 // change of a compact event whose record is shared points the event at
 // another record (copy on write).  Records are never freed; sharing is a
 // cache, not a guarantee.
-#include <cstdint>
-
 #include <cstddef>
+#include <cstdint>
+#include <new>
 
 struct TSmallEvent {
   // exState must outlive the record: the empty text or one the allocator
@@ -94,7 +94,19 @@ class TEventAllocator {
   // A record of its own holding a bus value as a number (TSmallEvent's
   // number form), from the same store as the records with texts.
   TSmallEvent* NewNumberEvent(double delta, char state, std::uint64_t value, int width, bool isSigned,
-                              bool driven);
+                              bool driven) {
+#if !defined(__SANITIZE_ADDRESS__)
+    // Cut from the current text block here, in the caller: an import of
+    // counters makes a record for nearly every change.
+    static_assert(sizeof(TSmallEvent) % alignof(TSmallEvent) == 0, "records follow each other aligned");
+    if (fTextUsed + sizeof(TSmallEvent) <= fTextSize) [[likely]] {
+      void* p = fTextBlock + fTextUsed;
+      fTextUsed += sizeof(TSmallEvent);
+      return new (p) TSmallEvent(delta, state, value, width, isSigned, driven);
+    }
+#endif
+    return NewNumberEventInNewBlock(delta, state, value, width, isSigned, driven);
+  }
 
   // 0 1 X Z U W L H give 0 to 7; any other state counts as X (2).
   static int StateToInt(char state, const char* exState, bool driven);
@@ -108,7 +120,7 @@ class TEventAllocator {
   // Memory for the bulk of a large diagram (text records, event arrays) in
   // pieces of kLargeMemory bytes, each on one huge page where the system
   // gives them: on 4 KiB pages every page of a large import was a fault of
-  // its own, a quarter of the import's time.
+  // its own, a quarter of the import's time.  A piece comes zero-filled.
   static constexpr std::size_t kLargeMemory = std::size_t(1) << 21;
   static void* TakeLargeMemory();
   static void GiveBackLargeMemory(void* p);
@@ -157,6 +169,8 @@ class TEventAllocator {
   // Memory for records with texts: large blocks cut in turn, never given
   // back (each block's first word links the one before).
   void* TakeTextMemory(std::size_t bytes);
+  TSmallEvent* NewNumberEventInNewBlock(double delta, char state, std::uint64_t value, int width, bool isSigned,
+                                        bool driven);
   char* fTextBlock = nullptr;
   std::size_t fTextUsed = 0, fTextSize = 0;
   int fBucketWidth;

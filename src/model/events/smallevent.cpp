@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <type_traits>
 
 #include "model/events/bigevent.h"
 #include "model/events/eventfmt.h"
@@ -56,7 +57,16 @@ class TEventArrays {
 
   static TSmallEventPtr* New(int capacity) {
     if (!kPooled || capacity != TSmallEventBlock::kDefaultCapacity) return new TSmallEventPtr[capacity];
-    if (!fFree) Grow();
+    if (!fFree) {
+      // An array of a piece not used before is zero, that is empty slots,
+      // as the system gave it: it is first written where the block's
+      // events go, not cleared once more beforehand.
+      if (fFreshLeft == 0) Grow();
+      auto* events = reinterpret_cast<TSmallEventPtr*>(fFresh);
+      fFresh += kSlot;
+      --fFreshLeft;
+      return events;
+    }
     void* p = fFree;
     std::memcpy(&fFree, p, sizeof fFree);
     auto* events = static_cast<TSmallEventPtr*>(p);
@@ -74,16 +84,30 @@ class TEventArrays {
   }
 
  private:
+  // Each piece's arrays begin at another offset, a cache line further on
+  // than those of the piece before (in a round of kColours): the pieces lie
+  // on 2 MiB boundaries, so at equal offsets the slots that rows filled side
+  // by side write next (an import of thousands of variables) fell into the
+  // same few sets of every cache and pushed each other out.
+  static constexpr std::size_t kColours = 128;
+  static constexpr std::size_t kPerPiece = (TEventAllocator::kLargeMemory - (kColours - 1) * 64) / kSlot;
+  static_assert(kPerPiece > 0, "a piece holds arrays at every offset");
+
+  static_assert(std::is_trivially_destructible_v<TSmallEventPtr> && sizeof(TSmallEventPtr) == sizeof(void*),
+                "an empty slot is a null pointer: zero bytes");
+
+  // Arrays are handed out in address order.
   static void Grow() {
     char* piece = static_cast<char*>(TEventAllocator::TakeLargeMemory());
-    // Slots linked so that they are handed out in address order.
-    for (std::size_t at = TEventAllocator::kLargeMemory / kSlot; at-- > 0;) {
-      void* slot = piece + at * kSlot;
-      std::memcpy(slot, &fFree, sizeof fFree);
-      fFree = slot;
-    }
+    fFresh = piece + (fPieces++ % kColours) * 64;
+    fFreshLeft = kPerPiece;
   }
+  // Arrays given back, each linking the one given back before it.
   static inline void* fFree = nullptr;
+  // The arrays of the newest piece not yet handed out.
+  static inline char* fFresh = nullptr;
+  static inline std::size_t fFreshLeft = 0;
+  static inline std::size_t fPieces = 0;
 };
 
 TSmallEventBlock::TSmallEventBlock(int capacity) : Capacity(capacity > 0 ? capacity : 1) {
