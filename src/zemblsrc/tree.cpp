@@ -27,6 +27,10 @@ uint8_t gTreeCodeFixed[144];
 namespace {
 
 obstack gPermanentObstack;
+// Statements apart from the expressions, declarations and lists built
+// between them: a process runs its statements one after the other, so that
+// side by side they share cache lines.
+obstack gStatementObstack;
 
 // Identifier buckets. The table starts at 1009 buckets and doubles when the
 // chains grow long, so that interning stays one short walk per name in
@@ -78,7 +82,8 @@ void line_align(obstack* pool) {
 
 obstack* pool_for(int code) {
   switch (gTreeCodeType[code][0]) {
-    case 'b': case 'd': case 'g': case 's': return &gPermanentObstack;
+    case 's': return &gStatementObstack;
+    case 'b': case 'd': case 'g': return &gPermanentObstack;
     case 'c': case 'e': case 'r': return gExpressionObstack;
     default: return code == IDENTIFIER_NODE ? &gPermanentObstack : gCurrentObstack;
   }
@@ -149,8 +154,10 @@ tree_node* make_node(tree_code code) {
 
 tree_node* copy_node(tree_node* node) {
   const long size = node_size(node->code);
-  if (gTreeCodeType[node->code][0] == 'd' || node->code == GATE_INSTANCE) line_align(gCurrentObstack);
-  auto* t = static_cast<tree_node*>(obstack_copy(gCurrentObstack, node, size));
+  obstack* pool = gCurrentObstack;
+  if (gTreeCodeType[node->code][0] == 's' && pool == &gPermanentObstack) pool = &gStatementObstack;
+  if (gTreeCodeType[node->code][0] == 'd' || node->code == GATE_INSTANCE) line_align(pool);
+  auto* t = static_cast<tree_node*>(obstack_copy(pool, node, size));
   ++gTreeNodeHistogram[node->code];
   gTreeNodeMemoryHistogram[node->code] += int(size);
   t->chain = nullptr;
@@ -297,6 +304,7 @@ void init_tree_1() {
   gSharedDecimals.clear();
   // The previous compile's design is gone: its chunks go back to the host.
   obstack_release(&gPermanentObstack);
+  obstack_release(&gStatementObstack);
   obstack_release(&gLinkageObstack);
   obstack_release(&gTemporaryObstack);
   obstack_release(&gInstObstack);
@@ -311,6 +319,7 @@ void init_tree_1() {
 void init_tree() {
   gSharedDecimals.clear();
   obstack_init(&gPermanentObstack);
+  obstack_init(&gStatementObstack);
   obstack_init(&gLinkageObstack);
   obstack_init(&gTemporaryObstack);
   gTemporaryFirstObject = obstack_alloc(&gTemporaryObstack, 0);
