@@ -50,6 +50,10 @@ enum : uint32_t {
   TF_ALLOCATED = 0x00020000u,
   TF_REFERENCED = 0x00010000u,
   TF_UDP = 0x00004000u,           // module block is a user-defined primitive
+  // A non-blocking assignment without a delay of its own: its zero delay is
+  // the shared list zero_delay_code(), so that running it never reads the
+  // delay node and its list.
+  TF_ZERO_DELAY = 0x01000000u,
 };
 
 struct tree_node;
