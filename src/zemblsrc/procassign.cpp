@@ -242,7 +242,7 @@ void ReleaseNet(tree_node* net, tree_node* source) {
     else if ((g[i].bval & m) && state != X) state = Z;
     else if ((g[i].aval & m) && state == ZERO) state = ONE;
   }
-  DECL_STATE(net) = state;
+  SET_DECL_STATE(net, state);
   notify(net, logical_value(state), changed, source);
 }
 
