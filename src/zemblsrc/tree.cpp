@@ -48,10 +48,12 @@ int class_fixed(char c) {
     case 'b': return kBlockFixed;
     case 'd': return kDeclFixed;
     case 'g': return kGateFixed;
-    case 's': return kStmtFixed;
     default: return 0;
   }
 }
+
+// Fixed words of each class, operand slots aside.
+int class_words(char c) { return c == 's' ? kStmtFixed : class_fixed(c); }
 
 struct CodeTables {
   CodeTables() {
@@ -129,7 +131,7 @@ int gTreeNodeMemoryHistogram[400];
 obstack* permanent_obstack() { return &gPermanentObstack; }
 
 long node_size(int code) {
-  return long(sizeof(tree_node)) + long(sizeof(tree_word)) * (gTreeCodeFixed[code] + gTreeCodeLength[code]);
+  return long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(gTreeCodeType[code][0]) + gTreeCodeLength[code]);
 }
 
 tree_node* make_node(tree_code code) {
@@ -192,7 +194,7 @@ tree_node* build_stmt(tree_code code, int line, tree_node* a, tree_node* b, tree
   tree_node* t = make_node(code);
   TREE_LINE(t) = line;
   tree_node* ops[6] = {a, b, c, d, e, f};
-  fill_operands(t, kStmtFixed, ops, 6);
+  fill_operands(t, gTreeCodeFixed[code], ops, 6);
   return t;
 }
 

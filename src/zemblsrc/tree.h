@@ -88,9 +88,11 @@ static_assert(sizeof(tree_node) == 24, "node header layout");
 constexpr int kBlockFixed = 2 + 9;   // file, line, 9 words
 constexpr int kDeclFixed = 2 + 15;   // file, line, 15 words
 constexpr int kGateFixed = 19;
-constexpr int kStmtFixed = 3;        // file, line, scope
+constexpr int kStmtFixed = 3;        // file, line, scope (after the operands)
 
-extern uint8_t gTreeCodeFixed[144];  // fixed words per code, filled from the class letters
+// Where each code's operand slots start, filled from the class letters:
+// after the fixed words, but first in a statement (its stamp follows them).
+extern uint8_t gTreeCodeFixed[144];
 
 inline char TREE_CODE_CLASS(int code) { return gTreeCodeType[code][0]; }
 inline tree_code TREE_CODE(const tree_node* t) { return tree_code(t->code); }
@@ -99,13 +101,21 @@ inline tree_word& TREE_WORD(tree_node* t, int i) { return t->words()[i]; }
 inline tree_word& TREE_SLOT(tree_node* t, int i) { return t->words()[gTreeCodeFixed[t->code] + i]; }
 inline tree_node*& TREE_OPERAND(tree_node* t, int i) { return TREE_SLOT(t, i).node; }
 
-// Stamps of blocks, declarations and statements. A declaration keeps its
-// stamp in its third cache line: the first holds what every store touches.
+// Stamps of blocks, declarations, gates and statements: the file, the line
+// and (gates and statements) the scope. A declaration keeps its stamp in its
+// third cache line, the first holding what every store touches; a statement
+// keeps it after its operands, which running it reads right after its code.
 constexpr int kDeclStampWord = 14;
-inline int stamp_word(const tree_node* t) { return TREE_CODE_CLASS(t->code) == 'd' ? kDeclStampWord : 0; }
+inline int stamp_word(const tree_node* t) {
+  switch (TREE_CODE_CLASS(t->code)) {
+    case 'd': return kDeclStampWord;
+    case 's': return gTreeCodeLength[t->code];
+    default: return 0;
+  }
+}
 inline const char*& TREE_FILE(tree_node* t) { return TREE_WORD(t, stamp_word(t)).s; }
 inline intptr_t& TREE_LINE(tree_node* t) { return TREE_WORD(t, stamp_word(t) + 1).i; }
-inline tree_node*& STMT_SCOPE(tree_node* t) { return TREE_WORD(t, 2).node; }
+inline tree_node*& STMT_SCOPE(tree_node* t) { return TREE_WORD(t, stamp_word(t) + 2).node; }
 
 // Fixed words of blocks.
 inline tree_node*& BLOCK_NAME(tree_node* t) { return TREE_WORD(t, 2).node; }
