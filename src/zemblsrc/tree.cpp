@@ -74,8 +74,8 @@ void count_class(char c) {
   }
 }
 
-// A declaration starts a cache line: its code, width, storage and a
-// value of one group then share one line, read together by every use. A
+// A declaration starts a cache line: its code, width, storage, a value of
+// one group and what a store writes then share one line (tree.h). A
 // gate does too: its run-time words then fill two lines (prim.h).
 void line_align(obstack* pool) {
   const uintptr_t next = reinterpret_cast<uintptr_t>(obstack_next_free(pool));
