@@ -245,7 +245,7 @@ tree_node* copy_statement_chain(tree_node* t, tree_node* loop) {
 
 tree_node* copy_statement(tree_node* t, tree_node* loop, bool* stop) {
   tree_node* c = copy_node(t);
-  STMT_SCOPE(c) = gCurrentScope;  // a gate keeps its scope in the same word
+  STMT_SCOPE(c) = gCurrentScope;  // a gate keeps its scope too
   auto op = [&](int i) { TREE_OPERAND(c, i) = copy(TREE_OPERAND(t, i)); };
   switch (t->code) {
     case INITIAL_BLOCK: case ALWAYS_BLOCK: case FOREVER_STMT: case ARROW_STMT: case BEGIN_STMT:

@@ -47,16 +47,24 @@ struct net_plan {
 std::vector<net_plan> gNetPlans;
 std::vector<const group*> gPlanSources;
 constexpr uint32_t kNoPlan = 0xffffffffu;
-// A plain net with one source (the most common net) needs no plan: it
-// takes its value from the source its own node chains, in the cache line
-// that storing the net reads as well.
-constexpr uint32_t kOneSource = 0xfffffffeu;
+// A plain net with one source (the most common net) needs no plan: its
+// spare word, with this bit, holds its entry among the one-source nets,
+// which keep the source's storage side by side in the order the nets were
+// first resolved. Resolving it reads neither its sources' word, in a cache
+// line apart from the one a store touches, nor the source's node.
+constexpr uint32_t kOneSource = 0x80000000u;
+struct one_source_entry {
+  tree_node* net;  // whose entry this is: a copied node keeps the word, not the entry
+  const group* storage;
+};
+std::vector<one_source_entry> gOneSources;
 
 // The storage of a one-source net's source, or null for any other net.
 inline const group* one_source(tree_node* net) {
-  if (net->spare != kOneSource) return nullptr;
-  tree_node* src = DECL_SOURCES(net);
-  return src ? static_cast<const group*>(DECL_STORAGE(src)) : nullptr;
+  const uint32_t k = net->spare;
+  if (k == kNoPlan || !(k & kOneSource)) return nullptr;
+  const uint32_t i = k & ~kOneSource;
+  return i < gOneSources.size() && gOneSources[i].net == net ? gOneSources[i].storage : nullptr;
 }
 
 int plan_rule(int type) {
@@ -73,8 +81,8 @@ int plan_rule(int type) {
 
 const net_plan* plan_of(tree_node* net) {
   const uint32_t k = net->spare;
-  if (k == kNoPlan || k == kOneSource) return nullptr;
-  if (k && k <= gNetPlans.size() && gNetPlans[k - 1].net == net) return &gNetPlans[k - 1];
+  if (k == kNoPlan || one_source(net)) return nullptr;
+  if (k && !(k & kOneSource) && k <= gNetPlans.size() && gNetPlans[k - 1].net == net) return &gNetPlans[k - 1];
   net->spare = kNoPlan;
   const int rule = plan_rule(net->type);
   if (rule < 0 || (net->code != NET_SCALAR_DECL && net->code != NET_VECTOR_DECL) || net->width > 32) return nullptr;
@@ -88,9 +96,10 @@ const net_plan* plan_of(tree_node* net) {
     gPlanSources.push_back(v);
   }
   const uint32_t count = uint32_t(gPlanSources.size() - first);
-  if (count == 1) {
+  if (count == 1 && gOneSources.size() < kOneSource - 1) {
+    net->spare = kOneSource | uint32_t(gOneSources.size());
+    gOneSources.push_back(one_source_entry{net, gPlanSources[first]});
     gPlanSources.resize(first);
-    net->spare = kOneSource;
     return nullptr;
   }
   gNetPlans.push_back(net_plan{net, uint32_t(first), count, rule});
@@ -443,6 +452,7 @@ void init_nets() {
   gBitCopies.clear();
   gNetPlans.clear();
   gPlanSources.clear();
+  gOneSources.clear();
   free_bit_fanouts();
 }
 

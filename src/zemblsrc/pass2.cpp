@@ -446,7 +446,7 @@ void pass3_decl(tree_node* d) {
   if (TREE_FILE(d)) GetZemblClient()->SetInputFileName(TREE_FILE(d));
   gLineNo = long(TREE_LINE(d));
   d->flags |= TF_ALLOCATED;
-  DECL_STATE(d) = X;
+  SET_DECL_STATE(d, X);
   switch (d->code) {
     case INTEGER_DECL:
     case REAL_DECL:
@@ -479,7 +479,7 @@ void pass3_decl(tree_node* d) {
     }
     case NET_SCALAR_DECL:
     case NET_VECTOR_DECL: {
-      DECL_STATE(d) = Z;
+      SET_DECL_STATE(d, Z);
       tree_node* net = (d->flags & TF_NET_SOURCE) ? d->chain : nullptr;
       if (d->flags & TF_NET_SOURCE) {
         if (net && d->code == NET_VECTOR_DECL && net->code == NET_SCALAR_DECL) fatal("Scalar converted to vector");

@@ -32,6 +32,24 @@ std::vector<void*> gCounters;
 
 tree_node**& Code(tree_node* t, int i) { return CODE_SLOT(t, i); }
 
+// The delay list of the first non-blocking assignment without a delay:
+// most assignments of a clocked block are such, and each would otherwise
+// read its delay node, the node's list and the constant on every run.
+tree_node** gZeroDelay = nullptr;
+
+// Marks an assignment whose delay list is a constant 0 of the same modes
+// and width as the shared one (a copied node keeps no stale mark).
+void mark_zero_delay(tree_node* s) {
+  s->flags &= ~TF_ZERO_DELAY;
+  tree_node** c = Code(TREE_OPERAND(s, 4), 2);
+  if (!c || !c[0] || c[1] || c[0]->code != INTEGER_CST || INT_CST_LOW(c[0]) || INT_CST_HIGH(c[0])) return;
+  if (!gZeroDelay) gZeroDelay = c;
+  constexpr uint32_t kModes = TF_INTEGER | TF_REAL;
+  const tree_node* z = gZeroDelay[0];
+  if ((z->flags & kModes) != (c[0]->flags & kModes) || z->width != c[0]->width) return;
+  s->flags |= TF_ZERO_DELAY;
+}
+
 void SetSite(tree_node* s) {
   if (TREE_FILE(s)) GetZemblClient()->SetInputFileName(TREE_FILE(s));
   gLineNo = long(TREE_LINE(s));
@@ -209,6 +227,7 @@ void Statement(tree_node* s, tree_node* next) {
     case NONBLOCK_DELAY_STMT:
       pass3_assignment(s);
       pass3_delay_stmt(TREE_OPERAND(s, 4));
+      mark_zero_delay(s);
       break;
     case NONBLOCK_EVENT_STMT: {
       pass3_assignment(s);
@@ -670,7 +689,10 @@ void connect_instances(tree_node* module) {
   }
 }
 
+tree_node** zero_delay_code() { return gZeroDelay; }
+
 void init_pass3stmt() {
+  gZeroDelay = nullptr;
   gCurrentAssignment = nullptr;
   gLvalFlag = 0;
   for (void* p : gCounters) shell_free(p);

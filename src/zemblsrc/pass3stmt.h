@@ -25,5 +25,8 @@ void connect_instances(tree_node* module);
 struct Marker;
 tree_node** marked_expr(tree_node* expr, Marker** ring, int flags, void* info, tree_node* owner, tree_node* match);
 void init_pass3stmt();
+// The delay list that every non-blocking assignment marked TF_ZERO_DELAY
+// evaluates for its delay: the same constant 0 in the same modes.
+tree_node** zero_delay_code();
 
 }  // namespace zembl

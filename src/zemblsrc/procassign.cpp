@@ -13,6 +13,7 @@
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
 
@@ -155,10 +156,9 @@ tree_node* NonblockDelay(tree_node* s) {
     else if (!gConcatIndexes.empty()) gConcatIndexes.erase(p);
   }
   Time64 delay = TIME64_ZERO;
-  if (tree_node* control = TREE_OPERAND(s, 4)) {
-    long nbits = 0;
-    delay = reg_to_time64(eval_(CODE_SLOT(control, 2), &nbits));
-  }
+  long nbits = 0;
+  if (s->flags & TF_ZERO_DELAY) delay = reg_to_time64(eval_(zero_delay_code(), &nbits));
+  else if (tree_node* control = TREE_OPERAND(s, 4)) delay = reg_to_time64(eval_(CODE_SLOT(control, 2), &nbits));
   Schedule(delay, p, 0);
   if (hooks_on()) advance(s, s, nullptr, 1, 1);
   return advance(s, s->chain, nullptr, 0, 1);
@@ -242,7 +242,7 @@ void ReleaseNet(tree_node* net, tree_node* source) {
     else if ((g[i].bval & m) && state != X) state = Z;
     else if ((g[i].aval & m) && state == ZERO) state = ONE;
   }
-  DECL_STATE(net) = state;
+  SET_DECL_STATE(net, state);
   notify(net, logical_value(state), changed, source);
 }
 

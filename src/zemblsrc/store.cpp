@@ -140,7 +140,7 @@ void store(tree_node* lval, tree_node* source) {
       group* g = static_cast<group*>(DECL_STORAGE(lval));
       g->aval = a;
       g->bval = b;
-      DECL_STATE(lval) = now;
+      SET_DECL_STATE(lval, now);
       notify(lval, now, changed, source);
       return;
     }
@@ -169,7 +169,7 @@ void store(tree_node* lval, tree_node* source) {
         changed = 1;
       }
       const logical_value now = value_summary(g, lval->width);
-      DECL_STATE(lval) = now;
+      SET_DECL_STATE(lval, now);
       notify(lval, now, changed, source);
       return;
     }
@@ -179,7 +179,7 @@ void store(tree_node* lval, tree_node* source) {
       const int changed = g->aval != v->aval || g->bval != v->bval;
       *g = *v;
       const logical_value now = value_summary(g, 32);
-      DECL_STATE(lval) = now;
+      SET_DECL_STATE(lval, now);
       notify(lval, now, changed, source);
       return;
     }

@@ -503,7 +503,7 @@ void showvar(tree_node* d) {
     printf_V("\n");
   } else if (tree_node* src = DECL_LAST_SOURCE(v)) {
     const char* file = DECL_LAST_FILE(v);
-    printf_V("\t[line %lu, file '%s', time ", (unsigned long)TREE_WORD(src, 1).i, file ? file : "");
+    printf_V("\t[line %lu, file '%s', time ", (unsigned long)TREE_LINE(src), file ? file : "");
     const uint64_t t = DECL_LAST_TIME(v);
     print_time(Time64{uint32_t(t >> 32), uint32_t(t)});
     printf_V("]\n");

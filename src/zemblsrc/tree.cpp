@@ -27,6 +27,10 @@ uint8_t gTreeCodeFixed[144];
 namespace {
 
 obstack gPermanentObstack;
+// Statements apart from the expressions, declarations and lists built
+// between them: a process runs its statements one after the other, so that
+// side by side they share cache lines.
+obstack gStatementObstack;
 
 // Identifier buckets. The table starts at 1009 buckets and doubles when the
 // chains grow long, so that interning stays one short walk per name in
@@ -44,10 +48,12 @@ int class_fixed(char c) {
     case 'b': return kBlockFixed;
     case 'd': return kDeclFixed;
     case 'g': return kGateFixed;
-    case 's': return kStmtFixed;
     default: return 0;
   }
 }
+
+// Fixed words of each class, operand slots aside.
+int class_words(char c) { return c == 's' ? kStmtFixed : class_fixed(c); }
 
 struct CodeTables {
   CodeTables() {
@@ -68,8 +74,8 @@ void count_class(char c) {
   }
 }
 
-// A declaration starts a cache line: its code, width, storage and a
-// value of one group then share one line, read together by every use. A
+// A declaration starts a cache line: its code, width, storage, a value of
+// one group and what a store writes then share one line (tree.h). A
 // gate does too: its run-time words then fill two lines (prim.h).
 void line_align(obstack* pool) {
   const uintptr_t next = reinterpret_cast<uintptr_t>(obstack_next_free(pool));
@@ -78,7 +84,8 @@ void line_align(obstack* pool) {
 
 obstack* pool_for(int code) {
   switch (gTreeCodeType[code][0]) {
-    case 'b': case 'd': case 'g': case 's': return &gPermanentObstack;
+    case 's': return &gStatementObstack;
+    case 'b': case 'd': case 'g': return &gPermanentObstack;
     case 'c': case 'e': case 'r': return gExpressionObstack;
     default: return code == IDENTIFIER_NODE ? &gPermanentObstack : gCurrentObstack;
   }
@@ -124,7 +131,7 @@ int gTreeNodeMemoryHistogram[400];
 obstack* permanent_obstack() { return &gPermanentObstack; }
 
 long node_size(int code) {
-  return long(sizeof(tree_node)) + long(sizeof(tree_word)) * (gTreeCodeFixed[code] + gTreeCodeLength[code]);
+  return long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(gTreeCodeType[code][0]) + gTreeCodeLength[code]);
 }
 
 tree_node* make_node(tree_code code) {
@@ -149,8 +156,10 @@ tree_node* make_node(tree_code code) {
 
 tree_node* copy_node(tree_node* node) {
   const long size = node_size(node->code);
-  if (gTreeCodeType[node->code][0] == 'd' || node->code == GATE_INSTANCE) line_align(gCurrentObstack);
-  auto* t = static_cast<tree_node*>(obstack_copy(gCurrentObstack, node, size));
+  obstack* pool = gCurrentObstack;
+  if (gTreeCodeType[node->code][0] == 's' && pool == &gPermanentObstack) pool = &gStatementObstack;
+  if (gTreeCodeType[node->code][0] == 'd' || node->code == GATE_INSTANCE) line_align(pool);
+  auto* t = static_cast<tree_node*>(obstack_copy(pool, node, size));
   ++gTreeNodeHistogram[node->code];
   gTreeNodeMemoryHistogram[node->code] += int(size);
   t->chain = nullptr;
@@ -185,7 +194,7 @@ tree_node* build_stmt(tree_code code, int line, tree_node* a, tree_node* b, tree
   tree_node* t = make_node(code);
   TREE_LINE(t) = line;
   tree_node* ops[6] = {a, b, c, d, e, f};
-  fill_operands(t, kStmtFixed, ops, 6);
+  fill_operands(t, gTreeCodeFixed[code], ops, 6);
   return t;
 }
 
@@ -297,6 +306,7 @@ void init_tree_1() {
   gSharedDecimals.clear();
   // The previous compile's design is gone: its chunks go back to the host.
   obstack_release(&gPermanentObstack);
+  obstack_release(&gStatementObstack);
   obstack_release(&gLinkageObstack);
   obstack_release(&gTemporaryObstack);
   obstack_release(&gInstObstack);
@@ -311,6 +321,7 @@ void init_tree_1() {
 void init_tree() {
   gSharedDecimals.clear();
   obstack_init(&gPermanentObstack);
+  obstack_init(&gStatementObstack);
   obstack_init(&gLinkageObstack);
   obstack_init(&gTemporaryObstack);
   gTemporaryFirstObject = obstack_alloc(&gTemporaryObstack, 0);

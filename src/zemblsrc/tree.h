@@ -50,6 +50,10 @@ enum : uint32_t {
   TF_ALLOCATED = 0x00020000u,
   TF_REFERENCED = 0x00010000u,
   TF_UDP = 0x00004000u,           // module block is a user-defined primitive
+  // A non-blocking assignment without a delay of its own: its zero delay is
+  // the shared list zero_delay_code(), so that running it never reads the
+  // delay node and its list.
+  TF_ZERO_DELAY = 0x01000000u,
 };
 
 struct tree_node;
@@ -84,9 +88,11 @@ static_assert(sizeof(tree_node) == 24, "node header layout");
 constexpr int kBlockFixed = 2 + 9;   // file, line, 9 words
 constexpr int kDeclFixed = 2 + 15;   // file, line, 15 words
 constexpr int kGateFixed = 19;
-constexpr int kStmtFixed = 3;        // file, line, scope
+constexpr int kStmtFixed = 3;        // file, line, scope (after the operands)
 
-extern uint8_t gTreeCodeFixed[144];  // fixed words per code, filled from the class letters
+// Where each code's operand slots start, filled from the class letters:
+// after the fixed words, but first in a statement (its stamp follows them).
+extern uint8_t gTreeCodeFixed[144];
 
 inline char TREE_CODE_CLASS(int code) { return gTreeCodeType[code][0]; }
 inline tree_code TREE_CODE(const tree_node* t) { return tree_code(t->code); }
@@ -95,10 +101,21 @@ inline tree_word& TREE_WORD(tree_node* t, int i) { return t->words()[i]; }
 inline tree_word& TREE_SLOT(tree_node* t, int i) { return t->words()[gTreeCodeFixed[t->code] + i]; }
 inline tree_node*& TREE_OPERAND(tree_node* t, int i) { return TREE_SLOT(t, i).node; }
 
-// Stamps of blocks, declarations and statements.
-inline const char*& TREE_FILE(tree_node* t) { return TREE_WORD(t, 0).s; }
-inline intptr_t& TREE_LINE(tree_node* t) { return TREE_WORD(t, 1).i; }
-inline tree_node*& STMT_SCOPE(tree_node* t) { return TREE_WORD(t, 2).node; }
+// Stamps of blocks, declarations, gates and statements: the file, the line
+// and (gates and statements) the scope. A declaration keeps its stamp in its
+// third cache line, the first holding what every store touches; a statement
+// keeps it after its operands, which running it reads right after its code.
+constexpr int kDeclStampWord = 14;
+inline int stamp_word(const tree_node* t) {
+  switch (TREE_CODE_CLASS(t->code)) {
+    case 'd': return kDeclStampWord;
+    case 's': return gTreeCodeLength[t->code];
+    default: return 0;
+  }
+}
+inline const char*& TREE_FILE(tree_node* t) { return TREE_WORD(t, stamp_word(t)).s; }
+inline intptr_t& TREE_LINE(tree_node* t) { return TREE_WORD(t, stamp_word(t) + 1).i; }
+inline tree_node*& STMT_SCOPE(tree_node* t) { return TREE_WORD(t, stamp_word(t) + 2).node; }
 
 // Fixed words of blocks.
 inline tree_node*& BLOCK_NAME(tree_node* t) { return TREE_WORD(t, 2).node; }
@@ -115,35 +132,37 @@ inline uint8_t& MODULE_TIMEUNIT(tree_node* t) { return t->label; }
 inline uint8_t& MODULE_TIMEPREC(tree_node* t) { return t->sub_label; }
 
 // Fixed words of declarations.
-inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 3).node; }
+inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 13).node; }
 inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 10).node; }
 inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 6).node; }
 inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 9).node; }
 inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 7).i; }
 inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 8).i; }
-// The storage, and a value of one group kept in the node itself, sit in
-// the node's first cache line with its code and width: reading a value
-// reads one line.
+// What a store touches shares the node's first cache line with its code
+// and width: the storage, a value of one group kept in the node itself, the
+// head of the event list, when (in ticks) the last store came and the
+// statement, declaration, gate or task that made it (whose stamp is the
+// store's position), and in the low flag bits the value's summary (0, 1,
+// x or z). The second line holds the bound values that selects read, the
+// tail that waits thread markers at, and what only compiling reads; the
+// third the name, the stamp and a net's sources.
 inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 2).p; }
 inline tree_word& DECL_INLINE_VALUE(tree_node* t) { return TREE_WORD(t, 4); }
-inline intptr_t& DECL_STATE(tree_node* t) { return TREE_WORD(t, 16).i; }
+constexpr uint32_t kDeclStateBits = 0x3;
+inline int DECL_STATE(const tree_node* t) { return int(t->flags & kDeclStateBits); }
+inline void SET_DECL_STATE(tree_node* t, int state) {
+  t->flags = (t->flags & ~kDeclStateBits) | (uint32_t(state) & kDeclStateBits);
+}
 // A redeclared port's new declaration; a block declaration's block.
 inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 12).node; }
-// Run-time words: the head and the last marker of the declaration's event
-// list, when (in ticks) its last store came, and the statement, declaration,
-// gate or task that made it, whose file and line are the store's position.
-// With the state they fill the third cache line, where a net's sources
-// chain too: a store, and the resolution of a net, touch the first line and
-// this one. The second holds the bound values that selects read, the tail
-// that waits thread markers at, and what only compiling reads.
-inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 13).marker; }
+inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 0).marker; }
 inline Marker*& DECL_EVENT_TAIL(tree_node* t) { return TREE_WORD(t, 5).marker; }
-inline uintptr_t& DECL_LAST_TIME(tree_node* t) { return TREE_WORD(t, 14).u; }
-inline tree_node*& DECL_LAST_SOURCE(tree_node* t) { return TREE_WORD(t, 15).node; }
+inline uintptr_t& DECL_LAST_TIME(tree_node* t) { return TREE_WORD(t, 1).u; }
+inline tree_node*& DECL_LAST_SOURCE(tree_node* t) { return TREE_WORD(t, 3).node; }
 inline const char* DECL_LAST_FILE(tree_node* t) {
-  return DECL_LAST_SOURCE(t) ? TREE_WORD(DECL_LAST_SOURCE(t), 0).s : nullptr;
+  return DECL_LAST_SOURCE(t) ? TREE_FILE(DECL_LAST_SOURCE(t)) : nullptr;
 }
-inline intptr_t DECL_LAST_LINE(tree_node* t) { return DECL_LAST_SOURCE(t) ? TREE_WORD(DECL_LAST_SOURCE(t), 1).i : 0; }
+inline intptr_t DECL_LAST_LINE(tree_node* t) { return DECL_LAST_SOURCE(t) ? TREE_LINE(DECL_LAST_SOURCE(t)) : 0; }
 
 // Identifiers.
 inline intptr_t& IDENTIFIER_LENGTH(tree_node* t) { return TREE_SLOT(t, 0).i; }

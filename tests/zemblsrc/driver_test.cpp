@@ -391,18 +391,22 @@ TEST_F(DrelTest, ShowstatsReportsMemoryAndTheStack) {
 }
 
 // $showvars lists each variable with its traced value and, while variable
-// debugging is on, where and when it last changed.
+// debugging is on, where and when it last changed: a net is changed by its
+// own resolution, whose place is the net's declaration.
 TEST_F(DrelTest, ShowvarsTellsTheLastChange) {
   kvtest::TTempDir dir;
   kvtest::WriteFile(dir.File("sv.v"),
                     "module m; reg [7:0] a; reg b; integer i; parameter p = 3;\n"
                     "initial begin #1 a = 255; i = -2;\n"
-                    "#3 $showvars; end\nendmodule\n");
-  const std::string at = "\t[line 2, file '" + dir.File("sv.v") + "', time ";
+                    "#3 $showvars; end\n"
+                    "wire [3:0] w; assign w = a;\nendmodule\n");
+  const std::string file = "file '" + dir.File("sv.v") + "', time ";
+  const std::string at = "\t[line 2, " + file;
   EXPECT_EQ(Run({dir.File("sv.v")}), 0);
   for (const std::string& line : std::vector<std::string>{
            "a (m) reg [7, 0] = 8'hff, 255" + at + "1]\n", "b (m) reg = 1'hx, x\t[** Untouched **]\n",
-        "i (m) integer = 32'hfffffffe, -2" + at + "1]\n", "p (m) parameter = 32'h3, 3\t[** Untouched **]\n"})
+           "i (m) integer = 32'hfffffffe, -2" + at + "1]\n", "p (m) parameter = 32'h3, 3\t[** Untouched **]\n",
+           "w (m) wire [3, 0] = 4'hf, 15\t[line 4, " + file + "1]\n"})
     EXPECT_NE(client.output.find(line), std::string::npos) << line << client.output;
 
   Restart();

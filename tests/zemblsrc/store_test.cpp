@@ -76,7 +76,7 @@ class Store : public enginetest::EngineTest {
     DECL_LSB_VALUE(d) = lsb;
     if (msb >= lsb) d->flags |= TF_DESCENDING;
     DECL_STORAGE(d) = keep(malloc_X(top_group(width) + 1));
-    DECL_STATE(d) = X;
+    SET_DECL_STATE(d, X);
     TREE_FILE(d) = "t.v";
     names[d] = name;
     DECL_NAME(d) = get_identifier(name);
@@ -100,7 +100,7 @@ class Store : public enginetest::EngineTest {
   tree_node* Net(const char* name, uint32_t width, int type = NET_WIRE_TYPE) {
     tree_node* n = Decl(width == 1 ? NET_SCALAR_DECL : NET_VECTOR_DECL, name, long(width) - 1, 0, width);
     n->type = uint8_t(type);
-    DECL_STATE(n) = Z;
+    SET_DECL_STATE(n, Z);
     for (int i = 0; i <= top_group(width); ++i) Storage(n)[i] = group{0, 0xffffffffu};
     return n;
   }
