@@ -95,6 +95,34 @@ std::string Exact(double v) {
 
 // An "evaluated.to" number: the nearest whole number in fixed notation,
 // which is what readers of the markup expect there.
+// A clock's edges are computed without end.  The markup lists them up to
+// the diagram's last time, but not more of them than anyone reads: the
+// clock's period, duty cycle and offset stand for the rest, and every edge
+// that holds something is listed wherever it lies.
+constexpr long long kMostListedClockEdges = 20000;
+
+// Where the listing of a clock's edges ends: its last edge that holds
+// something, or the diagram's last time when that is later.
+double ClockListEnd(TClock& clock) {
+  const TClockEventBlock* block = clock.GetClockEventBlock();
+  double end = block ? block->GetLastRealEventTime() : 0.0;
+  if (TSigObjList* rows = GetScrSignals()) end = std::max(end, rows->ComputeLastEventTimeIncludingParms(true));
+  return end;
+}
+
+bool BeforeListEnd(const TEventIterator& c, double end) { return c.Valid() && c.GetMinTime() <= end; }
+
+// Whether the listing of the clock's edges is cut short: the edge after
+// the most it lists still lies before the list's end.
+bool ClockListCut(TClock& clock) {
+  const TClockEventBlock* block = clock.GetClockEventBlock();
+  if (!block || block->RealEvents.IsEmpty()) return false;
+  const double end = ClockListEnd(clock);
+  TEventIterator c = clock.GetFirstEventI();
+  for (long long listed = 0; BeforeListEnd(c, end) && listed < kMostListedClockEdges; c.GoNext()) ++listed;
+  return BeforeListEnd(c, end);
+}
+
 std::string WholeNumber(double v) {
   if (!std::isfinite(v)) return "0";
   char b[64];
@@ -586,8 +614,7 @@ void TTDMLList::MakeWaveform(TClock* clock) {
   // A clock computes its edges: only the edges that hold something (real
   // events) need a waveform, and one without them has none.
   if (!block || block->RealEvents.IsEmpty()) return;
-  double end = block->GetLastRealEventTime();
-  if (TSigObjList* rows = GetScrSignals()) end = std::max(end, rows->ComputeLastEventTimeIncludingParms(true));
+  const double end = ClockListEnd(*clock);
   TAttributeList a;
   a.Psh("id", WaveId(clock));
   a.Psh("locked", "1");
@@ -599,7 +626,7 @@ void TTDMLList::MakeWaveform(TClock* clock) {
     PshEmpty("e", &a);
   }
   char q = clock->GetState(1);
-  for (TEventIterator c = clock->GetFirstEventI(); c.Valid() && c.GetMinTime() <= end; c.GoNext()) {
+  auto edge = [&](const TEventIterator& c) {
     a.Psh("driven", std::to_string(c.IsDriven()));
     a.Psh("s", std::string(1, q));
     q = c.GetState();
@@ -611,7 +638,21 @@ void TTDMLList::MakeWaveform(TClock* clock) {
       if (const char* vs = c.GetExStateRaw(); vs && *vs) a.Psh("vs", vs);
     }
     PshEmpty("e", &a);
-  }
+  };
+  TEventIterator c = clock->GetFirstEventI();
+  for (long long listed = 0; BeforeListEnd(c, end) && listed < kMostListedClockEdges; c.GoNext()) edge(c), ++listed;
+  // Past a cut list the edges that hold something follow, each with the
+  // state before it, as the reader needs them.
+  if (BeforeListEnd(c, end))
+    for (const TBigEvent* r = block->RealEvents.GetFirst(); r; r = static_cast<const TBigEvent*>(r->next)) {
+      const long long n = r->EventNumber;
+      if (n < c.GetEventNumber()) continue;
+      c.AdvanceBy(n - 1 - c.GetEventNumber());
+      q = c.GetState();
+      c.GoNext();
+      edge(c);
+      c.GoNext();
+    }
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
@@ -1057,6 +1098,16 @@ bool TTDMLList::GetSources() {
   return true;
 }
 
+bool TTDMLList::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
+  // Times from the latest time on stand for "never" in the diagram, which
+  // neither shows nor reaches them; an edge there would end the diagram
+  // out of reach, and a clock would run its edges out to it.
+  const double t = std::max(te, tl);
+  if (t < kTimeLimit) return true;
+  return Fail(e, "edge time " + G10(t / timeScale) + " in the waveform of \"" + std::string(row->name) +
+                     "\" is not before " + G10(kTimeLimit / timeScale) + ", the latest time a diagram holds");
+}
+
 bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
   const Cursor w = Child(signal, "waveform");
   if (w >= Size()) return true;
@@ -1081,6 +1132,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
+    if (!EdgeTimesHeld(e, te, tl, row)) return false;
     if (pending) {
       // A row without a name is a spacer, which holds no edges and is
       // written without them: what named one of them would name nothing.
@@ -1139,6 +1191,7 @@ bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
+    if (!EdgeTimesHeld(e, te, tl, clock)) return false;
     // The edge whose latest time is nearest: the written time is rounded.
     long long n = std::max(0LL, clock->CalcEventNumAtTime(tl) - 1);
     double best = std::fabs(clock->GetEventI(n).GetMaxTime() - tl);
@@ -1824,9 +1877,10 @@ std::vector<std::string> TdmlUnkeptItems() {
   };
   std::vector<std::string> clockGroups;
   std::vector<std::string> clocksWithPercent;
+  std::vector<std::string> clocksCut;
   if (TSigObjList* rows = GetScrSignals())
     for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc())
-      if (const TClock* c = it.Current()->ToClock()) {
+      if (TClock* c = it.Current()->ToClock()) {
         const TClockBuffer& b = c->GetBuffer();
         bool changed = false;
         for (const TClockBuffer::TBufferGroup* g : {&b.RisingGroup, &b.FallingGroup, &b.RisingFallingGroup}) {
@@ -1834,6 +1888,7 @@ std::vector<std::string> TdmlUnkeptItems() {
           changed = changed || g->Percentage != 100;
         }
         if (changed) clocksWithPercent.emplace_back(static_cast<const char*>(c->name));
+        if (ClockListCut(*c)) clocksCut.emplace_back(static_cast<const char*>(c->name));
       }
   std::size_t groups = 0;
   if (const DList<TCorrelationGroup*>* list = GetGlobalCorGroups())
@@ -1844,6 +1899,9 @@ std::vector<std::string> TdmlUnkeptItems() {
   count(groups, "correlation group", "correlation groups");
   for (const std::string& name : clocksWithPercent)
     items.push_back("the correlation percentages of the clock " + name);
+  for (const std::string& name : clocksCut)
+    items.push_back("the edges of the clock " + name + " past its first " + std::to_string(kMostListedClockEdges) +
+                    " (the file keeps its period and every edge that holds something)");
   count(GetParmFilters()->getItemsInContainer(), "parameter filter", "parameter filters");
   count(GetSigFilters()->getItemsInContainer(), "signal filter", "signal filters");
   count(GetUserDefinedRadixes()->getItemsInContainer(), "user-defined radix", "user-defined radixes");
