@@ -384,10 +384,7 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
         out += '\n';
         out.append(indent, ' ');
       }
-      out += '<';
-      out += e->name;
-      for (const TSGMLAttribute& a : e->attributes) a.AppendTo(out);
-      out += '>';
+      e->AppendTag(out);
       break;
     case TElement::kText: AppendEscaped(out, e->text); break;
     case TElement::kEnd:
@@ -397,9 +394,7 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
         if (!e->Is("parm.symbol")) out += '\n';
         out.append(indent, ' ');
       }
-      out += "</";
-      out += e->name;
-      out += '>';
+      e->AppendTag(out);
       break;
   }
   os.write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -205,6 +205,14 @@ void TElement::Set(const char* n, TAttributeList* attrs, ElemTypes t, const char
   }
 }
 
+void TElement::AppendTag(std::string& out) const {
+  out += type == kEnd ? "</" : "<";
+  out += name;
+  if (type == kStart)
+    for (const TSGMLAttribute& a : attributes) a.AppendTo(out);
+  out += '>';
+}
+
 TXMLList::~TXMLList() { Clear(); }
 
 void TXMLList::Clear() {
@@ -344,10 +352,7 @@ void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
     case TElement::kStart:
       out += '\n';
       out.append(indent, ' ');
-      out += '<';
-      out += e->name;
-      for (const TSGMLAttribute& a : e->attributes) a.AppendTo(out);
-      out += '>';
+      e->AppendTag(out);
       break;
     case TElement::kText: AppendEscaped(out, e->text); break;
     case TElement::kEnd:
@@ -355,9 +360,7 @@ void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
         if (!inlineState) out += '\n';
         out.append(indent, ' ');
       }
-      out += "</";
-      out += e->name;
-      out += '>';
+      e->AppendTag(out);
       break;
   }
   os.write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -61,6 +61,9 @@ class TElement : public TAttributeList {
   void Set(const char* name, TAttributeList* attrs, ElemTypes type, const char* text = nullptr,
            const char* id = nullptr, bool inlineSection = false);
 
+  // The start tag with the attributes, or the end tag, appended to out.
+  void AppendTag(std::string& out) const;
+
   // Whether the element's name is the literal: the length is known, so
   // most names differ without comparing a character.
   template <std::size_t N>
