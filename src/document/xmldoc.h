@@ -160,9 +160,7 @@ class TXMLList {
   // The end element of each start element, found in one pass when first
   // asked for; emptied whenever elements leave or move.
   mutable std::vector<Cursor> sectionEnds;
- protected:
 
- private:
   bool Parse(const std::string& text);
   TElement::ElemTypes lastType = TElement::kStart;
   bool inlineState = false;
