@@ -96,8 +96,6 @@ std::string Exact(double v) {
   return std::string(b, r.ptr);
 }
 
-// An "evaluated.to" number: the nearest whole number in fixed notation,
-// which is what readers of the markup expect there.
 // A clock's edges are computed without end.  The markup lists them up to
 // the diagram's last time, but not more of them than anyone reads: the
 // clock's period, duty cycle and offset stand for the rest, and every edge
@@ -126,6 +124,8 @@ bool ClockListCut(TClock& clock) {
   return BeforeListEnd(c, end);
 }
 
+// An "evaluated.to" number: the nearest whole number in fixed notation,
+// which is what readers of the markup expect there.
 std::string WholeNumber(double v) {
   if (!std::isfinite(v)) return "0";
   char b[64];
