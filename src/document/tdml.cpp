@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <unordered_set>
 
@@ -80,10 +81,12 @@ const std::unordered_set<std::string>& Vocabulary() {
   return names;
 }
 
+// What "%.6f" writes, without the locale and stream machinery of printf:
+// an edge time written for every edge of a waveform.
 std::string Fixed6(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.6f", v);
-  return b;
+  char b[400];
+  const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 6);
+  return std::string(b, r.ptr);
 }
 
 // The shortest decimal text that reads back as the same double.
@@ -91,6 +94,34 @@ std::string Exact(double v) {
   char b[64];
   const auto r = std::to_chars(b, b + sizeof b, v);
   return std::string(b, r.ptr);
+}
+
+// A clock's edges are computed without end.  The markup lists them up to
+// the diagram's last time, but not more of them than anyone reads: the
+// clock's period, duty cycle and offset stand for the rest, and every edge
+// that holds something is listed wherever it lies.
+constexpr long long kMostListedClockEdges = 20000;
+
+// Where the listing of a clock's edges ends: its last edge that holds
+// something, or the diagram's last time when that is later.
+double ClockListEnd(TClock& clock) {
+  const TClockEventBlock* block = clock.GetClockEventBlock();
+  double end = block ? block->GetLastRealEventTime() : 0.0;
+  if (TSigObjList* rows = GetScrSignals()) end = std::max(end, rows->ComputeLastEventTimeIncludingParms(true));
+  return end;
+}
+
+bool BeforeListEnd(const TEventIterator& c, double end) { return c.Valid() && c.GetMinTime() <= end; }
+
+// Whether the listing of the clock's edges is cut short: the edge after
+// the most it lists still lies before the list's end.
+bool ClockListCut(TClock& clock) {
+  const TClockEventBlock* block = clock.GetClockEventBlock();
+  if (!block || block->RealEvents.IsEmpty()) return false;
+  const double end = ClockListEnd(clock);
+  TEventIterator c = clock.GetFirstEventI();
+  for (long long listed = 0; BeforeListEnd(c, end) && listed < kMostListedClockEdges; c.GoNext()) ++listed;
+  return BeforeListEnd(c, end);
 }
 
 // An "evaluated.to" number: the nearest whole number in fixed notation,
@@ -112,7 +143,7 @@ std::string G10(double v) {
 // in the C locale whatever the user's locale.
 double LeadingNumber(const char* text) {
   if (!text) return 0.0;
-  std::string s(text);
+  const std::string_view s(text);
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   std::size_t j = i;
@@ -126,10 +157,21 @@ double LeadingNumber(const char* text) {
       j = k;
     }
   }
-  const std::string num = s.substr(i, j - i);
-  if (num.empty()) return 0.0;
+  if (j == i) return 0.0;
+  // The number alone, where it is short (as numbers are) without a copy
+  // on the heap.
+  char buffer[64];
+  std::string longer;
+  const char* num = buffer;
+  if (j - i < sizeof buffer) {
+    std::memcpy(buffer, text + i, j - i);
+    buffer[j - i] = '\0';
+  } else {
+    longer.assign(text + i, j - i);
+    num = longer.c_str();
+  }
   double v = 0.0;
-  std::sscanf(num.c_str(), "%lf", &v);
+  std::sscanf(num, "%lf", &v);
   return std::isfinite(v) ? v : 0.0;
 }
 
@@ -319,8 +361,9 @@ std::string TTDMLList::TextAfter(Cursor c) const {
 
 TXMLList::Cursor TTDMLList::Child(Cursor c, const char* name) const {
   const Cursor end = SectionEnd(c);
+  const std::size_t length = std::strlen(name);
   for (Cursor i = c + 1; i < end; ++i)
-    if (elements[i]->type == TElement::kStart && elements[i]->name == name) return i;
+    if (elements[i]->type == TElement::kStart && Named(elements[i], name, length)) return i;
   return Size();
 }
 
@@ -330,26 +373,31 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
   static bool inlineState = false;
   static TElement::ElemTypes lastType = TElement::kStart;
   static bool lastWasEmphasis = false;
-  const std::string indent(static_cast<std::size_t>(depth > 0 ? depth : 0) * 2, ' ');
-  const bool emphasis = e->name == "sub" || e->name == "super" || e->name == "highlight";
+  const std::size_t indent = static_cast<std::size_t>(depth > 0 ? depth : 0) * 2;
+  const bool emphasis = e->Is("sub") || e->Is("super") || e->Is("highlight");
+  // The element's text is made whole and goes out in one write.
+  std::string& out = elementText;
+  out.clear();
   switch (e->type) {
     case TElement::kStart:
-      if (!emphasis && !inlineState) os << '\n' << indent;
-      os << '<' << e->name;
-      for (const TSGMLAttribute& a : e->attributes) a.Save(os);
-      os << '>';
+      if (!emphasis && !inlineState) {
+        out += '\n';
+        out.append(indent, ' ');
+      }
+      e->AppendTag(out);
       break;
-    case TElement::kText: WriteEscaped(os, e->text); break;
+    case TElement::kText: AppendEscaped(out, e->text); break;
     case TElement::kEnd:
       // After emphasis the element's text goes on: a line break or an
       // indent there would be part of the text for every other reader.
       if (lastType == TElement::kEnd && !inlineState && !lastWasEmphasis) {
-        if (e->name != "parm.symbol") os << '\n';
-        os << indent;
+        if (!e->Is("parm.symbol")) out += '\n';
+        out.append(indent, ' ');
       }
-      os << "</" << e->name << '>';
+      e->AppendTag(out);
       break;
   }
+  os.write(out.data(), static_cast<std::streamsize>(out.size()));
   lastType = e->type;
   lastWasEmphasis = e->type == TElement::kEnd && emphasis;
   if (e->inlineSection) inlineState = e->type == TElement::kStart;
@@ -586,8 +634,7 @@ void TTDMLList::MakeWaveform(TClock* clock) {
   // A clock computes its edges: only the edges that hold something (real
   // events) need a waveform, and one without them has none.
   if (!block || block->RealEvents.IsEmpty()) return;
-  double end = block->GetLastRealEventTime();
-  if (TSigObjList* rows = GetScrSignals()) end = std::max(end, rows->ComputeLastEventTimeIncludingParms(true));
+  const double end = ClockListEnd(*clock);
   TAttributeList a;
   a.Psh("id", WaveId(clock));
   a.Psh("locked", "1");
@@ -599,7 +646,7 @@ void TTDMLList::MakeWaveform(TClock* clock) {
     PshEmpty("e", &a);
   }
   char q = clock->GetState(1);
-  for (TEventIterator c = clock->GetFirstEventI(); c.Valid() && c.GetMinTime() <= end; c.GoNext()) {
+  auto edge = [&](const TEventIterator& c) {
     a.Psh("driven", std::to_string(c.IsDriven()));
     a.Psh("s", std::string(1, q));
     q = c.GetState();
@@ -611,7 +658,21 @@ void TTDMLList::MakeWaveform(TClock* clock) {
       if (const char* vs = c.GetExStateRaw(); vs && *vs) a.Psh("vs", vs);
     }
     PshEmpty("e", &a);
-  }
+  };
+  TEventIterator c = clock->GetFirstEventI();
+  for (long long listed = 0; BeforeListEnd(c, end) && listed < kMostListedClockEdges; c.GoNext()) edge(c), ++listed;
+  // Past a cut list the edges that hold something follow, each with the
+  // state before it, as the reader needs them.
+  if (BeforeListEnd(c, end))
+    for (const TBigEvent* r = block->RealEvents.GetFirst(); r; r = static_cast<const TBigEvent*>(r->next)) {
+      const long long n = r->EventNumber;
+      if (n < c.GetEventNumber()) continue;
+      c.AdvanceBy(n - 1 - c.GetEventNumber());
+      q = c.GetState();
+      c.GoNext();
+      edge(c);
+      c.GoNext();
+    }
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
@@ -1043,9 +1104,9 @@ bool TTDMLList::GetSources() {
   const Cursor end = SectionEnd(c);
   for (Cursor i = c + 1; i < end; ++i) {
     const TElement* e = elements[i];
-    if (e->type != TElement::kStart || e->name != "connection") continue;
+    if (e->type != TElement::kStart || !e->Is("connection")) continue;
     const TElement* next = At(i + 1);
-    if (!next || next->type != TElement::kStart || (next->name != "conn.name" && next->name != "conn.mnemonic"))
+    if (!next || next->type != TElement::kStart || (!next->Is("conn.name") && !next->Is("conn.mnemonic")))
       continue;
     auto* s = new TSource;
     s->name = TextAfter(i + 1);
@@ -1055,6 +1116,16 @@ bool TTDMLList::GetSources() {
     if (const char* id = e->GetAttribute("id")) sourceIds[id] = s;
   }
   return true;
+}
+
+bool TTDMLList::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
+  // Times from the latest time on stand for "never" in the diagram, which
+  // neither shows nor reaches them; an edge there would end the diagram
+  // out of reach, and a clock would run its edges out to it.
+  const double t = std::max(te, tl);
+  if (t < kTimeLimit) return true;
+  return Fail(e, "edge time " + G10(t / timeScale) + " in the waveform of \"" + std::string(row->name) +
+                     "\" is not before " + G10(kTimeLimit / timeScale) + ", the latest time a diagram holds");
 }
 
 bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
@@ -1074,13 +1145,14 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
   long long eventCount = 0;
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
-    if (e->type != TElement::kStart || e->name != "e") continue;
+    if (e->type != TElement::kStart || !e->Is("e")) continue;
     if (const char* st = e->GetAttribute("s")) s = st[0];
     const char* a = e->GetAttribute("te");
     const char* b = e->GetAttribute("tl");
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
+    if (!EdgeTimesHeld(e, te, tl, row)) return false;
     if (pending) {
       // A row without a name is a spacer, which holds no edges and is
       // written without them: what named one of them would name nothing.
@@ -1110,7 +1182,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
     if (const char* vs = e->GetAttribute("vs")) {
       v = vs;
       haveV = true;
-    } else if (const TElement* n = At(i + 1); n && n->type == TElement::kStart && n->name == "e.label") {
+    } else if (const TElement* n = At(i + 1); n && n->type == TElement::kStart && n->Is("e.label")) {
       v = TextAfter(i + 1);
       haveV = true;
     }
@@ -1128,7 +1200,7 @@ bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
   const Cursor end = SectionEnd(w);
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
-    if (e->type != TElement::kStart || e->name != "e") continue;
+    if (e->type != TElement::kStart || !e->Is("e")) continue;
     const char* id = e->GetAttribute("id");
     const char* vs = e->GetAttribute("vs");
     // The clock computes its edges; an element makes one real only when
@@ -1139,6 +1211,7 @@ bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
+    if (!EdgeTimesHeld(e, te, tl, clock)) return false;
     // The edge whose latest time is nearest: the written time is rounded.
     long long n = std::max(0LL, clock->CalcEventNumAtTime(tl) - 1);
     double best = std::fabs(clock->GetEventI(n).GetMaxTime() - tl);
@@ -1167,7 +1240,7 @@ bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
   const Cursor end = SectionEnd(w);
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
-    if (e->type != TElement::kStart || e->name != "e") continue;
+    if (e->type != TElement::kStart || !e->Is("e")) continue;
     const char* id = e->GetAttribute("id");
     if (!id) continue;
     const char* a = e->GetAttribute("te");
@@ -1251,10 +1324,10 @@ bool TTDMLList::GetSignals() {
   std::vector<std::pair<Cursor, TSignalObj*>> made;
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* e = elements[c];
-    if (e->type != TElement::kStart || e->name != "signal") continue;
+    if (e->type != TElement::kStart || !e->Is("signal")) continue;
     const TElement* first = At(c + 1);
-    const bool isBus = first && first->name == "tdml.conn.group.ptr";
-    if (!first || first->type != TElement::kStart || (!isBus && first->name != "conn.ptr"))
+    const bool isBus = first && first->Is("tdml.conn.group.ptr");
+    if (!first || first->type != TElement::kStart || (!isBus && !first->Is("conn.ptr")))
       return Fail(e, "a signal without \"conn.ptr\" or \"tdml.conn.group.ptr\"");
     TSignalObj* row = nullptr;
     std::string name = TextAfter(c + 1);
@@ -1344,7 +1417,7 @@ bool TTDMLList::GetSignals() {
 bool TTDMLList::GetTDMLConnGroup() {
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* e = elements[c];
-    if (e->type != TElement::kStart || e->name != "tdml.conn.group") continue;
+    if (e->type != TElement::kStart || !e->Is("tdml.conn.group")) continue;
     const char* id = e->GetAttribute("id");
     auto found = id ? groupIds.find(id) : groupIds.end();
     if (found == groupIds.end()) return Fail(e, std::string("a group of no bus \"") + (id ? id : "") + "\"");
@@ -1416,7 +1489,7 @@ bool TTDMLList::GetAliasList() {
   if (!macros) return true;
   const Cursor end = SectionEnd(list);
   for (Cursor i = list + 1; i < end; ++i) {
-    if (elements[i]->type != TElement::kStart || elements[i]->name != "alias.item") continue;
+    if (elements[i]->type != TElement::kStart || !elements[i]->Is("alias.item")) continue;
     const Cursor n = Child(i, "alias.name");
     const Cursor v = Child(i, "alias.value");
     if (n >= Size()) return Fail(elements[i], "an alias without \"alias.name\"");
@@ -1434,11 +1507,11 @@ bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart) continue;
     // Properties of nested owners are theirs.
-    if (e->name == "signal" || e->name == "tdml.cc" || e->name == "relationship") {
+    if (e->Is("signal") || e->Is("tdml.cc") || e->Is("relationship")) {
       i = SectionEnd(i);
       continue;
     }
-    if (e->name == "user.defined") {
+    if (e->Is("user.defined")) {
       const Cursor key = Child(i, "key");
       if (key < Size()) {
         const Cursor val = Child(i, "user.value");
@@ -1448,19 +1521,19 @@ bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
         std::string value;
         const Cursor clEnd = SectionEnd(cl);
         for (Cursor l = cl + 1; l < clEnd; ++l)
-          if (elements[l]->type == TElement::kStart && elements[l]->name == "line") value += TextAfter(l) + "\n";
+          if (elements[l]->type == TElement::kStart && elements[l]->Is("line")) value += TextAfter(l) + "\n";
         props->AddNoDup(title < Size() ? TextAfter(title).c_str() : "", value.c_str());
       }
       i = SectionEnd(i);
-    } else if (e->name == "width") {
+    } else if (e->Is("width")) {
       const Cursor wEnd = SectionEnd(i);
       for (Cursor k = i + 1; k < wEnd; ++k) {
         const TElement* b = elements[k];
-        if (b->type != TElement::kStart || (b->name != "msb" && b->name != "lsb")) continue;
+        if (b->type != TElement::kStart || (!b->Is("msb") && !b->Is("lsb"))) continue;
         const Cursor num = Child(k, "number");
         std::string text = num < Size() ? TextAfter(num) : std::string();
         text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-        props->AddNoDup(b->name == "msb" ? "MSB" : "LSB", text.c_str());
+        props->AddNoDup(b->Is("msb") ? "MSB" : "LSB", text.c_str());
       }
       i = wEnd;
     }
@@ -1472,7 +1545,7 @@ bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& tex
   const Cursor end = SectionEnd(entry);
   for (Cursor i = entry + 1; i < end; ++i) {
     const TElement* e = elements[i];
-    if (e->type != TElement::kStart || e->name != "tdml.value") continue;
+    if (e->type != TElement::kStart || !e->Is("tdml.value")) continue;
     const char* t = e->GetAttribute("value.type");
     if (!t || std::strcmp(t, valueType) != 0) continue;
     std::string plain, formatted;
@@ -1496,7 +1569,7 @@ bool TTDMLList::GetCCLists() {
   std::string libraries;
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* list = elements[c];
-    if (list->type != TElement::kStart || list->name != "cc.list") continue;
+    if (list->type != TElement::kStart || !list->Is("cc.list")) continue;
     const Cursor end = SectionEnd(c);
     const Cursor t = Child(c, "title");
     const std::string title =
@@ -1513,7 +1586,7 @@ bool TTDMLList::GetCCLists() {
     own->FileName.SetName(title.c_str());
     for (Cursor i = c + 1; i < end; ++i) {
       const TElement* e = elements[i];
-      if (e->type != TElement::kStart || e->name != "tdml.cc") continue;
+      if (e->type != TElement::kStart || !e->Is("tdml.cc")) continue;
       // A marker's entry carries the marker's name and times, no value.
       if (const char* st = e->GetAttribute("static"); st && std::strcmp(st, "0") == 0) {
         if (const char* id = e->GetAttribute("id")) markerEntries[id] = i;
@@ -1650,7 +1723,7 @@ bool TTDMLList::GetRelationship(Cursor c) {
   };
   const char* branch = rel.GetAttribute("branch");
   const std::string way = branch ? branch : "";
-  if (edges->name == "two.edge") {
+  if (edges->Is("two.edge")) {
     TSmartEvent from, to;
     if (!ResolveEdge(*edges, "source.e", from) || !ResolveEdge(*edges, "target.e", to)) return false;
     ResolveBusMember(*edges, "source.member", from);
@@ -1668,7 +1741,7 @@ bool TTDMLList::GetRelationship(Cursor c) {
     }
     p->StartEvent = from;
     p->EndEvent = to;
-  } else if (edges->name == "one.edge" && (type == "sample" || type == "triggered.sample")) {
+  } else if (edges->Is("one.edge") && (type == "sample" || type == "triggered.sample")) {
     TSample* s = nullptr;
     if (type == "sample") {
       s = new TSample;
@@ -1693,7 +1766,7 @@ bool TTDMLList::GetRelationship(Cursor c) {
       return false;
     }
     GetSampleTest(s, c);
-  } else if (edges->name == "one.edge" && type == "sample.delay") {
+  } else if (edges->Is("one.edge") && type == "sample.delay") {
     auto* d = new TSampleDelay;
     p = d;
     d->SetKind(way == "then" ? 0 : 1);
@@ -1769,11 +1842,11 @@ bool TTDMLList::GetEdgeRel() {
   if (!GetParms()) return true;
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* e = elements[c];
-    if (e->type != TElement::kStart || e->name != "edge.relationships") continue;
+    if (e->type != TElement::kStart || !e->Is("edge.relationships")) continue;
     const Cursor end = SectionEnd(c);
     for (Cursor i = c + 1; i < end; ++i) {
       const TElement* r = elements[i];
-      if (r->type != TElement::kStart || r->name != "relationship") continue;
+      if (r->type != TElement::kStart || !r->Is("relationship")) continue;
       if (!GetRelationship(i)) return false;
       i = SectionEnd(i);
     }
@@ -1824,9 +1897,10 @@ std::vector<std::string> TdmlUnkeptItems() {
   };
   std::vector<std::string> clockGroups;
   std::vector<std::string> clocksWithPercent;
+  std::vector<std::string> clocksCut;
   if (TSigObjList* rows = GetScrSignals())
     for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc())
-      if (const TClock* c = it.Current()->ToClock()) {
+      if (TClock* c = it.Current()->ToClock()) {
         const TClockBuffer& b = c->GetBuffer();
         bool changed = false;
         for (const TClockBuffer::TBufferGroup* g : {&b.RisingGroup, &b.FallingGroup, &b.RisingFallingGroup}) {
@@ -1834,6 +1908,7 @@ std::vector<std::string> TdmlUnkeptItems() {
           changed = changed || g->Percentage != 100;
         }
         if (changed) clocksWithPercent.emplace_back(static_cast<const char*>(c->name));
+        if (ClockListCut(*c)) clocksCut.emplace_back(static_cast<const char*>(c->name));
       }
   std::size_t groups = 0;
   if (const DList<TCorrelationGroup*>* list = GetGlobalCorGroups())
@@ -1844,6 +1919,9 @@ std::vector<std::string> TdmlUnkeptItems() {
   count(groups, "correlation group", "correlation groups");
   for (const std::string& name : clocksWithPercent)
     items.push_back("the correlation percentages of the clock " + name);
+  for (const std::string& name : clocksCut)
+    items.push_back("the edges of the clock " + name + " past its first " + std::to_string(kMostListedClockEdges) +
+                    " (the file keeps its period and every edge that holds something)");
   count(GetParmFilters()->getItemsInContainer(), "parameter filter", "parameter filters");
   count(GetSigFilters()->getItemsInContainer(), "signal filter", "signal filters");
   count(GetUserDefinedRadixes()->getItemsInContainer(), "user-defined radix", "user-defined radixes");
@@ -1987,7 +2065,7 @@ bool TTDMLList::GetMarker(Cursor c) {
     return Fail(&rel, std::string("\"tdml.cc.ptr\" names the marker \"") + (id ? id : "") +
                           "\", which the file does not hold");
   const TElement* edges = At(c + 1);
-  if (!edges || edges->type != TElement::kStart || edges->name != "one.edge") return true;
+  if (!edges || edges->type != TElement::kStart || !edges->Is("one.edge")) return true;
   TAttachableList* list = GetAttachableList();
   if (!list) return true;
   auto* m = new TTimeMarker();
@@ -2055,7 +2133,7 @@ bool TTDMLList::GetMarker(Cursor c) {
     // same time, exactly (the evaluated value is a whole number).
     const std::string formula = text;
     for (Cursor i = e + 1; i < end; ++i)
-      if (elements[i]->type == TElement::kStart && elements[i]->name == "tdml.value" &&
+      if (elements[i]->type == TElement::kStart && elements[i]->Is("tdml.value") &&
           elements[i]->GetAttribute("value.type") && std::strcmp(elements[i]->GetAttribute("value.type"), type) == 0)
         if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
     double exact = 0.0;
@@ -2183,15 +2261,15 @@ rtf::TRichText TTDMLList::GetEmphs(Cursor from, Cursor end) const {
       continue;
     }
     const bool isStart = e->type == TElement::kStart;
-    if (e->name == "highlight") {
+    if (e->Is("highlight")) {
       if (isStart) open.emplace_back(e->GetAttribute("highlight.pref") ? e->GetAttribute("highlight.pref") : "");
       else if (!open.empty()) open.pop_back();
-    } else if (e->name == "super" || e->name == "sub") {
-      script = !isStart ? 0 : e->name == "super" ? 1 : -1;
-    } else if (e->name == "line" && isStart) {
+    } else if (e->Is("super") || e->Is("sub")) {
+      script = !isStart ? 0 : e->Is("super") ? 1 : -1;
+    } else if (e->Is("line") && isStart) {
       if (!firstLine) out.Append(format(), "\n");
       firstLine = false;
-    } else if (e->name == "title" && isStart) {
+    } else if (e->Is("title") && isStart) {
       i = SectionEnd(i);
     }
   }
@@ -2322,7 +2400,7 @@ bool TTDMLList::GetFontList() {
   if (list < Size()) {
     const Cursor end = SectionEnd(list);
     for (Cursor i = list + 1; i < end; ++i)
-      if (elements[i]->type == TElement::kStart && elements[i]->name == "font")
+      if (elements[i]->type == TElement::kStart && elements[i]->Is("font"))
         if (const char* id = elements[i]->GetAttribute("id")) fontIds[id] = i;
   }
   // The style's default font, named from the root.

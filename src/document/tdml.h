@@ -106,6 +106,9 @@ class TTDMLList : public TXMLList {
   bool GetSources();
   bool GetSignals();
   bool GetGridAtts(TSignalObj* row, const TElement& signal);
+  // False, with the error set at the edge's element, for an edge whose
+  // times are not before the latest time a diagram holds.
+  bool EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row);
   bool GetWaveForm(TSignal* row, Cursor signal);
   bool GetClockWaveForm(TClock* clock, Cursor signal);
   bool GetBusWaveForm(TBus* bus, Cursor signal);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -108,33 +109,50 @@ std::string MakeSGMLString(const char* text) {
   return out;
 }
 
-void WriteEscaped(std::ostream& os, const std::string& text) {
+void AppendEscaped(std::string& out, const std::string& text) {
   // A text of blanks alone (one between two emphasised words) is written as
   // references: the reader takes plain blanks between tags for layout.
   if (!text.empty() && text.find_first_not_of(' ') == std::string::npos) {
-    for (std::size_t i = 0; i < text.size(); ++i) os << "&#32;";
+    for (std::size_t i = 0; i < text.size(); ++i) out += "&#32;";
     return;
   }
   // Most texts (times, states, identifiers) hold nothing to replace and go
-  // out as they are, without a copy.
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == ';' ||
-        c == '%' || c == '|') {
-      os << MakeSGMLString(text);
+  // out as they are.
+  static constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0x20; c < 0x80; ++c) plain[c] = true;
+    for (const unsigned char c : {'&', '<', '>', '"', '\'', ';', '%', '|'}) plain[c] = false;
+    return plain;
+  }();
+  for (const char c : text)
+    if (!kPlain[static_cast<unsigned char>(c)]) {
+      out += MakeSGMLString(text);
       return;
     }
-  }
-  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out += text;
+}
+
+void WriteEscaped(std::ostream& os, const std::string& text) {
+  std::string out;
+  AppendEscaped(out, text);
+  os.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 // --- Attributes -------------------------------------------------------------
 
-void TSGMLAttribute::Save(std::ostream& os) const {
+void TSGMLAttribute::AppendTo(std::string& out) const {
   if (value.empty()) return;
-  os << ' ' << name << "=\"";
-  WriteEscaped(os, value);
-  os << '"';
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendEscaped(out, value);
+  out += '"';
+}
+
+void TSGMLAttribute::Save(std::ostream& os) const {
+  std::string out;
+  AppendTo(out);
+  os.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void TAttributeList::Psh(const char* name, double value) {
@@ -187,11 +205,20 @@ void TElement::Set(const char* n, TAttributeList* attrs, ElemTypes t, const char
   }
 }
 
+void TElement::AppendTag(std::string& out) const {
+  out += type == kEnd ? "</" : "<";
+  out += name;
+  if (type == kStart)
+    for (const TSGMLAttribute& a : attributes) a.AppendTo(out);
+  out += '>';
+}
+
 TXMLList::~TXMLList() { Clear(); }
 
 void TXMLList::Clear() {
   for (TElement* e : elements) delete e;
   elements.clear();
+  sectionEnds.clear();
 }
 
 TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
@@ -240,17 +267,23 @@ void TXMLList::PshEmpty(const char* name, TAttributeList* attrs) {
   Psh(name, nullptr, TElement::kEnd);
 }
 
+bool TXMLList::Named(const TElement* e, const char* name, std::size_t length) {
+  return e->name.size() == length && std::memcmp(e->name.data(), name, length) == 0;
+}
+
 TXMLList::Cursor TXMLList::FindFirst(const char* name) const {
+  const std::size_t length = std::strlen(name);
   for (Cursor c = 0; c < elements.size(); ++c)
-    if (elements[c]->name == name) return c;
+    if (Named(elements[c], name, length)) return c;
   return elements.size();
 }
 
 bool TXMLList::FindNext(Cursor& c, const char* name, const char* stopName) const {
+  const std::size_t length = std::strlen(name), stopLength = std::strlen(stopName);
   while (++c < elements.size()) {
     const TElement* e = elements[c];
-    if (e->name == stopName) return false;
-    if (e->name == name && e->type != TElement::kEnd) return true;
+    if (Named(e, stopName, stopLength)) return false;
+    if (Named(e, name, length) && e->type != TElement::kEnd) return true;
   }
   c = elements.size();
   return false;
@@ -258,18 +291,28 @@ bool TXMLList::FindNext(Cursor& c, const char* name, const char* stopName) const
 
 TXMLList::Cursor TXMLList::SectionEnd(Cursor c) const {
   if (c >= elements.size() || elements[c]->type != TElement::kStart) return c;
-  int depth = 0;
-  for (Cursor i = c; i < elements.size(); ++i) {
-    if (elements[i]->type == TElement::kStart) ++depth;
-    else if (elements[i]->type == TElement::kEnd && --depth == 0) return i;
+  if (sectionEnds.size() != elements.size()) {
+    // Each end element closes the nearest start element not yet closed;
+    // a start element never closed runs to the end of the list.
+    sectionEnds.assign(elements.size(), elements.size());
+    std::vector<Cursor> open;
+    for (Cursor i = 0; i < elements.size(); ++i) {
+      if (elements[i]->type == TElement::kStart) {
+        open.push_back(i);
+      } else if (elements[i]->type == TElement::kEnd && !open.empty()) {
+        sectionEnds[open.back()] = i;
+        open.pop_back();
+      }
+    }
   }
-  return elements.size();
+  return sectionEnds[c];
 }
 
 void TXMLList::YankSection(Cursor c) {
   if (c >= elements.size()) return;
   Cursor last = elements[c]->type == TElement::kStart ? SectionEnd(c) : c;
   if (last >= elements.size()) last = elements.size() - 1;
+  sectionEnds.clear();
   for (Cursor i = c; i <= last; ++i) delete elements[i];
   elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(c),
                  elements.begin() + static_cast<std::ptrdiff_t>(last + 1));
@@ -295,28 +338,32 @@ void TXMLList::CollectTokens() {
     kept.push_back(e);
   }
   elements.swap(kept);
+  sectionEnds.clear();
 }
 
 // --- Writing ----------------------------------------------------------------
 
 void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
   if (e->inlineSection) inlineState = e->type == TElement::kStart;
-  const std::string indent(static_cast<std::size_t>(level > 0 ? level : 0) * 2, ' ');
+  const std::size_t indent = static_cast<std::size_t>(level > 0 ? level : 0) * 2;
+  std::string& out = elementText;
+  out.clear();
   switch (e->type) {
     case TElement::kStart:
-      os << '\n' << indent << '<' << e->name;
-      for (const TSGMLAttribute& a : e->attributes) a.Save(os);
-      os << '>';
+      out += '\n';
+      out.append(indent, ' ');
+      e->AppendTag(out);
       break;
-    case TElement::kText: WriteEscaped(os, e->text); break;
+    case TElement::kText: AppendEscaped(out, e->text); break;
     case TElement::kEnd:
       if (lastType == TElement::kEnd) {
-        if (!inlineState) os << '\n';
-        os << indent;
+        if (!inlineState) out += '\n';
+        out.append(indent, ' ');
       }
-      os << "</" << e->name << '>';
+      e->AppendTag(out);
       break;
   }
+  os.write(out.data(), static_cast<std::streamsize>(out.size()));
   lastType = e->type;
 }
 
@@ -441,8 +488,15 @@ struct TXMLParser {
     if (reference) {
       p.pending.append(s, static_cast<std::size_t>(len));
     } else {
-      for (int i = 0; i < len; ++i)
-        if (s[i] != '\r' && s[i] != '\n') p.pending += s[i];
+      // In runs between the line ends, which expat most often hands over
+      // alone.
+      const XML_Char* end = s + len;
+      for (const XML_Char* at = s; at < end;) {
+        const XML_Char* stop = at;
+        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+        p.pending.append(at, static_cast<std::size_t>(stop - at));
+        at = stop + 1;
+      }
     }
     if (p.pending.size() == before) return;
     p.pendingReferenced = p.pendingReferenced || reference;

@@ -8,6 +8,7 @@
 // Elements hold their names, attribute values and texts unescaped; the
 // writer escapes every character XML requires when it writes them, so a
 // text read from a file and written again stays well-formed.
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ struct TSGMLAttribute {
   // Writes ` name="value"` with the value escaped; an empty value writes
   // nothing (it reads back as absent).
   void Save(std::ostream& os) const;
+  // The same appended to out.
+  void AppendTo(std::string& out) const;
 };
 
 class TAttributeList {
@@ -58,6 +61,16 @@ class TElement : public TAttributeList {
   void Set(const char* name, TAttributeList* attrs, ElemTypes type, const char* text = nullptr,
            const char* id = nullptr, bool inlineSection = false);
 
+  // The start tag with the attributes, or the end tag, appended to out.
+  void AppendTag(std::string& out) const;
+
+  // Whether the element's name is the literal: the length is known, so
+  // most names differ without comparing a character.
+  template <std::size_t N>
+  bool Is(const char (&literal)[N]) const {
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+  }
+
   std::string name;
   std::string text;
   ElemTypes type;
@@ -90,6 +103,8 @@ class TXMLList {
   std::size_t Size() const { return elements.size(); }
   TElement* At(Cursor c) const { return c < elements.size() ? elements[c] : nullptr; }
 
+  // Whether the element's name is the first length bytes of name.
+  static bool Named(const TElement* e, const char* name, std::size_t length);
   // The first element of that name (any type), or the end.
   Cursor FindFirst(const char* name) const;
   // One element forward, then on to a start or text element of that name
@@ -138,8 +153,14 @@ class TXMLList {
 
   std::vector<TElement*> elements;
   std::string errorText;
+  // The text of the element SaveElement writes, its room kept.
+  std::string elementText;
 
  private:
+  // The end element of each start element, found in one pass when first
+  // asked for; emptied whenever elements leave or move.
+  mutable std::vector<Cursor> sectionEnds;
+
   bool Parse(const std::string& text);
   TElement::ElemTypes lastType = TElement::kStart;
   bool inlineState = false;
@@ -157,8 +178,11 @@ class TXMLList {
 // Latin-1 characters, control characters XML cannot hold as U+FFFD.
 std::string MakeSGMLString(const char* text);
 inline std::string MakeSGMLString(const std::string& text) { return MakeSGMLString(text.c_str()); }
-// Writes MakeSGMLString of the text.
+// Writes MakeSGMLString of the text (a text of blanks alone as references
+// to them, which readers do not take for layout).
 void WriteEscaped(std::ostream& os, const std::string& text);
+// The same appended to out.
+void AppendEscaped(std::string& out, const std::string& text);
 
 // Structural identifiers of the markup ("X1", "X2", ...); reset after every
 // read and write together with gIdHash.

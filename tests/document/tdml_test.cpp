@@ -387,6 +387,17 @@ TEST_F(TdmlTest, BrokenFilesLeaveTheOpenDiagram) {
        head + src + "<signal><conn.ptr conn.id=\"C\">S</conn.ptr><waveform><e s=\"0\"/><e s=\"1\" te=\"20\"/>\n"
                     "<e te=\"10\"/></waveform></signal></timing.diagram>",
        ":5:", "out of order"},
+      // The latest time stands for "never": an edge there would end the
+      // diagram out of reach, and a clock list its edges out to it.
+      {"edge past the latest time",
+       head + src + "<signal><conn.ptr conn.id=\"C\">S</conn.ptr><waveform><e s=\"0\"/>\n"
+                    "<e s=\"1\" te=\"10\" tl=\"281474976710656\"/></waveform></signal></timing.diagram>",
+       ":5:", "edge time 2.814749767e+14 in the waveform of \"S\" is not before 2.814749767e+14, the latest time"},
+      {"clock edge past the latest time",
+       head + src + "<signal clock=\"1\"><conn.ptr conn.id=\"C\">S</conn.ptr><clock.info><period><tdml.expression>"
+                    "<expression>20</expression></tdml.expression></period></clock.info><waveform id=\"W\">\n"
+                    "<e s=\"1\" te=\"45\" tl=\"10692750630508845\" id=\"E7\"/></waveform></signal></timing.diagram>",
+       ":5:", "edge time 1.069275063e+16 in the waveform of \"S\" is not before"},
       {"edges on a spacer",
        head + src + "<signal><conn.ptr></conn.ptr><waveform><e s=\"0\"/>\n<e s=\"1\" te=\"20\"/></waveform></signal>"
                     "</timing.diagram>",
@@ -929,6 +940,57 @@ TEST_F(TdmlParmTest, DiagramWithoutParametersWritesNoRelationships) {
   const std::string markup = Markup();
   EXPECT_EQ(markup.find("edge.relationships"), std::string::npos);
   EXPECT_NE(markup.find("<cc.list>"), std::string::npos);
+}
+
+// A clock's edges are listed up to the diagram's last time, but no more
+// than 20000 of them: a clock with a small period in a long diagram is
+// written in a moment, its edges that hold something wherever they lie, and
+// the save names the cut.
+TEST_F(TdmlParmTest, AClockInALongDiagramListsItsFirstEdgesAndThoseThatHoldSomething) {
+  auto build = [](double last, std::initializer_list<std::pair<long long, const char*>> values) {
+    ClearActiveDiagram(true);
+    GetOptions()->SetBaseTimeUnit(TU_ns);
+    Signal("A", {{'1', 10}, {'0', last}});
+    auto* clock = new TClock(false);
+    clock->SetName("CLK");
+    GetScrSignals()->Add(clock, true);
+    clock->SetPeriodExprStr("1");
+    clock->SetDutyExprStr("50");
+    clock->ReparseExprs();
+    for (const auto& [n, value] : values) {
+      TEventIterator e = clock->GetEventI(n);
+      e.SetExStateRaw(value);
+    }
+  };
+  const std::string cut = "the edges of the clock CLK past its first 20000 (the file keeps its period and every "
+                          "edge that holds something)";
+  // Edge 19999, the last listed, at 9999.5; edge 20000 at 10000.
+  build(9999.5, {{3, "A1"}});
+  EXPECT_TRUE(TdmlUnkeptItems().empty());
+  build(10000.0, {{3, "A1"}});
+  EXPECT_EQ(TdmlUnkeptItems(), std::vector<std::string>{cut});
+
+  build(1e6, {{3, "A1"}, {50001, "B2"}, {50002, "B3"}});
+  const std::string before = NativeContent();
+  const std::string markup = Markup();
+  const std::size_t from = markup.find("<waveform", markup.find("<clock.info"));
+  const std::size_t to = markup.find("</waveform>", from);
+  ASSERT_NE(to, std::string::npos) << markup.substr(0, 2000);
+  std::size_t edges = 0;
+  for (std::size_t at = markup.find("<e ", from); at < to; at = markup.find("<e ", at + 1)) ++edges;
+  EXPECT_EQ(edges, 20000u + 2u);
+  EXPECT_NE(markup.find("te=\"9999.500000\" tl=\"9999.500000\"></e>"), std::string::npos);
+  EXPECT_EQ(markup.find("te=\"10000.000000\""), std::string::npos);
+  // Each with the state before it, as the listed edges of its kind.
+  EXPECT_NE(markup.find("s=\"0\" te=\"9999.500000\""), std::string::npos);
+  EXPECT_NE(markup.find("s=\"1\" te=\"9999.000000\""), std::string::npos);
+  EXPECT_NE(markup.find("s=\"0\" te=\"25000.500000\" tl=\"25000.500000\" id=\"ID9\" vs=\"B2\""), std::string::npos);
+  EXPECT_NE(markup.find("s=\"1\" te=\"25001.000000\" tl=\"25001.000000\" id=\"ID10\" vs=\"B3\""), std::string::npos);
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  EXPECT_EQ(LineDiff(before, NativeContent()), "");
+  EXPECT_EQ(Markup(), markup);
+  EXPECT_EQ(TdmlUnkeptItems(), std::vector<std::string>{cut});
 }
 
 TEST_F(TdmlParmTest, UnknownIdentifiersNameFileLineAndColumn) {

@@ -216,6 +216,14 @@ TEST(XmlDocTest, CursorsFindElementsInsideTheirSection) {
   doc.YankSection(1);
   EXPECT_EQ(doc.Size(), 4u);
   EXPECT_EQ(doc.At(1)->name, "x");
+  // The ends found before the cut do not outlive it.
+  EXPECT_EQ(doc.SectionEnd(0), 3u);
+  EXPECT_EQ(doc.SectionEnd(1), 2u);
+  // A start element never closed runs to the end of the list.
+  doc.Psh("s", nullptr, TElement::kStart);
+  EXPECT_EQ(doc.SectionEnd(4), doc.Size());
+  EXPECT_EQ(doc.SectionEnd(0), 3u);
+  EXPECT_EQ(doc.SectionEnd(3), 3u);  // an end element is its own end
 }
 
 }  // namespace
