@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/numformat.h"
 #include "options/listrefill.h"
 #include "options/propcache.h"
 #include "platform/msgbox.h"
@@ -73,7 +74,10 @@ const char* const kDefaultLists[] = {
     "FilterParms List",  "InputRowList",       "OutputRowList",
 };
 
-std::string StringKey(int j) { return "STRING" + std::to_string(j); }
+const char* StringKey(int j) {
+  static TNumberedKeys keys("STRING");
+  return keys(j);
+}
 
 void ReportMissingKey(const char* section, const std::string& key, const char* iniFile) {
   // The section that lacks the key, with its line in the file.
@@ -85,9 +89,9 @@ void ReportMissingKey(const char* section, const std::string& key, const char* i
 
 // Entries are read whole, whatever their length, so a long equation comes
 // back as it was written.
-bool ReadValue(const char* section, const std::string& key, std::string& value) {
+bool ReadValue(const char* section, const char* key, std::string& value) {
   if (!gPropCache) return false;
-  if (!gPropCache->GetCacheValue(section, key.c_str(), value)) return false;
+  if (!gPropCache->GetCacheValue(section, key, value)) return false;
   return value != kMissing;
 }
 
@@ -95,16 +99,14 @@ int ReadCount(const char* section) {
   return gPropCache ? gPropCache->GetCacheInt(section, kIndexKey, 0) : 0;
 }
 
-void WriteSection(const char* section, const char* iniFile, const std::vector<const char*>& values) {
+void WriteSection(const char* section, const std::vector<const char*>& values) {
   if (!gPropCache) return;
-  const int count = static_cast<int>(values.size());
-  // Dropping the old section: the cache ignores a write without a key, and
-  // keys beyond the count are never read.
-  gPropCache->WritePrivateProfileStringA(section, nullptr, nullptr, iniFile);
-  gPropCache->WritePrivateProfileStringA(section, kIndexKey, std::to_string(count).c_str(), iniFile);
-  for (int j = 1; j <= count; ++j)
-    gPropCache->WritePrivateProfileStringA(section, StringKey(j).c_str(), values[j - 1],
-                                           iniFile);
+  // Keys beyond the count stay as they were: they are never read.
+  TIniSection& s = gPropCache->SectionForWriting(section);
+  char count[kv::kNumTextSize];
+  kv::FormatInt(static_cast<long long>(values.size()), count);
+  s.SetKey(kIndexKey, count);
+  for (std::size_t j = 1; j <= values.size(); ++j) s.SetKey(StringKey(static_cast<int>(j)), values[j - 1] ? values[j - 1] : "");
 }
 
 }  // namespace
@@ -138,8 +140,10 @@ TMyString* NewEntry() { return new TMyString(); }
 
 }  // namespace
 
+THistoryList::THistoryList(const char* listName) : name(listName), fDefaults(listName ? DefaultEntries(listName) : nullptr) {}
+
 void THistoryList::SetupDefaultList() {
-  if (const char* const* p = DefaultEntries(name))
+  if (const char* const* p = fDefaults)
     for (; *p; ++p) addAtTail(new TMyString(*p));
 }
 
@@ -149,13 +153,13 @@ void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   TListRefill<TMyString> fill(*this);
   const int count = useDefaults ? 0 : ReadCount(name);
   if (count <= 0) {
-    if (const char* const* p = DefaultEntries(name))
+    if (const char* const* p = fDefaults)
       for (; *p; ++p) fill.Next(NewEntry) = *p;
     return;
   }
-  std::string key, value;
+  std::string value;
   for (int j = 1; j <= count; ++j) {
-    key = StringKey(j);
+    const char* key = StringKey(j);
     if (!ReadValue(name, key, value)) {
       ReportMissingKey(name, key, iniFile);
       return;
@@ -164,10 +168,10 @@ void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   }
 }
 
-void THistoryList::WriteToINI(const char* iniFile) {
+void THistoryList::WriteToINI(const char*) {
   std::vector<const char*> entries;
   for (auto* e = head.next; e != &tail; e = e->next) entries.push_back(*e->item);
-  WriteSection(name, iniFile, entries);
+  WriteSection(name, entries);
 }
 
 const char* THistoryList::AddNoDup(const char* text, bool* added) {
@@ -196,8 +200,9 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
   if (count <= 0) {
     SetupDefaultList();
   } else {
+    std::string value;
     for (int j = 1; j <= count; ++j) {
-      std::string key = StringKey(j), value;
+      const char* key = StringKey(j);
       if (!ReadValue(name, key, value)) {
         // The index is damaged: the lists named so far stay empty.
         ReportMissingKey(name, key, iniFile);
@@ -214,15 +219,27 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
 void THistoryListList::WriteToINI(const char* iniFile) {
   std::vector<const char*> names;
   for (auto* e = head.next; e != &tail; e = e->next) names.push_back(e->item->name);
-  WriteSection(name, iniFile, names);
+  WriteSection(name, names);
   for (auto* e = head.next; e != &tail; e = e->next) e->item->WriteToINI(iniFile);
 }
 
 THistoryList* THistoryListList::GetList(const char* listName) {
   if (!listName) listName = "";
+  // The search starts after the list found last and goes round: the lists
+  // are asked for in the order the set holds them (the settings file and
+  // the default set name them so), and every name is held once, so the
+  // first list of that name is the only one.
+  DListElement<THistoryList*>* from = head.next;
   for (auto* e = head.next; e != &tail; e = e->next)
-    if (std::strcmp(e->item->name, listName) == 0) return e->item;
+    if (e->item == fLastFound) {
+      from = e->next;
+      break;
+    }
+  for (auto* e = from; e != &tail; e = e->next)
+    if (std::strcmp(e->item->name, listName) == 0) return fLastFound = e->item;
+  for (auto* e = head.next; e != from; e = e->next)
+    if (std::strcmp(e->item->name, listName) == 0) return fLastFound = e->item;
   THistoryList* list = new THistoryList(listName);
   addAtTail(list);
-  return list;
+  return fLastFound = list;
 }
