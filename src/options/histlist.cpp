@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "core/numformat.h"
 #include "options/listrefill.h"
@@ -88,25 +88,31 @@ void ReportMissingKey(const char* section, const std::string& key, const char* i
 }
 
 // Entries are read whole, whatever their length, so a long equation comes
-// back as it was written.
-bool ReadValue(const char* section, const char* key, std::string& value) {
-  if (!gPropCache) return false;
-  if (!gPropCache->GetCacheValue(section, key, value)) return false;
-  return value != kMissing;
+// back as it was written.  The entry's value, or null when it is missing.
+const std::string* ReadValue(const char* section, const char* key) {
+  const std::string* value = gPropCache ? gPropCache->FindValue(section, key) : nullptr;
+  return value && *value != std::string_view(kMissing) ? value : nullptr;
 }
 
 int ReadCount(const char* section) {
   return gPropCache ? gPropCache->GetCacheInt(section, kIndexKey, 0) : 0;
 }
 
-void WriteSection(const char* section, const std::vector<const char*>& values) {
+// Writes the texts of the items of list (text(item) each) as the section's
+// entries.
+template <class List, class Text>
+void WriteSection(const char* section, const List& list, Text text) {
   if (!gPropCache) return;
   // Keys beyond the count stay as they were: they are never read.
   TIniSection& s = gPropCache->SectionForWriting(section);
   char count[kv::kNumTextSize];
-  kv::FormatInt(static_cast<long long>(values.size()), count);
+  kv::FormatInt(list.getItemsInContainer(), count);
   s.SetKey(kIndexKey, count);
-  for (std::size_t j = 1; j <= values.size(); ++j) s.SetKey(StringKey(static_cast<int>(j)), values[j - 1] ? values[j - 1] : "");
+  int j = 0;
+  for (auto* e = list.head.next; e != &list.tail; e = e->next) {
+    const char* value = text(e->item);
+    s.SetKey(StringKey(++j), value ? value : "");
+  }
 }
 
 }  // namespace
@@ -157,21 +163,19 @@ void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
       for (; *p; ++p) fill.Next(NewEntry) = *p;
     return;
   }
-  std::string value;
   for (int j = 1; j <= count; ++j) {
     const char* key = StringKey(j);
-    if (!ReadValue(name, key, value)) {
+    const std::string* value = ReadValue(name, key);
+    if (!value) {
       ReportMissingKey(name, key, iniFile);
       return;
     }
-    fill.Next(NewEntry) = value.c_str();
+    fill.Next(NewEntry) = value->c_str();
   }
 }
 
 void THistoryList::WriteToINI(const char*) {
-  std::vector<const char*> entries;
-  for (auto* e = head.next; e != &tail; e = e->next) entries.push_back(*e->item);
-  WriteSection(name, entries);
+  WriteSection(name, *this, [](const TMyString* entry) -> const char* { return *entry; });
 }
 
 const char* THistoryList::AddNoDup(const char* text, bool* added) {
@@ -200,26 +204,24 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
   if (count <= 0) {
     SetupDefaultList();
   } else {
-    std::string value;
     for (int j = 1; j <= count; ++j) {
       const char* key = StringKey(j);
-      if (!ReadValue(name, key, value)) {
+      const std::string* value = ReadValue(name, key);
+      if (!value) {
         // The index is damaged: the lists named so far stay empty.
         ReportMissingKey(name, key, iniFile);
         return;
       }
       // Lists are never removed (dialogs hold them), and one named twice is
       // one list: reading again finds the lists of the first read.
-      GetList(value.c_str());
+      GetList(value->c_str());
     }
   }
   for (auto* e = head.next; e != &tail; e = e->next) e->item->ReadFromINI(iniFile, useDefaults);
 }
 
 void THistoryListList::WriteToINI(const char* iniFile) {
-  std::vector<const char*> names;
-  for (auto* e = head.next; e != &tail; e = e->next) names.push_back(e->item->name);
-  WriteSection(name, names);
+  WriteSection(name, *this, [](const THistoryList* list) -> const char* { return list->name; });
   for (auto* e = head.next; e != &tail; e = e->next) e->item->WriteToINI(iniFile);
 }
 

@@ -33,6 +33,15 @@ namespace {
 
 std::string_view UpToNul(std::string_view v) { return v.substr(0, v.find('\0')); }
 
+bool Breaks(std::string_view v) { return v.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos; }
+
+void SetValue(TIniKey& k, std::string_view value) {
+  // Most writes store the value the key already has.
+  if (k.value == value) return;
+  k.value = value;
+  k.valueBreaks = Breaks(value);
+}
+
 }  // namespace
 
 TIniSection::TIniSection(std::string_view sectionName, long line)
@@ -103,6 +112,8 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     if (fKeys.empty()) fKeys.reserve(8);
     fKeys.push_back(TIniKey{std::string(key), std::string(), line});
   }
+  fKeys[fCount].nameBreaks = Breaks(key);
+  fKeys[fCount].valueBreaks = false;
   ++fCount;
   fKept = fCount;
   fSlots[SlotOf(key)] = fCount;
@@ -110,17 +121,12 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   return fKeys[fCount - 1];
 }
 
-void TIniSection::SetKey(std::string_view key, std::string_view value) {
-  TIniKey& k = KeyOf(key, 0);
-  // Most writes store the value the key already has.
-  if (k.value != value) k.value = value;
-}
+void TIniSection::SetKey(std::string_view key, std::string_view value) { SetValue(KeyOf(key, 0), value); }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
   TIniKey& k = KeyOf(UpToNul(key), line);
   if (k.line == 0) k.line = line;
-  value = UpToNul(value);
-  if (k.value != value) k.value = value;
+  SetValue(k, UpToNul(value));
 }
 
 // ---------------------------------------------------------------------------
@@ -312,9 +318,11 @@ void TPropCache::WriteText(std::string& out) const {
     AppendOneLine(out, s->name.c_str());
     out += "]\n";
     for (const TIniKey& k : s->Keys()) {
-      AppendOneLine(out, k.name.c_str());
+      if (k.nameBreaks) AppendOneLine(out, k.name.c_str());
+      else out += k.name;
       out += '=';
-      AppendOneLine(out, k.value.c_str());
+      if (k.valueBreaks) AppendOneLine(out, k.value.c_str());
+      else out += k.value;
       out += '\n';
     }
   }

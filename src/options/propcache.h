@@ -32,6 +32,10 @@ struct TIniKey {
   std::string name;
   std::string value;
   long line = 0;  // where it first stood in the file; 0: made in memory
+  // Whether the name, the value holds a line break or a NUL, which the
+  // file's text cannot hold as they are; kept as they are set.
+  bool nameBreaks = false;
+  bool valueBreaks = false;
 };
 
 // One section: its keys in the order of their first appearance, each name

@@ -197,11 +197,11 @@ TScript* NewScript() { return new TScript("", "", ""); }
 bool TScriptMgr::ReadScriptsFromINI(const char*) {
   TListRefill<TScript> fill(fList);
   const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
-  std::string value;
   for (int i = 1; i <= count; ++i) {
     const char* key = FilterKey(i);
-    if (!gPropCache->GetCacheValue(fSection, key, value)) value = kMissing;
-    if (value.size() > kMaxValue) value.resize(kMaxValue);
+    const std::string* found = gPropCache->FindValue(fSection, key);
+    std::string_view value = found ? std::string_view(*found) : std::string_view(kMissing);
+    if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
     if (value == kMissing) {
       ReportBadKey(fSection, key, "Keyword not found, Error in kelvane.ini.");
       return false;
