@@ -33,13 +33,15 @@ namespace {
 
 std::string_view UpToNul(std::string_view v) { return v.substr(0, v.find('\0')); }
 
-bool Breaks(std::string_view v) { return v.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos; }
+// Whether the text holds a line break or a NUL: the run before the first
+// of them is the whole text when it holds none.
+bool Breaks(const std::string& text) { return std::strcspn(text.c_str(), "\n\r") != text.size(); }
 
 void SetValue(TIniKey& k, std::string_view value) {
   // Most writes store the value the key already has.
   if (k.value == value) return;
   k.value = value;
-  k.valueBreaks = Breaks(value);
+  k.valueBreaks = Breaks(k.value);
 }
 
 }  // namespace
@@ -112,7 +114,7 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     if (fKeys.empty()) fKeys.reserve(8);
     fKeys.push_back(TIniKey{std::string(key), std::string(), line});
   }
-  fKeys[fCount].nameBreaks = Breaks(key);
+  fKeys[fCount].nameBreaks = Breaks(fKeys[fCount].name);
   fKeys[fCount].valueBreaks = false;
   ++fCount;
   fKept = fCount;
