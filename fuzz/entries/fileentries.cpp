@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "fuzzentries.h"
@@ -55,19 +56,19 @@ bool DesktopTextOf(const std::string& in, const std::string& path, std::string* 
   return true;
 }
 
-// The settings file's text after the program's options read the text and
-// saved themselves into the settings cache.  The options of the program are
-// re-used: a second set would take over the process-wide state of the first.
-// The cache in force reads the text as it reads the file's content (a new
-// one would make the old one write its file first).
-std::string SettingsTextOf(const std::string& content) {
+// The settings file's text, into text, after the program's options read
+// the content and saved themselves into the settings cache.  The options of
+// the program are re-used: a second set would take over the process-wide
+// state of the first.  The cache in force reads the content as it reads
+// the file's (a new one would make the old one write its file first).
+void SettingsTextOf(std::string_view content, std::string& text) {
   if (gAppProps) gAppProps->flush(1);
   if (!gPropCache) CreateAndLoadPropCache();
   gPropCache->ReadFromText(content);
   TOptions& options = *TFuzzProgram::Get().options;
   options.ReadFromINI();
   options.SaveIniOptions();
-  return gPropCache->FileText();
+  gPropCache->WriteText(text);
 }
 
 }  // namespace
@@ -103,8 +104,11 @@ int SettingsFile(const std::uint8_t* data, std::size_t size) {
   program.boxes.Clear();
   if (program.home.empty() && !std::getenv("KELVANE_HOME")) return 0;
   if (TPropCache::DefaultPath().empty()) return 0;
-  const std::string first = SettingsTextOf(std::string(reinterpret_cast<const char*>(data), size));
-  const std::string second = SettingsTextOf(first);
+  // The two texts keep their room from input to input: each is some ten
+  // kilobytes, which the sanitizer's allocator would give from new pages.
+  static std::string first, second;
+  SettingsTextOf(std::string_view(reinterpret_cast<const char*>(data), size), first);
+  SettingsTextOf(first, second);
   // The cache's list of sections is given back now rather than at the next
   // input (the sections themselves stay for the next load): libFuzzer runs
   // an input again, looking for a leak, whenever it allocated more than it

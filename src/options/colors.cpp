@@ -1,15 +1,21 @@
 #include "options/colors.h"
 
 std::string ColorrefToHexString(COLORREF c) {
+  char text[kHexColorSize];
+  return ColorrefToHexText(c, text);
+}
+
+const char* ColorrefToHexText(COLORREF c, char (&text)[kHexColorSize]) {
   static const char kHex[] = "0123456789ABCDEF";
   COLORREF t = MwGetTrueRGBValue(c);
   int bytes[3] = {GetRValue(t), GetGValue(t), GetBValue(t)};
-  std::string s;
+  char* p = text;
   for (int b : bytes) {
-    s += kHex[b >> 4];
-    s += kHex[b & 0xF];
+    *p++ = kHex[b >> 4];
+    *p++ = kHex[b & 0xF];
   }
-  return s;
+  *p = '\0';
+  return text;
 }
 
 COLORREF HexStringToColorref(std::string_view text) {

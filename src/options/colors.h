@@ -9,6 +9,9 @@
 // Six upper-case hexadecimal digits, red, green, blue, of the colour's true
 // RGB value.
 std::string ColorrefToHexString(COLORREF c);
+// The same into text, terminated; answers text.
+inline constexpr int kHexColorSize = 7;
+const char* ColorrefToHexText(COLORREF c, char (&text)[kHexColorSize]);
 
 // The colour of a settings text: the text is one hexadecimal number whose
 // lowest byte is blue, the next green, the next red ("FF" is pure blue).  A

@@ -12,25 +12,30 @@ TFileHistory::TFileHistory(const char* name, int firstId) : FirstCommandId(first
   HistorySection += " History";
 }
 
+namespace {
+const char* FileKey(int n) {
+  static TNumberedKeys keys("FILE");
+  return keys(n);
+}
+}  // namespace
+
 void TFileHistory::ReadFromINI(const char* iniFile) {
   if (!gPropCache) return;
   static const char* kMissing = "KEYNAME NOT HERE";
   for (int n = 1; n <= kMaxFiles; ++n) {
-    char key[16];
-    std::snprintf(key, sizeof key, "FILE%d", n);
     char value[256];
-    gPropCache->GetPrivateProfileStringA(HistorySection, key, kMissing, value, sizeof value, iniFile);
+    gPropCache->GetPrivateProfileStringA(HistorySection, FileKey(n), kMissing, value, sizeof value, iniFile);
     if (value[0] == '\0' || std::strcmp(value, kMissing) == 0) continue;
     AddFileToBottom(TMyString(value));
   }
 }
 
-void TFileHistory::WriteToINI(const char* iniFile) {
+void TFileHistory::WriteToINI(const char*) {
   if (!gPropCache) return;
+  TIniSection& section = gPropCache->SectionForWriting(HistorySection);
   for (int n = 1; n <= kMaxFiles; ++n) {
-    char key[16];
-    std::snprintf(key, sizeof key, "FILE%d", n);
-    gPropCache->WritePrivateProfileStringA(HistorySection, key, FileSlots[n - 1], iniFile);
+    const char* path = FileSlots[n - 1];
+    section.SetKey(FileKey(n), path ? path : "");
   }
 }
 

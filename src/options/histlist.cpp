@@ -2,8 +2,9 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "core/numformat.h"
 #include "options/listrefill.h"
 #include "options/propcache.h"
 #include "platform/msgbox.h"
@@ -73,7 +74,10 @@ const char* const kDefaultLists[] = {
     "FilterParms List",  "InputRowList",       "OutputRowList",
 };
 
-std::string StringKey(int j) { return "STRING" + std::to_string(j); }
+const char* StringKey(int j) {
+  static TNumberedKeys keys("STRING");
+  return keys(j);
+}
 
 void ReportMissingKey(const char* section, const std::string& key, const char* iniFile) {
   // The section that lacks the key, with its line in the file.
@@ -84,27 +88,31 @@ void ReportMissingKey(const char* section, const std::string& key, const char* i
 }
 
 // Entries are read whole, whatever their length, so a long equation comes
-// back as it was written.
-bool ReadValue(const char* section, const std::string& key, std::string& value) {
-  if (!gPropCache) return false;
-  if (!gPropCache->GetCacheValue(section, key.c_str(), value)) return false;
-  return value != kMissing;
+// back as it was written.  The entry's value, or null when it is missing.
+const std::string* ReadValue(const char* section, const char* key) {
+  const std::string* value = gPropCache ? gPropCache->FindValue(section, key) : nullptr;
+  return value && *value != std::string_view(kMissing) ? value : nullptr;
 }
 
 int ReadCount(const char* section) {
   return gPropCache ? gPropCache->GetCacheInt(section, kIndexKey, 0) : 0;
 }
 
-void WriteSection(const char* section, const char* iniFile, const std::vector<const char*>& values) {
+// Writes the texts of the items of list (text(item) each) as the section's
+// entries.
+template <class List, class Text>
+void WriteSection(const char* section, const List& list, Text text) {
   if (!gPropCache) return;
-  const int count = static_cast<int>(values.size());
-  // Dropping the old section: the cache ignores a write without a key, and
-  // keys beyond the count are never read.
-  gPropCache->WritePrivateProfileStringA(section, nullptr, nullptr, iniFile);
-  gPropCache->WritePrivateProfileStringA(section, kIndexKey, std::to_string(count).c_str(), iniFile);
-  for (int j = 1; j <= count; ++j)
-    gPropCache->WritePrivateProfileStringA(section, StringKey(j).c_str(), values[j - 1],
-                                           iniFile);
+  // Keys beyond the count stay as they were: they are never read.
+  TIniSection& s = gPropCache->SectionForWriting(section);
+  char count[kv::kNumTextSize];
+  kv::FormatInt(list.getItemsInContainer(), count);
+  s.SetKey(kIndexKey, count);
+  int j = 0;
+  for (auto* e = list.head.next; e != &list.tail; e = e->next) {
+    const char* value = text(e->item);
+    s.SetKey(StringKey(++j), value ? value : "");
+  }
 }
 
 }  // namespace
@@ -138,8 +146,10 @@ TMyString* NewEntry() { return new TMyString(); }
 
 }  // namespace
 
+THistoryList::THistoryList(const char* listName) : name(listName), fDefaults(listName ? DefaultEntries(listName) : nullptr) {}
+
 void THistoryList::SetupDefaultList() {
-  if (const char* const* p = DefaultEntries(name))
+  if (const char* const* p = fDefaults)
     for (; *p; ++p) addAtTail(new TMyString(*p));
 }
 
@@ -149,25 +159,23 @@ void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   TListRefill<TMyString> fill(*this);
   const int count = useDefaults ? 0 : ReadCount(name);
   if (count <= 0) {
-    if (const char* const* p = DefaultEntries(name))
+    if (const char* const* p = fDefaults)
       for (; *p; ++p) fill.Next(NewEntry) = *p;
     return;
   }
-  std::string key, value;
   for (int j = 1; j <= count; ++j) {
-    key = StringKey(j);
-    if (!ReadValue(name, key, value)) {
+    const char* key = StringKey(j);
+    const std::string* value = ReadValue(name, key);
+    if (!value) {
       ReportMissingKey(name, key, iniFile);
       return;
     }
-    fill.Next(NewEntry) = value.c_str();
+    fill.Next(NewEntry) = value->c_str();
   }
 }
 
-void THistoryList::WriteToINI(const char* iniFile) {
-  std::vector<const char*> entries;
-  for (auto* e = head.next; e != &tail; e = e->next) entries.push_back(*e->item);
-  WriteSection(name, iniFile, entries);
+void THistoryList::WriteToINI(const char*) {
+  WriteSection(name, *this, [](const TMyString* entry) -> const char* { return *entry; });
 }
 
 const char* THistoryList::AddNoDup(const char* text, bool* added) {
@@ -197,32 +205,43 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
     SetupDefaultList();
   } else {
     for (int j = 1; j <= count; ++j) {
-      std::string key = StringKey(j), value;
-      if (!ReadValue(name, key, value)) {
+      const char* key = StringKey(j);
+      const std::string* value = ReadValue(name, key);
+      if (!value) {
         // The index is damaged: the lists named so far stay empty.
         ReportMissingKey(name, key, iniFile);
         return;
       }
       // Lists are never removed (dialogs hold them), and one named twice is
       // one list: reading again finds the lists of the first read.
-      GetList(value.c_str());
+      GetList(value->c_str());
     }
   }
   for (auto* e = head.next; e != &tail; e = e->next) e->item->ReadFromINI(iniFile, useDefaults);
 }
 
 void THistoryListList::WriteToINI(const char* iniFile) {
-  std::vector<const char*> names;
-  for (auto* e = head.next; e != &tail; e = e->next) names.push_back(e->item->name);
-  WriteSection(name, iniFile, names);
+  WriteSection(name, *this, [](const THistoryList* list) -> const char* { return list->name; });
   for (auto* e = head.next; e != &tail; e = e->next) e->item->WriteToINI(iniFile);
 }
 
 THistoryList* THistoryListList::GetList(const char* listName) {
   if (!listName) listName = "";
+  // The search starts after the list found last and goes round: the lists
+  // are asked for in the order the set holds them (the settings file and
+  // the default set name them so), and every name is held once, so the
+  // first list of that name is the only one.
+  DListElement<THistoryList*>* from = head.next;
   for (auto* e = head.next; e != &tail; e = e->next)
-    if (std::strcmp(e->item->name, listName) == 0) return e->item;
+    if (e->item == fLastFound) {
+      from = e->next;
+      break;
+    }
+  for (auto* e = from; e != &tail; e = e->next)
+    if (std::strcmp(e->item->name, listName) == 0) return fLastFound = e->item;
+  for (auto* e = head.next; e != from; e = e->next)
+    if (std::strcmp(e->item->name, listName) == 0) return fLastFound = e->item;
   THistoryList* list = new THistoryList(listName);
   addAtTail(list);
-  return list;
+  return fLastFound = list;
 }

@@ -17,7 +17,7 @@ inline constexpr int kHistoryMaxEntries = 40;
 
 class THistoryList : public DList<TMyString*> {
  public:
-  explicit THistoryList(const char* name) : name(name) {}
+  explicit THistoryList(const char* listName);
   // Deletes the entries.
   ~THistoryList() override;
   THistoryList(const THistoryList&) = delete;
@@ -44,7 +44,11 @@ class THistoryList : public DList<TMyString*> {
   int Count() const { return getItemsInContainer(); }
   void Clear() { flush(1); }
 
-  TMyString name;
+  TMyString name;  // fixed when the list is made
+
+ private:
+  // The examples of the list's name (null-ended), or null: looked up once.
+  const char* const* fDefaults;
 };
 
 class THistoryListList : public DList<THistoryList*> {
@@ -68,6 +72,9 @@ class THistoryListList : public DList<THistoryList*> {
   int Count() const { return getItemsInContainer(); }
 
   TMyString name;
+
+ private:
+  THistoryList* fLastFound = nullptr;  // where the next search starts
 };
 
 // The program's set; made by the options object.

@@ -2,12 +2,13 @@
 // "OPTIONS", "Editor") and the calls into the other sections.
 #include <cmath>
 #include <cstring>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/numformat.h"
 #include "core/prop.h"
+#include "options/colors.h"
 #include "options/options.h"
 #include "options/optnum.h"
 #include "options/propcache.h"
@@ -26,37 +27,43 @@ class TIniReader {
  public:
   explicit TIniReader(TPropCache& c) : fCache(c) {}
 
+  // The key's value, or null when it is missing.
+  const std::string* Value(const char* section, const char* key) const {
+    const std::string* v = fCache.FindValue(section, key);
+    return v && *v != std::string_view(kNotHere) ? v : nullptr;
+  }
+  const std::string* Value(const char* key) const { return Value(kOptions, key); }
   bool Text(const char* section, const char* key, std::string& v) const {
-    return fCache.GetCacheValue(section, key, v) && v != kNotHere;
+    const std::string* found = Value(section, key);
+    if (found) v = *found;
+    return found;
   }
   bool Text(const char* key, std::string& v) const { return Text(kOptions, key, v); }
   void Text(const char* key, TMyString& field) const {
-    std::string v;
-    if (Text(key, v)) field = v.c_str();
+    if (const std::string* v = Value(key)) field = v->c_str();
   }
   void TextOr(const char* key, TMyString& field, const char* missing) const {
-    std::string v;
-    field = Text(key, v) ? v.c_str() : missing;
+    const std::string* v = Value(key);
+    field = v ? v->c_str() : missing;
   }
   // YES/NO: true only for exactly "YES"; missing leaves the flag.
   void YesNo(const char* section, const char* key, bool& flag) const {
-    std::string v;
-    if (Text(section, key, v)) flag = v == "YES";
+    if (const std::string* v = Value(section, key)) flag = *v == "YES";
   }
   void YesNo(const char* key, bool& flag) const { YesNo(kOptions, key, flag); }
   void YesNoOr(const char* key, bool& flag, bool missing) const {
-    std::string v;
-    flag = Text(key, v) ? v == "YES" : missing;
+    const std::string* v = Value(key);
+    flag = v ? *v == "YES" : missing;
   }
   // Yes/No keys that are true only for exactly "Yes" (missing: false).
   void TrueOnlyForYes(const char* section, const char* key, bool& flag) const {
-    std::string v;
-    flag = Text(section, key, v) && v == "Yes";
+    const std::string* v = Value(section, key);
+    flag = v && *v == "Yes";
   }
   // Yes/No keys that are false only for exactly "No" (missing: true).
   void FalseOnlyForNo(const char* key, bool& flag) const {
-    std::string v;
-    flag = !(Text(kOptions, key, v) && v == "No");
+    const std::string* v = Value(key);
+    flag = !(v && *v == "No");
   }
   int Int(const char* section, const char* key, int missing) const {
     return fCache.GetCacheInt(section, key, missing);
@@ -64,18 +71,17 @@ class TIniReader {
   int Int(const char* key, int missing) const { return Int(kOptions, key, missing); }
   // "number": the whole part of the floating-point reading.
   int Number(const char* key, int missing) const {
-    std::string v;
-    if (!Text(key, v)) return missing;
-    return ToInt(kv::ParseDouble(v.c_str()));
+    const std::string* v = Value(key);
+    return v ? ToInt(kv::ParseDouble(v->c_str())) : missing;
   }
   double Real(const char* key, double missing) const {
-    std::string v;
-    return Text(key, v) ? kv::ParseDouble(v.c_str()) : missing;
+    const std::string* v = Value(key);
+    return v ? kv::ParseDouble(v->c_str()) : missing;
   }
   bool Color(const char* section, const char* key, COLORREF& c) const {
-    std::string v;
-    if (!Text(section, key, v)) return false;
-    c = HexStringToColorref(v);
+    const std::string* v = Value(section, key);
+    if (!v) return false;
+    c = HexStringToColorref(*v);
     return true;
   }
   void ColorOr(const char* key, COLORREF& c, COLORREF missing) const {
@@ -96,16 +102,29 @@ class TIniReader {
 class TIniWriter {
  public:
   explicit TIniWriter(TPropCache& c) : fCache(c) {}
-  void Put(const char* section, const char* key, const char* value) { fCache.AddCacheString(section, key, value); }
+  // Sections are named by literal texts, which never change: a name at the
+  // address of the last one is the same name.
+  void Put(const char* section, const char* key, const char* value) {
+    if (section != fSectionName) {
+      fSection = &fCache.SectionForWriting(section);
+      fSectionName = section;
+    }
+    fSection->SetKey(key, value ? value : "");
+  }
   void Put(const char* key, const char* value) { Put(kOptions, key, value); }
   void Put(const char* key, const std::string& value) { Put(key, value.c_str()); }
   void YesNo(const char* section, const char* key, bool b) { Put(section, key, b ? "YES" : "NO"); }
   void YesNo(const char* key, bool b) { YesNo(kOptions, key, b); }
   void YesNoMixed(const char* section, const char* key, bool b) { Put(section, key, b ? "Yes" : "No"); }
-  void Int(const char* section, const char* key, long long n) { Put(section, key, kvopt::IntText(n).c_str()); }
+  void Int(const char* section, const char* key, long long n) {
+    char digits[kv::kNumTextSize];
+    kv::FormatInt(n, digits);
+    Put(section, key, digits);
+  }
   void Int(const char* key, long long n) { Int(kOptions, key, n); }
   void Color(const char* section, const char* key, COLORREF c) {
-    Put(section, key, ColorrefToHexString(c).c_str());
+    char text[kHexColorSize];
+    Put(section, key, ColorrefToHexText(c, text));
   }
   void Color(const char* key, COLORREF c) { Color(kOptions, key, c); }
   void Font(const char* section, const char* key, const TFontObject& f, bool emptyWhenUnset) {
@@ -113,14 +132,26 @@ class TIniWriter {
       Put(section, key, "");
       return;
     }
-    std::ostringstream os;
-    f.IniPrint(os);
-    Put(section, key, os.str().c_str());
+    Put(section, key, f.TextForm().c_str());
   }
 
  private:
   TPropCache& fCache;
+  const char* fSectionName = nullptr;
+  TIniSection* fSection = nullptr;
 };
+
+const char* CustomColorKey(int i) {
+  static TNumberedKeys keys("Custom Hex Color ");
+  return keys(i);
+}
+
+// The program's folder, looked up on the disk once for the defaults that
+// lie in it: it stays where it is while the program runs.
+const std::string& ProgramFolder() {
+  static const std::string folder = kv::ProgramDir();
+  return folder;
+}
 
 // A real that reads back exactly: whole values as plain digits, others in
 // the shortest form that gives the same double.
@@ -179,13 +210,6 @@ void TOptions::ReadFromINI() {
   const char* file = path.c_str();
   TIniReader in(*gPropCache);
   std::string v;
-  // The program's folder, looked up on the disk once for the defaults that
-  // lie in it.
-  std::string programDir;
-  auto programFolder = [&programDir]() -> const std::string& {
-    if (programDir.empty()) programDir = kv::ProgramDir();
-    return programDir;
-  };
 
   int version = 0;
   if (in.Text("Version", "Drovellant", v)) version = TIniReader::ToInt(kv::ParseDouble(v.substr(0, 3).c_str()) * 10);
@@ -256,10 +280,7 @@ void TOptions::ReadFromINI() {
   // editor options can switch it on for the run.
   UsingEmacs = false;
 
-  for (int i = 0; i < 16; ++i) {
-    std::string key = "Custom Hex Color " + kvopt::IntText(i);
-    in.Color(kOptions, key.c_str(), CustomColors[i]);
-  }
+  for (int i = 0; i < 16; ++i) in.Color(kOptions, CustomColorKey(i), CustomColors[i]);
   DefaultStyle.WaveFormWidth = in.Real("Waveform Point Size", 1.0);
   if (in.Text("Waveform Thickness", v)) {
     DefaultStyle.WaveFormThickness = kv::ParseDouble(v.c_str());
@@ -304,17 +325,17 @@ void TOptions::ReadFromINI() {
   }
 
   if (in.Text("Verilog Template", v)) VerilogTemplate = v.c_str();
-  else VerilogTemplate = TemplatePath(programFolder(), "tbench.v").c_str();
+  else VerilogTemplate = TemplatePath(ProgramFolder(), "tbench.v").c_str();
   if (in.Text("VHDL Template", v)) VHDLTemplate = v.c_str();
-  else VHDLTemplate = TemplatePath(programFolder(), "tbench.vhd").c_str();
+  else VHDLTemplate = TemplatePath(ProgramFolder(), "tbench.vhd").c_str();
   if (in.Text("Vera Template", v)) VeraTemplate = v.c_str();
-  else VeraTemplate = TemplatePath(programFolder(), "tbench.vr").c_str();
+  else VeraTemplate = TemplatePath(ProgramFolder(), "tbench.vr").c_str();
   in.YesNoOr("Autosplit is enabled", DefaultStyle.AutosplitEnabled, true);
   DefaultStyle.AutosplitChar = in.Text("Autosplit char", v) ? (v.empty() ? '\0' : v[0]) : '_';
   in.YesNoOr("Dynamically sized signals", DefaultStyle.DynamSizedSignals, true);
 
   if (in.Text("TestBenchFileName", v)) TestBenchFileName = v.c_str();
-  else TestBenchFileName = kv::JoinPath(kv::JoinPath(programFolder(), "examples"), kTutorialTestBenchName).c_str();
+  else TestBenchFileName = kv::JoinPath(kv::JoinPath(ProgramFolder(), "examples"), kTutorialTestBenchName).c_str();
   in.TextOr("TestBenchLanguage", TestBenchLanguage, "Verilog");
   in.TextOr("TestBenchTransitionTiming", TestBenchTransitionTiming, "minmax");
   int sampleGeneration = in.Int("TestBenchEnableSampleGeneration", -1);
@@ -440,7 +461,7 @@ void TOptions::SaveIniOptions() {
   out.YesNo("Diagram Bar is Visible", host.DiagramBarIsVisible());
   // Black is written too: leaving it out would bring back whatever colour an
   // earlier run had stored under the key.
-  for (int i = 0; i < 16; ++i) out.Color(("Custom Hex Color " + kvopt::IntText(i)).c_str(), CustomColors[i]);
+  for (int i = 0; i < 16; ++i) out.Color(CustomColorKey(i), CustomColors[i]);
   // Written so that they read back exactly (2.5 stays 2.5).
   out.Put("Waveform Point Size", ExactReal(ds.WaveFormWidth));
   out.Put("Waveform Thickness", ExactReal(ds.WaveFormThickness));

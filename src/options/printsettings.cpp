@@ -94,10 +94,9 @@ bool TTimingPrintSettings::operator==(const TTimingPrintSettings& o) const {
 
 void TTimingPrintSettings::WriteToINI(TMyString iniFile) const {
   if (!gPropCache) return;
-  const char* file = iniFile;
-  auto put = [file](const char* key, const char* value) {
-    gPropCache->WritePrivateProfileStringA(kIniSection, key, value, file);
-  };
+  (void)iniFile;
+  TIniSection& section = gPropCache->SectionForWriting(kIniSection);
+  auto put = [&section](const char* key, const char* value) { section.SetKey(key, value ? value : ""); };
   auto flag = [&put](const char* key, unsigned char f) { put(key, CheckboxToString(f)); };
   flag("Print Entire Time", EntireTime);
   flag("Print Time Interval", PrintTimeSpecified);

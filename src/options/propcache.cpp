@@ -33,6 +33,17 @@ namespace {
 
 std::string_view UpToNul(std::string_view v) { return v.substr(0, v.find('\0')); }
 
+// Whether the text holds a line break or a NUL: the run before the first
+// of them is the whole text when it holds none.
+bool Breaks(const std::string& text) { return std::strcspn(text.c_str(), "\n\r") != text.size(); }
+
+void SetValue(TIniKey& k, std::string_view value) {
+  // Most writes store the value the key already has.
+  if (k.value == value) return;
+  k.value = value;
+  k.valueBreaks = Breaks(k.value);
+}
+
 }  // namespace
 
 TIniSection::TIniSection(std::string_view sectionName, long line)
@@ -41,8 +52,21 @@ TIniSection::TIniSection(std::string_view sectionName, long line)
 void TIniSection::Reuse(std::string_view sectionName, long line) {
   name.assign(UpToNul(sectionName));
   headerLine = line;
+  // The keys stay in the index as left-overs: refilled in the same order,
+  // the section takes them back without a look-up.
+  fKept = std::max(fKept, fCount);
   fCount = 0;
-  std::fill(fSlots.begin(), fSlots.end(), 0);
+  fNext = 0;
+}
+
+std::size_t TIniSection::IndexOf(std::string_view key) const {
+  if (fNext < fCount && fKeys[fNext].name == key) return fNext++;
+  if (fSlots.empty()) return fCount;
+  const std::size_t k = fSlots[SlotOf(key)];
+  // A left-over of the same name is no key of the section.
+  if (k == 0 || k > fCount) return fCount;
+  fNext = k;
+  return k - 1;
 }
 
 std::size_t TIniSection::SlotOf(std::string_view key) const {
@@ -53,21 +77,34 @@ std::size_t TIniSection::SlotOf(std::string_view key) const {
   }
 }
 
-void TIniSection::Grow() {
-  fSlots.assign(fSlots.empty() ? 16 : fSlots.size() * 2, 0);
+void TIniSection::Index(std::size_t slots) {
+  fSlots.assign(slots, 0);
   for (std::size_t k = 0; k < fCount; ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
+  fKept = fCount;
 }
 
 const TIniKey* TIniSection::FindKey(std::string_view key) const {
-  if (fSlots.empty()) return nullptr;
-  const std::size_t k = fSlots[SlotOf(key)];
-  return k ? &fKeys[k - 1] : nullptr;
+  const std::size_t k = IndexOf(key);
+  return k < fCount ? &fKeys[k] : nullptr;
 }
 
 TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
-  if (!fSlots.empty())
-    if (const std::size_t k = fSlots[SlotOf(key)]) return fKeys[k - 1];
-  if ((fCount + 1) * 2 > fSlots.size()) Grow();
+  if (fNext < fCount && fKeys[fNext].name == key) return fKeys[fNext++];
+  if (fCount < fKept) {
+    // The left-overs are the keys of an earlier fill, each name once, and
+    // those before this one came back in their order: the left-over here,
+    // if it has the name, is the only key of that name and already indexed.
+    TIniKey& k = fKeys[fCount];
+    if (k.name == key) {
+      k.line = line;
+      fNext = ++fCount;
+      return k;
+    }
+  }
+  if (const std::size_t k = IndexOf(key); k < fCount) return fKeys[k];
+  // A new key: the index keeps the section's keys alone from now on.
+  if (fCount < fKept) Index(fSlots.size());
+  if ((fCount + 1) * 2 > fSlots.size()) Index(fSlots.empty() ? 16 : fSlots.size() * 2);
   if (fCount < fKeys.size()) {
     TIniKey& k = fKeys[fCount];
     k.name.assign(key);
@@ -77,22 +114,41 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     if (fKeys.empty()) fKeys.reserve(8);
     fKeys.push_back(TIniKey{std::string(key), std::string(), line});
   }
+  fKeys[fCount].nameBreaks = Breaks(fKeys[fCount].name);
+  fKeys[fCount].valueBreaks = false;
   ++fCount;
+  fKept = fCount;
   fSlots[SlotOf(key)] = fCount;
+  fNext = fCount;
   return fKeys[fCount - 1];
 }
 
-void TIniSection::SetKey(std::string_view key, std::string_view value) {
-  TIniKey& k = KeyOf(key, 0);
-  // Most writes store the value the key already has.
-  if (k.value != value) k.value = value;
-}
+void TIniSection::SetKey(std::string_view key, std::string_view value) { SetValue(KeyOf(key, 0), value); }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
   TIniKey& k = KeyOf(UpToNul(key), line);
   if (k.line == 0) k.line = line;
-  value = UpToNul(value);
-  if (k.value != value) k.value = value;
+  SetValue(k, UpToNul(value));
+}
+
+// ---------------------------------------------------------------------------
+// TNumberedKeys
+
+const char* TNumberedKeys::operator()(long long n) {
+  char digits[kv::kNumTextSize];
+  const std::size_t size = kv::FormatInt(n, digits);
+  if (n < 0 || n > kKept) {
+    fOther.assign(fPrefix).append(digits, size);
+    return fOther.c_str();
+  }
+  const auto at = static_cast<std::size_t>(n);
+  // Room for all kept names at once: a short name lives inside its string,
+  // and growing the vector would move it away from a pointer handed out.
+  if (fNames.empty()) fNames.reserve(kKept + 1);
+  if (at >= fNames.size()) fNames.resize(at + 1);
+  std::string& name = fNames[at];
+  if (name.empty()) name.assign(fPrefix).append(digits, size);
+  return name.c_str();
 }
 
 // ---------------------------------------------------------------------------
@@ -245,12 +301,18 @@ bool WriteAll(int fd, const std::string& data) {
 }  // namespace
 
 std::string TPropCache::FileText() const {
+  std::string out;
+  WriteText(out);
+  return out;
+}
+
+void TPropCache::WriteText(std::string& out) const {
   std::size_t size = 0;
   for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
     size += e->item->name.size() + 3;
     for (const TIniKey& k : e->item->Keys()) size += k.name.size() + k.value.size() + 2;
   }
-  std::string out;
+  out.clear();
   out.reserve(size);
   for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
     const TIniSection* s = e->item;
@@ -258,13 +320,14 @@ std::string TPropCache::FileText() const {
     AppendOneLine(out, s->name.c_str());
     out += "]\n";
     for (const TIniKey& k : s->Keys()) {
-      AppendOneLine(out, k.name.c_str());
+      if (k.nameBreaks) AppendOneLine(out, k.name.c_str());
+      else out += k.name;
       out += '=';
-      AppendOneLine(out, k.value.c_str());
+      if (k.valueBreaks) AppendOneLine(out, k.value.c_str());
+      else out += k.value;
       out += '\n';
     }
   }
-  return out;
 }
 
 bool TPropCache::FlushToFile() {
@@ -355,12 +418,17 @@ bool TPropCache::GetCacheString(const char* section, const char* key, const char
 }
 
 bool TPropCache::GetCacheValue(const char* section, const char* key, std::string& value) const {
-  TIniSection* s = FindSection(section);
-  if (!s || !key) return false;
-  const TIniKey* k = s->FindKey(key);
-  if (!k) return false;
-  value = k->value;
+  const std::string* v = FindValue(section, key);
+  if (!v) return false;
+  value = *v;
   return true;
+}
+
+const std::string* TPropCache::FindValue(const char* section, const char* key) const {
+  TIniSection* s = FindSection(section);
+  if (!s || !key) return nullptr;
+  const TIniKey* k = s->FindKey(key);
+  return k ? &k->value : nullptr;
 }
 
 int TPropCache::GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char*) {
@@ -382,8 +450,11 @@ void TPropCache::WritePrivateProfileStringA(const char* section, const char* key
 
 bool TPropCache::AddCacheString(const char* section, const char* key, const char* value) {
   if (!key) return false;
-  TIniSection* s = FindSection(section);
-  if (!s) s = AppendSection(section ? section : "", 0);
-  s->SetKey(key, value ? value : "");
+  SectionForWriting(section).SetKey(key, value ? value : "");
   return true;
+}
+
+TIniSection& TPropCache::SectionForWriting(const char* name) {
+  TIniSection* s = FindSection(name);
+  return s ? *s : *AppendSection(name ? name : "", 0);
 }

@@ -32,6 +32,10 @@ struct TIniKey {
   std::string name;
   std::string value;
   long line = 0;  // where it first stood in the file; 0: made in memory
+  // Whether the name, the value holds a line break or a NUL, which the
+  // file's text cannot hold as they are; kept as they are set.
+  bool nameBreaks = false;
+  bool valueBreaks = false;
 };
 
 // One section: its keys in the order of their first appearance, each name
@@ -59,17 +63,28 @@ class TIniSection {
 
  private:
   TIniKey& KeyOf(std::string_view key, long line);
+  // The key's position, or fCount when the section has no such key.
+  std::size_t IndexOf(std::string_view key) const;
   // The slot that holds the key, or the free one where it would go.
   std::size_t SlotOf(std::string_view key) const;
-  void Grow();
+  // Makes the index that many slots long over the section's keys alone.
+  void Index(std::size_t slots);
 
   // The first fCount are the section's keys; those after them are left
   // from before a Reuse, their strings' room kept for the next keys.
   std::vector<TIniKey> fKeys;
   std::size_t fCount = 0;
-  // An open-addressed index over the keys: each slot holds a key's position
-  // plus one, 0 when free.  A power of two long and at most half full.
+  // An open-addressed index over the first fKept keys (at least fCount):
+  // each slot holds a key's position plus one, 0 when free.  A power of two
+  // long and at most half full.  The keys from fCount to fKept are
+  // left-overs of the fill before a Reuse, their names each once.
   std::vector<std::size_t> fSlots;
+  std::size_t fKept = 0;
+  // The position after the key found or made last.  The options read and
+  // write their keys in the same order every time, and a file they wrote
+  // holds them in that order: the next key asked for is most often the one
+  // there, found with one comparison instead of hashing its name.
+  mutable std::size_t fNext = 0;
 };
 
 class TPropCache {
@@ -105,6 +120,9 @@ class TPropCache {
   bool GetCacheString(const char* section, const char* key, const char* defaultText, char* buffer, int size);
   // The whole value, however long; false (value untouched) when absent.
   bool GetCacheValue(const char* section, const char* key, std::string& value) const;
+  // The value itself, or null when absent; valid until the key's section
+  // changes.
+  const std::string* FindValue(const char* section, const char* key) const;
   // The value's leading decimal integer (atoi manner); the default when the
   // key is absent or its value empty.
   int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName);
@@ -121,8 +139,13 @@ class TPropCache {
   std::string Where(const char* section, const char* key) const;
   // The first section of that name, or null.
   TIniSection* FindSection(const char* name) const;
+  // The same, made at the end when there is none, as the first write to it
+  // makes it: a run of writes to one section finds it once.
+  TIniSection& SectionForWriting(const char* name);
   // The whole file as FlushToFile writes it.
   std::string FileText() const;
+  // The same into text, whose room is used again.
+  void WriteText(std::string& text) const;
 
   DList<TIniSection*> sections;
 
@@ -142,6 +165,25 @@ class TPropCache {
   // again (the options written back and read, a settings file re-read)
   // fills them in place of making every key anew.
   std::vector<TIniSection*> fSpare;
+};
+
+// The names of a family of numbered keys ("STRING1", "FILTER12"), each
+// made once: the lists and histories read and write their entries under
+// such names every time the options are read or saved.
+class TNumberedKeys {
+ public:
+  explicit TNumberedKeys(const char* prefix) : fPrefix(prefix) {}
+  // The name of key n; valid until the next call for a number above the
+  // kept ones.
+  const char* operator()(long long n);
+
+ private:
+  // Numbers past this are made each time: a count read from a file says
+  // nothing of how many entries there really are.
+  static constexpr long long kKept = 256;
+  std::string fPrefix;
+  std::vector<std::string> fNames;  // fNames[n]: key n, once made
+  std::string fOther;
 };
 
 // The single cache of the program (set by CreateAndLoadPropCache, deleted

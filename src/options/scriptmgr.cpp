@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/numformat.h"
 #include "options/listrefill.h"
 #include "options/propcache.h"
 #include "platform/msgbox.h"
@@ -148,6 +149,11 @@ void ReportBadKey(const char* section, const std::string& key, const char* capti
   kv::MessageBox(where.empty() ? key : key + "\n(" + where + ")", caption, kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
+const char* FilterKey(int i) {
+  static TNumberedKeys keys("FILTER");
+  return keys(i);
+}
+
 const TMyString& EmptyText() {
   static const TMyString empty("");
   return empty;
@@ -191,11 +197,11 @@ TScript* NewScript() { return new TScript("", "", ""); }
 bool TScriptMgr::ReadScriptsFromINI(const char*) {
   TListRefill<TScript> fill(fList);
   const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
-  std::string value;
   for (int i = 1; i <= count; ++i) {
-    const std::string key = "FILTER" + std::to_string(i);
-    if (!gPropCache->GetCacheValue(fSection, key.c_str(), value)) value = kMissing;
-    if (value.size() > kMaxValue) value.resize(kMaxValue);
+    const char* key = FilterKey(i);
+    const std::string* found = gPropCache->FindValue(fSection, key);
+    std::string_view value = found ? std::string_view(*found) : std::string_view(kMissing);
+    if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
     if (value == kMissing) {
       ReportBadKey(fSection, key, "Keyword not found, Error in kelvane.ini.");
       return false;
@@ -239,17 +245,18 @@ void TScriptMgr::UseDefaultsInsteadOfINI() {
   }
 }
 
-void TScriptMgr::WriteToINI(const char* iniFile) {
+void TScriptMgr::WriteToINI(const char*) {
   if (!gPropCache) return;
-  gPropCache->WritePrivateProfileStringA(fSection, nullptr, nullptr, iniFile);
-  gPropCache->WritePrivateProfileStringA(fSection, "MAXFILTERS", std::to_string(Count()).c_str(), iniFile);
+  TIniSection& section = gPropCache->SectionForWriting(fSection);
+  char count[kv::kNumTextSize];
+  kv::FormatInt(Count(), count);
+  section.SetKey("MAXFILTERS", count);
   int i = 0;
-  std::string key, value;
+  std::string value;
   for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
     const TScript* s = e->item;
     value.assign(s->Description).append(1, ',').append(s->Filter).append(1, ',').append(s->Script);
-    key.assign("FILTER").append(std::to_string(++i));
-    gPropCache->WritePrivateProfileStringA(fSection, key.c_str(), value.c_str(), iniFile);
+    section.SetKey(FilterKey(++i), value);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/active.h"
 #include "graphics/rtf.h"
+#include "options/histlist.h"
 #include "options/stylehost.h"
 #include "platform/dirs.h"
 
@@ -262,6 +263,29 @@ TEST_F(OptionsObject, DirectoriesAndFiles) {
   char small[8];
   ReplaceFileExtension("abcdef.tim", ".tdml", small, sizeof small);
   EXPECT_STREQ(small, "abcdef.");
+}
+
+// The lists are looked for from where the last one was found: asked for in
+// any order, each name still gives its one list.
+TEST(HistoryListSet, EachNameGivesItsOneListInAnyOrder) {
+  THistoryListList set;
+  THistoryList* a = set.GetList("a");
+  THistoryList* b = set.GetList("b");
+  THistoryList* c = set.GetList("c");
+  const struct {
+    const char* name;
+    THistoryList* list;
+  } asks[] = {{"a", a}, {"b", b}, {"c", c}, {"c", c}, {"b", b}, {"a", a}, {"c", c}, {"a", a}, {"b", b}};
+  for (const auto& ask : asks) EXPECT_EQ(set.GetList(ask.name), ask.list) << ask.name;
+  THistoryList* d = set.GetList("d");
+  EXPECT_NE(d, a);
+  EXPECT_EQ(set.GetList(nullptr), set.GetList(""));
+  EXPECT_EQ(set.GetList("d"), d);
+  EXPECT_EQ(set.GetList("a"), a);
+  EXPECT_EQ(set.Count(), 5);
+  EXPECT_STREQ(set.GetList("Depth")->GetLastEntry(), "") << "a list made by name starts empty";
+  set.GetList("Depth")->SetupDefaultList();
+  EXPECT_STREQ(set.GetList("Depth")->GetLastEntry(), "0") << "its examples follow its name";
 }
 
 TEST(OptionsColumns, RightEdgesAndLeftSides) {

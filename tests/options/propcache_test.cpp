@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string LoadAndShow(const kvtest::TTempDir& dir, const std::string& content) {
   kvtest::WriteFile(dir.File("k.ini"), content);
   TPropCache c(dir.File("k.ini"));
@@ -79,6 +81,72 @@ TEST(PropCacheLoad, ALoadReplacesWhatTheLoadBeforeHeld) {
   c.AddCacheString("S", "a", "7");
   c.AddCacheString("U", "k", "8");
   EXPECT_EQ(c.FileText(), "[S]\nb=5\na=7\n[U]\nk=8\n");
+}
+
+// A cache loaded and written again and again refills the sections and keys
+// of its earlier fills; whatever order the new text and writes take, it
+// holds what a new cache given the same text and writes holds.
+TEST(PropCacheLoad, ARefilledCacheHoldsWhatANewOneHolds) {
+  struct Step {
+    const char* what;
+    std::string text;
+    std::vector<std::pair<const char*, const char*>> writes;  // to section S
+  };
+  const std::vector<Step> steps = {
+      {"a first fill", "[S]\na=1\nb=2\nc=3\nd=4\n[T]\nx=1\n", {{"e", "5"}}},
+      {"the same order", "[S]\na=1\nb=2\nc=3\nd=4\n[T]\nx=1\n", {{"a", "6"}, {"e", "5"}}},
+      {"a shorter fill, then a key from past its end", "[S]\na=1\nb=2\n", {{"d", "7"}, {"c", "8"}}},
+      {"the order changes after the first key", "[S]\na=1\nc=3\nb=2\nd=4\n", {{"b", "9"}, {"e", "1"}}},
+      {"a key of the earlier fill twice", "[S]\na=1\nb=2\na=3\nc=4\n", {{"c", "0"}}},
+      {"another section takes the room", "[U]\nd=4\nc=3\nb=2\na=1\n[S]\nk=1\n", {{"a", "2"}}},
+      {"values with a line break or a NUL", "[S]\na=x\ry\nb=1\nc=p\0q\n"s, {{"d", "l\nm"}, {"b", "r\rs"}}},
+      {"those values plain again", "[S]\na=xy\nb=1\nc=p\n", {{"d", "lm"}, {"b", "rs"}}},
+      {"writes alone", "", {{"z", "1"}, {"a", "2"}, {"z", "3"}}},
+      {"many keys grow the index", "", {}},
+  };
+  std::string many = "[S]\n";
+  for (int i = 0; i < 100; ++i) many += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  const char* names[] = {"a", "b", "c", "d", "e", "k", "x", "z", "k0", "k42", "k99", "k100"};
+  TPropCache reused("");
+  for (int round = 0; round < 3; ++round)
+    for (const Step& step : steps) {
+      const std::string& text = step.text.empty() && step.writes.empty() ? many : step.text;
+      TPropCache fresh("");
+      for (TPropCache* c : {&reused, &fresh}) {
+        c->ReadFromText(text);
+        for (const auto& [key, value] : step.writes) c->AddCacheString("S", key, value);
+      }
+      EXPECT_EQ(reused.FileText(), fresh.FileText()) << step.what << ", round " << round;
+      for (const char* section : {"S", "T", "U"})
+        for (const char* key : names) {
+          std::string a = "none", b = "none";
+          EXPECT_EQ(reused.GetCacheValue(section, key, a), fresh.GetCacheValue(section, key, b))
+              << step.what << ": [" << section << "] " << key;
+          EXPECT_EQ(a, b) << step.what << ": [" << section << "] " << key;
+          EXPECT_EQ(reused.Where(section, key), fresh.Where(section, key)) << step.what;
+        }
+    }
+  // The texts themselves, for the cases a fresh cache could get wrong too.
+  reused.ReadFromText("[S]\na=x\ry\nb=1\nc=p\0q\n"s);
+  reused.AddCacheString("S", "d", "l\nm");
+  EXPECT_EQ(reused.FileText(), "[S]\na=x y\nb=1\nc=p\nd=l m\n");
+  reused.ReadFromText("[S]\na=1\nb=2\nc=3\n");
+  reused.ReadFromText("[S]\na=1\nc=3\n");
+  reused.AddCacheString("S", "b", "4");
+  EXPECT_EQ(reused.FileText(), "[S]\na=1\nc=3\nb=4\n");
+}
+
+TEST(PropCacheKeys, NumberedKeyNames) {
+  TNumberedKeys keys("STRING");
+  const char* first = keys(1);
+  EXPECT_STREQ(first, "STRING1");
+  EXPECT_STREQ(keys(0), "STRING0");
+  EXPECT_STREQ(keys(256), "STRING256");
+  EXPECT_STREQ(keys(257), "STRING257");  // past the kept names
+  EXPECT_STREQ(keys(-3), "STRING-3");
+  EXPECT_STREQ(keys(2147483647), "STRING2147483647");
+  EXPECT_EQ(keys(1), first) << "a kept name is made once and stays where it was";
+  EXPECT_STREQ(first, "STRING1");
 }
 
 TEST(PropCacheLoad, LookupsFollowTheFirstSectionAndExactNames) {
