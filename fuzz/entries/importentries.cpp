@@ -5,13 +5,18 @@
 // file: the writer must cope with every row an importer can make.  Only the
 // short settings block is written with the rows: the full settings and the
 // style are the same for every input (no importer touches the style) and
-// cost more than most imports.
+// cost more than most imports.  An import whose undo step wrote the whole
+// diagram after its last row has been written once already, by the same
+// writer: the entry writes only what no snapshot wrote (the rows a loader
+// added after its step, a diagram too large for the undo buffer).
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <unordered_set>
 
 #include "document/diagramio.h"
+#include "document/diagrammanager.h"
+#include "document/undo.h"
 #include "document/writer.h"
 #include "fuzzentries.h"
 #include "fuzzprogram.h"
@@ -29,6 +34,14 @@ namespace kvfuzz {
 
 namespace {
 
+// The number of the last undo snapshot that holds the whole diagram (0:
+// none, or no undo).
+std::uint64_t LastWrittenSnapshot() {
+  TTimingDiagramManager* manager = GetTimingDiagramManager();
+  auto* undo = manager ? dynamic_cast<TUndoHandler*>(manager->GetUndoHandler()) : nullptr;
+  return undo ? undo->LastWrittenSnapshot() : 0;
+}
+
 // Imports the input straight from memory, named as a file of the scratch
 // folder that is never written (writing the file cost more than most
 // imports); the loader the scanning pass left loads every signal it offers
@@ -41,8 +54,11 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
   static std::istringstream text;
   text.clear();
   text.str(std::string(reinterpret_cast<const char*>(data), size));
+  const std::uint64_t snapshot = LastWrittenSnapshot();
   RunImporterOnStream(text, (program.scratch + "/" + name).c_str(), importer);
+  bool written = LastWrittenSnapshot() != snapshot;
   if (TSignalLoader* loader = gSignalLoader) {
+    written = false;
     // Each signal once, in tree order; a set keeps many variables linear.
     std::unordered_set<const TSignal*> chosen;
     for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
@@ -50,8 +66,10 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
     loader->LoadSelectedSignals(&loader->ChosenSignals);
     delete gSignalLoader;
   }
-  std::ostringstream out;
-  SaveDiagramToStream(out, kFileTiming, false);
+  if (!written) {
+    std::ostringstream out;
+    SaveDiagramToStream(out, kFileTiming, false);
+  }
   // Nothing of this input outlives it.
   program.ForgetDiagram();
 }

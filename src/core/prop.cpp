@@ -92,7 +92,18 @@ void TProp::printOn(std::ostream& os) const {
 // ---------------------------------------------------------------------------
 // TPropList
 
-TPropList::~TPropList() { flush(1); }
+TPropList::~TPropList() {
+  // A property's destructor frees its texts and looks at no list, so the
+  // nodes go without being unlinked one by one: emptying a diagram destroys
+  // some twenty properties per row.
+  for (DListElement<TProp*>* e = head.next; e != &tail;) {
+    DListElement<TProp*>* next = e->next;
+    delete e->item;
+    delete e;
+    e = next;
+  }
+  initList();
+}
 
 void TPropList::Add(TProp* p) {
   if (!p) return;

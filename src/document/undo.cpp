@@ -1,7 +1,6 @@
 #include "document/undo.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "options/options.h"
@@ -61,21 +60,6 @@ void THoldBigMemoryStream::TBuf::Attach(char* buffer, std::size_t size) {
 THoldBigMemoryStream::TBuf::int_type THoldBigMemoryStream::TBuf::overflow(int_type ch) {
   if (!traits_type::eq_int_type(ch, traits_type::eof())) overflowed = true;
   return traits_type::eof();
-}
-
-std::streamsize THoldBigMemoryStream::TBuf::xsputn(const char* s, std::streamsize n) {
-  if (n <= 0) return 0;
-  std::size_t room = static_cast<std::size_t>(epptr() - pptr());
-  std::size_t take = std::min(room, static_cast<std::size_t>(n));
-  std::memcpy(pptr(), s, take);
-  // pbump takes an int.
-  for (std::size_t left = take; left > 0;) {
-    int step = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
-    pbump(step);
-    left -= static_cast<std::size_t>(step);
-  }
-  if (take < static_cast<std::size_t>(n)) overflowed = true;
-  return static_cast<std::streamsize>(take);
 }
 
 THoldBigMemoryStream::THoldBigMemoryStream(std::size_t size)
@@ -329,6 +313,7 @@ bool TUndoHandler::SaveState(const char* label, bool orTextless, bool textless) 
   }
   slot.SetActionText(label);
   slot.SetSnapshotNumber(++fLastNumber);
+  if (fSave && slot.HoldsText()) fLastWritten = fLastNumber;
   const std::function<std::function<void()>()>& capture = UndoViewCapture();
   slot.SetView(capture ? capture() : nullptr);
   if (!fSizeWarningGiven && slot.GetStateBufferLength() > kLargeSnapshot) {

@@ -74,8 +74,10 @@ class THoldBigMemoryStream {
     bool overflowed = false;
 
    protected:
+    // The stream buffer's own xsputn copies what fits and then offers the
+    // next character here, which marks the overflow: a copy loop of our
+    // own did the same at more cost on every write of a snapshot.
     int_type overflow(int_type ch) override;
-    std::streamsize xsputn(const char* s, std::streamsize n) override;
   };
 
   std::unique_ptr<char[]> fBuffer;
@@ -280,6 +282,9 @@ class TUndoHandler : public IUndoHandler {
   // True once a snapshot did not fit and the handler switched itself off.
   bool IsSwitchedOff() const { return fSwitchedOff; }
   int SlotCount() const { return static_cast<int>(fRing.size()); }
+  // The number of the last snapshot for which the save function wrote the
+  // whole diagram and all of it was kept (0: none yet).
+  std::uint64_t LastWrittenSnapshot() const { return fLastWritten; }
 
  private:
   int Next(int slot) const { return slot + 1 == SlotCount() ? 0 : slot + 1; }
@@ -316,6 +321,7 @@ class TUndoHandler : public IUndoHandler {
   TUndoLoadFunction fLoad;
   std::uint64_t fCleanNumber = 0;  // snapshot number of the state on disk; 0: none
   std::uint64_t fLastNumber = 0;
+  std::uint64_t fLastWritten = 0;
 };
 
 // A new TUndoHandler.

@@ -280,13 +280,20 @@ void TDiagramStyle::PrintOn(std::ostream& out) {
   // A text line that the reader can take: a plain label is cut to the
   // longest line; rich text, which a cut would break, is left out when too
   // long, and the plain line before it then stands for the label.
+  // A text without line breaks (the usual case, and the defaults) is
+  // written as it is, without the copy that joins the lines.
   auto plainLine = [&](const char* key, const TMyString& text) {
-    TMyString v = PlainOnOneLine(text);
     const unsigned room = kMaxLine - static_cast<unsigned>(std::strlen(key)) - 1;
+    if (!std::strpbrk(text, "\r\n") && std::strlen(text) <= room) return line(key, text);
+    TMyString v = PlainOnOneLine(text);
     if (v.Len() > room) v.Left(room);
     line(key, v);
   };
   auto rtfLine = [&](const char* key, const TMyString& rtf) {
+    if (!std::strpbrk(rtf, "\r\n")) {
+      if (std::strlen(rtf) + std::strlen(key) + 1 <= kMaxLine) line(key, rtf);
+      return;
+    }
     const TMyString v = RtfOnOneLine(rtf);
     if (v.Len() + std::strlen(key) + 1 <= kMaxLine) line(key, v);
   };

@@ -391,6 +391,15 @@ TEST_F(Undo, TransferBufferFollowsTheOptions) {
   h.GetOStream() << "9";
   EXPECT_TRUE(h.Overflowed());
   EXPECT_EQ(std::string(h.GetBuffer(), 8), "12345678");
+  // A text across the end keeps what fits.
+  h.Rewind();
+  h.GetOStream() << "abcdef";
+  EXPECT_FALSE(h.Overflowed());
+  h.GetOStream() << "ghij";
+  EXPECT_TRUE(h.Overflowed());
+  EXPECT_FALSE(h.GetOStream());
+  EXPECT_EQ(h.GetWrittenCount(), 8u);
+  EXPECT_EQ(std::string(h.GetBuffer(), 8), "abcdefgh");
   h.ResizeBuffer(16);
   EXPECT_EQ(h.GetBufferSize(), 16u);
   EXPECT_FALSE(h.Overflowed());
@@ -500,6 +509,39 @@ TEST_F(Undo, CommandsHeldBackBecomeOneStep) {
   step("r");
   EXPECT_EQ(view, "Z1");
   UndoViewCapture() = nullptr;
+  options->UndoBufferBytes = 0;
+}
+
+// The last snapshot that holds the whole diagram: what a caller that
+// writes the diagram itself can take as written once already.
+TEST_F(Undo, LastWrittenSnapshotCountsOnlyWholeTexts) {
+  UndoViewCapture() = nullptr;
+  options->UndoBufferBytes = 256;
+  TUndoHandler& h = Make(20);
+  const std::uint64_t reset = h.LastWrittenSnapshot();
+  EXPECT_NE(reset, 0u) << "the reset snapshot is written";
+  Run("e");
+  const std::uint64_t edit = h.LastWrittenSnapshot();
+  EXPECT_GT(edit, reset);
+  h.SaveViewAction("Zoom");
+  EXPECT_EQ(h.LastWrittenSnapshot(), edit) << "a view step writes nothing";
+  // Held back, then recorded once by the step's end.
+  h.BeginStep();
+  Run("e");
+  EXPECT_EQ(h.LastWrittenSnapshot(), edit);
+  h.EndStep("Import", false);
+  const std::uint64_t step = h.LastWrittenSnapshot();
+  EXPECT_GT(step, edit);
+  // Too large: kept without text, written or not.
+  padding.assign(512, 'p');
+  h.BeginStep();
+  h.EndStep("Import", true);
+  EXPECT_EQ(h.LastWrittenSnapshot(), step);
+  h.BeginStep();
+  h.EndStep("Import", true, std::size_t(1) << 40);
+  EXPECT_EQ(h.LastWrittenSnapshot(), step);
+  EXPECT_TRUE(boxes.Shown().empty());
+  padding.clear();
   options->UndoBufferBytes = 0;
 }
 
