@@ -118,22 +118,34 @@ TMyString PlainOnOneLine(const char* text) {
 // The device contexts of a pane, for the font measurements while a record
 // is read.
 struct TPaneDevice {
-  explicit TPaneDevice(HWND w) : wnd(w), dc(GetDC(w)) {
-    if (dc) gd = std::make_unique<TDCGD>(dc);
-  }
+  explicit TPaneDevice(HWND w) : wnd(w) {}
   ~TPaneDevice() { Release(); }
   TPaneDevice(const TPaneDevice&) = delete;
   TPaneDevice& operator=(const TPaneDevice&) = delete;
+  // The pane's device is taken when a line first needs it: most records
+  // set no font or colour of that pane.
+  HDC Dc() {
+    if (!taken) {
+      taken = true;
+      dc = GetDC(wnd);
+      if (dc) gd = std::make_unique<TDCGD>(dc);
+    }
+    return dc;
+  }
   void Release() {
     gd.reset();
     if (dc) ReleaseDC(wnd, dc);
     dc = nullptr;
+    taken = false;
   }
   void SelectPermanent(TFontObject& font) {
-    if (gd) font.SelectFontPermanent(*gd, true);
+    if (Dc()) font.SelectFontPermanent(*gd, true);
   }
   HWND wnd;
-  HDC dc;
+
+ private:
+  HDC dc = nullptr;
+  bool taken = false;
   std::unique_ptr<TDCGD> gd;
 };
 
@@ -141,11 +153,8 @@ struct TPaneDevice {
 // length removed, trimmed again.  The keyword's length, not the TAB, marks
 // where the value starts, so TABs and blanks inside the value stay.
 TMyString LineValue(const TFileParse& fp, unsigned keywordLength) {
-  TMyString v(fp.lineCopy);
-  v.Trim(1, 0);
-  v.Delete(0, keywordLength);
-  v.Trim(1, 0);
-  return v;
+  const std::string_view v = fp.LineAfter(keywordLength);
+  return TMyString(v.data(), 0, static_cast<unsigned>(v.size()));
 }
 
 void SkipToEnd(TFileParse& fp, bool& complete) {
@@ -207,9 +216,29 @@ TDiagramStyle& TDiagramStyle::operator=(const TDiagramStyle& o) {
   return *this;
 }
 
+namespace {
+
+// The style a diagram starts from, made once: every STYLE record and every
+// emptied diagram starts from it, and making one makes a brush for each of
+// its fonts.  Its text colours are the system's, so it is made again when
+// that colour changes.  Never destroyed: its brushes would outlive the
+// drawing layer at the program's end.
+const TDiagramStyle& StyleDefaults() {
+  static TDiagramStyle* defaults = nullptr;
+  static COLORREF madeWithText = 0;
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  if (!defaults || madeWithText != text) {
+    delete defaults;
+    defaults = new TDiagramStyle();
+    madeWithText = text;
+  }
+  return *defaults;
+}
+
+}  // namespace
+
 void TDiagramStyle::InitializeStyleDefaults() {
-  const TDiagramStyle defaults;
-  *this = defaults;
+  *this = StyleDefaults();
   GetStyleHost().InitSignalPens();
 }
 
@@ -379,12 +408,14 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       fp.SetReadCode(kReadEarlyEof, "");
       return false;
     }
-    const TMyString keyword(fp.wordCount > 0 ? static_cast<const char*>(fp.GetStringFromArray(0)) : "");
+    // The words stay in the reader's line until the next line is read: a
+    // record of some hundred lines is not copied word by word.
+    const char* const keyword = fp.wordCount > 0 ? static_cast<const char*>(fp.GetStringFromArray(0)) : "";
     if (field == kFieldNotKeyword) {
       fp.SetReadCode(kReadUnknownWord, keyword);
       continue;
     }
-    const TMyString word1(fp.wordCount > 1 ? static_cast<const char*>(fp.GetStringFromArray(1)) : "");
+    const char* const word1 = fp.wordCount > 1 ? static_cast<const char*>(fp.GetStringFromArray(1)) : "";
     const double number = kv::ParseDouble(word1);
     const std::int32_t integer = TruncToInt32(number);
     const bool flag = number != 0;
@@ -398,32 +429,32 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
     switch (field) {
       case kFieldDefaultFont:
         readFont(*this);
-        CalculateFontHeight(draw.dc);
+        CalculateFontHeight(draw.Dc());
         draw.SelectPermanent(*this);
         break;
       case kFieldDrawWndFont:
         readFont(DrawWndFont);
-        DrawWndFont.CalculateFontHeight(draw.dc);
+        DrawWndFont.CalculateFontHeight(draw.Dc());
         draw.SelectPermanent(DrawWndFont);
         break;
       case kFieldDrawWndColor:
         if (!isDefault) {
           host.SetDrawWndBackground(ToColor(number));
-          DrawWndFont.ChangeBackColor(draw.wnd, draw.dc, ToColor(number));
+          DrawWndFont.ChangeBackColor(draw.wnd, draw.Dc(), ToColor(number));
         }
         break;
       case kFieldGridWndFont:
         readFont(GridWndFont);
         grid.SelectPermanent(GridWndFont);
-        host.SetParamCellHeight(GridWndFont.CalculateFontHeight(grid.dc) + 11);
+        host.SetParamCellHeight(GridWndFont.CalculateFontHeight(grid.Dc()) + 11);
         ExprWndFont.CopyFontInfo(expr.wnd, GridWndFont);
         expr.SelectPermanent(ExprWndFont);
-        ExprWndFont.CalculateFontHeight(expr.dc);
+        ExprWndFont.CalculateFontHeight(expr.Dc());
         break;
       case kFieldGridWndColor:
         if (!isDefault) {
-          GridWndFont.ChangeBackColor(grid.wnd, grid.dc, ToColor(number));
-          ExprWndFont.ChangeBackColor(expr.wnd, expr.dc, ToColor(number));
+          GridWndFont.ChangeBackColor(grid.wnd, grid.Dc(), ToColor(number));
+          ExprWndFont.ChangeBackColor(expr.wnd, expr.Dc(), ToColor(number));
         }
         break;
       case kFieldLabelWndFont:
@@ -490,7 +521,7 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
         SetAngleFromPixelSlant();
         break;
       case kFieldAutosplitChar:
-        if (word1.Len() > 0) AutosplitChar = word1[0];
+        if (word1[0] != '\0') AutosplitChar = word1[0];
         break;
       case kFieldParamStripColor:
       case kFieldParamStripBkgnd:

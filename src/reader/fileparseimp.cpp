@@ -215,6 +215,20 @@ void TFileParseImp::ReleaseStream() {
   DropBlock(0);
 }
 
+namespace {
+bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+}  // namespace
+
+std::string_view TAbsFileParse::LineAfter(std::size_t keywordLength) const {
+  const char* b = lineCopy;
+  const char* e = b + strnlen(lineCopy, sizeof lineCopy);
+  while (b < e && IsLineBlank(*b)) ++b;
+  while (e > b && IsLineBlank(e[-1])) --e;
+  b += keywordLength < static_cast<std::size_t>(e - b) ? keywordLength : static_cast<std::size_t>(e - b);
+  while (b < e && IsLineBlank(*b)) ++b;
+  return std::string_view(b, static_cast<std::size_t>(e - b));
+}
+
 // Close is declared with the interface; a reader knows whether the stream
 // is its own, so a caller's stream is never deleted by mistake.
 void TFileParse::Close() {
@@ -650,6 +664,20 @@ void TFileParseImp::SetReadCode(TReadCode code, const TMyString& text) {
   fReadMessage = text;
 }
 
+// The text of a read error: file, line, what went wrong and the details,
+// put together in one piece (a hostile file can hold an error on most lines).
+std::string TFileParseImp::ErrorText(int line, const char* what, const char* details) const {
+  char number[kv::kNumTextSize];
+  const std::size_t digits = kv::FormatInt(line, number);
+  const std::size_t whatLength = std::strlen(what), detailsLength = std::strlen(details);
+  std::string text;
+  text.reserve(40 + fileName.Len() + digits + whatLength + detailsLength);
+  text.append("Error in file ").append(fileName, fileName.Len()).append(" at Line Number ");
+  text.append(number, digits).append(1, '\n').append(what, whatLength).append(1, '\n');
+  text.append(details, detailsLength);
+  return text;
+}
+
 void TFileParseImp::ParseError() {
   if (fReadCode == kReadOk) return;
   TReadCode code = fReadCode;
@@ -657,9 +685,7 @@ void TFileParseImp::ParseError() {
   // A filtered record is dropped without a word, and once the reading has
   // stopped with a message its consequences are not reported again.
   if (code == kReadFiltered || fStopped) return;
-  TMyString text = TMyString("Error in file ") + fileName + " at Line Number " +
-                   TMyString(fErrorLine) + "\n" + ReadCodeText(code) + "\n" + fReadMessage;
-  kv::MessageBox(static_cast<const char*>(text), "File Open Error",
+  kv::MessageBox(ErrorText(fErrorLine, ReadCodeText(code), fReadMessage).c_str(), "File Open Error",
                  kv::MB_OK | kv::MB_ICONWARNING);
   UpdateStatusBar();
   GetFileParseHost().RepaintAfterError();
@@ -667,9 +693,7 @@ void TFileParseImp::ParseError() {
 
 void TFileParseImp::StopReading(const TMyString& text) {
   if (!fStopped) {
-    TMyString message = TMyString("Error in file ") + fileName + " at Line Number " +
-                        TMyString(lineCount) + "\n" + text + "\n" + kStoppedText;
-    kv::MessageBox(static_cast<const char*>(message), "File Open Error",
+    kv::MessageBox(ErrorText(lineCount, text, kStoppedText).c_str(), "File Open Error",
                    kv::MB_OK | kv::MB_ICONWARNING);
     UpdateStatusBar();
     GetFileParseHost().RepaintAfterError();
