@@ -69,8 +69,8 @@ constexpr unsigned kMaxLine = sizeof(TAbsFileParse::lineBuffer) - 1;
 // backslash before one is a paragraph mark and one that ends a control word
 // is its delimiter; so the first becomes "\par ", the second a blank, and the
 // others are dropped.
-TMyString RtfOnOneLine(const char* rtf) {
-  std::string out;
+void RtfOnOneLine(const char* rtf, std::string& out) {
+  out.clear();
   const char* p = rtf;
   bool inControlWord = false;
   auto wordChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; };
@@ -104,15 +104,6 @@ TMyString RtfOnOneLine(const char* rtf) {
     inControlWord = (n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z');
     p += n ? 2 : 1;
   }
-  return TMyString(out.c_str());
-}
-
-// A plain label on one line: line breaks become blanks.
-TMyString PlainOnOneLine(const char* text) {
-  TMyString out(text);
-  out.Replace('\r', ' ');
-  out.Replace('\n', ' ');
-  return out;
 }
 
 // The device contexts of a pane, for the font measurements while a record
@@ -309,15 +300,23 @@ void TDiagramStyle::PrintOn(std::ostream& out) {
   // A text line that the reader can take: a plain label is cut to the
   // longest line; rich text, which a cut would break, is left out when too
   // long, and the plain line before it then stands for the label.
-  auto plainLine = [&](const char* key, const TMyString& text) {
-    TMyString v = PlainOnOneLine(text);
-    const unsigned room = kMaxLine - static_cast<unsigned>(std::strlen(key)) - 1;
-    if (v.Len() > room) v.Left(room);
-    line(key, v);
+  // A plain label on one line: line breaks become blanks.
+  auto plainLine = [&out](const char* key, const TMyString& text) {
+    char v[kMaxLine + 1];
+    const std::size_t room = kMaxLine - std::strlen(key) - 1;
+    std::size_t n = text.Len();
+    if (n > room) n = room;
+    const char* t = text;
+    for (std::size_t i = 0; i < n; ++i) v[i] = t[i] == '\r' || t[i] == '\n' ? ' ' : t[i];
+    out << key << '\t';
+    out.write(v, static_cast<std::streamsize>(n));
+    out << '\n';
   };
+  std::string rtfText;
   auto rtfLine = [&](const char* key, const TMyString& rtf) {
-    const TMyString v = RtfOnOneLine(rtf);
-    if (v.Len() + std::strlen(key) + 1 <= kMaxLine) line(key, v);
+    rtfText.reserve(rtf.Len() + 16);
+    RtfOnOneLine(rtf, rtfText);
+    if (rtfText.size() + std::strlen(key) + 1 <= kMaxLine) line(key, rtfText.c_str());
   };
 
   out << "STYLE\n";

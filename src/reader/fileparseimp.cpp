@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -972,8 +973,12 @@ void TFileParseImp::SkipUnknownBlock() {
   // A "!" on its own at block level closes nothing: skipping from it would
   // swallow the next block whole.
   if (CurrentLineIsBlockEnd()) return;
-  TMyString keyword = TMyString(words[0]);
-  if (Equal(words[0], "HIDDEN") && wordCount > 1) keyword += TMyString(" ") + static_cast<const char*>(words[1]);
+  // The block's name, kept for the messages past the lines the skip reads;
+  // held here, as most unknown blocks are skipped without a message.
+  char keyword[sizeof lineBuffer + 2];
+  const bool hidden = Equal(words[0], "HIDDEN") && wordCount > 1;
+  std::snprintf(keyword, sizeof keyword, "%s%s%s", static_cast<const char*>(words[0]), hidden ? " " : "",
+                hidden ? static_cast<const char*>(words[1]) : "");
   int start = lineCount;
   ++fSkipped;
   if (!fUnknownShown) {
