@@ -312,7 +312,7 @@ bool TTimeMarker::readFrom(TFileParse& in) {
         Props.AddNoDup("Type", value());
         break;
       case kFieldWhileReturn:
-        Props.AddNoDup("WhileReturn", in.wordCount > 1 ? RecordTextAfterTab(in) : TMyString());
+        Props.AddNoDup("WhileReturn", in.wordCount > 1 ? RecordTextAfterTab(in) : "");
         break;
       case kFieldForLoopBegin:
         Props.AddNoDup("ForLoopBegin", value());

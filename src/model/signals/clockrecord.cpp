@@ -32,6 +32,7 @@
 #include "core/numformat.h"
 #include "model/events/clockblock.h"
 #include "model/parameters/parmdatalist.h"
+#include "model/parameters/parmrecio.h"
 #include "model/signals/clock.h"
 #include "model/signals/importlists.h"
 #include "model/signals/naming.h"
@@ -53,16 +54,15 @@ constexpr unsigned kMaxFormulaText = 399;
 // line, so each is written as a blank.
 void WriteFormula(std::ostream& os, const char* keyword, const TExpr* e) {
   os << keyword << '\t';
-  for (const char* p = e ? static_cast<const char*>(e->GetExpr()) : ""; *p; ++p)
-    os << (*p == '\r' || *p == '\n' ? ' ' : *p);
-  os << '\n';
+  WriteLineText(os, e ? static_cast<const char*>(e->GetExpr()) : "");
+  os.put('\n');
 }
 
 // A one-word field: tabs would split it.
 void WriteWord(std::ostream& os, const char* keyword, const char* text) {
   os << keyword << '\t';
-  for (const char* p = text ? text : ""; *p; ++p) os << (*p == '\t' || *p == '\r' || *p == '\n' ? ' ' : *p);
-  os << '\n';
+  WriteLineText(os, text, "\t\r\n");
+  os.put('\n');
 }
 
 // The first word after the keyword, "" when the line has none.
