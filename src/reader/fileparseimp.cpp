@@ -447,16 +447,6 @@ bool TFileParseImp::FillBlock() {
     fBlockNext = 0;
     fBlockUsed = rest;
   }
-  constexpr std::size_t kFirstBlock = 4096;
-  constexpr std::size_t kLargestBlock = 256 * 1024;
-  if (fBlockSize < kLargestBlock) {
-    const std::size_t size = fBlockSize < kFirstBlock ? kFirstBlock : fBlockSize * 2;
-    // Room behind the block for the line scan's last sixteen bytes.
-    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
-    if (fBlockUsed) std::memcpy(bigger.get(), fBlock.get(), fBlockUsed);
-    fBlock = std::move(bigger);
-    fBlockSize = size;
-  }
   // The stream is set to the end of the block first: whoever set it
   // elsewhere (an importer that reads the file again from its start) has
   // also set streamOffset, which ReadRawLine follows.
@@ -466,6 +456,24 @@ bool TFileParseImp::FillBlock() {
   if (stream->fail()) {
     fStreamEnded = true;
     return false;
+  }
+  constexpr std::size_t kFirstBlock = 4096;
+  constexpr std::size_t kLargestBlock = 256 * 1024;
+  if (fBlockSize < kLargestBlock) {
+    std::size_t size = fBlockSize < kFirstBlock ? kFirstBlock : fBlockSize * 2;
+    // What the stream can tell it holds (an input in memory, the rest of a
+    // file) is read into one block with a byte to spare, so that the read
+    // comes short and the end is known: a small input costs one block, not
+    // one for each doubling.
+    const std::streamsize held = stream->rdbuf() ? stream->rdbuf()->in_avail() : 0;
+    if (held > 0 && fBlockUsed + static_cast<std::size_t>(held) + 1 > size)
+      size = fBlockUsed + static_cast<std::size_t>(held) + 1;
+    if (size > kLargestBlock) size = kLargestBlock;
+    // Room behind the block for the line scan's last sixteen bytes.
+    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
+    if (fBlockUsed) std::memcpy(bigger.get(), fBlock.get(), fBlockUsed);
+    fBlock = std::move(bigger);
+    fBlockSize = size;
   }
   stream->read(fBlock.get() + fBlockUsed, static_cast<std::streamsize>(fBlockSize - fBlockUsed));
   const std::streamsize got = stream->gcount();
