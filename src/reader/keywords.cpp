@@ -1,49 +1,12 @@
 #include "reader/keywords.h"
 
-#include <utility>
-
 #include "reader/fieldtypes.h"
 
 TTimFileKeywordHash gTimFileKeywordHash;
 
-std::size_t TTimFileKeywordHash::HashOf(std::string_view keyword) {
-  // The length and the first and last two letters tell the keywords of the
-  // format apart well; a longer word costs no more than a short one.
-  const std::size_t n = keyword.size();
-  if (n == 0) return 0;
-  const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(keyword[i])); };
-  std::size_t h = n * 0x9E3779B97F4A7C15ull;
-  h ^= at(0) | at(n > 1 ? 1 : 0) << 8 | at(n - 1) << 16 | at(n > 1 ? n - 2 : 0) << 24 | at(n / 2) << 32;
-  h *= 0xFF51AFD7ED558CCDull;
-  return h ^ (h >> 29);
-}
-
-std::size_t TTimFileKeywordHash::SlotOf(std::string_view keyword) const {
-  const std::size_t mask = fSlots.size() - 1;
-  std::size_t i = HashOf(keyword) & mask;
-  while (fSlots[i].used && fSlots[i].key != keyword) i = (i + 1) & mask;
-  return i;
-}
-
 TFieldType TTimFileKeywordHash::Lookup(std::string_view keyword) const {
-  if (fSlots.empty()) return kFieldNotKeyword;
-  const TSlot& s = fSlots[SlotOf(keyword)];
-  return s.used ? s.code : kFieldNotKeyword;
-}
-
-TFieldType& TTimFileKeywordHash::operator[](std::string_view keyword) {
-  if (2 * (fCount + 1) > fSlots.size()) {
-    std::vector<TSlot> old = std::move(fSlots);
-    fSlots.assign(old.empty() ? 512 : 2 * old.size(), TSlot());
-    for (const TSlot& s : old)
-      if (s.used) fSlots[SlotOf(s.key)] = s;
-  }
-  TSlot& s = fSlots[SlotOf(keyword)];
-  if (!s.used) {
-    s = TSlot{keyword, 0, true};
-    ++fCount;
-  }
-  return s.code;
+  auto it = fMap.find(keyword);
+  return it == fMap.end() ? kFieldNotKeyword : it->second;
 }
 
 // Grouped by the records that act on them.

@@ -9,7 +9,7 @@
 // exactly: "TIME" and "Time" are different keywords.
 #include <cstddef>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "reader/fileparse.h"
 
@@ -17,28 +17,16 @@ class TTimFileKeywordHash {
  public:
   // The code of a keyword; kFieldNotKeyword (157) when it is none.
   TFieldType Lookup(std::string_view keyword) const;
-  bool Exists(std::string_view keyword) const { return !fSlots.empty() && fSlots[SlotOf(keyword)].used; }
+  bool Exists(std::string_view keyword) const { return fMap.count(keyword) != 0; }
   // The entry of a keyword, made (code 0) when it is missing.  Keys are kept
   // as views, so a key entered here must live as long as the table (the
   // keywords of the file format are literals).
-  TFieldType& operator[](std::string_view keyword);
-  std::size_t Size() const { return fCount; }
-  bool Empty() const { return fCount == 0; }
+  TFieldType& operator[](std::string_view keyword) { return fMap[keyword]; }
+  std::size_t Size() const { return fMap.size(); }
+  bool Empty() const { return fMap.empty(); }
 
  private:
-  // Open addressing in a table at most half full: every field line of a
-  // file looks its first word up, so the look-up is a hash of a few bytes
-  // and, mostly, one comparison.
-  struct TSlot {
-    std::string_view key;
-    TFieldType code = 0;
-    bool used = false;
-  };
-  static std::size_t HashOf(std::string_view keyword);
-  // The slot that holds the keyword, or the free one where it would go.
-  std::size_t SlotOf(std::string_view keyword) const;
-  std::vector<TSlot> fSlots;
-  std::size_t fCount = 0;
+  std::unordered_map<std::string_view, TFieldType> fMap;
 };
 
 extern TTimFileKeywordHash gTimFileKeywordHash;
