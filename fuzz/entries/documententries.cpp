@@ -33,7 +33,8 @@ namespace {
 // tell and set its position, as the reader's read-ahead needs.
 class TBytesBuf : public std::streambuf {
  public:
-  TBytesBuf(const char* data, std::size_t size) {
+  TBytesBuf(const char* data, std::size_t size) { Point(data, size); }
+  void Point(const char* data, std::size_t size) {
     char* p = const_cast<char*>(data);
     setg(p, p, p + size);
   }
@@ -52,10 +53,29 @@ class TBytesBuf : public std::streambuf {
   }
 };
 
+// A stream kept from input to input set back to what a new one is: the
+// readers and writers change no more than its state, flags, precision,
+// width and fill, and one input's settings must not reach the next.  A new
+// stream for every read and write cost more than the reading of a small
+// input's header.
+void AsNew(std::ios& s) {
+  s.clear();
+  s.flags(std::ios_base::skipws | std::ios_base::dec);
+  s.precision(6);
+  s.width(0);
+  s.fill(' ');
+}
+
 // Written text into a string that keeps its room from input to input.
 class TTextBuf : public std::streambuf {
  public:
   std::string text;
+  // A stream on the buffer, kept with it.
+  std::ostream& Out() {
+    if (!out) out = new std::ostream(this);
+    AsNew(*out);
+    return *out;
+  }
 
  protected:
   int_type overflow(int_type c) override {
@@ -66,6 +86,9 @@ class TTextBuf : public std::streambuf {
     text.append(s, static_cast<std::size_t>(n));
     return n;
   }
+
+ private:
+  std::ostream* out = nullptr;
 };
 
 // What a writer wrote that nobody reads.
@@ -87,10 +110,12 @@ TTextBuf& SecondText() {
 
 bool NativeReadInto(const char* data, std::size_t size) {
   ClearActiveDiagram(true);
-  TBytesBuf bytes(data, size);
-  std::istream in(&bytes);
+  static TBytesBuf* bytes = new TBytesBuf(nullptr, 0);
+  static std::istream* in = new std::istream(bytes);
+  bytes->Point(data, size);
+  AsNew(*in);
   TFileParseImp reader;
-  if (!reader.OpenFromStream(in)) return false;
+  if (!reader.OpenFromStream(*in)) return false;
   const bool complete = reader.Parse();
   reader.CloseWithoutDeleting();
   if (complete) reader.SetActualScrollPos();
@@ -99,8 +124,7 @@ bool NativeReadInto(const char* data, std::size_t size) {
 
 const std::string& NativeWritten(TTextBuf& buf) {
   buf.text.clear();
-  std::ostream out(&buf);
-  SaveDiagramToStream(out, kFileTiming, true);
+  SaveDiagramToStream(buf.Out(), kFileTiming, true);
   return buf.text;
 }
 

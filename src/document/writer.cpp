@@ -165,7 +165,12 @@ namespace {
 // read from a file.  A clock's group takes the clock's percentage, which
 // its dialog edits.
 void PrintOnCorGroups(DListIterator<TCorrelationGroup*>& corGroups, const TSigObjIterator& rows, std::ostream& os) {
-  std::vector<std::pair<std::string, int>> clockGroups;
+  // The clocks' group names are seen where they lie: the rows outlast the
+  // write.
+  std::vector<std::pair<std::string_view, int>> clockGroups;
+  std::size_t clocks = 0;
+  for (TSigObjIterator scan = rows; scan.NotAtTail(); scan.PostInc()) clocks += scan.Current()->ToClock() != nullptr;
+  clockGroups.reserve(3 * clocks);
   for (TSigObjIterator scan = rows; scan.NotAtTail(); scan.PostInc())
     if (const TClock* clock = scan.Current()->ToClock()) {
       const TClockBuffer& b = clock->GetBuffer();
@@ -190,7 +195,7 @@ void PrintOnCorGroups(DListIterator<TCorrelationGroup*>& corGroups, const TSigOb
   }
   for (std::size_t i = 0; i < clockGroups.size(); ++i)
     if (!written[i] && clockGroup(clockGroups[i].first) == static_cast<int>(i))
-      PrintOnCorGroup(clockGroups[i].first.c_str(), clockGroups[i].second, os);
+      PrintOnCorGroup(clockGroups[i].first.data(), clockGroups[i].second, os);
 }
 
 }  // namespace

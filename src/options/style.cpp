@@ -69,8 +69,8 @@ constexpr unsigned kMaxLine = sizeof(TAbsFileParse::lineBuffer) - 1;
 // backslash before one is a paragraph mark and one that ends a control word
 // is its delimiter; so the first becomes "\par ", the second a blank, and the
 // others are dropped.
-TMyString RtfOnOneLine(const char* rtf) {
-  std::string out;
+void RtfOnOneLine(const char* rtf, std::string& out) {
+  out.clear();
   const char* p = rtf;
   bool inControlWord = false;
   auto wordChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; };
@@ -104,36 +104,39 @@ TMyString RtfOnOneLine(const char* rtf) {
     inControlWord = (n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z');
     p += n ? 2 : 1;
   }
-  return TMyString(out.c_str());
-}
-
-// A plain label on one line: line breaks become blanks.
-TMyString PlainOnOneLine(const char* text) {
-  TMyString out(text);
-  out.Replace('\r', ' ');
-  out.Replace('\n', ' ');
-  return out;
 }
 
 // The device contexts of a pane, for the font measurements while a record
 // is read.
 struct TPaneDevice {
-  explicit TPaneDevice(HWND w) : wnd(w), dc(GetDC(w)) {
-    if (dc) gd = std::make_unique<TDCGD>(dc);
-  }
+  explicit TPaneDevice(HWND w) : wnd(w) {}
   ~TPaneDevice() { Release(); }
   TPaneDevice(const TPaneDevice&) = delete;
   TPaneDevice& operator=(const TPaneDevice&) = delete;
+  // The pane's device is taken when a line first needs it: most records
+  // set no font or colour of that pane.
+  HDC Dc() {
+    if (!taken) {
+      taken = true;
+      dc = GetDC(wnd);
+      if (dc) gd = std::make_unique<TDCGD>(dc);
+    }
+    return dc;
+  }
   void Release() {
     gd.reset();
     if (dc) ReleaseDC(wnd, dc);
     dc = nullptr;
+    taken = false;
   }
   void SelectPermanent(TFontObject& font) {
-    if (gd) font.SelectFontPermanent(*gd, true);
+    if (Dc()) font.SelectFontPermanent(*gd, true);
   }
   HWND wnd;
-  HDC dc;
+
+ private:
+  HDC dc = nullptr;
+  bool taken = false;
   std::unique_ptr<TDCGD> gd;
 };
 
@@ -141,11 +144,8 @@ struct TPaneDevice {
 // length removed, trimmed again.  The keyword's length, not the TAB, marks
 // where the value starts, so TABs and blanks inside the value stay.
 TMyString LineValue(const TFileParse& fp, unsigned keywordLength) {
-  TMyString v(fp.lineCopy);
-  v.Trim(1, 0);
-  v.Delete(0, keywordLength);
-  v.Trim(1, 0);
-  return v;
+  const std::string_view v = fp.LineAfter(keywordLength);
+  return TMyString(v.data(), 0, static_cast<unsigned>(v.size()));
 }
 
 void SkipToEnd(TFileParse& fp, bool& complete) {
@@ -207,9 +207,29 @@ TDiagramStyle& TDiagramStyle::operator=(const TDiagramStyle& o) {
   return *this;
 }
 
+namespace {
+
+// The style a diagram starts from, made once: every STYLE record and every
+// emptied diagram starts from it, and making one makes a brush for each of
+// its fonts.  Its text colours are the system's, so it is made again when
+// that colour changes.  Never destroyed: its brushes would outlive the
+// drawing layer at the program's end.
+const TDiagramStyle& StyleDefaults() {
+  static TDiagramStyle* defaults = nullptr;
+  static COLORREF madeWithText = 0;
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  if (!defaults || madeWithText != text) {
+    delete defaults;
+    defaults = new TDiagramStyle();
+    madeWithText = text;
+  }
+  return *defaults;
+}
+
+}  // namespace
+
 void TDiagramStyle::InitializeStyleDefaults() {
-  const TDiagramStyle defaults;
-  *this = defaults;
+  *this = StyleDefaults();
   GetStyleHost().InitSignalPens();
 }
 
@@ -280,22 +300,23 @@ void TDiagramStyle::PrintOn(std::ostream& out) {
   // A text line that the reader can take: a plain label is cut to the
   // longest line; rich text, which a cut would break, is left out when too
   // long, and the plain line before it then stands for the label.
-  // A text without line breaks (the usual case, and the defaults) is
-  // written as it is, without the copy that joins the lines.
-  auto plainLine = [&](const char* key, const TMyString& text) {
-    const unsigned room = kMaxLine - static_cast<unsigned>(std::strlen(key)) - 1;
-    if (!std::strpbrk(text, "\r\n") && std::strlen(text) <= room) return line(key, text);
-    TMyString v = PlainOnOneLine(text);
-    if (v.Len() > room) v.Left(room);
-    line(key, v);
+  // A plain label on one line: line breaks become blanks.
+  auto plainLine = [&out](const char* key, const TMyString& text) {
+    char v[kMaxLine + 1];
+    const std::size_t room = kMaxLine - std::strlen(key) - 1;
+    std::size_t n = text.Len();
+    if (n > room) n = room;
+    const char* t = text;
+    for (std::size_t i = 0; i < n; ++i) v[i] = t[i] == '\r' || t[i] == '\n' ? ' ' : t[i];
+    out << key << '\t';
+    out.write(v, static_cast<std::streamsize>(n));
+    out << '\n';
   };
+  std::string rtfText;
   auto rtfLine = [&](const char* key, const TMyString& rtf) {
-    if (!std::strpbrk(rtf, "\r\n")) {
-      if (std::strlen(rtf) + std::strlen(key) + 1 <= kMaxLine) line(key, rtf);
-      return;
-    }
-    const TMyString v = RtfOnOneLine(rtf);
-    if (v.Len() + std::strlen(key) + 1 <= kMaxLine) line(key, v);
+    rtfText.reserve(rtf.Len() + 16);
+    RtfOnOneLine(rtf, rtfText);
+    if (rtfText.size() + std::strlen(key) + 1 <= kMaxLine) line(key, rtfText.c_str());
   };
 
   out << "STYLE\n";
@@ -386,12 +407,14 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       fp.SetReadCode(kReadEarlyEof, "");
       return false;
     }
-    const TMyString keyword(fp.wordCount > 0 ? static_cast<const char*>(fp.GetStringFromArray(0)) : "");
+    // The words stay in the reader's line until the next line is read: a
+    // record of some hundred lines is not copied word by word.
+    const char* const keyword = fp.wordCount > 0 ? static_cast<const char*>(fp.GetStringFromArray(0)) : "";
     if (field == kFieldNotKeyword) {
       fp.SetReadCode(kReadUnknownWord, keyword);
       continue;
     }
-    const TMyString word1(fp.wordCount > 1 ? static_cast<const char*>(fp.GetStringFromArray(1)) : "");
+    const char* const word1 = fp.wordCount > 1 ? static_cast<const char*>(fp.GetStringFromArray(1)) : "";
     const double number = kv::ParseDouble(word1);
     const std::int32_t integer = TruncToInt32(number);
     const bool flag = number != 0;
@@ -405,32 +428,32 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
     switch (field) {
       case kFieldDefaultFont:
         readFont(*this);
-        CalculateFontHeight(draw.dc);
+        CalculateFontHeight(draw.Dc());
         draw.SelectPermanent(*this);
         break;
       case kFieldDrawWndFont:
         readFont(DrawWndFont);
-        DrawWndFont.CalculateFontHeight(draw.dc);
+        DrawWndFont.CalculateFontHeight(draw.Dc());
         draw.SelectPermanent(DrawWndFont);
         break;
       case kFieldDrawWndColor:
         if (!isDefault) {
           host.SetDrawWndBackground(ToColor(number));
-          DrawWndFont.ChangeBackColor(draw.wnd, draw.dc, ToColor(number));
+          DrawWndFont.ChangeBackColor(draw.wnd, draw.Dc(), ToColor(number));
         }
         break;
       case kFieldGridWndFont:
         readFont(GridWndFont);
         grid.SelectPermanent(GridWndFont);
-        host.SetParamCellHeight(GridWndFont.CalculateFontHeight(grid.dc) + 11);
+        host.SetParamCellHeight(GridWndFont.CalculateFontHeight(grid.Dc()) + 11);
         ExprWndFont.CopyFontInfo(expr.wnd, GridWndFont);
         expr.SelectPermanent(ExprWndFont);
-        ExprWndFont.CalculateFontHeight(expr.dc);
+        ExprWndFont.CalculateFontHeight(expr.Dc());
         break;
       case kFieldGridWndColor:
         if (!isDefault) {
-          GridWndFont.ChangeBackColor(grid.wnd, grid.dc, ToColor(number));
-          ExprWndFont.ChangeBackColor(expr.wnd, expr.dc, ToColor(number));
+          GridWndFont.ChangeBackColor(grid.wnd, grid.Dc(), ToColor(number));
+          ExprWndFont.ChangeBackColor(expr.wnd, expr.Dc(), ToColor(number));
         }
         break;
       case kFieldLabelWndFont:
@@ -497,7 +520,7 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
         SetAngleFromPixelSlant();
         break;
       case kFieldAutosplitChar:
-        if (word1.Len() > 0) AutosplitChar = word1[0];
+        if (word1[0] != '\0') AutosplitChar = word1[0];
         break;
       case kFieldParamStripColor:
       case kFieldParamStripBkgnd:

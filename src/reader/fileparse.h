@@ -5,7 +5,9 @@
 // reader through this interface; TFileParseImp (reader/fileparseimp.h) implements it.
 // The words of the current line are views into lineBuffer: they stay valid
 // until the next line is read, so a record reader copies what it keeps.
+#include <cstddef>
 #include <istream>
+#include <string_view>
 
 #include "core/mystring.h"
 #include "core/qstring.h"
@@ -76,6 +78,11 @@ class TAbsFileParse {
   virtual bool GetLineNoDup() = 0;
   // Word i of the current line; past the last word: read code 5.
   virtual TQString& GetStringFromArray(int i) = 0;
+  // The current line (lineCopy) less its first keywordLength characters,
+  // with the blanks around the line and around what is left trimmed: the
+  // value of a line whose value may hold blanks and tabs.  A view into
+  // lineCopy, valid until the next line is read.
+  std::string_view LineAfter(std::size_t keywordLength) const;
 
   int lineCount = 0;            // lines read since the input was opened
   char lineBuffer[1000] = {};   // the current line; splitting writes terminators into it

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -213,6 +214,20 @@ void TFileParseImp::ReleaseStream() {
   stream = nullptr;
   fOwnsStream = false;
   DropBlock(0);
+}
+
+namespace {
+bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+}  // namespace
+
+std::string_view TAbsFileParse::LineAfter(std::size_t keywordLength) const {
+  const char* b = lineCopy;
+  const char* e = b + strnlen(lineCopy, sizeof lineCopy);
+  while (b < e && IsLineBlank(*b)) ++b;
+  while (e > b && IsLineBlank(e[-1])) --e;
+  b += keywordLength < static_cast<std::size_t>(e - b) ? keywordLength : static_cast<std::size_t>(e - b);
+  while (b < e && IsLineBlank(*b)) ++b;
+  return std::string_view(b, static_cast<std::size_t>(e - b));
 }
 
 // Close is declared with the interface; a reader knows whether the stream
@@ -432,16 +447,6 @@ bool TFileParseImp::FillBlock() {
     fBlockNext = 0;
     fBlockUsed = rest;
   }
-  constexpr std::size_t kFirstBlock = 4096;
-  constexpr std::size_t kLargestBlock = 256 * 1024;
-  if (fBlockSize < kLargestBlock) {
-    const std::size_t size = fBlockSize < kFirstBlock ? kFirstBlock : fBlockSize * 2;
-    // Room behind the block for the line scan's last sixteen bytes.
-    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
-    if (fBlockUsed) std::memcpy(bigger.get(), fBlock.get(), fBlockUsed);
-    fBlock = std::move(bigger);
-    fBlockSize = size;
-  }
   // The stream is set to the end of the block first: whoever set it
   // elsewhere (an importer that reads the file again from its start) has
   // also set streamOffset, which ReadRawLine follows.
@@ -451,6 +456,24 @@ bool TFileParseImp::FillBlock() {
   if (stream->fail()) {
     fStreamEnded = true;
     return false;
+  }
+  constexpr std::size_t kFirstBlock = 4096;
+  constexpr std::size_t kLargestBlock = 256 * 1024;
+  if (fBlockSize < kLargestBlock) {
+    std::size_t size = fBlockSize < kFirstBlock ? kFirstBlock : fBlockSize * 2;
+    // What the stream can tell it holds (an input in memory, the rest of a
+    // file) is read into one block with a byte to spare, so that the read
+    // comes short and the end is known: a small input costs one block, not
+    // one for each doubling.
+    const std::streamsize held = stream->rdbuf() ? stream->rdbuf()->in_avail() : 0;
+    if (held > 0 && fBlockUsed + static_cast<std::size_t>(held) + 1 > size)
+      size = fBlockUsed + static_cast<std::size_t>(held) + 1;
+    if (size > kLargestBlock) size = kLargestBlock;
+    // Room behind the block for the line scan's last sixteen bytes.
+    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
+    if (fBlockUsed) std::memcpy(bigger.get(), fBlock.get(), fBlockUsed);
+    fBlock = std::move(bigger);
+    fBlockSize = size;
   }
   stream->read(fBlock.get() + fBlockUsed, static_cast<std::streamsize>(fBlockSize - fBlockUsed));
   const std::streamsize got = stream->gcount();
@@ -650,6 +673,20 @@ void TFileParseImp::SetReadCode(TReadCode code, const TMyString& text) {
   fReadMessage = text;
 }
 
+// The text of a read error: file, line, what went wrong and the details,
+// put together in one piece (a hostile file can hold an error on most lines).
+std::string TFileParseImp::ErrorText(int line, const char* what, const char* details) const {
+  char number[kv::kNumTextSize];
+  const std::size_t digits = kv::FormatInt(line, number);
+  const std::size_t whatLength = std::strlen(what), detailsLength = std::strlen(details);
+  std::string text;
+  text.reserve(40 + fileName.Len() + digits + whatLength + detailsLength);
+  text.append("Error in file ").append(fileName, fileName.Len()).append(" at Line Number ");
+  text.append(number, digits).append(1, '\n').append(what, whatLength).append(1, '\n');
+  text.append(details, detailsLength);
+  return text;
+}
+
 void TFileParseImp::ParseError() {
   if (fReadCode == kReadOk) return;
   TReadCode code = fReadCode;
@@ -657,9 +694,7 @@ void TFileParseImp::ParseError() {
   // A filtered record is dropped without a word, and once the reading has
   // stopped with a message its consequences are not reported again.
   if (code == kReadFiltered || fStopped) return;
-  TMyString text = TMyString("Error in file ") + fileName + " at Line Number " +
-                   TMyString(fErrorLine) + "\n" + ReadCodeText(code) + "\n" + fReadMessage;
-  kv::MessageBox(static_cast<const char*>(text), "File Open Error",
+  kv::MessageBox(ErrorText(fErrorLine, ReadCodeText(code), fReadMessage).c_str(), "File Open Error",
                  kv::MB_OK | kv::MB_ICONWARNING);
   UpdateStatusBar();
   GetFileParseHost().RepaintAfterError();
@@ -667,9 +702,7 @@ void TFileParseImp::ParseError() {
 
 void TFileParseImp::StopReading(const TMyString& text) {
   if (!fStopped) {
-    TMyString message = TMyString("Error in file ") + fileName + " at Line Number " +
-                        TMyString(lineCount) + "\n" + text + "\n" + kStoppedText;
-    kv::MessageBox(static_cast<const char*>(message), "File Open Error",
+    kv::MessageBox(ErrorText(lineCount, text, kStoppedText).c_str(), "File Open Error",
                    kv::MB_OK | kv::MB_ICONWARNING);
     UpdateStatusBar();
     GetFileParseHost().RepaintAfterError();
@@ -948,8 +981,12 @@ void TFileParseImp::SkipUnknownBlock() {
   // A "!" on its own at block level closes nothing: skipping from it would
   // swallow the next block whole.
   if (CurrentLineIsBlockEnd()) return;
-  TMyString keyword = TMyString(words[0]);
-  if (Equal(words[0], "HIDDEN") && wordCount > 1) keyword += TMyString(" ") + static_cast<const char*>(words[1]);
+  // The block's name, kept for the messages past the lines the skip reads;
+  // held here, as most unknown blocks are skipped without a message.
+  char keyword[sizeof lineBuffer + 2];
+  const bool hidden = Equal(words[0], "HIDDEN") && wordCount > 1;
+  std::snprintf(keyword, sizeof keyword, "%s%s%s", static_cast<const char*>(words[0]), hidden ? " " : "",
+                hidden ? static_cast<const char*>(words[1]) : "");
   int start = lineCount;
   ++fSkipped;
   if (!fUnknownShown) {

@@ -23,6 +23,7 @@
 // next line is read.
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "core/mystring.h"
 #include "core/qstring.h"
@@ -176,6 +177,8 @@ class TFileParseImp : public TFileParse {
   // Shows "Error in file ... at Line Number ..." with the text and stops the
   // reading.
   void StopReading(const TMyString& text);
+  // "Error in file F at Line Number N", what went wrong and the details.
+  std::string ErrorText(int line, const char* what, const char* details) const;
   // A line longer than the reader holds: counts it, leaves the line empty
   // and stops the reading; always false.
   bool StopAtLongLine();

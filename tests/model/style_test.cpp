@@ -179,6 +179,25 @@ TEST_F(StyleTest, RestoringTheDefaultsResetsEveryFieldButTheExpressionFont) {
   EXPECT_EQ(host.pens, pens + 1) << "the row pens are made again";
 }
 
+TEST_F(StyleTest, TheDefaultsFollowTheSystemTextColour) {
+  // The defaults are made once and kept; a new system text colour makes
+  // them again, as a style made afresh would take it.
+  const COLORREF system = GetSysColor(COLOR_WINDOWTEXT);
+  TDiagramStyle s;
+  s.InitializeStyleDefaults();
+  EXPECT_EQ(s.GetColor(), system);
+  for (const COLORREF changed : {RGB(10, 20, 30), RGB(40, 50, 60)}) {
+    SetSysColor(COLOR_WINDOWTEXT, changed);
+    s.InitializeStyleDefaults();
+    EXPECT_EQ(s.GetColor(), changed);
+    EXPECT_EQ(s.DrawWndFont.GetColor(), changed);
+    EXPECT_EQ(s.LabelWndFont.GetColor(), changed);
+  }
+  SetSysColor(COLOR_WINDOWTEXT, system);
+  s.InitializeStyleDefaults();
+  EXPECT_EQ(s.GetColor(), system);
+}
+
 TEST_F(StyleTest, SlantFormulas) {
   TDiagramStyle s;
   host.slotHeight = 20;

@@ -1,6 +1,7 @@
 // Recognising the input, the file version and the splitting of lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -311,6 +312,41 @@ TEST_F(LinesTest, ReadingGoesOnWhereTheStreamWasSet) {
   while (r.GetLine()) ++n;
   EXPECT_EQ(n, 20000);
   r.CloseWithoutDeleting();
+}
+
+TEST_F(LinesTest, TheValueOfALineLessItsKeyword) {
+  // The whole line trimmed, the keyword's characters taken from its start,
+  // trimmed again: blanks and tabs inside the value stay.
+  struct Case {
+    const char* line;
+    std::size_t keyword;
+    const char* value;
+  } cases[] = {
+      {"PERIODE\t20 + clk.Period", 7, "20 + clk.Period"},
+      {" \tCustDispString\t a\tb  c \r\v\f", 14, "a\tb  c"},
+      {"MIN\t\t", 3, ""},
+      {"MIN", 3, ""},
+      {"MIN", 9, ""},  // a keyword longer than the line takes it all
+      {"", 4, ""},
+      {"   \t ", 0, ""},
+      {"COMMENT x", 0, "COMMENT x"},
+      {"ABvalue", 2, "value"},  // the length counts, not a separator
+      {"\tNameRTF\t{\\rtf1 a}", 7, "{\\rtf1 a}"},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(reader.lineCopy, c.line);
+    EXPECT_EQ(reader.LineAfter(c.keyword), c.value) << '"' << c.line << '"';
+    // As the record readers took it before, through a string.
+    TMyString old(c.line);
+    old.Trim(1, '\0');
+    old.Delete(0, static_cast<unsigned>(c.keyword));
+    old.Trim(1, '\0');
+    EXPECT_EQ(reader.LineAfter(c.keyword), static_cast<const char*>(old)) << '"' << c.line << '"';
+  }
+  // A line as long as the reader holds.
+  std::memset(reader.lineCopy, 'x', sizeof reader.lineCopy - 1);
+  reader.lineCopy[sizeof reader.lineCopy - 1] = '\0';
+  EXPECT_EQ(reader.LineAfter(1).size(), sizeof reader.lineCopy - 2);
 }
 
 }  // namespace

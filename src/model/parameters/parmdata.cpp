@@ -49,8 +49,13 @@ TMyString RTFToPlain(const char* rtf) {
 // Construction
 
 TParmData::TParmData()
-    : MinExpr(new TMinExpr(this)), MaxExpr(new TMaxExpr(this)), ClockName("Unclocked"), ClockEdge("neg") {
-  Props.AddNoDup("IsApplyInput", "False");
+    : MinExpr(new TMinExpr(this)),
+      MaxExpr(new TMaxExpr(this)),
+      ClockName("Unclocked"_lit),
+      ClockEdge("neg"_lit) {
+  // The defaults of a new value stay shared until written to: a file makes
+  // one for every value it names.
+  Props.AddNew("IsApplyInput"_lit, "False"_lit);
 }
 
 TParmData::TParmData(const TParmData& other)

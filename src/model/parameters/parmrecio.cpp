@@ -2,32 +2,50 @@
 
 #include <cstring>
 #include <ostream>
+#include <string_view>
 
 #include "model/parameters/parmdata.h"
 #include "reader/fileparse.h"
 
 TMyString RecordFieldText(TFileParse& in) {
-  TMyString line(in.lineCopy);
-  line.Trim(1, '\0');
-  const unsigned keyword = in.wordCount > 0 ? in.words[0].Len() : 0;
-  line.Delete(0, keyword);
-  line.Trim(1, '\0');
-  return line;
+  const std::string_view v = in.LineAfter(in.wordCount > 0 ? in.words[0].Len() : 0);
+  return TMyString(v.data(), 0, static_cast<unsigned>(v.size()));
 }
 
-TMyString RecordTextAfterTab(TFileParse& in) {
-  if (const char* tab = std::strchr(in.lineCopy, '\t')) return TMyString(tab + 1);
-  return in.wordCount > 1 ? TMyString(static_cast<const char*>(in.words[1])) : TMyString();
+const char* RecordTextAfterTab(TFileParse& in) {
+  if (const char* tab = std::strchr(in.lineCopy, '\t')) return tab + 1;
+  return in.wordCount > 1 ? static_cast<const char*>(in.words[1]) : "";
 }
 
-void WriteLineText(std::ostream& os, const char* text) {
-  for (const char* p = text ? text : ""; *p; ++p) os << (*p == '\r' || *p == '\n' ? ' ' : *p);
+void WriteLineText(std::ostream& os, const char* text, const char* asBlanks) {
+  // Written run by run: most texts hold no character to replace.
+  for (const char* p = text ? text : "";;) {
+    const std::size_t run = std::strcspn(p, asBlanks);
+    os.write(p, static_cast<std::streamsize>(run));
+    p += run;
+    if (*p == '\0') return;
+    os.put(' ');
+    ++p;
+  }
 }
 
 void WriteRTFLine(std::ostream& os, const char* keyword, const TMyString& rtf, const char* plain) {
-  TMyString text = mid(rtf.Len() ? rtf : PlainToRTF(plain), 0, 10000);
-  text.StripCRLF();
-  os << keyword << '\t';
-  if (std::strlen(keyword) + 1 + text.Len() <= kMaxRecordLine) os << text;
-  os << '\n';
+  const TMyString made = rtf.Len() ? TMyString() : PlainToRTF(plain);
+  const TMyString& source = rtf.Len() ? rtf : made;
+  const char* const text = source;
+  const std::size_t n = source.Len() < 10000 ? source.Len() : 10000;
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < n; ++i) breaks += text[i] == '\r' || text[i] == '\n';
+  const std::size_t keywordLength = std::strlen(keyword);
+  os.write(keyword, static_cast<std::streamsize>(keywordLength)).put('\t');
+  if (keywordLength + 1 + (n - breaks) <= kMaxRecordLine) {
+    for (std::size_t i = 0; i < n;) {
+      std::size_t run = 0;
+      while (i + run < n && text[i + run] != '\r' && text[i + run] != '\n') ++run;
+      os.write(text + i, static_cast<std::streamsize>(run));
+      i += run;
+      while (i < n && (text[i] == '\r' || text[i] == '\n')) ++i;
+    }
+  }
+  os.put('\n');
 }

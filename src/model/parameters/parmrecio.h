@@ -15,10 +15,12 @@ inline constexpr unsigned kMaxRecordLine = 999;
 TMyString RecordFieldText(TFileParse& in);
 // The rest of the current line after its first tab (a rich text may hold
 // blanks); in files that separate fields by blanks, the second word.
-TMyString RecordTextAfterTab(TFileParse& in);
+// A view into the current line, valid until the next line is read.
+const char* RecordTextAfterTab(TFileParse& in);
 // A plain text on one record line: a line break inside it would end the
-// line, so each is written as a blank.
-void WriteLineText(std::ostream& os, const char* text);
+// line, so each is written as a blank; so is every other character of
+// asBlanks (a tab in a one-word field, which it would split).
+void WriteLineText(std::ostream& os, const char* text, const char* asBlanks = "\r\n");
 // keyword + tab + the rich text without carriage returns and line feeds,
 // cut to 10000 characters.  An empty rich text is written as the one the
 // reader would build from the plain text, so that what was written reads

@@ -61,9 +61,10 @@ void ReplaceAll(TMyString& text, const char* key, const TMyString& value) {
 // Construction
 
 void TTimeMarker::InitProps() {
-  Props.AddNoDup("DefaultType", "Documentation");
-  Props.SetBoolean("SnapOn", false);
-  Props.SetBoolean("ConnectToEdge", true);
+  // Shared fixed texts until written to; the list is empty (a new marker).
+  Props.AddNew("DefaultType"_lit, "Documentation"_lit);
+  Props.AddNew("SnapOn"_lit, "False"_lit);
+  Props.AddNew("ConnectToEdge"_lit, "True"_lit);
   CustomLabel = StylePlainLabel();
   CustomLabelRTF = StyleRTFLabel();
 }
@@ -312,7 +313,7 @@ bool TTimeMarker::readFrom(TFileParse& in) {
         Props.AddNoDup("Type", value());
         break;
       case kFieldWhileReturn:
-        Props.AddNoDup("WhileReturn", in.wordCount > 1 ? RecordTextAfterTab(in) : TMyString());
+        Props.AddNoDup("WhileReturn", in.wordCount > 1 ? RecordTextAfterTab(in) : "");
         break;
       case kFieldForLoopBegin:
         Props.AddNoDup("ForLoopBegin", value());

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "core/active.h"
@@ -144,13 +146,21 @@ void TClock::CreateClockBufferDelays() {
 
 void TClock::NameBuffer() {
   if (!Buffer) return;
-  const TMyString rising = TMyString("$$") + name + "_BufferRising";
-  const TMyString falling = TMyString("$$") + name + "_BufferFalling";
-  Buffer->Rising.Name = rising;
-  Buffer->RisingGroup.Name = rising;
-  Buffer->Falling.Name = falling;
-  Buffer->FallingGroup.Name = falling;
-  Buffer->RisingFallingGroup.Name = TMyString("$$") + name + "_BufferRisingFalling";
+  // Every clock is named at least twice (made, then given its name), so the
+  // three names are put together once each in one buffer, not through
+  // temporaries.
+  const std::size_t n = name.Len();
+  std::string text;
+  text.reserve(n + sizeof "$$_BufferRisingFalling");
+  text.append("$$").append(name, n);
+  auto put = [&](const char* suffix, std::initializer_list<TMyString*> to) {
+    text.resize(n + 2);
+    text.append(suffix);
+    for (TMyString* s : to) s->AssignN(text.c_str(), static_cast<int>(text.size() + 1));
+  };
+  put("_BufferRising", {&Buffer->Rising.Name, &Buffer->RisingGroup.Name});
+  put("_BufferFalling", {&Buffer->Falling.Name, &Buffer->FallingGroup.Name});
+  put("_BufferRisingFalling", {&Buffer->RisingFallingGroup.Name});
 }
 
 void TClock::ReleaseDerivedClocks() {

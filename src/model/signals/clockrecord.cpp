@@ -32,6 +32,7 @@
 #include "core/numformat.h"
 #include "model/events/clockblock.h"
 #include "model/parameters/parmdatalist.h"
+#include "model/parameters/parmrecio.h"
 #include "model/signals/clock.h"
 #include "model/signals/importlists.h"
 #include "model/signals/naming.h"
@@ -53,35 +54,37 @@ constexpr unsigned kMaxFormulaText = 399;
 // line, so each is written as a blank.
 void WriteFormula(std::ostream& os, const char* keyword, const TExpr* e) {
   os << keyword << '\t';
-  for (const char* p = e ? static_cast<const char*>(e->GetExpr()) : ""; *p; ++p)
-    os << (*p == '\r' || *p == '\n' ? ' ' : *p);
-  os << '\n';
+  WriteLineText(os, e ? static_cast<const char*>(e->GetExpr()) : "");
+  os.put('\n');
 }
 
 // A one-word field: tabs would split it.
 void WriteWord(std::ostream& os, const char* keyword, const char* text) {
   os << keyword << '\t';
-  for (const char* p = text ? text : ""; *p; ++p) os << (*p == '\t' || *p == '\r' || *p == '\n' ? ' ' : *p);
-  os << '\n';
+  WriteLineText(os, text, "\t\r\n");
+  os.put('\n');
 }
 
-TMyString Token1(const TFileParse& in) { return in.wordCount > 1 ? TMyString(in.words[1]) : TMyString(); }
+// The first word after the keyword, "" when the line has none.
+const char* Token1(const TFileParse& in) { return in.wordCount > 1 ? static_cast<const char*>(in.words[1]) : ""; }
 
-// The line without its keyword, trimmed, cut to the longest formula text.
-TMyString Rest(const TFileParse& in) {
-  TMyString line(in.lineCopy);
-  line.Trim(1, '\0');
-  const std::size_t keyword = in.wordCount > 0 ? std::strlen(in.words[0]) : 0;
-  line.Delete(0, static_cast<unsigned>(keyword));
-  line.Trim(1, '\0');
-  if (line.Len() > kMaxFormulaText) line.Left(kMaxFormulaText);
-  return line;
-}
+// The line without its keyword, trimmed, cut to the longest formula text:
+// put together where it is used, as the formula copies it.
+struct TRest {
+  explicit TRest(const TFileParse& in) {
+    const std::string_view v = in.LineAfter(in.wordCount > 0 ? std::strlen(in.words[0]) : 0);
+    const std::size_t n = v.size() < kMaxFormulaText ? v.size() : kMaxFormulaText;
+    std::memcpy(text, v.data(), n);
+    text[n] = '\0';
+  }
+  operator const char*() const { return text; }
+  char text[kMaxFormulaText + 1];
+};
+TRest Rest(const TFileParse& in) { return TRest(in); }
 
 // An old numeric field, kept as the text of at most 10 significant digits.
 double OldNumber(const TFileParse& in) {
-  const TMyString word = Token1(in);
-  return kv::ParseDouble(kv::GcvtText(kv::ParseDouble(word), 10).c_str());
+  return kv::ParseDouble(kv::GcvtText(kv::ParseDouble(Token1(in)), 10).c_str());
 }
 
 int TruncToInt(double v) {
@@ -187,9 +190,9 @@ bool TClock::readFrom(TFileParse& in) {
       case kFieldOffset: keepOld(1); break;
       case kFieldOffsetE: OffsetExpr->SetExprOnly(Rest(in)); break;
       case kFieldInitial: {
-        const TMyString v = Token1(in);
-        if (v == "HIGH") SetInvert(false);
-        else if (v == "LOW") SetInvert(true);
+        const char* const v = Token1(in);
+        if (std::strcmp(v, "HIGH") == 0) SetInvert(false);
+        else if (std::strcmp(v, "LOW") == 0) SetInvert(true);
         break;
       }
       case kFieldDrawUpArrows: Props.SetBoolean("isRisingEdgeSensitive", true); break;
@@ -223,13 +226,13 @@ bool TClock::readFrom(TFileParse& in) {
         MinUncertFallExpr->SetExprOnly("0");
         break;
       case kFieldMinUncertRise: {
-        const TMyString rest = Rest(in);
-        MinUncertRiseExpr->SetExprOnly(rest.Len() ? static_cast<const char*>(rest) : "0");
+        const TRest rest(in);
+        MinUncertRiseExpr->SetExprOnly(rest.text[0] ? rest.text : "0");
         break;
       }
       case kFieldMinUncertFall: {
-        const TMyString rest = Rest(in);
-        MinUncertFallExpr->SetExprOnly(rest.Len() ? static_cast<const char*>(rest) : "0");
+        const TRest rest(in);
+        MinUncertFallExpr->SetExprOnly(rest.text[0] ? rest.text : "0");
         break;
       }
       case kFieldMaxUncertRise:
@@ -246,10 +249,10 @@ bool TClock::readFrom(TFileParse& in) {
         break;
       case kFieldUnits: {
         KHz = MHz = GHz = false;
-        const TMyString v = Token1(in);
-        if (v == "KHZ") KHz = true;
-        else if (v == "MHZ") MHz = true;
-        else if (v == "GHZ") GHz = true;
+        const char* const v = Token1(in);
+        if (std::strcmp(v, "KHZ") == 0) KHz = true;
+        else if (std::strcmp(v, "MHZ") == 0) MHz = true;
+        else if (std::strcmp(v, "GHZ") == 0) GHz = true;
         break;
       }
       case kFieldNoExport: NoExport = true; break;
