@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/commands.h"
 #include "app/docwindow.h"
 #include "apptest.h"
 #include "document/diagramio.h"
@@ -80,6 +81,55 @@ TEST_F(MarkupFiles, SaveAsTdmlNamesWhatItCannotKeep) {
   EXPECT_EQ(boxes.Shown().size(), 1u);
   EXPECT_TRUE(fs::exists(tdml));
   EXPECT_EQ(w->FileName(), tdml);
+}
+
+// A clock edge written at a time past what a diagram holds is refused at
+// its line when the file is opened from the menu, the open diagram kept;
+// a clock whose edges run far is saved with its first edges and those that
+// hold something, and Save As names the cut before writing.
+TEST_F(MarkupFiles, ClockEdgesFarAwayAreRefusedOrCutAndNamed) {
+  const std::string head =
+      "<!DOCTYPE timing.diagram PUBLIC \"-//TDML Working Group//DTD XML-PCISTDML.DTD 19990514 Draft 1.1 "
+      "Timing Diagram Markup Language DTD//EN\" \"xml-pcistdml.dtd\" >\n"
+      "<timing.diagram default.time.units=\"1e-9 s\">\n"
+      "<sources><conn.source><connection id=\"C1\"><conn.name>CLK</conn.name></connection></conn.source>"
+      "</sources>\n<signal id=\"R1\" clock=\"1\"><conn.ptr conn.id=\"C1\">CLK</conn.ptr>\n"
+      "<clock.info><period><tdml.expression><expression>PERIOD</expression></tdml.expression></period>"
+      "</clock.info>\n<waveform id=\"W1\" locked=\"1\">\n";
+  auto file = [&](const char* name, const char* period, const char* edge) {
+    std::string text = head;
+    text.replace(text.find("PERIOD"), 6, period);
+    kvtest::WriteFile(work.File(name), text + edge + "\n</waveform></signal>\n</timing.diagram>\n");
+    return work.File(name);
+  };
+  const std::string example = std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim";
+  apptest::TProgramRun run({QString::fromStdString(example)});
+
+  const std::string far = file("far.tdml", "20", "<e driven=\"1\" s=\"1\" te=\"45\" tl=\"10692750630508845\" id=\"ID7\"/>");
+  boxes.Clear();
+  dialogs.AnswerFile(far);
+  run.Trigger(17);  // Open
+  ASSERT_FALSE(boxes.Shown().empty());
+  const std::string& refusal = boxes.Shown().back().text;
+  EXPECT_NE(refusal.find("far.tdml:7"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("is not before"), std::string::npos) << refusal;
+  EXPECT_EQ(run.App().GetDiagramWindow()->FileName(), example) << "the open diagram is kept";
+
+  const std::string longer = file("long.tdml", "1", "<e driven=\"1\" s=\"1\" te=\"25000\" vs=\"A5\" id=\"ID7\"/>");
+  dialogs.AnswerFile(longer);
+  run.Trigger(17);  // Open
+  ASSERT_EQ(run.App().GetDiagramWindow()->FileName(), longer);
+  boxes.Clear();
+  const std::string saved = work.File("saved.tdml");
+  dialogs.AnswerFile(saved);
+  boxes.Answer(kv::IDOK);
+  run.Trigger(CM_WINDOWSAVEAS);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Save As TDML");
+  EXPECT_NE(boxes.Shown()[0].text.find("the edges of the clock CLK past its first 20000"), std::string::npos)
+      << boxes.Shown()[0].text;
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_NE(kvtest::ReadFile(saved).find("vs=\"A5\""), std::string::npos) << "the edge that holds a value is kept";
 }
 
 }  // namespace
