@@ -490,7 +490,7 @@ class TVcdPass {
   TSmallEvent* NumberRecord(TTarget& g, std::uint64_t v, double delta);
   void Put(TTarget& g, TSmallEvent* record, double t) {
     if (g.room == 0) NewBlock(g);
-    g.slot->Assign(record);
+    g.slot->Assign(*record);
     ++g.slot;
     --g.room;
     g.last = t;
