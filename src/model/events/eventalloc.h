@@ -109,13 +109,12 @@ class TEventAllocator {
   }
 
   // Every record and kept text lies in one range of addresses reserved at
-  // the start (pages are taken from the system only as they are written),
-  // so that an event names its record by a 32-bit number of kRecordStep
-  // steps from RecordBase(): an event array takes half the memory it took
-  // with full pointers, and a large import clears that much less.  Number 0
-  // is no record.
+  // the start, the record store (pages are taken from the system only as
+  // they are written), so that an event names its record by a 32-bit number
+  // of kRecordStep steps from the store's start: an event array takes half
+  // the memory it took with full pointers, and a large import clears that
+  // much less.  Number 0 is no record.
   static constexpr std::size_t kRecordStep = 8;
-  static char* RecordBase() { return sRecordBase; }
   static std::uint32_t NumberOfRecord(const TSmallEvent& r) {
     return static_cast<std::uint32_t>(static_cast<std::size_t>(reinterpret_cast<const char*>(&r) - sRecordBase) /
                                       kRecordStep);
@@ -135,8 +134,6 @@ class TEventAllocator {
 
   // 0 1 X Z U W L H give 0 to 7; any other state counts as X (2).
   static int StateToInt(char state, const char* exState, bool driven);
-  // Memory for a record of size bytes, from the record store.
-  void* AllocateNewEvent(unsigned size) { return TakeTextMemory(size); }
   // A copy of the text that lives as long as the records (the empty text
   // for null or empty), for a record whose text changes.
   const char* KeepText(const char* text);

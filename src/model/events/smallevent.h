@@ -3,12 +3,12 @@
 //
 // A TSmallEventBlock holds up to its capacity of plain events (one exact
 // time, a state, perhaps an extended state, nothing attached) as an array of
-// the numbers of shared records (four bytes an event).  The absolute time of event i is the block's
-// start time plus the deltas of events 0 to i.  A compact event that needs
-// more than its record can hold (a parameter, an attached object, a delay
-// rule, a lock, a minimum uncertainty) is converted in place into a
-// TBigEvent.  Blocks are never merged: a block goes away only when its last
-// event does.
+// the numbers of shared records (four bytes an event).  The absolute time of
+// event i is the block's start time plus the deltas of events 0 to i.  A
+// compact event that needs more than its record can hold (a parameter, an
+// attached object, a delay rule, a lock, a minimum uncertainty) is converted
+// in place into a TBigEvent.  Blocks are never merged: a block goes away only
+// when its last event does.
 #include <cassert>
 #include <cstdint>
 
