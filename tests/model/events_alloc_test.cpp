@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/pool.h"
 #include "events_testutil.h"
 #include "model/events/eventalloc.h"
 #include "model/events/eventfmt.h"
@@ -30,9 +29,9 @@ constexpr double kBase = 3001.0;
 TEST(EventAllocator, EqualWaveformsShareTheirRecords) {
   TEventList first, second;
   for (int i = 1; i <= 300; ++i) first.AddSmallEvent(i % 2 ? '1' : '0', kBase * i, nullptr, 1);
-  const int inUse = gEventAllocatorPool.GetSlotsInUse();
+  const std::size_t taken = TEventAllocator::GetInstance()->RecordBytesTaken();
   for (int i = 1; i <= 300; ++i) second.AddSmallEvent(i % 2 ? '1' : '0', kBase * i, nullptr, 1);
-  EXPECT_EQ(gEventAllocatorPool.GetSlotsInUse(), inUse);  // no new record
+  EXPECT_EQ(TEventAllocator::GetInstance()->RecordBytesTaken(), taken);  // no new record
   auto a = Records(first), b = Records(second);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -43,8 +42,6 @@ TEST(EventAllocator, EqualWaveformsShareTheirRecords) {
   // first event's, whose delta counts from 0).
   EXPECT_EQ(a[2], a[4]);
   EXPECT_EQ(a[3], a[5]);
-  EXPECT_EQ(sizeof(TSmallEvent), gEventAllocatorPool.GetSlotSize());
-  EXPECT_EQ(gEventAllocatorPool.GetSlotsPerBlock(), 255);
 }
 
 TEST(EventAllocator, RecordsThatAreNeverShared) {
@@ -231,9 +228,9 @@ TEST(EventAllocator, EverySlotLiesInsideTheTable) {
 }
 
 // Between the readers' fuzzing inputs every record goes at once; the records
-// made after a release (in the text block kept for them, or in a block of
-// their own for a long text) hold their own values, and the tables start
-// empty again.
+// made after a release (from the start of the record store again, a long
+// text past the part the store keeps) hold their own values, and the tables
+// start empty again.
 TEST(EventAllocator, RecordsMadeAfterAReleaseHoldTheirValues) {
   TEventAllocator* table = TEventAllocator::GetInstance();
   const std::string longText(std::size_t(3) << 20, '1');  // larger than a text block
@@ -251,7 +248,7 @@ TEST(EventAllocator, RecordsMadeAfterAReleaseHoldTheirValues) {
     EXPECT_EQ(plain->DeltaTime, 5.0);
     EXPECT_EQ(plain->GetState(), '1');
     TEventAllocator::ReleaseAllRecords();
-    EXPECT_EQ(gEventAllocatorPool.GetSlotsInUse(), 0);
+    EXPECT_EQ(table->RecordBytesTaken(), 0u);
   }
 }
 

@@ -467,8 +467,10 @@ class TVcdPass {
   // value equals the new one, set(value) makes it the new one.
   template <class Same, class Set>
   void Change(TTarget& g, const Same& same, const Set& set);
-  void ChangeState(TTarget& g, char v);
-  void ChangeNumber(TTarget& g, std::uint64_t v);
+  // Built into the value loop, where most changes are made: a call was
+  // a tenth of a number change's instructions.
+  [[gnu::always_inline]] inline void ChangeState(TTarget& g, char v);
+  [[gnu::always_inline]] inline void ChangeNumber(TTarget& g, std::uint64_t v);
   void ChangeText(TTarget& g, char state, std::string_view text);
   // The text of a number as the row shows it (buf has room for 24).
   static std::string_view NumberText(const TTarget& g, std::uint64_t v, char* buf) {
@@ -490,7 +492,7 @@ class TVcdPass {
   TSmallEvent* NumberRecord(TTarget& g, std::uint64_t v, double delta);
   void Put(TTarget& g, TSmallEvent* record, double t) {
     if (g.room == 0) NewBlock(g);
-    g.slot->Assign(record);
+    g.slot->Assign(*record);
     ++g.slot;
     --g.room;
     g.last = t;
@@ -869,7 +871,7 @@ template <class Same, class Set>
   set(g.pending);
 }
 
-void TVcdPass::ChangeState(TTarget& g, char v) {
+inline void TVcdPass::ChangeState(TTarget& g, char v) {
   Change(
       g, [&](const TValue& x) { return x.state == v && !x.isNumber && g.Text(x).Empty(); },
       [&](TValue& x) {
@@ -879,7 +881,7 @@ void TVcdPass::ChangeState(TTarget& g, char v) {
       });
 }
 
-void TVcdPass::ChangeNumber(TTarget& g, std::uint64_t v) {
+inline void TVcdPass::ChangeNumber(TTarget& g, std::uint64_t v) {
   Change(
       g,
       [&](const TValue& x) {

@@ -43,8 +43,11 @@ inline unsigned LeadingBits(const char* p, unsigned& bits) {
     return 8;
   }
   const unsigned n = static_cast<unsigned>(__builtin_ctzll(bad)) / 8;
-  const std::uint64_t good = x & ((std::uint64_t(1) << (8 * n)) - 1);
-  bits = static_cast<unsigned>(((good * 0x8040201008040201ull) >> 56) >> (8 - n));
+  // The n good bytes moved to the top (the rest shifted out, in two steps
+  // so that no shift is by 64): the product then gives their bits as the
+  // lowest n, the first character highest.
+  const std::uint64_t good = (x << (56 - 8 * n)) << 8;
+  bits = static_cast<unsigned>((good * 0x8040201008040201ull) >> 56);
   return n;
 }
 

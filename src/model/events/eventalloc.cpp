@@ -6,12 +6,12 @@
 #include <new>
 #include <type_traits>
 
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #include <sys/mman.h>
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #define KV_HUGE_PAGES 1
 #endif
 
-#include "core/pool.h"
 #include "model/events/eventfmt.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,7 +30,6 @@ TEventAllocator* TEventAllocator::_instance = nullptr;
 namespace {
 constexpr int kBuckets = 4096;
 constexpr int kStates = 8;
-constexpr unsigned kRecordsPerBlock = 255;
 constexpr std::size_t kTextSlots = std::size_t(1) << 13;
 // 2^64: deltas from here on (and infinity) have no integer part to take
 // bits from; they all use bucket 0, which the full comparison makes safe.
@@ -43,73 +42,66 @@ bool SameText(const char* a, const char* b, std::size_t n) {
   return true;
 }
 char kNoText[1] = {'\0'};
-constexpr std::size_t kTextBlock = TEventAllocator::kLargeMemory;
-// A text block begins with the block made before it and its own size.
-constexpr std::size_t kTextHeader = 2 * sizeof(void*);
-constexpr std::size_t kFirstTextBlock = std::size_t(1) << 14;
-constexpr std::size_t kAlign = alignof(TSmallEvent);
 }  // namespace
 
 TEventAllocator* TEventAllocator::GetInstance() {
-  if (!_instance) {
-    // The pool's figures (16-byte records, 255 to a 4096-byte block) are
-    // those of 32-bit pointers; before the first record is taken it gets the
-    // record's size on this machine, still 255 records to a block.
-    if (gEventAllocatorPool.GetBlockCount() == 0 &&
-        gEventAllocatorPool.GetSlotSize() != sizeof(TSmallEvent))
-      gEventAllocatorPool.initialise(
-          sizeof(TSmallEvent), gEventAllocatorPool.GetLinkSize() + kRecordsPerBlock * sizeof(TSmallEvent));
-    _instance = new TEventAllocator(4);
-  }
+  if (!_instance) _instance = new TEventAllocator(4);
   return _instance;
 }
 
 void TEventAllocator::ReleaseAllRecords() {
   static_assert(std::is_trivially_destructible_v<TSmallEvent> && std::is_trivially_copyable_v<TTextSlot>,
                 "records are dropped and the tables zeroed without running code per entry");
-  if (_instance) {
-    // The few slots written, or the tables zeroed in one piece: a loop over
-    // the 16 000 slots and 8 000 text slots was a fifth of a small import's
-    // time in the fuzzing build, and zeroing all of them still a twentieth.
-    TEventAllocator& a = *_instance;
-    if (a.fSlotsWritten.count > TWritten::kKept)
-      std::memset(static_cast<void*>(a.fSlots), 0, sizeof(TSmallEvent*) * static_cast<std::size_t>(a.fSlotCount));
-    else
-      for (unsigned i = 0; i < a.fSlotsWritten.count; ++i) a.fSlots[a.fSlotsWritten.index[i]] = nullptr;
-    if (a.fTextSlots && a.fTextSlotsWritten.count > TWritten::kKept)
-      std::memset(static_cast<void*>(a.fTextSlots), 0, sizeof(TTextSlot) * kTextSlots);
-    else if (a.fTextSlots)
-      for (unsigned i = 0; i < a.fTextSlotsWritten.count; ++i) a.fTextSlots[a.fTextSlotsWritten.index[i]] = TTextSlot{};
-    a.fSlotsWritten.count = a.fTextSlotsWritten.count = 0;
-    // Records with texts and the kept texts live in the text blocks, each
-    // block starting with a pointer to the one made before it and its size.
-    // The newest block stays for the records to come (unless one outsized
-    // text made it): taking a fresh block again for every small import cost
-    // as much as the import.
-    char* keep = _instance->fTextSize <= kTextBlock ? _instance->fTextBlock : nullptr;
-    std::size_t keptSize = 0;
-    for (char* block = _instance->fTextBlock; block;) {
-      char* previous;
-      std::size_t size;
-      std::memcpy(&previous, block, sizeof previous);
-      std::memcpy(&size, block + sizeof previous, sizeof size);
-      if (block == keep) keptSize = size;
-      else if (size == kLargeMemory) GiveBackLargeMemory(block);
-      else ::operator delete(block);
-      block = previous;
-    }
-    _instance->fTextBlock = keep;
-    _instance->fTextUsed = keep ? kTextHeader : 0;
-    _instance->fTextSize = keptSize;
-    if (keep) {
-      char* none = nullptr;
-      std::memcpy(keep, &none, sizeof none);
-      KV_TEXT_POISON(keep + kTextHeader, keptSize - kTextHeader);
-    }
+  if (!_instance) return;
+  // The few slots written, or the tables zeroed in one piece: a loop over
+  // the 16 000 slots and 8 000 text slots was a fifth of a small import's
+  // time in the fuzzing build, and zeroing all of them still a twentieth.
+  TEventAllocator& a = *_instance;
+  if (a.fSlotsWritten.count > TWritten::kKept)
+    std::memset(static_cast<void*>(a.fSlots), 0, sizeof(TSmallEvent*) * static_cast<std::size_t>(a.fSlotCount));
+  else
+    for (unsigned i = 0; i < a.fSlotsWritten.count; ++i) a.fSlots[a.fSlotsWritten.index[i]] = nullptr;
+  if (a.fTextSlots && a.fTextSlotsWritten.count > TWritten::kKept)
+    std::memset(static_cast<void*>(a.fTextSlots), 0, sizeof(TTextSlot) * kTextSlots);
+  else if (a.fTextSlots)
+    for (unsigned i = 0; i < a.fTextSlotsWritten.count; ++i) a.fTextSlots[a.fTextSlotsWritten.index[i]] = TTextSlot{};
+  a.fSlotsWritten.count = a.fTextSlotsWritten.count = 0;
+  // The store is cut from its start again.  Its first piece stays with the
+  // process for the records to come (taking fresh pages again for every
+  // small import cost as much as the import); what lies beyond goes back
+  // to the system.
+  const std::size_t touched = std::max(a.fTextTouched, a.fTextUsed);
+  if (touched > kLargeMemory) ::madvise(a.fTextBlock + kLargeMemory, touched - kLargeMemory, MADV_DONTNEED);
+  KV_TEXT_POISON(a.fTextBlock, touched);
+  a.fTextUsed = kStoreStart;
+  a.fTextTouched = 0;
+}
+
+void TEventAllocator::ReserveRecordStore() {
+  if (sRecordBase) return;
+  // As many addresses as 32-bit record numbers reach, fewer where the
+  // system will not reserve them; only the pages written take memory.
+  // The start lies on a piece boundary, so that the pieces of a large
+  // import are huge pages.
+  for (std::size_t range = std::size_t(1) << 35; range >= kLargeMemory * 4; range /= 2) {
+    const std::size_t bytes = range + kLargeMemory;
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) continue;
+    char* start = static_cast<char*>(mapped);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+    char* aligned = start + ((kLargeMemory - at % kLargeMemory) % kLargeMemory);
+    if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+    if (char* end = aligned + range; end < start + bytes) ::munmap(end, static_cast<std::size_t>(start + bytes - end));
+#if defined(KV_HUGE_PAGES)
+    // The first piece on small pages: a program with few records takes
+    // only the pages they fill.
+    ::madvise(aligned + kLargeMemory, range - kLargeMemory, MADV_HUGEPAGE);
+#endif
+    sRecordBase = aligned;
+    sRecordRange = range;
+    return;
   }
-  // Records need no destructor call, so the pool does not look for the
-  // slots in use.
-  gEventAllocatorPool.ReleaseAll(nullptr);
+  throw std::bad_alloc();
 }
 
 TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
@@ -118,6 +110,9 @@ TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
   fSlotCount = bucketWidth * (kBuckets - 1) + kStates;
   if (fSlotCount < bucketWidth * kBuckets) fSlotCount = bucketWidth * kBuckets;
   fSlots = new TSmallEvent*[fSlotCount]();
+  ReserveRecordStore();
+  fTextBlock = sRecordBase;
+  fTextSize = sRecordRange;
 }
 
 TEventAllocator::~TEventAllocator() {
@@ -137,11 +132,6 @@ int TEventAllocator::StateToInt(char state, const char*, bool) {
     case 'H': return 7;
     default: return 2;
   }
-}
-
-void* TEventAllocator::AllocateNewEvent(unsigned size) {
-  if (size == gEventAllocatorPool.GetSlotSize()) return gEventAllocatorPool.takeSlot();
-  return ::operator new(size);
 }
 
 int TEventAllocator::SlotOf(double delta, int stateIndex) const {
@@ -182,21 +172,21 @@ void TEventAllocator::GiveBackLargeMemory(void* p) {
 }
 
 void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
-  bytes = (bytes + kAlign - 1) / kAlign * kAlign;
-  if (!fTextBlock || fTextUsed + bytes > fTextSize) {
-    // The blocks grow from small to large: a program (or a fuzzed input)
-    // with few texts does not clear a megabyte for them.
-    const std::size_t grown = fTextBlock ? std::min(kTextBlock, fTextSize * 2) : kFirstTextBlock;
-    const std::size_t size = std::max(grown, bytes + kTextHeader);
-    char* block = static_cast<char*>(size == kLargeMemory ? TakeLargeMemory() : ::operator new(size));
-    std::memcpy(block, &fTextBlock, sizeof fTextBlock);
-    std::memcpy(block + sizeof fTextBlock, &size, sizeof size);
-    fTextBlock = block;
-    fTextSize = size;
-    fTextUsed = kTextHeader;
-  }
+  bytes = (bytes + kRecordStep - 1) / kRecordStep * kRecordStep;
+  if (bytes > fTextSize - fTextUsed) throw std::bad_alloc();
   void* p = fTextBlock + fTextUsed;
   fTextUsed += bytes;
+#if defined(__SANITIZE_ADDRESS__)
+  // The part not handed out yet stays unreadable: a read past the end of
+  // a record or its text is reported.
+  if (fTextUsed > fTextTouched) {
+    const std::size_t touched = (fTextUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory;
+    KV_TEXT_POISON(fTextBlock + fTextTouched, touched - fTextTouched);
+    fTextTouched = touched;
+  }
+#else
+  if (fTextUsed > fTextTouched) fTextTouched = fTextUsed;
+#endif
   KV_TEXT_UNPOISON(p, bytes);
   return p;
 }
@@ -240,7 +230,7 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
   if (!exState) exState = "";
   auto make = [&]() {
     if (*exState) return MakeTextRecord(delta, state, exState, std::strlen(exState), driven);
-    return new (AllocateNewEvent(sizeof(TSmallEvent))) TSmallEvent(delta, state, kNoText, driven);
+    return new (TakeTextMemory(sizeof(TSmallEvent))) TSmallEvent(delta, state, kNoText, driven);
   };
   if (state == 'V' || !driven || !(delta >= 0.0) || *exState) return make();
 

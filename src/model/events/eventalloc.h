@@ -96,9 +96,9 @@ class TEventAllocator {
   TSmallEvent* NewNumberEvent(double delta, char state, std::uint64_t value, int width, bool isSigned,
                               bool driven) {
 #if !defined(__SANITIZE_ADDRESS__)
-    // Cut from the current text block here, in the caller: an import of
-    // counters makes a record for nearly every change.
-    static_assert(sizeof(TSmallEvent) % alignof(TSmallEvent) == 0, "records follow each other aligned");
+    // Cut from the record store here, in the caller: an import of counters
+    // makes a record for nearly every change.
+    static_assert(sizeof(TSmallEvent) % kRecordStep == 0, "records follow each other aligned");
     if (fTextUsed + sizeof(TSmallEvent) <= fTextSize) [[likely]] {
       void* p = fTextBlock + fTextUsed;
       fTextUsed += sizeof(TSmallEvent);
@@ -108,19 +108,40 @@ class TEventAllocator {
     return NewNumberEventInNewBlock(delta, state, value, width, isSigned, driven);
   }
 
+  // Every record and kept text lies in one range of addresses reserved at
+  // the start, the record store (pages are taken from the system only as
+  // they are written), so that an event names its record by a 32-bit number
+  // of kRecordStep steps from the store's start: an event array takes half
+  // the memory it took with full pointers, and a large import clears that
+  // much less.  Number 0 is no record.
+  static constexpr std::size_t kRecordStep = 8;
+  static std::uint32_t NumberOfRecord(const TSmallEvent& r) {
+    return static_cast<std::uint32_t>(static_cast<std::size_t>(reinterpret_cast<const char*>(&r) - sRecordBase) /
+                                      kRecordStep);
+  }
+  static std::uint32_t RecordNumber(const TSmallEvent* r) { return r ? NumberOfRecord(*r) : 0u; }
+  static TSmallEvent* RecordAt(std::uint32_t number) {
+    return number ? reinterpret_cast<TSmallEvent*>(sRecordBase + std::size_t(number) * kRecordStep) : nullptr;
+  }
+  // Whether p lies in the record store (what RecordNumber can name).
+  static bool InRecordStore(const void* p) {
+    return sRecordBase && static_cast<const char*>(p) > sRecordBase &&
+           static_cast<const char*>(p) < sRecordBase + sRecordRange;
+  }
+  // The bytes of the record store handed out since the start or the last
+  // ReleaseAllRecords.
+  std::size_t RecordBytesTaken() const { return fTextUsed - kStoreStart; }
+
   // 0 1 X Z U W L H give 0 to 7; any other state counts as X (2).
   static int StateToInt(char state, const char* exState, bool driven);
-  // Memory for a record: a slot of the event pool when size is the pool's
-  // element size, else the general heap.
-  static void* AllocateNewEvent(unsigned size);
   // A copy of the text that lives as long as the records (the empty text
   // for null or empty), for a record whose text changes.
   const char* KeepText(const char* text);
 
-  // Memory for the bulk of a large diagram (text records, event arrays) in
-  // pieces of kLargeMemory bytes, each on one huge page where the system
-  // gives them: on 4 KiB pages every page of a large import was a fault of
-  // its own, a quarter of the import's time.  A piece comes zero-filled.
+  // Memory for the bulk of a large diagram's event arrays in pieces of
+  // kLargeMemory bytes, each on one huge page where the system gives them:
+  // on 4 KiB pages every page of a large import was a fault of its own, a
+  // quarter of the import's time.  A piece comes zero-filled.
   static constexpr std::size_t kLargeMemory = std::size_t(1) << 21;
   static void* TakeLargeMemory();
   static void GiveBackLargeMemory(void* p);
@@ -164,15 +185,27 @@ class TEventAllocator {
     TSmallEvent* record;
   };
   TTextSlot* fTextSlots = nullptr;
-  // A record and its text in one piece, from the text store.
+  // A record and its text in one piece, from the record store.
   TSmallEvent* MakeTextRecord(double delta, char state, const char* exState, std::size_t length, bool driven);
-  // Memory for records with texts: large blocks cut in turn, never given
-  // back (each block's first word links the one before).
+  // Memory for records and texts: the record store cut in turn, given back
+  // only by ReleaseAllRecords.
   void* TakeTextMemory(std::size_t bytes);
   TSmallEvent* NewNumberEventInNewBlock(double delta, char state, std::uint64_t value, int width, bool isSigned,
                                         bool driven);
+  // Reserves the record store (once per process).
+  static void ReserveRecordStore();
+  static inline char* sRecordBase = nullptr;
+  static inline std::size_t sRecordRange = 0;
+  // The first bytes of the store are never handed out: number 0 is no
+  // record.
+  static constexpr std::size_t kStoreStart = 64;
+  // The store seen as one block: fTextBlock is its start, fTextUsed the
+  // bytes cut so far, fTextSize its reserved size.
   char* fTextBlock = nullptr;
-  std::size_t fTextUsed = 0, fTextSize = 0;
+  std::size_t fTextUsed = kStoreStart, fTextSize = 0;
+  // The end of the part of the store that was written at some time (the
+  // sanitizer build marks the rest unreadable in steps of kLargeMemory).
+  std::size_t fTextTouched = 0;
   int fBucketWidth;
   int fSlotCount;
 };

@@ -93,8 +93,8 @@ class TEventArrays {
   static constexpr std::size_t kPerPiece = (TEventAllocator::kLargeMemory - (kColours - 1) * 64) / kSlot;
   static_assert(kPerPiece > 0, "a piece holds arrays at every offset");
 
-  static_assert(std::is_trivially_destructible_v<TSmallEventPtr> && sizeof(TSmallEventPtr) == sizeof(void*),
-                "an empty slot is a null pointer: zero bytes");
+  static_assert(std::is_trivially_destructible_v<TSmallEventPtr> && sizeof(TSmallEventPtr) == 4,
+                "an empty slot is record number 0: zero bytes");
 
   // Arrays are handed out in address order.
   static void Grow() {

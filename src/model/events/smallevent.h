@@ -3,12 +3,15 @@
 //
 // A TSmallEventBlock holds up to its capacity of plain events (one exact
 // time, a state, perhaps an extended state, nothing attached) as an array of
-// pointers to shared records.  The absolute time of event i is the block's
-// start time plus the deltas of events 0 to i.  A compact event that needs
-// more than its record can hold (a parameter, an attached object, a delay
-// rule, a lock, a minimum uncertainty) is converted in place into a
-// TBigEvent.  Blocks are never merged: a block goes away only when its last
-// event does.
+// the numbers of shared records (four bytes an event).  The absolute time of
+// event i is the block's start time plus the deltas of events 0 to i.  A
+// compact event that needs more than its record can hold (a parameter, an
+// attached object, a delay rule, a lock, a minimum uncertainty) is converted
+// in place into a TBigEvent.  Blocks are never merged: a block goes away only
+// when its last event does.
+#include <cassert>
+#include <cstdint>
+
 #include "model/events/eventalloc.h"
 #include "model/events/eventblock.h"
 
@@ -20,23 +23,33 @@ class TSmallEventPtr {
   }
   // Points at the interned record for these values.
   void NewEvent(double delta, char state, const char* exState, bool driven) {
-    ptr = TEventAllocator::GetInstance()->NewEvent(delta, state, exState, driven);
+    Assign(TEventAllocator::GetInstance()->NewEvent(delta, state, exState, driven));
   }
   // The same, sharing a record with an extended state when an equal one
   // was made recently.
   void NewTextEvent(double delta, char state, const char* exState, bool driven) {
-    ptr = TEventAllocator::GetInstance()->NewTextEvent(delta, state, exState, driven);
+    Assign(TEventAllocator::GetInstance()->NewTextEvent(delta, state, exState, driven));
   }
-  TSmallEvent* operator->() const { return ptr; }
-  TSmallEvent& operator*() const { return *ptr; }
-  TSmallEvent* Get() const { return ptr; }
-  explicit operator bool() const { return ptr != nullptr; }
+  TSmallEvent* operator->() const { return Get(); }
+  TSmallEvent& operator*() const { return *Get(); }
+  TSmallEvent* Get() const { return TEventAllocator::RecordAt(number); }
+  explicit operator bool() const { return number != 0; }
   // Points at a record the caller found or made itself (a reader that
   // fills its blocks straight: TSmallEventBlock::FreeSlots).
-  void Assign(TSmallEvent* record) { ptr = record; }
+  void Assign(TSmallEvent* record) {
+    assert(!record || TEventAllocator::InRecordStore(record));
+    number = TEventAllocator::RecordNumber(record);
+  }
+  // The same for a record that is there (no test for none).
+  void Assign(TSmallEvent& record) {
+    assert(TEventAllocator::InRecordStore(&record));
+    number = TEventAllocator::NumberOfRecord(record);
+  }
 
  private:
-  TSmallEvent* ptr = nullptr;
+  // The record's number in the record store (TEventAllocator::RecordAt);
+  // 0 for none.
+  std::uint32_t number = 0;
 };
 
 // One event of a run appended at once (TEventList::AppendSmallEvents).
