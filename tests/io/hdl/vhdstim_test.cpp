@@ -80,6 +80,53 @@ TEST_F(VhdStim, AClockRunsFromItsFirstLevelToTheFirstEdgeAtOrAfterTheEnd) {
             "   '0' after 55 ns;\n");
 }
 
+// A clock's edges never run out: in a long diagram the file lists the
+// first ones and says which clocks it cuts, instead of writing without end.
+TEST_F(VhdStim, AClockInALongDiagramListsItsFirstEdgesAndTheUserIsTold) {
+  Units(TU_ns, TU_ns);
+  // Period 2, so an edge every 1 ns from the offset 0 on: the clock's
+  // elements run from 0 to the first edge at or past the end, one per ns.
+  auto body = [&](double end, const std::string& more = "") {
+    boxes.Clear();
+    Load(ClockRecord("CLK", 2, 50, 0) + more + MarkerRecord("END", end));
+    return Body();
+  };
+  auto elements = [](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(" after "); at != std::string::npos; at = text.find(" after ", at + 1)) ++n;
+    return n;
+  };
+  const std::string full = body(kMostVhdClockEdges - 1);
+  EXPECT_EQ(elements(full), std::size_t(kMostVhdClockEdges)) << "the most that is listed, all of them due";
+  const std::string last = ",\n   '0' after 19999 ns;\n";
+  EXPECT_EQ(full.substr(full.size() - last.size()), last);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+
+  // One edge more is due: the list stops where it stopped, and says so.
+  EXPECT_EQ(body(kMostVhdClockEdges), full);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "VHDL Stimulus");
+  EXPECT_NE(boxes.Shown()[0].text.find("at most 20000 edges of a clock"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_NE(boxes.Shown()[0].text.find("\n  - the edges of the clock CLK from 20000 ns on\n"), std::string::npos)
+      << boxes.Shown()[0].text;
+  EXPECT_NE(boxes.Shown()[0].text.find("ends at 20000 ns"), std::string::npos) << boxes.Shown()[0].text;
+
+  // Far out, with a clock that is not cut and a signal after it: only the
+  // long clock is cut and named, the rest is written as ever.
+  const std::string rest = ClockRecord("SLOW", 1e13, 50, 0) + SignalRecord("A", {{'0', 10, 10}, {'1', 20, 20}});
+  const std::string far = body(140737488355328.0, rest);
+  EXPECT_EQ(far.substr(0, full.size()), full);
+  // The slow clock, an edge every 5e12 ns, runs to its first edge past
+  // the end.
+  std::string slow = "SLOW <=\n   transport '1' after 0 ns";
+  for (int k = 1; k <= 29; ++k) slow += std::string(",\n   '") + "10"[k % 2] + "' after " + std::to_string(k * 5) + "000000000000 ns";
+  EXPECT_EQ(far.substr(full.size()), slow + ";\nA <=\n   transport '0' after 0 ns,\n   '1' after 10 ns;\n");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("the clock CLK from 20000 ns on\n"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_EQ(boxes.Shown()[0].text.find("SLOW"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_NE(boxes.Shown()[0].text.find("ends at 140737488355328 ns"), std::string::npos) << boxes.Shown()[0].text;
+}
+
 TEST_F(VhdStim, AClockAtOffsetZeroAndEndZeroWritesOneElement) {
   Units(TU_ns, TU_ns);
   Load(ClockRecord("CLK", 20, 50, 0) + MarkerRecord("END", 0));
@@ -149,6 +196,39 @@ TEST_F(VhdStim, GhdlRunsItAndItsDumpFollowsTheDiagram) {
                 {"b", 45 * ns, "z"}, {"clk", 2 * ns, "0"}, {"clk", 6 * ns, "1"}, {"clk", 16 * ns, "0"},
                 {"clk", 96 * ns, "0"}};
   for (const auto& p : probes) EXPECT_EQ(ValueAt(vcd, p.name, p.t), p.v) << p.name << " at " << p.t / ns << " ns";
+}
+
+// A clock cut at the most edges the file lists and one listed to its end,
+// side by side: GHDL takes both, and the cut one keeps its last level.
+TEST_F(VhdStim, GhdlRunsACutClockAndAWholeOne) {
+  KV_REQUIRE_TOOL("ghdl");
+  Units(TU_ns, TU_ns);
+  Load(ClockRecord("CLK", 2, 50, 0) + ClockRecord("C2", 20, 50, 5) + MarkerRecord("END", kMostVhdClockEdges));
+  std::ofstream tb(File("cut_tb.vhd"));
+  tb << "library ieee; use ieee.std_logic_1164.all;\nentity cut_tb is end entity;\narchitecture sim of cut_tb is\n"
+        "  signal CLK, C2 : std_logic;\nbegin\n"
+     << Text() << "end architecture;\n";
+  tb.close();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("the clock CLK from"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_EQ(boxes.Shown()[0].text.find("C2"), std::string::npos) << boxes.Shown()[0].text;
+  const std::string log = File("ghdl.txt");
+  ASSERT_EQ(RunTool({"ghdl", "-a", "--std=93", "cut_tb.vhd"}, log, work.Path()), 0) << kvtest::ReadFile(log);
+  ASSERT_EQ(RunTool({"ghdl", "-e", "--std=93", "cut_tb"}, log, work.Path()), 0) << kvtest::ReadFile(log);
+  ASSERT_EQ(RunTool({"ghdl", "-r", "--std=93", "cut_tb", "--vcd=cut.vcd", "--stop-time=20030ns"}, log, work.Path()), 0)
+      << kvtest::ReadFile(log);
+  const TChanges vcd = ReadVcd(File("cut.vcd"));
+  const long long ns = 1000000;
+  struct {
+    const char* name;
+    long long t;
+    const char* v;
+  } probes[] = {{"clk", ns / 2, "1"},          {"clk", 3 * ns / 2, "0"},      {"clk", 19998 * ns + ns / 2, "1"},
+                {"clk", 19999 * ns + ns / 2, "0"}, {"clk", 20020 * ns, "0"},  {"c2", 4 * ns, "0"},
+                {"c2", 10 * ns, "1"},          {"c2", 19990 * ns, "1"},       {"c2", 20000 * ns, "0"},
+                {"c2", 20010 * ns, "1"}};
+  for (const auto& p : probes) EXPECT_EQ(ValueAt(vcd, p.name, p.t), p.v) << p.name << " at " << p.t << " fs";
+  EXPECT_EQ(vcd.at("clk").size(), std::size_t(kMostVhdClockEdges)) << "one change per listed edge, none after";
 }
 
 }  // namespace
