@@ -1,9 +1,11 @@
 // The VHDL stimulus file: its text, its end time, and what GHDL makes of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "document/diagramio.h"
 #include "document/writer.h"
 #include "hdltest.h"
 #include "io/hdl/hdlwriters.h"
@@ -125,6 +127,19 @@ TEST_F(VhdStim, AClockInALongDiagramListsItsFirstEdgesAndTheUserIsTold) {
   EXPECT_NE(boxes.Shown()[0].text.find("the clock CLK from 20000 ns on\n"), std::string::npos) << boxes.Shown()[0].text;
   EXPECT_EQ(boxes.Shown()[0].text.find("SLOW"), std::string::npos) << boxes.Shown()[0].text;
   EXPECT_NE(boxes.Shown()[0].text.find("ends at 140737488355328 ns"), std::string::npos) << boxes.Shown()[0].text;
+}
+
+// A diagram file as the program meets it: its clock without a period
+// record runs to an output end time far out, and used to be written
+// without end.
+TEST_F(VhdStim, AFileWhoseClockRunsFarIsWrittenCut) {
+  ClearActiveDiagram(false);
+  ASSERT_TRUE(ReadDiagramFile(kvtest::DataFile("document/blocks_v70.tim").c_str()));
+  boxes.Clear();
+  const std::string text = Text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + kMostVhdClockEdges) << "the header, the name, its edges";
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("the edges of the clock clk from "), std::string::npos) << boxes.Shown()[0].text;
 }
 
 TEST_F(VhdStim, AClockAtOffsetZeroAndEndZeroWritesOneElement) {
