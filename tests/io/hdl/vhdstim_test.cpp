@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "document/diagramio.h"
 #include "document/writer.h"
@@ -22,6 +23,32 @@ class VhdStim : public THdlFixture {
     std::ostringstream os;
     EXPECT_TRUE(IF_To_VHD(os));
     return os.str();
+  }
+  struct TProbe {
+    const char* name;
+    long long t;  // fs
+    const char* v;
+  };
+  // The file inside an architecture that declares its rows: GHDL analyses,
+  // elaborates and runs it up to the stop time, and each probe is checked
+  // against its dump.  The dump, empty when GHDL failed.
+  TChanges RunInGhdl(const std::string& signals, const char* stopTime, const std::vector<TProbe>& probes) {
+    std::ofstream tb(File("stim_tb.vhd"));
+    tb << "library ieee; use ieee.std_logic_1164.all;\nentity stim_tb is end entity;\narchitecture sim of stim_tb is\n"
+          "  signal " << signals << " : std_logic;\nbegin\n"
+       << Text() << "end architecture;\n";
+    tb.close();
+    const std::string log = File("ghdl.txt");
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"ghdl", "-a", "--std=93", "stim_tb.vhd"}, {"ghdl", "-e", "--std=93", "stim_tb"},
+          {"ghdl", "-r", "--std=93", "stim_tb", "--vcd=stim.vcd", std::string("--stop-time=") + stopTime}})
+      if (RunTool(step, log, work.Path()) != 0) {
+        ADD_FAILURE() << step[1] << ": " << kvtest::ReadFile(log);
+        return {};
+      }
+    TChanges vcd = ReadVcd(File("stim.vcd"));
+    for (const TProbe& p : probes) EXPECT_EQ(ValueAt(vcd, p.name, p.t), p.v) << p.name << " at " << p.t << " fs";
+    return vcd;
   }
   // The file's text without its first line.
   static std::string Body() {
@@ -190,27 +217,11 @@ TEST_F(VhdStim, GhdlRunsItAndItsDumpFollowsTheDiagram) {
   Load(SignalRecord("A", {{'0', 10000, 10000}, {'1', 20000, 20000}, {'0', 30000, 35000}, {'1', 60000, 60000}}) +
        SignalRecord("B", {{'1', 0, 0}, {'0', 12500, 12500}, {'Z', 40000, 40000}}) + ClockRecord("CLK", 20, 50, 5) +
        MarkerRecord("END", 100000));
-  std::ofstream tb(File("stim_tb.vhd"));
-  tb << "library ieee; use ieee.std_logic_1164.all;\nentity stim_tb is end entity;\narchitecture sim of stim_tb is\n"
-        "  signal A, B, CLK : std_logic;\nbegin\n"
-     << Text() << "end architecture;\n";
-  tb.close();
-  const std::string log = File("ghdl.txt");
-  ASSERT_EQ(RunTool({"ghdl", "-a", "--std=93", "stim_tb.vhd"}, log, work.Path()), 0) << kvtest::ReadFile(log);
-  ASSERT_EQ(RunTool({"ghdl", "-e", "--std=93", "stim_tb"}, log, work.Path()), 0) << kvtest::ReadFile(log);
-  ASSERT_EQ(RunTool({"ghdl", "-r", "--std=93", "stim_tb", "--vcd=stim.vcd", "--stop-time=100ns"}, log, work.Path()), 0)
-      << kvtest::ReadFile(log);
-  const TChanges vcd = ReadVcd(File("stim.vcd"));
   const long long ns = 1000000;
-  struct {
-    const char* name;
-    long long t;
-    const char* v;
-  } probes[] = {{"a", 5 * ns, "0"},  {"a", 15 * ns, "1"}, {"a", 25 * ns, "0"}, {"a", 32 * ns, "x"},
-                {"a", 40 * ns, "1"}, {"a", 99 * ns, "1"}, {"b", 1 * ns, "0"},  {"b", 13 * ns, "z"},
-                {"b", 45 * ns, "z"}, {"clk", 2 * ns, "0"}, {"clk", 6 * ns, "1"}, {"clk", 16 * ns, "0"},
-                {"clk", 96 * ns, "0"}};
-  for (const auto& p : probes) EXPECT_EQ(ValueAt(vcd, p.name, p.t), p.v) << p.name << " at " << p.t / ns << " ns";
+  RunInGhdl("A, B, CLK", "100ns",
+            {{"a", 5 * ns, "0"}, {"a", 15 * ns, "1"}, {"a", 25 * ns, "0"}, {"a", 32 * ns, "x"}, {"a", 40 * ns, "1"},
+             {"a", 99 * ns, "1"}, {"b", 1 * ns, "0"}, {"b", 13 * ns, "z"}, {"b", 45 * ns, "z"}, {"clk", 2 * ns, "0"},
+             {"clk", 6 * ns, "1"}, {"clk", 16 * ns, "0"}, {"clk", 96 * ns, "0"}});
 }
 
 // A clock cut at the most edges the file lists and one listed to its end,
@@ -219,30 +230,16 @@ TEST_F(VhdStim, GhdlRunsACutClockAndAWholeOne) {
   KV_REQUIRE_TOOL("ghdl");
   Units(TU_ns, TU_ns);
   Load(ClockRecord("CLK", 2, 50, 0) + ClockRecord("C2", 20, 50, 5) + MarkerRecord("END", kMostVhdClockEdges));
-  std::ofstream tb(File("cut_tb.vhd"));
-  tb << "library ieee; use ieee.std_logic_1164.all;\nentity cut_tb is end entity;\narchitecture sim of cut_tb is\n"
-        "  signal CLK, C2 : std_logic;\nbegin\n"
-     << Text() << "end architecture;\n";
-  tb.close();
+  const long long ns = 1000000;
+  const TChanges vcd = RunInGhdl("CLK, C2", "20030ns",
+                                 {{"clk", ns / 2, "1"}, {"clk", 3 * ns / 2, "0"}, {"clk", 19998 * ns + ns / 2, "1"},
+                                  {"clk", 19999 * ns + ns / 2, "0"}, {"clk", 20020 * ns, "0"}, {"c2", 4 * ns, "0"},
+                                  {"c2", 10 * ns, "1"}, {"c2", 19990 * ns, "1"}, {"c2", 20000 * ns, "0"},
+                                  {"c2", 20010 * ns, "1"}});
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(boxes.Shown()[0].text.find("the clock CLK from"), std::string::npos) << boxes.Shown()[0].text;
   EXPECT_EQ(boxes.Shown()[0].text.find("C2"), std::string::npos) << boxes.Shown()[0].text;
-  const std::string log = File("ghdl.txt");
-  ASSERT_EQ(RunTool({"ghdl", "-a", "--std=93", "cut_tb.vhd"}, log, work.Path()), 0) << kvtest::ReadFile(log);
-  ASSERT_EQ(RunTool({"ghdl", "-e", "--std=93", "cut_tb"}, log, work.Path()), 0) << kvtest::ReadFile(log);
-  ASSERT_EQ(RunTool({"ghdl", "-r", "--std=93", "cut_tb", "--vcd=cut.vcd", "--stop-time=20030ns"}, log, work.Path()), 0)
-      << kvtest::ReadFile(log);
-  const TChanges vcd = ReadVcd(File("cut.vcd"));
-  const long long ns = 1000000;
-  struct {
-    const char* name;
-    long long t;
-    const char* v;
-  } probes[] = {{"clk", ns / 2, "1"},          {"clk", 3 * ns / 2, "0"},      {"clk", 19998 * ns + ns / 2, "1"},
-                {"clk", 19999 * ns + ns / 2, "0"}, {"clk", 20020 * ns, "0"},  {"c2", 4 * ns, "0"},
-                {"c2", 10 * ns, "1"},          {"c2", 19990 * ns, "1"},       {"c2", 20000 * ns, "0"},
-                {"c2", 20010 * ns, "1"}};
-  for (const auto& p : probes) EXPECT_EQ(ValueAt(vcd, p.name, p.t), p.v) << p.name << " at " << p.t << " fs";
+  ASSERT_TRUE(vcd.count("clk"));
   EXPECT_EQ(vcd.at("clk").size(), std::size_t(kMostVhdClockEdges)) << "one change per listed edge, none after";
 }
 
