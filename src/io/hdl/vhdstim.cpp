@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 #include "core/active.h"
 #include "io/hdl/hdlhost.h"
@@ -12,19 +13,68 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/fixtime.h"
+#include "platform/msgbox.h"
 
 double SavedTime = 0.0;
+
+namespace {
+
+// Whole base units as an integer; a time between two units keeps its
+// fraction, since two edges within one unit would otherwise get the same
+// time, which VHDL rejects.
+std::string VhdTimeText(double t) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, t, std::chars_format::fixed);
+  if (r.ec != std::errc()) return "0";
+  return std::string(buf, r.ptr);
+}
+
+// A clock whose edges the file stops listing before the output end time,
+// and the time from which its edges are left out.
+struct TVhdCutClock {
+  std::string name;
+  double from;
+};
+
+// Writes the clock's edges from its second one up to the first edge at or
+// past the end, or up to kMostVhdClockEdges of them; true when that many
+// were written and more were due.
+bool WriteVhdClockEdges(TVhdWaveform& wave, TClock& clock, double end) {
+  TEventIterator it = clock.GetFirstEventI();
+  // The first event closes the level before the offset: written from 0
+  // unless the clock starts at 0 (then it lasts no time).
+  if (!(it.Valid() && it.GetMinTime() > 0.0)) it.GoNext();
+  // A clock without a usable period never reaches the end: one element.
+  const bool periodic = clock.GetPeriodResult() > 0.0;
+  bool cut = false;
+  long long written = 0;
+  for (bool more = true; more && it.Valid(); it.GoNext()) {
+    more = periodic && SavedTime < end;
+    if (more && ++written == kMostVhdClockEdges) more = false, cut = true;
+    VHDOutputEvent(wave, it);
+  }
+  return cut;
+}
+
+// Tells the user which clocks stop early, and where; the file itself is
+// right up to there, so it is kept.
+void TellVhdCutClocks(const std::vector<TVhdCutClock>& cut, double end, const char* unit) {
+  if (cut.empty()) return;
+  std::string text = "The VHDL stimulus file lists at most " + std::to_string(kMostVhdClockEdges) +
+                     " edges of a clock. Left out:\n";
+  for (const TVhdCutClock& c : cut)
+    text += "\n  - the edges of the clock " + c.name + " from " + VhdTimeText(c.from) + " " + unit + " on";
+  text += "\n\nThe diagram's output ends at " + VhdTimeText(end) + " " + unit +
+          ". Each of these clocks keeps its last level past its last listed edge; the file is complete up to there.";
+  kv::MessageBox(text, "VHDL Stimulus", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+}
+
+}  // namespace
 
 std::string ToVHDTime(double t) {
   const double v = SavedTime;
   SavedTime = t;
-  char buf[400];
-  // Whole base units as an integer; a time between two units keeps its
-  // fraction, since two edges within one unit would otherwise get the same
-  // time, which VHDL rejects.
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  if (r.ec != std::errc()) return "0";
-  return std::string(buf, r.ptr);
+  return VhdTimeText(v);
 }
 
 const char* ToVHDState(char state) {
@@ -84,6 +134,7 @@ bool IF_To_VHD(std::ostream& os) {
   TSigObjList* rows = gActiveDiagram().scrSignals;
   if (!rows) return true;
   const char* unit = VhdUnitName(static_cast<int>(CurrentBaseTimeUnit()));
+  std::vector<TVhdCutClock> cut;
   TSigObjIterator rowIt(*rows);
   for (TSignalObj* row = rowIt.GoNextValidEx(); row; row = rowIt.PreIncEx()) {
     if (row->IsBus()) continue;
@@ -91,16 +142,7 @@ bool IF_To_VHD(std::ostream& os) {
       SavedTime = 0.0;
       os << static_cast<const char*>(row->name) << " <=\n";
       TVhdWaveform wave(os, unit);
-      TEventIterator it = clock->GetFirstEventI();
-      // The first event closes the level before the offset: written from 0
-      // unless the clock starts at 0 (then it lasts no time).
-      if (!(it.Valid() && it.GetMinTime() > 0.0)) it.GoNext();
-      // A clock without a usable period never reaches the end: one element.
-      const bool periodic = clock->GetPeriodResult() > 0.0;
-      for (bool more = true; more && it.Valid(); it.GoNext()) {
-        more = periodic && SavedTime < end;
-        VHDOutputEvent(wave, it);
-      }
+      if (WriteVhdClockEdges(wave, *clock, end)) cut.push_back({static_cast<const char*>(row->name), SavedTime});
       wave.Finish();
       continue;
     }
@@ -111,5 +153,6 @@ bool IF_To_VHD(std::ostream& os) {
     for (TEventIterator it = row->GetFirstEventI(); it.Valid(); it.GoNext()) VHDOutputEvent(wave, it);
     wave.Finish();
   }
+  TellVhdCutClocks(cut, end, unit);
   return true;
 }

@@ -12,7 +12,14 @@ class TEventIterator;
 // text they write moves it on.
 extern double SavedTime;
 
-// Writes the whole file for the active diagram; always true.
+// A clock's edges are computed without end, and a diagram may run to 2^48
+// base units: the file lists a clock's edges up to the output end time,
+// but at most this many of them.
+inline constexpr long long kMostVhdClockEdges = 20000;
+
+// Writes the whole file for the active diagram; always true.  When a
+// clock's edges stop short of the output end time, a message tells the
+// user which clocks and from when.
 bool IF_To_VHD(std::ostream& os);
 // The text of the remembered time in base units (whole units as an
 // integer, a fraction of the unit as the shortest decimal that reads back

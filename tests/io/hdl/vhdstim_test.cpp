@@ -1,9 +1,12 @@
 // The VHDL stimulus file: its text, its end time, and what GHDL makes of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "document/diagramio.h"
 #include "document/writer.h"
 #include "hdltest.h"
 #include "io/hdl/hdlwriters.h"
@@ -20,6 +23,32 @@ class VhdStim : public THdlFixture {
     std::ostringstream os;
     EXPECT_TRUE(IF_To_VHD(os));
     return os.str();
+  }
+  struct TProbe {
+    const char* name;
+    long long t;  // fs
+    const char* v;
+  };
+  // The file inside an architecture that declares its rows: GHDL analyses,
+  // elaborates and runs it up to the stop time, and each probe is checked
+  // against its dump.  The dump, empty when GHDL failed.
+  TChanges RunInGhdl(const std::string& signals, const char* stopTime, const std::vector<TProbe>& probes) {
+    std::ofstream tb(File("stim_tb.vhd"));
+    tb << "library ieee; use ieee.std_logic_1164.all;\nentity stim_tb is end entity;\narchitecture sim of stim_tb is\n"
+          "  signal " << signals << " : std_logic;\nbegin\n"
+       << Text() << "end architecture;\n";
+    tb.close();
+    const std::string log = File("ghdl.txt");
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"ghdl", "-a", "--std=93", "stim_tb.vhd"}, {"ghdl", "-e", "--std=93", "stim_tb"},
+          {"ghdl", "-r", "--std=93", "stim_tb", "--vcd=stim.vcd", std::string("--stop-time=") + stopTime}})
+      if (RunTool(step, log, work.Path()) != 0) {
+        ADD_FAILURE() << step[1] << ": " << kvtest::ReadFile(log);
+        return {};
+      }
+    TChanges vcd = ReadVcd(File("stim.vcd"));
+    for (const TProbe& p : probes) EXPECT_EQ(ValueAt(vcd, p.name, p.t), p.v) << p.name << " at " << p.t << " fs";
+    return vcd;
   }
   // The file's text without its first line.
   static std::string Body() {
@@ -80,6 +109,66 @@ TEST_F(VhdStim, AClockRunsFromItsFirstLevelToTheFirstEdgeAtOrAfterTheEnd) {
             "   '0' after 55 ns;\n");
 }
 
+// A clock's edges never run out: in a long diagram the file lists the
+// first ones and says which clocks it cuts, instead of writing without end.
+TEST_F(VhdStim, AClockInALongDiagramListsItsFirstEdgesAndTheUserIsTold) {
+  Units(TU_ns, TU_ns);
+  // Period 2, so an edge every 1 ns from the offset 0 on: the clock's
+  // elements run from 0 to the first edge at or past the end, one per ns.
+  auto body = [&](double end, const std::string& more = "") {
+    boxes.Clear();
+    Load(ClockRecord("CLK", 2, 50, 0) + more + MarkerRecord("END", end));
+    return Body();
+  };
+  auto elements = [](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(" after "); at != std::string::npos; at = text.find(" after ", at + 1)) ++n;
+    return n;
+  };
+  const std::string full = body(kMostVhdClockEdges - 1);
+  EXPECT_EQ(elements(full), std::size_t(kMostVhdClockEdges)) << "the most that is listed, all of them due";
+  const std::string last = ",\n   '0' after 19999 ns;\n";
+  EXPECT_EQ(full.substr(full.size() - last.size()), last);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+
+  // One edge more is due: the list stops where it stopped, and says so.
+  EXPECT_EQ(body(kMostVhdClockEdges), full);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "VHDL Stimulus");
+  EXPECT_NE(boxes.Shown()[0].text.find("at most 20000 edges of a clock"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_NE(boxes.Shown()[0].text.find("\n  - the edges of the clock CLK from 20000 ns on\n"), std::string::npos)
+      << boxes.Shown()[0].text;
+  EXPECT_NE(boxes.Shown()[0].text.find("ends at 20000 ns"), std::string::npos) << boxes.Shown()[0].text;
+
+  // Far out, with a clock that is not cut and a signal after it: only the
+  // long clock is cut and named, the rest is written as ever.
+  const std::string rest = ClockRecord("SLOW", 1e13, 50, 0) + SignalRecord("A", {{'0', 10, 10}, {'1', 20, 20}});
+  const std::string far = body(140737488355328.0, rest);
+  EXPECT_EQ(far.substr(0, full.size()), full);
+  // The slow clock, an edge every 5e12 ns, runs to its first edge past
+  // the end.
+  std::string slow = "SLOW <=\n   transport '1' after 0 ns";
+  for (int k = 1; k <= 29; ++k) slow += std::string(",\n   '") + "10"[k % 2] + "' after " + std::to_string(k * 5) + "000000000000 ns";
+  EXPECT_EQ(far.substr(full.size()), slow + ";\nA <=\n   transport '0' after 0 ns,\n   '1' after 10 ns;\n");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("the clock CLK from 20000 ns on\n"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_EQ(boxes.Shown()[0].text.find("SLOW"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_NE(boxes.Shown()[0].text.find("ends at 140737488355328 ns"), std::string::npos) << boxes.Shown()[0].text;
+}
+
+// A diagram file as the program meets it: its clock without a period
+// record runs to an output end time far out, and used to be written
+// without end.
+TEST_F(VhdStim, AFileWhoseClockRunsFarIsWrittenCut) {
+  ClearActiveDiagram(false);
+  ASSERT_TRUE(ReadDiagramFile(kvtest::DataFile("document/blocks_v70.tim").c_str()));
+  boxes.Clear();
+  const std::string text = Text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + kMostVhdClockEdges) << "the header, the name, its edges";
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("the edges of the clock clk from "), std::string::npos) << boxes.Shown()[0].text;
+}
+
 TEST_F(VhdStim, AClockAtOffsetZeroAndEndZeroWritesOneElement) {
   Units(TU_ns, TU_ns);
   Load(ClockRecord("CLK", 20, 50, 0) + MarkerRecord("END", 0));
@@ -128,27 +217,30 @@ TEST_F(VhdStim, GhdlRunsItAndItsDumpFollowsTheDiagram) {
   Load(SignalRecord("A", {{'0', 10000, 10000}, {'1', 20000, 20000}, {'0', 30000, 35000}, {'1', 60000, 60000}}) +
        SignalRecord("B", {{'1', 0, 0}, {'0', 12500, 12500}, {'Z', 40000, 40000}}) + ClockRecord("CLK", 20, 50, 5) +
        MarkerRecord("END", 100000));
-  std::ofstream tb(File("stim_tb.vhd"));
-  tb << "library ieee; use ieee.std_logic_1164.all;\nentity stim_tb is end entity;\narchitecture sim of stim_tb is\n"
-        "  signal A, B, CLK : std_logic;\nbegin\n"
-     << Text() << "end architecture;\n";
-  tb.close();
-  const std::string log = File("ghdl.txt");
-  ASSERT_EQ(RunTool({"ghdl", "-a", "--std=93", "stim_tb.vhd"}, log, work.Path()), 0) << kvtest::ReadFile(log);
-  ASSERT_EQ(RunTool({"ghdl", "-e", "--std=93", "stim_tb"}, log, work.Path()), 0) << kvtest::ReadFile(log);
-  ASSERT_EQ(RunTool({"ghdl", "-r", "--std=93", "stim_tb", "--vcd=stim.vcd", "--stop-time=100ns"}, log, work.Path()), 0)
-      << kvtest::ReadFile(log);
-  const TChanges vcd = ReadVcd(File("stim.vcd"));
   const long long ns = 1000000;
-  struct {
-    const char* name;
-    long long t;
-    const char* v;
-  } probes[] = {{"a", 5 * ns, "0"},  {"a", 15 * ns, "1"}, {"a", 25 * ns, "0"}, {"a", 32 * ns, "x"},
-                {"a", 40 * ns, "1"}, {"a", 99 * ns, "1"}, {"b", 1 * ns, "0"},  {"b", 13 * ns, "z"},
-                {"b", 45 * ns, "z"}, {"clk", 2 * ns, "0"}, {"clk", 6 * ns, "1"}, {"clk", 16 * ns, "0"},
-                {"clk", 96 * ns, "0"}};
-  for (const auto& p : probes) EXPECT_EQ(ValueAt(vcd, p.name, p.t), p.v) << p.name << " at " << p.t / ns << " ns";
+  RunInGhdl("A, B, CLK", "100ns",
+            {{"a", 5 * ns, "0"}, {"a", 15 * ns, "1"}, {"a", 25 * ns, "0"}, {"a", 32 * ns, "x"}, {"a", 40 * ns, "1"},
+             {"a", 99 * ns, "1"}, {"b", 1 * ns, "0"}, {"b", 13 * ns, "z"}, {"b", 45 * ns, "z"}, {"clk", 2 * ns, "0"},
+             {"clk", 6 * ns, "1"}, {"clk", 16 * ns, "0"}, {"clk", 96 * ns, "0"}});
+}
+
+// A clock cut at the most edges the file lists and one listed to its end,
+// side by side: GHDL takes both, and the cut one keeps its last level.
+TEST_F(VhdStim, GhdlRunsACutClockAndAWholeOne) {
+  KV_REQUIRE_TOOL("ghdl");
+  Units(TU_ns, TU_ns);
+  Load(ClockRecord("CLK", 2, 50, 0) + ClockRecord("C2", 20, 50, 5) + MarkerRecord("END", kMostVhdClockEdges));
+  const long long ns = 1000000;
+  const TChanges vcd = RunInGhdl("CLK, C2", "20030ns",
+                                 {{"clk", ns / 2, "1"}, {"clk", 3 * ns / 2, "0"}, {"clk", 19998 * ns + ns / 2, "1"},
+                                  {"clk", 19999 * ns + ns / 2, "0"}, {"clk", 20020 * ns, "0"}, {"c2", 4 * ns, "0"},
+                                  {"c2", 10 * ns, "1"}, {"c2", 19990 * ns, "1"}, {"c2", 20000 * ns, "0"},
+                                  {"c2", 20010 * ns, "1"}});
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("the clock CLK from"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_EQ(boxes.Shown()[0].text.find("C2"), std::string::npos) << boxes.Shown()[0].text;
+  ASSERT_TRUE(vcd.count("clk"));
+  EXPECT_EQ(vcd.at("clk").size(), std::size_t(kMostVhdClockEdges)) << "one change per listed edge, none after";
 }
 
 }  // namespace
