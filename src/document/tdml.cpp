@@ -1856,6 +1856,7 @@ bool TTDMLList::GetEdgeRel() {
 }
 
 bool TTDMLList::ParseElementList() {
+  if (beforeContent) beforeContent();
   for (TSource* s : sources) delete s;
   sources.clear();
   sourceIds.clear();
@@ -1929,8 +1930,9 @@ std::vector<std::string> TdmlUnkeptItems() {
   return items;
 }
 
-bool TDML_TextToIF(const std::string& text, const char* name, std::string& error) {
+bool TDML_TextToIF(const std::string& text, const char* name, std::string& error, void (*emptyDiagram)()) {
   TTDMLList list;
+  list.beforeContent = emptyDiagram;
   const bool ok = list.ReadText(text, name);
   error = ok ? std::string() : list.ErrorText();
   return ok;
