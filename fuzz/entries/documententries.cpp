@@ -148,10 +148,22 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   }
 }
 
-bool TdmlReadInto(const std::string& text) {
+// What a markup read did to the diagram.
+enum class TTdmlRead { kUntouched, kPart, kWhole };
+
+bool gMarkupReached = false;
+void EmptyForMarkup() {
+  gMarkupReached = true;
   ClearActiveDiagram(true);
+}
+
+// The diagram is emptied only for a text that is XML: otherwise it stays
+// as the last input's ForgetDiagram left it, already empty.
+TTdmlRead TdmlReadInto(const std::string& text) {
+  gMarkupReached = false;
   std::string error;
-  return TDML_TextToIF(text, "fuzz.tdml", error);
+  if (TDML_TextToIF(text, "fuzz.tdml", error, EmptyForMarkup)) return TTdmlRead::kWhole;
+  return gMarkupReached ? TTdmlRead::kPart : TTdmlRead::kUntouched;
 }
 
 const std::string& TdmlWritten(TTextBuf& buf) {
@@ -186,11 +198,17 @@ int TdmlReader(const std::uint8_t* data, std::size_t size) {
   program.boxes.Clear();
   static std::string* input = new std::string();
   input->assign(reinterpret_cast<const char*>(data), size);
-  const bool complete = TdmlReadInto(*input);
+  // An input that is no well-formed XML never reaches the diagram, which
+  // stays as emptied: writing that empty diagram again for each of them
+  // would only walk the same writer paths every time (an input that is XML
+  // but no diagram markup still has them written).
+  const TTdmlRead read = TdmlReadInto(*input);
+  if (read == TTdmlRead::kUntouched) return 0;
+  const bool complete = read == TTdmlRead::kWhole;
   NativeWrittenNowhere();
   const std::string& first = TdmlWritten(FirstText());
   if (complete) {
-    if (!TdmlReadInto(first)) {
+    if (TdmlReadInto(first) != TTdmlRead::kWhole) {
       program.RoundTripFault("the written markup does not read back");
     } else {
       const std::string& second = TdmlWritten(SecondText());

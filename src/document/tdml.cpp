@@ -1856,6 +1856,7 @@ bool TTDMLList::GetEdgeRel() {
 }
 
 bool TTDMLList::ParseElementList() {
+  if (beforeContent) beforeContent();
   for (TSource* s : sources) delete s;
   sources.clear();
   sourceIds.clear();
@@ -1929,8 +1930,23 @@ std::vector<std::string> TdmlUnkeptItems() {
   return items;
 }
 
-bool TDML_TextToIF(const std::string& text, const char* name, std::string& error) {
+namespace {
+
+// A read makes no undo step of its own: what the root's time unit or any
+// other setting would record halfway through a read is no diagram the user
+// had.  The caller makes the step around the read, if any (an open starts
+// the undo list afresh, an import makes one step).
+struct TNoUndoStepsWhileReading {
+  TNoUndoStepsWhileReading() { TimingDocBeginStep(); }
+  ~TNoUndoStepsWhileReading() { TimingDocDropStep(); }
+};
+
+}  // namespace
+
+bool TDML_TextToIF(const std::string& text, const char* name, std::string& error, void (*emptyDiagram)()) {
   TTDMLList list;
+  list.beforeContent = emptyDiagram;
+  const TNoUndoStepsWhileReading noSteps;
   const bool ok = list.ReadText(text, name);
   error = ok ? std::string() : list.ErrorText();
   return ok;
@@ -1938,6 +1954,7 @@ bool TDML_TextToIF(const std::string& text, const char* name, std::string& error
 
 bool TDML_To_IF(const char* path, std::string& error) {
   TTDMLList list;
+  const TNoUndoStepsWhileReading noSteps;
   const bool ok = list.ReadFile(path);
   error = ok ? std::string() : list.ErrorText();
   return ok;

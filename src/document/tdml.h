@@ -49,6 +49,8 @@ class TTDMLList : public TXMLList {
 
   double timeScale = 1.0;
   bool writtenByOwnTool = false;
+  // Called before the content of a well-formed text is read.
+  void (*beforeContent)() = nullptr;
 
  protected:
   void CreateElementList() override;
@@ -198,7 +200,10 @@ bool IF_To_TDML(std::ostream& os);
 // was read and is for the caller to throw away.
 bool TDML_To_IF(const char* path, std::string& error);
 // The same over text in memory; name stands for the file in messages.
-bool TDML_TextToIF(const std::string& text, const char* name, std::string& error);
+// emptyDiagram, when given, is called once the text is found to be
+// well-formed XML, before anything is read into the diagram: a text that is
+// no XML then leaves the diagram as it was, without its emptying.
+bool TDML_TextToIF(const std::string& text, const char* name, std::string& error, void (*emptyDiagram)() = nullptr);
 
 // What the active diagram holds that the markup has no place for, one
 // entry each ("2 correlation groups", "1 image view"); empty when a save

@@ -428,6 +428,27 @@ TEST_F(TdmlTest, BrokenFilesLeaveTheOpenDiagram) {
   EXPECT_EQ(Native(), before);
 }
 
+// A markup read makes no undo step of its own: a snapshot taken halfway
+// through a read (the root's time unit sets the unit as the user does) is
+// no diagram the user had; the caller makes the step around the read, if
+// any.
+TEST_F(TdmlTest, AReadMakesNoUndoStep) {
+  BuildDiagram();
+  TimingDocResetUndoHandler();
+  TTimingDiagramManager* manager = GetTimingDiagramManager();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_FALSE(manager->CanUndo());
+  const std::string head = std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=\"1e-6 s\">\n";
+  for (const std::string& body : {std::string("<signal><conn.ptr conn.id=\"NOPE\">S</conn.ptr></signal>"),
+                                  std::string("<sources></sources>")}) {
+    std::string error;
+    const bool whole = ReadMarkup(head + body + "</timing.diagram>", error);
+    EXPECT_EQ(whole, error.empty()) << error;
+    EXPECT_FALSE(manager->CanUndo()) << body;
+  }
+  EXPECT_EQ(GetOptions()->GetBaseTimeUnit(), TU_us);
+}
+
 // Files of other writers: sections in another order, the entities of older
 // files, the vector value as "e.label", blanks in connection names.
 TEST_F(TdmlTest, ReadsWhatOtherWritersWrite) {
