@@ -129,6 +129,8 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
+std::string_view View(const TMyString& s) { return {s, s.Len()}; }
+
 void CopyInto(TMyString& to, std::string_view v) { to.Copy(v.data(), static_cast<int>(v.size())); }
 
 std::vector<std::string> SplitKeepingEmpty(const std::string& s, char sep) {
@@ -149,9 +151,9 @@ void ReportBadKey(const char* section, const std::string& key, const char* capti
   kv::MessageBox(where.empty() ? key : key + "\n(" + where + ")", caption, kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
-const char* FilterKey(int i) {
+TNumberedKeys& FilterKeys() {
   static TNumberedKeys keys("FILTER");
-  return keys(i);
+  return keys;
 }
 
 const TMyString& EmptyText() {
@@ -196,11 +198,13 @@ TScript* NewScript() { return new TScript("", "", ""); }
 
 bool TScriptMgr::ReadScriptsFromINI(const char*) {
   TListRefill<TScript> fill(fList);
-  const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
+  // The section is looked up once for all its entries.
+  const TIniSection* section = gPropCache ? gPropCache->FindSection(fSection) : nullptr;
+  const int count = section ? section->IntValue("MAXFILTERS", 0) : 0;
   for (int i = 1; i <= count; ++i) {
-    const char* key = FilterKey(i);
-    const std::string* found = gPropCache->FindValue(fSection, key);
-    std::string_view value = found ? std::string_view(*found) : std::string_view(kMissing);
+    const char* key = FilterKeys()(i);
+    const TIniKey* found = section->FindKey(FilterKeys().View(i));
+    std::string_view value = found ? std::string_view(found->value) : std::string_view(kMissing);
     if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
     if (value == kMissing) {
       ReportBadKey(fSection, key, "Keyword not found, Error in kelvane.ini.");
@@ -252,11 +256,9 @@ void TScriptMgr::WriteToINI(const char*) {
   kv::FormatInt(Count(), count);
   section.SetKey("MAXFILTERS", count);
   int i = 0;
-  std::string value;
   for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
     const TScript* s = e->item;
-    value.assign(s->Description).append(1, ',').append(s->Filter).append(1, ',').append(s->Script);
-    section.SetKey(FilterKey(++i), value);
+    section.SetKeyJoined(FilterKeys().View(++i), View(s->Description), View(s->Filter), View(s->Script), ',');
   }
 }
 
