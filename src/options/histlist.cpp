@@ -168,13 +168,13 @@ void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   const int count = ReadCount(section);
   if (count <= 0) {
     if (const char* const* p = fDefaults)
-      for (; *p; ++p) fill.Next(NewEntry) = *p;
+      for (; *p; ++p) AssignIfChanged(fill.Next(NewEntry), *p);
     return;
   }
   for (int j = 1; j <= count; ++j) {
     const std::string* value = ReadEntry(*section, j, iniFile);
     if (!value) return;
-    fill.Next(NewEntry) = value->c_str();
+    AssignIfChanged(fill.Next(NewEntry), *value);
   }
 }
 

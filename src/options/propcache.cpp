@@ -391,45 +391,27 @@ std::string TPropCache::FileText() const {
 }
 
 void TPropCache::WriteText(std::string& out) const {
-  // Lines without breaks, nearly all of them, are copied into their place
-  // in a text sized once; the rest are appended after the copied run.
   std::size_t size = 0;
   for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
     size += e->item->name.size() + 3;
     for (const TIniKey& k : e->item->Keys()) size += k.name.size() + k.value.size() + 2;
   }
-  out.resize(size);
-  char* at = out.data();
-  auto put = [&at](const std::string& text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
-  // A text with breaks is appended where the copied run ends; it comes out
-  // no longer than it is, so the text keeps room for the rest.
-  auto broken = [&out, &at, size](const std::string& text) {
-    out.resize(static_cast<std::size_t>(at - out.data()));
-    AppendOneLine(out, text.c_str());
-    const std::size_t end = out.size();
-    out.resize(size);
-    at = out.data() + end;
-  };
+  out.clear();
+  out.reserve(size);
   for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
     const TIniSection* s = e->item;
-    *at++ = '[';
-    if (Breaks(s->name)) broken(s->name);
-    else put(s->name);
-    *at++ = ']';
-    *at++ = '\n';
+    out += '[';
+    AppendOneLine(out, s->name.c_str());
+    out += "]\n";
     for (const TIniKey& k : s->Keys()) {
-      if (k.nameBreaks) broken(k.name);
-      else put(k.name);
-      *at++ = '=';
-      if (k.valueBreaks) broken(k.value);
-      else put(k.value);
-      *at++ = '\n';
+      if (k.nameBreaks) AppendOneLine(out, k.name.c_str());
+      else out += k.name;
+      out += '=';
+      if (k.valueBreaks) AppendOneLine(out, k.value.c_str());
+      else out += k.value;
+      out += '\n';
     }
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 bool TPropCache::FlushToFile() {

@@ -131,7 +131,6 @@ std::string_view Trim(std::string_view s) {
 
 std::string_view View(const TMyString& s) { return {s, s.Len()}; }
 
-void CopyInto(TMyString& to, std::string_view v) { to.Copy(v.data(), static_cast<int>(v.size())); }
 
 std::vector<std::string> SplitKeepingEmpty(const std::string& s, char sep) {
   std::vector<std::string> parts;
@@ -229,9 +228,9 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
       return false;
     }
     TScript& script = fill.Next(NewScript);
-    CopyInto(script.Description, fields[0]);
-    CopyInto(script.Filter, Trim(fields[1]));
-    CopyInto(script.Script, Trim(fields[2]));
+    AssignIfChanged(script.Description, fields[0]);
+    AssignIfChanged(script.Filter, Trim(fields[1]));
+    AssignIfChanged(script.Script, Trim(fields[2]));
   }
   return true;
 }
@@ -242,9 +241,9 @@ void TScriptMgr::UseDefaultsInsteadOfINI() {
     if (std::strcmp(d.section, fSection) != 0) continue;
     for (std::size_t i = 0; i < d.count; ++i) {
       TScript& script = fill.Next(NewScript);
-      script.Description = d.entries[i].description;
-      script.Filter = d.entries[i].filter;
-      script.Script = d.entries[i].script;
+      AssignIfChanged(script.Description, d.entries[i].description);
+      AssignIfChanged(script.Filter, d.entries[i].filter);
+      AssignIfChanged(script.Script, d.entries[i].script);
     }
   }
 }
