@@ -13,19 +13,23 @@ TFileHistory::TFileHistory(const char* name, int firstId) : FirstCommandId(first
 }
 
 namespace {
-const char* FileKey(int n) {
+TNumberedKeys& FileKeys() {
   static TNumberedKeys keys("FILE");
-  return keys(n);
+  return keys;
 }
 }  // namespace
 
-void TFileHistory::ReadFromINI(const char* iniFile) {
+void TFileHistory::ReadFromINI(const char*) {
   if (!gPropCache) return;
+  const TIniSection* section = gPropCache->FindSection(HistorySection);
+  if (!section) return;
   static const char* kMissing = "KEYNAME NOT HERE";
   for (int n = 1; n <= kMaxFiles; ++n) {
+    const TIniKey* k = section->FindKey(FileKeys().View(n));
+    if (!k || k->value.empty() || k->value == kMissing) continue;
+    // Cut where the fixed read buffer of the settings ended.
     char value[256];
-    gPropCache->GetPrivateProfileStringA(HistorySection, FileKey(n), kMissing, value, sizeof value, iniFile);
-    if (value[0] == '\0' || std::strcmp(value, kMissing) == 0) continue;
+    gPropCache->GetCacheString(HistorySection, FileKeys()(n), "", value, sizeof value);
     AddFileToBottom(TMyString(value));
   }
 }
@@ -35,7 +39,7 @@ void TFileHistory::WriteToINI(const char*) {
   TIniSection& section = gPropCache->SectionForWriting(HistorySection);
   for (int n = 1; n <= kMaxFiles; ++n) {
     const char* path = FileSlots[n - 1];
-    section.SetKey(FileKey(n), path ? path : "");
+    section.SetKey(FileKeys().View(n), path ? path : "");
   }
 }
 

@@ -74,9 +74,9 @@ const char* const kDefaultLists[] = {
     "FilterParms List",  "InputRowList",       "OutputRowList",
 };
 
-const char* StringKey(int j) {
+TNumberedKeys& StringKeys() {
   static TNumberedKeys keys("STRING");
-  return keys(j);
+  return keys;
 }
 
 void ReportMissingKey(const char* section, const std::string& key, const char* iniFile) {
@@ -87,15 +87,22 @@ void ReportMissingKey(const char* section, const std::string& key, const char* i
                  kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
 }
 
-// Entries are read whole, whatever their length, so a long equation comes
-// back as it was written.  The entry's value, or null when it is missing.
-const std::string* ReadValue(const char* section, const char* key) {
-  const std::string* value = gPropCache ? gPropCache->FindValue(section, key) : nullptr;
-  return value && *value != std::string_view(kMissing) ? value : nullptr;
+// A list's section, looked up once for all its entries; null when the
+// file has none.
+const TIniSection* ListSection(const char* section) {
+  return gPropCache ? gPropCache->FindSection(section) : nullptr;
 }
 
-int ReadCount(const char* section) {
-  return gPropCache ? gPropCache->GetCacheInt(section, kIndexKey, 0) : 0;
+int ReadCount(const TIniSection* section) { return section ? section->IntValue(kIndexKey, 0) : 0; }
+
+// Entries are read whole, whatever their length, so a long equation comes
+// back as it was written.  Entry j of the section, or null when it is
+// missing (after a message naming the section and the key).
+const std::string* ReadEntry(const TIniSection& section, int j, const char* iniFile) {
+  const TIniKey* k = section.FindKey(StringKeys().View(j));
+  if (k && k->value != std::string_view(kMissing)) return &k->value;
+  ReportMissingKey(section.name.c_str(), StringKeys()(j), iniFile);
+  return nullptr;
 }
 
 // Writes the texts of the items of list (text(item) each) as the section's
@@ -111,7 +118,7 @@ void WriteSection(const char* section, const List& list, Text text) {
   int j = 0;
   for (auto* e = list.head.next; e != &list.tail; e = e->next) {
     const char* value = text(e->item);
-    s.SetKey(StringKey(++j), value ? value : "");
+    s.SetKey(StringKeys().View(++j), value ? value : "");
   }
 }
 
@@ -157,20 +164,17 @@ void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   // A second read (a new options object) replaces the entries instead of
   // appending the file's again.
   TListRefill<TMyString> fill(*this);
-  const int count = useDefaults ? 0 : ReadCount(name);
+  const TIniSection* section = useDefaults ? nullptr : ListSection(name);
+  const int count = ReadCount(section);
   if (count <= 0) {
     if (const char* const* p = fDefaults)
-      for (; *p; ++p) fill.Next(NewEntry) = *p;
+      for (; *p; ++p) AssignIfChanged(fill.Next(NewEntry), *p);
     return;
   }
   for (int j = 1; j <= count; ++j) {
-    const char* key = StringKey(j);
-    const std::string* value = ReadValue(name, key);
-    if (!value) {
-      ReportMissingKey(name, key, iniFile);
-      return;
-    }
-    fill.Next(NewEntry) = value->c_str();
+    const std::string* value = ReadEntry(*section, j, iniFile);
+    if (!value) return;
+    AssignIfChanged(fill.Next(NewEntry), *value);
   }
 }
 
@@ -200,18 +204,16 @@ void THistoryListList::SetupDefaultList() {
 }
 
 void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
-  int count = useDefaults ? 0 : ReadCount(name);
+  const TIniSection* section = useDefaults ? nullptr : ListSection(name);
+  const int count = ReadCount(section);
   if (count <= 0) {
     SetupDefaultList();
   } else {
     for (int j = 1; j <= count; ++j) {
-      const char* key = StringKey(j);
-      const std::string* value = ReadValue(name, key);
-      if (!value) {
-        // The index is damaged: the lists named so far stay empty.
-        ReportMissingKey(name, key, iniFile);
-        return;
-      }
+      // The index is damaged when an entry is missing: the lists named so
+      // far stay empty.
+      const std::string* value = ReadEntry(*section, j, iniFile);
+      if (!value) return;
       // Lists are never removed (dialogs hold them), and one named twice is
       // one list: reading again finds the lists of the first read.
       GetList(value->c_str());

@@ -1,5 +1,6 @@
 // The options' own sections of the settings file ("Version", "PaneSplitter",
 // "OPTIONS", "Editor") and the calls into the other sections.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -27,10 +28,21 @@ class TIniReader {
  public:
   explicit TIniReader(TPropCache& c) : fCache(c) {}
 
+  // The key, or null.
+  const TIniKey* Key(const char* section, const char* key) const {
+    // Sections are named by literal texts, which never change, and reading
+    // changes no section: a name at the address of the last one is the
+    // same name, and its section (or its absence) is the same.
+    if (section != fSectionName) {
+      fSection = fCache.FindSection(section);
+      fSectionName = section;
+    }
+    return fSection && key ? fSection->FindKey(key) : nullptr;
+  }
   // The key's value, or null when it is missing.
   const std::string* Value(const char* section, const char* key) const {
-    const std::string* v = fCache.FindValue(section, key);
-    return v && *v != std::string_view(kNotHere) ? v : nullptr;
+    const TIniKey* k = Key(section, key);
+    return k && k->value != std::string_view(kNotHere) ? &k->value : nullptr;
   }
   const std::string* Value(const char* key) const { return Value(kOptions, key); }
   bool Text(const char* section, const char* key, std::string& v) const {
@@ -65,8 +77,10 @@ class TIniReader {
     const std::string* v = Value(key);
     flag = !(v && *v == "No");
   }
+  // The missing-key text is a value here (it reads as 0).
   int Int(const char* section, const char* key, int missing) const {
-    return fCache.GetCacheInt(section, key, missing);
+    const TIniKey* k = Key(section, key);
+    return k && !k->value.empty() ? kv::ParseInt(k->value.c_str()) : missing;
   }
   int Int(const char* key, int missing) const { return Int(kOptions, key, missing); }
   // "number": the whole part of the floating-point reading.
@@ -97,6 +111,8 @@ class TIniReader {
 
  private:
   TPropCache& fCache;
+  mutable const char* fSectionName = nullptr;
+  mutable TIniSection* fSection = nullptr;
 };
 
 class TIniWriter {
@@ -146,12 +162,7 @@ const char* CustomColorKey(int i) {
   return keys(i);
 }
 
-// The program's folder, looked up on the disk once for the defaults that
-// lie in it: it stays where it is while the program runs.
-const std::string& ProgramFolder() {
-  static const std::string folder = kv::ProgramDir();
-  return folder;
-}
+
 
 // A real that reads back exactly: whole values as plain digits, others in
 // the shortest form that gives the same double.
@@ -175,8 +186,21 @@ void SetDefaultEditFont(TFontObject& f) {
   f.SetFont(nullptr, lf, RGB(0, 0, 0));
 }
 
-std::string TemplatePath(const std::string& programDir, const char* file) {
-  return kv::JoinPath(kv::JoinPath(programDir, "templatefiles"), file);
+// The defaults that lie in the program's folder, made once with the folder
+// looked up on the disk: it stays where it is while the program runs.
+struct TFolderDefaults {
+  std::string verilog, vhdl, vera, testBench;
+};
+
+const TFolderDefaults& FolderDefaults() {
+  static const TFolderDefaults defaults = [] {
+    const std::string folder = kv::ProgramDir();
+    const std::string templates = kv::JoinPath(folder, "templatefiles");
+    return TFolderDefaults{kv::JoinPath(templates, "tbench.v"), kv::JoinPath(templates, "tbench.vhd"),
+                           kv::JoinPath(templates, "tbench.vr"),
+                           kv::JoinPath(kv::JoinPath(folder, "examples"), kTutorialTestBenchName)};
+  }();
+  return defaults;
 }
 
 }  // namespace
@@ -303,21 +327,25 @@ void TOptions::ReadFromINI() {
 
   if (in.Text("Props", v)) {
     // name TAB value TAB name TAB value ...; every tab counts, so empty
-    // values survive.  A name without a value gets the empty value.
-    std::vector<std::string> pieces;
-    std::size_t i = 0;
-    for (;;) {
-      std::size_t t = v.find('\t', i);
-      pieces.push_back(v.substr(i, t == std::string::npos ? std::string::npos : t - i));
-      if (t == std::string::npos) break;
-      i = t + 1;
-    }
-    if (v.empty()) pieces.clear();
-    for (std::size_t k = 0; k < pieces.size(); k += 2) {
+    // values survive.  A name without a value gets the empty value.  The
+    // tabs of the copy become the ends of the pieces, read where they lie.
+    std::replace(v.begin(), v.end(), '\t', '\0');
+    const char* at = v.c_str();
+    const char* const end = at + v.size();
+    while (!v.empty()) {
+      const char* name = at;
+      at += std::strlen(at);
+      const char* value = "";
+      if (at < end) {
+        value = ++at;
+        at += std::strlen(at);
+      }
       TProp* p = new TProp;
-      p->SetName(pieces[k].c_str());
-      p->SetValue(k + 1 < pieces.size() ? pieces[k + 1].c_str() : "");
+      p->SetName(name);
+      p->SetValue(value);
       gAppProps->Add(p);
+      if (at == end) break;
+      ++at;
     }
     const char* size = gAppProps->GetValueOrBlank("UndoBufSize");
     if (*size) SetUndoBufferMiB(kv::ParseInt(size), true);
@@ -325,17 +353,17 @@ void TOptions::ReadFromINI() {
   }
 
   if (in.Text("Verilog Template", v)) VerilogTemplate = v.c_str();
-  else VerilogTemplate = TemplatePath(ProgramFolder(), "tbench.v").c_str();
+  else VerilogTemplate = FolderDefaults().verilog.c_str();
   if (in.Text("VHDL Template", v)) VHDLTemplate = v.c_str();
-  else VHDLTemplate = TemplatePath(ProgramFolder(), "tbench.vhd").c_str();
+  else VHDLTemplate = FolderDefaults().vhdl.c_str();
   if (in.Text("Vera Template", v)) VeraTemplate = v.c_str();
-  else VeraTemplate = TemplatePath(ProgramFolder(), "tbench.vr").c_str();
+  else VeraTemplate = FolderDefaults().vera.c_str();
   in.YesNoOr("Autosplit is enabled", DefaultStyle.AutosplitEnabled, true);
   DefaultStyle.AutosplitChar = in.Text("Autosplit char", v) ? (v.empty() ? '\0' : v[0]) : '_';
   in.YesNoOr("Dynamically sized signals", DefaultStyle.DynamSizedSignals, true);
 
   if (in.Text("TestBenchFileName", v)) TestBenchFileName = v.c_str();
-  else TestBenchFileName = kv::JoinPath(kv::JoinPath(ProgramFolder(), "examples"), kTutorialTestBenchName).c_str();
+  else TestBenchFileName = FolderDefaults().testBench.c_str();
   in.TextOr("TestBenchLanguage", TestBenchLanguage, "Verilog");
   in.TextOr("TestBenchTransitionTiming", TestBenchTransitionTiming, "minmax");
   int sampleGeneration = in.Int("TestBenchEnableSampleGeneration", -1);

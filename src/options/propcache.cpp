@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "core/numformat.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
@@ -46,11 +48,10 @@ void SetValue(TIniKey& k, std::string_view value) {
 
 }  // namespace
 
-TIniSection::TIniSection(std::string_view sectionName, long line)
-    : name(UpToNul(sectionName)), headerLine(line) {}
+TIniSection::TIniSection(std::string_view sectionName, long line) : name(sectionName), headerLine(line) {}
 
 void TIniSection::Reuse(std::string_view sectionName, long line) {
-  name.assign(UpToNul(sectionName));
+  name.assign(sectionName);
   headerLine = line;
   // The keys stay in the index as left-overs: refilled in the same order,
   // the section takes them back without a look-up.
@@ -86,6 +87,12 @@ void TIniSection::Index(std::size_t slots) {
 const TIniKey* TIniSection::FindKey(std::string_view key) const {
   const std::size_t k = IndexOf(key);
   return k < fCount ? &fKeys[k] : nullptr;
+}
+
+int TIniSection::IntValue(std::string_view key, int missing) const {
+  const TIniKey* k = FindKey(key);
+  if (!k || k->value.empty()) return missing;
+  return kv::ParseInt(k->value.c_str());
 }
 
 TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
@@ -126,20 +133,37 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
 void TIniSection::SetKey(std::string_view key, std::string_view value) { SetValue(KeyOf(key, 0), value); }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
-  TIniKey& k = KeyOf(UpToNul(key), line);
+  TIniKey& k = KeyOf(key, line);
   if (k.line == 0) k.line = line;
-  SetValue(k, UpToNul(value));
+  SetValue(k, value);
+}
+
+void TIniSection::SetKeyJoined(std::string_view key, std::string_view a, std::string_view b, std::string_view c,
+                               char sep) {
+  TIniKey& k = KeyOf(key, 0);
+  const std::string_view v = k.value;
+  if (v.size() == a.size() + b.size() + c.size() + 2 && v.substr(0, a.size()) == a && v[a.size()] == sep &&
+      v.substr(a.size() + 1, b.size()) == b && v[a.size() + 1 + b.size()] == sep && v.substr(v.size() - c.size()) == c)
+    return;
+  k.value.assign(a).append(1, sep).append(b).append(1, sep).append(c);
+  k.valueBreaks = Breaks(k.value);
 }
 
 // ---------------------------------------------------------------------------
 // TNumberedKeys
 
-const char* TNumberedKeys::operator()(long long n) {
+const char* TNumberedKeys::operator()(long long n) { return Name(n).c_str(); }
+
+std::string_view TNumberedKeys::View(long long n) { return Name(n); }
+
+const std::string& TNumberedKeys::Name(long long n) {
+  if (n >= 0 && n < static_cast<long long>(fNames.size()) && !fNames[static_cast<std::size_t>(n)].empty())
+    return fNames[static_cast<std::size_t>(n)];
   char digits[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, digits);
   if (n < 0 || n > kKept) {
     fOther.assign(fPrefix).append(digits, size);
-    return fOther.c_str();
+    return fOther;
   }
   const auto at = static_cast<std::size_t>(n);
   // Room for all kept names at once: a short name lives inside its string,
@@ -147,8 +171,8 @@ const char* TNumberedKeys::operator()(long long n) {
   if (fNames.empty()) fNames.reserve(kKept + 1);
   if (at >= fNames.size()) fNames.resize(at + 1);
   std::string& name = fNames[at];
-  if (name.empty()) name.assign(fPrefix).append(digits, size);
-  return name.c_str();
+  name.assign(fPrefix).append(digits, size);
+  return name;
 }
 
 // ---------------------------------------------------------------------------
@@ -174,14 +198,50 @@ TPropCache::~TPropCache() {
 }
 
 void TPropCache::Clear() {
-  fFirstOfName.clear();
+  fFirstOfName.assign(fFirstOfName.size(), nullptr);
+  fNamed = 0;
   fLastFound = nullptr;
+  fMissingValid = false;
   // Kept in reverse, so that a load of the same file gets each section's
-  // own room back.
+  // own room back in its order.
+  std::erase(fSpare, nullptr);
   const std::size_t kept = fSpare.size();
   for (DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) fSpare.push_back(e->item);
   std::reverse(fSpare.begin() + static_cast<std::ptrdiff_t>(kept), fSpare.end());
   sections.flush(0);
+  fSpareEnd = fSpare.size();
+  fSpareSlots.clear();
+}
+
+TIniSection* TPropCache::TakeSpare(std::string_view name) {
+  // Those from fSpareEnd on are taken.
+  while (fSpareEnd > 0 && !fSpare[fSpareEnd - 1]) --fSpareEnd;
+  if (fSpareEnd == 0) return nullptr;
+  TIniSection*& next = fSpare[fSpareEnd - 1];
+  if (next->name == name) {
+    --fSpareEnd;
+    return std::exchange(next, nullptr);
+  }
+  // Another order: the spare of the same name still holds the keys the
+  // section will take back.  The spares are indexed by name the first time
+  // (each slot a position plus one, 0 when free); one taken is null there.
+  if (fSpareSlots.empty()) {
+    std::size_t slots = 16;
+    while (slots < 2 * fSpareEnd) slots *= 2;
+    fSpareSlots.assign(slots, 0);
+    for (std::size_t k = fSpareEnd; k-- > 0;) {
+      if (!fSpare[k]) continue;
+      std::size_t i = std::hash<std::string_view>{}(fSpare[k]->name) & (slots - 1);
+      while (fSpareSlots[i]) i = (i + 1) & (slots - 1);
+      fSpareSlots[i] = k + 1;
+    }
+  }
+  const std::size_t mask = fSpareSlots.size() - 1;
+  for (std::size_t i = std::hash<std::string_view>{}(name) & mask; fSpareSlots[i]; i = (i + 1) & mask)
+    if (TIniSection*& spare = fSpare[fSpareSlots[i] - 1]; spare && spare->name == name)
+      return std::exchange(spare, nullptr);
+  --fSpareEnd;
+  return std::exchange(next, nullptr);
 }
 
 std::string TPropCache::Where(const char* section, const char* key) const {
@@ -201,25 +261,45 @@ std::string TPropCache::Where(const char* section, const char* key) const {
 }
 
 TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
-  TIniSection* s;
-  if (fSpare.empty()) {
-    s = new TIniSection(name, headerLine);
-  } else {
-    s = fSpare.back();
-    fSpare.pop_back();
-    s->Reuse(name, headerLine);
-  }
+  TIniSection* s = TakeSpare(name);
+  if (s) s->Reuse(name, headerLine);
+  else s = new TIniSection(name, headerLine);
   sections.addAtTail(s);
-  fFirstOfName.emplace(s->name, s);
+  fMissingValid = false;
+  // The first section of each name, in a table at most half full.
+  if (2 * (fNamed + 1) > fFirstOfName.size()) {
+    std::vector<TIniSection*> old(fFirstOfName.empty() ? 64 : 2 * fFirstOfName.size(), nullptr);
+    old.swap(fFirstOfName);
+    for (TIniSection* t : old)
+      if (t) fFirstOfName[NamedSlot(t->name)] = t;
+  }
+  if (TIniSection*& slot = fFirstOfName[NamedSlot(s->name)]; !slot) {
+    slot = s;
+    ++fNamed;
+  }
   return s;
 }
 
 TIniSection* TPropCache::FindSection(const char* name) const {
   const std::string_view n(name ? name : "");
   if (fLastFound && fLastFound->name == n) return fLastFound;
-  auto it = fFirstOfName.find(n);
-  if (it == fFirstOfName.end()) return nullptr;
-  return fLastFound = it->second;
+  // The options ask for every key of a section the file may lack: the
+  // name missing last is most often the one asked for again.
+  if (fMissingValid && fMissing == n) return nullptr;
+  TIniSection* s = fFirstOfName.empty() ? nullptr : fFirstOfName[NamedSlot(n)];
+  if (!s) {
+    fMissing.assign(n);
+    fMissingValid = true;
+    return nullptr;
+  }
+  return fLastFound = s;
+}
+
+std::size_t TPropCache::NamedSlot(std::string_view name) const {
+  const std::size_t mask = fFirstOfName.size() - 1;
+  std::size_t i = std::hash<std::string_view>{}(name) & mask;
+  while (fFirstOfName[i] && fFirstOfName[i]->name != name) i = (i + 1) & mask;
+  return i;
 }
 
 bool TPropCache::ReadFromFile() {
@@ -251,6 +331,9 @@ void TPropCache::ReadFromText(std::string_view content) {
   Clear();
   TIniSection* current = nullptr;
   long lineNumber = 0;
+  // A name or value ends at its first NUL, as it did when it passed through
+  // C strings.  Most texts hold none, and then no piece needs looking at.
+  const bool holdsNul = content.find('\0') != std::string_view::npos;
   while (!content.empty()) {
     ++lineNumber;
     const std::size_t nl = content.find('\n');
@@ -260,14 +343,15 @@ void TPropCache::ReadFromText(std::string_view content) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && line[0] == '[') {
       const std::size_t close = line.find(']');
-      current =
-          AppendSection(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1), lineNumber);
+      std::string_view name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+      current = AppendSection(holdsNul ? UpToNul(name) : name, lineNumber);
       continue;
     }
     if (!current) continue;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    current->SetKey(line.substr(0, eq), line.substr(eq + 1), lineNumber);
+    if (holdsNul) current->SetKey(UpToNul(line.substr(0, eq)), UpToNul(line.substr(eq + 1)), lineNumber);
+    else current->SetKey(line.substr(0, eq), line.substr(eq + 1), lineNumber);
   }
 }
 
@@ -438,9 +522,7 @@ int TPropCache::GetPrivateProfileIntA(const char* section, const char* key, int 
 int TPropCache::GetCacheInt(const char* section, const char* key, int defaultValue) const {
   TIniSection* s = FindSection(section);
   if (!s || !key) return defaultValue;
-  const TIniKey* k = s->FindKey(key);
-  if (!k || k->value.empty()) return defaultValue;
-  return kv::ParseInt(k->value.c_str());
+  return s->IntValue(key, defaultValue);
 }
 
 void TPropCache::WritePrivateProfileStringA(const char* section, const char* key, const char* value,

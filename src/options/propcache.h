@@ -22,7 +22,6 @@
 #include <string>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/dlist.h"
@@ -42,8 +41,8 @@ struct TIniKey {
 // once.  Keys are added through SetKey and never removed.
 class TIniSection {
  public:
-  // A name or value read from the file ends at its first NUL, as it did
-  // when it passed through C strings.
+  // Names and values are taken as given: the reader cuts those of the file
+  // at their first NUL.
   explicit TIniSection(std::string_view sectionName, long headerLine = 0);
   // Makes the section a new one of that name with no keys, keeping the room
   // its keys had: a cache loaded again reuses its sections.
@@ -51,11 +50,18 @@ class TIniSection {
 
   // The key of that name, or null.
   const TIniKey* FindKey(std::string_view key) const;
+  // The value's leading decimal integer (atoi manner); missing when the
+  // key is absent or its value empty.
+  int IntValue(std::string_view key, int missing) const;
   // Updates the key's value in place or appends the key.
   void SetKey(std::string_view key, std::string_view value);
   // The same for a key read from the file at that line; the key keeps the
   // line where it first stood.
   void SetKey(std::string_view key, std::string_view value, long line);
+  // Sets the key's value to the three pieces joined by sep.  The value the
+  // key has is most often that one, and is compared piece by piece instead
+  // of being built.
+  void SetKeyJoined(std::string_view key, std::string_view a, std::string_view b, std::string_view c, char sep);
   std::span<const TIniKey> Keys() const { return {fKeys.data(), fCount}; }
 
   std::string name;
@@ -157,14 +163,28 @@ class TPropCache {
 
   std::string fPath;
   bool fUnreadable = false;  // the file exists but could not be read
-  // The first section of each name, keyed by the section's own name.
-  std::unordered_map<std::string_view, TIniSection*> fFirstOfName;
+  // The first section of each name, in an open-addressed table (a power of
+  // two long, at most half full, null when free): a load makes no
+  // allocation for it once the table has grown.
+  std::vector<TIniSection*> fFirstOfName;
+  std::size_t fNamed = 0;
+  // The slot of the section of that name, or the free one where it goes.
+  std::size_t NamedSlot(std::string_view name) const;
   // The section found last: writes and reads come in runs of one section.
   mutable TIniSection* fLastFound = nullptr;
+  // The name asked for last and not found, while fMissingValid.
+  mutable std::string fMissing;
+  mutable bool fMissingValid = false;
   // Sections of an earlier load, the first of them last: loading a text
   // again (the options written back and read, a settings file re-read)
   // fills them in place of making every key anew.
   std::vector<TIniSection*> fSpare;
+  // A spare of that name, else the next spare, else null.  A spare taken
+  // is null in fSpare until the next Clear; the slots index the spares by
+  // name once another order needs them.
+  TIniSection* TakeSpare(std::string_view name);
+  std::size_t fSpareEnd = 0;
+  std::vector<std::size_t> fSpareSlots;
 };
 
 // The names of a family of numbered keys ("STRING1", "FILTER12"), each
@@ -176,8 +196,12 @@ class TNumberedKeys {
   // The name of key n; valid until the next call for a number above the
   // kept ones.
   const char* operator()(long long n);
+  // The same name with its length.
+  std::string_view View(long long n);
 
  private:
+  const std::string& Name(long long n);
+
   // Numbers past this are made each time: a count read from a file says
   // nothing of how many entries there really are.
   static constexpr long long kKept = 256;

@@ -129,7 +129,8 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-void CopyInto(TMyString& to, std::string_view v) { to.Copy(v.data(), static_cast<int>(v.size())); }
+std::string_view View(const TMyString& s) { return {s, s.Len()}; }
+
 
 std::vector<std::string> SplitKeepingEmpty(const std::string& s, char sep) {
   std::vector<std::string> parts;
@@ -149,9 +150,9 @@ void ReportBadKey(const char* section, const std::string& key, const char* capti
   kv::MessageBox(where.empty() ? key : key + "\n(" + where + ")", caption, kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
-const char* FilterKey(int i) {
+TNumberedKeys& FilterKeys() {
   static TNumberedKeys keys("FILTER");
-  return keys(i);
+  return keys;
 }
 
 const TMyString& EmptyText() {
@@ -196,11 +197,13 @@ TScript* NewScript() { return new TScript("", "", ""); }
 
 bool TScriptMgr::ReadScriptsFromINI(const char*) {
   TListRefill<TScript> fill(fList);
-  const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
+  // The section is looked up once for all its entries.
+  const TIniSection* section = gPropCache ? gPropCache->FindSection(fSection) : nullptr;
+  const int count = section ? section->IntValue("MAXFILTERS", 0) : 0;
   for (int i = 1; i <= count; ++i) {
-    const char* key = FilterKey(i);
-    const std::string* found = gPropCache->FindValue(fSection, key);
-    std::string_view value = found ? std::string_view(*found) : std::string_view(kMissing);
+    const char* key = FilterKeys()(i);
+    const TIniKey* found = section->FindKey(FilterKeys().View(i));
+    std::string_view value = found ? std::string_view(found->value) : std::string_view(kMissing);
     if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
     if (value == kMissing) {
       ReportBadKey(fSection, key, "Keyword not found, Error in kelvane.ini.");
@@ -225,9 +228,9 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
       return false;
     }
     TScript& script = fill.Next(NewScript);
-    CopyInto(script.Description, fields[0]);
-    CopyInto(script.Filter, Trim(fields[1]));
-    CopyInto(script.Script, Trim(fields[2]));
+    AssignIfChanged(script.Description, fields[0]);
+    AssignIfChanged(script.Filter, Trim(fields[1]));
+    AssignIfChanged(script.Script, Trim(fields[2]));
   }
   return true;
 }
@@ -238,9 +241,9 @@ void TScriptMgr::UseDefaultsInsteadOfINI() {
     if (std::strcmp(d.section, fSection) != 0) continue;
     for (std::size_t i = 0; i < d.count; ++i) {
       TScript& script = fill.Next(NewScript);
-      script.Description = d.entries[i].description;
-      script.Filter = d.entries[i].filter;
-      script.Script = d.entries[i].script;
+      AssignIfChanged(script.Description, d.entries[i].description);
+      AssignIfChanged(script.Filter, d.entries[i].filter);
+      AssignIfChanged(script.Script, d.entries[i].script);
     }
   }
 }
@@ -252,11 +255,9 @@ void TScriptMgr::WriteToINI(const char*) {
   kv::FormatInt(Count(), count);
   section.SetKey("MAXFILTERS", count);
   int i = 0;
-  std::string value;
   for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
     const TScript* s = e->item;
-    value.assign(s->Description).append(1, ',').append(s->Filter).append(1, ',').append(s->Script);
-    section.SetKey(FilterKey(++i), value);
+    section.SetKeyJoined(FilterKeys().View(++i), View(s->Description), View(s->Filter), View(s->Script), ',');
   }
 }
 

@@ -99,6 +99,9 @@ TEST(PropCacheLoad, ARefilledCacheHoldsWhatANewOneHolds) {
       {"the order changes after the first key", "[S]\na=1\nc=3\nb=2\nd=4\n", {{"b", "9"}, {"e", "1"}}},
       {"a key of the earlier fill twice", "[S]\na=1\nb=2\na=3\nc=4\n", {{"c", "0"}}},
       {"another section takes the room", "[U]\nd=4\nc=3\nb=2\na=1\n[S]\nk=1\n", {{"a", "2"}}},
+      {"the sections in another order", "[T]\nx=2\n[S]\nk=1\na=1\n[U]\nd=4\n", {{"b", "3"}}},
+      {"a section name twice", "[S]\na=1\n[T]\n[S]\nb=2\n[U]\n[S]\nc=3\n", {{"d", "4"}}},
+      {"those sections swapped", "[U]\n[S]\nc=3\n[T]\nx=1\n[S]\nb=2\n[S]\na=1\n", {{"c", "5"}}},
       {"values with a line break or a NUL", "[S]\na=x\ry\nb=1\nc=p\0q\n"s, {{"d", "l\nm"}, {"b", "r\rs"}}},
       {"those values plain again", "[S]\na=xy\nb=1\nc=p\n", {{"d", "lm"}, {"b", "rs"}}},
       {"writes alone", "", {{"z", "1"}, {"a", "2"}, {"z", "3"}}},
@@ -147,6 +150,66 @@ TEST(PropCacheKeys, NumberedKeyNames) {
   EXPECT_STREQ(keys(2147483647), "STRING2147483647");
   EXPECT_EQ(keys(1), first) << "a kept name is made once and stays where it was";
   EXPECT_STREQ(first, "STRING1");
+  for (long long n : {0LL, 1LL, 12LL, 256LL, 257LL, -3LL}) EXPECT_EQ(keys.View(n), "STRING" + std::to_string(n));
+  EXPECT_EQ(keys.View(1).data(), first);
+}
+
+// A section asked for and missing is found once a write makes it, and a
+// load makes it missing again.
+TEST(PropCacheLoad, AMissingSectionIsFoundOnceMade) {
+  TPropCache c("");
+  c.ReadFromText("[S]\na=1\n");
+  std::string v;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(c.GetCacheValue("T", "k", v));
+    EXPECT_EQ(c.FindSection("T"), nullptr);
+    c.AddCacheString("T", "k", "2");
+    ASSERT_TRUE(c.GetCacheValue("T", "k", v)) << round;
+    EXPECT_EQ(v, "2");
+    c.ReadFromText("[S]\na=1\n");
+    EXPECT_FALSE(c.GetCacheValue("T", "k", v)) << round;
+    c.ReadFromText("[S]\na=1\n[T]\nk=3\n");
+    ASSERT_TRUE(c.GetCacheValue("T", "k", v)) << round;
+    EXPECT_EQ(v, "3");
+    c.ReadFromText("[S]\na=1\n");
+  }
+}
+
+// Names with a line break are written on one line, wherever they stand;
+// names and values read end at a NUL.
+TEST(PropCacheLoad, BreaksAndNulsInNamesAndValues) {
+  TPropCache c("");
+  c.ReadFromText("[S\rT]\nk\rey=v\ra\nplain=1\n[U\0junk]\nx\0y=1\0z\n"s);
+  EXPECT_EQ(c.FileText(), "[S T]\nk ey=v a\nplain=1\n[U]\nx=1\n");
+  c.ReadFromText("[S]\nk=v\n");
+  EXPECT_EQ(c.FileText(), "[S]\nk=v\n");
+}
+
+TEST(PropCacheWrite, JoinedValues) {
+  struct {
+    const char* before;  // null: no such key yet
+    const char* a;
+    const char* b;
+    const char* c;
+    const char* written;
+  } cases[] = {
+      {nullptr, "A", "*.a", "a.ipl", "A,*.a,a.ipl"},
+      {"A,*.a,a.ipl", "A", "*.a", "a.ipl", "A,*.a,a.ipl"},
+      {"A,*.a,a.ipl", "A", "*.b", "a.ipl", "A,*.b,a.ipl"},
+      {"A,*.a,a.ipl", "A,*.a", "", "a.ipl", "A,*.a,,a.ipl"},
+      {"A,*.a,a.ipl", "A", "*.a,a", ".ipl", "A,*.a,a,.ipl"},
+      {"A,*.a,a.ipl", "A", "*.a", "a.ip", "A,*.a,a.ip"},
+      {",,", "", "", "", ",,"},
+      {"", "", "", "", ",,"},
+      {"x", "one\ntwo", "", "", "one two,,"},
+      {"one\ntwo,,", "one", "", "", "one,,"},
+  };
+  for (const auto& k : cases) {
+    TPropCache c("");
+    if (k.before) c.AddCacheString("S", "k", k.before);
+    c.SectionForWriting("S").SetKeyJoined("k", k.a, k.b, k.c, ',');
+    EXPECT_EQ(c.FileText(), std::string("[S]\nk=") + k.written + "\n") << (k.before ? k.before : "none");
+  }
 }
 
 TEST(PropCacheLoad, LookupsFollowTheFirstSectionAndExactNames) {
