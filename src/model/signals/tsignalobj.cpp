@@ -282,7 +282,7 @@ int BitSizeOf(long long msb, long long lsb) {
 }
 }  // namespace
 
-void TSignalObj::ApplyBound(const char* which, const char* other, int& member, const char* text) {
+void TSignalObj::ApplyBound(const TMyString& which, const char* other, int& member, const char* text) {
   // Every imported row sets both bounds: one walk of the list for each
   // property instead of one for each width asked before and after.
   // text may lie inside the property's own value: it is read before the
@@ -292,14 +292,14 @@ void TSignalObj::ApplyBound(const char* which, const char* other, int& member, c
   const int old = BitSizeOf(own ? kv::ParseInt(own->value) : 0, otherBound);
   member = kv::ParseInt(text);
   if (own) own->SetValue(text);
-  else Props.AddNew(which, text);
+  else Props.AddNew(which, RowCopy(text, "0"_lit));
   ResizeBitVectorIfNeeded(old, BitSizeOf(member, otherBound));
 }
 
-void TSignalObj::SetMSB(const char* text) { ApplyBound("MSB", "LSB", MSB, text ? text : ""); }
-void TSignalObj::SetLSB(const char* text) { ApplyBound("LSB", "MSB", LSB, text ? text : ""); }
-void TSignalObj::SetIntMsb(int v) { ApplyBound("MSB", "LSB", MSB, IntText(v)); }
-void TSignalObj::SetIntLsb(int v) { ApplyBound("LSB", "MSB", LSB, IntText(v)); }
+void TSignalObj::SetMSB(const char* text) { ApplyBound("MSB"_lit, "LSB", MSB, text ? text : ""); }
+void TSignalObj::SetLSB(const char* text) { ApplyBound("LSB"_lit, "MSB", LSB, text ? text : ""); }
+void TSignalObj::SetIntMsb(int v) { ApplyBound("MSB"_lit, "LSB", MSB, IntText(v)); }
+void TSignalObj::SetIntLsb(int v) { ApplyBound("LSB"_lit, "MSB", LSB, IntText(v)); }
 
 int TSignalObj::GetBitSize() const {
   return BitSizeOf(kv::ParseInt(Props.GetValueOrBlank("MSB")), kv::ParseInt(Props.GetValueOrBlank("LSB")));
