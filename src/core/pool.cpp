@@ -68,7 +68,7 @@ void OTC_Pool::ReleaseWhenIdle() {
   }
 }
 
-void OTC_Pool::ReleaseAll(void (*destroy)(void* slot)) {
+void OTC_Pool::ReleaseAll(void (*destroy)(void* slot), int keptBlocks) {
   if (destroy && slotsInUse > 0) {
     std::unordered_set<const void*> free;
     for (void* s = freeList; s; s = LinkOf(s)) {
@@ -85,11 +85,39 @@ void OTC_Pool::ReleaseAll(void (*destroy)(void* slot)) {
       }
     }
   }
-  FreeBlocks();
-  freeList = nullptr;
-  blockCount = 0;
-  totalSlots = 0;
   slotsInUse = 0;
+  if (keptBlocks <= 0 || !blocks) {
+    FreeBlocks();
+    freeList = nullptr;
+    blockCount = 0;
+    totalSlots = 0;
+    return;
+  }
+  // The newest blocks stay, every slot of them free again.
+  void* last = blocks;
+  int kept = 1;
+  for (; kept < keptBlocks && LinkOf(last); ++kept) last = LinkOf(last);
+  void* rest = LinkOf(last);
+  SetLink(last, nullptr);
+  while (rest) {
+    void* next = LinkOf(rest);
+    delete[] static_cast<char*>(rest);
+    rest = next;
+  }
+  freeList = nullptr;
+  const std::size_t slotBytes = static_cast<std::size_t>(slotsPerBlock) * slotSize;
+  for (void* b = blocks; b; b = LinkOf(b)) {
+    char* first = static_cast<char*>(b) + linkSize;
+    KV_POOL_UNPOISON(first, slotBytes);
+    for (int i = slotsPerBlock; i-- > 0;) {
+      char* slot = first + static_cast<std::size_t>(i) * slotSize;
+      SetLink(slot, freeList);
+      freeList = slot;
+    }
+    KV_POOL_POISON(first, slotBytes);
+  }
+  blockCount = kept;
+  totalSlots = kept * slotsPerBlock;
 }
 
 void OTC_Pool::grabMemory(unsigned minBytes) {
@@ -109,8 +137,10 @@ void OTC_Pool::grabMemory(unsigned minBytes) {
   for (int i = 0; i < slots; ++i) {
     char* slot = first + static_cast<std::size_t>(i) * slotSize;
     SetLink(slot, i + 1 < slots ? slot + slotSize : freeList);
-    KV_POOL_POISON(slot, slotSize);
   }
+  // Every slot is free: one poisoning for all of them (a call per slot was
+  // most of the cost of a new block in the sanitizer build).
+  if (slots > 0) KV_POOL_POISON(first, static_cast<std::size_t>(slots) * slotSize);
   if (slots > 0) freeList = first;
 }
 

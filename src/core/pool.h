@@ -72,10 +72,12 @@ class OTC_Pool {
   // slot is in use, otherwise as soon as the last slot comes back.  Global
   // lists destroyed after the pool can thus still return their nodes.
   void ReleaseWhenIdle();
-  // Calls destroy on every slot in use, then frees every block: for a pool
-  // whose slots are never returned (the event records) and that the caller
-  // knows nothing points into any more.
-  void ReleaseAll(void (*destroy)(void* slot));
+  // Calls destroy on every slot in use, then frees every block but the
+  // keptBlocks newest, whose slots are all free again: for a pool whose
+  // slots are never returned (the event records) and that the caller knows
+  // nothing points into any more.  Kept blocks spare the next small
+  // diagram taking them again.
+  void ReleaseAll(void (*destroy)(void* slot), int keptBlocks = 0);
 
  private:
   static constexpr unsigned kMinSlot = sizeof(void*) > 4 ? sizeof(void*) : 4;

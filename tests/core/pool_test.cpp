@@ -11,6 +11,10 @@
 #include "core/dlist.h"
 #include "core/pool.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 struct TSizes {
@@ -173,6 +177,41 @@ TEST(Pool, ReleaseAllDestroysTheSlotsInUse) {
   void* again = pool.takeSlot();
   EXPECT_EQ(pool.GetBlockCount(), 1);
   pool.returnSlot(again);
+}
+
+// The newest blocks can stay for the next diagram, all their slots free
+// (and, under the address checker, poisoned like any free slot).
+TEST(Pool, ReleaseAllKeepsTheNewestBlocksWhenAsked) {
+  for (int keep : {1, 2, 5}) {
+    OTC_Pool pool(16, 64);  // 3 slots to a block
+    std::vector<void*> taken;
+    for (int i = 0; i < 10; ++i) taken.push_back(pool.takeSlot());  // 4 blocks
+    pool.returnSlot(taken[4]);
+    static int destroyed;
+    destroyed = 0;
+    pool.ReleaseAll([](void*) { ++destroyed; }, keep);
+    EXPECT_EQ(destroyed, 9) << keep;
+    const int blocks = std::min(keep, 4);
+    EXPECT_EQ(pool.GetBlockCount(), blocks) << keep;
+    EXPECT_EQ(pool.GetSlotsInUse(), 0);
+    EXPECT_EQ(pool.GetTotalSlots(), 3 * blocks);
+#if defined(__SANITIZE_ADDRESS__)
+    for (int j = 3 * (4 - blocks); j < 10; ++j) EXPECT_TRUE(__asan_address_is_poisoned(taken[j])) << j;
+#endif
+    std::vector<void*> again;
+    for (int i = 0; i < 3 * blocks; ++i) {
+      again.push_back(pool.takeSlot());
+#if defined(__SANITIZE_ADDRESS__)
+      EXPECT_EQ(__asan_region_is_poisoned(again.back(), 16), nullptr) << "a slot handed out is usable";
+#endif
+    }
+    EXPECT_EQ(pool.GetBlockCount(), blocks) << "no block taken while kept slots are free";
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end()) << "each slot handed out once";
+    again.push_back(pool.takeSlot());
+    EXPECT_EQ(pool.GetBlockCount(), blocks + 1);
+    for (void* p : again) pool.returnSlot(p);
+  }
 }
 
 TEST(Pool, ListNodesComeFromTheNodePool) {
