@@ -108,8 +108,9 @@ void TEventAllocator::ReleaseAllRecords() {
     }
   }
   // Records need no destructor call, so the pool does not look for the
-  // slots in use.
-  gEventAllocatorPool.ReleaseAll(nullptr);
+  // slots in use.  Sixteen blocks (4080 records, 64 KiB) stay for the next
+  // diagram, as the text block does.
+  gEventAllocatorPool.ReleaseAll(nullptr, 16);
 }
 
 TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
