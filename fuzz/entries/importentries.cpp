@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <istream>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <unordered_set>
 
+#include "bytesbuf.h"
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
 #include "document/undo.h"
@@ -36,30 +36,6 @@ namespace kvfuzz {
 
 namespace {
 
-// A read-only stream buffer over the input itself: a string stream took two
-// copies of every input (the string and the stream's own) on the heap.  The
-// readers seek and ask for their position, so both are served.
-class TInputBuf : public std::streambuf {
- public:
-  void Reset(const std::uint8_t* data, std::size_t size) {
-    char* b = const_cast<char*>(reinterpret_cast<const char*>(data));  // only ever read
-    setg(b, b, b + size);
-  }
-
- protected:
-  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
-    if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
-    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
-    const off_type to = base + off;
-    if (to < 0 || to > egptr() - eback()) return pos_type(off_type(-1));
-    setg(eback(), eback() + to, egptr());
-    return pos_type(to);
-  }
-  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
-    return seekoff(off_type(pos), std::ios_base::beg, which);
-  }
-};
-
 // The number of the last undo snapshot that holds the whole diagram (0:
 // none, or no undo).
 std::uint64_t LastWrittenSnapshot() {
@@ -77,9 +53,9 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
   program.boxes.Clear();
   ClearActiveDiagram(true);
   // One stream for every input, pointed at it.
-  static TInputBuf input;
+  static TBytesBuf input(nullptr, 0);
   static std::istream text(&input);
-  input.Reset(data, size);
+  input.Point(reinterpret_cast<const char*>(data), size);
   text.clear();
   const std::uint64_t snapshot = LastWrittenSnapshot();
   RunImporterOnStream(text, (program.scratch + "/" + name).c_str(), importer);
