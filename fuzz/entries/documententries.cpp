@@ -15,6 +15,7 @@
 #include <streambuf>
 #include <string>
 
+#include "bytesbuf.h"
 #include "document/diagramio.h"
 #include "document/tdml.h"
 #include "document/writer.h"
@@ -28,30 +29,6 @@
 namespace kvfuzz {
 
 namespace {
-
-// The input read where it lies: a stream over the fuzzer's bytes that can
-// tell and set its position, as the reader's read-ahead needs.
-class TBytesBuf : public std::streambuf {
- public:
-  TBytesBuf(const char* data, std::size_t size) { Point(data, size); }
-  void Point(const char* data, std::size_t size) {
-    char* p = const_cast<char*>(data);
-    setg(p, p, p + size);
-  }
-
- protected:
-  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
-    if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
-    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
-    const off_type at = base + off;
-    if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
-    setg(eback(), eback() + at, egptr());
-    return pos_type(at);
-  }
-  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
-    return seekoff(off_type(pos), std::ios_base::beg, which);
-  }
-};
 
 // A stream kept from input to input set back to what a new one is: the
 // readers and writers change no more than its state, flags, precision,

@@ -10,10 +10,12 @@
 // writer: the entry writes only what no snapshot wrote (the rows a loader
 // added after its step, a diagram too large for the undo buffer).
 #include <initializer_list>
+#include <istream>
 #include <sstream>
 #include <string>
 #include <unordered_set>
 
+#include "bytesbuf.h"
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
 #include "document/undo.h"
@@ -50,10 +52,11 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   ClearActiveDiagram(true);
-  // One stream for every input, refilled.
-  static std::istringstream text;
+  // One stream for every input, pointed at it.
+  static TBytesBuf input(nullptr, 0);
+  static std::istream text(&input);
+  input.Point(reinterpret_cast<const char*>(data), size);
   text.clear();
-  text.str(std::string(reinterpret_cast<const char*>(data), size));
   const std::uint64_t snapshot = LastWrittenSnapshot();
   RunImporterOnStream(text, (program.scratch + "/" + name).c_str(), importer);
   bool written = LastWrittenSnapshot() != snapshot;

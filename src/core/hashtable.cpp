@@ -27,7 +27,9 @@ const char* THashNode::EffectiveKey() const {
   return own ? own : "";
 }
 
-THashTable::THashTable() : buckets(new THashNode*[kInitialBuckets]()), bucketCount(kInitialBuckets) {}
+// The buckets come with the first node: most lists that own a table stay
+// empty (the writer's stand-ins for missing lists, every save and undo step).
+THashTable::THashTable() = default;
 
 THashTable::~THashTable() {
   Flush();
@@ -77,6 +79,10 @@ void THashTable::Grow() {
 
 void THashTable::Add(THashable* item, const char* key) {
   if (!item) return;
+  if (!buckets) {
+    buckets = new THashNode*[kInitialBuckets]();
+    bucketCount = kInitialBuckets;
+  }
   THashNode* n = new THashNode;
   if (key) n->key = key;
   n->item = item;
@@ -91,6 +97,7 @@ void THashTable::Add(THashable* item, const char* key) {
 
 int THashTable::Remove(THashable* item, const char* key) {
   if (!item) return 0;
+  if (!buckets) return 0;
   if (!key) key = item->GetHashKey();
   if (!key) key = "";
   // By key and item: with several items under one key, the one named goes.
@@ -109,6 +116,7 @@ int THashTable::Remove(THashable* item, const char* key) {
 }
 
 THashNode* THashTable::MatchHashNode(const char* key) const {
+  if (!buckets) return nullptr;
   if (!key) key = "";
   for (THashNode* n = *Bucket(KeyHash(key)); n; n = n->next)
     if (std::strcmp(n->EffectiveKey(), key) == 0) return n;

@@ -76,8 +76,8 @@ class THashTable {
   THashNode** Bucket(unsigned hash) const { return &buckets[hash & (bucketCount - 1)]; }
   void Grow();
 
-  THashNode** buckets;
-  unsigned bucketCount;
+  THashNode** buckets = nullptr;  // null until the first Add
+  unsigned bucketCount = 0;
   unsigned nodeCount = 0;
 };
 

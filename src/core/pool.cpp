@@ -109,8 +109,10 @@ void OTC_Pool::grabMemory(unsigned minBytes) {
   for (int i = 0; i < slots; ++i) {
     char* slot = first + static_cast<std::size_t>(i) * slotSize;
     SetLink(slot, i + 1 < slots ? slot + slotSize : freeList);
-    KV_POOL_POISON(slot, slotSize);
   }
+  // Every slot is free: one poisoning for all of them (a call per slot was
+  // most of the cost of a new block in the sanitizer build).
+  if (slots > 0) KV_POOL_POISON(first, static_cast<std::size_t>(slots) * slotSize);
   if (slots > 0) freeList = first;
 }
 

@@ -73,8 +73,8 @@ class OTC_Pool {
   // lists destroyed after the pool can thus still return their nodes.
   void ReleaseWhenIdle();
   // Calls destroy on every slot in use, then frees every block: for a pool
-  // whose slots are never returned (the event records) and that the caller
-  // knows nothing points into any more.
+  // whose slots are never returned and that the caller knows nothing points
+  // into any more.
   void ReleaseAll(void (*destroy)(void* slot));
 
  private:

@@ -73,7 +73,20 @@ void TProp::printOn(std::ostream& os) const {
   // A tab would cut the value when the line is split at tabs, so such a
   // value takes the multi-line form, whose lines are read whole.
   if (!std::strpbrk(v, "\n\t")) {
-    os << name << '\t' << v << '\n';
+    // One write per line: every snapshot of the diagram writes some twenty
+    // properties per row.
+    const char* n = name;
+    const std::size_t nn = std::strlen(n), vn = std::strlen(v);
+    char line[256];
+    if (nn + vn + 2 > sizeof line) {
+      os << n << '\t' << v << '\n';
+      return;
+    }
+    std::memcpy(line, n, nn);
+    line[nn] = '\t';
+    std::memcpy(line + nn + 1, v, vn);
+    line[nn + 1 + vn] = '\n';
+    os.write(line, static_cast<std::streamsize>(nn + vn + 2));
     return;
   }
   os << name << '\n';
@@ -137,11 +150,16 @@ TProp* TPropList::AddNew(TMyString name, TMyString value) {
 
 TProp* TPropList::Find(const char* name) const {
   if (!name) name = "";
-  // Most names in a list differ from the wanted one in the first letter,
-  // which settles them without a full comparison.
+  // Most names in a list differ from the wanted one in the first two
+  // letters, which settle them without a full comparison (a row's names
+  // share first letters: "Set", "StateEquation", "SignalActionType").
+  const char first = name[0];
+  const char second = first ? name[1] : '\0';
   for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) {
     const char* n = e->item->name;
-    if (n[0] == name[0] && std::strcmp(n, name) == 0) return e->item;
+    if (n[0] != first) continue;
+    if (!first) return e->item;
+    if (n[1] == second && (!second || std::strcmp(n + 2, name + 2) == 0)) return e->item;
   }
   return nullptr;
 }

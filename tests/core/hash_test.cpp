@@ -37,6 +37,11 @@ TEST(Hash, ClassicBucketNumbers) {
 TEST(Hash, NewestFirstAndRemovalByKeyAndItem) {
   THashTable table;
   TItem first("first"), second("second");
+  // A table that never held a node answers every question.
+  EXPECT_EQ(table.MatchHashNode("K"), nullptr);
+  EXPECT_EQ(Walk(table, nullptr), std::vector<THashable*>{});
+  EXPECT_EQ(table.Remove(&first, "K"), 0);
+  table.Flush();
   table.Add(&first, "K");
   table.Add(&second, "K");
   EXPECT_EQ(first.hashFlag, 1);

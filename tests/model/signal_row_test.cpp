@@ -2,9 +2,11 @@
 // simulation predicates, invalidation and pens.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "graphics/dcgd.h"
+#include "options/options.h"
 #include "signal_testhost.h"
 
 // Each test file keeps its helpers to itself when sources are compiled in batches.
@@ -65,6 +67,72 @@ TEST_F(SignalRow, DefaultProperties) {
   s.Props.AddNoDup("Clock", "clk");
   s.Props.AddNoDup("EdgeLevel", "high");
   EXPECT_FALSE(s.IsFlipFlop());
+}
+
+TEST_F(SignalRow, NewRowsTakeTheDiagramDefaultsAndTheOptionsWhateverTheyHold) {
+  // The factory values and others, side by side: every row holds its own
+  // texts, and a row's edit reaches neither another row nor the source.
+  std::unique_ptr<TOptions> own;
+  if (!GetOptions()) own = std::make_unique<TOptions>();
+  TOptions& o = *GetOptions();
+  const TMyString direction = o.TestBenchSignalDirection, vhdl = o.TestBenchSignalVhdlType,
+                  verilog = o.TestBenchSignalVerilogType, radix = o.DefaultRadix;
+  diagramProps.SetSimulationDefaults();
+  struct Case {
+    const char* clock;  // the diagram's "DefaultClock"
+    const char* vhdl;
+    const char* direction;
+    const char* radix;
+  };
+  const Case cases[] = {
+      {"Unclocked", "std_logic", "output", "hex"},
+      {"CLK", "std_logic_vector", "input", "bin"},
+      {"", "", "", ""},
+      {"Unclocke", "std_logi", "outpu", "he"},
+  };
+  for (const Case& c : cases) {
+    diagramProps.AddNoDup("DefaultClock", c.clock);
+    o.TestBenchSignalVhdlType = c.vhdl;
+    o.TestBenchSignalDirection = c.direction;
+    o.DefaultRadix = c.radix;
+    TSignal a("a", '0'), b("b", '0');
+    for (TSignal* s : {&a, &b}) {
+      EXPECT_EQ(S(s->Props.GetValueOrBlank("Clock")), c.clock);
+      EXPECT_EQ(S(s->Props.GetValueOrBlank("EdgeLevel")), "neg");
+      EXPECT_EQ(S(s->Props.GetValueOrBlank("ActiveLowClockEnable")), "True");
+      EXPECT_EQ(S(s->Props.GetValueOrBlank("VhdlType")), c.vhdl);
+      EXPECT_EQ(S(s->Props.GetValueOrBlank("VerilogType")), S(o.TestBenchSignalVerilogType));
+      EXPECT_EQ(S(s->GetDirection()), c.direction);
+      EXPECT_EQ(S(s->GetRadix()), c.radix);
+    }
+    // Changed in place, through a character reference, in the first row only.
+    if (*c.clock) a.Props.Find("Clock")->value[0] = '#';
+    if (*c.vhdl) a.Props.Find("VhdlType")->value[0] = '#';
+    if (*c.radix) const_cast<TMyString&>(a.GetRadix())[0] = '#';
+    EXPECT_EQ(S(b.Props.GetValueOrBlank("Clock")), c.clock);
+    EXPECT_EQ(S(b.Props.GetValueOrBlank("VhdlType")), c.vhdl);
+    EXPECT_EQ(S(b.GetRadix()), c.radix);
+    EXPECT_EQ(S(diagramProps.GetValueOrBlank("DefaultClock")), c.clock);
+    EXPECT_EQ(S(o.TestBenchSignalVhdlType), c.vhdl);
+    EXPECT_EQ(S(o.DefaultRadix), c.radix);
+    TSignal later("c", '0');
+    EXPECT_EQ(S(later.Props.GetValueOrBlank("Clock")), c.clock);
+    EXPECT_EQ(S(later.GetRadix()), c.radix);
+
+    // The signal's action type joins its properties on the first write.
+    std::ostringstream out;
+    a.printOn(kFileTiming, out);
+    EXPECT_EQ(S(a.Props.GetValueOrBlank("SignalActionType")), "0");
+    a.SetSignalActionType(3);
+    a.SetPropertiesFromDataMembers();
+    EXPECT_EQ(S(a.Props.GetValueOrBlank("SignalActionType")), "3");
+    b.SetPropertiesFromDataMembers();
+    EXPECT_EQ(S(b.Props.GetValueOrBlank("SignalActionType")), "0");
+  }
+  o.TestBenchSignalDirection = direction;
+  o.TestBenchSignalVhdlType = vhdl;
+  o.TestBenchSignalVerilogType = verilog;
+  o.DefaultRadix = radix;
 }
 
 TEST_F(SignalRow, AutomaticNames) {

@@ -359,7 +359,7 @@ class TSignalObj : public THashable, public TExprOwner {
   void Thresholds(double& low, double& high) const;
   // Sets the bound's property ("MSB" or "LSB") and its integer copy; the
   // other bound is read once for the widths before and after.
-  void ApplyBound(const char* which, const char* other, int& member, const char* text);
+  void ApplyBound(const TMyString& which, const char* other, int& member, const char* text);
 };
 
 // The pen DetermineDefaultPen chose for the row being drawn (null: none).

@@ -41,6 +41,13 @@ const TMyString (&DiagramDefaultedProps())[kDiagramDefaultedCount] {
   return names;
 }
 
+// The values a new diagram gives those defaults, in the same order.
+const TMyString (&FactoryDiagramDefaults())[kDiagramDefaultedCount] {
+  static const TMyString values[kDiagramDefaultedCount] = {
+      "Unclocked"_lit, "neg"_lit, "Not Used"_lit, "Not Used"_lit, "Not Used"_lit, "True"_lit, "True"_lit, "True"_lit};
+  return values;
+}
+
 // The rest of text after prefix, or null when text does not begin with it.
 const char* AfterPrefix(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix)
@@ -79,6 +86,15 @@ void FindDiagramDefaults(const char* (&values)[kDiagramDefaultedCount]) {
 
 bool Contains(const TMyString& text, const char* word) { return text.Index(word) >= 0; }
 
+// A row's copy of a text that mostly holds its factory value (the diagram's
+// defaults, the options' types, direction and radix): that value shares the
+// fixed text, anything else is copied.  Every imported signal is a new row,
+// and these copies were a dozen heap texts per row, made and freed again.
+TMyString RowCopy(const char* text, const TMyString& factory) {
+  if (SameText(text ? text : "", factory)) return factory;
+  return TMyString(text);
+}
+
 // A number's text on the stack: the rows set numeric properties at every
 // import and save, and a heap text for each only passed through.
 struct IntText {
@@ -108,13 +124,13 @@ void TGridOptions::SetDefaults() {
 // Construction and defaults
 
 TSignalObj::TSignalObj() {
-  if (TOptions* o = GetOptions()) Direction = o->TestBenchSignalDirection;
+  if (TOptions* o = GetOptions()) Direction = RowCopy(o->TestBenchSignalDirection, "output"_lit);
   Init();
 }
 
 TSignalObj::TSignalObj(const char* newName) {
   name = TMyString(newName, 0, kMaxNameLength);
-  if (TOptions* o = GetOptions()) Direction = o->TestBenchSignalDirection;
+  if (TOptions* o = GetOptions()) Direction = RowCopy(o->TestBenchSignalDirection, "output"_lit);
   Init();
 }
 
@@ -131,16 +147,17 @@ void TSignalObj::Init() {
   const char* defaults[kDiagramDefaultedCount];
   FindDiagramDefaults(defaults);
   const TMyString(&names)[kDiagramDefaultedCount] = DiagramDefaultedProps();
-  for (int i = 0; i < kDiagramDefaultedCount; ++i) Props.AddNew(names[i], TMyString(defaults[i]));
-  Props.AddNew("VhdlType"_lit, o ? o->TestBenchSignalVhdlType : TMyString());
-  Props.AddNew("VerilogType"_lit, o ? o->TestBenchSignalVerilogType : TMyString());
+  const TMyString(&factory)[kDiagramDefaultedCount] = FactoryDiagramDefaults();
+  for (int i = 0; i < kDiagramDefaultedCount; ++i) Props.AddNew(names[i], RowCopy(defaults[i], factory[i]));
+  Props.AddNew("VhdlType"_lit, o ? RowCopy(o->TestBenchSignalVhdlType, "std_logic"_lit) : TMyString());
+  Props.AddNew("VerilogType"_lit, o ? RowCopy(o->TestBenchSignalVerilogType, "wire"_lit) : TMyString());
   Props.AddNew("TemporalEquation"_lit, "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X"_lit);
   Props.AddNew("StateEquation"_lit, "Hex(Inc(0,2,5))"_lit);
   Props.AddNew("HighVoltageThreshold"_lit, "5"_lit);
   Props.AddNew("LowVoltageThreshold"_lit, "0"_lit);
   // Set once: each assignment of a text is a heap copy.
-  if (o) Radix = o->DefaultRadix;
-  else Radix = "bin";
+  if (o) Radix = RowCopy(o->DefaultRadix, "hex"_lit);
+  else Radix = "bin"_lit;
   GridOptions.SetDefaults();
 }
 
@@ -198,7 +215,11 @@ void TSignalObj::SetDataMembersFromProperties() {
 }
 
 void TSignalObj::SetPropertiesFromDataMembers() {
-  Props.AddNoDup("SignalActionType", IntText(fSignalActionType));
+  // Written with every row of every save and undo step; the first write
+  // adds the property, mostly with the value 0, as a fixed text.
+  const IntText value(fSignalActionType);
+  if (TProp* p = Props.Find("SignalActionType")) p->SetValue(value);
+  else Props.AddNew("SignalActionType"_lit, RowCopy(value, "0"_lit));
 }
 
 void TSignalObj::SetSignalActionType(int type) {
@@ -261,7 +282,7 @@ int BitSizeOf(long long msb, long long lsb) {
 }
 }  // namespace
 
-void TSignalObj::ApplyBound(const char* which, const char* other, int& member, const char* text) {
+void TSignalObj::ApplyBound(const TMyString& which, const char* other, int& member, const char* text) {
   // Every imported row sets both bounds: one walk of the list for each
   // property instead of one for each width asked before and after.
   // text may lie inside the property's own value: it is read before the
@@ -271,14 +292,14 @@ void TSignalObj::ApplyBound(const char* which, const char* other, int& member, c
   const int old = BitSizeOf(own ? kv::ParseInt(own->value) : 0, otherBound);
   member = kv::ParseInt(text);
   if (own) own->SetValue(text);
-  else Props.AddNew(which, text);
+  else Props.AddNew(which, RowCopy(text, "0"_lit));
   ResizeBitVectorIfNeeded(old, BitSizeOf(member, otherBound));
 }
 
-void TSignalObj::SetMSB(const char* text) { ApplyBound("MSB", "LSB", MSB, text ? text : ""); }
-void TSignalObj::SetLSB(const char* text) { ApplyBound("LSB", "MSB", LSB, text ? text : ""); }
-void TSignalObj::SetIntMsb(int v) { ApplyBound("MSB", "LSB", MSB, IntText(v)); }
-void TSignalObj::SetIntLsb(int v) { ApplyBound("LSB", "MSB", LSB, IntText(v)); }
+void TSignalObj::SetMSB(const char* text) { ApplyBound("MSB"_lit, "LSB", MSB, text ? text : ""); }
+void TSignalObj::SetLSB(const char* text) { ApplyBound("LSB"_lit, "MSB", LSB, text ? text : ""); }
+void TSignalObj::SetIntMsb(int v) { ApplyBound("MSB"_lit, "LSB", MSB, IntText(v)); }
+void TSignalObj::SetIntLsb(int v) { ApplyBound("LSB"_lit, "MSB", LSB, IntText(v)); }
 
 int TSignalObj::GetBitSize() const {
   return BitSizeOf(kv::ParseInt(Props.GetValueOrBlank("MSB")), kv::ParseInt(Props.GetValueOrBlank("LSB")));
