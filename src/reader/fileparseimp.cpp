@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "core/numformat.h"
+#include "options/fixtime.h"
 #include "platform/msgbox.h"
 #include "reader/blockreaders.h"
 #include "reader/eventline.h"
@@ -700,9 +702,11 @@ void TFileParseImp::ParseError() {
   GetFileParseHost().RepaintAfterError();
 }
 
-void TFileParseImp::StopReading(const TMyString& text) {
+void TFileParseImp::StopReading(const TMyString& text) { StopReading(text, kStoppedText, -1); }
+
+void TFileParseImp::StopReading(const TMyString& text, const char* details, int line) {
   if (!fStopped) {
-    kv::MessageBox(ErrorText(lineCount, text, kStoppedText).c_str(), "File Open Error",
+    kv::MessageBox(ErrorText(line < 0 ? lineCount : line, text, details).c_str(), "File Open Error",
                    kv::MB_OK | kv::MB_ICONWARNING);
     UpdateStatusBar();
     GetFileParseHost().RepaintAfterError();
@@ -710,6 +714,29 @@ void TFileParseImp::StopReading(const TMyString& text) {
   fStopped = true;
   fIncomplete = true;
   fReadCode = kReadOk;
+}
+
+void TFileParseImp::RefuseInput(const TMyString& text, int line) {
+  StopReading(text, "Reading stopped here; the file is refused.", line);
+  fRefused = true;
+}
+
+bool TFileParse::EdgeTimesHeld(double earliest, double latest, const char* rowName, int line) {
+  // Times from the latest time on stand for "never" in the diagram, which
+  // neither shows nor reaches them: an edge there would end the diagram out
+  // of reach, and a diagram that holds one could not be written in a form
+  // that reads back.
+  const double t = std::max(earliest, latest);
+  if (t < kTimeLimit) return true;
+  char text[64 + kMaxLineLength];
+  std::snprintf(text, sizeof text,
+                "edge time %.10g in the waveform of \"%s\" is not before %.10g, the latest time a diagram holds", t,
+                rowName ? rowName : "", kTimeLimit);
+  if (auto* imp = dynamic_cast<TFileParseImp*>(this))
+    imp->RefuseInput(text, line);
+  else
+    SetReadCode(kReadEarlyEof, text);
+  return false;
 }
 
 // ---------------------------------------------------------------------------
