@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include <string>
 
 #include "core/numformat.h"
-#include "options/fixtime.h"
 #include "platform/msgbox.h"
 #include "reader/blockreaders.h"
 #include "reader/eventline.h"
@@ -721,23 +719,8 @@ void TFileParseImp::RefuseInput(const TMyString& text, int line) {
   fRefused = true;
 }
 
-bool TFileParse::EdgeTimesHeld(double earliest, double latest, const char* rowName, int line) {
-  // Times from the latest time on stand for "never" in the diagram, which
-  // neither shows nor reaches them: an edge there would end the diagram out
-  // of reach, and a diagram that holds one could not be written in a form
-  // that reads back.
-  const double t = std::max(earliest, latest);
-  if (t < kTimeLimit) return true;
-  char text[64 + kMaxLineLength];
-  std::snprintf(text, sizeof text,
-                "edge time %.10g in the waveform of \"%s\" is not before %.10g, the latest time a diagram holds", t,
-                rowName ? rowName : "", kTimeLimit);
-  if (auto* imp = dynamic_cast<TFileParseImp*>(this))
-    imp->RefuseInput(text, line);
-  else
-    SetReadCode(kReadEarlyEof, text);
-  return false;
-}
+// A reader of no stream of its own records the refusal as a read error.
+void TFileParse::RefuseInput(const TMyString& text, int) { SetReadCode(kReadEarlyEof, text); }
 
 // ---------------------------------------------------------------------------
 // Event lines

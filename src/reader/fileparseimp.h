@@ -132,9 +132,7 @@ class TFileParseImp : public TFileParse {
   // True once the input was refused as a whole: what was read of it is not
   // to be kept (the reading has stopped as well).
   bool Refused() const { return fRefused; }
-  // Reports text at the line (the current one when -1), stops the reading
-  // and refuses the input.
-  void RefuseInput(const TMyString& text, int line = -1);
+  void RefuseInput(const TMyString& text, int line = -1) override;
   // Records and unknown blocks that were reported and passed over.
   int SkippedRecords() const { return fSkipped; }
   bool OwnsStream() const { return fOwnsStream; }

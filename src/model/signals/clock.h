@@ -228,7 +228,7 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   bool readFrom(TFileParse& in) override;
   // After the record was read and its formulas parsed: true when its latest
   // edge lies before the latest time a diagram holds; otherwise the input is
-  // refused at the line of that edge (TFileParse::EdgeTimesHeld).
+  // refused at the line of that edge (EdgeTimesHeld, recordlines.h).
   bool ReadEdgesHeld(TFileParse& in) const;
   // The debugging file "dump.clk" in the current directory.
   void Dump();

@@ -320,8 +320,8 @@ bool TClock::ReadEdgesHeld(TFileParse& in) const {
   // it on the clock, and the edges rise with their numbers.
   const TClockEventBlock* b = GetClockEventBlock();
   if (!b || readLatestEdgeLine < 0) return true;
-  return in.EdgeTimesHeld(b->GetMinTimeAtEventNumber(readLatestEdge), b->GetMaxTimeAtEventNumber(readLatestEdge),
-                          name, readLatestEdgeLine);
+  return EdgeTimesHeld(in, b->GetMinTimeAtEventNumber(readLatestEdge), b->GetMaxTimeAtEventNumber(readLatestEdge),
+                       name, readLatestEdgeLine);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,13 @@
 #include "model/signals/recordlines.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <istream>
 #include <string_view>
 #include <vector>
 
+#include "options/fixtime.h"
 #include "reader/blockreaders.h"
 
 namespace {
@@ -32,6 +35,21 @@ bool IsBlockLine(const TFileParse& in) {
   const std::string_view word(w, strnlen(w, TBlockKeywords::kLongest + 1));
   for (std::string_view k : candidates)
     if (k.size() == word.size() && std::memcmp(k.data(), word.data(), k.size()) == 0) return true;
+  return false;
+}
+
+bool EdgeTimesHeld(TFileParse& in, double earliest, double latest, const char* rowName, int line) {
+  // Times from the latest time on stand for "never" in the diagram, which
+  // neither shows nor reaches them: an edge there would end the diagram out
+  // of reach, and a diagram that holds one could not be written in a form
+  // that reads back.
+  const double t = std::max(earliest, latest);
+  if (t < kTimeLimit) return true;
+  char text[96 + sizeof in.lineBuffer];
+  std::snprintf(text, sizeof text,
+                "edge time %.10g in the waveform of \"%s\" is not before %.10g, the latest time a diagram holds", t,
+                rowName ? rowName : "", kTimeLimit);
+  in.RefuseInput(text, line);
   return false;
 }
 

@@ -246,7 +246,7 @@ bool TSignal::readFrom(TFileParse& in) {
       }
       return true;
     }
-    if (!in.EdgeTimesHeld(info.MinTime, info.MaxTime, recordName)) return true;
+    if (!EdgeTimesHeld(in, info.MinTime, info.MaxTime, recordName)) return true;
     AddEvent(info);
     TLineMark mark = MarkLine(in);
     if (!in.GetLine()) {
