@@ -80,7 +80,8 @@ enum class TReadResult { kNothing, kPart, kWhole };
 
 // A native diagram file that stops early (a truncated record, a line the
 // reader cannot take) has been reported record by record; what was read
-// before stays, as it would in a merge.  Markup and non-diagram files are
+// before stays, as it would in a merge, unless the reader refused the file
+// as a whole.  Markup and non-diagram files are
 // read whole or not at all.
 TReadResult ReadDiagramFileAs(const char* path) {
   if (!GetTimingDocument() || !path) return TReadResult::kNothing;
@@ -107,7 +108,7 @@ TReadResult ReadDiagramFileAs(const char* path) {
   reader.Close();
   if (complete) reader.SetActualScrollPos();
   if (complete) return TReadResult::kWhole;
-  return diagram ? TReadResult::kPart : TReadResult::kNothing;
+  return diagram && !reader.Refused() ? TReadResult::kPart : TReadResult::kNothing;
 }
 
 }  // namespace

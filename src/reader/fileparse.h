@@ -125,6 +125,10 @@ class TFileParse : public TAbsFileParse {
   virtual bool OpenAsFilter(const char* file) = 0;
   // Shows the recorded read error, if any, and resets the code to 0.
   virtual void ParseError() = 0;
+  // Refuses the input as a whole at the line (the current one when -1):
+  // the text is reported, no further line is read, and the caller keeps
+  // the diagram it had.
+  virtual void RefuseInput(const TMyString& text, int line = -1);
   virtual TFileType GetFileType() = 0;
 
   // Deletes the stream and clears it (and resets the drawing window's

@@ -700,9 +700,11 @@ void TFileParseImp::ParseError() {
   GetFileParseHost().RepaintAfterError();
 }
 
-void TFileParseImp::StopReading(const TMyString& text) {
+void TFileParseImp::StopReading(const TMyString& text) { StopReading(text, kStoppedText, -1); }
+
+void TFileParseImp::StopReading(const TMyString& text, const char* details, int line) {
   if (!fStopped) {
-    kv::MessageBox(ErrorText(lineCount, text, kStoppedText).c_str(), "File Open Error",
+    kv::MessageBox(ErrorText(line < 0 ? lineCount : line, text, details).c_str(), "File Open Error",
                    kv::MB_OK | kv::MB_ICONWARNING);
     UpdateStatusBar();
     GetFileParseHost().RepaintAfterError();
@@ -711,6 +713,14 @@ void TFileParseImp::StopReading(const TMyString& text) {
   fIncomplete = true;
   fReadCode = kReadOk;
 }
+
+void TFileParseImp::RefuseInput(const TMyString& text, int line) {
+  StopReading(text, "Reading stopped here; the file is refused.", line);
+  fRefused = true;
+}
+
+// A reader of no stream of its own records the refusal as a read error.
+void TFileParse::RefuseInput(const TMyString& text, int) { SetReadCode(kReadEarlyEof, text); }
 
 // ---------------------------------------------------------------------------
 // Event lines

@@ -129,6 +129,10 @@ class TFileParseImp : public TFileParse {
   const TMyString& GetReadMessage() const { return fReadMessage; }
   // True once the reading stopped before the end of the input.
   bool StoppedEarly() const { return fIncomplete; }
+  // True once the input was refused as a whole: what was read of it is not
+  // to be kept (the reading has stopped as well).
+  bool Refused() const { return fRefused; }
+  void RefuseInput(const TMyString& text, int line = -1) override;
   // Records and unknown blocks that were reported and passed over.
   int SkippedRecords() const { return fSkipped; }
   bool OwnsStream() const { return fOwnsStream; }
@@ -174,8 +178,9 @@ class TFileParseImp : public TFileParse {
   void readDiagramSettings();
   void FinishUP();
   void RunInputReader();
-  // Shows "Error in file ... at Line Number ..." with the text and stops the
-  // reading.
+  // Shows "Error in file ... at Line Number ..." (the current line, or the
+  // one given) with the text and the details and stops the reading.
+  void StopReading(const TMyString& text, const char* details, int line);
   void StopReading(const TMyString& text);
   // "Error in file F at Line Number N", what went wrong and the details.
   std::string ErrorText(int line, const char* what, const char* details) const;
@@ -220,6 +225,7 @@ class TFileParseImp : public TFileParse {
   // Reading state beyond what the format describes.
   bool fStopped = false;       // no further line is read
   bool fIncomplete = false;    // the input was not read to its end
+  bool fRefused = false;       // nothing of the input is to be kept
   bool fFinished = false;      // the end of a native input was handled
   bool fUnknownShown = false;  // an unknown block was reported in this read
   int fSkipped = 0;

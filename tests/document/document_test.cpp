@@ -313,6 +313,18 @@ TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {
   } cases[] = {
       {"no diagram file", "just some text\n", "bad.tim is not a timing diagram file"},
       {"no file", "", "could not be found"},
+      // The latest time stands for "never": an edge there would end the
+      // diagram out of reach, and the diagram would not read back as markup.
+      {"edge at the latest time",
+       NativeFileHeader() + "\n\nSIGNAL\tS\nPROPS!\nE0\t0\t0.0\t0.0\t\t0\t0\nE1\t1\t10.0\t281474976710656\t\t0\t0\n!\n",
+       "bad.tim at Line Number 6\nedge time 2.814749767e+14 in the waveform of \"S\" is not before "
+       "2.814749767e+14, the latest time a diagram holds"},
+      // A clock's edge lies where its number puts it: 20 ns a period, 10 000
+      // base units an edge.
+      {"clock edge past the latest time",
+       NativeFileHeader() + "\n\nCLOCK\tC\nPERIODE\t20\nDUTY\t50\nOFFSETE\t0\nINITIAL\tLOW\nPROPS!\n"
+                            "E28147497672\t1\t0\t0\tX\t0\t0\n!\n",
+       "Line Number 9\nedge time 2.814749767e+14 in the waveform of \"C\" is not before"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -339,6 +351,25 @@ TEST_F(DocumentTest, BadFilesLeaveTheOpenDiagram) {
     TimingDocUndo();
     EXPECT_EQ(GetScrSignals()->GetSignal("ADDR"), nullptr);
   }
+}
+
+// Edges just before the latest time are read and written as they are.
+TEST_F(DocumentTest, EdgesBeforeTheLatestTimeAreKept) {
+  Start();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("late.tim");
+  kvtest::WriteFile(path, NativeFileHeader() +
+                              "\n\nSIGNAL\tS\nPROPS!\nE0\t0\t0.0\t0.0\t\t0\t0\nE1\t1\t10.0\t281474976710655\t\t0\t0\n!\n\n"
+                              "CLOCK\tC\nPERIODE\t20\nDUTY\t50\nOFFSETE\t0\nINITIAL\tLOW\nPROPS!\n"
+                              "E28147497671\t1\t0\t0\tX\t0\t0\n!\n");
+  boxes.Clear();
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  const std::string text = Text();
+  EXPECT_NE(text.find("281474976710655"), std::string::npos) << text;
+  EXPECT_NE(text.find("E28147497671\t"), std::string::npos) << text;
+  ASSERT_TRUE(RestoreDiagramFromText(text));
+  EXPECT_EQ(Text(), text);
 }
 
 // A diagram file that stops early keeps what was read before, after the

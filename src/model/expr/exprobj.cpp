@@ -595,6 +595,35 @@ const char* FixedKindAttrName(int kind) {
 // ---------------------------------------------------------------------------
 // Parsing
 
+namespace {
+// The working stack of the postfix conversion and of the evaluation: a
+// formula's operands and pending operators fit in the frame (every clock
+// and parameter value is parsed and calculated at least once on reading),
+// and a deeper formula goes on in the heap.
+template <class T>
+class TFrameStack {
+ public:
+  bool empty() const { return count == 0; }
+  std::size_t size() const { return count; }
+  T& back() { return count <= kLocal ? local[count - 1] : spill.back(); }
+  void push_back(T v) {
+    if (count < kLocal) local[count] = v;
+    else spill.push_back(v);
+    ++count;
+  }
+  void pop_back() {
+    if (count > kLocal) spill.pop_back();
+    --count;
+  }
+
+ private:
+  static constexpr std::size_t kLocal = 32;
+  T local[kLocal];
+  std::vector<T> spill;
+  std::size_t count = 0;
+};
+}  // namespace
+
 void TExpr::Parse() {
   oldState = state;
   oldResult = result.GetValue();
@@ -867,8 +896,7 @@ void TExpr::CheckTokenList() {
 void TExpr::MakePostfix() {
   delete postfix;
   postfix = new TTokenList;
-  std::vector<TToken*> stack;
-  stack.reserve(20);
+  TFrameStack<TToken*> stack;
   auto precedence = [](const TToken* t) {
     if (t->kind == TToken::kOpen || t->kind == TToken::kClose) return 0;
     return PrcdTable[static_cast<const TOpToken*>(t)->op];
@@ -912,8 +940,7 @@ void TExpr::MakePostfix() {
 // Evaluation
 
 bool TExpr::Calculate(bool propagate) {
-  std::vector<double> stack;
-  stack.reserve(20);
+  TFrameStack<double> stack;
   for (DListElement<TToken*>* e = postfix ? postfix->head.next : nullptr;
        e && e != &postfix->tail && state == EXPR_OK; e = e->next) {
     const TToken* t = e->item;

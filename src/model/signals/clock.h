@@ -226,6 +226,10 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   void printOn(TFileType type, std::ostream& os) override;
   // Reads the record whose header is the reader's current line.
   bool readFrom(TFileParse& in) override;
+  // After the record was read and its formulas parsed: true when its latest
+  // edge lies before the latest time a diagram holds; otherwise the input is
+  // refused at the line of that edge (EdgeTimesHeld, recordlines.h).
+  bool ReadEdgesHeld(TFileParse& in) const;
   // The debugging file "dump.clk" in the current directory.
   void Dump();
   // The clock's edges as the debugging file lists them.
@@ -290,6 +294,10 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   void ReleaseDerivedClocks();
   void ApplyReadOldNumbers(TFileParse& in, const double old[6], const bool given[6]);
 
+  // The edge of the highest number the record named, and its line: where
+  // the edges lie is known only once the formulas are parsed.
+  long long readLatestEdge = -1;
+  int readLatestEdgeLine = -1;
   double Period = 0.0;
   std::unique_ptr<TPeriodExpr> PeriodExpr;
   std::unique_ptr<TOffsetExpr> OffsetExpr;

@@ -299,7 +299,13 @@ bool TClock::readFrom(TFileParse& in) {
       return true;
     }
     const double number = static_cast<double>(info.EventNumber);
-    if (!SameEventNumber(number, lastNumber)) AddEvent(info);
+    if (!SameEventNumber(number, lastNumber)) {
+      AddEvent(info);
+      if (readLatestEdgeLine < 0 || info.EventNumber > readLatestEdge) {
+        readLatestEdge = info.EventNumber;
+        readLatestEdgeLine = in.lineCount;
+      }
+    }
     lastNumber = number;
     mark = MarkLine(in);
     if (!in.GetLine()) {
@@ -307,6 +313,15 @@ bool TClock::readFrom(TFileParse& in) {
       return false;
     }
   }
+}
+
+bool TClock::ReadEdgesHeld(TFileParse& in) const {
+  // A clock line's times are not read: an edge lies where its number puts
+  // it on the clock, and the edges rise with their numbers.
+  const TClockEventBlock* b = GetClockEventBlock();
+  if (!b || readLatestEdgeLine < 0) return true;
+  return EdgeTimesHeld(in, b->GetMinTimeAtEventNumber(readLatestEdge), b->GetMaxTimeAtEventNumber(readLatestEdge),
+                       name, readLatestEdgeLine);
 }
 
 // ---------------------------------------------------------------------------
@@ -382,6 +397,7 @@ bool ReadClockBlock(TFileParseImp& reader, TFileOptions options) {
   // The record keeps the formulas as typed; they are parsed once the clock
   // stands in the diagram, where the names they use can be found.
   clock->ReparseExprs();
+  clock->ReadEdgesHeld(reader);
   return true;
 }
 

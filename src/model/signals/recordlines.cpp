@@ -1,19 +1,27 @@
 #include "model/signals/recordlines.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <istream>
+#include <string_view>
+#include <vector>
 
+#include "options/fixtime.h"
 #include "reader/blockreaders.h"
 
 namespace {
-// The first letters of the block line keywords: most lines (events above
-// all) begin with another one and need no comparison.
-struct TFirstLetters {
-  bool letter[256] = {};
-  TFirstLetters() {
-    for (const char* w : {"HIDDEN", "Bus", "FREE"}) letter[static_cast<unsigned char>(w[0])] = true;
-    for (int k = 0; k < static_cast<int>(TBlockKind::Count); ++k)
-      letter[static_cast<unsigned char>(BlockKindName(static_cast<TBlockKind>(k))[0])] = true;
+// The block line keywords by first letter and length: most lines (events
+// above all) begin with a letter no keyword has, and of the others most
+// match no keyword's length, so a line costs at most a comparison or two
+// instead of one per keyword.
+struct TBlockKeywords {
+  static constexpr std::size_t kLongest = 32;
+  std::vector<std::string_view> byLetter[256];
+  TBlockKeywords() {
+    auto add = [this](std::string_view w) { byLetter[static_cast<unsigned char>(w[0])].push_back(w); };
+    for (const char* w : {"HIDDEN", "Bus", "FREE"}) add(w);
+    for (int k = 0; k < static_cast<int>(TBlockKind::Count); ++k) add(BlockKindName(static_cast<TBlockKind>(k)));
   }
 };
 }  // namespace
@@ -21,12 +29,27 @@ struct TFirstLetters {
 bool IsBlockLine(const TFileParse& in) {
   if (in.wordCount <= 0 || !in.words) return false;
   const char* w = in.words[0];
-  static const TFirstLetters first;
-  if (!first.letter[static_cast<unsigned char>(w[0])]) return false;
-  if (std::strcmp(w, "HIDDEN") == 0 || std::strcmp(w, "Bus") == 0 || std::strcmp(w, "FREE") == 0)
-    return true;
-  for (int k = 0; k < static_cast<int>(TBlockKind::Count); ++k)
-    if (std::strcmp(w, BlockKindName(static_cast<TBlockKind>(k))) == 0) return true;
+  static const TBlockKeywords keywords;
+  const std::vector<std::string_view>& candidates = keywords.byLetter[static_cast<unsigned char>(w[0])];
+  if (candidates.empty()) return false;
+  const std::string_view word(w, strnlen(w, TBlockKeywords::kLongest + 1));
+  for (std::string_view k : candidates)
+    if (k.size() == word.size() && std::memcmp(k.data(), word.data(), k.size()) == 0) return true;
+  return false;
+}
+
+bool EdgeTimesHeld(TFileParse& in, double earliest, double latest, const char* rowName, int line) {
+  // Times from the latest time on stand for "never" in the diagram, which
+  // neither shows nor reaches them: an edge there would end the diagram out
+  // of reach, and a diagram that holds one could not be written in a form
+  // that reads back.
+  const double t = std::max(earliest, latest);
+  if (t < kTimeLimit) return true;
+  char text[96 + sizeof in.lineBuffer];
+  std::snprintf(text, sizeof text,
+                "edge time %.10g in the waveform of \"%s\" is not before %.10g, the latest time a diagram holds", t,
+                rowName ? rowName : "", kTimeLimit);
+  in.RefuseInput(text, line);
   return false;
 }
 

@@ -12,6 +12,11 @@
 // Whether the current line begins a block of the native diagram file.
 bool IsBlockLine(const TFileParse& in);
 
+// True when an edge of the row rowName with these earliest and latest times
+// lies before the latest time a diagram holds; otherwise the input is
+// refused at the line (the current one when -1) and false.
+bool EdgeTimesHeld(TFileParse& in, double earliest, double latest, const char* rowName, int line = -1);
+
 // Where the input stood before a line was read.
 struct TLineMark {
   std::streampos position = std::streampos(-1);

@@ -246,6 +246,7 @@ bool TSignal::readFrom(TFileParse& in) {
       }
       return true;
     }
+    if (!EdgeTimesHeld(in, info.MinTime, info.MaxTime, recordName)) return true;
     AddEvent(info);
     TLineMark mark = MarkLine(in);
     if (!in.GetLine()) {
