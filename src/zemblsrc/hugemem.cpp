@@ -40,11 +40,23 @@ struct RegionHead {
 constexpr size_t kHeadSize = 32;
 static_assert(sizeof(RegionHead) <= kHeadSize);
 
-RegionHead* gCurrent = nullptr;  // the region new blocks come from
-std::vector<RegionHead*> gRegions;
-
 RegionHead* region_of(void* p) {
   return reinterpret_cast<RegionHead*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kRegion - 1));
+}
+
+RegionHead* gCurrent = nullptr;  // the region new blocks come from
+std::vector<RegionHead*> gRegions;
+// Blocks freed while their region lives on: taken again before the region
+// grows, so that a pool emptied and filled during a run does not eat up
+// region after region.
+struct FreeBlock {
+  char* at;
+  size_t size;
+};
+std::vector<FreeBlock> gFree;
+
+void forget_free_blocks(RegionHead* r) {
+  std::erase_if(gFree, [r](const FreeBlock& f) { return region_of(f.at) == r; });
 }
 
 // A fresh region aligned to its size, so that its huge pages line up.
@@ -66,6 +78,7 @@ RegionHead* new_region() {
 }
 
 void drop_region(RegionHead* r) {
+  forget_free_blocks(r);
   gRegions.erase(std::find(gRegions.begin(), gRegions.end(), r));
   munmap(r, kRegion);
 }
@@ -79,6 +92,18 @@ void* huge_alloc(size_t n, size_t align) {
     at = (size_t(r->used) + align - 1) & ~(align - 1);
     return at <= kRegion && kRegion - at >= n;
   };
+  // The smallest freed block that takes it, whole, if it is not much larger.
+  FreeBlock* best = nullptr;
+  for (FreeBlock& f : gFree)
+    if (f.size >= n && f.size / 2 <= n && reinterpret_cast<uintptr_t>(f.at) % align == 0 && (!best || f.size < best->size)) best = &f;
+  if (best) {
+    char* p = best->at;
+    *best = gFree.back();
+    gFree.pop_back();
+    ++region_of(p)->live;
+    std::memset(p, 0, n);
+    return p;
+  }
   size_t at = 0;
   if (!gCurrent || !fits(gCurrent, at)) {
     RegionHead* r = new_region();
@@ -97,13 +122,23 @@ void* huge_alloc(size_t n, size_t align) {
   return p;
 }
 
-void huge_free(void* p) {
+void huge_free(void* p, size_t n) {
   if (!p) return;
   RegionHead* r = region_of(p);
-  if (--r->live != 0) return;
+  if (--r->live != 0) {
+    // The block's whole pages go back to the system until it is taken
+    // again, so the process holds no more than its live blocks.
+    char* c = static_cast<char*>(p);
+    char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(c) + kPage - 1) & ~uintptr_t(kPage - 1));
+    char* last = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(c + n) & ~uintptr_t(kPage - 1));
+    if (last > first) madvise(first, size_t(last - first), MADV_DONTNEED);
+    gFree.push_back({c, n});
+    return;
+  }
   if (r == gCurrent) {
     // Kept for the next blocks: a pool that is emptied and filled again
     // does not map and unmap a region each time.
+    forget_free_blocks(r);
     r->used = kHeadSize;
     r->settled = 0;
     return;
@@ -132,7 +167,7 @@ void huge_settle() {
 #else
 
 void* huge_alloc(size_t, size_t) { return nullptr; }
-void huge_free(void*) {}
+void huge_free(void*, size_t) {}
 void huge_settle() {}
 
 #endif

@@ -33,6 +33,7 @@ struct MarkerBlock {
   Marker* first;
   bool huge;
 };
+constexpr size_t kHugeMarkerBytes = sizeof(Marker) * kMarkersPerHugeBlock;
 std::vector<MarkerBlock> gMarkerBlocks;
 Marker* gNextMarker = nullptr;
 Marker* gMarkersEnd = nullptr;
@@ -42,7 +43,7 @@ Marker* new_marker() {
     size_t count = kMarkersPerBlock;
     void* block = nullptr;
     if (kHugeRegionsInUse && gMarkerBlocks.size() >= kSmallMarkerBlocks) {
-      block = huge_alloc(sizeof(Marker) * kMarkersPerHugeBlock, alignof(Marker));
+      block = huge_alloc(kHugeMarkerBytes, alignof(Marker));
       if (block) count = kMarkersPerHugeBlock;
     }
     const bool huge = block != nullptr;
@@ -209,7 +210,7 @@ void measure_engine_stack() {
 
 void init_marker() {
   for (const MarkerBlock& block : gMarkerBlocks) {
-    if (block.huge) huge_free(block.first);
+    if (block.huge) huge_free(block.first, kHugeMarkerBytes);
     else std::free(block.first);
   }
   gMarkerBlocks.clear();

@@ -125,7 +125,7 @@ void shell_free(void* block) {
   if (!block) return;
   ShellBlock* b = header_of(block);
   unlink_block(b);
-  if (b->huge) huge_free(b);
+  if (b->huge) huge_free(b, b->size + sizeof(ShellBlock));
   else GetZemblClient()->Free(b);
 }
 

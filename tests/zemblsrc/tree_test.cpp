@@ -307,6 +307,7 @@ TEST_F(EngineTest, LargeBlocksFromRegionsBehaveAsTheHostsDo) {
 
   // Across several regions, in sizes that leave odd ends, freed in mixed order.
   std::vector<unsigned char*> blocks;
+  std::vector<size_t> sizes;
   auto zero = [](const unsigned char* p, size_t n) { return std::all_of(p, p + n, [](unsigned char c) { return c == 0; }); };
   for (int i = 0; i < 20; ++i) {
     const size_t n = i % 6 == 5 ? kHugeBlockMin + size_t(i) * 4104 : kHugeBlockMax;
@@ -316,10 +317,21 @@ TEST_F(EngineTest, LargeBlocksFromRegionsBehaveAsTheHostsDo) {
     EXPECT_TRUE(zero(p, 64) && zero(p + n - 64, 64)) << i;
     std::memset(p, 0xA5, n);
     blocks.push_back(p);
+    sizes.push_back(n);
   }
   huge_settle();
-  for (size_t i = 0; i < blocks.size(); i += 2) huge_free(blocks[i]);
-  for (size_t i = 1; i < blocks.size(); i += 2) huge_free(blocks[i]);
+  // A block freed while its region lives on is taken again, zeroed: a pool
+  // emptied and filled over and over stays where it is.
+  unsigned char* again = blocks.back();
+  for (int i = 0; i < 8; ++i) {
+    huge_free(again, kHugeBlockMax);
+    auto* p = static_cast<unsigned char*>(huge_alloc(kHugeBlockMax, 16));
+    ASSERT_EQ(p, again) << i;
+    EXPECT_TRUE(zero(p, kHugeBlockMax)) << i;
+    std::memset(p, 0x5A, kHugeBlockMax);
+  }
+  for (size_t i = 0; i < blocks.size(); i += 2) huge_free(blocks[i], sizes[i]);
+  for (size_t i = 1; i < blocks.size(); i += 2) huge_free(blocks[i], sizes[i]);
   // The last region stays for reuse; what it hands out again is zero.
   for (int i = 0; i < 4; ++i) {
     auto* p = static_cast<unsigned char*>(huge_alloc(kHugeBlockMax, 16));
@@ -327,8 +339,7 @@ TEST_F(EngineTest, LargeBlocksFromRegionsBehaveAsTheHostsDo) {
     EXPECT_TRUE(zero(p, kHugeBlockMax)) << i;
     blocks[size_t(i)] = p;
   }
-  for (int i = 0; i < 4; ++i) huge_free(blocks[size_t(i)]);
-
+  for (int i = 0; i < 4; ++i) huge_free(blocks[size_t(i)], kHugeBlockMax);
 }
 
 // A second compile starts from nothing: the first one's memory is back
