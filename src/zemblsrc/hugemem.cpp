@@ -32,9 +32,9 @@ constexpr size_t kDensePages = kHugePage / kPage * 3 / 4;
 // At the start of every region; a block's region is found by rounding its
 // address down, so blocks need no header of their own.
 struct RegionHead {
-  uint32_t live;   // blocks not yet freed
-  uint32_t used;   // bytes handed out, this header included
-  uint32_t clean;  // bytes from here on were never handed out: still zero
+  uint32_t live;     // blocks not yet freed
+  uint32_t used;     // bytes handed out, this header included
+  uint32_t clean;    // bytes from here on were never handed out: still zero
   uint32_t settled;  // bytes already offered as huge pages
 };
 constexpr size_t kHeadSize = 32;
@@ -94,8 +94,10 @@ void* huge_alloc(size_t n, size_t align) {
   };
   // The smallest freed block that takes it, whole, if it is not much larger.
   FreeBlock* best = nullptr;
-  for (FreeBlock& f : gFree)
-    if (f.size >= n && f.size / 2 <= n && reinterpret_cast<uintptr_t>(f.at) % align == 0 && (!best || f.size < best->size)) best = &f;
+  for (FreeBlock& f : gFree) {
+    const bool takes = f.size >= n && f.size / 2 <= n && reinterpret_cast<uintptr_t>(f.at) % align == 0;
+    if (takes && (!best || f.size < best->size)) best = &f;
+  }
   if (best) {
     char* p = best->at;
     *best = gFree.back();

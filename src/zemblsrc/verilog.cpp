@@ -188,7 +188,8 @@ void PhaseIII() {
   // A design with errors is not run, so it needs no stack.
   if (!gErrorCount) {
     stack_allocate();
-    if (kHugeRegionsInUse) huge_settle();
+    // A design that is only compiled is not read again.
+    if (kHugeRegionsInUse && gSimulate) huge_settle();
   }
 }
 

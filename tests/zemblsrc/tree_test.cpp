@@ -308,7 +308,9 @@ TEST_F(EngineTest, LargeBlocksFromRegionsBehaveAsTheHostsDo) {
   // Across several regions, in sizes that leave odd ends, freed in mixed order.
   std::vector<unsigned char*> blocks;
   std::vector<size_t> sizes;
-  auto zero = [](const unsigned char* p, size_t n) { return std::all_of(p, p + n, [](unsigned char c) { return c == 0; }); };
+  auto zero = [](const unsigned char* p, size_t n) {
+    return std::all_of(p, p + n, [](unsigned char c) { return c == 0; });
+  };
   for (int i = 0; i < 20; ++i) {
     const size_t n = i % 6 == 5 ? kHugeBlockMin + size_t(i) * 4104 : kHugeBlockMax;
     auto* p = static_cast<unsigned char*>(huge_alloc(n, 64));
