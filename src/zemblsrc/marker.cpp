@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "zemblsrc/hugemem.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
@@ -24,17 +25,35 @@ namespace {
 // built: a clock's list, walked on every edge, then reads memory in order.
 static_assert(sizeof(Marker) == 64, "a marker fills one cache line");
 constexpr size_t kMarkersPerBlock = 512;
-std::vector<Marker*> gMarkerBlocks;
-size_t gMarkersLeft = 0;
+// A design with more markers than the first blocks hold takes the rest in
+// larger blocks from huge-page regions.
+constexpr size_t kSmallMarkerBlocks = 16;
+constexpr size_t kMarkersPerHugeBlock = 4 * kMarkersPerBlock;
+struct MarkerBlock {
+  Marker* first;
+  bool huge;
+};
+constexpr size_t kHugeMarkerBytes = sizeof(Marker) * kMarkersPerHugeBlock;
+std::vector<MarkerBlock> gMarkerBlocks;
+Marker* gNextMarker = nullptr;
+Marker* gMarkersEnd = nullptr;
 
 Marker* new_marker() {
-  if (gMarkersLeft == 0) {
-    void* block = std::aligned_alloc(64, sizeof(Marker) * kMarkersPerBlock);
+  if (gNextMarker == gMarkersEnd) {
+    size_t count = kMarkersPerBlock;
+    void* block = nullptr;
+    if (kHugeRegionsInUse && gMarkerBlocks.size() >= kSmallMarkerBlocks) {
+      block = huge_alloc(kHugeMarkerBytes, alignof(Marker));
+      if (block) count = kMarkersPerHugeBlock;
+    }
+    const bool huge = block != nullptr;
+    if (!block) block = std::aligned_alloc(64, sizeof(Marker) * kMarkersPerBlock);
     if (!block) fatal("Memory exhausted.");
-    gMarkerBlocks.push_back(static_cast<Marker*>(block));
-    gMarkersLeft = kMarkersPerBlock;
+    gMarkerBlocks.push_back({static_cast<Marker*>(block), huge});
+    gNextMarker = static_cast<Marker*>(block);
+    gMarkersEnd = gNextMarker + count;
   }
-  return gMarkerBlocks.back() + (kMarkersPerBlock - gMarkersLeft--);
+  return gNextMarker++;
 }
 std::vector<deferred_notification*> gAllDeferred;
 deferred_notification* gFreeDeferred = nullptr;
@@ -190,9 +209,12 @@ void measure_engine_stack() {
 }
 
 void init_marker() {
-  for (Marker* block : gMarkerBlocks) std::free(block);
+  for (const MarkerBlock& block : gMarkerBlocks) {
+    if (block.huge) huge_free(block.first, kHugeMarkerBytes);
+    else std::free(block.first);
+  }
   gMarkerBlocks.clear();
-  gMarkersLeft = 0;
+  gNextMarker = gMarkersEnd = nullptr;
   for (deferred_notification* d : gAllDeferred) shell_free(d);
   gAllDeferred.clear();
   gFreeDeferred = nullptr;

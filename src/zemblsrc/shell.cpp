@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
@@ -10,6 +11,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/gateq.h"
+#include "zemblsrc/hugemem.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
@@ -47,9 +49,10 @@ struct alignas(16) ShellBlock {
   ShellBlock* next;
   ShellBlock* prev;
   uint32_t size;
+  uint32_t huge;  // the block lies in a huge-page region
 };
 static_assert(sizeof(ShellBlock) % 16 == 0);
-ShellBlock memList{&memList, &memList, 0};
+ShellBlock memList{&memList, &memList, 0, 0};
 
 void link_block(ShellBlock* b) {
   b->next = memList.next;
@@ -81,7 +84,10 @@ void shell_fclose(FILE* f) {
 
 void* shell_malloc(size_t size) {
   if (size > SIZE_MAX - sizeof(ShellBlock)) return nullptr;
-  auto* b = static_cast<ShellBlock*>(GetZemblClient()->Malloc(size + sizeof(ShellBlock)));
+  ShellBlock* b = nullptr;
+  if (kHugeRegionsInUse) b = static_cast<ShellBlock*>(huge_alloc(size + sizeof(ShellBlock), alignof(ShellBlock)));
+  if (b) b->huge = 1;
+  else b = static_cast<ShellBlock*>(GetZemblClient()->Malloc(size + sizeof(ShellBlock)));
   if (!b) return nullptr;
   b->size = uint32_t(std::min<size_t>(size, UINT32_MAX));
   link_block(b);
@@ -94,6 +100,15 @@ void* shell_realloc(void* block, size_t size) {
   ShellBlock* old = header_of(block);
   // The neighbours point at the header, which may move.
   const bool listed = old->next != old;
+  if (old->huge) {
+    // Regions do not grow blocks in place: a copy, as the host would.
+    void* p = shell_malloc(size);
+    if (!p) return nullptr;
+    if (!listed) unlink_block(header_of(p));
+    std::memcpy(p, block, std::min<size_t>(size, old->size));
+    shell_free(block);
+    return p;
+  }
   if (listed) unlink_block(old);
   auto* b = static_cast<ShellBlock*>(GetZemblClient()->Realloc(old, size + sizeof(ShellBlock)));
   if (!b) {
@@ -110,7 +125,8 @@ void shell_free(void* block) {
   if (!block) return;
   ShellBlock* b = header_of(block);
   unlink_block(b);
-  GetZemblClient()->Free(b);
+  if (b->huge) huge_free(b, b->size + sizeof(ShellBlock));
+  else GetZemblClient()->Free(b);
 }
 
 unsigned long shell_mem_used() {

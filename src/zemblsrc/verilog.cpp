@@ -15,6 +15,7 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/hugemem.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/shell.h"
@@ -185,7 +186,11 @@ void PhaseII() { build_hierarchy(); }
 void PhaseIII() {
   pass3_tree(gTopLevel);
   // A design with errors is not run, so it needs no stack.
-  if (!gErrorCount) stack_allocate();
+  if (!gErrorCount) {
+    stack_allocate();
+    // A design that is only compiled is not read again.
+    if (kHugeRegionsInUse && gSimulate) huge_settle();
+  }
 }
 
 void runtime_error(tree_node* node) {

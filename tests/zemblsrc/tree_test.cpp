@@ -1,8 +1,11 @@
 // Pools, nodes, identifiers, constants and lists, and the engine's start and end.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/hugemem.h"
 
 using namespace zembl;
 using enginetest::EngineTest;
@@ -273,6 +276,72 @@ TEST_F(EngineTest, ShellMemoryInUseFollowsTheBlocks) {
   EXPECT_EQ(shell_mem_used(), 8u);
   shell_free(c);
   EXPECT_EQ(shell_mem_used(), 0u);
+}
+
+// Large blocks may come from huge-page regions instead of the host: they
+// are still zeroed, aligned and counted, keep their bytes when they grow,
+// and their space is zeroed again when a region is reused.
+TEST_F(EngineTest, LargeBlocksFromRegionsBehaveAsTheHostsDo) {
+  InitVerilog();
+  const unsigned long start = shell_mem_used();
+  auto* a = static_cast<unsigned char*>(shell_malloc(200000));
+  ASSERT_NE(a, nullptr);
+  for (size_t i = 0; i < 200000; ++i) a[i] = static_cast<unsigned char>(i * 7);
+  EXPECT_EQ(shell_mem_used(), start + 200000);
+  a = static_cast<unsigned char*>(shell_realloc(a, 300000));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(shell_mem_used(), start + 300000);
+  bool kept = true;
+  for (size_t i = 0; i < 200000; ++i) kept = kept && a[i] == static_cast<unsigned char>(i * 7);
+  EXPECT_TRUE(kept);
+  a = static_cast<unsigned char*>(shell_realloc(a, 100));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a[99], static_cast<unsigned char>(99 * 7));
+  EXPECT_EQ(shell_mem_used(), start + 100);
+  shell_free(a);
+  EXPECT_EQ(shell_mem_used(), start);
+
+  for (size_t bad : {kHugeBlockMin - 1, kHugeBlockMax + 1}) EXPECT_EQ(huge_alloc(bad, 16), nullptr) << bad;
+  EXPECT_EQ(huge_alloc(kHugeBlockMin, 128), nullptr);
+  EXPECT_EQ(huge_alloc(kHugeBlockMin, 24), nullptr);
+
+  // Across several regions, in sizes that leave odd ends, freed in mixed order.
+  std::vector<unsigned char*> blocks;
+  std::vector<size_t> sizes;
+  auto zero = [](const unsigned char* p, size_t n) {
+    return std::all_of(p, p + n, [](unsigned char c) { return c == 0; });
+  };
+  for (int i = 0; i < 20; ++i) {
+    const size_t n = i % 6 == 5 ? kHugeBlockMin + size_t(i) * 4104 : kHugeBlockMax;
+    auto* p = static_cast<unsigned char*>(huge_alloc(n, 64));
+    if (!p) GTEST_SKIP() << "no huge-page regions on this system";
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+    EXPECT_TRUE(zero(p, 64) && zero(p + n - 64, 64)) << i;
+    std::memset(p, 0xA5, n);
+    blocks.push_back(p);
+    sizes.push_back(n);
+  }
+  huge_settle();
+  // A block freed while its region lives on is taken again, zeroed: a pool
+  // emptied and filled over and over stays where it is.
+  unsigned char* again = blocks.back();
+  for (int i = 0; i < 8; ++i) {
+    huge_free(again, kHugeBlockMax);
+    auto* p = static_cast<unsigned char*>(huge_alloc(kHugeBlockMax, 16));
+    ASSERT_EQ(p, again) << i;
+    EXPECT_TRUE(zero(p, kHugeBlockMax)) << i;
+    std::memset(p, 0x5A, kHugeBlockMax);
+  }
+  for (size_t i = 0; i < blocks.size(); i += 2) huge_free(blocks[i], sizes[i]);
+  for (size_t i = 1; i < blocks.size(); i += 2) huge_free(blocks[i], sizes[i]);
+  // The last region stays for reuse; what it hands out again is zero.
+  for (int i = 0; i < 4; ++i) {
+    auto* p = static_cast<unsigned char*>(huge_alloc(kHugeBlockMax, 16));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(zero(p, kHugeBlockMax)) << i;
+    blocks[size_t(i)] = p;
+  }
+  for (int i = 0; i < 4; ++i) huge_free(blocks[size_t(i)], kHugeBlockMax);
 }
 
 // A second compile starts from nothing: the first one's memory is back
