@@ -81,12 +81,23 @@ void TEventAllocator::ReserveRecordStore() {
   if (sRecordBase) return;
   // As many addresses as 32-bit record numbers reach, fewer where the
   // system will not reserve them; only the pages written take memory.
+  // Under a limit on the address space the store takes half of what the
+  // system would give, leaving the rest to the heap and the libraries.
   // The start lies on a piece boundary, so that the pieces of a large
   // import are huge pages.
+  bool limited = false;
   for (std::size_t range = std::size_t(1) << 35; range >= kLargeMemory * 4; range /= 2) {
     const std::size_t bytes = range + kLargeMemory;
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapped == MAP_FAILED) continue;
+    if (mapped == MAP_FAILED) {
+      limited = true;
+      continue;
+    }
+    if (limited && range / 2 >= kLargeMemory * 4) {
+      ::munmap(mapped, bytes);
+      limited = false;
+      continue;
+    }
     char* start = static_cast<char*>(mapped);
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
     char* aligned = start + ((kLargeMemory - at % kLargeMemory) % kLargeMemory);
