@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <climits>
 #include <vector>
 
 #include "model/clock_fixture.h"
@@ -158,6 +159,62 @@ TEST_F(MarkerDrawTest, RectanglesFollowTheSymbolAndTheEdge) {
   const TRect r = m->CalcPaintRect();
   EXPECT_EQ(r.left, 50);
   EXPECT_EQ(r.right, 100 + 7 + m->TextLength + 1);
+}
+
+// The drawing window gives a time far off either side of it the last column
+// an int holds; a marker there is drawn, and its rectangles end at that
+// column instead of wrapping round to the other side.
+TEST_F(MarkerDrawTest, AMarkerFarOutInTimeKeepsItsRectanglesInRange) {
+  struct TWindowRows : TRecordingRows {
+    int TimeToPixels(double t) override {
+      if (t > 1e12) return INT_MAX;
+      if (t < -1e12) return -INT_MAX;
+      return IRowsHost::TimeToPixels(t);
+    }
+  } window;
+  window.ClientRect = rows.ClientRect;
+  SetRowsHost(&window);
+  AddSignal("A", {{'0', 0}, {'1', 50}});
+  const double far = 140737488355328.0 * 1000;  // 2^47 ns, in ps
+  TImageDevice d(200, 60);
+  // Far right every sum ends at the last column; far left the rectangles
+  // start at the first one and run the symbol's and the label's width on.
+  struct {
+    const char* type;
+    double time;
+    bool onEdge;
+    int paintLeft, selectLeft, labelLeft;
+  } cases[] = {
+      {"Timebreak(Dots)", far, false, INT_MAX - 7, INT_MAX - 7, INT_MAX},
+      {"Documentation", far, false, INT_MAX - 2, INT_MAX - 2, INT_MAX},
+      // Tied to an edge at 50: the rectangle runs from the edge on.
+      {"Timebreak(Jagged)", far, true, 50, INT_MAX - 5, INT_MAX},
+      {"Timebreak(Curved)", -far, false, INT_MIN, INT_MIN, -INT_MAX + 7},
+  };
+  for (const auto& c : cases) {
+    markers.flush(1);
+    TTimeMarker* m = Add("M", c.time, c.type);
+    TSmartEvent edge = Edge(Diagram().rows.head.next->item, 1);
+    if (c.onEdge) {
+      m->FixToSmartEvent(&edge, AttachedToEdge);
+      m->RelativeTime = c.time - 50;
+    }
+    m->Show(d.GD(), -1e300, 1e300, 60);
+    ASSERT_GT(m->TextLength, 0) << c.type;
+    const bool right = c.time > 0;
+    const TRect paint = m->CalcPaintRect();
+    EXPECT_EQ(paint.left, c.paintLeft) << c.type;
+    EXPECT_EQ(paint.right, right ? INT_MAX : INT_MIN + m->TextLength + m->SymbolWidth + 1) << c.type;
+    const TRect select = m->GetSelectRect();
+    EXPECT_EQ(select.left, c.selectLeft) << c.type;
+    EXPECT_EQ(select.right, right ? INT_MAX : INT_MIN + m->SymbolWidth) << c.type;
+    int left = 0, last = 0, row = 0;
+    ASSERT_TRUE(m->LabelSpan(d.GD(), left, last, row)) << c.type;
+    EXPECT_EQ(left, c.labelLeft) << c.type;
+    EXPECT_EQ(last, right ? INT_MAX : left + m->TextLength) << c.type;
+  }
+  markers.flush(1);
+  SetRowsHost(&rows);
 }
 
 TEST_F(MarkerDrawTest, ALineMarkerRepairsItsLabelBandOnceAfterAnUpwardScroll) {

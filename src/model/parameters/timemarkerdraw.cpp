@@ -1,6 +1,8 @@
 // Drawing a time marker: its symbol (a line or one of the three time-break
 // symbols), the dotted connection to its edge and its label; the paint and
 // selection rectangles follow the symbol of the last drawing.
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "core/active.h"
@@ -18,6 +20,15 @@ namespace {
 inline constexpr int kMaxJaggedPointsPerEdge = 200;
 
 int RowHeight() { return GetRowsHost().GetSlotHeight(); }
+
+// A column summed in a wider type and held at the ends of int: the window
+// gives a marker far out in time the last column it has, and the marker's
+// rectangles run past it.
+int Column(long long x) { return static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)); }
+
+// The symbol and label are drawn from here: a column far off the window is
+// brought in to where the few pixels added to it stay in range.
+inline constexpr int kFarthestDrawnColumn = 1000000000;
 
 COLORREF BackgroundColour(bool ruler) {
   COLORREF c = RGB(255, 255, 255);
@@ -67,7 +78,7 @@ void TTimeMarker::Show(TGD& gd, double t0, double t1, int bottom, bool ruler) {
     gd.SelectStockObject(BLACK_PEN);
   }
   gd.SelectStockObject(BLACK_BRUSH);
-  const int x = XPixel();
+  const int x = std::clamp(XPixel(), -kFarthestDrawnColumn, kFarthestDrawnColumn);
   const TMyString type = GetType();
   if (type == "Timebreak(Dots)") DrawDotMarker(gd, x, bottom, ruler);
   else if (type == "Timebreak(Curved)") DrawCurvedMarker(gd, x, bottom, ruler);
@@ -219,8 +230,8 @@ bool TTimeMarker::LabelSpan(TGD& gd, int& left, int& right, int& row) {
   const int width = CalcTextLength(gd);
   if (style) gd.RestoreFont();
   if (width <= 0) return false;
-  left = IsTimeBreak() ? XPixel() + 7 : XPixel() + 3;
-  right = left + width;
+  left = Column(XPixel() + (IsTimeBreak() ? 7LL : 3LL));
+  right = Column(static_cast<long long>(left) + width);
   row = LabelRowTop();
   return true;
 }
@@ -242,22 +253,22 @@ TRect& TTimeMarker::CalcPaintRect() {
   if (Attachment == AttachedToEdge && SmartEvent && SmartEvent->IsValid()) {
     const int e = host.TimeToPixels(SmartEvent->EventI.GetMaxTime());
     if (x < e) {
-      PaintRect.left = x - SymbolHalfWidth;
-      PaintRect.right = e + w + 1;
+      PaintRect.left = Column(static_cast<long long>(x) - SymbolHalfWidth);
+      PaintRect.right = Column(static_cast<long long>(e) + w + 1);
     } else {
       PaintRect.left = e;
-      PaintRect.right = x + SymbolHalfWidth + w + 1;
+      PaintRect.right = Column(static_cast<long long>(x) + SymbolHalfWidth + w + 1);
     }
   } else {
-    PaintRect.left = x - SymbolHalfWidth;
-    PaintRect.right = PaintRect.left + w + SymbolWidth + 1;
+    PaintRect.left = Column(static_cast<long long>(x) - SymbolHalfWidth);
+    PaintRect.right = Column(static_cast<long long>(PaintRect.left) + w + SymbolWidth + 1);
   }
   return PaintRect;
 }
 
 TRect& TTimeMarker::GetSelectRect() {
   SelectRect = GetRowsHost().GetClientRect();
-  SelectRect.left = XPixel() - SymbolHalfWidth;
-  SelectRect.right = SelectRect.left + SymbolWidth;
+  SelectRect.left = Column(static_cast<long long>(XPixel()) - SymbolHalfWidth);
+  SelectRect.right = Column(static_cast<long long>(SelectRect.left) + SymbolWidth);
   return SelectRect;
 }

@@ -263,7 +263,8 @@ sub tvector_common {
     my @all = stimulus();
     my @clocks = grep { $_->{kind} eq 'clock' } @all;
     my ($cols, $head) = sheet_columns(clocks_as_columns => $mode eq 'notiming');
-    my $end = Kelvane::Waves::end_time();
+    # The vectors of a fixed step run only as far as every row is listed.
+    my $end = Kelvane::Waves::complete_until();
     my @times;
     my $note = '';
     if ($mode eq 'clocked' && @clocks) {
@@ -549,7 +550,24 @@ sub run {
     no strict 'refs';
     my $writer = \&{"Kelvane::Export::$format"};
     die "No writer for the format $format.\n" unless defined &$writer;
-    return Kelvane::Waves::write_output($writer->());
+    my $file = Kelvane::Waves::write_output($writer->());
+    tell_cut_clocks();
+    return $file;
+}
+
+# Tells the user once which clocks the file lists only in part, and from
+# where; the file is right up to there, so it is kept.
+sub tell_cut_clocks {
+    my @cut = Kelvane::Waves::cut_clocks();
+    return unless @cut;
+    my $unit = base_unit();
+    my $text = "The exported file lists at most $Kelvane::Waves::kMostClockEvents events of a clock. Left out:\n";
+    $text .= "\n  - the edges of the clock $_->[0] from " . num($_->[1]) . " $unit on" for @cut;
+    $text .= "\n\nThe diagram's output ends at " . num(Kelvane::Waves::end_time()) . " $unit."
+           . " Each of these clocks keeps its last level past its last listed edge; the file is complete up to there.";
+    # An exclamation mark: the file was written, but not all of it.
+    qor::AppMessageBox($text, 'Export', 0x30);
+    return;
 }
 
 1;

@@ -99,13 +99,26 @@ sub state_bits {
     return 'x' x $w;
 }
 
+# A clock's edges are computed, so its list never runs out: in a long
+# diagram only its first ones are taken, as many as the program's own
+# stimulus writers list, and the clock is noted as cut.
+our $kMostClockEvents = 20000;
+my @cut;
+
 sub _events_of {
     my ($sig, $row, $end) = @_;
+    my $most = $row->{kind} eq 'clock' ? $kMostClockEvents : undef;
     my @events;
     my $e = $sig->NewFirstEventI;
     while ($e->NotAtTail) {
         my $min = $e->GetMinTime;
         last if defined $end && $min > $end;
+        if (defined $most && @events >= $most) {
+            # The last event taken only closes its segment: the rows show
+            # the clock's edges up to there.
+            push @cut, [$row->{name}, $events[-1][0]];
+            last;
+        }
         my $max = $e->GetMaxTime;
         my $state = $e->GetState;
         my $ex = $e->GetExStateRaw;
@@ -120,6 +133,7 @@ sub _events_of {
 sub rows {
     my $end = qor::GetLastOutputTime();
     my (@rows, %by);
+    @cut = ();
     my $it = qor::NewSigObjIterator(qor::GetScrSignals());
     while (defined(my $r = $it->PostInc)) {
         my $msb = $r->GetMSB;
@@ -168,19 +182,34 @@ sub rows {
     return wantarray ? @rows : \@rows;
 }
 
+# The clocks the last rows() cut: each as [name, time from which its edges
+# are left out], in list order.
+sub cut_clocks { return map { [@$_] } @cut; }
+
 # The row's bits at a time (after the changes at that time).
 sub value_at {
     my ($row, $t) = @_;
-    my $v = 'x' x $row->{width};
-    for my $c (@{$row->{changes} || []}) {
-        last if $c->[0] > $t;
-        $v = $c->[1];
+    my $c = $row->{changes} || [];
+    # The changes are in time order: the last one at or before the time is
+    # found by halving, as a clock's list runs to thousands.
+    my ($lo, $hi) = (0, scalar @$c);
+    while ($lo < $hi) {
+        my $mid = ($lo + $hi) >> 1;
+        if ($c->[$mid][0] > $t) { $hi = $mid; } else { $lo = $mid + 1; }
     }
-    return $v;
+    return $lo ? $c->[$lo - 1][1] : 'x' x $row->{width};
 }
 
 # The end of the diagram's output, and every time some row changes.
 sub end_time { return qor::GetLastOutputTime(); }
+
+# The time up to which the rows follow the diagram: the output end, or the
+# earliest time from which a clock the last rows() cut is left out.
+sub complete_until {
+    my $end = end_time();
+    for my $c (@cut) { $end = $c->[1] if $c->[1] < $end; }
+    return $end;
+}
 
 sub all_times {
     my (@rows) = @_;

@@ -1,0 +1,112 @@
+// The rows the export filters read through Kelvane::Waves: a clock's
+// computed edges taken only up to a bound in a long diagram, and the user
+// told once, after the file is written, which clocks were cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "document/diagramio.h"
+#include "platform/dirs.h"
+#include "script/test/diagramfixture.h"
+#include "support/testutil.h"
+
+namespace {
+
+class Waves : public kvtest::DiagramFixture {
+ protected:
+  // Runs the code with the export library loaded.
+  std::string Perl(const std::string& code) {
+    const std::string dir = kv::JoinPath(kv::ProgramDir(), "perl");
+    return Run("use lib '" + dir + "/lib';\nrequire Kelvane::Export;\n" + code);
+  }
+  // Writes the diagram through the format's filter into the file; what the
+  // script printed after it: the clocks the export cut, as name:time.
+  std::string Export(const std::string& format, const std::string& file) {
+    fBoxes.Clear();
+    return Perl("$Embed::Persistent::OutputFile = q{" + file + "};\nKelvane::Export::run('" + format +
+                "');\nout(join(' ', map { join(':', @$_) } Kelvane::Waves::cut_clocks()));");
+  }
+  // The assignments to the row in a VHDL text.
+  static std::size_t Assignments(const std::string& text, const std::string& row) {
+    std::size_t n = 0;
+    for (auto at = text.find("    " + row + " <= "); at != std::string::npos; at = text.find("    " + row + " <= ", at + 1)) ++n;
+    return n;
+  }
+  static std::string Marker(double time) {
+    return "MARKER\tEND\nTIME\t" + std::to_string(time) +
+           "\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\nWHILERETURN\t\nSNAPTO\t0\n"
+           "COMPRESSTIME\t0.000000\nCOMMENT\t\n!\n\n";
+  }
+  kvtest::TTempDir fOut;
+};
+
+// A clock of period 2 ns from offset 0: an event every 1000 ps from 0 on,
+// so an output end at n ns takes the events at 0 .. n, n + 1 of them.
+// 20 000 are all taken; one more is due and the clock is cut where the rows
+// stop showing its edges (its last event taken only closes a segment).  A
+// slower clock and a signal beside it are taken whole until they too run
+// past the bound.
+TEST_F(Waves, AClockInALongDiagramIsTakenUpToTheBoundAndTheUserIsToldOnce) {
+  const std::string rest =
+      Clock("SLOW", 6000) +
+      Signal("A", "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t10000\t10000\t\t1\t0\tDR\t0\n"
+                  "E2\t1\t20000\t20000\t\t1\t0\tDR\t0\n");
+  // The changes listed are one fewer than the events taken: the first
+  // event only closes the level before it.
+  struct {
+    double end;  // ps
+    std::size_t clk, slow;
+    const char* cut;
+  } cases[] = {
+      {19999000, 19999, 6, ""},
+      {20000000, 19999, 6, "CLK:19999000"},
+      {1e12, 19999, 19999, "CLK:19999000 SLOW:59997000000"},
+  };
+  std::string whole;
+  for (const auto& c : cases) {
+    Load(Clock("CLK", 2) + rest + Marker(c.end));
+    const std::string file = fOut.File("out.vhd");
+    EXPECT_EQ(Export("vhdl_wait", file), std::string(c.cut) + "\n") << c.end;
+    const std::string text = kvtest::ReadFile(file);
+    EXPECT_EQ(Assignments(text, "CLK"), c.clk) << c.end;
+    EXPECT_EQ(Assignments(text, "SLOW"), c.slow) << c.end;
+    EXPECT_EQ(Assignments(text, "A"), 2u) << c.end;
+    // The edges listed are the same whether the clock is cut or not.
+    if (c.end == cases[0].end) whole = text;
+    if (c.end == cases[1].end) {
+      EXPECT_EQ(text, whole);
+    }
+    if (!*c.cut) {
+      EXPECT_TRUE(fBoxes.Shown().empty()) << fBoxes.Shown().front().text;
+      continue;
+    }
+    ASSERT_EQ(fBoxes.Shown().size(), 1u) << c.end;
+    const std::string& told = fBoxes.Shown()[0].text;
+    EXPECT_EQ(fBoxes.Shown()[0].caption, "Export");
+    EXPECT_NE(told.find("at most 20000 events of a clock"), std::string::npos) << told;
+    EXPECT_NE(told.find("\n  - the edges of the clock CLK from 19999000 ps on"), std::string::npos) << told;
+    EXPECT_EQ(told.find("SLOW") != std::string::npos, c.end > cases[1].end) << told;
+    EXPECT_EQ(told.find("the clock A "), std::string::npos) << told;
+  }
+}
+
+// A shipped file whose clock draws an edge every 50 ns up to an output end
+// far out: every filter that reads rows used to run without end on it.
+TEST_F(Waves, AFileWhoseClockRunsFarIsExportedCut) {
+  ClearActiveDiagram(false);
+  ASSERT_TRUE(ReadDiagramFile(kvtest::DataFile("document/blocks_v70.tim").c_str()));
+  const std::string file = fOut.File("out.vhd");
+  const std::string cut = Export("vhdl_wait", file);
+  EXPECT_EQ(cut.rfind("clk:", 0), 0u) << cut;
+  const std::string text = kvtest::ReadFile(file);
+  // The head and the process's 13 lines, then a line for each of the
+  // 19 999 changes of its 20 000 events and a wait between each two, and
+  // the 3 closing lines.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13 + 2 * 19999 - 1 + 3) << text.substr(0, 400);
+  ASSERT_EQ(fBoxes.Shown().size(), 1u);
+  EXPECT_NE(fBoxes.Shown()[0].text.find("the edges of the clock clk from "), std::string::npos)
+      << fBoxes.Shown()[0].text;
+}
+
+}  // namespace
