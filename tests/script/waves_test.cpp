@@ -110,3 +110,23 @@ TEST_F(Waves, AFileWhoseClockRunsFarIsExportedCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// An event carries the level up to it: a clock with an offset, or a row
+// whose first event lies after 0, holds its first event's level from 0, as
+// the diagram draws it and the VHDL stimulus writer lists it.
+TEST_F(Waves, TheLevelBeforeAFirstEventAfterZeroIsKept) {
+  Load("CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tLOW\nPROPS!\n!\n\n" +
+       Signal("LATE", "E0\t1\t7000\t7000\t\t1\t0\tDR\t0\nE1\t0\t30000\t30000\t\t1\t0\tDR\t0\n") +
+       Signal("A", "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t10000\t10000\t\t1\t0\tDR\t0\n"
+                   "E2\t1\t20000\t20000\t\t1\t0\tDR\t0\n") +
+       Marker(40000));
+  EXPECT_EQ(Perl("for my $r (Kelvane::Waves::rows()) {\n"
+                 "  out($r->{name} . ' ' . join(' ', map { \"$_->[0]:$_->[1]\" } @{$r->{changes}}));\n}"),
+            "CLK 0:1 5000:0 15000:1 25000:0\n"
+            "LATE 0:1 7000:0\n"
+            "A 0:0 10000:1\n");
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
 #include "document/session.h"
+#include "io/hdl/outputtime.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/smartevent.h"
 #include "platform/msgbox.h"
@@ -27,6 +28,7 @@ class DiagramFixture : public ScriptFixture {
  protected:
   DiagramFixture() {
     fSaved = gActiveDiagram();
+    fSavedOutputTime = gLastOutputTime;
     fSession = std::make_unique<TDocumentSession>(*GetOptions());
     kvbind::AddBootHook(&RegisterQorTest);
   }
@@ -38,6 +40,9 @@ class DiagramFixture : public ScriptFixture {
     MovedEvents.Flush();
     fSession.reset();
     gActiveDiagram() = fSaved;
+    // An export leaves the diagram's output end for the writers it calls;
+    // the next test's clock processes must not run to this diagram's end.
+    gLastOutputTime = fSavedOutputTime;
   }
 
   // Reads the records as a native file into the active diagram.
@@ -62,6 +67,7 @@ class DiagramFixture : public ScriptFixture {
 
  private:
   TActiveDiagram fSaved;
+  double fSavedOutputTime = 0.0;
   std::unique_ptr<TDocumentSession> fSession;
   TTempDir fWork;
 };

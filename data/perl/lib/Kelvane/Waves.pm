@@ -13,8 +13,12 @@ sub _changes_of_events {
     my ($events, $width) = @_;
     my @changes;
     return \@changes unless @$events;
-    push @changes, [0, @$events > 1 ? $events->[1][2] : $events->[0][2]];
-    for my $k (1 .. $#$events - 1) {
+    # An event's state is the level up to it.  The first one at 0 closes a
+    # level that lasts no time; one later on (a clock's offset, a row that
+    # starts late) holds its level from 0.
+    my $from = $events->[0][0] > 0 ? 0 : 1;
+    push @changes, [0, $from == 0 || @$events == 1 ? $events->[0][2] : $events->[1][2]];
+    for my $k ($from .. $#$events - 1) {
         my ($min, $max) = @{$events->[$k]};
         my $next = $events->[$k + 1][2];
         push @changes, [$min, 'x' x $width] if $max > $min;
