@@ -422,4 +422,30 @@ TEST_F(ExportFilters, VectorAndForceFormatsFollowTheirSyntax) {
   EXPECT_EQ(cycles, 200000) << "the vectors of 1 ps each last to the end of the diagram";
 }
 
+// A clock with an offset holds its first level up to its first edge, and
+// the stimulus files hold it too: simulated, they give the diagram's
+// waveforms from time 0.
+TEST_F(ExportFilters, AClockWithAnOffsetKeepsItsFirstLevel) {
+  std::string text = kvtest::ReadFile(suite->work.File("a.tim"));
+  const std::size_t at = text.find("OFFSETE\t0\n", text.find("CLOCK\tCLK"));
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 10, "OFFSETE\t7\n");
+  kvtest::WriteFile(suite->work.File("offset.tim"), text);
+  suite->dialogs.AnswerFile(suite->work.File("offset.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+  const std::map<std::string, std::string> rows = Diagram();
+  ASSERT_NE(rows.at("CLK").find("@7000 "), std::string::npos) << "the first edge at the offset: " << rows.at("CLK");
+  const std::string stim = Export("verilog.epl", "offset.v");
+  KV_REQUIRE_TOOL("iverilog");
+  kvtest::WriteFile(suite->work.File("tbo.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"o.vcd\"); "
+                                           "$dumpvars(1, s); #300000 $finish; end endmodule\n");
+  std::string out;
+  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "offset.vvp", "offset.v", "tbo.v"}, suite->work.Path(), out)) << out << stim;
+  ASSERT_TRUE(Tool({"vvp", "offset.vvp"}, suite->work.Path(), out)) << out;
+  const auto vcd = ReadVcd(kvtest::ReadFile(suite->work.File("o.vcd")), 1);
+  for (const auto& [name, changes] : rows) EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name;
+  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+}
+
 }  // namespace
