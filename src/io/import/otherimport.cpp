@@ -139,7 +139,9 @@ bool AWF_To_IF(TFileParse& in) {
     const int at = f0 == "S" ? 1 : 0;
     if (in.wordCount < at + 2) return Fail(in, "A value line holds a signal number and a value.");
     const long n = kv::ParseLong(in.words[at]);
-    TSignalObj* row = made.At(n - 1);
+    // Numbers count from 1; one below that (saturated from a huge negative
+    // word, too) names no signal.
+    TSignalObj* row = n >= 1 ? made.At(n - 1) : nullptr;
     TSignal* s = row ? row->ToSignal() : nullptr;
     if (!s)
       return Fail(in, "The signal number " + Field(in, at) + " names no signal: the file declares " +
