@@ -35,6 +35,7 @@
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
 #include "model/signals/radix.h"
+#include "model/signals/recordlines.h"
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -1119,13 +1120,8 @@ bool TTDMLList::GetSources() {
 }
 
 bool TTDMLList::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
-  // Times from the latest time on stand for "never" in the diagram, which
-  // neither shows nor reaches them; an edge there would end the diagram
-  // out of reach, and a clock would run its edges out to it.
-  const double t = std::max(te, tl);
-  if (t < kTimeLimit) return true;
-  return Fail(e, "edge time " + G10(t / timeScale) + " in the waveform of \"" + std::string(row->name) +
-                     "\" is not before " + G10(kTimeLimit / timeScale) + ", the latest time a diagram holds");
+  const std::string wrong = EdgeTimeOutOfReach(te, tl, row->name, timeScale);
+  return wrong.empty() || Fail(e, wrong);
 }
 
 bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {

@@ -86,9 +86,11 @@ void* shell_malloc(size_t size) {
   if (size > SIZE_MAX - sizeof(ShellBlock)) return nullptr;
   ShellBlock* b = nullptr;
   if (kHugeRegionsInUse) b = static_cast<ShellBlock*>(huge_alloc(size + sizeof(ShellBlock), alignof(ShellBlock)));
-  if (b) b->huge = 1;
-  else b = static_cast<ShellBlock*>(GetZemblClient()->Malloc(size + sizeof(ShellBlock)));
+  const bool huge = b != nullptr;
+  // The host's block may not come zeroed: its header is written whole.
+  if (!huge) b = static_cast<ShellBlock*>(GetZemblClient()->Malloc(size + sizeof(ShellBlock)));
   if (!b) return nullptr;
+  b->huge = huge;
   b->size = uint32_t(std::min<size_t>(size, UINT32_MAX));
   link_block(b);
   return b + 1;

@@ -38,18 +38,24 @@ bool IsBlockLine(const TFileParse& in) {
   return false;
 }
 
-bool EdgeTimesHeld(TFileParse& in, double earliest, double latest, const char* rowName, int line) {
+std::string EdgeTimeOutOfReach(double earliest, double latest, const char* rowName, double scale) {
   // Times from the latest time on stand for "never" in the diagram, which
   // neither shows nor reaches them: an edge there would end the diagram out
-  // of reach, and a diagram that holds one could not be written in a form
-  // that reads back.
+  // of reach, a clock would run its edges out to it, and a diagram that
+  // holds one could not be written in a form that reads back.
   const double t = std::max(earliest, latest);
-  if (t < kTimeLimit) return true;
-  char text[96 + sizeof in.lineBuffer];
-  std::snprintf(text, sizeof text,
-                "edge time %.10g in the waveform of \"%s\" is not before %.10g, the latest time a diagram holds", t,
-                rowName ? rowName : "", kTimeLimit);
-  in.RefuseInput(text, line);
+  if (t < kTimeLimit) return {};
+  char text[96];
+  std::snprintf(text, sizeof text, "edge time %.10g in the waveform of \"", t / scale);
+  char limit[64];
+  std::snprintf(limit, sizeof limit, "%.10g", kTimeLimit / scale);
+  return text + std::string(rowName ? rowName : "") + "\" is not before " + limit + ", the latest time a diagram holds";
+}
+
+bool EdgeTimesHeld(TFileParse& in, double earliest, double latest, const char* rowName, int line) {
+  const std::string wrong = EdgeTimeOutOfReach(earliest, latest, rowName);
+  if (wrong.empty()) return true;
+  in.RefuseInput(wrong.c_str(), line);
   return false;
 }
 

@@ -7,13 +7,19 @@
 // "!".  The line is handed back to the input (the stream is set back to
 // where the line began, and the line counter with it), so that the block
 // dispatch reads it next and the block is not lost.
+#include <string>
+
 #include "reader/fileparse.h"
 
 // Whether the current line begins a block of the native diagram file.
 bool IsBlockLine(const TFileParse& in);
 
-// True when an edge of the row rowName with these earliest and latest times
-// lies before the latest time a diagram holds; otherwise the input is
+// Empty when an edge of the row rowName with these earliest and latest
+// times lies before the latest time a diagram holds; otherwise what is
+// wrong, the times shown divided by scale (the file's own unit).  Both the
+// native and the markup reader refuse such an edge with this text.
+std::string EdgeTimeOutOfReach(double earliest, double latest, const char* rowName, double scale = 1.0);
+// True when the edge lies before the latest time; otherwise the input is
 // refused at the line (the current one when -1) and false.
 bool EdgeTimesHeld(TFileParse& in, double earliest, double latest, const char* rowName, int line = -1);
 
