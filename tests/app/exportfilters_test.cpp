@@ -172,6 +172,28 @@ class ExportFilters : public ::testing::Test {
     return kvtest::ReadFile(suite->work.File(file));
   }
 
+  // Compiles the Verilog stimulus file (its text given for the failure
+  // report) with a bench that dumps it for 300 ns, runs it under vvp and
+  // reads the dump; false, with the tools' output reported, where one fails.
+  static bool SimulateVerilog(const std::string& stim, const std::string& text,
+                              std::map<std::string, std::string>& vcd) {
+    const std::string base = stim.substr(0, stim.rfind('.'));
+    const std::string bench = "tb_" + base + ".v";
+    kvtest::WriteFile(suite->work.File(bench), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"" +
+                                                   base + ".vcd\"); $dumpvars(1, s); #300000 $finish; end endmodule\n");
+    std::string out;
+    if (!Tool({"iverilog", "-g1995", "-o", base + ".vvp", stim, bench}, suite->work.Path(), out)) {
+      ADD_FAILURE() << out << text;
+      return false;
+    }
+    if (!Tool({"vvp", base + ".vvp"}, suite->work.Path(), out)) {
+      ADD_FAILURE() << out;
+      return false;
+    }
+    vcd = ReadVcd(kvtest::ReadFile(suite->work.File(base + ".vcd")), 1);
+    return true;
+  }
+
   static inline apptest::TSuiteRun* suite = nullptr;
   static inline std::map<std::string, std::string> expected;
 };
@@ -198,12 +220,8 @@ TEST_F(ExportFilters, VerilogStimulusSimulatesToTheDiagramsWaveforms) {
   const std::string text = Export("verilog.epl", "stim.v");
   ASSERT_NE(text.find("module stimulus;"), std::string::npos) << text;
   KV_REQUIRE_TOOL("iverilog");
-  kvtest::WriteFile(suite->work.File("tb.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"v.vcd\"); "
-                                        "$dumpvars(1, s); #300000 $finish; end endmodule\n");
-  std::string out;
-  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "stim.vvp", "stim.v", "tb.v"}, suite->work.Path(), out)) << out << text;
-  ASSERT_TRUE(Tool({"vvp", "stim.vvp"}, suite->work.Path(), out)) << out;
-  const auto vcd = ReadVcd(kvtest::ReadFile(suite->work.File("v.vcd")), 1);
+  std::map<std::string, std::string> vcd;
+  ASSERT_TRUE(SimulateVerilog("stim.v", text, vcd));
   ASSERT_FALSE(expected.empty());
   for (const auto& [name, changes] : expected)
     EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name;
@@ -350,12 +368,8 @@ TEST_F(ExportFilters, AVectorRowSimulatesToItsValues) {
   suite->run.App().ProcessCommand(kOpen);
   EXPECT_NE(text.find("  reg [7:0] ADDR;\n"), std::string::npos) << text;
   KV_REQUIRE_TOOL("iverilog");
-  kvtest::WriteFile(suite->work.File("tbv.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"vec.vcd\"); "
-                                         "$dumpvars(1, s); #300000 $finish; end endmodule\n");
-  std::string out;
-  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "vec.vvp", "vec.v", "tbv.v"}, suite->work.Path(), out)) << out << text;
-  ASSERT_TRUE(Tool({"vvp", "vec.vvp"}, suite->work.Path(), out)) << out;
-  const auto vcd = ReadVcd(kvtest::ReadFile(suite->work.File("vec.vcd")), 1);
+  std::map<std::string, std::string> vcd;
+  ASSERT_TRUE(SimulateVerilog("vec.v", text, vcd));
   // Each value holds up to its event, an uncertain edge is unknown (the dump
   // leaves out leading zeros).
   EXPECT_EQ(vcd.count("ADDR") ? vcd.at("ADDR") : "", "0@0 x@40000 A5@45000 3C@80000 x@84000 1F@150000 x@180000 z@185000")
@@ -436,16 +450,12 @@ TEST_F(ExportFilters, AClockWithAnOffsetKeepsItsFirstLevel) {
   const std::map<std::string, std::string> rows = Diagram();
   ASSERT_NE(rows.at("CLK").find("@7000 "), std::string::npos) << "the first edge at the offset: " << rows.at("CLK");
   const std::string stim = Export("verilog.epl", "offset.v");
-  KV_REQUIRE_TOOL("iverilog");
-  kvtest::WriteFile(suite->work.File("tbo.v"), "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"o.vcd\"); "
-                                           "$dumpvars(1, s); #300000 $finish; end endmodule\n");
-  std::string out;
-  ASSERT_TRUE(Tool({"iverilog", "-g1995", "-o", "offset.vvp", "offset.v", "tbo.v"}, suite->work.Path(), out)) << out << stim;
-  ASSERT_TRUE(Tool({"vvp", "offset.vvp"}, suite->work.Path(), out)) << out;
-  const auto vcd = ReadVcd(kvtest::ReadFile(suite->work.File("o.vcd")), 1);
-  for (const auto& [name, changes] : rows) EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name;
   suite->dialogs.AnswerFile(suite->work.File("a.tim"));
   suite->run.App().ProcessCommand(kOpen);
+  KV_REQUIRE_TOOL("iverilog");
+  std::map<std::string, std::string> vcd;
+  ASSERT_TRUE(SimulateVerilog("offset.v", stim, vcd));
+  for (const auto& [name, changes] : rows) EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name;
 }
 
 }  // namespace
