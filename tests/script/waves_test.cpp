@@ -109,6 +109,46 @@ TEST_F(Waves, AFileWhoseClockRunsFarIsExportedCut) {
       << fBoxes.Shown()[0].text;
 }
 
+// A file without timing lists one vector per step, the largest step on
+// which every change falls: a change at 1 ps makes the step 1 ps, and a
+// long diagram would give a vector per picosecond without end.  Up to the
+// bound every vector is listed; past it the file stops there and the user
+// is told where.
+TEST_F(Waves, AVectorFileWithoutTimingStopsAtItsBound) {
+  struct {
+    double end;  // ps
+    std::size_t vectors;
+    bool cut;
+  } cases[] = {{100000, 100000, false}, {100001, 100000, true}, {1e12, 100000, true}};
+  for (const auto& c : cases) {
+    Load(Signal("A", "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t1\t1\t\t1\t0\tDR\t0\nE2\t0\t7\t7\t\t1\t0\tDR\t0\n") +
+         Marker(c.end));
+    const std::string file = fOut.File("out.tvt");
+    Export("tvectornotiming", file);
+    const std::string text = kvtest::ReadFile(file);
+    const auto rows = text.find('\n', text.find("[Vectors]"));
+    ASSERT_NE(rows, std::string::npos) << text.substr(0, 400);
+    const auto vectors = text.find('\n', rows + 1);
+    const auto end = text.rfind("\n[End]\n");
+    ASSERT_NE(end, std::string::npos) << text.substr(text.size() - std::min<std::size_t>(text.size(), 200));
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin() + vectors, text.begin() + end, '\n')), c.vectors) << c.end;
+    EXPECT_NE(text.find("[Vectors] Radix=hex End=0.001\n"), std::string::npos) << text.substr(0, 400);
+    // The level each vector holds is the row's in its step: 1 up to the
+    // event at 1 ps, 0 from there.
+    EXPECT_EQ(text.substr(vectors + 1, 16), "1\n0\n0\n0\n0\n0\n0\n0\n") << c.end;
+    if (!c.cut) {
+      EXPECT_TRUE(fBoxes.Shown().empty()) << fBoxes.Shown().front().text;
+      continue;
+    }
+    ASSERT_EQ(fBoxes.Shown().size(), 1u) << c.end;
+    EXPECT_EQ(fBoxes.Shown()[0].caption, "Export");
+    EXPECT_NE(fBoxes.Shown()[0].text.find("at most 100000 vectors, one every 1 ps"), std::string::npos)
+        << fBoxes.Shown()[0].text;
+    EXPECT_NE(fBoxes.Shown()[0].text.find("Left out: the vectors from 100000 ps on."), std::string::npos)
+        << fBoxes.Shown()[0].text;
+  }
+}
+
 }  // namespace
 
 namespace {

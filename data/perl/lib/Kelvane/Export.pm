@@ -257,6 +257,11 @@ sub sheet_columns {
     return (\@cols, \@head);
 }
 
+# At most this many vectors of one time step each in a file without
+# timing; what the tester loads one vector per step from.
+our $kMostVectors = 100000;
+my $vectors_cut;
+
 sub tvector_common {
     my ($mode) = @_;
     my $scale = display_factor();
@@ -278,6 +283,13 @@ sub tvector_common {
         my $step = 0;
         for my $x (Kelvane::Waves::all_times(@$cols), $end) { $step = gcd($step, int($x + 0.5)); }
         $step ||= $end || 1;
+        # A change off the grid in a long diagram makes the step tiny: the
+        # file stops at a bound the user is told of, rather than the export
+        # running without end.
+        if ($end / $step > $kMostVectors) {
+            $end = $step * $kMostVectors;
+            $vectors_cut = [$step, $end];
+        }
         for (my $x = 0; $x < $end; $x += $step) { push @times, $x; }
         $note = "; Time step " . num($step / $scale) . " " . display_unit() . "\n";
     } else {
@@ -550,8 +562,10 @@ sub run {
     no strict 'refs';
     my $writer = \&{"Kelvane::Export::$format"};
     die "No writer for the format $format.\n" unless defined &$writer;
+    $vectors_cut = undef;
     my $file = Kelvane::Waves::write_output($writer->());
     tell_cut_clocks();
+    tell_cut_vectors();
     return $file;
 }
 
@@ -566,6 +580,19 @@ sub tell_cut_clocks {
     $text .= "\n\nThe diagram's output ends at " . num(Kelvane::Waves::end_time()) . " $unit."
            . " Each of these clocks keeps its last level past its last listed edge; the file is complete up to there.";
     # An exclamation mark: the file was written, but not all of it.
+    qor::AppMessageBox($text, 'Export', 0x30);
+    return;
+}
+
+# Tells the user where a file of fixed steps stops short of the output end.
+sub tell_cut_vectors {
+    return unless $vectors_cut;
+    my ($step, $from) = @$vectors_cut;
+    my $unit = base_unit();
+    my $text = "The exported file lists at most $kMostVectors vectors, one every " . num($step) . " $unit"
+             . " (the largest step on which every change falls). Left out: the vectors from " . num($from) . " $unit on."
+             . "\n\nThe diagram's output ends at " . num(Kelvane::Waves::end_time()) . " $unit;"
+             . " the file is complete up to there.";
     qor::AppMessageBox($text, 'Export', 0x30);
     return;
 }
