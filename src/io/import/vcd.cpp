@@ -941,7 +941,7 @@ bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
     if (known && known->DeltaTime == delta && known->GetState() == v.state) r = known;
   }
   if (r) {
-    if (!r->Shared) r->Shared = 1;
+    r->MarkShared();
   } else {
     r = Record(g, v, delta);
   }
@@ -970,7 +970,7 @@ TSmallEvent* TVcdPass::Record(TTarget& g, const TValue& v, double delta) {
 TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
   TSmallEvent*& slot = g.levels[LevelSlot(state)];
   if (TSmallEvent* r = slot; r && r->DeltaTime == delta && r->GetState() == state) {
-    if (!r->Shared) r->Shared = 1;
+    r->MarkShared();
     return r;
   }
   slot = fRecords->NewEvent(delta, state, "", true);
@@ -991,7 +991,7 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
     if (fMid.empty()) fMid.assign(kMidValues, nullptr);
     TSmallEvent*& known = fMid[MidIndex(g.numberWidth, v)];
     if (TSmallEvent* r = known; r && r->DeltaTime == delta && r->NumberWidth() == g.numberWidth) {
-      if (!r->Shared) r->Shared = 1;
+      r->MarkShared();
       g.misses = 0;
       return r;
     }
@@ -1009,7 +1009,7 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   if (TSmallEvent* r = slot.record; r && slot.hash == h && r->IsNumber() && r->NumberValue() == v &&
                                     r->NumberWidth() == g.numberWidth && r->NumberSigned() == isSigned &&
                                     r->DeltaTime == delta) {
-    if (!r->Shared) r->Shared = 1;
+    r->MarkShared();
     g.misses = 0;
     return r;
   }
@@ -1024,7 +1024,7 @@ TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t leng
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewOwnTextEvent(delta, 'V', text, length, true);
   TSmallEvent* r = fRecords->NewTextEvent(delta, 'V', text, length, true);
-  if (r->Shared) g.misses = 0;
+  if (r->IsShared()) g.misses = 0;
   else if (g.misses < kMissesBeforeSkipping) ++g.misses;
   return r;
 }

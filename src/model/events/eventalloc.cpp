@@ -75,6 +75,11 @@ void TEventAllocator::ReleaseAllRecords() {
   KV_TEXT_POISON(a.fTextBlock, touched);
   a.fTextUsed = kStoreStart;
   a.fTextTouched = 0;
+  const std::size_t numbers = std::max(a.fNumberTouched, a.fNumberUsed);
+  if (numbers > kLargeMemory) ::madvise(sNumberBase + kLargeMemory, numbers - kLargeMemory, MADV_DONTNEED);
+  KV_TEXT_POISON(sNumberBase, numbers);
+  a.fNumberUsed = a.fNumberTouched = 0;
+  std::memset(static_cast<void*>(a.fOpenPages), 0, sizeof a.fOpenPages);
 }
 
 void TEventAllocator::ReserveRecordStore() {
@@ -103,13 +108,18 @@ void TEventAllocator::ReserveRecordStore() {
     char* aligned = start + ((kLargeMemory - at % kLargeMemory) % kLargeMemory);
     if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
     if (char* end = aligned + range; end < start + bytes) ::munmap(end, static_cast<std::size_t>(start + bytes - end));
+    // The last quarter holds the number pages.
+    char* numbers = aligned + (range - range / 4);
 #if defined(KV_HUGE_PAGES)
-    // The first piece on small pages: a program with few records takes
-    // only the pages they fill.
-    ::madvise(aligned + kLargeMemory, range - kLargeMemory, MADV_HUGEPAGE);
+    // The first piece of each part on small pages: a program with few
+    // records takes only the pages they fill.
+    ::madvise(aligned + kLargeMemory, static_cast<std::size_t>(numbers - aligned) - kLargeMemory, MADV_HUGEPAGE);
+    ::madvise(numbers + kLargeMemory, range / 4 - kLargeMemory, MADV_HUGEPAGE);
 #endif
     sRecordBase = aligned;
     sRecordRange = range;
+    sNumberBase = numbers;
+    sNumberRange = range / 4;
     return;
   }
   throw std::bad_alloc();
@@ -123,7 +133,7 @@ TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
   fSlots = new TSmallEvent*[fSlotCount]();
   ReserveRecordStore();
   fTextBlock = sRecordBase;
-  fTextSize = sRecordRange;
+  fTextSize = sRecordRange - sNumberRange;
 }
 
 TEventAllocator::~TEventAllocator() {
@@ -203,25 +213,55 @@ void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
 }
 
 const char* TSmallEvent::TextInto(char* buf) const {
-  if (!fNumber) return fText;
-  const std::size_t n = fSigned ? kv::NumberToSignedText(fValue, static_cast<int>(fWidth), buf)
-                                : kv::NumberToHexText(fValue, static_cast<int>(fWidth), buf);
+  if (!IsNumber()) return fText;
+  const TNumberPage& page = Page();
+  if (page.texts && page.texts[page.IndexOf(this)]) return page.texts[page.IndexOf(this)];
+  const std::size_t n = page.isSigned ? kv::NumberToSignedText(fValue, page.width, buf)
+                                      : kv::NumberToHexText(fValue, page.width, buf);
   buf[n] = '\0';
   return buf;
 }
 
 const char* TSmallEvent::MakeText() const {
-  char buf[kv::kNumberTextRoom + 1];
-  // Making the text changes how the record holds its value, not the value:
-  // a shared record stays what every event pointing at it reads.
-  auto* self = const_cast<TSmallEvent*>(this);
-  self->SetText(TEventAllocator::GetInstance()->KeepText(TextInto(buf)));
-  return fText;
+  // Making the text changes nothing a reader sees: a shared record stays
+  // what every event pointing at it reads.
+  auto& page = const_cast<TNumberPage&>(Page());
+  TEventAllocator* a = TEventAllocator::GetInstance();
+  if (!page.texts) {
+    page.texts = static_cast<const char**>(a->TakeTextMemory(sizeof(const char*) * TNumberPage::kRecords));
+    std::fill_n(page.texts, TNumberPage::kRecords, nullptr);
+  }
+  const char*& text = page.texts[page.IndexOf(this)];
+  if (!text) {
+    char buf[kv::kNumberTextRoom + 1];
+    text = a->KeepText(TextInto(buf));
+  }
+  return text;
 }
 
-TSmallEvent* TEventAllocator::NewNumberEventInNewBlock(double delta, char state, std::uint64_t value, int width,
-                                                       bool isSigned, bool driven) {
-  return new (TakeTextMemory(sizeof(TSmallEvent))) TSmallEvent(delta, state, value, width, isSigned, driven);
+TNumberPage* TEventAllocator::OpenNumberPage(char state, int width, bool isSigned, bool driven) {
+  if (TNumberPage::kBytes > sNumberRange - fNumberUsed) throw std::bad_alloc();
+  auto* page = reinterpret_cast<TNumberPage*>(sNumberBase + fNumberUsed);
+  fNumberUsed += TNumberPage::kBytes;
+  if (fNumberUsed > fNumberTouched) {
+#if defined(__SANITIZE_ADDRESS__)
+    // As in the text part: the pages not handed out yet stay unreadable.
+    const std::size_t touched = (fNumberUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory;
+    KV_TEXT_POISON(sNumberBase + fNumberTouched, touched - fNumberTouched);
+    fNumberTouched = touched;
+#else
+    fNumberTouched = fNumberUsed;
+#endif
+  }
+  KV_TEXT_UNPOISON(page, TNumberPage::kBytes);
+  page->state = state;
+  page->driven = driven;
+  page->width = static_cast<unsigned char>(width);
+  page->isSigned = isSigned;
+  page->used = 0;
+  page->texts = nullptr;
+  fOpenPages[OpenPageIndex(width, isSigned, driven)] = page;
+  return page;
 }
 
 const char* TEventAllocator::KeepText(const char* text) {
@@ -248,8 +288,8 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
   TSmallEvent*& slot = fSlots[SlotOf(delta, StateToInt(state, exState, driven))];
   if (TSmallEvent* r = slot) {
     if (r->DeltaTime == delta && r->GetState() == state && *r->Text() == '\0' &&
-        r->Driven == static_cast<uint32_t>(driven)) {
-      r->Shared = 1;
+        r->IsDriven() == driven) {
+      r->MarkShared();
       return r;
     }
   }
@@ -304,9 +344,9 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
   const auto at = static_cast<unsigned>(h & (kTextSlots - 1));
   TTextSlot& slot = fTextSlots[at];
   if (TSmallEvent* r = slot.record; r && slot.hash == h) {
-    if (r->DeltaTime == delta && r->GetState() == state && r->Driven == static_cast<uint32_t>(driven) &&
+    if (r->DeltaTime == delta && r->GetState() == state && r->IsDriven() == driven &&
         SameText(r->Text(), exState, n)) {
-      r->Shared = 1;
+      r->MarkShared();
       return r;
     }
   }
