@@ -393,6 +393,27 @@ class TVcdPass {
   // The targets of the identifier code that begins at q, and where it ends
   // (the code's number is taken while it is scanned).
   [[gnu::always_inline]] int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
+    if (lim - q >= 3) [[likely]] {
+      // Codes of one and two characters, those of the first 8 930
+      // variables, at once.
+      const unsigned d0 = static_cast<unsigned char>(q[0]) - 33u;
+      const unsigned d1 = static_cast<unsigned char>(q[1]) - 33u;
+      if (d0 < kPrintables) {
+        std::uint32_t number = kNoCode;
+        if (IsSeparator(static_cast<unsigned char>(q[1]))) {
+          end = q + 1;
+          number = d0;
+        } else if (d1 < kPrintables && IsSeparator(static_cast<unsigned char>(q[2]))) {
+          end = q + 2;
+          number = kCodeOffset[2] + d0 + kPrintables * d1;
+        }
+        if (number != kNoCode) {
+          if (number < fDirect.size()) [[likely]]
+            return fDirect[number];
+          return fHashed.empty() ? -1 : Lookup(q, static_cast<std::size_t>(end - q));
+        }
+      }
+    }
     if (lim - q >= 5) [[likely]] {
       // Up to four characters at once: the first separator among them
       // (a byte below 33; bytes of 127 and above take the long way) gives
@@ -490,7 +511,7 @@ class TVcdPass {
   // something asks for it (a repaint, a compare); saving writes it from
   // the number.
   TSmallEvent* NumberRecord(TTarget& g, std::uint64_t v, double delta);
-  void Put(TTarget& g, TSmallEvent* record, double t) {
+  [[gnu::always_inline]] void Put(TTarget& g, TSmallEvent* record, double t) {
     if (g.room == 0) NewBlock(g);
     g.slot->Assign(*record);
     ++g.slot;
@@ -865,7 +886,11 @@ template <class Same, class Set>
   }
   if (g.held) Store(g, g.heldValue, g.pendingStart);
   g.held = true;
-  std::swap(g.heldValue, g.pending);
+  // The waiting value is held now; the new one takes the other text (the
+  // two never share one), and set gives it the rest.
+  const unsigned char freeSlot = g.heldValue.textSlot;
+  g.heldValue = g.pending;
+  g.pending.textSlot = freeSlot;
   g.heldStart = g.pendingStart;
   g.pendingStart = fTime;
   set(g.pending);
@@ -922,6 +947,11 @@ bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
   return ta == tb;
 }
 
+// After this many texts in a row that found no equal recent record, a row
+// looks up only every kRetry-th text.
+constexpr unsigned kMissesBeforeSkipping = 64;
+constexpr unsigned kRetry = 64;
+
 // The records found again at once (a narrow vector's value, a level the
 // row had last time at the same spacing) here, in the caller; every other
 // record through Record.
@@ -935,6 +965,12 @@ bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
     if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
       TSmallEvent* known = fNarrow[g.numberWidth > 4][v.number & 255];
       if (known && known->DeltaTime == delta) r = known;
+    } else if (g.misses >= kMissesBeforeSkipping && (g.stored + 1) % kRetry != 0) {
+      // A row whose values do not repeat (a wide counter) takes a record
+      // of its own here, as NumberRecord would.
+      ++g.stored;
+      Put(g, fRecords->NewNumberEvent(delta, 'V', v.number, g.numberWidth, g.kind == TTarget::kInteger, true), t);
+      return;
     }
   } else if (v.state != 'V' || g.Text(v).Empty()) {
     TSmallEvent* known = g.levels[LevelSlot(v.state)];
@@ -977,10 +1013,6 @@ TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
   return slot;
 }
 
-// After this many texts in a row that found no equal recent record, a row
-// looks up only every kRetry-th text.
-constexpr unsigned kMissesBeforeSkipping = 64;
-constexpr unsigned kRetry = 64;
 
 TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   const bool isSigned = g.kind == TTarget::kInteger;
@@ -1205,9 +1237,15 @@ bool TVcdPass::Values() {
   long line = fIn.Line();
   auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   for (;;) {
-    while (p < lim && sep(*p)) {
-      if (*p == '\n') ++line;
+    if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
+      // One line end between two words, the usual case.
+      ++line;
       ++p;
+    } else {
+      while (p < lim && sep(*p)) {
+        if (*p == '\n') ++line;
+        ++p;
+      }
     }
     if (p >= lim) {
       fIn.Seek(p, line);
