@@ -284,8 +284,10 @@ class TValueText {
 struct [[gnu::packed]] TValue {
   std::uint64_t number = 0;
   char state = 'X';
-  bool isNumber : 1 = false;
-  unsigned char textSlot : 1 = 0;
+  // Whole bytes, not bits: a change writes them one after the other, and
+  // a bit written into a byte read back at once stalled the next change.
+  bool isNumber = false;
+  unsigned char textSlot = 0;
 };
 
 // One chosen variable while its changes are read: the waiting value since
@@ -303,15 +305,16 @@ struct alignas(64) TTarget {
   double last = 0.0;               // the time of the last record written
   double pendingStart = 0.0;
   double heldStart = 0.0;
-  TValue pending;
-  TValue heldValue{0, 'X', false, 1};
   int next = -1;              // the next target of the same identifier code
   std::int16_t room = 0;      // free slots from slot on
   unsigned char numberWidth = 0;  // the width of a row whose values are numbers
   enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
+  TValue pending;
+  TValue heldValue{0, 'X', false, 1};
   bool held = false;
-  bool event = false;    // an event variable: every trigger is a change
-  bool numbers = false;  // values of 0 and 1 bits are held as numbers
+  // Set once: bits of one byte, which a change only reads.
+  bool event : 1 = false;    // an event variable: every trigger is a change
+  bool numbers : 1 = false;  // values of 0 and 1 bits are held as numbers
   // The rest is for the rarer steps.
   bool bin = false;     // a row in binary keeps the bits as they are
   bool joined = false;  // the block is in the row's list
@@ -571,7 +574,15 @@ class TVcdPass {
   static std::size_t MidIndex(int width, std::uint64_t v) {
     return width > 12 ? (std::size_t(1) << 12) + (v & 0xFFFF) : v & 0xFFF;
   }
-  std::vector<TSmallEvent*> fMid;
+  // With the record's spacing and width, so that a row finds out whether
+  // its old record fits without reading it: the record was written a lap
+  // of the values ago and is no longer in any cache.
+  struct TMidSlot {
+    double delta = 0.0;
+    std::uint32_t record = 0;  // TEventAllocator::RecordNumber
+    std::uint32_t width = 0;
+  };
+  std::vector<TMidSlot> fMid;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -1020,16 +1031,17 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
   if (!isSigned && g.numberWidth > 8 && g.numberWidth <= 16) {
-    if (fMid.empty()) fMid.assign(kMidValues, nullptr);
-    TSmallEvent*& known = fMid[MidIndex(g.numberWidth, v)];
-    if (TSmallEvent* r = known; r && r->DeltaTime == delta && r->NumberWidth() == g.numberWidth) {
-      r->MarkShared();
+    if (fMid.empty()) fMid.assign(kMidValues, TMidSlot{});
+    TMidSlot& known = fMid[MidIndex(g.numberWidth, v)];
+    if (known.record && known.delta == delta && known.width == g.numberWidth) {
+      // A number record counts as shared always.
       g.misses = 0;
-      return r;
+      return TEventAllocator::RecordAt(known.record);
     }
     if (g.misses < kMissesBeforeSkipping) ++g.misses;
-    known = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, false, true);
-    return known;
+    TSmallEvent* r = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, false, true);
+    known = {delta, TEventAllocator::RecordNumber(r), g.numberWidth};
+    return r;
   }
   if (fNumbers.empty()) fNumbers.assign(kNumberSlots, TNumberSlot{});
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;

@@ -35,7 +35,7 @@ struct TSmallEvent {
   // as shared always: its page's fields are no record's own to change.
   bool IsShared() const;
   void MarkShared() {
-    if (!Shared && !IsNumber()) Shared = 1;
+    if (!IsNumber() && !Shared) Shared = 1;
   }
   // The extended state; empty for single-bit values, never null.  A number
   // record's text, the hexadecimal digits or (signed, width 1 to 63) the
