@@ -692,6 +692,7 @@ bool TVcdPass::Var() {
     return true;
   }
   std::vector<std::string> words;
+  words.reserve(5);  // kind, size, code and reference; a fifth is an error
   for (;;) {
     if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
@@ -765,7 +766,7 @@ void TVcdPass::AddVCDSignal(std::string ref, const std::string& kind, long size,
   }
   s->PendingState = 'X';
   s->PendingExState = "";
-  fLoader.Vars[s] = var;
+  fLoader.Vars.insert_or_assign(s, std::move(var));
   auto* leaf = new TSignalNode(s);
   leaf->SetName(ref.c_str());
   fScope->AddChildNode(leaf);
