@@ -1291,6 +1291,10 @@ bool TVcdPass::Values() {
           if (first >= 0) {
             // A code of one number row, the usual case, changed here.
             TTarget& g = fTargets[static_cast<std::size_t>(first)];
+            // A dump lists a time's changes mostly in the order of the
+            // codes: the next row's target is on its way while this one
+            // changes (one past the last is still an address of the array).
+            __builtin_prefetch(&g + 1, 1);
             if (g.next < 0 && g.numbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
               ChangeNumber(g, number);
             else
