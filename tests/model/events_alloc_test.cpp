@@ -159,16 +159,21 @@ TEST(EventAllocator, ANumberRecordReadsAsItsTextAndIsCopiedOnWrite) {
     EXPECT_NE(r->TextInto(buf), buf) << "the kept text from then on";
   }
 
-  // Records of other fields in between, and more than a page of one kind:
-  // each keeps its own fields and value.
-  std::vector<TSmallEvent*> many;
+  // Records of other fields in between, other records among them, and more
+  // than a page of one kind: each keeps its own fields and value.
+  std::vector<TSmallEvent*> many, texts;
   for (unsigned i = 0; i < 3 * TNumberPage::kRecords; ++i) {
     many.push_back(table->NewNumberEvent(kBase + i, 'V', i, 12, false, true));
+    texts.push_back(table->NewOwnTextEvent(kBase, 'V', "5A", 2, i % 2 != 0));
     many.push_back(table->NewNumberEvent(kBase, i % 2 ? 'V' : 'X', i, 40, true, i % 3 != 0));
   }
   for (unsigned i = 0; i < 3 * TNumberPage::kRecords; ++i) {
     const TSmallEvent* a = many[2 * i];
     const TSmallEvent* b = many[2 * i + 1];
+    ASSERT_FALSE(texts[i]->IsNumber());
+    ASSERT_FALSE(texts[i]->IsShared());
+    ASSERT_EQ(texts[i]->IsDriven(), i % 2 != 0);
+    ASSERT_STREQ(texts[i]->Text(), "5A");
     ASSERT_EQ(a->DeltaTime, kBase + i);
     ASSERT_EQ(a->NumberValue(), i);
     ASSERT_EQ(a->NumberWidth(), 12);

@@ -75,10 +75,12 @@ void TEventAllocator::ReleaseAllRecords() {
   KV_TEXT_POISON(a.fTextBlock, touched);
   a.fTextUsed = kStoreStart;
   a.fTextTouched = 0;
+  // The same for the number pages, the piece at the store's end kept.
   const std::size_t numbers = std::max(a.fNumberTouched, a.fNumberUsed);
-  if (numbers > kLargeMemory) ::madvise(sNumberBase + kLargeMemory, numbers - kLargeMemory, MADV_DONTNEED);
-  KV_TEXT_POISON(sNumberBase, numbers);
+  if (numbers > kLargeMemory) ::madvise(sNumberTop - numbers, numbers - kLargeMemory, MADV_DONTNEED);
+  KV_TEXT_POISON(sNumberTop - numbers, numbers);
   a.fNumberUsed = a.fNumberTouched = 0;
+  sNumberLow = sNumberTop;
   std::memset(static_cast<void*>(a.fOpenPages), 0, sizeof a.fOpenPages);
 }
 
@@ -108,18 +110,14 @@ void TEventAllocator::ReserveRecordStore() {
     char* aligned = start + ((kLargeMemory - at % kLargeMemory) % kLargeMemory);
     if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
     if (char* end = aligned + range; end < start + bytes) ::munmap(end, static_cast<std::size_t>(start + bytes - end));
-    // The last quarter holds the number pages.
-    char* numbers = aligned + (range - range / 4);
 #if defined(KV_HUGE_PAGES)
-    // The first piece of each part on small pages: a program with few
+    // The first piece at each end on small pages: a program with few
     // records takes only the pages they fill.
-    ::madvise(aligned + kLargeMemory, static_cast<std::size_t>(numbers - aligned) - kLargeMemory, MADV_HUGEPAGE);
-    ::madvise(numbers + kLargeMemory, range / 4 - kLargeMemory, MADV_HUGEPAGE);
+    ::madvise(aligned + kLargeMemory, range - 2 * kLargeMemory, MADV_HUGEPAGE);
 #endif
     sRecordBase = aligned;
     sRecordRange = range;
-    sNumberBase = numbers;
-    sNumberRange = range / 4;
+    sNumberLow = sNumberTop = aligned + range;
     return;
   }
   throw std::bad_alloc();
@@ -133,7 +131,7 @@ TEventAllocator::TEventAllocator(int bucketWidth) : fBucketWidth(bucketWidth) {
   fSlots = new TSmallEvent*[fSlotCount]();
   ReserveRecordStore();
   fTextBlock = sRecordBase;
-  fTextSize = sRecordRange - sNumberRange;
+  fTextSize = sRecordRange;
 }
 
 TEventAllocator::~TEventAllocator() {
@@ -194,14 +192,15 @@ void TEventAllocator::GiveBackLargeMemory(void* p) {
 
 void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   bytes = (bytes + kRecordStep - 1) / kRecordStep * kRecordStep;
-  if (bytes > fTextSize - fTextUsed) throw std::bad_alloc();
+  if (bytes > fTextSize - fNumberUsed - fTextUsed) throw std::bad_alloc();
   void* p = fTextBlock + fTextUsed;
   fTextUsed += bytes;
 #if defined(__SANITIZE_ADDRESS__)
   // The part not handed out yet stays unreadable: a read past the end of
-  // a record or its text is reported.
+  // a record or its text is reported.  (Never into the number pages.)
   if (fTextUsed > fTextTouched) {
-    const std::size_t touched = (fTextUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory;
+    const std::size_t touched =
+        std::min((fTextUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory, fTextSize - fNumberUsed);
     KV_TEXT_POISON(fTextBlock + fTextTouched, touched - fTextTouched);
     fTextTouched = touched;
   }
@@ -240,14 +239,17 @@ const char* TSmallEvent::MakeText() const {
 }
 
 TNumberPage* TEventAllocator::OpenNumberPage(char state, int width, bool isSigned, bool driven) {
-  if (TNumberPage::kBytes > sNumberRange - fNumberUsed) throw std::bad_alloc();
-  auto* page = reinterpret_cast<TNumberPage*>(sNumberBase + fNumberUsed);
+  if (TNumberPage::kBytes > fTextSize - fNumberUsed - fTextUsed) throw std::bad_alloc();
   fNumberUsed += TNumberPage::kBytes;
+  sNumberLow = sNumberTop - fNumberUsed;
+  auto* page = reinterpret_cast<TNumberPage*>(sNumberLow);
   if (fNumberUsed > fNumberTouched) {
 #if defined(__SANITIZE_ADDRESS__)
-    // As in the text part: the pages not handed out yet stay unreadable.
-    const std::size_t touched = (fNumberUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory;
-    KV_TEXT_POISON(sNumberBase + fNumberTouched, touched - fNumberTouched);
+    // As for the other records: the pages not handed out yet stay
+    // unreadable (never those of the other records).
+    const std::size_t touched =
+        std::min((fNumberUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory, fTextSize - fTextUsed);
+    KV_TEXT_POISON(sNumberTop - touched, touched - fNumberTouched);
     fNumberTouched = touched;
 #else
     fNumberTouched = fNumberUsed;

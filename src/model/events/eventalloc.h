@@ -168,9 +168,11 @@ class TEventAllocator {
     return sRecordBase && static_cast<const char*>(p) > sRecordBase &&
            static_cast<const char*>(p) < sRecordBase + sRecordRange;
   }
-  // Whether p lies in the number area, the store's last quarter.
+  // Whether p lies among the number pages, which are cut from the store's
+  // end down while the other records are cut from its start up.
   static bool InNumberArea(const void* p) {
-    return static_cast<std::size_t>(static_cast<const char*>(p) - sNumberBase) < sNumberRange;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    return at >= reinterpret_cast<std::uintptr_t>(sNumberLow) && at < reinterpret_cast<std::uintptr_t>(sNumberTop);
   }
   // The bytes of the record store handed out since the start or the last
   // ReleaseAllRecords.
@@ -248,20 +250,22 @@ class TEventAllocator {
   static void ReserveRecordStore();
   static inline char* sRecordBase = nullptr;
   static inline std::size_t sRecordRange = 0;
-  static inline char* sNumberBase = nullptr;
-  static inline std::size_t sNumberRange = 0;
+  // The number pages lie in [sNumberLow, sNumberTop), the end of the
+  // store; sNumberLow goes down a page at a time.
+  static inline char* sNumberLow = nullptr;
+  static inline char* sNumberTop = nullptr;
   // The first bytes of the store are never handed out: number 0 is no
   // record.
   static constexpr std::size_t kStoreStart = 64;
   // The store seen as one block: fTextBlock is its start, fTextUsed the
-  // bytes cut so far, fTextSize its reserved size.
+  // bytes cut so far from there, fTextSize its reserved size.
   char* fTextBlock = nullptr;
   std::size_t fTextUsed = kStoreStart, fTextSize = 0;
   // The end of the part of the store that was written at some time (the
   // sanitizer build marks the rest unreadable in steps of kLargeMemory).
   std::size_t fTextTouched = 0;
-  // The number area cut in pages: the bytes cut so far, and how far it was
-  // ever written.
+  // The bytes cut in number pages from the store's end, and how far down
+  // it was ever written.
   std::size_t fNumberUsed = 0, fNumberTouched = 0;
   int fBucketWidth;
   int fSlotCount;
