@@ -36,7 +36,7 @@ TEST(EventAllocator, EqualWaveformsShareTheirRecords) {
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i], b[i]);
-    EXPECT_TRUE(a[i]->Shared);
+    EXPECT_TRUE(a[i]->IsShared());
   }
   // Equal spacing: the whole waveform needs only its two records (plus the
   // first event's, whose delta counts from 0).
@@ -63,18 +63,18 @@ TEST(EventAllocator, RecordsThatAreNeverShared) {
     TSmallEvent* x = table->NewEvent(c.delta, c.state, c.exState, c.driven);
     TSmallEvent* y = table->NewEvent(c.delta, c.state, c.exState, c.driven);
     EXPECT_NE(x, y) << c.name;
-    EXPECT_FALSE(x->Shared) << c.name;
-    EXPECT_FALSE(y->Shared) << c.name;
+    EXPECT_FALSE(x->IsShared()) << c.name;
+    EXPECT_FALSE(y->IsShared()) << c.name;
     EXPECT_EQ(x->DeltaTime, c.delta) << c.name;
     EXPECT_EQ(x->GetState(), c.state) << c.name;
     EXPECT_STREQ(x->Text(), c.exState ? c.exState : "") << c.name;
-    EXPECT_EQ(static_cast<bool>(x->Driven), c.driven) << c.name;
+    EXPECT_EQ(x->IsDriven(), c.driven) << c.name;
   }
   // A plain request is shared on its second use.
   TSmallEvent* p = table->NewEvent(17.0, '1', nullptr, true);
   TSmallEvent* q = table->NewEvent(17.0, '1', "", true);
   EXPECT_EQ(p, q);
-  EXPECT_TRUE(p->Shared);
+  EXPECT_TRUE(p->IsShared());
 }
 
 TEST(EventAllocator, StateIndex) {
@@ -101,11 +101,11 @@ TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
   EXPECT_EQ(after[1], before[1]);
   EXPECT_EQ(after[1]->GetState(), '1');
   EXPECT_STREQ(after[1]->Text(), "");
-  EXPECT_TRUE(after[1]->Driven);
+  EXPECT_TRUE(after[1]->IsDriven());
   EXPECT_NE(after[3], before[3]);
   EXPECT_EQ(after[3]->GetState(), 'Z');
   EXPECT_STREQ(after[3]->Text(), "5");
-  EXPECT_FALSE(after[3]->Driven);
+  EXPECT_FALSE(after[3]->IsDriven());
   EXPECT_EQ(after[3]->DeltaTime, kBase);
   // Its own record is changed in place from then on.
   it.SetState('X');
@@ -125,7 +125,9 @@ TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
 
 // A record holding a bus value as a number reads as the text a bus of its
 // width shows; written out it stays a number, asked for its text it keeps
-// it; an edit of an event that shares it copies it like any shared record.
+// it (and stays a number); its state, width and sign are those of its page,
+// so it is never changed in place: an edit of any event pointing at it
+// copies it like a shared record.
 TEST(EventAllocator, ANumberRecordReadsAsItsTextAndIsCopiedOnWrite) {
   TEventAllocator* table = TEventAllocator::GetInstance();
   const struct {
@@ -142,18 +144,55 @@ TEST(EventAllocator, ANumberRecordReadsAsItsTextAndIsCopiedOnWrite) {
     TSmallEvent* r = table->NewNumberEvent(kBase, 'V', c.value, c.width, c.isSigned, true);
     char buf[kv::kNumberTextRoom + 1];
     EXPECT_STREQ(r->TextInto(buf), c.text);
-    EXPECT_TRUE(r->IsNumber()) << "written, not kept";
+    EXPECT_EQ(r->TextInto(buf), buf) << "written, not kept";
+    EXPECT_TRUE(r->IsNumber());
+    EXPECT_EQ(r->NumberWidth(), c.width);
+    EXPECT_EQ(r->NumberSigned(), c.isSigned);
+    EXPECT_EQ(r->NumberValue(), c.value);
+    EXPECT_EQ(r->GetState(), 'V');
+    EXPECT_TRUE(r->IsDriven());
+    EXPECT_TRUE(r->IsShared());
     EXPECT_STREQ(r->Text(), c.text);
-    EXPECT_FALSE(r->IsNumber());
+    EXPECT_EQ(r->Text(), r->Text()) << "one kept text";
+    EXPECT_TRUE(r->IsNumber());
     EXPECT_STREQ(r->TextInto(buf), c.text);
     EXPECT_NE(r->TextInto(buf), buf) << "the kept text from then on";
   }
 
-  // Two events of a block share one number record.
+  // Records of other fields in between, other records among them, and more
+  // than a page of one kind: each keeps its own fields and value.
+  std::vector<TSmallEvent*> many, texts;
+  for (unsigned i = 0; i < 3 * TNumberPage::kRecords; ++i) {
+    many.push_back(table->NewNumberEvent(kBase + i, 'V', i, 12, false, true));
+    texts.push_back(table->NewOwnTextEvent(kBase, 'V', "5A", 2, i % 2 != 0));
+    many.push_back(table->NewNumberEvent(kBase, i % 2 ? 'V' : 'X', i, 40, true, i % 3 != 0));
+  }
+  for (unsigned i = 0; i < 3 * TNumberPage::kRecords; ++i) {
+    const TSmallEvent* a = many[2 * i];
+    const TSmallEvent* b = many[2 * i + 1];
+    ASSERT_FALSE(texts[i]->IsNumber());
+    ASSERT_FALSE(texts[i]->IsShared());
+    ASSERT_EQ(texts[i]->IsDriven(), i % 2 != 0);
+    ASSERT_STREQ(texts[i]->Text(), "5A");
+    ASSERT_EQ(a->DeltaTime, kBase + i);
+    ASSERT_EQ(a->NumberValue(), i);
+    ASSERT_EQ(a->NumberWidth(), 12);
+    ASSERT_FALSE(a->NumberSigned());
+    ASSERT_EQ(b->GetState(), i % 2 ? 'V' : 'X');
+    ASSERT_EQ(b->IsDriven(), i % 3 != 0);
+    ASSERT_EQ(b->NumberWidth(), 40);
+    ASSERT_TRUE(b->NumberSigned());
+    ASSERT_EQ(b->NumberValue(), i);
+  }
+  char buf[kv::kNumberTextRoom + 1];
+  EXPECT_STREQ(many[2 * 300]->TextInto(buf), "12C");
+  EXPECT_STREQ(many[2 * 300 + 1]->Text(), "300");
+
+  // Two events of a block share one number record; a third has one of its
+  // own.
   TEventList list;
   auto* block = new TSmallEventBlock(4);
   TSmallEvent* shared = table->NewNumberEvent(kBase, 'V', 0x3C, 8, false, true);
-  shared->Shared = 1;
   TSmallEvent* own = table->NewNumberEvent(kBase, 'V', 0x3C, 8, false, true);
   block->FreeSlots()[0].Assign(shared);
   block->FreeSlots()[1].Assign(shared);
@@ -172,14 +211,16 @@ TEST(EventAllocator, ANumberRecordReadsAsItsTextAndIsCopiedOnWrite) {
   EXPECT_STREQ(it.GetExStateRaw(), "3C");
   TEventIterator first(list);
   EXPECT_STREQ(first.GetExStateRaw(), "3C");
-  // A record of its own takes a new text in place.
   TEventIterator third(list);
   third.AdvanceBy(2);
+  third.SetDriven(0);
+  EXPECT_NE(Records(list)[2], own);
+  EXPECT_FALSE(third.IsDriven());
   third.SetExStateRaw("7F");
-  EXPECT_EQ(Records(list)[2], own);
-  EXPECT_FALSE(own->IsNumber());
   EXPECT_STREQ(third.GetExStateRaw(), "7F");
   EXPECT_STREQ(first.GetExStateRaw(), "3C");
+  EXPECT_TRUE(own->IsDriven());
+  EXPECT_STREQ(own->Text(), "3C");
   EXPECT_EQ(evtest::Walk(list)[2].max, 3 * kBase);
 }
 

@@ -146,7 +146,7 @@ TEST(EventList, AppendingSharesTheRecordsOfRepeatedValues) {
   // Event 2 (at 30) and event 4 (at 50) are both "0A", ten units after
   // the event before.
   EXPECT_EQ(block->GetRecord(2), block->GetRecord(4)) << "one record for \"0A\" ten units after its event";
-  EXPECT_TRUE(block->GetRecord(2)->Shared);
+  EXPECT_TRUE(block->GetRecord(2)->IsShared());
   TEventIterator third = appended.peekHead();
   third.GoNext();
   third.GoNext();
@@ -155,7 +155,7 @@ TEST(EventList, AppendingSharesTheRecordsOfRepeatedValues) {
   EXPECT_STREQ(block->GetRecord(4)->Text(), "0A");
   EXPECT_STREQ(block->GetRecord(6)->Text(), "0A");
   // A record of its own takes a new text in place, longer or empty.
-  EXPECT_FALSE(block->GetRecord(2)->Shared);
+  EXPECT_FALSE(block->GetRecord(2)->IsShared());
   third.SetExStateRaw("DEADBEEFDEADBEEF01");
   EXPECT_STREQ(third.GetExStateRaw(), "DEADBEEFDEADBEEF01");
   third.SetExStateRaw(nullptr);

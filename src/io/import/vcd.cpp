@@ -284,8 +284,10 @@ class TValueText {
 struct [[gnu::packed]] TValue {
   std::uint64_t number = 0;
   char state = 'X';
-  bool isNumber : 1 = false;
-  unsigned char textSlot : 1 = 0;
+  // Whole bytes, not bits: a change writes them one after the other, and
+  // a bit written into a byte read back at once stalled the next change.
+  bool isNumber = false;
+  unsigned char textSlot = 0;
 };
 
 // One chosen variable while its changes are read: the waiting value since
@@ -303,15 +305,16 @@ struct alignas(64) TTarget {
   double last = 0.0;               // the time of the last record written
   double pendingStart = 0.0;
   double heldStart = 0.0;
-  TValue pending;
-  TValue heldValue{0, 'X', false, 1};
   int next = -1;              // the next target of the same identifier code
   std::int16_t room = 0;      // free slots from slot on
   unsigned char numberWidth = 0;  // the width of a row whose values are numbers
   enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
+  TValue pending;
+  TValue heldValue{0, 'X', false, 1};
   bool held = false;
-  bool event = false;    // an event variable: every trigger is a change
-  bool numbers = false;  // values of 0 and 1 bits are held as numbers
+  // Set once: bits of one byte, which a change only reads.
+  bool event : 1 = false;    // an event variable: every trigger is a change
+  bool numbers : 1 = false;  // values of 0 and 1 bits are held as numbers
   // The rest is for the rarer steps.
   bool bin = false;     // a row in binary keeps the bits as they are
   bool joined = false;  // the block is in the row's list
@@ -393,6 +396,27 @@ class TVcdPass {
   // The targets of the identifier code that begins at q, and where it ends
   // (the code's number is taken while it is scanned).
   [[gnu::always_inline]] int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
+    if (lim - q >= 3) [[likely]] {
+      // Codes of one and two characters, those of the first 8 930
+      // variables, at once.
+      const unsigned d0 = static_cast<unsigned char>(q[0]) - 33u;
+      const unsigned d1 = static_cast<unsigned char>(q[1]) - 33u;
+      if (d0 < kPrintables) {
+        std::uint32_t number = kNoCode;
+        if (IsSeparator(static_cast<unsigned char>(q[1]))) {
+          end = q + 1;
+          number = d0;
+        } else if (d1 < kPrintables && IsSeparator(static_cast<unsigned char>(q[2]))) {
+          end = q + 2;
+          number = kCodeOffset[2] + d0 + kPrintables * d1;
+        }
+        if (number != kNoCode) {
+          if (number < fDirect.size()) [[likely]]
+            return fDirect[number];
+          return fHashed.empty() ? -1 : Lookup(q, static_cast<std::size_t>(end - q));
+        }
+      }
+    }
     if (lim - q >= 5) [[likely]] {
       // Up to four characters at once: the first separator among them
       // (a byte below 33; bytes of 127 and above take the long way) gives
@@ -490,7 +514,7 @@ class TVcdPass {
   // something asks for it (a repaint, a compare); saving writes it from
   // the number.
   TSmallEvent* NumberRecord(TTarget& g, std::uint64_t v, double delta);
-  void Put(TTarget& g, TSmallEvent* record, double t) {
+  [[gnu::always_inline]] void Put(TTarget& g, TSmallEvent* record, double t) {
     if (g.room == 0) NewBlock(g);
     g.slot->Assign(*record);
     ++g.slot;
@@ -550,7 +574,15 @@ class TVcdPass {
   static std::size_t MidIndex(int width, std::uint64_t v) {
     return width > 12 ? (std::size_t(1) << 12) + (v & 0xFFFF) : v & 0xFFF;
   }
-  std::vector<TSmallEvent*> fMid;
+  // With the record's spacing and width, so that a row finds out whether
+  // its old record fits without reading it: the record was written a lap
+  // of the values ago and is no longer in any cache.
+  struct TMidSlot {
+    double delta = 0.0;
+    std::uint32_t record = 0;  // TEventAllocator::RecordNumber
+    std::uint32_t width = 0;
+  };
+  std::vector<TMidSlot> fMid;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -660,6 +692,7 @@ bool TVcdPass::Var() {
     return true;
   }
   std::vector<std::string> words;
+  words.reserve(5);  // kind, size, code and reference; a fifth is an error
   for (;;) {
     if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
@@ -733,7 +766,7 @@ void TVcdPass::AddVCDSignal(std::string ref, const std::string& kind, long size,
   }
   s->PendingState = 'X';
   s->PendingExState = "";
-  fLoader.Vars[s] = var;
+  fLoader.Vars.insert_or_assign(s, std::move(var));
   auto* leaf = new TSignalNode(s);
   leaf->SetName(ref.c_str());
   fScope->AddChildNode(leaf);
@@ -865,7 +898,11 @@ template <class Same, class Set>
   }
   if (g.held) Store(g, g.heldValue, g.pendingStart);
   g.held = true;
-  std::swap(g.heldValue, g.pending);
+  // The waiting value is held now; the new one takes the other text (the
+  // two never share one), and set gives it the rest.
+  const unsigned char freeSlot = g.heldValue.textSlot;
+  g.heldValue = g.pending;
+  g.pending.textSlot = freeSlot;
   g.heldStart = g.pendingStart;
   g.pendingStart = fTime;
   set(g.pending);
@@ -922,6 +959,11 @@ bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
   return ta == tb;
 }
 
+// After this many texts in a row that found no equal recent record, a row
+// looks up only every kRetry-th text.
+constexpr unsigned kMissesBeforeSkipping = 64;
+constexpr unsigned kRetry = 64;
+
 // The records found again at once (a narrow vector's value, a level the
 // row had last time at the same spacing) here, in the caller; every other
 // record through Record.
@@ -935,13 +977,19 @@ bool TVcdPass::SameValue(const TTarget& g, const TValue& a, const TValue& b) {
     if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
       TSmallEvent* known = fNarrow[g.numberWidth > 4][v.number & 255];
       if (known && known->DeltaTime == delta) r = known;
+    } else if (g.misses >= kMissesBeforeSkipping && (g.stored + 1) % kRetry != 0) {
+      // A row whose values do not repeat (a wide counter) takes a record
+      // of its own here, as NumberRecord would.
+      ++g.stored;
+      Put(g, fRecords->NewNumberEvent(delta, 'V', v.number, g.numberWidth, g.kind == TTarget::kInteger, true), t);
+      return;
     }
   } else if (v.state != 'V' || g.Text(v).Empty()) {
     TSmallEvent* known = g.levels[LevelSlot(v.state)];
     if (known && known->DeltaTime == delta && known->GetState() == v.state) r = known;
   }
   if (r) {
-    if (!r->Shared) r->Shared = 1;
+    r->MarkShared();
   } else {
     r = Record(g, v, delta);
   }
@@ -970,17 +1018,13 @@ TSmallEvent* TVcdPass::Record(TTarget& g, const TValue& v, double delta) {
 TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
   TSmallEvent*& slot = g.levels[LevelSlot(state)];
   if (TSmallEvent* r = slot; r && r->DeltaTime == delta && r->GetState() == state) {
-    if (!r->Shared) r->Shared = 1;
+    r->MarkShared();
     return r;
   }
   slot = fRecords->NewEvent(delta, state, "", true);
   return slot;
 }
 
-// After this many texts in a row that found no equal recent record, a row
-// looks up only every kRetry-th text.
-constexpr unsigned kMissesBeforeSkipping = 64;
-constexpr unsigned kRetry = 64;
 
 TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   const bool isSigned = g.kind == TTarget::kInteger;
@@ -988,16 +1032,17 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
   if (!isSigned && g.numberWidth > 8 && g.numberWidth <= 16) {
-    if (fMid.empty()) fMid.assign(kMidValues, nullptr);
-    TSmallEvent*& known = fMid[MidIndex(g.numberWidth, v)];
-    if (TSmallEvent* r = known; r && r->DeltaTime == delta && r->NumberWidth() == g.numberWidth) {
-      if (!r->Shared) r->Shared = 1;
+    if (fMid.empty()) fMid.assign(kMidValues, TMidSlot{});
+    TMidSlot& known = fMid[MidIndex(g.numberWidth, v)];
+    if (known.record && known.delta == delta && known.width == g.numberWidth) {
+      // A number record counts as shared always.
       g.misses = 0;
-      return r;
+      return TEventAllocator::RecordAt(known.record);
     }
     if (g.misses < kMissesBeforeSkipping) ++g.misses;
-    known = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, false, true);
-    return known;
+    TSmallEvent* r = fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, false, true);
+    known = {delta, TEventAllocator::RecordNumber(r), g.numberWidth};
+    return r;
   }
   if (fNumbers.empty()) fNumbers.assign(kNumberSlots, TNumberSlot{});
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
@@ -1009,7 +1054,7 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   if (TSmallEvent* r = slot.record; r && slot.hash == h && r->IsNumber() && r->NumberValue() == v &&
                                     r->NumberWidth() == g.numberWidth && r->NumberSigned() == isSigned &&
                                     r->DeltaTime == delta) {
-    if (!r->Shared) r->Shared = 1;
+    r->MarkShared();
     g.misses = 0;
     return r;
   }
@@ -1024,7 +1069,7 @@ TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t leng
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewOwnTextEvent(delta, 'V', text, length, true);
   TSmallEvent* r = fRecords->NewTextEvent(delta, 'V', text, length, true);
-  if (r->Shared) g.misses = 0;
+  if (r->IsShared()) g.misses = 0;
   else if (g.misses < kMissesBeforeSkipping) ++g.misses;
   return r;
 }
@@ -1205,9 +1250,15 @@ bool TVcdPass::Values() {
   long line = fIn.Line();
   auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   for (;;) {
-    while (p < lim && sep(*p)) {
-      if (*p == '\n') ++line;
+    if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
+      // One line end between two words, the usual case.
+      ++line;
       ++p;
+    } else {
+      while (p < lim && sep(*p)) {
+        if (*p == '\n') ++line;
+        ++p;
+      }
     }
     if (p >= lim) {
       fIn.Seek(p, line);
@@ -1240,6 +1291,10 @@ bool TVcdPass::Values() {
           if (first >= 0) {
             // A code of one number row, the usual case, changed here.
             TTarget& g = fTargets[static_cast<std::size_t>(first)];
+            // A dump lists a time's changes mostly in the order of the
+            // codes: the next row's target is on its way while this one
+            // changes (one past the last is still an address of the array).
+            __builtin_prefetch(&g + 1, 1);
             if (g.next < 0 && g.numbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
               ChangeNumber(g, number);
             else

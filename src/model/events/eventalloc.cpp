@@ -75,6 +75,13 @@ void TEventAllocator::ReleaseAllRecords() {
   KV_TEXT_POISON(a.fTextBlock, touched);
   a.fTextUsed = kStoreStart;
   a.fTextTouched = 0;
+  // The same for the number pages, the piece at the store's end kept.
+  const std::size_t numbers = std::max(a.fNumberTouched, a.fNumberUsed);
+  if (numbers > kLargeMemory) ::madvise(sNumberTop - numbers, numbers - kLargeMemory, MADV_DONTNEED);
+  KV_TEXT_POISON(sNumberTop - numbers, numbers);
+  a.fNumberUsed = a.fNumberTouched = 0;
+  sNumberLow = sNumberTop;
+  std::memset(static_cast<void*>(a.fOpenPages), 0, sizeof a.fOpenPages);
 }
 
 void TEventAllocator::ReserveRecordStore() {
@@ -104,12 +111,13 @@ void TEventAllocator::ReserveRecordStore() {
     if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
     if (char* end = aligned + range; end < start + bytes) ::munmap(end, static_cast<std::size_t>(start + bytes - end));
 #if defined(KV_HUGE_PAGES)
-    // The first piece on small pages: a program with few records takes
-    // only the pages they fill.
-    ::madvise(aligned + kLargeMemory, range - kLargeMemory, MADV_HUGEPAGE);
+    // The first piece at each end on small pages: a program with few
+    // records takes only the pages they fill.
+    ::madvise(aligned + kLargeMemory, range - 2 * kLargeMemory, MADV_HUGEPAGE);
 #endif
     sRecordBase = aligned;
     sRecordRange = range;
+    sNumberLow = sNumberTop = aligned + range;
     return;
   }
   throw std::bad_alloc();
@@ -184,14 +192,15 @@ void TEventAllocator::GiveBackLargeMemory(void* p) {
 
 void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   bytes = (bytes + kRecordStep - 1) / kRecordStep * kRecordStep;
-  if (bytes > fTextSize - fTextUsed) throw std::bad_alloc();
+  if (bytes > fTextSize - fNumberUsed - fTextUsed) throw std::bad_alloc();
   void* p = fTextBlock + fTextUsed;
   fTextUsed += bytes;
 #if defined(__SANITIZE_ADDRESS__)
   // The part not handed out yet stays unreadable: a read past the end of
-  // a record or its text is reported.
+  // a record or its text is reported.  (Never into the number pages.)
   if (fTextUsed > fTextTouched) {
-    const std::size_t touched = (fTextUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory;
+    const std::size_t touched =
+        std::min((fTextUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory, fTextSize - fNumberUsed);
     KV_TEXT_POISON(fTextBlock + fTextTouched, touched - fTextTouched);
     fTextTouched = touched;
   }
@@ -203,25 +212,58 @@ void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
 }
 
 const char* TSmallEvent::TextInto(char* buf) const {
-  if (!fNumber) return fText;
-  const std::size_t n = fSigned ? kv::NumberToSignedText(fValue, static_cast<int>(fWidth), buf)
-                                : kv::NumberToHexText(fValue, static_cast<int>(fWidth), buf);
+  if (!IsNumber()) return fText;
+  const TNumberPage& page = Page();
+  if (page.texts && page.texts[page.IndexOf(this)]) return page.texts[page.IndexOf(this)];
+  const std::size_t n = page.isSigned ? kv::NumberToSignedText(fValue, page.width, buf)
+                                      : kv::NumberToHexText(fValue, page.width, buf);
   buf[n] = '\0';
   return buf;
 }
 
 const char* TSmallEvent::MakeText() const {
-  char buf[kv::kNumberTextRoom + 1];
-  // Making the text changes how the record holds its value, not the value:
-  // a shared record stays what every event pointing at it reads.
-  auto* self = const_cast<TSmallEvent*>(this);
-  self->SetText(TEventAllocator::GetInstance()->KeepText(TextInto(buf)));
-  return fText;
+  // Making the text changes nothing a reader sees: a shared record stays
+  // what every event pointing at it reads.
+  auto& page = const_cast<TNumberPage&>(Page());
+  TEventAllocator* a = TEventAllocator::GetInstance();
+  if (!page.texts) {
+    page.texts = static_cast<const char**>(a->TakeTextMemory(sizeof(const char*) * TNumberPage::kRecords));
+    std::fill_n(page.texts, TNumberPage::kRecords, nullptr);
+  }
+  const char*& text = page.texts[page.IndexOf(this)];
+  if (!text) {
+    char buf[kv::kNumberTextRoom + 1];
+    text = a->KeepText(TextInto(buf));
+  }
+  return text;
 }
 
-TSmallEvent* TEventAllocator::NewNumberEventInNewBlock(double delta, char state, std::uint64_t value, int width,
-                                                       bool isSigned, bool driven) {
-  return new (TakeTextMemory(sizeof(TSmallEvent))) TSmallEvent(delta, state, value, width, isSigned, driven);
+TNumberPage* TEventAllocator::OpenNumberPage(char state, int width, bool isSigned, bool driven) {
+  if (TNumberPage::kBytes > fTextSize - fNumberUsed - fTextUsed) throw std::bad_alloc();
+  fNumberUsed += TNumberPage::kBytes;
+  sNumberLow = sNumberTop - fNumberUsed;
+  auto* page = reinterpret_cast<TNumberPage*>(sNumberLow);
+  if (fNumberUsed > fNumberTouched) {
+#if defined(__SANITIZE_ADDRESS__)
+    // As for the other records: the pages not handed out yet stay
+    // unreadable (never those of the other records).
+    const std::size_t touched =
+        std::min((fNumberUsed + kLargeMemory - 1) / kLargeMemory * kLargeMemory, fTextSize - fTextUsed);
+    KV_TEXT_POISON(sNumberTop - touched, touched - fNumberTouched);
+    fNumberTouched = touched;
+#else
+    fNumberTouched = fNumberUsed;
+#endif
+  }
+  KV_TEXT_UNPOISON(page, TNumberPage::kBytes);
+  page->state = state;
+  page->driven = driven;
+  page->width = static_cast<unsigned char>(width);
+  page->isSigned = isSigned;
+  page->used = 0;
+  page->texts = nullptr;
+  fOpenPages[OpenPageIndex(width, isSigned, driven)] = page;
+  return page;
 }
 
 const char* TEventAllocator::KeepText(const char* text) {
@@ -248,8 +290,8 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
   TSmallEvent*& slot = fSlots[SlotOf(delta, StateToInt(state, exState, driven))];
   if (TSmallEvent* r = slot) {
     if (r->DeltaTime == delta && r->GetState() == state && *r->Text() == '\0' &&
-        r->Driven == static_cast<uint32_t>(driven)) {
-      r->Shared = 1;
+        r->IsDriven() == driven) {
+      r->MarkShared();
       return r;
     }
   }
@@ -304,9 +346,9 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
   const auto at = static_cast<unsigned>(h & (kTextSlots - 1));
   TTextSlot& slot = fTextSlots[at];
   if (TSmallEvent* r = slot.record; r && slot.hash == h) {
-    if (r->DeltaTime == delta && r->GetState() == state && r->Driven == static_cast<uint32_t>(driven) &&
+    if (r->DeltaTime == delta && r->GetState() == state && r->IsDriven() == driven &&
         SameText(r->Text(), exState, n)) {
-      r->Shared = 1;
+      r->MarkShared();
       return r;
     }
   }

@@ -12,63 +12,104 @@
 #include <cstdint>
 #include <new>
 
+// A number record (a bus value held as a number, see TEventAllocator::
+// NewNumberEvent) lies in a page of the record store's number area with
+// others of the same state, width and sign: the page holds those once, and
+// the record only its delta and its value, 16 bytes instead of 24.  The
+// values of a wide counter seldom repeat, so such records were most of a
+// large import's store.
+struct TNumberPage;
+
 struct TSmallEvent {
   // exState must outlive the record: the empty text or one the allocator
   // keeps (TEventAllocator::KeepText).
   TSmallEvent(double delta, char state, const char* exState, bool driven)
       : DeltaTime(delta), fText(exState), State(static_cast<unsigned char>(state)), Driven(driven), Shared(0),
-        Spare(0), fNumber(0), fWidth(0), fSigned(0) {}
-  // A record of a bus value held as a number of `width` bits (1 to 64):
-  // its text, the hexadecimal digits or (isSigned, width 1 to 63) the signed
-  // decimal number, is made only when something asks for it.  An imported
-  // counter keeps eight bytes for a value instead of its text.
-  TSmallEvent(double delta, char state, std::uint64_t value, int width, bool isSigned, bool driven)
-      : DeltaTime(delta), fValue(value), State(static_cast<unsigned char>(state)), Driven(driven), Shared(0),
-        Spare(0), fNumber(1), fWidth(static_cast<unsigned>(width)), fSigned(isSigned) {}
+        Spare(0) {}
 
-  char GetState() const { return static_cast<char>(State); }
+  // A number record's state, driven flag, width and sign are its page's;
+  // the other records hold theirs.
+  char GetState() const;
+  bool IsDriven() const;
+  // More than one event may point at the record.  A number record counts
+  // as shared always: its page's fields are no record's own to change.
+  bool IsShared() const;
+  void MarkShared() {
+    if (!IsNumber() && !Shared) Shared = 1;
+  }
   // The extended state; empty for single-bit values, never null.  A number
-  // record makes its text on the first call and keeps it from then on (the
-  // same text every time, so a shared record may be asked by any event).
-  const char* Text() const { return fNumber ? MakeText() : fText; }
+  // record's text, the hexadecimal digits or (signed, width 1 to 63) the
+  // signed decimal number, is made on the first call and kept from then on
+  // (the same text every time, so a shared record may be asked by any
+  // event).
+  const char* Text() const { return IsNumber() ? MakeText() : fText; }
   // The text without keeping it: a number record writes it into buf (room
   // for kNumberTextRoom + 1 characters) and answers buf.
   const char* TextInto(char* buf) const;
-  // A text the allocator keeps (or the empty text) replaces the value.
-  void SetText(const char* text) {
-    fText = text;
-    fNumber = 0;
-  }
-  bool IsNumber() const { return fNumber; }
+  // For a record of its own (!IsShared()): a text the allocator keeps (or
+  // the empty text) replaces the extended state, the state or the driven
+  // flag another.
+  void SetText(const char* text) { fText = text; }
+  void SetState(char state) { State = static_cast<unsigned char>(state); }
+  void SetDriven(bool driven) { Driven = driven; }
+  // Whether the record lies in the number area of the record store.
+  bool IsNumber() const;
   std::uint64_t NumberValue() const { return fValue; }
-  int NumberWidth() const { return static_cast<int>(fWidth); }
-  bool NumberSigned() const { return fSigned; }
+  int NumberWidth() const;
+  bool NumberSigned() const;
 
   // The event's time minus the time of the event before it in the block (or
   // minus the block's start time for its first event).
   double DeltaTime;
 
  private:
+  friend struct TNumberPage;
+  friend class TEventAllocator;
   const char* MakeText() const;
+  const TNumberPage& Page() const;
   // A record's text is kept as long as the record (records are never
-  // freed), mostly right behind it.
+  // freed), mostly right behind it; a number record holds its value here
+  // and ends with it.
   union {
     const char* fText;
     std::uint64_t fValue;
   };
 
- public:
+  // Not in a number record.
   uint32_t State : 8;
   uint32_t Driven : 1;
-  // More than one event may point at the record.
   uint32_t Shared : 1;
   uint32_t Spare : 1;
-
- private:
-  uint32_t fNumber : 1;  // fValue holds the value, no text was made yet
-  uint32_t fWidth : 7;
-  uint32_t fSigned : 1;
 };
+
+// A page of number records: this header, then kRecords records of 16 bytes
+// (a TSmallEvent's delta and value).
+struct TNumberPage {
+  static constexpr std::size_t kBytes = 4096;
+  static constexpr std::size_t kRecordBytes = 16;
+  static constexpr unsigned kRecords = kBytes / kRecordBytes - 1;
+  static const TNumberPage& Of(const void* record) {
+    return *reinterpret_cast<const TNumberPage*>(reinterpret_cast<std::uintptr_t>(record) & ~(kBytes - 1));
+  }
+  TSmallEvent* Record(unsigned i) {
+    return reinterpret_cast<TSmallEvent*>(reinterpret_cast<char*>(this) + kRecordBytes * (i + 1));
+  }
+  unsigned IndexOf(const TSmallEvent* r) const {
+    return static_cast<unsigned>((reinterpret_cast<const char*>(r) - reinterpret_cast<const char*>(this)) /
+                                     kRecordBytes -
+                                 1);
+  }
+
+  char state;
+  bool driven;
+  unsigned char width;
+  bool isSigned;
+  std::uint16_t used;  // records written
+  // The texts made of the page's records (TSmallEvent::Text), made with
+  // the first of them.
+  const char** texts;
+};
+static_assert(sizeof(TNumberPage) == TNumberPage::kRecordBytes, "a page's header takes one record's room");
 
 class TEventAllocator {
  public:
@@ -91,21 +132,20 @@ class TEventAllocator {
   // A record of its own (never shared by the table) with the length
   // characters at text as its extended state; text needs no terminator.
   TSmallEvent* NewOwnTextEvent(double delta, char state, const char* text, std::size_t length, bool driven);
-  // A record of its own holding a bus value as a number (TSmallEvent's
-  // number form), from the same store as the records with texts.
-  TSmallEvent* NewNumberEvent(double delta, char state, std::uint64_t value, int width, bool isSigned,
-                              bool driven) {
-#if !defined(__SANITIZE_ADDRESS__)
-    // Cut from the record store here, in the caller: an import of counters
-    // makes a record for nearly every change.
-    static_assert(sizeof(TSmallEvent) % kRecordStep == 0, "records follow each other aligned");
-    if (fTextUsed + sizeof(TSmallEvent) <= fTextSize) [[likely]] {
-      void* p = fTextBlock + fTextUsed;
-      fTextUsed += sizeof(TSmallEvent);
-      return new (p) TSmallEvent(delta, state, value, width, isSigned, driven);
-    }
-#endif
-    return NewNumberEventInNewBlock(delta, state, value, width, isSigned, driven);
+  // A record of its own holding a bus value as a number of `width` bits
+  // (1 to 64), in the number page of its state, width and sign that is
+  // being filled.
+  [[gnu::always_inline]] TSmallEvent* NewNumberEvent(double delta, char state, std::uint64_t value, int width,
+                                                     bool isSigned, bool driven) {
+    // Cut here, in the caller: an import of counters makes a record for
+    // nearly every change.
+    TNumberPage* page = fOpenPages[OpenPageIndex(width, isSigned, driven)];
+    if (!page || page->used == TNumberPage::kRecords || page->state != state) [[unlikely]]
+      page = OpenNumberPage(state, width, isSigned, driven);
+    TSmallEvent* r = page->Record(page->used++);
+    r->DeltaTime = delta;
+    r->fValue = value;
+    return r;
   }
 
   // Every record and kept text lies in one range of addresses reserved at
@@ -128,9 +168,15 @@ class TEventAllocator {
     return sRecordBase && static_cast<const char*>(p) > sRecordBase &&
            static_cast<const char*>(p) < sRecordBase + sRecordRange;
   }
+  // Whether p lies among the number pages, which are cut from the store's
+  // end down while the other records are cut from its start up.
+  static bool InNumberArea(const void* p) {
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    return at >= reinterpret_cast<std::uintptr_t>(sNumberLow) && at < reinterpret_cast<std::uintptr_t>(sNumberTop);
+  }
   // The bytes of the record store handed out since the start or the last
   // ReleaseAllRecords.
-  std::size_t RecordBytesTaken() const { return fTextUsed - kStoreStart; }
+  std::size_t RecordBytesTaken() const { return fTextUsed - kStoreStart + fNumberUsed; }
 
   // 0 1 X Z U W L H give 0 to 7; any other state counts as X (2).
   static int StateToInt(char state, const char* exState, bool driven);
@@ -162,6 +208,7 @@ class TEventAllocator {
 
  private:
   explicit TEventAllocator(int bucketWidth);
+  friend struct TSmallEvent;
 
   static TEventAllocator* _instance;
   TSmallEvent** fSlots;
@@ -190,22 +237,44 @@ class TEventAllocator {
   // Memory for records and texts: the record store cut in turn, given back
   // only by ReleaseAllRecords.
   void* TakeTextMemory(std::size_t bytes);
-  TSmallEvent* NewNumberEventInNewBlock(double delta, char state, std::uint64_t value, int width, bool isSigned,
-                                        bool driven);
+  // A fresh number page for records of these fields, the one filled from
+  // now on.
+  TNumberPage* OpenNumberPage(char state, int width, bool isSigned, bool driven);
+  // The page being filled for each width, sign and driven flag (widths
+  // 1 to 64, 64 at 0).
+  static unsigned OpenPageIndex(int width, bool isSigned, bool driven) {
+    return static_cast<unsigned>(width & 63) | (isSigned ? 64u : 0u) | (driven ? 128u : 0u);
+  }
+  TNumberPage* fOpenPages[256] = {};
   // Reserves the record store (once per process).
   static void ReserveRecordStore();
   static inline char* sRecordBase = nullptr;
   static inline std::size_t sRecordRange = 0;
+  // The number pages lie in [sNumberLow, sNumberTop), the end of the
+  // store; sNumberLow goes down a page at a time.
+  static inline char* sNumberLow = nullptr;
+  static inline char* sNumberTop = nullptr;
   // The first bytes of the store are never handed out: number 0 is no
   // record.
   static constexpr std::size_t kStoreStart = 64;
   // The store seen as one block: fTextBlock is its start, fTextUsed the
-  // bytes cut so far, fTextSize its reserved size.
+  // bytes cut so far from there, fTextSize its reserved size.
   char* fTextBlock = nullptr;
   std::size_t fTextUsed = kStoreStart, fTextSize = 0;
   // The end of the part of the store that was written at some time (the
   // sanitizer build marks the rest unreadable in steps of kLargeMemory).
   std::size_t fTextTouched = 0;
+  // The bytes cut in number pages from the store's end, and how far down
+  // it was ever written.
+  std::size_t fNumberUsed = 0, fNumberTouched = 0;
   int fBucketWidth;
   int fSlotCount;
 };
+
+inline bool TSmallEvent::IsNumber() const { return TEventAllocator::InNumberArea(this); }
+inline const TNumberPage& TSmallEvent::Page() const { return TNumberPage::Of(this); }
+inline char TSmallEvent::GetState() const { return IsNumber() ? Page().state : static_cast<char>(State); }
+inline bool TSmallEvent::IsDriven() const { return IsNumber() ? Page().driven : Driven != 0; }
+inline bool TSmallEvent::IsShared() const { return IsNumber() || Shared != 0; }
+inline int TSmallEvent::NumberWidth() const { return IsNumber() ? Page().width : 0; }
+inline bool TSmallEvent::NumberSigned() const { return IsNumber() && Page().isSigned; }

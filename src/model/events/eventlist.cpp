@@ -105,7 +105,7 @@ int TEventList::AppendSmallEvents(const TAppendedEvent* events, int n) {
       // adds it; the rest of the run follows inside the list.
       if (events->fresh) b->FillNextSmallEvent(events->state, events->time, events->exState, 1);
       else b->AppendSharedEvent(events->state, events->time, events->exState, 1);
-      if (!events->fresh && events->exState && *events->exState && b->GetRecord(0)->Shared) ++found;
+      if (!events->fresh && events->exState && *events->exState && b->GetRecord(0)->IsShared()) ++found;
       last->AddEventBlockAfter(b);
       ++events;
       --n;

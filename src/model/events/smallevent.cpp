@@ -226,7 +226,7 @@ void TSmallEventBlock::MoveBy(TEventIterator* it, double delta) { SetTime(it, Ge
 void TSmallEventBlock::SetDelta(long long i, double delta) {
   TSmallEvent* r = Events[i].Get();
   if (r->DeltaTime == delta) return;
-  if (r->Shared) Events[i].NewEvent(delta, r->GetState(), r->Text(), r->Driven);
+  if (r->IsShared()) Events[i].NewEvent(delta, r->GetState(), r->Text(), r->IsDriven());
   else r->DeltaTime = delta;
   fLastTimeKnown = false;
 }
@@ -234,23 +234,23 @@ void TSmallEventBlock::SetDelta(long long i, double delta) {
 void TSmallEventBlock::SetRecordState(long long i, char state) {
   TSmallEvent* r = Events[i].Get();
   if (r->GetState() == state) return;
-  if (r->Shared) Events[i].NewEvent(r->DeltaTime, state, r->Text(), r->Driven);
-  else r->State = static_cast<unsigned char>(state);
+  if (r->IsShared()) Events[i].NewEvent(r->DeltaTime, state, r->Text(), r->IsDriven());
+  else r->SetState(state);
 }
 
 void TSmallEventBlock::SetRecordExState(long long i, const char* exState) {
   TSmallEvent* r = Events[i].Get();
   if (!exState) exState = "";
   if (std::strcmp(r->Text(), exState) == 0) return;
-  if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), exState, r->Driven);
+  if (r->IsShared()) Events[i].NewEvent(r->DeltaTime, r->GetState(), exState, r->IsDriven());
   else r->SetText(TEventAllocator::GetInstance()->KeepText(exState));
 }
 
 void TSmallEventBlock::SetRecordDriven(long long i, bool driven) {
   TSmallEvent* r = Events[i].Get();
-  if (static_cast<bool>(r->Driven) == driven) return;
-  if (r->Shared) Events[i].NewEvent(r->DeltaTime, r->GetState(), r->Text(), driven);
-  else r->Driven = driven;
+  if (r->IsDriven() == driven) return;
+  if (r->IsShared()) Events[i].NewEvent(r->DeltaTime, r->GetState(), r->Text(), driven);
+  else r->SetDriven(driven);
 }
 
 char TSmallEventBlock::GetState(const TEventIterator* it) const {
@@ -275,7 +275,7 @@ void TSmallEventBlock::SetExStateRaw(TEventIterator* it, const char* exState) {
 
 int TSmallEventBlock::IsDriven(const TEventIterator* it) const {
   CheckIndex(it);
-  return Events[it->BlockIndex]->Driven ? 1 : 0;
+  return Events[it->BlockIndex]->IsDriven() ? 1 : 0;
 }
 
 void TSmallEventBlock::SetDriven(TEventIterator* it, int driven) {
@@ -366,7 +366,7 @@ int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
       slot.NewEvent(delta, e.state, e.exState, true);
     } else {
       slot.NewTextEvent(delta, e.state, e.exState, true);
-      if (e.exState && *e.exState && slot->Shared) ++found;
+      if (e.exState && *e.exState && slot->IsShared()) ++found;
     }
     before += delta;
   }
@@ -525,7 +525,7 @@ TBigEvent* TSmallEventBlock::ConvertToBigEvent(TEventIterator* it) {
   const long long i = it->BlockIndex;
   const TSmallEvent* r = Events[i].Get();
   const double t = GetAbsoluteTime(i);
-  auto* big = new TBigEvent(r->GetState(), t, t, r->Text(), r->Driven ? 1 : 0);
+  auto* big = new TBigEvent(r->GetState(), t, t, r->Text(), r->IsDriven() ? 1 : 0);
   IEventBlock* before = prev;
 
   if (i == 0 && BlockSize == 1) {
@@ -687,7 +687,7 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
     static const char kTail[] = "\t0\t0\tDR\t0\n";
     if (p && end - p >= static_cast<long>(sizeof kTail)) {
       std::memcpy(p, kTail, sizeof kTail - 1);
-      if (r->Driven) p[1] = '1';
+      if (r->IsDriven()) p[1] = '1';
       p += sizeof kTail - 1;
       os.write(line, p - line);
       os.precision(6);
@@ -705,7 +705,7 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
   os.put('\t');
   char number[kv::kNumberTextRoom + 1];
   kv::WriteEventText(os, r->TextInto(number));
-  os << (r->Driven ? "\t1" : "\t0") << "\t0\tDR\t0\n";
+  os << (r->IsDriven() ? "\t1" : "\t0") << "\t0\tDR\t0\n";
   os.precision(6);
 }
 
