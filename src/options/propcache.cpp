@@ -264,6 +264,7 @@ void TPropCache::Clear() {
   fFirstOfName.assign(fFirstOfName.size(), nullptr);
   fNamed = 0;
   fLastFound = nullptr;
+  fLastAppended = nullptr;
   fMissingValid = false;
   // Kept in reverse, so that a load of the same file gets each section's
   // own room back in its order.
@@ -328,6 +329,10 @@ TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
   if (s) s->Reuse(name, headerLine);
   else s = new TIniSection(name, headerLine);
   sections.addAtTail(s);
+  s->fFollower = nullptr;
+  s->fFirstOfName = false;
+  if (fLastAppended) fLastAppended->fFollower = s;
+  fLastAppended = s;
   fMissingValid = false;
   // The first section of each name, in a table at most half full.
   if (2 * (fNamed + 1) > fFirstOfName.size()) {
@@ -338,6 +343,7 @@ TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
   }
   if (TIniSection*& slot = fFirstOfName[NamedSlot(s->name)]; !slot) {
     slot = s;
+    s->fFirstOfName = true;
     ++fNamed;
   }
   return s;
@@ -345,7 +351,11 @@ TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
 
 TIniSection* TPropCache::FindSection(const char* name) const {
   const std::string_view n(name ? name : "");
-  if (fLastFound && fLastFound->name == n) return fLastFound;
+  if (fLastFound) {
+    if (fLastFound->name == n) return fLastFound;
+    if (TIniSection* next = fLastFound->fFollower; next && next->fFirstOfName && next->name == n)
+      return fLastFound = next;
+  }
   // The options ask for every key of a section the file may lack: the
   // name missing last is most often the one asked for again.
   if (fMissingValid && fMissing == n) return nullptr;

@@ -78,6 +78,14 @@ class TIniSection {
   long headerLine = 0;  // where the header stood; 0: made in memory
 
  private:
+  friend class TPropCache;
+  // The section after this one in the file, null for the last; and whether
+  // this is the first section of its name.  The cache's owner sets both as
+  // it appends, and sections are asked for in the file's order: the one
+  // after the last found is most often the next asked for.
+  TIniSection* fFollower = nullptr;
+  bool fFirstOfName = false;
+
   TIniKey& KeyOf(std::string_view key, long line);
   // The key's position, or fCount when the section has no such key.
   std::size_t IndexOf(std::string_view key) const;
@@ -191,6 +199,7 @@ class TPropCache {
   std::size_t NamedSlot(std::string_view name) const;
   // The section found last: writes and reads come in runs of one section.
   mutable TIniSection* fLastFound = nullptr;
+  TIniSection* fLastAppended = nullptr;
   // The name asked for last and not found, while fMissingValid.
   mutable std::string fMissing;
   mutable bool fMissingValid = false;

@@ -293,6 +293,11 @@ TEST(PropCacheLoad, LookupsFollowTheFirstSectionAndExactNames) {
   // A write by that name reaches the first section; the second stays.
   c.AddCacheString("S", "new", "5");
   EXPECT_EQ(c.FileText(), "[S]\nKey=1\nkey=2\n a=3\nnew=5\n[S]\nlate=4\n");
+  // Sections asked for in the file's order: the one after a section found
+  // is the first of its name only when no section of the name came before.
+  c.ReadFromText("[S]\nk=1\n[T]\nk=2\n[S]\nk=3\n[U]\nk=4\n[T]\nk=5\n");
+  for (const auto& [section, value] : {std::pair{"S", 1}, {"T", 2}, {"S", 1}, {"U", 4}, {"T", 2}, {"U", 4}, {"S", 1}})
+    EXPECT_EQ(c.GetCacheInt(section, "k", 0), value) << section;
 }
 
 // Messages name the first place in the file a key or section stood.
