@@ -39,11 +39,25 @@ std::string_view UpToNul(std::string_view v) { return v.substr(0, v.find('\0'));
 // of them is the whole text when it holds none.
 bool Breaks(const std::string& text) { return std::strcspn(text.c_str(), "\n\r") != text.size(); }
 
-void SetValue(TIniKey& k, std::string_view value) {
+// Whether the value was another.
+bool SetValue(TIniKey& k, std::string_view value) {
   // Most writes store the value the key already has.
-  if (k.value == value) return;
+  if (k.value == value) return false;
   k.value = value;
   k.valueBreaks = Breaks(k.value);
+  return true;
+}
+
+// Line breaks cannot be held by one line of the file: written as they are
+// they would end the line and turn the rest into lines of their own.
+void AppendOneLine(std::string& out, const char* text) {
+  for (;;) {
+    const std::size_t run = std::strcspn(text, "\n\r");
+    out.append(text, run);
+    if (!text[run]) return;
+    out += ' ';
+    text += run + 1;
+  }
 }
 
 }  // namespace
@@ -51,6 +65,8 @@ void SetValue(TIniKey& k, std::string_view value) {
 TIniSection::TIniSection(std::string_view sectionName, long line) : name(sectionName), headerLine(line) {}
 
 void TIniSection::Reuse(std::string_view sectionName, long line) {
+  // The key lines stay valid for a refill in the same order (KeyOf).
+  if (name != sectionName || fLineKeys != fCount) fLinesValid = false;
   name.assign(sectionName);
   headerLine = line;
   // The keys stay in the index as left-overs: refilled in the same order,
@@ -62,6 +78,11 @@ void TIniSection::Reuse(std::string_view sectionName, long line) {
 
 std::size_t TIniSection::IndexOf(std::string_view key) const {
   if (fNext < fCount && fKeys[fNext].name == key) return fNext++;
+  // A section is read or written again from its first key on.
+  if (fNext != 0 && fCount != 0 && fKeys[0].name == key) {
+    fNext = 1;
+    return 0;
+  }
   if (fSlots.empty()) return fCount;
   const std::size_t k = fSlots[SlotOf(key)];
   // A left-over of the same name is no key of the section.
@@ -110,6 +131,7 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   }
   if (const std::size_t k = IndexOf(key); k < fCount) return fKeys[k];
   // A new key: the index keeps the section's keys alone from now on.
+  fLinesValid = false;
   if (fCount < fKept) Index(fSlots.size());
   if ((fCount + 1) * 2 > fSlots.size()) Index(fSlots.empty() ? 16 : fSlots.size() * 2);
   if (fCount < fKeys.size()) {
@@ -130,23 +152,64 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   return fKeys[fCount - 1];
 }
 
-void TIniSection::SetKey(std::string_view key, std::string_view value) { SetValue(KeyOf(key, 0), value); }
+void TIniSection::SetKey(std::string_view key, std::string_view value) {
+  if (SetValue(KeyOf(key, 0), value)) fLinesValid = false;
+}
 
 void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
   TIniKey& k = KeyOf(key, line);
   if (k.line == 0) k.line = line;
-  SetValue(k, value);
+  if (SetValue(k, value)) fLinesValid = false;
 }
 
 void TIniSection::SetKeyJoined(std::string_view key, std::string_view a, std::string_view b, std::string_view c,
                                char sep) {
   TIniKey& k = KeyOf(key, 0);
-  const std::string_view v = k.value;
-  if (v.size() == a.size() + b.size() + c.size() + 2 && v.substr(0, a.size()) == a && v[a.size()] == sep &&
-      v.substr(a.size() + 1, b.size()) == b && v[a.size() + 1 + b.size()] == sep && v.substr(v.size() - c.size()) == c)
+  // The pieces are compared where they lie in the value, as it is held.
+  using Traits = std::char_traits<char>;
+  const char* v = k.value.data();
+  if (k.value.size() == a.size() + b.size() + c.size() + 2 && v[a.size()] == sep && v[a.size() + 1 + b.size()] == sep &&
+      Traits::compare(v, a.data(), a.size()) == 0 && Traits::compare(v + a.size() + 1, b.data(), b.size()) == 0 &&
+      Traits::compare(v + a.size() + b.size() + 2, c.data(), c.size()) == 0)
     return;
   k.value.assign(a).append(1, sep).append(b).append(1, sep).append(c);
   k.valueBreaks = Breaks(k.value);
+  fLinesValid = false;
+}
+
+const std::string& TIniSection::KeyLines() const {
+  if (fLinesValid && fLineKeys == fCount) return fLines;
+  std::size_t size = 0;
+  for (const TIniKey& k : Keys()) size += k.name.size() + k.value.size() + 2;
+  fLines.clear();
+  fLines.reserve(size);
+  fLinesReadBack = true;
+  for (const TIniKey& k : Keys()) {
+    if (k.nameBreaks || k.valueBreaks || (!k.name.empty() && k.name[0] == '[') ||
+        k.name.find('=') != std::string::npos)
+      fLinesReadBack = false;
+    if (k.nameBreaks) AppendOneLine(fLines, k.name.c_str());
+    else fLines += k.name;
+    fLines += '=';
+    if (k.valueBreaks) AppendOneLine(fLines, k.value.c_str());
+    else fLines += k.value;
+    fLines += '\n';
+  }
+  fLineKeys = fCount;
+  fLinesValid = true;
+  return fLines;
+}
+
+std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {
+  // Right after Reuse with valid lines, the left-overs are the keys of the
+  // lines in their order.
+  if (fCount != 0 || !fLinesValid || !fLinesReadBack || fLineKeys == 0 || fLineKeys > fKept) return 0;
+  if (text.substr(0, fLines.size()) != fLines) return 0;
+  for (std::size_t k = 0; k < fLineKeys; ++k) fKeys[k].line = firstLine + static_cast<long>(k);
+  fCount = fLineKeys;
+  // The options read a section from its first key on.
+  fNext = 0;
+  return fLines.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -201,6 +264,7 @@ void TPropCache::Clear() {
   fFirstOfName.assign(fFirstOfName.size(), nullptr);
   fNamed = 0;
   fLastFound = nullptr;
+  fLastAppended = nullptr;
   fMissingValid = false;
   // Kept in reverse, so that a load of the same file gets each section's
   // own room back in its order.
@@ -265,6 +329,10 @@ TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
   if (s) s->Reuse(name, headerLine);
   else s = new TIniSection(name, headerLine);
   sections.addAtTail(s);
+  s->fFollower = nullptr;
+  s->fFirstOfName = false;
+  if (fLastAppended) fLastAppended->fFollower = s;
+  fLastAppended = s;
   fMissingValid = false;
   // The first section of each name, in a table at most half full.
   if (2 * (fNamed + 1) > fFirstOfName.size()) {
@@ -275,6 +343,7 @@ TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
   }
   if (TIniSection*& slot = fFirstOfName[NamedSlot(s->name)]; !slot) {
     slot = s;
+    s->fFirstOfName = true;
     ++fNamed;
   }
   return s;
@@ -282,7 +351,11 @@ TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
 
 TIniSection* TPropCache::FindSection(const char* name) const {
   const std::string_view n(name ? name : "");
-  if (fLastFound && fLastFound->name == n) return fLastFound;
+  if (fLastFound) {
+    if (fLastFound->name == n) return fLastFound;
+    if (TIniSection* next = fLastFound->fFollower; next && next->fFirstOfName && next->name == n)
+      return fLastFound = next;
+  }
   // The options ask for every key of a section the file may lack: the
   // name missing last is most often the one asked for again.
   if (fMissingValid && fMissing == n) return nullptr;
@@ -345,6 +418,10 @@ void TPropCache::ReadFromText(std::string_view content) {
       const std::size_t close = line.find(']');
       std::string_view name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
       current = AppendSection(holdsNul ? UpToNul(name) : name, lineNumber);
+      if (const std::size_t taken = current->TakeBackLines(content, lineNumber + 1)) {
+        content.remove_prefix(taken);
+        lineNumber += static_cast<long>(current->Keys().size());
+      }
       continue;
     }
     if (!current) continue;
@@ -356,18 +433,6 @@ void TPropCache::ReadFromText(std::string_view content) {
 }
 
 namespace {
-// Line breaks cannot be held by one line of the file: written as they are
-// they would end the line and turn the rest into lines of their own.
-void AppendOneLine(std::string& out, const char* text) {
-  for (;;) {
-    const std::size_t run = std::strcspn(text, "\n\r");
-    out.append(text, run);
-    if (!text[run]) return;
-    out += ' ';
-    text += run + 1;
-  }
-}
-
 bool WriteAll(int fd, const std::string& data) {
   const char* p = data.data();
   std::size_t left = data.size();
@@ -392,10 +457,8 @@ std::string TPropCache::FileText() const {
 
 void TPropCache::WriteText(std::string& out) const {
   std::size_t size = 0;
-  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
-    size += e->item->name.size() + 3;
-    for (const TIniKey& k : e->item->Keys()) size += k.name.size() + k.value.size() + 2;
-  }
+  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next)
+    size += e->item->name.size() + 3 + e->item->KeyLines().size();
   out.clear();
   out.reserve(size);
   for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
@@ -403,14 +466,7 @@ void TPropCache::WriteText(std::string& out) const {
     out += '[';
     AppendOneLine(out, s->name.c_str());
     out += "]\n";
-    for (const TIniKey& k : s->Keys()) {
-      if (k.nameBreaks) AppendOneLine(out, k.name.c_str());
-      else out += k.name;
-      out += '=';
-      if (k.valueBreaks) AppendOneLine(out, k.value.c_str());
-      else out += k.value;
-      out += '\n';
-    }
+    out += s->KeyLines();
   }
 }
 

@@ -63,11 +63,29 @@ class TIniSection {
   // of being built.
   void SetKeyJoined(std::string_view key, std::string_view a, std::string_view b, std::string_view c, char sep);
   std::span<const TIniKey> Keys() const { return {fKeys.data(), fCount}; }
+  // The key lines as the file holds them, in order ("name=value\n" each).
+  // Made again only after a key was added or a value changed: most
+  // sections are loaded and saved with what they held, and a file is
+  // written after each of them.
+  const std::string& KeyLines() const;
+  // A section just loaded again (Reuse) whose text begins with its own key
+  // lines takes its keys back at once, the first at that line, as reading
+  // the lines one by one would: a file is most often read as it was last
+  // written.  The length of text taken, 0 when it takes nothing.
+  std::size_t TakeBackLines(std::string_view text, long firstLine);
 
   std::string name;
   long headerLine = 0;  // where the header stood; 0: made in memory
 
  private:
+  friend class TPropCache;
+  // The section after this one in the file, null for the last; and whether
+  // this is the first section of its name.  The cache's owner sets both as
+  // it appends, and sections are asked for in the file's order: the one
+  // after the last found is most often the next asked for.
+  TIniSection* fFollower = nullptr;
+  bool fFirstOfName = false;
+
   TIniKey& KeyOf(std::string_view key, long line);
   // The key's position, or fCount when the section has no such key.
   std::size_t IndexOf(std::string_view key) const;
@@ -91,6 +109,15 @@ class TIniSection {
   // holds them in that order: the next key asked for is most often the one
   // there, found with one comparison instead of hashing its name.
   mutable std::size_t fNext = 0;
+  // KeyLines' text, valid while fLinesValid and the section has fLineKeys
+  // keys.  A refill that takes the keys back in their order with their
+  // values leaves it valid; anything else in a key makes it invalid.
+  mutable std::string fLines;
+  mutable std::size_t fLineKeys = 0;
+  mutable bool fLinesValid = false;
+  // Whether the lines read back as the keys they came from: no line break
+  // or NUL written as a space, no name holding a "=" or opening with "[".
+  mutable bool fLinesReadBack = false;
 };
 
 class TPropCache {
@@ -172,6 +199,7 @@ class TPropCache {
   std::size_t NamedSlot(std::string_view name) const;
   // The section found last: writes and reads come in runs of one section.
   mutable TIniSection* fLastFound = nullptr;
+  TIniSection* fLastAppended = nullptr;
   // The name asked for last and not found, while fMissingValid.
   mutable std::string fMissing;
   mutable bool fMissingValid = false;

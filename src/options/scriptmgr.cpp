@@ -19,10 +19,12 @@ constexpr const char* kGuess = "GUESS_FROM_FILE_DATA_To_IF";
 // Values are cut where the fixed read buffer of the settings ended.
 constexpr std::size_t kMaxValue = 1079;
 
+// Their lengths are known once for the whole run: the defaults are put
+// back into every list the settings file leaves out, each time it is read.
 struct TDefault {
-  const char* description;
-  const char* filter;
-  const char* script;
+  std::string_view description;
+  std::string_view filter;
+  std::string_view script;
 };
 
 constexpr TDefault kImportFilters[] = {
@@ -201,16 +203,17 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
   const TIniSection* section = gPropCache ? gPropCache->FindSection(fSection) : nullptr;
   const int count = section ? section->IntValue("MAXFILTERS", 0) : 0;
   for (int i = 1; i <= count; ++i) {
-    const char* key = FilterKeys()(i);
-    const TIniKey* found = section->FindKey(FilterKeys().View(i));
+    // Its name, valid while no other filter key is asked for.
+    const std::string_view key = FilterKeys().View(i);
+    const TIniKey* found = section->FindKey(key);
     std::string_view value = found ? std::string_view(found->value) : std::string_view(kMissing);
     if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
     if (value == kMissing) {
-      ReportBadKey(fSection, key, "Keyword not found, Error in kelvane.ini.");
+      ReportBadKey(fSection, std::string(key), "Keyword not found, Error in kelvane.ini.");
       return false;
     }
     if (value.empty()) {
-      ReportBadKey(fSection, key, "This filter is blank, Error in kelvane.ini.");
+      ReportBadKey(fSection, std::string(key), "This filter is blank, Error in kelvane.ini.");
       return false;
     }
     // description, filter, script
@@ -224,7 +227,7 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
       rest.remove_prefix(comma + 1);
     }
     if (n + 1 != 3) {
-      ReportBadKey(fSection, key, "Error in kelvane.ini [Open File Filters] section (3 arguments required).");
+      ReportBadKey(fSection, std::string(key), "Error in kelvane.ini [Open File Filters] section (3 arguments required).");
       return false;
     }
     TScript& script = fill.Next(NewScript);

@@ -104,6 +104,10 @@ TEST(PropCacheLoad, ARefilledCacheHoldsWhatANewOneHolds) {
       {"those sections swapped", "[U]\n[S]\nc=3\n[T]\nx=1\n[S]\nb=2\n[S]\na=1\n", {{"c", "5"}}},
       {"values with a line break or a NUL", "[S]\na=x\ry\nb=1\nc=p\0q\n"s, {{"d", "l\nm"}, {"b", "r\rs"}}},
       {"those values plain again", "[S]\na=xy\nb=1\nc=p\n", {{"d", "lm"}, {"b", "rs"}}},
+      {"the same text again, a key set to what it holds", "[S]\na=xy\nb=1\nc=p\n", {{"a", "xy"}}},
+      {"the same keys, one value another", "[S]\na=xy\nb=2\nc=p\n", {}},
+      {"the same keys less the last", "[S]\na=xy\nb=2\n", {}},
+      {"a section emptied", "[S]\n[T]\nx=1\n", {}},
       {"writes alone", "", {{"z", "1"}, {"a", "2"}, {"z", "3"}}},
       {"many keys grow the index", "", {}},
   };
@@ -115,10 +119,12 @@ TEST(PropCacheLoad, ARefilledCacheHoldsWhatANewOneHolds) {
     for (const Step& step : steps) {
       const std::string& text = step.text.empty() && step.writes.empty() ? many : step.text;
       TPropCache fresh("");
-      for (TPropCache* c : {&reused, &fresh}) {
-        c->ReadFromText(text);
+      // The text is taken after the load too: a section's lines are kept
+      // from one text to the next while its keys stay as they were.
+      for (TPropCache* c : {&reused, &fresh}) c->ReadFromText(text);
+      EXPECT_EQ(reused.FileText(), fresh.FileText()) << step.what << " (loaded), round " << round;
+      for (TPropCache* c : {&reused, &fresh})
         for (const auto& [key, value] : step.writes) c->AddCacheString("S", key, value);
-      }
       EXPECT_EQ(reused.FileText(), fresh.FileText()) << step.what << ", round " << round;
       for (const char* section : {"S", "T", "U"})
         for (const char* key : names) {
@@ -137,6 +143,62 @@ TEST(PropCacheLoad, ARefilledCacheHoldsWhatANewOneHolds) {
   reused.ReadFromText("[S]\na=1\nc=3\n");
   reused.AddCacheString("S", "b", "4");
   EXPECT_EQ(reused.FileText(), "[S]\na=1\nc=3\nb=4\n");
+}
+
+// A cache loading the text it wrote last, or a text that begins a section
+// with the lines it wrote, holds what a new cache reading that text holds:
+// the same keys, values, lines for messages and written text.
+TEST(PropCacheLoad, TheTextItWroteReadsBackAsANewCacheReadsIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> writes;  // to section S, after the load of base
+    // The text loaded next, made from the text written (%: that text).
+    std::string (*next)(const std::string& written);
+  };
+  const std::string base = "[T]\nx=1\n[S]\na=1\nb=2\n";
+  const auto same = [](const std::string& w) { return w; };
+  const std::vector<Case> cases = {
+      {"as written", {{"c", "3"}}, same},
+      {"a key after the written ones",
+       {{"c", "3"}},
+       [](const std::string& w) { return w + "d=4\n"; }},
+      {"a section between", {}, [](const std::string& w) { return "[U]\nq=1\n" + w; }},
+      {"a value changed", {}, [](const std::string& w) { return w.substr(0, w.size() - 2) + "9\n"; }},
+      {"the last line cut short", {}, [](const std::string& w) { return w.substr(0, w.size() - 1); }},
+      {"CR LF line ends",
+       {},
+       [](const std::string& w) {
+         std::string t;
+         for (char ch : w) t += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+         return t;
+       }},
+      {"a name with = reads back as another key", {{"p=q", "r"}}, same},
+      {"a name opening with [ reads back as a section", {{"[V]", "1"}, {"e", "5"}}, same},
+      {"a line break in a value", {{"b", "two\nlines"}}, same},
+      {"the section twice", {}, [](const std::string& w) { return w + w; }},
+  };
+  const char* names[] = {"a", "b", "c", "d", "e", "p", "p=q", "x", "q", "[V]", ""};
+  for (const Case& k : cases) {
+    TPropCache reused("");
+    reused.ReadFromText(base);
+    for (const auto& [key, value] : k.writes) reused.AddCacheString("S", key, value);
+    // Twice: the second time the sections were themselves loaded from it.
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::string text = k.next(reused.FileText());
+      TPropCache fresh("");
+      fresh.ReadFromText(text);
+      reused.ReadFromText(text);
+      EXPECT_EQ(reused.FileText(), fresh.FileText()) << k.what << ", pass " << pass;
+      for (const char* section : {"S", "T", "U", "V"})
+        for (const char* key : names) {
+          std::string a = "none", b = "none";
+          EXPECT_EQ(reused.GetCacheValue(section, key, a), fresh.GetCacheValue(section, key, b))
+              << k.what << ": [" << section << "] " << key;
+          EXPECT_EQ(a, b) << k.what << ": [" << section << "] " << key;
+          EXPECT_EQ(reused.Where(section, key), fresh.Where(section, key)) << k.what << ": [" << section << "] " << key;
+        }
+    }
+  }
 }
 
 TEST(PropCacheKeys, NumberedKeyNames) {
@@ -231,6 +293,11 @@ TEST(PropCacheLoad, LookupsFollowTheFirstSectionAndExactNames) {
   // A write by that name reaches the first section; the second stays.
   c.AddCacheString("S", "new", "5");
   EXPECT_EQ(c.FileText(), "[S]\nKey=1\nkey=2\n a=3\nnew=5\n[S]\nlate=4\n");
+  // Sections asked for in the file's order: the one after a section found
+  // is the first of its name only when no section of the name came before.
+  c.ReadFromText("[S]\nk=1\n[T]\nk=2\n[S]\nk=3\n[U]\nk=4\n[T]\nk=5\n");
+  for (const auto& [section, value] : {std::pair{"S", 1}, {"T", 2}, {"S", 1}, {"U", 4}, {"T", 2}, {"U", 4}, {"S", 1}})
+    EXPECT_EQ(c.GetCacheInt(section, "k", 0), value) << section;
 }
 
 // Messages name the first place in the file a key or section stood.
