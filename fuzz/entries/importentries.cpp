@@ -29,6 +29,7 @@
 #include "io/import/spice.h"
 #include "io/import/textimporters.h"
 #include "io/import/vcd.h"
+#include "model/events/eventalloc.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 
@@ -73,8 +74,12 @@ void ImportEverything(const char* name, TImporter importer, const std::uint8_t* 
     std::ostringstream out;
     SaveDiagramToStream(out, kFileTiming, false);
   }
-  // Nothing of this input outlives it.
-  program.ForgetDiagram();
+  // Nothing of this input outlives it.  No importer touches the style, so
+  // the style is not copied back from the program's start as after a
+  // native read (a copy of every font and text of it, for each input).
+  ClearActiveDiagram(true);
+  TEventAllocator::ReleaseAllRecords();
+  program.boxes.Clear();
 }
 
 }  // namespace

@@ -127,8 +127,10 @@ void THashTable::Flush() {
   // Every new diagram flushes the row table, mostly empty or small, while
   // a table once grown keeps its buckets.
   if (nodeCount == 0) return;
-  for (unsigned b = 0; b < bucketCount; ++b) {
-    for (THashNode* n = buckets[b]; n;) {
+  // The walk ends with the last node: the buckets after it are empty.
+  auto left = nodeCount;
+  for (unsigned b = 0; left > 0 && b < bucketCount; ++b) {
+    for (THashNode* n = buckets[b]; n; --left) {
       THashNode* next = n->next;
       if (n->item) n->item->hashFlag = 0;
       delete n;

@@ -79,11 +79,18 @@ TEST(Hash, FlushReleasesEveryItem) {
     items.push_back(std::make_unique<TItem>(("n" + std::to_string(i)).c_str()));
     table.Add(items.back().get(), nullptr);
   }
+  // Removals first: the flush stops with the last node it counts.
+  for (int i = 0; i < 300; i += 7) EXPECT_EQ(table.Remove(items[i].get(), nullptr), 1);
   table.Flush();
   for (const auto& item : items) {
     EXPECT_EQ(item->hashFlag, 0);
     EXPECT_EQ(table.MatchHashNode(item->key), nullptr);
   }
+  // The grown table takes items again and lets them go again.
+  for (int i = 295; i < 300; ++i) table.Add(items[i].get(), nullptr);
+  EXPECT_EQ(table.MatchHashNode("n297")->item, items[297].get());
+  table.Flush();
+  for (int i = 295; i < 300; ++i) EXPECT_EQ(table.MatchHashNode(items[i]->key), nullptr);
 }
 
 TEST(Hash, ManyBusBitsAreAllFoundAndKeepTheirOrder) {

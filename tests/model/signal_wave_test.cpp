@@ -160,6 +160,24 @@ TEST_F(SignalWave, EventNumbersAndScale) {
   EXPECT_DOUBLE_EQ(s.GetEventI(2).GetMinTime(), 3.0);
 }
 
+// Compact events are numbered by their place, uncertain (big) events keep
+// the number the row gives them: after numbering, every event's number is
+// its place in a walk, whatever mix of blocks the row holds.
+TEST_F(SignalWave, EventNumbersAcrossCompactAndBigEvents) {
+  TSignal s("s", '0');
+  s.AddBigEvent('1', 5.0, 6.0, nullptr);
+  for (int i = 0; i < 3; ++i) s.AddSingleBitEvent(i % 2 ? '0' : '1', 10.0 * (i + 1));
+  s.AddBigEvent('0', 40.0, 45.0, nullptr);
+  s.AddBigEvent('1', 50.0, 52.0, nullptr);
+  for (int i = 0; i < 1200; ++i) s.AddSingleBitEvent(i % 2 ? '1' : '0', 100.0 + i);  // past one block
+  s.AddBigEvent('X', 2000.0, 2001.0, nullptr);
+  s.CalcEventNumbers();
+  long long place = 0;
+  for (TEventIterator it = s.GetFirstEventI(); it.Valid(); it.GoNext(), ++place)
+    ASSERT_EQ(it.GetEventNumber(), place) << "at " << it.GetMinTime();
+  EXPECT_EQ(place, 1207);
+}
+
 TEST_F(SignalWave, AnalogRange) {
   TSignal s("a", '0');
   s.AddSmallEvent('V', 10, "1.5", 1);

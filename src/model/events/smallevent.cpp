@@ -69,9 +69,11 @@ class TEventArrays {
     }
     void* p = fFree;
     std::memcpy(&fFree, p, sizeof fFree);
-    auto* events = static_cast<TSmallEventPtr*>(p);
-    for (int i = 0; i < capacity; ++i) new (events + i) TSmallEventPtr();
-    return events;
+    // Emptied in one clear (zero bytes are empty slots): a constructor
+    // call per slot was most of a new row's first event in the fuzzing
+    // build, whose coverage counts every turn of that loop.
+    std::memset(p, 0, kBytes);
+    return static_cast<TSmallEventPtr*>(p);
   }
   static void Delete(TSmallEventPtr* events, int capacity) {
     if (!kPooled || capacity != TSmallEventBlock::kDefaultCapacity) {

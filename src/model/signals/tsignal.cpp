@@ -299,8 +299,21 @@ void TSignal::AddNeededObjects(TParmList* parms, TParmDataList* datas, TSigObjLi
 }
 
 void TSignal::CalcEventNumbers() {
+  // Compact events take their numbers from their place in the row and keep
+  // none: their blocks are stepped over whole, without a cursor.  Every save
+  // and undo step numbers every row, and most rows hold nothing but compact
+  // events.
   long long n = 0;
-  for (TEventIterator it = Events.peekHead(); it.Valid(); it.GoNext()) it.SetEventNumber(n++);
+  for (IEventBlock* block = Events.head.next; block != &Events.tail; block = block->next) {
+    if (block->IsSmallEventBlock()) {
+      // A walk stands once on a block even when it is empty.
+      const long long size = block->GetNumberOfEvents();
+      n += size > 0 ? size : 1;
+      continue;
+    }
+    for (TEventIterator it(Events, block, 0); it.Valid() && it.GetEventBlock() == block; it.GoNext())
+      it.SetEventNumber(n++);
+  }
 }
 
 bool TSignal::ResizeBitVectorIfNeeded(int oldBitSize, int size) {
