@@ -274,21 +274,11 @@ void TDiagramStyle::SetAngleFromPixelSlant() {
 
 void TDiagramStyle::PrintOn(std::ostream& out) {
   char buf[kv::kNumTextSize];
-  // A line goes to the stream in one piece: written four times over, the
-  // record's short lines cost more in the stream than in their making.
+  // Written as it is, without the formatting of operator<<: the record's
+  // short lines cost more in the stream than in their making.
   auto line = [&out](const char* key, const char* value) {
-    const std::size_t k = std::strlen(key), v = std::strlen(value);
-    char text[128];
-    if (k + v + 2 > sizeof text) {
-      out.write(key, static_cast<std::streamsize>(k)).put('\t');
-      out.write(value, static_cast<std::streamsize>(v)).put('\n');
-      return;
-    }
-    std::memcpy(text, key, k);
-    text[k] = '\t';
-    std::memcpy(text + k + 1, value, v);
-    text[k + 1 + v] = '\n';
-    out.write(text, static_cast<std::streamsize>(k + v + 2));
+    out.write(key, static_cast<std::streamsize>(std::strlen(key))).put('\t');
+    out.write(value, static_cast<std::streamsize>(std::strlen(value))).put('\n');
   };
   auto fontLine = [&out](const char* key, const TFontObject& f) {
     out << key << '\t';
