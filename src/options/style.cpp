@@ -274,7 +274,12 @@ void TDiagramStyle::SetAngleFromPixelSlant() {
 
 void TDiagramStyle::PrintOn(std::ostream& out) {
   char buf[kv::kNumTextSize];
-  auto line = [&out](const char* key, const char* value) { out << key << '\t' << value << '\n'; };
+  // Written as it is, without the formatting of operator<<: the record's
+  // short lines cost more in the stream than in their making.
+  auto line = [&out](const char* key, const char* value) {
+    out.write(key, static_cast<std::streamsize>(std::strlen(key))).put('\t');
+    out.write(value, static_cast<std::streamsize>(std::strlen(value))).put('\n');
+  };
   auto fontLine = [&out](const char* key, const TFontObject& f) {
     out << key << '\t';
     if (f.HasOwnFont()) {

@@ -117,28 +117,42 @@ bool BlockOfCode(TReadType code, TBlockOfCode& out) {
   }
 }
 
-// Block keywords that "HIDDEN" may precede, with their visible codes.
+// The block keywords with their visible codes ("HIDDEN" may precede some),
+// by length: every line at block level is looked up, and its length leaves
+// at most five keywords to compare instead of all of them.
 TReadType VisibleBlockCode(const char* w) {
   struct Entry {
     const char* word;
     TReadType code;
   };
-  static const Entry kBlocks[] = {
-      {"DELAY", kBlockDelay},       {"SETUP", kBlockSetup},
-      {"HOLD", kBlockHold},         {"SAMPLE", kBlockSample},
-      {"TRIGGEREDSAMPLE", kBlockTriggeredSample}, {"SAMPLEDELAY", kBlockSampleDelay},
-      {"SIGNAL", kBlockSignal},     {"BUS", kBlockBus},
-      {"Bus", kBlockBus},           {"TEXT", kBlockText},
-      {"PARM", kBlockParm},         {"FREE", kBlockParm},
-      {"CLOCK", kBlockClock},       {"MARKER", kBlockMarker},
-      {"VIEW", kBlockView},         {"CORGROUP", kBlockCorGroup},
-      {"PARMFILTERS", kBlockParmFilters}, {"SIGNALFILTERS", kBlockSignalFilters},
-      {"RADIX", kBlockRadix},       {"PROJECT", kBlockProject},
-      {"STYLE", kBlockStyle},       {"DIAGRAMTESTBENCHSETTINGS", kBlockDiagramSettings},
-      {"MACROS", kBlockMacros},     {"CORRELATIONS", kBlockCorrelations},
+  static constexpr std::size_t kLongest = 24;  // DIAGRAMTESTBENCHSETTINGS
+  static constexpr std::size_t kMostOfALength = 5;
+  static const Entry kByLength[kLongest + 1][kMostOfALength] = {
+      {}, {}, {},
+      {{"BUS", kBlockBus}, {"Bus", kBlockBus}},
+      {{"HOLD", kBlockHold}, {"TEXT", kBlockText}, {"PARM", kBlockParm}, {"FREE", kBlockParm},
+       {"VIEW", kBlockView}},
+      {{"DELAY", kBlockDelay}, {"SETUP", kBlockSetup}, {"CLOCK", kBlockClock}, {"RADIX", kBlockRadix},
+       {"STYLE", kBlockStyle}},
+      {{"SAMPLE", kBlockSample}, {"SIGNAL", kBlockSignal}, {"MARKER", kBlockMarker},
+       {"MACROS", kBlockMacros}},
+      {{"PROJECT", kBlockProject}},
+      {{"CORGROUP", kBlockCorGroup}},
+      {}, {},
+      {{"SAMPLEDELAY", kBlockSampleDelay}, {"PARMFILTERS", kBlockParmFilters}},
+      {{"CORRELATIONS", kBlockCorrelations}},
+      {{"SIGNALFILTERS", kBlockSignalFilters}},
+      {},
+      {{"TRIGGEREDSAMPLE", kBlockTriggeredSample}},
+      {}, {}, {}, {}, {}, {}, {}, {},
+      {{"DIAGRAMTESTBENCHSETTINGS", kBlockDiagramSettings}},
   };
-  for (const Entry& e : kBlocks)
+  const std::size_t length = strnlen(w, kLongest + 1);
+  if (length > kLongest) return kBlockUnknown;
+  for (const Entry& e : kByLength[length]) {
+    if (!e.word) break;
     if (Equal(w, e.word)) return e.code;
+  }
   return kBlockUnknown;
 }
 

@@ -1,12 +1,44 @@
 #include "reader/keywords.h"
 
+#include <cstdlib>
+
 #include "reader/fieldtypes.h"
 
 TTimFileKeywordHash gTimFileKeywordHash;
 
+std::size_t TTimFileKeywordHash::Home(std::string_view keyword) {
+  const std::size_t n = keyword.size();
+  if (n == 0) return 0;
+  const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(keyword[i])); };
+  return (n * 97 + at(0) * 31 + at(n / 2) * 7 + at(n - 1) * 3 + at(n * 3 / 4)) & (kSlots - 1);
+}
+
+const TTimFileKeywordHash::TSlot* TTimFileKeywordHash::Find(std::string_view keyword) const {
+  for (std::size_t i = Home(keyword);; i = (i + 1) & (kSlots - 1)) {
+    const TSlot& slot = fSlots[i];
+    if (slot.key.data() == nullptr) return nullptr;
+    if (slot.key == keyword) return &slot;
+  }
+}
+
+TFieldType& TTimFileKeywordHash::operator[](std::string_view keyword) {
+  std::size_t i = Home(keyword);
+  for (;; i = (i + 1) & (kSlots - 1)) {
+    TSlot& slot = fSlots[i];
+    if (slot.key.data() == nullptr) break;
+    if (slot.key == keyword) return slot.code;
+  }
+  // The table never fills: a free slot always ends a search.
+  if (fSize + 1 >= kSlots) std::abort();
+  ++fSize;
+  fSlots[i].key = keyword.data() ? keyword : std::string_view("", 0);
+  fSlots[i].code = 0;
+  return fSlots[i].code;
+}
+
 TFieldType TTimFileKeywordHash::Lookup(std::string_view keyword) const {
-  auto it = fMap.find(keyword);
-  return it == fMap.end() ? kFieldNotKeyword : it->second;
+  const TSlot* slot = Find(keyword);
+  return slot ? slot->code : kFieldNotKeyword;
 }
 
 // Grouped by the records that act on them.

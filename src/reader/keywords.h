@@ -9,7 +9,6 @@
 // exactly: "TIME" and "Time" are different keywords.
 #include <cstddef>
 #include <string_view>
-#include <unordered_map>
 
 #include "reader/fileparse.h"
 
@@ -17,16 +16,27 @@ class TTimFileKeywordHash {
  public:
   // The code of a keyword; kFieldNotKeyword (157) when it is none.
   TFieldType Lookup(std::string_view keyword) const;
-  bool Exists(std::string_view keyword) const { return fMap.count(keyword) != 0; }
+  bool Exists(std::string_view keyword) const { return Find(keyword) != nullptr; }
   // The entry of a keyword, made (code 0) when it is missing.  Keys are kept
   // as views, so a key entered here must live as long as the table (the
   // keywords of the file format are literals).
-  TFieldType& operator[](std::string_view keyword) { return fMap[keyword]; }
-  std::size_t Size() const { return fMap.size(); }
-  bool Empty() const { return fMap.empty(); }
+  TFieldType& operator[](std::string_view keyword);
+  std::size_t Size() const { return fSize; }
+  bool Empty() const { return fSize == 0; }
 
  private:
-  std::unordered_map<std::string_view, TFieldType> fMap;
+  // Every field line is looked up: an open table indexed by a few of the
+  // word's letters and its length finds a keyword with one comparison of
+  // its text, and a word that is none mostly with none.
+  struct TSlot {
+    std::string_view key;
+    TFieldType code = 0;
+  };
+  static constexpr std::size_t kSlots = 1024;  // a power of two, well above the keywords
+  static std::size_t Home(std::string_view keyword);
+  const TSlot* Find(std::string_view keyword) const;
+  TSlot fSlots[kSlots];
+  std::size_t fSize = 0;
 };
 
 extern TTimFileKeywordHash gTimFileKeywordHash;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "model/parameters/dupsiglist.h"
+#include "model/parameters/parmrecio.h"
 #include "model/parm_fixture.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
@@ -36,6 +37,38 @@ class ParmRecord : public ParmTest {
   TSignal* a = nullptr;
   TSignal* b = nullptr;
 };
+
+// A keyword line: the text's line ends (and a one-word field's tabs) become
+// blanks, whether the line is put together in one piece or, too long for
+// that, streamed part by part.
+TEST(RecordLine, KeywordTextAndBlanksShortAndLong) {
+  const std::string longText = std::string(300, 'x') + "\r\n\t" + std::string(300, 'y');
+  struct Case {
+    std::string text;
+    const char* asBlanks;
+    std::string expected;
+  } cases[] = {
+      {"", "\r\n", "KEY\t\n"},
+      {"a b\tc", "\r\n", "KEY\ta b\tc\n"},
+      {"a\r\nb\n", "\r\n", "KEY\ta  b \n"},
+      {"a\tb\nc", "\t\r\n", "KEY\ta b c\n"},
+      {longText, "\r\n", "KEY\t" + std::string(300, 'x') + "  \t" + std::string(300, 'y') + "\n"},
+      {longText, "\t\r\n", "KEY\t" + std::string(300, 'x') + "   " + std::string(300, 'y') + "\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream os;
+    WriteKeywordLine(os, "KEY", c.text.c_str(), c.asBlanks);
+    EXPECT_EQ(os.str(), c.expected) << c.text.substr(0, 20);
+    std::ostringstream parts;
+    parts << "KEY\t";
+    WriteLineText(parts, c.text.c_str(), c.asBlanks);
+    parts << '\n';
+    EXPECT_EQ(os.str(), parts.str());
+  }
+  std::ostringstream none;
+  WriteKeywordLine(none, "KEY", nullptr);
+  EXPECT_EQ(none.str(), "KEY\t\n");
+}
 
 TEST_F(ParmRecord, NewValueRecordLines) {
   TParmData* v = AddFree("A", nullptr, nullptr);

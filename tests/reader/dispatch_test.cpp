@@ -61,6 +61,13 @@ TEST_F(DispatchTest, BlockLineCodes) {
       {"HIDDEN\tMARKER", kBlockUnknown},
       {"\t", kBlockUnknown},  // two empty words
       {"!", kBlockUnknown},
+      // Words of a keyword's length, or a letter short or over, are no block.
+      {"STYLES", kBlockUnknown},
+      {"PROJEC", kBlockUnknown},
+      {"Clock", kBlockUnknown},
+      {"HIDDEN\tSTYLE", kBlockUnknown},
+      {"DIAGRAMTESTBENCHSETTINGX", kBlockUnknown},
+      {"DIAGRAMTESTBENCHSETTINGSS", kBlockUnknown},
   };
   std::string text = "Veduvi Duvidid Evavov v7.0b - Output File\n";
   for (const Case& c : cases) text += std::string(c.line) + "\n";

@@ -63,8 +63,17 @@ TEST(KeywordTable, ExactSpellingsAndSharedCodes) {
       {"ELSETEXT", kFieldElseText},
       {"PROPS!", kFieldNotKeyword},
       {"", kFieldNotKeyword},
+      // A letter short, a letter over, one letter changed: no keyword.
+      {"MAXUNCERTFAL", kFieldNotKeyword},
+      {"MAXUNCERTFALLS", kFieldNotKeyword},
+      {"MAXUNCERTFELL", kFieldNotKeyword},
+      {"!!", kFieldNotKeyword},
+      {"FilesInsideDiagramModelDeclarationSectionAndMore", kFieldNotKeyword},
   };
   for (const Case& c : cases) EXPECT_EQ(gTimFileKeywordHash.Lookup(c.word), c.code) << c.word;
+  EXPECT_EQ(gTimFileKeywordHash.Lookup(std::string(1000, 'M')), kFieldNotKeyword);
+  EXPECT_FALSE(gTimFileKeywordHash.Exists("min"));
+  EXPECT_TRUE(gTimFileKeywordHash.Exists("MIN"));
 }
 
 // ReadNextField over a small record: codes per line, lines without words

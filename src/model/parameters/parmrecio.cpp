@@ -29,6 +29,34 @@ void WriteLineText(std::ostream& os, const char* text, const char* asBlanks) {
   }
 }
 
+void WriteKeywordLine(std::ostream& os, const char* keyword, const char* text, const char* asBlanks) {
+  // A record's lines are mostly short: one put together here goes to the
+  // stream in one piece instead of three or four.
+  if (!text) text = "";
+  const std::size_t k = std::strlen(keyword), n = std::strlen(text);
+  char line[256];
+  if (k + n + 2 > sizeof line) {
+    os.write(keyword, static_cast<std::streamsize>(k)).put('\t');
+    WriteLineText(os, text, asBlanks);
+    os.put('\n');
+    return;
+  }
+  std::memcpy(line, keyword, k);
+  line[k] = '\t';
+  char* to = line + k + 1;
+  for (const char* p = text;;) {
+    const std::size_t run = std::strcspn(p, asBlanks);
+    std::memcpy(to, p, run);
+    to += run;
+    p += run;
+    if (*p == '\0') break;
+    *to++ = ' ';
+    ++p;
+  }
+  *to++ = '\n';
+  os.write(line, static_cast<std::streamsize>(to - line));
+}
+
 void WriteRTFLine(std::ostream& os, const char* keyword, const TMyString& rtf, const char* plain) {
   const TMyString made = rtf.Len() ? TMyString() : PlainToRTF(plain);
   const TMyString& source = rtf.Len() ? rtf : made;

@@ -21,6 +21,8 @@ const char* RecordTextAfterTab(TFileParse& in);
 // line, so each is written as a blank; so is every other character of
 // asBlanks (a tab in a one-word field, which it would split).
 void WriteLineText(std::ostream& os, const char* text, const char* asBlanks = "\r\n");
+// keyword + tab + the text as WriteLineText writes it + line end.
+void WriteKeywordLine(std::ostream& os, const char* keyword, const char* text, const char* asBlanks = "\r\n");
 // keyword + tab + the rich text without carriage returns and line feeds,
 // cut to 10000 characters.  An empty rich text is written as the one the
 // reader would build from the plain text, so that what was written reads

@@ -55,11 +55,7 @@ int FileNumber(const TSmartEvent& edge) {
   return row ? row->SavePosition : -1;
 }
 
-void WriteLine(std::ostream& os, const char* keyword, const char* text) {
-  os << keyword << '\t';
-  WriteLineText(os, text);
-  os << '\n';
-}
+void WriteLine(std::ostream& os, const char* keyword, const char* text) { WriteKeywordLine(os, keyword, text); }
 
 }  // namespace
 

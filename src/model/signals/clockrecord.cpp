@@ -53,16 +53,12 @@ constexpr unsigned kMaxFormulaText = 399;
 // A formula text on its line: a line end inside it would end the record's
 // line, so each is written as a blank.
 void WriteFormula(std::ostream& os, const char* keyword, const TExpr* e) {
-  os << keyword << '\t';
-  WriteLineText(os, e ? static_cast<const char*>(e->GetExpr()) : "");
-  os.put('\n');
+  WriteKeywordLine(os, keyword, e ? static_cast<const char*>(e->GetExpr()) : "");
 }
 
 // A one-word field: tabs would split it.
 void WriteWord(std::ostream& os, const char* keyword, const char* text) {
-  os << keyword << '\t';
-  WriteLineText(os, text, "\t\r\n");
-  os.put('\n');
+  WriteKeywordLine(os, keyword, text, "\t\r\n");
 }
 
 // The first word after the keyword, "" when the line has none.

@@ -19,6 +19,7 @@
 #include <strings.h>
 
 #include "core/numformat.h"
+#include "model/parameters/parmrecio.h"
 #include "model/signals/importlists.h"
 #include "model/signals/naming.h"
 #include "model/signals/radix.h"
@@ -38,10 +39,7 @@ constexpr std::size_t kMaxReadName = 1023;
 
 // A field of a record line: a tab or a line end inside it would split or end
 // the line, so each is written as a blank.
-void WriteField(std::ostream& os, const char* text) {
-  for (const char* p = text ? text : ""; *p; ++p)
-    os << (*p == '\t' || *p == '\r' || *p == '\n' ? ' ' : *p);
-}
+void WriteField(std::ostream& os, const char* text) { WriteLineText(os, text, "\t\r\n"); }
 
 // A number read from a file, truncated toward zero, within the range of int.
 int TruncToInt(double v) {
@@ -57,13 +55,6 @@ COLORREF TruncToColor(double v) {
   return static_cast<COLORREF>(v);
 }
 
-// Decimal text whatever locale the stream carries.
-std::string Number(long long v) {
-  char buf[kv::kNumTextSize];
-  kv::FormatInt(v, buf);
-  return buf;
-}
-
 TMyString WordOrEmpty(TFileParse& in, int i) {
   return i < in.wordCount ? TMyString(in.words[i]) : TMyString();
 }
@@ -74,12 +65,28 @@ TMyString WordOrEmpty(TFileParse& in, int i) {
 // Grid options
 
 void TGridOptions::printOn(std::ostream& os) const {
-  os << "GRID\t" << (Enabled ? '1' : '0') << '\t' << (AtMinTime ? '1' : '0');
+  // Every row writes these two lines: put together here, they go to the
+  // stream in one piece.
+  char text[sizeof "GRID\t1\t1\nENDGRID\t\n" + 7 * kv::kNumTextSize];
+  std::size_t n = 0;
+  auto add = [&](const char* s, std::size_t length) {
+    std::memcpy(text + n, s, length);
+    n += length;
+  };
+  add("GRID\t", 5);
+  text[n++] = Enabled ? '1' : '0';
+  text[n++] = '\t';
+  text[n++] = AtMinTime ? '1' : '0';
   for (long long v : {static_cast<long long>(FirstEvent), static_cast<long long>(EventsPerLine),
                       static_cast<long long>(PenStyle), static_cast<long long>(Color),
-                      static_cast<long long>(FirstSignal), static_cast<long long>(LastSignal)})
-    os << '\t' << Number(v);
-  os << "\nENDGRID\t" << Number(LastEvent) << '\n';
+                      static_cast<long long>(FirstSignal), static_cast<long long>(LastSignal)}) {
+    text[n++] = '\t';
+    n += kv::FormatInt(v, text + n);
+  }
+  add("\nENDGRID\t", 9);
+  n += kv::FormatInt(LastEvent, text + n);
+  text[n++] = '\n';
+  os.write(text, static_cast<std::streamsize>(n));
 }
 
 bool TGridOptions::readFrom(TFileParse& in) {
