@@ -419,10 +419,15 @@ struct TXMLParser {
   bool pendingReferenced = false;
   long pendingLine = 0, pendingColumn = 0;
 
-  TXMLParser(TXMLList& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {
+  TXMLParser(TXMLList& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {}
+  // What every pass over the text declares; the elements and their text
+  // are taken only when content is set.
+  void Configure(bool content) {
     XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, &TXMLParser::Start, &TXMLParser::End);
-    XML_SetCharacterDataHandler(parser, &TXMLParser::CData);
+    if (content) {
+      XML_SetElementHandler(parser, &TXMLParser::Start, &TXMLParser::End);
+      XML_SetCharacterDataHandler(parser, &TXMLParser::CData);
+    }
     XML_SetSkippedEntityHandler(parser, &TXMLParser::Skipped);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
     XML_UseForeignDTD(parser, XML_TRUE);
@@ -522,7 +527,27 @@ struct TXMLParser {
     return st == XML_STATUS_OK ? XML_STATUS_OK : XML_STATUS_ERROR;
   }
 
+  // A text that is no well-formed XML (a file of another kind, a cut or
+  // damaged one) most often fails long before its end: the text is first
+  // only checked, and the elements are made in a second pass over a text
+  // known to be well-formed.  Elements made up to the fault would cost far
+  // more than expat's check of the whole text, and the list would throw
+  // them away.  Expat's checks and the handlers that can stop it are the
+  // same in both passes, so a fault is reported where the one pass found it.
   bool Run() {
+    Configure(false);
+    if (!Pass()) return false;
+    if (XML_ParserReset(parser, nullptr) != XML_TRUE) {
+      fault = "the XML parser could not be reset";
+      return false;
+    }
+    Configure(true);
+    if (!Pass()) return false;
+    BeforeTag();
+    return true;
+  }
+
+  bool Pass() {
     // One call over the whole text: positions in it stay valid for CData.
     const std::size_t chunk = 1 << 20;
     std::size_t at = 0;
@@ -540,7 +565,6 @@ struct TXMLParser {
       }
       at += n;
     } while (at < input.size());
-    BeforeTag();
     return true;
   }
 };
