@@ -109,10 +109,10 @@ std::string MakeSGMLString(const char* text) {
   return out;
 }
 
-void AppendEscaped(std::string& out, const std::string& text) {
+void AppendEscaped(std::string& out, std::string_view text) {
   // A text of blanks alone (one between two emphasised words) is written as
   // references: the reader takes plain blanks between tags for layout.
-  if (!text.empty() && text.find_first_not_of(' ') == std::string::npos) {
+  if (!text.empty() && text.find_first_not_of(' ') == std::string_view::npos) {
     for (std::size_t i = 0; i < text.size(); ++i) out += "&#32;";
     return;
   }
@@ -126,7 +126,7 @@ void AppendEscaped(std::string& out, const std::string& text) {
   }();
   for (const char c : text)
     if (!kPlain[static_cast<unsigned char>(c)]) {
-      out += MakeSGMLString(text);
+      out += MakeSGMLString(std::string(text));
       return;
     }
   out += text;
@@ -165,8 +165,12 @@ void TAttributeList::Psh(const char* name, double value) {
 }
 
 const char* TAttributeList::GetAttribute(const char* name) const {
+  // The readers ask every element for several attributes: the name's
+  // length, taken once, tells most of them apart.
+  const std::size_t length = std::strlen(name);
   for (const TSGMLAttribute& a : attributes)
-    if (a.name == name && !a.value.empty()) return a.value.c_str();
+    if (a.name.size() == length && !a.value.empty() && std::memcmp(a.name.data(), name, length) == 0)
+      return a.value.c_str();
   return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TSGMLAttribute {
@@ -151,6 +152,11 @@ class TXMLList {
   virtual bool ParseElementList() = 0;
   virtual void SaveElement(const TElement* e, std::ostream& os, int level);
 
+  // The stream WriteFile writes to while the elements are made (null
+  // otherwise), and the depth of the element to be written next.
+  std::ostream* StreamOut() const { return streamFirst ? nullptr : streamOut; }
+  int StreamLevel() const { return streamLevel; }
+
   std::vector<TElement*> elements;
   std::string errorText;
   // The text of the element SaveElement writes, its room kept.
@@ -182,7 +188,7 @@ inline std::string MakeSGMLString(const std::string& text) { return MakeSGMLStri
 // to them, which readers do not take for layout).
 void WriteEscaped(std::ostream& os, const std::string& text);
 // The same appended to out.
-void AppendEscaped(std::string& out, const std::string& text);
+void AppendEscaped(std::string& out, std::string_view text);
 
 // Structural identifiers of the markup ("X1", "X2", ...); reset after every
 // read and write together with gIdHash.
