@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/hashtable.h"
 
@@ -220,9 +221,20 @@ void TElement::AppendTag(std::string& out) const {
 TXMLList::~TXMLList() { Clear(); }
 
 void TXMLList::Clear() {
-  for (TElement* e : elements) delete e;
   elements.clear();
+  blocks.clear();
   sectionEnds.clear();
+}
+
+template <class... A>
+TElement* TXMLList::MakeElement(A&&... args) {
+  constexpr std::size_t kBlock = 256;
+  // A block never grows past the room it was given: its elements stay put.
+  if (blocks.empty() || blocks.back().size() == kBlock) {
+    blocks.emplace_back();
+    blocks.back().reserve(kBlock);
+  }
+  return &blocks.back().emplace_back(std::forward<A>(args)...);
 }
 
 TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
@@ -230,12 +242,13 @@ TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemT
   // While writing, the element streamed last is made again in place: a
   // document written is thousands of short-lived elements.
   TElement* e = streamOut && lastStreamed ? lastStreamed.get() : nullptr;
-  if (e) e->Set(name, attrs, type, text, id, inl);
-  else e = new TElement(name, attrs, type, text, id, inl);
   if (!streamOut) {
+    e = MakeElement(name, attrs, type, text, id, inl);
     elements.push_back(e);
     return e;
   }
+  if (e) e->Set(name, attrs, type, text, id, inl);
+  else e = new TElement(name, attrs, type, text, id, inl);
   // While writing, each element goes out as it is made: the text is the
   // same as from the whole list, without holding the whole document.
   if (streamFirst) {
@@ -317,7 +330,6 @@ void TXMLList::YankSection(Cursor c) {
   Cursor last = elements[c]->type == TElement::kStart ? SectionEnd(c) : c;
   if (last >= elements.size()) last = elements.size() - 1;
   sectionEnds.clear();
-  for (Cursor i = c; i <= last; ++i) delete elements[i];
   elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(c),
                  elements.begin() + static_cast<std::ptrdiff_t>(last + 1));
 }
@@ -330,12 +342,10 @@ void TXMLList::CollectTokens() {
     if (prev && prev->type == TElement::kText && e->type == TElement::kText) {
       prev->text += e->text;
       prev->referenced = prev->referenced || e->referenced;
-      delete e;
       continue;
     }
     if (prev && prev->type == TElement::kText && !prev->referenced &&
         prev->text.find_first_not_of(' ') == std::string::npos) {
-      delete prev;
       kept.back() = e;
       continue;
     }
@@ -501,8 +511,12 @@ struct TXMLParser {
       // alone.
       const XML_Char* end = s + len;
       for (const XML_Char* at = s; at < end;) {
-        const XML_Char* stop = at;
-        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+        // The first line end of either kind, found by the C library rather
+        // than by a comparison for every character.
+        const auto* lf = static_cast<const XML_Char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const XML_Char* lineEnd = lf ? lf : end;
+        const auto* cr = static_cast<const XML_Char*>(std::memchr(at, '\r', static_cast<std::size_t>(lineEnd - at)));
+        const XML_Char* stop = cr ? cr : lineEnd;
         p.pending.append(at, static_cast<std::size_t>(stop - at));
         at = stop + 1;
       }

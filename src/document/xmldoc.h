@@ -163,6 +163,13 @@ class TXMLList {
   std::string elementText;
 
  private:
+  // The list's elements live in blocks that go with Clear: a file read is
+  // thousands of elements, and an allocation for each cost more than
+  // reading them.  An element that leaves the list stays in its block.
+  std::vector<std::vector<TElement>> blocks;
+  template <class... A>
+  TElement* MakeElement(A&&... args);
+
   // The end element of each start element, found in one pass when first
   // asked for; emptied whenever elements leave or move.
   mutable std::vector<Cursor> sectionEnds;
