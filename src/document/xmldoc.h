@@ -152,8 +152,9 @@ class TXMLList {
   virtual bool ParseElementList() = 0;
   virtual void SaveElement(const TElement* e, std::ostream& os, int level);
 
-  // The stream WriteFile writes to while the elements are made (null
-  // otherwise), and the depth of the element to be written next.
+  // The stream WriteFile writes to once the first element went out (null
+  // before and outside WriteFile), and the depth of the element to be
+  // written next.
   std::ostream* StreamOut() const { return streamFirst ? nullptr : streamOut; }
   int StreamLevel() const { return streamLevel; }
 
