@@ -83,11 +83,20 @@ const std::unordered_set<std::string>& Vocabulary() {
 }
 
 // What "%.6f" writes, without the locale and stream machinery of printf:
-// an edge time written for every edge of a waveform.
-std::string Fixed6(double v) {
-  char b[400];
-  const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 6);
-  return std::string(b, r.ptr);
+// an edge time written for every edge of a waveform.  The room holds the
+// text of any double.
+struct TFixed6 {
+  char text[400];
+  std::string_view Of(double v) {
+    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
+    return std::string_view(text, static_cast<std::size_t>(r.ptr - text));
+  }
+};
+
+// What std::to_string writes for the number, into the room given.
+std::string_view IntText(char (&room)[16], int v) {
+  const auto r = std::to_chars(room, room + sizeof room, v);
+  return std::string_view(room, static_cast<std::size_t>(r.ptr - room));
 }
 
 // The shortest decimal text that reads back as the same double.
@@ -370,10 +379,24 @@ TXMLList::Cursor TTDMLList::Child(Cursor c, const char* name) const {
 
 // --- Layout ---------------------------------------------------------------
 
+namespace {
+
+// What the layout of the next element depends on: whether it stands
+// inside an inline section, the type of the element written last and
+// whether that closed emphasis.
+struct TLayoutState {
+  bool inlineState = false;
+  TElement::ElemTypes lastType = TElement::kStart;
+  bool lastWasEmphasis = false;
+};
+TLayoutState gLayout;
+
+}  // namespace
+
 void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
-  static bool inlineState = false;
-  static TElement::ElemTypes lastType = TElement::kStart;
-  static bool lastWasEmphasis = false;
+  bool& inlineState = gLayout.inlineState;
+  TElement::ElemTypes& lastType = gLayout.lastType;
+  bool& lastWasEmphasis = gLayout.lastWasEmphasis;
   const std::size_t indent = static_cast<std::size_t>(depth > 0 ? depth : 0) * 2;
   const bool emphasis = e->Is("sub") || e->Is("super") || e->Is("highlight");
   // The element's text is made whole and goes out in one write.
@@ -405,6 +428,39 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
 }
 
 // --- Writing --------------------------------------------------------------
+
+void TTDMLList::PshEdge(const TEdgeAtt* atts, std::size_t count) {
+  std::ostream* os = StreamOut();
+  if (!os) {
+    TAttributeList a;
+    for (std::size_t i = 0; i < count; ++i) a.Psh(atts[i].name, std::string(atts[i].value));
+    PshEmpty("e", &a);
+    return;
+  }
+  // SaveElement's layout of a start element "e" directly followed by its
+  // end: "e" is no emphasis and opens no inline section.
+  std::string& out = elementText;
+  out.clear();
+  if (!gLayout.inlineState) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(std::max(StreamLevel(), 0)) * 2, ' ');
+  }
+  out += "<e";
+  for (std::size_t i = 0; i < count; ++i) {
+    // An empty value is written as no attribute, as TSGMLAttribute does.
+    if (atts[i].value.empty()) continue;
+    out += ' ';
+    out += atts[i].name;
+    out += "=\"";
+    if (atts[i].plain) out += atts[i].value;
+    else AppendEscaped(out, atts[i].value);
+    out += '"';
+  }
+  out += "></e>";
+  os->write(out.data(), static_cast<std::streamsize>(out.size()));
+  gLayout.lastType = TElement::kEnd;
+  gLayout.lastWasEmphasis = false;
+}
 
 void TTDMLList::MakeRootAttributes(TAttributeList& root) {
   TOptions* o = GetOptions();
@@ -608,25 +664,45 @@ void TTDMLList::MakeWaveform(TSignal* row) {
     Psh("waveform", nullptr, TElement::kEnd);
     return;
   }
-  std::string te = "0", tl = "0";
-  TAttributeList p;
-  p.Psh("id", WaveId(row) + "V");
+  // An element gives the state that follows an edge and the times, lock,
+  // identifier and delay rule of the edge before it (the first element
+  // the waveform's identifier and times 0).
+  TFixed6 times[2][2];
+  int now = 0;
+  std::string_view te = "0", tl = "0";
+  std::string id = WaveId(row) + "V";
+  bool locked = false;
+  const char* rule = "";
+  TEdgeAtt atts[8];
+  std::size_t n = 0;
+  auto before = [&] {
+    n = 0;
+    if (locked) atts[n++] = {"locked", "1"};
+    if (!id.empty()) atts[n++] = {"id", id};
+    if (*rule) atts[n++] = {"delay.rule", rule};
+  };
   for (TEventIterator c = row->GetNearestEvent(0.0); c.NotAtTail(); c.GoNext()) {
-    p.Psh("driven", std::to_string(c.IsDriven()));
-    p.Psh("s", std::string(1, c.GetState()));
-    p.Psh("te", te);
-    p.Psh("tl", tl);
-    te = Fixed6(c.GetMinTime());
-    tl = Fixed6(c.GetMaxTime());
-    if (const char* vs = c.GetExStateRaw(); vs && *vs) p.Psh("vs", vs);
-    PshEmpty("e", &p);
-    if (c.IsEdgeLockedDirect()) p.Psh("locked", "1");
-    if (const char* id = gIdHash->GetIdIfExists(c.GetHashKey())) p.Psh("id", id);
-    if (const char* rule = TdmlDelayRuleString(c.GetDelayRule()); *rule) p.Psh("delay.rule", rule);
+    char driven[16];
+    const char state = c.GetState();
+    before();
+    atts[n++] = {"driven", IntText(driven, c.IsDriven()), true};
+    atts[n++] = {"s", std::string_view(&state, 1)};
+    atts[n++] = {"te", te, true};
+    atts[n++] = {"tl", tl, true};
+    if (const char* vs = c.GetExStateRaw(); vs && *vs) atts[n++] = {"vs", vs};
+    PshEdge(atts, n);
+    te = times[now][0].Of(c.GetMinTime());
+    tl = times[now][1].Of(c.GetMaxTime());
+    now = 1 - now;
+    locked = c.IsEdgeLockedDirect();
+    const char* edgeId = gIdHash->GetIdIfExists(c.GetHashKey());
+    id.assign(edgeId ? edgeId : "");
+    rule = TdmlDelayRuleString(c.GetDelayRule());
   }
-  p.Psh("te", te);
-  p.Psh("tl", tl);
-  PshEmpty("e", &p);
+  before();
+  atts[n++] = {"te", te, true};
+  atts[n++] = {"tl", tl, true};
+  PshEdge(atts, n);
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
@@ -647,18 +723,25 @@ void TTDMLList::MakeWaveform(TClock* clock) {
     PshEmpty("e", &a);
   }
   char q = clock->GetState(1);
+  TFixed6 te, tl;
   auto edge = [&](const TEventIterator& c) {
-    a.Psh("driven", std::to_string(c.IsDriven()));
-    a.Psh("s", std::string(1, q));
+    char driven[16];
+    const char state = q;
+    TEdgeAtt atts[6];
+    std::size_t n = 0;
+    atts[n++] = {"driven", IntText(driven, c.IsDriven()), true};
+    atts[n++] = {"s", std::string_view(&state, 1)};
     q = c.GetState();
-    a.Psh("te", Fixed6(c.GetMinTime()));
-    a.Psh("tl", Fixed6(c.GetMaxTime()));
+    atts[n++] = {"te", te.Of(c.GetMinTime()), true};
+    atts[n++] = {"tl", tl.Of(c.GetMaxTime()), true};
     // Asking a computed edge for its key would make it a real event.
+    std::string id;
     if (c.IsRealEvent()) {
-      a.Psh("id", gIdHash->NewId(c.GetHashKey()));
-      if (const char* vs = c.GetExStateRaw(); vs && *vs) a.Psh("vs", vs);
+      id = gIdHash->NewId(c.GetHashKey());
+      atts[n++] = {"id", id};
+      if (const char* vs = c.GetExStateRaw(); vs && *vs) atts[n++] = {"vs", vs};
     }
-    PshEmpty("e", &a);
+    PshEdge(atts, n);
   };
   TEventIterator c = clock->GetFirstEventI();
   for (long long listed = 0; BeforeListEnd(c, end) && listed < kMostListedClockEdges; c.GoNext()) edge(c), ++listed;
@@ -686,12 +769,19 @@ void TTDMLList::MakeWaveform(TBus* bus) {
   // (the first member that changes then); they carry identifiers only, the
   // value comes from the members.
   TEventIterator c;
+  TFixed6 te, tl;
+  std::string id;
   for (bus->GetNextEvent(-1.0, c); c.Valid(); bus->GetNextEvent(c.GetMinTime(), c)) {
-    if (const char* id = gIdHash->GetIdIfExists(c.GetHashKey())) a.Psh("id", std::string(id) + "B");
-    a.Psh("s", "V");
-    a.Psh("te", Fixed6(c.GetMinTime()));
-    a.Psh("tl", Fixed6(c.GetMaxTime()));
-    PshEmpty("e", &a);
+    TEdgeAtt atts[4];
+    std::size_t n = 0;
+    if (const char* edgeId = gIdHash->GetIdIfExists(c.GetHashKey())) {
+      id.assign(edgeId).append("B");
+      atts[n++] = {"id", id};
+    }
+    atts[n++] = {"s", "V"};
+    atts[n++] = {"te", te.Of(c.GetMinTime()), true};
+    atts[n++] = {"tl", tl.Of(c.GetMaxTime()), true};
+    PshEdge(atts, n);
   }
   Psh("waveform", nullptr, TElement::kEnd);
 }

@@ -9,6 +9,7 @@
 // take their names, rows before the buses that group them.
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,16 @@ class TTDMLList : public TXMLList {
   void MakeTDMLConnGroup();
   void MakeSignals();
   void MakeGridAtts(TAttributeList& atts, TSignalObj* row);
+  // An attribute of an edge element, its value not copied.  A number
+  // (plain) is known to hold nothing to escape.
+  struct TEdgeAtt {
+    const char* name;
+    std::string_view value;
+    bool plain = false;
+  };
+  // A waveform's "e" element, written as PshEmpty would write it but
+  // without making its elements: a waveform writes one for every edge.
+  void PshEdge(const TEdgeAtt* atts, std::size_t count);
   void MakeWaveform(TSignal* row);
   void MakeWaveform(TClock* clock);
   void MakeWaveform(TBus* bus);

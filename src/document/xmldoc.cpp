@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/hashtable.h"
 
@@ -109,10 +110,10 @@ std::string MakeSGMLString(const char* text) {
   return out;
 }
 
-void AppendEscaped(std::string& out, const std::string& text) {
+void AppendEscaped(std::string& out, std::string_view text) {
   // A text of blanks alone (one between two emphasised words) is written as
   // references: the reader takes plain blanks between tags for layout.
-  if (!text.empty() && text.find_first_not_of(' ') == std::string::npos) {
+  if (!text.empty() && text.find_first_not_of(' ') == std::string_view::npos) {
     for (std::size_t i = 0; i < text.size(); ++i) out += "&#32;";
     return;
   }
@@ -126,7 +127,7 @@ void AppendEscaped(std::string& out, const std::string& text) {
   }();
   for (const char c : text)
     if (!kPlain[static_cast<unsigned char>(c)]) {
-      out += MakeSGMLString(text);
+      out += MakeSGMLString(std::string(text));
       return;
     }
   out += text;
@@ -165,8 +166,12 @@ void TAttributeList::Psh(const char* name, double value) {
 }
 
 const char* TAttributeList::GetAttribute(const char* name) const {
+  // The readers ask every element for several attributes: the name's
+  // length, taken once, tells most of them apart.
+  const std::size_t length = std::strlen(name);
   for (const TSGMLAttribute& a : attributes)
-    if (a.name == name && !a.value.empty()) return a.value.c_str();
+    if (a.name.size() == length && !a.value.empty() && std::memcmp(a.name.data(), name, length) == 0)
+      return a.value.c_str();
   return nullptr;
 }
 
@@ -216,9 +221,20 @@ void TElement::AppendTag(std::string& out) const {
 TXMLList::~TXMLList() { Clear(); }
 
 void TXMLList::Clear() {
-  for (TElement* e : elements) delete e;
   elements.clear();
+  blocks.clear();
   sectionEnds.clear();
+}
+
+template <class... A>
+TElement* TXMLList::MakeElement(A&&... args) {
+  constexpr std::size_t kBlock = 256;
+  // A block never grows past the room it was given: its elements stay put.
+  if (blocks.empty() || blocks.back().size() == kBlock) {
+    blocks.emplace_back();
+    blocks.back().reserve(kBlock);
+  }
+  return &blocks.back().emplace_back(std::forward<A>(args)...);
 }
 
 TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
@@ -226,12 +242,13 @@ TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemT
   // While writing, the element streamed last is made again in place: a
   // document written is thousands of short-lived elements.
   TElement* e = streamOut && lastStreamed ? lastStreamed.get() : nullptr;
-  if (e) e->Set(name, attrs, type, text, id, inl);
-  else e = new TElement(name, attrs, type, text, id, inl);
   if (!streamOut) {
+    e = MakeElement(name, attrs, type, text, id, inl);
     elements.push_back(e);
     return e;
   }
+  if (e) e->Set(name, attrs, type, text, id, inl);
+  else e = new TElement(name, attrs, type, text, id, inl);
   // While writing, each element goes out as it is made: the text is the
   // same as from the whole list, without holding the whole document.
   if (streamFirst) {
@@ -313,7 +330,6 @@ void TXMLList::YankSection(Cursor c) {
   Cursor last = elements[c]->type == TElement::kStart ? SectionEnd(c) : c;
   if (last >= elements.size()) last = elements.size() - 1;
   sectionEnds.clear();
-  for (Cursor i = c; i <= last; ++i) delete elements[i];
   elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(c),
                  elements.begin() + static_cast<std::ptrdiff_t>(last + 1));
 }
@@ -326,12 +342,10 @@ void TXMLList::CollectTokens() {
     if (prev && prev->type == TElement::kText && e->type == TElement::kText) {
       prev->text += e->text;
       prev->referenced = prev->referenced || e->referenced;
-      delete e;
       continue;
     }
     if (prev && prev->type == TElement::kText && !prev->referenced &&
         prev->text.find_first_not_of(' ') == std::string::npos) {
-      delete prev;
       kept.back() = e;
       continue;
     }
@@ -419,10 +433,15 @@ struct TXMLParser {
   bool pendingReferenced = false;
   long pendingLine = 0, pendingColumn = 0;
 
-  TXMLParser(TXMLList& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {
+  TXMLParser(TXMLList& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {}
+  // What every pass over the text declares; the elements and their text
+  // are taken only when content is set.
+  void Configure(bool content) {
     XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, &TXMLParser::Start, &TXMLParser::End);
-    XML_SetCharacterDataHandler(parser, &TXMLParser::CData);
+    if (content) {
+      XML_SetElementHandler(parser, &TXMLParser::Start, &TXMLParser::End);
+      XML_SetCharacterDataHandler(parser, &TXMLParser::CData);
+    }
     XML_SetSkippedEntityHandler(parser, &TXMLParser::Skipped);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
     XML_UseForeignDTD(parser, XML_TRUE);
@@ -492,8 +511,12 @@ struct TXMLParser {
       // alone.
       const XML_Char* end = s + len;
       for (const XML_Char* at = s; at < end;) {
-        const XML_Char* stop = at;
-        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+        // The first line end of either kind, found by the C library rather
+        // than by a comparison for every character.
+        const auto* lf = static_cast<const XML_Char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const XML_Char* lineEnd = lf ? lf : end;
+        const auto* cr = static_cast<const XML_Char*>(std::memchr(at, '\r', static_cast<std::size_t>(lineEnd - at)));
+        const XML_Char* stop = cr ? cr : lineEnd;
         p.pending.append(at, static_cast<std::size_t>(stop - at));
         at = stop + 1;
       }
@@ -522,7 +545,27 @@ struct TXMLParser {
     return st == XML_STATUS_OK ? XML_STATUS_OK : XML_STATUS_ERROR;
   }
 
+  // A text that is no well-formed XML (a file of another kind, a cut or
+  // damaged one) most often fails long before its end: the text is first
+  // only checked, and the elements are made in a second pass over a text
+  // known to be well-formed.  Elements made up to the fault would cost far
+  // more than expat's check of the whole text, and the list would throw
+  // them away.  Expat's checks and the handlers that can stop it are the
+  // same in both passes, so a fault is reported where the one pass found it.
   bool Run() {
+    Configure(false);
+    if (!Pass()) return false;
+    if (XML_ParserReset(parser, nullptr) != XML_TRUE) {
+      fault = "the XML parser could not be reset";
+      return false;
+    }
+    Configure(true);
+    if (!Pass()) return false;
+    BeforeTag();
+    return true;
+  }
+
+  bool Pass() {
     // One call over the whole text: positions in it stay valid for CData.
     const std::size_t chunk = 1 << 20;
     std::size_t at = 0;
@@ -540,7 +583,6 @@ struct TXMLParser {
       }
       at += n;
     } while (at < input.size());
-    BeforeTag();
     return true;
   }
 };

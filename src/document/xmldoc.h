@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TSGMLAttribute {
@@ -151,12 +152,25 @@ class TXMLList {
   virtual bool ParseElementList() = 0;
   virtual void SaveElement(const TElement* e, std::ostream& os, int level);
 
+  // The stream WriteFile writes to once the first element went out (null
+  // before and outside WriteFile), and the depth of the element to be
+  // written next.
+  std::ostream* StreamOut() const { return streamFirst ? nullptr : streamOut; }
+  int StreamLevel() const { return streamLevel; }
+
   std::vector<TElement*> elements;
   std::string errorText;
   // The text of the element SaveElement writes, its room kept.
   std::string elementText;
 
  private:
+  // The list's elements live in blocks that go with Clear: a file read is
+  // thousands of elements, and an allocation for each cost more than
+  // reading them.  An element that leaves the list stays in its block.
+  std::vector<std::vector<TElement>> blocks;
+  template <class... A>
+  TElement* MakeElement(A&&... args);
+
   // The end element of each start element, found in one pass when first
   // asked for; emptied whenever elements leave or move.
   mutable std::vector<Cursor> sectionEnds;
@@ -182,7 +196,7 @@ inline std::string MakeSGMLString(const std::string& text) { return MakeSGMLStri
 // to them, which readers do not take for layout).
 void WriteEscaped(std::ostream& os, const std::string& text);
 // The same appended to out.
-void AppendEscaped(std::string& out, const std::string& text);
+void AppendEscaped(std::string& out, std::string_view text);
 
 // Structural identifiers of the markup ("X1", "X2", ...); reset after every
 // read and write together with gIdHash.

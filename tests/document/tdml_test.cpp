@@ -226,6 +226,39 @@ TEST_F(TdmlTest, SaveAndOpenGiveTheSameDiagram) {
   EXPECT_EQ(kvtest::ReadFile(again), markup);
 }
 
+// A waveform's edge elements: each gives the times of its edge and the
+// state and value up to the next one, a value escaped (one of blanks alone
+// as references, which readers do not take for layout), the times as they
+// are.
+TEST_F(TdmlTest, EdgeElementsCarryTheirValuesEscaped) {
+  auto* v = new TSignal("V", 'V');
+  // A value holds from its edge to the next, whose event keeps it.
+  AddFutureExStateEvent(*v, 'V', "a<&>\"b", 25);
+  AddFutureExStateEvent(*v, 'V', "  ", 50.25);
+  AddFutureExStateEvent(*v, 'V', "-7", 1e6);
+  GetScrSignals()->Add(v, true);
+  const std::string markup = Markup();
+  const auto from = markup.find("<waveform");
+  const auto to = markup.find("</waveform>", from);
+  ASSERT_NE(to, std::string::npos);
+  const std::string waveform = markup.substr(from, to - from);
+  for (const char* e : {"\n      <e id=\"ID4V\" driven=\"1\" s=\"V\" te=\"0\" tl=\"0\"></e>",
+                        "\n      <e driven=\"1\" s=\"V\" te=\"25.000000\" tl=\"25.000000\" vs=\"a&lt;&amp;&gt;&quot;b\"></e>",
+                        "\n      <e driven=\"1\" s=\"V\" te=\"50.250000\" tl=\"50.250000\" vs=\"&#32;&#32;\"></e>",
+                        "\n      <e te=\"1000000.000000\" tl=\"1000000.000000\"></e>\n    "})
+    EXPECT_NE(waveform.find(e), std::string::npos) << e << "\nin\n" << waveform;
+
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+  EXPECT_EQ(Markup(), markup);
+  TSignal* read = GetScrSignals()->GetSignal("V")->ToSignal();
+  ASSERT_NE(read, nullptr);
+  std::vector<std::string> values;
+  for (TEventIterator c = read->GetNearestEvent(0.0); c.NotAtTail(); c.GoNext()) values.emplace_back(c.GetExStateRaw());
+  // The program keeps a value on the event that ends it.
+  EXPECT_EQ(values, (std::vector<std::string>{"", "a<&>\"b", "  "}));
+}
+
 // The markup and the native file of one diagram keep backups of their own.
 TEST_F(TdmlTest, MarkupSavesKeepTheNativeBackup) {
   kvtest::TTempDir dir;

@@ -186,6 +186,38 @@ TEST(XmlDocTest, FaultsNameTheFileLineAndColumn) {
   }
 }
 
+// The text is checked whole before any element is made: where a text
+// breaks, late or early, the fault is named where expat met it, and a
+// text that parses reads as before.
+TEST(XmlDocTest, AFaultFarIntoTheTextIsNamedWhereItIs) {
+  std::string rows;
+  for (int i = 0; i < 200; ++i) rows += "<r n='" + std::to_string(i) + "'>text &semi; more</r>\n";
+  const std::string head = "<!DOCTYPE a SYSTEM \"a.dtd\">\n<a>\n" + rows;
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {head + "</a>", ""},
+      {head + "<r>&nbsp;</r></a>", "f.xml:203:4: unknown entity \"&nbsp;\""},
+      {head + "<r x='1' x='2'/></a>", "f.xml:203:10: duplicate attribute"},
+      {head + "<r>", "f.xml:203:4: no element found"},
+      {head + "<r>text</x></a>", "f.xml:203:10: mismatched tag"},
+      {"<a>\n<b>&nbsp;</b>\n" + rows + "</a>", "f.xml:2:4: unknown entity \"&nbsp;\""},
+  };
+  for (const auto& c : cases) {
+    TPlainList doc;
+    EXPECT_EQ(doc.ReadText(c.text, "f.xml"), !*c.error) << c.error;
+    EXPECT_EQ(doc.ErrorText(), c.error);
+    if (*c.error) {
+      EXPECT_TRUE(doc.parsed.empty()) << c.error;
+    } else {
+      ASSERT_EQ(doc.parsed.size(), 2u + 200u * 3u);
+      EXPECT_EQ(doc.parsed[2].text, "text ; more");
+      EXPECT_EQ(doc.parsed[1].GetAttribute("n"), std::string("0"));
+    }
+  }
+}
+
 // A file never makes the reader open another file.
 TEST(XmlDocTest, ExternalEntitiesAreNotLoaded) {
   TPlainList doc;
