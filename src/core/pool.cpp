@@ -8,7 +8,7 @@
 
 #include "core/dlist.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KV_ASAN)
 #include <sanitizer/asan_interface.h>
 // Free slots are poisoned, so that AddressSanitizer reports any use of a list
 // node after it went back to the pool, as it would for the general heap.

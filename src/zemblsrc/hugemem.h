@@ -12,7 +12,7 @@ namespace zembl {
 
 // Sanitizer builds leave the engine's blocks with the host, whose allocator
 // checks every access to them.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KV_ASAN)
 constexpr bool kHugeRegionsInUse = false;
 #else
 constexpr bool kHugeRegionsInUse = true;

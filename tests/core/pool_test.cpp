@@ -254,7 +254,7 @@ TEST(SmallObjectPool, SlotsComeZeroedAndLargerObjectsGoToTheHeap) {
   EXPECT_EQ(gSmallObjectPool.GetSlotsInUse(), before);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(KV_ASAN)
 // AddressSanitizer stops the program on an impossible allocation instead of
 // failing it, so these run in plain builds only.
 TEST(GlobalAllocation, ExhaustionThrowsOrAnswersNull) {

@@ -8,13 +8,13 @@
 
 #include <sys/mman.h>
 
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__) && !defined(KV_ASAN)
 #define KV_HUGE_PAGES 1
 #endif
 
 #include "model/events/eventfmt.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KV_ASAN)
 #include <sanitizer/asan_interface.h>
 // The text block kept over a release is poisoned until it is cut again, so
 // that AddressSanitizer still reports a record used after its release.
@@ -195,7 +195,7 @@ void* TEventAllocator::TakeTextMemory(std::size_t bytes) {
   if (bytes > fTextSize - fNumberUsed - fTextUsed) throw std::bad_alloc();
   void* p = fTextBlock + fTextUsed;
   fTextUsed += bytes;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KV_ASAN)
   // The part not handed out yet stays unreadable: a read past the end of
   // a record or its text is reported.  (Never into the number pages.)
   if (fTextUsed > fTextTouched) {
@@ -244,7 +244,7 @@ TNumberPage* TEventAllocator::OpenNumberPage(char state, int width, bool isSigne
   sNumberLow = sNumberTop - fNumberUsed;
   auto* page = reinterpret_cast<TNumberPage*>(sNumberLow);
   if (fNumberUsed > fNumberTouched) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KV_ASAN)
     // As for the other records: the pages not handed out yet stay
     // unreadable (never those of the other records).
     const std::size_t touched =

@@ -47,7 +47,7 @@ double Scaled(double v, TUnit u) {
 class TEventArrays {
  public:
   static constexpr std::size_t kBytes = sizeof(TSmallEventPtr) * TSmallEventBlock::kDefaultCapacity;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KV_ASAN)
   // The sanitizer watches each array on the general heap.
   static constexpr bool kPooled = false;
 #else
