@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "zemblsrc/exec.h"
+#include "zemblsrc/hugemem.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/procassign.h"
 #include "zemblsrc/shell.h"
@@ -14,8 +15,27 @@ context_member* free_context = nullptr;
 
 namespace {
 
-// Every record made, so that the next compile gives their memory back.
-std::vector<context_member*> gAllContexts;
+// Records come in runs, kept so that the next compile gives their memory
+// back. A small design takes one short run; past it runs are large enough
+// to come from the regions that become huge pages (hugemem.h), for a large
+// design holds a record for every process and one for every pending
+// non-blocking assignment.
+constexpr size_t kFirstRunContexts = 256;
+constexpr size_t kContextsPerRun = (kHugeBlockMin + sizeof(context_member) - 1) / sizeof(context_member);
+std::vector<context_member*> gContextRuns;
+size_t gContextsLeft = 0;
+context_member* gContextRun = nullptr;
+size_t gContextRunLength = 0;
+
+context_member* NewRecord() {
+  if (gContextsLeft == 0) {
+    gContextRunLength = gContextRuns.empty() ? kFirstRunContexts : kContextsPerRun;
+    gContextRun = static_cast<context_member*>(xmalloc(sizeof(context_member) * gContextRunLength));
+    gContextRuns.push_back(gContextRun);
+    gContextsLeft = gContextRunLength;
+  }
+  return gContextRun + (gContextRunLength - gContextsLeft--);
+}
 
 void ListPush(context_member** head, context_member* c) {
   c->next = *head;
@@ -73,8 +93,7 @@ context_member* make_context() {
   if (c) {
     ListUnlink(c);
   } else {
-    c = static_cast<context_member*>(xmalloc(sizeof(context_member)));
-    gAllContexts.push_back(c);
+    c = NewRecord();
   }
   *c = context_member{};
   return c;
@@ -217,8 +236,10 @@ tree_node* exec_disable(tree_node* stmt) {
 }
 
 void init_context() {
-  for (context_member* c : gAllContexts) shell_free(c);
-  gAllContexts.clear();
+  for (context_member* run : gContextRuns) shell_free(run);
+  gContextRuns.clear();
+  gContextsLeft = 0;
+  gContextRun = nullptr;
   free_context = nullptr;
   gSchedHooks.enter_scope_context = EnterScope;
   gSchedHooks.enter_fork_context = EnterFork;

@@ -162,6 +162,14 @@ void NotifyEvent(Marker* first, logical_value value, int defer) {
     // m may leave the list while it acts.
     Marker* next = m->next;
     while (next && is_dormant(next)) next = next->next;
+    // What the next marker acts on (a gate, a process) and the marker after
+    // it are asked for while this one acts: on a large design they are
+    // seldom in the cache, and a long list (a clock's waits) is otherwise
+    // walked one miss after another.
+    if (next) {
+      __builtin_prefetch(next->target);
+      __builtin_prefetch(next->next);
+    }
     act(m, value);
     // A wait woken meanwhile (through a net its action resolved at once)
     // stays in the list: the walk goes on past it to the waits behind.

@@ -141,6 +141,11 @@ group* push_net_value(tree_node* net, bool exclude) {
 }
 
 void resolve_net(tree_node* net, int a, int b) {
+  // The store at the end writes the net's value and walks its watchers:
+  // both are asked for now, while its sources are read, instead of one
+  // miss after the other.
+  __builtin_prefetch(DECL_STORAGE(net));
+  __builtin_prefetch(DECL_EVENT(net));
   group* v = push_net_value(net, false);
   line_callbacks(net);
   go_interactive(net, net, v, a, b);

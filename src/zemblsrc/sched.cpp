@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "zemblsrc/hugemem.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
@@ -39,21 +40,29 @@ bool gLastEntryValid = false;
 // are made: a block read or written touches one line, and processes made
 // together (a module's) lie together.
 static_assert(sizeof(SCB) == 64, "a process block fills one cache line");
-constexpr size_t kBlocksPerRun = 256;
+// A small design takes one short run. Past it runs are large enough to
+// come from the regions that become huge pages (hugemem.h): a large
+// design's process blocks, touched at every notification that wakes or
+// schedules one, then need few address translations.
+constexpr size_t kFirstRunBlocks = 256;
+constexpr size_t kBlocksPerRun = 1024;
+static_assert(kBlocksPerRun * sizeof(SCB) >= kHugeBlockMin && kBlocksPerRun * sizeof(SCB) + 63 <= kHugeBlockMax);
 std::vector<SCB*> gAllBlocks;  // the runs as allocated
 size_t gBlocksLeft = 0;
 
 SCB* gRun = nullptr;  // the run blocks are taken from
+size_t gRunBlocks = 0;  // its length in blocks
 
 SCB* AllocateBlock() {
   if (gBlocksLeft == 0) {
+    gRunBlocks = gAllBlocks.empty() ? kFirstRunBlocks : kBlocksPerRun;
     // From the shell, which counts what the simulation holds; aligned here.
-    auto* run = static_cast<char*>(xmalloc(sizeof(SCB) * kBlocksPerRun + 63));
+    auto* run = static_cast<char*>(xmalloc(sizeof(SCB) * gRunBlocks + 63));
     gAllBlocks.push_back(reinterpret_cast<SCB*>(run));
     gRun = reinterpret_cast<SCB*>(run + (64 - reinterpret_cast<uintptr_t>(run) % 64) % 64);
-    gBlocksLeft = kBlocksPerRun;
+    gBlocksLeft = gRunBlocks;
   }
-  return gRun + (kBlocksPerRun - gBlocksLeft--);
+  return gRun + (gRunBlocks - gBlocksLeft--);
 }
 bool gTimeEndWarned = false;
 
@@ -253,6 +262,25 @@ tree_node* WaitOnTime(Time64 delay, tree_node* pc) {
   return dispatch_pc(TIME_LIST);
 }
 
+namespace {
+// A process's statements were made one after the other in their own pool,
+// so the lines after its statement hold the statements it goes on to.
+constexpr int kStatementLinesAhead = 8;
+// The process after the one about to run has its statement asked for now:
+// when an edge wakes thousands of processes, a statement asked for as its
+// process woke has long left the cache when it runs, while one process's
+// run is time enough for the next one's to arrive.
+SCB* Running(SCB* s) {
+  const SCB* n = s->next;
+  if (!n) return s;
+  // The block after that one, read at the next dispatch.
+  if (n->next) __builtin_prefetch(n->next);
+  if (const char* pc = reinterpret_cast<const char*>(n->pc))
+    for (int line = 0; line < kStatementLinesAhead; ++line) __builtin_prefetch(pc + 64 * line);
+  return s;
+}
+}  // namespace
+
 SCB* dispatcher(which_list list) {
   if (SCB* current = gReadyList) {
     switch (list) {
@@ -268,11 +296,11 @@ SCB* dispatcher(which_list list) {
   }
   if (!gReadyList) gReadyListLast = nullptr;
   for (;;) {
-    if (gReadyList) return gReadyList;
+    if (gReadyList) return Running(gReadyList);
     RunDueGates();
-    if (gReadyList) return gReadyList;
+    if (gReadyList) return Running(gReadyList);
     NetsToReady();
-    if (gReadyList) return gReadyList;
+    if (gReadyList) return Running(gReadyList);
     if (!gTimeList) {
       Time64 gate;
       if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate)) {
@@ -284,12 +312,12 @@ SCB* dispatcher(which_list list) {
     if (gDebug) shell_printf("Current Time List:\n");
     const uint64_t now = Key(gCurrentTime);
     ReleaseDue(now);
-    if (gReadyList) return gReadyList;
+    if (gReadyList) return Running(gReadyList);
     if (gNetList || GateDueNow()) continue;
     if (gSchedHooks.check_idle_strobes) gSchedHooks.check_idle_strobes();
-    if (gReadyList) return gReadyList;
+    if (gReadyList) return Running(gReadyList);
     ReleaseDue(now);
-    if (gReadyList) return gReadyList;
+    if (gReadyList) return Running(gReadyList);
     if (gNetList || GateDueNow()) continue;
     if (gSchedHooks.check_final_strobes) gSchedHooks.check_final_strobes();
     if (gReadyList) _Assert(__FILE__, __LINE__);

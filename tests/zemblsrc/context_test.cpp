@@ -210,6 +210,22 @@ TEST_F(Context, DisableOfATaskFromInsideSkipsTheOutputs) {
   EXPECT_EQ(Run(), "1@0 3@0");
 }
 
+// A large design holds thousands of records at once, in runs past the
+// first: every one of them is on its block's list and a disable reaches it.
+TEST_F(Context, ADisableReachesEveryProcessOfAManyRecordsBlock) {
+  tree_node* b = make_node(NAMED_BLOCK);
+  constexpr int kInside = 1500;
+  tree_node* body = Named(b, {Delay(10), Log(1)}, Seq({Log(2)}, end));
+  for (int i = 0; i < kInside; ++i) Process(body);
+  Process(Seq({Delay(1), Disable(b), Log(3)}, end));
+  const std::string log = Run(20 * kInside);
+  std::string expected;
+  for (int i = 0; i < kInside; ++i) expected += "2@1 ";
+  EXPECT_EQ(log, expected + "3@1") << "each process leaves the block at the disable and goes on after it, ahead of "
+                                      "the disabling one";
+  EXPECT_EQ(BLOCK_CONTEXTS(b), nullptr);
+}
+
 TEST_F(Context, ContextRecordsAreReusedMostRecentFirst) {
   SCB* p = BuildSCallBack(nullptr, EVENT_LIST);
   tree_node* a = make_node(NAMED_BLOCK);
