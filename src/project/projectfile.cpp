@@ -161,15 +161,19 @@ void TProjectList::MakeBreakList(TSimulationProject* p) {
   Psh("BreakList", nullptr, TElement::kEnd);
 }
 
-void TProjectList::MakeDirList(TSimulationProject* p) {
-  std::vector<std::string> dirs;
-  ForEach(p->GetIncludeDirectoryList(), [&](const std::string& d) {
-    if (!d.empty()) dirs.push_back(d);
+// A list goes out even when it is empty: a file without it gets the lists a
+// new project starts with, so an emptied list would fill again on reading.
+// Empty entries are not written, as the reader passes them over.
+void TProjectList::MakeStringList(const char* list, const char* item, DList<TMyString*>* texts) {
+  Psh(list, nullptr, TElement::kStart);
+  ForEach(texts, [&](const std::string& t) {
+    if (!t.empty()) PshText(item, nullptr, t);
   });
-  if (dirs.empty()) return;
-  Psh("DirList", nullptr, TElement::kStart);
-  for (const std::string& d : dirs) PshText("Directory", nullptr, d);
-  Psh("DirList", nullptr, TElement::kEnd);
+  Psh(list, nullptr, TElement::kEnd);
+}
+
+void TProjectList::MakeDirList(TSimulationProject* p) {
+  MakeStringList("DirList", "Directory", p->GetIncludeDirectoryList());
 }
 
 void TProjectList::MakeLibFileList(TSimulationProject* p) {
@@ -185,22 +189,11 @@ void TProjectList::MakeLibFileList(TSimulationProject* p) {
 }
 
 void TProjectList::MakeLibDirList(TSimulationProject* p) {
-  std::vector<std::string> dirs;
-  ForEach(p->GetLibraryDirectoryList(), [&](const std::string& d) {
-    if (!d.empty()) dirs.push_back(d);
-  });
-  if (dirs.empty()) return;
-  Psh("LibDirList", nullptr, TElement::kStart);
-  for (const std::string& d : dirs) PshText("Directory", nullptr, d);
-  Psh("LibDirList", nullptr, TElement::kEnd);
+  MakeStringList("LibDirList", "Directory", p->GetLibraryDirectoryList());
 }
 
 void TProjectList::MakeLibExtensionList(TSimulationProject* p) {
-  DList<TMyString*>* list = p->GetLibraryExtensionList();
-  if (list->head.next == &list->tail) return;
-  Psh("LibExtensionList", nullptr, TElement::kStart);
-  ForEach(list, [&](const std::string& x) { PshText("Extension", nullptr, x); });
-  Psh("LibExtensionList", nullptr, TElement::kEnd);
+  MakeStringList("LibExtensionList", "Extension", p->GetLibraryExtensionList());
 }
 
 void TProjectList::MakeDefines(TSimulationProject* p) {

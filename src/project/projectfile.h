@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dlist.h"
+#include "core/mystring.h"
 #include "document/xmldoc.h"
 
 class TSimulationProject;
@@ -87,6 +89,7 @@ class TProjectList : public TXMLList {
   void MakeLibFileList(TSimulationProject* p);
   void MakeLibDirList(TSimulationProject* p);
   void MakeLibExtensionList(TSimulationProject* p);
+  void MakeStringList(const char* list, const char* item, DList<TMyString*>* texts);
   void MakeDefines(TSimulationProject* p);
   void MakeAssociations(TSimulationProject* p, int which);
   void MakeTBSignalList(TSimulationProject* p);

@@ -20,8 +20,11 @@
 #include "reader/fileparsehost.h"
 #include "reader/keywords.h"
 
-const char* const gInvalidSignalChars = " \t";
-const char* const gInvalidParmChars = " \t*/+-,";
+// A carriage return inside a line is no line end to the reader, but the
+// writer puts a blank in its place (it must not break the line): a name read
+// with one is repaired as for a blank, so that it reads back as written.
+const char* const gInvalidSignalChars = " \t\r\n";
+const char* const gInvalidParmChars = " \t\r\n*/+-,";
 
 namespace {
 

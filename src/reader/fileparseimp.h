@@ -39,8 +39,8 @@ class TTimeMarker;
 enum class TBlockKind : int;  // reader/blockreaders.h
 
 // The characters that name repair turns into "_".
-extern const char* const gInvalidSignalChars;  // blank, tab
-extern const char* const gInvalidParmChars;    // blank, tab, * / + - ,
+extern const char* const gInvalidSignalChars;  // blank, tab, carriage return, line feed
+extern const char* const gInvalidParmChars;    // those and * / + - ,
 
 // Turns a leading apostrophe and every character of set in name into "_";
 // true when a character of set was found (the apostrophe alone does not

@@ -428,6 +428,19 @@ TEST_F(WriterTest, SpacersAreNumberedWhileWrittenAndEmptyAfter) {
   EXPECT_EQ(Write(), text);
 }
 
+// A name with a carriage return inside its line (the writer cannot keep
+// one) is read as the name the writer gives back, so a save of the file
+// reads back to the same text.
+TEST_F(WriterTest, ANameWithACarriageReturnReadsBackAsWritten) {
+  TDiagram& d = ReadText(NativeFileHeader() + "\n\nSIGNAL\t\rin a\n!\n");
+  ASSERT_EQ(d.rows.getItemsInContainer(), 1);
+  EXPECT_STREQ(d.rows.head.next->item->name, "_in_a");
+  const std::string text = Write();
+  EXPECT_NE(text.find("SIGNAL\t_in_a\n"), std::string::npos) << text;
+  ReadText(text);
+  EXPECT_EQ(Write(), text);
+}
+
 TEST_F(WriterTest, SignalsOnlyFileHasNoParameters) {
   Fresh();
   {

@@ -223,6 +223,50 @@ TEST(ProjectFile, BadFilesNameFileAndLineAndLeaveNothingInstalled) {
   EXPECT_NE(reader.ErrorText().find("none.hpj"), std::string::npos);
 }
 
+// A list the user emptied stays empty over a save and a read, and a file's
+// list of nothing but empty entries reads as an empty list; the lists a new
+// project starts with come only to a file that has no list at all.
+TEST(ProjectFile, EmptiedListsStayEmpty) {
+  InTempDir dir;
+  const std::string path = dir.File("d.hpj");
+  auto lists = [](TSimulationProject& q) {
+    return std::vector<DList<TMyString*>*>{q.GetIncludeDirectoryList(), q.GetLibraryDirectoryList(),
+                                           q.GetLibraryExtensionList()};
+  };
+  auto read = [&](const std::string& text) {
+    TProjectList reader;
+    EXPECT_TRUE(reader.ReadProjectText(text, path.c_str())) << reader.ErrorText();
+    return reader.TakeProject();
+  };
+  TSimulationProject p;
+  p.SetProjectFileName(path.c_str());
+  for (DList<TMyString*>* l : lists(p)) {
+    ASSERT_FALSE(Texts(l).empty()) << "a new project starts with something in each list";
+    FlushStrings(*l);
+  }
+  const std::string written = TProjectList(&p).ProjectText();
+  for (const char* list : {"<DirList>", "<LibDirList>", "<LibExtensionList>"})
+    EXPECT_NE(written.find(list), std::string::npos) << list << "\n" << written;
+  std::unique_ptr<TSimulationProject> q = read(written);
+  ASSERT_TRUE(q);
+  for (DList<TMyString*>* l : lists(*q)) EXPECT_EQ(Texts(l), std::vector<std::string>{});
+  EXPECT_EQ(TProjectList(q.get()).ProjectText(), written);
+
+  std::unique_ptr<TSimulationProject> blank =
+      read("<SimulationProject><DirList><Directory></Directory></DirList></SimulationProject>\n");
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(Texts(blank->GetIncludeDirectoryList()), std::vector<std::string>{});
+  const std::string once = TProjectList(blank.get()).ProjectText();
+  std::unique_ptr<TSimulationProject> again = read(once);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Texts(again->GetIncludeDirectoryList()), std::vector<std::string>{});
+  EXPECT_EQ(TProjectList(again.get()).ProjectText(), once);
+
+  std::unique_ptr<TSimulationProject> old = read("<SimulationProject></SimulationProject>\n");
+  ASSERT_TRUE(old);
+  for (DList<TMyString*>* l : lists(*old)) EXPECT_FALSE(Texts(l).empty());
+}
+
 TEST(ProjectFile, InstallTakesTheProjectBeforeTheLaterLists) {
   InTempDir dir;
   TSimulationProject p;

@@ -25,6 +25,10 @@ TEST(ConvertIllegalChars, Table) {
       {"a b", gInvalidSignalChars, "a_b", true},
       {"a*b", gInvalidSignalChars, "a*b", false},
       {"", gInvalidSignalChars, "", false},
+      // A carriage return inside a line is written as a blank, so it is
+      // repaired as one.
+      {"\rin a", gInvalidSignalChars, "_in_a", true},
+      {"p\rq", gInvalidParmChars, "p_q", true},
   };
   for (const Case& c : cases) {
     char buf[32];
