@@ -1,11 +1,11 @@
 #include "zemblsrc/context.h"
 
-#include <vector>
 
 #include "zemblsrc/exec.h"
 #include "zemblsrc/hugemem.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/procassign.h"
+#include "zemblsrc/recordruns.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
 
@@ -15,27 +15,11 @@ context_member* free_context = nullptr;
 
 namespace {
 
-// Records come in runs, kept so that the next compile gives their memory
-// back. A small design takes one short run; past it runs are large enough
-// to come from the regions that become huge pages (hugemem.h), for a large
-// design holds a record for every process and one for every pending
-// non-blocking assignment.
+// Records come in runs (recordruns.h): a large design holds a record for
+// every process and one for every pending non-blocking assignment.
 constexpr size_t kFirstRunContexts = 256;
 constexpr size_t kContextsPerRun = (kHugeBlockMin + sizeof(context_member) - 1) / sizeof(context_member);
-std::vector<context_member*> gContextRuns;
-size_t gContextsLeft = 0;
-context_member* gContextRun = nullptr;
-size_t gContextRunLength = 0;
-
-context_member* NewRecord() {
-  if (gContextsLeft == 0) {
-    gContextRunLength = gContextRuns.empty() ? kFirstRunContexts : kContextsPerRun;
-    gContextRun = static_cast<context_member*>(xmalloc(sizeof(context_member) * gContextRunLength));
-    gContextRuns.push_back(gContextRun);
-    gContextsLeft = gContextRunLength;
-  }
-  return gContextRun + (gContextRunLength - gContextsLeft--);
-}
+TRecordRuns<context_member, kFirstRunContexts, kContextsPerRun> gContextRuns;
 
 void ListPush(context_member** head, context_member* c) {
   c->next = *head;
@@ -93,7 +77,7 @@ context_member* make_context() {
   if (c) {
     ListUnlink(c);
   } else {
-    c = NewRecord();
+    c = gContextRuns.New();
   }
   *c = context_member{};
   return c;
@@ -236,10 +220,7 @@ tree_node* exec_disable(tree_node* stmt) {
 }
 
 void init_context() {
-  for (context_member* run : gContextRuns) shell_free(run);
-  gContextRuns.clear();
-  gContextsLeft = 0;
-  gContextRun = nullptr;
+  gContextRuns.FreeAll();
   free_context = nullptr;
   gSchedHooks.enter_scope_context = EnterScope;
   gSchedHooks.enter_fork_context = EnterFork;

@@ -3,10 +3,10 @@
 #include <cinttypes>
 #include <cstring>
 #include <map>
-#include <vector>
 
 #include "zemblsrc/hugemem.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/recordruns.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -41,29 +41,15 @@ bool gLastEntryValid = false;
 // together (a module's) lie together.
 static_assert(sizeof(SCB) == 64, "a process block fills one cache line");
 // A small design takes one short run. Past it runs are large enough to
-// come from the regions that become huge pages (hugemem.h): a large
-// design's process blocks, touched at every notification that wakes or
-// schedules one, then need few address translations.
+// come from the regions that become huge pages: a large design's process
+// blocks, touched at every notification that wakes or schedules one, then
+// need few address translations.
 constexpr size_t kFirstRunBlocks = 256;
 constexpr size_t kBlocksPerRun = 1024;
-static_assert(kBlocksPerRun * sizeof(SCB) >= kHugeBlockMin && kBlocksPerRun * sizeof(SCB) + 63 <= kHugeBlockMax);
-std::vector<SCB*> gAllBlocks;  // the runs as allocated
-size_t gBlocksLeft = 0;
+using TBlockRuns = TRecordRuns<SCB, kFirstRunBlocks, kBlocksPerRun, 64>;
+static_assert(TBlockRuns::Bytes(kBlocksPerRun) >= kHugeBlockMin && TBlockRuns::Bytes(kBlocksPerRun) <= kHugeBlockMax);
+TBlockRuns gBlockRuns;
 
-SCB* gRun = nullptr;  // the run blocks are taken from
-size_t gRunBlocks = 0;  // its length in blocks
-
-SCB* AllocateBlock() {
-  if (gBlocksLeft == 0) {
-    gRunBlocks = gAllBlocks.empty() ? kFirstRunBlocks : kBlocksPerRun;
-    // From the shell, which counts what the simulation holds; aligned here.
-    auto* run = static_cast<char*>(xmalloc(sizeof(SCB) * gRunBlocks + 63));
-    gAllBlocks.push_back(reinterpret_cast<SCB*>(run));
-    gRun = reinterpret_cast<SCB*>(run + (64 - reinterpret_cast<uintptr_t>(run) % 64) % 64);
-    gBlocksLeft = gRunBlocks;
-  }
-  return gRun + (gRunBlocks - gBlocksLeft--);
-}
 bool gTimeEndWarned = false;
 
 uint64_t Key(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
@@ -158,7 +144,7 @@ SCB* NewBlock() {
   if (s) {
     Unlink(s);
   } else {
-    s = AllocateBlock();
+    s = gBlockRuns.New();
   }
   std::memset(static_cast<void*>(s), 0, sizeof(SCB));
   return s;
@@ -401,10 +387,7 @@ void net_scb(SCB* scb) {
 void wait_scb(SCB* scb) { Park(scb, WAIT_LIST); }
 
 void init_sched() {
-  for (SCB* s : gAllBlocks) shell_free(s);
-  gAllBlocks.clear();
-  gBlocksLeft = 0;
-  gRun = nullptr;
+  gBlockRuns.FreeAll();
   gTimeIndex.clear();
   gLastEntryValid = false;
   gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;
