@@ -6,6 +6,10 @@
 //   ... --import FILE.vcd --save OUT  the same, then the diagram saved to
 //                                    OUT as a native file (to compare two
 //                                    builds' imports byte for byte)
+//   ... --importer NAME               any of the above through another
+//                                    importer (a text importer's name, such
+//                                    as TVECTOR_To_IF, or CSDF_To_IF or
+//                                    HPFASTBIN_To_IF), to compare builds
 //   bench_io_vcd [benchmark flags]   a generated dump in a loop
 //
 // The one-import form is what vcd_side.py times side by side with other
@@ -30,7 +34,10 @@
 #include "document/session.h"
 #include "document/writer.h"
 #include "io/import/importcore.h"
+#include "io/import/fastbin.h"
 #include "io/import/signalloader.h"
+#include "io/import/spice.h"
+#include "io/import/textimporters.h"
 #include "io/import/vcd.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -43,21 +50,7 @@ namespace {
 
 using namespace bigdiagram;
 
-long PeakKiB() {
-  struct rusage u {};
-  ::getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
-// Both passes over every variable; the number of events loaded.
-long long ImportAll(const char* path, long* beforeLoad = nullptr) {
-  if (!RunImporter(path, VCD_To_IF) || !gSignalLoader) return -1;
-  TSignalLoader* loader = gSignalLoader;
-  for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
-    if (TSignal* s = it.GetSignal()) loader->ChosenSignals.addAtTail(s);
-  if (beforeLoad) *beforeLoad = ResidentKiB();
-  loader->LoadSelectedSignals(&loader->ChosenSignals);
-  delete loader;
+long long CountEvents() {
   long long events = 0;
   TSigObjList& rows = *GetScrSignals();
   for (auto* e = rows.head.next; e != &rows.tail; e = e->next)
@@ -65,13 +58,44 @@ long long ImportAll(const char* path, long* beforeLoad = nullptr) {
   return events;
 }
 
-int ImportOnce(const char* path, const char* savePath) {
+long PeakKiB() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Both passes over every variable (an importer of one pass: its only
+// one); the number of events loaded.
+long long ImportAll(const char* path, long* beforeLoad = nullptr, TImporter importer = VCD_To_IF) {
+  if (!RunImporter(path, importer)) return -1;
+  if (importer == VCD_To_IF && !gSignalLoader) return -1;
+  TSignalLoader* loader = gSignalLoader;
+  if (!loader) {
+    if (beforeLoad) *beforeLoad = ResidentKiB();
+    return CountEvents();
+  }
+  for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
+    if (TSignal* s = it.GetSignal()) loader->ChosenSignals.addAtTail(s);
+  if (beforeLoad) *beforeLoad = ResidentKiB();
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  delete loader;
+  return CountEvents();
+}
+
+TImporter ImporterNamed(const char* name) {
+  if (!name) return VCD_To_IF;
+  if (std::strcmp(name, "CSDF_To_IF") == 0) return CSDF_To_IF;
+  if (std::strcmp(name, "HPFASTBIN_To_IF") == 0) return HPFASTBIN_To_IF;
+  return FindTextImporter(name);
+}
+
+int ImportOnce(const char* path, const char* savePath, TImporter importer = VCD_To_IF) {
   Program();
   kv::TScriptedMessageBoxes boxes;
   ::malloc_trim(0);
   long before = 0;
   const auto t0 = std::chrono::steady_clock::now();
-  const long long events = ImportAll(path, &before);
+  const long long events = ImportAll(path, &before, importer);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (events < 0 || !boxes.Shown().empty()) {
     std::fprintf(stderr, "the import of %s failed%s%s\n", path, boxes.Shown().empty() ? "" : ": ",
@@ -152,9 +176,21 @@ BENCHMARK(BM_VcdImport)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--import") == 0) return ImportOnce(argv[2], nullptr);
-  if (argc == 5 && std::strcmp(argv[1], "--import") == 0 && std::strcmp(argv[3], "--save") == 0)
-    return ImportOnce(argv[2], argv[4]);
+  if (argc >= 3 && std::strcmp(argv[1], "--import") == 0) {
+    const char* save = nullptr;
+    const char* importer = nullptr;
+    for (int i = 3; i + 1 < argc; i += 2) {
+      if (std::strcmp(argv[i], "--save") == 0) save = argv[i + 1];
+      else if (std::strcmp(argv[i], "--importer") == 0) importer = argv[i + 1];
+      else argc = 0;
+    }
+    const TImporter chosen = ImporterNamed(importer);
+    if (argc % 2 == 0 || !chosen) {
+      std::fprintf(stderr, "usage: %s --import FILE [--save OUT] [--importer NAME]\n", argv[0]);
+      return 2;
+    }
+    return ImportOnce(argv[2], save, chosen);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

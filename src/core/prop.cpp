@@ -148,6 +148,15 @@ TProp* TPropList::AddNew(TMyString name, TMyString value) {
   return p;
 }
 
+void TPropList::AddNewCopies(const TMyString* names, const TMyString* values, int n) {
+  for (int i = 0; i < n; ++i) {
+    TProp* p = new TProp;
+    p->name = names[i];
+    p->value = values[i];
+    Add(p);
+  }
+}
+
 TProp* TPropList::Find(const char* name) const {
   if (!name) name = "";
   // Most names in a list differ from the wanted one in the first two

@@ -68,6 +68,9 @@ class TPropList : public DList<TProp*> {
   // The same for texts at hand: a fixed text ("text"_lit) stays shared, so
   // the defaults of a new row cost no copies.
   TProp* AddNew(TMyString name, TMyString value);
+  // Appends n new properties, copies of names[i] and values[i] (fixed texts
+  // stay shared), for a caller that knows none of the names is in the list.
+  void AddNewCopies(const TMyString* names, const TMyString* values, int n);
   TProp* Find(const char* name) const;
   // Unlinks the first property of that name and hands it to the caller.
   TProp* FindAndExtract(const char* name);

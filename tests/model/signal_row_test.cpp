@@ -135,6 +135,106 @@ TEST_F(SignalRow, NewRowsTakeTheDiagramDefaultsAndTheOptionsWhateverTheyHold) {
   o.DefaultRadix = radix;
 }
 
+// A row's properties as "name=value" lines, its direction and radix last.
+std::string RowTexts(TSignal& s) {
+  std::string out;
+  for (DListIterator<TProp*> it(s.Props); it.NotAtTail(); it.PostInc())
+    out += S(it.Current()->name) + "=" + S(it.Current()->value) + "\n";
+  return out + "direction=" + S(s.GetDirection()) + "\nradix=" + S(s.GetRadix()) + "\n";
+}
+
+TEST_F(SignalRow, RowsMadeInARunOfNewRowsEqualRowsMadeAlone) {
+  // With and without options, with factory values and others: the rows of
+  // a run hold what a row made alone at its start holds, each its own
+  // texts, and an edit of one reaches neither another row nor the run.
+  std::unique_ptr<TOptions> own;
+  TMyString direction, vhdl;
+  for (bool withOptions : {false, true}) {
+    if (withOptions && !GetOptions()) own = std::make_unique<TOptions>();
+    if (withOptions) {
+      direction = GetOptions()->TestBenchSignalDirection;
+      vhdl = GetOptions()->TestBenchSignalVhdlType;
+      GetOptions()->TestBenchSignalDirection = "input";
+      GetOptions()->TestBenchSignalVhdlType = "std_logic_vector";
+    }
+    for (const char* clock : {"Unclocked", "CLK", ""}) {
+      diagramProps.AddNoDup("DefaultClock", clock);
+      diagramProps.AddNoDup("DefaultSet", "Not Used");
+      TSignal alone("a", '0');
+      TNewRowDefaults run;
+      TSignal first("a", '0'), second("a", '0');
+      {
+        TNewRowDefaults inner;
+        TSignal nested("a", '0');
+        EXPECT_EQ(RowTexts(nested), RowTexts(alone));
+      }
+      EXPECT_EQ(RowTexts(first), RowTexts(alone)) << clock;
+      EXPECT_EQ(RowTexts(second), RowTexts(alone)) << clock;
+      if (*clock) first.Props.Find("Clock")->value[0] = '#';
+      first.Props.Find("Set")->value[0] = '#';
+      const_cast<TMyString&>(first.GetRadix())[0] = '#';
+      if (withOptions) const_cast<TMyString&>(first.GetDirection())[0] = '#';
+      TSignal third("a", '0');
+      EXPECT_EQ(RowTexts(second), RowTexts(alone));
+      EXPECT_EQ(RowTexts(third), RowTexts(alone));
+      EXPECT_EQ(S(diagramProps.GetValueOrBlank("DefaultClock")), clock);
+    }
+  }
+  GetOptions()->TestBenchSignalDirection = direction;
+  GetOptions()->TestBenchSignalVhdlType = vhdl;
+}
+
+TEST_F(SignalRow, SetBoundsIsSetMSBThenSetLSB) {
+  // From every state of the two properties a row can be in, to bounds
+  // among the shared number texts and beyond them.
+  struct Case {
+    const char* before[4];  // properties "MSB", "LSB" in the order to add them (null: end)
+    const char* msb;
+    const char* lsb;
+  };
+  const Case cases[] = {
+      {{}, "7", "0"},
+      {{}, "0", "0"},
+      {{}, "255", "256"},
+      {{}, "007", "-3"},
+      {{}, "29999", "0"},
+      {{}, "", "x"},
+      {{"MSB", "3"}, "63", "0"},
+      {{"LSB", "5"}, "5", "5"},
+      {{"LSB", "2", "MSB", "9"}, "9", "40000"},
+      {{"MSB", "1", "MSB", "2"}, "12", "4"},
+  };
+  for (const Case& c : cases) {
+    TSignal both("v", '0'), apart("v", '0');
+    for (TSignal* s : {&both, &apart})
+      for (int i = 0; i < 4 && c.before[i]; i += 2) {
+        auto* p = new TProp;
+        p->SetName(c.before[i]);
+        p->SetValue(c.before[i + 1]);
+        s->Props.Add(p);
+      }
+    both.SetBounds(c.msb, c.lsb);
+    apart.SetMSB(c.msb);
+    apart.SetLSB(c.lsb);
+    const std::string what = std::string(c.msb) + ":" + c.lsb;
+    EXPECT_EQ(RowTexts(both), RowTexts(apart)) << what;
+    EXPECT_EQ(both.GetIntMsb(), apart.GetIntMsb()) << what;
+    EXPECT_EQ(both.GetIntLsb(), apart.GetIntLsb()) << what;
+    EXPECT_EQ(both.GetBitSize(), apart.GetBitSize()) << what;
+    EXPECT_EQ(both.BitCapacity, apart.BitCapacity) << what;
+  }
+  // A bound's own text, and a shared number text edited in one row only.
+  TSignal a("a", '0'), b("b", '0');
+  a.SetBounds("7", "0");
+  b.SetBounds("7", "0");
+  a.SetBounds(a.GetMSB(), a.GetLSB());
+  EXPECT_EQ(S(a.GetMSB()), "7");
+  a.Props.Find("MSB")->value[0] = '9';
+  EXPECT_EQ(S(a.GetMSB()), "9");
+  EXPECT_EQ(S(b.GetMSB()), "7");
+  EXPECT_EQ(b.GetBitSize(), 8);
+}
+
 TEST_F(SignalRow, AutomaticNames) {
   TSignal* a = host.Keep(new TSignal);
   TSignal* b = host.Keep(new TSignal);

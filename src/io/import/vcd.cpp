@@ -354,8 +354,14 @@ class TVcdPass {
   // False after an error (error and errorLine tell it).
   bool Run() {
     fScope = &fLoader.Root;
+    if (fScanning) {
+      // The scan makes a row for every variable, and nothing in it changes
+      // the diagram's defaults or the options.
+      TNewRowDefaults rowDefaults;
+      return Definitions();
+    }
     if (!Definitions()) return false;
-    if (!reachedEnd || fScanning) return true;
+    if (!reachedEnd) return true;
     PutSelectedSignalsOnHashForLoading();
     return Values();
   }
@@ -388,7 +394,9 @@ class TVcdPass {
   bool Values();
   bool TimeScale();
   bool Var();
-  void AddVCDSignal(std::string ref, const std::string& kind, long size, const std::string& code);
+  // ref without its range; msb and lsb are the range's bounds when ranged.
+  void AddVCDSignal(const std::string& ref, bool ranged, const std::string& msb, const std::string& lsb,
+                    const std::string& kind, long size, std::string& code);
   void PutSelectedSignalsOnHashForLoading();
   bool TimeMark(std::string_view digits, long line);
   // The time of a time mark checked already.
@@ -710,7 +718,8 @@ bool TVcdPass::Var() {
     return Fail("the size " + words[1] + " of $var " + words[3] + " is more than " + std::to_string(kMaxVcdWidth) +
                 " bits");
   std::string msb, lsb, ref = words[3];
-  if (CutRange(ref, msb, lsb)) {
+  const bool ranged = CutRange(ref, msb, lsb);
+  if (ranged) {
     long long m = 0, l = 0;
     const bool readM = std::from_chars(msb.data(), msb.data() + msb.size(), m).ec == std::errc();
     const bool readL = std::from_chars(lsb.data(), lsb.data() + lsb.size(), l).ec == std::errc();
@@ -720,7 +729,7 @@ bool TVcdPass::Var() {
       return Fail("the range [" + msb + ":" + lsb + "] of $var " + ref + " is wider than " +
                   std::to_string(kMaxVcdWidth) + " bits");
   }
-  AddVCDSignal(words[3], words[0], size, words[2]);
+  AddVCDSignal(ref, ranged, msb, lsb, words[0], size, words[2]);
   if (signalCount % 100 == 1) GetImportHost().ShowReadProgress(fLoader.FileName, fIn.line, signalCount);
   return true;
 }
@@ -744,26 +753,23 @@ bool CutRange(std::string& ref, std::string& msb, std::string& lsb) {
   return true;
 }
 
-void TVcdPass::AddVCDSignal(std::string ref, const std::string& kind, long size, const std::string& code) {
-  std::string msb, lsb;
-  const bool ranged = CutRange(ref, msb, lsb);
+void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::string& msb, const std::string& lsb,
+                            const std::string& kind, long size, std::string& code) {
   std::string full;
-  for (const std::string& p : fPath) full += p + ".";
+  for (const std::string& p : fPath) {
+    full += p;
+    full += '.';
+  }
   full += ref;
   auto* s = new TSignal(full.c_str(), ' ');
   TVcdSignalLoader::TVar var;
-  var.code = code;
+  var.code = std::move(code);
   var.integer = kind == "integer";
   var.real = kind == "real" || kind == "realtime";
   var.event = kind == "event";
   if (var.integer) s->SetVhdlType("integer");
-  if (ranged) {
-    s->SetMSB(msb.c_str());
-    s->SetLSB(lsb.c_str());
-  } else {
-    s->SetMSB(std::to_string(std::max(1L, size) - 1).c_str());
-    s->SetLSB("0");
-  }
+  if (ranged) s->SetBounds(msb.c_str(), lsb.c_str());
+  else s->SetBounds(std::to_string(std::max(1L, size) - 1).c_str(), "0");
   s->PendingState = 'X';
   s->PendingExState = "";
   fLoader.Vars.insert_or_assign(s, std::move(var));

@@ -215,6 +215,11 @@ class TSignalObj : public THashable, public TExprOwner {
   // radix from the options, the grid options' defaults.
   void Init();
 
+ private:
+  // What Init does, and for a new row also its direction from the options.
+  void InitDefaults(bool direction);
+
+ public:
   // --- Properties and members -------------------------------------------------
   void SetDataMembersFromProperties();
   void SetPropertiesFromDataMembers();
@@ -253,6 +258,10 @@ class TSignalObj : public THashable, public TExprOwner {
   const char* GetLSB();
   void SetMSB(const char* text);
   void SetLSB(const char* text);
+  // SetMSB(msb), then SetLSB(lsb), with one walk of the list for both.
+  // Each text may lie inside its own bound's value, lsb not inside the
+  // most significant bound's.
+  void SetBounds(const char* msb, const char* lsb);
   void SetIntMsb(int v);
   void SetIntLsb(int v);
   int GetIntMsb() const { return MSB; }
@@ -360,6 +369,39 @@ class TSignalObj : public THashable, public TExprOwner {
   // Sets the bound's property ("MSB" or "LSB") and its integer copy; the
   // other bound is read once for the widths before and after.
   void ApplyBound(const TMyString& which, const char* other, int& member, const char* text);
+  // The first "MSB" and "LSB" properties (null: none), in one walk.
+  void FindBounds(TProp*& msbProp, TProp*& lsbProp) const;
+};
+
+// While one lives, new rows take their default properties, direction and
+// radix from the texts it read from the active diagram and the options when
+// it was made, instead of reading both again for each row: an import makes
+// a row for every signal of its file, and the diagram's list was walked for
+// each.  For a run of rows made while neither the diagram's defaults nor the
+// options change.  They nest; the innermost one serves.
+class TNewRowDefaults {
+ public:
+  TNewRowDefaults();
+  ~TNewRowDefaults();
+  TNewRowDefaults(const TNewRowDefaults&) = delete;
+  TNewRowDefaults& operator=(const TNewRowDefaults&) = delete;
+
+  // The property values of a new row, one for each of its default names.
+  static constexpr int kCount = 14;
+  struct Texts {
+    // Reads them as a new row takes them now.
+    void Read();
+    TMyString values[kCount];
+    bool hasOptions = false;  // options present: direction and radix from them
+    TMyString direction;
+    TMyString radix;
+  };
+  // The innermost live one's texts, or null.
+  static const Texts* Current();
+
+ private:
+  Texts fTexts;
+  TNewRowDefaults* fOuter;
 };
 
 // The pen DetermineDefaultPen chose for the row being drawn (null: none).

@@ -1,8 +1,10 @@
 // The row object: defaults, properties and members, naming, simulation
 // predicates, screen invalidation and pens.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/active.h"
 #include "core/numformat.h"
@@ -30,14 +32,17 @@ constexpr unsigned kMaxNameLength = 10000;
 // The longest driver name GetVerilogDriverName answers.
 constexpr unsigned kMaxDriverNameLength = 1023;
 
-// The properties a new row takes from the active diagram, each from the
-// diagram's "Default" + name (the first such property; "" without one).
+// The names of a new row's default properties, in the order it takes them:
+// first those it takes from the active diagram, each from the diagram's
+// "Default" + name (the first such property; "" without one), then its own.
 // Fixed texts: every new row names its properties with them.
 constexpr int kDiagramDefaultedCount = 8;
-const TMyString (&DiagramDefaultedProps())[kDiagramDefaultedCount] {
-  static const TMyString names[kDiagramDefaultedCount] = {
+const TMyString (&RowDefaultNames())[TNewRowDefaults::kCount] {
+  static const TMyString names[TNewRowDefaults::kCount] = {
       "Clock"_lit,       "EdgeLevel"_lit,         "Set"_lit,           "Clear"_lit,
-      "ClockEnable"_lit, "ActiveLowSetClear"_lit, "AsyncSetClear"_lit, "ActiveLowClockEnable"_lit};
+      "ClockEnable"_lit, "ActiveLowSetClear"_lit, "AsyncSetClear"_lit, "ActiveLowClockEnable"_lit,
+      "VhdlType"_lit,    "VerilogType"_lit,       "TemporalEquation"_lit, "StateEquation"_lit,
+      "HighVoltageThreshold"_lit, "LowVoltageThreshold"_lit};
   return names;
 }
 
@@ -68,7 +73,7 @@ void FindDiagramDefaults(const char* (&values)[kDiagramDefaultedCount]) {
   for (const char*& v : values) v = "";
   const TPropList* props = gActiveDiagram().props;
   if (!props) return;
-  const TMyString(&names)[kDiagramDefaultedCount] = DiagramDefaultedProps();
+  const TMyString(&names)[TNewRowDefaults::kCount] = RowDefaultNames();
   int missing = kDiagramDefaultedCount;
   bool found[kDiagramDefaultedCount] = {};
   for (const DListElement<TProp*>* e = props->head.next; e != &props->tail && missing; e = e->next) {
@@ -92,6 +97,37 @@ bool Contains(const TMyString& text, const char* word) { return text.Index(word)
 // and these copies were a dozen heap texts per row, made and freed again.
 TMyString RowCopy(const char* text, const TMyString& factory) {
   if (SameText(text ? text : "", factory)) return factory;
+  return TMyString(text);
+}
+
+// Fixed texts of the numbers 0 to 255: the bounds of nearly every row are
+// among them, and each was a heap text of its own.
+constexpr int kFixedNumberCount = 256;
+
+consteval TMyString::Literal<4> NumberLiteral(int n) {
+  char s[4] = {};
+  int i = 0;
+  if (n >= 100) s[i++] = static_cast<char>('0' + n / 100);
+  if (n >= 10) s[i++] = static_cast<char>('0' + n / 10 % 10);
+  s[i] = static_cast<char>('0' + n % 10);
+  return TMyString::Literal<4>(s);
+}
+
+template <std::size_t... I>
+consteval std::array<TMyString::Literal<4>, sizeof...(I)> NumberLiterals(std::index_sequence<I...>) {
+  return {NumberLiteral(static_cast<int>(I))...};
+}
+
+constexpr std::array<TMyString::Literal<4>, kFixedNumberCount> kFixedNumbers =
+    NumberLiterals(std::make_index_sequence<kFixedNumberCount>());
+
+// A row's copy of a bound's text: a number from 0 to 255 written as the
+// program writes it shares its fixed text, anything else is copied.
+TMyString BoundCopy(const char* text) {
+  if (!text) return TMyString();
+  int n = 0, i = 0;
+  for (; i < 3 && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
+  if (i && !text[i] && (i == 1 || text[0] != '0') && n < kFixedNumberCount) return TMyString(kFixedNumbers[n]);
   return TMyString(text);
 }
 
@@ -123,15 +159,11 @@ void TGridOptions::SetDefaults() {
 // ---------------------------------------------------------------------------
 // Construction and defaults
 
-TSignalObj::TSignalObj() {
-  if (TOptions* o = GetOptions()) Direction = RowCopy(o->TestBenchSignalDirection, "output"_lit);
-  Init();
-}
+TSignalObj::TSignalObj() { InitDefaults(true); }
 
 TSignalObj::TSignalObj(const char* newName) {
   name = TMyString(newName, 0, kMaxNameLength);
-  if (TOptions* o = GetOptions()) Direction = RowCopy(o->TestBenchSignalDirection, "output"_lit);
-  Init();
+  InitDefaults(true);
 }
 
 TSignalObj::~TSignalObj() {
@@ -139,25 +171,60 @@ TSignalObj::~TSignalObj() {
   DrawCursor = TEventIterator();
 }
 
-void TSignalObj::Init() {
-  fWatchedPen = false;
+namespace {
+thread_local TNewRowDefaults* gNewRowDefaults = nullptr;
+}  // namespace
+
+TNewRowDefaults::TNewRowDefaults() : fOuter(gNewRowDefaults) {
+  fTexts.Read();
+  gNewRowDefaults = this;
+}
+
+TNewRowDefaults::~TNewRowDefaults() { gNewRowDefaults = fOuter; }
+
+const TNewRowDefaults::Texts* TNewRowDefaults::Current() {
+  return gNewRowDefaults ? &gNewRowDefaults->fTexts : nullptr;
+}
+
+void TNewRowDefaults::Texts::Read() {
   TOptions* o = GetOptions();
-  // The list is still empty and every name below differs, so the
-  // properties are appended without looking for one of the same name.
   const char* defaults[kDiagramDefaultedCount];
   FindDiagramDefaults(defaults);
-  const TMyString(&names)[kDiagramDefaultedCount] = DiagramDefaultedProps();
   const TMyString(&factory)[kDiagramDefaultedCount] = FactoryDiagramDefaults();
-  for (int i = 0; i < kDiagramDefaultedCount; ++i) Props.AddNew(names[i], RowCopy(defaults[i], factory[i]));
-  Props.AddNew("VhdlType"_lit, o ? RowCopy(o->TestBenchSignalVhdlType, "std_logic"_lit) : TMyString());
-  Props.AddNew("VerilogType"_lit, o ? RowCopy(o->TestBenchSignalVerilogType, "wire"_lit) : TMyString());
-  Props.AddNew("TemporalEquation"_lit, "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X"_lit);
-  Props.AddNew("StateEquation"_lit, "Hex(Inc(0,2,5))"_lit);
-  Props.AddNew("HighVoltageThreshold"_lit, "5"_lit);
-  Props.AddNew("LowVoltageThreshold"_lit, "0"_lit);
+  for (int i = 0; i < kDiagramDefaultedCount; ++i) values[i] = RowCopy(defaults[i], factory[i]);
+  values[8] = o ? RowCopy(o->TestBenchSignalVhdlType, "std_logic"_lit) : TMyString();
+  values[9] = o ? RowCopy(o->TestBenchSignalVerilogType, "wire"_lit) : TMyString();
+  values[10] = "8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X"_lit;
+  values[11] = "Hex(Inc(0,2,5))"_lit;
+  values[12] = "5"_lit;
+  values[13] = "0"_lit;
+  hasOptions = o != nullptr;
+  if (o) direction = RowCopy(o->TestBenchSignalDirection, "output"_lit);
+  radix = o ? RowCopy(o->DefaultRadix, "hex"_lit) : "bin"_lit;
+}
+
+void TSignalObj::Init() { InitDefaults(false); }
+
+void TSignalObj::InitDefaults(bool direction) {
+  fWatchedPen = false;
+  // A live run's texts are copied (fixed texts stay shared); texts read for
+  // this row alone move in.
+  const TNewRowDefaults::Texts* run = TNewRowDefaults::Current();
+  TNewRowDefaults::Texts own;
+  if (!run) own.Read();
+  auto take = [run](TMyString& read, const TMyString& shared) {
+    return run ? TMyString(shared) : static_cast<TMyString&&>(read);
+  };
+  const TNewRowDefaults::Texts& texts = run ? *run : own;
+  if (direction && texts.hasOptions) Direction = take(own.direction, texts.direction);
+  // The list is still empty and every name differs, so the properties are
+  // appended without looking for one of the same name.
+  const TMyString(&names)[TNewRowDefaults::kCount] = RowDefaultNames();
+  if (run) Props.AddNewCopies(names, run->values, TNewRowDefaults::kCount);
+  else
+    for (int i = 0; i < TNewRowDefaults::kCount; ++i) Props.AddNew(names[i], static_cast<TMyString&&>(own.values[i]));
   // Set once: each assignment of a text is a heap copy.
-  if (o) Radix = RowCopy(o->DefaultRadix, "hex"_lit);
-  else Radix = "bin"_lit;
+  Radix = take(own.radix, texts.radix);
   GridOptions.SetDefaults();
 }
 
@@ -292,7 +359,7 @@ void TSignalObj::ApplyBound(const TMyString& which, const char* other, int& memb
   const int old = BitSizeOf(own ? kv::ParseInt(own->value) : 0, otherBound);
   member = kv::ParseInt(text);
   if (own) own->SetValue(text);
-  else Props.AddNew(which, RowCopy(text, "0"_lit));
+  else Props.AddNew(which, BoundCopy(text));
   ResizeBitVectorIfNeeded(old, BitSizeOf(member, otherBound));
 }
 
@@ -301,8 +368,45 @@ void TSignalObj::SetLSB(const char* text) { ApplyBound("LSB"_lit, "MSB", LSB, te
 void TSignalObj::SetIntMsb(int v) { ApplyBound("MSB"_lit, "LSB", MSB, IntText(v)); }
 void TSignalObj::SetIntLsb(int v) { ApplyBound("LSB"_lit, "MSB", LSB, IntText(v)); }
 
+void TSignalObj::FindBounds(TProp*& msbProp, TProp*& lsbProp) const {
+  // The first property of each name, as Find takes it.
+  msbProp = lsbProp = nullptr;
+  for (const DListElement<TProp*>* e = Props.head.next; e != &Props.tail; e = e->next) {
+    const char* n = e->item->name;
+    if ((n[0] != 'M' && n[0] != 'L') || n[1] != 'S' || n[2] != 'B' || n[3]) continue;
+    if (n[0] == 'M') {
+      if (!msbProp) msbProp = e->item;
+    } else if (!lsbProp) {
+      lsbProp = e->item;
+    }
+    if (msbProp && lsbProp) return;
+  }
+}
+
+void TSignalObj::SetBounds(const char* msb, const char* lsb) {
+  if (!msb) msb = "";
+  if (!lsb) lsb = "";
+  TProp* msbProp;
+  TProp* lsbProp;
+  FindBounds(msbProp, lsbProp);
+  const long long oldLsb = lsbProp ? kv::ParseInt(lsbProp->value) : 0;
+  const int oldWidth = BitSizeOf(msbProp ? kv::ParseInt(msbProp->value) : 0, oldLsb);
+  MSB = kv::ParseInt(msb);
+  if (msbProp) msbProp->SetValue(msb);
+  else Props.AddNew("MSB"_lit, BoundCopy(msb));
+  ResizeBitVectorIfNeeded(oldWidth, BitSizeOf(MSB, oldLsb));
+  const int middleWidth = BitSizeOf(oldLsb, MSB);
+  LSB = kv::ParseInt(lsb);
+  if (lsbProp) lsbProp->SetValue(lsb);
+  else Props.AddNew("LSB"_lit, BoundCopy(lsb));
+  ResizeBitVectorIfNeeded(middleWidth, BitSizeOf(LSB, MSB));
+}
+
 int TSignalObj::GetBitSize() const {
-  return BitSizeOf(kv::ParseInt(Props.GetValueOrBlank("MSB")), kv::ParseInt(Props.GetValueOrBlank("LSB")));
+  TProp* msbProp;
+  TProp* lsbProp;
+  FindBounds(msbProp, lsbProp);
+  return BitSizeOf(msbProp ? kv::ParseInt(msbProp->value) : 0, lsbProp ? kv::ParseInt(lsbProp->value) : 0);
 }
 
 const char* TSignalObj::GetVerilogType() {
