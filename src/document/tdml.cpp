@@ -1898,9 +1898,14 @@ bool TTDMLList::GetRelationship(Cursor c) {
   GetUserDefined(&p->Props, c);
   p->AddToEventParmLists();
   GetParms()->Add(p);
+  // The file stores where every edge lies, as a native file does: a delay
+  // read with its edges leaves its ending edge at the stored time, where a
+  // move by its value could put the edge ahead of an earlier one of its row
+  // and no later pass would set the row in order again.
   // A triggered sample or a delayed transition is placed from its sample,
   // which it knows only once the owners are linked.
-  if (p->Type != kParmSampleDelay && p->Type != kParmTriggeredSample) p->ProcessParmWithoutRepaint();
+  if (p->IsDelay()) p->CalcTextLength();
+  else if (p->Type != kParmSampleDelay && p->Type != kParmTriggeredSample) p->ProcessParmWithoutRepaint();
   return true;
 }
 
