@@ -1653,6 +1653,7 @@ bool TTDMLList::GetCCLists() {
   bool first = true;
   int untitled = 0;
   std::string libraries;
+  std::vector<TParmData*> read;
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* list = elements[c];
     if (list->type != TElement::kStart || !list->Is("cc.list")) continue;
@@ -1704,11 +1705,12 @@ bool TTDMLList::GetCCLists() {
         gIdHash->NewId(id, v);
         valueIds[id] = v;
       }
-      own->Add(v);
+      read.push_back(v);
       i = SectionEnd(i);
     }
     c = end;
   }
+  own->AddAll(read);
   // The libraries load now, so that the formulas read next find their
   // values.
   if (TLibList* libs = GetLibs()) {

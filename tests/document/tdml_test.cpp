@@ -1155,6 +1155,48 @@ TEST_F(TdmlParmTest, ADelayReadLeavesItsEndingEdgeWhereTheFileHasIt) {
   }
 }
 
+// The table's values are added as a whole: formulas that name values
+// further down the table, in a chain, give what they give when each value
+// is entered on its own.
+TEST_F(TdmlParmTest, FormulasNamingLaterValuesOfTheTableAreCalculated) {
+  auto value = [](const char* name, const char* min) {
+    return std::string("<tdml.cc id=\"") + name + "\"><parm><parm.symbol>" + name +
+           "</parm.symbol></parm><tdml.value value.type=\"MIN\"><tdml.expression><expression>" + min +
+           "</expression></tdml.expression></tdml.value></tdml.cc>";
+  };
+  const std::string text = std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=\"1e-9 s\"><cc.list>" +
+                           value("a", "b+1") + value("b", "c*2") + value("c", "d-1") + value("d", "4") +
+                           value("e", "a+d") + value("f", "f+1") + value("g", "nosuch+1") +
+                           "</cc.list></timing.diagram>";
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  std::map<std::string, std::string> read;
+  for (DListElement<TParmData*>* e = GetParmDatas()->head.next; e != &GetParmDatas()->tail; e = e->next) {
+    TMyString result;
+    e->item->GetMinResultStrOrERR(result);
+    read[static_cast<const char*>(e->item->name)] = static_cast<const char*>(result);
+  }
+  // The same values entered one by one, as the table editor does.
+  ClearActiveDiagram(true);
+  for (const auto& [name, min] : std::vector<std::pair<const char*, const char*>>{
+           {"a", "b+1"}, {"b", "c*2"}, {"c", "d-1"}, {"d", "4"}, {"e", "a+d"}, {"f", "f+1"}, {"g", "nosuch+1"}}) {
+    auto* v = new TParmData;
+    v->SetName(name);
+    v->SetMinExprOnly(min);
+    GetParmDatas()->Add(v);
+  }
+  std::map<std::string, std::string> entered;
+  for (DListElement<TParmData*>* e = GetParmDatas()->head.next; e != &GetParmDatas()->tail; e = e->next) {
+    TMyString result;
+    e->item->GetMinResultStrOrERR(result);
+    entered[static_cast<const char*>(e->item->name)] = static_cast<const char*>(result);
+  }
+  EXPECT_EQ(read, entered);
+  EXPECT_EQ(read["a"], "7");
+  EXPECT_EQ(read["e"], "11");
+  EXPECT_EQ(read.size(), 7u);
+}
+
 TEST_F(TdmlParmTest, RelationshipsOfOtherWriters) {
   BuildParms();
   TParm* first = GetParms()->head.next->item;
