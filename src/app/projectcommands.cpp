@@ -1,7 +1,6 @@
 // The project commands of the shell, the project's MDI child, and what the
 // project windows reach of the shell through their hooks.
 #include <QCloseEvent>
-#include <QMenu>
 #include <QMdiSubWindow>
 #include <cstring>
 
@@ -43,8 +42,9 @@
 
 namespace {
 
-// The frame of the project window.  It stays while the program runs: New
-// and Open replace the project inside it, and it has no close entry.
+// The frame of the project window.  New and Open replace the project inside
+// it; its close box closes the project (asking first to save its changes),
+// and the frame goes with it until a project command makes a project again.
 class TProjectMDIChild : public TDocumentWindow {
  public:
   TProjectMDIChild(TProjectWindow* window, const std::string& caption) : TDocumentWindow("Project") {
@@ -52,12 +52,6 @@ class TProjectMDIChild : public TDocumentWindow {
     setWidget(window);
     setWindowTitle(QString::fromUtf8(caption.c_str()));
     if (gMainWindow) setWindowIcon(gMainWindow->windowIcon());
-    // The close entry and the separator before it leave the system menu.
-    if (QMenu* menu = systemMenu()) {
-      QList<QAction*> actions = menu->actions();
-      for (int i = static_cast<int>(actions.size()) - 1; i >= 0 && i >= static_cast<int>(actions.size()) - 2; --i)
-        menu->removeAction(actions[i]);
-    }
     resize(380, 300);
   }
   TProjectWindow* Window() const { return static_cast<TProjectWindow*>(widget()); }
@@ -70,12 +64,21 @@ class TProjectMDIChild : public TDocumentWindow {
   void UpdateCaption() override {
     if (Window()) Window()->UpdateCaption();
   }
-  // The program may end with the project open; the child itself is not
-  // closed on its own (it has no close entry; the close box is ignored).
+  // The program may end with the project open: its end asks nothing here.
   bool CanClose() override { return TSelfSizingWindow::CanClose(); }
 
  protected:
-  void closeEvent(QCloseEvent* e) override { e->ignore(); }
+  // The project window in the frame, and with it the project, goes when
+  // the frame does (its own clean-up takes the project from the back end).
+  void closeEvent(QCloseEvent* e) override {
+    if (!TProjectWindow::SaveSessionCheck()) {
+      e->ignore();
+      return;
+    }
+    SavePosition();
+    e->accept();
+    deleteLater();
+  }
 };
 
 TProjectMDIChild* gProjectWindow = nullptr;

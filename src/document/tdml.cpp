@@ -391,6 +391,23 @@ struct TLayoutState {
 };
 TLayoutState gLayout;
 
+// Elements written straight into the text begin as SaveElement lays out a
+// start element that is no emphasis, at the stream's level...
+void BeginDirectText(std::string& out, int level) {
+  out.clear();
+  if (!gLayout.inlineState) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(std::max(level, 0)) * 2, ' ');
+  }
+}
+
+// ...and leave the layout as after an end element that is no emphasis.
+void EndDirectText(std::ostream& os, const std::string& out) {
+  os.write(out.data(), static_cast<std::streamsize>(out.size()));
+  gLayout.lastType = TElement::kEnd;
+  gLayout.lastWasEmphasis = false;
+}
+
 }  // namespace
 
 void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
@@ -437,14 +454,10 @@ void TTDMLList::PshEdge(const TEdgeAtt* atts, std::size_t count) {
     PshEmpty("e", &a);
     return;
   }
-  // SaveElement's layout of a start element "e" directly followed by its
-  // end: "e" is no emphasis and opens no inline section.
+  // A start element "e" directly followed by its end: "e" opens no inline
+  // section.
   std::string& out = elementText;
-  out.clear();
-  if (!gLayout.inlineState) {
-    out += '\n';
-    out.append(static_cast<std::size_t>(std::max(StreamLevel(), 0)) * 2, ' ');
-  }
+  BeginDirectText(out, StreamLevel());
   out += "<e";
   for (std::size_t i = 0; i < count; ++i) {
     // An empty value is written as no attribute, as TSGMLAttribute does.
@@ -457,9 +470,7 @@ void TTDMLList::PshEdge(const TEdgeAtt* atts, std::size_t count) {
     out += '"';
   }
   out += "></e>";
-  os->write(out.data(), static_cast<std::streamsize>(out.size()));
-  gLayout.lastType = TElement::kEnd;
-  gLayout.lastWasEmphasis = false;
+  EndDirectText(*os, out);
 }
 
 void TTDMLList::MakeRootAttributes(TAttributeList& root) {
@@ -1070,43 +1081,77 @@ void TTDMLList::MakeFontList() {
   Psh("font.list", nullptr, TElement::kEnd);
 }
 
+void TTDMLList::PshUserDefinedLine(std::string_view name, std::string_view value) {
+  std::ostream* os = StreamOut();
+  // A text that fits one text element and holds no NUL is written as the
+  // elements would write it, straight into the text: every row writes a
+  // dozen of these.
+  const auto fits = [](std::string_view t) {
+    return t.size() <= TElement::kMaxText && t.find('\0') == std::string_view::npos;
+  };
+  std::string plain;
+  if (value.find_first_of("\r\n") != std::string_view::npos) {
+    for (char c : value)
+      if (c != '\r' && c != '\n') plain += c;
+    value = plain;
+  }
+  if (!os || !fits(name) || !fits(value)) {
+    Psh("user.defined", nullptr, TElement::kStart, nullptr, nullptr, true);
+    PshText("key", nullptr, std::string(name));
+    PshText("user.value", nullptr, std::string(value));
+    Psh("user.defined", nullptr, TElement::kEnd, nullptr, nullptr, true);
+    return;
+  }
+  // "user.defined" opens an inline section: nothing breaks the line inside
+  // it, and it is closed after.
+  std::string& out = elementText;
+  BeginDirectText(out, StreamLevel());
+  out += "<user.defined><key>";
+  AppendEscaped(out, name);
+  out += "</key><user.value>";
+  AppendEscaped(out, value);
+  out += "</user.value></user.defined>";
+  EndDirectText(*os, out);
+  gLayout.inlineState = false;
+}
+
 void TTDMLList::MakeUserDefined(const TPropList* props,
                                 const std::vector<std::pair<std::string, std::string>>& extra) {
-  std::vector<std::pair<std::string, std::string>> all;
-  if (props) ForEach(*props, [&](TProp* p) { all.emplace_back(static_cast<const char*>(p->name), static_cast<const char*>(p->value)); });
-  for (const auto& x : extra) all.push_back(x);
   std::vector<std::pair<std::string, std::string>> width;
-  for (const auto& [name, value] : all) {
+  auto one = [&](std::string_view name, std::string_view value) {
     if (name == "MSB" || name == "LSB") {
       width.emplace_back(name, value);
-      continue;
+      return;
+    }
+    const auto lf = value.find('\n');
+    if (lf == std::string_view::npos || lf + 1 == value.size()) {
+      PshUserDefinedLine(name, value);
+      return;
     }
     Psh("user.defined", nullptr, TElement::kStart, nullptr, nullptr, true);
-    const auto lf = value.find('\n');
-    if (lf == std::string::npos || lf + 1 == value.size()) {
-      std::string v;
-      for (char c : value)
-        if (c != '\r' && c != '\n') v += c;
-      PshText("key", nullptr, name);
-      PshText("user.value", nullptr, v);
-    } else {
-      TAttributeList a;
-      a.Psh("id", NextXId());
-      Psh("code.listing", &a, TElement::kStart);
-      a.Psh("id", NextXId());
-      PshText("title", &a, name);
-      std::size_t at = 0;
-      while (at < value.size()) {
-        const auto end = value.find('\n', at);
-        const std::string line = value.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        PshText("line", nullptr, line);
-        if (end == std::string::npos) break;
-        at = end + 1;
-      }
-      Psh("code.listing", nullptr, TElement::kEnd);
+    TAttributeList a;
+    a.Psh("id", NextXId());
+    Psh("code.listing", &a, TElement::kStart);
+    a.Psh("id", NextXId());
+    PshText("title", &a, std::string(name));
+    std::size_t at = 0;
+    while (at < value.size()) {
+      const auto end = value.find('\n', at);
+      const std::string line(value.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+      PshText("line", nullptr, line);
+      if (end == std::string_view::npos) break;
+      at = end + 1;
     }
+    Psh("code.listing", nullptr, TElement::kEnd);
     Psh("user.defined", nullptr, TElement::kEnd, nullptr, nullptr, true);
-  }
+  };
+  if (props)
+    ForEach(*props, [&](TProp* p) {
+      const char* n = p->name;
+      const char* v = p->value;
+      one(n ? n : "", v ? v : "");
+    });
+  for (const auto& [name, value] : extra) one(name, value);
   if (width.empty()) return;
   Psh("width", nullptr, TElement::kStart);
   for (const auto& [name, value] : width) {
@@ -1653,6 +1698,7 @@ bool TTDMLList::GetCCLists() {
   bool first = true;
   int untitled = 0;
   std::string libraries;
+  std::vector<TParmData*> read;
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* list = elements[c];
     if (list->type != TElement::kStart || !list->Is("cc.list")) continue;
@@ -1704,11 +1750,12 @@ bool TTDMLList::GetCCLists() {
         gIdHash->NewId(id, v);
         valueIds[id] = v;
       }
-      own->Add(v);
+      read.push_back(v);
       i = SectionEnd(i);
     }
     c = end;
   }
+  own->AddAll(read);
   // The libraries load now, so that the formulas read next find their
   // values.
   if (TLibList* libs = GetLibs()) {
@@ -1898,9 +1945,14 @@ bool TTDMLList::GetRelationship(Cursor c) {
   GetUserDefined(&p->Props, c);
   p->AddToEventParmLists();
   GetParms()->Add(p);
+  // The file stores where every edge lies, as a native file does: a delay
+  // read with its edges leaves its ending edge at the stored time, where a
+  // move by its value could put the edge ahead of an earlier one of its row
+  // and no later pass would set the row in order again.
   // A triggered sample or a delayed transition is placed from its sample,
   // which it knows only once the owners are linked.
-  if (p->Type != kParmSampleDelay && p->Type != kParmTriggeredSample) p->ProcessParmWithoutRepaint();
+  if (p->IsDelay()) p->CalcTextLength();
+  else if (p->Type != kParmSampleDelay && p->Type != kParmTriggeredSample) p->ProcessParmWithoutRepaint();
   return true;
 }
 

@@ -87,6 +87,8 @@ class TTDMLList : public TXMLList {
   void MakeAliasList();
   void MakeFontList();
   void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
+  // One user.defined entry of a one-line value (line ends left out).
+  void PshUserDefinedLine(std::string_view name, std::string_view value);
   void MakeExpression(const char* text, double value, const char* rtfText = nullptr);
   void MakeRelationship(TParm* p);
   // The identifier of a parameter's edge.  On a bus the edge is the one of

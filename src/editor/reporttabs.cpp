@@ -443,7 +443,9 @@ TBreakTab::TBreakTab(TReportWindow* window)
 void TBreakTab::UpdateBreakPoints() {
   IReportHost& host = GetReportHost();
   fTree->SetHeader(3, (std::string("Time(") + DisplayUnitText() + ")").c_str());
-  host.HaveProject(true);
+  // Without a project the list is empty: a refresh (as every change of the
+  // display unit makes, a file's read among them) makes none.  Adding a
+  // breakpoint makes one.
   fTree->ResetContent();
   fShown = host.GetBreakPoints();
   for (const TReportBreakPoint& bp : fShown) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/apptest.h"
+#include "document/tdml.h"
 #include "options/options.h"
 #include "project/simproject.h"
 #include "project/ui/projwnd.h"
@@ -69,6 +70,67 @@ TEST(ProjectCommands, NewSaveAndTheViewsThroughTheMenu) {
   std::filesystem::current_path(old);
 }
 
+
+// Opening a diagram file makes no project, whatever its format: a markup
+// file sets the display unit, which refreshes the breakpoint list.  The
+// project window's close box closes the project, asking first to save its
+// changes; a project command makes a new one.
+TEST(ProjectCommands, OpeningADiagramMakesNoProjectAndTheCloseBoxClosesIt) {
+  kvtest::TTempDir dir;
+  apptest::THome home(dir.Path());
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  {
+    TProgramRun run;
+    kv::TScriptedDialogs dialogs;
+    kv::TScriptedMessageBoxes boxes;
+    const std::string tdml = dir.File("a.tdml");
+    kvtest::WriteFile(tdml, std::string(kTdmlDocType) +
+                                "\n<timing.diagram default.time.units=\"1e-9 s\" user.time.units=\"1e-6 s\">"
+                                "<sources><conn.source><connection id=\"C\"><conn.name>A</conn.name></connection>"
+                                "</conn.source></sources><signal><conn.ptr conn.id=\"C\">A</conn.ptr><waveform>"
+                                "<e s=\"0\"/><e s=\"1\" te=\"10\"/><e te=\"20\"/></waveform></signal>"
+                                "</timing.diagram>");
+    const std::string tim = dir.File("b.tim");
+    std::filesystem::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", tim);
+    for (const std::string& file : {tdml, tim}) {
+      dialogs.AnswerFile(file);
+      run.Trigger(17);
+      EXPECT_EQ(ProjectChild(), nullptr) << file;
+      EXPECT_EQ(GetCurrentSimulationProject(), nullptr) << file;
+    }
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+
+    run.Trigger(272);
+    QMdiSubWindow* child = ProjectChild();
+    ASSERT_TRUE(child);
+    kvtest::WriteFile(dir.File("top.v"), "module top; endmodule\n");
+    dialogs.AnswerFile(dir.File("top.v"));
+    run.Trigger(276);
+    ASSERT_TRUE(GetCurrentSimulationProject()->IsModified());
+    // Cancel keeps the project and its window.
+    boxes.Answer(kv::IDCANCEL);
+    child->close();
+    QApplication::processEvents();
+    ASSERT_EQ(ProjectChild(), child);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("Save changes?"), std::string::npos) << boxes.Shown()[0].text;
+    boxes.Answer(kv::IDNO);
+    child->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ProjectChild(), nullptr);
+    EXPECT_EQ(GetCurrentSimulationProject(), nullptr);
+    EXPECT_EQ(GetCurrentProjectView(false), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("untitled.hpj")));
+
+    run.Trigger(272);
+    ASSERT_TRUE(ProjectChild());
+    EXPECT_EQ(ProjectChild()->windowTitle(), "Project - untitled.hpj");
+    EXPECT_EQ(GetCurrentSimulationProject()->GetFileList()->getItemsInContainer(), 0);
+    run.Exit();
+  }
+  std::filesystem::current_path(old);
+}
 
 // Export and Convert writes every diagram of the project through the export
 // filter chosen in the convert dialog, each beside its own file.

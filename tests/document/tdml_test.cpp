@@ -1089,6 +1089,114 @@ TEST_F(TdmlParmTest, UnknownIdentifiersNameFileLineAndColumn) {
 // What other writers may put in a relationship: the type in any case, no
 // type at all on two edges (a setup), a label word we do not know (the
 // style's label), kind 8 going out as the name.
+// A delay whose value would put its ending edge ahead of an earlier edge of
+// that row (a row's own edge, or a bus's edge): a read leaves every edge
+// where the file has it, as the native reader does, so that the diagram
+// saved again, in either format, opens again as the same diagram.
+TEST_F(TdmlParmTest, ADelayReadLeavesItsEndingEdgeWhereTheFileHasIt) {
+  const std::string head =
+      std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=\"1e-9 s\"><sources><conn.source>"
+      "<connection id=\"CA\"><conn.name>A</conn.name></connection>"
+      "<connection id=\"CB\"><conn.name>B</conn.name></connection>"
+      "<connection id=\"CC\"><conn.name>C</conn.name></connection></conn.source></sources>";
+  const std::string rows =
+      "<signal id=\"SA\"><conn.ptr conn.id=\"CA\">A</conn.ptr><waveform><e s=\"0\"/><e id=\"E1\" s=\"1\" te=\"10\"/>"
+      "<e te=\"50\"/></waveform></signal>"
+      "<signal id=\"SB\"><conn.ptr conn.id=\"CB\">B</conn.ptr><waveform><e s=\"0\"/><e s=\"1\" te=\"20\"/>"
+      "<e id=\"E2\" s=\"0\" te=\"40\"/><e te=\"70\"/></waveform></signal>"
+      "<signal id=\"SC\"><conn.ptr conn.id=\"CC\">C</conn.ptr><waveform><e s=\"0\"/><e s=\"1\" te=\"20\"/>"
+      "<e s=\"0\" te=\"60\"/><e te=\"70\"/></waveform></signal>";
+  const std::string bus =
+      "<tdml.conn.group id=\"G\"><conn.group.name>DATA</conn.group.name><conn.ids connections=\"SB SC\"></conn.ids>"
+      "</tdml.conn.group><signal id=\"SD\"><tdml.conn.group.ptr tdml.conn.group.ids=\"G\">DATA</tdml.conn.group.ptr>"
+      "<waveform><e id=\"B1\" s=\"V\" te=\"20\"/><e id=\"B2\" s=\"V\" te=\"40\"/><e id=\"B3\" s=\"V\" te=\"60\"/>"
+      "<e s=\"V\" te=\"70\"/></waveform></signal>";
+  auto delayTo = [](const char* target) {
+    return std::string("<edge.relationships><relationship type=\"delay\" tdml.cc.ptr=\"V\"><two.edge source.e=\"E1\" "
+                       "target.e=\"") +
+           target +
+           "\"/></relationship></edge.relationships><cc.list><tdml.cc id=\"V\"><parm><parm.symbol>t</parm.symbol>"
+           "</parm><tdml.value value.type=\"MIN\"><tdml.expression><expression>2</expression></tdml.expression>"
+           "</tdml.value></tdml.cc></cc.list></timing.diagram>";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {{"on a row", head + rows + delayTo("E2")}, {"on a bus", head + rows + bus + delayTo("B2")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(ReadMarkup(c.text, error)) << error;
+    ASSERT_EQ(GetParms()->getItemsInContainer(), 1u);
+    const TParm* delay = GetParms()->head.next->item;
+    ASSERT_TRUE(delay->IsDelay());
+    EXPECT_EQ(delay->EndEvent.EventI.GetMinTime(), 40.0);
+    for (const char* name : {"A", "B", "C"}) {
+      TSignalObj* row = GetScrSignals()->GetSignal(name);
+      ASSERT_NE(row, nullptr) << name;
+      double last = -1.0;
+      for (long long n = 0; row->GetEventI(n).Valid(); ++n) {
+        EXPECT_LT(last, row->GetEventI(n).GetMinTime()) << name << " edge " << n;
+        last = row->GetEventI(n).GetMinTime();
+      }
+    }
+    // Saved in either format, the diagram opens again as it was.
+    const std::string markup = Markup();
+    const std::string native = Native();
+    ASSERT_TRUE(ReadMarkup(markup, error)) << error;
+    EXPECT_EQ(Markup(), markup);
+    EXPECT_EQ(LineDiff(native, Native()), "");
+    ClearActiveDiagram(true);
+    std::istringstream in(native);
+    ASSERT_TRUE(LoadDiagramFromStream(in));
+    EXPECT_EQ(LineDiff(native, Native()), "");
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  }
+}
+
+// The table's values are added as a whole: formulas that name values
+// further down the table, in a chain, give what they give when each value
+// is entered on its own.
+TEST_F(TdmlParmTest, FormulasNamingLaterValuesOfTheTableAreCalculated) {
+  auto value = [](const char* name, const char* min) {
+    return std::string("<tdml.cc id=\"") + name + "\"><parm><parm.symbol>" + name +
+           "</parm.symbol></parm><tdml.value value.type=\"MIN\"><tdml.expression><expression>" + min +
+           "</expression></tdml.expression></tdml.value></tdml.cc>";
+  };
+  const std::string text = std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=\"1e-9 s\"><cc.list>" +
+                           value("a", "b+1") + value("b", "c*2") + value("c", "d-1") + value("d", "4") +
+                           value("e", "a+d") + value("f", "f+1") + value("g", "nosuch+1") +
+                           "</cc.list></timing.diagram>";
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  std::map<std::string, std::string> read;
+  for (DListElement<TParmData*>* e = GetParmDatas()->head.next; e != &GetParmDatas()->tail; e = e->next) {
+    TMyString result;
+    e->item->GetMinResultStrOrERR(result);
+    read[static_cast<const char*>(e->item->name)] = static_cast<const char*>(result);
+  }
+  // The same values entered one by one, as the table editor does.
+  ClearActiveDiagram(true);
+  for (const auto& [name, min] : std::vector<std::pair<const char*, const char*>>{
+           {"a", "b+1"}, {"b", "c*2"}, {"c", "d-1"}, {"d", "4"}, {"e", "a+d"}, {"f", "f+1"}, {"g", "nosuch+1"}}) {
+    auto* v = new TParmData;
+    v->SetName(name);
+    v->SetMinExprOnly(min);
+    GetParmDatas()->Add(v);
+  }
+  std::map<std::string, std::string> entered;
+  for (DListElement<TParmData*>* e = GetParmDatas()->head.next; e != &GetParmDatas()->tail; e = e->next) {
+    TMyString result;
+    e->item->GetMinResultStrOrERR(result);
+    entered[static_cast<const char*>(e->item->name)] = static_cast<const char*>(result);
+  }
+  EXPECT_EQ(read, entered);
+  EXPECT_EQ(read["a"], "7");
+  EXPECT_EQ(read["e"], "11");
+  EXPECT_EQ(read.size(), 7u);
+}
+
 TEST_F(TdmlParmTest, RelationshipsOfOtherWriters) {
   BuildParms();
   TParm* first = GetParms()->head.next->item;

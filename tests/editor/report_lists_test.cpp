@@ -58,9 +58,9 @@ TEST(ReportLists, ErrorsListAndLeadToTheirSource) {
 
 TEST(ReportLists, BreakpointsShowToggleAndDelete) {
   TReportFixture f;
-  // Without a project a refresh makes an empty one and shows nothing.
+  // Without a project a refresh shows nothing and makes none.
   f.window->UpdateBreakPoints();
-  EXPECT_TRUE(f.host.project);
+  EXPECT_FALSE(f.host.project);
   TSftTree* tree = f.window->BreakTab->Tree();
   EXPECT_EQ(tree->GetCount(), 0);
   EXPECT_EQ(tree->headerItem()->text(3).toStdString(), "Time(ns)");
@@ -116,6 +116,7 @@ TEST(ReportLists, BreakpointMenuGreysWithoutABreakpoint) {
   EXPECT_EQ(TReportFixture::Items(menu.get()),
             (Items{{"&Add Breakpoint...", true}, {"&Edit Breakpoint...", false}, {"&View Source...", false},
                    {"&Delete Breakpoint", false}, {"Delete A&ll Breakpoints", true}}));
+  f.host.project = true;  // the project that holds them
   f.host.breakpoints = {{true, "", -1, 10.0, true}, {true, "", -1, 20.0, true}};
   f.window->UpdateBreakPoints();
   f.window->BreakTab->MenuChoice(4);

@@ -16,6 +16,13 @@ void TParmDataList::Add(TParmData* value) {
   NotifyObserver(1, value);
 }
 
+void TParmDataList::AddAll(const std::vector<TParmData*>& values) {
+  if (values.empty()) return;
+  for (TParmData* value : values) addAtTail(value);
+  ReparseAllFormulas();
+  for (TParmData* value : values) NotifyObserver(1, value);
+}
+
 TParmData* TParmDataList::FindParmData(const char* name) const {
   if (!name) return nullptr;
   for (const DListElement<TParmData*>* e = head.next; e != &tail; e = e->next)

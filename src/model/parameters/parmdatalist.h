@@ -7,6 +7,8 @@
 // its values when it goes is its owner's choice.  Library lists insert
 // sorted by name (addSorted); the diagram's list keeps the order in which
 // values were added.
+#include <vector>
+
 #include "core/dlist.h"
 #include "core/dlistiter.h"
 #include "core/mystring.h"
@@ -28,6 +30,10 @@ class TParmDataList : public HidDList<TParmData*>, public TObserverMgr {
   // then notifies code 1 with the value (so formulas naming it are valid by
   // the time the observers run).
   void Add(TParmData* value);
+  // Add for many values at once, as a reader adds a whole table: the
+  // formulas are read again once after the last is appended (not once for
+  // each value), then code 1 is notified for each value in turn.
+  void AddAll(const std::vector<TParmData*>& values);
   // The first value whose name equals the text byte for byte.
   TParmData* FindParmData(const char* name) const;
   // Puts a library value taken from the library dialog into this list.
