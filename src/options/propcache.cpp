@@ -123,8 +123,7 @@ std::size_t TIniSection::SlotOf(std::string_view key) const {
 
 void TIniSection::Index(std::size_t slots) {
   fSlots.assign(slots, 0);
-  for (std::size_t k = 0; k < fCount; ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
-  fKept = fCount;
+  for (std::size_t k = 0; k < fKept; ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
 }
 
 const TIniKey* TIniSection::FindKey(std::string_view key) const {
@@ -159,10 +158,39 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     }
   }
   if (const std::size_t k = IndexOf(key); k < fCount) return fKeys[k];
-  // A new key: the index keeps the section's keys alone from now on.
   fLinesValid = false;
-  if (fCount < fKept) Index(fSlots.size());
-  if ((fCount + 1) * 2 > fSlots.size()) Index(fSlots.empty() ? 16 : fSlots.size() * 2);
+  // A fill that strays from the earlier one keeps its left-overs for the
+  // keys still to come (a file read between two saves holds the options'
+  // keys in another order, or other keys among them), unless they have
+  // come to outnumber the keys many times over.
+  if (fKept > 2 * fCount + kStrayLeftOvers) {
+    fKept = fCount;
+    Index(fSlots.size());
+  }
+  // Room in the index for one name more.
+  if ((fKept + 1) * 2 > fSlots.size()) Index(fSlots.empty() ? 16 : fSlots.size() * 2);
+  if (fCount < fKept) {
+    // The slots of the name and of the left-over here, found before either
+    // moves.
+    const std::size_t slot = SlotOf(key);
+    const std::size_t here = SlotOf(fKeys[fCount].name);
+    if (const std::size_t p = fSlots[slot]; p > fCount) {
+      // A left-over of that name further on: it changes places with the
+      // one here, which stays a left-over.
+      std::swap(fKeys[fCount], fKeys[p - 1]);
+      fSlots[slot] = fCount + 1;
+      fSlots[here] = p;
+      TIniKey& k = fKeys[fCount];
+      k.line = line;
+      fNext = ++fCount;
+      return k;
+    }
+    // A name new to the section: the left-over here moves past the others.
+    if (fKept == fKeys.size()) fKeys.emplace_back();
+    std::swap(fKeys[fCount], fKeys[fKept]);
+    fSlots[here] = fKept + 1;
+    ++fKept;
+  }
   if (fCount < fKeys.size()) {
     TIniKey& k = fKeys[fCount];
     k.name.assign(key);
@@ -176,7 +204,7 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   fKeys[fCount].nameBreaks = Breaks(fKeys[fCount].name);
   fKeys[fCount].valueBreaks = false;
   ++fCount;
-  fKept = fCount;
+  fKept = std::max(fKept, fCount);
   fSlots[SlotOf(key)] = fCount;
   fNext = fCount;
   return fKeys[fCount - 1];

@@ -124,8 +124,11 @@ class TIniSection {
   std::size_t IndexOf(TKeyName key) const;
   // The slot that holds the key, or the free one where it would go.
   std::size_t SlotOf(std::string_view key) const;
-  // Makes the index that many slots long over the section's keys alone.
+  // Makes the index that many slots long over the section's keys and
+  // left-overs.
   void Index(std::size_t slots);
+  // How many left-overs past twice the keys a fill keeps.
+  static constexpr std::size_t kStrayLeftOvers = 64;
 
   // The first fCount are the section's keys; those after them are left
   // from before a Reuse, their strings' room kept for the next keys.
@@ -134,7 +137,8 @@ class TIniSection {
   // An open-addressed index over the first fKept keys (at least fCount):
   // each slot holds a key's position plus one, 0 when free.  A power of two
   // long and at most half full.  The keys from fCount to fKept are
-  // left-overs of the fill before a Reuse, their names each once.
+  // left-overs of the fills before a Reuse; no two of the fKept have the
+  // same name.
   std::vector<std::size_t> fSlots;
   std::size_t fKept = 0;
   // The position after the key found or made last.  The options read and
