@@ -66,8 +66,13 @@ TIniSection::TIniSection(std::string_view sectionName, long line) : name(section
 
 void TIniSection::Reuse(std::string_view sectionName, long line) {
   // The key lines stay valid for a refill in the same order (KeyOf).
-  if (name != sectionName || fLineKeys != fCount) fLinesValid = false;
-  name.assign(sectionName);
+  // A spare is most often taken by a section of its own name.
+  if (name != sectionName) {
+    fLinesValid = false;
+    name.assign(sectionName);
+  } else if (fLineKeys != fCount) {
+    fLinesValid = false;
+  }
   headerLine = line;
   // The keys stay in the index as left-overs: refilled in the same order,
   // the section takes them back without a look-up.
