@@ -25,11 +25,11 @@ void TFileHistory::ReadFromINI(const char*) {
   if (!section) return;
   static const char* kMissing = "KEYNAME NOT HERE";
   for (int n = 1; n <= kMaxFiles; ++n) {
-    const TIniKey* k = section->FindKey(FileKeys().View(n));
+    const TIniKey* k = section->FindKey(FileKeys().Key(n));
     if (!k || k->value.empty() || k->value == kMissing) continue;
     // Cut where the fixed read buffer of the settings ended.
     char value[256];
-    gPropCache->GetCacheString(HistorySection, FileKeys()(n), "", value, sizeof value);
+    TPropCache::CopyCut(k->value.c_str(), value, sizeof value);
     AddFileToBottom(TMyString(value));
   }
 }
@@ -39,7 +39,7 @@ void TFileHistory::WriteToINI(const char*) {
   TIniSection& section = gPropCache->SectionForWriting(HistorySection);
   for (int n = 1; n <= kMaxFiles; ++n) {
     const char* path = FileSlots[n - 1];
-    section.SetKey(FileKeys().View(n), path ? path : "");
+    section.SetKey(FileKeys().Key(n), path ? path : "");
   }
 }
 

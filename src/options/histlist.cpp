@@ -93,13 +93,13 @@ const TIniSection* ListSection(const char* section) {
   return gPropCache ? gPropCache->FindSection(section) : nullptr;
 }
 
-int ReadCount(const TIniSection* section) { return section ? section->IntValue(kIndexKey, 0) : 0; }
+int ReadCount(const TIniSection* section) { return section ? section->IntValue(TKeyName(kIndexKey), 0) : 0; }
 
 // Entries are read whole, whatever their length, so a long equation comes
 // back as it was written.  Entry j of the section, or null when it is
 // missing (after a message naming the section and the key).
 const std::string* ReadEntry(const TIniSection& section, int j, const char* iniFile) {
-  const TIniKey* k = section.FindKey(StringKeys().View(j));
+  const TIniKey* k = section.FindKey(StringKeys().Key(j));
   if (k && k->value != std::string_view(kMissing)) return &k->value;
   ReportMissingKey(section.name.c_str(), StringKeys()(j), iniFile);
   return nullptr;
@@ -114,11 +114,11 @@ void WriteSection(const char* section, const List& list, Text text) {
   TIniSection& s = gPropCache->SectionForWriting(section);
   char count[kv::kNumTextSize];
   kv::FormatInt(list.getItemsInContainer(), count);
-  s.SetKey(kIndexKey, count);
+  s.SetKey(TKeyName(kIndexKey), count);
   int j = 0;
   for (auto* e = list.head.next; e != &list.tail; e = e->next) {
     const char* value = text(e->item);
-    s.SetKey(StringKeys().View(++j), value ? value : "");
+    s.SetKey(StringKeys().Key(++j), value ? value : "");
   }
 }
 

@@ -29,7 +29,7 @@ class TIniReader {
   explicit TIniReader(TPropCache& c) : fCache(c) {}
 
   // The key, or null.
-  const TIniKey* Key(const char* section, const char* key) const {
+  const TIniKey* Key(const char* section, TKeyName key) const {
     // Sections are named by literal texts, which never change, and reading
     // changes no section: a name at the address of the last one is the
     // same name, and its section (or its absence) is the same.
@@ -37,68 +37,68 @@ class TIniReader {
       fSection = fCache.FindSection(section);
       fSectionName = section;
     }
-    return fSection && key ? fSection->FindKey(key) : nullptr;
+    return fSection ? fSection->FindKey(key) : nullptr;
   }
   // The key's value, or null when it is missing.
-  const std::string* Value(const char* section, const char* key) const {
+  const std::string* Value(const char* section, TKeyName key) const {
     const TIniKey* k = Key(section, key);
     return k && k->value != std::string_view(kNotHere) ? &k->value : nullptr;
   }
-  const std::string* Value(const char* key) const { return Value(kOptions, key); }
-  bool Text(const char* section, const char* key, std::string& v) const {
+  const std::string* Value(TKeyName key) const { return Value(kOptions, key); }
+  bool Text(const char* section, TKeyName key, std::string& v) const {
     const std::string* found = Value(section, key);
     if (found) v = *found;
     return found;
   }
-  bool Text(const char* key, std::string& v) const { return Text(kOptions, key, v); }
-  void Text(const char* key, TMyString& field) const {
+  bool Text(TKeyName key, std::string& v) const { return Text(kOptions, key, v); }
+  void Text(TKeyName key, TMyString& field) const {
     if (const std::string* v = Value(key)) field = v->c_str();
   }
-  void TextOr(const char* key, TMyString& field, const char* missing) const {
+  void TextOr(TKeyName key, TMyString& field, const char* missing) const {
     const std::string* v = Value(key);
     field = v ? v->c_str() : missing;
   }
   // YES/NO: true only for exactly "YES"; missing leaves the flag.
-  void YesNo(const char* section, const char* key, bool& flag) const {
+  void YesNo(const char* section, TKeyName key, bool& flag) const {
     if (const std::string* v = Value(section, key)) flag = *v == "YES";
   }
-  void YesNo(const char* key, bool& flag) const { YesNo(kOptions, key, flag); }
-  void YesNoOr(const char* key, bool& flag, bool missing) const {
+  void YesNo(TKeyName key, bool& flag) const { YesNo(kOptions, key, flag); }
+  void YesNoOr(TKeyName key, bool& flag, bool missing) const {
     const std::string* v = Value(key);
     flag = v ? *v == "YES" : missing;
   }
   // Yes/No keys that are true only for exactly "Yes" (missing: false).
-  void TrueOnlyForYes(const char* section, const char* key, bool& flag) const {
+  void TrueOnlyForYes(const char* section, TKeyName key, bool& flag) const {
     const std::string* v = Value(section, key);
     flag = v && *v == "Yes";
   }
   // Yes/No keys that are false only for exactly "No" (missing: true).
-  void FalseOnlyForNo(const char* key, bool& flag) const {
+  void FalseOnlyForNo(TKeyName key, bool& flag) const {
     const std::string* v = Value(key);
     flag = !(v && *v == "No");
   }
   // The missing-key text is a value here (it reads as 0).
-  int Int(const char* section, const char* key, int missing) const {
+  int Int(const char* section, TKeyName key, int missing) const {
     const TIniKey* k = Key(section, key);
     return k && !k->value.empty() ? kv::ParseInt(k->value.c_str()) : missing;
   }
-  int Int(const char* key, int missing) const { return Int(kOptions, key, missing); }
+  int Int(TKeyName key, int missing) const { return Int(kOptions, key, missing); }
   // "number": the whole part of the floating-point reading.
-  int Number(const char* key, int missing) const {
+  int Number(TKeyName key, int missing) const {
     const std::string* v = Value(key);
     return v ? ToInt(kv::ParseDouble(v->c_str())) : missing;
   }
-  double Real(const char* key, double missing) const {
+  double Real(TKeyName key, double missing) const {
     const std::string* v = Value(key);
     return v ? kv::ParseDouble(v->c_str()) : missing;
   }
-  bool Color(const char* section, const char* key, COLORREF& c) const {
+  bool Color(const char* section, TKeyName key, COLORREF& c) const {
     const std::string* v = Value(section, key);
     if (!v) return false;
     c = HexStringToColorref(*v);
     return true;
   }
-  void ColorOr(const char* key, COLORREF& c, COLORREF missing) const {
+  void ColorOr(TKeyName key, COLORREF& c, COLORREF missing) const {
     if (!Color(kOptions, key, c)) c = missing;
   }
 
@@ -120,30 +120,30 @@ class TIniWriter {
   explicit TIniWriter(TPropCache& c) : fCache(c) {}
   // Sections are named by literal texts, which never change: a name at the
   // address of the last one is the same name.
-  void Put(const char* section, const char* key, const char* value) {
+  void Put(const char* section, TKeyName key, const char* value) {
     if (section != fSectionName) {
       fSection = &fCache.SectionForWriting(section);
       fSectionName = section;
     }
     fSection->SetKey(key, value ? value : "");
   }
-  void Put(const char* key, const char* value) { Put(kOptions, key, value); }
-  void Put(const char* key, const std::string& value) { Put(key, value.c_str()); }
-  void YesNo(const char* section, const char* key, bool b) { Put(section, key, b ? "YES" : "NO"); }
-  void YesNo(const char* key, bool b) { YesNo(kOptions, key, b); }
-  void YesNoMixed(const char* section, const char* key, bool b) { Put(section, key, b ? "Yes" : "No"); }
-  void Int(const char* section, const char* key, long long n) {
+  void Put(TKeyName key, const char* value) { Put(kOptions, key, value); }
+  void Put(TKeyName key, const std::string& value) { Put(key, value.c_str()); }
+  void YesNo(const char* section, TKeyName key, bool b) { Put(section, key, b ? "YES" : "NO"); }
+  void YesNo(TKeyName key, bool b) { YesNo(kOptions, key, b); }
+  void YesNoMixed(const char* section, TKeyName key, bool b) { Put(section, key, b ? "Yes" : "No"); }
+  void Int(const char* section, TKeyName key, long long n) {
     char digits[kv::kNumTextSize];
     kv::FormatInt(n, digits);
     Put(section, key, digits);
   }
-  void Int(const char* key, long long n) { Int(kOptions, key, n); }
-  void Color(const char* section, const char* key, COLORREF c) {
+  void Int(TKeyName key, long long n) { Int(kOptions, key, n); }
+  void Color(const char* section, TKeyName key, COLORREF c) {
     char text[kHexColorSize];
     Put(section, key, ColorrefToHexText(c, text));
   }
-  void Color(const char* key, COLORREF c) { Color(kOptions, key, c); }
-  void Font(const char* section, const char* key, const TFontObject& f, bool emptyWhenUnset) {
+  void Color(TKeyName key, COLORREF c) { Color(kOptions, key, c); }
+  void Font(const char* section, TKeyName key, const TFontObject& f, bool emptyWhenUnset) {
     if (emptyWhenUnset && !f.HasOwnFont()) {
       Put(section, key, "");
       return;
@@ -157,9 +157,9 @@ class TIniWriter {
   TIniSection* fSection = nullptr;
 };
 
-const char* CustomColorKey(int i) {
+TKeyName CustomColorKey(int i) {
   static TNumberedKeys keys("Custom Hex Color ");
-  return keys(i);
+  return keys.Key(i);
 }
 
 

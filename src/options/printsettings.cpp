@@ -96,8 +96,8 @@ void TTimingPrintSettings::WriteToINI(TMyString iniFile) const {
   if (!gPropCache) return;
   (void)iniFile;
   TIniSection& section = gPropCache->SectionForWriting(kIniSection);
-  auto put = [&section](const char* key, const char* value) { section.SetKey(key, value ? value : ""); };
-  auto flag = [&put](const char* key, unsigned char f) { put(key, CheckboxToString(f)); };
+  auto put = [&section](TKeyName key, const char* value) { section.SetKey(key, value ? value : ""); };
+  auto flag = [&put](TKeyName key, unsigned char f) { put(key, CheckboxToString(f)); };
   flag("Print Entire Time", EntireTime);
   flag("Print Time Interval", PrintTimeSpecified);
   put("Print All Signals", SignalRange == 0 ? "YES" : "NO");
@@ -129,16 +129,20 @@ void TTimingPrintSettings::WriteToINI(TMyString iniFile) const {
 
 void TTimingPrintSettings::ReadFromINI(const char* iniFile) {
   if (!gPropCache) return;
+  (void)iniFile;
   char buf[kIniBufferSize];
+  // Reading changes no section: the one found first serves every key.
+  const TIniSection* section = gPropCache->FindSection(kIniSection);
   // True when the key is there; its value is then in buf.
-  auto get = [&buf, iniFile](const char* key) {
-    gPropCache->GetPrivateProfileStringA(kIniSection, key, kMissing, buf, kIniBufferSize, iniFile);
+  auto get = [&buf, section](TKeyName key) {
+    const TIniKey* k = section ? section->FindKey(key) : nullptr;
+    TPropCache::CopyCut(k ? k->value.c_str() : kMissing, buf, kIniBufferSize);
     return std::strcmp(buf, kMissing) != 0;
   };
-  auto flag = [&](const char* key, unsigned char& f) {
+  auto flag = [&](TKeyName key, unsigned char& f) {
     if (get(key)) f = std::strcmp(buf, "YES") == 0 ? 1 : 0;
   };
-  auto text = [&](const char* key, char* field, std::size_t width) {
+  auto text = [&](TKeyName key, char* field, std::size_t width) {
     if (get(key)) SetField(field, width, buf);
   };
 
@@ -171,7 +175,7 @@ void TTimingPrintSettings::ReadFromINI(const char* iniFile) {
   text("Footer", Footer, sizeof Footer);
   ImageViewAutoName = get("Image View Auto Name") ? buf : "VIEW";
   gImageViewAutoNamePrefix = ImageViewAutoName;
-  int to = gPropCache->GetPrivateProfileIntA(kIniSection, "Print to", -2, iniFile);
+  int to = section ? section->IntValue(TKeyName("Print to"), -2) : -2;
   if (to != -2) PrintTo = to;
 }
 

@@ -66,8 +66,13 @@ TIniSection::TIniSection(std::string_view sectionName, long line) : name(section
 
 void TIniSection::Reuse(std::string_view sectionName, long line) {
   // The key lines stay valid for a refill in the same order (KeyOf).
-  if (name != sectionName || fLineKeys != fCount) fLinesValid = false;
-  name.assign(sectionName);
+  // A spare is most often taken by a section of its own name.
+  if (name != sectionName) {
+    fLinesValid = false;
+    name.assign(sectionName);
+  } else if (fLineKeys != fCount) {
+    fLinesValid = false;
+  }
   headerLine = line;
   // The keys stay in the index as left-overs: refilled in the same order,
   // the section takes them back without a look-up.
@@ -91,6 +96,28 @@ std::size_t TIniSection::IndexOf(std::string_view key) const {
   return k - 1;
 }
 
+std::size_t TIniSection::HintOf(const char* lasting) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(lasting) * 0x9E3779B97F4A7C15u) >> 57) &
+         (kHints - 1);
+}
+
+std::size_t TIniSection::IndexOf(TKeyName key) const {
+  const char* lasting = key.Lasting();
+  if (!lasting) return IndexOf(key.View());
+  if (fNext < fCount && fKeys[fNext].known == lasting) return fNext++;
+  std::uint32_t& hint = fHints[HintOf(lasting)];
+  if (hint < fCount && fKeys[hint].known == lasting) {
+    fNext = hint + 1;
+    return hint;
+  }
+  const std::size_t k = IndexOf(key.View());
+  if (k < fCount) {
+    fKeys[k].known = lasting;
+    hint = static_cast<std::uint32_t>(k);
+  }
+  return k;
+}
+
 std::size_t TIniSection::SlotOf(std::string_view key) const {
   const std::size_t mask = fSlots.size() - 1;
   for (std::size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
@@ -101,8 +128,7 @@ std::size_t TIniSection::SlotOf(std::string_view key) const {
 
 void TIniSection::Index(std::size_t slots) {
   fSlots.assign(slots, 0);
-  for (std::size_t k = 0; k < fCount; ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
-  fKept = fCount;
+  for (std::size_t k = 0; k < fKept; ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
 }
 
 const TIniKey* TIniSection::FindKey(std::string_view key) const {
@@ -110,11 +136,18 @@ const TIniKey* TIniSection::FindKey(std::string_view key) const {
   return k < fCount ? &fKeys[k] : nullptr;
 }
 
-int TIniSection::IntValue(std::string_view key, int missing) const {
-  const TIniKey* k = FindKey(key);
-  if (!k || k->value.empty()) return missing;
-  return kv::ParseInt(k->value.c_str());
+const TIniKey* TIniSection::FindKey(TKeyName key) const {
+  const std::size_t k = IndexOf(key);
+  return k < fCount ? &fKeys[k] : nullptr;
 }
+
+namespace {
+int IntOf(const TIniKey* k, int missing) { return !k || k->value.empty() ? missing : kv::ParseInt(k->value.c_str()); }
+}  // namespace
+
+int TIniSection::IntValue(std::string_view key, int missing) const { return IntOf(FindKey(key), missing); }
+
+int TIniSection::IntValue(TKeyName key, int missing) const { return IntOf(FindKey(key), missing); }
 
 TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   if (fNext < fCount && fKeys[fNext].name == key) return fKeys[fNext++];
@@ -130,15 +163,45 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     }
   }
   if (const std::size_t k = IndexOf(key); k < fCount) return fKeys[k];
-  // A new key: the index keeps the section's keys alone from now on.
   fLinesValid = false;
-  if (fCount < fKept) Index(fSlots.size());
-  if ((fCount + 1) * 2 > fSlots.size()) Index(fSlots.empty() ? 16 : fSlots.size() * 2);
+  // A fill that strays from the earlier one keeps its left-overs for the
+  // keys still to come (a file read between two saves holds the options'
+  // keys in another order, or other keys among them), unless they have
+  // come to outnumber the keys many times over.
+  if (fKept > 2 * fCount + kStrayLeftOvers) {
+    fKept = fCount;
+    Index(fSlots.size());
+  }
+  // Room in the index for one name more.
+  if ((fKept + 1) * 2 > fSlots.size()) Index(fSlots.empty() ? 16 : fSlots.size() * 2);
+  if (fCount < fKept) {
+    // The slots of the name and of the left-over here, found before either
+    // moves.
+    const std::size_t slot = SlotOf(key);
+    const std::size_t here = SlotOf(fKeys[fCount].name);
+    if (const std::size_t p = fSlots[slot]; p > fCount) {
+      // A left-over of that name further on: it changes places with the
+      // one here, which stays a left-over.
+      std::swap(fKeys[fCount], fKeys[p - 1]);
+      fSlots[slot] = fCount + 1;
+      fSlots[here] = p;
+      TIniKey& k = fKeys[fCount];
+      k.line = line;
+      fNext = ++fCount;
+      return k;
+    }
+    // A name new to the section: the left-over here moves past the others.
+    if (fKept == fKeys.size()) fKeys.emplace_back();
+    std::swap(fKeys[fCount], fKeys[fKept]);
+    fSlots[here] = fKept + 1;
+    ++fKept;
+  }
   if (fCount < fKeys.size()) {
     TIniKey& k = fKeys[fCount];
     k.name.assign(key);
     k.value.clear();
     k.line = line;
+    k.known = nullptr;
   } else {
     if (fKeys.empty()) fKeys.reserve(8);
     fKeys.push_back(TIniKey{std::string(key), std::string(), line});
@@ -146,14 +209,35 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   fKeys[fCount].nameBreaks = Breaks(fKeys[fCount].name);
   fKeys[fCount].valueBreaks = false;
   ++fCount;
-  fKept = fCount;
+  fKept = std::max(fKept, fCount);
   fSlots[SlotOf(key)] = fCount;
   fNext = fCount;
   return fKeys[fCount - 1];
 }
 
+TIniKey& TIniSection::KeyOf(TKeyName key) {
+  const char* lasting = key.Lasting();
+  if (lasting) {
+    if (fNext < fCount && fKeys[fNext].known == lasting) return fKeys[fNext++];
+    // A left-over with that name (see KeyOf above).
+    if (fCount < fKept && fKeys[fCount].known == lasting) {
+      TIniKey& k = fKeys[fCount];
+      k.line = 0;
+      fNext = ++fCount;
+      return k;
+    }
+  }
+  TIniKey& k = KeyOf(key.View(), 0);
+  if (lasting) k.known = lasting;
+  return k;
+}
+
 void TIniSection::SetKey(std::string_view key, std::string_view value) {
   if (SetValue(KeyOf(key, 0), value)) fLinesValid = false;
+}
+
+void TIniSection::SetKey(TKeyName key, std::string_view value) {
+  if (SetValue(KeyOf(key), value)) fLinesValid = false;
 }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
@@ -162,9 +246,8 @@ void TIniSection::SetKey(std::string_view key, std::string_view value, long line
   if (SetValue(k, value)) fLinesValid = false;
 }
 
-void TIniSection::SetKeyJoined(std::string_view key, std::string_view a, std::string_view b, std::string_view c,
-                               char sep) {
-  TIniKey& k = KeyOf(key, 0);
+void TIniSection::SetKeyJoined(TKeyName key, std::string_view a, std::string_view b, std::string_view c, char sep) {
+  TIniKey& k = KeyOf(key);
   // The pieces are compared where they lie in the value, as it is held.
   using Traits = std::char_traits<char>;
   const char* v = k.value.data();
@@ -219,6 +302,12 @@ const char* TNumberedKeys::operator()(long long n) { return Name(n).c_str(); }
 
 std::string_view TNumberedKeys::View(long long n) { return Name(n); }
 
+TKeyName TNumberedKeys::Key(long long n) {
+  const std::string& name = Name(n);
+  // The kept names are made once and never moved (their room is reserved).
+  return TKeyName(name, &name == &fOther ? nullptr : name.c_str());
+}
+
 const std::string& TNumberedKeys::Name(long long n) {
   if (n >= 0 && n < static_cast<long long>(fNames.size()) && !fNames[static_cast<std::size_t>(n)].empty())
     return fNames[static_cast<std::size_t>(n)];
@@ -269,10 +358,8 @@ void TPropCache::Clear() {
   // Kept in reverse, so that a load of the same file gets each section's
   // own room back in its order.
   std::erase(fSpare, nullptr);
-  const std::size_t kept = fSpare.size();
-  for (DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) fSpare.push_back(e->item);
-  std::reverse(fSpare.begin() + static_cast<std::ptrdiff_t>(kept), fSpare.end());
-  sections.flush(0);
+  fSpare.insert(fSpare.end(), fSections.rbegin(), fSections.rend());
+  fSections.clear();
   fSpareEnd = fSpare.size();
   fSpareSlots.clear();
 }
@@ -313,8 +400,7 @@ std::string TPropCache::Where(const char* section, const char* key) const {
   // sections made in memory come after those read.
   const std::string s = section ? section : "";
   long keyLine = 0, headerLine = 0;
-  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
-    const TIniSection* sec = e->item;
+  for (const TIniSection* sec : fSections) {
     if (sec->name != s) continue;
     if (!headerLine) headerLine = sec->headerLine;
     if (const TIniKey* k = key && !keyLine ? sec->FindKey(key) : nullptr) keyLine = k->line;
@@ -328,7 +414,7 @@ TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
   TIniSection* s = TakeSpare(name);
   if (s) s->Reuse(name, headerLine);
   else s = new TIniSection(name, headerLine);
-  sections.addAtTail(s);
+  fSections.push_back(s);
   s->fFollower = nullptr;
   s->fFirstOfName = false;
   if (fLastAppended) fLastAppended->fFollower = s;
@@ -457,12 +543,10 @@ std::string TPropCache::FileText() const {
 
 void TPropCache::WriteText(std::string& out) const {
   std::size_t size = 0;
-  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next)
-    size += e->item->name.size() + 3 + e->item->KeyLines().size();
+  for (const TIniSection* s : fSections) size += s->name.size() + 3 + s->KeyLines().size();
   out.clear();
   out.reserve(size);
-  for (const DListElement<TIniSection*>* e = sections.head.next; e != &sections.tail; e = e->next) {
-    const TIniSection* s = e->item;
+  for (const TIniSection* s : fSections) {
     out += '[';
     AppendOneLine(out, s->name.c_str());
     out += "]\n";
@@ -548,13 +632,16 @@ bool TPropCache::GetCacheString(const char* section, const char* key, const char
       found = true;
     }
   }
-  if (buffer && size > 0) {
-    std::size_t n = std::strlen(src);
-    if (n > static_cast<std::size_t>(size) - 1) n = static_cast<std::size_t>(size) - 1;
-    std::memcpy(buffer, src, n);
-    buffer[n] = '\0';
-  }
+  CopyCut(src, buffer, size);
   return found;
+}
+
+void TPropCache::CopyCut(const char* text, char* buffer, int size) {
+  if (!buffer || size <= 0) return;
+  std::size_t n = std::strlen(text);
+  if (n > static_cast<std::size_t>(size) - 1) n = static_cast<std::size_t>(size) - 1;
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
 }
 
 bool TPropCache::GetCacheValue(const char* section, const char* key, std::string& value) const {

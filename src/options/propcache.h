@@ -19,18 +19,46 @@
 // that replaces it only when everything was written; a failed write is
 // reported and the old file stays.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "core/dlist.h"
+
+// A key's name held where it stays, unchanged, for the whole run: a
+// literal, or a name a TNumberedKeys keeps.  A key found or made by such a
+// name remembers where its text lies, and the next search by the same name
+// knows the key by that address instead of comparing the texts: the options
+// ask for their hundreds of keys by the same few hundred names each time
+// they are read or saved.
+class TKeyName {
+ public:
+  template <std::size_t N>
+  consteval TKeyName(const char (&text)[N]) : fText(text, N - 1), fLasting(text) {}  // NOLINT: a literal
+  // A name whose text may change or go (fLasting null): found by comparing.
+  static TKeyName Passing(std::string_view text) { return TKeyName(text, nullptr); }
+
+  std::string_view View() const { return fText; }
+  const char* Text() const { return fText.data(); }
+  // Where the text stays for the whole run, or null.
+  const char* Lasting() const { return fLasting; }
+
+ private:
+  friend class TNumberedKeys;
+  TKeyName(std::string_view text, const char* lasting) : fText(text), fLasting(lasting) {}
+  std::string_view fText;
+  const char* fLasting;
+};
 
 // One key of a section.
 struct TIniKey {
   std::string name;
   std::string value;
   long line = 0;  // where it first stood in the file; 0: made in memory
+  // The lasting text of a name this key was found or made by (TKeyName),
+  // null when none; the name's text is the key's name.
+  mutable const char* known = nullptr;
   // Whether the name, the value holds a line break or a NUL, which the
   // file's text cannot hold as they are; kept as they are set.
   bool nameBreaks = false;
@@ -50,18 +78,21 @@ class TIniSection {
 
   // The key of that name, or null.
   const TIniKey* FindKey(std::string_view key) const;
+  const TIniKey* FindKey(TKeyName key) const;
   // The value's leading decimal integer (atoi manner); missing when the
   // key is absent or its value empty.
   int IntValue(std::string_view key, int missing) const;
+  int IntValue(TKeyName key, int missing) const;
   // Updates the key's value in place or appends the key.
   void SetKey(std::string_view key, std::string_view value);
+  void SetKey(TKeyName key, std::string_view value);
   // The same for a key read from the file at that line; the key keeps the
   // line where it first stood.
   void SetKey(std::string_view key, std::string_view value, long line);
   // Sets the key's value to the three pieces joined by sep.  The value the
   // key has is most often that one, and is compared piece by piece instead
   // of being built.
-  void SetKeyJoined(std::string_view key, std::string_view a, std::string_view b, std::string_view c, char sep);
+  void SetKeyJoined(TKeyName key, std::string_view a, std::string_view b, std::string_view c, char sep);
   std::span<const TIniKey> Keys() const { return {fKeys.data(), fCount}; }
   // The key lines as the file holds them, in order ("name=value\n" each).
   // Made again only after a key was added or a value changed: most
@@ -87,12 +118,17 @@ class TIniSection {
   bool fFirstOfName = false;
 
   TIniKey& KeyOf(std::string_view key, long line);
+  TIniKey& KeyOf(TKeyName key);
   // The key's position, or fCount when the section has no such key.
   std::size_t IndexOf(std::string_view key) const;
+  std::size_t IndexOf(TKeyName key) const;
   // The slot that holds the key, or the free one where it would go.
   std::size_t SlotOf(std::string_view key) const;
-  // Makes the index that many slots long over the section's keys alone.
+  // Makes the index that many slots long over the section's keys and
+  // left-overs.
   void Index(std::size_t slots);
+  // How many left-overs past twice the keys a fill keeps.
+  static constexpr std::size_t kStrayLeftOvers = 64;
 
   // The first fCount are the section's keys; those after them are left
   // from before a Reuse, their strings' room kept for the next keys.
@@ -101,7 +137,8 @@ class TIniSection {
   // An open-addressed index over the first fKept keys (at least fCount):
   // each slot holds a key's position plus one, 0 when free.  A power of two
   // long and at most half full.  The keys from fCount to fKept are
-  // left-overs of the fill before a Reuse, their names each once.
+  // left-overs of the fills before a Reuse; no two of the fKept have the
+  // same name.
   std::vector<std::size_t> fSlots;
   std::size_t fKept = 0;
   // The position after the key found or made last.  The options read and
@@ -109,6 +146,13 @@ class TIniSection {
   // holds them in that order: the next key asked for is most often the one
   // there, found with one comparison instead of hashing its name.
   mutable std::size_t fNext = 0;
+  // Where a key asked for by a lasting name (TKeyName) was found last, by
+  // the name's address; a slot is only a guess, taken when the key there
+  // still knows that address.  The options read their keys in another
+  // order than they write them, so fNext misses on most reads.
+  static constexpr std::size_t kHints = 128;
+  mutable std::uint32_t fHints[kHints] = {};
+  static std::size_t HintOf(const char* lasting);
   // KeyLines' text, valid while fLinesValid and the section has fLineKeys
   // keys.  A refill that takes the keys back in their order with their
   // values leaves it valid; anything else in a key makes it invalid.
@@ -149,6 +193,9 @@ class TPropCache {
   // buffer, cut so that it stays terminated.
   void GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText, char* buffer,
                                 int size, const char* fileName);
+  // Copies the text into the buffer of that size, cut so that it stays
+  // terminated.
+  static void CopyCut(const char* text, char* buffer, int size);
   // The same; true when the key exists.
   bool GetCacheString(const char* section, const char* key, const char* defaultText, char* buffer, int size);
   // The whole value, however long; false (value untouched) when absent.
@@ -180,7 +227,8 @@ class TPropCache {
   // The same into text, whose room is used again.
   void WriteText(std::string& text) const;
 
-  DList<TIniSection*> sections;
+  // The sections in the file's order.
+  std::span<TIniSection* const> Sections() const { return fSections; }
 
  private:
   // Empties the cache; its sections are kept for the next load.
@@ -188,6 +236,9 @@ class TPropCache {
   // A section of that name at the end, a kept one when there is one.
   TIniSection* AppendSection(std::string_view name, long headerLine);
 
+  // Held in a vector whose room stays from load to load: a list would
+  // make and free a link for every section each time the file is read.
+  std::vector<TIniSection*> fSections;
   std::string fPath;
   bool fUnreadable = false;  // the file exists but could not be read
   // The first section of each name, in an open-addressed table (a power of
@@ -226,6 +277,8 @@ class TNumberedKeys {
   const char* operator()(long long n);
   // The same name with its length.
   std::string_view View(long long n);
+  // The same as a key's name, lasting for the kept numbers.
+  TKeyName Key(long long n);
 
  private:
   const std::string& Name(long long n);

@@ -201,11 +201,12 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
   TListRefill<TScript> fill(fList);
   // The section is looked up once for all its entries.
   const TIniSection* section = gPropCache ? gPropCache->FindSection(fSection) : nullptr;
-  const int count = section ? section->IntValue("MAXFILTERS", 0) : 0;
+  const int count = section ? section->IntValue(TKeyName("MAXFILTERS"), 0) : 0;
   for (int i = 1; i <= count; ++i) {
     // Its name, valid while no other filter key is asked for.
-    const std::string_view key = FilterKeys().View(i);
-    const TIniKey* found = section->FindKey(key);
+    const TKeyName name = FilterKeys().Key(i);
+    const std::string_view key = name.View();
+    const TIniKey* found = section->FindKey(name);
     std::string_view value = found ? std::string_view(found->value) : std::string_view(kMissing);
     if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
     if (value == kMissing) {
@@ -256,11 +257,11 @@ void TScriptMgr::WriteToINI(const char*) {
   TIniSection& section = gPropCache->SectionForWriting(fSection);
   char count[kv::kNumTextSize];
   kv::FormatInt(Count(), count);
-  section.SetKey("MAXFILTERS", count);
+  section.SetKey(TKeyName("MAXFILTERS"), count);
   int i = 0;
   for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
     const TScript* s = e->item;
-    section.SetKeyJoined(FilterKeys().View(++i), View(s->Description), View(s->Filter), View(s->Script), ',');
+    section.SetKeyJoined(FilterKeys().Key(++i), View(s->Description), View(s->Filter), View(s->Script), ',');
   }
 }
 

@@ -216,6 +216,57 @@ TEST(PropCacheKeys, NumberedKeyNames) {
   EXPECT_EQ(keys.View(1).data(), first);
 }
 
+// A key asked for by a lasting name is the key its text names, whatever
+// the cache did in between: loads that give a section's room to other keys
+// or to keys in another order, keys added, the same text at two addresses,
+// numbered names past the kept ones.  A cache used only through lasting
+// names holds and finds what a new cache used through texts does.
+const char kOtherA[] = "a";  // the text of the literal "a" at another address
+
+TEST(PropCacheKeys, ALastingNameFindsTheKeyItsTextNames) {
+  static TNumberedKeys numbered("k");
+  const std::vector<TKeyName> names = {"a", "b", "c", "d", "e", TKeyName(kOtherA), numbered.Key(3),
+                                       numbered.Key(300), TKeyName::Passing("b")};
+  const std::vector<std::string> texts = {
+      "[S]\na=1\nb=2\nc=3\nd=4\n",
+      "[S]\na=1\nb=2\nc=3\nd=4\n",
+      "[S]\nd=4\nc=3\nb=2\na=1\n",
+      "[T]\na=9\n[S]\nc=3\n",
+      "[S]\ne=5\nk3=3\nk300=300\na=7\n",
+      "[U]\nd=1\nc=2\nb=3\na=4\n[S]\nb=0\n",
+      "",
+      "[S]\na=1\na=2\n",
+  };
+  TPropCache reused("");
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      TPropCache fresh("");
+      reused.ReadFromText(texts[t]);
+      fresh.ReadFromText(texts[t]);
+      // Forward, backward and forward again, writing every other name.
+      for (int pass = 0; pass < 3; ++pass)
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          const TKeyName& name = names[pass == 1 ? names.size() - 1 - i : i];
+          const std::string text(name.View());
+          const std::string at = "text " + std::to_string(t) + ", pass " + std::to_string(pass) + ", " + text;
+          const TIniSection* s = reused.FindSection("S");
+          const TIniKey* k = s ? s->FindKey(name) : nullptr;
+          std::string value = "none";
+          ASSERT_EQ(k != nullptr, fresh.GetCacheValue("S", text.c_str(), value)) << at;
+          if (k) {
+            EXPECT_EQ(k->value, value) << at;
+            EXPECT_EQ(k->name, text) << at;
+          }
+          if ((i + pass + round) % 2 == 0) {
+            const std::string v = std::to_string(t * 10 + i);
+            reused.SectionForWriting("S").SetKey(name, v);
+            fresh.AddCacheString("S", text.c_str(), v.c_str());
+          }
+        }
+      EXPECT_EQ(reused.FileText(), fresh.FileText()) << "text " << t << ", round " << round;
+    }
+}
+
 // A section asked for and missing is found once a write makes it, and a
 // load makes it missing again.
 TEST(PropCacheLoad, AMissingSectionIsFoundOnceMade) {
@@ -361,7 +412,7 @@ TEST(PropCacheLoad, IntegerReads) {
 TEST(PropCacheWrite, KeysAndSections) {
   TPropCache c("");
   EXPECT_FALSE(c.AddCacheString("New", nullptr, "x"));  // no key: no section either
-  EXPECT_EQ(c.sections.getItemsInContainer(), 0);
+  EXPECT_TRUE(c.Sections().empty());
   c.WritePrivateProfileStringA("A", "k1", "1", nullptr);
   c.WritePrivateProfileStringA("B", "k", nullptr, nullptr);  // no value: empty
   c.WritePrivateProfileStringA("A", "k2", "2", nullptr);
