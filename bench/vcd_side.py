@@ -13,7 +13,9 @@ vvp) into DIR (kept, so later runs reuse the dumps):
 Then each dump is imported by bench_io_vcd --import (a release build) and
 converted by vcd2fst, in turn, N times each (the order rotating from turn
 to turn, so that no program always follows another); the medians of wall time and
-peak memory (GNU time), the ratio of the medians, and the importer's own
+peak memory (GNU time), the slowest run, the medians of system time and of
+minor page faults (the kernel's work on fresh memory, which moves with the
+machine's memory state), the ratio of the medians, and the importer's own
 figures (events, event store, peak over store) are printed.  --baseline
 names another build's bench_io_vcd (an earlier version), run in the same
 turns and reported beside it.
@@ -80,12 +82,12 @@ def timed(argv, out_path):
     # GNU time measures the program alone.
     figures = out_path + ".time"
     with open(out_path, "w") as out:
-        p = subprocess.run(["/usr/bin/time", "-o", figures, "-f", "%e %M"] + argv, stdout=out,
+        p = subprocess.run(["/usr/bin/time", "-o", figures, "-f", "%e %M %S %R"] + argv, stdout=out,
                            stderr=subprocess.STDOUT)
     if p.returncode != 0:
         sys.exit("%s ended with status %d:\n%s" % (argv[0], p.returncode, open(out_path).read()))
-    wall, peak = open(figures).read().split()[-2:]
-    return float(wall), int(peak)
+    wall, peak, system, faults = open(figures).read().split()[-4:]
+    return float(wall), int(peak), float(system), int(faults)
 
 
 def main():
@@ -107,12 +109,16 @@ def main():
         return dict(l.split(None, 1) for l in open(report).read().splitlines() if " " in l)
 
     def line(name, runs, figures=None):
-        wall, peak = statistics.median(w for w, _ in runs), statistics.median(p for _, p in runs)
+        wall = statistics.median(r[0] for r in runs)
+        peak = statistics.median(r[1] for r in runs)
+        system = statistics.median(r[2] for r in runs)
+        faults = statistics.median(r[3] for r in runs)
         extra = ""
         if figures:
             extra = "   (store %s MiB, %s B/event, peak/store %s)" % (
                 figures.get("event_store_MiB"), figures.get("store_bytes_per_event"), figures.get("peak_over_store"))
-        print("  %-9s%.2f s  %6.1f MiB peak%s" % (name, wall, peak / 1024.0, extra))
+        print("  %-9s%.2f s (worst %.2f)  %6.1f MiB peak  sys %.2f s  %d faults%s" % (
+            name, wall, max(r[0] for r in runs), peak / 1024.0, system, faults, extra))
         return wall
 
     for vcd in dumps:
