@@ -3,13 +3,19 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "zemblsrc/client.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/eval.h"
 #include "zemblsrc/macro.h"
+#include "zemblsrc/parse.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
 
@@ -93,6 +99,46 @@ void BM_InternNames(benchmark::State& state) {
   Fresh();
 }
 BENCHMARK(BM_InternNames)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Many small sources, each parsed from a fresh engine and the engine reset
+// after it, as a compile starts and ends: what each source pays besides its
+// own text.  The sources are the files of the folder KV_VERILOG_INPUTS
+// names (the parser's fuzz corpus, fuzz/corpus_verilog, when run from the
+// source folder without it).
+void BM_ParseSmallInputs(benchmark::State& state) {
+  const char* dir = std::getenv("KV_VERILOG_INPUTS");
+  std::vector<std::string> texts;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir ? dir : "fuzz/corpus_verilog", ec)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (texts.empty()) {
+    state.SkipWithError("no sources: set KV_VERILOG_INPUTS to a folder of Verilog files");
+    return;
+  }
+  SetZemblClient(&gQuiet);
+  InitVerilog();
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      init_tree();
+      init_macro();
+      fill_mask_tables();
+      init_lex();
+      stream_close(gFin.fStream);
+      std::string copy = text;
+      gFin.fStream = fopenbuf(copy.data(), long(copy.size()));
+      GetZemblClient()->SetInputFileName("small.v");
+      try {
+        benchmark::DoNotOptimize(prog_parse());
+      } catch (int) {
+      }
+      InitVerilog();
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(texts.size()));
+}
+BENCHMARK(BM_ParseSmallInputs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

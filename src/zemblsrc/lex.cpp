@@ -57,10 +57,84 @@ inline void ungetch(int c) { shell_ungetc(c, gFin.fStream); }
     if (!gSyntaxColoring && gIfdefSkip == 0) warning(__VA_ARGS__); \
   } while (0)
 
-inline bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
-inline bool is_word_char(int c) { return is_letter(c) || is_digit(c) || c == '_' || c == '$'; }
-inline bool is_blank(int c) { return c == 8 || c == 9 || c == 11 || c == 12 || c == 13 || c == ' '; }
+// Each character's classes in one table: the lexer asks about every
+// character of the text, and one load costs less than a chain of compares
+// (under the fuzzer's coverage tracing each compare is a call).  Index 0 is
+// the end of input (-1), the byte c is at c + 1; the rest stays empty.
+enum : uint8_t { kLetter = 1, kDigit = 2, kWordChar = 4, kBlank = 8 };
+struct CharClasses {
+  uint8_t of[512] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t k = 0;
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) k |= kLetter | kWordChar;
+      if (c >= '0' && c <= '9') k |= kDigit | kWordChar;
+      if (c == '_' || c == '$') k |= kWordChar;
+      if (c == 8 || c == 9 || c == 11 || c == 12 || c == 13 || c == ' ') k |= kBlank;
+      of[c + 1] = k;
+    }
+  }
+};
+constexpr CharClasses kCharClasses;
+// c is a character of the stream (0..255) or -1.
+inline uint8_t char_class(int c) { return kCharClasses.of[unsigned(c + 1) & 0x1ff]; }
+
+inline bool is_letter(int c) { return char_class(c) & kLetter; }
+inline bool is_digit(int c) { return char_class(c) & kDigit; }
+inline bool is_word_char(int c) { return char_class(c) & kWordChar; }
+inline bool is_blank(int c) { return char_class(c) & kBlank; }
+
+// The rest of the current stream's text when it lies in memory (the console
+// reads character by character): lets a loop over a run of characters of
+// one class look at the text itself.
+inline bool stream_text(const unsigned char*& at, const unsigned char*& end) {
+  const kv_stream* s = gFin.fStream;
+  if (!s || s->console || s->cnt <= 0) return false;
+  at = s->ptr;
+  end = s->ptr + s->cnt;
+  return true;
+}
+// Moves the current stream's read position to `at`, inside its text.
+inline void stream_skip_to(const unsigned char* at) {
+  kv_stream* s = gFin.fStream;
+  s->cnt -= int32_t(at - s->ptr);
+  s->ptr = const_cast<unsigned char*>(at);
+}
+
+// Appends the word characters that follow in the current stream to the
+// token at p, as reading them one by one would, and returns the new end.
+char* take_word_chars(char* p) {
+  const unsigned char *at, *end;
+  if (!stream_text(at, end)) return p;
+  const unsigned char* q = at;
+  while (q < end && (kCharClasses.of[*q + 1] & kWordChar)) ++q;
+  const long n = long(q - at);
+  if (n == 0) return p;
+  // As store() would: the buffer grows until the last character lands
+  // before its final byte.
+  while (p + n >= gTokenBuffer + gMaxToken) p = grow_token_buffer(p);
+  std::memcpy(p, at, size_t(n));
+  stream_skip_to(q);
+  return p + n;
+}
+
+// Reads up to the end of the line, which is read too: the line end, or -1
+// at the end of the current stream.
+int skip_to_line_end() {
+  const unsigned char *at, *end;
+  if (stream_text(at, end)) {
+    if (const void* lf = std::memchr(at, '\n', size_t(end - at))) {
+      stream_skip_to(static_cast<const unsigned char*>(lf) + 1);
+      return '\n';
+    }
+    stream_skip_to(end);
+    return -1;
+  }
+  int c;
+  do c = getch();
+  while (c != '\n' && c != -1);
+  return c;
+}
 
 // Appends one character to the token, growing the buffer first when the
 // write position has reached its end (reserve: room the caller keeps free).
@@ -167,8 +241,7 @@ int skip_white_space(int c) {
         c = getch();
         if (c == '/') {
           gHighlighter->SetHighlightStart(offset_now() - 2);
-          do c = getch();
-          while (c != '\n' && c != -1);
+          c = skip_to_line_end();
           gHighlighter->HighlightComment(offset_now());
         } else if (c == '*') {
           gHighlighter->SetHighlightStart(offset_now() - 2);
@@ -474,7 +547,7 @@ namespace {
 // as it needs: an expression gets its whole value, and a delay of it waits
 // the longest time there is.  Nine digits at a time, so that even a very
 // long number costs little.
-tree_node* wide_decimal_cst(const char* digits) {
+[[gnu::noinline]] tree_node* wide_decimal_cst(const char* digits) {
   std::vector<uint32_t> groups{0};
   const size_t n = std::strlen(digits);
   for (size_t at = 0; at < n;) {
@@ -612,6 +685,15 @@ int read_string(YYSTYPE* lval) {
   return STRING;
 }
 
+// The directive named by the token from its second character up to p.  The
+// directive reuses the token buffer, so it gets a copy of its name; in a
+// function of its own, so that the copy's stack slot is not set up for
+// every token (the sanitizers guard each such slot at every call).
+[[gnu::noinline]] int run_directive(const char* p) {
+  const std::string name(gTokenBuffer + 1, size_t(p - gTokenBuffer - 1));
+  return process_directive(name.c_str());
+}
+
 }  // namespace
 
 int yylex(YYSTYPE* lval) {
@@ -715,10 +797,12 @@ restart:
     const int first = c;
     int token = first == '$' ? SYSTEM_IDENTIFIER : IDENTIFIER;
     store(p, c);
+    p = take_word_chars(p);
     c = getch();
     for (;;) {
       if (is_word_char(c)) {
         store(p, c);
+        p = take_word_chars(p);
       } else if (c == '.' && first != '$' && first != '`') {
         token = HIERARCHY_IDENTIFIER;
         store(p, c);
@@ -735,9 +819,7 @@ restart:
       if (gSyntaxColoring && c != -1) gFin.DecPtr();
       else ungetch(c);
       lastchar = -1;
-      // The directive reuses the token buffer.
-      const std::string name(gTokenBuffer + 1, size_t(p - gTokenBuffer - 1));
-      if (process_directive(name.c_str()) == 0) return IDENTIFIER;
+      if (run_directive(p) == 0) return IDENTIFIER;
       goto restart;
     }
     lastchar = c;
@@ -767,16 +849,15 @@ restart:
     char* p = gTokenBuffer;
     int token = c;
     int d;
-    auto next = [&]() { return getch(); };
     p[0] = char(c);
     int len = 1;
     switch (c) {
       case '!':
-        d = next();
+        d = getch();
         if (d == '=') {
           p[len++] = '=';
           token = LOGICAL_INEQUALITY;
-          d = next();
+          d = getch();
           if (d == '=') {
             p[len++] = '=';
             token = CASE_INEQUALITY;
@@ -786,11 +867,11 @@ restart:
         lastchar = d;
         break;
       case '&':
-        d = next();
+        d = getch();
         if (d == '&') {
           p[len++] = '&';
           token = ANDAND;
-          d = next();
+          d = getch();
           if (d == '&') {
             p[len++] = '&';
             token = ANDANDAND;
@@ -800,7 +881,7 @@ restart:
         lastchar = d;
         break;
       case '*':
-        d = next();
+        d = getch();
         if (d == '>') {
           p[len++] = '>';
           token = STARARROW;
@@ -809,7 +890,7 @@ restart:
         lastchar = d;
         break;
       case '-':
-        d = next();
+        d = getch();
         if (d == '>') {
           p[len++] = '>';
           token = ARROW_;
@@ -818,18 +899,18 @@ restart:
         lastchar = d;
         break;
       case '<':
-        d = next();
+        d = getch();
         token = LT;
         if (d == '=') { p[len++] = '='; token = LE; d = -1; }
         else if (d == '<') { p[len++] = '<'; token = LEFT_SHIFT; d = -1; }
         lastchar = d;
         break;
       case '=':
-        d = next();
+        d = getch();
         if (d == '=') {
           p[len++] = '=';
           token = LOGICAL_EQUALITY;
-          d = next();
+          d = getch();
           if (d == '=') {
             p[len++] = '=';
             token = CASE_EQUALITY;
@@ -843,24 +924,24 @@ restart:
         lastchar = d;
         break;
       case '>':
-        d = next();
+        d = getch();
         token = GT;
         if (d == '=') { p[len++] = '='; token = GE; d = -1; }
         else if (d == '>') { p[len++] = '>'; token = RIGHT_SHIFT; d = -1; }
         lastchar = d;
         break;
       case '^':
-        d = next();
+        d = getch();
         if (d == '~') { p[len++] = '~'; token = XNOR; d = -1; }
         lastchar = d;
         break;
       case '|':
-        d = next();
+        d = getch();
         if (d == '|') { p[len++] = '|'; token = OROR; d = -1; }
         lastchar = d;
         break;
       case '~':
-        d = next();
+        d = getch();
         if (d == '^') { p[len++] = '^'; token = XNOR; d = -1; }
         else if (d == '&') { p[len++] = '&'; token = REDUCTION_NAND; d = -1; }
         else if (d == '|') { p[len++] = '|'; token = REDUCTION_NOR; d = -1; }

@@ -5,8 +5,8 @@
 #include "zemblsrc/parse.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "zemblsrc/check.h"
@@ -109,18 +109,32 @@ void resume_point() {
   gLastRecovery = gShifted;
 }
 
-// Reports a syntax error where one of `expected` was wanted; a list of five
-// or more is not worth printing.
-void syntax_error(std::initializer_list<int> expected) {
+// The tokens a syntax error wanted: up to four are named, a list of five or
+// more is not worth printing.  Small enough to travel in two registers, so
+// that a routine that may report an error builds no list in its frame (as
+// an initializer list would, which the sanitizers then guard at every call
+// of the routine, error or not).
+struct Expected {
+  uint16_t token[4] = {};
+  uint8_t count = 0;
+  Expected() = default;
+  Expected(int a) : token{uint16_t(a)}, count(1) {}
+  Expected(int a, int b) : token{uint16_t(a), uint16_t(b)}, count(2) {}
+  Expected(int a, int b, int c) : token{uint16_t(a), uint16_t(b), uint16_t(c)}, count(3) {}
+  Expected(int a, int b, int c, int d) : token{uint16_t(a), uint16_t(b), uint16_t(c), uint16_t(d)}, count(4) {}
+  Expected(int, int, int, int, int) : count(5) {}
+};
+static_assert(sizeof(Expected) <= 16, "passed in registers");
+
+// Reports a syntax error where one of `expected` was wanted.
+[[gnu::noinline]] void syntax_error(Expected expected) {
   if (gErrStatus == 0) {
     std::string msg = "parse error";
-    if (expected.size() > 0 && expected.size() < 5) {
-      bool first = true;
-      for (int t : expected) {
-        msg += first ? ", expecting `" : " or `";
-        msg += token_name(t);
+    if (expected.count > 0 && expected.count < 5) {
+      for (int i = 0; i < expected.count; ++i) {
+        msg += i == 0 ? ", expecting `" : " or `";
+        msg += token_name(expected.token[i]);
         msg += '\'';
-        first = false;
       }
     }
     yyerror(msg.c_str());
@@ -210,7 +224,7 @@ struct ScopeEntry {
   ScopeEntry& operator=(const ScopeEntry&) = delete;
 };
 
-[[noreturn]] void fail(std::initializer_list<int> expected) {
+[[noreturn, gnu::noinline]] void fail(Expected expected) {
   syntax_error(expected);
   throw SyntaxError{};
 }
@@ -474,7 +488,7 @@ tree_node* binary(int min_level) {
     if (token == CASE_INEQUALITY) warn_synopsys("Case inequality");
     // Left grouping: the right operand takes only tighter operators.
     tree_node* right = binary(level + 1);
-    depth = std::max(depth, gExpressionDepth) + 1;
+    depth = (depth > gExpressionDepth ? depth : gExpressionDepth) + 1;
     if (depth > kMaxExpressionDepth) {
       yyerror("expression nested more than 10000 operators deep");
       throw ParseAbandoned{2};

@@ -503,11 +503,16 @@ int abort_call(int, int) {
   shell_exit(2);
 }
 
+// Every bucket that is not empty holds records of gRecords: emptying the
+// buckets of those records empties the table, without a pass over all of
+// its buckets at every start of the engine.
 void init_plihacks() {
-  for (visited_record* r : gRecords) shell_free(r);
+  for (visited_record* r : gRecords) {
+    gVisited[bucket_of(r->object)] = nullptr;
+    shell_free(r);
+  }
   gRecords.clear();
   gNesting = 0;
-  for (visited_record*& b : gVisited) b = nullptr;
   gEnabled = false;
 }
 

@@ -244,7 +244,10 @@ tree_node* instantiate_udp(tree_node* module, tree_node* inst, tree_node* udp) {
 
 bool udp_initialised() { return gInitialised; }
 
+// The table depends on nothing a design changes: it is filled once, not at
+// every start of the engine.
 void init_udp() {
+  if (gInitialised) return;
   for (int pos = 0; pos < 10; ++pos)
     for (int o = 0; o < 4; ++o)
       for (int n = 0; n < 4; ++n) gDeltaTable[pos][o][n] = (digit_of(n) - digit_of(o)) * int_power(3, pos);

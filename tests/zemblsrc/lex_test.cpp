@@ -176,6 +176,42 @@ TEST_F(LexTest, NamesAndReservedWords) {
     EXPECT_EQ(is_reserved_word(w, int(std::strlen(w))), nullptr) << w;
 }
 
+// A name takes letters, digits, '_' and '$' and nothing else: the
+// characters on either side of those ranges, bytes above 127 and the NUL
+// end it.  Names as long as the rest of the text and a comment that ends
+// the text are read up to the text's end.
+TEST_F(LexTest, WhatEndsANameAndAComment) {
+  struct Case {
+    std::string text;
+    std::vector<int> codes;
+    const char* name;  // the first token's text
+  } cases[] = {
+      {"_a$9Zz", {IDENTIFIER, EOF_}, "_a$9Zz"},
+      {"ab@", {IDENTIFIER, '@', EOF_}, "ab"},
+      {"ab[", {IDENTIFIER, '[', EOF_}, "ab"},
+      {"ab{", {IDENTIFIER, '{', EOF_}, "ab"},
+      {"ab/c", {IDENTIFIER, '/', IDENTIFIER, EOF_}, "ab"},
+      {"ab:", {IDENTIFIER, ':', EOF_}, "ab"},
+      {"ab`", {IDENTIFIER, EOF_}, "ab"},  // a directive without a name
+      {"ab\\x", {IDENTIFIER, IDENTIFIER, EOF_}, "ab"},
+      {"a9\xff" "b", {IDENTIFIER, IDENTIFIER, EOF_}, "a9"},
+      {std::string("ab\0cd", 5), {IDENTIFIER, EOF_}, "ab"},
+      {"$x.y", {SYSTEM_IDENTIFIER, '.', IDENTIFIER, EOF_}, "$x"},
+      {"a.b1.c", {HIERARCHY_IDENTIFIER, EOF_}, "a.b1.c"},
+      {"x // note", {IDENTIFIER, EOF_}, "x"},
+      {"x //\ny", {IDENTIFIER, IDENTIFIER, EOF_}, "x"},
+  };
+  for (const auto& c : cases) {
+    const auto t = Lex(c.text);
+    std::vector<int> codes;
+    for (const Tok& k : t) codes.push_back(k.code);
+    codes.pop_back();  // the 0 after EOF_
+    EXPECT_EQ(codes, c.codes) << c.text;
+    EXPECT_EQ(t[0].text, c.name) << c.text;
+  }
+  EXPECT_EQ(Lex("x //\ny")[1].line, 2);
+}
+
 TEST_F(LexTest, OperatorsAndPunctuation) {
   auto t = Lex("!= !== && &&& *> -> <= << < == === => >= >> > ^~ ~^ || ~& ~| ! & * - = ^ | ~ ; @ ?");
   const int want[] = {LOGICAL_INEQUALITY, CASE_INEQUALITY, ANDAND, ANDANDAND, STARARROW, ARROW_, LE, LEFT_SHIFT,
