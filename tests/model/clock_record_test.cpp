@@ -112,6 +112,44 @@ TEST_F(ClockTest, AClockWithoutDutyOrOffsetFollowsItsPeriod) {
   }
 }
 
+// A record without a period formula, or with an empty one, gives the clock
+// the period a new clock has (100 display units), and every place that
+// reports the period says the period its edges follow, not the formula's
+// initial result.
+TEST_F(ClockTest, AClockWithoutAPeriodShowsThePeriodItDraws) {
+  SetUnits(TU_ps, TU_ns);
+  const char* const records[] = {
+      "CLOCK\tclk\n!\n\n",
+      "CLOCK\tclk\nPERIODE\t\nDUTY\t25\n!\n\n",
+      "CLOCK\tclk\nPERIODE\t  \nPROPS!\nE3\t0\t150000\t150000\t\t1\t0\tDR\t0\n!\n\n",
+  };
+  for (const char* record : records) {
+    SCOPED_TRACE(record);
+    rows.Flush(true);
+    ASSERT_TRUE(clocktest::ReadNative("7.0", record).complete);
+    TClock* c = ClockNamed(rows, "clk");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->GetPeriod(), 100000);
+    EXPECT_EQ(c->GetPeriodErrorCode(), EXPR_OK);
+    EXPECT_EQ(c->GetPeriodResult(), 100000);
+    EXPECT_STREQ(c->GetPeriodExpr()->GetExpr(), "100");
+    EXPECT_DOUBLE_EQ(c->GetEventI(2).GetMaxTime(), 100000);
+    TBufferClockDlg b{};
+    c->ClockToTransferBuffer(b);
+    EXPECT_STREQ(b.Period, "100.");
+    EXPECT_STREQ(b.PeriodExpr, "100");
+
+    const std::string written = clocktest::WriteClocks(rows);
+    EXPECT_NE(written.find("CLOCK\tclk\nPERIODE\t100\n"), std::string::npos) << written;
+    rows.Flush(true);
+    ASSERT_TRUE(clocktest::ReadNative("7.0", written).complete);
+    c = ClockNamed(rows, "clk");
+    ASSERT_TRUE(c);
+    EXPECT_DOUBLE_EQ(c->GetEventI(2).GetMaxTime(), 100000);
+    EXPECT_EQ(clocktest::WriteClocks(rows), written);
+  }
+}
+
 // A clock writes its property list as it stands: a record without the row's
 // action type, as other programs and older versions write it, comes back
 // unchanged, and one that carries it keeps its value.
