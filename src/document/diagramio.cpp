@@ -140,7 +140,14 @@ bool OpenDiagramFile(const char* path) {
   const bool wasDirty = doc->IsDirtyDoc();
 
   ClearActiveDiagram(true);
-  if (!ReadDiagramFile(path)) {
+  bool read = false;
+  {
+    // Whatever the read would record is either undone below or replaced by
+    // the new start of the undo list.
+    const TUndoStepsDropped noSteps;
+    read = ReadDiagramFile(path);
+  }
+  if (!read) {
     // The one the user had comes back with its settings, and keeps its
     // modified state.
     RestoreDiagramFromText(keep.str());

@@ -257,6 +257,15 @@ void TimingDocSaveViewAction(const char* label);
 void TimingDocBeginStep();
 void TimingDocEndStep(const char* label, bool changed, std::size_t leastBytes = 0);
 void TimingDocDropStep();
+// For its lifetime the steps that commands save are held back and then
+// dropped: a read into the diagram that the caller either takes as a new
+// start of the undo list or undoes itself leaves no step behind.
+struct TUndoStepsDropped {
+  TUndoStepsDropped() { TimingDocBeginStep(); }
+  ~TUndoStepsDropped() { TimingDocDropStep(); }
+  TUndoStepsDropped(const TUndoStepsDropped&) = delete;
+  TUndoStepsDropped& operator=(const TUndoStepsDropped&) = delete;
+};
 void TimingDocSetDirtyFlag(bool dirty);
 bool TimingDocIsDirty();
 void TimingDocSetCurrentStreamAsUndirty();

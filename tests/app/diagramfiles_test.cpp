@@ -14,6 +14,7 @@
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
 #include "document/undo.h"
+#include "io/import/importcore.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "platform/process.h"
@@ -172,6 +173,49 @@ TEST_F(DiagramFiles, AFileThatCannotBeReadLeavesTheDiagramAsItWas) {
     EXPECT_EQ(View().TimFile, work.File("a.tim")) << c.file;
     EXPECT_TRUE(View().IsNativeFile) << c.file;
     Modify();
+  }
+}
+
+// An importer records its own undo step; one that gives up after it made
+// rows (an unreadable sample half way) leaves File > Open with the kept
+// diagram put back and the undo list as it was, not with a step that undoes
+// to the same diagram.
+TEST_F(DiagramFiles, AFailedImportLeavesTheUndoListAsItWas) {
+  struct TImportThatFails : IDiagramFilters {
+    std::vector<TDiagramFilter> ImportFilters() override { return {}; }
+    std::vector<TDiagramFilter> ExportFilters() override { return {}; }
+    bool IndexedFileConvRead(const char*, unsigned long) override {
+      const TImportUndoStep step;
+      AddImportedRow(new TSignal("IMPORTED", '0'));
+      kv::MessageBox("The sample at line 3 cannot be read.", "Import Error", kv::MB_OK);
+      return false;
+    }
+    bool IndexedFileConvWrite(const char*, unsigned long) override { return false; }
+  } failing;
+  kvtest::WriteFile(work.File("b.csd"), "#H\n#N 'a'\n#C 0.0 2 0\n");
+  for (const bool modified : {false, true}) {
+    SCOPED_TRACE(modified ? "modified" : "as opened");
+    Open(work.File("a.tim"));
+    if (modified) Modify();
+    const std::string undo = UndoText();
+    const int rows = Rows();
+    IDiagramFilters* const previous = SetDiagramFilters(&failing);
+    boxes.Clear();
+    EXPECT_FALSE(View().OpenFile(work.File("b.csd").c_str(), AUTOFILTER));
+    SetDiagramFilters(previous);
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown().back().caption, "Import Error");
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(UndoText(), undo);
+    EXPECT_EQ(TimingDocIsUndoEnabled(), modified);
+    EXPECT_FALSE(TimingDocIsRedoEnabled());
+    EXPECT_EQ(TimingDocIsDirty(), modified);
+    EXPECT_EQ(gActiveDiagram().scrSignals->GetSignal("IMPORTED"), nullptr);
+    if (modified) {
+      // The one step there is still undoes the user's change.
+      TimingDocUndo();
+      EXPECT_EQ(Rows(), rows - 1);
+    }
   }
 }
 

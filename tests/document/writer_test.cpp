@@ -475,6 +475,7 @@ TEST_F(WriterTest, EveryClockWritesItsCorrelationGroups) {
   made.groups.addAtTail(new TCorrelationGroup("board", 25));
   auto* clock = new TClock(false);
   clock->SetName("CLK");
+  clock->SetPeriodExprStr("100");
   made.rows.Add(clock, true);
   clock->GetBuffer().FallingGroup.Percentage = 60;
   const std::string first = Write();

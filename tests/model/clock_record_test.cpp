@@ -19,6 +19,14 @@ TClock* ClockNamed(TSigObjList& rows, const char* name) {
   return row ? row->ToClock() : nullptr;
 }
 
+// The clock "clk" of a file of the record alone read into emptied rows;
+// null when the read did not complete or made no such clock.
+TClock* ReadAlone(TSigObjList& rows, const std::string& record) {
+  rows.Flush(true);
+  if (!clocktest::ReadNative("7.0", record).complete) return nullptr;
+  return ClockNamed(rows, "clk");
+}
+
 TEST_F(ClockTest, RecordRoundTripKeepsFormulasNamesFlagsAndRealEvents) {
   TClock* a = AddClock("clkA", "100 + 20", "40", "5", true);
   a->SetMinUncertRiseExprStr("1");
@@ -85,29 +93,46 @@ TEST_F(ClockTest, RecordRoundTripKeepsFormulasNamesFlagsAndRealEvents) {
 // gives a clock whose edges follow its period, whether an edge was made by
 // an event line while the record was read or asked for by number later (as
 // a parameter's FROM line does): otherwise each save and read moved the
-// edges.
-TEST_F(ClockTest, AClockWithoutDutyOrOffsetFollowsItsPeriod) {
+// edges.  A record without a period formula, or with an empty one, gives
+// the clock the period a new clock has (100 display units) and the formula
+// of it, so that every place that reports the period (the dialog, exports,
+// formulas naming it) says the period the edges follow, not the empty
+// formula's initial result.
+TEST_F(ClockTest, AClockWithoutSomeFormulasFollowsThePeriodItReports) {
   SetUnits(TU_ps, TU_ns);
-  const char* const records[] = {
-      "CLOCK\tclk\nPERIODE\t2\n!\n\n",
-      "CLOCK\tclk\nPERIODE\t2\nDUTY\t\nOFFSETE\t\nPROPS!\nE4\t0\t200000\t200000\t\t1\t0\tDR\t0\n!\n\n",
+  const struct {
+    const char* record;
+    const char* formula;  // the period formula after the read
+    double period;
+    const char* shown;  // the dialog's period
+  } cases[] = {
+      {"CLOCK\tclk\nPERIODE\t2\n!\n\n", "2", 2000, "2."},
+      {"CLOCK\tclk\nPERIODE\t2\nDUTY\t\nOFFSETE\t\nPROPS!\nE4\t0\t200000\t200000\t\t1\t0\tDR\t0\n!\n\n", "2", 2000,
+       "2."},
+      {"CLOCK\tclk\n!\n\n", "100", 100000, "100."},
+      {"CLOCK\tclk\nPERIODE\t\nDUTY\t50\n!\n\n", "100", 100000, "100."},
+      {"CLOCK\tclk\nPERIODE\t  \nPROPS!\nE3\t0\t150000\t150000\t\t1\t0\tDR\t0\n!\n\n", "100", 100000, "100."},
   };
-  for (const char* record : records) {
-    SCOPED_TRACE(record);
-    rows.Flush(true);
-    ASSERT_TRUE(clocktest::ReadNative("7.0", record).complete);
-    TClock* c = ClockNamed(rows, "clk");
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.record);
+    TClock* c = ReadAlone(rows, k.record);
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->GetPeriod(), 2000);
-    EXPECT_DOUBLE_EQ(c->GetEventI(4).GetMaxTime(), 4000);
-    EXPECT_DOUBLE_EQ(c->GetEventI(5).GetMaxTime(), 5000);
+    EXPECT_EQ(c->GetPeriod(), k.period);
+    EXPECT_EQ(c->GetPeriodErrorCode(), EXPR_OK);
+    EXPECT_EQ(c->GetPeriodResult(), k.period);
+    EXPECT_STREQ(c->GetPeriodExpr()->GetExpr(), k.formula);
+    EXPECT_DOUBLE_EQ(c->GetEventI(4).GetMaxTime(), 2 * k.period);
+    EXPECT_DOUBLE_EQ(c->GetEventI(5).GetMaxTime(), 2.5 * k.period);
+    TBufferClockDlg b{};
+    c->ClockToTransferBuffer(b);
+    EXPECT_STREQ(b.Period, k.shown);
+    EXPECT_STREQ(b.PeriodExpr, k.formula);
 
     const std::string written = clocktest::WriteClocks(rows);
-    rows.Flush(true);
-    ASSERT_TRUE(clocktest::ReadNative("7.0", written).complete);
-    c = ClockNamed(rows, "clk");
+    EXPECT_NE(written.find(std::string("CLOCK\tclk\nPERIODE\t") + k.formula + "\n"), std::string::npos) << written;
+    c = ReadAlone(rows, written);
     ASSERT_TRUE(c);
-    EXPECT_DOUBLE_EQ(c->GetEventI(4).GetMaxTime(), 4000);
+    EXPECT_DOUBLE_EQ(c->GetEventI(4).GetMaxTime(), 2 * k.period);
     EXPECT_EQ(clocktest::WriteClocks(rows), written);
   }
 }

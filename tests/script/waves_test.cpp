@@ -91,22 +91,21 @@ TEST_F(Waves, AClockInALongDiagramIsTakenUpToTheBoundAndTheUserIsToldOnce) {
   }
 }
 
-// A shipped file whose clock draws an edge every 50 ns up to an output end
-// far out: every filter that reads rows used to run without end on it.
-TEST_F(Waves, AFileWhoseClockRunsFarIsExportedCut) {
+// A shipped file whose clock has no period record: it draws an edge every
+// 50 ns, and its period, 100 ns, puts the output end at 10 us.  It used to
+// report the largest time as its period, and every filter that reads rows
+// ran out to an end far past it.
+TEST_F(Waves, AFileWhoseClockHasNoPeriodRecordIsExportedToItsOutputEnd) {
   ClearActiveDiagram(false);
   ASSERT_TRUE(ReadDiagramFile(kvtest::DataFile("document/blocks_v70.tim").c_str()));
   const std::string file = fOut.File("out.vhd");
-  const std::string cut = Export("vhdl_wait", file);
-  EXPECT_EQ(cut.rfind("clk:", 0), 0u) << cut;
+  EXPECT_EQ(Export("vhdl_wait", file), "\n") << "nothing cut";
   const std::string text = kvtest::ReadFile(file);
-  // The head and the process's 13 lines, then a line for each of the
-  // 19 999 changes of its 20 000 events and a wait between each two, and
-  // the 3 closing lines.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13 + 2 * 19999 - 1 + 3) << text.substr(0, 400);
-  ASSERT_EQ(fBoxes.Shown().size(), 1u);
-  EXPECT_NE(fBoxes.Shown()[0].text.find("the edges of the clock clk from "), std::string::npos)
-      << fBoxes.Shown()[0].text;
+  // The head and the process's 13 lines, then a line for each of the 200
+  // changes of its 201 events and a wait between each two, and the 3
+  // closing lines.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13 + 2 * 200 - 1 + 3) << text.substr(0, 400);
+  EXPECT_TRUE(fBoxes.Shown().empty()) << fBoxes.Shown()[0].text;
 }
 
 // A file without timing lists one vector per step, the largest step on

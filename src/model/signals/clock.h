@@ -293,6 +293,9 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   // Tells the clocks derived from this one that it is going away.
   void ReleaseDerivedClocks();
   void ApplyReadOldNumbers(TFileParse& in, const double old[6], const bool given[6]);
+  // A record read without a period formula gets the text of the period the
+  // clock has.
+  void TakePeriodTextIfNone();
 
   // The edge of the highest number the record named, and its line: where
   // the edges lie is known only once the formulas are parsed.

@@ -140,6 +140,20 @@ void TClock::ApplyReadOldNumbers(TFileParse&, const double old[6], const bool gi
   }
 }
 
+// A record without a period formula, or with an empty one, keeps the period
+// a new clock has, and its edges follow that period; the formula left empty
+// would still report its initial result (the largest time) wherever the
+// period is shown, exported or named by another formula.  The formula says
+// the period instead, as a new clock's does.
+void TClock::TakePeriodTextIfNone() {
+  const char* text = PeriodExpr->GetExpr();
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text) return;
+  TMyString period;
+  TFixTime(Period).StrValue(period);
+  PeriodExpr->SetExprOnly(period);
+}
+
 bool TClock::readFrom(TFileParse& in) {
   // The name is the last word of the header line, after any "HIDDEN".
   if (in.wordCount > 0 && std::strcmp(in.words[0], "HIDDEN") == 0) Hidden = true;
@@ -260,6 +274,7 @@ bool TClock::readFrom(TFileParse& in) {
       case kFieldPulseOffset: PulseOffsetExpr->SetExprOnly(Rest(in)); break;
       case kFieldEndBlock:
         if (version < 15) ApplyReadOldNumbers(in, old, given);
+        TakePeriodTextIfNone();
         SetDataMembersFromProperties();
         return true;
       case kFieldNotKeyword:
@@ -277,6 +292,7 @@ bool TClock::readFrom(TFileParse& in) {
         break;
     }
   }
+  TakePeriodTextIfNone();
   SetDataMembersFromProperties();
 
   // From the line that ended the keyword part on: the edges that carry

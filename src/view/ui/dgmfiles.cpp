@@ -370,7 +370,16 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
   if (TOptions* o = GetOptions()) SetDiagramStyle(o->DefaultStyle);
 
   TWaitCursor wait;
-  if (!GetDiagramFilters().IndexedFileConvRead(path, filter)) {
+  // An importer that File > Open runs records its own undo step; an open
+  // that fails puts the kept diagram back, and a step left from the read
+  // would undo to that same diagram.  An open that succeeds starts the
+  // undo list afresh.
+  bool read = false;
+  {
+    const TUndoStepsDropped noSteps;
+    read = GetDiagramFilters().IndexedFileConvRead(path, filter);
+  }
+  if (!read) {
     wait.Restore();
     ClearEntireProject(false);
     RestoreDiagramFromText(kept.text);

@@ -157,16 +157,16 @@ TEST_F(VhdStim, AClockInALongDiagramListsItsFirstEdgesAndTheUserIsTold) {
 }
 
 // A diagram file as the program meets it: its clock without a period
-// record runs to an output end time far out, and used to be written
-// without end.
-TEST_F(VhdStim, AFileWhoseClockRunsFarIsWrittenCut) {
+// record has a new clock's period, 100 ns, and is written up to the output
+// end of 100 periods; it used to report the largest time as its period and
+// run out to an end far past it.
+TEST_F(VhdStim, AFileWhoseClockHasNoPeriodRecordIsWrittenToItsOutputEnd) {
   ClearActiveDiagram(false);
   ASSERT_TRUE(ReadDiagramFile(kvtest::DataFile("document/blocks_v70.tim").c_str()));
   boxes.Clear();
   const std::string text = Text();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + kMostVhdClockEdges) << "the header, the name, its edges";
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_NE(boxes.Shown()[0].text.find("the edges of the clock clk from "), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 201) << "the header, the name, an edge every 50 ns to 10 us";
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
 }
 
 TEST_F(VhdStim, AClockAtOffsetZeroAndEndZeroWritesOneElement) {
