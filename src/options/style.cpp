@@ -57,7 +57,17 @@ COLORREF ToColor(double v) {
 bool IsProgramDefaultFont(const TFontObject& font) {
   TFontObject programDefault;
   GetGraphicsHost().SetDefaultFont(programDefault);
-  return programDefault.HasOwnFont() && programDefault.TextForm() == font.TextForm();
+  if (!programDefault.HasOwnFont()) return false;
+  // Field by field, as the text form shows them: the same fields make the
+  // same text, without the two texts being made.
+  const LOGFONT& a = programDefault.GetLogFont();
+  const LOGFONT& b = font.GetLogFont();
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+         std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0 && programDefault.GetColor() == font.GetColor();
 }
 
 const char* IntText(long long v, char* buf) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/active.h"
+#include "graphics/gdhost.h"
 #include "graphics/rtf.h"
 #include "options/style.h"
 #include "options/stylehost.h"
@@ -607,4 +608,33 @@ TEST_F(StyleTest, ARecordWrittenAgainShowsEveryValueChangedSinceTheLastWrite) {
   // Another style with the same values writes the same record.
   TDiagramStyle copy(s);
   EXPECT_EQ(Record(copy), before);
+}
+
+// The record's default font line says DEFAULT for the program's own font
+// and USER for any font that differs from it in one field of its text form.
+TEST_F(StyleTest, OnlyAFontOtherThanTheProgramsDefaultIsWrittenAsTheUsers) {
+  TFontObject programDefault;
+  GetGraphicsHost().SetDefaultFont(programDefault);
+  ASSERT_TRUE(programDefault.HasOwnFont());
+  const std::string form = programDefault.TextForm();
+  const std::size_t face = form.find(programDefault.GetLogFont().lfFaceName);
+  const std::size_t colour = form.rfind(',');
+  ASSERT_NE(face, std::string::npos);
+  const struct {
+    std::string font;
+    bool users;
+  } cases[] = {
+      {form, false},
+      {form.substr(0, colour + 1) + "12345}", true},
+      {form.substr(0, face) + "X" + form.substr(face), true},
+      {form.substr(0, face + 1) + form.substr(face + 2), true},
+      {"{-99" + form.substr(form.find(',')), true},
+  };
+  for (const auto& c : cases) {
+    TDiagramStyle s;
+    ASSERT_TRUE(s.SetFontFromString(c.font.c_str())) << c.font;
+    const std::string record = Record(s);
+    EXPECT_EQ(record.find("DefaultFont\tUSER\t" + c.font + "\n") != std::string::npos, c.users) << c.font;
+    EXPECT_EQ(record.find("DefaultFont\tDEFAULT\n") != std::string::npos, !c.users) << c.font;
+  }
 }
