@@ -7,6 +7,7 @@
 
 #include "core/active.h"
 #include "core/numformat.h"
+#include "core/textmemo.h"
 #include "core/prop.h"
 #include "options/options.h"
 #include "options/optnum.h"
@@ -64,62 +65,80 @@ const char* const kVisibleNames[9] = {"DELAYS", "SETUPS", "HOLDS", "SAMPLES", "T
 
 void TOptions::printOn(std::ostream& os) {
   IOptionsHost& host = GetOptionsHost();
-  std::string b = "PROJECT\n";
-
-  std::vector<int> selected = host.GetSelectedSignalPositions();
-  for (std::size_t i = 0; i < selected.size(); i += kPositionsPerLine) {
-    b += "SelectedSignals\t";
-    for (std::size_t k = i; k < selected.size() && k < i + kPositionsPerLine; ++k)
-      b += "\t" + kvopt::IntText(static_cast<long long>(selected[k]) + 1);
-    b += "\n";
-  }
-  if (DiagramEndTime != 0.0) b += "DiagramEndTime\t" + FileReal(DiagramEndTime) + "\n";
-  b += "BaseTimeUnit\t" + kvopt::IntText(BaseTimeUnit) + "\n";
-  b += "DisplayTimeUnit\t" + kvopt::IntText(DisplayTimeUnit) + "\n";
-  b += "TextGridX\t" + FileReal(TextGridX) + "\n";
-  b += "TextGridY\t" + kvopt::IntText(TextGridY) + "\n";
-  b += "EdgeGridX\t" + FileReal(EdgeGridX) + "\n";
-  b += "ImportStartTime\t" + FileReal(host.GetImportStartTime()) + "\n";
-  b += "ImportEndTime\t" + FileReal(host.GetImportEndTime()) + "\n";
-  b += "TimePerPixel\t" + FileReal(host.GetTimePerPixel()) + "\n";
+  // The block's first lines go into every undo snapshot and seldom change
+  // between two: their text is made again only when a value they show did.
+  static kv::TTextMemo head;
+  const std::vector<int> selected = host.GetSelectedSignalPositions();
+  const double importStart = host.GetImportStartTime(), importEnd = host.GetImportEndTime();
+  const double timePerPixel = host.GetTimePerPixel();
+  const double scrolls[3] = {host.GetGridVScroll(), host.GetDrawHScroll(), host.GetDrawVScroll()};
   const bool shown[9] = {ShowDelays, ShowSetups, ShowHolds, ShowSamples, ShowText,
                          ShowHiddenAttachments, ShowCriticalPaths, ShowGridLines, ShowUncertainty};
-  b += "Visible\t";
-  for (int i = 0; i < 9; ++i)
-    if (shown[i]) b += std::string(kVisibleNames[i]) + "\t";
-  b += "\n";
-  b += "ColWidths\t";
-  for (int i = 0; i < 5; ++i) b += (i ? "," : "") + kvopt::IntText(Col[i].rightEdge);
-  b += "\n";
-  b += "ScrollPos\t" + FileReal(host.GetGridVScroll()) + "," + FileReal(host.GetDrawHScroll()) + "," +
-       FileReal(host.GetDrawVScroll()) + "\n";
-  b += "DefDelayRule\t" + kvopt::IntText(DefDelayRule) + "\n";
-  b += std::string("NoEventOverlap\t") + (NoEventOverlap ? "YES" : "NO") + "\n";
-  b += "SigLabelFontHeight\t" + kvopt::IntText(SigLabelFontHeight) + "\n";
-  b += "LabelHeight\t" + kvopt::IntText(LabelHeight) + "\n";
   TLibListBase* libs = host.GetActiveLibList();
-  b += std::string("LoadLibsToMem\t") + (libs && libs->GetLoadToMem() ? "1" : "0") + "\n";
-  b += std::string("UseFullPathNames\t") + (UseFullPathNames ? "1" : "0") + "\n";
-  // The one-line form "file;file;".  The reader takes lines of up to 999
-  // characters and merges every "LibPath" line into the list, so a long list
-  // goes on as many lines as it needs, each ending after a ";".
+  const bool loadLibs = libs && libs->GetLoadToMem();
   std::string libLine;
   if (libs) {
     TMyString* line = libs->MakeStringForOutput();
     libLine = static_cast<const char*>(*line);
     delete line;
   }
-  do {
-    std::size_t cut = libLine.size();
-    if (cut > kLibPathChars) {
-      std::size_t semi = libLine.rfind(';', kLibPathChars - 1);
-      cut = semi == std::string::npos ? libLine.find(';') : semi;
-      cut = cut == std::string::npos ? libLine.size() : cut + 1;
+  head.NewKey();
+  head.Add(selected.size());
+  for (int position : selected) head.Add(position);
+  head.Add(DiagramEndTime, TextGridX, EdgeGridX, importStart, importEnd, timePerPixel, scrolls, BaseTimeUnit,
+           DisplayTimeUnit, TextGridY, DefDelayRule, SigLabelFontHeight, LabelHeight, shown, NoEventOverlap, loadLibs,
+           UseFullPathNames);
+  for (const TColumn& c : Col) head.Add(c.rightEdge);
+  head.AddText(libLine);
+  if (head.Holds()) {
+    head.WriteTo(os);
+  } else {
+    std::string b = "PROJECT\n";
+    for (std::size_t i = 0; i < selected.size(); i += kPositionsPerLine) {
+      b += "SelectedSignals\t";
+      for (std::size_t k = i; k < selected.size() && k < i + kPositionsPerLine; ++k)
+        b += "\t" + kvopt::IntText(static_cast<long long>(selected[k]) + 1);
+      b += "\n";
     }
-    b += "LibPath\t" + libLine.substr(0, cut) + "\n";
-    libLine.erase(0, cut);
-  } while (!libLine.empty());
-  os << b;
+    if (DiagramEndTime != 0.0) b += "DiagramEndTime\t" + FileReal(DiagramEndTime) + "\n";
+    b += "BaseTimeUnit\t" + kvopt::IntText(BaseTimeUnit) + "\n";
+    b += "DisplayTimeUnit\t" + kvopt::IntText(DisplayTimeUnit) + "\n";
+    b += "TextGridX\t" + FileReal(TextGridX) + "\n";
+    b += "TextGridY\t" + kvopt::IntText(TextGridY) + "\n";
+    b += "EdgeGridX\t" + FileReal(EdgeGridX) + "\n";
+    b += "ImportStartTime\t" + FileReal(importStart) + "\n";
+    b += "ImportEndTime\t" + FileReal(importEnd) + "\n";
+    b += "TimePerPixel\t" + FileReal(timePerPixel) + "\n";
+    b += "Visible\t";
+    for (int i = 0; i < 9; ++i)
+      if (shown[i]) b += std::string(kVisibleNames[i]) + "\t";
+    b += "\n";
+    b += "ColWidths\t";
+    for (int i = 0; i < 5; ++i) b += (i ? "," : "") + kvopt::IntText(Col[i].rightEdge);
+    b += "\n";
+    b += "ScrollPos\t" + FileReal(scrolls[0]) + "," + FileReal(scrolls[1]) + "," + FileReal(scrolls[2]) + "\n";
+    b += "DefDelayRule\t" + kvopt::IntText(DefDelayRule) + "\n";
+    b += std::string("NoEventOverlap\t") + (NoEventOverlap ? "YES" : "NO") + "\n";
+    b += "SigLabelFontHeight\t" + kvopt::IntText(SigLabelFontHeight) + "\n";
+    b += "LabelHeight\t" + kvopt::IntText(LabelHeight) + "\n";
+    b += std::string("LoadLibsToMem\t") + (loadLibs ? "1" : "0") + "\n";
+    b += std::string("UseFullPathNames\t") + (UseFullPathNames ? "1" : "0") + "\n";
+    // The one-line form "file;file;".  The reader takes lines of up to 999
+    // characters and merges every "LibPath" line into the list, so a long
+    // list goes on as many lines as it needs, each ending after a ";".
+    do {
+      std::size_t cut = libLine.size();
+      if (cut > kLibPathChars) {
+        std::size_t semi = libLine.rfind(';', kLibPathChars - 1);
+        cut = semi == std::string::npos ? libLine.find(';') : semi;
+        cut = cut == std::string::npos ? libLine.size() : cut + 1;
+      }
+      b += "LibPath\t" + libLine.substr(0, cut) + "\n";
+      libLine.erase(0, cut);
+    } while (!libLine.empty());
+    head.Keep(std::move(b));
+    head.WriteTo(os);
+  }
   PrintSettings.printOn(os);
   if (TPropList* props = gActiveDiagram().props) props->printOn(os);
   else os << "PROPS!\n";

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "core/active.h"
 #include "core/numformat.h"
+#include "core/textmemo.h"
 #include "graphics/dcgd.h"
 #include "graphics/gdhost.h"
 #include "options/stylehost.h"
@@ -54,7 +57,17 @@ COLORREF ToColor(double v) {
 bool IsProgramDefaultFont(const TFontObject& font) {
   TFontObject programDefault;
   GetGraphicsHost().SetDefaultFont(programDefault);
-  return programDefault.HasOwnFont() && programDefault.TextForm() == font.TextForm();
+  if (!programDefault.HasOwnFont()) return false;
+  // Field by field, as the text form shows them: the same fields make the
+  // same text, without the two texts being made.
+  const LOGFONT& a = programDefault.GetLogFont();
+  const LOGFONT& b = font.GetLogFont();
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+         std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0 && programDefault.GetColor() == font.GetColor();
 }
 
 const char* IntText(long long v, char* buf) {
@@ -272,7 +285,70 @@ void TDiagramStyle::SetAngleFromPixelSlant() {
 // ---------------------------------------------------------------------------
 // The STYLE record
 
-void TDiagramStyle::PrintOn(std::ostream& out) {
+namespace {
+
+// What a font line shows: whether the font is its own, and its text form's
+// values.
+void AddFontKey(kv::TTextMemo& key, const TFontObject& f) {
+  key.Add(f.HasOwnFont());
+  if (!f.HasOwnFont()) return;
+  key.Add(f.GetLogFont(), f.GetColor());
+}
+
+void AddPaneKey(kv::TTextMemo& key, const THighFontObject& f) {
+  AddFontKey(key, f);
+  COLORREF c;
+  key.Add(f.GetBackGndColor(c));
+  key.Add(c);
+}
+
+// A label, every byte of it (the plain line is cut by length, not at a NUL).
+void AddLabelKey(kv::TTextMemo& key, const TMyString& text) {
+  key.AddText(std::string_view(static_cast<const char*>(text), text.Len()));
+}
+
+// Every value the record shows, in the order it shows them.
+void AddRecordKey(kv::TTextMemo& key, const TDiagramStyle& s) {
+  key.NewKey();
+  const bool userFont = s.HasOwnFont() && !IsProgramDefaultFont(s);
+  key.Add(userFont);
+  if (userFont) AddFontKey(key, s);
+  AddPaneKey(key, s.DrawWndFont);
+  AddPaneKey(key, s.GridWndFont);
+  AddPaneKey(key, s.LabelWndFont);
+  key.Add(s.ParamDispPref, s.ParamWndCellDisplay);
+  AddLabelKey(key, s.CustDispString);
+  AddLabelKey(key, s.CustomDisplayStringRTF);
+  key.Add(s.MarkerDispPref);
+  AddLabelKey(key, s.MarkerCustDispString);
+  AddLabelKey(key, s.MarkerCustomDisplayStringRTF);
+  key.Add(s.SignalColor, s.LabelOffset, s.BusDisplay, s.WaveFormWidth, s.WaveFormColor, s.InputWaveFormColor,
+          s.SlantedEdges, s.SlantAngle, s.RightJustifySigNames, s.AutosplitEnabled, s.AutosplitChar,
+          s.DynamSizedSignals);
+}
+
+// The label pane's reduced label fonts follow the style as written.
+void FollowLabelFont() {
+  IStyleHost& host = GetStyleHost();
+  HWND labelWnd = host.GetLabelWnd();
+  HDC dc = GetDC(labelWnd);
+  GetDiagramStyle()->LabelWndFont.UpdateShrunkenForms(dc);
+  if (dc) ReleaseDC(labelWnd, dc);
+}
+
+}  // namespace
+
+void TDiagramStyle::PrintOn(std::ostream& file) {
+  // Every undo snapshot writes the record, and the style seldom changes
+  // between two: the text is made again only when a value it shows did.
+  static kv::TTextMemo record;
+  AddRecordKey(record, *this);
+  if (record.Holds()) {
+    record.WriteTo(file);
+    FollowLabelFont();
+    return;
+  }
+  std::ostringstream out;
   char buf[kv::kNumTextSize];
   // Written as it is, without the formatting of operator<<: the record's
   // short lines cost more in the stream than in their making.
@@ -362,13 +438,9 @@ void TDiagramStyle::PrintOn(std::ostream& out) {
   line("AutosplitChar", split);
   line("DynamSizedSignals", DynamSizedSignals ? "1" : "0");
   out << "!\n\n";
-
-  // The label pane's reduced label fonts follow the style as written.
-  IStyleHost& host = GetStyleHost();
-  HWND labelWnd = host.GetLabelWnd();
-  HDC dc = GetDC(labelWnd);
-  GetDiagramStyle()->LabelWndFont.UpdateShrunkenForms(dc);
-  if (dc) ReleaseDC(labelWnd, dc);
+  record.Keep(std::move(out).str());
+  record.WriteTo(file);
+  FollowLabelFont();
 }
 
 bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {

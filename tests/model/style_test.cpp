@@ -2,10 +2,12 @@
 // its STYLE record written and read back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "core/active.h"
+#include "graphics/gdhost.h"
 #include "graphics/rtf.h"
 #include "options/style.h"
 #include "options/stylehost.h"
@@ -546,3 +548,93 @@ TEST_F(StyleTest, TheNativeReaderHandsTheRecordToTheActiveStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record of s made afresh: another style's record is written first, so
+// that no text kept from an earlier write of s can stand in for it.
+std::string FreshRecord(TDiagramStyle& s) {
+  TDiagramStyle other;
+  other.SlantAngle = s.SlantAngle + 1;
+  Record(other);
+  return Record(s);
+}
+
+}  // namespace
+
+// Writing the record again keeps its text while nothing it shows changed:
+// a change of any one value between two writes must show in the second.
+TEST_F(StyleTest, ARecordWrittenAgainShowsEveryValueChangedSinceTheLastWrite) {
+  const std::pair<const char*, std::function<void(TDiagramStyle&)>> changes[] = {
+      {"default font", [](TDiagramStyle& s) { ASSERT_TRUE(s.SetFontFromString(kTimes)); }},
+      {"drawing font", [](TDiagramStyle& s) { ASSERT_TRUE(s.DrawWndFont.SetFontFromString(kCourier)); }},
+      {"drawing font again", [](TDiagramStyle& s) { ASSERT_TRUE(s.DrawWndFont.SetFontFromString(kTimes)); }},
+      {"grid font", [](TDiagramStyle& s) { ASSERT_TRUE(s.GridWndFont.SetFontFromString(kTimes)); }},
+      {"label font", [](TDiagramStyle& s) { ASSERT_TRUE(s.LabelWndFont.SetFontFromString(kCourier)); }},
+      {"drawing colour", [](TDiagramStyle& s) { s.DrawWndFont.ChangeBackColor(nullptr, nullptr, RGB(10, 20, 30)); }},
+      {"drawing colour again", [](TDiagramStyle& s) { s.DrawWndFont.ChangeBackColor(nullptr, nullptr, RGB(10, 20, 31)); }},
+      {"grid colour", [](TDiagramStyle& s) { s.GridWndFont.ChangeBackColor(nullptr, nullptr, RGB(0, 0, 0)); }},
+      {"label colour", [](TDiagramStyle& s) { s.LabelWndFont.ChangeBackColor(nullptr, nullptr, RGB(1, 2, 3)); }},
+      {"parameter label", [](TDiagramStyle& s) { s.ParamDispPref = 3; }},
+      {"cell display", [](TDiagramStyle& s) { s.ParamWndCellDisplay = 1; }},
+      {"parameter text", [](TDiagramStyle& s) { s.SetParameterCustom("%n only"); }},
+      {"parameter rich text alone", [](TDiagramStyle& s) { s.CustomDisplayStringRTF = "{\\rtf1 %n}"; }},
+      {"marker label", [](TDiagramStyle& s) { s.MarkerDispPref = -2; }},
+      {"marker text", [](TDiagramStyle& s) { s.SetMarkerCustom("M %n"); }},
+      {"marker rich text alone", [](TDiagramStyle& s) { s.MarkerCustomDisplayStringRTF = "{\\rtf1 %t}"; }},
+      {"signal colour", [](TDiagramStyle& s) { s.SignalColor = 0; }},
+      {"label offset", [](TDiagramStyle& s) { s.LabelOffset = 4; }},
+      {"bus display", [](TDiagramStyle& s) { s.BusDisplay = 1; }},
+      {"waveform width", [](TDiagramStyle& s) { s.WaveFormWidth = 1.5; }},
+      {"waveform colour", [](TDiagramStyle& s) { s.WaveFormColor = RGB(255, 0, 0); }},
+      {"input colour", [](TDiagramStyle& s) { s.InputWaveFormColor = 0xFFFFFFu; }},
+      {"slanted edges", [](TDiagramStyle& s) { s.SlantedEdges = false; }},
+      {"slant angle", [](TDiagramStyle& s) { s.SlantAngle = 60; }},
+      {"name justification", [](TDiagramStyle& s) { s.RightJustifySigNames = false; }},
+      {"name split", [](TDiagramStyle& s) { s.AutosplitEnabled = false; }},
+      {"split character", [](TDiagramStyle& s) { s.AutosplitChar = '.'; }},
+      {"row sizes", [](TDiagramStyle& s) { s.DynamSizedSignals = true; }},
+  };
+  TDiagramStyle s;
+  std::string before = Record(s);
+  EXPECT_EQ(Record(s), before) << "written twice unchanged";
+  for (const auto& [what, change] : changes) {
+    change(s);
+    const std::string after = Record(s);
+    EXPECT_NE(after, before) << what;
+    EXPECT_EQ(after, FreshRecord(s)) << what;
+    before = after;
+  }
+  // Another style with the same values writes the same record.
+  TDiagramStyle copy(s);
+  EXPECT_EQ(Record(copy), before);
+}
+
+// The record's default font line says DEFAULT for the program's own font
+// and USER for any font that differs from it in one field of its text form.
+TEST_F(StyleTest, OnlyAFontOtherThanTheProgramsDefaultIsWrittenAsTheUsers) {
+  TFontObject programDefault;
+  GetGraphicsHost().SetDefaultFont(programDefault);
+  ASSERT_TRUE(programDefault.HasOwnFont());
+  const std::string form = programDefault.TextForm();
+  const std::size_t face = form.find(programDefault.GetLogFont().lfFaceName);
+  const std::size_t colour = form.rfind(',');
+  ASSERT_NE(face, std::string::npos);
+  const struct {
+    std::string font;
+    bool users;
+  } cases[] = {
+      {form, false},
+      {form.substr(0, colour + 1) + "12345}", true},
+      {form.substr(0, face) + "X" + form.substr(face), true},
+      {form.substr(0, face + 1) + form.substr(face + 2), true},
+      {"{-99" + form.substr(form.find(',')), true},
+  };
+  for (const auto& c : cases) {
+    TDiagramStyle s;
+    ASSERT_TRUE(s.SetFontFromString(c.font.c_str())) << c.font;
+    const std::string record = Record(s);
+    EXPECT_EQ(record.find("DefaultFont\tUSER\t" + c.font + "\n") != std::string::npos, c.users) << c.font;
+    EXPECT_EQ(record.find("DefaultFont\tDEFAULT\n") != std::string::npos, !c.users) << c.font;
+  }
+}

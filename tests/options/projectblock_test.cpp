@@ -2,6 +2,7 @@
 // read back, the reading rules, refused values, and the style import.
 #include "optionstest.h"
 
+#include <functional>
 #include <sstream>
 
 #include "core/active.h"
@@ -157,6 +158,53 @@ TEST_F(ProjectBlock, WrittenBlockReadsBackToTheSameSettings) {
   EXPECT_STREQ(props.GetValueOrBlank("Code"), "a\nb");
   EXPECT_TRUE(host.Called("justify"));
   EXPECT_EQ(Written(), first);
+}
+
+// The block's first lines are written again from the text kept while
+// nothing they show changed: a change of any one value between two writes
+// must show in the second, as in a block made afresh.
+TEST_F(ProjectBlock, ABlockWrittenAgainShowsEveryValueChangedSinceTheLastWrite) {
+  TOptions& o = Make();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"selection", [&] { host.fSelected = {1}; }},
+      {"selection again", [&] { host.fSelected = {1, 4}; }},
+      {"end time", [&] { o.DiagramEndTime = 500; }},
+      {"base unit", [&] { o.BaseTimeUnit = TU_fs; }},
+      {"display unit", [&] { o.DisplayTimeUnit = TU_us; }},
+      {"text grid x", [&] { o.TextGridX = 7; }},
+      {"text grid y", [&] { o.TextGridY = 5; }},
+      {"edge grid", [&] { o.EdgeGridX = 9; }},
+      {"import start", [&] { host.fImportStart = 3; }},
+      {"import end", [&] { host.fImportEnd = 8; }},
+      {"time per pixel", [&] { host.fTimePerPixel = 0.25; }},
+      {"shown items", [&] { o.ShowGridLines = !o.ShowGridLines; }},
+      {"column", [&] { Col[4].rightEdge += 10; }},
+      {"grid scroll", [&] { host.fGridV = 6; }},
+      {"drawing scroll", [&] { host.fDrawH = 40; }},
+      {"drawing scroll down", [&] { host.fDrawV = 2; }},
+      {"delay rule", [&] { o.DefDelayRule = 2; }},
+      {"event overlap", [&] { o.NoEventOverlap = !o.NoEventOverlap; }},
+      {"label font height", [&] { o.SigLabelFontHeight = 11; }},
+      {"label height", [&] { o.LabelHeight = 17; }},
+      {"libraries in memory",
+       [&] { host.GetActiveLibList()->SetLoadToMem(!host.GetActiveLibList()->GetLoadToMem()); }},
+      {"full paths", [&] { o.UseFullPathNames = !o.UseFullPathNames; }},
+      {"libraries", [&] { host.GetActiveLibList()->MakeListFromString("/libs/a.fp;"); }},
+      {"properties", [&] { props.AddNoDup("Comment", "one line"); }},
+  };
+  std::string before = Written();
+  EXPECT_EQ(Written(), before) << "written twice unchanged";
+  for (const auto& [what, change] : changes) {
+    change();
+    const std::string after = Written();
+    EXPECT_NE(after, before) << what;
+    // Afresh: another block's text is kept in between.
+    o.LabelHeight += 1;
+    Written();
+    o.LabelHeight -= 1;
+    EXPECT_EQ(Written(), after) << what;
+    before = after;
+  }
 }
 
 TEST_F(ProjectBlock, LongSelectionsAreSpreadOverLinesTheReaderTakes) {
