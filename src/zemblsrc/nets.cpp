@@ -323,6 +323,7 @@ int run_net_assignment(tree_node* assign, const bit_copy* shape = nullptr, bool 
     if (shape) {
       // What the store sets off may add shapes and move this one.
       const bit_copy c = *shape;
+      prefetch_store_target(c.target);
       const int v = bit_copy_value(c);
       if (v >= 0) {
         store_bit_copy(c, v, assign);
@@ -331,12 +332,14 @@ int run_net_assignment(tree_node* assign, const bit_copy* shape = nullptr, bool 
       }
     }
   }
+  tree_node* target = assign_target(assign);
+  prefetch_store_target(target);
   eval_assign_list(assign);
+  prefetch_store_watchers(target);
   if (gInSimulation && tracing()) {
     printf_V("** Triggering Continuous Assignment:\n");
     go_interactive(assign, assign, gStackPtr[-1], 1, 0);
   }
-  tree_node* target = assign_target(assign);
   if (!store_held_parts(assign)) store(target, assign);
   if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
   return -1;
@@ -452,7 +455,52 @@ tree_node* exec_net_process(tree_node* net) {
   return go_interactive(net, suspend_current_process(), nullptr, 0, 0);
 }
 
+namespace {
+// The one-source entry a net's spare word names, or null.
+inline const one_source_entry* one_source_slot(const tree_node* net) {
+  const uint32_t k = net->spare;
+  if (k == kNoPlan || !(k & kOneSource)) return nullptr;
+  const uint32_t i = k & ~kOneSource;
+  return i < gOneSources.size() ? &gOneSources[i] : nullptr;
+}
+
+inline bool is_net(const tree_node* pc) { return pc->code == NET_SCALAR_DECL || pc->code == NET_VECTOR_DECL; }
+
+}  // namespace
+
+// The prefetches stand in this one function: split into static helpers,
+// GCC found those free of effects and dropped the calls to them.
+void read_ahead_of_process(const tree_node* running, const tree_node* next) {
+  if (running) {
+    auto* t = const_cast<tree_node*>(running);
+    if (is_net(running)) {
+      if (const Marker* m = DECL_EVENT(t)) {
+        __builtin_prefetch(m->target);
+        __builtin_prefetch(m->next);
+      }
+      if (const one_source_entry* e = one_source_slot(running)) __builtin_prefetch(e->storage);
+    } else if (running->code == NONBLOCK_DELAY_STMT) {
+      tree_node* lval = TREE_OPERAND(t, 0);
+      if (lval && TREE_CODE_CLASS(lval->code) == 'd') {
+        __builtin_prefetch(DECL_EVENT(lval));
+        __builtin_prefetch(DECL_STORAGE(lval));
+      }
+    }
+  }
+  if (next) {
+    auto* t = const_cast<tree_node*>(next);
+    if (is_net(next)) {
+      __builtin_prefetch(DECL_EVENT(t));
+      __builtin_prefetch(DECL_STORAGE(t));
+      __builtin_prefetch(one_source_slot(next));
+    } else if (next->code == NONBLOCK_DELAY_STMT) {
+      __builtin_prefetch(TREE_OPERAND(t, 0));
+    }
+  }
+}
+
 void init_nets() {
+  gSchedHooks.read_ahead = read_ahead_of_process;
   gInInitial = 0;
   gBitCopies.clear();
   gNetPlans.clear();

@@ -51,6 +51,13 @@ void handle_gate(tree_node* gate);
 tree_node* exec_cont_assign_process(tree_node* assign);
 tree_node* exec_net_process(tree_node* net);
 
+// The dispatcher's read-ahead (installed as its hook), by statement: what
+// the process about to run reads next (a net's first watcher's target and
+// source storage; the watchers and storage of the declaration a
+// non-blocking assignment writes), and what the one after it reads first
+// (the net's watchers, storage and source entry; that declaration).
+void read_ahead_of_process(const tree_node* running, const tree_node* next);
+
 // The delay of a transition to v from a delay node's values (none: 0).
 Time64 eval_delay(tree_node* delay, logical_value v);
 

@@ -322,11 +322,15 @@ bool store_held_parts(tree_node* assign) {
 
 tree_node* exec_assignment(tree_node* s) {
   switch (s->code) {
-    case ASSIGN_STMT:
+    case ASSIGN_STMT: {
+      tree_node* lval = TREE_OPERAND(s, 0);
+      prefetch_store_target(lval);
       eval_statement_list(s, CODE_SLOT(s, 2));
+      prefetch_store_watchers(lval);
       if (hooks_on()) advance(s, s, eval_top(), 1, 1);
-      store(TREE_OPERAND(s, 0), s);
+      store(lval, s);
       return advance(s, s->chain);
+    }
     case ASSIGN_DELAY_STMT:
     case ASSIGN_EVENT_STMT: return BlockingTimed(s);
     case NONBLOCK_DELAY_STMT: return NonblockDelay(s);

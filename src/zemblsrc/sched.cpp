@@ -252,16 +252,24 @@ namespace {
 // A process's statements were made one after the other in their own pool,
 // so the lines after its statement hold the statements it goes on to.
 constexpr int kStatementLinesAhead = 8;
-// The process after the one about to run has its statement asked for now:
-// when an edge wakes thousands of processes, a statement asked for as its
-// process woke has long left the cache when it runs, while one process's
-// run is time enough for the next one's to arrive.
+// When an edge wakes thousands of processes, or a step resolves thousands
+// of nets, what each one reads is seldom in the cache, and every read
+// depends on the one before: block, statement, the declaration it writes,
+// that declaration's first watcher. The dispatch asks for each at its own
+// distance ahead in the ready list, one step of the chain per dispatch, so
+// that each read finds the line the dispatch before asked for.
 SCB* Running(SCB* s) {
   const SCB* n = s->next;
+  // What a statement leads to is the executor's to know: the scheduler
+  // reads no statement.
+  if (gSchedHooks.read_ahead) gSchedHooks.read_ahead(s->pc, n ? n->pc : nullptr);
   if (!n) return s;
-  // The block after that one, read at the next dispatch.
-  if (n->next) __builtin_prefetch(n->next);
-  if (const char* pc = reinterpret_cast<const char*>(n->pc))
+  // Asked for two dispatches ago unless it joined the list since.
+  if (n->pc) __builtin_prefetch(n->pc);
+  const SCB* n2 = n->next;
+  if (!n2) return s;
+  if (n2->next) __builtin_prefetch(n2->next);
+  if (const char* pc = reinterpret_cast<const char*>(n2->pc))
     for (int line = 0; line < kStatementLinesAhead; ++line) __builtin_prefetch(pc + 64 * line);
   return s;
 }

@@ -60,6 +60,9 @@ struct TSchedHooks {
   void (*check_idle_strobes)() = nullptr;
   void (*check_final_strobes)() = nullptr;
   void (*clear_deferred_notifications)() = nullptr;
+  // Read-ahead by statement: what the process about to run reads next,
+  // and what the one after it reads first (either may be null).
+  void (*read_ahead)(const tree_node* running, const tree_node* next) = nullptr;
 };
 extern TSchedHooks gSchedHooks;
 

@@ -31,6 +31,16 @@ void StoreToEvaluatedConcat(const std::vector<group>& indexes, tree_node* lval, 
 void StoreToConcatExcept(const std::vector<tree_node*>& kept, tree_node* lval, tree_node* source);
 void init_store();
 
+// A store reads its target's first line, and a change then its first
+// watcher, each seldom in the cache on a large design and the second
+// found only through the first. An assignment asks for the line before it
+// works out its value, and for the watcher once the value is worked out,
+// when the line has come.
+inline void prefetch_store_target(const tree_node* lval) { __builtin_prefetch(lval); }
+inline void prefetch_store_watchers(tree_node* lval) {
+  if (TREE_CODE_CLASS(lval->code) == 'd') __builtin_prefetch(DECL_EVENT(lval));
+}
+
 // Concatenation stores in progress: their notifications wait until the
 // outermost one has written every part.
 extern int gConcatStores;

@@ -33,6 +33,8 @@ struct TWorld {
 TWorld* gWorld = nullptr;
 
 void Install() {
+  // The statements here are tokens, not nodes: nothing may read through them.
+  gSchedHooks.read_ahead = nullptr;
   gSchedHooks.gate_due_now = [] { return !gWorld->gates.empty() && gWorld->gates.front().time == Now(); };
   gSchedHooks.handle_next_due_gate = [] {
     TWorld::Gate g = gWorld->gates.front();
