@@ -21,11 +21,19 @@ QMdiSubWindow* ProjectChild() {
   return nullptr;
 }
 
-TEST(ProjectCommands, NewSaveAndTheViewsThroughTheMenu) {
+// A test's own folder, the program's home and the working folder while the
+// test runs (the program is ended before the folder goes).
+struct TProjectDir {
   kvtest::TTempDir dir;
-  apptest::THome home(dir.Path());
+  apptest::THome home{dir.Path()};
   std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
+  TProjectDir() { std::filesystem::current_path(dir.Path()); }
+  ~TProjectDir() { std::filesystem::current_path(old); }
+};
+
+TEST(ProjectCommands, NewSaveAndTheViewsThroughTheMenu) {
+  TProjectDir place;
+  kvtest::TTempDir& dir = place.dir;
   {
     TProgramRun run;
     kv::TScriptedDialogs dialogs;
@@ -67,7 +75,6 @@ TEST(ProjectCommands, NewSaveAndTheViewsThroughTheMenu) {
     EXPECT_TRUE(GetCurrentSimulationProject()->ContainsFile(TSFileName::NewTSFileName(dir.File("top.v").c_str())));
     EXPECT_EQ(child->windowTitle(), "Project - first.hpj");
   }
-  std::filesystem::current_path(old);
 }
 
 
@@ -76,10 +83,8 @@ TEST(ProjectCommands, NewSaveAndTheViewsThroughTheMenu) {
 // project window's close box closes the project, asking first to save its
 // changes; a project command makes a new one.
 TEST(ProjectCommands, OpeningADiagramMakesNoProjectAndTheCloseBoxClosesIt) {
-  kvtest::TTempDir dir;
-  apptest::THome home(dir.Path());
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
+  TProjectDir place;
+  kvtest::TTempDir& dir = place.dir;
   {
     TProgramRun run;
     kv::TScriptedDialogs dialogs;
@@ -129,16 +134,13 @@ TEST(ProjectCommands, OpeningADiagramMakesNoProjectAndTheCloseBoxClosesIt) {
     EXPECT_EQ(GetCurrentSimulationProject()->GetFileList()->getItemsInContainer(), 0);
     run.Exit();
   }
-  std::filesystem::current_path(old);
 }
 
 // Export and Convert writes every diagram of the project through the export
 // filter chosen in the convert dialog, each beside its own file.
 TEST(ProjectCommands, ExportConvertWritesTheProjectsDiagrams) {
-  kvtest::TTempDir dir;
-  apptest::THome home(dir.Path());
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
+  TProjectDir place;
+  kvtest::TTempDir& dir = place.dir;
   {
     TProgramRun run;
     kv::TScriptedDialogs dialogs;
@@ -164,7 +166,6 @@ TEST(ProjectCommands, ExportConvertWritesTheProjectsDiagrams) {
     EXPECT_NE(kvtest::ReadFile(out).find("timing.diagram"), std::string::npos);
     run.Exit();
   }
-  std::filesystem::current_path(old);
 }
 
 }  // namespace
