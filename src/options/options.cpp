@@ -1,5 +1,6 @@
 #include "options/options.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -460,6 +461,21 @@ void TOptions::InitializeSignalHeight() {
   RefSignalHeight = SignalHeight;
   host.InitializeSelectionBitmaps();
   style->SetPixelSlantFromAngle();
+}
+
+bool TOptions::SetLabelFontPoints(double points) {
+  if (!(points >= 1) || !std::isfinite(points)) return false;
+  const int whole = points >= 2147483647.0 ? 2147483647 : static_cast<int>(points);
+  const long long pixels = (static_cast<long long>(whole) * ScreenPixelsPerInchY() + 36) / 72;
+  if (pixels > 2147483647LL) return false;
+  TDiagramStyle* style = GetDiagramStyle();
+  LOGFONT lf;
+  GetObject(style->LabelWndFont.GetHFont(), sizeof lf, &lf);
+  lf.lfHeight = -static_cast<int>(pixels);
+  lf.lfWidth = 0;
+  if (!style->LabelWndFont.SetFont(nullptr, lf, style->LabelWndFont.GetColor())) return false;
+  InitializeSignalHeight();
+  return true;
 }
 
 void TOptions::InitializeParmCellHeight() {

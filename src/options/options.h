@@ -149,6 +149,10 @@ class TOptions {
   void ResetFontsAndColorsExceptGlobalFont();
   void SetDefaultFont();
   void InitializeSignalHeight();
+  // The label font at another height in points, the rest of it kept; false,
+  // changing nothing, for a height no font can have (below 1 point, or more
+  // pixels than a font height holds).
+  bool SetLabelFontPoints(double points);
   void InitializeParmCellHeight();
   void InitializeTimeMeasHeight();
   void InitializeAutoNames();

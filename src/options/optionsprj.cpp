@@ -260,7 +260,17 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         break;
       }
       case kFieldSigLabelFontHeight:
-        SigLabelFontHeight = ToInt(value);
+        // The height in points of the label font, which the diagram's label
+        // font takes: kept only here, it would be the STYLE record's label
+        // font that set it again in the file saved.
+        if (!GetStyleFromProject) {
+          SigLabelFontHeight = ToInt(value);
+        } else if (ToInt(value) == SigLabelFontHeight && value >= 1) {
+          // already the label font's height: the font stays as it is
+        } else if (!SetLabelFontPoints(value)) {
+          refuse("SigLabelFontHeight " + f1 + " is not a font height of 1 point or more; the label font height stays " +
+                 kvopt::IntText(SigLabelFontHeight) + ".");
+        }
         break;
       case kFieldLabelHeight:
         LabelHeight = ToInt(value);

@@ -554,11 +554,17 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       case kFieldSignalColor: SignalColor = integer; break;
       case kFieldLabelOffset: LabelOffset = integer; break;
       case kFieldBusDisplay: BusDisplay = integer; break;
+      // The plain line is taken as its rich text shows it: bytes the rich
+      // text cannot carry as they are (control characters, bytes that are
+      // no UTF-8) would otherwise come back changed from the rich-text line
+      // of the file saved.
       case kFieldCustDispString:
         SetParameterCustom(LineValue(fp, 14));
+        SetParameterCustomRTF(TMyString(CustomDisplayStringRTF));
         break;
       case kFieldMarkerCustDispString:
         SetMarkerCustom(LineValue(fp, 20));
+        SetMarkerCustomRTF(TMyString(MarkerCustomDisplayStringRTF));
         break;
       case kFieldCustomDisplayStringRTF:
       case kFieldMarkerCustomDisplayStringRTF: {

@@ -342,6 +342,29 @@ TEST_F(BusRecordTest, TruncatedRecordStopsWithEarlyEndOfFile) {
   }
 }
 
+// A bus named among the members stands for its members; a signal it shares
+// with the members named before it is a member once, as the file saved
+// reads it back.
+TEST_F(BusRecordTest, ABusAmongTheMembersAddsEachOfItsSignalsOnce) {
+  const std::string body = std::string(kSignals) +
+                           "BUS\tA\n\tD1\tS0\n\tD0\tS1\n!\n\n"
+                           "BUS\tB\n\tD0\tS1\n\tA\tS2\n!\n\n";
+  auto r = Read("7.0", body);
+  EXPECT_TRUE(r.complete);
+  TBus* b = nullptr;
+  for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc())
+    if (it.Current()->IsBus() && std::string(it.Current()->name) == "B") b = it.Current()->ToBus();
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetBusSize(), 2);
+  EXPECT_EQ(std::string(b->GetSigPos(0)->name), "D0");
+  EXPECT_EQ(std::string(b->GetSigPos(1)->name), "D1");
+  const std::string first = Write(rows);
+  EXPECT_NE(first.find("BUS\tB\n\tD0\tS1\n\tD1\tS0\nDIRECTION"), std::string::npos) << first;
+  rows.Flush(true);
+  Read("7.0", std::string(kSignals) + first);
+  EXPECT_EQ(Write(rows), first);
+}
+
 TEST_F(BusRecordTest, FailedResolutionDoesNotDoubleMembers) {
   TSignal* a = AddSignal("D1", {{'0', 10}});
   auto* bus = new TBus();

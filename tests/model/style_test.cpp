@@ -340,6 +340,36 @@ TEST_F(StyleTest, NonDefaultsRoundTrip) {
   EXPECT_EQ(host.paramCellHeight, r.GridWndFont.GetHeight() + 11);
 }
 
+// A plain label line whose bytes its rich text cannot carry as they are (a
+// control character, a byte that is no UTF-8), with no rich-text line after
+// it: the label is what its rich text shows, so that the record saved reads
+// back as itself.
+TEST_F(StyleTest, PlainLabelLinesReadAsTheirRichTextShowsThem) {
+  struct TCase {
+    const char* line;
+    const char* label;
+  };
+  const TCase cases[] = {
+      {"CustDispString\t%n \x1A" "CustomDisplayStringRTF\t{\\rPixel\t10\n", "%n CustomDisplayStringRTF\t{\\rPixel\t10"},
+      {"CustDispString\t%n v=\x9C%mv\n", "%n v=\xC5\x93%mv"},
+      {"MarkerCustDispString\t%n d=%md \xDB" "x\n", "%n d=%md \xC3\x9B" "x"},
+      {"MarkerCustDispString\t%n \xC3\x9C %t\n", "%n \xC3\x9C %t"},
+  };
+  for (const TCase& c : cases) {
+    TDiagramStyle s;
+    ReadRecord(s, std::string(c.line) + "!\n");
+    const bool marker = c.line[0] == 'M';
+    const TMyString& label = marker ? s.MarkerCustDispString : s.CustDispString;
+    const TMyString& rich = marker ? s.MarkerCustomDisplayStringRTF : s.CustomDisplayStringRTF;
+    EXPECT_STREQ(label, c.label) << c.line;
+    EXPECT_EQ(rtf::RtfToText(std::string(rich)), c.label) << c.line;
+    const std::string record = Record(s);
+    TDiagramStyle r;
+    ReadRecord(r, Body(record));
+    EXPECT_EQ(Record(r), record) << c.line;
+  }
+}
+
 TEST_F(StyleTest, ClampsAndOldForms) {
   struct TCase {
     const char* body;

@@ -405,6 +405,41 @@ TEST_F(ProjectBlock, ValuesTheDiagramCannotUseAreRefusedWithAMessage) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// The label font height is the label font's: the font takes a height the
+// line gives, so that the STYLE record saved after the block brings the same
+// height back; a height no font can have is refused where it stands.
+TEST_F(ProjectBlock, TheLabelFontTakesTheHeightTheLineGives) {
+  struct TCase {
+    const char* value;
+    int height;  // afterwards; 10 is the height before the line
+    bool refused;
+  };
+  const TCase cases[] = {
+      {"5", 5, false}, {"1", 1, false}, {"72.9", 72, false}, {"10", 10, false},
+      {"0", 10, true}, {"-5", 10, true}, {"x", 10, true},   {"1e300", 10, true},
+  };
+  const TDiagramStyle before = *GetDiagramStyle();
+  for (const TCase& c : cases) {
+    *GetDiagramStyle() = before;
+    TOptions& o = Make();
+    ASSERT_TRUE(o.GetStyleFromProject);
+    ASSERT_EQ(o.SigLabelFontHeight, 10);
+    boxes.Clear();
+    ASSERT_TRUE(Read(std::string("DefDelayRule\t1\nSigLabelFontHeight\t") + c.value + "\n!\n")) << c.value;
+    EXPECT_EQ(o.SigLabelFontHeight, c.height) << c.value;
+    const int pixels = -GetDiagramStyle()->LabelWndFont.GetLogFont().lfHeight;
+    if (!c.refused && c.height != 10) EXPECT_EQ(MulDiv(pixels, 72, 96), c.height) << c.value;
+    ASSERT_EQ(boxes.Shown().size(), c.refused ? 1u : 0u) << c.value;
+    if (c.refused)
+      EXPECT_NE(boxes.Shown()[0].text.find(std::string("Line Number 5\nINVALID WORD ENCOUNTERED\nSigLabelFontHeight ") +
+                                           c.value + " is not a font height of 1 point or more; the label font "
+                                                     "height stays 10."),
+                std::string::npos)
+          << boxes.Shown()[0].text;
+  }
+  *GetDiagramStyle() = before;
+}
+
 TEST_F(ProjectBlock, StyleImportNeedsANativeFileWithAStyleBlock) {
   TOptions& o = Make();
   auto import = [&o](const std::string& text, char* separator = nullptr) {

@@ -150,10 +150,21 @@ bool TBus::ProcessSignal(TFileParse& in) {
   const std::vector<std::string> entries =
       version <= 14 ? SplitAt(LoadedMemberNames, ',')
                     : SplitAt(byPosition ? LoadedMemberPositions : LoadedMemberNames, '\t');
-  // Members resolved by an earlier, failed pass are not added twice.
+  // A signal is a member once: members resolved by an earlier, failed pass
+  // are not added twice, nor is a signal that a bus named among the members
+  // holds as well (the bus stands for its members, and the file saved
+  // names each of them, so a second copy would read back as one).
+  auto joinSignal = [&](TSignal* s) {
+    if (Members.getPos(s) == -1) s->AddTo(this);
+  };
   auto join = [&](TSignalObj* row) {
-    if (TSignal* s = row->ToSignal(); s && Members.getPos(s) != -1) return;
-    row->AddTo(this);
+    if (TSignal* s = row->ToSignal()) {
+      joinSignal(s);
+    } else if (TBus* bus = row->ToBus()) {
+      for (TSigIterator m(bus->Members); m.NotAtTail(); m.PostInc()) joinSignal(m.Current());
+    } else {
+      row->AddTo(this);
+    }
   };
   for (const std::string& entry : entries) {
     if (byPosition) {
