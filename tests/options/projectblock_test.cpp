@@ -428,14 +428,17 @@ TEST_F(ProjectBlock, TheLabelFontTakesTheHeightTheLineGives) {
     ASSERT_TRUE(Read(std::string("DefDelayRule\t1\nSigLabelFontHeight\t") + c.value + "\n!\n")) << c.value;
     EXPECT_EQ(o.SigLabelFontHeight, c.height) << c.value;
     const int pixels = -GetDiagramStyle()->LabelWndFont.GetLogFont().lfHeight;
-    if (!c.refused && c.height != 10) EXPECT_EQ(MulDiv(pixels, 72, 96), c.height) << c.value;
+    if (!c.refused && c.height != 10) {
+      EXPECT_EQ(MulDiv(pixels, 72, 96), c.height) << c.value;
+    }
     ASSERT_EQ(boxes.Shown().size(), c.refused ? 1u : 0u) << c.value;
-    if (c.refused)
+    if (c.refused) {
       EXPECT_NE(boxes.Shown()[0].text.find(std::string("Line Number 5\nINVALID WORD ENCOUNTERED\nSigLabelFontHeight ") +
                                            c.value + " is not a font height of 1 point or more; the label font "
                                                      "height stays 10."),
                 std::string::npos)
           << boxes.Shown()[0].text;
+    }
   }
   *GetDiagramStyle() = before;
 }
