@@ -4,10 +4,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/app.h"
 #include "app/mdiclient.h"
@@ -203,6 +206,29 @@ void TMyMDIFrame::SetupWindow() {
   UpdateCommandStates();
 }
 
+namespace {
+
+// Qt's own cascade gives each window its size hint, which for the
+// program's panes is little more than a title bar: here each window keeps
+// two thirds of the client area, one title bar below and right of the one
+// under it, starting again at the corner when the next would leave it.
+void CascadeChildren(QMdiArea& area) {
+  const QSize room = area.viewport()->size();
+  const QSize size(std::max(1, room.width() * 2 / 3), std::max(1, room.height() * 2 / 3));
+  const int step = area.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+  int k = 0;
+  for (QMdiSubWindow* w : area.subWindowList(QMdiArea::StackingOrder)) {
+    if (w->isHidden() || w->isMinimized()) continue;
+    if (w->isMaximized()) w->showNormal();
+    if (k * step + size.height() > room.height() || k * step + size.width() > room.width()) k = 0;
+    w->setGeometry(QRect(QPoint(k * step, k * step), size));
+    w->raise();
+    ++k;
+  }
+}
+
+}  // namespace
+
 void TMyMDIFrame::EvCommand(int id) {
   if (id >= CM_FIRSTMENUSCRIPT && id <= CM_LASTMENUSCRIPT) {
     if (TOptions* o = GetOptions(); o && o->DynamicScripts) {
@@ -212,7 +238,7 @@ void TMyMDIFrame::EvCommand(int id) {
     return;
   }
   switch (id) {
-    case CM_CASCADECHILDREN: fClient.cascadeSubWindows(); return;
+    case CM_CASCADECHILDREN: CascadeChildren(fClient); return;
     case CM_TILECHILDREN: fClient.tileSubWindows(); return;
     case CM_ARRANGEICONS: fClient.tileSubWindows(); return;
     default: break;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/apptest.h"
+#include "app/commands.h"
 #include "document/tdml.h"
 #include "options/options.h"
 #include "project/simproject.h"
@@ -169,3 +170,31 @@ TEST(ProjectCommands, ExportConvertWritesTheProjectsDiagrams) {
 }
 
 }  // namespace
+
+// Window > Cascade keeps every window large enough to work in, one title
+// bar below and right of the one under it (Qt's own cascade shrank each to
+// little more than its title bar).
+TEST(ProjectCommands, CascadeKeepsTheWindowsLarge) {
+  TProjectDir place;
+  TProgramRun run;
+  run.Trigger(272);
+  ASSERT_TRUE(ProjectChild());
+  run.Trigger(CM_CASCADECHILDREN);
+  QApplication::processEvents();
+  QMdiArea* area = ProjectChild()->mdiArea();
+  ASSERT_TRUE(area);
+  const QSize room = area->viewport()->size();
+  std::vector<QRect> frames;
+  for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder))
+    if (w->isVisible() && !w->isMinimized()) frames.push_back(w->geometry());
+  ASSERT_GE(frames.size(), 2u) << "the diagram and the project window";
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_GE(frames[i].width(), room.width() / 2) << i;
+    EXPECT_GE(frames[i].height(), room.height() / 2) << i;
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(frames[i])) << i;
+    if (i) {
+      EXPECT_GT(frames[i].top(), frames[i - 1].top()) << i;
+    }
+  }
+  run.Exit();
+}
