@@ -291,12 +291,6 @@ void TTimingApp::LoadAnyCommandLineFile() {
   if (fDiagramWindow) fDiagramWindow->OpenFile(QFileInfo(QString::fromLocal8Bit(word.c_str())).absoluteFilePath().toLocal8Bit().toStdString());
 }
 
-// A project file opens in the project window, as Open Project does.
-void TTimingApp::OpenProjectFile(const std::string& path) {
-  TProjectWindow::OpenProject(path.c_str());
-  HandleCWDChange(false);
-  HarborSetLanguageBox();
-}
 
 bool TTimingApp::ProcessCommand(int id) {
   const TCommandEntry* e = FindCommand(id);

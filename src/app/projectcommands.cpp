@@ -2,6 +2,7 @@
 // project windows reach of the shell through their hooks.
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <cstring>
 
 #include "app/app.h"
@@ -374,11 +375,22 @@ void TTimingApp::CeProjectNew(TCommandEnabler& ce) {
   HarborSetLanguageBox();
 }
 
-void TTimingApp::CmProjectOpen() {
-  TProjectWindow::OpenProject("");
+// Every way of opening a project (the menu, its history, the command line, a
+// file dropped on the frame) ends with the project window in front: opening
+// the project's diagram raises the diagram window, which the client area's
+// default size lets cover the project window whole.
+void TTimingApp::OpenProjectFile(const std::string& path) {
+  TProjectWindow::OpenProject(path.c_str());
   ::HandleCWDChange(false);
   HarborSetLanguageBox();
+  QTimer::singleShot(0, [] {
+    if (!gProjectWindow || !gClientWindow) return;
+    if (gProjectWindow->isMinimized()) gProjectWindow->showNormal();
+    gClientWindow->setActiveSubWindow(gProjectWindow);
+  });
 }
+
+void TTimingApp::CmProjectOpen() { OpenProjectFile(""); }
 
 void TTimingApp::CmProjectSave() {
   if (TProjectWindow* w = ProjectWindow()) w->WndSave();
@@ -459,8 +471,5 @@ void TTimingApp::CmPrjResetStartingPoint() {
 void TTimingApp::OpenProjectHistory(int index) {
   TOptions* o = GetOptions();
   if (!o || index < 0 || index >= o->ProjectHistory.GetFileCount()) return;
-  std::string path = static_cast<const char*>(o->ProjectHistory.GetFile(index));
-  TProjectWindow::OpenProject(path.c_str());
-  ::HandleCWDChange(false);
-  HarborSetLanguageBox();
+  OpenProjectFile(static_cast<const char*>(o->ProjectHistory.GetFile(index)));
 }

@@ -580,6 +580,20 @@ TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
   ASSERT_TRUE(GetCurrentSimulationProject());
   EXPECT_EQ(GetSimulator()->GetSimProject(), GetCurrentSimulationProject());
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  // The project's diagram opens in a window as large as the client area: the
+  // project window must come up in front of it, whether the project was named
+  // on the command line or opened again through Project > Open.
+  auto* area = run.Frame().findChild<QMdiArea*>();
+  ASSERT_TRUE(area);
+  const auto projectInFront = [area] {
+    return area->activeSubWindow() && area->activeSubWindow()->windowTitle().startsWith("Project - ");
+  };
+  EXPECT_TRUE(QTest::qWaitFor(projectInFront, 2000));
+  area->setActiveSubWindow(run.App().GetDiagramWindow());
+  ASSERT_FALSE(projectInFront());
+  dialogs.AnswerFile(dir.File("counter.hpj"));
+  run.Trigger(273);
+  EXPECT_TRUE(QTest::qWaitFor(projectInFront, 2000));
   PressKey(run, Qt::Key_F7);
   ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
   PressKey(run, Qt::Key_F5);
