@@ -259,12 +259,12 @@ void TTimingApp::EvDropFiles(const std::vector<std::string>& files) {
   const std::string file = files.front().substr(0, 1024);
   if (IsNonTextFile(file)) {
     if (!fDiagramWindow) return;
-    if (fDiagramWindow->SaveSessionCheck() == kv::IDCANCEL) return;
     if (LowerExtension(file) == ".hpj") {
+      if (fDiagramWindow->SaveSessionCheck() == kv::IDCANCEL) return;
       OpenProjectFile(file);
       return;
     }
-    fDiagramWindow->OpenFile(file);
+    fDiagramWindow->OpenFileAfterAsking(file);
   } else {
     // Any other file is text for a source editor.
     GetEditList()->ZoomTo(file, 1, false, false);
@@ -365,12 +365,11 @@ void TTimingApp::CmExit() {
 
 void TTimingApp::OpenFileHistory(int id) {
   if (!fDiagramWindow || !gMainWindow) return;
-  if (fDiagramWindow->SaveSessionCheck() == kv::IDCANCEL) return;
   QAction* item = gMainWindow->ActionOf(id);
   if (!item) return;
   TMyString path = TFileHistory::PathOfMenuText(item->text().toLocal8Bit().constData());
   // A listed file that is gone stays listed; the reader says it is gone.
-  fDiagramWindow->OpenFile(static_cast<const char*>(path));
+  fDiagramWindow->OpenFileAfterAsking(static_cast<const char*>(path));
   HandleCWDChange(false);
 }
 

@@ -223,6 +223,10 @@ bool TDgmMDIChild::OpenFile(const std::string& path) {
   return fDiagram && fView->OpenFile(path.c_str(), AUTOFILTER);
 }
 
+bool TDgmMDIChild::OpenFileAfterAsking(const std::string& path) {
+  return fDiagram && fView->OpenFileAfterAsking(path.c_str());
+}
+
 bool TDgmMDIChild::ConvertFile(int filterIndex) { return fDiagram && fView->ConvertFile(filterIndex); }
 
 void TDgmMDIChild::CmFileNew() {

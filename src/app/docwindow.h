@@ -83,6 +83,8 @@ class TDgmMDIChild : public TDocumentWindow {
   // diagram window.
   int SaveSessionCheck();
   bool OpenFile(const std::string& path);
+  // The same after the question about unsaved changes.
+  bool OpenFileAfterAsking(const std::string& path);
   // Writes the open diagram through the export filter of that 1-based index.
   bool ConvertFile(int filterIndex);
   void CmFileNew();

@@ -172,8 +172,27 @@ TEST_F(DiagramFiles, AFileThatCannotBeReadLeavesTheDiagramAsItWas) {
     EXPECT_EQ(Rows(), rows) << c.file;
     EXPECT_EQ(View().TimFile, work.File("a.tim")) << c.file;
     EXPECT_TRUE(View().IsNativeFile) << c.file;
+    // No gave up the changes for a file that never came: the diagram on
+    // screen still holds them, and closing it must still ask.
+    EXPECT_TRUE(TimingDocIsDirty()) << c.file;
     Modify();
   }
+  // The same when the file dialog is cancelled after the No, and when the
+  // file comes from the recent-files list.
+  boxes.Clear();
+  boxes.Answer(kv::IDNO);
+  dialogs.AnswerFile("");
+  ASSERT_TRUE(Command(17));
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_TRUE(TimingDocIsDirty());
+  boxes.Clear();
+  boxes.Answer(kv::IDNO);
+  EXPECT_FALSE(run->App().GetDiagramWindow()->OpenFileAfterAsking(work.File("missing.tim")));
+  EXPECT_TRUE(TimingDocIsDirty());
+  boxes.Clear();
+  boxes.Answer(kv::IDNO);
+  EXPECT_TRUE(run->App().GetDiagramWindow()->OpenFileAfterAsking(work.File("a.tim")));
+  EXPECT_FALSE(TimingDocIsDirty());
 }
 
 // An importer records its own undo step; one that gives up after it made

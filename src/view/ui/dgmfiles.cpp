@@ -33,6 +33,7 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/scriptmgr.h"
 #include "options/style.h"
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
@@ -339,8 +340,39 @@ void TDgmWindow::CreateNewFile(const std::string& name, bool ask) {
 
 void TDgmWindow::CmFileOpen() { OpenFile(static_cast<int*>(nullptr)); }
 
+namespace {
+// "Save changes?" answered No drops the edits only once another diagram has
+// taken their place: while none has (the file dialog cancelled, the file
+// refused), the diagram still on screen keeps its modified state, so that
+// closing it still asks.
+class TReplacing {
+ public:
+  explicit TReplacing(TDgmWindow& window) : fAnswer(window.SaveSessionCheck()) {}
+  ~TReplacing() {
+    if (fAnswer == kv::IDNO && !fReplaced && GetTimingDocument()) TimingDocSetDirtyFlag(true);
+  }
+  TReplacing(const TReplacing&) = delete;
+  TReplacing& operator=(const TReplacing&) = delete;
+  bool Cancelled() const { return fAnswer == kv::IDCANCEL; }
+  bool Opened(bool opened) {
+    fReplaced = opened;
+    return opened;
+  }
+
+ private:
+  int fAnswer;
+  bool fReplaced = false;
+};
+}  // namespace
+
+bool TDgmWindow::OpenFileAfterAsking(const char* path) {
+  TReplacing replacing(*this);
+  return !replacing.Cancelled() && replacing.Opened(OpenFile(path, AUTOFILTER));
+}
+
 void TDgmWindow::OpenFile(int* filterIndex) {
-  if (SaveSessionCheck() == kv::IDCANCEL) return;
+  TReplacing replacing(*this);
+  if (replacing.Cancelled()) return;
   const std::vector<TDiagramFilter> filters = GetDiagramFilters().ImportFilters();
   int index = filterIndex ? *filterIndex : 1;
   if (index < 1 || index > static_cast<int>(filters.size())) index = 1;
@@ -350,7 +382,7 @@ void TDgmWindow::OpenFile(int* filterIndex) {
     HandleOpenFileNameError();
     return;
   }
-  OpenFile(path.c_str(), static_cast<unsigned long>(index));
+  replacing.Opened(OpenFile(path.c_str(), static_cast<unsigned long>(index)));
   GetDgmFileHost().HandleCWDChange(false);
   if (filterIndex) *filterIndex = index;
 }
