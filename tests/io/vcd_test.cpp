@@ -615,6 +615,20 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
       }
     }
   }
+  // The same sixteen at a time.
+  for (const char stop : {' ', '\n', '\0', '/', '2', 'x', 'z', '\x80', '\xff'}) {
+    for (unsigned length = 0; length <= 16; ++length) {
+      for (unsigned pattern : {0x0000u, 0xFFFFu, 0xA55Au, 0x5AA5u, 0x0001u, 0x8000u, 0x1234u}) {
+        char word[16];
+        for (unsigned i = 0; i < 16; ++i) word[i] = i < length ? static_cast<char>('0' + ((pattern >> i) & 1)) : stop;
+        unsigned want = 0;
+        for (unsigned i = 0; i < length; ++i) want = (want << 1) | static_cast<unsigned>(word[i] - '0');
+        unsigned bits = ~0u;
+        EXPECT_EQ(vcdvalues::LeadingBits16(word, bits), length) << "stop " << int(stop) << " pattern " << pattern;
+        EXPECT_EQ(bits, want) << "length " << length << " stop " << int(stop) << " pattern " << pattern;
+      }
+    }
+  }
   // The same for the digits of a time mark, with the characters either
   // side of the digits among the stops.
   for (const char stop : {' ', '\n', '\0', '/', ':', 'a', '\x80', '\xff'}) {
