@@ -1375,10 +1375,22 @@ bool TVcdPass::Values() {
     }
     if (c == '#') {
       // The common time mark: digits read as they are checked, the first
-      // eight at once.
+      // sixteen eight at once (a mark in picoseconds has ten or more).
       std::uint64_t n = 0;
       const char* d = w + 1;
-      if (lim - d >= 8) d += vcdvalues::LeadingDigits(d, n);
+      if (lim - d >= 16) {
+        const unsigned k = vcdvalues::LeadingDigits(d, n);
+        d += k;
+        if (k == 8) {
+          static constexpr std::uint64_t kTens[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+          std::uint64_t more;
+          const unsigned m = vcdvalues::LeadingDigits(d, more);
+          n = n * kTens[m] + more;
+          d += m;
+        }
+      } else if (lim - d >= 8) {
+        d += vcdvalues::LeadingDigits(d, n);
+      }
       for (; d < lim && d - w <= 19 && static_cast<unsigned>(*d - '0') < 10; ++d)
         n = n * 10 + static_cast<unsigned>(*d - '0');
       if (d > w + 1 && d < lim && sep(*d) && (!fMarked || n >= fMark)) {

@@ -46,7 +46,7 @@ inline bool EightBits(const char* p, unsigned& byte) {
 // (stopping at the first other character) and their bits in `bits`.  No
 // branch depends on where the run ends: short vectors of every length
 // take the same path.
-inline unsigned LeadingBits(const char* p, unsigned& bits) {
+[[gnu::always_inline]] inline unsigned LeadingBits(const char* p, unsigned& bits) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
   const std::uint64_t x = w - 0x3030303030303030ull;
@@ -69,7 +69,7 @@ inline unsigned LeadingBits(const char* p, unsigned& bits) {
 // The same for up to sixteen characters (sixteen bytes readable at p):
 // the run's length (0 to 16) and its bits in `bits`.  Vectors of 8 to 64
 // bits, the usual ones, take half the steps of eight at a time.
-inline unsigned LeadingBits16(const char* p, unsigned& bits) {
+[[gnu::always_inline]] inline unsigned LeadingBits16(const char* p, unsigned& bits) {
 #if defined(__SSE2__)
   const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
   const __m128i one = _mm_set1_epi8(1);
@@ -98,7 +98,7 @@ inline unsigned LeadingBits16(const char* p, unsigned& bits) {
 // Up to eight decimal digits at p (eight bytes readable there) as the
 // number of digits taken (stopping at the first other character) and their
 // value in `value`: a time mark without a loop over its digits.
-inline unsigned LeadingDigits(const char* p, std::uint64_t& value) {
+[[gnu::always_inline]] inline unsigned LeadingDigits(const char* p, std::uint64_t& value) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
   const std::uint64_t x = w - 0x3030303030303030ull;
