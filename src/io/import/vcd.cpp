@@ -1281,7 +1281,6 @@ bool TVcdPass::Values() {
   // Neither changes in the loop ($var among the values only counts).
   const TDirect direct{fDirect.data(), fDirect.size()};
   TTarget* const targets = fTargets.data();
-  int lastFirst = -1;  // the target of the last vector change
   for (;;) {
     if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
       // One line end between two words, the usual case.
@@ -1337,15 +1336,13 @@ bool TVcdPass::Values() {
             // A code of one number row, the usual case, changed here.
             TTarget& g = targets[first];
             // A dump lists a time's changes mostly in the order of the
-            // codes, upwards or (Icarus Verilog) downwards: the target one
-            // step further the same way is on its way while this one
-            // changes.  Only an address is formed, never read, so one
-            // outside the array does no harm.
-            __builtin_prefetch(reinterpret_cast<const void*>(
-                                   reinterpret_cast<std::uintptr_t>(&g) +
-                                   static_cast<std::uintptr_t>(first - lastFirst) * sizeof(TTarget)),
-                               1);
-            lastFirst = first;
+            // codes, upwards or (Icarus Verilog) downwards: the targets on
+            // both sides are on their way while this one changes (the one
+            // just changed is in the cache already).  Only addresses are
+            // formed, never read, so one outside the array does no harm.
+            const auto at = reinterpret_cast<std::uintptr_t>(&g);
+            __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(TTarget)), 1);
+            __builtin_prefetch(reinterpret_cast<const void*>(at - sizeof(TTarget)), 1);
             if (g.plainNumbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
               ChangeNumber<false>(g, number);
             else
