@@ -599,19 +599,28 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
               static_cast<const char*>(ConvertExStateToRadix(("'b" + top).c_str(), "hex", "signed", 0, 0, width)))
         << width;
   }
-  // The run of bits at the front of eight bytes, against a character loop:
-  // every run length before every kind of character that ends one (those
-  // below '0' borrow in the arithmetic, those above '1' do not).
-  for (const char stop : {' ', '\n', '\0', '/', '2', 'x', 'z', '\x80', '\xff'}) {
-    for (unsigned length = 0; length <= 8; ++length) {
-      for (unsigned pattern : {0x00u, 0xFFu, 0xA5u, 0x5Au, 0x01u, 0x80u}) {
-        char word[8];
-        for (unsigned i = 0; i < 8; ++i) word[i] = i < length ? static_cast<char>('0' + ((pattern >> i) & 1)) : stop;
-        unsigned want = 0;
-        for (unsigned i = 0; i < length; ++i) want = (want << 1) | static_cast<unsigned>(word[i] - '0');
-        unsigned bits = ~0u;
-        EXPECT_EQ(vcdvalues::LeadingBits(word, bits), length) << "stop " << int(stop) << " pattern " << pattern;
-        EXPECT_EQ(bits, want) << "length " << length << " stop " << int(stop) << " pattern " << pattern;
+  // The run of bits at the front of eight (and of sixteen) bytes, against
+  // a character loop: every run length before every kind of character that
+  // ends one (those below '0' borrow in the arithmetic, those above '1' do
+  // not).
+  const struct {
+    unsigned bytes;
+    unsigned (*read)(const char*, unsigned&);
+  } readers[] = {{8, vcdvalues::LeadingBits}, {16, vcdvalues::LeadingBits16}};
+  for (const auto& reader : readers) {
+    for (const char stop : {' ', '\n', '\0', '/', '2', 'x', 'z', '\x80', '\xff'}) {
+      for (unsigned length = 0; length <= reader.bytes; ++length) {
+        for (unsigned pattern : {0x0000u, 0xFFFFu, 0xA55Au, 0x5AA5u, 0x0001u, 0x8000u, 0x1234u}) {
+          char word[16];
+          for (unsigned i = 0; i < 16; ++i)
+            word[i] = i < length ? static_cast<char>('0' + ((pattern >> i) & 1)) : stop;
+          unsigned want = 0;
+          for (unsigned i = 0; i < length; ++i) want = (want << 1) | static_cast<unsigned>(word[i] - '0');
+          unsigned bits = ~0u;
+          EXPECT_EQ(reader.read(word, bits), length) << reader.bytes << " stop " << int(stop) << " pattern " << pattern;
+          EXPECT_EQ(bits, want) << reader.bytes << " length " << length << " stop " << int(stop) << " pattern "
+                                << pattern;
+        }
       }
     }
   }

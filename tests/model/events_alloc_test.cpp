@@ -2,6 +2,8 @@
 // on write and the slot table.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -65,7 +67,7 @@ TEST(EventAllocator, RecordsThatAreNeverShared) {
     EXPECT_NE(x, y) << c.name;
     EXPECT_FALSE(x->IsShared()) << c.name;
     EXPECT_FALSE(y->IsShared()) << c.name;
-    EXPECT_EQ(x->DeltaTime, c.delta) << c.name;
+    EXPECT_EQ(x->Delta(), c.delta) << c.name;
     EXPECT_EQ(x->GetState(), c.state) << c.name;
     EXPECT_STREQ(x->Text(), c.exState ? c.exState : "") << c.name;
     EXPECT_EQ(x->IsDriven(), c.driven) << c.name;
@@ -106,7 +108,7 @@ TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
   EXPECT_EQ(after[3]->GetState(), 'Z');
   EXPECT_STREQ(after[3]->Text(), "5");
   EXPECT_FALSE(after[3]->IsDriven());
-  EXPECT_EQ(after[3]->DeltaTime, kBase);
+  EXPECT_EQ(after[3]->Delta(), kBase);
   // Its own record is changed in place from then on.
   it.SetState('X');
   EXPECT_EQ(Records(list)[3], after[3]);
@@ -116,9 +118,9 @@ TEST(EventAllocator, ChangingASharedEventCopiesItsRecord) {
   second.GoNext();
   second.SetMaxTime(kBase * 1001 + 1);
   auto timed = Records(list);
-  EXPECT_EQ(timed[1]->DeltaTime, kBase + 1);
-  EXPECT_EQ(timed[2]->DeltaTime, kBase - 1);
-  EXPECT_EQ(before[1]->DeltaTime, kBase);  // the shared record is untouched
+  EXPECT_EQ(timed[1]->Delta(), kBase + 1);
+  EXPECT_EQ(timed[2]->Delta(), kBase - 1);
+  EXPECT_EQ(before[1]->Delta(), kBase);  // the shared record is untouched
   EXPECT_EQ(Records(list)[3], after[3]);
   EXPECT_EQ(evtest::Walk(list)[2].max, kBase * 1002);
 }
@@ -174,7 +176,7 @@ TEST(EventAllocator, ANumberRecordReadsAsItsTextAndIsCopiedOnWrite) {
     ASSERT_FALSE(texts[i]->IsShared());
     ASSERT_EQ(texts[i]->IsDriven(), i % 2 != 0);
     ASSERT_STREQ(texts[i]->Text(), "5A");
-    ASSERT_EQ(a->DeltaTime, kBase + i);
+    ASSERT_EQ(a->Delta(), kBase + i);
     ASSERT_EQ(a->NumberValue(), i);
     ASSERT_EQ(a->NumberWidth(), 12);
     ASSERT_FALSE(a->NumberSigned());
@@ -224,6 +226,69 @@ TEST(EventAllocator, ANumberRecordReadsAsItsTextAndIsCopiedOnWrite) {
   EXPECT_EQ(evtest::Walk(list)[2].max, 3 * kBase);
 }
 
+// Number records that mostly come at one spacing take 8 bytes each from
+// some point on, with the delta held once by their page; every record
+// keeps its own delta, value and text however its neighbours were spaced,
+// across full pages, among records of other spacings, of the other zero
+// and of another state.
+TEST(EventAllocator, NumberRecordsOfOneSpacingKeepEachTheirOwnFields) {
+  TEventAllocator* table = TEventAllocator::GetInstance();
+  // Width 27, signed and not driven: fields no other test uses.
+  const double kStep = kBase * 7;
+  struct TMade {
+    const TSmallEvent* r;
+    double delta;
+    char state;
+    std::uint64_t value;
+  };
+  std::vector<TMade> made;
+  const std::size_t before = table->RecordBytesTaken();
+  auto make = [&](double delta, char state, std::uint64_t value) {
+    made.push_back({table->NewNumberEvent(delta, state, value, 27, true, false), delta, state, value});
+  };
+  auto value = [](std::uint64_t i) { return (i * 2654435761u) & ((1u << 27) - 1); };
+  for (std::uint64_t i = 0; i < 3000; ++i) make(i % 97 == 5 ? kStep + 1 : kStep, 'V', value(i));
+  // Nine pages where 16-byte records take twelve: the first thousand or
+  // so plain, the rest but those of the other spacing spaced.
+  EXPECT_LE(table->RecordBytesTaken() - before, 9 * TNumberPage::kBytes);
+  for (std::uint64_t i = 3000; i < 5000; ++i) {
+    if (i == 3000) make(-0.0, 'V', value(i));
+    else if (i == 3001) make(0.0, 'V', value(i));
+    else if (i % 1000 == 999) make(kStep, 'X', value(i));  // another state at the same spacing
+    else make(i % 97 == 5 ? kStep + 1 : kStep, 'V', value(i));
+  }
+  char buf[kv::kNumberTextRoom + 1];
+  for (const TMade& m : made) {
+    ASSERT_TRUE(m.r->IsNumber());
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(m.r->Delta()), std::bit_cast<std::uint64_t>(m.delta));
+    ASSERT_EQ(m.r->NumberValue(), m.value);
+    ASSERT_EQ(m.r->GetState(), m.state);
+    ASSERT_FALSE(m.r->IsDriven());
+    ASSERT_EQ(m.r->NumberWidth(), 27);
+    ASSERT_TRUE(m.r->NumberSigned());
+    const std::uint64_t v = m.value;
+    const long long asSigned = v & (1u << 26) ? static_cast<long long>(v) - (1ll << 27) : static_cast<long long>(v);
+    ASSERT_STREQ(m.r->TextInto(buf), std::to_string(asSigned).c_str());
+  }
+  // Texts kept for a spaced page's records are each their own.
+  EXPECT_STREQ(made[4000].r->Text(), made[4000].r->TextInto(buf));
+  EXPECT_STRNE(made[4001].r->Text(), made[4000].r->Text());
+  EXPECT_STREQ(made[4001].r->Text(), made[4001].r->TextInto(buf));
+
+  // A block of spaced records walks to the times their deltas sum to.
+  TEventList list;
+  auto* block = new TSmallEventBlock(600);
+  for (int i = 0; i < 600; ++i) block->FreeSlots()[i].Assign(const_cast<TSmallEvent*>(made[4100 + i].r));
+  double t = 0.0;
+  for (int i = 0; i < 600; ++i) t += made[4100 + i].delta;
+  block->CommitWritten(600, t);
+  list.JoinBlock(block);
+  const auto walked = evtest::Walk(list);
+  ASSERT_EQ(walked.size(), 600u);
+  EXPECT_EQ(walked.back().max, t);
+  EXPECT_EQ(walked[10].max - walked[9].max, made[4110].delta);
+}
+
 TEST(EventAllocator, ASlotKeepsTheSmallerDelta) {
   TEventAllocator* table = TEventAllocator::GetInstance();
   // The table lives as long as the process, so earlier tests may have filled
@@ -256,8 +321,8 @@ TEST(EventAllocator, EverySlotLiesInsideTheTable) {
   const double huge[] = {1e19, 1e30, 1e300, std::numeric_limits<double>::infinity()};
   for (double d : huge) {
     EXPECT_LT(table->SlotOf(d, 7), table->GetSlotCount()) << d;
-    EXPECT_EQ(table->NewEvent(d, 'H', nullptr, true)->DeltaTime, d);
-    EXPECT_EQ(table->NewEvent(d, 'H', nullptr, true)->DeltaTime, d);
+    EXPECT_EQ(table->NewEvent(d, 'H', nullptr, true)->Delta(), d);
+    EXPECT_EQ(table->NewEvent(d, 'H', nullptr, true)->Delta(), d);
   }
   // U, W, L and H of bucket b share slots with 0, 1, X and Z of bucket b + 1.
   EXPECT_EQ(table->SlotOf(10.0, 4), table->SlotOf(11.0, 0));
@@ -286,7 +351,7 @@ TEST(EventAllocator, RecordsMadeAfterAReleaseHoldTheirValues) {
     EXPECT_STREQ(c->Text(), "3C");
     EXPECT_STREQ(a->Text(), "A5");
     TSmallEvent* plain = table->NewEvent(5.0, '1', nullptr, true);
-    EXPECT_EQ(plain->DeltaTime, 5.0);
+    EXPECT_EQ(plain->Delta(), 5.0);
     EXPECT_EQ(plain->GetState(), '1');
     TEventAllocator::ReleaseAllRecords();
     EXPECT_EQ(table->RecordBytesTaken(), 0u);

@@ -315,6 +315,12 @@ struct alignas(64) TTarget {
   // Set once: bits of one byte, which a change only reads.
   bool event : 1 = false;    // an event variable: every trigger is a change
   bool numbers : 1 = false;  // values of 0 and 1 bits are held as numbers
+  // numbers, no event, and the only target of its code: the value loop's
+  // one test for its shortest path.
+  bool plainNumbers : 1 = false;
+  // A vector of at most 8 bits held as numbers: its records are those of
+  // fNarrow.
+  bool narrow : 1 = false;
   // The rest is for the rarer steps.
   bool bin = false;     // a row in binary keeps the bits as they are
   bool joined = false;  // the block is in the row's list
@@ -401,9 +407,16 @@ class TVcdPass {
   bool TimeMark(std::string_view digits, long line);
   // The time of a time mark checked already.
   void SetTime(std::uint64_t mark);
+  // The direct table as the value loop holds it, in locals: a level or a
+  // flag stored through a char may alias any member, so the compiler read
+  // the vector's bounds again after every change.
+  struct TDirect {
+    const int* codes;
+    std::size_t size;
+  };
   // The targets of the identifier code that begins at q, and where it ends
   // (the code's number is taken while it is scanned).
-  [[gnu::always_inline]] int LookupCodeAt(const char* q, const char* lim, const char*& end) const {
+  [[gnu::always_inline]] int LookupCodeAt(const char* q, const char* lim, const char*& end, TDirect direct) const {
     if (lim - q >= 3) [[likely]] {
       // Codes of one and two characters, those of the first 8 930
       // variables, at once.
@@ -419,8 +432,8 @@ class TVcdPass {
           number = kCodeOffset[2] + d0 + kPrintables * d1;
         }
         if (number != kNoCode) {
-          if (number < fDirect.size()) [[likely]]
-            return fDirect[number];
+          if (number < direct.size) [[likely]]
+            return direct.codes[number];
           return fHashed.empty() ? -1 : Lookup(q, static_cast<std::size_t>(end - q));
         }
       }
@@ -442,8 +455,8 @@ class TVcdPass {
                                        kPrintables * kPrintables * ((d >> 16) & 255) +
                                        kPrintables * kPrintables * kPrintables * (d >> 24);
           end = q + n;
-          if (number < fDirect.size()) [[likely]]
-            return fDirect[number];
+          if (number < direct.size) [[likely]]
+            return direct.codes[number];
           return fHashed.empty() ? -1 : Lookup(q, n);
         }
       }
@@ -497,11 +510,13 @@ class TVcdPass {
   std::string_view Shown(const TTarget& g, std::string_view bits);
   // The change logic for every form of value: same(value) tells whether a
   // value equals the new one, set(value) makes it the new one.
-  template <class Same, class Set>
+  // (kMayTrigger false: for a target known to be no event variable.)
+  template <bool kMayTrigger = true, class Same, class Set>
   void Change(TTarget& g, const Same& same, const Set& set);
   // Built into the value loop, where most changes are made: a call was
   // a tenth of a number change's instructions.
   [[gnu::always_inline]] inline void ChangeState(TTarget& g, char v);
+  template <bool kMayTrigger = true>
   [[gnu::always_inline]] inline void ChangeNumber(TTarget& g, std::uint64_t v);
   void ChangeText(TTarget& g, char state, std::string_view text);
   // The text of a number as the row shows it (buf has room for 24).
@@ -806,6 +821,7 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     g.numbers = (g.kind == TTarget::kVector && !g.bin && g.width <= 64) ||
                 (g.kind == TTarget::kInteger && g.width <= 63);
     g.numberWidth = static_cast<unsigned char>(g.numbers ? g.width : 0);
+    g.narrow = g.numbers && g.kind == TTarget::kVector && g.width <= 8;
     g.last = s->Events.tail.BlockStartTime;
     g.pendingStart = std::max(0.0, fStart);
     if (fStart > 0.0) {
@@ -836,6 +852,7 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     }
     fTargets.push_back(std::move(g));
   }
+  for (TTarget& g : fTargets) g.plainNumbers = g.numbers && !g.event && g.next < 0;
 }
 
 bool TVcdPass::TimeMark(std::string_view digits, long line) {
@@ -883,14 +900,14 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
   }
 }
 
-template <class Same, class Set>
+template <bool kMayTrigger, class Same, class Set>
 [[gnu::always_inline]] inline void TVcdPass::Change(TTarget& g, const Same& same, const Set& set) {
   if (!fInRange) {
     // A change before the range gives the value the range starts with.
     if (fTime < fStart) set(g.pending);
     return;
   }
-  const bool trigger = g.event && !fInDumpBlock;
+  const bool trigger = kMayTrigger && g.event && !fInDumpBlock;
   if (!trigger && same(g.pending)) return;
   if (fTime == g.pendingStart) {
     // The waiting value lasted no time; when the new one is the value
@@ -924,8 +941,9 @@ inline void TVcdPass::ChangeState(TTarget& g, char v) {
       });
 }
 
+template <bool kMayTrigger>
 inline void TVcdPass::ChangeNumber(TTarget& g, std::uint64_t v) {
-  Change(
+  Change<kMayTrigger>(
       g,
       [&](const TValue& x) {
         if (x.isNumber) return x.number == v;
@@ -980,9 +998,14 @@ constexpr unsigned kRetry = 64;
     delta = TSmallEventBlock::DeltaBetween(before, t);
   TSmallEvent* r = nullptr;
   if (v.isNumber) {
-    if (g.kind == TTarget::kVector && g.numberWidth <= 8) {
+    if (g.narrow) {
       TSmallEvent* known = fNarrow[g.numberWidth > 4][v.number & 255];
-      if (known && known->DeltaTime == delta) r = known;
+      if (known && known->PlainDelta() == delta) {
+        // A text record, never a number record.
+        known->MarkPlainShared();
+        Put(g, known, t);
+        return;
+      }
     } else if (g.misses >= kMissesBeforeSkipping && (g.stored + 1) % kRetry != 0) {
       // A row whose values do not repeat (a wide counter) takes a record
       // of its own here, as NumberRecord would.
@@ -992,7 +1015,7 @@ constexpr unsigned kRetry = 64;
     }
   } else if (v.state != 'V' || g.Text(v).Empty()) {
     TSmallEvent* known = g.levels[LevelSlot(v.state)];
-    if (known && known->DeltaTime == delta && known->GetState() == v.state) r = known;
+    if (known && known->PlainDelta() == delta && known->GetState() == v.state) r = known;
   }
   if (r) {
     r->MarkShared();
@@ -1023,7 +1046,7 @@ TSmallEvent* TVcdPass::Record(TTarget& g, const TValue& v, double delta) {
 
 TSmallEvent* TVcdPass::LevelRecord(TTarget& g, char state, double delta) {
   TSmallEvent*& slot = g.levels[LevelSlot(state)];
-  if (TSmallEvent* r = slot; r && r->DeltaTime == delta && r->GetState() == state) {
+  if (TSmallEvent* r = slot; r && r->PlainDelta() == delta && r->GetState() == state) {
     r->MarkShared();
     return r;
   }
@@ -1059,7 +1082,7 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   TNumberSlot& slot = fNumbers[h & (kNumberSlots - 1)];
   if (TSmallEvent* r = slot.record; r && slot.hash == h && r->IsNumber() && r->NumberValue() == v &&
                                     r->NumberWidth() == g.numberWidth && r->NumberSigned() == isSigned &&
-                                    r->DeltaTime == delta) {
+                                    r->Delta() == delta) {
     r->MarkShared();
     g.misses = 0;
     return r;
@@ -1255,6 +1278,9 @@ bool TVcdPass::Values() {
   const char* lim = fIn.Limit();
   long line = fIn.Line();
   auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
+  // Neither changes in the loop ($var among the values only counts).
+  const TDirect direct{fDirect.data(), fDirect.size()};
+  TTarget* const targets = fTargets.data();
   for (;;) {
     if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
       // One line end between two words, the usual case.
@@ -1281,28 +1307,44 @@ bool TVcdPass::Values() {
       // number eight at a time up to the blank before the code.
       std::uint64_t number = 0;
       const char* q = w + 1;
-      unsigned byte;
-      for (unsigned n = 8; n == 8 && lim - q >= 8; q += n) {
-        n = vcdvalues::LeadingBits(q, byte);
-        number = (number << n) | byte;
+      unsigned run, n = 16;
+      while (lim - q >= 16) {
+        n = vcdvalues::LeadingBits16(q, run);
+        number = (number << n) | run;
+        q += n;
+        // A vector of 16, 32 or 64 bits ends here without a step that
+        // finds no bit (q stays before the buffer's limit, which follows
+        // a separator).
+        if (n < 16 || *q == ' ') break;
       }
-      while (q < lim && (*q == '0' || *q == '1')) {
-        number = (number << 1) | static_cast<unsigned>(*q - '0');
-        ++q;
+      if (n == 16 && *q != ' ') {
+        // Near the buffer's end: eight at a time, then one by one.
+        for (n = 8; n == 8 && lim - q >= 8; q += n) {
+          n = vcdvalues::LeadingBits(q, run);
+          number = (number << n) | run;
+        }
+        while (q < lim && (*q == '0' || *q == '1')) {
+          number = (number << 1) | static_cast<unsigned>(*q - '0');
+          ++q;
+        }
       }
       if (q < lim && *q == ' ' && q > w + 1 && q - w <= 65) {
         const char* ce;
-        const int first = LookupCodeAt(q + 1, lim, ce);
+        const int first = LookupCodeAt(q + 1, lim, ce, direct);
         if (ce > q + 1) {
           if (first >= 0) {
             // A code of one number row, the usual case, changed here.
-            TTarget& g = fTargets[static_cast<std::size_t>(first)];
+            TTarget& g = targets[first];
             // A dump lists a time's changes mostly in the order of the
-            // codes: the next row's target is on its way while this one
-            // changes (one past the last is still an address of the array).
-            __builtin_prefetch(&g + 1, 1);
-            if (g.next < 0 && g.numbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
-              ChangeNumber(g, number);
+            // codes, upwards or (Icarus Verilog) downwards: the targets on
+            // both sides are on their way while this one changes (the one
+            // just changed is in the cache already).  Only addresses are
+            // formed, never read, so one outside the array does no harm.
+            const auto at = reinterpret_cast<std::uintptr_t>(&g);
+            __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(TTarget)), 1);
+            __builtin_prefetch(reinterpret_cast<const void*>(at - sizeof(TTarget)), 1);
+            if (g.plainNumbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
+              ChangeNumber<false>(g, number);
             else
               ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number);
           }
@@ -1319,7 +1361,7 @@ bool TVcdPass::Values() {
         if (plain || AllBits(bits)) {
           const char* q = blank + 1;
           const char* ce;
-          const int first = LookupCodeAt(q, lim, ce);
+          const int first = LookupCodeAt(q, lim, ce, direct);
           if (ce > q) {
             if (first >= 0) ApplyParsedBits(first, bits, plain, number);
             p = ce;
@@ -1330,10 +1372,22 @@ bool TVcdPass::Values() {
     }
     if (c == '#') {
       // The common time mark: digits read as they are checked, the first
-      // eight at once.
+      // sixteen eight at once (a mark in picoseconds has ten or more).
       std::uint64_t n = 0;
       const char* d = w + 1;
-      if (lim - d >= 8) d += vcdvalues::LeadingDigits(d, n);
+      if (lim - d >= 16) {
+        const unsigned k = vcdvalues::LeadingDigits(d, n);
+        d += k;
+        if (k == 8) {
+          static constexpr std::uint64_t kTens[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+          std::uint64_t more;
+          const unsigned m = vcdvalues::LeadingDigits(d, more);
+          n = n * kTens[m] + more;
+          d += m;
+        }
+      } else if (lim - d >= 8) {
+        d += vcdvalues::LeadingDigits(d, n);
+      }
       for (; d < lim && d - w <= 19 && static_cast<unsigned>(*d - '0') < 10; ++d)
         n = n * 10 + static_cast<unsigned>(*d - '0');
       if (d > w + 1 && d < lim && sep(*d) && (!fMarked || n >= fMark)) {
@@ -1345,9 +1399,9 @@ bool TVcdPass::Values() {
     } else if (const char level = StateOf(c); level && w + 1 < lim && !sep(w[1])) {
       // The common scalar change: level and code in one word.
       const char* ce;
-      const int first = LookupCodeAt(w + 1, lim, ce);
+      const int first = LookupCodeAt(w + 1, lim, ce, direct);
       if (first >= 0) {
-        TTarget& g = fTargets[static_cast<std::size_t>(first)];
+        TTarget& g = targets[first];
         if (g.next < 0 && g.kind == TTarget::kScalar)
           ChangeState(g, level);
         else

@@ -9,7 +9,22 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vcdvalues {
+
+// Each byte with its bits in the other order.
+inline constexpr unsigned char kReversedBytes[256] = {
+#define KV_R2(n) n, n + 2 * 64, n + 1 * 64, n + 3 * 64
+#define KV_R4(n) KV_R2(n), KV_R2(n + 2 * 16), KV_R2(n + 1 * 16), KV_R2(n + 3 * 16)
+#define KV_R6(n) KV_R4(n), KV_R4(n + 2 * 4), KV_R4(n + 1 * 4), KV_R4(n + 3 * 4)
+    KV_R6(0), KV_R6(2), KV_R6(1), KV_R6(3)
+#undef KV_R6
+#undef KV_R4
+#undef KV_R2
+};
 
 // Eight characters '0' and '1' as the eight bits of a byte, the first
 // character the highest bit; false when one is another character.
@@ -31,7 +46,7 @@ inline bool EightBits(const char* p, unsigned& byte) {
 // (stopping at the first other character) and their bits in `bits`.  No
 // branch depends on where the run ends: short vectors of every length
 // take the same path.
-inline unsigned LeadingBits(const char* p, unsigned& bits) {
+[[gnu::always_inline]] inline unsigned LeadingBits(const char* p, unsigned& bits) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
   const std::uint64_t x = w - 0x3030303030303030ull;
@@ -51,10 +66,39 @@ inline unsigned LeadingBits(const char* p, unsigned& bits) {
   return n;
 }
 
+// The same for up to sixteen characters (sixteen bytes readable at p):
+// the run's length (0 to 16) and its bits in `bits`.  Vectors of 8 to 64
+// bits, the usual ones, take half the steps of eight at a time.
+[[gnu::always_inline]] inline unsigned LeadingBits16(const char* p, unsigned& bits) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  const __m128i one = _mm_set1_epi8(1);
+  // A bit's byte is 0 or 1 here; every other character is above 1 as an
+  // unsigned byte.
+  const unsigned isBit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, one), one)));
+  const unsigned n = static_cast<unsigned>(__builtin_ctz(~isBit));  // bit 16 and up are set in ~isBit
+  // Bit i is the lowest bit of character i: the first character the
+  // lowest bit, so the run's bits come reversed, byte by byte from a table.
+  const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi64(x, 7))) & ((1u << n) - 1);
+  bits = ((static_cast<unsigned>(kReversedBytes[low & 255]) << 8) | kReversedBytes[low >> 8]) >> (16 - n);
+  return n;
+#else
+  unsigned high = 0, lowBits = 0;
+  const unsigned n = LeadingBits(p, high);
+  if (n < 8) {
+    bits = high;
+    return n;
+  }
+  const unsigned m = LeadingBits(p + 8, lowBits);
+  bits = (high << m) | lowBits;
+  return 8 + m;
+#endif
+}
+
 // Up to eight decimal digits at p (eight bytes readable there) as the
 // number of digits taken (stopping at the first other character) and their
 // value in `value`: a time mark without a loop over its digits.
-inline unsigned LeadingDigits(const char* p, std::uint64_t& value) {
+[[gnu::always_inline]] inline unsigned LeadingDigits(const char* p, std::uint64_t& value) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
   const std::uint64_t x = w - 0x3030303030303030ull;

@@ -82,6 +82,8 @@ void TEventAllocator::ReleaseAllRecords() {
   a.fNumberUsed = a.fNumberTouched = 0;
   sNumberLow = sNumberTop;
   std::memset(static_cast<void*>(a.fOpenPages), 0, sizeof a.fOpenPages);
+  std::memset(static_cast<void*>(a.fSpacedPages), 0, sizeof a.fSpacedPages);
+  std::fill(std::begin(a.fVotes), std::end(a.fVotes), TSpacingVote{});
 }
 
 void TEventAllocator::ReserveRecordStore() {
@@ -227,8 +229,8 @@ const char* TSmallEvent::MakeText() const {
   auto& page = const_cast<TNumberPage&>(Page());
   TEventAllocator* a = TEventAllocator::GetInstance();
   if (!page.texts) {
-    page.texts = static_cast<const char**>(a->TakeTextMemory(sizeof(const char*) * TNumberPage::kRecords));
-    std::fill_n(page.texts, TNumberPage::kRecords, nullptr);
+    page.texts = static_cast<const char**>(a->TakeTextMemory(sizeof(const char*) * page.Capacity()));
+    std::fill_n(page.texts, page.Capacity(), nullptr);
   }
   const char*& text = page.texts[page.IndexOf(this)];
   if (!text) {
@@ -238,7 +240,8 @@ const char* TSmallEvent::MakeText() const {
   return text;
 }
 
-TNumberPage* TEventAllocator::OpenNumberPage(char state, int width, bool isSigned, bool driven) {
+TNumberPage* TEventAllocator::OpenNumberPage(char state, int width, bool isSigned, bool driven,
+                                             const double* spacedDelta) {
   if (TNumberPage::kBytes > fTextSize - fNumberUsed - fTextUsed) throw std::bad_alloc();
   fNumberUsed += TNumberPage::kBytes;
   sNumberLow = sNumberTop - fNumberUsed;
@@ -262,8 +265,49 @@ TNumberPage* TEventAllocator::OpenNumberPage(char state, int width, bool isSigne
   page->isSigned = isSigned;
   page->used = 0;
   page->texts = nullptr;
-  fOpenPages[OpenPageIndex(width, isSigned, driven)] = page;
+  page->spaced = spacedDelta != nullptr;
+  if (spacedDelta) {
+    page->SetSpacedDelta(*spacedDelta);
+    fSpacedPages[OpenPageIndex(width, isSigned, driven)] = page;
+  } else {
+    fOpenPages[OpenPageIndex(width, isSigned, driven)] = page;
+  }
   return page;
+}
+
+TSmallEvent* TEventAllocator::NewPlainNumberEvent(unsigned index, double delta, char state, std::uint64_t value,
+                                                 int width, bool isSigned, bool driven) {
+  const TNumberPage* spaced = fSpacedPages[index];
+  bool open = spaced && SameBits(spaced->SpacedDelta(), delta) && spaced->state == state;  // and full
+  if (!open) {
+    TSpacingVote& vote = fVotes[index];
+    if (vote.count && SameBits(vote.delta, delta) && vote.state == state) {
+      ++vote.count;
+    } else if (vote.count == 0) {
+      vote.delta = delta;
+      vote.state = state;
+      vote.count = 1;
+    } else {
+      --vote.count;
+    }
+    ++vote.plain;
+    open = vote.count >= kVotesForSpaced && vote.plain >= kPlainBeforeSpaced && SameBits(vote.delta, delta) &&
+           vote.state == state;
+  }
+  if (open) {
+    fVotes[index] = TSpacingVote{};
+    TNumberPage* page = OpenNumberPage(state, width, isSigned, driven, &delta);
+    TSmallEvent* r = page->SpacedRecord(page->used++);
+    r->fValue = value;
+    return r;
+  }
+  TNumberPage* page = fOpenPages[index];
+  if (!page || page->used == TNumberPage::kRecords || page->state != state) [[unlikely]]
+    page = OpenNumberPage(state, width, isSigned, driven, nullptr);
+  TSmallEvent* r = page->Record(page->used++);
+  r->fDelta = delta;
+  r->fValue = value;
+  return r;
 }
 
 const char* TEventAllocator::KeepText(const char* text) {
@@ -289,7 +333,7 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
 
   TSmallEvent*& slot = fSlots[SlotOf(delta, StateToInt(state, exState, driven))];
   if (TSmallEvent* r = slot) {
-    if (r->DeltaTime == delta && r->GetState() == state && *r->Text() == '\0' &&
+    if (r->PlainDelta() == delta && r->GetState() == state && *r->Text() == '\0' &&
         r->IsDriven() == driven) {
       r->MarkShared();
       return r;
@@ -297,7 +341,7 @@ TSmallEvent* TEventAllocator::NewEvent(double delta, char state, const char* exS
   }
   TSmallEvent* r = make();
   if (!slot) fSlotsWritten.Note(static_cast<unsigned>(&slot - fSlots));
-  if (!slot || slot->DeltaTime > delta) slot = r;
+  if (!slot || slot->PlainDelta() > delta) slot = r;
   return r;
 }
 
@@ -346,7 +390,7 @@ TSmallEvent* TEventAllocator::NewTextEvent(double delta, char state, const char*
   const auto at = static_cast<unsigned>(h & (kTextSlots - 1));
   TTextSlot& slot = fTextSlots[at];
   if (TSmallEvent* r = slot.record; r && slot.hash == h) {
-    if (r->DeltaTime == delta && r->GetState() == state && r->IsDriven() == driven &&
+    if (r->PlainDelta() == delta && r->GetState() == state && r->IsDriven() == driven &&
         SameText(r->Text(), exState, n)) {
       r->MarkShared();
       return r;

@@ -8,8 +8,10 @@
 // change of a compact event whose record is shared points the event at
 // another record (copy on write).  Records are never freed; sharing is a
 // cache, not a guarantee.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 // A number record (a bus value held as a number, see TEventAllocator::
@@ -17,14 +19,16 @@
 // others of the same state, width and sign: the page holds those once, and
 // the record only its delta and its value, 16 bytes instead of 24.  The
 // values of a wide counter seldom repeat, so such records were most of a
-// large import's store.
+// large import's store.  A spaced page holds the delta once too, and its
+// records only their values, 8 bytes each: a counter that changes at a
+// fixed spacing (every clock cycle) then takes half of that.
 struct TNumberPage;
 
 struct TSmallEvent {
   // exState must outlive the record: the empty text or one the allocator
   // keeps (TEventAllocator::KeepText).
   TSmallEvent(double delta, char state, const char* exState, bool driven)
-      : DeltaTime(delta), fText(exState), State(static_cast<unsigned char>(state)), Driven(driven), Shared(0),
+      : fDelta(delta), fText(exState), State(static_cast<unsigned char>(state)), Driven(driven), Shared(0),
         Spare(0) {}
 
   // A number record's state, driven flag, width and sign are its page's;
@@ -36,6 +40,10 @@ struct TSmallEvent {
   bool IsShared() const;
   void MarkShared() {
     if (!IsNumber() && !Shared) Shared = 1;
+  }
+  // The same for a record known not to be a number record.
+  void MarkPlainShared() {
+    if (!Shared) Shared = 1;
   }
   // The extended state; empty for single-bit values, never null.  A number
   // record's text, the hexadecimal digits or (signed, width 1 to 63) the
@@ -60,13 +68,21 @@ struct TSmallEvent {
 
   // The event's time minus the time of the event before it in the block (or
   // minus the block's start time for its first event).
-  double DeltaTime;
+  double Delta() const;
+  // The same for a record known not to be a number record (a level or a
+  // text looked up by the caller): no look at the page.
+  double PlainDelta() const { return fDelta; }
+  // For a record of its own (!IsShared()).
+  void SetDelta(double delta) { fDelta = delta; }
 
  private:
   friend struct TNumberPage;
   friend class TEventAllocator;
   const char* MakeText() const;
   const TNumberPage& Page() const;
+  // Not read in a record of a spaced number page, where the 8 bytes before
+  // the value are the record before it (or the page's header).
+  double fDelta;
   // A record's text is kept as long as the record (records are never
   // freed), mostly right behind it; a number record holds its value here
   // and ends with it.
@@ -83,28 +99,44 @@ struct TSmallEvent {
 };
 
 // A page of number records: this header, then kRecords records of 16 bytes
-// (a TSmallEvent's delta and value).
+// (a TSmallEvent's delta and value).  A spaced page: this header, the one
+// delta of all its records, then kSpacedRecords values of 8 bytes; a
+// record's address lies 8 bytes before its value, where a TSmallEvent
+// holds its value, so that the value is read the same in both kinds.
 struct TNumberPage {
   static constexpr std::size_t kBytes = 4096;
   static constexpr std::size_t kRecordBytes = 16;
   static constexpr unsigned kRecords = kBytes / kRecordBytes - 1;
+  static constexpr std::size_t kSpacedBytes = 8;
+  static constexpr unsigned kSpacedRecords = (kBytes - kRecordBytes - sizeof(double)) / kSpacedBytes;
   static const TNumberPage& Of(const void* record) {
     return *reinterpret_cast<const TNumberPage*>(reinterpret_cast<std::uintptr_t>(record) & ~(kBytes - 1));
   }
   TSmallEvent* Record(unsigned i) {
     return reinterpret_cast<TSmallEvent*>(reinterpret_cast<char*>(this) + kRecordBytes * (i + 1));
   }
-  unsigned IndexOf(const TSmallEvent* r) const {
-    return static_cast<unsigned>((reinterpret_cast<const char*>(r) - reinterpret_cast<const char*>(this)) /
-                                     kRecordBytes -
-                                 1);
+  TSmallEvent* SpacedRecord(unsigned i) {
+    return reinterpret_cast<TSmallEvent*>(reinterpret_cast<char*>(this) + kRecordBytes + kSpacedBytes * i);
   }
+  unsigned IndexOf(const TSmallEvent* r) const {
+    const auto at = static_cast<std::size_t>(reinterpret_cast<const char*>(r) - reinterpret_cast<const char*>(this));
+    return static_cast<unsigned>(spaced ? (at - kRecordBytes) / kSpacedBytes : at / kRecordBytes - 1);
+  }
+  unsigned Capacity() const { return spaced ? kSpacedRecords : kRecords; }
+  // A spaced page's delta, right behind the header.
+  double SpacedDelta() const {
+    double d;
+    std::memcpy(&d, reinterpret_cast<const char*>(this) + kRecordBytes, sizeof d);
+    return d;
+  }
+  void SetSpacedDelta(double d) { std::memcpy(reinterpret_cast<char*>(this) + kRecordBytes, &d, sizeof d); }
 
   char state;
   bool driven;
   unsigned char width;
   bool isSigned;
   std::uint16_t used;  // records written
+  bool spaced;         // the records share the page's delta
   // The texts made of the page's records (TSmallEvent::Text), made with
   // the first of them.
   const char** texts;
@@ -134,18 +166,21 @@ class TEventAllocator {
   TSmallEvent* NewOwnTextEvent(double delta, char state, const char* text, std::size_t length, bool driven);
   // A record of its own holding a bus value as a number of `width` bits
   // (1 to 64), in the number page of its state, width and sign that is
-  // being filled.
+  // being filled: the spaced page when the delta is its delta, else the
+  // plain one (NewPlainNumberEvent).
   [[gnu::always_inline]] TSmallEvent* NewNumberEvent(double delta, char state, std::uint64_t value, int width,
                                                      bool isSigned, bool driven) {
     // Cut here, in the caller: an import of counters makes a record for
     // nearly every change.
-    TNumberPage* page = fOpenPages[OpenPageIndex(width, isSigned, driven)];
-    if (!page || page->used == TNumberPage::kRecords || page->state != state) [[unlikely]]
-      page = OpenNumberPage(state, width, isSigned, driven);
-    TSmallEvent* r = page->Record(page->used++);
-    r->DeltaTime = delta;
-    r->fValue = value;
-    return r;
+    const unsigned index = OpenPageIndex(width, isSigned, driven);
+    TNumberPage* spaced = fSpacedPages[index];
+    if (spaced && SameBits(spaced->SpacedDelta(), delta) && spaced->state == state &&
+        spaced->used < TNumberPage::kSpacedRecords) [[likely]] {
+      TSmallEvent* r = spaced->SpacedRecord(spaced->used++);
+      r->fValue = value;
+      return r;
+    }
+    return NewPlainNumberEvent(index, delta, state, value, width, isSigned, driven);
   }
 
   // Every record and kept text lies in one range of addresses reserved at
@@ -238,14 +273,37 @@ class TEventAllocator {
   // only by ReleaseAllRecords.
   void* TakeTextMemory(std::size_t bytes);
   // A fresh number page for records of these fields, the one filled from
-  // now on.
-  TNumberPage* OpenNumberPage(char state, int width, bool isSigned, bool driven);
+  // now on: a spaced page of the delta *spacedDelta, or a plain one.
+  TNumberPage* OpenNumberPage(char state, int width, bool isSigned, bool driven, const double* spacedDelta);
+  // A number record that the spaced page does not take: in a fresh spaced
+  // page when the full one had its delta, or when the plain records have
+  // come mostly at one delta for a while (a counter found regular), else in
+  // the plain page.
+  TSmallEvent* NewPlainNumberEvent(unsigned index, double delta, char state, std::uint64_t value, int width,
+                                   bool isSigned, bool driven);
+  // Deltas compared by their bits, not their values: -0 stays -0.
+  static bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
   // The page being filled for each width, sign and driven flag (widths
   // 1 to 64, 64 at 0).
   static unsigned OpenPageIndex(int width, bool isSigned, bool driven) {
     return static_cast<unsigned>(width & 63) | (isSigned ? 64u : 0u) | (driven ? 128u : 0u);
   }
   TNumberPage* fOpenPages[256] = {};
+  TNumberPage* fSpacedPages[256] = {};
+  // The plain records of each index since its last spaced page: the delta
+  // most of them have (a majority vote: count goes up with it, down with
+  // another), and how many there were.  A spaced page is opened only after
+  // enough of them, so that a dump whose spacings keep changing leaves few
+  // pages partly filled (at most one page per kPlainBeforeSpaced records).
+  struct TSpacingVote {
+    double delta = 0.0;
+    char state = 0;
+    unsigned count = 0;
+    unsigned plain = 0;
+  };
+  static constexpr unsigned kVotesForSpaced = 64;
+  static constexpr unsigned kPlainBeforeSpaced = 1024;
+  TSpacingVote fVotes[256] = {};
   // Reserves the record store (once per process).
   static void ReserveRecordStore();
   static inline char* sRecordBase = nullptr;
@@ -276,5 +334,12 @@ inline const TNumberPage& TSmallEvent::Page() const { return TNumberPage::Of(thi
 inline char TSmallEvent::GetState() const { return IsNumber() ? Page().state : static_cast<char>(State); }
 inline bool TSmallEvent::IsDriven() const { return IsNumber() ? Page().driven : Driven != 0; }
 inline bool TSmallEvent::IsShared() const { return IsNumber() || Shared != 0; }
+inline double TSmallEvent::Delta() const {
+  if (IsNumber()) [[unlikely]] {
+    const TNumberPage& page = Page();
+    if (page.spaced) return page.SpacedDelta();
+  }
+  return fDelta;
+}
 inline int TSmallEvent::NumberWidth() const { return IsNumber() ? Page().width : 0; }
 inline bool TSmallEvent::NumberSigned() const { return IsNumber() && Page().isSigned; }

@@ -129,7 +129,7 @@ double TSmallEventBlock::GetAbsoluteTime(long long index) const {
   KV_EVENT_CHECK(index >= 0 && index < BlockSize, "index < BlockSize");
   if (index == BlockSize - 1) return GetLastEventTime();
   double t = BlockStartTime;
-  for (long long j = 0; j <= index; ++j) t += Events[j]->DeltaTime;
+  for (long long j = 0; j <= index; ++j) t += Events[j]->Delta();
   return t;
 }
 
@@ -137,7 +137,7 @@ double TSmallEventBlock::GetLastEventTime() const {
   if (BlockSize == 0) return BlockStartTime;
   if (fLastTimeKnown && fLastTimeStart == BlockStartTime) return fLastTime;
   double t = BlockStartTime;
-  for (long long j = 0; j < BlockSize; ++j) t += Events[j]->DeltaTime;
+  for (long long j = 0; j < BlockSize; ++j) t += Events[j]->Delta();
   fLastTime = t;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
@@ -145,7 +145,7 @@ double TSmallEventBlock::GetLastEventTime() const {
 }
 
 double TSmallEventBlock::GetFirstEventTime() const {
-  return BlockSize > 0 ? BlockStartTime + Events[0]->DeltaTime : BlockStartTime;
+  return BlockSize > 0 ? BlockStartTime + Events[0]->Delta() : BlockStartTime;
 }
 
 double TSmallEventBlock::AbsoluteToDeltaTime(long long index, double time) const {
@@ -174,7 +174,7 @@ void TSmallEventBlock::AdjustBlockStartTime(double t) {
     BlockStartTime = t;
     return;
   }
-  const double first = BlockStartTime + Events[0]->DeltaTime;
+  const double first = BlockStartTime + Events[0]->Delta();
   SetDelta(0, DeltaFor(t, first));
   BlockStartTime = t;
   PassOnLastTime();
@@ -194,7 +194,7 @@ void TSmallEventBlock::SetTime(TEventIterator* it, double t) {
     SetDelta(i, DeltaFor(before, t));
   }
   PassOnLastTime();
-  it->EventTime = before + Events[i]->DeltaTime;
+  it->EventTime = before + Events[i]->Delta();
   NotifyObserver(9, it);
 }
 
@@ -208,10 +208,10 @@ long long TSmallEventBlock::ShiftTimesFrom(TEventIterator* it, long long count, 
   double oldBefore = from == 0 ? BlockStartTime : GetAbsoluteTime(from - 1);
   double newBefore = oldBefore;
   for (long long j = from; j < BlockSize && j <= to; ++j) {
-    const double old = oldBefore + Events[j]->DeltaTime;
+    const double old = oldBefore + Events[j]->Delta();
     const double target = j < to ? old + delta : old;
     SetDelta(j, DeltaFor(newBefore, target));
-    newBefore = newBefore + Events[j]->DeltaTime;
+    newBefore = newBefore + Events[j]->Delta();
     oldBefore = old;
   }
   PassOnLastTime();
@@ -227,16 +227,16 @@ void TSmallEventBlock::MoveBy(TEventIterator* it, double delta) { SetTime(it, Ge
 
 void TSmallEventBlock::SetDelta(long long i, double delta) {
   TSmallEvent* r = Events[i].Get();
-  if (r->DeltaTime == delta) return;
+  if (r->Delta() == delta) return;
   if (r->IsShared()) Events[i].NewEvent(delta, r->GetState(), r->Text(), r->IsDriven());
-  else r->DeltaTime = delta;
+  else r->SetDelta(delta);
   fLastTimeKnown = false;
 }
 
 void TSmallEventBlock::SetRecordState(long long i, char state) {
   TSmallEvent* r = Events[i].Get();
   if (r->GetState() == state) return;
-  if (r->IsShared()) Events[i].NewEvent(r->DeltaTime, state, r->Text(), r->IsDriven());
+  if (r->IsShared()) Events[i].NewEvent(r->Delta(), state, r->Text(), r->IsDriven());
   else r->SetState(state);
 }
 
@@ -244,14 +244,14 @@ void TSmallEventBlock::SetRecordExState(long long i, const char* exState) {
   TSmallEvent* r = Events[i].Get();
   if (!exState) exState = "";
   if (std::strcmp(r->Text(), exState) == 0) return;
-  if (r->IsShared()) Events[i].NewEvent(r->DeltaTime, r->GetState(), exState, r->IsDriven());
+  if (r->IsShared()) Events[i].NewEvent(r->Delta(), r->GetState(), exState, r->IsDriven());
   else r->SetText(TEventAllocator::GetInstance()->KeepText(exState));
 }
 
 void TSmallEventBlock::SetRecordDriven(long long i, bool driven) {
   TSmallEvent* r = Events[i].Get();
   if (r->IsDriven() == driven) return;
-  if (r->IsShared()) Events[i].NewEvent(r->DeltaTime, r->GetState(), r->Text(), driven);
+  if (r->IsShared()) Events[i].NewEvent(r->Delta(), r->GetState(), r->Text(), driven);
   else r->SetDriven(driven);
 }
 
@@ -429,7 +429,7 @@ void TSmallEventBlock::SetIteratorToEndOfBlock(TEventIterator* it) {
 void TSmallEventBlock::MoveToNextEvent(TEventIterator* it) {
   if (it->BlockIndex < BlockSize - 1) {
     ++it->BlockIndex;
-    it->EventTime += Events[it->BlockIndex]->DeltaTime;
+    it->EventTime += Events[it->BlockIndex]->Delta();
   } else {
     next->SetIteratorToStartOfBlock(it);
   }
@@ -437,7 +437,7 @@ void TSmallEventBlock::MoveToNextEvent(TEventIterator* it) {
 
 void TSmallEventBlock::MoveToPrevEvent(TEventIterator* it) {
   if (it->BlockIndex > 0) {
-    it->EventTime -= Events[it->BlockIndex]->DeltaTime;
+    it->EventTime -= Events[it->BlockIndex]->Delta();
     --it->BlockIndex;
   } else {
     prev->SetIteratorToEndOfBlock(it);
@@ -474,7 +474,7 @@ void TSmallEventBlock::MoveIteratorToOrAfterTime(TEventIterator* it, double t) {
       return;
     }
     ++it->BlockIndex;
-    it->EventTime += Events[it->BlockIndex]->DeltaTime;
+    it->EventTime += Events[it->BlockIndex]->Delta();
   }
 }
 
@@ -485,7 +485,7 @@ void TSmallEventBlock::MoveIteratorAfterTime(TEventIterator* it, double t) {
       return;
     }
     ++it->BlockIndex;
-    it->EventTime += Events[it->BlockIndex]->DeltaTime;
+    it->EventTime += Events[it->BlockIndex]->Delta();
   }
 }
 
@@ -642,7 +642,7 @@ TEventIterator TSmallEventBlock::InsertFCopyEvent(TEventIterator* it, const TEve
 void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
   CheckIndex(it);
   const long long i = it->BlockIndex;
-  const double oldDelta = Events[i]->DeltaTime;
+  const double oldDelta = Events[i]->Delta();
   if (i == 0) {
     // The block before has been converted already in the caller's forward
     // walk; starting at its last event time keeps the invariant exact.
@@ -650,8 +650,8 @@ void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
   }
   SetDelta(i, Scaled(oldDelta, u));
   fLastTimeKnown = false;
-  if (i == 0) it->EventTime = BlockStartTime + Events[0]->DeltaTime;
-  else it->EventTime += Events[i]->DeltaTime - oldDelta;
+  if (i == 0) it->EventTime = BlockStartTime + Events[0]->Delta();
+  else it->EventTime += Events[i]->Delta() - oldDelta;
   if (i == BlockSize - 1) {
     it->EventTime = GetLastEventTime();
     if (next && next->IsTailSentinel()) next->AdjustBlockStartTime(GetLastEventTime());
