@@ -315,7 +315,24 @@ tree_node* constant_check(tree_node* e) {
   return e;
 }
 
-tree_node* constant_expression() { return constant_check(expression()); }
+// Set while an expression is read for a statement or a module item that
+// takes up its own syntax errors (statement_expression, item_expression):
+// the expression's routines then give up with gave_up(), each passing it
+// straight up, where they would throw.
+int gSoftExpression;
+
+tree_node* expr_fail(Expected expected) {
+  syntax_error(expected);
+  if (gSoftExpression) return gave_up();
+  throw SyntaxError{};
+}
+
+bool expr_need(int token) { return accept(token) || expr_fail({token}) != gave_up(); }
+
+tree_node* constant_expression() {
+  tree_node* e = expression();
+  return e == gave_up() ? e : constant_check(e);
+}
 
 tree_node* pick_delay(tree_node* min, tree_node* typ, tree_node* max) {
   return delay_type == 0 ? min : delay_type == 1 ? typ : max;
@@ -323,26 +340,31 @@ tree_node* pick_delay(tree_node* min, tree_node* typ, tree_node* max) {
 
 tree_node* mintypmax_expression() {
   tree_node* e = expression();
-  if (!accept(':')) return e;
+  if (e == gave_up() || !accept(':')) return e;
   tree_node* typ = expression();
-  require(':');
+  if (typ == gave_up() || !expr_need(':')) return gave_up();
   tree_node* max = expression();
-  return pick_delay(e, typ, max);
+  return max == gave_up() ? max : pick_delay(e, typ, max);
 }
 
 tree_node* constant_mintypmax_expression() {
   tree_node* e = constant_expression();
-  if (!accept(':')) return e;
+  if (e == gave_up() || !accept(':')) return e;
   tree_node* typ = constant_expression();
-  require(':');
+  if (typ == gave_up() || !expr_need(':')) return gave_up();
   tree_node* max = constant_expression();
-  return pick_delay(e, typ, max);
+  return max == gave_up() ? max : pick_delay(e, typ, max);
 }
 
 // One-cell lists of expressions, newest first.
 tree_node* expression_clist() {
-  tree_node* list = build_tree_list(expression(), nullptr);
-  while (accept(',')) list = tree_cons(expression(), nullptr, list);
+  tree_node* e = expression();
+  if (e == gave_up()) return e;
+  tree_node* list = build_tree_list(e, nullptr);
+  while (accept(',')) {
+    if ((e = expression()) == gave_up()) return e;
+    list = tree_cons(e, nullptr, list);
+  }
   return list;
 }
 
@@ -395,8 +417,9 @@ tree_node* system_function_call() {
     // Arguments of system functions may name memories and scopes, as those
     // of system tasks may ($fread reads into a memory).
     FlagScope in_systask(gInSystask, 1);
-    args = nreverse(expression_clist());
-    require(')');
+    if ((args = expression_clist()) == gave_up()) return args;
+    args = nreverse(args);
+    if (!expr_need(')')) return gave_up();
   }
   tree_node* t = make_node(SYSFUNCTION_REF);
   TREE_SLOT(t, 0).s = IDENTIFIER_POINTER(name);
@@ -408,16 +431,20 @@ tree_node* system_function_call() {
 
 tree_node* concatenation() {
   tree_node* first = expression();
+  if (first == gave_up()) return first;
   if (accept('{')) {
     tree_node* count = constant_check(first);
     tree_node* list = expression_clist();
-    require('}');
-    require('}');
+    if (list == gave_up() || !expr_need('}') || !expr_need('}')) return gave_up();
     return concat_labels(build_nt(CONCAT_REP_REF, list, nullptr, count));
   }
   tree_node* list = build_tree_list(first, nullptr);
-  while (accept(',')) list = tree_cons(expression(), nullptr, list);
-  require('}');
+  while (accept(',')) {
+    tree_node* e = expression();
+    if (e == gave_up()) return e;
+    list = tree_cons(e, nullptr, list);
+  }
+  if (!expr_need('}')) return gave_up();
   return concat_labels(build_nt(CONCAT_REF, list));
 }
 
@@ -426,9 +453,11 @@ tree_node* concatenation() {
 tree_node* word_select(tree_node* word) {
   shift();
   tree_node* first = expression();
+  if (first == gave_up()) return first;
   if (accept(':')) {
     first = constant_check(first);
     tree_node* second = constant_expression();
+    if (second == gave_up()) return second;
     rb();
     if (first == gErrorMarkNode || second == gErrorMarkNode) return gErrorMarkNode;
     return build_nt(PART_REF, word, first, second, word);
@@ -454,9 +483,11 @@ tree_node* primary() {
       tree_node* id = identifier();
       if (accept('[')) {
         tree_node* first = expression();
+        if (first == gave_up()) return first;
         if (accept(':')) {
           first = constant_check(first);
           tree_node* second = constant_expression();
+          if (second == gave_up()) return second;
           rb();
           return build_part_ref(check_rval_nocheck(id), first, second);
         }
@@ -466,32 +497,42 @@ tree_node* primary() {
         return ref;
       }
       if (accept('(')) {
-        tree_node* args = nreverse(expression_clist());
-        require(')');
+        tree_node* args = expression_clist();
+        if (args == gave_up()) return args;
+        args = nreverse(args);
+        if (!expr_need(')')) return gave_up();
         return build_function_call(id, args);
       }
       return check_rval(id);
     }
     case '(': {
       shift();
-      tree_node* e;
+      tree_node* e = nullptr;
+      bool damaged;
       try {
         e = mintypmax_expression();
+        damaged = e == gave_up();
       } catch (const SyntaxError&) {
+        damaged = true;
+      }
+      if (damaged) {
         // primary: '(' error ')'
         resume_point();
         while (!at_end() && peek() != ')' && peek() != ';') shift();
-        if (peek() != ')') throw;
+        if (peek() != ')') {
+          if (gSoftExpression) return gave_up();
+          throw SyntaxError{};
+        }
         e = gErrorMarkNode;
       }
-      require(')');
+      if (!expr_need(')')) return gave_up();
       return e;
     }
     case '{':
       shift();
       return concatenation();
     default:
-      fail({});
+      return expr_fail({});
   }
 }
 
@@ -513,12 +554,14 @@ tree_node* unary() {
   }
   shift();
   // Unary operators bind to one primary only.
-  return build_unary_op(code, primary());
+  tree_node* operand = primary();
+  return operand == gave_up() ? operand : build_unary_op(code, operand);
 }
 
 tree_node* binary(int min_level) {
   gExpressionDepth = 0;
   tree_node* left = unary();
+  if (left == gave_up()) return left;
   int depth = gExpressionDepth;
   for (;;) {
     const int token = peek();
@@ -534,6 +577,7 @@ tree_node* binary(int min_level) {
     if (token == CASE_INEQUALITY) warn_synopsys("Case inequality");
     // Left grouping: the right operand takes only tighter operators.
     tree_node* right = binary(level + 1);
+    if (right == gave_up()) return right;
     depth = (depth > gExpressionDepth ? depth : gExpressionDepth) + 1;
     if (depth > kMaxExpressionDepth) {
       yyerror("expression nested more than 10000 operators deep");
@@ -546,47 +590,24 @@ tree_node* binary(int min_level) {
 tree_node* expression() {
   Nest nest;
   tree_node* cond = binary(1);
-  if (!accept('?')) return cond;
+  if (cond == gave_up() || !accept('?')) return cond;
   tree_node* then = expression();
-  require(':');
+  if (then == gave_up() || !expr_need(':')) return gave_up();
   // The third operand reaches as far as it can: the operator groups to the right.
   tree_node* other = expression();
-  return build_cond_expr(cond, then, other);
-}
-
-// The tokens an expression can begin with (unary, then primary).
-bool starts_expression(int t) {
-  switch (t) {
-    case '+': case '-': case '!': case '~': case '&': case REDUCTION_NAND: case '|': case REDUCTION_NOR: case '^':
-    case XNOR: case STRING: case NUMBER: case BASE_NUMBER: case SYSTEM_IDENTIFIER: case IDENTIFIER:
-    case HIERARCHY_IDENTIFIER: case '(': case '{':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Whether an expression could begin here, or fail only further in.  One
-// that cannot is reported here, as primary would report it; the limit of
-// the nesting is primary's to report (expression and primary each nest).
-bool expression_starts_here() {
-  if (gNesting + 2 > kMaxNesting || starts_expression(peek())) return true;
-  syntax_error({});
-  return false;
+  return other == gave_up() ? other : build_cond_expr(cond, then, other);
 }
 
 // An expression of a statement's own (see list_level), or of a module item
 // (see item_error): gave_up() where the statement or the item gives up.
 tree_node* statement_expression() {
-  if (expression_starts_here()) return expression();
-  if (list_level()) return gave_up();
-  throw SyntaxError{};
+  FlagScope soft(gSoftExpression, list_level());
+  return expression();
 }
 
 tree_node* item_expression(bool soft) {
-  if (expression_starts_here()) return expression();
-  if (!soft) throw SyntaxError{};
-  return gave_up();
+  FlagScope is_soft(gSoftExpression, soft);
+  return expression();
 }
 
 // ---- delays and events ----
@@ -1547,8 +1568,12 @@ bool gate_declaration(int token, int kind) {
       if (!item_need('(', true)) return false;
     }
     open = false;
-    if (!expression_starts_here()) return false;
-    tree_node* terminals = expression_clist();
+    tree_node* terminals;
+    {
+      FlagScope soft(gSoftExpression, 1);
+      terminals = expression_clist();
+    }
+    if (terminals == gave_up()) return false;
     if (!item_need(')', true)) return false;
     tree_node* g = build_gate_instance(current_gatetype, input_file(), gLineNo, name, nreverse(terminals),
                                        current_delay, nullptr);

@@ -265,6 +265,16 @@ TEST_F(GrammarTest, SyntaxErrorsResumeAtTheirList) {
        0, "after",
        {"2: parse error, expecting `';''", "2: parse error", "3: parse error, expecting `IDENTIFIER'",
         "4: parse error, expecting `IDENTIFIER'", "4: parse error"}},
+      // inside the expressions of statements and module items
+      {"initial begin r = (r + ; r = 1; r = {r, ; r = 2; r = f(r ; r = 3; r = r ? r ; r = 4; r = $time(r ; r = 5;"
+       " r = {2{r} ; r = r[r ; r = (r:r:) + 1; end\n"
+       "wire w7 = (w ; assign w = {w ; wire w8; and (w8, (w ; sub s((w)); sub s2(w[1:); wire [w:] w9;\n",
+       0, "after",
+       {"2: parse error", "2: parse error", "2: parse error, expecting `')''", "2: parse error, expecting `':''",
+        "2: parse error, expecting `')''", "2: parse error, expecting `'}''", "2: parse error, expecting `']''",
+        "2: 'r' is not a vector or array", "2: parse error", "3: parse error, expecting `')''",
+        "3: parse error, expecting `'}''", "3: parse error, expecting `')''", "3: parse error",
+        "3: Illegal non-constant expression", "3: parse error"}},
   };
   for (const Case& c : cases) {
     Fresh();
