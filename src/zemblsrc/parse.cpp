@@ -605,6 +605,13 @@ tree_node* statement_expression() {
   return expression();
 }
 
+// The parenthesised expression after a statement's keyword.
+tree_node* statement_condition() {
+  if (!need('(')) return gave_up();
+  tree_node* e = statement_expression();
+  return e == gave_up() || !need(')') ? gave_up() : e;
+}
+
 tree_node* item_expression(bool soft) {
   FlagScope is_soft(gSoftExpression, soft);
   return expression();
@@ -1009,10 +1016,8 @@ tree_node* statement() {
     case IF: {
       shift();
       const int line = gStmtLineNo;
-      if (!need('(')) return nullptr;
-      tree_node* cond = statement_expression();
+      tree_node* cond = statement_condition();
       if (cond == gave_up()) return nullptr;
-      if (!need(')')) return nullptr;
       tree_node* then = sub_statement(true);
       if (!then) return nullptr;
       // An else belongs to the nearest if without one.
@@ -1036,10 +1041,8 @@ tree_node* statement() {
       shift();
       const int line = gStmtLineNo;
       warn_synopsys("REPEAT");
-      if (!need('(')) return nullptr;
-      tree_node* count = statement_expression();
+      tree_node* count = statement_condition();
       if (count == gave_up()) return nullptr;
-      if (!need(')')) return nullptr;
       tree_node* body = sub_statement(false);
       if (!body) return nullptr;
       tree_node* init = build_stmt(REPEAT_INIT_STMT, line, body, count);
@@ -1051,10 +1054,8 @@ tree_node* statement() {
       shift();
       const int line = gStmtLineNo;
       warn_synopsys("WHILE");
-      if (!need('(')) return nullptr;
-      tree_node* cond = statement_expression();
+      tree_node* cond = statement_condition();
       if (cond == gave_up()) return nullptr;
-      if (!need(')')) return nullptr;
       tree_node* body = sub_statement(false);
       if (!body) return nullptr;
       return build_stmt(WHILE_STMT, line, body, cond);
@@ -1110,10 +1111,8 @@ tree_node* statement() {
       const int line = gStmtLineNo;
       warn_synopsys("WAIT");
       not_in_function();
-      if (!need('(')) return nullptr;
-      tree_node* cond = statement_expression();
+      tree_node* cond = statement_condition();
       if (cond == gave_up()) return nullptr;
-      if (!need(')')) return nullptr;
       tree_node* body = sub_statement(true);
       if (!body) return nullptr;
       return build_stmt(WAIT_STMT, line, body, cond);
