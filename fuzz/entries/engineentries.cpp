@@ -3,14 +3,17 @@
 // engine is set up once; after each input it is reset as the back end
 // resets it before a compile, which also gives the input's memory back (a
 // leak check after every input would otherwise cost more than the input).
+#include <stdlib.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 
 #include "fuzzentries.h"
-#include "fuzzprogram.h"
 #include "zemblsrc/client.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
@@ -24,6 +27,28 @@
 namespace kvfuzz {
 
 namespace {
+
+// The only folder an input's `include or INCLUDE reads from, made once per
+// process and removed at its end: a header of definitions and one that
+// includes itself.  The engine's entries keep it themselves so that their
+// programs link none of the diagram's start-up.
+const std::string& IncludeFolder() {
+  static const std::string* folder = [] {
+    std::string made = std::filesystem::temp_directory_path().string() + "/kvfuzzinc.XXXXXX";
+    const bool own = ::mkdtemp(made.data()) != nullptr;
+    if (!own) made = std::filesystem::temp_directory_path().string();
+    std::ofstream(made + "/defs.vh") << "`define WIDTH 8\n`define ADD(a, b) ((a) + (b))\nparameter P = `WIDTH;\n";
+    std::ofstream(made + "/loop.vh") << "`include \"loop.vh\"\n";
+    auto* kept = new std::string(made);  // never destroyed: the exit handler below still needs it
+    if (own)
+      std::atexit([] {
+        std::error_code gone;
+        std::filesystem::remove_all(IncludeFolder(), gone);
+      });
+    return kept;
+  }();
+  return *folder;
+}
 
 // Messages are counted, never printed: they would flood the fuzzer's output.
 // An `include reads only the files of the scratch include folder: the
@@ -88,7 +113,7 @@ void SdfNoScaleType(zembl::eScaleType_t) {}
 // two files of a cell's entries there, one of which includes itself.
 FILE* SdfInclude(const char* name) {
   static const bool written = [] {
-    const std::string folder = TFuzzProgram::Get().includes;
+    const std::string& folder = IncludeFolder();
     std::ofstream(folder + "/cell.sdf") << "(DELAY (ABSOLUTE (IOPATH a y (1:2:3))))\n";
     std::ofstream(folder + "/self.sdf") << "(INCLUDE \"self.sdf\")\n";
     return true;
@@ -103,7 +128,7 @@ FILE* SdfInclude(const char* name) {
 std::string IncludePath(const std::string& name) {
   const std::string base = name.substr(name.find_last_of('/') + 1);
   if (base.empty() || base == "." || base == "..") return "";
-  return TFuzzProgram::Get().includes + "/" + base;
+  return IncludeFolder() + "/" + base;
 }
 
 // The SDF reader needs no compiled design: the engine is set up once and

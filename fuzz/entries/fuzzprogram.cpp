@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <system_error>
 
 #include "document/diagramio.h"
@@ -77,32 +76,6 @@ void TFuzzProgram::RoundTripFault(const std::string& what) {
   std::fprintf(stderr, "round-trip fault: %s\n", what.c_str());
   RemoveHome();
   std::abort();
-}
-
-void QuietStandardError() {
-  static std::ostringstream quiet;
-  std::cerr.rdbuf(quiet.rdbuf());
-}
-
-const std::vector<TTarget>& Targets() {
-  static const std::vector<TTarget> targets = {
-      {"native_reader", "corpus", NativeReader},
-      {"tdml_reader", "corpus_tdml_reader", TdmlReader},
-      {"psscan", "corpus_psscan", PsScan},
-      {"vcd", "corpus_vcd", VcdImport},
-      {"spice", "corpus_spice", SpiceImport},
-      {"fastbin", "corpus_fastbin", FastBinImport},
-      {"textimport", "corpus_textimport", TextImport},
-      {"listimport", "corpus_listimport", ListImport},
-      {"otherimport", "corpus_otherimport", OtherImport},
-      {"tvector", "corpus_tvector", TvectorImport},
-      {"sdf", "corpus_sdf", SdfReader},
-      {"verilog", "corpus_verilog", VerilogParser},
-      {"project", "corpus_project", ProjectFile},
-      {"desktop", "corpus_desktop", DesktopFile},
-      {"settings", "corpus_settings", SettingsFile},
-  };
-  return targets;
 }
 
 }  // namespace kvfuzz

@@ -185,6 +185,52 @@ bool expect(int token) {
   return false;
 }
 
+// The nesting of a statement a statement list parses itself (see
+// statement_list).
+int gListStatementLevel = -1;
+
+// Whether the routine runs for a statement its list parses itself, in the
+// statement's own frame: a syntax error there is reported and nullptr goes
+// back to the list, which resumes as its catch would.  Every routine that
+// may return so is called only where nullptr goes straight back up.
+bool list_level() { return gNesting == gListStatementLevel; }
+
+// A syntax error of a statement's own tokens: nullptr for a list-level
+// statement (above), a throw to the nearest list for one nested deeper.
+[[gnu::noinline]] tree_node* statement_error(Expected expected) {
+  syntax_error(expected);
+  if (list_level()) return nullptr;
+  throw SyntaxError{};
+}
+
+// require for a statement's own tokens; false when the statement gives up.
+bool need(int token) { return accept(token) || statement_error({token}); }
+
+// A module item's routines take up their syntax errors the same way when
+// `soft` is set (only module_item sets it): the error is reported and the
+// routine gives up with false, or with gave_up() where nullptr is a value,
+// and module_item returns false to its list.
+char gGaveUpMark;
+tree_node* gave_up() { return reinterpret_cast<tree_node*>(&gGaveUpMark); }
+
+void item_error(Expected expected, bool soft) {
+  syntax_error(expected);
+  if (!soft) throw SyntaxError{};
+}
+
+bool item_need(int token, bool soft) {
+  if (accept(token)) return true;
+  item_error({token}, soft);
+  return false;
+}
+
+// A module item's token that must be there without being read yet.
+bool item_need_at(int token) {
+  if (peek() == token) return true;
+  syntax_error({token});
+  return false;
+}
+
 tree_node* identifier_or_or() {
   if (peek() == IDENTIFIER) return shift().node;
   if (peek() == OR) {
@@ -269,7 +315,24 @@ tree_node* constant_check(tree_node* e) {
   return e;
 }
 
-tree_node* constant_expression() { return constant_check(expression()); }
+// Set while an expression is read for a statement or a module item that
+// takes up its own syntax errors (statement_expression, item_expression):
+// the expression's routines then give up with gave_up(), each passing it
+// straight up, where they would throw.
+int gSoftExpression;
+
+tree_node* expr_fail(Expected expected) {
+  syntax_error(expected);
+  if (gSoftExpression) return gave_up();
+  throw SyntaxError{};
+}
+
+bool expr_need(int token) { return accept(token) || expr_fail({token}) != gave_up(); }
+
+tree_node* constant_expression() {
+  tree_node* e = expression();
+  return e == gave_up() ? e : constant_check(e);
+}
 
 tree_node* pick_delay(tree_node* min, tree_node* typ, tree_node* max) {
   return delay_type == 0 ? min : delay_type == 1 ? typ : max;
@@ -277,26 +340,31 @@ tree_node* pick_delay(tree_node* min, tree_node* typ, tree_node* max) {
 
 tree_node* mintypmax_expression() {
   tree_node* e = expression();
-  if (!accept(':')) return e;
+  if (e == gave_up() || !accept(':')) return e;
   tree_node* typ = expression();
-  require(':');
+  if (typ == gave_up() || !expr_need(':')) return gave_up();
   tree_node* max = expression();
-  return pick_delay(e, typ, max);
+  return max == gave_up() ? max : pick_delay(e, typ, max);
 }
 
 tree_node* constant_mintypmax_expression() {
   tree_node* e = constant_expression();
-  if (!accept(':')) return e;
+  if (e == gave_up() || !accept(':')) return e;
   tree_node* typ = constant_expression();
-  require(':');
+  if (typ == gave_up() || !expr_need(':')) return gave_up();
   tree_node* max = constant_expression();
-  return pick_delay(e, typ, max);
+  return max == gave_up() ? max : pick_delay(e, typ, max);
 }
 
 // One-cell lists of expressions, newest first.
 tree_node* expression_clist() {
-  tree_node* list = build_tree_list(expression(), nullptr);
-  while (accept(',')) list = tree_cons(expression(), nullptr, list);
+  tree_node* e = expression();
+  if (e == gave_up()) return e;
+  tree_node* list = build_tree_list(e, nullptr);
+  while (accept(',')) {
+    if ((e = expression()) == gave_up()) return e;
+    list = tree_cons(e, nullptr, list);
+  }
   return list;
 }
 
@@ -349,8 +417,9 @@ tree_node* system_function_call() {
     // Arguments of system functions may name memories and scopes, as those
     // of system tasks may ($fread reads into a memory).
     FlagScope in_systask(gInSystask, 1);
-    args = nreverse(expression_clist());
-    require(')');
+    if ((args = expression_clist()) == gave_up()) return args;
+    args = nreverse(args);
+    if (!expr_need(')')) return gave_up();
   }
   tree_node* t = make_node(SYSFUNCTION_REF);
   TREE_SLOT(t, 0).s = IDENTIFIER_POINTER(name);
@@ -362,16 +431,20 @@ tree_node* system_function_call() {
 
 tree_node* concatenation() {
   tree_node* first = expression();
+  if (first == gave_up()) return first;
   if (accept('{')) {
     tree_node* count = constant_check(first);
     tree_node* list = expression_clist();
-    require('}');
-    require('}');
+    if (list == gave_up() || !expr_need('}') || !expr_need('}')) return gave_up();
     return concat_labels(build_nt(CONCAT_REP_REF, list, nullptr, count));
   }
   tree_node* list = build_tree_list(first, nullptr);
-  while (accept(',')) list = tree_cons(expression(), nullptr, list);
-  require('}');
+  while (accept(',')) {
+    tree_node* e = expression();
+    if (e == gave_up()) return e;
+    list = tree_cons(e, nullptr, list);
+  }
+  if (!expr_need('}')) return gave_up();
   return concat_labels(build_nt(CONCAT_REF, list));
 }
 
@@ -380,9 +453,11 @@ tree_node* concatenation() {
 tree_node* word_select(tree_node* word) {
   shift();
   tree_node* first = expression();
+  if (first == gave_up()) return first;
   if (accept(':')) {
     first = constant_check(first);
     tree_node* second = constant_expression();
+    if (second == gave_up()) return second;
     rb();
     if (first == gErrorMarkNode || second == gErrorMarkNode) return gErrorMarkNode;
     return build_nt(PART_REF, word, first, second, word);
@@ -408,9 +483,11 @@ tree_node* primary() {
       tree_node* id = identifier();
       if (accept('[')) {
         tree_node* first = expression();
+        if (first == gave_up()) return first;
         if (accept(':')) {
           first = constant_check(first);
           tree_node* second = constant_expression();
+          if (second == gave_up()) return second;
           rb();
           return build_part_ref(check_rval_nocheck(id), first, second);
         }
@@ -420,32 +497,42 @@ tree_node* primary() {
         return ref;
       }
       if (accept('(')) {
-        tree_node* args = nreverse(expression_clist());
-        require(')');
+        tree_node* args = expression_clist();
+        if (args == gave_up()) return args;
+        args = nreverse(args);
+        if (!expr_need(')')) return gave_up();
         return build_function_call(id, args);
       }
       return check_rval(id);
     }
     case '(': {
       shift();
-      tree_node* e;
+      tree_node* e = nullptr;
+      bool damaged;
       try {
         e = mintypmax_expression();
+        damaged = e == gave_up();
       } catch (const SyntaxError&) {
+        damaged = true;
+      }
+      if (damaged) {
         // primary: '(' error ')'
         resume_point();
         while (!at_end() && peek() != ')' && peek() != ';') shift();
-        if (peek() != ')') throw;
+        if (peek() != ')') {
+          if (gSoftExpression) return gave_up();
+          throw SyntaxError{};
+        }
         e = gErrorMarkNode;
       }
-      require(')');
+      if (!expr_need(')')) return gave_up();
       return e;
     }
     case '{':
       shift();
       return concatenation();
     default:
-      fail({});
+      return expr_fail({});
   }
 }
 
@@ -467,12 +554,14 @@ tree_node* unary() {
   }
   shift();
   // Unary operators bind to one primary only.
-  return build_unary_op(code, primary());
+  tree_node* operand = primary();
+  return operand == gave_up() ? operand : build_unary_op(code, operand);
 }
 
 tree_node* binary(int min_level) {
   gExpressionDepth = 0;
   tree_node* left = unary();
+  if (left == gave_up()) return left;
   int depth = gExpressionDepth;
   for (;;) {
     const int token = peek();
@@ -488,6 +577,7 @@ tree_node* binary(int min_level) {
     if (token == CASE_INEQUALITY) warn_synopsys("Case inequality");
     // Left grouping: the right operand takes only tighter operators.
     tree_node* right = binary(level + 1);
+    if (right == gave_up()) return right;
     depth = (depth > gExpressionDepth ? depth : gExpressionDepth) + 1;
     if (depth > kMaxExpressionDepth) {
       yyerror("expression nested more than 10000 operators deep");
@@ -500,26 +590,45 @@ tree_node* binary(int min_level) {
 tree_node* expression() {
   Nest nest;
   tree_node* cond = binary(1);
-  if (!accept('?')) return cond;
+  if (cond == gave_up() || !accept('?')) return cond;
   tree_node* then = expression();
-  require(':');
+  if (then == gave_up() || !expr_need(':')) return gave_up();
   // The third operand reaches as far as it can: the operator groups to the right.
   tree_node* other = expression();
-  return build_cond_expr(cond, then, other);
+  return other == gave_up() ? other : build_cond_expr(cond, then, other);
+}
+
+// An expression of a statement's own (see list_level), or of a module item
+// (see item_error): gave_up() where the statement or the item gives up.
+tree_node* statement_expression() {
+  FlagScope soft(gSoftExpression, list_level());
+  return expression();
+}
+
+// The parenthesised expression after a statement's keyword.
+tree_node* statement_condition() {
+  if (!need('(')) return gave_up();
+  tree_node* e = statement_expression();
+  return e == gave_up() || !need(')') ? gave_up() : e;
+}
+
+tree_node* item_expression(bool soft) {
+  FlagScope is_soft(gSoftExpression, soft);
+  return expression();
 }
 
 // ---- delays and events ----
 
-// delay_control, after '#': a number, a name or one parenthesised value.
+// delay_control, after '#': a number, a name or one parenthesised value;
+// nullptr when a list-level statement gives up (see list_level).
 tree_node* delay_control() {
   if (peek() == NUMBER) return shift().node;
   if (at_identifier()) return check_rval(identifier());
   if (accept('(')) {
     tree_node* e = mintypmax_expression();
-    require(')');
-    return e;
+    return need(')') ? e : nullptr;
   }
-  fail({NUMBER, IDENTIFIER, '('});
+  return statement_error({NUMBER, IDENTIFIER, '('});
 }
 
 tree_node* delay_expr(tree_node* d1, tree_node* d2, tree_node* d3, int count) {
@@ -528,8 +637,9 @@ tree_node* delay_expr(tree_node* d1, tree_node* d2, tree_node* d3, int count) {
   return d;
 }
 
-// delay, after '#': the delays of nets, continuous assignments and gates.
-tree_node* delay() {
+// delay, after '#': the delays of nets, continuous assignments and gates;
+// gave_up() as a module item's routine (see item_error).
+tree_node* delay(bool soft) {
   if (peek() == NUMBER) {
     tree_node* n = shift().node;
     return delay_expr(n, n, nullptr, 1);
@@ -548,13 +658,13 @@ tree_node* delay() {
       if (accept(',')) d = delay_expr(d1, d2, mintypmax_expression(), 3);
       else d = delay_expr(d1, d2, nullptr, 2);
     }
-    require(')');
-    return d;
+    return item_need(')', soft) ? d : gave_up();
   }
-  fail({NUMBER, IDENTIFIER, '('});
+  item_error({NUMBER, IDENTIFIER, '('}, soft);
+  return gave_up();
 }
 
-tree_node* delay_o() { return accept('#') ? delay() : nullptr; }
+tree_node* delay_o(bool soft) { return accept('#') ? delay(soft) : nullptr; }
 
 tree_node* event_expression() {
   tree_node* list = nullptr;
@@ -567,14 +677,15 @@ tree_node* event_expression() {
   return list;
 }
 
-// event_control, after '@'.
+// event_control, after '@'; nullptr as delay_control.
 tree_node* event_control() {
   FlagScope in_event(gInEvent, 1);
   tree_node* list;
   if (accept('(')) {
     list = event_expression();
-    require(')');
+    if (!need(')')) return nullptr;
   } else {
+    if (!at_identifier()) return statement_error({IDENTIFIER, HIERARCHY_IDENTIFIER});
     tree_node* id = identifier();
     tree_node* d = IDENT_CURRENT_DECL(id);
     if (!(id->flags & TF_HIERARCHICAL) && d && d->code == EVENT_DECL) list = build_tree_list(d, nullptr);
@@ -644,6 +755,15 @@ tree_node* statement_or_null() {
   return statement();
 }
 
+// The statement inside a statement (a branch, a body, what a delay or an
+// event controls), list-level as its parent is: a syntax error there gives
+// nullptr to the parent, which gives it to the list.
+tree_node* sub_statement(bool or_null) {
+  if (!list_level()) return or_null ? statement_or_null() : statement();
+  FlagScope level(gListStatementLevel, gNesting + 1);
+  return or_null ? statement_or_null() : statement();
+}
+
 // assignment: lvalue '=' expression (the parts of a for statement).
 tree_node* assignment() {
   tree_node* left = lvalue();
@@ -658,22 +778,27 @@ tree_node* assignment() {
 tree_node* assignment_rest(tree_node* left) {
   const int line = gStmtLineNo;
   const bool nonblocking = peek() == LE;
-  if (!accept('=') && !accept(LE)) fail({'=', LE});
+  if (!accept('=') && !accept(LE)) return statement_error({'=', LE});
   tree_node* timing = nullptr;
   bool event = false;
   if (accept('#')) {
     not_in_function();
-    timing = build_stmt(DELAY_STMT, line, left, delay_control());
+    tree_node* d = delay_control();
+    if (!d) return nullptr;
+    timing = build_stmt(DELAY_STMT, line, left, d);
   } else if (accept('@')) {
     not_in_function();
     timing = event_control();
+    if (!timing) return nullptr;
     event = true;
   } else if (nonblocking) {
     not_in_function();
     timing = build_stmt(DELAY_STMT, line, left, gIntegerZeroNode);
   }
-  tree_node* value = implicit_conversion(left, expression());
-  require(';');
+  tree_node* e = statement_expression();
+  if (e == gave_up()) return nullptr;
+  tree_node* value = implicit_conversion(left, e);
+  if (!need(';')) return nullptr;
   if (!timing) return build_stmt(ASSIGN_STMT, line, left, value);
   const tree_code code = nonblocking ? (event ? NONBLOCK_EVENT_STMT : NONBLOCK_DELAY_STMT)
                                      : (event ? ASSIGN_EVENT_STMT : ASSIGN_DELAY_STMT);
@@ -686,9 +811,9 @@ tree_node* task_enable(tree_node* id) {
   tree_node* args = nullptr;
   if (accept('(')) {
     args = nreverse(expression_clist());
-    require(')');
+    if (!need(')')) return nullptr;
   }
-  require(';');
+  if (!need(';')) return nullptr;
   tree_node* st = build_stmt(TASK_STMT, gLineNo, nullptr, args);
   TREE_SLOT(st, 0).s = IDENTIFIER_POINTER(id);
   st->flags |= id->flags & TF_HIERARCHICAL;
@@ -708,18 +833,13 @@ tree_node* system_task_enable() {
       args = tree_cons(e, nullptr, args);
       if (!accept(',')) break;
     }
-    require(')');
+    if (!need(')')) return nullptr;
   }
-  require(';');
+  if (!need(';')) return nullptr;
   tree_node* st = build_stmt(SYS_TASK_STMT, gLineNo, nullptr, nreverse(args));
   TREE_SLOT(st, 0).s = IDENTIFIER_POINTER(name);
   return st;
 }
-
-// The nesting of a statement a statement list parses itself: one whose
-// assignment lacks its '=' returns nullptr to the list instead of throwing
-// (see expect).  Statements nested deeper throw as before.
-int gListStatementLevel = -1;
 
 // Statements up to `terminator`, newest first; a damaged statement is
 // skipped up to the next one. Branches of a fork are list cells.
@@ -760,7 +880,7 @@ tree_node* statement_list(int terminator, bool cells) {
   return list;
 }
 
-void declaration_statement(int keyword);
+bool declaration_statement(int keyword, bool soft = false);
 
 // Declarations at the head of a named block, task or function; `ports`
 // admits port declarations too.
@@ -847,9 +967,9 @@ tree_node* case_statement(int token) {
   const tree_code code = token == CASE ? CASE_STMT : token == CASEZ ? CASEZ_STMT : CASEX_STMT;
   tree_node* node = build_stmt(code, gStmtLineNo);
   current_case = node;
-  require('(');
+  if (!need('(')) return nullptr;
   tree_node* selector = expression();
-  require(')');
+  if (!need(')')) return nullptr;
   tree_node* items = nullptr;
   while (peek() != ENDCASE) {
     if (at_end()) {
@@ -896,12 +1016,13 @@ tree_node* statement() {
     case IF: {
       shift();
       const int line = gStmtLineNo;
-      require('(');
-      tree_node* cond = expression();
-      require(')');
-      tree_node* then = statement_or_null();
+      tree_node* cond = statement_condition();
+      if (cond == gave_up()) return nullptr;
+      tree_node* then = sub_statement(true);
+      if (!then) return nullptr;
       // An else belongs to the nearest if without one.
-      tree_node* other = accept(ELSE) ? statement_or_null() : nullptr;
+      tree_node* other = nullptr;
+      if (accept(ELSE) && !(other = sub_statement(true))) return nullptr;
       return build_stmt(IF_STMT, line, cond, then, other);
     }
     case CASE:
@@ -912,16 +1033,18 @@ tree_node* statement() {
       shift();
       const int line = gStmtLineNo;
       warn_synopsys("FOREVER");
-      return build_stmt(FOREVER_STMT, line, statement());
+      tree_node* body = sub_statement(false);
+      if (!body) return nullptr;
+      return build_stmt(FOREVER_STMT, line, body);
     }
     case REPEAT: {
       shift();
       const int line = gStmtLineNo;
       warn_synopsys("REPEAT");
-      require('(');
-      tree_node* count = expression();
-      require(')');
-      tree_node* body = statement();
+      tree_node* count = statement_condition();
+      if (count == gave_up()) return nullptr;
+      tree_node* body = sub_statement(false);
+      if (!body) return nullptr;
       tree_node* init = build_stmt(REPEAT_INIT_STMT, line, body, count);
       // The body ends by going back to the count.
       chainon(body, build_stmt(REPEAT_STMT, line, init, count));
@@ -931,23 +1054,25 @@ tree_node* statement() {
       shift();
       const int line = gStmtLineNo;
       warn_synopsys("WHILE");
-      require('(');
-      tree_node* cond = expression();
-      require(')');
-      tree_node* body = statement();
+      tree_node* cond = statement_condition();
+      if (cond == gave_up()) return nullptr;
+      tree_node* body = sub_statement(false);
+      if (!body) return nullptr;
       return build_stmt(WHILE_STMT, line, body, cond);
     }
     case FOR: {
       shift();
       const int line = gStmtLineNo;
-      require('(');
+      if (!need('(')) return nullptr;
       tree_node* init = assignment();
-      require(';');
-      tree_node* cond = expression();
-      require(';');
+      if (!need(';')) return nullptr;
+      tree_node* cond = statement_expression();
+      if (cond == gave_up()) return nullptr;
+      if (!need(';')) return nullptr;
       tree_node* step = assignment();
-      require(')');
-      tree_node* body = statement();
+      if (!need(')')) return nullptr;
+      tree_node* body = sub_statement(false);
+      if (!body) return nullptr;
       gStmtLineNo = line;
       tree_node* step_node = build_stmt(FOR_STMT, line, body, step, cond);
       step_node->flags |= TF_FOR_STEP;
@@ -965,14 +1090,20 @@ tree_node* statement() {
       warn_synopsys("delay control");
       not_in_function();
       tree_node* d = delay_control();
-      return build_stmt(DELAY_STMT, line, statement_or_null(), d);
+      if (!d) return nullptr;
+      tree_node* body = sub_statement(true);
+      if (!body) return nullptr;
+      return build_stmt(DELAY_STMT, line, body, d);
     }
     case '@': {
       shift();
       not_in_function();
       tree_node* ev = event_control();
+      if (!ev) return nullptr;
       gStmtLineNo = gLineNo;
-      TREE_OPERAND(ev, 0) = statement_or_null();
+      tree_node* body = sub_statement(true);
+      if (!body) return nullptr;
+      TREE_OPERAND(ev, 0) = body;
       return ev;
     }
     case WAIT: {
@@ -980,25 +1111,28 @@ tree_node* statement() {
       const int line = gStmtLineNo;
       warn_synopsys("WAIT");
       not_in_function();
-      require('(');
-      tree_node* cond = expression();
-      require(')');
-      return build_stmt(WAIT_STMT, line, statement_or_null(), cond);
+      tree_node* cond = statement_condition();
+      if (cond == gave_up()) return nullptr;
+      tree_node* body = sub_statement(true);
+      if (!body) return nullptr;
+      return build_stmt(WAIT_STMT, line, body, cond);
     }
     case ARROW_: {
       const int line = gLineNo;  // as a delay's: no keyword placed it
       shift();
       warn_synopsys("Event trigger");
       not_in_function();
+      if (!at_identifier()) return statement_error({IDENTIFIER, HIERARCHY_IDENTIFIER});
       tree_node* ev = check_named_event(identifier());
-      require(';');
+      if (!need(';')) return nullptr;
       return build_stmt(ARROW_STMT, line, ev);
     }
     case DISABLE: {
       shift();
       const int line = gStmtLineNo;
+      if (!at_identifier()) return statement_error({IDENTIFIER, HIERARCHY_IDENTIFIER});
       tree_node* id = identifier();
-      require(';');
+      if (!need(';')) return nullptr;
       tree_node* st = build_stmt(DISABLE_STMT, line, id);
       st->flags |= id->flags & TF_HIERARCHICAL;
       return st;
@@ -1013,10 +1147,11 @@ tree_node* statement() {
       tree_node* left = lvalue();
       tree_node* value = nullptr;
       if (t == ASSIGN || t == FORCE) {
-        require('=');
-        value = expression();
+        if (!need('=')) return nullptr;
+        value = statement_expression();
+        if (value == gave_up()) return nullptr;
       }
-      require(';');
+      if (!need(';')) return nullptr;
       if (t == FORCE) warn_synopsys("FORCE");
       if (t == RELEASE) warn_synopsys("RELEASE");
       const tree_code code = t == ASSIGN ? ASSIGN_PROC_STMT : t == DEASSIGN ? DEASSIGN_STMT
@@ -1031,10 +1166,6 @@ tree_node* statement() {
       if (peek() == ';' || peek() == '(') return task_enable(id);
       tree_node* left = lval_normal(id);
       gStmtLineNo = gLineNo;
-      if (gNesting == gListStatementLevel && peek() != '=' && peek() != LE) {
-        syntax_error({'=', LE});  // as assignment_rest would, for the list
-        return nullptr;
-      }
       return assignment_rest(left);
     }
     case '{': {
@@ -1044,17 +1175,21 @@ tree_node* statement() {
       return assignment_rest(left);
     }
     default:
-      fail({});
+      return statement_error({});
   }
 }
 
 // ---- declarations ----
 
-tree_node* range_o() {
+tree_node* range_o(bool soft = false) {
   if (!accept('[')) return nullptr;
-  tree_node* msb = constant_expression();
-  require(':');
-  tree_node* lsb = constant_expression();
+  tree_node* msb = item_expression(soft);
+  if (msb == gave_up()) return gave_up();
+  msb = constant_check(msb);
+  if (!item_need(':', soft)) return gave_up();
+  tree_node* lsb = item_expression(soft);
+  if (lsb == gave_up()) return gave_up();
+  lsb = constant_check(lsb);
   rb();
   TREE_OPERAND(gRangeHandle, 0) = msb;
   TREE_OPERAND(gRangeHandle, 1) = lsb;
@@ -1062,24 +1197,36 @@ tree_node* range_o() {
 }
 
 // A comma list of declarations: newest first; a damaged element is skipped
-// up to the next comma or the end of the statement.
+// up to the next comma or the end of the statement.  Every element begins
+// with its name (decl_name), but for the first when `first_read` (read
+// before the list): a missing name is taken up here without a throw.
 template <class Element>
-tree_node* decl_list(Element element) {
+tree_node* decl_list(Element element, bool soft, bool first_read = false) {
   tree_node* list = nullptr;
-  for (;;) {
-    try {
-      if (tree_node* d = element()) {
-        d->chain = list;
-        list = d;
+  for (bool first = true;; first = false) {
+    bool damaged = false;
+    if (peek() != IDENTIFIER && !(first && first_read)) {
+      syntax_error({IDENTIFIER});  // as decl_name would
+      damaged = true;
+    } else {
+      try {
+        if (tree_node* d = element()) {
+          d->chain = list;
+          list = d;
+        }
+      } catch (const SyntaxError&) {
+        damaged = true;
       }
-    } catch (const SyntaxError&) {
+    }
+    if (damaged) {
       resume_point();
       while (!at_end() && peek() != ',' && peek() != ';') shift();
-      if (at_end()) throw;
+      if (at_end()) throw SyntaxError{};
     }
     if (accept(',')) continue;
     if (peek() == ';') return list;
-    fail({',', ';'});
+    item_error({',', ';'}, soft);
+    return gave_up();
   }
 }
 
@@ -1090,42 +1237,50 @@ tree_node* decl_name() {
 
 void add_decls(tree_node* list) { BLOCK_DECLS(gCurrentScope) = chainon(list, BLOCK_DECLS(gCurrentScope)); }
 
-void declaration_statement(int keyword) {
+// False: a syntax error that a module item took up (`soft`, see item_error).
+bool declaration_statement(int keyword, bool soft) {
   tree_node* range = nullptr;
   switch (keyword) {
     case PARAMETER: {
-      range = range_o();
+      range = range_o(soft);
+      if (range == gave_up()) return false;
       current_spec = make_param_spec(range);
-      add_decls(decl_list([] {
+      tree_node* list = decl_list([] {
         tree_node* name = decl_name();
         require('=');
         tree_node* value = constant_mintypmax_expression();
         return make_param_decl(check_non_reg(name), current_spec, value);
-      }));
+      }, soft);
+      if (list == gave_up()) return false;
+      add_decls(list);
       break;
     }
     case INPUT:
     case OUTPUT:
     case INOUT: {
       if (keyword != INPUT && in_function) error("Statement not allowed in a function");
-      range = range_o();
+      range = range_o(soft);
+      if (range == gave_up()) return false;
       current_spec = gInTf ? make_reg_spec(range) : make_net_spec(gDefaultNetType, range, nullptr);
       if (keyword != OUTPUT) current_spec->flags |= TF_PORT_INPUT;
       if (keyword != INPUT) current_spec->flags |= TF_PORT_OUTPUT;
-      tree_node* list = decl_list([] { return make_decl(check_port(decl_name()), current_spec, nullptr, nullptr); });
+      tree_node* list =
+          decl_list([] { return make_decl(check_port(decl_name()), current_spec, nullptr, nullptr); }, soft);
+      if (list == gave_up()) return false;
       BLOCK_PORTS(gCurrentScope) = chainon(list, BLOCK_PORTS(gCurrentScope));
       break;
     }
     case REG:
     case INTEGER:
     case TIME: {
-      range = range_o();
+      range = range_o(soft);
+      if (range == gave_up()) return false;
       if (keyword == INTEGER && range && gSynopsisCheckOnFlag) synopsys_warn("Integer Range");
       if (keyword == TIME) warn_synopsys("TIME");
       current_spec = keyword == REG ? make_reg_spec(range)
                      : keyword == INTEGER ? make_integer_spec(range)
                                           : make_time_spec(range);
-      add_decls(decl_list([] {
+      tree_node* list = decl_list([] {
         tree_node* name = check_reg(decl_name());
         if (accept('[')) {
           tree_node* first = constant_expression();
@@ -1136,22 +1291,32 @@ void declaration_statement(int keyword) {
           return make_decl(name, current_spec, first, second);
         }
         return make_decl(name, current_spec, nullptr, nullptr);
-      }));
+      }, soft);
+      if (list == gave_up()) return false;
+      add_decls(list);
       break;
     }
-    case REAL:
+    case REAL: {
       current_spec = make_real_spec(nullptr);
-      add_decls(decl_list([] { return make_decl(check_net(decl_name()), current_spec, nullptr, nullptr); }));
+      tree_node* list =
+          decl_list([] { return make_decl(check_net(decl_name()), current_spec, nullptr, nullptr); }, soft);
+      if (list == gave_up()) return false;
+      add_decls(list);
       break;
-    case EVENT:
+    }
+    case EVENT: {
       warn_synopsys("EVENT");
       current_spec = make_event_spec();
-      add_decls(decl_list([] { return make_decl(check_non_reg(decl_name()), current_spec, nullptr, nullptr); }));
+      tree_node* list =
+          decl_list([] { return make_decl(check_non_reg(decl_name()), current_spec, nullptr, nullptr); }, soft);
+      if (list == gave_up()) return false;
+      add_decls(list);
       break;
+    }
     default:
       break;
   }
-  require(';');
+  return item_need(';', soft);
 }
 
 bool is_strength(int t) { return t == STRENGTH0 || t == STRENGTH1 || t == SUPPLY0 || t == SUPPLY1; }
@@ -1175,111 +1340,143 @@ void drive_strength_o() {
   drive_strength_rest();
 }
 
+// Module items only (soft, see item_error): gave_up() for a syntax error.
 tree_node* expandrange_o() {
   if (accept(SCALARED)) {
     sorry("SCALARED keyword not supported; all nets treated as vectored");
-    if (peek() != '[') fail({'['});
+    if (peek() != '[') {
+      syntax_error({'['});
+      return gave_up();
+    }
   } else if (accept(VECTORED)) {
     sorry("VECTORED keyword is not supported; all nets treated as vectored");
-    if (peek() != '[') fail({'['});
+    if (peek() != '[') {
+      syntax_error({'['});
+      return gave_up();
+    }
   }
-  return range_o();
+  return range_o(true);
 }
 
-void net_declaration(int kind) {
+// The module items' routines below give up with false on a syntax error of
+// their own (see item_error).
+bool net_declaration(int kind) {
   drive_strength_o();
   tree_node* range = expandrange_o();
-  tree_node* d = delay_o();
+  if (range == gave_up()) return false;
+  tree_node* d = delay_o(true);
+  if (d == gave_up()) return false;
   current_spec = make_net_spec(kind, range, d);
   current_delay = d;
   FlagScope kind1(lval_type, 1);
-  if (peek() != IDENTIFIER) fail({IDENTIFIER});
+  if (!item_need_at(IDENTIFIER)) return false;
   tree_node* first = shift().node;
   if (peek() == '=') {
     // list_of_net_assignments: each name is declared and driven
     tree_node* id = first;
     for (;;) {
-      require('=');
+      if (!item_need('=', true)) return false;
       const int line = gStmtLineNo;
       tree_node* target = check_lval(id, lval_type, current_spec);
-      tree_node* value = expression();
+      tree_node* value = item_expression(true);
+      if (value == gave_up()) return false;
       keep_module_assign(build_cont_assign(target, value, line, current_delay, current_delay != nullptr));
       if (!accept(',')) break;
-      id = decl_name();
+      if (!item_need_at(IDENTIFIER)) return false;
+      id = shift().node;
     }
   } else {
     bool pending = true;
-    add_decls(decl_list([&] {
+    tree_node* list = decl_list([&] {
       tree_node* name = pending ? first : decl_name();
       pending = false;
       return make_decl(check_net(name), current_spec, nullptr, nullptr);
-    }));
+    }, true, true);
+    if (list == gave_up()) return false;
+    add_decls(list);
   }
   current_delay = nullptr;
-  require(';');
+  return item_need(';', true);
 }
 
-void trireg_declaration() {
+bool trireg_declaration() {
   warn_synopsys("TRIREG net");
   sorry("TRIREG net type is not supported in this version");
   // charge_strength_o: accepted and ignored
   if (accept('(')) {
     const bool large = peek() == IDENTIFIER && std::strcmp(IDENTIFIER_POINTER(gVal.node), "large") == 0;
-    if (peek() == SMALL || peek() == MEDIUM || peek() == LARGE || large) shift();
-    else fail({SMALL, MEDIUM, LARGE});
-    require(')');
+    if (peek() == SMALL || peek() == MEDIUM || peek() == LARGE || large) {
+      shift();
+    } else {
+      syntax_error({SMALL, MEDIUM, LARGE});
+      return false;
+    }
+    if (!item_need(')', true)) return false;
   }
   tree_node* range = expandrange_o();
-  tree_node* d = delay_o();
+  if (range == gave_up()) return false;
+  tree_node* d = delay_o(true);
+  if (d == gave_up()) return false;
   // The names are bound to trireg nets of their own so that later uses
   // resolve, but no declaration list holds them.
   tree_node* spec = make_net_spec(NET_TRIREG_TYPE, range, d);
-  decl_list([&] { make_decl(check_net(decl_name()), spec, nullptr, nullptr); return nullptr; });
-  require(';');
+  if (decl_list([&] { make_decl(check_net(decl_name()), spec, nullptr, nullptr); return nullptr; }, true) == gave_up())
+    return false;
+  return item_need(';', true);
 }
 
 // ---- continuous assignments, parameter overrides, instances ----
 
-void continuous_assign() {
+bool continuous_assign() {
   drive_strength_o();
-  current_delay = delay_o();
+  tree_node* d = delay_o(true);
+  if (d == gave_up()) return false;
+  current_delay = d;
   {
     FlagScope kind(lval_type, 2);
     for (;;) {
       tree_node* left = lvalue();
       const int line = gStmtLineNo;
-      require('=');
-      tree_node* value = expression();
+      if (!item_need('=', true)) return false;
+      tree_node* value = item_expression(true);
+      if (value == gave_up()) return false;
       keep_module_assign(build_cont_assign(left, value, line, current_delay, current_delay != nullptr));
       if (!accept(',')) break;
     }
   }
   current_delay = nullptr;
-  require(';');
+  return item_need(';', true);
 }
 
-void parameter_override() {
+bool parameter_override() {
   warn_synopsys("DEFPARAM");
   do {
+    if (!at_identifier()) {
+      syntax_error({IDENTIFIER, HIERARCHY_IDENTIFIER});
+      return false;
+    }
     tree_node* id = identifier();
-    require('=');
-    tree_node* value = constant_expression();
+    if (!item_need('=', true)) return false;
+    tree_node* value = item_expression(true);
+    if (value == gave_up()) return false;
+    value = constant_check(value);
     tree_node* st = build_stmt(ASSIGN_STMT, gStmtLineNo, id, value);
     st->chain = MODULE_DEFPARAMS(current_module);
     MODULE_DEFPARAMS(current_module) = st;
   } while (accept(','));
-  require(';');
+  return item_need(';', true);
 }
 
+// An instance's connections, or gave_up() (see item_error).
 tree_node* module_connections() {
   tree_node* list = nullptr;
   if (peek() == '.') {
     do {
-      require('.');
-      tree_node* name = decl_name();
-      require('(');
-      tree_node* e = peek() == ')' ? nullptr : expression();
-      require(')');
+      if (!item_need('.', true) || !item_need_at(IDENTIFIER)) return gave_up();
+      tree_node* name = shift().node;
+      if (!item_need('(', true)) return gave_up();
+      tree_node* e = peek() == ')' ? nullptr : item_expression(true);
+      if (e == gave_up() || !item_need(')', true)) return gave_up();
       // an empty named connection adds nothing
       if (e) list = chainon(build_tree_list(e, name), list);
     } while (accept(','));
@@ -1287,7 +1484,8 @@ tree_node* module_connections() {
   }
   for (;;) {
     // an empty positional connection keeps its position
-    tree_node* e = peek() == ',' || peek() == ')' ? nullptr : expression();
+    tree_node* e = peek() == ',' || peek() == ')' ? nullptr : item_expression(true);
+    if (e == gave_up()) return gave_up();
     list = tree_cons(e, nullptr, list);
     if (!accept(',')) break;
   }
@@ -1330,7 +1528,7 @@ bool module_instantiation() {
     const int line = gLineNo;
     if (!expect('(')) return false;
     tree_node* conns = module_connections();
-    if (!expect(')')) return false;
+    if (conns == gave_up() || !expect(')')) return false;
     tree_node* inst_node =
         build_stmt(INSTANCE_NODE, line, name, current_instance_module, conns, current_instance_param);
     inst_node->chain = BLOCK_BODY(current_module);
@@ -1341,7 +1539,7 @@ bool module_instantiation() {
 
 // ---- gate instances ----
 
-void gate_declaration(int token, int kind) {
+bool gate_declaration(int token, int kind) {
   shift();
   if (token == OR) kind = GATE_OR_TYPE;
   if (gSynopsisCheckOnFlag) {
@@ -1359,16 +1557,23 @@ void gate_declaration(int token, int kind) {
     if (is_strength(peek())) drive_strength_rest();
     else open = true;
   }
-  current_delay = !open ? delay_o() : nullptr;
+  tree_node* d = !open ? delay_o(true) : nullptr;
+  if (d == gave_up()) return false;
+  current_delay = d;
   do {
     tree_node* name = nullptr;
     if (!open) {
       if (peek() == IDENTIFIER) name = shift().node;
-      require('(');
+      if (!item_need('(', true)) return false;
     }
     open = false;
-    tree_node* terminals = expression_clist();
-    require(')');
+    tree_node* terminals;
+    {
+      FlagScope soft(gSoftExpression, 1);
+      terminals = expression_clist();
+    }
+    if (terminals == gave_up()) return false;
+    if (!item_need(')', true)) return false;
     tree_node* g = build_gate_instance(current_gatetype, input_file(), gLineNo, name, nreverse(terminals),
                                        current_delay, nullptr);
     if (g != gErrorMarkNode) {
@@ -1377,7 +1582,7 @@ void gate_declaration(int token, int kind) {
     }
   } while (accept(','));
   current_delay = nullptr;
-  require(';');
+  return item_need(';', true);
 }
 
 // ---- tasks and functions ----
@@ -1666,7 +1871,7 @@ void specparam_declaration() {
     tree_node* name = decl_name();
     require('=');
     return make_param_decl(check_non_reg(name), current_spec, constant_mintypmax_expression());
-  });
+  }, false);
   require(';');
   specify_save_param_list(current_module, list);
 }
@@ -1741,41 +1946,42 @@ bool module_item() {
     case PARAMETER: case INPUT: case OUTPUT: case INOUT: case REG: case INTEGER: case TIME: case REAL:
     case EVENT:
       shift();
-      declaration_statement(t);
-      return true;
+      return declaration_statement(t, true);
     case NETTYPE: {
       const int kind = shift().integer;
-      net_declaration(kind);
-      return true;
+      return net_declaration(kind);
     }
     case SUPPLY0:
     case SUPPLY1:
       shift();
       warn_synopsys(t == SUPPLY0 ? "SUPPLY0 net" : "SUPPLY1 net");
-      net_declaration(t == SUPPLY0 ? NET_SUPPLY0_TYPE : NET_SUPPLY1_TYPE);
-      return true;
+      return net_declaration(t == SUPPLY0 ? NET_SUPPLY0_TYPE : NET_SUPPLY1_TYPE);
     case TRIREG:
       shift();
-      trireg_declaration();
-      return true;
+      return trireg_declaration();
     case INITIAL:
     case ALWAYS: {
       shift();
       const int line = gStmtLineNo;
       if (t == INITIAL) warn_synopsys("INITIAL");
-      tree_node* block = build_stmt(t == INITIAL ? INITIAL_BLOCK : ALWAYS_BLOCK, line, statement());
+      tree_node* body;
+      {
+        // A syntax error in it ends the item as a throw to the list would.
+        FlagScope level(gListStatementLevel, gNesting + 1);
+        body = statement();
+      }
+      if (!body) return false;
+      tree_node* block = build_stmt(t == INITIAL ? INITIAL_BLOCK : ALWAYS_BLOCK, line, body);
       BLOCK_BODY(current_module) = tree_cons(block, reinterpret_cast<tree_node*>(intptr_t(t == ALWAYS)),
                                              BLOCK_BODY(current_module));
       return true;
     }
     case ASSIGN:
       shift();
-      continuous_assign();
-      return true;
+      return continuous_assign();
     case DEFPARAM:
       shift();
-      parameter_override();
-      return true;
+      return parameter_override();
     case TASK:
       shift();
       task_declaration();
@@ -1789,8 +1995,7 @@ bool module_item() {
       specify_block();
       return true;
     case LOGIC: case OR: case BUFFER: case BUFIF: case CMOS: case PULL: case TRAN:
-      gate_declaration(t, gVal.integer);
-      return true;
+      return gate_declaration(t, gVal.integer);
     case IDENTIFIER:
       return module_instantiation();
     default:
@@ -1877,7 +2082,8 @@ tree_node* header_ports() {
   return nreverse(ports);
 }
 
-void module() {
+// False: the input ended inside the module, which abandons the parse.
+bool module() {
   tree_node* name = identifier_or_or();
   current_module = build_module(name);
   ScopeEntry scope(current_module);
@@ -1886,7 +2092,7 @@ void module() {
   while (peek() != ENDMODULE) {
     if (at_end()) {
       syntax_error({});
-      throw ParseAbandoned{1};
+      return false;
     }
     bool parsed = false;
     try {
@@ -1897,7 +2103,7 @@ void module() {
       // module_item_list: module_item_list error
       resume_point();
       while (!at_end() && peek() != ENDMODULE && !starts_module_item(peek())) shift();
-      if (at_end()) throw ParseAbandoned{1};
+      if (at_end()) return false;
     }
   }
   shift();
@@ -1905,6 +2111,7 @@ void module() {
   BLOCK_BODY(current_module) = nreverse(BLOCK_BODY(current_module));
   BLOCK_DECLS(current_module) = nreverse(BLOCK_DECLS(current_module));
   end_module(current_module);
+  return true;
 }
 
 // ---- user-defined primitives ----
@@ -2044,16 +2251,21 @@ int source_text() {
     }
   }
   if (accept(EOF_) || peek() == 0) return 0;
+  // source_text: error -- nothing but the top can take the error up here
   try {
     do {
-      if (accept(MODULE) || accept(MACROMODULE)) module();
-      else if (accept(PRIMITIVE)) primitive();
-      else fail({MODULE, PRIMITIVE});
+      if (accept(MODULE) || accept(MACROMODULE)) {
+        if (!module()) return 1;
+      } else if (accept(PRIMITIVE)) {
+        primitive();
+      } else {
+        syntax_error({MODULE, PRIMITIVE});
+        break;
+      }
     } while (!at_end());
   } catch (const SyntaxError&) {
-    // source_text: error -- nothing but the top can take the error up here
-    while (!at_end()) shift();
   }
+  while (!at_end()) shift();
   return 0;
 }
 

@@ -213,6 +213,92 @@ TEST_F(GrammarTest, PortDirectionsStayWithTheirPorts) {
   EXPECT_EQ(q->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT), TF_PORT_OUTPUT);
 }
 
+// Syntax errors of statements, nested statements, module items, declaration
+// lists and instance connections, and the input ending inside a module:
+// each is reported once at its line, the parse resumes where it did, and
+// what follows still parses.
+TEST_F(GrammarTest, SyntaxErrorsResumeAtTheirList) {
+  struct Case {
+    const char* text;
+    int result;
+    const char* last_module;  // the module parsed last, "" for none
+    std::vector<std::string> errors;  // "line: text"
+  };
+  const char* after = "endmodule\nmodule after; endmodule\n";
+  const std::string t = "module t; reg r; wire w;\n";
+  const Case cases[] = {
+      {"initial begin r = 1 r = 2; end\ninitial begin if (r) r = ; r = 2; end\n", 0, "after",
+       {"2: parse error, expecting `';''", "3: parse error"}},
+      {"initial begin if (r) #1 @(r) while (r) r = 1 end\nalways @(r) r = ;\ninitial r = 1;\n", 0, "after",
+       {"2: parse error, expecting `';''", "3: parse error"}},
+      {"initial begin # ; r = 1; @ ; r = 1; r = #; r <= @ 1; end\n", 0, "after",
+       {"2: parse error, expecting `NUMBER' or `IDENTIFIER' or `'(''",
+        "2: parse error, expecting `IDENTIFIER' or `HIERARCHY_IDENTIFIER'",
+        "2: parse error, expecting `NUMBER' or `IDENTIFIER' or `'(''",
+        "2: parse error, expecting `IDENTIFIER' or `HIERARCHY_IDENTIFIER'"}},
+      {"initial begin tk(r ; r = 1; $display(r) r = 1; case r) endcase r = 1; disable ; {r, r} ; -> ; end\n", 0,
+       "after",
+       {"2: parse error, expecting `')''", "2: parse error, expecting `';''", "2: parse error, expecting `'(''",
+        "2: parse error, expecting `IDENTIFIER' or `HIERARCHY_IDENTIFIER'", "2: parse error, expecting `'='' or `LE'"}},
+      {"initial begin if () r = 1; r = ); while (r) ; forever ; repeat (1) force r 1; end\n", 0, "after",
+       {"2: parse error", "2: parse error", "2: parse error", "2: parse error, expecting `'=''"}},
+      {"wire [1 0] w2; wire #( w3; wire w4 = ; wire w5 = 1, = 2; wire scalared w6; assign = 1; assign w = ;\n"
+       "defparam = 1; defparam t.P = ; and (w, ; and #1 ( ; and a1 w;\n",
+       0, "after",
+       {"2: parse error, expecting `':''", "2: parse error, expecting `'(''", "2: 'w3' not declared",
+        "2: parse error, expecting `')''", "2: parse error", "2: parse error, expecting `IDENTIFIER'",
+        "2: parse error, expecting `'[''", "2: parse error", "3: parse error", "3: parse error", "3: parse error",
+        "3: parse error, expecting `'(''"}},
+      {"reg [3:0 ] r2 r3; reg , r4; integer i j; reg r5, , r6; input ; parameter P = 1 Q = 2; real ; event ;\n"
+       "trireg (huge) t1; trireg #() t2; time [ :1] tm;\n",
+       0, "after",
+       {"2: parse error, expecting `','' or `';''", "2: parse error, expecting `','' or `';''",
+        "2: parse error, expecting `IDENTIFIER'", "2: parse error, expecting `IDENTIFIER'",
+        "2: parse error, expecting `','' or `';''", "2: parse error, expecting `IDENTIFIER'",
+        "3: parse error, expecting `SMALL' or `MEDIUM' or `LARGE'", "3: parse error", "3: parse error",
+        "3: parse error, expecting `'(''"}},
+      {"sub u(.a(), .(w)); sub v(, ); sub x(+); sub y(.a(w) .b(w)); sub z(.a(w), b);\n", 0, "after",
+       {"2: parse error, expecting `IDENTIFIER'", "2: parse error", "2: parse error, expecting `')''",
+        "2: parse error, expecting `';''", "2: parse error, expecting `'.''"}},
+      {"initial begin if (r) begin r = 1 end else r = ; end\ninitial begin : b reg q, ; r = 1; end\n"
+       "task k; input a, ; begin r = ; end endtask\n",
+       0, "after",
+       {"2: parse error, expecting `';''", "2: parse error", "3: parse error, expecting `IDENTIFIER'",
+        "4: parse error, expecting `IDENTIFIER'", "4: parse error"}},
+      // inside the expressions of statements and module items
+      {"initial begin r = (r + ; r = 1; r = {r, ; r = 2; r = f(r ; r = 3; r = r ? r ; r = 4; r = $time(r ; r = 5;"
+       " r = {2{r} ; r = r[r ; r = (r:r:) + 1; end\n"
+       "wire w7 = (w ; assign w = {w ; wire w8; and (w8, (w ; sub s((w)); sub s2(w[1:); wire [w:] w9;\n",
+       0, "after",
+       {"2: parse error", "2: parse error", "2: parse error, expecting `')''", "2: parse error, expecting `':''",
+        "2: parse error, expecting `')''", "2: parse error, expecting `'}''", "2: parse error, expecting `']''",
+        "2: 'r' is not a vector or array", "2: parse error", "3: parse error, expecting `')''",
+        "3: parse error, expecting `'}''", "3: parse error, expecting `')''", "3: parse error",
+        "3: Illegal non-constant expression", "3: parse error"}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    EXPECT_EQ(Parse(t + c.text + after), c.result) << c.text;
+    std::vector<std::string> errors;
+    for (const auto& m : client.errors) errors.push_back(std::to_string(m.line) + ": " + m.text);
+    EXPECT_EQ(errors, c.errors) << c.text;
+    ASSERT_NE(gModuleList, nullptr) << c.text;
+    EXPECT_STREQ(IDENTIFIER_POINTER(BLOCK_NAME(FirstModule())), c.last_module) << c.text;
+  }
+  // Text before any module, the input ending inside one, a damaged header.
+  Fresh();
+  EXPECT_EQ(Parse("endmodule module t; endmodule\n"), 0);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"parse error, expecting `MODULE' or `PRIMITIVE'"});
+  EXPECT_EQ(gModuleList, nullptr);
+  Fresh();
+  EXPECT_EQ(Parse("module t; wire w;\ninitial begin\n"), 1);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"parse error, expecting `END'"});
+  Fresh();
+  EXPECT_EQ(Parse("module t(a, b; input a;\nendmodule\nmodule after; endmodule\n"), 0);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"parse error, expecting `')''"});
+  EXPECT_STREQ(IDENTIFIER_POINTER(BLOCK_NAME(FirstModule())), "t");
+}
+
 TEST_F(GrammarTest, PrimitiveDeclarationMessages) {
   struct Case {
     const char* text;
