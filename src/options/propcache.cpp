@@ -361,6 +361,7 @@ void TPropCache::Clear() {
   fSpare.insert(fSpare.end(), fSections.rbegin(), fSections.rend());
   fSections.clear();
   fSpareEnd = fSpare.size();
+  fSpareBegin = 0;
   fSpareSlots.clear();
 }
 
@@ -391,8 +392,13 @@ TIniSection* TPropCache::TakeSpare(std::string_view name) {
   for (std::size_t i = std::hash<std::string_view>{}(name) & mask; fSpareSlots[i]; i = (i + 1) & mask)
     if (TIniSection*& spare = fSpare[fSpareSlots[i] - 1]; spare && spare->name == name)
       return std::exchange(spare, nullptr);
-  --fSpareEnd;
-  return std::exchange(next, nullptr);
+  // A name no spare has takes the one least likely to be asked for: the
+  // spare kept longest, else the last section of the earlier load.  The
+  // sections are asked for in about the order they were loaded, and taking
+  // the next spare would leave the section it was for to take the one after
+  // it, and so on through the rest of the file.
+  while (!fSpare[fSpareBegin]) ++fSpareBegin;
+  return std::exchange(fSpare[fSpareBegin++], nullptr);
 }
 
 std::string TPropCache::Where(const char* section, const char* key) const {
