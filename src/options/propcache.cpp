@@ -302,7 +302,7 @@ const char* TNumberedKeys::operator()(long long n) { return Name(n).c_str(); }
 
 std::string_view TNumberedKeys::View(long long n) { return Name(n); }
 
-TKeyName TNumberedKeys::Key(long long n) {
+TKeyName TNumberedKeys::NewKey(long long n) {
   const std::string& name = Name(n);
   // The kept names are made once and never moved (their room is reserved).
   return TKeyName(name, &name == &fOther ? nullptr : name.c_str());

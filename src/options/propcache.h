@@ -312,9 +312,16 @@ class TNumberedKeys {
   // The same name with its length.
   std::string_view View(long long n);
   // The same as a key's name, lasting for the kept numbers.
-  TKeyName Key(long long n);
+  TKeyName Key(long long n) {
+    // Most names asked for are made already.
+    if (static_cast<unsigned long long>(n) < fNames.size())
+      if (const std::string& name = fNames[static_cast<std::size_t>(n)]; !name.empty())
+        return TKeyName(name, name.c_str());
+    return NewKey(n);
+  }
 
  private:
+  TKeyName NewKey(long long n);
   const std::string& Name(long long n);
 
   // Numbers past this are made each time: a count read from a file says

@@ -190,8 +190,18 @@ namespace {
 // The test for TIniSection::HoldsKeys and KeepsKeys that the section's keys
 // are the registry's entries: the count first, then entry i under key i as
 // "description,filter,script".
-auto ScriptKeys(const TScriptList& list, std::string_view count) {
-  return [e = list.head.next, count](std::size_t i, const TIniKey& k) mutable {
+// Whether the entry's fields, written, read back as they are: a read splits
+// the value at every comma, trims the filter and the script and cuts a long
+// value.
+bool ReadsBack(std::string_view a, std::string_view b, std::string_view c) {
+  return a.size() + b.size() + c.size() + 2 <= kMaxValue && a.find(',') == std::string_view::npos &&
+         b.find(',') == std::string_view::npos && c.find(',') == std::string_view::npos && Trim(b).size() == b.size() &&
+         Trim(c).size() == c.size();
+}
+
+// With reading set, each entry must also read back as it is.
+auto ScriptKeys(const TScriptList& list, std::string_view count, bool reading) {
+  return [e = list.head.next, count, reading](std::size_t i, const TIniKey& k) mutable {
     if (i == 0) return k.value == count && TIniSection::Named(k, TKeyName("MAXFILTERS"));
     const TScript& s = *e->item;
     e = e->next;
@@ -201,18 +211,9 @@ auto ScriptKeys(const TScriptList& list, std::string_view count) {
     return k.value.size() == a.size() + b.size() + c.size() + 2 && v[a.size()] == ',' &&
            v[a.size() + 1 + b.size()] == ',' && Traits::compare(v, a.data(), a.size()) == 0 &&
            Traits::compare(v + a.size() + 1, b.data(), b.size()) == 0 &&
-           Traits::compare(v + a.size() + b.size() + 2, c.data(), c.size()) == 0 &&
+           Traits::compare(v + a.size() + b.size() + 2, c.data(), c.size()) == 0 && (!reading || ReadsBack(a, b, c)) &&
            TIniSection::Named(k, FilterKeys().Key(static_cast<long long>(i)));
   };
-}
-
-// Whether the entry, written, reads back as it is: a read splits the value
-// at every comma, trims the filter and the script and cuts a long value.
-bool ReadsBack(const TScript& s) {
-  const std::string_view a = View(s.Description), b = View(s.Filter), c = View(s.Script);
-  return a.size() + b.size() + c.size() + 2 <= kMaxValue && a.find(',') == std::string_view::npos &&
-         b.find(',') == std::string_view::npos && c.find(',') == std::string_view::npos && Trim(b).size() == b.size() &&
-         Trim(c).size() == c.size();
 }
 
 }  // namespace
@@ -222,11 +223,7 @@ bool TScriptMgr::HoldsSection(const TIniSection& section) const {
   if (n <= 0) return false;
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
-  if (!section.HoldsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size))))
-    return false;
-  for (auto* e = fList.head.next; e != &fList.tail; e = e->next)
-    if (!ReadsBack(*e->item)) return false;
-  return true;
+  return section.HoldsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), true));
 }
 
 void TScriptMgr::ReadFromINI(const char* iniFile, bool useDefaults) {
@@ -306,7 +303,7 @@ void TScriptMgr::WriteToINI(const char*) {
   const int n = Count();
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
-  if (section.KeepsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size)))) return;
+  if (section.KeepsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), false))) return;
   section.SetKey(TKeyName("MAXFILTERS"), count);
   int i = 0;
   for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
