@@ -246,15 +246,17 @@ void TIniSection::SetKey(std::string_view key, std::string_view value, long line
   if (SetValue(k, value)) fLinesValid = false;
 }
 
+bool IsJoined(std::string_view value, std::string_view a, std::string_view b, std::string_view c, char sep) {
+  using Traits = std::char_traits<char>;
+  const char* v = value.data();
+  return value.size() == a.size() + b.size() + c.size() + 2 && v[a.size()] == sep && v[a.size() + 1 + b.size()] == sep &&
+         Traits::compare(v, a.data(), a.size()) == 0 && Traits::compare(v + a.size() + 1, b.data(), b.size()) == 0 &&
+         Traits::compare(v + a.size() + b.size() + 2, c.data(), c.size()) == 0;
+}
+
 void TIniSection::SetKeyJoined(TKeyName key, std::string_view a, std::string_view b, std::string_view c, char sep) {
   TIniKey& k = KeyOf(key);
-  // The pieces are compared where they lie in the value, as it is held.
-  using Traits = std::char_traits<char>;
-  const char* v = k.value.data();
-  if (k.value.size() == a.size() + b.size() + c.size() + 2 && v[a.size()] == sep && v[a.size() + 1 + b.size()] == sep &&
-      Traits::compare(v, a.data(), a.size()) == 0 && Traits::compare(v + a.size() + 1, b.data(), b.size()) == 0 &&
-      Traits::compare(v + a.size() + b.size() + 2, c.data(), c.size()) == 0)
-    return;
+  if (IsJoined(k.value, a, b, c, sep)) return;
   k.value.assign(a).append(1, sep).append(b).append(1, sep).append(c);
   k.valueBreaks = Breaks(k.value);
   fLinesValid = false;

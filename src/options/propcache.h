@@ -51,6 +51,10 @@ class TKeyName {
   const char* fLasting;
 };
 
+// Whether value is the three pieces joined by sep; compared piece by piece
+// where they lie in the value, without building the joined text.
+bool IsJoined(std::string_view value, std::string_view a, std::string_view b, std::string_view c, char sep);
+
 // One key of a section.
 struct TIniKey {
   std::string name;

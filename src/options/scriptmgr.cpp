@@ -206,12 +206,7 @@ auto ScriptKeys(const TScriptList& list, std::string_view count, bool reading) {
     const TScript& s = *e->item;
     e = e->next;
     const std::string_view a = View(s.Description), b = View(s.Filter), c = View(s.Script);
-    using Traits = std::char_traits<char>;
-    const char* v = k.value.data();
-    return k.value.size() == a.size() + b.size() + c.size() + 2 && v[a.size()] == ',' &&
-           v[a.size() + 1 + b.size()] == ',' && Traits::compare(v, a.data(), a.size()) == 0 &&
-           Traits::compare(v + a.size() + 1, b.data(), b.size()) == 0 &&
-           Traits::compare(v + a.size() + b.size() + 2, c.data(), c.size()) == 0 && (!reading || ReadsBack(a, b, c)) &&
+    return IsJoined(k.value, a, b, c, ',') && (!reading || ReadsBack(a, b, c)) &&
            TIniSection::Named(k, FilterKeys().Key(static_cast<long long>(i)));
   };
 }
