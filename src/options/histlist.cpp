@@ -105,6 +105,32 @@ const std::string* ReadEntry(const TIniSection& section, int j, const char* iniF
   return nullptr;
 }
 
+// The test for TIniSection::HoldsKeys and KeepsKeys that the section's keys
+// are the list's entries: the count first, then entry j under key j with
+// text(item) as its value.  An entry holding the missing-key text is no
+// match: a read stops there.
+template <class List, class Text>
+auto EntryKeys(const List& list, Text text, std::string_view count) {
+  return [e = list.head.next, text, count](std::size_t j, const TIniKey& k) mutable {
+    if (j == 0) return k.value == count && TIniSection::Named(k, TKeyName(kIndexKey));
+    const std::string_view value = text(e->item);
+    e = e->next;
+    return k.value == value && value != kMissing &&
+           TIniSection::Named(k, StringKeys().Key(static_cast<long long>(j)));
+  };
+}
+
+// Whether reading the section into the list would leave the list as it is:
+// the section holds the list's entries (text(item) each) and nothing more.
+template <class List, class Text>
+bool HoldsEntries(const TIniSection& section, const List& list, Text text) {
+  const int n = list.getItemsInContainer();
+  if (n <= 0) return false;
+  char count[kv::kNumTextSize];
+  const std::size_t size = kv::FormatInt(n, count);
+  return section.HoldsKeys(static_cast<std::size_t>(n) + 1, EntryKeys(list, text, std::string_view(count, size)));
+}
+
 // Writes the texts of the items of list (text(item) each) as the section's
 // entries.
 template <class List, class Text>
@@ -112,8 +138,14 @@ void WriteSection(const char* section, const List& list, Text text) {
   if (!gPropCache) return;
   // Keys beyond the count stay as they were: they are never read.
   TIniSection& s = gPropCache->SectionForWriting(section);
+  const int n = list.getItemsInContainer();
   char count[kv::kNumTextSize];
-  kv::FormatInt(list.getItemsInContainer(), count);
+  const std::size_t size = kv::FormatInt(n, count);
+  const auto written = [&text](auto* item) {
+    const char* value = text(item);
+    return std::string_view(value ? value : "");
+  };
+  if (s.KeepsKeys(static_cast<std::size_t>(n) + 1, EntryKeys(list, written, std::string_view(count, size)))) return;
   s.SetKey(TKeyName(kIndexKey), count);
   int j = 0;
   for (auto* e = list.head.next; e != &list.tail; e = e->next) {
@@ -151,6 +183,9 @@ const char* const* DefaultEntries(const char* list) {
 
 TMyString* NewEntry() { return new TMyString(); }
 
+std::string_view EntryText(const TMyString* entry) { return {*entry, entry->Len()}; }
+std::string_view ListName(const THistoryList* list) { return {list->name, list->name.Len()}; }
+
 }  // namespace
 
 THistoryList::THistoryList(const char* listName) : name(listName), fDefaults(listName ? DefaultEntries(listName) : nullptr) {}
@@ -163,8 +198,9 @@ void THistoryList::SetupDefaultList() {
 void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   // A second read (a new options object) replaces the entries instead of
   // appending the file's again.
-  TListRefill<TMyString> fill(*this);
   const TIniSection* section = useDefaults ? nullptr : ListSection(name);
+  if (section && HoldsEntries(*section, *this, EntryText)) return;
+  TListRefill<TMyString> fill(*this);
   const int count = ReadCount(section);
   if (count <= 0) {
     if (const char* const* p = fDefaults)
@@ -208,7 +244,9 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
   const int count = ReadCount(section);
   if (count <= 0) {
     SetupDefaultList();
-  } else {
+  } else if (!HoldsEntries(*section, *this, ListName)) {
+    // (A set that holds the names of the section already has every list
+    // they name.)
     for (int j = 1; j <= count; ++j) {
       // The index is damaged when an entry is missing: the lists named so
       // far stay empty.

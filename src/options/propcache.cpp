@@ -246,15 +246,17 @@ void TIniSection::SetKey(std::string_view key, std::string_view value, long line
   if (SetValue(k, value)) fLinesValid = false;
 }
 
+bool IsJoined(std::string_view value, std::string_view a, std::string_view b, std::string_view c, char sep) {
+  using Traits = std::char_traits<char>;
+  const char* v = value.data();
+  return value.size() == a.size() + b.size() + c.size() + 2 && v[a.size()] == sep && v[a.size() + 1 + b.size()] == sep &&
+         Traits::compare(v, a.data(), a.size()) == 0 && Traits::compare(v + a.size() + 1, b.data(), b.size()) == 0 &&
+         Traits::compare(v + a.size() + b.size() + 2, c.data(), c.size()) == 0;
+}
+
 void TIniSection::SetKeyJoined(TKeyName key, std::string_view a, std::string_view b, std::string_view c, char sep) {
   TIniKey& k = KeyOf(key);
-  // The pieces are compared where they lie in the value, as it is held.
-  using Traits = std::char_traits<char>;
-  const char* v = k.value.data();
-  if (k.value.size() == a.size() + b.size() + c.size() + 2 && v[a.size()] == sep && v[a.size() + 1 + b.size()] == sep &&
-      Traits::compare(v, a.data(), a.size()) == 0 && Traits::compare(v + a.size() + 1, b.data(), b.size()) == 0 &&
-      Traits::compare(v + a.size() + b.size() + 2, c.data(), c.size()) == 0)
-    return;
+  if (IsJoined(k.value, a, b, c, sep)) return;
   k.value.assign(a).append(1, sep).append(b).append(1, sep).append(c);
   k.valueBreaks = Breaks(k.value);
   fLinesValid = false;
@@ -302,7 +304,7 @@ const char* TNumberedKeys::operator()(long long n) { return Name(n).c_str(); }
 
 std::string_view TNumberedKeys::View(long long n) { return Name(n); }
 
-TKeyName TNumberedKeys::Key(long long n) {
+TKeyName TNumberedKeys::NewKey(long long n) {
   const std::string& name = Name(n);
   // The kept names are made once and never moved (their room is reserved).
   return TKeyName(name, &name == &fOther ? nullptr : name.c_str());
@@ -361,6 +363,7 @@ void TPropCache::Clear() {
   fSpare.insert(fSpare.end(), fSections.rbegin(), fSections.rend());
   fSections.clear();
   fSpareEnd = fSpare.size();
+  fSpareBegin = 0;
   fSpareSlots.clear();
 }
 
@@ -391,8 +394,13 @@ TIniSection* TPropCache::TakeSpare(std::string_view name) {
   for (std::size_t i = std::hash<std::string_view>{}(name) & mask; fSpareSlots[i]; i = (i + 1) & mask)
     if (TIniSection*& spare = fSpare[fSpareSlots[i] - 1]; spare && spare->name == name)
       return std::exchange(spare, nullptr);
-  --fSpareEnd;
-  return std::exchange(next, nullptr);
+  // A name no spare has takes the one least likely to be asked for: the
+  // spare kept longest, else the last section of the earlier load.  The
+  // sections are asked for in about the order they were loaded, and taking
+  // the next spare would leave the section it was for to take the one after
+  // it, and so on through the rest of the file.
+  while (!fSpare[fSpareBegin]) ++fSpareBegin;
+  return std::exchange(fSpare[fSpareBegin++], nullptr);
 }
 
 std::string TPropCache::Where(const char* section, const char* key) const {

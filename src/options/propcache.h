@@ -51,6 +51,10 @@ class TKeyName {
   const char* fLasting;
 };
 
+// Whether value is the three pieces joined by sep; compared piece by piece
+// where they lie in the value, without building the joined text.
+bool IsJoined(std::string_view value, std::string_view a, std::string_view b, std::string_view c, char sep);
+
 // One key of a section.
 struct TIniKey {
   std::string name;
@@ -94,6 +98,39 @@ class TIniSection {
   // of being built.
   void SetKeyJoined(TKeyName key, std::string_view a, std::string_view b, std::string_view c, char sep);
   std::span<const TIniKey> Keys() const { return {fKeys.data(), fCount}; }
+  // Whether the section holds exactly n keys and same(j, key) holds for
+  // the key at each position j.  A list read from its section or saved into
+  // it most often holds what the section holds, entry for entry: the walk
+  // tells so at once, where reading or writing every entry by its name
+  // looks each one up.
+  template <class Same>
+  bool HoldsKeys(std::size_t n, Same same) const {
+    if (fCount != n) return false;
+    for (std::size_t j = 0; j < n; ++j)
+      if (!same(j, fKeys[j])) return false;
+    return true;
+  }
+  // The same before writing those keys: a section just made again from a
+  // spare (no keys yet) whose first left-overs match takes them back, as
+  // setting them one by one in that order would.
+  template <class Same>
+  bool KeepsKeys(std::size_t n, Same same) {
+    if (fCount != 0 || n == 0 || n > fKept) return HoldsKeys(n, same);
+    for (std::size_t j = 0; j < n; ++j)
+      if (!same(j, fKeys[j])) return false;
+    for (std::size_t j = 0; j < n; ++j) fKeys[j].line = 0;
+    fCount = n;
+    fNext = n;
+    return true;
+  }
+  // Whether the key has that name; a lasting name is remembered by the key.
+  static bool Named(const TIniKey& k, TKeyName name) {
+    const char* lasting = name.Lasting();
+    if (lasting && k.known == lasting) return true;
+    if (k.name != name.View()) return false;
+    if (lasting) k.known = lasting;
+    return true;
+  }
   // The key lines as the file holds them, in order ("name=value\n" each).
   // Made again only after a key was added or a value changed: most
   // sections are loaded and saved with what they held, and a file is
@@ -258,11 +295,12 @@ class TPropCache {
   // again (the options written back and read, a settings file re-read)
   // fills them in place of making every key anew.
   std::vector<TIniSection*> fSpare;
-  // A spare of that name, else the next spare, else null.  A spare taken
-  // is null in fSpare until the next Clear; the slots index the spares by
-  // name once another order needs them.
+  // A spare of that name, else the first spare (the one kept longest),
+  // else null.  A spare taken is null in fSpare until the next Clear; the
+  // slots index the spares by name once another order needs them.
   TIniSection* TakeSpare(std::string_view name);
   std::size_t fSpareEnd = 0;
+  std::size_t fSpareBegin = 0;  // the spares before it are taken
   std::vector<std::size_t> fSpareSlots;
 };
 
@@ -278,9 +316,16 @@ class TNumberedKeys {
   // The same name with its length.
   std::string_view View(long long n);
   // The same as a key's name, lasting for the kept numbers.
-  TKeyName Key(long long n);
+  TKeyName Key(long long n) {
+    // Most names asked for are made already.
+    if (static_cast<unsigned long long>(n) < fNames.size())
+      if (const std::string& name = fNames[static_cast<std::size_t>(n)]; !name.empty())
+        return TKeyName(name, name.c_str());
+    return NewKey(n);
+  }
 
  private:
+  TKeyName NewKey(long long n);
   const std::string& Name(long long n);
 
   // Numbers past this are made each time: a count read from a file says

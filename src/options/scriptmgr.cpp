@@ -185,8 +185,48 @@ std::string TScript::ListboxString() const {
 
 TScriptMgr::~TScriptMgr() { fList.flush(1); }
 
+namespace {
+
+// The test for TIniSection::HoldsKeys and KeepsKeys that the section's keys
+// are the registry's entries: the count first, then entry i under key i as
+// "description,filter,script".
+// Whether the entry's fields, written, read back as they are: a read splits
+// the value at every comma, trims the filter and the script and cuts a long
+// value.
+bool ReadsBack(std::string_view a, std::string_view b, std::string_view c) {
+  return a.size() + b.size() + c.size() + 2 <= kMaxValue && a.find(',') == std::string_view::npos &&
+         b.find(',') == std::string_view::npos && c.find(',') == std::string_view::npos && Trim(b).size() == b.size() &&
+         Trim(c).size() == c.size();
+}
+
+// With reading set, each entry must also read back as it is.
+auto ScriptKeys(const TScriptList& list, std::string_view count, bool reading) {
+  return [e = list.head.next, count, reading](std::size_t i, const TIniKey& k) mutable {
+    if (i == 0) return k.value == count && TIniSection::Named(k, TKeyName("MAXFILTERS"));
+    const TScript& s = *e->item;
+    e = e->next;
+    const std::string_view a = View(s.Description), b = View(s.Filter), c = View(s.Script);
+    return IsJoined(k.value, a, b, c, ',') && (!reading || ReadsBack(a, b, c)) &&
+           TIniSection::Named(k, FilterKeys().Key(static_cast<long long>(i)));
+  };
+}
+
+}  // namespace
+
+bool TScriptMgr::HoldsSection(const TIniSection& section) const {
+  const int n = Count();
+  if (n <= 0) return false;
+  char count[kv::kNumTextSize];
+  const std::size_t size = kv::FormatInt(n, count);
+  return section.HoldsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), true));
+}
+
 void TScriptMgr::ReadFromINI(const char* iniFile, bool useDefaults) {
   if (!useDefaults) {
+    // A registry that holds what its section holds reads it as it is.
+    if (const TIniSection* section = gPropCache ? gPropCache->FindSection(fSection) : nullptr;
+        section && HoldsSection(*section))
+      return;
     const int count = gPropCache ? gPropCache->GetCacheInt(fSection, "MAXFILTERS", 0) : 0;
     useDefaults = count == 0 || !ReadScriptsFromINI(iniFile);
   }
@@ -255,8 +295,10 @@ void TScriptMgr::UseDefaultsInsteadOfINI() {
 void TScriptMgr::WriteToINI(const char*) {
   if (!gPropCache) return;
   TIniSection& section = gPropCache->SectionForWriting(fSection);
+  const int n = Count();
   char count[kv::kNumTextSize];
-  kv::FormatInt(Count(), count);
+  const std::size_t size = kv::FormatInt(n, count);
+  if (section.KeepsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), false))) return;
   section.SetKey(TKeyName("MAXFILTERS"), count);
   int i = 0;
   for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {

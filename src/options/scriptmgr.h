@@ -12,6 +12,7 @@
 #include "core/dlist.h"
 #include "core/mystring.h"
 
+class TIniSection;
 class TSFileName;
 
 // The filter index that asks for the converter by the file's extension.
@@ -97,6 +98,8 @@ class TScriptMgr : public TAbsScriptMgr {
   void ReadFromINI(const char* iniFile, bool useDefaults) override;
   // True when the section was read whole.
   bool ReadScriptsFromINI(const char* iniFile);
+  // Whether reading the section would leave the entries as they are.
+  bool HoldsSection(const TIniSection& section) const;
   void UseDefaultsInsteadOfINI();
   void WriteToINI(const char* iniFile) override;
   bool PerformScriptOperation(unsigned long) override { return true; }

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "options/histlist.h"
 #include "options/scriptmgr.h"
 
 namespace {
@@ -130,6 +131,49 @@ TEST_F(ScriptRegistry, SectionsRoundTripThroughTheSettingsFile) {
   EXPECT_STREQ(again.DynamicScripts->GetScriptAt(4)->Script, "rename.pl");
   EXPECT_STREQ(again.ExportFilters->GetScriptAt(1)->Script, "IF_To_FREEPARM");
   EXPECT_EQ(again.ExportFilters->Count(), 28);
+}
+
+// Saved and read again in the same run, the registries and the history
+// lists take back what their sections hold, which is not always what they
+// held: an entry changed after the save, a comma in a description, blanks
+// around a filter, an entry that reads as the missing-key text.
+TEST_F(ScriptRegistry, ReadAgainAfterASaveEachEntryIsWhatItsSectionGives) {
+  TOptions& o = FromSection("");
+  THistoryList& types = *gHistoryListList->GetList("Verilog Types");
+  const std::string ini = IniPath();
+  auto saveAndRead = [&] {
+    boxes.Clear();
+    o.SaveIniOptions();
+    o.ReadFromINI();
+  };
+  saveAndRead();
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_STREQ(o.ImportFilters->GetScriptAt(2)->Filter, "*.tim");
+  // Changed after the save: the read gives the saved text back.
+  o.SaveIniOptions();
+  o.ImportFilters->GetScriptAt(2)->Filter = "*.new";
+  types.head.next->item->Copy("changed", 7);
+  o.ReadFromINI();
+  EXPECT_STREQ(o.ImportFilters->GetScriptAt(2)->Filter, "*.tim");
+  EXPECT_STREQ(types.GetLastEntry(), "wire");
+
+  o.ImportFilters->GetScriptAt(2)->Filter = " *.x ";
+  saveAndRead();
+  EXPECT_STREQ(o.ImportFilters->GetScriptAt(2)->Filter, "*.x") << "trimmed as it is read";
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  o.ImportFilters->GetScriptAt(2)->Description = "Timing, old";
+  saveAndRead();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Error in kelvane.ini [Open File Filters] section (3 arguments required).");
+  EXPECT_STREQ(o.ImportFilters->GetScriptAt(2)->Description, "Timing Project (*.tim)") << "the defaults";
+
+  const int count = types.Count();
+  types.head.next->next->item->Copy("KEYNAME NOT HERE", 16);
+  saveAndRead();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "STRING2\n(" + ini + ")");
+  EXPECT_EQ(types.Count(), 1) << "the read ends at the entry, of " << count;
 }
 
 TEST_F(ScriptRegistry, TheConverterComesFromTheExtension) {
