@@ -232,8 +232,7 @@ bool SetBits(TFileParse& in, TSignal* signal) {
   if (width < 1 || width > kMaxWaveWidth)
     return Fail(in, "The width \"" + std::string(text) + "\" of the signal " + static_cast<const char*>(signal->name) +
                         " is not a whole number of bits from 1 to " + std::to_string(kMaxWaveWidth) + ".");
-  signal->SetMSB(std::to_string(width - 1).c_str());
-  signal->SetLSB("0");
+  signal->SetBounds(std::to_string(width - 1).c_str(), "0");
   return true;
 }
 
