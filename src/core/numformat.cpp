@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace kv {
@@ -128,8 +129,9 @@ double ParseDouble(const char* text, const char** end) {
   const char* p = SkipSpaceAndSign(text, negative);
   // from_chars takes no sign of its own after ours ("--1" is no number).
   if (*p == '+' || *p == '-') return 0.0;
-  const char* stop = p;
-  while (*stop) ++stop;
+  // The end is found by the library: a number can stand at the start of a
+  // long line.
+  const char* stop = p + std::strlen(p);
   double v = 0.0;
   auto r = std::from_chars(p, stop, v, std::chars_format::general);
   if (r.ec == std::errc::invalid_argument) return 0.0;

@@ -172,20 +172,24 @@ int TQString::FindLastChar(char c) const {
 }
 
 int TQString::WordSplit(TWordTable& table, char delimiter) {
-  const std::size_t len = std::strlen(start);
+  // Every line an importer reads is split here: the tabs, the runs of
+  // delimiters and the words are found by the library's scans, which cost
+  // less per character than a loop of our own.
+  char* const end = start + std::strlen(start);
   if (delimiter != '\t')
-    for (std::size_t i = 0; i < len; ++i)
-      if (start[i] == '\t') start[i] = ' ';
+    for (char* p = start; (p = static_cast<char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)))); ++p)
+      *p = ' ';
+  const char delimiters[2] = {delimiter, '\0'};
   int count = 0;
-  for (std::size_t pos = 0; pos < len; ++pos) {
-    while (pos < len && start[pos] == delimiter) ++pos;
-    std::size_t from = pos;
-    while (pos < len && start[pos] != delimiter) ++pos;
-    if (pos > from) {
-      table.Reserve(count + 1);
-      table[count++] = start + from;
-      start[pos] = '\0';  // over the delimiter, or over the terminator itself
-    }
+  for (char* p = start; p < end; ++p) {
+    p += std::strspn(p, delimiters);
+    if (p == end) break;
+    char* stop = static_cast<char*>(std::memchr(p, delimiter, static_cast<std::size_t>(end - p)));
+    if (!stop) stop = end;
+    table.Reserve(count + 1);
+    table[count++] = p;
+    *stop = '\0';  // over the delimiter, or over the terminator itself
+    p = stop;
   }
   return count;
 }

@@ -51,6 +51,11 @@ TEST(QString, SplitTable) {
       {"\ta\t\tb", '\t', false, {"", "a", "", "b"}},
       {"a b\tc", ' ', false, {"a", "b\tc"}},  // no tab conversion
       {"", '\t', false, {}},
+      {" \t a\t\tb  c\t", ' ', true, {"a", "b", "c"}},  // tabs split as blanks
+      {"   ", ' ', true, {}},
+      {"word", ' ', true, {"word"}},
+      {",a,,b\tc,", ',', true, {"a", "b c"}},
+      {"a b\tc", '\0', true, {"a b c"}},
   };
   for (const Case& c : cases) {
     Buffer b(c.text);

@@ -196,6 +196,10 @@ TEST(TextImportCells, ListingColumnsComeFromTheUnderscores) {
   EXPECT_EQ(texts, (std::vector<std::string>{"ab", "c", "de"}));
   EXPECT_EQ(GetStrArray("  ab   c", cols, texts), 2) << "a short line reaches fewer columns";
   EXPECT_EQ(texts[2], "");
+  // The table is used again for the next line: a blank cell holds nothing
+  // of the line before, and blanks, tabs and a line end are trimmed.
+  EXPECT_EQ(GetStrArray("  abcd      \tde\r", cols, texts), 3);
+  EXPECT_EQ(texts, (std::vector<std::string>{"abcd", "", "de"}));
 }
 
 TEST_F(TextImport, WorkviewUsesTheScaleOfItsUnitsLineAndFindsRowsByName) {

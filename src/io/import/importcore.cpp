@@ -53,6 +53,10 @@ std::size_t LeastDiagramBytes() {
 bool RunWithBaseline(TFileParse& reader, TImporter importer) {
   TImportUndoStep step(true);
   TImportBaseline baseline;
+  // No importer changes the diagram's defaults or the options a new row
+  // takes its properties from: the rows of one file share one reading of
+  // them, where each row looked them up again.
+  TNewRowDefaults rowDefaults;
   return importer(reader);
 }
 }  // namespace

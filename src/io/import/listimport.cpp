@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/numformat.h"
@@ -28,15 +29,26 @@ double AskInterval(const char* caption) {
   return QORTime(kvimport::Number(text.c_str()), "ps");
 }
 
-// The words of a time text: the number and, when there is one, the unit.
+// The words of a time text (blanks and tabs part them): the number and,
+// when there is one, the unit.  Found where the text holds them: the time
+// of every row is split here.
 void SplitTime(const std::string& text, double& value, std::string& unit, bool keepUnit) {
-  std::vector<char> buffer(text.begin(), text.end());
-  buffer.push_back('\0');
-  TWordTable words;
-  const int n = TQString(buffer.data()).WordSplit(words, ' ');
-  value = n > 0 ? kvimport::Number(words[0]) : 0.0;
-  if (n > 1) unit = static_cast<const char*>(words[1]);
-  else if (!keepUnit) unit.clear();
+  static constexpr const char* kBlanks = " \t";
+  const auto a = text.find_first_not_of(kBlanks);
+  if (a == std::string::npos) {
+    value = 0.0;
+    if (!keepUnit) unit.clear();
+    return;
+  }
+  const auto b = text.find_first_of(kBlanks, a);
+  value = kvimport::Number(text.substr(a, b == std::string::npos ? std::string::npos : b - a).c_str());
+  const auto c = b == std::string::npos ? b : text.find_first_not_of(kBlanks, b);
+  if (c != std::string::npos) {
+    const auto d = text.find_first_of(kBlanks, c);
+    unit.assign(text, c, d == std::string::npos ? std::string::npos : d - c);
+  } else if (!keepUnit) {
+    unit.clear();
+  }
 }
 
 std::string FirstWord(const std::string& text) {
@@ -176,17 +188,21 @@ std::vector<ColPair> GetColArray(const char* line) {
 
 int GetStrArray(const char* line, const std::vector<ColPair>& columns, std::vector<std::string>& texts) {
   const int n = static_cast<int>(std::strlen(line));
-  texts.assign(columns.size(), std::string());
+  // Every line of the listing is cut here: each cell is trimmed where the
+  // line holds it and kept in the room its text had on the last line.
+  texts.resize(columns.size());
   int reached = 0;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const ColPair& c = columns[k];
-    if (c.first < n) reached = static_cast<int>(k) + 1;
+    std::string& text = texts[k];
+    text.clear();
     if (c.first >= n) continue;
-    std::string text(line + c.first, static_cast<std::size_t>(std::min(c.last, n - 1) - c.first + 1));
-    const auto a = text.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) continue;
-    const auto b = text.find_last_not_of(" \t\r\n");
-    texts[k] = text.substr(a, b - a + 1);
+    reached = static_cast<int>(k) + 1;
+    const std::string_view cell(line + c.first, static_cast<std::size_t>(std::min(c.last, n - 1) - c.first + 1));
+    const auto a = cell.find_first_not_of(" \t\r\n");
+    if (a == std::string_view::npos) continue;
+    const auto b = cell.find_last_not_of(" \t\r\n");
+    text.assign(cell.data() + a, b - a + 1);
   }
   return reached;
 }
@@ -216,8 +232,7 @@ bool SetBits(TFileParse& in, TSignal* signal) {
   if (width < 1 || width > kMaxWaveWidth)
     return Fail(in, "The width \"" + std::string(text) + "\" of the signal " + static_cast<const char*>(signal->name) +
                         " is not a whole number of bits from 1 to " + std::to_string(kMaxWaveWidth) + ".");
-  signal->SetMSB(std::to_string(width - 1).c_str());
-  signal->SetLSB("0");
+  signal->SetBounds(std::to_string(width - 1).c_str(), "0");
   return true;
 }
 

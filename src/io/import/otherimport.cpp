@@ -89,8 +89,7 @@ void SetSigBits(TSignal* s) {
   const std::string name = static_cast<const char*>(s->name);
   const auto open = name.find('[');
   if (open == std::string::npos) {
-    s->SetMSB("0");
-    s->SetLSB("0");
+    s->SetBounds("0", "0");
     return;
   }
   const auto dot = name.find('.', open);
@@ -204,12 +203,11 @@ bool VHDL_To_IF(TFileParse& in) {
     row->SetDirection(Field(in, 3).c_str());
     const std::string type = Field(in, 4);
     if (type == "std_logic") {
-      row->SetMSB("0");
-      row->SetLSB("0");
+      row->SetBounds("0", "0");
     } else {
       const std::string range = Field(in, 6);
-      row->SetMSB(std::to_string(type.empty() ? 0 : type.size() - 1).c_str());
-      row->SetLSB(std::to_string(range.empty() ? 0 : range.size() - 1).c_str());
+      row->SetBounds(std::to_string(type.empty() ? 0 : type.size() - 1).c_str(),
+                     std::to_string(range.empty() ? 0 : range.size() - 1).c_str());
     }
     std::string legal = name;
     kvimport::MakeLegalName(legal);

@@ -115,7 +115,7 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
       if (n.empty()) return Fail(in, "The bus " + name + " names an empty member.");
     if (!CheckStates(in, states, names.size())) return false;
     for (const std::string& n : names) {
-      auto* s = new TSignal();
+      auto* s = new TSignal("", '\0');
       s->SetName(n.c_str());
       made.Add(s);
       members.push_back(s);
@@ -125,7 +125,7 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
     // in the bus.
     if (!CheckStates(in, states, static_cast<std::size_t>(width))) return false;
     for (int i = 0; i < width; ++i) {
-      auto* s = new TSignal();
+      auto* s = new TSignal("", '\0');
       s->SetName((name + std::to_string(i)).c_str());
       made.Add(s);
       members.insert(members.begin(), s);

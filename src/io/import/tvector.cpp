@@ -180,11 +180,12 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
       return Fail(in, "The range [" + msb + ":" + lsb + "] of the column " + name +
                           " is wider than " + std::to_string(kMaxSheetColumnWidth) + " bits.");
     const auto paren = range.find('(');
-    auto s = std::make_unique<TSignal>();
+    // Named once: a row made without a name would first look for a free
+    // one of its own.
+    auto s = std::make_unique<TSignal>("", '\0');
     s->SetName(name.c_str());
     s->SetDirection(sheet.inputs ? "input" : "output");
-    s->SetMSB(msb.c_str());
-    s->SetLSB(lsb.c_str());
+    s->SetBounds(msb.c_str(), lsb.c_str());
     const bool earlierUnsupported = sheet.unsupportedRadix;
     sheet.unsupportedRadix = false;
     s->SetRadix(ColumnRadix(sheet, paren == std::string::npos ? std::string() : range.substr(paren)).c_str());
