@@ -246,7 +246,7 @@ void TDelayCorrelator::FindSmallerInterval(double minJ, double maxJ, double minC
   hi = centre + width < maxC ? centre + width : maxC;
 }
 
-TDelayCorrelator::TDelayCorrelator(const TCorrelationInterface& owner) : fOwner(owner) {
+TDelayCorrelator::TDelayCorrelator(const TCorrelationInterface& owner) {
   const int k = owner.Count;
   const TSequenceGenerator& gen = TSequenceGenerator::For(k);
   const long count = gen.GetNumberOfSequences();
@@ -349,7 +349,7 @@ TDelayCorrelator::TDelayCorrelator(const TCorrelationInterface& owner) : fOwner(
 // ---------------------------------------------------------------------------
 // The heuristic
 
-TNonOptimal::TNonOptimal(const TCorrelationInterface& owner) : fOwner(owner) {
+TNonOptimal::TNonOptimal(const TCorrelationInterface& owner) {
   auto range = [&owner](int j) {
     return owner.Max[static_cast<std::size_t>(j)] - owner.Min[static_cast<std::size_t>(j)];
   };

@@ -93,9 +93,6 @@ class TDelayCorrelator {
   static void FindSmallerInterval(double minJ, double maxJ, double minC, double maxC, double factor, double valueJ,
                                   double& lo, double& hi);
   static bool IsEqual(double a, double b);
-
- private:
-  const TCorrelationInterface& fOwner;
 };
 
 // The pairing heuristic (more than 8 variable slots).
@@ -112,9 +109,6 @@ class TNonOptimal {
   explicit TNonOptimal(const TCorrelationInterface& owner);
   double Min = 0.0, Max = 0.0;
   std::vector<TDelayCombination> Unique;  // the chosen pairs
-
- private:
-  const TCorrelationInterface& fOwner;
 };
 
 // The answers kept by their inputs (tests and benchmarks look at it).
