@@ -129,6 +129,14 @@ void notify(tree_node* decl, logical_value value, int changed, tree_node* source
   if (changed && DECL_EVENT(decl)) NotifyEvent(DECL_EVENT(decl), value, gConcatStores);
 }
 
+namespace {
+
+// Everything but a scalar and a vector of one group: out of line, so that
+// the common stores, one per net resolution and assignment, take no frame.
+[[gnu::noinline]] void store_other(tree_node* lval, tree_node* source);
+
+}  // namespace
+
 void store(tree_node* lval, tree_node* source) {
   switch (lval->code) {
     case REG_SCALAR_DECL:
@@ -144,6 +152,38 @@ void store(tree_node* lval, tree_node* source) {
       notify(lval, now, changed, source);
       return;
     }
+    case INTEGER_DECL:
+    case TIME_DECL:
+    case REG_VECTOR_DECL:
+    case TMP_DECL:
+    case NET_VECTOR_DECL:
+    case PARAM_DECL:
+    case SPECPARAM_DECL: {
+      group* g = static_cast<group*>(DECL_STORAGE(lval));
+      if (top_group(lval->width) != 0 || !g) break;
+      const group* v = pop_value();
+      if (!v) fatal("Internal storage error:  store, line 196");
+      const uint32_t mask = top_mask(lval->width);
+      const int changed = (((g->aval ^ v->aval) | (g->bval ^ v->bval)) & mask) != 0;
+      if (changed) {
+        g->aval = v->aval & mask;
+        g->bval = v->bval & mask;
+      }
+      const uint32_t a = g->aval & mask, b = g->bval & mask;
+      const logical_value now = (a & b) ? X : b ? Z : a ? ONE : ZERO;
+      SET_DECL_STATE(lval, now);
+      notify(lval, now, changed, source);
+      return;
+    }
+    default: break;
+  }
+  store_other(lval, source);
+}
+
+namespace {
+
+void store_other(tree_node* lval, tree_node* source) {
+  switch (lval->code) {
     case INTEGER_DECL:
     case TIME_DECL:
     case REG_VECTOR_DECL:
@@ -207,6 +247,8 @@ void store(tree_node* lval, tree_node* source) {
     default: fatal("Internal error: Unimplemented lval reference: %s", gTreeCodeName[lval->code]);
   }
 }
+
+}  // namespace
 
 void store_array(tree_node* memory, uint32_t address) {
   const group* v = pop_value();
