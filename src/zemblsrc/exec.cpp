@@ -170,8 +170,37 @@ void PrimeEdges(tree_node* control) {
     }
 }
 
+// Statements that only lead on to the next one run here, a few at a time,
+// while no hook watches: a pass through a process then returns to the run
+// loop once per statement that does something. A process of nothing but
+// such statements still returns after a few.
+constexpr int kLeadOnRun = 8;
+
+tree_node* LeadOn(tree_node* s) {
+  for (int n = 0; n < kLeadOnRun; ++n) {
+    tree_node* next;
+    switch (s->code) {
+      case ALWAYS_BLOCK:
+        s->flags |= TF_ALLOCATED;
+        next = TREE_OPERAND(s, 0);
+        break;
+      case INITIAL_BLOCK:
+      case BEGIN_STMT:
+      case FOREVER_STMT: next = TREE_OPERAND(s, 0); break;
+      case END_STMT:
+      case NULL_STMT: next = s->chain; break;
+      default: return s;
+    }
+    // Without a next one the statement itself runs, as it would alone.
+    if (!next) return s;
+    s = next;
+  }
+  return s;
+}
+
 tree_node* ExecStatement(tree_node* s, bool* inFunction) {
   SCB* r = gReadyList;
+  if (!hooks_on()) s = LeadOn(s);
   gEvalSite = s;
   switch (s->code) {
     case INITIAL_BLOCK: return advance(s, TREE_OPERAND(s, 0));

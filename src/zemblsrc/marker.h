@@ -55,7 +55,10 @@ constexpr uint32_t kDormant = 0x2000;
 struct Marker {
   Marker** link;  // the word pointing here in the event list; null while unthreaded
   Marker* next;
-  void* target;  // the process (SCB) to wake, of the assignment or of the net; or the gate instance
+  // The process (SCB) to wake, of the assignment or of the net; or the gate
+  // instance; or, once it has fired, the declaration a continuous
+  // assignment without delay writes (nets.h, kListMarker).
+  void* target;
   Marker* ring;  // next marker of the same owner
   tree_node* decl;
   void* info;

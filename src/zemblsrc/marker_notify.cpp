@@ -163,12 +163,14 @@ void NotifyEvent(Marker* first, logical_value value, int defer) {
     Marker* next = m->next;
     while (next && is_dormant(next)) next = next->next;
     // What the next marker acts on (a gate, a process, an assignment's
-    // node: its process block is read only for a delay) and the marker
-    // after it are asked for while this one acts: on a large design they
-    // are seldom in the cache, and a long list (a clock's waits) is
-    // otherwise walked one miss after another.
+    // node, or the declaration written by an assignment whose marker keeps
+    // it: its process block is read only for a delay) and the marker after
+    // it are asked for while this one acts: on a large design they are
+    // seldom in the cache, and a long list (a clock's waits) is otherwise
+    // walked one miss after another.
     if (next) {
-      __builtin_prefetch((next->flags & M_ASSIGNMENT) && !next->delay ? next->info : next->target);
+      __builtin_prefetch((next->flags & M_ASSIGNMENT) && !next->delay && !is_list_marker(next) ? next->info
+                                                                                               : next->target);
       __builtin_prefetch(next->next);
     }
     act(m, value);

@@ -306,10 +306,17 @@ namespace {
 const bit_copy* marker_copy(Marker* m) {
   auto* assign = static_cast<tree_node*>(m->info);
   const uint32_t k = m->aux;
-  if (k == kNoBitCopy) return nullptr;
+  if (k == kNoBitCopy || (k & kListMarker)) return nullptr;
   if (k && k <= gBitCopies.size() && gBitCopies[k - 1].assign == assign) return &gBitCopies[k - 1];
   const bit_copy* c = one_bit_copy(assign);
   m->aux = c ? uint32_t(c - gBitCopies.data()) + 1 : kNoBitCopy;
+  // One that is no copy keeps its list's program and its target, if it
+  // runs at once (a delayed one runs through its process block, target).
+  const uint32_t spare = assign->spare;
+  if (!c && !m->delay && (spare & kListAssign) && (spare | kListMarker) != kNoBitCopy) {
+    m->aux = spare;
+    m->target = assign_target(assign);
+  }
   return c;
 }
 
@@ -359,6 +366,18 @@ long copy_reader_offset(const Marker* m) {
 
 void assignment_exec(Marker* m) {
   tree_node* assign = static_cast<tree_node*>(m->info);
+  if (is_list_marker(m) && !(gInSimulation && tracing())) {
+    // run_net_assignment's way for a list, from what the marker keeps.
+    gEvalSite = assign;
+    auto* target = static_cast<tree_node*>(m->target);
+    prefetch_store_target(target);
+    if (const uint32_t program = m->aux & ~kListMarker) run_flat_program(program);
+    else eval(assign_codes(assign));
+    prefetch_store_watchers(target);
+    if (!store_held_parts(assign)) store(target, assign);
+    if (resolves_at_once(target)) resolve_net(target->chain, 1, 1);
+    return;
+  }
   // Whatever the copy sets off may change its source again and fire this
   // marker inside the run; the kept bit is dropped until the end.
   m->flags &= ~kCopyKept;

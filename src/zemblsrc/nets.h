@@ -35,6 +35,15 @@ inline bool copy_input_unchanged(const Marker* m) {
   return int(group_bit(g[off / 32], int(off % 32))) == int((f >> kCopyValueShift) & 3u);
 }
 
+// The marker of a continuous assignment that is no one-bit copy and has no
+// delay, once it has fired: aux holds this bit and the number of the
+// assignment's flat program (0: it has none), and target, which such a
+// marker otherwise leaves unread, the declaration the assignment writes.
+// Running it then reads neither the assignment nor its spare word, and
+// what it writes is known as soon as the marker is read.
+constexpr uint32_t kListMarker = 0x80000000u;
+inline bool is_list_marker(const Marker* m) { return (m->aux & kListMarker) && m->aux != 0xffffffffu; }
+
 // A continuous assignment's marker fired: runs the assignment and, for a
 // one-bit copy, keeps what it copied.
 void assignment_exec(Marker* m);

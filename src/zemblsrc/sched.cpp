@@ -260,10 +260,12 @@ constexpr int kStatementLinesAhead = 8;
 // that each read finds the line the dispatch before asked for.
 SCB* Running(SCB* s) {
   const SCB* n = s->next;
+  // A process alone on the list runs at once, with nothing behind it:
+  // asking for its lines a moment before it reads them gains nothing.
+  if (!n) return s;
   // What a statement leads to is the executor's to know: the scheduler
   // reads no statement.
-  if (gSchedHooks.read_ahead) gSchedHooks.read_ahead(s->pc, n ? n->pc : nullptr);
-  if (!n) return s;
+  if (gSchedHooks.read_ahead) gSchedHooks.read_ahead(s->pc, n->pc);
   // Asked for two dispatches ago unless it joined the list since.
   if (n->pc) __builtin_prefetch(n->pc);
   const SCB* n2 = n->next;
@@ -275,11 +277,22 @@ SCB* Running(SCB* s) {
 }
 }  // namespace
 
+namespace {
+
+// The dispatch once the current block has gone where it waits.
+[[gnu::noinline]] SCB* DispatchNext();
+
+}  // namespace
+
 SCB* dispatcher(which_list list) {
-  if (SCB* current = gReadyList) {
+  SCB* current = gReadyList;
+  if (current && (list == EVENT_LIST || list == WAIT_LIST)) {
+    // The most common way out of a process, a wait, and another process
+    // ready behind it: no more than that is done.
+    Park(current, list);
+    if (SCB* next = gReadyList) return Running(next);
+  } else if (current) {
     switch (list) {
-      case EVENT_LIST:
-      case WAIT_LIST: Park(current, list); break;
       case TIME_LIST: TimeInsert(current, false); break;
       case FREE_LIST:
         PushHead(&gFreeList, current, FREE_LIST);
@@ -288,6 +301,12 @@ SCB* dispatcher(which_list list) {
       default: break;
     }
   }
+  return DispatchNext();
+}
+
+namespace {
+
+SCB* DispatchNext() {
   if (!gReadyList) gReadyListLast = nullptr;
   for (;;) {
     if (gReadyList) return Running(gReadyList);
@@ -326,6 +345,8 @@ SCB* dispatcher(which_list list) {
     return gReadyList;
   }
 }
+
+}  // namespace
 
 tree_node* dispatch_pc(which_list list) {
   SCB* s = dispatcher(list);

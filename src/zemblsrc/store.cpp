@@ -129,50 +129,89 @@ void notify(tree_node* decl, logical_value value, int changed, tree_node* source
   if (changed && DECL_EVENT(decl)) NotifyEvent(DECL_EVENT(decl), value, gConcatStores);
 }
 
-void store(tree_node* lval, tree_node* source) {
-  switch (lval->code) {
-    case REG_SCALAR_DECL:
-    case NET_SCALAR_DECL: {
-      const group* v = pop_value();
-      const uint32_t a = v[0].aval & 1u, b = v[0].bval & 1u;
-      const logical_value now = logical_value(a | (b << 1));
-      const int changed = now != logical_value(DECL_STATE(lval));
-      group* g = static_cast<group*>(DECL_STORAGE(lval));
-      g->aval = a;
-      g->bval = b;
-      SET_DECL_STATE(lval, now);
-      notify(lval, now, changed, source);
-      return;
-    }
+namespace {
+
+// Declarations stored group by group.
+bool is_group_decl(int code) {
+  switch (code) {
     case INTEGER_DECL:
     case TIME_DECL:
     case REG_VECTOR_DECL:
     case TMP_DECL:
     case NET_VECTOR_DECL:
     case PARAM_DECL:
-    case SPECPARAM_DECL: {
-      const group* v = pop_value();
-      group* g = static_cast<group*>(DECL_STORAGE(lval));
-      if (!g || !v) fatal("Internal storage error:  store, line 196");
-      const int top = top_group(lval->width);
-      const uint32_t mask = top_mask(lval->width);
-      int changed = 0;
-      for (int i = 0; i < top; ++i) {
-        if (g[i].aval != v[i].aval || g[i].bval != v[i].bval) {
-          g[i] = v[i];
-          changed = 1;
-        }
-      }
-      if (((g[top].aval ^ v[top].aval) | (g[top].bval ^ v[top].bval)) & mask) {
-        g[top].aval = v[top].aval & mask;
-        g[top].bval = v[top].bval & mask;
+    case SPECPARAM_DECL: return true;
+    default: return false;
+  }
+}
+
+// Everything but a scalar and a vector of one group: out of line, so that
+// the common stores, one per net resolution and assignment, take no frame.
+[[gnu::noinline]] void store_other(tree_node* lval, tree_node* source);
+
+}  // namespace
+
+void store(tree_node* lval, tree_node* source) {
+  const int code = lval->code;
+  if (code == REG_SCALAR_DECL || code == NET_SCALAR_DECL) {
+    const group* v = pop_value();
+    const uint32_t a = v[0].aval & 1u, b = v[0].bval & 1u;
+    const logical_value now = logical_value(a | (b << 1));
+    const int changed = now != logical_value(DECL_STATE(lval));
+    group* g = static_cast<group*>(DECL_STORAGE(lval));
+    g->aval = a;
+    g->bval = b;
+    SET_DECL_STATE(lval, now);
+    notify(lval, now, changed, source);
+    return;
+  }
+  group* g = is_group_decl(code) ? static_cast<group*>(DECL_STORAGE(lval)) : nullptr;
+  if (!g || top_group(lval->width) != 0) {
+    store_other(lval, source);
+    return;
+  }
+  // The common vector of one group, its summary without the loop.
+  const group* v = pop_value();
+  if (!v) fatal("Internal storage error:  store, line 196");
+  const uint32_t mask = top_mask(lval->width);
+  const int changed = (((g->aval ^ v->aval) | (g->bval ^ v->bval)) & mask) != 0;
+  if (changed) {
+    g->aval = v->aval & mask;
+    g->bval = v->bval & mask;
+  }
+  const uint32_t a = g->aval & mask, b = g->bval & mask;
+  const logical_value now = (a & b) ? X : b ? Z : a ? ONE : ZERO;
+  SET_DECL_STATE(lval, now);
+  notify(lval, now, changed, source);
+}
+
+namespace {
+
+void store_other(tree_node* lval, tree_node* source) {
+  if (is_group_decl(lval->code)) {
+    const group* v = pop_value();
+    group* g = static_cast<group*>(DECL_STORAGE(lval));
+    if (!g || !v) fatal("Internal storage error:  store, line 196");
+    const int top = top_group(lval->width);
+    const uint32_t mask = top_mask(lval->width);
+    int changed = 0;
+    for (int i = 0; i < top; ++i) {
+      if (g[i].aval != v[i].aval || g[i].bval != v[i].bval) {
+        g[i] = v[i];
         changed = 1;
       }
-      const logical_value now = value_summary(g, lval->width);
-      SET_DECL_STATE(lval, now);
-      notify(lval, now, changed, source);
-      return;
     }
+    if (((g[top].aval ^ v[top].aval) | (g[top].bval ^ v[top].bval)) & mask) {
+      g[top].aval = v[top].aval & mask;
+      g[top].bval = v[top].bval & mask;
+      changed = 1;
+    }
+    const logical_value now = value_summary(g, lval->width);
+    SET_DECL_STATE(lval, now);
+    notify(lval, now, changed, source);
+    return;
+  }
+  switch (lval->code) {
     case REAL_DECL: {
       const group* v = pop_value();
       group* g = static_cast<group*>(DECL_STORAGE(lval));
@@ -207,6 +246,8 @@ void store(tree_node* lval, tree_node* source) {
     default: fatal("Internal error: Unimplemented lval reference: %s", gTreeCodeName[lval->code]);
   }
 }
+
+}  // namespace
 
 void store_array(tree_node* memory, uint32_t address) {
   const group* v = pop_value();
