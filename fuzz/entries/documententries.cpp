@@ -85,18 +85,24 @@ TTextBuf& SecondText() {
   return *buf;
 }
 
-bool NativeReadInto(const char* data, std::size_t size) {
+// What a native read did to the diagram.
+enum class TNativeRead { kUntouched, kPart, kWhole };
+
+// An input the reader does not recognise by its first line leaves the
+// diagram as emptied.
+TNativeRead NativeReadInto(const char* data, std::size_t size) {
   ClearActiveDiagram(true);
   static TBytesBuf* bytes = new TBytesBuf(nullptr, 0);
   static std::istream* in = new std::istream(bytes);
   bytes->Point(data, size);
   AsNew(*in);
   TFileParseImp reader;
-  if (!reader.OpenFromStream(*in)) return false;
+  if (!reader.OpenFromStream(*in)) return TNativeRead::kUntouched;
   const bool complete = reader.Parse();
   reader.CloseWithoutDeleting();
+  if (reader.GetFileType() == kFileUnknown) return TNativeRead::kUntouched;
   if (complete) reader.SetActualScrollPos();
-  return complete;
+  return complete ? TNativeRead::kWhole : TNativeRead::kPart;
 }
 
 const std::string& NativeWritten(TTextBuf& buf) {
@@ -159,7 +165,12 @@ void CheckPsRange(long start, long end, long size) {
 int NativeReader(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
-  const bool complete = NativeReadInto(reinterpret_cast<const char*>(data), size);
+  // An input that is no diagram file leaves the diagram empty, as the last
+  // input's ForgetDiagram left it: writing that empty diagram for each of
+  // them would only walk the same writer paths every time.
+  const TNativeRead read = NativeReadInto(reinterpret_cast<const char*>(data), size);
+  if (read == TNativeRead::kUntouched) return 0;
+  const bool complete = read == TNativeRead::kWhole;
   const std::string& first = NativeWritten(FirstText());
   if (complete) {
     NativeReadInto(first.data(), first.size());

@@ -147,6 +147,10 @@ class DList {
   // non-null item.  Each element is unlinked before its item is deleted, so
   // an item's destructor finds the list consistent.
   void flush(int del = 0) {
+    // An empty list is left as it is: its sentinels already point at each
+    // other, and emptying a document flushes some twenty lists, most of
+    // them empty.
+    if (head.next == &tail) return;
     while (head.next != &tail) Unlink(head.next, del);
     initList();
   }

@@ -284,30 +284,37 @@ void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macro
   }
 }
 
+namespace {
+
+// What is written for a list the active record lacks (no diagram is open):
+// an empty list of the kind, made when first needed and never changed, as
+// the writers only walk it.  Made for every write, the seven of them cost
+// each undo snapshot and save of a small diagram more than its rows.
+template <class TList, class... TArgs>
+TList& NoList(TArgs... args) {
+  static TList* const list = new TList(args...);
+  return *list;
+}
+
+}  // namespace
+
 void SaveDiagramToStream(std::ostream& os, TFileType type, bool fullSettings) {
   TActiveDiagram& a = gActiveDiagram();
-  TMacroList noMacros;
-  TSigObjList noRows(false);
-  TParmDataList noValues(false);
-  TParmList noParms(false);
-  TAttachableList noAttachables;
-  DList<TImageView*> noViews;
-  DList<TCorrelationGroup*> noGroups;
 
   CalculateAllEventNumbers();
-  TSigObjList* rowList = a.scrSignals ? a.scrSignals : &noRows;
+  TSigObjList* rowList = a.scrSignals ? a.scrSignals : &NoList<TSigObjList>(false);
   int position = 0;
   for (DListElement<TSignalObj*>* e = rowList->head.next; e != &rowList->tail; e = e->next)
     e->item->SavePosition = position++;
 
-  DListIterator<TProp*> macros(a.macros ? static_cast<DList<TProp*>*>(a.macros) : &noMacros);
+  DListIterator<TProp*> macros(a.macros ? static_cast<DList<TProp*>*>(a.macros) : &NoList<TMacroList>());
   TSigObjIterator rows(rowList);
-  TParmDataIterator values(a.parmDatas ? a.parmDatas : &noValues);
-  TParmIterator parms(a.parms ? a.parms : &noParms);
-  TAttachableIterator attachables(a.attachables ? *a.attachables : noAttachables);
+  TParmDataIterator values(a.parmDatas ? a.parmDatas : &NoList<TParmDataList>(false));
+  TParmIterator parms(a.parms ? a.parms : &NoList<TParmList>(false));
+  TAttachableIterator attachables(a.attachables ? *a.attachables : NoList<TAttachableList>());
   DList<TImageView*>* viewList = GetImageViews();
-  DListIterator<TImageView*> views(viewList ? viewList : &noViews);
-  DListIterator<TCorrelationGroup*> groups(a.corGroups ? a.corGroups : &noGroups);
+  DListIterator<TImageView*> views(viewList ? viewList : &NoList<DList<TImageView*>>());
+  DListIterator<TCorrelationGroup*> groups(a.corGroups ? a.corGroups : &NoList<DList<TCorrelationGroup*>>());
   DListIterator<TUserDefinedRadix*> radixes(GetUserDefinedRadixes());
   TFilterList* parmFilters = GetParmFilters();
   TFilterList* sigFilters = GetSigFilters();

@@ -21,14 +21,18 @@ void IStyleHost::ResetFontsAndColors(TDiagramStyle& style) {
 
 namespace {
 // Every style read converts the same few texts again (most often the
-// defaults of both custom displays): the last two conversions each way
-// are kept.
+// defaults of both custom displays): the last conversions each way are
+// kept.  A read of a style turns four rich texts into plain ones (each
+// label's text made from its plain line, then its own rich-text line), and
+// the parameters' and texts' rich texts come between two reads: two kept
+// conversions were overwritten before they were asked for again.
 struct TRecentConversions {
   struct TConverted {
     bool made = false;
     std::string from, to;
   };
-  TConverted recent[2];
+  static constexpr int kKept = 8;
+  TConverted recent[kKept];
   int next = 0;
 
   template <typename TConvert>
@@ -36,7 +40,7 @@ struct TRecentConversions {
     for (const TConverted& c : recent)
       if (c.made && c.from == from) return c.to;
     TConverted& c = recent[next];
-    next ^= 1;
+    next = (next + 1) % kKept;
     c.from = from;
     c.to = convert(from);
     c.made = true;

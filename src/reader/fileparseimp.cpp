@@ -446,79 +446,83 @@ const char* FindLineEnd(const char* p, std::size_t n, bool& zero) {
 }  // namespace
 
 void TFileParseImp::DropBlock(std::streamoff offset) {
-  fBlockOffset = offset;
-  fBlockUsed = fBlockNext = 0;
-  fStreamEnded = false;
-  fReadFailed = false;
+  TReadAhead& b = fAhead;
+  b.offset = offset;
+  b.used = b.next = 0;
+  b.streamEnded = false;
+  b.readFailed = false;
 }
 
 bool TFileParseImp::FillBlock() {
-  if (fStreamEnded) return false;
+  TReadAhead& b = fAhead;
+  if (b.streamEnded) return false;
+  std::istream& in = *stream;
   // The unread bytes move to the front; the block grows while the stream
   // fills it, so that a short input costs a small block and a long one is
   // read in large pieces.
-  const std::size_t rest = fBlockUsed - fBlockNext;
-  if (fBlockNext > 0) {
-    std::memmove(fBlock.get(), fBlock.get() + fBlockNext, rest);
-    fBlockOffset += static_cast<std::streamoff>(fBlockNext);
-    fBlockNext = 0;
-    fBlockUsed = rest;
+  const std::size_t rest = b.used - b.next;
+  if (b.next > 0) {
+    std::memmove(b.data.get(), b.data.get() + b.next, rest);
+    b.offset += static_cast<std::streamoff>(b.next);
+    b.next = 0;
+    b.used = rest;
   }
   // The stream is set to the end of the block first: whoever set it
   // elsewhere (an importer that reads the file again from its start) has
   // also set streamOffset, which ReadRawLine follows.
-  const std::streamoff at = fBlockOffset + static_cast<std::streamoff>(fBlockUsed);
-  stream->clear();
-  stream->seekg(at);
-  if (stream->fail()) {
-    fStreamEnded = true;
+  const std::streamoff at = b.offset + static_cast<std::streamoff>(b.used);
+  in.clear();
+  in.seekg(at);
+  if (in.fail()) {
+    b.streamEnded = true;
     return false;
   }
   constexpr std::size_t kFirstBlock = 4096;
   constexpr std::size_t kLargestBlock = 256 * 1024;
-  if (fBlockSize < kLargestBlock) {
-    std::size_t size = fBlockSize < kFirstBlock ? kFirstBlock : fBlockSize * 2;
+  if (b.size < kLargestBlock) {
+    std::size_t size = b.size < kFirstBlock ? kFirstBlock : b.size * 2;
     // What the stream can tell it holds (an input in memory, the rest of a
     // file) is read into one block with a byte to spare, so that the read
     // comes short and the end is known: a small input costs one block, not
     // one for each doubling.
-    const std::streamsize held = stream->rdbuf() ? stream->rdbuf()->in_avail() : 0;
-    if (held > 0 && fBlockUsed + static_cast<std::size_t>(held) + 1 > size)
-      size = fBlockUsed + static_cast<std::size_t>(held) + 1;
+    const std::streamsize held = in.rdbuf() ? in.rdbuf()->in_avail() : 0;
+    if (held > 0 && b.used + static_cast<std::size_t>(held) + 1 > size)
+      size = b.used + static_cast<std::size_t>(held) + 1;
     if (size > kLargestBlock) size = kLargestBlock;
     // Room behind the block for the line scan's last sixteen bytes.
     std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
-    if (fBlockUsed) std::memcpy(bigger.get(), fBlock.get(), fBlockUsed);
-    fBlock = std::move(bigger);
-    fBlockSize = size;
+    if (b.used) std::memcpy(bigger.get(), b.data.get(), b.used);
+    b.data = std::move(bigger);
+    b.size = size;
   }
-  stream->read(fBlock.get() + fBlockUsed, static_cast<std::streamsize>(fBlockSize - fBlockUsed));
-  const std::streamsize got = stream->gcount();
-  if (stream->bad()) fReadFailed = true;
-  if (got <= 0 || stream->fail()) fStreamEnded = true;
+  in.read(b.data.get() + b.used, static_cast<std::streamsize>(b.size - b.used));
+  const std::streamsize got = in.gcount();
+  if (in.bad()) b.readFailed = true;
+  if (got <= 0 || in.fail()) b.streamEnded = true;
   if (got <= 0) return false;
-  fBlockUsed += static_cast<std::size_t>(got);
+  b.used += static_cast<std::size_t>(got);
   return true;
 }
 
 bool TFileParseImp::ReadRawLine() {
   if (fStopped || !stream) return false;
-  if (streamOffset < 0) return ReadRawLineUnbuffered();
-  const std::streamoff next = fBlockOffset + static_cast<std::streamoff>(fBlockNext);
-  if (streamOffset != next) {
+  const std::streamoff wanted = streamOffset;
+  if (wanted < 0) return ReadRawLineUnbuffered();
+  TReadAhead& b = fAhead;
+  if (wanted != b.offset + static_cast<std::streamoff>(b.next)) {
     // Set back to a mark, or to the start: from the block while it still
     // holds that place.
-    if (streamOffset >= fBlockOffset && streamOffset <= fBlockOffset + static_cast<std::streamoff>(fBlockUsed))
-      fBlockNext = static_cast<std::size_t>(streamOffset - fBlockOffset);
+    if (wanted >= b.offset && wanted <= b.offset + static_cast<std::streamoff>(b.used))
+      b.next = static_cast<std::size_t>(wanted - b.offset);
     else
-      DropBlock(streamOffset);
+      DropBlock(wanted);
   }
   const char* line = nullptr;
   std::size_t length = 0, taken = 0;
   bool zero = false;
   for (;;) {
-    line = fBlock.get() + fBlockNext;
-    const std::size_t unread = fBlockUsed - fBlockNext;
+    line = b.data.get() + b.next;
+    const std::size_t unread = b.used - b.next;
     const std::size_t look = unread < kMaxLineLength + 1 ? unread : kMaxLineLength + 1;
     if (const char* nl = FindLineEnd(line, look, zero)) {
       length = static_cast<std::size_t>(nl - line);
@@ -527,25 +531,26 @@ bool TFileParseImp::ReadRawLine() {
     }
     if (unread > kMaxLineLength) return StopAtLongLine();
     if (FillBlock()) continue;
-    if (fReadFailed || unread == 0) {
+    if (b.readFailed || unread == 0) {
       // The input has ended (or cannot be read).
       lineBuffer[0] = '\0';
       fLineLength = 0;
       return false;
     }
     // The last line has no line end.
-    line = fBlock.get() + fBlockNext;
+    line = b.data.get() + b.next;
     length = taken = unread;
     zero = std::memchr(line, '\0', length) != nullptr;
     break;
   }
-  std::memcpy(lineBuffer, line, length);
-  lineBuffer[length] = '\0';
+  char* const buffer = lineBuffer;
+  std::memcpy(buffer, line, length);
+  buffer[length] = '\0';
   // A zero byte inside the line ends it, as it ends every text made of it.
-  fLineLength = zero ? std::strlen(lineBuffer) : length;
-  fBlockNext += taken;
+  fLineLength = zero ? std::strlen(buffer) : length;
+  b.next += taken;
   ++lineCount;
-  streamOffset = fBlockOffset + static_cast<std::streamoff>(fBlockNext);
+  streamOffset = b.offset + static_cast<std::streamoff>(b.next);
   return true;
 }
 
@@ -601,13 +606,18 @@ void TFileParseImp::Split(bool keepEmpty) {
 
 bool TFileParseImp::GetLine() {
   wordCount = 0;
+  char* const buffer = lineBuffer;
+  char* const copy = lineCopy;
+  const bool keepEmpty = fVersion >= 21;
   for (;;) {
     if (!ReadRawLine()) return false;
     std::size_t len = fLineLength;
-    if (len > 0 && lineBuffer[len - 1] == '\r') lineBuffer[--len] = '\0';
-    fLineLength = len;
-    std::memcpy(lineCopy, lineBuffer, len + 1);
-    Split(fVersion >= 21);
+    if (len > 0 && buffer[len - 1] == '\r') {
+      buffer[--len] = '\0';
+      fLineLength = len;
+    }
+    std::memcpy(copy, buffer, len + 1);
+    Split(keepEmpty);
     if (lineCount % 250 == 0) UpdateStatusBar();
     if (wordCount > 0) return true;
   }

@@ -159,7 +159,7 @@ class TFileParseImp : public TFileParse {
   // The same straight from the stream, for a stream that cannot tell its
   // position (and so cannot be read ahead).
   bool ReadRawLineUnbuffered();
-  // Reads more of the stream behind the unread bytes of fBlock; false when
+  // Reads more of the stream behind the unread bytes of the block; false when
   // nothing more came.
   bool FillBlock();
   // Forgets what was read ahead; the next line is read at offset.
@@ -189,19 +189,25 @@ class TFileParseImp : public TFileParse {
   bool StopAtLongLine();
 
   TWordTable fWords;
-  // The input is read ahead in blocks: fBlock holds the bytes of the stream
-  // from offset fBlockOffset, fBlockUsed of them valid, and the next line
-  // begins at fBlockNext.  A record reader or importer that sets the stream
-  // back also sets streamOffset, which then differs from the offset of
-  // fBlockNext: the line is taken from the block when it is still there,
-  // read again from the stream when not.
-  std::unique_ptr<char[]> fBlock;
-  std::size_t fBlockSize = 0;
-  std::size_t fBlockUsed = 0;
-  std::size_t fBlockNext = 0;
-  std::streamoff fBlockOffset = 0;
-  bool fStreamEnded = false;
-  bool fReadFailed = false;
+  // The input is read ahead in blocks: data holds the bytes of the stream
+  // from offset offset, used of them valid, and the next line begins at
+  // next.  A record reader or importer that sets the stream back also sets
+  // streamOffset, which then differs from the offset of next: the line is
+  // taken from the block when it is still there, read again from the
+  // stream when not.  A plain part of the reader, which the line loop
+  // reaches through one reference: in the checked builds every access to a
+  // field of the reader itself checks its dynamic type, and the loop would
+  // pay a dozen such checks for each line.
+  struct TReadAhead {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t used = 0;
+    std::size_t next = 0;
+    std::streamoff offset = 0;
+    bool streamEnded = false;
+    bool readFailed = false;
+  };
+  TReadAhead fAhead;
   // The length of the line in lineBuffer up to its first terminator.
   std::size_t fLineLength = 0;
   TLibrary* fLibrary = nullptr;
