@@ -1106,9 +1106,11 @@ void TEditSignalDialog::ShowControlsBasedOnSignalType() {
     registerDisabling();
     ClockProperties->setEnabled(false);
     Direction->setEnabled(false);
-    for (QWidget* w : vera ? std::initializer_list<QWidget*>{Depth, VeraSample, VeraDrive}
-                           : std::initializer_list<QWidget*>{VhdlType, VerilogType})
-      w->setEnabled(false);
+    // Two named lists: a list picked by ?: is a copy whose elements die
+    // with the condition's expression, before the loop reads them.
+    const std::initializer_list<QWidget*> veraFields{Depth, VeraSample, VeraDrive};
+    const std::initializer_list<QWidget*> hdlFields{VhdlType, VerilogType};
+    for (QWidget* w : vera ? veraFields : hdlFields) w->setEnabled(false);
     Export->setEnabled(false);
   } else if (clocks > 0) {
     commonDisabling();
