@@ -260,27 +260,11 @@ void TFileParse::Close() {
 
 bool TFileParseImp::SetOpenConstants() {
   streamOffset = stream && !stream->fail() ? static_cast<std::streamoff>(stream->tellg()) : -1;
-  fVersion = 0;
+  static_cast<TFileParseReadState&>(*this) = TFileParseReadState();
   lineCount = 0;
   wordCount = 0;
-  fRowsRead = 0;
-  fParmsRead = 0;
-  fReadCode = kReadOk;
-  fErrorLine = -1;
   fReadMessage = "";
-  fScroll[0] = fScroll[1] = fScroll[2] = -1.0;
-  fBusesEvaluated = false;
-  fParmRepairShown = false;
-  fSignalRepairShown = false;
-  fFileType = kFileUnknown;
-  fMergeBaseGiven = fMergeDisplayGiven = false;
-  fStopped = false;
-  fIncomplete = false;
-  fFinished = false;
-  fUnknownShown = false;
-  fSkipped = 0;
   lineBuffer[0] = lineCopy[0] = '\0';
-  fLineLength = 0;
   DropBlock(streamOffset >= 0 ? streamOffset : 0);
   return true;
 }
