@@ -465,6 +465,12 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
   host.InitSignalPens();
   // The label offset the slot height was last computed with.
   int slotOffset = LabelOffset;
+  // The current line, reached through plain references taken once: in the
+  // checked builds each access through the reader checks its dynamic type,
+  // and a record of some hundred lines paid several such checks a line.
+  const int& wordCount = fp.wordCount;
+  TQString* const& words = fp.words;
+  const char* const lineCopy = fp.lineCopy;
 
   for (;;) {
     const TFieldType field = fp.ReadNextField();
@@ -486,19 +492,19 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
     }
     // The words stay in the reader's line until the next line is read: a
     // record of some hundred lines is not copied word by word.
-    const char* const keyword = fp.wordCount > 0 ? static_cast<const char*>(fp.GetStringFromArray(0)) : "";
+    const char* const keyword = wordCount > 0 ? static_cast<const char*>(words[0]) : "";
     if (field == kFieldNotKeyword) {
       fp.SetReadCode(kReadUnknownWord, keyword);
       continue;
     }
-    const char* const word1 = fp.wordCount > 1 ? static_cast<const char*>(fp.GetStringFromArray(1)) : "";
+    const char* const word1 = wordCount > 1 ? static_cast<const char*>(words[1]) : "";
     const double number = kv::ParseDouble(word1);
     const std::int32_t integer = TruncToInt32(number);
     const bool flag = number != 0;
     const bool isDefault = std::strcmp(word1, "DEFAULT") == 0;
     auto readFont = [&](TFontObject& font) {
       int code = 0;
-      font.readFrom(word1, fp.lineCopy, code);
+      font.readFrom(word1, lineCopy, code);
       if (code) fp.SetReadCode(static_cast<TReadCode>(code), "");
     };
 

@@ -260,27 +260,11 @@ void TFileParse::Close() {
 
 bool TFileParseImp::SetOpenConstants() {
   streamOffset = stream && !stream->fail() ? static_cast<std::streamoff>(stream->tellg()) : -1;
-  fVersion = 0;
+  static_cast<TFileParseReadState&>(*this) = TFileParseReadState();
   lineCount = 0;
   wordCount = 0;
-  fRowsRead = 0;
-  fParmsRead = 0;
-  fReadCode = kReadOk;
-  fErrorLine = -1;
   fReadMessage = "";
-  fScroll[0] = fScroll[1] = fScroll[2] = -1.0;
-  fBusesEvaluated = false;
-  fParmRepairShown = false;
-  fSignalRepairShown = false;
-  fFileType = kFileUnknown;
-  fMergeBaseGiven = fMergeDisplayGiven = false;
-  fStopped = false;
-  fIncomplete = false;
-  fFinished = false;
-  fUnknownShown = false;
-  fSkipped = 0;
   lineBuffer[0] = lineCopy[0] = '\0';
-  fLineLength = 0;
   DropBlock(streamOffset >= 0 ? streamOffset : 0);
   return true;
 }
@@ -555,31 +539,35 @@ bool TFileParseImp::ReadRawLine() {
 }
 
 void TFileParseImp::Split(bool keepEmpty) {
-  if (!keepEmpty || fieldSeparator == '\0') {
-    TQString line(lineBuffer);
-    wordCount = keepEmpty ? line.WordSplitNoSkip(fWords, fieldSeparator)
-                          : line.WordSplit(fWords, fieldSeparator);
-    words = fWords.Words();
+  // The reader's fields, reached through references taken once (as in
+  // GetLine).
+  TWordTable& wordTable = fWords;
+  int& wordTotal = wordCount;
+  TQString*& lineWords = words;
+  char* const text = lineBuffer;
+  const char sep = fieldSeparator;
+  if (!keepEmpty || sep == '\0') {
+    TQString line(text);
+    wordTotal = keepEmpty ? line.WordSplitNoSkip(wordTable, sep) : line.WordSplit(wordTable, sep);
+    lineWords = wordTable.Words();
     return;
   }
   // Every field kept, empty ones too: the separators are found sixteen
   // bytes at a time (a line of events is mostly short fields).
-  wordCount = 0;
-  words = fWords.Words();
+  wordTotal = 0;
+  lineWords = wordTable.Words();
   const std::size_t n = fLineLength;
   if (n == 0) return;
-  char* const text = lineBuffer;
-  const char sep = fieldSeparator;
-  TQString* table = fWords.Words();
-  int size = fWords.Size();
+  TQString* table = wordTable.Words();
+  int size = wordTable.Size();
   int count = 0;
   new (&table[count++]) TQString(text);
   auto field = [&](std::size_t at) {
     text[at] = '\0';
     if (count == size) {
-      fWords.Reserve(count + 1);
-      table = fWords.Words();
-      size = fWords.Size();
+      wordTable.Reserve(count + 1);
+      table = wordTable.Words();
+      size = wordTable.Size();
     }
     // The views are trivial: one is made in place of the old one.
     new (&table[count++]) TQString(text + at + 1);
@@ -600,26 +588,32 @@ void TFileParseImp::Split(bool keepEmpty) {
 #endif
   for (; i < n; ++i)
     if (text[i] == sep) field(i);
-  wordCount = count;
-  words = table;
+  wordTotal = count;
+  lineWords = table;
 }
 
 bool TFileParseImp::GetLine() {
-  wordCount = 0;
+  // The reader's fields, reached through references taken once: in the
+  // checked builds each access through the reader checks its dynamic type,
+  // and this loop runs for every line of a record.
+  int& wordTotal = wordCount;
+  const int& lines = lineCount;
+  std::size_t& length = fLineLength;
   char* const buffer = lineBuffer;
   char* const copy = lineCopy;
   const bool keepEmpty = fVersion >= 21;
+  wordTotal = 0;
   for (;;) {
     if (!ReadRawLine()) return false;
-    std::size_t len = fLineLength;
+    std::size_t len = length;
     if (len > 0 && buffer[len - 1] == '\r') {
       buffer[--len] = '\0';
-      fLineLength = len;
+      length = len;
     }
     std::memcpy(copy, buffer, len + 1);
     Split(keepEmpty);
-    if (lineCount % 250 == 0) UpdateStatusBar();
-    if (wordCount > 0) return true;
+    if (lines % 250 == 0) UpdateStatusBar();
+    if (wordTotal > 0) return true;
   }
 }
 

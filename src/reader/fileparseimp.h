@@ -47,7 +47,33 @@ extern const char* const gInvalidParmChars;    // those and * / + - ,
 // count).  A null name changes nothing.
 bool ConvertIllegalCharsToUnderscores(char* name, const char* set);
 
-class TFileParseImp : public TFileParse {
+// What every open starts afresh.  A plain base of the reader, so that
+// SetOpenConstants resets it with one assignment: in the checked builds each
+// field set one by one through the reader checks the reader's dynamic type.
+struct TFileParseReadState {
+  int fVersion = 0;
+  TFileType fFileType = kFileUnknown;
+  int fRowsRead = 0;
+  int fParmsRead = 0;
+  TReadCode fReadCode = kReadOk;
+  int fErrorLine = -1;
+  bool fMergeBaseGiven = false;
+  bool fMergeDisplayGiven = false;
+  double fScroll[3] = {-1.0, -1.0, -1.0};
+  bool fBusesEvaluated = false;
+  bool fParmRepairShown = false;
+  bool fSignalRepairShown = false;
+  // Reading state beyond what the format describes.
+  bool fStopped = false;       // no further line is read
+  bool fIncomplete = false;    // the input was not read to its end
+  bool fFinished = false;      // the end of a native input was handled
+  bool fUnknownShown = false;  // an unknown block was reported in this read
+  int fSkipped = 0;
+  // The length of the line in lineBuffer up to its first terminator.
+  std::size_t fLineLength = 0;
+};
+
+class TFileParseImp : public TFileParse, private TFileParseReadState {
  public:
   TFileParseImp();
   // Deletes a stream the reader opened itself and still holds; a stream
@@ -208,31 +234,11 @@ class TFileParseImp : public TFileParse {
     bool readFailed = false;
   };
   TReadAhead fAhead;
-  // The length of the line in lineBuffer up to its first terminator.
-  std::size_t fLineLength = 0;
   TLibrary* fLibrary = nullptr;
   bool fOwnsStream = false;
   int fOpenMode = kOpenNew;
-  int fVersion = 0;
-  TFileType fFileType = kFileUnknown;
-  int fRowsRead = 0;
-  int fParmsRead = 0;
-  TReadCode fReadCode = kReadOk;
-  int fErrorLine = -1;
   TMyString fReadMessage;
   int fMergeBaseTimeUnit = 0;
   int fMergeDisplayTimeUnit = 0;
-  bool fMergeBaseGiven = false;
-  bool fMergeDisplayGiven = false;
-  double fScroll[3] = {-1.0, -1.0, -1.0};
-  bool fBusesEvaluated = false;
-  bool fParmRepairShown = false;
-  bool fSignalRepairShown = false;
-  // Reading state beyond what the format describes.
-  bool fStopped = false;       // no further line is read
-  bool fIncomplete = false;    // the input was not read to its end
-  bool fRefused = false;       // nothing of the input is to be kept
-  bool fFinished = false;      // the end of a native input was handled
-  bool fUnknownShown = false;  // an unknown block was reported in this read
-  int fSkipped = 0;
+  bool fRefused = false;  // nothing of the input is to be kept
 };

@@ -236,6 +236,28 @@ TEST_F(DispatchTest, BlockWithoutReaderStopsTheRead) {
   EXPECT_TRUE(reader.StoppedEarly());
 }
 
+// Every open starts its reading afresh: what a read that stopped early left
+// (its stop, its skipped blocks, its codes) does not carry over to the next
+// input the same reader opens.
+TEST_F(DispatchTest, AReaderOpenedAgainStartsAfresh) {
+  EXPECT_FALSE(ParseText(std::string(kHeader70) + "ODD\n!\nSIGNAL\tA\n!\nSIGNAL\tB\nE0\t1\t0\t0\n"));
+  EXPECT_TRUE(reader.StoppedEarly());
+  EXPECT_EQ(reader.SkippedRecords(), 1);
+  EXPECT_EQ(reader.GetFileVersion(), 70);
+  boxes.Clear();
+  seen.clear();
+  EXPECT_TRUE(ParseText(std::string(kHeader20) + "SIGNAL A\n!\n"));
+  EXPECT_FALSE(reader.StoppedEarly());
+  EXPECT_FALSE(reader.Refused());
+  EXPECT_EQ(reader.SkippedRecords(), 0);
+  EXPECT_EQ(reader.GetReadCode(), kReadOk);
+  EXPECT_EQ(reader.GetErrorLine(), -1);
+  EXPECT_EQ(reader.GetFileVersion(), 20);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].lines.front(), (std::vector<std::string>{"SIGNAL", "A"}));
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(DispatchTest, OldBlankSeparatedFile) {
   std::string path = kvtest::DataFile("document/old_v20.tim");
   ASSERT_TRUE(reader.OpenAsNew(path.c_str()));
