@@ -61,7 +61,7 @@ inline void ungetch(int c) { shell_ungetc(c, gFin.fStream); }
 // character of the text, and one load costs less than a chain of compares
 // (under the fuzzer's coverage tracing each compare is a call).  Index 0 is
 // the end of input (-1), the byte c is at c + 1; the rest stays empty.
-enum : uint8_t { kLetter = 1, kDigit = 2, kWordChar = 4, kBlank = 8 };
+enum : uint8_t { kLetter = 1, kDigit = 2, kWordChar = 4, kBlank = 8, kUnprintable = 16 };
 struct CharClasses {
   uint8_t of[512] = {};
   constexpr CharClasses() {
@@ -71,6 +71,9 @@ struct CharClasses {
       if (c >= '0' && c <= '9') k |= kDigit | kWordChar;
       if (c == '_' || c == '$') k |= kWordChar;
       if (c == 8 || c == 9 || c == 11 || c == 12 || c == 13 || c == ' ') k |= kBlank;
+      // What the lexer ignores with a warning: neither text, nor blank, nor
+      // a line end, nor the byte 0 (read as the end of the input).
+      if ((c < 0x20 || c > 0x7e) && c != 0 && c != '\n' && !(k & kBlank)) k |= kUnprintable;
       of[c + 1] = k;
     }
   }
@@ -685,6 +688,17 @@ int read_string(YYSTYPE* lval) {
   return STRING;
 }
 
+// The commonest message of a damaged input, built here instead of formatted
+// (as "0x%03x" would: c is a byte).
+[[gnu::noinline]] void warn_unprintable(int c) {
+  if (gSyntaxColoring || gIfdefSkip != 0) return;
+  static constexpr char kHex[] = "0123456789abcdef";
+  char text[] = "Unprintable character ignored: 0x0..";
+  text[sizeof text - 3] = kHex[(c >> 4) & 15];
+  text[sizeof text - 2] = kHex[c & 15];
+  warning("%s", text);
+}
+
 // The directive named by the token from its second character up to p.  The
 // directive reuses the token buffer, so it gets a copy of its name; in a
 // function of its own, so that the copy's stack slot is not set up for
@@ -949,7 +963,16 @@ restart:
         break;
       default:
         if (c < 0x20 || c > 0x7e) {
-          LEX_WARNING("Unprintable character ignored: 0x%03x", c);
+          warn_unprintable(c);
+          // The bytes of a damaged input come in runs: the rest of the run
+          // is ignored here, each with its warning, instead of each taking
+          // the way round every kind of token.
+          const unsigned char *at, *end;
+          if (stream_text(at, end))
+            for (const unsigned char* q = at; q < end && (kCharClasses.of[*q + 1] & kUnprintable); ++q) {
+              stream_skip_to(q + 1);
+              warn_unprintable(*q);
+            }
           goto restart;
         }
         if (c == ';') gStmtLineNo = gLineNo;

@@ -1,5 +1,6 @@
 #include "zemblsrc/macro.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -131,6 +132,21 @@ int do_endif() {
 
 constexpr std::size_t kMaxMacroText = 16777216;
 
+// The characters a macro's body takes a closer look at.
+struct BodyStops {
+  bool at[256] = {};
+  constexpr BodyStops() { at[unsigned('\n')] = at[unsigned('/')] = at[unsigned('`')] = true; }
+};
+constexpr BodyStops kBodyStops;
+
+// How many of the first `most` characters at `at` go into a macro's body as
+// they are: up to a line end, a slash or a back quote.
+size_t plain_run(const unsigned char* at, size_t most) {
+  size_t n = 0;
+  while (n < most && !kBodyStops.at[at[n]]) ++n;
+  return n;
+}
+
 int do_define() {
   record_keyword_end();
   const bool ok = read_macro_name();
@@ -179,6 +195,17 @@ int do_define() {
       continue;
     }
     body += char(c);
+    // The characters that follow and need no look (all but a line end, a
+    // slash and a back quote) are taken from a text in memory at once: a
+    // body is read for each use of a macro inside another one.
+    if (kv_stream* s = gFin.fStream; s && !s->console && s->cnt > 0 && body.size() <= kMaxMacroText) {
+      const unsigned char* at = s->ptr;
+      const size_t most = std::min(size_t(s->cnt), kMaxMacroText + 1 - body.size());
+      const size_t n = plain_run(at, most);
+      body.append(reinterpret_cast<const char*>(at), n);
+      s->ptr += n;
+      s->cnt -= int32_t(n);
+    }
     if (body.size() > kMaxMacroText) {
       // Macros that use each other twice over double with every level: the
       // text is cut off with a message before it takes all memory.

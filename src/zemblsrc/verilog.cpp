@@ -57,21 +57,6 @@ namespace {
 class TText {
  public:
   TText() { fSmall[0] = '\0'; }
-  TText(const char* fmt, va_list ap) {
-    va_list ap2;
-    va_copy(ap2, ap);
-    const int n = std::vsnprintf(fSmall, sizeof fSmall, fmt, ap2);
-    va_end(ap2);
-    if (n < 0) {
-      fSmall[0] = '\0';
-    } else if (size_t(n) < sizeof fSmall) {
-      fSize = size_t(n);
-    } else {
-      fLong.resize(size_t(n) + 1);
-      std::vsnprintf(fLong.data(), fLong.size(), fmt, ap);
-      fLong.resize(size_t(n));
-    }
-  }
   TText(const TText&) = delete;
   TText& operator=(const TText&) = delete;
 
@@ -92,49 +77,104 @@ class TText {
     return *this << std::string_view(digits, size_t(end - digits));
   }
   TText& operator<<(const TText& t) { return *this << t.view(); }
+  // Appends the parts with one check of the room for all of them: the
+  // start of a message's line has six.
+  template <class... Parts>
+  TText& Put(std::string_view first, Parts... rest) {
+    if (fLong.empty() && fSize + first.size() + (std::string_view(rest).size() + ... + size_t(0)) < sizeof fSmall) {
+      Copy(first);
+      (Copy(rest), ...);
+      fSmall[fSize] = '\0';
+      return *this;
+    }
+    *this << first;
+    ((*this << std::string_view(rest)), ...);
+    return *this;
+  }
+  // Appends the formatted text.  A message that is one string already (the
+  // lexer builds its commonest ones itself) is copied, not formatted.
+  TText& Format(const char* fmt, va_list ap) {
+    va_list ap2;
+    va_copy(ap2, ap);
+    if (fmt[0] == '%' && fmt[1] == 's' && fmt[2] == '\0') {
+      const char* s = va_arg(ap2, const char*);
+      va_end(ap2);
+      if (s) return *this << std::string_view(s);
+      va_copy(ap2, ap);
+    }
+    const size_t room = fLong.empty() ? sizeof fSmall - fSize : 0;
+    const int n = std::vsnprintf(fSmall + fSize, room, fmt, ap2);
+    va_end(ap2);
+    if (n < 0) {
+      if (fLong.empty()) fSmall[fSize] = '\0';
+    } else if (size_t(n) < room) {
+      fSize += size_t(n);
+    } else {
+      if (fLong.empty()) fLong.assign(fSmall, fSize);
+      const size_t at = fLong.size();
+      fLong.resize(at + size_t(n) + 1);
+      std::vsnprintf(fLong.data() + at, size_t(n) + 1, fmt, ap);
+      fLong.resize(at + size_t(n));
+    }
+    return *this;
+  }
+  size_t size() const { return view().size(); }
 
   const char* c_str() const { return fLong.empty() ? fSmall : fLong.c_str(); }
   std::string_view view() const { return fLong.empty() ? std::string_view(fSmall, fSize) : std::string_view(fLong); }
   void Print() const { print_error_text(c_str(), view().size()); }
 
  private:
+  void Copy(std::string_view s) {
+    std::memcpy(fSmall + fSize, s.data(), s.size());
+    fSize += s.size();
+  }
+
   char fSmall[512];  // not cleared: only what is written is read
   size_t fSize = 0;
   std::string fLong;
 };
 
-// "<file>: L<line>:"
-TText& placed(TText& text, const char* file, long line) { return text << file << ": L" << line << ":"; }
+// "<file>: L<line>:" and the text that follows it.
+TText& placed(TText& text, const char* file, long line, std::string_view after) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  return text.Put(file, ": L", std::string_view(digits, size_t(end - digits)), ":", after);
+}
 
+// The message is formatted once, into its line: the client is given the
+// message from within the line, which then ends with its line break.
 void verror(const char* file, long line, const char* fmt, va_list ap) {
   if (gErrorCount > 100) return;
   ++gErrorCount;
-  const TText msg(fmt, ap);
-  GetZemblClient()->Error(file ? file : "", line, gErrorCount == 100 ? "Maximum error count exceeded" : msg.c_str());
   TText text;
-  if (gIsInteractive) text << "C" << long(gCommandLevel) << ": ";
-  else if (file) placed(text, file, line);
-  (text << " error: " << msg << "\n").Print();
+  if (gIsInteractive) text << "C" << long(gCommandLevel) << ":  error: ";
+  else if (file) placed(text, file, line, " error: ");
+  else text << " error: ";
+  const size_t at = text.size();
+  text.Format(fmt, ap);
+  GetZemblClient()->Error(file ? file : "", line, gErrorCount == 100 ? "Maximum error count exceeded" : text.c_str() + at);
+  (text << "\n").Print();
   if (gErrorCount == 100) shell_exit(34);
 }
 
 void vwarning(const char* file, long line, const char* fmt, va_list ap) {
   ++gWarningCount;
-  const TText msg(fmt, ap);
-  GetZemblClient()->Warn(file ? file : "", line, msg.c_str());
   TText text;
-  if (file) placed(text, file, line) << " ";
-  else text << "Ostrivan: ";
-  (text << "warning: " << msg << "\n").Print();
+  if (file) placed(text, file, line, " warning: ");
+  else text << "Ostrivan: warning: ";
+  const size_t at = text.size();
+  text.Format(fmt, ap);
+  GetZemblClient()->Warn(file ? file : "", line, text.c_str() + at);
+  (text << "\n").Print();
 }
 
 void vsorry(const char* file, long line, const char* fmt, va_list ap) {
   ++gWarningCount;
-  const TText msg(fmt, ap);
   TText text;
-  if (file) placed(text, file, line) << " ";
-  else text << "Plinthover: ";
-  (text << "note: " << msg << "\n").Print();
+  if (file) placed(text, file, line, " note: ");
+  else text << "Plinthover: note: ";
+  (text.Format(fmt, ap) << "\n").Print();
 }
 
 const char* cur_file() { return GetZemblClient()->InputFileName(); }

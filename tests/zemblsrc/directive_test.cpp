@@ -203,6 +203,28 @@ TEST_F(DirectiveTest, DefineBodyEndsAtDoubleSlashAlsoInAString) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"Missing quote"});
 }
 
+// A body is taken whole up to its line end: a single slash, a division, a
+// back quote that names nothing, a use of another macro in its middle and a
+// body the input ends in.
+TEST_F(DirectiveTest, DefineBodiesAroundSlashesAndUses) {
+  struct Case {
+    const char* text;
+    const char* tokens;
+  } cases[] = {
+      {"`define D a / b\n`D", "a / b"},
+      {"`define D a/b/c // gone\n`D x", "a / b / c x"},
+      {"`define A p + q\n`define B (`A) * r\n`B", "( p + q ) * r"},
+      {"`define A long_name_one\n`define B `A`A + `A\n`B", "long_name_onelong_name_one + long_name_one"},
+      {"`define E tail of input", ""},
+      {"`define E  spaced   out  \n`E;", "spaced out ;"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    EXPECT_EQ(TokensOf(c.text), c.tokens) << c.text;
+    EXPECT_TRUE(client.errors.empty()) << c.text;
+  }
+}
+
 TEST_F(DirectiveTest, ConditionalLeftOpenIsReportedAndDoesNotReachTheNextFile) {
   Source("a\n`ifdef NOPE\nb\n");
   EXPECT_EQ(Tokens(), "a");

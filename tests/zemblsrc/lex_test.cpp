@@ -224,6 +224,46 @@ TEST_F(LexTest, OperatorsAndPunctuation) {
   EXPECT_EQ(Warnings(), std::vector<std::string>{"Unprintable character ignored: 0x001"});
 }
 
+// Each byte of a run that is no text is ignored with a warning of its own,
+// on its line; a blank, a line end or the byte 0 (the end) ends the run, and
+// text a conditional leaves out warns of none.
+TEST_F(LexTest, RunsOfUnprintableBytes) {
+  const char text[] = "\x01\x7f\xff\x1f a\x02\x80\n\x0e`ifdef NO\n\x05\x06\n`endif\x10" "b\x03\0\x04";
+  const auto t = Lex(std::string(text, sizeof text - 1));
+  std::vector<int> codes;
+  for (const Tok& k : t) codes.push_back(k.code);
+  EXPECT_EQ(codes, (std::vector<int>{IDENTIFIER, IDENTIFIER, EOF_, 0}));
+  EXPECT_EQ(t[1].text, "b");
+  const char* want[][2] = {{"0x001", "1"}, {"0x07f", "1"}, {"0x0ff", "1"}, {"0x01f", "1"}, {"0x002", "1"},
+                           {"0x080", "1"}, {"0x00e", "2"}, {"0x010", "4"}, {"0x003", "4"}};
+  ASSERT_EQ(client.warnings.size(), std::size(want));
+  std::string lines;
+  for (size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(client.warnings[i].text, std::string("Unprintable character ignored: ") + want[i][0]) << i;
+    EXPECT_EQ(std::to_string(client.warnings[i].line), want[i][1]) << i;
+    lines += std::string("t.v: L") + want[i][1] + ": warning: Unprintable character ignored: " + want[i][0] + "\n";
+  }
+  EXPECT_EQ(client.output, lines);
+  EXPECT_EQ(gWarningCount, int(std::size(want)));
+}
+
+// A message's text and its printed line, short and longer than any fixed
+// buffer, given as one string or formatted.
+TEST_F(LexTest, MessageTextsAndLines) {
+  client.SetInputFileName("m.v");
+  gLineNo = 7;
+  const std::string name(3000, 'n');
+  warning("%s", name.c_str());
+  warning("%s and %d", name.c_str(), 5);
+  warning("%s", "short");
+  error("bad %c%s", 'x', "y");
+  error("%s", name.c_str());
+  ASSERT_EQ(Warnings(), (std::vector<std::string>{name, name + " and 5", "short"}));
+  ASSERT_EQ(Errors(), (std::vector<std::string>{"bad xy", name}));
+  EXPECT_EQ(client.output, "m.v: L7: warning: " + name + "\nm.v: L7: warning: " + name +
+                               " and 5\nm.v: L7: warning: short\nm.v: L7: error: bad xy\nm.v: L7: error: " + name + "\n");
+}
+
 TEST_F(LexTest, CommentsAndLines) {
   auto t = Lex("a // x\n/* one\n two */ b\n/* /* again */ c\nd");
   EXPECT_EQ(t[1].line, 3);
