@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <tuple>
 
 #include "importfixture.h"
 #include "io/import/importcore.h"
@@ -411,12 +412,18 @@ TEST_F(VcdReader, TimeMarksOfEveryLengthAndOneTooLarge) {
 }
 
 TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
-  std::string file = "$timescale 1 ps $end\n$var wire 1 ! s $end\n$var wire 12 \"# v $end\n$enddefinitions $end\n";
+  // v and w: vector lines one after another, some of them split by a
+  // block's end.
+  std::string file =
+      "$timescale 1 ps $end\n$var wire 1 ! s $end\n$var wire 12 \"# v $end\n$var wire 8 $ w $end\n"
+      "$enddefinitions $end\n";
   const int steps = 200000;
   for (int t = 0; t < steps; ++t) {
     file += "#" + std::to_string(t) + "\n" + std::to_string(t % 2) + "!\nb";
     for (int b = 11; b >= 0; --b) file += ((t * 7) >> b) & 1 ? '1' : '0';
-    file += std::string(1 + t % 3, ' ') + "\"#\n";
+    file += std::string(1 + t % 3, ' ') + "\"#\nb";
+    for (int b = 7; b >= 0; --b) file += ((t * 3) >> b) & 1 ? '1' : '0';
+    file += " $\n";
   }
   ASSERT_GT(file.size(), 4u << 20);
   ASSERT_TRUE(ImportAll(file));
@@ -425,18 +432,35 @@ TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(s->Events.GetNumberOfEvents(), steps);
   EXPECT_EQ(v->Events.GetNumberOfEvents(), steps);
-  long long t = 1;
-  bool same = true;
-  for (TEventIterator it = v->GetFirstEvent(); it.Valid() && t < steps; it.GoNext(), ++t) {
-    char want[8];
-    std::snprintf(want, sizeof want, "%03X", static_cast<unsigned>(((t - 1) * 7) & 0xFFF));
-    if (it.GetMinTime() != static_cast<double>(t) || std::string(it.GetExStateRaw()) != want) {
-      same = false;
-      ADD_FAILURE() << "at " << t << ": " << it.GetExStateRaw() << "@" << it.GetMinTime() << ", not " << want;
-      break;
+  TSignal* w = Row("w");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Events.GetNumberOfEvents(), steps);
+  for (const auto& [name, row, step, format, mask] :
+       {std::tuple{"v", v, 7, "%03X", 0xFFF}, std::tuple{"w", w, 3, "%02X", 0xFF}}) {
+    long long t = 1;
+    bool same = true;
+    for (TEventIterator it = row->GetFirstEvent(); it.Valid() && t < steps; it.GoNext(), ++t) {
+      char want[8];
+      std::snprintf(want, sizeof want, format, static_cast<unsigned>(((t - 1) * step) & mask));
+      if (it.GetMinTime() != static_cast<double>(t) || std::string(it.GetExStateRaw()) != want) {
+        same = false;
+        ADD_FAILURE() << name << " at " << t << ": " << it.GetExStateRaw() << "@" << it.GetMinTime()
+                      << ", not " << want;
+        break;
+      }
     }
+    EXPECT_TRUE(same);
   }
-  EXPECT_TRUE(same);
+  // The line of a fault after a run of vector lines counts each of them.
+  boxes.Clear();
+  TVcdSignalLoader* loader = Scan(
+      "$var wire 2 ! a $end\n$var wire 2 \" b $end\n$enddefinitions $end\n#1\nb01 !\nb10 \"\nb11 !\n#x\n");
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("at line 8: \"#x\" is no time mark"), std::string::npos)
+      << boxes.Shown()[0].text;
 }
 
 TEST_F(VcdReader, BinaryRowsTakeTheBitsWithoutTheirPrefix) {
