@@ -490,4 +490,24 @@ TEST_F(ClockTest, ClockRowAnswersAsAClock) {
   EXPECT_EQ(c->DrawCursor.GetEventNumber(), 3);
 }
 
+// A unit set to the one in force still writes a formula typed as "1" in
+// its printed form, as a saved file shows; once printed, a second such
+// change leaves formulas, values and edges as they are.
+TEST_F(ClockTest, AUnitChangeOfNoDecadesPrintsTheFormulasOnce) {
+  TClock* free = AddClock("clk", "100", "30", "10");
+  TClock* derived = AddDerived("half", free, "2", "1", "0");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    free->BaseTimeUnitChanged(0);
+    derived->BaseTimeUnitChanged(0);
+    EXPECT_STREQ(free->GetPeriodExpr()->GetExpr(), "100.0");
+    EXPECT_STREQ(free->GetOffsetExpr()->GetExpr(), "10.0");
+    EXPECT_STREQ(free->GetDutyExpr()->GetExpr(), "30");
+    EXPECT_STREQ(free->GetMaxUncertRiseExpr()->GetExpr(), "0.0");
+    EXPECT_DOUBLE_EQ(free->GetEventI(1).GetMinTime(), 40);
+    EXPECT_DOUBLE_EQ(derived->GetEventI(1).GetMinTime(), 40);
+    EXPECT_DOUBLE_EQ(derived->GetEventI(2).GetMinTime(), 210);
+  }
+}
+
 }  // namespace

@@ -535,3 +535,51 @@ TEST_F(ExprTest, AgreesWithAnIndependentEvaluator) {
 }
 
 }  // namespace
+
+// A formula that answers that parsing it again changes nothing must come
+// out of the rewrite for an unchanged unit and the parse exactly as it was;
+// every other formula is rewritten and parsed as before.
+TEST_F(ExprTest, ReparseChangesNothingOnlyForSettledConstants) {
+  struct TSettled {
+    const char* text;
+    bool rewritten;  // with the text rewritten to its printed form first
+    bool parsed;     // parsed again only
+  };
+  const TSettled cases[] = {
+      {"1.0", true, true},   {"1", false, true},     {"", true, true},        {"2.5ns", false, false},
+      {"1+1", false, false}, {" 1.0", true, true},   {"0)3", false, false},   {"p.min", false, false},
+      {"zz", false, false},  {"'2*5", false, false},
+  };
+  for (const TSettled& c : cases) {
+    SCOPED_TRACE(std::string("formula \"") + c.text + "\"");
+    for (bool rewrite : {true, false}) {
+      TExpr e(&owner);
+      e.SetExprOnly(c.text);
+      if (*c.text) e.Parse();
+      EXPECT_EQ(e.ReparseChangesNothing(rewrite), rewrite ? c.rewritten : c.parsed);
+      if (!e.ReparseChangesNothing(rewrite)) continue;
+      const TMyString text = e.GetExpr();
+      const double value = e.GetValue();
+      const int state = e.GetState();
+      if (rewrite) e.InfixToStringForUnitChange(0);
+      e.Parse();
+      EXPECT_STREQ(e.GetExpr(), text);
+      EXPECT_EQ(e.GetValue(), value);
+      EXPECT_EQ(e.GetState(), state);
+    }
+  }
+  // A text set without a parse, tokens scaled or units changed since the
+  // last parse: the next parse would give another text or result.
+  TExpr untrimmed(&owner);
+  untrimmed.SetExpr("1.0");
+  untrimmed.SetExprOnly(" 1.0");
+  EXPECT_FALSE(untrimmed.ReparseChangesNothing(false));
+  TExpr scaled(&owner);
+  scaled.SetExpr("1.0");
+  scaled.Scale(TU_fs);
+  EXPECT_FALSE(scaled.ReparseChangesNothing(false));
+  TExpr moved(&owner);
+  moved.SetExpr("1.0");
+  host.SetUnits(TU_ns, TU_ns);
+  EXPECT_FALSE(moved.ReparseChangesNothing(false));
+}

@@ -992,18 +992,43 @@ bool TExpr::Calculate(bool propagate) {
     if (stack.size() != 1) {
       state = EXPR_MISPLACED;
     } else {
-      // Display units to base units, unclamped, so that a value past the
-      // time limit is seen as the overflow it is.
-      const int shift = 3 * (static_cast<int>(CurrentDisplayTimeUnit()) - static_cast<int>(CurrentBaseTimeUnit()));
-      const double base = TimesPowerOfTen(stack.back(), shift);
-      if (!(base <= LargestTime())) state = EXPR_OVERFLOW;
-      else result = std::floor(base + 0.5);
+      double base = 0.0;
+      if (!ToBaseResult(stack.back(), base)) state = EXPR_OVERFLOW;
+      else result = base;
     }
   }
   const bool changed = state == EXPR_OK ? (oldState != EXPR_OK || result.GetValue() != oldResult)
                                         : oldState == EXPR_OK;
   if (changed && propagate) RecalculateDependents();
   return changed;
+}
+
+bool TExpr::ToBaseResult(double displayValue, double& result) {
+  // Display units to base units, unclamped, so that a value past the time
+  // limit is seen as the overflow it is.
+  const int shift = 3 * (static_cast<int>(CurrentDisplayTimeUnit()) - static_cast<int>(CurrentBaseTimeUnit()));
+  const double base = TimesPowerOfTen(displayValue, shift);
+  if (!(base <= LargestTime())) return false;
+  result = std::floor(base + 0.5);
+  return true;
+}
+
+bool TExpr::ReparseChangesNothing(bool rewrite) const {
+  if (state == EXPR_EMPTY) return !tokens && exprText.Len() == 0;
+  if (state != EXPR_OK || !tokens || !IsTimeValue()) return false;
+  const DListElement<TToken*>* first = tokens->head.next;
+  if (first == &tokens->tail || first->next != &tokens->tail || first->item->kind != TToken::kTime) return false;
+  auto* time = static_cast<QORTimeToken*>(first->item);
+  const char* text = exprText;
+  const std::size_t len = exprText.Len();
+  // Parsing trims the text; a formula of more than a time would tokenize.
+  auto space = [](char c) { return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr; };
+  if (len == 0 || space(text[0]) || space(text[len - 1])) return false;
+  const TFixTime whole(text);
+  if (whole.GetErrorCode() != TFixTime::OK || whole.GetValue() != time->value) return false;
+  if (rewrite && !(time->MakeString() == exprText)) return false;
+  double base = 0.0;
+  return ToBaseResult(TFixTime(time->value).DtuValue(), base) && base == result.GetValue();
 }
 
 // ---------------------------------------------------------------------------

@@ -244,6 +244,11 @@ class TExpr {
   // ("tco*4", "CLK.Period/2") keep their text, so the formula still means
   // the same time.
   void InfixToStringForUnitChange(int decades);
+  // True when parsing the formula again (after rewriting its text for a
+  // unit change of no decades, with rewrite set) would leave text, tokens,
+  // state and result as they are: it is empty, or a single time constant
+  // whose text is the one it was parsed from.
+  bool ReparseChangesNothing(bool rewrite) const;
 
   // --- Dependents and owners --------------------------------------------------
   // Evaluates again (only for a valid formula or one in an evaluation error);
@@ -286,6 +291,8 @@ class TExpr {
   // Evaluates the postfix tokens; answers whether value or validity changed.
   // With propagate set a change recalculates the dependents.
   bool Calculate(bool propagate);
+  // The result in base units of a value in display units; false on overflow.
+  static bool ToBaseResult(double displayValue, double& result);
   bool ExpandMacros(TMyString& operand);
   bool ResolveReference(const TMyString& object, const TMyString& attr, bool hasAttr,
                         const char* typed, bool typedWithMacros);

@@ -51,6 +51,31 @@ bool Failed(const TExpr* e) { return !e || e->GetErrorCode() != EXPR_OK; }
 
 }  // namespace
 
+// A clock that sets several formulas in a row (a new clock's "0" delays,
+// File > New's and the importers' defaults) would recalculate itself and
+// move its edges after each of them; while the set-up lasts it only notes
+// which formulas changed, and is recalculated once at its end, where the
+// clock dialog still hears of every one of them.
+struct TClock::TClockSetUp {
+  explicit TClockSetUp(TClock& c) : clock(&c), outer(gSetUp) { gSetUp = this; }
+  ~TClockSetUp() {
+    gSetUp = outer;
+    if (changed.empty()) return;
+    clock->RecalculateFromFormulas();
+    IRowsHost& host = GetRowsHost();
+    host.InvalidateDrawWnd(true);
+    for (TExpr* e : changed) host.NotifyClockDlgExprRecalculated(e);
+  }
+  TClockSetUp(const TClockSetUp&) = delete;
+  TClockSetUp& operator=(const TClockSetUp&) = delete;
+
+  TClock* clock;
+  TClockSetUp* outer;
+  std::vector<TExpr*> changed;
+};
+
+TClock::TClockSetUp* TClock::gSetUp = nullptr;
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -127,6 +152,7 @@ void TClock::Init() {
   UnbufferedEvents.AddClockEventBlock(this, false);
   Events.AddClockEventBlock(this, true);
   // The buffer delays' formulas start as "0".
+  TClockSetUp setUp(*this);
   for (TExpr* e : {MinUncertRiseExpr, MaxUncertRiseExpr, MinUncertFallExpr, MaxUncertFallExpr})
     e->SetExpr("0");
 }
@@ -303,6 +329,9 @@ std::vector<TExpr*> TClock::TimeExprs() const {
 }
 
 void TClock::BaseTimeUnitChanged(int decades) {
+  // A unit set to the one in force (a file's unit lines mostly are) leaves
+  // a clock whose formulas are constants in their printed form as it is.
+  if (decades == 0 && UnitChangeLeavesFormulas()) return;
   // A text left as it was would be read in the new unit by the next parse,
   // an undo or a saved file, and the clock would change with the unit.
   for (TExpr* e : TimeExprs()) {
@@ -318,7 +347,40 @@ void TClock::BaseTimeUnitChanged(int decades) {
   ReparseExprs();
 }
 
+bool TClock::UnitChangeLeavesFormulas() const {
+  // The formulas whose texts a change of no decades rewrites, then those it
+  // only parses again.
+  const bool derived = ReferenceClock != nullptr;
+  for (TExpr* e : TimeExprs()) {
+    if (derived && (e == PeriodExpr.get() || e == OffsetExpr.get())) continue;
+    if (!e->ReparseChangesNothing(true)) return false;
+  }
+  if (derived) {
+    TMyString text;
+    TFixTime(Period).StrValue(text);
+    if (!(text == PeriodExpr->GetExpr())) return false;
+  }
+  const TExpr* parsedOnly[] = {derived ? static_cast<const TExpr*>(DivisorExpr.get()) : DutyExpr.get(),
+                               PulseOffsetExpr.get(),
+                               PulseWidthExpr.get()};
+  const int count = derived ? 3 : 1;
+  for (int i = 0; i < count; ++i)
+    if (!parsedOnly[i]->ReparseChangesNothing(false)) return false;
+  return true;
+}
+
 void TClock::ExprRecalculated(TExpr* changed) {
+  if (gSetUp && gSetUp->clock == this) {
+    gSetUp->changed.push_back(changed);
+    return;
+  }
+  RecalculateFromFormulas();
+  IRowsHost& host = GetRowsHost();
+  host.InvalidateDrawWnd(true);
+  host.NotifyClockDlgExprRecalculated(changed);
+}
+
+void TClock::RecalculateFromFormulas() {
   bool bad = false;
   const bool derived = ReferenceClock != nullptr;
 
@@ -391,9 +453,6 @@ void TClock::ExprRecalculated(TExpr* changed) {
   }
 
   if (!bad) MoveEdges();
-  IRowsHost& host = GetRowsHost();
-  host.InvalidateDrawWnd(true);
-  host.NotifyClockDlgExprRecalculated(changed);
 }
 
 // ---------------------------------------------------------------------------
@@ -785,15 +844,21 @@ double TClock::GetDefaultClockPeriod() {
 void TClock::MakeDefault(double period) {
   TMyString text;
   TFixTime(period).StrValue(text);
-  PeriodExpr->SetExpr(text);
-  OffsetExpr->SetExpr("0");
-  for (TExpr* e : {MaxUncertRiseExpr, MaxUncertFallExpr, MinUncertRiseExpr, MinUncertFallExpr}) e->SetExpr("0");
-  RiseJitterExpr->SetExpr("0");
-  FallJitterExpr->SetExpr("0");
-  DutyExpr->SetExpr("50");
-  DivisorExpr->SetExpr("1");
-  PulseWidthExpr->SetExpr("1");
-  PulseOffsetExpr->SetExpr("0");
+  {
+    // Every new formula is valid, so the values the clock takes from them
+    // and its edges are those of the last of them: the clock is
+    // recalculated once, with the reference it had while they were set.
+    TClockSetUp setUp(*this);
+    PeriodExpr->SetExpr(text);
+    OffsetExpr->SetExpr("0");
+    for (TExpr* e : {MaxUncertRiseExpr, MaxUncertFallExpr, MinUncertRiseExpr, MinUncertFallExpr}) e->SetExpr("0");
+    RiseJitterExpr->SetExpr("0");
+    FallJitterExpr->SetExpr("0");
+    DutyExpr->SetExpr("50");
+    DivisorExpr->SetExpr("1");
+    PulseWidthExpr->SetExpr("1");
+    PulseOffsetExpr->SetExpr("0");
+  }
   SetReferenceClock(nullptr);
   SetInvert(false);
   SetFrequencyUnit(false, true, false);
