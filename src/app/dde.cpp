@@ -100,9 +100,11 @@ bool DdeExecuteCommand(const std::string& received) {
       }
   }
   if (!path.empty()) {
-    // Another program's request never throws away the user's edits unasked.
-    if (window->SaveSessionCheck() == kv::IDCANCEL) return false;
-    window->OpenFile(path);
+    // Another program's request never throws away the user's edits unasked,
+    // nor, after a No, keeps them unguarded when the file does not open.
+    bool cancelled = false;
+    window->OpenFileAfterAsking(path, &cancelled);
+    if (cancelled) return false;
   }
   window->SetPendingImage(words[2], words[3]);
   return true;

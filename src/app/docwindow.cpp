@@ -223,8 +223,9 @@ bool TDgmMDIChild::OpenFile(const std::string& path) {
   return fDiagram && fView->OpenFile(path.c_str(), AUTOFILTER);
 }
 
-bool TDgmMDIChild::OpenFileAfterAsking(const std::string& path) {
-  return fDiagram && fView->OpenFileAfterAsking(path.c_str());
+bool TDgmMDIChild::OpenFileAfterAsking(const std::string& path, bool* cancelled) {
+  if (cancelled) *cancelled = false;
+  return fDiagram && fView->OpenFileAfterAsking(path.c_str(), cancelled);
 }
 
 bool TDgmMDIChild::ConvertFile(int filterIndex) { return fDiagram && fView->ConvertFile(filterIndex); }

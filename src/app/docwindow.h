@@ -84,7 +84,7 @@ class TDgmMDIChild : public TDocumentWindow {
   int SaveSessionCheck();
   bool OpenFile(const std::string& path);
   // The same after the question about unsaved changes.
-  bool OpenFileAfterAsking(const std::string& path);
+  bool OpenFileAfterAsking(const std::string& path, bool* cancelled = nullptr);
   // Writes the open diagram through the export filter of that 1-based index.
   bool ConvertFile(int filterIndex);
   void CmFileNew();

@@ -145,6 +145,16 @@ TEST_F(Dde, UnsavedEditsAreNeverDroppedUnasked) {
   EXPECT_NE(boxes.Shown()[0].text.find("Save changes?"), std::string::npos);
   EXPECT_EQ(Name(), untitled);
   EXPECT_TRUE(run.App().GetDiagramWindow()->PendingImageKind().empty());
+
+  // No to the question, then a file that does not open: the edits are still
+  // on screen, so the diagram must stay modified.
+  kvtest::WriteFile(work.File("broken.tim"), "SIGNAL\nthis is no diagram\n");
+  boxes.Clear();
+  boxes.Answer(kv::IDNO);
+  EXPECT_TRUE(DdeExecuteCommand("OpenSave " + work.File("broken.tim") + " " + work.File("o.eps") + " EPS"));
+  EXPECT_GE(boxes.Shown().size(), 2u) << "the question, then why the file did not open";
+  EXPECT_EQ(Name(), untitled);
+  EXPECT_TRUE(TimingDocIsDirty());
 }
 
 TEST_F(Dde, AnotherProcessOfTheUserDrivesTheProgram) {

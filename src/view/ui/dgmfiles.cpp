@@ -365,8 +365,9 @@ class TReplacing {
 };
 }  // namespace
 
-bool TDgmWindow::OpenFileAfterAsking(const char* path) {
+bool TDgmWindow::OpenFileAfterAsking(const char* path, bool* cancelled) {
   TReplacing replacing(*this);
+  if (cancelled) *cancelled = replacing.Cancelled();
   return !replacing.Cancelled() && replacing.Opened(OpenFile(path, AUTOFILTER));
 }
 

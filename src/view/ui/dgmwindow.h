@@ -329,8 +329,9 @@ class TDgmWindow : public QWidget {
   // Reads the file as the diagram; false when it was not read (the diagram
   // stays as it was).  Asks nothing.
   bool OpenFile(const char* path, unsigned long filter);
-  // Asks about unsaved changes first; false when cancelled or not read.
-  bool OpenFileAfterAsking(const char* path);
+  // Asks about unsaved changes first; false when cancelled or not read
+  // (*cancelled, when given, tells the two apart).
+  bool OpenFileAfterAsking(const char* path, bool* cancelled = nullptr);
   // A file dialog that failed.  Qt's dialogs report no failure of their own
   // beyond a cancel, which shows nothing.
   void HandleOpenFileNameError() {}
