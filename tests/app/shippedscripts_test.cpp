@@ -147,20 +147,49 @@ TEST_F(ShippedScripts, MenuScriptsReadEquationsOffTheWaveformsAndRenameRows) {
   const int vlog = kFirstMenuScript - 1 + FilterIndex(menu, "eqnvlog.pl");
   const int vhdl = kFirstMenuScript - 1 + FilterIndex(menu, "eqnvhdl.pl");
   const int replace = kFirstMenuScript - 1 + FilterIndex(menu, "replsig.pl");
-  // D0 and D1 are 1 only while RESET$BAR is 1, the example's one input.
+  // The example's D0 and D1 are registered: with RESET$BAR at 1 each is 1
+  // at one time and 0 at another, so no equation of the input fits them.
   suite->run.Trigger(vlog);
   EXPECT_EQ(Shown(), "");
   const std::string verilog = kvtest::ReadFile(GetPerlLogPath());
-  EXPECT_NE(verilog.find("assign D0 = RESET$BAR;\nassign D1 = RESET$BAR;\n"), std::string::npos) << verilog;
+  EXPECT_NE(verilog.find("// D0 is no function of the input rows: with RESET$BAR=1 it is 1 at 45 ns and 0 at 85 ns\n"
+                         "// D1 is no function of the input rows: with RESET$BAR=1 it is 0 at 45 ns and 1 at 105 ns\n"),
+            std::string::npos)
+      << verilog;
+  EXPECT_EQ(verilog.find("assign"), std::string::npos) << verilog;
   suite->run.Trigger(vhdl);
   const std::string vhdlText = kvtest::ReadFile(GetPerlLogPath());
-  EXPECT_NE(vhdlText.find("D0 <= RESET_BAR;\nD1 <= RESET_BAR;\n"), std::string::npos) << vhdlText;
+  EXPECT_NE(vhdlText.find("-- D0 is no function of the input rows: with RESET_BAR=1 it is 1 at 45 ns"), std::string::npos)
+      << vhdlText;
 
   suite->dialogs.Answer(Type("D"));
   suite->dialogs.Answer(Type("Q"));
   suite->run.Trigger(replace);
   EXPECT_EQ(Shown(), "Search and Replace Signal Names: 3 signal name(s) changed.\n");
   EXPECT_EQ(RowNames(), "CLK RESET$BAR Q0 Q1 QATA ");
+
+  // A row that is a function of the inputs gets its sum of products; one
+  // that is never 1 is 0.
+  const std::string head = "Veduvi Duvidid Evavov v7.0 - Output File\n\n";
+  auto row = [](const std::string& name, const std::string& dir, const std::string& levels) {
+    std::string text = "SIGNAL\t" + name + "\nDIRECTION\t" + dir + "\nRADIX\tbin\nPROPS!\n";
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const std::string t = std::to_string(i * 10000);
+      text += "E" + std::to_string(i) + "\t" + levels[i] + "\t" + t + "\t" + t + "\t\t1\t0\tDR\t0\n";
+    }
+    return text + "!\n\n";
+  };
+  // Each event holds the level up to it: A 0 0 1 1, B 0 1 0 1 over 0-40 ns.
+  kvtest::WriteFile(suite->work.File("and.tim"), head + row("A", "input", "00011") + row("B", "input", "00101") +
+                                                     row("Y", "output", "00010") + row("Z", "output", "00000"));
+  suite->boxes.Clear();
+  suite->boxes.Answer(kv::IDNO);  // the renamed example is not kept
+  Open(suite->work.File("and.tim"));
+  suite->boxes.Clear();
+  suite->run.Trigger(vlog);
+  EXPECT_EQ(Shown(), "");
+  const std::string andText = kvtest::ReadFile(GetPerlLogPath());
+  EXPECT_NE(andText.find("assign Y = (A & ~B);\nassign Z = 1'b0;\n"), std::string::npos) << andText;
 }
 
 }  // namespace

@@ -6,20 +6,33 @@
 package Kelvane::WaveEqn;
 use strict;
 use warnings;
+use Kelvane::Export;
 use Kelvane::Waves;
 
+# The input combinations at which the row is 1, and the first combination
+# that gives 1 at one time and 0 at another: a row like that (a register's
+# output, say) is no Boolean function of the inputs, and any equation
+# written for it would be wrong.
 sub terms {
     my ($out, $inputs) = @_;
-    my %seen;
+    my (%seen, %when);
     my @terms;
     for my $t (Kelvane::Waves::all_times($out, @$inputs)) {
-        next unless Kelvane::Waves::value_at($out, $t) eq '1';
+        my $v = Kelvane::Waves::value_at($out, $t);
+        next unless $v eq '1' || $v eq '0';
         my @bits = map { Kelvane::Waves::value_at($_, $t) } @$inputs;
         next if grep { $_ !~ /^[01]$/ } @bits;
         my $key = join('', @bits);
-        push @terms, \@bits unless $seen{$key}++;
+        $when{$key}{$v} //= $t;
+        return (undef, { bits => \@bits, at => $when{$key} }) if exists $when{$key}{1 - $v};
+        push @terms, \@bits if $v eq '1' && !$seen{$key}++;
     }
-    return @terms;
+    return \@terms;
+}
+
+sub _time_text {
+    my ($t) = @_;
+    return Kelvane::Export::num($t / Kelvane::Export::display_factor()) . ' ' . Kelvane::Export::display_unit();
 }
 
 sub run {
@@ -33,11 +46,20 @@ sub run {
     my $vhdl = $language eq 'vhdl';
     my $name = $vhdl ? sub { my $n = qor::MakeLegalVhdlName($_[0]); $n =~ s/[^A-Za-z0-9_]/_/g; $n }
                      : sub { qor::MakeLegalVerilogName($_[0]) };
-    my $text = ($vhdl ? '-- ' : '// ') . "Equations read from the waveforms of the diagram\n";
+    my $comment = $vhdl ? '-- ' : '// ';
+    my $text = $comment . "Equations read from the waveforms of the diagram\n";
     for my $out (@targets) {
-        my @terms = terms($out, \@inputs);
+        my ($terms, $clash) = terms($out, \@inputs);
+        if ($clash) {
+            my $inputs = join(' ', map { $name->($inputs[$_]{name}) . '=' . $clash->{bits}[$_] } 0 .. $#inputs);
+            my $at = $clash->{at};
+            my ($first, $then) = sort { $at->{$a} <=> $at->{$b} } (0, 1);
+            $text .= $comment . $name->($out->{name}) . " is no function of the input rows: with $inputs it is $first at "
+                . _time_text($at->{$first}) . " and $then at " . _time_text($at->{$then}) . "\n";
+            next;
+        }
         my @products;
-        for my $bits (@terms) {
+        for my $bits (@$terms) {
             my @lits = map {
                 my $n = $name->($inputs[$_]{name});
                 $bits->[$_] eq '1' ? $n : ($vhdl ? "not $n" : "~$n")
