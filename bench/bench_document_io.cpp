@@ -1,6 +1,7 @@
 // Whole diagrams to and from disk: a diagram of 100 signals with 10^4 edges
-// each is saved with SaveDiagramFile and opened again with OpenDiagramFile,
-// each open reading the whole file into the emptied document (the open also
+// each is saved with SaveDiagramFile (its syncs timed apart) and opened
+// again with OpenDiagramFile, each open reading the whole file into the
+// emptied document (the open also
 // keeps the empty diagram as its fallback and takes the first undo
 // snapshot, as the program's Open does).  The bare reader is timed on its
 // own as well.  A load is measured for memory in a forked child, so that
@@ -9,11 +10,14 @@
 // size and heap of the loaded diagram.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,17 +47,68 @@ void SetFileCounters(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(static_cast<int64_t>(size) * state.iterations());
 }
 
+// The time a save waits for the disk is the disk's, not the writer's: the
+// program's calls of fsync (the file's and its folder's) come through here
+// and are timed, and the save is reported with and without them.  A
+// definition in the program takes the place of the C library's.
+struct TSyncTimes {
+  double wallSeconds = 0;
+  double cpuSeconds = 0;
+};
+TSyncTimes gSyncTimes;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  using TFsync = int (*)(int);
+  static const auto real = reinterpret_cast<TFsync>(::dlsym(RTLD_NEXT, "fsync"));
+  if (!real) std::abort();
+  const double wall = WallSeconds();
+  const double cpu = ThreadCpuSeconds();
+  const int result = real(fd);
+  gSyncTimes.cpuSeconds += ThreadCpuSeconds() - cpu;
+  gSyncTimes.wallSeconds += WallSeconds() - wall;
+  return result;
+}
+
+namespace {
+
+// The whole save as the user waits for it; the counters split it into the
+// save (format and write: save_ms, save_cpu_ms) and the syncs (sync_ms,
+// sync_cpu_ms), each per save.
 void BM_SaveDiagramFile(benchmark::State& state) {
   TProgram& p = Program();
   BuildDiagram();
   const std::string path = p.dir + "/saved.tim";
+  double wall = 0, cpu = 0;
+  gSyncTimes = {};
   for (auto _ : state) {
-    if (!SaveDiagramFile(path.c_str())) {
+    const double wallStart = WallSeconds();
+    const double cpuStart = ThreadCpuSeconds();
+    const bool saved = SaveDiagramFile(path.c_str());
+    cpu += ThreadCpuSeconds() - cpuStart;
+    wall += WallSeconds() - wallStart;
+    if (!saved) {
       state.SkipWithError("the save failed");
       return;
     }
   }
   SetFileCounters(state, path);
+  const double perSave = 1e3 / static_cast<double>(state.iterations());
+  state.counters["save_ms"] = (wall - gSyncTimes.wallSeconds) * perSave;
+  state.counters["save_cpu_ms"] = (cpu - gSyncTimes.cpuSeconds) * perSave;
+  state.counters["sync_ms"] = gSyncTimes.wallSeconds * perSave;
+  state.counters["sync_cpu_ms"] = gSyncTimes.cpuSeconds * perSave;
 }
 BENCHMARK(BM_SaveDiagramFile)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "document/writer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ios>
+#include <memory>
 #include <ostream>
-#include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,25 +82,103 @@ std::string DirName(const std::string& path) {
 // The system's text for the error, then what was not done.
 void ReportSaveFailure(const std::string& path, int error, bool opening) {
   kv::MessageBox(std::strerror(error), "GetLastError", kv::MB_OK | kv::MB_ICONINFORMATION);
-  const std::string text = opening ? "Could not open file " + BaseName(path) + " for output."
-                                   : "Could not write file " + BaseName(path) + "; the previous file is kept.";
+  const std::string text = opening ? "Could not open file " + path + " for output."
+                                   : "Could not write file " + path + "; the previous file is kept.";
   kv::MessageBox(text, "Error: File not saved", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
-// Writes all of text to fd; false with errno set when it could not.
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
+// Writes n bytes at p to fd; false with errno set when it could not.
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t done = ::write(fd, p, n);
+    if (done < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    p += done;
+    n -= static_cast<std::size_t>(done);
   }
   return true;
+}
+
+// The text of a save goes to its file in blocks of a fixed size as it is
+// formatted: a diagram of millions of events never stands in memory as a
+// whole, and its pages are neither made afresh nor copied as a growing
+// string would be.  The first failed write ends the stream (the writers stop
+// formatting rows for a failed stream) and keeps its errno for the report.
+class TFileBlockBuf final : public std::streambuf {
+ public:
+  explicit TFileBlockBuf(int fd) : fFd(fd), fBlock(new char[kBlockSize]) {
+    setp(fBlock.get(), fBlock.get() + kBlockSize);
+  }
+  TFileBlockBuf(const TFileBlockBuf&) = delete;
+  TFileBlockBuf& operator=(const TFileBlockBuf&) = delete;
+
+  // Writes what is left in the block: true when all the text reached the
+  // file, else false with errno set as the failed write left it.
+  bool Finish() {
+    if (fError == 0) Drain();
+    errno = fError;
+    return fError == 0;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (fError != 0) return 0;
+    if (n > epptr() - pptr()) {
+      if (!Drain()) return 0;
+      if (n >= kBlockSize) {
+        // A text as large as a block goes out as it is, not through it.
+        if (!WriteAll(fFd, s, static_cast<std::size_t>(n))) {
+          fError = errno != 0 ? errno : EIO;
+          return 0;
+        }
+        return n;
+      }
+    }
+    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+    pbump(static_cast<int>(n));
+    return n;
+  }
+
+  // A writer's flush keeps its text in the block: a block written for each
+  // flushed record would cost a system call per record.  Finish writes it.
+  int sync() override { return fError == 0 ? 0 : -1; }
+
+ private:
+  static constexpr std::streamsize kBlockSize = 1 << 18;
+
+  bool Drain() {
+    if (fError != 0) return false;
+    if (!WriteAll(fFd, pbase(), static_cast<std::size_t>(pptr() - pbase()))) {
+      fError = errno != 0 ? errno : EIO;
+      return false;
+    }
+    setp(fBlock.get(), fBlock.get() + kBlockSize);
+    return true;
+  }
+
+  int fFd;
+  int fError = 0;
+  std::unique_ptr<char[]> fBlock;
+};
+
+// The rename is kept over a crash only once the folder's entries are on
+// disk.  The new file is in place by then: a folder that cannot be synced
+// (some file systems refuse it) does not turn the save into a failure.
+void SyncFolder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 TOutputWriter& OutputWriterSlot(TFileType type) {
@@ -347,10 +427,6 @@ bool Save(const char* path, TFileType type) {
     return false;
   }
 
-  std::ostringstream text;
-  SaveDiagramToStream(text, type, true);
-  const std::string content = text.str();
-
   // The new text goes beside the target, so that the final rename stays on
   // one file system and the old file is never half overwritten.
   std::string temp = DirName(target) + "/." + BaseName(target) + ".XXXXXX";
@@ -368,8 +444,23 @@ bool Save(const char* path, TFileType type) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = WriteAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  int error = errno;
+  bool ok = false;
+  int error = 0;
+  try {
+    TFileBlockBuf block(fd);
+    std::ostream text(&block);
+    SaveDiagramToStream(text, type, true);
+    ok = block.Finish();
+    error = errno;
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (ok && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
+    ok = false;
+    error = errno;
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
@@ -394,5 +485,6 @@ bool Save(const char* path, TFileType type) {
     ReportSaveFailure(target, error, false);
     return false;
   }
+  SyncFolder(DirName(target));
   return true;
 }

@@ -36,10 +36,11 @@ std::string NativeFileHeader();
 
 // Writes the active diagram to the file in that type, keeping the previous
 // file as its backup (MoveOldFile's name).  The text goes to a temporary
-// file beside the target first; only when all of it was written does the
-// old file become the backup and the new one take its place.  On any
-// failure the boxes say why, the old file and its backup stay as they were,
-// and the result is false.
+// file beside the target first, in blocks as it is formatted; only when all
+// of it was written and synced does the old file become the backup and the
+// new one take its place, and the folder is synced after the rename.  On
+// any failure the boxes say why, naming the target's full path, the old
+// file and its backup stay as they were, and the result is false.
 bool Save(const char* path, TFileType type);
 bool Save(const TSFileName* file, TFileType type);
 

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/radix.h"
+#include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
@@ -536,36 +539,65 @@ TEST_F(WriterTest, SaveKeepsTheBackupAndReplacesAtomically) {
   ExpectNoBoxes();
 }
 
+// A row long enough that its text fills the writer's blocks many times over
+// (about 35 bytes an event).
+void AddLongRow(TDiagram& d, int events) {
+  auto* row = new TSignal("LONG", '0');
+  for (int i = 0; i < events; ++i) AddFutureEvent(*row, i % 2 ? '0' : '1', 1000.0 * (i + 1) + (i % 3) * 0.25);
+  d.rows.Add(row, true);
+}
+
+TEST_F(WriterTest, ASaveOfManyBlocksIsTheStreamText) {
+  kvtest::TTempDir dir;
+  TDiagram& d = Fresh();
+  AddLongRow(d, 12000);
+  const std::string path = dir.File("x.tim");
+  ASSERT_TRUE(Save(path.c_str(), kFileTiming));
+  const std::string text = Write();
+  ASSERT_GT(text.size(), 300000u);
+  EXPECT_EQ(kvtest::ReadFile(path), text);
+  ExpectNoBoxes();
+}
+
 TEST_F(WriterTest, FailedSaveReportsAndLeavesTheOldFile) {
   kvtest::TTempDir dir;
-  Fresh();
+  TDiagram& d = Fresh();
   // A directory that does not exist: nothing can be opened.
-  EXPECT_FALSE(Save(dir.File("missing/x.tim").c_str(), kFileTiming));
+  const std::string missing = dir.File("missing/x.tim");
+  EXPECT_FALSE(Save(missing.c_str(), kFileTiming));
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[0].caption, "GetLastError");
   EXPECT_EQ(boxes.Shown()[1].caption, "Error: File not saved");
-  EXPECT_EQ(boxes.Shown()[1].text, "Could not open file x.tim for output.");
+  EXPECT_EQ(boxes.Shown()[1].text, "Could not open file " + missing + " for output.");
 
   // The file system refuses the write half way (a file-size limit works
-  // for every user, unlike a read-only directory).
+  // for every user, unlike a read-only directory): in the first block of
+  // the text, and after some blocks have reached the file.
   const std::string path = dir.File("x.tim");
-  kvtest::WriteFile(path, "previous");
-  kvtest::WriteFile(dir.File("x.bk"), "older");
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = Save(path.c_str(), kFileTiming);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previous);
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(kvtest::ReadFile(path), "previous");
-  EXPECT_EQ(kvtest::ReadFile(dir.File("x.bk")), "older");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
-  ASSERT_EQ(boxes.Shown().size(), 4u);
-  EXPECT_EQ(boxes.Shown()[3].text, "Could not write file x.tim; the previous file is kept.");
+  for (rlim_t limit : {rlim_t{64}, rlim_t{300000}}) {
+    SCOPED_TRACE(limit);
+    if (limit > 64) AddLongRow(d, 12000);
+    boxes.Clear();
+    kvtest::WriteFile(path, "previous");
+    kvtest::WriteFile(dir.File("x.bk"), "older");
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = Save(path.c_str(), kFileTiming);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(kvtest::ReadFile(path), "previous");
+    EXPECT_EQ(kvtest::ReadFile(dir.File("x.bk")), "older");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, std::strerror(EFBIG));
+    EXPECT_EQ(boxes.Shown()[1].text, "Could not write file " + std::filesystem::canonical(path).string() +
+                                         "; the previous file is kept.");
+  }
 }
 
 }  // namespace

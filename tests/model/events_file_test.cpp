@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "events_fileparse.h"
+#include "model/events/eventfmt.h"
 #include "events_testutil.h"
 #include "platform/process.h"
 #include "support/testutil.h"
@@ -50,6 +51,26 @@ TEST(EventLine, CompactEvents) {
             "E1\t0\t12.4\t12.4\t\t1\t0\tDR\t0\n"
             "E2\tV\t20\t20\tA5\t0\t0\tDR\t0\n"
             "E3\t1\t1000000000000000\t1000000000000000\t\t1\t0\tDR\t0\n");
+}
+
+// Whole times take a shortcut past the shortest-form conversion; at its
+// edges (signs, 2^53, fractions just beside a whole number) the text must
+// be the one that conversion gives.
+TEST(EventLine, WholeTimesHaveTheShortestForm) {
+  const double cases[] = {0.0,   -0.0,  7.0,       -42.0,    1e15,  9007199254740991.0, 9007199254740992.0,
+                          -9007199254740992.0,    18014398509481988.0, 1e22, 0.5, 12.4,
+                          4503599627370495.5,     std::nextafter(3.0, 0.0), 1e-300};
+  for (double v : cases) {
+    char want[400];
+    const double positive = v == 0.0 ? 0.0 : v;  // no "-0"
+    char* wantEnd = std::to_chars(want, want + sizeof want, positive, std::chars_format::fixed).ptr;
+    char got[400];
+    char* gotEnd = kv::FormatEventTime(got, got + sizeof got, v);
+    ASSERT_NE(gotEnd, nullptr) << v;
+    EXPECT_EQ(std::string(got, gotEnd), std::string(want, wantEnd));
+    // Too little room is answered with null, never a cut text.
+    EXPECT_EQ(kv::FormatEventTime(got, got + (wantEnd - want) - 1, v), nullptr) << v;
+  }
 }
 
 TEST(EventLine, TheStreamKeepsItsFormat) {

@@ -41,14 +41,12 @@ std::size_t NumberToSignedText(std::uint64_t value, int width, char* out) {
 }
 
 void WriteEventTime(std::ostream& os, double v) {
-  if (v == 0.0) v = 0.0;  // no "-0"
   char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  if (r.ec != std::errc()) {
-    os << '0';
+  if (const char* end = FormatEventTime(buf, buf + sizeof buf, v)) {
+    os.write(buf, end - buf);
     return;
   }
-  os.write(buf, r.ptr - buf);
+  os << '0';
 }
 
 void WriteEventInteger(std::ostream& os, long long v) {
@@ -74,6 +72,17 @@ void WriteEventText(std::ostream& os, const char* text) {
 char* FormatEventTime(char* p, char* end, double v) {
   if (!p) return nullptr;
   if (v == 0.0) v = 0.0;
+  // Most times are whole numbers of base units.  Below 2^53 every whole
+  // number is a double of its own, so its shortest form is its digits: the
+  // integer conversion gives the same text at a fraction of the cost.
+  constexpr double kExactWhole = 9007199254740992.0;
+  if (v > -kExactWhole && v < kExactWhole) {
+    const auto whole = static_cast<long long>(v);
+    if (static_cast<double>(whole) == v) {
+      auto r = std::to_chars(p, end, whole);
+      return r.ec == std::errc() ? r.ptr : nullptr;
+    }
+  }
   auto r = std::to_chars(p, end, v, std::chars_format::fixed);
   if (r.ec == std::errc()) return r.ptr;
   // A time too long for the room left: the stream form decides.

@@ -663,25 +663,31 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
   const TSmallEvent* r = Events[it->BlockIndex].Get();
   {
     // The line in one write: the stream's cost per call is most of the
-    // cost of a line.
+    // cost of a line.  The event's minimum and maximum time are the one
+    // time, formatted once.
     char line[2048];
     char* const end = line + sizeof line;
     char* p = line;
     *p++ = 'E';
-    p = kv::FormatEventInteger(p, end, GetEventNumber(it));
+    p = kv::FormatEventInteger(p, end, TSmallEventBlock::GetEventNumber(it));
     if (p && end - p > 4) {
       *p++ = '\t';
       *p++ = r->GetState();
       *p++ = '\t';
+      char* const time = p;
       p = kv::FormatEventTime(p, end, it->EventTime);
+      const long timeSize = p ? p - time : 0;
+      if (p && end - p >= timeSize + 2) {
+        *p++ = '\t';
+        std::memcpy(p, time, static_cast<std::size_t>(timeSize));
+        p += timeSize;
+        *p++ = '\t';
+      } else {
+        p = nullptr;
+      }
     } else {
       p = nullptr;
     }
-    if (p && p < end) *p++ = '\t';
-    else p = nullptr;
-    p = kv::FormatEventTime(p, end, it->EventTime);
-    if (p && p < end) *p++ = '\t';
-    else p = nullptr;
     // A number's text is written, not kept: saving a diagram leaves its
     // records as compact as they were.
     char number[kv::kNumberTextRoom + 1];
@@ -691,7 +697,11 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
       std::memcpy(p, kTail, sizeof kTail - 1);
       if (r->IsDriven()) p[1] = '1';
       p += sizeof kTail - 1;
-      os.write(line, p - line);
+      // Straight to the buffer: the stream's guard object per line costs
+      // more than the copy.  A short write fails the stream as write would.
+      const std::streamsize size = p - line;
+      if (!os.good()) os.setstate(std::ios::failbit);
+      else if (os.rdbuf()->sputn(line, size) != size) os.setstate(std::ios::badbit);
       os.precision(6);
       return;
     }
