@@ -1308,14 +1308,29 @@ bool TVcdPass::Values() {
       std::uint64_t number = 0;
       const char* q = w + 1;
       unsigned run, n = 16;
-      while (lim - q >= 16) {
+      if (lim - q >= 64) [[likely]] {
         n = vcdvalues::LeadingBits16(q, run);
-        number = (number << n) | run;
+        number = run;
         q += n;
-        // A vector of 16, 32 or 64 bits ends here without a step that
-        // finds no bit (q stays before the buffer's limit, which follows
-        // a separator).
-        if (n < 16 || *q == ' ') break;
+        // A vector of 16 bits ends here without a step that finds no bit;
+        // a longer one (at most 64 bits read so) takes the rest in one.
+        if (n == 16 && *q != ' ') {
+          std::uint64_t rest;
+          const unsigned m = vcdvalues::LeadingBits48(q, rest);
+          number = (number << m) | rest;
+          q += m;
+          // Bits past the 64th run on below, to fail the width's test.
+          n = m == 48 ? 16 : 0;
+        }
+      } else {
+        while (lim - q >= 16) {
+          n = vcdvalues::LeadingBits16(q, run);
+          number = (number << n) | run;
+          q += n;
+          // As above (q stays before the buffer's limit, which follows a
+          // separator).
+          if (n < 16 || *q == ' ') break;
+        }
       }
       if (n == 16 && *q != ' ') {
         // Near the buffer's end: eight at a time, then one by one.
