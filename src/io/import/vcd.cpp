@@ -140,7 +140,10 @@ class TVcdScanner {
   bool tooLong = false;
 
  private:
-  static constexpr std::size_t kBlock = std::size_t(1) << 20;
+  // A block stays in the core's second-level cache from its copy out of the
+  // kernel to the value loop's pass over it; one of a megabyte came back
+  // from the shared cache.
+  static constexpr std::size_t kBlock = std::size_t(1) << 18;
   // Room behind a whole small file, so that its end is seen in one read.
   static constexpr long long kSlack = 64;
   static constexpr std::size_t kMaxBuffer = std::size_t(1) << 28;
