@@ -648,6 +648,24 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
       }
     }
   }
+  // The same for the 48 bytes read side by side after a vector's first
+  // sixteen bits: runs ending in each of the three sixteens and at their
+  // seams, and the whole 48.
+  for (const char stop : {' ', '\n', '\0', '/', '2', 'x', '\x80', '\xff'}) {
+    for (unsigned length = 0; length <= 48; ++length) {
+      for (std::uint64_t pattern : {0x000000000000ull, 0xFFFFFFFFFFFFull, 0xA55A5AA5C33Cull, 0x800000000001ull,
+                                    0x123456789ABCull}) {
+        char word[48];
+        for (unsigned i = 0; i < 48; ++i)
+          word[i] = i < length ? static_cast<char>('0' + ((pattern >> i) & 1)) : stop;
+        std::uint64_t want = 0;
+        for (unsigned i = 0; i < length; ++i) want = (want << 1) | static_cast<unsigned>(word[i] - '0');
+        std::uint64_t bits = ~0ull;
+        EXPECT_EQ(vcdvalues::LeadingBits48(word, bits), length) << "stop " << int(stop) << " pattern " << pattern;
+        EXPECT_EQ(bits, want) << "length " << length << " stop " << int(stop) << " pattern " << pattern;
+      }
+    }
+  }
   // The same for the digits of a time mark, with the characters either
   // side of the digits among the stops.
   for (const char stop : {' ', '\n', '\0', '/', ':', 'a', '\x80', '\xff'}) {

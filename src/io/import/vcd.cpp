@@ -140,7 +140,10 @@ class TVcdScanner {
   bool tooLong = false;
 
  private:
-  static constexpr std::size_t kBlock = std::size_t(1) << 20;
+  // A block stays in the core's second-level cache from its copy out of the
+  // kernel to the value loop's pass over it; one of a megabyte came back
+  // from the shared cache.
+  static constexpr std::size_t kBlock = std::size_t(1) << 18;
   // Room behind a whole small file, so that its end is seen in one read.
   static constexpr long long kSlack = 64;
   static constexpr std::size_t kMaxBuffer = std::size_t(1) << 28;
@@ -1308,14 +1311,29 @@ bool TVcdPass::Values() {
       std::uint64_t number = 0;
       const char* q = w + 1;
       unsigned run, n = 16;
-      while (lim - q >= 16) {
+      if (lim - q >= 64) [[likely]] {
         n = vcdvalues::LeadingBits16(q, run);
-        number = (number << n) | run;
+        number = run;
         q += n;
-        // A vector of 16, 32 or 64 bits ends here without a step that
-        // finds no bit (q stays before the buffer's limit, which follows
-        // a separator).
-        if (n < 16 || *q == ' ') break;
+        // A vector of 16 bits ends here without a step that finds no bit;
+        // a longer one (at most 64 bits read so) takes the rest in one.
+        if (n == 16 && *q != ' ') {
+          std::uint64_t rest;
+          const unsigned m = vcdvalues::LeadingBits48(q, rest);
+          number = (number << m) | rest;
+          q += m;
+          // Bits past the 64th run on below, to fail the width's test.
+          n = m == 48 ? 16 : 0;
+        }
+      } else {
+        while (lim - q >= 16) {
+          n = vcdvalues::LeadingBits16(q, run);
+          number = (number << n) | run;
+          q += n;
+          // As above (q stays before the buffer's limit, which follows a
+          // separator).
+          if (n < 16 || *q == ' ') break;
+        }
       }
       if (n == 16 && *q != ' ') {
         // Near the buffer's end: eight at a time, then one by one.

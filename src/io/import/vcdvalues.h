@@ -66,20 +66,30 @@ inline bool EightBits(const char* p, unsigned& byte) {
   return n;
 }
 
+#if defined(__SSE2__)
+// Sixteen characters at p as two masks, bit i for character i: isBit where
+// it is '0' or '1', low its lowest bit.
+[[gnu::always_inline]] inline void BitMasks16(const char* p, unsigned& isBit, unsigned& low) {
+  const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  const __m128i one = _mm_set1_epi8(1);
+  // A bit's byte is 0 or 1 here; every other character is above 1 as an
+  // unsigned byte.
+  isBit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, one), one)));
+  low = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi64(x, 7)));
+}
+#endif
+
 // The same for up to sixteen characters (sixteen bytes readable at p):
 // the run's length (0 to 16) and its bits in `bits`.  Vectors of 8 to 64
 // bits, the usual ones, take half the steps of eight at a time.
 [[gnu::always_inline]] inline unsigned LeadingBits16(const char* p, unsigned& bits) {
 #if defined(__SSE2__)
-  const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
-  const __m128i one = _mm_set1_epi8(1);
-  // A bit's byte is 0 or 1 here; every other character is above 1 as an
-  // unsigned byte.
-  const unsigned isBit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, one), one)));
+  unsigned isBit, low;
+  BitMasks16(p, isBit, low);
   const unsigned n = static_cast<unsigned>(__builtin_ctz(~isBit));  // bit 16 and up are set in ~isBit
   // Bit i is the lowest bit of character i: the first character the
   // lowest bit, so the run's bits come reversed, byte by byte from a table.
-  const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi64(x, 7))) & ((1u << n) - 1);
+  low &= (1u << n) - 1;
   bits = ((static_cast<unsigned>(kReversedBytes[low & 255]) << 8) | kReversedBytes[low >> 8]) >> (16 - n);
   return n;
 #else
@@ -92,6 +102,46 @@ inline bool EightBits(const char* p, unsigned& byte) {
   const unsigned m = LeadingBits(p + 8, lowBits);
   bits = (high << m) | lowBits;
   return 8 + m;
+#endif
+}
+
+// The 64 bits in the other order.
+[[gnu::always_inline]] inline std::uint64_t ReversedBits(std::uint64_t v) {
+  v = __builtin_bswap64(v);
+  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  return ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+}
+
+// The same for up to 48 characters (48 bytes readable at p): the rest of a
+// vector of 17 to 64 bits after its first sixteen.  The three sixteens are
+// read side by side, not each after the one before has told where the run
+// ends, so that a long vector waits for one step, not three.
+[[gnu::always_inline]] inline unsigned LeadingBits48(const char* p, std::uint64_t& bits) {
+#if defined(__SSE2__)
+  unsigned isBit0, low0, isBit1, low1, isBit2, low2;
+  BitMasks16(p, isBit0, low0);
+  BitMasks16(p + 16, isBit1, low1);
+  BitMasks16(p + 32, isBit2, low2);
+  const std::uint64_t isBit =
+      isBit0 | (static_cast<std::uint64_t>(isBit1) << 16) | (static_cast<std::uint64_t>(isBit2) << 32);
+  const unsigned n = static_cast<unsigned>(__builtin_ctzll(~isBit));  // bit 48 and up are set in ~isBit
+  const std::uint64_t low =
+      (low0 | (static_cast<std::uint64_t>(low1) << 16) | (static_cast<std::uint64_t>(low2) << 32)) &
+      ((std::uint64_t(1) << n) - 1);
+  // The first character lowest, as above; in two shifts so that a run of
+  // none shifts by less than 64.
+  bits = (ReversedBits(low) >> (63 - n)) >> 1;
+  return n;
+#else
+  std::uint64_t v = 0;
+  unsigned n = 0, run;
+  for (unsigned k = 8; k == 8 && n < 48; n += k) {
+    k = LeadingBits(p + n, run);
+    v = (v << k) | run;
+  }
+  bits = v;
+  return n;
 #endif
 }
 
