@@ -2,6 +2,7 @@
 // which owners hear of changes, cycles, renaming and removal of owners.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -290,3 +291,62 @@ TEST_F(ExprDepTest, ALongChainRecalculatesAndRefusesItsClosingLink) {
 }
 
 }  // namespace
+
+// Whatever a formula went through before, a new text leaves it exactly as a
+// formula parsed once with that text: state, value, printed form, tokens,
+// the dependent's state and value.  One that stays one time keeps its
+// token, and tells its owner and dependents only of a new value.
+TEST_F(ExprDepTest, AFormulaParsedAgainEndsAsIfParsedOnce) {
+  struct TEnd {
+    int state, dependentState;
+    double value, dependentValue;
+    std::size_t tokens, postfix;  // SIZE_MAX: no list
+    std::string printed;
+  };
+  auto end = [](TTestParm& p, TTestParm& d) {
+    auto count = [](const TTokenList* l) { return l ? static_cast<std::size_t>(l->getItemsInContainer()) : SIZE_MAX; };
+    TEnd e{p.min.GetState(), d.min.GetState(), p.min.GetValue(), d.min.GetValue(),
+           count(p.min.GetTokens()), count(p.min.GetPostfix()), ""};
+    p.min.InfixToString();
+    e.printed = static_cast<const char*>(p.min.GetExpr());
+    return e;
+  };
+  const char* const texts[] = {"5", "7.5", "'3", "5.0", "2+4", "", "zz", "0)3", "q0.min", "100ns", "  8 "};
+  for (const char* before : texts) {
+    for (const char* after : texts) {
+      SCOPED_TRACE(std::string("\"") + before + "\" then \"" + after + "\"");
+      TEnd once;
+      {
+        TTestHost fresh;
+        fresh.AddParm("q0", "1");
+        TTestParm& p = fresh.AddParm("p", after);
+        once = end(p, fresh.AddParm("d", "p.min*2"));
+      }
+      host.parms.clear();
+      host.AddParm("q0", "1");
+      TTestParm& p = host.AddParm("p", before);
+      TTestParm& d = host.AddParm("d", "p.min*2");
+      p.min.SetExpr(after);
+      const TEnd again = end(p, d);
+      EXPECT_EQ(again.state, once.state);
+      EXPECT_EQ(again.dependentState, once.dependentState);
+      if (once.state == EXPR_OK) EXPECT_EQ(again.value, once.value);
+      if (once.dependentState == EXPR_OK) EXPECT_EQ(again.dependentValue, once.dependentValue);
+      EXPECT_EQ(again.tokens, once.tokens);
+      EXPECT_EQ(again.postfix, once.postfix);
+      EXPECT_EQ(again.printed, once.printed);
+    }
+  }
+  host.parms.clear();
+  TTestParm& p = host.AddParm("p", "5");
+  host.AddParm("d", "p.min*2");
+  const TToken* token = p.min.GetTokens()->head.next->item;
+  host.log.clear();
+  p.min.SetExpr("5.0");
+  EXPECT_TRUE(host.log.empty());
+  p.min.SetExpr("7.5");
+  EXPECT_EQ(host.log, (TLog{"p:min", "d:min"}));
+  EXPECT_EQ(p.min.GetTokens()->head.next->item, token);
+  EXPECT_EQ(p.min.GetPostfix()->head.next->item, token);
+  EXPECT_EQ(host.parms["d"]->min.GetValue(), 15000);
+}

@@ -628,9 +628,10 @@ void TExpr::Parse() {
   oldState = state;
   oldResult = result.GetValue();
   exprText.Trim(1, 0);
-  DeleteTokens();
-
+  // The old tokens go before anything else is made, except those of a
+  // formula that stays one time (ParseTime).
   if (exprText.Len() == 0) {
+    DeleteTokens();
     state = EXPR_EMPTY;
     if (oldState != EXPR_EMPTY) RecalculateDependents();
     HandleChangedExprs();
@@ -638,12 +639,16 @@ void TExpr::Parse() {
   }
 
   state = EXPR_OK;
-  tokens = new TTokenList;
   const char* text = exprText;
   TFixTime whole(text);
   if (whole.GetErrorCode() != TFixTime::OK && text[0] == '\'') whole = TFixTime(text + 1);
-  if (whole.GetErrorCode() == TFixTime::OK) tokens->addAtTail(new QORTimeToken(whole.GetValue()));
-  else Tokenize();
+  if (whole.GetErrorCode() == TFixTime::OK) {
+    ParseTime(whole.GetValue());
+    return;
+  }
+  DeleteTokens();
+  tokens = new TTokenList;
+  Tokenize();
 
   if (state != EXPR_OK) {
     DeleteTokens();
@@ -659,6 +664,36 @@ void TExpr::Parse() {
   }
   MakePostfix();
   Calculate(true);
+  HandleChangedExprs();
+}
+
+TToken* TExpr::SingleTimeToken() const {
+  if (!tokens || !postfix) return nullptr;
+  const DListElement<TToken*>* t = tokens->head.next;
+  const DListElement<TToken*>* p = postfix->head.next;
+  if (t == &tokens->tail || t->next != &tokens->tail || t->item->kind != TToken::kTime) return nullptr;
+  if (p == &postfix->tail || p->next != &postfix->tail || p->item != t->item) return nullptr;
+  return t->item;
+}
+
+// A text that is one time (a clock's period, its "0" delays, most values)
+// needs neither the tokenizer nor the postfix pass: its single token is
+// both lists.  A formula that already was one time takes the new value in
+// its token, where a parse from scratch would make and free five blocks.
+void TExpr::ParseTime(double value) {
+  if (TToken* time = SingleTimeToken()) {
+    static_cast<QORTimeToken*>(time)->value = value;
+  } else {
+    DeleteTokens();
+    tokens = new TTokenList;
+    auto* token = new QORTimeToken(value);
+    tokens->addAtTail(token);
+    postfix = new TTokenList;
+    postfix->addAtTail(token);
+  }
+  // No reference, so no cycle, and the one operand is the value.
+  TakeResult(TFixTime(value).DtuValue());
+  Conclude(true);
   HandleChangedExprs();
 }
 
@@ -989,14 +1024,19 @@ bool TExpr::Calculate(bool propagate) {
     }
   }
   if (state == EXPR_OK) {
-    if (stack.size() != 1) {
-      state = EXPR_MISPLACED;
-    } else {
-      double base = 0.0;
-      if (!ToBaseResult(stack.back(), base)) state = EXPR_OVERFLOW;
-      else result = base;
-    }
+    if (stack.size() != 1) state = EXPR_MISPLACED;
+    else TakeResult(stack.back());
   }
+  return Conclude(propagate);
+}
+
+void TExpr::TakeResult(double displayValue) {
+  double base = 0.0;
+  if (!ToBaseResult(displayValue, base)) state = EXPR_OVERFLOW;
+  else result = base;
+}
+
+bool TExpr::Conclude(bool propagate) {
   const bool changed = state == EXPR_OK ? (oldState != EXPR_OK || result.GetValue() != oldResult)
                                         : oldState == EXPR_OK;
   if (changed && propagate) RecalculateDependents();

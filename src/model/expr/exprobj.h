@@ -284,6 +284,14 @@ class TExpr {
 
   void DeleteTokens();
   void Tokenize();
+  // The token of a formula that is one time and nothing else, or null.
+  TToken* SingleTimeToken() const;
+  void ParseTime(double value);
+  // The result from the value in display units, or the overflow.
+  void TakeResult(double displayValue);
+  // Whether state or result changed since the last evaluation; the
+  // dependents are recalculated if so and asked for.
+  bool Conclude(bool propagate);
   void MakeToken(const char* first, const char* last);
   void AddOpToken(int opIndex);
   void CheckTokenList();
