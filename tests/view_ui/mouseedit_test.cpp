@@ -158,6 +158,13 @@ TEST_F(MouseGestures, LeftButtonGesturesEditTheWaveformsOneUndoStepEach) {
   const TCase cases[] = {
       {"a click on an edge", [&] { Drag(QPoint(200, Y(a)), QPoint(200, Y(a))); },
        [&] { EXPECT_EQ(Time(a, 1), 200 * kTpp); }, "Undo Start", false},
+      {"a click beside an edge selects it and leaves it where it is (a grid finer than the pixels)",
+       [&] {
+         GetOptions()->EdgeGridX = kTpp;
+         Drag(QPoint(203, Y(a)), QPoint(203, Y(a)));
+         GetOptions()->EdgeGridX = 10 * kTpp;
+       },
+       [&] { EXPECT_EQ(Time(a, 1), 200 * kTpp); }, "Undo Start", false},
       {"a drag of an edge snaps to the grid", [&] { Drag(QPoint(200, Y(a)), QPoint(233, Y(a))); },
        [&] {
          EXPECT_EQ(Time(a, 1), 230 * kTpp);

@@ -382,8 +382,13 @@ void TDrawWnd::EvLButtonUp(unsigned keys, const QPoint& qp) {
         TSmartEvent edge(sel->GetSignalI(), sel->GetEventI());
         TSignalObj* r = RowOf(sel->GetSignalI());
         if (edge.IsDraggable()) {
+          // An edge is picked within a few pixels of where it is drawn: a
+          // click that selects it without the pointer moving must leave it
+          // where it is.  A new edge (appended or inserted) still takes its
+          // place on the grid here.
+          const bool pointerMoved = qp.x() != DownPoint.x() || sel->AppendingSegment || sel->InsertingSegment;
           bool moved = false;
-          if (p.x != fCore.TimeToPixels(sel->GetSelectedEventTime()))
+          if (pointerMoved && p.x != fCore.TimeToPixels(sel->GetSelectedEventTime()))
             moved = sel->DraggedEdge(fCore.PixelsToTime(p.x), DragModeOf(keys));
           if (sel->InsertingSegment) {
             sel->Erase();
