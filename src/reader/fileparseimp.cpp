@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -188,12 +185,12 @@ const char* InputName(TFileType type) {
 bool ConvertIllegalCharsToUnderscores(char* name, const char* set) {
   if (!name) return false;
   if (name[0] == '\'') name[0] = '_';
+  // Found by the C library: most names hold none of them.
   bool found = false;
-  for (char* p = name; *p; ++p)
-    if (std::strchr(set, *p)) {
-      *p = '_';
-      found = true;
-    }
+  for (char* p = std::strpbrk(name, set); p; p = std::strpbrk(p + 1, set)) {
+    *p = '_';
+    found = true;
+  }
   return found;
 }
 
@@ -234,16 +231,20 @@ void TFileParseImp::ReleaseStream() {
 }
 
 namespace {
+constexpr const char* kLineBlanks = " \t\n\v\f\r";
 bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 }  // namespace
 
-std::string_view TAbsFileParse::LineAfter(std::size_t keywordLength) const {
+std::string_view TReadLine::LineAfter(std::size_t keywordLength) const {
+  // The copy ends at its terminator, so the leading runs of blanks are
+  // found by the C library (no loop of ours whose length varies per line).
   const char* b = lineCopy;
   const char* e = b + strnlen(lineCopy, sizeof lineCopy);
-  while (b < e && IsLineBlank(*b)) ++b;
+  b += std::strspn(b, kLineBlanks);
   while (e > b && IsLineBlank(e[-1])) --e;
   b += keywordLength < static_cast<std::size_t>(e - b) ? keywordLength : static_cast<std::size_t>(e - b);
-  while (b < e && IsLineBlank(*b)) ++b;
+  const std::size_t blanks = std::strspn(b, kLineBlanks);
+  b += blanks < static_cast<std::size_t>(e - b) ? blanks : static_cast<std::size_t>(e - b);
   return std::string_view(b, static_cast<std::size_t>(e - b));
 }
 
@@ -391,41 +392,17 @@ bool TFileParseImp::ReadRawLineUnbuffered() {
 }
 
 namespace {
-constexpr std::size_t kScanSlack = 16;
-
 // The first line end among the n bytes at p, or null; zero tells whether a
 // zero byte comes before it (or among the n bytes when there is none).  The
-// bytes are read sixteen at a time, so up to fifteen behind the n must be
-// readable.
+// C library's scans find both: a loop of our own would cost a coverage
+// feature for every length a line can have in the fuzz build.
 const char* FindLineEnd(const char* p, std::size_t n, bool& zero) {
+  // Before the first block is read there are no bytes, and no block either.
   zero = false;
-#if defined(__SSE2__)
-  const __m128i newline = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  for (std::size_t i = 0; i < n; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
-    unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
-    if (n - i < 16) {
-      const unsigned inside = (1u << (n - i)) - 1u;
-      ends &= inside;
-      zeros &= inside;
-    }
-    if (ends) {
-      const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
-      if (zeros & ((1u << at) - 1u)) zero = true;
-      return p + i + at;
-    }
-    if (zeros) zero = true;
-  }
-  return nullptr;
-#else
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] == '\n') return p + i;
-    if (p[i] == '\0') zero = true;
-  }
-  return nullptr;
-#endif
+  if (n == 0) return nullptr;
+  const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
+  zero = std::memchr(p, '\0', nl ? static_cast<std::size_t>(nl - p) : n) != nullptr;
+  return nl;
 }
 }  // namespace
 
@@ -473,8 +450,7 @@ bool TFileParseImp::FillBlock() {
     if (held > 0 && b.used + static_cast<std::size_t>(held) + 1 > size)
       size = b.used + static_cast<std::size_t>(held) + 1;
     if (size > kLargestBlock) size = kLargestBlock;
-    // Room behind the block for the line scan's last sixteen bytes.
-    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
+    std::unique_ptr<char[]> bigger(new char[size]);
     if (b.used) std::memcpy(bigger.get(), b.data.get(), b.used);
     b.data = std::move(bigger);
     b.size = size;
@@ -489,8 +465,11 @@ bool TFileParseImp::FillBlock() {
 }
 
 bool TFileParseImp::ReadRawLine() {
-  if (fStopped || !stream) return false;
-  const std::streamoff wanted = streamOffset;
+  // The reader's fields through its plain parts, taken once (see GetLine).
+  TReadLine& current = *this;
+  TFileParseReadState& state = *this;
+  if (state.fStopped || !current.stream) return false;
+  const std::streamoff wanted = current.streamOffset;
   if (wanted < 0) return ReadRawLineUnbuffered();
   TReadAhead& b = fAhead;
   if (wanted != b.offset + static_cast<std::streamoff>(b.next)) {
@@ -517,8 +496,8 @@ bool TFileParseImp::ReadRawLine() {
     if (FillBlock()) continue;
     if (b.readFailed || unread == 0) {
       // The input has ended (or cannot be read).
-      lineBuffer[0] = '\0';
-      fLineLength = 0;
+      current.lineBuffer[0] = '\0';
+      state.fLineLength = 0;
       return false;
     }
     // The last line has no line end.
@@ -527,127 +506,112 @@ bool TFileParseImp::ReadRawLine() {
     zero = std::memchr(line, '\0', length) != nullptr;
     break;
   }
-  char* const buffer = lineBuffer;
+  char* const buffer = current.lineBuffer;
   std::memcpy(buffer, line, length);
   buffer[length] = '\0';
   // A zero byte inside the line ends it, as it ends every text made of it.
-  fLineLength = zero ? std::strlen(buffer) : length;
+  state.fLineLength = zero ? std::strlen(buffer) : length;
   b.next += taken;
-  ++lineCount;
-  streamOffset = b.offset + static_cast<std::streamoff>(b.next);
+  ++current.lineCount;
+  current.streamOffset = b.offset + static_cast<std::streamoff>(b.next);
   return true;
 }
 
 void TFileParseImp::Split(bool keepEmpty) {
-  // The reader's fields, reached through references taken once (as in
-  // GetLine).
+  // The reader's fields, reached through its plain part (as in GetLine).
   TWordTable& wordTable = fWords;
-  int& wordTotal = wordCount;
-  TQString*& lineWords = words;
-  char* const text = lineBuffer;
-  const char sep = fieldSeparator;
+  TReadLine& current = *this;
+  char* const text = current.lineBuffer;
+  const char sep = current.fieldSeparator;
   if (!keepEmpty || sep == '\0') {
     TQString line(text);
-    wordTotal = keepEmpty ? line.WordSplitNoSkip(wordTable, sep) : line.WordSplit(wordTable, sep);
-    lineWords = wordTable.Words();
+    current.wordCount = keepEmpty ? line.WordSplitNoSkip(wordTable, sep) : line.WordSplit(wordTable, sep);
+    current.words = wordTable.Words();
     return;
   }
-  // Every field kept, empty ones too: the separators are found sixteen
-  // bytes at a time (a line of events is mostly short fields).
-  wordTotal = 0;
-  lineWords = wordTable.Words();
-  const std::size_t n = fLineLength;
+  // Every field kept, empty ones too: the separators are found by the C
+  // library, one call a field.
+  current.wordCount = 0;
+  current.words = wordTable.Words();
+  const std::size_t n = static_cast<const TFileParseReadState&>(*this).fLineLength;
   if (n == 0) return;
   TQString* table = wordTable.Words();
   int size = wordTable.Size();
   int count = 0;
   new (&table[count++]) TQString(text);
-  auto field = [&](std::size_t at) {
-    text[at] = '\0';
+  char* const end = text + n;
+  for (char* at = text; (at = static_cast<char*>(std::memchr(at, sep, static_cast<std::size_t>(end - at))));) {
+    *at++ = '\0';
     if (count == size) {
       wordTable.Reserve(count + 1);
       table = wordTable.Words();
       size = wordTable.Size();
     }
     // The views are trivial: one is made in place of the old one.
-    new (&table[count++]) TQString(text + at + 1);
-  };
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(sep);
-  // Whole chunks of the buffer, the last one masked to the line.
-  for (; i < n && i + 16 <= sizeof lineBuffer; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
-    if (n - i < 16) mask &= (1u << (n - i)) - 1u;
-    while (mask) {
-      field(i + static_cast<std::size_t>(__builtin_ctz(mask)));
-      mask &= mask - 1;
-    }
+    new (&table[count++]) TQString(at);
   }
-#endif
-  for (; i < n; ++i)
-    if (text[i] == sep) field(i);
-  wordTotal = count;
-  lineWords = table;
+  current.wordCount = count;
+  current.words = table;
 }
 
 bool TFileParseImp::GetLine() {
-  // The reader's fields, reached through references taken once: in the
-  // checked builds each access through the reader checks its dynamic type,
-  // and this loop runs for every line of a record.
-  int& wordTotal = wordCount;
-  const int& lines = lineCount;
-  std::size_t& length = fLineLength;
-  char* const buffer = lineBuffer;
-  char* const copy = lineCopy;
-  const bool keepEmpty = fVersion >= 21;
-  wordTotal = 0;
+  // The reader's fields, reached through its plain parts taken once: in the
+  // checked builds each access through the reader itself checks its
+  // dynamic type, and this loop runs for every line of a record.
+  TReadLine& current = *this;
+  TFileParseReadState& state = *this;
+  char* const buffer = current.lineBuffer;
+  char* const copy = current.lineCopy;
+  const bool keepEmpty = state.fVersion >= 21;
+  current.wordCount = 0;
   for (;;) {
     if (!ReadRawLine()) return false;
-    std::size_t len = length;
+    std::size_t len = state.fLineLength;
     if (len > 0 && buffer[len - 1] == '\r') {
       buffer[--len] = '\0';
-      length = len;
+      state.fLineLength = len;
     }
     std::memcpy(copy, buffer, len + 1);
     Split(keepEmpty);
-    if (lines % 250 == 0) UpdateStatusBar();
-    if (wordTotal > 0) return true;
+    if (current.lineCount % 250 == 0) UpdateStatusBar();
+    if (current.wordCount > 0) return true;
   }
 }
 
 bool TFileParseImp::GetLineNoDup() {
-  wordCount = 0;
+  TReadLine& current = *this;
+  current.wordCount = 0;
   for (;;) {
     if (!ReadRawLine()) return false;
     Split(false);
-    if (lineCount % 100 == 0) UpdateStatusBar();
-    if (wordCount > 0) return true;
+    if (current.lineCount % 100 == 0) UpdateStatusBar();
+    if (current.wordCount > 0) return true;
   }
 }
 
 bool TFileParseImp::GetLineOnly() {
   if (!ReadRawLine()) return false;
-  if (lineCount % 100 == 0) UpdateStatusBar();
+  if (static_cast<const TReadLine&>(*this).lineCount % 100 == 0) UpdateStatusBar();
   return true;
 }
 
 TQString& TFileParseImp::GetStringFromArray(int i) {
-  if (i >= 0 && i < wordCount) return words[i];
+  TReadLine& current = *this;
+  if (i >= 0 && i < current.wordCount) return current.words[i];
   SetReadCode(kReadInvalidString, "");
   ParseError();
-  if (wordCount <= 0) {
+  if (current.wordCount <= 0) {
     fWords[0] = TQString();
-    wordCount = 1;
-    words = fWords.Words();
-    return words[0];
+    current.wordCount = 1;
+    current.words = fWords.Words();
+    return current.words[0];
   }
-  return words[wordCount - 1];
+  return current.words[current.wordCount - 1];
 }
 
 bool TFileParseImp::CurrentLineIsBlockEnd() const {
-  return wordCount > 0 && Equal(words[0], "!");
+  const TReadLine& current = *this;
+  return current.wordCount > 0 && Equal(current.words[0], "!");
 }
 
 // ---------------------------------------------------------------------------
@@ -656,16 +620,17 @@ bool TFileParseImp::CurrentLineIsBlockEnd() const {
 TFieldType TFileParseImp::ReadNextField() {
   if (gTimFileKeywordHash.Empty()) InitTimFileKeywordHash();
   if (!GetLine()) return kFieldEndOfInput;
-  return gTimFileKeywordHash.Lookup(static_cast<const char*>(words[0]));
+  return gTimFileKeywordHash.Lookup(static_cast<const char*>(static_cast<const TReadLine&>(*this).words[0]));
 }
 
 TReadType TFileParseImp::FindNextKeyWord() {
   if (!GetLine()) return kBlockEndOfInput;
-  const char* w = words[0];
+  const TReadLine& current = *this;
+  const char* w = current.words[0];
   if (w[0] == '/' && w[1] == '/') return kBlockComment;
   if (Equal(w, "HIDDEN")) {
-    if (wordCount < 2) return kBlockUnknown;
-    TReadType code = VisibleBlockCode(words[1]);
+    if (current.wordCount < 2) return kBlockUnknown;
+    TReadType code = VisibleBlockCode(current.words[1]);
     // A text's hidden code cannot follow its visible one: PARM has it.
     if (code == kBlockText) return kBlockHiddenText;
     return CanBeHidden(code) ? code + 1 : kBlockUnknown;
@@ -674,8 +639,9 @@ TReadType TFileParseImp::FindNextKeyWord() {
 }
 
 bool TFileParseImp::FindNextExclamation() {
+  const TReadLine& current = *this;
   while (GetLine())
-    if (Equal(words[0], "!")) return true;
+    if (Equal(current.words[0], "!")) return true;
   return false;
 }
 
@@ -747,18 +713,20 @@ void TFileParse::RefuseInput(const TMyString& text, int) { SetReadCode(kReadEarl
 // Event lines
 
 namespace {
+constexpr const char* kDigits = "0123456789";
+
+// The value of a run of at most 15 decimal digits, exact.
+std::uint64_t DigitsValue(const char* digits) { return std::strtoull(digits, nullptr, 10); }
+
 // The number of an event line: a plain run of up to 15 digits (every event
 // number a file holds) is its value exactly as the number reader gives it,
-// without that reader's cost; anything else goes through it.
+// without that reader's cost; anything else goes through it.  The runs of
+// digits are measured and read by the C library: a loop of our own would
+// cost a coverage feature for every length a number has in the fuzz build.
 double EventNumberOf(const char* text) {
-  std::uint64_t v = 0;
-  int digits = 0;
-  for (; text[digits] >= '0' && text[digits] <= '9'; ++digits) {
-    if (digits == 15) return kv::ParseDouble(text);
-    v = v * 10 + static_cast<unsigned>(text[digits] - '0');
-  }
-  if (digits == 0 || text[digits] != '\0') return kv::ParseDouble(text);
-  return static_cast<double>(v);
+  const std::size_t digits = std::strspn(text, kDigits);
+  if (digits == 0 || digits > 15 || text[digits] != '\0') return kv::ParseDouble(text);
+  return static_cast<double>(DigitsValue(text));
 }
 
 // A time or width of an event line: the plain forms the writer gives (digits,
@@ -770,81 +738,92 @@ double EventNumberOf(const char* text) {
 double EventTimeOf(const char* text) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = text;
-  std::uint64_t v = 0;
-  int digits = 0;
-  for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) v = v * 10 + static_cast<unsigned>(*p - '0');
+  static constexpr std::uint64_t kScales[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL,
+                                              1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
+                                              10000000000ULL, 100000000000ULL, 1000000000000ULL,
+                                              10000000000000ULL, 100000000000000ULL, 1000000000000000ULL};
+  const std::size_t digits = std::strspn(text, kDigits);
   if (digits == 0) return kv::ParseDouble(text);
-  int fraction = 0;
+  const char* p = text + digits;
+  std::size_t fraction = 0;
   if (*p == '.') {
-    ++p;
-    for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++fraction) v = v * 10 + static_cast<unsigned>(*p - '0');
+    fraction = std::strspn(p + 1, kDigits);
     if (fraction == 0) return kv::ParseDouble(text);
+    p += 1 + fraction;
   }
   if (*p != '\0' || digits + fraction > 15) return kv::ParseDouble(text);
+  std::uint64_t v = DigitsValue(text);
+  if (fraction) v = v * kScales[fraction] + DigitsValue(text + digits + 1);
   return static_cast<double>(v) / kPowers[fraction];
 }
 }  // namespace
 
 bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
-  if (wordCount < 4 || words[0][0] != 'E') return false;
+  // The line and the version through locals taken once: every event line
+  // comes here, and each access to a field of the reader would check its
+  // dynamic type in the checked builds.
+  const TReadLine& current = *this;
+  const int count = current.wordCount;
+  TQString* const w = current.words;
+  if (count < 4 || w[0][0] != 'E') return false;
   // An event without a state character cannot be rebuilt.
-  char state = words[1][0];
+  char state = w[1][0];
   if (state == '\0') return false;
+  const int version = static_cast<const TFileParseReadState&>(*this).fVersion;
   info = TFileEventInfo{};
   info.ExState = "";
 
-  double number = EventNumberOf(static_cast<const char*>(words[0]) + 1);
-  if (fVersion < 69) number -= 1.0;
+  double number = EventNumberOf(static_cast<const char*>(w[0]) + 1);
+  if (version < 69) number -= 1.0;
   info.EventNumber = TruncToInt64(number);
 
-  if (fVersion < 30) {
+  if (version < 30) {
     if (state == 'H') state = '1';
     else if (state == 'L') state = '0';
   }
   if (state == 'I') state = 'X';
   else if (state == 'T') state = 'Z';
   info.State = state;
-  info.MinTime = EventTimeOf(words[2]);
+  info.MinTime = EventTimeOf(w[2]);
   // Most events are exact: the same text twice is read once.
-  info.MaxTime = std::strcmp(words[3], words[2]) == 0 ? info.MinTime : EventTimeOf(words[3]);
+  info.MaxTime = std::strcmp(w[3], w[2]) == 0 ? info.MinTime : EventTimeOf(w[3]);
 
-  if (fVersion < 21) {
-    switch (wordCount) {
+  if (version < 21) {
+    switch (count) {
       case 4:
         return true;
       case 5:
-        if (Equal(words[4], "LOCKED"))
+        if (Equal(w[4], "LOCKED"))
           info.Locked = true;
         else
-          info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(words[4])));
+          info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(w[4])));
         return true;
       case 6:
-        info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(words[4])));
-        if (Equal(words[5], "LOCKED")) info.Locked = true;
+        info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(w[4])));
+        if (Equal(w[5], "LOCKED")) info.Locked = true;
         return true;
       default:
         return false;
     }
   }
 
-  if (wordCount > 4) info.ExState = words[4];
+  if (count > 4) info.ExState = w[4];
   int scan = 5;
-  if (fVersion >= 31) {
+  if (version >= 31) {
     scan = 7;
-    if (wordCount > 5) info.Driven = words[5][0] == '1' ? 1 : 0;
+    if (count > 5) info.Driven = w[5][0] == '1' ? 1 : 0;
     // Every value is taken, also one below 1 ("0.5"): skipping a word that
     // begins with "0" would lose such a value on the way through the file,
     // and "0" itself reads as 0 all the same.
-    if (wordCount > 6) info.MinUncertainty = EventTimeOf(words[6]);
+    if (count > 6) info.MinUncertainty = EventTimeOf(w[6]);
   }
-  for (int i = scan; i < wordCount; ++i) {
-    const char first = words[i][0];
-    if (first == 'L' && Equal(words[i], "LOCKED")) {
+  for (int i = scan; i < count; ++i) {
+    const char first = w[i][0];
+    if (first == 'L' && Equal(w[i], "LOCKED")) {
       info.Locked = true;
-    } else if (first == 'D' && Equal(words[i], "DR")) {
-      if (i + 1 >= wordCount) return false;
-      info.DelayRule = CheckedDelayRule(words[i + 1][0] - '0');
+    } else if (first == 'D' && Equal(w[i], "DR")) {
+      if (i + 1 >= count) return false;
+      info.DelayRule = CheckedDelayRule(w[i + 1][0] - '0');
       ++i;
     }
   }
@@ -912,9 +891,12 @@ bool TFileParseImp::Parse() {
   host.ShowFileReadMessage(fileName, 0, fRowsRead, fParmsRead);
   host.BeginWaitCursor();
   switch (fFileType) {
-    case kFileNative:
+    case kFileNative: {
+      // Once a block: through the plain parts (see GetLine).
+      TReadLine& current = *this;
+      const TFileParseReadState& state = *this;
       for (;;) {
-        fieldSeparator = fVersion > 20 ? '\t' : ' ';
+        current.fieldSeparator = state.fVersion > 20 ? '\t' : ' ';
         if (!parseNext()) break;
       }
       // The rows read so far are finished even when the reading stopped
@@ -923,6 +905,7 @@ bool TFileParseImp::Parse() {
       if (!fFinished) FinishUP();
       if (host.UsesFilterFile()) host.ReorderAccordingToFilter();
       break;
+    }
     case kFileTabParm:
       fieldSeparator = '\t';
       RunInputReader();
@@ -978,6 +961,7 @@ void TFileParseImp::CallBlockReader(TBlockKind kind, TFileOptions options) {
 }
 
 bool TFileParseImp::parseNext() {
+  const TFileParseReadState& state = *this;
   TReadType code = FindNextKeyWord();
   TBlockOfCode block;
   switch (code) {
@@ -989,7 +973,7 @@ bool TFileParseImp::parseNext() {
       return true;
     case kBlockUnknown:
       SkipUnknownBlock();
-      return !fStopped;
+      return !state.fStopped;
     case kBlockProject:
       readProjVars();
       break;
@@ -1004,7 +988,7 @@ bool TFileParseImp::parseNext() {
       CallBlockReader(block.kind, block.options);
       break;
   }
-  if (fStopped) return false;
+  if (state.fStopped) return false;
   return AfterBlock();
 }
 
@@ -1037,7 +1021,7 @@ void TFileParseImp::SkipUnknownBlock() {
 }
 
 bool TFileParseImp::AfterBlock() {
-  switch (fReadCode) {
+  switch (static_cast<const TFileParseReadState&>(*this).fReadCode) {
     case kReadOk:
       return true;
     case kReadFiltered:

@@ -115,4 +115,26 @@ TEST(IsLineEvent, TimesEqualTheNumberReader) {
   }
 }
 
+// The numbers of event lines: a plain run of up to fifteen digits is read by
+// the reader itself, anything else by the number reader; both must give the
+// number reader's value.
+TEST(IsLineEvent, NumbersEqualTheNumberReader) {
+  const char* const texts[] = {"0", "1", "007", "123456789012345", "1234567890123456", "99999999999999999999",
+                               "12x", "1.5", "+3", "-4", "1e2"};
+  for (const char* t : texts) {
+    std::istringstream in(std::string("Veduvi Duvidid Evavov v7.0b - Output File\nE") + t + "\t1\t0\t0\n");
+    TFileParseImp r;
+    ASSERT_TRUE(r.OpenFromStream(in));
+    ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
+    r.fieldSeparator = '\t';
+    ASSERT_TRUE(r.GetLine());
+    TFileEventInfo info;
+    ASSERT_TRUE(r.IsLineEvent(info)) << t;
+    const double v = kv::ParseDouble(t);
+    const long long expected = v >= 9.2e18 ? 9'200'000'000'000'000'000LL : static_cast<long long>(v);
+    EXPECT_EQ(info.EventNumber, expected) << t;
+    r.CloseWithoutDeleting();
+  }
+}
+
 }  // namespace

@@ -137,6 +137,36 @@ TEST_F(LinesTest, SplittingByVersion) {
   }
 }
 
+// Tab-separated lines keep every field: empty ones at the start, inside and
+// at the end, more of them than the word table first holds, and none after
+// a zero byte, which ends the line.
+TEST_F(LinesTest, EveryTabSeparatesAField) {
+  using W = std::vector<std::string>;
+  const std::string many(300, '\t');
+  struct Case {
+    std::string line;
+    W words;
+  } cases[] = {
+      {"\t\tX\t", W{"", "", "X", ""}},
+      {"A\tB", W{"A", "B"}},
+      {"A", W{"A"}},
+      {std::string("A\tB\0\tC", 6), W{"A", "B"}},
+      {"Z" + many, [&] { W w(301); w[0] = "Z"; return w; }()},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in("Timing x y v7.0b\n" + c.line + "\n");
+    TFileParseImp r;
+    ASSERT_TRUE(r.OpenFromStream(in));
+    ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
+    r.fieldSeparator = '\t';
+    ASSERT_TRUE(r.GetLine());
+    W got;
+    for (int w = 0; w < r.wordCount; ++w) got.push_back(std::string(r.words[w]));
+    EXPECT_EQ(got, c.words) << c.line.size();
+    r.CloseWithoutDeleting();
+  }
+}
+
 TEST_F(LinesTest, CarriageReturnAndEmptyLines) {
   std::vector<std::string> copies;
   Install(TBlockKind::Signal, [&](TFileParseImp& r, TFileOptions) {
