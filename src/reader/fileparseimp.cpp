@@ -655,8 +655,10 @@ bool TFileParseImp::SkipRecord() {
 // Read codes
 
 void TFileParseImp::SetReadCode(TReadCode code, const TMyString& text) {
-  fReadCode = code;
-  fErrorLine = lineCount;
+  // Record readers report often on hostile input: through the plain parts.
+  TFileParseReadState& state = *this;
+  state.fReadCode = code;
+  state.fErrorLine = static_cast<const TReadLine&>(*this).lineCount;
   fReadMessage = text;
 }
 
@@ -675,13 +677,14 @@ std::string TFileParseImp::ErrorText(int line, const char* what, const char* det
 }
 
 void TFileParseImp::ParseError() {
-  if (fReadCode == kReadOk) return;
-  TReadCode code = fReadCode;
-  fReadCode = kReadOk;
+  TFileParseReadState& state = *this;
+  if (state.fReadCode == kReadOk) return;
+  TReadCode code = state.fReadCode;
+  state.fReadCode = kReadOk;
   // A filtered record is dropped without a word, and once the reading has
   // stopped with a message its consequences are not reported again.
-  if (code == kReadFiltered || fStopped) return;
-  kv::MessageBox(ErrorText(fErrorLine, ReadCodeText(code), fReadMessage).c_str(), "File Open Error",
+  if (code == kReadFiltered || state.fStopped) return;
+  kv::MessageBox(ErrorText(state.fErrorLine, ReadCodeText(code), fReadMessage).c_str(), "File Open Error",
                  kv::MB_OK | kv::MB_ICONWARNING);
   UpdateStatusBar();
   GetFileParseHost().RepaintAfterError();
