@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -392,17 +395,41 @@ bool TFileParseImp::ReadRawLineUnbuffered() {
 }
 
 namespace {
+constexpr std::size_t kScanSlack = 16;
+
 // The first line end among the n bytes at p, or null; zero tells whether a
 // zero byte comes before it (or among the n bytes when there is none).  The
-// C library's scans find both: a loop of our own would cost a coverage
-// feature for every length a line can have in the fuzz build.
+// bytes are read sixteen at a time, so up to fifteen behind the n must be
+// readable.
 const char* FindLineEnd(const char* p, std::size_t n, bool& zero) {
-  // Before the first block is read there are no bytes, and no block either.
   zero = false;
-  if (n == 0) return nullptr;
-  const char* nl = static_cast<const char*>(std::memchr(p, '\n', n));
-  zero = std::memchr(p, '\0', nl ? static_cast<std::size_t>(nl - p) : n) != nullptr;
-  return nl;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
+    unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
+    if (n - i < 16) {
+      const unsigned inside = (1u << (n - i)) - 1u;
+      ends &= inside;
+      zeros &= inside;
+    }
+    if (ends) {
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
+      if (zeros & ((1u << at) - 1u)) zero = true;
+      return p + i + at;
+    }
+    if (zeros) zero = true;
+  }
+  return nullptr;
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == '\n') return p + i;
+    if (p[i] == '\0') zero = true;
+  }
+  return nullptr;
+#endif
 }
 }  // namespace
 
@@ -450,7 +477,8 @@ bool TFileParseImp::FillBlock() {
     if (held > 0 && b.used + static_cast<std::size_t>(held) + 1 > size)
       size = b.used + static_cast<std::size_t>(held) + 1;
     if (size > kLargestBlock) size = kLargestBlock;
-    std::unique_ptr<char[]> bigger(new char[size]);
+    // Room behind the block for the line scan's last sixteen bytes.
+    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
     if (b.used) std::memcpy(bigger.get(), b.data.get(), b.used);
     b.data = std::move(bigger);
     b.size = size;
@@ -529,8 +557,8 @@ void TFileParseImp::Split(bool keepEmpty) {
     current.words = wordTable.Words();
     return;
   }
-  // Every field kept, empty ones too: the separators are found by the C
-  // library, one call a field.
+  // Every field kept, empty ones too: the separators are found sixteen
+  // bytes at a time (a line of events is mostly short fields).
   current.wordCount = 0;
   current.words = wordTable.Words();
   const std::size_t n = static_cast<const TFileParseReadState&>(*this).fLineLength;
@@ -539,17 +567,32 @@ void TFileParseImp::Split(bool keepEmpty) {
   int size = wordTable.Size();
   int count = 0;
   new (&table[count++]) TQString(text);
-  char* const end = text + n;
-  for (char* at = text; (at = static_cast<char*>(std::memchr(at, sep, static_cast<std::size_t>(end - at))));) {
-    *at++ = '\0';
+  auto field = [&](std::size_t at) {
+    text[at] = '\0';
     if (count == size) {
       wordTable.Reserve(count + 1);
       table = wordTable.Words();
       size = wordTable.Size();
     }
     // The views are trivial: one is made in place of the old one.
-    new (&table[count++]) TQString(at);
+    new (&table[count++]) TQString(text + at + 1);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(sep);
+  // Whole chunks of the buffer, the last one masked to the line.
+  for (; i < n && i + 16 <= sizeof current.lineBuffer; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+    if (n - i < 16) mask &= (1u << (n - i)) - 1u;
+    while (mask) {
+      field(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
   }
+#endif
+  for (; i < n; ++i)
+    if (text[i] == sep) field(i);
   current.wordCount = count;
   current.words = table;
 }
@@ -716,20 +759,18 @@ void TFileParse::RefuseInput(const TMyString& text, int) { SetReadCode(kReadEarl
 // Event lines
 
 namespace {
-constexpr const char* kDigits = "0123456789";
-
-// The value of a run of at most 15 decimal digits, exact.
-std::uint64_t DigitsValue(const char* digits) { return std::strtoull(digits, nullptr, 10); }
-
 // The number of an event line: a plain run of up to 15 digits (every event
 // number a file holds) is its value exactly as the number reader gives it,
-// without that reader's cost; anything else goes through it.  The runs of
-// digits are measured and read by the C library: a loop of our own would
-// cost a coverage feature for every length a number has in the fuzz build.
+// without that reader's cost; anything else goes through it.
 double EventNumberOf(const char* text) {
-  const std::size_t digits = std::strspn(text, kDigits);
-  if (digits == 0 || digits > 15 || text[digits] != '\0') return kv::ParseDouble(text);
-  return static_cast<double>(DigitsValue(text));
+  std::uint64_t v = 0;
+  int digits = 0;
+  for (; text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    if (digits == 15) return kv::ParseDouble(text);
+    v = v * 10 + static_cast<unsigned>(text[digits] - '0');
+  }
+  if (digits == 0 || text[digits] != '\0') return kv::ParseDouble(text);
+  return static_cast<double>(v);
 }
 
 // A time or width of an event line: the plain forms the writer gives (digits,
@@ -741,22 +782,18 @@ double EventNumberOf(const char* text) {
 double EventTimeOf(const char* text) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  static constexpr std::uint64_t kScales[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL,
-                                              1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
-                                              10000000000ULL, 100000000000ULL, 1000000000000ULL,
-                                              10000000000000ULL, 100000000000000ULL, 1000000000000000ULL};
-  const std::size_t digits = std::strspn(text, kDigits);
+  const char* p = text;
+  std::uint64_t v = 0;
+  int digits = 0;
+  for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) v = v * 10 + static_cast<unsigned>(*p - '0');
   if (digits == 0) return kv::ParseDouble(text);
-  const char* p = text + digits;
-  std::size_t fraction = 0;
+  int fraction = 0;
   if (*p == '.') {
-    fraction = std::strspn(p + 1, kDigits);
+    ++p;
+    for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++fraction) v = v * 10 + static_cast<unsigned>(*p - '0');
     if (fraction == 0) return kv::ParseDouble(text);
-    p += 1 + fraction;
   }
   if (*p != '\0' || digits + fraction > 15) return kv::ParseDouble(text);
-  std::uint64_t v = DigitsValue(text);
-  if (fraction) v = v * kScales[fraction] + DigitsValue(text + digits + 1);
   return static_cast<double>(v) / kPowers[fraction];
 }
 }  // namespace

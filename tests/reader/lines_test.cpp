@@ -154,16 +154,11 @@ TEST_F(LinesTest, EveryTabSeparatesAField) {
       {"Z" + many, [&] { W w(301); w[0] = "Z"; return w; }()},
   };
   for (const Case& c : cases) {
-    std::istringstream in("Timing x y v7.0b\n" + c.line + "\n");
-    TFileParseImp r;
-    ASSERT_TRUE(r.OpenFromStream(in));
-    ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
-    r.fieldSeparator = '\t';
-    ASSERT_TRUE(r.GetLine());
-    W got;
-    for (int w = 0; w < r.wordCount; ++w) got.push_back(std::string(r.words[w]));
-    EXPECT_EQ(got, c.words) << c.line.size();
-    r.CloseWithoutDeleting();
+    seen.clear();
+    EXPECT_TRUE(ParseText(kHeader70 + ("SIGNAL\tA\n" + c.line) + "\n!\n")) << c.line.size();
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].lines.size(), 3u);
+    EXPECT_EQ(seen[0].lines[1], c.words) << c.line.size();
   }
 }
 
