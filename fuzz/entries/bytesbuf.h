@@ -19,10 +19,15 @@ class TBytesBuf : public std::streambuf {
  protected:
   pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
     if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
-    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+    // The area's pointers asked for once: in the sanitizer build each call
+    // on the buffer checks its dynamic type, and every read tells and sets
+    // its position a few times.
+    char* const begin = eback();
+    char* const end = egptr();
+    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - begin : end - begin;
     const off_type at = base + off;
-    if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
-    setg(eback(), eback() + at, egptr());
+    if (at < 0 || at > end - begin) return pos_type(off_type(-1));
+    setg(begin, begin + at, end);
     return pos_type(at);
   }
   pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {

@@ -181,42 +181,14 @@ void SkipToEnd(TFileParse& fp, bool& complete) {
 // ---------------------------------------------------------------------------
 // The style
 
-TDiagramStyle::TDiagramStyle()
-    : CustDispString(kDefaultParamCustomText),
-      CustomDisplayStringRTF(kDefaultParamCustomRTF),
-      MarkerCustDispString(kDefaultMarkerCustomText),
-      MarkerCustomDisplayStringRTF(kDefaultMarkerCustomRTF) {}
+TDiagramStyle::TDiagramStyle() = default;
 
 TDiagramStyle::~TDiagramStyle() = default;
 
 TDiagramStyle& TDiagramStyle::operator=(const TDiagramStyle& o) {
   if (this == &o) return *this;
   TFontObject::operator=(o);
-  DrawWndFont = o.DrawWndFont;
-  LabelWndFont = o.LabelWndFont;
-  GridWndFont = o.GridWndFont;
-  EditWndFont = o.EditWndFont;
-  ParamDispPref = o.ParamDispPref;
-  ParamWndCellDisplay = o.ParamWndCellDisplay;
-  CustDispString = o.CustDispString;
-  CustomDisplayStringRTF = o.CustomDisplayStringRTF;
-  MarkerDispPref = o.MarkerDispPref;
-  MarkerCustDispString = o.MarkerCustDispString;
-  MarkerCustomDisplayStringRTF = o.MarkerCustomDisplayStringRTF;
-  SignalColor = o.SignalColor;
-  WaveFormThickness = o.WaveFormThickness;
-  WaveFormWidth = o.WaveFormWidth;
-  WaveFormColor = o.WaveFormColor;
-  InputWaveFormColor = o.InputWaveFormColor;
-  SlantedEdges = o.SlantedEdges;
-  PixelSlant = o.PixelSlant;
-  AutosplitEnabled = o.AutosplitEnabled;
-  AutosplitChar = o.AutosplitChar;
-  DynamSizedSignals = o.DynamSizedSignals;
-  SlantAngle = o.SlantAngle;
-  LabelOffset = o.LabelOffset;
-  BusDisplay = o.BusDisplay;
-  RightJustifySigNames = o.RightJustifySigNames;
+  static_cast<TDiagramStyleValues&>(*this) = o;
   return *this;
 }
 
@@ -247,23 +219,27 @@ void TDiagramStyle::InitializeStyleDefaults() {
 }
 
 void TDiagramStyle::SetParameterCustom(const char* text) {
-  CustDispString = text;
-  GetStyleHost().TextToRTFString(CustDispString, CustomDisplayStringRTF, nullptr);
+  TDiagramStyleValues& v = *this;
+  v.CustDispString = text;
+  GetStyleHost().TextToRTFString(v.CustDispString, v.CustomDisplayStringRTF, nullptr);
 }
 
 void TDiagramStyle::SetParameterCustomRTF(const char* rtf) {
-  CustomDisplayStringRTF = rtf;
-  GetStyleHost().RTFToTextString(CustomDisplayStringRTF, CustDispString);
+  TDiagramStyleValues& v = *this;
+  v.CustomDisplayStringRTF = rtf;
+  GetStyleHost().RTFToTextString(v.CustomDisplayStringRTF, v.CustDispString);
 }
 
 void TDiagramStyle::SetMarkerCustom(const char* text) {
-  MarkerCustDispString = text;
-  GetStyleHost().TextToRTFString(MarkerCustDispString, MarkerCustomDisplayStringRTF, nullptr);
+  TDiagramStyleValues& v = *this;
+  v.MarkerCustDispString = text;
+  GetStyleHost().TextToRTFString(v.MarkerCustDispString, v.MarkerCustomDisplayStringRTF, nullptr);
 }
 
 void TDiagramStyle::SetMarkerCustomRTF(const char* rtf) {
-  MarkerCustomDisplayStringRTF = rtf;
-  GetStyleHost().RTFToTextString(MarkerCustomDisplayStringRTF, MarkerCustDispString);
+  TDiagramStyleValues& v = *this;
+  v.MarkerCustomDisplayStringRTF = rtf;
+  GetStyleHost().RTFToTextString(v.MarkerCustomDisplayStringRTF, v.MarkerCustDispString);
 }
 
 void TDiagramStyle::SetPixelSlantFromAngle() {
@@ -309,22 +285,23 @@ void AddLabelKey(kv::TTextMemo& key, const TMyString& text) {
 
 // Every value the record shows, in the order it shows them.
 void AddRecordKey(kv::TTextMemo& key, const TDiagramStyle& s) {
+  const TDiagramStyleValues& v = s;
   key.NewKey();
   const bool userFont = s.HasOwnFont() && !IsProgramDefaultFont(s);
   key.Add(userFont);
   if (userFont) AddFontKey(key, s);
-  AddPaneKey(key, s.DrawWndFont);
-  AddPaneKey(key, s.GridWndFont);
-  AddPaneKey(key, s.LabelWndFont);
-  key.Add(s.ParamDispPref, s.ParamWndCellDisplay);
-  AddLabelKey(key, s.CustDispString);
-  AddLabelKey(key, s.CustomDisplayStringRTF);
-  key.Add(s.MarkerDispPref);
-  AddLabelKey(key, s.MarkerCustDispString);
-  AddLabelKey(key, s.MarkerCustomDisplayStringRTF);
-  key.Add(s.SignalColor, s.LabelOffset, s.BusDisplay, s.WaveFormWidth, s.WaveFormColor, s.InputWaveFormColor,
-          s.SlantedEdges, s.SlantAngle, s.RightJustifySigNames, s.AutosplitEnabled, s.AutosplitChar,
-          s.DynamSizedSignals);
+  AddPaneKey(key, v.DrawWndFont);
+  AddPaneKey(key, v.GridWndFont);
+  AddPaneKey(key, v.LabelWndFont);
+  key.Add(v.ParamDispPref, v.ParamWndCellDisplay);
+  AddLabelKey(key, v.CustDispString);
+  AddLabelKey(key, v.CustomDisplayStringRTF);
+  key.Add(v.MarkerDispPref);
+  AddLabelKey(key, v.MarkerCustDispString);
+  AddLabelKey(key, v.MarkerCustomDisplayStringRTF);
+  key.Add(v.SignalColor, v.LabelOffset, v.BusDisplay, v.WaveFormWidth, v.WaveFormColor, v.InputWaveFormColor,
+          v.SlantedEdges, v.SlantAngle, v.RightJustifySigNames, v.AutosplitEnabled, v.AutosplitChar,
+          v.DynamSizedSignals);
 }
 
 // The label pane's reduced label fonts follow the style as written.
@@ -339,6 +316,8 @@ void FollowLabelFont() {
 }  // namespace
 
 void TDiagramStyle::PrintOn(std::ostream& file) {
+  // The values through the style's plain part (see TDiagramStyleValues).
+  TDiagramStyleValues& v = *this;
   // Every undo snapshot writes the record, and the style seldom changes
   // between two: the text is made again only when a value it shows did.
   static kv::TTextMemo record;
@@ -410,33 +389,33 @@ void TDiagramStyle::PrintOn(std::ostream& file) {
   } else {
     line("DefaultFont", "DEFAULT");
   }
-  fontLine("DrawWndFont", DrawWndFont);
-  colorLine("DrawWndColor", DrawWndFont);
-  fontLine("GridWndFont", GridWndFont);
-  colorLine("GridWndColor", GridWndFont);
-  fontLine("LabelWndFont", LabelWndFont);
-  colorLine("LabelWndColor", LabelWndFont);
-  line("ParamDispPref", IntText(ParamDispPref, buf));
-  line("ParamWndCellDisplay", IntText(ParamWndCellDisplay, buf));
-  plainLine("CustDispString", CustDispString);
-  rtfLine("CustomDisplayStringRTF", CustomDisplayStringRTF);
-  line("MarkerDispPref", IntText(MarkerDispPref, buf));
-  plainLine("MarkerCustDispString", MarkerCustDispString);
-  rtfLine("MarkerCustomDisplayStringRTF", MarkerCustomDisplayStringRTF);
-  line("SignalColor", IntText(SignalColor, buf));
-  line("LabelOffset", IntText(LabelOffset, buf));
-  line("BusDisplay", IntText(BusDisplay, buf));
-  kv::FormatGcvt(WaveFormWidth, 6, buf);
+  fontLine("DrawWndFont", v.DrawWndFont);
+  colorLine("DrawWndColor", v.DrawWndFont);
+  fontLine("GridWndFont", v.GridWndFont);
+  colorLine("GridWndColor", v.GridWndFont);
+  fontLine("LabelWndFont", v.LabelWndFont);
+  colorLine("LabelWndColor", v.LabelWndFont);
+  line("ParamDispPref", IntText(v.ParamDispPref, buf));
+  line("ParamWndCellDisplay", IntText(v.ParamWndCellDisplay, buf));
+  plainLine("CustDispString", v.CustDispString);
+  rtfLine("CustomDisplayStringRTF", v.CustomDisplayStringRTF);
+  line("MarkerDispPref", IntText(v.MarkerDispPref, buf));
+  plainLine("MarkerCustDispString", v.MarkerCustDispString);
+  rtfLine("MarkerCustomDisplayStringRTF", v.MarkerCustomDisplayStringRTF);
+  line("SignalColor", IntText(v.SignalColor, buf));
+  line("LabelOffset", IntText(v.LabelOffset, buf));
+  line("BusDisplay", IntText(v.BusDisplay, buf));
+  kv::FormatGcvt(v.WaveFormWidth, 6, buf);
   line("WaveFormWidth", buf);
-  colorValue("WaveFormColor", WaveFormColor);
-  colorValue("InputWaveFormColor", InputWaveFormColor);
-  line("SlantedEdges", SlantedEdges ? "1" : "0");
-  line("SlantAngle", IntText(SlantAngle, buf));
-  line("RightJustifySigNames", RightJustifySigNames ? "1" : "0");
-  line("AutosplitEnabled", AutosplitEnabled ? "1" : "0");
-  const char split[2] = {AutosplitChar, '\0'};
+  colorValue("WaveFormColor", v.WaveFormColor);
+  colorValue("InputWaveFormColor", v.InputWaveFormColor);
+  line("SlantedEdges", v.SlantedEdges ? "1" : "0");
+  line("SlantAngle", IntText(v.SlantAngle, buf));
+  line("RightJustifySigNames", v.RightJustifySigNames ? "1" : "0");
+  line("AutosplitEnabled", v.AutosplitEnabled ? "1" : "0");
+  const char split[2] = {v.AutosplitChar, '\0'};
   line("AutosplitChar", split);
-  line("DynamSizedSignals", DynamSizedSignals ? "1" : "0");
+  line("DynamSizedSignals", v.DynamSizedSignals ? "1" : "0");
   out << "!\n\n";
   record.Keep(std::move(out).str());
   record.WriteTo(file);
@@ -444,6 +423,8 @@ void TDiagramStyle::PrintOn(std::ostream& file) {
 }
 
 bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
+  // The values through the style's plain part (see TDiagramStyleValues).
+  TDiagramStyleValues& v = *this;
   // A parameter library takes nothing from a diagram's style; the record is
   // passed over so that its lines are not taken for blocks.
   if (fp.GetOpenMode() == kOpenLibrary) {
@@ -464,7 +445,7 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
   host.ResetFontsAndColors(*this);
   host.InitSignalPens();
   // The label offset the slot height was last computed with.
-  int slotOffset = LabelOffset;
+  int slotOffset = v.LabelOffset;
   // The current line, reached through plain references taken once: in the
   // checked builds each access through the reader checks its dynamic type,
   // and a record of some hundred lines paid several such checks a line.
@@ -479,7 +460,7 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       // height the font's line computed used the default offset: computed
       // again with the record's own, a diagram read back (undo, a saved
       // file) keeps the row height it was written with.
-      if (LabelOffset != slotOffset) host.InitializeSignalHeight(*this);
+      if (v.LabelOffset != slotOffset) host.InitializeSignalHeight(*this);
       draw.Release();
       grid.Release();
       expr.Release();
@@ -515,62 +496,62 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
         draw.SelectPermanent(*this);
         break;
       case kFieldDrawWndFont:
-        readFont(DrawWndFont);
-        DrawWndFont.CalculateFontHeight(draw.Dc());
-        draw.SelectPermanent(DrawWndFont);
+        readFont(v.DrawWndFont);
+        v.DrawWndFont.CalculateFontHeight(draw.Dc());
+        draw.SelectPermanent(v.DrawWndFont);
         break;
       case kFieldDrawWndColor:
         if (!isDefault) {
           host.SetDrawWndBackground(ToColor(number));
-          DrawWndFont.ChangeBackColor(draw.wnd, draw.Dc(), ToColor(number));
+          v.DrawWndFont.ChangeBackColor(draw.wnd, draw.Dc(), ToColor(number));
         }
         break;
       case kFieldGridWndFont:
-        readFont(GridWndFont);
-        grid.SelectPermanent(GridWndFont);
-        host.SetParamCellHeight(GridWndFont.CalculateFontHeight(grid.Dc()) + 11);
-        ExprWndFont.CopyFontInfo(expr.wnd, GridWndFont);
+        readFont(v.GridWndFont);
+        grid.SelectPermanent(v.GridWndFont);
+        host.SetParamCellHeight(v.GridWndFont.CalculateFontHeight(grid.Dc()) + 11);
+        ExprWndFont.CopyFontInfo(expr.wnd, v.GridWndFont);
         expr.SelectPermanent(ExprWndFont);
         ExprWndFont.CalculateFontHeight(expr.Dc());
         break;
       case kFieldGridWndColor:
         if (!isDefault) {
-          GridWndFont.ChangeBackColor(grid.wnd, grid.Dc(), ToColor(number));
+          v.GridWndFont.ChangeBackColor(grid.wnd, grid.Dc(), ToColor(number));
           ExprWndFont.ChangeBackColor(expr.wnd, expr.Dc(), ToColor(number));
         }
         break;
       case kFieldLabelWndFont:
-        readFont(LabelWndFont);
+        readFont(v.LabelWndFont);
         host.InitializeSignalHeight(*this);
-        slotOffset = LabelOffset;
+        slotOffset = v.LabelOffset;
         break;
       case kFieldLabelWndColor:
         if (!isDefault) {
-          LabelWndFont.ChangeBackColor(host.GetLabelWnd(), nullptr, ToColor(number));
+          v.LabelWndFont.ChangeBackColor(host.GetLabelWnd(), nullptr, ToColor(number));
           host.LabelWndSetBackgroundColor();
         }
         break;
       case kFieldRightJustifySigNames:
-        RightJustifySigNames = flag;
+        v.RightJustifySigNames = flag;
         host.LabelWndSetJustification();
         break;
-      case kFieldParamDispPref: ParamDispPref = integer; break;
-      case kFieldParamWndCellDisplay: ParamWndCellDisplay = integer; break;
-      case kFieldMarkerDispPref: MarkerDispPref = integer; break;
-      case kFieldSignalColor: SignalColor = integer; break;
-      case kFieldLabelOffset: LabelOffset = integer; break;
-      case kFieldBusDisplay: BusDisplay = integer; break;
+      case kFieldParamDispPref: v.ParamDispPref = integer; break;
+      case kFieldParamWndCellDisplay: v.ParamWndCellDisplay = integer; break;
+      case kFieldMarkerDispPref: v.MarkerDispPref = integer; break;
+      case kFieldSignalColor: v.SignalColor = integer; break;
+      case kFieldLabelOffset: v.LabelOffset = integer; break;
+      case kFieldBusDisplay: v.BusDisplay = integer; break;
       // The plain line is taken as its rich text shows it: bytes the rich
       // text cannot carry as they are (control characters, bytes that are
       // no UTF-8) would otherwise come back changed from the rich-text line
       // of the file saved.
       case kFieldCustDispString:
         SetParameterCustom(LineValue(fp, 14));
-        SetParameterCustomRTF(TMyString(CustomDisplayStringRTF));
+        SetParameterCustomRTF(TMyString(v.CustomDisplayStringRTF));
         break;
       case kFieldMarkerCustDispString:
         SetMarkerCustom(LineValue(fp, 20));
-        SetMarkerCustomRTF(TMyString(MarkerCustomDisplayStringRTF));
+        SetMarkerCustomRTF(TMyString(v.MarkerCustomDisplayStringRTF));
         break;
       case kFieldCustomDisplayStringRTF:
       case kFieldMarkerCustomDisplayStringRTF: {
@@ -586,30 +567,30 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
         // The plain label is trimmed like the plain line that precedes it, so
         // the blank a rich text keeps before its paragraph end does not make
         // the label read back different.
-        (marker ? MarkerCustDispString : CustDispString).Trim(1, 0);
+        (marker ? v.MarkerCustDispString : v.CustDispString).Trim(1, 0);
         break;
       }
       case kFieldWaveFormWidth:
         // The width in points comes back as written; the pen width is its
         // whole part in pixels.
-        WaveFormWidth = std::isfinite(number) ? number : 1.0;
-        WaveFormThickness = TruncToInt32(number);
+        v.WaveFormWidth = std::isfinite(number) ? number : 1.0;
+        v.WaveFormThickness = TruncToInt32(number);
         break;
-      case kFieldWaveFormColor: WaveFormColor = ToColor(number); break;
-      case kFieldInputWaveFormColor: InputWaveFormColor = ToColor(number); break;
-      case kFieldSlantedEdges: SlantedEdges = flag; break;
-      case kFieldAutosplitEnabled: AutosplitEnabled = flag; break;
-      case kFieldDynamSizedSignals: DynamSizedSignals = flag; break;
+      case kFieldWaveFormColor: v.WaveFormColor = ToColor(number); break;
+      case kFieldInputWaveFormColor: v.InputWaveFormColor = ToColor(number); break;
+      case kFieldSlantedEdges: v.SlantedEdges = flag; break;
+      case kFieldAutosplitEnabled: v.AutosplitEnabled = flag; break;
+      case kFieldDynamSizedSignals: v.DynamSizedSignals = flag; break;
       case kFieldSlantAngle:
-        SlantAngle = integer > 90 ? 90 : (integer < 40 ? 40 : integer);
+        v.SlantAngle = integer > 90 ? 90 : (integer < 40 ? 40 : integer);
         SetPixelSlantFromAngle();
         break;
       case kFieldPixelSlant:
-        PixelSlant = integer;
+        v.PixelSlant = integer;
         SetAngleFromPixelSlant();
         break;
       case kFieldAutosplitChar:
-        if (word1[0] != '\0') AutosplitChar = word1[0];
+        if (word1[0] != '\0') v.AutosplitChar = word1[0];
         break;
       case kFieldParamStripColor:
       case kFieldParamStripBkgnd:

@@ -19,7 +19,47 @@
 
 class TFileParse;
 
-class TDiagramStyle : public TFontObject {
+// The default custom labels.
+extern const char* const kDefaultParamCustomText;
+extern const char* const kDefaultParamCustomRTF;
+extern const char* const kDefaultMarkerCustomText;
+extern const char* const kDefaultMarkerCustomRTF;
+
+// The style's values but the expression-window font: a plain part of the
+// style, so that a copy assigns them at once and the record's reader and
+// writer reach them through one reference.  In the checked builds every
+// access to a field of the style itself checks its dynamic type (the style
+// is a font object), and a record's read, a copy and a write paid for
+// some hundred such checks.
+struct TDiagramStyleValues {
+  TDrawWndFontObject DrawWndFont;     // drawing pane: texts and background
+  TShrinkableFontObject LabelWndFont; // row names, with their reduced forms
+  THighFontObject GridWndFont;        // parameter table
+  THighFontObject EditWndFont;        // source editors
+  std::int32_t ParamDispPref = 0;     // parameters' default label choice
+  std::int32_t ParamWndCellDisplay = 0;  // 0 values, 1 formulas in the table
+  TMyString CustDispString{kDefaultParamCustomText};          // parameters' custom label, plain
+  TMyString CustomDisplayStringRTF{kDefaultParamCustomRTF};   // the same as RTF
+  std::int32_t MarkerDispPref = 4;    // markers' default label choice
+  TMyString MarkerCustDispString{kDefaultMarkerCustomText};   // markers' custom label, plain
+  TMyString MarkerCustomDisplayStringRTF{kDefaultMarkerCustomRTF};  // the same as RTF
+  std::int32_t SignalColor = 2;       // 2: separator lines between rows
+  double WaveFormThickness = 1.0;     // pen width of waveforms, pixels
+  double WaveFormWidth = 1.0;         // waveform width as set, points
+  COLORREF WaveFormColor = RGB(0, 0, 0);
+  COLORREF InputWaveFormColor = RGB(0, 0, 255);
+  bool SlantedEdges = true;
+  std::int32_t PixelSlant = 2;        // horizontal run of a slanted edge, pixels
+  bool AutosplitEnabled = true;       // row names split at AutosplitChar
+  char AutosplitChar = '_';
+  bool DynamSizedSignals = false;
+  std::int32_t SlantAngle = 75;       // degrees
+  std::int32_t LabelOffset = 0;       // extra pixels of every row slot
+  std::int32_t BusDisplay = 0;        // 0 hexadecimal, other values binary
+  bool RightJustifySigNames = true;
+};
+
+class TDiagramStyle : public TFontObject, public TDiagramStyleValues {
  public:
   // Every field at its default.
   TDiagramStyle();
@@ -56,40 +96,9 @@ class TDiagramStyle : public TFontObject {
   // windows as they are read.  False when the input ended before "!".
   bool ReadFromPRJ(TFileParse& fp);
 
-  // --- Fields (defaults in the constructor) ----------------------------------
-  TDrawWndFontObject DrawWndFont;     // drawing pane: texts and background
-  TShrinkableFontObject LabelWndFont; // row names, with their reduced forms
-  THighFontObject GridWndFont;        // parameter table
+  // --- Fields (defaults in TDiagramStyleValues) ------------------------------
   THighFontObject ExprWndFont;        // expression window (follows GridWndFont)
-  THighFontObject EditWndFont;        // source editors
-  std::int32_t ParamDispPref = 0;     // parameters' default label choice
-  std::int32_t ParamWndCellDisplay = 0;  // 0 values, 1 formulas in the table
-  TMyString CustDispString;           // parameters' custom label, plain
-  TMyString CustomDisplayStringRTF;   // the same as RTF
-  std::int32_t MarkerDispPref = 4;    // markers' default label choice
-  TMyString MarkerCustDispString;     // markers' custom label, plain
-  TMyString MarkerCustomDisplayStringRTF;  // the same as RTF
-  std::int32_t SignalColor = 2;       // 2: separator lines between rows
-  double WaveFormThickness = 1.0;     // pen width of waveforms, pixels
-  double WaveFormWidth = 1.0;         // waveform width as set, points
-  COLORREF WaveFormColor = RGB(0, 0, 0);
-  COLORREF InputWaveFormColor = RGB(0, 0, 255);
-  bool SlantedEdges = true;
-  std::int32_t PixelSlant = 2;        // horizontal run of a slanted edge, pixels
-  bool AutosplitEnabled = true;       // row names split at AutosplitChar
-  char AutosplitChar = '_';
-  bool DynamSizedSignals = false;
-  std::int32_t SlantAngle = 75;       // degrees
-  std::int32_t LabelOffset = 0;       // extra pixels of every row slot
-  std::int32_t BusDisplay = 0;        // 0 hexadecimal, other values binary
-  bool RightJustifySigNames = true;
 };
-
-// The default custom labels.
-extern const char* const kDefaultParamCustomText;
-extern const char* const kDefaultParamCustomRTF;
-extern const char* const kDefaultMarkerCustomText;
-extern const char* const kDefaultMarkerCustomRTF;
 
 // The active diagram's style; while no diagram is open, a process-wide
 // style with the defaults (so headless code always finds one).

@@ -70,14 +70,11 @@ enum TFileType : int {
 using TReadType = int;
 using TFieldType = int;
 
-class TAbsFileParse {
- public:
-  virtual ~TAbsFileParse() = default;
-  virtual bool GetLineOnly() = 0;
-  virtual bool GetLine() = 0;
-  virtual bool GetLineNoDup() = 0;
-  // Word i of the current line; past the last word: read code 5.
-  virtual TQString& GetStringFromArray(int i) = 0;
+// The current line and where the input stands: a plain part of the reader,
+// so that code reading a record's lines can take it by reference once.  In
+// the checked builds every access to a field of the reader itself checks
+// the reader's dynamic type; through this part it does not.
+struct TReadLine {
   // The current line (lineCopy) less its first keywordLength characters,
   // with the blanks around the line and around what is left trimmed: the
   // value of a line whose value may hold blanks and tabs.  A view into
@@ -95,6 +92,17 @@ class TAbsFileParse {
   // so that marking a line costs no seek of the stream; -1 when the stream
   // cannot tell its position.
   std::streamoff streamOffset = -1;
+};
+
+class TAbsFileParse : public TReadLine {
+ public:
+  virtual ~TAbsFileParse() = default;
+  virtual bool GetLineOnly() = 0;
+  virtual bool GetLine() = 0;
+  virtual bool GetLineNoDup() = 0;
+  // Word i of the current line; past the last word: read code 5.
+  virtual TQString& GetStringFromArray(int i) = 0;
+
   TMyString fileName;           // as shown in messages ("Clipboard" for a paste)
 };
 

@@ -188,12 +188,12 @@ const char* InputName(TFileType type) {
 bool ConvertIllegalCharsToUnderscores(char* name, const char* set) {
   if (!name) return false;
   if (name[0] == '\'') name[0] = '_';
+  // Found by the C library: most names hold none of them.
   bool found = false;
-  for (char* p = name; *p; ++p)
-    if (std::strchr(set, *p)) {
-      *p = '_';
-      found = true;
-    }
+  for (char* p = std::strpbrk(name, set); p; p = std::strpbrk(p + 1, set)) {
+    *p = '_';
+    found = true;
+  }
   return found;
 }
 
@@ -234,16 +234,20 @@ void TFileParseImp::ReleaseStream() {
 }
 
 namespace {
+constexpr const char* kLineBlanks = " \t\n\v\f\r";
 bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 }  // namespace
 
-std::string_view TAbsFileParse::LineAfter(std::size_t keywordLength) const {
+std::string_view TReadLine::LineAfter(std::size_t keywordLength) const {
+  // The copy ends at its terminator, so the leading runs of blanks are
+  // found by the C library (no loop of ours whose length varies per line).
   const char* b = lineCopy;
   const char* e = b + strnlen(lineCopy, sizeof lineCopy);
-  while (b < e && IsLineBlank(*b)) ++b;
+  b += std::strspn(b, kLineBlanks);
   while (e > b && IsLineBlank(e[-1])) --e;
   b += keywordLength < static_cast<std::size_t>(e - b) ? keywordLength : static_cast<std::size_t>(e - b);
-  while (b < e && IsLineBlank(*b)) ++b;
+  const std::size_t blanks = std::strspn(b, kLineBlanks);
+  b += blanks < static_cast<std::size_t>(e - b) ? blanks : static_cast<std::size_t>(e - b);
   return std::string_view(b, static_cast<std::size_t>(e - b));
 }
 
@@ -489,8 +493,11 @@ bool TFileParseImp::FillBlock() {
 }
 
 bool TFileParseImp::ReadRawLine() {
-  if (fStopped || !stream) return false;
-  const std::streamoff wanted = streamOffset;
+  // The reader's fields through its plain parts, taken once (see GetLine).
+  TReadLine& current = *this;
+  TFileParseReadState& state = *this;
+  if (state.fStopped || !current.stream) return false;
+  const std::streamoff wanted = current.streamOffset;
   if (wanted < 0) return ReadRawLineUnbuffered();
   TReadAhead& b = fAhead;
   if (wanted != b.offset + static_cast<std::streamoff>(b.next)) {
@@ -517,8 +524,8 @@ bool TFileParseImp::ReadRawLine() {
     if (FillBlock()) continue;
     if (b.readFailed || unread == 0) {
       // The input has ended (or cannot be read).
-      lineBuffer[0] = '\0';
-      fLineLength = 0;
+      current.lineBuffer[0] = '\0';
+      state.fLineLength = 0;
       return false;
     }
     // The last line has no line end.
@@ -527,36 +534,34 @@ bool TFileParseImp::ReadRawLine() {
     zero = std::memchr(line, '\0', length) != nullptr;
     break;
   }
-  char* const buffer = lineBuffer;
+  char* const buffer = current.lineBuffer;
   std::memcpy(buffer, line, length);
   buffer[length] = '\0';
   // A zero byte inside the line ends it, as it ends every text made of it.
-  fLineLength = zero ? std::strlen(buffer) : length;
+  state.fLineLength = zero ? std::strlen(buffer) : length;
   b.next += taken;
-  ++lineCount;
-  streamOffset = b.offset + static_cast<std::streamoff>(b.next);
+  ++current.lineCount;
+  current.streamOffset = b.offset + static_cast<std::streamoff>(b.next);
   return true;
 }
 
 void TFileParseImp::Split(bool keepEmpty) {
-  // The reader's fields, reached through references taken once (as in
-  // GetLine).
+  // The reader's fields, reached through its plain part (as in GetLine).
   TWordTable& wordTable = fWords;
-  int& wordTotal = wordCount;
-  TQString*& lineWords = words;
-  char* const text = lineBuffer;
-  const char sep = fieldSeparator;
+  TReadLine& current = *this;
+  char* const text = current.lineBuffer;
+  const char sep = current.fieldSeparator;
   if (!keepEmpty || sep == '\0') {
     TQString line(text);
-    wordTotal = keepEmpty ? line.WordSplitNoSkip(wordTable, sep) : line.WordSplit(wordTable, sep);
-    lineWords = wordTable.Words();
+    current.wordCount = keepEmpty ? line.WordSplitNoSkip(wordTable, sep) : line.WordSplit(wordTable, sep);
+    current.words = wordTable.Words();
     return;
   }
   // Every field kept, empty ones too: the separators are found sixteen
   // bytes at a time (a line of events is mostly short fields).
-  wordTotal = 0;
-  lineWords = wordTable.Words();
-  const std::size_t n = fLineLength;
+  current.wordCount = 0;
+  current.words = wordTable.Words();
+  const std::size_t n = static_cast<const TFileParseReadState&>(*this).fLineLength;
   if (n == 0) return;
   TQString* table = wordTable.Words();
   int size = wordTable.Size();
@@ -576,7 +581,7 @@ void TFileParseImp::Split(bool keepEmpty) {
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi8(sep);
   // Whole chunks of the buffer, the last one masked to the line.
-  for (; i < n && i + 16 <= sizeof lineBuffer; i += 16) {
+  for (; i < n && i + 16 <= sizeof current.lineBuffer; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
     if (n - i < 16) mask &= (1u << (n - i)) - 1u;
@@ -588,66 +593,68 @@ void TFileParseImp::Split(bool keepEmpty) {
 #endif
   for (; i < n; ++i)
     if (text[i] == sep) field(i);
-  wordTotal = count;
-  lineWords = table;
+  current.wordCount = count;
+  current.words = table;
 }
 
 bool TFileParseImp::GetLine() {
-  // The reader's fields, reached through references taken once: in the
-  // checked builds each access through the reader checks its dynamic type,
-  // and this loop runs for every line of a record.
-  int& wordTotal = wordCount;
-  const int& lines = lineCount;
-  std::size_t& length = fLineLength;
-  char* const buffer = lineBuffer;
-  char* const copy = lineCopy;
-  const bool keepEmpty = fVersion >= 21;
-  wordTotal = 0;
+  // The reader's fields, reached through its plain parts taken once: in the
+  // checked builds each access through the reader itself checks its
+  // dynamic type, and this loop runs for every line of a record.
+  TReadLine& current = *this;
+  TFileParseReadState& state = *this;
+  char* const buffer = current.lineBuffer;
+  char* const copy = current.lineCopy;
+  const bool keepEmpty = state.fVersion >= 21;
+  current.wordCount = 0;
   for (;;) {
     if (!ReadRawLine()) return false;
-    std::size_t len = length;
+    std::size_t len = state.fLineLength;
     if (len > 0 && buffer[len - 1] == '\r') {
       buffer[--len] = '\0';
-      length = len;
+      state.fLineLength = len;
     }
     std::memcpy(copy, buffer, len + 1);
     Split(keepEmpty);
-    if (lines % 250 == 0) UpdateStatusBar();
-    if (wordTotal > 0) return true;
+    if (current.lineCount % 250 == 0) UpdateStatusBar();
+    if (current.wordCount > 0) return true;
   }
 }
 
 bool TFileParseImp::GetLineNoDup() {
-  wordCount = 0;
+  TReadLine& current = *this;
+  current.wordCount = 0;
   for (;;) {
     if (!ReadRawLine()) return false;
     Split(false);
-    if (lineCount % 100 == 0) UpdateStatusBar();
-    if (wordCount > 0) return true;
+    if (current.lineCount % 100 == 0) UpdateStatusBar();
+    if (current.wordCount > 0) return true;
   }
 }
 
 bool TFileParseImp::GetLineOnly() {
   if (!ReadRawLine()) return false;
-  if (lineCount % 100 == 0) UpdateStatusBar();
+  if (static_cast<const TReadLine&>(*this).lineCount % 100 == 0) UpdateStatusBar();
   return true;
 }
 
 TQString& TFileParseImp::GetStringFromArray(int i) {
-  if (i >= 0 && i < wordCount) return words[i];
+  TReadLine& current = *this;
+  if (i >= 0 && i < current.wordCount) return current.words[i];
   SetReadCode(kReadInvalidString, "");
   ParseError();
-  if (wordCount <= 0) {
+  if (current.wordCount <= 0) {
     fWords[0] = TQString();
-    wordCount = 1;
-    words = fWords.Words();
-    return words[0];
+    current.wordCount = 1;
+    current.words = fWords.Words();
+    return current.words[0];
   }
-  return words[wordCount - 1];
+  return current.words[current.wordCount - 1];
 }
 
 bool TFileParseImp::CurrentLineIsBlockEnd() const {
-  return wordCount > 0 && Equal(words[0], "!");
+  const TReadLine& current = *this;
+  return current.wordCount > 0 && Equal(current.words[0], "!");
 }
 
 // ---------------------------------------------------------------------------
@@ -656,16 +663,17 @@ bool TFileParseImp::CurrentLineIsBlockEnd() const {
 TFieldType TFileParseImp::ReadNextField() {
   if (gTimFileKeywordHash.Empty()) InitTimFileKeywordHash();
   if (!GetLine()) return kFieldEndOfInput;
-  return gTimFileKeywordHash.Lookup(static_cast<const char*>(words[0]));
+  return gTimFileKeywordHash.Lookup(static_cast<const char*>(static_cast<const TReadLine&>(*this).words[0]));
 }
 
 TReadType TFileParseImp::FindNextKeyWord() {
   if (!GetLine()) return kBlockEndOfInput;
-  const char* w = words[0];
+  const TReadLine& current = *this;
+  const char* w = current.words[0];
   if (w[0] == '/' && w[1] == '/') return kBlockComment;
   if (Equal(w, "HIDDEN")) {
-    if (wordCount < 2) return kBlockUnknown;
-    TReadType code = VisibleBlockCode(words[1]);
+    if (current.wordCount < 2) return kBlockUnknown;
+    TReadType code = VisibleBlockCode(current.words[1]);
     // A text's hidden code cannot follow its visible one: PARM has it.
     if (code == kBlockText) return kBlockHiddenText;
     return CanBeHidden(code) ? code + 1 : kBlockUnknown;
@@ -674,8 +682,9 @@ TReadType TFileParseImp::FindNextKeyWord() {
 }
 
 bool TFileParseImp::FindNextExclamation() {
+  const TReadLine& current = *this;
   while (GetLine())
-    if (Equal(words[0], "!")) return true;
+    if (Equal(current.words[0], "!")) return true;
   return false;
 }
 
@@ -689,8 +698,10 @@ bool TFileParseImp::SkipRecord() {
 // Read codes
 
 void TFileParseImp::SetReadCode(TReadCode code, const TMyString& text) {
-  fReadCode = code;
-  fErrorLine = lineCount;
+  // Record readers report often on hostile input: through the plain parts.
+  TFileParseReadState& state = *this;
+  state.fReadCode = code;
+  state.fErrorLine = static_cast<const TReadLine&>(*this).lineCount;
   fReadMessage = text;
 }
 
@@ -709,13 +720,14 @@ std::string TFileParseImp::ErrorText(int line, const char* what, const char* det
 }
 
 void TFileParseImp::ParseError() {
-  if (fReadCode == kReadOk) return;
-  TReadCode code = fReadCode;
-  fReadCode = kReadOk;
+  TFileParseReadState& state = *this;
+  if (state.fReadCode == kReadOk) return;
+  TReadCode code = state.fReadCode;
+  state.fReadCode = kReadOk;
   // A filtered record is dropped without a word, and once the reading has
   // stopped with a message its consequences are not reported again.
-  if (code == kReadFiltered || fStopped) return;
-  kv::MessageBox(ErrorText(fErrorLine, ReadCodeText(code), fReadMessage).c_str(), "File Open Error",
+  if (code == kReadFiltered || state.fStopped) return;
+  kv::MessageBox(ErrorText(state.fErrorLine, ReadCodeText(code), fReadMessage).c_str(), "File Open Error",
                  kv::MB_OK | kv::MB_ICONWARNING);
   UpdateStatusBar();
   GetFileParseHost().RepaintAfterError();
@@ -787,64 +799,71 @@ double EventTimeOf(const char* text) {
 }  // namespace
 
 bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
-  if (wordCount < 4 || words[0][0] != 'E') return false;
+  // The line and the version through locals taken once: every event line
+  // comes here, and each access to a field of the reader would check its
+  // dynamic type in the checked builds.
+  const TReadLine& current = *this;
+  const int count = current.wordCount;
+  TQString* const w = current.words;
+  if (count < 4 || w[0][0] != 'E') return false;
   // An event without a state character cannot be rebuilt.
-  char state = words[1][0];
+  char state = w[1][0];
   if (state == '\0') return false;
+  const int version = static_cast<const TFileParseReadState&>(*this).fVersion;
   info = TFileEventInfo{};
   info.ExState = "";
 
-  double number = EventNumberOf(static_cast<const char*>(words[0]) + 1);
-  if (fVersion < 69) number -= 1.0;
+  double number = EventNumberOf(static_cast<const char*>(w[0]) + 1);
+  if (version < 69) number -= 1.0;
   info.EventNumber = TruncToInt64(number);
 
-  if (fVersion < 30) {
+  if (version < 30) {
     if (state == 'H') state = '1';
     else if (state == 'L') state = '0';
   }
   if (state == 'I') state = 'X';
   else if (state == 'T') state = 'Z';
   info.State = state;
-  info.MinTime = EventTimeOf(words[2]);
+  info.MinTime = EventTimeOf(w[2]);
   // Most events are exact: the same text twice is read once.
-  info.MaxTime = std::strcmp(words[3], words[2]) == 0 ? info.MinTime : EventTimeOf(words[3]);
+  info.MaxTime = std::strcmp(w[3], w[2]) == 0 ? info.MinTime : EventTimeOf(w[3]);
 
-  if (fVersion < 21) {
-    switch (wordCount) {
+  if (version < 21) {
+    switch (count) {
       case 4:
         return true;
       case 5:
-        if (Equal(words[4], "LOCKED"))
+        if (Equal(w[4], "LOCKED"))
           info.Locked = true;
         else
-          info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(words[4])));
+          info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(w[4])));
         return true;
       case 6:
-        info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(words[4])));
-        if (Equal(words[5], "LOCKED")) info.Locked = true;
+        info.DelayRule = CheckedDelayRule(TruncToInt(kv::ParseDouble(w[4])));
+        if (Equal(w[5], "LOCKED")) info.Locked = true;
         return true;
       default:
         return false;
     }
   }
 
-  if (wordCount > 4) info.ExState = words[4];
+  if (count > 4) info.ExState = w[4];
   int scan = 5;
-  if (fVersion >= 31) {
+  if (version >= 31) {
     scan = 7;
-    if (wordCount > 5) info.Driven = words[5][0] == '1' ? 1 : 0;
+    if (count > 5) info.Driven = w[5][0] == '1' ? 1 : 0;
     // Every value is taken, also one below 1 ("0.5"): skipping a word that
     // begins with "0" would lose such a value on the way through the file,
     // and "0" itself reads as 0 all the same.
-    if (wordCount > 6) info.MinUncertainty = EventTimeOf(words[6]);
+    if (count > 6) info.MinUncertainty = EventTimeOf(w[6]);
   }
-  for (int i = scan; i < wordCount; ++i) {
-    const char first = words[i][0];
-    if (first == 'L' && Equal(words[i], "LOCKED")) {
+  for (int i = scan; i < count; ++i) {
+    const char first = w[i][0];
+    if (first == 'L' && Equal(w[i], "LOCKED")) {
       info.Locked = true;
-    } else if (first == 'D' && Equal(words[i], "DR")) {
-      if (i + 1 >= wordCount) return false;
-      info.DelayRule = CheckedDelayRule(words[i + 1][0] - '0');
+    } else if (first == 'D' && Equal(w[i], "DR")) {
+      if (i + 1 >= count) return false;
+      info.DelayRule = CheckedDelayRule(w[i + 1][0] - '0');
       ++i;
     }
   }
@@ -912,9 +931,12 @@ bool TFileParseImp::Parse() {
   host.ShowFileReadMessage(fileName, 0, fRowsRead, fParmsRead);
   host.BeginWaitCursor();
   switch (fFileType) {
-    case kFileNative:
+    case kFileNative: {
+      // Once a block: through the plain parts (see GetLine).
+      TReadLine& current = *this;
+      const TFileParseReadState& state = *this;
       for (;;) {
-        fieldSeparator = fVersion > 20 ? '\t' : ' ';
+        current.fieldSeparator = state.fVersion > 20 ? '\t' : ' ';
         if (!parseNext()) break;
       }
       // The rows read so far are finished even when the reading stopped
@@ -923,6 +945,7 @@ bool TFileParseImp::Parse() {
       if (!fFinished) FinishUP();
       if (host.UsesFilterFile()) host.ReorderAccordingToFilter();
       break;
+    }
     case kFileTabParm:
       fieldSeparator = '\t';
       RunInputReader();
@@ -978,6 +1001,7 @@ void TFileParseImp::CallBlockReader(TBlockKind kind, TFileOptions options) {
 }
 
 bool TFileParseImp::parseNext() {
+  const TFileParseReadState& state = *this;
   TReadType code = FindNextKeyWord();
   TBlockOfCode block;
   switch (code) {
@@ -989,7 +1013,7 @@ bool TFileParseImp::parseNext() {
       return true;
     case kBlockUnknown:
       SkipUnknownBlock();
-      return !fStopped;
+      return !state.fStopped;
     case kBlockProject:
       readProjVars();
       break;
@@ -1004,7 +1028,7 @@ bool TFileParseImp::parseNext() {
       CallBlockReader(block.kind, block.options);
       break;
   }
-  if (fStopped) return false;
+  if (state.fStopped) return false;
   return AfterBlock();
 }
 
@@ -1037,7 +1061,7 @@ void TFileParseImp::SkipUnknownBlock() {
 }
 
 bool TFileParseImp::AfterBlock() {
-  switch (fReadCode) {
+  switch (static_cast<const TFileParseReadState&>(*this).fReadCode) {
     case kReadOk:
       return true;
     case kReadFiltered:

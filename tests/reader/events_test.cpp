@@ -88,18 +88,19 @@ TEST(IsLineEvent, TableOfVersionsAndForms) {
 
 namespace {
 
-// The times of event lines in the plain forms the writer gives are worked
-// out by the reader itself; every form must give the number reader's double
-// to the bit, the plain ones and those that go to the number reader.
-TEST(IsLineEvent, TimesEqualTheNumberReader) {
+// The numbers and times of event lines in the plain forms the writer gives
+// are worked out by the reader itself; every form must give the number
+// reader's value (a time's double to the bit), the plain ones and those that
+// go to the number reader.
+TEST(IsLineEvent, NumbersAndTimesEqualTheNumberReader) {
   const char* const texts[] = {
       "0", "7", "1000", "20001000", "1500.5", "0.1", "0.3", "2.50", "007", "0.000000000000001",
       "123456789012345", "12345678901234.5", "99999999999999.9", "1234567890123456", "12345678901234567890",
       "9007199254740993", "1.", ".5", "1e3", "-5", "+5", "5x", "1.5.5", "0.30000000000000004",
   };
   for (const char* t : texts) {
-    std::istringstream in(std::string("Veduvi Duvidid Evavov v7.0b - Output File\nE1\t1\t") + t + "\t" + t +
-                          "\t\t1\t" + t + "\tDR\t0\n");
+    std::istringstream in(std::string("Veduvi Duvidid Evavov v7.0b - Output File\nE") + t + "\t1\t" + t + "\t" +
+                          t + "\t\t1\t" + t + "\tDR\t0\n");
     TFileParseImp r;
     ASSERT_TRUE(r.OpenFromStream(in));
     ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
@@ -108,6 +109,9 @@ TEST(IsLineEvent, TimesEqualTheNumberReader) {
     TFileEventInfo info;
     ASSERT_TRUE(r.IsLineEvent(info)) << t;
     const double expected = kv::ParseDouble(t);
+    // The number as the reader limits it.
+    const long long number = expected >= 9.2e18 ? 9'200'000'000'000'000'000LL : static_cast<long long>(expected);
+    EXPECT_EQ(info.EventNumber, number) << t;
     EXPECT_EQ(std::memcmp(&info.MinTime, &expected, sizeof expected), 0) << t << ": " << info.MinTime;
     EXPECT_EQ(std::memcmp(&info.MaxTime, &expected, sizeof expected), 0) << t;
     EXPECT_EQ(std::memcmp(&info.MinUncertainty, &expected, sizeof expected), 0) << t;

@@ -137,6 +137,31 @@ TEST_F(LinesTest, SplittingByVersion) {
   }
 }
 
+// Tab-separated lines keep every field: empty ones at the start, inside and
+// at the end, more of them than the word table first holds, and none after
+// a zero byte, which ends the line.
+TEST_F(LinesTest, EveryTabSeparatesAField) {
+  using W = std::vector<std::string>;
+  const std::string many(300, '\t');
+  struct Case {
+    std::string line;
+    W words;
+  } cases[] = {
+      {"\t\tX\t", W{"", "", "X", ""}},
+      {"A\tB", W{"A", "B"}},
+      {"A", W{"A"}},
+      {std::string("A\tB\0\tC", 6), W{"A", "B"}},
+      {"Z" + many, [&] { W w(301); w[0] = "Z"; return w; }()},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    EXPECT_TRUE(ParseText(kHeader70 + ("SIGNAL\tA\n" + c.line) + "\n!\n")) << c.line.size();
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].lines.size(), 3u);
+    EXPECT_EQ(seen[0].lines[1], c.words) << c.line.size();
+  }
+}
+
 TEST_F(LinesTest, CarriageReturnAndEmptyLines) {
   std::vector<std::string> copies;
   Install(TBlockKind::Signal, [&](TFileParseImp& r, TFileOptions) {

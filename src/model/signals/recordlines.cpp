@@ -26,7 +26,7 @@ struct TBlockKeywords {
 };
 }  // namespace
 
-bool IsBlockLine(const TFileParse& in) {
+bool IsBlockLine(const TReadLine& in) {
   if (in.wordCount <= 0 || !in.words) return false;
   const char* w = in.words[0];
   static const TBlockKeywords keywords;
@@ -59,7 +59,7 @@ bool EdgeTimesHeld(TFileParse& in, double earliest, double latest, const char* r
   return false;
 }
 
-TLineMark MarkLine(const TFileParse& in) {
+TLineMark MarkLine(const TReadLine& in) {
   TLineMark mark;
   if (in.streamOffset >= 0)
     mark.position = std::streampos(in.streamOffset);

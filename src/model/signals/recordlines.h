@@ -11,8 +11,11 @@
 
 #include "reader/fileparse.h"
 
-// Whether the current line begins a block of the native diagram file.
-bool IsBlockLine(const TFileParse& in);
+// Whether the current line begins a block of the native diagram file.  The
+// line and the mark are taken from the reader's plain part: every event
+// line of a row asks both, and in the checked builds each access to a field
+// of the reader itself checks its dynamic type.
+bool IsBlockLine(const TReadLine& in);
 
 // Empty when an edge of the row rowName with these earliest and latest
 // times lies before the latest time a diagram holds; otherwise what is
@@ -29,6 +32,6 @@ struct TLineMark {
   int lineCount = 0;
 };
 
-TLineMark MarkLine(const TFileParse& in);
+TLineMark MarkLine(const TReadLine& in);
 // Sets the input back to the mark; false when the stream cannot go back.
 bool RewindToMark(TFileParse& in, const TLineMark& mark);
