@@ -360,6 +360,7 @@ void TPropCache::Clear() {
   // Kept in reverse, so that a load of the same file gets each section's
   // own room back in its order.
   std::erase(fSpare, nullptr);
+  for (TIniSection* s : fSections) s->fFirstOfName = false;
   fSpare.insert(fSpare.end(), fSections.rbegin(), fSections.rend());
   fSections.clear();
   fSpareEnd = fSpare.size();
@@ -450,6 +451,8 @@ TIniSection* TPropCache::FindSection(const char* name) const {
     if (TIniSection* next = fLastFound->fFollower; next && next->fFirstOfName && next->name == n)
       return fLastFound = next;
   }
+  TIniSection*& hint = fSectionHints[(reinterpret_cast<std::uintptr_t>(name) * 0x9E3779B97F4A7C15u) >> 58];
+  if (hint && hint->fFirstOfName && hint->name == n) return fLastFound = hint;
   // The options ask for every key of a section the file may lack: the
   // name missing last is most often the one asked for again.
   if (fMissingValid && fMissing == n) return nullptr;
@@ -459,6 +462,7 @@ TIniSection* TPropCache::FindSection(const char* name) const {
     fMissingValid = true;
     return nullptr;
   }
+  hint = s;
   return fLastFound = s;
 }
 

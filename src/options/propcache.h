@@ -148,7 +148,7 @@ class TIniSection {
  private:
   friend class TPropCache;
   // The section after this one in the file, null for the last; and whether
-  // this is the first section of its name.  The cache's owner sets both as
+  // this is the first section of its name (never for a spare).  The cache's owner sets both as
   // it appends, and sections are asked for in the file's order: the one
   // after the last found is most often the next asked for.
   TIniSection* fFollower = nullptr;
@@ -287,6 +287,13 @@ class TPropCache {
   std::size_t NamedSlot(std::string_view name) const;
   // The section found last: writes and reads come in runs of one section.
   mutable TIniSection* fLastFound = nullptr;
+  // The section found last by a name at each address, whatever load it
+  // was found in: the options and lists name their sections by texts that
+  // stay where they are, and a later load takes the spare of the same name
+  // for its section.  Only a guess, taken when the section there is the
+  // first of that name in the cache now (a spare never is).
+  static constexpr std::size_t kSectionHints = 64;
+  mutable TIniSection* fSectionHints[kSectionHints] = {};
   TIniSection* fLastAppended = nullptr;
   // The name asked for last and not found, while fMissingValid.
   mutable std::string fMissing;
