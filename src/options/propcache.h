@@ -121,8 +121,15 @@ class TIniSection {
     for (std::size_t j = 0; j < n; ++j) fKeys[j].line = 0;
     fCount = n;
     fNext = n;
+    Changed();
     return true;
   }
+  // A number that changes whenever the section's keys or their values do,
+  // and is never the same for two sections or for two different sets of
+  // keys of one (a section made again from a spare gets a new one, or the
+  // one its keys had when it takes them back whole): what held a section's
+  // keys at one number holds them while the number is the same.
+  std::uint64_t Revision() const { return fRevision; }
   // Whether the key has that name; a lasting name is remembered by the key.
   static bool Named(const TIniKey& k, TKeyName name) {
     const char* lasting = name.Lasting();
@@ -156,6 +163,8 @@ class TIniSection {
 
   TIniKey& KeyOf(std::string_view key, long line);
   TIniKey& KeyOf(TKeyName key);
+  void Changed();
+  std::uint64_t fRevision = 0;
   // The key's position, or fCount when the section has no such key.
   std::size_t IndexOf(std::string_view key) const;
   std::size_t IndexOf(TKeyName key) const;
@@ -196,6 +205,7 @@ class TIniSection {
   mutable std::string fLines;
   mutable std::size_t fLineKeys = 0;
   mutable bool fLinesValid = false;
+  mutable std::uint64_t fLinesRevision = 0;  // the revision the lines were made at
   // Whether the lines read back as the keys they came from: no line break
   // or NUL written as a space, no name holding a "=" or opening with "[".
   mutable bool fLinesReadBack = false;
