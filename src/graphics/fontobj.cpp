@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ostream>
 #include <string_view>
-#include <vector>
 
 #include "graphics/gd.h"
 #include "graphics/gdhost.h"
@@ -257,16 +256,21 @@ bool TFontObject::SetFontFromString(const char* text) {
   if (open != std::string_view::npos) t.remove_prefix(open + 1);
   std::size_t close = t.find('}');
   if (close != std::string_view::npos) t = t.substr(0, close);
-  // A run of commas is one separator, so empty fields vanish.
-  std::vector<std::string_view> fields;
+  // A run of commas is one separator, so empty fields vanish.  The fields
+  // lie in place: the options read six fonts each time they are read.
+  std::string_view fields[15];
+  std::size_t count = 0;
   std::size_t i = 0;
   while (i <= t.size()) {
     std::size_t j = t.find(',', i);
     if (j == std::string_view::npos) j = t.size();
-    if (j > i) fields.push_back(t.substr(i, j - i));
+    if (j > i) {
+      if (count == 15) return false;
+      fields[count++] = t.substr(i, j - i);
+    }
     i = j + 1;
   }
-  if (fields.size() != 15) return false;
+  if (count != 15) return false;
   LOGFONT lf;
   std::int32_t* ints[5] = {&lf.lfHeight, &lf.lfWidth, &lf.lfEscapement, &lf.lfOrientation,
                            &lf.lfWeight};

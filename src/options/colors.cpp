@@ -1,5 +1,8 @@
 #include "options/colors.h"
 
+#include <charconv>
+#include <cstdint>
+
 std::string ColorrefToHexString(COLORREF c) {
   char text[kHexColorSize];
   return ColorrefToHexText(c, text);
@@ -19,16 +22,13 @@ const char* ColorrefToHexText(COLORREF c, char (&text)[kHexColorSize]) {
 }
 
 COLORREF HexStringToColorref(std::string_view text) {
-  // Only the low 24 bits matter, so longer texts simply shift older digits out.
+  // The leading run of hex digits is the number; only its low 24 bits
+  // matter, so longer runs simply shift older digits out, and the last six
+  // digits of the run are all that is read.
+  std::string_view run = text.substr(0, text.find_first_not_of("0123456789abcdefABCDEF"));
+  if (run.size() > 6) run.remove_prefix(run.size() - 6);
   std::uint32_t v = 0;
-  for (char ch : text) {
-    int d;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    else break;
-    v = (v << 4) | static_cast<std::uint32_t>(d);
-  }
+  std::from_chars(run.data(), run.data() + run.size(), v, 16);
   return RGB(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
 }
 

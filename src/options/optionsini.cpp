@@ -241,16 +241,27 @@ void TOptions::ReadFromINI() {
 
   PaneSplitterPos = in.Int("PaneSplitter", "Absolute", 128);
   if (PaneSplitterPos < 50) PaneSplitterPos = 50;
+  // The keys are read in the order SaveIniOptions writes them: a file the
+  // program wrote holds them so, and each is then the key after the one
+  // read before it.  Only the pens (made after the waveform colour and
+  // again after its thickness) and the two places the editor background
+  // comes from depend on an order, which stays the same.
   DefaultStyle.SlantedEdges = !in.Text("Edges", v) || v == "Slanted";
   if (int c = in.Int("Signal Color", -1); c != -1) DefaultStyle.SignalColor = c;
   DefaultStyle.RightJustifySigNames = in.Int("Right Justify Signal Names", 1) != 0;
+  if (int m = in.Int("Middle Mouse Function", -1); m == 0 || m == 1) MiddleMouseFunction = m;
   in.YesNo("Timing Window Status Bar Messages", StatusBarMessages);
-  // "Red Parms" and "Using Emacs" take "No" for a missing key, so the text
-  // "KEYNAME NOT HERE" is no special value for them.
-  RedParms = gPropCache->GetCacheValue(kOptions, "Red Parms", v) && v == "Yes";
-  in.YesNo("Hide Small Parameters", HideSmallParameters);
   in.YesNo("Truncate Zeros", TruncateZeros);
+  if (in.Text("Measure Buttons", v)) MeasureButtons = v == "ON";
+  in.YesNo("Hide Small Parameters", HideSmallParameters);
+  in.YesNo("Warn On Duplicate Parameters", WarnOnDuplicateParameters);
+  in.YesNo("Warn Min Max Dialog", WarnMinMaxDialog);
+  in.YesNo("Smart Parameter Sharing", SmartParameterSharing);
+  in.YesNo("Get Style From Project", GetStyleFromProject);
+  in.YesNo("Interleave Compare Signals", InterleaveCompareSignals);
+  UndoLevels = in.Int("Undo Levels", 20);
   in.YesNo("Hide Bus Signals On Merge", HideBusSignalsOnMerge);
+  LabelHeight = in.Number("Label Height", 12);
   if (int a = in.Int("Slant Angle", -1); a != -1) {
     DefaultStyle.SlantAngle = a < 40 ? 40 : a > 90 ? 90 : a;
     DefaultStyle.SetPixelSlantFromAngle();
@@ -259,19 +270,22 @@ void TOptions::ReadFromINI() {
   if (int d = in.Int("Marker Display Label", -1); d != -1) DefaultStyle.MarkerDispPref = d;
   in.Text("Custom Display String", DefaultStyle.CustDispString);
   in.Text("Custom Display String Rich Text", DefaultStyle.CustomDisplayStringRTF);
-  if (int m = in.Int("Middle Mouse Function", -1); m == 0 || m == 1) MiddleMouseFunction = m;
-  if (in.Text("Measure Buttons", v)) MeasureButtons = v == "ON";
-  in.YesNo("Warn On Duplicate Parameters", WarnOnDuplicateParameters);
-  in.YesNo("Warn Min Max Dialog", WarnMinMaxDialog);
-  in.YesNo("Smart Parameter Sharing", SmartParameterSharing);
-  in.YesNo("Get Style From Project", GetStyleFromProject);
-  in.YesNo("Interleave Compare Signals", InterleaveCompareSignals);
-  UndoLevels = in.Int("Undo Levels", 20);
   in.YesNo("Continuous Simulation Off", ContinuousSimulationOff);
   in.YesNo("Continuous Create Model Off", ContinuousCreateModelOff);
   if (in.Text("Simulation Delay Mode", v)) SimulationDelayMode = v == "TRANSPORT" ? 1 : 0;
   if (version >= 70) in.Text("Flip-Flop Library", FlipFlopLibrary);
   else FlipFlopLibrary = kFlipFlopLibraryName;
+  ExportFileType = in.Int("ExportFileType", 1);
+  ImportFileType = in.Int("ImportFileType", 1);
+  if (in.Text("Verilog Template", v)) VerilogTemplate = v.c_str();
+  else VerilogTemplate = FolderDefaults().verilog.c_str();
+  if (in.Text("VHDL Template", v)) VHDLTemplate = v.c_str();
+  else VHDLTemplate = FolderDefaults().vhdl.c_str();
+  if (in.Text("Vera Template", v)) VeraTemplate = v.c_str();
+  else VeraTemplate = FolderDefaults().vera.c_str();
+  in.YesNoOr("Autosplit is enabled", DefaultStyle.AutosplitEnabled, true);
+  DefaultStyle.AutosplitChar = in.Text("Autosplit char", v) ? (v.empty() ? '\0' : v[0]) : '_';
+  in.YesNoOr("Dynamically sized signals", DefaultStyle.DynamSizedSignals, true);
 
   if (version >= 35) {
     if (in.Text("Default Font", v)) DefaultStyle.SetFontFromString(v.c_str());
@@ -283,26 +297,29 @@ void TOptions::ReadFromINI() {
   if (!(in.Text(kEditor, "Default Edit Window Font", v) && !v.empty() &&
         DefaultStyle.EditWndFont.SetFontFromString(v.c_str())))
     SetDefaultEditFont(DefaultStyle.EditWndFont);
-
-  const COLORREF window = MwGetTrueRGBValue(GetSysColor(COLOR_WINDOW));
-  in.Color(kOptions, "Parameter Strip Hex Color", ParamStripColor);
-  in.Color(kOptions, "Parameter Strip Font Hex Color", ParamStripFontColor);
-  in.ColorOr("Parameter Background Hex Color", ParamBackgroundColor, window);
-  in.Color(kOptions, "Timing Window Button Bar Hex Color", ButtonBarColor);
-  in.ColorOr("Label Window Background Hex Color", LabelWndBackColor, window);
-  in.ColorOr("Drawing Window Background Hex Color", DrawWndBackColor, window);
-  in.ColorOr("Report Window Background Hex Color", ReportWndBackColor, window);
-  in.ColorOr("Edit Window Background Hex Color", EditWndBackColor, window);
-  if (in.Color(kOptions, "Waveform Hex Color", DefaultStyle.WaveFormColor)) host.InitSignalPens(*this);
-  in.Color(kEditor, "Edit Window Background Hex Color", EditWndBackColor);
-  if (in.Text(kEditor, "Edit Window Print In Color", v)) EditWindowPrintInColor = kv::ParseDouble(v.c_str()) != 0.0;
-  WhenToHighlight = static_cast<unsigned>(in.Int(kEditor, "When To Highlight", 2));
-  host.SetTabSpaces(in.Int(kEditor, "Edit Window Tab Width", 2));
-  UsingEmacs = gPropCache->GetCacheValue(kEditor, "Using Emacs", v) && v == "Yes";
+  UsingEmacs = in.Text(kEditor, "Using Emacs", v) && v == "Yes";
   if (in.Text(kEditor, "Emacs Bin", v)) EmacsBin = v.c_str();
   // Emacs is never the editor at start-up, whatever the file says; the
   // editor options can switch it on for the run.
   UsingEmacs = false;
+  in.TextOr("Filter File", FilterFile, "");
+  in.YesNoOr("Uses Filter File", UsesFilterFile, false);
+
+  const COLORREF window = MwGetTrueRGBValue(GetSysColor(COLOR_WINDOW));
+  in.Color(kOptions, "Parameter Strip Hex Color", ParamStripColor);
+  in.Color(kOptions, "Parameter Strip Font Hex Color", ParamStripFontColor);
+  in.Color(kOptions, "Timing Window Button Bar Hex Color", ButtonBarColor);
+  in.ColorOr("Parameter Background Hex Color", ParamBackgroundColor, window);
+  in.ColorOr("Label Window Background Hex Color", LabelWndBackColor, window);
+  in.ColorOr("Drawing Window Background Hex Color", DrawWndBackColor, window);
+  in.ColorOr("Report Window Background Hex Color", ReportWndBackColor, window);
+  // The editor's background: an older file's key here, then the editor's.
+  in.ColorOr("Edit Window Background Hex Color", EditWndBackColor, window);
+  if (in.Color(kOptions, "Waveform Hex Color", DefaultStyle.WaveFormColor)) host.InitSignalPens(*this);
+  in.Color(kEditor, "Edit Window Background Hex Color", EditWndBackColor);
+  host.SetTabSpaces(in.Int(kEditor, "Edit Window Tab Width", 2));
+  if (in.Text(kEditor, "Edit Window Print In Color", v)) EditWindowPrintInColor = kv::ParseDouble(v.c_str()) != 0.0;
+  WhenToHighlight = static_cast<unsigned>(in.Int(kEditor, "When To Highlight", 2));
 
   for (int i = 0; i < 16; ++i) in.Color(kOptions, CustomColorKey(i), CustomColors[i]);
   DefaultStyle.WaveFormWidth = in.Real("Waveform Point Size", 1.0);
@@ -313,10 +330,7 @@ void TOptions::ReadFromINI() {
     DefaultStyle.WaveFormThickness = 1.0;
   }
   SigLabelFontHeight = in.Number("Sig Label Font Height", 10);
-  LabelHeight = in.Number("Label Height", 12);
   DefaultStyle.LabelOffset = in.Number("Label Offset", 2);
-  in.TextOr("Filter File", FilterFile, "");
-  in.YesNoOr("Uses Filter File", UsesFilterFile, false);
   in.TextOr("Signal Auto Name", SignalAutoName, "SIG");
   in.TextOr("Clock Auto Name", ClockAutoName, "CLK");
   in.TextOr("Bus Auto Name", BusAutoName, "BUS");
@@ -325,6 +339,40 @@ void TOptions::ReadFromINI() {
   in.TextOr("Hold Auto Name", HoldAutoName, "H");
   in.TextOr("Default Radix", DefaultRadix, "hex");
 
+  if (in.Text("TestBenchFileName", v)) TestBenchFileName = v.c_str();
+  else TestBenchFileName = FolderDefaults().testBench.c_str();
+  in.TextOr("TestBenchLanguage", TestBenchLanguage, "Verilog");
+  in.TextOr("TestBenchTransitionTiming", TestBenchTransitionTiming, "minmax");
+  int sampleGeneration = in.Int("TestBenchEnableSampleGeneration", -1);
+  TestBenchEnableSampleGeneration = sampleGeneration == -1 ? 1 : sampleGeneration;
+  in.Text("TestBenchSampleIfDefault", TestBenchSampleIfDefault);
+  in.Text("TestBenchSampleThenDefault", TestBenchSampleThenDefault);
+  in.Text("TestBenchSampleElseDefault", TestBenchSampleElseDefault);
+  in.Text("TestBenchSignalDirection", TestBenchSignalDirection);
+  in.Text("TestBenchSignalVhdlType", TestBenchSignalVhdlType);
+  in.Text("TestBenchSignalVerilogType", TestBenchSignalVerilogType);
+  in.TrueOnlyForYes(kOptions, "TestBenchVerboseSamples", TestBenchVerboseSamples);
+  in.TrueOnlyForYes(kOptions, "TestBenchVerboseSequenceVerification", TestBenchVerboseSequenceVerification);
+  in.TrueOnlyForYes(kOptions, "TestBenchVerboseDelays", TestBenchVerboseDelays);
+  in.TrueOnlyForYes(kOptions, "TestBenchVerboseFileInput", TestBenchVerboseFileInput);
+  in.FalseOnlyForNo("TestBenchIncludeDelayTime", TestBenchIncludeDelayTime);
+  in.FalseOnlyForNo("TestBenchExecuteFromTopLevel", TestBenchExecuteFromTopLevel);
+
+  in.TextOr("ModelSim Executable Path", ModelSimPath, "");
+  in.TrueOnlyForYes(kOptions, "Enable ModelSim Integration", EnableModelSimIntegration);
+  in.TrueOnlyForYes(kOptions, "Launch ModelSim on Build", LaunchModelSim);
+  in.TrueOnlyForYes(kOptions, "Generate ModelSim Batch File", GenerateModelSimBatchFile);
+  in.TrueOnlyForYes(kOptions, "Generate ModelSim Perl Script", GenerateModelSimPerlScript);
+  in.Text("PerlOptions", PerlOptions);
+
+  // Written with ten significant digits; read back with their fraction, so a
+  // grid of 2.5 stays 2.5.
+  TextGridX = in.Real("TextGridX", 1);
+  TextGridY = in.Int("TextGridY", 6);
+  EdgeGridX = in.Real("EdgeGridX", 1000);
+  // "Red Parms" and "Using Emacs" are true only for "Yes", which the
+  // missing-key text is not.
+  RedParms = in.Text("Red Parms", v) && v == "Yes";
   if (in.Text("Props", v)) {
     // name TAB value TAB name TAB value ...; every tab counts, so empty
     // values survive.  A name without a value gets the empty value.  The
@@ -352,49 +400,6 @@ void TOptions::ReadFromINI() {
     else SetUndoBufferMiB(1, false);
   }
 
-  if (in.Text("Verilog Template", v)) VerilogTemplate = v.c_str();
-  else VerilogTemplate = FolderDefaults().verilog.c_str();
-  if (in.Text("VHDL Template", v)) VHDLTemplate = v.c_str();
-  else VHDLTemplate = FolderDefaults().vhdl.c_str();
-  if (in.Text("Vera Template", v)) VeraTemplate = v.c_str();
-  else VeraTemplate = FolderDefaults().vera.c_str();
-  in.YesNoOr("Autosplit is enabled", DefaultStyle.AutosplitEnabled, true);
-  DefaultStyle.AutosplitChar = in.Text("Autosplit char", v) ? (v.empty() ? '\0' : v[0]) : '_';
-  in.YesNoOr("Dynamically sized signals", DefaultStyle.DynamSizedSignals, true);
-
-  if (in.Text("TestBenchFileName", v)) TestBenchFileName = v.c_str();
-  else TestBenchFileName = FolderDefaults().testBench.c_str();
-  in.TextOr("TestBenchLanguage", TestBenchLanguage, "Verilog");
-  in.TextOr("TestBenchTransitionTiming", TestBenchTransitionTiming, "minmax");
-  int sampleGeneration = in.Int("TestBenchEnableSampleGeneration", -1);
-  TestBenchEnableSampleGeneration = sampleGeneration == -1 ? 1 : sampleGeneration;
-  in.Text("TestBenchSampleIfDefault", TestBenchSampleIfDefault);
-  in.Text("TestBenchSampleThenDefault", TestBenchSampleThenDefault);
-  in.Text("TestBenchSampleElseDefault", TestBenchSampleElseDefault);
-  in.Text("TestBenchSignalDirection", TestBenchSignalDirection);
-  in.Text("TestBenchSignalVhdlType", TestBenchSignalVhdlType);
-  in.Text("TestBenchSignalVerilogType", TestBenchSignalVerilogType);
-  in.TrueOnlyForYes(kOptions, "TestBenchVerboseSamples", TestBenchVerboseSamples);
-  in.TrueOnlyForYes(kOptions, "TestBenchVerboseSequenceVerification", TestBenchVerboseSequenceVerification);
-  in.TrueOnlyForYes(kOptions, "TestBenchVerboseDelays", TestBenchVerboseDelays);
-  in.TrueOnlyForYes(kOptions, "TestBenchVerboseFileInput", TestBenchVerboseFileInput);
-  in.FalseOnlyForNo("TestBenchIncludeDelayTime", TestBenchIncludeDelayTime);
-  in.FalseOnlyForNo("TestBenchExecuteFromTopLevel", TestBenchExecuteFromTopLevel);
-
-  in.TextOr("ModelSim Executable Path", ModelSimPath, "");
-  in.TrueOnlyForYes(kOptions, "Enable ModelSim Integration", EnableModelSimIntegration);
-  in.TrueOnlyForYes(kOptions, "Launch ModelSim on Build", LaunchModelSim);
-  in.TrueOnlyForYes(kOptions, "Generate ModelSim Batch File", GenerateModelSimBatchFile);
-  in.TrueOnlyForYes(kOptions, "Generate ModelSim Perl Script", GenerateModelSimPerlScript);
-
-  // Written with ten significant digits; read back with their fraction, so a
-  // grid of 2.5 stays 2.5.
-  TextGridX = in.Real("TextGridX", 1);
-  TextGridY = in.Int("TextGridY", 6);
-  EdgeGridX = in.Real("EdgeGridX", 1000);
-  ImportFileType = in.Int("ImportFileType", 1);
-  ExportFileType = in.Int("ExportFileType", 1);
-  in.Text("PerlOptions", PerlOptions);
   RTFSupport = in.Int("RTFSupport", 1);
 
   FileHistory.ReadFromINI(file);

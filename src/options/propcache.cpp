@@ -62,7 +62,12 @@ void AppendOneLine(std::string& out, const char* text) {
 
 }  // namespace
 
-TIniSection::TIniSection(std::string_view sectionName, long line) : name(sectionName), headerLine(line) {}
+TIniSection::TIniSection(std::string_view sectionName, long line) : name(sectionName), headerLine(line) { Changed(); }
+
+void TIniSection::Changed() {
+  static std::uint64_t last = 0;
+  fRevision = ++last;
+}
 
 void TIniSection::Reuse(std::string_view sectionName, long line) {
   // The key lines stay valid for a refill in the same order (KeyOf).
@@ -79,6 +84,7 @@ void TIniSection::Reuse(std::string_view sectionName, long line) {
   fKept = std::max(fKept, fCount);
   fCount = 0;
   fNext = 0;
+  Changed();
 }
 
 std::size_t TIniSection::IndexOf(std::string_view key) const {
@@ -159,6 +165,7 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     if (k.name == key) {
       k.line = line;
       fNext = ++fCount;
+      Changed();
       return k;
     }
   }
@@ -188,6 +195,7 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
       TIniKey& k = fKeys[fCount];
       k.line = line;
       fNext = ++fCount;
+      Changed();
       return k;
     }
     // A name new to the section: the left-over here moves past the others.
@@ -209,6 +217,7 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   fKeys[fCount].nameBreaks = Breaks(fKeys[fCount].name);
   fKeys[fCount].valueBreaks = false;
   ++fCount;
+  Changed();
   fKept = std::max(fKept, fCount);
   fSlots[SlotOf(key)] = fCount;
   fNext = fCount;
@@ -224,6 +233,7 @@ TIniKey& TIniSection::KeyOf(TKeyName key) {
       TIniKey& k = fKeys[fCount];
       k.line = 0;
       fNext = ++fCount;
+      Changed();
       return k;
     }
   }
@@ -233,17 +243,26 @@ TIniKey& TIniSection::KeyOf(TKeyName key) {
 }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value) {
-  if (SetValue(KeyOf(key, 0), value)) fLinesValid = false;
+  if (SetValue(KeyOf(key, 0), value)) {
+    fLinesValid = false;
+    Changed();
+  }
 }
 
 void TIniSection::SetKey(TKeyName key, std::string_view value) {
-  if (SetValue(KeyOf(key), value)) fLinesValid = false;
+  if (SetValue(KeyOf(key), value)) {
+    fLinesValid = false;
+    Changed();
+  }
 }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
   TIniKey& k = KeyOf(key, line);
   if (k.line == 0) k.line = line;
-  if (SetValue(k, value)) fLinesValid = false;
+  if (SetValue(k, value)) {
+    fLinesValid = false;
+    Changed();
+  }
 }
 
 bool IsJoined(std::string_view value, std::string_view a, std::string_view b, std::string_view c, char sep) {
@@ -260,6 +279,7 @@ void TIniSection::SetKeyJoined(TKeyName key, std::string_view a, std::string_vie
   k.value.assign(a).append(1, sep).append(b).append(1, sep).append(c);
   k.valueBreaks = Breaks(k.value);
   fLinesValid = false;
+  Changed();
 }
 
 const std::string& TIniSection::KeyLines() const {
@@ -282,6 +302,7 @@ const std::string& TIniSection::KeyLines() const {
   }
   fLineKeys = fCount;
   fLinesValid = true;
+  fLinesRevision = fRevision;
   return fLines;
 }
 
@@ -292,6 +313,8 @@ std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {
   if (text.substr(0, fLines.size()) != fLines) return 0;
   for (std::size_t k = 0; k < fLineKeys; ++k) fKeys[k].line = firstLine + static_cast<long>(k);
   fCount = fLineKeys;
+  // The keys the lines were made from, as they were.
+  fRevision = fLinesRevision;
   // The options read a section from its first key on.
   fNext = 0;
   return fLines.size();
@@ -360,6 +383,7 @@ void TPropCache::Clear() {
   // Kept in reverse, so that a load of the same file gets each section's
   // own room back in its order.
   std::erase(fSpare, nullptr);
+  for (TIniSection* s : fSections) s->fFirstOfName = false;
   fSpare.insert(fSpare.end(), fSections.rbegin(), fSections.rend());
   fSections.clear();
   fSpareEnd = fSpare.size();
@@ -450,6 +474,8 @@ TIniSection* TPropCache::FindSection(const char* name) const {
     if (TIniSection* next = fLastFound->fFollower; next && next->fFirstOfName && next->name == n)
       return fLastFound = next;
   }
+  TIniSection*& hint = fSectionHints[(reinterpret_cast<std::uintptr_t>(name) * 0x9E3779B97F4A7C15u) >> 58];
+  if (hint && hint->fFirstOfName && hint->name == n) return fLastFound = hint;
   // The options ask for every key of a section the file may lack: the
   // name missing last is most often the one asked for again.
   if (fMissingValid && fMissing == n) return nullptr;
@@ -459,6 +485,7 @@ TIniSection* TPropCache::FindSection(const char* name) const {
     fMissingValid = true;
     return nullptr;
   }
+  hint = s;
   return fLastFound = s;
 }
 

@@ -121,8 +121,15 @@ class TIniSection {
     for (std::size_t j = 0; j < n; ++j) fKeys[j].line = 0;
     fCount = n;
     fNext = n;
+    Changed();
     return true;
   }
+  // A number that changes whenever the section's keys or their values do,
+  // and is never the same for two sections or for two different sets of
+  // keys of one (a section made again from a spare gets a new one, or the
+  // one its keys had when it takes them back whole): what held a section's
+  // keys at one number holds them while the number is the same.
+  std::uint64_t Revision() const { return fRevision; }
   // Whether the key has that name; a lasting name is remembered by the key.
   static bool Named(const TIniKey& k, TKeyName name) {
     const char* lasting = name.Lasting();
@@ -148,7 +155,7 @@ class TIniSection {
  private:
   friend class TPropCache;
   // The section after this one in the file, null for the last; and whether
-  // this is the first section of its name.  The cache's owner sets both as
+  // this is the first section of its name (never for a spare).  The cache's owner sets both as
   // it appends, and sections are asked for in the file's order: the one
   // after the last found is most often the next asked for.
   TIniSection* fFollower = nullptr;
@@ -156,6 +163,8 @@ class TIniSection {
 
   TIniKey& KeyOf(std::string_view key, long line);
   TIniKey& KeyOf(TKeyName key);
+  void Changed();
+  std::uint64_t fRevision = 0;
   // The key's position, or fCount when the section has no such key.
   std::size_t IndexOf(std::string_view key) const;
   std::size_t IndexOf(TKeyName key) const;
@@ -196,6 +205,7 @@ class TIniSection {
   mutable std::string fLines;
   mutable std::size_t fLineKeys = 0;
   mutable bool fLinesValid = false;
+  mutable std::uint64_t fLinesRevision = 0;  // the revision the lines were made at
   // Whether the lines read back as the keys they came from: no line break
   // or NUL written as a space, no name holding a "=" or opening with "[".
   mutable bool fLinesReadBack = false;
@@ -287,6 +297,13 @@ class TPropCache {
   std::size_t NamedSlot(std::string_view name) const;
   // The section found last: writes and reads come in runs of one section.
   mutable TIniSection* fLastFound = nullptr;
+  // The section found last by a name at each address, whatever load it
+  // was found in: the options and lists name their sections by texts that
+  // stay where they are, and a later load takes the spare of the same name
+  // for its section.  Only a guess, taken when the section there is the
+  // first of that name in the cache now (a spare never is).
+  static constexpr std::size_t kSectionHints = 64;
+  mutable TIniSection* fSectionHints[kSectionHints] = {};
   TIniSection* fLastAppended = nullptr;
   // The name asked for last and not found, while fMissingValid.
   mutable std::string fMissing;

@@ -214,11 +214,27 @@ auto ScriptKeys(const TScriptList& list, std::string_view count, bool reading) {
 }  // namespace
 
 bool TScriptMgr::HoldsSection(const TIniSection& section) const {
+  if (fSavedRead && SavedAsItIs(section)) return true;
   const int n = Count();
   if (n <= 0) return false;
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
-  return section.HoldsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), true));
+  if (!section.HoldsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), true)))
+    return false;
+  Saved(section, true);
+  return true;
+}
+
+void TScriptMgr::Saved(const TIniSection& section, bool read) const {
+  fSavedSection = &section;
+  fSavedSectionRevision = section.Revision();
+  fSavedListRevision = fListRevision;
+  fSavedRead = read;
+}
+
+bool TScriptMgr::SavedAsItIs(const TIniSection& section) const {
+  return !fHandedOut && &section == fSavedSection && section.Revision() == fSavedSectionRevision &&
+         fListRevision == fSavedListRevision;
 }
 
 void TScriptMgr::ReadFromINI(const char* iniFile, bool useDefaults) {
@@ -238,6 +254,7 @@ TScript* NewScript() { return new TScript("", "", ""); }
 }  // namespace
 
 bool TScriptMgr::ReadScriptsFromINI(const char*) {
+  ++fListRevision;
   TListRefill<TScript> fill(fList);
   // The section is looked up once for all its entries.
   const TIniSection* section = gPropCache ? gPropCache->FindSection(fSection) : nullptr;
@@ -280,6 +297,7 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
 }
 
 void TScriptMgr::UseDefaultsInsteadOfINI() {
+  ++fListRevision;
   TListRefill<TScript> fill(fList);
   for (const TSectionDefaults& d : kDefaults) {
     if (std::strcmp(d.section, fSection) != 0) continue;
@@ -295,41 +313,51 @@ void TScriptMgr::UseDefaultsInsteadOfINI() {
 void TScriptMgr::WriteToINI(const char*) {
   if (!gPropCache) return;
   TIniSection& section = gPropCache->SectionForWriting(fSection);
+  if (SavedAsItIs(section)) return;
   const int n = Count();
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
-  if (section.KeepsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), false))) return;
-  section.SetKey(TKeyName("MAXFILTERS"), count);
-  int i = 0;
-  for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
-    const TScript* s = e->item;
-    section.SetKeyJoined(FilterKeys().Key(++i), View(s->Description), View(s->Filter), View(s->Script), ',');
+  if (!section.KeepsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), false))) {
+    section.SetKey(TKeyName("MAXFILTERS"), count);
+    int i = 0;
+    for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
+      const TScript* s = e->item;
+      section.SetKeyJoined(FilterKeys().Key(++i), View(s->Description), View(s->Filter), View(s->Script), ',');
+    }
   }
+  Saved(section, false);
 }
 
-TScript* TScriptMgr::GetScriptAt(int index) const {
+const TScript* TScriptMgr::ScriptAt(int index) const {
   int i = 0;
   for (auto* e = fList.head.next; e != &fList.tail; e = e->next)
     if (++i == index) return e->item;
   return nullptr;
 }
 
+TScript* TScriptMgr::GetScriptAt(int index) const {
+  fHandedOut = true;
+  return const_cast<TScript*>(ScriptAt(index));
+}
+
 const TMyString& TScriptMgr::GetScriptName(unsigned long index) {
-  const TScript* s = index <= static_cast<unsigned long>(Count()) ? GetScriptAt(static_cast<int>(index)) : nullptr;
+  const TScript* s = index <= static_cast<unsigned long>(Count()) ? ScriptAt(static_cast<int>(index)) : nullptr;
   return s ? s->Script : EmptyText();
 }
 
 const char* TScriptMgr::GetFilter(unsigned long index) const {
-  const TScript* s = index <= static_cast<unsigned long>(Count()) ? GetScriptAt(static_cast<int>(index)) : nullptr;
+  const TScript* s = index <= static_cast<unsigned long>(Count()) ? ScriptAt(static_cast<int>(index)) : nullptr;
   return s ? static_cast<const char*>(s->Filter) : "";
 }
 
 void TScriptMgr::Add(const char* description, const char* filter, const char* script) {
+  ++fListRevision;
   fList.addAtTail(new TScript(description, filter, script));
 }
 
 void TScriptMgr::DeleteAt(int index) {
-  if (TScript* s = GetScriptAt(index)) fList.detach(s, 1);
+  ++fListRevision;
+  if (const TScript* s = ScriptAt(index)) fList.detach(const_cast<TScript*>(s), 1);
 }
 
 const char* TScriptMgr::GetScriptNameFromExtension(const char* extension) const {
@@ -377,7 +405,7 @@ const char* TScriptMgr::GetOFNString() {
 }
 
 void TScriptMgr::Execute(int index) {
-  if (const TScript* s = GetScriptAt(index); s && gHost) gHost->RunScript(s->Script);
+  if (const TScript* s = ScriptAt(index); s && gHost) gHost->RunScript(s->Script);
 }
 
 void TScriptMgr::AddScriptsToMenu(IScriptMenu& menu) {

@@ -7,6 +7,7 @@
 //
 // The registry itself knows no reader, writer or interpreter: reading,
 // writing and running go through the host the script layer installs.
+#include <cstdint>
 #include <string>
 
 #include "core/dlist.h"
@@ -105,7 +106,9 @@ class TScriptMgr : public TAbsScriptMgr {
   bool PerformScriptOperation(unsigned long) override { return true; }
   const TMyString& GetScriptName(unsigned long index) override;
   const char* GetFilter(unsigned long index) const override;
-  // Index from 1; null outside the list.
+  // Index from 1; null outside the list.  The entry may be changed in
+  // place, so a registry that handed one out writes its section in full
+  // from then on (as after GetScriptList).
   TScript* GetScriptAt(int index) const;
   int Count() const { return fList.getItemsInContainer(); }
   void Add(const char* description, const char* filter, const char* script);
@@ -117,7 +120,10 @@ class TScriptMgr : public TAbsScriptMgr {
   // Pairs of description and pattern, each ended by a zero character, the
   // whole ended by one more; owned by the registry.
   const char* GetOFNString() override;
-  TScriptList* GetScriptList() override { return &fList; }
+  TScriptList* GetScriptList() override {
+    fHandedOut = true;
+    return &fList;
+  }
   void Execute(int index) override;
   void AddScriptsToMenu(IScriptMenu& menu) override;
   void ClearScriptsFromMenu(IScriptMenu& menu) override;
@@ -127,7 +133,26 @@ class TScriptMgr : public TAbsScriptMgr {
   const char* GetScriptNameFromExtension(const char* extension) const;
 
  private:
+  const TScript* ScriptAt(int index) const;
+  // Records that the section, at its revision now, holds what writing the
+  // entries would leave in it; read: reading it would leave the entries as
+  // they are, too.
+  void Saved(const TIniSection& section, bool read) const;
+  // Whether the record holds for the section as it is now.
+  bool SavedAsItIs(const TIniSection& section) const;
+
   TScriptList fList;
   TMyString fSection;
   std::string fOFN;
+  // A write finds its section as the last write left it or as the last
+  // read found it holding the entries, and writes nothing when neither
+  // changed since (a read, likewise, after a read found it holding them):
+  // the walk over every entry that tells so costs as much as writing them.  The entries count as changed for good once handed
+  // out to be changed in place.
+  std::uint64_t fListRevision = 0;  // changed by every change of the entries here
+  mutable const TIniSection* fSavedSection = nullptr;
+  mutable std::uint64_t fSavedSectionRevision = 0;
+  mutable std::uint64_t fSavedListRevision = 0;
+  mutable bool fSavedRead = false;
+  mutable bool fHandedOut = false;
 };

@@ -306,6 +306,11 @@ TEST(OptionsColors, HexTexts) {
   EXPECT_EQ(HexStringToColorref("00ff00"), RGB(0, 255, 0));
   EXPECT_EQ(HexStringToColorref("zz"), RGB(0, 0, 0));
   EXPECT_EQ(HexStringToColorref("1FF0000"), RGB(255, 0, 0));
+  // The leading run of digits, whatever its length, gives its last six.
+  EXPECT_EQ(HexStringToColorref(""), RGB(0, 0, 0));
+  EXPECT_EQ(HexStringToColorref("123456789aBcDeF0"), RGB(0xBC, 0xDE, 0xF0));
+  EXPECT_EQ(HexStringToColorref("12345g6789"), RGB(0x01, 0x23, 0x45));
+  EXPECT_EQ(HexStringToColorref("-1"), RGB(0, 0, 0));
   for (COLORREF c : {RGB(0, 0, 0), RGB(12, 34, 56), RGB(255, 255, 255)})
     EXPECT_EQ(HexStringToColorref(ColorrefToHexString(c)), c);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -349,6 +350,36 @@ TEST(PropCacheLoad, LookupsFollowTheFirstSectionAndExactNames) {
   c.ReadFromText("[S]\nk=1\n[T]\nk=2\n[S]\nk=3\n[U]\nk=4\n[T]\nk=5\n");
   for (const auto& [section, value] : {std::pair{"S", 1}, {"T", 2}, {"S", 1}, {"U", 4}, {"T", 2}, {"U", 4}, {"S", 1}})
     EXPECT_EQ(c.GetCacheInt(section, "k", 0), value) << section;
+}
+
+// A section asked for by a name at the same address as before is the first
+// section of that name in the cache now, whichever load found it before:
+// the name's text may have changed, and the section found last by it may
+// be a spare or have been taken for another name.
+TEST(PropCacheLoad, ANameAtTheSameAddressFindsTheSectionItNamesNow) {
+  struct Step {
+    const char* load;  // null: the cache as it is
+    const char* ask;
+    int k;  // the key's value; -1: no such section
+  };
+  const Step steps[] = {
+      {"[A]\nk=1\n[B]\nk=2\n", "A", 1},
+      {nullptr, "B", 2},
+      {"[B]\nk=3\n", "A", -1},
+      {"[B]\nk=3\n[A]\nk=4\n[A]\nk=5\n", "A", 4},
+      {"[C]\nk=6\n[A]\nk=7\n", "A", 7},
+      {nullptr, "C", 6},
+      {"[A]\nk=8\n", "C", -1},
+  };
+  TPropCache c("");
+  char name[8];
+  for (const Step& s : steps) {
+    if (s.load) c.ReadFromText(s.load);
+    std::snprintf(name, sizeof name, "%s", s.ask);
+    const TIniSection* found = c.FindSection(name);
+    EXPECT_EQ(found, c.FindSection(std::string(s.ask).c_str())) << s.ask;
+    EXPECT_EQ(found ? found->IntValue(std::string_view("k"), 0) : -1, s.k) << s.ask;
+  }
 }
 
 // Messages name the first place in the file a key or section stood.

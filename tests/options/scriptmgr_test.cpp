@@ -3,6 +3,7 @@
 // dialogs' filter text and the menu scripts.
 #include "optionstest.h"
 
+#include <functional>
 #include <map>
 
 #include "options/histlist.h"
@@ -137,6 +138,56 @@ TEST_F(ScriptRegistry, SectionsRoundTripThroughTheSettingsFile) {
 // lists take back what their sections hold, which is not always what they
 // held: an entry changed after the save, a comma in a description, blanks
 // around a filter, an entry that reads as the missing-key text.
+// A registry that found its section holding its entries, or wrote them,
+// writes nothing again while neither changed; any change since on either
+// side, made through the cache, the registry or an entry it handed out, is
+// written or read in full.
+TEST_F(ScriptRegistry, AChangeOnEitherSideSinceTheLastReadOrWriteIsTakenIn) {
+  const std::string one = "[Import Filters]\nMAXFILTERS=1\nFILTER1=A,*.a,a.ipl\n";
+  struct Case {
+    const char* what;
+    std::function<void(TScriptMgr&)> change;
+    const char* count;
+    const char* filter1;
+  };
+  const Case writes[] = {
+      {"the section's key", [](TScriptMgr&) { gPropCache->AddCacheString("Import Filters", "FILTER1", "Z,*.z,z"); },
+       "1", "A,*.a,a.ipl"},
+      {"an entry added", [](TScriptMgr& m) { m.Add("B", "*.b", "b.ipl"); }, "2", "A,*.a,a.ipl"},
+      {"an entry deleted", [](TScriptMgr& m) { m.DeleteAt(1); }, "0", "A,*.a,a.ipl"},
+      {"an entry changed in place", [](TScriptMgr& m) { m.GetScriptAt(1)->Description = "C"; }, "1", "C,*.a,a.ipl"},
+      {"an entry changed through the list",
+       [](TScriptMgr& m) { m.GetScriptList()->head.next->item->Script = "d.ipl"; }, "1", "A,*.a,d.ipl"},
+  };
+  std::string v;
+  for (const Case& c : writes) {
+    delete options;
+    options = nullptr;
+    TScriptMgr& m = *FromSection(one).ImportFilters;
+    m.WriteToINI(nullptr);
+    // The file loaded again as written gives the section back unchanged.
+    gPropCache->ReadFromText(gPropCache->FileText());
+    m.ReadFromINI(nullptr, false);
+    m.WriteToINI(nullptr);
+    c.change(m);
+    m.WriteToINI(nullptr);
+    ASSERT_TRUE(gPropCache->GetCacheValue("Import Filters", "MAXFILTERS", v)) << c.what;
+    EXPECT_EQ(v, c.count) << c.what;
+    ASSERT_TRUE(gPropCache->GetCacheValue("Import Filters", "FILTER1", v)) << c.what;
+    EXPECT_EQ(v, c.filter1) << c.what;
+  }
+  // A read after a read, the section changed in between.
+  delete options;
+  options = nullptr;
+  TScriptMgr& m = *FromSection(one).ImportFilters;
+  m.ReadFromINI(nullptr, false);
+  gPropCache->AddCacheString("Import Filters", "FILTER1", "E,*.e,e.ipl");
+  m.ReadFromINI(nullptr, false);
+  ASSERT_EQ(m.Count(), 1);
+  EXPECT_STREQ(m.GetScriptAt(1)->Description, "E");
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(ScriptRegistry, ReadAgainAfterASaveEachEntryIsWhatItsSectionGives) {
   TOptions& o = FromSection("");
   THistoryList& types = *gHistoryListList->GetList("Verilog Types");
