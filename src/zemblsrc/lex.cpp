@@ -836,9 +836,11 @@ restart:
     c = getch();
   }
   if (c == 0) c = -1;
-  if (token_kind(c) == kWhite) {
+  TokenKind kind = token_kind(c);
+  if (kind == kWhite) {
     if (is_blank(c)) c = after_blanks();
     if (c == '\n' || c == '/') c = skip_white_space(c);
+    kind = token_kind(c);
   }
 
   if (gEnableEdgeDigit && convert_edge_digit(c) >= 0) {
@@ -867,19 +869,22 @@ restart:
       default: break;
     }
   }
-  const TokenKind kind = token_kind(c);
-  if (kind == kNumberToken) return read_number(c, lval);
-  if (kind != kDirectiveToken) gAfterHash = 0;
+  // A number and a directive leave the mark of a '#' before them as it is.
   switch (kind) {
+  case kNumberToken:
+    return read_number(c, lval);
   case kBasedToken:
+    gAfterHash = 0;
     gTokenBuffer[0] = '\'';
     gTokenPtr = gTokenBuffer + 1;
     lval->node = read_based_number(32);
     return BASE_NUMBER;
   case kStringToken:
+    gAfterHash = 0;
     return read_string(lval);
 
   case kEscapedName: {
+    gAfterHash = 0;
     char* p = gTokenBuffer;
     c = getch();
     while (c != -1 && !is_blank(c) && c != '\n') {
@@ -923,6 +928,8 @@ restart:
   }
 
   case kNameToken:
+    gAfterHash = 0;
+    [[fallthrough]];
   case kDirectiveToken: {
     char* p = gTokenBuffer;
     const int first = c;
@@ -966,6 +973,7 @@ restart:
   }
 
   case kEndOfInput:
+    gAfterHash = 0;
     if (gSecondEof) {
       gSecondEof = 0;
       return 0;
@@ -976,6 +984,7 @@ restart:
     return EOF_;
 
   case kUnprintableByte: {
+    gAfterHash = 0;
     warn_unprintable(c);
     // The bytes of a damaged input come in runs: the rest of the run is
     // ignored here, each with its warning, instead of each taking the way
@@ -990,6 +999,7 @@ restart:
   }
 
   default:
+    gAfterHash = 0;
     break;
   }
 
