@@ -62,8 +62,24 @@ inline void ungetch(int c) { shell_ungetc(c, gFin.fStream); }
 // (under the fuzzer's coverage tracing each compare is a call).  Index 0 is
 // the end of input (-1), the byte c is at c + 1; the rest stays empty.
 enum : uint8_t { kLetter = 1, kDigit = 2, kWordChar = 4, kBlank = 8, kUnprintable = 16 };
+// What a token that starts with the character is, for yylex's one switch
+// (each test of a chain would be a traced comparison of its own).  kWhite:
+// a blank, a line end or a slash, which skip_white_space looks at first.
+enum TokenKind : uint8_t {
+  kOperatorToken,
+  kWhite,
+  kNumberToken,
+  kBasedToken,
+  kStringToken,
+  kEscapedName,
+  kNameToken,
+  kDirectiveToken,
+  kEndOfInput,
+  kUnprintableByte
+};
 struct CharClasses {
   uint8_t of[512] = {};
+  uint8_t kind[512] = {};
   constexpr CharClasses() {
     for (int c = 0; c < 256; ++c) {
       uint8_t k = 0;
@@ -75,7 +91,21 @@ struct CharClasses {
       // a line end, nor the byte 0 (read as the end of the input).
       if ((c < 0x20 || c > 0x7e) && c != 0 && c != '\n' && !(k & kBlank)) k |= kUnprintable;
       of[c + 1] = k;
+      // The byte 0 ends the input only where a token starts without white
+      // space before it (yylex maps it to -1 there); after white space it
+      // is ignored with a warning like any byte that is no text.
+      TokenKind t = kOperatorToken;
+      if ((k & kBlank) || c == '\n' || c == '/') t = kWhite;
+      else if (k & kDigit) t = kNumberToken;
+      else if (c == '\'') t = kBasedToken;
+      else if (c == '"') t = kStringToken;
+      else if (c == '\\') t = kEscapedName;
+      else if ((k & kLetter) || c == '$' || c == '_') t = kNameToken;
+      else if (c == '`') t = kDirectiveToken;
+      else if (c < 0x20 || c > 0x7e) t = kUnprintableByte;
+      kind[c + 1] = t;
     }
+    kind[0] = kEndOfInput;
   }
 };
 constexpr CharClasses kCharClasses;
@@ -86,6 +116,7 @@ inline bool is_letter(int c) { return char_class(c) & kLetter; }
 inline bool is_digit(int c) { return char_class(c) & kDigit; }
 inline bool is_word_char(int c) { return char_class(c) & kWordChar; }
 inline bool is_blank(int c) { return char_class(c) & kBlank; }
+inline TokenKind token_kind(int c) { return TokenKind(kCharClasses.kind[unsigned(c + 1) & 0x1ff]); }
 
 // The rest of the current stream's text when it lies in memory (the console
 // reads character by character): lets a loop over a run of characters of
@@ -119,6 +150,29 @@ char* take_word_chars(char* p) {
   std::memcpy(p, at, size_t(n));
   stream_skip_to(q);
   return p + n;
+}
+
+// Reads the blanks that follow in the current stream and returns the
+// character after them.
+int after_blanks() {
+  const unsigned char *at, *end;
+  if (stream_text(at, end)) {
+    const unsigned char* q = at;
+    while (q < end && (kCharClasses.of[*q + 1] & kBlank)) ++q;
+    stream_skip_to(q);
+  }
+  int c = getch();
+  while (is_blank(c)) c = getch();
+  return c;
+}
+
+// Counts the line ends of text passed over as read.
+void count_lines(const unsigned char* at, const unsigned char* end) {
+  while (const void* lf = std::memchr(at, '\n', size_t(end - at))) {
+    ++gLineNo;
+    if (gIsInteractive) shell_printf("> ");
+    at = static_cast<const unsigned char*>(lf) + 1;
+  }
 }
 
 // Reads up to the end of the line, which is read too: the line end, or -1
@@ -233,7 +287,7 @@ int skip_white_space(int c) {
   for (;;) {
     switch (c) {
       case 8: case 9: case 11: case 12: case 13: case ' ':
-        c = getch();
+        c = after_blanks();
         break;
       case '\n':
         ++gLineNo;
@@ -250,6 +304,18 @@ int skip_white_space(int c) {
           gHighlighter->SetHighlightStart(offset_now() - 2);
           int prev = 0;
           for (;;) {
+            // Up to the next star nothing ends the comment: its lines are
+            // counted in one pass over a text in memory.
+            const unsigned char *at, *end;
+            if (stream_text(at, end)) {
+              const void* star = std::memchr(at, '*', size_t(end - at));
+              const unsigned char* stop = star ? static_cast<const unsigned char*>(star) : end;
+              if (stop > at) {
+                count_lines(at, stop);
+                prev = stop[-1];
+                stream_skip_to(stop);
+              }
+            }
             c = getch();
             if (c == -1) {
               LEX_ERROR("unterminated comment block");
@@ -643,10 +709,46 @@ int read_number(int c, YYSTYPE* lval) {
   return NUMBER;
 }
 
+// Where the characters of a string that are taken as they are end, from
+// `at` in the current stream's text: at a quote, a backslash or a line end,
+// or at the end of the text.  Each is found by memchr and kept while it
+// lies ahead, so that a string of many escapes is not searched again.
+struct StringStops {
+  const unsigned char* quote = nullptr;
+  const unsigned char* escape = nullptr;
+  const unsigned char* line_end = nullptr;
+  static const unsigned char* ahead(const unsigned char*& kept, const unsigned char* at,
+                                    const unsigned char* end, int c) {
+    if (!kept || kept < at) {
+      const void* f = std::memchr(at, c, size_t(end - at));
+      kept = f ? static_cast<const unsigned char*>(f) : end;
+    }
+    return kept;
+  }
+  const unsigned char* first(const unsigned char* at, const unsigned char* end) {
+    // The line end and the backslash are looked for before the quote only.
+    const unsigned char* stop = ahead(quote, at, end, '"');
+    stop = ahead(line_end, at, stop, '\n');
+    return ahead(escape, at, stop, '\\');
+  }
+};
+
 int read_string(YYSTYPE* lval) {
   char* p = gTokenBuffer;
-  int c = getch();
-  while (c != '"') {
+  StringStops stops;
+  for (;;) {
+    const unsigned char *at, *end;
+    if (stream_text(at, end)) {
+      const unsigned char* stop = stops.first(at, end);
+      if (const long n = long(stop - at)) {
+        while (p + n >= gTokenBuffer + gMaxToken) p = grow_token_buffer(p);
+        std::memcpy(p, at, size_t(n));
+        p += n;
+        stream_skip_to(stop);
+      }
+    }
+    int c = getch();
+    if (c == '"') break;
     if (c == '\n' || c == -1) {
       LEX_ERROR("Missing quote");
       lastchar = c;
@@ -662,14 +764,19 @@ int read_string(YYSTYPE* lval) {
           c = getch();
         }
         store(p, v & 0xff);
+        // The character after the digits is read again as the string's next.
+        ungetch(c);
         continue;
       }
       if (c == 'n') c = '\n';
       else if (c == 't') c = '\t';
-      else if (c == -1 || c == '\n') continue;
+      else if (c == -1 || c == '\n') {
+        // A backslash before the line end still leaves the quote missing.
+        ungetch(c);
+        continue;
+      }
     }
     store(p, c);
-    c = getch();
   }
   *p = 0;
   gTokenPtr = p;
@@ -677,12 +784,17 @@ int read_string(YYSTYPE* lval) {
     lval->node = nullptr;
     return STRING;
   }
-  long len = p - gTokenBuffer;
+  const long len = p - gTokenBuffer;
   tree_node* t = build_bit_cst(8 * (len ? len : 1), CHARS);
   group* g = BIT_CST_GROUP(t);
-  for (long i = 0; i < len; ++i) {
-    const long bit = (len - 1 - i) * 8;
-    g[bit >> 5].aval |= uint32_t(static_cast<unsigned char>(gTokenBuffer[i])) << (bit & 31);
+  // The last character is the lowest byte: four characters to a group,
+  // read as one word from the end of the text backwards.
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(gTokenBuffer);
+  for (long k = 0, last = len; last > 0; ++k, last -= 4) {
+    unsigned char word[4] = {0, 0, 0, 0};
+    const long take = last < 4 ? last : 4;
+    std::memcpy(word + 4 - take, text + last - take, size_t(take));
+    g[k].aval = uint32_t(word[3]) | uint32_t(word[2]) << 8 | uint32_t(word[1]) << 16 | uint32_t(word[0]) << 24;
   }
   lval->node = t;
   return STRING;
@@ -724,8 +836,12 @@ restart:
     c = getch();
   }
   if (c == 0) c = -1;
-  while (is_blank(c)) c = getch();
-  if (c == '\n' || c == '/') c = skip_white_space(c);
+  TokenKind kind = token_kind(c);
+  if (kind == kWhite) {
+    if (is_blank(c)) c = after_blanks();
+    if (c == '\n' || c == '/') c = skip_white_space(c);
+    kind = token_kind(c);
+  }
 
   if (gEnableEdgeDigit && convert_edge_digit(c) >= 0) {
     const int d = getch();
@@ -753,17 +869,22 @@ restart:
       default: break;
     }
   }
-  if (is_digit(c)) return read_number(c, lval);
-  if (c != '`') gAfterHash = 0;
-  if (c == '\'') {
+  // A number and a directive leave the mark of a '#' before them as it is.
+  switch (kind) {
+  case kNumberToken:
+    return read_number(c, lval);
+  case kBasedToken:
+    gAfterHash = 0;
     gTokenBuffer[0] = '\'';
     gTokenPtr = gTokenBuffer + 1;
     lval->node = read_based_number(32);
     return BASE_NUMBER;
-  }
-  if (c == '"') return read_string(lval);
+  case kStringToken:
+    gAfterHash = 0;
+    return read_string(lval);
 
-  if (c == '\\') {
+  case kEscapedName: {
+    gAfterHash = 0;
     char* p = gTokenBuffer;
     c = getch();
     while (c != -1 && !is_blank(c) && c != '\n') {
@@ -806,7 +927,10 @@ restart:
     return token;
   }
 
-  if (is_letter(c) || c == '$' || c == '_' || c == '`') {
+  case kNameToken:
+    gAfterHash = 0;
+    [[fallthrough]];
+  case kDirectiveToken: {
     char* p = gTokenBuffer;
     const int first = c;
     int token = first == '$' ? SYSTEM_IDENTIFIER : IDENTIFIER;
@@ -848,7 +972,8 @@ restart:
     return token;
   }
 
-  if (c == -1) {
+  case kEndOfInput:
+    gAfterHash = 0;
     if (gSecondEof) {
       gSecondEof = 0;
       return 0;
@@ -857,6 +982,25 @@ restart:
     macro_end_of_source();
     gSecondEof = 1;
     return EOF_;
+
+  case kUnprintableByte: {
+    gAfterHash = 0;
+    warn_unprintable(c);
+    // The bytes of a damaged input come in runs: the rest of the run is
+    // ignored here, each with its warning, instead of each taking the way
+    // round every kind of token.
+    const unsigned char *at, *end;
+    if (stream_text(at, end))
+      for (const unsigned char* q = at; q < end && (kCharClasses.of[*q + 1] & kUnprintable); ++q) {
+        stream_skip_to(q + 1);
+        warn_unprintable(*q);
+      }
+    goto restart;
+  }
+
+  default:
+    gAfterHash = 0;
+    break;
   }
 
   {
@@ -962,19 +1106,6 @@ restart:
         lastchar = d;
         break;
       default:
-        if (c < 0x20 || c > 0x7e) {
-          warn_unprintable(c);
-          // The bytes of a damaged input come in runs: the rest of the run
-          // is ignored here, each with its warning, instead of each taking
-          // the way round every kind of token.
-          const unsigned char *at, *end;
-          if (stream_text(at, end))
-            for (const unsigned char* q = at; q < end && (kCharClasses.of[*q + 1] & kUnprintable); ++q) {
-              stream_skip_to(q + 1);
-              warn_unprintable(*q);
-            }
-          goto restart;
-        }
         if (c == ';') gStmtLineNo = gLineNo;
         if (c == '#') gAfterHash = 1;
         break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -326,10 +327,36 @@ int do_timescale() {
   return 1;
 }
 
-const char* const kIgnored[] = {"accelerate",    "expand_vectornets",   "noremove_netnames", "resetall",
-                                "unconnected_drive", "celldefine",      "endcelldefine",     "noaccelerate",
-                                "nounconnected_drive", "protect",       "default_nettype",   "endprotect",
-                                "noexpand_vectornets", "remove_netnames"};
+// The directives by name, found by one hash look-up: a chain of string
+// compares cost a call each (and a hook each under the fuzzer) for every
+// directive and every use of a macro.  What is no directive is a macro.
+enum class Directive { kIfdef, kEndif, kElse, kDefine, kInclude, kUselib, kTimescale, kIgnored };
+const std::unordered_map<std::string_view, Directive>& directives() {
+  static const std::unordered_map<std::string_view, Directive> table = {
+      {"ifdef", Directive::kIfdef},
+      {"endif", Directive::kEndif},
+      {"else", Directive::kElse},
+      {"define", Directive::kDefine},
+      {"include", Directive::kInclude},
+      {"uselib", Directive::kUselib},
+      {"timescale", Directive::kTimescale},
+      {"accelerate", Directive::kIgnored},
+      {"expand_vectornets", Directive::kIgnored},
+      {"noremove_netnames", Directive::kIgnored},
+      {"resetall", Directive::kIgnored},
+      {"unconnected_drive", Directive::kIgnored},
+      {"celldefine", Directive::kIgnored},
+      {"endcelldefine", Directive::kIgnored},
+      {"noaccelerate", Directive::kIgnored},
+      {"nounconnected_drive", Directive::kIgnored},
+      {"protect", Directive::kIgnored},
+      {"default_nettype", Directive::kIgnored},
+      {"endprotect", Directive::kIgnored},
+      {"noexpand_vectornets", Directive::kIgnored},
+      {"remove_netnames", Directive::kIgnored},
+  };
+  return table;
+}
 
 }  // namespace
 
@@ -362,26 +389,32 @@ bool read_macro_name() {
 }
 
 int process_directive(const char* name) {
-  const int len = int(std::strlen(name));
-  GetHighlighter()->SetHighlightStart(current_offset() - len - 2);
-  if (std::strcmp(name, "ifdef") == 0) return do_ifdef();
-  if (std::strcmp(name, "endif") == 0) return do_endif();
-  if (std::strcmp(name, "else") == 0) return do_else();
+  const std::string_view text(name);
+  GetHighlighter()->SetHighlightStart(current_offset() - int(text.size()) - 2);
+  const auto& table = directives();
+  const auto found = table.find(text);
+  if (found == table.end()) {
+    if (gIfdefSkip == 0 && !gSyntaxColoring) expand_macro(name);
+    return 1;
+  }
+  switch (found->second) {
+    case Directive::kIfdef: return do_ifdef();
+    case Directive::kEndif: return do_endif();
+    case Directive::kElse: return do_else();
+    default: break;
+  }
   if (gIfdefSkip > 0) return 1;
-  if (std::strcmp(name, "define") == 0) return do_define();
-  if (std::strcmp(name, "include") == 0) return do_include();
-  if (std::strcmp(name, "uselib") == 0) return do_uselib();
-  if (std::strcmp(name, "timescale") == 0) return do_timescale();
-  for (const char* ig : kIgnored) {
-    if (std::strcmp(name, ig) == 0) {
+  switch (found->second) {
+    case Directive::kDefine: return do_define();
+    case Directive::kInclude: return do_include();
+    case Directive::kUselib: return do_uselib();
+    case Directive::kTimescale: return do_timescale();
+    default:
       record_keyword_end();
       skip_line();
       GetHighlighter()->HighlightCompilerDirective(current_offset());
       return 1;
-    }
   }
-  if (!gSyntaxColoring) expand_macro(name);
-  return 1;
 }
 
 void define_macro(tree_node* name, tree_node* body) {

@@ -54,6 +54,17 @@ char* make_room(obstack* h, long n) {
   return p;
 }
 
+// Ends the object under construction of a checked chunk: the next one
+// starts aligned.
+char* finish_object(obstack* h, obstack_chunk* c) {
+  char* start = c->data() + c->base;
+  const int32_t a = h->alignment;
+  int32_t n = (c->next + a - 1) / a * a;
+  if (n > c->capacity) n = c->capacity;
+  c->base = c->next = n;
+  return start;
+}
+
 }  // namespace
 
 void obstack_init(obstack* h) {
@@ -64,14 +75,15 @@ void obstack_init(obstack* h) {
   h->chunk = new_chunk(kObstackChunkSize, nullptr);
 }
 
+// The commonest call of all (every tree node): the handle and the chunk
+// are checked once, not again for the object's end.
 void* obstack_alloc(obstack* h, long length) {
   check_handle(h);
   check_chunk(h->chunk);
   OB_ASSERT(length >= 0);
   OB_ASSERT(h->chunk->base == h->chunk->next);
-  char* p = make_room(h, length);
-  OB_ASSERT(p == h->chunk->data() + h->chunk->base);
-  return obstack_finish(h);
+  make_room(h, length);
+  return finish_object(h, h->chunk);
 }
 
 void* obstack_copy(obstack* h, const void* src, long length) {
@@ -125,14 +137,8 @@ void obstack_set_base(obstack* h, void* p) {
 
 void* obstack_finish(obstack* h) {
   check_handle(h);
-  obstack_chunk* c = h->chunk;
-  check_chunk(c);
-  char* start = c->data() + c->base;
-  int32_t a = h->alignment;
-  int32_t n = (c->next + a - 1) / a * a;
-  if (n > c->capacity) n = c->capacity;
-  c->base = c->next = n;
-  return start;
+  check_chunk(h->chunk);
+  return finish_object(h, h->chunk);
 }
 
 void obstack_free(obstack* h, void* mark) {

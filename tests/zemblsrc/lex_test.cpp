@@ -147,6 +147,98 @@ TEST_F(LexTest, Strings) {
   EXPECT_EQ(t[1].line, 2);
 }
 
+// A string's characters are taken in runs up to a quote, a backslash or a
+// line end: what stops a run, escapes next to each other and to the quote,
+// and the value's bytes packed four to a group for every length.
+TEST_F(LexTest, StringRunsEscapesAndPacking) {
+  struct Case {
+    std::string text;
+    std::string value;  // the string's characters
+    bool missing;       // a "Missing quote" error
+    int next_line;      // the line of the token after the string
+  } cases[] = {
+      {"\"a\" x", "a", false, 1},
+      {"\"\\101B\" x", "AB", false, 1},          // an octal escape ends at a letter
+      {"\"\\1010\" x", "A0", false, 1},          // three digits at most
+      {"\"\\7\\\"\" x", "\7\"", false, 1},       // an escape right after an escape
+      {"\"a\\\"b\\\"c\" x", "a\"b\"c", false, 1},  // quotes that do not end it
+      {"\"\\\\\" x", "\\", false, 1},
+      {"\"ab\\\nx", "ab", true, 2},              // a backslash before the line end
+      {"\"ab\\7\nx", "ab\7", true, 2},           // an octal escape before it
+      {"\"ab\nx \"c\"", "ab", true, 2},
+      {"\"abc", "abc", true, 1},                 // the end of the input
+      {"\"ab\\", "ab", true, 1},
+      {std::string("\"a\0b\" x", 7), std::string("a\0b", 3), false, 1},
+      {"\"" + std::string(300, 'q') + "\\n" + std::string(300, 'r') + "\" x",
+       std::string(300, 'q') + "\n" + std::string(300, 'r'), false, 1},  // past the token buffer
+  };
+  for (const auto& c : cases) {
+    client.errors.clear();
+    const auto t = Lex(c.text);
+    ASSERT_EQ(t[0].code, STRING) << c.text;
+    EXPECT_EQ(std::string(t[0].text), c.value.substr(0, c.value.find('\0'))) << c.text;
+    EXPECT_EQ(Errors(), c.missing ? std::vector<std::string>{"Missing quote"} : std::vector<std::string>{})
+        << c.text;
+    if (t[1].code != EOF_) EXPECT_EQ(t[1].line, c.next_line) << c.text;
+    tree_node* v = t[0].value.node;
+    const size_t n = c.value.size();
+    ASSERT_EQ(BIT_CST_NBITS(v), long(8 * (n ? n : 1))) << c.text;
+    for (size_t i = 0; i < n; ++i) {
+      const size_t bit = (n - 1 - i) * 8;
+      EXPECT_EQ((BIT_CST_GROUP(v)[bit / 32].aval >> (bit % 32)) & 0xff, uint32_t(uint8_t(c.value[i])))
+          << c.text << " character " << i;
+    }
+  }
+  // Every length packs into whole groups with the last character lowest.
+  for (int n = 1; n <= 9; ++n) {
+    const std::string chars = std::string("ABCDEFGHI").substr(0, size_t(n));
+    tree_node* v = Constant("\"" + chars + "\"");
+    std::string back;
+    for (int i = n - 1; i >= 0; --i) back += char(BIT_CST_GROUP(v)[i / 4].aval >> (i % 4 * 8));
+    EXPECT_EQ(back, chars) << n;
+    const int used = (n - 1) % 4 + 1;  // bytes of the top group
+    if (used < 4) EXPECT_EQ(BIT_CST_GROUP(v)[(n - 1) / 4].aval >> (8 * used), 0u) << n;
+  }
+}
+
+// Comments and blank runs read in one pass: the lines they hold, stars that
+// do not end a comment, and the byte 0 after white space (ignored with a
+// warning) against the byte 0 where a token starts (the end of the input).
+TEST_F(LexTest, CommentAndBlankRuns) {
+  struct Case {
+    std::string text;
+    int line;  // of the name after them
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"/**/ x", 1, {}},
+      {"/***/ x", 1, {}},
+      {"/* a ** b ***/ x", 1, {}},
+      {"/*\n\n\n*/ x", 4, {}},
+      {"/* *\n* */\n x", 3, {}},
+      {"/* /\n* */ x", 2, {}},            // a line end between the slash and the star
+      {"/* a/* b /* */ x", 1, {"/* found in comment", "/* found in comment"}},
+      {"/* a*b */ x", 1, {}},
+      {" \t\v\f\r\b x", 1, {}},
+      {" \t\n \n\t\t x", 3, {}},
+      {"/* a */ \t /* b\n */  \n x", 3, {}},
+  };
+  for (const auto& c : cases) {
+    client.errors.clear();
+    const auto t = Lex(c.text);
+    ASSERT_EQ(t[0].code, IDENTIFIER) << c.text;
+    EXPECT_EQ(t[0].line, c.line) << c.text;
+    EXPECT_EQ(Errors(), c.errors) << c.text;
+  }
+  client.errors.clear();
+  EXPECT_EQ(Lex("x /* a\n b*")[1].code, EOF_);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"unterminated comment block"});
+  client.warnings.clear();
+  const auto t = Lex(std::string("a \0b", 4));
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[1].text, "b");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Unprintable character ignored: 0x000"});
+}
+
 TEST_F(LexTest, NamesAndReservedWords) {
   auto t = Lex("large wire $setup and or a.b.c $display.x \\a+b  \\a+b .c endtable");
   EXPECT_EQ(t[0].code, IDENTIFIER);
