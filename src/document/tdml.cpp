@@ -337,15 +337,142 @@ bool IsTdmlFileName(const char* path) {
   return ext == ".tdml" || ext == ".tdm";
 }
 
+// One read of a markup document into the active diagram.  The readers
+// reach the elements, their sections and the read's indexes for every
+// element; a plain class rather than the list, whose virtual functions make
+// the sanitizer build check the object's type at each such use.
+class TTdmlReader {
+ public:
+  using Cursor = TXMLList::Cursor;
+  TTdmlReader(TXMLList& l, const std::vector<TElement*>& e) : list(l), elements(e) {}
+  ~TTdmlReader();
+  TTdmlReader(const TTdmlReader&) = delete;
+  TTdmlReader& operator=(const TTdmlReader&) = delete;
+
+  bool Read();
+
+ private:
+  Cursor Size() const { return elements.size(); }
+  TElement* At(Cursor c) const;
+  // The end element that closes the start element at c (the end when the
+  // list ends first); any other element is its own end.
+  Cursor SectionEnd(Cursor c) const;
+  Cursor FindFirst(const char* name) const;
+  bool Fail(const TElement* at, const std::string& what);
+
+  // value × the time scale; a non-zero scale (a unit in seconds) first
+  // sets the time scale and the base time unit from it.
+  double AdjustTime(double value, double scale);
+  // Sets the display time unit from a unit in seconds.
+  void SetDispTime(double seconds);
+
+  bool GetRootAttributes(const TElement& root);
+  bool GetTDMLAdminInfo();
+  bool GetSources();
+  bool GetSignals();
+  bool GetGridAtts(TSignalObj* row, const TElement& signal);
+  // False, with the error set at the edge's element, for an edge whose
+  // times are not before the latest time a diagram holds.
+  bool EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row);
+  bool GetWaveForm(TSignal* row, Cursor signal);
+  bool GetClockWaveForm(TClock* clock, Cursor signal);
+  bool GetBusWaveForm(TBus* bus, Cursor signal);
+  bool GetClockInfo(TClock* clock, Cursor signal);
+  bool GetTDMLConnGroup();
+  bool GetEdgeRel();
+  bool GetRelationship(Cursor c);
+  bool GetSampleTest(TSample* s, Cursor rel);
+  // Triggered samples and delayed transitions join the samples they name.
+  bool LinkSampleOwners();
+  // The edge registered under the attribute's identifier; false, with the
+  // error set, when the file names an edge it does not hold.
+  bool ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge);
+  // Moves a resolved bus edge to the member that the attribute names.
+  void ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge);
+  bool ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row);
+  bool GetAnnotation();
+  bool GetCCLists();
+  bool GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich = nullptr);
+  bool GetMarker(Cursor rel);
+  // The runs of the emphasis content between two cursors; "line" elements
+  // start new lines.
+  rtf::TRichText GetEmphs(Cursor from, Cursor end) const;
+  // The rich content of the element at c (emphasis or a code listing) as
+  // the model keeps it: RTF in the drawing font, or the plain text when it
+  // carries no emphasis (rich is then empty).
+  // Parameter texts are made in the formula font, not the drawing font.
+  void GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont = false) const;
+  bool GetViewGroup();
+  bool GetAliasList();
+  bool GetFontList();
+  void ReadFont(const TElement& font, TFontObject& into);
+  bool GetUserDefined(TPropList* props, Cursor owner);
+  bool CheckVocabulary();
+  void ReadListPosition(const TElement& e, TAttachable* item);
+  void RestoreAttachableOrder();
+
+  // The text of the element after the start element at c, when it is a
+  // text element; empty otherwise.
+  std::string TextAfter(Cursor c) const;
+  // The first child start element of that name inside the section at c.
+  Cursor Child(Cursor c, const char* name) const;
+
+  TXMLList& list;
+  const std::vector<TElement*>& elements;
+  mutable std::vector<Cursor> sectionEnds;
+  double timeScale = 1.0;
+  bool writtenByOwnTool = false;
+  std::vector<TSource*> sources;
+  std::unordered_map<std::string, TSource*> sourceIds;
+  std::unordered_map<std::string, TSignalObj*> rowIds;
+  std::unordered_map<std::string, TBus*> groupIds;
+  // Edges by identifier: the row, the row that holds the event (a member
+  // for a bus edge) and the event's number there (its 0-based position on a
+  // signal, its edge number on a clock).  Numbers, not cursors: cursors do
+  // not survive the events added after them.
+  struct TEdgeRef {
+    TSignalObj* row;
+    TSignalObj* owner;
+    long long n;
+  };
+  std::unordered_map<std::string, TEdgeRef> edgeIds;
+  std::unordered_map<const TBus*, Cursor> busSignals;
+  // Samples by the identifier of their relationship, and the relationships
+  // that name an owner sample.
+  std::unordered_map<std::string, TParm*> sampleIds;
+  std::vector<std::pair<TParm*, Cursor>> pendingOwners;
+  // Marker entries of the constraint lists by identifier (they hold no
+  // named value), and the "font" elements by identifier.
+  std::unordered_map<std::string, Cursor> markerEntries;
+  std::unordered_map<std::string, Cursor> fontIds;
+  std::unordered_map<std::string, TParmData*> valueIds;
+  // Texts and markers with their place in the list ("list.position").
+  std::vector<std::pair<int, TAttachable*>> readPlaces;
+};
+
 // --- The list -------------------------------------------------------------
 
 TTDMLList::TTDMLList() { docType = kTdmlDocType; }
 
-TTDMLList::~TTDMLList() {
+TTDMLList::~TTDMLList() = default;
+
+TTdmlReader::~TTdmlReader() {
   for (TSource* s : sources) delete s;
 }
 
-double TTDMLList::AdjustTime(double value, double scale) {
+TElement* TTdmlReader::At(Cursor c) const { return c < elements.size() ? elements[c] : nullptr; }
+
+TTdmlReader::Cursor TTdmlReader::SectionEnd(Cursor c) const {
+  if (c >= elements.size() || elements[c]->type != TElement::kStart) return c;
+  if (sectionEnds.empty()) MatchSectionEnds(elements, sectionEnds);
+  return sectionEnds[c];
+}
+
+TTdmlReader::Cursor TTdmlReader::FindFirst(const char* name) const { return FirstNamed(elements, name); }
+
+bool TTdmlReader::Fail(const TElement* at, const std::string& what) { return list.Fail(at, what); }
+
+double TTdmlReader::AdjustTime(double value, double scale) {
   if (scale > 0.0 && std::isfinite(scale)) {
     int unit = 0;
     double factor = 1.0;
@@ -356,7 +483,7 @@ double TTDMLList::AdjustTime(double value, double scale) {
   return value * timeScale;
 }
 
-void TTDMLList::SetDispTime(double seconds) {
+void TTdmlReader::SetDispTime(double seconds) {
   if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
   int unit = 0;
   double factor = 1.0;
@@ -364,16 +491,16 @@ void TTDMLList::SetDispTime(double seconds) {
   if (TOptions* o = GetOptions()) o->SetDisplayTimeUnit(static_cast<TUnit>(unit));
 }
 
-std::string TTDMLList::TextAfter(Cursor c) const {
+std::string TTdmlReader::TextAfter(Cursor c) const {
   const TElement* e = At(c + 1);
   return e && e->type == TElement::kText ? e->text : std::string();
 }
 
-TXMLList::Cursor TTDMLList::Child(Cursor c, const char* name) const {
+TTdmlReader::Cursor TTdmlReader::Child(Cursor c, const char* name) const {
   const Cursor end = SectionEnd(c);
   const std::size_t length = std::strlen(name);
   for (Cursor i = c + 1; i < end; ++i)
-    if (elements[i]->type == TElement::kStart && Named(elements[i], name, length)) return i;
+    if (elements[i]->type == TElement::kStart && TXMLList::Named(elements[i], name, length)) return i;
   return Size();
 }
 
@@ -1167,14 +1294,14 @@ void TTDMLList::MakeUserDefined(const TPropList* props,
 
 // --- Reading --------------------------------------------------------------
 
-bool TTDMLList::CheckVocabulary() {
+bool TTdmlReader::CheckVocabulary() {
   for (const TElement* e : elements)
     if (e->type == TElement::kStart && !Vocabulary().count(e->name))
       return Fail(e, "unknown element <" + e->name + ">");
   return true;
 }
 
-bool TTDMLList::GetRootAttributes(const TElement& root) {
+bool TTdmlReader::GetRootAttributes(const TElement& root) {
   TOptions* o = GetOptions();
   TDiagramStyle* style = GetDiagramStyle();
   if (o) {
@@ -1224,7 +1351,7 @@ bool TTDMLList::GetRootAttributes(const TElement& root) {
   return true;
 }
 
-bool TTDMLList::GetTDMLAdminInfo() {
+bool TTdmlReader::GetTDMLAdminInfo() {
   writtenByOwnTool = false;
   const Cursor c = FindFirst("tool.name");
   if (c >= Size()) return true;
@@ -1234,7 +1361,7 @@ bool TTDMLList::GetTDMLAdminInfo() {
   return true;
 }
 
-bool TTDMLList::GetSources() {
+bool TTdmlReader::GetSources() {
   Cursor c = FindFirst("conn.source");
   if (c >= Size()) return true;
   const Cursor end = SectionEnd(c);
@@ -1254,12 +1381,12 @@ bool TTDMLList::GetSources() {
   return true;
 }
 
-bool TTDMLList::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
+bool TTdmlReader::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
   const std::string wrong = EdgeTimeOutOfReach(te, tl, row->name, timeScale);
   return wrong.empty() || Fail(e, wrong);
 }
 
-bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
+bool TTdmlReader::GetWaveForm(TSignal* row, Cursor signal) {
   const Cursor w = Child(signal, "waveform");
   if (w >= Size()) return true;
   const Cursor end = SectionEnd(w);
@@ -1322,7 +1449,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
   return true;
 }
 
-bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
+bool TTdmlReader::GetClockWaveForm(TClock* clock, Cursor signal) {
   const Cursor w = Child(signal, "waveform");
   if (w >= Size()) return true;
   const char* wid = elements[w]->GetAttribute("id");
@@ -1365,7 +1492,7 @@ bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
   return true;
 }
 
-bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
+bool TTdmlReader::GetBusWaveForm(TBus* bus, Cursor signal) {
   const Cursor w = Child(signal, "waveform");
   if (w >= Size()) return true;
   const Cursor end = SectionEnd(w);
@@ -1388,7 +1515,7 @@ bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
   return true;
 }
 
-bool TTDMLList::GetClockInfo(TClock* clock, Cursor signal) {
+bool TTdmlReader::GetClockInfo(TClock* clock, Cursor signal) {
   const Cursor info = Child(signal, "clock.info");
   if (info >= Size()) return true;
   const TElement& derived = *elements[info];
@@ -1426,7 +1553,7 @@ bool TTDMLList::GetClockInfo(TClock* clock, Cursor signal) {
   return true;
 }
 
-bool TTDMLList::GetGridAtts(TSignalObj* row, const TElement& e) {
+bool TTdmlReader::GetGridAtts(TSignalObj* row, const TElement& e) {
   TGridOptions& g = row->GridOptions;
   g.Enabled = e.GetBool("show.grid", false);
   g.AtMinTime = e.GetBool("draw.min", false);
@@ -1449,7 +1576,7 @@ bool TTDMLList::GetGridAtts(TSignalObj* row, const TElement& e) {
   return true;
 }
 
-bool TTDMLList::GetSignals() {
+bool TTdmlReader::GetSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return Fail(nullptr, "no diagram to read into");
   std::vector<std::pair<Cursor, TSignalObj*>> made;
@@ -1545,7 +1672,7 @@ bool TTDMLList::GetSignals() {
   return true;
 }
 
-bool TTDMLList::GetTDMLConnGroup() {
+bool TTdmlReader::GetTDMLConnGroup() {
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* e = elements[c];
     if (e->type != TElement::kStart || !e->Is("tdml.conn.group")) continue;
@@ -1591,7 +1718,7 @@ bool TTDMLList::GetTDMLConnGroup() {
   return true;
 }
 
-bool TTDMLList::GetViewGroup() {
+bool TTdmlReader::GetViewGroup() {
   const Cursor group = FindFirst("view.group");
   if (group >= Size()) return true;
   const Cursor view = Child(group, "view");
@@ -1613,7 +1740,7 @@ bool TTDMLList::GetViewGroup() {
   return true;
 }
 
-bool TTDMLList::GetAliasList() {
+bool TTdmlReader::GetAliasList() {
   const Cursor list = FindFirst("alias.list");
   if (list >= Size()) return true;
   TMacroList* macros = GetMacros();
@@ -1632,7 +1759,7 @@ bool TTDMLList::GetAliasList() {
   return true;
 }
 
-bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
+bool TTdmlReader::GetUserDefined(TPropList* props, Cursor owner) {
   const Cursor end = SectionEnd(owner);
   for (Cursor i = owner + 1; i < end; ++i) {
     const TElement* e = elements[i];
@@ -1672,7 +1799,7 @@ bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
   return true;
 }
 
-bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich) {
+bool TTdmlReader::GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich) {
   const Cursor end = SectionEnd(entry);
   for (Cursor i = entry + 1; i < end; ++i) {
     const TElement* e = elements[i];
@@ -1692,7 +1819,7 @@ bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& tex
   return false;
 }
 
-bool TTDMLList::GetCCLists() {
+bool TTdmlReader::GetCCLists() {
   TLibrary* own = GetParmDatas();
   if (!own) return true;
   bool first = true;
@@ -1767,7 +1894,7 @@ bool TTDMLList::GetCCLists() {
   return true;
 }
 
-bool TTDMLList::ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row) {
+bool TTdmlReader::ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row) {
   row = nullptr;
   const char* id = e.GetAttribute(attribute);
   if (!id) return true;
@@ -1777,7 +1904,7 @@ bool TTDMLList::ResolveRow(const TElement& e, const char* attribute, TSignalObj*
   return true;
 }
 
-bool TTDMLList::ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge) {
+bool TTdmlReader::ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge) {
   const char* id = e.GetAttribute(attribute);
   auto it = id ? edgeIds.find(id) : edgeIds.end();
   if (it == edgeIds.end())
@@ -1789,7 +1916,7 @@ bool TTDMLList::ResolveEdge(const TElement& e, const char* attribute, TSmartEven
   return true;
 }
 
-void TTDMLList::ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge) {
+void TTdmlReader::ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge) {
   const char* member = e.GetAttribute(attribute);
   TBus* bus = edge.GetSignal() ? edge.GetSignal()->ToBus() : nullptr;
   if (!member || !bus || !edge.EventI.Valid()) return;
@@ -1803,7 +1930,7 @@ void TTDMLList::ResolveBusMember(const TElement& e, const char* attribute, TSmar
     }
 }
 
-bool TTDMLList::GetSampleTest(TSample* s, Cursor rel) {
+bool TTdmlReader::GetSampleTest(TSample* s, Cursor rel) {
   const Cursor test = Child(rel, "sample.test");
   if (test >= Size()) return true;
   struct Field {
@@ -1823,7 +1950,7 @@ bool TTDMLList::GetSampleTest(TSample* s, Cursor rel) {
   return true;
 }
 
-bool TTDMLList::GetRelationship(Cursor c) {
+bool TTdmlReader::GetRelationship(Cursor c) {
   const TElement& rel = *elements[c];
   std::string type = rel.GetAttribute("type") ? rel.GetAttribute("type") : "";
   for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -1956,7 +2083,7 @@ bool TTDMLList::GetRelationship(Cursor c) {
   return true;
 }
 
-bool TTDMLList::LinkSampleOwners() {
+bool TTdmlReader::LinkSampleOwners() {
   TIdHash* ids = gActiveDiagram().ids;
   for (const auto& [p, c] : pendingOwners) {
     const TElement& rel = *elements[c];
@@ -1976,7 +2103,7 @@ bool TTDMLList::LinkSampleOwners() {
   return true;
 }
 
-bool TTDMLList::GetEdgeRel() {
+bool TTdmlReader::GetEdgeRel() {
   if (!GetParms()) return true;
   for (Cursor c = 0; c < Size(); ++c) {
     const TElement* e = elements[c];
@@ -1995,19 +2122,11 @@ bool TTDMLList::GetEdgeRel() {
 
 bool TTDMLList::ParseElementList() {
   if (beforeContent) beforeContent();
-  for (TSource* s : sources) delete s;
-  sources.clear();
-  sourceIds.clear();
-  rowIds.clear();
-  groupIds.clear();
-  edgeIds.clear();
-  valueIds.clear();
-  busSignals.clear();
-  sampleIds.clear();
-  pendingOwners.clear();
-  markerEntries.clear();
-  fontIds.clear();
-  readPlaces.clear();
+  TTdmlReader reader(*this, elements);
+  return reader.Read();
+}
+
+bool TTdmlReader::Read() {
   ResetMarkupIds();
   if (elements.empty() || elements.front()->name != "timing.diagram")
     return Fail(elements.empty() ? nullptr : elements.front(), "File doesn't appear to be a valid TDML file");
@@ -2212,7 +2331,7 @@ void TTDMLList::MakeMarkerEntries() {
   });
 }
 
-bool TTDMLList::GetMarker(Cursor c) {
+bool TTdmlReader::GetMarker(Cursor c) {
   const TElement& rel = *elements[c];
   const char* id = rel.GetAttribute("tdml.cc.ptr");
   auto entry = id ? markerEntries.find(id) : markerEntries.end();
@@ -2394,7 +2513,7 @@ void TTDMLList::MakeRich(const char* rtfText, const char* plain) {
   Psh("code.listing", nullptr, TElement::kEnd);
 }
 
-rtf::TRichText TTDMLList::GetEmphs(Cursor from, Cursor end) const {
+rtf::TRichText TTdmlReader::GetEmphs(Cursor from, Cursor end) const {
   rtf::TRichText out;
   std::vector<std::string> open;
   int script = 0;
@@ -2437,7 +2556,7 @@ void TTDMLList::PshRich(const char* name, TAttributeList* attrs, const char* rtf
   Psh(name, nullptr, TElement::kEnd);
 }
 
-void TTDMLList::GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont) const {
+void TTdmlReader::GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont) const {
   const rtf::TRichText runs = GetEmphs(c + 1, SectionEnd(c));
   plain = runs.PlainText();
   rich.clear();
@@ -2472,11 +2591,11 @@ void TTDMLList::PshListPosition(TAttributeList& a, const TAttachable* item) {
   if (it != attachablePlaces.end()) a.Psh("list.position", std::to_string(it->second));
 }
 
-void TTDMLList::ReadListPosition(const TElement& e, TAttachable* item) {
+void TTdmlReader::ReadListPosition(const TElement& e, TAttachable* item) {
   if (const char* v = e.GetAttribute("list.position")) readPlaces.emplace_back(std::atoi(v), item);
 }
 
-void TTDMLList::RestoreAttachableOrder() {
+void TTdmlReader::RestoreAttachableOrder() {
   TAttachableList* list = GetAttachableList();
   if (!list || readPlaces.empty()) return;
   std::vector<TAttachable*> all;
@@ -2550,7 +2669,7 @@ void TTDMLList::MakeAnnotation() {
   });
 }
 
-bool TTDMLList::GetFontList() {
+bool TTdmlReader::GetFontList() {
   const Cursor list = FindFirst("font.list");
   if (list < Size()) {
     const Cursor end = SectionEnd(list);
@@ -2569,7 +2688,7 @@ bool TTDMLList::GetFontList() {
   return true;
 }
 
-void TTDMLList::ReadFont(const TElement& font, TFontObject& into) {
+void TTdmlReader::ReadFont(const TElement& font, TFontObject& into) {
   if (const char* whole = font.GetAttribute("font.text")) {
     into.SetFontFromString(whole);
     return;
@@ -2580,7 +2699,7 @@ void TTDMLList::ReadFont(const TElement& font, TFontObject& into) {
                               size ? std::atoi(size) : 10, color ? HexStringToColorref(color) : 0);
 }
 
-bool TTDMLList::GetAnnotation() {
+bool TTdmlReader::GetAnnotation() {
   TAttachableList* list = GetAttachableList();
   if (!list) return true;
   IRowsHost& host = GetRowsHost();

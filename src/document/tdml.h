@@ -42,14 +42,6 @@ class TTDMLList : public TXMLList {
   TTDMLList();
   ~TTDMLList() override;
 
-  // value × the time scale; a non-zero scale (a unit in seconds) first
-  // sets the time scale and the base time unit from it.
-  double AdjustTime(double value, double scale);
-  // Sets the display time unit from a unit in seconds.
-  void SetDispTime(double seconds);
-
-  double timeScale = 1.0;
-  bool writtenByOwnTool = false;
   // Called before the content of a well-formed text is read.
   void (*beforeContent)() = nullptr;
 
@@ -114,94 +106,17 @@ class TTDMLList : public TXMLList {
   // before the waveforms are written.
   void RegisterAttachableEdges();
   std::string FontId(TFontObject* font);
-
-  // --- readers -----------------------------------------------------------
-  bool GetRootAttributes(const TElement& root);
-  bool GetTDMLAdminInfo();
-  bool GetSources();
-  bool GetSignals();
-  bool GetGridAtts(TSignalObj* row, const TElement& signal);
-  // False, with the error set at the edge's element, for an edge whose
-  // times are not before the latest time a diagram holds.
-  bool EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row);
-  bool GetWaveForm(TSignal* row, Cursor signal);
-  bool GetClockWaveForm(TClock* clock, Cursor signal);
-  bool GetBusWaveForm(TBus* bus, Cursor signal);
-  bool GetClockInfo(TClock* clock, Cursor signal);
-  bool GetTDMLConnGroup();
-  bool GetEdgeRel();
-  bool GetRelationship(Cursor c);
-  bool GetSampleTest(TSample* s, Cursor rel);
-  // Triggered samples and delayed transitions join the samples they name.
-  bool LinkSampleOwners();
-  // The edge registered under the attribute's identifier; false, with the
-  // error set, when the file names an edge it does not hold.
-  bool ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge);
-  // Moves a resolved bus edge to the member that the attribute names.
-  void ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge);
-  bool ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row);
-  bool GetAnnotation();
-  bool GetCCLists();
-  bool GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich = nullptr);
-  bool GetMarker(Cursor rel);
-  // The runs of the emphasis content between two cursors; "line" elements
-  // start new lines.
-  rtf::TRichText GetEmphs(Cursor from, Cursor end) const;
-  // The rich content of the element at c (emphasis or a code listing) as
-  // the model keeps it: RTF in the drawing font, or the plain text when it
-  // carries no emphasis (rich is then empty).
-  // Parameter texts are made in the formula font, not the drawing font.
-  void GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont = false) const;
   // An element with rich content: its start, the content, its end.
   void PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain);
-  bool GetViewGroup();
-  bool GetAliasList();
-  bool GetFontList();
-  void ReadFont(const TElement& font, TFontObject& into);
-  bool GetUserDefined(TPropList* props, Cursor owner);
-  bool CheckVocabulary();
-
-  // The text of the element after the start element at c, when it is a
-  // text element; empty otherwise.
-  std::string TextAfter(Cursor c) const;
-  // The first child start element of that name inside the section at c.
-  Cursor Child(Cursor c, const char* name) const;
 
   std::vector<TSignalObj*> rowOrder;  // the rows as written, for grid positions
-  std::vector<TSource*> sources;
-  std::unordered_map<std::string, TSource*> sourceIds;
-  std::unordered_map<std::string, TSignalObj*> rowIds;
-  std::unordered_map<std::string, TBus*> groupIds;
-  // Edges by identifier: the row, the row that holds the event (a member
-  // for a bus edge) and the event's number there (its 0-based position on a
-  // signal, its edge number on a clock).  Numbers, not cursors: cursors do
-  // not survive the events added after them.
-  struct TEdgeRef {
-    TSignalObj* row;
-    TSignalObj* owner;
-    long long n;
-  };
-  std::unordered_map<std::string, TEdgeRef> edgeIds;
-  std::unordered_map<const TBus*, Cursor> busSignals;
-  // Samples by the identifier of their relationship, and the relationships
-  // that name an owner sample.
-  std::unordered_map<std::string, TParm*> sampleIds;
-  std::vector<std::pair<TParm*, Cursor>> pendingOwners;
-  // Marker entries of the constraint lists by identifier (they hold no
-  // named value), and the "font" elements by identifier.
-  std::unordered_map<std::string, Cursor> markerEntries;
-  std::unordered_map<std::string, Cursor> fontIds;
   // The fonts "font.list" writes, in order of first mention.
   std::vector<TFontObject*> fonts;
-  std::unordered_map<std::string, TParmData*> valueIds;
   // Markers go into one section and texts into another; where a text
   // stands before a marker in the diagram, each carries its place in the
   // list ("list.position"), and the reader puts them back in that order.
   std::unordered_map<const TAttachable*, int> attachablePlaces;
-  std::vector<std::pair<int, TAttachable*>> readPlaces;
   void PshListPosition(TAttributeList& a, const TAttachable* item);
-  void ReadListPosition(const TElement& e, TAttachable* item);
-  void RestoreAttachableOrder();
 };
 
 // Writes the active diagram as markup.  False when the stream failed.

@@ -288,12 +288,14 @@ bool TXMLList::Named(const TElement* e, const char* name, std::size_t length) {
   return e->name.size() == length && std::memcmp(e->name.data(), name, length) == 0;
 }
 
-TXMLList::Cursor TXMLList::FindFirst(const char* name) const {
+std::size_t FirstNamed(const std::vector<TElement*>& elements, const char* name) {
   const std::size_t length = std::strlen(name);
-  for (Cursor c = 0; c < elements.size(); ++c)
-    if (Named(elements[c], name, length)) return c;
+  for (std::size_t c = 0; c < elements.size(); ++c)
+    if (TXMLList::Named(elements[c], name, length)) return c;
   return elements.size();
 }
+
+TXMLList::Cursor TXMLList::FindFirst(const char* name) const { return FirstNamed(elements, name); }
 
 bool TXMLList::FindNext(Cursor& c, const char* name, const char* stopName) const {
   const std::size_t length = std::strlen(name), stopLength = std::strlen(stopName);
@@ -306,22 +308,24 @@ bool TXMLList::FindNext(Cursor& c, const char* name, const char* stopName) const
   return false;
 }
 
-TXMLList::Cursor TXMLList::SectionEnd(Cursor c) const {
-  if (c >= elements.size() || elements[c]->type != TElement::kStart) return c;
-  if (sectionEnds.size() != elements.size()) {
-    // Each end element closes the nearest start element not yet closed;
-    // a start element never closed runs to the end of the list.
-    sectionEnds.assign(elements.size(), elements.size());
-    std::vector<Cursor> open;
-    for (Cursor i = 0; i < elements.size(); ++i) {
-      if (elements[i]->type == TElement::kStart) {
-        open.push_back(i);
-      } else if (elements[i]->type == TElement::kEnd && !open.empty()) {
-        sectionEnds[open.back()] = i;
-        open.pop_back();
-      }
+void MatchSectionEnds(const std::vector<TElement*>& elements, std::vector<std::size_t>& ends) {
+  // Each end element closes the nearest start element not yet closed;
+  // a start element never closed runs to the end of the list.
+  ends.assign(elements.size(), elements.size());
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i]->type == TElement::kStart) {
+      open.push_back(i);
+    } else if (elements[i]->type == TElement::kEnd && !open.empty()) {
+      ends[open.back()] = i;
+      open.pop_back();
     }
   }
+}
+
+TXMLList::Cursor TXMLList::SectionEnd(Cursor c) const {
+  if (c >= elements.size() || elements[c]->type != TElement::kStart) return c;
+  if (sectionEnds.size() != elements.size()) MatchSectionEnds(elements, sectionEnds);
   return sectionEnds[c];
 }
 

@@ -85,6 +85,13 @@ class TElement : public TAttributeList {
   bool referenced = false;
 };
 
+// The first element of that name (any type) in a list of elements in
+// document order, or the list's size.
+std::size_t FirstNamed(const std::vector<TElement*>& elements, const char* name);
+// For every start element of the list the end element that closes it (the
+// list's size when the list ends first); nothing to read for the others.
+void MatchSectionEnds(const std::vector<TElement*>& elements, std::vector<std::size_t>& ends);
+
 class TXMLList {
  public:
   using Cursor = std::size_t;  // an index into the list; Size() is the end
