@@ -2,6 +2,7 @@
 #include "reader/fileparsehost.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <climits>
@@ -13,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <unordered_set>
 
 #include "core/active.h"
 #include "core/hashtable.h"
@@ -61,26 +61,6 @@ constexpr const char* kOwnTools[] = {"Harrowquill Pro", "Brackenmire Pro", "Drov
                                      "Plinthover",      "Fenniwold Pro",   "Plinthover Pro"};
 constexpr const char* kGridStyles[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"};
 constexpr const char* kUnitTexts[] = {"1e-15 s", "1e-12 s", "1e-9 s", "1e-6 s", "1e-3 s", "1 s", "1000 s", "1e6 s"};
-
-// Every element the markup knows, read or not: anything else in a file is
-// no markup of ours.
-const std::unordered_set<std::string>& Vocabulary() {
-  static const std::unordered_set<std::string> names = {
-      "timing.diagram", "tdml.admin.info", "tool.info", "tool.name", "tool.type", "sources", "conn.source",
-      "connection", "conn.name", "conn.mnemonic", "tdml.conn.group", "conn.group.mnemonic", "conn.group.name",
-      "conn.ids", "signal", "conn.ptr", "tdml.conn.group.ptr", "clock.info", "period", "duty.cycle",
-      "time.offset", "jitter.falling", "jitter.rising", "uncertainty.falling", "uncertainty.rising", "waveform",
-      "e", "e.label", "view.group", "view", "font.list", "font", "edge.relationships", "relationship",
-      "relationship.label", "one.edge", "two.edge", "source.e", "target.e", "e.ptr", "signal.ptr",
-      "target.signal.ptr", "containing.signal.ptr", "annotation", "code.listing", "line", "title", "highlight",
-      "sub", "super", "cc.list", "tdml.cc", "tdml.cc.ptr", "parm", "parm.desc", "parm.symbol", "tdml.value",
-      "tdml.expression", "expression", "evaluated.to", "number", "user.defined", "key", "user.value", "width",
-      "msb", "lsb", "alias.list", "alias.item", "alias.name", "alias.value", "slot", "label.type", "type",
-      // What a sample tests and does, which the markup has no words for.
-      "sample.test", "if.type", "if.text", "then.type", "then.text", "then.severity", "else.type", "else.text",
-      "else.severity"};
-  return names;
-}
 
 // What "%.6f" writes, without the locale and stream machinery of printf:
 // an edge time written for every edge of a waveform.  The room holds the
@@ -357,7 +337,12 @@ class TTdmlReader {
   // The end element that closes the start element at c (the end when the
   // list ends first); any other element is its own end.
   Cursor SectionEnd(Cursor c) const;
-  Cursor FindFirst(const char* name) const;
+  // The sections the readers look for under the root, by the start
+  // elements of their names in document order (found by CheckVocabulary).
+  enum TIndexed { kSignal, kConnGroup, kCcList, kEdgeRelationships, kAnnotation, kToolName, kConnSource,
+                  kViewGroup, kAliasList, kFontList, kIndexedNames, kNotIndexed = kIndexedNames };
+  // The first of them, or the end.
+  Cursor First(TIndexed name) const { return starts[name].empty() ? Size() : starts[name].front(); }
   bool Fail(const TElement* at, const std::string& what);
 
   // value × the time scale; a non-zero scale (a unit in seconds) first
@@ -420,6 +405,7 @@ class TTdmlReader {
   TXMLList& list;
   const std::vector<TElement*>& elements;
   mutable std::vector<Cursor> sectionEnds;
+  std::array<std::vector<Cursor>, kIndexedNames> starts;
   double timeScale = 1.0;
   bool writtenByOwnTool = false;
   std::vector<TSource*> sources;
@@ -468,7 +454,6 @@ TTdmlReader::Cursor TTdmlReader::SectionEnd(Cursor c) const {
   return sectionEnds[c];
 }
 
-TTdmlReader::Cursor TTdmlReader::FindFirst(const char* name) const { return FirstNamed(elements, name); }
 
 bool TTdmlReader::Fail(const TElement* at, const std::string& what) { return list.Fail(at, what); }
 
@@ -1295,9 +1280,41 @@ void TTDMLList::MakeUserDefined(const TPropList* props,
 // --- Reading --------------------------------------------------------------
 
 bool TTdmlReader::CheckVocabulary() {
-  for (const TElement* e : elements)
-    if (e->type == TElement::kStart && !Vocabulary().count(e->name))
-      return Fail(e, "unknown element <" + e->name + ">");
+  // Every element the markup knows, read or not: anything else in a file is
+  // no markup of ours.
+  static const std::unordered_map<std::string, TIndexed> vocabulary = {
+      {"timing.diagram", kNotIndexed}, {"tdml.admin.info", kNotIndexed}, {"tool.info", kNotIndexed},
+      {"tool.name", kToolName}, {"tool.type", kNotIndexed}, {"sources", kNotIndexed}, {"conn.source", kConnSource},
+      {"connection", kNotIndexed}, {"conn.name", kNotIndexed}, {"conn.mnemonic", kNotIndexed},
+      {"tdml.conn.group", kConnGroup}, {"conn.group.mnemonic", kNotIndexed}, {"conn.group.name", kNotIndexed},
+      {"conn.ids", kNotIndexed}, {"signal", kSignal}, {"conn.ptr", kNotIndexed}, {"tdml.conn.group.ptr", kNotIndexed},
+      {"clock.info", kNotIndexed}, {"period", kNotIndexed}, {"duty.cycle", kNotIndexed}, {"time.offset", kNotIndexed},
+      {"jitter.falling", kNotIndexed}, {"jitter.rising", kNotIndexed}, {"uncertainty.falling", kNotIndexed},
+      {"uncertainty.rising", kNotIndexed}, {"waveform", kNotIndexed}, {"e", kNotIndexed}, {"e.label", kNotIndexed},
+      {"view.group", kViewGroup}, {"view", kNotIndexed}, {"font.list", kFontList}, {"font", kNotIndexed},
+      {"edge.relationships", kEdgeRelationships}, {"relationship", kNotIndexed}, {"relationship.label", kNotIndexed},
+      {"one.edge", kNotIndexed}, {"two.edge", kNotIndexed}, {"source.e", kNotIndexed}, {"target.e", kNotIndexed},
+      {"e.ptr", kNotIndexed}, {"signal.ptr", kNotIndexed}, {"target.signal.ptr", kNotIndexed},
+      {"containing.signal.ptr", kNotIndexed}, {"annotation", kAnnotation}, {"code.listing", kNotIndexed},
+      {"line", kNotIndexed}, {"title", kNotIndexed}, {"highlight", kNotIndexed}, {"sub", kNotIndexed},
+      {"super", kNotIndexed}, {"cc.list", kCcList}, {"tdml.cc", kNotIndexed}, {"tdml.cc.ptr", kNotIndexed},
+      {"parm", kNotIndexed}, {"parm.desc", kNotIndexed}, {"parm.symbol", kNotIndexed}, {"tdml.value", kNotIndexed},
+      {"tdml.expression", kNotIndexed}, {"expression", kNotIndexed}, {"evaluated.to", kNotIndexed},
+      {"number", kNotIndexed}, {"user.defined", kNotIndexed}, {"key", kNotIndexed}, {"user.value", kNotIndexed},
+      {"width", kNotIndexed}, {"msb", kNotIndexed}, {"lsb", kNotIndexed}, {"alias.list", kAliasList},
+      {"alias.item", kNotIndexed}, {"alias.name", kNotIndexed}, {"alias.value", kNotIndexed}, {"slot", kNotIndexed},
+      {"label.type", kNotIndexed}, {"type", kNotIndexed},
+      // What a sample tests and does, which the markup has no words for.
+      {"sample.test", kNotIndexed}, {"if.type", kNotIndexed}, {"if.text", kNotIndexed}, {"then.type", kNotIndexed},
+      {"then.text", kNotIndexed}, {"then.severity", kNotIndexed}, {"else.type", kNotIndexed},
+      {"else.text", kNotIndexed}, {"else.severity", kNotIndexed}};
+  for (Cursor c = 0; c < elements.size(); ++c) {
+    const TElement* e = elements[c];
+    if (e->type != TElement::kStart) continue;
+    const auto known = vocabulary.find(e->name);
+    if (known == vocabulary.end()) return Fail(e, "unknown element <" + e->name + ">");
+    if (known->second != kNotIndexed) starts[known->second].push_back(c);
+  }
   return true;
 }
 
@@ -1353,7 +1370,7 @@ bool TTdmlReader::GetRootAttributes(const TElement& root) {
 
 bool TTdmlReader::GetTDMLAdminInfo() {
   writtenByOwnTool = false;
-  const Cursor c = FindFirst("tool.name");
+  const Cursor c = First(kToolName);
   if (c >= Size()) return true;
   const std::string name = TextAfter(c);
   for (const char* t : kOwnTools)
@@ -1362,7 +1379,7 @@ bool TTdmlReader::GetTDMLAdminInfo() {
 }
 
 bool TTdmlReader::GetSources() {
-  Cursor c = FindFirst("conn.source");
+  Cursor c = First(kConnSource);
   if (c >= Size()) return true;
   const Cursor end = SectionEnd(c);
   for (Cursor i = c + 1; i < end; ++i) {
@@ -1580,9 +1597,8 @@ bool TTdmlReader::GetSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return Fail(nullptr, "no diagram to read into");
   std::vector<std::pair<Cursor, TSignalObj*>> made;
-  for (Cursor c = 0; c < Size(); ++c) {
+  for (const Cursor c : starts[kSignal]) {
     const TElement* e = elements[c];
-    if (e->type != TElement::kStart || !e->Is("signal")) continue;
     const TElement* first = At(c + 1);
     const bool isBus = first && first->Is("tdml.conn.group.ptr");
     if (!first || first->type != TElement::kStart || (!isBus && !first->Is("conn.ptr")))
@@ -1673,9 +1689,8 @@ bool TTdmlReader::GetSignals() {
 }
 
 bool TTdmlReader::GetTDMLConnGroup() {
-  for (Cursor c = 0; c < Size(); ++c) {
+  for (const Cursor c : starts[kConnGroup]) {
     const TElement* e = elements[c];
-    if (e->type != TElement::kStart || !e->Is("tdml.conn.group")) continue;
     const char* id = e->GetAttribute("id");
     auto found = id ? groupIds.find(id) : groupIds.end();
     if (found == groupIds.end()) return Fail(e, std::string("a group of no bus \"") + (id ? id : "") + "\"");
@@ -1719,7 +1734,7 @@ bool TTdmlReader::GetTDMLConnGroup() {
 }
 
 bool TTdmlReader::GetViewGroup() {
-  const Cursor group = FindFirst("view.group");
+  const Cursor group = First(kViewGroup);
   if (group >= Size()) return true;
   const Cursor view = Child(group, "view");
   if (view >= Size()) return true;
@@ -1741,7 +1756,7 @@ bool TTdmlReader::GetViewGroup() {
 }
 
 bool TTdmlReader::GetAliasList() {
-  const Cursor list = FindFirst("alias.list");
+  const Cursor list = First(kAliasList);
   if (list >= Size()) return true;
   TMacroList* macros = GetMacros();
   if (!macros) return true;
@@ -1826,9 +1841,10 @@ bool TTdmlReader::GetCCLists() {
   int untitled = 0;
   std::string libraries;
   std::vector<TParmData*> read;
-  for (Cursor c = 0; c < Size(); ++c) {
-    const TElement* list = elements[c];
-    if (list->type != TElement::kStart || !list->Is("cc.list")) continue;
+  // A list inside another is part of it.
+  Cursor from = 0;
+  for (const Cursor c : starts[kCcList]) {
+    if (c < from) continue;
     const Cursor end = SectionEnd(c);
     const Cursor t = Child(c, "title");
     const std::string title =
@@ -1838,7 +1854,7 @@ bool TTdmlReader::GetCCLists() {
     if (!first) {
       // Names are kept as data: a ";" would split one into two.
       if (title.find(';') == std::string::npos) libraries += title + ";";
-      c = end;
+      from = end + 1;
       continue;
     }
     first = false;
@@ -1880,7 +1896,7 @@ bool TTdmlReader::GetCCLists() {
       read.push_back(v);
       i = SectionEnd(i);
     }
-    c = end;
+    from = end + 1;
   }
   own->AddAll(read);
   // The libraries load now, so that the formulas read next find their
@@ -2105,9 +2121,9 @@ bool TTdmlReader::LinkSampleOwners() {
 
 bool TTdmlReader::GetEdgeRel() {
   if (!GetParms()) return true;
-  for (Cursor c = 0; c < Size(); ++c) {
-    const TElement* e = elements[c];
-    if (e->type != TElement::kStart || !e->Is("edge.relationships")) continue;
+  Cursor from = 0;
+  for (const Cursor c : starts[kEdgeRelationships]) {
+    if (c < from) continue;
     const Cursor end = SectionEnd(c);
     for (Cursor i = c + 1; i < end; ++i) {
       const TElement* r = elements[i];
@@ -2115,7 +2131,7 @@ bool TTdmlReader::GetEdgeRel() {
       if (!GetRelationship(i)) return false;
       i = SectionEnd(i);
     }
-    c = end;
+    from = end + 1;
   }
   return LinkSampleOwners();
 }
@@ -2242,6 +2258,36 @@ const char* StyleMarkerLabel() {
 constexpr const char* kMarkerWords[] = {"name", "text", "minmax", "measure", "text", "default", "comment", "text"};
 
 bool Plain(const rtf::TCharFormat& f) { return !f.bold && !f.italic && !f.underline && f.script == 0; }
+
+// What rtf::Read makes of a text (ok false: the text did not read whole),
+// for the last texts read: a diagram's rich texts repeat (its values'
+// names and formulas in one font), a save after an open writes the texts
+// the open made, and the reader's emphasis takes the same font each time.
+// The result stands until the next call.
+const rtf::TRichText& ReadRtf(std::string_view text, bool& ok) {
+  struct TEntry {
+    bool used = false;
+    bool ok = false;
+    std::string rtf;
+    rtf::TRichText read;
+  };
+  constexpr std::size_t kKept = 8;
+  thread_local TEntry* entries = new TEntry[kKept];
+  thread_local std::size_t next = 0;
+  for (std::size_t i = 0; i < kKept; ++i)
+    if (entries[i].used && entries[i].rtf == text) {
+      ok = entries[i].ok;
+      return entries[i].read;
+    }
+  TEntry& e = entries[next];
+  next = (next + 1) % kKept;
+  e.used = true;
+  e.rtf.assign(text);
+  e.read = rtf::TRichText();
+  e.ok = rtf::Read(text, e.read);
+  ok = e.ok;
+  return e.read;
+}
 
 }  // namespace
 
@@ -2470,22 +2516,26 @@ void TTDMLList::MakeEmphs(const rtf::TRichText& text) {
 }
 
 void TTDMLList::MakeRich(const char* rtfText, const char* plain) {
-  rtf::TRichText text;
+  const std::string_view plainText = plain ? plain : "";
+  rtf::TRichText plainOnly;
+  const rtf::TRichText* text = &plainOnly;
   // The rich form goes out only where it says what the plain text says (a
   // template's rich form may differ from its plain one by a blank).
-  std::string said;
-  if (rtfText && rtf::IsRtf(rtfText) && rtf::Read(rtfText, text)) {
-    said = text.PlainText();
-    while (!said.empty() && said.back() == '\n') said.pop_back();
+  if (rtfText && rtf::IsRtf(rtfText)) {
+    bool ok = false;
+    const rtf::TRichText& read = ReadRtf(rtfText, ok);
+    std::string said;
+    if (ok) {
+      said = read.PlainText();
+      while (!said.empty() && said.back() == '\n') said.pop_back();
+    }
+    if (!read.runs.empty() && said == plainText) text = &read;
   }
-  if (text.runs.empty() || said != (plain ? plain : "")) {
-    text = rtf::TRichText();
-    text.Append(rtf::TCharFormat(), plain ? plain : "");
-  }
+  if (text == &plainOnly) plainOnly.Append(rtf::TCharFormat(), plainText);
   // The reader joins the pieces of character data and drops line ends, so
   // lines travel as elements of their own.
   std::vector<rtf::TRichText> lines(1);
-  for (const rtf::TRun& run : text.runs) {
+  for (const rtf::TRun& run : text->runs) {
     std::size_t at = 0;
     for (;;) {
       const std::size_t lf = run.text.find('\n', at);
@@ -2562,8 +2612,10 @@ void TTdmlReader::GetRich(Cursor c, std::string& plain, std::string& rich, bool 
   rich.clear();
   if (std::all_of(runs.runs.begin(), runs.runs.end(), [](const rtf::TRun& r) { return Plain(r.format); })) return;
   // The emphasis in the drawing font, as the editors make rich text.
-  rtf::TRichText base;
-  rtf::Read(formulaFont ? std::string(static_cast<const char*>(PlainToRTF("x"))) : rtf::TextToRtf("x", DrawFont()), base);
+  const std::string font =
+      formulaFont ? std::string(static_cast<const char*>(PlainToRTF("x"))) : rtf::TextToRtf("x", DrawFont());
+  bool ok = false;
+  const rtf::TRichText& base = ReadRtf(font, ok);
   rtf::TRichText out;
   out.fonts = base.fonts;
   out.colors = base.colors;
@@ -2670,7 +2722,7 @@ void TTDMLList::MakeAnnotation() {
 }
 
 bool TTdmlReader::GetFontList() {
-  const Cursor list = FindFirst("font.list");
+  const Cursor list = First(kFontList);
   if (list < Size()) {
     const Cursor end = SectionEnd(list);
     for (Cursor i = list + 1; i < end; ++i)
@@ -2703,9 +2755,8 @@ bool TTdmlReader::GetAnnotation() {
   TAttachableList* list = GetAttachableList();
   if (!list) return true;
   IRowsHost& host = GetRowsHost();
-  for (Cursor c = 0; c < Size(); ++c) {
+  for (const Cursor c : starts[kAnnotation]) {
     const TElement& e = *elements[c];
-    if (e.type != TElement::kStart || e.name != "annotation") continue;
     const char* xo = e.GetAttribute("x.offset");
     const char* yo = e.GetAttribute("y.offset");
     const double x = AdjustTime(xo ? LeadingNumber(xo) : 0.0, 0.0);
