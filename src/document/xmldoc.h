@@ -162,8 +162,8 @@ class TXMLList {
   // The stream WriteFile writes to once the first element went out (null
   // before and outside WriteFile), and the depth of the element to be
   // written next.
-  std::ostream* StreamOut() const { return streamFirst ? nullptr : streamOut; }
-  int StreamLevel() const { return streamLevel; }
+  std::ostream* StreamOut() const { return streaming.first ? nullptr : streaming.out; }
+  int StreamLevel() const { return streaming.level; }
 
   std::vector<TElement*> elements;
   std::string errorText;
@@ -183,13 +183,19 @@ class TXMLList {
   mutable std::vector<Cursor> sectionEnds;
 
   bool Parse(const std::string& text);
-  TElement::ElemTypes lastType = TElement::kStart;
-  bool inlineState = false;
-  // The stream WriteFile writes to while the elements are made.
-  std::ostream* streamOut = nullptr;
-  int streamLevel = 0;
-  bool streamFirst = true;
-  std::unique_ptr<TElement> lastStreamed;
+  // What writing keeps from element to element, in a plain struct: Psh
+  // runs for every element, and in the sanitizer build each use of a
+  // member of this class, which has virtual functions, checks its type.
+  struct TStreaming {
+    TElement::ElemTypes lastType = TElement::kStart;
+    bool inlineState = false;
+    // The stream WriteFile writes to while the elements are made.
+    std::ostream* out = nullptr;
+    int level = 0;
+    bool first = true;
+    std::unique_ptr<TElement> last;
+  };
+  TStreaming streaming;
   friend struct TXMLParser;
 };
 
