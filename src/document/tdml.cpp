@@ -317,6 +317,97 @@ bool IsTdmlFileName(const char* path) {
   return ext == ".tdml" || ext == ".tdm";
 }
 
+// One write of the active diagram as markup, made element by element into
+// the list, which streams them out.  A plain class rather than the list, as
+// the reader: in the sanitizer build each call of a member of the list,
+// which has virtual functions, checks its type, and the writers make
+// elements at hundreds of places.
+class TTdmlWriter {
+ public:
+  explicit TTdmlWriter(TTDMLList& l) : list(l) {}
+  TTdmlWriter(const TTdmlWriter&) = delete;
+  TTdmlWriter& operator=(const TTdmlWriter&) = delete;
+
+  void Write();
+
+ private:
+  TElement* Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text = nullptr,
+                const char* id = nullptr, bool inlineSection = false);
+  void PshText(const char* name, TAttributeList* attrs, const std::string& text);
+  void PshEmpty(const char* name, TAttributeList* attrs);
+  std::ostream* StreamOut() const;
+  int StreamLevel() const;
+
+  void MakeRootAttributes(TAttributeList& root);
+  void MakeTDMLAdminInfo();
+  void MakeSources();
+  void MakeTDMLConnGroup();
+  void MakeSignals();
+  void MakeGridAtts(TAttributeList& atts, TSignalObj* row);
+  // An attribute of an edge element, its value not copied.  A number
+  // (plain) is known to hold nothing to escape.
+  struct TEdgeAtt {
+    const char* name;
+    std::string_view value;
+    bool plain = false;
+  };
+  // A waveform's "e" element, written as PshEmpty would write it but
+  // without making its elements: a waveform writes one for every edge.
+  void PshEdge(const TEdgeAtt* atts, std::size_t count);
+  void MakeWaveform(TSignal* row);
+  void MakeWaveform(TClock* clock);
+  void MakeWaveform(TBus* bus);
+  void MakeClockInfo(TClock* clock);
+  void MakeEdgeRel();
+  void MakeAnnotation();
+  void MakeViewGroup();
+  void MakeCCList();
+  void MakeAliasList();
+  void MakeFontList();
+  void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
+  // One user.defined entry of a one-line value (line ends left out).
+  void PshUserDefinedLine(std::string_view name, std::string_view value);
+  void MakeExpression(const char* text, double value, const char* rtfText = nullptr);
+  void MakeRelationship(TParm* p);
+  // The identifier of a parameter's edge.  On a bus the edge is the one of
+  // the first member that changes at that time: the bus waveform names
+  // only that one.
+  std::string ParmEdgeId(const TSmartEvent& e);
+  // The member of a bus edge that is not the first member changing then
+  // goes out beside the edge's identifier, which names the first one.
+  void PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e);
+  // Gives every edge a parameter names its identifier before the
+  // waveforms are written, so that their "e" elements carry it.
+  void RegisterParmEdges();
+  // Time markers: a relationship each in "edge.relationships" and an
+  // entry each in the diagram's own "cc.list" with their name, comment and
+  // times (tdmlrich.cpp).
+  void MakeMarkers();
+  void MakeMarkerEntries();
+  // Rich text as emphasis content: runs in "highlight", "super" and "sub";
+  // a text of several lines as a "code.listing" of "line" elements.
+  void MakeEmphs(const rtf::TRichText& text);
+  void MakeRich(const char* rtfText, const char* plain);
+  // Gives every edge a text object or a marker leans on its identifier
+  // before the waveforms are written.
+  void RegisterAttachableEdges();
+  std::string FontId(TFontObject* font);
+  // An element with rich content: its start, the content, its end.
+  void PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain);
+
+  std::vector<TSignalObj*> rowOrder;  // the rows as written, for grid positions
+  // The fonts "font.list" writes, in order of first mention.
+  std::vector<TFontObject*> fonts;
+  // Markers go into one section and texts into another; where a text
+  // stands before a marker in the diagram, each carries its place in the
+  // list ("list.position"), and the reader puts them back in that order.
+  std::unordered_map<const TAttachable*, int> attachablePlaces;
+  void PshListPosition(TAttributeList& a, const TAttachable* item);
+  TTDMLList& list;
+  // The text of an element written straight into the stream, its room kept.
+  std::string elementText;
+};
+
 // One read of a markup document into the active diagram.  The readers
 // reach the elements, their sections and the read's indexes for every
 // element; a plain class rather than the list, whose virtual functions make
@@ -558,7 +649,7 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
 
 // --- Writing --------------------------------------------------------------
 
-void TTDMLList::PshEdge(const TEdgeAtt* atts, std::size_t count) {
+void TTdmlWriter::PshEdge(const TEdgeAtt* atts, std::size_t count) {
   std::ostream* os = StreamOut();
   if (!os) {
     TAttributeList a;
@@ -585,7 +676,7 @@ void TTDMLList::PshEdge(const TEdgeAtt* atts, std::size_t count) {
   EndDirectText(*os, out);
 }
 
-void TTDMLList::MakeRootAttributes(TAttributeList& root) {
+void TTdmlWriter::MakeRootAttributes(TAttributeList& root) {
   TOptions* o = GetOptions();
   TDiagramStyle* style = GetDiagramStyle();
   if (o) {
@@ -622,6 +713,22 @@ void TTDMLList::MakeRootAttributes(TAttributeList& root) {
 }
 
 void TTDMLList::CreateElementList() {
+  TTdmlWriter writer(*this);
+  writer.Write();
+}
+
+TElement* TTdmlWriter::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
+                           const char* id, bool inlineSection) {
+  return list.Psh(name, attrs, type, text, id, inlineSection);
+}
+void TTdmlWriter::PshText(const char* name, TAttributeList* attrs, const std::string& text) {
+  list.PshText(name, attrs, text);
+}
+void TTdmlWriter::PshEmpty(const char* name, TAttributeList* attrs) { list.PshEmpty(name, attrs); }
+std::ostream* TTdmlWriter::StreamOut() const { return list.StreamOut(); }
+int TTdmlWriter::StreamLevel() const { return list.StreamLevel(); }
+
+void TTdmlWriter::Write() {
   ResetMarkupIds();
   rowOrder.clear();
   if (TSigObjList* rows = GetScrSignals())
@@ -647,7 +754,7 @@ void TTDMLList::CreateElementList() {
   Psh("timing.diagram", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeTDMLAdminInfo() {
+void TTdmlWriter::MakeTDMLAdminInfo() {
   Psh("tdml.admin.info", nullptr, TElement::kStart);
   TAttributeList a;
   a.Psh("id", NextXId());
@@ -660,7 +767,7 @@ void TTDMLList::MakeTDMLAdminInfo() {
   Psh("tdml.admin.info", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeSources() {
+void TTdmlWriter::MakeSources() {
   Psh("sources", nullptr, TElement::kStart);
   TAttributeList a;
   a.Psh("id", NextXId());
@@ -680,7 +787,7 @@ void TTDMLList::MakeSources() {
   Psh("sources", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeTDMLConnGroup() {
+void TTdmlWriter::MakeTDMLConnGroup() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return;
   for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
@@ -705,7 +812,7 @@ void TTDMLList::MakeTDMLConnGroup() {
   }
 }
 
-void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
+void TTdmlWriter::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
   const TGridOptions& g = row->GridOptions;
   char hex[8];
   atts.Psh("show.grid", g.Enabled ? "1" : "0");
@@ -732,7 +839,7 @@ void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
   atts.Psh("edges.per.cycle", std::to_string(g.EventsPerLine));
 }
 
-void TTDMLList::MakeExpression(const char* text, double value, const char* rtfText) {
+void TTdmlWriter::MakeExpression(const char* text, double value, const char* rtfText) {
   TAttributeList a;
   a.Psh("expression.handling", "Quennarble");
   Psh("tdml.expression", &a, TElement::kStart);
@@ -743,7 +850,7 @@ void TTDMLList::MakeExpression(const char* text, double value, const char* rtfTe
   Psh("tdml.expression", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeClockInfo(TClock* c) {
+void TTdmlWriter::MakeClockInfo(TClock* c) {
   // What makes a clock derived from another one: the markup has no words
   // for it, and without it the clock would run on its own after a read.
   TAttributeList derived;
@@ -778,7 +885,7 @@ void TTDMLList::MakeClockInfo(TClock* c) {
   Psh("clock.info", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeWaveform(TSignal* row) {
+void TTdmlWriter::MakeWaveform(TSignal* row) {
   TAttributeList a;
   a.Psh("id", WaveId(row));
   a.Psh("locked", row->IsLocked() ? "1" : "0");
@@ -829,7 +936,7 @@ void TTDMLList::MakeWaveform(TSignal* row) {
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeWaveform(TClock* clock) {
+void TTdmlWriter::MakeWaveform(TClock* clock) {
   TClockEventBlock* block = clock->GetClockEventBlock();
   // A clock computes its edges: only the edges that hold something (real
   // events) need a waveform, and one without them has none.
@@ -883,7 +990,7 @@ void TTDMLList::MakeWaveform(TClock* clock) {
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeWaveform(TBus* bus) {
+void TTdmlWriter::MakeWaveform(TBus* bus) {
   TAttributeList a;
   a.Psh("id", WaveId(bus));
   a.Psh("locked", bus->IsLocked() ? "1" : "0");
@@ -909,7 +1016,7 @@ void TTDMLList::MakeWaveform(TBus* bus) {
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeSignals() {
+void TTdmlWriter::MakeSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return;
   for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
@@ -953,7 +1060,7 @@ void TTDMLList::MakeSignals() {
   }
 }
 
-std::string TTDMLList::ParmEdgeId(const TSmartEvent& e) {
+std::string TTdmlWriter::ParmEdgeId(const TSmartEvent& e) {
   TBus* bus = e.GetSignal() ? e.GetSignal()->ToBus() : nullptr;
   if (!bus || !e.EventI.Valid()) return EdgeId(e);
   const double t = e.EventI.GetMinTime();
@@ -968,7 +1075,7 @@ std::string TTDMLList::ParmEdgeId(const TSmartEvent& e) {
   return std::string(gIdHash->NewId(first.GetHashKey())) + "B";
 }
 
-void TTDMLList::PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e) {
+void TTdmlWriter::PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e) {
   TBus* bus = e.GetSignal() ? e.GetSignal()->ToBus() : nullptr;
   if (!bus || !e.EventI.Valid()) return;
   const double t = e.EventI.GetMinTime();
@@ -985,7 +1092,7 @@ void TTDMLList::PshBusMember(TAttributeList& a, const char* attribute, const TSm
   }
 }
 
-void TTDMLList::RegisterParmEdges() {
+void TTdmlWriter::RegisterParmEdges() {
   TParmList* parms = GetParms();
   if (!parms) return;
   ForEach(*parms, [&](TParm* p) {
@@ -1003,7 +1110,7 @@ void TTDMLList::RegisterParmEdges() {
   });
 }
 
-void TTDMLList::MakeRelationship(TParm* p) {
+void TTdmlWriter::MakeRelationship(TParm* p) {
   static const char* const types[] = {"", "delay", "setup", "hold", "", "sample", "sample.delay", "triggered.sample"};
   const bool sample = p->Type == kParmSample || p->Type == kParmTriggeredSample;
   TAttributeList a;
@@ -1076,7 +1183,7 @@ void TTDMLList::MakeRelationship(TParm* p) {
   Psh("relationship", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeEdgeRel() {
+void TTdmlWriter::MakeEdgeRel() {
   TParmList* parms = GetParms();
   std::vector<TParm*> carried;
   if (parms) ForEach(*parms, [&](TParm* p) { if (CarriedParm(p)) carried.push_back(p); });
@@ -1090,7 +1197,7 @@ void TTDMLList::MakeEdgeRel() {
   Psh("edge.relationships", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeViewGroup() {
+void TTdmlWriter::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kStart);
   TAttributeList a;
   IRowsHost& host = GetRowsHost();
@@ -1109,7 +1216,7 @@ void TTDMLList::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeCCList() {
+void TTdmlWriter::MakeCCList() {
   TLibrary* own = GetParmDatas();
   Psh("cc.list", nullptr, TElement::kStart);
   TAttributeList a;
@@ -1161,7 +1268,7 @@ void TTDMLList::MakeCCList() {
   }
 }
 
-void TTDMLList::MakeAliasList() {
+void TTdmlWriter::MakeAliasList() {
   TMacroList* macros = GetMacros();
   if (!macros || macros->getItemsInContainer() == 0) return;
   Psh("alias.list", nullptr, TElement::kStart);
@@ -1174,7 +1281,7 @@ void TTDMLList::MakeAliasList() {
   Psh("alias.list", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeFontList() {
+void TTdmlWriter::MakeFontList() {
   Psh("font.list", nullptr, TElement::kStart);
   for (TFontObject* f : fonts) {
     const LOGFONT& lf = f->GetLogFont();
@@ -1193,7 +1300,7 @@ void TTDMLList::MakeFontList() {
   Psh("font.list", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::PshUserDefinedLine(std::string_view name, std::string_view value) {
+void TTdmlWriter::PshUserDefinedLine(std::string_view name, std::string_view value) {
   std::ostream* os = StreamOut();
   // A text that fits one text element and holds no NUL is written as the
   // elements would write it, straight into the text: every row writes a
@@ -1227,7 +1334,7 @@ void TTDMLList::PshUserDefinedLine(std::string_view name, std::string_view value
   gLayout.inlineState = false;
 }
 
-void TTDMLList::MakeUserDefined(const TPropList* props,
+void TTdmlWriter::MakeUserDefined(const TPropList* props,
                                 const std::vector<std::pair<std::string, std::string>>& extra) {
   std::vector<std::pair<std::string, std::string>> width;
   auto one = [&](std::string_view name, std::string_view value) {
@@ -2291,7 +2398,7 @@ const rtf::TRichText& ReadRtf(std::string_view text, bool& ok) {
 
 }  // namespace
 
-void TTDMLList::MakeMarkers() {
+void TTdmlWriter::MakeMarkers() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
   ForEach(*list, [&](TAttachable* a) {
@@ -2335,7 +2442,7 @@ void TTDMLList::MakeMarkers() {
   });
 }
 
-void TTDMLList::MakeMarkerEntries() {
+void TTdmlWriter::MakeMarkerEntries() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
   ForEach(*list, [&](TAttachable* a) {
@@ -2478,7 +2585,7 @@ bool TTdmlReader::GetMarker(Cursor c) {
 
 // --- Rich text ------------------------------------------------------------------
 
-void TTDMLList::MakeEmphs(const rtf::TRichText& text) {
+void TTdmlWriter::MakeEmphs(const rtf::TRichText& text) {
   // The open highlights, bottom first; closing one closes those above it
   // and opens them again, so that the markup nests.
   std::vector<std::string> open;
@@ -2515,7 +2622,7 @@ void TTDMLList::MakeEmphs(const rtf::TRichText& text) {
   for (std::size_t k = open.size(); k > 0; --k) Psh("highlight", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeRich(const char* rtfText, const char* plain) {
+void TTdmlWriter::MakeRich(const char* rtfText, const char* plain) {
   const std::string_view plainText = plain ? plain : "";
   rtf::TRichText plainOnly;
   const rtf::TRichText* text = &plainOnly;
@@ -2600,7 +2707,7 @@ rtf::TRichText TTdmlReader::GetEmphs(Cursor from, Cursor end) const {
   return out;
 }
 
-void TTDMLList::PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain) {
+void TTdmlWriter::PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain) {
   Psh(name, attrs, TElement::kStart);
   MakeRich(rtfText, plain);
   Psh(name, nullptr, TElement::kEnd);
@@ -2633,12 +2740,12 @@ void TTdmlReader::GetRich(Cursor c, std::string& plain, std::string& rich, bool 
 
 // --- Annotations and fonts ---------------------------------------------------
 
-std::string TTDMLList::FontId(TFontObject* font) {
+std::string TTdmlWriter::FontId(TFontObject* font) {
   if (!gIdHash->GetIdIfExists(font)) fonts.push_back(font);
   return gIdHash->NewId(font);
 }
 
-void TTDMLList::PshListPosition(TAttributeList& a, const TAttachable* item) {
+void TTdmlWriter::PshListPosition(TAttributeList& a, const TAttachable* item) {
   auto it = attachablePlaces.find(item);
   if (it != attachablePlaces.end()) a.Psh("list.position", std::to_string(it->second));
 }
@@ -2660,7 +2767,7 @@ void TTdmlReader::RestoreAttachableOrder() {
   for (const auto& [place, item] : readPlaces) list->addAtTail(item);
 }
 
-void TTDMLList::RegisterAttachableEdges() {
+void TTdmlWriter::RegisterAttachableEdges() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
   attachablePlaces.clear();
@@ -2685,7 +2792,7 @@ void TTDMLList::RegisterAttachableEdges() {
   });
 }
 
-void TTDMLList::MakeAnnotation() {
+void TTdmlWriter::MakeAnnotation() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
   IRowsHost& host = GetRowsHost();

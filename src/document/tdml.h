@@ -51,72 +51,8 @@ class TTDMLList : public TXMLList {
   void SaveElement(const TElement* e, std::ostream& os, int depth) override;
 
  private:
-  // --- writers -----------------------------------------------------------
-  void MakeRootAttributes(TAttributeList& root);
-  void MakeTDMLAdminInfo();
-  void MakeSources();
-  void MakeTDMLConnGroup();
-  void MakeSignals();
-  void MakeGridAtts(TAttributeList& atts, TSignalObj* row);
-  // An attribute of an edge element, its value not copied.  A number
-  // (plain) is known to hold nothing to escape.
-  struct TEdgeAtt {
-    const char* name;
-    std::string_view value;
-    bool plain = false;
-  };
-  // A waveform's "e" element, written as PshEmpty would write it but
-  // without making its elements: a waveform writes one for every edge.
-  void PshEdge(const TEdgeAtt* atts, std::size_t count);
-  void MakeWaveform(TSignal* row);
-  void MakeWaveform(TClock* clock);
-  void MakeWaveform(TBus* bus);
-  void MakeClockInfo(TClock* clock);
-  void MakeEdgeRel();
-  void MakeAnnotation();
-  void MakeViewGroup();
-  void MakeCCList();
-  void MakeAliasList();
-  void MakeFontList();
-  void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
-  // One user.defined entry of a one-line value (line ends left out).
-  void PshUserDefinedLine(std::string_view name, std::string_view value);
-  void MakeExpression(const char* text, double value, const char* rtfText = nullptr);
-  void MakeRelationship(TParm* p);
-  // The identifier of a parameter's edge.  On a bus the edge is the one of
-  // the first member that changes at that time: the bus waveform names
-  // only that one.
-  std::string ParmEdgeId(const TSmartEvent& e);
-  // The member of a bus edge that is not the first member changing then
-  // goes out beside the edge's identifier, which names the first one.
-  void PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e);
-  // Gives every edge a parameter names its identifier before the
-  // waveforms are written, so that their "e" elements carry it.
-  void RegisterParmEdges();
-  // Time markers: a relationship each in "edge.relationships" and an
-  // entry each in the diagram's own "cc.list" with their name, comment and
-  // times (tdmlrich.cpp).
-  void MakeMarkers();
-  void MakeMarkerEntries();
-  // Rich text as emphasis content: runs in "highlight", "super" and "sub";
-  // a text of several lines as a "code.listing" of "line" elements.
-  void MakeEmphs(const rtf::TRichText& text);
-  void MakeRich(const char* rtfText, const char* plain);
-  // Gives every edge a text object or a marker leans on its identifier
-  // before the waveforms are written.
-  void RegisterAttachableEdges();
-  std::string FontId(TFontObject* font);
-  // An element with rich content: its start, the content, its end.
-  void PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain);
-
-  std::vector<TSignalObj*> rowOrder;  // the rows as written, for grid positions
-  // The fonts "font.list" writes, in order of first mention.
-  std::vector<TFontObject*> fonts;
-  // Markers go into one section and texts into another; where a text
-  // stands before a marker in the diagram, each carries its place in the
-  // list ("list.position"), and the reader puts them back in that order.
-  std::unordered_map<const TAttachable*, int> attachablePlaces;
-  void PshListPosition(TAttributeList& a, const TAttachable* item);
+  // The writer and the reader are plain classes of their own (tdml.cpp).
+  friend class TTdmlWriter;
 };
 
 // Writes the active diagram as markup.  False when the stream failed.
