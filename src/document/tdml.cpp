@@ -1505,6 +1505,45 @@ bool TTdmlReader::GetSources() {
   return true;
 }
 
+namespace {
+
+// The attributes of a waveform's edge element that the readers take, each
+// as GetAttribute gives it (the first of its name with a value; null when
+// there is none), found in one pass: a waveform is an element for every
+// edge, and asking each for eight names walked its attributes eight times.
+struct TEdgeValues {
+  const char* s = nullptr;
+  const char* te = nullptr;
+  const char* tl = nullptr;
+  const char* id = nullptr;
+  const char* vs = nullptr;
+  const char* driven = nullptr;
+  const char* locked = nullptr;
+  const char* delayRule = nullptr;
+  explicit TEdgeValues(const TElement& e);
+  // What GetBool gives for the value.
+  static bool Bool(const char* v, bool byDefault) { return v ? std::strcmp(v, "0") != 0 : byDefault; }
+};
+
+TEdgeValues::TEdgeValues(const TElement& e) {
+  for (const TSGMLAttribute& a : e.attributes) {
+    if (a.value.empty()) continue;
+    const std::string_view n = a.name;
+    const char** slot = n == "s"            ? &s
+                        : n == "te"         ? &te
+                        : n == "tl"         ? &tl
+                        : n == "id"         ? &id
+                        : n == "vs"         ? &vs
+                        : n == "driven"     ? &driven
+                        : n == "locked"     ? &locked
+                        : n == "delay.rule" ? &delayRule
+                                            : nullptr;
+    if (slot && !*slot) *slot = a.value.c_str();
+  }
+}
+
+}  // namespace
+
 bool TTdmlReader::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
   const std::string wrong = EdgeTimeOutOfReach(te, tl, row->name, timeScale);
   return wrong.empty() || Fail(e, wrong);
@@ -1528,9 +1567,10 @@ bool TTdmlReader::GetWaveForm(TSignal* row, Cursor signal) {
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || !e->Is("e")) continue;
-    if (const char* st = e->GetAttribute("s")) s = st[0];
-    const char* a = e->GetAttribute("te");
-    const char* b = e->GetAttribute("tl");
+    const TEdgeValues at(*e);
+    if (const char* st = at.s) s = st[0];
+    const char* a = at.te;
+    const char* b = at.tl;
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
@@ -1548,10 +1588,10 @@ bool TTdmlReader::GetWaveForm(TSignal* row, Cursor signal) {
       info.MaxTime = tl;
       info.Driven = driven ? 1 : 0;
       info.ExState = haveV ? v.c_str() : "";
-      info.DelayRule = static_cast<TDelayRule>(TdmlStringToDelayRule(e->GetAttribute("delay.rule")));
-      info.Locked = e->GetBool("locked", false);
+      info.DelayRule = static_cast<TDelayRule>(TdmlStringToDelayRule(at.delayRule));
+      info.Locked = TEdgeValues::Bool(at.locked, false);
       row->AddEvent(info);
-      if (const char* id = e->GetAttribute("id")) {
+      if (const char* id = at.id) {
         gIdHash->NewId(id, row->GetLastEventI().GetHashKey());
         edgeIds[id] = {row, row, eventCount};
       }
@@ -1559,9 +1599,9 @@ bool TTdmlReader::GetWaveForm(TSignal* row, Cursor signal) {
     }
     pending = true;
     p = s;
-    driven = e->GetBool("driven", false);
+    driven = TEdgeValues::Bool(at.driven, false);
     haveV = false;
-    if (const char* vs = e->GetAttribute("vs")) {
+    if (const char* vs = at.vs) {
       v = vs;
       haveV = true;
     } else if (const TElement* n = At(i + 1); n && n->type == TElement::kStart && n->Is("e.label")) {
@@ -1583,13 +1623,14 @@ bool TTdmlReader::GetClockWaveForm(TClock* clock, Cursor signal) {
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || !e->Is("e")) continue;
-    const char* id = e->GetAttribute("id");
-    const char* vs = e->GetAttribute("vs");
+    const TEdgeValues at(*e);
+    const char* id = at.id;
+    const char* vs = at.vs;
     // The clock computes its edges; an element makes one real only when
     // something names it or it holds a value.
     if ((!id && !vs) || (id && id == start)) continue;
-    const char* a = e->GetAttribute("te");
-    const char* b = e->GetAttribute("tl");
+    const char* a = at.te;
+    const char* b = at.tl;
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
