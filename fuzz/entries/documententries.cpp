@@ -151,8 +151,7 @@ TTdmlRead TdmlReadInto(const std::string& text) {
 
 const std::string& TdmlWritten(TTextBuf& buf) {
   buf.text.clear();
-  std::ostream out(&buf);
-  IF_To_TDML(out);
+  IF_To_TDML(buf.Out());
   return buf.text;
 }
 

@@ -2,6 +2,7 @@
 #include "reader/fileparsehost.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <climits>
@@ -13,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <unordered_set>
 
 #include "core/active.h"
 #include "core/hashtable.h"
@@ -61,26 +61,6 @@ constexpr const char* kOwnTools[] = {"Harrowquill Pro", "Brackenmire Pro", "Drov
                                      "Plinthover",      "Fenniwold Pro",   "Plinthover Pro"};
 constexpr const char* kGridStyles[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"};
 constexpr const char* kUnitTexts[] = {"1e-15 s", "1e-12 s", "1e-9 s", "1e-6 s", "1e-3 s", "1 s", "1000 s", "1e6 s"};
-
-// Every element the markup knows, read or not: anything else in a file is
-// no markup of ours.
-const std::unordered_set<std::string>& Vocabulary() {
-  static const std::unordered_set<std::string> names = {
-      "timing.diagram", "tdml.admin.info", "tool.info", "tool.name", "tool.type", "sources", "conn.source",
-      "connection", "conn.name", "conn.mnemonic", "tdml.conn.group", "conn.group.mnemonic", "conn.group.name",
-      "conn.ids", "signal", "conn.ptr", "tdml.conn.group.ptr", "clock.info", "period", "duty.cycle",
-      "time.offset", "jitter.falling", "jitter.rising", "uncertainty.falling", "uncertainty.rising", "waveform",
-      "e", "e.label", "view.group", "view", "font.list", "font", "edge.relationships", "relationship",
-      "relationship.label", "one.edge", "two.edge", "source.e", "target.e", "e.ptr", "signal.ptr",
-      "target.signal.ptr", "containing.signal.ptr", "annotation", "code.listing", "line", "title", "highlight",
-      "sub", "super", "cc.list", "tdml.cc", "tdml.cc.ptr", "parm", "parm.desc", "parm.symbol", "tdml.value",
-      "tdml.expression", "expression", "evaluated.to", "number", "user.defined", "key", "user.value", "width",
-      "msb", "lsb", "alias.list", "alias.item", "alias.name", "alias.value", "slot", "label.type", "type",
-      // What a sample tests and does, which the markup has no words for.
-      "sample.test", "if.type", "if.text", "then.type", "then.text", "then.severity", "else.type", "else.text",
-      "else.severity"};
-  return names;
-}
 
 // What "%.6f" writes, without the locale and stream machinery of printf:
 // an edge time written for every edge of a waveform.  The room holds the
@@ -337,15 +317,238 @@ bool IsTdmlFileName(const char* path) {
   return ext == ".tdml" || ext == ".tdm";
 }
 
+// One write of the active diagram as markup, made element by element into
+// the list, which streams them out.  A plain class rather than the list, as
+// the reader: in the sanitizer build each call of a member of the list,
+// which has virtual functions, checks its type, and the writers make
+// elements at hundreds of places.
+class TTdmlWriter {
+ public:
+  explicit TTdmlWriter(TTDMLList& l) : list(l) {}
+  TTdmlWriter(const TTdmlWriter&) = delete;
+  TTdmlWriter& operator=(const TTdmlWriter&) = delete;
+
+  void Write();
+
+ private:
+  TElement* Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text = nullptr,
+                const char* id = nullptr, bool inlineSection = false);
+  void PshText(const char* name, TAttributeList* attrs, const std::string& text);
+  void PshEmpty(const char* name, TAttributeList* attrs);
+  std::ostream* StreamOut() const;
+  int StreamLevel() const;
+
+  void MakeRootAttributes(TAttributeList& root);
+  void MakeTDMLAdminInfo();
+  void MakeSources();
+  void MakeTDMLConnGroup();
+  void MakeSignals();
+  void MakeGridAtts(TAttributeList& atts, TSignalObj* row);
+  // An attribute of an edge element, its value not copied.  A number
+  // (plain) is known to hold nothing to escape.
+  struct TEdgeAtt {
+    const char* name;
+    std::string_view value;
+    bool plain = false;
+  };
+  // A waveform's "e" element, written as PshEmpty would write it but
+  // without making its elements: a waveform writes one for every edge.
+  void PshEdge(const TEdgeAtt* atts, std::size_t count);
+  void MakeWaveform(TSignal* row);
+  void MakeWaveform(TClock* clock);
+  void MakeWaveform(TBus* bus);
+  void MakeClockInfo(TClock* clock);
+  void MakeEdgeRel();
+  void MakeAnnotation();
+  void MakeViewGroup();
+  void MakeCCList();
+  void MakeAliasList();
+  void MakeFontList();
+  void MakeUserDefined(const TPropList* props, const std::vector<std::pair<std::string, std::string>>& extra = {});
+  // One user.defined entry of a one-line value (line ends left out).
+  void PshUserDefinedLine(std::string_view name, std::string_view value);
+  void MakeExpression(const char* text, double value, const char* rtfText = nullptr);
+  void MakeRelationship(TParm* p);
+  // The identifier of a parameter's edge.  On a bus the edge is the one of
+  // the first member that changes at that time: the bus waveform names
+  // only that one.
+  std::string ParmEdgeId(const TSmartEvent& e);
+  // The member of a bus edge that is not the first member changing then
+  // goes out beside the edge's identifier, which names the first one.
+  void PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e);
+  // Gives every edge a parameter names its identifier before the
+  // waveforms are written, so that their "e" elements carry it.
+  void RegisterParmEdges();
+  // Time markers: a relationship each in "edge.relationships" and an
+  // entry each in the diagram's own "cc.list" with their name, comment and
+  // times (tdmlrich.cpp).
+  void MakeMarkers();
+  void MakeMarkerEntries();
+  // Rich text as emphasis content: runs in "highlight", "super" and "sub";
+  // a text of several lines as a "code.listing" of "line" elements.
+  void MakeEmphs(const rtf::TRichText& text);
+  void MakeRich(const char* rtfText, const char* plain);
+  // Gives every edge a text object or a marker leans on its identifier
+  // before the waveforms are written.
+  void RegisterAttachableEdges();
+  std::string FontId(TFontObject* font);
+  // An element with rich content: its start, the content, its end.
+  void PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain);
+
+  std::vector<TSignalObj*> rowOrder;  // the rows as written, for grid positions
+  // The fonts "font.list" writes, in order of first mention.
+  std::vector<TFontObject*> fonts;
+  // Markers go into one section and texts into another; where a text
+  // stands before a marker in the diagram, each carries its place in the
+  // list ("list.position"), and the reader puts them back in that order.
+  std::unordered_map<const TAttachable*, int> attachablePlaces;
+  void PshListPosition(TAttributeList& a, const TAttachable* item);
+  TTDMLList& list;
+  // The text of an element written straight into the stream, its room kept.
+  std::string elementText;
+};
+
+// One read of a markup document into the active diagram.  The readers
+// reach the elements, their sections and the read's indexes for every
+// element; a plain class rather than the list, whose virtual functions make
+// the sanitizer build check the object's type at each such use.
+class TTdmlReader {
+ public:
+  using Cursor = TXMLList::Cursor;
+  TTdmlReader(TXMLList& l, const std::vector<TElement*>& e) : list(l), elements(e) {}
+  ~TTdmlReader();
+  TTdmlReader(const TTdmlReader&) = delete;
+  TTdmlReader& operator=(const TTdmlReader&) = delete;
+
+  bool Read();
+
+ private:
+  Cursor Size() const { return elements.size(); }
+  TElement* At(Cursor c) const;
+  // The end element that closes the start element at c (the end when the
+  // list ends first); any other element is its own end.
+  Cursor SectionEnd(Cursor c) const;
+  // The sections the readers look for under the root, by the start
+  // elements of their names in document order (found by CheckVocabulary).
+  enum TIndexed { kSignal, kConnGroup, kCcList, kEdgeRelationships, kAnnotation, kToolName, kConnSource,
+                  kViewGroup, kAliasList, kFontList, kIndexedNames, kNotIndexed = kIndexedNames };
+  // The first of them, or the end.
+  Cursor First(TIndexed name) const { return starts[name].empty() ? Size() : starts[name].front(); }
+  bool Fail(const TElement* at, const std::string& what);
+
+  // value × the time scale; a non-zero scale (a unit in seconds) first
+  // sets the time scale and the base time unit from it.
+  double AdjustTime(double value, double scale);
+  // Sets the display time unit from a unit in seconds.
+  void SetDispTime(double seconds);
+
+  bool GetRootAttributes(const TElement& root);
+  bool GetTDMLAdminInfo();
+  bool GetSources();
+  bool GetSignals();
+  bool GetGridAtts(TSignalObj* row, const TElement& signal);
+  // False, with the error set at the edge's element, for an edge whose
+  // times are not before the latest time a diagram holds.
+  bool EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row);
+  bool GetWaveForm(TSignal* row, Cursor signal);
+  bool GetClockWaveForm(TClock* clock, Cursor signal);
+  bool GetBusWaveForm(TBus* bus, Cursor signal);
+  bool GetClockInfo(TClock* clock, Cursor signal);
+  bool GetTDMLConnGroup();
+  bool GetEdgeRel();
+  bool GetRelationship(Cursor c);
+  bool GetSampleTest(TSample* s, Cursor rel);
+  // Triggered samples and delayed transitions join the samples they name.
+  bool LinkSampleOwners();
+  // The edge registered under the attribute's identifier; false, with the
+  // error set, when the file names an edge it does not hold.
+  bool ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge);
+  // Moves a resolved bus edge to the member that the attribute names.
+  void ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge);
+  bool ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row);
+  bool GetAnnotation();
+  bool GetCCLists();
+  bool GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich = nullptr);
+  bool GetMarker(Cursor rel);
+  // The runs of the emphasis content between two cursors; "line" elements
+  // start new lines.
+  rtf::TRichText GetEmphs(Cursor from, Cursor end) const;
+  // The rich content of the element at c (emphasis or a code listing) as
+  // the model keeps it: RTF in the drawing font, or the plain text when it
+  // carries no emphasis (rich is then empty).
+  // Parameter texts are made in the formula font, not the drawing font.
+  void GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont = false) const;
+  bool GetViewGroup();
+  bool GetAliasList();
+  bool GetFontList();
+  void ReadFont(const TElement& font, TFontObject& into);
+  bool GetUserDefined(TPropList* props, Cursor owner);
+  bool CheckVocabulary();
+  void ReadListPosition(const TElement& e, TAttachable* item);
+  void RestoreAttachableOrder();
+
+  // The text of the element after the start element at c, when it is a
+  // text element; empty otherwise.
+  std::string TextAfter(Cursor c) const;
+  // The first child start element of that name inside the section at c.
+  Cursor Child(Cursor c, const char* name) const;
+
+  TXMLList& list;
+  const std::vector<TElement*>& elements;
+  mutable std::vector<Cursor> sectionEnds;
+  std::array<std::vector<Cursor>, kIndexedNames> starts;
+  double timeScale = 1.0;
+  bool writtenByOwnTool = false;
+  std::vector<TSource*> sources;
+  std::unordered_map<std::string, TSource*> sourceIds;
+  std::unordered_map<std::string, TSignalObj*> rowIds;
+  std::unordered_map<std::string, TBus*> groupIds;
+  // Edges by identifier: the row, the row that holds the event (a member
+  // for a bus edge) and the event's number there (its 0-based position on a
+  // signal, its edge number on a clock).  Numbers, not cursors: cursors do
+  // not survive the events added after them.
+  struct TEdgeRef {
+    TSignalObj* row;
+    TSignalObj* owner;
+    long long n;
+  };
+  std::unordered_map<std::string, TEdgeRef> edgeIds;
+  std::unordered_map<const TBus*, Cursor> busSignals;
+  // Samples by the identifier of their relationship, and the relationships
+  // that name an owner sample.
+  std::unordered_map<std::string, TParm*> sampleIds;
+  std::vector<std::pair<TParm*, Cursor>> pendingOwners;
+  // Marker entries of the constraint lists by identifier (they hold no
+  // named value), and the "font" elements by identifier.
+  std::unordered_map<std::string, Cursor> markerEntries;
+  std::unordered_map<std::string, Cursor> fontIds;
+  std::unordered_map<std::string, TParmData*> valueIds;
+  // Texts and markers with their place in the list ("list.position").
+  std::vector<std::pair<int, TAttachable*>> readPlaces;
+};
+
 // --- The list -------------------------------------------------------------
 
 TTDMLList::TTDMLList() { docType = kTdmlDocType; }
 
-TTDMLList::~TTDMLList() {
+TTDMLList::~TTDMLList() = default;
+
+TTdmlReader::~TTdmlReader() {
   for (TSource* s : sources) delete s;
 }
 
-double TTDMLList::AdjustTime(double value, double scale) {
+TElement* TTdmlReader::At(Cursor c) const { return c < elements.size() ? elements[c] : nullptr; }
+
+TTdmlReader::Cursor TTdmlReader::SectionEnd(Cursor c) const {
+  if (c >= elements.size() || elements[c]->type != TElement::kStart) return c;
+  if (sectionEnds.empty()) MatchSectionEnds(elements, sectionEnds);
+  return sectionEnds[c];
+}
+
+
+bool TTdmlReader::Fail(const TElement* at, const std::string& what) { return list.Fail(at, what); }
+
+double TTdmlReader::AdjustTime(double value, double scale) {
   if (scale > 0.0 && std::isfinite(scale)) {
     int unit = 0;
     double factor = 1.0;
@@ -356,7 +559,7 @@ double TTDMLList::AdjustTime(double value, double scale) {
   return value * timeScale;
 }
 
-void TTDMLList::SetDispTime(double seconds) {
+void TTdmlReader::SetDispTime(double seconds) {
   if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
   int unit = 0;
   double factor = 1.0;
@@ -364,16 +567,16 @@ void TTDMLList::SetDispTime(double seconds) {
   if (TOptions* o = GetOptions()) o->SetDisplayTimeUnit(static_cast<TUnit>(unit));
 }
 
-std::string TTDMLList::TextAfter(Cursor c) const {
+std::string TTdmlReader::TextAfter(Cursor c) const {
   const TElement* e = At(c + 1);
   return e && e->type == TElement::kText ? e->text : std::string();
 }
 
-TXMLList::Cursor TTDMLList::Child(Cursor c, const char* name) const {
+TTdmlReader::Cursor TTdmlReader::Child(Cursor c, const char* name) const {
   const Cursor end = SectionEnd(c);
   const std::size_t length = std::strlen(name);
   for (Cursor i = c + 1; i < end; ++i)
-    if (elements[i]->type == TElement::kStart && Named(elements[i], name, length)) return i;
+    if (elements[i]->type == TElement::kStart && TXMLList::Named(elements[i], name, length)) return i;
   return Size();
 }
 
@@ -446,7 +649,7 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
 
 // --- Writing --------------------------------------------------------------
 
-void TTDMLList::PshEdge(const TEdgeAtt* atts, std::size_t count) {
+void TTdmlWriter::PshEdge(const TEdgeAtt* atts, std::size_t count) {
   std::ostream* os = StreamOut();
   if (!os) {
     TAttributeList a;
@@ -473,7 +676,7 @@ void TTDMLList::PshEdge(const TEdgeAtt* atts, std::size_t count) {
   EndDirectText(*os, out);
 }
 
-void TTDMLList::MakeRootAttributes(TAttributeList& root) {
+void TTdmlWriter::MakeRootAttributes(TAttributeList& root) {
   TOptions* o = GetOptions();
   TDiagramStyle* style = GetDiagramStyle();
   if (o) {
@@ -510,6 +713,22 @@ void TTDMLList::MakeRootAttributes(TAttributeList& root) {
 }
 
 void TTDMLList::CreateElementList() {
+  TTdmlWriter writer(*this);
+  writer.Write();
+}
+
+TElement* TTdmlWriter::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
+                           const char* id, bool inlineSection) {
+  return list.Psh(name, attrs, type, text, id, inlineSection);
+}
+void TTdmlWriter::PshText(const char* name, TAttributeList* attrs, const std::string& text) {
+  list.PshText(name, attrs, text);
+}
+void TTdmlWriter::PshEmpty(const char* name, TAttributeList* attrs) { list.PshEmpty(name, attrs); }
+std::ostream* TTdmlWriter::StreamOut() const { return list.StreamOut(); }
+int TTdmlWriter::StreamLevel() const { return list.StreamLevel(); }
+
+void TTdmlWriter::Write() {
   ResetMarkupIds();
   rowOrder.clear();
   if (TSigObjList* rows = GetScrSignals())
@@ -535,7 +754,7 @@ void TTDMLList::CreateElementList() {
   Psh("timing.diagram", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeTDMLAdminInfo() {
+void TTdmlWriter::MakeTDMLAdminInfo() {
   Psh("tdml.admin.info", nullptr, TElement::kStart);
   TAttributeList a;
   a.Psh("id", NextXId());
@@ -548,7 +767,7 @@ void TTDMLList::MakeTDMLAdminInfo() {
   Psh("tdml.admin.info", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeSources() {
+void TTdmlWriter::MakeSources() {
   Psh("sources", nullptr, TElement::kStart);
   TAttributeList a;
   a.Psh("id", NextXId());
@@ -568,7 +787,7 @@ void TTDMLList::MakeSources() {
   Psh("sources", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeTDMLConnGroup() {
+void TTdmlWriter::MakeTDMLConnGroup() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return;
   for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
@@ -593,7 +812,7 @@ void TTDMLList::MakeTDMLConnGroup() {
   }
 }
 
-void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
+void TTdmlWriter::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
   const TGridOptions& g = row->GridOptions;
   char hex[8];
   atts.Psh("show.grid", g.Enabled ? "1" : "0");
@@ -620,7 +839,7 @@ void TTDMLList::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
   atts.Psh("edges.per.cycle", std::to_string(g.EventsPerLine));
 }
 
-void TTDMLList::MakeExpression(const char* text, double value, const char* rtfText) {
+void TTdmlWriter::MakeExpression(const char* text, double value, const char* rtfText) {
   TAttributeList a;
   a.Psh("expression.handling", "Quennarble");
   Psh("tdml.expression", &a, TElement::kStart);
@@ -631,7 +850,7 @@ void TTDMLList::MakeExpression(const char* text, double value, const char* rtfTe
   Psh("tdml.expression", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeClockInfo(TClock* c) {
+void TTdmlWriter::MakeClockInfo(TClock* c) {
   // What makes a clock derived from another one: the markup has no words
   // for it, and without it the clock would run on its own after a read.
   TAttributeList derived;
@@ -666,7 +885,7 @@ void TTDMLList::MakeClockInfo(TClock* c) {
   Psh("clock.info", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeWaveform(TSignal* row) {
+void TTdmlWriter::MakeWaveform(TSignal* row) {
   TAttributeList a;
   a.Psh("id", WaveId(row));
   a.Psh("locked", row->IsLocked() ? "1" : "0");
@@ -717,7 +936,7 @@ void TTDMLList::MakeWaveform(TSignal* row) {
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeWaveform(TClock* clock) {
+void TTdmlWriter::MakeWaveform(TClock* clock) {
   TClockEventBlock* block = clock->GetClockEventBlock();
   // A clock computes its edges: only the edges that hold something (real
   // events) need a waveform, and one without them has none.
@@ -771,7 +990,7 @@ void TTDMLList::MakeWaveform(TClock* clock) {
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeWaveform(TBus* bus) {
+void TTdmlWriter::MakeWaveform(TBus* bus) {
   TAttributeList a;
   a.Psh("id", WaveId(bus));
   a.Psh("locked", bus->IsLocked() ? "1" : "0");
@@ -797,7 +1016,7 @@ void TTDMLList::MakeWaveform(TBus* bus) {
   Psh("waveform", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeSignals() {
+void TTdmlWriter::MakeSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return;
   for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
@@ -841,7 +1060,7 @@ void TTDMLList::MakeSignals() {
   }
 }
 
-std::string TTDMLList::ParmEdgeId(const TSmartEvent& e) {
+std::string TTdmlWriter::ParmEdgeId(const TSmartEvent& e) {
   TBus* bus = e.GetSignal() ? e.GetSignal()->ToBus() : nullptr;
   if (!bus || !e.EventI.Valid()) return EdgeId(e);
   const double t = e.EventI.GetMinTime();
@@ -856,7 +1075,7 @@ std::string TTDMLList::ParmEdgeId(const TSmartEvent& e) {
   return std::string(gIdHash->NewId(first.GetHashKey())) + "B";
 }
 
-void TTDMLList::PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e) {
+void TTdmlWriter::PshBusMember(TAttributeList& a, const char* attribute, const TSmartEvent& e) {
   TBus* bus = e.GetSignal() ? e.GetSignal()->ToBus() : nullptr;
   if (!bus || !e.EventI.Valid()) return;
   const double t = e.EventI.GetMinTime();
@@ -873,7 +1092,7 @@ void TTDMLList::PshBusMember(TAttributeList& a, const char* attribute, const TSm
   }
 }
 
-void TTDMLList::RegisterParmEdges() {
+void TTdmlWriter::RegisterParmEdges() {
   TParmList* parms = GetParms();
   if (!parms) return;
   ForEach(*parms, [&](TParm* p) {
@@ -891,7 +1110,7 @@ void TTDMLList::RegisterParmEdges() {
   });
 }
 
-void TTDMLList::MakeRelationship(TParm* p) {
+void TTdmlWriter::MakeRelationship(TParm* p) {
   static const char* const types[] = {"", "delay", "setup", "hold", "", "sample", "sample.delay", "triggered.sample"};
   const bool sample = p->Type == kParmSample || p->Type == kParmTriggeredSample;
   TAttributeList a;
@@ -964,7 +1183,7 @@ void TTDMLList::MakeRelationship(TParm* p) {
   Psh("relationship", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeEdgeRel() {
+void TTdmlWriter::MakeEdgeRel() {
   TParmList* parms = GetParms();
   std::vector<TParm*> carried;
   if (parms) ForEach(*parms, [&](TParm* p) { if (CarriedParm(p)) carried.push_back(p); });
@@ -978,7 +1197,7 @@ void TTDMLList::MakeEdgeRel() {
   Psh("edge.relationships", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeViewGroup() {
+void TTdmlWriter::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kStart);
   TAttributeList a;
   IRowsHost& host = GetRowsHost();
@@ -997,7 +1216,7 @@ void TTDMLList::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeCCList() {
+void TTdmlWriter::MakeCCList() {
   TLibrary* own = GetParmDatas();
   Psh("cc.list", nullptr, TElement::kStart);
   TAttributeList a;
@@ -1049,7 +1268,7 @@ void TTDMLList::MakeCCList() {
   }
 }
 
-void TTDMLList::MakeAliasList() {
+void TTdmlWriter::MakeAliasList() {
   TMacroList* macros = GetMacros();
   if (!macros || macros->getItemsInContainer() == 0) return;
   Psh("alias.list", nullptr, TElement::kStart);
@@ -1062,7 +1281,7 @@ void TTDMLList::MakeAliasList() {
   Psh("alias.list", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeFontList() {
+void TTdmlWriter::MakeFontList() {
   Psh("font.list", nullptr, TElement::kStart);
   for (TFontObject* f : fonts) {
     const LOGFONT& lf = f->GetLogFont();
@@ -1081,7 +1300,7 @@ void TTDMLList::MakeFontList() {
   Psh("font.list", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::PshUserDefinedLine(std::string_view name, std::string_view value) {
+void TTdmlWriter::PshUserDefinedLine(std::string_view name, std::string_view value) {
   std::ostream* os = StreamOut();
   // A text that fits one text element and holds no NUL is written as the
   // elements would write it, straight into the text: every row writes a
@@ -1115,7 +1334,7 @@ void TTDMLList::PshUserDefinedLine(std::string_view name, std::string_view value
   gLayout.inlineState = false;
 }
 
-void TTDMLList::MakeUserDefined(const TPropList* props,
+void TTdmlWriter::MakeUserDefined(const TPropList* props,
                                 const std::vector<std::pair<std::string, std::string>>& extra) {
   std::vector<std::pair<std::string, std::string>> width;
   auto one = [&](std::string_view name, std::string_view value) {
@@ -1167,14 +1386,46 @@ void TTDMLList::MakeUserDefined(const TPropList* props,
 
 // --- Reading --------------------------------------------------------------
 
-bool TTDMLList::CheckVocabulary() {
-  for (const TElement* e : elements)
-    if (e->type == TElement::kStart && !Vocabulary().count(e->name))
-      return Fail(e, "unknown element <" + e->name + ">");
+bool TTdmlReader::CheckVocabulary() {
+  // Every element the markup knows, read or not: anything else in a file is
+  // no markup of ours.
+  static const std::unordered_map<std::string, TIndexed> vocabulary = {
+      {"timing.diagram", kNotIndexed}, {"tdml.admin.info", kNotIndexed}, {"tool.info", kNotIndexed},
+      {"tool.name", kToolName}, {"tool.type", kNotIndexed}, {"sources", kNotIndexed}, {"conn.source", kConnSource},
+      {"connection", kNotIndexed}, {"conn.name", kNotIndexed}, {"conn.mnemonic", kNotIndexed},
+      {"tdml.conn.group", kConnGroup}, {"conn.group.mnemonic", kNotIndexed}, {"conn.group.name", kNotIndexed},
+      {"conn.ids", kNotIndexed}, {"signal", kSignal}, {"conn.ptr", kNotIndexed}, {"tdml.conn.group.ptr", kNotIndexed},
+      {"clock.info", kNotIndexed}, {"period", kNotIndexed}, {"duty.cycle", kNotIndexed}, {"time.offset", kNotIndexed},
+      {"jitter.falling", kNotIndexed}, {"jitter.rising", kNotIndexed}, {"uncertainty.falling", kNotIndexed},
+      {"uncertainty.rising", kNotIndexed}, {"waveform", kNotIndexed}, {"e", kNotIndexed}, {"e.label", kNotIndexed},
+      {"view.group", kViewGroup}, {"view", kNotIndexed}, {"font.list", kFontList}, {"font", kNotIndexed},
+      {"edge.relationships", kEdgeRelationships}, {"relationship", kNotIndexed}, {"relationship.label", kNotIndexed},
+      {"one.edge", kNotIndexed}, {"two.edge", kNotIndexed}, {"source.e", kNotIndexed}, {"target.e", kNotIndexed},
+      {"e.ptr", kNotIndexed}, {"signal.ptr", kNotIndexed}, {"target.signal.ptr", kNotIndexed},
+      {"containing.signal.ptr", kNotIndexed}, {"annotation", kAnnotation}, {"code.listing", kNotIndexed},
+      {"line", kNotIndexed}, {"title", kNotIndexed}, {"highlight", kNotIndexed}, {"sub", kNotIndexed},
+      {"super", kNotIndexed}, {"cc.list", kCcList}, {"tdml.cc", kNotIndexed}, {"tdml.cc.ptr", kNotIndexed},
+      {"parm", kNotIndexed}, {"parm.desc", kNotIndexed}, {"parm.symbol", kNotIndexed}, {"tdml.value", kNotIndexed},
+      {"tdml.expression", kNotIndexed}, {"expression", kNotIndexed}, {"evaluated.to", kNotIndexed},
+      {"number", kNotIndexed}, {"user.defined", kNotIndexed}, {"key", kNotIndexed}, {"user.value", kNotIndexed},
+      {"width", kNotIndexed}, {"msb", kNotIndexed}, {"lsb", kNotIndexed}, {"alias.list", kAliasList},
+      {"alias.item", kNotIndexed}, {"alias.name", kNotIndexed}, {"alias.value", kNotIndexed}, {"slot", kNotIndexed},
+      {"label.type", kNotIndexed}, {"type", kNotIndexed},
+      // What a sample tests and does, which the markup has no words for.
+      {"sample.test", kNotIndexed}, {"if.type", kNotIndexed}, {"if.text", kNotIndexed}, {"then.type", kNotIndexed},
+      {"then.text", kNotIndexed}, {"then.severity", kNotIndexed}, {"else.type", kNotIndexed},
+      {"else.text", kNotIndexed}, {"else.severity", kNotIndexed}};
+  for (Cursor c = 0; c < elements.size(); ++c) {
+    const TElement* e = elements[c];
+    if (e->type != TElement::kStart) continue;
+    const auto known = vocabulary.find(e->name);
+    if (known == vocabulary.end()) return Fail(e, "unknown element <" + e->name + ">");
+    if (known->second != kNotIndexed) starts[known->second].push_back(c);
+  }
   return true;
 }
 
-bool TTDMLList::GetRootAttributes(const TElement& root) {
+bool TTdmlReader::GetRootAttributes(const TElement& root) {
   TOptions* o = GetOptions();
   TDiagramStyle* style = GetDiagramStyle();
   if (o) {
@@ -1224,9 +1475,9 @@ bool TTDMLList::GetRootAttributes(const TElement& root) {
   return true;
 }
 
-bool TTDMLList::GetTDMLAdminInfo() {
+bool TTdmlReader::GetTDMLAdminInfo() {
   writtenByOwnTool = false;
-  const Cursor c = FindFirst("tool.name");
+  const Cursor c = First(kToolName);
   if (c >= Size()) return true;
   const std::string name = TextAfter(c);
   for (const char* t : kOwnTools)
@@ -1234,8 +1485,8 @@ bool TTDMLList::GetTDMLAdminInfo() {
   return true;
 }
 
-bool TTDMLList::GetSources() {
-  Cursor c = FindFirst("conn.source");
+bool TTdmlReader::GetSources() {
+  Cursor c = First(kConnSource);
   if (c >= Size()) return true;
   const Cursor end = SectionEnd(c);
   for (Cursor i = c + 1; i < end; ++i) {
@@ -1254,12 +1505,51 @@ bool TTDMLList::GetSources() {
   return true;
 }
 
-bool TTDMLList::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
+namespace {
+
+// The attributes of a waveform's edge element that the readers take, each
+// as GetAttribute gives it (the first of its name with a value; null when
+// there is none), found in one pass: a waveform is an element for every
+// edge, and asking each for eight names walked its attributes eight times.
+struct TEdgeValues {
+  const char* s = nullptr;
+  const char* te = nullptr;
+  const char* tl = nullptr;
+  const char* id = nullptr;
+  const char* vs = nullptr;
+  const char* driven = nullptr;
+  const char* locked = nullptr;
+  const char* delayRule = nullptr;
+  explicit TEdgeValues(const TElement& e);
+  // What GetBool gives for the value.
+  static bool Bool(const char* v, bool byDefault) { return v ? std::strcmp(v, "0") != 0 : byDefault; }
+};
+
+TEdgeValues::TEdgeValues(const TElement& e) {
+  for (const TSGMLAttribute& a : e.attributes) {
+    if (a.value.empty()) continue;
+    const std::string_view n = a.name;
+    const char** slot = n == "s"            ? &s
+                        : n == "te"         ? &te
+                        : n == "tl"         ? &tl
+                        : n == "id"         ? &id
+                        : n == "vs"         ? &vs
+                        : n == "driven"     ? &driven
+                        : n == "locked"     ? &locked
+                        : n == "delay.rule" ? &delayRule
+                                            : nullptr;
+    if (slot && !*slot) *slot = a.value.c_str();
+  }
+}
+
+}  // namespace
+
+bool TTdmlReader::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
   const std::string wrong = EdgeTimeOutOfReach(te, tl, row->name, timeScale);
   return wrong.empty() || Fail(e, wrong);
 }
 
-bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
+bool TTdmlReader::GetWaveForm(TSignal* row, Cursor signal) {
   const Cursor w = Child(signal, "waveform");
   if (w >= Size()) return true;
   const Cursor end = SectionEnd(w);
@@ -1277,9 +1567,10 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || !e->Is("e")) continue;
-    if (const char* st = e->GetAttribute("s")) s = st[0];
-    const char* a = e->GetAttribute("te");
-    const char* b = e->GetAttribute("tl");
+    const TEdgeValues at(*e);
+    if (const char* st = at.s) s = st[0];
+    const char* a = at.te;
+    const char* b = at.tl;
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
@@ -1297,10 +1588,10 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
       info.MaxTime = tl;
       info.Driven = driven ? 1 : 0;
       info.ExState = haveV ? v.c_str() : "";
-      info.DelayRule = static_cast<TDelayRule>(TdmlStringToDelayRule(e->GetAttribute("delay.rule")));
-      info.Locked = e->GetBool("locked", false);
+      info.DelayRule = static_cast<TDelayRule>(TdmlStringToDelayRule(at.delayRule));
+      info.Locked = TEdgeValues::Bool(at.locked, false);
       row->AddEvent(info);
-      if (const char* id = e->GetAttribute("id")) {
+      if (const char* id = at.id) {
         gIdHash->NewId(id, row->GetLastEventI().GetHashKey());
         edgeIds[id] = {row, row, eventCount};
       }
@@ -1308,9 +1599,9 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
     }
     pending = true;
     p = s;
-    driven = e->GetBool("driven", false);
+    driven = TEdgeValues::Bool(at.driven, false);
     haveV = false;
-    if (const char* vs = e->GetAttribute("vs")) {
+    if (const char* vs = at.vs) {
       v = vs;
       haveV = true;
     } else if (const TElement* n = At(i + 1); n && n->type == TElement::kStart && n->Is("e.label")) {
@@ -1322,7 +1613,7 @@ bool TTDMLList::GetWaveForm(TSignal* row, Cursor signal) {
   return true;
 }
 
-bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
+bool TTdmlReader::GetClockWaveForm(TClock* clock, Cursor signal) {
   const Cursor w = Child(signal, "waveform");
   if (w >= Size()) return true;
   const char* wid = elements[w]->GetAttribute("id");
@@ -1332,13 +1623,14 @@ bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || !e->Is("e")) continue;
-    const char* id = e->GetAttribute("id");
-    const char* vs = e->GetAttribute("vs");
+    const TEdgeValues at(*e);
+    const char* id = at.id;
+    const char* vs = at.vs;
     // The clock computes its edges; an element makes one real only when
     // something names it or it holds a value.
     if ((!id && !vs) || (id && id == start)) continue;
-    const char* a = e->GetAttribute("te");
-    const char* b = e->GetAttribute("tl");
+    const char* a = at.te;
+    const char* b = at.tl;
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
@@ -1365,7 +1657,7 @@ bool TTDMLList::GetClockWaveForm(TClock* clock, Cursor signal) {
   return true;
 }
 
-bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
+bool TTdmlReader::GetBusWaveForm(TBus* bus, Cursor signal) {
   const Cursor w = Child(signal, "waveform");
   if (w >= Size()) return true;
   const Cursor end = SectionEnd(w);
@@ -1388,7 +1680,7 @@ bool TTDMLList::GetBusWaveForm(TBus* bus, Cursor signal) {
   return true;
 }
 
-bool TTDMLList::GetClockInfo(TClock* clock, Cursor signal) {
+bool TTdmlReader::GetClockInfo(TClock* clock, Cursor signal) {
   const Cursor info = Child(signal, "clock.info");
   if (info >= Size()) return true;
   const TElement& derived = *elements[info];
@@ -1426,7 +1718,7 @@ bool TTDMLList::GetClockInfo(TClock* clock, Cursor signal) {
   return true;
 }
 
-bool TTDMLList::GetGridAtts(TSignalObj* row, const TElement& e) {
+bool TTdmlReader::GetGridAtts(TSignalObj* row, const TElement& e) {
   TGridOptions& g = row->GridOptions;
   g.Enabled = e.GetBool("show.grid", false);
   g.AtMinTime = e.GetBool("draw.min", false);
@@ -1449,13 +1741,12 @@ bool TTDMLList::GetGridAtts(TSignalObj* row, const TElement& e) {
   return true;
 }
 
-bool TTDMLList::GetSignals() {
+bool TTdmlReader::GetSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return Fail(nullptr, "no diagram to read into");
   std::vector<std::pair<Cursor, TSignalObj*>> made;
-  for (Cursor c = 0; c < Size(); ++c) {
+  for (const Cursor c : starts[kSignal]) {
     const TElement* e = elements[c];
-    if (e->type != TElement::kStart || !e->Is("signal")) continue;
     const TElement* first = At(c + 1);
     const bool isBus = first && first->Is("tdml.conn.group.ptr");
     if (!first || first->type != TElement::kStart || (!isBus && !first->Is("conn.ptr")))
@@ -1545,10 +1836,9 @@ bool TTDMLList::GetSignals() {
   return true;
 }
 
-bool TTDMLList::GetTDMLConnGroup() {
-  for (Cursor c = 0; c < Size(); ++c) {
+bool TTdmlReader::GetTDMLConnGroup() {
+  for (const Cursor c : starts[kConnGroup]) {
     const TElement* e = elements[c];
-    if (e->type != TElement::kStart || !e->Is("tdml.conn.group")) continue;
     const char* id = e->GetAttribute("id");
     auto found = id ? groupIds.find(id) : groupIds.end();
     if (found == groupIds.end()) return Fail(e, std::string("a group of no bus \"") + (id ? id : "") + "\"");
@@ -1591,8 +1881,8 @@ bool TTDMLList::GetTDMLConnGroup() {
   return true;
 }
 
-bool TTDMLList::GetViewGroup() {
-  const Cursor group = FindFirst("view.group");
+bool TTdmlReader::GetViewGroup() {
+  const Cursor group = First(kViewGroup);
   if (group >= Size()) return true;
   const Cursor view = Child(group, "view");
   if (view >= Size()) return true;
@@ -1613,8 +1903,8 @@ bool TTDMLList::GetViewGroup() {
   return true;
 }
 
-bool TTDMLList::GetAliasList() {
-  const Cursor list = FindFirst("alias.list");
+bool TTdmlReader::GetAliasList() {
+  const Cursor list = First(kAliasList);
   if (list >= Size()) return true;
   TMacroList* macros = GetMacros();
   if (!macros) return true;
@@ -1632,7 +1922,7 @@ bool TTDMLList::GetAliasList() {
   return true;
 }
 
-bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
+bool TTdmlReader::GetUserDefined(TPropList* props, Cursor owner) {
   const Cursor end = SectionEnd(owner);
   for (Cursor i = owner + 1; i < end; ++i) {
     const TElement* e = elements[i];
@@ -1672,7 +1962,7 @@ bool TTDMLList::GetUserDefined(TPropList* props, Cursor owner) {
   return true;
 }
 
-bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich) {
+bool TTdmlReader::GetFormula(Cursor entry, const char* valueType, std::string& text, std::string* rich) {
   const Cursor end = SectionEnd(entry);
   for (Cursor i = entry + 1; i < end; ++i) {
     const TElement* e = elements[i];
@@ -1692,16 +1982,17 @@ bool TTDMLList::GetFormula(Cursor entry, const char* valueType, std::string& tex
   return false;
 }
 
-bool TTDMLList::GetCCLists() {
+bool TTdmlReader::GetCCLists() {
   TLibrary* own = GetParmDatas();
   if (!own) return true;
   bool first = true;
   int untitled = 0;
   std::string libraries;
   std::vector<TParmData*> read;
-  for (Cursor c = 0; c < Size(); ++c) {
-    const TElement* list = elements[c];
-    if (list->type != TElement::kStart || !list->Is("cc.list")) continue;
+  // A list inside another is part of it.
+  Cursor from = 0;
+  for (const Cursor c : starts[kCcList]) {
+    if (c < from) continue;
     const Cursor end = SectionEnd(c);
     const Cursor t = Child(c, "title");
     const std::string title =
@@ -1711,7 +2002,7 @@ bool TTDMLList::GetCCLists() {
     if (!first) {
       // Names are kept as data: a ";" would split one into two.
       if (title.find(';') == std::string::npos) libraries += title + ";";
-      c = end;
+      from = end + 1;
       continue;
     }
     first = false;
@@ -1753,7 +2044,7 @@ bool TTDMLList::GetCCLists() {
       read.push_back(v);
       i = SectionEnd(i);
     }
-    c = end;
+    from = end + 1;
   }
   own->AddAll(read);
   // The libraries load now, so that the formulas read next find their
@@ -1767,7 +2058,7 @@ bool TTDMLList::GetCCLists() {
   return true;
 }
 
-bool TTDMLList::ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row) {
+bool TTdmlReader::ResolveRow(const TElement& e, const char* attribute, TSignalObj*& row) {
   row = nullptr;
   const char* id = e.GetAttribute(attribute);
   if (!id) return true;
@@ -1777,7 +2068,7 @@ bool TTDMLList::ResolveRow(const TElement& e, const char* attribute, TSignalObj*
   return true;
 }
 
-bool TTDMLList::ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge) {
+bool TTdmlReader::ResolveEdge(const TElement& e, const char* attribute, TSmartEvent& edge) {
   const char* id = e.GetAttribute(attribute);
   auto it = id ? edgeIds.find(id) : edgeIds.end();
   if (it == edgeIds.end())
@@ -1789,7 +2080,7 @@ bool TTDMLList::ResolveEdge(const TElement& e, const char* attribute, TSmartEven
   return true;
 }
 
-void TTDMLList::ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge) {
+void TTdmlReader::ResolveBusMember(const TElement& e, const char* attribute, TSmartEvent& edge) {
   const char* member = e.GetAttribute(attribute);
   TBus* bus = edge.GetSignal() ? edge.GetSignal()->ToBus() : nullptr;
   if (!member || !bus || !edge.EventI.Valid()) return;
@@ -1803,7 +2094,7 @@ void TTDMLList::ResolveBusMember(const TElement& e, const char* attribute, TSmar
     }
 }
 
-bool TTDMLList::GetSampleTest(TSample* s, Cursor rel) {
+bool TTdmlReader::GetSampleTest(TSample* s, Cursor rel) {
   const Cursor test = Child(rel, "sample.test");
   if (test >= Size()) return true;
   struct Field {
@@ -1823,7 +2114,7 @@ bool TTDMLList::GetSampleTest(TSample* s, Cursor rel) {
   return true;
 }
 
-bool TTDMLList::GetRelationship(Cursor c) {
+bool TTdmlReader::GetRelationship(Cursor c) {
   const TElement& rel = *elements[c];
   std::string type = rel.GetAttribute("type") ? rel.GetAttribute("type") : "";
   for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -1956,7 +2247,7 @@ bool TTDMLList::GetRelationship(Cursor c) {
   return true;
 }
 
-bool TTDMLList::LinkSampleOwners() {
+bool TTdmlReader::LinkSampleOwners() {
   TIdHash* ids = gActiveDiagram().ids;
   for (const auto& [p, c] : pendingOwners) {
     const TElement& rel = *elements[c];
@@ -1976,11 +2267,11 @@ bool TTDMLList::LinkSampleOwners() {
   return true;
 }
 
-bool TTDMLList::GetEdgeRel() {
+bool TTdmlReader::GetEdgeRel() {
   if (!GetParms()) return true;
-  for (Cursor c = 0; c < Size(); ++c) {
-    const TElement* e = elements[c];
-    if (e->type != TElement::kStart || !e->Is("edge.relationships")) continue;
+  Cursor from = 0;
+  for (const Cursor c : starts[kEdgeRelationships]) {
+    if (c < from) continue;
     const Cursor end = SectionEnd(c);
     for (Cursor i = c + 1; i < end; ++i) {
       const TElement* r = elements[i];
@@ -1988,26 +2279,18 @@ bool TTDMLList::GetEdgeRel() {
       if (!GetRelationship(i)) return false;
       i = SectionEnd(i);
     }
-    c = end;
+    from = end + 1;
   }
   return LinkSampleOwners();
 }
 
 bool TTDMLList::ParseElementList() {
   if (beforeContent) beforeContent();
-  for (TSource* s : sources) delete s;
-  sources.clear();
-  sourceIds.clear();
-  rowIds.clear();
-  groupIds.clear();
-  edgeIds.clear();
-  valueIds.clear();
-  busSignals.clear();
-  sampleIds.clear();
-  pendingOwners.clear();
-  markerEntries.clear();
-  fontIds.clear();
-  readPlaces.clear();
+  TTdmlReader reader(*this, elements);
+  return reader.Read();
+}
+
+bool TTdmlReader::Read() {
   ResetMarkupIds();
   if (elements.empty() || elements.front()->name != "timing.diagram")
     return Fail(elements.empty() ? nullptr : elements.front(), "File doesn't appear to be a valid TDML file");
@@ -2124,9 +2407,39 @@ constexpr const char* kMarkerWords[] = {"name", "text", "minmax", "measure", "te
 
 bool Plain(const rtf::TCharFormat& f) { return !f.bold && !f.italic && !f.underline && f.script == 0; }
 
+// What rtf::Read makes of a text (ok false: the text did not read whole),
+// for the last texts read: a diagram's rich texts repeat (its values'
+// names and formulas in one font), a save after an open writes the texts
+// the open made, and the reader's emphasis takes the same font each time.
+// The result stands until the next call.
+const rtf::TRichText& ReadRtf(std::string_view text, bool& ok) {
+  struct TEntry {
+    bool used = false;
+    bool ok = false;
+    std::string rtf;
+    rtf::TRichText read;
+  };
+  constexpr std::size_t kKept = 8;
+  thread_local TEntry* entries = new TEntry[kKept];
+  thread_local std::size_t next = 0;
+  for (std::size_t i = 0; i < kKept; ++i)
+    if (entries[i].used && entries[i].rtf == text) {
+      ok = entries[i].ok;
+      return entries[i].read;
+    }
+  TEntry& e = entries[next];
+  next = (next + 1) % kKept;
+  e.used = true;
+  e.rtf.assign(text);
+  e.read = rtf::TRichText();
+  e.ok = rtf::Read(text, e.read);
+  ok = e.ok;
+  return e.read;
+}
+
 }  // namespace
 
-void TTDMLList::MakeMarkers() {
+void TTdmlWriter::MakeMarkers() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
   ForEach(*list, [&](TAttachable* a) {
@@ -2170,7 +2483,7 @@ void TTDMLList::MakeMarkers() {
   });
 }
 
-void TTDMLList::MakeMarkerEntries() {
+void TTdmlWriter::MakeMarkerEntries() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
   ForEach(*list, [&](TAttachable* a) {
@@ -2212,7 +2525,7 @@ void TTDMLList::MakeMarkerEntries() {
   });
 }
 
-bool TTDMLList::GetMarker(Cursor c) {
+bool TTdmlReader::GetMarker(Cursor c) {
   const TElement& rel = *elements[c];
   const char* id = rel.GetAttribute("tdml.cc.ptr");
   auto entry = id ? markerEntries.find(id) : markerEntries.end();
@@ -2313,7 +2626,7 @@ bool TTDMLList::GetMarker(Cursor c) {
 
 // --- Rich text ------------------------------------------------------------------
 
-void TTDMLList::MakeEmphs(const rtf::TRichText& text) {
+void TTdmlWriter::MakeEmphs(const rtf::TRichText& text) {
   // The open highlights, bottom first; closing one closes those above it
   // and opens them again, so that the markup nests.
   std::vector<std::string> open;
@@ -2350,23 +2663,27 @@ void TTDMLList::MakeEmphs(const rtf::TRichText& text) {
   for (std::size_t k = open.size(); k > 0; --k) Psh("highlight", nullptr, TElement::kEnd);
 }
 
-void TTDMLList::MakeRich(const char* rtfText, const char* plain) {
-  rtf::TRichText text;
+void TTdmlWriter::MakeRich(const char* rtfText, const char* plain) {
+  const std::string_view plainText = plain ? plain : "";
+  rtf::TRichText plainOnly;
+  const rtf::TRichText* text = &plainOnly;
   // The rich form goes out only where it says what the plain text says (a
   // template's rich form may differ from its plain one by a blank).
-  std::string said;
-  if (rtfText && rtf::IsRtf(rtfText) && rtf::Read(rtfText, text)) {
-    said = text.PlainText();
-    while (!said.empty() && said.back() == '\n') said.pop_back();
+  if (rtfText && rtf::IsRtf(rtfText)) {
+    bool ok = false;
+    const rtf::TRichText& read = ReadRtf(rtfText, ok);
+    std::string said;
+    if (ok) {
+      said = read.PlainText();
+      while (!said.empty() && said.back() == '\n') said.pop_back();
+    }
+    if (!read.runs.empty() && said == plainText) text = &read;
   }
-  if (text.runs.empty() || said != (plain ? plain : "")) {
-    text = rtf::TRichText();
-    text.Append(rtf::TCharFormat(), plain ? plain : "");
-  }
+  if (text == &plainOnly) plainOnly.Append(rtf::TCharFormat(), plainText);
   // The reader joins the pieces of character data and drops line ends, so
   // lines travel as elements of their own.
   std::vector<rtf::TRichText> lines(1);
-  for (const rtf::TRun& run : text.runs) {
+  for (const rtf::TRun& run : text->runs) {
     std::size_t at = 0;
     for (;;) {
       const std::size_t lf = run.text.find('\n', at);
@@ -2394,7 +2711,7 @@ void TTDMLList::MakeRich(const char* rtfText, const char* plain) {
   Psh("code.listing", nullptr, TElement::kEnd);
 }
 
-rtf::TRichText TTDMLList::GetEmphs(Cursor from, Cursor end) const {
+rtf::TRichText TTdmlReader::GetEmphs(Cursor from, Cursor end) const {
   rtf::TRichText out;
   std::vector<std::string> open;
   int script = 0;
@@ -2431,20 +2748,22 @@ rtf::TRichText TTDMLList::GetEmphs(Cursor from, Cursor end) const {
   return out;
 }
 
-void TTDMLList::PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain) {
+void TTdmlWriter::PshRich(const char* name, TAttributeList* attrs, const char* rtfText, const char* plain) {
   Psh(name, attrs, TElement::kStart);
   MakeRich(rtfText, plain);
   Psh(name, nullptr, TElement::kEnd);
 }
 
-void TTDMLList::GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont) const {
+void TTdmlReader::GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont) const {
   const rtf::TRichText runs = GetEmphs(c + 1, SectionEnd(c));
   plain = runs.PlainText();
   rich.clear();
   if (std::all_of(runs.runs.begin(), runs.runs.end(), [](const rtf::TRun& r) { return Plain(r.format); })) return;
   // The emphasis in the drawing font, as the editors make rich text.
-  rtf::TRichText base;
-  rtf::Read(formulaFont ? std::string(static_cast<const char*>(PlainToRTF("x"))) : rtf::TextToRtf("x", DrawFont()), base);
+  const std::string font =
+      formulaFont ? std::string(static_cast<const char*>(PlainToRTF("x"))) : rtf::TextToRtf("x", DrawFont());
+  bool ok = false;
+  const rtf::TRichText& base = ReadRtf(font, ok);
   rtf::TRichText out;
   out.fonts = base.fonts;
   out.colors = base.colors;
@@ -2462,21 +2781,21 @@ void TTDMLList::GetRich(Cursor c, std::string& plain, std::string& rich, bool fo
 
 // --- Annotations and fonts ---------------------------------------------------
 
-std::string TTDMLList::FontId(TFontObject* font) {
+std::string TTdmlWriter::FontId(TFontObject* font) {
   if (!gIdHash->GetIdIfExists(font)) fonts.push_back(font);
   return gIdHash->NewId(font);
 }
 
-void TTDMLList::PshListPosition(TAttributeList& a, const TAttachable* item) {
+void TTdmlWriter::PshListPosition(TAttributeList& a, const TAttachable* item) {
   auto it = attachablePlaces.find(item);
   if (it != attachablePlaces.end()) a.Psh("list.position", std::to_string(it->second));
 }
 
-void TTDMLList::ReadListPosition(const TElement& e, TAttachable* item) {
+void TTdmlReader::ReadListPosition(const TElement& e, TAttachable* item) {
   if (const char* v = e.GetAttribute("list.position")) readPlaces.emplace_back(std::atoi(v), item);
 }
 
-void TTDMLList::RestoreAttachableOrder() {
+void TTdmlReader::RestoreAttachableOrder() {
   TAttachableList* list = GetAttachableList();
   if (!list || readPlaces.empty()) return;
   std::vector<TAttachable*> all;
@@ -2489,7 +2808,7 @@ void TTDMLList::RestoreAttachableOrder() {
   for (const auto& [place, item] : readPlaces) list->addAtTail(item);
 }
 
-void TTDMLList::RegisterAttachableEdges() {
+void TTdmlWriter::RegisterAttachableEdges() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
   attachablePlaces.clear();
@@ -2514,7 +2833,7 @@ void TTDMLList::RegisterAttachableEdges() {
   });
 }
 
-void TTDMLList::MakeAnnotation() {
+void TTdmlWriter::MakeAnnotation() {
   TAttachableList* list = GetAttachableList();
   if (!list) return;
   IRowsHost& host = GetRowsHost();
@@ -2550,8 +2869,8 @@ void TTDMLList::MakeAnnotation() {
   });
 }
 
-bool TTDMLList::GetFontList() {
-  const Cursor list = FindFirst("font.list");
+bool TTdmlReader::GetFontList() {
+  const Cursor list = First(kFontList);
   if (list < Size()) {
     const Cursor end = SectionEnd(list);
     for (Cursor i = list + 1; i < end; ++i)
@@ -2569,7 +2888,7 @@ bool TTDMLList::GetFontList() {
   return true;
 }
 
-void TTDMLList::ReadFont(const TElement& font, TFontObject& into) {
+void TTdmlReader::ReadFont(const TElement& font, TFontObject& into) {
   if (const char* whole = font.GetAttribute("font.text")) {
     into.SetFontFromString(whole);
     return;
@@ -2580,13 +2899,12 @@ void TTDMLList::ReadFont(const TElement& font, TFontObject& into) {
                               size ? std::atoi(size) : 10, color ? HexStringToColorref(color) : 0);
 }
 
-bool TTDMLList::GetAnnotation() {
+bool TTdmlReader::GetAnnotation() {
   TAttachableList* list = GetAttachableList();
   if (!list) return true;
   IRowsHost& host = GetRowsHost();
-  for (Cursor c = 0; c < Size(); ++c) {
+  for (const Cursor c : starts[kAnnotation]) {
     const TElement& e = *elements[c];
-    if (e.type != TElement::kStart || e.name != "annotation") continue;
     const char* xo = e.GetAttribute("x.offset");
     const char* yo = e.GetAttribute("y.offset");
     const double x = AdjustTime(xo ? LeadingNumber(xo) : 0.0, 0.0);

@@ -229,37 +229,38 @@ void TXMLList::Clear() {
 template <class... A>
 TElement* TXMLList::MakeElement(A&&... args) {
   constexpr std::size_t kBlock = 256;
+  std::vector<std::vector<TElement>>& b = blocks;
   // A block never grows past the room it was given: its elements stay put.
-  if (blocks.empty() || blocks.back().size() == kBlock) {
-    blocks.emplace_back();
-    blocks.back().reserve(kBlock);
+  if (b.empty() || b.back().size() == kBlock) {
+    b.emplace_back();
+    b.back().reserve(kBlock);
   }
-  return &blocks.back().emplace_back(std::forward<A>(args)...);
+  return &b.back().emplace_back(std::forward<A>(args)...);
 }
 
 TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
                         const char* id, bool inl) {
   // While writing, the element streamed last is made again in place: a
   // document written is thousands of short-lived elements.
-  TElement* e = streamOut && lastStreamed ? lastStreamed.get() : nullptr;
-  if (!streamOut) {
-    e = MakeElement(name, attrs, type, text, id, inl);
+  TStreaming& w = streaming;
+  if (!w.out) {
+    TElement* e = MakeElement(name, attrs, type, text, id, inl);
     elements.push_back(e);
     return e;
   }
+  TElement* e = w.last.get();
   if (e) e->Set(name, attrs, type, text, id, inl);
-  else e = new TElement(name, attrs, type, text, id, inl);
+  else w.last.reset(e = new TElement(name, attrs, type, text, id, inl));
   // While writing, each element goes out as it is made: the text is the
   // same as from the whole list, without holding the whole document.
-  if (streamFirst) {
-    lastType = e->type;
-    inlineState = false;
-    streamFirst = false;
+  if (w.first) {
+    w.lastType = e->type;
+    w.inlineState = false;
+    w.first = false;
   }
-  if (e->type == TElement::kEnd) --streamLevel;
-  SaveElement(e, *streamOut, streamLevel);
-  if (e->type == TElement::kStart) ++streamLevel;
-  if (e != lastStreamed.get()) lastStreamed.reset(e);
+  if (e->type == TElement::kEnd) --w.level;
+  SaveElement(e, *w.out, w.level);
+  if (e->type == TElement::kStart) ++w.level;
   return e;
 }
 
@@ -288,12 +289,14 @@ bool TXMLList::Named(const TElement* e, const char* name, std::size_t length) {
   return e->name.size() == length && std::memcmp(e->name.data(), name, length) == 0;
 }
 
-TXMLList::Cursor TXMLList::FindFirst(const char* name) const {
+std::size_t FirstNamed(const std::vector<TElement*>& elements, const char* name) {
   const std::size_t length = std::strlen(name);
-  for (Cursor c = 0; c < elements.size(); ++c)
-    if (Named(elements[c], name, length)) return c;
+  for (std::size_t c = 0; c < elements.size(); ++c)
+    if (TXMLList::Named(elements[c], name, length)) return c;
   return elements.size();
 }
+
+TXMLList::Cursor TXMLList::FindFirst(const char* name) const { return FirstNamed(elements, name); }
 
 bool TXMLList::FindNext(Cursor& c, const char* name, const char* stopName) const {
   const std::size_t length = std::strlen(name), stopLength = std::strlen(stopName);
@@ -306,22 +309,24 @@ bool TXMLList::FindNext(Cursor& c, const char* name, const char* stopName) const
   return false;
 }
 
-TXMLList::Cursor TXMLList::SectionEnd(Cursor c) const {
-  if (c >= elements.size() || elements[c]->type != TElement::kStart) return c;
-  if (sectionEnds.size() != elements.size()) {
-    // Each end element closes the nearest start element not yet closed;
-    // a start element never closed runs to the end of the list.
-    sectionEnds.assign(elements.size(), elements.size());
-    std::vector<Cursor> open;
-    for (Cursor i = 0; i < elements.size(); ++i) {
-      if (elements[i]->type == TElement::kStart) {
-        open.push_back(i);
-      } else if (elements[i]->type == TElement::kEnd && !open.empty()) {
-        sectionEnds[open.back()] = i;
-        open.pop_back();
-      }
+void MatchSectionEnds(const std::vector<TElement*>& elements, std::vector<std::size_t>& ends) {
+  // Each end element closes the nearest start element not yet closed;
+  // a start element never closed runs to the end of the list.
+  ends.assign(elements.size(), elements.size());
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i]->type == TElement::kStart) {
+      open.push_back(i);
+    } else if (elements[i]->type == TElement::kEnd && !open.empty()) {
+      ends[open.back()] = i;
+      open.pop_back();
     }
   }
+}
+
+TXMLList::Cursor TXMLList::SectionEnd(Cursor c) const {
+  if (c >= elements.size() || elements[c]->type != TElement::kStart) return c;
+  if (sectionEnds.size() != elements.size()) MatchSectionEnds(elements, sectionEnds);
   return sectionEnds[c];
 }
 
@@ -358,7 +363,8 @@ void TXMLList::CollectTokens() {
 // --- Writing ----------------------------------------------------------------
 
 void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
-  if (e->inlineSection) inlineState = e->type == TElement::kStart;
+  TStreaming& w = streaming;
+  if (e->inlineSection) w.inlineState = e->type == TElement::kStart;
   const std::size_t indent = static_cast<std::size_t>(level > 0 ? level : 0) * 2;
   std::string& out = elementText;
   out.clear();
@@ -370,26 +376,26 @@ void TXMLList::SaveElement(const TElement* e, std::ostream& os, int level) {
       break;
     case TElement::kText: AppendEscaped(out, e->text); break;
     case TElement::kEnd:
-      if (lastType == TElement::kEnd) {
-        if (!inlineState) out += '\n';
+      if (w.lastType == TElement::kEnd) {
+        if (!w.inlineState) out += '\n';
         out.append(indent, ' ');
       }
       e->AppendTag(out);
       break;
   }
   os.write(out.data(), static_cast<std::streamsize>(out.size()));
-  lastType = e->type;
+  w.lastType = e->type;
 }
 
 bool TXMLList::WriteFile(std::ostream& os) {
   os.flush();
   os << docType;
-  streamOut = &os;
-  streamLevel = 0;
-  streamFirst = true;
+  streaming.out = &os;
+  streaming.level = 0;
+  streaming.first = true;
   CreateElementList();
-  streamOut = nullptr;
-  lastStreamed.reset();
+  streaming.out = nullptr;
+  streaming.last.reset();
   Clear();
   ResetMarkupIds();
   return static_cast<bool>(os);

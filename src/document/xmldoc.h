@@ -85,6 +85,13 @@ class TElement : public TAttributeList {
   bool referenced = false;
 };
 
+// The first element of that name (any type) in a list of elements in
+// document order, or the list's size.
+std::size_t FirstNamed(const std::vector<TElement*>& elements, const char* name);
+// For every start element of the list the end element that closes it (the
+// list's size when the list ends first); nothing to read for the others.
+void MatchSectionEnds(const std::vector<TElement*>& elements, std::vector<std::size_t>& ends);
+
 class TXMLList {
  public:
   using Cursor = std::size_t;  // an index into the list; Size() is the end
@@ -155,8 +162,8 @@ class TXMLList {
   // The stream WriteFile writes to once the first element went out (null
   // before and outside WriteFile), and the depth of the element to be
   // written next.
-  std::ostream* StreamOut() const { return streamFirst ? nullptr : streamOut; }
-  int StreamLevel() const { return streamLevel; }
+  std::ostream* StreamOut() const { return streaming.first ? nullptr : streaming.out; }
+  int StreamLevel() const { return streaming.level; }
 
   std::vector<TElement*> elements;
   std::string errorText;
@@ -176,13 +183,19 @@ class TXMLList {
   mutable std::vector<Cursor> sectionEnds;
 
   bool Parse(const std::string& text);
-  TElement::ElemTypes lastType = TElement::kStart;
-  bool inlineState = false;
-  // The stream WriteFile writes to while the elements are made.
-  std::ostream* streamOut = nullptr;
-  int streamLevel = 0;
-  bool streamFirst = true;
-  std::unique_ptr<TElement> lastStreamed;
+  // What writing keeps from element to element, in a plain struct: Psh
+  // runs for every element, and in the sanitizer build each use of a
+  // member of this class, which has virtual functions, checks its type.
+  struct TStreaming {
+    TElement::ElemTypes lastType = TElement::kStart;
+    bool inlineState = false;
+    // The stream WriteFile writes to while the elements are made.
+    std::ostream* out = nullptr;
+    int level = 0;
+    bool first = true;
+    std::unique_ptr<TElement> last;
+  };
+  TStreaming streaming;
   friend struct TXMLParser;
 };
 

@@ -1197,6 +1197,31 @@ TEST_F(TdmlParmTest, FormulasNamingLaterValuesOfTheTableAreCalculated) {
   EXPECT_EQ(read.size(), 7u);
 }
 
+// The reader finds the sections under the root by name: a value list
+// inside the diagram's own list is part of it, and only a later list of
+// its own names a library; signals count wherever they stand.
+TEST_F(TdmlParmTest, SectionsInsideOthersBelongToThem) {
+  auto value = [](const char* name) {
+    return std::string("<tdml.cc id=\"") + name + "\"><parm><parm.symbol>" + name +
+           "</parm.symbol></parm><tdml.value value.type=\"MIN\"><tdml.expression><expression>1"
+           "</expression></tdml.expression></tdml.value></tdml.cc>";
+  };
+  const std::string text = std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=\"1e-9 s\">" +
+                           "<cc.list><title>own.fp</title>" + value("a") + "<cc.list><title>inner.fp</title>" +
+                           value("b") + "</cc.list></cc.list><cc.list><title>later.fp</title></cc.list>" +
+                           "<sources><signal><conn.ptr>s1</conn.ptr></signal></sources>"
+                           "<signal><conn.ptr>s2</conn.ptr></signal></timing.diagram>";
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  std::vector<std::string> values;
+  for (DListElement<TParmData*>* e = GetParmDatas()->head.next; e != &GetParmDatas()->tail; e = e->next)
+    values.emplace_back(static_cast<const char*>(e->item->name));
+  EXPECT_EQ(values, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(GetLibs()->Names(), std::vector<std::string>{"later.fp"});
+  EXPECT_NE(GetScrSignals()->GetSignal("s1"), nullptr);
+  EXPECT_NE(GetScrSignals()->GetSignal("s2"), nullptr);
+}
+
 TEST_F(TdmlParmTest, RelationshipsOfOtherWriters) {
   BuildParms();
   TParm* first = GetParms()->head.next->item;
