@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -45,9 +46,10 @@ class TVcdScanner {
   // A file of fileSize bytes gets a buffer no larger than it needs (a small
   // file is read at once without a megabyte to clear).
   TVcdScanner(std::istream& in, long long fileSize)
-      : fIn(in), fBuf(fileSize >= 0 && fileSize < static_cast<long long>(kBlock) - kSlack
-                          ? static_cast<std::size_t>(fileSize) + kSlack
-                          : kBlock) {}
+      : fIn(in), fBuf((fileSize >= 0 && fileSize < static_cast<long long>(kBlock) - kSlack
+                           ? static_cast<std::size_t>(fileSize) + kSlack
+                           : kBlock) +
+                      kPad) {}
 
   // The next word (valid until the next call); false at the end of the
   // input or when a word outgrows every buffer (tooLong).
@@ -73,8 +75,20 @@ class TVcdScanner {
     }
     singleBlank = separators == 1 && onlyBlank;
     line = fLine;
+    // The word's end eight bytes at a time (the buffer has room behind its
+    // end for the last read); a byte past the end is no part of it.
     std::size_t p = fPos;
-    while (p < fEnd && !IsSeparator(static_cast<unsigned char>(fBuf[p]))) ++p;
+    for (;;) {
+      std::uint64_t x;
+      std::memcpy(&x, fBuf.data() + p, sizeof x);
+      if (const std::uint64_t m = SeparatorBits(x)) {
+        p += static_cast<std::size_t>(__builtin_ctzll(m)) / 8;
+        break;
+      }
+      p += sizeof x;
+      if (p >= fEnd) break;
+    }
+    p = std::min(p, fEnd);
     word = std::string_view(fBuf.data() + fPos, p - fPos);
     fPos = p;
     return true;
@@ -112,14 +126,14 @@ class TVcdScanner {
         fLimit = fEnd;
         return fEnd > 0;
       }
-      if (fEnd == fBuf.size()) {
-        if (fBuf.size() >= kMaxBuffer) {
+      if (fEnd == Room()) {
+        if (Room() >= kMaxBuffer) {
           tooLong = true;
           return false;
         }
-        fBuf.resize(fBuf.size() * 2);
+        fBuf.resize(Room() * 2 + kPad);
       }
-      fIn.read(fBuf.data() + fEnd, static_cast<std::streamsize>(fBuf.size() - fEnd));
+      fIn.read(fBuf.data() + fEnd, static_cast<std::streamsize>(Room() - fEnd));
       const std::size_t got = static_cast<std::size_t>(fIn.gcount());
       if (got == 0) fEof = true;
       const std::size_t from = fEnd;
@@ -147,6 +161,17 @@ class TVcdScanner {
   // Room behind a whole small file, so that its end is seen in one read.
   static constexpr long long kSlack = 64;
   static constexpr std::size_t kMaxBuffer = std::size_t(1) << 28;
+  // Bytes behind the room for the file, for the last eight-byte read of a
+  // word at its end.
+  static constexpr std::size_t kPad = 8;
+  std::size_t Room() const { return fBuf.size() - kPad; }
+  // A high bit for each separator byte of x, exact up to the first one
+  // (a byte below 33, or 127).
+  static std::uint64_t SeparatorBits(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const std::uint64_t del = x ^ (kOnes * 127);
+    return (((x - kOnes * 33) & ~x) | ((del - kOnes) & ~del)) & kHigh;
+  }
 
   std::istream& fIn;
   std::vector<char> fBuf;
@@ -353,6 +378,14 @@ class TVcdPass {
     // thousand slots each to clear.
     if (fileSize >= 0 && fileSize / 3 < TSmallEventBlock::kDefaultCapacity)
       fFirstCapacity = std::max(8, static_cast<int>(fileSize / 3));
+    // Likewise the tables of recent number records: a file of fewer changes
+    // than the table of 9 to 16 bits has values goes without it (the hash
+    // below finds those records too), and the hash has no more slots than
+    // the file has changes.
+    if (fileSize >= 0 && fileSize / 3 < static_cast<long long>(kMidValues)) {
+      fUseMid = false;
+      while (fNumberSlots > 16 && static_cast<long long>(fNumberSlots / 2) >= fileSize / 3) fNumberSlots /= 2;
+    }
     if (TTimingDiagramDocument* doc = GetTimingDocument()) {
       fStart = doc->ImportStartTime;
       fEnd = doc->ImportEndTime;
@@ -562,7 +595,10 @@ class TVcdPass {
   bool fScanning;
   TVcdScanner fIn;
   TTreeNode* fScope = nullptr;
-  std::vector<std::string> fPath;
+  // The names of the open scopes, each followed by a dot, and where each
+  // begins.
+  std::string fPath;
+  std::vector<std::size_t> fPathEnds;
   // Identifier code -> the first of its targets.
   std::vector<int> fDirect;
   std::unordered_map<std::string, int, TCodeHash, std::equal_to<>> fHashed;
@@ -591,6 +627,7 @@ class TVcdPass {
     TSmallEvent* record = nullptr;
   };
   std::vector<TNumberSlot> fNumbers;
+  std::size_t fNumberSlots = kNumberSlots;  // a power of two
   // The last record of each value of vectors of 9 to 16 bits (made on first
   // use), those of 9 to 12 bits first: a counter or an address bus of that
   // width comes back to the same values again and again, which the recent
@@ -609,6 +646,7 @@ class TVcdPass {
     std::uint32_t width = 0;
   };
   std::vector<TMidSlot> fMid;
+  bool fUseMid = true;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
@@ -622,7 +660,6 @@ bool TVcdPass::Definitions() {
     } else if (w == "$scope") {
       std::string_view kind, name, end;
       if (!Word(kind) || kind == "$end") return Fail("parse error (a $scope without its kind and name)");
-      std::string k(kind);
       if (!Word(name) || name == "$end") return Fail("parse error (a $scope without its name)");
       std::string n(name);
       if (!Word(end) || end != "$end") return Fail("parse error (a $scope of more than two words)");
@@ -632,12 +669,17 @@ bool TVcdPass::Definitions() {
         fScope->AddChildNode(node);
         fScope = node;
       }
-      fPath.push_back(n);
+      fPathEnds.push_back(fPath.size());
+      fPath += n;
+      fPath += '.';
     } else if (w == "$upscope") {
       std::string_view end;
       if (!Word(end) || end != "$end") return Fail("parse error ($upscope without $end)");
       if (fScanning && fScope->parent) fScope = fScope->parent;
-      if (!fPath.empty()) fPath.pop_back();
+      if (!fPathEnds.empty()) {
+        fPath.resize(fPathEnds.back());
+        fPathEnds.pop_back();
+      }
     } else if (w == "$var") {
       if (!Var()) return false;
     } else if (w == "$enddefinitions") {
@@ -774,10 +816,8 @@ bool CutRange(std::string& ref, std::string& msb, std::string& lsb) {
 void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::string& msb, const std::string& lsb,
                             const std::string& kind, long size, std::string& code) {
   std::string full;
-  for (const std::string& p : fPath) {
-    full += p;
-    full += '.';
-  }
+  full.reserve(fPath.size() + ref.size());
+  full += fPath;
   full += ref;
   auto* s = new TSignal(full.c_str(), ' ');
   TVcdSignalLoader::TVar var;
@@ -1063,7 +1103,7 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   ++g.stored;
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
-  if (!isSigned && g.numberWidth > 8 && g.numberWidth <= 16) {
+  if (fUseMid && !isSigned && g.numberWidth > 8 && g.numberWidth <= 16) {
     if (fMid.empty()) fMid.assign(kMidValues, TMidSlot{});
     TMidSlot& known = fMid[MidIndex(g.numberWidth, v)];
     if (known.record && known.delta == delta && known.width == g.numberWidth) {
@@ -1076,13 +1116,13 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
     known = {delta, TEventAllocator::RecordNumber(r), g.numberWidth};
     return r;
   }
-  if (fNumbers.empty()) fNumbers.assign(kNumberSlots, TNumberSlot{});
+  if (fNumbers.empty()) fNumbers.assign(fNumberSlots, TNumberSlot{});
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   std::uint64_t bits;
   std::memcpy(&bits, &delta, sizeof bits);
   std::uint64_t h = (v ^ (bits * kMul) ^ (static_cast<std::uint64_t>(g.numberWidth) << 1 | isSigned)) * kMul;
   h ^= h >> 29;
-  TNumberSlot& slot = fNumbers[h & (kNumberSlots - 1)];
+  TNumberSlot& slot = fNumbers[h & (fNumberSlots - 1)];
   if (TSmallEvent* r = slot.record; r && slot.hash == h && r->IsNumber() && r->NumberValue() == v &&
                                     r->NumberWidth() == g.numberWidth && r->NumberSigned() == isSigned &&
                                     r->Delta() == delta) {
@@ -1537,13 +1577,14 @@ void ReportError(const TVcdSignalLoader& loader, const TVcdPass& pass) {
 
 bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   if (reachedEnd) *reachedEnd = false;
-  std::ifstream file;
+  // A file stream only for a file (an input in memory is read in place).
+  std::optional<std::ifstream> file;
   TTextBuf textBuf(loader.Text);
   std::istream text(&textBuf);
   long long fileSize = static_cast<long long>(loader.Text.size());
   if (!loader.FromText) {
-    file.open(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    file.emplace(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
+    if (!file->is_open()) {
       kv::MessageBox("The file " + std::string(loader.FileName) + " could not be found.", "Error: File not found.",
                      kv::MB_OK | kv::MB_ICONEXCLAMATION);
       return false;
@@ -1553,7 +1594,7 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
     fileSize = sizeError ? -1 : static_cast<long long>(size);
   }
   GetImportHost().ShowReadProgress(loader.FileName, 0, 0);
-  TVcdPass pass(loader, scanning, loader.FromText ? text : static_cast<std::istream&>(file), fileSize);
+  TVcdPass pass(loader, scanning, loader.FromText ? text : static_cast<std::istream&>(*file), fileSize);
   bool ok;
   if (scanning) {
     // The scanning pass refills the tree: what it held goes first.
