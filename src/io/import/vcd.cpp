@@ -599,6 +599,10 @@ class TVcdPass {
   // begins.
   std::string fPath;
   std::vector<std::size_t> fPathEnds;
+  // The texts of a $var and its row's name, kept from one variable to the
+  // next so that each is made once for the file, not for every variable.
+  std::string fVarWords[4];
+  std::string fMsb, fLsb, fFull, fScopeName;
   // Identifier code -> the first of its targets.
   std::vector<int> fDirect;
   std::unordered_map<std::string, int, TCodeHash, std::equal_to<>> fHashed;
@@ -650,18 +654,35 @@ class TVcdPass {
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
 };
 
+// The declarations the definitions section acts on; every other "$" word
+// ($comment, $date, $version, $dumpvars, ...) opens a block skipped to its
+// "$end".  Told by length first: one comparison of the whole word each.
+enum class TDeclaration { kOther, kTimescale, kScope, kUpscope, kVar, kEndDefinitions, kEnd };
+TDeclaration DeclarationOf(std::string_view w) {
+  using enum TDeclaration;
+  switch (w.size()) {
+    case 4: return w == "$var" ? kVar : w == "$end" ? kEnd : kOther;
+    case 6: return w == "$scope" ? kScope : kOther;
+    case 8: return w == "$upscope" ? kUpscope : kOther;
+    case 10: return w == "$timescale" ? kTimescale : kOther;
+    case 15: return w == "$enddefinitions" ? kEndDefinitions : kOther;
+    default: return kOther;
+  }
+}
+
 bool TVcdPass::Definitions() {
+  using enum TDeclaration;
   std::string_view w;
   while (Word(w)) {
-    if (w == "$comment" || w == "$date" || w == "$version" || w == "$sigwin" || w == "$rdx" || w == "$dumpvars") {
-      if (!SkipToEnd()) return true;
-    } else if (w == "$timescale") {
+    const TDeclaration d = w[0] == '$' ? DeclarationOf(w) : kOther;
+    if (d == kTimescale) {
       if (!TimeScale()) return false;
-    } else if (w == "$scope") {
+    } else if (d == kScope) {
       std::string_view kind, name, end;
       if (!Word(kind) || kind == "$end") return Fail("parse error (a $scope without its kind and name)");
       if (!Word(name) || name == "$end") return Fail("parse error (a $scope without its name)");
-      std::string n(name);
+      std::string& n = fScopeName;
+      n.assign(name);
       if (!Word(end) || end != "$end") return Fail("parse error (a $scope of more than two words)");
       if (fScanning) {
         auto* node = new TScopeNode;
@@ -672,7 +693,7 @@ bool TVcdPass::Definitions() {
       fPathEnds.push_back(fPath.size());
       fPath += n;
       fPath += '.';
-    } else if (w == "$upscope") {
+    } else if (d == kUpscope) {
       std::string_view end;
       if (!Word(end) || end != "$end") return Fail("parse error ($upscope without $end)");
       if (fScanning && fScope->parent) fScope = fScope->parent;
@@ -680,9 +701,9 @@ bool TVcdPass::Definitions() {
         fPath.resize(fPathEnds.back());
         fPathEnds.pop_back();
       }
-    } else if (w == "$var") {
+    } else if (d == kVar) {
       if (!Var()) return false;
-    } else if (w == "$enddefinitions") {
+    } else if (d == kEndDefinitions) {
       if (!SkipToEnd()) return true;
       // "$enddefinitions $end $sigwin ... $end": the definitions go on.
       std::string_view next;
@@ -695,7 +716,7 @@ bool TVcdPass::Definitions() {
       }
       reachedEnd = true;
       return true;
-    } else if (w == "$end") {
+    } else if (d == kEnd) {
       return Fail("parse error (a $end that closes nothing)");
     } else if (w[0] == '#' && AllDigits(w.substr(1))) {
       if (!TimeMark(w.substr(1), fIn.line)) return false;
@@ -759,16 +780,21 @@ bool TVcdPass::Var() {
     ++signalCount;
     return true;
   }
-  std::vector<std::string> words;
-  words.reserve(5);  // kind, size, code and reference; a fifth is an error
+  // Kind, size, code and reference; a fifth word is an error.
+  std::string* const words = fVarWords;
+  std::size_t count = 0;
   for (;;) {
     if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
     // A bit range after exactly one blank belongs to the reference.
-    if (words.size() == 4 && w[0] == '[' && fIn.singleBlank) words.back().append(w);
-    else words.emplace_back(w);
+    if (count == 4 && w[0] == '[' && fIn.singleBlank) {
+      words[3].append(w);
+    } else {
+      if (count < 4) words[count].assign(w);
+      ++count;
+    }
   }
-  if (words.size() != 4) return Fail(VarOfWords(words.size()));
+  if (count != 4) return Fail(VarOfWords(count));
   ++signalCount;
   long size = 0;
   const auto [sizeEnd, sizeError] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), size);
@@ -777,7 +803,9 @@ bool TVcdPass::Var() {
   if (size > kMaxVcdWidth)
     return Fail("the size " + words[1] + " of $var " + words[3] + " is more than " + std::to_string(kMaxVcdWidth) +
                 " bits");
-  std::string msb, lsb, ref = words[3];
+  std::string& msb = fMsb;
+  std::string& lsb = fLsb;
+  std::string& ref = words[3];
   const bool ranged = CutRange(ref, msb, lsb);
   if (ranged) {
     long long m = 0, l = 0;
@@ -799,25 +827,25 @@ bool CutRange(std::string& ref, std::string& msb, std::string& lsb) {
   if (ref.empty() || ref.back() != ']') return false;
   const std::size_t open = ref.rfind('[');
   if (open == std::string::npos || open == 0) return false;
-  const std::string inside = ref.substr(open + 1, ref.size() - open - 2);
+  const std::string_view inside = std::string_view(ref).substr(open + 1, ref.size() - open - 2);
   const std::size_t colon = inside.find(':');
-  if (colon == std::string::npos) return false;
-  auto isInt = [](const std::string& s) {
+  if (colon == std::string_view::npos) return false;
+  auto isInt = [](std::string_view s) {
     std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
     return i < s.size() && std::all_of(s.begin() + static_cast<long>(i), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
-  msb = inside.substr(0, colon);
-  lsb = inside.substr(colon + 1);
-  if (!isInt(msb) || !isInt(lsb)) return false;
+  const std::string_view m = inside.substr(0, colon), l = inside.substr(colon + 1);
+  if (!isInt(m) || !isInt(l)) return false;
+  msb.assign(m);
+  lsb.assign(l);
   ref.erase(open);
   return true;
 }
 
 void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::string& msb, const std::string& lsb,
                             const std::string& kind, long size, std::string& code) {
-  std::string full;
-  full.reserve(fPath.size() + ref.size());
-  full += fPath;
+  std::string& full = fFull;
+  full.assign(fPath);
   full += ref;
   auto* s = new TSignal(full.c_str(), ' ');
   TVcdSignalLoader::TVar var;
