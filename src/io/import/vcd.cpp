@@ -46,10 +46,9 @@ class TVcdScanner {
   // A file of fileSize bytes gets a buffer no larger than it needs (a small
   // file is read at once without a megabyte to clear).
   TVcdScanner(std::istream& in, long long fileSize)
-      : fIn(in), fBuf((fileSize >= 0 && fileSize < static_cast<long long>(kBlock) - kSlack
-                           ? static_cast<std::size_t>(fileSize) + kSlack
-                           : kBlock) +
-                      kPad) {}
+      : fIn(in), fBuf(fileSize >= 0 && fileSize < static_cast<long long>(kBlock) - kSlack
+                          ? static_cast<std::size_t>(fileSize) + kSlack
+                          : kBlock) {}
 
   // The next word (valid until the next call); false at the end of the
   // input or when a word outgrows every buffer (tooLong).
@@ -75,10 +74,13 @@ class TVcdScanner {
     }
     singleBlank = separators == 1 && onlyBlank;
     line = fLine;
-    // The word's end eight bytes at a time (the buffer has room behind its
-    // end for the last read); a byte past the end is no part of it.
+    // The word's end eight bytes at a time, the last few one by one.
     std::size_t p = fPos;
     for (;;) {
+      if (fEnd - p < sizeof(std::uint64_t)) {
+        while (p < fEnd && !IsSeparator(static_cast<unsigned char>(fBuf[p]))) ++p;
+        break;
+      }
       std::uint64_t x;
       std::memcpy(&x, fBuf.data() + p, sizeof x);
       if (const std::uint64_t m = SeparatorBits(x)) {
@@ -86,9 +88,7 @@ class TVcdScanner {
         break;
       }
       p += sizeof x;
-      if (p >= fEnd) break;
     }
-    p = std::min(p, fEnd);
     word = std::string_view(fBuf.data() + fPos, p - fPos);
     fPos = p;
     return true;
@@ -126,14 +126,14 @@ class TVcdScanner {
         fLimit = fEnd;
         return fEnd > 0;
       }
-      if (fEnd == Room()) {
-        if (Room() >= kMaxBuffer) {
+      if (fEnd == fBuf.size()) {
+        if (fBuf.size() >= kMaxBuffer) {
           tooLong = true;
           return false;
         }
-        fBuf.resize(Room() * 2 + kPad);
+        fBuf.resize(fBuf.size() * 2);
       }
-      fIn.read(fBuf.data() + fEnd, static_cast<std::streamsize>(Room() - fEnd));
+      fIn.read(fBuf.data() + fEnd, static_cast<std::streamsize>(fBuf.size() - fEnd));
       const std::size_t got = static_cast<std::size_t>(fIn.gcount());
       if (got == 0) fEof = true;
       const std::size_t from = fEnd;
@@ -161,10 +161,6 @@ class TVcdScanner {
   // Room behind a whole small file, so that its end is seen in one read.
   static constexpr long long kSlack = 64;
   static constexpr std::size_t kMaxBuffer = std::size_t(1) << 28;
-  // Bytes behind the room for the file, for the last eight-byte read of a
-  // word at its end.
-  static constexpr std::size_t kPad = 8;
-  std::size_t Room() const { return fBuf.size() - kPad; }
   // A high bit for each separator byte of x, exact up to the first one
   // (a byte below 33, or 127).
   static std::uint64_t SeparatorBits(std::uint64_t x) {
@@ -599,10 +595,6 @@ class TVcdPass {
   // begins.
   std::string fPath;
   std::vector<std::size_t> fPathEnds;
-  // The texts of a $var and its row's name, kept from one variable to the
-  // next so that each is made once for the file, not for every variable.
-  std::string fVarWords[4];
-  std::string fMsb, fLsb, fFull, fScopeName;
   // Identifier code -> the first of its targets.
   std::vector<int> fDirect;
   std::unordered_map<std::string, int, TCodeHash, std::equal_to<>> fHashed;
@@ -652,6 +644,10 @@ class TVcdPass {
   std::vector<TMidSlot> fMid;
   bool fUseMid = true;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
+  // The texts of a $var and its row's name, kept from one variable to the
+  // next so that each is made once for the file, not for every variable.
+  std::string fVarWords[4];
+  std::string fMsb, fLsb, fFull, fScopeName;
 };
 
 // The declarations the definitions section acts on; every other "$" word
