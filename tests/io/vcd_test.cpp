@@ -495,6 +495,30 @@ TEST_F(VcdReader, CarriageReturnsSeparateWordsLikeBlanks) {
   EXPECT_EQ(Wave(Row("s")), "0@10 1@20 0@30");
 }
 
+// Every word ends at its first separator (a control character, a blank or
+// DEL, never a byte above 127), whatever its length and wherever it falls
+// against the steps in which the reader looks for its end; the file's last
+// word may end without one.  A scope's name leaves the path at $upscope.
+TEST_F(VcdReader, WordsOfEveryLengthEndAtTheirSeparator) {
+  const std::string separators[] = {" ", "\t", std::string(1, '\0'), "\x7f", "\r", "\x01"};
+  std::string dump = "$scope module top $end\n", values, names;
+  for (int n = 1; n <= 17; ++n) {
+    std::string name(static_cast<std::size_t>(n), static_cast<char>('a' + n - 1));
+    if (n == 9) name.replace(3, 2, "\xc3\xa9");
+    const std::string code(1, static_cast<char>('!' + n));
+    dump += "$var wire 1 " + code + " " + name + separators[n % 6] + "$end\n";
+    values += (n % 2 ? "1" : "0") + code + "\n";
+    names += "top." + name + ",";
+  }
+  dump += "$upscope $end\n$var wire 1 ! last $end\n$enddefinitions $end\n#0\n" + values + "1!\n#5";
+  ASSERT_TRUE(ImportAll(dump));
+  EXPECT_EQ(RowNames(), names + "last");
+  EXPECT_EQ(Wave(Row("top.qqqqqqqqqqqqqqqqq")), "1@5");
+  EXPECT_EQ(Wave(Row("top.pppppppppppppppp")), "0@5");
+  EXPECT_EQ(Wave(Row("last")), "1@5") << "the file's last word ends where the file does";
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(VcdReader, LoadingTwiceAddsAndChangesNothingOfRowsAlreadyLoaded) {
   TVcdSignalLoader* loader = Scan(kCounter);
   ASSERT_NE(loader, nullptr);

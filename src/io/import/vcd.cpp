@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -73,8 +74,21 @@ class TVcdScanner {
     }
     singleBlank = separators == 1 && onlyBlank;
     line = fLine;
+    // The word's end eight bytes at a time, the last few one by one.
     std::size_t p = fPos;
-    while (p < fEnd && !IsSeparator(static_cast<unsigned char>(fBuf[p]))) ++p;
+    for (;;) {
+      if (fEnd - p < sizeof(std::uint64_t)) {
+        while (p < fEnd && !IsSeparator(static_cast<unsigned char>(fBuf[p]))) ++p;
+        break;
+      }
+      std::uint64_t x;
+      std::memcpy(&x, fBuf.data() + p, sizeof x);
+      if (const std::uint64_t m = SeparatorBits(x)) {
+        p += static_cast<std::size_t>(__builtin_ctzll(m)) / 8;
+        break;
+      }
+      p += sizeof x;
+    }
     word = std::string_view(fBuf.data() + fPos, p - fPos);
     fPos = p;
     return true;
@@ -147,6 +161,13 @@ class TVcdScanner {
   // Room behind a whole small file, so that its end is seen in one read.
   static constexpr long long kSlack = 64;
   static constexpr std::size_t kMaxBuffer = std::size_t(1) << 28;
+  // A high bit for each separator byte of x, exact up to the first one
+  // (a byte below 33, or 127).
+  static std::uint64_t SeparatorBits(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const std::uint64_t del = x ^ (kOnes * 127);
+    return (((x - kOnes * 33) & ~x) | ((del - kOnes) & ~del)) & kHigh;
+  }
 
   std::istream& fIn;
   std::vector<char> fBuf;
@@ -353,6 +374,14 @@ class TVcdPass {
     // thousand slots each to clear.
     if (fileSize >= 0 && fileSize / 3 < TSmallEventBlock::kDefaultCapacity)
       fFirstCapacity = std::max(8, static_cast<int>(fileSize / 3));
+    // Likewise the tables of recent number records: a file of fewer changes
+    // than the table of 9 to 16 bits has values goes without it (the hash
+    // below finds those records too), and the hash has no more slots than
+    // the file has changes.
+    if (fileSize >= 0 && fileSize / 3 < static_cast<long long>(kMidValues)) {
+      fUseMid = false;
+      while (fNumberSlots > 16 && static_cast<long long>(fNumberSlots / 2) >= fileSize / 3) fNumberSlots /= 2;
+    }
     if (TTimingDiagramDocument* doc = GetTimingDocument()) {
       fStart = doc->ImportStartTime;
       fEnd = doc->ImportEndTime;
@@ -562,7 +591,10 @@ class TVcdPass {
   bool fScanning;
   TVcdScanner fIn;
   TTreeNode* fScope = nullptr;
-  std::vector<std::string> fPath;
+  // The names of the open scopes, each followed by a dot, and where each
+  // begins.
+  std::string fPath;
+  std::vector<std::size_t> fPathEnds;
   // Identifier code -> the first of its targets.
   std::vector<int> fDirect;
   std::unordered_map<std::string, int, TCodeHash, std::equal_to<>> fHashed;
@@ -591,6 +623,7 @@ class TVcdPass {
     TSmallEvent* record = nullptr;
   };
   std::vector<TNumberSlot> fNumbers;
+  std::size_t fNumberSlots = kNumberSlots;  // a power of two
   // The last record of each value of vectors of 9 to 16 bits (made on first
   // use), those of 9 to 12 bits first: a counter or an address bus of that
   // width comes back to the same values again and again, which the recent
@@ -609,22 +642,43 @@ class TVcdPass {
     std::uint32_t width = 0;
   };
   std::vector<TMidSlot> fMid;
+  bool fUseMid = true;
   std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
+  // The texts of a $var and its row's name, kept from one variable to the
+  // next so that each is made once for the file, not for every variable.
+  std::string fVarWords[4];
+  std::string fMsb, fLsb, fFull, fScopeName;
 };
 
+// The declarations the definitions section acts on; every other "$" word
+// ($comment, $date, $version, $dumpvars, ...) opens a block skipped to its
+// "$end".  Told by length first: one comparison of the whole word each.
+enum class TDeclaration { kOther, kTimescale, kScope, kUpscope, kVar, kEndDefinitions, kEnd };
+TDeclaration DeclarationOf(std::string_view w) {
+  using enum TDeclaration;
+  switch (w.size()) {
+    case 4: return w == "$var" ? kVar : w == "$end" ? kEnd : kOther;
+    case 6: return w == "$scope" ? kScope : kOther;
+    case 8: return w == "$upscope" ? kUpscope : kOther;
+    case 10: return w == "$timescale" ? kTimescale : kOther;
+    case 15: return w == "$enddefinitions" ? kEndDefinitions : kOther;
+    default: return kOther;
+  }
+}
+
 bool TVcdPass::Definitions() {
+  using enum TDeclaration;
   std::string_view w;
   while (Word(w)) {
-    if (w == "$comment" || w == "$date" || w == "$version" || w == "$sigwin" || w == "$rdx" || w == "$dumpvars") {
-      if (!SkipToEnd()) return true;
-    } else if (w == "$timescale") {
+    const TDeclaration d = w[0] == '$' ? DeclarationOf(w) : kOther;
+    if (d == kTimescale) {
       if (!TimeScale()) return false;
-    } else if (w == "$scope") {
+    } else if (d == kScope) {
       std::string_view kind, name, end;
       if (!Word(kind) || kind == "$end") return Fail("parse error (a $scope without its kind and name)");
-      std::string k(kind);
       if (!Word(name) || name == "$end") return Fail("parse error (a $scope without its name)");
-      std::string n(name);
+      std::string& n = fScopeName;
+      n.assign(name);
       if (!Word(end) || end != "$end") return Fail("parse error (a $scope of more than two words)");
       if (fScanning) {
         auto* node = new TScopeNode;
@@ -632,15 +686,20 @@ bool TVcdPass::Definitions() {
         fScope->AddChildNode(node);
         fScope = node;
       }
-      fPath.push_back(n);
-    } else if (w == "$upscope") {
+      fPathEnds.push_back(fPath.size());
+      fPath += n;
+      fPath += '.';
+    } else if (d == kUpscope) {
       std::string_view end;
       if (!Word(end) || end != "$end") return Fail("parse error ($upscope without $end)");
       if (fScanning && fScope->parent) fScope = fScope->parent;
-      if (!fPath.empty()) fPath.pop_back();
-    } else if (w == "$var") {
+      if (!fPathEnds.empty()) {
+        fPath.resize(fPathEnds.back());
+        fPathEnds.pop_back();
+      }
+    } else if (d == kVar) {
       if (!Var()) return false;
-    } else if (w == "$enddefinitions") {
+    } else if (d == kEndDefinitions) {
       if (!SkipToEnd()) return true;
       // "$enddefinitions $end $sigwin ... $end": the definitions go on.
       std::string_view next;
@@ -653,7 +712,7 @@ bool TVcdPass::Definitions() {
       }
       reachedEnd = true;
       return true;
-    } else if (w == "$end") {
+    } else if (d == kEnd) {
       return Fail("parse error (a $end that closes nothing)");
     } else if (w[0] == '#' && AllDigits(w.substr(1))) {
       if (!TimeMark(w.substr(1), fIn.line)) return false;
@@ -717,16 +776,21 @@ bool TVcdPass::Var() {
     ++signalCount;
     return true;
   }
-  std::vector<std::string> words;
-  words.reserve(5);  // kind, size, code and reference; a fifth is an error
+  // Kind, size, code and reference; a fifth word is an error.
+  std::string* const words = fVarWords;
+  std::size_t count = 0;
   for (;;) {
     if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
     // A bit range after exactly one blank belongs to the reference.
-    if (words.size() == 4 && w[0] == '[' && fIn.singleBlank) words.back().append(w);
-    else words.emplace_back(w);
+    if (count == 4 && w[0] == '[' && fIn.singleBlank) {
+      words[3].append(w);
+    } else {
+      if (count < 4) words[count].assign(w);
+      ++count;
+    }
   }
-  if (words.size() != 4) return Fail(VarOfWords(words.size()));
+  if (count != 4) return Fail(VarOfWords(count));
   ++signalCount;
   long size = 0;
   const auto [sizeEnd, sizeError] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), size);
@@ -735,7 +799,9 @@ bool TVcdPass::Var() {
   if (size > kMaxVcdWidth)
     return Fail("the size " + words[1] + " of $var " + words[3] + " is more than " + std::to_string(kMaxVcdWidth) +
                 " bits");
-  std::string msb, lsb, ref = words[3];
+  std::string& msb = fMsb;
+  std::string& lsb = fLsb;
+  std::string& ref = words[3];
   const bool ranged = CutRange(ref, msb, lsb);
   if (ranged) {
     long long m = 0, l = 0;
@@ -757,27 +823,25 @@ bool CutRange(std::string& ref, std::string& msb, std::string& lsb) {
   if (ref.empty() || ref.back() != ']') return false;
   const std::size_t open = ref.rfind('[');
   if (open == std::string::npos || open == 0) return false;
-  const std::string inside = ref.substr(open + 1, ref.size() - open - 2);
+  const std::string_view inside = std::string_view(ref).substr(open + 1, ref.size() - open - 2);
   const std::size_t colon = inside.find(':');
-  if (colon == std::string::npos) return false;
-  auto isInt = [](const std::string& s) {
+  if (colon == std::string_view::npos) return false;
+  auto isInt = [](std::string_view s) {
     std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
     return i < s.size() && std::all_of(s.begin() + static_cast<long>(i), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
-  msb = inside.substr(0, colon);
-  lsb = inside.substr(colon + 1);
-  if (!isInt(msb) || !isInt(lsb)) return false;
+  const std::string_view m = inside.substr(0, colon), l = inside.substr(colon + 1);
+  if (!isInt(m) || !isInt(l)) return false;
+  msb.assign(m);
+  lsb.assign(l);
   ref.erase(open);
   return true;
 }
 
 void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::string& msb, const std::string& lsb,
                             const std::string& kind, long size, std::string& code) {
-  std::string full;
-  for (const std::string& p : fPath) {
-    full += p;
-    full += '.';
-  }
+  std::string& full = fFull;
+  full.assign(fPath);
   full += ref;
   auto* s = new TSignal(full.c_str(), ' ');
   TVcdSignalLoader::TVar var;
@@ -1063,7 +1127,7 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
   ++g.stored;
   if (g.misses >= kMissesBeforeSkipping && g.stored % kRetry != 0)
     return fRecords->NewNumberEvent(delta, 'V', v, g.numberWidth, isSigned, true);
-  if (!isSigned && g.numberWidth > 8 && g.numberWidth <= 16) {
+  if (fUseMid && !isSigned && g.numberWidth > 8 && g.numberWidth <= 16) {
     if (fMid.empty()) fMid.assign(kMidValues, TMidSlot{});
     TMidSlot& known = fMid[MidIndex(g.numberWidth, v)];
     if (known.record && known.delta == delta && known.width == g.numberWidth) {
@@ -1076,13 +1140,13 @@ TSmallEvent* TVcdPass::NumberRecord(TTarget& g, std::uint64_t v, double delta) {
     known = {delta, TEventAllocator::RecordNumber(r), g.numberWidth};
     return r;
   }
-  if (fNumbers.empty()) fNumbers.assign(kNumberSlots, TNumberSlot{});
+  if (fNumbers.empty()) fNumbers.assign(fNumberSlots, TNumberSlot{});
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   std::uint64_t bits;
   std::memcpy(&bits, &delta, sizeof bits);
   std::uint64_t h = (v ^ (bits * kMul) ^ (static_cast<std::uint64_t>(g.numberWidth) << 1 | isSigned)) * kMul;
   h ^= h >> 29;
-  TNumberSlot& slot = fNumbers[h & (kNumberSlots - 1)];
+  TNumberSlot& slot = fNumbers[h & (fNumberSlots - 1)];
   if (TSmallEvent* r = slot.record; r && slot.hash == h && r->IsNumber() && r->NumberValue() == v &&
                                     r->NumberWidth() == g.numberWidth && r->NumberSigned() == isSigned &&
                                     r->Delta() == delta) {
@@ -1537,13 +1601,14 @@ void ReportError(const TVcdSignalLoader& loader, const TVcdPass& pass) {
 
 bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   if (reachedEnd) *reachedEnd = false;
-  std::ifstream file;
+  // A file stream only for a file (an input in memory is read in place).
+  std::optional<std::ifstream> file;
   TTextBuf textBuf(loader.Text);
   std::istream text(&textBuf);
   long long fileSize = static_cast<long long>(loader.Text.size());
   if (!loader.FromText) {
-    file.open(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    file.emplace(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
+    if (!file->is_open()) {
       kv::MessageBox("The file " + std::string(loader.FileName) + " could not be found.", "Error: File not found.",
                      kv::MB_OK | kv::MB_ICONEXCLAMATION);
       return false;
@@ -1553,7 +1618,7 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
     fileSize = sizeError ? -1 : static_cast<long long>(size);
   }
   GetImportHost().ShowReadProgress(loader.FileName, 0, 0);
-  TVcdPass pass(loader, scanning, loader.FromText ? text : static_cast<std::istream&>(file), fileSize);
+  TVcdPass pass(loader, scanning, loader.FromText ? text : static_cast<std::istream&>(*file), fileSize);
   bool ok;
   if (scanning) {
     // The scanning pass refills the tree: what it held goes first.
