@@ -330,8 +330,12 @@ TEST_F(ExprDepTest, AFormulaParsedAgainEndsAsIfParsedOnce) {
       const TEnd again = end(p, d);
       EXPECT_EQ(again.state, once.state);
       EXPECT_EQ(again.dependentState, once.dependentState);
-      if (once.state == EXPR_OK) EXPECT_EQ(again.value, once.value);
-      if (once.dependentState == EXPR_OK) EXPECT_EQ(again.dependentValue, once.dependentValue);
+      if (once.state == EXPR_OK) {
+        EXPECT_EQ(again.value, once.value);
+      }
+      if (once.dependentState == EXPR_OK) {
+        EXPECT_EQ(again.dependentValue, once.dependentValue);
+      }
       EXPECT_EQ(again.tokens, once.tokens);
       EXPECT_EQ(again.postfix, once.postfix);
       EXPECT_EQ(again.printed, once.printed);

@@ -179,7 +179,9 @@ TEST_F(LexTest, StringRunsEscapesAndPacking) {
     EXPECT_EQ(std::string(t[0].text), c.value.substr(0, c.value.find('\0'))) << c.text;
     EXPECT_EQ(Errors(), c.missing ? std::vector<std::string>{"Missing quote"} : std::vector<std::string>{})
         << c.text;
-    if (t[1].code != EOF_) EXPECT_EQ(t[1].line, c.next_line) << c.text;
+    if (t[1].code != EOF_) {
+      EXPECT_EQ(t[1].line, c.next_line) << c.text;
+    }
     tree_node* v = t[0].value.node;
     const size_t n = c.value.size();
     ASSERT_EQ(BIT_CST_NBITS(v), long(8 * (n ? n : 1))) << c.text;
@@ -197,7 +199,9 @@ TEST_F(LexTest, StringRunsEscapesAndPacking) {
     for (int i = n - 1; i >= 0; --i) back += char(BIT_CST_GROUP(v)[i / 4].aval >> (i % 4 * 8));
     EXPECT_EQ(back, chars) << n;
     const int used = (n - 1) % 4 + 1;  // bytes of the top group
-    if (used < 4) EXPECT_EQ(BIT_CST_GROUP(v)[(n - 1) / 4].aval >> (8 * used), 0u) << n;
+    if (used < 4) {
+      EXPECT_EQ(BIT_CST_GROUP(v)[(n - 1) / 4].aval >> (8 * used), 0u) << n;
+    }
   }
 }
 
