@@ -58,6 +58,26 @@ TEST_F(ClockDrawTest, ClockRowShowsItsLevelsAndEdges) {
   EXPECT_EQ(d.At(45, kMid), kWhite);
 }
 
+TEST_F(ClockDrawTest, AClockHoldsItsStartingLevelUpToItsOffset) {
+  // An offset longer than the low phase: edge -1 would fall at 10.
+  for (bool slanted : {false, true}) {
+    GetDiagramStyle()->SlantedEdges = slanted;
+    TClock* c = AddClock("clk", "40", "50", "30");
+    for (double t0 : {0.0, 5.0}) {
+      TImageDevice d(200, 60);
+      Draw(d, c, t0, 200);
+      for (int x : {2, 8, 12, 25}) {
+        EXPECT_EQ(d.At(x, kLow), kBlack) << slanted << " " << t0 << " " << x;
+        EXPECT_EQ(d.At(x, kHigh), kWhite) << slanted << " " << t0 << " " << x;
+      }
+      EXPECT_EQ(d.At(10, kMid), kWhite) << slanted << " " << t0;  // no edge at 10
+      EXPECT_EQ(d.At(40, kHigh), kBlack) << slanted << " " << t0;
+      EXPECT_EQ(d.At(60, kLow), kBlack) << slanted << " " << t0;
+    }
+    DeleteRow(c);
+  }
+}
+
 TEST_F(ClockDrawTest, UncertainEdgesShowBothEndsOfTheirWindow) {
   TClock* c = AddClock("clk", "100", "50", "20");
   c->SetMaxUncertRiseExprStr("10");

@@ -108,7 +108,10 @@ void TClock::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
                          levels.Of(e.GetState()), levels.Of(next.GetState())};
   };
   TEventIterator previous(first);
-  previous.GoPrev();
+  // Edge 0 at the offset is the clock's first edge: the clock holds edge 0's
+  // level before it.  The edge numbered before it lies after time 0 when
+  // the offset is longer than the low phase, and would leave a gap.
+  if (first.GetEventNumber() > 0) previous.GoPrev();
   int x = -pixelSlant - 1;
   if (!(previous == first)) {
     const TEdgeGeometry g = geometry(previous);
