@@ -110,10 +110,14 @@ sub Prepare {
         for my $r (@{ $d->{rows} }) {
             next unless $r->{driven};
             my $ev = $r->{events};
+            # Each event holds the value of the segment that ends there: the
+            # value from an event on is the next event's, and the segment up
+            # to a first event after time 0 is driven at 0.
+            my @segments = map { [ $ev->[$_]{t}, $ev->[ $_ + 1 ] ] } 0 .. $#$ev - 1;
+            unshift @segments, [ 0, $ev->[0] ] if @$ev && $ev->[0]{t} > 0;
             my $last;
-            for my $i (0 .. $#$ev - 1) {
-                my ($e, $next) = ($ev->[$i], $ev->[ $i + 1 ]);
-                my $t = $e->{t};
+            for my $segment (@segments) {
+                my ($t, $next) = @$segment;
                 next if $t >= $d->{end};
                 my $item = { kind => 'drive', row => $r, t => $t, rank => 1, order => $order++ };
                 if ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\@/ && $g->{language} eq 'vera') {

@@ -102,6 +102,20 @@ class TestBenchExport : public ::testing::Test {
     Project()->AddFile(dir.File("branch.tim").c_str(), false, true);
     Project()->AddFile(dir.File(std::string("tb") + tmpl).c_str(), false, true);
   }
+  // A project of one diagram whose input row START is 1 up to its first
+  // edge at 20 ns and 0 up to 50 ns; the bench that Export Test Bench writes.
+  std::string ExportLateRow(const char* language, const char* tmpl) {
+    Project()->SetSimulationLanguageDialect(language);
+    kvtest::WriteFile(dir.File("late.tim"),
+                      "Veduvi Duvidid Evavov v7.0 - Output File\n\nSIGNAL\tSTART\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+                      "E0\t1\t20000\t20000\t\t1\t0\tDR\t0\nE1\t0\t50000\t50000\t\t1\t0\tDR\t0\n!\n");
+    kvtest::WriteFile(dir.File(std::string("tb") + tmpl),
+                      kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR "/templatefiles/tbench") + tmpl));
+    Project()->AddFile(dir.File("late.tim").c_str(), false, true);
+    Project()->AddFile(dir.File(std::string("tb") + tmpl).c_str(), false, true);
+    run->Trigger(209);
+    return kvtest::ReadFile(dir.File(std::string("untitled_tb") + tmpl));
+  }
   // Runs a command in the temporary folder; its output and exit code.
   // The entries of the macro palette after the export.
   QStringList Macros() {
@@ -179,6 +193,32 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   EXPECT_NE(out.find("Test bench PASSED: 0 errors, 1 warnings"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")),
             "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n6\n7\n8\n");
+}
+
+// A row drawn in the program has no event at 0: its first segment runs up
+// to its first edge and is driven from time 0, in both languages.
+TEST_F(TestBenchExport, TheFirstSegmentIsDrivenFromTimeZeroInVerilog) {
+  const std::string text = ExportLateRow("Verilog", ".v");
+  const std::size_t body = text.find("begin : late_body");
+  ASSERT_NE(body, std::string::npos) << Log() << text;
+  EXPECT_LT(text.find("START = 1'b1;", body), text.find("#20;", body)) << text;
+  if (std::system("command -v iverilog > /dev/null 2>&1 && command -v vvp > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
+  kvtest::WriteFile(dir.File("probe.v"),
+                    "module probe; initial begin #10 $display(\"START %b\", testbench.START);"
+                    " #20 $display(\"START %b\", testbench.START); end endmodule\n");
+  int rc = 0;
+  const std::string out = Sh("iverilog -g1995 -o late untitled_tb.v probe.v && vvp late", &rc);
+  EXPECT_NE(out.find("START 1\nSTART 0\n"), std::string::npos) << out << text;
+}
+
+TEST_F(TestBenchExport, TheFirstSegmentIsDrivenFromTimeZeroInVhdl) {
+  const std::string text = ExportLateRow("VHDL 93", ".vhd");
+  const std::size_t body = text.find("procedure late_run");
+  ASSERT_NE(body, std::string::npos) << Log() << text;
+  const std::size_t high = text.find("START <= '1';", body);
+  EXPECT_NE(high, std::string::npos) << text;
+  EXPECT_LT(high, text.find("wait for 20 ns;", body)) << text;
 }
 
 TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
