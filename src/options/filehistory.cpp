@@ -21,6 +21,13 @@ TNumberedKeys& FileKeys() {
 
 void TFileHistory::ReadFromINI(const char*) {
   if (!gPropCache) return;
+  // Read again (the options read the file a second time), the history
+  // holds the file's entries alone: added below those held, each would come
+  // twice after every read and save.  The slots past the count are empty.
+  if (FileCount > 0) {
+    for (TMyString& slot : FileSlots) slot = "";
+    FileCount = 0;
+  }
   const TIniSection* section = gPropCache->FindSection(HistorySection);
   if (!section) return;
   static const char* kMissing = "KEYNAME NOT HERE";

@@ -31,6 +31,7 @@ class TFileHistory {
   // the first entry.
   TFileHistory(const char* name, int firstId);
 
+  // Makes the entries those of the section, whatever the list held.
   void ReadFromINI(const char* iniFile);
   void WriteToINI(const char* iniFile);
 

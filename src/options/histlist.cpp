@@ -1,6 +1,7 @@
 #include "options/histlist.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -236,7 +237,16 @@ THistoryListList::~THistoryListList() { flush(1); }
 
 void THistoryListList::SetupDefaultList() {
   if (std::strcmp(name, "HistoryListList") != 0) return;
-  for (const char* n : kDefaultLists) GetList(n);
+  // Most often the set begins with the default lists, in their order (made
+  // so at the first read): one pass tells, where asking for each by name
+  // goes round the set from the list found last.
+  std::size_t held = 0;
+  DListElement<THistoryList*>* e = head.next;
+  for (; held < std::size(kDefaultLists) && e != &tail; ++held, e = e->next) {
+    if (std::strcmp(e->item->name, kDefaultLists[held]) != 0) break;
+    fLastFound = e->item;
+  }
+  for (; held < std::size(kDefaultLists); ++held) GetList(kDefaultLists[held]);
 }
 
 void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {

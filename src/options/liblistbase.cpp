@@ -6,10 +6,19 @@ TLibListBase::~TLibListBase() = default;
 
 void TLibListBase::ReadFromINI(const char*) {
   if (!gPropCache) return;
-  std::string v;
   // The whole value: a list cut to a buffer would lose its last libraries
   // for good when it is written back at exit.
-  if (gPropCache->GetCacheValue("OPTIONS", "Startup Lib List", v) && !v.empty()) MakeListFromString(v.c_str());
+  const std::string* v = gPropCache->FindValue("OPTIONS", "Startup Lib List");
+  // Read again (the options read the file a second time), the list holds
+  // the file's libraries alone: appended, each library would come twice
+  // after every read and save.
+  if (!Names().empty()) {
+    if (v && Names() == SplitLibListText(v->c_str())) return;
+    const bool load = fLoadToMem;
+    Reset();
+    if (!load) SetLoadToMem(false);
+  }
+  if (v && !v->empty()) MakeListFromString(v->c_str());
 }
 
 void TLibListBase::WriteToINI(const char*) {

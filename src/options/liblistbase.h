@@ -38,7 +38,8 @@ class TLibListBase {
   virtual std::vector<std::string> Names() const = 0;
 
   // The settings file's section "OPTIONS", key "Startup Lib List", through
-  // the settings cache (the file name is the cache's).
+  // the settings cache (the file name is the cache's).  A read makes the
+  // list hold the value's libraries, whatever it held before.
   void ReadFromINI(const char* iniFile);
   void WriteToINI(const char* iniFile);
 

@@ -79,6 +79,12 @@ void TIniSection::Reuse(std::string_view sectionName, long line) {
     fLinesValid = false;
   }
   headerLine = line;
+  // Made again without keys since the last time, the left-overs are still
+  // the keys of then.
+  if (fCount != 0) {
+    fReusedRevision = fRevision;
+    fReusedCount = fCount;
+  }
   // The keys stay in the index as left-overs: refilled in the same order,
   // the section takes them back without a look-up.
   fKept = std::max(fKept, fCount);
@@ -304,6 +310,16 @@ const std::string& TIniSection::KeyLines() const {
   fLinesValid = true;
   fLinesRevision = fRevision;
   return fLines;
+}
+
+bool TIniSection::TakeBack(std::uint64_t revision) {
+  if (fCount != 0 || fReusedCount == 0 || revision != fReusedRevision || fReusedCount > fKept) return false;
+  // As KeepsKeys takes them back: set in memory, at no line of the file.
+  for (std::size_t j = 0; j < fReusedCount; ++j) fKeys[j].line = 0;
+  fCount = fReusedCount;
+  fNext = fCount;
+  fRevision = revision;
+  return true;
 }
 
 std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {

@@ -124,6 +124,11 @@ class TIniSection {
     Changed();
     return true;
   }
+  // A section just made again from a spare (no keys yet) whose keys were
+  // those of that revision when it was made again takes them back whole, as
+  // they were: true when it did.  Whoever last saw the section at the
+  // revision knows what it held then.
+  bool TakeBack(std::uint64_t revision);
   // A number that changes whenever the section's keys or their values do,
   // and is never the same for two sections or for two different sets of
   // keys of one (a section made again from a spare gets a new one, or the
@@ -165,6 +170,11 @@ class TIniSection {
   TIniKey& KeyOf(TKeyName key);
   void Changed();
   std::uint64_t fRevision = 0;
+  // The revision and the count of keys when the section was last made
+  // again with keys: while it has none since, the left-overs before that
+  // count are those keys, untouched.
+  std::uint64_t fReusedRevision = 0;
+  std::size_t fReusedCount = 0;
   // The key's position, or fCount when the section has no such key.
   std::size_t IndexOf(std::string_view key) const;
   std::size_t IndexOf(TKeyName key) const;

@@ -214,18 +214,21 @@ auto ScriptKeys(const TScriptList& list, std::string_view count, bool reading) {
 }  // namespace
 
 bool TScriptMgr::HoldsSection(const TIniSection& section) const {
-  if (fSavedRead && SavedAsItIs(section)) return true;
+  // The section as the last read found it, or as the last write left it
+  // (the count and each entry under its key) with entries that read back.
+  if (SavedAsItIs(section) && (fSavedRead || EntriesReadBack())) return true;
   const int n = Count();
   if (n <= 0) return false;
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
   if (!section.HoldsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), true)))
     return false;
-  Saved(section, true);
+  Saved(section, true, true);
   return true;
 }
 
-void TScriptMgr::Saved(const TIniSection& section, bool read) const {
+void TScriptMgr::Saved(const TIniSection& section, bool read, bool alone) const {
+  fSavedAlone = alone;
   fSavedSection = &section;
   fSavedSectionRevision = section.Revision();
   fSavedListRevision = fListRevision;
@@ -235,6 +238,17 @@ void TScriptMgr::Saved(const TIniSection& section, bool read) const {
 bool TScriptMgr::SavedAsItIs(const TIniSection& section) const {
   return !fHandedOut && &section == fSavedSection && section.Revision() == fSavedSectionRevision &&
          fListRevision == fSavedListRevision;
+}
+
+bool TScriptMgr::EntriesReadBack() const {
+  if (fHandedOut) return false;
+  if (fReadBackRevision != fListRevision) {
+    fReadsBack = fList.head.next != &fList.tail;
+    for (auto* e = fList.head.next; fReadsBack && e != &fList.tail; e = e->next)
+      fReadsBack = ReadsBack(View(e->item->Description), View(e->item->Filter), View(e->item->Script));
+    fReadBackRevision = fListRevision;
+  }
+  return fReadsBack;
 }
 
 void TScriptMgr::ReadFromINI(const char* iniFile, bool useDefaults) {
@@ -297,6 +311,7 @@ bool TScriptMgr::ReadScriptsFromINI(const char*) {
 }
 
 void TScriptMgr::UseDefaultsInsteadOfINI() {
+  if (!fHandedOut && fDefaultsRevision == fListRevision) return;
   ++fListRevision;
   TListRefill<TScript> fill(fList);
   for (const TSectionDefaults& d : kDefaults) {
@@ -308,16 +323,29 @@ void TScriptMgr::UseDefaultsInsteadOfINI() {
       AssignIfChanged(script.Script, d.entries[i].script);
     }
   }
+  fDefaultsRevision = fListRevision;
 }
 
 void TScriptMgr::WriteToINI(const char*) {
   if (!gPropCache) return;
   TIniSection& section = gPropCache->SectionForWriting(fSection);
   if (SavedAsItIs(section)) return;
+  // The section made again from its own spare, which still holds the keys
+  // it had when the record was made, takes them back without a walk when
+  // they were the count and the entries alone, in their order: what
+  // writing the entries into it would give.
+  if (fSavedAlone && !fHandedOut && &section == fSavedSection && fListRevision == fSavedListRevision &&
+      section.TakeBack(fSavedSectionRevision))
+    return;
   const int n = Count();
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
-  if (!section.KeepsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), false))) {
+  // Written into a section without keys, or over keys that were the
+  // entries already, the section holds the entries alone.
+  bool alone = section.Keys().empty();
+  if (section.KeepsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), false))) {
+    alone = true;
+  } else {
     section.SetKey(TKeyName("MAXFILTERS"), count);
     int i = 0;
     for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
@@ -325,7 +353,7 @@ void TScriptMgr::WriteToINI(const char*) {
       section.SetKeyJoined(FilterKeys().Key(++i), View(s->Description), View(s->Filter), View(s->Script), ',');
     }
   }
-  Saved(section, false);
+  Saved(section, false, alone);
 }
 
 const TScript* TScriptMgr::ScriptAt(int index) const {

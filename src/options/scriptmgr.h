@@ -136,10 +136,14 @@ class TScriptMgr : public TAbsScriptMgr {
   const TScript* ScriptAt(int index) const;
   // Records that the section, at its revision now, holds what writing the
   // entries would leave in it; read: reading it would leave the entries as
-  // they are, too.
-  void Saved(const TIniSection& section, bool read) const;
+  // they are, too; alone: the section holds nothing but the count and the
+  // entries, in their order.
+  void Saved(const TIniSection& section, bool read, bool alone) const;
   // Whether the record holds for the section as it is now.
   bool SavedAsItIs(const TIniSection& section) const;
+  // Whether there are entries and each, written, reads back as it is:
+  // looked at once for each state of the entries.
+  bool EntriesReadBack() const;
 
   TScriptList fList;
   TMyString fSection;
@@ -154,5 +158,13 @@ class TScriptMgr : public TAbsScriptMgr {
   mutable std::uint64_t fSavedSectionRevision = 0;
   mutable std::uint64_t fSavedListRevision = 0;
   mutable bool fSavedRead = false;
+  mutable bool fSavedAlone = false;
   mutable bool fHandedOut = false;
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  // The entries' revision EntriesReadBack last looked at, and its answer.
+  mutable std::uint64_t fReadBackRevision = kNever;
+  mutable bool fReadsBack = false;
+  // The entries' revision when they were last made the defaults: a settings
+  // file without the section puts them back on every read.
+  std::uint64_t fDefaultsRevision = kNever;
 };

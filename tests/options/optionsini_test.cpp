@@ -365,4 +365,57 @@ TEST_F(OptionsIni, AnExistingFileKeepsItsOrderAndForeignKeys) {
   EXPECT_EQ(file.rfind("[Mine]\nx=1\n[OPTIONS]\nUndo Levels=9\nSomebody Else=kept\n", 0), 0u) << file;
 }
 
+// The options read a second time (as the fuzz program and a reload do) hold
+// the startup libraries of the second text alone.
+TEST_F(OptionsIni, TheStartupLibrariesReadAgainReplaceThoseHeld) {
+  TOptions& o = FromOptions("Startup Lib List=/l/a.fp;/l/b.fp;\n");
+  EXPECT_EQ(o.StartupLibList->Names(), (std::vector<std::string>{"/l/a.fp", "/l/b.fp"}));
+  o.StartupLibList->SetLoadToMem(false);
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"Startup Lib List=/l/a.fp;/l/b.fp;\n", {"/l/a.fp", "/l/b.fp"}},
+      {"Startup Lib List=/l/c.fp;\n", {"/l/c.fp"}},
+      {"Startup Lib List=\n", {}},
+      {"", {}},
+      {"Startup Lib List=;/l/d.fp;;/l/a.fp\n", {"/l/d.fp", "/l/a.fp"}},
+  };
+  for (const auto& [lines, names] : cases) {
+    gPropCache->ReadFromText(std::string("[OPTIONS]\n") + lines);
+    o.ReadFromINI();
+    EXPECT_EQ(o.StartupLibList->Names(), names) << lines;
+    EXPECT_FALSE(o.StartupLibList->GetLoadToMem()) << lines;
+    // Written and read back, the list is the same.
+    o.SaveIniOptions();
+    gPropCache->ReadFromText(gPropCache->FileText());
+    o.ReadFromINI();
+    EXPECT_EQ(o.StartupLibList->Names(), names) << lines;
+  }
+}
+
+// Likewise the recent-file lists: the entries of the second text alone, in
+// its order, and nothing left of the first in the slots written.
+TEST_F(OptionsIni, TheFileHistoriesReadAgainReplaceThoseHeld) {
+  TOptions& o = Make();
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"[File History]\nFILE1=/d/a.tim\nFILE2=/d/b.tim\n", {"/d/a.tim", "/d/b.tim"}},
+      {"[File History]\nFILE2=/d/c.tim\n", {"/d/c.tim"}},
+      {"[File History]\nFILE1=/d/1\nFILE2=/d/2\nFILE3=/d/3\nFILE4=/d/4\nFILE5=/d/5\nFILE6=/d/6\nFILE7=/d/7\n"
+       "FILE8=/d/8\n",
+       {"/d/1", "/d/2", "/d/3", "/d/4", "/d/5", "/d/6", "/d/7", "/d/8"}},
+      {"", {}},
+  };
+  for (const auto& [text, files] : cases) {
+    for (int round = 0; round < 2; ++round) {
+      gPropCache->ReadFromText(round == 0 ? std::string(text) : gPropCache->FileText());
+      o.ReadFromINI();
+      std::vector<std::string> held;
+      for (int i = 0; i < o.FileHistory.GetFileCount(); ++i) held.emplace_back(static_cast<const char*>(o.FileHistory.GetFile(i)));
+      EXPECT_EQ(held, files) << text << round;
+      o.SaveIniOptions();
+      std::string v;
+      ASSERT_TRUE(gPropCache->GetCacheValue("File History", "FILE8", v));
+      EXPECT_EQ(v, files.size() == 8 ? "/d/8" : "") << text << round;
+    }
+  }
+}
+
 }  // namespace

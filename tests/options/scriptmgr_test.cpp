@@ -188,6 +188,45 @@ TEST_F(ScriptRegistry, AChangeOnEitherSideSinceTheLastReadOrWriteIsTakenIn) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// A registry written into its section and loaded again without it writes
+// the section new: the count and the entries alone, in their order, whatever
+// else the section held when last written (another key, another order).
+TEST_F(ScriptRegistry, ASectionLoadedAgainWithoutItIsWrittenNew) {
+  const std::string defaults =
+      "MAXFILTERS=3\nFILTER1=Search and Replace Signal Names,,replsig.pl\n"
+      "FILTER2=Generate Equation from Waveform into &VHDL,,eqnvhdl.pl\n"
+      "FILTER3=Generate Equation from Waveform into Verilo&g,,eqnvlog.pl\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"", defaults},
+      {"[Dynamic Scripts]\nSlant Angle=1\n", defaults},
+      {"[Dynamic Scripts]\nMAXFILTERS=0\nOther=2\n", defaults},
+      {"[Dynamic Scripts]\nFILTER2=x,,y\nMAXFILTERS=2\nFILTER1=a,,b\n", "MAXFILTERS=2\nFILTER1=a,,b\nFILTER2=x,,y\n"},
+      {"[Dynamic Scripts]\nMAXFILTERS=1\nFILTER1=a,,b\n", "MAXFILTERS=1\nFILTER1=a,,b\n"},
+  };
+  for (const auto& [text, lines] : cases) {
+    delete options;
+    options = nullptr;
+    TScriptMgr& m = *FromSection(text).DynamicScripts;
+    m.WriteToINI(nullptr);
+    // Twice: the second load finds the section as the first write into a
+    // section without keys left it.
+    for (int round = 0; round < 2; ++round) {
+      gPropCache->ReadFromText("");
+      m.WriteToINI(nullptr);
+      const TIniSection* section = gPropCache->FindSection("Dynamic Scripts");
+      ASSERT_NE(section, nullptr) << text;
+      EXPECT_EQ(section->KeyLines(), lines) << text << round;
+      EXPECT_EQ(gPropCache->Where("Dynamic Scripts", "FILTER1"), IniPath()) << "written, at no line of a file";
+    }
+    // Read from the file it was written to, the registry is as it was.
+    gPropCache->ReadFromText(gPropCache->FileText());
+    m.ReadFromINI(nullptr, false);
+    m.WriteToINI(nullptr);
+    EXPECT_EQ(gPropCache->FindSection("Dynamic Scripts")->KeyLines(), lines) << text;
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(ScriptRegistry, ReadAgainAfterASaveEachEntryIsWhatItsSectionGives) {
   TOptions& o = FromSection("");
   THistoryList& types = *gHistoryListList->GetList("Verilog Types");
