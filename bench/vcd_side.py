@@ -13,9 +13,10 @@ vvp) into DIR (kept, so later runs reuse the dumps):
 Then each dump is imported by bench_io_vcd --import (a release build) and
 converted by vcd2fst, in turn, N times each (the order rotating from turn
 to turn, so that no program always follows another); the medians of wall time and
-peak memory (GNU time), the slowest run, the medians of system time and of
-minor page faults and of user+system time (the kernel's work on fresh memory, which moves with the
-machine's memory state), the ratio of the medians, and the importer's own
+peak memory (GNU time), the slowest run, the medians of user+system time
+(which moves less than wall time on a shared machine), of system time and of
+minor page faults (the kernel's work on fresh memory, which moves with the
+machine's memory state), the ratios of the medians, and the importer's own
 figures (events, event store, peak over store) are printed.  --baseline
 names another build's bench_io_vcd (an earlier version), run in the same
 turns and reported beside it.
