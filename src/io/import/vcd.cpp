@@ -590,6 +590,14 @@ class TVcdPass {
     --g.room;
     g.last = t;
   }
+  // The same for a row that never keeps runs (!runs): the slot is a slot.
+  [[gnu::always_inline]] void PutInSlot(TTarget& g, TSmallEvent* record, double t) {
+    if (g.room == 0) NewBlock(g);
+    g.slot->Assign(*record);
+    ++g.slot;
+    --g.room;
+    g.last = t;
+  }
   // A record that does not continue the row's run: the run block's first,
   // or the end of its run (the block ends there when the run was long, else
   // it takes slots for the rest).
@@ -643,7 +651,14 @@ class TVcdPass {
   TEventAllocator* fRecords = TEventAllocator::GetInstance();
   // The records of the values of narrow vectors (one or two hexadecimal
   // digits), shared by every row with a value at an equal spacing.
-  TSmallEvent* fNarrow[2][256] = {};
+  // Each with its delta, and marked shared when it is made: a change finds
+  // it without reading the record (one of hundreds, spread over the store,
+  // while every change of ten thousand rows misses the cache already).
+  struct TNarrowSlot {
+    double delta = 0.0;
+    TSmallEvent* record = nullptr;
+  };
+  TNarrowSlot fNarrow[2][256] = {};
   int fFirstCapacity = TSmallEventBlock::kDefaultCapacity;  // of a row's first block
   // Recent number records by value, width and spacing (made on first use),
   // each with the hash of its key: a row of values that seldom repeat then
@@ -1099,11 +1114,9 @@ constexpr unsigned kRetry = 64;
   TSmallEvent* r = nullptr;
   if (v.isNumber) {
     if (g.narrow) {
-      TSmallEvent* known = fNarrow[g.numberWidth > 4][v.number & 255];
-      if (known && known->PlainDelta() == delta) {
-        // A text record, never a number record.
-        known->MarkPlainShared();
-        Put(g, known, t);
+      const TNarrowSlot& known = fNarrow[g.numberWidth > 4][v.number & 255];
+      if (known.record && known.delta == delta) {
+        PutInSlot(g, known.record, t);
         return;
       }
     } else if (g.misses >= kMissesBeforeSkipping && (g.stored + 1) % kRetry != 0) {
@@ -1134,7 +1147,10 @@ TSmallEvent* TVcdPass::Record(TTarget& g, const TValue& v, double delta) {
       const std::string_view text = NumberText(g, v.number, buf);
       buf[text.size()] = '\0';
       TSmallEvent* r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
-      fNarrow[g.numberWidth > 4][v.number & 255] = r;
+      // A text record, never a number record.  Marked shared before a
+      // second event takes it: nothing changes a record while it is read.
+      r->MarkPlainShared();
+      fNarrow[g.numberWidth > 4][v.number & 255] = {r->PlainDelta(), r};
       return r;
     }
     return NumberRecord(g, v.number, delta);
