@@ -402,10 +402,9 @@ int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
   return found;
 }
 
-void TSmallEventBlock::CommitRun(long long n, double lastTime) {
-  KV_ASSERT(!Events && n >= BlockSize && n <= Capacity);
-  if (n == BlockSize) return;
-  BlockSize = n;
+void TSmallEventBlock::CountIn(long long size, double lastTime) {
+  if (size == BlockSize) return;
+  BlockSize = size;
   fLastTime = lastTime;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
@@ -413,15 +412,14 @@ void TSmallEventBlock::CommitRun(long long n, double lastTime) {
   PassOnLastTime();
 }
 
+void TSmallEventBlock::CommitRun(long long n, double lastTime) {
+  KV_ASSERT(!Events && n >= BlockSize && n <= Capacity);
+  CountIn(n, lastTime);
+}
+
 void TSmallEventBlock::CommitWritten(int n, double lastTime) {
   KV_ASSERT(n >= 0 && BlockSize + n <= Capacity && Events);
-  if (n == 0) return;
-  BlockSize += n;
-  fLastTime = lastTime;
-  fLastTimeStart = BlockStartTime;
-  fLastTimeKnown = true;
-  EventCountsChanged();
-  PassOnLastTime();
+  CountIn(BlockSize + n, lastTime);
 }
 
 double TSmallEventBlock::DeltaBetween(double before, double target) { return DeltaFor(before, target); }

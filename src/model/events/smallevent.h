@@ -249,6 +249,9 @@ class TSmallEventBlock : public IEventBlock {
   }
   // Gives a run block its array (before any change of its events).
   void Own();
+  // The block holds size events from now on, the last at lastTime; the
+  // block after it is told.
+  void CountIn(long long size, double lastTime);
   // The record of event i for a change: a shared record is replaced by the
   // interned record with the changed value (copy on write).
   void SetDelta(long long i, double delta);
