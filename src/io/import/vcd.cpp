@@ -360,7 +360,9 @@ struct alignas(64) TTarget {
   unsigned stored = 0;
   // A row of number records begins a block as a run block when its last
   // block ended in a run: a counter's records, one after the other in a
-  // spaced number page, then take no slots at all.
+  // spaced number page, then take no slots at all.  (Spaced pages begin
+  // after a thousand records of a kind: a row's first block takes slots,
+  // and a small dump never meets a run.)
   bool runs = false;
   std::uint32_t runFirst = 0;  // the record number the run block began with
   // The records of levels stored last, one for each level's hash: a clock
@@ -1223,7 +1225,7 @@ void TVcdPass::NewBlock(TTarget& g) {
   Commit(g);
   const int capacity = g.block ? TSmallEventBlock::kDefaultCapacity : fFirstCapacity;
   TSmallEventBlock* b;
-  if (g.runs && (!g.block || EndsInRun(*g.block))) {
+  if (g.runs && g.block && EndsInRun(*g.block)) {
     b = new TSmallEventBlock(capacity, TSmallEventBlock::TRunForm{});
     g.slot = reinterpret_cast<TSmallEventPtr*>(std::uintptr_t(1));
   } else {
