@@ -13,9 +13,10 @@ vvp) into DIR (kept, so later runs reuse the dumps):
 Then each dump is imported by bench_io_vcd --import (a release build) and
 converted by vcd2fst, in turn, N times each (the order rotating from turn
 to turn, so that no program always follows another); the medians of wall time and
-peak memory (GNU time), the slowest run, the medians of system time and of
+peak memory (GNU time), the slowest run, the medians of user+system time
+(which moves less than wall time on a shared machine), of system time and of
 minor page faults (the kernel's work on fresh memory, which moves with the
-machine's memory state), the ratio of the medians, and the importer's own
+machine's memory state), the ratios of the medians, and the importer's own
 figures (events, event store, peak over store) are printed.  --baseline
 names another build's bench_io_vcd (an earlier version), run in the same
 turns and reported beside it.
@@ -82,12 +83,12 @@ def timed(argv, out_path):
     # GNU time measures the program alone.
     figures = out_path + ".time"
     with open(out_path, "w") as out:
-        p = subprocess.run(["/usr/bin/time", "-o", figures, "-f", "%e %M %S %R"] + argv, stdout=out,
+        p = subprocess.run(["/usr/bin/time", "-o", figures, "-f", "%e %M %S %R %U"] + argv, stdout=out,
                            stderr=subprocess.STDOUT)
     if p.returncode != 0:
         sys.exit("%s ended with status %d:\n%s" % (argv[0], p.returncode, open(out_path).read()))
-    wall, peak, system, faults = open(figures).read().split()[-4:]
-    return float(wall), int(peak), float(system), int(faults)
+    wall, peak, system, faults, user = open(figures).read().split()[-5:]
+    return float(wall), int(peak), float(system), int(faults), float(user) + float(system)
 
 
 def main():
@@ -113,13 +114,14 @@ def main():
         peak = statistics.median(r[1] for r in runs)
         system = statistics.median(r[2] for r in runs)
         faults = statistics.median(r[3] for r in runs)
+        cpu = statistics.median(r[4] for r in runs)
         extra = ""
         if figures:
             extra = "   (store %s MiB, %s B/event, peak/store %s)" % (
                 figures.get("event_store_MiB"), figures.get("store_bytes_per_event"), figures.get("peak_over_store"))
-        print("  %-9s%.2f s (worst %.2f)  %6.1f MiB peak  sys %.2f s  %d faults%s" % (
-            name, wall, max(r[0] for r in runs), peak / 1024.0, system, faults, extra))
-        return wall
+        print("  %-9s%.2f s (worst %.2f)  user+sys %.2f s  %6.1f MiB peak  sys %.2f s  %d faults%s" % (
+            name, wall, max(r[0] for r in runs), cpu, peak / 1024.0, system, faults, extra))
+        return wall, cpu
 
     for vcd in dumps:
         size = os.path.getsize(vcd) / 1048576.0
@@ -139,12 +141,15 @@ def main():
         figures = figures_of(report)
         print("%s: %.1f MiB, %s rows, %s events" % (os.path.basename(vcd), size, figures.get("rows"),
                                                       figures.get("events")))
-        ow = line("import", ours, figures)
-        bw = line("baseline", base, figures_of(base_report)) if a.baseline else 0.0
-        tw = line("vcd2fst", theirs)
-        print("  vcd2fst / import: %.2fx time" % (tw / ow if ow else float("inf")))
+        ow, oc = line("import", ours, figures)
+        bw, bc = line("baseline", base, figures_of(base_report)) if a.baseline else (0.0, 0.0)
+        tw, tc = line("vcd2fst", theirs)
+        print("  vcd2fst / import: %.2fx time, %.2fx user+sys" % (tw / ow if ow else float("inf"),
+                                                                tc / oc if oc else float("inf")))
         if a.baseline:
-            print("  vcd2fst / baseline: %.2fx time" % (tw / bw if bw else float("inf")))
+            print("  vcd2fst / baseline: %.2fx time, %.2fx user+sys" % (tw / bw if bw else float("inf"),
+                                                                      tc / bc if bc else float("inf")))
+            print("  import / baseline: %.2fx user+sys" % (oc / bc if bc else float("inf")))
     print("load average after: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
 
 

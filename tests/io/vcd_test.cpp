@@ -463,6 +463,71 @@ TEST_F(VcdReader, ChangesAcrossTheReadBlocksOfALargeFile) {
       << boxes.Shown()[0].text;
 }
 
+// A counter's records follow each other in the record store, so that its
+// blocks keep only their first record's number: the rows read, edit and
+// save as every other, across a value that breaks the run (x), a change of
+// spacing and the import's slices.
+TEST_F(VcdReader, CountersReadEditAndSaveThroughBlocksOfRuns) {
+  std::string file =
+      "$timescale 1 ps $end\n$var wire 32 ! c [31:0] $end\n$var integer 32 \" n $end\n"
+      "$var wire 1 # s $end\n$enddefinitions $end\n";
+  const int steps = 8000;
+  auto time = [](int t) { return t < 6500 ? 10 * t : 10 * t + 5 * (t - 6500); };
+  auto value = [](int t) { return static_cast<std::uint32_t>(t * 2654435761u); };
+  for (int t = 0; t < steps; ++t) {
+    file += "#" + std::to_string(time(t)) + "\nb";
+    for (int b = 31; b >= 0; --b) file += t == 5500 ? 'x' : (value(t) >> b) & 1 ? '1' : '0';
+    file += " !\nb";
+    for (int b = 31; b >= 0; --b) file += (static_cast<std::uint32_t>(-t) >> b) & 1 ? '1' : '0';
+    file += " \"\n" + std::to_string(t % 2) + "#\n";
+  }
+  file += "#" + std::to_string(time(steps)) + "\n";
+  ASSERT_TRUE(ImportAll(file));
+  TSignal* c = Row("c");
+  TSignal* n = Row("n");
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(n, nullptr);
+  int runs = 0, inRun = -1;
+  long long before = 0;
+  for (IEventBlock* b = c->Events.head.next; b != &c->Events.tail; b = b->next) {
+    if (b->IsSmallEventBlock() && static_cast<TSmallEventBlock*>(b)->IsRun()) {
+      ++runs;
+      if (inRun < 0) inRun = static_cast<int>(before) + 10;
+    }
+    before += b->GetNumberOfEvents();
+  }
+  EXPECT_GT(runs, 2) << "the counter's blocks keep runs";
+  ASSERT_GE(inRun, 0);
+  auto check = [&](TSignal* row, bool counter, int edited) {
+    ASSERT_EQ(row->Events.GetNumberOfEvents(), steps);
+    int t = 0;
+    for (TEventIterator it = row->GetFirstEvent(); it.Valid(); it.GoNext(), ++t) {
+      char want[16];
+      if (counter) std::snprintf(want, sizeof want, "%08X", value(t));
+      else std::snprintf(want, sizeof want, "%d", -t);
+      const char* text = t == edited ? "1234" : counter && t == 5500 ? "XXXXXXXX" : want;
+      if (it.GetMinTime() != static_cast<double>(time(t + 1)) || std::strcmp(text, it.GetExStateRaw()) != 0) {
+        ADD_FAILURE() << t << ": " << it.GetExStateRaw() << "@" << it.GetMinTime() << ", not " << text;
+        return;
+      }
+    }
+  };
+  check(c, true, -1);
+  check(n, false, -1);
+  // An event in a run edited: the rest keep their values.
+  TEventIterator it = c->GetFirstEvent();
+  for (int k = 0; k < inRun; ++k) it.GoNext();
+  it.SetExStateRaw("1234");
+  check(c, true, inRun);
+  std::ostringstream saved;
+  SaveDiagramToStream(saved, kFileTiming, true);
+  std::istringstream back(saved.str());
+  ASSERT_TRUE(LoadDiagramFromStream(back));
+  check(Row("c"), true, inRun);
+  check(Row("n"), false, -1);
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(VcdReader, BinaryRowsTakeTheBitsWithoutTheirPrefix) {
   options->DefaultRadix = "bin";
   ASSERT_TRUE(ImportAll("$var wire 4 # v $end\n$enddefinitions $end\n#0\nb1010 #\n#5\nb0001 #\n#9\n"));

@@ -289,6 +289,84 @@ TEST(EventAllocator, NumberRecordsOfOneSpacingKeepEachTheirOwnFields) {
   EXPECT_EQ(walked[10].max - walked[9].max, made[4110].delta);
 }
 
+// A block that keeps only its first record's number (a run block) reads as
+// the block holding the same records in its array, and each change of its
+// events leaves both alike: the run block takes its array first.
+TEST(EventAllocator, ARunBlockReadsAndEditsAsTheBlockOfItsRecords) {
+  TEventAllocator* table = TEventAllocator::GetInstance();
+  // Width 23, unsigned and driven: fields no other test uses.
+  const double kStep = kBase * 11;
+  std::vector<TSmallEvent*> made;
+  for (std::uint64_t i = 0; i < 2500; ++i)
+    made.push_back(table->NewNumberEvent(kStep, 'V', (i * 40503u) & ((1u << 23) - 1), 23, false, true));
+  // Spaced records lie one after the other in their page.
+  constexpr int kRun = 100;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i + kRun <= made.size() && !first; ++i) {
+    bool run = true;
+    for (int k = 1; k < kRun && run; ++k)
+      run = TEventAllocator::RecordNumber(made[i + k]) == TEventAllocator::RecordNumber(made[i]) + k;
+    if (run) first = i;
+  }
+  ASSERT_NE(first, 0u) << "a run of spaced records";
+  const double end = kStep * kRun;
+  auto build = [&](TEventList& list, bool asRun) {
+    TSmallEventBlock* b;
+    if (asRun) {
+      b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity, TSmallEventBlock::TRunForm{});
+      b->StartRun(TEventAllocator::RecordNumber(made[first]));
+      // Counted in twice, as a reader does between slices.
+      b->CommitRun(kRun / 2, kStep * (kRun / 2));
+      b->CommitRun(kRun, end);
+    } else {
+      b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+      for (int k = 0; k < kRun; ++k) b->FreeSlots()[k].Assign(made[first + k]);
+      b->CommitWritten(kRun, end);
+    }
+    list.JoinBlock(b);
+    return b;
+  };
+  auto at = [](TEventList& list, int index) {
+    TEventIterator it(list);
+    for (int k = 0; k < index; ++k) it.GoNext();
+    return it;
+  };
+  struct TEdit {
+    const char* name;
+    void (*edit)(TEventList&, TEventIterator);
+  };
+  const TEdit edits[] = {
+      {"none", [](TEventList&, TEventIterator) {}},
+      {"state", [](TEventList&, TEventIterator it) { it.SetState('X'); }},
+      {"text", [](TEventList&, TEventIterator it) { it.SetExStateRaw("ABC"); }},
+      {"time", [](TEventList&, TEventIterator it) { it.SetMinTime(it.GetMinTime() + 1.5); }},
+      {"removed", [](TEventList&, TEventIterator it) { it.Rem(evtest::AnySmartEvent()); }},
+      {"extracted", [](TEventList&, TEventIterator it) { it.ExtractF(); }},
+      {"big", [](TEventList&, TEventIterator it) { it.ConvertToBigEvent(); }},
+      {"split", [](TEventList&, TEventIterator it) { it.SplitEventBlock(); }},
+      {"appended", [](TEventList& list, TEventIterator) { list.AppendSmallEvent('1', 1e9, "", 1); }},
+  };
+  for (const TEdit& e : edits) {
+    for (int index : {0, 7, kRun - 1}) {
+      TEventList runList, arrayList;
+      TSmallEventBlock* run = build(runList, true);
+      build(arrayList, false);
+      ASSERT_TRUE(run->IsRun());
+      ASSERT_EQ(evtest::Walk(runList), evtest::Walk(arrayList));
+      e.edit(runList, at(runList, index));
+      e.edit(arrayList, at(arrayList, index));
+      EXPECT_EQ(evtest::Walk(runList), evtest::Walk(arrayList)) << e.name << " at " << index;
+      EXPECT_EQ(evtest::Shape(runList), evtest::Shape(arrayList)) << e.name << " at " << index;
+    }
+  }
+  // Each event has a key of its own, the same when asked again.
+  TEventList list;
+  build(list, true);
+  void* k7 = at(list, 7).GetHashKey();
+  EXPECT_NE(k7, at(list, 8).GetHashKey());
+  EXPECT_EQ(k7, at(list, 7).GetHashKey());
+}
+
 TEST(EventAllocator, ASlotKeepsTheSmallerDelta) {
   TEventAllocator* table = TEventAllocator::GetInstance();
   // The table lives as long as the process, so earlier tests may have filled

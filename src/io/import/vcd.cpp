@@ -324,7 +324,9 @@ struct alignas(64) TTarget {
   // The row's last compact block while the reader fills it: records go
   // straight into its free slots and are counted in (committed) at the end
   // of a block or a slice, so that the row is a valid list whenever it is
-  // drawn.
+  // drawn.  In a run block (TSmallEventBlock::IsRun) slot is no slot but
+  // the address of the record that continues the run plus one (1 before
+  // the block's first record).
   TSmallEventPtr* slot = nullptr;  // the next free slot
   double last = 0.0;               // the time of the last record written
   double pendingStart = 0.0;
@@ -356,6 +358,13 @@ struct alignas(64) TTarget {
   // again now and then in case its values begin to.
   unsigned misses = 0;
   unsigned stored = 0;
+  // A row of number records begins a block as a run block when its last
+  // block ended in a run: a counter's records, one after the other in a
+  // spaced number page, then take no slots at all.  (Spaced pages begin
+  // after a thousand records of a kind: a row's first block takes slots,
+  // and a small dump never meets a run.)
+  bool runs = false;
+  std::uint32_t runFirst = 0;  // the record number the run block began with
   // The records of levels stored last, one for each level's hash: a clock
   // finds its two records here.
   TSmallEvent* levels[8] = {};
@@ -571,10 +580,42 @@ class TVcdPass {
   TSmallEvent* NumberRecord(TTarget& g, std::uint64_t v, double delta);
   [[gnu::always_inline]] void Put(TTarget& g, TSmallEvent* record, double t) {
     if (g.room == 0) NewBlock(g);
+    const auto s = reinterpret_cast<std::uintptr_t>(g.slot);
+    if (!(s & 1)) [[likely]] {
+      g.slot->Assign(*record);
+      ++g.slot;
+    } else if (s == reinterpret_cast<std::uintptr_t>(record) + 1) {
+      g.slot = reinterpret_cast<TSmallEventPtr*>(s + TEventAllocator::kRecordStep);
+    } else {
+      PutOffRun(g, record);
+    }
+    --g.room;
+    g.last = t;
+  }
+  // The same for a row that never keeps runs (!runs): the slot is a slot.
+  [[gnu::always_inline]] void PutInSlot(TTarget& g, TSmallEvent* record, double t) {
+    if (g.room == 0) NewBlock(g);
     g.slot->Assign(*record);
     ++g.slot;
     --g.room;
     g.last = t;
+  }
+  // A record that does not continue the row's run: the run block's first,
+  // or the end of its run (the block ends there when the run was long, else
+  // it takes slots for the rest).
+  [[gnu::noinline]] void PutOffRun(TTarget& g, TSmallEvent* record);
+  static void StartRun(TTarget& g, TSmallEvent* record) {
+    g.runFirst = TEventAllocator::NumberOfRecord(*record);
+    g.block->StartRun(g.runFirst);
+    g.slot = reinterpret_cast<TSmallEventPtr*>(reinterpret_cast<std::uintptr_t>(record) + TEventAllocator::kRecordStep + 1);
+  }
+  static constexpr long long kRunAtLeast = 64;
+  // Whether the block's last two records follow each other in the store.
+  static bool EndsInRun(const TSmallEventBlock& b) {
+    const long long n = b.GetNumberOfEvents();
+    if (b.IsRun()) return n > 0;
+    return n >= 2 && TEventAllocator::RecordNumber(b.GetRecord(n - 1)) ==
+                         TEventAllocator::RecordNumber(b.GetRecord(n - 2)) + 1;
   }
   void NewBlock(TTarget& g);
   // The records written into the row's last block counted in, and the
@@ -612,7 +653,14 @@ class TVcdPass {
   TEventAllocator* fRecords = TEventAllocator::GetInstance();
   // The records of the values of narrow vectors (one or two hexadecimal
   // digits), shared by every row with a value at an equal spacing.
-  TSmallEvent* fNarrow[2][256] = {};
+  // Each with its delta, and marked shared when it is made: a change finds
+  // it without reading the record (one of hundreds, spread over the store,
+  // while every change of ten thousand rows misses the cache already).
+  struct TNarrowSlot {
+    double delta = 0.0;
+    TSmallEvent* record = nullptr;
+  };
+  TNarrowSlot fNarrow[2][256] = {};
   int fFirstCapacity = TSmallEventBlock::kDefaultCapacity;  // of a row's first block
   // Recent number records by value, width and spacing (made on first use),
   // each with the hash of its key: a row of values that seldom repeat then
@@ -889,6 +937,8 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
                 (g.kind == TTarget::kInteger && g.width <= 63);
     g.numberWidth = static_cast<unsigned char>(g.numbers ? g.width : 0);
     g.narrow = g.numbers && g.kind == TTarget::kVector && g.width <= 8;
+    // A narrow row's records are shared ones: never a run.
+    g.runs = g.numbers && !g.narrow;
     g.last = s->Events.tail.BlockStartTime;
     g.pendingStart = std::max(0.0, fStart);
     if (fStart > 0.0) {
@@ -1066,11 +1116,9 @@ constexpr unsigned kRetry = 64;
   TSmallEvent* r = nullptr;
   if (v.isNumber) {
     if (g.narrow) {
-      TSmallEvent* known = fNarrow[g.numberWidth > 4][v.number & 255];
-      if (known && known->PlainDelta() == delta) {
-        // A text record, never a number record.
-        known->MarkPlainShared();
-        Put(g, known, t);
+      const TNarrowSlot& known = fNarrow[g.numberWidth > 4][v.number & 255];
+      if (known.record && known.delta == delta) {
+        PutInSlot(g, known.record, t);
         return;
       }
     } else if (g.misses >= kMissesBeforeSkipping && (g.stored + 1) % kRetry != 0) {
@@ -1101,7 +1149,10 @@ TSmallEvent* TVcdPass::Record(TTarget& g, const TValue& v, double delta) {
       const std::string_view text = NumberText(g, v.number, buf);
       buf[text.size()] = '\0';
       TSmallEvent* r = fRecords->NewTextEvent(delta, 'V', buf, text.size(), true);
-      fNarrow[g.numberWidth > 4][v.number & 255] = r;
+      // A text record, never a number record.  Marked shared before a
+      // second event takes it: nothing changes a record while it is read.
+      r->MarkPlainShared();
+      fNarrow[g.numberWidth > 4][v.number & 255] = {r->PlainDelta(), r};
       return r;
     }
     return NumberRecord(g, v.number, delta);
@@ -1172,19 +1223,54 @@ TSmallEvent* TVcdPass::TextRecord(TTarget& g, const char* text, std::size_t leng
 
 void TVcdPass::NewBlock(TTarget& g) {
   Commit(g);
-  auto* b = new TSmallEventBlock(g.block ? TSmallEventBlock::kDefaultCapacity : fFirstCapacity);
+  const int capacity = g.block ? TSmallEventBlock::kDefaultCapacity : fFirstCapacity;
+  TSmallEventBlock* b;
+  if (g.runs && g.block && EndsInRun(*g.block)) {
+    b = new TSmallEventBlock(capacity, TSmallEventBlock::TRunForm{});
+    g.slot = reinterpret_cast<TSmallEventPtr*>(std::uintptr_t(1));
+  } else {
+    b = new TSmallEventBlock(capacity);
+    g.slot = b->FreeSlots();
+  }
   b->BlockStartTime = g.last;
   g.block = b;
-  g.slot = b->FreeSlots();
   g.room = static_cast<std::int16_t>(b->GetCapacity());
   g.joined = false;
 }
 
+void TVcdPass::PutOffRun(TTarget& g, TSmallEvent* record) {
+  if (reinterpret_cast<std::uintptr_t>(g.slot) == 1) {
+    StartRun(g, record);
+    return;
+  }
+  Commit(g);
+  if (g.block->GetNumberOfEvents() >= kRunAtLeast) {
+    // A spaced page is full: the block ends with its run, and the next
+    // page's records begin another.
+    g.block->CloseRun();
+    g.room = 0;
+    NewBlock(g);
+    StartRun(g, record);
+    return;
+  }
+  g.slot = g.block->OwnFreeSlots();
+  g.slot->Assign(*record);
+  ++g.slot;
+}
+
 void TVcdPass::Commit(TTarget& g) {
   if (!g.block) return;
-  const auto written = static_cast<int>(g.slot - g.block->FreeSlots());
-  if (written == 0) return;
-  g.block->CommitWritten(written, g.last);
+  if (const auto s = reinterpret_cast<std::uintptr_t>(g.slot); s & 1) {
+    if (s == 1) return;
+    const auto first = reinterpret_cast<std::uintptr_t>(TEventAllocator::RecordAt(g.runFirst));
+    const auto n = static_cast<long long>((s - 1 - first) / TEventAllocator::kRecordStep);
+    if (n == g.block->GetNumberOfEvents()) return;
+    g.block->CommitRun(n, g.last);
+  } else {
+    const auto written = static_cast<int>(g.slot - g.block->FreeSlots());
+    if (written == 0) return;
+    g.block->CommitWritten(written, g.last);
+  }
   if (!g.joined) {
     g.sig->Events.JoinBlock(g.block);
     g.joined = true;

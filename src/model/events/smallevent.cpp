@@ -116,7 +116,19 @@ TSmallEventBlock::TSmallEventBlock(int capacity) : Capacity(capacity > 0 ? capac
   Events = TEventArrays::New(Capacity);
 }
 
-TSmallEventBlock::~TSmallEventBlock() { TEventArrays::Delete(Events, Capacity); }
+TSmallEventBlock::TSmallEventBlock(int capacity, TRunForm) : Capacity(capacity > 0 ? capacity : 1) {}
+
+TSmallEventBlock::~TSmallEventBlock() {
+  if (Events) TEventArrays::Delete(Events, Capacity);
+}
+
+void TSmallEventBlock::Own() {
+  if (Events) return;
+  Events = TEventArrays::New(Capacity);
+  for (long long j = 0; j < BlockSize; ++j)
+    Events[j].Assign(TEventAllocator::RecordAt(fRunFirst + static_cast<std::uint32_t>(j)));
+  fRunFirst = 0;
+}
 
 void TSmallEventBlock::CheckIndex(const TEventIterator* it) const {
   KV_EVENT_CHECK(it->BlockIndex >= 0 && it->BlockIndex < BlockSize, "eventIPtr->BlockIndex < BlockSize");
@@ -129,7 +141,7 @@ double TSmallEventBlock::GetAbsoluteTime(long long index) const {
   KV_EVENT_CHECK(index >= 0 && index < BlockSize, "index < BlockSize");
   if (index == BlockSize - 1) return GetLastEventTime();
   double t = BlockStartTime;
-  for (long long j = 0; j <= index; ++j) t += Events[j]->Delta();
+  for (long long j = 0; j <= index; ++j) t += Rec(j)->Delta();
   return t;
 }
 
@@ -137,7 +149,7 @@ double TSmallEventBlock::GetLastEventTime() const {
   if (BlockSize == 0) return BlockStartTime;
   if (fLastTimeKnown && fLastTimeStart == BlockStartTime) return fLastTime;
   double t = BlockStartTime;
-  for (long long j = 0; j < BlockSize; ++j) t += Events[j]->Delta();
+  for (long long j = 0; j < BlockSize; ++j) t += Rec(j)->Delta();
   fLastTime = t;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
@@ -145,7 +157,7 @@ double TSmallEventBlock::GetLastEventTime() const {
 }
 
 double TSmallEventBlock::GetFirstEventTime() const {
-  return BlockSize > 0 ? BlockStartTime + Events[0]->Delta() : BlockStartTime;
+  return BlockSize > 0 ? BlockStartTime + Rec(0)->Delta() : BlockStartTime;
 }
 
 double TSmallEventBlock::AbsoluteToDeltaTime(long long index, double time) const {
@@ -174,7 +186,7 @@ void TSmallEventBlock::AdjustBlockStartTime(double t) {
     BlockStartTime = t;
     return;
   }
-  const double first = BlockStartTime + Events[0]->Delta();
+  const double first = BlockStartTime + Rec(0)->Delta();
   SetDelta(0, DeltaFor(t, first));
   BlockStartTime = t;
   PassOnLastTime();
@@ -194,7 +206,7 @@ void TSmallEventBlock::SetTime(TEventIterator* it, double t) {
     SetDelta(i, DeltaFor(before, t));
   }
   PassOnLastTime();
-  it->EventTime = before + Events[i]->Delta();
+  it->EventTime = before + Rec(i)->Delta();
   NotifyObserver(9, it);
 }
 
@@ -208,10 +220,10 @@ long long TSmallEventBlock::ShiftTimesFrom(TEventIterator* it, long long count, 
   double oldBefore = from == 0 ? BlockStartTime : GetAbsoluteTime(from - 1);
   double newBefore = oldBefore;
   for (long long j = from; j < BlockSize && j <= to; ++j) {
-    const double old = oldBefore + Events[j]->Delta();
+    const double old = oldBefore + Rec(j)->Delta();
     const double target = j < to ? old + delta : old;
     SetDelta(j, DeltaFor(newBefore, target));
-    newBefore = newBefore + Events[j]->Delta();
+    newBefore = newBefore + Rec(j)->Delta();
     oldBefore = old;
   }
   PassOnLastTime();
@@ -226,38 +238,42 @@ void TSmallEventBlock::MoveBy(TEventIterator* it, double delta) { SetTime(it, Ge
 // Records (copy on write)
 
 void TSmallEventBlock::SetDelta(long long i, double delta) {
-  TSmallEvent* r = Events[i].Get();
+  TSmallEvent* r = Rec(i);
   if (r->Delta() == delta) return;
+  Own();
   if (r->IsShared()) Events[i].NewEvent(delta, r->GetState(), r->Text(), r->IsDriven());
   else r->SetDelta(delta);
   fLastTimeKnown = false;
 }
 
 void TSmallEventBlock::SetRecordState(long long i, char state) {
-  TSmallEvent* r = Events[i].Get();
+  TSmallEvent* r = Rec(i);
   if (r->GetState() == state) return;
+  Own();
   if (r->IsShared()) Events[i].NewEvent(r->Delta(), state, r->Text(), r->IsDriven());
   else r->SetState(state);
 }
 
 void TSmallEventBlock::SetRecordExState(long long i, const char* exState) {
-  TSmallEvent* r = Events[i].Get();
+  TSmallEvent* r = Rec(i);
   if (!exState) exState = "";
   if (std::strcmp(r->Text(), exState) == 0) return;
+  Own();
   if (r->IsShared()) Events[i].NewEvent(r->Delta(), r->GetState(), exState, r->IsDriven());
   else r->SetText(TEventAllocator::GetInstance()->KeepText(exState));
 }
 
 void TSmallEventBlock::SetRecordDriven(long long i, bool driven) {
-  TSmallEvent* r = Events[i].Get();
+  TSmallEvent* r = Rec(i);
   if (r->IsDriven() == driven) return;
+  Own();
   if (r->IsShared()) Events[i].NewEvent(r->Delta(), r->GetState(), r->Text(), driven);
   else r->SetDriven(driven);
 }
 
 char TSmallEventBlock::GetState(const TEventIterator* it) const {
   CheckIndex(it);
-  return Events[it->BlockIndex]->GetState();
+  return Rec(it->BlockIndex)->GetState();
 }
 
 void TSmallEventBlock::SetState(TEventIterator* it, char state) {
@@ -267,7 +283,7 @@ void TSmallEventBlock::SetState(TEventIterator* it, char state) {
 
 const char* TSmallEventBlock::GetExStateRaw(const TEventIterator* it) const {
   CheckIndex(it);
-  return Events[it->BlockIndex]->Text();
+  return Rec(it->BlockIndex)->Text();
 }
 
 void TSmallEventBlock::SetExStateRaw(TEventIterator* it, const char* exState) {
@@ -277,7 +293,7 @@ void TSmallEventBlock::SetExStateRaw(TEventIterator* it, const char* exState) {
 
 int TSmallEventBlock::IsDriven(const TEventIterator* it) const {
   CheckIndex(it);
-  return Events[it->BlockIndex]->IsDriven() ? 1 : 0;
+  return Rec(it->BlockIndex)->IsDriven() ? 1 : 0;
 }
 
 void TSmallEventBlock::SetDriven(TEventIterator* it, int driven) {
@@ -324,6 +340,9 @@ long long TSmallEventBlock::GetEventNumber(const TEventIterator* it) const {
 
 void* TSmallEventBlock::GetHashKey(const TEventIterator* it) const {
   CheckIndex(it);
+  // The slot's address: a run block takes its array for it (the block
+  // itself is never const).
+  const_cast<TSmallEventBlock*>(this)->Own();
   return &Events[it->BlockIndex];
 }
 
@@ -332,6 +351,7 @@ void* TSmallEventBlock::GetHashKey(const TEventIterator* it) const {
 
 void TSmallEventBlock::FillNextSmallEvent(char state, double time, const char* exState, unsigned driven) {
   KV_ASSERT(BlockSize < Capacity);
+  Own();
   const double before = GetLastEventTime();
   const long long i = BlockSize++;
   const double delta = DeltaFor(before, time);
@@ -344,6 +364,7 @@ void TSmallEventBlock::FillNextSmallEvent(char state, double time, const char* e
 
 void TSmallEventBlock::AppendSharedEvent(char state, double time, const char* exState, unsigned driven) {
   KV_ASSERT(BlockSize < Capacity);
+  Own();
   const double before = GetLastEventTime();
   const long long i = BlockSize++;
   const double delta = DeltaFor(before, time);
@@ -358,6 +379,7 @@ void TSmallEventBlock::AppendSharedEvent(char state, double time, const char* ex
 int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
   KV_ASSERT(n >= 0 && BlockSize + n <= Capacity);
   if (n == 0) return 0;
+  Own();
   double before = GetLastEventTime();
   int found = 0;
   for (int k = 0; k < n; ++k) {
@@ -380,15 +402,24 @@ int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
   return found;
 }
 
-void TSmallEventBlock::CommitWritten(int n, double lastTime) {
-  KV_ASSERT(n >= 0 && BlockSize + n <= Capacity);
-  if (n == 0) return;
-  BlockSize += n;
+void TSmallEventBlock::CountIn(long long size, double lastTime) {
+  if (size == BlockSize) return;
+  BlockSize = size;
   fLastTime = lastTime;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
   EventCountsChanged();
   PassOnLastTime();
+}
+
+void TSmallEventBlock::CommitRun(long long n, double lastTime) {
+  KV_ASSERT(!Events && n >= BlockSize && n <= Capacity);
+  CountIn(n, lastTime);
+}
+
+void TSmallEventBlock::CommitWritten(int n, double lastTime) {
+  KV_ASSERT(n >= 0 && BlockSize + n <= Capacity && Events);
+  CountIn(BlockSize + n, lastTime);
 }
 
 double TSmallEventBlock::DeltaBetween(double before, double target) { return DeltaFor(before, target); }
@@ -429,7 +460,7 @@ void TSmallEventBlock::SetIteratorToEndOfBlock(TEventIterator* it) {
 void TSmallEventBlock::MoveToNextEvent(TEventIterator* it) {
   if (it->BlockIndex < BlockSize - 1) {
     ++it->BlockIndex;
-    it->EventTime += Events[it->BlockIndex]->Delta();
+    it->EventTime += Rec(it->BlockIndex)->Delta();
   } else {
     next->SetIteratorToStartOfBlock(it);
   }
@@ -437,7 +468,7 @@ void TSmallEventBlock::MoveToNextEvent(TEventIterator* it) {
 
 void TSmallEventBlock::MoveToPrevEvent(TEventIterator* it) {
   if (it->BlockIndex > 0) {
-    it->EventTime -= Events[it->BlockIndex]->Delta();
+    it->EventTime -= Rec(it->BlockIndex)->Delta();
     --it->BlockIndex;
   } else {
     prev->SetIteratorToEndOfBlock(it);
@@ -474,7 +505,7 @@ void TSmallEventBlock::MoveIteratorToOrAfterTime(TEventIterator* it, double t) {
       return;
     }
     ++it->BlockIndex;
-    it->EventTime += Events[it->BlockIndex]->Delta();
+    it->EventTime += Rec(it->BlockIndex)->Delta();
   }
 }
 
@@ -485,7 +516,7 @@ void TSmallEventBlock::MoveIteratorAfterTime(TEventIterator* it, double t) {
       return;
     }
     ++it->BlockIndex;
-    it->EventTime += Events[it->BlockIndex]->Delta();
+    it->EventTime += Rec(it->BlockIndex)->Delta();
   }
 }
 
@@ -498,6 +529,7 @@ void TSmallEventBlock::GetExStateAtTime(TEventIterator* it, double t, const char
 // Structure
 
 TSmallEventBlock* TSmallEventBlock::MoveTailToNewBlock(long long from) {
+  Own();
   const long long n = BlockSize - from;
   auto* b = new TSmallEventBlock(static_cast<int>(n));
   for (long long j = 0; j < n; ++j) {
@@ -525,7 +557,8 @@ bool TSmallEventBlock::SplitEventBlock(TEventIterator* it) {
 TBigEvent* TSmallEventBlock::ConvertToBigEvent(TEventIterator* it) {
   CheckIndex(it);
   const long long i = it->BlockIndex;
-  const TSmallEvent* r = Events[i].Get();
+  Own();
+  const TSmallEvent* r = Rec(i);
   const double t = GetAbsoluteTime(i);
   auto* big = new TBigEvent(r->GetState(), t, t, r->Text(), r->IsDriven() ? 1 : 0);
   IEventBlock* before = prev;
@@ -572,6 +605,7 @@ TBigEvent* TSmallEventBlock::ConvertToBigEvent(TEventIterator* it) {
 }
 
 void TSmallEventBlock::TakeOut(long long i) {
+  Own();
   // The next event takes over the removed one's delta, keeping its time.
   if (i < BlockSize - 1) {
     const double before = i == 0 ? BlockStartTime : GetAbsoluteTime(i - 1);
@@ -599,6 +633,7 @@ void TSmallEventBlock::ExtractF(TEventIterator* it) {
   CheckIndex(it);
   const long long x = it->BlockIndex;
   void* extracted = reinterpret_cast<void*>(static_cast<intptr_t>(x));
+  Own();
   if (BlockSize == 1) {
     Events[0] = TSmallEventPtr();
     BlockSize = 0;
@@ -642,7 +677,7 @@ TEventIterator TSmallEventBlock::InsertFCopyEvent(TEventIterator* it, const TEve
 void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
   CheckIndex(it);
   const long long i = it->BlockIndex;
-  const double oldDelta = Events[i]->Delta();
+  const double oldDelta = Rec(i)->Delta();
   if (i == 0) {
     // The block before has been converted already in the caller's forward
     // walk; starting at its last event time keeps the invariant exact.
@@ -650,8 +685,8 @@ void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
   }
   SetDelta(i, Scaled(oldDelta, u));
   fLastTimeKnown = false;
-  if (i == 0) it->EventTime = BlockStartTime + Events[0]->Delta();
-  else it->EventTime += Events[i]->Delta() - oldDelta;
+  if (i == 0) it->EventTime = BlockStartTime + Rec(0)->Delta();
+  else it->EventTime += Rec(i)->Delta() - oldDelta;
   if (i == BlockSize - 1) {
     it->EventTime = GetLastEventTime();
     if (next && next->IsTailSentinel()) next->AdjustBlockStartTime(GetLastEventTime());
@@ -660,7 +695,7 @@ void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
 
 void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
   CheckIndex(it);
-  const TSmallEvent* r = Events[it->BlockIndex].Get();
+  const TSmallEvent* r = Rec(it->BlockIndex);
   {
     // The line in one write: the stream's cost per call is most of the
     // cost of a line.  The event's minimum and maximum time are the one

@@ -9,6 +9,12 @@
 // attached object, a delay rule, a lock, a minimum uncertainty) is converted
 // in place into a TBigEvent.  Blocks are never merged: a block goes away only
 // when its last event does.
+//
+// A block whose records lie one after the other in the record store (a
+// counter's values in a spaced number page, see eventalloc.h) may keep only
+// the number of its first record instead of the array (a run block): event
+// i's record is that number plus i.  Every change of such a block's events
+// first gives it its array (Own), so only reads see the run.
 #include <cassert>
 #include <cstdint>
 
@@ -68,6 +74,10 @@ class TSmallEventBlock : public IEventBlock {
   static constexpr int kDefaultCapacity = 1000;
 
   explicit TSmallEventBlock(int capacity);
+  // A run block without events; a reader appends its records with
+  // StartRun and CommitRun.
+  struct TRunForm {};
+  TSmallEventBlock(int capacity, TRunForm);
   ~TSmallEventBlock() override;
   TSmallEventBlock(const TSmallEventBlock&) = delete;
   TSmallEventBlock& operator=(const TSmallEventBlock&) = delete;
@@ -87,8 +97,33 @@ class TSmallEventBlock : public IEventBlock {
   // of them).  CommitWritten then counts the n records written there, the
   // last of them at lastTime (the start time plus the deltas in order), and
   // tells the block after it once.
-  TSmallEventPtr* FreeSlots() { return Events + BlockSize; }
+  TSmallEventPtr* FreeSlots() {
+    assert(Events);
+    return Events + BlockSize;
+  }
   void CommitWritten(int n, double lastTime);
+  // For a reader that fills a run block: whether the block keeps a run, the
+  // number of its first record (given before any event is counted in), and
+  // the n events of the run counted in (all since the start, n at least
+  // the events already counted), the last at lastTime.
+  bool IsRun() const { return !Events; }
+  void StartRun(std::uint32_t firstRecord) {
+    assert(!Events && BlockSize == 0);
+    fRunFirst = firstRecord;
+  }
+  void CommitRun(long long n, double lastTime);
+  // A run block that takes no more events: its capacity becomes its size,
+  // so that the array an edit gives it holds just its events.
+  void CloseRun() {
+    assert(!Events);
+    Capacity = static_cast<int>(BlockSize > 0 ? BlockSize : 1);
+  }
+  // The block's array, made from its run where it keeps one, and its free
+  // slots (FreeSlots).
+  TSmallEventPtr* OwnFreeSlots() {
+    Own();
+    return FreeSlots();
+  }
   // The delta that puts an event exactly at target after one at before
   // (the plain difference unless adding it back rounds away).
   static double DeltaBetween(double before, double target);
@@ -102,7 +137,7 @@ class TSmallEventBlock : public IEventBlock {
 
   int GetCapacity() const { return Capacity; }
   // The record of event i (for inspection; changes go through the block).
-  const TSmallEvent* GetRecord(long long i) const { return Events[i].Get(); }
+  const TSmallEvent* GetRecord(long long i) const { return Rec(i); }
 
   // The block interface.
   bool HasMoreUsefulEvents(double) override { return true; }
@@ -208,6 +243,15 @@ class TSmallEventBlock : public IEventBlock {
  private:
   // The index check of every per-event operation.
   void CheckIndex(const TEventIterator* it) const;
+  // The record of event i, from the array or the run.
+  TSmallEvent* Rec(long long i) const {
+    return Events ? Events[i].Get() : TEventAllocator::RecordAt(fRunFirst + static_cast<std::uint32_t>(i));
+  }
+  // Gives a run block its array (before any change of its events).
+  void Own();
+  // The block holds size events from now on, the last at lastTime; the
+  // block after it is told.
+  void CountIn(long long size, double lastTime);
   // The record of event i for a change: a shared record is replaced by the
   // interned record with the changed value (copy on write).
   void SetDelta(long long i, double delta);
@@ -226,7 +270,9 @@ class TSmallEventBlock : public IEventBlock {
 
   long long BlockSize = 0;  // events held
   int Capacity = 0;         // length of the event array
+  // Null in a run block, whose event i has the record fRunFirst + i.
   TSmallEventPtr* Events = nullptr;
+  std::uint32_t fRunFirst = 0;
   // The absolute time of the last event, summed the way GetAbsoluteTime
   // sums; valid while fLastTimeKnown is set and the start time is still
   // fLastTimeStart (the chain code sets start times directly).
