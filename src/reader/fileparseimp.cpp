@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <string>
@@ -83,41 +84,52 @@ int VersionFromText(const char* s) {
 struct TBlockOfCode {
   TBlockKind kind;
   TFileOptions options;
+  bool known;
 };
 
+// By code, in one table: every block line comes here, and a switch over
+// its thirty codes made a traced branch of each.
+constexpr TBlockOfCode kBlockOfCode[] = {
+    {TBlockKind::Delay, kFileVisible, true},             // kBlockDelay
+    {TBlockKind::Delay, kFileHidden, true},              // kBlockHiddenDelay
+    {TBlockKind::Setup, kFileVisible, true},             // kBlockSetup
+    {TBlockKind::Setup, kFileHidden, true},              // kBlockHiddenSetup
+    {TBlockKind::Hold, kFileVisible, true},              // kBlockHold
+    {TBlockKind::Hold, kFileHidden, true},               // kBlockHiddenHold
+    {TBlockKind::Sample, kFileVisible, true},            // kBlockSample
+    {TBlockKind::Sample, kFileHidden, true},             // kBlockHiddenSample
+    {TBlockKind::TriggeredSample, kFileVisible, true},   // kBlockTriggeredSample
+    {TBlockKind::TriggeredSample, kFileHidden, true},    // kBlockHiddenTriggeredSample
+    {TBlockKind::SampleDelay, kFileVisible, true},       // kBlockSampleDelay
+    {TBlockKind::SampleDelay, kFileHidden, true},        // kBlockHiddenSampleDelay
+    {TBlockKind::Signal, kFileVisible, true},            // kBlockSignal
+    {TBlockKind::Signal, kFileHidden, true},             // kBlockHiddenSignal
+    {TBlockKind::Bus, kFileVisible, true},               // kBlockBus
+    {TBlockKind::Bus, kFileHidden, true},                // kBlockHiddenBus
+    {TBlockKind::Text, kFileVisible, true},              // kBlockText
+    {TBlockKind::ParmData, kFileVisible, true},          // kBlockParm
+    {TBlockKind::ParmData, kFileHidden, true},           // kBlockHiddenParm
+    {TBlockKind::Text, kFileHidden, true},               // kBlockHiddenText
+    {TBlockKind::Clock, kFileVisible, true},             // kBlockClock
+    {TBlockKind::Clock, kFileHidden, true},              // kBlockHiddenClock
+    {TBlockKind::Marker, kFileVisible, true},            // kBlockMarker
+    {TBlockKind::View, kFileVisible, true},              // kBlockView
+    {TBlockKind::CorGroup, kFileVisible, true},          // kBlockCorGroup
+    {TBlockKind::ParmFilters, kFileVisible, true},       // kBlockParmFilters
+    {TBlockKind::SignalFilters, kFileVisible, true},     // kBlockSignalFilters
+    {TBlockKind::Radix, kFileVisible, true},             // kBlockRadix
+    {TBlockKind::Project, kFileVisible, false},          // kBlockProject (read by readProjVars)
+    {TBlockKind::Style, kFileVisible, false},            // kBlockStyle (readStyle)
+    {TBlockKind::DiagramSettings, kFileVisible, false},  // kBlockDiagramSettings (readDiagramSettings)
+    {TBlockKind::Macros, kFileVisible, true},            // kBlockMacros
+};
+static_assert(std::size(kBlockOfCode) == kBlockMacros + 1);
+static_assert(kBlockHiddenText == 19 && kBlockParm == 17 && kBlockHiddenParm == 18 && kBlockRadix == 27);
+
 bool BlockOfCode(TReadType code, TBlockOfCode& out) {
-  switch (code) {
-    case kBlockDelay: out = {TBlockKind::Delay, kFileVisible}; return true;
-    case kBlockHiddenDelay: out = {TBlockKind::Delay, kFileHidden}; return true;
-    case kBlockSetup: out = {TBlockKind::Setup, kFileVisible}; return true;
-    case kBlockHiddenSetup: out = {TBlockKind::Setup, kFileHidden}; return true;
-    case kBlockHold: out = {TBlockKind::Hold, kFileVisible}; return true;
-    case kBlockHiddenHold: out = {TBlockKind::Hold, kFileHidden}; return true;
-    case kBlockSample: out = {TBlockKind::Sample, kFileVisible}; return true;
-    case kBlockHiddenSample: out = {TBlockKind::Sample, kFileHidden}; return true;
-    case kBlockTriggeredSample: out = {TBlockKind::TriggeredSample, kFileVisible}; return true;
-    case kBlockHiddenTriggeredSample: out = {TBlockKind::TriggeredSample, kFileHidden}; return true;
-    case kBlockSampleDelay: out = {TBlockKind::SampleDelay, kFileVisible}; return true;
-    case kBlockHiddenSampleDelay: out = {TBlockKind::SampleDelay, kFileHidden}; return true;
-    case kBlockSignal: out = {TBlockKind::Signal, kFileVisible}; return true;
-    case kBlockHiddenSignal: out = {TBlockKind::Signal, kFileHidden}; return true;
-    case kBlockBus: out = {TBlockKind::Bus, kFileVisible}; return true;
-    case kBlockHiddenBus: out = {TBlockKind::Bus, kFileHidden}; return true;
-    case kBlockText: out = {TBlockKind::Text, kFileVisible}; return true;
-    case kBlockHiddenText: out = {TBlockKind::Text, kFileHidden}; return true;
-    case kBlockParm: out = {TBlockKind::ParmData, kFileVisible}; return true;
-    case kBlockHiddenParm: out = {TBlockKind::ParmData, kFileHidden}; return true;
-    case kBlockClock: out = {TBlockKind::Clock, kFileVisible}; return true;
-    case kBlockHiddenClock: out = {TBlockKind::Clock, kFileHidden}; return true;
-    case kBlockMarker: out = {TBlockKind::Marker, kFileVisible}; return true;
-    case kBlockView: out = {TBlockKind::View, kFileVisible}; return true;
-    case kBlockCorGroup: out = {TBlockKind::CorGroup, kFileVisible}; return true;
-    case kBlockParmFilters: out = {TBlockKind::ParmFilters, kFileVisible}; return true;
-    case kBlockSignalFilters: out = {TBlockKind::SignalFilters, kFileVisible}; return true;
-    case kBlockRadix: out = {TBlockKind::Radix, kFileVisible}; return true;
-    case kBlockMacros: out = {TBlockKind::Macros, kFileVisible}; return true;
-    default: return false;
-  }
+  if (code < 0 || code > kBlockMacros) return false;
+  out = kBlockOfCode[code];
+  return out.known;
 }
 
 // The block keywords with their visible codes ("HIDDEN" may precede some),
@@ -159,16 +171,14 @@ TReadType VisibleBlockCode(const char* w) {
   return kBlockUnknown;
 }
 
-bool CanBeHidden(TReadType code) {
-  switch (code) {
-    case kBlockDelay: case kBlockSetup: case kBlockHold: case kBlockSample:
-    case kBlockTriggeredSample: case kBlockSampleDelay: case kBlockSignal: case kBlockBus:
-    case kBlockParm: case kBlockClock:
-      return true;
-    default:
-      return false;
-  }
-}
+// The visible codes that "HIDDEN" may precede (their hidden code follows
+// them), as bits.
+constexpr std::uint64_t kHideable = (1ull << kBlockDelay) | (1ull << kBlockSetup) | (1ull << kBlockHold) |
+                                    (1ull << kBlockSample) | (1ull << kBlockTriggeredSample) |
+                                    (1ull << kBlockSampleDelay) | (1ull << kBlockSignal) | (1ull << kBlockBus) |
+                                    (1ull << kBlockParm) | (1ull << kBlockClock);
+
+bool CanBeHidden(TReadType code) { return code >= 0 && code < 64 && ((kHideable >> code) & 1u) != 0; }
 
 const char* InputName(TFileType type) {
   switch (type) {
@@ -759,29 +769,77 @@ void TFileParse::RefuseInput(const TMyString& text, int) { SetReadCode(kReadEarl
 // Event lines
 
 namespace {
-// The number of an event line: a plain run of up to 15 digits (every event
-// number a file holds) is its value exactly as the number reader gives it,
-// without that reader's cost; anything else goes through it.
-double EventNumberOf(const char* text) {
-  std::uint64_t v = 0;
-  int digits = 0;
-  for (; text[digits] >= '0' && text[digits] <= '9'; ++digits) {
-    if (digits == 15) return kv::ParseDouble(text);
-    v = v * 10 + static_cast<unsigned>(text[digits] - '0');
-  }
-  if (digits == 0 || text[digits] != '\0') return kv::ParseDouble(text);
-  return static_cast<double>(v);
-}
-
-// A time or width of an event line: the plain forms the writer gives (digits,
-// or digits, a point and digits) with at most fifteen digits are worked out
-// here, anything else by the number reader.  Such digits are an exact
-// integer below 2^53 and the power of ten an exact double, so their
-// quotient is the correctly rounded value, the same double the number
-// reader gives.
-double EventTimeOf(const char* text) {
+// A number of an event line (its event number, a time, a width): the plain
+// forms the writer gives (digits, or digits, a point and digits) with at
+// most fifteen digits are worked out here, anything else by the number
+// reader.  Such digits are an exact integer below 2^53 and the power of ten
+// an exact double, so their quotient is the correctly rounded value, the
+// same double the number reader gives.
+//
+// The sixteen bytes from text are taken in one piece: the digits, the point
+// and the terminator are told apart by masks and the digits joined by
+// multiply-adds, with no loop over the characters, whose traced branches
+// made the fuzzer's bookkeeping grow with every number's length.  All
+// sixteen bytes must be readable (IsLineEvent's words lie in the line
+// buffer, which the copy of the line follows).
+double PlainNumberOf(const char* text) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+#if defined(__SSE2__)
+  static constexpr std::uint64_t kScale[] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000,
+                                             10000000000000000};
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i value = _mm_sub_epi8(chunk, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
+  const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+  const unsigned zeroBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+  const unsigned pointBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('.'))));
+  // Digits before the point (16: the chunk is all digits), whether a point
+  // follows them, and the digits after it.
+  const unsigned whole = static_cast<unsigned>(__builtin_ctz(~digitBits));
+  const unsigned point = (pointBits >> whole) & 1u;
+  const unsigned fraction = static_cast<unsigned>(__builtin_ctz(~(digitBits >> (whole + 1)))) & (0u - point);
+  const unsigned digits = whole + fraction;
+  const unsigned length = digits + point;
+  const bool plain = (whole != 0) & ((point == 0) | (fraction != 0)) & (digits <= 15) & (length < 16) &
+                     (((zeroBits >> length) & 1u) != 0);
+  if (!plain) return kv::ParseDouble(text);
+  // The digits side by side from byte 0: those after the point moved back
+  // over it, everything behind them zero.
+  const __m128i at = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i inWhole = _mm_cmplt_epi8(at, _mm_set1_epi8(static_cast<char>(whole)));
+  const __m128i inDigits = _mm_cmplt_epi8(at, _mm_set1_epi8(static_cast<char>(digits)));
+  const __m128i joined = _mm_or_si128(_mm_and_si128(inWhole, value),
+                                      _mm_andnot_si128(inWhole, _mm_and_si128(inDigits, _mm_srli_si128(value, 1))));
+  // Sixteen decimal digits to one integer: pairs, groups of four, of eight.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tens = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(joined, zero), tens),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(joined, zero), tens));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const std::uint64_t high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+  const std::uint64_t low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  // The sixteen places hold the digits followed by 16 - digits zeros.
+  const std::uint64_t v = (high * 100000000u + low) / kScale[16 - digits];
+  return static_cast<double>(v) / kPowers[fraction];
+#else
   const char* p = text;
   std::uint64_t v = 0;
   int digits = 0;
@@ -795,6 +853,7 @@ double EventTimeOf(const char* text) {
   }
   if (*p != '\0' || digits + fraction > 15) return kv::ParseDouble(text);
   return static_cast<double>(v) / kPowers[fraction];
+#endif
 }
 }  // namespace
 
@@ -813,7 +872,14 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   info = TFileEventInfo{};
   info.ExState = "";
 
-  double number = EventNumberOf(static_cast<const char*>(w[0]) + 1);
+  // The words lie in the line buffer; one put elsewhere goes to the
+  // number reader, as the plain reading looks at sixteen bytes.
+  const std::uintptr_t bufferStart = reinterpret_cast<std::uintptr_t>(current.lineBuffer);
+  const auto numberOf = [bufferStart](const char* text) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text);
+    return at - bufferStart < sizeof(TReadLine::lineBuffer) ? PlainNumberOf(text) : kv::ParseDouble(text);
+  };
+  double number = numberOf(static_cast<const char*>(w[0]) + 1);
   if (version < 69) number -= 1.0;
   info.EventNumber = TruncToInt64(number);
 
@@ -824,9 +890,9 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   if (state == 'I') state = 'X';
   else if (state == 'T') state = 'Z';
   info.State = state;
-  info.MinTime = EventTimeOf(w[2]);
+  info.MinTime = numberOf(w[2]);
   // Most events are exact: the same text twice is read once.
-  info.MaxTime = std::strcmp(w[3], w[2]) == 0 ? info.MinTime : EventTimeOf(w[3]);
+  info.MaxTime = std::strcmp(w[3], w[2]) == 0 ? info.MinTime : numberOf(w[3]);
 
   if (version < 21) {
     switch (count) {
@@ -855,7 +921,7 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
     // Every value is taken, also one below 1 ("0.5"): skipping a word that
     // begins with "0" would lose such a value on the way through the file,
     // and "0" itself reads as 0 all the same.
-    if (count > 6) info.MinUncertainty = EventTimeOf(w[6]);
+    if (count > 6) info.MinUncertainty = numberOf(w[6]);
   }
   for (int i = scan; i < count; ++i) {
     const char first = w[i][0];

@@ -97,6 +97,10 @@ TEST(IsLineEvent, NumbersAndTimesEqualTheNumberReader) {
       "0", "7", "1000", "20001000", "1500.5", "0.1", "0.3", "2.50", "007", "0.000000000000001",
       "123456789012345", "12345678901234.5", "99999999999999.9", "1234567890123456", "12345678901234567890",
       "9007199254740993", "1.", ".5", "1e3", "-5", "+5", "5x", "1.5.5", "0.30000000000000004",
+      // Fifteen digits with a point fill sixteen bytes; sixteen and more
+      // digits, a point at either end, blanks and signs inside.
+      "1234567.12345678", "12345678.1234567", "1.23456789012345", "1.2345678901234", "123456789012345.",
+      "0.0", "00000000000000001", "000000000000000.1", "9.9", "12 3", "1-2", "1..2", "0000000000000007",
   };
   for (const char* t : texts) {
     std::istringstream in(std::string("Veduvi Duvidid Evavov v7.0b - Output File\nE") + t + "\t1\t" + t + "\t" +
@@ -115,6 +119,33 @@ TEST(IsLineEvent, NumbersAndTimesEqualTheNumberReader) {
     EXPECT_EQ(std::memcmp(&info.MinTime, &expected, sizeof expected), 0) << t << ": " << info.MinTime;
     EXPECT_EQ(std::memcmp(&info.MaxTime, &expected, sizeof expected), 0) << t;
     EXPECT_EQ(std::memcmp(&info.MinUncertainty, &expected, sizeof expected), 0) << t;
+    r.CloseWithoutDeleting();
+  }
+}
+
+// A time at the very end of the longest line the reader holds, and one
+// right behind a long word: the reading looks at sixteen bytes from each
+// word, also where the line ends within them.
+TEST(IsLineEvent, TimesAtTheEndOfTheLongestLine) {
+  for (const std::size_t tail : {1u, 4u, 9u, 15u, 16u}) {
+    const std::string time = std::string("1234567890123456").substr(0, tail);
+    std::string line = "E5\t1\t20.5\t20.5\t";
+    // The extra state fills the line up to the last field.
+    const std::size_t fill = 999 - line.size() - 3 - time.size();
+    line += std::string(fill, 'x') + "\t1\t" + time;
+    ASSERT_EQ(line.size(), 999u);
+    std::istringstream in("Veduvi Duvidid Evavov v7.0b - Output File\n" + line + "\n");
+    TFileParseImp r;
+    ASSERT_TRUE(r.OpenFromStream(in));
+    ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
+    r.fieldSeparator = '\t';
+    ASSERT_TRUE(r.GetLine());
+    TFileEventInfo info;
+    ASSERT_TRUE(r.IsLineEvent(info)) << tail;
+    EXPECT_EQ(info.EventNumber, 5);
+    EXPECT_EQ(info.MinTime, 20.5);
+    EXPECT_EQ(std::strlen(info.ExState), fill);
+    EXPECT_EQ(info.MinUncertainty, kv::ParseDouble(time.c_str())) << time;
     r.CloseWithoutDeleting();
   }
 }
