@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -776,84 +777,32 @@ namespace {
 // an exact double, so their quotient is the correctly rounded value, the
 // same double the number reader gives.
 //
-// The sixteen bytes from text are taken in one piece: the digits, the point
-// and the terminator are told apart by masks and the digits joined by
-// multiply-adds, with no loop over the characters, whose traced branches
-// made the fuzzer's bookkeeping grow with every number's length.  All
-// sixteen bytes must be readable (IsLineEvent's words lie in the line
-// buffer, which the copy of the line follows).
-double PlainNumberOf(const char* text) {
+// The runs of digits are read by the standard library's integer reader,
+// which the compiler puts in place: as fast as a loop of ours, but no
+// traced branch per character, which made the fuzzer's bookkeeping grow
+// with every number's length.  The text ends with a terminator before end.
+double PlainNumberOf(const char* text, const char* end) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-#if defined(__SSE2__)
-  static constexpr std::uint64_t kScale[] = {1,
-                                             10,
-                                             100,
-                                             1000,
-                                             10000,
-                                             100000,
-                                             1000000,
-                                             10000000,
-                                             100000000,
-                                             1000000000,
-                                             10000000000,
-                                             100000000000,
-                                             1000000000000,
-                                             10000000000000,
-                                             100000000000000,
-                                             1000000000000000,
-                                             10000000000000000};
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  const __m128i value = _mm_sub_epi8(chunk, _mm_set1_epi8('0'));
-  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
-  const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
-  const unsigned zeroBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
-  const unsigned pointBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('.'))));
-  // Digits before the point (16: the chunk is all digits), whether a point
-  // follows them, and the digits after it.
-  const unsigned whole = static_cast<unsigned>(__builtin_ctz(~digitBits));
-  const unsigned point = (pointBits >> whole) & 1u;
-  const unsigned fraction = static_cast<unsigned>(__builtin_ctz(~(digitBits >> (whole + 1)))) & (0u - point);
-  const unsigned digits = whole + fraction;
-  const unsigned length = digits + point;
-  const bool plain = (whole != 0) & ((point == 0) | (fraction != 0)) & (digits <= 15) & (length < 16) &
-                     (((zeroBits >> length) & 1u) != 0);
-  if (!plain) return kv::ParseDouble(text);
-  // The digits side by side from byte 0: those after the point moved back
-  // over it, everything behind them zero.
-  const __m128i at = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i inWhole = _mm_cmplt_epi8(at, _mm_set1_epi8(static_cast<char>(whole)));
-  const __m128i inDigits = _mm_cmplt_epi8(at, _mm_set1_epi8(static_cast<char>(digits)));
-  const __m128i joined = _mm_or_si128(_mm_and_si128(inWhole, value),
-                                      _mm_andnot_si128(inWhole, _mm_and_si128(inDigits, _mm_srli_si128(value, 1))));
-  // Sixteen decimal digits to one integer: pairs, groups of four, of eight.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i tens = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
-  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(joined, zero), tens),
-                                        _mm_madd_epi16(_mm_unpackhi_epi8(joined, zero), tens));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
-  const __m128i eights =
-      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
-  const std::uint64_t high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
-  const std::uint64_t low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
-  // The sixteen places hold the digits followed by 16 - digits zeros.
-  const std::uint64_t v = (high * 100000000u + low) / kScale[16 - digits];
-  return static_cast<double>(v) / kPowers[fraction];
-#else
-  const char* p = text;
+  static constexpr std::uint64_t kScale[] = {1,           10,           100,           1000,
+                                             10000,       100000,       1000000,       10000000,
+                                             100000000,   1000000000,   10000000000,   100000000000,
+                                             1000000000000, 10000000000000, 100000000000000, 1000000000000000};
   std::uint64_t v = 0;
-  int digits = 0;
-  for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) v = v * 10 + static_cast<unsigned>(*p - '0');
-  if (digits == 0) return kv::ParseDouble(text);
-  int fraction = 0;
+  const char* p = std::from_chars(text, end, v).ptr;
+  const std::size_t whole = static_cast<std::size_t>(p - text);
+  if (whole == 0 || whole > 15) return kv::ParseDouble(text);
+  std::size_t fraction = 0;
   if (*p == '.') {
-    ++p;
-    for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++fraction) v = v * 10 + static_cast<unsigned>(*p - '0');
-    if (fraction == 0) return kv::ParseDouble(text);
+    std::uint64_t part = 0;
+    const char* q = std::from_chars(p + 1, end, part).ptr;
+    fraction = static_cast<std::size_t>(q - (p + 1));
+    if (fraction == 0 || whole + fraction > 15) return kv::ParseDouble(text);
+    v = v * kScale[fraction] + part;
+    p = q;
   }
-  if (*p != '\0' || digits + fraction > 15) return kv::ParseDouble(text);
+  if (*p != '\0') return kv::ParseDouble(text);
   return static_cast<double>(v) / kPowers[fraction];
-#endif
 }
 }  // namespace
 
@@ -872,12 +821,13 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   info = TFileEventInfo{};
   info.ExState = "";
 
-  // The words lie in the line buffer; one put elsewhere goes to the
-  // number reader, as the plain reading looks at sixteen bytes.
+  // The words lie in the line buffer, which bounds their digits; one put
+  // elsewhere goes to the number reader.
+  const char* const bufferEnd = current.lineBuffer + sizeof current.lineBuffer;
   const std::uintptr_t bufferStart = reinterpret_cast<std::uintptr_t>(current.lineBuffer);
-  const auto numberOf = [bufferStart](const char* text) {
+  const auto numberOf = [bufferStart, bufferEnd](const char* text) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text);
-    return at - bufferStart < sizeof(TReadLine::lineBuffer) ? PlainNumberOf(text) : kv::ParseDouble(text);
+    return at - bufferStart < sizeof(TReadLine::lineBuffer) ? PlainNumberOf(text, bufferEnd) : kv::ParseDouble(text);
   };
   double number = numberOf(static_cast<const char*>(w[0]) + 1);
   if (version < 69) number -= 1.0;
