@@ -88,6 +88,21 @@ TEST(IsLineEvent, TableOfVersionsAndForms) {
 
 namespace {
 
+// Reads line as the event line of a version 7.0 file; false where the
+// reader does not take it for one.  The extra state, which lies in the
+// reader's line, is handed back as a copy.
+bool ReadEventLine(const std::string& line, TFileEventInfo& info, std::string* exState = nullptr) {
+  std::istringstream in("Veduvi Duvidid Evavov v7.0b - Output File\n" + line + "\n");
+  TFileParseImp r;
+  if (!r.OpenFromStream(in) || r.DetermineInputFileType() != kFileNative) return false;
+  r.fieldSeparator = '\t';
+  const bool event = r.GetLine() && r.IsLineEvent(info);
+  if (exState) *exState = event ? info.ExState : "";
+  info.ExState = "";
+  r.CloseWithoutDeleting();
+  return event;
+}
+
 // The numbers and times of event lines in the plain forms the writer gives
 // are worked out by the reader itself; every form must give the number
 // reader's value (a time's double to the bit), the plain ones and those that
@@ -103,15 +118,8 @@ TEST(IsLineEvent, NumbersAndTimesEqualTheNumberReader) {
       "0.0", "00000000000000001", "000000000000000.1", "9.9", "12 3", "1-2", "1..2", "0000000000000007",
   };
   for (const char* t : texts) {
-    std::istringstream in(std::string("Veduvi Duvidid Evavov v7.0b - Output File\nE") + t + "\t1\t" + t + "\t" +
-                          t + "\t\t1\t" + t + "\tDR\t0\n");
-    TFileParseImp r;
-    ASSERT_TRUE(r.OpenFromStream(in));
-    ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
-    r.fieldSeparator = '\t';
-    ASSERT_TRUE(r.GetLine());
     TFileEventInfo info;
-    ASSERT_TRUE(r.IsLineEvent(info)) << t;
+    ASSERT_TRUE(ReadEventLine(std::string("E") + t + "\t1\t" + t + "\t" + t + "\t\t1\t" + t + "\tDR\t0", info)) << t;
     const double expected = kv::ParseDouble(t);
     // The number as the reader limits it.
     const long long number = expected >= 9.2e18 ? 9'200'000'000'000'000'000LL : static_cast<long long>(expected);
@@ -119,13 +127,12 @@ TEST(IsLineEvent, NumbersAndTimesEqualTheNumberReader) {
     EXPECT_EQ(std::memcmp(&info.MinTime, &expected, sizeof expected), 0) << t << ": " << info.MinTime;
     EXPECT_EQ(std::memcmp(&info.MaxTime, &expected, sizeof expected), 0) << t;
     EXPECT_EQ(std::memcmp(&info.MinUncertainty, &expected, sizeof expected), 0) << t;
-    r.CloseWithoutDeleting();
   }
 }
 
-// A time at the very end of the longest line the reader holds, and one
-// right behind a long word: the reading looks at sixteen bytes from each
-// word, also where the line ends within them.
+// A time at the very end of the longest line the reader holds, right
+// behind a long word: the digits are read up to the end of the line
+// buffer, which the line's terminator comes before.
 TEST(IsLineEvent, TimesAtTheEndOfTheLongestLine) {
   for (const std::size_t tail : {1u, 4u, 9u, 15u, 16u}) {
     const std::string time = std::string("1234567890123456").substr(0, tail);
@@ -134,19 +141,13 @@ TEST(IsLineEvent, TimesAtTheEndOfTheLongestLine) {
     const std::size_t fill = 999 - line.size() - 3 - time.size();
     line += std::string(fill, 'x') + "\t1\t" + time;
     ASSERT_EQ(line.size(), 999u);
-    std::istringstream in("Veduvi Duvidid Evavov v7.0b - Output File\n" + line + "\n");
-    TFileParseImp r;
-    ASSERT_TRUE(r.OpenFromStream(in));
-    ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
-    r.fieldSeparator = '\t';
-    ASSERT_TRUE(r.GetLine());
     TFileEventInfo info;
-    ASSERT_TRUE(r.IsLineEvent(info)) << tail;
+    std::string exState;
+    ASSERT_TRUE(ReadEventLine(line, info, &exState)) << tail;
     EXPECT_EQ(info.EventNumber, 5);
     EXPECT_EQ(info.MinTime, 20.5);
-    EXPECT_EQ(std::strlen(info.ExState), fill);
+    EXPECT_EQ(exState.size(), fill);
     EXPECT_EQ(info.MinUncertainty, kv::ParseDouble(time.c_str())) << time;
-    r.CloseWithoutDeleting();
   }
 }
 
