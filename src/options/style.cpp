@@ -86,14 +86,16 @@ void RtfOnOneLine(const char* rtf, std::string& out) {
   out.clear();
   const char* p = rtf;
   bool inControlWord = false;
-  auto wordChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; };
+  // The characters of a control word (its letters and its number).
+  static constexpr const char* kWordChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
   while (*p) {
     // A run without line breaks or backslashes goes over as it is; only a
     // control word it ends needs to be known.
     const std::size_t run = std::strcspn(p, "\r\n\\");
     if (run) {
-      for (std::size_t i = 0; inControlWord && i < run; ++i)
-        if (!wordChar(p[i])) inControlWord = false;
+      // Found by the library's scan: a loop of ours would be traced per
+      // character.
+      if (inControlWord && std::strspn(p, kWordChars) < run) inControlWord = false;
       out.append(p, run);
       p += run;
       continue;

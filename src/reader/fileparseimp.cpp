@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <string>
@@ -83,41 +85,52 @@ int VersionFromText(const char* s) {
 struct TBlockOfCode {
   TBlockKind kind;
   TFileOptions options;
+  bool known;
 };
 
+// By code, in one table: every block line comes here, and a switch over
+// its thirty codes made a traced branch of each.
+constexpr TBlockOfCode kBlockOfCode[] = {
+    {TBlockKind::Delay, kFileVisible, true},             // kBlockDelay
+    {TBlockKind::Delay, kFileHidden, true},              // kBlockHiddenDelay
+    {TBlockKind::Setup, kFileVisible, true},             // kBlockSetup
+    {TBlockKind::Setup, kFileHidden, true},              // kBlockHiddenSetup
+    {TBlockKind::Hold, kFileVisible, true},              // kBlockHold
+    {TBlockKind::Hold, kFileHidden, true},               // kBlockHiddenHold
+    {TBlockKind::Sample, kFileVisible, true},            // kBlockSample
+    {TBlockKind::Sample, kFileHidden, true},             // kBlockHiddenSample
+    {TBlockKind::TriggeredSample, kFileVisible, true},   // kBlockTriggeredSample
+    {TBlockKind::TriggeredSample, kFileHidden, true},    // kBlockHiddenTriggeredSample
+    {TBlockKind::SampleDelay, kFileVisible, true},       // kBlockSampleDelay
+    {TBlockKind::SampleDelay, kFileHidden, true},        // kBlockHiddenSampleDelay
+    {TBlockKind::Signal, kFileVisible, true},            // kBlockSignal
+    {TBlockKind::Signal, kFileHidden, true},             // kBlockHiddenSignal
+    {TBlockKind::Bus, kFileVisible, true},               // kBlockBus
+    {TBlockKind::Bus, kFileHidden, true},                // kBlockHiddenBus
+    {TBlockKind::Text, kFileVisible, true},              // kBlockText
+    {TBlockKind::ParmData, kFileVisible, true},          // kBlockParm
+    {TBlockKind::ParmData, kFileHidden, true},           // kBlockHiddenParm
+    {TBlockKind::Text, kFileHidden, true},               // kBlockHiddenText
+    {TBlockKind::Clock, kFileVisible, true},             // kBlockClock
+    {TBlockKind::Clock, kFileHidden, true},              // kBlockHiddenClock
+    {TBlockKind::Marker, kFileVisible, true},            // kBlockMarker
+    {TBlockKind::View, kFileVisible, true},              // kBlockView
+    {TBlockKind::CorGroup, kFileVisible, true},          // kBlockCorGroup
+    {TBlockKind::ParmFilters, kFileVisible, true},       // kBlockParmFilters
+    {TBlockKind::SignalFilters, kFileVisible, true},     // kBlockSignalFilters
+    {TBlockKind::Radix, kFileVisible, true},             // kBlockRadix
+    {TBlockKind::Project, kFileVisible, false},          // kBlockProject (read by readProjVars)
+    {TBlockKind::Style, kFileVisible, false},            // kBlockStyle (readStyle)
+    {TBlockKind::DiagramSettings, kFileVisible, false},  // kBlockDiagramSettings (readDiagramSettings)
+    {TBlockKind::Macros, kFileVisible, true},            // kBlockMacros
+};
+static_assert(std::size(kBlockOfCode) == kBlockMacros + 1);
+static_assert(kBlockHiddenText == 19 && kBlockParm == 17 && kBlockHiddenParm == 18 && kBlockRadix == 27);
+
 bool BlockOfCode(TReadType code, TBlockOfCode& out) {
-  switch (code) {
-    case kBlockDelay: out = {TBlockKind::Delay, kFileVisible}; return true;
-    case kBlockHiddenDelay: out = {TBlockKind::Delay, kFileHidden}; return true;
-    case kBlockSetup: out = {TBlockKind::Setup, kFileVisible}; return true;
-    case kBlockHiddenSetup: out = {TBlockKind::Setup, kFileHidden}; return true;
-    case kBlockHold: out = {TBlockKind::Hold, kFileVisible}; return true;
-    case kBlockHiddenHold: out = {TBlockKind::Hold, kFileHidden}; return true;
-    case kBlockSample: out = {TBlockKind::Sample, kFileVisible}; return true;
-    case kBlockHiddenSample: out = {TBlockKind::Sample, kFileHidden}; return true;
-    case kBlockTriggeredSample: out = {TBlockKind::TriggeredSample, kFileVisible}; return true;
-    case kBlockHiddenTriggeredSample: out = {TBlockKind::TriggeredSample, kFileHidden}; return true;
-    case kBlockSampleDelay: out = {TBlockKind::SampleDelay, kFileVisible}; return true;
-    case kBlockHiddenSampleDelay: out = {TBlockKind::SampleDelay, kFileHidden}; return true;
-    case kBlockSignal: out = {TBlockKind::Signal, kFileVisible}; return true;
-    case kBlockHiddenSignal: out = {TBlockKind::Signal, kFileHidden}; return true;
-    case kBlockBus: out = {TBlockKind::Bus, kFileVisible}; return true;
-    case kBlockHiddenBus: out = {TBlockKind::Bus, kFileHidden}; return true;
-    case kBlockText: out = {TBlockKind::Text, kFileVisible}; return true;
-    case kBlockHiddenText: out = {TBlockKind::Text, kFileHidden}; return true;
-    case kBlockParm: out = {TBlockKind::ParmData, kFileVisible}; return true;
-    case kBlockHiddenParm: out = {TBlockKind::ParmData, kFileHidden}; return true;
-    case kBlockClock: out = {TBlockKind::Clock, kFileVisible}; return true;
-    case kBlockHiddenClock: out = {TBlockKind::Clock, kFileHidden}; return true;
-    case kBlockMarker: out = {TBlockKind::Marker, kFileVisible}; return true;
-    case kBlockView: out = {TBlockKind::View, kFileVisible}; return true;
-    case kBlockCorGroup: out = {TBlockKind::CorGroup, kFileVisible}; return true;
-    case kBlockParmFilters: out = {TBlockKind::ParmFilters, kFileVisible}; return true;
-    case kBlockSignalFilters: out = {TBlockKind::SignalFilters, kFileVisible}; return true;
-    case kBlockRadix: out = {TBlockKind::Radix, kFileVisible}; return true;
-    case kBlockMacros: out = {TBlockKind::Macros, kFileVisible}; return true;
-    default: return false;
-  }
+  if (code < 0 || code > kBlockMacros) return false;
+  out = kBlockOfCode[code];
+  return out.known;
 }
 
 // The block keywords with their visible codes ("HIDDEN" may precede some),
@@ -159,16 +172,14 @@ TReadType VisibleBlockCode(const char* w) {
   return kBlockUnknown;
 }
 
-bool CanBeHidden(TReadType code) {
-  switch (code) {
-    case kBlockDelay: case kBlockSetup: case kBlockHold: case kBlockSample:
-    case kBlockTriggeredSample: case kBlockSampleDelay: case kBlockSignal: case kBlockBus:
-    case kBlockParm: case kBlockClock:
-      return true;
-    default:
-      return false;
-  }
-}
+// The visible codes that "HIDDEN" may precede (their hidden code follows
+// them), as bits.
+constexpr std::uint64_t kHideable = (1ull << kBlockDelay) | (1ull << kBlockSetup) | (1ull << kBlockHold) |
+                                    (1ull << kBlockSample) | (1ull << kBlockTriggeredSample) |
+                                    (1ull << kBlockSampleDelay) | (1ull << kBlockSignal) | (1ull << kBlockBus) |
+                                    (1ull << kBlockParm) | (1ull << kBlockClock);
+
+bool CanBeHidden(TReadType code) { return code >= 0 && code < 64 && ((kHideable >> code) & 1u) != 0; }
 
 const char* InputName(TFileType type) {
   switch (type) {
@@ -759,41 +770,38 @@ void TFileParse::RefuseInput(const TMyString& text, int) { SetReadCode(kReadEarl
 // Event lines
 
 namespace {
-// The number of an event line: a plain run of up to 15 digits (every event
-// number a file holds) is its value exactly as the number reader gives it,
-// without that reader's cost; anything else goes through it.
-double EventNumberOf(const char* text) {
-  std::uint64_t v = 0;
-  int digits = 0;
-  for (; text[digits] >= '0' && text[digits] <= '9'; ++digits) {
-    if (digits == 15) return kv::ParseDouble(text);
-    v = v * 10 + static_cast<unsigned>(text[digits] - '0');
-  }
-  if (digits == 0 || text[digits] != '\0') return kv::ParseDouble(text);
-  return static_cast<double>(v);
-}
-
-// A time or width of an event line: the plain forms the writer gives (digits,
-// or digits, a point and digits) with at most fifteen digits are worked out
-// here, anything else by the number reader.  Such digits are an exact
-// integer below 2^53 and the power of ten an exact double, so their
-// quotient is the correctly rounded value, the same double the number
-// reader gives.
-double EventTimeOf(const char* text) {
+// A number of an event line (its event number, a time, a width): the plain
+// forms the writer gives (digits, or digits, a point and digits) with at
+// most fifteen digits are worked out here, anything else by the number
+// reader.  Such digits are an exact integer below 2^53 and the power of ten
+// an exact double, so their quotient is the correctly rounded value, the
+// same double the number reader gives.
+//
+// The runs of digits are read by the standard library's integer reader,
+// which the compiler puts in place: as fast as a loop of ours, but no
+// traced branch per character, which made the fuzzer's bookkeeping grow
+// with every number's length.  The text ends with a terminator before end.
+double PlainNumberOf(const char* text, const char* end) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = text;
+  static constexpr std::uint64_t kScale[] = {1,           10,           100,           1000,
+                                             10000,       100000,       1000000,       10000000,
+                                             100000000,   1000000000,   10000000000,   100000000000,
+                                             1000000000000, 10000000000000, 100000000000000, 1000000000000000};
   std::uint64_t v = 0;
-  int digits = 0;
-  for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++digits) v = v * 10 + static_cast<unsigned>(*p - '0');
-  if (digits == 0) return kv::ParseDouble(text);
-  int fraction = 0;
+  const char* p = std::from_chars(text, end, v).ptr;
+  const std::size_t whole = static_cast<std::size_t>(p - text);
+  if (whole == 0 || whole > 15) return kv::ParseDouble(text);
+  std::size_t fraction = 0;
   if (*p == '.') {
-    ++p;
-    for (; static_cast<unsigned>(*p - '0') < 10; ++p, ++fraction) v = v * 10 + static_cast<unsigned>(*p - '0');
-    if (fraction == 0) return kv::ParseDouble(text);
+    std::uint64_t part = 0;
+    const char* q = std::from_chars(p + 1, end, part).ptr;
+    fraction = static_cast<std::size_t>(q - (p + 1));
+    if (fraction == 0 || whole + fraction > 15) return kv::ParseDouble(text);
+    v = v * kScale[fraction] + part;
+    p = q;
   }
-  if (*p != '\0' || digits + fraction > 15) return kv::ParseDouble(text);
+  if (*p != '\0') return kv::ParseDouble(text);
   return static_cast<double>(v) / kPowers[fraction];
 }
 }  // namespace
@@ -813,7 +821,15 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   info = TFileEventInfo{};
   info.ExState = "";
 
-  double number = EventNumberOf(static_cast<const char*>(w[0]) + 1);
+  // The words lie in the line buffer, which bounds their digits; one put
+  // elsewhere goes to the number reader.
+  const char* const bufferEnd = current.lineBuffer + sizeof current.lineBuffer;
+  const std::uintptr_t bufferStart = reinterpret_cast<std::uintptr_t>(current.lineBuffer);
+  const auto numberOf = [bufferStart, bufferEnd](const char* text) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text);
+    return at - bufferStart < sizeof(TReadLine::lineBuffer) ? PlainNumberOf(text, bufferEnd) : kv::ParseDouble(text);
+  };
+  double number = numberOf(static_cast<const char*>(w[0]) + 1);
   if (version < 69) number -= 1.0;
   info.EventNumber = TruncToInt64(number);
 
@@ -824,9 +840,9 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
   if (state == 'I') state = 'X';
   else if (state == 'T') state = 'Z';
   info.State = state;
-  info.MinTime = EventTimeOf(w[2]);
+  info.MinTime = numberOf(w[2]);
   // Most events are exact: the same text twice is read once.
-  info.MaxTime = std::strcmp(w[3], w[2]) == 0 ? info.MinTime : EventTimeOf(w[3]);
+  info.MaxTime = std::strcmp(w[3], w[2]) == 0 ? info.MinTime : numberOf(w[3]);
 
   if (version < 21) {
     switch (count) {
@@ -855,7 +871,7 @@ bool TFileParseImp::IsLineEvent(TFileEventInfo& info) {
     // Every value is taken, also one below 1 ("0.5"): skipping a word that
     // begins with "0" would lose such a value on the way through the file,
     // and "0" itself reads as 0 all the same.
-    if (count > 6) info.MinUncertainty = EventTimeOf(w[6]);
+    if (count > 6) info.MinUncertainty = numberOf(w[6]);
   }
   for (int i = scan; i < count; ++i) {
     const char first = w[i][0];

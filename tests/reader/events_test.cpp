@@ -88,6 +88,21 @@ TEST(IsLineEvent, TableOfVersionsAndForms) {
 
 namespace {
 
+// Reads line as the event line of a version 7.0 file; false where the
+// reader does not take it for one.  The extra state, which lies in the
+// reader's line, is handed back as a copy.
+bool ReadEventLine(const std::string& line, TFileEventInfo& info, std::string* exState = nullptr) {
+  std::istringstream in("Veduvi Duvidid Evavov v7.0b - Output File\n" + line + "\n");
+  TFileParseImp r;
+  if (!r.OpenFromStream(in) || r.DetermineInputFileType() != kFileNative) return false;
+  r.fieldSeparator = '\t';
+  const bool event = r.GetLine() && r.IsLineEvent(info);
+  if (exState) *exState = event ? info.ExState : "";
+  info.ExState = "";
+  r.CloseWithoutDeleting();
+  return event;
+}
+
 // The numbers and times of event lines in the plain forms the writer gives
 // are worked out by the reader itself; every form must give the number
 // reader's value (a time's double to the bit), the plain ones and those that
@@ -97,17 +112,14 @@ TEST(IsLineEvent, NumbersAndTimesEqualTheNumberReader) {
       "0", "7", "1000", "20001000", "1500.5", "0.1", "0.3", "2.50", "007", "0.000000000000001",
       "123456789012345", "12345678901234.5", "99999999999999.9", "1234567890123456", "12345678901234567890",
       "9007199254740993", "1.", ".5", "1e3", "-5", "+5", "5x", "1.5.5", "0.30000000000000004",
+      // Fifteen digits with a point fill sixteen bytes; sixteen and more
+      // digits, a point at either end, blanks and signs inside.
+      "1234567.12345678", "12345678.1234567", "1.23456789012345", "1.2345678901234", "123456789012345.",
+      "0.0", "00000000000000001", "000000000000000.1", "9.9", "12 3", "1-2", "1..2", "0000000000000007",
   };
   for (const char* t : texts) {
-    std::istringstream in(std::string("Veduvi Duvidid Evavov v7.0b - Output File\nE") + t + "\t1\t" + t + "\t" +
-                          t + "\t\t1\t" + t + "\tDR\t0\n");
-    TFileParseImp r;
-    ASSERT_TRUE(r.OpenFromStream(in));
-    ASSERT_EQ(r.DetermineInputFileType(), kFileNative);
-    r.fieldSeparator = '\t';
-    ASSERT_TRUE(r.GetLine());
     TFileEventInfo info;
-    ASSERT_TRUE(r.IsLineEvent(info)) << t;
+    ASSERT_TRUE(ReadEventLine(std::string("E") + t + "\t1\t" + t + "\t" + t + "\t\t1\t" + t + "\tDR\t0", info)) << t;
     const double expected = kv::ParseDouble(t);
     // The number as the reader limits it.
     const long long number = expected >= 9.2e18 ? 9'200'000'000'000'000'000LL : static_cast<long long>(expected);
@@ -115,7 +127,27 @@ TEST(IsLineEvent, NumbersAndTimesEqualTheNumberReader) {
     EXPECT_EQ(std::memcmp(&info.MinTime, &expected, sizeof expected), 0) << t << ": " << info.MinTime;
     EXPECT_EQ(std::memcmp(&info.MaxTime, &expected, sizeof expected), 0) << t;
     EXPECT_EQ(std::memcmp(&info.MinUncertainty, &expected, sizeof expected), 0) << t;
-    r.CloseWithoutDeleting();
+  }
+}
+
+// A time at the very end of the longest line the reader holds, right
+// behind a long word: the digits are read up to the end of the line
+// buffer, which the line's terminator comes before.
+TEST(IsLineEvent, TimesAtTheEndOfTheLongestLine) {
+  for (const std::size_t tail : {1u, 4u, 9u, 15u, 16u}) {
+    const std::string time = std::string("1234567890123456").substr(0, tail);
+    std::string line = "E5\t1\t20.5\t20.5\t";
+    // The extra state fills the line up to the last field.
+    const std::size_t fill = 999 - line.size() - 3 - time.size();
+    line += std::string(fill, 'x') + "\t1\t" + time;
+    ASSERT_EQ(line.size(), 999u);
+    TFileEventInfo info;
+    std::string exState;
+    ASSERT_TRUE(ReadEventLine(line, info, &exState)) << tail;
+    EXPECT_EQ(info.EventNumber, 5);
+    EXPECT_EQ(info.MinTime, 20.5);
+    EXPECT_EQ(exState.size(), fill);
+    EXPECT_EQ(info.MinUncertainty, kv::ParseDouble(time.c_str())) << time;
   }
 }
 
