@@ -76,16 +76,17 @@ bool MatchesItself(const T& key) {
 }
 }  // namespace dlist_detail
 
+// The links and every operation that needs no virtual call, in a base
+// without virtual functions: its code reaches the sentinels through a plain
+// pointer.  (Where every access to a member of an object with virtual
+// functions is checked, as under the undefined-behaviour sanitizer's type
+// check, a walk of the list pays it at every step otherwise.)
 template <class T>
-class DList {
+class DListLinks {
  public:
-  DList() { initList(); }
-  // Gives every node back; items stay alive.
-  virtual ~DList() { ReleaseNodes(); }
-  // The sentinels are part of the object, so a list is never copied; use
-  // copyList or transferTo.
-  DList(const DList&) = delete;
-  DList& operator=(const DList&) = delete;
+  DListLinks() { initList(); }
+  DListLinks(const DListLinks&) = delete;
+  DListLinks& operator=(const DListLinks&) = delete;
 
   // The empty state; releases no node and deletes no item.
   void initList() {
@@ -112,26 +113,15 @@ class DList {
     return 1;
   }
 
-  virtual DListElement<T>* lookupPred(T item) { return findPred(item); }
-
   // The element before the first one holding the item; when none holds it,
   // the last element (the head of an empty list).
-  virtual DListElement<T>* findPred(T item) {
+  DListElement<T>* FindPredPlain(T item) {
     if (!dlist_detail::MatchesItself(item)) return tail.prev;
     tail.item = item;
     DListElement<T>* e = &head;
     while (!(e->next->item == item)) e = e->next;
     tail.item = T();
     return e;
-  }
-
-  // Removes the first element holding the item (nothing when absent); a
-  // non-zero flag also deletes the item.
-  void detach(T item, int del = 0) {
-    DListElement<T>* pred = lookupPred(item);
-    DListElement<T>* e = pred->next;
-    if (e == &tail) return;
-    Unlink(e, del);
   }
 
   // Remove the first or last element.  On an empty list they do nothing: the
@@ -186,7 +176,7 @@ class DList {
   }
 
   // Appends every item of the other list in order; the items are shared.
-  void copyList(const DList<T>& other) {
+  void copyList(const DListLinks<T>& other) {
     const DListElement<T>* last = other.tail.prev;
     if (last == &other.head) return;
     for (const DListElement<T>* e = other.head.next;; e = e->next) {
@@ -197,7 +187,7 @@ class DList {
 
   // Moves every element, in order, to the end of the other list; this list
   // ends empty.  The nodes themselves move.
-  void transferTo(DList<T>& other) {
+  void transferTo(DListLinks<T>& other) {
     if (&other == this || head.next == &tail) return;
     DListElement<T>* first = head.next;
     DListElement<T>* last = tail.prev;
@@ -214,6 +204,9 @@ class DList {
   DListElement<T> tail;
 
  protected:
+  // Only the list itself is destroyed, through its own virtual destructor.
+  ~DListLinks() = default;
+
   // Links a new node holding the item directly after pred.
   DListElement<T>* LinkAfter(DListElement<T>* pred, T item) {
     DListElement<T>* n = new DListElement<T>;
@@ -225,7 +218,6 @@ class DList {
     return n;
   }
 
- private:
   void Unlink(DListElement<T>* e, int del) {
     e->prev->next = e->next;
     e->next->prev = e->prev;
@@ -242,5 +234,32 @@ class DList {
       e = next;
     }
     initList();
+  }
+};
+
+template <class T>
+class DList : public DListLinks<T> {
+ public:
+  DList() = default;
+  // Gives every node back; items stay alive.
+  virtual ~DList() { this->ReleaseNodes(); }
+  // The sentinels are part of the object, so a list is never copied; use
+  // copyList or transferTo.
+  DList(const DList&) = delete;
+  DList& operator=(const DList&) = delete;
+
+  virtual DListElement<T>* lookupPred(T item) { return findPred(item); }
+
+  // The element before the first one holding the item; when none holds it,
+  // the last element (the head of an empty list).
+  virtual DListElement<T>* findPred(T item) { return this->FindPredPlain(item); }
+
+  // Removes the first element holding the item (nothing when absent); a
+  // non-zero flag also deletes the item.
+  void detach(T item, int del = 0) {
+    DListElement<T>* pred = lookupPred(item);
+    DListElement<T>* e = pred->next;
+    if (e == &this->tail) return;
+    this->Unlink(e, del);
   }
 };

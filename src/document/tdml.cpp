@@ -130,38 +130,35 @@ std::string G10(double v) {
 }
 
 // The leading number of a text (0 when it does not begin with one), read
-// in the C locale whatever the user's locale.
+// in the C locale whatever the user's locale.  The runs of blanks, digits
+// and points are found by the C library: every edge of a waveform has two
+// times to read.
 double LeadingNumber(const char* text) {
   if (!text) return 0.0;
-  const std::string_view s(text);
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  std::size_t j = i;
-  if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-  while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
-  if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
-    std::size_t k = j + 1;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-    if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
-      while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
-      j = k;
-    }
+  const char* first = text + std::strspn(text, " ");
+  const char* end = first + (*first == '+' || *first == '-');
+  end += std::strspn(end, "0123456789.");
+  if (*end == 'e' || *end == 'E') {
+    const char* k = end + 1;
+    k += *k == '+' || *k == '-';
+    if (const std::size_t digits = std::strspn(k, "0123456789")) end = k + digits;
   }
-  if (j == i) return 0.0;
+  const std::size_t n = static_cast<std::size_t>(end - first);
+  if (n == 0) return 0.0;
   // The number alone, where it is short (as numbers are) without a copy
-  // on the heap.
+  // on the heap; what strtod takes of it is what the scan for a double
+  // took (a sign, digits and points alone read as 0).
   char buffer[64];
   std::string longer;
   const char* num = buffer;
-  if (j - i < sizeof buffer) {
-    std::memcpy(buffer, text + i, j - i);
-    buffer[j - i] = '\0';
+  if (n < sizeof buffer) {
+    std::memcpy(buffer, first, n);
+    buffer[n] = '\0';
   } else {
-    longer.assign(text + i, j - i);
+    longer.assign(first, n);
     num = longer.c_str();
   }
-  double v = 0.0;
-  std::sscanf(num, "%lf", &v);
+  const double v = std::strtod(num, nullptr);
   return std::isfinite(v) ? v : 0.0;
 }
 
@@ -449,7 +446,7 @@ class TTdmlReader {
   bool GetGridAtts(TSignalObj* row, const TElement& signal);
   // False, with the error set at the edge's element, for an edge whose
   // times are not before the latest time a diagram holds.
-  bool EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row);
+  bool EdgeTimesHeld(const TElement* e, double te, double tl, const char* rowName);
   bool GetWaveForm(TSignal* row, Cursor signal);
   bool GetClockWaveForm(TClock* clock, Cursor signal);
   bool GetBusWaveForm(TBus* bus, Cursor signal);
@@ -1544,8 +1541,11 @@ TEdgeValues::TEdgeValues(const TElement& e) {
 
 }  // namespace
 
-bool TTdmlReader::EdgeTimesHeld(const TElement* e, double te, double tl, const TSignalObj* row) {
-  const std::string wrong = EdgeTimeOutOfReach(te, tl, row->name, timeScale);
+bool TTdmlReader::EdgeTimesHeld(const TElement* e, double te, double tl, const char* rowName) {
+  // Most edges are far inside the diagram: only one at or past the limit
+  // needs its message made.
+  if (std::max(te, tl) < kTimeLimit) return true;
+  const std::string wrong = EdgeTimeOutOfReach(te, tl, rowName, timeScale);
   return wrong.empty() || Fail(e, wrong);
 }
 
@@ -1564,6 +1564,11 @@ bool TTdmlReader::GetWaveForm(TSignal* row, Cursor signal) {
   bool haveV = false;
   double lastTime = -1e300;
   long long eventCount = 0;
+  // What the loop needs of the row, taken once: its events are a plain
+  // store, the row an object with virtual functions.
+  const bool spacer = row->IsSpacer();
+  const char* rowName = row->name;
+  TEventList& events = row->Events;
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || !e->Is("e")) continue;
@@ -1574,13 +1579,13 @@ bool TTdmlReader::GetWaveForm(TSignal* row, Cursor signal) {
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
-    if (!EdgeTimesHeld(e, te, tl, row)) return false;
+    if (!EdgeTimesHeld(e, te, tl, rowName)) return false;
     if (pending) {
       // A row without a name is a spacer, which holds no edges and is
       // written without them: what named one of them would name nothing.
-      if (row->IsSpacer()) return Fail(e, "an edge in the waveform of a signal without a name");
+      if (spacer) return Fail(e, "an edge in the waveform of a signal without a name");
       if (tl < te || te < lastTime)
-        return Fail(e, "edge times out of order in the waveform of \"" + std::string(row->name) + "\"");
+        return Fail(e, "edge times out of order in the waveform of \"" + std::string(rowName) + "\"");
       lastTime = tl;
       TFileEventInfo info;
       info.State = p;
@@ -1590,9 +1595,9 @@ bool TTdmlReader::GetWaveForm(TSignal* row, Cursor signal) {
       info.ExState = haveV ? v.c_str() : "";
       info.DelayRule = static_cast<TDelayRule>(TdmlStringToDelayRule(at.delayRule));
       info.Locked = TEdgeValues::Bool(at.locked, false);
-      row->AddEvent(info);
+      events.AddEvent(info);
       if (const char* id = at.id) {
-        gIdHash->NewId(id, row->GetLastEventI().GetHashKey());
+        gIdHash->NewId(id, events.peekTail().GetHashKey());
         edgeIds[id] = {row, row, eventCount};
       }
       ++eventCount;
@@ -1620,6 +1625,7 @@ bool TTdmlReader::GetClockWaveForm(TClock* clock, Cursor signal) {
   const std::string start = wid ? std::string(wid) + "V" : std::string();
   if (wid) gIdHash->NewId(wid, &clock->Props);
   const Cursor end = SectionEnd(w);
+  const char* clockName = clock->name;
   for (Cursor i = w + 1; i < end; ++i) {
     const TElement* e = elements[i];
     if (e->type != TElement::kStart || !e->Is("e")) continue;
@@ -1634,14 +1640,14 @@ bool TTdmlReader::GetClockWaveForm(TClock* clock, Cursor signal) {
     double te = a ? AdjustTime(LeadingNumber(a), 0.0) : 0.0;
     const double tl = b ? AdjustTime(LeadingNumber(b), 0.0) : te;
     if (te == 0.0 && tl != 0.0) te = tl;
-    if (!EdgeTimesHeld(e, te, tl, clock)) return false;
+    if (!EdgeTimesHeld(e, te, tl, clockName)) return false;
     // The edge whose latest time is nearest: the written time is rounded.
     long long n = std::max(0LL, clock->CalcEventNumAtTime(tl) - 1);
     double best = std::fabs(clock->GetEventI(n).GetMaxTime() - tl);
     for (long long k = n + 1; k <= n + 2; ++k)
       if (const double d = std::fabs(clock->GetEventI(k).GetMaxTime() - tl); d < best) best = d, n = k;
     if (best > std::max(1e-3, 1e-9 * std::fabs(tl)))
-      return Fail(e, "no edge of the clock \"" + std::string(clock->name) + "\" at " + G10(tl));
+      return Fail(e, "no edge of the clock \"" + std::string(clockName) + "\" at " + G10(tl));
     TFileEventInfo info;
     info.EventNumber = n;
     info.State = clock->GetEventI(n).GetState();

@@ -220,14 +220,13 @@ void TElement::AppendTag(std::string& out) const {
 
 TXMLList::~TXMLList() { Clear(); }
 
-void TXMLList::Clear() {
+void TXMLElements::ClearElements() {
   elements.clear();
   blocks.clear();
-  sectionEnds.clear();
 }
 
-template <class... A>
-TElement* TXMLList::MakeElement(A&&... args) {
+TElement* TXMLElements::Add(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
+                            const char* id, bool inl) {
   constexpr std::size_t kBlock = 256;
   std::vector<std::vector<TElement>>& b = blocks;
   // A block never grows past the room it was given: its elements stay put.
@@ -235,7 +234,14 @@ TElement* TXMLList::MakeElement(A&&... args) {
     b.emplace_back();
     b.back().reserve(kBlock);
   }
-  return &b.back().emplace_back(std::forward<A>(args)...);
+  TElement* e = &b.back().emplace_back(name, attrs, type, text, id, inl);
+  elements.push_back(e);
+  return e;
+}
+
+void TXMLList::Clear() {
+  ClearElements();
+  sectionEnds.clear();
 }
 
 TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
@@ -243,11 +249,7 @@ TElement* TXMLList::Psh(const char* name, TAttributeList* attrs, TElement::ElemT
   // While writing, the element streamed last is made again in place: a
   // document written is thousands of short-lived elements.
   TStreaming& w = streaming;
-  if (!w.out) {
-    TElement* e = MakeElement(name, attrs, type, text, id, inl);
-    elements.push_back(e);
-    return e;
-  }
+  if (!w.out) return Add(name, attrs, type, text, id, inl);
   TElement* e = w.last.get();
   if (e) e->Set(name, attrs, type, text, id, inl);
   else w.last.reset(e = new TElement(name, attrs, type, text, id, inl));
@@ -428,7 +430,8 @@ static const char kMarkupEntities[] =
     "<!ENTITY semi '&#59;'><!ENTITY percnt '&#37;'><!ENTITY verbar '&#124;'>";
 
 struct TXMLParser {
-  TXMLList& list;
+  // The list's elements alone: the parser only adds to them.
+  TXMLElements& list;
   const std::string& input;
   XML_Parser parser;
   std::string fault;
@@ -439,7 +442,7 @@ struct TXMLParser {
   bool pendingReferenced = false;
   long pendingLine = 0, pendingColumn = 0;
 
-  TXMLParser(TXMLList& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {}
+  TXMLParser(TXMLElements& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {}
   // What every pass over the text declares; the elements and their text
   // are taken only when content is set.
   void Configure(bool content) {
@@ -477,7 +480,7 @@ struct TXMLParser {
     if (pendingReferenced || pending.find_first_not_of(' ') != std::string::npos) {
       // A text longer than an element holds is cut where a character
       // ends, and the rest joined to it again.
-      TElement* e = list.Psh("", nullptr, TElement::kText, pending.c_str());
+      TElement* e = list.Add("", nullptr, TElement::kText, pending.c_str());
       if (e->text.empty()) e->text = pending.substr(0, 1);
       if (e->text.size() < pending.size()) e->text.append(pending, e->text.size(), std::string::npos);
       e->referenced = pendingReferenced;
@@ -491,7 +494,7 @@ struct TXMLParser {
   static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** atts) {
     TXMLParser& p = Of(data);
     p.BeforeTag();
-    TElement* e = p.list.Psh(name, nullptr, TElement::kStart);
+    TElement* e = p.list.Add(name, nullptr, TElement::kStart);
     int n = 0;
     while (atts && atts[n]) n += 2;
     e->attributes.reserve(static_cast<std::size_t>(n / 2));
@@ -501,7 +504,7 @@ struct TXMLParser {
   static void XMLCALL End(void* data, const XML_Char* name) {
     TXMLParser& p = Of(data);
     p.BeforeTag();
-    p.Place(p.list.Psh(name, nullptr, TElement::kEnd));
+    p.Place(p.list.Add(name, nullptr, TElement::kEnd));
   }
   static void XMLCALL CData(void* data, const XML_Char* s, int len) {
     TXMLParser& p = Of(data);

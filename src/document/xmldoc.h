@@ -92,7 +92,33 @@ std::size_t FirstNamed(const std::vector<TElement*>& elements, const char* name)
 // list's size when the list ends first); nothing to read for the others.
 void MatchSectionEnds(const std::vector<TElement*>& elements, std::vector<std::size_t>& ends);
 
-class TXMLList {
+// The elements of a list and the blocks they live in, in a class without
+// virtual functions: a read makes thousands of elements, and in the
+// sanitizer build each use of a member of a class with virtual functions
+// checks the object's type.
+class TXMLElements {
+ protected:
+  TXMLElements() = default;
+  ~TXMLElements() = default;
+  TXMLElements(const TXMLElements&) = delete;
+  TXMLElements& operator=(const TXMLElements&) = delete;
+
+  // A new element at the end of the list.
+  TElement* Add(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text = nullptr,
+                const char* id = nullptr, bool inlineSection = false);
+  void ClearElements();
+
+  std::vector<TElement*> elements;
+
+ private:
+  // The list's elements live in blocks that go with Clear: a file read is
+  // thousands of elements, and an allocation for each cost more than
+  // reading them.  An element that leaves the list stays in its block.
+  std::vector<std::vector<TElement>> blocks;
+  friend struct TXMLParser;
+};
+
+class TXMLList : protected TXMLElements {
  public:
   using Cursor = std::size_t;  // an index into the list; Size() is the end
 
@@ -165,19 +191,12 @@ class TXMLList {
   std::ostream* StreamOut() const { return streaming.first ? nullptr : streaming.out; }
   int StreamLevel() const { return streaming.level; }
 
-  std::vector<TElement*> elements;
+  using TXMLElements::elements;
   std::string errorText;
   // The text of the element SaveElement writes, its room kept.
   std::string elementText;
 
  private:
-  // The list's elements live in blocks that go with Clear: a file read is
-  // thousands of elements, and an allocation for each cost more than
-  // reading them.  An element that leaves the list stays in its block.
-  std::vector<std::vector<TElement>> blocks;
-  template <class... A>
-  TElement* MakeElement(A&&... args);
-
   // The end element of each start element, found in one pass when first
   // asked for; emptied whenever elements leave or move.
   mutable std::vector<Cursor> sectionEnds;

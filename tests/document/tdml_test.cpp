@@ -509,6 +509,36 @@ TEST_F(TdmlTest, ReadsWhatOtherWritersWrite) {
   EXPECT_STREQ(GetMacros()->Find("k")->value, "1;2");
 }
 
+// An edge time is the number its text begins with: blanks before it, a
+// unit or anything else after it, and a text that begins with no number
+// reads as 0 (so does a number too large to hold).
+TEST_F(TdmlTest, EdgeTimesAreTheNumberTheirTextBeginsWith) {
+  const struct {
+    const char* text;
+    double time;
+  } cases[] = {
+      {"7", 7.0},     {"  12.5ns", 12.5}, {"+3", 3.0},   {"+0.5e1", 5.0}, {"1.5.2", 1.5},
+      {"2e1x", 20.0}, {"4e", 4.0},        {"6E+", 6.0},  {".5", 0.5},      {"8.", 8.0},
+      {"abc", 0.0},   {"+-5", 0.0},       {".", 0.0},    {".e5", 0.0},     {"1e400", 0.0},
+      {"0x10", 0.0},  {"9 s", 9.0},       {"inf", 0.0},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string(kTdmlDocType) +
+                             "\n<timing.diagram default.time.units=\"1e-9 s\">"
+                             "<signal id=\"R\"><conn.ptr>x</conn.ptr><waveform>"
+                             "<e s=\"1\" te=\"0\"></e><e tl=\"" +
+                             c.text + "\"></e></waveform></signal></timing.diagram>";
+    std::string error;
+    ASSERT_TRUE(ReadMarkup(text, error)) << c.text << ": " << error;
+    TSignal* s = GetScrSignals()->GetSignal("x")->ToSignal();
+    ASSERT_NE(s, nullptr) << c.text;
+    TEventIterator e = s->GetFirstEvent();
+    ASSERT_TRUE(e.NotAtTail()) << c.text;
+    EXPECT_EQ(e.GetMinTime(), c.time) << c.text;
+    EXPECT_EQ(e.GetMaxTime(), c.time) << c.text;
+  }
+}
+
 // Parameters of every kind the markup carries, on two rows.
 class TdmlParmTest : public TdmlTest {
  protected:
