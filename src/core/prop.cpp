@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 #include "core/active.h"
 #include "core/runtime.h"
@@ -63,6 +64,7 @@ long double TProp::GetDoubleValue() const { return kv::_atold(value); }
 
 bool TProp::NameAlreadyUsed(const char* text) const {
   if (!owner) return false;
+  if (owner->FindShared(text)) return true;
   for (const DListElement<TProp*>* e = owner->head.next; e != &owner->tail; e = e->next)
     if (e->item != this && e->item->name == text) return true;
   return false;
@@ -103,7 +105,90 @@ void TProp::printOn(std::ostream& os) const {
 }
 
 // ---------------------------------------------------------------------------
+// TPropBlock
+
+const TPropBlock* TPropBlock::Make(const TMyString* names, const TMyString* values, int n) {
+  TPropBlock* b = new TPropBlock;
+  b->props.resize(static_cast<std::size_t>(n));
+  std::ostringstream text;
+  for (int i = 0; i < n; ++i) {
+    TProp& p = b->props[static_cast<std::size_t>(i)];
+    p.name = names[i];
+    p.value = values[i];
+    p.printOn(text);
+    b->firsts += static_cast<const char*>(p.name)[0];
+  }
+  b->text = text.str();
+  return b;
+}
+
+void TPropBlock::Unref() const {
+  if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+const TProp* TPropBlock::Find(const char* name) const {
+  if (!name) name = "";
+  // Most names asked for begin with a letter no shared name begins with:
+  // one search of the first letters settles them.
+  const char* letters = firsts.data();
+  const std::size_t n = firsts.size();
+  for (const void* at = std::memchr(letters, name[0], n); at;) {
+    const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(at) - letters);
+    if (std::strcmp(props[i].name, name) == 0) return &props[i];
+    at = std::memchr(letters + i + 1, name[0], n - i - 1);
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // TPropList
+
+void TPropList::ShareDefaults(const TPropBlock* block) {
+  if (!block) return;
+  if (head.next != &tail || fBlock) {
+    for (const TProp& p : block->props) Add(new TProp(p));
+    return;
+  }
+  block->Ref();
+  fBlock = block;
+  fBlockOwned = false;
+}
+
+void TPropList::OwnShared() const {
+  if (!SharesDefaults()) return;
+  // A const reader that may hand out a property to change (Find) makes the
+  // copies: what the list holds does not change, only where it is kept.
+  TPropList& self = const_cast<TPropList&>(*this);
+  for (auto p = fBlock->props.rbegin(); p != fBlock->props.rend(); ++p) {
+    TProp* copy = new TProp(*p);
+    copy->SetOwner(&self);
+    self.addAtHead(copy);
+  }
+  fBlockOwned = true;
+}
+
+void TPropList::DropBlock() {
+  if (!fBlock) return;
+  fBlock->Unref();
+  fBlock = nullptr;
+  fBlockOwned = false;
+}
+
+int TPropList::getItemsInContainer() const {
+  const int shared = SharesDefaults() ? static_cast<int>(fBlock->props.size()) : 0;
+  return shared + DList<TProp*>::getItemsInContainer();
+}
+
+void TPropList::flush(int del) {
+  DropBlock();
+  DList<TProp*>::flush(del);
+}
+
+const TMyString* TPropList::ValueOf(const char* name) const {
+  if (const TProp* p = FindShared(name)) return &p->value;
+  if (const TProp* p = FindElement(name)) return &p->value;
+  return nullptr;
+}
 
 TPropList::~TPropList() {
   // A property's destructor frees its texts and looks at no list, so the
@@ -116,6 +201,7 @@ TPropList::~TPropList() {
     e = next;
   }
   initList();
+  DropBlock();
 }
 
 void TPropList::Add(TProp* p) {
@@ -148,16 +234,13 @@ TProp* TPropList::AddNew(TMyString name, TMyString value) {
   return p;
 }
 
-void TPropList::AddNewCopies(const TMyString* names, const TMyString* values, int n) {
-  for (int i = 0; i < n; ++i) {
-    TProp* p = new TProp;
-    p->name = names[i];
-    p->value = values[i];
-    Add(p);
-  }
+TProp* TPropList::Find(const char* name) const {
+  // The caller may change what it finds: a shared one is copied first.
+  if (FindShared(name)) OwnShared();
+  return FindElement(name);
 }
 
-TProp* TPropList::Find(const char* name) const {
+TProp* TPropList::FindElement(const char* name) const {
   if (!name) name = "";
   // Most names in a list differ from the wanted one in the first two
   // letters, which settle them without a full comparison (a row's names
@@ -180,12 +263,12 @@ TProp* TPropList::FindAndExtract(const char* name) {
 }
 
 const char* TPropList::GetValueOrBlank(const char* name) const {
-  const TProp* p = Find(name);
-  return p ? static_cast<const char*>(p->value) : BLANK;
+  const TMyString* v = ValueOf(name);
+  return v ? static_cast<const char*>(*v) : BLANK;
 }
 
 const char* TPropList::GetValueOrDefault(const char* name) const {
-  if (const TProp* p = Find(name)) return p->value;
+  if (const TMyString* v = ValueOf(name)) return *v;
   // The active diagram's defaults, also when this is that diagram's own list.
   if (const TPropList* defaults = gActiveDiagram().props) {
     TMyString defaultName = TMyString("Default") + name;
@@ -195,8 +278,8 @@ const char* TPropList::GetValueOrDefault(const char* name) const {
 }
 
 bool TPropList::Is(const char* name) const {
-  const TProp* p = Find(name);
-  return p && EqualsIgnoringCase(p->value, "TRUE");
+  const TMyString* v = ValueOf(name);
+  return v && EqualsIgnoringCase(*v, "TRUE");
 }
 
 void TPropList::SetBoolean(const char* name, bool b) { AddNoDup(name, b ? "True" : "False"); }
@@ -219,23 +302,30 @@ void TPropList::SetSimulationDefaults() {
 }
 
 void TPropList::GetListAsLine(TMyString& line) const {
-  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) {
-    if (e != head.next) line += '\t';
-    line += e->item->name;
+  bool first = true;
+  auto add = [&](const TProp& p) {
+    if (!first) line += '\t';
+    first = false;
+    line += p.name;
     line += '\t';
-    line += e->item->value;
-  }
+    line += p.value;
+  };
+  if (SharesDefaults())
+    for (const TProp& p : fBlock->props) add(p);
+  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) add(*e->item);
 }
 
 void TPropList::Copy(const TPropList* other) {
   if (other == this) return;
   flush(1);
   if (!other) return;
+  if (other->SharesDefaults()) ShareDefaults(other->fBlock);
   for (const DListElement<TProp*>* e = other->head.next; e != &other->tail; e = e->next)
     Add(new TProp(*e->item));
 }
 
 void TPropList::printOn(std::ostream& os) const {
+  if (SharesDefaults()) os.write(fBlock->text.data(), static_cast<std::streamsize>(fBlock->text.size()));
   for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) e->item->printOn(os);
   os << "PROPS!\n";
 }

@@ -11,8 +11,11 @@
 // the reader removes; files written before never hold such lines, so they
 // read as they always did.  The record readers read the block through the
 // native reader (reader/proplines.h).
+#include <atomic>
 #include <cstddef>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "core/dlist.h"
 #include "core/namedobj.h"
@@ -51,12 +54,60 @@ class TProp : public TNamedObj, public TSmallPoolAllocated {
 bool IsEndMultiLinePropLine(const char* line, std::size_t n);
 bool IsStuffedPropValueLine(const char* line, std::size_t n);
 
+// Properties that many lists hold alike and none changes: the defaults of
+// the rows of one import, which made and freed a dozen properties per row
+// and wrote them one by one at every save.  Reference counted; a list that
+// shares one shows its properties ahead of its own.
+class TPropBlock {
+ public:
+  // Copies of names[i] and values[i] (fixed texts stay shared), with one
+  // reference, the caller's.
+  static const TPropBlock* Make(const TMyString* names, const TMyString* values, int n);
+  TPropBlock(const TPropBlock&) = delete;
+  TPropBlock& operator=(const TPropBlock&) = delete;
+
+  void Ref() const { refs.fetch_add(1, std::memory_order_relaxed); }
+  void Unref() const;
+  // The first property of that name, or null.
+  const TProp* Find(const char* name) const;
+
+  std::vector<TProp> props;
+  std::string text;    // every property as TProp::printOn writes it
+  std::string firsts;  // the first letter of each name, in order
+
+ private:
+  TPropBlock() = default;
+  mutable std::atomic<int> refs{1};
+};
+
 // A list of properties that owns them; names compare exactly, properties
 // keep the order in which they were added.
+//
+// A list may share a block of properties (ShareDefaults) instead of holding
+// copies: they come first, every member function below sees them as its
+// own, and the first call that may change one of them (Find or AddNoDup of
+// such a name, FindAndExtract) or OwnShared puts copies into the list in
+// their place.  Code that walks or edits the list's elements itself calls
+// OwnShared first.
 class TPropList : public DList<TProp*> {
  public:
   TPropList() = default;
   ~TPropList() override;
+
+  // For an empty list: its first properties are block's (one reference
+  // more); a list that is not empty takes copies.
+  void ShareDefaults(const TPropBlock* block);
+  // A shared block's properties become elements of the list (copies, in
+  // their place ahead of the others).  The block itself stays referenced
+  // until the list is emptied, so that a value read from it stays valid as
+  // long as it would have as an element.
+  void OwnShared() const;
+  // True while the list shows a block's properties that are not elements.
+  bool SharesDefaults() const { return fBlock && !fBlockOwned; }
+  // The number of properties, shared ones included.
+  int getItemsInContainer() const;
+  // Empties the list (del: deleting its elements) and lets go of a block.
+  void flush(int del = 0);
 
   // Makes this list p's owner and appends p; no check for duplicates.
   void Add(TProp* p);
@@ -68,9 +119,6 @@ class TPropList : public DList<TProp*> {
   // The same for texts at hand: a fixed text ("text"_lit) stays shared, so
   // the defaults of a new row cost no copies.
   TProp* AddNew(TMyString name, TMyString value);
-  // Appends n new properties, copies of names[i] and values[i] (fixed texts
-  // stay shared), for a caller that knows none of the names is in the list.
-  void AddNewCopies(const TMyString* names, const TMyString* values, int n);
   TProp* Find(const char* name) const;
   // Unlinks the first property of that name and hands it to the caller.
   TProp* FindAndExtract(const char* name);
@@ -87,4 +135,17 @@ class TPropList : public DList<TProp*> {
   void Copy(const TPropList* other);
   // Writes every property, then the line "PROPS!".
   void printOn(std::ostream& os) const;
+
+ private:
+  friend class TProp;
+  // The first shared property of that name that is not an element yet.
+  const TProp* FindShared(const char* name) const { return SharesDefaults() ? fBlock->Find(name) : nullptr; }
+  // The value of the first property of that name, shared or element; null.
+  const TMyString* ValueOf(const char* name) const;
+  // The first element of that name (shared properties not looked at).
+  TProp* FindElement(const char* name) const;
+  void DropBlock();
+
+  mutable const TPropBlock* fBlock = nullptr;  // shared properties (referenced)
+  mutable bool fBlockOwned = false;            // fBlock's properties are elements now
 };

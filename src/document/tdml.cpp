@@ -1361,6 +1361,8 @@ void TTdmlWriter::MakeUserDefined(const TPropList* props,
     Psh("code.listing", nullptr, TElement::kEnd);
     Psh("user.defined", nullptr, TElement::kEnd, nullptr, nullptr, true);
   };
+  // The walk below sees the list's elements only.
+  if (props) props->OwnShared();
   if (props)
     ForEach(*props, [&](TProp* p) {
       const char* n = p->name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -224,3 +225,99 @@ TEST(Prop, FixedNamesAndValuesBehaveAsCopiedOnes) {
 }
 
 }  // namespace
+
+namespace shared_block {
+
+// What every reader of a list shows: the written block, the line form, the
+// count, each value as looked up, and defaults through the active diagram.
+std::string Seen(const TPropList& list, std::initializer_list<const char*> names) {
+  std::ostringstream out;
+  list.printOn(out);
+  TMyString line;
+  list.GetListAsLine(line);
+  out << "line:" << static_cast<const char*>(line) << "\ncount:" << list.getItemsInContainer() << '\n';
+  for (const char* n : names)
+    out << n << ':' << list.GetValueOrBlank(n) << '|' << list.GetValueOrDefault(n) << '|' << list.Is(n) << '\n';
+  return out.str();
+}
+
+TEST(Prop, AListSharingABlockReadsAndChangesAsOneHoldingCopies) {
+  const TMyString names[] = {"Clock"_lit, "Flag"_lit, "Code"_lit, "Set"_lit};
+  const TMyString values[] = {"CLK"_lit, "TRUE"_lit, TMyString("a\nEndMultiLineProp"), TMyString("Not Used")};
+  const auto names4 = {"Clock", "Flag", "Code", "Set", "Own", "Missing", "New"};
+  TPropList document;
+  document.AddNoDup("DefaultMissing", "fromDiagram");
+  ActiveProps active(&document);
+  // Each change on a list that shares the block and on one that holds
+  // copies of it, each after one element of its own.
+  using Change = void (*)(TPropList&);
+  const std::pair<const char*, Change> changes[] = {
+      {"none", [](TPropList&) {}},
+      {"read", [](TPropList& l) { EXPECT_STREQ(l.GetValueOrBlank("Code"), "a\nEndMultiLineProp"); }},
+      {"find and change", [](TPropList& l) { l.Find("Flag")->value = "no"; }},
+      {"find the own one", [](TPropList& l) { l.Find("Own")->value = "changed"; }},
+      {"add no dup, shared", [](TPropList& l) { l.AddNoDup("Set", "x"); }},
+      {"add no dup, new", [](TPropList& l) { l.AddNoDup("New", "n"); }},
+      {"add", [](TPropList& l) { l.AddNew("Clock", "second"); }},
+      {"extract", [](TPropList& l) { delete l.FindAndExtract("Clock"); }},
+      {"own the shared", [](TPropList& l) { l.OwnShared(); }},
+      {"flush", [](TPropList& l) { l.flush(1); }},
+      {"copy from itself", [](TPropList& l) { l.Copy(&l); }},
+      {"copy onto it", [](TPropList& l) {
+         TPropList other;
+         other.AddNoDup("Other", "o");
+         l.Copy(&other);
+       }},
+  };
+  const TPropBlock* block = TPropBlock::Make(names, values, 4);
+  for (const auto& [what, change] : changes) {
+    TPropList shared, copies;
+    shared.ShareDefaults(block);
+    EXPECT_TRUE(shared.SharesDefaults());
+    for (int i = 0; i < 4; ++i) copies.AddNew(names[i], values[i]);
+    shared.AddNew("Own", "mine");
+    copies.AddNew("Own", "mine");
+    EXPECT_EQ(Seen(shared, names4), Seen(copies, names4)) << what;
+    change(shared);
+    change(copies);
+    EXPECT_EQ(Seen(shared, names4), Seen(copies, names4)) << what;
+    // A copy of either, and the elements once the shared ones are owned.
+    TPropList fromShared, fromCopies;
+    fromShared.Copy(&shared);
+    fromCopies.Copy(&copies);
+    EXPECT_EQ(Seen(fromShared, names4), Seen(copies, names4)) << what;
+    shared.OwnShared();
+    fromShared.OwnShared();
+    EXPECT_FALSE(shared.SharesDefaults());
+    EXPECT_EQ(Contents(shared), Contents(copies)) << what;
+    EXPECT_EQ(Contents(fromShared), Contents(fromCopies)) << what;
+  }
+  // The block is the lists' alone once its maker lets go: a value read from
+  // it stays valid while the list lives, also after its owning copies.
+  TPropList last;
+  last.ShareDefaults(block);
+  block->Unref();
+  const char* set = last.GetValueOrBlank("Set");
+  last.AddNoDup("Clock", "other");
+  EXPECT_STREQ(set, "Not Used");
+  // A name taken by a shared property is taken for the list's own too.
+  TPropList renamed;
+  const TPropBlock* again = TPropBlock::Make(names, values, 4);
+  renamed.ShareDefaults(again);
+  again->Unref();
+  TProp* own = renamed.AddNew("Own", "mine");
+  EXPECT_TRUE(own->NameAlreadyUsed("Flag"));
+  EXPECT_EQ(own->TryName("Flag"), -3);
+  EXPECT_FALSE(own->NameAlreadyUsed("Other"));
+  // A list that is not empty takes copies.
+  TPropList busy;
+  busy.AddNew("First", "1");
+  const TPropBlock* third = TPropBlock::Make(names, values, 4);
+  busy.ShareDefaults(third);
+  third->Unref();
+  EXPECT_FALSE(busy.SharesDefaults());
+  EXPECT_EQ(busy.getItemsInContainer(), 5);
+  EXPECT_EQ(Contents(busy).back(), (std::pair<std::string, std::string>{"Set", "Not Used"}));
+}
+
+}  // namespace shared_block

@@ -135,9 +135,16 @@ TEST_F(SignalRow, NewRowsTakeTheDiagramDefaultsAndTheOptionsWhateverTheyHold) {
   o.DefaultRadix = radix;
 }
 
-// A row's properties as "name=value" lines, its direction and radix last.
+// A row as saved, its properties in the line form and as "name=value"
+// lines of its list's elements (shared ones made elements first), its
+// direction and radix last.
 std::string RowTexts(TSignal& s) {
-  std::string out;
+  std::ostringstream saved;
+  s.printOn(kFileTiming, saved);
+  TMyString line;
+  s.Props.GetListAsLine(line);
+  std::string out = saved.str() + S(line) + "\n" + std::to_string(s.Props.getItemsInContainer()) + "\n";
+  s.Props.OwnShared();
   for (DListIterator<TProp*> it(s.Props); it.NotAtTail(); it.PostInc())
     out += S(it.Current()->name) + "=" + S(it.Current()->value) + "\n";
   return out + "direction=" + S(s.GetDirection()) + "\nradix=" + S(s.GetRadix()) + "\n";
@@ -163,6 +170,8 @@ TEST_F(SignalRow, RowsMadeInARunOfNewRowsEqualRowsMadeAlone) {
       TSignal alone("a", '0');
       TNewRowDefaults run;
       TSignal first("a", '0'), second("a", '0');
+      EXPECT_FALSE(alone.Props.SharesDefaults());
+      EXPECT_TRUE(first.Props.SharesDefaults());
       {
         TNewRowDefaults inner;
         TSignal nested("a", '0');

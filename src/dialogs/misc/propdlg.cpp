@@ -231,6 +231,8 @@ void TPropDialog::HandleObjectChange() {
 void TPropDialog::FillPropList() {
   const QSignalBlocker block(Props);
   Props->clear();
+  // The dialog walks and edits the list's elements.
+  if (fProps) fProps->OwnShared();
   const TProp* first = fProps && fProps->head.next != &fProps->tail ? fProps->head.next->item : nullptr;
   Name->setText(first ? QString::fromUtf8(static_cast<const char*>(first->name)) : QString());
   Value->setText(first ? QString::fromUtf8(static_cast<const char*>(first->value)) : QString());

@@ -395,6 +395,8 @@ class TNewRowDefaults {
     bool hasOptions = false;  // options present: direction and radix from them
     TMyString direction;
     TMyString radix;
+    // The properties as a block the run's rows share (null outside a run).
+    const TPropBlock* block = nullptr;
   };
   // The innermost live one's texts, or null.
   static const Texts* Current();

@@ -35,7 +35,10 @@ constexpr unsigned kMaxDriverNameLength = 1023;
 // The names of a new row's default properties, in the order it takes them:
 // first those it takes from the active diagram, each from the diagram's
 // "Default" + name (the first such property; "" without one), then its own.
-// Fixed texts: every new row names its properties with them.
+// Fixed texts: every new row names its properties with them.  The rows of an
+// import share them (TPropBlock); none is "MSB", "LSB" or
+// "UserSpecifiedSizeRatio", which FindBounds and GetSizeRatio look for
+// among the list's elements alone.
 constexpr int kDiagramDefaultedCount = 8;
 const TMyString (&RowDefaultNames())[TNewRowDefaults::kCount] {
   static const TMyString names[TNewRowDefaults::kCount] = {
@@ -175,12 +178,47 @@ namespace {
 thread_local TNewRowDefaults* gNewRowDefaults = nullptr;
 }  // namespace
 
+namespace {
+
+// The block of the last run, kept for the next: imports one after another
+// mostly read the same defaults, and each made its block anew.
+struct TLastRowBlock {
+  ~TLastRowBlock() {
+    if (block) block->Unref();
+  }
+  const TPropBlock* block = nullptr;
+};
+thread_local TLastRowBlock gLastRowBlock;
+
+// A block of the row default properties with these values, with one
+// reference for the caller.
+const TPropBlock* RowBlock(const TMyString (&values)[TNewRowDefaults::kCount]) {
+  if (const TPropBlock* last = gLastRowBlock.block) {
+    int i = 0;
+    while (i < TNewRowDefaults::kCount && SameText(last->props[static_cast<std::size_t>(i)].value, values[i])) ++i;
+    if (i == TNewRowDefaults::kCount) {
+      last->Ref();
+      return last;
+    }
+    last->Unref();
+  }
+  gLastRowBlock.block = TPropBlock::Make(RowDefaultNames(), values, TNewRowDefaults::kCount);
+  gLastRowBlock.block->Ref();
+  return gLastRowBlock.block;
+}
+
+}  // namespace
+
 TNewRowDefaults::TNewRowDefaults() : fOuter(gNewRowDefaults) {
   fTexts.Read();
+  fTexts.block = RowBlock(fTexts.values);
   gNewRowDefaults = this;
 }
 
-TNewRowDefaults::~TNewRowDefaults() { gNewRowDefaults = fOuter; }
+TNewRowDefaults::~TNewRowDefaults() {
+  gNewRowDefaults = fOuter;
+  fTexts.block->Unref();
+}
 
 const TNewRowDefaults::Texts* TNewRowDefaults::Current() {
   return gNewRowDefaults ? &gNewRowDefaults->fTexts : nullptr;
@@ -217,10 +255,10 @@ void TSignalObj::InitDefaults(bool direction) {
   };
   const TNewRowDefaults::Texts& texts = run ? *run : own;
   if (direction && texts.hasOptions) Direction = take(own.direction, texts.direction);
-  // The list is still empty and every name differs, so the properties are
-  // appended without looking for one of the same name.
+  // The rows of a run share the properties until one of them changes; a
+  // row made alone appends them (every name differs: no look-up needed).
   const TMyString(&names)[TNewRowDefaults::kCount] = RowDefaultNames();
-  if (run) Props.AddNewCopies(names, run->values, TNewRowDefaults::kCount);
+  if (run) Props.ShareDefaults(run->block);
   else
     for (int i = 0; i < TNewRowDefaults::kCount; ++i) Props.AddNew(names[i], static_cast<TMyString&&>(own.values[i]));
   // Set once: each assignment of a text is a heap copy.
