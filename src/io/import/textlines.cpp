@@ -120,17 +120,11 @@ double QORTime(double number, const char* unit) {
   return number * std::pow(10.0, 3 * (u - b));
 }
 
-namespace {
-constexpr const char kNameCharacters[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789$._";
-}  // namespace
-
 void MakeLegalName(std::string& name) {
-  // The legal runs are skipped by the C library's scan; a NUL byte in the
-  // name stops it, and is no legal character either.
-  char* p = name.data();
-  char* const end = p + name.size();
-  while ((p += std::strspn(p, kNameCharacters)) < end) *p++ = '_';
+  for (char& c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '$' && c != '.' && c != '_') c = '_';
+  }
 }
 
 bool IsBlank(const char* text) { return !text || text[std::strspn(text, " \t\r\n")] == '\0'; }
