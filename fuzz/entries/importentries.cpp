@@ -52,7 +52,12 @@ std::uint64_t LastWrittenSnapshot() {
 void ImportEverything(const char* name, TImporter importer, const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
-  ClearActiveDiagram(true);
+  // Each input leaves the diagram cleared and the settings reset (below):
+  // only the first finds the program's start-up state, and clearing again
+  // what is already clear walked every list and reset every option.
+  static bool cleared = false;
+  if (!cleared) ClearActiveDiagram(true);
+  cleared = true;
   // One stream for every input, pointed at it.
   static TBytesBuf input(nullptr, 0);
   static std::istream text(&input);

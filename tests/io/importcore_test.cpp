@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "io/import/importcore.h"
 #include "io/import/scopetree.h"
 #include "io/import/signalloader.h"
+#include "io/import/textlines.h"
 #include "model/signals/bus.h"
 #include "model/signals/importlists.h"
 #include "model/signals/rowkind.h"
@@ -46,6 +48,33 @@ TEST(ImportHelpers, UnitTextsHexAndPodDigits) {
 }
 
 class ImportCore : public ImportFixture {};
+
+TEST(ImportHelpers, LegalNamesAndBlankLines) {
+  using namespace std::string_literals;
+  const struct {
+    std::string name, legal;
+  } names[] = {{"", ""},
+               {"clk", "clk"},
+               {"a$b.c_D9", "a$b.c_D9"},
+               {"a b-c", "a_b_c"},
+               {"-x-", "_x_"},
+               {"#", "_"},
+               {"n\xe9\xff", "n__"},
+               {"a\0b"s, "a_b"},
+               {"\0\0"s, "__"},
+               {"a\tb\r", "a_b_"}};
+  for (const auto& c : names) {
+    std::string name = c.name;
+    kvimport::MakeLegalName(name);
+    EXPECT_EQ(name, c.legal) << '"' << c.name << '"';
+  }
+  const struct {
+    const char* text;
+    bool blank;
+  } lines[] = {{nullptr, true}, {"", true},     {" \t\r\n", true}, {"  x ", false},
+               {"\v", false},   {"\f ", false}, {"\xa0", false},    {"\t\t-", false}};
+  for (const auto& c : lines) EXPECT_EQ(kvimport::IsBlank(c.text), c.blank) << (c.text ? c.text : "(null)");
+}
 
 TEST_F(ImportCore, FutureEventsReplaceSameTimeChangesAndLengthenEqualSegments) {
   TSignal s("a", 'X');

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/diagramio.h"
@@ -200,6 +201,23 @@ TEST(TextImportCells, ListingColumnsComeFromTheUnderscores) {
   // of the line before, and blanks, tabs and a line end are trimmed.
   EXPECT_EQ(GetStrArray("  abcd      \tde\r", cols, texts), 3);
   EXPECT_EQ(texts, (std::vector<std::string>{"abcd", "", "de"}));
+
+  // A column runs from its underscore to the next blank, tab or line end,
+  // whatever it holds; the line's end closes the last one.
+  const struct {
+    const char* line;
+    std::vector<std::pair<int, int>> columns;
+  } headers[] = {{"", {}},
+                 {"_", {{0, 0}}},
+                 {"\t__\t\t_x-_ ", {{1, 2}, {5, 8}}},
+                 {"__\n__", {{0, 1}}},
+                 {" __\r", {{1, 3}}},
+                 {"  x__", {}}};
+  for (const auto& h : headers) {
+    std::vector<std::pair<int, int>> got;
+    for (const ColPair& c : GetColArray(h.line)) got.emplace_back(c.first, c.last);
+    EXPECT_EQ(got, h.columns) << '"' << h.line << '"';
+  }
 }
 
 TEST_F(TextImport, WorkviewUsesTheScaleOfItsUnitsLineAndFindsRowsByName) {

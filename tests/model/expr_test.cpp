@@ -117,6 +117,13 @@ const TCase kCases[] = {
     {"2x", 0, EQUAL, 1, 0, "Syntax error", nullptr, nullptr, 0, 0},
     {"'2x", 0, EQUAL, 1, 0, "Syntax error", nullptr, nullptr, 0, 0},
     {"0x10", 0, EQUAL, 1, 0, "Syntax error", nullptr, nullptr, 0, 0},
+    // Long operands are scanned as runs; an exponent's sign stays in its
+    // number in either case, and a byte above 127 is an operand character.
+    {"1234567*3", 0, EQUAL, 0, 3703701, "3703701", "1234567.0*3.0", nullptr, 3, 0},
+    {"2.5E+1*2", 0, EQUAL, 0, 50, "50", nullptr, nullptr, 3, 0},
+    {"4e+2/2", 0, EQUAL, 0, 200, "200", nullptr, nullptr, 3, 0},
+    {"2*\xe9\xe9", 0, EQUAL, 1, 0, "Syntax error", nullptr, nullptr, 0, 0},
+    {"2*_x9y", 0, EQUAL, 1, 0, "Syntax error", nullptr, nullptr, 0, 0},
     // Parameter references: min or max by attribute, else by the formula's kind.
     {"p", 0, PS_NS, 0, 5000, "5", "p", "p_min", 1, 0},
     {"p", 2, PS_NS, 0, 7000, "7", "p", "p_max", 1, 0},

@@ -174,12 +174,14 @@ std::vector<ColPair> GetColArray(const char* line) {
   std::vector<ColPair> columns;
   const int n = static_cast<int>(std::strlen(line));
   int i = 0;
+  // The blanks between the underlines and each underline's run are
+  // scans of the C library (the line ends at its NUL).
   for (;;) {
-    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    i += static_cast<int>(std::strspn(line + i, " \t"));
     if (i >= n || line[i] != '_') break;
     ColPair c;
     c.first = i;
-    while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\n') ++i;
+    i += static_cast<int>(std::strcspn(line + i, " \t\n"));
     c.last = i - 1;
     columns.push_back(c);
   }

@@ -127,12 +127,7 @@ void MakeLegalName(std::string& name) {
   }
 }
 
-bool IsBlank(const char* text) {
-  if (!text) return true;
-  for (; *text; ++text)
-    if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') return false;
-  return true;
-}
+bool IsBlank(const char* text) { return !text || text[std::strspn(text, " \t\r\n")] == '\0'; }
 
 void HoldLastRow(const std::vector<TSignal*>& signals, double t) {
   for (TSignal* s : signals)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,11 +26,6 @@ namespace {
 std::string Field(TFileParse& in, int i) { return i >= 0 && i < in.wordCount ? std::string(in.words[i]) : std::string(); }
 
 bool IsSectionLine(TFileParse& in) { return in.wordCount > 0 && in.words[0][0] == '['; }
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // "fs" 0 to "ms" 4; -1 for any other text.
 int UnitIndex(const std::string& text) {
@@ -287,7 +283,7 @@ bool TVECTOR_To_IF(TFileParse& in) {
       continue;
     }
     const std::string section = Field(in, 0);
-    if (Lower(section) == "[vectors]") {
+    if (::strcasecmp(section.c_str(), "[vectors]") == 0) {
       bool more = false;
       if (!Vectors(in, sheet, more)) return false;
       have = more;

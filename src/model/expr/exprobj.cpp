@@ -78,9 +78,12 @@ TOpTab::TOpTab() : buckets() {
   for (int i = 0; i < kOpCount; ++i) {
     TOpNode* node = new TOpNode{OpArray[i].text, i, nullptr};
     TOpNode** link = &buckets[static_cast<unsigned char>(OpArray[i].text[0])];
+    if (!*link) starts += OpArray[i].text[0];
     while (*link) link = &(*link)->next;
     *link = node;
   }
+  // Blanks end an operand, and an exponent letter may take the sign after it.
+  starts += " \teE";
 }
 
 TOpTab::~TOpTab() {
@@ -711,9 +714,16 @@ void TExpr::Tokenize() {
       start = pos;
       continue;
     }
+    const TOpNode* chain = OpTab.Chain(c);
+    if (!chain && c != 'e' && c != 'E') {
+      // A run of operand characters that start no operator is one step of
+      // the C library's scan, not one turn of this loop per character.
+      pos += 1 + std::strcspn(s + pos + 1, OpTab.Starts());
+      continue;
+    }
     int matched = -1;
     std::size_t matchedLen = 0;
-    for (const TOpNode* n = OpTab.Chain(c); n; n = n->next) {
+    for (const TOpNode* n = chain; n; n = n->next) {
       const std::size_t l = std::strlen(n->text);
       if (std::strncmp(s + pos, n->text, l) != 0) continue;
       if (n->index >= kFirstFunction) {

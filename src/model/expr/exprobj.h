@@ -14,6 +14,7 @@
 // around the formula (its parameters, rows, macros, largest time) is reached
 // through the host of model/expr/exprhost.h.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/dlist.h"
@@ -91,9 +92,13 @@ class TOpTab {
   TOpTab(const TOpTab&) = delete;
   TOpTab& operator=(const TOpTab&) = delete;
   const TOpNode* Chain(char c) const { return buckets[static_cast<unsigned char>(c)]; }
+  // The characters that can begin an operator, or end or continue an
+  // operand in some other way than its plain characters do.
+  const char* Starts() const { return starts.c_str(); }
 
  private:
   TOpNode* buckets[256];
+  std::string starts;
 };
 extern const TOpTab OpTab;
 
