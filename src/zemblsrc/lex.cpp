@@ -802,13 +802,18 @@ int read_string(YYSTYPE* lval) {
 
 // The commonest message of a damaged input, built here instead of formatted
 // (as "0x%03x" would: c is a byte).
-[[gnu::noinline]] void warn_unprintable(int c) {
-  if (gSyntaxColoring || gIfdefSkip != 0) return;
-  static constexpr char kHex[] = "0123456789abcdef";
-  char text[] = "Unprintable character ignored: 0x0..";
-  text[sizeof text - 3] = kHex[(c >> 4) & 15];
-  text[sizeof text - 2] = kHex[c & 15];
-  warning("%s", text);
+// The byte c just read and the rest of its run are ignored, each with its
+// warning.  The bytes of a damaged input come in runs: the rest of the run
+// is skipped here, instead of each byte taking the way round every kind of
+// token.
+[[gnu::noinline]] void skip_unprintable_run(int c) {
+  const unsigned char *at, *end;
+  if (!stream_text(at, end)) at = end = nullptr;
+  const unsigned char* q = at;
+  while (q < end && (kCharClasses.of[*q + 1] & kUnprintable)) ++q;
+  if (q > at) stream_skip_to(q);
+  if (!gSyntaxColoring && gIfdefSkip == 0)
+    warning_per_byte("Unprintable character ignored: 0x0", static_cast<unsigned char>(c), at, size_t(q - at));
 }
 
 // The directive named by the token from its second character up to p.  The
@@ -983,20 +988,10 @@ restart:
     gSecondEof = 1;
     return EOF_;
 
-  case kUnprintableByte: {
+  case kUnprintableByte:
     gAfterHash = 0;
-    warn_unprintable(c);
-    // The bytes of a damaged input come in runs: the rest of the run is
-    // ignored here, each with its warning, instead of each taking the way
-    // round every kind of token.
-    const unsigned char *at, *end;
-    if (stream_text(at, end))
-      for (const unsigned char* q = at; q < end && (kCharClasses.of[*q + 1] & kUnprintable); ++q) {
-        stream_skip_to(q + 1);
-        warn_unprintable(*q);
-      }
+    skip_unprintable_run(c);
     goto restart;
-  }
 
   default:
     gAfterHash = 0;

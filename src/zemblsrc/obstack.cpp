@@ -79,9 +79,11 @@ void obstack_init(obstack* h) {
 // are checked once, not again for the object's end.
 void* obstack_alloc(obstack* h, long length) {
   check_handle(h);
-  check_chunk(h->chunk);
+  const obstack_chunk* c = h->chunk;
+  // With no object under construction (base == next) the chunk's check is
+  // 0 <= next <= capacity, one unsigned comparison.
+  OB_ASSERT(c->base == c->next && uint32_t(c->next) <= uint32_t(c->capacity));
   OB_ASSERT(length >= 0);
-  OB_ASSERT(h->chunk->base == h->chunk->next);
   make_room(h, length);
   return finish_object(h, h->chunk);
 }

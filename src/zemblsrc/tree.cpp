@@ -55,24 +55,6 @@ int class_fixed(char c) {
 // Fixed words of each class, operand slots aside.
 int class_words(char c) { return c == 's' ? kStmtFixed : class_fixed(c); }
 
-struct CodeTables {
-  CodeTables() {
-    for (int i = 0; i < 144; ++i) gTreeCodeFixed[i] = uint8_t(class_fixed(gTreeCodeType[i][0]));
-  }
-} gCodeTables;
-
-void count_class(char c) {
-  switch (c) {
-    case 'b': ++num_nodes_b; break;
-    case 'c': ++num_nodes_c; break;
-    case 'd': ++num_nodes_d; break;
-    case 'e': ++num_nodes_e; break;
-    case 'g': ++num_nodes_g; break;
-    case 'r': ++num_nodes_r; break;
-    case 's': ++num_nodes_s; break;
-    default: ++num_nodes_x; break;
-  }
-}
 
 // A declaration starts a cache line: its code, width, storage, a value of
 // one group and what a store writes then share one line (tree.h). A
@@ -82,14 +64,6 @@ void line_align(obstack* pool) {
   if (const long pad = long((64 - next % 64) % 64)) obstack_alloc(pool, pad);
 }
 
-obstack* pool_for(int code) {
-  switch (gTreeCodeType[code][0]) {
-    case 's': return &gStatementObstack;
-    case 'b': case 'd': case 'g': return &gPermanentObstack;
-    case 'c': case 'e': case 'r': return gExpressionObstack;
-    default: return code == IDENTIFIER_NODE ? &gPermanentObstack : gCurrentObstack;
-  }
-}
 
 void id_rehash(size_t n) {
   std::vector<tree_node*> nb(n, nullptr);
@@ -128,29 +102,80 @@ long num_nodes, num_nodes_b, num_nodes_c, num_nodes_d, num_nodes_e, num_nodes_g,
 int gTreeNodeHistogram[400];
 int gTreeNodeMemoryHistogram[400];
 
+namespace {
+
+// What making a node of each code takes, worked out once from its class:
+// the parser makes a node for nearly every token, and each one told its
+// size, pool and counter apart by the class's letter again.
+enum : uint8_t { kLineAligned = 1, kPlaced = 2, kDeclLine = 4, kScoped = 8, kRealDecl = 16 };
+struct NodeShape {
+  long size;
+  obstack* const* pool;  // the pool, or the variable naming the current one
+  long* count;           // the class's node counter
+  uint8_t how;
+};
+NodeShape gNodeShapes[144];
+
+obstack* const gStatementPool = &gStatementObstack;
+obstack* const gPermanentPool = &gPermanentObstack;
+
+struct CodeTables {
+  CodeTables() {
+    for (int i = 0; i < 144; ++i) {
+      const char c = gTreeCodeType[i][0];
+      gTreeCodeFixed[i] = uint8_t(class_fixed(c));
+      NodeShape& n = gNodeShapes[i];
+      n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(c) + gTreeCodeLength[i]);
+      switch (c) {
+        case 's': n.pool = &gStatementPool; break;
+        case 'b': case 'd': case 'g': n.pool = &gPermanentPool; break;
+        case 'c': case 'e': case 'r': n.pool = &gExpressionObstack; break;
+        default: n.pool = i == IDENTIFIER_NODE ? &gPermanentPool : &gCurrentObstack; break;
+      }
+      switch (c) {
+        case 'b': n.count = &num_nodes_b; break;
+        case 'c': n.count = &num_nodes_c; break;
+        case 'd': n.count = &num_nodes_d; break;
+        case 'e': n.count = &num_nodes_e; break;
+        case 'g': n.count = &num_nodes_g; break;
+        case 'r': n.count = &num_nodes_r; break;
+        case 's': n.count = &num_nodes_s; break;
+        default: n.count = &num_nodes_x; break;
+      }
+      n.how = 0;
+      // A declaration starts a cache line, and so does a gate (see line_align).
+      if (c == 'd' || i == GATE_INSTANCE) n.how |= kLineAligned;
+      if (c == 'b' || c == 'd' || c == 's') n.how |= kPlaced;
+      if (c == 'd') n.how |= kDeclLine;
+      if (c == 's') n.how |= kScoped;
+      if (i == REAL_DECL) n.how |= kRealDecl;
+    }
+  }
+} gCodeTables;
+
+}  // namespace
+
 obstack* permanent_obstack() { return &gPermanentObstack; }
 
-long node_size(int code) {
-  return long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(gTreeCodeType[code][0]) + gTreeCodeLength[code]);
-}
+long node_size(int code) { return gNodeShapes[code].size; }
 
 tree_node* make_node(tree_code code) {
-  const char cls = gTreeCodeType[code][0];
+  const NodeShape& shape = gNodeShapes[code];
   ++num_nodes;
   ++gTreeNodeHistogram[code];
-  count_class(cls);
-  const long size = node_size(code);
-  if (cls == 'd' || code == GATE_INSTANCE) line_align(pool_for(code));
-  auto* t = static_cast<tree_node*>(obstack_alloc(pool_for(code), size));
-  gTreeNodeMemoryHistogram[code] += int(size);
-  std::memset(static_cast<void*>(t), 0, size_t(size));
+  ++*shape.count;
+  obstack* pool = *shape.pool;
+  if (shape.how & kLineAligned) line_align(pool);
+  auto* t = static_cast<tree_node*>(obstack_alloc(pool, shape.size));
+  gTreeNodeMemoryHistogram[code] += int(shape.size);
+  std::memset(static_cast<void*>(t), 0, size_t(shape.size));
   t->code = code;
-  if (cls == 'b' || cls == 'd' || cls == 's') {
-    TREE_LINE(t) = cls == 'd' ? gLineNo : gStmtLineNo;
+  if (shape.how & kPlaced) {
+    TREE_LINE(t) = shape.how & kDeclLine ? gLineNo : gStmtLineNo;
     TREE_FILE(t) = GetZemblClient()->InputFileName();
-    if (cls == 's') STMT_SCOPE(t) = gCurrentScope;
+    if (shape.how & kScoped) STMT_SCOPE(t) = gCurrentScope;
   }
-  if (code == REAL_DECL) t->flags |= TF_REAL;
+  if (shape.how & kRealDecl) t->flags |= TF_REAL;
   return t;
 }
 
@@ -158,7 +183,7 @@ tree_node* copy_node(tree_node* node) {
   const long size = node_size(node->code);
   obstack* pool = gCurrentObstack;
   if (gTreeCodeType[node->code][0] == 's' && pool == &gPermanentObstack) pool = &gStatementObstack;
-  if (gTreeCodeType[node->code][0] == 'd' || node->code == GATE_INSTANCE) line_align(pool);
+  if (gNodeShapes[node->code].how & kLineAligned) line_align(pool);
   auto* t = static_cast<tree_node*>(obstack_copy(pool, node, size));
   ++gTreeNodeHistogram[node->code];
   gTreeNodeMemoryHistogram[node->code] += int(size);

@@ -119,6 +119,7 @@ class TText {
     return *this;
   }
   size_t size() const { return view().size(); }
+  char* data() { return fLong.empty() ? fSmall : fLong.data(); }
 
   const char* c_str() const { return fLong.empty() ? fSmall : fLong.c_str(); }
   std::string_view view() const { return fLong.empty() ? std::string_view(fSmall, fSize) : std::string_view(fLong); }
@@ -251,6 +252,32 @@ void warning(const char* fmt, ...) {
   va_start(ap, fmt);
   vwarning(cur_file(), gLineNo, fmt, ap);
   va_end(ap);
+}
+
+// A run of a damaged input's bytes gives a warning for each byte, on one
+// line of one file: their lines differ only in the byte, so the line is
+// formatted once and its two digits changed for each.
+void warning_per_byte(const char* what, unsigned char first, const unsigned char* rest, size_t count) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char* file = cur_file();
+  const long line = gLineNo;
+  TText text;
+  if (file) placed(text, file, line, " warning: ");
+  else text << "Ostrivan: warning: ";
+  const size_t at = text.size();
+  text.Put(what, "00\n");
+  char* digits = text.data() + text.size() - 3;
+  for (size_t i = 0; i <= count; ++i) {
+    const unsigned char byte = i ? rest[i - 1] : first;
+    ++gWarningCount;
+    digits[0] = kHex[byte >> 4];
+    digits[1] = kHex[byte & 15];
+    // The client is given the message without its line end.
+    digits[2] = '\0';
+    GetZemblClient()->Warn(file ? file : "", line, text.c_str() + at);
+    digits[2] = '\n';
+    text.Print();
+  }
 }
 
 void SkippableWarning(const char* fmt, ...) {

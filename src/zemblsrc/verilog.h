@@ -47,6 +47,10 @@ extern int gCommandLevel;
 
 void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// One warning for the byte `first` and one for each of the `count` bytes
+// at `rest`: `text` followed by the byte's two hex digits, as
+// warning("%s%02x", text, byte) would give each of them.
+void warning_per_byte(const char* text, unsigned char first, const unsigned char* rest, size_t count);
 void SkippableWarning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void sorry(const char* msg);
 void sorry1(const char* fmt, const char* arg);

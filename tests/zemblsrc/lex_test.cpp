@@ -14,8 +14,8 @@ struct Tok {
 };
 
 struct LexTest : enginetest::EngineTest {
-  std::vector<Tok> Lex(const std::string& text) {
-    Source(text);
+  std::vector<Tok> Lex(const std::string& text, const char* name = "t.v") {
+    Source(text, name);
     std::vector<Tok> out;
     for (int guard = 0; guard < 100000; ++guard) {
       YYSTYPE v{};
@@ -341,6 +341,35 @@ TEST_F(LexTest, RunsOfUnprintableBytes) {
   }
   EXPECT_EQ(client.output, lines);
   EXPECT_EQ(gWarningCount, int(std::size(want)));
+}
+
+// A run longer than the lexer takes in one part, and each part's end, give
+// every byte its warning in order; a file name too long for the message's
+// fixed buffer is kept whole in each of them.
+TEST_F(LexTest, LongRunsOfUnprintableBytes) {
+  for (const size_t length : {255, 256, 257, 600}) {
+    for (const size_t nameLength : {size_t(3), size_t(700)}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes, name of " + std::to_string(nameLength));
+      client.warnings.clear();
+      client.output.clear();
+      gWarningCount = 0;
+      std::string text;
+      for (size_t i = 0; i < length; ++i) text += char(0x80 + i % 0x80);
+      const std::string name = std::string(nameLength - 2, 'f') + ".v";
+      const auto t = Lex(text + "\nx", name.c_str());
+      ASSERT_EQ(t[0].code, IDENTIFIER);
+      ASSERT_EQ(client.warnings.size(), length);
+      std::string lines;
+      for (size_t i = 0; i < length; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x0%02x", unsigned(0x80 + i % 0x80));
+        ASSERT_EQ(client.warnings[i].text, std::string("Unprintable character ignored: ") + hex) << i;
+        lines += name + ": L1: warning: Unprintable character ignored: " + hex + "\n";
+      }
+      EXPECT_EQ(client.output, lines);
+      EXPECT_EQ(gWarningCount, int(length));
+    }
+  }
 }
 
 // A message's text and its printed line, short and longer than any fixed

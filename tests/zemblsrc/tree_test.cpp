@@ -129,6 +129,47 @@ TEST_F(EngineTest, NodesAreSizedAndCountedByClass) {
   EXPECT_TRUE(make_node(REAL_DECL)->flags & TF_REAL);
 }
 
+// Each class's nodes carry the file and the line their class reads
+// (declarations the token's line, blocks and statements the statement's),
+// statements their scope; declarations and gates start a cache line;
+// expressions come from the expression pool, identifiers from the
+// permanent one whichever pool is current.
+TEST_F(EngineTest, NodesArePlacedAndStampedByClass) {
+  client.SetInputFileName("p.v");
+  gLineNo = 3;
+  gStmtLineNo = 9;
+  tree_node* scope = make_node(MODULE_BLOCK);
+  gCurrentScope = scope;
+  struct Case {
+    tree_code code;
+    long line;  // 0: not stamped
+    bool scoped, aligned;
+  } cases[] = {{INTEGER_DECL, 3, false, true}, {REAL_DECL, 3, false, true}, {MODULE_BLOCK, 9, false, false},
+               {ASSIGN_STMT, 9, true, false},   {GATE_INSTANCE, 0, false, true}, {PLUS_EXPR, 0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(gTreeCodeName[c.code]);
+    tree_node* t = make_node(c.code);
+    if (c.line) {
+      EXPECT_STREQ(TREE_FILE(t), "p.v");
+      EXPECT_EQ(TREE_LINE(t), c.line);
+    }
+    if (c.scoped) {
+      EXPECT_EQ(STMT_SCOPE(t), scope);
+    }
+    if (c.aligned) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(t) % 64, 0u);
+    }
+  }
+  tree_node* e = make_node(PLUS_EXPR);
+  EXPECT_EQ(static_cast<char*>(obstack_next_free(gExpressionObstack)), reinterpret_cast<char*>(e) + node_size(PLUS_EXPR));
+  zembl::obstack* current = gCurrentObstack;
+  gCurrentObstack = gExpressionObstack;
+  tree_node* id = make_node(IDENTIFIER_NODE);
+  gCurrentObstack = current;
+  EXPECT_EQ(static_cast<char*>(obstack_next_free(permanent_obstack())),
+            reinterpret_cast<char*>(id) + node_size(IDENTIFIER_NODE));
+}
+
 TEST_F(EngineTest, StatementsAreStampedAndCopiesLoseOnlyTheirChain) {
   client.SetInputFileName("top.v");
   gStmtLineNo = 12;
