@@ -159,11 +159,16 @@ void verror(const char* file, long line, const char* fmt, va_list ap) {
   if (gErrorCount == 100) shell_exit(34);
 }
 
+// A warning's line start: where it is, or the program's name without a file.
+void StartWarning(TText& text, const char* file, long line) {
+  if (file) placed(text, file, line, " warning: ");
+  else text << "Ostrivan: warning: ";
+}
+
 void vwarning(const char* file, long line, const char* fmt, va_list ap) {
   ++gWarningCount;
   TText text;
-  if (file) placed(text, file, line, " warning: ");
-  else text << "Ostrivan: warning: ";
+  StartWarning(text, file, line);
   const size_t at = text.size();
   text.Format(fmt, ap);
   GetZemblClient()->Warn(file ? file : "", line, text.c_str() + at);
@@ -262,8 +267,7 @@ void warning_per_byte(const char* what, unsigned char first, const unsigned char
   const char* file = cur_file();
   const long line = gLineNo;
   TText text;
-  if (file) placed(text, file, line, " warning: ");
-  else text << "Ostrivan: warning: ";
+  StartWarning(text, file, line);
   const size_t at = text.size();
   text.Put(what, "00\n");
   char* digits = text.data() + text.size() - 3;
