@@ -25,6 +25,10 @@ sub run {
     if (@renamed) {
         qor::SetDirtyFlag(1);
         qor::UnkinkAndRepaint();
+        # The names are drawn in the label pane, which the edges' repaint
+        # leaves alone: the whole view is drawn again.
+        my $view = qor::GetDgmView();
+        $view->RedrawDgm if defined $view;
     }
     qor::AppMessageBox(scalar(@renamed) . " signal name(s) changed.", 'Search and Replace Signal Names');
 }

@@ -161,6 +161,32 @@ TEST_F(DiagramE2E, DialogOkRepaintsTheWindowsWithoutRedraw) {
   apptest::SavePicture(*waves, "e2e_clock_period.png");
 }
 
+TEST_F(DiagramE2E, RowsRenamedByTheExportMenusScriptShowTheirNewNames) {
+  StartOnExample();
+  TLabelWnd* labels = GetDgmView()->LabelWnd;
+  QAction* replace = nullptr;
+  for (QAction* a : gMainWindow->menuBar()->actions())
+    if (a->text() == "E&xport")
+      for (QAction* item : a->menu()->actions())
+        if (item->text() == "Search and Replace Signal Names") replace = item;
+  ASSERT_NE(replace, nullptr);
+  auto type = [](const char* text) {
+    return [text](QDialog& d) {
+      if (auto* edit = d.findChild<QLineEdit*>()) edit->setText(text);
+      return kv::kDialogOk;
+    };
+  };
+  dialogs.Answer(type("D"));
+  dialogs.Answer(type("Q"));
+  QApplication::processEvents();
+  TPaintCounter labelPaints(labels);
+  replace->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(Row("Q0"), nullptr);
+  EXPECT_GT(labelPaints.count, 0) << "the name column shows the new names at once";
+  apptest::SavePicture(*labels, "e2e_script_renamed_labels.png");
+}
+
 TEST_F(DiagramE2E, TheSettingsFilesColoursAndPrefixesHoldFromTheStart) {
   const COLORREF green = RGB(0, 170, 0);
   kvtest::WriteFile(home.File("kelvane.ini"), "[OPTIONS]\nWaveform Hex Color=" + ColorrefToHexString(green) +
