@@ -35,6 +35,7 @@
 #include "dialogs/parameter/textdlg.h"
 #include "editor/reportwnd.h"
 #include "editor/ui/sourcelist.h"
+#include "project/simproject.h"
 #include "project/ui/projwnd.h"
 #include "io/import/importhost.h"
 #include "io/import/importprompts.h"
@@ -161,6 +162,9 @@ int TTimingApp::Run() {
 }
 
 void TTimingApp::InitInstance() {
+  // The default simulation and script logs are named once, in the folder
+  // the program starts in, before any dialog can move the working directory.
+  NameStartupLogs();
   InitMainWindow();
   fFrame->SetMenuAndAccelerators();
   fFrame->PerformCreate();

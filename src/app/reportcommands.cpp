@@ -121,7 +121,10 @@ class TShellReportHost : public IReportHost {
     TSimulationProject* p = GetCurrentSimulationProject();
     TSFileName* log = p ? p->GetLogFile() : nullptr;
     if (log && !log->IsEmpty() && std::string(log->GetNameAndExt()) != "nolog") return log->GetCanonical();
-    return IReportHost::GetSimLogFile();
+    // The program's one default log, named in the folder it started in:
+    // a file dialog that moved the working directory since must not give
+    // the log tab a second, empty namesake.
+    return ::GetSimLogFile()->GetCanonical();
   }
   // The model file the diagram simulation writes for the active diagram.
   std::string GetSimFile() override {

@@ -206,13 +206,22 @@ bool IsTemplateFile(const char* path) {
 TSFileName* EmptyFileName() { return TSFileName::NewTSFileName(""); }
 TSFileName* GetSimFile() { return ModelFileOf(gSimFile, ".v", true); }
 TSFileName* GetSdfFile() { return ModelFileOf(gSdfFile, ".sdf", false); }
+namespace {
+TSFileName* gSimLogFile = nullptr;
+TSFileName* gPerlLogFile = nullptr;
+}  // namespace
+
+void NameStartupLogs() {
+  gSimLogFile = TSFileName::NewTSFileName("verilog.log");
+  gPerlLogFile = TSFileName::NewTSFileName("kelvperl.log");
+}
 TSFileName* GetSimLogFile() {
-  static TSFileName* log = TSFileName::NewTSFileName("verilog.log");
-  return log;
+  if (!gSimLogFile) NameStartupLogs();
+  return gSimLogFile;
 }
 TSFileName* GetPerlLogFile() {
-  static TSFileName* log = TSFileName::NewTSFileName("kelvperl.log");
-  return log;
+  if (!gPerlLogFile) NameStartupLogs();
+  return gPerlLogFile;
 }
 
 void FlushStrings(DList<TMyString*>& list) {

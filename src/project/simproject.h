@@ -138,6 +138,9 @@ TSFileName* GetSimFile();
 TSFileName* GetSdfFile();
 TSFileName* GetSimLogFile();
 TSFileName* GetPerlLogFile();
+// Names both logs in the current directory; the program's start does it
+// before any dialog can move the working directory.
+void NameStartupLogs();
 // The shared empty file name.
 TSFileName* EmptyFileName();
 

@@ -42,9 +42,12 @@
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
 #include "document/diagrammanager.h"
+#include "editor/reportwnd.h"
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
 #include "options/colors.h"
 #include "options/options.h"
 #include "platform/qt/localservice.h"
@@ -185,6 +188,30 @@ TEST_F(DiagramE2E, RowsRenamedByTheExportMenusScriptShowTheirNewNames) {
   ASSERT_NE(Row("Q0"), nullptr);
   EXPECT_GT(labelPaints.count, 0) << "the name column shows the new names at once";
   apptest::SavePicture(*labels, "e2e_script_renamed_labels.png");
+}
+
+// A diagram opened through File > Open is simulated beside its file: the
+// dialog makes its folder the working directory, so the model lands there,
+// while the one simulation log keeps its one tab.
+TEST_F(DiagramE2E, ADiagramOpenedThroughTheDialogSimulatesBesideItsFile) {
+  Start({});
+  const fs::path folder = fs::path(home.Path()) / "designs";
+  fs::create_directories(folder);
+  fs::copy_file(kExample, folder / "cnt.tim");
+  dialogs.AnswerFile((folder / "cnt.tim").string());
+  run->Trigger(17);  // Open
+  ASSERT_NE(Row("D0"), nullptr);
+  run->Trigger(337);  // Run
+  for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  EXPECT_TRUE(fs::exists(folder / "cntTim.v")) << GetSimFile()->GetCanonical();
+  int logTabs = 0;
+  TKeyPassTabManager* tabs = GetReportWnd()->TabManager;
+  for (int i = 0; i < tabs->count(); ++i) logTabs += tabs->tabText(i) == "verilog.log";
+  EXPECT_EQ(logTabs, 1);
+  GetSimulator()->Quit();
 }
 
 TEST_F(DiagramE2E, TheSettingsFilesColoursAndPrefixesHoldFromTheStart) {

@@ -74,7 +74,11 @@ TEST_F(DiagramFiles, OpenTakesTheFileAsNativeAndAsTheCleanState) {
   EXPECT_GT(Rows(), 3);
   const TOptions* o = GetOptions();
   EXPECT_EQ(std::string(static_cast<const char*>(o->FileHistory.GetFile(0))), work.File("a.tim"));
-  EXPECT_EQ(run->App().GetDiagramWindow()->windowTitle().toStdString(), "Diagram - " + work.File("a.tim"));
+  // The dialog made the file's folder the working directory, which the
+  // caption names the file against; the files the program makes by plain
+  // name (the simulation model, the logs) land there too.
+  EXPECT_EQ(run->App().GetDiagramWindow()->windowTitle().toStdString(), "Diagram - a.tim");
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), work.Path()));
 
   // Upper-case native extensions count; anything else is foreign.
   ASSERT_TRUE(SaveDiagramFile(work.File("b.TDM").c_str()));
@@ -93,7 +97,7 @@ TEST_F(DiagramFiles, AModifiedDiagramAsksBeforeNewReplacesIt) {
   boxes.Answer(kv::IDCANCEL);
   ASSERT_TRUE(Command(16));
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, work.File("a.tim") + " has changed.\nSave changes?");
+  EXPECT_EQ(boxes.Shown()[0].text, "a.tim has changed.\nSave changes?") << "named in the folder the dialog chose";
   EXPECT_EQ(boxes.Shown()[0].flags, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
   EXPECT_EQ(Rows(), rows + 1) << "Cancel keeps everything";
   EXPECT_TRUE(TimingDocIsDirty());
@@ -404,12 +408,12 @@ TEST_F(DiagramFiles, SaveWritesTheFormatOfTheNameAndAFailedSaveKeepsItModified) 
   EXPECT_FALSE(TimingDocIsDirty());
   EXPECT_EQ(kvtest::ReadFile(tdml).rfind(kMarkup, 0), 0u) << "still the markup";
   EXPECT_TRUE(fs::exists(work.File("sub/m.tdml.bk")));
-  EXPECT_EQ(run->App().GetDiagramWindow()->windowTitle().toStdString(), "Diagram - " + tdml);
+  EXPECT_EQ(run->App().GetDiagramWindow()->windowTitle().toStdString(), "Diagram - m.tdml");
 
   // The file's folder is gone: the save fails, the diagram still asks to
   // be saved, and the save question answers Cancel.
   Modify();
-  EXPECT_EQ(run->App().GetDiagramWindow()->windowTitle().toStdString(), "Diagram - " + tdml + "*");
+  EXPECT_EQ(run->App().GetDiagramWindow()->windowTitle().toStdString(), "Diagram - m.tdml*");
   fs::remove_all(work.File("sub"));
   boxes.Clear();
   EXPECT_FALSE(View().SaveFile());

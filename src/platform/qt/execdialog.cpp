@@ -1,7 +1,9 @@
 #include "platform/qt/execdialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <utility>
 
 namespace kv {
@@ -25,6 +27,18 @@ int& PreselectedFilterIndex() {
   return index;
 }
 
+// A file chosen in a dialog makes its folder the working directory, as
+// the program's file handling expects of its dialogs: the files it makes
+// beside the diagram by plain name (the simulation model, its SDF, the
+// logs, new sources) then land in the folder the user works in, not in
+// whatever folder the program was started from.
+const std::string& FollowChosenFolder(const std::string& path) {
+  if (path.empty()) return path;
+  const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
+  if (QDir(folder).exists()) QDir::setCurrent(folder);
+  return path;
+}
+
 std::string RunFileDialog(bool save, QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                           int* filterIndex) {
   PreselectedFilterIndex() = filterIndex ? *filterIndex : 0;
@@ -33,7 +47,7 @@ std::string RunFileDialog(bool save, QWidget* parent, const QString& title, cons
     std::string path = FileResponder()(title);
     if (filterIndex && ScriptedFilterIndex() > 0) *filterIndex = ScriptedFilterIndex();
     ScriptedFilterIndex() = 0;
-    return path;
+    return FollowChosenFolder(path);
   }
   const QStringList types = filter.split(";;");
   QString chosen;
@@ -44,7 +58,7 @@ std::string RunFileDialog(bool save, QWidget* parent, const QString& title, cons
     const qsizetype at = types.indexOf(chosen);
     if (at >= 0) *filterIndex = static_cast<int>(at) + 1;
   }
-  return path.toStdString();
+  return FollowChosenFolder(path.toStdString());
 }
 }  // namespace
 
@@ -63,6 +77,7 @@ std::vector<std::string> OpenFilesDialog(QWidget* parent, const QString& title, 
       if (nl > pos) files.push_back(answer.substr(pos, nl - pos));
       pos = nl + 1;
     }
+    if (!files.empty()) FollowChosenFolder(files.front());
     return files;
   }
   const QStringList types = filter.split(";;");
@@ -74,6 +89,7 @@ std::vector<std::string> OpenFilesDialog(QWidget* parent, const QString& title, 
     const qsizetype at = types.indexOf(chosen);
     if (at >= 0) *filterIndex = static_cast<int>(at) + 1;
   }
+  if (!files.empty()) FollowChosenFolder(files.front());
   return files;
 }
 
@@ -107,7 +123,7 @@ std::string SaveFileDialog(QWidget* parent, const QString& title, const QString&
     const qsizetype at = types.indexOf(dialog.selectedNameFilter());
     if (at >= 0) *filterIndex = static_cast<int>(at) + 1;
   }
-  return chosen.front().toStdString();
+  return FollowChosenFolder(chosen.front().toStdString());
 }
 
 TDialogResponder SetDialogResponder(TDialogResponder responder) {
@@ -149,7 +165,7 @@ std::string SaveFileDialog(QWidget* parent, const QString& title, const QString&
   return QFileDialog::getSaveFileName(parent, title, dir, filter).toStdString();
 }
 
-TScriptedDialogs::TScriptedDialogs() {
+TScriptedDialogs::TScriptedDialogs() : fWorkingDir(QDir::currentPath()) {
   fPrevious = SetDialogResponder([this](QDialog& d) {
     fShown.push_back(d.windowTitle().toStdString());
     if (fSteps.empty()) return kDialogCancel;
@@ -170,6 +186,7 @@ TScriptedDialogs::TScriptedDialogs() {
 TScriptedDialogs::~TScriptedDialogs() {
   SetDialogResponder(std::move(fPrevious));
   SetFileDialogResponder(std::move(fPreviousFiles));
+  QDir::setCurrent(fWorkingDir);
 }
 
 }  // namespace kv

@@ -61,7 +61,8 @@ TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder);
 // A responder for tests: answers each dialog with the next scripted step
 // (Cancel when none is left) and each file dialog with the next scripted
 // path (empty, that is cancelled, when none is left), and records the
-// titles shown.  Installs itself on construction, restores on destruction.
+// titles shown.  Installs itself on construction, restores on destruction,
+// the working directory included (a chosen file moves it to its folder).
 class TScriptedDialogs {
  public:
   TScriptedDialogs();
@@ -87,6 +88,7 @@ class TScriptedDialogs {
   std::vector<std::string> fShown;
   TDialogResponder fPrevious;
   TFileDialogResponder fPreviousFiles;
+  QString fWorkingDir;
 };
 
 }  // namespace kv
