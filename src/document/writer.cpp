@@ -306,7 +306,9 @@ void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macro
   }
   const bool full = type == kFileTiming;
 
-  os << NativeFileHeader() << "\n\n";
+  // The same first lines for every write of this program.
+  static const std::string* const header = new std::string(NativeFileHeader() + "\n\n");
+  os.write(header->data(), static_cast<std::streamsize>(header->size()));
   if (fullSettings) {
     if (TOptions* options = GetOptions()) options->printOn(os);
     if (TDiagramStyle* style = GetDiagramStyle()) style->PrintOn(os);
