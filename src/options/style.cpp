@@ -334,7 +334,7 @@ struct TFontState {
 };
 
 TFontState StateOf(const THighFontObject& f) {
-  TFontState s{};  // every byte set, so that equal states compare equal
+  TFontState s{};
   s.font = f.GetLogFont();
   s.color = f.GetColor();
   s.backDefault = f.GetBackGndColor(s.back);
@@ -344,7 +344,13 @@ TFontState StateOf(const THighFontObject& f) {
   return s;
 }
 
-bool operator==(const TFontState& a, const TFontState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Field by field (the state's padding is no part of it); the font as its
+// bytes, where bytes after the face name's end that differ only make the
+// forms again, as every write used to.
+bool operator==(const TFontState& a, const TFontState& b) {
+  return std::memcmp(&a.font, &b.font, sizeof a.font) == 0 && a.color == b.color && a.back == b.back &&
+         a.height == b.height && a.own == b.own && a.followSys == b.followSys && a.backDefault == b.backDefault;
+}
 
 // The label pane's reduced label fonts follow the style as written.  They
 // are made from the label font and the pane's resolution alone: while
