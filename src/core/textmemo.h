@@ -10,7 +10,6 @@
 // program is seen at the next write: the key is only as good as its list of
 // values, which must hold everything the record's text depends on.
 #include <cstddef>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,35 +17,40 @@
 
 namespace kv {
 
+// The appends of the record writers, out of line in one place: a string
+// append written in a writer is compiled into the writer, its length checks
+// and growth branches at every place it is written, and each copy is more
+// code for every write to pass through and for the fuzzers' coverage to
+// track.
+void AppendText(std::string& to, std::string_view text);
+// "key", a TAB, the value and a line feed.
+void AppendLine(std::string& to, std::string_view key, std::string_view value);
+
 class TTextMemo {
  public:
   // Starts the key of this write; the storage of earlier keys is reused.
   void NewKey() { fNew.clear(); }
   // Values whose bytes say what they are (numbers, flags, plain structs).
+  // Each value is one call of an out-of-line append (see AppendText).
   template <class... T>
   void Add(const T&... values) {
     static_assert((std::is_trivially_copyable_v<T> && ...), "a key holds plain values");
-    (fNew.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+    (AddBytes(&values, sizeof values), ...);
   }
   // A text, with its length so that neighbouring texts cannot run together.
-  void AddText(std::string_view text) {
-    Add(text.size());
-    fNew.append(text.data(), text.size());
-  }
+  void AddText(std::string_view text);
   void AddText(const char* text) { AddText(std::string_view(text ? text : "")); }
 
   // True when a text is kept and was made from the values of this key.
-  bool Holds() const { return fKept && fNew == fKey; }
+  bool Holds() const;
   // The text made from the values of this key.
-  void Keep(std::string text) {
-    fKey.swap(fNew);
-    fText = std::move(text);
-    fKept = true;
-  }
+  void Keep(std::string text);
   const std::string& Text() const { return fText; }
-  void WriteTo(std::ostream& out) const { out.write(fText.data(), static_cast<std::streamsize>(fText.size())); }
+  void WriteTo(std::ostream& out) const;
 
  private:
+  void AddBytes(const void* bytes, std::size_t n);
+
   std::string fNew;
   std::string fKey;
   std::string fText;

@@ -246,18 +246,19 @@ namespace {
 // its dialog edits.
 void PrintOnCorGroups(DListIterator<TCorrelationGroup*>& corGroups, const TSigObjIterator& rows, std::ostream& os) {
   // The clocks' group names are seen where they lie: the rows outlast the
-  // write.
-  std::vector<std::pair<std::string_view, int>> clockGroups;
-  std::size_t clocks = 0;
-  for (TSigObjIterator scan = rows; scan.NotAtTail(); scan.PostInc()) clocks += scan.Current()->ToClock() != nullptr;
-  clockGroups.reserve(3 * clocks);
+  // write.  One pass over the rows, into lists whose storage is kept from
+  // write to write, as every undo snapshot writes the groups.
+  static auto* const kept = new std::pair<std::vector<std::pair<std::string_view, int>>, std::vector<bool>>();
+  std::vector<std::pair<std::string_view, int>>& clockGroups = kept->first;
+  clockGroups.clear();
   for (TSigObjIterator scan = rows; scan.NotAtTail(); scan.PostInc())
     if (const TClock* clock = scan.Current()->ToClock()) {
       const TClockBuffer& b = clock->GetBuffer();
       for (const TClockBuffer::TBufferGroup* g : {&b.RisingGroup, &b.FallingGroup, &b.RisingFallingGroup})
         clockGroups.emplace_back(static_cast<const char*>(g->Name), g->Percentage);
     }
-  std::vector<bool> written(clockGroups.size(), false);
+  std::vector<bool>& written = kept->second;
+  written.assign(clockGroups.size(), false);
   auto clockGroup = [&](std::string_view name) -> int {
     for (std::size_t i = 0; i < clockGroups.size(); ++i)
       if (clockGroups[i].first == name) return static_cast<int>(i);
@@ -306,7 +307,9 @@ void SaveToStream(std::ostream& os, TFileType type, DListIterator<TProp*>& macro
   }
   const bool full = type == kFileTiming;
 
-  os << NativeFileHeader() << "\n\n";
+  // The same first lines for every write of this program.
+  static const std::string* const header = new std::string(NativeFileHeader() + "\n\n");
+  os.write(header->data(), static_cast<std::streamsize>(header->size()));
   if (fullSettings) {
     if (TOptions* options = GetOptions()) options->printOn(os);
     if (TDiagramStyle* style = GetDiagramStyle()) style->PrintOn(os);

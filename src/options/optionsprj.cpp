@@ -1,8 +1,10 @@
 // The PROJECT block of the diagram file: the diagram's settings as the
 // options and the active diagram's windows hold them.
 #include <cmath>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/active.h"
@@ -94,48 +96,96 @@ void TOptions::printOn(std::ostream& os) {
     head.WriteTo(os);
   } else {
     std::string b = "PROJECT\n";
+    char num[kv::kNumTextSize];
     for (std::size_t i = 0; i < selected.size(); i += kPositionsPerLine) {
-      b += "SelectedSignals\t";
-      for (std::size_t k = i; k < selected.size() && k < i + kPositionsPerLine; ++k)
-        b += "\t" + kvopt::IntText(static_cast<long long>(selected[k]) + 1);
-      b += "\n";
+      kv::AppendText(b, "SelectedSignals\t");
+      for (std::size_t k = i; k < selected.size() && k < i + kPositionsPerLine; ++k) {
+        num[0] = '\t';
+        const std::size_t n = kv::FormatInt(static_cast<long long>(selected[k]) + 1, num + 1);
+        kv::AppendText(b, std::string_view(num, n + 1));
+      }
+      kv::AppendText(b, "\n");
     }
-    if (DiagramEndTime != 0.0) b += "DiagramEndTime\t" + FileReal(DiagramEndTime) + "\n";
-    b += "BaseTimeUnit\t" + kvopt::IntText(BaseTimeUnit) + "\n";
-    b += "DisplayTimeUnit\t" + kvopt::IntText(DisplayTimeUnit) + "\n";
-    b += "TextGridX\t" + FileReal(TextGridX) + "\n";
-    b += "TextGridY\t" + kvopt::IntText(TextGridY) + "\n";
-    b += "EdgeGridX\t" + FileReal(EdgeGridX) + "\n";
-    b += "ImportStartTime\t" + FileReal(importStart) + "\n";
-    b += "ImportEndTime\t" + FileReal(importEnd) + "\n";
-    b += "TimePerPixel\t" + FileReal(timePerPixel) + "\n";
-    b += "Visible\t";
+    if (DiagramEndTime != 0.0) kv::AppendLine(b, "DiagramEndTime", FileReal(DiagramEndTime));
+    // The lines of one value each, in the block's order: a number, a time
+    // or scale, or a flag, written by one step of the loop below.
+    enum TKind : char { kInt, kReal, kYesNo, kBit };
+    struct TLine {
+      const char* key;
+      TKind kind;
+      double value;
+    };
+    const TLine units[] = {{"BaseTimeUnit", kInt, static_cast<double>(BaseTimeUnit)},
+                           {"DisplayTimeUnit", kInt, static_cast<double>(DisplayTimeUnit)},
+                           {"TextGridX", kReal, TextGridX},
+                           {"TextGridY", kInt, static_cast<double>(TextGridY)},
+                           {"EdgeGridX", kReal, EdgeGridX},
+                           {"ImportStartTime", kReal, importStart},
+                           {"ImportEndTime", kReal, importEnd},
+                           {"TimePerPixel", kReal, timePerPixel}};
+    const TLine settings[] = {{"DefDelayRule", kInt, static_cast<double>(DefDelayRule)},
+                              {"NoEventOverlap", kYesNo, NoEventOverlap ? 1.0 : 0.0},
+                              {"SigLabelFontHeight", kInt, static_cast<double>(SigLabelFontHeight)},
+                              {"LabelHeight", kInt, static_cast<double>(LabelHeight)},
+                              {"LoadLibsToMem", kBit, loadLibs ? 1.0 : 0.0},
+                              {"UseFullPathNames", kBit, UseFullPathNames ? 1.0 : 0.0}};
+    auto lines = [&b, &num](const TLine* first, const TLine* last) {
+      for (const TLine* at = first; at != last; ++at) {
+        const TLine& line = *at;
+        std::string real;
+        std::string_view value;
+        switch (line.kind) {
+          case kInt:
+            value = std::string_view(num, kv::FormatInt(static_cast<long long>(line.value), num));
+            break;
+          case kReal:
+            real = FileReal(line.value);
+            value = real;
+            break;
+          case kYesNo:
+            value = line.value != 0 ? "YES" : "NO";
+            break;
+          case kBit:
+            value = line.value != 0 ? "1" : "0";
+            break;
+        }
+        kv::AppendLine(b, line.key, value);
+      }
+    };
+    lines(std::begin(units), std::end(units));
+    kv::AppendText(b, "Visible\t");
     for (int i = 0; i < 9; ++i)
-      if (shown[i]) b += std::string(kVisibleNames[i]) + "\t";
-    b += "\n";
-    b += "ColWidths\t";
-    for (int i = 0; i < 5; ++i) b += (i ? "," : "") + kvopt::IntText(Col[i].rightEdge);
-    b += "\n";
-    b += "ScrollPos\t" + FileReal(scrolls[0]) + "," + FileReal(scrolls[1]) + "," + FileReal(scrolls[2]) + "\n";
-    b += "DefDelayRule\t" + kvopt::IntText(DefDelayRule) + "\n";
-    b += std::string("NoEventOverlap\t") + (NoEventOverlap ? "YES" : "NO") + "\n";
-    b += "SigLabelFontHeight\t" + kvopt::IntText(SigLabelFontHeight) + "\n";
-    b += "LabelHeight\t" + kvopt::IntText(LabelHeight) + "\n";
-    b += std::string("LoadLibsToMem\t") + (loadLibs ? "1" : "0") + "\n";
-    b += std::string("UseFullPathNames\t") + (UseFullPathNames ? "1" : "0") + "\n";
+      if (shown[i]) {
+        kv::AppendText(b, kVisibleNames[i]);
+        kv::AppendText(b, "\t");
+      }
+    kv::AppendText(b, "\nColWidths\t");
+    for (int i = 0; i < 5; ++i) {
+      num[0] = ',';
+      const std::size_t n = kv::FormatInt(Col[i].rightEdge, num + 1);
+      kv::AppendText(b, std::string_view(num + (i == 0), n + (i != 0)));
+    }
+    kv::AppendText(b, "\nScrollPos\t");
+    for (int i = 0; i < 3; ++i) {
+      if (i) kv::AppendText(b, ",");
+      kv::AppendText(b, FileReal(scrolls[i]));
+    }
+    kv::AppendText(b, "\n");
+    lines(std::begin(settings), std::end(settings));
     // The one-line form "file;file;".  The reader takes lines of up to 999
     // characters and merges every "LibPath" line into the list, so a long
     // list goes on as many lines as it needs, each ending after a ";".
+    std::string_view rest = libLine;
     do {
-      std::size_t cut = libLine.size();
+      std::size_t cut = rest.size();
       if (cut > kLibPathChars) {
-        std::size_t semi = libLine.rfind(';', kLibPathChars - 1);
-        cut = semi == std::string::npos ? libLine.find(';') : semi;
-        cut = cut == std::string::npos ? libLine.size() : cut + 1;
+        std::size_t semi = rest.rfind(';', kLibPathChars - 1);
+        cut = semi == std::string_view::npos ? rest.find(';') : semi;
+        cut = cut == std::string_view::npos ? rest.size() : cut + 1;
       }
-      b += "LibPath\t" + libLine.substr(0, cut) + "\n";
-      libLine.erase(0, cut);
-    } while (!libLine.empty());
+      kv::AppendLine(b, "LibPath", rest.substr(0, cut));
+      rest.remove_prefix(cut);
+    } while (!rest.empty());
     head.Keep(std::move(b));
     head.WriteTo(os);
   }

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "core/numformat.h"
+#include "core/textmemo.h"
 #include "options/checkbox.h"
 #include "options/propcache.h"
 #include "reader/fieldtypes.h"
@@ -182,48 +183,75 @@ void TTimingPrintSettings::ReadFromINI(const char* iniFile) {
 // ---------------------------------------------------------------------------
 // Diagram file
 
+namespace {
+
+// The field lines in their fixed order, one row each: its keyword and how
+// its value is read from the record.  One loop over the rows writes them.
+using TFieldText = const char* (*)(const TTimingPrintSettings& s, char* buf);
+struct TFieldLine {
+  const char* keyword;
+  TFieldText value;
+};
+using S = TTimingPrintSettings;
+const TFieldLine kFieldLines[] = {
+    {"EntireTime", [](const S& s, char*) { return CheckboxToString(s.EntireTime); }},
+    {"PrintTimeSpecified", [](const S& s, char*) { return CheckboxToString(s.PrintTimeSpecified); }},
+    {"FromTime", [](const S& s, char*) -> const char* { return s.FromTime; }},
+    {"ToTime", [](const S& s, char*) -> const char* { return s.ToTime; }},
+    {"AllSignals", [](const S& s, char*) { return s.SignalRange == 0 ? "YES" : "NO"; }},
+    {"CurrSelSigs", [](const S& s, char*) { return s.SignalRange == 1 ? "YES" : "NO"; }},
+    {"PrintTo", [](const S& s, char* buf) -> const char* {
+       kv::FormatInt(s.PrintTo, buf);
+       return buf;
+     }},
+    {"PrintFileName", [](const S& s, char*) -> const char* { return s.PrintFileName; }},
+    {"PreviewInterchange", [](const S& s, char*) { return CheckboxToString(s.PreviewInterchange); }},
+    {"PreviewTIFF5", [](const S& s, char*) { return CheckboxToString(s.PreviewTIFF5); }},
+    {"UseMargins", [](const S& s, char*) { return CheckboxToString(s.UseMargins); }},
+    {"PrintTimeLine", [](const S& s, char*) { return CheckboxToString(s.PrintTimeLine); }},
+    {"PrintBorderBox", [](const S& s, char*) { return CheckboxToString(s.PrintBorderBox); }},
+    {"PrintSigNames", [](const S& s, char*) { return CheckboxToString(s.PrintSigNames); }},
+    {"PrintSigNamesOnEachPage", [](const S& s, char*) { return CheckboxToString(s.PrintSigNamesOnEachPage); }},
+    {"AddPreviewToEPS", [](const S& s, char*) { return CheckboxToString(s.AddPreviewToEPS); }},
+    {"PreviewRes", [](const S& s, char*) -> const char* { return s.PreviewRes; }},
+    {"MarginLR", [](const S& s, char*) -> const char* { return s.MarginLR; }},
+    {"MifImageWidth", [](const S& s, char*) -> const char* { return s.MifImageWidth; }},
+    {"MarginTB", [](const S& s, char*) -> const char* { return s.MarginTB; }},
+    {"Header", [](const S& s, char*) -> const char* { return s.Header; }},
+    {"Footer", [](const S& s, char*) -> const char* { return s.Footer; }},
+    {"ScaleHorz", [](const S& s, char*) -> const char* { return s.ScaleHorz; }},
+    {"ScaleVert", [](const S& s, char*) -> const char* { return s.ScaleVert; }},
+    {"ScaleHPage", [](const S& s, char*) -> const char* { return s.ScaleHPage; }},
+    {"PrintImage", [](const S& s, char*) { return s.PrintImage == kPrintDiagram ? "DIAGRAM" : kDiagramFileParameters; }},
+};
+
+}  // namespace
+
 std::string TTimingPrintSettings::FieldLines() const {
   std::string b;
   b.reserve(700);
-  auto line = [&b](const char* keyword, const char* value) {
-    b += keyword;
-    b += '\t';
-    b += value;
-    b += '\n';
-  };
-  auto flag = [&line](const char* keyword, unsigned char f) { line(keyword, CheckboxToString(f)); };
-  flag("EntireTime", EntireTime);
-  flag("PrintTimeSpecified", PrintTimeSpecified);
-  line("FromTime", FromTime);
-  line("ToTime", ToTime);
-  line("AllSignals", SignalRange == 0 ? "YES" : "NO");
-  line("CurrSelSigs", SignalRange == 1 ? "YES" : "NO");
-  line("PrintTo", IntText(PrintTo).c_str());
-  line("PrintFileName", PrintFileName);
-  flag("PreviewInterchange", PreviewInterchange);
-  flag("PreviewTIFF5", PreviewTIFF5);
-  flag("UseMargins", UseMargins);
-  flag("PrintTimeLine", PrintTimeLine);
-  flag("PrintBorderBox", PrintBorderBox);
-  flag("PrintSigNames", PrintSigNames);
-  flag("PrintSigNamesOnEachPage", PrintSigNamesOnEachPage);
-  flag("AddPreviewToEPS", AddPreviewToEPS);
-  line("PreviewRes", PreviewRes);
-  line("MarginLR", MarginLR);
-  line("MifImageWidth", MifImageWidth);
-  line("MarginTB", MarginTB);
-  line("Header", Header);
-  line("Footer", Footer);
-  line("ScaleHorz", ScaleHorz);
-  line("ScaleVert", ScaleVert);
-  line("ScaleHPage", ScaleHPage);
-  line("PrintImage", PrintImage == kPrintDiagram ? "DIAGRAM" : kDiagramFileParameters);
+  char buf[kv::kNumTextSize];
+  for (const TFieldLine& line : kFieldLines) kv::AppendLine(b, line.keyword, line.value(*this, buf));
   return b;
 }
 
 void TTimingPrintSettings::printOn(std::ostream& os) const {
-  std::string b = FieldLines();
-  os.write(b.data(), static_cast<std::streamsize>(b.size()));
+  // The PROJECT block goes into every undo snapshot, and the print settings
+  // seldom change between two: the lines are formatted again only when a
+  // field they show differs from the record they were last made from.  The
+  // fields are the record's public members, set by the dialogs directly, so
+  // the record is compared, not told of a change.
+  struct TKept {
+    TTimingPrintSettings from;
+    std::string lines;
+  };
+  static TKept* kept = nullptr;
+  if (!kept || kept->from != *this) {
+    if (!kept) kept = new TKept{*this, {}};
+    else kept->from = *this;
+    kept->lines = FieldLines();
+  }
+  os.write(kept->lines.data(), static_cast<std::streamsize>(kept->lines.size()));
 }
 
 bool TTimingPrintSettings::ReadIn(TFieldType code, const char* value) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,7 @@
 #include "core/textmemo.h"
 #include "graphics/dcgd.h"
 #include "graphics/gdhost.h"
+#include "platform/gdi.h"
 #include "options/stylehost.h"
 #include "reader/blockreaders.h"
 #include "reader/fieldtypes.h"
@@ -55,24 +55,39 @@ COLORREF ToColor(double v) {
 // Compared in the text form the record writes, which is what "DEFAULT"
 // must read back to.
 bool IsProgramDefaultFont(const TFontObject& font) {
-  TFontObject programDefault;
-  GetGraphicsHost().SetDefaultFont(programDefault);
-  if (!programDefault.HasOwnFont()) return false;
+  // The program's default font follows the screen's resolution and the
+  // window-text colour, made by the graphics host in force: it is made
+  // again only when one of them changed, as every undo snapshot asks.
+  struct TDefault {
+    bool valid = false;
+    const IGraphicsHost* host = nullptr;
+    COLORREF text = 0;
+    int dpi = 0;
+    bool own = false;
+    LOGFONT font{};
+    COLORREF color = 0;
+  };
+  static TDefault made;
+  IGraphicsHost& host = GetGraphicsHost();
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  const std::unique_ptr<TGdiDC> screen = CreateScreenDC();
+  const int dpi = screen ? screen->GetDeviceCaps(LOGPIXELSY) : 96;
+  if (!made.valid || made.host != &host || made.text != text || made.dpi != dpi) {
+    TFontObject programDefault;
+    host.SetDefaultFont(programDefault);
+    made = {true, &host, text, dpi, programDefault.HasOwnFont(), programDefault.GetLogFont(), programDefault.GetColor()};
+  }
+  if (!made.own) return false;
   // Field by field, as the text form shows them: the same fields make the
   // same text, without the two texts being made.
-  const LOGFONT& a = programDefault.GetLogFont();
+  const LOGFONT& a = made.font;
   const LOGFONT& b = font.GetLogFont();
   return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
          a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
          a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
          a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
          a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
-         std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0 && programDefault.GetColor() == font.GetColor();
-}
-
-const char* IntText(long long v, char* buf) {
-  kv::FormatInt(v, buf);
-  return buf;
+         std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0 && made.color == font.GetColor();
 }
 
 // The longest line the native reader accepts.
@@ -306,12 +321,59 @@ void AddRecordKey(kv::TTextMemo& key, const TDiagramStyle& s) {
           v.DynamSizedSignals);
 }
 
-// The label pane's reduced label fonts follow the style as written.
+// What a font object shows of itself, for telling whether the label
+// font's reduced forms are already what they would be made from it.
+struct TFontState {
+  LOGFONT font;
+  COLORREF color;
+  COLORREF back;
+  int height;
+  bool own;
+  bool followSys;
+  bool backDefault;
+};
+
+TFontState StateOf(const THighFontObject& f) {
+  TFontState s{};
+  s.font = f.GetLogFont();
+  s.color = f.GetColor();
+  s.backDefault = f.GetBackGndColor(s.back);
+  s.height = f.GetHeight();
+  s.own = f.HasOwnFont();
+  s.followSys = f.FollowsSysColors();
+  return s;
+}
+
+// Field by field (the state's padding is no part of it); the font as its
+// bytes, where bytes after the face name's end that differ only make the
+// forms again, as every write used to.
+bool operator==(const TFontState& a, const TFontState& b) {
+  return std::memcmp(&a.font, &b.font, sizeof a.font) == 0 && a.color == b.color && a.back == b.back &&
+         a.height == b.height && a.own == b.own && a.followSys == b.followSys && a.backDefault == b.backDefault;
+}
+
+// The label pane's reduced label fonts follow the style as written.  They
+// are made from the label font and the pane's resolution alone: while
+// those and the forms are as the last making left them, making them again
+// would give the same forms (every undo snapshot writes the style).
 void FollowLabelFont() {
+  struct TMade {
+    bool valid = false;
+    const TShrinkableFontObject* font = nullptr;
+    int dpi = 0;
+    TFontState from, form1, form2;
+  };
+  static TMade made;
   IStyleHost& host = GetStyleHost();
   HWND labelWnd = host.GetLabelWnd();
   HDC dc = GetDC(labelWnd);
-  GetDiagramStyle()->LabelWndFont.UpdateShrunkenForms(dc);
+  const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+  TShrinkableFontObject& font = GetDiagramStyle()->LabelWndFont;
+  if (!made.valid || made.font != &font || made.dpi != dpi || !(made.from == StateOf(font)) ||
+      !(made.form1 == StateOf(font.Form1())) || !(made.form2 == StateOf(font.Form2()))) {
+    font.UpdateShrunkenForms(dc);
+    made = {true, &font, dpi, StateOf(font), StateOf(font.Form1()), StateOf(font.Form2())};
+  }
   if (dc) ReleaseDC(labelWnd, dc);
 }
 
@@ -329,21 +391,18 @@ void TDiagramStyle::PrintOn(std::ostream& file) {
     FollowLabelFont();
     return;
   }
-  std::ostringstream out;
+  std::string out;
+  out.reserve(record.Text().size());
   char buf[kv::kNumTextSize];
-  // Written as it is, without the formatting of operator<<: the record's
-  // short lines cost more in the stream than in their making.
-  auto line = [&out](const char* key, const char* value) {
-    out.write(key, static_cast<std::streamsize>(std::strlen(key))).put('\t');
-    out.write(value, static_cast<std::streamsize>(std::strlen(value))).put('\n');
-  };
+  auto line = [&out](const char* key, std::string_view value) { kv::AppendLine(out, key, value); };
   auto fontLine = [&out](const char* key, const TFontObject& f) {
-    out << key << '\t';
     if (f.HasOwnFont()) {
-      out << "USER\t";
-      f.printOn(out);
+      kv::AppendText(out, key);
+      kv::AppendText(out, "\tUSER\t");
+      kv::AppendText(out, f.TextForm());
+      kv::AppendText(out, "\n");
     } else {
-      out << "DEFAULT\n";
+      kv::AppendLine(out, key, "DEFAULT");
     }
   };
   auto colorLine = [&](const char* key, const THighFontObject& f) {
@@ -351,37 +410,33 @@ void TDiagramStyle::PrintOn(std::ostream& file) {
     if (f.GetBackGndColor(c)) {
       line(key, "DEFAULT");
     } else {
-      kv::FormatUnsigned(c, buf);
-      line(key, buf);
+      line(key, std::string_view(buf, kv::FormatUnsigned(c, buf)));
     }
   };
-  auto colorValue = [&](const char* key, COLORREF c) {
-    kv::FormatUnsigned(c, buf);
-    line(key, buf);
-  };
+  auto colorValue = [&](const char* key, COLORREF c) { line(key, std::string_view(buf, kv::FormatUnsigned(c, buf))); };
+  auto intLine = [&](const char* key, long long v) { line(key, std::string_view(buf, kv::FormatInt(v, buf))); };
   // A text line that the reader can take: a plain label is cut to the
   // longest line; rich text, which a cut would break, is left out when too
   // long, and the plain line before it then stands for the label.
   // A plain label on one line: line breaks become blanks.
-  auto plainLine = [&out](const char* key, const TMyString& text) {
+  auto plainLine = [&line](const char* key, const TMyString& text) {
     char v[kMaxLine + 1];
     const std::size_t room = kMaxLine - std::strlen(key) - 1;
     std::size_t n = text.Len();
     if (n > room) n = room;
-    const char* t = text;
-    for (std::size_t i = 0; i < n; ++i) v[i] = t[i] == '\r' || t[i] == '\n' ? ' ' : t[i];
-    out << key << '\t';
-    out.write(v, static_cast<std::streamsize>(n));
-    out << '\n';
+    std::memcpy(v, static_cast<const char*>(text), n);
+    for (char* p = v; (p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(v + n - p)))); ) *p = ' ';
+    for (char* p = v; (p = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(v + n - p)))); ) *p = ' ';
+    line(key, std::string_view(v, n));
   };
   std::string rtfText;
   auto rtfLine = [&](const char* key, const TMyString& rtf) {
     rtfText.reserve(rtf.Len() + 16);
     RtfOnOneLine(rtf, rtfText);
-    if (rtfText.size() + std::strlen(key) + 1 <= kMaxLine) line(key, rtfText.c_str());
+    if (rtfText.size() + std::strlen(key) + 1 <= kMaxLine) line(key, rtfText);
   };
 
-  out << "STYLE\n";
+  kv::AppendText(out, "STYLE\n");
   // The style gives itself the program's default font whenever a handle is
   // asked of it (measuring, reading "DEFAULT", this write itself), so
   // holding a font says nothing about the user's choice: only a font other
@@ -397,29 +452,27 @@ void TDiagramStyle::PrintOn(std::ostream& file) {
   colorLine("GridWndColor", v.GridWndFont);
   fontLine("LabelWndFont", v.LabelWndFont);
   colorLine("LabelWndColor", v.LabelWndFont);
-  line("ParamDispPref", IntText(v.ParamDispPref, buf));
-  line("ParamWndCellDisplay", IntText(v.ParamWndCellDisplay, buf));
+  intLine("ParamDispPref", v.ParamDispPref);
+  intLine("ParamWndCellDisplay", v.ParamWndCellDisplay);
   plainLine("CustDispString", v.CustDispString);
   rtfLine("CustomDisplayStringRTF", v.CustomDisplayStringRTF);
-  line("MarkerDispPref", IntText(v.MarkerDispPref, buf));
+  intLine("MarkerDispPref", v.MarkerDispPref);
   plainLine("MarkerCustDispString", v.MarkerCustDispString);
   rtfLine("MarkerCustomDisplayStringRTF", v.MarkerCustomDisplayStringRTF);
-  line("SignalColor", IntText(v.SignalColor, buf));
-  line("LabelOffset", IntText(v.LabelOffset, buf));
-  line("BusDisplay", IntText(v.BusDisplay, buf));
-  kv::FormatGcvt(v.WaveFormWidth, 6, buf);
-  line("WaveFormWidth", buf);
+  intLine("SignalColor", v.SignalColor);
+  intLine("LabelOffset", v.LabelOffset);
+  intLine("BusDisplay", v.BusDisplay);
+  line("WaveFormWidth", std::string_view(buf, kv::FormatGcvt(v.WaveFormWidth, 6, buf)));
   colorValue("WaveFormColor", v.WaveFormColor);
   colorValue("InputWaveFormColor", v.InputWaveFormColor);
   line("SlantedEdges", v.SlantedEdges ? "1" : "0");
-  line("SlantAngle", IntText(v.SlantAngle, buf));
+  intLine("SlantAngle", v.SlantAngle);
   line("RightJustifySigNames", v.RightJustifySigNames ? "1" : "0");
   line("AutosplitEnabled", v.AutosplitEnabled ? "1" : "0");
-  const char split[2] = {v.AutosplitChar, '\0'};
-  line("AutosplitChar", split);
+  line("AutosplitChar", std::string_view(&v.AutosplitChar, v.AutosplitChar != '\0'));
   line("DynamSizedSignals", v.DynamSizedSignals ? "1" : "0");
-  out << "!\n\n";
-  record.Keep(std::move(out).str());
+  kv::AppendText(out, "!\n\n");
+  record.Keep(std::move(out));
   record.WriteTo(file);
   FollowLabelFont();
 }

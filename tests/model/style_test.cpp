@@ -668,3 +668,71 @@ TEST_F(StyleTest, OnlyAFontOtherThanTheProgramsDefaultIsWrittenAsTheUsers) {
     EXPECT_EQ(record.find("DefaultFont\tDEFAULT\n") != std::string::npos, !c.users) << c.font;
   }
 }
+
+namespace {
+
+// A font object's text form with its colour and background, for comparing
+// two reduced forms.
+std::string Shown(const THighFontObject& f) {
+  COLORREF back = 0;
+  const bool plain = f.GetBackGndColor(back);
+  return f.TextForm() + (plain ? " default" : " " + std::to_string(back)) + " " + std::to_string(f.GetHeight());
+}
+
+}  // namespace
+
+// Writing the record makes the active style's reduced label fonts from its
+// label font; a write that finds them made from the font as it is leaves
+// them, and any change of the font or of the forms themselves makes them
+// again, as making them on every write did.
+TEST_F(StyleTest, WritingTheRecordKeepsTheReducedLabelFontsMadeFromTheLabelFont) {
+  TDiagramStyle& s = *GetDiagramStyle();
+  const TDiagramStyle saved(s);
+  auto expectMadeFromTheFont = [&s](const char* what) {
+    TShrinkableFontObject fresh;
+    static_cast<THighFontObject&>(fresh) = s.LabelWndFont;
+    HDC screen = nullptr;
+    fresh.UpdateShrunkenForms(screen);
+    EXPECT_EQ(Shown(s.LabelWndFont.Form1()), Shown(fresh.Form1())) << what;
+    EXPECT_EQ(Shown(s.LabelWndFont.Form2()), Shown(fresh.Form2())) << what;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"written first", [] {}},
+      {"written again", [] {}},
+      {"label font", [&s] { ASSERT_TRUE(s.LabelWndFont.SetFontFromString(kCourier)); }},
+      {"label colour", [&s] { s.LabelWndFont.ChangeBackColor(nullptr, nullptr, RGB(1, 2, 3)); }},
+      {"first form", [&s] { ASSERT_TRUE(s.LabelWndFont.Form1().SetFontFromString(kTimes)); }},
+      {"second form", [&s] { ASSERT_TRUE(s.LabelWndFont.Form2().SetFontFromString(kTimes)); }},
+      {"label font again", [&s] { ASSERT_TRUE(s.LabelWndFont.SetFontFromString(kTimes)); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    Record(s);
+    expectMadeFromTheFont(what);
+  }
+  EXPECT_STREQ(s.LabelWndFont.Form1().GetLogFont().lfFaceName, "Times New Roman");
+  // Another style written makes the forms of the active one.
+  TDiagramStyle other;
+  ASSERT_TRUE(s.LabelWndFont.SetFontFromString(kCourier));
+  Record(other);
+  expectMadeFromTheFont("another style written");
+  EXPECT_STREQ(s.LabelWndFont.Form1().GetLogFont().lfFaceName, "Courier New");
+  s = saved;
+}
+
+// The program's default font that the default font line is told by follows
+// the system's text colour, as a style given the default font takes it.
+TEST_F(StyleTest, TheProgramsDefaultFontFollowsTheSystemTextColour) {
+  const COLORREF system = GetSysColor(COLOR_WINDOWTEXT);
+  TFontObject programDefault;
+  GetGraphicsHost().SetDefaultFont(programDefault);
+  const std::string form = programDefault.TextForm();
+  TDiagramStyle s;
+  ASSERT_TRUE(s.SetFontFromString(form.c_str()));
+  EXPECT_NE(Record(s).find("DefaultFont\tDEFAULT\n"), std::string::npos);
+  SetSysColor(COLOR_WINDOWTEXT, RGB(10, 20, 30));
+  EXPECT_NE(Record(s).find("DefaultFont\tUSER\t" + form + "\n"), std::string::npos)
+      << "no longer the program's default";
+  SetSysColor(COLOR_WINDOWTEXT, system);
+  EXPECT_NE(Record(s).find("DefaultFont\tDEFAULT\n"), std::string::npos);
+}

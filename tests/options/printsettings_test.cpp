@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "options/checkbox.h"
@@ -143,6 +144,57 @@ TEST(PrintSettings, FieldLinesReadBackThroughTheKeywordTable) {
   EXPECT_TRUE(FeedLines(read, lines).empty());
   EXPECT_TRUE(read == written);
   EXPECT_EQ(read.FieldLines(), lines) << "written again, the same lines";
+}
+
+// The PROJECT block keeps the lines it wrote while the record is the same:
+// every field changed since, by its line (the reader's setter) or directly
+// as the dialogs do, shows in the next write, and two records written in
+// turn each get their own lines.
+TEST(PrintSettings, WrittenLinesFollowEveryFieldChangedSinceTheLastWrite) {
+  auto printed = [](const TTimingPrintSettings& s) {
+    std::ostringstream os;
+    s.printOn(os);
+    return os.str();
+  };
+  TTimingPrintSettings s;
+  std::string before = printed(s);
+  EXPECT_EQ(before, kDefaultLines);
+  EXPECT_EQ(printed(s), before) << "written twice unchanged";
+  // Each line of the record with every field changed, fed one at a time.
+  const std::string changed = Changed().FieldLines();
+  for (std::size_t at = 0, end; at < changed.size(); at = end + 1) {
+    end = changed.find('\n', at);
+    const std::string line = changed.substr(at, end - at + 1);
+    EXPECT_TRUE(FeedLines(s, line).empty()) << line;
+    const std::string after = printed(s);
+    // A NO for all rows leaves the choice to the line after it.
+    if (line != "AllSignals\tNO\n") EXPECT_NE(after, before) << line;
+    EXPECT_EQ(after, s.FieldLines()) << line;
+    before = after;
+  }
+  EXPECT_EQ(before, changed);
+  // Direct changes, a shorter text over a longer one among them.
+  const std::function<void(TTimingPrintSettings&)> direct[] = {
+      [](TTimingPrintSettings& r) { r.EntireTime = 1; },
+      [](TTimingPrintSettings& r) { r.SignalRange = 0; },
+      [](TTimingPrintSettings& r) { r.PrintTo = -4; },
+      [](TTimingPrintSettings& r) { TTimingPrintSettings::SetField(r.ToTime, "8"); },
+      [](TTimingPrintSettings& r) { r.Header[0] = '\0'; },
+      [](TTimingPrintSettings& r) { r.PrintImage = kPrintDiagram; },
+  };
+  for (const auto& change : direct) {
+    change(s);
+    const std::string after = printed(s);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, s.FieldLines());
+    before = after;
+  }
+  // What is not written changes nothing.
+  TTimingPrintSettings::SetField(s.PrinterDescription, "LPT9");
+  EXPECT_EQ(printed(s), before);
+  const TTimingPrintSettings defaults;
+  EXPECT_EQ(printed(defaults), kDefaultLines);
+  EXPECT_EQ(printed(s), before);
 }
 
 TEST(PrintSettings, FieldLineCases) {

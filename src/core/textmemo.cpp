@@ -1,0 +1,36 @@
+#include "core/textmemo.h"
+
+#include <ostream>
+
+namespace kv {
+
+void AppendText(std::string& to, std::string_view text) { to.append(text.data(), text.size()); }
+
+void AppendLine(std::string& to, std::string_view key, std::string_view value) {
+  to.append(key.data(), key.size());
+  to += '\t';
+  to.append(value.data(), value.size());
+  to += '\n';
+}
+
+void TTextMemo::AddBytes(const void* bytes, std::size_t n) { fNew.append(static_cast<const char*>(bytes), n); }
+
+void TTextMemo::AddText(std::string_view text) {
+  const std::size_t n = text.size();
+  AddBytes(&n, sizeof n);
+  AddBytes(text.data(), n);
+}
+
+bool TTextMemo::Holds() const { return fKept && fNew == fKey; }
+
+void TTextMemo::Keep(std::string text) {
+  fKey.swap(fNew);
+  fText = std::move(text);
+  fKept = true;
+}
+
+void TTextMemo::WriteTo(std::ostream& out) const {
+  out.write(fText.data(), static_cast<std::streamsize>(fText.size()));
+}
+
+}  // namespace kv
