@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace rtf {
 
@@ -228,18 +228,63 @@ struct TGroup {
   TDest dest = TDest::kText;
 };
 
-bool SkippedDestination(std::string_view w) {
-  static const auto* kSkip = new std::unordered_set<std::string_view>{
-      "stylesheet", "info",     "pict",        "object",     "header",   "footer",
-      "headerl",    "headerr",  "headerf",     "footerl",    "footerr",  "footerf",
-      "footnote",   "fldinst",  "listtable",   "listoverridetable",    "rsidtbl",
-      "generator",  "themedata", "colorschememapping", "latentstyles", "datastore",
-      "xmlnstbl",   "filetbl",  "revtbl",      "template",   "nonshppict", "bkmkstart",
-      "bkmkend",    "xe",       "tc",          "txe",        "annotation", "atnid",
-      "atnauthor",  "pn",       "pntext",      "listtext",   "mmathPr",  "userprops",
-      "docvar",     "objdata",  "pgdsctbl",    "falt",       "panose",   "fname"};
-  return kSkip->count(w) != 0;
+// What the reader does with a control word (without its backslash).
+enum class TWord : unsigned char {
+  kOther, kSkipDestination, kFontTable, kColorTable, kFont, kRed, kGreen, kBlue, kBold, kItalic,
+  kUnderline, kUnderlineNone, kSuper, kSub, kNoSuperSub, kUp, kDown, kPlain, kFontSize, kColor,
+  kDefaultFont, kUnicodeSkip, kUnicode, kLiteral
+};
+
+struct TWordAction {
+  TWord kind = TWord::kOther;
+  const char* literal = nullptr;  // the text of a kLiteral word
+};
+
+// Looked up once per word in one table: a comparison with each word the
+// reader knows, in turn, made a traced branch of each for every word read.
+TWordAction WordAction(std::string_view w) {
+  static const auto* kWords = [] {
+    auto* t = new std::unordered_map<std::string_view, TWordAction>{
+        {"fonttbl", {TWord::kFontTable}},   {"colortbl", {TWord::kColorTable}},
+        {"f", {TWord::kFont}},              {"red", {TWord::kRed}},
+        {"green", {TWord::kGreen}},         {"blue", {TWord::kBlue}},
+        {"b", {TWord::kBold}},              {"i", {TWord::kItalic}},
+        {"ul", {TWord::kUnderline}},        {"uld", {TWord::kUnderline}},
+        {"uldb", {TWord::kUnderline}},      {"ulw", {TWord::kUnderline}},
+        {"uldash", {TWord::kUnderline}},    {"ulnone", {TWord::kUnderlineNone}},
+        {"super", {TWord::kSuper}},         {"sub", {TWord::kSub}},
+        {"nosupersub", {TWord::kNoSuperSub}}, {"up", {TWord::kUp}},
+        {"dn", {TWord::kDown}},             {"plain", {TWord::kPlain}},
+        {"fs", {TWord::kFontSize}},         {"cf", {TWord::kColor}},
+        {"deff", {TWord::kDefaultFont}},    {"uc", {TWord::kUnicodeSkip}},
+        {"u", {TWord::kUnicode}},
+        {"par", {TWord::kLiteral, "\n"}},   {"line", {TWord::kLiteral, "\n"}},
+        {"sect", {TWord::kLiteral, "\n"}},  {"page", {TWord::kLiteral, "\n"}},
+        {"tab", {TWord::kLiteral, "\t"}},
+        {"emdash", {TWord::kLiteral, "\xE2\x80\x94"}},
+        {"endash", {TWord::kLiteral, "\xE2\x80\x93"}},
+        {"bullet", {TWord::kLiteral, "\xE2\x80\xA2"}},
+        {"lquote", {TWord::kLiteral, "\xE2\x80\x98"}},
+        {"rquote", {TWord::kLiteral, "\xE2\x80\x99"}},
+        {"ldblquote", {TWord::kLiteral, "\xE2\x80\x9C"}},
+        {"rdblquote", {TWord::kLiteral, "\xE2\x80\x9D"}}};
+    for (const char* skipped :
+         {"stylesheet", "info",     "pict",        "object",     "header",   "footer",
+          "headerl",    "headerr",  "headerf",     "footerl",    "footerr",  "footerf",
+          "footnote",   "fldinst",  "listtable",   "listoverridetable",    "rsidtbl",
+          "generator",  "themedata", "colorschememapping", "latentstyles", "datastore",
+          "xmlnstbl",   "filetbl",  "revtbl",      "template",   "nonshppict", "bkmkstart",
+          "bkmkend",    "xe",       "tc",          "txe",        "annotation", "atnid",
+          "atnauthor",  "pn",       "pntext",      "listtext",   "mmathPr",  "userprops",
+          "docvar",     "objdata",  "pgdsctbl",    "falt",       "panose",   "fname"})
+      t->emplace(skipped, TWordAction{TWord::kSkipDestination});
+    return t;
+  }();
+  const auto it = kWords->find(w);
+  return it == kWords->end() ? TWordAction() : it->second;
 }
+
+bool SkippedDestination(std::string_view w) { return WordAction(w).kind == TWord::kSkipDestination; }
 
 class TReader {
  public:
@@ -286,10 +331,7 @@ class TReader {
         ++i;
         continue;
       }
-      std::size_t n = Utf8Len(fSrc, i);
-      if (!n) n = 1;
-      Text(fSrc.substr(i, n), false);
-      i += n;
+      i = TextRun(i);
     }
     Flush();
     if (!fStack.empty()) return Fail(error, "the text ends inside an open group (a '}' is missing)");
@@ -300,6 +342,22 @@ class TReader {
   bool Fail(std::string* error, const char* text) {
     if (error) *error = text;
     return false;
+  }
+
+  // The run of text from i up to the next group, control or line end, as
+  // one piece: a character skipped after \uN is one character each, the
+  // rest goes to the destination whole (the same as one character at a
+  // time, which made a traced pass through the text handling for each).
+  std::size_t TextRun(std::size_t i) {
+    std::size_t end = fSrc.find_first_of(std::string_view("{}\\\r\n", 5), i);
+    if (end == std::string_view::npos) end = fSrc.size();
+    while (fSkip > 0 && i < end) {
+      const std::size_t n = Utf8Len(fSrc, i);
+      i += n ? n : 1;
+      --fSkip;
+    }
+    if (i < end) Text(fSrc.substr(i, end - i), false);
+    return end;
   }
 
   // Text in the current destination; cp1252 says the bytes came from \'hh.
@@ -409,7 +467,7 @@ class TReader {
         case '~': Literal("\xC2\xA0"); return i + 2;
         case '_': Literal("-"); return i + 2;
         case '\n':
-        case '\r': Word("par", false, 0); return i + 2;
+        case '\r': Word(TWordAction{TWord::kLiteral, "\n"}, false, 0); return i + 2;  // \par
         default: return i + 2;  // \- and the rest: nothing to show
       }
     }
@@ -429,29 +487,31 @@ class TReader {
       ++j;
     }
     if (j < fSrc.size() && fSrc[j] == ' ') ++j;
-    if (groupStart && SkippedDestination(word)) {
+    const TWordAction action = WordAction(word);
+    if (groupStart && action.kind == TWord::kSkipDestination) {
       fCur.dest = TDest::kSkip;
       return j;
     }
-    Word(word, hasNum, static_cast<int>(neg ? -num : num));
+    Word(action, hasNum, static_cast<int>(neg ? -num : num));
     return j;
   }
 
-  void Word(std::string_view w, bool hasNum, int n) {
+  void Word(const TWordAction& action, bool hasNum, int n) {
     TCharFormat& f = fCur.format;
     auto toggle = [&](bool& flag) {
       bool v = !hasNum || n != 0;
       if (flag != v) FormatChanging();
       flag = v;
     };
-    if (w == "fonttbl") { fCur.dest = TDest::kFontTable; return; }
-    if (w == "colortbl") {
+    const TWord w = action.kind;
+    if (w == TWord::kFontTable) { fCur.dest = TDest::kFontTable; return; }
+    if (w == TWord::kColorTable) {
       fCur.dest = TDest::kColorTable;
       fOut.colors.clear();
       return;
     }
     if (fCur.dest == TDest::kFontTable) {
-      if (w == "f") {
+      if (w == TWord::kFont) {
         EndFontEntry();
         fFontNumber = hasNum ? n : 0;
         fFontName.clear();
@@ -460,51 +520,48 @@ class TReader {
     }
     if (fCur.dest == TDest::kColorTable) {
       int v = std::clamp(n, 0, 255);
-      if (w == "red") { fRed = v; fColorGiven = true; }
-      else if (w == "green") { fGreen = v; fColorGiven = true; }
-      else if (w == "blue") { fBlue = v; fColorGiven = true; }
+      if (w == TWord::kRed) { fRed = v; fColorGiven = true; }
+      else if (w == TWord::kGreen) { fGreen = v; fColorGiven = true; }
+      else if (w == TWord::kBlue) { fBlue = v; fColorGiven = true; }
       return;
     }
-    if (SkippedDestination(w)) {
+    if (w == TWord::kSkipDestination) {
       // A destination that did not open its group: skip the rest of the group.
       fCur.dest = TDest::kSkip;
       return;
     }
     if (fCur.dest == TDest::kSkip) return;
-    if (w == "b") toggle(f.bold);
-    else if (w == "i") toggle(f.italic);
-    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash") toggle(f.underline);
-    else if (w == "ulnone") { if (f.underline) FormatChanging(); f.underline = false; }
-    else if (w == "super") { FormatChanging(); f.script = 1; }
-    else if (w == "sub") { FormatChanging(); f.script = -1; }
-    else if (w == "nosupersub") { FormatChanging(); f.script = 0; }
-    else if (w == "up") { FormatChanging(); f.script = (hasNum && n == 0) ? 0 : 1; }
-    else if (w == "dn") { FormatChanging(); f.script = (hasNum && n == 0) ? 0 : -1; }
-    else if (w == "plain") {
-      FormatChanging();
-      f = TCharFormat();
-      fCur.fontNumber = -1;
+    switch (w) {
+      case TWord::kBold: toggle(f.bold); break;
+      case TWord::kItalic: toggle(f.italic); break;
+      case TWord::kUnderline: toggle(f.underline); break;
+      case TWord::kUnderlineNone: if (f.underline) FormatChanging(); f.underline = false; break;
+      case TWord::kSuper: FormatChanging(); f.script = 1; break;
+      case TWord::kSub: FormatChanging(); f.script = -1; break;
+      case TWord::kNoSuperSub: FormatChanging(); f.script = 0; break;
+      case TWord::kUp: FormatChanging(); f.script = (hasNum && n == 0) ? 0 : 1; break;
+      case TWord::kDown: FormatChanging(); f.script = (hasNum && n == 0) ? 0 : -1; break;
+      case TWord::kPlain:
+        FormatChanging();
+        f = TCharFormat();
+        fCur.fontNumber = -1;
+        break;
+      case TWord::kFont: FormatChanging(); fCur.fontNumber = std::max(0, n); break;
+      case TWord::kFontSize: FormatChanging(); f.size = std::max(0, n); break;
+      case TWord::kColor: FormatChanging(); f.color = std::max(0, n); break;
+      case TWord::kDefaultFont: fDefaultFont = std::max(0, n); break;
+      case TWord::kUnicodeSkip: fCur.uc = std::clamp(n, 0, 8); break;
+      case TWord::kUnicode:
+        if (hasNum) {
+          std::string s;
+          fUnicode.Put(s, n);
+          if (!s.empty()) Literal(s);
+          fSkip = fCur.uc;
+        }
+        break;
+      case TWord::kLiteral: Literal(action.literal); break;
+      default: break;
     }
-    else if (w == "f") { FormatChanging(); fCur.fontNumber = std::max(0, n); }
-    else if (w == "fs") { FormatChanging(); f.size = std::max(0, n); }
-    else if (w == "cf") { FormatChanging(); f.color = std::max(0, n); }
-    else if (w == "deff") fDefaultFont = std::max(0, n);
-    else if (w == "uc") fCur.uc = std::clamp(n, 0, 8);
-    else if (w == "u" && hasNum) {
-      std::string s;
-      fUnicode.Put(s, n);
-      if (!s.empty()) Literal(s);
-      fSkip = fCur.uc;
-    }
-    else if (w == "par" || w == "line" || w == "sect" || w == "page") Literal("\n");
-    else if (w == "tab") Literal("\t");
-    else if (w == "emdash") Literal("\xE2\x80\x94");
-    else if (w == "endash") Literal("\xE2\x80\x93");
-    else if (w == "bullet") Literal("\xE2\x80\xA2");
-    else if (w == "lquote") Literal("\xE2\x80\x98");
-    else if (w == "rquote") Literal("\xE2\x80\x99");
-    else if (w == "ldblquote") Literal("\xE2\x80\x9C");
-    else if (w == "rdblquote") Literal("\xE2\x80\x9D");
   }
 
   std::string_view fSrc;

@@ -175,6 +175,11 @@ TEST(RtfRead, SkippedDestinationsAndSpecials) {
       {"{\\rtf1 a\\~b\\-c\\_d\\tab e\\line f}", "a\xC2\xA0" "bc-d\te\nf"},
       {"{\\rtf1 \\lquote q\\rquote  \\emdash}", "\xE2\x80\x98q\xE2\x80\x99 \xE2\x80\x94"},
       {"{\\rtf1\\li-360\\fi360 indented}", "indented"},
+      // The characters a \\uN leaves out are characters of the text after
+      // it, of any length, and the skip ends with the group.
+      {"{\\rtf1\\uc2\\u8364 \xC3\xA9\xE2\x82\xACzz}", "\xE2\x82\xAC" "zz"},
+      {"{\\rtf1\\uc3\\u8364 a{b}c}", "\xE2\x82\xAC" "c"},
+      {"{\\rtf1\\u8364 \x80x\\par y\\ulnone\\red9 z}", "\xE2\x82\xAC" "x\nyz"},
   };
   for (const auto& c : cases) EXPECT_EQ(rtf::RtfToText(c.rtf), c.text) << c.rtf;
 }
