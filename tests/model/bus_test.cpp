@@ -310,6 +310,28 @@ TEST_F(BusRecordTest, OldVersionsAndPositions) {
   }
 }
 
+// A member's name is read without the blanks around it, and its position
+// without the marks around its digits.
+TEST_F(BusRecordTest, MemberNamesTrimmedAndPositionsWithoutTheirMarks) {
+  auto r = Read("1.4", std::string(kSignals) + "BUS\tOLD\n  D1 \n\tD0\t\n!\n\n");
+  EXPECT_TRUE(r.complete);
+  ASSERT_NE(OnlyBus(), nullptr);
+  ASSERT_EQ(OnlyBus()->GetBusSize(), 2);
+  EXPECT_EQ(OnlyBus()->GetSigPos(0)->name, TMyString("D1"));
+  EXPECT_EQ(OnlyBus()->GetSigPos(1)->name, TMyString("D0"));
+  rows.Flush(true);
+  r = Read("4.0", std::string(kSignals) + "BUS\tMID\n\t D0 \tS7\n!\n\n");
+  ASSERT_NE(OnlyBus(), nullptr);
+  ASSERT_EQ(OnlyBus()->GetBusSize(), 1);
+  EXPECT_EQ(OnlyBus()->GetSigPos(0)->name, TMyString("D0"));
+  rows.Flush(true);
+  r = Read("7.0", std::string(kSignals) + "BUS\tNEW\n\tX\tS1S\n\tY\t0\n!\n\n");
+  ASSERT_NE(OnlyBus(), nullptr);
+  ASSERT_EQ(OnlyBus()->GetBusSize(), 2);
+  EXPECT_EQ(OnlyBus()->GetSigPos(0)->name, TMyString("D0"));
+  EXPECT_EQ(OnlyBus()->GetSigPos(1)->name, TMyString("D1"));
+}
+
 TEST_F(BusRecordTest, UnknownMemberNameIsReported) {
   kv::TScriptedMessageBoxes boxes;
   Read("4.0", std::string(kSignals) + "BUS\tX\n\tNOSUCH\tS0\n!\n\n");

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "model/clock_fixture.h"
 #include "model/signals/clockxfer.h"
@@ -135,6 +136,31 @@ TEST_F(ClockTest, AClockWithoutSomeFormulasFollowsThePeriodItReports) {
     EXPECT_DOUBLE_EQ(c->GetEventI(4).GetMaxTime(), 2 * k.period);
     EXPECT_EQ(clocktest::WriteClocks(rows), written);
   }
+}
+
+// Each formula line sets its own formula; an empty minimum uncertainty is
+// none, and the old uncertainty lines set the maximum and clear the minimum.
+TEST_F(ClockTest, EachFormulaLineSetsItsFormula) {
+  SetUnits(TU_ps, TU_ns);
+  TClock* c = ReadAlone(rows,
+                        "CLOCK\tclk\nPERIODE\t10\nDUTY\t40\nOFFSETE\t1\nMAXUNCERTRISE\t0.1\n"
+                        "MAXUNCERTFALL\t0.2\nMINUNCERTRISE\t\nMINUNCERTFALL\t 0.05 \nJRISEE\t0.3\nJFALLE\t0.4\n"
+                        "DIVISOR\t2\nPULSEWIDTH\t1\nPULSEOFFSET\t3\nPROPS!\n!\n\n");
+  ASSERT_TRUE(c);
+  const std::pair<TExpr*, const char*> expected[] = {
+      {c->GetPeriodExpr(), "10"},         {c->GetDutyExpr(), "40"},           {c->GetOffsetExpr(), "1"},
+      {c->GetMaxUncertRiseExpr(), "0.1"}, {c->GetMaxUncertFallExpr(), "0.2"}, {c->GetMinUncertRiseExpr(), "0"},
+      {c->GetMinUncertFallExpr(), "0.05"}, {c->GetRiseJitterExpr(), "0.3"},   {c->GetFallJitterExpr(), "0.4"},
+      {c->GetDivisorExpr(), "2"},         {c->GetPulseWidthExpr(), "1"},      {c->GetPulseOffsetExpr(), "3"}};
+  for (const auto& [formula, text] : expected) EXPECT_STREQ(formula->GetExpr(), text) << text;
+
+  c = ReadAlone(rows, "CLOCK\tclk\nPERIODE\t10\nMINUNCERTRISE\t0.1\nUNCERTRISE\t0.7\nMINUNCERTFALL\t0.2\n"
+                      "UNCERTFALL\t0.8\nPROPS!\n!\n\n");
+  ASSERT_TRUE(c);
+  EXPECT_STREQ(c->GetMaxUncertRiseExpr()->GetExpr(), "0.7");
+  EXPECT_STREQ(c->GetMinUncertRiseExpr()->GetExpr(), "0");
+  EXPECT_STREQ(c->GetMaxUncertFallExpr()->GetExpr(), "0.8");
+  EXPECT_STREQ(c->GetMinUncertFallExpr()->GetExpr(), "0");
 }
 
 // A clock writes its property list as it stands: a record without the row's

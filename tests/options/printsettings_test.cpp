@@ -168,7 +168,9 @@ TEST(PrintSettings, WrittenLinesFollowEveryFieldChangedSinceTheLastWrite) {
     EXPECT_TRUE(FeedLines(s, line).empty()) << line;
     const std::string after = printed(s);
     // A NO for all rows leaves the choice to the line after it.
-    if (line != "AllSignals\tNO\n") EXPECT_NE(after, before) << line;
+    if (line != "AllSignals\tNO\n") {
+      EXPECT_NE(after, before) << line;
+    }
     EXPECT_EQ(after, s.FieldLines()) << line;
     before = after;
   }
