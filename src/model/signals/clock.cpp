@@ -329,38 +329,44 @@ std::vector<TExpr*> TClock::TimeExprs() const {
 }
 
 void TClock::BaseTimeUnitChanged(int decades) {
+  // A unit set to the one in force (a file's unit lines mostly are) leaves
+  // a clock whose formulas are constants in their printed form as it is.
+  if (decades == 0 && UnitChangeLeavesFormulas()) return;
   // A text left as it was would be read in the new unit by the next parse,
-  // an undo or a saved file, and the clock would change with the unit.  A
-  // formula that is one time keeps its text (the number shown stays), and
-  // one whose result in the new unit is the one it holds (a "0" delay or
-  // jitter, any value when the unit in force is set again) is left as it
-  // is: rewritten and parsed, it would come out the same and tell no one.
-  const bool derived = ReferenceClock != nullptr;
+  // an undo or a saved file, and the clock would change with the unit.
   for (TExpr* e : TimeExprs()) {
-    if (derived && (e == PeriodExpr.get() || e == OffsetExpr.get())) continue;
-    if (!e->ReparseChangesNothing(true)) e->InfixToStringForUnitChange(decades);
+    if (ReferenceClock && (e == PeriodExpr.get() || e == OffsetExpr.get())) continue;
+    e->InfixToStringForUnitChange(decades);
   }
-  if (derived) {
+  if (ReferenceClock) {
     // A derived clock's period text is its period, never parsed.
     TMyString text;
     TFixTime(Period).StrValue(text);
     PeriodExpr->SetExprOnly(text);
   }
-  // Parsed in the order of ReparseExprs: each formula that changes
-  // recalculates the clock with those parsed before it.
-  auto reparse = [](TExpr* e) {
-    if (!e->ReparseChangesNothing(false)) e->Parse();
-  };
-  if (derived) {
-    for (TExpr* e : {DivisorExpr.get(), PulseOffsetExpr.get(), PulseWidthExpr.get()}) reparse(e);
-  } else {
-    for (TExpr* e : {static_cast<TExpr*>(PeriodExpr.get()), static_cast<TExpr*>(OffsetExpr.get()),
-                     static_cast<TExpr*>(DutyExpr.get())})
-      reparse(e);
+  ReparseExprs();
+}
+
+bool TClock::UnitChangeLeavesFormulas() const {
+  // The formulas whose texts a change of no decades rewrites, then those it
+  // only parses again.
+  const bool derived = ReferenceClock != nullptr;
+  for (TExpr* e : TimeExprs()) {
+    if (derived && (e == PeriodExpr.get() || e == OffsetExpr.get())) continue;
+    if (!e->ReparseChangesNothing(true)) return false;
   }
-  for (TExpr* e : {MinUncertRiseExpr, MinUncertFallExpr, MaxUncertRiseExpr, MaxUncertFallExpr,
-                   static_cast<TExpr*>(RiseJitterExpr.get()), static_cast<TExpr*>(FallJitterExpr.get())})
-    reparse(e);
+  if (derived) {
+    TMyString text;
+    TFixTime(Period).StrValue(text);
+    if (!(text == PeriodExpr->GetExpr())) return false;
+  }
+  const TExpr* parsedOnly[] = {derived ? static_cast<const TExpr*>(DivisorExpr.get()) : DutyExpr.get(),
+                               PulseOffsetExpr.get(),
+                               PulseWidthExpr.get()};
+  const int count = derived ? 3 : 1;
+  for (int i = 0; i < count; ++i)
+    if (!parsedOnly[i]->ReparseChangesNothing(false)) return false;
+  return true;
 }
 
 void TClock::ExprRecalculated(TExpr* changed) {
@@ -843,22 +849,15 @@ void TClock::MakeDefault(double period) {
     // and its edges are those of the last of them: the clock is
     // recalculated once, with the reference it had while they were set.
     TClockSetUp setUp(*this);
-    // A formula that already holds the text, and would take the result it
-    // has (a new clock's "0" delays, the defaults set again once the
-    // period is known), is left alone: parsed again it would change
-    // nothing and tell no one.
-    auto put = [](TExpr* e, const char* to) {
-      if (!(e->GetExpr() == to) || !e->ReparseChangesNothing(false)) e->SetExpr(to);
-    };
-    put(PeriodExpr.get(), text);
-    put(OffsetExpr.get(), "0");
-    for (TExpr* e : {MaxUncertRiseExpr, MaxUncertFallExpr, MinUncertRiseExpr, MinUncertFallExpr}) put(e, "0");
-    put(RiseJitterExpr.get(), "0");
-    put(FallJitterExpr.get(), "0");
-    put(DutyExpr.get(), "50");
-    put(DivisorExpr.get(), "1");
-    put(PulseWidthExpr.get(), "1");
-    put(PulseOffsetExpr.get(), "0");
+    PeriodExpr->SetExpr(text);
+    OffsetExpr->SetExpr("0");
+    for (TExpr* e : {MaxUncertRiseExpr, MaxUncertFallExpr, MinUncertRiseExpr, MinUncertFallExpr}) e->SetExpr("0");
+    RiseJitterExpr->SetExpr("0");
+    FallJitterExpr->SetExpr("0");
+    DutyExpr->SetExpr("50");
+    DivisorExpr->SetExpr("1");
+    PulseWidthExpr->SetExpr("1");
+    PulseOffsetExpr->SetExpr("0");
   }
   SetReferenceClock(nullptr);
   SetInvert(false);

@@ -290,6 +290,9 @@ class TClock : public TSignal, public TObserverMgr, public TObserver {
   void Init();
   // The clock's values and edges from its formulas as they stand.
   void RecalculateFromFormulas();
+  // True when rewriting and parsing the formulas for a unit change of no
+  // decades would change none of them.
+  bool UnitChangeLeavesFormulas() const;
   std::vector<TExpr*> TimeExprs() const;
   // The buffer delays and groups, named after the clock, and the four
   // uncertainty formulas from them.
