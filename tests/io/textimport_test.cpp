@@ -161,7 +161,8 @@ TEST(TextImportCells, StatesOfCellsAndRadixLetters) {
     const char* ex;
   } cases[] = {{&bit, "0", '0', ""}, {&bit, "1", '1', ""},   {&bit, "U", 'X', ""},      {&bit, "Z", 'Z', ""},
                {&bit, "H", 'V', "H"}, {&bit, "00FF", 'V', "00FF"}, {&bit, "u", 'V', "u"}, {&vec, "1", 'V', "1"},
-               {&vec, "U", 'X', ""}, {&vec, "3F", 'V', "3F"}};
+               {&vec, "U", 'X', ""}, {&vec, "3F", 'V', "3F"}, {&bit, "", 'V', ""},     {&bit, "10", 'V', "10"},
+               {&bit, "ZZ", 'V', "ZZ"}, {&bit, "U1", 'V', "U1"}, {&vec, "UU", 'V', "UU"}, {&vec, "", 'V', ""}};
   for (const auto& c : cases) {
     char state = '?';
     std::string ex = "junk";

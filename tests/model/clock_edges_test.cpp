@@ -510,4 +510,83 @@ TEST_F(ClockTest, AUnitChangeOfNoDecadesPrintsTheFormulasOnce) {
   }
 }
 
+// A unit change leaves a formula whose text and result stay as they are
+// alone: after each change in a round of base and display units, parsing
+// every formula again changes no text, state, result or edge, and back in
+// the first units the edges stand where they stood.
+TEST_F(ClockTest, AfterAUnitChangeParsingEveryFormulaAgainChangesNothing) {
+  TClock* free = AddClock("clk", "100", "30", "10");
+  free->SetMaxUncertRiseExprStr("2*3");
+  free->SetRiseJitterExprStr("1");
+  TClock* derived = AddDerived("half", free, "2", "1", "0");
+  auto edges = [&] {
+    std::vector<double> times;
+    for (TClock* c : {free, derived})
+      for (int n = 1; n <= 6; ++n) times.push_back(c->GetEventI(n).GetMinTime());
+    return times;
+  };
+  const std::vector<double> first = edges();
+  const struct {
+    TUnit base, display;
+  } rounds[] = {{TU_fs, TU_ps}, {TU_fs, TU_ns}, {TU_ps, TU_ns}, {TU_ps, TU_ps}, {TU_ps, TU_ps}};
+  TUnit base = TU_ps, display = TU_ps;
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(std::to_string(r.base) + "/" + std::to_string(r.display));
+    SetUnits(r.base, r.display);
+    const int decades = 3 * ((display - base) - (r.display - r.base));
+    base = r.base;
+    display = r.display;
+    free->BaseTimeUnitChanged(decades);
+    derived->BaseTimeUnitChanged(decades);
+    const std::vector<double> after = edges();
+    for (TClock* c : {free, derived}) {
+      // The formulas a unit change parses: a derived clock's own three,
+      // a free clock's period, offset and duty, and the delays of both.
+      std::vector<TExpr*> formulas = {c->GetMinUncertRiseExpr(), c->GetMaxUncertRiseExpr(),
+                                      c->GetMinUncertFallExpr(), c->GetMaxUncertFallExpr(),
+                                      c->GetRiseJitterExpr(),    c->GetFallJitterExpr()};
+      if (c == derived) formulas.insert(formulas.end(), {c->GetDivisorExpr(), c->GetPulseWidthExpr(), c->GetPulseOffsetExpr()});
+      else formulas.insert(formulas.end(), {c->GetPeriodExpr(), c->GetOffsetExpr(), c->GetDutyExpr()});
+      for (TExpr* e : formulas) {
+        const std::string text = static_cast<const char*>(e->GetExpr());
+        const int state = e->GetState();
+        const double result = e->GetValue();
+        e->Parse();
+        EXPECT_EQ(static_cast<const char*>(e->GetExpr()), text);
+        EXPECT_EQ(e->GetState(), state) << text;
+        EXPECT_DOUBLE_EQ(e->GetValue(), result) << text;
+      }
+      c->MoveEdges();
+    }
+    EXPECT_EQ(edges(), after);
+  }
+  EXPECT_EQ(edges(), first);
+}
+
+// A clock set to its defaults again with a new period is the clock made
+// with that period: the formulas it already held are kept, and the values
+// and edges follow the new period.
+TEST_F(ClockTest, DefaultsSetAgainFollowTheNewPeriod) {
+  auto* again = new TClock(false);
+  again->SetName("again");
+  rows.Add(again, true);
+  again->MakeDefault(100);
+  again->MakeDefault(300);
+  auto* once = new TClock(false);
+  once->SetName("once");
+  rows.Add(once, true);
+  once->MakeDefault(300);
+  for (auto [a, b] : {std::pair{again->GetPeriodExpr(), once->GetPeriodExpr()},
+                      {again->GetOffsetExpr(), once->GetOffsetExpr()},
+                      {again->GetDutyExpr(), once->GetDutyExpr()},
+                      {again->GetMaxUncertFallExpr(), once->GetMaxUncertFallExpr()},
+                      {again->GetFallJitterExpr(), once->GetFallJitterExpr()}}) {
+    EXPECT_STREQ(a->GetExpr(), b->GetExpr());
+    EXPECT_EQ(a->GetState(), b->GetState());
+    EXPECT_DOUBLE_EQ(a->GetValue(), b->GetValue());
+  }
+  EXPECT_DOUBLE_EQ(again->GetPeriod(), 300);
+  for (int n = 1; n <= 4; ++n) EXPECT_DOUBLE_EQ(again->GetEventI(n).GetMinTime(), once->GetEventI(n).GetMinTime());
+}
+
 }  // namespace

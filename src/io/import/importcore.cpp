@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 #include <istream>
-#include <iterator>
 #include <string>
 
 #include "core/mystring.h"
@@ -207,7 +206,12 @@ bool CopyCallerStream(TFileParse& reader, std::string& text) {
   if (!own || own->OwnsStream() || !reader.stream) return false;
   reader.stream->clear();
   reader.stream->seekg(0);
-  text.assign(std::istreambuf_iterator<char>(*reader.stream), std::istreambuf_iterator<char>());
+  // In blocks from the stream's buffer: its character iterator made a call
+  // and a check per byte.
+  std::streambuf* in = reader.stream->rdbuf();
+  text.clear();
+  char block[8192];
+  for (std::streamsize n; in && (n = in->sgetn(block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
   return true;
 }
 

@@ -239,24 +239,25 @@ bool SetBits(TFileParse& in, TSignal* signal) {
 }
 
 void SetState(TSignal* signal, const char* cell, char& state, std::string& exState) {
+  if (!cell) cell = "";
   exState.clear();
-  const std::string c = cell ? cell : "";
+  // A cell of one character may be a plain state; anything else is a value.
+  const char one = cell[0] != '\0' && cell[1] == '\0' ? cell[0] : '\0';
   if (signal && (signal->GetIntMsb() != 0 || signal->GetIntLsb() != 0)) {
-    if (c == "U") {
+    if (one == 'U') {
       state = 'X';
     } else {
       state = 'V';
-      exState = c;
+      exState = cell;
     }
     return;
   }
-  if (c == "0") state = '0';
-  else if (c == "1") state = '1';
-  else if (c == "U") state = 'X';
-  else if (c == "Z") state = 'Z';
-  else {
-    state = 'V';
-    exState = c;
+  switch (one) {
+    case '0': case '1': case 'Z': state = one; break;
+    case 'U': state = 'X'; break;
+    default:
+      state = 'V';
+      exState = cell;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "document/diagrammanager.h"
@@ -43,7 +44,10 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
   fReader->streamOffset = 0;
   fReader->lineCount = 0;
 
-  std::unordered_map<std::string, int> first;  // name -> first node of that name
+  // name -> first node of that name; the names are the loader's own, and
+  // stay while it reads.
+  std::unordered_map<std::string_view, int> first;
+  first.reserve(fNames.size());
   for (int i = static_cast<int>(fNames.size()) - 1; i >= 0; --i) first[fNames[static_cast<size_t>(i)]] = i;
   struct TWork {
     TSignal* signal = nullptr;
@@ -59,7 +63,7 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
   TSigObjList* rows = GetScrSignals();
   for (auto* e = list->head.next; e != &list->tail; e = e->next) {
     TSignal* s = e->item;
-    const auto at = first.find(static_cast<const char*>(s->name));
+    const auto at = first.find(std::string_view(static_cast<const char*>(s->name)));
     if (at == first.end() || !rows || rows->getPos(s) != -1) continue;
     AddLoadedRow(s);
     s->SetDrawAnalog(true);

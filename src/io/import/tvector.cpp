@@ -38,17 +38,20 @@ int UnitIndex(const std::string& text) {
 int BaseUnit() { return GetOptions() ? static_cast<int>(GetOptions()->GetBaseTimeUnit()) : static_cast<int>(TU_ns); }
 int DisplayUnit() { return GetOptions() ? static_cast<int>(GetOptions()->GetDisplayTimeUnit()) : static_cast<int>(TU_ns); }
 
-// The state of a cell at the end of its segment; false for "U", which
-// leaves the segment to the following cell.
-bool CellState(const std::string& cell, char& state, std::string& exState) {
-  exState.clear();
-  if (cell == "U") return false;
-  if (cell == "1" || cell == "0" || cell == "Z" || cell == "X" || cell == "V") {
-    state = cell[0];
-  } else {
-    state = 'V';
-    exState = cell;
+// The state of a cell at the end of its segment and its value text (the
+// cell itself, or "" for a plain state); false for "U", which leaves the
+// segment to the following cell.
+bool CellState(const std::string& cell, char& state, const char*& exState) {
+  exState = "";
+  if (cell.size() == 1) {
+    switch (cell[0]) {
+      case 'U': return false;
+      case '1': case '0': case 'Z': case 'X': case 'V': state = cell[0]; return true;
+      default: break;
+    }
   }
+  state = 'V';
+  exState = cell.c_str();
   return true;
 }
 
@@ -220,10 +223,10 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
         return Fail(in, "The row holds no value for the column " + std::string(signals[c]->name) + ".");
       if (emit) {
         char state = 'X';
-        std::string exState;
-        if (CellState(previous[c], state, exState)) signals[c]->AddSmallEventNoDup(state, exState.c_str(), sheet.t);
+        const char* exState = "";
+        if (CellState(previous[c], state, exState)) signals[c]->AddSmallEventNoDup(state, exState, sheet.t);
       }
-      previous[c] = Field(in, f);
+      previous[c].assign(static_cast<const char*>(in.words[f]));
     }
     return true;
   };
@@ -251,8 +254,8 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
     for (int c = 0; c < headerFields; ++c) {
       if (kind[c] != kSignal) continue;
       char state = 'X';
-      std::string exState;
-      if (CellState(previous[c], state, exState)) signals[c]->AddSmallEventNoDup(state, exState.c_str(), sheet.t);
+      const char* exState = "";
+      if (CellState(previous[c], state, exState)) signals[c]->AddSmallEventNoDup(state, exState, sheet.t);
     }
   }
   for (auto& s : signals)
