@@ -10,8 +10,15 @@
 //
 // Nodes of every item type come from the one node pool gDListElementPool.
 // There is no stored count: counting and searching walk the list.
+//
+// A list counts the links it makes and breaks (Changes()): whoever keeps
+// something made from the list's items knows it still holds while the
+// count is the same, without walking the items again.  The count covers the
+// list's own operations and its cursors' remove and reattach, not code that
+// relinks elements itself, nor a change inside an item.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "core/pool.h"
@@ -82,6 +89,9 @@ bool MatchesItself(const T& key) {
 // functions is checked, as under the undefined-behaviour sanitizer's type
 // check, a walk of the list pays it at every step otherwise.)
 template <class T>
+class DListIterator;
+
+template <class T>
 class DListLinks {
  public:
   DListLinks() { initList(); }
@@ -90,6 +100,7 @@ class DListLinks {
 
   // The empty state; releases no node and deletes no item.
   void initList() {
+    ++fChanges;
     head.next = &tail;
     head.prev = &head;
     tail.prev = &head;
@@ -198,7 +209,13 @@ class DListLinks {
     other.tail.prev = last;
     head.next = &tail;
     tail.prev = &head;
+    ++fChanges;
+    ++other.fChanges;
   }
+
+  // A number that changes whenever an element is linked into the list or
+  // out of it; never the same again for another order of elements.
+  std::uint64_t Changes() const { return fChanges; }
 
   DListElement<T> head;
   DListElement<T> tail;
@@ -215,10 +232,12 @@ class DListLinks {
     n->prev = pred;
     pred->next->prev = n;
     pred->next = n;
+    ++fChanges;
     return n;
   }
 
   void Unlink(DListElement<T>* e, int del) {
+    ++fChanges;
     e->prev->next = e->next;
     e->next->prev = e->prev;
     T item = e->item;
@@ -235,6 +254,11 @@ class DListLinks {
     }
     initList();
   }
+
+ private:
+  friend class DListIterator<T>;
+  // After the sentinels, so that every walk reaches them as it did.
+  std::uint64_t fChanges = 0;
 };
 
 template <class T>

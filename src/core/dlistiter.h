@@ -87,6 +87,7 @@ class DListIterator {
   // already unlinked, it does nothing.
   void remove() {
     if (IsSentinel() || !IsLinked()) return;
+    ++list->fChanges;
     current->prev->next = current->next;
     current->next->prev = current->prev;
   }
@@ -96,6 +97,7 @@ class DListIterator {
   // sentinel or a linked element it does nothing.
   void reattach() {
     if (IsSentinel() || IsLinked()) return;
+    ++list->fChanges;
     DListElement<T>* pred = current->prev;
     DListElement<T>* succ = pred->next;
     current->next = succ;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "options/propcache.h"
 
@@ -19,23 +20,31 @@ TNumberedKeys& FileKeys() {
 }
 }  // namespace
 
+namespace {
+const char kMissingFile[] = "KEYNAME NOT HERE";
+// Longer values are cut where the fixed read buffer of the settings ended.
+constexpr std::size_t kLongestRead = 255;
+}  // namespace
+
 void TFileHistory::ReadFromINI(const char*) {
   if (!gPropCache) return;
+  const TIniSection* section = gPropCache->FindSection(HistorySection);
+  // The section as this history wrote it, which reads back as it is: the
+  // read would give what the history holds.
+  if (section && fSaved.ReadsAsItIs(*section, fVersion)) return;
   // Read again (the options read the file a second time), the history
   // holds the file's entries alone: added below those held, each would come
   // twice after every read and save.  The slots past the count are empty.
   if (FileCount > 0) {
     for (TMyString& slot : FileSlots) slot = "";
     FileCount = 0;
+    ++fVersion;
   }
-  const TIniSection* section = gPropCache->FindSection(HistorySection);
   if (!section) return;
-  static const char* kMissing = "KEYNAME NOT HERE";
   for (int n = 1; n <= kMaxFiles; ++n) {
     const TIniKey* k = section->FindKey(FileKeys().Key(n));
-    if (!k || k->value.empty() || k->value == kMissing) continue;
-    // Cut where the fixed read buffer of the settings ended.
-    char value[256];
+    if (!k || k->value.empty() || k->value == kMissingFile) continue;
+    char value[kLongestRead + 1];
     TPropCache::CopyCut(k->value.c_str(), value, sizeof value);
     AddFileToBottom(TMyString(value));
   }
@@ -44,10 +53,21 @@ void TFileHistory::ReadFromINI(const char*) {
 void TFileHistory::WriteToINI(const char*) {
   if (!gPropCache) return;
   TIniSection& section = gPropCache->SectionForWriting(HistorySection);
+  // Written already, or made again from its spare that holds the keys of
+  // the last write alone.
+  if (fSaved.Holds(section, fVersion) || fSaved.TakeBack(section, fVersion)) return;
+  const bool alone = section.Keys().empty();
+  // Read back, the entries come in their order when each is a path the
+  // read takes whole and the slots past them are empty.
+  bool readsBack = true;
   for (int n = 1; n <= kMaxFiles; ++n) {
-    const char* path = FileSlots[n - 1];
-    section.SetKey(FileKeys().Key(n), path ? path : "");
+    const TMyString& path = FileSlots[n - 1];
+    const std::string_view text(path, path.Len());
+    section.SetKey(FileKeys().Key(n), text);
+    if (n <= FileCount) readsBack = readsBack && !text.empty() && text != kMissingFile && text.size() <= kLongestRead;
+    else readsBack = readsBack && text.empty();
   }
+  fSaved.Record(section, fVersion, alone, readsBack);
 }
 
 TMyString TFileHistory::MenuText(int index) const {
@@ -81,6 +101,7 @@ int TFileHistory::IsOnList(const TMyString& name) const {
 
 void TFileHistory::MoveFileToTop(int index) {
   if (index < 0 || index > kMaxFiles) return;
+  ++fVersion;
   TMyString moved = FileSlots[index];
   for (int i = index; i >= 1; --i) FileSlots[i] = FileSlots[i - 1];
   FileSlots[0] = moved;
@@ -93,6 +114,7 @@ void TFileHistory::AddFileToTop(const TMyString& name) {
 }
 
 void TFileHistory::AddFileToBottom(const TMyString& name) {
+  ++fVersion;
   FileSlots[FileCount] = name;
   if (FileCount < kMaxFiles) ++FileCount;
 }

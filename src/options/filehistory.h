@@ -9,7 +9,10 @@
 // still counts its entries as shown, so a menu installed later shows only
 // entries added after it.  Every command that opens an entry reads the path
 // from the menu item's text: "&", the entry's number, a blank, the path.
+#include <cstdint>
+
 #include "core/mystring.h"
+#include "options/propcache.h"
 
 class IHistoryMenu {
  public:
@@ -64,4 +67,8 @@ class TFileHistory {
   IHistoryMenu* HistoryMenu = nullptr;
   TMyString FileSlots[kMaxFiles + 1];  // the last is the scratch slot
   TMyString HistorySection;
+  // Changed with every change of the entries; the section as the last
+  // write left it, at that number.
+  std::uint64_t fVersion = 0;
+  TSectionRecord fSaved;
 };

@@ -123,22 +123,31 @@ auto EntryKeys(const List& list, Text text, std::string_view count) {
 
 // Whether reading the section into the list would leave the list as it is:
 // the section holds the list's entries (text(item) each) and nothing more.
+// With a record (saved), also when the section and the list are as it
+// tells; what the walk finds alike is recorded.
 template <class List, class Text>
-bool HoldsEntries(const TIniSection& section, const List& list, Text text) {
+bool HoldsEntries(const TIniSection& section, const List& list, Text text, TSectionRecord* saved = nullptr,
+                  std::uint64_t version = 0) {
+  if (saved && saved->ReadsAsItIs(section, version)) return true;
   const int n = list.getItemsInContainer();
   if (n <= 0) return false;
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
-  return section.HoldsKeys(static_cast<std::size_t>(n) + 1, EntryKeys(list, text, std::string_view(count, size)));
+  if (!section.HoldsKeys(static_cast<std::size_t>(n) + 1, EntryKeys(list, text, std::string_view(count, size))))
+    return false;
+  if (saved) saved->Record(section, version, true, true);
+  return true;
 }
 
 // Writes the texts of the items of list (text(item) each) as the section's
-// entries.
+// entries; with a record, not when the section holds them as it tells.
 template <class List, class Text>
-void WriteSection(const char* section, const List& list, Text text) {
+void WriteSection(const char* section, const List& list, Text text, TSectionRecord* saved = nullptr,
+                  std::uint64_t version = 0) {
   if (!gPropCache) return;
   // Keys beyond the count stay as they were: they are never read.
   TIniSection& s = gPropCache->SectionForWriting(section);
+  if (saved && (saved->Holds(s, version) || saved->TakeBack(s, version))) return;
   const int n = list.getItemsInContainer();
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
@@ -146,13 +155,23 @@ void WriteSection(const char* section, const List& list, Text text) {
     const char* value = text(item);
     return std::string_view(value ? value : "");
   };
-  if (s.KeepsKeys(static_cast<std::size_t>(n) + 1, EntryKeys(list, written, std::string_view(count, size)))) return;
-  s.SetKey(TKeyName(kIndexKey), count);
-  int j = 0;
-  for (auto* e = list.head.next; e != &list.tail; e = e->next) {
-    const char* value = text(e->item);
-    s.SetKey(StringKeys().Key(++j), value ? value : "");
+  // Written into a section without keys, or over keys that were the
+  // entries already, the section holds the entries alone.  An entry that
+  // is the missing-key text ends a read.
+  bool alone = s.Keys().empty();
+  bool readsBack = n > 0;
+  if (s.KeepsKeys(static_cast<std::size_t>(n) + 1, EntryKeys(list, written, std::string_view(count, size)))) {
+    alone = true;
+  } else {
+    s.SetKey(TKeyName(kIndexKey), count);
+    int j = 0;
+    for (auto* e = list.head.next; e != &list.tail; e = e->next) {
+      const std::string_view value = written(e->item);
+      readsBack = readsBack && value != kMissing;
+      s.SetKey(StringKeys().Key(++j), value);
+    }
   }
+  if (saved) saved->Record(s, version, alone, readsBack);
 }
 
 }  // namespace
@@ -200,6 +219,8 @@ void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   // A second read (a new options object) replaces the entries instead of
   // appending the file's again.
   const TIniSection* section = useDefaults ? nullptr : ListSection(name);
+  // (Entries may be changed in place by whoever holds the list, so no
+  // record of an earlier read or write can stand for the walk.)
   if (section && HoldsEntries(*section, *this, EntryText)) return;
   TListRefill<TMyString> fill(*this);
   const int count = ReadCount(section);
@@ -253,8 +274,11 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
   const TIniSection* section = useDefaults ? nullptr : ListSection(name);
   const int count = ReadCount(section);
   if (count <= 0) {
-    SetupDefaultList();
-  } else if (!HoldsEntries(*section, *this, ListName)) {
+    if (fDefaultsChanges != Changes()) {
+      SetupDefaultList();
+      fDefaultsChanges = Changes();
+    }
+  } else if (!HoldsEntries(*section, *this, ListName, &fSaved, Changes())) {
     // (A set that holds the names of the section already has every list
     // they name.)
     for (int j = 1; j <= count; ++j) {
@@ -271,7 +295,8 @@ void THistoryListList::ReadFromINI(const char* iniFile, bool useDefaults) {
 }
 
 void THistoryListList::WriteToINI(const char* iniFile) {
-  WriteSection(name, *this, [](const THistoryList* list) -> const char* { return list->name; });
+  WriteSection(
+      name, *this, [](const THistoryList* list) -> const char* { return list->name; }, &fSaved, Changes());
   for (auto* e = head.next; e != &tail; e = e->next) e->item->WriteToINI(iniFile);
 }
 

@@ -8,8 +8,11 @@
 //   MAXSTRINGS=<count>, STRING1=..., STRING2=..., most recent first.
 // A list that was never stored (or stored empty) starts with the examples
 // of its name.
+#include <cstdint>
+
 #include "core/dlist.h"
 #include "core/mystring.h"
+#include "options/propcache.h"
 
 // Adding through a combo box keeps a list this long; reading the settings
 // file takes every stored entry.
@@ -74,7 +77,14 @@ class THistoryListList : public DList<THistoryList*> {
   TMyString name;
 
  private:
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
   THistoryList* fLastFound = nullptr;  // where the next search starts
+  // The index section and the set when they were last alike: the set's
+  // entries are its lists, whose names never change, so the links it makes
+  // and breaks (Changes()) are every change of what the index holds.
+  TSectionRecord fSaved;
+  // The set's changes when it last held every default list.
+  std::uint64_t fDefaultsChanges = kNever;
 };
 
 // The program's set; made by the options object.

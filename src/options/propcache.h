@@ -221,6 +221,45 @@ class TIniSection {
   mutable bool fLinesReadBack = false;
 };
 
+// What a list of the settings found in its section or left there last: the
+// section, the section's revision and the list's own version then (a
+// number the list's owner changes with every change of its entries).
+// While both numbers are the same, the section holds what it held then,
+// and reading or writing the list again would change nothing.
+class TSectionRecord {
+ public:
+  // alone: the section held the list's count and entries and no other key;
+  // readsBack: reading the section gives the list as it is.
+  void Record(const TIniSection& section, std::uint64_t version, bool alone, bool readsBack) {
+    fSection = &section;
+    fRevision = section.Revision();
+    fVersion = version;
+    fAlone = alone;
+    fReadsBack = readsBack;
+  }
+  // The section and the list as recorded.
+  bool Holds(const TIniSection& section, std::uint64_t version) const {
+    return &section == fSection && section.Revision() == fRevision && version == fVersion;
+  }
+  // The same, and reading the section would leave the list as it is.
+  bool ReadsAsItIs(const TIniSection& section, std::uint64_t version) const {
+    return fReadsBack && Holds(section, version);
+  }
+  // The section just made again from its own spare takes the recorded keys
+  // back whole, when they were the list's alone and the list is as it was:
+  // what writing the list into it would give.  True when it did.
+  bool TakeBack(TIniSection& section, std::uint64_t version) const {
+    return fAlone && &section == fSection && version == fVersion && section.TakeBack(fRevision);
+  }
+
+ private:
+  const TIniSection* fSection = nullptr;
+  std::uint64_t fRevision = 0;
+  std::uint64_t fVersion = 0;
+  bool fAlone = false;
+  bool fReadsBack = false;
+};
+
 class TPropCache {
  public:
   // The settings file in the settings directory; nothing is read yet.

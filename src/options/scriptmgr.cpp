@@ -216,28 +216,19 @@ auto ScriptKeys(const TScriptList& list, std::string_view count, bool reading) {
 bool TScriptMgr::HoldsSection(const TIniSection& section) const {
   // The section as the last read found it, or as the last write left it
   // (the count and each entry under its key) with entries that read back.
-  if (SavedAsItIs(section) && (fSavedRead || EntriesReadBack())) return true;
+  if (SavedAsItIs(section) && (fSaved.ReadsAsItIs(section, fListRevision) || EntriesReadBack())) return true;
   const int n = Count();
   if (n <= 0) return false;
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
   if (!section.HoldsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), true)))
     return false;
-  Saved(section, true, true);
+  fSaved.Record(section, fListRevision, true, true);
   return true;
 }
 
-void TScriptMgr::Saved(const TIniSection& section, bool read, bool alone) const {
-  fSavedAlone = alone;
-  fSavedSection = &section;
-  fSavedSectionRevision = section.Revision();
-  fSavedListRevision = fListRevision;
-  fSavedRead = read;
-}
-
 bool TScriptMgr::SavedAsItIs(const TIniSection& section) const {
-  return !fHandedOut && &section == fSavedSection && section.Revision() == fSavedSectionRevision &&
-         fListRevision == fSavedListRevision;
+  return !fHandedOut && fSaved.Holds(section, fListRevision);
 }
 
 bool TScriptMgr::EntriesReadBack() const {
@@ -334,9 +325,7 @@ void TScriptMgr::WriteToINI(const char*) {
   // it had when the record was made, takes them back without a walk when
   // they were the count and the entries alone, in their order: what
   // writing the entries into it would give.
-  if (fSavedAlone && !fHandedOut && &section == fSavedSection && fListRevision == fSavedListRevision &&
-      section.TakeBack(fSavedSectionRevision))
-    return;
+  if (!fHandedOut && fSaved.TakeBack(section, fListRevision)) return;
   const int n = Count();
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
@@ -353,7 +342,7 @@ void TScriptMgr::WriteToINI(const char*) {
       section.SetKeyJoined(FilterKeys().Key(++i), View(s->Description), View(s->Filter), View(s->Script), ',');
     }
   }
-  Saved(section, false, alone);
+  fSaved.Record(section, fListRevision, alone, false);
 }
 
 const TScript* TScriptMgr::ScriptAt(int index) const {

@@ -12,8 +12,8 @@
 
 #include "core/dlist.h"
 #include "core/mystring.h"
+#include "options/propcache.h"
 
-class TIniSection;
 class TSFileName;
 
 // The filter index that asks for the converter by the file's extension.
@@ -134,11 +134,6 @@ class TScriptMgr : public TAbsScriptMgr {
 
  private:
   const TScript* ScriptAt(int index) const;
-  // Records that the section, at its revision now, holds what writing the
-  // entries would leave in it; read: reading it would leave the entries as
-  // they are, too; alone: the section holds nothing but the count and the
-  // entries, in their order.
-  void Saved(const TIniSection& section, bool read, bool alone) const;
   // Whether the record holds for the section as it is now.
   bool SavedAsItIs(const TIniSection& section) const;
   // Whether there are entries and each, written, reads back as it is:
@@ -154,11 +149,9 @@ class TScriptMgr : public TAbsScriptMgr {
   // the walk over every entry that tells so costs as much as writing them.  The entries count as changed for good once handed
   // out to be changed in place.
   std::uint64_t fListRevision = 0;  // changed by every change of the entries here
-  mutable const TIniSection* fSavedSection = nullptr;
-  mutable std::uint64_t fSavedSectionRevision = 0;
-  mutable std::uint64_t fSavedListRevision = 0;
-  mutable bool fSavedRead = false;
-  mutable bool fSavedAlone = false;
+  // Its flag of reading back is known when a read made the record; after a
+  // write, EntriesReadBack tells.
+  mutable TSectionRecord fSaved;
   mutable bool fHandedOut = false;
   static constexpr std::uint64_t kNever = ~std::uint64_t{0};
   // The entries' revision EntriesReadBack last looked at, and its answer.

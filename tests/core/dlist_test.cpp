@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "core/dlist.h"
+#include "core/dlistiter.h"
 #include "core/pool.h"
 
 namespace {
@@ -259,6 +262,63 @@ TEST(DList, CopyAndTransfer) {
   moved.flush(1);
   EXPECT_EQ(deaths, (std::vector<std::string>{"a", "b"}));
   target.flush(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every operation that links or unlinks an element, the list's own and its
+// cursors', changes the count; walks, searches and no-ops do not.
+TEST(DList, ChangesCountEveryLinkMadeOrBroken) {
+  TItem a("a"), b("b"), c("c");
+  DList<TItem*> l, other;
+  const struct {
+    const char* what;
+    bool changes;
+    std::function<void()> step;
+  } steps[] = {
+      {"addAtTail", true, [&] { l.addAtTail(&a); }},
+      {"addAtHead", true, [&] { l.addAtHead(&b); }},
+      {"AddAtTailNoDup of a held item", false, [&] { l.AddAtTailNoDup(&a); }},
+      {"AddAtHeadNoDup", true, [&] { l.AddAtHeadNoDup(&c); }},
+      {"count, position, search", false,
+       [&] {
+         (void)l.getItemsInContainer();
+         (void)l.getPos(&a);
+         (void)l.FindPredPlain(&b);
+         (void)l.hasOneMember();
+       }},
+      {"detach of an absent item", false, [&] { other.detach(&a); }},
+      {"detach", true, [&] { l.detach(&b); }},
+      {"cursor remove and reattach", true,
+       [&] {
+         DListIterator<TItem*> it(l);
+         const std::uint64_t linked = l.Changes();
+         it.remove();
+         const std::uint64_t removed = l.Changes();
+         EXPECT_NE(removed, linked);
+         it.remove();  // already unlinked: nothing
+         EXPECT_EQ(l.Changes(), removed);
+         it.reattach();
+         EXPECT_NE(l.Changes(), removed);
+       }},
+      {"detachLast", true, [&] { l.detachLast(); }},
+      {"copyList", true, [&] { other.copyList(l); }},
+      {"transferTo", true, [&] { l.transferTo(other); }},
+      {"detachFirst on an empty list", false, [&] { l.detachFirst(); }},
+      {"flush of an empty list", false, [&] { l.flush(); }},
+  };
+  for (const auto& s : steps) {
+    const std::uint64_t before = l.Changes() + other.Changes();
+    s.step();
+    EXPECT_EQ(l.Changes() + other.Changes() != before, s.changes) << s.what;
+  }
+  const std::uint64_t held = other.Changes();
+  other.flush();
+  EXPECT_NE(other.Changes(), held);
+  ExpectConsistent(l);
+  ExpectConsistent(other);
 }
 
 }  // namespace

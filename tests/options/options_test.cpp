@@ -288,6 +288,53 @@ TEST(HistoryListSet, EachNameGivesItsOneListInAnyOrder) {
   EXPECT_STREQ(set.GetList("Depth")->GetLastEntry(), "0") << "its examples follow its name";
 }
 
+// The index of the set is written again whenever the set or the section
+// changed since it was last read or written, and only then.
+TEST_F(OptionsObject, TheHistoryIndexFollowsTheSetAndItsSection) {
+  TOptions& o = Make();
+  // The set lives for the whole run: earlier tests may have added lists.
+  const auto index = [] { return gPropCache->FindSection("HistoryListList")->KeyLines(); };
+  const auto names = [](int n) {
+    std::string lines = "MAXSTRINGS=" + std::to_string(n) + "\n";
+    int j = 0;
+    for (auto* e = gHistoryListList->head.next; e != &gHistoryListList->tail && j < n; e = e->next)
+      lines += "STRING" + std::to_string(++j) + "=" + static_cast<const char*>(e->item->name) + "\n";
+    return lines;
+  };
+  o.SaveIniOptions();
+  const int n = gHistoryListList->Count();
+  EXPECT_EQ(index(), names(n));
+  const std::uint64_t revision = gPropCache->FindSection("HistoryListList")->Revision();
+  o.SaveIniOptions();
+  EXPECT_EQ(gPropCache->FindSection("HistoryListList")->Revision(), revision) << "nothing to write";
+
+  THistoryList* added = gHistoryListList->GetList("Index Test List");
+  o.SaveIniOptions();
+  EXPECT_EQ(index(), names(n + 1));
+  EXPECT_EQ(gHistoryListList->tail.prev->item, added);
+
+  // A name the section gained is a list of the set after the read.
+  gPropCache->WritePrivateProfileStringA("HistoryListList", "MAXSTRINGS", std::to_string(n + 2).c_str(), nullptr);
+  gPropCache->WritePrivateProfileStringA("HistoryListList", ("STRING" + std::to_string(n + 2)).c_str(),
+                                         "Index Test Other", nullptr);
+  o.ReadFromINI();
+  ASSERT_EQ(gHistoryListList->Count(), n + 2);
+  EXPECT_STREQ(gHistoryListList->tail.prev->item->name, "Index Test Other");
+  const std::string all = names(n + 2);
+  EXPECT_EQ(index(), all);
+
+  // Loaded again from the cache's own text, and loaded empty: the read
+  // keeps the set, the save writes the index whole.
+  for (const std::string text : {gPropCache->FileText(), std::string()}) {
+    gPropCache->ReadFromText(text);
+    o.ReadFromINI();
+    EXPECT_EQ(gHistoryListList->Count(), n + 2);
+    o.SaveIniOptions();
+    EXPECT_EQ(index(), all) << text.size();
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST(OptionsColumns, RightEdgesAndLeftSides) {
   InitColumn(7);
   const int right[5] = {112, 168, 224, 329, 553};

@@ -418,4 +418,45 @@ TEST_F(OptionsIni, TheFileHistoriesReadAgainReplaceThoseHeld) {
   }
 }
 
+// Read after a save, with the cache as it is or loaded again from its
+// text, a recent-file list is what reading its section gives: a change
+// since the save, the list's or the section's, is not lost.
+TEST_F(OptionsIni, TheFileHistoryReadAfterASaveIsWhatItsSectionGives) {
+  TOptions& o = Make();
+  TFileHistory& h = o.FileHistory;
+  const std::string longPath = "/" + std::string(299, 'l');
+  const std::string cut = longPath.substr(0, 255);
+  const auto open = [&](const std::string& path) { h.UpdateList(TMyString(path.c_str())); };
+  const auto save = [&] { o.SaveIniOptions(); };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> read;
+  } steps[] = {
+      {"opened and saved", [&] { open("/d/a.tim"), save(); }, {"/d/a.tim"}},
+      {"opened, not saved", [&] { open("/d/b.tim"); }, {"/d/a.tim"}},
+      {"opened and saved", [&] { open("/d/b.tim"), save(); }, {"/d/b.tim", "/d/a.tim"}},
+      {"saved twice", [&] { save(), save(); }, {"/d/b.tim", "/d/a.tim"}},
+      {"the section set after the save",
+       [&] {
+         save();
+         gPropCache->WritePrivateProfileStringA("File History", "FILE2", "/d/c.tim", nullptr);
+       },
+       {"/d/b.tim", "/d/c.tim"}},
+      {"a path longer than a read takes", [&] { open(longPath), save(); }, {cut, "/d/b.tim", "/d/c.tim"}},
+      {"the missing-key text", [&] { open("KEYNAME NOT HERE"), save(); }, {cut, "/d/b.tim", "/d/c.tim"}},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) gPropCache->ReadFromText(gPropCache->FileText());
+      o.ReadFromINI();
+      std::vector<std::string> held;
+      for (int i = 0; i < h.GetFileCount(); ++i) held.emplace_back(static_cast<const char*>(h.GetFile(i)));
+      EXPECT_EQ(held, step.read) << step.what << round;
+    }
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 }  // namespace
