@@ -2419,7 +2419,9 @@ bool Plain(const rtf::TCharFormat& f) { return !f.bold && !f.italic && !f.underl
 // for the last texts read: a diagram's rich texts repeat (its values'
 // names and formulas in one font), a save after an open writes the texts
 // the open made, and the reader's emphasis takes the same font each time.
-// The result stands until the next call.
+// Room for a few dozen: a diagram with more rich texts than the room
+// writes each of them after the others pushed it out, and reads them all
+// again on every save.  The result stands until the next call.
 const rtf::TRichText& ReadRtf(std::string_view text, bool& ok) {
   struct TEntry {
     bool used = false;
@@ -2427,7 +2429,7 @@ const rtf::TRichText& ReadRtf(std::string_view text, bool& ok) {
     std::string rtf;
     rtf::TRichText read;
   };
-  constexpr std::size_t kKept = 8;
+  constexpr std::size_t kKept = 32;
   thread_local TEntry* entries = new TEntry[kKept];
   thread_local std::size_t next = 0;
   for (std::size_t i = 0; i < kKept; ++i)
@@ -2673,6 +2675,12 @@ void TTdmlWriter::MakeEmphs(const rtf::TRichText& text) {
 
 void TTdmlWriter::MakeRich(const char* rtfText, const char* plain) {
   const std::string_view plainText = plain ? plain : "";
+  // Most texts (names, formulas, labels) have no rich form and one line:
+  // they go out as their text alone, as the runs below would write them.
+  if (!(rtfText && rtf::IsRtf(rtfText)) && !std::memchr(plainText.data(), '\n', plainText.size())) {
+    if (!plainText.empty()) Psh(nullptr, nullptr, TElement::kText, plainText.data());
+    return;
+  }
   rtf::TRichText plainOnly;
   const rtf::TRichText* text = &plainOnly;
   // The rich form goes out only where it says what the plain text says (a
@@ -2763,7 +2771,16 @@ void TTdmlWriter::PshRich(const char* name, TAttributeList* attrs, const char* r
 }
 
 void TTdmlReader::GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont) const {
-  const rtf::TRichText runs = GetEmphs(c + 1, SectionEnd(c));
+  const Cursor end = SectionEnd(c);
+  // A section that holds one text or nothing is that plain text: no
+  // emphasis to make rich.
+  if (end == c + 1 || (end == c + 2 && elements[c + 1]->type == TElement::kText)) {
+    if (end == c + 1) plain.clear();
+    else plain = elements[c + 1]->text;
+    rich.clear();
+    return;
+  }
+  const rtf::TRichText runs = GetEmphs(c + 1, end);
   plain = runs.PlainText();
   rich.clear();
   if (std::all_of(runs.runs.begin(), runs.runs.end(), [](const rtf::TRun& r) { return Plain(r.format); })) return;
