@@ -252,11 +252,17 @@ std::vector<std::vector<TElement>>& SpareBlocks() {
 void TXMLElements::ClearElements(bool keepRoom) {
   elements.clear();
   if (keepRoom && SpareBlocks().empty()) {
-    // The attributes go now, their lists' room stays: what a read made it
-    // frees before it ends (a fuzzer counts a read that leaves more
-    // allocations than it freed as a possible leak and runs it again).
+    // Only the blocks stay: what a read allocated for its elements' texts
+    // and attributes it frees before it ends, so that the room kept never
+    // grows from read to read but by a block (a fuzzer takes a read that
+    // leaves more allocations than it freed for a possible leak and runs
+    // it again).
     for (std::vector<TElement>& b : blocks)
-      for (TElement& e : b) e.attributes.clear();
+      for (TElement& e : b) {
+        std::string().swap(e.name);
+        std::string().swap(e.text);
+        std::vector<TSGMLAttribute>().swap(e.attributes);
+      }
     blocks.swap(SpareBlocks());
   }
   used = 0;
