@@ -106,9 +106,9 @@ class TXMLElements {
   // A new element at the end of the list.
   TElement* Add(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text = nullptr,
                 const char* id = nullptr, bool inlineSection = false);
-  // Empties the list.  With keepRoom the blocks and the room of their
-  // elements' strings and attribute lists go to the next list that adds
-  // elements (one at a time); otherwise they are freed.
+  // Empties the list.  With keepRoom the blocks, their elements' texts and
+  // attributes freed, go to the next list that adds elements (one at a
+  // time); otherwise they are freed.
   void ClearElements(bool keepRoom = false);
 
   std::vector<TElement*> elements;
