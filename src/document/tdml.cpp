@@ -847,6 +847,29 @@ void TTdmlWriter::MakeExpression(const char* text, double value, const char* rtf
   Psh("tdml.expression", nullptr, TElement::kEnd);
 }
 
+namespace {
+
+// A clock's values in the markup's order, written and read by one step for
+// all: the formula, the text a file without it stands for, and whether the
+// markup holds the whole jitter where the program keeps half of it.
+struct TClockValue {
+  const char* name;
+  const char* fallback;
+  TExpr* (TClock::*get)() const;
+  char (TClock::*set)(const char*);
+  bool jitter;
+};
+constexpr TClockValue kClockValues[] = {
+    {"period", "100", &TClock::GetPeriodExpr, &TClock::SetPeriodExprStr, false},
+    {"duty.cycle", "50", &TClock::GetDutyExpr, &TClock::SetDutyExprStr, false},
+    {"time.offset", "0", &TClock::GetOffsetExpr, &TClock::SetOffsetExprStr, false},
+    {"jitter.falling", "0", &TClock::GetFallJitterExpr, &TClock::SetFallJitterExprStr, true},
+    {"jitter.rising", "0", &TClock::GetRiseJitterExpr, &TClock::SetRiseJitterExprStr, true},
+    {"uncertainty.falling", "0", &TClock::GetMaxUncertFallExpr, &TClock::SetMaxUncertFallExprStr, false},
+    {"uncertainty.rising", "0", &TClock::GetMaxUncertRiseExpr, &TClock::SetMaxUncertRiseExprStr, false}};
+
+}  // namespace
+
 void TTdmlWriter::MakeClockInfo(TClock* c) {
   // What makes a clock derived from another one: the markup has no words
   // for it, and without it the clock would run on its own after a read.
@@ -859,26 +882,20 @@ void TTdmlWriter::MakeClockInfo(TClock* c) {
   derived.Psh("pulse.width", text(c->GetPulseWidthExpr()));
   derived.Psh("pulse.offset", text(c->GetPulseOffsetExpr()));
   Psh("clock.info", &derived, TElement::kStart);
-  auto expr = [&](const char* name, TExpr* e, bool jitter) {
-    Psh(name, nullptr, TElement::kStart);
-    std::string text = e ? static_cast<const char*>(e->GetExpr()) : "0";
+  for (const TClockValue& v : kClockValues) {
+    TExpr* e = (c->*v.get)();
+    Psh(v.name, nullptr, TElement::kStart);
+    std::string formula = e ? static_cast<const char*>(e->GetExpr()) : "0";
     double value = e ? e->GetValue() : 0.0;
     double n = 0.0;
     // The markup holds the whole jitter, the program half of it; a formula
     // keeps its text (doubling would turn it into a number).
-    if (jitter && PlainNumber(text.c_str(), n)) text = G10(2.0 * n), value = 2.0 * n;
+    if (v.jitter && PlainNumber(formula.c_str(), n)) formula = G10(2.0 * n), value = 2.0 * n;
     // The duty cycle's value is a percentage, whatever the formula's unit.
     if (e && e == c->GetDutyExpr()) value = c->GetDuty();
-    MakeExpression(text.c_str(), value);
-    Psh(name, nullptr, TElement::kEnd);
-  };
-  expr("period", c->GetPeriodExpr(), false);
-  expr("duty.cycle", c->GetDutyExpr(), false);
-  expr("time.offset", c->GetOffsetExpr(), false);
-  expr("jitter.falling", c->GetFallJitterExpr(), true);
-  expr("jitter.rising", c->GetRiseJitterExpr(), true);
-  expr("uncertainty.falling", c->GetMaxUncertFallExpr(), false);
-  expr("uncertainty.rising", c->GetMaxUncertRiseExpr(), false);
+    MakeExpression(formula.c_str(), value);
+    Psh(v.name, nullptr, TElement::kEnd);
+  }
   Psh("clock.info", nullptr, TElement::kEnd);
 }
 
@@ -1107,6 +1124,27 @@ void TTdmlWriter::RegisterParmEdges() {
   });
 }
 
+namespace {
+
+// What a sample tests and does, an element for each field, written and read
+// by one step for all of them.
+struct TSampleTestField {
+  const char* name;
+  const char* (TSample::*get)() const;
+  void (TSample::*set)(const char*);
+};
+constexpr TSampleTestField kSampleTestFields[] = {
+    {"if.type", &TSample::GetIfType, &TSample::SetIfType},
+    {"if.text", &TSample::GetIfText, &TSample::SetIfText},
+    {"then.type", &TSample::GetThenType, &TSample::SetThenType},
+    {"then.text", &TSample::GetThenText, &TSample::SetThenText},
+    {"then.severity", &TSample::GetThenSeverityLevel, &TSample::SetThenSeverityLevel},
+    {"else.type", &TSample::GetElseType, &TSample::SetElseType},
+    {"else.text", &TSample::GetElseText, &TSample::SetElseText},
+    {"else.severity", &TSample::GetElseSeverityLevel, &TSample::SetElseSeverityLevel}};
+
+}  // namespace
+
 void TTdmlWriter::MakeRelationship(TParm* p) {
   static const char* const types[] = {"", "delay", "setup", "hold", "", "sample", "sample.delay", "triggered.sample"};
   const bool sample = p->Type == kParmSample || p->Type == kParmTriggeredSample;
@@ -1164,16 +1202,9 @@ void TTdmlWriter::MakeRelationship(TParm* p) {
   if (sample) {
     // What the sample tests and does; every field goes out, an empty one
     // as an empty element, so that it does not read back as the default.
-    auto* s = static_cast<TSample*>(p);
+    const auto* s = static_cast<const TSample*>(p);
     Psh("sample.test", nullptr, TElement::kStart);
-    PshText("if.type", nullptr, s->GetIfType());
-    PshText("if.text", nullptr, s->GetIfText());
-    PshText("then.type", nullptr, s->GetThenType());
-    PshText("then.text", nullptr, s->GetThenText());
-    PshText("then.severity", nullptr, s->GetThenSeverityLevel());
-    PshText("else.type", nullptr, s->GetElseType());
-    PshText("else.text", nullptr, s->GetElseText());
-    PshText("else.severity", nullptr, s->GetElseSeverityLevel());
+    for (const TSampleTestField& f : kSampleTestFields) PshText(f.name, nullptr, (s->*f.get)());
     Psh("sample.test", nullptr, TElement::kEnd);
   }
   MakeUserDefined(&p->Props);
@@ -1698,20 +1729,7 @@ bool TTdmlReader::GetClockInfo(TClock* clock, Cursor signal) {
   if (const char* v = derived.GetAttribute("divisor")) clock->SetDivisorExprStr(v);
   if (const char* v = derived.GetAttribute("pulse.width")) clock->SetPulseWidthExprStr(v);
   if (const char* v = derived.GetAttribute("pulse.offset")) clock->SetPulseOffsetExprStr(v);
-  struct Field {
-    const char* name;
-    const char* fallback;
-    char (TClock::*set)(const char*);
-    bool jitter;
-  };
-  static const Field fields[] = {{"period", "100", &TClock::SetPeriodExprStr, false},
-                                 {"duty.cycle", "50", &TClock::SetDutyExprStr, false},
-                                 {"time.offset", "0", &TClock::SetOffsetExprStr, false},
-                                 {"jitter.falling", "0", &TClock::SetFallJitterExprStr, true},
-                                 {"jitter.rising", "0", &TClock::SetRiseJitterExprStr, true},
-                                 {"uncertainty.falling", "0", &TClock::SetMaxUncertFallExprStr, false},
-                                 {"uncertainty.rising", "0", &TClock::SetMaxUncertRiseExprStr, false}};
-  for (const Field& f : fields) {
+  for (const TClockValue& f : kClockValues) {
     std::string text = f.fallback;
     const Cursor c = Child(info, f.name);
     if (c < Size()) {
@@ -2105,19 +2123,7 @@ void TTdmlReader::ResolveBusMember(const TElement& e, const char* attribute, TSm
 bool TTdmlReader::GetSampleTest(TSample* s, Cursor rel) {
   const Cursor test = Child(rel, "sample.test");
   if (test >= Size()) return true;
-  struct Field {
-    const char* name;
-    void (TSample::*set)(const char*);
-  };
-  static const Field fields[] = {{"if.type", &TSample::SetIfType},
-                                 {"if.text", &TSample::SetIfText},
-                                 {"then.type", &TSample::SetThenType},
-                                 {"then.text", &TSample::SetThenText},
-                                 {"then.severity", &TSample::SetThenSeverityLevel},
-                                 {"else.type", &TSample::SetElseType},
-                                 {"else.text", &TSample::SetElseText},
-                                 {"else.severity", &TSample::SetElseSeverityLevel}};
-  for (const Field& f : fields)
+  for (const TSampleTestField& f : kSampleTestFields)
     if (const Cursor c = Child(test, f.name); c < Size()) (s->*f.set)(TextAfter(c).c_str());
   return true;
 }
@@ -2419,7 +2425,9 @@ bool Plain(const rtf::TCharFormat& f) { return !f.bold && !f.italic && !f.underl
 // for the last texts read: a diagram's rich texts repeat (its values'
 // names and formulas in one font), a save after an open writes the texts
 // the open made, and the reader's emphasis takes the same font each time.
-// The result stands until the next call.
+// Room for a few dozen: a diagram with more rich texts than the room
+// writes each of them after the others pushed it out, and reads them all
+// again on every save.  The result stands until the next call.
 const rtf::TRichText& ReadRtf(std::string_view text, bool& ok) {
   struct TEntry {
     bool used = false;
@@ -2427,7 +2435,7 @@ const rtf::TRichText& ReadRtf(std::string_view text, bool& ok) {
     std::string rtf;
     rtf::TRichText read;
   };
-  constexpr std::size_t kKept = 8;
+  constexpr std::size_t kKept = 32;
   thread_local TEntry* entries = new TEntry[kKept];
   thread_local std::size_t next = 0;
   for (std::size_t i = 0; i < kKept; ++i)
@@ -2673,6 +2681,12 @@ void TTdmlWriter::MakeEmphs(const rtf::TRichText& text) {
 
 void TTdmlWriter::MakeRich(const char* rtfText, const char* plain) {
   const std::string_view plainText = plain ? plain : "";
+  // Most texts (names, formulas, labels) have no rich form and one line:
+  // they go out as their text alone, as the runs below would write them.
+  if (!(rtfText && rtf::IsRtf(rtfText)) && !std::memchr(plainText.data(), '\n', plainText.size())) {
+    if (!plainText.empty()) Psh(nullptr, nullptr, TElement::kText, plainText.data());
+    return;
+  }
   rtf::TRichText plainOnly;
   const rtf::TRichText* text = &plainOnly;
   // The rich form goes out only where it says what the plain text says (a
@@ -2763,7 +2777,16 @@ void TTdmlWriter::PshRich(const char* name, TAttributeList* attrs, const char* r
 }
 
 void TTdmlReader::GetRich(Cursor c, std::string& plain, std::string& rich, bool formulaFont) const {
-  const rtf::TRichText runs = GetEmphs(c + 1, SectionEnd(c));
+  const Cursor end = SectionEnd(c);
+  // A section that holds one text or nothing is that plain text: no
+  // emphasis to make rich.
+  if (end == c + 1 || (end == c + 2 && elements[c + 1]->type == TElement::kText)) {
+    if (end == c + 1) plain.clear();
+    else plain = elements[c + 1]->text;
+    rich.clear();
+    return;
+  }
+  const rtf::TRichText runs = GetEmphs(c + 1, end);
   plain = runs.PlainText();
   rich.clear();
   if (std::all_of(runs.runs.begin(), runs.runs.end(), [](const rtf::TRun& r) { return Plain(r.format); })) return;

@@ -69,37 +69,59 @@ std::string CutText(const char* text, std::size_t limit) {
   return out;
 }
 
+namespace {
+
+// What a character becomes in written markup: the references of the
+// markup characters, of ";", "%" and "|", and of tabs and line ends
+// (written as references, they survive attribute normalisation and the
+// reader's removal of layout line ends); null for the others.
+constexpr std::array<const char*, 256> kReferences = [] {
+  std::array<const char*, 256> r{};
+  r['&'] = "&amp;";
+  r['<'] = "&lt;";
+  r['>'] = "&gt;";
+  r['"'] = "&quot;";
+  r['\''] = "&apos;";
+  r[';'] = "&#59;";
+  r['%'] = "&#37;";
+  r['|'] = "&#124;";
+  r['\t'] = "&#9;";
+  r['\n'] = "&#10;";
+  r['\r'] = "&#13;";
+  return r;
+}();
+
+// The characters written as they are: printable ASCII but for those with
+// a reference.  Most texts (times, states, identifiers) are nothing else.
+constexpr std::array<bool, 256> kAsIs = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned c = 0x20; c < 0x80; ++c) plain[c] = kReferences[c] == nullptr;
+  return plain;
+}();
+
+}  // namespace
+
 std::string MakeSGMLString(const char* text) {
   std::string out;
   if (!text) return out;
   const std::size_t len = std::strlen(text);
   out.reserve(len + len / 8);
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  for (std::size_t i = 0; i < len;) {
+  for (std::size_t i = 0;;) {
+    // The run of characters written as they are, one table step each.
+    std::size_t run = i;
+    while (run < len && kAsIs[p[run]]) ++run;
+    out.append(text + i, run - i);
+    i = run;
+    if (i >= len) break;
     const unsigned c = p[i];
-    switch (c) {
-      case '&': out += "&amp;"; ++i; continue;
-      case '<': out += "&lt;"; ++i; continue;
-      case '>': out += "&gt;"; ++i; continue;
-      case '"': out += "&quot;"; ++i; continue;
-      case '\'': out += "&apos;"; ++i; continue;
-      case ';': out += "&#59;"; ++i; continue;
-      case '%': out += "&#37;"; ++i; continue;
-      case '|': out += "&#124;"; ++i; continue;
-      // Written as references, tabs and line ends survive attribute
-      // normalisation and the reader's removal of layout line ends.
-      case '\t': out += "&#9;"; ++i; continue;
-      case '\n': out += "&#10;"; ++i; continue;
-      case '\r': out += "&#13;"; ++i; continue;
-      default: break;
-    }
-    if (c < 0x20) {
+    if (const char* reference = kReferences[c]) {
+      out += reference;
+      ++i;
+    } else if (c < 0x20) {
       out += "&#xFFFD;";
       ++i;
-      continue;
-    }
-    const std::size_t n = Utf8Length(p + i, len - i);
-    if (n == 0) {
+    } else if (const std::size_t n = Utf8Length(p + i, len - i); n == 0) {
       out += "&#" + std::to_string(c) + ";";
       ++i;
     } else {
@@ -117,16 +139,8 @@ void AppendEscaped(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) out += "&#32;";
     return;
   }
-  // Most texts (times, states, identifiers) hold nothing to replace and go
-  // out as they are.
-  static constexpr auto kPlain = [] {
-    std::array<bool, 256> plain{};
-    for (unsigned c = 0x20; c < 0x80; ++c) plain[c] = true;
-    for (const unsigned char c : {'&', '<', '>', '"', '\'', ';', '%', '|'}) plain[c] = false;
-    return plain;
-  }();
   for (const char c : text)
-    if (!kPlain[static_cast<unsigned char>(c)]) {
+    if (!kAsIs[static_cast<unsigned char>(c)]) {
       out += MakeSGMLString(std::string(text));
       return;
     }
@@ -220,21 +234,60 @@ void TElement::AppendTag(std::string& out) const {
 
 TXMLList::~TXMLList() { Clear(); }
 
-void TXMLElements::ClearElements() {
+namespace {
+
+constexpr std::size_t kBlock = 256;
+
+// The blocks the last read left, with the room of their elements' strings
+// and attribute lists: the reads of small files (an open, an import, a
+// project's list) make the same few thousand elements again, and their
+// allocations cost more than the elements' content.
+std::vector<std::vector<TElement>>& SpareBlocks() {
+  thread_local std::vector<std::vector<TElement>> spare;
+  return spare;
+}
+
+}  // namespace
+
+void TXMLElements::ClearElements(bool keepRoom) {
   elements.clear();
+  if (keepRoom && SpareBlocks().empty()) {
+    // Only the blocks stay: what a read allocated for its elements' texts
+    // and attributes it frees before it ends, so that the room kept never
+    // grows from read to read but by a block (a fuzzer takes a read that
+    // leaves more allocations than it freed for a possible leak and runs
+    // it again).
+    for (std::vector<TElement>& b : blocks)
+      for (TElement& e : b) {
+        std::string().swap(e.name);
+        std::string().swap(e.text);
+        std::vector<TSGMLAttribute>().swap(e.attributes);
+      }
+    blocks.swap(SpareBlocks());
+  }
+  used = 0;
   blocks.clear();
 }
 
 TElement* TXMLElements::Add(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text,
                             const char* id, bool inl) {
-  constexpr std::size_t kBlock = 256;
   std::vector<std::vector<TElement>>& b = blocks;
+  if (used == 0 && b.empty()) b.swap(SpareBlocks());
+  const std::size_t block = used / kBlock, slot = used % kBlock;
   // A block never grows past the room it was given: its elements stay put.
-  if (b.empty() || b.back().size() == kBlock) {
+  if (block == b.size()) {
     b.emplace_back();
     b.back().reserve(kBlock);
   }
-  TElement* e = &b.back().emplace_back(name, attrs, type, text, id, inl);
+  std::vector<TElement>& in = b[block];
+  TElement* e = nullptr;
+  if (slot < in.size()) {
+    e = &in[slot];
+    e->Set(name, attrs, type, text, id, inl);
+  } else {
+    e = &in.emplace_back(name, attrs, type, text, id, inl);
+  }
+  ++used;
   elements.push_back(e);
   return e;
 }
@@ -615,7 +668,11 @@ bool TXMLList::ReadText(const std::string& text, const char* name) {
     ok = ParseElementList();
     if (!ok && errorText.empty()) Fail(nullptr, "the file could not be read");
   }
-  Clear();
+  // The elements' room is kept for the next read unless the text was large:
+  // what they hold is bounded by the text.
+  constexpr std::size_t kRoomKeptUpTo = std::size_t{1} << 20;
+  ClearElements(text.size() <= kRoomKeptUpTo);
+  sectionEnds.clear();
   ResetMarkupIds();
   return ok;
 }

@@ -106,7 +106,10 @@ class TXMLElements {
   // A new element at the end of the list.
   TElement* Add(const char* name, TAttributeList* attrs, TElement::ElemTypes type, const char* text = nullptr,
                 const char* id = nullptr, bool inlineSection = false);
-  void ClearElements();
+  // Empties the list.  With keepRoom the blocks, their elements' texts and
+  // attributes freed, go to the next list that adds elements (one at a
+  // time); otherwise they are freed.
+  void ClearElements(bool keepRoom = false);
 
   std::vector<TElement*> elements;
 
@@ -114,7 +117,9 @@ class TXMLElements {
   // The list's elements live in blocks that go with Clear: a file read is
   // thousands of elements, and an allocation for each cost more than
   // reading them.  An element that leaves the list stays in its block.
+  // Elements of blocks taken from an earlier list are made anew in place.
   std::vector<std::vector<TElement>> blocks;
+  std::size_t used = 0;
   friend struct TXMLParser;
 };
 

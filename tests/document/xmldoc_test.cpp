@@ -228,6 +228,58 @@ TEST(XmlDocTest, ExternalEntitiesAreNotLoaded) {
   EXPECT_NE(doc.ErrorText().find("f.xml:2:"), std::string::npos) << doc.ErrorText();
 }
 
+// Everything a reader sees of the elements, attributes and places included.
+std::string FullDump(const std::vector<TElement>& list) {
+  std::string out;
+  for (const TElement& e : list) {
+    out += std::to_string(e.type) + "|" + e.name + "|" + e.text + "|" + std::to_string(e.line) + ":" +
+           std::to_string(e.column) + (e.referenced ? "|ref" : "") + (e.inlineSection ? "|inline" : "");
+    for (const TSGMLAttribute& a : e.attributes) out += "|" + a.name + "=" + a.value;
+    out += "\n";
+  }
+  return out;
+}
+
+// The elements of one read are made in the room an earlier read left:
+// nothing of the earlier document (more elements, longer names and texts,
+// more attributes, referenced text) shows in a later one, and a list read
+// while another one is being read keeps to its own elements.
+TEST(XmlDocTest, ReadsInTheRoomOfEarlierReadsMakeTheSameElements) {
+  const std::string small = "<a x=\"1\">\n  <b>t</b>\n  <c/>\n</a>";
+  std::string large = "<root.element.with.a.long.name>";
+  for (int i = 0; i < 700; ++i)
+    large += "<an.element.name.longer.than.a.short.string first.attribute.name=\"v" + std::to_string(i) +
+             "\" second=\"a value longer than sixteen bytes\" third=\"3\">&#32;text &amp; more " +
+             std::string(static_cast<std::size_t>(i % 40), 'x') + "</an.element.name.longer.than.a.short.string>";
+  large += std::string(TElement::kMaxText + 50, 'y') + "</root.element.with.a.long.name>";
+
+  auto read = [](const std::string& text) {
+    TPlainList doc;
+    EXPECT_TRUE(doc.ReadText(text, "t.xml")) << doc.ErrorText();
+    return FullDump(doc.parsed);
+  };
+  const std::string smallFirst = read(small);
+  const std::string largeFirst = read(large);
+  EXPECT_EQ(read(small), smallFirst);
+  EXPECT_EQ(read(large), largeFirst);
+  EXPECT_EQ(read(small), smallFirst);
+  EXPECT_NE(smallFirst.find("1|b|"), std::string::npos);
+
+  // A read inside a read: the inner list takes no element of the outer one.
+  struct TOuter : TPlainList {
+    std::string inner;
+    bool ParseElementList() override {
+      TPlainList other;
+      EXPECT_TRUE(other.ReadText("<z q=\"9\">w</z>", "u.xml"));
+      inner = FullDump(other.parsed);
+      return TPlainList::ParseElementList();
+    }
+  } outer;
+  ASSERT_TRUE(outer.ReadText(large, "t.xml"));
+  EXPECT_EQ(FullDump(outer.parsed), largeFirst);
+  EXPECT_EQ(outer.inner, "0|z||1:1|q=9\n2||w|1:10\n1|z||1:11\n");
+}
+
 TEST(XmlDocTest, CursorsFindElementsInsideTheirSection) {
   struct TList : TPlainList {
     using TXMLList::elements;

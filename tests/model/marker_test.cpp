@@ -205,6 +205,13 @@ TEST_F(MarkerTest, LabelsFromTheDisplayChoice) {
     EXPECT_STREQ(m->GetDisplayStringPtr(kind, false), c.label);
     EXPECT_EQ(kind, 1u);
   }
+  // A label without a placeholder is its text, also beside a lone "%".
+  m->DisplayPref = 7;
+  for (const char* text : {"", "plain", "100% %z"}) {
+    m->CustomLabel = text;
+    unsigned kind = 0;
+    EXPECT_STREQ(m->GetDisplayStringPtr(kind, false), text);
+  }
 }
 
 TEST_F(MarkerTest, RichCustomLabelsExpandInTheRtf) {

@@ -134,6 +134,9 @@ TEST_F(ParmGeom, TemplatesExpandTheirPlaceholders) {
   // Rich text: the replacements cannot open groups of their own.
   d->SetComment("{x}");
   EXPECT_STREQ(d->ProcessUserDefinedLabel("%c", true), "\\{x\\}");
+  // A template without a placeholder is its text, also beside a lone "%".
+  for (const char* text : {"", "plain label", "{\\rtf1 x}", "100% and %z"})
+    EXPECT_STREQ(d->ProcessUserDefinedLabel(text, false), text);
 }
 
 TEST_F(ParmGeom, DragHandles) {

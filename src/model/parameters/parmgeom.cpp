@@ -7,6 +7,7 @@
 // right edge; a parameter on level L above a row whose pixel row is y
 // covers y - L*H to y - (L-1)*H for the level height H.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "graphics/gd.h"
@@ -104,7 +105,10 @@ TMyString TParm::CommonDisplayString(unsigned& kind, bool plain, bool margins) {
 
 TMyString TParm::ProcessUserDefinedLabel(const char* tmpl, bool rtf) {
   TMyString out(tmpl);
-  if (!ParmData) return out;
+  // Every placeholder begins with "%": a label without one (most labels)
+  // needs none of the values, whose margins and distances are worked out
+  // from the edges and their correlations.
+  if (!ParmData || !std::strchr(static_cast<const char*>(out), '%')) return out;
   auto put = [&out, rtf](const char* code, const TMyString& value) {
     gsub(code, rtf ? EscapeRtf(value) : value, out);
   };

@@ -173,6 +173,8 @@ TMyString TTimeMarker::GetDisplayStringPtr(unsigned& kind, bool plainOnly) const
 
 void TTimeMarker::ProcessUserDefinedLabel(const char* pattern, TMyString& out) const {
   out = pattern ? pattern : "";
+  // Every placeholder begins with "%".
+  if (!std::strchr(static_cast<const char*>(out), '%')) return;
   const double t = GetTime();
   ReplaceAll(out, "%n", name);
   ReplaceAll(out, "%mv", TimeText(t));
