@@ -325,7 +325,7 @@ TEST_F(OptionsObject, TheHistoryIndexFollowsTheSetAndItsSection) {
 
   // Loaded again from the cache's own text, and loaded empty: the read
   // keeps the set, the save writes the index whole.
-  for (const std::string text : {gPropCache->FileText(), std::string()}) {
+  for (const std::string& text : {gPropCache->FileText(), std::string()}) {
     gPropCache->ReadFromText(text);
     o.ReadFromINI();
     EXPECT_EQ(gHistoryListList->Count(), n + 2);
