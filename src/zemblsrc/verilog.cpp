@@ -26,6 +26,7 @@ namespace zembl {
 
 int gErrorCount;
 int gWarningCount;
+int gPerByteWarnings;
 uint8_t gInSimulation;
 int gDefaultNetType = 10;
 int delay_type = 1;
@@ -190,6 +191,7 @@ const char* cur_file() { return GetZemblClient()->InputFileName(); }
 void init_verilog() {
   gErrorCount = 0;
   gWarningCount = 0;
+  gPerByteWarnings = 0;
   gInSimulation = 0;
   gDefaultNetType = 10;
   delay_type = 1;
@@ -261,9 +263,16 @@ void warning(const char* fmt, ...) {
 
 // A run of a damaged input's bytes gives a warning for each byte, on one
 // line of one file: their lines differ only in the byte, so the line is
-// formatted once and its two digits changed for each.
+// formatted once and its two digits changed for each.  A binary file, or a
+// macro text with such bytes used over and over (its text can reach the
+// macro size bound at every use), would give millions of them: after the
+// first kMaxPerByteWarnings of a compile the rest are ignored quietly.
 void warning_per_byte(const char* what, unsigned char first, const unsigned char* rest, size_t count) {
   static constexpr char kHex[] = "0123456789abcdef";
+  if (gPerByteWarnings > kMaxPerByteWarnings) return;
+  const size_t wanted = count + 1;
+  const size_t given = std::min(wanted, size_t(kMaxPerByteWarnings - gPerByteWarnings));
+  gPerByteWarnings += int(given);
   const char* file = cur_file();
   const long line = gLineNo;
   TText text;
@@ -271,7 +280,7 @@ void warning_per_byte(const char* what, unsigned char first, const unsigned char
   const size_t at = text.size();
   text.Put(what, "00\n");
   char* digits = text.data() + text.size() - 3;
-  for (size_t i = 0; i <= count; ++i) {
+  for (size_t i = 0; i < given; ++i) {
     const unsigned char byte = i ? rest[i - 1] : first;
     ++gWarningCount;
     digits[0] = kHex[byte >> 4];
@@ -281,6 +290,10 @@ void warning_per_byte(const char* what, unsigned char first, const unsigned char
     GetZemblClient()->Warn(file ? file : "", line, text.c_str() + at);
     digits[2] = '\n';
     text.Print();
+  }
+  if (given < wanted) {
+    ++gPerByteWarnings;
+    warning("Further unprintable characters ignored without a warning (%d warned about)", kMaxPerByteWarnings);
   }
 }
 

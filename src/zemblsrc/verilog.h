@@ -10,6 +10,9 @@ struct tree_node;
 
 extern int gErrorCount;
 extern int gWarningCount;
+// The warnings warning_per_byte gave in this compile, and the most it gives.
+extern int gPerByteWarnings;
+constexpr int kMaxPerByteWarnings = 1000;
 extern uint8_t gInSimulation;
 extern int gDefaultNetType;
 extern int delay_type;
@@ -49,7 +52,9 @@ void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // One warning for the byte `first` and one for each of the `count` bytes
 // at `rest`: `text` followed by the byte's two hex digits, as
-// warning("%s%02x", text, byte) would give each of them.
+// warning("%s%02x", text, byte) would give each of them, up to
+// kMaxPerByteWarnings in a compile; the bytes after those are ignored
+// without a warning each, which one more warning says once.
 void warning_per_byte(const char* text, unsigned char first, const unsigned char* rest, size_t count);
 void SkippableWarning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void sorry(const char* msg);

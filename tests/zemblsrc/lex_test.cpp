@@ -352,7 +352,7 @@ TEST_F(LexTest, LongRunsOfUnprintableBytes) {
       SCOPED_TRACE(std::to_string(length) + " bytes, name of " + std::to_string(nameLength));
       client.warnings.clear();
       client.output.clear();
-      gWarningCount = 0;
+      gWarningCount = gPerByteWarnings = 0;
       std::string text;
       for (size_t i = 0; i < length; ++i) text += char(0x80 + i % 0x80);
       const std::string name = std::string(nameLength - 2, 'f') + ".v";
@@ -370,6 +370,24 @@ TEST_F(LexTest, LongRunsOfUnprintableBytes) {
       EXPECT_EQ(gWarningCount, int(length));
     }
   }
+}
+
+// A binary file, or a macro text with such bytes used over and over, would
+// give a warning for each of millions of bytes: a compile warns about the
+// first thousand, says once that it goes on without, and stays quiet after.
+TEST_F(LexTest, UnprintableBytesAreWarnedAboutAThousandTimesAtMost) {
+  client.warnings.clear();
+  gWarningCount = gPerByteWarnings = 0;
+  const std::string run(700, char(0x90));
+  const auto t = Lex(run + "\na " + run + "\nb " + run + "\nc", "bin.v");
+  ASSERT_GE(t.size(), 3u);
+  EXPECT_EQ(t[0].text + t[1].text + t[2].text, "abc") << "the names between the runs are read";
+  EXPECT_EQ(t[2].code, IDENTIFIER);
+  ASSERT_EQ(client.warnings.size(), 1001u);
+  EXPECT_EQ(client.warnings[999].text, "Unprintable character ignored: 0x090");
+  EXPECT_EQ(client.warnings[999].line, 2);
+  EXPECT_EQ(client.warnings[1000].text, "Further unprintable characters ignored without a warning (1000 warned about)");
+  EXPECT_EQ(gWarningCount, 1001);
 }
 
 // A message's text and its printed line, short and longer than any fixed
