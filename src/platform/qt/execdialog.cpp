@@ -32,7 +32,7 @@ int& PreselectedFilterIndex() {
 // beside the diagram by plain name (the simulation model, its SDF, the
 // logs, new sources) then land in the folder the user works in, not in
 // whatever folder the program was started from.
-const std::string& FollowChosenFolder(const std::string& path) {
+std::string FollowChosenFolder(std::string path) {
   if (path.empty()) return path;
   const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
   if (QDir(folder).exists()) QDir::setCurrent(folder);
@@ -47,7 +47,7 @@ std::string RunFileDialog(bool save, QWidget* parent, const QString& title, cons
     std::string path = FileResponder()(title);
     if (filterIndex && ScriptedFilterIndex() > 0) *filterIndex = ScriptedFilterIndex();
     ScriptedFilterIndex() = 0;
-    return FollowChosenFolder(path);
+    return path;
   }
   const QStringList types = filter.split(";;");
   QString chosen;
@@ -58,7 +58,7 @@ std::string RunFileDialog(bool save, QWidget* parent, const QString& title, cons
     const qsizetype at = types.indexOf(chosen);
     if (at >= 0) *filterIndex = static_cast<int>(at) + 1;
   }
-  return FollowChosenFolder(path.toStdString());
+  return path.toStdString();
 }
 }  // namespace
 
@@ -95,17 +95,18 @@ std::vector<std::string> OpenFilesDialog(QWidget* parent, const QString& title, 
 
 std::string OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                            int* filterIndex) {
-  return RunFileDialog(false, parent, title, filter, dir, filterIndex);
+  return FollowChosenFolder(RunFileDialog(false, parent, title, filter, dir, filterIndex));
 }
 
 std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                            int* filterIndex) {
-  return RunFileDialog(true, parent, title, filter, dir, filterIndex);
+  return FollowChosenFolder(RunFileDialog(true, parent, title, filter, dir, filterIndex));
 }
 
 std::string SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                            int* filterIndex, const TSaveTypeHook& typeChanged) {
-  if (FileResponder() || !typeChanged) return RunFileDialog(true, parent, title, filter, dir, filterIndex);
+  if (FileResponder() || !typeChanged)
+    return FollowChosenFolder(RunFileDialog(true, parent, title, filter, dir, filterIndex));
   PreselectedFilterIndex() = filterIndex ? *filterIndex : 0;
   const QStringList types = filter.split(";;");
   // The program's own dialog, so that the typed name can follow the type.
