@@ -132,6 +132,12 @@ int do_endif() {
 }
 
 constexpr std::size_t kMaxMacroText = 16777216;
+// All the text that macro uses bring into one compile: macros that use each
+// other twice over, each kept under kMaxMacroText, still double with every
+// use of the outermost one and would take all memory before the parser ends.
+constexpr std::size_t kMaxMacroUses = 4 * kMaxMacroText;
+std::size_t gMacroUseChars;
+bool gMacroUsesRefused;
 
 // The characters a macro's body takes a closer look at.
 struct BodyStops {
@@ -440,6 +446,16 @@ void expand_macro(const char* name) {
   if (!m || !TREE_VALUE(m)) return;
   tree_node* body = TREE_VALUE(m);
   if (STRING_CST_LENGTH(body) == 0) return;
+  const auto length = std::size_t(STRING_CST_LENGTH(body));
+  if (length > kMaxMacroUses - gMacroUseChars) {
+    // One message: every later use fails the same way, and a generated text
+    // may hold thousands of them.
+    if (!gMacroUsesRefused)
+      DIR_ERROR("Macro uses bring in more than %zu characters: `%s and later uses not expanded", kMaxMacroUses, name);
+    gMacroUsesRefused = true;
+    return;
+  }
+  gMacroUseChars += length;
   GetZemblClient()->PushInputFile("macro expansion", fopenbuf(STRING_CST_POINTER(body), STRING_CST_LENGTH(body)),
                                   kPushMacro);
 }
@@ -457,6 +473,8 @@ void init_macro() {
 
 void init_macro_1() {
   gMacroList = nullptr;
+  gMacroUseChars = 0;
+  gMacroUsesRefused = false;
   gMacroIndex.clear();
   gOpenIfdefs.clear();
 }
