@@ -63,7 +63,7 @@ fuzz:
 	mkdir -p $(FUZZ_CORPUS) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/home
 	cp $(FUZZ_SEEDS)/* $(FUZZ_CORPUS)/
 	KELVANE_HOME=$(CURDIR)/$(FUZZ_DIR)/home \
-	ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) \
+	ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(FUZZ_DIR)/bin/$(FUZZ_TARGET) -max_total_time=$(FUZZ_TIME) -max_len=$(FUZZ_MAX_LEN) \

@@ -23,8 +23,11 @@ packages=(
 )
 # The fuzz targets need clang (libFuzzer comes with its runtime) and
 # llvm-symbolizer for readable stacks; nothing else builds with them.
+# Version 19: libFuzzer before 18 looked every feature of every run up in
+# its list of rare features one by one, which took half the time of the
+# readers whose inputs reach tens of thousands of features.
 if [ "${1:-}" = "fuzz" ]; then
-  packages+=(clang llvm)
+  packages+=(clang-19 libclang-rt-19-dev llvm-19)
 fi
 # Screenshots of the whole program under the virtual X server (which the
 # tests already need: two programs share its clipboard); not for CI.

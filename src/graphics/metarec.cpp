@@ -767,18 +767,14 @@ void TMetaFileDC::Text(int x, int y, std::string_view text, unsigned options, co
     std::vector<int> dx;
     dx.reserve(u.size());
     int last = 0;
-    std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(text[i]);
       bool boundary = i + 1 == text.size() || u.size() == text.size() ||
                       (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80;
-      (void)c;
       if (!boundary) continue;
       SIZE s{};
       DoMeasure(text.substr(0, i + 1), &s);
       dx.push_back(s.cx - last);
       last = s.cx;
-      ++chars;
     }
     while (dx.size() < u.size()) dx.push_back(0);
     dx.resize(u.size());

@@ -372,7 +372,13 @@ struct alignas(64) TTarget {
   const TValueText& Text(const TValue& v) const { return texts[v.textSlot]; }
   TValueText& Text(const TValue& v) { return texts[v.textSlot]; }
 };
+// offsetof of a class that is not standard-layout is conditionally
+// supported; both compilers that build this support it and lay the
+// fields out in their order.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(TTarget, bin) <= 64, "the fields of a change share one cache line");
+#pragma GCC diagnostic pop
 
 class TVcdPass {
  public:
