@@ -217,6 +217,28 @@ TEST_F(VcdReader, LongCodesAndCodesSharedByVariables) {
   EXPECT_EQ(Wave(Row("d")), "0@7 1@9");
 }
 
+// Codes of three and four characters lie far apart in the table of codes:
+// rows on one part of it, on parts of their own, beyond it, and a variable
+// left out between them each get their own changes only.
+TEST_F(VcdReader, FarApartCodesFindTheirRowsOnly) {
+  TVcdSignalLoader* loader =
+      Scan("$var wire 1 !!! a $end\n$var wire 1 \"!! b $end\n$var wire 1 !!~ c $end\n"
+           "$var wire 1 !!!# d $end\n$var wire 1 !!!+ e $end\n$var wire 1 !!!\" f $end\n"
+           "$enddefinitions $end\n"
+           "#0\n0!!!\n0\"!!\n0!!~\n0!!!#\n0!!!+\n0!!!\"\n"
+           "#4\n1!!!\n1!!!\"\n#6\n1\"!!\n1!!!#\n#8\n1!!~\n1!!!+\n0!!!\"\n#9\n");
+  ASSERT_NE(loader, nullptr);
+  for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
+    if (TSignal* s = it.GetSignal(); s && std::string(it.GetName()) != "f") loader->ChosenSignals.addAtTail(s);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(Wave(Row("a")), "0@4 1@9");
+  EXPECT_EQ(Wave(Row("b")), "0@6 1@9");
+  EXPECT_EQ(Wave(Row("c")), "0@8 1@9");
+  EXPECT_EQ(Wave(Row("d")), "0@6 1@9");
+  EXPECT_EQ(Wave(Row("e")), "0@8 1@9");
+  EXPECT_EQ(Row("f"), nullptr);
+}
+
 // A file of several megabytes, so that changes and their codes straddle
 // every place where one block of the file ends and the next begins.
 // An input the caller holds in a stream (a script's text, the fuzzing) is

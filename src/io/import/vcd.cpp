@@ -253,6 +253,18 @@ inline std::uint32_t CodeNumber(const char* p, std::size_t n) {
 }
 // The direct table holds numbers up to this; others go to the hash.
 constexpr std::uint32_t kDirectCodes = 1u << 22;
+// The direct table is kept in pages, made where a chosen code falls: one
+// code of four characters made the whole table up to it, some 16 MiB to
+// fill for each import that named it.  Pages without a chosen code are
+// one shared page that finds nothing (never written: a code put on it
+// gets a page of its own first).
+constexpr std::uint32_t kDirectPageBits = 12;
+constexpr std::uint32_t kDirectPageSize = 1u << kDirectPageBits;
+constexpr std::uint32_t kDirectPageMask = kDirectPageSize - 1;
+int* AbsentCodePage() {
+  static std::vector<int> absent(kDirectPageSize, -1);
+  return absent.data();
+}
 
 struct TCodeHash {
   using is_transparent = void;
@@ -458,9 +470,11 @@ class TVcdPass {
   // flag stored through a char may alias any member, so the compiler read
   // the vector's bounds again after every change.
   struct TDirect {
-    const int* codes;
+    int* const* pages;
     std::size_t size;
   };
+  std::size_t DirectSize() const { return fDirectPages.size() * kDirectPageSize; }
+  int Direct(std::uint32_t number) const { return fDirectPages[number >> kDirectPageBits][number & kDirectPageMask]; }
   // The targets of the identifier code that begins at q, and where it ends
   // (the code's number is taken while it is scanned).
   [[gnu::always_inline]] int LookupCodeAt(const char* q, const char* lim, const char*& end, TDirect direct) const {
@@ -480,7 +494,7 @@ class TVcdPass {
         }
         if (number != kNoCode) {
           if (number < direct.size) [[likely]]
-            return direct.codes[number];
+            return direct.pages[number >> kDirectPageBits][number & kDirectPageMask];
           return fHashed.empty() ? -1 : Lookup(q, static_cast<std::size_t>(end - q));
         }
       }
@@ -503,7 +517,7 @@ class TVcdPass {
                                        kPrintables * kPrintables * kPrintables * (d >> 24);
           end = q + n;
           if (number < direct.size) [[likely]]
-            return direct.codes[number];
+            return direct.pages[number >> kDirectPageBits][number & kDirectPageMask];
           return fHashed.empty() ? -1 : Lookup(q, n);
         }
       }
@@ -529,7 +543,7 @@ class TVcdPass {
     const auto n = static_cast<std::size_t>(c - q);
     if (!numbered || n == 0) return Lookup(q, n);
     const std::uint32_t number = kCodeOffset[n] + v;
-    if (number < fDirect.size()) return fDirect[number];
+    if (number < DirectSize()) return Direct(number);
     return fHashed.empty() ? -1 : Lookup(q, n);
   }
   bool Keyword(std::string_view w);
@@ -539,7 +553,7 @@ class TVcdPass {
   }
   int Lookup(const char* p, std::size_t n) const {
     const std::uint32_t number = CodeNumber(p, n);
-    if (number < fDirect.size()) return fDirect[number];
+    if (number < DirectSize()) return Direct(number);
     if (fHashed.empty()) return -1;
     auto it = fHashed.find(std::string_view(p, n));
     return it == fHashed.end() ? -1 : it->second;
@@ -643,7 +657,8 @@ class TVcdPass {
   std::string fPath;
   std::vector<std::size_t> fPathEnds;
   // Identifier code -> the first of its targets.
-  std::vector<int> fDirect;
+  std::vector<int*> fDirectPages;
+  std::vector<std::unique_ptr<int[]>> fOwnPages;
   std::unordered_map<std::string, int, TCodeHash, std::equal_to<>> fHashed;
   std::vector<TTarget> fTargets;
   double fTime = 0.0;
@@ -960,8 +975,14 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     const std::uint32_t number = CodeNumber(code.data(), code.size());
     int* head;
     if (number < kDirectCodes) {
-      if (fDirect.size() <= number) fDirect.resize(number + 1, -1);
-      head = &fDirect[number];
+      const std::uint32_t page = number >> kDirectPageBits;
+      if (fDirectPages.size() <= page) fDirectPages.resize(page + 1, AbsentCodePage());
+      if (fDirectPages[page] == AbsentCodePage()) {
+        fOwnPages.emplace_back(new int[kDirectPageSize]);
+        std::fill_n(fOwnPages.back().get(), kDirectPageSize, -1);
+        fDirectPages[page] = fOwnPages.back().get();
+      }
+      head = &fDirectPages[page][number & kDirectPageMask];
     } else {
       head = &fHashed.try_emplace(code, -1).first->second;
     }
@@ -1438,7 +1459,7 @@ bool TVcdPass::Values() {
   long line = fIn.Line();
   auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   // Neither changes in the loop ($var among the values only counts).
-  const TDirect direct{fDirect.data(), fDirect.size()};
+  const TDirect direct{fDirectPages.data(), DirectSize()};
   TTarget* const targets = fTargets.data();
   for (;;) {
     if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
