@@ -237,7 +237,8 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
     // copy of them is made only for a message.
     const char* const word0 = r.wordCount > 0 ? static_cast<const char*>(r.GetStringFromArray(0)) : "";
     const char* const f1 = r.wordCount > 1 ? static_cast<const char*>(r.GetStringFromArray(1)) : "";
-    const std::string_view f1Text(f1);
+    // The keyword and the value as the line gives them, for a message.
+    auto said = [f1](const char* keyword) { return std::string(keyword).append(1, ' ').append(f1); };
     double value = kv::ParseDouble(f1);
     switch (code) {
       case kFieldSelectedSignals:
@@ -249,7 +250,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         // line keeps the diagram's own: a time that is no number above 0
         // would not come back as itself from the file saved.
         if (!(value > 0) || !std::isfinite(value)) {
-          refuse(std::string("DiagramEndTime ").append(f1Text) + " is not a time after 0; the diagram end time stays " +
+          refuse(said("DiagramEndTime") + " is not a time after 0; the diagram end time stays " +
                  FileReal(DiagramEndTime) + ".");
           break;
         }
@@ -257,7 +258,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         break;
       case kFieldBaseTimeUnit:
         if (!IsValidUnit(value)) {
-          refuse(std::string("BaseTimeUnit ").append(f1Text) + " is not a time unit (0 fs to 7 Ms); the base time unit stays " +
+          refuse(said("BaseTimeUnit") + " is not a time unit (0 fs to 7 Ms); the base time unit stays " +
                  UnitText(BaseTimeUnit) + ".");
           break;
         }
@@ -266,7 +267,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         break;
       case kFieldDisplayTimeUnit:
         if (!IsValidUnit(value)) {
-          refuse(std::string("DisplayTimeUnit ").append(f1Text) + " is not a time unit (0 fs to 7 Ms); the display time unit stays " +
+          refuse(said("DisplayTimeUnit") + " is not a time unit (0 fs to 7 Ms); the display time unit stays " +
                  UnitText(DisplayTimeUnit) + ".");
           break;
         }
@@ -290,12 +291,14 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         break;
       case kFieldTimePerPixel:
         // The drawing window divides by it.
-        if (!(value > 0) || !std::isfinite(value)) refuse(std::string("TimePerPixel ").append(f1Text) + " must be a positive number; it is ignored.");
-        else host.SetTimePerPixel(value);
+        if (!(value > 0) || !std::isfinite(value))
+          refuse(said("TimePerPixel") + " must be a positive number; it is ignored.");
+        else
+          host.SetTimePerPixel(value);
         break;
       case kFieldPixelsPerTime:
         if (!(value > 0) || !std::isfinite(1.0 / value) || !std::isfinite(value))
-          refuse(std::string("PixelsPerTime ").append(f1Text) + " must be a positive number; it is ignored.");
+          refuse(said("PixelsPerTime") + " must be a positive number; it is ignored.");
         else host.SetTimePerPixel(1.0 / value);
         break;
       case kFieldVisible: {
@@ -341,7 +344,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         } else if (ToInt(value) == SigLabelFontHeight && value >= 1) {
           // already the label font's height: the font stays as it is
         } else if (!SetLabelFontPoints(value)) {
-          refuse(std::string("SigLabelFontHeight ").append(f1Text) + " is not a font height of 1 point or more; the label font height stays " +
+          refuse(said("SigLabelFontHeight") + " is not a font height of 1 point or more; the label font height stays " +
                  kvopt::IntText(SigLabelFontHeight) + ".");
         }
         break;
