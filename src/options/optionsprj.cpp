@@ -1,6 +1,7 @@
 // The PROJECT block of the diagram file: the diagram's settings as the
 // options and the active diagram's windows hold them.
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -41,16 +42,39 @@ int ToInt(double d) {
   return static_cast<int>(d);
 }
 
-std::vector<std::string> SplitAtComma(const std::string& s) {
-  std::vector<std::string> parts;
-  std::size_t i = 0;
+// The numbers of a comma list, each part read on its own (a part ends at its
+// comma as if the text ended there), at most n of them; returns how many
+// parts the list has.  The parts are read from a copy on the stack: every
+// block of every diagram and undo snapshot has two such lists.
+std::size_t CommaNumbers(const char* s, double* out, std::size_t n) {
+  char part[sizeof(TAbsFileParse::lineBuffer)];
+  std::size_t count = 0;
   for (;;) {
-    std::size_t c = s.find(',', i);
-    parts.push_back(s.substr(i, c == std::string::npos ? std::string::npos : c - i));
-    if (c == std::string::npos) break;
-    i = c + 1;
+    const char* c = std::strchr(s, ',');
+    const std::size_t len = c ? static_cast<std::size_t>(c - s) : std::strlen(s);
+    if (count < n) {
+      if (len < sizeof part) {
+        std::memcpy(part, s, len);
+        part[len] = '\0';
+        out[count] = kv::ParseDouble(part);
+      } else {
+        out[count] = kv::ParseDouble(std::string(s, len).c_str());
+      }
+    }
+    ++count;
+    if (!c) return count;
+    s = c + 1;
   }
-  return parts;
+}
+
+// Upper-case letters a to z only, as the settings compare their words.
+bool EqualsAsciiUpper(const char* s, const char* upper) {
+  for (;; ++s, ++upper) {
+    char c = *s;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != *upper) return false;
+    if (c == '\0') return true;
+  }
 }
 
 // Positions per "SelectedSignals" line: the reader takes lines of up to 999
@@ -209,9 +233,13 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
 
   for (;;) {
     TFieldType code = r.ReadNextField();
-    std::string word0 = r.wordCount > 0 ? static_cast<const char*>(r.GetStringFromArray(0)) : "";
-    std::string f1 = r.wordCount > 1 ? static_cast<const char*>(r.GetStringFromArray(1)) : "";
-    double value = kv::ParseDouble(f1.c_str());
+    // The words stay in the reader's line until the next line is read; a
+    // copy of them is made only for a message.
+    const char* const word0 = r.wordCount > 0 ? static_cast<const char*>(r.GetStringFromArray(0)) : "";
+    const char* const f1 = r.wordCount > 1 ? static_cast<const char*>(r.GetStringFromArray(1)) : "";
+    // The keyword and the value as the line gives them, for a message.
+    auto said = [f1](const char* keyword) { return std::string(keyword).append(1, ' ').append(f1); };
+    double value = kv::ParseDouble(f1);
     switch (code) {
       case kFieldSelectedSignals:
         for (int i = 1; i < r.wordCount; ++i)
@@ -222,7 +250,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         // line keeps the diagram's own: a time that is no number above 0
         // would not come back as itself from the file saved.
         if (!(value > 0) || !std::isfinite(value)) {
-          refuse("DiagramEndTime " + f1 + " is not a time after 0; the diagram end time stays " +
+          refuse(said("DiagramEndTime") + " is not a time after 0; the diagram end time stays " +
                  FileReal(DiagramEndTime) + ".");
           break;
         }
@@ -230,7 +258,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         break;
       case kFieldBaseTimeUnit:
         if (!IsValidUnit(value)) {
-          refuse("BaseTimeUnit " + f1 + " is not a time unit (0 fs to 7 Ms); the base time unit stays " +
+          refuse(said("BaseTimeUnit") + " is not a time unit (0 fs to 7 Ms); the base time unit stays " +
                  UnitText(BaseTimeUnit) + ".");
           break;
         }
@@ -239,7 +267,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         break;
       case kFieldDisplayTimeUnit:
         if (!IsValidUnit(value)) {
-          refuse("DisplayTimeUnit " + f1 + " is not a time unit (0 fs to 7 Ms); the display time unit stays " +
+          refuse(said("DisplayTimeUnit") + " is not a time unit (0 fs to 7 Ms); the display time unit stays " +
                  UnitText(DisplayTimeUnit) + ".");
           break;
         }
@@ -263,12 +291,14 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         break;
       case kFieldTimePerPixel:
         // The drawing window divides by it.
-        if (!(value > 0) || !std::isfinite(value)) refuse("TimePerPixel " + f1 + " must be a positive number; it is ignored.");
-        else host.SetTimePerPixel(value);
+        if (!(value > 0) || !std::isfinite(value))
+          refuse(said("TimePerPixel") + " must be a positive number; it is ignored.");
+        else
+          host.SetTimePerPixel(value);
         break;
       case kFieldPixelsPerTime:
         if (!(value > 0) || !std::isfinite(1.0 / value) || !std::isfinite(value))
-          refuse("PixelsPerTime " + f1 + " must be a positive number; it is ignored.");
+          refuse(said("PixelsPerTime") + " must be a positive number; it is ignored.");
         else host.SetTimePerPixel(1.0 / value);
         break;
       case kFieldVisible: {
@@ -276,25 +306,25 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
                           &ShowHiddenAttachments, &ShowCriticalPaths, &ShowGridLines, &ShowUncertainty};
         for (bool* f : flags) *f = false;
         for (int i = 1; i < r.wordCount; ++i) {
-          std::string w = static_cast<const char*>(r.GetStringFromArray(i));
+          const char* const w = r.GetStringFromArray(i);
           for (int k = 0; k < 9; ++k)
-            if (w == kVisibleNames[k]) *flags[k] = true;
+            if (std::strcmp(w, kVisibleNames[k]) == 0) *flags[k] = true;
         }
         if (r.GetFileVersion() < 50) ShowHiddenAttachments = ShowCriticalPaths = ShowGridLines = true;
         break;
       }
       case kFieldColWidths: {
-        std::vector<std::string> parts = SplitAtComma(f1);
-        for (std::size_t i = 0; i < parts.size() && i < 5; ++i) Col[i].rightEdge = ToInt(kv::ParseDouble(parts[i].c_str()));
+        double edges[5];
+        const std::size_t parts = CommaNumbers(f1, edges, 5);
+        for (std::size_t i = 0; i < parts && i < 5; ++i) Col[i].rightEdge = ToInt(edges[i]);
         int right = host.GetGridClientRight();
         if (right >= 0) Col[4].rightEdge = right;
         break;
       }
       case kFieldScrollPos: {
-        std::vector<std::string> parts = SplitAtComma(f1);
-        if (parts.size() == 3)
-          r.SetLocalScrollPos(kv::ParseDouble(parts[0].c_str()), kv::ParseDouble(parts[1].c_str()),
-                              kv::ParseDouble(parts[2].c_str()));
+        double at[3];
+        if (CommaNumbers(f1, at, 3) == 3)
+          r.SetLocalScrollPos(at[0], at[1], at[2]);
         else
           r.SetLocalScrollPos(0, 0, 0);
         break;
@@ -302,13 +332,9 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
       case kFieldDefDelayRule:
         DefDelayRule = ToInt(value);
         break;
-      case kFieldNoEventOverlap: {
-        std::string u = f1;
-        for (char& c : u)
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        NoEventOverlap = u == "YES";
+      case kFieldNoEventOverlap:
+        NoEventOverlap = EqualsAsciiUpper(f1, "YES");
         break;
-      }
       case kFieldSigLabelFontHeight:
         // The height in points of the label font, which the diagram's label
         // font takes: kept only here, it would be the STYLE record's label
@@ -318,7 +344,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
         } else if (ToInt(value) == SigLabelFontHeight && value >= 1) {
           // already the label font's height: the font stays as it is
         } else if (!SetLabelFontPoints(value)) {
-          refuse("SigLabelFontHeight " + f1 + " is not a font height of 1 point or more; the label font height stays " +
+          refuse(said("SigLabelFontHeight") + " is not a font height of 1 point or more; the label font height stays " +
                  kvopt::IntText(SigLabelFontHeight) + ".");
         }
         break;
@@ -334,7 +360,7 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
       case kFieldLibPath:
         if (r.wordCount == 2) {
           if (TLibListBase* libs = host.GetActiveLibList()) {
-            libs->MakeListFromString(f1.c_str());
+            libs->MakeListFromString(f1);
             libs->LoadAndEvaluate(true);
           }
         }
@@ -389,12 +415,12 @@ bool TOptions::ReadFromPRJ(TFileParse& r) {
           else if (res == kPropReadError) return false;
           break;
         }
-        r.SetReadCode(kReadUnknownWord, TMyString(word0.c_str()));
+        r.SetReadCode(kReadUnknownWord, TMyString(word0));
         return false;
       }
       default:
-        if (PrintSettings.ReadIn(code, f1.c_str())) break;
-        r.SetReadCode(kReadInvalidWord, TMyString(word0.c_str()));
+        if (PrintSettings.ReadIn(code, f1)) break;
+        r.SetReadCode(kReadInvalidWord, TMyString(word0));
         return false;
     }
   }

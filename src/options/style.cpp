@@ -594,7 +594,22 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       case kFieldParamWndCellDisplay: v.ParamWndCellDisplay = integer; break;
       case kFieldMarkerDispPref: v.MarkerDispPref = integer; break;
       case kFieldSignalColor: v.SignalColor = integer; break;
-      case kFieldLabelOffset: v.LabelOffset = integer; break;
+      case kFieldLabelOffset:
+        // The offset is added to the label font's height for the height of
+        // a row unit, which each row's size (a short) multiplies: an offset
+        // past what a short holds is none a diagram has, and its sums would
+        // overflow.  Refused at its line, the offset stays as it was.
+        if (integer < -32768 || integer > 32767) {
+          char now[kv::kNumTextSize];
+          now[kv::FormatInt(v.LabelOffset, now)] = '\0';
+          fp.SetReadCode(kReadInvalidWord, TMyString("LabelOffset ") + word1 +
+                                               " is not a label offset of -32768 to 32767 pixels; the label offset "
+                                               "stays " + now + ".");
+          fp.ParseError();
+          break;
+        }
+        v.LabelOffset = integer;
+        break;
       case kFieldBusDisplay: v.BusDisplay = integer; break;
       // The plain line is taken as its rich text shows it: bytes the rich
       // text cannot carry as they are (control characters, bytes that are

@@ -463,6 +463,36 @@ TEST_F(StyleTest, TheSlotHeightFollowsTheLabelFontAndTheRecordsOffset) {
   }
 }
 
+// An offset whose row height could not be summed is refused at its line,
+// the offset kept and the record read on; the bounds themselves are taken.
+TEST_F(StyleTest, ALabelOffsetPastAShortIsRefused) {
+  const struct {
+    const char* value;
+    int offset;  // after the record, which first sets 3
+  } cases[] = {
+      {"32767", 32767}, {"-32768", -32768}, {"32768", 3}, {"-32769", 3},
+      {"9999999999999999999999", 3},
+  };
+  for (const auto& c : cases) {
+    kv::TScriptedMessageBoxes boxes;
+    TDiagramStyle s;
+    host.signalHeights = 0;
+    const TReading r = ReadRecord(s, std::string("LabelOffset\t3\nLabelWndFont\tUSER\t") + kCourier +
+                                         "\nLabelOffset\t" + c.value + "\nSignalColor\t1\n!\n");
+    EXPECT_TRUE(r.complete) << c.value;
+    EXPECT_EQ(s.LabelOffset, c.offset) << c.value;
+    EXPECT_EQ(s.SignalColor, 1) << "reading goes on: " << c.value;
+    EXPECT_EQ(host.slotHeight, 12 + c.offset + 8) << c.value;
+    const bool refused = c.offset == 3;
+    ASSERT_EQ(boxes.Shown().size(), refused ? 1u : 0u) << c.value;
+    if (refused)
+      EXPECT_NE(boxes.Shown()[0].text.find("Line Number 5\nINVALID WORD ENCOUNTERED\nLabelOffset " +
+                                           std::string(c.value) + " is not a label offset"),
+                std::string::npos)
+          << boxes.Shown()[0].text;
+  }
+}
+
 TEST_F(StyleTest, ReadCodesAndTheEndOfInput) {
   TDiagramStyle s;
   TReading r = ReadRecord(s, "Bogus\t1\nSignalColor\t7\n!\n");

@@ -64,14 +64,31 @@ struct TClock::TClockSetUp {
     clock->RecalculateFromFormulas();
     IRowsHost& host = GetRowsHost();
     host.InvalidateDrawWnd(true);
-    for (TExpr* e : changed) host.NotifyClockDlgExprRecalculated(e);
+    changed.ForEach([&host](TExpr* e) { host.NotifyClockDlgExprRecalculated(e); });
   }
   TClockSetUp(const TClockSetUp&) = delete;
   TClockSetUp& operator=(const TClockSetUp&) = delete;
 
   TClock* clock;
   TClockSetUp* outer;
-  std::vector<TExpr*> changed;
+  // Every clock made (each one a file reads) notes its four "0" delays
+  // here: a few are held in place, more go to the heap.
+  struct TChanged {
+    static constexpr std::size_t kLocal = 8;
+    TExpr* local[kLocal];
+    std::size_t count = 0;
+    std::vector<TExpr*> more;
+    void push_back(TExpr* e) {
+      if (count < kLocal) local[count++] = e;
+      else more.push_back(e);
+    }
+    bool empty() const { return count == 0; }
+    template <class F>
+    void ForEach(F f) const {
+      for (std::size_t i = 0; i < count; ++i) f(local[i]);
+      for (TExpr* e : more) f(e);
+    }
+  } changed;
 };
 
 TClock::TClockSetUp* TClock::gSetUp = nullptr;
@@ -83,8 +100,8 @@ TClock::TClock(bool autoName)
     : TSignal("", '\0'), Buffer(std::make_unique<TClockBuffer>()) {
   Period = GetDefaultClockPeriod();
   GridOptions.EventsPerLine = 2;
-  MasterClockName = "None";
-  ReferenceClockName = "None";
+  MasterClockName = "None"_lit;
+  ReferenceClockName = "None"_lit;
   if (autoName) AutoCreateName(*this, AutoNamePrefix, 0);
   Init();
 }
@@ -93,8 +110,8 @@ TClock::TClock(const char* newName, TClock& source, char state)
     : TSignal(newName, state), Buffer(std::make_unique<TClockBuffer>()) {
   Period = GetDefaultClockPeriod();
   GridOptions.EventsPerLine = 2;
-  MasterClockName = "None";
-  ReferenceClockName = "None";
+  MasterClockName = "None"_lit;
+  ReferenceClockName = "None"_lit;
   Init();
 
   SetInvert(source.Invert);
@@ -176,6 +193,14 @@ void TClock::NameBuffer() {
   // three names are put together once each in one buffer, not through
   // temporaries.
   const std::size_t n = name.Len();
+  // A clock is made without a name and named at once (a file's clocks, a
+  // paste): the names it has meanwhile are fixed texts.
+  if (n == 0) {
+    Buffer->Rising.Name = Buffer->RisingGroup.Name = "$$_BufferRising"_lit;
+    Buffer->Falling.Name = Buffer->FallingGroup.Name = "$$_BufferFalling"_lit;
+    Buffer->RisingFallingGroup.Name = "$$_BufferRisingFalling"_lit;
+    return;
+  }
   std::string text;
   text.reserve(n + sizeof "$$_BufferRisingFalling");
   text.append("$$").append(name, n);
