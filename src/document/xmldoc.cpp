@@ -247,21 +247,30 @@ std::vector<std::vector<TElement>>& SpareBlocks() {
   return spare;
 }
 
+// Most names and texts of the markup, and the attributes of most of its
+// elements, fit in this room.
+void MakeRoom(TElement& e) {
+  e.name.reserve(24);
+  e.text.reserve(24);
+  e.attributes.reserve(4);
+}
+
 }  // namespace
 
 void TXMLElements::ClearElements(bool keepRoom) {
   elements.clear();
   if (keepRoom && SpareBlocks().empty()) {
-    // Only the blocks stay: what a read allocated for its elements' texts
-    // and attributes it frees before it ends, so that the room kept never
-    // grows from read to read but by a block (a fuzzer takes a read that
-    // leaves more allocations than it freed for a possible leak and runs
-    // it again).
+    // The blocks stay with the room of their elements' names, texts and
+    // attribute lists; the attributes themselves go.  Every element was
+    // made with room of its own (MakeRoom), so a later read that needs
+    // more grows it by an allocation that frees the old one: a read never
+    // leaves more allocations than it freed but when it adds elements (a
+    // fuzzer takes such a read for a possible leak and runs it again).
     for (std::vector<TElement>& b : blocks)
       for (TElement& e : b) {
-        std::string().swap(e.name);
-        std::string().swap(e.text);
-        std::vector<TSGMLAttribute>().swap(e.attributes);
+        e.name.clear();
+        e.text.clear();
+        e.attributes.clear();
       }
     blocks.swap(SpareBlocks());
   }
@@ -285,7 +294,9 @@ TElement* TXMLElements::Add(const char* name, TAttributeList* attrs, TElement::E
     e = &in[slot];
     e->Set(name, attrs, type, text, id, inl);
   } else {
-    e = &in.emplace_back(name, attrs, type, text, id, inl);
+    e = &in.emplace_back(nullptr, nullptr, type);
+    MakeRoom(*e);
+    e->Set(name, attrs, type, text, id, inl);
   }
   ++used;
   elements.push_back(e);
@@ -495,7 +506,7 @@ struct TXMLParser {
   bool pendingReferenced = false;
   long pendingLine = 0, pendingColumn = 0;
 
-  TXMLParser(TXMLElements& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {}
+  TXMLParser(TXMLElements& l, const std::string& in) : list(l), input(in), parser(KeptParser()) {}
   // What every pass over the text declares; the elements and their text
   // are taken only when content is set.
   void Configure(bool content) {
@@ -509,7 +520,25 @@ struct TXMLParser {
     XML_UseForeignDTD(parser, XML_TRUE);
     XML_SetExternalEntityRefHandler(parser, &TXMLParser::External);
   }
-  ~TXMLParser() { XML_ParserFree(parser); }
+
+  // One parser for every read of the thread, set back before each: a new
+  // parser for each read allocated its buffers, pools and tables again,
+  // hundreds of allocations for a small file, where a reset parser keeps
+  // them.  Null when none could be made.
+  static XML_Parser KeptParser() {
+    struct TKept {
+      XML_Parser parser = XML_ParserCreate(nullptr);
+      ~TKept() {
+        if (parser) XML_ParserFree(parser);
+      }
+    };
+    thread_local TKept kept;
+    if (kept.parser && XML_ParserReset(kept.parser, nullptr) != XML_TRUE) {
+      XML_ParserFree(kept.parser);
+      kept.parser = XML_ParserCreate(nullptr);
+    }
+    return kept.parser;
+  }
 
   static TXMLParser& Of(void* data) { return *static_cast<TXMLParser*>(data); }
   void Place(TElement* e) {
@@ -615,6 +644,10 @@ struct TXMLParser {
   // them away.  Expat's checks and the handlers that can stop it are the
   // same in both passes, so a fault is reported where the one pass found it.
   bool Run() {
+    if (!parser) {
+      fault = "the XML parser could not be made";
+      return false;
+    }
     Configure(false);
     if (!Pass()) return false;
     if (XML_ParserReset(parser, nullptr) != XML_TRUE) {
