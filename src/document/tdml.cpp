@@ -486,7 +486,7 @@ class TTdmlReader {
 
   // The text of the element after the start element at c, when it is a
   // text element; empty otherwise.
-  std::string TextAfter(Cursor c) const;
+  const std::string& TextAfter(Cursor c) const;
   // The first child start element of that name inside the section at c.
   Cursor Child(Cursor c, const char* name) const;
 
@@ -564,9 +564,11 @@ void TTdmlReader::SetDispTime(double seconds) {
   if (TOptions* o = GetOptions()) o->SetDisplayTimeUnit(static_cast<TUnit>(unit));
 }
 
-std::string TTdmlReader::TextAfter(Cursor c) const {
+const std::string& TTdmlReader::TextAfter(Cursor c) const {
+  // The element's own text, not a copy: most readers want it as C text.
+  static const std::string none;
   const TElement* e = At(c + 1);
-  return e && e->type == TElement::kText ? e->text : std::string();
+  return e && e->type == TElement::kText ? e->text : none;
 }
 
 TTdmlReader::Cursor TTdmlReader::Child(Cursor c, const char* name) const {

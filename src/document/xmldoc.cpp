@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -247,6 +249,12 @@ std::vector<std::vector<TElement>>& SpareBlocks() {
   return spare;
 }
 
+// The room of the list of the last read's elements.
+std::vector<TElement*>& SpareList() {
+  thread_local std::vector<TElement*> spare;
+  return spare;
+}
+
 // Most names and texts of the markup, and the attributes of most of its
 // elements, fit in this room.
 void MakeRoom(TElement& e) {
@@ -274,6 +282,7 @@ void TXMLElements::ClearElements(bool keepRoom) {
       }
     blocks.swap(SpareBlocks());
   }
+  if (keepRoom && SpareList().capacity() == 0) elements.swap(SpareList());
   used = 0;
   blocks.clear();
 }
@@ -282,6 +291,7 @@ TElement* TXMLElements::Add(const char* name, TAttributeList* attrs, TElement::E
                             const char* id, bool inl) {
   std::vector<std::vector<TElement>>& b = blocks;
   if (used == 0 && b.empty()) b.swap(SpareBlocks());
+  if (elements.capacity() == 0) elements.swap(SpareList());
   const std::size_t block = used / kBlock, slot = used % kBlock;
   // A block never grows past the room it was given: its elements stay put.
   if (block == b.size()) {
@@ -406,10 +416,11 @@ void TXMLList::YankSection(Cursor c) {
 }
 
 void TXMLList::CollectTokens() {
-  std::vector<TElement*> kept;
-  kept.reserve(elements.size());
-  for (TElement* e : elements) {
-    TElement* prev = kept.empty() ? nullptr : kept.back();
+  // In place: the list kept is never longer than the list read so far.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    TElement* e = elements[i];
+    TElement* prev = kept == 0 ? nullptr : elements[kept - 1];
     if (prev && prev->type == TElement::kText && e->type == TElement::kText) {
       prev->text += e->text;
       prev->referenced = prev->referenced || e->referenced;
@@ -417,12 +428,12 @@ void TXMLList::CollectTokens() {
     }
     if (prev && prev->type == TElement::kText && !prev->referenced &&
         prev->text.find_first_not_of(' ') == std::string::npos) {
-      kept.back() = e;
+      elements[kept - 1] = e;
       continue;
     }
-    kept.push_back(e);
+    elements[kept++] = e;
   }
-  elements.swap(kept);
+  elements.resize(kept);
   sectionEnds.clear();
 }
 
@@ -493,6 +504,93 @@ bool TXMLList::Fail(const TElement* at, const std::string& what) {
 static const char kMarkupEntities[] =
     "<!ENTITY semi '&#59;'><!ENTITY percnt '&#37;'><!ENTITY verbar '&#124;'>";
 
+namespace {
+
+// The memory of a read's parser: expat makes hundreds of small allocations
+// for a document (its buffers, name pools, tables of element and attribute
+// names, twice over for the check and the read), which in the sanitizer
+// build cost more than the parse.  They are taken from chunks kept from
+// read to read and all given back when the read's parser goes; expat's
+// frees are only remembered.  Chunks beyond kKept are freed after the read.
+class TParserMemory {
+ public:
+  static void* Malloc(std::size_t size) { return Of().Take(size); }
+  static void* Realloc(void* p, std::size_t size) {
+    if (!p) return Malloc(size);
+    const std::size_t had = SizeOf(p);
+    if (size <= had) return p;
+    void* q = Malloc(size);
+    if (q) std::memcpy(q, p, had);
+    return q;
+  }
+  static void Free(void*) {}
+  static const XML_Memory_Handling_Suite* Suite() {
+    static const XML_Memory_Handling_Suite suite = {&Malloc, &Realloc, &Free};
+    return &suite;
+  }
+  // A read begins and ends; only the outermost end gives the memory back.
+  static void Begin() { ++Of().depth; }
+  static void End() {
+    TParserMemory& m = Of();
+    if (--m.depth > 0) return;
+    m.at = 0;
+    m.used = 0;
+    while (m.chunks.size() > kKept) {
+      std::free(m.chunks.back().base);
+      m.chunks.pop_back();
+    }
+  }
+
+ private:
+  struct TChunk {
+    char* base;
+    std::size_t size;
+  };
+  static constexpr std::size_t kChunk = std::size_t{64} << 10;
+  static constexpr std::size_t kKept = 8;
+  // Each block begins with its size, and stays aligned for any object.
+  static constexpr std::size_t kHead = alignof(std::max_align_t);
+
+  static TParserMemory& Of() {
+    thread_local TParserMemory memory;
+    return memory;
+  }
+  static std::size_t SizeOf(void* p) {
+    std::size_t size = 0;
+    std::memcpy(&size, static_cast<char*>(p) - kHead, sizeof size);
+    return size;
+  }
+  void* Take(std::size_t size) {
+    const std::size_t need = kHead + (size + kHead - 1) / kHead * kHead;
+    if (need < size) return nullptr;
+    while (at < chunks.size() && chunks[at].size - used < need) {
+      ++at;
+      used = 0;
+    }
+    if (at == chunks.size()) {
+      const std::size_t room = std::max(kChunk, need);
+      char* base = static_cast<char*>(std::malloc(room));
+      if (!base) return nullptr;
+      // A large block goes to the end, where it is freed first.
+      chunks.push_back({base, room});
+      used = 0;
+    }
+    char* block = chunks[at].base + used;
+    used += need;
+    std::memcpy(block, &size, sizeof size);
+    return block + kHead;
+  }
+  ~TParserMemory() {
+    for (const TChunk& c : chunks) std::free(c.base);
+  }
+
+  std::vector<TChunk> chunks;
+  std::size_t at = 0, used = 0;
+  int depth = 0;
+};
+
+}  // namespace
+
 struct TXMLParser {
   // The list's elements alone: the parser only adds to them.
   TXMLElements& list;
@@ -501,12 +599,18 @@ struct TXMLParser {
   std::string fault;
   long faultLine = 0, faultColumn = 0;
   // The character data since the last tag, its room kept from text to
-  // text, and where it began.
-  std::string pending;
+  // text and from read to read, and where it began.
+  std::string& pending = KeptPending();
   bool pendingReferenced = false;
   long pendingLine = 0, pendingColumn = 0;
 
-  TXMLParser(TXMLElements& l, const std::string& in) : list(l), input(in), parser(KeptParser()) {}
+  TXMLParser(TXMLElements& l, const std::string& in) : list(l), input(in), parser(Create()) {
+    pending.clear();
+  }
+  static XML_Parser Create() {
+    TParserMemory::Begin();
+    return XML_ParserCreate_MM(nullptr, TParserMemory::Suite(), nullptr);
+  }
   // What every pass over the text declares; the elements and their text
   // are taken only when content is set.
   void Configure(bool content) {
@@ -521,23 +625,14 @@ struct TXMLParser {
     XML_SetExternalEntityRefHandler(parser, &TXMLParser::External);
   }
 
-  // One parser for every read of the thread, set back before each: a new
-  // parser for each read allocated its buffers, pools and tables again,
-  // hundreds of allocations for a small file, where a reset parser keeps
-  // them.  Null when none could be made.
-  static XML_Parser KeptParser() {
-    struct TKept {
-      XML_Parser parser = XML_ParserCreate(nullptr);
-      ~TKept() {
-        if (parser) XML_ParserFree(parser);
-      }
-    };
-    thread_local TKept kept;
-    if (kept.parser && XML_ParserReset(kept.parser, nullptr) != XML_TRUE) {
-      XML_ParserFree(kept.parser);
-      kept.parser = XML_ParserCreate(nullptr);
-    }
-    return kept.parser;
+  ~TXMLParser() {
+    XML_ParserFree(parser);
+    TParserMemory::End();
+  }
+
+  static std::string& KeptPending() {
+    thread_local std::string text;
+    return text;
   }
 
   static TXMLParser& Of(void* data) { return *static_cast<TXMLParser*>(data); }
@@ -644,10 +739,6 @@ struct TXMLParser {
   // them away.  Expat's checks and the handlers that can stop it are the
   // same in both passes, so a fault is reported where the one pass found it.
   bool Run() {
-    if (!parser) {
-      fault = "the XML parser could not be made";
-      return false;
-    }
     Configure(false);
     if (!Pass()) return false;
     if (XML_ParserReset(parser, nullptr) != XML_TRUE) {
