@@ -494,6 +494,10 @@ class TTdmlReader {
   const std::vector<TElement*>& elements;
   mutable std::vector<Cursor> sectionEnds;
   std::array<std::vector<Cursor>, kIndexedNames> starts;
+  // The start elements that hold properties ("user.defined", "width") or
+  // own their own ("signal", "tdml.cc", "relationship"), in document order:
+  // a walk for the properties of a section visits these alone.
+  std::vector<Cursor> propertyStarts;
   double timeScale = 1.0;
   bool writtenByOwnTool = false;
   std::vector<TSource*> sources;
@@ -1492,6 +1496,8 @@ bool TTdmlReader::CheckVocabulary() {
     const auto known = vocabulary.find(e->name);
     if (known == vocabulary.end()) return Fail(e, "unknown element <" + e->name + ">");
     if (known->second != kNotIndexed) starts[known->second].push_back(c);
+    if (e->Is("user.defined") || e->Is("width") || e->Is("signal") || e->Is("tdml.cc") || e->Is("relationship"))
+      propertyStarts.push_back(c);
   }
   return true;
 }
@@ -1991,14 +1997,12 @@ bool TTdmlReader::GetAliasList() {
 
 bool TTdmlReader::GetUserDefined(TPropList* props, Cursor owner) {
   const Cursor end = SectionEnd(owner);
-  for (Cursor i = owner + 1; i < end; ++i) {
+  auto at = std::upper_bound(propertyStarts.begin(), propertyStarts.end(), owner);
+  while (at != propertyStarts.end() && *at < end) {
+    const Cursor i = *at;
     const TElement* e = elements[i];
-    if (e->type != TElement::kStart) continue;
-    // Properties of nested owners are theirs.
-    if (e->Is("signal") || e->Is("tdml.cc") || e->Is("relationship")) {
-      i = SectionEnd(i);
-      continue;
-    }
+    // Properties of nested owners are theirs, and a property's own content
+    // holds none: the walk goes on after the section.
     if (e->Is("user.defined")) {
       const Cursor key = Child(i, "key");
       if (key < Size()) {
@@ -2012,7 +2016,6 @@ bool TTdmlReader::GetUserDefined(TPropList* props, Cursor owner) {
           if (elements[l]->type == TElement::kStart && elements[l]->Is("line")) value += TextAfter(l) + "\n";
         props->AddNoDup(title < Size() ? TextAfter(title).c_str() : "", value.c_str());
       }
-      i = SectionEnd(i);
     } else if (e->Is("width")) {
       const Cursor wEnd = SectionEnd(i);
       for (Cursor k = i + 1; k < wEnd; ++k) {
@@ -2023,8 +2026,8 @@ bool TTdmlReader::GetUserDefined(TPropList* props, Cursor owner) {
         text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
         props->AddNoDup(b->Is("msb") ? "MSB" : "LSB", text.c_str());
       }
-      i = wEnd;
     }
+    at = std::upper_bound(at, propertyStarts.end(), SectionEnd(i));
   }
   return true;
 }

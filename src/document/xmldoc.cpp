@@ -274,12 +274,18 @@ void TXMLElements::ClearElements(bool keepRoom) {
     // more grows it by an allocation that frees the old one: a read never
     // leaves more allocations than it freed but when it adds elements (a
     // fuzzer takes such a read for a possible leak and runs it again).
-    for (std::vector<TElement>& b : blocks)
-      for (TElement& e : b) {
-        e.name.clear();
-        e.text.clear();
-        e.attributes.clear();
+    // Elements past those of this list were emptied when the list that
+    // used them ended.
+    std::size_t left = used;
+    for (std::vector<TElement>& b : blocks) {
+      const std::size_t n = std::min(left, b.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        b[i].name.clear();
+        b[i].text.clear();
+        b[i].attributes.clear();
       }
+      left -= n;
+    }
     blocks.swap(SpareBlocks());
   }
   if (keepRoom && SpareList().capacity() == 0) elements.swap(SpareList());
