@@ -794,7 +794,9 @@ bool TXMLList::ReadText(const std::string& text, const char* name) {
   fileName = name ? name : "";
   bool ok = Parse(text);
   if (ok) {
-    CollectTokens();
+    // The parser merged the character data and dropped the layout as it
+    // went (BeforeTag): a pass of CollectTokens over the list would find
+    // nothing to do.
     ok = ParseElementList();
     if (!ok && errorText.empty()) Fail(nullptr, "the file could not be read");
   }
