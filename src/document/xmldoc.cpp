@@ -239,6 +239,10 @@ TXMLList::~TXMLList() { Clear(); }
 namespace {
 
 constexpr std::size_t kBlock = 256;
+// The blocks kept for the next read, some four thousand elements: more
+// than most files make.  A larger read makes the rest anew, so that the
+// room kept after a large file stays small.
+constexpr std::size_t kKeptBlocks = 16;
 
 // The blocks the last read left, with the room of their elements' strings
 // and attribute lists: the reads of small files (an open, an import, a
@@ -286,6 +290,7 @@ void TXMLElements::ClearElements(bool keepRoom) {
       }
       left -= n;
     }
+    if (blocks.size() > kKeptBlocks) blocks.resize(kKeptBlocks);
     blocks.swap(SpareBlocks());
   }
   if (keepRoom && SpareList().capacity() == 0) elements.swap(SpareList());
@@ -311,7 +316,7 @@ TElement* TXMLElements::Add(const char* name, TAttributeList* attrs, TElement::E
     e->Set(name, attrs, type, text, id, inl);
   } else {
     e = &in.emplace_back(nullptr, nullptr, type);
-    MakeRoom(*e);
+    if (block < kKeptBlocks) MakeRoom(*e);
     e->Set(name, attrs, type, text, id, inl);
   }
   ++used;
@@ -517,7 +522,7 @@ namespace {
 // names, twice over for the check and the read), which in the sanitizer
 // build cost more than the parse.  They are taken from chunks kept from
 // read to read and all given back when the read's parser goes; expat's
-// frees are only remembered.  Chunks beyond kKept are freed after the read.
+// frees do nothing.
 class TParserMemory {
  public:
   static void* Malloc(std::size_t size) { return Of().Take(size); }
@@ -541,10 +546,13 @@ class TParserMemory {
     if (--m.depth > 0) return;
     m.at = 0;
     m.used = 0;
-    while (m.chunks.size() > kKept) {
-      std::free(m.chunks.back().base);
-      m.chunks.pop_back();
+    // The room kept is a few ordinary chunks: a large file's buffers go.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m.chunks.size(); ++i) {
+      if (kept < kKept && m.chunks[i].size == kChunk) m.chunks[kept++] = m.chunks[i];
+      else std::free(m.chunks[i].base);
     }
+    m.chunks.resize(kept);
   }
 
  private:
@@ -577,7 +585,6 @@ class TParserMemory {
       const std::size_t room = std::max(kChunk, need);
       char* base = static_cast<char*>(std::malloc(room));
       if (!base) return nullptr;
-      // A large block goes to the end, where it is freed first.
       chunks.push_back({base, room});
       used = 0;
     }
