@@ -486,7 +486,7 @@ class TTdmlReader {
 
   // The text of the element after the start element at c, when it is a
   // text element; empty otherwise.
-  std::string TextAfter(Cursor c) const;
+  const std::string& TextAfter(Cursor c) const;
   // The first child start element of that name inside the section at c.
   Cursor Child(Cursor c, const char* name) const;
 
@@ -494,6 +494,10 @@ class TTdmlReader {
   const std::vector<TElement*>& elements;
   mutable std::vector<Cursor> sectionEnds;
   std::array<std::vector<Cursor>, kIndexedNames> starts;
+  // The start elements that hold properties ("user.defined", "width") or
+  // own their own ("signal", "tdml.cc", "relationship"), in document order:
+  // a walk for the properties of a section visits these alone.
+  std::vector<Cursor> propertyStarts;
   double timeScale = 1.0;
   bool writtenByOwnTool = false;
   std::vector<TSource*> sources;
@@ -564,9 +568,11 @@ void TTdmlReader::SetDispTime(double seconds) {
   if (TOptions* o = GetOptions()) o->SetDisplayTimeUnit(static_cast<TUnit>(unit));
 }
 
-std::string TTdmlReader::TextAfter(Cursor c) const {
+const std::string& TTdmlReader::TextAfter(Cursor c) const {
+  // The element's own text, not a copy: most readers want it as C text.
+  static const std::string none;
   const TElement* e = At(c + 1);
-  return e && e->type == TElement::kText ? e->text : std::string();
+  return e && e->type == TElement::kText ? e->text : none;
 }
 
 TTdmlReader::Cursor TTdmlReader::Child(Cursor c, const char* name) const {
@@ -646,10 +652,49 @@ void TTDMLList::SaveElement(const TElement* e, std::ostream& os, int depth) {
 
 // --- Writing --------------------------------------------------------------
 
+namespace {
+
+// An attribute list of the writer, its room taken from the lists made
+// before it and given back when it goes: a document written makes a list
+// for most of its thousands of elements, and each allocated its room anew,
+// several times over as its attributes were added.
+class TWriterAttributes : public TAttributeList {
+ public:
+  TWriterAttributes() {
+    std::vector<std::vector<TSGMLAttribute>>& room = Room();
+    if (!room.empty()) {
+      attributes.swap(room.back());
+      room.pop_back();
+    }
+  }
+  ~TWriterAttributes() {
+    std::vector<std::vector<TSGMLAttribute>>& room = Room();
+    attributes.clear();
+    if (attributes.capacity() > 0 && room.size() < kKept) room.push_back(std::move(attributes));
+  }
+  TWriterAttributes(const TWriterAttributes&) = delete;
+  TWriterAttributes& operator=(const TWriterAttributes&) = delete;
+
+ private:
+  // More than the writer ever holds at once.
+  static constexpr std::size_t kKept = 16;
+  static std::vector<std::vector<TSGMLAttribute>>& Room() {
+    thread_local std::vector<std::vector<TSGMLAttribute>> room = [] {
+      std::vector<std::vector<TSGMLAttribute>> r;
+      r.reserve(kKept);
+      return r;
+    }();
+    return room;
+  }
+};
+
+}  // namespace
+
+
 void TTdmlWriter::PshEdge(const TEdgeAtt* atts, std::size_t count) {
   std::ostream* os = StreamOut();
   if (!os) {
-    TAttributeList a;
+    TWriterAttributes a;
     for (std::size_t i = 0; i < count; ++i) a.Psh(atts[i].name, std::string(atts[i].value));
     PshEmpty("e", &a);
     return;
@@ -732,7 +777,7 @@ void TTdmlWriter::Write() {
     for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) rowOrder.push_back(it.Current());
   // The style's font goes first into the font list, named from the root.
   fonts.clear();
-  TAttributeList root;
+  TWriterAttributes root;
   MakeRootAttributes(root);
   Psh("timing.diagram", &root, TElement::kStart);
   RegisterParmEdges();
@@ -753,7 +798,7 @@ void TTdmlWriter::Write() {
 
 void TTdmlWriter::MakeTDMLAdminInfo() {
   Psh("tdml.admin.info", nullptr, TElement::kStart);
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("id", NextXId());
   Psh("tool.info", &a, TElement::kStart);
   a.Psh("id", NextXId());
@@ -766,7 +811,7 @@ void TTdmlWriter::MakeTDMLAdminInfo() {
 
 void TTdmlWriter::MakeSources() {
   Psh("sources", nullptr, TElement::kStart);
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("id", NextXId());
   Psh("conn.source", &a, TElement::kStart);
   if (TSigObjList* rows = GetScrSignals()) {
@@ -790,7 +835,7 @@ void TTdmlWriter::MakeTDMLConnGroup() {
   for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc()) {
     TBus* bus = it.Current()->ToBus();
     if (!bus) continue;
-    TAttributeList a;
+    TWriterAttributes a;
     a.Psh("id", GroupId(bus));
     Psh("tdml.conn.group", &a, TElement::kStart);
     PshText("conn.group.mnemonic", nullptr, static_cast<const char*>(bus->name));
@@ -837,7 +882,7 @@ void TTdmlWriter::MakeGridAtts(TAttributeList& atts, TSignalObj* row) {
 }
 
 void TTdmlWriter::MakeExpression(const char* text, double value, const char* rtfText) {
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("expression.handling", "Quennarble");
   Psh("tdml.expression", &a, TElement::kStart);
   a.Psh("id", NextXId());
@@ -873,7 +918,7 @@ constexpr TClockValue kClockValues[] = {
 void TTdmlWriter::MakeClockInfo(TClock* c) {
   // What makes a clock derived from another one: the markup has no words
   // for it, and without it the clock would run on its own after a read.
-  TAttributeList derived;
+  TWriterAttributes derived;
   auto text = [](TExpr* e) { return e ? std::string(static_cast<const char*>(e->GetExpr())) : std::string(); };
   if (!(c->GetMasterClockName() == "None")) derived.Psh("master.clock", static_cast<const char*>(c->GetMasterClockName()));
   if (!(c->GetReferenceClockName() == "None"))
@@ -900,7 +945,7 @@ void TTdmlWriter::MakeClockInfo(TClock* c) {
 }
 
 void TTdmlWriter::MakeWaveform(TSignal* row) {
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("id", WaveId(row));
   a.Psh("locked", row->IsLocked() ? "1" : "0");
   Psh("waveform", &a, TElement::kStart);
@@ -956,7 +1001,7 @@ void TTdmlWriter::MakeWaveform(TClock* clock) {
   // events) need a waveform, and one without them has none.
   if (!block || block->RealEvents.IsEmpty()) return;
   const double end = ClockListEnd(*clock);
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("id", WaveId(clock));
   a.Psh("locked", "1");
   Psh("waveform", &a, TElement::kStart);
@@ -1005,7 +1050,7 @@ void TTdmlWriter::MakeWaveform(TClock* clock) {
 }
 
 void TTdmlWriter::MakeWaveform(TBus* bus) {
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("id", WaveId(bus));
   a.Psh("locked", bus->IsLocked() ? "1" : "0");
   Psh("waveform", &a, TElement::kStart);
@@ -1037,7 +1082,7 @@ void TTdmlWriter::MakeSignals() {
     TSignalObj* row = it.Current();
     TClock* clock = row->ToClock();
     TBus* bus = row->ToBus();
-    TAttributeList a;
+    TWriterAttributes a;
     a.Psh("id", RowId(row));
     a.Psh("show", row->Hidden ? "0" : "1");
     MakeGridAtts(a, row);
@@ -1148,7 +1193,7 @@ constexpr TSampleTestField kSampleTestFields[] = {
 void TTdmlWriter::MakeRelationship(TParm* p) {
   static const char* const types[] = {"", "delay", "setup", "hold", "", "sample", "sample.delay", "triggered.sample"};
   const bool sample = p->Type == kParmSample || p->Type == kParmTriggeredSample;
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("type", types[p->Type]);
   // Triggered samples and delayed transitions name their sample by it.
   if (sample) a.Psh("id", gIdHash->NewId(p));
@@ -1227,7 +1272,7 @@ void TTdmlWriter::MakeEdgeRel() {
 
 void TTdmlWriter::MakeViewGroup() {
   Psh("view.group", nullptr, TElement::kStart);
-  TAttributeList a;
+  TWriterAttributes a;
   IRowsHost& host = GetRowsHost();
   const TRect r = host.GetClientRect();
   if (TSigObjList* rows = GetScrSignals(); rows && !rowOrder.empty()) {
@@ -1247,7 +1292,7 @@ void TTdmlWriter::MakeViewGroup() {
 void TTdmlWriter::MakeCCList() {
   TLibrary* own = GetParmDatas();
   Psh("cc.list", nullptr, TElement::kStart);
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("id", NextXId());
   PshText("title", &a, own ? static_cast<const char*>(own->FileName.Entry) : "");
   if (own) ForEach(*own, [&](TParmData* v) {
@@ -1270,7 +1315,7 @@ void TTdmlWriter::MakeCCList() {
     Psh("parm", nullptr, TElement::kEnd);
     auto value = [&](const char* type, TExpr* e) {
       if (!e || static_cast<const char*>(e->GetExpr())[0] == '\0') return;
-      TAttributeList t;
+      TWriterAttributes t;
       t.Psh("value.type", type);
       Psh("tdml.value", &t, TElement::kStart);
       MakeExpression(e->GetExpr(), e->GetValue(), e->GetExprRTF());
@@ -1313,7 +1358,7 @@ void TTdmlWriter::MakeFontList() {
   Psh("font.list", nullptr, TElement::kStart);
   for (TFontObject* f : fonts) {
     const LOGFONT& lf = f->GetLogFont();
-    TAttributeList a;
+    TWriterAttributes a;
     char hex[8];
     a.Psh("id", gIdHash->NewId(f));
     a.Psh("face.name", lf.lfFaceName);
@@ -1376,7 +1421,7 @@ void TTdmlWriter::MakeUserDefined(const TPropList* props,
       return;
     }
     Psh("user.defined", nullptr, TElement::kStart, nullptr, nullptr, true);
-    TAttributeList a;
+    TWriterAttributes a;
     a.Psh("id", NextXId());
     Psh("code.listing", &a, TElement::kStart);
     a.Psh("id", NextXId());
@@ -1406,7 +1451,7 @@ void TTdmlWriter::MakeUserDefined(const TPropList* props,
   for (const auto& [name, value] : width) {
     const char* tag = name == "MSB" ? "msb" : "lsb";
     Psh(tag, nullptr, TElement::kStart);
-    TAttributeList a;
+    TWriterAttributes a;
     a.Psh("id", NextXId());
     PshText("number", &a, value);
     Psh(tag, nullptr, TElement::kEnd);
@@ -1451,6 +1496,8 @@ bool TTdmlReader::CheckVocabulary() {
     const auto known = vocabulary.find(e->name);
     if (known == vocabulary.end()) return Fail(e, "unknown element <" + e->name + ">");
     if (known->second != kNotIndexed) starts[known->second].push_back(c);
+    if (e->Is("user.defined") || e->Is("width") || e->Is("signal") || e->Is("tdml.cc") || e->Is("relationship"))
+      propertyStarts.push_back(c);
   }
   return true;
 }
@@ -1950,14 +1997,12 @@ bool TTdmlReader::GetAliasList() {
 
 bool TTdmlReader::GetUserDefined(TPropList* props, Cursor owner) {
   const Cursor end = SectionEnd(owner);
-  for (Cursor i = owner + 1; i < end; ++i) {
+  auto at = std::upper_bound(propertyStarts.begin(), propertyStarts.end(), owner);
+  while (at != propertyStarts.end() && *at < end) {
+    const Cursor i = *at;
     const TElement* e = elements[i];
-    if (e->type != TElement::kStart) continue;
-    // Properties of nested owners are theirs.
-    if (e->Is("signal") || e->Is("tdml.cc") || e->Is("relationship")) {
-      i = SectionEnd(i);
-      continue;
-    }
+    // Properties of nested owners are theirs, and a property's own content
+    // holds none: the walk goes on after the section.
     if (e->Is("user.defined")) {
       const Cursor key = Child(i, "key");
       if (key < Size()) {
@@ -1971,7 +2016,6 @@ bool TTdmlReader::GetUserDefined(TPropList* props, Cursor owner) {
           if (elements[l]->type == TElement::kStart && elements[l]->Is("line")) value += TextAfter(l) + "\n";
         props->AddNoDup(title < Size() ? TextAfter(title).c_str() : "", value.c_str());
       }
-      i = SectionEnd(i);
     } else if (e->Is("width")) {
       const Cursor wEnd = SectionEnd(i);
       for (Cursor k = i + 1; k < wEnd; ++k) {
@@ -1982,8 +2026,8 @@ bool TTdmlReader::GetUserDefined(TPropList* props, Cursor owner) {
         text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
         props->AddNoDup(b->Is("msb") ? "MSB" : "LSB", text.c_str());
       }
-      i = wEnd;
     }
+    at = std::upper_bound(at, propertyStarts.end(), SectionEnd(i));
   }
   return true;
 }
@@ -2461,7 +2505,7 @@ void TTdmlWriter::MakeMarkers() {
   ForEach(*list, [&](TAttachable* a) {
     TTimeMarker* m = ToTimeMarker(a);
     if (!m) return;
-    TAttributeList r;
+    TWriterAttributes r;
     r.Psh("type", "marker");
     r.Psh("tdml.cc.ptr", gIdHash->NewId(m));
     PshListPosition(r, m);
@@ -2505,7 +2549,7 @@ void TTdmlWriter::MakeMarkerEntries() {
   ForEach(*list, [&](TAttachable* a) {
     TTimeMarker* m = ToTimeMarker(a);
     if (!m) return;
-    TAttributeList e;
+    TWriterAttributes e;
     e.Psh("id", gIdHash->NewId(m));
     e.Psh("static", "0");
     Psh("tdml.cc", &e, TElement::kStart);
@@ -2521,10 +2565,10 @@ void TTdmlWriter::MakeMarkerEntries() {
     // Times in base units, exactly: the marker's place and its length.
     const double t = m->Attachment == AttachedToEdge ? m->RelativeTime : m->Time;
     auto value = [&](const char* type, double v) {
-      TAttributeList tv;
+      TWriterAttributes tv;
       tv.Psh("value.type", type);
       Psh("tdml.value", &tv, TElement::kStart);
-      TAttributeList x;
+      TWriterAttributes x;
       x.Psh("expression.handling", "Quennarble");
       Psh("tdml.expression", &x, TElement::kStart);
       x.Psh("id", NextXId());
@@ -2647,7 +2691,7 @@ void TTdmlWriter::MakeEmphs(const rtf::TRichText& text) {
   // and opens them again, so that the markup nests.
   std::vector<std::string> open;
   auto start = [&](const std::string& name) {
-    TAttributeList a;
+    TWriterAttributes a;
     a.Psh("highlight.pref", name);
     Psh("highlight", &a, TElement::kStart);
   };
@@ -2721,7 +2765,7 @@ void TTdmlWriter::MakeRich(const char* rtfText, const char* plain) {
     MakeEmphs(lines.front());
     return;
   }
-  TAttributeList a;
+  TWriterAttributes a;
   a.Psh("id", NextXId());
   Psh("code.listing", &a, TElement::kStart);
   NextXId();  // the listing's title, which a text has none of
@@ -2876,7 +2920,7 @@ void TTdmlWriter::MakeAnnotation() {
     TAttachment kind = t->Attachment;
     if (!row && kind != AttachedToTime) kind = AttachedToTime;
     if (!onEdge && (kind == AttachedToEdge || kind == AttachedToSegment)) kind = AttachedToTime;
-    TAttributeList at;
+    TWriterAttributes at;
     const double x = kind == AttachedToEdge ? host.PixelsToTime(t->RelativePixel) - host.PixelsToTime(0) : t->Time;
     at.Psh("x.offset", Exact(x));
     at.Psh("y.offset", Exact(-t->YOffset));

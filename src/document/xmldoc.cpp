@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -237,6 +239,10 @@ TXMLList::~TXMLList() { Clear(); }
 namespace {
 
 constexpr std::size_t kBlock = 256;
+// The blocks kept for the next read, some four thousand elements: more
+// than most files make.  A larger read makes the rest anew, so that the
+// room kept after a large file stays small.
+constexpr std::size_t kKeptBlocks = 16;
 
 // The blocks the last read left, with the room of their elements' strings
 // and attribute lists: the reads of small files (an open, an import, a
@@ -247,24 +253,47 @@ std::vector<std::vector<TElement>>& SpareBlocks() {
   return spare;
 }
 
+// The room of the list of the last read's elements.
+std::vector<TElement*>& SpareList() {
+  thread_local std::vector<TElement*> spare;
+  return spare;
+}
+
+// Most names and texts of the markup, and the attributes of most of its
+// elements, fit in this room.
+void MakeRoom(TElement& e) {
+  e.name.reserve(24);
+  e.text.reserve(24);
+  e.attributes.reserve(4);
+}
+
 }  // namespace
 
 void TXMLElements::ClearElements(bool keepRoom) {
   elements.clear();
   if (keepRoom && SpareBlocks().empty()) {
-    // Only the blocks stay: what a read allocated for its elements' texts
-    // and attributes it frees before it ends, so that the room kept never
-    // grows from read to read but by a block (a fuzzer takes a read that
-    // leaves more allocations than it freed for a possible leak and runs
-    // it again).
-    for (std::vector<TElement>& b : blocks)
-      for (TElement& e : b) {
-        std::string().swap(e.name);
-        std::string().swap(e.text);
-        std::vector<TSGMLAttribute>().swap(e.attributes);
+    // The blocks stay with the room of their elements' names, texts and
+    // attribute lists; the attributes themselves go.  Every element was
+    // made with room of its own (MakeRoom), so a later read that needs
+    // more grows it by an allocation that frees the old one: a read never
+    // leaves more allocations than it freed but when it adds elements (a
+    // fuzzer takes such a read for a possible leak and runs it again).
+    // Elements past those of this list were emptied when the list that
+    // used them ended.
+    std::size_t left = used;
+    for (std::vector<TElement>& b : blocks) {
+      const std::size_t n = std::min(left, b.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        b[i].name.clear();
+        b[i].text.clear();
+        b[i].attributes.clear();
       }
+      left -= n;
+    }
+    if (blocks.size() > kKeptBlocks) blocks.resize(kKeptBlocks);
     blocks.swap(SpareBlocks());
   }
+  if (keepRoom && SpareList().capacity() == 0) elements.swap(SpareList());
   used = 0;
   blocks.clear();
 }
@@ -273,6 +302,7 @@ TElement* TXMLElements::Add(const char* name, TAttributeList* attrs, TElement::E
                             const char* id, bool inl) {
   std::vector<std::vector<TElement>>& b = blocks;
   if (used == 0 && b.empty()) b.swap(SpareBlocks());
+  if (elements.capacity() == 0) elements.swap(SpareList());
   const std::size_t block = used / kBlock, slot = used % kBlock;
   // A block never grows past the room it was given: its elements stay put.
   if (block == b.size()) {
@@ -285,7 +315,9 @@ TElement* TXMLElements::Add(const char* name, TAttributeList* attrs, TElement::E
     e = &in[slot];
     e->Set(name, attrs, type, text, id, inl);
   } else {
-    e = &in.emplace_back(name, attrs, type, text, id, inl);
+    e = &in.emplace_back(nullptr, nullptr, type);
+    if (block < kKeptBlocks) MakeRoom(*e);
+    e->Set(name, attrs, type, text, id, inl);
   }
   ++used;
   elements.push_back(e);
@@ -395,10 +427,11 @@ void TXMLList::YankSection(Cursor c) {
 }
 
 void TXMLList::CollectTokens() {
-  std::vector<TElement*> kept;
-  kept.reserve(elements.size());
-  for (TElement* e : elements) {
-    TElement* prev = kept.empty() ? nullptr : kept.back();
+  // In place: the list kept is never longer than the list read so far.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    TElement* e = elements[i];
+    TElement* prev = kept == 0 ? nullptr : elements[kept - 1];
     if (prev && prev->type == TElement::kText && e->type == TElement::kText) {
       prev->text += e->text;
       prev->referenced = prev->referenced || e->referenced;
@@ -406,12 +439,12 @@ void TXMLList::CollectTokens() {
     }
     if (prev && prev->type == TElement::kText && !prev->referenced &&
         prev->text.find_first_not_of(' ') == std::string::npos) {
-      kept.back() = e;
+      elements[kept - 1] = e;
       continue;
     }
-    kept.push_back(e);
+    elements[kept++] = e;
   }
-  elements.swap(kept);
+  elements.resize(kept);
   sectionEnds.clear();
 }
 
@@ -482,6 +515,95 @@ bool TXMLList::Fail(const TElement* at, const std::string& what) {
 static const char kMarkupEntities[] =
     "<!ENTITY semi '&#59;'><!ENTITY percnt '&#37;'><!ENTITY verbar '&#124;'>";
 
+namespace {
+
+// The memory of a read's parser: expat makes hundreds of small allocations
+// for a document (its buffers, name pools, tables of element and attribute
+// names, twice over for the check and the read), which in the sanitizer
+// build cost more than the parse.  They are taken from chunks kept from
+// read to read and all given back when the read's parser goes; expat's
+// frees do nothing.
+class TParserMemory {
+ public:
+  static void* Malloc(std::size_t size) { return Of().Take(size); }
+  static void* Realloc(void* p, std::size_t size) {
+    if (!p) return Malloc(size);
+    const std::size_t had = SizeOf(p);
+    if (size <= had) return p;
+    void* q = Malloc(size);
+    if (q) std::memcpy(q, p, had);
+    return q;
+  }
+  static void Free(void*) {}
+  static const XML_Memory_Handling_Suite* Suite() {
+    static const XML_Memory_Handling_Suite suite = {&Malloc, &Realloc, &Free};
+    return &suite;
+  }
+  // A read begins and ends; only the outermost end gives the memory back.
+  static void Begin() { ++Of().depth; }
+  static void End() {
+    TParserMemory& m = Of();
+    if (--m.depth > 0) return;
+    m.at = 0;
+    m.used = 0;
+    // The room kept is a few ordinary chunks: a large file's buffers go.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m.chunks.size(); ++i) {
+      if (kept < kKept && m.chunks[i].size == kChunk) m.chunks[kept++] = m.chunks[i];
+      else std::free(m.chunks[i].base);
+    }
+    m.chunks.resize(kept);
+  }
+
+ private:
+  struct TChunk {
+    char* base;
+    std::size_t size;
+  };
+  static constexpr std::size_t kChunk = std::size_t{64} << 10;
+  static constexpr std::size_t kKept = 8;
+  // Each block begins with its size, and stays aligned for any object.
+  static constexpr std::size_t kHead = alignof(std::max_align_t);
+
+  static TParserMemory& Of() {
+    thread_local TParserMemory memory;
+    return memory;
+  }
+  static std::size_t SizeOf(void* p) {
+    std::size_t size = 0;
+    std::memcpy(&size, static_cast<char*>(p) - kHead, sizeof size);
+    return size;
+  }
+  void* Take(std::size_t size) {
+    const std::size_t need = kHead + (size + kHead - 1) / kHead * kHead;
+    if (need < size) return nullptr;
+    while (at < chunks.size() && chunks[at].size - used < need) {
+      ++at;
+      used = 0;
+    }
+    if (at == chunks.size()) {
+      const std::size_t room = std::max(kChunk, need);
+      char* base = static_cast<char*>(std::malloc(room));
+      if (!base) return nullptr;
+      chunks.push_back({base, room});
+      used = 0;
+    }
+    char* block = chunks[at].base + used;
+    used += need;
+    std::memcpy(block, &size, sizeof size);
+    return block + kHead;
+  }
+  ~TParserMemory() {
+    for (const TChunk& c : chunks) std::free(c.base);
+  }
+
+  std::vector<TChunk> chunks;
+  std::size_t at = 0, used = 0;
+  int depth = 0;
+};
+
+}  // namespace
+
 struct TXMLParser {
   // The list's elements alone: the parser only adds to them.
   TXMLElements& list;
@@ -490,12 +612,18 @@ struct TXMLParser {
   std::string fault;
   long faultLine = 0, faultColumn = 0;
   // The character data since the last tag, its room kept from text to
-  // text, and where it began.
-  std::string pending;
+  // text and from read to read, and where it began.
+  std::string& pending = KeptPending();
   bool pendingReferenced = false;
   long pendingLine = 0, pendingColumn = 0;
 
-  TXMLParser(TXMLElements& l, const std::string& in) : list(l), input(in), parser(XML_ParserCreate(nullptr)) {}
+  TXMLParser(TXMLElements& l, const std::string& in) : list(l), input(in), parser(Create()) {
+    pending.clear();
+  }
+  static XML_Parser Create() {
+    TParserMemory::Begin();
+    return XML_ParserCreate_MM(nullptr, TParserMemory::Suite(), nullptr);
+  }
   // What every pass over the text declares; the elements and their text
   // are taken only when content is set.
   void Configure(bool content) {
@@ -509,7 +637,16 @@ struct TXMLParser {
     XML_UseForeignDTD(parser, XML_TRUE);
     XML_SetExternalEntityRefHandler(parser, &TXMLParser::External);
   }
-  ~TXMLParser() { XML_ParserFree(parser); }
+
+  ~TXMLParser() {
+    XML_ParserFree(parser);
+    TParserMemory::End();
+  }
+
+  static std::string& KeptPending() {
+    thread_local std::string text;
+    return text;
+  }
 
   static TXMLParser& Of(void* data) { return *static_cast<TXMLParser*>(data); }
   void Place(TElement* e) {
@@ -664,7 +801,9 @@ bool TXMLList::ReadText(const std::string& text, const char* name) {
   fileName = name ? name : "";
   bool ok = Parse(text);
   if (ok) {
-    CollectTokens();
+    // The parser merged the character data and dropped the layout as it
+    // went (BeforeTag): a pass of CollectTokens over the list would find
+    // nothing to do.
     ok = ParseElementList();
     if (!ok && errorText.empty()) Fail(nullptr, "the file could not be read");
   }

@@ -1380,6 +1380,35 @@ TEST_F(TdmlParmTest, EvaluatedValuesAreWhatTheFormulasGive) {
 }
 
 // The duty cycle is a percentage in every base unit.
+// A property belongs to the nearest row, value or relationship that holds
+// it, however deep, or to the diagram; one inside another property or a
+// width is no property of anything.
+TEST_F(TdmlTest, PropertiesBelongToTheSectionThatHoldsThem) {
+  auto prop = [](const char* key, const char* value, const std::string& inside = "") {
+    return std::string("<user.defined><key>") + key + "</key><user.value>" + value + "</user.value>" + inside +
+           "</user.defined>";
+  };
+  const std::string text =
+      std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=\"1e-9 s\">" +
+      prop("top", "1", prop("inner", "2")) + "<signal><conn.ptr>s</conn.ptr>" + prop("own", "3") +
+      "<waveform>" + prop("deep", "4") + "</waveform><width><msb><number> 7 </number></msb>" +
+      "<lsb><number>0</number></lsb>" + prop("inwidth", "5") + "</width></signal>" + prop("last", "6") +
+      "</timing.diagram>";
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  auto names = [](const TPropList& props) {
+    std::string out;
+    for (const char* n : {"top", "inner", "own", "deep", "inwidth", "last", "MSB", "LSB"})
+      if (const TProp* p = props.Find(n)) out += std::string(n) + "=" + static_cast<const char*>(p->value) + " ";
+    return out;
+  };
+  ASSERT_NE(GetProjPropList(), nullptr);
+  EXPECT_EQ(names(*GetProjPropList()), "top=1 last=6 ");
+  TSignalObj* row = GetScrSignals()->GetSignal("s");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(names(row->Props), "own=3 deep=4 MSB=7 LSB=0 ");
+}
+
 TEST_F(TdmlTest, DutyCycleIsWrittenInPercent) {
   GetOptions()->SetBaseTimeUnit(TU_ps);
   auto* clock = new TClock(false);

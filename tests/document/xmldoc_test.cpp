@@ -280,6 +280,35 @@ TEST(XmlDocTest, ReadsInTheRoomOfEarlierReadsMakeTheSameElements) {
   EXPECT_EQ(outer.inner, "0|z||1:1|q=9\n2||w|1:10\n1|z||1:11\n");
 }
 
+// The parser's memory is kept from read to read: a document that needs
+// blocks larger than any before (a long attribute value, deep nesting, many
+// names), read between small ones and before a faulty one, reads the same
+// each time, and the fault is still found where it is.
+TEST(XmlDocTest, ReadsOfEveryScaleShareTheParsersMemory) {
+  std::string big = "<r v=\"" + std::string(300000, 'q') + "\">";
+  for (int i = 0; i < 3000; ++i) big += "<n" + std::to_string(i) + " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\">";
+  for (int i = 2999; i >= 0; --i) big += "</n" + std::to_string(i) + ">";
+  big += "</r>";
+  const std::string small = "<s k=\"1\">t</s>";
+  auto read = [](const std::string& text) {
+    TPlainList doc;
+    EXPECT_TRUE(doc.ReadText(text, "t.xml")) << doc.ErrorText();
+    return FullDump(doc.parsed);
+  };
+  const std::string smallFirst = read(small);
+  const std::string bigFirst = read(big);
+  EXPECT_EQ(bigFirst.substr(0, 12), "0|r||1:1|v=q");
+  EXPECT_NE(bigFirst.find("0|n2999||1:"), std::string::npos);
+  EXPECT_NE(bigFirst.find("|a2999=2999\n"), std::string::npos);
+  EXPECT_EQ(read(small), smallFirst);
+  EXPECT_EQ(read(big), bigFirst);
+
+  TPlainList faulty;
+  EXPECT_FALSE(faulty.ReadText(big.substr(0, big.size() - 4) + "</x>", "f.xml"));
+  EXPECT_EQ(faulty.ErrorText(), "f.xml:1:" + std::to_string(big.size() - 1) + ": mismatched tag");
+  EXPECT_EQ(read(small), smallFirst);
+}
+
 TEST(XmlDocTest, CursorsFindElementsInsideTheirSection) {
   struct TList : TPlainList {
     using TXMLList::elements;
