@@ -515,6 +515,18 @@ bool TXMLList::Fail(const TElement* at, const std::string& what) {
 static const char kMarkupEntities[] =
     "<!ENTITY semi '&#59;'><!ENTITY percnt '&#37;'><!ENTITY verbar '&#124;'>";
 
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+// Only the blocks handed out are addressable, each to its size: a read past
+// a name or value expat hands over, or of a block expat freed, is reported
+// as it would be on the general heap.
+#define KV_PARSER_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KV_PARSER_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KV_PARSER_POISON(p, n) ((void)(p), (void)(n))
+#define KV_PARSER_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 // The memory of a read's parser: expat makes hundreds of small allocations
@@ -522,7 +534,7 @@ namespace {
 // names, twice over for the check and the read), which in the sanitizer
 // build cost more than the parse.  They are taken from chunks kept from
 // read to read and all given back when the read's parser goes; expat's
-// frees do nothing.
+// frees only make the block unreachable to the sanitizer.
 class TParserMemory {
  public:
   static void* Malloc(std::size_t size) { return Of().Take(size); }
@@ -531,10 +543,15 @@ class TParserMemory {
     const std::size_t had = SizeOf(p);
     if (size <= had) return p;
     void* q = Malloc(size);
-    if (q) std::memcpy(q, p, had);
+    if (q) {
+      std::memcpy(q, p, had);
+      Free(p);
+    }
     return q;
   }
-  static void Free(void*) {}
+  static void Free(void* p) {
+    if (p) KV_PARSER_POISON(p, SizeOf(p));
+  }
   static const XML_Memory_Handling_Suite* Suite() {
     static const XML_Memory_Handling_Suite suite = {&Malloc, &Realloc, &Free};
     return &suite;
@@ -549,8 +566,12 @@ class TParserMemory {
     // The room kept is a few ordinary chunks: a large file's buffers go.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m.chunks.size(); ++i) {
-      if (kept < kKept && m.chunks[i].size == kChunk) m.chunks[kept++] = m.chunks[i];
-      else std::free(m.chunks[i].base);
+      if (kept < kKept && m.chunks[i].size == kChunk) {
+        KV_PARSER_POISON(m.chunks[i].base, m.chunks[i].size);
+        m.chunks[kept++] = m.chunks[i];
+      } else {
+        Release(m.chunks[i]);
+      }
     }
     m.chunks.resize(kept);
   }
@@ -570,9 +591,16 @@ class TParserMemory {
     return memory;
   }
   static std::size_t SizeOf(void* p) {
+    char* head = static_cast<char*>(p) - kHead;
     std::size_t size = 0;
-    std::memcpy(&size, static_cast<char*>(p) - kHead, sizeof size);
+    KV_PARSER_UNPOISON(head, sizeof size);
+    std::memcpy(&size, head, sizeof size);
+    KV_PARSER_POISON(head, sizeof size);
     return size;
+  }
+  static void Release(const TChunk& c) {
+    KV_PARSER_UNPOISON(c.base, c.size);
+    std::free(c.base);
   }
   void* Take(std::size_t size) {
     const std::size_t need = kHead + (size + kHead - 1) / kHead * kHead;
@@ -585,16 +613,20 @@ class TParserMemory {
       const std::size_t room = std::max(kChunk, need);
       char* base = static_cast<char*>(std::malloc(room));
       if (!base) return nullptr;
+      KV_PARSER_POISON(base, room);
       chunks.push_back({base, room});
       used = 0;
     }
     char* block = chunks[at].base + used;
     used += need;
+    KV_PARSER_UNPOISON(block, sizeof size);
     std::memcpy(block, &size, sizeof size);
+    KV_PARSER_POISON(block, sizeof size);
+    KV_PARSER_UNPOISON(block + kHead, size);
     return block + kHead;
   }
   ~TParserMemory() {
-    for (const TChunk& c : chunks) std::free(c.base);
+    for (const TChunk& c : chunks) Release(c);
   }
 
   std::vector<TChunk> chunks;
