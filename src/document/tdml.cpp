@@ -1542,10 +1542,18 @@ bool TTdmlReader::GetRootAttributes(const TElement& root) {
   if (o) {
     if (PlainNumber(root.GetAttribute("edge.grid"), number) && number >= 0.0) o->EdgeGridX = number;
     if (PlainNumber(root.GetAttribute("text.grid.x"), number) && number >= 0.0) o->TextGridX = number;
-    if (PlainNumber(root.GetAttribute("text.grid.y"), number) && number >= 0.0) o->TextGridY = static_cast<int>(number);
+    if (PlainNumber(root.GetAttribute("text.grid.y"), number) && number >= 0.0 && number <= 2147483647.0)
+      o->TextGridY = static_cast<int>(number);
   }
   if (style) {
-    if (PlainNumber(root.GetAttribute("label.offset"), number)) style->LabelOffset = static_cast<std::int32_t>(number);
+    // Added to the label font's height for a row unit, which each row's
+    // size (a short) multiplies: an offset past a short is none a diagram
+    // has, and its sums overflow.
+    if (const char* v = root.GetAttribute("label.offset"); PlainNumber(v, number)) {
+      if (number < -32768.0 || number > 32767.0)
+        return Fail(&root, std::string("label.offset \"") + v + "\" is not a label offset of -32768 to 32767 pixels");
+      style->LabelOffset = static_cast<std::int32_t>(number);
+    }
     if (root.GetAttribute("dynamic.signal.height"))
       style->DynamSizedSignals = root.GetBool("dynamic.signal.height", style->DynamSizedSignals);
   }

@@ -333,6 +333,13 @@ TEST_F(TdmlTest, RootAttributesSetUnitsScaleAndStyle) {
       EXPECT_EQ(GetOptions()->DefDelayRule, c.rule) << c.atts;
     }
   }
+  // The edges of what a diagram may hold: a text grid past an int is no
+  // grid, and the one set stays; the lowest label offset is taken.
+  std::string error;
+  GetOptions()->TextGridY = 4;
+  ASSERT_TRUE(ReadMarkup(head + "text.grid.y=\"1e20\" label.offset=\"-32768\"" + body, error)) << error;
+  EXPECT_EQ(GetOptions()->TextGridY, 4);
+  EXPECT_EQ(GetDiagramStyle()->LabelOffset, -32768);
   char hex[8];
   EXPECT_STREQ(ColorrefToHexString(hex, 255), "FF0000");
   EXPECT_EQ(HexStringToColorref("0000FF"), 16711680u);
@@ -431,6 +438,10 @@ TEST_F(TdmlTest, BrokenFilesLeaveTheOpenDiagram) {
                     "<expression>20</expression></tdml.expression></period></clock.info><waveform id=\"W\">\n"
                     "<e s=\"1\" te=\"45\" tl=\"10692750630508845\" id=\"E7\"/></waveform></signal></timing.diagram>",
        ":5:", "edge time 1.069275063e+16 in the waveform of \"S\" is not before"},
+      {"label offset past a short",
+       std::string(kTdmlDocType) + "\n<timing.diagram default.time.units=\"1e-9 s\" label.offset=\"2147483647\">\n" +
+           src + "</timing.diagram>",
+       ":2:", "label.offset \"2147483647\" is not a label offset of -32768 to 32767 pixels"},
       {"edges on a spacer",
        head + src + "<signal><conn.ptr></conn.ptr><waveform><e s=\"0\"/>\n<e s=\"1\" te=\"20\"/></waveform></signal>"
                     "</timing.diagram>",
