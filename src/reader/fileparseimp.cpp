@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -402,6 +405,44 @@ bool TFileParseImp::ReadRawLineUnbuffered() {
   return true;
 }
 
+namespace {
+constexpr std::size_t kScanSlack = 16;
+
+// The first line end among the n bytes at p, or null; zero tells whether a
+// zero byte comes before it (or among the n bytes when there is none).  The
+// bytes are read sixteen at a time, so up to fifteen behind the n must be
+// readable.
+const char* FindLineEnd(const char* p, std::size_t n, bool& zero) {
+  zero = false;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
+    unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
+    if (n - i < 16) {
+      const unsigned inside = (1u << (n - i)) - 1u;
+      ends &= inside;
+      zeros &= inside;
+    }
+    if (ends) {
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
+      if (zeros & ((1u << at) - 1u)) zero = true;
+      return p + i + at;
+    }
+    if (zeros) zero = true;
+  }
+  return nullptr;
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == '\n') return p + i;
+    if (p[i] == '\0') zero = true;
+  }
+  return nullptr;
+#endif
+}
+}  // namespace
 
 void TFileParseImp::DropBlock(std::streamoff offset) {
   TReadAhead& b = fAhead;
@@ -447,7 +488,8 @@ bool TFileParseImp::FillBlock() {
     if (held > 0 && b.used + static_cast<std::size_t>(held) + 1 > size)
       size = b.used + static_cast<std::size_t>(held) + 1;
     if (size > kLargestBlock) size = kLargestBlock;
-    std::unique_ptr<char[]> bigger(new char[size]);
+    // Room behind the block for the line scan's last sixteen bytes.
+    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
     if (b.used) std::memcpy(bigger.get(), b.data.get(), b.used);
     b.data = std::move(bigger);
     b.size = size;
@@ -479,16 +521,13 @@ bool TFileParseImp::ReadRawLine() {
   }
   const char* line = nullptr;
   std::size_t length = 0, taken = 0;
-  // The line end is found by the C library: every line of every input
-  // passes here, and a scan of our own paid a traced comparison for each
-  // piece of each line.
+  bool zero = false;
   for (;;) {
     line = b.data.get() + b.next;
     const std::size_t unread = b.used - b.next;
     const std::size_t look = unread < kMaxLineLength + 1 ? unread : kMaxLineLength + 1;
-    // (Before the first block there are no bytes, nor a place of them.)
-    if (const void* nl = look ? std::memchr(line, '\n', look) : nullptr) {
-      length = static_cast<std::size_t>(static_cast<const char*>(nl) - line);
+    if (const char* nl = FindLineEnd(line, look, zero)) {
+      length = static_cast<std::size_t>(nl - line);
       taken = length + 1;
       break;
     }
@@ -503,13 +542,14 @@ bool TFileParseImp::ReadRawLine() {
     // The last line has no line end.
     line = b.data.get() + b.next;
     length = taken = unread;
+    zero = std::memchr(line, '\0', length) != nullptr;
     break;
   }
   char* const buffer = current.lineBuffer;
   std::memcpy(buffer, line, length);
   buffer[length] = '\0';
   // A zero byte inside the line ends it, as it ends every text made of it.
-  state.fLineLength = strnlen(buffer, length);
+  state.fLineLength = zero ? std::strlen(buffer) : length;
   b.next += taken;
   ++current.lineCount;
   current.streamOffset = b.offset + static_cast<std::streamoff>(b.next);
@@ -528,9 +568,8 @@ void TFileParseImp::Split(bool keepEmpty) {
     current.words = wordTable.Words();
     return;
   }
-  // Every field kept, empty ones too: the separators are found by the C
-  // library (a line of events is mostly short fields, and a scan of our
-  // own paid traced comparisons for every piece of every line).
+  // Every field kept, empty ones too: the separators are found sixteen
+  // bytes at a time (a line of events is mostly short fields).
   current.wordCount = 0;
   current.words = wordTable.Words();
   const std::size_t n = static_cast<const TFileParseReadState&>(*this).fLineLength;
@@ -539,19 +578,32 @@ void TFileParseImp::Split(bool keepEmpty) {
   int size = wordTable.Size();
   int count = 0;
   new (&table[count++]) TQString(text);
-  char* from = text;
-  char* const end = text + n;
-  while (char* at = static_cast<char*>(std::memchr(from, sep, static_cast<std::size_t>(end - from)))) {
-    *at = '\0';
+  auto field = [&](std::size_t at) {
+    text[at] = '\0';
     if (count == size) {
       wordTable.Reserve(count + 1);
       table = wordTable.Words();
       size = wordTable.Size();
     }
     // The views are trivial: one is made in place of the old one.
-    new (&table[count++]) TQString(at + 1);
-    from = at + 1;
+    new (&table[count++]) TQString(text + at + 1);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(sep);
+  // Whole chunks of the buffer, the last one masked to the line.
+  for (; i < n && i + 16 <= sizeof current.lineBuffer; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+    if (n - i < 16) mask &= (1u << (n - i)) - 1u;
+    while (mask) {
+      field(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
   }
+#endif
+  for (; i < n; ++i)
+    if (text[i] == sep) field(i);
   current.wordCount = count;
   current.words = table;
 }
