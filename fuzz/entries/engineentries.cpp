@@ -3,13 +3,15 @@
 // engine is set up once; after each input it is reset as the back end
 // resets it before a compile, which also gives the input's memory back (a
 // leak check after every input would otherwise cost more than the input).
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <utility>
 #include <map>
 #include <string>
 
@@ -65,9 +67,15 @@ class TQuietEngineClient : public zembl::TZemblClient {
     if (found.empty()) return nullptr;
     auto kept = fTexts.find(found);
     if (kept == fTexts.end()) {
-      std::ifstream in(found, std::ios::binary);
-      if (!in) return nullptr;
-      kept = fTexts.emplace(found, std::string(std::istreambuf_iterator<char>(in), {})).first;
+      // Most names are of no file: a bare open finds that out without the
+      // stream object (its locale and its buffer) that each look cost.
+      const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return nullptr;
+      std::string text;
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+      ::close(fd);
+      kept = fTexts.emplace(found, std::move(text)).first;
     }
     return zembl::stream_open_text(kept->second.data(), kept->second.size());
   }

@@ -489,6 +489,23 @@ char* pli_append_string(const char* text) {
   return s.strings.data() + s.current;
 }
 
+// The starting settings, written over the old ones in place: the texts
+// keep their storage, where a fresh state took a heap block for the
+// version's text (twice at every compile's start).  The string buffer
+// outlives the reset too: allocating and zero-filling it again for every
+// compile costs more than a small design's parse, and only what was
+// written since the reset is ever read back.
+void reset_pli_state(pli_state& s, bool keep_version) {
+  static const pli_state kStart;
+  static std::string saved;  // kept, so that saving the version takes no block either
+  if (keep_version) saved.assign(s.version);
+  std::vector<char> strings;
+  strings.swap(s.strings);
+  s = kStart;
+  s.strings.swap(strings);
+  if (keep_version) s.version.assign(saved);
+}
+
 void init_pli() {
   init_pli_dispatch();
   init_pli_values();
@@ -497,13 +514,7 @@ void init_pli() {
   init_sdf();
   gGateScope.clear();
   gWalks.clear();
-  // The string buffer outlives the reset: allocating and zero-filling it
-  // again for every compile costs more than a small design's parse.  Only
-  // what was written since the reset is ever read back.
-  std::vector<char> strings;
-  strings.swap(gPliInfo.strings);
-  gPliInfo = pli_state{};
-  gPliInfo.strings.swap(strings);
+  reset_pli_state(gPliInfo, false);
   gPlusArgs.clear();
   acc_initialize();
 }
@@ -515,12 +526,7 @@ extern "C" {
 int acc_initialize(void) {
   acc_error_flag = 0;
   pli_state& s = gPliInfo;
-  const std::string version = s.version;
-  std::vector<char> strings;
-  strings.swap(s.strings);
-  s = pli_state{};
-  s.version = version;
-  s.strings.swap(strings);
+  zembl::reset_pli_state(s, true);
   if (s.strings.empty()) s.strings.resize(kStringBufferSize);
   s.next = 0;
   s.current = -1;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "zemblsrc/io.h"
+#include "zemblsrc/obstack.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/verilog.h"
@@ -162,6 +163,11 @@ void TZemblClient::ResetInputs() {
 }
 
 TZemblClient* GetZemblClient() { return gClient; }
-void SetZemblClient(TZemblClient* client) { gClient = client ? client : &gDefaultClient; }
+void SetZemblClient(TZemblClient* client) {
+  TZemblClient* next = client ? client : &gDefaultClient;
+  // Kept pool chunks are the outgoing host's blocks.
+  if (next != gClient) obstack_drop_spares();
+  gClient = next;
+}
 
 }  // namespace zembl

@@ -122,15 +122,20 @@ class Dumper {
   std::string decl_text(tree_node* d) {
     if (d == gErrorMarkNode) return "error_mark";
     std::string s = std::string(name_text(d)) + ":" + gTreeCodeName[d->code];
-    if (is_net_code(d->code) && d->type) s += " type=" + num(d->type);
-    if (d->code == ARRAY_DECL) {
-      s += " of " + std::string(gTreeCodeName[TREE_SLOT(d, 0).i]);
-      s += " [" + sexpr(TREE_OPERAND(d, 1)) + ":" + sexpr(TREE_OPERAND(d, 2)) + "]";
+    // A declaration that failed stands in its list as a copy of the error
+    // mark: a bare header, with none of a declaration's words to read (they
+    // were the next node's, or past the pool's chunk).
+    if (TREE_CODE_CLASS(d->code) == 'd') {
+      if (is_net_code(d->code) && d->type) s += " type=" + num(d->type);
+      if (d->code == ARRAY_DECL) {
+        s += " of " + std::string(gTreeCodeName[TREE_SLOT(d, 0).i]);
+        s += " [" + sexpr(TREE_OPERAND(d, 1)) + ":" + sexpr(TREE_OPERAND(d, 2)) + "]";
+      }
+      if (DECL_MSB(d) || DECL_LSB(d)) s += " [" + sexpr(DECL_MSB(d)) + ":" + sexpr(DECL_LSB(d)) + "]";
+      if (d->code == PARAM_DECL || d->code == SPECPARAM_DECL) s += " = " + sexpr(DECL_VALUE(d));
+      if (is_net_code(d->code) && DECL_DELAY(d)) s += " #" + sexpr(DECL_DELAY(d));
+      if (d->code == BLOCK_DECL && DECL_REDIRECT(d)) s += " -> " + sexpr(DECL_REDIRECT(d));
     }
-    if (DECL_MSB(d) || DECL_LSB(d)) s += " [" + sexpr(DECL_MSB(d)) + ":" + sexpr(DECL_LSB(d)) + "]";
-    if (d->code == PARAM_DECL || d->code == SPECPARAM_DECL) s += " = " + sexpr(DECL_VALUE(d));
-    if (is_net_code(d->code) && DECL_DELAY(d)) s += " #" + sexpr(DECL_DELAY(d));
-    if (d->code == BLOCK_DECL && DECL_REDIRECT(d)) s += " -> " + sexpr(DECL_REDIRECT(d));
     std::string f;
     if (d->flags & TF_PORT_INPUT) f += "in,";
     if (d->flags & TF_PORT_OUTPUT) f += "out,";

@@ -788,13 +788,14 @@ int read_string(YYSTYPE* lval) {
   tree_node* t = build_bit_cst(8 * (len ? len : 1), CHARS);
   group* g = BIT_CST_GROUP(t);
   // The last character is the lowest byte: four characters to a group,
-  // read as one word from the end of the text backwards.
+  // taken from the end of the text backwards.  No buffer for the word: a
+  // local array here gave every call of yylex, whatever its token, a
+  // guarded stack frame under the sanitizers.
   const unsigned char* text = reinterpret_cast<const unsigned char*>(gTokenBuffer);
   for (long k = 0, last = len; last > 0; ++k, last -= 4) {
-    unsigned char word[4] = {0, 0, 0, 0};
-    const long take = last < 4 ? last : 4;
-    std::memcpy(word + 4 - take, text + last - take, size_t(take));
-    g[k].aval = uint32_t(word[3]) | uint32_t(word[2]) << 8 | uint32_t(word[1]) << 16 | uint32_t(word[0]) << 24;
+    uint32_t word = 0;
+    for (long i = last < 4 ? 0 : last - 4; i < last; ++i) word = word << 8 | text[i];
+    g[k].aval = word;
   }
   lval->node = t;
   return STRING;

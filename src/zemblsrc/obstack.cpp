@@ -14,8 +14,34 @@ namespace zembl {
 
 namespace {
 
+// Chunks of the standard size that released pools gave up, for the four
+// pools the next compile starts with: a compile of a few lines (the
+// editor's check as one types, or a fuzzer's input) spent more on taking
+// those four chunks from the host and giving them back than on its own
+// reading.  No more are kept, so that a compile's start still leaves the
+// host holding what it held before the last one; a kept chunk is cleared
+// as the host's block came, and goes back to its host when another host
+// takes over (obstack_drop_spares).
+constexpr int kSpareChunks = 4;
+obstack_chunk* gSpareChunks[kSpareChunks];
+int gSpareCount;
+
+void give_up_chunk(obstack_chunk* c) {
+  if (c->capacity == kObstackChunkSize && gSpareCount < kSpareChunks && shell_set_aside(c))
+    gSpareChunks[gSpareCount++] = c;
+  else
+    shell_free(c);
+}
+
 obstack_chunk* new_chunk(int32_t capacity, obstack_chunk* prev) {
-  auto* c = static_cast<obstack_chunk*>(xmalloc(sizeof(obstack_chunk) + size_t(capacity)));
+  obstack_chunk* c;
+  if (capacity == kObstackChunkSize && gSpareCount > 0) {
+    c = gSpareChunks[--gSpareCount];
+    shell_take_back(c);
+    std::memset(c->data(), 0, size_t(capacity));
+  } else {
+    c = static_cast<obstack_chunk*>(xmalloc(sizeof(obstack_chunk) + size_t(capacity)));
+  }
   c->prev = prev;
   c->capacity = capacity;
   c->base = 0;
@@ -166,12 +192,16 @@ void obstack_free(obstack* h, void* mark) {
   }
 }
 
+void obstack_drop_spares() {
+  while (gSpareCount > 0) shell_free(gSpareChunks[--gSpareCount]);
+}
+
 void obstack_release(obstack* h) {
   if (!h) return;
   obstack_chunk* c = h->chunk;
   while (c) {
     obstack_chunk* prev = c->prev;
-    shell_free(c);
+    give_up_chunk(c);
     c = prev;
   }
   h->chunk = nullptr;

@@ -44,5 +44,8 @@ void obstack_free(obstack* h, void* mark);
 // Returns every chunk, the first one included, to the host and clears the
 // handle; a compile starts from nothing instead of keeping the last design.
 void obstack_release(obstack* h);
+// Gives the chunks that released pools keep for the next compile back to
+// the host that made them; called before another host takes over.
+void obstack_drop_spares();
 
 }  // namespace zembl

@@ -129,15 +129,26 @@ static_assert(sizeof(Expected) <= 16, "passed in registers");
 // Reports a syntax error where one of `expected` was wanted.
 [[gnu::noinline]] void syntax_error(Expected expected) {
   if (gErrStatus == 0) {
-    std::string msg = "parse error";
+    // Built in the frame: a damaged input makes one of these every few
+    // tokens, and a heap block for each cost more than the rest of it.  Four
+    // names of at most 20 characters fit with room to spare.
+    char msg[256];
+    size_t n = 0;
+    const auto add = [&](const char* part) {
+      const size_t len = std::min(std::strlen(part), sizeof msg - 1 - n);
+      std::memcpy(msg + n, part, len);
+      n += len;
+    };
+    add("parse error");
     if (expected.count > 0 && expected.count < 5) {
       for (int i = 0; i < expected.count; ++i) {
-        msg += i == 0 ? ", expecting `" : " or `";
-        msg += token_name(expected.token[i]);
-        msg += '\'';
+        add(i == 0 ? ", expecting `" : " or `");
+        add(token_name(expected.token[i]));
+        add("'");
       }
     }
-    yyerror(msg.c_str());
+    msg[n] = '\0';
+    yyerror(msg);
   }
   gErrStatus = 3;
 }
@@ -510,6 +521,11 @@ tree_node* primary() {
       tree_node* e = nullptr;
       bool damaged;
       try {
+        // The parenthesis takes up what goes wrong inside it, so the
+        // expression's routines give up without a throw (see
+        // gSoftExpression): in nested parentheses each level caught the
+        // throw of the level inside and threw again.
+        FlagScope soft(gSoftExpression, 1);
         e = mintypmax_expression();
         damaged = e == gave_up();
       } catch (const SyntaxError&) {

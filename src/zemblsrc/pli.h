@@ -141,6 +141,9 @@ struct pli_state {
   std::string to_hiz = "from_user";
 };
 extern pli_state gPliInfo;
+// Back to the starting settings (keep_version: but for the version), with
+// the string buffer kept.
+void reset_pli_state(pli_state& s, bool keep_version);
 
 // A text copied into the string buffer as a new string.
 char* pli_copy_string(const char* text);

@@ -131,6 +131,15 @@ void shell_free(void* block) {
   else GetZemblClient()->Free(b);
 }
 
+bool shell_set_aside(void* block) {
+  ShellBlock* b = header_of(block);
+  if (b->huge) return false;
+  unlink_block(b);
+  return true;
+}
+
+void shell_take_back(void* block) { link_block(header_of(block)); }
+
 unsigned long shell_mem_used() {
   unsigned long n = 0;
   for (ShellBlock* b = memList.next; b != &memList; b = b->next) n += b->size;

@@ -14,6 +14,11 @@ void* shell_malloc(size_t size);
 void* shell_realloc(void* block, size_t size);
 void shell_free(void* block);
 unsigned long shell_mem_used();
+// A block kept aside for later use leaves the count of memory in use as a
+// freed one would; false for a block of a huge-page region, which goes back
+// with its region and so cannot be kept.  shell_take_back counts it again.
+bool shell_set_aside(void* block);
+void shell_take_back(void* block);
 // Closes the log, dump and key files and throws the exit code as an int.
 [[noreturn]] void shell_exit(int code);
 [[noreturn]] void shell_abort();

@@ -1,11 +1,11 @@
 #include "zemblsrc/tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "zemblsrc/client.h"
@@ -38,8 +38,58 @@ obstack gStatementObstack;
 std::vector<tree_node*> gIdBuckets;
 // Unsized decimal constants of the source, one node per value: nothing
 // writes a constant node (widening works on a copy), and a large design
-// holds very many of the same few numbers.
-std::unordered_map<uint32_t, tree_node*> gSharedDecimals;
+// holds very many of the same few numbers.  An open table whose slots carry
+// the compile they belong to: starting a compile forgets the last one's
+// values without a walk, and the slots are kept, where a hash map gave its
+// nodes back one by one and took them again from the host for every
+// compile.
+class TSharedDecimals {
+ public:
+  tree_node*& operator[](uint32_t value) {
+    if ((fCount + 1) * 2 > fSlots.size()) Grow();
+    Slot* s = Find(value);
+    if (s->generation != fGeneration) {
+      *s = {value, fGeneration, nullptr};
+      ++fCount;
+    }
+    return s->node;
+  }
+  void clear() {
+    fCount = 0;
+    if (++fGeneration == 0) {
+      for (Slot& s : fSlots) s.generation = 0;
+      fGeneration = 1;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t value;
+    uint32_t generation;  // 0: never used
+    tree_node* node;
+  };
+  Slot* Find(uint32_t value) {
+    const size_t mask = fSlots.size() - 1;
+    for (size_t i = (value * 2654435761u) >> fShift;; i = (i + 1) & mask) {
+      Slot& s = fSlots[i];
+      if (s.generation != fGeneration || s.value == value) return &s;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(fSlots.empty() ? 64 : fSlots.size() * 2, Slot{0, 0, nullptr});
+    old.swap(fSlots);
+    fShift = 32 - std::countr_zero(fSlots.size());
+    const uint32_t generation = fGeneration;
+    for (const Slot& s : old)
+      if (s.generation == generation) *Find(s.value) = s;
+  }
+
+  std::vector<Slot> fSlots;
+  uint32_t fGeneration = 1;
+  int fShift = 32;
+  size_t fCount = 0;
+};
+TSharedDecimals gSharedDecimals;
 size_t gIdCount = 0;
 tree_node* free_link = nullptr;
 

@@ -1,6 +1,7 @@
 // Statements, module items, gates, primitives and specify blocks: the nodes
 // they build (through the tree dump, on golden fixtures), the checks made
 // while building expressions, and the messages with their resumption.
+#include <algorithm>
 #include <filesystem>
 
 #include "engine_fixture.h"
@@ -55,6 +56,19 @@ TEST_F(GrammarTest, DumpsMatchTheirGoldenText) {
     EXPECT_EQ(dump_tree(), kvtest::ReadFile(golden.string())) << golden;
   }
   EXPECT_GE(fixtures, 4);
+}
+
+// A port whose declaration failed is listed as a copy of the error mark, a
+// bare node: the dump names it without reading a declaration's words past
+// its end (here a node full of pointers, as the pool may put there).
+TEST_F(GrammarTest, FailedDeclarationsDumpAsTheErrorMarkOnly) {
+  ASSERT_EQ(Parse("module m;\nendmodule\n"), 0);
+  tree_node* failed = copy_node(gErrorMarkNode);
+  auto** after = static_cast<tree_node**>(oballoc(16 * sizeof(tree_node*)));
+  std::fill(after, after + 16, gErrorMarkNode);
+  BLOCK_PORTS(FirstModule()) = failed;
+  const std::string dump = dump_tree();
+  EXPECT_NE(dump.find("  ports\n    ?:error_mark\n"), std::string::npos) << dump;
 }
 
 // Counts and attributes of built expressions: (stack entries, full-width

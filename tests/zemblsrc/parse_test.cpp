@@ -236,6 +236,43 @@ TEST_F(ParseTest, InitialAndAlwaysWithStatementsAndResumption) {
   EXPECT_NE(TREE_OPERAND(TREE_OPERAND(outer_if, 1), 2), nullptr);
 }
 
+// A damaged expression inside parentheses is taken up by the innermost
+// parenthesis that finds its closing one, however deep the nesting, with
+// one message on the item's line.  Each level that finds none reads on
+// past the token it stopped at, so that unclosed parentheses may take the
+// rest of the input with them.
+TEST_F(ParseTest, DamagedExpressionsInParenthesesResumeWhereTheyClose) {
+  const struct {
+    const char* text;
+    int result;
+    std::vector<std::string> errors;
+    const char* decls;
+  } cases[] = {
+      {"module m;\n parameter p = ((1 + ) * 2);\n reg r;\nendmodule\n", 0, {"2 parse error"}, "p r"},
+      {"module m;\n parameter p = ((((1 + ) - ) * ) / 2), q = 3;\n reg r;\nendmodule\n", 0, {"2 parse error"},
+       "p q r"},
+      {"module m;\n wire a, b;\n wire w = (a + (b * ));\n reg r;\nendmodule\n", 0, {"3 parse error"}, "a b w r"},
+      {"module m;\n reg a;\n initial a = ((a + ) ;\n reg r;\nendmodule\n", 0, {"3 parse error"}, "a r"},
+      {"module m;\n parameter p = (f(1, ) + 2), q = 3;\n reg r;\nendmodule\n", 0,
+       {"2 parse error", "2 parse error, expecting `','' or `';''", "2 parse error, expecting `'(''"}, "r"},
+      // No closing parenthesis before the item's end, or before the input's.
+      {"module m;\n parameter p = (((1 +;\n reg r;\nendmodule\n", 1, {"2 parse error"}, ""},
+      {"module m;\n parameter p = ((1 +", 1, {"2 parse error"}, ""},
+  };
+  for (const auto& c : cases) {
+    InitVerilog();
+    init_tree();
+    init_macro();
+    client.errors.clear();
+    EXPECT_EQ(Parse(c.text), c.result) << c.text;
+    std::vector<std::string> got;
+    for (const auto& e : client.errors) got.push_back(std::to_string(e.line) + " " + e.text);
+    EXPECT_EQ(got, c.errors) << c.text;
+    ASSERT_NE(gModuleList, nullptr) << c.text;
+    EXPECT_EQ(Names(BLOCK_DECLS(TREE_PURPOSE(gModuleList))), c.decls) << c.text;
+  }
+}
+
 }  // namespace
 
 namespace {

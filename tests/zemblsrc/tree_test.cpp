@@ -319,6 +319,54 @@ TEST_F(EngineTest, ShellMemoryInUseFollowsTheBlocks) {
   EXPECT_EQ(shell_mem_used(), 0u);
 }
 
+// A compile's start takes its pools' first chunks from those the last
+// compile's pools gave up, cleared as the host's blocks come; the host
+// holds no more across compiles than before, and gets the kept chunks back
+// when another host takes over.
+TEST_F(EngineTest, PoolChunksKeptForTheNextCompileGoBackToTheirHost) {
+  InitVerilog();
+  init_tree();
+  const size_t held = client.fLiveBytes;
+  const unsigned long counted = shell_mem_used();
+  for (int i = 0; i < 20; ++i) std::memset(permalloc(4000), 0xa5, 4000);
+  InitVerilog();
+  init_tree();
+  EXPECT_EQ(client.fLiveBytes, held);
+  EXPECT_EQ(shell_mem_used(), counted);
+  for (void* block : {permalloc(3000), obstack_alloc(&gTemporaryObstack, 3000)}) {
+    const auto* fresh = static_cast<const unsigned char*>(block);
+    EXPECT_EQ(std::count(fresh, fresh + 3000, 0), 3000);
+  }
+
+  enginetest::TTestClient other;
+  InitVerilog();
+  SetZemblClient(&other);
+  EXPECT_LT(client.fLiveBytes, held - 4 * kObstackChunkSize) << "the first host has its kept chunks back";
+  init_tree();
+  EXPECT_GT(other.fLiveBytes, 4u * kObstackChunkSize);
+  InitVerilog();
+  SetZemblClient(&client);
+  EXPECT_LT(other.fLiveBytes, size_t(kObstackChunkSize)) << "the second host has its kept chunks back";
+}
+
+// Unsized decimals share one node per value within a compile, also once
+// the table has grown, and a new compile makes its own.
+TEST_F(EngineTest, SharedDecimalsAreOneNodePerValueAndCompile) {
+  std::vector<tree_node*> first;
+  for (uint32_t v = 0; v < 3000; ++v) first.push_back(shared_decimal_cst(v * 7919u));
+  for (uint32_t v = 0; v < 3000; ++v) {
+    ASSERT_EQ(shared_decimal_cst(v * 7919u), first[v]) << v;
+    ASSERT_EQ(INT_CST_LOW(first[v]), uintptr_t(v * 7919u)) << v;
+  }
+  EXPECT_NE(first[1], first[2]);
+  InitVerilog();
+  init_tree();
+  tree_node* again = shared_decimal_cst(7919u);
+  EXPECT_NE(again, first[1]);
+  EXPECT_EQ(INT_CST_LOW(again), 7919u);
+  EXPECT_EQ(shared_decimal_cst(7919u), again);
+}
+
 // Large blocks may come from huge-page regions instead of the host: they
 // are still zeroed, aligned and counted, keep their bytes when they grow,
 // and their space is zeroed again when a region is reused.
