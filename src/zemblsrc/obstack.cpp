@@ -5,6 +5,17 @@
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
 
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+// A kept chunk is out of reach until a pool takes it again: a node of a
+// finished compile that is still used is reported as it is on the heap.
+#define KV_CHUNK_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KV_CHUNK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KV_CHUNK_POISON(p, n) ((void)(p), (void)(n))
+#define KV_CHUNK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace zembl {
 
 #define OB_ASSERT(c) \
@@ -27,10 +38,12 @@ obstack_chunk* gSpareChunks[kSpareChunks];
 int gSpareCount;
 
 void give_up_chunk(obstack_chunk* c) {
-  if (c->capacity == kObstackChunkSize && gSpareCount < kSpareChunks && shell_set_aside(c))
+  if (c->capacity == kObstackChunkSize && gSpareCount < kSpareChunks && shell_set_aside(c)) {
+    KV_CHUNK_POISON(c->data(), size_t(c->capacity));
     gSpareChunks[gSpareCount++] = c;
-  else
+  } else {
     shell_free(c);
+  }
 }
 
 obstack_chunk* new_chunk(int32_t capacity, obstack_chunk* prev) {
@@ -38,6 +51,7 @@ obstack_chunk* new_chunk(int32_t capacity, obstack_chunk* prev) {
   if (capacity == kObstackChunkSize && gSpareCount > 0) {
     c = gSpareChunks[--gSpareCount];
     shell_take_back(c);
+    KV_CHUNK_UNPOISON(c->data(), size_t(capacity));
     std::memset(c->data(), 0, size_t(capacity));
   } else {
     c = static_cast<obstack_chunk*>(xmalloc(sizeof(obstack_chunk) + size_t(capacity)));
@@ -193,7 +207,11 @@ void obstack_free(obstack* h, void* mark) {
 }
 
 void obstack_drop_spares() {
-  while (gSpareCount > 0) shell_free(gSpareChunks[--gSpareCount]);
+  while (gSpareCount > 0) {
+    obstack_chunk* c = gSpareChunks[--gSpareCount];
+    KV_CHUNK_UNPOISON(c->data(), size_t(c->capacity));
+    shell_free(c);
+  }
 }
 
 void obstack_release(obstack* h) {

@@ -485,11 +485,12 @@ TEST_F(StyleTest, ALabelOffsetPastAShortIsRefused) {
     EXPECT_EQ(host.slotHeight, 12 + c.offset + 8) << c.value;
     const bool refused = c.offset == 3;
     ASSERT_EQ(boxes.Shown().size(), refused ? 1u : 0u) << c.value;
-    if (refused)
+    if (refused) {
       EXPECT_NE(boxes.Shown()[0].text.find("Line Number 5\nINVALID WORD ENCOUNTERED\nLabelOffset " +
                                            std::string(c.value) + " is not a label offset"),
                 std::string::npos)
           << boxes.Shown()[0].text;
+    }
   }
 }
 
