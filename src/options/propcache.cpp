@@ -592,17 +592,36 @@ std::string TPropCache::FileText() const {
   return out;
 }
 
-void TPropCache::WriteText(std::string& out) const {
-  std::size_t size = 0;
-  for (const TIniSection* s : fSections) size += s->name.size() + 3 + s->KeyLines().size();
-  out.clear();
-  out.reserve(size);
-  for (const TIniSection* s : fSections) {
-    out += '[';
-    AppendOneLine(out, s->name.c_str());
-    out += "]\n";
-    out += s->KeyLines();
+bool TPropCache::TextStands() const {
+  if (!fTextMade || fWritten.size() != fSections.size()) return false;
+  for (std::size_t i = 0; i < fSections.size(); ++i) {
+    const TWritten& w = fWritten[i];
+    const TIniSection* s = fSections[i];
+    if (w.section != s || w.revision != s->Revision() || w.name != s->name) return false;
   }
+  return true;
+}
+
+void TPropCache::WriteText(std::string& out) const {
+  if (!TextStands()) {
+    std::size_t size = 0;
+    for (const TIniSection* s : fSections) size += s->name.size() + 3 + s->KeyLines().size();
+    fText.clear();
+    fText.reserve(size);
+    fWritten.resize(fSections.size());
+    for (std::size_t i = 0; i < fSections.size(); ++i) {
+      const TIniSection* s = fSections[i];
+      fText += '[';
+      AppendOneLine(fText, s->name.c_str());
+      fText += "]\n";
+      fText += s->KeyLines();
+      fWritten[i].section = s;
+      fWritten[i].revision = s->Revision();
+      fWritten[i].name = s->name;
+    }
+    fTextMade = true;
+  }
+  out.assign(fText);
 }
 
 bool TPropCache::FlushToFile() {

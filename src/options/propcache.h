@@ -357,6 +357,20 @@ class TPropCache {
   // The name asked for last and not found, while fMissingValid.
   mutable std::string fMissing;
   mutable bool fMissingValid = false;
+  // The text WriteText made last and what it was made from, each section
+  // with its name and revision then: the file is most often written again
+  // with nothing changed since (the options saved and read back, a file
+  // read and written again).
+  struct TWritten {
+    const TIniSection* section;
+    std::uint64_t revision;
+    std::string name;
+  };
+  mutable std::string fText;
+  mutable std::vector<TWritten> fWritten;
+  mutable bool fTextMade = false;
+  // Whether fText is what the sections give now.
+  bool TextStands() const;
   // Sections of an earlier load, the first of them last: loading a text
   // again (the options written back and read, a settings file re-read)
   // fills them in place of making every key anew.

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "options/propcache.h"
@@ -297,6 +299,34 @@ TEST(PropCacheLoad, BreaksAndNulsInNamesAndValues) {
   EXPECT_EQ(c.FileText(), "[S T]\nk ey=v a\nplain=1\n[U]\nx=1\n");
   c.ReadFromText("[S]\nk=v\n");
   EXPECT_EQ(c.FileText(), "[S]\nk=v\n");
+}
+
+// The text written again follows every change since the last one: each
+// step's text is that of a new cache that went through the same steps.
+TEST(PropCacheWrite, TheTextWrittenAgainFollowsEveryChange) {
+  using TStep = std::pair<const char*, std::function<void(TPropCache&)>>;
+  const std::string base = "[S]\na=1\nb=2\n[T]\nx=1\n[S]\nc=3\n";
+  const std::vector<TStep> steps = {
+      {"loaded", [&](TPropCache& c) { c.ReadFromText(base); }},
+      {"a value set to what it is", [](TPropCache& c) { c.AddCacheString("S", "a", "1"); }},
+      {"a value changed", [](TPropCache& c) { c.AddCacheString("S", "b", "9"); }},
+      {"a key added", [](TPropCache& c) { c.AddCacheString("T", "y", "2"); }},
+      {"a section added", [](TPropCache& c) { c.AddCacheString("U", "k", "v"); }},
+      {"its own text loaded", [](TPropCache& c) { c.ReadFromText(c.FileText()); }},
+      {"another order of sections", [](TPropCache& c) { c.ReadFromText("[T]\nx=1\n[S]\na=1\nb=2\n"); }},
+      {"a section of another name in the same place", [](TPropCache& c) { c.ReadFromText("[V]\nx=1\n[S]\na=1\nb=2\n"); }},
+      {"a line break in a value", [](TPropCache& c) { c.AddCacheString("V", "x", "1\n2"); }},
+      {"one section fewer", [](TPropCache& c) { c.ReadFromText("[V]\nx=1 2\n"); }},
+      {"emptied", [](TPropCache& c) { c.ReadFromText(""); }},
+  };
+  TPropCache reused("");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].second(reused);
+    TPropCache fresh("");
+    for (std::size_t j = 0; j <= i; ++j) steps[j].second(fresh);
+    EXPECT_EQ(reused.FileText(), fresh.FileText()) << steps[i].first;
+    EXPECT_EQ(reused.FileText(), fresh.FileText()) << steps[i].first << ", written twice";
+  }
 }
 
 TEST(PropCacheWrite, JoinedValues) {
