@@ -289,7 +289,13 @@ void TIniSection::SetKeyJoined(TKeyName key, std::string_view a, std::string_vie
 }
 
 const std::string& TIniSection::KeyLines() const {
-  if (fLinesValid && fLineKeys == fCount) return fLines;
+  if (fLinesValid && fLineKeys == fCount) {
+    // The keys are those the lines were made from, whatever revision they
+    // were given since (a refill in the same order gives them a new one):
+    // loaded again from these lines, they take the revision of now.
+    fLinesRevision = fRevision;
+    return fLines;
+  }
   std::size_t size = 0;
   for (const TIniKey& k : Keys()) size += k.name.size() + k.value.size() + 2;
   fLines.clear();
@@ -325,7 +331,12 @@ bool TIniSection::TakeBack(std::uint64_t revision) {
 std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {
   // Right after Reuse with valid lines, the left-overs are the keys of the
   // lines in their order.
-  if (fCount != 0 || !fLinesValid || !fLinesReadBack || fLineKeys == 0 || fLineKeys > fKept) return 0;
+  if (fCount != 0 || !fLinesValid || !fLinesReadBack || fLineKeys > fKept) return 0;
+  if (fLineKeys == 0) {
+    // An empty section loaded again is as it was until a key is added.
+    fRevision = fLinesRevision;
+    return 0;
+  }
   if (text.substr(0, fLines.size()) != fLines) return 0;
   for (std::size_t k = 0; k < fLineKeys; ++k) fKeys[k].line = firstLine + static_cast<long>(k);
   fCount = fLineKeys;
