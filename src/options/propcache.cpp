@@ -548,7 +548,39 @@ bool TPropCache::ReadFromFile() {
   return true;
 }
 
+bool TPropCache::ReloadWritten(std::string_view content) {
+  if (content.size() != fText.size() || !TextStands()) return false;
+  for (const TIniSection* s : fSections) {
+    // Its header gives the name back, its lines the keys (TakeBackLines).
+    if (s->name.find_first_of(std::string_view("\n\r]\0", 4)) != std::string::npos) return false;
+    if (!s->fLinesValid || s->fLineKeys != s->fCount || !s->fLinesReadBack) return false;
+  }
+  if (content != fText) return false;
+  // What Clear and each section's Reuse and TakeBackLines leave; the spares
+  // are those of before, each section having taken its own.
+  fLastFound = nullptr;
+  fMissingValid = false;
+  std::erase(fSpare, nullptr);
+  fSpareEnd = fSpare.size();
+  fSpareBegin = 0;
+  fSpareSlots.clear();
+  long line = 0;
+  for (TIniSection* s : fSections) {
+    s->headerLine = ++line;
+    if (s->fCount != 0) {
+      s->fReusedRevision = s->fRevision;
+      s->fReusedCount = s->fCount;
+    }
+    s->fKept = std::max(s->fKept, s->fCount);
+    s->fNext = 0;
+    for (std::size_t k = 0; k < s->fCount; ++k) s->fKeys[k].line = ++line;
+  }
+  return true;
+}
+
 void TPropCache::ReadFromText(std::string_view content) {
+  // A text read back as the cache wrote it, most often.
+  if (ReloadWritten(content)) return;
   Clear();
   TIniSection* current = nullptr;
   long lineNumber = 0;

@@ -371,6 +371,11 @@ class TPropCache {
   mutable bool fTextMade = false;
   // Whether fText is what the sections give now.
   bool TextStands() const;
+  // Loads fText, with nothing changed since it was written, as loading it
+  // line by line would: each section takes itself back with its keys, at
+  // the lines of the text.  False, with nothing done, when the content is
+  // another text or a section would not read back as itself.
+  bool ReloadWritten(std::string_view content);
   // Sections of an earlier load, the first of them last: loading a text
   // again (the options written back and read, a settings file re-read)
   // fills them in place of making every key anew.
