@@ -549,13 +549,7 @@ bool TPropCache::ReadFromFile() {
 }
 
 bool TPropCache::ReloadWritten(std::string_view content) {
-  if (content.size() != fText.size() || !TextStands()) return false;
-  for (const TIniSection* s : fSections) {
-    // Its header gives the name back, its lines the keys (TakeBackLines).
-    if (s->name.find_first_of(std::string_view("\n\r]\0", 4)) != std::string::npos) return false;
-    if (!s->fLinesValid || s->fLineKeys != s->fCount || !s->fLinesReadBack) return false;
-  }
-  if (content != fText) return false;
+  if (!fTextReadsBack || content.size() != fText.size() || !TextStands() || content != fText) return false;
   // What Clear and each section's Reuse and TakeBackLines leave; the spares
   // are those of before, each section having taken its own.
   fLastFound = nullptr;
@@ -652,12 +646,16 @@ void TPropCache::WriteText(std::string& out) const {
     fText.clear();
     fText.reserve(size);
     fWritten.resize(fSections.size());
+    fTextReadsBack = true;
     for (std::size_t i = 0; i < fSections.size(); ++i) {
       const TIniSection* s = fSections[i];
+      if (s->name.find_first_of(std::string_view("\n\r]\0", 4)) != std::string::npos) fTextReadsBack = false;
       fText += '[';
       AppendOneLine(fText, s->name.c_str());
       fText += "]\n";
       fText += s->KeyLines();
+      // Lines made or found valid just now, for all the section's keys.
+      if (!s->fLinesReadBack) fTextReadsBack = false;
       fWritten[i].section = s;
       fWritten[i].revision = s->Revision();
       fWritten[i].name = s->name;

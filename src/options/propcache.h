@@ -369,6 +369,9 @@ class TPropCache {
   mutable std::string fText;
   mutable std::vector<TWritten> fWritten;
   mutable bool fTextMade = false;
+  // Whether every section of fText reads back as itself: its header gives
+  // its name, its lines its keys (TIniSection::TakeBackLines).
+  mutable bool fTextReadsBack = false;
   // Whether fText is what the sections give now.
   bool TextStands() const;
   // Loads fText, with nothing changed since it was written, as loading it
