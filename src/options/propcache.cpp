@@ -634,7 +634,9 @@ bool TPropCache::TextStands() const {
   for (std::size_t i = 0; i < fSections.size(); ++i) {
     const TWritten& w = fWritten[i];
     const TIniSection* s = fSections[i];
-    if (w.section != s || w.revision != s->Revision() || w.name != s->name) return false;
+    if (w.section != s || w.revision != s->Revision() || !w.nameAsItIs || w.nameSize != s->name.size() ||
+        std::string_view(fText).substr(w.nameAt, w.nameSize) != s->name)
+      return false;
   }
   return true;
 }
@@ -651,14 +653,17 @@ void TPropCache::WriteText(std::string& out) const {
       const TIniSection* s = fSections[i];
       if (s->name.find_first_of(std::string_view("\n\r]\0", 4)) != std::string::npos) fTextReadsBack = false;
       fText += '[';
+      TWritten& w = fWritten[i];
+      w.nameAt = fText.size();
       AppendOneLine(fText, s->name.c_str());
+      w.nameSize = fText.size() - w.nameAt;
+      w.nameAsItIs = !Breaks(s->name);
       fText += "]\n";
       fText += s->KeyLines();
       // Lines made or found valid just now, for all the section's keys.
       if (!s->fLinesReadBack) fTextReadsBack = false;
-      fWritten[i].section = s;
-      fWritten[i].revision = s->Revision();
-      fWritten[i].name = s->name;
+      w.section = s;
+      w.revision = s->Revision();
     }
     fTextMade = true;
   }

@@ -358,13 +358,17 @@ class TPropCache {
   mutable std::string fMissing;
   mutable bool fMissingValid = false;
   // The text WriteText made last and what it was made from, each section
-  // with its name and revision then: the file is most often written again
-  // with nothing changed since (the options saved and read back, a file
-  // read and written again).
+  // with its revision then and where its name stands in the text: the file
+  // is most often written again with nothing changed since (the options
+  // saved and read back, a file read and written again).  Nothing here
+  // takes memory of its own at each write: libFuzzer looks for a leak
+  // after every input that allocated more than it freed.
   struct TWritten {
     const TIniSection* section;
     std::uint64_t revision;
-    std::string name;
+    std::size_t nameAt;
+    std::size_t nameSize;
+    bool nameAsItIs;  // no line break in it was written as a space
   };
   mutable std::string fText;
   mutable std::vector<TWritten> fWritten;
