@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "core/numformat.h"
-#include "options/listrefill.h"
 #include "options/propcache.h"
 #include "platform/msgbox.h"
 
@@ -201,7 +200,11 @@ const char* const* DefaultEntries(const char* list) {
   return nullptr;
 }
 
-TMyString* NewEntry() { return new TMyString(); }
+const TMyString* NewEntry(std::string_view text) {
+  auto* entry = new TMyString();
+  entry->Copy(text.data(), static_cast<int>(text.size()));
+  return entry;
+}
 
 std::string_view EntryText(const TMyString* entry) { return {*entry, entry->Len()}; }
 std::string_view ListName(const THistoryList* list) { return {list->name, list->name.Len()}; }
@@ -215,29 +218,52 @@ void THistoryList::SetupDefaultList() {
     for (; *p; ++p) addAtTail(new TMyString(*p));
 }
 
+THistoryList::TEntry* THistoryList::Refill(TEntry* at, std::string_view text) {
+  TEntry* e = at->next;
+  if (e == &tail) {
+    addAtTail(NewEntry(text));
+    return tail.prev;
+  }
+  // Most reads give every entry the text it holds.
+  if (EntryText(e->item) != text) {
+    const TMyString* old = e->item;
+    e->item = NewEntry(text);
+    delete old;
+    ++fEdits;
+  }
+  return e;
+}
+
+void THistoryList::TrimAfter(const TEntry* last) {
+  while (tail.prev != last) detachLast(1);
+}
+
 void THistoryList::ReadFromINI(const char* iniFile, bool useDefaults) {
   // A second read (a new options object) replaces the entries instead of
   // appending the file's again.
   const TIniSection* section = useDefaults ? nullptr : ListSection(name);
-  // (Entries may be changed in place by whoever holds the list, so no
-  // record of an earlier read or write can stand for the walk.)
-  if (section && HoldsEntries(*section, *this, EntryText)) return;
-  TListRefill<TMyString> fill(*this);
+  if (section && HoldsEntries(*section, *this, EntryText, &fSaved, Version())) return;
   const int count = ReadCount(section);
+  TEntry* at = &head;
   if (count <= 0) {
+    if (fDefaultsVersion == Version()) return;
     if (const char* const* p = fDefaults)
-      for (; *p; ++p) AssignIfChanged(fill.Next(NewEntry), *p);
+      for (; *p; ++p) at = Refill(at, *p);
+    TrimAfter(at);
+    fDefaultsVersion = Version();
     return;
   }
   for (int j = 1; j <= count; ++j) {
     const std::string* value = ReadEntry(*section, j, iniFile);
-    if (!value) return;
-    AssignIfChanged(fill.Next(NewEntry), *value);
+    if (!value) break;
+    at = Refill(at, *value);
   }
+  TrimAfter(at);
 }
 
 void THistoryList::WriteToINI(const char*) {
-  WriteSection(name, *this, [](const TMyString* entry) -> const char* { return *entry; });
+  WriteSection(
+      name, *this, [](const TMyString* entry) -> const char* { return *entry; }, &fSaved, Version());
 }
 
 const char* THistoryList::AddNoDup(const char* text, bool* added) {

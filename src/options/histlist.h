@@ -9,6 +9,7 @@
 // A list that was never stored (or stored empty) starts with the examples
 // of its name.
 #include <cstdint>
+#include <string_view>
 
 #include "core/dlist.h"
 #include "core/mystring.h"
@@ -18,7 +19,10 @@
 // file takes every stored entry.
 inline constexpr int kHistoryMaxEntries = 40;
 
-class THistoryList : public DList<TMyString*> {
+// The entries are const to whoever holds the list: only the list's own
+// operations change them, and the list's version counts every such change,
+// so a record of the list's section can stand for comparing the entries.
+class THistoryList : public DList<const TMyString*> {
  public:
   explicit THistoryList(const char* listName);
   // Deletes the entries.
@@ -49,9 +53,26 @@ class THistoryList : public DList<TMyString*> {
 
   TMyString name;  // fixed when the list is made
 
+  // A number that changes whenever the entries or their texts do.
+  std::uint64_t Version() const { return Changes() + fEdits; }
+
  private:
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  using TEntry = DListElement<const TMyString*>;
+  // The entry after at made to hold the text (appended past the end, given
+  // a new entry when its text differs); the entry.
+  TEntry* Refill(TEntry* at, std::string_view text);
+  // The entries after last go.
+  void TrimAfter(const TEntry* last);
   // The examples of the list's name (null-ended), or null: looked up once.
   const char* const* fDefaults;
+  // Entries given another text by a read (Changes() misses those).
+  std::uint64_t fEdits = 0;
+  // The list's section and the list when they were last alike.
+  TSectionRecord fSaved;
+  // The version when the list last held its examples, as a read without
+  // a section fills it.
+  std::uint64_t fDefaultsVersion = kNever;
 };
 
 class THistoryListList : public DList<THistoryList*> {

@@ -289,7 +289,13 @@ void TIniSection::SetKeyJoined(TKeyName key, std::string_view a, std::string_vie
 }
 
 const std::string& TIniSection::KeyLines() const {
-  if (fLinesValid && fLineKeys == fCount) return fLines;
+  if (fLinesValid && fLineKeys == fCount) {
+    // The keys are those the lines were made from, whatever revision they
+    // were given since (a refill in the same order gives them a new one):
+    // loaded again from these lines, they take the revision of now.
+    fLinesRevision = fRevision;
+    return fLines;
+  }
   std::size_t size = 0;
   for (const TIniKey& k : Keys()) size += k.name.size() + k.value.size() + 2;
   fLines.clear();
@@ -325,7 +331,12 @@ bool TIniSection::TakeBack(std::uint64_t revision) {
 std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {
   // Right after Reuse with valid lines, the left-overs are the keys of the
   // lines in their order.
-  if (fCount != 0 || !fLinesValid || !fLinesReadBack || fLineKeys == 0 || fLineKeys > fKept) return 0;
+  if (fCount != 0 || !fLinesValid || !fLinesReadBack || fLineKeys > fKept) return 0;
+  if (fLineKeys == 0) {
+    // An empty section loaded again is as it was until a key is added.
+    fRevision = fLinesRevision;
+    return 0;
+  }
   if (text.substr(0, fLines.size()) != fLines) return 0;
   for (std::size_t k = 0; k < fLineKeys; ++k) fKeys[k].line = firstLine + static_cast<long>(k);
   fCount = fLineKeys;
@@ -537,7 +548,33 @@ bool TPropCache::ReadFromFile() {
   return true;
 }
 
+bool TPropCache::ReloadWritten(std::string_view content) {
+  if (!fTextReadsBack || content.size() != fText.size() || !TextStands() || content != fText) return false;
+  // What Clear and each section's Reuse and TakeBackLines leave; the spares
+  // are those of before, each section having taken its own.
+  fLastFound = nullptr;
+  fMissingValid = false;
+  std::erase(fSpare, nullptr);
+  fSpareEnd = fSpare.size();
+  fSpareBegin = 0;
+  fSpareSlots.clear();
+  long line = 0;
+  for (TIniSection* s : fSections) {
+    s->headerLine = ++line;
+    if (s->fCount != 0) {
+      s->fReusedRevision = s->fRevision;
+      s->fReusedCount = s->fCount;
+    }
+    s->fKept = std::max(s->fKept, s->fCount);
+    s->fNext = 0;
+    for (std::size_t k = 0; k < s->fCount; ++k) s->fKeys[k].line = ++line;
+  }
+  return true;
+}
+
 void TPropCache::ReadFromText(std::string_view content) {
+  // A text read back as the cache wrote it, most often.
+  if (ReloadWritten(content)) return;
   Clear();
   TIniSection* current = nullptr;
   long lineNumber = 0;
@@ -592,17 +629,45 @@ std::string TPropCache::FileText() const {
   return out;
 }
 
-void TPropCache::WriteText(std::string& out) const {
-  std::size_t size = 0;
-  for (const TIniSection* s : fSections) size += s->name.size() + 3 + s->KeyLines().size();
-  out.clear();
-  out.reserve(size);
-  for (const TIniSection* s : fSections) {
-    out += '[';
-    AppendOneLine(out, s->name.c_str());
-    out += "]\n";
-    out += s->KeyLines();
+bool TPropCache::TextStands() const {
+  if (!fTextMade || fWritten.size() != fSections.size()) return false;
+  for (std::size_t i = 0; i < fSections.size(); ++i) {
+    const TWritten& w = fWritten[i];
+    const TIniSection* s = fSections[i];
+    if (w.section != s || w.revision != s->Revision() || !w.nameAsItIs || w.nameSize != s->name.size() ||
+        std::string_view(fText).substr(w.nameAt, w.nameSize) != s->name)
+      return false;
   }
+  return true;
+}
+
+void TPropCache::WriteText(std::string& out) const {
+  if (!TextStands()) {
+    std::size_t size = 0;
+    for (const TIniSection* s : fSections) size += s->name.size() + 3 + s->KeyLines().size();
+    fText.clear();
+    fText.reserve(size);
+    fWritten.resize(fSections.size());
+    fTextReadsBack = true;
+    for (std::size_t i = 0; i < fSections.size(); ++i) {
+      const TIniSection* s = fSections[i];
+      if (s->name.find_first_of(std::string_view("\n\r]\0", 4)) != std::string::npos) fTextReadsBack = false;
+      fText += '[';
+      TWritten& w = fWritten[i];
+      w.nameAt = fText.size();
+      AppendOneLine(fText, s->name.c_str());
+      w.nameSize = fText.size() - w.nameAt;
+      w.nameAsItIs = !Breaks(s->name);
+      fText += "]\n";
+      fText += s->KeyLines();
+      // Lines made or found valid just now, for all the section's keys.
+      if (!s->fLinesReadBack) fTextReadsBack = false;
+      w.section = s;
+      w.revision = s->Revision();
+    }
+    fTextMade = true;
+  }
+  out.assign(fText);
 }
 
 bool TPropCache::FlushToFile() {

@@ -357,6 +357,32 @@ class TPropCache {
   // The name asked for last and not found, while fMissingValid.
   mutable std::string fMissing;
   mutable bool fMissingValid = false;
+  // The text WriteText made last and what it was made from, each section
+  // with its revision then and where its name stands in the text: the file
+  // is most often written again with nothing changed since (the options
+  // saved and read back, a file read and written again).  Nothing here
+  // takes memory of its own at each write: libFuzzer looks for a leak
+  // after every input that allocated more than it freed.
+  struct TWritten {
+    const TIniSection* section;
+    std::uint64_t revision;
+    std::size_t nameAt;
+    std::size_t nameSize;
+    bool nameAsItIs;  // no line break in it was written as a space
+  };
+  mutable std::string fText;
+  mutable std::vector<TWritten> fWritten;
+  mutable bool fTextMade = false;
+  // Whether every section of fText reads back as itself: its header gives
+  // its name, its lines its keys (TIniSection::TakeBackLines).
+  mutable bool fTextReadsBack = false;
+  // Whether fText is what the sections give now.
+  bool TextStands() const;
+  // Loads fText, with nothing changed since it was written, as loading it
+  // line by line would: each section takes itself back with its keys, at
+  // the lines of the text.  False, with nothing done, when the content is
+  // another text or a section would not read back as itself.
+  bool ReloadWritten(std::string_view content);
   // Sections of an earlier load, the first of them last: loading a text
   // again (the options written back and read, a settings file re-read)
   // fills them in place of making every key anew.

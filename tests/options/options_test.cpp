@@ -2,6 +2,10 @@
 // rich-text levels, the selection restore and the parameter grid columns.
 #include "optionstest.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/active.h"
 #include "graphics/rtf.h"
 #include "options/histlist.h"
@@ -331,6 +335,56 @@ TEST_F(OptionsObject, TheHistoryIndexFollowsTheSetAndItsSection) {
     EXPECT_EQ(gHistoryListList->Count(), n + 2);
     o.SaveIniOptions();
     EXPECT_EQ(index(), all) << text.size();
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// Read after a save, with the cache as it is or loaded again from its
+// text, a history is what reading its section gives: a change since the
+// save, the list's or the section's, is not lost.
+TEST_F(OptionsObject, AHistoryReadAfterASaveIsWhatItsSectionGives) {
+  WriteIni("[Version]\nDrovellant=7.0b\n");
+  TOptions& o = Make();
+  THistoryList& h = *gHistoryListList->GetList("Verilog Types");
+  const auto save = [&] { o.SaveIniOptions(); };
+  const auto entries = [&] {
+    std::vector<std::string> held;
+    for (int i = 0; i < h.Count(); ++i) held.emplace_back(h.Entry(i));
+    return held;
+  };
+  const std::vector<std::string> examples = {"wire", "integer", "real", "Varies"};
+  save();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> read;
+  } steps[] = {
+      {"saved as it was", [&] { save(); }, examples},
+      {"added and saved", [&] { h.AddNoDup("reg"), save(); }, {"reg", "wire", "integer", "real", "Varies"}},
+      {"added, not saved", [&] { h.AddNoDup("tri"); }, {"reg", "wire", "integer", "real", "Varies"}},
+      {"saved twice", [&] { h.AddNoDup("tri"), save(), save(); }, {"tri", "reg", "wire", "integer", "real", "Varies"}},
+      {"the section set after the save",
+       [&] {
+         save();
+         gPropCache->WritePrivateProfileStringA("Verilog Types", "STRING2", "logic", nullptr);
+       },
+       {"tri", "logic", "wire", "integer", "real", "Varies"}},
+      {"the count cut after the save",
+       [&] {
+         save();
+         gPropCache->WritePrivateProfileStringA("Verilog Types", "MAXSTRINGS", "2", nullptr);
+       },
+       {"tri", "logic"}},
+      {"emptied and saved: the examples", [&] { h.Clear(), save(); }, examples},
+      {"emptied, not saved", [&] { h.Clear(); }, examples},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) gPropCache->ReadFromText(gPropCache->FileText());
+      o.ReadFromINI();
+      EXPECT_EQ(entries(), step.read) << step.what << round;
+    }
   }
   EXPECT_TRUE(boxes.Shown().empty());
 }

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "options/propcache.h"
@@ -297,6 +299,50 @@ TEST(PropCacheLoad, BreaksAndNulsInNamesAndValues) {
   EXPECT_EQ(c.FileText(), "[S T]\nk ey=v a\nplain=1\n[U]\nx=1\n");
   c.ReadFromText("[S]\nk=v\n");
   EXPECT_EQ(c.FileText(), "[S]\nk=v\n");
+}
+
+// The text written again follows every change since the last one: each
+// step's text is that of a new cache that went through the same steps.
+TEST(PropCacheWrite, TheTextWrittenAgainFollowsEveryChange) {
+  using TStep = std::pair<const char*, std::function<void(TPropCache&, bool)>>;
+  const std::string base = "[S]\na=1\nb=2\n[T]\nx=1\n[S]\nc=3\n";
+  // The new cache loads its own text with an empty line more, which reads
+  // as the text does but is not the text it wrote.
+  const auto reload = [](TPropCache& c, bool fresh) { c.ReadFromText(c.FileText() + (fresh ? "\n" : "")); };
+  const std::vector<TStep> steps = {
+      {"loaded", [&](TPropCache& c, bool) { c.ReadFromText(base); }},
+      {"a value set to what it is", [](TPropCache& c, bool) { c.AddCacheString("S", "a", "1"); }},
+      {"a value changed", [](TPropCache& c, bool) { c.AddCacheString("S", "b", "9"); }},
+      {"a key added", [](TPropCache& c, bool) { c.AddCacheString("T", "y", "2"); }},
+      {"a section added", [](TPropCache& c, bool) { c.AddCacheString("U", "k", "v"); }},
+      {"its own text loaded", reload},
+      {"another order of sections", [](TPropCache& c, bool) { c.ReadFromText("[T]\nx=1\n[S]\na=1\nb=2\n"); }},
+      {"a section of another name in the same place", [](TPropCache& c, bool) { c.ReadFromText("[V]\nx=1\n[S]\na=1\nb=2\n"); }},
+      {"a line break in a value", [](TPropCache& c, bool) { c.AddCacheString("V", "x", "1\n2"); }},
+      {"its own text loaded, the value read as one line", reload},
+      {"one section fewer", [](TPropCache& c, bool) { c.ReadFromText("[V]\nx=1 2\n[E]\n"); }},
+      {"its own text loaded, an empty section last", reload},
+      {"a key in the empty section", [](TPropCache& c, bool) { c.AddCacheString("E", "k", "v"); }},
+      {"a section whose name holds ]", [](TPropCache& c, bool) { c.AddCacheString("W]x", "k", "v"); }},
+      {"its own text loaded, that name cut", reload},
+      {"its own text loaded again", reload},
+      {"emptied", [](TPropCache& c, bool) { c.ReadFromText(""); }},
+  };
+  TPropCache reused("");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].second(reused, false);
+    TPropCache fresh("");
+    for (std::size_t j = 0; j <= i; ++j) steps[j].second(fresh, true);
+    EXPECT_EQ(reused.FileText(), fresh.FileText()) << steps[i].first;
+    EXPECT_EQ(reused.FileText(), fresh.FileText()) << steps[i].first << ", written twice";
+    for (const char* section : {"S", "T", "U", "V", "E", "W", "W]x"})
+      for (const char* key : {"a", "b", "c", "k", "x", "y", "z"}) {
+        std::string a = "none", b = "none";
+        EXPECT_EQ(reused.GetCacheValue(section, key, a), fresh.GetCacheValue(section, key, b)) << steps[i].first;
+        EXPECT_EQ(a, b) << steps[i].first << ": [" << section << "] " << key;
+        EXPECT_EQ(reused.Where(section, key), fresh.Where(section, key)) << steps[i].first << ": [" << section << "] " << key;
+      }
+  }
 }
 
 TEST(PropCacheWrite, JoinedValues) {

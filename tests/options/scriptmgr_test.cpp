@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "options/histlist.h"
 #include "options/scriptmgr.h"
@@ -18,6 +20,14 @@ class ScriptRegistry : public OptionsTest {
     return Make();
   }
 };
+
+// A history's entries are const: one is changed by making the list again.
+void ReplaceEntry(THistoryList& list, int at, const char* text) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < list.Count(); ++i) texts.emplace_back(i == at ? text : list.Entry(i));
+  list.Clear();
+  for (const std::string& t : texts) list.addAtTail(new TMyString(t.c_str()));
+}
 
 class TRecordingMenu : public IScriptMenu {
  public:
@@ -242,7 +252,8 @@ TEST_F(ScriptRegistry, ReadAgainAfterASaveEachEntryIsWhatItsSectionGives) {
   // Changed after the save: the read gives the saved text back.
   o.SaveIniOptions();
   o.ImportFilters->GetScriptAt(2)->Filter = "*.new";
-  types.head.next->item->Copy("changed", 7);
+  types.detachFirst(1);
+  types.addAtHead(new TMyString("changed"));
   o.ReadFromINI();
   EXPECT_STREQ(o.ImportFilters->GetScriptAt(2)->Filter, "*.tim");
   EXPECT_STREQ(types.GetLastEntry(), "wire");
@@ -259,7 +270,7 @@ TEST_F(ScriptRegistry, ReadAgainAfterASaveEachEntryIsWhatItsSectionGives) {
   EXPECT_STREQ(o.ImportFilters->GetScriptAt(2)->Description, "Timing Project (*.tim)") << "the defaults";
 
   const int count = types.Count();
-  types.head.next->next->item->Copy("KEYNAME NOT HERE", 16);
+  ReplaceEntry(types, 1, "KEYNAME NOT HERE");
   saveAndRead();
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "STRING2\n(" + ini + ")");
