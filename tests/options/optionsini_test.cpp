@@ -148,6 +148,25 @@ TEST_F(OptionsIni, UndoBufferSizeOutsideItsRangeIsClampedWithAMessage) {
   }
 }
 
+TEST_F(OptionsIni, LabelOffsetPastAShortIsTheDefaultWithAMessage) {
+  struct {
+    const char* value;
+    int offset;
+    bool refused;
+  } cases[] = {{"-32768", -32768, false}, {"32767", 32767, false}, {"32768", 2, true},
+               {"-32769", 2, true}, {"99999999999", 2, true}};
+  for (auto& c : cases) {
+    boxes.Clear();
+    TOptions& o = FromOptions(std::string("Label Offset=") + c.value + "\n");
+    EXPECT_EQ(o.DefaultStyle.LabelOffset, c.offset) << c.value;
+    ASSERT_EQ(boxes.Shown().size(), c.refused ? 1u : 0u) << c.value;
+    if (c.refused) {
+      EXPECT_NE(boxes.Shown()[0].text.find("Label Offset"), std::string::npos);
+      EXPECT_NE(boxes.Shown()[0].text.find(IniPath() + ", line 4 "), std::string::npos) << boxes.Shown()[0].text;
+    }
+  }
+}
+
 TEST_F(OptionsIni, CrLfFileReadsLikeAnLfFile) {
   WriteIni("[Version]\r\nDrovellant=7.0b\r\n[OPTIONS]\r\nHide Small Parameters=YES\r\n"
            "Measure Buttons=OFF\r\nDefault Radix=bin\r\n");
