@@ -1546,11 +1546,8 @@ bool TTdmlReader::GetRootAttributes(const TElement& root) {
       o->TextGridY = static_cast<int>(number);
   }
   if (style) {
-    // Added to the label font's height for a row unit, which each row's
-    // size (a short) multiplies: an offset past a short is none a diagram
-    // has, and its sums overflow.
     if (const char* v = root.GetAttribute("label.offset"); PlainNumber(v, number)) {
-      if (number < -32768.0 || number > 32767.0)
+      if (!IsLabelOffset(number))
         return Fail(&root, std::string("label.offset \"") + v + "\" is not a label offset of -32768 to 32767 pixels");
       style->LabelOffset = static_cast<std::int32_t>(number);
     }

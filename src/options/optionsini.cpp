@@ -331,9 +331,7 @@ void TOptions::ReadFromINI() {
   }
   SigLabelFontHeight = in.Number("Sig Label Font Height", 10);
   DefaultStyle.LabelOffset = in.Number("Label Offset", 2);
-  // Added to the label font's height for a row unit, which each row's size
-  // (a short) multiplies: an offset past a short is none a diagram has.
-  if (DefaultStyle.LabelOffset < -32768 || DefaultStyle.LabelOffset > 32767) {
+  if (!IsLabelOffset(DefaultStyle.LabelOffset)) {
     kv::MessageBox("The setting Label Offset (" + kvopt::IntText(DefaultStyle.LabelOffset) + ") in " +
                        gPropCache->Where(kOptions, "Label Offset") +
                        " is outside -32768 to 32767 pixels; the label offset is 2.",

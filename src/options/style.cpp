@@ -595,11 +595,8 @@ bool TDiagramStyle::ReadFromPRJ(TFileParse& fp) {
       case kFieldMarkerDispPref: v.MarkerDispPref = integer; break;
       case kFieldSignalColor: v.SignalColor = integer; break;
       case kFieldLabelOffset:
-        // The offset is added to the label font's height for the height of
-        // a row unit, which each row's size (a short) multiplies: an offset
-        // past what a short holds is none a diagram has, and its sums would
-        // overflow.  Refused at its line, the offset stays as it was.
-        if (integer < -32768 || integer > 32767) {
+        // Refused at its line, the offset stays as it was.
+        if (!IsLabelOffset(integer)) {
           char now[kv::kNumTextSize];
           now[kv::FormatInt(v.LabelOffset, now)] = '\0';
           fp.SetReadCode(kReadInvalidWord, TMyString("LabelOffset ") + word1 +

@@ -31,6 +31,11 @@ extern const char* const kDefaultMarkerCustomRTF;
 // access to a field of the style itself checks its dynamic type (the style
 // is a font object), and a record's read, a copy and a write paid for
 // some hundred such checks.
+// A label offset is added to the label font's height for a row unit, which
+// each row's size (a short) multiplies: one past a short is none a diagram
+// has, and its sums overflow.  Every reader of one refuses it.
+constexpr bool IsLabelOffset(double pixels) { return pixels >= -32768.0 && pixels <= 32767.0; }
+
 struct TDiagramStyleValues {
   TDrawWndFontObject DrawWndFont;     // drawing pane: texts and background
   TShrinkableFontObject LabelWndFont; // row names, with their reduced forms

@@ -42,6 +42,7 @@
 #include "dialogs/signal/clockdlg.h"
 #include "dialogs/signal/signaldlg.h"
 #include "document/diagrammanager.h"
+#include "document/tdml.h"
 #include "editor/reportwnd.h"
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
@@ -212,6 +213,35 @@ TEST_F(DiagramE2E, ADiagramOpenedThroughTheDialogSimulatesBesideItsFile) {
   for (int i = 0; i < tabs->count(); ++i) logTabs += tabs->tabText(i) == "verilog.log";
   EXPECT_EQ(logTabs, 1);
   GetSimulator()->Quit();
+}
+
+// A label offset no diagram can have, in the settings file or in a markup
+// file opened through File > Open, is named to the user and never reaches
+// the height of a row.
+TEST_F(DiagramE2E, ALabelOffsetPastAShortIsNamedAndNeverSizesARow) {
+  kvtest::WriteFile(home.File("kelvane.ini"), "[OPTIONS]\nLabel Offset=2147483647\n");
+  Start({});
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("Label Offset (2147483647) in " + home.File("kelvane.ini") + ", line 2"),
+            std::string::npos)
+      << boxes.Shown()[0].text;
+  EXPECT_EQ(GetOptions()->DefaultStyle.LabelOffset, 2);
+  EXPECT_GT(GetOptions()->SignalHeight, 0);
+  EXPECT_LT(GetOptions()->SignalHeight, 100);
+
+  boxes.Clear();
+  const std::string markup = home.File("big.tdml");
+  kvtest::WriteFile(markup, std::string(kTdmlDocType) +
+                                "\n<timing.diagram default.time.units=\"1e-9 s\" label.offset=\"99999\">\n"
+                            "</timing.diagram>\n");
+  dialogs.AnswerFile(markup);
+  run->Trigger(17);  // Open
+  bool named = false;
+  for (const kv::TMessage& m : boxes.Shown())
+    named = named || m.text.find("label.offset \"99999\" is not a label offset of -32768 to 32767 pixels") !=
+                         std::string::npos;
+  EXPECT_TRUE(named) << (boxes.Shown().empty() ? "no message" : boxes.Shown()[0].text);
+  EXPECT_EQ(GetDiagramStyle()->LabelOffset, 2);
 }
 
 TEST_F(DiagramE2E, TheSettingsFilesColoursAndPrefixesHoldFromTheStart) {

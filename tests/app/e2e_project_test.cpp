@@ -190,6 +190,30 @@ TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
   apptest::SavePicture(run.Frame(), "e2e_compile_error.png");
 }
 
+// Macros that use each other twice over would double what the compile
+// reads with every use: the run ends in a compile error that names the file
+// and line of the use that passes the bound.
+TEST_F(ProjectStory, MacroUsesPastTheirBoundEndTheRunWithTheirLine) {
+  std::string text = "`define A0 0123456789abcdef\n";
+  for (int i = 1; i < 20; ++i)
+    text += "`define A" + std::to_string(i) + " `A" + std::to_string(i - 1) + " `A" + std::to_string(i - 1) + "\n";
+  for (int i = 0; i < 8; ++i) text += "`define B" + std::to_string(i) + " `A19\n";
+  kvtest::WriteFile(dir.File("macros.v"), text + kBench);
+  TProgramRun run;
+  NewProjectWith(run, {"counter.v", "macros.v"});
+  ASSERT_TRUE(RunToEnd(run));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimCompileError);
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->ErrorTab);
+  TSftTree* errors = report->ErrorTab->Tree();
+  ASSERT_TRUE(errors);
+  ASSERT_GE(errors->GetCount(), 1);
+  EXPECT_NE(errors->GetText(0).find("macros.v(26): Macro uses bring in more than 67108864 characters: `A19"),
+            std::string::npos)
+      << errors->GetText(0);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+}
+
 }  // namespace
 
 namespace {
