@@ -970,7 +970,9 @@ void TTdmlWriter::MakeWaveform(TSignal* row) {
     if (!id.empty()) atts[n++] = {"id", id};
     if (*rule) atts[n++] = {"delay.rule", rule};
   };
-  for (TEventIterator c = row->GetNearestEvent(0.0); c.NotAtTail(); c.GoNext()) {
+  // From the first edge: the edge nearest the diagram's start is the last
+  // of several at that time, and the ones before it would be lost.
+  for (TEventIterator c = row->Events.peekHead(); c.NotAtTail(); c.GoNext()) {
     char driven[16];
     const char state = c.GetState();
     before();

@@ -550,6 +550,38 @@ TEST_F(TdmlTest, EdgeTimesAreTheNumberTheirTextBeginsWith) {
   }
 }
 
+// Several edges at the diagram's start all come back, the first of them
+// named by a sample delay: writing began at the last of them, which dropped
+// the others and left the delay naming an edge the file did not hold.
+TEST_F(TdmlTest, EdgesSharingTheStartTimeAllComeBack) {
+  const std::string text =
+      "<timing.diagram>"
+      "<sources><conn.source><connection id=\"C1\"><conn.name>A</conn.name></connection></conn.source></sources>"
+      "<signal id=\"R1\"><conn.ptr conn.id=\"C1\">A</conn.ptr><waveform>"
+      "<e s=\"0\"></e><e id=\"E1\" s=\"1\"></e><e s=\"0\"></e><e></e></waveform></signal>"
+      "<edge.relationships>"
+      "<relationship type=\"sample\" id=\"S1\" tdml.cc.ptr=\"V1\"><one.edge target.signal.ptr=\"R1\"></one.edge>"
+      "<sample.test><then.type>Trigger Sample</then.type></sample.test></relationship>"
+      "<relationship type=\"sample.delay\" tdml.cc.ptr=\"V2\" owner=\"S1\" branch=\"then\">"
+      "<one.edge target.signal.ptr=\"R1\" e.ptr=\"E1\"></one.edge></relationship>"
+      "</edge.relationships>"
+      "<cc.list><tdml.cc id=\"V1\"></tdml.cc><tdml.cc id=\"V2\"></tdml.cc></cc.list></timing.diagram>";
+  const auto edges = [] {
+    TSignal* s = GetScrSignals()->GetSignal("A")->ToSignal();
+    return s ? s->Events.getItemsInContainer() : -1;
+  };
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  const int read = edges();
+  EXPECT_GE(read, 2);
+  const std::string native = Native();
+  const std::string markup = Markup();
+  ASSERT_TRUE(ReadMarkup(markup, error)) << error << "\n" << markup;
+  EXPECT_EQ(edges(), read);
+  EXPECT_EQ(Native(), native) << LineDiff(native, Native());
+  EXPECT_EQ(Markup(), markup);
+}
+
 // Parameters of every kind the markup carries, on two rows.
 class TdmlParmTest : public TdmlTest {
  protected:
