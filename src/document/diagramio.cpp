@@ -58,6 +58,9 @@ void ClearActiveDiagram(bool resetSettings) {
   malloc_trim(0);
 #endif
   if (!resetSettings) return;
+  // A markup file names the own table; the next diagram must not inherit
+  // that name (an undo's reload keeps it: the native text has no name).
+  if (TTimingDiagramDocument* doc = GetTimingDocument()) doc->ParmDatas.FileName.SetName(kOwnParmTableEntry);
   TOptions* o = GetOptions();
   if (!o) return;
   o->ResetSettings();
@@ -138,6 +141,7 @@ bool OpenDiagramFile(const char* path) {
   std::ostringstream keep;
   SaveDiagramToStream(keep, kFileTiming, true);
   const bool wasDirty = doc->IsDirtyDoc();
+  const std::string ownTable = static_cast<const char*>(doc->ParmDatas.FileName.Entry);
 
   ClearActiveDiagram(true);
   bool read = false;
@@ -151,6 +155,7 @@ bool OpenDiagramFile(const char* path) {
     // The one the user had comes back with its settings, and keeps its
     // modified state.
     RestoreDiagramFromText(keep.str());
+    doc->ParmDatas.FileName.SetName(ownTable.c_str());
     doc->SetDirty(wasDirty);
     return false;
   }

@@ -66,8 +66,10 @@ void IDocument::UpdateCaptions() {
 // ---------------------------------------------------------------------------
 // TTimingDiagramDocument
 
+const char* const kOwnParmTableEntry = "Parameter Data Table";
+
 TTimingDiagramDocument::TTimingDiagramDocument(kv::TDocument* parent) : IDocument(parent) {
-  ParmDatas.FileName.SetName("Parameter Data Table");
+  ParmDatas.FileName.SetName(kOwnParmTableEntry);
   ParmDatas.OwnTable = true;
   ProjProps.SetSimulationDefaults();
   if (TOptions* o = GetOptions()) Style = o->DefaultStyle;

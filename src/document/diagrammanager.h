@@ -227,6 +227,8 @@ TSigObjList* GetPodOrderedSignals();
 void ClearPodOrderedSignalsList();
 TParmList* GetParms();
 TLibrary* GetParmDatas();
+// The entry of a diagram's own parameter table until a markup file names it.
+extern const char* const kOwnParmTableEntry;
 TLibList* GetLibs();
 // The options' default libraries for new diagrams as a library list (the
 // options read them from the settings file before the parameter model was

@@ -582,6 +582,29 @@ TEST_F(TdmlTest, EdgesSharingTheStartTimeAllComeBack) {
   EXPECT_EQ(Markup(), markup);
 }
 
+// The name a markup file gives the own table stays with its diagram
+// through an undo's reload (the native text has no name) and goes with it
+// when the next diagram is made, where it was inherited.
+TEST_F(TdmlTest, TheOwnTablesNameGoesWithItsDiagram) {
+  const std::string text = std::string(kTdmlDocType) +
+                           "\n<timing.diagram><cc.list><title>own.fp</title><tdml.cc id=\"V1\"><parm><parm.symbol>"
+                           "a</parm.symbol></parm></tdml.cc></cc.list></timing.diagram>";
+  const auto entry = [] { return std::string(static_cast<const char*>(GetParmDatas()->FileName.Entry)); };
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(text, error)) << error;
+  EXPECT_EQ(entry(), "own.fp");
+  ASSERT_TRUE(RestoreDiagramFromText(Native()));
+  EXPECT_EQ(entry(), "own.fp");
+  kvtest::TTempDir dir;
+  const std::string bad = dir.File("bad.tdml");
+  kvtest::WriteFile(bad, "<timing.diagram><signal>");
+  boxes.Clear();
+  EXPECT_FALSE(OpenDiagramFile(bad.c_str()));
+  EXPECT_EQ(entry(), "own.fp") << "a failed open puts the diagram back whole";
+  ClearActiveDiagram(true);
+  EXPECT_EQ(entry(), kOwnParmTableEntry);
+}
+
 // Parameters of every kind the markup carries, on two rows.
 class TdmlParmTest : public TdmlTest {
  protected:

@@ -172,12 +172,15 @@ struct TKeptDiagram {
   std::string name;
   bool dirty = false;
   bool native = false;
+  // The own table's name a markup file gave: the native text has none.
+  std::string ownTable;
 };
 
 TKeptDiagram KeepDiagram(const TDgmWindow& w) {
   std::ostringstream os;
   SaveDiagramToStream(os, kFileTiming, true);
-  return {os.str(), w.TimFile, TimingDocIsDirty(), w.IsNativeFile};
+  return {os.str(), w.TimFile, TimingDocIsDirty(), w.IsNativeFile,
+          GetParmDatas() ? static_cast<const char*>(GetParmDatas()->FileName.Entry) : kOwnParmTableEntry};
 }
 
 }  // namespace
@@ -416,6 +419,7 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
     wait.Restore();
     ClearEntireProject(false);
     RestoreDiagramFromText(kept.text);
+    if (TLibrary* own = GetParmDatas()) own->FileName.SetName(kept.ownTable.c_str());
     SetFileName(kept.name);
     IsNativeFile = kept.native;
     TimingDocSetDirtyFlag(kept.dirty);
