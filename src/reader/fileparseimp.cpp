@@ -409,29 +409,30 @@ namespace {
 constexpr std::size_t kScanSlack = 16;
 
 // The first line end among the n bytes at p, or null; zero tells whether a
-// zero byte comes before it (or among the n bytes when there is none).  The
-// bytes are read sixteen at a time, so up to fifteen behind the n must be
-// readable.
+// zero byte comes before it (the caller looks for itself when there is no
+// line end).  The bytes are read sixteen at a time, so up to fifteen behind
+// the n must be readable.
 const char* FindLineEnd(const char* p, std::size_t n, bool& zero) {
   zero = false;
 #if defined(__SSE2__)
   const __m128i newline = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128();
+  // The zero bytes of the chunks before the one with the line end, which
+  // lie inside the n bytes: gathered without a test per chunk, and bytes
+  // past the n tested only where a line end was found (every chunk of
+  // every line came through two more tests).
+  unsigned zerosBefore = 0;
   for (std::size_t i = 0; i < n; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
-    unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
-    if (n - i < 16) {
-      const unsigned inside = (1u << (n - i)) - 1u;
-      ends &= inside;
-      zeros &= inside;
-    }
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
     if (ends) {
       const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
-      if (zeros & ((1u << at) - 1u)) zero = true;
+      if (i + at >= n) break;
+      zero = (zerosBefore | (zeros & ((1u << at) - 1u))) != 0;
       return p + i + at;
     }
-    if (zeros) zero = true;
+    zerosBefore |= zeros;
   }
   return nullptr;
 #else
