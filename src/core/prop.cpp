@@ -247,11 +247,17 @@ TProp* TPropList::FindElement(const char* name) const {
   // share first letters: "Set", "StateEquation", "SignalActionType").
   const char first = name[0];
   const char second = first ? name[1] : '\0';
-  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) {
-    const char* n = e->item->name;
-    if (n[0] != first) continue;
-    if (!first) return e->item;
-    if (n[1] == second && (!second || std::strcmp(n + 2, name + 2) == 0)) return e->item;
+  // Each node is read once, as a copy: every read through the node pointer
+  // was checked again in the sanitized builds, and the fuzzer traced each
+  // check, for every property a record line is looked up among.
+  for (const DListElement<TProp*>* e = head.next; e != &tail;) {
+    const DListElement<TProp*> node = *e;
+    const char* n = node.item->name;
+    if (n[0] == first) {
+      if (!first) return node.item;
+      if (n[1] == second && (!second || std::strcmp(n + 2, name + 2) == 0)) return node.item;
+    }
+    e = node.next;
   }
   return nullptr;
 }

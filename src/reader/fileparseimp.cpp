@@ -409,29 +409,30 @@ namespace {
 constexpr std::size_t kScanSlack = 16;
 
 // The first line end among the n bytes at p, or null; zero tells whether a
-// zero byte comes before it (or among the n bytes when there is none).  The
-// bytes are read sixteen at a time, so up to fifteen behind the n must be
-// readable.
+// zero byte comes before it (the caller looks for itself when there is no
+// line end).  The bytes are read sixteen at a time, so up to fifteen behind
+// the n must be readable.
 const char* FindLineEnd(const char* p, std::size_t n, bool& zero) {
   zero = false;
 #if defined(__SSE2__)
   const __m128i newline = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128();
+  // The zero bytes of the chunks before the one with the line end, which
+  // lie inside the n bytes: gathered without a test per chunk, and bytes
+  // past the n tested only where a line end was found (every chunk of
+  // every line came through two more tests).
+  unsigned zerosBefore = 0;
   for (std::size_t i = 0; i < n; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
-    unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
-    if (n - i < 16) {
-      const unsigned inside = (1u << (n - i)) - 1u;
-      ends &= inside;
-      zeros &= inside;
-    }
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
     if (ends) {
       const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
-      if (zeros & ((1u << at) - 1u)) zero = true;
+      if (i + at >= n) break;
+      zero = (zerosBefore | (zeros & ((1u << at) - 1u))) != 0;
       return p + i + at;
     }
-    if (zeros) zero = true;
+    zerosBefore |= zeros;
   }
   return nullptr;
 #else
@@ -574,37 +575,45 @@ void TFileParseImp::Split(bool keepEmpty) {
   current.words = wordTable.Words();
   const std::size_t n = static_cast<const TFileParseReadState&>(*this).fLineLength;
   if (n == 0) return;
-  TQString* table = wordTable.Words();
-  int size = wordTable.Size();
-  int count = 0;
-  new (&table[count++]) TQString(text);
-  auto field = [&](std::size_t at) {
-    text[at] = '\0';
-    if (count == size) {
-      wordTable.Reserve(count + 1);
-      table = wordTable.Words();
-      size = wordTable.Size();
-    }
-    // The views are trivial: one is made in place of the old one.
-    new (&table[count++]) TQString(text + at + 1);
-  };
-  std::size_t i = 0;
+  // The table holds every field before the scan, which then walks
+  // pointers, not indices: each index a field was put at cost checks of its
+  // own, a few per field.  A line of n bytes has at most n + 1 fields; the
+  // fields of a line longer than the table are counted first.
+  char* at = text;
+  char* const end = text + n;
+  if (static_cast<std::size_t>(wordTable.Size()) <= n) {
+    int fields = 1;
+    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, sep, static_cast<std::size_t>(end - p))));
+         ++p)
+      ++fields;
+    wordTable.Reserve(fields);
+  }
+  TQString* const table = wordTable.Words();
+  TQString* slot = table;
+  new (slot++) TQString(text);
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi8(sep);
   // Whole chunks of the buffer, the last one masked to the line.
-  for (; i < n && i + 16 <= sizeof current.lineBuffer; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
-    if (n - i < 16) mask &= (1u << (n - i)) - 1u;
-    while (mask) {
-      field(i + static_cast<std::size_t>(__builtin_ctz(mask)));
-      mask &= mask - 1;
+  char* const lastChunk = text + sizeof current.lineBuffer - 16;
+  for (; at < end && at <= lastChunk; at += 16) {
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), wanted)));
+    const std::size_t left = static_cast<std::size_t>(end - at);
+    if (left < 16) mask &= (1u << left) - 1u;
+    for (; mask; mask &= mask - 1) {
+      char* const field = at + __builtin_ctz(mask);
+      *field = '\0';
+      // The views are trivial: one is made in place of the old one.
+      new (slot++) TQString(field + 1);
     }
   }
 #endif
-  for (; i < n; ++i)
-    if (text[i] == sep) field(i);
-  current.wordCount = count;
+  for (; at < end; ++at) {
+    if (*at != sep) continue;
+    *at = '\0';
+    new (slot++) TQString(at + 1);
+  }
+  current.wordCount = static_cast<int>(slot - table);
   current.words = table;
 }
 

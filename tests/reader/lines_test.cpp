@@ -139,7 +139,7 @@ TEST_F(LinesTest, SplittingByVersion) {
 
 // Tab-separated lines keep every field: empty ones at the start, inside and
 // at the end, more of them than the word table first holds, and none after
-// a zero byte, which ends the line.
+// a zero byte, which ends the line; a long line's fields up to its end.
 TEST_F(LinesTest, EveryTabSeparatesAField) {
   using W = std::vector<std::string>;
   const std::string many(300, '\t');
@@ -152,6 +152,10 @@ TEST_F(LinesTest, EveryTabSeparatesAField) {
       {"A", W{"A"}},
       {std::string("A\tB\0\tC", 6), W{"A", "B"}},
       {"Z" + many, [&] { W w(301); w[0] = "Z"; return w; }()},
+      // Longer than the table, few fields; separators past the last whole
+      // sixteen bytes of the line buffer.
+      {std::string(250, 'x') + "\tY", W{std::string(250, 'x'), "Y"}},
+      {std::string(990, 'a') + "\tB\tC\t", W{std::string(990, 'a'), "B", "C", ""}},
   };
   for (const Case& c : cases) {
     seen.clear();

@@ -354,13 +354,10 @@ TExpr::~TExpr() {
 }
 
 void TExpr::DeleteTokens() {
-  delete postfix;
+  postfixStore.flush(0);
   postfix = nullptr;
-  if (tokens) {
-    tokens->DeleteAll();
-    delete tokens;
-    tokens = nullptr;
-  }
+  tokenStore.DeleteAll();
+  tokens = nullptr;
 }
 
 void TExpr::SetExpr(const char* text) {
@@ -650,7 +647,7 @@ void TExpr::Parse() {
     return;
   }
   DeleteTokens();
-  tokens = new TTokenList;
+  tokens = &tokenStore;
   Tokenize();
 
   if (state != EXPR_OK) {
@@ -688,10 +685,10 @@ void TExpr::ParseTime(double value) {
     static_cast<QORTimeToken*>(time)->value = value;
   } else {
     DeleteTokens();
-    tokens = new TTokenList;
+    tokens = &tokenStore;
     auto* token = new QORTimeToken(value);
     tokens->addAtTail(token);
-    postfix = new TTokenList;
+    postfix = &postfixStore;
     postfix->addAtTail(token);
   }
   // No reference, so no cycle, and the one operand is the value.
@@ -939,8 +936,8 @@ void TExpr::CheckTokenList() {
 }
 
 void TExpr::MakePostfix() {
-  delete postfix;
-  postfix = new TTokenList;
+  postfixStore.flush(0);
+  postfix = &postfixStore;
   TFrameStack<TToken*> stack;
   auto precedence = [](const TToken* t) {
     if (t->kind == TToken::kOpen || t->kind == TToken::kClose) return 0;

@@ -19,6 +19,7 @@
 
 #include "core/dlist.h"
 #include "core/mystring.h"
+#include "core/pool.h"
 #include "options/fixtime.h"
 
 class TExpr;
@@ -108,7 +109,9 @@ bool IsNonFunctionOperator(char c);
 // ---------------------------------------------------------------------------
 // Tokens
 
-class TToken {
+// Tokens come from the small-object pool: a formula that is one time has
+// one, and every value read is parsed.
+class TToken : public TSmallPoolAllocated {
  public:
   enum : std::uint8_t { kConst = 0, kTime = 1, kRef = 2, kPrefix = 3, kInfix = 4, kClose = 5, kOpen = 6 };
 
@@ -319,8 +322,14 @@ class TExpr {
   TMyString rtfText;
   TMyString exprText;
   TFixTime result;
+  // The token lists while the formula has them (null otherwise).  They are
+  // the two lists kept in the formula: every clock and parameter value is
+  // parsed on reading, and two lists from the heap for each parse cost more
+  // than the parse of a single time.
   TTokenList* tokens = nullptr;
   TTokenList* postfix = nullptr;
+  TTokenList tokenStore;
+  TTokenList postfixStore;
   std::uint8_t state = EXPR_EMPTY;
   std::uint8_t oldState = EXPR_EMPTY;
   double oldResult = 0.0;

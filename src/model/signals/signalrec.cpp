@@ -164,7 +164,9 @@ bool TSignal::readFrom(TFileParse& in) {
   }
 
   const int version = in.GetFileVersion();
-  const TMyString recordName(name);
+  // The row's name for the messages: nothing below renames the row, and a
+  // copy for each row read cost a block of its own.
+  const TMyString& recordName = name;
   auto missingEnd = [&](int blockLine) {
     in.SetReadCode(kReadEarlyEof, TMyString("The SIGNAL record \"") + recordName +
                                       "\" has no closing \"!\"; it ends before line " +
