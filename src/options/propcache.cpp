@@ -64,8 +64,11 @@ void AppendOneLine(std::string& out, const char* text) {
 
 TIniSection::TIniSection(std::string_view sectionName, long line)
     : name(sectionName), headerLine(line), fNameHash(HashOf(sectionName)) {
+  NameSet();
   Changed();
 }
+
+void TIniSection::NameSet() { fNamePlain = name.find_first_of(std::string_view("\n\r]\0", 4)) == std::string::npos; }
 
 void TIniSection::Changed() {
   static std::uint64_t last = 0;
@@ -81,6 +84,7 @@ void TIniSection::Reuse(std::string_view sectionName, long line, std::size_t nam
     fLinesValid = false;
     name.assign(sectionName);
     fNameHash = nameHash;
+    NameSet();
   } else if (fLineKeys != fCount) {
     fLinesValid = false;
   }
@@ -251,9 +255,11 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     if (fKeys.empty()) fKeys.reserve(8);
     fKeys.push_back(TIniKey{std::string(key), std::string(), line});
   }
-  fKeys[fCount].nameBreaks = Breaks(fKeys[fCount].name);
-  fKeys[fCount].valueBreaks = false;
-  fKeys[fCount].slot = static_cast<std::uint32_t>(slot);
+  TIniKey& made = fKeys[fCount];
+  made.nameBreaks = Breaks(made.name);
+  made.nameMisreads = (!made.name.empty() && made.name[0] == '[') || made.name.find('=') != std::string::npos;
+  made.valueBreaks = false;
+  made.slot = static_cast<std::uint32_t>(slot);
   ++fCount;
   Changed();
   fKept = std::max(fKept, fCount);
@@ -334,9 +340,7 @@ const std::string& TIniSection::KeyLines() const {
   fLines.reserve(size);
   fLinesReadBack = true;
   for (const TIniKey& k : Keys()) {
-    if (k.nameBreaks || k.valueBreaks || (!k.name.empty() && k.name[0] == '[') ||
-        k.name.find('=') != std::string::npos)
-      fLinesReadBack = false;
+    if (k.nameBreaks || k.valueBreaks || k.nameMisreads) fLinesReadBack = false;
     if (k.nameBreaks) AppendOneLine(fLines, k.name.c_str());
     else fLines += k.name;
     fLines += '=';
@@ -704,13 +708,18 @@ void TPropCache::WriteText(std::string& out) const {
     fTextReadsBack = true;
     for (std::size_t i = 0; i < fSections.size(); ++i) {
       const TIniSection* s = fSections[i];
-      if (s->name.find_first_of(std::string_view("\n\r]\0", 4)) != std::string::npos) fTextReadsBack = false;
       fText += '[';
       TWritten& w = fWritten[i];
       w.nameAt = fText.size();
-      AppendOneLine(fText, s->name.c_str());
+      if (s->fNamePlain) {
+        fText += s->name;
+        w.nameAsItIs = true;
+      } else {
+        fTextReadsBack = false;
+        AppendOneLine(fText, s->name.c_str());
+        w.nameAsItIs = !Breaks(s->name);
+      }
       w.nameSize = fText.size() - w.nameAt;
-      w.nameAsItIs = !Breaks(s->name);
       fText += "]\n";
       fText += s->KeyLines();
       // Lines made or found valid just now, for all the section's keys.

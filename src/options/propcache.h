@@ -67,6 +67,9 @@ struct TIniKey {
   // file's text cannot hold as they are; kept as they are set.
   bool nameBreaks = false;
   bool valueBreaks = false;
+  // Whether the name holds a "=" or opens with "[", which a line of the
+  // file would read as another key or a section; kept as it is set.
+  bool nameMisreads = false;
   // The slot of the section's index that holds the key, while the key is
   // one of the section's keys or left-overs: a key that changes places is
   // given its new place there without its name being hashed again.
@@ -176,6 +179,10 @@ class TIniSection {
   TIniSection* fFollower = nullptr;
   bool fFirstOfName = false;
   std::size_t fNameHash = 0;
+  // Whether the name holds no line break, NUL or "]": its header line is
+  // "[" name "]" and reads back as the name.  Kept as the name is set.
+  bool fNamePlain = false;
+  void NameSet();
 
   TIniKey& KeyOf(std::string_view key, long line);
   TIniKey& KeyOf(TKeyName key);
