@@ -103,7 +103,11 @@ int SettingsFile(const std::uint8_t* data, std::size_t size) {
   TFuzzProgram& program = TFuzzProgram::Get();
   program.boxes.Clear();
   if (program.home.empty() && !std::getenv("KELVANE_HOME")) return 0;
-  if (TPropCache::DefaultPath().empty()) return 0;
+  // The settings folder is the one the process was given at its start
+  // (KELVANE_HOME): whether it has a path is asked once, where each ask
+  // builds the path anew.
+  static const bool hasPath = !TPropCache::DefaultPath().empty();
+  if (!hasPath) return 0;
   // The two texts keep their room from input to input: each is some ten
   // kilobytes, which the sanitizer's allocator would give from new pages.
   static std::string first, second;

@@ -62,19 +62,29 @@ void AppendOneLine(std::string& out, const char* text) {
 
 }  // namespace
 
-TIniSection::TIniSection(std::string_view sectionName, long line) : name(sectionName), headerLine(line) { Changed(); }
+TIniSection::TIniSection(std::string_view sectionName, long line)
+    : name(sectionName), headerLine(line), fNameHash(HashOf(sectionName)) {
+  NameSet();
+  Changed();
+}
+
+void TIniSection::NameSet() { fNamePlain = name.find_first_of(std::string_view("\n\r]\0", 4)) == std::string::npos; }
 
 void TIniSection::Changed() {
   static std::uint64_t last = 0;
   fRevision = ++last;
 }
 
-void TIniSection::Reuse(std::string_view sectionName, long line) {
+void TIniSection::Reuse(std::string_view sectionName, long line) { Reuse(sectionName, line, HashOf(sectionName)); }
+
+void TIniSection::Reuse(std::string_view sectionName, long line, std::size_t nameHash) {
   // The key lines stay valid for a refill in the same order (KeyOf).
   // A spare is most often taken by a section of its own name.
   if (name != sectionName) {
     fLinesValid = false;
     name.assign(sectionName);
+    fNameHash = nameHash;
+    NameSet();
   } else if (fLineKeys != fCount) {
     fLinesValid = false;
   }
@@ -109,7 +119,7 @@ std::size_t TIniSection::IndexOf(std::string_view key) const {
 }
 
 std::size_t TIniSection::HintOf(const char* lasting) {
-  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(lasting) * 0x9E3779B97F4A7C15u) >> 57) &
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(lasting) * 0x9E3779B97F4A7C15u) >> 55) &
          (kHints - 1);
 }
 
@@ -140,7 +150,32 @@ std::size_t TIniSection::SlotOf(std::string_view key) const {
 
 void TIniSection::Index(std::size_t slots) {
   fSlots.assign(slots, 0);
-  for (std::size_t k = 0; k < fKept; ++k) fSlots[SlotOf(fKeys[k].name)] = k + 1;
+  for (std::size_t k = 0; k < fKept; ++k) {
+    const std::size_t slot = SlotOf(fKeys[k].name);
+    fSlots[slot] = k + 1;
+    fKeys[k].slot = static_cast<std::uint32_t>(slot);
+  }
+}
+
+void TIniSection::Place(std::size_t at) {
+  const TIniKey& k = fKeys[at];
+  fSlots[k.slot] = at + 1;
+  if (k.known) fHints[HintOf(k.known)] = static_cast<std::uint32_t>(at);
+}
+
+TIniKey& TIniSection::Claim(std::size_t at, long line) {
+  if (at != fCount) {
+    // Another order than the lines were made in.
+    fLinesValid = false;
+    std::swap(fKeys[fCount], fKeys[at]);
+    Place(fCount);
+    Place(at);
+  }
+  TIniKey& k = fKeys[fCount];
+  k.line = line;
+  fNext = ++fCount;
+  Changed();
+  return k;
 }
 
 const TIniKey* TIniSection::FindKey(std::string_view key) const {
@@ -163,51 +198,51 @@ int TIniSection::IntValue(TKeyName key, int missing) const { return IntOf(FindKe
 
 TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
   if (fNext < fCount && fKeys[fNext].name == key) return fKeys[fNext++];
-  if (fCount < fKept) {
-    // The left-overs are the keys of an earlier fill, each name once, and
-    // those before this one came back in their order: the left-over here,
-    // if it has the name, is the only key of that name and already indexed.
-    TIniKey& k = fKeys[fCount];
-    if (k.name == key) {
-      k.line = line;
-      fNext = ++fCount;
-      Changed();
-      return k;
+  // The left-overs are the keys of an earlier fill, each name once, and
+  // those before this one came back in their order: the left-over here,
+  // if it has the name, is the only key of that name.
+  if (fCount < fKept && fKeys[fCount].name == key) return Claim(fCount, line);
+  // A section is read or written again from its first key on.
+  if (fNext != 0 && fCount != 0 && fKeys[0].name == key) {
+    fNext = 1;
+    return fKeys[0];
+  }
+  std::size_t slot = 0;
+  if (!fSlots.empty()) {
+    slot = SlotOf(key);
+    if (const std::size_t p = fSlots[slot]; p != 0) {
+      if (p <= fCount) {
+        fNext = p;
+        return fKeys[p - 1];
+      }
+      // A left-over of that name further on: it changes places with the
+      // one here, which stays a left-over.
+      return Claim(p - 1, line);
     }
   }
-  if (const std::size_t k = IndexOf(key); k < fCount) return fKeys[k];
   fLinesValid = false;
   // A fill that strays from the earlier one keeps its left-overs for the
   // keys still to come (a file read between two saves holds the options'
   // keys in another order, or other keys among them), unless they have
-  // come to outnumber the keys many times over.
-  if (fKept > 2 * fCount + kStrayLeftOvers) {
+  // come to outnumber the keys of this fill and of the last many times
+  // over.
+  bool indexed = false;
+  if (fKept > 2 * std::max(fCount, fReusedCount) + kStrayLeftOvers) {
     fKept = fCount;
     Index(fSlots.size());
+    indexed = true;
   }
   // Room in the index for one name more.
-  if ((fKept + 1) * 2 > fSlots.size()) Index(fSlots.empty() ? 16 : fSlots.size() * 2);
+  if ((fKept + 1) * 2 > fSlots.size()) {
+    Index(fSlots.empty() ? 16 : fSlots.size() * 2);
+    indexed = true;
+  }
+  if (indexed) slot = SlotOf(key);
   if (fCount < fKept) {
-    // The slots of the name and of the left-over here, found before either
-    // moves.
-    const std::size_t slot = SlotOf(key);
-    const std::size_t here = SlotOf(fKeys[fCount].name);
-    if (const std::size_t p = fSlots[slot]; p > fCount) {
-      // A left-over of that name further on: it changes places with the
-      // one here, which stays a left-over.
-      std::swap(fKeys[fCount], fKeys[p - 1]);
-      fSlots[slot] = fCount + 1;
-      fSlots[here] = p;
-      TIniKey& k = fKeys[fCount];
-      k.line = line;
-      fNext = ++fCount;
-      Changed();
-      return k;
-    }
     // A name new to the section: the left-over here moves past the others.
     if (fKept == fKeys.size()) fKeys.emplace_back();
     std::swap(fKeys[fCount], fKeys[fKept]);
-    fSlots[here] = fKept + 1;
+    Place(fKept);
     ++fKept;
   }
   if (fCount < fKeys.size()) {
@@ -220,12 +255,15 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     if (fKeys.empty()) fKeys.reserve(8);
     fKeys.push_back(TIniKey{std::string(key), std::string(), line});
   }
-  fKeys[fCount].nameBreaks = Breaks(fKeys[fCount].name);
-  fKeys[fCount].valueBreaks = false;
+  TIniKey& made = fKeys[fCount];
+  made.nameBreaks = Breaks(made.name);
+  made.nameMisreads = (!made.name.empty() && made.name[0] == '[') || made.name.find('=') != std::string::npos;
+  made.valueBreaks = false;
+  made.slot = static_cast<std::uint32_t>(slot);
   ++fCount;
   Changed();
   fKept = std::max(fKept, fCount);
-  fSlots[SlotOf(key)] = fCount;
+  fSlots[slot] = fCount;
   fNext = fCount;
   return fKeys[fCount - 1];
 }
@@ -234,13 +272,13 @@ TIniKey& TIniSection::KeyOf(TKeyName key) {
   const char* lasting = key.Lasting();
   if (lasting) {
     if (fNext < fCount && fKeys[fNext].known == lasting) return fKeys[fNext++];
-    // A left-over with that name (see KeyOf above).
-    if (fCount < fKept && fKeys[fCount].known == lasting) {
-      TIniKey& k = fKeys[fCount];
-      k.line = 0;
-      fNext = ++fCount;
-      Changed();
-      return k;
+    // A left-over with that name (see KeyOf above): the one here, or the
+    // one where the name was found or put last.
+    if (fCount < fKept) {
+      if (fKeys[fCount].known == lasting) return Claim(fCount, 0);
+      if (const std::uint32_t hint = fHints[HintOf(lasting)];
+          hint > fCount && hint < fKept && fKeys[hint].known == lasting)
+        return Claim(hint, 0);
     }
   }
   TIniKey& k = KeyOf(key.View(), 0);
@@ -302,9 +340,7 @@ const std::string& TIniSection::KeyLines() const {
   fLines.reserve(size);
   fLinesReadBack = true;
   for (const TIniKey& k : Keys()) {
-    if (k.nameBreaks || k.valueBreaks || (!k.name.empty() && k.name[0] == '[') ||
-        k.name.find('=') != std::string::npos)
-      fLinesReadBack = false;
+    if (k.nameBreaks || k.valueBreaks || k.nameMisreads) fLinesReadBack = false;
     if (k.nameBreaks) AppendOneLine(fLines, k.name.c_str());
     else fLines += k.name;
     fLines += '=';
@@ -398,7 +434,7 @@ TPropCache::TPropCache(const std::string& path) : fPath(path) {}
 TPropCache::~TPropCache() {
   FlushToFile();
   Clear();
-  for (TIniSection* s : fSpare) delete s;
+  for (const TSpare& s : fSpare) delete s.section;
 }
 
 void TPropCache::Clear() {
@@ -409,49 +445,68 @@ void TPropCache::Clear() {
   fMissingValid = false;
   // Kept in reverse, so that a load of the same file gets each section's
   // own room back in its order.
-  std::erase(fSpare, nullptr);
-  for (TIniSection* s : fSections) s->fFirstOfName = false;
-  fSpare.insert(fSpare.end(), fSections.rbegin(), fSections.rend());
+  std::erase_if(fSpare, [](const TSpare& s) { return s.taken; });
+  for (auto s = fSections.rbegin(); s != fSections.rend(); ++s) {
+    (*s)->fFirstOfName = false;
+    fSpare.push_back(TSpare{*s, (*s)->NameHash()});
+  }
   fSections.clear();
   fSpareEnd = fSpare.size();
   fSpareBegin = 0;
   fSpareSlots.clear();
 }
 
-TIniSection* TPropCache::TakeSpare(std::string_view name) {
+TIniSection* TPropCache::TakeSpare(std::string_view name, std::size_t hash) {
   // Those from fSpareEnd on are taken.
-  while (fSpareEnd > 0 && !fSpare[fSpareEnd - 1]) --fSpareEnd;
+  while (fSpareEnd > 0 && fSpare[fSpareEnd - 1].taken) --fSpareEnd;
   if (fSpareEnd == 0) return nullptr;
-  TIniSection*& next = fSpare[fSpareEnd - 1];
-  if (next->name == name) {
+  const auto take = [](TSpare& spare) {
+    spare.taken = true;
+    return spare.section;
+  };
+  if (TSpare& next = fSpare[fSpareEnd - 1]; next.hash == hash && next.section->name == name) {
     --fSpareEnd;
-    return std::exchange(next, nullptr);
+    return take(next);
   }
   // Another order: the spare of the same name still holds the keys the
   // section will take back.  The spares are indexed by name the first time
-  // (each slot a position plus one, 0 when free); one taken is null there.
+  // (each slot a position plus one, 0 when free), those of one name linked
+  // from the last to the first: a file may name many sections alike.
+  const auto same = [](const TSpare& a, const TSpare& b) {
+    return a.hash == b.hash && a.section->name == b.section->name;
+  };
   if (fSpareSlots.empty()) {
     std::size_t slots = 16;
     while (slots < 2 * fSpareEnd) slots *= 2;
     fSpareSlots.assign(slots, 0);
-    for (std::size_t k = fSpareEnd; k-- > 0;) {
-      if (!fSpare[k]) continue;
-      std::size_t i = std::hash<std::string_view>{}(fSpare[k]->name) & (slots - 1);
-      while (fSpareSlots[i]) i = (i + 1) & (slots - 1);
+    for (std::size_t k = 0; k < fSpareEnd; ++k) {
+      TSpare& spare = fSpare[k];
+      if (spare.taken) continue;
+      std::size_t i = spare.hash & (slots - 1);
+      while (fSpareSlots[i] && !same(fSpare[fSpareSlots[i] - 1], spare)) i = (i + 1) & (slots - 1);
+      spare.same = fSpareSlots[i];
       fSpareSlots[i] = k + 1;
     }
   }
   const std::size_t mask = fSpareSlots.size() - 1;
-  for (std::size_t i = std::hash<std::string_view>{}(name) & mask; fSpareSlots[i]; i = (i + 1) & mask)
-    if (TIniSection*& spare = fSpare[fSpareSlots[i] - 1]; spare && spare->name == name)
-      return std::exchange(spare, nullptr);
+  for (std::size_t i = hash & mask; fSpareSlots[i]; i = (i + 1) & mask) {
+    const TSpare& first = fSpare[fSpareSlots[i] - 1];
+    if (first.hash != hash || first.section->name != name) continue;
+    // The slot keeps its first spare not taken yet (or the last of the
+    // name, taken, which still tells the name).
+    for (std::size_t k = fSpareSlots[i]; k != 0; k = fSpare[k - 1].same) {
+      fSpareSlots[i] = k;
+      if (!fSpare[k - 1].taken) return take(fSpare[k - 1]);
+    }
+    break;
+  }
   // A name no spare has takes the one least likely to be asked for: the
   // spare kept longest, else the last section of the earlier load.  The
   // sections are asked for in about the order they were loaded, and taking
   // the next spare would leave the section it was for to take the one after
   // it, and so on through the rest of the file.
-  while (!fSpare[fSpareBegin]) ++fSpareBegin;
-  return std::exchange(fSpare[fSpareBegin++], nullptr);
+  while (fSpare[fSpareBegin].taken) ++fSpareBegin;
+  return take(fSpare[fSpareBegin++]);
 }
 
 std::string TPropCache::Where(const char* section, const char* key) const {
@@ -470,8 +525,10 @@ std::string TPropCache::Where(const char* section, const char* key) const {
 }
 
 TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
-  TIniSection* s = TakeSpare(name);
-  if (s) s->Reuse(name, headerLine);
+  // The name is hashed once, for the spares and the table of names.
+  const std::size_t hash = TIniSection::HashOf(name);
+  TIniSection* s = TakeSpare(name, hash);
+  if (s) s->Reuse(name, headerLine, hash);
   else s = new TIniSection(name, headerLine);
   fSections.push_back(s);
   s->fFollower = nullptr;
@@ -484,9 +541,9 @@ TIniSection* TPropCache::AppendSection(std::string_view name, long headerLine) {
     std::vector<TIniSection*> old(fFirstOfName.empty() ? 64 : 2 * fFirstOfName.size(), nullptr);
     old.swap(fFirstOfName);
     for (TIniSection* t : old)
-      if (t) fFirstOfName[NamedSlot(t->name)] = t;
+      if (t) fFirstOfName[NamedSlot(t->name, t->NameHash())] = t;
   }
-  if (TIniSection*& slot = fFirstOfName[NamedSlot(s->name)]; !slot) {
+  if (TIniSection*& slot = fFirstOfName[NamedSlot(s->name, hash)]; !slot) {
     slot = s;
     s->fFirstOfName = true;
     ++fNamed;
@@ -506,7 +563,7 @@ TIniSection* TPropCache::FindSection(const char* name) const {
   // The options ask for every key of a section the file may lack: the
   // name missing last is most often the one asked for again.
   if (fMissingValid && fMissing == n) return nullptr;
-  TIniSection* s = fFirstOfName.empty() ? nullptr : fFirstOfName[NamedSlot(n)];
+  TIniSection* s = fFirstOfName.empty() ? nullptr : fFirstOfName[NamedSlot(n, TIniSection::HashOf(n))];
   if (!s) {
     fMissing.assign(n);
     fMissingValid = true;
@@ -516,9 +573,9 @@ TIniSection* TPropCache::FindSection(const char* name) const {
   return fLastFound = s;
 }
 
-std::size_t TPropCache::NamedSlot(std::string_view name) const {
+std::size_t TPropCache::NamedSlot(std::string_view name, std::size_t hash) const {
   const std::size_t mask = fFirstOfName.size() - 1;
-  std::size_t i = std::hash<std::string_view>{}(name) & mask;
+  std::size_t i = hash & mask;
   while (fFirstOfName[i] && fFirstOfName[i]->name != name) i = (i + 1) & mask;
   return i;
 }
@@ -554,7 +611,7 @@ bool TPropCache::ReloadWritten(std::string_view content) {
   // are those of before, each section having taken its own.
   fLastFound = nullptr;
   fMissingValid = false;
-  std::erase(fSpare, nullptr);
+  std::erase_if(fSpare, [](const TSpare& s) { return s.taken; });
   fSpareEnd = fSpare.size();
   fSpareBegin = 0;
   fSpareSlots.clear();
@@ -651,13 +708,18 @@ void TPropCache::WriteText(std::string& out) const {
     fTextReadsBack = true;
     for (std::size_t i = 0; i < fSections.size(); ++i) {
       const TIniSection* s = fSections[i];
-      if (s->name.find_first_of(std::string_view("\n\r]\0", 4)) != std::string::npos) fTextReadsBack = false;
       fText += '[';
       TWritten& w = fWritten[i];
       w.nameAt = fText.size();
-      AppendOneLine(fText, s->name.c_str());
+      if (s->fNamePlain) {
+        fText += s->name;
+        w.nameAsItIs = true;
+      } else {
+        fTextReadsBack = false;
+        AppendOneLine(fText, s->name.c_str());
+        w.nameAsItIs = !Breaks(s->name);
+      }
       w.nameSize = fText.size() - w.nameAt;
-      w.nameAsItIs = !Breaks(s->name);
       fText += "]\n";
       fText += s->KeyLines();
       // Lines made or found valid just now, for all the section's keys.

@@ -67,6 +67,13 @@ struct TIniKey {
   // file's text cannot hold as they are; kept as they are set.
   bool nameBreaks = false;
   bool valueBreaks = false;
+  // Whether the name holds a "=" or opens with "[", which a line of the
+  // file would read as another key or a section; kept as it is set.
+  bool nameMisreads = false;
+  // The slot of the section's index that holds the key, while the key is
+  // one of the section's keys or left-overs: a key that changes places is
+  // given its new place there without its name being hashed again.
+  std::uint32_t slot = 0;
 };
 
 // One section: its keys in the order of their first appearance, each name
@@ -79,6 +86,12 @@ class TIniSection {
   // Makes the section a new one of that name with no keys, keeping the room
   // its keys had: a cache loaded again reuses its sections.
   void Reuse(std::string_view sectionName, long headerLine);
+  // The same with the name's hash (NameHash) worked out already.
+  void Reuse(std::string_view sectionName, long headerLine, std::size_t nameHash);
+  // The hash of the name, kept with it: the cache's tables look a section
+  // up by its name at every load.
+  std::size_t NameHash() const { return fNameHash; }
+  static std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
   // The key of that name, or null.
   const TIniKey* FindKey(std::string_view key) const;
@@ -165,9 +178,20 @@ class TIniSection {
   // after the last found is most often the next asked for.
   TIniSection* fFollower = nullptr;
   bool fFirstOfName = false;
+  std::size_t fNameHash = 0;
+  // Whether the name holds no line break, NUL or "]": its header line is
+  // "[" name "]" and reads back as the name.  Kept as the name is set.
+  bool fNamePlain = false;
+  void NameSet();
 
   TIniKey& KeyOf(std::string_view key, long line);
   TIniKey& KeyOf(TKeyName key);
+  // Makes the left-over at that position the next key of the section, the
+  // left-over that stood there taking its place.
+  TIniKey& Claim(std::size_t at, long line);
+  // Tells the index and the hints where the key at that position (one of
+  // the first fKept) now stands.
+  void Place(std::size_t at);
   void Changed();
   std::uint64_t fRevision = 0;
   // The revision and the count of keys when the section was last made
@@ -206,7 +230,10 @@ class TIniSection {
   // the name's address; a slot is only a guess, taken when the key there
   // still knows that address.  The options read their keys in another
   // order than they write them, so fNext misses on most reads.
-  static constexpr std::size_t kHints = 128;
+  // The left-overs are found the same way: one that changes places is given
+  // its new place here, so that a fill in another order than the last one
+  // takes each back without hashing its name.
+  static constexpr std::size_t kHints = 512;
   mutable std::uint32_t fHints[kHints] = {};
   static std::size_t HintOf(const char* lasting);
   // KeyLines' text, valid while fLinesValid and the section has fLineKeys
@@ -343,7 +370,7 @@ class TPropCache {
   std::vector<TIniSection*> fFirstOfName;
   std::size_t fNamed = 0;
   // The slot of the section of that name, or the free one where it goes.
-  std::size_t NamedSlot(std::string_view name) const;
+  std::size_t NamedSlot(std::string_view name, std::size_t hash) const;
   // The section found last: writes and reads come in runs of one section.
   mutable TIniSection* fLastFound = nullptr;
   // The section found last by a name at each address, whatever load it
@@ -386,11 +413,20 @@ class TPropCache {
   // Sections of an earlier load, the first of them last: loading a text
   // again (the options written back and read, a settings file re-read)
   // fills them in place of making every key anew.
-  std::vector<TIniSection*> fSpare;
+  // Each with its name's hash, so that indexing them by name touches no
+  // section, and the next spare of the same name once they are indexed.
+  struct TSpare {
+    TIniSection* section;
+    std::size_t hash;
+    std::size_t same = 0;  // position plus one; 0: none
+    bool taken = false;
+  };
+  std::vector<TSpare> fSpare;
   // A spare of that name, else the first spare (the one kept longest),
-  // else null.  A spare taken is null in fSpare until the next Clear; the
-  // slots index the spares by name once another order needs them.
-  TIniSection* TakeSpare(std::string_view name);
+  // else null.  A spare taken stays in fSpare, marked, until the next
+  // Clear; the slots index the spares by name once another order needs
+  // them, each slot the first spare of a name not known to be taken.
+  TIniSection* TakeSpare(std::string_view name, std::size_t hash);
   std::size_t fSpareEnd = 0;
   std::size_t fSpareBegin = 0;  // the spares before it are taken
   std::vector<std::size_t> fSpareSlots;

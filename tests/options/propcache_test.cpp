@@ -270,6 +270,50 @@ TEST(PropCacheKeys, ALastingNameFindsTheKeyItsTextNames) {
     }
 }
 
+// The options' way: a text with keys of its own in front (a count that
+// changes from text to text, a key of the writes among them), then a long
+// run of writes by lasting names in one order.  The left-overs pushed
+// aside by the text's keys are taken back where they went; what the cache
+// holds is what a new one holds.
+TEST(PropCacheKeys, LastingWritesAfterKeysOfTheText) {
+  static TNumberedKeys numbered("Option ");
+  constexpr int kWrites = 120;
+  struct Front {
+    int strays;       // keys of the text's own, before the writes' keys
+    int ofTheWrites;  // one of the writes' keys in the text too, or -1
+  };
+  const std::vector<Front> fronts = {{0, -1}, {3, -1}, {1, 7}, {5, -1}, {0, 0}, {2, 119}, {90, -1}, {4, 60}, {0, -1}};
+  TPropCache reused("");
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t f = 0; f < fronts.size(); ++f) {
+      std::string text = "[S]\n";
+      for (int j = 0; j < fronts[f].strays; ++j)
+        text += "stray " + std::to_string(round) + "." + std::to_string(f) + "." + std::to_string(j) + "=x\n";
+      if (fronts[f].ofTheWrites >= 0) text += std::string(numbered.View(fronts[f].ofTheWrites)) + "=read\n";
+      const std::string at = "round " + std::to_string(round) + ", text " + std::to_string(f);
+      TPropCache fresh("");
+      reused.ReadFromText(text);
+      fresh.ReadFromText(text);
+      for (int i = 0; i < kWrites; ++i) {
+        const std::string v = std::to_string((i * 7 + static_cast<int>(f)) % 5);
+        reused.SectionForWriting("S").SetKey(numbered.Key(i), v);
+        fresh.AddCacheString("S", numbered(i), v.c_str());
+      }
+      ASSERT_EQ(reused.FileText(), fresh.FileText()) << at;
+      for (int i = 0; i < kWrites; i += 13) {
+        const TIniKey* k = reused.FindSection("S")->FindKey(numbered.Key(i));
+        ASSERT_NE(k, nullptr) << at << ", key " << i;
+        EXPECT_EQ(k->name, numbered.View(i)) << at;
+        EXPECT_EQ(reused.Where("S", numbered(i)), fresh.Where("S", numbered(i))) << at << ", key " << i;
+      }
+      // Written back and read again, as the options are.
+      const std::string written = reused.FileText();
+      reused.ReadFromText(written);
+      fresh.ReadFromText(written);
+      EXPECT_EQ(reused.FileText(), fresh.FileText()) << at << ", read back";
+    }
+}
+
 // A section asked for and missing is found once a write makes it, and a
 // load makes it missing again.
 TEST(PropCacheLoad, AMissingSectionIsFoundOnceMade) {
