@@ -645,6 +645,16 @@ void TPropCache::ReadFromText(std::string_view content) {
     content.remove_prefix(nl == std::string_view::npos ? content.size() : nl + 1);
     // A file edited on another system may end its lines with CR LF.
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A carriage return inside a line is written as a blank (one line of the
+    // file cannot hold it), so it is one from the start: a name repaired
+    // only when written could meet a key of the same name there, and the
+    // file would not read back as written.
+    std::string repaired;
+    if (line.find('\r') != std::string_view::npos) {
+      repaired.assign(line);
+      std::replace(repaired.begin(), repaired.end(), '\r', ' ');
+      line = repaired;
+    }
     if (!line.empty() && line[0] == '[') {
       const std::size_t close = line.find(']');
       std::string_view name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);

@@ -341,6 +341,16 @@ TEST(PropCacheLoad, BreaksAndNulsInNamesAndValues) {
   TPropCache c("");
   c.ReadFromText("[S\rT]\nk\rey=v\ra\nplain=1\n[U\0junk]\nx\0y=1\0z\n"s);
   EXPECT_EQ(c.FileText(), "[S T]\nk ey=v a\nplain=1\n[U]\nx=1\n");
+  // A name that its blank makes another key's is that key from the load on,
+  // so the text written reads back as itself.
+  c.ReadFromText("[S]\nk\rey=1\nk ey=2\n[S T]\nz=1\n[S\rT]\nz=2\n");
+  EXPECT_EQ(c.FileText(), "[S]\nk ey=2\n[S T]\nz=1\n[S T]\nz=2\n");
+  std::string value;
+  EXPECT_TRUE(c.GetCacheValue("S", "k ey", value));
+  EXPECT_EQ(value, "2");
+  const std::string written = c.FileText();
+  c.ReadFromText(written);
+  EXPECT_EQ(c.FileText(), written);
   c.ReadFromText("[S]\nk=v\n");
   EXPECT_EQ(c.FileText(), "[S]\nk=v\n");
 }
