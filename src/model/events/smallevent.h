@@ -135,6 +135,12 @@ class TSmallEventBlock : public IEventBlock {
   void SetTime(TEventIterator* it, double t);
   long long ShiftTimesFrom(TEventIterator* it, long long count, double delta) override;
 
+  // For a caller that holds no cursor (the block has events): the last
+  // event's record, and a new time for it as SetTime gives, with no cursor
+  // told; only for a block no cursor stands on.
+  const TSmallEvent* LastRecord() const { return Rec(BlockSize - 1); }
+  void SetLastEventTime(double t);
+
   int GetCapacity() const { return Capacity; }
   // The record of event i (for inspection; changes go through the block).
   const TSmallEvent* GetRecord(long long i) const { return Rec(i); }
