@@ -37,9 +37,19 @@ namespace {
 // The longest row name a record gives.
 constexpr std::size_t kMaxReadName = 1023;
 
-// A field of a record line: a tab or a line end inside it would split or end
-// the line, so each is written as a blank.
-void WriteField(std::ostream& os, const char* text) { WriteLineText(os, text, "\t\r\n"); }
+// A field of a record line, appended to the line being put together: a tab
+// or a line end inside it would split or end the line, so each is written
+// as a blank.
+void AppendField(std::string& line, const char* text) {
+  for (const char* p = text ? text : "";;) {
+    const std::size_t run = std::strcspn(p, "\t\r\n");
+    line.append(p, run);
+    p += run;
+    if (*p == '\0') return;
+    line += ' ';
+    ++p;
+  }
+}
 
 // A number read from a file, truncated toward zero, within the range of int.
 int TruncToInt(double v) {
@@ -107,16 +117,22 @@ bool TGridOptions::readFrom(TFileParse& in) {
 // Writing
 
 void TSignal::printOn(TFileType type, std::ostream& os) {
-  if (Hidden) os << "HIDDEN\t";
-  os << "SIGNAL\t";
-  WriteField(os, name);
-  os << '\n';
-  if (IsSpacer() || NoExport) os << "NOEXPORT\n";
-  os << "DIRECTION\t";
-  WriteField(os, Direction);
-  os << "\nRADIX\t";
-  WriteField(os, Radix);
-  os << '\n';
+  // The lines before the grid in one write: every save and undo step writes
+  // every row, and the stream's cost per call was most of theirs.  The
+  // text's room is kept from row to row.
+  static thread_local std::string head;
+  head.clear();
+  if (Hidden) head += "HIDDEN\t";
+  head += "SIGNAL\t";
+  AppendField(head, name);
+  head += '\n';
+  if (IsSpacer() || NoExport) head += "NOEXPORT\n";
+  head += "DIRECTION\t";
+  AppendField(head, Direction);
+  head += "\nRADIX\t";
+  AppendField(head, Radix);
+  head += '\n';
+  os.write(head.data(), static_cast<std::streamsize>(head.size()));
   GridOptions.printOn(os);
   SetPropertiesFromDataMembers();
   Props.printOn(os);
