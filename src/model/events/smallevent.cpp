@@ -731,7 +731,21 @@ void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
 
 void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
   CheckIndex(it);
-  const TSmallEvent* r = Rec(it->BlockIndex);
+  PrintEvent(it->BlockIndex, GetEventNumber(it), it->EventTime, os);
+}
+
+void TSmallEventBlock::PrintEvents(double first, std::ostream& os) {
+  const long long before = GetTotalEventsInAllPreviousBlocks();
+  double t = first;
+  for (long long i = 0; i < BlockSize && os; ++i) {
+    // Summed as a cursor stepping on sums.
+    if (i > 0) t += Rec(i)->Delta();
+    PrintEvent(i, before + i, t, os);
+  }
+}
+
+void TSmallEventBlock::PrintEvent(long long i, long long eventNumber, double at, std::ostream& os) {
+  const TSmallEvent* r = Rec(i);
   {
     // The line in one write: the stream's cost per call is most of the
     // cost of a line.  The event's minimum and maximum time are the one
@@ -741,13 +755,13 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
     char* const end = line + sizeof line;
     char* p = line;
     *p++ = 'E';
-    p = kv::FormatEventInteger(p, end, TSmallEventBlock::GetEventNumber(it));
+    p = kv::FormatEventInteger(p, end, eventNumber);
     if (p && end - p > 4) {
       *p++ = '\t';
       *p++ = r->GetState();
       *p++ = '\t';
       char* const time = p;
-      p = kv::FormatEventTime(p, end, it->EventTime);
+      p = kv::FormatEventTime(p, end, at);
       const long timeSize = p ? p - time : 0;
       if (p && end - p >= timeSize + 2) {
         *p++ = '\t';
@@ -779,13 +793,13 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
     }
   }
   os.put('E');
-  kv::WriteEventInteger(os, GetEventNumber(it));
+  kv::WriteEventInteger(os, eventNumber);
   os.put('\t');
   os.put(r->GetState());
   os.put('\t');
-  kv::WriteEventTime(os, it->EventTime);
+  kv::WriteEventTime(os, at);
   os.put('\t');
-  kv::WriteEventTime(os, it->EventTime);
+  kv::WriteEventTime(os, at);
   os.put('\t');
   char number[kv::kNumberTextRoom + 1];
   kv::WriteEventText(os, r->TextInto(number));

@@ -213,6 +213,10 @@ class TSmallEventBlock : public IEventBlock {
   bool FormsDelayLoop(TEventIterator*, TEventIterator&) override { return false; }
   TDelay* GetDominantDelay(TEventIterator*) override { return nullptr; }
   void printOn(TEventIterator* it, std::ostream& os) override;
+  // Writes every event of the block (it has events) as printOn writes each,
+  // the first at `first` (a cursor's time on it), numbered on from the
+  // events before the block; a stream that fails ends the writing.
+  void PrintEvents(double first, std::ostream& os);
   void SetEventNumber(TEventIterator*, long long) override {}
   long long GetEventNumber(const TEventIterator* it) const override;
   void Scale(TEventIterator* it, TUnit u) override;
@@ -249,6 +253,8 @@ class TSmallEventBlock : public IEventBlock {
  private:
   // The index check of every per-event operation.
   void CheckIndex(const TEventIterator* it) const;
+  // Writes event i with that number and time.
+  void PrintEvent(long long i, long long eventNumber, double at, std::ostream& os);
   // The record of event i, from the array or the run.
   TSmallEvent* Rec(long long i) const {
     return Events ? Events[i].Get() : TEventAllocator::RecordAt(fRunFirst + static_cast<std::uint32_t>(i));
