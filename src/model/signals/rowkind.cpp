@@ -49,7 +49,7 @@ namespace {
 // cost more than the value.  A clock keeps its last event elsewhere.
 TSmallEventBlock* UnwatchedLastBlock(TSignal& signal) {
   IEventBlock* b = signal.Events.tail.prev;
-  if (b == &signal.Events.head || !b->IsSmallEventBlock() || signal.ToClock()) return nullptr;
+  if (!b->IsSmallEventBlock() || signal.ToClock()) return nullptr;
   const DList<TObserver*>& watchers = b->GetObservers();
   if (watchers.head.next != &watchers.tail || b->GetNumberOfEvents() < 1) return nullptr;
   return static_cast<TSmallEventBlock*>(b);
@@ -58,6 +58,13 @@ TSmallEventBlock* UnwatchedLastBlock(TSignal& signal) {
 }  // namespace
 
 void AddFutureExStateEvent(TSignal& signal, char state, const char* exState, double t) {
+  if (signal.Events.isEmpty() && !signal.ToClock()) {
+    // No last event: the waiting value is the first.
+    signal.AddSmallEvent(signal.PendingState, t, signal.PendingExState, 1);
+    signal.PendingState = state;
+    SetPendingExState(signal, exState);
+    return;
+  }
   if (TSmallEventBlock* b = UnwatchedLastBlock(signal)) {
     if (b->GetLastEventTime() == t) {
       signal.PendingState = state;
