@@ -332,6 +332,26 @@ void TPropList::Copy(const TPropList* other) {
 
 void TPropList::printOn(std::ostream& os) const {
   if (SharesDefaults()) os.write(fBlock->text.data(), static_cast<std::streamsize>(fBlock->text.size()));
-  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) e->item->printOn(os);
-  os << "PROPS!\n";
+  // The one-line properties and the end line in one write: every save and
+  // undo step writes some twenty properties per row, and the stream's cost
+  // per call was most of each line's.  A value of several lines is written
+  // by itself, after the lines before it.  The text's room is kept.
+  static thread_local std::string text;
+  text.clear();
+  for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) {
+    const TProp& p = *e->item;
+    const char* v = p.value;
+    if (std::strpbrk(v, "\n\t")) {
+      os.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+      p.printOn(os);
+      continue;
+    }
+    text += static_cast<const char*>(p.name);
+    text += '\t';
+    text += v;
+    text += '\n';
+  }
+  text += "PROPS!\n";
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

@@ -372,4 +372,36 @@ TEST_F(RowListTest, FutureEventsCloseTheWaitingState) {
   EXPECT_EQ(std::string(last.GetExStateRaw()), wide);
 }
 
+// A cursor standing on the last block sees the merged event's new time, and
+// the values come out as on a row nobody looks at; fractional times keep
+// their sums exact either way.
+TEST_F(RowListTest, FutureValuesWithACursorOnTheLastBlock) {
+  struct TStep {
+    const char* value;
+    double t;
+  };
+  const TStep steps[] = {{"1.5", 0.1}, {"1.5", 0.2}, {"1.5", 0.3}, {"2", 0.3}, {"2.5", 0.7}, {"2.5", 1.1}, {"3", 1.3}};
+  TSignal plain("plain", 'V'), watched("watched", 'V');
+  plain.PendingExState = watched.PendingExState = "";
+  TEventIterator cursor;
+  for (const TStep& step : steps) {
+    AddFutureExStateEvent(plain, 'V', step.value, step.t);
+    AddFutureExStateEvent(watched, 'V', step.value, step.t);
+    // On the value 1.5 when it is the last event, before it merges.
+    if (&step == &steps[1]) cursor = watched.GetLastEvent();
+  }
+  EXPECT_EQ(Waveform(plain), Waveform(watched));
+  EXPECT_EQ(Waveform(plain), "V@0 V=1.5@0 V=2@0 V=2.5@1 ");
+  EXPECT_STREQ(plain.PendingExState, "3");
+  TEventIterator a = plain.GetFirstEvent(), b = watched.GetFirstEvent();
+  for (; a.Valid() && b.Valid(); a.GoNext(), b.GoNext()) EXPECT_EQ(a.GetMinTime(), b.GetMinTime());
+  EXPECT_FALSE(a.Valid() || b.Valid());
+  ASSERT_TRUE(cursor.Valid());
+  EXPECT_STREQ(cursor.GetExStateRaw(), "1.5");
+  TEventIterator second = watched.GetFirstEvent();
+  second.GoNext();
+  EXPECT_EQ(cursor.GetMinTime(), second.GetMinTime());
+  EXPECT_EQ(cursor.GetMinTime(), 0.3);
+}
+
 }  // namespace

@@ -66,6 +66,35 @@ TEST_F(SignalRecord, WrittenLayout) {
   EXPECT_EQ(text.rfind("SIGNAL\t\nNOEXPORT\nDIRECTION", 0), 0u) << text;
 }
 
+// Compact blocks on both sides of a big event number their events on from
+// the blocks before, each at its own summed time; rows with other grid
+// options in turn each write their own.
+TEST_F(SignalRecord, EventsAcrossBlocksAndGridsInTurn) {
+  TSignal s("s", '0');
+  s.AddSmallEvent('1', 10, nullptr, 1);
+  s.AddSmallEvent('V', 12.5, "A", 0);
+  s.AddBigEvent('Z', 20, 21, nullptr);
+  s.AddSmallEvent('1', 30.1, nullptr, 1);
+  s.AddSmallEvent('0', 40.2, nullptr, 1);
+  const std::string text = Write(s);
+  EXPECT_NE(text.find("PROPS!\n"
+                      "E0\t1\t10\t10\t\t1\t0\tDR\t0\n"
+                      "E1\tV\t12.5\t12.5\tA\t0\t0\tDR\t0\n"
+                      "E2\tZ\t20\t21\t\t1\t0\tDR\t0\n"
+                      "E3\t1\t30.1\t30.1\t\t1\t0\tDR\t0\n"
+                      "E4\t0\t40.2\t40.2\t\t1\t0\tDR\t0\n"
+                      "!\n\n"),
+            std::string::npos)
+      << text;
+  TSignal other("o", '0');
+  other.GridOptions.Enabled = true;
+  other.GridOptions.LastEvent = 7;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NE(Write(s).find("GRID\t0\t1\t0\t1\t0\t16711680\t0\t0\nENDGRID\t-1\n"), std::string::npos);
+    EXPECT_NE(Write(other).find("GRID\t1\t1\t0\t1\t0\t16711680\t0\t0\nENDGRID\t7\n"), std::string::npos);
+  }
+}
+
 TEST_F(SignalRecord, RoundTrip) {
   TSignal* a = host.Keep(new TSignal("a", '0'));
   a->SetDirection("inout");

@@ -152,7 +152,9 @@ bool CSDF_To_IF(TFileParse& reader) {
   }
   for (const std::string& name : names) {
     auto* signal = new TSignal(name.c_str(), ' ');
-    signal->SetRadix("real");
+    // A fixed text: a copy of it for every node was most of a new row's
+    // own texts.
+    signal->Radix = "real"_lit;
     signal->PendingExState = "";
     auto* node = new TSignalNode(signal);
     node->SetName(signal->name);

@@ -21,7 +21,10 @@ void AdjustLastEventTimeOfRows(double maxTime) {
 }
 
 IEventBlock::~IEventBlock() {
-  NotifyObserver(0, this);
+  // Most blocks go with no cursor on them (a row's two sentinels, every
+  // block of a diagram emptied): a notification with nobody to tell still
+  // set up its pass.
+  if (const DList<TObserver*>& watchers = GetObservers(); watchers.head.next != &watchers.tail) NotifyObserver(0, this);
   EventCountsChanged();
 }
 

@@ -12,6 +12,10 @@
 #include "model/events/eventiterator.h"
 #include "platform/kvassert.h"
 
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 // The index checks report the condition in the block's own terms.
 #define KV_EVENT_CHECK(cond, text) ((cond) ? static_cast<void>(0) : ::kv::AssertFailed(text, __FILE__, __LINE__))
 
@@ -56,6 +60,14 @@ class TEventArrays {
   static constexpr std::size_t kSlot = (kBytes + 63) / 64 * 64;
 
   static TSmallEventPtr* New(int capacity) {
+#if defined(KV_ASAN)
+    if (capacity == TSmallEventBlock::kDefaultCapacity && fKeptCount > 0) {
+      void* p = fKept[--fKeptCount];
+      ASAN_UNPOISON_MEMORY_REGION(p, kBytes);
+      std::memset(p, 0, kBytes);
+      return static_cast<TSmallEventPtr*>(p);
+    }
+#endif
     if (!kPooled || capacity != TSmallEventBlock::kDefaultCapacity) return new TSmallEventPtr[capacity];
     if (!fFree) {
       // An array of a piece not used before is zero, that is empty slots,
@@ -76,6 +88,13 @@ class TEventArrays {
     return static_cast<TSmallEventPtr*>(p);
   }
   static void Delete(TSmallEventPtr* events, int capacity) {
+#if defined(KV_ASAN)
+    if (capacity == TSmallEventBlock::kDefaultCapacity && fKeptCount < kKept) {
+      ASAN_POISON_MEMORY_REGION(events, kBytes);
+      fKept[fKeptCount++] = events;
+      return;
+    }
+#endif
     if (!kPooled || capacity != TSmallEventBlock::kDefaultCapacity) {
       delete[] events;
       return;
@@ -104,6 +123,16 @@ class TEventArrays {
     fFresh = piece + (fPieces++ % kColours) * 64;
     fFreshLeft = kPerPiece;
   }
+#if defined(KV_ASAN)
+  // The last arrays given back, kept for the next blocks with the sanitizer
+  // told that they are out of use: each array from the general heap was
+  // zeroed pages of its own, and its allocation most of a small import's
+  // first events.  Their links are kept apart, as the arrays themselves
+  // must stay untouched.
+  static constexpr int kKept = 64;
+  static inline void* fKept[kKept] = {};
+  static inline int fKeptCount = 0;
+#endif
   // Arrays given back, each linking the one given back before it.
   static inline void* fFree = nullptr;
   // The arrays of the newest piece not yet handed out.
@@ -208,6 +237,13 @@ void TSmallEventBlock::SetTime(TEventIterator* it, double t) {
   PassOnLastTime();
   it->EventTime = before + Rec(i)->Delta();
   NotifyObserver(9, it);
+}
+
+void TSmallEventBlock::SetLastEventTime(double t) {
+  KV_ASSERT(BlockSize > 0 && GetObservers().head.next == &GetObservers().tail);
+  const long long i = BlockSize - 1;
+  SetDelta(i, DeltaFor(i == 0 ? BlockStartTime : GetAbsoluteTime(i - 1), t));
+  PassOnLastTime();
 }
 
 // Each moved event gets exactly the time one SetTime would give it (its old
@@ -695,22 +731,37 @@ void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
 
 void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
   CheckIndex(it);
-  const TSmallEvent* r = Rec(it->BlockIndex);
+  PrintEvent(it->BlockIndex, GetEventNumber(it), it->EventTime, os);
+}
+
+void TSmallEventBlock::PrintEvents(double first, std::ostream& os) {
+  const long long before = GetTotalEventsInAllPreviousBlocks();
+  double t = first;
+  for (long long i = 0; i < BlockSize && os; ++i) {
+    // Summed as a cursor stepping on sums.
+    if (i > 0) t += Rec(i)->Delta();
+    PrintEvent(i, before + i, t, os);
+  }
+}
+
+void TSmallEventBlock::PrintEvent(long long i, long long eventNumber, double at, std::ostream& os) {
+  const TSmallEvent* r = Rec(i);
   {
     // The line in one write: the stream's cost per call is most of the
     // cost of a line.  The event's minimum and maximum time are the one
-    // time, formatted once.
-    char line[2048];
+    // time, formatted once.  The line's room is kept from call to call: a
+    // frame that large cost the sanitizers' stack more than the line.
+    static thread_local char line[2048];
     char* const end = line + sizeof line;
     char* p = line;
     *p++ = 'E';
-    p = kv::FormatEventInteger(p, end, TSmallEventBlock::GetEventNumber(it));
+    p = kv::FormatEventInteger(p, end, eventNumber);
     if (p && end - p > 4) {
       *p++ = '\t';
       *p++ = r->GetState();
       *p++ = '\t';
       char* const time = p;
-      p = kv::FormatEventTime(p, end, it->EventTime);
+      p = kv::FormatEventTime(p, end, at);
       const long timeSize = p ? p - time : 0;
       if (p && end - p >= timeSize + 2) {
         *p++ = '\t';
@@ -742,13 +793,13 @@ void TSmallEventBlock::printOn(TEventIterator* it, std::ostream& os) {
     }
   }
   os.put('E');
-  kv::WriteEventInteger(os, GetEventNumber(it));
+  kv::WriteEventInteger(os, eventNumber);
   os.put('\t');
   os.put(r->GetState());
   os.put('\t');
-  kv::WriteEventTime(os, it->EventTime);
+  kv::WriteEventTime(os, at);
   os.put('\t');
-  kv::WriteEventTime(os, it->EventTime);
+  kv::WriteEventTime(os, at);
   os.put('\t');
   char number[kv::kNumberTextRoom + 1];
   kv::WriteEventText(os, r->TextInto(number));

@@ -135,6 +135,12 @@ class TSmallEventBlock : public IEventBlock {
   void SetTime(TEventIterator* it, double t);
   long long ShiftTimesFrom(TEventIterator* it, long long count, double delta) override;
 
+  // For a caller that holds no cursor (the block has events): the last
+  // event's record, and a new time for it as SetTime gives, with no cursor
+  // told; only for a block no cursor stands on.
+  const TSmallEvent* LastRecord() const { return Rec(BlockSize - 1); }
+  void SetLastEventTime(double t);
+
   int GetCapacity() const { return Capacity; }
   // The record of event i (for inspection; changes go through the block).
   const TSmallEvent* GetRecord(long long i) const { return Rec(i); }
@@ -207,6 +213,10 @@ class TSmallEventBlock : public IEventBlock {
   bool FormsDelayLoop(TEventIterator*, TEventIterator&) override { return false; }
   TDelay* GetDominantDelay(TEventIterator*) override { return nullptr; }
   void printOn(TEventIterator* it, std::ostream& os) override;
+  // Writes every event of the block (it has events) as printOn writes each,
+  // the first at `first` (a cursor's time on it), numbered on from the
+  // events before the block; a stream that fails ends the writing.
+  void PrintEvents(double first, std::ostream& os);
   void SetEventNumber(TEventIterator*, long long) override {}
   long long GetEventNumber(const TEventIterator* it) const override;
   void Scale(TEventIterator* it, TUnit u) override;
@@ -243,6 +253,8 @@ class TSmallEventBlock : public IEventBlock {
  private:
   // The index check of every per-event operation.
   void CheckIndex(const TEventIterator* it) const;
+  // Writes event i with that number and time.
+  void PrintEvent(long long i, long long eventNumber, double at, std::ostream& os);
   // The record of event i, from the array or the run.
   TSmallEvent* Rec(long long i) const {
     return Events ? Events[i].Get() : TEventAllocator::RecordAt(fRunFirst + static_cast<std::uint32_t>(i));

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/events/smallevent.h"
+
 bool IsStimulusSignal(const TSignalObj& row) {
   return row.GetSignalActionType() == kActionNone && !row.IsSimulatedNow();
 }
@@ -39,7 +41,46 @@ void SetPendingExState(TSignal& signal, const char* text) {
 
 }  // namespace
 
+namespace {
+
+// The compact block that ends a row's events, when no cursor stands on it:
+// its last event is read and moved in place.  A cursor made for every value
+// an import delivers registered with the block and left it again, and
+// cost more than the value.  A clock keeps its last event elsewhere.
+TSmallEventBlock* UnwatchedLastBlock(TSignal& signal) {
+  IEventBlock* b = signal.Events.tail.prev;
+  if (!b->IsSmallEventBlock() || signal.ToClock()) return nullptr;
+  const DList<TObserver*>& watchers = b->GetObservers();
+  if (watchers.head.next != &watchers.tail || b->GetNumberOfEvents() < 1) return nullptr;
+  return static_cast<TSmallEventBlock*>(b);
+}
+
+}  // namespace
+
 void AddFutureExStateEvent(TSignal& signal, char state, const char* exState, double t) {
+  if (signal.Events.isEmpty() && !signal.ToClock()) {
+    // No last event: the waiting value is the first.
+    signal.AddSmallEvent(signal.PendingState, t, signal.PendingExState, 1);
+    signal.PendingState = state;
+    SetPendingExState(signal, exState);
+    return;
+  }
+  if (TSmallEventBlock* b = UnwatchedLastBlock(signal)) {
+    if (b->GetLastEventTime() == t) {
+      signal.PendingState = state;
+      SetPendingExState(signal, exState);
+      return;
+    }
+    const TSmallEvent* r = b->LastRecord();
+    const char* lastText = r->Text();
+    if (r->GetState() == signal.PendingState && std::strcmp(lastText ? lastText : "", signal.PendingExState) == 0)
+      b->SetLastEventTime(t);
+    else
+      signal.AddSmallEvent(signal.PendingState, t, signal.PendingExState, 1);
+    signal.PendingState = state;
+    SetPendingExState(signal, exState);
+    return;
+  }
   TEventIterator last = signal.GetLastEvent();
   if (last.Valid() && last.GetMinTime() == t) {
     signal.PendingState = state;

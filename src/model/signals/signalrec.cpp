@@ -19,6 +19,7 @@
 #include <strings.h>
 
 #include "core/numformat.h"
+#include "model/events/smallevent.h"
 #include "model/parameters/parmrecio.h"
 #include "model/signals/importlists.h"
 #include "model/signals/naming.h"
@@ -37,9 +38,19 @@ namespace {
 // The longest row name a record gives.
 constexpr std::size_t kMaxReadName = 1023;
 
-// A field of a record line: a tab or a line end inside it would split or end
-// the line, so each is written as a blank.
-void WriteField(std::ostream& os, const char* text) { WriteLineText(os, text, "\t\r\n"); }
+// A field of a record line, appended to the line being put together: a tab
+// or a line end inside it would split or end the line, so each is written
+// as a blank.
+void AppendField(std::string& line, const char* text) {
+  for (const char* p = text ? text : "";;) {
+    const std::size_t run = std::strcspn(p, "\t\r\n");
+    line.append(p, run);
+    p += run;
+    if (*p == '\0') return;
+    line += ' ';
+    ++p;
+  }
+}
 
 // A number read from a file, truncated toward zero, within the range of int.
 int TruncToInt(double v) {
@@ -64,29 +75,64 @@ TMyString WordOrEmpty(TFileParse& in, int i) {
 // ---------------------------------------------------------------------------
 // Grid options
 
-void TGridOptions::printOn(std::ostream& os) const {
-  // Every row writes these two lines: put together here, they go to the
-  // stream in one piece.
-  char text[sizeof "GRID\t1\t1\nENDGRID\t\n" + 7 * kv::kNumTextSize];
+namespace {
+
+constexpr std::size_t kGridTextRoom = sizeof "GRID\t1\t1\nENDGRID\t\n" + 7 * kv::kNumTextSize;
+
+// The GRID and ENDGRID lines of the options into text (kGridTextRoom), their
+// length.
+std::size_t FormatGrid(const TGridOptions& g, char* text) {
   std::size_t n = 0;
   auto add = [&](const char* s, std::size_t length) {
     std::memcpy(text + n, s, length);
     n += length;
   };
   add("GRID\t", 5);
-  text[n++] = Enabled ? '1' : '0';
+  text[n++] = g.Enabled ? '1' : '0';
   text[n++] = '\t';
-  text[n++] = AtMinTime ? '1' : '0';
-  for (long long v : {static_cast<long long>(FirstEvent), static_cast<long long>(EventsPerLine),
-                      static_cast<long long>(PenStyle), static_cast<long long>(Color),
-                      static_cast<long long>(FirstSignal), static_cast<long long>(LastSignal)}) {
+  text[n++] = g.AtMinTime ? '1' : '0';
+  for (long long v : {static_cast<long long>(g.FirstEvent), static_cast<long long>(g.EventsPerLine),
+                      static_cast<long long>(g.PenStyle), static_cast<long long>(g.Color),
+                      static_cast<long long>(g.FirstSignal), static_cast<long long>(g.LastSignal)}) {
     text[n++] = '\t';
     n += kv::FormatInt(v, text + n);
   }
   add("\nENDGRID\t", 9);
-  n += kv::FormatInt(LastEvent, text + n);
+  n += kv::FormatInt(g.LastEvent, text + n);
   text[n++] = '\n';
-  os.write(text, static_cast<std::streamsize>(n));
+  return n;
+}
+
+bool SameGrid(const TGridOptions& a, const TGridOptions& b) {
+  return a.Enabled == b.Enabled && a.AtMinTime == b.AtMinTime && a.FirstEvent == b.FirstEvent &&
+         a.LastEvent == b.LastEvent && a.EventsPerLine == b.EventsPerLine && a.PenStyle == b.PenStyle &&
+         a.Color == b.Color && a.FirstSignal == b.FirstSignal && a.LastSignal == b.LastSignal;
+}
+
+// The lines of the options appended to a record being put together.  Nearly
+// every row has the options of a new row: the text of the last ones written
+// is kept, as formatting their numbers cost more than comparing them.
+void AppendGrid(std::string& line, const TGridOptions& g) {
+  struct TLast {
+    TGridOptions options;
+    char text[kGridTextRoom];
+    std::size_t size = 0;
+  };
+  static thread_local TLast last;
+  if (last.size == 0 || !SameGrid(last.options, g)) {
+    last.options = g;
+    last.size = FormatGrid(g, last.text);
+  }
+  line.append(last.text, last.size);
+}
+
+}  // namespace
+
+void TGridOptions::printOn(std::ostream& os) const {
+  // Every row writes these two lines: put together here, they go to the
+  // stream in one piece.
+  char text[kGridTextRoom];
+  os.write(text, static_cast<std::streamsize>(FormatGrid(*this, text)));
 }
 
 bool TGridOptions::readFrom(TFileParse& in) {
@@ -107,25 +153,41 @@ bool TGridOptions::readFrom(TFileParse& in) {
 // Writing
 
 void TSignal::printOn(TFileType type, std::ostream& os) {
-  if (Hidden) os << "HIDDEN\t";
-  os << "SIGNAL\t";
-  WriteField(os, name);
-  os << '\n';
-  if (IsSpacer() || NoExport) os << "NOEXPORT\n";
-  os << "DIRECTION\t";
-  WriteField(os, Direction);
-  os << "\nRADIX\t";
-  WriteField(os, Radix);
-  os << '\n';
-  GridOptions.printOn(os);
+  // The lines up to the properties in one write: every save and undo step
+  // writes every row, and the stream's cost per call was most of theirs.
+  // The text's room is kept from row to row.
+  static thread_local std::string head;
+  head.clear();
+  if (Hidden) head += "HIDDEN\t";
+  head += "SIGNAL\t";
+  AppendField(head, name);
+  head += '\n';
+  if (IsSpacer() || NoExport) head += "NOEXPORT\n";
+  head += "DIRECTION\t";
+  AppendField(head, Direction);
+  head += "\nRADIX\t";
+  AppendField(head, Radix);
+  head += '\n';
+  AppendGrid(head, GridOptions);
+  os.write(head.data(), static_cast<std::streamsize>(head.size()));
   SetPropertiesFromDataMembers();
   Props.printOn(os);
-  if (type == kFileTiming) {
+  if (type == kFileTiming && !Events.isEmpty()) {
     CalcEventNumbers();
     // Writing an event changes nothing: once the stream has failed (an undo
     // snapshot larger than its buffer) the rest of a long row is not
-    // formatted for nothing.
-    for (TEventIterator it = Events.peekHead(); it.Valid() && os; it.GoNext()) it.printOn(os);
+    // formatted for nothing.  A compact block is written whole, without the
+    // cursor stepping over each of its events; the walk goes on from its
+    // last event.
+    for (TEventIterator it = Events.peekHead(); it.Valid() && os; it.GoNext()) {
+      IEventBlock* block = it.GetEventBlock();
+      if (it.BlockIndex == 0 && block->IsSmallEventBlock() && block->GetNumberOfEvents() > 0) {
+        static_cast<TSmallEventBlock*>(block)->PrintEvents(it.EventTime, os);
+        it.BlockIndex = block->GetNumberOfEvents() - 1;
+      } else {
+        it.printOn(os);
+      }
+    }
   }
   os << "!\n\n";
 }
