@@ -133,3 +133,44 @@ TEST_F(MarkupFiles, ClockEdgesFarAwayAreRefusedOrCutAndNamed) {
 }
 
 }  // namespace
+
+// A markup file opened from the menu and saved again as markup keeps every
+// edge a row has at the start (a sample delay names one of them), and its
+// own table's name; the next diagram opened and saved as markup does not
+// take that name.
+TEST_F(MarkupFiles, EdgesAtTheStartAndTheTablesNameStayWithTheirDiagram) {
+  const std::string opened = work.File("start.tdml");
+  kvtest::WriteFile(opened,
+                    "<timing.diagram>\n"
+                    "<sources><conn.source><connection id=\"C1\"><conn.name>A</conn.name></connection></conn.source>"
+                    "</sources>\n<signal id=\"R1\"><conn.ptr conn.id=\"C1\">A</conn.ptr><waveform><e s=\"0\"></e>"
+                    "<e id=\"E1\" s=\"1\"></e><e></e></waveform></signal>\n<edge.relationships>\n"
+                    "<relationship type=\"sample\" id=\"S1\" tdml.cc.ptr=\"V1\"><one.edge target.signal.ptr=\"R1\">"
+                    "</one.edge><sample.test><then.type>Trigger Sample</then.type></sample.test></relationship>\n"
+                    "<relationship type=\"sample.delay\" tdml.cc.ptr=\"V2\" owner=\"S1\" branch=\"then\">"
+                    "<one.edge target.signal.ptr=\"R1\" e.ptr=\"E1\"></one.edge></relationship>\n"
+                    "</edge.relationships>\n<cc.list><title>own.fp</title><tdml.cc id=\"V1\"></tdml.cc>"
+                    "<tdml.cc id=\"V2\"></tdml.cc></cc.list>\n</timing.diagram>\n");
+  apptest::TProgramRun run;
+  boxes.Clear();
+  dialogs.AnswerFile(opened);
+  run.Trigger(17);  // Open
+  ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  const std::string saved = work.File("saved.tdml");
+  dialogs.AnswerFile(saved);
+  run.Trigger(21);  // Save As
+  EXPECT_NE(kvtest::ReadFile(saved).find(">own.fp</title>"), std::string::npos);
+  dialogs.AnswerFile(saved);
+  run.Trigger(17);  // Open
+  EXPECT_TRUE(boxes.Shown().empty()) << "the saved markup opens again: " << boxes.Shown()[0].text;
+  EXPECT_EQ(run.App().GetDiagramWindow()->FileName(), saved);
+
+  dialogs.AnswerFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim");
+  run.Trigger(17);  // Open
+  const std::string next = work.File("next.tdml");
+  dialogs.AnswerFile(next);
+  run.Trigger(21);  // Save As
+  const std::string text = kvtest::ReadFile(next);
+  EXPECT_NE(text.find("<cc.list"), std::string::npos);
+  EXPECT_EQ(text.find("own.fp"), std::string::npos) << "the example's own table is not named after the last file's";
+}
