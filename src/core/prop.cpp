@@ -111,11 +111,13 @@ const TPropBlock* TPropBlock::Make(const TMyString* names, const TMyString* valu
   TPropBlock* b = new TPropBlock;
   b->props.resize(static_cast<std::size_t>(n));
   std::ostringstream text;
+  b->ends.push_back(0);
   for (int i = 0; i < n; ++i) {
     TProp& p = b->props[static_cast<std::size_t>(i)];
     p.name = names[i];
     p.value = values[i];
     p.printOn(text);
+    b->ends.push_back(static_cast<std::size_t>(text.tellp()));
     b->firsts += static_cast<const char*>(p.name)[0];
   }
   b->text = text.str();
@@ -126,12 +128,12 @@ void TPropBlock::Unref() const {
   if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
-const TProp* TPropBlock::Find(const char* name) const {
+const TProp* TPropBlock::Find(const char* name, std::size_t count) const {
   if (!name) name = "";
   // Most names asked for begin with a letter no shared name begins with:
   // one search of the first letters settles them.
   const char* letters = firsts.data();
-  const std::size_t n = firsts.size();
+  const std::size_t n = count < firsts.size() ? count : firsts.size();
   for (const void* at = std::memchr(letters, name[0], n); at;) {
     const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(at) - letters);
     if (std::strcmp(props[i].name, name) == 0) return &props[i];
@@ -151,32 +153,34 @@ void TPropList::ShareDefaults(const TPropBlock* block) {
   }
   block->Ref();
   fBlock = block;
-  fBlockOwned = false;
+  fShared = block->props.size();
 }
 
-void TPropList::OwnShared() const {
-  if (!SharesDefaults()) return;
+void TPropList::OwnShared() const { OwnSharedFrom(0); }
+
+void TPropList::OwnSharedFrom(std::size_t from) const {
+  if (from >= fShared) return;
   // A const reader that may hand out a property to change (Find) makes the
   // copies: what the list holds does not change, only where it is kept.
+  // They go ahead of the elements, the last first, so the order stays.
   TPropList& self = const_cast<TPropList&>(*this);
-  for (auto p = fBlock->props.rbegin(); p != fBlock->props.rend(); ++p) {
-    TProp* copy = new TProp(*p);
+  for (std::size_t i = fShared; i-- > from;) {
+    TProp* copy = new TProp(fBlock->props[i]);
     copy->SetOwner(&self);
     self.addAtHead(copy);
   }
-  fBlockOwned = true;
+  fShared = from;
 }
 
 void TPropList::DropBlock() {
   if (!fBlock) return;
   fBlock->Unref();
   fBlock = nullptr;
-  fBlockOwned = false;
+  fShared = 0;
 }
 
 int TPropList::getItemsInContainer() const {
-  const int shared = SharesDefaults() ? static_cast<int>(fBlock->props.size()) : 0;
-  return shared + DList<TProp*>::getItemsInContainer();
+  return static_cast<int>(fShared) + DList<TProp*>::getItemsInContainer();
 }
 
 void TPropList::flush(int del) {
@@ -235,8 +239,9 @@ TProp* TPropList::AddNew(TMyString name, TMyString value) {
 }
 
 TProp* TPropList::Find(const char* name) const {
-  // The caller may change what it finds: a shared one is copied first.
-  if (FindShared(name)) OwnShared();
+  // The caller may change what it finds: a shared one is copied first, with
+  // the shared ones after it (the shared ones are the first properties).
+  if (const TProp* p = FindShared(name)) OwnSharedFrom(static_cast<std::size_t>(p - fBlock->props.data()));
   return FindElement(name);
 }
 
@@ -316,8 +321,7 @@ void TPropList::GetListAsLine(TMyString& line) const {
     line += '\t';
     line += p.value;
   };
-  if (SharesDefaults())
-    for (const TProp& p : fBlock->props) add(p);
+  for (std::size_t i = 0; i < fShared; ++i) add(fBlock->props[i]);
   for (const DListElement<TProp*>* e = head.next; e != &tail; e = e->next) add(*e->item);
 }
 
@@ -325,13 +329,17 @@ void TPropList::Copy(const TPropList* other) {
   if (other == this) return;
   flush(1);
   if (!other) return;
-  if (other->SharesDefaults()) ShareDefaults(other->fBlock);
+  if (other->SharesDefaults()) {
+    other->fBlock->Ref();
+    fBlock = other->fBlock;
+    fShared = other->fShared;
+  }
   for (const DListElement<TProp*>* e = other->head.next; e != &other->tail; e = e->next)
     Add(new TProp(*e->item));
 }
 
 void TPropList::printOn(std::ostream& os) const {
-  if (SharesDefaults()) os.write(fBlock->text.data(), static_cast<std::streamsize>(fBlock->text.size()));
+  if (fShared) os.write(fBlock->text.data(), static_cast<std::streamsize>(fBlock->ends[fShared]));
   // The one-line properties and the end line in one write: every save and
   // undo step writes some twenty properties per row, and the stream's cost
   // per call was most of each line's.  A value of several lines is written

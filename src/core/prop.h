@@ -68,12 +68,14 @@ class TPropBlock {
 
   void Ref() const { refs.fetch_add(1, std::memory_order_relaxed); }
   void Unref() const;
-  // The first property of that name, or null.
-  const TProp* Find(const char* name) const;
+  // The first property of that name among the first count, or null.
+  const TProp* Find(const char* name, std::size_t count) const;
 
   std::vector<TProp> props;
   std::string text;    // every property as TProp::printOn writes it
   std::string firsts;  // the first letter of each name, in order
+  // ends[i]: the length of the text of the first i properties.
+  std::vector<std::size_t> ends;
 
  private:
   TPropBlock() = default;
@@ -86,9 +88,10 @@ class TPropBlock {
 // A list may share a block of properties (ShareDefaults) instead of holding
 // copies: they come first, every member function below sees them as its
 // own, and the first call that may change one of them (Find or AddNoDup of
-// such a name, FindAndExtract) or OwnShared puts copies into the list in
-// their place.  Code that walks or edits the list's elements itself calls
-// OwnShared first.
+// such a name, FindAndExtract) puts copies of it and of the shared ones
+// after it into the list in their place; the ones before it stay shared.
+// OwnShared copies them all.  Code that walks or edits the list's elements
+// itself calls OwnShared first.
 class TPropList : public DList<TProp*> {
  public:
   TPropList() = default;
@@ -103,7 +106,7 @@ class TPropList : public DList<TProp*> {
   // long as it would have as an element.
   void OwnShared() const;
   // True while the list shows a block's properties that are not elements.
-  bool SharesDefaults() const { return fBlock && !fBlockOwned; }
+  bool SharesDefaults() const { return fShared != 0; }
   // The number of properties, shared ones included.
   int getItemsInContainer() const;
   // Empties the list (del: deleting its elements) and lets go of a block.
@@ -139,7 +142,9 @@ class TPropList : public DList<TProp*> {
  private:
   friend class TProp;
   // The first shared property of that name that is not an element yet.
-  const TProp* FindShared(const char* name) const { return SharesDefaults() ? fBlock->Find(name) : nullptr; }
+  const TProp* FindShared(const char* name) const { return fShared ? fBlock->Find(name, fShared) : nullptr; }
+  // The shared properties from the from-th on become elements (copies).
+  void OwnSharedFrom(std::size_t from) const;
   // The value of the first property of that name, shared or element; null.
   const TMyString* ValueOf(const char* name) const;
   // The first element of that name (shared properties not looked at).
@@ -147,5 +152,8 @@ class TPropList : public DList<TProp*> {
   void DropBlock();
 
   mutable const TPropBlock* fBlock = nullptr;  // shared properties (referenced)
-  mutable bool fBlockOwned = false;            // fBlock's properties are elements now
+  // How many of fBlock's properties, its first ones, are shown and are not
+  // elements: an import sets two of its rows' fourteen defaults, the last
+  // two, and copying the twelve others cost more than the rest of the row.
+  mutable std::size_t fShared = 0;
 };

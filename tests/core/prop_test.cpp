@@ -258,6 +258,13 @@ TEST(Prop, AListSharingABlockReadsAndChangesAsOneHoldingCopies) {
       {"find the own one", [](TPropList& l) { l.Find("Own")->value = "changed"; }},
       {"add no dup, shared", [](TPropList& l) { l.AddNoDup("Set", "x"); }},
       {"add no dup, new", [](TPropList& l) { l.AddNoDup("New", "n"); }},
+      // The later one first leaves the first ones shared, then fewer.
+      {"change two, the later first", [](TPropList& l) {
+         l.AddNoDup("Set", "x");
+         EXPECT_STREQ(l.GetValueOrBlank("Clock"), "CLK");
+         l.Find("Flag")->value = "no";
+         l.AddNoDup("Set", "y");
+       }},
       {"add", [](TPropList& l) { l.AddNew("Clock", "second"); }},
       {"extract", [](TPropList& l) { delete l.FindAndExtract("Clock"); }},
       {"own the shared", [](TPropList& l) { l.OwnShared(); }},
