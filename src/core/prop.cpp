@@ -6,6 +6,7 @@
 
 #include "core/active.h"
 #include "core/runtime.h"
+#include "core/textmemo.h"
 
 namespace {
 
@@ -355,10 +356,7 @@ void TPropList::printOn(std::ostream& os) const {
       p.printOn(os);
       continue;
     }
-    text += static_cast<const char*>(p.name);
-    text += '\t';
-    text += v;
-    text += '\n';
+    kv::AppendLine(text, static_cast<const char*>(p.name), v);
   }
   text += "PROPS!\n";
   os.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -1,5 +1,7 @@
 #include "core/textmemo.h"
 
+#include <cstring>
+
 #include <ostream>
 
 namespace kv {
@@ -11,6 +13,18 @@ void AppendLine(std::string& to, std::string_view key, std::string_view value) {
   to += '\t';
   to.append(value.data(), value.size());
   to += '\n';
+}
+
+void AppendWithBlanks(std::string& to, const char* text, const char* asBlanks) {
+  // Run by run: most texts hold no character to replace.
+  for (const char* p = text ? text : "";;) {
+    const std::size_t run = std::strcspn(p, asBlanks);
+    to.append(p, run);
+    p += run;
+    if (*p == '\0') return;
+    to += ' ';
+    ++p;
+  }
 }
 
 void TTextMemo::AddBytes(const void* bytes, std::size_t n) { fNew.append(static_cast<const char*>(bytes), n); }

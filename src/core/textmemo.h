@@ -25,6 +25,9 @@ namespace kv {
 void AppendText(std::string& to, std::string_view text);
 // "key", a TAB, the value and a line feed.
 void AppendLine(std::string& to, std::string_view key, std::string_view value);
+// The text (null: none) with each of the characters of asBlanks written as
+// a blank: a line of a file cannot hold a line end, a field no tab.
+void AppendWithBlanks(std::string& to, const char* text, const char* asBlanks);
 
 class TTextMemo {
  public:

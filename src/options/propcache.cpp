@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/numformat.h"
+#include "core/textmemo.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
 
@@ -50,15 +51,7 @@ bool SetValue(TIniKey& k, std::string_view value) {
 
 // Line breaks cannot be held by one line of the file: written as they are
 // they would end the line and turn the rest into lines of their own.
-void AppendOneLine(std::string& out, const char* text) {
-  for (;;) {
-    const std::size_t run = std::strcspn(text, "\n\r");
-    out.append(text, run);
-    if (!text[run]) return;
-    out += ' ';
-    text += run + 1;
-  }
-}
+void AppendOneLine(std::string& out, const char* text) { kv::AppendWithBlanks(out, text, "\n\r"); }
 
 }  // namespace
 

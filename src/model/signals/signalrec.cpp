@@ -19,6 +19,7 @@
 #include <strings.h>
 
 #include "core/numformat.h"
+#include "core/textmemo.h"
 #include "model/events/smallevent.h"
 #include "model/parameters/parmrecio.h"
 #include "model/signals/importlists.h"
@@ -41,16 +42,7 @@ constexpr std::size_t kMaxReadName = 1023;
 // A field of a record line, appended to the line being put together: a tab
 // or a line end inside it would split or end the line, so each is written
 // as a blank.
-void AppendField(std::string& line, const char* text) {
-  for (const char* p = text ? text : "";;) {
-    const std::size_t run = std::strcspn(p, "\t\r\n");
-    line.append(p, run);
-    p += run;
-    if (*p == '\0') return;
-    line += ' ';
-    ++p;
-  }
-}
+void AppendField(std::string& line, const char* text) { kv::AppendWithBlanks(line, text, "\t\r\n"); }
 
 // A number read from a file, truncated toward zero, within the range of int.
 int TruncToInt(double v) {
