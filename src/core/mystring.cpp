@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/numformat.h"
+#include "core/pool.h"
 #include "core/runtime.h"
 #include "platform/kvassert.h"
 
@@ -36,9 +37,53 @@ char NarrowOf(wchar_t w) {
 // ---------------------------------------------------------------------------
 // Storage
 
+namespace {
+
+// Short texts (names, numbers, the values of most properties) come from two
+// pools of fixed slots instead of the general heap: a diagram holds
+// thousands of them, made and released as it is read and cleared.  A
+// pooled text has the whole slot as its capacity, so the capacity alone
+// tells a pooled text from a heap one: a heap text is always larger.
+constexpr std::size_t kHeaderBytes = 2 * sizeof(std::size_t);
+constexpr std::size_t kSmallTextSlot = 32;
+constexpr std::size_t kMediumTextSlot = 64;
+constexpr std::size_t kSmallTextCap = kSmallTextSlot - kHeaderBytes;
+constexpr std::size_t kMediumTextCap = kMediumTextSlot - kHeaderBytes;
+
+// Never destroyed as objects: a global string in another file may be
+// destroyed after this file's objects and still give its text back.  The
+// blocks go at exit once the last slot is back.
+union TTextPool {
+  OTC_Pool pool;
+  constexpr TTextPool(unsigned slot) : pool(slot, 8192) {}
+  ~TTextPool() {}
+};
+constinit TTextPool sSmallTexts(kSmallTextSlot);
+constinit TTextPool sMediumTexts(kMediumTextSlot);
+
+struct TReleaseTextsAtExit {
+  ~TReleaseTextsAtExit() {
+    sSmallTexts.pool.ReleaseWhenIdle();
+    sMediumTexts.pool.ReleaseWhenIdle();
+  }
+} sReleaseTextsAtExit;
+
+}  // namespace
+
 char* TMyString::NewText(std::size_t capacity) {
+  static_assert(sizeof(Header) == kHeaderBytes);
   if (capacity < 1) capacity = 1;
-  char* block = new char[sizeof(Header) + capacity];
+  char* block;
+  if (capacity <= kMediumTextCap) {
+    const bool small = capacity <= kSmallTextCap;
+    OTC_Pool& pool = small ? sSmallTexts.pool : sMediumTexts.pool;
+    capacity = small ? kSmallTextCap : kMediumTextCap;
+    block = static_cast<char*>(pool.takeSlot());
+    // Zero-filled as the general heap hands its memory out.
+    std::memset(block, 0, kHeaderBytes + capacity);
+  } else {
+    block = new char[sizeof(Header) + capacity];
+  }
   new (block) Header{capacity, 0};
   char* t = block + sizeof(Header);
   t[0] = '\0';
@@ -46,7 +91,13 @@ char* TMyString::NewText(std::size_t capacity) {
 }
 
 void TMyString::FreeText(char* t) noexcept {
-  if (t && t != BLANK && HeaderOf(t)->cap != 0) delete[] (t - sizeof(Header));
+  if (!t || t == BLANK) return;
+  const std::size_t cap = HeaderOf(t)->cap;
+  if (cap == 0) return;
+  char* block = t - sizeof(Header);
+  if (cap == kSmallTextCap) sSmallTexts.pool.returnSlot(block);
+  else if (cap == kMediumTextCap) sMediumTexts.pool.returnSlot(block);
+  else delete[] block;
 }
 
 TMyString::Header* TMyString::HeaderOf(char* t) noexcept {

@@ -10,9 +10,9 @@ namespace kv {
 
 namespace {
 
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// The tab to the carriage return are consecutive codes: one range test for
+// them instead of one comparison each.
+bool IsCSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -149,7 +150,7 @@ struct TPaneDevice {
     if (!taken) {
       taken = true;
       dc = GetDC(wnd);
-      if (dc) gd = std::make_unique<TDCGD>(dc);
+      if (dc) gd.emplace(dc);
     }
     return dc;
   }
@@ -167,7 +168,8 @@ struct TPaneDevice {
  private:
   HDC dc = nullptr;
   bool taken = false;
-  std::unique_ptr<TDCGD> gd;
+  // In place: the style is read with every diagram read back.
+  std::optional<TDCGD> gd;
 };
 
 // The value of a custom-label line: the whole line trimmed, the keyword's

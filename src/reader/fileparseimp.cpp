@@ -14,6 +14,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "core/numformat.h"
 #include "platform/msgbox.h"
@@ -235,7 +236,10 @@ void TFileParseImp::MakeSignalNameValid(char* name) {
 
 TFileParseImp::TFileParseImp() { words = fWords.Words(); }
 
-TFileParseImp::~TFileParseImp() { ReleaseStream(); }
+TFileParseImp::~TFileParseImp() {
+  ReleaseStream();
+  KeepBlock(std::move(fAhead.data), fAhead.room);
+}
 
 void TFileParseImp::ReleaseStream() {
   if (fOwnsStream) delete stream;
@@ -405,6 +409,17 @@ bool TFileParseImp::ReadRawLineUnbuffered() {
   return true;
 }
 
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+// A kept block is poisoned while nobody holds it, so that AddressSanitizer
+// reports a use of it as it would for a block given back to the heap.
+#define KV_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KV_POISON(p, n) ((void)(p), (void)(n))
+#define KV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 constexpr std::size_t kScanSlack = 16;
 
@@ -444,6 +459,44 @@ const char* FindLineEnd(const char* p, std::size_t n, bool& zero) {
 #endif
 }
 }  // namespace
+
+namespace {
+// The read-ahead block of a reader that has ended, for the next one: a
+// diagram is read again and again (opened, read back after every save and
+// undo), and each reader took a new block from the heap, cleared, for a
+// few kilobytes of text.  The largest one is kept.
+struct TSpareBlock {
+  std::unique_ptr<char[]> data;
+  std::size_t room = 0;
+};
+TSpareBlock& Spare() {
+  static TSpareBlock* spare = new TSpareBlock();
+  return *spare;
+}
+}  // namespace
+
+std::unique_ptr<char[]> TFileParseImp::TakeBlock(std::size_t bytes, std::size_t& room) {
+  TSpareBlock& spare = Spare();
+  if (spare.data && spare.room >= bytes) {
+    room = spare.room;
+    spare.room = 0;
+    // Only the bytes asked for are handed out: the rest stays poisoned, as
+    // it would lie past the end of a block of that size.
+    KV_UNPOISON(spare.data.get(), bytes);
+    return std::move(spare.data);
+  }
+  room = bytes;
+  return std::unique_ptr<char[]>(new char[bytes]);
+}
+
+void TFileParseImp::KeepBlock(std::unique_ptr<char[]> block, std::size_t room) {
+  if (!block) return;
+  TSpareBlock& spare = Spare();
+  if (spare.data && spare.room >= room) return;
+  KV_POISON(block.get(), room);
+  spare.data = std::move(block);
+  spare.room = room;
+}
 
 void TFileParseImp::DropBlock(std::streamoff offset) {
   TReadAhead& b = fAhead;
@@ -490,9 +543,15 @@ bool TFileParseImp::FillBlock() {
       size = b.used + static_cast<std::size_t>(held) + 1;
     if (size > kLargestBlock) size = kLargestBlock;
     // Room behind the block for the line scan's last sixteen bytes.
-    std::unique_ptr<char[]> bigger(new char[size + kScanSlack]);
-    if (b.used) std::memcpy(bigger.get(), b.data.get(), b.used);
-    b.data = std::move(bigger);
+    if (b.data && b.room >= size + kScanSlack) {
+      KV_UNPOISON(b.data.get(), size + kScanSlack);
+    } else {
+      std::size_t room = 0;
+      std::unique_ptr<char[]> bigger = TakeBlock(size + kScanSlack, room);
+      if (b.used) std::memcpy(bigger.get(), b.data.get(), b.used);
+      KeepBlock(std::exchange(b.data, std::move(bigger)), b.room);
+      b.room = room;
+    }
     b.size = size;
   }
   in.read(b.data.get() + b.used, static_cast<std::streamsize>(b.size - b.used));

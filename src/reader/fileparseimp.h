@@ -190,6 +190,11 @@ class TFileParseImp : public TFileParse, private TFileParseReadState {
   bool FillBlock();
   // Forgets what was read ahead; the next line is read at offset.
   void DropBlock(std::streamoff offset);
+  // A block of at least bytes for the read-ahead (the kept one when it is
+  // large enough); room tells how many it has.
+  static std::unique_ptr<char[]> TakeBlock(std::size_t bytes, std::size_t& room);
+  // Keeps a block that a reader is done with for the next one.
+  static void KeepBlock(std::unique_ptr<char[]> block, std::size_t room);
   void Split(bool keepEmpty);
   void ReleaseStream();
 
@@ -226,6 +231,7 @@ class TFileParseImp : public TFileParse, private TFileParseReadState {
   // pay a dozen such checks for each line.
   struct TReadAhead {
     std::unique_ptr<char[]> data;
+    std::size_t room = 0;  // bytes of data; size and the scan's slack fit in them
     std::size_t size = 0;
     std::size_t used = 0;
     std::size_t next = 0;

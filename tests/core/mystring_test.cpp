@@ -191,6 +191,34 @@ TEST(MyString, AppendingInPiecesKeepsEveryByte) {
   EXPECT_EQ(S(s), "abc!");
 }
 
+// Short texts live in slots of two fixed sizes and longer ones on the heap:
+// every length across the borders keeps its bytes through assignment,
+// growth, copies and shrinking, and a text moved from one kind of room to
+// the other reads the same.
+TEST(MyString, TextsOfEveryLengthAcrossTheRoomSizesKeepTheirBytes) {
+  for (std::size_t n = 0; n <= 130; ++n) {
+    std::string expected;
+    for (std::size_t i = 0; i < n; ++i) expected += static_cast<char>('a' + i % 26);
+    TMyString assigned;
+    assigned = expected.c_str();
+    EXPECT_EQ(S(assigned), expected) << n;
+    TMyString grown;
+    for (char c : expected) grown += c;
+    EXPECT_EQ(S(grown), expected) << n;
+    const TMyString copy(grown);
+    EXPECT_EQ(S(copy), expected) << n;
+    // Shorter and longer texts into the room the string holds.
+    grown = "x";
+    EXPECT_EQ(S(grown), "x");
+    grown = (expected + expected).c_str();
+    EXPECT_EQ(S(grown), expected + expected) << n;
+    TMyString cut(copy);
+    cut.Left(static_cast<unsigned>(n / 2));
+    EXPECT_EQ(S(cut), expected.substr(0, n / 2)) << n;
+    EXPECT_EQ(S(copy + cut), expected + expected.substr(0, n / 2)) << n;
+  }
+}
+
 TEST(MyString, NumbersToText) {
   struct Case { double v; const char* text; } doubles[] = {
       {1.5, "1.5"},          {100.0, "100"},          {-42.0, "-42"},

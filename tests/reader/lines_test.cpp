@@ -307,6 +307,51 @@ TEST_F(LinesTest, ReadAheadGivesTheLinesOfTheStream) {
   }
 }
 
+// Readers one after another and one inside another (a library read while
+// a diagram is) take their read-ahead blocks from those the ended ones
+// left: small and large inputs in turn give every line as written.
+TEST_F(LinesTest, ReadersInTurnAndNestedGiveTheirOwnLines) {
+  auto text = [](char tag, int lines) {
+    std::string t = "Timing x y v7.0b\n";
+    for (int i = 0; i < lines; ++i) t += std::string(1, tag) + std::to_string(i) + "\tword\n";
+    return t;
+  };
+  auto open = [](TFileParseImp& r, std::istream& in) {
+    ASSERT_TRUE(r.OpenFromStream(in));
+    EXPECT_EQ(r.DetermineInputFileType(), kFileNative);
+    r.fieldSeparator = '\t';
+  };
+  auto expectLines = [](TFileParseImp& r, char tag, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      ASSERT_TRUE(r.GetLine()) << tag << i;
+      ASSERT_EQ(std::string(r.words[0]), std::string(1, tag) + std::to_string(i));
+    }
+  };
+  for (int lines : {3, 40000, 10, 100000, 1}) {
+    std::istringstream in(text('a', lines));
+    TFileParseImp r;
+    open(r, in);
+    expectLines(r, 'a', 0, lines);
+    EXPECT_FALSE(r.GetLine());
+    r.CloseWithoutDeleting();
+  }
+  std::istringstream outerText(text('o', 50000));
+  TFileParseImp outer;
+  open(outer, outerText);
+  expectLines(outer, 'o', 0, 20000);
+  for (int lines : {5, 60000}) {
+    std::istringstream innerText(text('i', lines));
+    TFileParseImp inner;
+    open(inner, innerText);
+    expectLines(inner, 'i', 0, lines);
+    EXPECT_FALSE(inner.GetLine());
+    inner.CloseWithoutDeleting();
+  }
+  expectLines(outer, 'o', 20000, 50000);
+  EXPECT_FALSE(outer.GetLine());
+  outer.CloseWithoutDeleting();
+}
+
 // A record reader that gives a line back sets the stream and streamOffset
 // to where the line began; an importer sets both to the start.  The reader
 // reads on from there, whether the place is still in the block it read

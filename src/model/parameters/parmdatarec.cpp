@@ -16,6 +16,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/namecopy.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmhost.h"
@@ -76,7 +77,7 @@ bool TParmData::readFrom(TFileParse& in) {
   // The name is the last word of the PARM line; characters a name may not
   // hold are repaired in place.
   const char* last = in.wordCount > 0 ? static_cast<const char*>(in.words[in.wordCount - 1]) : "";
-  std::vector<char> buffer(last, last + std::strlen(last) + 1);
+  TNameCopy buffer(last);
   in.MakeParmNameValid(buffer.data());
   const TMyString readName(buffer.data());
 

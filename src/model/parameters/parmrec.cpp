@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/active.h"
+#include "core/namecopy.h"
 #include "model/parameters/dupsiglist.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
@@ -73,7 +74,9 @@ TMyString WithoutWidthSuffix(const TMyString& name) {
 
 // The row name of a record repaired as the reader repairs row names.
 TMyString RepairedRowName(TFileParse& in, const TMyString& name) {
-  std::vector<char> buffer(static_cast<const char*>(name), static_cast<const char*>(name) + name.Len() + 1);
+  // Repaired in place, in a buffer on the stack for the usual short name:
+  // every edge line of a record names its row.
+  TNameCopy buffer(name, name.Len());
   in.MakeSignalNameValid(buffer.data());
   return TMyString(buffer.data());
 }
@@ -150,7 +153,7 @@ bool TParm::readFrom(TFileParse& in) {
   if (!in.AreBusesEvaluated()) in.EvaluateBusSignals();
 
   const char* last = in.wordCount > 0 ? static_cast<const char*>(in.words[in.wordCount - 1]) : "";
-  std::vector<char> buffer(last, last + std::strlen(last) + 1);
+  TNameCopy buffer(last);
   in.MakeParmNameValid(buffer.data());
   ConnectToParmData(buffer.data());
 

@@ -57,22 +57,34 @@ void WriteKeywordLine(std::ostream& os, const char* keyword, const char* text, c
   os.write(line, static_cast<std::streamsize>(to - line));
 }
 
+namespace {
+// The first line break among the bytes from p to end, or end.  The bytes
+// are searched by the library, not one by one: an RTF text runs to a few
+// hundred characters, most of them with no break at all.
+const char* NextBreak(const char* p, const char* end) {
+  const char* const cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+  const char* const stop = cr ? cr : end;
+  const char* const lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+  return lf ? lf : stop;
+}
+}  // namespace
+
 void WriteRTFLine(std::ostream& os, const char* keyword, const TMyString& rtf, const char* plain) {
   const TMyString made = rtf.Len() ? TMyString() : PlainToRTF(plain);
   const TMyString& source = rtf.Len() ? rtf : made;
   const char* const text = source;
   const std::size_t n = source.Len() < 10000 ? source.Len() : 10000;
+  const char* const end = text + n;
   std::size_t breaks = 0;
-  for (std::size_t i = 0; i < n; ++i) breaks += text[i] == '\r' || text[i] == '\n';
+  for (const char* p = NextBreak(text, end); p != end; p = NextBreak(p + 1, end)) ++breaks;
   const std::size_t keywordLength = std::strlen(keyword);
   os.write(keyword, static_cast<std::streamsize>(keywordLength)).put('\t');
   if (keywordLength + 1 + (n - breaks) <= kMaxRecordLine) {
-    for (std::size_t i = 0; i < n;) {
-      std::size_t run = 0;
-      while (i + run < n && text[i + run] != '\r' && text[i + run] != '\n') ++run;
-      os.write(text + i, static_cast<std::streamsize>(run));
-      i += run;
-      while (i < n && (text[i] == '\r' || text[i] == '\n')) ++i;
+    for (const char* p = text; p != end;) {
+      const char* const stop = NextBreak(p, end);
+      os.write(p, static_cast<std::streamsize>(stop - p));
+      p = stop;
+      while (p != end && (*p == '\r' || *p == '\n')) ++p;
     }
   }
   os.put('\n');

@@ -20,6 +20,7 @@
 
 #include "core/active.h"
 #include "core/hashtable.h"
+#include "core/namecopy.h"
 #include "reader/fieldtypes.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmrecio.h"
@@ -158,7 +159,7 @@ bool TSample::ReadOldSampleDelay(TFieldType code, TFileParse& in) {
   const bool hiddenDelay = std::strcmp(Word(in, 1), "HIDDEN") == 0;
   const int nameAt = hiddenDelay ? 2 : 1;
   const char* word = Word(in, nameAt);
-  std::vector<char> name(word, word + std::strlen(word) + 1);
+  TNameCopy name(word);
   in.MakeParmNameValid(name.data());
   TSmartEvent edge;
   if (!SetEvent(edge, in, nameAt) || !edge.EventI.Valid()) return false;

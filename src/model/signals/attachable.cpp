@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/active.h"
+#include "core/namecopy.h"
 #include "core/numformat.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmhost.h"
@@ -262,8 +263,7 @@ bool TAttachable::AttachTo(TFileParse& fp) {
     fp.SetReadCode(kReadFiltered, TMyString(""));
     return false;
   }
-  std::vector<char> buffer(rowName.begin(), rowName.end());
-  buffer.push_back('\0');
+  TNameCopy buffer(rowName.data(), rowName.size());
   fp.MakeSignalNameValid(buffer.data());
   rowName = buffer.data();
   const std::string w2 = Upper(word(2).c_str());

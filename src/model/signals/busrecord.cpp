@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/active.h"
+#include "core/namecopy.h"
 #include "core/numformat.h"
 #include "model/parameters/parm.h"
 #include "model/signals/bus.h"
@@ -68,8 +69,7 @@ bool TBus::readFrom(TFileParse& in) {
   {
     std::string n = in.wordCount > 0 ? Word(in, in.wordCount - 1) : std::string();
     if (n.size() > 1023) n.resize(1023);
-    std::vector<char> buffer(n.begin(), n.end());
-    buffer.push_back('\0');
+    TNameCopy buffer(n.data(), n.size());
     in.MakeSignalNameValid(buffer.data());
     if (TryNameNoCheckForDup(*this, buffer.data()) != 0) {
       in.SetReadCode(kReadNameRefused, TMyString(""));
@@ -178,8 +178,7 @@ bool TBus::ProcessSignal(TFileParse& in) {
       if (!it.NotAtTail() || it.Current() == this) return false;
       join(it.Current());
     } else {
-      std::vector<char> buffer(entry.begin(), entry.end());
-      buffer.push_back('\0');
+      TNameCopy buffer(entry.data(), entry.size());
       in.MakeSignalNameValid(buffer.data());
       TSigObjIterator it;
       GetSignalIFromLoadedSignalName(buffer.data(), it);
