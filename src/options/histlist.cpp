@@ -162,7 +162,7 @@ void WriteSection(const char* section, const List& list, Text text, TSectionReco
   if (s.KeepsKeys(static_cast<std::size_t>(n) + 1, EntryKeys(list, written, std::string_view(count, size)))) {
     alone = true;
   } else {
-    s.SetKey(TKeyName(kIndexKey), count);
+    s.SetKey(TKeyName(kIndexKey), std::string_view(count, size));
     int j = 0;
     for (auto* e = list.head.next; e != &list.tail; e = e->next) {
       const std::string_view value = written(e->item);

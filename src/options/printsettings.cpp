@@ -98,11 +98,14 @@ void TTimingPrintSettings::WriteToINI(TMyString iniFile) const {
   (void)iniFile;
   TIniSection& section = gPropCache->SectionForWriting(kIniSection);
   auto put = [&section](TKeyName key, const char* value) { section.SetKey(key, value ? value : ""); };
-  auto flag = [&put](TKeyName key, unsigned char f) { put(key, CheckboxToString(f)); };
+  // The literals themselves, which the section knows again without comparing
+  // the texts (CheckboxToString's texts).
+  auto yesNo = [&section](TKeyName key, bool yes) { section.SetKey(key, yes ? TKeyName("YES") : TKeyName("NO")); };
+  auto flag = [&yesNo](TKeyName key, unsigned char f) { yesNo(key, f == 1); };
   flag("Print Entire Time", EntireTime);
   flag("Print Time Interval", PrintTimeSpecified);
-  put("Print All Signals", SignalRange == 0 ? "YES" : "NO");
-  put("Print Selected Signals", SignalRange == 1 ? "YES" : "NO");
+  yesNo("Print All Signals", SignalRange == 0);
+  yesNo("Print Selected Signals", SignalRange == 1);
   flag("Print TimeLine", PrintTimeLine);
   flag("Print Border", PrintBorderBox);
   flag("Print Signal Names", PrintSigNames);

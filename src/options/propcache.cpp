@@ -46,6 +46,8 @@ bool SetValue(TIniKey& k, std::string_view value) {
   if (k.value == value) return false;
   k.value = value;
   k.valueBreaks = Breaks(k.value);
+  k.fromText = nullptr;
+  k.fromForm = 0;
   return true;
 }
 
@@ -244,6 +246,8 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     k.value.clear();
     k.line = line;
     k.known = nullptr;
+    k.fromText = nullptr;
+    k.fromForm = 0;
   } else {
     if (fKeys.empty()) fKeys.reserve(8);
     fKeys.push_back(TIniKey{std::string(key), std::string(), line});
@@ -286,11 +290,21 @@ void TIniSection::SetKey(std::string_view key, std::string_view value) {
   }
 }
 
-void TIniSection::SetKey(TKeyName key, std::string_view value) {
-  if (SetValue(KeyOf(key), value)) {
+void TIniSection::SetKey(TKeyName key, std::string_view value) { SetValueOf(KeyOf(key), value); }
+
+void TIniSection::SetValueOf(TIniKey& k, std::string_view value) {
+  if (SetValue(k, value)) {
     fLinesValid = false;
     Changed();
   }
+}
+
+void TIniSection::SetKey(TKeyName key, TKeyName value) {
+  TIniKey& k = KeyOf(key);
+  const char* lasting = value.Lasting();
+  if (lasting && k.fromText == lasting) return;
+  SetValueOf(k, value.View());
+  k.fromText = lasting;
 }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
@@ -315,6 +329,8 @@ void TIniSection::SetKeyJoined(TKeyName key, std::string_view a, std::string_vie
   if (IsJoined(k.value, a, b, c, sep)) return;
   k.value.assign(a).append(1, sep).append(b).append(1, sep).append(c);
   k.valueBreaks = Breaks(k.value);
+  k.fromText = nullptr;
+  k.fromForm = 0;
   fLinesValid = false;
   Changed();
 }

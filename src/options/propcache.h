@@ -38,6 +38,8 @@ class TKeyName {
   consteval TKeyName(const char (&text)[N]) : fText(text, N - 1), fLasting(text) {}  // NOLINT: a literal
   // A name whose text may change or go (fLasting null): found by comparing.
   static TKeyName Passing(std::string_view text) { return TKeyName(text, nullptr); }
+  // A terminated text that stays where it is, unchanged, for the whole run.
+  static TKeyName Kept(const char* text) { return TKeyName(text, text); }
 
   std::string_view View() const { return fText; }
   const char* Text() const { return fText.data(); }
@@ -74,6 +76,14 @@ struct TIniKey {
   // one of the section's keys or left-overs: a key that changes places is
   // given its new place there without its name being hashed again.
   std::uint32_t slot = 0;
+  // What the value was last set from, while it is still that value: a text
+  // that stays where it is (a literal), and a number with the form it was
+  // written in (0: none).  The options write the same few literals and
+  // numbers each time they are saved: a value set again from the same one
+  // is known to be the same without its text being made and compared.
+  const char* fromText = nullptr;
+  std::uint64_t fromNumber = 0;
+  std::uint8_t fromForm = 0;
 };
 
 // One section: its keys in the order of their first appearance, each name
@@ -103,6 +113,25 @@ class TIniSection {
   // Updates the key's value in place or appends the key.
   void SetKey(std::string_view key, std::string_view value);
   void SetKey(TKeyName key, std::string_view value);
+  // The same for a value held where it stays for the whole run (a literal).
+  void SetKey(TKeyName key, TKeyName value);
+  // Sets the key's value to the text of the number in that form (1 and up,
+  // each a way of writing a number): format(n, buffer) writes it into the
+  // buffer (kNumberTextSize bytes) and gives it back.  The text is made only
+  // when the key's value is not the one it last had from that number in
+  // that form.
+  static constexpr std::size_t kNumberTextSize = 64;
+  // The forms the settings write numbers in.
+  enum : std::uint8_t { kDecimal = 1, kHexColor, kExactReal, kTenDigits, kCharacter };
+  template <class Format>
+  void SetKeyNumber(TKeyName key, std::uint64_t n, std::uint8_t form, Format format) {
+    TIniKey& k = KeyOf(key);
+    if (k.fromForm == form && k.fromNumber == n) return;
+    char text[kNumberTextSize];
+    SetValueOf(k, format(n, text));
+    k.fromForm = form;
+    k.fromNumber = n;
+  }
   // The same for a key read from the file at that line; the key keeps the
   // line where it first stood.
   void SetKey(std::string_view key, std::string_view value, long line);
@@ -186,6 +215,8 @@ class TIniSection {
 
   TIniKey& KeyOf(std::string_view key, long line);
   TIniKey& KeyOf(TKeyName key);
+  // Gives the key that value, telling the section when it changed.
+  void SetValueOf(TIniKey& k, std::string_view value);
   // Makes the left-over at that position the next key of the section, the
   // left-over that stood there taking its place.
   TIniKey& Claim(std::size_t at, long line);
