@@ -2,6 +2,7 @@
 // "OPTIONS", "Editor") and the calls into the other sections.
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -68,6 +69,16 @@ class TIniReader {
     return found;
   }
   bool Text(TKeyName key, std::string& v) const { return Text(kOptions, key, v); }
+  // Whether the key's value is the literal's text; a value set from that
+  // literal is known by its address.
+  static bool Is(const TIniKey* k, TKeyName literal) {
+    return k->fromText == literal.Lasting() || k->value == literal.View();
+  }
+  // The key, null when it is missing.
+  const TIniKey* Present(const char* section, TKeyName key) const {
+    const TIniKey* k = Key(section, key);
+    return k && k->value != std::string_view(kNotHere) ? k : nullptr;
+  }
   void Text(TKeyName key, TMyString& field) const {
     if (const std::string* v = Value(key)) field = v->c_str();
   }
@@ -77,27 +88,33 @@ class TIniReader {
   }
   // YES/NO: true only for exactly "YES"; missing leaves the flag.
   void YesNo(const char* section, TKeyName key, bool& flag) const {
-    if (const std::string* v = Value(section, key)) flag = *v == "YES";
+    if (const TIniKey* k = Present(section, key)) flag = Is(k, "YES");
   }
   void YesNo(TKeyName key, bool& flag) const { YesNo(kOptions, key, flag); }
   void YesNoOr(TKeyName key, bool& flag, bool missing) const {
-    const std::string* v = Value(key);
-    flag = v ? *v == "YES" : missing;
+    const TIniKey* k = Present(kOptions, key);
+    flag = k ? Is(k, "YES") : missing;
   }
   // Yes/No keys that are true only for exactly "Yes" (missing: false).
   void TrueOnlyForYes(const char* section, TKeyName key, bool& flag) const {
-    const std::string* v = Value(section, key);
-    flag = v && *v == "Yes";
+    const TIniKey* k = Present(section, key);
+    flag = k && Is(k, "Yes");
   }
   // Yes/No keys that are false only for exactly "No" (missing: true).
   void FalseOnlyForNo(TKeyName key, bool& flag) const {
-    const std::string* v = Value(key);
-    flag = !(v && *v == "No");
+    const TIniKey* k = Present(kOptions, key);
+    flag = !(k && Is(k, "No"));
   }
   // The missing-key text is a value here (it reads as 0).
   int Int(const char* section, TKeyName key, int missing) const {
     const TIniKey* k = Key(section, key);
-    return k && !k->value.empty() ? kv::ParseInt(k->value.c_str()) : missing;
+    if (!k || k->value.empty()) return missing;
+    // A number written in decimal reads back as itself within an int's range.
+    if (k->fromForm == TIniSection::kDecimal) {
+      const auto n = static_cast<long long>(k->fromNumber);
+      if (n >= INT_MIN && n <= INT_MAX) return static_cast<int>(n);
+    }
+    return kv::ParseInt(k->value.c_str());
   }
   int Int(TKeyName key, int missing) const { return Int(kOptions, key, missing); }
   // "number": the whole part of the floating-point reading.
@@ -106,13 +123,21 @@ class TIniReader {
     return v ? ToInt(kv::ParseDouble(v->c_str())) : missing;
   }
   double Real(TKeyName key, double missing) const {
-    const std::string* v = Value(key);
-    return v ? kv::ParseDouble(v->c_str()) : missing;
+    const TIniKey* k = Present(kOptions, key);
+    if (!k) return missing;
+    // Written to read back exactly, as any number but NaN does.
+    if (k->fromForm == TIniSection::kExactReal) {
+      const double d = std::bit_cast<double>(k->fromNumber);
+      if (d == d) return d;
+    }
+    return kv::ParseDouble(k->value.c_str());
   }
   bool Color(const char* section, TKeyName key, COLORREF& c) const {
-    const std::string* v = Value(section, key);
-    if (!v) return false;
-    c = HexStringToColorref(*v);
+    const TIniKey* k = Present(section, key);
+    if (!k) return false;
+    // Written from a colour, the text reads back as its red, green and blue.
+    c = k->fromForm == TIniSection::kHexColor ? MwGetTrueRGBValue(static_cast<COLORREF>(k->fromNumber))
+                                               : HexStringToColorref(k->value);
     return true;
   }
   void ColorOr(TKeyName key, COLORREF& c, COLORREF missing) const {
