@@ -65,10 +65,7 @@ TIniSection::TIniSection(std::string_view sectionName, long line)
 
 void TIniSection::NameSet() { fNamePlain = name.find_first_of(std::string_view("\n\r]\0", 4)) == std::string::npos; }
 
-void TIniSection::Changed() {
-  static std::uint64_t last = 0;
-  fRevision = ++last;
-}
+void TIniSection::Changed() { fRevision = ++sLast; }
 
 void TIniSection::Reuse(std::string_view sectionName, long line) { Reuse(sectionName, line, HashOf(sectionName)); }
 
@@ -370,6 +367,7 @@ bool TIniSection::TakeBack(std::uint64_t revision) {
   fCount = fReusedCount;
   fNext = fCount;
   fRevision = revision;
+  ++sLast;
   return true;
 }
 
@@ -380,6 +378,7 @@ std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {
   if (fLineKeys == 0) {
     // An empty section loaded again is as it was until a key is added.
     fRevision = fLinesRevision;
+    ++sLast;
     return 0;
   }
   if (text.substr(0, fLines.size()) != fLines) return 0;
@@ -387,6 +386,7 @@ std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {
   fCount = fLineKeys;
   // The keys the lines were made from, as they were.
   fRevision = fLinesRevision;
+  ++sLast;
   // The options read a section from its first key on.
   fNext = 0;
   return fLines.size();
@@ -460,6 +460,8 @@ void TPropCache::Clear() {
     fSpare.push_back(TSpare{*s, (*s)->NameHash()});
   }
   fSections.clear();
+  // No section changed, but the list of them did.
+  ++TIniSection::sLast;
   fSpareEnd = fSpare.size();
   fSpareBegin = 0;
   fSpareSlots.clear();
@@ -706,7 +708,9 @@ std::string TPropCache::FileText() const {
 }
 
 bool TPropCache::TextStands() const {
-  if (!fTextMade || fWritten.size() != fSections.size()) return false;
+  if (!fTextMade) return false;
+  if (fTextEdits == TIniSection::Edits()) return true;
+  if (fWritten.size() != fSections.size()) return false;
   for (std::size_t i = 0; i < fSections.size(); ++i) {
     const TWritten& w = fWritten[i];
     const TIniSection* s = fSections[i];
@@ -714,6 +718,7 @@ bool TPropCache::TextStands() const {
         std::string_view(fText).substr(w.nameAt, w.nameSize) != s->name)
       return false;
   }
+  fTextEdits = TIniSection::Edits();
   return true;
 }
 
@@ -747,6 +752,7 @@ void TPropCache::WriteText(std::string& out) const {
       w.revision = s->Revision();
     }
     fTextMade = true;
+    fTextEdits = TIniSection::Edits();
   }
   out.assign(fText);
 }

@@ -177,6 +177,9 @@ class TIniSection {
   // one its keys had when it takes them back whole): what held a section's
   // keys at one number holds them while the number is the same.
   std::uint64_t Revision() const { return fRevision; }
+  // A number that changes whenever any section's revision does (an edit, or
+  // a revision given back): while it stays the same, no section changed.
+  static std::uint64_t Edits() { return sLast; }
   // Whether the key has that name; a lasting name is remembered by the key.
   static bool Named(const TIniKey& k, TKeyName name) {
     const char* lasting = name.Lasting();
@@ -224,6 +227,9 @@ class TIniSection {
   // the first fKept) now stands.
   void Place(std::size_t at);
   void Changed();
+  // The last revision given out (Changed); also counted up when a section
+  // takes an earlier revision back, so that Edits tells that too.
+  static inline std::uint64_t sLast = 0;
   std::uint64_t fRevision = 0;
   // The revision and the count of keys when the section was last made
   // again with keys: while it has none since, the left-overs before that
@@ -436,6 +442,10 @@ class TPropCache {
   mutable bool fTextReadsBack = false;
   // Whether fText is what the sections give now.
   bool TextStands() const;
+  // TIniSection::Edits when fText was last known to stand: while it is the
+  // same, no section and no list of sections changed since, and the text
+  // stands without each section being looked at.
+  mutable std::uint64_t fTextEdits = 0;
   // Loads fText, with nothing changed since it was written, as loading it
   // line by line would: each section takes itself back with its keys, at
   // the lines of the text.  False, with nothing done, when the content is
