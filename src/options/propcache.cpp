@@ -212,6 +212,10 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
       return Claim(p - 1, line);
     }
   }
+  return NewKey(key, line, slot);
+}
+
+TIniKey& TIniSection::NewKey(std::string_view key, long line, std::size_t slot) {
   fLinesValid = false;
   // A fill that strays from the earlier one keeps its left-overs for the
   // keys still to come (a file read between two saves holds the options'
@@ -402,7 +406,7 @@ std::string_view TNumberedKeys::View(long long n) { return Name(n); }
 TKeyName TNumberedKeys::NewKey(long long n) {
   const std::string& name = Name(n);
   // The kept names are made once and never moved (their room is reserved).
-  return TKeyName(name, &name == &fOther ? nullptr : name.c_str());
+  return TKeyName(name, &name != &fOther);
 }
 
 const std::string& TNumberedKeys::Name(long long n) {

@@ -35,22 +35,26 @@
 class TKeyName {
  public:
   template <std::size_t N>
-  consteval TKeyName(const char (&text)[N]) : fText(text, N - 1), fLasting(text) {}  // NOLINT: a literal
-  // A name whose text may change or go (fLasting null): found by comparing.
-  static TKeyName Passing(std::string_view text) { return TKeyName(text, nullptr); }
+  consteval TKeyName(const char (&text)[N]) : fData(text), fSize((N - 1) | kLasting) {}  // NOLINT: a literal
+  // A name whose text may change or go (not lasting): found by comparing.
+  static TKeyName Passing(std::string_view text) { return TKeyName(text, false); }
   // A terminated text that stays where it is, unchanged, for the whole run.
-  static TKeyName Kept(const char* text) { return TKeyName(text, text); }
+  static TKeyName Kept(const char* text) { return TKeyName(text, true); }
 
-  std::string_view View() const { return fText; }
-  const char* Text() const { return fText.data(); }
+  std::string_view View() const { return {fData, fSize & ~kLasting}; }
+  const char* Text() const { return fData; }
   // Where the text stays for the whole run, or null.
-  const char* Lasting() const { return fLasting; }
+  const char* Lasting() const { return fSize & kLasting ? fData : nullptr; }
 
  private:
   friend class TNumberedKeys;
-  TKeyName(std::string_view text, const char* lasting) : fText(text), fLasting(lasting) {}
-  std::string_view fText;
-  const char* fLasting;
+  TKeyName(std::string_view text, bool lasting) : fData(text.data()), fSize(text.size() | (lasting ? kLasting : 0)) {}
+  // The text and its length, the top bit of which tells whether it lasts:
+  // two words, which a call takes in registers (a third would put the name
+  // on the caller's stack at every look-up).
+  static constexpr std::size_t kLasting = ~(~std::size_t(0) >> 1);
+  const char* fData;
+  std::size_t fSize;
 };
 
 // Whether value is the three pieces joined by sep; compared piece by piece
@@ -218,6 +222,11 @@ class TIniSection {
 
   TIniKey& KeyOf(std::string_view key, long line);
   TIniKey& KeyOf(TKeyName key);
+  // A key of a name new to the section (after the left-overs), its slot
+  // in the index free.  Apart from KeyOf, whose look-ups then need no room
+  // on the stack: a sanitized build gives each call of a function whose
+  // frame holds an object a fake frame of its own.
+  [[gnu::noinline]] TIniKey& NewKey(std::string_view key, long line, std::size_t slot);
   // Gives the key that value, telling the section when it changed.
   void SetValueOf(TIniKey& k, std::string_view value);
   // Makes the left-over at that position the next key of the section, the
@@ -489,7 +498,7 @@ class TNumberedKeys {
     // Most names asked for are made already.
     if (static_cast<unsigned long long>(n) < fNames.size())
       if (const std::string& name = fNames[static_cast<std::size_t>(n)]; !name.empty())
-        return TKeyName(name, name.c_str());
+        return TKeyName(name, true);
     return NewKey(n);
   }
 
