@@ -375,6 +375,64 @@ TEST_F(OptionsIni, BlackCustomColourIsWrittenSoAStaleOneCannotReturn) {
   EXPECT_EQ(Make().CustomColors[5], RGB(0, 0, 0));
 }
 
+// A save writes each option whose text in the cache is not the option's,
+// whether the text changed since the last save (a file read again, another
+// writer) or the option did (the Options dialog's OK), and the file holds
+// the options as they are; what it reads back is what was saved.
+TEST_F(OptionsIni, ASaveAgainWritesWhatChangedOnEitherSide) {
+  TOptions& o = FromOptions(
+      "Hide Small Parameters=YES\nRed Parms=Yes\nSignal Color=5\nParameter Background Hex Color=FF0000\n"
+      "Waveform Point Size=2.5\nTextGridX=2.5\nAutosplit char=-\n");
+  o.SaveIniOptions();
+  const std::pair<const char*, const char*> saved[] = {
+      {"Hide Small Parameters", "YES"}, {"Red Parms", "Yes"}, {"Signal Color", "5"},
+      {"Parameter Background Hex Color", "FF0000"}, {"Waveform Point Size", "2.5"}, {"TextGridX", "2.5"},
+      {"Autosplit char", "-"}, {"Edges", "Slanted"}};
+  for (const auto& [key, value] : saved) gPropCache->AddCacheString("OPTIONS", key, "0");
+  o.SaveIniOptions();
+  std::string v;
+  for (const auto& [key, value] : saved) {
+    EXPECT_TRUE(gPropCache->GetCacheValue("OPTIONS", key, v)) << key;
+    EXPECT_EQ(v, value) << key << ": the text changed since the last save";
+  }
+  o.HideSmallParameters = false;
+  o.RedParms = false;
+  o.DefaultStyle.SignalColor = 9;
+  o.ParamBackgroundColor = RGB(0, 255, 0);
+  o.DefaultStyle.WaveFormWidth = 3;
+  o.TextGridX = 0.25;
+  o.DefaultStyle.AutosplitChar = '\0';
+  o.DefaultStyle.SlantedEdges = false;
+  // Past an int's range the decimal text reads as the text does, clamped.
+  o.WhenToHighlight = 4294967295u;
+  SaveAndDestroy();
+  const std::string file = kvtest::ReadFile(IniPath());
+  for (const char* line :
+       {"\nHide Small Parameters=NO\n", "\nRed Parms=No\n", "\nSignal Color=9\n",
+        "\nParameter Background Hex Color=00FF00\n", "\nWaveform Point Size=3\n", "\nTextGridX=0.25\n",
+        "\nAutosplit char=\n", "\nEdges=Straight\n", "\nWhen To Highlight=4294967295\n"})
+    EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
+  TOptions& back = Make();
+  EXPECT_FALSE(back.HideSmallParameters);
+  EXPECT_FALSE(back.RedParms);
+  EXPECT_EQ(back.DefaultStyle.SignalColor, 9);
+  EXPECT_EQ(back.ParamBackgroundColor, RGB(0, 255, 0));
+  EXPECT_EQ(back.DefaultStyle.WaveFormWidth, 3);
+  EXPECT_EQ(back.TextGridX, 0.25);
+  EXPECT_EQ(back.DefaultStyle.AutosplitChar, '\0');
+  EXPECT_FALSE(back.DefaultStyle.SlantedEdges);
+  EXPECT_EQ(back.WhenToHighlight, 2147483647u);
+  // Read again from the cache that wrote them, without a file between.
+  back.HideSmallParameters = true;
+  back.SaveIniOptions();
+  back.ReadFromINI();
+  EXPECT_TRUE(back.HideSmallParameters);
+  EXPECT_EQ(back.DefaultStyle.SignalColor, 9);
+  EXPECT_EQ(back.ParamBackgroundColor, RGB(0, 255, 0));
+  EXPECT_EQ(back.DefaultStyle.WaveFormWidth, 3);
+  EXPECT_EQ(back.WhenToHighlight, 2147483647u);
+}
+
 TEST_F(OptionsIni, AnExistingFileKeepsItsOrderAndForeignKeys) {
   WriteIni("[Mine]\nx=1\n[OPTIONS]\nUndo Levels=5\nSomebody Else=kept\n");
   TOptions& o = Make();
