@@ -130,11 +130,7 @@ class TIniSection {
   template <class Format>
   void SetKeyNumber(TKeyName key, std::uint64_t n, std::uint8_t form, Format format) {
     TIniKey& k = KeyOf(key);
-    if (k.fromForm == form && k.fromNumber == n) return;
-    char text[kNumberTextSize];
-    SetValueOf(k, format(n, text));
-    k.fromForm = form;
-    k.fromNumber = n;
+    if (k.fromForm != form || k.fromNumber != n) SetNumber(k, n, form, format);
   }
   // The same for a key read from the file at that line; the key keeps the
   // line where it first stood.
@@ -229,6 +225,15 @@ class TIniSection {
   [[gnu::noinline]] TIniKey& NewKey(std::string_view key, long line, std::size_t slot);
   // Gives the key that value, telling the section when it changed.
   void SetValueOf(TIniKey& k, std::string_view value);
+  // SetKeyNumber's text made and set; apart, so that the call that finds
+  // the number set already has no buffer on its stack (see NewKey).
+  template <class Format>
+  [[gnu::noinline]] void SetNumber(TIniKey& k, std::uint64_t n, std::uint8_t form, Format format) {
+    char text[kNumberTextSize];
+    SetValueOf(k, format(n, text));
+    k.fromForm = form;
+    k.fromNumber = n;
+  }
   // Makes the left-over at that position the next key of the section, the
   // left-over that stood there taking its place.
   TIniKey& Claim(std::size_t at, long line);
