@@ -125,10 +125,11 @@ class TIniReader {
   double Real(TKeyName key, double missing) const {
     const TIniKey* k = Present(kOptions, key);
     if (!k) return missing;
-    // Written to read back exactly, as any number but NaN does.
+    // Written to read back exactly, as any number but NaN does; a zero
+    // reads back as the zero its text gives ("0" for either sign).
     if (k->fromForm == TIniSection::kExactReal) {
       const double d = std::bit_cast<double>(k->fromNumber);
-      if (d == d) return d;
+      if (d == d && d != 0) return d;
     }
     return kv::ParseDouble(k->value.c_str());
   }

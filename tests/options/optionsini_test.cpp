@@ -2,7 +2,11 @@
 // version rules, and the round trip through the file.
 #include "optionstest.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -431,6 +435,38 @@ TEST_F(OptionsIni, ASaveAgainWritesWhatChangedOnEitherSide) {
   EXPECT_EQ(back.ParamBackgroundColor, RGB(0, 255, 0));
   EXPECT_EQ(back.DefaultStyle.WaveFormWidth, 3);
   EXPECT_EQ(back.WhenToHighlight, 2147483647u);
+}
+
+// A number the options wrote reads back from the cache that holds it as it
+// reads from the file: the edges of each form.
+TEST_F(OptionsIni, ANumberReadsBackFromTheCacheAsFromTheFile) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double reals[] = {2.5, 0.1, -0.0, 1e-320, 1.7976931348623157e308, inf, -inf};
+  const long long ints[] = {0, -1, 2147483647, 2147483648LL, -2147483649LL};
+  for (std::size_t i = 0; i < std::max(std::size(reals), std::size(ints)); ++i) {
+    const double real = reals[i % std::size(reals)];
+    const long long n = ints[i % std::size(ints)];
+    TOptions& o = Make();
+    o.DefaultStyle.WaveFormWidth = real;
+    o.TextGridX = real;
+    o.WhenToHighlight = static_cast<unsigned>(n);
+    o.UndoLevels = static_cast<int>(n);
+    o.CustomColors[2] = static_cast<COLORREF>(n);
+    o.SaveIniOptions();
+    o.ReadFromINI();
+    const double width = o.DefaultStyle.WaveFormWidth, grid = o.TextGridX;
+    const unsigned highlight = o.WhenToHighlight;
+    const int undo = o.UndoLevels;
+    const COLORREF custom = o.CustomColors[2];
+    SaveAndDestroy();
+    TOptions& file = Make();
+    const std::string what = std::to_string(real) + ", " + std::to_string(n);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(file.DefaultStyle.WaveFormWidth), std::bit_cast<std::uint64_t>(width)) << what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(file.TextGridX), std::bit_cast<std::uint64_t>(grid)) << what;
+    EXPECT_EQ(file.WhenToHighlight, highlight) << what;
+    EXPECT_EQ(file.UndoLevels, undo) << what;
+    EXPECT_EQ(file.CustomColors[2], custom) << what;
+  }
 }
 
 TEST_F(OptionsIni, AnExistingFileKeepsItsOrderAndForeignKeys) {
