@@ -120,6 +120,10 @@ auto EntryKeys(const List& list, Text text, std::string_view count) {
   };
 }
 
+template <class List, class Text>
+[[gnu::noinline]] bool WalkEntries(const TIniSection& section, const List& list, Text text, TSectionRecord* saved,
+                                   std::uint64_t version);
+
 // Whether reading the section into the list would leave the list as it is:
 // the section holds the list's entries (text(item) each) and nothing more.
 // With a record (saved), also when the section and the list are as it
@@ -127,7 +131,14 @@ auto EntryKeys(const List& list, Text text, std::string_view count) {
 template <class List, class Text>
 bool HoldsEntries(const TIniSection& section, const List& list, Text text, TSectionRecord* saved = nullptr,
                   std::uint64_t version = 0) {
-  if (saved && saved->ReadsAsItIs(section, version)) return true;
+  return (saved && saved->ReadsAsItIs(section, version)) || WalkEntries(section, list, text, saved, version);
+}
+
+// HoldsEntries without the record's word; apart, so that a list its record
+// answers for takes no buffer on the stack.
+template <class List, class Text>
+[[gnu::noinline]] bool WalkEntries(const TIniSection& section, const List& list, Text text, TSectionRecord* saved,
+                                   std::uint64_t version) {
   const int n = list.getItemsInContainer();
   if (n <= 0) return false;
   char count[kv::kNumTextSize];
@@ -138,6 +149,10 @@ bool HoldsEntries(const TIniSection& section, const List& list, Text text, TSect
   return true;
 }
 
+template <class List, class Text>
+[[gnu::noinline]] void WriteEntries(TIniSection& s, const List& list, Text text, TSectionRecord* saved,
+                                    std::uint64_t version);
+
 // Writes the texts of the items of list (text(item) each) as the section's
 // entries; with a record, not when the section holds them as it tells.
 template <class List, class Text>
@@ -147,6 +162,14 @@ void WriteSection(const char* section, const List& list, Text text, TSectionReco
   // Keys beyond the count stay as they were: they are never read.
   TIniSection& s = gPropCache->SectionForWriting(section);
   if (saved && (saved->Holds(s, version) || saved->TakeBack(s, version))) return;
+  WriteEntries(s, list, text, saved, version);
+}
+
+// WriteSection past the record's word, apart for the same reason as
+// WalkEntries.
+template <class List, class Text>
+[[gnu::noinline]] void WriteEntries(TIniSection& s, const List& list, Text text, TSectionRecord* saved,
+                                    std::uint64_t version) {
   const int n = list.getItemsInContainer();
   char count[kv::kNumTextSize];
   const std::size_t size = kv::FormatInt(n, count);
@@ -162,7 +185,7 @@ void WriteSection(const char* section, const List& list, Text text, TSectionReco
   if (s.KeepsKeys(static_cast<std::size_t>(n) + 1, EntryKeys(list, written, std::string_view(count, size)))) {
     alone = true;
   } else {
-    s.SetKey(TKeyName(kIndexKey), count);
+    s.SetKey(TKeyName(kIndexKey), std::string_view(count, size));
     int j = 0;
     for (auto* e = list.head.next; e != &list.tail; e = e->next) {
       const std::string_view value = written(e->item);

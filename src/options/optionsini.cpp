@@ -1,6 +1,8 @@
 // The options' own sections of the settings file ("Version", "PaneSplitter",
 // "OPTIONS", "Editor") and the calls into the other sections.
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -21,6 +23,22 @@ namespace {
 const char* const kNotHere = "KEYNAME NOT HERE";
 const char* const kOptions = "OPTIONS";
 const char* const kEditor = "Editor";
+
+// A real that reads back exactly: whole values as plain digits, others in
+// the shortest form that gives the same double.  Written into text
+// (kv::kNumTextSize bytes).
+std::string_view ExactRealText(double v, char* text) {
+  for (int digits = 1; digits < 17; ++digits) {
+    const std::size_t n = kv::FormatGcvt(v, digits, text);
+    if (kv::ParseDouble(text) == v) return {text, n};
+  }
+  return {text, kv::FormatGcvt(v, 17, text)};
+}
+
+std::string ExactReal(double v) {
+  char text[kv::kNumTextSize];
+  return std::string(ExactRealText(v, text));
+}
 
 // Reading helpers over the cache.  A key whose value is the missing-key
 // text counts as missing, as it always has.
@@ -51,6 +69,16 @@ class TIniReader {
     return found;
   }
   bool Text(TKeyName key, std::string& v) const { return Text(kOptions, key, v); }
+  // Whether the key's value is the literal's text; a value set from that
+  // literal is known by its address.
+  static bool Is(const TIniKey* k, TKeyName literal) {
+    return k->fromText == literal.Lasting() || k->value == literal.View();
+  }
+  // The key, null when it is missing.
+  const TIniKey* Present(const char* section, TKeyName key) const {
+    const TIniKey* k = Key(section, key);
+    return k && k->value != std::string_view(kNotHere) ? k : nullptr;
+  }
   void Text(TKeyName key, TMyString& field) const {
     if (const std::string* v = Value(key)) field = v->c_str();
   }
@@ -60,27 +88,33 @@ class TIniReader {
   }
   // YES/NO: true only for exactly "YES"; missing leaves the flag.
   void YesNo(const char* section, TKeyName key, bool& flag) const {
-    if (const std::string* v = Value(section, key)) flag = *v == "YES";
+    if (const TIniKey* k = Present(section, key)) flag = Is(k, "YES");
   }
   void YesNo(TKeyName key, bool& flag) const { YesNo(kOptions, key, flag); }
   void YesNoOr(TKeyName key, bool& flag, bool missing) const {
-    const std::string* v = Value(key);
-    flag = v ? *v == "YES" : missing;
+    const TIniKey* k = Present(kOptions, key);
+    flag = k ? Is(k, "YES") : missing;
   }
   // Yes/No keys that are true only for exactly "Yes" (missing: false).
   void TrueOnlyForYes(const char* section, TKeyName key, bool& flag) const {
-    const std::string* v = Value(section, key);
-    flag = v && *v == "Yes";
+    const TIniKey* k = Present(section, key);
+    flag = k && Is(k, "Yes");
   }
   // Yes/No keys that are false only for exactly "No" (missing: true).
   void FalseOnlyForNo(TKeyName key, bool& flag) const {
-    const std::string* v = Value(key);
-    flag = !(v && *v == "No");
+    const TIniKey* k = Present(kOptions, key);
+    flag = !(k && Is(k, "No"));
   }
   // The missing-key text is a value here (it reads as 0).
   int Int(const char* section, TKeyName key, int missing) const {
     const TIniKey* k = Key(section, key);
-    return k && !k->value.empty() ? kv::ParseInt(k->value.c_str()) : missing;
+    if (!k || k->value.empty()) return missing;
+    // A number written in decimal reads back as itself within an int's range.
+    if (k->fromForm == TIniSection::kDecimal) {
+      const auto n = static_cast<long long>(k->fromNumber);
+      if (n >= INT_MIN && n <= INT_MAX) return static_cast<int>(n);
+    }
+    return kv::ParseInt(k->value.c_str());
   }
   int Int(TKeyName key, int missing) const { return Int(kOptions, key, missing); }
   // "number": the whole part of the floating-point reading.
@@ -89,13 +123,22 @@ class TIniReader {
     return v ? ToInt(kv::ParseDouble(v->c_str())) : missing;
   }
   double Real(TKeyName key, double missing) const {
-    const std::string* v = Value(key);
-    return v ? kv::ParseDouble(v->c_str()) : missing;
+    const TIniKey* k = Present(kOptions, key);
+    if (!k) return missing;
+    // Written to read back exactly, as any number but NaN does; a zero
+    // reads back as the zero its text gives ("0" for either sign).
+    if (k->fromForm == TIniSection::kExactReal) {
+      const double d = std::bit_cast<double>(k->fromNumber);
+      if (d == d && d != 0) return d;
+    }
+    return kv::ParseDouble(k->value.c_str());
   }
   bool Color(const char* section, TKeyName key, COLORREF& c) const {
-    const std::string* v = Value(section, key);
-    if (!v) return false;
-    c = HexStringToColorref(*v);
+    const TIniKey* k = Present(section, key);
+    if (!k) return false;
+    // Written from a colour, the text reads back as its red, green and blue.
+    c = k->fromForm == TIniSection::kHexColor ? MwGetTrueRGBValue(static_cast<COLORREF>(k->fromNumber))
+                                               : HexStringToColorref(k->value);
     return true;
   }
   void ColorOr(TKeyName key, COLORREF& c, COLORREF missing) const {
@@ -118,40 +161,70 @@ class TIniReader {
 class TIniWriter {
  public:
   explicit TIniWriter(TPropCache& c) : fCache(c) {}
-  // Sections are named by literal texts, which never change: a name at the
-  // address of the last one is the same name.
-  void Put(const char* section, TKeyName key, const char* value) {
-    if (section != fSectionName) {
-      fSection = &fCache.SectionForWriting(section);
-      fSectionName = section;
-    }
-    fSection->SetKey(key, value ? value : "");
-  }
+  void Put(const char* section, TKeyName key, const char* value) { Section(section).SetKey(key, value ? value : ""); }
   void Put(TKeyName key, const char* value) { Put(kOptions, key, value); }
   void Put(TKeyName key, const std::string& value) { Put(key, value.c_str()); }
-  void YesNo(const char* section, TKeyName key, bool b) { Put(section, key, b ? "YES" : "NO"); }
+  // A value that stays where it is (a literal).
+  void Put(const char* section, TKeyName key, TKeyName value) { Section(section).SetKey(key, value); }
+  void Put(TKeyName key, TKeyName value) { Put(kOptions, key, value); }
+  void YesNo(const char* section, TKeyName key, bool b) { Put(section, key, b ? TKeyName("YES") : TKeyName("NO")); }
   void YesNo(TKeyName key, bool b) { YesNo(kOptions, key, b); }
-  void YesNoMixed(const char* section, TKeyName key, bool b) { Put(section, key, b ? "Yes" : "No"); }
+  void YesNoMixed(const char* section, TKeyName key, bool b) {
+    Put(section, key, b ? TKeyName("Yes") : TKeyName("No"));
+  }
   void Int(const char* section, TKeyName key, long long n) {
-    char digits[kv::kNumTextSize];
-    kv::FormatInt(n, digits);
-    Put(section, key, digits);
+    Section(section).SetKeyNumber(key, static_cast<std::uint64_t>(n), TIniSection::kDecimal,
+                                  [](std::uint64_t v, char* text) {
+                                    return std::string_view(text, kv::FormatInt(static_cast<long long>(v), text));
+                                  });
   }
   void Int(TKeyName key, long long n) { Int(kOptions, key, n); }
   void Color(const char* section, TKeyName key, COLORREF c) {
-    char text[kHexColorSize];
-    Put(section, key, ColorrefToHexText(c, text));
+    Section(section).SetKeyNumber(key, c, TIniSection::kHexColor, [](std::uint64_t v, char* text) {
+      char hex[kHexColorSize];
+      std::memcpy(text, ColorrefToHexText(static_cast<COLORREF>(v), hex), kHexColorSize);
+      return std::string_view(text, kHexColorSize - 1);
+    });
   }
   void Color(TKeyName key, COLORREF c) { Color(kOptions, key, c); }
+  // Written so that it reads back exactly (ExactReal).
+  void Real(TKeyName key, double d) {
+    Section(kOptions).SetKeyNumber(key, std::bit_cast<std::uint64_t>(d), TIniSection::kExactReal,
+                                   [](std::uint64_t v, char* text) { return ExactRealText(std::bit_cast<double>(v), text); });
+  }
+  // Ten significant digits.
+  void TenDigits(TKeyName key, double d) {
+    Section(kOptions).SetKeyNumber(key, std::bit_cast<std::uint64_t>(d), TIniSection::kTenDigits,
+                                   [](std::uint64_t v, char* text) {
+                                     return std::string_view(text, kv::FormatGcvt(std::bit_cast<double>(v), 10, text));
+                                   });
+  }
+  // One character, none for NUL.
+  void Character(TKeyName key, char c) {
+    Section(kOptions).SetKeyNumber(key, static_cast<unsigned char>(c), TIniSection::kCharacter,
+                                   [](std::uint64_t v, char* text) {
+                                     text[0] = static_cast<char>(v);
+                                     return std::string_view(text, v ? 1 : 0);
+                                   });
+  }
   void Font(const char* section, TKeyName key, const TFontObject& f, bool emptyWhenUnset) {
     if (emptyWhenUnset && !f.HasOwnFont()) {
-      Put(section, key, "");
+      Put(section, key, TKeyName(""));
       return;
     }
     Put(section, key, f.TextForm().c_str());
   }
 
  private:
+  // Sections are named by literal texts, which never change: a name at the
+  // address of the last one is the same name.
+  TIniSection& Section(const char* section) {
+    if (section != fSectionName) {
+      fSection = &fCache.SectionForWriting(section);
+      fSectionName = section;
+    }
+    return *fSection;
+  }
   TPropCache& fCache;
   const char* fSectionName = nullptr;
   TIniSection* fSection = nullptr;
@@ -164,18 +237,6 @@ TKeyName CustomColorKey(int i) {
 
 
 
-// A real that reads back exactly: whole values as plain digits, others in
-// the shortest form that gives the same double.
-std::string ExactReal(double v) {
-  char buf[kv::kNumTextSize];
-  kv::FormatGcvt(v, 17, buf);
-  std::string best = buf;
-  for (int digits = 1; digits < 17; ++digits) {
-    kv::FormatGcvt(v, digits, buf);
-    if (kv::ParseDouble(buf) == v) return buf;
-  }
-  return best;
-}
 
 void SetDefaultEditFont(TFontObject& f) {
   LOGFONT lf;
@@ -439,17 +500,17 @@ void TOptions::SaveIniOptions() {
   const TDiagramStyle& ds = DefaultStyle;
   bool statusBar = host.StatusBarEnabled(*this);
 
-  out.Put("Version", "Drovellant", VERSIONNUM);
+  out.Put("Version", "Drovellant", TKeyName::Kept(VERSIONNUM));
   out.Int("PaneSplitter", "Absolute", PaneSplitterPos);
   out.YesNo("Dynamically Sized Signals", ds.DynamSizedSignals);
-  out.Put("Edges", ds.SlantedEdges ? "Slanted" : "Straight");
+  out.Put("Edges", ds.SlantedEdges ? TKeyName("Slanted") : TKeyName("Straight"));
   out.Int("Signal Color", ds.SignalColor);
   out.Int("Right Justify Signal Names", ds.RightJustifySigNames ? 1 : 0);
   out.Int("Middle Mouse Function", MiddleMouseFunction);
   out.YesNo("Timing Window Status Bar Messages", statusBar);
   out.YesNo("Parameter Window Status Bar Messages", statusBar);
   out.YesNo("Truncate Zeros", TruncateZeros);
-  out.Put("Measure Buttons", MeasureButtons ? "ON" : "OFF");
+  out.Put("Measure Buttons", MeasureButtons ? TKeyName("ON") : TKeyName("OFF"));
   out.YesNo("Hide Small Parameters", HideSmallParameters);
   out.YesNo("Warn On Duplicate Parameters", WarnOnDuplicateParameters);
   out.YesNo("Warn Min Max Dialog", WarnMinMaxDialog);
@@ -466,7 +527,7 @@ void TOptions::SaveIniOptions() {
   out.Put("Custom Display String Rich Text", ds.CustomDisplayStringRTF);
   out.YesNo("Continuous Simulation Off", ContinuousSimulationOff);
   out.YesNo("Continuous Create Model Off", ContinuousCreateModelOff);
-  out.Put("Simulation Delay Mode", SimulationDelayMode == 1 ? "TRANSPORT" : "INERTIAL");
+  out.Put("Simulation Delay Mode", SimulationDelayMode == 1 ? TKeyName("TRANSPORT") : TKeyName("INERTIAL"));
   out.Put("Flip-Flop Library", FlipFlopLibrary);
   out.Int("ExportFileType", ExportFileType);
   out.Int("ImportFileType", ImportFileType);
@@ -474,7 +535,7 @@ void TOptions::SaveIniOptions() {
   out.Put("VHDL Template", VHDLTemplate);
   out.Put("Vera Template", VeraTemplate);
   out.YesNo("Autosplit is enabled", ds.AutosplitEnabled);
-  out.Put("Autosplit char", std::string(ds.AutosplitChar ? 1 : 0, ds.AutosplitChar));
+  out.Character("Autosplit char", ds.AutosplitChar);
   out.YesNo("Dynamically sized signals", ds.DynamSizedSignals);
   out.Font(kOptions, "Default Font", ds, false);
   out.Font(kOptions, "Default Draw Window Font", ds.DrawWndFont, true);
@@ -503,8 +564,8 @@ void TOptions::SaveIniOptions() {
   // earlier run had stored under the key.
   for (int i = 0; i < 16; ++i) out.Color(CustomColorKey(i), CustomColors[i]);
   // Written so that they read back exactly (2.5 stays 2.5).
-  out.Put("Waveform Point Size", ExactReal(ds.WaveFormWidth));
-  out.Put("Waveform Thickness", ExactReal(ds.WaveFormThickness));
+  out.Real("Waveform Point Size", ds.WaveFormWidth);
+  out.Real("Waveform Thickness", ds.WaveFormThickness);
   out.Int("Sig Label Font Height", SigLabelFontHeight);
   out.Int("Label Offset", ds.LabelOffset);
   out.Put("Signal Auto Name", SignalAutoName);
@@ -536,9 +597,9 @@ void TOptions::SaveIniOptions() {
   out.YesNoMixed(kOptions, "Generate ModelSim Batch File", GenerateModelSimBatchFile);
   out.YesNoMixed(kOptions, "Generate ModelSim Perl Script", GenerateModelSimPerlScript);
   out.Put("PerlOptions", PerlOptions);
-  out.Put("TextGridX", kv::GcvtText(TextGridX, 10));
+  out.TenDigits("TextGridX", TextGridX);
   out.Int("TextGridY", TextGridY);
-  out.Put("EdgeGridX", kv::GcvtText(EdgeGridX, 10));
+  out.TenDigits("EdgeGridX", EdgeGridX);
   out.YesNoMixed(kOptions, "Red Parms", RedParms);
   TMyString props;
   if (gAppProps) gAppProps->GetListAsLine(props);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <string_view>
 
 #include "core/numformat.h"
 #include "core/textmemo.h"
@@ -93,16 +94,19 @@ bool TTimingPrintSettings::operator==(const TTimingPrintSettings& o) const {
 // ---------------------------------------------------------------------------
 // Settings file
 
-void TTimingPrintSettings::WriteToINI(TMyString iniFile) const {
+void TTimingPrintSettings::WriteToINI(const char* iniFile) const {
   if (!gPropCache) return;
   (void)iniFile;
   TIniSection& section = gPropCache->SectionForWriting(kIniSection);
   auto put = [&section](TKeyName key, const char* value) { section.SetKey(key, value ? value : ""); };
-  auto flag = [&put](TKeyName key, unsigned char f) { put(key, CheckboxToString(f)); };
+  // The literals themselves, which the section knows again without comparing
+  // the texts (CheckboxToString's texts).
+  auto yesNo = [&section](TKeyName key, bool yes) { section.SetKey(key, yes ? TKeyName("YES") : TKeyName("NO")); };
+  auto flag = [&yesNo](TKeyName key, unsigned char f) { yesNo(key, f == 1); };
   flag("Print Entire Time", EntireTime);
   flag("Print Time Interval", PrintTimeSpecified);
-  put("Print All Signals", SignalRange == 0 ? "YES" : "NO");
-  put("Print Selected Signals", SignalRange == 1 ? "YES" : "NO");
+  yesNo("Print All Signals", SignalRange == 0);
+  yesNo("Print Selected Signals", SignalRange == 1);
   flag("Print TimeLine", PrintTimeLine);
   flag("Print Border", PrintBorderBox);
   flag("Print Signal Names", PrintSigNames);
@@ -134,26 +138,46 @@ void TTimingPrintSettings::ReadFromINI(const char* iniFile) {
   char buf[kIniBufferSize];
   // Reading changes no section: the one found first serves every key.
   const TIniSection* section = gPropCache->FindSection(kIniSection);
-  // True when the key is there; its value is then in buf.
-  auto get = [&buf, section](TKeyName key) {
-    const TIniKey* k = section ? section->FindKey(key) : nullptr;
-    TPropCache::CopyCut(k ? k->value.c_str() : kMissing, buf, kIniBufferSize);
-    return std::strcmp(buf, kMissing) != 0;
+  // The value as a buffer of kIniBufferSize holds it, cut at a NUL or at the
+  // buffer's end.  A value that holds no NUL (nor line break) and fits is
+  // read where it lies.
+  const TIniKey* found = nullptr;
+  std::string_view value;
+  const char* valueText = "";
+  // True when the key is there; its value is then in value and valueText.
+  auto get = [&](TKeyName key) {
+    found = section ? section->FindKey(key) : nullptr;
+    if (!found) return false;
+    if (!found->valueBreaks && found->value.size() < static_cast<std::size_t>(kIniBufferSize)) {
+      valueText = found->value.c_str();
+      value = found->value;
+    } else {
+      TPropCache::CopyCut(found->value.c_str(), buf, kIniBufferSize);
+      valueText = buf;
+      value = buf;
+    }
+    return value != std::string_view(kMissing);
+  };
+  // Whether the value read is "YES"; one written from the literal is known by
+  // its address.
+  auto yes = [&] {
+    constexpr TKeyName kYes("YES");
+    return found->fromText == kYes.Lasting() || value == kYes.View();
   };
   auto flag = [&](TKeyName key, unsigned char& f) {
-    if (get(key)) f = std::strcmp(buf, "YES") == 0 ? 1 : 0;
+    if (get(key)) f = yes() ? 1 : 0;
   };
   auto text = [&](TKeyName key, char* field, std::size_t width) {
-    if (get(key)) SetField(field, width, buf);
+    if (get(key)) SetField(field, width, valueText);
   };
 
-  if (get("Print Image")) PrintImage = std::strcmp(buf, "DIAGRAM") == 0 ? kPrintDiagram : kPrintParameters;
+  if (get("Print Image")) PrintImage = value == "DIAGRAM" ? kPrintDiagram : kPrintParameters;
   flag("Print Entire Time", EntireTime);
   flag("Print Time Interval", PrintTimeSpecified);
   // Selected rows are read last, so they win when both say "YES"; when both
   // say "NO" the choice stays as it was.
-  if (get("Print All Signals") && std::strcmp(buf, "YES") == 0) SignalRange = 0;
-  if (get("Print Selected Signals") && std::strcmp(buf, "YES") == 0) SignalRange = 1;
+  if (get("Print All Signals") && yes()) SignalRange = 0;
+  if (get("Print Selected Signals") && yes()) SignalRange = 1;
   flag("Print TimeLine", PrintTimeLine);
   flag("Print Border", PrintBorderBox);
   flag("Print Signal Names", PrintSigNames);
@@ -174,7 +198,7 @@ void TTimingPrintSettings::ReadFromINI(const char* iniFile) {
   text("Pages to Scale to", ScaleHPage, sizeof ScaleHPage);
   text("Header", Header, sizeof Header);
   text("Footer", Footer, sizeof Footer);
-  ImageViewAutoName = get("Image View Auto Name") ? buf : "VIEW";
+  ImageViewAutoName = get("Image View Auto Name") ? valueText : "VIEW";
   gImageViewAutoNamePrefix = ImageViewAutoName;
   int to = section ? section->IntValue(TKeyName("Print to"), -2) : -2;
   if (to != -2) PrintTo = to;

@@ -77,7 +77,7 @@ class TTimingPrintSettings {
   // key is missing; without a cache both do nothing.  Reading also sets
   // ImageViewAutoName ("VIEW" when its key is missing) and the image views'
   // automatic name prefix; writing stores that prefix.
-  void WriteToINI(TMyString iniFile) const;
+  void WriteToINI(const char* iniFile) const;
   void ReadFromINI(const char* iniFile);
 
   // The field lines of the diagram file (keyword, tab, value, newline), in

@@ -46,6 +46,8 @@ bool SetValue(TIniKey& k, std::string_view value) {
   if (k.value == value) return false;
   k.value = value;
   k.valueBreaks = Breaks(k.value);
+  k.fromText = nullptr;
+  k.fromForm = 0;
   return true;
 }
 
@@ -63,10 +65,7 @@ TIniSection::TIniSection(std::string_view sectionName, long line)
 
 void TIniSection::NameSet() { fNamePlain = name.find_first_of(std::string_view("\n\r]\0", 4)) == std::string::npos; }
 
-void TIniSection::Changed() {
-  static std::uint64_t last = 0;
-  fRevision = ++last;
-}
+void TIniSection::Changed() { fRevision = ++sLast; }
 
 void TIniSection::Reuse(std::string_view sectionName, long line) { Reuse(sectionName, line, HashOf(sectionName)); }
 
@@ -213,6 +212,10 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
       return Claim(p - 1, line);
     }
   }
+  return NewKey(key, line, slot);
+}
+
+TIniKey& TIniSection::NewKey(std::string_view key, long line, std::size_t slot) {
   fLinesValid = false;
   // A fill that strays from the earlier one keeps its left-overs for the
   // keys still to come (a file read between two saves holds the options'
@@ -244,6 +247,8 @@ TIniKey& TIniSection::KeyOf(std::string_view key, long line) {
     k.value.clear();
     k.line = line;
     k.known = nullptr;
+    k.fromText = nullptr;
+    k.fromForm = 0;
   } else {
     if (fKeys.empty()) fKeys.reserve(8);
     fKeys.push_back(TIniKey{std::string(key), std::string(), line});
@@ -286,11 +291,21 @@ void TIniSection::SetKey(std::string_view key, std::string_view value) {
   }
 }
 
-void TIniSection::SetKey(TKeyName key, std::string_view value) {
-  if (SetValue(KeyOf(key), value)) {
+void TIniSection::SetKey(TKeyName key, std::string_view value) { SetValueOf(KeyOf(key), value); }
+
+void TIniSection::SetValueOf(TIniKey& k, std::string_view value) {
+  if (SetValue(k, value)) {
     fLinesValid = false;
     Changed();
   }
+}
+
+void TIniSection::SetKey(TKeyName key, TKeyName value) {
+  TIniKey& k = KeyOf(key);
+  const char* lasting = value.Lasting();
+  if (lasting && k.fromText == lasting) return;
+  SetValueOf(k, value.View());
+  k.fromText = lasting;
 }
 
 void TIniSection::SetKey(std::string_view key, std::string_view value, long line) {
@@ -315,6 +330,8 @@ void TIniSection::SetKeyJoined(TKeyName key, std::string_view a, std::string_vie
   if (IsJoined(k.value, a, b, c, sep)) return;
   k.value.assign(a).append(1, sep).append(b).append(1, sep).append(c);
   k.valueBreaks = Breaks(k.value);
+  k.fromText = nullptr;
+  k.fromForm = 0;
   fLinesValid = false;
   Changed();
 }
@@ -354,6 +371,7 @@ bool TIniSection::TakeBack(std::uint64_t revision) {
   fCount = fReusedCount;
   fNext = fCount;
   fRevision = revision;
+  ++sLast;
   return true;
 }
 
@@ -364,6 +382,7 @@ std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {
   if (fLineKeys == 0) {
     // An empty section loaded again is as it was until a key is added.
     fRevision = fLinesRevision;
+    ++sLast;
     return 0;
   }
   if (text.substr(0, fLines.size()) != fLines) return 0;
@@ -371,6 +390,7 @@ std::size_t TIniSection::TakeBackLines(std::string_view text, long firstLine) {
   fCount = fLineKeys;
   // The keys the lines were made from, as they were.
   fRevision = fLinesRevision;
+  ++sLast;
   // The options read a section from its first key on.
   fNext = 0;
   return fLines.size();
@@ -386,7 +406,7 @@ std::string_view TNumberedKeys::View(long long n) { return Name(n); }
 TKeyName TNumberedKeys::NewKey(long long n) {
   const std::string& name = Name(n);
   // The kept names are made once and never moved (their room is reserved).
-  return TKeyName(name, &name == &fOther ? nullptr : name.c_str());
+  return TKeyName(name, &name != &fOther);
 }
 
 const std::string& TNumberedKeys::Name(long long n) {
@@ -444,6 +464,8 @@ void TPropCache::Clear() {
     fSpare.push_back(TSpare{*s, (*s)->NameHash()});
   }
   fSections.clear();
+  // No section changed, but the list of them did.
+  ++TIniSection::sLast;
   fSpareEnd = fSpare.size();
   fSpareBegin = 0;
   fSpareSlots.clear();
@@ -690,7 +712,9 @@ std::string TPropCache::FileText() const {
 }
 
 bool TPropCache::TextStands() const {
-  if (!fTextMade || fWritten.size() != fSections.size()) return false;
+  if (!fTextMade) return false;
+  if (fTextEdits == TIniSection::Edits()) return true;
+  if (fWritten.size() != fSections.size()) return false;
   for (std::size_t i = 0; i < fSections.size(); ++i) {
     const TWritten& w = fWritten[i];
     const TIniSection* s = fSections[i];
@@ -698,6 +722,7 @@ bool TPropCache::TextStands() const {
         std::string_view(fText).substr(w.nameAt, w.nameSize) != s->name)
       return false;
   }
+  fTextEdits = TIniSection::Edits();
   return true;
 }
 
@@ -731,6 +756,7 @@ void TPropCache::WriteText(std::string& out) const {
       w.revision = s->Revision();
     }
     fTextMade = true;
+    fTextEdits = TIniSection::Edits();
   }
   out.assign(fText);
 }

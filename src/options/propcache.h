@@ -35,20 +35,26 @@
 class TKeyName {
  public:
   template <std::size_t N>
-  consteval TKeyName(const char (&text)[N]) : fText(text, N - 1), fLasting(text) {}  // NOLINT: a literal
-  // A name whose text may change or go (fLasting null): found by comparing.
-  static TKeyName Passing(std::string_view text) { return TKeyName(text, nullptr); }
+  consteval TKeyName(const char (&text)[N]) : fData(text), fSize((N - 1) | kLasting) {}  // NOLINT: a literal
+  // A name whose text may change or go (not lasting): found by comparing.
+  static TKeyName Passing(std::string_view text) { return TKeyName(text, false); }
+  // A terminated text that stays where it is, unchanged, for the whole run.
+  static TKeyName Kept(const char* text) { return TKeyName(text, true); }
 
-  std::string_view View() const { return fText; }
-  const char* Text() const { return fText.data(); }
+  std::string_view View() const { return {fData, fSize & ~kLasting}; }
+  const char* Text() const { return fData; }
   // Where the text stays for the whole run, or null.
-  const char* Lasting() const { return fLasting; }
+  const char* Lasting() const { return fSize & kLasting ? fData : nullptr; }
 
  private:
   friend class TNumberedKeys;
-  TKeyName(std::string_view text, const char* lasting) : fText(text), fLasting(lasting) {}
-  std::string_view fText;
-  const char* fLasting;
+  TKeyName(std::string_view text, bool lasting) : fData(text.data()), fSize(text.size() | (lasting ? kLasting : 0)) {}
+  // The text and its length, the top bit of which tells whether it lasts:
+  // two words, which a call takes in registers (a third would put the name
+  // on the caller's stack at every look-up).
+  static constexpr std::size_t kLasting = ~(~std::size_t(0) >> 1);
+  const char* fData;
+  std::size_t fSize;
 };
 
 // Whether value is the three pieces joined by sep; compared piece by piece
@@ -74,6 +80,14 @@ struct TIniKey {
   // one of the section's keys or left-overs: a key that changes places is
   // given its new place there without its name being hashed again.
   std::uint32_t slot = 0;
+  // What the value was last set from, while it is still that value: a text
+  // that stays where it is (a literal), and a number with the form it was
+  // written in (0: none).  The options write the same few literals and
+  // numbers each time they are saved: a value set again from the same one
+  // is known to be the same without its text being made and compared.
+  const char* fromText = nullptr;
+  std::uint64_t fromNumber = 0;
+  std::uint8_t fromForm = 0;
 };
 
 // One section: its keys in the order of their first appearance, each name
@@ -103,6 +117,21 @@ class TIniSection {
   // Updates the key's value in place or appends the key.
   void SetKey(std::string_view key, std::string_view value);
   void SetKey(TKeyName key, std::string_view value);
+  // The same for a value held where it stays for the whole run (a literal).
+  void SetKey(TKeyName key, TKeyName value);
+  // Sets the key's value to the text of the number in that form (1 and up,
+  // each a way of writing a number): format(n, buffer) writes it into the
+  // buffer (kNumberTextSize bytes) and gives it back.  The text is made only
+  // when the key's value is not the one it last had from that number in
+  // that form.
+  static constexpr std::size_t kNumberTextSize = 64;
+  // The forms the settings write numbers in.
+  enum : std::uint8_t { kDecimal = 1, kHexColor, kExactReal, kTenDigits, kCharacter };
+  template <class Format>
+  void SetKeyNumber(TKeyName key, std::uint64_t n, std::uint8_t form, Format format) {
+    TIniKey& k = KeyOf(key);
+    if (k.fromForm != form || k.fromNumber != n) SetNumber(k, n, form, format);
+  }
   // The same for a key read from the file at that line; the key keeps the
   // line where it first stood.
   void SetKey(std::string_view key, std::string_view value, long line);
@@ -148,6 +177,9 @@ class TIniSection {
   // one its keys had when it takes them back whole): what held a section's
   // keys at one number holds them while the number is the same.
   std::uint64_t Revision() const { return fRevision; }
+  // A number that changes whenever any section's revision does (an edit, or
+  // a revision given back): while it stays the same, no section changed.
+  static std::uint64_t Edits() { return sLast; }
   // Whether the key has that name; a lasting name is remembered by the key.
   static bool Named(const TIniKey& k, TKeyName name) {
     const char* lasting = name.Lasting();
@@ -186,6 +218,22 @@ class TIniSection {
 
   TIniKey& KeyOf(std::string_view key, long line);
   TIniKey& KeyOf(TKeyName key);
+  // A key of a name new to the section (after the left-overs), its slot
+  // in the index free.  Apart from KeyOf, whose look-ups then need no room
+  // on the stack: a sanitized build gives each call of a function whose
+  // frame holds an object a fake frame of its own.
+  [[gnu::noinline]] TIniKey& NewKey(std::string_view key, long line, std::size_t slot);
+  // Gives the key that value, telling the section when it changed.
+  void SetValueOf(TIniKey& k, std::string_view value);
+  // SetKeyNumber's text made and set; apart, so that the call that finds
+  // the number set already has no buffer on its stack (see NewKey).
+  template <class Format>
+  [[gnu::noinline]] void SetNumber(TIniKey& k, std::uint64_t n, std::uint8_t form, Format format) {
+    char text[kNumberTextSize];
+    SetValueOf(k, format(n, text));
+    k.fromForm = form;
+    k.fromNumber = n;
+  }
   // Makes the left-over at that position the next key of the section, the
   // left-over that stood there taking its place.
   TIniKey& Claim(std::size_t at, long line);
@@ -193,6 +241,9 @@ class TIniSection {
   // the first fKept) now stands.
   void Place(std::size_t at);
   void Changed();
+  // The last revision given out (Changed); also counted up when a section
+  // takes an earlier revision back, so that Edits tells that too.
+  static inline std::uint64_t sLast = 0;
   std::uint64_t fRevision = 0;
   // The revision and the count of keys when the section was last made
   // again with keys: while it has none since, the left-overs before that
@@ -405,6 +456,10 @@ class TPropCache {
   mutable bool fTextReadsBack = false;
   // Whether fText is what the sections give now.
   bool TextStands() const;
+  // TIniSection::Edits when fText was last known to stand: while it is the
+  // same, no section and no list of sections changed since, and the text
+  // stands without each section being looked at.
+  mutable std::uint64_t fTextEdits = 0;
   // Loads fText, with nothing changed since it was written, as loading it
   // line by line would: each section takes itself back with its keys, at
   // the lines of the text.  False, with nothing done, when the content is
@@ -448,7 +503,7 @@ class TNumberedKeys {
     // Most names asked for are made already.
     if (static_cast<unsigned long long>(n) < fNames.size())
       if (const std::string& name = fNames[static_cast<std::size_t>(n)]; !name.empty())
-        return TKeyName(name, name.c_str());
+        return TKeyName(name, true);
     return NewKey(n);
   }
 

@@ -335,7 +335,7 @@ void TScriptMgr::WriteToINI(const char*) {
   if (section.KeepsKeys(static_cast<std::size_t>(n) + 1, ScriptKeys(fList, std::string_view(count, size), false))) {
     alone = true;
   } else {
-    section.SetKey(TKeyName("MAXFILTERS"), count);
+    section.SetKey(TKeyName("MAXFILTERS"), std::string_view(count, size));
     int i = 0;
     for (auto* e = fList.head.next; e != &fList.tail; e = e->next) {
       const TScript* s = e->item;

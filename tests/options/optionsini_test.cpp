@@ -2,7 +2,11 @@
 // version rules, and the round trip through the file.
 #include "optionstest.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -373,6 +377,96 @@ TEST_F(OptionsIni, BlackCustomColourIsWrittenSoAStaleOneCannotReturn) {
   SaveAndDestroy();
   EXPECT_NE(kvtest::ReadFile(IniPath()).find("Custom Hex Color 5=000000\n"), std::string::npos);
   EXPECT_EQ(Make().CustomColors[5], RGB(0, 0, 0));
+}
+
+// A save writes each option whose text in the cache is not the option's,
+// whether the text changed since the last save (a file read again, another
+// writer) or the option did (the Options dialog's OK), and the file holds
+// the options as they are; what it reads back is what was saved.
+TEST_F(OptionsIni, ASaveAgainWritesWhatChangedOnEitherSide) {
+  TOptions& o = FromOptions(
+      "Hide Small Parameters=YES\nRed Parms=Yes\nSignal Color=5\nParameter Background Hex Color=FF0000\n"
+      "Waveform Point Size=2.5\nTextGridX=2.5\nAutosplit char=-\n");
+  o.SaveIniOptions();
+  const std::pair<const char*, const char*> saved[] = {
+      {"Hide Small Parameters", "YES"}, {"Red Parms", "Yes"}, {"Signal Color", "5"},
+      {"Parameter Background Hex Color", "FF0000"}, {"Waveform Point Size", "2.5"}, {"TextGridX", "2.5"},
+      {"Autosplit char", "-"}, {"Edges", "Slanted"}};
+  for (const auto& [key, value] : saved) gPropCache->AddCacheString("OPTIONS", key, "0");
+  o.SaveIniOptions();
+  std::string v;
+  for (const auto& [key, value] : saved) {
+    EXPECT_TRUE(gPropCache->GetCacheValue("OPTIONS", key, v)) << key;
+    EXPECT_EQ(v, value) << key << ": the text changed since the last save";
+  }
+  o.HideSmallParameters = false;
+  o.RedParms = false;
+  o.DefaultStyle.SignalColor = 9;
+  o.ParamBackgroundColor = RGB(0, 255, 0);
+  o.DefaultStyle.WaveFormWidth = 3;
+  o.TextGridX = 0.25;
+  o.DefaultStyle.AutosplitChar = '\0';
+  o.DefaultStyle.SlantedEdges = false;
+  // Past an int's range the decimal text reads as the text does, clamped.
+  o.WhenToHighlight = 4294967295u;
+  SaveAndDestroy();
+  const std::string file = kvtest::ReadFile(IniPath());
+  for (const char* line :
+       {"\nHide Small Parameters=NO\n", "\nRed Parms=No\n", "\nSignal Color=9\n",
+        "\nParameter Background Hex Color=00FF00\n", "\nWaveform Point Size=3\n", "\nTextGridX=0.25\n",
+        "\nAutosplit char=\n", "\nEdges=Straight\n", "\nWhen To Highlight=4294967295\n"})
+    EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
+  TOptions& back = Make();
+  EXPECT_FALSE(back.HideSmallParameters);
+  EXPECT_FALSE(back.RedParms);
+  EXPECT_EQ(back.DefaultStyle.SignalColor, 9);
+  EXPECT_EQ(back.ParamBackgroundColor, RGB(0, 255, 0));
+  EXPECT_EQ(back.DefaultStyle.WaveFormWidth, 3);
+  EXPECT_EQ(back.TextGridX, 0.25);
+  EXPECT_EQ(back.DefaultStyle.AutosplitChar, '\0');
+  EXPECT_FALSE(back.DefaultStyle.SlantedEdges);
+  EXPECT_EQ(back.WhenToHighlight, 2147483647u);
+  // Read again from the cache that wrote them, without a file between.
+  back.HideSmallParameters = true;
+  back.SaveIniOptions();
+  back.ReadFromINI();
+  EXPECT_TRUE(back.HideSmallParameters);
+  EXPECT_EQ(back.DefaultStyle.SignalColor, 9);
+  EXPECT_EQ(back.ParamBackgroundColor, RGB(0, 255, 0));
+  EXPECT_EQ(back.DefaultStyle.WaveFormWidth, 3);
+  EXPECT_EQ(back.WhenToHighlight, 2147483647u);
+}
+
+// A number the options wrote reads back from the cache that holds it as it
+// reads from the file: the edges of each form.
+TEST_F(OptionsIni, ANumberReadsBackFromTheCacheAsFromTheFile) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double reals[] = {2.5, 0.1, -0.0, 1e-320, 1.7976931348623157e308, inf, -inf};
+  const long long ints[] = {0, -1, 2147483647, 2147483648LL, -2147483649LL};
+  for (std::size_t i = 0; i < std::max(std::size(reals), std::size(ints)); ++i) {
+    const double real = reals[i % std::size(reals)];
+    const long long n = ints[i % std::size(ints)];
+    TOptions& o = Make();
+    o.DefaultStyle.WaveFormWidth = real;
+    o.TextGridX = real;
+    o.WhenToHighlight = static_cast<unsigned>(n);
+    o.UndoLevels = static_cast<int>(n);
+    o.CustomColors[2] = static_cast<COLORREF>(n);
+    o.SaveIniOptions();
+    o.ReadFromINI();
+    const double width = o.DefaultStyle.WaveFormWidth, grid = o.TextGridX;
+    const unsigned highlight = o.WhenToHighlight;
+    const int undo = o.UndoLevels;
+    const COLORREF custom = o.CustomColors[2];
+    SaveAndDestroy();
+    TOptions& file = Make();
+    const std::string what = std::to_string(real) + ", " + std::to_string(n);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(file.DefaultStyle.WaveFormWidth), std::bit_cast<std::uint64_t>(width)) << what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(file.TextGridX), std::bit_cast<std::uint64_t>(grid)) << what;
+    EXPECT_EQ(file.WhenToHighlight, highlight) << what;
+    EXPECT_EQ(file.UndoLevels, undo) << what;
+    EXPECT_EQ(file.CustomColors[2], custom) << what;
+  }
 }
 
 TEST_F(OptionsIni, AnExistingFileKeepsItsOrderAndForeignKeys) {

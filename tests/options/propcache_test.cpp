@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <sys/resource.h>
@@ -396,6 +397,77 @@ TEST(PropCacheWrite, TheTextWrittenAgainFollowsEveryChange) {
         EXPECT_EQ(a, b) << steps[i].first << ": [" << section << "] " << key;
         EXPECT_EQ(reused.Where(section, key), fresh.Where(section, key)) << steps[i].first << ": [" << section << "] " << key;
       }
+  }
+}
+
+// A value set again from the literal or the number it was last set from is
+// the same value and changes nothing; set from anything else, or after its
+// text was changed another way (a load, a write of a text, a joined value),
+// it is written.
+std::string_view Decimal(std::uint64_t n, char* text) {
+  return {text, static_cast<std::size_t>(std::snprintf(text, 32, "%lld", static_cast<long long>(n)))};
+}
+std::string_view Hex(std::uint64_t n, char* text) {
+  return {text, static_cast<std::size_t>(std::snprintf(text, 32, "%06llX", static_cast<unsigned long long>(n)))};
+}
+
+TEST(PropCacheWrite, AValueSetAgainFromWhatItWasSetFromChangesNothing) {
+  static const char kYes[] = "YES";
+  const TKeyName yes(kYes);
+  struct TStep {
+    const char* what;
+    std::function<void(TPropCache&)> step;
+    const char* value;
+    int changes;  // 1: the section changes, 0: it does not, -1: either (a load)
+  };
+  const auto literal = [](TKeyName v) { return [v](TPropCache& c) { c.SectionForWriting("S").SetKey("k", v); }; };
+  const auto number = [](std::uint64_t n, std::uint8_t form) {
+    return [n, form](TPropCache& c) {
+      c.SectionForWriting("S").SetKeyNumber("k", n, form, form == TIniSection::kDecimal ? Decimal : Hex);
+    };
+  };
+  const auto text = [](const char* v) { return [v](TPropCache& c) { c.AddCacheString("S", "k", v); }; };
+  const auto load = [](const char* v) {
+    // A line more than the text the cache wrote: a load of a file.
+    return [v](TPropCache& c) { c.ReadFromText(std::string("[S]\nk=") + v + "\nnoise\n"); };
+  };
+  const TStep steps[] = {
+      {"a literal", literal(yes), "YES", 1},
+      {"the literal again", literal(yes), "YES", 0},
+      {"the same text from another literal", literal(TKeyName("YES")), "YES", 0},
+      {"another literal", literal(TKeyName("NO")), "NO", 1},
+      {"the first literal again", literal(yes), "YES", 1},
+      {"another text written", text("NO"), "NO", 1},
+      {"the literal after it", literal(yes), "YES", 1},
+      {"another text loaded", load("NO"), "NO", -1},
+      {"the literal after the load", literal(yes), "YES", 1},
+      {"the same text loaded", load("YES"), "YES", -1},
+      {"the literal after that load", literal(yes), "YES", 0},
+      {"a number", number(5, TIniSection::kDecimal), "5", 1},
+      {"the number again", number(5, TIniSection::kDecimal), "5", 0},
+      {"the literal after the number", literal(yes), "YES", 1},
+      {"the number after the literal", number(5, TIniSection::kDecimal), "5", 1},
+      {"the same number in another form", number(5, TIniSection::kHexColor), "000005", 1},
+      {"another number in that form", number(255, TIniSection::kHexColor), "0000FF", 1},
+      {"the text of another number", text("0000FE"), "0000FE", 1},
+      {"the number after it", number(255, TIniSection::kHexColor), "0000FF", 1},
+      {"a joined value", [](TPropCache& c) { c.SectionForWriting("S").SetKeyJoined("k", "0", "0", "FF", ','); },
+       "0,0,FF", 1},
+      {"the number after the joined value", number(255, TIniSection::kHexColor), "0000FF", 1},
+      {"the number again after all", number(255, TIniSection::kHexColor), "0000FF", 0},
+  };
+  TPropCache c("");
+  for (const TStep& s : steps) {
+    const std::uint64_t before = c.SectionForWriting("S").Revision();
+    const std::string textBefore = c.FileText();
+    s.step(c);
+    EXPECT_EQ(c.FileText(), std::string("[S]\nk=") + s.value + "\n") << s.what;
+    if (s.changes != -1) {
+      EXPECT_EQ(c.SectionForWriting("S").Revision() != before, s.changes == 1) << s.what;
+    }
+    if (s.changes == 0) {
+      EXPECT_EQ(c.FileText(), textBefore) << s.what;
+    }
   }
 }
 
