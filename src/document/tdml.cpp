@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -1517,36 +1518,37 @@ constexpr TVocable kVocabulary[] = {
     {"else.severity", TTdmlReader::kNotIndexed},
 };
 
-// The vocabulary in an open-addressed table built at compile time: each
-// start element of a file is looked up once, by a hash of its length and
-// three of its characters, with one comparison of the whole name where the
-// hash finds an entry (a map of strings hashed every character and
-// allocated its nodes).
+// The vocabulary in an open-addressed table of the names' hashes, made on
+// first use: each start element of a file is looked up once, and its name
+// is compared with an entry's only where the whole hashes agree, as in a
+// map of strings, which allocated its nodes and walked them.
 constexpr std::size_t kVocabularySlots = 256;
-constexpr std::size_t VocabularyHash(std::string_view n) {
-  const std::size_t len = n.size();
-  if (len == 0) return 0;
-  const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(n[i])); };
-  return (len * 131 + at(0) * 31 + at(len / 2) * 7 + at(len - 1)) % kVocabularySlots;
-}
-// Slot i holds 1 + the entry's index, 0 when free.
-constexpr std::array<unsigned char, kVocabularySlots> kVocabularyTable = [] {
-  std::array<unsigned char, kVocabularySlots> t{};
-  for (std::size_t i = 0; i < std::size(kVocabulary); ++i) {
-    std::size_t h = VocabularyHash(kVocabulary[i].name);
-    while (t[h] != 0) h = (h + 1) % kVocabularySlots;
-    t[h] = static_cast<unsigned char>(i + 1);
-  }
-  return t;
-}();
 static_assert(std::size(kVocabulary) < kVocabularySlots / 2, "room for the vocabulary to stay sparse");
+struct TVocabularySlot {
+  std::size_t hash = 0;
+  const TVocable* entry = nullptr;
+};
+const std::array<TVocabularySlot, kVocabularySlots>& VocabularyTable() {
+  static const std::array<TVocabularySlot, kVocabularySlots> table = [] {
+    std::array<TVocabularySlot, kVocabularySlots> t{};
+    for (const TVocable& v : kVocabulary) {
+      const std::size_t h = std::hash<std::string_view>()(v.name);
+      std::size_t i = h % kVocabularySlots;
+      while (t[i].entry) i = (i + 1) % kVocabularySlots;
+      t[i] = {h, &v};
+    }
+    return t;
+  }();
+  return table;
+}
 
 const TVocable* FindVocable(const std::string& name) {
-  for (std::size_t h = VocabularyHash(name);; h = (h + 1) % kVocabularySlots) {
-    const unsigned slot = kVocabularyTable[h];
-    if (slot == 0) return nullptr;
-    const TVocable& v = kVocabulary[slot - 1];
-    if (v.name.size() == name.size() && std::memcmp(v.name.data(), name.data(), name.size()) == 0) return &v;
+  const std::array<TVocabularySlot, kVocabularySlots>& table = VocabularyTable();
+  const std::size_t h = std::hash<std::string_view>()(name);
+  for (std::size_t i = h % kVocabularySlots;; i = (i + 1) % kVocabularySlots) {
+    const TVocabularySlot& slot = table[i];
+    if (!slot.entry) return nullptr;
+    if (slot.hash == h && slot.entry->name == name) return slot.entry;
   }
 }
 
