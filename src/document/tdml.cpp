@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -419,16 +420,17 @@ class TTdmlReader {
 
   bool Read();
 
+  // The sections the readers look for under the root, by the start
+  // elements of their names in document order (found by CheckVocabulary).
+  enum TIndexed { kSignal, kConnGroup, kCcList, kEdgeRelationships, kAnnotation, kToolName, kConnSource,
+                  kViewGroup, kAliasList, kFontList, kIndexedNames, kNotIndexed = kIndexedNames };
+
  private:
   Cursor Size() const { return elements.size(); }
   TElement* At(Cursor c) const;
   // The end element that closes the start element at c (the end when the
   // list ends first); any other element is its own end.
   Cursor SectionEnd(Cursor c) const;
-  // The sections the readers look for under the root, by the start
-  // elements of their names in document order (found by CheckVocabulary).
-  enum TIndexed { kSignal, kConnGroup, kCcList, kEdgeRelationships, kAnnotation, kToolName, kConnSource,
-                  kViewGroup, kAliasList, kFontList, kIndexedNames, kNotIndexed = kIndexedNames };
   // The first of them, or the end.
   Cursor First(TIndexed name) const { return starts[name].empty() ? Size() : starts[name].front(); }
   bool Fail(const TElement* at, const std::string& what);
@@ -1463,43 +1465,118 @@ void TTdmlWriter::MakeUserDefined(const TPropList* props,
 
 // --- Reading --------------------------------------------------------------
 
+namespace {
+
+// Every element the markup knows, read or not: anything else in a file is
+// no markup of ours.  The readers look for some of them by name under the
+// root (indexed), and some hold properties or own their own.
+struct TVocable {
+  std::string_view name;
+  int indexed;
+  bool holdsProperties = false;
+};
+constexpr TVocable kVocabulary[] = {
+    {"timing.diagram", TTdmlReader::kNotIndexed}, {"tdml.admin.info", TTdmlReader::kNotIndexed},
+    {"tool.info", TTdmlReader::kNotIndexed}, {"tool.name", TTdmlReader::kToolName},
+    {"tool.type", TTdmlReader::kNotIndexed}, {"sources", TTdmlReader::kNotIndexed},
+    {"conn.source", TTdmlReader::kConnSource}, {"connection", TTdmlReader::kNotIndexed},
+    {"conn.name", TTdmlReader::kNotIndexed}, {"conn.mnemonic", TTdmlReader::kNotIndexed},
+    {"tdml.conn.group", TTdmlReader::kConnGroup}, {"conn.group.mnemonic", TTdmlReader::kNotIndexed},
+    {"conn.group.name", TTdmlReader::kNotIndexed}, {"conn.ids", TTdmlReader::kNotIndexed},
+    {"signal", TTdmlReader::kSignal, true}, {"conn.ptr", TTdmlReader::kNotIndexed},
+    {"tdml.conn.group.ptr", TTdmlReader::kNotIndexed}, {"clock.info", TTdmlReader::kNotIndexed},
+    {"period", TTdmlReader::kNotIndexed}, {"duty.cycle", TTdmlReader::kNotIndexed},
+    {"time.offset", TTdmlReader::kNotIndexed}, {"jitter.falling", TTdmlReader::kNotIndexed},
+    {"jitter.rising", TTdmlReader::kNotIndexed}, {"uncertainty.falling", TTdmlReader::kNotIndexed},
+    {"uncertainty.rising", TTdmlReader::kNotIndexed}, {"waveform", TTdmlReader::kNotIndexed},
+    {"e", TTdmlReader::kNotIndexed}, {"e.label", TTdmlReader::kNotIndexed}, {"view.group", TTdmlReader::kViewGroup},
+    {"view", TTdmlReader::kNotIndexed}, {"font.list", TTdmlReader::kFontList}, {"font", TTdmlReader::kNotIndexed},
+    {"edge.relationships", TTdmlReader::kEdgeRelationships}, {"relationship", TTdmlReader::kNotIndexed, true},
+    {"relationship.label", TTdmlReader::kNotIndexed}, {"one.edge", TTdmlReader::kNotIndexed},
+    {"two.edge", TTdmlReader::kNotIndexed}, {"source.e", TTdmlReader::kNotIndexed},
+    {"target.e", TTdmlReader::kNotIndexed}, {"e.ptr", TTdmlReader::kNotIndexed},
+    {"signal.ptr", TTdmlReader::kNotIndexed}, {"target.signal.ptr", TTdmlReader::kNotIndexed},
+    {"containing.signal.ptr", TTdmlReader::kNotIndexed}, {"annotation", TTdmlReader::kAnnotation},
+    {"code.listing", TTdmlReader::kNotIndexed}, {"line", TTdmlReader::kNotIndexed},
+    {"title", TTdmlReader::kNotIndexed}, {"highlight", TTdmlReader::kNotIndexed}, {"sub", TTdmlReader::kNotIndexed},
+    {"super", TTdmlReader::kNotIndexed}, {"cc.list", TTdmlReader::kCcList},
+    {"tdml.cc", TTdmlReader::kNotIndexed, true}, {"tdml.cc.ptr", TTdmlReader::kNotIndexed},
+    {"parm", TTdmlReader::kNotIndexed}, {"parm.desc", TTdmlReader::kNotIndexed},
+    {"parm.symbol", TTdmlReader::kNotIndexed}, {"tdml.value", TTdmlReader::kNotIndexed},
+    {"tdml.expression", TTdmlReader::kNotIndexed}, {"expression", TTdmlReader::kNotIndexed},
+    {"evaluated.to", TTdmlReader::kNotIndexed}, {"number", TTdmlReader::kNotIndexed},
+    {"user.defined", TTdmlReader::kNotIndexed, true}, {"key", TTdmlReader::kNotIndexed},
+    {"user.value", TTdmlReader::kNotIndexed}, {"width", TTdmlReader::kNotIndexed, true},
+    {"msb", TTdmlReader::kNotIndexed}, {"lsb", TTdmlReader::kNotIndexed}, {"alias.list", TTdmlReader::kAliasList},
+    {"alias.item", TTdmlReader::kNotIndexed}, {"alias.name", TTdmlReader::kNotIndexed},
+    {"alias.value", TTdmlReader::kNotIndexed}, {"slot", TTdmlReader::kNotIndexed},
+    {"label.type", TTdmlReader::kNotIndexed}, {"type", TTdmlReader::kNotIndexed},
+    {"sample.test", TTdmlReader::kNotIndexed}, {"if.type", TTdmlReader::kNotIndexed},
+    {"if.text", TTdmlReader::kNotIndexed}, {"then.type", TTdmlReader::kNotIndexed},
+    {"then.text", TTdmlReader::kNotIndexed}, {"then.severity", TTdmlReader::kNotIndexed},
+    {"else.type", TTdmlReader::kNotIndexed}, {"else.text", TTdmlReader::kNotIndexed},
+    {"else.severity", TTdmlReader::kNotIndexed},
+};
+
+// The vocabulary in an open-addressed table of the names' hashes, made on
+// first use: each start element of a file is looked up once, and its name
+// is compared with an entry's only where the whole hashes agree, as in a
+// map of strings, which allocated its nodes and walked them.
+constexpr std::size_t kVocabularySlots = 256;
+static_assert(std::size(kVocabulary) < kVocabularySlots / 2, "room for the vocabulary to stay sparse");
+struct TVocabularySlot {
+  std::size_t hash = 0;
+  const TVocable* entry = nullptr;
+};
+const std::array<TVocabularySlot, kVocabularySlots>& VocabularyTable() {
+  static const std::array<TVocabularySlot, kVocabularySlots> table = [] {
+    std::array<TVocabularySlot, kVocabularySlots> t{};
+    for (const TVocable& v : kVocabulary) {
+      const std::size_t h = std::hash<std::string_view>()(v.name);
+      std::size_t i = h % kVocabularySlots;
+      while (t[i].entry) i = (i + 1) % kVocabularySlots;
+      t[i] = {h, &v};
+    }
+    return t;
+  }();
+  return table;
+}
+
+const TVocable* FindVocable(const std::string& name) {
+  const std::array<TVocabularySlot, kVocabularySlots>& table = VocabularyTable();
+  const std::size_t h = std::hash<std::string_view>()(name);
+  for (std::size_t i = h % kVocabularySlots;; i = (i + 1) % kVocabularySlots) {
+    const TVocabularySlot& slot = table[i];
+    if (!slot.entry) return nullptr;
+    if (slot.hash == h && slot.entry->name == name) return slot.entry;
+  }
+}
+
+}  // namespace
+
 bool TTdmlReader::CheckVocabulary() {
-  // Every element the markup knows, read or not: anything else in a file is
-  // no markup of ours.
-  static const std::unordered_map<std::string, TIndexed> vocabulary = {
-      {"timing.diagram", kNotIndexed}, {"tdml.admin.info", kNotIndexed}, {"tool.info", kNotIndexed},
-      {"tool.name", kToolName}, {"tool.type", kNotIndexed}, {"sources", kNotIndexed}, {"conn.source", kConnSource},
-      {"connection", kNotIndexed}, {"conn.name", kNotIndexed}, {"conn.mnemonic", kNotIndexed},
-      {"tdml.conn.group", kConnGroup}, {"conn.group.mnemonic", kNotIndexed}, {"conn.group.name", kNotIndexed},
-      {"conn.ids", kNotIndexed}, {"signal", kSignal}, {"conn.ptr", kNotIndexed}, {"tdml.conn.group.ptr", kNotIndexed},
-      {"clock.info", kNotIndexed}, {"period", kNotIndexed}, {"duty.cycle", kNotIndexed}, {"time.offset", kNotIndexed},
-      {"jitter.falling", kNotIndexed}, {"jitter.rising", kNotIndexed}, {"uncertainty.falling", kNotIndexed},
-      {"uncertainty.rising", kNotIndexed}, {"waveform", kNotIndexed}, {"e", kNotIndexed}, {"e.label", kNotIndexed},
-      {"view.group", kViewGroup}, {"view", kNotIndexed}, {"font.list", kFontList}, {"font", kNotIndexed},
-      {"edge.relationships", kEdgeRelationships}, {"relationship", kNotIndexed}, {"relationship.label", kNotIndexed},
-      {"one.edge", kNotIndexed}, {"two.edge", kNotIndexed}, {"source.e", kNotIndexed}, {"target.e", kNotIndexed},
-      {"e.ptr", kNotIndexed}, {"signal.ptr", kNotIndexed}, {"target.signal.ptr", kNotIndexed},
-      {"containing.signal.ptr", kNotIndexed}, {"annotation", kAnnotation}, {"code.listing", kNotIndexed},
-      {"line", kNotIndexed}, {"title", kNotIndexed}, {"highlight", kNotIndexed}, {"sub", kNotIndexed},
-      {"super", kNotIndexed}, {"cc.list", kCcList}, {"tdml.cc", kNotIndexed}, {"tdml.cc.ptr", kNotIndexed},
-      {"parm", kNotIndexed}, {"parm.desc", kNotIndexed}, {"parm.symbol", kNotIndexed}, {"tdml.value", kNotIndexed},
-      {"tdml.expression", kNotIndexed}, {"expression", kNotIndexed}, {"evaluated.to", kNotIndexed},
-      {"number", kNotIndexed}, {"user.defined", kNotIndexed}, {"key", kNotIndexed}, {"user.value", kNotIndexed},
-      {"width", kNotIndexed}, {"msb", kNotIndexed}, {"lsb", kNotIndexed}, {"alias.list", kAliasList},
-      {"alias.item", kNotIndexed}, {"alias.name", kNotIndexed}, {"alias.value", kNotIndexed}, {"slot", kNotIndexed},
-      {"label.type", kNotIndexed}, {"type", kNotIndexed},
-      // What a sample tests and does, which the markup has no words for.
-      {"sample.test", kNotIndexed}, {"if.type", kNotIndexed}, {"if.text", kNotIndexed}, {"then.type", kNotIndexed},
-      {"then.text", kNotIndexed}, {"then.severity", kNotIndexed}, {"else.type", kNotIndexed},
-      {"else.text", kNotIndexed}, {"else.severity", kNotIndexed}};
+  // The walk over every element also pairs each start element with its end,
+  // which the readers ask for throughout.
+  sectionEnds.assign(elements.size(), elements.size());
+  std::vector<Cursor> open;
   for (Cursor c = 0; c < elements.size(); ++c) {
     const TElement* e = elements[c];
+    if (e->type == TElement::kEnd) {
+      if (!open.empty()) {
+        sectionEnds[open.back()] = c;
+        open.pop_back();
+      }
+      continue;
+    }
     if (e->type != TElement::kStart) continue;
-    const auto known = vocabulary.find(e->name);
-    if (known == vocabulary.end()) return Fail(e, "unknown element <" + e->name + ">");
-    if (known->second != kNotIndexed) starts[known->second].push_back(c);
-    if (e->Is("user.defined") || e->Is("width") || e->Is("signal") || e->Is("tdml.cc") || e->Is("relationship"))
-      propertyStarts.push_back(c);
+    open.push_back(c);
+    const TVocable* known = FindVocable(e->name);
+    if (!known) {
+      sectionEnds.clear();
+      return Fail(e, "unknown element <" + e->name + ">");
+    }
+    if (known->indexed != kNotIndexed) starts[static_cast<std::size_t>(known->indexed)].push_back(c);
+    if (known->holdsProperties) propertyStarts.push_back(c);
   }
   return true;
 }

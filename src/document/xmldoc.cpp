@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -101,6 +102,29 @@ constexpr std::array<bool, 256> kAsIs = [] {
   return plain;
 }();
 
+// The length of the run of characters written as they are at the start
+// of p.  Eight characters at a time are tested by word arithmetic rather
+// than a branch for each: every attribute value and text of a written
+// document passes here, and most of them are nothing but such characters.
+std::size_t AsIsRun(const unsigned char* p, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  // A high bit for a byte of w that is zero (exact as to whether there is
+  // one), for one below 0x20, for one equal to c.
+  const auto zero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  const auto equal = [&](std::uint64_t w, unsigned char c) { return zero(w ^ (kOnes * c)); };
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    const std::uint64_t special = (w & kHighs) | ((w - kOnes * 0x20) & ~w & kHighs) | equal(w, '&') |
+                                  equal(w, '<') | equal(w, '>') | equal(w, '"') | equal(w, '\'') | equal(w, ';') |
+                                  equal(w, '%') | equal(w, '|');
+    if (special != 0) break;
+  }
+  while (i < n && kAsIs[p[i]]) ++i;
+  return i;
+}
+
 }  // namespace
 
 std::string MakeSGMLString(const char* text) {
@@ -111,8 +135,7 @@ std::string MakeSGMLString(const char* text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   for (std::size_t i = 0;;) {
     // The run of characters written as they are, one table step each.
-    std::size_t run = i;
-    while (run < len && kAsIs[p[run]]) ++run;
+    const std::size_t run = i + AsIsRun(p + i, len - i);
     out.append(text + i, run - i);
     i = run;
     if (i >= len) break;
@@ -141,11 +164,10 @@ void AppendEscaped(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) out += "&#32;";
     return;
   }
-  for (const char c : text)
-    if (!kAsIs[static_cast<unsigned char>(c)]) {
-      out += MakeSGMLString(std::string(text));
-      return;
-    }
+  if (AsIsRun(reinterpret_cast<const unsigned char*>(text.data()), text.size()) < text.size()) {
+    out += MakeSGMLString(std::string(text));
+    return;
+  }
   out += text;
 }
 

@@ -80,6 +80,29 @@ TEST(XmlDocTest, MarkupCharactersBecomeReferences) {
   EXPECT_EQ(MakeSGMLString(std::string(5000, ';')).size(), 5000u * 5);
 }
 
+// The plain runs are found several characters at a time: a character to
+// replace is found wherever it stands in a run, and nothing else is.
+TEST(XmlDocTest, ReferencesAreFoundAtEveryPlaceOfALongRun) {
+  const struct {
+    const char* in;
+    const char* out;
+  } specials[] = {{"&", "&amp;"},   {"<", "&lt;"},     {">", "&gt;"},      {"\"", "&quot;"},
+                  {"'", "&apos;"},  {";", "&#59;"},    {"%", "&#37;"},     {"|", "&#124;"},
+                  {"\t", "&#9;"},   {"\x1F", "&#xFFFD;"}, {"\xE9", "&#233;"}, {"\xC3\xA9", "\xC3\xA9"},
+                  {"~\x7F ", "~\x7F "}};
+  for (const auto& sp : specials)
+    for (std::size_t length = 0; length <= 20; ++length)
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string before(at, 'x'), after(length - at, 'y');
+        const std::string in = before + sp.in + after;
+        const std::string want = before + sp.out + after;
+        EXPECT_EQ(MakeSGMLString(in), want) << in;
+        std::string appended = "<";
+        AppendEscaped(appended, in);
+        EXPECT_EQ(appended, "<" + want) << in;
+      }
+}
+
 TEST(XmlDocTest, AttributesReadAsTheMarkupMeansThem) {
   TAttributeList a;
   a.Psh("empty", "");
