@@ -752,7 +752,7 @@ std::string TextToRtf(std::string_view plain, const LOGFONT* font) {
     underline = font->lfUnderline != 0;
   }
   std::string out;
-  out.reserve(80 + face.size() + plain.size());
+  out.reserve(96 + face.size() + 2 * plain.size());
   out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 ";
   bool delim = false;
   AppendEscaped(out, face, delim);

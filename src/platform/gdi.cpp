@@ -32,13 +32,15 @@ namespace {
 //
 // Every style read or copied makes its fonts and brushes again, dozens for
 // each diagram: the memory of destroyed objects and the set's nodes are kept
-// for the next ones.  A destroyed object waits behind the last kWaiting
-// destroyed before it is made again, poisoned meanwhile, so that a stale
-// handle does not at once name a new object.
+// for the next ones.  A destroyed object is made again only once at least
+// kWaitBehind others were destroyed after it, and stays poisoned meanwhile,
+// so that a stale handle does not at once name a new object.
 struct TGdiObjects {
   std::unordered_set<const TGdiObject*> live;
   using TNode = std::unordered_set<const TGdiObject*>::node_type;
   static constexpr std::size_t kWaiting = 64;
+  static constexpr std::size_t kWaitBehind = 16;
+  TGdiObjects() { spareNodes.reserve(kWaiting); }
   std::vector<TNode> spareNodes;
   TGdiObject* waiting[kWaiting] = {};
   std::size_t firstWaiting = 0;
@@ -57,7 +59,7 @@ bool IsLive(HGDIOBJ obj) { return obj && Live().count(obj) != 0; }
 HGDIOBJ NewObject(unsigned kind) {
   TGdiObjects& all = Objects();
   TGdiObject* o;
-  if (all.waitingCount == TGdiObjects::kWaiting) {
+  if (all.waitingCount > TGdiObjects::kWaitBehind) {
     void* memory = all.waiting[all.firstWaiting];
     all.firstWaiting = (all.firstWaiting + 1) % TGdiObjects::kWaiting;
     --all.waitingCount;
