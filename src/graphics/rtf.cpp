@@ -736,38 +736,59 @@ std::string Write(const TRichText& text) {
   return out;
 }
 
+// Written straight as Write writes a text of one font and one run, without
+// that text being built first: every parameter value's name is converted
+// when a diagram is read.
 std::string TextToRtf(std::string_view plain, const LOGFONT* font) {
-  TRichText t;
-  TCharFormat f;
-  std::string face = "Arial";
-  f.size = 20;
+  std::string_view face = "Arial";
+  int size = 20;
+  bool bold = false, italic = false, underline = false;
   if (font) {
     std::size_t n = strnlen(font->lfFaceName, LF_FACESIZE);
-    if (n) face.assign(font->lfFaceName, n);
-    if (font->lfHeight != 0) f.size = std::abs(MulDiv(font->lfHeight, 144, 96));
-    f.bold = font->lfWeight >= FW_BOLD;
-    f.italic = font->lfItalic != 0;
-    f.underline = font->lfUnderline != 0;
+    if (n) face = std::string_view(font->lfFaceName, n);
+    if (font->lfHeight != 0) size = std::abs(MulDiv(font->lfHeight, 144, 96));
+    bold = font->lfWeight >= FW_BOLD;
+    italic = font->lfItalic != 0;
+    underline = font->lfUnderline != 0;
   }
-  t.fonts.push_back(face);
-  // Line ends of any platform become paragraph breaks.
-  std::string text;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    if (plain[i] == '\r') {
-      text.push_back('\n');
-      if (i + 1 < plain.size() && plain[i + 1] == '\n') ++i;
-    } else {
-      text.push_back(plain[i]);
-    }
-  }
-  if (text.empty()) {
+  std::string out;
+  out.reserve(96 + face.size() + 2 * plain.size());
+  out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 ";
+  bool delim = false;
+  AppendEscaped(out, face, delim);
+  out += ";}}\\pard\\plain\\f0";
+  if (plain.empty()) {
     // An empty text still carries its font and size.
-    std::string out = Write(t);
-    out.insert(out.size() - 1, "\\fs" + std::to_string(f.size));
+    out += "\\fs";
+    AppendInt(out, size);
+    out += "}";
     return out;
   }
-  t.Append(f, text);
-  return Write(t);
+  if (bold) out += "\\b";
+  if (italic) out += "\\i";
+  if (underline) out += "\\ul";
+  if (size > 0) {
+    out += "\\fs";
+    AppendInt(out, size);
+  }
+  delim = true;
+  if (plain.find('\r') == std::string_view::npos) {
+    AppendEscaped(out, plain, delim);
+  } else {
+    // Line ends of any platform become paragraph breaks.
+    std::string text;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] == '\r') {
+        text.push_back('\n');
+        if (i + 1 < plain.size() && plain[i + 1] == '\n') ++i;
+      } else {
+        text.push_back(plain[i]);
+      }
+    }
+    AppendEscaped(out, text, delim);
+  }
+  out += "}";
+  return out;
 }
 
 std::string RtfToText(std::string_view src) {

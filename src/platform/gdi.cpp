@@ -4,9 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 struct TGdiObject {
   unsigned kind = 0;
@@ -24,23 +29,73 @@ namespace {
 // Live objects, so that a stale or forged handle is refused instead of read.
 // Kept for the whole run (never destroyed), so objects released during static
 // destruction still find it.
-std::unordered_set<const TGdiObject*>& Live() {
-  static auto* live = new std::unordered_set<const TGdiObject*>();
-  return *live;
+//
+// Every style read or copied makes its fonts and brushes again, dozens for
+// each diagram: the memory of destroyed objects and the set's nodes are kept
+// for the next ones.  A destroyed object is made again only once at least
+// kWaitBehind others were destroyed after it, and stays poisoned meanwhile,
+// so that a stale handle does not at once name a new object.
+struct TGdiObjects {
+  std::unordered_set<const TGdiObject*> live;
+  using TNode = std::unordered_set<const TGdiObject*>::node_type;
+  static constexpr std::size_t kWaiting = 64;
+  static constexpr std::size_t kWaitBehind = 16;
+  TGdiObjects() { spareNodes.reserve(kWaiting); }
+  std::vector<TNode> spareNodes;
+  TGdiObject* waiting[kWaiting] = {};
+  std::size_t firstWaiting = 0;
+  std::size_t waitingCount = 0;
+};
+
+TGdiObjects& Objects() {
+  static auto* objects = new TGdiObjects();
+  return *objects;
 }
+
+std::unordered_set<const TGdiObject*>& Live() { return Objects().live; }
 
 bool IsLive(HGDIOBJ obj) { return obj && Live().count(obj) != 0; }
 
 HGDIOBJ NewObject(unsigned kind) {
-  auto* o = new TGdiObject();
+  TGdiObjects& all = Objects();
+  TGdiObject* o;
+  if (all.waitingCount > TGdiObjects::kWaitBehind) {
+    void* memory = all.waiting[all.firstWaiting];
+    all.firstWaiting = (all.firstWaiting + 1) % TGdiObjects::kWaiting;
+    --all.waitingCount;
+#if defined(KV_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(memory, sizeof(TGdiObject));
+#endif
+    o = new (memory) TGdiObject();
+  } else {
+    o = new TGdiObject();
+  }
   o->kind = kind;
-  Live().insert(o);
+  if (all.spareNodes.empty()) {
+    all.live.insert(o);
+  } else {
+    TGdiObjects::TNode node = std::move(all.spareNodes.back());
+    all.spareNodes.pop_back();
+    node.value() = o;
+    all.live.insert(std::move(node));
+  }
   return o;
 }
 
 void Destroy(HGDIOBJ obj) {
-  Live().erase(obj);
-  delete obj;
+  TGdiObjects& all = Objects();
+  TGdiObjects::TNode node = all.live.extract(obj);
+  if (node && all.spareNodes.size() < TGdiObjects::kWaiting) all.spareNodes.push_back(std::move(node));
+  if (all.waitingCount == TGdiObjects::kWaiting) {
+    delete obj;
+    return;
+  }
+  obj->~TGdiObject();
+#if defined(KV_ASAN)
+  ASAN_POISON_MEMORY_REGION(obj, sizeof(TGdiObject));
+#endif
+  all.waiting[(all.firstWaiting + all.waitingCount) % TGdiObjects::kWaiting] = obj;
+  ++all.waitingCount;
 }
 
 struct TStock {
@@ -913,6 +968,32 @@ class THeadlessDC final : public TGdiDC {
  public:
   THeadlessDC() : TGdiDC(96, 96, 1024, 768, DT_RASDISPLAY) {}
 
+  // Every font and layout question asks for a screen context of its own,
+  // dozens of them for each diagram read: the few last given back are kept
+  // for the next, poisoned while they wait as the general heap would have
+  // them.
+  static void* operator new(std::size_t size) {
+    if (size == sizeof(THeadlessDC) && fKeptCount > 0) {
+      void* p = fKept[--fKeptCount];
+#if defined(KV_ASAN)
+      ASAN_UNPOISON_MEMORY_REGION(p, sizeof(THeadlessDC));
+#endif
+      return p;
+    }
+    return ::operator new(size);
+  }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size != sizeof(THeadlessDC) || fKeptCount == kKeep) {
+      ::operator delete(p);
+      return;
+    }
+#if defined(KV_ASAN)
+    ASAN_POISON_MEMORY_REGION(p, sizeof(THeadlessDC));
+#endif
+    fKept[fKeptCount++] = p;
+  }
+
  protected:
   bool DoPolyline(const POINT*, int) override { return true; }
   bool DoPolygon(const POINT*, int) override { return true; }
@@ -961,6 +1042,11 @@ class THeadlessDC final : public TGdiDC {
     tm->tmDigitizedAspectY = fDpiY;
     return true;
   }
+
+ private:
+  static constexpr int kKeep = 4;
+  static inline void* fKept[kKeep] = {};
+  static inline int fKeptCount = 0;
 };
 }  // namespace
 

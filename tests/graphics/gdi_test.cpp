@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gfxtest.h"
 #include "platform/gdiclass.h"
 
@@ -36,6 +38,29 @@ TEST(GdiObjects, DescriptionsAndLifetime) {
   EXPECT_EQ(GetObjectType(pen), 0u);
   EXPECT_FALSE(DeleteObject(pen));
   EXPECT_FALSE(DeleteObject(nullptr));
+}
+
+// The memory of destroyed objects is used again, but not at once: a handle
+// kept after its object went names none of the next objects made.
+TEST(GdiObjects, AStaleHandleNamesNoneOfTheNextObjects) {
+  const int before = GdiObjectCount();
+  for (int round = 0; round < 8; ++round) {
+    HPEN stale = CreatePen(PS_SOLID, 1, RGB(round, 0, 0));
+    ASSERT_TRUE(DeleteObject(stale));
+    std::vector<HGDIOBJ> made;
+    for (int i = 0; i < 16; ++i) {
+      LOGFONT lf = gfxtest::MakeFont("Arial", -10 - i);
+      made.push_back(i % 2 ? static_cast<HGDIOBJ>(CreateFontIndirect(&lf)) : CreateSolidBrush(RGB(0, i, 0)));
+      EXPECT_NE(made.back(), stale) << "round " << round << ", object " << i;
+    }
+    EXPECT_EQ(GetObjectType(stale), 0u);
+    EXPECT_FALSE(DeleteObject(stale));
+    // Made again from kept memory, an object starts as a new one does.
+    EXPECT_EQ(FontOf(made[1])->lfHeight, -11);
+    EXPECT_EQ(BrushOf(made[2])->lbColor, RGB(0, 2, 0));
+    for (HGDIOBJ o : made) EXPECT_TRUE(DeleteObject(o));
+  }
+  EXPECT_EQ(GdiObjectCount(), before);
 }
 
 TEST(GdiObjects, StockObjects) {

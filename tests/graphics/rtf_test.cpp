@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "graphics/rtfparser.h"
 #include "support/testutil.h"
 
@@ -41,6 +46,68 @@ TEST(RtfText, WrittenFormAndFont) {
   EXPECT_EQ(rtf::TextToRtf(""),
             "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
             "\\pard\\plain\\f0\\fs20}");
+}
+
+// A plain text is written as the writer writes a rich text of its one font
+// and one run, whatever the font and the characters.
+TEST(RtfText, PlainTextIsWrittenAsItsRichText) {
+  auto asRichText = [](std::string_view plain, const LOGFONT* font) {
+    TRichText t;
+    TCharFormat f;
+    std::string face = "Arial";
+    f.size = 20;
+    if (font) {
+      std::size_t n = strnlen(font->lfFaceName, LF_FACESIZE);
+      if (n) face.assign(font->lfFaceName, n);
+      if (font->lfHeight != 0) f.size = std::abs(MulDiv(font->lfHeight, 144, 96));
+      f.bold = font->lfWeight >= FW_BOLD;
+      f.italic = font->lfItalic != 0;
+      f.underline = font->lfUnderline != 0;
+    }
+    t.fonts.push_back(face);
+    std::string text;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] == '\r') {
+        text.push_back('\n');
+        if (i + 1 < plain.size() && plain[i + 1] == '\n') ++i;
+      } else {
+        text.push_back(plain[i]);
+      }
+    }
+    if (text.empty()) {
+      std::string out = rtf::Write(t);
+      out.insert(out.size() - 1, "\\fs" + std::to_string(f.size));
+      return out;
+    }
+    t.Append(f, text);
+    return rtf::Write(t);
+  };
+  struct TFontCase {
+    const char* face;
+    int height, weight;
+    bool italic, underline;
+  };
+  const TFontCase fonts[] = {
+      {"Arial", 0, FW_NORMAL, false, false},
+      {"Times New Roman", -16, FW_BOLD, true, true},
+      {"", 12, FW_NORMAL, false, true},
+      {"Brace{d}\\ face \xC3\xA9", -1, FW_BOLD, false, false},
+      {"A face name that is far too long for the field", 2147483647, FW_NORMAL, true, false},
+  };
+  const char* texts[] = {"", "plain", "a{b}\nc", "\r", "a\r\nb\rc\n", "tab\there \x01\x7F", "\xE2\x82\xAC \xB5",
+                         " lead\\", "\r\n\r\n"};
+  for (const char* text : texts) {
+    EXPECT_EQ(rtf::TextToRtf(text), asRichText(text, nullptr)) << text;
+    for (const TFontCase& c : fonts) {
+      LOGFONT lf;
+      lf.lfHeight = c.height;
+      lf.lfWeight = c.weight;
+      lf.lfItalic = c.italic;
+      lf.lfUnderline = c.underline;
+      SetFaceName(lf, c.face);
+      EXPECT_EQ(rtf::TextToRtf(text, &lf), asRichText(text, &lf)) << text << " in " << c.face;
+    }
+  }
 }
 
 TEST(RtfText, LineEndsOfAnyKindBecomeParagraphs) {

@@ -13,9 +13,12 @@
 // yet, so no event carries any: attaching one is refused as a broken
 // invariant until then.
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/active.h"
+#include "core/pool.h"
 #include "model/events/bigevent.h"
 #include "model/events/clockblock.h"
 #include "model/events/eventiterator.h"
@@ -28,6 +31,20 @@
 #include "platform/kvassert.h"
 
 namespace {
+
+// An event's three lists of parameters are made together, with the first
+// parameter fixed to it, and go together: every edge of a diagram read gets
+// them, so the three share one slot of a pool of their own.
+constexpr std::size_t RoundUp(std::size_t n, std::size_t a) { return (n + a - 1) / a * a; }
+constexpr std::size_t kStartsAt = RoundUp(sizeof(TParmList), alignof(TDelayList));
+constexpr std::size_t kEndsAt = RoundUp(kStartsAt + sizeof(TDelayList), alignof(TDelayList));
+constexpr std::size_t kListsSize = kEndsAt + sizeof(TDelayList);
+static_assert(alignof(TParmList) <= alignof(double) && alignof(TDelayList) <= alignof(double));
+
+OTC_Pool& ListsPool() {
+  static auto* pool = new OTC_Pool(static_cast<unsigned>(kListsSize));
+  return *pool;
+}
 
 // The fully attributed event under a cursor: a big event itself, or the real
 // event a clock keeps for an edge; null for a compact event.
@@ -63,9 +80,12 @@ void TBigEvent::DestroyAttachmentLists() {
   if (AttachableList) AttachableList->flush(0);
   delete AttachableList;
   AttachableList = nullptr;
-  delete ParmList;
-  delete StartDelays;
-  delete EndDelays;
+  if (ParmList) {
+    ParmList->~TParmList();
+    StartDelays->~TDelayList();
+    EndDelays->~TDelayList();
+    ListsPool().returnSlot(ParmList);
+  }
   ParmList = nullptr;
   StartDelays = nullptr;
   EndDelays = nullptr;
@@ -90,9 +110,14 @@ void TBigEvent::Remove(TAttachable* a) { DetachAttachable(a); }
 // Parameters
 
 void TBigEvent::AddParm(TParm* p) {
-  if (!ParmList) ParmList = new TParmList(false);
-  if (!StartDelays) StartDelays = new TDelayList;
-  if (!EndDelays) EndDelays = new TDelayList;
+  if (!ParmList) {
+    // Zero-filled, as the general heap hands memory out.
+    char* slot = static_cast<char*>(ListsPool().takeSlot());
+    std::memset(slot, 0, kListsSize);
+    ParmList = new (slot) TParmList(false);
+    StartDelays = new (slot + kStartsAt) TDelayList;
+    EndDelays = new (slot + kEndsAt) TDelayList;
+  }
   // Listed once: an instance whose two edges are this one event must not
   // leave a second entry behind when it goes.
   if (Holds(ParmList, p)) return;

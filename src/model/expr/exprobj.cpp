@@ -336,6 +336,28 @@ TMyString TOpToken::MakeHdlString() { return MakeString(); }
 // ---------------------------------------------------------------------------
 // Formulas: life cycle and texts
 
+namespace {
+// Never destroyed: formulas destroyed during static destruction still give
+// their slots back.
+OTC_Pool& ExprPool() {
+  static auto* pool = new OTC_Pool(static_cast<unsigned>(sizeof(TExpr)));
+  return *pool;
+}
+}  // namespace
+
+void* TExpr::operator new(std::size_t size) {
+  if (size != sizeof(TExpr)) return ::operator new(size);
+  void* slot = ExprPool().takeSlot();
+  std::memset(slot, 0, sizeof(TExpr));
+  return slot;
+}
+
+void TExpr::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (size != sizeof(TExpr)) ::operator delete(p);
+  else ExprPool().returnSlot(p);
+}
+
 TExpr::TExpr(TExprOwner* o) : owner(o), result(kTimeLimit) {}
 
 TExpr::TExpr(TExprOwner* o, const char* attrName) : name(attrName), owner(o), result(kTimeLimit) {}

@@ -13,6 +13,7 @@
 // whole number of base units.  Nothing here needs a window: the diagram
 // around the formula (its parameters, rows, macros, largest time) is reached
 // through the host of model/expr/exprhost.h.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -191,6 +192,13 @@ class TExpr {
   virtual ~TExpr();
   TExpr(const TExpr&) = delete;
   TExpr& operator=(const TExpr&) = delete;
+
+  // Formulas come by the dozen with every clock and parameter value read,
+  // so they come from a pool of their own; a derived class larger than a
+  // formula goes to the general heap.  Memory comes zero-filled, as the
+  // general heap hands it out.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   // Replaces the formula by a constant that evaluates to v (base units) and
   // parses it.
