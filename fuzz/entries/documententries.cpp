@@ -1,12 +1,13 @@
 // The native diagram reader, the markup reader and the PostScript scanner.
 //
 // A diagram input is read into the one diagram of the program as Open reads
-// a file (the diagram emptied, the settings back at their defaults), and
-// whatever the reader built is written again: the writers must cope with
-// every diagram the reader can make.  When the reader took the input to its
-// end, the written text is read into the emptied diagram once more and
-// written a second time; a second text that differs from the first is a
-// round-trip fault.
+// a file (the diagram emptied, the per-diagram settings back at their
+// defaults; what is the program's, such as the print settings, stays as the
+// input before left it), and whatever the reader built is written again:
+// the writers must cope with every diagram the reader can make.  When the
+// reader took the input to its end, the written text is read into the
+// emptied diagram once more and written a second time; a second text that
+// differs from the first is a round-trip fault.
 #include <cstdio>
 #include <cstdlib>
 #include <istream>

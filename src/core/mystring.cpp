@@ -79,8 +79,8 @@ char* TMyString::NewText(std::size_t capacity) {
     OTC_Pool& pool = small ? sSmallTexts.pool : sMediumTexts.pool;
     capacity = small ? kSmallTextCap : kMediumTextCap;
     block = static_cast<char*>(pool.takeSlot());
-    // Cleared: a slot comes back with the text of its last holder, which
-    // nothing past the new text's end may show.
+    // Zero-filled, as the global allocator hands memory out (the model
+    // relies on it): nothing past the text's end shows its last holder's.
     std::memset(block, 0, kHeaderBytes + capacity);
   } else {
     block = new char[sizeof(Header) + capacity];
