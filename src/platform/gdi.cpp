@@ -971,13 +971,14 @@ class THeadlessDC final : public TGdiDC {
   // Every font and layout question asks for a screen context of its own,
   // dozens of them for each diagram read: the few last given back are kept
   // for the next, poisoned while they wait as the general heap would have
-  // them.
+  // them, and zero-filled again as the global allocator hands memory out.
   static void* operator new(std::size_t size) {
     if (size == sizeof(THeadlessDC) && fKeptCount > 0) {
       void* p = fKept[--fKeptCount];
 #if defined(KV_ASAN)
       ASAN_UNPOISON_MEMORY_REGION(p, sizeof(THeadlessDC));
 #endif
+      std::memset(p, 0, sizeof(THeadlessDC));
       return p;
     }
     return ::operator new(size);
