@@ -37,9 +37,11 @@ int ShellExecuteHidden(const char* program, const char* arguments, const char* /
   std::vector<std::string> argv{program};
   for (std::string& w : SplitArguments(arguments)) argv.push_back(std::move(w));
   // Output goes nowhere: the program has no window to show it in.
-  const kv::TProcessResult r = kv::RunProcess(argv, 60000, "/dev/null", "/dev/null");
+  // The wait is for the caller's sake only: a program still busy after it
+  // goes on running until it ends.
+  const kv::TProcessResult r =
+      kv::RunProcess(argv, kShellExecuteWaitMs, "/dev/null", "/dev/null", kv::TAtTimeout::LeaveRunning);
   if (!r.started) return kv::ProgramExists(program) ? EACCES : ENOENT;
-  // A program left running after the wait would be nobody's: it is stopped.
   if (r.timedOut) return kWaitTimeout;
   return 0;
 }

@@ -55,7 +55,7 @@ pid_t StartProcess(const std::vector<std::string>& argv, std::string* error) {
 }
 
 TProcessResult RunProcess(const std::vector<std::string>& argv, int timeoutMs,
-                          const std::string& stdoutFile, const std::string& stderrFile) {
+                          const std::string& stdoutFile, const std::string& stderrFile, TAtTimeout atTimeout) {
   TProcessResult r;
   pid_t pid = Spawn(argv, stdoutFile, stderrFile, &r.error);
   if (pid < 0) return r;
@@ -69,6 +69,18 @@ TProcessResult RunProcess(const std::vector<std::string>& argv, int timeoutMs,
       return r;
     }
     if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) {
+      r.started = true;
+      r.timedOut = true;
+      if (atTimeout == TAtTimeout::LeaveRunning) {
+        // It goes on on its own; its end is collected so that it leaves no
+        // zombie behind.
+        std::thread([pid] {
+          int ignored = 0;
+          while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+          }
+        }).detach();
+        return r;
+      }
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       r.started = true;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
@@ -91,4 +93,23 @@ TEST(Process, RunsFromAnArgumentVectorWithoutAShell) {
   EXPECT_TRUE(ProgramExists("sh"));
   EXPECT_FALSE(ProgramExists("no-such-program-kelvane"));
   EXPECT_FALSE(RunProcess({}).started);
+}
+
+// A program the caller no longer waits for runs on until it ends: here it
+// is blocked on a pipe until the wait has run out, then finishes its work.
+TEST(Process, AProgramLeftRunningFinishesItsWork) {
+  kvtest::TTempDir tmp;
+  const std::string fifo = tmp.File("go");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string done = tmp.File("done");
+  TProcessResult r = RunProcess({"sh", "-c", "read x < \"$0\"; echo \"$x\" > \"$1\"", fifo, done}, 20, "", "",
+                                TAtTimeout::LeaveRunning);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_TRUE(r.timedOut);
+  {
+    std::ofstream go(fifo);
+    go << "still here\n";
+  }
+  for (int i = 0; i < 1000 && kvtest::ReadFile(done) != "still here\n"; ++i) ::usleep(10000);
+  EXPECT_EQ(kvtest::ReadFile(done), "still here\n");
 }
