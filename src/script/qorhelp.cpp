@@ -1,5 +1,6 @@
 #include "script/qorhelp.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -90,6 +91,9 @@ char* InternalGetTempFile(const char* path, const char* prefix, int unique) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   const std::string pre = std::string(prefix ? prefix : "").substr(0, 3);
   char number[16];
+  // A name the scratch text cannot hold whole would come back cut, naming
+  // another file: such a folder gets no name ("").
+  if (dir.size() + pre.size() + 4 + 4 >= kScratchSize) return ToScratch("");
   if (unique != 0) {
     std::snprintf(number, sizeof number, "%X", static_cast<unsigned>(unique) & 0xffffu);
     return ToScratch(dir + pre + number + ".tmp");
@@ -102,8 +106,11 @@ char* InternalGetTempFile(const char* path, const char* prefix, int unique) {
       ::close(fd);
       return ToScratch(name);
     }
+    // Only a name that is taken is worth another number; a folder that is
+    // missing or closed, or a name too long, fails every number alike.
+    if (errno != EEXIST) break;
   }
-  return gScratch;
+  return ToScratch("");
 }
 
 const char* GetExecutionDirectory() {

@@ -1,5 +1,6 @@
 // The program's side of the interface functions: temporary names, true
 // names, formula texts, the edge-walk table and events without duplicates.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +71,21 @@ TEST(QorHelpers, CompleteEventsWithoutDuplicates) {
 TEST(QorHelpers, ScratchTextsAreCutAt1023Characters) {
   EXPECT_EQ(std::string(ToScratch(std::string(2000, 'x'))).size(), 1023u);
   EXPECT_EQ(std::string(InternalGetTempFile("/tmp", "abcdef", 0x1f)), "/tmp/abc1F.tmp");
+}
+
+// A folder no name can be made in gives the empty name at once: too long a
+// name for the scratch text or the system (the whole name, not a cut one),
+// a folder that is not there.  A folder that can take one gives a new file.
+TEST(QorHelpers, ATempFileNameIsNewOrEmpty) {
+  kvtest::TTempDir tmp;
+  const std::string huge = "/tmp/" + std::string(1 << 20, 'd');
+  for (const std::string& dir : {huge, tmp.File("missing/deeper"), "/tmp/" + std::string(1000, 'd')})
+    EXPECT_STREQ(InternalGetTempFile(dir.c_str(), "kv", 0), "") << dir.size();
+  EXPECT_STREQ(InternalGetTempFile(huge.c_str(), "kv", 7), "") << "a numbered name is made whole or not at all";
+  const std::string made = InternalGetTempFile(tmp.Path().c_str(), "kv", 0);
+  EXPECT_EQ(made.rfind(tmp.Path() + "/kv", 0), 0u) << made;
+  EXPECT_TRUE(std::filesystem::exists(made));
+  EXPECT_NE(std::string(InternalGetTempFile(tmp.Path().c_str(), "kv", 0)), made);
 }
 
 }  // namespace
