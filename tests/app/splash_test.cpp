@@ -3,8 +3,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+
 #include "app/splash.h"
 #include "apptest.h"
+#include "platform/clipboard.h"
+#include "platform/qt/qtplatform.h"
+#include "script/perlhost.h"
 
 namespace {
 
@@ -63,6 +70,53 @@ TEST_F(Splash, AboutBoxStaysUntilAClickOrEnter) {
     QTest::mouseClick(GetSplashWnd(), b);
     EXPECT_EQ(GetSplashWnd(), nullptr);
     QApplication::processEvents();
+  }
+}
+
+// A start-up script that shows a box while the splash is up, with real
+// boxes and no window manager: the splash's timer ends it while the box
+// waits, and the box (and the program) must live through that.
+TEST_F(Splash, ABoxOfAStartUpScriptOutlivesTheSplash) {
+  const struct {
+    const char* script;
+    const char* shows;
+  } cases[] = {
+      {"qor::AppMessageBox('Site set-up done', 'Start-up', 0);\n1;\n", "Site set-up done"},
+      {"this is ( not perl;\n", "autoexec.pl"},
+  };
+  for (const auto& c : cases) {
+    kvtest::TTempDir scripts;
+    for (const char* f : {"persist.pl", "DiagramCacheList.pm", "datadumper.pl"})
+      std::filesystem::copy_file(std::string(KV_SOURCE_DATA_DIR "/perl/") + f, scripts.File(f));
+    kvtest::WriteFile(scripts.File("autoexec.pl"), c.script);
+    SetPerlScriptDir((scripts.Path() + "/").c_str());
+    const kv::TMessageBoxImpl scripted = kv::SetMessageBoxImpl(nullptr);
+    kv::IClipboard* const clipboard = kv::SetClipboard(nullptr);
+    kv::InstallQtPlatform();
+    QStringList texts;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      answer.stop();
+      texts << box->text();
+      // The splash's two seconds end while the box is open.
+      if (TSplashWnd* splash = GetSplashWnd()) splash->EvTimer();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QApplication::processEvents();
+      if (auto* still = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) still->close();
+    });
+    answer.start(10);
+    {
+      apptest::TProgramRun run(QStringList{});
+      EXPECT_EQ(GetSplashWnd(), nullptr) << "the splash ended on its timer";
+      kv::SetMessageBoxImpl(scripted);
+      kv::SetClipboard(clipboard);
+    }
+    StopPerlInterpreter();
+    SetPerlScriptDir("");
+    ASSERT_FALSE(texts.isEmpty()) << c.script;
+    EXPECT_TRUE(texts.front().contains(c.shows)) << texts.front().toStdString();
   }
 }
 

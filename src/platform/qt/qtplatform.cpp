@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringDecoder>
 #include <clocale>
 #include <cstring>
@@ -26,25 +27,40 @@ QMessageBox::StandardButton ToQtButton(int id) {
   }
 }
 
+// The window a box belongs to: the active one, unless that is the splash,
+// which closes on its own timer while the box waits (then the main window
+// it stands over, if any).
+QWidget* BoxParent() {
+  QWidget* w = QApplication::activeWindow();
+  while (w && w->windowType() == Qt::SplashScreen)
+    w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+  return w;
+}
+
 int QtMessageBox(const TMessage& m) {
-  QMessageBox box(QApplication::activeWindow());
-  box.setWindowTitle(ToQt(m.caption.c_str()));
-  box.setText(ToQt(m.text.c_str()));
+  const std::vector<int> ids = ButtonsOf(m.flags);
+  // On the heap and watched: should its parent go away during exec (and
+  // take the box with it), the answer is the one Escape would give.
+  QPointer<QMessageBox> box = new QMessageBox(BoxParent());
+  box->setWindowTitle(ToQt(m.caption.c_str()));
+  box->setText(ToQt(m.text.c_str()));
   switch (m.flags & MB_ICONMASK) {
-    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONSTOP: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box->setIcon(QMessageBox::Information); break;
     default: break;
   }
-  std::vector<int> ids = ButtonsOf(m.flags);
   QMessageBox::StandardButtons buttons;
   for (int id : ids) buttons |= ToQtButton(id);
-  box.setStandardButtons(buttons);
-  box.setDefaultButton(ToQtButton(DefaultAnswer(m.flags)));
-  int r = box.exec();
-  for (int id : ids)
-    if (ToQtButton(id) == r) return id;
+  box->setStandardButtons(buttons);
+  box->setDefaultButton(ToQtButton(DefaultAnswer(m.flags)));
+  const int r = box->exec();
+  if (box) {
+    delete box.data();
+    for (int id : ids)
+      if (ToQtButton(id) == r) return id;
+  }
   // Closing the box with Escape or the title bar counts as Cancel where there
   // is one, else as the only button.
   for (int id : ids)
