@@ -255,6 +255,8 @@ bool TTimingApp::CanClose() {
   if (options) options->SaveIniOptions();
   std::string path = kv::SettingsDir() + GetINIFileName();
   if (gPropCache) gPropCache->WritePrivateProfileStringA("SourceEdit", nullptr, nullptr, path.c_str());
+  if (!fProjectAsked && !AskToSaveChangedProjectAtExit()) return false;
+  RememberOpenProject(path);
   return gMainWindow ? gMainWindow->CanClose() : true;
 }
 
@@ -364,7 +366,10 @@ void TTimingApp::CmZoomFull() {
 }
 
 void TTimingApp::CmExit() {
-  if (gMainWindow) gMainWindow->close();
+  if (!gMainWindow || !TProjectWindow::SaveSessionCheck()) return;
+  fProjectAsked = true;
+  gMainWindow->close();
+  fProjectAsked = false;
 }
 
 void TTimingApp::OpenFileHistory(int id) {

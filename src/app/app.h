@@ -446,6 +446,8 @@ class TTimingApp {
   std::vector<std::string> fCommandLine;
   const char* fLastHandler = nullptr;
   long fIdleCount = 0;
+  // Exit has asked about the project already; the close check asks no more.
+  bool fProjectAsked = false;
   // New sources are numbered from 0 in each run of the program.
   int fUntitledSources = 0;
 };
@@ -463,6 +465,11 @@ TTimingApp* GetApplication();
 // taken away at the end.
 void InstallProjectWindows();
 void RemoveProjectWindows();
+// The close check's question about a changed project: Yes saves it (false
+// when that save did not happen), No goes on, Cancel gives false.
+bool AskToSaveChangedProjectAtExit();
+// Keeps the open project's name in the settings for the next start.
+void RememberOpenProject(const std::string& settingsFile);
 // The test-bench host, the test-bench dialogs and their hooks.
 void InstallTestBench(QWidget* mainWindow);
 void RemoveTestBench();

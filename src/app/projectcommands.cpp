@@ -13,6 +13,7 @@
 #include "app/mdiclient.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
+#include "options/propcache.h"
 #include "options/scriptmgr.h"
 #include "platform/msgbox.h"
 #include "project/simproject.h"
@@ -363,6 +364,29 @@ void RemoveProjectWindows() {
   ProjectOptionsHooks() = TProjectOptionsHooks();
   SetExportFilterSource({});
   InstallProjectUi();
+}
+
+bool AskToSaveChangedProjectAtExit() {
+  TProjectView* view = GetCurrentProjectView(false);
+  TProjectWindow* w = view ? view->GetWindow() : nullptr;
+  if (!w || !w->GetProject() || !w->GetProject()->IsModified()) return true;
+  const std::string name = w->GetProject()->GetProjectFileName()->Canonical();
+  const int answer = kv::MessageBox(name + " has changed.\nSave changes?", "Plinthover",
+                                    kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION | kv::MB_TASKMODAL);
+  if (answer == kv::IDCANCEL) return false;
+  // The save writes the desktop file beside the project; a Save As the user
+  // cancels, or a save that failed, keeps the program running.
+  if (answer == kv::IDYES) return w->WndSave() == 1;
+  return true;
+}
+
+void RememberOpenProject(const std::string& settingsFile) {
+  TProjectView* view = GetCurrentProjectView(false);
+  TProjectWindow* w = view ? view->GetWindow() : nullptr;
+  if (!w || !w->GetProject() || !TProjectWindow::ValidFileName || !gPropCache) return;
+  gPropCache->WritePrivateProfileStringA("PLINTHOVER", "OPEN PROJECT",
+                                         w->GetProject()->GetProjectFileName()->Canonical(),
+                                         settingsFile.c_str());
 }
 
 void TTimingApp::CmProjectNew() {

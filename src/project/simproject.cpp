@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -261,10 +262,11 @@ TSimulationProject::~TSimulationProject() {
 }
 
 void TSimulationProject::Clean() {
-  fLogFile = TSFileName::NewTSFileName("verilog.log");
-  SetKeyFile("verilog.key");
   fDialect = "";
   fProjectFile = EmptyFileName();
+  SetLogFile("verilog.log");
+  SetKeyFile("verilog.key");
+  fOutsideAnswers.clear();
   fFiles.Clear();
   fStaticFiles.Clear();
   FlushStrings(fIncludeDirs);
@@ -281,8 +283,45 @@ void TSimulationProject::Clean() {
   SetSuperModule(GetProjectHost().NewSuperModule());
 }
 
-void TSimulationProject::SetKeyFile(const char* text) { fKeyFile = TSFileName::NewTSFileName(text ? text : "verilog.key"); }
-void TSimulationProject::SetLogFile(const char* text) { fLogFile = TSFileName::NewTSFileName(text); }
+TSFileName* TSimulationProject::Resolve(const std::string& text) const {
+  if (text.empty() || text[0] == '/' || text.find('/') != std::string::npos || !fProjectFile || fProjectFile->IsEmpty())
+    return TSFileName::NewTSFileName(text.c_str());
+  return TSFileName::NewTSFileName((std::string(fProjectFile->GetPathOnly()) + text).c_str());
+}
+
+void TSimulationProject::ResolveNamedFiles() {
+  fKeyFile = Resolve(fKeyName);
+  fLogFile = Resolve(fLogName);
+}
+
+void TSimulationProject::SetKeyFile(const char* text) {
+  fKeyName = text ? text : "verilog.key";
+  fKeyFile = Resolve(fKeyName);
+}
+
+void TSimulationProject::SetLogFile(const char* text) {
+  fLogName = text ? text : "";
+  fLogFile = Resolve(fLogName);
+}
+
+bool TSimulationProject::MayWriteNamedFile(TSFileName* file, const char* what) {
+  if (!file || file->IsEmpty()) return false;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Links and ".." are followed first: the file is judged where it really is.
+  const fs::path target = fs::weakly_canonical(fs::path(file->Canonical()), ec);
+  fs::path folder = fs::path(fProjectFile && !fProjectFile->IsEmpty() ? fProjectFile->GetPathOnly() : ".");
+  folder = fs::weakly_canonical(folder, ec);
+  const std::string inside = folder.string() + (folder.string().back() == '/' ? "" : "/");
+  const std::string full = target.string();
+  if (full.compare(0, inside.size(), inside) == 0) return true;
+  if (auto known = fOutsideAnswers.find(full); known != fOutsideAnswers.end()) return known->second;
+  const std::string project = fProjectFile && !fProjectFile->IsEmpty() ? fProjectFile->GetNameAndExt() : "The project";
+  const int answer = kv::MessageBox(project + " names the " + what + "\n" + full +
+                                        "\noutside the project's folder.\nWrite to this file?",
+                                    "Plinthover", kv::MB_YESNO | kv::MB_DEFBUTTON2 | kv::MB_ICONQUESTION);
+  return fOutsideAnswers[full] = answer == kv::IDYES;
+}
 
 void TSimulationProject::SetModified(bool modified) {
   fModified = modified;
@@ -472,7 +511,13 @@ bool TSimulationProject::AddMutPortToDiagram(TTreeConnectionInst* c, bool add) {
 
 void TSimulationProject::SetProjectFileName(const char* text) {
   fProjectFile = TSFileName::NewTSFileName(text);
+  ResolveNamedFiles();
   GetProjectHost().HandleCWDChange(false);
+}
+
+void TSimulationProject::SetProjectFileName(TSFileName* f) {
+  fProjectFile = f;
+  ResolveNamedFiles();
 }
 
 std::string TSimulationProject::CommandFileName() const {

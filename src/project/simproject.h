@@ -9,6 +9,7 @@
 // same file exactly when they hold the same pointer.
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <string>
 
 #include "core/dlist.h"
@@ -206,7 +207,7 @@ class TSimulationProject {
   virtual bool AddMutPortToDiagram(TTreeConnectionInst* c, bool add);
 
   virtual void SetProjectFileName(const char* text);
-  virtual void SetProjectFileName(TSFileName* f) { fProjectFile = f; }
+  virtual void SetProjectFileName(TSFileName* f);
   virtual TSFileName* GetProjectFileName() const { return fProjectFile; }
   virtual void ClearFileFromBreakList(TSFileName* f);
   // Writes the project's Verilog files, one full path a line, beside the
@@ -226,6 +227,12 @@ class TSimulationProject {
   virtual bool GetIncludeParameters() const { return fIncludeParameters; }
 
   void Clean();
+  // Whether the back end may write a file the project names (its key or log
+  // file): always inside the project file's folder; elsewhere only after the
+  // user has said Yes to a question naming the full path (asked once for
+  // each file; a No holds as well).  A project received from someone else cannot so make the
+  // program write over a file of the user's.
+  bool MayWriteNamedFile(TSFileName* file, const char* what);
   // The diagram template of the project's language (one shared text).
   const char* GetTemplateFile() const;
   TComponentInformation* GetComponentInformation();
@@ -243,8 +250,16 @@ class TSimulationProject {
   bool needsModelLibrary = false;
 
  private:
+  // A key or log file named without a folder lies beside the project file,
+  // wherever that is saved; one named with a folder keeps its place.
+  TSFileName* Resolve(const std::string& text) const;
+  void ResolveNamedFiles();
+
   TSFileName* fLogFile;
   TSFileName* fKeyFile;
+  std::string fKeyName = "verilog.key";
+  std::string fLogName = "verilog.log";
+  std::map<std::string, bool> fOutsideAnswers;
   TMyString fDialect;
   TSFileName* fProjectFile;
   TProjectFileList fFiles;

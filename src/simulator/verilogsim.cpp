@@ -223,18 +223,26 @@ void TVerilogSimulator::Load(TSimulationProject* project) {
   if (gKeyFile) std::fclose(gKeyFile);
   gKeyAvailable = gKeyEnable = 0;
   gKeyFile = nullptr;
-  TSFileName* key = project ? project->GetKeyFile() : nullptr;
-  if (key && *key->GetCanonical()) {
-    static std::string keyName;
-    keyName = key->GetCanonical();
-    gKeyFileName = keyName.c_str();
-    gKeyFile = shell_fopen(keyName.c_str(), "w+");
-    if (gKeyFile) gKeyEnable = gKeyAvailable = 1;
-    else Warn(key, 0, "Cannot Open Key Logging File");
-  }
+  if (gLogFile) std::fclose(gLogFile);
+  gLogFile = nullptr;
   gLogAvailable = gLogEnable = 0;
-  OpenLogFile();
+  // Opening a project writes nothing: the key file is made by the first
+  // compile, which also opens the log.
+  fKeyFilePending = project != nullptr;
   SetRunState(kSimInactive);
+}
+
+void TVerilogSimulator::OpenKeyFile() {
+  if (!fKeyFilePending) return;
+  fKeyFilePending = false;
+  TSFileName* key = fProject ? fProject->GetKeyFile() : nullptr;
+  if (!key || !*key->GetCanonical() || !fProject->MayWriteNamedFile(key, "key file")) return;
+  static std::string keyName;
+  keyName = key->GetCanonical();
+  gKeyFileName = keyName.c_str();
+  gKeyFile = shell_fopen(keyName.c_str(), "w+");
+  if (gKeyFile) gKeyEnable = gKeyAvailable = 1;
+  else Warn(key, 0, "Cannot Open Key Logging File");
 }
 
 void TVerilogSimulator::OpenLogFile() {
@@ -245,6 +253,7 @@ void TVerilogSimulator::OpenLogFile() {
   if (!GetSimulatorHost().HasProjectView() || !fProject) return;
   TSFileName* log = fProject->GetLogFile();
   if (!log || log->IsEmpty() || std::strcmp(log->GetNameAndExt(), "nolog") == 0) return;
+  if (!fProject->MayWriteNamedFile(log, "log file")) return;
   static std::string logName;
   logName = log->GetCanonical();
   gLogFileName = logName.c_str();
@@ -349,6 +358,7 @@ bool TVerilogSimulator::Compile(const char* file) {
     gCurrentTime = TIME64_ZERO;
     SetRunState(kSimInactive);
     if (fProject) CleanOstrivanTree(fProject->GetSuperModule());
+    OpenKeyFile();
     OpenLogFile();
     if (fProject)
       for (auto* e = fProject->GetBreakList()->head.next; e != &fProject->GetBreakList()->tail; e = e->next)
@@ -479,6 +489,7 @@ bool TVerilogSimulator::Compile(const char* file) {
 bool TVerilogSimulator::CompileThisFile(const char* file) {
   try {
     InitializeCompile();
+    OpenKeyFile();
     OpenLogFile();
     gClockStart = Clock();
     printf_V("Beginning Phase I\n");

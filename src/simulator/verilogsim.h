@@ -46,6 +46,8 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   virtual bool ParseProject();
   virtual bool ParseFile(const char* path, const char* label, bool asLibrary);
   virtual void OpenLogFile();
+  // The project's key file, at the first compile after the project came.
+  void OpenKeyFile();
   void CleanUpAfterCompileError();
   // The ".v" file beside a diagram file of a Verilog project (empty when
   // there is none).
@@ -76,6 +78,7 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   // The shared name of the engine's file text last asked for.
   const char* fLastFileText = nullptr;
   TSFileName* fLastFile = nullptr;
+  bool fKeyFilePending = false;
 };
 
 // The engine's client of the program: its messages and output go to the

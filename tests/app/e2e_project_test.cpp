@@ -249,6 +249,123 @@ TEST_F(ProjectStory, SaveProjectAsWritesPathsRelativeToTheNewFile) {
   EXPECT_TRUE(p->ContainsFile(TSFileName::NewTSFileName(dir.File("bench.v").c_str())));
 }
 
+// A project received from someone else names its key and log files outside
+// its folder: opening it touches neither; the build asks, naming the full
+// path, and No leaves both as they were.  A log named without a folder is
+// written beside the project, wherever the program's working folder is.
+TEST_F(ProjectStory, AReceivedProjectWritesNothingOutsideItsFolderUnasked) {
+  std::filesystem::create_directories(dir.File("proj"));
+  std::filesystem::copy_file(dir.File("counter.v"), dir.File("proj/counter.v"));
+  std::filesystem::copy_file(dir.File("bench.v"), dir.File("proj/bench.v"));
+  auto project = [&](const char* log, const char* key) {
+    kvtest::WriteFile(dir.File("proj/p.hpj"),
+                      std::string("<!DOCTYPE SimulationProject SYSTEM \"hdl-prj.dtd\">\n"
+                                  "<SimulationProject Logfile=\"") + log + "\" Keyfile=\"" + key +
+                          "\" Language=\"Verilog\">\n"
+                          "  <LibFileList>\n    <File>counter.v</File>\n    <File>bench.v</File>\n  </LibFileList>\n"
+                          "</SimulationProject>\n");
+  };
+  kvtest::WriteFile(dir.File("victim_key.txt"), "precious key\n");
+  kvtest::WriteFile(dir.File("victim.log"), "precious log\n");
+  project("../victim.log", "../victim_key.txt");
+  {
+    TProgramRun run(QStringList{QString::fromStdString(dir.File("proj/p.hpj"))});
+    ASSERT_TRUE(GetCurrentSimulationProject());
+    EXPECT_EQ(kvtest::ReadFile(dir.File("victim_key.txt")), "precious key\n") << "opening truncates nothing";
+    EXPECT_EQ(kvtest::ReadFile(dir.File("victim.log")), "precious log\n");
+    for (const auto& m : boxes.Shown()) EXPECT_EQ(m.text.find("victim"), std::string::npos) << m.text;
+    boxes.Clear();
+    PressKey(run, Qt::Key_F7);
+    EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+    std::vector<std::string> asked;
+    for (const auto& m : boxes.Shown())
+      if (m.text.find("outside the project's folder") != std::string::npos) asked.push_back(m.text);
+    ASSERT_EQ(asked.size(), 2u) << "the key file and the log file";
+    EXPECT_NE(asked[0].find(CanonicalPath(dir.File("victim_key.txt"))), std::string::npos) << asked[0];
+    EXPECT_NE(asked[1].find(CanonicalPath(dir.File("victim.log"))), std::string::npos) << asked[1];
+    EXPECT_EQ(boxes.Shown().front().answer, kv::IDNO) << "No unless the user says Yes";
+    PressKey(run, Qt::Key_F7);
+    EXPECT_EQ(boxes.Shown().size(), asked.size()) << "a No holds for the project";
+    EXPECT_EQ(kvtest::ReadFile(dir.File("victim_key.txt")), "precious key\n");
+    EXPECT_EQ(kvtest::ReadFile(dir.File("victim.log")), "precious log\n");
+  }
+  // Plain names live beside the project file, whatever the working folder.
+  project("sim.log", "verilog.key");
+  std::filesystem::remove(dir.File("proj/sim.log"));
+  boxes.Clear();
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("proj/p.hpj"))});
+  std::filesystem::current_path(dir.Path());
+  ASSERT_TRUE(RunToEnd(run)) << LogTabText();
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  EXPECT_NE(kvtest::ReadFile(dir.File("proj/sim.log")).find("count = "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("proj/verilog.key")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("sim.log")));
+
+  // A new project has its own key file: saved into another folder, the
+  // project file names the key file beside it, not the last project's.
+  std::filesystem::create_directories(dir.File("other"));
+  run.Trigger(272);
+  dialogs.AnswerFile(dir.File("counter.v"));
+  run.Trigger(276);
+  dialogs.AnswerFile(dir.File("other/n.hpj"));
+  run.Trigger(275);
+  const std::string written = kvtest::ReadFile(dir.File("other/n.hpj"));
+  EXPECT_NE(written.find("Keyfile=\"verilog.key\""), std::string::npos) << written;
+  EXPECT_EQ(GetCurrentSimulationProject()->GetKeyFile()->Canonical(), CanonicalPath(dir.File("other/verilog.key")));
+}
+
+// A project changed since its save (Add Files): File > Exit and the frame's
+// close box ask once; Yes saves the .hpj, No ends without it, Cancel keeps
+// the program running.  The project that was open is kept in the settings.
+TEST_F(ProjectStory, ExitAndTheCloseBoxAskAboutAChangedProject) {
+  const struct {
+    bool exitCommand;
+    int answer;
+    bool ends;
+    bool saved;
+  } cases[] = {
+      {true, kv::IDCANCEL, false, false}, {false, kv::IDCANCEL, false, false},
+      {true, kv::IDNO, true, false},      {false, kv::IDYES, true, true},
+      {true, kv::IDYES, true, true},
+  };
+  for (const auto& c : cases) {
+    const std::string where = std::string(c.exitCommand ? "Exit" : "close box") + " answer " + std::to_string(c.answer);
+    std::filesystem::remove(dir.File("kelvane.ini"));
+    {
+      TProgramRun run;
+      NewProjectWith(run, {"counter.v"});
+      dialogs.AnswerFile(dir.File("p.hpj"));
+      run.Trigger(275);
+      dialogs.AnswerFile(dir.File("bench.v"));
+      run.Trigger(276);
+      boxes.Clear();
+      boxes.Answer(c.answer);
+      bool ended;
+      if (c.exitCommand) {
+        run.Trigger(25);
+        ended = !run.Frame().isVisible();
+      } else {
+        ended = run.Close();
+      }
+      EXPECT_EQ(ended, c.ends) << where;
+      ASSERT_GE(boxes.Shown().size(), 1u) << where;
+      EXPECT_EQ(boxes.Shown()[0].caption, "Plinthover") << where;
+      EXPECT_NE(boxes.Shown()[0].text.find("p.hpj has changed.\nSave changes?"), std::string::npos) << where;
+      int asked = 0;
+      for (const auto& m : boxes.Shown()) asked += m.caption == "Plinthover";
+      EXPECT_EQ(asked, 1) << where << ": asked once";
+      EXPECT_EQ(kvtest::ReadFile(dir.File("p.hpj")).find("bench.v") != std::string::npos, c.saved) << where;
+      if (!c.ends) {
+        EXPECT_TRUE(run.Frame().isVisible()) << where;
+      }
+    }
+    const std::string ini = kvtest::ReadFile(dir.File("kelvane.ini"));
+    if (c.ends) {
+      EXPECT_NE(ini.find("OPEN PROJECT=" + CanonicalPath(dir.File("p.hpj"))), std::string::npos) << where << "\n" << ini;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
