@@ -345,7 +345,7 @@ TEST_F(DiagramFiles, ExportKeepsTheDiagramsNameAndAFailedExportReportsNothingDon
   EXPECT_TRUE(fs::exists(work.File("out.vcd"))) << "the name takes the type's extension";
   EXPECT_EQ(View().TimFile, work.File("a.tim"));
   EXPECT_FALSE(View().IsNativeFile);
-  EXPECT_FALSE(TimingDocIsDirty());
+  EXPECT_TRUE(TimingDocIsDirty()) << "an export holds the edits nowhere the diagram reads them again";
   EXPECT_EQ(GetOptions()->ExportFileType, 2);
   ASSERT_EQ(host.tabs.size(), 1u);
   EXPECT_EQ(host.tabs[0], std::make_pair(work.File("out.vcd"), true));
@@ -355,8 +355,10 @@ TEST_F(DiagramFiles, ExportKeepsTheDiagramsNameAndAFailedExportReportsNothingDon
   dialogs.AnswerFile(work.File("p.bin"), 3);
   ASSERT_TRUE(Command(kExportAs));
   EXPECT_EQ(host.tabs.back(), std::make_pair(work.File("p.bin"), false));
+  EXPECT_TRUE(TimingDocIsDirty());
   dialogs.AnswerFile(work.File("c.tim"), 1);
   ASSERT_TRUE(Command(21));
+  EXPECT_FALSE(TimingDocIsDirty()) << "Save As writes the diagram's own file";
   EXPECT_EQ(GetOptions()->ExportFileType, 3);
   EXPECT_EQ(View().TimFile, work.File("c.tim"));
   EXPECT_TRUE(View().IsNativeFile);

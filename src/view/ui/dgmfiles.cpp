@@ -529,14 +529,16 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
     SetFileName(chosen);
     AddToHistory(QFileInfo(QString::fromStdString(TimFile)).absoluteFilePath().toStdString());
     IsNativeFile = true;
+    // Only the diagram's own file holds its edits: an export leaves them
+    // unsaved, and closing still asks.
+    if (TTimingDiagramDocument* doc = GetDgmDocument()) doc->SetDirty(false);
+    TimingDocSetCurrentStreamAsUndirty();
     SaveImageFileIfNecessary();
   } else {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
     GetDgmFileHost().OpenReportTab(chosen, script != HP_PATGENBIN);
     IsNativeFile = false;
   }
-  if (TTimingDiagramDocument* doc = GetDgmDocument()) doc->SetDirty(false);
-  TimingDocSetCurrentStreamAsUndirty();
   if (filterIndex != -1)
     if (TOptions* o = GetOptions()) o->ExportFileType = index;
   UpdateCaptions();
