@@ -95,7 +95,7 @@ TEST_F(PodCommands, EditPodsOpensTheToolWindowWithEverySignalMapped) {
                                   "ADDR\tPOD 0 [7:2] POD 1 [1:0]", "DATA\tPOD 3 [7:0] POD 4 [3:0]"}));
   EXPECT_EQ(Dlg().SignalLabel->text(), "No Signal Selected");
   EXPECT_EQ(Message(), "");
-  EXPECT_TRUE(TimingDocIsDirty()) << "the new pod maps are diagram content";
+  EXPECT_FALSE(TimingDocIsDirty()) << "the proposed pod maps are the user's only at OK";
 
   // Choosing a signal shows its pods, the first one in the fields.
   ClickLine(Dlg().AllSignals, LineOf("DATA"));
@@ -112,6 +112,34 @@ TEST_F(PodCommands, EditPodsOpensTheToolWindowWithEverySignalMapped) {
   EXPECT_EQ(Dlg().SignalLabel->text(), "DATA[11:0]") << "not filled anew";
   CancelEditPodDlg();
   EXPECT_FALSE(Dlg().isVisible());
+}
+
+// Edit Pods opened and closed without an edit leaves the diagram as it was
+// (the maps it proposes for unmapped signals go again); OK takes them, also
+// when it stays open to show a problem.
+TEST_F(PodCommands, EditPodsWithoutAnEditChangesNothing) {
+  auto podMaps = [](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = text.find("\nPODMAP\t"); at != std::string::npos; at = text.find("\nPODMAP\t", at + 1)) ++n;
+    return n;
+  };
+  const std::string path = home.Path() + "/pods.tim";
+  const int before = podMaps(kvtest::ReadFile(path));
+  run->Trigger(40023);
+  EXPECT_EQ(Map("RD_N"), "POD 0 1") << "proposed";
+  Click(Dlg().findChild<QPushButton*>("IDC_2"));
+  EXPECT_FALSE(Dlg().isVisible());
+  EXPECT_FALSE(TimingDocIsDirty());
+  EXPECT_EQ(Map("RD_N"), "");
+  GetDgmView()->SaveFile();
+  EXPECT_EQ(podMaps(kvtest::ReadFile(path)), before) << "no pod maps added";
+
+  run->Trigger(40023);
+  Click(Dlg().findChild<QPushButton*>("IDC_1"));
+  EXPECT_EQ(Dlg().GetErrorState(), TEditPodDialog::kOverlap) << "the file maps two signals to one bit";
+  EXPECT_TRUE(TimingDocIsDirty()) << "OK took the proposal";
+  Click(Dlg().findChild<QPushButton*>("IDC_2"));
+  EXPECT_EQ(Map("RD_N"), "POD 0 1");
 }
 
 TEST_F(PodCommands, AddRefusesWhatDoesNotFitAndOkMarksTheOffendingSignals) {

@@ -203,13 +203,49 @@ void TEditPodDialog::SetupWindow() {
   ToDialog();
 }
 
-void TEditPodDialog::Modified() { TimingDocSetDirtyFlag(true); }
+void TEditPodDialog::Modified() {
+  fUserEdited = true;
+  TimingDocSetDirtyFlag(true);
+}
 
-bool TEditPodDialog::MapEmpty(int pod, int bit) {
+bool TEditPodDialog::MapEmpty(int pod, int bit, bool byUser) {
   const std::string before = AllPodMaps();
   const bool full = MapEmptySignalsToPods(pod, bit);
-  if (AllPodMaps() != before) Modified();
+  if (byUser && AllPodMaps() != before) Modified();
   return full;
+}
+
+void TEditPodDialog::KeepMapsAtOpen() {
+  fMapsAtOpen.clear();
+  fUserEdited = false;
+  if (TSigObjList* rows = Rows())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+      const TProp* map = e->item->Props.Find(kPodMapProperty);
+      fMapsAtOpen[e->item] = map ? std::optional<std::string>(GetPodMap(e->item)) : std::nullopt;
+    }
+}
+
+bool TEditPodDialog::MapsChangedSinceOpen() const {
+  if (TSigObjList* rows = Rows())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+      const TProp* map = e->item->Props.Find(kPodMapProperty);
+      const auto was = fMapsAtOpen.find(e->item);
+      const std::optional<std::string> now = map ? std::optional<std::string>(GetPodMap(e->item)) : std::nullopt;
+      if (was == fMapsAtOpen.end() ? now.has_value() : was->second != now) return true;
+    }
+  return false;
+}
+
+void TEditPodDialog::RestoreMapsAtOpen() {
+  if (TSigObjList* rows = Rows())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+      const auto was = fMapsAtOpen.find(e->item);
+      if (was == fMapsAtOpen.end()) continue;
+      if (was->second)
+        SetPodMap(e->item, was->second->c_str());
+      else
+        delete e->item->Props.FindAndExtract(kPodMapProperty);
+    }
 }
 
 void TEditPodDialog::SetFields(int pod, int msb, int lsb) {
@@ -219,8 +255,10 @@ void TEditPodDialog::SetFields(int pod, int msb, int lsb) {
 }
 
 void TEditPodDialog::ToDialog() {
-  // Every plain signal without pods gets them now, from pod 0 bit 0 on.
-  const bool full = MapEmpty(0, 0);
+  // Every plain signal without pods gets them now, from pod 0 bit 0 on: a
+  // proposal, which OK takes and a close without edits takes back.
+  KeepMapsAtOpen();
+  const bool full = MapEmpty(0, 0, false);
   if (!HasPodSignals()) {
     // Nothing of another diagram stays in the lists.
     const QSignalBlocker b1(AllSignals);
@@ -392,14 +430,20 @@ void TEditPodDialog::CmOk() {
   fErrorState = CheckSignalsForSize() ? kWrongSize : CheckMapForDuplicate() ? kOverlap : kNoError;
   const bool stay = fErrorState != kNoError;
   if (stay) FillAllPodList("");
-  TimingDocSetDirtyFlag(true);
+  // OK takes the proposed maps, also when it stays open to show a problem.
+  if (MapsChangedSinceOpen()) Modified();
   ArrangePodOrderedSignalsList();
   if (stay) return;
   FromDialog();
   TSelfSizingDialog::CmOk();
 }
 
-void TEditPodDialog::CmCancel() { TSelfSizingDialog::CmCancel(); }
+void TEditPodDialog::CmCancel() {
+  // The user's own Add, Delete and Map Empty stay; the dialog's proposal
+  // alone goes again.
+  if (!fUserEdited) RestoreMapsAtOpen();
+  TSelfSizingDialog::CmCancel();
+}
 
 void InitEditPodDlg(QWidget* mainWindow) {
   if (!gEditPodDialog) gEditPodDialog = new TEditPodDialog(mainWindow);

@@ -8,6 +8,8 @@
 // signals whose pods do not match their width and for bits used twice, marks
 // the offending signals with " *" and stays open while there is a problem.
 // One modeless dialog serves the whole program.
+#include <map>
+#include <optional>
 #include <string>
 
 #include "app/controls/selfsizing.h"
@@ -74,14 +76,23 @@ class TEditPodDialog : public TSelfSizingDialog {
   void ReadCurrentEntry();
   void FillAllLines(int kind);
   void SetFields(int pod, int msb, int lsb);
-  // The pod maps changed: the diagram has something to save.
-  static void Modified();
-  // MapEmptySignalsToPods, marking the diagram modified when it mapped any.
-  static bool MapEmpty(int pod, int bit);
+  // The user changed the pod maps: the diagram has something to save.
+  void Modified();
+  // MapEmptySignalsToPods; marking the diagram modified when it mapped any,
+  // unless it is the dialog's own proposal for the unmapped signals.
+  bool MapEmpty(int pod, int bit, bool byUser = true);
+
+  // The rows' pod maps as the dialog found them (absent: no PODMAP at all),
+  // so that a close without any edit of the user leaves the diagram as it was.
+  void KeepMapsAtOpen();
+  bool MapsChangedSinceOpen() const;
+  void RestoreMapsAtOpen();
 
   std::string fEntryName;
   TPod fEntryPod;
   int fErrorState = kNoError;
+  std::map<const TSignalObj*, std::optional<std::string>> fMapsAtOpen;
+  bool fUserEdited = false;
 };
 
 // The one pod dialog of the program (null before InitEditPodDlg and after
