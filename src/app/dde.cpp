@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <strings.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include "options/printsettings.h"
 #include "platform/msgbox.h"
 #include "platform/qt/localservice.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,6 +40,12 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
   }
   if (!word.empty()) words.push_back(std::move(word));
   return words;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (b.empty()) return false;
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
 }
 
 }  // namespace
@@ -70,10 +79,14 @@ bool DdeExecuteCommand(const std::string& received) {
   // so a TAB-separated command is one word and not recognised.
   std::string text;
   for (char c : received) {
-    if (c == '\t')
+    if (c == '\t') {
       text += "\\t";
-    else
-      text += c;
+      continue;
+    }
+    // A NUL or another control character would cut or bend a path the
+    // requester names: such a request is no command.
+    if ((unsigned char)c < 0x20 || c == 0x7f) return false;
+    text += c;
   }
   const std::vector<std::string> words = SplitAtBlanks(text);
   if (words.size() != 4 || words[0] != "OpenSave") return false;
@@ -82,6 +95,10 @@ bool DdeExecuteCommand(const std::string& received) {
   if (DdeImageKind(words[3]) < 0) return false;
   TDgmMDIChild* window = gApplication ? gApplication->GetDiagramWindow() : nullptr;
   if (!window) return false;
+  // The picture goes to a new file, or to the one an earlier request of this
+  // diagram wrote; another program cannot so make the next save overwrite a
+  // file of the user's.
+  if (std::error_code ec; fs::exists(words[2], ec) && !SameFile(words[2], window->PendingImageFile())) return false;
   if (gMainWindow) {
     gMainWindow->raise();
     gMainWindow->activateWindow();
@@ -99,13 +116,12 @@ bool DdeExecuteCommand(const std::string& received) {
         break;
       }
   }
-  if (!path.empty()) {
-    // Another program's request never throws away the user's edits unasked,
-    // nor, after a No, keeps them unguarded when the file does not open.
-    bool cancelled = false;
-    window->OpenFileAfterAsking(path, &cancelled);
-    if (cancelled) return false;
-  }
+  // Only a diagram that opened gets a picture at its next save.
+  if (path.empty()) return false;
+  // Another program's request never throws away the user's edits unasked,
+  // nor, after a No, keeps them unguarded when the file does not open.
+  bool cancelled = false;
+  if (!window->OpenFileAfterAsking(path, &cancelled) || cancelled) return false;
   window->SetPendingImage(words[2], words[3]);
   return true;
 }

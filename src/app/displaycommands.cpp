@@ -2,6 +2,9 @@
 // the text and compare commands of the Edit and View menus that need no
 // dialog of their own, and the two copies of the diagram as an object.
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
 
 #include "app/app.h"
 #include "app/docwindow.h"
@@ -9,9 +12,12 @@
 #include "app/mdiclient.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
+#include "options/printsettings.h"
+#include "platform/clipboard.h"
 #include "platform/msgbox.h"
 #include "print/ui/printdialogs.h"
 #include "view/selection.h"
+#include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
 
 namespace {
@@ -149,9 +155,11 @@ void TTimingApp::CeCompareInterleave(TCommandEnabler& ce) {
 
 // --- the diagram as an object ----------------------------------------------------------------
 
+// The copy is a picture of the diagram as it is on screen: the diagram's
+// file is not touched (its edits stay unsaved until the user saves).
 void TTimingApp::CmOleCopyToClipboard() {
   TDgmView* w = Window();
-  if (!w || !w->SaveFile()) return;
+  if (!w) return;
   if (!gViewOleCopyFlag) {
     TOptions* o = GetOptions();
     QMdiSubWindow* active = gClientWindow ? gClientWindow->GetActiveMDIChild() : nullptr;
@@ -163,14 +171,24 @@ void TTimingApp::CmOleCopyToClipboard() {
 }
 
 void TTimingApp::OleCopyToClipboard() {
-  // The object table has no server behind it: it hands out no data object,
-  // so nothing reaches the clipboard.
-  (void)GetRunningObjectTableManager();
+  TDgmView* w = Window();
+  if (!w) return;
+  QTemporaryDir dir;
+  if (!dir.isValid()) {
+    kv::MessageBox("The picture could not be made: no temporary folder.", GetAppName(), kv::MB_OK | kv::MB_ICONERROR);
+    return;
+  }
+  const std::string file = dir.filePath("copy.png").toStdString();
+  // The printer says itself why a picture could not be written.
+  if (!GetDgmFileHost().PrintTiming(*w, kPrintToPng, file)) return;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty() || !kv::Clipboard().SetPicture("image/png", bytes))
+    kv::MessageBox("The picture could not be put on the clipboard.", GetAppName(), kv::MB_OK | kv::MB_ICONERROR);
 }
 
 void TTimingApp::CmOleCopyViewToClipboard() {
-  TDgmView* w = Window();
-  if (!w || !w->SaveFile()) return;
+  if (!Window()) return;
   if (CreateViewSelectionDialog(true)) return;
   gViewOleCopyFlag = true;
   CmOleCopyToClipboard();

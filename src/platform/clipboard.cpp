@@ -10,6 +10,17 @@ bool THeadlessClipboard::SetText(const std::string& text) {
   if (fUnavailable) return false;
   fText = text;
   fHasText = true;
+  fPictureType.clear();
+  fPicture.clear();
+  return true;
+}
+
+bool THeadlessClipboard::SetPicture(const std::string& mimeType, const std::string& bytes) {
+  if (fUnavailable) return false;
+  fText.clear();
+  fHasText = false;
+  fPictureType = mimeType;
+  fPicture = bytes;
   return true;
 }
 

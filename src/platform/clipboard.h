@@ -13,18 +13,31 @@ class IClipboard {
   virtual bool SetText(const std::string& text) = 0;
   // False when the clipboard holds no text or cannot be opened.
   virtual bool GetText(std::string& text) = 0;
+  // A picture in one format (a MIME type such as "image/png" and the file's
+  // bytes) replaces what the clipboard held; false when it cannot be opened.
+  virtual bool SetPicture(const std::string& mimeType, const std::string& bytes) {
+    (void)mimeType;
+    (void)bytes;
+    return false;
+  }
 };
 
 class THeadlessClipboard : public IClipboard {
  public:
   bool SetText(const std::string& text) override;
   bool GetText(std::string& text) override;
+  bool SetPicture(const std::string& mimeType, const std::string& bytes) override;
+  // The picture last put there ("" when text came after it).
+  const std::string& PictureType() const { return fPictureType; }
+  const std::string& Picture() const { return fPicture; }
   // Tests make the clipboard refuse to open.
   bool fUnavailable = false;
 
  private:
   std::string fText;
   bool fHasText = false;
+  std::string fPictureType;
+  std::string fPicture;
 };
 
 // The installed clipboard (the headless one until another is installed).

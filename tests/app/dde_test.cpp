@@ -103,12 +103,13 @@ TEST_F(Dde, DiagramNamesFallBackToTdmlThenTdm) {
     EXPECT_EQ(fs::path(Name()).filename().string(), c.opened) << c.word;
     TimingDocSetDirtyFlag(false);
   }
-  // Neither the file nor a retry exists: nothing opens, the request stands.
+  // Neither the file nor a retry exists: nothing opens, and no picture of
+  // the diagram that stays is asked for.
   const std::string before = Name();
-  ASSERT_TRUE(DdeExecuteCommand("OpenSave " + work.File("none.tim") + " " + work.File("q.mif") + " Mif"));
+  run.App().GetDiagramWindow()->SetPendingImage("", "");
+  EXPECT_FALSE(DdeExecuteCommand("OpenSave " + work.File("none.tim") + " " + work.File("q.mif") + " Mif"));
   EXPECT_EQ(Name(), before);
-  EXPECT_EQ(run.App().GetDiagramWindow()->PendingImageFile(), work.File("q.mif"));
-  EXPECT_EQ(run.App().GetDiagramWindow()->PendingImageKind(), "Mif");
+  EXPECT_TRUE(run.App().GetDiagramWindow()->PendingImageKind().empty());
 }
 
 TEST_F(Dde, MalformedRequestsAreRefusedAndChangeNothing) {
@@ -124,15 +125,28 @@ TEST_F(Dde, MalformedRequestsAreRefusedAndChangeNothing) {
       "",
       "OpenSave " + a + " " + out + " EPS extra",
       "OpenSave " + a + " " + out + " PNG",      // not a picture kind of the service
+      "OpenSave " + a + " " + out + std::string("\0.eps EPS", 9),  // a NUL would cut the path
+      "OpenSave " + a + " " + out + "\n.eps EPS",
+      "OpenSave " + a + " " + out + "\x7f EPS",
+      // A file that exists and that no request of this diagram wrote.
+      "OpenSave " + a + " " + work.File("notes.txt") + " EPS",
+      "OpenSave " + work.File("corrupt.tim") + " " + out + " EPS",  // opens no diagram
   };
+  kvtest::WriteFile(work.File("notes.txt"), "the user's notes\n");
+  kvtest::WriteFile(work.File("corrupt.tim"), "SIGNAL\nthis is no diagram\n");
   const std::string untitled = Name();
   for (const std::string& r : refused) {
     EXPECT_FALSE(DdeExecuteCommand(r)) << r;
     EXPECT_EQ(Name(), untitled) << r;
     EXPECT_TRUE(run.App().GetDiagramWindow()->PendingImageKind().empty()) << r;
   }
+  EXPECT_EQ(kvtest::ReadFile(work.File("notes.txt")), "the user's notes\n");
   EXPECT_TRUE(DdeExecuteCommand("OpenSave   " + a + "    " + out + "  wmf")) << "runs of blanks separate once";
   EXPECT_EQ(Name(), a);
+  // The picture an earlier request wrote may be written again.
+  run.App().GetDiagramWindow()->WndSave();
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_TRUE(DdeExecuteCommand("OpenSave " + a + " " + out + " EPS"));
 }
 
 TEST_F(Dde, UnsavedEditsAreNeverDroppedUnasked) {
@@ -151,7 +165,7 @@ TEST_F(Dde, UnsavedEditsAreNeverDroppedUnasked) {
   kvtest::WriteFile(work.File("broken.tim"), "SIGNAL\nthis is no diagram\n");
   boxes.Clear();
   boxes.Answer(kv::IDNO);
-  EXPECT_TRUE(DdeExecuteCommand("OpenSave " + work.File("broken.tim") + " " + work.File("o.eps") + " EPS"));
+  EXPECT_FALSE(DdeExecuteCommand("OpenSave " + work.File("broken.tim") + " " + work.File("o.eps") + " EPS"));
   EXPECT_GE(boxes.Shown().size(), 2u) << "the question, then why the file did not open";
   EXPECT_EQ(Name(), untitled);
   EXPECT_TRUE(TimingDocIsDirty());

@@ -6,6 +6,8 @@
 // over (a parameter table showing a cleared diagram, a request whose sender
 // left while the program asked a question) run clean.
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QImage>
@@ -51,7 +53,9 @@
 #include "simulator/backend.h"
 #include "options/colors.h"
 #include "options/options.h"
+#include "platform/clipboard.h"
 #include "platform/qt/localservice.h"
+#include "platform/qt/qtclipboard.h"
 #include "script/perlhost.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
@@ -636,6 +640,78 @@ TEST_F(DiagramE2E, ADigitInAMinimumCellGoesToTheFieldAndEnterIsOk) {
   EXPECT_STREQ(static_cast<const char*>(data->GetMaxExprStr()), "9");
 }
 
+// A value typed into a delay's minimum, then Next through the parameters and
+// OK: the diagram is modified (the caption says so), and one Undo gives back
+// the value as it was.  Opening the dialog and cancelling changes nothing.
+TEST_F(DiagramE2E, AValueConfirmedInDelayPropertiesIsModifiedAndOneUndoStep) {
+  StartOnExample();
+  TParmData* delay = gActiveDiagram().parmDatas->FindParmData("tco");
+  ASSERT_NE(delay, nullptr);
+  const std::string before = static_cast<const char*>(delay->GetMinExprStr());
+  ASSERT_FALSE(TimingDocIsDirty());
+  auto caption = [] { return gApplication->GetDiagramWindow()->windowTitle().toStdString(); };
+
+  CreateParmPropertiesDlg(delay, 0);
+  QApplication::processEvents();
+  QTest::mouseClick(gParmDlg->findChild<QPushButton*>("IDC_2"), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(TimingDocIsDirty()) << "Cancel changes nothing";
+  EXPECT_FALSE(run->Enabled(30)) << "and records no undo step";
+
+  CreateParmPropertiesDlg(delay, 0);
+  QApplication::processEvents();
+  gParmDlg->Min->setFocus();
+  gParmDlg->Min->SelectAll();
+  QTest::keyClicks(gParmDlg->Min, "4.5");
+  QTest::mouseClick(gParmDlg->findChild<QPushButton*>(QString("IDC_%1").arg(TParmPropertiesDialog::IDC_NEXT)), Qt::LeftButton);
+  QApplication::processEvents();
+  QTest::mouseClick(gParmDlg->findChild<QPushButton*>(QString("IDC_%1").arg(TParmPropertiesDialog::IDC_NEXT)), Qt::LeftButton);
+  QApplication::processEvents();
+  QTest::keyClick(gParmDlg->Comment, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_FALSE(gParmDlg->isVisible());
+  EXPECT_STREQ(static_cast<const char*>(delay->GetMinExprStr()), "4.5");
+  EXPECT_TRUE(TimingDocIsDirty());
+  EXPECT_EQ(caption().back(), '*') << caption();
+  ASSERT_TRUE(run->Enabled(30));
+  run->Trigger(30);
+  delay = gActiveDiagram().parmDatas->FindParmData("tco");
+  ASSERT_NE(delay, nullptr);
+  EXPECT_EQ(static_cast<const char*>(delay->GetMinExprStr()), before) << "one Undo takes the whole edit back";
+  EXPECT_FALSE(run->Enabled(30)) << "in one step";
+}
+
+// Edit > Copy as Object and Copy View as Object put a picture on the
+// clipboard and leave the diagram's file and its unsaved edits alone.
+TEST_F(DiagramE2E, CopyAsObjectPutsAPictureOnTheClipboardAndSavesNothing) {
+  const std::string file = home.File("mine.tim");
+  fs::copy_file(kExample, file);
+  Start({QString::fromStdString(file)});
+  TimingDocSetDirtyFlag(true);
+  // The program's own clipboard, as main installs it.
+  kv::IClipboard* const before = kv::SetClipboard(nullptr);
+  kv::qt::InstallQtClipboard();
+  QApplication::clipboard()->setText("before");
+  for (int id : {47, 46}) {
+    run->Trigger(id);
+    EXPECT_EQ(kvtest::ReadFile(file), kvtest::ReadFile(kExample)) << id << ": the file is not saved over";
+    EXPECT_TRUE(TimingDocIsDirty()) << id;
+  }
+  // Copy View without a view says where views are made, and copies nothing.
+  ASSERT_GE(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Create views in the print diagram dialog.");
+  for (std::size_t i = 1; i < boxes.Shown().size(); ++i) ADD_FAILURE() << boxes.Shown()[i].caption << ": " << boxes.Shown()[i].text;
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasImage()) << data->formats().join(" ").toStdString();
+  EXPECT_TRUE(data->data("image/png").startsWith("\x89PNG"));
+  const QImage picture = qvariant_cast<QImage>(data->imageData());
+  EXPECT_GT(picture.width(), 100);
+  apptest::SavePicture(*GetDgmView()->window(), "e2e_copy_as_object_window.png");
+  picture.save(QString::fromStdString(kvtest::OutputDir()) + "/e2e_copy_as_object.png");
+  kv::SetClipboard(before);
+}
+
 TEST_F(DiagramE2E, EachParameterKindsPropertiesComeBackWhereTheyWereLeft) {
   StartOnExample();
   TParmDataList* values = gActiveDiagram().parmDatas;
@@ -706,11 +782,7 @@ TEST_F(DiagramE2E, ARequesterThatLeavesDuringTheQuestionIsNotAnswered) {
   auto send = [&](QLocalSocket& s, const std::string& command) {
     s.connectToServer(socketPath);
     ASSERT_TRUE(s.waitForConnected(5000));
-    const uint32_t n = uint32_t(command.size());
-    const char head[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    s.write(head, 4);
-    s.write(command.data(), qint64(command.size()));
-    s.flush();
+    kv::qt::WriteServiceRequest(s, command);
   };
   const std::string request = "OpenSave " + kExample + " " + home.File("pic.eps") + " EPS";
   auto first = std::make_unique<QLocalSocket>();

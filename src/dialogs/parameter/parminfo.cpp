@@ -26,6 +26,17 @@ void InstanceSetUserPlaced(TParmData& data, int v) {
   }
 }
 
+bool TParmInfo::Differs(TParmData* data, TParm* instance) const {
+  if (!data) return false;
+  TParmInfo now;
+  now.Save(data, instance);
+  return !(now.Name == Name) || !(now.MinExpr == MinExpr) || !(now.MaxExpr == MaxExpr) ||
+         !(now.Comment == Comment) || !(now.CustDispString == CustDispString) || now.DisplayAs != DisplayAs ||
+         now.OutArrows != OutArrows || now.HiddenInstance != HiddenInstance || now.UserPlaced != UserPlaced ||
+         now.HiddenData != HiddenData || now.CorGroups != CorGroups || !(now.ClockName == ClockName) ||
+         !(now.ClockEdge == ClockEdge);
+}
+
 void TParmInfo::Save(TParmData* data, TParm* instance) {
   if (!data) return;
   Name = data->name;

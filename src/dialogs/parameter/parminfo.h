@@ -29,6 +29,9 @@ class TParmInfo {
  public:
   void Save(TParmData* data, TParm* instance);
   void Restore(TParmData* data, TParm* instance);
+  // Whether the target is no longer as saved (its texts compared as plain
+  // text: a field written back unchanged is no change).
+  bool Differs(TParmData* data, TParm* instance) const;
 
   TMyString Name, NameRTF;
   TMyString MinExpr, MinExprRTF;

@@ -298,7 +298,7 @@ void TParmPropertiesDialog::PlaceDataCursor() {
 
 void TParmPropertiesDialog::SetToNewParmData(TParmData* data) {
   if (data) {
-    if (!Closed) FromDialog();
+    if (!Closed) ApplyAndRecord();
     CurParmData = data;
     PlaceDataCursor();
   }
@@ -329,7 +329,7 @@ void TParmPropertiesDialog::SetParmIteratorsFromParm() {
 
 void TParmPropertiesDialog::SetToNewParm(TParm* instance) {
   if (instance) {
-    if (!Closed) FromDialog();
+    if (!Closed) ApplyAndRecord();
     CurParm = instance;
   }
   SetParmIteratorsFromParm();
@@ -660,13 +660,24 @@ void TParmPropertiesDialog::HandleApplyClicked() {
   ToDialog();
 }
 
-void TParmPropertiesDialog::CmOk() {
-  if (GetReceiver() && gLibDlg) gLibDlg->NewReceiver(nullptr);
-  if (!FromDialog() || !CurParmData) return;
+bool TParmPropertiesDialog::ApplyAndRecord() {
+  if (!FromDialog()) return false;
+  // A target left as it was (the user looked, or typed the same value
+  // again) is no step and no change of the diagram.
+  if (!CurParmData || !Info.Differs(CurParmData, CurParm)) return true;
   const int kind = KindOf(CurParmData, CurParm);
   const std::string label = std::string("Edit ") + ParmStrings[std::clamp(kind, 1, 7)] + " Properties";
-  KillDialog();
   GetDialogsHost().TimingDocSaveAction(label.c_str());
+  GetDialogsHost().SetDocumentDirty();
+  // What was confirmed here is what a later Cancel goes back to.
+  Info.Save(CurParmData, CurParm);
+  return true;
+}
+
+void TParmPropertiesDialog::CmOk() {
+  if (GetReceiver() && gLibDlg) gLibDlg->NewReceiver(nullptr);
+  if (!ApplyAndRecord() || !CurParmData) return;
+  KillDialog();
 }
 
 void TParmPropertiesDialog::CancelDialog() {

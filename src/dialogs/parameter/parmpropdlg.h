@@ -117,6 +117,9 @@ class TParmPropertiesDialog : public QDialog, public TObserver, public TParmRece
   void EnableCorButton(bool on);
   TMyString GetDisplayText(const TMyString& value) const;
   void KillDialog();
+  // Applies the fields to the target; when that changed it, records one
+  // undo step for it and marks the diagram modified.  False as FromDialog.
+  bool ApplyAndRecord();
   void CmOk();
   void CancelDialog();
   void HandleApplyClicked();

@@ -6,11 +6,13 @@
 #include <QLocalSocket>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,26 +75,60 @@ std::string PrivateSocketDir(std::string* error) {
   return dir;
 }
 
+std::string DisplayTag() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+  if (!display || !*display) return "nodisplay";
+  // ":0" and "host:10.0" become file-name safe.
+  std::string tag;
+  for (const char* c = display; *c; ++c) {
+    const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                       *c == '.' || *c == '-';
+    tag += plain ? *c : '_';
+  }
+  return tag;
+}
+
 std::string ServiceSocketPath(const std::string& service, std::string* error) {
   const std::string dir = PrivateSocketDir(error);
   if (dir.empty()) return "";
-  return dir + "/kelvane-" + service + ".socket";
+  return dir + "/kelvane-" + service + "-" + DisplayTag() + ".socket";
 }
 
 struct TLocalService::TImpl {
   QLocalServer server;
   Handler handler;
   std::string path;
+  ino_t inode = 0;
   bool busy = false;
+  int connections = 0;
+  int requestTimeoutMs = kServiceRequestTimeoutMs;
+
+  static void Answer(QLocalSocket* socket, bool done) {
+    socket->write(done ? &kDone : &kRefused, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+  }
 
   void Serve(QLocalSocket* socket) {
-    if (!PeerIsThisUser(socket)) {
+    if (!PeerIsThisUser(socket) || connections >= int(kMaxServiceConnections)) {
       socket->abort();
       socket->deleteLater();
       return;
     }
+    ++connections;
+    QObject::connect(socket, &QObject::destroyed, &server, [this] { --connections; });
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+    // A requester that does not finish its request in time loses its place,
+    // so that idle or trickling connections cannot pile up.
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
+    deadline->start(requestTimeoutMs);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, deadline] {
       // What has come so far lives on the socket, so it goes with it.
       QByteArray buffer = socket->property("kvRequest").toByteArray() + socket->readAll();
       socket->setProperty("kvRequest", buffer);
@@ -100,32 +136,36 @@ struct TLocalService::TImpl {
       const auto* b = reinterpret_cast<const unsigned char*>(buffer.constData());
       const uint32_t length = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
       if (length > kMaxServiceRequest) {
-        socket->write(&kRefused, 1);
-        socket->disconnectFromServer();
+        deadline->stop();
+        Answer(socket, false);
         return;
       }
       if (uint32_t(buffer.size()) < 4 + length) return;
+      deadline->stop();
       const std::string command(buffer.constData() + 4, length);
       socket->setProperty("kvRequest", QByteArray());
       // One request at a time: while the user answers a question of one,
       // another is refused rather than stacking a second question.
       if (busy) {
-        socket->write(&kRefused, 1);
-        socket->flush();
-        socket->disconnectFromServer();
+        Answer(socket, false);
         return;
       }
-      // The handler may open a diagram and ask the user about unsaved edits;
-      // the answer goes out once it has decided, unless the requester has
-      // gone meanwhile (its socket is deleted in the question's event loop).
-      QPointer<QLocalSocket> guard(socket);
       busy = true;
-      const bool done = handler && handler(command);
-      busy = false;
-      if (!guard || guard->state() != QLocalSocket::ConnectedState) return;
-      guard->write(done ? &kDone : &kRefused, 1);
-      guard->flush();
-      guard->disconnectFromServer();
+      // The handler may open a diagram and ask the user about unsaved edits
+      // in a nested event loop, where a requester that leaves has its socket
+      // deleted.  So it never runs inside this socket's own signal: Qt's
+      // frames below the signal would go on using the deleted socket.
+      QPointer<QLocalSocket> guard(socket);
+      QMetaObject::invokeMethod(
+          &server,
+          [this, guard, command] {
+            const bool done = handler && handler(command);
+            busy = false;
+            // The answer goes out once the handler has decided, unless the
+            // requester has gone meanwhile.
+            if (guard && guard->state() == QLocalSocket::ConnectedState) Answer(guard, done);
+          },
+          Qt::QueuedConnection);
     });
   }
 };
@@ -138,29 +178,83 @@ TLocalService::TLocalService() : fImpl(std::make_unique<TImpl>()) {
 
 TLocalService::~TLocalService() { Stop(); }
 
+namespace {
+
+enum class BindResult { Bound, InUse, Failed };
+
+// Binds a listening socket to path.  bind() refuses a path that exists, so of
+// two programs starting together exactly one gets the name; the other never
+// replaces a live owner's socket.
+BindResult BindListening(const std::string& path, int* fd, std::string* error) {
+  sockaddr_un addr {};
+  if (path.size() >= sizeof addr.sun_path) {
+    if (error) *error = path + ": name too long for a socket";
+    return BindResult::Failed;
+  }
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return BindResult::Failed;
+  }
+  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    const int e = errno;
+    ::close(s);
+    if (e == EADDRINUSE) return BindResult::InUse;
+    if (error) *error = path + ": " + std::strerror(e);
+    return BindResult::Failed;
+  }
+  ::chmod(path.c_str(), 0700);
+  if (::listen(s, 64) != 0) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    ::close(s);
+    ::unlink(path.c_str());
+    return BindResult::Failed;
+  }
+  *fd = s;
+  return BindResult::Bound;
+}
+
+// Whether a program listens on the socket at path.
+bool SomeoneListens(const std::string& path) {
+  sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  const int r = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  const int e = errno;
+  ::close(s);
+  // A full backlog (EAGAIN) is a busy owner, not a dead one.
+  return r == 0 || e == EAGAIN;
+}
+
+}  // namespace
+
 TLocalService::StartResult TLocalService::Start(const std::string& service, Handler handler, std::string* error) {
   Stop();
   const std::string path = ServiceSocketPath(service, error);
   if (path.empty()) return StartResult::Failed;
-  fImpl->server.setSocketOptions(QLocalServer::UserAccessOption);
-  if (!fImpl->server.listen(QString::fromStdString(path))) {
-    if (fImpl->server.serverError() != QAbstractSocket::AddressInUseError) {
-      if (error) *error = path + ": " + fImpl->server.errorString().toStdString();
-      return StartResult::Failed;
-    }
-    QLocalSocket probe;
-    probe.connectToServer(QString::fromStdString(path));
-    if (probe.waitForConnected(1000)) {
-      probe.abort();
-      return StartResult::OtherInstance;
-    }
-    // Nobody answers: the socket of a program that ended without removing it.
-    QLocalServer::removeServer(QString::fromStdString(path));
-    if (!fImpl->server.listen(QString::fromStdString(path))) {
-      if (error) *error = path + ": " + fImpl->server.errorString().toStdString();
-      return StartResult::Failed;
-    }
+  int fd = -1;
+  BindResult bound = BindListening(path, &fd, error);
+  if (bound == BindResult::InUse) {
+    if (SomeoneListens(path)) return StartResult::OtherInstance;
+    // Nobody answers: the socket of a program that ended without removing
+    // it.  The name is free for this program.
+    ::unlink(path.c_str());
+    bound = BindListening(path, &fd, error);
+    if (bound == BindResult::InUse) return StartResult::OtherInstance;
   }
+  if (bound != BindResult::Bound) return StartResult::Failed;
+  if (!fImpl->server.listen(qintptr(fd))) {
+    if (error) *error = path + ": " + fImpl->server.errorString().toStdString();
+    ::close(fd);
+    ::unlink(path.c_str());
+    return StartResult::Failed;
+  }
+  struct stat st {};
+  fImpl->inode = ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
   fImpl->handler = std::move(handler);
   fImpl->path = path;
   return StartResult::Serving;
@@ -169,14 +263,30 @@ TLocalService::StartResult TLocalService::Start(const std::string& service, Hand
 bool TLocalService::Stop() {
   if (!fImpl->server.isListening()) return false;
   fImpl->server.close();
+  // Only this service's own socket file goes with it.
+  struct stat st {};
+  if (::lstat(fImpl->path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == fImpl->inode)
+    ::unlink(fImpl->path.c_str());
   fImpl->handler = nullptr;
   fImpl->path.clear();
   return true;
 }
 
+int TLocalService::ConnectionCount() const { return fImpl->connections; }
+
+void TLocalService::SetRequestTimeout(int ms) { fImpl->requestTimeoutMs = ms; }
+
 bool TLocalService::IsServing() const { return fImpl->server.isListening(); }
 
 std::string TLocalService::SocketPath() const { return fImpl->path; }
+
+void WriteServiceRequest(QLocalSocket& socket, const std::string& command) {
+  const uint32_t n = uint32_t(command.size());
+  const char head[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+  socket.write(head, 4);
+  socket.write(command.data(), qint64(command.size()));
+  socket.flush();
+}
 
 int LocalServiceExecute(const std::string& service, const std::string& command, int timeoutMs,
                         std::string* error) {
@@ -188,11 +298,7 @@ int LocalServiceExecute(const std::string& service, const std::string& command, 
     if (error) *error = path + ": " + socket.errorString().toStdString();
     return -1;
   }
-  const uint32_t n = uint32_t(command.size());
-  const char head[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-  socket.write(head, 4);
-  socket.write(command.data(), qint64(command.size()));
-  socket.flush();
+  WriteServiceRequest(socket, command);
   QElapsedTimer clock;
   clock.start();
   while (socket.bytesAvailable() < 1) {

@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 
 namespace kv::qt {
 
@@ -20,6 +22,20 @@ bool TQtClipboard::GetText(std::string& text) {
   const QString t = board->text();
   if (t.isEmpty()) return false;
   text = t.toStdString();
+  return true;
+}
+
+bool TQtClipboard::SetPicture(const std::string& mimeType, const std::string& bytes) {
+  QClipboard* board = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                                   : nullptr;
+  if (!board) return false;
+  auto* data = new QMimeData;
+  const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  data->setData(QString::fromStdString(mimeType), raw);
+  // A raster picture is also offered as an image, which every program
+  // that pastes pictures takes.
+  if (QImage image; mimeType.rfind("image/", 0) == 0 && image.loadFromData(raw)) data->setImageData(image);
+  board->setMimeData(data);
   return true;
 }
 

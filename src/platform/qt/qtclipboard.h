@@ -1,5 +1,5 @@
 #pragma once
-// The system clipboard through Qt (the application's clipboard, plain text).
+// The system clipboard through Qt (the application's clipboard: plain text, pictures).
 #include "platform/clipboard.h"
 
 namespace kv::qt {
@@ -8,6 +8,7 @@ class TQtClipboard : public IClipboard {
  public:
   bool SetText(const std::string& text) override;
   bool GetText(std::string& text) override;
+  bool SetPicture(const std::string& mimeType, const std::string& bytes) override;
 };
 
 // Installs the Qt clipboard once a QGuiApplication exists.
