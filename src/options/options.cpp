@@ -201,6 +201,7 @@ TOptions::TOptions()
   SetUpDefaults();
   CreateAndLoadPropCache();
   ReadFromINI();
+  ReportUnreadSettings();
   gRichEditLoader = new TRichEditDllLoader(1);
 }
 

@@ -114,6 +114,19 @@ class TIniReader {
       const auto n = static_cast<long long>(k->fromNumber);
       if (n >= INT_MIN && n <= INT_MAX) return static_cast<int>(n);
     }
+    // A value that is no number at all is no setting: the default takes
+    // its place, and the user is told.
+    const char* v = k->value.c_str();
+    while (*v == ' ' || *v == '\t') ++v;
+    if (*v == '+' || *v == '-') ++v;
+    if (*v < '0' || *v > '9') {
+      if (gPropCache) {
+        gPropCache->NoteUnread("[" + std::string(section) + "] " + std::string(key.View()) + "=" + k->value);
+        // The file written next holds the default, so the next start reads it.
+        gPropCache->AddCacheString(section, std::string(key.View()).c_str(), std::to_string(missing).c_str());
+      }
+      return missing;
+    }
     return kv::ParseInt(k->value.c_str());
   }
   int Int(TKeyName key, int missing) const { return Int(kOptions, key, missing); }

@@ -29,6 +29,25 @@ void CreateAndLoadPropCache() {
   gPropCache->ReadFromFile();
 }
 
+void ReportUnreadSettings() {
+  if (!gPropCache || gPropCache->Unread().empty() || gPropCache->GetPath().empty()) return;
+  const std::vector<std::string>& unread = gPropCache->Unread();
+  const std::string path = gPropCache->GetPath();
+  const std::string backup = path + ".bak";
+  std::string text = "The settings file " + path + " could not be read as a whole.\n";
+  if (gPropCache->KeepCopyOfFileRead(backup)) {
+    text += "It is kept as " + backup + ".\n";
+  } else {
+    gPropCache->KeepFileUnwritten();
+    text += "It could not be kept as " + backup + ", so it is not written over; changed settings are not saved.\n";
+  }
+  text += "These entries were left out or replaced by their defaults:";
+  constexpr std::size_t kShown = 20;
+  for (std::size_t i = 0; i < unread.size() && i < kShown; ++i) text += "\n" + unread[i];
+  if (unread.size() > kShown) text += "\n(and " + std::to_string(unread.size() - kShown) + " more)";
+  kv::MessageBox(text, "Settings File", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+}
+
 // ---------------------------------------------------------------------------
 // TIniSection
 
@@ -598,6 +617,8 @@ std::size_t TPropCache::NamedSlot(std::string_view name, std::size_t hash) const
 bool TPropCache::ReadFromFile() {
   Clear();
   fUnreadable = false;
+  fUnread.clear();
+  fRead.clear();
   if (fPath.empty()) return true;
   struct stat st;
   if (::stat(fPath.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
@@ -617,8 +638,33 @@ bool TPropCache::ReadFromFile() {
     return false;
   }
   ReadFromText(content);
+  if (!fUnread.empty()) fRead = std::move(content);
   return true;
 }
+
+bool TPropCache::KeepCopyOfFileRead(const std::string& backupPath) const {
+  std::ofstream out(backupPath, std::ios::binary | std::ios::trunc);
+  out.write(fRead.data(), static_cast<std::streamsize>(fRead.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+namespace {
+// A line of the file as a message can show it: NULs and other control
+// characters made visible, a long line cut.
+std::string Shown(std::string_view line) {
+  std::string out;
+  for (char c : line.substr(0, 60)) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      out += c == '\0' ? "\\0" : "?";
+    } else {
+      out += c;
+    }
+  }
+  if (line.size() > 60) out += "...";
+  return out;
+}
+}  // namespace
 
 bool TPropCache::ReloadWritten(std::string_view content) {
   if (!fTextReadsBack || content.size() != fText.size() || !TextStands() || content != fText) return false;
@@ -645,6 +691,7 @@ bool TPropCache::ReloadWritten(std::string_view content) {
 }
 
 void TPropCache::ReadFromText(std::string_view content) {
+  fUnread.clear();
   // A text read back as the cache wrote it, most often.
   if (ReloadWritten(content)) return;
   Clear();
@@ -680,9 +727,15 @@ void TPropCache::ReadFromText(std::string_view content) {
       }
       continue;
     }
-    if (!current) continue;
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
+    if (!current || eq == std::string_view::npos) {
+      // A blank line is no setting; anything else is one the user loses.
+      if (line.find_first_not_of(" \t") != std::string_view::npos)
+        NoteUnread("line " + std::to_string(lineNumber) + ": " + Shown(line));
+      continue;
+    }
+    if (holdsNul && line.find('\0') != std::string_view::npos)
+      NoteUnread("line " + std::to_string(lineNumber) + ": " + Shown(line));
     if (holdsNul) current->SetKey(UpToNul(line.substr(0, eq)), UpToNul(line.substr(eq + 1)), lineNumber);
     else current->SetKey(line.substr(0, eq), line.substr(eq + 1), lineNumber);
   }

@@ -387,6 +387,16 @@ class TPropCache {
   bool AddCacheString(const char* section, const char* key, const char* value);
 
   const std::string& GetPath() const { return fPath; }
+
+  // What the last load could not take whole (a line it dropped or cut, a
+  // value a reader could not use), each naming its line or key; empty when
+  // the file read as a whole.
+  const std::vector<std::string>& Unread() const { return fUnread; }
+  void NoteUnread(std::string what) const { fUnread.push_back(std::move(what)); }
+  // Copies the file as it was read to backupPath; false when it could not.
+  bool KeepCopyOfFileRead(const std::string& backupPath) const;
+  // The file is left as it is: no flush writes over it.
+  void KeepFileUnwritten() { fUnreadable = true; }
   // Where a setting stands, for messages: "<path>, line <n>" for a key read
   // from the file, "<path>, section [<name>] at line <n>" for a missing key
   // of a section read from it, else the path alone.
@@ -415,6 +425,8 @@ class TPropCache {
   std::vector<TIniSection*> fSections;
   std::string fPath;
   bool fUnreadable = false;  // the file exists but could not be read
+  std::string fRead;          // the file's text as read, while anything of it was not taken
+  mutable std::vector<std::string> fUnread;
   // The first section of each name, in an open-addressed table (a power of
   // two long, at most half full, null when free): a load makes no
   // allocation for it once the table has grown.
@@ -524,5 +536,10 @@ class TNumberedKeys {
 extern TPropCache* gPropCache;
 // Makes the cache of the settings file, stores it in gPropCache and loads it.
 void CreateAndLoadPropCache();
+// Once the settings have been read: when the file could not be read as a
+// whole, keeps it beside itself as "kelvane.ini.bak" and tells the user
+// which entries were left out or replaced by their defaults.  Should the
+// copy fail, the file is not written over at all.
+void ReportUnreadSettings();
 // The settings file name appended to the settings directory: "/kelvane.ini".
 const char* GetINIFileName();

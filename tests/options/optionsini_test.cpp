@@ -58,7 +58,7 @@ TEST_F(OptionsIni, KeyReadingRules) {
       {"Simulation Delay Mode=transport\n", [](const TOptions& o) { return o.SimulationDelayMode == 0; }, "inertial"},
       {"Label Height=14.9\n", [](const TOptions& o) { return o.LabelHeight == 14; }, "number: whole part"},
       {"Label Offset=x\n", [](const TOptions& o) { return o.DefaultStyle.LabelOffset == 0; }, "number: no digits"},
-      {"Undo Levels=abc\n", [](const TOptions& o) { return o.UndoLevels == 0; }, "integer: no digits"},
+      {"Undo Levels=abc\n", [](const TOptions& o) { return o.UndoLevels == 20; }, "integer: no digits is the default"},
       {"Autosplit char=\n", [](const TOptions& o) { return o.DefaultStyle.AutosplitChar == '\0'; }, "empty char"},
       {"Autosplit char=-x\n", [](const TOptions& o) { return o.DefaultStyle.AutosplitChar == '-'; }, "first char"},
       {"Dynamically sized signals=NO\n", [](const TOptions& o) { return !o.DefaultStyle.DynamSizedSignals; }, "NO"},
@@ -169,6 +169,36 @@ TEST_F(OptionsIni, LabelOffsetPastAShortIsTheDefaultWithAMessage) {
       EXPECT_NE(boxes.Shown()[0].text.find(IniPath() + ", line 4 "), std::string::npos) << boxes.Shown()[0].text;
     }
   }
+}
+
+// A settings file that cannot be read as a whole: it is kept beside the new
+// one, the user learns which entries were left out or replaced, and every
+// entry that could be read keeps its value.
+TEST_F(OptionsIni, AFileNotReadWholeIsKeptAndTheUserToldWhatWasReplaced) {
+  const std::string text = std::string("[Version]\nDrovellant=7.0b\n[OPTIONS]\nHide Small Parameters=YES\n"
+                                       "this line is garbage\n"
+                                       "Undo Levels=abc\n"
+                                       "Measure Buttons=OFF\n") +
+                           std::string("Default Radix=b\0in\n", 19) + "Slant Angle=60\n";
+  WriteIni(text);
+  TOptions& o = Make();
+  EXPECT_TRUE(o.HideSmallParameters);
+  EXPECT_FALSE(o.MeasureButtons);
+  EXPECT_EQ(o.DefaultStyle.SlantAngle, 60);
+  EXPECT_EQ(o.UndoLevels, 20) << "the default in place of a value that is no number";
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  const std::string& told = boxes.Shown()[0].text;
+  for (const std::string& part : {IniPath() + " could not be read as a whole", "kept as " + IniPath() + ".bak",
+                                  std::string("line 5: this line is garbage"), std::string("[OPTIONS] Undo Levels=abc"),
+                                  std::string("line 8: Default Radix=b\\0in")})
+    EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
+  EXPECT_EQ(kvtest::ReadFile(IniPath() + ".bak"), text);
+  // A file read whole says nothing.
+  delete options;
+  options = nullptr;
+  boxes.Clear();
+  Make();
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
 }
 
 TEST_F(OptionsIni, CrLfFileReadsLikeAnLfFile) {
