@@ -227,8 +227,11 @@ void TVerilogSimulator::Load(TSimulationProject* project) {
   gLogFile = nullptr;
   gLogAvailable = gLogEnable = 0;
   // Opening a project writes nothing: the key file is made by the first
-  // compile, which also opens the log.
+  // compile, which also opens the log.  The log's tab starts empty all the
+  // same when the project's builds start with an empty report.
   fKeyFilePending = project != nullptr;
+  if (project && project->clearReportBeforeBuild && GetSimulatorHost().HasProjectView())
+    if (TSFileName* log = project->GetLogFile(); log && !log->IsEmpty()) GetSimulatorHost().ClearFile(log);
   SetRunState(kSimInactive);
 }
 

@@ -57,8 +57,11 @@ TEST_F(Commands, EveryIdReachesItsHandlerAndEnabler) {
     if (TSplashWnd* about = GetSplashWnd()) about->OkClicked();
   }
   // Exit closes the main window through the close check; the commands
-  // above changed the diagram, and its changes are dropped when asked.
-  boxes.Answer(kv::IDNO);
+  // above changed the project and the diagram, and their changes are
+  // dropped when asked (the project's question also offers to close the
+  // text files, which stay).
+  boxes.Clear();
+  for (int i = 0; i < 3; ++i) boxes.Answer(kv::IDNO);
   EXPECT_TRUE(run.App().ProcessCommand(CM_EXIT));
   EXPECT_STREQ(run.App().LastHandler(), "CmExit");
   EXPECT_FALSE(run.Frame().isVisible());

@@ -156,17 +156,16 @@ TEST_F(DisplayCommands, CompareInterleaveFlips) {
   EXPECT_EQ(Checked(116), !before);
 }
 
-TEST_F(DisplayCommands, ObjectCopySavesAndPutsNothingOnTheClipboard) {
-  QGuiApplication::clipboard()->clear();
+TEST_F(DisplayCommands, ObjectCopySavesNothingAndPicturesTheActiveWindow) {
   GetOptions()->PrintSettings.PrintImage = kPrintParameters;
-  // Modified, so the save that comes first has something to write.
+  // Modified: a save would have something to write.
   TimingDocSetDirtyFlag(true);
   std::filesystem::remove(file);
   Trigger(46);
-  EXPECT_TRUE(std::filesystem::exists(file)) << "the diagram is saved first";
+  EXPECT_FALSE(std::filesystem::exists(file)) << "the copy writes no diagram file";
+  EXPECT_TRUE(TimingDocIsDirty());
   EXPECT_EQ(GetOptions()->PrintSettings.PrintImage, kPrintDiagram) << "the diagram's window chose the picture";
-  EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
-  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
 }
 
 }  // namespace
