@@ -69,7 +69,7 @@ int Ask(const std::string& command) {
   QLocalSocket s;
   Send(s, kv::qt::ServiceSocketPath("t", nullptr), command);
   if (s.state() != QLocalSocket::ConnectedState) return -1;
-  QTest::qWaitFor([&] { return s.bytesAvailable() > 0 || s.state() == QLocalSocket::UnconnectedState; }, 5000);
+  (void)QTest::qWaitFor([&] { return s.bytesAvailable() > 0 || s.state() == QLocalSocket::UnconnectedState; }, 5000);
   const QByteArray answer = s.readAll();
   return answer == "A" ? 1 : answer == "N" ? 0 : -1;
 }
@@ -136,11 +136,11 @@ TEST_F(LocalService, ConnectionsAreBounded) {
     idle.back()->connectToServer(QString::fromStdString(service.SocketPath()));
     ASSERT_TRUE(idle.back()->waitForConnected(5000));
   }
-  QTest::qWaitFor([&] {
+  EXPECT_TRUE(QTest::qWaitFor([&] {
     int dropped = 0;
     for (auto& s : idle) dropped += s->state() == QLocalSocket::UnconnectedState;
     return dropped == 8;
-  }, 5000);
+  }, 5000));
   EXPECT_EQ(service.ConnectionCount(), int(kv::qt::kMaxServiceConnections));
   int dropped = 0;
   for (auto& s : idle) dropped += s->state() == QLocalSocket::UnconnectedState;
