@@ -2,6 +2,7 @@
 // menus: a diagram opened and saved without an edit is the file it read,
 // and Select All, Cut and Paste bring back every parameter with its owner.
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,6 +59,37 @@ TEST_F(KeepWorkE2E, FileSaveWithoutAnEditWritesTheFileItRead) {
     run->Trigger(CM_WINDOWSAVE);
     EXPECT_EQ(kvtest::ReadFile(mine), text);
     EXPECT_EQ(Shown(), "");
+    run.reset();
+    boxes.Clear();
+  }
+}
+
+// A line the reader cannot take stops the read; what came before it stays.
+TEST_F(KeepWorkE2E, AnOverlongLineKeepsTheRowsReadBeforeIt) {
+  const std::string example = kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim");
+  struct Case {
+    const char* where;  // the line the long text goes before, inside D1's record
+    std::string line;
+  };
+  for (const Case& c : {Case{"PROPS!\n", "Comment\t" + std::string(1500, 'c')},
+                        Case{"E1\t", "E0\t0\t0\t0\t" + std::string(1000, 'e') + "\t1\t0\tDR\t0"},
+                        Case{"PROPS!\n", "Comment\t" + std::string(200000, 'c')}}) {
+    SCOPED_TRACE(c.line.size());
+    std::string text = example;
+    const std::size_t at = text.find(c.where, text.find("SIGNAL\tD1\n"));
+    ASSERT_NE(at, std::string::npos);
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+    text.insert(at, c.line + "\n");
+    const std::string mine = home.File("long.tim");
+    kvtest::WriteFile(mine, text);
+    Start(mine);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("long.tim at Line Number " + std::to_string(line)), std::string::npos) << shown;
+    EXPECT_NE(shown.find("longer than 999"), std::string::npos) << shown;
+    TSigObjList& rows = *gActiveDiagram().scrSignals;
+    EXPECT_NE(rows.GetSignal("CLK"), nullptr) << shown;
+    EXPECT_NE(rows.GetSignal("RESET$BAR"), nullptr);
+    EXPECT_NE(rows.GetSignal("D0"), nullptr);
     run.reset();
     boxes.Clear();
   }

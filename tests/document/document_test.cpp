@@ -389,6 +389,12 @@ TEST_F(DocumentTest, FilesThatStopEarlyKeepWhatWasRead) {
       // The record ends at the next block line, which has no "!" of its own.
       {"record without its !", head + signal + "SIGNAL\tT\nE0\t0\t0.0\t0.0\t\t0\t0\nCLOCK\tC\n", {"line 10"}, 2},
       {"overlong line", head + signal + "SIGNAL\t" + std::string(1200, 'x') + "\n!\n", {"Line Number 8"}, 1},
+      // Inside a record: the record is not read, the rows before it are kept.
+      {"overlong property", head + signal + "SIGNAL\tT\nComment\t" + std::string(1200, 'x') + "\nPROPS!\n!\n",
+       {"part.tim at Line Number 9", "longer than 999"}, 1},
+      {"overlong event line", head + signal + "SIGNAL\tT\nPROPS!\nE0\t0\t0.0\t0.0\t" + std::string(1200, 'x') + "\n!\n",
+       {"part.tim at Line Number 10", "longer than 999"}, 1},
+      {"overlong text", head + signal + "TEXT\t\"" + std::string(1200, 'x') + "\"\n!\n", {"Line Number 8"}, 1},
       {"truncated marker", head + signal + "MARKER\tM1\nTIME\t5.000000\n",
        {"Unable to read Marker", "EARLY END-OF-FILE"}, 1},
   };
