@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/optionshost.h"
+#include "options/printsettings.h"
+#include "options/tbsettings.h"
 #include "options/style.h"
 #include "model/parameters/liblist.h"
 #include "options/fixtime.h"
@@ -2490,6 +2494,27 @@ std::vector<std::string> TdmlUnkeptItems() {
   count(GetSigFilters()->getItemsInContainer(), "signal filter", "signal filters");
   count(GetUserDefinedRadixes()->getItemsInContainer(), "user-defined radix", "user-defined radixes");
   if (const DList<TImageView*>* views = GetImageViews()) count(views->getItemsInContainer(), "image view", "image views");
+  // Settings the markup has no place for, named only where they differ
+  // from a new diagram's.
+  if (TOptions* o = GetOptions()) {
+    if (o->PrintSettings != TTimingPrintSettings()) items.emplace_back("the print settings");
+    std::ostringstream own, fresh;
+    o->DiagramTestBenchSettings.PrintOn(own);
+    TDiagramTestBenchSettings().PrintOn(fresh);
+    if (own.str() != fresh.str()) items.emplace_back("the test-bench settings");
+    if (o->DiagramEndTime != kNoDiagramEndTime && o->DiagramEndTime != 0.0) items.emplace_back("the diagram end time");
+  }
+  if (!GetOptionsHost().GetSelectedSignalPositions().empty()) items.emplace_back("the selection of rows");
+  if (const TDiagramStyle* style = GetDiagramStyle(); style && style->MarkerDispPref != TDiagramStyle().MarkerDispPref)
+    items.emplace_back("the markers' display preference");
+  std::size_t uncertain = 0;
+  if (TSigObjList* rows = GetScrSignals())
+    for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc())
+      if (TSignal* s = it.Current()->IsPlainSignal() ? it.Current()->ToSignal() : nullptr)
+        for (TEventIterator e = s->GetFirstEventI(); e.Valid(); e.GoNext())
+          if (e.GetMinUncertainty() != 0.0) ++uncertain;
+  count(uncertain, "edge", "edges");
+  if (uncertain > 0) items.back() = "the minimum uncertainty of " + items.back();
   return items;
 }
 

@@ -48,6 +48,8 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/optionshost.h"
+#include "model/events/eventiterator.h"
 #include "options/style.h"
 #include "platform/msgbox.h"
 #include "support/testutil.h"
@@ -1715,6 +1717,28 @@ TEST_F(TdmlRoundTripTest, WhatTheMarkupCannotKeepIsNamedBeforeTheSave) {
       << boxes.Shown()[0].text;
   boxes.Answer(kv::IDOK);
   EXPECT_TRUE(ConfirmMarkupSave());
+}
+
+// The diagram's settings that the markup has no place for are named as well,
+// each only when it is not what a new diagram has.
+TEST_F(TdmlRoundTripTest, SettingsTheMarkupHasNoPlaceForAreNamed) {
+  BuildPlacements();
+  ASSERT_TRUE(TdmlUnkeptItems().empty());
+  TOptions* o = GetOptions();
+  o->PrintSettings.PrintTo = 2;
+  o->DiagramTestBenchSettings.TimeOutInDiagramLengths = 7;
+  o->DiagramEndTime = 5000;
+  GetDiagramStyle()->MarkerDispPref = 1;
+  GetOptionsHost().SelectSignals({0});
+  TEventIterator edge = GetScrSignals()->GetSignal("A")->GetFirstEventI();
+  ASSERT_TRUE(edge.Valid());
+  edge.SetMinUncertainty(2);
+  EXPECT_EQ(TdmlUnkeptItems(), (std::vector<std::string>{"the print settings", "the test-bench settings",
+                                                         "the diagram end time", "the selection of rows",
+                                                         "the markers' display preference",
+                                                         "the minimum uncertainty of 1 edge"}));
+  GetOptionsHost().SelectSignals({});
+  o->DiagramTestBenchSettings.ResetSettings();
 }
 
 }  // namespace
