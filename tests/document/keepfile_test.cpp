@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,48 @@ TEST(KeepFile, ADiagramSavedWithoutAnEditIsTheFileItRead) {
   }
   EXPECT_GE(exact, 2);
   EXPECT_GE(kept, 15);
+  gActiveDiagram() = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a text that begin with a word.
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& word) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(word, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// Through the markup and back, a text on a bus member's edge stays on that
+// member: both members change at the time, and the member list runs from
+// the most significant bit down.
+TEST(KeepFile, TextsOnBusMembersComeBackFromTheMarkupOnTheirMember) {
+  kv::TScriptedMessageBoxes boxes;
+  TActiveDiagram saved = gActiveDiagram();
+  auto options = std::make_unique<TOptions>();
+  auto session = std::make_unique<TDocumentSession>(*options);
+  kvtest::TTempDir dir;
+  const std::string native = dir.File("bus.tim"), markup = dir.File("bus.tdml"), back = dir.File("back.tim");
+  kvtest::WriteFile(native, NativeFileHeader() +
+                                "\n\nSIGNAL\tDB1\nPROPS!\nE0\t0\t0\t0\t\t1\t0\nE1\t1\t20\t20\t\t1\t0\n!\n\n"
+                                "SIGNAL\tDB0\nPROPS!\nE0\t0\t0\t0\t\t1\t0\nE1\t1\t20\t20\t\t1\t0\n!\n\n"
+                                "BUS\tDB\n\tDB1\tS0\n\tDB0\tS1\nPROPS!\n!\n\n"
+                                "TEXT\t\"on DB0\"\nTextRTF\t\"\"\nATTACH\tDB\t1\tE1\tS2\nYSLOT\t0.500000\nTIME\t0\nFONT\tDEFAULT\n!\n\n"
+                                "TEXT\t\"on DB1\"\nTextRTF\t\"\"\nATTACH\tDB\t0\tE1\tS2\nYSLOT\t0.500000\nTIME\t0\nFONT\tDEFAULT\n!\n\n");
+  ASSERT_TRUE(OpenDiagramFile(native.c_str()));
+  ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  std::ostringstream before;
+  SaveDiagramToStream(before, kFileTiming, true);
+  ASSERT_TRUE(SaveDiagramFile(markup.c_str()));
+  ASSERT_EQ(kvtest::ReadFile(markup).rfind("<", 0), 0u) << "written as markup";
+  ASSERT_TRUE(OpenDiagramFile(markup.c_str()));
+  std::ostringstream after;
+  SaveDiagramToStream(after, kFileTiming, true);
+  EXPECT_EQ(LinesStarting(after.str(), "ATTACH"), LinesStarting(before.str(), "ATTACH"));
   gActiveDiagram() = saved;
 }
 

@@ -1719,6 +1719,36 @@ TEST_F(TdmlRoundTripTest, WhatTheMarkupCannotKeepIsNamedBeforeTheSave) {
   EXPECT_TRUE(ConfirmMarkupSave());
 }
 
+// A text on a bus edge where both members change stays on the member it was
+// attached to, the first as well as the second.
+TEST_F(TdmlRoundTripTest, TextsOnBusEdgesStayOnTheirMember) {
+  BuildEdgeKinds();
+  TSignalObj* bus = GetScrSignals()->GetSignal("DATA");
+  ASSERT_NE(bus, nullptr);
+  // At 20 both change; at 40 and 70 only D1, at 60 only D0.
+  const std::pair<const char*, int> edges[] = {{"D0", 0}, {"D1", 0}, {"D0", 1}, {"D1", 1}};
+  for (auto [member, n] : edges) {
+    TTextObject* t = Text(member, 0.0, 0.5);
+    Anchor(t, TSmartEvent(Row(bus), GetScrSignals()->GetSignal(member)->ToSignal()->GetEventI(n)), AttachedToEdge);
+  }
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(Markup(), error)) << error;
+  int seen = 0;
+  TAttachableList& list = *GetAttachableList();
+  for (DListElement<TAttachable*>* e = list.head.next; e != &list.tail; e = e->next) {
+    if (e->item->GetSelType() != 3) continue;
+    auto* t = static_cast<TTextObject*>(e->item);
+    const std::string text(t->Text);
+    if (text != "D0" && text != "D1") continue;
+    ++seen;
+    ASSERT_EQ(t->Attachment, AttachedToEdge) << text;
+    EXPECT_EQ(t->SmartEvent->GetSignal(), GetScrSignals()->GetSignal("DATA")) << text;
+    EXPECT_EQ(t->SmartEvent->EventI.IsAttachedTo(), &GetScrSignals()->GetSignal(text.c_str())->ToSignal()->Events)
+        << "the text on " << text << " stays on its member";
+  }
+  EXPECT_EQ(seen, 4);
+}
+
 // The diagram's settings that the markup has no place for are named as well,
 // each only when it is not what a new diagram has.
 TEST_F(TdmlRoundTripTest, SettingsTheMarkupHasNoPlaceForAreNamed) {
