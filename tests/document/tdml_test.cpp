@@ -1749,6 +1749,34 @@ TEST_F(TdmlRoundTripTest, TextsOnBusEdgesStayOnTheirMember) {
   EXPECT_EQ(seen, 4);
 }
 
+// A marker's time is written in display units, as the file's formulas are,
+// and reads back exactly; a file of an earlier version, in base units, too.
+TEST_F(TdmlRoundTripTest, MarkerTimesAreWrittenInDisplayUnits) {
+  ClearActiveDiagram(true);
+  GetOptions()->SetBaseTimeUnit(TU_ps);
+  GetOptions()->SetDisplayTimeUnit(TU_ns);
+  Marker("END", 5, 200000);
+  Marker("HALF", 5, 123456.5);
+  Marker("EARLY", 5, 7);
+  const std::string markup = Markup();
+  for (const char* shown : {"200", "123.4565", "0.007"})
+    EXPECT_NE(markup.find(std::string(">") + shown + "</expression>"), std::string::npos) << shown << "\n" << markup;
+  EXPECT_EQ(markup.find("2e+05"), std::string::npos);
+  std::string older = markup;
+  for (auto [now, before] : {std::pair{">200</expression>", ">2e+05</expression>"},
+                             std::pair{">123.4565</expression>", ">123456.5</expression>"}})
+    older.replace(older.find(now), std::strlen(now), before);
+  for (const std::string& text : {markup, older}) {
+    std::string error;
+    ASSERT_TRUE(ReadMarkup(text, error)) << error;
+    std::vector<double> times;
+    TAttachableList& list = *GetAttachableList();
+    for (DListElement<TAttachable*>* e = list.head.next; e != &list.tail; e = e->next)
+      if (TTimeMarker* m = ToTimeMarker(e->item)) times.push_back(m->Time);
+    EXPECT_EQ(times, (std::vector<double>{200000, 123456.5, 7}));
+  }
+}
+
 // The diagram's settings that the markup has no place for are named as well,
 // each only when it is not what a new diagram has.
 TEST_F(TdmlRoundTripTest, SettingsTheMarkupHasNoPlaceForAreNamed) {
