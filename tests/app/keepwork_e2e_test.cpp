@@ -95,6 +95,19 @@ TEST_F(KeepWorkE2E, AnOverlongLineKeepsTheRowsReadBeforeIt) {
   }
 }
 
+// The shipped example keeps everything in the markup: Export As TDML asks
+// nothing.
+TEST_F(KeepWorkE2E, ExportingTheExampleAsMarkupNamesNothingLost) {
+  const std::string mine = home.File("example.tim");
+  kvtest::WriteFile(mine, kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"));
+  Start(mine);
+  const std::string markup = home.File("example.tdml");
+  dialogs.AnswerFile(markup);
+  run->Trigger(208);  // Export As
+  ASSERT_TRUE(fs::exists(markup));
+  EXPECT_EQ(Shown(), "");
+}
+
 TEST_F(KeepWorkE2E, CutAndPasteOfAllRowsKeepsEveryParameterAndItsOwner) {
   const std::string mine = home.File("example.tim");
   kvtest::WriteFile(mine, kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"));
