@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/optionshost.h"
+#include "options/printsettings.h"
+#include "options/tbsettings.h"
 #include "options/style.h"
 #include "model/parameters/liblist.h"
 #include "options/fixtime.h"
@@ -169,6 +173,51 @@ bool PlainNumber(const char* text, double& v) {
   char* end = nullptr;
   v = std::strtod(text, &end);
   return end && *end == '\0' && std::isfinite(v);
+}
+
+// A decimal text with its point moved by k places (k > 0: times 10^k), done
+// on the digits so that the time reads back exactly.  Only plain decimals
+// ("-12.5"); anything else gives an empty text.
+std::string ShiftPoint(std::string_view text, int k) {
+  std::string sign;
+  if (!text.empty() && text[0] == '-') {
+    sign = "-";
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
+      text.find('.') != text.rfind('.'))
+    return std::string();
+  const std::size_t dot = text.find('.');
+  std::string digits(text.substr(0, dot));
+  if (dot != std::string_view::npos) digits += text.substr(dot + 1);
+  long point = static_cast<long>(dot == std::string_view::npos ? text.size() : dot) + k;
+  if (point <= 0) {
+    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
+    point = 1;
+  }
+  if (static_cast<std::size_t>(point) > digits.size()) digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
+  std::string whole = digits.substr(0, static_cast<std::size_t>(point));
+  std::string fraction = digits.substr(static_cast<std::size_t>(point));
+  const std::size_t lead = whole.find_first_not_of('0');
+  whole = lead == std::string::npos ? "0" : whole.substr(lead);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (whole == "0" && fraction.empty()) sign.clear();
+  return sign + whole + (fraction.empty() ? "" : "." + fraction);
+}
+
+// Decimal places from base units to display units (3 a unit step).
+int DisplayShift() {
+  const TOptions* o = GetOptions();
+  return o ? 3 * (static_cast<int>(o->GetDisplayTimeUnit()) - static_cast<int>(o->GetBaseTimeUnit())) : 0;
+}
+
+// A time in base units as the shortest fixed decimal that reads back to it,
+// then in display units.
+std::string DisplayTimeText(double v) {
+  char b[400];
+  const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed);
+  const std::string shifted = ShiftPoint(std::string_view(b, static_cast<std::size_t>(r.ptr - b)), -DisplayShift());
+  return shifted.empty() ? Exact(v) : shifted;
 }
 
 template <class T, class F>
@@ -2490,6 +2539,27 @@ std::vector<std::string> TdmlUnkeptItems() {
   count(GetSigFilters()->getItemsInContainer(), "signal filter", "signal filters");
   count(GetUserDefinedRadixes()->getItemsInContainer(), "user-defined radix", "user-defined radixes");
   if (const DList<TImageView*>* views = GetImageViews()) count(views->getItemsInContainer(), "image view", "image views");
+  // Settings the markup has no place for, named only where they differ
+  // from a new diagram's.
+  if (TOptions* o = GetOptions()) {
+    if (o->PrintSettings != TTimingPrintSettings()) items.emplace_back("the print settings");
+    std::ostringstream own, fresh;
+    o->DiagramTestBenchSettings.PrintOn(own);
+    TDiagramTestBenchSettings().PrintOn(fresh);
+    if (own.str() != fresh.str()) items.emplace_back("the test-bench settings");
+    if (o->DiagramEndTime != kNoDiagramEndTime && o->DiagramEndTime != 0.0) items.emplace_back("the diagram end time");
+  }
+  if (!GetOptionsHost().GetSelectedSignalPositions().empty()) items.emplace_back("the selection of rows");
+  if (const TDiagramStyle* style = GetDiagramStyle(); style && style->MarkerDispPref != TDiagramStyle().MarkerDispPref)
+    items.emplace_back("the markers' display preference");
+  std::size_t uncertain = 0;
+  if (TSigObjList* rows = GetScrSignals())
+    for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc())
+      if (TSignal* s = it.Current()->IsPlainSignal() ? it.Current()->ToSignal() : nullptr)
+        for (TEventIterator e = s->GetFirstEventI(); e.Valid(); e.GoNext())
+          if (e.GetMinUncertainty() != 0.0) ++uncertain;
+  count(uncertain, "edge", "edges");
+  if (uncertain > 0) items.back() = "the minimum uncertainty of " + items.back();
   return items;
 }
 
@@ -2656,9 +2726,10 @@ void TTdmlWriter::MakeMarkerEntries() {
       x.Psh("expression.handling", "Quennarble");
       Psh("tdml.expression", &x, TElement::kStart);
       x.Psh("id", NextXId());
-      // The expression keeps the exact time; the evaluated value is the
-      // whole number other readers expect.
-      PshText("expression", &x, Exact(v));
+      // The expression keeps the exact time in display units, as the other
+      // formulas of the file are; the evaluated value is the whole number of
+      // base units other readers expect.
+      PshText("expression", &x, DisplayTimeText(v));
       PshText("evaluated.to", nullptr, WholeNumber(v));
       Psh("tdml.expression", nullptr, TElement::kEnd);
       Psh("tdml.value", nullptr, TElement::kEnd);
@@ -2748,8 +2819,15 @@ bool TTdmlReader::GetMarker(Cursor c) {
       if (elements[i]->type == TElement::kStart && elements[i]->Is("tdml.value") &&
           elements[i]->GetAttribute("value.type") && std::strcmp(elements[i]->GetAttribute("value.type"), type) == 0)
         if (const Cursor ev = Child(i, "evaluated.to"); ev < Size()) text = TextAfter(ev);
+    // The formula in display units, or (files of earlier versions) in base
+    // units.
     double exact = 0.0;
-    if (text != formula && PlainNumber(formula.c_str(), exact) && WholeNumber(exact) == WholeNumber(LeadingNumber(text.c_str())))
+    const std::string inBase = ShiftPoint(formula, DisplayShift());
+    if (text != formula && !inBase.empty() && PlainNumber(inBase.c_str(), exact) &&
+        WholeNumber(exact) == WholeNumber(LeadingNumber(text.c_str())))
+      text = inBase;
+    else if (text != formula && PlainNumber(formula.c_str(), exact) &&
+             WholeNumber(exact) == WholeNumber(LeadingNumber(text.c_str())))
       text = formula;
     v = AdjustTime(LeadingNumber(text.c_str()), 0.0);
     return true;

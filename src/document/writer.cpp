@@ -1,6 +1,8 @@
 #include "document/writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -411,6 +413,45 @@ void SaveDiagramToStream(std::ostream& os, bool fullSettings) { SaveDiagramToStr
 
 // --- The file ---------------------------------------------------------------------
 
+namespace {
+
+// The temporary a save makes beside its target: "." + name + "." and the six
+// letters or digits mkstemp puts in place of its template's X's.
+bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size() + 6 || entry.substr(0, prefix.size()) != prefix) return false;
+  for (char c : entry.substr(prefix.size()))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Temporaries left by saves of this file that never came to their rename
+// (the program was killed or the machine went down).  A save in progress
+// holds a lock on its temporary, so only a left-over one can be locked here;
+// only the user's own regular files are removed.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return;
+  }
+  const std::string prefix = "." + name + ".";
+  while (const dirent* e = ::readdir(dir)) {
+    if (!IsTemporaryOf(e->d_name, prefix)) continue;
+    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dirFd, e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 bool Save(const TSFileName* file, TFileType type) { return file && Save(file->GetCanonical(), type); }
 
 bool Save(const char* path, TFileType type) {
@@ -438,6 +479,9 @@ bool Save(const char* path, TFileType type) {
     ReportSaveFailure(target, errno, true);
     return false;
   }
+  // Held until the rename: another save of this file leaves it alone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  RemoveStaleTemporaries(DirName(target), BaseName(target));
   struct stat old {};
   mode_t mode;
   if (::stat(target.c_str(), &old) == 0) {

@@ -235,6 +235,9 @@ inline constexpr TFieldType kFieldPrintImage = 194;        // "PrintImage"
 inline constexpr TFieldType kFieldCorrelations = 195;      // "CORRELATIONS"
 // MARKER: whether an edge marker is drawn joined to its edge.
 inline constexpr TFieldType kFieldConnectToEdge = 196;     // "ConnectToEdge"
+// TEXT: the next part of a text or rich text longer than one line.
+inline constexpr TFieldType kFieldTextMore = 197;          // "TextMore"
+inline constexpr TFieldType kFieldTextRTFMore = 198;       // "TextRTFMore"
 
 // ---------------------------------------------------------------------------
 // Block line codes (TReadType), as FindNextKeyWord gives them

@@ -150,6 +150,8 @@ const TTimFileKeyword kTimFileKeywords[] = {
     // SIGNAL, CLOCK and BUS: the row is left out of exports.  The row writers
     // write it, so it must read back.
     {"NOEXPORT", 46},
+    // TEXT: a text longer than the reader's line goes on in these.
+    {"TextMore", 197}, {"TextRTFMore", 198},
 };
 
 const std::size_t kTimFileKeywordCount = sizeof kTimFileKeywords / sizeof kTimFileKeywords[0];

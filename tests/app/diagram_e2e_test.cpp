@@ -252,7 +252,14 @@ TEST_F(DiagramE2E, TheSettingsFilesColoursAndPrefixesHoldFromTheStart) {
   const COLORREF green = RGB(0, 170, 0);
   kvtest::WriteFile(home.File("kelvane.ini"), "[OPTIONS]\nWaveform Hex Color=" + ColorrefToHexString(green) +
                                                   "\nWaveform Thickness=3\nSignal Auto Name=WIRE\n");
-  StartOnExample();
+  // A diagram without a STYLE block of its own takes the settings' style.
+  std::string text = kvtest::ReadFile(kExample);
+  const std::size_t style = text.find("STYLE\n");
+  ASSERT_NE(style, std::string::npos);
+  text.erase(style, text.find("!\n\n", style) + 3 - style);
+  const std::string plain = home.File("plain.tim");
+  kvtest::WriteFile(plain, text);
+  Start({QString::fromStdString(plain)});
   const QImage image = GetDgmView()->DrawWnd->grab().toImage();
   apptest::SavePicture(*GetDgmView()->DrawWnd, "e2e_settings_pen.png");
   EXPECT_GT(CountColor(image, QColor(0, 170, 0)), 100) << "the output rows are drawn in the settings' colour";

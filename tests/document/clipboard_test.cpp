@@ -3,6 +3,7 @@
 // correlation groups as they were.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,9 +17,12 @@
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmexprhost.h"
+#include "model/parameters/sample.h"
+#include "model/parameters/sampledelay.h"
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/optionshost.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
 #include "reader/fileparsehost.h"
@@ -52,6 +56,7 @@ class ClipboardCopy : public ::testing::Test {
     options = std::make_unique<TOptions>();
     previousHost = SetSignalHost(&signalHost);
     previousClipboard = kv::SetClipboard(&clipboard);
+    timePerPixel = GetOptionsHost().GetTimePerPixel();
     InstallDiagramFileReaders();
     Fresh();
   }
@@ -60,6 +65,8 @@ class ClipboardCopy : public ::testing::Test {
     gActiveDiagram() = saved;
     SetSignalHost(previousHost);
     kv::SetClipboard(previousClipboard);
+    // A file's PROJECT block sets the display's scale.
+    GetOptionsHost().SetTimePerPixel(timePerPixel);
   }
   void Fresh() {
     diagram = std::make_unique<TDiagram>();
@@ -80,6 +87,18 @@ class ClipboardCopy : public ::testing::Test {
     reader.Close();
     return ok;
   }
+  void LoadFile(const std::string& path) {
+    std::ifstream in(path);
+    TFileParseImp reader;
+    ASSERT_TRUE(reader.OpenFromStream(in));
+    reader.fileName = path.c_str();
+    ASSERT_TRUE(reader.Parse());
+    reader.CloseWithoutDeleting();
+  }
+  void SelectAll() {
+    for (DListElement<TSignalObj*>* e = diagram->rows.head.next; e != &diagram->rows.tail; e = e->next)
+      e->item->SetSelected(true);
+  }
   void Select(const char* name) {
     for (DListElement<TSignalObj*>* e = diagram->rows.head.next; e != &diagram->rows.tail; e = e->next)
       if (e->item->name == name) e->item->SetSelected(true);
@@ -99,6 +118,7 @@ class ClipboardCopy : public ::testing::Test {
   kv::TScriptedMessageBoxes boxes;
   kv::THeadlessClipboard clipboard;
   kv::IClipboard* previousClipboard = nullptr;
+  double timePerPixel = 1.0;
   TActiveDiagram saved;
   std::unique_ptr<TOptions> options;
   TRowListSignalHost signalHost;
@@ -165,6 +185,102 @@ TEST_F(ClipboardCopy, APasteKeepsTheTargetsTestBenchSettings) {
   EXPECT_EQ(tb.FilesBeforeDiagramModel.getItemsInContainer(), 1) << "no file list grows";
   EXPECT_EQ(RowNames().size(), 5u);
   tb.ResetSettings();
+}
+
+// The parameters of a list by kind: samples, triggered samples and delayed
+// transitions with the sample each one belongs to.
+struct TSampleParts {
+  std::vector<TSample*> samples;
+  std::vector<TTriggeredSample*> triggered;
+  std::vector<TSampleDelay*> delays;
+  int others = 0;
+};
+TSampleParts PartsOf(TParmList& parms) {
+  TSampleParts parts;
+  for (DListElement<TParm*>* e = parms.head.next; e != &parms.tail; e = e->next) {
+    TParm* p = e->item;
+    if (p->GetParmType() == kParmTriggeredSample) parts.triggered.push_back(static_cast<TTriggeredSample*>(p));
+    else if (p->GetParmType() == kParmSampleDelay) parts.delays.push_back(static_cast<TSampleDelay*>(p));
+    else if (p->IsSample()) parts.samples.push_back(static_cast<TSample*>(p));
+    else ++parts.others;
+  }
+  return parts;
+}
+
+// The shipped example holds an absolute sample with a delayed transition and
+// a triggered sample: neither hangs on an edge of the sampled row.
+TEST_F(ClipboardCopy, AllRowsOfTheExampleTakeEveryParameterAndItsOwner) {
+  const std::string example = std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim";
+  LoadFile(example);
+  ASSERT_EQ(diagram->parms.getItemsInContainer(), 5);
+  SelectAll();
+  ASSERT_TRUE(SaveSelectedSignalsToClipboard());
+  const std::string text = ClipboardText();
+  EXPECT_NE(text.find("SAMPLE\tchk\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TRIGGEREDSAMPLE\tchk_ELSE\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("PARM\tchk\n"), std::string::npos) << text;
+
+  // Into an empty diagram, as after Cut.
+  Fresh();
+  boxes.Clear();
+  ASSERT_TRUE(Paste());
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+  TSampleParts pasted = PartsOf(diagram->parms);
+  ASSERT_EQ(pasted.samples.size(), 1u);
+  ASSERT_EQ(pasted.triggered.size(), 1u);
+  ASSERT_EQ(pasted.delays.size(), 1u);
+  EXPECT_EQ(pasted.others, 2);
+  EXPECT_EQ(pasted.triggered[0]->GetOwner(), pasted.samples[0]);
+  EXPECT_EQ(pasted.delays[0]->GetOwner(), pasted.samples[0]);
+  EXPECT_EQ(pasted.samples[0]->GetThenSampleDelays().getItemsInContainer(), 1);
+  EXPECT_EQ(pasted.samples[0]->GetElseTriggeredSamples().getItemsInContainer(), 1);
+  EXPECT_NE(diagram->values.FindParmData("chk_ELSE"), nullptr);
+}
+
+// Pasted into the diagram it came from, the copy's delayed transition and
+// triggered sample belong to the copy's sample, whether or not the copy
+// holds it; the original sample keeps only its own.
+TEST_F(ClipboardCopy, APasteNeverAttachesToTheDiagramsOwnSamples) {
+  const std::string example = std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim";
+  struct Case {
+    const char* name;
+    bool dropSample;  // a text that names the sample without holding it
+    std::size_t samples, triggered, delays, messages;
+  };
+  for (const Case& c : {Case{"the copy as made", false, 2, 2, 2, 0}, Case{"without its sample", true, 1, 2, 2, 2}}) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    LoadFile(example);
+    const TSampleParts before = PartsOf(diagram->parms);
+    ASSERT_EQ(before.samples.size(), 1u);
+    TSample* original = before.samples[0];
+    SelectAll();
+    ASSERT_TRUE(SaveSelectedSignalsToClipboard());
+    if (c.dropSample) {
+      std::string text = ClipboardText();
+      const std::size_t at = text.find("SAMPLE\tchk\n");
+      ASSERT_NE(at, std::string::npos);
+      text.erase(at, text.find("!\n\n", at) + 3 - at);
+      ASSERT_TRUE(clipboard.SetText(text));
+    }
+    for (DListElement<TSignalObj*>* e = diagram->rows.head.next; e != &diagram->rows.tail; e = e->next)
+      e->item->SetSelected(false);
+    boxes.Clear();
+    ASSERT_TRUE(Paste());
+    const TSampleParts after = PartsOf(diagram->parms);
+    EXPECT_EQ(after.samples.size(), c.samples);
+    EXPECT_EQ(after.triggered.size(), c.triggered);
+    EXPECT_EQ(after.delays.size(), c.delays);
+    EXPECT_EQ(boxes.Shown().size(), c.messages);
+    EXPECT_EQ(original->GetThenSampleDelays().getItemsInContainer(), 1) << "the original keeps one THEN transition";
+    EXPECT_EQ(original->GetElseTriggeredSamples().getItemsInContainer(), 1);
+    for (TSampleDelay* d : after.delays) {
+      if (d != before.delays[0]) EXPECT_NE(d->GetOwner(), original);
+    }
+    for (TTriggeredSample* t : after.triggered) {
+      if (t != before.triggered[0]) EXPECT_NE(t->GetOwner(), original);
+    }
+  }
 }
 
 // The status bar hears of a copy only when it was placed.

@@ -3,8 +3,14 @@
 // redone through it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -389,6 +395,12 @@ TEST_F(DocumentTest, FilesThatStopEarlyKeepWhatWasRead) {
       // The record ends at the next block line, which has no "!" of its own.
       {"record without its !", head + signal + "SIGNAL\tT\nE0\t0\t0.0\t0.0\t\t0\t0\nCLOCK\tC\n", {"line 10"}, 2},
       {"overlong line", head + signal + "SIGNAL\t" + std::string(1200, 'x') + "\n!\n", {"Line Number 8"}, 1},
+      // Inside a record: the record is not read, the rows before it are kept.
+      {"overlong property", head + signal + "SIGNAL\tT\nComment\t" + std::string(1200, 'x') + "\nPROPS!\n!\n",
+       {"part.tim at Line Number 9", "longer than 999"}, 1},
+      {"overlong event line", head + signal + "SIGNAL\tT\nPROPS!\nE0\t0\t0.0\t0.0\t" + std::string(1200, 'x') + "\n!\n",
+       {"part.tim at Line Number 10", "longer than 999"}, 1},
+      {"overlong text", head + signal + "TEXT\t\"" + std::string(1200, 'x') + "\"\n!\n", {"Line Number 8"}, 1},
       {"truncated marker", head + signal + "MARKER\tM1\nTIME\t5.000000\n",
        {"Unable to read Marker", "EARLY END-OF-FILE"}, 1},
   };
@@ -457,6 +469,62 @@ TEST_F(DocumentTest, FailedSaveKeepsTheFileAndTheModifiedState) {
   EXPECT_EQ(kvtest::ReadFile(path), "previous");
   EXPECT_TRUE(TimingDocIsDirty());
   EXPECT_EQ(Doc().GetDocPath(), Example());
+}
+
+namespace killed {
+void KillAtTheLimit(int) { ::kill(::getpid(), SIGKILL); }
+}  // namespace killed
+
+// The temporaries beside a file.
+std::vector<std::string> HiddenBeside(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] == '.' && std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save killed before its rename leaves its temporary; the next save of the
+// file removes it, and leaves alone what is not of its own naming.
+TEST_F(DocumentTest, TheNextSaveRemovesTheTemporaryOfAKilledSave) {
+  Start();
+  kvtest::TTempDir dir;
+  const std::string path = dir.File("x.tim");
+  kvtest::WriteFile(path, kvtest::ReadFile(Example()));
+  ASSERT_TRUE(OpenDiagramFile(path.c_str()));
+  AddRow("ADDR");
+  const std::string before = kvtest::ReadFile(path);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The write that passes the limit ends the child where it stands.
+    ::signal(SIGXFSZ, killed::KillAtTheLimit);
+    struct rlimit small {};
+    small.rlim_cur = small.rlim_max = 512;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    SaveDiagramFile(path.c_str());
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::vector<std::string> left = HiddenBeside(dir.Path());
+  ASSERT_EQ(left.size(), 1u) << "the killed save left its temporary";
+  EXPECT_EQ(left[0].rfind(".x.tim.", 0), 0u) << left[0];
+  EXPECT_EQ(kvtest::ReadFile(path), before) << "the file is as it was";
+
+  // Not of the save's naming: another file's, a longer tail, a folder.
+  kvtest::WriteFile(dir.File(".y.tim.ABC123"), "y");
+  kvtest::WriteFile(dir.File(".x.tim.notours"), "mine");
+  ASSERT_EQ(::mkdir(dir.File(".x.tim.DIR123").c_str(), 0700), 0);
+  ASSERT_TRUE(SaveDiagramFile(path.c_str()));
+  EXPECT_EQ(HiddenBeside(dir.Path()), (std::vector<std::string>{".x.tim.DIR123", ".x.tim.notours", ".y.tim.ABC123"}));
+  EXPECT_NE(kvtest::ReadFile(path).find("SIGNAL\tADDR"), std::string::npos);
+  ::rmdir(dir.File(".x.tim.DIR123").c_str());
 }
 
 // Undo and redo restore whole diagrams, and the modified state follows the

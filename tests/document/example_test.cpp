@@ -22,6 +22,7 @@
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/optionshost.h"
 #include "platform/msgbox.h"
 #include "reader/fileparseimp.h"
 #include "testdiagram.h"
@@ -35,6 +36,8 @@ TEST(ExampleDiagram, ReadsCleanlyWithEveryInstalledReader) {
   TRowListSignalHost signalHost;
   ISignalHost* previousHost = SetSignalHost(&signalHost);
   TScopedParmExprHost exprHost;
+  // The file's PROJECT block sets the display's scale; later tests start from the default.
+  const double timePerPixel = GetOptionsHost().GetTimePerPixel();
   InstallDiagramFileReaders();
   {
     auto diagram = std::make_unique<kvtest::TDiagram>();
@@ -69,6 +72,7 @@ TEST(ExampleDiagram, ReadsCleanlyWithEveryInstalledReader) {
     gActiveDiagram() = saved;
   }
   SetSignalHost(previousHost);
+  GetOptionsHost().SetTimePerPixel(timePerPixel);
 }
 
 }  // namespace

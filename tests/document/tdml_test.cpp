@@ -48,6 +48,8 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/optionshost.h"
+#include "model/events/eventiterator.h"
 #include "options/style.h"
 #include "platform/msgbox.h"
 #include "support/testutil.h"
@@ -1715,6 +1717,86 @@ TEST_F(TdmlRoundTripTest, WhatTheMarkupCannotKeepIsNamedBeforeTheSave) {
       << boxes.Shown()[0].text;
   boxes.Answer(kv::IDOK);
   EXPECT_TRUE(ConfirmMarkupSave());
+}
+
+// A text on a bus edge where both members change stays on the member it was
+// attached to, the first as well as the second.
+TEST_F(TdmlRoundTripTest, TextsOnBusEdgesStayOnTheirMember) {
+  BuildEdgeKinds();
+  TSignalObj* bus = GetScrSignals()->GetSignal("DATA");
+  ASSERT_NE(bus, nullptr);
+  // At 20 both change; at 40 and 70 only D1, at 60 only D0.
+  const std::pair<const char*, int> edges[] = {{"D0", 0}, {"D1", 0}, {"D0", 1}, {"D1", 1}};
+  for (auto [member, n] : edges) {
+    TTextObject* t = Text(member, 0.0, 0.5);
+    Anchor(t, TSmartEvent(Row(bus), GetScrSignals()->GetSignal(member)->ToSignal()->GetEventI(n)), AttachedToEdge);
+  }
+  std::string error;
+  ASSERT_TRUE(ReadMarkup(Markup(), error)) << error;
+  int seen = 0;
+  TAttachableList& list = *GetAttachableList();
+  for (DListElement<TAttachable*>* e = list.head.next; e != &list.tail; e = e->next) {
+    if (e->item->GetSelType() != 3) continue;
+    auto* t = static_cast<TTextObject*>(e->item);
+    const std::string text(t->Text);
+    if (text != "D0" && text != "D1") continue;
+    ++seen;
+    ASSERT_EQ(t->Attachment, AttachedToEdge) << text;
+    EXPECT_EQ(t->SmartEvent->GetSignal(), GetScrSignals()->GetSignal("DATA")) << text;
+    EXPECT_EQ(t->SmartEvent->EventI.IsAttachedTo(), &GetScrSignals()->GetSignal(text.c_str())->ToSignal()->Events)
+        << "the text on " << text << " stays on its member";
+  }
+  EXPECT_EQ(seen, 4);
+}
+
+// A marker's time is written in display units, as the file's formulas are,
+// and reads back exactly; a file of an earlier version, in base units, too.
+TEST_F(TdmlRoundTripTest, MarkerTimesAreWrittenInDisplayUnits) {
+  ClearActiveDiagram(true);
+  GetOptions()->SetBaseTimeUnit(TU_ps);
+  GetOptions()->SetDisplayTimeUnit(TU_ns);
+  Marker("END", 5, 200000);
+  Marker("HALF", 5, 123456.5);
+  Marker("EARLY", 5, 7);
+  const std::string markup = Markup();
+  for (const char* shown : {"200", "123.4565", "0.007"})
+    EXPECT_NE(markup.find(std::string(">") + shown + "</expression>"), std::string::npos) << shown << "\n" << markup;
+  EXPECT_EQ(markup.find("2e+05"), std::string::npos);
+  std::string older = markup;
+  for (auto [now, before] : {std::pair{">200</expression>", ">2e+05</expression>"},
+                             std::pair{">123.4565</expression>", ">123456.5</expression>"}})
+    older.replace(older.find(now), std::strlen(now), before);
+  for (const std::string& text : {markup, older}) {
+    std::string error;
+    ASSERT_TRUE(ReadMarkup(text, error)) << error;
+    std::vector<double> times;
+    TAttachableList& list = *GetAttachableList();
+    for (DListElement<TAttachable*>* e = list.head.next; e != &list.tail; e = e->next)
+      if (TTimeMarker* m = ToTimeMarker(e->item)) times.push_back(m->Time);
+    EXPECT_EQ(times, (std::vector<double>{200000, 123456.5, 7}));
+  }
+}
+
+// The diagram's settings that the markup has no place for are named as well,
+// each only when it is not what a new diagram has.
+TEST_F(TdmlRoundTripTest, SettingsTheMarkupHasNoPlaceForAreNamed) {
+  BuildPlacements();
+  ASSERT_TRUE(TdmlUnkeptItems().empty());
+  TOptions* o = GetOptions();
+  o->PrintSettings.PrintTo = 2;
+  o->DiagramTestBenchSettings.TimeOutInDiagramLengths = 7;
+  o->DiagramEndTime = 5000;
+  GetDiagramStyle()->MarkerDispPref = 1;
+  GetOptionsHost().SelectSignals({0});
+  TEventIterator edge = GetScrSignals()->GetSignal("A")->GetFirstEventI();
+  ASSERT_TRUE(edge.Valid());
+  edge.SetMinUncertainty(2);
+  EXPECT_EQ(TdmlUnkeptItems(), (std::vector<std::string>{"the print settings", "the test-bench settings",
+                                                         "the diagram end time", "the selection of rows",
+                                                         "the markers' display preference",
+                                                         "the minimum uncertainty of 1 edge"}));
+  GetOptionsHost().SelectSignals({});
+  o->DiagramTestBenchSettings.ResetSettings();
 }
 
 }  // namespace

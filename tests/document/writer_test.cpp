@@ -37,6 +37,7 @@
 #include "model/signals/signalhost.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "options/optionshost.h"
 #include "options/style.h"
 #include "platform/msgbox.h"
 #include "reader/fileparseimp.h"
@@ -54,9 +55,12 @@ class WriterTest : public ::testing::Test {
     saved = gActiveDiagram();
     options = std::make_unique<TOptions>();
     previousHost = SetSignalHost(&signalHost);
+    timePerPixel = GetOptionsHost().GetTimePerPixel();
     InstallDiagramFileReaders();
   }
   void TearDown() override {
+    // A file's PROJECT block sets the display's scale.
+    GetOptionsHost().SetTimePerPixel(timePerPixel);
     diagrams.clear();
     SetActiveFilterLists(nullptr, nullptr);
     gActiveDiagram() = saved;
@@ -92,6 +96,7 @@ class WriterTest : public ::testing::Test {
   std::unique_ptr<TOptions> options;
   TRowListSignalHost signalHost;
   ISignalHost* previousHost = nullptr;
+  double timePerPixel = 1.0;
   TScopedParmExprHost exprHost;
   std::vector<std::unique_ptr<TDiagram>> diagrams;
 };

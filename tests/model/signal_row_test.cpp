@@ -275,6 +275,8 @@ TEST_F(SignalRow, BitWidths) {
   TSignal s("v", '0');
   EXPECT_EQ(S(s.GetMSB()), "0");
   EXPECT_EQ(S(s.GetLSB()), "0");
+  EXPECT_EQ(s.Props.Find("MSB"), nullptr) << "asking gives the default and stores nothing";
+  EXPECT_EQ(s.Props.Find("LSB"), nullptr);
   EXPECT_EQ(s.GetBitSize(), 1);
   EXPECT_FALSE(s.IsNonZeroMSBLSB());
   s.SetMSB("7");

@@ -163,19 +163,40 @@ TEST_F(TextTest, TimeCodesOnlyOnEdgeAnchors) {
   EXPECT_STREQ(plain, "0");
 }
 
-TEST_F(TextTest, OverlongRichTextIsLeftOutSoTheFileStaysReadable) {
-  auto* t = new TTextObject;
-  gActiveDiagram().attachables->addAtTail(t);
+// Texts longer than the reader's line go on over further lines; every line
+// stays within it, and the text and its rich form come back whole.
+TEST_F(TextTest, LongTextsAndRichTextsComeBackWhole) {
   std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
   for (int i = 0; i < 300; ++i) rich += "{\\b x}";
-  t->SetTextRTF((rich + "}").c_str());
-  ASSERT_EQ(std::string(t->Text), std::string(300, 'x'));
-  const std::string text = WriteAll();
-  EXPECT_NE(text.find("TextRTF\t\"\"\n"), std::string::npos);
-  Fresh();
-  ASSERT_TRUE(ReadBody(text));
-  ASSERT_EQ(Texts().size(), 1u);
-  EXPECT_EQ(std::string(Texts()[0]->Text), std::string(300, 'x'));
+  rich += "}";
+  // Blanks and quotes at the places a line is cut.
+  std::string plain;
+  for (int i = 0; i < 15999; ++i) plain += i % 979 == 0 ? ' ' : i % 101 == 0 ? '"' : static_cast<char>('a' + i % 26);
+  struct Case {
+    const char* what;
+    std::string text, rtf;
+  };
+  for (const Case& c : {Case{"rich text over a line", "", rich}, Case{"the longest plain text", plain, ""},
+                        Case{"a text just within a line", std::string(979, 'y'), ""}}) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    auto* t = new TTextObject;
+    gActiveDiagram().attachables->addAtTail(t);
+    if (!c.rtf.empty()) t->SetTextRTF(c.rtf.c_str());
+    else t->SetText(c.text.c_str());
+    const std::string text = t->Text.Len() ? std::string(t->Text) : "";
+    const std::string rtf = std::string(t->TextRTF);
+    const std::string written = WriteAll();
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 999u) << line.substr(0, 40);
+    Fresh();
+    ASSERT_TRUE(ReadBody(written));
+    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(std::string(Texts()[0]->Text), text);
+    EXPECT_EQ(std::string(Texts()[0]->TextRTF), rtf);
+    EXPECT_EQ(WriteAll(), written);
+  }
 }
 
 TEST_F(TextTest, DrawingMeasuresLinesAndLeavesTheModelAlone) {

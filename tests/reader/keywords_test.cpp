@@ -13,10 +13,11 @@ namespace {
 TEST(KeywordTable, HoldsEveryKeywordOnceWithCodesOfTheFormat) {
   InitTimFileKeywordHash();
   InitTimFileKeywordHash();  // a second call changes nothing
-  // 197 keywords of the format, "NOEXPORT", which the row writers write, and
-  // "ConnectToEdge", which the marker writer writes.
-  EXPECT_EQ(kTimFileKeywordCount, 199u);
-  EXPECT_EQ(gTimFileKeywordHash.Size(), 199u);
+  // 197 keywords of the format, "NOEXPORT", which the row writers write,
+  // "ConnectToEdge", which the marker writer writes, and the two lines that
+  // continue a long text.
+  EXPECT_EQ(kTimFileKeywordCount, 201u);
+  EXPECT_EQ(gTimFileKeywordHash.Size(), 201u);
   std::set<std::string> names;
   std::set<int> codes;
   for (std::size_t i = 0; i < kTimFileKeywordCount; ++i) {
@@ -24,12 +25,12 @@ TEST(KeywordTable, HoldsEveryKeywordOnceWithCodesOfTheFormat) {
     EXPECT_TRUE(names.insert(k.keyword).second) << k.keyword << " entered twice";
     EXPECT_EQ(gTimFileKeywordHash.Lookup(k.keyword), k.code) << k.keyword;
     EXPECT_GE(k.code, 0);
-    EXPECT_LE(k.code, kFieldConnectToEdge);
+    EXPECT_LE(k.code, kFieldTextRTFMore);
     codes.insert(k.code);
   }
   // Every code of 0 to the last has a keyword except the two unused ones
   // and the two that stand for "no keyword" and "no line".
-  for (int c = 0; c <= kFieldConnectToEdge; ++c) {
+  for (int c = 0; c <= kFieldTextRTFMore; ++c) {
     bool expected = c != 16 && c != 51 && c != kFieldNotKeyword && c != kFieldEndOfInput;
     EXPECT_EQ(codes.count(c) == 1, expected) << "code " << c;
   }

@@ -1,5 +1,7 @@
 #include "model/parameters/parmreaders.h"
 
+#include <unordered_set>
+
 #include "core/active.h"
 #include "model/parameters/constraint.h"
 #include "model/parameters/delay.h"
@@ -22,6 +24,14 @@ struct TReadIndex {
   TParmNameIndex index;
 };
 TReadIndex gReadIndex;
+
+// The samples the read in progress made: the only owners its triggered
+// samples and delayed transitions may name.
+struct TReadSamples {
+  const void* reader = nullptr;
+  std::unordered_set<const void*> samples;
+};
+TReadSamples gReadSamples;
 
 TParmNameIndex& IndexFor(TFileParseImp& reader) {
   TParmDataList* own = gActiveDiagram().parmDatas;
@@ -130,6 +140,13 @@ bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
   TParmNameIndex::Active = nullptr;
   if (read) {
     reader.CountParm();
+    if (parm->IsSample()) {
+      if (gReadSamples.reader != &reader) {
+        gReadSamples.samples.clear();
+        gReadSamples.reader = &reader;
+      }
+      gReadSamples.samples.insert(parm);
+    }
     parm->AddToEventParmLists();
     parms->addAtTail(parm);
     return true;
@@ -174,7 +191,10 @@ void LinkOwners(TFileParseImp& reader) {
   DropReadIndex();
   const int mode = reader.GetOpenMode();
   if (mode == kOpenLibrary || mode == kOpenFilter) return;
-  LinkLoadedSampleOwners(ReportMissingOwner, &reader);
+  std::unordered_set<const void*> read;
+  if (gReadSamples.reader == &reader) read.swap(gReadSamples.samples);
+  gReadSamples = TReadSamples();
+  LinkLoadedSampleOwners(ReportMissingOwner, &reader, &read);
 }
 
 TReadFinisher gPreviousFinisher;

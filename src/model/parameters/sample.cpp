@@ -353,15 +353,19 @@ void TSample::RemoveFromEventParmLists() {
 }
 
 void TSample::AddNeededObjects(TParmList* parms, TParmDataList* values) {
-  if (!IsEndingSignalSelected()) return;
+  // The copy holds the rows the writer numbered: a member of a copied bus
+  // goes along without being selected itself.
+  const TSignalObj* row = EndEvent.GetSignal();
+  if (!row || row->SavePosition < 0) return;
   TParm::AddNeededObjects(parms, values);
-  for (DList<TTriggeredSample*>* list : {&ThenTriggeredSamples, &ElseTriggeredSamples}) {
-    for (auto* e = list->head.next; e != &list->tail; e = e->next) {
-      TTriggeredSample* t = e->item;
-      t->AddNeededObjects(parms, values);
-      if (parms && parms->getPos(t) == -1) parms->addAtTail(t);
-    }
-  }
+  auto add = [parms, values](TParm* p) {
+    p->AddNeededObjects(parms, values);
+    if (parms) parms->AddAtTailNoDup(p);
+  };
+  for (DList<TSampleDelay*>* list : {&ThenSampleDelays, &ElseSampleDelays})
+    for (auto* e = list->head.next; e != &list->tail; e = e->next) add(e->item);
+  for (DList<TTriggeredSample*>* list : {&ThenTriggeredSamples, &ElseTriggeredSamples})
+    for (auto* e = list->head.next; e != &list->tail; e = e->next) add(e->item);
 }
 
 // ---------------------------------------------------------------------------

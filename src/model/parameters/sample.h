@@ -15,6 +15,7 @@
 // Those belong to the diagram's parameter list like every parameter; the
 // sample's four lists only point at them.
 #include <iosfwd>
+#include <unordered_set>
 
 #include "core/dlist.h"
 #include "model/parameters/parm.h"
@@ -297,6 +298,9 @@ class TTriggeredSample : public TSample {
 // Owners named by identifier in a file just read: every triggered sample
 // and sample delay of the active diagram's list with an owner identifier is
 // linked to the sample the identifier map gives.  One that names no sample
-// stays without owner; `report` is told its file line.  The identifier map
-// is reset afterwards.
-void LinkLoadedSampleOwners(void (*report)(int line, const char* kind, const char* id, void* ctx), void* ctx);
+// stays without owner; `report` is told its file line.  When `read` is
+// given, only the samples in it are owners: a text pasted into a diagram
+// names its own samples, never those the diagram held before.  The
+// identifier map is reset afterwards.
+void LinkLoadedSampleOwners(void (*report)(int line, const char* kind, const char* id, void* ctx), void* ctx,
+                            const std::unordered_set<const void*>* read = nullptr);

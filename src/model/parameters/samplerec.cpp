@@ -265,7 +265,8 @@ bool TSampleDelay::ReadKindField(TFieldType code, TFileParse& in, bool& ok) {
 // ---------------------------------------------------------------------------
 // Linking after a read
 
-void LinkLoadedSampleOwners(void (*report)(int line, const char* kind, const char* id, void* ctx), void* ctx) {
+void LinkLoadedSampleOwners(void (*report)(int line, const char* kind, const char* id, void* ctx), void* ctx,
+                            const std::unordered_set<const void*>* read) {
   TActiveDiagram& a = gActiveDiagram();
   TParmList* parms = a.parms;
   TIdHash* ids = a.ids;
@@ -274,7 +275,7 @@ void LinkLoadedSampleOwners(void (*report)(int line, const char* kind, const cha
     // may name anything the map knows, and a stale entry names nothing.
     std::unordered_set<const void*> samples;
     for (DListElement<TParm*>* e = parms->head.next; e != &parms->tail; e = e->next)
-      if (e->item->IsSample()) samples.insert(static_cast<const void*>(e->item));
+      if (e->item->IsSample() && (!read || read->count(e->item))) samples.insert(static_cast<const void*>(e->item));
     auto findSample = [&samples, ids](const TMyString& id) -> TSample* {
       if (!ids || id.Len() == 0) return nullptr;
       const void* p = ids->GetPtr(id);

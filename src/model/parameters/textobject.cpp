@@ -24,7 +24,8 @@
 
 namespace {
 
-inline constexpr unsigned kMaxTextRTF = 10000;
+// Far beyond the rich text of the longest text the dialog takes.
+inline constexpr unsigned kMaxTextRTF = 1u << 20;
 inline constexpr unsigned kMaxReplacements = 10000;
 
 // The part of the line between its first and its last double quote; with a
@@ -363,18 +364,25 @@ bool PlacePendingTexts() {
   return changed;
 }
 
+namespace {
+
+// A text longer than the reader's line goes on in "TextMore" or
+// "TextRTFMore" lines after its first, each quoted as the first is.  Texts
+// that fit are written as they always were.
+inline constexpr std::size_t kTextChunk = kMaxRecordLine - 20;
+
+void WriteQuotedText(std::ostream& os, const char* first, const char* more, const std::string& text) {
+  std::size_t at = std::min(text.size(), kTextChunk);
+  os << first << "\t\"" << text.substr(0, at) << "\"\n";
+  for (; at < text.size(); at += kTextChunk) os << more << "\t\"" << text.substr(at, kTextChunk) << "\"\n";
+}
+
+}  // namespace
+
 void TTextObject::printOn(std::ostream& os) {
-  std::string plain = WithoutLineBreaks(Text);
-  // As for the rich text: a line the reader cannot take would lose the
-  // whole file, so a text longer than a line keeps what fits.
-  if (plain.size() + 8 > kMaxRecordLine) plain.resize(kMaxRecordLine - 8);
   if (Hidden) os << "HIDDEN\t";
-  os << "TEXT\t\"" << plain << "\"\n";
-  std::string rtf = WithoutLineBreaks(TextRTF);
-  // A longer line would make the whole file unreadable; without it the
-  // reader makes the rich text again from the plain text.
-  if (rtf.size() + 10 > kMaxRecordLine) rtf.clear();
-  os << "TextRTF\t\"" << rtf << "\"\n";
+  WriteQuotedText(os, "TEXT", "TextMore", WithoutLineBreaks(Text));
+  WriteQuotedText(os, "TextRTF", "TextRTFMore", WithoutLineBreaks(TextRTF));
   printAttachment(os);
   os << "YSLOT\t" << YOffset << '\n';
   if (Attachment == AttachedToEdge) os << "TIME\t" << RelativePixel << '\n';
@@ -404,6 +412,12 @@ bool TTextObject::readFrom(TFileParse& in) {
         return true;
       case kFieldTextRTF:
         TextRTF = BetweenQuotes(in.lineCopy);
+        break;
+      case kFieldTextMore:
+        Text += BetweenQuotes(in.lineCopy);
+        break;
+      case kFieldTextRTFMore:
+        TextRTF += BetweenQuotes(in.lineCopy);
         break;
       case kFieldAttach:
         if (!AttachTo(in)) return false;

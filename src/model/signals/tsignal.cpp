@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/numformat.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
 #include "model/signals/bus.h"
 #include "model/signals/naming.h"
 #include "model/signals/radix.h"
@@ -296,6 +298,12 @@ void TSignal::Scale(TUnit u) {
 void TSignal::AddNeededObjects(TParmList* parms, TParmDataList* datas, TSigObjList*) {
   for (TEventIterator it = Events.peekHead(); it.Valid() && it.HasMoreUsefulEvents(); it.GoNext())
     it.AddNeededObjects(parms, datas);
+  // A sample ends on the row rather than on one of its edges (an absolute
+  // one has no edge at all), so no event's list holds it.
+  for (auto* e = EndingSamples.head.next; e != &EndingSamples.tail; e = e->next) {
+    e->item->AddNeededObjects(parms, datas);
+    if (parms) parms->AddAtTailNoDup(e->item);
+  }
 }
 
 void TSignal::CalcEventNumbers() {

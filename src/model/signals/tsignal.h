@@ -21,6 +21,7 @@
 // signal host (model/signals/signalhost.h).
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 #include "core/dlist.h"
 #include "core/dlistiter.h"
@@ -343,6 +344,7 @@ class TSignalObj : public THashable, public TExprOwner {
   TGridOptions GridOptions;
   int LSB = 0;                 // integer copies of "LSB" and "MSB"
   int MSB = 0;
+  std::string fDefaultMsb;     // GetMSB's text while the row has no "MSB"
   // Parameters placed in this row that reserve lanes (sorted and plain).
   DList<TParm*> SpaceParms;
   DList<TParm*> PlacedSpaceParms;

@@ -370,14 +370,18 @@ int TSignalObj::GetSizeRatio() const {
   return 1;
 }
 
+// A row without its own bounds answers the defaults without taking them on:
+// the labels ask on every paint, and a diagram that was only looked at must
+// save as it was read.
 const char* TSignalObj::GetMSB() {
   if (TProp* p = Props.Find("MSB")) return p->value;
-  return Props.AddNoDup("MSB", IntText(static_cast<long long>(GetBusSize()) - 1))->value;
+  fDefaultMsb = static_cast<const char*>(IntText(static_cast<long long>(GetBusSize()) - 1));
+  return fDefaultMsb.c_str();
 }
 
 const char* TSignalObj::GetLSB() {
   if (TProp* p = Props.Find("LSB")) return p->value;
-  return Props.AddNoDup("LSB", "0")->value;
+  return "0";
 }
 
 namespace {
