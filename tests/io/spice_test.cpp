@@ -57,7 +57,7 @@ TEST(CsdfNames, NamesAcrossLinesAndMissingNodes) {
   std::vector<std::string> names;
   std::string error;
   ASSERT_TRUE(ReadCsdfNodeNames(in, names, error)) << error;
-  EXPECT_EQ(names, (std::vector<std::string>{"_V(1)'", "_V(2)'", "_V(OUT)'", "_I(VIN)'", "_V(LONG;NAME)'"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"V(1)", "V(2)", "V(OUT)", "I(VIN)", "V(LONG;NAME)"}));
   in.Close();
 
   ASSERT_TRUE(in.OpenAsNew(Csdf("csdf_nonodes.csd").c_str()));
@@ -94,7 +94,7 @@ TEST_F(SpiceImport, FirstStepOffersTheNodes) {
   TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
   ASSERT_NE(loader, nullptr);
   EXPECT_EQ(loader->NodeCount(), 5);
-  TSignal* out = Node(*loader, "_V(OUT)'");
+  TSignal* out = Node(*loader, "V(OUT)");
   ASSERT_NE(out, nullptr);
   EXPECT_STREQ(out->GetRadix(), "real");
   EXPECT_EQ(RowNames(), "");
@@ -111,22 +111,22 @@ TEST_F(SpiceImport, FirstStepOffersTheNodes) {
 TEST_P(SpiceImportFrom, WrappedValuesThresholdsAndASecondLoad) {
   TSpiceSignalLoader* loader = Import("csdf_wrapped.csd", GetParam());
   ASSERT_NE(loader, nullptr);
-  TSignal* last = Node(*loader, "_V(LONG;NAME)'");
-  TSignal* v2 = Node(*loader, "_V(2)'");
+  TSignal* last = Node(*loader, "V(LONG;NAME)");
+  TSignal* v2 = Node(*loader, "V(2)");
   loader->ChosenSignals.addAtTail(last);
   loader->ChosenSignals.addAtTail(v2);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
-  EXPECT_EQ(Wave(last), " @0 V:7.0000e+00@1000 V:6.0000e+00@2000 V:8.0000e+00@3000 V:1.0000e+00@3000")
-      << "the last sample's value is kept at its time";
-  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000 V:5.0000e+00@3000");
+  EXPECT_EQ(RowNames(), "V(LONG;NAME),V(2)");
+  EXPECT_EQ(Wave(last), "V:7.0000e+00@0 V:6.0000e+00@1000 V:8.0000e+00@2000 V:1.0000e+00@3000")
+      << "each sample at its own time, the first and the last included";
+  EXPECT_EQ(Wave(v2), "V:5.0000e+00@0 V:5.0000e+00@1000 V:4.0000e+00@2000 V:5.0000e+00@3000");
   EXPECT_EQ(Props(last), "1.0000e+00..8.0000e+00");
   EXPECT_EQ(Props(v2), "4.0000e+00..5.0000e+00");
   EXPECT_TRUE(last->GetDrawAnalog());
   // Load again (the dialog's Load, then OK): rows already loaded stay as they are.
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000 V:5.0000e+00@3000");
-  EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
+  EXPECT_EQ(Wave(v2), "V:5.0000e+00@0 V:5.0000e+00@1000 V:4.0000e+00@2000 V:5.0000e+00@3000");
+  EXPECT_EQ(RowNames(), "V(LONG;NAME),V(2)");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileOrMemory, SpiceImportFrom, ::testing::Bool(),
@@ -137,10 +137,10 @@ TEST_F(SpiceImport, TheImportRangeBoundsEventsAndThresholds) {
   GetOptionsHost().SetImportEndTime(2500);
   TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
   ASSERT_NE(loader, nullptr);
-  TSignal* v1 = Node(*loader, "_V(1)'");
+  TSignal* v1 = Node(*loader, "V(1)");
   loader->ChosenSignals.addAtTail(v1);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(v1), " @1000 V:1.0000e+00@2000 V:3.5000e+00@2000");
+  EXPECT_EQ(Wave(v1), "V:1.0000e+00@1000 V:3.5000e+00@2000");
   EXPECT_EQ(Props(v1), "1.0000e+00..3.5000e+00");
 }
 
@@ -149,13 +149,13 @@ TEST_F(SpiceImport, TheImportRangeBoundsEventsAndThresholds) {
 TEST_F(SpiceImport, AShortSampleIsReported) {
   TSpiceSignalLoader* loader = Import("csdf_short.csd");
   ASSERT_NE(loader, nullptr);
-  TSignal* c = Node(*loader, "_C'");
-  TSignal* a = Node(*loader, "_A'");
+  TSignal* c = Node(*loader, "C");
+  TSignal* a = Node(*loader, "A");
   loader->ChosenSignals.addAtTail(c);
   loader->ChosenSignals.addAtTail(a);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(c), " @1000 V:6.0@1000");
-  EXPECT_EQ(Wave(a), " @0 V:1.0@1000 V:4.0@1000");
+  EXPECT_EQ(Wave(c), "V:6.0@1000");
+  EXPECT_EQ(Wave(a), "V:1.0@0 V:4.0@1000");
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text,
             "The sample at line 10 of the file " + Csdf("csdf_short.csd") + " holds 2 values, fewer than its 3 nodes.");
@@ -164,10 +164,10 @@ TEST_F(SpiceImport, AShortSampleIsReported) {
 TEST_F(SpiceImport, TheFilterFileChoosesAndOrders) {
   options->UsesFilterFile = true;
   gFileFilterList.flush(1);
-  for (const char* n : {"_I(VIN)'", "_V(1)'"}) gFileFilterList.addAtTail(new TMyString(n));
+  for (const char* n : {"I(VIN)", "V(1)"}) gFileFilterList.addAtTail(new TMyString(n));
   EXPECT_TRUE(RunImporter(Csdf("csdf_wrapped.csd").c_str(), CSDF_To_IF));
   gFileFilterList.flush(1);
   EXPECT_EQ(gSignalLoader, nullptr) << "loaded and let go";
-  EXPECT_EQ(RowNames(), "_I(VIN)',_V(1)'");
-  EXPECT_EQ(Wave(Row("_I(VIN)'")), " @0 V:-1.5000e-03@1000 V:-1.0000e-03@2000 V:2.0000e-03@3000 V:0.0000e+00@3000");
+  EXPECT_EQ(RowNames(), "I(VIN),V(1)");
+  EXPECT_EQ(Wave(Row("I(VIN)")), "V:-1.5000e-03@0 V:-1.0000e-03@1000 V:2.0000e-03@2000 V:0.0000e+00@3000");
 }

@@ -9,6 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include "app/apptest.h"
 #include "app/commands.h"
@@ -365,6 +368,46 @@ TEST_F(ImportDialog, PictureOfTheDialogWithItsIndentedTree) {
   const int x5 = tree->visualItemRect(tree->ItemOf(5)).left();
   EXPECT_LT(x1, x2);
   EXPECT_LT(x2, x5);
+  Click(Dlg().Ctl<QPushButton>(2));
+}
+
+// While a large dump is read the windows paint: a window that waits to be
+// painted (as one uncovered by another does) is painted during the read,
+// not after it, while a timer that is due waits for the import to end.
+TEST_F(ImportDialog, WindowsPaintWhileALargeDumpIsRead) {
+  std::string dump = "$timescale 1ns $end\n$scope module top $end\n";
+  for (int i = 0; i < 450; ++i)
+    dump += "$var wire 1 " + std::string(1, static_cast<char>('!' + i % 90)) + std::string(1, static_cast<char>('!' + i / 90)) +
+            " s" + std::to_string(i) + " $end\n";
+  dump += "$upscope $end\n$enddefinitions $end\n#0\n";
+  kvtest::WriteFile(work.File("big.vcd"), dump);
+  auto reading = [] { return gSignalLoader != nullptr && !(gImportWaveformDlg && gImportWaveformDlg->isVisible()); };
+  struct TPaints : QObject {
+    std::function<bool()> reading;
+    int during = 0, after = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++(reading() ? during : after);
+      return false;
+    }
+  } paints;
+  paints.reading = reading;
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  QApplication::processEvents();
+  other.installEventFilter(&paints);
+  other.update();  // uncovered: it waits to be painted
+  QTimer due;
+  due.setInterval(0);
+  int timersDuring = 0;
+  QObject::connect(&due, &QTimer::timeout, [&] { timersDuring += reading(); });
+  due.start();
+  Import(work.File("big.vcd"));
+  due.stop();
+  EXPECT_GT(paints.during, 0) << "painted while the file was read";
+  EXPECT_EQ(timersDuring, 0) << "nothing but painting ran in the middle of the read";
+  EXPECT_TRUE(Dlg().isVisible());
+  EXPECT_EQ(Dlg().Tree()->GetCount(), 452);
   Click(Dlg().Ctl<QPushButton>(2));
 }
 

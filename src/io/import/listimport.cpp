@@ -355,8 +355,13 @@ bool HPL_To_IF(TFileParse& in) {
   while (kvimport::LineOnly(in)) {
     if (std::strncmp(in.lineBuffer, "Time Printed:", 13) != 0 && !kvimport::IsBlank(in.lineBuffer)) {
       const int n = l.Cut();
-      if (l.ReachesAll(n) && l.timeColumn >= 0 && !kvimport::IsBlank(l.texts[l.timeColumn].c_str()))
-        SplitTime(l.texts[l.timeColumn], value, unit, true);
+      if (l.ReachesAll(n) && l.timeColumn >= 0 && !kvimport::IsBlank(l.texts[l.timeColumn].c_str())) {
+        const std::string& cell = l.texts[l.timeColumn];
+        double exact = 0;
+        if (!kvimport::DecimalNumber(FirstWord(cell), 0, exact))
+          return kvimport::FailCell(in, l.timeColumn + 1, "Time", cell, "a time (a number and its unit)");
+        SplitTime(cell, value, unit, true);
+      }
       if (first) {
         timer.firstTime = QORTime(value, unit.c_str());
         first = false;
@@ -501,6 +506,10 @@ bool HPWave_To_IF(TFileParse& in) {
       return Fail(in, "The row holds " + std::to_string(in.wordCount) + " fields where " + std::to_string(fields) +
                           " are declared.");
     if (w.timeField >= 0) {
+      double exact = 0;
+      if (!kvimport::DecimalNumber(static_cast<const char*>(in.words[w.timeField]), 0, exact))
+        return kvimport::FailCell(in, w.timeField + 1, "Time", static_cast<const char*>(in.words[w.timeField]),
+                                  "a number");
       value = kvimport::Number(in.words[w.timeField]);
       unit = static_cast<const char*>(in.words[w.timeField + 1]);
     }
