@@ -8,6 +8,7 @@
 
 #include "importfixture.h"
 #include "io/import/importcore.h"
+#include "io/import/importhost.h"
 #include "io/import/spice.h"
 #include "io/import/spicecsdf.h"
 #include "model/signals/importlists.h"
@@ -170,4 +171,66 @@ TEST_F(SpiceImport, TheFilterFileChoosesAndOrders) {
   EXPECT_EQ(gSignalLoader, nullptr) << "loaded and let go";
   EXPECT_EQ(RowNames(), "I(VIN),V(1)");
   EXPECT_EQ(Wave(Row("I(VIN)")), "V:-1.5000e-03@0 V:-1.0000e-03@1000 V:2.0000e-03@2000 V:0.0000e+00@3000");
+}
+
+namespace {
+
+// The zoom the loading asks of the window.
+struct TZoomHost : IImportHost {
+  double from = -1, to = -1;
+  void ZoomToData(double f, double t) override { from = f, to = t; }
+};
+
+}  // namespace
+
+// Times land where the file writes them (3.3 ns is 3300 ps, not a product's
+// neighbour), node names lose SPICE's quote marks, the window zooms to the
+// samples, and a time or value that is no number is reported with its file,
+// line and column, the samples before it kept.
+TEST_F(SpiceImport, TimesAsWrittenPlainNamesZoomAndCellsThatAreNoNumbers) {
+  TZoomHost zoom;
+  IImportHost* previous = SetImportHost(&zoom);
+  kvtest::TTempDir dir;
+  struct {
+    const char* samples;
+    const char* in;
+    const char* message;
+  } cases[] = {
+      {"#C 0 2\n0 0.5\n#C 1.1e-9 2\n1 0.7\n#C 3.3e-9 2\n2 0.9:2\n", "V:0@0 V:1@1100 V:2@3300", nullptr},
+      {"#C 0 2\n0 0.5\n#C 1.x1e-9 2\n1 0.7\n", "V:0@0",
+       " at line 7, column 2 (the time of the sample): \"1.x1e-9\" is not a number of seconds."},
+      {"#C 0 2\n0 0.5\n#C 1e-9 2\n1\n1.x1\n", "V:0@0",
+       " at line 9, the value of node v(out) (node 2 of the sample at line 7): \"1.x1\" is not a number."},
+  };
+  for (const auto& c : cases) {
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    delete gSignalLoader;
+    boxes.Clear();
+    zoom.from = zoom.to = -1;
+    const std::string path = dir.File("rc.csd");
+    kvtest::WriteFile(path, std::string("#H\nNODES='2'\n#N\n'v(in)' 'v(out)'\n") + c.samples + "#;\n");
+    ASSERT_TRUE(RunImporter(path.c_str(), CSDF_To_IF));
+    auto* loader = dynamic_cast<TSpiceSignalLoader*>(gSignalLoader);
+    ASSERT_NE(loader, nullptr);
+    TSignal* in = Node(*loader, "v(in)");
+    TSignal* out = Node(*loader, "v(out)");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    loader->ChosenSignals.addAtTail(in);
+    loader->ChosenSignals.addAtTail(out);
+    loader->LoadSelectedSignals(&loader->ChosenSignals);
+    EXPECT_EQ(Wave(Row("v(in)")), c.in) << c.samples;
+    if (!c.message) {
+      EXPECT_EQ(Row("v(in)")->GetLastEvent().GetMinTime(), 3300.0) << "exactly";
+      EXPECT_EQ(Wave(Row("v(out)")), "V:0.5@0 V:0.7@1100 V:0.9@3300");
+      EXPECT_EQ(zoom.from, 0.0);
+      EXPECT_EQ(zoom.to, 3300.0);
+      EXPECT_TRUE(boxes.Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.samples;
+    EXPECT_EQ(boxes.Shown()[0].text, "Error in file " + path + c.message + "\nThe samples before it were read.");
+  }
+  SetImportHost(previous);
 }
