@@ -411,5 +411,23 @@ TEST_F(ImportDialog, WindowsPaintWhileALargeDumpIsRead) {
   Click(Dlg().Ctl<QPushButton>(2));
 }
 
+// What a user sees of the values simulators write beyond 0, 1, x and z: a
+// string row shows its texts, a scalar don't-care its "-", a bus with a run
+// of unknown bits that is no whole digit its bits, a real its numbers.
+TEST_F(ImportDialog, PictureOfStringsDontCaresAndUnknownBits) {
+  kvtest::WriteFile(work.File("q.vcd"),
+                    "$timescale 1ns $end\n$scope module $end\n$scope module tb $end\n"
+                    "$var string 0 ! state $end\n$var reg 1 \" d $end\n$var reg 8 # bus [7:0] $end\n"
+                    "$var real 64 $ vin $end\n$upscope $end\n$upscope $end\n$enddefinitions $end\n"
+                    "#0\nsIDLE !\n-\"\nb00000000 #\nr0 $\n#10\nsRUN !\n1\"\nb00xxxx00 #\nr1.25 $\n"
+                    "#20\nsDONE !\n-\"\nbxxxx0101 #\nr3.3 $\n#30\ns !\n0\"\nb01010101 #\nr0.5 $\n#40\n");
+  Import(work.File("q.vcd"));
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  EXPECT_EQ(RowNames(), "tb.state,tb.d,tb.bus,tb.vin");
+  Grab(&run->Frame(), "import_vcd_strings_and_unknown_bits.png");
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 }  // namespace
 }  // namespace importdlg_test
