@@ -132,7 +132,9 @@ bool AWF_To_IF(TFileParse& in) {
     if (f0 == "$ENDWAVE") break;
     if (f0 == "I" || f0 == "D") continue;
     if (f0 == "T") {
-      t += QORTime(kvimport::Number(Field(in, 1).c_str()), "ps");
+      double step = 0;
+      if (!kvimport::CellNumber(in, 2, "Time", Field(in, 1), step)) return false;
+      t += QORTime(step, "ps");
       continue;
     }
     const int at = f0 == "S" ? 1 : 0;
@@ -244,7 +246,11 @@ bool VHDL_To_IF(TFileParse& in) {
     if (in.wordCount < static_cast<int>(cells.size()) + 2)
       return Fail(in, "The vector holds " + std::to_string(in.wordCount) + " fields where " +
                           std::to_string(cells.size()) + " values, the time and its unit are declared.");
-    const double t = QORTime(kvimport::Number(in.words[in.wordCount - 2]), in.words[in.wordCount - 1]);
+    double number = 0;
+    if (!kvimport::CellNumber(in, in.wordCount - 1, "Time", static_cast<const char*>(in.words[in.wordCount - 2]),
+                              number))
+      return false;
+    const double t = QORTime(number, in.words[in.wordCount - 1]);
     spacing.Row(t);
     for (std::size_t i = 0; i < cells.size(); ++i) PutCell(cells[i], in.words[static_cast<int>(i)], t);
     for (; timed < clockRows.size() && timed < record; ++timed) {
@@ -313,7 +319,9 @@ bool ALT_To_IF(TFileParse& in) {
     std::string time = Field(in, 0);
     if (time == ";") break;
     std::erase(time, '>');
-    const double t = QORTime(kvimport::Number(time.c_str()), unit.c_str());
+    double number = 0;
+    if (!kvimport::CellNumber(in, 1, "Time", time, number)) return false;
+    const double t = QORTime(number, unit.c_str());
     spacing.Row(t);
     std::size_t next = 0;
     for (int i = 1; i < in.wordCount && next < cells.size(); ++i) {
@@ -412,7 +420,8 @@ bool OSCOPE_To_IF(TFileParse& in) {
   double lowValue = 0.0, highValue = 0.0;
   while (kvimport::Line(in)) {
     const std::string text = static_cast<const char*>(in.words[0]);
-    const double v = kvimport::Number(text.c_str());
+    double v = 0;
+    if (!kvimport::CellNumber(in, 1, "Value", text, v)) return false;
     ++n;
     if (n == 1 || v < lowValue) {
       lowValue = v;

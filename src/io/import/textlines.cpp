@@ -144,6 +144,10 @@ bool DecimalNumber(const std::string& text, int shift, double& value) {
   return std::isfinite(value);
 }
 
+bool CellNumber(TFileParse& in, int column, const std::string& columnName, const std::string& cell, double& value) {
+  return DecimalNumber(cell, 0, value) || FailCell(in, column, columnName, cell, "a number");
+}
+
 bool FailCell(TFileParse& in, int column, const std::string& columnName, const std::string& cell,
               const std::string& what) {
   return Fail(in, "Column " + std::to_string(column) + (columnName.empty() ? std::string() : " (" + columnName + ")") +

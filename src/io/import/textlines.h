@@ -54,6 +54,9 @@ bool DecimalNumber(const std::string& text, int shift, double& value);
 // <what>."; answers false (see Fail).
 bool FailCell(TFileParse& in, int column, const std::string& columnName, const std::string& cell,
               const std::string& what);
+// The cell's number (DecimalNumber); false after FailCell's message that it
+// is not a number.
+bool CellNumber(TFileParse& in, int column, const std::string& columnName, const std::string& cell, double& value);
 // number x 10^(3 x (u - b)): u from the unit's first letter (p 1, n 2, u 3,
 // m 4, s 5, k 6, M 7, any other 0), b the diagram's base time unit.
 double QORTime(double number, const char* unit);
