@@ -289,6 +289,14 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
       {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n"
        "               0   0 ns\n               1   abc ns\n",
        HPL_To_IF, "Line Number 6\nColumn 3 (Time): \"abc ns\" is not a time (a number and its unit)."},
+      // The scan for the sample interval meets the bad cell first: it is
+      // refused there, before any question on the interval.
+      {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n"
+       "               0   abc ns\n               1   abc ns\n",
+       HPL_To_IF, "Line Number 5\nColumn 3 (Time): \"abc ns\" is not a time (a number and its unit)."},
+      {"Label    >   CS   Time\nBase     >   Bin  Relative\n____________ ____ ________\n\n"
+       "               0   0 ns\n               1   1O ns\n",
+       HPL_To_IF, "Line Number 6\nColumn 3 (Time): \"1O ns\" is not a time (a number and its unit)."},
       {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n1O ns 2\n",
        HPWave_To_IF, "Line Number 10\nColumn 1 (Time): \"1O\" is not a number."},
       {"$SIGNAL 1 A x x IN 10\n$EVENTS\nT 1O\n", AWF_To_IF, "Line Number 3\nColumn 2 (Time): \"1O\" is not a number."},
