@@ -266,6 +266,20 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
       {"INP A B ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 1\n", GERMAN_To_IF,
        "Line Number 6\nThe row holds 2 values for 3 signals."},
       {"INP A ;\nTIME_UNIT 1xs\n", GERMAN_To_IF, "Line Number 2\nThe time unit 1xs is none of fs, ps, ns, us and ms."},
+      // A table's cell holds a state its row takes: a bit 0, 1, X, Z or U, a
+      // bus the digits of its radix.
+      {"INP A B ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 1 0\n0 2 1\n", GERMAN_To_IF,
+       "Line Number 7\nColumn 2 (B): \"2\" is not a state of a bit (0, 1, X, Z or U)."},
+      {"INP A ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 HL\n", GERMAN_To_IF,
+       "Line Number 6\nColumn 2 (Y): \"HL\" is not a state of a bit"},
+      {"INPUTS A DATA[0..7]\\H;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n0.0> 0 3G = 1\n", ALT_To_IF,
+       "Line Number 5\nColumn 3 (DATA): \"3G\" is not a hexadecimal value (0 to 9, A to F, X and Z)."},
+      {"INPUTS A B[0..3];\nOUTPUTS Y;\nUNIT ns;\nRADIX BIN;\nPATTERN\n0.0> 0 0101 = 1\n10.0> 1 0121 = 1\n", ALT_To_IF,
+       "Line Number 7\nColumn 3 (B): \"0121\" is not a binary value (0, 1, X and Z)."},
+      {"INPUTS A B[0..3];\nOUTPUTS Y;\nUNIT ns;\nRADIX DEC;\nPATTERN\n0.0> 0 1F = 1\n", ALT_To_IF,
+       "Line Number 6\nColumn 3 (B): \"1F\" is not a decimal value (digits 0 to 9)."},
+      {"INPUTS A;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n0.0> 0 = H\n", ALT_To_IF,
+       "Line Number 5\nColumn 4 (Y): \"H\" is not a state of a bit (0, 1, X, Z or U)."},
       {"a\nb\nc\nXInc\n", OSCOPE_To_IF, "Line Number 4\nThe line gives no sample interval"},
       {"[Vectors]\nRelative A B\n0 1 0\n10 1\n", TVECTOR_To_IF, "Line Number 4\nThe row holds no value for the column B."},
       {"[Vectors]\nRelative A X[-2147483648:2147483647](Hex)\n0 1 0\n", TVECTOR_To_IF,
@@ -364,6 +378,25 @@ TEST_F(TextImport, CommaSeparatedSheetsAndClockLines) {
   session = std::make_unique<TDocumentSession>(*options);
   ASSERT_TRUE(Import(commas, TVECTOR_To_IF, "commas.csv")) << LastBox();
   EXPECT_EQ(Dump(*options), want);
+  EXPECT_TRUE(boxes.Shown().empty()) << LastBox();
+}
+
+// Unknown and floating bits of a table, written small or large, are the
+// states X and Z, on bits and in bus values.
+TEST_F(TextImport, TableCellsGiveTheStatesTheyName) {
+  ASSERT_TRUE(Import("INPUTS A DATA[0..7]\\H;\nOUTPUTS Y;\nUNIT ns;\nRADIX BIN;\nPATTERN\n"
+                     "0.0> x 0X = z\n10.0> X 3f = U\n20.0> 1 zz = Z\n;\n",
+                     ALT_To_IF, "xz.tbl"))
+      << LastBox();
+  // (The last row holds to the diagram's end.)
+  EXPECT_EQ(Wave(Row("A")), "X@20 1@100");
+  EXPECT_EQ(Wave(Row("DATA")), "V:0X@10 V:3f@20 V:zz@100");
+  EXPECT_EQ(Wave(Row("Y")), "Z@10 X@20 Z@100");
+  ASSERT_TRUE(Import("INP A ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\nx z\n1 X\nusw.\n", GERMAN_To_IF,
+                     "xz.ger"))
+      << LastBox();
+  EXPECT_EQ(Wave(Row("A")), "X@5 1@100");
+  EXPECT_EQ(Wave(Row("Y")), "Z@5 X@100");
   EXPECT_TRUE(boxes.Shown().empty()) << LastBox();
 }
 
