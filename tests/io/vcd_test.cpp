@@ -91,7 +91,8 @@ const char* kCounter =
 TEST_F(VcdReader, ScanningBuildsTheScopeTreeAndTheSignalsOfTheDefinitions) {
   TVcdSignalLoader* loader = Scan(kCounter);
   ASSERT_NE(loader, nullptr);
-  EXPECT_EQ(Tree(*loader), "top\n data=top.data\n clk=top.clk\n blk\n  count=top.blk.count\n");
+  // The tree shows each bus with its bounds; its row is named without them.
+  EXPECT_EQ(Tree(*loader), "top\n data[7:0]=top.data\n clk=top.clk\n blk\n  count[31:0]=top.blk.count\n");
   EXPECT_EQ(options->GetBaseTimeUnit(), TU_ns);
   EXPECT_EQ(gScaleFactor, 10);
   TSignal* data = loader->Root.GetFirstChild()->GetFirstChild()->GetSignal();
@@ -138,7 +139,7 @@ TEST_F(VcdReader, ReferencesAndRanges) {
       "$scope module m $end\n$var wire 4 ! rev [0:3] $end\n$var wire 4 \" v[3:0] $end\n"
       "$var wire 3 $ neg [-1:-3] $end\n$var wire 1 & mem[2] $end\n$enddefinitions $end\n");
   ASSERT_NE(loader, nullptr);
-  EXPECT_EQ(Tree(*loader), "m\n rev=m.rev\n v=m.v\n neg=m.neg\n mem[2]=m.mem[2]\n");
+  EXPECT_EQ(Tree(*loader), "m\n rev[0:3]=m.rev\n v[3:0]=m.v\n neg[-1:-3]=m.neg\n mem[2]=m.mem[2]\n");
   TSignal* rev = loader->Root.GetFirstChild()->GetFirstChild()->GetSignal();
   EXPECT_EQ(rev->GetIntMsb(), 0);
   EXPECT_EQ(rev->GetIntLsb(), 3);

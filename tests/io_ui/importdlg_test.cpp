@@ -112,7 +112,8 @@ TEST_F(ImportDialog, ImportAsOpensTheTreeAndAddRemoveLoadAndOkBuildTheRows) {
   EXPECT_EQ(RowNames(), "") << "nothing is loaded before the user chose";
   TSftTree* tree = Dlg().Tree();
   ASSERT_EQ(tree->GetCount(), 9);
-  const char* names[] = {"All Signals", "top", "clk", "data", "alu", "carry", "op", "regs", "acc"};
+  // Buses show their bounds; the names of the rows stay as the file gives them.
+  const char* names[] = {"All Signals", "top", "clk", "data[7:0]", "alu", "carry", "op[3:0]", "regs", "acc[15:0]"};
   const int levels[] = {0, 1, 2, 2, 2, 3, 3, 2, 3};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(tree->GetText(i), names[i]);
@@ -422,6 +423,11 @@ TEST_F(ImportDialog, PictureOfStringsDontCaresAndUnknownBits) {
                     "#0\nsIDLE !\n-\"\nb00000000 #\nr0 $\n#10\nsRUN !\n1\"\nb00xxxx00 #\nr1.25 $\n"
                     "#20\nsDONE !\n-\"\nbxxxx0101 #\nr3.3 $\n#30\ns !\n0\"\nb01010101 #\nr0.5 $\n#40\n");
   Import(work.File("q.vcd"));
+  // The scope without a name is a row a user can see and pick; a string and
+  // a real show no bus bounds, though the file gives them 0 and 64 bits.
+  std::vector<std::string> texts;
+  for (int i = 0; i < Dlg().Tree()->GetCount(); ++i) texts.push_back(Dlg().Tree()->GetText(i));
+  EXPECT_EQ(texts, (std::vector<std::string>{"All Signals", "(unnamed)", "tb", "state", "d", "bus[7:0]", "vin"}));
   Click(Button(TImportWaveformDlg::IDC_ADD));
   Click(Button(1));
   EXPECT_EQ(RowNames(), "tb.state,tb.d,tb.bus,tb.vin");

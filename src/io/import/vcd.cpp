@@ -959,8 +959,11 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   s->PendingState = 'X';
   s->PendingExState = "";
   fLoader.Vars.insert_or_assign(s, std::move(var));
+  // The tree shows a bus with its bounds (data[7:0]): the row's name is the
+  // reference alone.  A real and a string are no bus, whatever their size.
+  const bool bus = !var.real && !var.text && (ranged ? msb != lsb : size > 1);
   auto* leaf = new TSignalNode(s);
-  leaf->SetName(ref.c_str());
+  leaf->SetName(bus ? (ref + "[" + s->GetMSB() + ":" + s->GetLSB() + "]").c_str() : ref.c_str());
   fScope->AddChildNode(leaf);
 }
 

@@ -27,6 +27,14 @@
 TImportWaveformDlg* gImportWaveformDlg = nullptr;
 
 namespace {
+// A scope the file left without a name (Verilator's top, probe tools) shows
+// a placeholder, not a blank row; the names of the rows stay as the file
+// gives them.
+const char* TreeText(TTreeNode* node) {
+  const char* name = node->GetName();
+  return node->GetSignal() || (name && *name) ? name : "(unnamed)";
+}
+
 QString TimeText(double t) {
   TMyString text;
   TFixTime(t).StrValue(text);
@@ -150,7 +158,7 @@ void TImportWaveformDlg::FillAvailableSigList() {
   if (!fRoot) return;
   fRoot->SetName("All Signals");
   for (TTreeNodeIterator it(fRoot); it.Valid(); it.GoNextTreeNode()) {
-    const int row = fTree->AddString(it.GetName());
+    const int row = fTree->AddString(TreeText(it.GetNode()));
     fTree->SetItemData(row, reinterpret_cast<std::uintptr_t>(it.GetNode()));
     fTree->SetItemLevel(row, it.GetTreeLevel());
     ++fItemCount;
