@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -369,6 +370,37 @@ TEST_F(ImportDialog, PictureOfTheDialogWithItsIndentedTree) {
   const int x5 = tree->visualItemRect(tree->ItemOf(5)).left();
   EXPECT_LT(x1, x2);
   EXPECT_LT(x2, x5);
+  Click(Dlg().Ctl<QPushButton>(2));
+}
+
+// A deep hierarchy's long names are not cut at the tree's edge: the tree
+// scrolls to them, opened scope by scope or all at once.
+TEST_F(ImportDialog, LongNamesInTheTreeScrollInsteadOfBeingCut) {
+  kvtest::WriteFile(work.File("long.vcd"),
+                    "$timescale 1ps $end\n$scope module tb $end\n$scope module u_dut $end\n"
+                    "$scope module u_axi_interconnect_crossbar $end\n"
+                    "$var wire 64 ! m_axi_awaddr_channel_0 [63:0] $end\n$upscope $end\n$upscope $end\n$upscope $end\n"
+                    "$enddefinitions $end\n#0\nb0 !\n#100\nb1010 !\n#200\n");
+  Import(work.File("long.vcd"));
+  Dlg().show();
+  TSftTree* tree = Dlg().Tree();
+  ASSERT_EQ(tree->GetText(4), "m_axi_awaddr_channel_0[63:0]");
+  for (bool all : {false, true}) {
+    if (all) {
+      tree->collapseAll();
+      tree->Expand(0, true, true);
+    } else {
+      for (int row = 1; row <= 3; ++row) tree->ItemOf(row)->setExpanded(true);
+    }
+    QApplication::processEvents();
+    QTreeWidgetItem* item = tree->ItemOf(4);
+    ASSERT_FALSE(item->isHidden());
+    const int textEnd = tree->visualItemRect(item).left() + tree->fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_GT(tree->columnWidth(0), tree->viewport()->width()) << all;
+    EXPECT_GE(tree->columnWidth(0), textEnd) << all;
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << all;
+  }
+  Grab(&Dlg(), "import_dialog_long_names.png");
   Click(Dlg().Ctl<QPushButton>(2));
 }
 

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -65,6 +66,9 @@ TImportWaveformDlg::TImportWaveformDlg(QWidget* parent) : TDialogBase(parent, "I
 
   const int listWidth = fontMetrics().horizontalAdvance(QString(28, 'x'));
   fTree->setMinimumSize(listWidth, fontMetrics().height() * 18);
+  // Long hierarchical names are read whole by scrolling, not cut at the
+  // tree's edge: the column is as wide as its widest open row.
+  fTree->SetOpenEnded(true);
   fList->setMinimumSize(listWidth, fontMetrics().height() * 18);
   const QImage pictures[3] = {style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16, 16).toImage(),
                               style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16).toImage(),
@@ -167,6 +171,13 @@ void TImportWaveformDlg::FillAvailableSigList() {
   fTree->SetCalcVisibleOnly(false);
   fTree->SetCalcLimit(0);
   fTree->SetRowHeaderWidth(fTree->CalcOptimalRowHeaderWidth());
+  FitTreeColumn();
+}
+
+void TImportWaveformDlg::FitTreeColumn() {
+  fTree->MakeColumnOptimal(0);
+  // Never narrower than the tree, so that a selected row is marked across.
+  if (fTree->columnWidth(0) < fTree->viewport()->width()) fTree->setColumnWidth(0, fTree->viewport()->width());
   fTree->RecalcHorizontalExtent();
 }
 
@@ -258,6 +269,14 @@ void TImportWaveformDlg::EvLButtonDown() { fAdd->setEnabled(fTree->GetSelCount()
 
 void TImportWaveformDlg::EvLButtonExpandCollapse() {
   if (fTree->GetCurSel() >= 0) fAdd->setEnabled(true);
+  // Opening a whole tree opens each of its scopes: the column is fitted once
+  // after them, not once per scope.
+  if (fFitPending) return;
+  fFitPending = true;
+  QTimer::singleShot(0, this, [this] {
+    fFitPending = false;
+    FitTreeColumn();
+  });
 }
 
 bool TImportWaveformDlg::FromDialog(bool quiet) {
