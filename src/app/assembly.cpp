@@ -103,11 +103,27 @@ struct TProgramHosts {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowMessage(TMyString(text));
     }
     // A long import runs inside its command: the bar and the diagram paint
-    // at once, without a turn of the event loop that could start something
-    // else in the middle of the import.
+    // at once, and every window that waits to be painted (one uncovered by
+    // another) is painted too.  Only painting gets through: input stays
+    // queued and timers wait, so nothing else starts in the middle of the
+    // import.
     void ShowReadProgress(const char* name, long line, int rows) override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), line, rows, 0);
       if (TDgmView* v = GetDgmView()) v->repaint();
+      LetPaintingThrough();
+    }
+    struct TOnlyPainting : QObject {
+      bool eventFilter(QObject*, QEvent* e) override {
+        // A timer comes again after the import; a window closed now would
+        // take the diagram being read with it (the user closes it again).
+        return e->type() == QEvent::Timer || e->type() == QEvent::Close || e->type() == QEvent::Quit;
+      }
+    } onlyPainting;
+    void LetPaintingThrough() {
+      if (!qApp) return;
+      qApp->installEventFilter(&onlyPainting);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+      qApp->removeEventFilter(&onlyPainting);
     }
     void RestoreStatus() override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();

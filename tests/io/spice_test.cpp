@@ -8,6 +8,7 @@
 
 #include "importfixture.h"
 #include "io/import/importcore.h"
+#include "io/import/importhost.h"
 #include "io/import/spice.h"
 #include "io/import/spicecsdf.h"
 #include "model/signals/importlists.h"
@@ -57,7 +58,7 @@ TEST(CsdfNames, NamesAcrossLinesAndMissingNodes) {
   std::vector<std::string> names;
   std::string error;
   ASSERT_TRUE(ReadCsdfNodeNames(in, names, error)) << error;
-  EXPECT_EQ(names, (std::vector<std::string>{"_V(1)'", "_V(2)'", "_V(OUT)'", "_I(VIN)'", "_V(LONG;NAME)'"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"V(1)", "V(2)", "V(OUT)", "I(VIN)", "V(LONG;NAME)"}));
   in.Close();
 
   ASSERT_TRUE(in.OpenAsNew(Csdf("csdf_nonodes.csd").c_str()));
@@ -94,7 +95,7 @@ TEST_F(SpiceImport, FirstStepOffersTheNodes) {
   TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
   ASSERT_NE(loader, nullptr);
   EXPECT_EQ(loader->NodeCount(), 5);
-  TSignal* out = Node(*loader, "_V(OUT)'");
+  TSignal* out = Node(*loader, "V(OUT)");
   ASSERT_NE(out, nullptr);
   EXPECT_STREQ(out->GetRadix(), "real");
   EXPECT_EQ(RowNames(), "");
@@ -111,22 +112,22 @@ TEST_F(SpiceImport, FirstStepOffersTheNodes) {
 TEST_P(SpiceImportFrom, WrappedValuesThresholdsAndASecondLoad) {
   TSpiceSignalLoader* loader = Import("csdf_wrapped.csd", GetParam());
   ASSERT_NE(loader, nullptr);
-  TSignal* last = Node(*loader, "_V(LONG;NAME)'");
-  TSignal* v2 = Node(*loader, "_V(2)'");
+  TSignal* last = Node(*loader, "V(LONG;NAME)");
+  TSignal* v2 = Node(*loader, "V(2)");
   loader->ChosenSignals.addAtTail(last);
   loader->ChosenSignals.addAtTail(v2);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
-  EXPECT_EQ(Wave(last), " @0 V:7.0000e+00@1000 V:6.0000e+00@2000 V:8.0000e+00@3000 V:1.0000e+00@3000")
-      << "the last sample's value is kept at its time";
-  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000 V:5.0000e+00@3000");
+  EXPECT_EQ(RowNames(), "V(LONG;NAME),V(2)");
+  EXPECT_EQ(Wave(last), "V:7.0000e+00@0 V:6.0000e+00@1000 V:8.0000e+00@2000 V:1.0000e+00@3000")
+      << "each sample at its own time, the first and the last included";
+  EXPECT_EQ(Wave(v2), "V:5.0000e+00@0 V:5.0000e+00@1000 V:4.0000e+00@2000 V:5.0000e+00@3000");
   EXPECT_EQ(Props(last), "1.0000e+00..8.0000e+00");
   EXPECT_EQ(Props(v2), "4.0000e+00..5.0000e+00");
   EXPECT_TRUE(last->GetDrawAnalog());
   // Load again (the dialog's Load, then OK): rows already loaded stay as they are.
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(v2), " @0 V:5.0000e+00@2000 V:4.0000e+00@3000 V:5.0000e+00@3000");
-  EXPECT_EQ(RowNames(), "_V(LONG;NAME)',_V(2)'");
+  EXPECT_EQ(Wave(v2), "V:5.0000e+00@0 V:5.0000e+00@1000 V:4.0000e+00@2000 V:5.0000e+00@3000");
+  EXPECT_EQ(RowNames(), "V(LONG;NAME),V(2)");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileOrMemory, SpiceImportFrom, ::testing::Bool(),
@@ -137,10 +138,10 @@ TEST_F(SpiceImport, TheImportRangeBoundsEventsAndThresholds) {
   GetOptionsHost().SetImportEndTime(2500);
   TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
   ASSERT_NE(loader, nullptr);
-  TSignal* v1 = Node(*loader, "_V(1)'");
+  TSignal* v1 = Node(*loader, "V(1)");
   loader->ChosenSignals.addAtTail(v1);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(v1), " @1000 V:1.0000e+00@2000 V:3.5000e+00@2000");
+  EXPECT_EQ(Wave(v1), "V:1.0000e+00@1000 V:3.5000e+00@2000");
   EXPECT_EQ(Props(v1), "1.0000e+00..3.5000e+00");
 }
 
@@ -149,13 +150,13 @@ TEST_F(SpiceImport, TheImportRangeBoundsEventsAndThresholds) {
 TEST_F(SpiceImport, AShortSampleIsReported) {
   TSpiceSignalLoader* loader = Import("csdf_short.csd");
   ASSERT_NE(loader, nullptr);
-  TSignal* c = Node(*loader, "_C'");
-  TSignal* a = Node(*loader, "_A'");
+  TSignal* c = Node(*loader, "C");
+  TSignal* a = Node(*loader, "A");
   loader->ChosenSignals.addAtTail(c);
   loader->ChosenSignals.addAtTail(a);
   loader->LoadSelectedSignals(&loader->ChosenSignals);
-  EXPECT_EQ(Wave(c), " @1000 V:6.0@1000");
-  EXPECT_EQ(Wave(a), " @0 V:1.0@1000 V:4.0@1000");
+  EXPECT_EQ(Wave(c), "V:6.0@1000");
+  EXPECT_EQ(Wave(a), "V:1.0@0 V:4.0@1000");
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text,
             "The sample at line 10 of the file " + Csdf("csdf_short.csd") + " holds 2 values, fewer than its 3 nodes.");
@@ -164,10 +165,72 @@ TEST_F(SpiceImport, AShortSampleIsReported) {
 TEST_F(SpiceImport, TheFilterFileChoosesAndOrders) {
   options->UsesFilterFile = true;
   gFileFilterList.flush(1);
-  for (const char* n : {"_I(VIN)'", "_V(1)'"}) gFileFilterList.addAtTail(new TMyString(n));
+  for (const char* n : {"I(VIN)", "V(1)"}) gFileFilterList.addAtTail(new TMyString(n));
   EXPECT_TRUE(RunImporter(Csdf("csdf_wrapped.csd").c_str(), CSDF_To_IF));
   gFileFilterList.flush(1);
   EXPECT_EQ(gSignalLoader, nullptr) << "loaded and let go";
-  EXPECT_EQ(RowNames(), "_I(VIN)',_V(1)'");
-  EXPECT_EQ(Wave(Row("_I(VIN)'")), " @0 V:-1.5000e-03@1000 V:-1.0000e-03@2000 V:2.0000e-03@3000 V:0.0000e+00@3000");
+  EXPECT_EQ(RowNames(), "I(VIN),V(1)");
+  EXPECT_EQ(Wave(Row("I(VIN)")), "V:-1.5000e-03@0 V:-1.0000e-03@1000 V:2.0000e-03@2000 V:0.0000e+00@3000");
+}
+
+namespace {
+
+// The zoom the loading asks of the window.
+struct TZoomHost : IImportHost {
+  double from = -1, to = -1;
+  void ZoomToData(double f, double t) override { from = f, to = t; }
+};
+
+}  // namespace
+
+// Times land where the file writes them (3.3 ns is 3300 ps, not a product's
+// neighbour), node names lose SPICE's quote marks, the window zooms to the
+// samples, and a time or value that is no number is reported with its file,
+// line and column, the samples before it kept.
+TEST_F(SpiceImport, TimesAsWrittenPlainNamesZoomAndCellsThatAreNoNumbers) {
+  TZoomHost zoom;
+  IImportHost* previous = SetImportHost(&zoom);
+  kvtest::TTempDir dir;
+  struct {
+    const char* samples;
+    const char* in;
+    const char* message;
+  } cases[] = {
+      {"#C 0 2\n0 0.5\n#C 1.1e-9 2\n1 0.7\n#C 3.3e-9 2\n2 0.9:2\n", "V:0@0 V:1@1100 V:2@3300", nullptr},
+      {"#C 0 2\n0 0.5\n#C 1.x1e-9 2\n1 0.7\n", "V:0@0",
+       " at line 7, column 2 (the time of the sample): \"1.x1e-9\" is not a number of seconds."},
+      {"#C 0 2\n0 0.5\n#C 1e-9 2\n1\n1.x1\n", "V:0@0",
+       " at line 9, the value of node v(out) (node 2 of the sample at line 7): \"1.x1\" is not a number."},
+  };
+  for (const auto& c : cases) {
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    delete gSignalLoader;
+    boxes.Clear();
+    zoom.from = zoom.to = -1;
+    const std::string path = dir.File("rc.csd");
+    kvtest::WriteFile(path, std::string("#H\nNODES='2'\n#N\n'v(in)' 'v(out)'\n") + c.samples + "#;\n");
+    ASSERT_TRUE(RunImporter(path.c_str(), CSDF_To_IF));
+    auto* loader = dynamic_cast<TSpiceSignalLoader*>(gSignalLoader);
+    ASSERT_NE(loader, nullptr);
+    TSignal* in = Node(*loader, "v(in)");
+    TSignal* out = Node(*loader, "v(out)");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    loader->ChosenSignals.addAtTail(in);
+    loader->ChosenSignals.addAtTail(out);
+    loader->LoadSelectedSignals(&loader->ChosenSignals);
+    EXPECT_EQ(Wave(Row("v(in)")), c.in) << c.samples;
+    if (!c.message) {
+      EXPECT_EQ(Row("v(in)")->GetLastEvent().GetMinTime(), 3300.0) << "exactly";
+      EXPECT_EQ(Wave(Row("v(out)")), "V:0.5@0 V:0.7@1100 V:0.9@3300");
+      EXPECT_EQ(zoom.from, 0.0);
+      EXPECT_EQ(zoom.to, 3300.0);
+      EXPECT_TRUE(boxes.Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.samples;
+    EXPECT_EQ(boxes.Shown()[0].text, "Error in file " + path + c.message + "\nThe samples before it were read.");
+  }
+  SetImportHost(previous);
 }

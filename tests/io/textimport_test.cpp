@@ -266,14 +266,61 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
       {"INP A B ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 1\n", GERMAN_To_IF,
        "Line Number 6\nThe row holds 2 values for 3 signals."},
       {"INP A ;\nTIME_UNIT 1xs\n", GERMAN_To_IF, "Line Number 2\nThe time unit 1xs is none of fs, ps, ns, us and ms."},
+      // A table's cell holds a state its row takes: a bit 0, 1, X, Z or U, a
+      // bus the digits of its radix.
+      {"INP A B ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 1 0\n0 2 1\n", GERMAN_To_IF,
+       "Line Number 7\nColumn 2 (B): \"2\" is not a state of a bit (0, 1, X, Z or U)."},
+      {"INP A ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 HL\n", GERMAN_To_IF,
+       "Line Number 6\nColumn 2 (Y): \"HL\" is not a state of a bit"},
+      {"INPUTS A DATA[0..7]\\H;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n0.0> 0 3G = 1\n", ALT_To_IF,
+       "Line Number 5\nColumn 3 (DATA): \"3G\" is not a hexadecimal value (0 to 9, A to F, X and Z)."},
+      {"INPUTS A B[0..3];\nOUTPUTS Y;\nUNIT ns;\nRADIX BIN;\nPATTERN\n0.0> 0 0101 = 1\n10.0> 1 0121 = 1\n", ALT_To_IF,
+       "Line Number 7\nColumn 3 (B): \"0121\" is not a binary value (0, 1, X and Z)."},
+      {"INPUTS A B[0..3];\nOUTPUTS Y;\nUNIT ns;\nRADIX DEC;\nPATTERN\n0.0> 0 1F = 1\n", ALT_To_IF,
+       "Line Number 6\nColumn 3 (B): \"1F\" is not a decimal value (digits 0 to 9)."},
+      {"INPUTS A;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n0.0> 0 = H\n", ALT_To_IF,
+       "Line Number 5\nColumn 4 (Y): \"H\" is not a state of a bit (0, 1, X, Z or U)."},
       {"a\nb\nc\nXInc\n", OSCOPE_To_IF, "Line Number 4\nThe line gives no sample interval"},
       {"[Vectors]\nRelative A B\n0 1 0\n10 1\n", TVECTOR_To_IF, "Line Number 4\nThe row holds no value for the column B."},
       {"[Vectors]\nRelative A X[-2147483648:2147483647](Hex)\n0 1 0\n", TVECTOR_To_IF,
        "Line Number 2\nThe range [-2147483648:2147483647] of the column X is wider than 1048576 bits."},
       {"[Vectors]\nRelative X[99999999999:0]\n0 1\n", TVECTOR_To_IF,
        "Line Number 2\nThe range [99999999999:0] of the column X is wider than 1048576 bits."},
-      {"[Vectors]\nRelative,A,B\n0,1,0\n10,1,1\n", TVECTOR_To_IF,
-       "Line Number 2\nThe columns of the vector table are separated by commas"},
+      // Cells that are not what their column needs, and files with nothing
+      // of their kind.
+      {"[Vectors]\nRelative A B\n0 1 0\n1O 1 1\n", TVECTOR_To_IF,
+       "Line Number 4\nColumn 1 (Relative): \"1O\" is not a number."},
+      {"[Vectors]\nA Absolute\n0 0\n1 x5\n", TVECTOR_To_IF,
+       "Line Number 4\nColumn 2 (Absolute): \"x5\" is not a number."},
+      {"Test vectors\n[Notes]\nnothing here\n[End]\n", TVECTOR_To_IF,
+       "Line Number 4\nThe file holds no [Vectors] table and no [Clocks] table"},
+      {"[Clocks]\nName Period Offset Duty Polarity\nSYSCLK 20xs 0 50 0\n", TVECTOR_To_IF,
+       "Line Number 3\nColumn 2 (Period): \"20xs\" is not a time"},
+      {"[Clocks]\nName Period Offset Duty Polarity\nSYSCLK 20ns 0 150 0\n", TVECTOR_To_IF,
+       "Line Number 3\nColumn 4 (Duty): \"150\" is not a duty cycle"},
+      {"[Clocks]\nName Period Offset Duty Polarity\nSYSCLK 20ns 0 50 high\n", TVECTOR_To_IF,
+       "Line Number 3\nColumn 5 (Polarity): \"high\" is not 0"},
+      {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n"
+       "               0   0 ns\n               1   abc ns\n",
+       HPL_To_IF, "Line Number 6\nColumn 3 (Time): \"abc ns\" is not a time (a number and its unit)."},
+      // The scan for the sample interval meets the bad cell first: it is
+      // refused there, before any question on the interval.
+      {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n"
+       "               0   abc ns\n               1   abc ns\n",
+       HPL_To_IF, "Line Number 5\nColumn 3 (Time): \"abc ns\" is not a time (a number and its unit)."},
+      {"Label    >   CS   Time\nBase     >   Bin  Relative\n____________ ____ ________\n\n"
+       "               0   0 ns\n               1   1O ns\n",
+       HPL_To_IF, "Line Number 6\nColumn 3 (Time): \"1O ns\" is not a time (a number and its unit)."},
+      {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n1O ns 2\n",
+       HPWave_To_IF, "Line Number 10\nColumn 1 (Time): \"1O\" is not a number."},
+      {"$SIGNAL 1 A x x IN 10\n$EVENTS\nT 1O\n", AWF_To_IF, "Line Number 3\nColumn 2 (Time): \"1O\" is not a number."},
+      {"-- x Comment\n-- A : in std_logic\n-- B : in std_logic\n-- x x x END_SIMULATION_TIME\n-- x Clocks\n-- End\n"
+       "-- x x Vectors\n%@\n0 0 1O ns\n",
+       VHDL_To_IF, "Line Number 9\nColumn 3 (Time): \"1O\" is not a number."},
+      {"h\nh\nh\nh\nh\nh\nh\n[Signal]\nA\nx\nx\nx\nx\n1\n0 0 0 0\n1 1O 0 0\n", ADPLD_To_IF,
+       "Line Number 16\nColumn 2 (Time): \"1O\" is not a number."},
+      {"a\nb\nc\nXInc 1e-9\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n0.5\n1.x1\n", OSCOPE_To_IF,
+       "Line Number 25\nColumn 1 (Value): \"1.x1\" is not a number."},
       {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n", HPL_To_IF,
        "The listing has its column header but no rows of data below it."},
       {"16505_Data_Header_Begin\nTime\nRelative\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n5 ns\n",
@@ -302,6 +349,55 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
     EXPECT_NE(boxes.Shown().back().text.find("Error in file " + path), std::string::npos) << LastBox();
     EXPECT_NE(boxes.Shown().back().text.find(c.message), std::string::npos) << LastBox();
   }
+}
+
+// A sheet saved as comma-separated values (with the blanks and quote marks
+// a spreadsheet may write) gives the rows of the same sheet separated by
+// blanks; a clock line is read as its columns say, a unit in a time
+// included.
+TEST_F(TextImport, CommaSeparatedSheetsAndClockLines) {
+  const std::string blanks =
+      "[Timing] B=ps D=ns\n[Clocks]\nName Period Offset Duty Polarity\nSYSCLK 20ns 0 50 0\nCLK2 2.5 1000ps 25 1\n"
+      "[Vectors]\nRelative @A DATA[7:0](Hex)\n0 0 00\n10 1 3F\n10 0 41\n[End]\n";
+  const std::string commas =
+      "[Timing],B=ps,D=ns\n[Clocks]\nName,Period,Offset,Duty,Polarity\nSYSCLK,20ns,0,50,0\nCLK2,2.5,1000ps,25,1\n"
+      "[Vectors]\n\"Relative\", \"@A\", \"DATA[7:0](Hex)\"\n0, 0, 00\n10, 1, 3F\n10, 0, 41\n[End]\n";
+  ASSERT_TRUE(Import(blanks, TVECTOR_To_IF, "blanks.txt")) << LastBox();
+  const std::string want = Dump(*options);
+  EXPECT_EQ(want,
+            "base=ps display=ns\n"
+            "CLOCK SYSCLK period=20 offset=0 duty=50 invert=0 dir=output\n"
+            "CLOCK CLK2 period=2.5 offset=1 duty=25 invert=1 dir=output\n"
+            "SIGNAL A [0:0] hex input: 0@10000 1@20000 0@70000\n"
+            "SIGNAL DATA [7:0] hex input: V:00@10000 V:3F@20000 V:41@70000\n");
+  TClock* sysclk = GetScrSignals()->GetSignal("SYSCLK")->ToClock();
+  ASSERT_NE(sysclk, nullptr);
+  EXPECT_TRUE(sysclk->GetPeriodExpr()->IsValid()) << "the period is a valid formula";
+  EXPECT_DOUBLE_EQ(sysclk->GetPeriodExpr()->GetValue(), 20000.0) << "20 ns in ps";
+  session.reset();
+  session = std::make_unique<TDocumentSession>(*options);
+  ASSERT_TRUE(Import(commas, TVECTOR_To_IF, "commas.csv")) << LastBox();
+  EXPECT_EQ(Dump(*options), want);
+  EXPECT_TRUE(boxes.Shown().empty()) << LastBox();
+}
+
+// Unknown and floating bits of a table, written small or large, are the
+// states X and Z, on bits and in bus values.
+TEST_F(TextImport, TableCellsGiveTheStatesTheyName) {
+  ASSERT_TRUE(Import("INPUTS A DATA[0..7]\\H;\nOUTPUTS Y;\nUNIT ns;\nRADIX BIN;\nPATTERN\n"
+                     "0.0> x 0X = z\n10.0> X 3f = U\n20.0> 1 zz = Z\n;\n",
+                     ALT_To_IF, "xz.tbl"))
+      << LastBox();
+  // (The last row holds to the diagram's end.)
+  EXPECT_EQ(Wave(Row("A")), "X@20 1@100");
+  EXPECT_EQ(Wave(Row("DATA")), "V:0X@10 V:3f@20 V:zz@100");
+  EXPECT_EQ(Wave(Row("Y")), "Z@10 X@20 Z@100");
+  ASSERT_TRUE(Import("INP A ;\nOUT Y ;\nPERIOD 5ns\nTIME_UNIT 1ns\nDATA_SECTION\nx z\n1 X\nusw.\n", GERMAN_To_IF,
+                     "xz.ger"))
+      << LastBox();
+  EXPECT_EQ(Wave(Row("A")), "X@5 1@100");
+  EXPECT_EQ(Wave(Row("Y")), "Z@5 X@100");
+  EXPECT_TRUE(boxes.Shown().empty()) << LastBox();
 }
 
 TEST_F(TextImport, WindowsLineEndsReadLikeUnixOnes) {

@@ -427,10 +427,10 @@ TEST_F(GhdlDump, NineValuedSignalsKeepTheirLevels) {
     ++lines;
     last = t;
     // std_logic's letters are the diagram's states; the don't-care has none
-    // of its own and shows as unknown.
+    // of its own and shows as the value "-".
     const char c = level[1];
     levels.insert(c);
-    EXPECT_EQ(ValueFrom(s, t), std::string(1, c == '-' ? 'X' : c)) << "s at " << t << " fs";
+    EXPECT_EQ(ValueFrom(s, t), std::string(1, c)) << "s at " << t << " fs";
     // Bits that a hexadecimal digit can show are shown so; the others stay
     // binary as written.
     std::string shown = bits.find_first_not_of("01XZ") == std::string::npos

@@ -91,7 +91,8 @@ const char* kCounter =
 TEST_F(VcdReader, ScanningBuildsTheScopeTreeAndTheSignalsOfTheDefinitions) {
   TVcdSignalLoader* loader = Scan(kCounter);
   ASSERT_NE(loader, nullptr);
-  EXPECT_EQ(Tree(*loader), "top\n data=top.data\n clk=top.clk\n blk\n  count=top.blk.count\n");
+  // The tree shows each bus with its bounds; its row is named without them.
+  EXPECT_EQ(Tree(*loader), "top\n data[7:0]=top.data\n clk=top.clk\n blk\n  count[31:0]=top.blk.count\n");
   EXPECT_EQ(options->GetBaseTimeUnit(), TU_ns);
   EXPECT_EQ(gScaleFactor, 10);
   TSignal* data = loader->Root.GetFirstChild()->GetFirstChild()->GetSignal();
@@ -138,13 +139,17 @@ TEST_F(VcdReader, ReferencesAndRanges) {
       "$scope module m $end\n$var wire 4 ! rev [0:3] $end\n$var wire 4 \" v[3:0] $end\n"
       "$var wire 3 $ neg [-1:-3] $end\n$var wire 1 & mem[2] $end\n$enddefinitions $end\n");
   ASSERT_NE(loader, nullptr);
-  EXPECT_EQ(Tree(*loader), "m\n rev=m.rev\n v=m.v\n neg=m.neg\n mem[2]=m.mem[2]\n");
+  EXPECT_EQ(Tree(*loader), "m\n rev[0:3]=m.rev\n v[3:0]=m.v\n neg[-1:-3]=m.neg\n mem[2]=m.mem[2]\n");
   TSignal* rev = loader->Root.GetFirstChild()->GetFirstChild()->GetSignal();
   EXPECT_EQ(rev->GetIntMsb(), 0);
   EXPECT_EQ(rev->GetIntLsb(), 3);
-  EXPECT_EQ(Scan("$var wire 8 # data  [7:0] $end\n$enddefinitions $end\n"), nullptr) << "two blanks";
+  loader = Scan("$var wire 8 # data  [7:0] $end\n$var wire 1 ! ok $end\n$enddefinitions $end\n");
+  ASSERT_NE(loader, nullptr) << "two blanks leave that variable out, not the file";
+  EXPECT_EQ(Tree(*loader), "ok=ok\n");
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_NE(boxes.Shown()[0].text.find("5 words"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_NE(boxes.Shown()[0].text.find("line 1: $var wire 8 # data [7:0] $end left out: a $var of 5 words"),
+            std::string::npos)
+      << boxes.Shown()[0].text;
 }
 
 TEST_F(VcdReader, ValueFormsOfTheValueSection) {
@@ -648,14 +653,6 @@ TEST_F(VcdReader, BrokenAndMissingFilesAreReportedAndImportNothing) {
       {"$scope module m $end\n$var wire 1 ! a $end\n$end\n$enddefinitions $end\n", "at line 3: parse error (a $end that closes nothing)"},
       {"$var wire 1 ! a $end\n", "$enddefinitions is missing"},
       {"", "$enddefinitions is missing"},
-      {"$var wire 2000000000 ! w $end\n$enddefinitions $end\n#0\nb1 !\n",
-       "at line 1: the size 2000000000 of $var w is more than 1048576 bits"},
-      {"\n$var wire 1 ! r [2147483647:-2147483648] $end\n$enddefinitions $end\n#1\n1!\n",
-       "at line 2: the range [2147483647:-2147483648] of $var r is wider than 1048576 bits"},
-      {"$var wire 1 ! r [99999999999999999999:0] $end\n$enddefinitions $end\n",
-       "the range [99999999999999999999:0] of $var r is wider"},
-      {"$var wire -5 ! n $end\n$enddefinitions $end\n", "at line 1: the size -5 of $var n is not a whole number of bits"},
-      {"$var wire wide ! n $end\n$enddefinitions $end\n", "the size wide of $var n is not a whole number"},
   };
   for (const auto& c : cases) {
     boxes.Clear();
@@ -669,6 +666,43 @@ TEST_F(VcdReader, BrokenAndMissingFilesAreReportedAndImportNothing) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].caption, "Error: File not found.");
   EXPECT_EQ(RowNames(), "");
+}
+
+// A variable that cannot be shown is left out with one line of the message
+// naming file, line and declaration; the others are read.
+TEST_F(VcdReader, VariablesThatCannotBeShownAreLeftOutWithALineEach) {
+  struct {
+    const char* var;
+    const char* why;
+  } cases[] = {
+      {"$var wire 2000000000 ! w $end", "the size 2000000000 is more than 1048576 bits"},
+      {"$var wire 1 ! r [2147483647:-2147483648] $end", "the range [2147483647:-2147483648] is wider than 1048576 bits"},
+      {"$var wire 1 ! r [99999999999999999999:0] $end", "the range [99999999999999999999:0] is wider than 1048576 bits"},
+      {"$var wire -5 ! n $end", "the size -5 is not a whole number of bits"},
+      {"$var wire wide ! n $end", "the size wide is not a whole number of bits"},
+      {"$var wire 1 ! $end", "a $var of 3 words instead of kind, size, code and name"},
+  };
+  for (const auto& c : cases) {
+    boxes.Clear();
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    delete gSignalLoader;
+    const std::string path = Write(std::string("$var wire 1 \" good $end\n") + c.var +
+                                   "\n$enddefinitions $end\n#0\n0\"\n1!\nb1 !\n#5\n1\"\n#9\n");
+    TVcdSignalLoader* loader = Scan(kvtest::ReadFile(path));
+    ASSERT_NE(loader, nullptr) << c.var;
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.var;
+    EXPECT_EQ(boxes.Shown()[0].caption, "VCD Import");
+    const std::string& text = boxes.Shown()[0].text;
+    std::string decl = c.var;
+    decl = decl.substr(0, decl.size() - 5);
+    EXPECT_NE(text.find(path + " line 2: " + decl + " $end left out: " + c.why + "."), std::string::npos) << text;
+    ChooseAll(*loader);
+    loader->LoadSelectedSignals(&loader->ChosenSignals);
+    EXPECT_EQ(RowNames(), "good") << c.var;
+    EXPECT_EQ(Wave(Row("good")), "0@5 1@9");
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "the loading says it no second time";
+  }
 }
 
 TEST_F(VcdReader, AWordLongerThanTheInputBufferIsReadWhole) {

@@ -127,13 +127,13 @@ TEST_F(FastBinSpiceImport, CancelLetsGoOfTheFileAndAWrongFileIsRefused) {
 TEST_F(FastBinSpiceImport, SpiceNodesThroughTheDialog) {
   Import(kvtest::DataFile("io/csdf_wrapped.csd"), kCsdfFilter);
   EXPECT_EQ(TreeRows(),
-            (std::vector<std::string>{"All Signals", "_V(1)'", "_V(2)'", "_V(OUT)'", "_I(VIN)'", "_V(LONG;NAME)'"}));
+            (std::vector<std::string>{"All Signals", "V(1)", "V(2)", "V(OUT)", "I(VIN)", "V(LONG;NAME)"}));
   Grab("import_dialog_csdf.png");
   ClickTreeRow(3);
   Click(TImportWaveformDlg::IDC_ADD);
   Click(1);
-  EXPECT_EQ(RowNames(), "_V(OUT)'");
-  TSignal* out = Row("_V(OUT)'");
+  EXPECT_EQ(RowNames(), "V(OUT)");
+  TSignal* out = Row("V(OUT)");
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(out->GetDrawAnalog());
   EXPECT_STREQ(out->Props.GetValueOrBlank("HighVoltageThreshold"), "2.5000e+00");

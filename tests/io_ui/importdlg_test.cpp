@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include "app/apptest.h"
 #include "app/commands.h"
@@ -109,7 +113,8 @@ TEST_F(ImportDialog, ImportAsOpensTheTreeAndAddRemoveLoadAndOkBuildTheRows) {
   EXPECT_EQ(RowNames(), "") << "nothing is loaded before the user chose";
   TSftTree* tree = Dlg().Tree();
   ASSERT_EQ(tree->GetCount(), 9);
-  const char* names[] = {"All Signals", "top", "clk", "data", "alu", "carry", "op", "regs", "acc"};
+  // Buses show their bounds; the names of the rows stay as the file gives them.
+  const char* names[] = {"All Signals", "top", "clk", "data[7:0]", "alu", "carry", "op[3:0]", "regs", "acc[15:0]"};
   const int levels[] = {0, 1, 2, 2, 2, 3, 3, 2, 3};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(tree->GetText(i), names[i]);
@@ -366,6 +371,100 @@ TEST_F(ImportDialog, PictureOfTheDialogWithItsIndentedTree) {
   EXPECT_LT(x1, x2);
   EXPECT_LT(x2, x5);
   Click(Dlg().Ctl<QPushButton>(2));
+}
+
+// A deep hierarchy's long names are not cut at the tree's edge: the tree
+// scrolls to them, opened scope by scope or all at once.
+TEST_F(ImportDialog, LongNamesInTheTreeScrollInsteadOfBeingCut) {
+  kvtest::WriteFile(work.File("long.vcd"),
+                    "$timescale 1ps $end\n$scope module tb $end\n$scope module u_dut $end\n"
+                    "$scope module u_axi_interconnect_crossbar $end\n"
+                    "$var wire 64 ! m_axi_awaddr_channel_0 [63:0] $end\n$upscope $end\n$upscope $end\n$upscope $end\n"
+                    "$enddefinitions $end\n#0\nb0 !\n#100\nb1010 !\n#200\n");
+  Import(work.File("long.vcd"));
+  Dlg().show();
+  TSftTree* tree = Dlg().Tree();
+  ASSERT_EQ(tree->GetText(4), "m_axi_awaddr_channel_0[63:0]");
+  for (bool all : {false, true}) {
+    if (all) {
+      tree->collapseAll();
+      tree->Expand(0, true, true);
+    } else {
+      for (int row = 1; row <= 3; ++row) tree->ItemOf(row)->setExpanded(true);
+    }
+    QApplication::processEvents();
+    QTreeWidgetItem* item = tree->ItemOf(4);
+    ASSERT_FALSE(item->isHidden());
+    const int textEnd = tree->visualItemRect(item).left() + tree->fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_GT(tree->columnWidth(0), tree->viewport()->width()) << all;
+    EXPECT_GE(tree->columnWidth(0), textEnd) << all;
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << all;
+  }
+  Grab(&Dlg(), "import_dialog_long_names.png");
+  Click(Dlg().Ctl<QPushButton>(2));
+}
+
+// While a large dump is read the windows paint: a window that waits to be
+// painted (as one uncovered by another does) is painted during the read,
+// not after it, while a timer that is due waits for the import to end.
+TEST_F(ImportDialog, WindowsPaintWhileALargeDumpIsRead) {
+  std::string dump = "$timescale 1ns $end\n$scope module top $end\n";
+  for (int i = 0; i < 450; ++i)
+    dump += "$var wire 1 " + std::string(1, static_cast<char>('!' + i % 90)) + std::string(1, static_cast<char>('!' + i / 90)) +
+            " s" + std::to_string(i) + " $end\n";
+  dump += "$upscope $end\n$enddefinitions $end\n#0\n";
+  kvtest::WriteFile(work.File("big.vcd"), dump);
+  auto reading = [] { return gSignalLoader != nullptr && !(gImportWaveformDlg && gImportWaveformDlg->isVisible()); };
+  struct TPaints : QObject {
+    std::function<bool()> reading;
+    int during = 0, after = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++(reading() ? during : after);
+      return false;
+    }
+  } paints;
+  paints.reading = reading;
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  QApplication::processEvents();
+  other.installEventFilter(&paints);
+  other.update();  // uncovered: it waits to be painted
+  QTimer due;
+  due.setInterval(0);
+  int timersDuring = 0;
+  QObject::connect(&due, &QTimer::timeout, [&] { timersDuring += reading(); });
+  due.start();
+  Import(work.File("big.vcd"));
+  due.stop();
+  EXPECT_GT(paints.during, 0) << "painted while the file was read";
+  EXPECT_EQ(timersDuring, 0) << "nothing but painting ran in the middle of the read";
+  EXPECT_TRUE(Dlg().isVisible());
+  EXPECT_EQ(Dlg().Tree()->GetCount(), 452);
+  Click(Dlg().Ctl<QPushButton>(2));
+}
+
+// What a user sees of the values simulators write beyond 0, 1, x and z: a
+// string row shows its texts, a scalar don't-care its "-", a bus with a run
+// of unknown bits that is no whole digit its bits, a real its numbers.
+TEST_F(ImportDialog, PictureOfStringsDontCaresAndUnknownBits) {
+  kvtest::WriteFile(work.File("q.vcd"),
+                    "$timescale 1ns $end\n$scope module $end\n$scope module tb $end\n"
+                    "$var string 0 ! state $end\n$var reg 1 \" d $end\n$var reg 8 # bus [7:0] $end\n"
+                    "$var real 64 $ vin $end\n$upscope $end\n$upscope $end\n$enddefinitions $end\n"
+                    "#0\nsIDLE !\n-\"\nb00000000 #\nr0 $\n#10\nsRUN !\n1\"\nb00xxxx00 #\nr1.25 $\n"
+                    "#20\nsDONE !\n-\"\nbxxxx0101 #\nr3.3 $\n#30\ns !\n0\"\nb01010101 #\nr0.5 $\n#40\n");
+  Import(work.File("q.vcd"));
+  // The scope without a name is a row a user can see and pick; a string and
+  // a real show no bus bounds, though the file gives them 0 and 64 bits.
+  std::vector<std::string> texts;
+  for (int i = 0; i < Dlg().Tree()->GetCount(); ++i) texts.push_back(Dlg().Tree()->GetText(i));
+  EXPECT_EQ(texts, (std::vector<std::string>{"All Signals", "(unnamed)", "tb", "state", "d", "bus[7:0]", "vin"}));
+  Click(Button(TImportWaveformDlg::IDC_ADD));
+  Click(Button(1));
+  EXPECT_EQ(RowNames(), "tb.state,tb.d,tb.bus,tb.vin");
+  Grab(&run->Frame(), "import_vcd_strings_and_unknown_bits.png");
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace

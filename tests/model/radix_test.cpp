@@ -4,6 +4,7 @@
 // iverilog.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -46,9 +47,10 @@ TEST_F(Radix, Predicates) {
     const char* text;
     bool convertible;
   } convertible[] = {
-      {"0XXXX", true}, {"000XXXX", true}, {"XXXX0000", true}, {"XXXX1", true}, {"'b1ZZZZ", true},
+      {"0XXXX", true}, {"000XXXX", true}, {"XXXX0000", true}, {"XXXX1", false}, {"'b1ZZZZ", true},
       {"0101", true},  {"XXX", false},    {"X0000", false},   {"10HX", false}, {"0XxX", false},
-      {"", false},     {"XXXX000", false}, {"1H", false},
+      {"", false},     {"XXXX000", false}, {"1H", false}, {"00xxxx00", false}, {"XXXXXXXX", true},
+      {"ZZZZXXXX", true}, {"ZZXX", false}, {"XX", false},
   };
   for (const auto& c : convertible) EXPECT_EQ(IsConvertibleBinary(c.text), c.convertible) << c.text;
 
@@ -70,6 +72,47 @@ TEST_F(Radix, Predicates) {
   EXPECT_FALSE(IsValidForRadix("", RADIX_HEX));
   EXPECT_STREQ(SkipPrefix("'hFF", 'h'), "FF");
   EXPECT_STREQ(SkipPrefix("'hFF", 'd'), "'hFF");
+}
+
+// Runs of 4, 8 and 12 unknown or high-impedance bits at every offset of a
+// 24-bit value: hexadecimal only where each digit's four bits are all
+// known or all the one letter, else the value stays binary, and no known
+// bit is ever shown as unknown.
+TEST_F(Radix, UnknownRunsBecomeDigitsOnlyWhenAligned) {
+  for (const char letter : {'x', 'z', 'X', 'Z'}) {
+    for (const std::size_t run : {4u, 8u, 12u}) {
+      for (std::size_t offset = 0; offset + run <= 24; ++offset) {
+        std::string bits(24, '0');
+        for (std::size_t i = 0; i < 24; ++i) bits[i] = (i * 5 + 3) % 7 < 3 ? '1' : '0';
+        for (std::size_t i = 0; i < run; ++i) bits[24 - offset - run + i] = letter;
+        // Independently: the digits from the right, four bits each.
+        std::string want;
+        bool aligned = true;
+        for (std::size_t d = 0; d < 6; ++d) {
+          const std::string g = bits.substr(d * 4, 4);
+          if (g.find(letter) == std::string::npos) {
+            want += "0123456789ABCDEF"[std::stoi(g, nullptr, 2)];
+          } else if (g == std::string(4, letter)) {
+            want += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+          } else {
+            aligned = false;
+          }
+        }
+        EXPECT_EQ(aligned, offset % 4 == 0) << bits;
+        EXPECT_EQ(IsConvertibleBinary(bits.c_str()), aligned) << bits;
+        const std::string shown = S(ConvertExStateToRadix(("'b" + bits).c_str(), "hex", "hex", 0, 0, 24));
+        EXPECT_EQ(shown, aligned ? want : "'b" + bits) << bits;
+        // The other radixes cannot write an unknown digit at all.
+        EXPECT_EQ(S(ConvertExStateToRadix(("'b" + bits).c_str(), "hex", "dec", 0, 0, 24)), "'b" + bits) << bits;
+      }
+    }
+  }
+  // Short of a digit at the top: the leading group of two bits.
+  EXPECT_EQ(S(ConvertExStateToRadix("'bxx000000", "hex", "hex", 0, 0, 8)), "'bxx000000");
+  EXPECT_EQ(S(ConvertExStateToRadix("'b00xxxx00", "hex", "hex", 0, 0, 8)), "'b00xxxx00");
+  EXPECT_EQ(S(ConvertExStateToRadix("'b000zzzz0", "hex", "hex", 0, 0, 8)), "'b000zzzz0");
+  EXPECT_EQ(S(ConvertExStateToRadix("'b0xxx" "xxxx0", "hex", "hex", 0, 0, 9)), "'b0xxxxxxx0");
+  EXPECT_EQ(S(ConvertExStateToRadix("'bxxxx0000", "hex", "hex", 0, 0, 8)), "X0");
 }
 
 TEST_F(Radix, RadixTypes) {
@@ -155,9 +198,13 @@ TEST_F(Radix, OutOfBinary) {
     const char* bin;
     bool ok;
     const char* hex;
-  } hex[] = {{"XXXX0001", true, "X1"}, {"1ZZZZ", true, "1Z"}, {"10", true, "2"},
-             {"XXXX1", true, "X"},     {"00001111", true, "0F"}, {"xxxx", true, "X"},
-             {"H000", false, "H000"},  {"H0000001", false, "H000"}, {"1H0001", true, "1"}};
+  } hex[] = {{"XXXX0001", true, "X1"}, {"1ZZZZ", true, "1Z"},      {"10", true, "2"},
+             {"00001111", true, "0F"}, {"xxxx", true, "X"},         {"H000", false, "H000"},
+             {"H0000001", false, "H000"},
+             // A group that mixes known and unknown bits, or a short leading
+             // group with an unknown bit, has no digit.
+             {"XXXX1", false, "XXXX1"}, {"1H0001", false, "1H"},     {"0xx10000", false, "0xx1"},
+             {"x0000", false, "x"}};
   for (const auto& c : hex) {
     TMyString out;
     EXPECT_EQ(BinaryToHex(c.bin, out), c.ok) << c.bin;

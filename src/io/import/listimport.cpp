@@ -107,23 +107,39 @@ struct TListing {
   }
 };
 
-void GetHPIntervalAndUnit(TListing& l, TRowTimer& timer, std::string& unit) {
+// The number of a listing's time cell ("12.5 ns"); false after the message
+// naming file, line and column when the cell holds no number.  The scan for
+// the interval and the rows take their times through it alike, so a bad cell
+// is refused at its first reading.
+bool TimeCell(TFileParse& in, int column, const std::string& cell, double& value) {
+  if (!kvimport::DecimalNumber(FirstWord(cell), 0, value))
+    return kvimport::FailCell(in, column + 1, "Time", cell, "a time (a number and its unit)");
+  return true;
+}
+
+// False after a message on a time cell that holds no number.
+bool GetHPIntervalAndUnit(TListing& l, TRowTimer& timer, std::string& unit) {
   TFileParse& in = *l.in;
   if (l.timeColumn < 0) {
     timer.interval = GetIntervalNoTimeStamp();
     timer.spaced = true;
     unit = "ps";
-    return;
+    return true;
   }
   const auto timeText = [&](int n) { return n > l.timeColumn ? l.texts[l.timeColumn] : std::string(); };
+  // A blank cell, and the line that ends the listing, count as 0.
+  const auto number = [&](const std::string& cell, double& value) {
+    value = 0.0;
+    return kvimport::IsBlank(cell.c_str()) || l.IsEnd() || TimeCell(in, l.timeColumn, cell, value);
+  };
   if (timer.mode == 'A') {
     double t1 = 0.0, t2 = 0.0;
     std::string u2;
     if (kvimport::LineOnly(in)) {
-      t1 = kvimport::Number(timeText(l.Cut()).c_str());
+      if (!number(timeText(l.Cut()), t1)) return false;
       if (kvimport::LineOnly(in)) {
         const std::string text = timeText(l.Cut());
-        t2 = kvimport::Number(text.c_str());
+        if (!number(text, t2)) return false;
         u2 = SecondWord(text);
       }
     }
@@ -132,12 +148,15 @@ void GetHPIntervalAndUnit(TListing& l, TRowTimer& timer, std::string& unit) {
     while (kvimport::LineOnly(in)) {
       if (l.IsEnd()) break;
       const std::string text = timeText(l.Cut());
+      double value = 0;
+      if (!number(text, value)) return false;
       if (FirstWord(text) == "0") {
         zero = true;
         if (kvimport::LineOnly(in)) {
           const std::string next = timeText(l.Cut());
+          if (!number(next, value)) return false;
           unit = SecondWord(next);
-          timer.interval = QORTime(kvimport::Number(next.c_str()), unit.c_str());
+          timer.interval = QORTime(value, unit.c_str());
         }
         break;
       }
@@ -153,9 +172,11 @@ void GetHPIntervalAndUnit(TListing& l, TRowTimer& timer, std::string& unit) {
       }
     }
   } else {
-    while (kvimport::LineOnly(in)) {
+    while (kvimport::LineOnly(in) && !l.IsEnd()) {
       const int n = l.Cut();
       const std::string text = timeText(n);
+      double value = 0;
+      if (l.ReachesAll(n) && !number(text, value)) return false;
       // Cut texts are trimmed.
       if (l.ReachesAll(n) && !text.empty() && text[0] != '0') {
         unit = SecondWord(text);
@@ -164,6 +185,7 @@ void GetHPIntervalAndUnit(TListing& l, TRowTimer& timer, std::string& unit) {
     }
   }
   l.Reread();
+  return true;
 }
 
 }  // namespace
@@ -346,7 +368,7 @@ bool HPL_To_IF(TFileParse& in) {
   if (!anyRow) return Fail(in, "The listing has its column header but no rows of data below it.");
   l.Reread();
   std::string unit;
-  GetHPIntervalAndUnit(l, timer, unit);
+  if (!GetHPIntervalAndUnit(l, timer, unit)) return false;
 
   double value = 0.0;
   bool first = true;
@@ -355,8 +377,12 @@ bool HPL_To_IF(TFileParse& in) {
   while (kvimport::LineOnly(in)) {
     if (std::strncmp(in.lineBuffer, "Time Printed:", 13) != 0 && !kvimport::IsBlank(in.lineBuffer)) {
       const int n = l.Cut();
-      if (l.ReachesAll(n) && l.timeColumn >= 0 && !kvimport::IsBlank(l.texts[l.timeColumn].c_str()))
-        SplitTime(l.texts[l.timeColumn], value, unit, true);
+      if (l.ReachesAll(n) && l.timeColumn >= 0 && !kvimport::IsBlank(l.texts[l.timeColumn].c_str())) {
+        const std::string& cell = l.texts[l.timeColumn];
+        double exact = 0;
+        if (!TimeCell(in, l.timeColumn, cell, exact)) return false;
+        SplitTime(cell, value, unit, true);
+      }
       if (first) {
         timer.firstTime = QORTime(value, unit.c_str());
         first = false;
@@ -501,6 +527,10 @@ bool HPWave_To_IF(TFileParse& in) {
       return Fail(in, "The row holds " + std::to_string(in.wordCount) + " fields where " + std::to_string(fields) +
                           " are declared.");
     if (w.timeField >= 0) {
+      double exact = 0;
+      if (!kvimport::DecimalNumber(static_cast<const char*>(in.words[w.timeField]), 0, exact))
+        return kvimport::FailCell(in, w.timeField + 1, "Time", static_cast<const char*>(in.words[w.timeField]),
+                                  "a number");
       value = kvimport::Number(in.words[w.timeField]);
       unit = static_cast<const char*>(in.words[w.timeField + 1]);
     }

@@ -1,5 +1,6 @@
 #include "io/import/otherimport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -49,6 +50,54 @@ void PutCell(TSignal* s, const char* cell, double t) {
   std::string exState;
   SetState(s, cell, state, exState);
   PlaceState(s, state, exState, t);
+}
+
+// What a table's cell may hold for its row: a bit takes 0, 1, X, Z or U; a
+// bus the digits of its radix, X and Z (U alone stands for unknown).  Empty
+// when the cell fits, else what the column needs.
+std::string CellNeeds(TSignal* s, const std::string& cell) {
+  const bool bus = s->GetIntMsb() != 0 || s->GetIntLsb() != 0;
+  const auto all = [&](auto ok) {
+    return !cell.empty() && std::all_of(cell.begin(), cell.end(), [&](char c) {
+      return ok(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    });
+  };
+  if (cell == "U") return "";
+  if (!bus)
+    return cell.size() == 1 && std::strchr("01XZ", std::toupper(static_cast<unsigned char>(cell[0])))
+               ? ""
+               : "a state of a bit (0, 1, X, Z or U)";
+  const std::string radix = static_cast<const char*>(s->GetRadix());
+  const auto xz = [](char c) { return c == 'X' || c == 'Z'; };
+  if (radix == "bin")
+    return all([&](char c) { return c == '0' || c == '1' || xz(c); }) ? "" : "a binary value (0, 1, X and Z)";
+  if (radix == "hex")
+    return all([&](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || xz(c); })
+               ? ""
+               : "a hexadecimal value (0 to 9, A to F, X and Z)";
+  if (radix == "dec" || radix == "signed") {
+    const std::string digits = radix == "signed" && cell.size() > 1 && cell[0] == '-' ? cell.substr(1) : cell;
+    const bool ok = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return ok ? "" : "a decimal value (digits 0 to 9)";
+  }
+  return "";
+}
+
+// One cell of a table's row at time t, checked against its row (CellNeeds);
+// false after the message naming file, line and column.  An x or z written
+// small is the state it names.
+bool PutTableCell(TFileParse& in, int field, TSignal* s, std::string cell, double t) {
+  if (const std::string needs = CellNeeds(s, cell); !needs.empty())
+    return kvimport::FailCell(in, field + 1, static_cast<const char*>(s->name), cell, needs);
+  const bool bus = s->GetIntMsb() != 0 || s->GetIntLsb() != 0;
+  if (!bus && cell.size() == 1) cell[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cell[0])));
+  if (!bus && cell == "X") {
+    PlaceState(s, 'X', "", t);
+    return true;
+  }
+  PutCell(s, cell.c_str(), t);
+  return true;
 }
 
 // The declared signals of the current line, from its second field on, up to
@@ -132,7 +181,9 @@ bool AWF_To_IF(TFileParse& in) {
     if (f0 == "$ENDWAVE") break;
     if (f0 == "I" || f0 == "D") continue;
     if (f0 == "T") {
-      t += QORTime(kvimport::Number(Field(in, 1).c_str()), "ps");
+      double step = 0;
+      if (!kvimport::CellNumber(in, 2, "Time", Field(in, 1), step)) return false;
+      t += QORTime(step, "ps");
       continue;
     }
     const int at = f0 == "S" ? 1 : 0;
@@ -244,7 +295,11 @@ bool VHDL_To_IF(TFileParse& in) {
     if (in.wordCount < static_cast<int>(cells.size()) + 2)
       return Fail(in, "The vector holds " + std::to_string(in.wordCount) + " fields where " +
                           std::to_string(cells.size()) + " values, the time and its unit are declared.");
-    const double t = QORTime(kvimport::Number(in.words[in.wordCount - 2]), in.words[in.wordCount - 1]);
+    double number = 0;
+    if (!kvimport::CellNumber(in, in.wordCount - 1, "Time", static_cast<const char*>(in.words[in.wordCount - 2]),
+                              number))
+      return false;
+    const double t = QORTime(number, in.words[in.wordCount - 1]);
     spacing.Row(t);
     for (std::size_t i = 0; i < cells.size(); ++i) PutCell(cells[i], in.words[static_cast<int>(i)], t);
     for (; timed < clockRows.size() && timed < record; ++timed) {
@@ -313,12 +368,14 @@ bool ALT_To_IF(TFileParse& in) {
     std::string time = Field(in, 0);
     if (time == ";") break;
     std::erase(time, '>');
-    const double t = QORTime(kvimport::Number(time.c_str()), unit.c_str());
+    double number = 0;
+    if (!kvimport::CellNumber(in, 1, "Time", time, number)) return false;
+    const double t = QORTime(number, unit.c_str());
     spacing.Row(t);
     std::size_t next = 0;
     for (int i = 1; i < in.wordCount && next < cells.size(); ++i) {
       if (in.words[i] == "=") continue;
-      PutCell(cells[next++], in.words[i], t);
+      if (!PutTableCell(in, i, cells[next++], static_cast<const char*>(in.words[i]), t)) return false;
     }
     if (next < cells.size())
       return Fail(in, "The pattern row holds " + std::to_string(next) + " values for " + std::to_string(cells.size()) +
@@ -370,7 +427,9 @@ bool GERMAN_To_IF(TFileParse& in) {
     if (in.wordCount < static_cast<int>(cells.size()))
       return Fail(in, "The row holds " + std::to_string(in.wordCount) + " values for " + std::to_string(cells.size()) +
                           " signals.");
-    for (std::size_t i = 0; i < cells.size(); ++i) PutCell(cells[i], in.words[static_cast<int>(i)], t);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      if (!PutTableCell(in, static_cast<int>(i), cells[i], static_cast<const char*>(in.words[static_cast<int>(i)]), t))
+        return false;
     spacing.Row(t);
     t += period;
   }
@@ -412,7 +471,8 @@ bool OSCOPE_To_IF(TFileParse& in) {
   double lowValue = 0.0, highValue = 0.0;
   while (kvimport::Line(in)) {
     const std::string text = static_cast<const char*>(in.words[0]);
-    const double v = kvimport::Number(text.c_str());
+    double v = 0;
+    if (!kvimport::CellNumber(in, 1, "Value", text, v)) return false;
     ++n;
     if (n == 1 || v < lowValue) {
       lowValue = v;

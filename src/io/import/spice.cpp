@@ -9,6 +9,7 @@
 #include "io/import/importcore.h"
 #include "io/import/importhost.h"
 #include "io/import/spicecsdf.h"
+#include "io/import/textlines.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -75,22 +76,44 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
     const TUnit base = options ? options->GetBaseTimeUnit() : TU_ps;
     const double from = GetOptionsHost().GetImportStartTime();
     const double to = GetOptionsHost().GetImportEndTime();
-    double t = 0;
+    // Seconds to the base unit as a power of ten applied to the time as
+    // written: no product of the unit factors, so 1us lands on 1000 ns.
+    const int shift = 3 * (static_cast<int>(TU_s) - static_cast<int>(base));
+    double t = 0, firstTime = 0, lastTime = 0;
+    bool any = false;
     int shortLine = 0, shortCount = 0;
+    std::string bad;  // the first value or time that is no number
     ScanCsdfSamples(
         *fReader, nodes,
-        [&](double seconds) {
-          t = ScaleValue(seconds, TU_s, base);
+        [&](const TCsdfSample& sample) {
+          if (!bad.empty()) return false;
+          if (!kvimport::DecimalNumber(sample.time, shift, t)) {
+            bad = "Error in file " + std::string(FileName) + " at line " + std::to_string(sample.line) +
+                  ", column 2 (the time of the sample): \"" + sample.time + "\" is not a number of seconds.";
+            return false;
+          }
           return t >= from && t <= to;
         },
         [&](const TCsdfSample& sample) {
-          if (sample.values.empty()) return;
+          if (sample.values.empty() || !bad.empty()) return;
           for (size_t k = 0; k < work.size(); ++k) {
             const char* v = sample.values[k];
             if (!v) {
               if (!shortLine) shortLine = sample.line, shortCount = sample.valueCount;
               continue;
             }
+            double number = 0;
+            if (!kvimport::DecimalNumber(v, 0, number)) {
+              bad = "Error in file " + std::string(FileName) + " at line " + std::to_string(sample.valueLines[k]) +
+                    ", the value of node " + static_cast<const char*>(work[k].signal->name) + " (node " +
+                    std::to_string(nodes[k] + 1) + " of the sample at line " + std::to_string(sample.line) +
+                    "): \"" + v + "\" is not a number.";
+              return;
+            }
+          }
+          for (size_t k = 0; k < work.size(); ++k) {
+            const char* v = sample.values[k];
+            if (!v) continue;
             TWork& w = work[k];
             const auto number = static_cast<float>(std::atof(v));
             if (w.first) {
@@ -104,29 +127,37 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
               w.low = number;
               w.lowText = v;
             }
-            AddFutureExStateEvent(*w.signal, 'V', v, t);
+            // An analog row is drawn through its events' values at their
+            // times: each sample is an event at its own time, the first one
+            // included, so the curve neither lags one sample nor begins at
+            // a value the file never gave.
+            TSignal& s = *w.signal;
+            s.AddSmallEvent('V', t, v, 1);
             w.last = t;
           }
+          if (!any) firstTime = t;
+          any = true;
+          lastTime = t;
         });
-    // The last sample's value is stored at its own time, though it lasts
-    // no time there: without it the waveform would end on the value before
-    // and the file's final value (the one its thresholds already count)
-    // would not be seen.
     for (TWork& w : work) {
       TSignal& s = *w.signal;
+      s.PendingState = '\0';
+      s.PendingExState = "";
       if (w.first) continue;
       s.Props.AddNoDup("HighVoltageThreshold", w.highText.c_str());
       s.Props.AddNoDup("LowVoltageThreshold", w.lowText.c_str());
-      if (s.PendingState == '\0') continue;
-      s.AddSmallEvent(s.PendingState, w.last, s.PendingExState, 1);
-      s.PendingState = '\0';
-      s.PendingExState = "";
     }
-    if (shortLine)
+    if (!bad.empty())
+      kv::MessageBox(bad + "\nThe samples before it were read.", "Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    else if (shortLine)
       kv::MessageBox("The sample at line " + std::to_string(shortLine) + " of the file " +
                          static_cast<const char*>(FileName) + " holds " + std::to_string(shortCount) +
                          " values, fewer than its " + std::to_string(fNames.size()) + " nodes.",
                      "Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    if (TSigObjList* list = GetScrSignals()) list->AdjustLastEventTime(-1.0);
+    GetImportHost().RowsLoaded();
+    if (any) GetImportHost().ZoomToData(firstTime, lastTime > firstTime ? lastTime : firstTime + 1.0);
+    return;
   }
   GetImportHost().RowsLoaded();
 }

@@ -74,6 +74,9 @@ bool ReadCsdfNodeNames(TFileParse& in, std::vector<std::string>& names, std::str
         return false;
       }
       if (pending.back() == ';') continue;
+      // SPICE quotes its names ('V(OUT)'): the marks are not the name's.
+      if (pending.size() >= 2 && (pending[0] == '\'' || pending[0] == '"') && pending.back() == pending[0])
+        pending = pending.substr(1, pending.size() - 2);
       // The name ends at a NUL byte in it, as a C string.
       ConvertIllegalCharsToUnderscores(pending.data(), " ");
       names.emplace_back(pending.c_str());
@@ -86,11 +89,12 @@ bool ReadCsdfNodeNames(TFileParse& in, std::vector<std::string>& names, std::str
   return false;
 }
 
-void ScanCsdfSamples(TFileParse& in, const std::vector<int>& nodes, const std::function<bool(double)>& wantValues,
+void ScanCsdfSamples(TFileParse& in, const std::vector<int>& nodes, const std::function<bool(const TCsdfSample&)>& wantValues,
                      const std::function<void(const TCsdfSample&)>& take) {
   int needed = -1;
   for (int n : nodes) needed = std::max(needed, n);
   std::vector<std::string> words;  // the value words of one sample, node order
+  std::vector<int> lines;          // and the line of each
   TCsdfSample sample;
   bool have = in.GetLineNoDup();
   while (have) {
@@ -98,11 +102,12 @@ void ScanCsdfSamples(TFileParse& in, const std::vector<int>& nodes, const std::f
       have = in.GetLineNoDup();
       continue;
     }
+    sample.time = Word(in, 1);
     sample.seconds = std::atof(Word(in, 1));
     sample.line = in.lineCount;
     sample.values.clear();
     sample.valueCount = 0;
-    if (!wantValues(sample.seconds)) {
+    if (!wantValues(sample)) {
       take(sample);
       have = in.GetLineNoDup();
       continue;
@@ -119,7 +124,8 @@ void ScanCsdfSamples(TFileParse& in, const std::vector<int>& nodes, const std::f
         break;
       }
       for (int i = 0; i < in.wordCount; ++i) {
-        if (count >= words.size()) words.emplace_back();
+        if (count >= words.size()) words.emplace_back(), lines.emplace_back();
+        lines[count] = in.lineCount;
         std::string& w = words[count++];
         w = Word(in, i);
         const size_t colon = w.find(':');
@@ -128,8 +134,12 @@ void ScanCsdfSamples(TFileParse& in, const std::vector<int>& nodes, const std::f
     }
     sample.valueCount = static_cast<int>(count);
     sample.values.assign(nodes.size(), nullptr);
+    sample.valueLines.assign(nodes.size(), 0);
     for (size_t k = 0; k < nodes.size(); ++k)
-      if (nodes[k] >= 0 && static_cast<size_t>(nodes[k]) < count) sample.values[k] = words[static_cast<size_t>(nodes[k])].c_str();
+      if (nodes[k] >= 0 && static_cast<size_t>(nodes[k]) < count) {
+        sample.values[k] = words[static_cast<size_t>(nodes[k])].c_str();
+        sample.valueLines[k] = lines[static_cast<size_t>(nodes[k])];
+      }
     take(sample);
     if (!pendingLine && have) have = in.GetLineNoDup();
   }

@@ -16,8 +16,8 @@
 
 class TFileParse;
 
-// The node names of the file, in node order: a leading apostrophe and every
-// blank become "_".  False with a message naming the file and line when the
+// The node names of the file, in node order, without the quote marks SPICE
+// writes around them ('V(OUT)' is V(OUT)); a blank inside becomes "_".  False with a message naming the file and line when the
 // header holds no node count or the names do not fit; an empty names list
 // with no message when the count is 0 or missing.
 bool ReadCsdfNodeNames(TFileParse& in, std::vector<std::string>& names, std::string& error);
@@ -28,15 +28,19 @@ bool ReadCsdfNodeNames(TFileParse& in, std::vector<std::string>& names, std::str
 // not reach has a null entry.
 struct TCsdfSample {
   double seconds = 0;
+  std::string time;                  // the time as written
   int line = 0;                      // the "#C" line
   std::vector<const char*> values;   // valid until the next sample
+  std::vector<int> valueLines;       // the line of each wanted value
   int valueCount = 0;                // value words the sample held
 };
 
+
 // Reads every sample from the current position to the end of the input and
-// calls take with each, or only with the time when wantValues answers false
-// for it (samples outside the import range).  A sample's values end at the
+// calls take with each, or only with the time when wantValues (given the
+// sample's time and line) answers false for it (samples outside the import
+// range).  A sample's values end at the
 // next line that begins with "#", so a short sample never reads into the
 // next one.
-void ScanCsdfSamples(TFileParse& in, const std::vector<int>& nodes, const std::function<bool(double seconds)>& wantValues,
+void ScanCsdfSamples(TFileParse& in, const std::vector<int>& nodes, const std::function<bool(const TCsdfSample&)>& wantValues,
                      const std::function<void(const TCsdfSample&)>& take);

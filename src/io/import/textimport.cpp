@@ -390,8 +390,10 @@ bool ADPLDProcessSignal(TFileParse& in) {
     if (!state)
       return Fail(in, "The value " + std::string(words[2]) + " with the drive " + std::string(words[3]) +
                           " is no logic state.");
+    double t = 0;
+    if (!kvimport::CellNumber(in, 2, "Time", std::string(words[1]), t)) return false;
     if (state != last) {
-      AddFutureEvent(*signal, state, kvimport::Number(words[1]));
+      AddFutureEvent(*signal, state, t);
       last = state;
     }
   }

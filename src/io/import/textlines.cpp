@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/mystring.h"
 #include "core/numformat.h"
@@ -103,6 +105,54 @@ void UseBaseTimeUnit(TUnit u, bool withEffects) {
 }
 
 double Number(const char* text) { return kv::ParseDouble(text); }
+
+bool DecimalNumber(const std::string& text, int shift, double& value) {
+  // Digits and exponent apart, then the C library's correctly rounded
+  // reading of the digits with the shifted exponent: one rounding, not one
+  // for the number and another for its scaling.
+  std::size_t i = 0;
+  std::string digits;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
+  long exponent = 0;
+  bool any = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits += c;
+      any = true;
+      if (point) --exponent;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    const std::size_t from = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    const std::string e = text.substr(from, i - from);
+    if (e.size() > 6) return false;
+    exponent += std::strtol(e.c_str(), nullptr, 10);
+  }
+  if (i != text.size()) return false;
+  const std::string exact = digits + "e" + std::to_string(exponent + shift);
+  value = std::strtod(exact.c_str(), nullptr);
+  return std::isfinite(value);
+}
+
+bool CellNumber(TFileParse& in, int column, const std::string& columnName, const std::string& cell, double& value) {
+  return DecimalNumber(cell, 0, value) || FailCell(in, column, columnName, cell, "a number");
+}
+
+bool FailCell(TFileParse& in, int column, const std::string& columnName, const std::string& cell,
+              const std::string& what) {
+  return Fail(in, "Column " + std::to_string(column) + (columnName.empty() ? std::string() : " (" + columnName + ")") +
+                      ": \"" + cell + "\" is not " + what + ".");
+}
 
 double QORTime(double number, const char* unit) {
   int u = 0;

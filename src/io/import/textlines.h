@@ -44,6 +44,19 @@ void UseBaseTimeUnit(TUnit u, bool withEffects);
 
 // A number at the start of a text (blanks skipped); 0 when there is none.
 double Number(const char* text);
+// The decimal number that is the whole text (optional sign, digits with at
+// most one point, optional exponent) times 10^shift, as the double nearest
+// to that exact value (1e-6 s in fs is 1000000000, not a product's
+// neighbour); false for any other text ("1O", "1.x1", "abc").
+bool DecimalNumber(const std::string& text, int shift, double& value);
+// The message of a cell that is not what its column needs: "Error in file
+// <name> at Line Number <n>", then "Column <c> (<name>): "<cell>" is not
+// <what>."; answers false (see Fail).
+bool FailCell(TFileParse& in, int column, const std::string& columnName, const std::string& cell,
+              const std::string& what);
+// The cell's number (DecimalNumber); false after FailCell's message that it
+// is not a number.
+bool CellNumber(TFileParse& in, int column, const std::string& columnName, const std::string& cell, double& value);
 // number x 10^(3 x (u - b)): u from the unit's first letter (p 1, n 2, u 3,
 // m 4, s 5, k 6, M 7, any other 0), b the diagram's base time unit.
 double QORTime(double number, const char* unit);

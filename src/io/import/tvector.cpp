@@ -23,9 +23,19 @@ using kvimport::Fail;
 
 namespace {
 
-std::string Field(TFileParse& in, int i) { return i >= 0 && i < in.wordCount ? std::string(in.words[i]) : std::string(); }
+// A field without the blanks and quote marks around it (a sheet saved as
+// comma-separated values writes both).
+std::string Field(TFileParse& in, int i) {
+  if (i < 0 || i >= in.wordCount) return std::string();
+  std::string f(in.words[i]);
+  const auto a = f.find_first_not_of(" \r");
+  if (a == std::string::npos) return std::string();
+  f = f.substr(a, f.find_last_not_of(" \r") - a + 1);
+  if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
+  return f;
+}
 
-bool IsSectionLine(TFileParse& in) { return in.wordCount > 0 && in.words[0][0] == '['; }
+bool IsSectionLine(TFileParse& in) { return in.wordCount > 0 && Field(in, 0).c_str()[0] == '['; }
 
 // "fs" 0 to "ms" 4; -1 for any other text.
 int UnitIndex(const std::string& text) {
@@ -98,16 +108,58 @@ void Timing(TFileParse& in) {
   }
 }
 
+// A time column of a clock line: a number, in the display unit or with a
+// unit of its own ("20ns"), as the formula text of that time in the display
+// unit; false when it is none.
+bool ClockTime(const std::string& cell, std::string& formula) {
+  std::size_t n = cell.size();
+  int unit = DisplayUnit();
+  static const char* const kUnits[] = {"fs", "ps", "ns", "us", "ms"};
+  for (int u = 0; u < 5; ++u) {
+    const std::size_t k = std::strlen(kUnits[u]);
+    if (n > k && cell.compare(n - k, k, kUnits[u]) == 0) {
+      unit = u;
+      n -= k;
+      break;
+    }
+  }
+  if (unit == DisplayUnit() && n == cell.size() && n > 1 && cell[n - 1] == 's' &&
+      std::isdigit(static_cast<unsigned char>(cell[n - 2]))) {
+    unit = 5;  // seconds
+    --n;
+  }
+  double value = 0;
+  std::string number = cell.substr(0, n);
+  while (!number.empty() && number.back() == ' ') number.pop_back();
+  if (!kvimport::DecimalNumber(number, 3 * (unit - DisplayUnit()), value) || value < 0) return false;
+  char text[64];
+  formula.assign(text, std::to_chars(text, text + sizeof text, value).ptr);
+  return true;
+}
+
 bool Clocks(TFileParse& in) {
   if (!kvimport::Line(in)) return true;  // the column header
+  static const char* const kColumns[] = {"Name", "Period", "Offset", "Duty", "Polarity"};
   while (kvimport::Line(in) && !IsSectionLine(in)) {
     if (in.wordCount < 5) return Fail(in, "A clock line gives name, period, offset, duty cycle and polarity.");
+    std::string period, offset, duty;
+    if (!ClockTime(Field(in, 1), period))
+      return kvimport::FailCell(in, 2, kColumns[1], Field(in, 1), "a time (a number, with or without its unit)");
+    if (!ClockTime(Field(in, 2), offset))
+      return kvimport::FailCell(in, 3, kColumns[2], Field(in, 2), "a time (a number, with or without its unit)");
+    double d = 0;
+    if (!kvimport::DecimalNumber(Field(in, 3), 0, d) || d <= 0 || d >= 100)
+      return kvimport::FailCell(in, 4, kColumns[3], Field(in, 3), "a duty cycle in percent, above 0 and below 100");
+    duty = Field(in, 3);
+    const std::string polarity = Field(in, 4);
+    if (polarity != "0" && polarity != "1")
+      return kvimport::FailCell(in, 5, kColumns[4], polarity, "0 (high first) or 1 (inverted)");
     auto* c = new TClock(false);
-    c->SetName(in.words[0]);
-    c->SetPeriodExprStr(in.words[1]);
-    c->SetOffsetExprStr(in.words[2]);
-    c->SetDutyExprStr(in.words[3]);
-    c->SetInvert(Field(in, 4) == "1");
+    c->SetName(Field(in, 0).c_str());
+    c->SetPeriodExprStr(period.c_str());
+    c->SetOffsetExprStr(offset.c_str());
+    c->SetDutyExprStr(duty.c_str());
+    c->SetInvert(polarity == "1");
     c->SetRiseJitterExprStr("0");
     c->SetFallJitterExprStr("0");
     AddImportedRow(c);
@@ -145,11 +197,9 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
   if (!kvimport::Line(in)) return true;
   enum : int { kSignal, kAbsolute, kRelative, kComment, kTimestamp, kUnit };
   const int headerFields = in.wordCount;
-  // A sheet saved as comma-separated values would read as one column.
-  if (headerFields == 1 && std::strchr(in.words[0], ','))
-    return Fail(in, "The columns of the vector table are separated by commas; a test-vector spreadsheet separates "
-                    "them with blanks or tabs (save the sheet as tab-separated text).");
   std::vector<int> kind(static_cast<std::size_t>(headerFields), kSignal);
+  std::vector<std::string> header(static_cast<std::size_t>(headerFields));
+  for (int i = 0; i < headerFields; ++i) header[static_cast<std::size_t>(i)] = Field(in, i);
   std::vector<std::unique_ptr<TSignal>> signals(static_cast<std::size_t>(headerFields));
   int absolute = -1, relative = -1, timestamp = -1;
   for (int i = 0; i < headerFields; ++i) {
@@ -226,7 +276,7 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
         const char* exState = "";
         if (CellState(previous[c], state, exState)) signals[c]->AddSmallEventNoDup(state, exState, sheet.t);
       }
-      previous[c].assign(static_cast<const char*>(in.words[f]));
+      previous[c] = Field(in, f);
     }
     return true;
   };
@@ -242,9 +292,13 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
       const int u = UnitIndex(Field(in, timestamp + 1));
       if (u >= 0) factor = std::pow(10.0, 3 * (u - BaseUnit()));
     }
-    if (absolute >= 0) sheet.t = kvimport::Number(Field(in, absolute).c_str()) * factor;
-    else if (relative >= 0) sheet.t += kvimport::Number(Field(in, relative).c_str()) * factor;
-    else if (timestamp >= 0) sheet.t += kvimport::Number(Field(in, timestamp).c_str()) * factor;
+    const int timeColumn = absolute >= 0 ? absolute : relative >= 0 ? relative : timestamp;
+    double time = 0;
+    if (timeColumn >= 0 && !kvimport::DecimalNumber(Field(in, timeColumn), 0, time))
+      return kvimport::FailCell(in, timeColumn + 1, header[static_cast<std::size_t>(timeColumn)],
+                                Field(in, timeColumn), "a number");
+    if (absolute >= 0) sheet.t = time * factor;
+    else if (relative >= 0 || timestamp >= 0) sheet.t += time * factor;
     else sheet.t += sheet.step * factor;
     if (!takeCells(true)) return false;
   }
@@ -279,6 +333,19 @@ bool TVECTOR_To_IF(TFileParse& in) {
   in.lineCount = 0;
   in.fieldSeparator = ' ';
   TSpreadsheet sheet;
+  // A sheet saved as comma-separated values: its vector table's header
+  // holds commas.  It is read with the comma as the separator, as a
+  // tab-separated one is read with blanks.
+  for (bool vectors = false; kvimport::Line(in);) {
+    if (vectors) {
+      if (std::strchr(static_cast<const char*>(in.words[0]), ',')) in.fieldSeparator = ',';
+      break;
+    }
+    vectors = ::strncasecmp(static_cast<const char*>(in.words[0]), "[vectors]", 9) == 0;
+  }
+  if (kvimport::Stopped(in)) return false;
+  kvimport::Restart(in);
+  bool anyTable = false;
   bool have = kvimport::Line(in);
   while (have) {
     if (!IsSectionLine(in)) {
@@ -288,12 +355,14 @@ bool TVECTOR_To_IF(TFileParse& in) {
     const std::string section = Field(in, 0);
     if (::strcasecmp(section.c_str(), "[vectors]") == 0) {
       bool more = false;
+      anyTable = true;
       if (!Vectors(in, sheet, more)) return false;
       have = more;
     } else if (section == "[Timing]") {
       Timing(in);
       have = kvimport::Line(in);
     } else if (section == "[Clocks]") {
+      anyTable = true;
       if (!Clocks(in)) return false;
       have = IsSectionLine(in);
     } else if (section == "[End]") {
@@ -302,5 +371,8 @@ bool TVECTOR_To_IF(TFileParse& in) {
       have = kvimport::Line(in);
     }
   }
-  return !kvimport::Stopped(in);
+  if (kvimport::Stopped(in)) return false;
+  if (!anyTable)
+    return Fail(in, "The file holds no [Vectors] table and no [Clocks] table: it is no test-vector spreadsheet.");
+  return true;
 }

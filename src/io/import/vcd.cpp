@@ -182,11 +182,13 @@ class TVcdScanner {
 
 // A scalar level as the diagram's state: the four VCD levels and the
 // letters of VHDL's nine values (U W L H; the don't-care "-" has no state
-// of its own and shows as unknown).  0 for any other character.
+// of its own: a row shows it as the value "-", kDontCare).  0 for any
+// other character.
+constexpr char kDontCare = '-';
 inline char StateOf(char c) {
   switch (c) {
-    case '0': case '1': return c;
-    case 'x': case 'X': case '-': return 'X';
+    case '0': case '1': case '-': return c;
+    case 'x': case 'X': return 'X';
     case 'z': case 'Z': return 'Z';
     case 'u': case 'U': return 'U';
     case 'w': case 'W': return 'W';
@@ -346,7 +348,8 @@ struct alignas(64) TTarget {
   int next = -1;              // the next target of the same identifier code
   std::int16_t room = 0;      // free slots from slot on
   unsigned char numberWidth = 0;  // the width of a row whose values are numbers
-  enum TKind : unsigned char { kScalar, kVector, kInteger, kReal } kind = kScalar;
+  // kText: a string, or a variable of no bits, shown as written.
+  enum TKind : unsigned char { kScalar, kVector, kInteger, kReal, kText } kind = kScalar;
   TValue pending;
   TValue heldValue{0, 'X', false, 1};
   bool held = false;
@@ -438,6 +441,7 @@ class TVcdPass {
   std::string error;
   long errorLine = 0;
   int signalCount = 0;
+  std::vector<std::string> leftOut;  // one line per variable left out
 
  private:
   bool Fail(const std::string& why) { return FailAt(why, fIn.line); }
@@ -459,6 +463,8 @@ class TVcdPass {
   bool Values();
   bool TimeScale();
   bool Var();
+  // A variable that cannot be shown: a line of the message, and on.
+  bool LeaveOut(long line, const std::string& declaration, const std::string& why);
   // ref without its range; msb and lsb are the range's bounds when ranged.
   void AddVCDSignal(const std::string& ref, bool ranged, const std::string& msb, const std::string& lsb,
                     const std::string& kind, long size, std::string& code);
@@ -716,7 +722,7 @@ class TVcdPass {
   // The texts of a $var and its row's name, kept from one variable to the
   // next so that each is made once for the file, not for every variable.
   std::string fVarWords[4];
-  std::string fMsb, fLsb, fFull, fScopeName;
+  std::string fMsb, fLsb, fFull, fScopeName, fScopeKind;
 };
 
 // The declarations the definitions section acts on; every other "$" word
@@ -735,6 +741,14 @@ TDeclaration DeclarationOf(std::string_view w) {
   }
 }
 
+// The kinds of scope the standard and the common extensions name.
+bool IsScopeKind(const std::string& k) {
+  static const char* const kKinds[] = {"module", "task", "function", "begin", "fork", "struct", "union",
+                                       "interface", "package", "program", "class", "generate"};
+  return k.rfind("vhdl_", 0) == 0 || k.rfind("sv_", 0) == 0 ||
+         std::any_of(std::begin(kKinds), std::end(kKinds), [&](const char* x) { return k == x; });
+}
+
 bool TVcdPass::Definitions() {
   using enum TDeclaration;
   std::string_view w;
@@ -743,12 +757,24 @@ bool TVcdPass::Definitions() {
     if (d == kTimescale) {
       if (!TimeScale()) return false;
     } else if (d == kScope) {
-      std::string_view kind, name, end;
-      if (!Word(kind) || kind == "$end") return Fail("parse error (a $scope without its kind and name)");
-      if (!Word(name) || name == "$end") return Fail("parse error (a $scope without its name)");
+      // "$scope kind name $end".  A scope without a name (Verilator's top,
+      // probe tools) adds nothing to the names below it; a name of several
+      // words is taken whole.
       std::string& n = fScopeName;
-      n.assign(name);
-      if (!Word(end) || end != "$end") return Fail("parse error (a $scope of more than two words)");
+      n.clear();
+      std::string_view x;
+      int count = 0;
+      for (;;) {
+        if (!Word(x)) return Fail("parse error ($scope without $end)");
+        if (x == "$end") break;
+        if (count++ == 0) {
+          fScopeKind.assign(x);
+          continue;
+        }
+        if (!n.empty()) n += ' ';
+        n.append(x);
+      }
+      if (count == 1 && !IsScopeKind(fScopeKind)) n = fScopeKind;  // the name alone
       if (fScanning) {
         auto* node = new TScopeNode;
         node->SetName(n.c_str());
@@ -756,8 +782,10 @@ bool TVcdPass::Definitions() {
         fScope = node;
       }
       fPathEnds.push_back(fPath.size());
-      fPath += n;
-      fPath += '.';
+      if (!n.empty()) {
+        fPath += n;
+        fPath += '.';
+      }
     } else if (d == kUpscope) {
       std::string_view end;
       if (!Word(end) || end != "$end") return Fail("parse error ($upscope without $end)");
@@ -827,30 +855,27 @@ constexpr long long kMaxVcdBound = 2147483647LL;
 
 bool CutRange(std::string& ref, std::string& msb, std::string& lsb);
 
-std::string VarOfWords(std::size_t n) {
-  return "parse error (a $var of " + std::to_string(n) + " words instead of kind, size, code and name)";
-}
-
 bool TVcdPass::Var() {
   std::string_view w;
+  const long line = fIn.line;
   if (!fScanning) {
-    // The loading pass only counts the words the scanning pass took.
-    std::size_t count = 0;
+    // The loading pass only counts the variables the scanning pass read.
     for (;;) {
       if (!Word(w)) return Fail("parse error ($var without $end)");
       if (w == "$end") break;
-      if (!(count == 4 && w[0] == '[' && fIn.singleBlank)) ++count;
     }
-    if (count != 4) return Fail(VarOfWords(count));
     ++signalCount;
     return true;
   }
-  // Kind, size, code and reference; a fifth word is an error.
+  // Kind, size, code and reference; a fifth word leaves the variable out.
   std::string* const words = fVarWords;
+  std::string all;  // the declaration as written, for a message
   std::size_t count = 0;
   for (;;) {
     if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
+    if (!all.empty()) all += ' ';
+    all.append(w);
     // A bit range after exactly one blank belongs to the reference.
     if (count == 4 && w[0] == '[' && fIn.singleBlank) {
       words[3].append(w);
@@ -859,15 +884,15 @@ bool TVcdPass::Var() {
       ++count;
     }
   }
-  if (count != 4) return Fail(VarOfWords(count));
   ++signalCount;
+  if (count >= 3) fLoader.Codes.insert(words[2]);
+  if (count != 4) return LeaveOut(line, all, "a $var of " + std::to_string(count) + " words instead of kind, size, code and name");
   long size = 0;
   const auto [sizeEnd, sizeError] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), size);
-  if (sizeError != std::errc() || sizeEnd != words[1].data() + words[1].size() || size < 1)
-    return Fail("the size " + words[1] + " of $var " + words[3] + " is not a whole number of bits");
+  if (sizeError != std::errc() || sizeEnd != words[1].data() + words[1].size() || size < 0)
+    return LeaveOut(line, all, "the size " + words[1] + " is not a whole number of bits");
   if (size > kMaxVcdWidth)
-    return Fail("the size " + words[1] + " of $var " + words[3] + " is more than " + std::to_string(kMaxVcdWidth) +
-                " bits");
+    return LeaveOut(line, all, "the size " + words[1] + " is more than " + std::to_string(kMaxVcdWidth) + " bits");
   std::string& msb = fMsb;
   std::string& lsb = fLsb;
   std::string& ref = words[3];
@@ -879,11 +904,17 @@ bool TVcdPass::Var() {
     // Both bounds fit in 63 bits here, so their distance does not overflow.
     if (!readM || !readL || m > kMaxVcdBound || m < -kMaxVcdBound || l > kMaxVcdBound || l < -kMaxVcdBound ||
         (m > l ? m - l : l - m) >= kMaxVcdWidth)
-      return Fail("the range [" + msb + ":" + lsb + "] of $var " + ref + " is wider than " +
-                  std::to_string(kMaxVcdWidth) + " bits");
+      return LeaveOut(line, all, "the range [" + msb + ":" + lsb + "] is wider than " + std::to_string(kMaxVcdWidth) +
+                                     " bits");
   }
   AddVCDSignal(ref, ranged, msb, lsb, words[0], size, words[2]);
   if (signalCount % 100 == 1) GetImportHost().ShowReadProgress(fLoader.FileName, fIn.line, signalCount);
+  return true;
+}
+
+bool TVcdPass::LeaveOut(long line, const std::string& declaration, const std::string& why) {
+  leftOut.push_back(std::string(fLoader.FileName) + " line " + std::to_string(line) + ": $var " + declaration +
+                    " $end left out: " + why + ".");
   return true;
 }
 
@@ -918,14 +949,21 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   var.integer = kind == "integer";
   var.real = kind == "real" || kind == "realtime";
   var.event = kind == "event";
+  // A string, or a variable of no bits (nvc and GTKWave declare strings so):
+  // its values are shown as the file writes them.
+  var.text = !var.real && (kind == "string" || size == 0);
   if (var.integer) s->SetVhdlType("integer");
   if (ranged) s->SetBounds(msb.c_str(), lsb.c_str());
-  else s->SetBounds(std::to_string(std::max(1L, size) - 1).c_str(), "0");
+  else s->SetBounds(var.text ? "0" : std::to_string(std::max(1L, size) - 1).c_str(), "0");
+  if (var.text) s->SetRadix("ASCII");
   s->PendingState = 'X';
   s->PendingExState = "";
   fLoader.Vars.insert_or_assign(s, std::move(var));
+  // The tree shows a bus with its bounds (data[7:0]): the row's name is the
+  // reference alone.  A real and a string are no bus, whatever their size.
+  const bool bus = !var.real && !var.text && (ranged ? msb != lsb : size > 1);
   auto* leaf = new TSignalNode(s);
-  leaf->SetName(ref.c_str());
+  leaf->SetName(bus ? (ref + "[" + s->GetMSB() + ":" + s->GetLSB() + "]").c_str() : ref.c_str());
   fScope->AddChildNode(leaf);
 }
 
@@ -951,6 +989,7 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     g.width = std::max(1, s->GetBitSize());
     g.event = var->second.event;
     if (var->second.real) g.kind = TTarget::kReal;
+    else if (var->second.text) g.kind = TTarget::kText;
     else if (var->second.integer) g.kind = TTarget::kInteger;
     else if (g.width > 1) g.kind = TTarget::kVector;
     g.bin = s->GetRadix() == "bin";
@@ -1029,8 +1068,15 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
       if (g.bin) return bits;
       if (vcdvalues::FastBitsToHex(bits, g.width, fConv)) return fConv;
       if (bits.find_first_not_of("01xXzZ") != std::string_view::npos) {
-        // Nine-valued bits have no hexadecimal digit: they stay binary.
+        // Nine-valued bits have no hexadecimal digit: they stay binary,
+        // extended to the row's width as Verilog extends (a leading 1 or a
+        // level with 0, any other letter with itself).
         fConv.assign("'b");
+        if (bits.size() < static_cast<std::size_t>(g.width)) {
+          const char c = bits[0];
+          const char pad = c == '1' || c == '0' || c == 'h' || c == 'H' || c == 'l' || c == 'L' ? '0' : c;
+          fConv.append(static_cast<std::size_t>(g.width) - bits.size(), pad);
+        }
         fConv.append(bits);
         return fConv;
       }
@@ -1038,6 +1084,11 @@ std::string_view TVcdPass::Shown(const TTarget& g, std::string_view bits) {
       return fConv;
     case TTarget::kInteger:
       vcdvalues::BitsToSigned(bits, g.width, fConv);
+      return fConv;
+    case TTarget::kText:
+      // Bits given to a row of no width: binary as written.
+      fConv.assign("'b");
+      fConv.append(bits);
       return fConv;
     default:
       return bits;
@@ -1315,7 +1366,9 @@ void TVcdPass::DropBlock(TTarget& g) {
 void TVcdPass::ApplyScalar(int first, char state, bool asState) {
   for (int i = first; i >= 0;) {
     TTarget& g = fTargets[static_cast<std::size_t>(i)];
-    if (g.kind == TTarget::kScalar || asState) {
+    if (state == kDontCare && (g.kind == TTarget::kScalar || g.kind == TTarget::kText || asState)) {
+      ChangeText(g, 'V', std::string_view(&kDontCare, 1));
+    } else if (g.kind == TTarget::kScalar || g.kind == TTarget::kText || asState) {
       ChangeState(g, state);
     } else if (g.numbers && (state == '0' || state == '1')) {
       ChangeNumber(g, state == '1');
@@ -1334,7 +1387,10 @@ void TVcdPass::ApplyParsedBits(int first, std::string_view bits, bool plain, std
     TTarget& g = fTargets[static_cast<std::size_t>(i)];
     if (g.kind == TTarget::kScalar) {
       // A one-bit row takes the last bit as its state.
-      ChangeState(g, StateOf(bits.back()));
+      if (const char state = StateOf(bits.back()); state == kDontCare)
+        ChangeText(g, 'V', std::string_view(&kDontCare, 1));
+      else
+        ChangeState(g, state);
     } else if (plain && g.numbers && bits.size() <= g.numberWidth) {
       ChangeNumber(g, number);
     } else {
@@ -1382,26 +1438,34 @@ bool TVcdPass::SlowValue(std::string_view w) {
     if (first >= 0) ApplyText(first, std::string_view(value).substr(1));
     return true;
   }
-  if (c == 's' && AllDigits(w.substr(1))) {
+  if (c == 's') {
+    // A string value ("sTOP/0 !", "s !" the empty one), or, when the word
+    // after "s" and digits is no identifier code, a change with a prefix
+    // ("s3 1 !", "s3 word !").
     std::string_view v;
     if (!Word(v)) return MissingCode(value, line);
-    if (v.size() == 1 && (std::strchr("01xXzZuU", v[0]))) {
-      // Here U is the unknown level.
-      const char state = v[0] == 'u' || v[0] == 'U' ? 'X' : StateOf(v[0]);
+    if (AllDigits(w.substr(1)) && !fLoader.Codes.count(std::string(v))) {
+      if (v.size() == 1 && (std::strchr("01xXzZuU", v[0]))) {
+        // Here U is the unknown level.
+        const char state = v[0] == 'u' || v[0] == 'U' ? 'X' : StateOf(v[0]);
+        if (!Word(code)) return MissingCode(value, line);
+        const int first = Lookup(code.data(), code.size());
+        if (first >= 0) ApplyScalar(first, state, true);
+        return true;
+      }
+      std::string text(v);
       if (!Word(code)) return MissingCode(value, line);
       const int first = Lookup(code.data(), code.size());
-      if (first >= 0) ApplyScalar(first, state, true);
+      if (first >= 0) ApplyText(first, text);
       return true;
     }
-    std::string text(v);
-    if (!Word(code)) return MissingCode(value, line);
-    const int first = Lookup(code.data(), code.size());
-    if (first >= 0) ApplyText(first, text);
+    const int first = Lookup(v.data(), v.size());
+    if (first >= 0) ApplyText(first, std::string_view(value).substr(1));
     return true;
   }
   return FailAt("\"" + value +
                     "\" is no value change: expected a time mark (#), a level 0 1 x z (or U W L H -) with its "
-                    "identifier code, b and bits, r and a real number, or a $ keyword",
+                    "identifier code, b and bits, r and a real number, s and a string, or a $ keyword",
                 line);
 }
 
@@ -1597,7 +1661,7 @@ bool TVcdPass::Values() {
       const int first = LookupCodeAt(w + 1, lim, ce, direct);
       if (first >= 0) {
         TTarget& g = targets[first];
-        if (g.next < 0 && g.kind == TTarget::kScalar)
+        if (g.next < 0 && g.kind == TTarget::kScalar && level != kDontCare)
           ChangeState(g, level);
         else
           ApplyScalar(first, level, false);
@@ -1754,6 +1818,11 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   GetImportHost().RestoreStatus();
   if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
   if (!ok) ReportError(loader, pass);
+  if (!pass.leftOut.empty()) {
+    std::string text = "These variables cannot be shown and were left out; the rest of the file is read:";
+    for (const std::string& l : pass.leftOut) text += "\n" + l;
+    kv::MessageBox(text, "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
   if (reachedEnd) *reachedEnd = pass.reachedEnd;
   return ok;
 }

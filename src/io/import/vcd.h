@@ -12,18 +12,24 @@
 // Choices this reader makes where files differ from the letter of the
 // format: carriage returns separate words like blanks (files with CR LF
 // line ends read as the same file with LF); the nine-valued letters of VHDL
-// dumps (U W L H) are the diagram's states of those names, the don't-care
-// "-" reads as X, and vector bits with those letters stay binary; an unknown
+// dumps (U W L H) are the diagram's states of those names, and vector bits
+// with those letters stay binary; an unknown
 // "$" keyword block is skipped to its "$end"; integers are shown signed,
+// string variables and variables of size 0 show their values as written
+// (a string as its text), a scalar don't-care "-" as the text "-";
 // reals as real numbers; every trigger of an event variable is an event,
 // though it repeats the value.  Changes before the import start time give
 // the value at the start, and the time before the start is unknown (X).
 // The value that holds at the end is kept even when it began at the end.
-// A file that cannot be read, that breaks off, whose time goes back or that
-// holds a word no value change begins with is reported with its line; what
-// was read before stays.
+// A variable that cannot be shown (a size that is no number of bits, a
+// declaration of other words) is left out, with one line for it in the
+// message shown after the definitions were read; the rest of the file is
+// read.  A file that cannot be read, that breaks off, whose time goes back
+// or that holds a word no value change begins with is reported with its
+// line; what was read before stays.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "io/import/signalloader.h"
 
@@ -43,8 +49,12 @@ class TVcdSignalLoader : public TSignalLoader {
     bool integer = false;
     bool real = false;
     bool event = false;
+    bool text = false;  // a string, or of size 0: values shown as written
   };
   std::unordered_map<const TSignal*, TVar> Vars;
+  // The identifier codes of the variables kept: tells a string value
+  // ("s12 !") from a prefixed change ("s3 1 !").
+  std::unordered_set<std::string> Codes;
   // An input the caller held in a stream (no file to open again): both
   // passes read this copy of it.
   std::string Text;

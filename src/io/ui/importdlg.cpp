@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -27,6 +28,14 @@
 TImportWaveformDlg* gImportWaveformDlg = nullptr;
 
 namespace {
+// A scope the file left without a name (Verilator's top, probe tools) shows
+// a placeholder, not a blank row; the names of the rows stay as the file
+// gives them.
+const char* TreeText(TTreeNode* node) {
+  const char* name = node->GetName();
+  return node->GetSignal() || (name && *name) ? name : "(unnamed)";
+}
+
 QString TimeText(double t) {
   TMyString text;
   TFixTime(t).StrValue(text);
@@ -57,6 +66,9 @@ TImportWaveformDlg::TImportWaveformDlg(QWidget* parent) : TDialogBase(parent, "I
 
   const int listWidth = fontMetrics().horizontalAdvance(QString(28, 'x'));
   fTree->setMinimumSize(listWidth, fontMetrics().height() * 18);
+  // Long hierarchical names are read whole by scrolling, not cut at the
+  // tree's edge: the column is as wide as its widest open row.
+  fTree->SetOpenEnded(true);
   fList->setMinimumSize(listWidth, fontMetrics().height() * 18);
   const QImage pictures[3] = {style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16, 16).toImage(),
                               style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16).toImage(),
@@ -150,7 +162,7 @@ void TImportWaveformDlg::FillAvailableSigList() {
   if (!fRoot) return;
   fRoot->SetName("All Signals");
   for (TTreeNodeIterator it(fRoot); it.Valid(); it.GoNextTreeNode()) {
-    const int row = fTree->AddString(it.GetName());
+    const int row = fTree->AddString(TreeText(it.GetNode()));
     fTree->SetItemData(row, reinterpret_cast<std::uintptr_t>(it.GetNode()));
     fTree->SetItemLevel(row, it.GetTreeLevel());
     ++fItemCount;
@@ -159,6 +171,13 @@ void TImportWaveformDlg::FillAvailableSigList() {
   fTree->SetCalcVisibleOnly(false);
   fTree->SetCalcLimit(0);
   fTree->SetRowHeaderWidth(fTree->CalcOptimalRowHeaderWidth());
+  FitTreeColumn();
+}
+
+void TImportWaveformDlg::FitTreeColumn() {
+  fTree->MakeColumnOptimal(0);
+  // Never narrower than the tree, so that a selected row is marked across.
+  if (fTree->columnWidth(0) < fTree->viewport()->width()) fTree->setColumnWidth(0, fTree->viewport()->width());
   fTree->RecalcHorizontalExtent();
 }
 
@@ -250,6 +269,14 @@ void TImportWaveformDlg::EvLButtonDown() { fAdd->setEnabled(fTree->GetSelCount()
 
 void TImportWaveformDlg::EvLButtonExpandCollapse() {
   if (fTree->GetCurSel() >= 0) fAdd->setEnabled(true);
+  // Opening a whole tree opens each of its scopes: the column is fitted once
+  // after them, not once per scope.
+  if (fFitPending) return;
+  fFitPending = true;
+  QTimer::singleShot(0, this, [this] {
+    fFitPending = false;
+    FitTreeColumn();
+  });
 }
 
 bool TImportWaveformDlg::FromDialog(bool quiet) {

@@ -65,8 +65,11 @@ class TImportWaveformDlg : public TDialogBase {
  private:
   // The loader goes, and with it what its reader kept.
   void DropLoader();
+  // The tree's column as wide as its widest open row (the tree scrolls).
+  void FitTreeColumn();
 
   int fItemCount = 0;
+  bool fFitPending = false;
   int fMaxLength = 0;  // the longest name added since the window was set up
   TSignalLoader* fLoader = nullptr;
   TScopeNode* fRoot = nullptr;

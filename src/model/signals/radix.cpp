@@ -1,5 +1,6 @@
 #include "model/signals/radix.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -267,21 +268,23 @@ bool IsBinary(const char* text) { return IsRawBinary(SkipPrefix(text, 'b')); }
 
 bool IsConvertibleBinary(const char* text) {
   const char* s = SkipPrefix(text, 'b');
-  long n = static_cast<long>(std::strlen(s));
+  const std::size_t n = std::strlen(s);
   if (n == 0) return false;
-  for (long i = n - 1; i >= 0;) {
-    char c = s[i];
-    if (c == '0' || c == '1') {
-      --i;
-      continue;
+  // The digits are the groups of four counted from the last bit.  An
+  // unknown or high-impedance digit needs all four of its bits the same
+  // letter; a group that mixes them with known bits (or a short leading
+  // group that holds one) has no digit, and the value stays binary.
+  for (std::size_t end = n; end > 0;) {
+    const std::size_t begin = end >= 4 ? end - 4 : 0;
+    const char first = s[begin];
+    bool known = true, same = end - begin == 4 && IsXZ(first);
+    for (std::size_t i = begin; i < end; ++i) {
+      const char c = s[i];
+      if (c != '0' && c != '1') known = false;
+      if (c != first) same = false;
     }
-    if (!IsXZ(c)) return false;
-    // An unknown or high-impedance bit passes only as a whole digit: with
-    // the three characters to its left, all the same.
-    if (n < 4 || i - 3 < 0) return false;
-    if (s[i - 1] != c || s[i - 2] != c || s[i - 3] != c) return false;
-    if ((n - i) % 4 == 0) return false;
-    i -= 4;
+    if (!known && !same) return false;
+    end = begin;
   }
   return true;
 }
@@ -677,30 +680,28 @@ bool BinaryToHex(const char* bin, TMyString& out) {
   std::string work(Safe(bin));
   std::string digits;  // least significant first
   static const char kHex[] = "0123456789ABCDEF";
-  while (work.size() >= 4) {
-    const char* g = work.c_str() + work.size() - 4;
-    bool x = false, z = false, binary = true;
-    int v = 0;
-    for (int i = 0; i < 4; ++i) {
-      char c = g[i];
-      if (c == 'X' || c == 'x') x = true;
-      else if (c == 'Z' || c == 'z') z = true;
-      else if (c != '0' && c != '1') binary = false;
+  // A digit is X or Z only when all its bits are: a group that mixes
+  // unknown and known bits has no hexadecimal digit.
+  while (!work.empty()) {
+    const std::size_t size = std::min<std::size_t>(4, work.size());
+    const char* g = work.c_str() + work.size() - size;
+    int x = 0, z = 0, bits = 0, v = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const char c = g[i];
+      if (c == 'X' || c == 'x') ++x;
+      else if (c == 'Z' || c == 'z') ++z;
+      else if (c == '0' || c == '1') ++bits;
       v = (v << 1) | (c == '1');
     }
-    if (x) digits += 'X';
-    else if (z) digits += 'Z';
-    else if (binary) digits += kHex[v];
+    const int all = static_cast<int>(size);
+    if (bits == all) digits += kHex[v];
+    else if (x == 4) digits += 'X';
+    else if (z == 4) digits += 'Z';
     else {
       Assign(out, work);
       return false;
     }
-    work.resize(work.size() - 4);
-  }
-  if (!work.empty() && AllBinary(work.c_str(), work.size())) {
-    int v = 0;
-    for (char c : work) v = (v << 1) | (c == '1');
-    digits += kHex[v];
+    work.resize(work.size() - size);
   }
   Assign(out, std::string(digits.rbegin(), digits.rend()));
   return true;
