@@ -13,6 +13,8 @@ sub LegalName {
     my $n = $g->{language} eq 'vhdl' ? qor::MakeLegalVhdlName($name) : $g->{language} eq 'vera' ? $name : qor::MakeLegalVerilogName($name);
     $n = $name unless defined $n && length $n;
     $n =~ s/\s+$//;
+    # An escaped Verilog identifier ends at a blank.
+    $n .= ' ' if $n =~ /^\\/ && $g->{language} eq 'verilog';
     return $n;
 }
 

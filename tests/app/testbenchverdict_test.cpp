@@ -280,6 +280,37 @@ TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   EXPECT_NE(out.find("Test bench FAILED"), std::string::npos) << out;
 }
 
+// Row names that are no identifiers of the language are written as escaped
+// (Verilog) or extended (VHDL) identifiers; a hierarchical row is a net
+// inside the design, which the bench does not declare.
+TEST_F(TestBenchVerdict, RowNamesThatAreNoIdentifiers) {
+  std::string tim = DffDiagram(false);
+  const std::string extra =
+      "SIGNAL\t2b-n\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\nE0\t0\t0\t0\t\t1\t0\tDR\t0\n"
+      "E1\t1\t50000\t50000\t\t1\t0\tDR\t0\n!\n\n"
+      "SIGNAL\tdut.n\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\nE0\t0\t0\t0\t\t1\t0\tDR\t0\n"
+      "E1\t1\t50000\t50000\t\t1\t0\tDR\t0\n!\n\n";
+  tim.insert(tim.find("PARM\tqwin"), extra);
+  struct TLanguage {
+    const char *dialect, *ext, *tool;
+  };
+  for (const TLanguage& l : {TLanguage{"Verilog", ".v", "iverilog"}, TLanguage{"VHDL 93", ".vhd", "ghdl"}}) {
+    SCOPED_TRACE(l.dialect);
+    const bool verilog = std::string(l.ext) == ".v";
+    const std::string bench = Export(l.dialect, verilog ? "dff.v" : "dff.vhd", verilog ? DffVerilog(TBreak::kNone) : DffVhdl(TBreak::kNone),
+                                     tim, l.ext);
+    EXPECT_NE(bench.find(verilog ? "reg \\2b-n ;" : "signal \\2b-n\\ : std_logic;"), std::string::npos) << bench;
+    EXPECT_EQ(bench.find("dut.n"), std::string::npos) << bench;
+    EXPECT_NE(Log().find("the row dut.n lies inside the design"), std::string::npos) << Log();
+    run.reset();
+    if (!Have(l.tool)) continue;
+    int status = 0;
+    const std::string out = verilog ? RunVerilog(DffVerilog(TBreak::kNone), &status) : RunVhdl(DffVhdl(TBreak::kNone), &status);
+    EXPECT_EQ(status, 0) << out << bench;
+    EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out;
+  }
+}
+
 // A bench that its compiler rejects is reported as a failure.
 TEST_F(TestBenchVerdict, ABenchThatDoesNotCompileIsAFailure) {
   std::string tim = DffDiagram(false);
