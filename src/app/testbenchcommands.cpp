@@ -87,18 +87,9 @@ class TAppTestBenchHost : public ITestBenchHost {
   }
   bool GetApplyMacros(std::vector<TMacro>& macros) override {
     macros.clear();
-    if (!PerlInterpreterRunning()) return false;
-    hv* h = GetPerlHash("DiagramCacheList::gApplyMacros");
-    if (!h) return false;
-    TPerlHash hash(h);
-    const int n = hash.InitIterator();
-    for (int i = 0; i < n; ++i) {
-      char* key = nullptr;
-      long length = 0;
-      TPerlScalar value = hash.GetNextPair(&key, &length);
-      if (!key) continue;
+    return ForEachPerlHashPair("DiagramCacheList::gApplyMacros", [&](const std::string& key, TPerlScalar& value) {
       TMacro m;
-      m.name.assign(key, static_cast<size_t>(length));
+      m.name = key;
       // An entry that is not a hash of arrays gives a call without
       // arguments rather than a crash.
       if (value.GetRefType() == 3) {
@@ -119,8 +110,7 @@ class TAppTestBenchHost : public ITestBenchHost {
         names("StoredOutputParams", m.storedOutputParams);
       }
       macros.push_back(std::move(m));
-    }
-    return true;
+    });
   }
 };
 
