@@ -89,8 +89,9 @@ sub Prepare {
     for my $p (@{ $g->{top} ? $g->{top}{ports} : [] }) {
         $add->($p->{name}, 1, 0, 0, $p) unless $c->{portSignal}{ $p->{name} };
     }
-    my $ci = qor::GetSimulationProject()->GetComponentInformation;
-    my $it = $ci->GetMonitorListIter;
+    my $project = qor::GetSimulationProject();
+    my $ci = $project ? $project->GetComponentInformation : undef;
+    my $it = $ci ? $ci->GetMonitorListIter : undef;
     while ($it && $it->NotAtTail) {
         my $n = $it->PostInc or last;
         next unless $n->IsMonitored;

@@ -13,6 +13,10 @@
 #include "platform/msgbox.h"
 #include <QStandardPaths>
 #include "testbench/ui/templatedlg.h"
+#include "dialogs/misc/samplehdldlg.h"
+#include "core/active.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
 
 namespace {
 
@@ -309,6 +313,29 @@ TEST_F(TestBenchVerdict, RowNamesThatAreNoIdentifiers) {
     EXPECT_EQ(status, 0) << out << bench;
     EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out;
   }
+}
+
+// View HDL in a sample's HDL dialog shows the code the bench holds for it.
+TEST_F(TestBenchVerdict, ViewHdlShowsTheSamplesBenchCode) {
+  Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(false), ".v");
+  TParm* sample = nullptr;
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (e->item && e->item->GetParmType() == kParmSample) sample = e->item;
+  ASSERT_TRUE(sample);
+  dialogs.Answer([](QDialog& d) {
+    auto* dialog = dynamic_cast<TSampleHDLDialog*>(&d);
+    if (!dialog) return kv::kDialogCancel;
+    dialog->ViewHDL->click();
+    return kv::kDialogCancel;
+  });
+  boxes.Clear();
+  CreateSampleHDLDlg(nullptr, sample);
+  ASSERT_EQ(boxes.Shown().size(), 1u) << Log();
+  EXPECT_EQ(boxes.Shown()[0].caption, "Sample HDL Code - qwin");
+  const std::string& code = boxes.Shown()[0].text;
+  EXPECT_EQ(code.rfind("// sample qwin\n", 0), 0u) << code;
+  EXPECT_NE(code.find("if (!(Q === 1'b1))"), std::string::npos) << code;
+  EXPECT_NE(code.find("$display(\"Error: sample qwin at %t: Q is %h, expected 1\", $realtime, Q);"), std::string::npos) << code;
 }
 
 // A bench that its compiler rejects is reported as a failure.
