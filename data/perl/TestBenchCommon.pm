@@ -15,6 +15,12 @@ sub LegalName {
     $n =~ s/\s+$//;
     # An escaped Verilog identifier ends at a blank.
     $n .= ' ' if $n =~ /^\\/ && $g->{language} eq 'verilog';
+    # Without extended identifiers (before VHDL 93) the export filters'
+    # basic one.
+    if ($g->{language} eq 'vhdl' && $n !~ /^\\.*\\$/ && $n !~ /^[A-Za-z](?:_?[A-Za-z0-9])*$/) {
+        require Kelvane::Export;
+        $n = Kelvane::Export::vhdl_name($name);
+    }
     return $n;
 }
 

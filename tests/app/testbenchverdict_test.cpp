@@ -296,14 +296,17 @@ TEST_F(TestBenchVerdict, RowNamesThatAreNoIdentifiers) {
       "E1\t1\t50000\t50000\t\t1\t0\tDR\t0\n!\n\n";
   tim.insert(tim.find("PARM\tqwin"), extra);
   struct TLanguage {
-    const char *dialect, *ext, *tool;
+    const char *dialect, *ext, *tool, *declaration;
   };
-  for (const TLanguage& l : {TLanguage{"Verilog", ".v", "iverilog"}, TLanguage{"VHDL 93", ".vhd", "ghdl"}}) {
+  for (const TLanguage& l : {TLanguage{"Verilog", ".v", "iverilog", "reg \\2b-n ;"},
+                             TLanguage{"VHDL 93", ".vhd", "ghdl", "signal \\2b-n\\ : std_logic;"},
+                             // No extended identifiers before VHDL 93.
+                             TLanguage{"VHDL 87", ".vhd", "ghdl", "signal s_2b_n : std_logic;"}}) {
     SCOPED_TRACE(l.dialect);
     const bool verilog = std::string(l.ext) == ".v";
     const std::string bench = Export(l.dialect, verilog ? "dff.v" : "dff.vhd", verilog ? DffVerilog(TBreak::kNone) : DffVhdl(TBreak::kNone),
                                      tim, l.ext);
-    EXPECT_NE(bench.find(verilog ? "reg \\2b-n ;" : "signal \\2b-n\\ : std_logic;"), std::string::npos) << bench;
+    EXPECT_NE(bench.find(l.declaration), std::string::npos) << bench;
     EXPECT_EQ(bench.find("dut.n"), std::string::npos) << bench;
     EXPECT_NE(Log().find("the row dut.n lies inside the design"), std::string::npos) << Log();
     run.reset();
