@@ -265,6 +265,22 @@ TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   ASSERT_EQ(boxes.Shown().size(), 1u) << boxes.Shown()[0].text;
   EXPECT_EQ(boxes.Shown()[0].caption, "TestBench generation complete");
 
+  // Build Test Bench compiles the design and the bench once each, and not
+  // the template the bench was written from.
+  run->Trigger(595);
+  const std::string log = kvtest::ReadFile(dir.File("counter.log"));
+  const auto compiled = [&log](const std::string& file) {
+    int n = 0;
+    for (size_t at = log.find("Compiling source file: " + file); at != std::string::npos;
+         at = log.find("Compiling source file: " + file, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(compiled(dir.File("counter.v")), 1) << log;
+  EXPECT_EQ(compiled(dir.File("counter_tb.v")), 1) << log;
+  EXPECT_EQ(compiled(dir.File("tbench.v")), 0) << log;
+  EXPECT_NE(log.find("Compile Complete"), std::string::npos) << log;
+
   if (!Have("iverilog") || !Have("vvp")) GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
   int status = 0;
   std::string out = Run("iverilog", {"-g1995", "-o", "good", "counter_tb.v", "counter.v"}, &status);
