@@ -8,6 +8,10 @@
 #       palette lists them after every run of "processtim.pl",
 #       "processproject.pl" and "rebuildproject.pl".
 #
+#   %DiagramCacheList::gTestBenchResult
+#       bench => the file Export Test Bench wrote, error => why it failed
+#       The program tells the user the outcome from it.
+#
 #   %DiagramCacheList::gMasterDeclarationList
 #       signal name => anything
 #       The signals the generated bench declares; the program reads the
@@ -20,11 +24,23 @@ use warnings;
 
 our %gApplyMacros;
 our %gMasterDeclarationList;
+# What the last Export Test Bench came to: "bench" the file it wrote,
+# "error" why it failed (the bench was not written or does not compile).
+our %gTestBenchResult;
+
+sub SetTestBenchResult {
+    my ($bench, $error) = @_;
+    %gTestBenchResult = ();
+    $gTestBenchResult{bench} = $bench if defined $bench;
+    $gTestBenchResult{error} = $error if defined $error;
+    return;
+}
 
 # Forgets every macro and declaration (a project is read afresh).
 sub ClearTables {
     %gApplyMacros = ();
     %gMasterDeclarationList = ();
+    %gTestBenchResult = ();
     return;
 }
 

@@ -13,7 +13,27 @@ sub LegalName {
     my $n = $g->{language} eq 'vhdl' ? qor::MakeLegalVhdlName($name) : $g->{language} eq 'vera' ? $name : qor::MakeLegalVerilogName($name);
     $n = $name unless defined $n && length $n;
     $n =~ s/\s+$//;
+    # An escaped Verilog identifier ends at a blank.
+    $n .= ' ' if $n =~ /^\\/ && $g->{language} eq 'verilog';
+    # Without extended identifiers (before VHDL 93) the export filters'
+    # basic one.
+    if ($g->{language} eq 'vhdl' && $n !~ /^\\.*\\$/ && $n !~ /^[A-Za-z](?:_?[A-Za-z0-9])*$/) {
+        require Kelvane::Export;
+        $n = Kelvane::Export::vhdl_name($name);
+    }
     return $n;
+}
+
+# The bench's name for a diagram row, or undef for a row inside the design.
+# A row of a hierarchical name is the bench's own signal only when its path
+# starts at a bench of the project (a row watched in the project's earlier
+# test bench) and names a port of the design there.
+sub BenchRowName {
+    my ($g, $name, $port) = @_;
+    return $name if $name =~ /^\\/ || $name !~ /\./;
+    my ($first, $rest) = $name =~ /^([^.]*)\.(.*)$/;
+    return $rest if $g->{benches}{ lc $first } && $rest !~ /\./ && $port->{ lc $rest };
+    return undef;
 }
 
 sub Prepare {
@@ -46,25 +66,38 @@ sub Prepare {
             next if $clockSeen{ lc $name }++;
             push @{ $c->{clocks} }, $clk;
         }
+        my @kept;
         for my $r (@{ $d->{rows} }) {
-            my $name = LegalName($g, $r->{name});
-            my $dut = $port{ lc $r->{name} } || $port{ lc $name };
+            my $source = BenchRowName($g, $r->{name}, \%port);
+            if (!defined $source) {
+                # A net inside the design: the bench declares nothing of that
+                # name and can neither drive nor check it from outside.
+                Log("$d->{file}: the row $r->{name} lies inside the design; the bench neither declares, drives nor checks it.");
+                $r->{outside} = 1;
+                next;
+            }
+            push @kept, $r;
+            my $name = LegalName($g, $source);
+            my $dut = $port{ lc $source } || $port{ lc $name };
             my $msb = defined $r->{msb} && length $r->{msb} ? $r->{msb} : $r->{width} - 1;
             my $lsb = defined $r->{lsb} && length $r->{lsb} ? $r->{lsb} : 0;
             my $s = $add->($name, $r->{width}, $msb, $lsb, $dut);
             $r->{bench} = $name;
             $r->{benchSignal} = $s;
-            # The design drives its outputs; rows that are checked and not
-            # inputs of the design are left to it as well.
-            $r->{driven} = $dut ? $dut->{dir} ne 'output' : !$r->{sampled} && $r->{direction} ne 'output';
+            # The design drives its outputs; rows that are checked, compared or
+            # watched and not inputs of the design are left to it as well.
+            $r->{driven} = $dut ? $dut->{dir} ne 'output' : !$r->{sampled} && !$r->{watched} && $r->{direction} ne 'output';
             $s->{driven} ||= $r->{driven};
         }
+        $d->{rows} = \@kept;
+        $d->{samples} = [ grep { !$_->{row}{outside} } @{ $d->{samples} } ];
     }
     for my $p (@{ $g->{top} ? $g->{top}{ports} : [] }) {
         $add->($p->{name}, 1, 0, 0, $p) unless $c->{portSignal}{ $p->{name} };
     }
-    my $ci = qor::GetSimulationProject()->GetComponentInformation;
-    my $it = $ci->GetMonitorListIter;
+    my $project = qor::GetSimulationProject();
+    my $ci = $project ? $project->GetComponentInformation : undef;
+    my $it = $ci ? $ci->GetMonitorListIter : undef;
     while ($it && $it->NotAtTail) {
         my $n = $it->PostInc or last;
         next unless $n->IsMonitored;
@@ -185,9 +218,13 @@ sub Prepare {
             push @items, { kind => 'delay', t => $w->{t}, rank => 0, order => $order++, name => $w->{name},
                 condition => $w->{condition}, timeout => $timeout, action => $w->{action} };
         }
+        my (%windowOf, $windows);
+        $windows = 0;
+        $cd->{windows} = [];
         for my $s (@{ $d->{samples} }) {
             my $r = $s->{row};
             $s->{when} = TestBenchGenerator::Num($s->{t} / $scale) . " $g->{dtu}";
+            $s->{label} = $s->{compare} ? "row $r->{bench}" : "sample $s->{name}";
             my $exp = $s->{expected};
             if ($exp->{state} ne 'X' && !($exp->{state} eq 'V' && defined $exp->{ex} && $exp->{ex} =~ /^\@/)) {
                 $s->{expectedLiteral} = $literal->($r->{width}, $exp->{state}, $exp->{ex}, $r->{radix});
@@ -209,9 +246,21 @@ sub Prepare {
                 }
             }
             my $guards = $triggeredBy{ $s->{name} };
+            # A full-expect window holds its value over its whole span: the
+            # value is checked at its start, and at its end the row must not
+            # have changed since.
+            $s->{window} = $s->{fullExpect} && $s->{tmax} > $s->{t} && defined $s->{expectedLiteral} && !$s->{unchecked};
+            if ($s->{window}) {
+                my $w = $windowOf{ $r->{bench} };
+                if (!$w) {
+                    $w = $windowOf{ $r->{bench} } = { n => ++$windows, row => $r };
+                    push @{ $cd->{windows} }, $w;
+                }
+                $s->{windowId} = $w->{n};
+            }
             push @items, { kind => 'sample', t => $s->{t}, rank => 3, order => $order++, sample => $s, guards => $guards };
             push @items, { kind => 'sample', t => $s->{tmax}, rank => 3, order => $order++, sample => $s, second => 1, guards => $guards }
-              if $s->{fullExpect} && $s->{tmax} > $s->{t};
+              if $s->{window};
         }
         if (my $q = $d->{sequence}) {
             $cd->{sequence} = $q;
@@ -286,8 +335,13 @@ sub NotWritten {
 sub MessageTextAndSeverity {
     my ($sample, $branch) = @_;
     my $severity = $sample->{"${branch}Severity"};
-    return ($sample->{"${branch}Text"},
-            $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning');
+    $severity = $severity && $severity =~ /^(Note|Warning|Error|Failure)$/ ? $severity : 'Warning';
+    my $mismatch = MismatchBranch($sample);
+    # The branch's text is its own action's (code, for a user-defined one)
+    # unless the branch displays it.
+    my $text = ($sample->{$branch} // '') eq 'DisplayMessage' ? $sample->{"${branch}Text"} : undef;
+    $severity = 'Error' if defined $mismatch && $mismatch eq $branch && $severity ne 'Failure';
+    return ($text, $severity);
 }
 
 sub DoNothing { return (); }
@@ -302,11 +356,28 @@ my %kActions = (DoNothing => \&DoNothing, UserDefinedAction => \&UserDefinedActi
     map { my $name = $_; ($name => sub { my $writer = shift; return $writer->can($name)->(@_); }) }
       qw(DisplayMessage EndDiagramCode StopSimulation DoDelayedTransition TriggerSample));
 
+# The branch that a sample takes when its row does not hold the value the
+# diagram shows there (undef when the sample compares nothing).
+sub MismatchBranch {
+    my ($s) = @_;
+    return undef unless defined $s->{expectedLiteral} && !$s->{unchecked};
+    my $if = $s->{if} // '';
+    return 'then' if $if eq 'VerifySampleState';
+    return undef if $if eq 'UserDefinedCondition' && defined $s->{ifText} && $s->{ifText} =~ /\S/;
+    return 'else';
+}
+
+# A difference from the diagram is an error whatever the branch does: it is
+# reported and counted before the branch's own actions.
 sub Action {
     my ($writer, $g, $d, $s, $branch, $what) = @_;
     my $name = $s->{$branch} || 'DoNothing';
     my $f = $kActions{$name};
-    return $f ? $f->($writer, $g, $d, $s, $branch, $what) : NotWritten($writer, $name, $s);
+    my @l = $f ? $f->($writer, $g, $d, $s, $branch, $what) : NotWritten($writer, $name, $s);
+    my $mismatch = MismatchBranch($s);
+    unshift @l, $writer->can('DisplayMessage')->($g, $d, $s, $branch, $what)
+      if defined $mismatch && $mismatch eq $branch && $name ne 'DisplayMessage';
+    return @l;
 }
 
 # A branch that moves edges or triggers samples sets its flag.

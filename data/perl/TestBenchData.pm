@@ -221,7 +221,7 @@ sub VerilogModules {
             my ($msb, $lsb) = defined $p->{range} ? split(/\s*:\s*/, $p->{range}) : (0, 0);
             push @ports, { name => $n, dir => $p->{dir}, msb => $msb, lsb => $lsb };
         }
-        push @mods, { name => $name, ports => \@ports };
+        push @mods, { name => $name, ports => \@ports, body => $body };
     }
     return @mods;
 }

@@ -20,6 +20,7 @@
 package TestBenchGenerator;
 use strict;
 use warnings;
+use POSIX ();
 require DiagramCacheList;
 require TestBenchData;
 
@@ -102,6 +103,7 @@ sub ProcessProject {
     my ($template) = grep { qor::IsTemplateFile($_) } @files;
     if (!defined $template) {
         Log("the project holds no template file; no test bench was written.");
+        DiagramCacheList::SetTestBenchResult(undef, "The project holds no template file; no test bench was written.");
         return;
     }
     my @diagrams;
@@ -117,11 +119,83 @@ sub ProcessProject {
     my $language = Language();
     my $bench = eval { WriteBench($template, $language, \@files, \@diagrams) };
     if (!defined $bench) {
-        Log("no test bench was written: $@");
+        (my $why = $@) =~ s/\s+$//;
+        Log("no test bench was written: $why");
+        DiagramCacheList::SetTestBenchResult(undef, "No test bench was written: $why");
         return;
     }
     Log("wrote the test bench $bench");
+    DiagramCacheList::SetTestBenchResult($bench, CheckBench($bench, $language, \@files, $template));
     return;
+}
+
+# The program's own Verilog compiler, or GHDL for VHDL, reads the bench
+# with the project's sources: undef when it compiles, else the reason.
+sub CheckBench {
+    my ($bench, $language, $files, $template) = @_;
+    my @sources = grep { !qor::IsDiagramFile($_) && !qor::IsTemplateFile($_) && $_ ne $bench && $_ ne $template } @$files;
+    my @command;
+    require File::Temp;
+    my $work = File::Temp::tempdir(CLEANUP => 1);
+    if ($language eq 'verilog') {
+        @sources = grep { /\.(v|vl|ver)$/i && !IsBenchSource($_) } @sources;
+        my $dir = qor::GetExecutionDirectory() // '';
+        my $drel = "${dir}drelcmd";
+        if (!-x $drel) {
+            Log("the bench was not compiled: the program's simulator $drel is missing.");
+            return undef;
+        }
+        @command = ($drel, '-c', $bench, @sources);
+    } elsif ($language eq 'vhdl') {
+        @sources = grep { /\.vhdl?$/i && !IsBenchSource($_) } @sources;
+        my ($ghdl) = grep { -x "$_/ghdl" } split /:/, ($ENV{PATH} // '');
+        if (!defined $ghdl) {
+            Log("the bench was not compiled: GHDL is not installed.");
+            return undef;
+        }
+        @command = ("$ghdl/ghdl", '-a', "--workdir=$work", @sources, $bench);
+    } else {
+        return undef;
+    }
+    my ($status, $output) = RunCommand($work, @command);
+    return undef if $status == 0;
+    my @lines = grep { /\S/ && !/^(Beginning|Finished) Phase/ } split /\n/, $output;
+    splice(@lines, 8) if @lines > 8;
+    Log("the bench $bench does not compile:\n" . join("\n", @lines));
+    return "The test bench $bench does not compile:\n" . join("\n", @lines);
+}
+
+# A source that a bench of the generator's or of the user's fills alone.
+sub IsBenchSource {
+    my ($f) = @_;
+    my $text = TestBenchData::Slurp($f);
+    return 0 unless defined $text;
+    return 1 if $text =~ /\A(?:\/\/|--) Test bench written by /;
+    if ($f =~ /\.vhdl?$/i) {
+        my @found = TestBenchData::VhdlEntities($text);
+        return @found && TestBenchData::VhdlInstances($text) && !grep { @{ $_->{ports} } } @found;
+    }
+    my @mods = TestBenchData::VerilogModules($text);
+    return @mods && !grep { @{ $_->{ports} } || !TestBenchData::VerilogInstances("module x;$_->{body}endmodule") } @mods;
+}
+
+# Runs a program from its argument vector in a folder; its exit status and
+# what it wrote on both outputs.
+sub RunCommand {
+    my ($dir, @command) = @_;
+    my $pid = open(my $out, '-|');
+    return (-1, "$command[0] cannot be started: $!") unless defined $pid;
+    if (!$pid) {
+        open(STDERR, '>&', \*STDOUT);
+        open(STDIN, '<', '/dev/null');
+        chdir $dir;
+        exec { $command[0] } @command or print "$command[0] cannot be started: $!\n";
+        POSIX::_exit(127);
+    }
+    local $/;
+    my $text = <$out> // '';
+    close $out;
+    return ($? >> 8 || $? & 127 ? ($? >> 8 || 1) : 0, $text);
 }
 
 sub ProcessDiagram {
@@ -180,12 +254,16 @@ sub ReadDiagram {
         my @ev;
         my $e = $s->NewFirstEventI;
         while ($e && $e->NotAtTail) {
-            push @ev, { t => EventTime($e, $delay), state => $e->GetState, ex => $e->GetExStateRaw };
+            push @ev, { t => EventTime($e, $delay), min => $e->GetMinTime, max => $e->GetMaxTime, state => $e->GetState, ex => $e->GetExStateRaw };
             $e->Inc;
         }
+        my $props = $r->GetPropList;
+        my $action = PropValue($props, 'SignalActionType') // 0;
+        $action = $action =~ /^\d+$/ ? $action + 0 : 0;
         push @{ $d->{rows} }, { name => $name, signal => $s, msb => $r->GetMSB, lsb => $r->GetLSB,
             width => $r->GetBitSize || 1, radix => lc($r->GetRadix || 'bin'), direction => lc($r->GetDirection || ''),
-            events => \@ev };
+            events => \@ev, watched => $action == 1 || $action == 2 || $action == 3, compare => $action == 3,
+            tolerance => [ map { ToleranceOf(PropValue($props, $_)) } 'PosTolerance', 'NegTolerance' ] };
     }
     my %rowOf = map { $_->{name} => $_ } @{ $d->{rows} };
     # A segment whose value is a state variable ($$NAME) takes it from the
@@ -241,6 +319,7 @@ sub ReadDiagram {
         }
         push @{ $d->{samples} }, $sample;
     }
+    push @{ $d->{samples} }, CompareWindows($_) for grep { $_->{compare} } @{ $d->{rows} };
     my $mi = qor::GetMarkerListIter();
     my $end;
     while ($mi && $mi->NotAtTail) {
@@ -299,6 +378,7 @@ sub ReadDiagram {
     $last = $_->{tmax} > $last ? $_->{tmax} : $last for @{ $d->{samples} };
     $d->{lastEvent} = $last;
     $d->{end} = defined $end ? $end : $last;
+    $d->{samples} = [ grep { !$_->{compare} || $_->{tmax} <= $d->{end} } @{ $d->{samples} } ];
     SettingsSwitches($d);
     return $d;
 }
@@ -344,7 +424,7 @@ sub SettingsSwitches {
         Log("$d->{file}: the diagram's abort code is switched off: no timeouts, End Diagram samples or markers.");
     }
     if (!$s->GetSampleHdlCodeEnabled) {
-        $_->{then} = $_->{else} = 'DoNothing' for @{ $d->{samples} };
+        for my $x (@{ $d->{samples} }) { $x->{then} = $x->{else} = 'DoNothing'; $x->{unchecked} = 1; }
         Log("$d->{file}: the diagram's sample code is switched off; its samples check nothing.") if @{ $d->{samples} };
     }
     if (!$s->GetDelayHdlCodeEnabled && @{ $d->{delays} }) {
@@ -398,6 +478,42 @@ sub ReadSequence {
     return;
 }
 
+# A compare tolerance as a time in base units: a number with an optional
+# unit, the display unit when it has none.
+sub ToleranceOf {
+    my ($text) = @_;
+    return 0 unless defined $text && $text =~ /^\s*(\d+(?:\.\d*)?|\.\d+)\s*(fs|ps|ns|us|ms|s)?\s*$/i;
+    my ($v, $unit) = ($1, lc($2 // ''));
+    my $o = qor::GetOptions();
+    my ($b, $dtu) = ($o->GetBaseTimeUnit, $o->GetDisplayTimeUnit);
+    my %index = map { $kUnits[$_] => $_ } 0 .. $#kUnits;
+    my $u = length $unit ? $index{$unit} : $dtu;
+    return $v * 1000**($u - $b);
+}
+
+# A compared row demands its drawn value between its edges: each segment
+# is a window checked over its whole span, its edges' uncertainty and the
+# row's tolerances (or one base unit, so that the design's own edge at the
+# drawn time is no difference) left out at either end.
+sub CompareWindows {
+    my ($row) = @_;
+    my ($pos, $neg) = @{ $row->{tolerance} };
+    my $ev = $row->{events};
+    my @windows;
+    for my $i (0 .. $#$ev - 1) {
+        my ($from, $to) = ($ev->[$i], $ev->[ $i + 1 ]);
+        next if $to->{state} eq 'X' || $to->{state} eq 'U' || ($to->{state} eq 'V' && defined $to->{ex} && $to->{ex} =~ /^[\@\$]/);
+        my $start = $from->{max} + ($pos > 0 ? $pos : 1);
+        my $end = $to->{min} - ($neg > 0 ? $neg : 1);
+        next unless $end > $start;
+        push @windows, { name => $row->{name}, row => $row, t => $start, tmax => $end, compare => 1,
+            expected => { state => $to->{state}, ex => $to->{ex} }, if => 'VerifySampleState', then => 'DisplayMessage',
+            else => 'DoNothing', thenSeverity => 'Error', fullExpect => 1 };
+    }
+    $row->{sampled} = 1;
+    return @windows;
+}
+
 # The state of a row in force at a time: the event that ends the segment
 # holding the time carries it.
 sub StateAt {
@@ -412,8 +528,11 @@ sub StateAt {
 
 # The top module or entity and its ports: the design tree's when the
 # project was compiled, else the source module (entity) that no other one
-# instantiates.  The template's module and a bench this generator wrote
-# earlier (it may have joined the project) are never the design.
+# instantiates.  Never a bench: the template's module, a bench this
+# generator wrote earlier (it may have joined the project), or a unit
+# without ports that instantiates others (a test bench of the user's, whose
+# instances are the design it tests).  Returns the top and the names of the
+# benches, in lower case.
 sub FindTop {
     my ($language, $files) = @_;
     my (@units, %instantiated, %bench);
@@ -424,14 +543,17 @@ sub FindTop {
         my $generated = qor::IsTemplateFile($f) || $text =~ /\A(?:\/\/|--) Test bench written by /;
         if ($language eq 'vhdl' && $f =~ /\.vhdl?$/i) {
             my @found = TestBenchData::VhdlEntities($text);
-            if ($generated) { $bench{ lc $_->{name} } = 1 for @found; next; }
+            my @inst = TestBenchData::VhdlInstances($text);
+            if ($generated || (@found && @inst && !grep { @{ $_->{ports} } } @found)) { $bench{ lc $_->{name} } = 1 for @found; next; }
             push @units, @found;
-            $instantiated{ lc $_ } = 1 for TestBenchData::VhdlInstances($text);
+            $instantiated{ lc $_ } = 1 for @inst;
         } elsif ($language eq 'verilog' && $f =~ /\.(v|vl|ver|sv)$/i) {
-            my @found = TestBenchData::VerilogModules($text);
-            if ($generated) { $bench{ lc $_->{name} } = 1 for @found; next; }
-            push @units, @found;
-            $instantiated{ lc $_ } = 1 for TestBenchData::VerilogInstances($text);
+            for my $m (TestBenchData::VerilogModules($text)) {
+                my @inst = TestBenchData::VerilogInstances("module x;$m->{body}endmodule");
+                if ($generated || (!@{ $m->{ports} } && @inst)) { $bench{ lc $m->{name} } = 1; next; }
+                push @units, $m;
+                $instantiated{ lc $_ } = 1 for @inst;
+            }
         }
     }
     my $p = qor::GetSimulationProject();
@@ -445,10 +567,10 @@ sub FindTop {
             push @ports, { name => $c->GetName, dir => $dir =~ /out/ ? ($dir =~ /in/ ? 'inout' : 'output') : 'input',
                 msb => $c->GetIntMsb, lsb => $c->GetIntLsb };
         }
-        return { name => $top->GetName, ports => \@ports };
+        return ({ name => $top->GetName, ports => \@ports }, \%bench) if @ports;
     }
     my @tops = grep { !$instantiated{ lc $_->{name} } } @units;
-    return $tops[-1] || $units[-1];
+    return ($tops[-1] || $units[-1], \%bench);
 }
 
 # --- writing ----------------------------------------------------------------
@@ -476,11 +598,11 @@ sub WriteBench {
     die "the template $template cannot be read\n" unless defined $text;
     # A Vera program reaches the design through its signals; it
     # instantiates nothing.
-    my $top = $language eq 'vera' ? undef : FindTop($language, $files);
+    my ($top, $benches) = $language eq 'vera' ? (undef, {}) : FindTop($language, $files);
     Log("no top module was found in the project's sources; the bench drives its own signals only.") unless $top || $language eq 'vera';
     my ($btu, $dtu, $scale) = Units();
     my $ci = qor::GetSimulationProject()->GetComponentInformation;
-    my $g = { language => $language, top => $top, diagrams => $diagrams, btu => $btu, dtu => $dtu, scale => $scale,
+    my $g = { language => $language, top => $top, benches => $benches, diagrams => $diagrams, btu => $btu, dtu => $dtu, scale => $scale,
         files => TestBenchData::Associations($ci, $language) };
     my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : $language eq 'vera' ? 'TestBenchVera' : 'TestBenchVerilog';
     eval "require $writer; 1" or die $@;
@@ -516,6 +638,16 @@ sub WriteBench {
     my $name = BaseName(qor::GetSimulationProject()->GetProjectFileName->GetFullFileName);
     my $bench = "$dir/${name}_tb$ext";
     $bench = "$dir/${name}_tb_out$ext" if $bench eq $template;
+    # A file of that name that this generator did not write is the user's:
+    # it is replaced only when the user says so.
+    if (-e $bench) {
+        my $old = TestBenchData::Slurp($bench);
+        if (!defined $old || $old !~ /\A(?:\/\/|--) Test bench written by /) {
+            my $answer = qor::AppMessageBox("The file $bench already exists and was not written by Export Test Bench.\n"
+                . "Replace it with the generated test bench?", "Export Test Bench", 0x4 | 0x20);
+            die "$bench already exists and was kept.\n" unless defined $answer && $answer == 6;
+        }
+    }
     TestBenchData::WriteText($bench, join("\n", @out) . "\n");
     return $bench;
 }

@@ -69,8 +69,12 @@ sub Sections {
     }
     push @d, "", "  // Clocks";
     for my $clk (@{ $c->{clocks} }) { push @d, map { "  $_" } split /\n/, $clk->{verilog}; }
+    # Messages give the simulation time in the display unit, to the base unit.
+    my %exp = (fs => -15, ps => -12, ns => -9, us => -6, ms => -3, s => 0);
+    my $digits = $exp{ $g->{dtu} } - $exp{ $g->{btu} };
+    $digits = 0 if $digits < 0;
     push @d, "", "  initial", "    begin", "      tb_status_driver = TB_DONE;", "      tb_errors = 0;", "      tb_warnings = 0;",
-      "      tb_started = 0;", "    end";
+      "      tb_started = 0;", "      \$timeformat($exp{ $g->{dtu} }, $digits, \" $g->{dtu}\", 0);", "    end";
     $s{DECLARATIONS} = join "\n", @d;
 
     my @t;
@@ -101,11 +105,14 @@ sub Sections {
     push @t, "      if (tb_errors == 0)", "        \$display(\"Test bench PASSED: 0 errors, %0d warnings\", tb_warnings);";
     push @t, "      else", "        \$display(\"Test bench FAILED: %0d errors, %0d warnings\", tb_errors, tb_warnings);";
     push @t, map { "      \$fclose(tb_fd_$_->{handle});" } @{ $c->{outputs} };
+    # A failing bench ends with a non-zero exit status where the simulator
+    # has a way to say so (Verilog 1995 has none of its own).
+    push @t, "`ifdef __ICARUS__", "      if (tb_errors != 0)", "        \$finish_and_return(1);", "`endif";
     push @t, "    end", "  endtask";
     $s{DIAGRAMS} = join "\n", @t;
 
     my @mon = map { $_->{name} } grep { $_->{monitored} } @{ $c->{signals} };
-    $s{MONITORS} = "      tb_open_files;" . (@mon ? "\n      \$monitor(\"%t " . join(' ', map { "$_=%h" } @mon) . "\", \$time, " . join(', ', @mon) . ");" : '');
+    $s{MONITORS} = "      tb_open_files;" . (@mon ? "\n      \$monitor(\"%t " . join(' ', map { Str($_) . "=%h" } @mon) . "\", \$realtime, " . join(', ', @mon) . ");" : '');
     $s{CALLS} = join("\n", (map { "      $_->{macro}" . (Inputs($_))[3] . ";" } @{ $c->{diagrams} }), "      tb_report;");
     return %s;
 }
@@ -123,9 +130,9 @@ sub DisplayMessage {
     my ($g, $d, $sample, $branch, $what) = @_;
     my ($text, $sev) = TestBenchCommon::MessageTextAndSeverity($sample, $branch);
     my $row = $sample->{row}{bench};
-    my $msg = defined $text && $text =~ /\S/ ? Str($text) . " (sample $sample->{name} at $sample->{when})"
-      : "sample $sample->{name} at $sample->{when}: $row is %h, $what";
-    my @l = ("\$display(\"$sev: $msg; time %0t\", " . ($msg =~ /%h/ ? "$row, " : '') . "\$time);");
+    my $msg = defined $text && $text =~ /\S/ ? Str($text) . " ($sample->{label} at %t)"
+      : "$sample->{label} at %t: " . Str($row) . " is %h, " . Str($what);
+    my @l = ("\$display(\"$sev: $msg\", \$realtime" . ($msg =~ /%h/ ? ", $row" : '') . ");");
     push @l, "tb_warnings = tb_warnings + 1;" if $sev eq 'Warning';
     push @l, "tb_errors = tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
     push @l, "tb_status_driver = TB_ABORT;", "disable $d->{macro}_body;" if $sev eq 'Failure';
@@ -176,6 +183,11 @@ sub DiagramTasks {
     my @t = ("  // The diagram $d->{base}");
     push @t, Included('  ', @{ $d->{before} });
     push @t, map { "  reg $_;" } @{ $d->{flags} };
+    # The rows checked over windows: the time of each one's last change.
+    for my $w (@{ $d->{windows} }) {
+        my $n = "${m}_$w->{n}";
+        push @t, "  real tb_last_$n, tb_from_$n;", "  reg tb_ok_$n;", "  always @($w->{row}{bench}) tb_last_$n = \$realtime;";
+    }
     if (my $q = $d->{sequence}) {
         my $n = @{ $q->{cycles} };
         (my $init = $q->{init}) =~ s/tb_expectedSequence/tb_expectedSequence_$m/g;
@@ -211,7 +223,7 @@ sub DiagramTasks {
                     push @l, "tb_word = tb_mem_" . $f->{handle} . "[$row * $f->{cols} + $b->{index}];";
                     my $slice = defined $b->{msb} ? "[$b->{msb}:$b->{lsb}]" : "[" . ($r->{width} - 1) . ":0]";
                     push @l, $assign->("tb_word$slice");
-                    push @l, "\$display(\"Note: $r->{bench} reads %h from $f->{handle}, row %0d; time %0t\", tb_word$slice, $row, \$time);"
+                    push @l, "\$display(\"Note: " . Str($r->{bench}) . " reads %h from $f->{handle}, row %0d at %t\", tb_word$slice, $row, \$realtime);"
                       if $v->{fileInput};
                     $advance{ $f->{handle} } = 1 if $b->{row} eq 'read pointer';
                 } elsif (my $in = $it->{stateInput}) {
@@ -232,28 +244,40 @@ sub DiagramTasks {
                 push @t, "      // delay $it->{name}: waits for $it->{condition}";
                 if ($it->{timeout} > 0) {
                     my $timeout = $it->{action} =~ /^Abort Diagram$/i
-                      ? "begin \$display(\"Error: delay $it->{name} timed out at %0t\", \$time); tb_errors = tb_errors + 1; tb_status_driver = TB_ABORT; disable ${m}_body; end"
-                      : "begin \$display(\"Warning: delay $it->{name} timed out at %0t\", \$time); tb_warnings = tb_warnings + 1; disable $n; end";
+                      ? "begin \$display(\"Error: delay $it->{name} timed out at %t\", \$realtime); tb_errors = tb_errors + 1; tb_status_driver = TB_ABORT; disable ${m}_body; end"
+                      : "begin \$display(\"Warning: delay $it->{name} timed out at %t\", \$realtime); tb_warnings = tb_warnings + 1; disable $n; end";
                     push @t, "      fork : $n", "        begin wait ($it->{condition}); disable $n; end",
                       "        begin #" . TestBenchGenerator::Num($it->{timeout}) . " $timeout", "      join";
                 } else {
                     push @t, "      wait ($it->{condition});";
                 }
-                push @t, "      \$display(\"Note: delay $it->{name}: " . Str($it->{condition}) . " at %0t\", \$time);" if $v->{delays};
+                push @t, "      \$display(\"Note: delay $it->{name}: " . Str($it->{condition}) . " at %t\", \$realtime);" if $v->{delays};
             } elsif ($it->{kind} eq 'seqstart') {
                 push @t, "      tb_seen_$m = 0;  // expected sequence, cycle $it->{cycle}";
             } elsif ($it->{kind} eq 'seqcheck') {
                 push @t, "      if (tb_seen_$m !== tb_expectedSequence_$m\[$it->{cycle}])", "        begin",
-                  "          \$display(\"Error: expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges %b, expected %b; time %0t\", tb_seen_$m, tb_expectedSequence_$m\[$it->{cycle}], \$time);",
+                  "          \$display(\"Error: expected sequence of the diagram $d->{base}, cycle $it->{cycle}: edges %b, expected %b at %t\", tb_seen_$m, tb_expectedSequence_$m\[$it->{cycle}], \$realtime);",
                   "          tb_errors = tb_errors + 1;", "        end";
-                push @t, "      else", "        \$display(\"Note: expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges %b as expected; time %0t\", tb_seen_$m, \$time);"
+                push @t, "      else", "        \$display(\"Note: expected sequence of the diagram $d->{base}, cycle $it->{cycle}: edges %b as expected at %t\", tb_seen_$m, \$realtime);"
                   if $v->{sequence};
+            } elsif ($it->{kind} eq 'sample' && $it->{second}) {
+                # The end of a full-expect window: no change since its start.
+                my $s = $it->{sample};
+                my $w = "${m}_$s->{windowId}";
+                my @l = ("\$display(\"Error: $s->{label} at %t: " . Str($s->{row}{bench}) . " changed inside its window, expected "
+                      . Str($s->{expectedText}) . "\", tb_last_$w);", "tb_errors = tb_errors + 1;");
+                push @t, "      // $s->{label} (end of its window)";
+                push @t, "      if (" . ($it->{guards} ? "(" . join(' || ', @{ $it->{guards} }) . ") && " : '') . "tb_ok_$w && tb_last_$w > tb_from_$w)", Block('      ', @l);
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
                 my ($cond, $what) = TestBenchCommon::Condition($s, \&Compare);
                 my @l;
-                push @l, "\$display(\"Note: sample $s->{name} at $s->{when}: $r->{bench} is %h, $what; time %0t\", $r->{bench}, \$time);"
+                if ($s->{window}) {
+                    my $w = "${m}_$s->{windowId}";
+                    push @l, "tb_from_$w = \$realtime;", "tb_ok_$w = " . Compare($s, 'eq') . ";";
+                }
+                push @l, "\$display(\"Note: $s->{label} at %t: " . Str($r->{bench}) . " is %h, " . Str($what) . "\", \$realtime, $r->{bench});"
                   if $v->{samples};
                 my @then = Action($g, $d, $s, 'then', $what);
                 my @else = Action($g, $d, $s, 'else', $what);
@@ -274,7 +298,7 @@ sub DiagramTasks {
                         push @l, "if (tb_set_$col) tb_flush_$f->{handle};", "tb_out_$col = $r->{bench}$slice;", "tb_set_$col = 1;";
                     }
                 }
-                push @t, "      // sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                push @t, "      // $s->{label}" . ($it->{second} ? " (end of its window)" : '');
                 if ($it->{guards}) {
                     push @t, "      // a triggered sample: checked when its owner's branch triggers it",
                       "      if (" . join(' || ', @{ $it->{guards} }) . ")", Block('      ', @l) if @l;
@@ -292,7 +316,7 @@ sub DiagramTasks {
     push @t, map { "      tb_flush_$_->{handle};" } grep { $d->{usesOutput}{ $_->{handle} } } @{ $c->{outputs} };
     push @t, "    end", "  endtask", "";
     push @t, "  task $m;", (map { "    $_" } @$decl), "    begin", "      tb_open_files;", "      tb_status_driver = TB_ONCE;", "      ${m}_run$args;",
-      "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %0t\", \$time);",
+      "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %t\", \$realtime);",
       "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
     my $n = $d->{timeout} || 0;
     push @t, "  task ${m}_looping;", (map { "    $_" } @$decl), ($n ? "    integer tb_loops;" : ()), "    begin", "      tb_open_files;",
@@ -301,13 +325,13 @@ sub DiagramTasks {
         # The diagram's timeout ends the loop after that many diagram lengths.
         push @t, "      tb_loops = 0;", "      while (tb_status_driver == TB_LOOPING)", "        begin", "          ${m}_run$args;",
           "          tb_loops = tb_loops + 1;", "          if (tb_status_driver == TB_LOOPING && tb_loops >= $n)", "            begin",
-          "              \$display(\"Warning: the diagram $d->{base} timed out after $n diagram lengths; time %0t\", \$time);",
+          "              \$display(\"Warning: the diagram $d->{base} timed out after $n diagram lengths at %t\", \$realtime);",
           "              tb_warnings = tb_warnings + 1;", "              tb_status_driver = TB_DONE;", "            end", "        end";
     } else {
         push @t, "      while (tb_status_driver == TB_LOOPING)", "        ${m}_run$args;";
     }
     push @t,
-      "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %0t\", \$time);",
+      "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %t\", \$realtime);",
       "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
     # Without waiting, the call hands its inputs to a process of the bench's
     # own that runs the diagram.

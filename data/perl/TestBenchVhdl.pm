@@ -188,7 +188,7 @@ sub Sections {
     }
     my %shared = map { $_ => 1 } grep { @{ $drivers{$_} } > 1 } keys %drivers;
     for my $d (@diagrams) {
-        $d->{target} = { map { $_ => $shared{$_} ? "tb_drv_$d->{macro}_$_" : $_ } @{ $d->{drives} } };
+        $d->{target} = { map { $_ => $shared{$_} ? "tb_drv_$d->{macro}_" . TestBenchCommon::Id($_) : $_ } @{ $d->{drives} } };
     }
     my %type = map { $_->{name} => Type($_) } @{ $c->{signals} };
 
@@ -230,6 +230,7 @@ sub Sections {
         push @watch, "    tb_seen_$m <= seen;", "  end process;";
     }
     push @d, "", split /\n/, Outdent($kHelpers);
+    push @d, "", TimeText($g);
     $s{DECLARATIONS} = join "\n", @d;
 
     my @p = ();
@@ -246,8 +247,8 @@ sub Sections {
       (map { "    if tb_status_$_->{macro}'event then tb_status_driver <= tb_status_$_->{macro}; end if;" } @diagrams),
       "  end process;" if @diagrams;
     for my $sig (sort keys %shared) {
-        my @from = map { "tb_drv_${_}_$sig" } @{ $drivers{$sig} };
-        push @p, "", "  tb_merge_$sig : process (" . join(', ', @from) . ")", "  begin",
+        my @from = map { "tb_drv_${_}_" . TestBenchCommon::Id($sig) } @{ $drivers{$sig} };
+        push @p, "", "  tb_merge_" . TestBenchCommon::Id($sig) . " : process (" . join(', ', @from) . ")", "  begin",
           (map { "    if ${_}'event then $sig <= $_; end if;" } @from), "  end process;";
     }
     for my $d (@diagrams) { push @p, "", DiagramProcess($g, $c, $d); }
@@ -268,7 +269,7 @@ sub Sections {
     push @t, "    -- The counts of the diagrams that have ended so far.", "    procedure tb_report is", "      constant errors : natural := " . $sum->('errors') . ";",
       "      constant warnings : natural := " . $sum->('warnings') . ";", "    begin", "      if errors = 0 then",
       "        report \"Test bench PASSED: 0 errors, \" & integer'image(warnings) & \" warnings\" severity note;", "      else",
-      "        report \"Test bench FAILED: \" & integer'image(errors) & \" errors, \" & integer'image(warnings) & \" warnings\" severity note;",
+      "        report \"Test bench FAILED: \" & integer'image(errors) & \" errors, \" & integer'image(warnings) & \" warnings\" severity failure;",
       "      end if;", "    end tb_report;";
     $s{DIAGRAMS} = join "\n", @t;
     # The macro palette passes the project's name as the first argument of
@@ -288,6 +289,24 @@ sub Sections {
         $s{CALLS} .= "\n    wait;\n  end process;";
     }
     return %s;
+}
+
+# tb_time: a time as the messages give it, in the display unit to the base
+# unit's digits.
+sub TimeText {
+    my ($g) = @_;
+    my %exp = (fs => -15, ps => -12, ns => -9, us => -6, ms => -3, s => 0);
+    my $digits = $exp{ $g->{dtu} } - $exp{ $g->{btu} };
+    my $unit = $g->{dtu} eq 's' ? 'sec' : $g->{dtu};
+    my $name = $g->{dtu} eq 's' ? 's' : $g->{dtu};
+    my @f = ("  function tb_time(t : time) return string is", "    constant whole : integer := t / 1 $unit;");
+    if ($digits <= 0) {
+        push @f, "  begin", "    return integer'image(whole) & \" $name\";", "  end tb_time;";
+        return @f;
+    }
+    push @f, "    constant part : string := integer'image((t - whole * 1 $unit) / 1 $g->{btu} + 10 ** $digits);",
+      "  begin", "    return integer'image(whole) & \".\" & part(2 to part'length) & \" $name\";", "  end tb_time;";
+    return @f;
 }
 
 # The helpers at the architecture's level.
@@ -312,8 +331,8 @@ sub DisplayMessage {
     my ($g, $d, $sample, $branch, $what) = @_;
     my ($text, $sev) = TestBenchCommon::MessageTextAndSeverity($sample, $branch);
     my $row = $sample->{row}{bench};
-    my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " (sample $sample->{name} at $sample->{when})\""
-      : "\"sample $sample->{name} at $sample->{when}: $row is \" & tb_hex($row) & \", " . Str($what) . "\"";
+    my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " ($sample->{label} at \" & tb_time(now) & \")\""
+      : "\"$sample->{label} at \" & tb_time(now) & \": " . Str($row) . " is \" & tb_hex($row) & \", " . Str($what) . "\"";
     my @l = ("report $msg severity " . lc($sev) . ";");
     push @l, "tb_warnings := tb_warnings + 1;" if $sev eq 'Warning';
     push @l, "tb_errors := tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
@@ -390,6 +409,7 @@ sub DiagramProcess {
         push @t, "      writeline(tb_fd_$f->{handle}, l);", "    end tb_flush_$f->{handle};";
     }
     push @t, "", Included('    ', @{ $d->{before} }), "    procedure ${m}_run$params is", "      variable tb_now : time;",
+        (map { ("      variable tb_from_$_->{n} : time;", "      variable tb_ok_$_->{n} : boolean;") } @{ $d->{windows} || [] }),
         (map { "      variable $_ : boolean := false;" } @{ $d->{flags} }), Included('      ', @{ $d->{inside} }), "    begin";
     my $now = 0;
     for my $group (@{ $d->{timeline} }) {
@@ -412,7 +432,7 @@ sub DiagramProcess {
                     my $word = "tb_mem_" . $f->{handle} . "($row * $f->{cols} + $b->{index})";
                     my $slice = defined $b->{msb} ? "($b->{msb} downto $b->{lsb})" : $sig->{vector} ? "(" . ($r->{width} - 1) . " downto 0)" : "(0)";
                     push @l, "$lhs <= $to$word$slice$after;";
-                    push @l, "report \"$r->{bench} reads \" & tb_hex($word$slice) & \" from $f->{handle}, row \" & integer'image($row) severity note;"
+                    push @l, "report \"" . Str($r->{bench}) . " reads \" & tb_hex($word$slice) & \" from $f->{handle}, row \" & integer'image($row) severity note;"
                       if $v->{fileInput};
                     $advance{ $f->{handle} } = 1 if $b->{row} eq 'read pointer';
                 } elsif (my $in = $it->{stateInput}) {
@@ -455,6 +475,16 @@ sub DiagramProcess {
                 push @t, "      else", "        report \"expected sequence of the diagram $d->{base}, cycle $it->{cycle} ($it->{window}): edges \" & tb_bin(tb_seen_$m) & \" as expected\" severity note;"
                   if $v->{sequence};
                 push @t, "      end if;";
+            } elsif ($it->{kind} eq 'sample' && $it->{second}) {
+                # The end of a full-expect window: no change since its start.
+                my $s = $it->{sample};
+                my $r = $s->{row};
+                my $w = $s->{windowId};
+                push @t, "      -- $s->{label} (end of its window)",
+                  "      if " . ($it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '') . "tb_ok_$w and $r->{bench}'last_event < now - tb_from_$w then",
+                  "        report \"$s->{label} at \" & tb_time(now - $r->{bench}'last_event) & \": " . Str($r->{bench}) . " changed inside its window, expected "
+                    . Str($s->{expectedText}) . "\" severity error;",
+                  "        tb_errors := tb_errors + 1;", "      end if;";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
@@ -462,7 +492,8 @@ sub DiagramProcess {
                 my @then = Action($g, $d, $s, 'then', $what);
                 my @else = Action($g, $d, $s, 'else', $what);
                 my @l;
-                push @l, "report \"sample $s->{name} at $s->{when}: $r->{bench} is \" & tb_hex($r->{bench}) & \", " . Str($what) . "\" severity note;"
+                push @l, "tb_from_$s->{windowId} := now;", "tb_ok_$s->{windowId} := " . Compare($s, 'eq') . ";" if $s->{window};
+                push @l, "report \"$s->{label} at \" & tb_time(now) & \": " . Str($r->{bench}) . " is \" & tb_hex($r->{bench}) & \", " . Str($what) . "\" severity note;"
                   if $v->{samples};
                 if (@then) {
                     push @l, "if $cond then", (map { "  $_" } @then);
@@ -483,7 +514,7 @@ sub DiagramProcess {
                         push @l, "if tb_set_$col then tb_flush_$f->{handle}; end if;", "tb_out_$col := $value;", "tb_set_$col := true;";
                     }
                 }
-                push @t, "      -- sample $s->{name}" . ($it->{second} ? " (end of its window)" : '');
+                push @t, "      -- $s->{label}" . ($it->{second} ? " (end of its window)" : '');
                 if ($it->{guards} && @l) {
                     push @t, "      -- a triggered sample: checked when its owner's branch triggers it",
                       "      if " . join(' or ', @{ $it->{guards} }) . " then", (map { "        $_" } @l), "      end if;";

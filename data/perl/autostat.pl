@@ -1,7 +1,9 @@
 # Labels the valid segments of the current row from its state equation:
 # either the values in order ("IDLE READ WRITE", "0 1 2 3"), or a counter
-# "start+step" / "start-step" in the row's radix ("0+1", "FF-2").  Segments
-# beyond the listed values keep theirs.
+# "start+step" / "start-step" in the row's radix ("0+1", "FF-2"), or the
+# same as Radix(Inc(start,step[,count])) or Radix(Dec(...)) with the radix
+# of the values named (Hex, Dec, Oct, Bin; "Hex(Inc(0,2,5))").  Segments
+# beyond the values keep theirs.
 use strict;
 use warnings;
 use Kelvane::BoolEqn;
@@ -49,6 +51,12 @@ sub run {
     my @values;
     if ($eqn =~ /^([0-9A-Fa-f]+)\s*([+-])\s*([0-9]+)$/) {
         @values = counter_values($1, $2, $3, $radix, scalar @segments);
+    } elsif ($eqn =~ /^(Hex|Dec|Oct|Bin)\s*\(\s*(Inc|Dec)\s*\(\s*([0-9A-Fa-f]+)\s*,\s*(\d+)\s*(?:,\s*(\d+)\s*)?\)\s*\)$/i) {
+        my ($r, $op, $start, $step, $count) = (lc $1, lc $2, $3, $4, $5);
+        my $n = defined $count && $count < @segments ? $count : scalar @segments;
+        @values = counter_values($start, $op eq 'dec' ? '-' : '+', $step, $r, $n);
+    } elsif ($eqn =~ /[()]/) {
+        die "State equation of $name: \"$eqn\" is neither a list of values, a counter such as 0+1, nor Hex(Inc(0,1)).\n";
     } else {
         @values = split /[\s,]+/, $eqn;
     }

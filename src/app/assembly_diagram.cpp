@@ -561,7 +561,9 @@ void InstallDiagramAssembly() {
         entries.push_back({static_cast<const char*>(e->item->Description), static_cast<const char*>(e->item->Script)});
     return entries;
   };
-  SampleHdlViewer() = [](TSample&) {
+  SampleHdlViewer() = [](TSample& sample) {
+    // The script finds the sample as the selected parameter.
+    if (TSelection* sel = GetSelection()) sel->SetSelectedParm(&sample);
     SetIndirectPerlSub("ViewSampleHDL");
     ExecutePerlScript("indirect.pl");
   };

@@ -44,6 +44,24 @@ TSimulationProject* CurrentProject(bool create) {
   return GetCurrentSimulationProject();
 }
 
+// Calls f with each key and value of the interpreter's global hash of that
+// name; false when the interpreter does not run or has no such hash.
+template <typename F>
+bool ForEachPerlHashPair(const char* hashName, F f) {
+  if (!PerlInterpreterRunning()) return false;
+  hv* h = GetPerlHash(hashName);
+  if (!h) return false;
+  TPerlHash hash(h);
+  const int n = hash.InitIterator();
+  for (int i = 0; i < n; ++i) {
+    char* key = nullptr;
+    long length = 0;
+    TPerlScalar value = hash.GetNextPair(&key, &length);
+    if (key) f(std::string(key, static_cast<size_t>(length)), value);
+  }
+  return true;
+}
+
 class TAppTestBenchHost : public ITestBenchHost {
  public:
   void SetProjectModified() override {
@@ -65,33 +83,13 @@ class TAppTestBenchHost : public ITestBenchHost {
   }
   bool GetPerlHashKeys(const char* hashName, std::vector<std::string>& keys) override {
     keys.clear();
-    if (!PerlInterpreterRunning()) return false;
-    hv* h = GetPerlHash(hashName);
-    if (!h) return false;
-    TPerlHash hash(h);
-    const int n = hash.InitIterator();
-    for (int i = 0; i < n; ++i) {
-      char* key = nullptr;
-      long length = 0;
-      hash.GetNextPair(&key, &length);
-      if (key) keys.emplace_back(key, static_cast<size_t>(length));
-    }
-    return true;
+    return ForEachPerlHashPair(hashName, [&](const std::string& key, TPerlScalar&) { keys.push_back(key); });
   }
   bool GetApplyMacros(std::vector<TMacro>& macros) override {
     macros.clear();
-    if (!PerlInterpreterRunning()) return false;
-    hv* h = GetPerlHash("DiagramCacheList::gApplyMacros");
-    if (!h) return false;
-    TPerlHash hash(h);
-    const int n = hash.InitIterator();
-    for (int i = 0; i < n; ++i) {
-      char* key = nullptr;
-      long length = 0;
-      TPerlScalar value = hash.GetNextPair(&key, &length);
-      if (!key) continue;
+    return ForEachPerlHashPair("DiagramCacheList::gApplyMacros", [&](const std::string& key, TPerlScalar& value) {
       TMacro m;
-      m.name.assign(key, static_cast<size_t>(length));
+      m.name = key;
       // An entry that is not a hash of arrays gives a call without
       // arguments rather than a crash.
       if (value.GetRefType() == 3) {
@@ -112,8 +110,7 @@ class TAppTestBenchHost : public ITestBenchHost {
         names("StoredOutputParams", m.storedOutputParams);
       }
       macros.push_back(std::move(m));
-    }
-    return true;
+    });
   }
 };
 
@@ -173,8 +170,8 @@ void TTimingApp::CmExportTestBench() {
   if (!project || !project->hasTemplateFile()) {
     kv::MessageBox(
         "The current project does not contain a template or\ntest bench file. Test bench can not be generated until\n"
-        "this file has been added. Insert this file or use the\nProject > Copy Template File menu option to add this\n"
-        "file to the project.",
+        "this file has been added. Insert this file or use the\nCopy Template File command of the project window's\n"
+        "context menu to add this file to the project.",
         "Template/TestBench File Not in Project", kv::MB_OK);
     return;
   }
@@ -210,6 +207,19 @@ void CreateTBGenerateDlg() {
     else window->CmFileNew();
   }
   if (TReportWindow* report = GetReportWnd()) report->BringPerlLogTabToFront();
+  // "complete" only for a bench that was written and compiles.
+  std::string bench, error;
+  ForEachPerlHashPair("DiagramCacheList::gTestBenchResult", [&](const std::string& key, TPerlScalar& value) {
+    if (!value.IsString()) return;
+    if (key == "bench") bench = static_cast<const char*>(value);
+    else if (key == "error") error = static_cast<const char*>(value);
+  });
+  if (error.empty() && bench.empty()) error = "No test bench was written.";
+  if (!error.empty()) {
+    kv::MessageBox(error + "\nPlease check kelvperl.log for generation errors.", "TestBench generation failed",
+                   kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
+    return;
+  }
   kv::MessageBox("Finished generating TestBench. Please check kelvperl.log for generation errors.",
                  "TestBench generation complete", kv::MB_OK | kv::MB_TASKMODAL);
 }

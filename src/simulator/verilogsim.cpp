@@ -299,7 +299,9 @@ bool TVerilogSimulator::ParseFile(const char* path, const char* label, bool asLi
     if (!fAssociatedFile) return true;
     source = GetAssociatedVerilogFile(path);
     if (source.empty()) return true;
-  } else if (IsTemplateFile(path) && !fAssociatedFile) {
+  } else if (IsTemplateFile(path)) {
+    // A template is the generator's input, not a design: its module would
+    // stand beside the bench written from it under the same name.
     return true;
   }
   if (IsVHDLFile(source.c_str())) return true;

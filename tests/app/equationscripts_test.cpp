@@ -219,6 +219,26 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
   std::string labels;
   for (TEventIterator it = v->GetFirstEvent(); it.NotAtTail(); it.GoNext()) labels += std::string(it.GetExStateRaw()) + " ";
   EXPECT_EQ(labels, " IDLE READ F 12 ");
+
+  // The equations a new row starts with are read by the same scripts.
+  boxes.Clear();
+  t->Props.AddNoDup("TemporalEquation", "8ns=Z (5=1 5=0)*2 9=H 9=L 5=V 5=X");
+  SetCurrentSignalObj(t);
+  ExecutePerlScript("cmdeqn.pl");
+  v->Props.AddNoDup("StateEquation", "Hex(Inc(0,2,5))");
+  SetCurrentSignalObj(v);
+  ExecutePerlScript("autostat.pl");
+  // A state equation the grammar does not know is refused, not cut into labels.
+  v->Props.AddNoDup("StateEquation", "Hex(Inc(0,2");
+  ExecutePerlScript("autostat.pl");
+  SetCurrentSignalObj(nullptr);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("State equation of V: \"Hex(Inc(0,2\" is neither"), std::string::npos)
+      << boxes.Shown()[0].text;
+  EXPECT_EQ(Waves(t), "Z@0 1@8000 0@13000 1@18000 0@23000 H@28000 L@37000 @46000 X@51000") << "a valid value without a label";
+  labels.clear();
+  for (TEventIterator it = v->GetFirstEvent(); it.NotAtTail(); it.GoNext()) labels += std::string(it.GetExStateRaw()) + " ";
+  EXPECT_EQ(labels, " 0 2 4 6 ");
 }
 
 }  // namespace

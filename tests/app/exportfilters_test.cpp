@@ -14,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,12 @@ std::string Changes(TSignal* s) {
   };
   std::vector<TEvent> events;
   const double end = kv::io::GetLastOutputTime();
-  for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail() && it.GetMinTime() <= end; it.GoNext()) {
+  // The first event at or past the end closes the last segment, which runs
+  // up to the end.
+  for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
     const char st = it.GetState();
     events.push_back({it.GetMinTime(), it.GetMaxTime(), st == 'X' ? 'x' : st == 'Z' ? 'z' : st});
+    if (it.GetMinTime() >= end) break;
   }
   // The first event after time 0 ends the first segment; the edge of each
   // event leads to the next event's state.
@@ -102,12 +106,13 @@ std::map<std::string, std::string> ReadVcd(const std::string& text, double timeS
       out += hex + "@" + std::to_string(static_cast<long long>(now * timeScale + 0.5));
     } else if (word[0] == '#') {
       now = std::stoll(word.substr(1));
-    } else if ((word[0] == '0' || word[0] == '1' || word[0] == 'x' || word[0] == 'z' || word[0] == 'U' ||
-                word[0] == 'X' || word[0] == 'Z') &&
-               word.size() > 1 && names.count(word.substr(1))) {
+    } else if (std::strchr("01xzUXZhlHL", word[0]) && word.size() > 1 && names.count(word.substr(1))) {
       const std::string id = word.substr(1);
       char v = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
       if (v == 'u') v = 'x';
+      // The weak levels, as strong ones.
+      if (v == 'h') v = '1';
+      if (v == 'l') v = '0';
       if (last.count(id) && last[id] == v) continue;
       last[id] = v;
       std::string& s = byId[id];
@@ -456,6 +461,61 @@ TEST_F(ExportFilters, AClockWithAnOffsetKeepsItsFirstLevel) {
   std::map<std::string, std::string> vcd;
   ASSERT_TRUE(SimulateVerilog("offset.v", stim, vcd));
   for (const auto& [name, changes] : rows) EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name;
+}
+
+// An imported diagram's rows: a hierarchical name, weak levels, and an end
+// between two edges of the clock.  Every writer gives the levels up to the
+// end (the clock's last rise included) in names its language accepts; the
+// VHDL ones keep the weak levels.
+TEST_F(ExportFilters, ImportedRowsUpToTheEnd) {
+  kvtest::WriteFile(suite->work.File("imp.tim"),
+                    "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+                    "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t0\nINITIAL\tLOW\nPROPS!\n!\n\n"
+                    "SIGNAL\ttop.x\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+                    "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t12000\t12000\t\t1\t0\tDR\t0\n"
+                    "E2\t1\t33000\t33000\t\t1\t0\tDR\t0\nE3\t0\t57000\t57000\t\t1\t0\tDR\t0\n!\n\n"
+                    "SIGNAL\tW\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+                    "E0\tL\t0\t0\t\t1\t0\tDR\t0\nE1\tL\t20000\t20000\t\t1\t0\tDR\t0\n"
+                    "E2\tH\t40000\t40000\t\t1\t0\tDR\t0\nE3\t1\t57000\t57000\t\t1\t0\tDR\t0\n!\n");
+  suite->dialogs.AnswerFile(suite->work.File("imp.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+  const std::map<std::string, std::string> rows = Diagram();
+  ASSERT_NE(rows.at("CLK").find(" 1@50000"), std::string::npos) << "the rise before the end: " << rows.at("CLK");
+  const std::string verilog = Export("verilog.epl", "imp.v");
+  const std::string wait = Export("wvhdl.epl", "impw.vhd");
+  const std::string transport = Export("tvhdl.epl", "impt.vhd");
+  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+  EXPECT_NE(verilog.find("reg \\top.x ;"), std::string::npos) << verilog;
+  EXPECT_NE(wait.find("W <= 'H';"), std::string::npos) << wait;
+  EXPECT_NE(transport.find("'H' after 20000 ps"), std::string::npos) << transport;
+  // The simulators see the diagram's levels (weak ones as strong).
+  std::map<std::string, std::string> strong;
+  for (const auto& [name, changes] : rows) {
+    std::string out;
+    char last = 0;
+    for (auto [t, v] : Parse(changes)) {
+      v = v == 'H' ? '1' : v == 'L' ? '0' : v;
+      if (v == last) continue;
+      last = v;
+      out += (out.empty() ? "" : " ") + std::string(1, v) + "@" + std::to_string(static_cast<long long>(t));
+    }
+    strong[name] = out;
+  }
+  KV_REQUIRE_TOOL("iverilog");
+  std::map<std::string, std::string> vcd;
+  ASSERT_TRUE(SimulateVerilog("imp.v", verilog, vcd));
+  for (const auto& [name, changes] : strong) EXPECT_EQ(vcd.count(name) ? vcd.at(name) : "", changes) << name << verilog;
+  KV_REQUIRE_TOOL("ghdl");
+  for (const char* file : {"impw.vhd", "impt.vhd"}) {
+    std::string out;
+    ASSERT_TRUE(Tool({"ghdl", "-a", "--std=93", file}, suite->work.Path(), out)) << out;
+    ASSERT_TRUE(Tool({"ghdl", "-e", "--std=93", "stimulus"}, suite->work.Path(), out)) << out;
+    ASSERT_TRUE(Tool({"ghdl", "-r", "--std=93", "stimulus", "--vcd=i.vcd", "--stop-time=300ns"}, suite->work.Path(), out)) << out;
+    const auto dump = ReadVcd(kvtest::ReadFile(suite->work.File("i.vcd")), 0.001);
+    EXPECT_EQ(dump.count("clk") ? dump.at("clk") : "", strong.at("CLK")) << file;
+    EXPECT_EQ(dump.count("w") ? dump.at("w") : "", strong.at("W")) << file;
+  }
 }
 
 }  // namespace

@@ -151,14 +151,24 @@ TEST_F(ShippedScripts, MenuScriptsReadEquationsOffTheWaveformsAndRenameRows) {
   // at one time and 0 at another, so no equation of the input fits them.
   suite->run.Trigger(vlog);
   EXPECT_EQ(Shown(), "");
-  const std::string verilog = kvtest::ReadFile(GetPerlLogPath());
+  // The equations are the report window's tab in front.
+  const auto equations = [](const char* ext) {
+    TReportWindow* report = GetReportWnd();
+    if (!report || !report->GetCurrentTab()) return std::string("no tab in front");
+    const std::string file = report->GetCurrentTab()->GetFileName();
+    const std::string suffix = std::string("/equations") + ext;
+    if (file.size() < suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+      return "the tab in front is " + file;
+    return kvtest::ReadFile(file);
+  };
+  const std::string verilog = equations(".v");
   EXPECT_NE(verilog.find("// D0 is no function of the input rows: with RESET$BAR=1 it is 1 at 45 ns and 0 at 85 ns\n"
                          "// D1 is no function of the input rows: with RESET$BAR=1 it is 0 at 45 ns and 1 at 105 ns\n"),
             std::string::npos)
       << verilog;
   EXPECT_EQ(verilog.find("assign"), std::string::npos) << verilog;
   suite->run.Trigger(vhdl);
-  const std::string vhdlText = kvtest::ReadFile(GetPerlLogPath());
+  const std::string vhdlText = equations(".vhd");
   EXPECT_NE(vhdlText.find("-- D0 is no function of the input rows: with RESET_BAR=1 it is 1 at 45 ns"), std::string::npos)
       << vhdlText;
 
@@ -188,7 +198,7 @@ TEST_F(ShippedScripts, MenuScriptsReadEquationsOffTheWaveformsAndRenameRows) {
   suite->boxes.Clear();
   suite->run.Trigger(vlog);
   EXPECT_EQ(Shown(), "");
-  const std::string andText = kvtest::ReadFile(GetPerlLogPath());
+  const std::string andText = equations(".v");
   EXPECT_NE(andText.find("assign Y = (A & ~B);\nassign Z = 1'b0;\n"), std::string::npos) << andText;
 }
 

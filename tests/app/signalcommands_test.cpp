@@ -99,6 +99,31 @@ TEST_F(SignalCommands, DoubleClickOnANameEditsThatRow) {
   EXPECT_EQ(Row("Q0"), nullptr);
 }
 
+// Run beside an equation the scripts cannot read says why, as every
+// script run does; one they can read draws the row.
+TEST_F(SignalCommands, AnEquationsRunSaysWhyItFailed) {
+  TLabelWnd* labels = GetDgmView()->LabelWnd;
+  QTest::mouseDClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("D0"));
+  QApplication::processEvents();
+  TEditSignalDialog* d = gSignalDlg;
+  ASSERT_TRUE(d && d->isVisible());
+  boxes.Clear();
+  d->TemporalEquation->setEditText("0 10 (1 5");
+  QTest::mouseClick(d->RunTemporal, Qt::LeftButton);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Script Error");
+  EXPECT_NE(boxes.Shown()[0].text.find("The script cmdeqn.pl failed:\nTemporal equation of D0: \")\" expected"),
+            std::string::npos) << boxes.Shown()[0].text;
+  boxes.Clear();
+  d->TemporalEquation->setEditText("8ns=Z (5=1 5=0)*5 9=H 9=L 5=V 5=X");
+  QTest::mouseClick(d->RunTemporal, Qt::LeftButton);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  TSignal* row = Row("D0")->ToSignal();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->Events.GetNumberOfEvents(), 16);
+  d->CmCancel();
+}
+
 TEST_F(SignalCommands, EditingASelectionShowsTheCommonValues) {
   Pick({"D0", "D1", "RESET$BAR"});
   TLabelWnd* labels = GetDgmView()->LabelWnd;

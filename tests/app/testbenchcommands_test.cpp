@@ -67,6 +67,7 @@ class TestBenchCommands : public ::testing::Test {
                       "DiagramCacheList::AddApplyMacro('apply_reset', ['clk_en'], ['t_hold'], ['q_out']);\n"
                       "DiagramCacheList::AddApplyMacro('count', [], [7], []);\n"
                       "DiagramCacheList::DeclareSignal('clk');\n"
+                      "DiagramCacheList::SetTestBenchResult('tb_out.v');\n"
                       "print STDERR \"stand-in generator ran\\n\";\n");
     SetPerlScriptDir(dir.File("perl").c_str());
     kvtest::WriteFile(dir.File("a.tim"), kvtest::ReadFile(KV_TEST_DATA_DIR "/view/all_rows.tim"));
@@ -103,8 +104,8 @@ TEST_F(TestBenchCommands, NoTemplateNoGeneration) {
   EXPECT_EQ(boxes.Shown()[0].caption, "Template/TestBench File Not in Project");
   EXPECT_EQ(boxes.Shown()[0].text,
             "The current project does not contain a template or\ntest bench file. Test bench can not be generated "
-            "until\nthis file has been added. Insert this file or use the\nProject > Copy Template File menu option "
-            "to add this\nfile to the project.");
+            "until\nthis file has been added. Insert this file or use the\nCopy Template File command of the project "
+            "window's\ncontext menu to add this file to the project.");
   EXPECT_EQ(ui.runs, 0);
 }
 
@@ -164,6 +165,24 @@ TEST_F(TestBenchCommands, TheSaveQuestion) {
   EXPECT_NE(Window()->FileName(), dir.File("a.tim"));
   EXPECT_EQ(GetScrSignals()->getItemsInContainer(), 0);
   EXPECT_TRUE(Shown("TestBench generation complete"));
+}
+
+// A script that says why it wrote no bench, or says nothing: the command
+// reports a failure, never "complete".
+TEST_F(TestBenchCommands, AFailedGenerationIsNotComplete) {
+  AddTemplate();
+  for (const char* result : {"DiagramCacheList::SetTestBenchResult(undef, 'No test bench was written: no diagram.');\n", ""}) {
+    SCOPED_TRACE(result);
+    kvtest::WriteFile(dir.File("perl/processproject.pl"),
+                      std::string("require DiagramCacheList;\nDiagramCacheList::ClearTables();\n") + result);
+    StopPerlInterpreter();  // the script is read afresh
+    boxes.Clear();
+    run->Trigger(209);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "TestBench generation failed");
+    EXPECT_NE(boxes.Shown()[0].text.find(*result ? "No test bench was written: no diagram." : "No test bench was written."),
+              std::string::npos) << boxes.Shown()[0].text;
+  }
 }
 
 // The shipped project script finds the scripting interface and the

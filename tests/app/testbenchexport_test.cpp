@@ -154,14 +154,14 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   table.replace(table.find(entry), entry.size(), "tb_expectedSequence_count[0] = 1'b0;");
   kvtest::WriteFile(dir.File("seq_tb.v"), table);
   out = Sh("iverilog -g1995 -o seq seq_tb.v counter.v && vvp seq", &rc);
-  EXPECT_NE(out.find("Error: expected sequence of the diagram count, cycle 0 (30 to 30 ns): edges 1, expected 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error: expected sequence of the diagram count, cycle 0: edges 1, expected 0 at 30.001 ns"), std::string::npos) << out;
 
   // Bit 3 of the counter's register stuck at 0: 7 is followed by 0.
   std::string bad = kvtest::ReadFile(dir.File("counter.v"));
   bad.replace(bad.find("q <= q + 1;"), 11, "q <= (q + 1) & 4'b0111;");
   kvtest::WriteFile(dir.File("counter_bad.v"), bad);
   out = Sh("iverilog -g1995 -o bad untitled_tb.v counter_bad.v && vvp bad", &rc);
-  EXPECT_NE(out.find("Error: sample q95 at 95 ns: Q is 0, expected 8"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error: sample q95 at 95.000 ns: Q is 0, expected 8"), std::string::npos) << out;
   EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
@@ -180,8 +180,8 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   EXPECT_EQ(out.find("sample q95"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
   // The verbose reports of file input and of the expected sequence.
-  EXPECT_NE(out.find("Note: DIN reads 5 from stim, row 0; time 0"), std::string::npos) << out;
-  EXPECT_NE(out.find("Note: expected sequence of the diagram count, cycle 0 (30 to 30 ns): edges 1 as expected"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: DIN reads 5 from stim, row 0 at 0.000 ns"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: expected sequence of the diagram count, cycle 0: edges 1 as expected at 30.001 ns"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
   // Called looping, the diagram runs until its timeout of two diagram lengths.
   table = kvtest::ReadFile(bench);
@@ -240,7 +240,7 @@ TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
   bad.replace(bad.find("else r <= r + 1;"), 16, "else r <= (r + 1) and \"0111\";");
   kvtest::WriteFile(dir.File("counter.vhd"), bad);
   out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
-  EXPECT_NE(out.find("sample q95 at 95 ns: Q is 0, expected 8"), std::string::npos) << out;
+  EXPECT_NE(out.find("sample q95 at 95.000 ns: Q is 0, expected 8"), std::string::npos) << out;
   EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
@@ -292,10 +292,10 @@ TEST_F(TestBenchExport, VerilogBranchesStateVariablesAndAppliedParameters) {
   std::string out = Sh("iverilog -g1995 -o good good_tb.v counter.v && vvp good", &rc);
   EXPECT_EQ(rc, 0) << out << text;
   EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << text;
-  EXPECT_NE(out.find("Note: sample q55 at 55 ns: Q is 6, expected 6"), std::string::npos) << out;
-  EXPECT_NE(out.find("Note: sample q75_THEN at 90 ns: Q is 8, expected 8"), std::string::npos) << "q75 triggered it: " << out;
+  EXPECT_NE(out.find("Note: sample q55 at 55.000 ns: Q is 6, expected 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: sample q75_THEN at 90.000 ns: Q is 8, expected 8"), std::string::npos) << "q75 triggered it: " << out;
   EXPECT_NE(out.find("Note: FLAG rose"), std::string::npos) << "q55 matched: " << out;
-  EXPECT_NE(out.find("Note: delay tload: DIN === start at 30000"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: delay tload: DIN === start at 30.000 ns"), std::string::npos) << out;
   EXPECT_NE(out.find("Note: hello from the user's file"), std::string::npos) << out;
 
   // A load of 50 ns takes one more clock edge, which loads the 0 that DIN
@@ -304,9 +304,9 @@ TEST_F(TestBenchExport, VerilogBranchesStateVariablesAndAppliedParameters) {
   text.replace(text.find("$realtobits(30)"), 15, "$realtobits(50)");
   kvtest::WriteFile(dir.File("long_tb.v"), text);
   out = Sh("iverilog -g1995 -o long long_tb.v counter.v && vvp long", &rc);
-  EXPECT_NE(out.find("Error: sample q55 at 55 ns: Q is 0, expected 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error: sample q55 at 55.000 ns: Q is 0, expected 6"), std::string::npos) << out;
   EXPECT_NE(out.find("Error: FLAG stays low"), std::string::npos) << out;
-  EXPECT_NE(out.find("Error: sample q75 at 75 ns: Q is 1, expected 7"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error: sample q75 at 75.000 ns: Q is 1, expected 7"), std::string::npos) << out;
   EXPECT_EQ(out.find("sample q75_THEN"), std::string::npos) << out;
 
   // Without waiting the call returns at once; the inputs reach the run.
@@ -316,8 +316,8 @@ TEST_F(TestBenchExport, VerilogBranchesStateVariablesAndAppliedParameters) {
                "      branch_nowait(4'h5, $realtobits(30));\n      $display(\"Note: the call returned at %0t\", $time);\n      #100;");
   kvtest::WriteFile(dir.File("nowait_tb.v"), text);
   out = Sh("iverilog -g1995 -o nowait nowait_tb.v counter.v && vvp nowait", &rc);
-  EXPECT_NE(out.find("Note: the call returned at 0\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Note: sample q95 at 95 ns: Q is 8, expected 8"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: the call returned at 0.000 ns\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Note: sample q95 at 95.000 ns: Q is 8, expected 8"), std::string::npos) << out;
   EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out;
 }
 
@@ -345,8 +345,8 @@ TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
   std::string out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
   EXPECT_EQ(rc, 0) << out << text;
   EXPECT_NE(out.find("Test bench PASSED"), std::string::npos) << out << text;
-  EXPECT_NE(out.find("sample q55 at 55 ns: Q is 6, expected 6"), std::string::npos) << out;
-  EXPECT_NE(out.find("sample q75_THEN at 90 ns: Q is 8, expected 8"), std::string::npos) << out;
+  EXPECT_NE(out.find("sample q55 at 55.000 ns: Q is 6, expected 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("sample q75_THEN at 90.000 ns: Q is 8, expected 8"), std::string::npos) << out;
   EXPECT_NE(out.find("FLAG rose"), std::string::npos) << out;
   EXPECT_NE(out.find("hello from the user's file"), std::string::npos) << out;
   EXPECT_NE(out.find("@30ns:(report note): delay tload: DIN = start"), std::string::npos) << out;
@@ -354,7 +354,7 @@ TEST_F(TestBenchExport, VhdlBranchesStateVariablesAndAppliedParameters) {
   text.replace(text.find(", 30.0);"), 8, ", 50.0);");
   kvtest::WriteFile(dir.File("untitled_tb.vhd"), text);
   out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
-  EXPECT_NE(out.find("sample q55 at 55 ns: Q is 0, expected 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("sample q55 at 55.000 ns: Q is 0, expected 6"), std::string::npos) << out;
   EXPECT_NE(out.find("FLAG stays low"), std::string::npos) << out;
   EXPECT_EQ(out.find("sample q75_THEN"), std::string::npos) << out;
 }

@@ -46,7 +46,8 @@ class Waves : public kvtest::DiagramFixture {
 // 20 000 are all taken; one more is due and the clock is cut where the rows
 // stop showing its edges (its last event taken only closes a segment).  A
 // slower clock and a signal beside it are taken whole until they too run
-// past the bound.
+// past the bound; the slow clock's level at the end (from its edge at
+// 18 us, which its next event closes) is among them.
 TEST_F(Waves, AClockInALongDiagramIsTakenUpToTheBoundAndTheUserIsToldOnce) {
   const std::string rest =
       Clock("SLOW", 6000) +
@@ -59,8 +60,8 @@ TEST_F(Waves, AClockInALongDiagramIsTakenUpToTheBoundAndTheUserIsToldOnce) {
     std::size_t clk, slow;
     const char* cut;
   } cases[] = {
-      {19999000, 19999, 6, ""},
-      {20000000, 19999, 6, "CLK:19999000"},
+      {19999000, 19999, 7, ""},
+      {20000000, 19999, 7, "CLK:19999000"},
       {1e12, 19999, 19999, "CLK:19999000 SLOW:59997000000"},
   };
   std::string whole;
@@ -163,7 +164,7 @@ TEST_F(Waves, TheLevelBeforeAFirstEventAfterZeroIsKept) {
        Marker(40000));
   EXPECT_EQ(Perl("for my $r (Kelvane::Waves::rows()) {\n"
                  "  out($r->{name} . ' ' . join(' ', map { \"$_->[0]:$_->[1]\" } @{$r->{changes}}));\n}"),
-            "CLK 0:1 5000:0 15000:1 25000:0\n"
+            "CLK 0:1 5000:0 15000:1 25000:0 35000:1\n"
             "LATE 0:1 7000:0\n"
             "A 0:0 10000:1\n");
 }

@@ -101,11 +101,17 @@ bool IsBuiltInVectorRadix(const TMyString& r) {
 
 // Runs an equation script; a missing interpreter or a failing script leaves
 // the row as it was.
+// A script that fails says so, as every other script run does.
 bool RunScript(const char* script) {
   IEdgeScriptHost* host = GetEdgeScriptHost();
   if (!host) return false;
   TMyString error;
-  return host->ExecutePerlScript(script, error);
+  if (host->ExecutePerlScript(script, error)) return true;
+  std::string reason = static_cast<const char*>(error);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  kv::MessageBox(std::string("The script ") + script + " failed:\n" + reason, "Script Error",
+                 kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  return false;
 }
 
 // An editable list shows the text, and its entry when it has one: left on

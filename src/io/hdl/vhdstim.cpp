@@ -1,6 +1,7 @@
 #include "io/hdl/vhdstim.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/active.h"
 #include "io/hdl/hdlhost.h"
 #include "io/hdl/outputtime.h"
+#include "io/hdl/vhdlnames.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/clock.h"
 #include "model/signals/siglist.h"
@@ -67,6 +69,22 @@ void TellVhdCutClocks(const std::vector<TVhdCutClock>& cut, double end, const ch
   text += "\n\nThe diagram's output ends at " + VhdTimeText(end) + " " + unit +
           ". Each of these clocks keeps its last level past its last listed edge; the file is complete up to there.";
   kv::MessageBox(text, "VHDL Stimulus", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+}
+
+// The name a stimulus assignment can use: the legal VHDL name (an extended
+// identifier where the language setting allows one), else the name with
+// what a basic identifier refuses made an underscore.
+std::string StimulusName(const char* name) {
+  std::string n = MakeLegalVhdlName(name);
+  if (n.size() > 1 && n.front() == '\\' && n.back() == '\\') return n;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+  std::string out;
+  for (char c : n)
+    if (!(c == '_' && !out.empty() && out.back() == '_')) out += c;
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  if (out.empty() || !std::isalpha(static_cast<unsigned char>(out[0]))) out = "s_" + out;
+  return out;
 }
 
 }  // namespace
@@ -140,7 +158,7 @@ bool IF_To_VHD(std::ostream& os) {
     if (row->IsBus()) continue;
     if (TClock* clock = row->ToClock()) {
       SavedTime = 0.0;
-      os << static_cast<const char*>(row->name) << " <=\n";
+      os << StimulusName(row->name) << " <=\n";
       TVhdWaveform wave(os, unit);
       if (WriteVhdClockEdges(wave, *clock, end)) cut.push_back({static_cast<const char*>(row->name), SavedTime});
       wave.Finish();
@@ -148,7 +166,7 @@ bool IF_To_VHD(std::ostream& os) {
     }
     if (!row->HasEvents()) continue;
     SavedTime = 0.0;
-    os << static_cast<const char*>(row->name) << " <=\n";
+    os << StimulusName(row->name) << " <=\n";
     TVhdWaveform wave(os, unit);
     for (TEventIterator it = row->GetFirstEventI(); it.Valid(); it.GoNext()) VHDOutputEvent(wave, it);
     wave.Finish();

@@ -144,7 +144,8 @@ void Register_TSelectionPtr(kvbind::TRegistry& r) {
       .Def("GetValidSelType", "THIS", [](TSelection* s) { return static_cast<int>(s->GetValidSelType()); })
       .Def("GetEventI", "THIS", [](TSelection* s) { return &s->GetEventI(); })
       .Def("GetSignalI", "THIS", [](TSelection* s) { return &s->GetSignalI(); })
-      .Def("GetSignalList", "THIS", [](TSelection* s) { return s->GetSignalList(); });
+      .Def("GetSignalList", "THIS", [](TSelection* s) { return s->GetSignalList(); })
+      .Def("GetValidSelectedParm", "THIS", [](TSelection* s) { return s->GetValidSelectedParm(); });
 }
 
 void Register_TSignalObjPtr(kvbind::TRegistry& r) {

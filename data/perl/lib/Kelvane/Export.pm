@@ -59,6 +59,15 @@ sub bit_char {
     return $map{$b} // $b;
 }
 
+# A Verilog name the stimulus module can declare: a hierarchical name (an
+# imported diagram's "top.x") is one escaped identifier.
+sub verilog_name {
+    my ($name) = @_;
+    my $n = qor::MakeLegalVerilogName($name);
+    $n = "\\$n " if $n !~ /^\\/ && $n =~ /\./;
+    return $n;
+}
+
 # --- Verilog ------------------------------------------------------------------------------------------
 
 sub verilog {
@@ -67,8 +76,8 @@ sub verilog {
     my $t = "// " . stamp() . "\n`timescale 1$unit / 1$unit\n\nmodule stimulus;\n";
     my %name;
     for my $r (@rows) {
-        my $n = qor::MakeLegalVerilogName($r->{name});
-        $name{$r} = $n;
+        $name{$r} = verilog_name($r->{name});
+        my $n = $name{$r};
         $t .= $r->{width} > 1 ? "  reg [" . ($r->{width} - 1) . ":0] $n;\n" : "  reg $n;\n";
     }
     for my $r (@rows) {
@@ -114,7 +123,7 @@ sub vhdl_wait {
         my $n = vhdl_name($r->{name});
         $t .= "\n  ${n}_stimulus : process\n  begin\n";
         my $now = 0;
-        for my $c (@{$r->{changes}}) {
+        for my $c (@{$r->{weak_changes} || $r->{changes}}) {
             my $wait = $c->[0] - $now;
             $now = $c->[0];
             $t .= "    wait for " . num($wait) . " $unit;\n" if $wait > 0;
@@ -131,7 +140,7 @@ sub vhdl_transport {
     my $t = vhdl_head('transport_stimulus', @rows);
     for my $r (@rows) {
         my $n = vhdl_name($r->{name});
-        my @w = map { vhdl_value($r, $_->[1]) . " after " . num($_->[0]) . " $unit" } @{$r->{changes}};
+        my @w = map { vhdl_value($r, $_->[1]) . " after " . num($_->[0]) . " $unit" } @{$r->{weak_changes} || $r->{changes}};
         $t .= "\n  $n <= transport\n    " . join(",\n    ", @w) . ";\n";
     }
     return $t . "end transport_stimulus;\n";

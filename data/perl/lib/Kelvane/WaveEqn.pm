@@ -75,9 +75,11 @@ sub run {
     open(my $fh, '>', $file) or die "Cannot write $file: $!\n";
     print $fh $text;
     close($fh) or die "Cannot write $file: $!\n";
+    # The equations are the command's result: their tab comes to the front
+    # of the report window (without a window, the script log holds them).
     my $report = qor::GetReportWnd();
-    $report->OpenFile($file) if defined $report;
-    print STDERR $text;
+    if (defined $report) { $report->OpenFile($file); }
+    else { print STDERR $text; }
     return $file;
 }
 

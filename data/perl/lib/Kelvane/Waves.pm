@@ -10,17 +10,18 @@ use warnings;
 # with uncertainty (earliest and latest time differ) is unknown from its
 # earliest to its latest time.
 sub _changes_of_events {
-    my ($events, $width) = @_;
+    my ($events, $width, $field) = @_;
+    $field //= 2;
     my @changes;
     return \@changes unless @$events;
     # An event's state is the level up to it.  The first one at 0 closes a
     # level that lasts no time; one later on (a clock's offset, a row that
     # starts late) holds its level from 0.
     my $from = $events->[0][0] > 0 ? 0 : 1;
-    push @changes, [0, $from == 0 || @$events == 1 ? $events->[0][2] : $events->[1][2]];
+    push @changes, [0, $from == 0 || @$events == 1 ? $events->[0][$field] : $events->[1][$field]];
     for my $k ($from .. $#$events - 1) {
         my ($min, $max) = @{$events->[$k]};
-        my $next = $events->[$k + 1][2];
+        my $next = $events->[$k + 1][$field];
         push @changes, [$min, 'x' x $width] if $max > $min;
         push @changes, [$max, $next];
     }
@@ -116,7 +117,9 @@ sub _events_of {
     my $e = $sig->NewFirstEventI;
     while ($e->NotAtTail) {
         my $min = $e->GetMinTime;
-        last if defined $end && $min > $end;
+        # The first event at or past the end still closes the segment that
+        # runs up to the end: its state is the level there.
+        last if defined $end && @events && $events[-1][0] >= $end;
         if (defined $most && @events >= $most) {
             # The last event taken only closes its segment: the rows show
             # the clock's edges up to there.
@@ -126,8 +129,13 @@ sub _events_of {
         my $max = $e->GetMaxTime;
         my $state = $e->GetState;
         my $ex = $e->GetExStateRaw;
-        $state = 'Z' unless $e->IsDriven;
-        push @events, [$min, $max, state_bits($state, $ex, $row), $state, $ex];
+        # As the program's own writers do: only an inout row is released
+        # where it is not driven.
+        $state = 'Z' if !$e->IsDriven && $row->{dir} eq 'inout';
+        my $bits = state_bits($state, $ex, $row);
+        # The weak levels, for the writers whose language has them.
+        my $weak = $state eq 'L' || $state eq 'H' ? $state x $row->{width} : $bits;
+        push @events, [$min, $max, $bits, $state, $ex, $weak];
         $e->Inc;
     }
     return \@events;
@@ -168,6 +176,8 @@ sub rows {
         } else {
             $row->{events} = _events_of($r->ToSignal, $row, $end);
             $row->{changes} = _changes_of_events($row->{events}, $row->{width});
+            # The same with the weak levels L and H kept.
+            $row->{weak_changes} = _changes_of_events($row->{events}, $row->{width}, 5);
         }
         push @rows, $row;
         $by{$row->{name}} = $row;

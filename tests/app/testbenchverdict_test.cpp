@@ -1,0 +1,373 @@
+// The verdict of an exported test bench: the bench of a D flip-flop's
+// diagram passes the flip-flop and fails each kind of break (a wrong value,
+// a late edge, a glitch inside a sample window, a compared row that the
+// design does not follow) with a non-zero exit status and one message that
+// names the row and the time with its unit, under Icarus Verilog and GHDL.
+#include <QProcess>
+#include <filesystem>
+#include <regex>
+
+#include "app/apptest.h"
+#include "project/simproject.h"
+#include "script/perlhost.h"
+#include "platform/msgbox.h"
+#include <QStandardPaths>
+#include "testbench/ui/templatedlg.h"
+#include "dialogs/misc/samplehdldlg.h"
+#include "core/active.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
+
+namespace {
+
+using apptest::TProgramRun;
+
+// CLK rises at 5 ns and every 20 ns after; D is 0, 1, 0, 1 for 20 ns each
+// from 0; Q follows D at each rising edge.  The row Q carries the sample
+// qwin, a full-expect window from 30 to 42 ns, or is a compared row.
+std::string DffDiagram(bool compare, const char* lastQ = "1") {
+  std::string tim =
+      "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+      "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n"
+      "SIGNAL\tD\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+      "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t20000\t20000\t\t1\t0\tDR\t0\nE2\t1\t40000\t40000\t\t1\t0\tDR\t0\n"
+      "E3\t0\t60000\t60000\t\t1\t0\tDR\t0\nE4\t1\t100000\t100000\t\t1\t0\tDR\t0\n!\n\n"
+      "SIGNAL\tQ\nDIRECTION\toutput\nRADIX\tbin\n";
+  if (compare) tim += "SignalActionType\t3\n";
+  tim += std::string("PROPS!\nE0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tX\t5000\t5000\t\t1\t0\tDR\t0\nE2\t0\t25000\t25000\t\t1\t0\tDR\t0\n"
+                     "E3\t1\t45000\t45000\t\t1\t0\tDR\t0\nE4\t0\t65000\t65000\t\t1\t0\tDR\t0\nE5\t") +
+         lastQ + "\t100000\t100000\t\t1\t0\tDR\t0\n!\n\n";
+  if (!compare)
+    tim +=
+        "PARM\tqwin\nMIN\t30\nMAX\t42\nCOMMENT\tNULL\nPROPS!\n!\n\n"
+        "SAMPLE\tqwin\nID\tID1\nRELATIVE\t0\nTO\tQ\tS2\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\n"
+        "IF\tSample state matches\nIFTEXT\t\nTHEN\tDo Nothing\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
+        "THENSEVERITY\tWarning\nELSESEVERITY\tWarning\nFullExpect\tTRUE\nPROPS!\n!\n\n";
+  tim += "MARKER\tEND\nTIME\t100000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+         "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
+  return tim;
+}
+
+// The flip-flop, and at its second rising edge (25 ns) one kind of break.
+enum class TBreak { kNone, kWrongValue, kLateEdge, kGlitch };
+
+std::string DffVerilog(TBreak b) {
+  std::string second = "q <= d;";
+  if (b == TBreak::kWrongValue) second = "q <= ~d;";
+  if (b == TBreak::kLateEdge) second = "q <= #8 d;";
+  if (b == TBreak::kGlitch) second = "begin q <= d; #10 q = ~d; #3 q = d; end";
+  return "`timescale 1ns / 1ps\n"
+         "module dff(clk, d, q);\n  input clk, d;\n  output q;\n  reg q;\n  integer n;\n  initial n = 0;\n"
+         "  always @(posedge clk)\n    begin\n      n = n + 1;\n      if (n == 2) " + second +
+         "\n      else q <= d;\n    end\nendmodule\n";
+}
+
+std::string DffVhdl(TBreak b) {
+  std::string second = "q <= d;";
+  if (b == TBreak::kWrongValue) second = "q <= not d;";
+  if (b == TBreak::kLateEdge) second = "q <= d after 8 ns;";
+  if (b == TBreak::kGlitch) second = "q <= d, not d after 10 ns, d after 13 ns;";
+  return "library ieee;\nuse ieee.std_logic_1164.all;\n"
+         "entity dff is\n  port (clk, d : in std_logic; q : out std_logic);\nend dff;\n"
+         "architecture rtl of dff is\nbegin\n  process (clk)\n    variable n : natural := 0;\n  begin\n"
+         "    if rising_edge(clk) then\n      n := n + 1;\n      if n = 2 then " + second +
+         "\n      else q <= d;\n      end if;\n    end if;\n  end process;\nend rtl;\n";
+}
+
+bool Have(const char* tool) {
+  return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+class TestBenchVerdict : public ::testing::Test {
+ protected:
+  kvtest::TTempDir dir;
+  apptest::THome home{dir.Path()};
+  std::filesystem::path old = std::filesystem::current_path();
+  std::unique_ptr<TProgramRun> run;
+  kv::TScriptedDialogs dialogs;
+  kv::TScriptedMessageBoxes boxes;
+
+  void SetUp() override {
+    std::filesystem::current_path(dir.Path());
+    SetPerlScriptDir(KV_SOURCE_DATA_DIR "/perl");
+  }
+  void TearDown() override {
+    run.reset();
+    StopPerlInterpreter();
+    SetPerlScriptDir("");
+    std::filesystem::current_path(old);
+  }
+  static std::string Log() { return kvtest::ReadFile(GetPerlLogPath()); }
+
+  // A new project of the design and the diagram in that language, with the
+  // shipped template; Export Test Bench from the menu.  The bench's text.
+  std::string Export(const char* language, const char* design, const std::string& designText, const std::string& tim,
+                     const char* ext) {
+    kvtest::WriteFile(dir.File("dff.tim"), tim);
+    kvtest::WriteFile(dir.File(design), designText);
+    kvtest::WriteFile(dir.File(std::string("tb") + ext),
+                      kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR "/templatefiles/tbench") + ext));
+    run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("dff.tim"))});
+    run->Trigger(272);  // a new project
+    TSimulationProject* p = GetCurrentSimulationProject();
+    p->SetSimulationLanguageDialect(language);
+    p->AddFile(dir.File(design).c_str(), false, true);
+    p->AddFile(dir.File("dff.tim").c_str(), false, true);
+    p->AddFile(dir.File(std::string("tb") + ext).c_str(), false, true);
+    run->Trigger(209);
+    return kvtest::ReadFile(dir.File(std::string("untitled_tb") + ext));
+  }
+  // Runs a program from its arguments in the temporary folder: its output
+  // and exit status.
+  std::string Run(const QString& program, const QStringList& args, int* status) {
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(dir.Path()));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAll().toStdString();
+  }
+  std::string RunVerilog(const std::string& design, int* status) {
+    kvtest::WriteFile(dir.File("dff.v"), design);
+    std::string out = Run("iverilog", {"-g1995", "-o", "sim", "untitled_tb.v", "dff.v"}, status);
+    if (*status != 0) return "compile: " + out;
+    return Run("vvp", {"-n", "sim"}, status);
+  }
+  std::string RunVhdl(const std::string& design, int* status) {
+    kvtest::WriteFile(dir.File("dff.vhd"), design);
+    std::string out = Run("ghdl", {"-a", "dff.vhd", "untitled_tb.vhd"}, status);
+    if (*status == 0) out = Run("ghdl", {"-e", "testbench"}, status);
+    if (*status != 0) return "compile: " + out;
+    return Run("ghdl", {"-r", "testbench"}, status);
+  }
+};
+
+struct TCase {
+  const char* what;
+  bool compare;
+  TBreak brk;
+  const char* lastQ;
+  // The one error message, without the simulator's prefix; empty: passes.
+  const char* message;
+};
+
+const TCase kCases[] = {
+    {"the sampled design", false, TBreak::kNone, "1", ""},
+    {"a wrong value in the window", false, TBreak::kWrongValue, "1", "sample qwin at 30.000 ns: Q is 0, expected 1"},
+    {"an edge after the window's start", false, TBreak::kLateEdge, "1", "sample qwin at 30.000 ns: Q is 0, expected 1"},
+    {"a glitch inside the window", false, TBreak::kGlitch, "1", "sample qwin at 38.000 ns: Q changed inside its window, expected 1"},
+    {"the compared design", true, TBreak::kNone, "1", ""},
+    {"a wrong value on the compared row", true, TBreak::kWrongValue, "1", "row Q at 25.001 ns: Q is 0, expected 1"},
+    {"a late edge on the compared row", true, TBreak::kLateEdge, "1", "row Q at 25.001 ns: Q is 0, expected 1"},
+    {"a glitch on the compared row", true, TBreak::kGlitch, "1", "row Q at 38.000 ns: Q changed inside its window, expected 1"},
+    {"a compared row the design does not follow", true, TBreak::kNone, "0", "row Q at 65.001 ns: Q is 1, expected 0"},
+};
+
+// The good design passes with status 0; a break fails with a non-zero
+// status and exactly one error line (mark: how the simulator begins it).
+void ExpectVerdict(const TCase& c, const std::string& out, int status, const std::string& bench, const std::string& mark) {
+  if (!*c.message) {
+    EXPECT_EQ(status, 0) << out << bench;
+    EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out << bench;
+    return;
+  }
+  EXPECT_NE(status, 0) << out;
+  EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out << bench;
+  EXPECT_NE(out.find(mark + c.message + "\n"), std::string::npos) << out << bench;
+  int lines = 0;
+  for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) ++lines;
+  EXPECT_EQ(lines, 1) << out;
+}
+
+TEST_F(TestBenchVerdict, VerilogBenchFailsEveryBreak) {
+  if (!Have("iverilog") || !Have("vvp")) GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string bench = Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(c.compare, c.lastQ), ".v");
+    ASSERT_FALSE(bench.empty()) << Log();
+    EXPECT_EQ(bench.find("reg Q"), std::string::npos) << "the design drives Q:\n" << bench;
+    int status = 0;
+    const std::string out = RunVerilog(DffVerilog(c.brk), &status);
+    ExpectVerdict(c, out, status, bench, "Error: ");
+    run.reset();
+  }
+}
+
+TEST_F(TestBenchVerdict, VhdlBenchFailsEveryBreak) {
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string bench = Export("VHDL 93", "dff.vhd", DffVhdl(TBreak::kNone), DffDiagram(c.compare, c.lastQ), ".vhd");
+    ASSERT_FALSE(bench.empty()) << Log();
+    int status = 0;
+    const std::string out = RunVhdl(DffVhdl(c.brk), &status);
+    ExpectVerdict(c, out, status, bench, "(report error): ");
+    run.reset();
+  }
+}
+
+// The shipped counter project: its diagram drives the counter's clock and
+// reset and compares its count.  The bench's name is that of the project's
+// own hand-written bench, which is replaced only after a question; the
+// generated bench tests the counter, not the old bench, passes it, and
+// fails a counter that skips a value.
+TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
+  const std::filesystem::path shipped = std::filesystem::path(KV_SOURCE_DATA_DIR) / "examples" / "counter";
+  for (const auto& f : std::filesystem::directory_iterator(shipped))
+    std::filesystem::copy_file(f.path(), dir.File(f.path().filename().string().c_str()));
+  const std::string handWritten = kvtest::ReadFile(dir.File("counter_tb.v"));
+  run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("counter.hpj"))});
+  ASSERT_TRUE(GetCurrentSimulationProject());
+  const std::string diagram = kvtest::ReadFile(dir.File("counter_waves.tim"));
+
+  // Without a template the message names the command where it is.
+  boxes.Clear();
+  run->Trigger(209);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Template/TestBench File Not in Project");
+  EXPECT_NE(boxes.Shown()[0].text.find("Copy Template File command of the project window's\ncontext menu"), std::string::npos)
+      << boxes.Shown()[0].text;
+
+  dialogs.Answer([&](QDialog& d) {
+    auto* t = dynamic_cast<TTemplateDialog*>(&d);
+    if (!t) return kv::kDialogCancel;
+    t->NewFile->setText(QString::fromStdString(dir.File("tbench.v")));
+    return kv::kDialogOk;
+  });
+  run->Trigger(402);
+  ASSERT_TRUE(GetCurrentSimulationProject()->hasTemplateFile());
+
+  // No: the user's bench stays, and the export says it failed.
+  boxes.Clear();
+  boxes.Answer(kv::IDNO);
+  run->Trigger(209);
+  ASSERT_GE(boxes.Shown().size(), 2u);
+  EXPECT_NE(boxes.Shown()[0].text.find(dir.File("counter_tb.v") + " already exists"), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation failed");
+  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_waves.tim")), diagram) << "the export leaves the diagram alone";
+  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_tb.v")), handWritten);
+
+  // Yes: the generated bench takes its place.
+  boxes.Clear();
+  boxes.Answer(kv::IDYES);
+  run->Trigger(209);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
+  const std::string bench = kvtest::ReadFile(dir.File("counter_tb.v"));
+  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_waves.tim")), diagram) << "the export leaves the diagram alone";
+  ASSERT_NE(bench, handWritten);
+  EXPECT_NE(bench.find("  counter dut ("), std::string::npos) << bench;
+  EXPECT_EQ(bench.find("counter_tb.count"), std::string::npos) << "no hierarchical name is declared:\n" << bench;
+  // A second export replaces its own bench without a question.
+  boxes.Clear();
+  run->Trigger(209);
+  ASSERT_EQ(boxes.Shown().size(), 1u) << boxes.Shown()[0].text;
+  EXPECT_EQ(boxes.Shown()[0].caption, "TestBench generation complete");
+
+  // Build Test Bench compiles the design and the bench once each, and not
+  // the template the bench was written from.
+  run->Trigger(595);
+  const std::string log = kvtest::ReadFile(dir.File("counter.log"));
+  const auto compiled = [&log](const std::string& file) {
+    int n = 0;
+    for (size_t at = log.find("Compiling source file: " + file); at != std::string::npos;
+         at = log.find("Compiling source file: " + file, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(compiled(dir.File("counter.v")), 1) << log;
+  EXPECT_EQ(compiled(dir.File("counter_tb.v")), 1) << log;
+  EXPECT_EQ(compiled(dir.File("tbench.v")), 0) << log;
+  EXPECT_NE(log.find("Compile Complete"), std::string::npos) << log;
+
+  if (!Have("iverilog") || !Have("vvp")) GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
+  int status = 0;
+  std::string out = Run("iverilog", {"-g1995", "-o", "good", "counter_tb.v", "counter.v"}, &status);
+  ASSERT_EQ(status, 0) << out << bench;
+  out = Run("vvp", {"-n", "good"}, &status);
+  EXPECT_EQ(status, 0) << out << bench;
+  EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out << bench;
+
+  std::string broken = kvtest::ReadFile(dir.File("counter.v"));
+  broken.replace(broken.find("count = count + 1;"), 18, "count = count + (count == 4 ? 2 : 1);");
+  kvtest::WriteFile(dir.File("broken.v"), broken);
+  out = Run("iverilog", {"-g1995", "-o", "bad", "counter_tb.v", "broken.v"}, &status);
+  ASSERT_EQ(status, 0) << out;
+  out = Run("vvp", {"-n", "bad"}, &status);
+  EXPECT_NE(status, 0) << out;
+  EXPECT_NE(out.find("Error: row count at 55.001 ns: count is 6, expected 5\n"), std::string::npos) << out << bench;
+  EXPECT_NE(out.find("Test bench FAILED"), std::string::npos) << out;
+}
+
+// Row names that are no identifiers of the language are written as escaped
+// (Verilog) or extended (VHDL) identifiers; a hierarchical row is a net
+// inside the design, which the bench does not declare.
+TEST_F(TestBenchVerdict, RowNamesThatAreNoIdentifiers) {
+  std::string tim = DffDiagram(false);
+  const std::string extra =
+      "SIGNAL\t2b-n\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\nE0\t0\t0\t0\t\t1\t0\tDR\t0\n"
+      "E1\t1\t50000\t50000\t\t1\t0\tDR\t0\n!\n\n"
+      "SIGNAL\tdut.n\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\nE0\t0\t0\t0\t\t1\t0\tDR\t0\n"
+      "E1\t1\t50000\t50000\t\t1\t0\tDR\t0\n!\n\n";
+  tim.insert(tim.find("PARM\tqwin"), extra);
+  struct TLanguage {
+    const char *dialect, *ext, *tool, *declaration;
+  };
+  for (const TLanguage& l : {TLanguage{"Verilog", ".v", "iverilog", "reg \\2b-n ;"},
+                             TLanguage{"VHDL 93", ".vhd", "ghdl", "signal \\2b-n\\ : std_logic;"},
+                             // No extended identifiers before VHDL 93.
+                             TLanguage{"VHDL 87", ".vhd", "ghdl", "signal s_2b_n : std_logic;"}}) {
+    SCOPED_TRACE(l.dialect);
+    const bool verilog = std::string(l.ext) == ".v";
+    const std::string bench = Export(l.dialect, verilog ? "dff.v" : "dff.vhd", verilog ? DffVerilog(TBreak::kNone) : DffVhdl(TBreak::kNone),
+                                     tim, l.ext);
+    EXPECT_NE(bench.find(l.declaration), std::string::npos) << bench;
+    EXPECT_EQ(bench.find("dut.n"), std::string::npos) << bench;
+    EXPECT_NE(Log().find("the row dut.n lies inside the design"), std::string::npos) << Log();
+    run.reset();
+    if (!Have(l.tool)) continue;
+    int status = 0;
+    const std::string out = verilog ? RunVerilog(DffVerilog(TBreak::kNone), &status) : RunVhdl(DffVhdl(TBreak::kNone), &status);
+    EXPECT_EQ(status, 0) << out << bench;
+    EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out;
+  }
+}
+
+// View HDL in a sample's HDL dialog shows the code the bench holds for it.
+TEST_F(TestBenchVerdict, ViewHdlShowsTheSamplesBenchCode) {
+  Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(false), ".v");
+  TParm* sample = nullptr;
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (e->item && e->item->GetParmType() == kParmSample) sample = e->item;
+  ASSERT_TRUE(sample);
+  dialogs.Answer([](QDialog& d) {
+    auto* dialog = dynamic_cast<TSampleHDLDialog*>(&d);
+    if (!dialog) return kv::kDialogCancel;
+    dialog->ViewHDL->click();
+    return kv::kDialogCancel;
+  });
+  boxes.Clear();
+  CreateSampleHDLDlg(nullptr, sample);
+  ASSERT_EQ(boxes.Shown().size(), 1u) << Log();
+  EXPECT_EQ(boxes.Shown()[0].caption, "Sample HDL Code - qwin");
+  const std::string& code = boxes.Shown()[0].text;
+  EXPECT_EQ(code.rfind("// sample qwin\n", 0), 0u) << code;
+  EXPECT_NE(code.find("if (!(Q === 1'b1))"), std::string::npos) << code;
+  EXPECT_NE(code.find("$display(\"Error: sample qwin at %t: Q is %h, expected 1\", $realtime, Q);"), std::string::npos) << code;
+}
+
+// A bench that its compiler rejects is reported as a failure.
+TEST_F(TestBenchVerdict, ABenchThatDoesNotCompileIsAFailure) {
+  std::string tim = DffDiagram(false);
+  // The user's code in a marker is copied into the bench as it stands.
+  tim.replace(tim.find("MARKER\tEND"), 0,
+              "MARKER\tBAD\nTIME\t50000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tDocumentation\n"
+              "WHILERETURN\tthis is not verilog;\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tbad\n!\n\n");
+  Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), tim, ".v");
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation failed") << Log();
+  EXPECT_NE(boxes.Shown().back().text.find("does not compile"), std::string::npos) << boxes.Shown().back().text;
+}
+
+}  // namespace
