@@ -255,6 +255,7 @@ class PictureFormats : public ::testing::Test {
          {"tco", "tsu", "chk", "data valid", "End Diagram"}},
         {"datasheet", std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim",
          {"tco", "tsu", "th", "data valid", "note below the last row", "End Diagram", "first", "second", "third",
+          "d2 v=2,4", "EN to DATA", "rich", "hold", "chk", "named", "brk",
           "05", "2A", "4F", "74", "99", "BE", "E3", "08", "2D", "52", "77", "9C", "C1", "E6", "0B", "30", "55", "7A",
           "9F", "C4", "E9", "0E", "33", "58", "7D", "A2", "C7", "EC"}},
         {"tall", WriteTallDiagram(dir), {}},
@@ -486,6 +487,28 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     EXPECT_EQ(code, 0) << text;
     EXPECT_EQ(Missing(text, words), std::vector<std::string>{}) << "PDF";
     EXPECT_NE(text.find(fs::path(c->file).filename().string()), std::string::npos) << "the header names the diagram";
+    if (name == "datasheet") {
+      // The printed texts keep the screen's sizes to one another: a row's
+      // name, a parameter's rich label, a marker's plain label and a text
+      // all stand in the same font on the screen, and so on paper.
+      const std::string boxes = Capture({"pdftotext", "-bbox", pdf.string(), "-"}, work->Path(), &code);
+      auto height = [&](const std::string& word) {
+        const std::string tail = ">" + word + "</word>";
+        const auto at = boxes.find(tail);
+        if (at == std::string::npos) return 0.0;
+        const auto open = boxes.rfind("<word", at);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::sscanf(boxes.c_str() + open, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1, &y1);
+        return y1 - y0;
+      };
+      const double nameHeight = height("CLK");
+      ASSERT_GT(nameHeight, 0) << boxes;
+      for (const char* word : {"d2", "tco", "second", "note"}) {
+        const double h = height(word);
+        std::printf("[ figures  ] %-9s PDF  height of %s %.2f pt, of the name CLK %.2f pt\n", name.c_str(), word, h, nameHeight);
+        EXPECT_NEAR(h / nameHeight, 1.0, 0.12) << word;
+      }
+    }
     if (kv::ProgramExists("gs")) {
       const std::string bbox = Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", pdf.string()},
                                        work->Path(), &code);
