@@ -36,6 +36,7 @@
 #include "options/printsettings.h"
 #include "platform/qt/execdialog.h"
 #include "print/ui/printdialogs.h"
+#include "platform/msgbox.h"
 #include "platform/process.h"
 #include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
@@ -612,6 +613,7 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
   const fs::path tim = File("board.tim");
   fs::copy_file(std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim", tim, fs::copy_options::overwrite_existing);
   kv::TScriptedDialogs dialogs;
+  kv::TScriptedMessageBoxes boxes;
   dialogs.AnswerFile(tim.string());
   ASSERT_TRUE(run->App().ProcessCommand(17));
   dialogs.Answer([](QDialog& d) {
@@ -623,6 +625,11 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
   ASSERT_FALSE(dialogs.Shown().empty());
   const fs::path pdf = File("board.pdf");
   ASSERT_TRUE(fs::exists(pdf)) << "no " << pdf;
+  // The user is told where it went, once.
+  int told = 0;
+  for (const kv::TMessage& m : boxes.Shown())
+    if (m.text == "The print was written to " + pdf.string() + ".") ++told;
+  EXPECT_EQ(told, 1);
   if (!kv::ProgramExists("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   int code = -1;
   const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);
