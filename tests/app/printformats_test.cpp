@@ -35,6 +35,7 @@
 #include "options/options.h"
 #include "options/printsettings.h"
 #include "platform/qt/execdialog.h"
+#include "print/clippicture.h"
 #include "print/ui/printdialogs.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
@@ -639,6 +640,38 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
             std::vector<std::string>{});
 }
 TEST_F(PictureFormats, TenRowsWithEverything) { CheckDiagram("datasheet"); }
+
+// The clipboard's pictures: an enhanced metafile that desktop programs
+// paste as a vector picture, and the same picture as an image, both of the
+// whole diagram; the user's print settings stay as they were.
+TEST_F(PictureFormats, TheClipboardGetsAVectorPictureBesideTheImage) {
+  TDgmView& view = *GetDgmView();
+  ASSERT_TRUE(view.OpenFile((std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim").c_str(), 1000));
+  TTimingPrintSettings& settings = GetOptions()->PrintSettings;
+  const int kindBefore = settings.PrintTo;
+  const std::string fileBefore = static_cast<const char*>(settings.PrintFileName);
+  TClipboardPicture picture;
+  ASSERT_TRUE(RenderClipboardPicture(view.DrawWnd->Core(), settings, picture)) << picture.error;
+  EXPECT_EQ(settings.PrintTo, kindBefore);
+  EXPECT_EQ(static_cast<const char*>(settings.PrintFileName), fileBefore);
+  // An EMF: its header record, its signature " EMF", its frame as wide as
+  // the picture file of the same kind.
+  ASSERT_GT(picture.emf.size(), 88u);
+  EXPECT_EQ(U32(picture.emf, 0), 1u);
+  EXPECT_EQ(picture.emf.compare(40, 4, " EMF"), 0);
+  const std::string file = Slurp(File("datasheet_EMF.emf"));
+  EXPECT_NEAR(EmfBox(picture.emf).Width(), EmfBox(file).Width(), 2);
+  EXPECT_NEAR(EmfBox(picture.emf).Height(), EmfBox(file).Height(), 2);
+  // Its texts are UTF-16 text records: the labels are in it.
+  std::string letters;
+  for (std::size_t i = 0; i + 1 < picture.emf.size(); i += 2)
+    if (picture.emf[i + 1] == 0 && std::isprint(static_cast<unsigned char>(picture.emf[i]))) letters += picture.emf[i];
+  for (const char* word : {"CLK", "EN to DATA", "note below the last row"})
+    EXPECT_NE(letters.find(word), std::string::npos) << word;
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(picture.png.data()), int(picture.png.size()), "PNG"));
+  EXPECT_EQ(image.size(), QImage(QString::fromStdString(File("datasheet_PNG.png").string())).size());
+}
 TEST_F(PictureFormats, FiveHundredRows) { CheckDiagram("tall"); }
 
 }  // namespace
