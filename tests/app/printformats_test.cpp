@@ -35,6 +35,7 @@
 #include "options/options.h"
 #include "options/printsettings.h"
 #include "platform/qt/execdialog.h"
+#include "platform/qt/qtdc.h"
 #include "print/clippicture.h"
 #include "print/ui/printdialogs.h"
 #include "platform/msgbox.h"
@@ -644,6 +645,60 @@ TEST_F(PictureFormats, TenRowsWithEverything) { CheckDiagram("datasheet"); }
 // The clipboard's pictures: an enhanced metafile that desktop programs
 // paste as a vector picture, and the same picture as an image, both of the
 // whole diagram; the user's print settings stay as they were.
+// Every text of the EMF advances letter by letter as its font does: the
+// advances of a text record are the font's own widths of each letter in
+// its place (a width split evenly over the letters spaces "Title" as
+// "Ti t l e"), and they add up to the text's width in that font.
+TEST_F(PictureFormats, EmfTextsAdvanceAsTheirFontDoes) {
+  const std::string emf = Slurp(File("datasheet_EMF.emf"));
+  ASSERT_GT(emf.size(), 88u);
+  std::map<std::uint32_t, LOGFONT> fonts;
+  const LOGFONT* selected = nullptr;
+  int texts = 0, checked = 0;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    const std::uint32_t type = U32(emf, at), size = U32(emf, at + 4);
+    if (size < 8 || at + size > emf.size()) break;
+    if (type == 82) {  // EMR_EXTCREATEFONTINDIRECTW
+      LOGFONT lf{};
+      lf.lfHeight = S32(emf, at + 12);
+      lf.lfWeight = S32(emf, at + 28);
+      lf.lfItalic = std::uint8_t(emf[at + 32]);
+      lf.lfPitchAndFamily = std::uint8_t(emf[at + 39]);
+      for (int i = 0; i < 31; ++i) lf.lfFaceName[i] = char(emf[at + 40 + 2 * std::size_t(i)]);
+      fonts[U32(emf, at + 8)] = lf;
+    } else if (type == 38 || type == 39 || type == 40 || type == 95) {
+      // A pen or brush made, or an object deleted: its handle is no font.
+      if (auto f = fonts.find(U32(emf, at + 8)); f != fonts.end() && &f->second != selected) fonts.erase(f);
+    } else if (type == 37) {  // EMR_SELECTOBJECT
+      const std::uint32_t handle = U32(emf, at + 8);
+      // A stock font (the high bit and its index) is not measured here.
+      if (auto f = fonts.find(handle); f != fonts.end()) selected = &f->second;
+      else if ((handle & 0x80000000u) && (handle & 0x7FFFFFFFu) >= 10 && (handle & 0x7FFFFFFFu) <= 17) selected = nullptr;
+    } else if (type == 84 && selected) {  // EMR_EXTTEXTOUTW
+      const std::uint32_t n = U32(emf, at + 44), offString = U32(emf, at + 48), offDx = U32(emf, at + 72);
+      QString text;
+      for (std::uint32_t i = 0; i < n; ++i) text += QChar(char16_t(std::uint16_t(S16(emf, at + offString + 2 * i))));
+      const QFontMetrics& metrics = kv::qt::FontEntry(*selected)->metrics;
+      ++texts;
+      if (n >= 4) {
+        ++checked;
+        int sum = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const int dx = S32(emf, at + offDx + 4 * i);
+          const int own = metrics.horizontalAdvance(text.left(int(i) + 1)) - metrics.horizontalAdvance(text.left(int(i)));
+          EXPECT_NEAR(dx, own, 1) << text.toStdString() << " letter " << i;
+          sum += dx;
+        }
+        EXPECT_NEAR(sum, metrics.horizontalAdvance(text), 1)
+            << text.toStdString() << " in " << selected->lfFaceName << " of height " << selected->lfHeight;
+      }
+    }
+    at += size;
+  }
+  std::printf("[ figures  ] datasheet EMF  %d text records, %d of 4 letters or more checked\n", texts, checked);
+  EXPECT_GT(checked, 10);
+}
+
 TEST_F(PictureFormats, TheClipboardGetsAVectorPictureBesideTheImage) {
   TDgmView& view = *GetDgmView();
   ASSERT_TRUE(view.OpenFile((std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim").c_str(), 1000));
