@@ -475,6 +475,33 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     // The box also holds the padding the device gives every text.
     sameExtent("EPS", declared, 8);
     EXPECT_LT(diff, kThreshold) << "EPS";
+    if (!tall) {
+      // Nothing in the picture is painted over: every line that runs the
+      // whole width of the screen's drawing (the rows' borders) runs
+      // unbroken in the EPS too.  A box with a hollow brush filled white
+      // instead cut the rows under a sample's window.
+      const QImage a = reference.convertToFormat(QImage::Format_Grayscale8);
+      const QImage e = image.convertToFormat(QImage::Format_Grayscale8);
+      const int from = int(refInk.left + refInk.Width() * 0.2), to = int(refInk.left + refInk.Width() * 0.85);
+      int lines = 0;
+      for (int y = 0; y < a.height(); ++y) {
+        int dark = 0;
+        for (int x = from; x < to; ++x) dark += a.constScanLine(y)[x] < 235;
+        if (dark < (to - from) * 98 / 100) continue;
+        ++lines;
+        int gap = 0, widest = 0;
+        for (int x = from; x < to && x < e.width(); ++x) {
+          bool ink = false;
+          for (int dy = -3; dy <= 3; ++dy)
+            if (y + dy >= 0 && y + dy < e.height() && e.constScanLine(y + dy)[x] < 235) ink = true;
+          gap = ink ? 0 : gap + 1;
+          widest = std::max(widest, gap);
+        }
+        EXPECT_LT(widest, 4) << "the line at y " << y << " of the screen's drawing is broken in the EPS";
+        y += 3;
+      }
+      EXPECT_GE(lines, int(rowNames[name].size())) << "the row borders were not found";
+    }
     if (kv::ProgramExists("ps2ascii")) {
       const std::string text = Capture({"ps2ascii", eps.string()}, work->Path(), &code);
       EXPECT_EQ(Missing(text, words), std::vector<std::string>{}) << "EPS";
@@ -590,6 +617,16 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     Capture({"wmf2svg", "-o", svg.string(), wmf.string()}, work->Path(), &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Missing(Slurp(svg), words), std::vector<std::string>{}) << "wmf2svg";
+  }
+
+  // CGM is sized from the picture, as the EPS is, whatever the screen it
+  // was drawn on: the two have one shape.
+  {
+    const TBox eps = EpsBox(Slurp(File(name + "_EPS.eps")));
+    const TBox cgm = CgmBox(Slurp(File(name + "_CGM.cgm")));
+    ASSERT_FALSE(eps.Empty());
+    ASSERT_FALSE(cgm.Empty());
+    EXPECT_NEAR(cgm.Width() / cgm.Height(), eps.Width() / eps.Height(), 0.02 * eps.Width() / eps.Height()) << name;
   }
 
   // MIF: no renderer here; the file holds every name and label, bus
