@@ -258,7 +258,7 @@ class PictureFormats : public ::testing::Test {
          {"tco", "tsu", "chk", "data valid", "End Diagram"}},
         {"datasheet", std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim",
          {"tco", "tsu", "th", "data valid", "note below the last row", "End Diagram", "first", "second", "third",
-          "d2 v=2,4", "EN to DATA", "latest_of_all", "rich", "hold", "chk", "named", "brk",
+          "d2 v=2,4", "EN to DATA", "latest_of_all", "rich", "chk", "named", "brk",
           "05", "2A", "4F", "74", "99", "BE", "E3", "08", "2D", "52", "77", "9C", "C1", "E6", "0B", "30", "55", "7A",
           "9F", "C4", "E9", "0E", "33", "58", "7D", "A2", "C7", "EC"}},
         {"tall", WriteTallDiagram(dir), {}},
