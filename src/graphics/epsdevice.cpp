@@ -21,6 +21,13 @@ using kv::eps::FormatInt;
 
 namespace {
 
+// A coloured solid brush fills with the grey of its brightness, so that a
+// filled arrow head stays filled on a grey-scale page.
+float GrayOf(COLORREF c) {
+  const double y = (0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c)) / 255.0;
+  return static_cast<float>(std::round(y * 100.0) / 100.0);
+}
+
 // Regular, bold, italic and bold italic names of each family.  Helvetica and
 // Courier slant as "Oblique"; Bookman's book weight is "Light" and its bold
 // "Demi"; the roman faces need their "-Roman" suffix to name a real font.
@@ -263,6 +270,7 @@ void TEPSGD::SelectObject(const TBrush& brush) {
   LOGBRUSH lb;
   if (!brush.GetObject(lb)) return;
   COLORREF c = lb.lbColor;
+  fillHollow = lb.lbStyle == BS_NULL;
   if (c == RGB(255, 255, 255))
     fillGray = 1.0f;
   else if (c == RGB(192, 192, 192))
@@ -272,13 +280,16 @@ void TEPSGD::SelectObject(const TBrush& brush) {
   else if (c == RGB(0, 0, 0))
     fillGray = lb.lbStyle == BS_SOLID ? 0.0f : 1.0f;
   else
-    fillGray = 1.0f;
+    fillGray = lb.lbStyle == BS_SOLID ? GrayOf(c) : 1.0f;
 }
 
 void TEPSGD::SelectObject(const TPen& pen) {
   LOGPEN lp;
   if (!pen.GetObject(lp)) return;
   penWidth = lp.lopnWidth.x;
+  // A white pen erases (the inside of a time break's curves): its lines
+  // are white as on the screen, every other pen's black.
+  penGray = lp.lopnColor == RGB(255, 255, 255) ? 1.0f : 0.0f;
   if (lp.lopnColor == RGB(255, 255, 255)) fillGray = 1.0f;
   switch (lp.lopnStyle) {
     case PS_SOLID:
@@ -335,6 +346,9 @@ void TEPSGD::SelectObject(const TFont& font) {
 }
 
 void TEPSGD::SelectStockObject(int index) {
+  // Any brush but the hollow one fills; the hollow one leaves what lies
+  // under a box (a sample's window over its rows) to show through.
+  if (index >= WHITE_BRUSH && index <= NULL_BRUSH) fillHollow = index == NULL_BRUSH;
   switch (index) {
     case WHITE_BRUSH:
     case NULL_BRUSH:
@@ -357,6 +371,7 @@ void TEPSGD::SelectStockObject(int index) {
     case BLACK_PEN:
       penStyle = 0;
       penWidth = 1;
+      penGray = 0.0f;
       break;
     case NULL_PEN:
       penStyle = 5;
@@ -384,10 +399,12 @@ HGDIOBJ TEPSGD::GetCurrentObject(unsigned kind) const {
       return self->fPenHandle;
     }
     case OBJ_BRUSH:
+      // The handle selects the same fill again when a caller restores it.
+      if (fillHollow) return GetStockObject(NULL_BRUSH);
       if (fillGray == 1.0f) return GetStockObject(WHITE_BRUSH);
       if (fillGray == 0.5f) return GetStockObject(GRAY_BRUSH);
       if (fillGray == 0.75f) return GetStockObject(LTGRAY_BRUSH);
-      return GetStockObject(NULL_BRUSH);
+      return GetStockObject(BLACK_BRUSH);
     case OBJ_FONT:
       return curFont;
     default:
@@ -541,7 +558,7 @@ bool TEPSGD::StrokeSegment(int cx, int cy, int x, int y) {
   OutPoint(x, y, "lineto");
   DoDashedPen();
   Out(FormatInt(penWidth) + " setlinewidth");
-  Out("0 setgray");
+  Out(FormatG(penGray) + " setgray");
   Out("stroke");
   const int pad = StrokePad(penWidth);
   CheckBoundingBox(std::min(cx, x) - windowOrg.x - pad, std::min(cy, y) - windowOrg.y - pad,
@@ -567,15 +584,16 @@ bool TEPSGD::Polygon(const TPoint* points, int count) {
   OutPoint(points[0].x, points[0].y, "moveto");
   for (int i = 1; i < count; ++i) OutPoint(points[i].x, points[i].y, "lineto");
   for (int i = 0; i < count; ++i) CheckBoundingBox(points[i].x - windowOrg.x, points[i].y - windowOrg.y);
-  Out("closepath");
-  Out(FormatG(fillGray) + " setgray fill");
+  if (fillHollow) {
+    Out("newpath");
+  } else {
+    Out("closepath");
+    Out(FormatG(fillGray) + " setgray fill");
+  }
   if (penStyle != 5) {
     for (int i = 0; i + 1 < count; ++i) {
       MoveTo(points[i]);
       LineTo(points[i + 1]);
-      Out("0 setgray");
-      DoDashedPen();
-      Out("stroke");
     }
     MoveTo(points[count - 1]);
     LineTo(points[0]);
@@ -599,7 +617,7 @@ bool TEPSGD::Ellipse(int left, int top, int right, int bottom) {
     arc = "matrix currentmatrix " + fLine + " translate " + FormatInt(rx) + " " + FormatInt(ry) +
           " scale 0 0 1 0 360 arc setmatrix";
   }
-  if (fillGray != 1.0f) {
+  if (!fillHollow && fillGray != 1.0f) {
     Out(arc);
     Out("closepath");
     Out(FormatG(fillGray) + " setgray fill");
@@ -608,7 +626,7 @@ bool TEPSGD::Ellipse(int left, int top, int right, int bottom) {
   if (penStyle != 5) {
     Out(arc);
     Out("closepath");
-    Out("0 setgray");
+    Out(FormatG(penGray) + " setgray");
     Out(FormatInt(penWidth) + " setlinewidth");
     DoDashedPen();
     Out("stroke");
@@ -620,13 +638,17 @@ bool TEPSGD::Ellipse(int left, int top, int right, int bottom) {
 }
 
 bool TEPSGD::Rectangle(int left, int top, int right, int bottom) {
-  OutPoint(left, top, "moveto");
-  OutPoint(right, top, "lineto");
-  OutPoint(right, bottom, "lineto");
-  OutPoint(left, bottom, "lineto");
-  Out("closepath");
-  Out(FormatG(fillGray) + " setgray fill");
-  if (fillGray != 1.0f) {
+  if (!fillHollow) {
+    OutPoint(left, top, "moveto");
+    OutPoint(right, top, "lineto");
+    OutPoint(right, bottom, "lineto");
+    OutPoint(left, bottom, "lineto");
+    Out("closepath");
+    Out(FormatG(fillGray) + " setgray fill");
+  }
+  // A white box erases and is not part of the picture; a hollow one is its
+  // outline alone.
+  if (fillHollow || fillGray != 1.0f) {
     MoveTo(left, top);
     LineTo(right, top);
     LineTo(right, bottom);

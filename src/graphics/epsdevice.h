@@ -122,7 +122,9 @@ class TEPSGD : public TRichGD {
   TSize windowExt{1, 1};
   HFONT curFont = nullptr;
   float fillGray = 1.0f;
+  bool fillHollow = false;  // the null brush: outlines only
   int penWidth = 1;
+  float penGray = 0.0f;  // white for an erasing pen
   int penStyle = 0;
   bool boxSet = false;
   int boxLeft = -1;

@@ -21,8 +21,8 @@ void TRichGD::PreProcessRTF(const char* text, TMyString& out) {
     std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
     out = faces.ChangeFaceName(face.c_str());
   }
-  int dpi = fRichDC.GetDeviceCaps(LOGPIXELSY);
-  int size = std::abs(MulDiv(lf.lfHeight, 144, dpi > 0 ? dpi : 96));
+  const int dpi = LogicalPixelsPerInchY(fRichDC.GetAttributeHDC());
+  int size = std::abs(MulDiv(lf.lfHeight, 144, dpi));
   float scale = GetScriptScale();
   int scriptSize = static_cast<int>(static_cast<float>(size) * scale + 0.5f);
   int raise = static_cast<int>(size * 0.9 + 0.5);

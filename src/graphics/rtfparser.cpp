@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -404,9 +405,19 @@ void TRTFParser::CopyRest(std::string& out) const {
 
 // --- layout
 
+int LogicalPixelsPerInchY(HDC dc) {
+  if (!dc) return 96;
+  const int dpi = dc->GetDeviceCaps(LOGPIXELSY);
+  if (dpi <= 0) return 96;
+  POINT p[2] = {{0, 0}, {0, dpi}};
+  if (!dc->DPtoLP(p, 2)) return dpi;
+  const int logical = std::abs(p[1].y - p[0].y);
+  return logical > 0 ? logical : dpi;
+}
+
 HFONT TRTFParser::RunFont(HDC dc) const {
   LOGFONT lf;
-  lf.lfHeight = -MulDiv(fState.Size, dc->GetDeviceCaps(LOGPIXELSY), 144);
+  lf.lfHeight = -MulDiv(fState.Size, LogicalPixelsPerInchY(dc), 144);
   lf.lfWeight = (fState.Styles & RTF_BOLD) ? FW_BOLD : 0;
   lf.lfItalic = (fState.Styles & RTF_ITALIC) ? 1 : 0;
   lf.lfUnderline = (fState.Styles & RTF_UNDERLINE) ? 1 : 0;

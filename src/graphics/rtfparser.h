@@ -19,6 +19,12 @@
 
 class TGD;
 
+// How many logical units of the context make an inch vertically.  Rich text
+// sizes its fonts in points; under a print's mapping a logical unit is a
+// screen pixel, not a printer dot, and a size taken from the printer's dots
+// would be rounded to whole half-points of a few dots each.
+int LogicalPixelsPerInchY(HDC dc);
+
 enum TRTFTokenType {
   RTF_END = 0,       // the end of the text
   RTF_WORD = 1,      // a control word without a number

@@ -16,6 +16,7 @@
 #include "options/fixtime.h"
 #include "options/options.h"
 #include "options/printsettings.h"
+#include "platform/msgbox.h"
 #include "print/printer.h"
 #include "view/drawwnd.h"
 
@@ -260,11 +261,13 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   ChosenFileName = Settings->PrintFileName;
   // A printer on the port "FILE:" writes into the chosen file as well.
   const bool toFile = printTo != kPrintToPrinter || std::string(static_cast<const char*>(Port)) == "FILE:";
+  bool namedHere = false;
   if (printTo == kPrintToPrinter && toFile && ChosenFileName.Len() == 0) {
     // The printer kind has no file name of its own: a printer that writes
     // a file (the PDF printer of a machine without a printer) writes one
     // named after the diagram, beside it.
     ChosenFileName = PdfNameOf(host.DiagramPath ? host.DiagramPath() : std::string()).c_str();
+    namedHere = true;
   }
   OutputFileName = toFile ? ChosenFileName : TMyString("");
   if (toFile && ChosenFileName.Len() == 0) {
@@ -429,6 +432,10 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
     LastError = "The output device could not be opened.";
   }
   if (!FinishScratch(ok)) ok = false;
+  // Nobody chose that file: the user is told where the print went.
+  if (ok && namedHere && interactive)
+    kv::MessageBox("The print was written to " + std::string(static_cast<const char*>(ChosenFileName)) + ".",
+                   "Print", kv::MB_OK | kv::MB_ICONINFORMATION);
   DrawWnd->EndPrinting();
   DrawWnd->Scroller.XPos = savedX;
   DrawWnd->Scroller.YPos = savedY;

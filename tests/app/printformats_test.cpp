@@ -35,7 +35,10 @@
 #include "options/options.h"
 #include "options/printsettings.h"
 #include "platform/qt/execdialog.h"
+#include "platform/qt/qtdc.h"
+#include "print/clippicture.h"
 #include "print/ui/printdialogs.h"
+#include "platform/msgbox.h"
 #include "platform/process.h"
 #include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
@@ -255,6 +258,7 @@ class PictureFormats : public ::testing::Test {
          {"tco", "tsu", "chk", "data valid", "End Diagram"}},
         {"datasheet", std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim",
          {"tco", "tsu", "th", "data valid", "note below the last row", "End Diagram", "first", "second", "third",
+          "d2 v=2,4", "EN to DATA", "latest_of_all", "rich", "chk", "named", "brk",
           "05", "2A", "4F", "74", "99", "BE", "E3", "08", "2D", "52", "77", "9C", "C1", "E6", "0B", "30", "55", "7A",
           "9F", "C4", "E9", "0E", "33", "58", "7D", "A2", "C7", "EC"}},
         {"tall", WriteTallDiagram(dir), {}},
@@ -471,6 +475,33 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     // The box also holds the padding the device gives every text.
     sameExtent("EPS", declared, 8);
     EXPECT_LT(diff, kThreshold) << "EPS";
+    if (!tall) {
+      // Nothing in the picture is painted over: every line that runs the
+      // whole width of the screen's drawing (the rows' borders) runs
+      // unbroken in the EPS too.  A box with a hollow brush filled white
+      // instead cut the rows under a sample's window.
+      const QImage a = reference.convertToFormat(QImage::Format_Grayscale8);
+      const QImage e = image.convertToFormat(QImage::Format_Grayscale8);
+      const int from = int(refInk.left + refInk.Width() * 0.2), to = int(refInk.left + refInk.Width() * 0.85);
+      int lines = 0;
+      for (int y = 0; y < a.height(); ++y) {
+        int dark = 0;
+        for (int x = from; x < to; ++x) dark += a.constScanLine(y)[x] < 235;
+        if (dark < (to - from) * 98 / 100) continue;
+        ++lines;
+        int gap = 0, widest = 0;
+        for (int x = from; x < to && x < e.width(); ++x) {
+          bool ink = false;
+          for (int dy = -3; dy <= 3; ++dy)
+            if (y + dy >= 0 && y + dy < e.height() && e.constScanLine(y + dy)[x] < 235) ink = true;
+          gap = ink ? 0 : gap + 1;
+          widest = std::max(widest, gap);
+        }
+        EXPECT_LT(widest, 4) << "the line at y " << y << " of the screen's drawing is broken in the EPS";
+        y += 3;
+      }
+      EXPECT_GE(lines, int(rowNames[name].size())) << "the row borders were not found";
+    }
     if (kv::ProgramExists("ps2ascii")) {
       const std::string text = Capture({"ps2ascii", eps.string()}, work->Path(), &code);
       EXPECT_EQ(Missing(text, words), std::vector<std::string>{}) << "EPS";
@@ -486,6 +517,28 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     EXPECT_EQ(code, 0) << text;
     EXPECT_EQ(Missing(text, words), std::vector<std::string>{}) << "PDF";
     EXPECT_NE(text.find(fs::path(c->file).filename().string()), std::string::npos) << "the header names the diagram";
+    if (name == "datasheet") {
+      // The printed texts keep the screen's sizes to one another: a row's
+      // name, a parameter's rich label, a marker's plain label and a text
+      // all stand in the same font on the screen, and so on paper.
+      const std::string boxes = Capture({"pdftotext", "-bbox", pdf.string(), "-"}, work->Path(), &code);
+      auto height = [&](const std::string& word) {
+        const std::string tail = ">" + word + "</word>";
+        const auto at = boxes.find(tail);
+        if (at == std::string::npos) return 0.0;
+        const auto open = boxes.rfind("<word", at);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::sscanf(boxes.c_str() + open, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1, &y1);
+        return y1 - y0;
+      };
+      const double nameHeight = height("CLK");
+      ASSERT_GT(nameHeight, 0) << boxes;
+      for (const char* word : {"d2", "tco", "second", "note"}) {
+        const double h = height(word);
+        std::printf("[ figures  ] %-9s PDF  height of %s %.2f pt, of the name CLK %.2f pt\n", name.c_str(), word, h, nameHeight);
+        EXPECT_NEAR(h / nameHeight, 1.0, 0.12) << word;
+      }
+    }
     if (kv::ProgramExists("gs")) {
       const std::string bbox = Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", pdf.string()},
                                        work->Path(), &code);
@@ -566,6 +619,16 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     EXPECT_EQ(Missing(Slurp(svg), words), std::vector<std::string>{}) << "wmf2svg";
   }
 
+  // CGM is sized from the picture, as the EPS is, whatever the screen it
+  // was drawn on: the two have one shape.
+  {
+    const TBox eps = EpsBox(Slurp(File(name + "_EPS.eps")));
+    const TBox cgm = CgmBox(Slurp(File(name + "_CGM.cgm")));
+    ASSERT_FALSE(eps.Empty());
+    ASSERT_FALSE(cgm.Empty());
+    EXPECT_NEAR(cgm.Width() / cgm.Height(), eps.Width() / eps.Height(), 0.02 * eps.Width() / eps.Height()) << name;
+  }
+
   // MIF: no renderer here; the file holds every name and label, bus
   // values included.
   {
@@ -589,6 +652,7 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
   const fs::path tim = File("board.tim");
   fs::copy_file(std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim", tim, fs::copy_options::overwrite_existing);
   kv::TScriptedDialogs dialogs;
+  kv::TScriptedMessageBoxes boxes;
   dialogs.AnswerFile(tim.string());
   ASSERT_TRUE(run->App().ProcessCommand(17));
   dialogs.Answer([](QDialog& d) {
@@ -600,6 +664,11 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
   ASSERT_FALSE(dialogs.Shown().empty());
   const fs::path pdf = File("board.pdf");
   ASSERT_TRUE(fs::exists(pdf)) << "no " << pdf;
+  // The user is told where it went, once.
+  int told = 0;
+  for (const kv::TMessage& m : boxes.Shown())
+    if (m.text == "The print was written to " + pdf.string() + ".") ++told;
+  EXPECT_EQ(told, 1);
   if (!kv::ProgramExists("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   int code = -1;
   const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);
@@ -609,6 +678,92 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
             std::vector<std::string>{});
 }
 TEST_F(PictureFormats, TenRowsWithEverything) { CheckDiagram("datasheet"); }
+
+// The clipboard's pictures: an enhanced metafile that desktop programs
+// paste as a vector picture, and the same picture as an image, both of the
+// whole diagram; the user's print settings stay as they were.
+// Every text of the EMF advances letter by letter as its font does: the
+// advances of a text record are the font's own widths of each letter in
+// its place (a width split evenly over the letters spaces "Title" as
+// "Ti t l e"), and they add up to the text's width in that font.
+TEST_F(PictureFormats, EmfTextsAdvanceAsTheirFontDoes) {
+  const std::string emf = Slurp(File("datasheet_EMF.emf"));
+  ASSERT_GT(emf.size(), 88u);
+  std::map<std::uint32_t, LOGFONT> fonts;
+  const LOGFONT* selected = nullptr;
+  int texts = 0, checked = 0;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    const std::uint32_t type = U32(emf, at), size = U32(emf, at + 4);
+    if (size < 8 || at + size > emf.size()) break;
+    if (type == 82) {  // EMR_EXTCREATEFONTINDIRECTW
+      LOGFONT lf{};
+      lf.lfHeight = S32(emf, at + 12);
+      lf.lfWeight = S32(emf, at + 28);
+      lf.lfItalic = std::uint8_t(emf[at + 32]);
+      lf.lfPitchAndFamily = std::uint8_t(emf[at + 39]);
+      for (int i = 0; i < 31; ++i) lf.lfFaceName[i] = char(emf[at + 40 + 2 * std::size_t(i)]);
+      fonts[U32(emf, at + 8)] = lf;
+    } else if (type == 38 || type == 39 || type == 40 || type == 95) {
+      // A pen or brush made, or an object deleted: its handle is no font.
+      if (auto f = fonts.find(U32(emf, at + 8)); f != fonts.end() && &f->second != selected) fonts.erase(f);
+    } else if (type == 37) {  // EMR_SELECTOBJECT
+      const std::uint32_t handle = U32(emf, at + 8);
+      // A stock font (the high bit and its index) is not measured here.
+      if (auto f = fonts.find(handle); f != fonts.end()) selected = &f->second;
+      else if ((handle & 0x80000000u) && (handle & 0x7FFFFFFFu) >= 10 && (handle & 0x7FFFFFFFu) <= 17) selected = nullptr;
+    } else if (type == 84 && selected) {  // EMR_EXTTEXTOUTW
+      const std::uint32_t n = U32(emf, at + 44), offString = U32(emf, at + 48), offDx = U32(emf, at + 72);
+      QString text;
+      for (std::uint32_t i = 0; i < n; ++i) text += QChar(char16_t(std::uint16_t(S16(emf, at + offString + 2 * i))));
+      const QFontMetrics& metrics = kv::qt::FontEntry(*selected)->metrics;
+      ++texts;
+      if (n >= 4) {
+        ++checked;
+        int sum = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const int dx = S32(emf, at + offDx + 4 * i);
+          const int own = metrics.horizontalAdvance(text.left(int(i) + 1)) - metrics.horizontalAdvance(text.left(int(i)));
+          EXPECT_NEAR(dx, own, 1) << text.toStdString() << " letter " << i;
+          sum += dx;
+        }
+        EXPECT_NEAR(sum, metrics.horizontalAdvance(text), 1)
+            << text.toStdString() << " in " << selected->lfFaceName << " of height " << selected->lfHeight;
+      }
+    }
+    at += size;
+  }
+  std::printf("[ figures  ] datasheet EMF  %d text records, %d of 4 letters or more checked\n", texts, checked);
+  EXPECT_GT(checked, 10);
+}
+
+TEST_F(PictureFormats, TheClipboardGetsAVectorPictureBesideTheImage) {
+  TDgmView& view = *GetDgmView();
+  ASSERT_TRUE(view.OpenFile((std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim").c_str(), 1000));
+  TTimingPrintSettings& settings = GetOptions()->PrintSettings;
+  const int kindBefore = settings.PrintTo;
+  const std::string fileBefore = static_cast<const char*>(settings.PrintFileName);
+  TClipboardPicture picture;
+  ASSERT_TRUE(RenderClipboardPicture(view.DrawWnd->Core(), settings, picture)) << picture.error;
+  EXPECT_EQ(settings.PrintTo, kindBefore);
+  EXPECT_EQ(static_cast<const char*>(settings.PrintFileName), fileBefore);
+  // An EMF: its header record, its signature " EMF", its frame as wide as
+  // the picture file of the same kind.
+  ASSERT_GT(picture.emf.size(), 88u);
+  EXPECT_EQ(U32(picture.emf, 0), 1u);
+  EXPECT_EQ(picture.emf.compare(40, 4, " EMF"), 0);
+  const std::string file = Slurp(File("datasheet_EMF.emf"));
+  EXPECT_NEAR(EmfBox(picture.emf).Width(), EmfBox(file).Width(), 2);
+  EXPECT_NEAR(EmfBox(picture.emf).Height(), EmfBox(file).Height(), 2);
+  // Its texts are UTF-16 text records: the labels are in it.
+  std::string letters;
+  for (std::size_t i = 0; i + 1 < picture.emf.size(); i += 2)
+    if (picture.emf[i + 1] == 0 && std::isprint(static_cast<unsigned char>(picture.emf[i]))) letters += picture.emf[i];
+  for (const char* word : {"CLK", "EN to DATA", "note below the last row"})
+    EXPECT_NE(letters.find(word), std::string::npos) << word;
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(picture.png.data()), int(picture.png.size()), "PNG"));
+  EXPECT_EQ(image.size(), QImage(QString::fromStdString(File("datasheet_PNG.png").string())).size());
+}
 TEST_F(PictureFormats, FiveHundredRows) { CheckDiagram("tall"); }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // declares, and how the finished file replaces the target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -156,7 +157,7 @@ TEST(EpsDevice, LinesAreCutToTheClipBand) {
 }
 
 TEST(EpsDevice, ShapesAndFills) {
-  // Brushes map to four greys; a white fill is still written.
+  // Brushes map to greys by their brightness; a white fill is still written.
   struct TFill {
     std::function<void(TEPSGD&)> select;
     const char* fill;
@@ -165,7 +166,8 @@ TEST(EpsDevice, ShapesAndFills) {
       {[](TEPSGD& g) { g.SelectStockObject(LTGRAY_BRUSH); }, "0.75 setgray fill"},
       {[](TEPSGD& g) { TBrush b(TColor(128, 128, 128)); g.SelectObject(b); }, "0.5 setgray fill"},
       {[](TEPSGD& g) { TBrush b(TColor::Black); g.SelectObject(b); }, "0 setgray fill"},
-      {[](TEPSGD& g) { TBrush b(TColor(10, 20, 30)); g.SelectObject(b); }, "1 setgray fill"},
+      {[](TEPSGD& g) { TBrush b(TColor(10, 20, 30)); g.SelectObject(b); }, "0.07 setgray fill"},
+      {[](TEPSGD& g) { TBrush b(TColor(255, 0, 0)); g.SelectObject(b); }, "0.3 setgray fill"},
   };
   for (const TFill& f : fills) {
     TEpsOut o = Draw([&](TEPSGD& g) {
@@ -182,7 +184,7 @@ TEST(EpsDevice, ShapesAndFills) {
     TPoint tri[3] = {{0, 0}, {10, 0}, {5, 10}};
     g.Polygon(tri, 3);
   });
-  ASSERT_GE(o.body.size(), 5u + 3 * 6 + 2 * 3);
+  ASSERT_EQ(o.body.size(), 5u + 3 * 6);
   EXPECT_EQ(o.body.back(), "stroke");
   EXPECT_EQ(o.body[o.body.size() - 6], "5 10 moveto");
   EXPECT_EQ(o.body[o.body.size() - 5], "0 0 lineto");
@@ -193,6 +195,44 @@ TEST(EpsDevice, ShapesAndFills) {
                            "1 setgray fill"}));
   o = Draw([](TEPSGD& g) { g.SelectStockObject(GRAY_BRUSH); g.Rectangle(0, 0, 10, 20); });
   EXPECT_EQ(o.body.size(), 6u + 4 * 6);
+  // A hollow box is its outline alone: what lies under it shows through,
+  // and the box counts in the picture's extent.  The brush handle asked of
+  // the device selects the hollow brush again.
+  for (bool stock : {true, false}) {
+    o = Draw([stock](TEPSGD& g) {
+      if (stock) {
+        g.SelectStockObject(NULL_BRUSH);
+      } else {
+        g.SelectStockObject(BLACK_BRUSH);
+        g.SelectObject(TBrush(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))));
+      }
+      g.Rectangle(0, 0, 10, 20);
+      EXPECT_EQ(g.GetCurrentObject(OBJ_BRUSH), GetStockObject(NULL_BRUSH));
+    });
+    ASSERT_EQ(o.body.size(), 4u * 6) << stock;
+    EXPECT_EQ(o.body[0], "0 0 moveto");
+    EXPECT_EQ(o.body[1], "10 0 lineto");
+    EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "stroke"), 4);
+    EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "1 setgray fill"), 0);
+    TPoint tri[3] = {{0, 0}, {10, 0}, {5, 10}};
+    o = Draw([&tri](TEPSGD& g) { g.SelectStockObject(NULL_BRUSH); g.Polygon(tri, 3); });
+    EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "1 setgray fill"), 0);
+  }
+  // The black brush comes back as itself, not as the hollow one.
+  o = Draw([](TEPSGD& g) {
+    g.SelectStockObject(BLACK_BRUSH);
+    EXPECT_EQ(g.GetCurrentObject(OBJ_BRUSH), GetStockObject(BLACK_BRUSH));
+  });
+  // A white pen draws white lines (it erases), any other black.
+  o = Draw([](TEPSGD& g) {
+    g.SelectObject(TPen(TColor(255, 255, 255), 1));
+    g.MoveTo(0, 0);
+    g.LineTo(10, 0);
+    g.SelectObject(TPen(TColor(196, 0, 196), 1));
+    g.LineTo(20, 0);
+  });
+  EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "1 setgray"), 1);
+  EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "0 setgray"), 1);
 
   // Circles keep the plain arc; an ellipse is a scaled circle.
   o = Draw([](TEPSGD& g) { g.SelectStockObject(NULL_PEN); g.SelectStockObject(GRAY_BRUSH); g.Ellipse(0, 0, 100, 100); });

@@ -360,7 +360,14 @@ void TParm::ShowDisplayString(TGD& gd, int left, int right, int y) {
   int x = right + 2;
   if (TextPlacement == 1) x = (left + right - w) / 2;
   else if (TextPlacement == 2) x = left - w - 2;
-  if (printing && (x < vl || x + w > vr)) return;
+  if (printing) {
+    // A page leaves out only a label that lies wholly beyond its times; one
+    // that reaches over the page's edge is cut there as the window cuts it,
+    // and the last page and a picture grow to hold it.
+    const int width = TextLength;
+    const int from = kind == 2 || TextPlacement == 0 ? x : TextPlacement == 1 ? x - width / 2 : x - width;
+    if (from >= vr || from + width <= vl) return;
+  }
   if (kind == 2) {
     const unsigned old = gd.SetTextAlign(TA_LEFT | TA_TOP);
     gd.RichTextOut(x, y, text, -1, kind);

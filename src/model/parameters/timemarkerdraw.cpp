@@ -129,19 +129,25 @@ void TTimeMarker::DrawDotMarker(TGD& gd, int x, int bottom, bool ruler) {
   const TColor back(BackgroundColour(ruler));
   const TPen backPen(back, 1);
   const TBrush backBrush(back);
+  const TPen blackPen(TColor(0, 0, 0), 1);
+  const TBrush blackBrush(TColor(0, 0, 0));
+  const TPen savedPen(static_cast<HPEN>(gd.GetCurrentObject(OBJ_PEN)));
+  const TBrush savedBrush(static_cast<HBRUSH>(gd.GetCurrentObject(OBJ_BRUSH)));
   const int left = x - 6;
   for (int top : SymbolTops(h, bottom, ruler)) {
     gd.SelectObject(backPen);
     gd.SelectObject(backBrush);
     gd.Rectangle(left, top, left + 12, top + h);
-    gd.RestorePen();
-    gd.RestoreBrush();
+    gd.SelectObject(blackPen);
+    gd.SelectObject(blackBrush);
     for (int i = 1; i <= 3; ++i) {
       const double cx = left + 3 * i, cy = top + h / 2 + 1;
       gd.Ellipse(static_cast<int>(cx - r), static_cast<int>(cy - r), static_cast<int>(cx + r),
                  static_cast<int>(cy + r));
     }
   }
+  gd.SelectObject(savedPen);
+  gd.SelectObject(savedBrush);
 }
 
 std::vector<TPoint> TTimeMarker::CurveOutline(int a, int b, int c, int h) {
@@ -159,9 +165,18 @@ void TTimeMarker::DrawCurvedMarker(TGD& gd, int x, int bottom, bool ruler) {
   const TColor back(BackgroundColour(ruler));
   const TPen backPen(back, 1);
   const TBrush backBrush(back);
+  // The symbol of every row is drawn in black and its background alike:
+  // a device that cannot restore its original objects (a file's) would
+  // otherwise draw the rows below in the background colour.
+  const TPen blackPen(TColor(0, 0, 0), 1);
+  const TBrush blackBrush(TColor(0, 0, 0));
+  const TPen savedPen(static_cast<HPEN>(gd.GetCurrentObject(OBJ_PEN)));
+  const TBrush savedBrush(static_cast<HBRUSH>(gd.GetCurrentObject(OBJ_BRUSH)));
   for (int top : SymbolTops(h, bottom, ruler)) {
     const std::vector<TPoint> l = CurveOutline(x - 2, top, c, h);
     const std::vector<TPoint> r = CurveOutline(x + 2, top, c, h);
+    gd.SelectObject(blackPen);
+    gd.SelectObject(blackBrush);
     gd.Polygon(l.data(), 12);
     gd.Polygon(r.data(), 12);
     std::vector<TPoint> middle(r.begin(), r.begin() + 6);
@@ -169,9 +184,9 @@ void TTimeMarker::DrawCurvedMarker(TGD& gd, int x, int bottom, bool ruler) {
     gd.SelectObject(backPen);
     gd.SelectObject(backBrush);
     gd.Polygon(middle.data(), 12);
-    gd.RestorePen();
-    gd.RestoreBrush();
   }
+  gd.SelectObject(savedPen);
+  gd.SelectObject(savedBrush);
 }
 
 std::vector<TPoint> TTimeMarker::JaggedOutline(int x, int bottom, int step) {
@@ -190,11 +205,13 @@ void TTimeMarker::DrawJaggedMarker(TGD& gd, int x, int bottom, bool ruler) {
   SymbolWidth = 2 * 2 + 2 * 2 + 3;
   SymbolHalfWidth = 5;
   const std::vector<TPoint> points = JaggedOutline(x, bottom, ruler ? bottom : RowHeight());
+  const TPen savedPen(static_cast<HPEN>(gd.GetCurrentObject(OBJ_PEN)));
+  const TBrush savedBrush(static_cast<HBRUSH>(gd.GetCurrentObject(OBJ_BRUSH)));
   gd.SelectStockObject(GRAY_BRUSH);
   gd.SelectStockObject(BLACK_PEN);
   gd.Polygon(points.data(), static_cast<int>(points.size()));
-  gd.RestorePen();
-  gd.RestoreBrush();
+  gd.SelectObject(savedPen);
+  gd.SelectObject(savedBrush);
 }
 
 void TTimeMarker::DrawConnectToEdge(TGD& gd, int x) {
