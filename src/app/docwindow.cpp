@@ -9,11 +9,15 @@
 #include "app/app.h"
 #include "app/dde.h"
 #include "app/harbor.h"
+#include "dialogs/parameter/parmgrid.h"
+#include "dialogs/signal/diagramsim.h"
 #include "document/diagramio.h"
 #include "editor/reportwnd.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
 #include "print/printer.h"
+#include "script/perlhost.h"
+#include "testbench/tbgenerate.h"
 #include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
 #include "platform/msgbox.h"
@@ -121,6 +125,16 @@ class TShellFileHost : public IDgmFileHost {
       kv::MessageBox(printer.LastError, "Printing Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
   void PrintSetup(TDgmWindow& window) override { ProgramPrinter().CreateSetupDlg(&window); }
+  void GenerateEquationsForAllSignals() override {
+    // While a test bench is generated its scripts' output stays out of the
+    // report window.
+    if (gGeneratingTB) gDisablePerlRedirect = 1;
+    ::GenerateEquationsForAllSignals();
+    if (gGeneratingTB) gDisablePerlRedirect = 0;
+  }
+  void CalcParmGridRowMax() override {
+    if (TGridWnd* grid = GetGridWnd()) grid->CalcRowMax();
+  }
   bool PrintTiming(TDgmWindow& window, int kind, const std::string& file) override {
     // The request's picture must not change what the user set for printing;
     // it prints silently, without the print dialog.

@@ -260,10 +260,18 @@ void ProcessLoadedTimingDiagram() {
   // while it read; what is left is the diagram as a whole.
   ReparseAll();
   GetRowsHost().RescanAttachableList(true);
+  GetDgmFileHost().GenerateEquationsForAllSignals();
   UnkinkDiagram(true);
+  GetDgmFileHost().CalcParmGridRowMax();
   if (TSigObjList* rows = gActiveDiagram().scrSignals) {
     rows->AdjustLastEventTime(-1.0);
     rows->CompareAllCompareSignals();
+  }
+  // The differences just compared reach the report window's list and the
+  // First/Next/Previous commands at once.
+  if (TDgmView* view = GetDgmView()) {
+    UpdateDifferenceDisplaysAndControls(view->Diffs);
+    view->CmDiffCompare();
   }
   UpdateCaptions();
   TimingDocSetDirtyFlag(TimingDocIsCurrentStreamDirty());

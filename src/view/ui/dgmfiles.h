@@ -73,6 +73,11 @@ class IDgmFileHost {
     (void)path;
     (void)text;
   }
+  // A read diagram's continuously simulated rows get their equations again
+  // (the signal dialogs' scripts), and the parameter table's row count
+  // follows the parameters read.
+  virtual void GenerateEquationsForAllSignals() {}
+  virtual void CalcParmGridRowMax() {}
 };
 IDgmFileHost& GetDgmFileHost();
 IDgmFileHost* SetDgmFileHost(IDgmFileHost* host);

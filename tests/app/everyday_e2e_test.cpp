@@ -1,0 +1,183 @@
+// What a user meets every day in the diagram window, started as main starts
+// the program and driven through menus, mouse and keys: a compare that is
+// ready to step through at once, the standard keys wherever the focus is,
+// commands greyed where they cannot act, and windows that repaint after a
+// change without View > Redraw.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "apptest.h"
+#include "diagramstory.h"
+#include "core/active.h"
+#include "dialogs/parameter/parmgrid.h"
+#include "document/diagrammanager.h"
+#include "editor/reporttabs.h"
+#include "editor/reportwnd.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "platform/qt/sfttree.h"
+#include "view/selection.h"
+#include "view/ui/dgmwindow.h"
+#include "view/ui/namewnd.h"
+#include "view/ui/timereadout.h"
+#include "view/ui/timeruler.h"
+
+namespace {
+
+using apptest::kExample;
+using apptest::TPaintCounter;
+
+class EverydayE2E : public apptest::TDiagramStory {
+ protected:
+  void StartOnExample() { TDiagramStory::StartOnExample(true); }
+  static int RowCount() { return gActiveDiagram().scrSignals->getItemsInContainer(); }
+  // A copy of the example whose D0 rises 40 ns later.
+  std::string ShiftedCopy() {
+    std::string copy = kvtest::ReadFile(kExample);
+    const std::string edge = "E2\t1\t83000\t85000";
+    EXPECT_NE(copy.find(edge), std::string::npos);
+    copy.replace(copy.find(edge), edge.size(), "E2\t1\t123000\t125000");
+    const std::string other = home.File("other.tim");
+    kvtest::WriteFile(other, copy);
+    return other;
+  }
+  static bool UndoOffers(const char* label) {
+    return gMainWindow->ActionOf(30)->text().contains(label);
+  }
+};
+
+TEST_F(EverydayE2E, AFileCompareIsReadyToStepThroughItsDifferences) {
+  StartOnExample();
+  EXPECT_FALSE(run->Enabled(806)) << "nothing to step through before a compare";
+  dialogs.AnswerFile(ShiftedCopy());
+  run->Trigger(19);  // File Compare
+  EXPECT_TRUE(run->Enabled(806));
+  EXPECT_TRUE(run->Enabled(807));
+  EXPECT_TRUE(run->Enabled(808));
+  TReportWindow* report = GetReportWnd();
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(report->DiffTab, nullptr);
+  EXPECT_GT(report->DiffTab->Tree()->topLevelItemCount(), 0) << "the Differences tab lists the difference";
+  run->Trigger(807);  // Next Difference
+  TSelection& sel = *GetSelection();
+  ASSERT_TRUE(sel.IsValid());
+  EXPECT_EQ(sel.GetValidSelType(), SelSegment);
+  EXPECT_EQ(sel.GetSignalI().Current()->GetSignalActionType(), kActionCompare);
+  apptest::SavePicture(*report, "everyday_compare_differences.png");
+}
+
+TEST_F(EverydayE2E, TheDeleteKeyDeletesTheSelectedRowsButNotTypedText) {
+  StartOnExample();
+  TLabelWnd* labels = GetDgmView()->LabelWnd;
+  const int rows = RowCount();
+  QTest::mouseClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("D1"));
+  QApplication::processEvents();
+  ASSERT_TRUE(GetSelection()->IsValid());
+  labels->setFocus();
+  QTest::keyClick(labels, Qt::Key_Delete);
+  QApplication::processEvents();
+  EXPECT_EQ(RowCount(), rows - 1) << "Delete removed the selected row";
+  EXPECT_EQ(Row("D1"), nullptr);
+  EXPECT_TRUE(UndoOffers("Delete"));
+
+  // In the time field the key deletes characters, whatever is selected.
+  QTest::mouseClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("D0"));
+  QORTimeMeasure* readout = GetDgmView()->TimeMeasure;
+  QTest::mouseClick(readout, Qt::LeftButton, Qt::NoModifier, QPoint(5, readout->height() / 2));
+  QApplication::processEvents();
+  ASSERT_NE(readout->EditCell, nullptr);
+  readout->EditCell->setText("125");
+  readout->EditCell->setCursorPosition(0);
+  QTest::keyClick(readout->EditCell, Qt::Key_Delete);
+  EXPECT_EQ(readout->EditCell->text(), "25");
+  EXPECT_EQ(RowCount(), rows - 1) << "no row went with the character";
+}
+
+TEST_F(EverydayE2E, UndoAndRedoWorkWhileTheTimeFieldIsTyped) {
+  StartOnExample();
+  const int rows = RowCount();
+  run->Trigger(52);  // Add > Spacer
+  ASSERT_EQ(RowCount(), rows + 1);
+  ASSERT_TRUE(UndoOffers("Add Spacer"));
+  QORTimeMeasure* readout = GetDgmView()->TimeMeasure;
+  QTest::mouseClick(readout, Qt::LeftButton, Qt::NoModifier, QPoint(5, readout->height() / 2));
+  QApplication::processEvents();
+  ASSERT_NE(readout->EditCell, nullptr);
+  ASSERT_TRUE(readout->EditCell->hasFocus());
+  QTest::keyClick(readout->EditCell, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(RowCount(), rows) << "Ctrl+Z undid the spacer";
+  if (readout->EditCell) QTest::keyClick(readout->EditCell, Qt::Key_Y, Qt::ControlModifier);
+  else QTest::keyClick(GetDgmView()->DrawWnd, Qt::Key_Y, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(RowCount(), rows + 1) << "Ctrl+Y redid it";
+}
+
+TEST_F(EverydayE2E, ConvertBusIsOfferedOnlyForRowsWithABitRange) {
+  StartOnExample();
+  TLabelWnd* labels = GetDgmView()->LabelWnd;
+  QTest::mouseClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("D0"));
+  QApplication::processEvents();
+  EXPECT_FALSE(run->Enabled(69)) << "a one-bit signal has nothing to convert";
+  // Clicked through anyway (a stale accelerator), nothing is recorded.
+  const QString undo = run->Text(CM_UNDO);
+  boxes.Answer(kv::IDOK);
+  GetDgmView()->CmConvertBus();
+  EXPECT_EQ(run->Text(CM_UNDO), undo) << "no empty undo step";
+  // A signal named with a bit range can become a group bus.
+  Row("D0")->SetMSB("3");
+  QTest::mouseClick(labels, Qt::LeftButton, Qt::NoModifier, NamePoint("D0"));
+  QApplication::processEvents();
+  EXPECT_TRUE(run->Enabled(69));
+}
+
+TEST_F(EverydayE2E, ADisplayUnitChangeRepaintsTheParameterTableAndTheWaveforms) {
+  StartOnExample();
+  run->Trigger(CM_TILECHILDREN);
+  QWidget* grid = GetGridWnd();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->isVisible());
+  QApplication::processEvents();
+  TPaintCounter gridPaints(grid);
+  TPaintCounter wavePaints(GetDgmView()->DrawWnd);
+  run->Trigger(131);  // Options > Display Time Unit > us
+  ASSERT_TRUE(run->Checked(131));
+  QApplication::processEvents();
+  EXPECT_GT(gridPaints.count, 0) << "the table's times are shown in us at once";
+  EXPECT_GT(wavePaints.count, 0);
+  apptest::SavePicture(*grid, "everyday_unit_grid.png");
+  EXPECT_TRUE(UndoOffers("Set Display Time Unit"));
+}
+
+TEST_F(EverydayE2E, ACancelledReportBackgroundLeavesNoUndoStep) {
+  StartOnExample();
+  const QString undo = run->Text(CM_UNDO);
+  dialogs.Answer([](QDialog&) { return kv::kDialogCancel; });
+  run->Trigger(11843);  // Options > Colors > Report Background
+  EXPECT_EQ(run->Text(CM_UNDO), undo);
+}
+
+TEST_F(EverydayE2E, TheNextDiagramStartsWithAClearTimeReadout) {
+  StartOnExample();
+  QORTimeMeasure* readout = GetDgmView()->TimeMeasure;
+  QTest::mouseMove(GetDgmView()->DrawWnd, QPoint(400, 40));
+  readout->MouseMoved(400);
+  ASSERT_GT(readout->MouseTime, 0.0);
+  run->Trigger(CM_FILENEW);
+  EXPECT_EQ(GetDgmView()->TimeMeasure->MouseTime, 0.0);
+  EXPECT_EQ(GetDgmView()->TimeMeasure->DeltaMarkTime, 0.0);
+}
+
+TEST_F(EverydayE2E, TheSimulationIndicatorHasAHintForEveryState) {
+  for (int state = 0; state <= 8; ++state) {
+    const char* hint = CommandHint(255 + state);
+    ASSERT_NE(hint, nullptr) << state;
+    EXPECT_GT(std::strlen(hint), 5u) << state;
+  }
+}
+
+}  // namespace
