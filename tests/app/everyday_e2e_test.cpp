@@ -17,6 +17,8 @@
 #include "document/diagrammanager.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
+#include "model/parameters/constraint.h"
+#include "model/parameters/parmlist.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "platform/qt/sfttree.h"
@@ -178,6 +180,55 @@ TEST_F(EverydayE2E, TheSimulationIndicatorHasAHintForEveryState) {
     ASSERT_NE(hint, nullptr) << state;
     EXPECT_GT(std::strlen(hint), 5u) << state;
   }
+}
+
+// A hold and a setup are measured from the data edge to the clock edge,
+// whichever edge the user picks first.  D0 changes 13 to 15 ns after the
+// clock edge at 70 ns and 5 to 7 ns before the one at 90 ns.
+TEST_F(EverydayE2E, AHoldOrSetupHasOneMarginWhicheverEdgeIsPickedFirst) {
+  StartOnExample();
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  struct TMargins {
+    bool made = false;
+    double min = 0, max = 0;
+    bool violated = false;
+    bool endsOnClock = false;
+  };
+  auto make = [&](int mode, QPoint first, QPoint second) {
+    TMargins m;
+    run->Trigger(mode);
+    TParmList* parms = gActiveDiagram().parms;
+    const int before = parms->getItemsInContainer();
+    QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, first);
+    QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, second);
+    QApplication::processEvents();
+    if (parms->getItemsInContainer() != before + 1) return m;
+    auto* p = static_cast<TTimeConstraint*>(parms->tail.prev->item);
+    m.made = true;
+    p->GetMargins(m.min, m.max);
+    m.violated = p->IsViolated();
+    m.endsOnClock = p->GetEndingEvent().GetSignal() == Row("CLK");
+    return m;
+  };
+  struct {
+    int mode;  // Hold Mode, Setup Mode
+    double clock;
+  } cases[] = {{54, 70000}, {55, 90000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const TMargins dataFirst = make(c.mode, WavePoint("D0", 84000), WavePoint("CLK", c.clock));
+    run->Trigger(CM_UNDO);
+    const TMargins clockFirst = make(c.mode, WavePoint("CLK", c.clock), WavePoint("D0", 84000));
+    ASSERT_TRUE(dataFirst.made);
+    ASSERT_TRUE(clockFirst.made);
+    EXPECT_DOUBLE_EQ(clockFirst.min, dataFirst.min);
+    EXPECT_DOUBLE_EQ(clockFirst.max, dataFirst.max);
+    EXPECT_GT(clockFirst.min, 0.0) << "the data edge keeps its distance from the clock";
+    EXPECT_FALSE(clockFirst.violated);
+    EXPECT_TRUE(clockFirst.endsOnClock);
+  }
+  GetDgmView()->RedrawDgm();
+  apptest::SavePicture(*waves, "everyday_hold_both_orders.png");
 }
 
 }  // namespace
