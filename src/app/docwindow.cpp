@@ -16,6 +16,10 @@
 #include "document/diagrammanager.h"
 #include "options/options.h"
 #include "print/printer.h"
+#include "project/simproject.h"
+#include "project/ui/projwnd.h"
+#include "script/scripthooks.h"
+#include "simulator/backend.h"
 #include "script/perlhost.h"
 #include "testbench/tbgenerate.h"
 #include "view/ui/dgmfiles.h"
@@ -131,6 +135,22 @@ class TShellFileHost : public IDgmFileHost {
     if (gGeneratingTB) gDisablePerlRedirect = 1;
     ::GenerateEquationsForAllSignals();
     if (gGeneratingTB) gDisablePerlRedirect = 0;
+  }
+  void DiagramSaved(const std::string& path) override {
+    GetCurrentProjectView(true);
+    TSimulationProject* project = GetSimulationProject();
+    const std::string full = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    if (!project || !project->ContainsFile(TSFileName::NewTSFileName(full.c_str()))) return;
+    GenerateEquationsForAllSignals();
+    ProcessTimFile();
+  }
+  void DiagramRenamed() override {
+    // Asking for the model's name closes the tab of the one named after the
+    // diagram's old name; the new one takes its place, behind the others.
+    TSFileName* model = GetSimFile();
+    TReportWindow* report = GetReportWnd();
+    if (!report || !model || model->IsEmpty()) return;
+    if (!report->GetTabPointerByFileName(model->GetCanonical())) report->OpenFileNoDup(model->GetCanonical(), true, true, false, true);
   }
   void CalcParmGridRowMax() override {
     if (TGridWnd* grid = GetGridWnd()) grid->CalcRowMax();

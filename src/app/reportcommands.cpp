@@ -350,6 +350,15 @@ void CreateReportMDIChild() {
   if (gMainWindow) gReportChild->setWindowIcon(gMainWindow->windowIcon());
   gReportChild->ReportWindow()->SetShowSink([] { ShowReportMDIChild(); });
   gReportChild->ReportWindow()->SetupWindow();
+  // The window is one of the frame's from the start, so that the user can
+  // bring it forward before anything is written into it; the diagram
+  // stays the active window.
+  if (gClientWindow) {
+    QMdiSubWindow* active = gClientWindow->activeSubWindow();
+    ShowReportMDIChild();
+    gReportChild->lower();
+    if (active) gClientWindow->setActiveSubWindow(active);
+  }
   InitFindInFilesDialog(gMainWindow);
 }
 

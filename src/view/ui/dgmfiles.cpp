@@ -310,6 +310,7 @@ void TDgmWindow::SetFileName(const std::string& path) {
   TimFile = path;
   if (TTimingDiagramDocument* doc = GetDgmDocument()) doc->SetDocPath(path.c_str());
   GetDgmFileHost().HandleCWDChange(true);
+  GetDgmFileHost().DiagramRenamed();
 }
 
 std::string GetTimFile() {
@@ -513,6 +514,7 @@ bool TDgmWindow::SaveFile() {
   if (!ok) return false;
   TimingDocSetDirtyFlag(false);
   TimingDocSetCurrentStreamAsUndirty();
+  GetDgmFileHost().DiagramSaved(TimFile);
   return true;
 }
 

@@ -78,6 +78,11 @@ class IDgmFileHost {
   // follows the parameters read.
   virtual void GenerateEquationsForAllSignals() {}
   virtual void CalcParmGridRowMax() {}
+  // A diagram of the open project was saved: its test-bench macros and
+  // declarations are made again from it.
+  virtual void DiagramSaved(const std::string& path) { (void)path; }
+  // The diagram has a new file name: the report window's model tab follows.
+  virtual void DiagramRenamed() {}
 };
 IDgmFileHost& GetDgmFileHost();
 IDgmFileHost* SetDgmFileHost(IDgmFileHost* host);
