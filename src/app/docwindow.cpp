@@ -137,7 +137,9 @@ class TShellFileHost : public IDgmFileHost {
     if (gGeneratingTB) gDisablePerlRedirect = 0;
   }
   void DiagramSaved(const std::string& path) override {
-    GetCurrentProjectView(true);
+    // Without an open project there is nothing to bring up to date; a save
+    // does not open a project window of its own.
+    if (!GetCurrentProjectView(false)) return;
     TSimulationProject* project = GetSimulationProject();
     const std::string full = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     if (!project || !project->ContainsFile(TSFileName::NewTSFileName(full.c_str()))) return;

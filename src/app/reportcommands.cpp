@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <algorithm>
@@ -354,10 +355,14 @@ void CreateReportMDIChild() {
   // bring it forward before anything is written into it; the diagram
   // stays the active window.
   if (gClientWindow) {
-    QMdiSubWindow* active = gClientWindow->activeSubWindow();
     ShowReportMDIChild();
     gReportChild->lower();
-    if (active) gClientWindow->setActiveSubWindow(active);
+    const QList<QMdiSubWindow*> children = gClientWindow->subWindowList(QMdiArea::CreationOrder);
+    if (!children.isEmpty() && children.first() != gReportChild) {
+      gClientWindow->setActiveSubWindow(children.first());
+      // The client brings back the window that holds the focus.
+      if (QWidget* inside = children.first()->widget()) inside->setFocus();
+    }
   }
   InitFindInFilesDialog(gMainWindow);
 }

@@ -5,6 +5,8 @@
 // change without View > Redraw.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "core/active.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "document/diagrammanager.h"
+#include "dialogs/signal/signaldlg.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
 #include "model/parameters/constraint.h"
@@ -229,6 +232,29 @@ TEST_F(EverydayE2E, AHoldOrSetupHasOneMarginWhicheverEdgeIsPickedFirst) {
   }
   GetDgmView()->RedrawDgm();
   apptest::SavePicture(*waves, "everyday_hold_both_orders.png");
+}
+
+// A pointer aimed at Apply or OK before Compare is chosen still lands on it
+// after: the dialog does not widen for the compare row's controls.
+TEST_F(EverydayE2E, TheSignalDialogKeepsItsButtonsWhereTheyAreWhenCompareIsChosen) {
+  StartOnExample();
+  QTest::mouseDClick(GetDgmView()->LabelWnd, Qt::LeftButton, Qt::NoModifier, NamePoint("D0"));
+  QApplication::processEvents();
+  TEditSignalDialog* d = gSignalDlg;
+  ASSERT_TRUE(d && d->isVisible());
+  auto centre = [d](QWidget* b) { return b->mapTo(d, b->rect().center()); };
+  auto rect = [d](QWidget* b) { return QRect(b->mapTo(d, QPoint(0, 0)), b->size()); };
+  const QPoint ok = centre(d->Ok), apply = centre(d->Apply), cancel = centre(d->Cancel);
+  const int width = d->width();
+  QTest::mouseClick(d->Compare, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(d->Compare->isChecked());
+  EXPECT_TRUE(rect(d->Ok).contains(ok));
+  EXPECT_TRUE(rect(d->Apply).contains(apply)) << "Apply stays under the pointer";
+  EXPECT_TRUE(rect(d->Cancel).contains(cancel));
+  EXPECT_LE(std::abs(d->width() - width), d->Apply->width() / 4) << width << " -> " << d->width();
+  apptest::SavePicture(*d, "everyday_signal_compare.png");
+  QTest::mouseClick(d->Cancel, Qt::LeftButton);
 }
 
 }  // namespace

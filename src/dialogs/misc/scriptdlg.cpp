@@ -131,6 +131,7 @@ TScriptDialog::TScriptDialog(QWidget* parent, IScriptMenu* scriptMenu, int resId
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("IDOK");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("IDCANCEL");
+  buttons->addButton(QDialogButtonBox::Help)->setObjectName("IDHELP");
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { CmOk(); });
   connect(buttons, &QDialogButtonBox::rejected, this, [this] { CancelDialog(); });
 

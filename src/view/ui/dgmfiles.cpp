@@ -201,12 +201,21 @@ std::string GetScriptName(unsigned long index) {
   return filters[index - 1].script;
 }
 
+std::string WithoutScriptMark(std::string label) {
+  if (label.size() > 1 && label.back() == 's' && label[label.size() - 2] == ')') label.pop_back();
+  return label;
+}
+
 std::string DialogFilterOf(const std::vector<TDiagramFilter>& filters) {
   std::string out;
   for (const TDiagramFilter& f : filters) {
-    // Qt takes the patterns from the parentheses, separated by blanks.
-    std::string label = f.label;
-    if (const auto open = label.rfind(" ("); open != std::string::npos) label.resize(open);
+    // Qt takes the patterns from the parentheses, separated by blanks.  The
+    // label's own patterns go, with the "s" that marks a script's filter in
+    // the settings ("Verilog (*.v)s"), and with no blank before them
+    // ("Generator(disk)(*.hpd)s").
+    std::string label = WithoutScriptMark(f.label);
+    if (const auto open = label.rfind("(*"); open != std::string::npos && label.back() == ')') label.resize(open);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
     std::string patterns = f.pattern;
     std::replace(patterns.begin(), patterns.end(), ';', ' ');
     if (!out.empty()) out += ";;";

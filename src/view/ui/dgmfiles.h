@@ -43,6 +43,9 @@ IDiagramFilters* SetDiagramFilters(IDiagramFilters* filters);
 std::string GetScriptName(unsigned long index);
 // A filter list in the file dialogs' form ("Label (*.a *.b);;...").
 std::string DialogFilterOf(const std::vector<TDiagramFilter>& filters);
+// A filter's description as the user reads it: the settings mark a
+// script's filter with an "s" after its patterns ("Verilog (*.v)s").
+std::string WithoutScriptMark(std::string label);
 
 // The shell's part of the file commands.
 class IDgmFileHost {
