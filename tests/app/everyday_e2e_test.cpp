@@ -257,4 +257,38 @@ TEST_F(EverydayE2E, TheSignalDialogKeepsItsButtonsWhereTheyAreWhenCompareIsChose
   QTest::mouseClick(d->Cancel, Qt::LeftButton);
 }
 
+// Zoomed in on a long bus segment, its value shows in the part in view,
+// for a group bus and for a signal that holds bus values alike.
+TEST_F(EverydayE2E, ALongBusSegmentShowsItsValueWhenZoomedIn) {
+  const std::string file = home.File("long.tim");
+  kvtest::WriteFile(file,
+                    "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+                    "SIGNAL\tVB\nDIRECTION\toutput\nRADIX\thex\nMSB\t3\nLSB\t0\nPROPS!\n"
+                    "E0\tV\t0\t0\t5\t1\t0\tDR\t0\n"
+                    "E1\tV\t1000000\t1000000\tA\t1\t0\tDR\t0\n!\n\n"
+                    "SIGNAL\tB0\nDIRECTION\toutput\nRADIX\tbin\nPROPS!\n"
+                    "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t1000000\t1000000\t\t1\t0\tDR\t0\n!\n\n"
+                    "BUS\tGB\n\tB0\tS1\nDIRECTION\toutput\nRADIX\thex\nPROPS!\n!\n\n");
+  Start({QString::fromStdString(file)}, true);
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  run->Trigger(98);  // View > Zoom Full
+  for (int i = 0; i < 5; ++i) run->Trigger(96);  // View > Zoom In
+  QApplication::processEvents();
+  Core().CalcFirstVisibleTime();
+  Core().CalcLastVisibleTime();
+  ASSERT_LT(Core().LastVisibleTime, 400000.0) << "the segments' middles are out of view";
+  const QImage image = waves->grab().toImage();
+  apptest::SavePicture(*waves, "everyday_long_bus_segment.png");
+  for (const char* name : {"VB", "GB"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(Row(name), nullptr);
+    TSigObjIterator it = At(name);
+    const int top = Core().SignalsToPixels(it);
+    int ink = 0;
+    for (int y = top + 4; y < top + Core().RowUnit() - 4; ++y)
+      for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 5) << "the segment's value is written in the band";
+  }
+}
+
 }  // namespace
