@@ -358,11 +358,7 @@ void CreateReportMDIChild() {
     ShowReportMDIChild();
     gReportChild->lower();
     const QList<QMdiSubWindow*> children = gClientWindow->subWindowList(QMdiArea::CreationOrder);
-    if (!children.isEmpty() && children.first() != gReportChild) {
-      gClientWindow->setActiveSubWindow(children.first());
-      // The client brings back the window that holds the focus.
-      if (QWidget* inside = children.first()->widget()) inside->setFocus();
-    }
+    if (!children.isEmpty() && children.first() != gReportChild) gClientWindow->setActiveSubWindow(children.first());
   }
   InitFindInFilesDialog(gMainWindow);
 }
