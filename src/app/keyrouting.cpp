@@ -25,13 +25,14 @@ bool IsTextField(QObject* o) {
          qobject_cast<QAbstractSpinBox*>(o);
 }
 
-// The receiver lies in the active document window, and that is the diagram's.
+// The key reaches the main window (its document windows, tool bars or
+// the frame itself, not a dialog) while the diagram's is the active one.
 bool InActiveDiagramWindow(QObject* receiver) {
   auto* w = qobject_cast<QWidget*>(receiver);
-  if (!w || !gMainWindow || !gClientWindow || !GetTimingDocument()) return false;
+  if (!w || !gMainWindow || !gClientWindow || !GetTimingDocument() || w->window() != gMainWindow) return false;
   QMdiSubWindow* child = gClientWindow->GetActiveMDIChild();
   TDgmView* view = GetDgmView();
-  return child && view && child->widget() == view && child->isAncestorOf(w);
+  return child && view && child->widget() == view;
 }
 
 class TAppMessageFilter : public QObject {

@@ -1,8 +1,9 @@
 #pragma once
-// The keys the main window sees before its accelerators do: the Delete key
-// deletes the diagram's selection, wherever the focus is in the diagram's
-// window, unless it falls in a text field; while the diagram waits for a
-// pick the frame's accelerators stay quiet.
+// The keys the main window sees before its accelerators do: while the
+// diagram's window is the active one, the Delete key deletes its selection
+// wherever the focus is in the main window, unless it falls in a text
+// field; while the diagram waits for a pick the frame's accelerators stay
+// quiet.
 class QEvent;
 class QObject;
 
