@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/assembly.h"
 #include "app/assembly_print.h"
+#include "app/keyrouting.h"
 #include "app/buttonvis.h"
 #include "app/dde.h"
 #include "app/harbor.h"
@@ -183,6 +184,7 @@ void TTimingApp::InitInstance() {
   PreExecuteScripts();
   LoadAnyCommandLineFile();
   fIdle = std::make_unique<kv::qt::TIdleTimer>([this] { return IdleAction(fIdleCount++); });
+  InstallAppMessageFilter();
 }
 
 void TTimingApp::InitMainWindow() {
@@ -227,6 +229,7 @@ void TTimingApp::InitMainWindow() {
 }
 
 int TTimingApp::TermInstance(int status) {
+  RemoveAppMessageFilter();
   fIdle.reset();
   RemoveScriptWindows();
   RemoveReportMDIChild();

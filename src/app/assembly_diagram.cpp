@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QResizeEvent>
@@ -44,7 +45,9 @@
 #include "options/options.h"
 #include "options/scriptmgr.h"
 #include "options/style.h"
+#include "project/ui/projwnd.h"
 #include "script/perlhost.h"
+#include "simulator/designtree.h"
 #include "view/differences.h"
 #include "view/drawwnd.h"
 #include "view/wavedraw.h"
@@ -575,6 +578,9 @@ void InstallDiagramAssembly() {
     if (TDrawWndCore* w = GetDrawWnd()) w->StartSelectDelaySampleEdgeMode();
   };
   DrawWndDialogs().ReshowParmDialog = [] { ReshowParmDlgIfHid(); };
+  DrawWndDialogs().EnableAccels = [](bool enable) {
+    if (gMainWindow) gMainWindow->EnableAccels(enable);
+  };
   // A cleared diagram takes the dialogs' and the parameter table's targets
   // with it: nothing it showed is used once it is gone.
   TDgmWindow::ClearProjectHook = [] {
@@ -587,6 +593,19 @@ void InstallDiagramAssembly() {
       grid->Reset();
       grid->update();
     }
+  };
+  TDgmWindow::GoToDeclarationHook = [](TSignalObj& row) {
+    auto* node = static_cast<tree_node*>(row.GetOstrivanNode());
+    if (!node) return;
+    TTreeConnectionInst declaration(node);
+    TSFileName* file = declaration.GetFileName();
+    const int line = declaration.GetFileLine();
+    if (file && !file->IsEmpty() && line > 0) GetEditList()->ZoomTo(file->GetCanonical(), line, false, false);
+  };
+  TDgmWindow::AddDiagramToProjectHook = [](const std::string& path) {
+    const std::string full = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    if (TProjectView* project = GetCurrentProjectView(true))
+      if (TProjectWindow* window = project->GetWindow()) window->AddFilesToProjectWithUpdate(full.c_str());
   };
   // The save dialogs' type hook finds the export types' extensions.
   a.previousPatterns = SetExportFilterPatternLookup(&ExportFilterPatternOf);
@@ -602,10 +621,13 @@ void RemoveDiagramAssembly() {
   if (!gAssembly) return;
   TAssembly& a = *gAssembly;
   TDgmWindow::ClearProjectHook = nullptr;
+  TDgmWindow::GoToDeclarationHook = nullptr;
+  TDgmWindow::AddDiagramToProjectHook = nullptr;
   RoutineRegistryHook() = nullptr;
   SampleHdlViewer() = nullptr;
   SamplePickHooks() = {};
   DrawWndDialogs().ReshowParmDialog = nullptr;
+  DrawWndDialogs().EnableAccels = nullptr;
   DrawWndDialogs().EditText = nullptr;
   DrawWndDialogs().EditMarker = nullptr;
   DrawWndDialogs().EditEdges = nullptr;

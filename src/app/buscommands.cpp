@@ -2,7 +2,11 @@
 // active diagram window, or opens a filter dialog over it.
 #include "app/app.h"
 #include "dialogs/misc/filterdlg.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
 #include "view/ui/dgmwindow.h"
+#include "core/active.h"
+#include "document/diagrammanager.h"
 
 void TTimingApp::CmAddBus() {
   if (TDgmView* v = GetDgmView()) v->MergeSignals();
@@ -16,7 +20,18 @@ void TTimingApp::CmConvertBus() {
   if (TDgmView* v = GetDgmView()) v->CmConvertBus();
 }
 
-void TTimingApp::CeConvertBus(TCommandEnabler& ce) { ce.Enable(GetDgmView() != nullptr); }
+// Only a bus, or a signal named with a bit range, has anything to convert.
+// The rows are asked, not the name column's list: an undo reloads them.
+void TTimingApp::CeConvertBus(TCommandEnabler& ce) {
+  TSigObjList* rows = GetDgmView() && GetTimingDocument() ? gActiveDiagram().scrSignals : nullptr;
+  bool any = false;
+  if (rows)
+    for (TSigObjIterator it(rows); !any && it.NotAtTail(); it.PreInc()) {
+      const TSignalObj* row = it.Current();
+      any = row->IsSelected() && (row->IsBus() || row->GetIntMsb() > 0 || row->GetIntLsb() > 0);
+    }
+  ce.Enable(any);
+}
 
 void TTimingApp::CmConvertSignalsToBuses() {
   if (TDgmView* v = GetDgmView()) v->CmConvertSignalsToBuses();

@@ -3,8 +3,13 @@
 // greys the command while that window cannot carry it out.
 #include "app/app.h"
 #include "app/docwindow.h"
+#include "app/mdiclient.h"
+
+#include <QMdiSubWindow>
+
 #include "dialogs/signal/radixdlg.h"
 #include "document/diagrammanager.h"
+#include "io/ui/importdlg.h"
 #include "options/options.h"
 #include "print/printcommands.h"
 #include "view/selection.h"
@@ -35,6 +40,8 @@ void TTimingApp::CmImportAs() {
   TDgmView* w = Window();
   TOptions* o = GetOptions();
   if (!w || !o) return;
+  // The waveform import's dialog works on the diagram this replaces.
+  DestroygImportDlgIfExists();
   w->OpenFile(&o->ImportFileType);
   HandleCWDChange(false);
 }
@@ -50,7 +57,11 @@ void TTimingApp::CmExportAs() {
 void TTimingApp::CeDiagram(TCommandEnabler& ce) { ce.Enable(Window() != nullptr); }
 
 void TTimingApp::CmFilePrint() {
-  if (TDgmView* w = Window()) w->CmFilePrint(0);
+  TDgmView* w = Window();
+  if (!w) return;
+  // What is printed is what the panes show once they are drawn afresh.
+  CmWinRedraw();
+  w->CmFilePrint(0);
 }
 
 void TTimingApp::CmPrintParms() {
@@ -66,7 +77,14 @@ void TTimingApp::CePrint(TCommandEnabler& ce) { ce.Enable(Window() != nullptr &&
 // --- rows, cycles, deletes ---------------------------------------------------------------------
 
 void TTimingApp::CmAddSignal() {
-  if (TDgmView* w = Window()) w->CmAddSignal();
+  TDgmView* w = Window();
+  if (!w) return;
+  // The new row is seen: the diagram's window comes to the top first.
+  if (auto* child = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+    if (gClientWindow) gClientWindow->setActiveSubWindow(child);
+    child->raise();
+  }
+  w->CmAddSignal();
 }
 
 void TTimingApp::CmAddClock() {

@@ -10,6 +10,7 @@
 #include "app/docwindow.h"
 #include "app/harbor.h"
 #include "app/mdiclient.h"
+#include "dialogs/parameter/parmgrid.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
 #include "options/printsettings.h"
@@ -51,7 +52,8 @@ void TTimingApp::SetDisplayTimeUnit(TUnit u) {
   if (document) TimingDocSetDirtyFlag(true);
   o->SetDisplayTimeUnit(u);
   CheckDisplayTimeUnit();
-  // The parameter table repaints itself once it is part of the program.
+  // The parameter table shows its times in the display unit too.
+  if (TGridWnd* grid = GetGridWnd()) grid->update();
   RepaintWaveforms();
   if (document) TimingDocSaveAction("Set Display Time Unit");
 }

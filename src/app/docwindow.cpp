@@ -9,11 +9,19 @@
 #include "app/app.h"
 #include "app/dde.h"
 #include "app/harbor.h"
+#include "dialogs/parameter/parmgrid.h"
+#include "dialogs/signal/diagramsim.h"
 #include "document/diagramio.h"
 #include "editor/reportwnd.h"
 #include "document/diagrammanager.h"
 #include "options/options.h"
 #include "print/printer.h"
+#include "project/simproject.h"
+#include "project/ui/projwnd.h"
+#include "script/scripthooks.h"
+#include "simulator/backend.h"
+#include "script/perlhost.h"
+#include "testbench/tbgenerate.h"
 #include "view/ui/dgmfiles.h"
 #include "view/ui/dgmwindow.h"
 #include "platform/msgbox.h"
@@ -121,6 +129,34 @@ class TShellFileHost : public IDgmFileHost {
       kv::MessageBox(printer.LastError, "Printing Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
   void PrintSetup(TDgmWindow& window) override { ProgramPrinter().CreateSetupDlg(&window); }
+  void GenerateEquationsForAllSignals() override {
+    // While a test bench is generated its scripts' output stays out of the
+    // report window.
+    if (gGeneratingTB) gDisablePerlRedirect = 1;
+    ::GenerateEquationsForAllSignals();
+    if (gGeneratingTB) gDisablePerlRedirect = 0;
+  }
+  void DiagramSaved(const std::string& path) override {
+    // Without an open project there is nothing to bring up to date; a save
+    // does not open a project window of its own.
+    if (!GetCurrentProjectView(false)) return;
+    TSimulationProject* project = GetSimulationProject();
+    const std::string full = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    if (!project || !project->ContainsFile(TSFileName::NewTSFileName(full.c_str()))) return;
+    GenerateEquationsForAllSignals();
+    ProcessTimFile();
+  }
+  void DiagramRenamed() override {
+    // Asking for the model's name closes the tab of the one named after the
+    // diagram's old name; the new one takes its place, behind the others.
+    TSFileName* model = GetSimFile();
+    TReportWindow* report = GetReportWnd();
+    if (!report || !model || model->IsEmpty()) return;
+    if (!report->GetTabPointerByFileName(model->GetCanonical())) report->OpenFileNoDup(model->GetCanonical(), true, true, false, true);
+  }
+  void CalcParmGridRowMax() override {
+    if (TGridWnd* grid = GetGridWnd()) grid->CalcRowMax();
+  }
   bool PrintTiming(TDgmWindow& window, int kind, const std::string& file) override {
     // The request's picture must not change what the user set for printing;
     // it prints silently, without the print dialog.

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/mdiclient.h"
+#include "app/menuscript.h"
 #include "app/statusbar.h"
 #include "document/diagrammanager.h"
 #include "graphics/rtf.h"
@@ -231,10 +232,7 @@ void CascadeChildren(QMdiArea& area) {
 
 void TMyMDIFrame::EvCommand(int id) {
   if (id >= CM_FIRSTMENUSCRIPT && id <= CM_LASTMENUSCRIPT) {
-    if (TOptions* o = GetOptions(); o && o->DynamicScripts) {
-      o->DynamicScripts->Execute(id - (CM_FIRSTMENUSCRIPT - 1));
-      TimingDocSaveAction("Execute Script");
-    }
+    ExecuteMenuScript(id - (CM_FIRSTMENUSCRIPT - 1));
     return;
   }
   switch (id) {

@@ -336,6 +336,16 @@ const char* CommandHint(int id) {
     m.emplace(5007, "Click to attach to the highlighted segment");
     m.emplace(5008, "Attached to the segment");
     m.emplace(5108, "The end edge must differ from the start edge");
+    // The simulation indicator of the button bar, by run state.
+    m.emplace(255, "Simulation inactive: nothing is built yet");
+    m.emplace(256, "Simulation inactive: nothing is built yet");
+    m.emplace(257, "Simulation built: the model is compiled and ready to run");
+    m.emplace(258, "Simulation running");
+    m.emplace(259, "Compile error: the Errors tab of the report window lists them");
+    m.emplace(260, "Simulation error: the simulation log in the report window tells why");
+    m.emplace(261, "Simulation stopped");
+    m.emplace(262, "Simulation good: the last run completed");
+    m.emplace(263, "No simulation");
     for (int i = 0; i < 8; ++i) {
       m.emplace(CM_FILEHISTORY1 + i, "Opens this recently used diagram");
       m.emplace(CM_FILEPROJECT1 + i, "Opens this recently used project");

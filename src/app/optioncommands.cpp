@@ -6,8 +6,11 @@
 // its colours travel in the diagram file.
 #include "app/app.h"
 #include "core/active.h"
+#include "dialogs/misc/optiondlgs.h"
 #include "dialogs/misc/showhidden.h"
+#include "dialogs/parameter/parmgrid.h"
 #include "document/diagrammanager.h"
+#include "editor/reportwnd.h"
 #include "graphics/dcgd.h"
 #include "model/parameters/parmlist.h"
 #include "model/signals/siglist.h"
@@ -141,12 +144,20 @@ void TTimingApp::CmOptRestoreDefaults() {
   TDiagramStyle* style = GetDiagramStyle();
   style->InitializeStyleDefaults();
   o->ResetStaticColors();
+  if (THeadWnd* head = GetHeadWnd()) head->SetBackGroundColor();
   if (IButtonBar* bar = w->GetButtonBar()) bar->SetBackgroundColor();
+  if (TReportWindow* report = GetReportWnd()) report->SetBackground(0);
   o->ResetFontsAndColors();
   w->DrawWnd->ColorsChanged();
   w->LabelWnd->SetBackgroundColor();
   w->LabelWnd->FontChanged();
+  if (TGridWnd* grid = GetGridWnd()) grid->update();
+  if (THeadWnd* head = GetHeadWnd()) head->update();
   if (IButtonBar* bar = w->GetButtonBar()) bar->Invalidate(true);
+  // The source editors go back to white on the style's editor font.
+  const TEditorWindowsHook& editors = EditorWindowsHook();
+  if (editors.SetBackgrounds) editors.SetBackgrounds(RGB(255, 255, 255));
+  if (editors.SetDefaultFont) editors.SetDefaultFont(style->EditWndFont);
   GetSelection()->ClearValid();
   o->DefaultStyle = *style;
   TSignalObj::InitSignalPens();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "view/ui/dgmfiles.h"
 #include "app/commands.h"
 #include "app/docwindow.h"
 #include "app/harbor.h"
@@ -188,7 +189,13 @@ std::string ExportFilterPairs() {
   const char* text = registry ? registry->GetOFNString() : nullptr;
   std::string pairs;
   if (!text) return pairs;
-  for (const char* p = text; *p; p += std::strlen(p) + 1) pairs.append(p, std::strlen(p) + 1);
+  // Descriptions and patterns alternate; a description is shown without
+  // the settings' script mark.
+  bool description = true;
+  for (const char* p = text; *p; p += std::strlen(p) + 1, description = !description) {
+    const std::string item = description ? WithoutScriptMark(p) : std::string(p);
+    pairs.append(item.c_str(), item.size() + 1);
+  }
   return pairs;
 }
 

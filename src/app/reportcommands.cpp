@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <algorithm>
@@ -350,6 +351,15 @@ void CreateReportMDIChild() {
   if (gMainWindow) gReportChild->setWindowIcon(gMainWindow->windowIcon());
   gReportChild->ReportWindow()->SetShowSink([] { ShowReportMDIChild(); });
   gReportChild->ReportWindow()->SetupWindow();
+  // The window is one of the frame's from the start, so that the user can
+  // bring it forward before anything is written into it; the diagram
+  // stays the active window.
+  if (gClientWindow) {
+    ShowReportMDIChild();
+    gReportChild->lower();
+    const QList<QMdiSubWindow*> children = gClientWindow->subWindowList(QMdiArea::CreationOrder);
+    if (!children.isEmpty() && children.first() != gReportChild) gClientWindow->setActiveSubWindow(children.first());
+  }
   InitFindInFilesDialog(gMainWindow);
 }
 

@@ -8,13 +8,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QTextBlock>
 
 #include "core/numformat.h"
+#include "editor/colour.h"
 #include "editor/reportbreakdlg.h"
+#include "editor/textprint.h"
 #include "options/fixtime.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
@@ -32,6 +32,9 @@ const char* DisplayUnitText() {
   const TOptions* options = GetOptions();
   return options ? options->GetDisplayTimeUnitStr() : unitstr[CurrentDisplayTimeUnit()];
 }
+
+// The breakpoints' time column names the unit its times are in.
+std::string BreakTimeHeader() { return std::string("Time(") + DisplayUnitText() + ")"; }
 
 // The pictures of the rows: a filled disc for an enabled breakpoint, a ring
 // for a disabled one, a triangle for a warning and a cross for an error.
@@ -200,10 +203,11 @@ void TEditTab::SaveAs(const std::string& path) {
 }
 
 void TEditTab::Print() {
-  QPrinter printer;
-  QPrintDialog dialog(&printer, this);
-  if (kv::ExecDialog(dialog) == QDialog::Accepted) print(&printer);
+  TTerPrintDialog dialog(this, this, GetFileName());
+  kv::ExecDialog(dialog);
 }
+
+void TEditTab::ColorHighlightSyntax() { GetColorHighlighter()->HighlightSyntax(this, GetFileName()); }
 
 void TEditTab::SetBkColor(unsigned long colour) {
   QPalette p = palette();
@@ -438,11 +442,14 @@ TBreakTab::TBreakTab(TReportWindow* window)
   const QImage pictures[3] = {Picture(0), Picture(1), Picture(0)};
   fTree->SetBitmaps(pictures);
   fTree->installEventFilter(this);
+  // The times are in the display unit from the start, not only after the
+  // first refresh.
+  fTree->SetHeader(3, BreakTimeHeader().c_str());
 }
 
 void TBreakTab::UpdateBreakPoints() {
   IReportHost& host = GetReportHost();
-  fTree->SetHeader(3, (std::string("Time(") + DisplayUnitText() + ")").c_str());
+  fTree->SetHeader(3, BreakTimeHeader().c_str());
   // Without a project the list is empty: a refresh (as every change of the
   // display unit makes, a file's read among them) makes none.  Adding a
   // breakpoint makes one.

@@ -28,6 +28,7 @@ class TEditTab : public TTerControl, public IReportTab {
   void SetBkColor(unsigned long colour) override;
   void SetFgColor(unsigned long colour) override;
   void UpdateCaption(const char* text) override;
+  void ColorHighlightSyntax() override;
 
   // Loads the file; false (the text unchanged) when it cannot be read.
   bool ReadFile(const std::string& path);

@@ -38,9 +38,10 @@ std::string gReturn;
 std::string gScriptDir;
 IPerlHostUi gNoUi;
 IPerlHostUi* gUi = &gNoUi;
-// The descriptor standard error had before the outermost run sent it to the
-// log; it is put back when that run ends.
+// The descriptors standard error and standard output had before the
+// outermost run sent them to the log; they are put back when that run ends.
 int gSavedStdErr = -1;
+int gSavedStdOut = -1;
 // Script runs under way, also while the redirection is disabled: the
 // interpreter is never replaced under a running script.
 int gRunDepth = 0;
@@ -94,8 +95,10 @@ void FlushErrorStreams() {
   if (gPerl) {
     dTHXa(gPerl);
     PERL_SET_CONTEXT(my_perl);
+    PerlIO_flush(PerlIO_stdout());
     PerlIO_flush(PerlIO_stderr());
   }
+  std::fflush(stdout);
   std::fflush(stderr);
 }
 
@@ -104,7 +107,11 @@ void RedirectStdErr(const std::string& log) {
   const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   gSavedStdErr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  // What a script prints goes to the log beside its errors, in the order
+  // it was written: the report window's script log shows both.
+  gSavedStdOut = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
   ::dup2(fd, STDERR_FILENO);
+  ::dup2(fd, STDOUT_FILENO);
   ::close(fd);
 }
 
@@ -113,6 +120,11 @@ void RedirectStdErr(const std::string& log) {
 // diagnostic would land in it.
 void RestoreStdErr() {
   FlushErrorStreams();
+  if (gSavedStdOut >= 0) {
+    ::dup2(gSavedStdOut, STDOUT_FILENO);
+    ::close(gSavedStdOut);
+    gSavedStdOut = -1;
+  }
   if (gSavedStdErr < 0) return;
   ::dup2(gSavedStdErr, STDERR_FILENO);
   ::close(gSavedStdErr);

@@ -6,8 +6,8 @@
 // persistent evaluator "persist.pl" of the script folder and kept compiled
 // (unless "DoNotCacheScripts" is set).
 //
-// While a script runs, the process's standard error goes to the Perl log
-// "kelvperl.log" in the settings folder; the log is shown in the report
+// While a script runs, the process's standard error and standard output go
+// to the Perl log "kelvperl.log" in the settings folder; the log is shown in the report
 // window after each run.  A script that dies, does not compile or exits with
 // a non-zero status is reported in a message box naming it and the reason,
 // and the log comes to the front.

@@ -4,6 +4,7 @@
 // the window follows the pointer to find the edge or segment an object is
 // attached to or made from.  Each completed change is one undo step.
 #include <cmath>
+#include <utility>
 
 #include "core/active.h"
 #include "model/parameters/constraint.h"
@@ -42,7 +43,20 @@ void Exclamation(const char* text, const char* caption) {
 void TDrawWndCore::CreateNewParm(TSmartEvent start, TSmartEvent end) {
   TParm* parm = nullptr;
   const char* label = nullptr;
-  switch (Side->ButtonMode()) {
+  const int mode = Side->ButtonMode();
+  // Setups and holds are measured from the data edge to the clock edge,
+  // whichever of the two the user picked first.
+  if (mode == 1 || mode == 2) {
+    const TSignalObj* startRow = start.GetSignal();
+    const TSignalObj* endRow = end.GetSignal();
+    if (startRow && endRow && startRow->IsClock() && !endRow->IsClock()) {
+      std::swap(start, end);
+      // The edge that now starts the parameter carries it; the rows
+      // differ, so the clock edge's cursor stays where it is.
+      start.EventI.ConvertToBigEvent();
+    }
+  }
+  switch (mode) {
     case 0: {
       TSignalObj* endRow = end.GetSignal();
       if (endRow && endRow->IsClock()) {

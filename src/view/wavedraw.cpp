@@ -478,8 +478,14 @@ void TWavePainter::DrawExState(int yText, const TEventIterator& ev) {
   if (text.Len() == 0) return;
   TEventIterator prev(ev);
   prev.GoPrev();
-  const double tS = prev.Valid() ? prev.GetMaxTime() : 0.0;
-  const double tE = ev.GetMinTime();
+  double tS = prev.Valid() ? prev.GetMaxTime() : 0.0;
+  double tE = ev.GetMinTime();
+  // A segment longer than the window shows its value in the part that is
+  // in view, not at a middle scrolled out of it.
+  if (fWnd.LastVisibleTime > fWnd.FirstVisibleTime && tE > fWnd.FirstVisibleTime && tS < fWnd.LastVisibleTime) {
+    tS = std::max(tS, fWnd.FirstVisibleTime);
+    tE = std::min(tE, fWnd.LastVisibleTime);
+  }
   const long long xs = PxL(tS), xe = PxL(tE);
   const long long w = xe - xs;
   if (xe <= xs + 2) return;

@@ -32,6 +32,7 @@
 #include "app/statusbar.h"
 #include "app/docwindow.h"
 #include "apptest.h"
+#include "diagramstory.h"
 #include "core/active.h"
 #include "dialogs/misc/gridlinesdlg.h"
 #include "dialogs/misc/propdlg.h"
@@ -71,69 +72,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kExample = std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim";
+using apptest::CountColor;
+using apptest::kExample;
+using apptest::TPaintCounter;
 
-// Counts the paints a widget receives.
-class TPaintCounter : public QObject {
- public:
-  explicit TPaintCounter(QWidget* w) { w->installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
-
-// The pixels of an image close to a colour.
-int CountColor(const QImage& image, QColor c, int tolerance = 30) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor p = image.pixelColor(x, y);
-      if (std::abs(p.red() - c.red()) <= tolerance && std::abs(p.green() - c.green()) <= tolerance &&
-          std::abs(p.blue() - c.blue()) <= tolerance)
-        ++n;
-    }
-  return n;
-}
-
-class DiagramE2E : public ::testing::Test {
- protected:
-  kvtest::TTempDir home;
-  apptest::THome useHome{home.Path()};
-  kv::TScriptedMessageBoxes boxes;
-  kv::TScriptedDialogs dialogs;
-  std::unique_ptr<apptest::TProgramRun> run;
-
-  void Start(QStringList args) {
-    run = std::make_unique<apptest::TProgramRun>(args);
-    run->Frame().resize(1000, 700);
-    QApplication::processEvents();
-    if (GetDgmView()) GetDgmView()->window()->activateWindow();
-    QApplication::processEvents();
-  }
-  void StartOnExample() { Start({QString::fromStdString(kExample)}); }
-  void TearDown() override { run.reset(); }
-
-  static TDrawWndCore& Core() { return GetDgmView()->DrawWnd->Core(); }
-  static TSignalObj* Row(const char* name) { return gActiveDiagram().scrSignals->GetSignal(name); }
-  static TSigObjIterator At(const char* name) {
-    TSigObjIterator it(gActiveDiagram().scrSignals);
-    it.findF(Row(name));
-    return it;
-  }
-  // The middle of a row's waveform band at a time.
-  static QPoint WavePoint(const char* name, double t) {
-    TSigObjIterator it = At(name);
-    return {Core().TimeToPixels(t), Core().SignalsToPixels(it) + Core().RowUnit() / 2};
-  }
-  static QPoint NamePoint(const char* name) {
-    TSigObjIterator it = At(name);
-    return {30, Core().SignalsToPixels(it) + Core().RowUnit() / 2};
-  }
-};
+class DiagramE2E : public apptest::TDiagramStory {};
 
 TEST_F(DiagramE2E, DialogOkRepaintsTheWindowsWithoutRedraw) {
   StartOnExample();

@@ -274,6 +274,8 @@ TEST_F(StartupSelfCheck, EveryHookSlotIsFilled) {
                   kvtest::Slot("TGridWnd::OpenPropertiesHook", TGridWnd::OpenPropertiesHook()),
                   kvtest::Slot("QORTimeLine::BlockCopyHook", QORTimeLine::BlockCopyHook()),
                   kvtest::Slot("TDgmWindow::ClearProjectHook", TDgmWindow::ClearProjectHook),
+                  kvtest::Slot("TDgmWindow::GoToDeclarationHook", TDgmWindow::GoToDeclarationHook),
+                  kvtest::Slot("TDgmWindow::AddDiagramToProjectHook", TDgmWindow::AddDiagramToProjectHook),
                   kvtest::Slot("UndoViewCapture", UndoViewCapture())});
   const TTreeContextMenuHook menus = SetTreeContextMenuHook({});
   SetTreeContextMenuHook(menus);
@@ -285,7 +287,8 @@ TEST_F(StartupSelfCheck, EveryHookSlotIsFilled) {
          kvtest::Slot("AddTriggeredSample", d.AddTriggeredSample), kvtest::Slot("AddSampleDelay", d.AddSampleDelay),
          kvtest::Slot("EditEdges", d.EditEdges), kvtest::Slot("EditPods", d.EditPods),
          kvtest::Slot("SignalProperties", d.SignalProperties), kvtest::Slot("ClockProperties", d.ClockProperties),
-         kvtest::Slot("ClockExprRecalculated", d.ClockExprRecalculated), kvtest::Slot("BusState", d.BusState)});
+         kvtest::Slot("ClockExprRecalculated", d.ClockExprRecalculated), kvtest::Slot("BusState", d.BusState),
+         kvtest::Slot("EnableAccels", d.EnableAccels)});
   const TPrinterHost& p = gPrinterHost();
   Hooks("TPrinterHost",
         {kvtest::Slot("ProfileDevice", p.ProfileDevice), kvtest::Slot("CreatePrinterDC", p.CreatePrinterDC),

@@ -47,8 +47,8 @@ TEST_F(Startup, OpensTheCommandLineFileWithoutSplash) {
   EXPECT_EQ(GetSplashWnd(), nullptr);
   EXPECT_EQ(GetTimingDocument()->GetDocPath(), file);
   EXPECT_EQ(run.Frame().windowTitle(), "Harrowquill Pro");
-  // The diagram and its parameter window.
-  ASSERT_EQ(run.Frame().Client().subWindowList().size(), 2);
+  // The diagram, its parameter window and the report window.
+  ASSERT_EQ(run.Frame().Client().subWindowList().size(), 3);
   EXPECT_EQ(run.Frame().Client().subWindowList()[0]->windowTitle().toStdString(), "Diagram - cpu.tim")
       << "the caption shows the name relative to the working directory";
   EXPECT_EQ(GetOptions()->FileHistory.GetFileCount(), 1);

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "editor/ui/textfind.h"
-#include "editor/ui/textprint.h"
+#include "editor/textprint.h"
 #include "platform/process.h"
 #include "platform/qt/sfttree.h"
 #include "source_fixture.h"

@@ -200,8 +200,8 @@ TEST_F(DgmWindow, ACloseRequestRestoresTheFrame) {
   QApplication::processEvents();
   EXPECT_TRUE(frame->isVisible());
   EXPECT_FALSE(frame->isMaximized());
-  // The diagram's frame and its parameter window's stay.
-  EXPECT_EQ(run.Frame().Client().subWindowList().size(), 2);
+  // The diagram's frame, its parameter window's and the report window stay.
+  EXPECT_EQ(run.Frame().Client().subWindowList().size(), 3);
   EXPECT_TRUE(boxes.Shown().empty()) << "no save question: nothing closes";
   ASSERT_NE(frame->systemMenu(), nullptr);
   for (QAction* a : frame->systemMenu()->actions())

@@ -39,6 +39,7 @@ class TDialogBase : public QDialog {
  protected:
   void EndOk() { QDialog::accept(); }
   void EndCancel() { QDialog::reject(); }
-  // An OK and a Cancel button (ids 1 and 2), OK the default.
-  QWidget* MakeOkCancel();
+  // An OK and a Cancel button (ids 1 and 2), OK the default; with help, a
+  // Help button (id 9) that opens the dialog's page.
+  QWidget* MakeOkCancel(bool help = false);
 };

@@ -1,5 +1,7 @@
 #include "dialogs/misc/scriptdlg.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
@@ -60,6 +62,7 @@ QString WithoutMenuKey(const std::string& text) {
 
 void FillRow(QTreeWidgetItem* row, const TScript& s) {
   row->setText(0, kv::ToQt(s.Script));
+  row->setToolTip(0, kv::ToQt(s.Script));
   row->setText(1, kv::ToQt(s.Filter));
   row->setText(2, WithoutMenuKey(static_cast<const char*>(s.Description)));
 }
@@ -114,7 +117,9 @@ TScriptDialog::TScriptDialog(QWidget* parent, IScriptMenu* scriptMenu, int resId
   List->setUniformRowHeights(true);
   List->setAllColumnsShowFocus(true);
   List->header()->setStretchLastSection(true);
-  List->setMinimumSize(560, 220);
+  // A long path keeps its folder's start and its file name in view.
+  List->setTextElideMode(Qt::ElideMiddle);
+  List->setMinimumSize(640, 220);
   connect(List, &QTreeWidget::itemSelectionChanged, this, [this] { HandleListChange(); });
 
   Execute = Named(new QPushButton("E&xecute", this), IDC_EXECUTE);
@@ -131,6 +136,7 @@ TScriptDialog::TScriptDialog(QWidget* parent, IScriptMenu* scriptMenu, int resId
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("IDOK");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("IDCANCEL");
+  buttons->addButton(QDialogButtonBox::Help)->setObjectName("IDHELP");
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { CmOk(); });
   connect(buttons, &QDialogButtonBox::rejected, this, [this] { CancelDialog(); });
 
@@ -193,6 +199,10 @@ void TScriptDialog::FillScriptList() {
   for (auto* e = fShown->GetScriptList()->head.next; e != &fShown->GetScriptList()->tail; e = e->next)
     FillRow(new QTreeWidgetItem(List), *e->item);
   for (int c = 0; c < 2; ++c) List->resizeColumnToContents(c);
+  // The description keeps a third of the list at least.
+  const int room = List->viewport()->width() > 0 ? List->viewport()->width() : List->minimumWidth();
+  if (List->columnWidth(0) + List->columnWidth(1) > room * 2 / 3)
+    List->setColumnWidth(0, std::max(room * 2 / 3 - List->columnWidth(1), room / 3));
 }
 
 bool TScriptDialog::eventFilter(QObject* watched, QEvent* event) {

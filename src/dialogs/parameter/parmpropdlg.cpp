@@ -161,8 +161,10 @@ TParmPropertiesDialog::TParmPropertiesDialog(QWidget* parent) : QDialog(parent) 
   ChoicesButton->setToolTip("Names from the parameter libraries (F3 in a formula field)");
   auto* ok = Named(new QPushButton("OK", this), 1);
   auto* cancel = Named(new QPushButton("Cancel", this), 2);
+  // The application's help filter opens the dialog's page from it.
+  auto* help = Named(new QPushButton("Help", this), 9);
   ok->setDefault(true);
-  for (QPushButton* b : {CorButton, HdlButton, PrevButton, NextButton, ApplyButton, ChoicesButton, ok, cancel})
+  for (QPushButton* b : {CorButton, HdlButton, PrevButton, NextButton, ApplyButton, ChoicesButton, ok, cancel, help})
     b->setAutoDefault(false);
 
   auto* grid = new QGridLayout();
@@ -198,7 +200,7 @@ TParmPropertiesDialog::TParmPropertiesDialog(QWidget* parent) : QDialog(parent) 
   auto* buttons = new QHBoxLayout();
   for (QPushButton* b : {PrevButton, NextButton, ChoicesButton}) buttons->addWidget(b);
   buttons->addStretch();
-  for (QPushButton* b : {ApplyButton, ok, cancel}) buttons->addWidget(b);
+  for (QPushButton* b : {ApplyButton, ok, cancel, help}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(boxes);

@@ -1,5 +1,7 @@
 #include "dialogs/signal/signaldlg.h"
 
+#include <algorithm>
+
 #include "dialogs/misc/gridlinesdlg.h"
 #include "dialogs/misc/samplehdldlg.h"
 
@@ -246,6 +248,9 @@ TEditSignalDialog::TEditSignalDialog(QWidget* parent) : TSelfSizingDialog(parent
   Apply = named(new QPushButton("&Apply", this), IDC_APPLY);
   Ok = named(new QPushButton("OK", this), 1);
   Cancel = named(new QPushButton("Cancel", this), 2);
+  // The application's help filter opens the dialog's page from it.
+  auto* help = named(new QPushButton("Help", this), 9);
+  help->setAutoDefault(false);
   RunTemporal = named(new QPushButton("Run", this), IDC_RUNTEMPORAL);
   RunState = named(new QPushButton("Run", this), IDC_RUNSTATE);
   for (QPushButton* b : {GridLines, Analog, AdvancedRegister, SampleHDL, Next, Prev, ClockProperties, SimulateOnce,
@@ -349,6 +354,30 @@ TEditSignalDialog::TEditSignalDialog(QWidget* parent) : TSelfSizingDialog(parent
   clearCell->addWidget(PosTolerance, 1);
   clearCell->addWidget(PosUnit);
   boolGrid->addLayout(clearCell, 2, 3);
+  // Set and Clear trade places with the tolerances and their units when a
+  // row is compared, Advanced with Sample HDL: each takes the room of the
+  // wider, so the dialog keeps its width and its buttons stay put.
+  // The fields ask for one width whatever they hold (a combo box would ask
+  // for the room of its longest row name).
+  const int field = fontMetrics().averageCharWidth() * 18;
+  const int spacing = 6;
+  setCell->setSpacing(spacing);
+  clearCell->setSpacing(spacing);
+  for (QWidget* e : {static_cast<QWidget*>(Set), static_cast<QWidget*>(Clear), static_cast<QWidget*>(NegTolerance),
+                     static_cast<QWidget*>(PosTolerance)}) {
+    QSizePolicy any = e->sizePolicy();
+    any.setHorizontalPolicy(QSizePolicy::Ignored);
+    e->setSizePolicy(any);
+    const bool tolerance = e == NegTolerance || e == PosTolerance;
+    e->setMinimumWidth(tolerance ? field : field + spacing + NegUnit->minimumWidth());
+  }
+  for (QLabel* l : {SetCaption, ClearCaption})
+    l->setFixedWidth(std::max({l->fontMetrics().horizontalAdvance("Clear:"), l->fontMetrics().horizontalAdvance("+ Tol:"),
+                               l->fontMetrics().horizontalAdvance("- Tol:")}) + 2);
+  const int regWidth = std::max(AdvancedRegister->sizeHint().width(), SampleHDL->sizeHint().width());
+  for (QPushButton* b : {AdvancedRegister, SampleHDL}) b->setMinimumWidth(regWidth);
+  // Simulate Once reads Compare for a compared row.
+  SimulateOnce->setMinimumWidth(SimulateOnce->sizeHint().width());
   auto* regButtons = new QHBoxLayout;
   regButtons->addStretch(1);
   regButtons->addWidget(AdvancedRegister);
@@ -379,6 +408,7 @@ TEditSignalDialog::TEditSignalDialog(QWidget* parent) : TSelfSizingDialog(parent
   buttons->addWidget(Ok);
   buttons->addWidget(Apply);
   buttons->addWidget(Cancel);
+  buttons->addWidget(help);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);

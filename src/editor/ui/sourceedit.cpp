@@ -21,7 +21,7 @@
 #include "editor/ui/sourcehost.h"
 #include "editor/ui/sourcelist.h"
 #include "editor/ui/textfind.h"
-#include "editor/ui/textprint.h"
+#include "editor/textprint.h"
 #include "options/options.h"
 #include "options/optionshost.h"
 #include "options/style.h"
@@ -367,7 +367,7 @@ void TSourceEdit::WndClose() { Frame()->close(); }
 
 void TSourceEdit::Print() {
   if (!fTer) return;
-  TTerPrintDialog dialog(this, fTer);
+  TTerPrintDialog dialog(this, fTer, FileName);
   kv::ExecDialog(dialog);
 }
 

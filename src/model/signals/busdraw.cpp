@@ -6,6 +6,7 @@
 // search left it, so a sweep over the visible span touches each member
 // event a few times instead of searching every member from its start for
 // every edge.  Runs of edges closer than a pixel become one black bar.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -293,6 +294,13 @@ void ShowStateText(TBus& bus, TGD& gd, int y, double tA, double tB, TMemberState
     ConvertRawToExState(n, bits, bus.Radix, bus.GetRadixType(), text);
   }
   delete[] bits;
+  // A segment longer than the window shows its value in the part that is
+  // in view, not at a middle scrolled out of it.
+  double from = 0.0, to = 0.0;
+  if (host.GetShownTimeRange(from, to) && to > from && tB > from && tA < to) {
+    tA = std::max(tA, from);
+    tB = std::min(tB, to);
+  }
   const int xA = host.TimeToPixels(tA);
   const int xB = host.TimeToPixels(tB);
   // Only a segment wider than the text is worth measuring.

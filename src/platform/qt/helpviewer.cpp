@@ -7,20 +7,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QMessageBox>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -332,7 +336,9 @@ bool THelpWindow::ShowPage(const QString& page, const QString& anchor) {
   QUrl url = QUrl::fromLocalFile(path);
   if (!fragment.isEmpty()) url.setFragment(fragment);
   fBrowser->setSource(url);
+  // A page opens at its top, or at the topic asked for.
   if (!fragment.isEmpty()) fBrowser->scrollToAnchor(fragment);
+  else fBrowser->verticalScrollBar()->setValue(0);
   return true;
 }
 
@@ -366,6 +372,18 @@ THelpWindow* ShowHelpPage(QWidget* from, const std::string& page, const std::str
     w->ShowPage("kelvane.html");
     QTextCursor at(w->Browser()->document());
     at.insertHtml("<p><i>" + missing.toHtmlEscaped() + "</i></p>");
+    w->Browser()->verticalScrollBar()->setValue(0);
+  }
+  if (!w->isVisible()) {
+    // Beside what asked for it, inside the screen, never over the owner's
+    // menu bar at the screen's corner.
+    const QWidget* near = from ? from->window() : nullptr;
+    const QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QPoint at = near ? near->frameGeometry().topLeft() + QPoint(60, 80) : area.center() - w->rect().center();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - w->width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - w->height())));
+    w->move(at);
   }
   w->show();
   w->raise();

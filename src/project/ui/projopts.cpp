@@ -161,7 +161,7 @@ TProjectOptionsDlg::TProjectOptionsDlg(QWidget* parent, TSimulationProject* proj
   auto* generate = Id(new QPushButton("&Generate Command File..."), 1072);
   buttons->addWidget(generate);
   buttons->addStretch(1);
-  buttons->addWidget(MakeOkCancel());
+  buttons->addWidget(MakeOkCancel(true));
   top->addLayout(buttons);
   setMinimumWidth(560);
 

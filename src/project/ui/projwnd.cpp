@@ -219,6 +219,14 @@ bool TProjectWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (watched == fTree && event->type() == QEvent::Resize) {
+    // The hierarchy column takes the room the others leave, so that file
+    // paths and ports deep in the tree are not cut where there is space.
+    int others = 0;
+    for (int c = 1; c < fTree->columnCount(); ++c) others += fTree->columnWidth(c);
+    const int room = fTree->viewport()->width() - others;
+    if (room > fTree->columnWidth(0)) fTree->setColumnWidth(0, room);
+  }
   return QWidget::eventFilter(watched, event);
 }
 

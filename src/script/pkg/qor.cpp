@@ -32,6 +32,7 @@
 #include "model/parameters/textobject.h"
 #include "model/parameters/timemarker.h"
 #include "model/signals/attachable.h"
+#include "model/signals/rowshost.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/edgewalk.h"
@@ -422,7 +423,13 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("GetNextEdge", "sigList,time,ts,nextSigI,nextEventI,isMin", GetNextEdgeFor)
       .Def("EndGetNextEdge", "sigList,ts", EndGetNextEdgeFor)
       // --- the active diagram and the application
-      .Def("UnkinkAndRepaint", "", []() { UnkinkAndRepaint(); })
+      // A script's edits may be names as well as edges: both panes repaint.
+      .Def("UnkinkAndRepaint", "",
+           []() {
+             UnkinkAndRepaint();
+             GetRowsHost().InvalidateLabelWnd(true);
+             GetRowsHost().InvalidateDrawWnd(true);
+           })
       .Def("ReparseAll", "", []() { ReparseAll(); })
       .Def("ShellExecuteHidden", "executable, arguments, workingdir = 0",
            [](const char* exe, const char* args, const char* dir) { return ShellExecuteHidden(exe, args, dir); })

@@ -134,7 +134,7 @@ TSimOptionsDialog::TSimOptionsDialog(QWidget* parent, TPropList*) : TDialogBase(
   connect(defaults, &QPushButton::clicked, this, [this] { CmDefaults(); });
   buttons->addWidget(defaults);
   buttons->addStretch();
-  buttons->addWidget(MakeOkCancel());
+  buttons->addWidget(MakeOkCancel(true));
   top->addLayout(buttons);
 
   // Context-help numbers of the controls.

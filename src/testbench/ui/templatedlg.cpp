@@ -62,7 +62,7 @@ TTemplateDialog::TTemplateDialog(QWidget* parent) : TDialogBase(parent, "Copy Te
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
   outer->addStretch(1);
-  outer->addWidget(MakeOkCancel());
+  outer->addWidget(MakeOkCancel(true));
   connect(browseOrig, &QPushButton::clicked, this, [this] { BrowseOrig(); });
   connect(browseNew, &QPushButton::clicked, this, [this] { BrowseNew(); });
   SetupWindow();

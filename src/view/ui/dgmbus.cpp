@@ -38,11 +38,13 @@ void TDgmWindow::CmConvertBus() {
       "group buses.\n\nAll group bus member signals that are not members of other\nbuses will be deleted.",
       "Group Bus <-> Virtual Bus", kv::MB_OKCANCEL | kv::MB_ICONINFORMATION);
   if (answer != kv::IDOK) return;
-  if (TSigObjList* rows = Rows()) ConvertSelectedBuses(*rows);
+  TSigObjList* rows = Rows();
+  const int converted = rows ? ConvertSelectedBuses(*rows) : 0;
   LabelWnd->ClearSelections();
   UnkinkAndRepaint();
   DrawWnd->Invalidate(true);
-  TimingDocSaveAction("Group Bus <-> Virtual Bus");
+  // Nothing converted leaves nothing to undo.
+  if (converted > 0) TimingDocSaveAction("Group Bus <-> Virtual Bus");
 }
 
 TSignal* TDgmWindow::ConvertGroupBusToVirtualBus(TBus* bus) {

@@ -201,12 +201,21 @@ std::string GetScriptName(unsigned long index) {
   return filters[index - 1].script;
 }
 
+std::string WithoutScriptMark(std::string label) {
+  if (label.size() > 1 && label.back() == 's' && label[label.size() - 2] == ')') label.pop_back();
+  return label;
+}
+
 std::string DialogFilterOf(const std::vector<TDiagramFilter>& filters) {
   std::string out;
   for (const TDiagramFilter& f : filters) {
-    // Qt takes the patterns from the parentheses, separated by blanks.
-    std::string label = f.label;
-    if (const auto open = label.rfind(" ("); open != std::string::npos) label.resize(open);
+    // Qt takes the patterns from the parentheses, separated by blanks.  The
+    // label's own patterns go, with the "s" that marks a script's filter in
+    // the settings ("Verilog (*.v)s"), and with no blank before them
+    // ("Generator(disk)(*.hpd)s").
+    std::string label = WithoutScriptMark(f.label);
+    if (const auto open = label.rfind("(*"); open != std::string::npos && label.back() == ')') label.resize(open);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
     std::string patterns = f.pattern;
     std::replace(patterns.begin(), patterns.end(), ';', ' ');
     if (!out.empty()) out += ";;";
@@ -260,10 +269,18 @@ void ProcessLoadedTimingDiagram() {
   // while it read; what is left is the diagram as a whole.
   ReparseAll();
   GetRowsHost().RescanAttachableList(true);
+  GetDgmFileHost().GenerateEquationsForAllSignals();
   UnkinkDiagram(true);
+  GetDgmFileHost().CalcParmGridRowMax();
   if (TSigObjList* rows = gActiveDiagram().scrSignals) {
     rows->AdjustLastEventTime(-1.0);
     rows->CompareAllCompareSignals();
+  }
+  // The differences just compared reach the report window's list and the
+  // First/Next/Previous commands at once.
+  if (TDgmView* view = GetDgmView()) {
+    UpdateDifferenceDisplaysAndControls(view->Diffs);
+    view->CmDiffCompare();
   }
   UpdateCaptions();
   TimingDocSetDirtyFlag(TimingDocIsCurrentStreamDirty());
@@ -302,6 +319,7 @@ void TDgmWindow::SetFileName(const std::string& path) {
   TimFile = path;
   if (TTimingDiagramDocument* doc = GetDgmDocument()) doc->SetDocPath(path.c_str());
   GetDgmFileHost().HandleCWDChange(true);
+  GetDgmFileHost().DiagramRenamed();
 }
 
 std::string GetTimFile() {
@@ -505,6 +523,7 @@ bool TDgmWindow::SaveFile() {
   if (!ok) return false;
   TimingDocSetDirtyFlag(false);
   TimingDocSetCurrentStreamAsUndirty();
+  GetDgmFileHost().DiagramSaved(TimFile);
   return true;
 }
 

@@ -43,6 +43,9 @@ IDiagramFilters* SetDiagramFilters(IDiagramFilters* filters);
 std::string GetScriptName(unsigned long index);
 // A filter list in the file dialogs' form ("Label (*.a *.b);;...").
 std::string DialogFilterOf(const std::vector<TDiagramFilter>& filters);
+// A filter's description as the user reads it: the settings mark a
+// script's filter with an "s" after its patterns ("Verilog (*.v)s").
+std::string WithoutScriptMark(std::string label);
 
 // The shell's part of the file commands.
 class IDgmFileHost {
@@ -73,6 +76,16 @@ class IDgmFileHost {
     (void)path;
     (void)text;
   }
+  // A read diagram's continuously simulated rows get their equations again
+  // (the signal dialogs' scripts), and the parameter table's row count
+  // follows the parameters read.
+  virtual void GenerateEquationsForAllSignals() {}
+  virtual void CalcParmGridRowMax() {}
+  // A diagram of the open project was saved: its test-bench macros and
+  // declarations are made again from it.
+  virtual void DiagramSaved(const std::string& path) { (void)path; }
+  // The diagram has a new file name: the report window's model tab follows.
+  virtual void DiagramRenamed() {}
 };
 IDgmFileHost& GetDgmFileHost();
 IDgmFileHost* SetDgmFileHost(IDgmFileHost* host);

@@ -478,11 +478,17 @@ TDgmWindow::TDgmWindow(TTimingDiagram& diagram, QWidget* parent) : QWidget(paren
   LabelWnd->MenuCommands[1] = [](TSigObjIterator& row) {
     if (DrawWndDialogs().SignalProperties) DrawWndDialogs().SignalProperties(row);
   };
+  LabelWnd->MenuCommands[0] = [](TSigObjIterator& row) {
+    if (GoToDeclarationHook && row.NotAtTail() && !row.BeforeStart()) GoToDeclarationHook(*row.Current());
+  };
   LabelWnd->MenuCommands[5] = [this](TSigObjIterator&) { CmConvertBus(); };
   LabelWnd->MenuCommands[6] = [this](TSigObjIterator&) { DrawWnd->OpenEditEdgesDialog(); };
   // The name column's menu saves the diagram.
   LabelWnd->MenuCommands[8] = [this](TSigObjIterator&) { SaveFile(); };
   LabelWnd->MenuCommands[9] = [this](TSigObjIterator&) { CmFileSaveAs(); };
+  LabelWnd->MenuCommands[7] = [this](TSigObjIterator&) {
+    if (SaveFile() && AddDiagramToProjectHook) AddDiagramToProjectHook(TimFile);
+  };
   auto* bar = new TButtonBar(this);
   bar->CancelEditBusDlg = [] {
     if (DrawWndDialogs().CancelBusState) DrawWndDialogs().CancelBusState();
@@ -590,6 +596,13 @@ void TDgmWindow::ClearEntireProject(bool resetSettings) {
   GetSelection()->ClearValid();
   core.CompressionList.DeleteList();
   TimeLine->RestoreAndInvalidateLine();
+  // The readout's times were of the diagram that went.
+  if (TimeMeasure) {
+    TimeMeasure->MouseTime = 0.0;
+    TimeMeasure->DeltaMarkTime = 0.0;
+    QORTimeMeasure::IgnoreNextMouseMove = false;
+    TimeMeasure->update();
+  }
   RedrawDgm();
 }
 

@@ -67,6 +67,9 @@ struct TDrawWndDialogs {
   std::function<void()> CancelBusState;
   // The parameter properties dialog that a pick hid comes back.
   std::function<void()> ReshowParmDialog;
+  // The main window's keyboard accelerators go off while a new marker or
+  // text is placed, and on again after.
+  std::function<void(bool enable)> EnableAccels;
 };
 TDrawWndDialogs& DrawWndDialogs();
 
@@ -312,6 +315,10 @@ class TDgmWindow : public QWidget {
   TSelection& Selection() const;
   // Run as the whole project is cleared (the shell closes its filter dialogs).
   static inline std::function<void()> ClearProjectHook;
+  // The name column's menu: a simulated row's declaration opens in the
+  // source editor; the saved diagram joins the open (or a new) project.
+  static inline std::function<void(TSignalObj&)> GoToDeclarationHook;
+  static inline std::function<void(const std::string& path)> AddDiagramToProjectHook;
   // --- the diagram's file (dgmfiles.cpp) -----------------------------------------
   // The file name: the path read or saved last, or the untitled name.
   const std::string& GetTimFile() const { return TimFile; }

@@ -71,6 +71,10 @@ TSignalObj* SteppableEdgeRow(TSelection& sel) {
   return row;
 }
 
+void EnableAccels(bool enable) {
+  if (const auto& f = DrawWndDialogs().EnableAccels) f(enable);
+}
+
 QFont DrawWndQFont() {
   const TDiagramStyle* style = GetDiagramStyle();
   return style ? kv::qt::ToQFont(style->DrawWndFont.GetLogFont()) : QFont();
@@ -220,6 +224,7 @@ void TDrawWnd::SetupEditingForNewAttachable(TSelType type, TSigObjIterator row, 
     setFocus(Qt::OtherFocusReason);
     CloseEdit();
   }
+  EnableAccels(false);
   const double t = RoundToClosestTime(fCore.PixelsToTime(x), type == SelMarker ? EdgeGrid() : TextGrid());
   x = fCore.TimeToPixels(t);
   y = RoundToClosestPixel(y, TextGridY());
@@ -256,6 +261,7 @@ void TDrawWnd::SetupEditingForNewAttachable(TSelType type, TSigObjIterator row, 
   TAttachableList* list = gActiveDiagram().attachables;
   if (!list) {
     NewAttachableType = SelNone;
+    EnableAccels(true);
     return;
   }
   auto* marker = new TTimeMarker(&NewAttachableEvent, NewAttachablePoint, NewAttachment);
@@ -268,6 +274,7 @@ void TDrawWnd::SetupEditingForNewAttachable(TSelType type, TSigObjIterator row, 
   NewAttachableType = SelNone;
   if (TDgmView* v = GetDgmView()) v->RedrawDgm();
   else Invalidate(true);
+  EnableAccels(true);
   RecordEdit("Add Marker");
 }
 
@@ -333,6 +340,7 @@ void TDrawWnd::CloseEdit() {
     }
   }
   NewAttachableType = SelNone;
+  EnableAccels(true);
 }
 
 void TDrawWnd::ResizeEdit() {

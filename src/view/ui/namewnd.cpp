@@ -691,7 +691,8 @@ void TLabelWnd::EvContextMenu(const QPoint& globalPos) {
   for (auto* e = SelectedSignals.head.next; e != &SelectedSignals.tail; e = e->next)
     if (e->item->IsBus() || e->item->GetIntMsb() > 0 || e->item->GetIntLsb() > 0) busLike = true;
   TBetterPickListPopup menu(this);
-  menu.AddString("Go to Declaration", !(onRow && has(0)));
+  // Only a row the simulator knows has a declaration to go to.
+  menu.AddString("Go to Declaration", !(onRow && has(0) && row.Current()->GetOstrivanNode()));
   menu.AddString("Edit Selected Signal(s)", !(SignalsAreSelected && has(1)));
   menu.AddString("Hide Selected Signal(s)", !SignalsAreSelected);
   menu.AddString("Delete Selected Signal(s)", !SignalsAreSelected);

@@ -202,6 +202,15 @@ void QORTimeMeasure::OpenEdit() {
 }
 
 bool QORTimeMeasure::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == EditCell && e->type() == QEvent::ShortcutOverride) {
+    // A time is typed in one go: Undo and Redo stay the diagram's, as they
+    // are everywhere else in its window.
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() == Qt::ControlModifier && (k->key() == Qt::Key_Z || k->key() == Qt::Key_Y)) {
+      e->ignore();
+      return true;
+    }
+  }
   if (watched == EditCell && e->type() == QEvent::FocusOut) {
     // Losing the focus applies the text, whatever took the focus.
     QMetaObject::invokeMethod(this, [this] { CloseEdit(); }, Qt::QueuedConnection);

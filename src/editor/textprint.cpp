@@ -1,4 +1,4 @@
-#include "editor/ui/textprint.h"
+#include "editor/textprint.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,11 +11,13 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/msgbox.h"
 #include "platform/qt/richedit.h"
 
-TTerPrintDialog::TTerPrintDialog(QWidget* parent, TTerControl* target) : QDialog(parent), fTarget(target) {
+TTerPrintDialog::TTerPrintDialog(QWidget* parent, TTerControl* target, std::string file)
+    : QDialog(parent), fTarget(target), fFile(std::move(file)) {
   setObjectName("TTerPrintDialog");
   setWindowTitle("Print");
   auto* layout = new QVBoxLayout(this);
@@ -86,7 +88,31 @@ bool TTerPrintDialog::FromDialog() {
     fTarget->TerSetMargin(sides, sides, topBottom, topBottom);
   }
   const bool selection = fSelection->isChecked() && fTarget->IsHilightOn();
-  if (fTarget->TerPrintNoDialog(selection ? TTerControl::kPrintSelection : TTerControl::kPrintAll)) return true;
+  const int what = selection ? TTerControl::kPrintSelection : TTerControl::kPrintAll;
+  if (fTarget->TerPrintNoDialog(what)) return true;
+  const std::string pdf = PdfNameOf(fFile);
+  if (!pdf.empty()) {
+    TTerControl::SetPrintFile(pdf);
+    const bool written = fTarget->TerPrintNoDialog(what);
+    TTerControl::SetPrintFile("");
+    if (written) {
+      kv::MessageBox("No printer is set up: the text was printed into " + pdf + ".", "Print",
+                     kv::MB_OK | kv::MB_ICONINFORMATION);
+      return true;
+    }
+    kv::MessageBox("The text could not be printed: no printer is set up, and " + pdf + " could not be written.",
+                   "Print", kv::MB_OK | kv::MB_ICONERROR);
+    return false;
+  }
   kv::MessageBox("The text could not be printed: no printer is set up.", "Print", kv::MB_OK | kv::MB_ICONERROR);
   return false;
+}
+
+std::string TTerPrintDialog::PdfNameOf(const std::string& file) {
+  if (file.empty()) return {};
+  const std::size_t slash = file.rfind('/');
+  const std::size_t dot = file.rfind('.');
+  // Only a dot of the file's own name starts its extension.
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) return file.substr(0, dot) + ".pdf";
+  return file + ".pdf";
 }
