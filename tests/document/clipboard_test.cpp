@@ -275,10 +275,14 @@ TEST_F(ClipboardCopy, APasteNeverAttachesToTheDiagramsOwnSamples) {
     EXPECT_EQ(original->GetThenSampleDelays().getItemsInContainer(), 1) << "the original keeps one THEN transition";
     EXPECT_EQ(original->GetElseTriggeredSamples().getItemsInContainer(), 1);
     for (TSampleDelay* d : after.delays) {
-      if (d != before.delays[0]) EXPECT_NE(d->GetOwner(), original);
+      if (d != before.delays[0]) {
+        EXPECT_NE(d->GetOwner(), original);
+      }
     }
     for (TTriggeredSample* t : after.triggered) {
-      if (t != before.triggered[0]) EXPECT_NE(t->GetOwner(), original);
+      if (t != before.triggered[0]) {
+        EXPECT_NE(t->GetOwner(), original);
+      }
     }
   }
 }
