@@ -2,9 +2,6 @@
 // the text and compare commands of the Edit and View menus that need no
 // dialog of their own, and the two copies of the diagram as an object.
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
-#include <fstream>
-#include <iterator>
 
 #include "app/app.h"
 #include "app/docwindow.h"
@@ -16,6 +13,7 @@
 #include "options/printsettings.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
+#include "print/clippicture.h"
 #include "print/ui/printdialogs.h"
 #include "view/selection.h"
 #include "view/ui/dgmfiles.h"
@@ -174,18 +172,18 @@ void TTimingApp::CmOleCopyToClipboard() {
 
 void TTimingApp::OleCopyToClipboard() {
   TDgmView* w = Window();
-  if (!w) return;
-  QTemporaryDir dir;
-  if (!dir.isValid()) {
-    kv::MessageBox("The picture could not be made: no temporary folder.", GetAppName(), kv::MB_OK | kv::MB_ICONERROR);
+  if (!w || !w->DrawWnd) return;
+  // The user's print choices stay as they are: the picture is drawn from a
+  // copy of them, as a vector picture that documents paste and the same
+  // picture as an image.
+  TTimingPrintSettings settings;
+  if (TOptions* o = GetOptions()) settings = o->PrintSettings;
+  TClipboardPicture picture;
+  if (!RenderClipboardPicture(w->DrawWnd->Core(), settings, picture)) {
+    kv::MessageBox("The picture could not be made: " + picture.error, GetAppName(), kv::MB_OK | kv::MB_ICONERROR);
     return;
   }
-  const std::string file = dir.filePath("copy.png").toStdString();
-  // The printer says itself why a picture could not be written.
-  if (!GetDgmFileHost().PrintTiming(*w, kPrintToPng, file)) return;
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty() || !kv::Clipboard().SetPicture("image/png", bytes))
+  if (!kv::Clipboard().SetPictures({{"image/emf", picture.emf}, {"image/png", picture.png}}))
     kv::MessageBox("The picture could not be put on the clipboard.", GetAppName(), kv::MB_OK | kv::MB_ICONERROR);
 }
 

@@ -10,17 +10,15 @@ bool THeadlessClipboard::SetText(const std::string& text) {
   if (fUnavailable) return false;
   fText = text;
   fHasText = true;
-  fPictureType.clear();
-  fPicture.clear();
+  fPictures.clear();
   return true;
 }
 
-bool THeadlessClipboard::SetPicture(const std::string& mimeType, const std::string& bytes) {
-  if (fUnavailable) return false;
+bool THeadlessClipboard::SetPictures(const std::vector<std::pair<std::string, std::string>>& formats) {
+  if (fUnavailable || formats.empty()) return false;
   fText.clear();
   fHasText = false;
-  fPictureType = mimeType;
-  fPicture = bytes;
+  fPictures = formats;
   return true;
 }
 

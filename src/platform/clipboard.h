@@ -3,6 +3,8 @@
 // The headless implementation (the default) keeps the text in memory; the
 // program installs the Qt one at start-up.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -15,9 +17,11 @@ class IClipboard {
   virtual bool GetText(std::string& text) = 0;
   // A picture in one format (a MIME type such as "image/png" and the file's
   // bytes) replaces what the clipboard held; false when it cannot be opened.
-  virtual bool SetPicture(const std::string& mimeType, const std::string& bytes) {
-    (void)mimeType;
-    (void)bytes;
+  bool SetPicture(const std::string& mimeType, const std::string& bytes) { return SetPictures({{mimeType, bytes}}); }
+  // One picture in several formats (MIME type and bytes each, the one a
+  // pasting program likes best first) replaces what the clipboard held.
+  virtual bool SetPictures(const std::vector<std::pair<std::string, std::string>>& formats) {
+    (void)formats;
     return false;
   }
 };
@@ -26,18 +30,17 @@ class THeadlessClipboard : public IClipboard {
  public:
   bool SetText(const std::string& text) override;
   bool GetText(std::string& text) override;
-  bool SetPicture(const std::string& mimeType, const std::string& bytes) override;
-  // The picture last put there ("" when text came after it).
-  const std::string& PictureType() const { return fPictureType; }
-  const std::string& Picture() const { return fPicture; }
+  bool SetPictures(const std::vector<std::pair<std::string, std::string>>& formats) override;
+  // The picture last put there, in each of its formats (none when text
+  // came after it).
+  const std::vector<std::pair<std::string, std::string>>& Pictures() const { return fPictures; }
   // Tests make the clipboard refuse to open.
   bool fUnavailable = false;
 
  private:
   std::string fText;
   bool fHasText = false;
-  std::string fPictureType;
-  std::string fPicture;
+  std::vector<std::pair<std::string, std::string>> fPictures;
 };
 
 // The installed clipboard (the headless one until another is installed).

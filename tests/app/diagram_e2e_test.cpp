@@ -655,6 +655,12 @@ TEST_F(DiagramE2E, CopyAsObjectPutsAPictureOnTheClipboardAndSavesNothing) {
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->hasImage()) << data->formats().join(" ").toStdString();
   EXPECT_TRUE(data->data("image/png").startsWith("\x89PNG"));
+  // The vector picture beside it is an enhanced metafile: its header record
+  // (type 1) and the " EMF" signature at offset 40.
+  const QByteArray emf = data->data("image/emf");
+  ASSERT_GT(emf.size(), 88);
+  EXPECT_EQ(emf.left(4), QByteArray("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(emf.mid(40, 4), QByteArray(" EMF"));
   const QImage picture = qvariant_cast<QImage>(data->imageData());
   EXPECT_GT(picture.width(), 100);
   apptest::SavePicture(*GetDgmView()->window(), "e2e_copy_as_object_window.png");

@@ -25,16 +25,22 @@ bool TQtClipboard::GetText(std::string& text) {
   return true;
 }
 
-bool TQtClipboard::SetPicture(const std::string& mimeType, const std::string& bytes) {
+bool TQtClipboard::SetPictures(const std::vector<std::pair<std::string, std::string>>& formats) {
   QClipboard* board = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
                                                                                    : nullptr;
-  if (!board) return false;
+  if (!board || formats.empty()) return false;
   auto* data = new QMimeData;
-  const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  data->setData(QString::fromStdString(mimeType), raw);
-  // A raster picture is also offered as an image, which every program
-  // that pastes pictures takes.
-  if (QImage image; mimeType.rfind("image/", 0) == 0 && image.loadFromData(raw)) data->setImageData(image);
+  bool hasImage = false;
+  for (const auto& [mimeType, bytes] : formats) {
+    const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    data->setData(QString::fromStdString(mimeType), raw);
+    // A raster picture is also offered as an image, which every program
+    // that pastes pictures takes.
+    if (QImage image; !hasImage && mimeType.rfind("image/", 0) == 0 && image.loadFromData(raw)) {
+      data->setImageData(image);
+      hasImage = true;
+    }
+  }
   board->setMimeData(data);
   return true;
 }

@@ -8,7 +8,7 @@ class TQtClipboard : public IClipboard {
  public:
   bool SetText(const std::string& text) override;
   bool GetText(std::string& text) override;
-  bool SetPicture(const std::string& mimeType, const std::string& bytes) override;
+  bool SetPictures(const std::vector<std::pair<std::string, std::string>>& formats) override;
 };
 
 // Installs the Qt clipboard once a QGuiApplication exists.
