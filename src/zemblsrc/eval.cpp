@@ -45,10 +45,10 @@ double reg_to_real(const group* g, uint32_t nbits) {
 }
 
 void real_to_reg(double d, group* g, int top) {
-  double v = d + 0.5;
+  // To the nearest integer, a half away from zero.
+  double v = std::round(d);
   const bool neg = v < 0;
-  if (neg) v = -std::floor(v);  // magnitude of the value rounded half up
-  else v = std::floor(v);
+  if (neg) v = -v;
   uint32_t carry = 1;
   for (int i = 0; i <= top; ++i) {
     const double r = std::fmod(v, 4294967296.0);

@@ -974,6 +974,12 @@ restart:
       gStmtLineNo = gLineNo;
       return k->token;
     }
+    // A realtime variable is a real one; the word stays out of the fixed
+    // table, whose hash has no room for it.
+    if (p - gTokenBuffer == 8 && std::memcmp(gTokenBuffer, "realtime", 8) == 0) {
+      gStmtLineNo = gLineNo;
+      return REAL;
+    }
     if (!gSyntaxColoring) lval->node = get_identifier_n(gTokenBuffer, p - gTokenBuffer);
     return token;
   }

@@ -60,8 +60,9 @@ TEST_P(HostileDesign, EndsInMessagesWithFileAndLine) {
   kvtest::TTempDir dir;
   // Run where the design lies, so that messages and includes name it plainly.
   const auto r = kv::RunProcess({"env", "-C", CorpusDir(), drelcmd, "-l", "nolog", name + ".v"}, 120000,
-                                dir.File("out"), dir.File("out"));
-  const std::string out = kvtest::ReadFile(dir.File("out"));
+                                dir.File("out"), dir.File("err"));
+  // Warnings come on the error stream.
+  const std::string out = kvtest::ReadFile(dir.File("out")) + kvtest::ReadFile(dir.File("err"));
   ASSERT_FALSE(r.timedOut) << name << " did not end";
   EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1 || r.exitCode == 34) << "exit code " << r.exitCode << "\n" << out;
   for (const char* bad : {"Sanitizer", "runtime error:", "Internal", "Assertion failed"})
