@@ -188,7 +188,7 @@ int32_t queue_full(tree_node* ref) {
   auto found = gQueues.find(id);
   if (found == gQueues.end()) {
     put_arg(status, kQueueUndefined, ref);
-    return 0;
+    return -1;
   }
   put_arg(status, kQueueOk, ref);
   return int32_t(found->second.jobs.size()) >= found->second.max_length ? 1 : 0;

@@ -388,7 +388,8 @@ void init_systask(tree_node* stmt) {
     case ST_USER_TASK: pli_setup_task(stmt); break;
     case ST_PRINTTIMESCALE:
       if (count > 1) site_error("Unexpected arguments in system task %s", name);
-      else if (count == 1 && !is_block_arg(TREE_PURPOSE(args))) site_error("Illegal argument type for %s", name);
+      else if (count == 1 && !is_block_arg(TREE_PURPOSE(args)) && TREE_PURPOSE(args)->code != IDENTIFIER_NODE)
+        site_error("Illegal argument type for %s", name);
       break;
     case ST_Q_INITIALIZE: case ST_Q_ADD: case ST_Q_REMOVE: case ST_Q_EXAM:
       if (count != 4) site_error("%s takes 4 arguments", name);
@@ -913,10 +914,13 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
       out->is_signed = true;
       break;
     }
-    case SF_Q_FULL:
-      out->g[0].aval = uint32_t(queue_full(ref));
+    case SF_Q_FULL: {
+      // Of a queue that does not exist the answer is unknown.
+      const int32_t full = queue_full(ref);
+      out->g[0] = full < 0 ? group{0xffffffffu, 0xffffffffu} : group{uint32_t(full), 0};
       out->is_signed = true;
       break;
+    }
     case SF_REALTOBITS: {
       disp_value v;
       disp_eval(first, &v);

@@ -94,6 +94,7 @@ void init_systask_1();
 
 // The stochastic queue tasks and $printtimescale (stochastic.cpp).
 void exec_queue_task(tree_node* stmt, int code);
+// 1 when full, 0 when not, -1 when there is no such queue.
 int32_t queue_full(tree_node* ref);
 void exec_printtimescale(tree_node* stmt);
 void init_stochastic();
