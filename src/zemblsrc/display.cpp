@@ -109,6 +109,8 @@ std::string scope_path(tree_node* scope) {
     const char* text = name && name->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(name) : "";
     path = path.empty() ? std::string(text) : std::string(text) + "." + path;
   }
+  // A dot inside an escaped name is kept apart from the separators.
+  std::replace(path.begin(), path.end(), kEscapedDot, '.');
   return path;
 }
 

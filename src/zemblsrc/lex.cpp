@@ -817,6 +817,26 @@ int read_string(YYSTYPE* lval) {
     warning_per_byte("Unprintable character ignored: 0x0", static_cast<unsigned char>(c), at, size_t(q - at));
 }
 
+// An escaped name inside a hierarchical name, after its backslash, up to
+// the blank that ends it: its dots are kept apart from the separators. A
+// dot after the blank goes on with the name; the character after the
+// escaped name is returned.
+int take_escaped_component(char*& p) {
+  int c = getch();
+  while (c != -1 && !is_blank(c) && c != '\n') {
+    store(p, c == '.' ? kEscapedDot : c);
+    c = getch();
+  }
+  if (c == -1) return c;
+  const int d = getch();
+  if (d == '.') {
+    if (c == '\n') ++gLineNo;
+    return d;
+  }
+  ungetch(d);
+  return c;
+}
+
 // The directive named by the token from its second character up to p.  The
 // directive reuses the token buffer, so it gets a copy of its name; in a
 // function of its own, so that the copy's stack slot is not set up for
@@ -901,11 +921,17 @@ restart:
     gTokenPtr = p;
     if (c == -1) {
       lastchar = -1;
+      for (char* q = gTokenBuffer; q < p; ++q)
+        if (*q == '.') *q = kEscapedDot;
       if (!gSyntaxColoring) lval->node = get_identifier(gTokenBuffer);
       return IDENTIFIER;
     }
     const int ws = c;
     const int d = getch();
+    // A dot in the name is part of it: kept apart from a hierarchical
+    // name of the same letters.
+    for (char* q = gTokenBuffer; q < p; ++q)
+      if (*q == '.') *q = kEscapedDot;
     if (d != '.') {
       ungetch(d);
       lastchar = ws;
@@ -920,6 +946,8 @@ restart:
       if (is_word_char(c) || c == '.') {
         store(p, c);
         c = getch();
+      } else if (c == '\\' && p > gTokenBuffer && p[-1] == '.') {
+        c = take_escaped_component(p);
       } else if (c == -1 && GetZemblClient()->PopInputFile()) {
         c = getch();
       } else {
@@ -950,6 +978,9 @@ restart:
       } else if (c == '.' && first != '$' && first != '`') {
         token = HIERARCHY_IDENTIFIER;
         store(p, c);
+      } else if (c == '\\' && token == HIERARCHY_IDENTIFIER && p[-1] == '.') {
+        c = take_escaped_component(p);
+        continue;
       } else if (c == -1) {
         if (!GetZemblClient()->PopInputFile()) break;
       } else {
