@@ -103,11 +103,17 @@ uint32_t get_handle(tree_node* expr) {
 }
 
 std::string scope_path(tree_node* scope) {
-  std::string path;
+  // Names from the scope up, joined from the top down: a path of a deep
+  // hierarchy is built once, not once for each of its levels.
+  std::vector<const char*> names;
   for (tree_node* b = scope; b; b = BLOCK_UP(b)) {
     tree_node* name = BLOCK_NAME(b);
-    const char* text = name && name->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(name) : "";
-    path = path.empty() ? std::string(text) : std::string(text) + "." + path;
+    names.push_back(name && name->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(name) : "");
+  }
+  std::string path;
+  for (size_t i = names.size(); i-- > 0;) {
+    path += names[i];
+    if (i) path += '.';
   }
   // A dot inside an escaped name is kept apart from the separators.
   std::replace(path.begin(), path.end(), kEscapedDot, '.');

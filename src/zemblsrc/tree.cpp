@@ -496,7 +496,13 @@ tree_node* build_real_cst(const char* text) {
   tree_node* t = make_node(REAL_CST);
   // Independent of the locale: a German locale would read 1.5 as 1.
   double v = 0.0;
-  std::from_chars(text, text + std::strlen(text), v);
+  const char* end = text + std::strlen(text);
+  if (std::from_chars(text, end, v).ec == std::errc::result_out_of_range) {
+    // Too large a number is infinite, too small a one 0, as the C library
+    // reads them.
+    const char* e = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+    v = e != end && e + 1 != end && e[1] == '-' ? 0.0 : HUGE_VAL;
+  }
   REAL_CST_VALUE(t) = v;
   t->width = 32;
   t->flags |= TF_CONSTANT | TF_REAL;
