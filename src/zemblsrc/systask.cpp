@@ -14,6 +14,7 @@
 #include "zemblsrc/codes.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/print.h"
@@ -776,7 +777,15 @@ void exec_systask(tree_node* stmt) {
       do_stop();
       if (args) print_info();
       break;
-    case ST_FINISH: do_finish();
+    case ST_FINISH:
+      // During the run the time step is completed first, as the common
+      // simulators do: what it still changes is printed and dumped. Once
+      // the user has typed statements at a stop, $finish ends at once.
+      if (gInSimulation && gNormalFlag && !gSingleStepFlag && !interactive_statement) {
+        gFinishPending = 1;
+        break;
+      }
+      do_finish();
     case ST_SETTRACE: gTraceFlag = 1; break;
     case ST_CLEARTRACE: gTraceFlag = 0; break;
     case ST_FCLOSE:
@@ -954,7 +963,15 @@ void do_stop() {
   broadcast_tf(reason_stop);
 }
 
+int gFinishPending;
+
+void finish_now() {
+  gFinishPending = 0;
+  do_finish();
+}
+
 void do_finish() {
+  gFinishPending = 0;
   pli_finish_reason();
   printf_V("Exiting %s at simulation time ", gAppName ? gAppName : "");
   print_time(gCurrentTime);
@@ -965,6 +982,7 @@ void do_finish() {
 
 void init_systask_1() {
   prompt_flag = 0;
+  gFinishPending = 0;
   gRandomSeed = 0;
   init_stochastic();
   gSiteFile = nullptr;

@@ -101,4 +101,9 @@ void init_stochastic();
 // One $random draw from a seed, which moves on.
 int32_t random_draw(int32_t& seed);
 
+// Set by $finish during the run: the run ends when the time step does.
+extern int gFinishPending;
+// Ends the run now: what $finish does once its time step is over.
+[[noreturn]] void finish_now();
+
 }  // namespace zembl
