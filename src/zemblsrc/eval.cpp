@@ -26,6 +26,10 @@ Time64 time64_add(const Time64& a, const Time64& b) {
 
 Time64 reg_to_time64(const group* g) {
   Time64 t;
+  // A delay with an x or z bit is no delay, as the common simulators take it.
+  const uint32_t unknown =
+      gRNumGroups > 0 ? g[0].bval | (g[1].bval & (gRNumGroups == 1 ? gRMask : 0xffffffffu)) : g[0].bval & gRMask;
+  if (unknown) return Time64{0, 0};
   if (gRNumGroups > 0) {
     t.low = g[0].aval;
     t.high = g[1].aval & (gRNumGroups == 1 ? gRMask : 0xffffffffu);

@@ -657,8 +657,10 @@ void do_readmem(tree_node* stmt, int radix) {
   std::fclose(f);
 
   const uint32_t first = uint32_t(ARRAY_FIRST_VALUE(memory)), second = uint32_t(ARRAY_SECOND_VALUE(memory));
-  const bool ascending = second >= first;
-  uint32_t start = first, end = 0xffffffffu;
+  // Words go from the lowest address up unless a start above the finish is
+  // given: the 1995 text and its examples disagree for a memory declared
+  // high to low, and the common simulators follow the 2005 revision here.
+  uint32_t start = std::min(first, second), end = 0xffffffffu;
   bool haveEnd = false;
   tree_node* third = args->chain->chain;
   if (third && TREE_PURPOSE(third) && !index_arg(TREE_PURPOSE(third), &start)) {
@@ -672,8 +674,8 @@ void do_readmem(tree_node* stmt, int radix) {
     }
     haveEnd = true;
   }
-  const uint32_t expected = haveEnd ? (ascending ? end - start + 1 : start - end + 1) : 0;
-  const int stepDir = (start > end || !ascending) ? -1 : 1;
+  const uint32_t expected = haveEnd ? (start <= end ? end - start + 1 : start - end + 1) : 0;
+  const int stepDir = start > end ? -1 : 1;
   uint32_t address = start;
   uint32_t stored = 0;
   long line = 1;
@@ -703,7 +705,7 @@ void do_readmem(tree_node* stmt, int radix) {
       while (j < n && std::isxdigit(static_cast<unsigned char>(text[j]))) ++j;
       address = uint32_t(std::strtoul(text.substr(i, j - i).c_str(), nullptr, 16));
       i = j;
-      if (haveEnd && (ascending ? (address < start || address > end) : (address > start || address < end))) {
+      if (haveEnd && (address < std::min(start, end) || address > std::max(start, end))) {
         error_with_file_and_line(file.c_str(), line, "Address outside specified range; aborting readmem");
         abort = true;
       }
