@@ -375,7 +375,6 @@ long fixup_shift(tree_node* t) {
   pop_stack_size();
   gStackHeadroom = std::max(gStackHeadroom, need);
   SHIFT_COUNT_WIDTH(t) = cw;
-  if (cw > 32) error("Shift count must be within 32 bits");
   if (real_attr(TREE_OPERAND(t, 0)) || real_attr(TREE_OPERAND(t, 1))) error("Shift not allowed on real numbers");
   settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 1));
   append(t);

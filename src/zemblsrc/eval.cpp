@@ -371,6 +371,32 @@ void call_function(tree_node* t) {
   else push_storage(nullptr, -1, kOnes);
 }
 
+namespace {
+
+// A shift by a count wider than 32 bits: an x or z bit anywhere makes the
+// result x, a 1 above the lowest 32 bits shifts everything out. Otherwise
+// (false) the count is its lowest 32 bits, taken as a number without sign.
+bool wide_shift(group* v, const group* c, uint32_t count_width, uint32_t width) {
+  const int top = top_group(count_width), vtop = top_group(width ? width : 1);
+  bool high = false, unknown = false;
+  for (int i = 0; i <= top; ++i) {
+    const uint32_t m = i == top ? top_mask(count_width) : 0xffffffffu;
+    unknown = unknown || (c[i].bval & m);
+    if (i > 0) high = high || (c[i].aval & ~c[i].bval & m);
+  }
+  if (unknown) {
+    for (int i = 0; i <= vtop; ++i) v[i] = group{0xffffffffu, 0xffffffffu};
+    return true;
+  }
+  if (high || c[0].aval >= width) {
+    for (int i = 0; i <= vtop; ++i) v[i] = group{0, 0};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void call_sysfunction(tree_node* t) {
   set_width_state(t->width);
   disp_value out;
@@ -734,6 +760,10 @@ void eval(code_list pc) {
         group* c = eval_pop();
         group* v = eval_pop();
         set_width_state(t->width);
+        if (SHIFT_COUNT_WIDTH(t) > 32 && wide_shift(v, c, uint32_t(SHIFT_COUNT_WIDTH(t)), t->width)) {
+          repush(v);
+          break;
+        }
         binary_operator(tree_code(t->code), v, c, t->width, uint32_t(std::min<intptr_t>(SHIFT_COUNT_WIDTH(t), 32)));
         repush(v);
         break;
@@ -893,6 +923,8 @@ bool flat_op_of(tree_node* t, flat_op* o) {
     case GE_EXPR: o->op = OP_BINARY; return true;
     case LSHIFT_EXPR:
     case RSHIFT_EXPR:
+      // A count wider than 32 bits takes the general way.
+      if (SHIFT_COUNT_WIDTH(t) > 32) return false;
       o->op = OP_SHIFT;
       o->a = uint32_t(std::min<intptr_t>(SHIFT_COUNT_WIDTH(t), 32));
       return true;

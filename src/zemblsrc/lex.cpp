@@ -505,8 +505,18 @@ void parse_base_const1g(int radix, const char* last, long size, int ndigits, gro
         return;
       }
     if (size > 64 || ndigits > 20) {
-      LEX_ERROR("Cannot handle decimal numbers greater than 64 bits");
-      g[0].aval = g[0].bval = 0;
+      // Digit by digit into all the groups, modulo 2^size.
+      const long n = bits_to_groups(size);
+      for (long i = 0; i < n; ++i) g[i] = group{0, 0};
+      for (const char* q = first; q <= last; ++q) {
+        uint64_t carry = uint64_t(*q - '0');
+        for (long i = 0; i < n; ++i) {
+          const uint64_t x = uint64_t(g[i].aval) * 10 + carry;
+          g[i].aval = uint32_t(x);
+          carry = x >> 32;
+        }
+      }
+      if (size % 32) g[n - 1].aval &= (uint32_t(1) << (size % 32)) - 1;
       return;
     }
     // Exact modulo 2^64, so that the value is exact modulo 2^size.
