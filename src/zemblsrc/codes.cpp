@@ -358,7 +358,8 @@ long fixup_one_bit(tree_node* t) {
   if (t->code == POSEDGE_EXPR || t->code == NEGEDGE_EXPR) EDGE_LAST_VALUE(t) = X;
   const long w = fixup_nbits(TREE_OPERAND(t, 0));
   stack_account(t->sub_label, w, 1);
-  if (real_attr(TREE_OPERAND(t, 0))) error("Reduction not allowed on real numbers");
+  // Any change of a real is an event; its edges are not.
+  if (real_attr(TREE_OPERAND(t, 0)) && t->code != ANYEDGE_EXPR) error("Reduction not allowed on real numbers");
   append(t);
   t->width = 1;
   return 1;

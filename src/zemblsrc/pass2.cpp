@@ -287,7 +287,12 @@ void instantiate(tree_node* block, tree_node* inst) {
       DECL_OVERRIDE(d) = bind_names(TREE_PURPOSE(v), block);
       v = v->chain;
     }
-    if (v) error("Too many module instance parameter assignments");
+    // The common simulators take the first ones and go on.
+    if (v) warning("Too many module instance parameter assignments: the last %d are left out", [&] {
+      int n = 0;
+      for (tree_node* rest = v; rest; rest = rest->chain) ++n;
+      return n;
+    }());
   }
   for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
   connect_ports(inst, def);

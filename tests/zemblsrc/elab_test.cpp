@@ -203,7 +203,9 @@ TEST_F(ElabTest, ParameterValuesByPosition) {
   ASSERT_EQ(Elaborate("module top; m #(5) u1(); m #(1, 2, 3) u2(); endmodule\n"
                       "module m; parameter A = 1, B = 10; reg [A-1:0] ra; reg [B-1:0] rb; endmodule\n"),
             -1);
-  EXPECT_EQ(Errors(), std::vector<std::string>{"Too many module instance parameter assignments"});
+  // As the common simulators do: a warning, and the first values taken.
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Too many module instance parameter assignments: the last 1 are left out"});
   tree_node* u1 = Child(gTopLevel, "u1");
   tree_node* u2 = Child(gTopLevel, "u2");
   ASSERT_TRUE(u1 && u2);
