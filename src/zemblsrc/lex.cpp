@@ -847,6 +847,29 @@ int take_escaped_component(char*& p) {
   return c;
 }
 
+// Whether blanks, a dot, blanks and the start of a name follow in the text
+// (a blank before them was just read) and the name so far, up to p, is no
+// keyword: the blanks and the dot are then taken.
+bool dot_after_blanks(const char* p) {
+  kv_stream* s = gFin.fStream;
+  if (!s || s->console || s->cnt <= 0) return false;
+  const unsigned char* at = s->ptr;
+  const int32_t n = s->cnt;
+  int32_t i = 0;
+  const bool after_dot = p > gTokenBuffer && p[-1] == '.';
+  if (!after_dot) {
+    while (i < n && (at[i] == ' ' || at[i] == '\t')) ++i;
+    if (i >= n || at[i] != '.') return false;
+    ++i;
+  }
+  while (i < n && (at[i] == ' ' || at[i] == '\t')) ++i;
+  if (i >= n || !((at[i] >= 'a' && at[i] <= 'z') || (at[i] >= 'A' && at[i] <= 'Z') || at[i] == '_')) return false;
+  if (!after_dot && is_reserved_word(gTokenBuffer, int(p - gTokenBuffer))) return false;
+  s->ptr += i;
+  s->cnt -= i;
+  return true;
+}
+
 // The directive named by the token from its second character up to p.  The
 // directive reuses the token buffer, so it gets a copy of its name; in a
 // function of its own, so that the copy's stack slot is not set up for
@@ -991,6 +1014,11 @@ restart:
       } else if (c == '\\' && token == HIERARCHY_IDENTIFIER && p[-1] == '.') {
         c = take_escaped_component(p);
         continue;
+      } else if ((c == ' ' || c == '\t') && first != '$' && first != '`' && !gSyntaxColoring &&
+                 dot_after_blanks(p)) {
+        // Blanks around the dot of a hierarchical name ("b . r").
+        token = HIERARCHY_IDENTIFIER;
+        if (p[-1] != '.') store(p, '.');
       } else if (c == -1) {
         if (!GetZemblClient()->PopInputFile()) break;
       } else {

@@ -10,6 +10,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass2.h"
@@ -169,8 +170,8 @@ long get_range(tree_node* expr, const char* name) {
   // expressions; a real one (1e309 is infinite) has no bit to name.
   if (expr && (expr->code == REAL_CST || (expr->flags & TF_REAL))) {
     if (expr->code == REAL_CST)
-      error("Illegal real bound %g in a range or part-select of '%s': bounds must be constant integer expressions",
-            REAL_CST_VALUE(expr), name ? name : "");
+      error("Illegal real bound %s in a range or part-select of '%s': bounds must be constant integer expressions",
+            real_text("%g", REAL_CST_VALUE(expr)).c_str(), name ? name : "");
     else
       error("Illegal real bound in a range or part-select of '%s': bounds must be constant integer expressions",
             name ? name : "");
