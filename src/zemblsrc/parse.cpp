@@ -2286,9 +2286,13 @@ tree_node* port() {
 // the next comma or the closing parenthesis.
 tree_node* port_clist() {
   tree_node* list = nullptr;
+  bool several = false;
   for (;;) {
     try {
       tree_node* p = port();
+      // An empty port between commas keeps its position (it connects to
+      // nothing inside); "()" alone is no port at all.
+      if (!p && (several || peek() == ',')) p = build_tree_list(nullptr, nullptr);
       if (p) list = chainon(p, list);
     } catch (const SyntaxError&) {
       resume_point();
@@ -2297,6 +2301,7 @@ tree_node* port_clist() {
       list = chainon(build_tree_list(gErrorMarkNode, nullptr), list);
     }
     if (!accept(',')) return list;
+    several = true;
   }
 }
 

@@ -305,7 +305,8 @@ tree_node* build_module(tree_node* name) {
 void end_module(tree_node* module) {
   for (tree_node* t = MODULE_PORT_LIST(module); t; t = t->chain) {
     tree_node* port = TREE_PURPOSE(t);
-    if (t->code == ERROR_MARK || !port || port == gErrorMarkNode) {
+    if (!port && t->code != ERROR_MARK) continue;  // an empty port
+    if (t->code == ERROR_MARK || port == gErrorMarkNode) {
       error("Invalid port name");
       continue;
     }
