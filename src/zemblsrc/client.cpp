@@ -33,6 +33,11 @@ void* TZemblClient::Realloc(void* block, size_t size) { return std::realloc(bloc
 void TZemblClient::Error(const char*, long, const char*) { fErrorFound = true; }
 void TZemblClient::Warn(const char*, long, const char*) {}
 void TZemblClient::ReportWriteLine(const char* text) { std::fputs(text, stdout); }
+void TZemblClient::ReportWarningLine(const char* text) {
+  // After the output so far, so that a warning stands where it happened.
+  std::fflush(stdout);
+  std::fputs(text, stderr);
+}
 
 bool TZemblClient::AddFile(const char* name, bool, bool) {
   for (const auto& f : fFiles)

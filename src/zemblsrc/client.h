@@ -27,6 +27,8 @@ class TZemblClient {
   virtual void Error(const char* file, long line, const char* text);
   virtual void Warn(const char* file, long line, const char* text);
   virtual void ReportWriteLine(const char* text);
+  // A warning's text: on the error stream, apart from the program's output.
+  virtual void ReportWarningLine(const char* text);
   virtual bool IsSkippingWarnings() { return false; }
   virtual bool IsErrorFound() { return fErrorFound; }
 

@@ -1,6 +1,7 @@
 #include "zemblsrc/codes.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -77,22 +78,43 @@ tree_node* resolve_hier(tree_node* ident) {
 // Elements that a converted expression occupies in its list; widening
 // patches the exact element of an operand with it, never an equal read
 // elsewhere in the list.
+// While one widening runs, the counts it has found: it replaces elements
+// one for one, so they hold, and a long chain of operators is counted once
+// instead of once for each of its operators.
+std::unordered_map<const tree_node*, long>* gElementCounts;
+
+long elements_of(tree_node* t);
+
+long counted_elements_of(tree_node* t) {
+  if (!gElementCounts || !t) return elements_of(t);
+  auto it = gElementCounts->find(t);
+  if (it != gElementCounts->end()) return it->second;
+  const long n = elements_of(t);
+  gElementCounts->emplace(t, n);
+  return n;
+}
+
 long elements_of(tree_node* t) {
   if (!t || t == gErrorMarkNode) return 0;
+  if (gElementCounts) {
+    // Counted from the bottom up, each operand once.
+    auto it = gElementCounts->find(t);
+    if (it != gElementCounts->end()) return it->second;
+  }
   const char cls = TREE_CODE_CLASS(t->code);
   if (cls != 'e') return (t->code == BIT_REF || t->code == PART_REF) && WORD_SELECT(t) ? 2 : 1;
   switch (t->code) {
     case COND_EXPR: return 1;
     case LOGICAL_AND_EXPR:
-    case LOGICAL_OR_EXPR: return elements_of(TREE_OPERAND(t, 0)) + 1;
-    case NOP_EXPR: return elements_of(TREE_OPERAND(t, 0)) + (t->spare == kDroppedNode ? 0 : 1);
+    case LOGICAL_OR_EXPR: return counted_elements_of(TREE_OPERAND(t, 0)) + 1;
+    case NOP_EXPR: return counted_elements_of(TREE_OPERAND(t, 0)) + (t->spare == kDroppedNode ? 0 : 1);
     default: break;
   }
   switch (sub_class(t)) {
     case 'x':
     case '1':
-    case 's': return elements_of(TREE_OPERAND(t, 0)) + elements_of(TREE_OPERAND(t, 1)) + 1;
-    default: return elements_of(TREE_OPERAND(t, 0)) + 1;
+    case 's': return counted_elements_of(TREE_OPERAND(t, 0)) + counted_elements_of(TREE_OPERAND(t, 1)) + 1;
+    default: return counted_elements_of(TREE_OPERAND(t, 0)) + 1;
   }
 }
 
@@ -131,7 +153,22 @@ void replace_element(tree_node** list, long start, long end, tree_node* from, tr
     }
 }
 
+void widen_operand(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive);
+
 void widen(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive) {
+  if (gElementCounts) {
+    widen_operand(slot, list, start, end, a, recursive);
+    return;
+  }
+  std::unordered_map<const tree_node*, long> counts;
+  gElementCounts = &counts;
+  struct Done {
+    ~Done() { gElementCounts = nullptr; }
+  } done;
+  widen_operand(slot, list, start, end, a, recursive);
+}
+
+void widen_operand(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive) {
   gStackSize = std::max(gStackSize, words_of(a));
   tree_node* t = *slot;
   if (!t || t == gErrorMarkNode) return;
@@ -242,7 +279,7 @@ long fixup_binary(tree_node* t) {
   const long w0 = fixup_nbits(TREE_OPERAND(t, 0));
   const long p = list_size();
   long w1;
-  bool converted = false;
+  bool converted = false, left_converted = false;
   if (logical) {
     push_inst();
     pass3_early_conversion(&TREE_OPERAND(t, 1), TREE_OPERAND(t, 0));
@@ -253,7 +290,8 @@ long fixup_binary(tree_node* t) {
   } else {
     converted |= pass3_early_conversion(&TREE_OPERAND(t, 1), TREE_OPERAND(t, 0)) != 0;
     w1 = fixup_nbits(TREE_OPERAND(t, 1));
-    converted |= pass3_late_conversion(&TREE_OPERAND(t, 0), TREE_OPERAND(t, 1), p * long(sizeof(tree_node*))) != 0;
+    left_converted = pass3_late_conversion(&TREE_OPERAND(t, 0), TREE_OPERAND(t, 1), p * long(sizeof(tree_node*))) != 0;
+    converted |= left_converted;
     if (real_attr(TREE_OPERAND(t, 0)) && real_attr(TREE_OPERAND(t, 1))) t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
   }
   if (converted) t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
@@ -266,7 +304,9 @@ long fixup_binary(tree_node* t) {
   long w = w0;
   // The right operand's elements start after the left's (one more when a
   // conversion of the left went in between).
-  const long right_start = p0 + elements_of(TREE_OPERAND(t, 0));
+  // Counted from the list rather than the tree: a chain of thousands of
+  // operators would be walked again at each of them.
+  const long right_start = logical ? p0 + elements_of(TREE_OPERAND(t, 0)) : p + (left_converted ? 1 : 0);
   if (w0 < w1) {
     widen(&TREE_OPERAND(t, 0), list_base(), p0, list_size(), w1, recursive);
     w = w1;
@@ -318,7 +358,8 @@ long fixup_one_bit(tree_node* t) {
   if (t->code == POSEDGE_EXPR || t->code == NEGEDGE_EXPR) EDGE_LAST_VALUE(t) = X;
   const long w = fixup_nbits(TREE_OPERAND(t, 0));
   stack_account(t->sub_label, w, 1);
-  if (real_attr(TREE_OPERAND(t, 0))) error("Reduction not allowed on real numbers");
+  // Any change of a real is an event; its edges are not.
+  if (real_attr(TREE_OPERAND(t, 0)) && t->code != ANYEDGE_EXPR) error("Reduction not allowed on real numbers");
   append(t);
   t->width = 1;
   return 1;
@@ -335,7 +376,6 @@ long fixup_shift(tree_node* t) {
   pop_stack_size();
   gStackHeadroom = std::max(gStackHeadroom, need);
   SHIFT_COUNT_WIDTH(t) = cw;
-  if (cw > 32) error("Shift count must be within 32 bits");
   if (real_attr(TREE_OPERAND(t, 0)) || real_attr(TREE_OPERAND(t, 1))) error("Shift not allowed on real numbers");
   settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 1));
   append(t);

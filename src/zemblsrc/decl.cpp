@@ -1,5 +1,6 @@
 #include "zemblsrc/decl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,8 +46,17 @@ bool is_task_or_function(tree_node* scope) {
 }
 
 group* fill(group* g, long count, uint32_t a, uint32_t b) {
-  if (g)
-    for (long i = 0; i < count; ++i) g[i] = group{a, b};
+  if (!g) return g;
+  // A large memory is set up in steps, an interrupt heard between them.
+  constexpr long kStep = long(1) << 20;
+  for (long from = 0; from < count; from += kStep) {
+    if (from && gInterruptRequested && !gInSimulation) {
+      shell_free(g);
+      check_interrupt();
+    }
+    const long to = std::min(count, from + kStep);
+    for (long i = from; i < to; ++i) g[i] = group{a, b};
+  }
   return g;
 }
 

@@ -42,6 +42,10 @@ tree_node* check_function(tree_node* name);
 tree_node* check_block(tree_node* name);
 tree_node* check_port(tree_node* name);
 
+// The largest memory: words, and groups of 32 bits (a word takes one group
+// for each 32 of its bits, four bytes of value and four of x and z).
+constexpr uint64_t kMaxMemoryWords = uint64_t(1) << 27;
+constexpr uint64_t kMaxMemoryGroups = uint64_t(1) << 28;
 group* malloc_X(long count);
 group* malloc_Z(long count);
 group* realloc_X(group* block, long count);

@@ -17,7 +17,11 @@ disp_eval_fn gDispEval;
 
 namespace {
 
-bool is_real_expr(tree_node* e) { return e && ((e->flags & TF_REAL) || e->code == REAL_CST); }
+// A comparison or logical operator of reals carries the real mark for its
+// operands; its value is one bit.
+bool is_real_expr(tree_node* e) {
+  return e && (((e->flags & TF_REAL) && gTreeCodeType[e->code][1] != '1') || e->code == REAL_CST);
+}
 
 void report(tree_node* stmt, const char* text) {
   if (stmt && TREE_FILE(stmt)) error_with_file_and_line(TREE_FILE(stmt), long(TREE_LINE(stmt)), "%s", text);
@@ -98,15 +102,25 @@ uint32_t get_handle(tree_node* expr) {
   return check_handle(v.g[0].aval);
 }
 
-void print_scope(uint32_t mcd, tree_node* scope) {
-  std::string path;
+std::string scope_path(tree_node* scope) {
+  // Names from the scope up, joined from the top down: a path of a deep
+  // hierarchy is built once, not once for each of its levels.
+  std::vector<const char*> names;
   for (tree_node* b = scope; b; b = BLOCK_UP(b)) {
     tree_node* name = BLOCK_NAME(b);
-    const char* text = name && name->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(name) : "";
-    path = path.empty() ? std::string(text) : std::string(text) + "." + path;
+    names.push_back(name && name->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(name) : "");
   }
-  fprintf_V(mcd, "%s", path.c_str());
+  std::string path;
+  for (size_t i = names.size(); i-- > 0;) {
+    path += names[i];
+    if (i) path += '.';
+  }
+  // A dot inside an escaped name is kept apart from the separators.
+  std::replace(path.begin(), path.end(), kEscapedDot, '.');
+  return path;
 }
+
+void print_scope(uint32_t mcd, tree_node* scope) { fprintf_V(mcd, "%s", scope_path(scope).c_str()); }
 
 struct time_format timeformat{0, 0, "", 20, 1};
 
@@ -120,43 +134,78 @@ void set_timeformat(int units, int precision, const std::string& suffix, bool ha
 
 void init_verisys() { timeformat = time_format{0, 0, "", 20, 1}; }
 
-void timeformatprint(uint32_t mcd, tree_node* scope, double value) {
+void timeformatprint(uint32_t mcd, tree_node* scope, double value, int width) {
   CNumeric c_numeric;
   if (timeformat.not_set) {
-    fprintf_V(mcd, "%20.0f", value * timescale_precision(scope));
+    fprintf_V(mcd, "%*.0f", std::clamp(width < 0 ? 20 : width, 0, 1000), value * timescale_precision(scope));
     return;
   }
   int unit, prec;
   timescale_get(scope, &unit, &prec);
   // The module's unit is 10^-unit seconds, the output's 10^units.
   const double v = value * std::pow(10.0, double(-unit - timeformat.units));
-  const int field = std::max(0, timeformat.min_width - int(timeformat.suffix.size()));
+  const int field = std::max(0, (width < 0 ? timeformat.min_width : width) - int(timeformat.suffix.size()));
   const int digits = std::clamp(timeformat.precision, 0, 60);
   fprintf_V(mcd, "%*.*f%s", std::min(field, 1000), digits, v, timeformat.suffix.c_str());
 }
 
-tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_only, bool is_signed, bool fill,
+namespace {
+
+// Text right-aligned in a field of a conversion's width; zeros fill a
+// field whose width is written with a leading 0, after a minus sign.
+void print_in_field(uint32_t mcd, std::string text, const field_spec& f) {
+  if (f.width > 0 && size_t(f.width) > text.size()) {
+    const size_t pad = std::min(size_t(f.width), size_t(100000)) - text.size();
+    if (f.zero) text.insert(text[0] == '-' ? 1 : 0, pad, '0');
+    else text.insert(0, pad, ' ');
+  }
+  fprintf_V(mcd, "%s", text.c_str());
+}
+
+}  // namespace
+
+field_spec parse_field(const std::string& spec) {
+  field_spec f;
+  const size_t digits = std::min(spec.find('.'), spec.size()) - std::min<size_t>(1, spec.size());
+  if (digits == 0) return f;
+  f.width = 0;
+  for (size_t i = 1; i <= digits; ++i) f.width = std::min(f.width * 10 + (spec[i] - '0'), 100000);
+  f.zero = digits > 1 && spec[1] == '0';
+  return f;
+}
+
+tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_only, const field_spec& field,
                           const char* spec, tree_node* scope, tree_node* stmt) {
   tree_node* next = arg ? arg->chain : nullptr;
   tree_node* expr = next ? TREE_PURPOSE(next) : nullptr;
   if (check_only) {
     if (!expr) report(stmt, "More format specs than arguments");
-    // %d of a real prints the integer it rounds to, so only the digit and
-    // character radices reject one.
-    else if (radix <= CHAR_ && radix != DEC && is_real_expr(expr))
+    // A real prints as the integer it rounds to in the digit radices and
+    // as a character; only a string of one is no value.
+    else if (radix == STRING_ && is_real_expr(expr))
       report(stmt, "Illegal argument in call to display system task");
+    else if (radix != DEC && radix <= CHAR_ && is_real_expr(expr)) {
+      if (stmt && TREE_FILE(stmt))
+        warning_with_file_and_line(TREE_FILE(stmt), long(TREE_LINE(stmt)),
+                                   "A real printed in binary, octal, hexadecimal or as a character prints the "
+                                   "integer it rounds to");
+      else
+        warning("A real printed in binary, octal, hexadecimal or as a character prints the integer it rounds to");
+    }
     return next;
   }
   if (!expr) return next;
   disp_value v;
   disp_eval(expr, &v);
-  is_signed = v.is_signed;
-  if (radix == DEC && v.is_real) {
-    // Reals print as the integer they round to, without a field.
-    group g[2];
-    real_to_reg(v.real, g, 1);
-    print_datum_file(mcd, g, 0, 64, DEC, true, false, spec);
-    return next;
+  v.is_real = v.is_real && is_real_expr(expr);
+  bool fill = field.width != 0;
+  if (radix <= CHAR_ && v.is_real) {
+    // The integer it rounds to, in as many digits as it takes.
+    v.g.assign(3, group{0, 0});
+    real_to_reg(v.real, v.g.data(), 1);
+    v.nbits = 64;
+    v.is_signed = true;
+    fill = false;
   }
   if (radix >= EXP_ && radix <= NONE_ && !v.is_real) {
     v.real = value_as_real(v);
@@ -165,10 +214,21 @@ tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_on
     std::memcpy(v.g.data(), &v.real, sizeof v.real);
   }
   if (radix == NONE_) {
-    timeformatprint(mcd, scope, v.real);
+    timeformatprint(mcd, scope, v.real, field.width);
     return next;
   }
-  print_datum_file(mcd, v.g.data(), 0, v.nbits, radix, is_signed, fill, spec);
+  if (radix == CHAR_) {
+    print_in_field(mcd, std::string(1, char(v.g[0].aval & 0xff)), field);
+    return next;
+  }
+  std::string text;
+  // A decimal with a width is as long as its digits within that width;
+  // the other radices keep all their digits there.
+  if (datum_text(text, v.g.data(), v.nbits, radix, v.is_signed, radix == DEC && field.width > 0 ? false : fill)) {
+    print_in_field(mcd, text, radix == STRING_ ? field_spec{field.width, false} : field);
+    return next;
+  }
+  print_datum_file(mcd, v.g.data(), 0, v.nbits, radix, v.is_signed, fill, spec);
   return next;
 }
 
@@ -189,7 +249,6 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
     cur = cur ? cur->chain : nullptr;
   }
   bool open = false;  // a percent sign was read and its conversion is pending
-  bool fill = true;
   std::string spec;
   for (; cur; cur = cur ? cur->chain : nullptr) {
     tree_node* expr = TREE_PURPOSE(cur);
@@ -204,8 +263,8 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
       }
       disp_value v;
       disp_eval(expr, &v);
-      if (v.is_real) print_datum_file(mcd, v.g.data(), 0, 64, FLOAT_, false, fill, "%g");
-      else print_datum_file(mcd, v.g.data(), 0, v.nbits, default_radix, v.is_signed, fill, nullptr);
+      if (v.is_real) print_datum_file(mcd, v.g.data(), 0, 64, FLOAT_, false, true, "%g");
+      else print_datum_file(mcd, v.g.data(), 0, v.nbits, default_radix, v.is_signed, true, nullptr);
       continue;
     }
     const std::string text = literal_text(expr);
@@ -214,7 +273,6 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
       if (!open) {
         if (c == '%') {
           open = true;
-          fill = true;
           spec = "%";
         } else if (!check_only) {
           fprintf_V(mcd, "%c", c);
@@ -224,7 +282,6 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
       if (!cur) return false;
       if ((c >= '0' && c <= '9') || c == '.') {
         if (spec.size() < 10) {
-          if (c == '0') fill = false;
           spec += c;
           continue;
         }
@@ -234,6 +291,7 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
       int radix = -1;
       std::string format;
       const bool width_char = (c >= '0' && c <= '9') || c == '.';
+      const bool upper = c == 'E' || c == 'G';
       switch (width_char ? '\0' : char(std::tolower(static_cast<unsigned char>(c)))) {
         case 'b': radix = BIN; break;
         case 'o': radix = OCT; break;
@@ -242,12 +300,12 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
         case 'x': radix = HEX; break;
         case 's': radix = STRING_; break;
         case 'c': radix = CHAR_; break;
-        case 'e': radix = EXP_, format = spec + "le"; break;
+        case 'e': radix = EXP_, format = spec + (upper ? "lE" : "le"); break;
         case 'f': radix = FLOAT_, format = spec + "f"; break;
-        case 'g': radix = EXPFLOAT_, format = spec + "lg"; break;
+        case 'g': radix = EXPFLOAT_, format = spec + (upper ? "lG" : "lg"); break;
         case 't': radix = NONE_; break;
         case 'm':
-          if (!check_only) print_scope(mcd, scope);
+          if (!check_only) print_in_field(mcd, scope_path(scope), parse_field(spec));
           spec.clear();
           continue;
         case '%':
@@ -260,7 +318,7 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
           spec.clear();
           continue;
       }
-      cur = print_next_arg(mcd, cur, radix, check_only, false, fill, format.empty() ? nullptr : format.c_str(),
+      cur = print_next_arg(mcd, cur, radix, check_only, parse_field(spec), format.empty() ? nullptr : format.c_str(),
                            scope, stmt);
       spec.clear();
     }

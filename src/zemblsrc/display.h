@@ -32,9 +32,18 @@ extern disp_eval_fn gDispEval;
 void disp_eval(tree_node* expr, disp_value* out);
 
 bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_only);
-tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_only, bool is_signed, bool fill,
+// The field of a conversion: its width (-1 when none is written) and
+// whether it is filled with zeros (a width written with a leading 0).
+struct field_spec {
+  int width = -1;
+  bool zero = false;
+};
+// From a conversion's text up to its letter ("%05", "%10.3").
+field_spec parse_field(const std::string& spec);
+tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_only, const field_spec& field,
                           const char* spec, tree_node* scope, tree_node* stmt);
 // The hierarchical name of a scope: the block names from the top down.
+std::string scope_path(tree_node* scope);
 void print_scope(uint32_t mcd, tree_node* scope);
 // How %t prints a time: in 10^units seconds with a number of digits after
 // the point and a suffix, right-aligned in a field; until $timeformat sets
@@ -49,7 +58,8 @@ struct time_format {
 extern struct time_format timeformat;
 void set_timeformat(int units, int precision, const std::string& suffix, bool have_suffix, int min_width);
 void init_verisys();
-void timeformatprint(uint32_t mcd, tree_node* scope, double value);
+// width: the conversion's field (-1: the format's own).
+void timeformatprint(uint32_t mcd, tree_node* scope, double value, int width = -1);
 // The descriptor of a value: its a word through the open-file check.
 uint32_t get_handle(tree_node* expr);
 

@@ -86,8 +86,8 @@ void parse_words(const std::vector<std::string>& words, TDrelOptions& o, int dep
           break;
         default: break;
       }
-      if (pending == 'l' && w == "nolog") std::printf("Plinthover: warning: Proceeding without a log file\n");
-      if (pending == 'k' && w == "nokey") std::printf("Ostrivan: warning: Proceeding without a key file\n");
+      if (pending == 'l' && w == "nolog") std::fprintf(stderr, "Plinthover: warning: Proceeding without a log file\n");
+      if (pending == 'k' && w == "nokey") std::fprintf(stderr, "Ostrivan: warning: Proceeding without a key file\n");
       pending = 0;
       continue;
     }
@@ -128,8 +128,14 @@ void parse_words(const std::vector<std::string>& words, TDrelOptions& o, int dep
         gVariableDebuggingOn = 0;
       } else if (opt.compare(0, 6, "define") == 0) {
         auto parts = split_plus(opt);
-        for (size_t i = 1; i < parts.size(); ++i)
-          define_macro(build_string(long(parts[i].size()), parts[i].c_str()), nullptr);
+        // NAME=VALUE, or NAME alone, which stands for 1 as in the common simulators.
+        for (size_t i = 1; i < parts.size(); ++i) {
+          const size_t eq = parts[i].find('=');
+          const std::string name = parts[i].substr(0, eq);
+          const std::string value = eq == std::string::npos ? "1" : parts[i].substr(eq + 1);
+          if (name.empty()) continue;
+          define_macro(build_string(long(name.size()), name.c_str()), build_string(long(value.size()), value.c_str()));
+        }
       } else if (opt.compare(0, 6, "libext") == 0) {
         auto parts = split_plus(opt);
         for (size_t i = 1; i < parts.size(); ++i) GetZemblClient()->AddLibraryExtension(parts[i].c_str());

@@ -26,6 +26,10 @@ Time64 time64_add(const Time64& a, const Time64& b) {
 
 Time64 reg_to_time64(const group* g) {
   Time64 t;
+  // A delay with an x or z bit is no delay, as the common simulators take it.
+  const uint32_t unknown =
+      gRNumGroups > 0 ? g[0].bval | (g[1].bval & (gRNumGroups == 1 ? gRMask : 0xffffffffu)) : g[0].bval & gRMask;
+  if (unknown) return Time64{0, 0};
   if (gRNumGroups > 0) {
     t.low = g[0].aval;
     t.high = g[1].aval & (gRNumGroups == 1 ? gRMask : 0xffffffffu);
@@ -45,10 +49,10 @@ double reg_to_real(const group* g, uint32_t nbits) {
 }
 
 void real_to_reg(double d, group* g, int top) {
-  double v = d + 0.5;
+  // To the nearest integer, a half away from zero.
+  double v = std::round(d);
   const bool neg = v < 0;
-  if (neg) v = -std::floor(v);  // magnitude of the value rounded half up
-  else v = std::floor(v);
+  if (neg) v = -v;
   uint32_t carry = 1;
   for (int i = 0; i <= top; ++i) {
     const double r = std::fmod(v, 4294967296.0);
@@ -366,6 +370,32 @@ void call_function(tree_node* t) {
   if (result && DECL_STORAGE(result)) push_storage(static_cast<group*>(DECL_STORAGE(result)), top_group(rw), top_mask(rw));
   else push_storage(nullptr, -1, kOnes);
 }
+
+namespace {
+
+// A shift by a count wider than 32 bits: an x or z bit anywhere makes the
+// result x, a 1 above the lowest 32 bits shifts everything out. Otherwise
+// (false) the count is its lowest 32 bits, taken as a number without sign.
+bool wide_shift(group* v, const group* c, uint32_t count_width, uint32_t width) {
+  const int top = top_group(count_width), vtop = top_group(width ? width : 1);
+  bool high = false, unknown = false;
+  for (int i = 0; i <= top; ++i) {
+    const uint32_t m = i == top ? top_mask(count_width) : 0xffffffffu;
+    unknown = unknown || (c[i].bval & m);
+    if (i > 0) high = high || (c[i].aval & ~c[i].bval & m);
+  }
+  if (unknown) {
+    for (int i = 0; i <= vtop; ++i) v[i] = group{0xffffffffu, 0xffffffffu};
+    return true;
+  }
+  if (high || c[0].aval >= width) {
+    for (int i = 0; i <= vtop; ++i) v[i] = group{0, 0};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void call_sysfunction(tree_node* t) {
   set_width_state(t->width);
@@ -730,6 +760,10 @@ void eval(code_list pc) {
         group* c = eval_pop();
         group* v = eval_pop();
         set_width_state(t->width);
+        if (SHIFT_COUNT_WIDTH(t) > 32 && wide_shift(v, c, uint32_t(SHIFT_COUNT_WIDTH(t)), t->width)) {
+          repush(v);
+          break;
+        }
         binary_operator(tree_code(t->code), v, c, t->width, uint32_t(std::min<intptr_t>(SHIFT_COUNT_WIDTH(t), 32)));
         repush(v);
         break;
@@ -889,6 +923,8 @@ bool flat_op_of(tree_node* t, flat_op* o) {
     case GE_EXPR: o->op = OP_BINARY; return true;
     case LSHIFT_EXPR:
     case RSHIFT_EXPR:
+      // A count wider than 32 bits takes the general way.
+      if (SHIFT_COUNT_WIDTH(t) > 32) return false;
       o->op = OP_SHIFT;
       o->a = uint32_t(std::min<intptr_t>(SHIFT_COUNT_WIDTH(t), 32));
       return true;

@@ -192,10 +192,7 @@ void divide(group* l, const group* r, bool remainder) {
       set_group_real(l, std::fmod(group_real(l), d));
       return;
     }
-    if (d == 0.0) {
-      error("Division by zero with real numbers");
-      shell_exit(5);
-    }
+    // By zero: infinite or not a number, as the floating point gives it.
     set_group_real(l, group_real(l) / d);
     return;
   }

@@ -270,6 +270,12 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case SYS_TASK_STMT:
       if (hooks_on()) advance(s, s, nullptr, 1);
       exec_systask(s);
+      if (gFinishPending) {
+        // $finish ends its own process at once; the others of this time
+        // step still run, and the run ends with the step.
+        if (*inFunction) finish_now();
+        return dispatch_pc(FREE_LIST);
+      }
       return advance(s, s->chain);
     case FUNCTION_REF:
       *inFunction = true;
@@ -286,6 +292,7 @@ tree_node* ExecStatement(tree_node* s, bool* inFunction) {
     case FINISH_STMT:
       check_strobe(&gIdleStrobeQueue);
       check_strobe(&final_strobe_queue);
+      if (gFinishPending) finish_now();
       print_info();
       finish();
     case ASSIGN_STMT:

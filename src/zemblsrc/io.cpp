@@ -155,6 +155,13 @@ int print_error_text(const char* text, size_t length) {
   return int(length);
 }
 
+int print_warning_text(const char* text, size_t length) {
+  if (gGlobalPrintOverride) return capture_text(text, length);
+  GetZemblClient()->ReportWarningLine(text);
+  to_log(text, true);
+  return int(length);
+}
+
 int vprintf_V(const char* fmt, va_list ap) {
   if (gGlobalPrintOverride) return capture(fmt, ap);
   return print_error_text(format(fmt, ap), gPrintBuffer.size());

@@ -67,6 +67,8 @@ int printf_error_V(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int vprintf_V(const char* fmt, va_list ap);
 // Text printed as printf_error_V prints it, without formatting it again.
 int print_error_text(const char* text, size_t length);
+// The same for a warning: the host shows it apart from the output.
+int print_warning_text(const char* text, size_t length);
 int fprintf_V(uint32_t mcd, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 int vfprintf_V(uint32_t mcd, const char* fmt, va_list ap);
 uint32_t fopen_V(const char* name);

@@ -505,8 +505,18 @@ void parse_base_const1g(int radix, const char* last, long size, int ndigits, gro
         return;
       }
     if (size > 64 || ndigits > 20) {
-      LEX_ERROR("Cannot handle decimal numbers greater than 64 bits");
-      g[0].aval = g[0].bval = 0;
+      // Digit by digit into all the groups, modulo 2^size.
+      const long n = bits_to_groups(size);
+      for (long i = 0; i < n; ++i) g[i] = group{0, 0};
+      for (const char* q = first; q <= last; ++q) {
+        uint64_t carry = uint64_t(*q - '0');
+        for (long i = 0; i < n; ++i) {
+          const uint64_t x = uint64_t(g[i].aval) * 10 + carry;
+          g[i].aval = uint32_t(x);
+          carry = x >> 32;
+        }
+      }
+      if (size % 32) g[n - 1].aval &= (uint32_t(1) << (size % 32)) - 1;
       return;
     }
     // Exact modulo 2^64, so that the value is exact modulo 2^size.
@@ -817,6 +827,49 @@ int read_string(YYSTYPE* lval) {
     warning_per_byte("Unprintable character ignored: 0x0", static_cast<unsigned char>(c), at, size_t(q - at));
 }
 
+// An escaped name inside a hierarchical name, after its backslash, up to
+// the blank that ends it: its dots are kept apart from the separators. A
+// dot after the blank goes on with the name; the character after the
+// escaped name is returned.
+int take_escaped_component(char*& p) {
+  int c = getch();
+  while (c != -1 && !is_blank(c) && c != '\n') {
+    store(p, c == '.' ? kEscapedDot : c);
+    c = getch();
+  }
+  if (c == -1) return c;
+  const int d = getch();
+  if (d == '.') {
+    if (c == '\n') ++gLineNo;
+    return d;
+  }
+  ungetch(d);
+  return c;
+}
+
+// Whether blanks, a dot, blanks and the start of a name follow in the text
+// (a blank before them was just read) and the name so far, up to p, is no
+// keyword: the blanks and the dot are then taken.
+bool dot_after_blanks(const char* p) {
+  kv_stream* s = gFin.fStream;
+  if (!s || s->console || s->cnt <= 0) return false;
+  const unsigned char* at = s->ptr;
+  const int32_t n = s->cnt;
+  int32_t i = 0;
+  const bool after_dot = p > gTokenBuffer && p[-1] == '.';
+  if (!after_dot) {
+    while (i < n && (at[i] == ' ' || at[i] == '\t')) ++i;
+    if (i >= n || at[i] != '.') return false;
+    ++i;
+  }
+  while (i < n && (at[i] == ' ' || at[i] == '\t')) ++i;
+  if (i >= n || !((at[i] >= 'a' && at[i] <= 'z') || (at[i] >= 'A' && at[i] <= 'Z') || at[i] == '_')) return false;
+  if (!after_dot && is_reserved_word(gTokenBuffer, int(p - gTokenBuffer))) return false;
+  s->ptr += i;
+  s->cnt -= i;
+  return true;
+}
+
 // The directive named by the token from its second character up to p.  The
 // directive reuses the token buffer, so it gets a copy of its name; in a
 // function of its own, so that the copy's stack slot is not set up for
@@ -901,11 +954,17 @@ restart:
     gTokenPtr = p;
     if (c == -1) {
       lastchar = -1;
+      for (char* q = gTokenBuffer; q < p; ++q)
+        if (*q == '.') *q = kEscapedDot;
       if (!gSyntaxColoring) lval->node = get_identifier(gTokenBuffer);
       return IDENTIFIER;
     }
     const int ws = c;
     const int d = getch();
+    // A dot in the name is part of it: kept apart from a hierarchical
+    // name of the same letters.
+    for (char* q = gTokenBuffer; q < p; ++q)
+      if (*q == '.') *q = kEscapedDot;
     if (d != '.') {
       ungetch(d);
       lastchar = ws;
@@ -920,6 +979,8 @@ restart:
       if (is_word_char(c) || c == '.') {
         store(p, c);
         c = getch();
+      } else if (c == '\\' && p > gTokenBuffer && p[-1] == '.') {
+        c = take_escaped_component(p);
       } else if (c == -1 && GetZemblClient()->PopInputFile()) {
         c = getch();
       } else {
@@ -950,6 +1011,14 @@ restart:
       } else if (c == '.' && first != '$' && first != '`') {
         token = HIERARCHY_IDENTIFIER;
         store(p, c);
+      } else if (c == '\\' && token == HIERARCHY_IDENTIFIER && p[-1] == '.') {
+        c = take_escaped_component(p);
+        continue;
+      } else if ((c == ' ' || c == '\t') && first != '$' && first != '`' && !gSyntaxColoring &&
+                 dot_after_blanks(p)) {
+        // Blanks around the dot of a hierarchical name ("b . r").
+        token = HIERARCHY_IDENTIFIER;
+        if (p[-1] != '.') store(p, '.');
       } else if (c == -1) {
         if (!GetZemblClient()->PopInputFile()) break;
       } else {
@@ -973,6 +1042,12 @@ restart:
       lval->integer = k->value;
       gStmtLineNo = gLineNo;
       return k->token;
+    }
+    // A realtime variable is a real one; the word stays out of the fixed
+    // table, whose hash has no room for it.
+    if (p - gTokenBuffer == 8 && std::memcmp(gTokenBuffer, "realtime", 8) == 0) {
+      gStmtLineNo = gLineNo;
+      return REAL;
     }
     if (!gSyntaxColoring) lval->node = get_identifier_n(gTokenBuffer, p - gTokenBuffer);
     return token;

@@ -89,4 +89,8 @@ IHighlighter* GetHighlighter();
 void SetHighlighter(IHighlighter* h);
 int current_offset();
 
+// Stands for a dot inside an escaped name that is part of a hierarchical
+// name (\a.b .c), where a dot separates the names.
+constexpr char kEscapedDot = '\x1f';
+
 }  // namespace zembl

@@ -13,6 +13,7 @@ extern int yydebug;
 int process_directive(const char* name);
 bool read_macro_name();
 void define_macro(tree_node* name, tree_node* body);
+void undefine_macro(const char* name);
 tree_node* lookup_macro(const char* name);
 void expand_macro(const char* name);
 void DumpMacros();

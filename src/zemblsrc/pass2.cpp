@@ -242,6 +242,8 @@ bool among_ancestors(tree_node* block, tree_node* def) {
 void elaborate_instances(tree_node* block);
 
 void instantiate(tree_node* block, tree_node* inst) {
+  // A large design is elaborated for long: an interrupt ends it.
+  check_interrupt();
   stamp(inst);
   tree_node* def = find_definition(INSTANCE_MODULE(inst));
   if (!def) {
@@ -285,7 +287,12 @@ void instantiate(tree_node* block, tree_node* inst) {
       DECL_OVERRIDE(d) = bind_names(TREE_PURPOSE(v), block);
       v = v->chain;
     }
-    if (v) error("Too many module instance parameter assignments");
+    // The common simulators take the first ones and go on.
+    if (v) warning("Too many module instance parameter assignments: the last %d are left out", [&] {
+      int n = 0;
+      for (tree_node* rest = v; rest; rest = rest->chain) ++n;
+      return n;
+    }());
   }
   for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
   connect_ports(inst, def);
@@ -369,6 +376,7 @@ void allocate_net(tree_node* net, bool check_names) {
 }
 
 void allocate_scope(tree_node* scope) {
+  check_interrupt();
   gCurrentScope = scope;
   if (scope->code == MODULE_BLOCK) apply_defparams(scope);
   for (tree_node* d = BLOCK_DECLS(scope); d; d = d->chain) {
@@ -530,6 +538,14 @@ void pass3_decl(tree_node* d) {
       if (first >= second) d->flags |= TF_DESCENDING;
       else d->flags &= ~TF_DESCENDING;
       const uint64_t elements = uint64_t(std::labs(first - second)) + 1;
+      if (elements > kMaxMemoryWords || elements * uint64_t(per) > kMaxMemoryGroups) {
+        error("Memory '%s' has %llu words of %u bits: more than a memory may hold (%llu words, %llu bits in all)",
+              name, static_cast<unsigned long long>(elements), d->width ? d->width : 1u,
+              static_cast<unsigned long long>(kMaxMemoryWords), static_cast<unsigned long long>(kMaxMemoryGroups * 32));
+        ARRAY_FIRST_VALUE(d) = ARRAY_SECOND_VALUE(d) = 0;
+        set_storage(d, malloc_X(per), 0);
+        break;
+      }
       set_storage(d, malloc_X(long(elements * uint64_t(per))), 0);
       break;
     }
@@ -646,6 +662,7 @@ tree_node* check_library(const char* name) {
 }
 
 void initialize_params_only(tree_node* block) {
+  check_interrupt();
   tree_node* saved = gCurrentScope;
   gCurrentScope = block;
   for (tree_node* d = BLOCK_DECLS(block); d; d = d->chain)
@@ -655,8 +672,12 @@ void initialize_params_only(tree_node* block) {
 }
 
 void initialize_params_in_tree_list(tree_node* list) {
+  // From the top-level modules only: a module placed as an instance is
+  // reached from the one above it, and starting from each again would walk
+  // a deep hierarchy once for every level of it.
   for (tree_node* c = list; c; c = c->chain)
-    if (TREE_PURPOSE(c) && TREE_PURPOSE(c)->code == MODULE_BLOCK) initialize_params_only(TREE_PURPOSE(c));
+    if (TREE_PURPOSE(c) && TREE_PURPOSE(c)->code == MODULE_BLOCK && !has_parent(TREE_PURPOSE(c)))
+      initialize_params_only(TREE_PURPOSE(c));
 }
 
 void print_top_modules() {

@@ -10,6 +10,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass2.h"
@@ -165,6 +166,17 @@ long list_width(code_list c) {
 }  // namespace
 
 long get_range(tree_node* expr, const char* name) {
+  // The bounds of a range and of a part-select are constant integer
+  // expressions; a real one (1e309 is infinite) has no bit to name.
+  if (expr && (expr->code == REAL_CST || (expr->flags & TF_REAL))) {
+    if (expr->code == REAL_CST)
+      error("Illegal real bound %s in a range or part-select of '%s': bounds must be constant integer expressions",
+            real_text("%g", REAL_CST_VALUE(expr)).c_str(), name ? name : "");
+    else
+      error("Illegal real bound in a range or part-select of '%s': bounds must be constant integer expressions",
+            name ? name : "");
+    return 0;
+  }
   return with_constant_list(expr, [&](code_list c) {
     if (list_width(c) > 32) error("Range expression must be within 32 bits");
     if (!R_alloc(gMaxLabel, uint32_t(gStackSize))) fatal("Not enough memory to evaluate range expression of %s", name);

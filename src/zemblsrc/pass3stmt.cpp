@@ -432,6 +432,7 @@ void pass3_node_tail(tree_node* node, tree_node* successor) {
   switch (TREE_CODE_CLASS(node->code)) {
     case 'b':
       if (node->code == MODULE_BLOCK) {
+        check_interrupt();
         if (!(node->flags & TF_UDP)) Module(node);
       } else if (node->code == TASK_BLOCK || node->code == FUNCTION_BLOCK) {
         TaskOrFunction(node);

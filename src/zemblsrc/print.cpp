@@ -236,30 +236,20 @@ bool decimal_text(std::string& out, const group* g, uint32_t nbits, bool is_sign
   return true;
 }
 
+// The characters as they are, as the simulators print them; zero bytes are
+// no characters, and a full field keeps their places as blanks before the
+// text.
 void string_text(std::string& out, const group* g, uint32_t nbits, bool fill) {
   // A width that is not a multiple of 8 makes the top character a short one.
   const uint32_t count = (nbits + 7) / 8;
+  std::string text;
   for (uint32_t i = count; i-- > 0;) {
     uint32_t c = 0;
     for (uint32_t j = 0; j < 8 && i * 8 + j < nbits; ++j) c |= bit_a(g, i * 8 + j) << j;
-    switch (c) {
-      case 0:
-        if (fill) out += ' ';
-        break;
-      case '\n': out += "\\n"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c >= 32 && c <= 126) {
-          out += char(c);
-        } else {
-          char buf[16];
-          std::snprintf(buf, sizeof buf, "\\%.3o", c & 0xffu);
-          out += buf;
-        }
-    }
+    if (c) text += char(c);
   }
+  if (fill) out.append(count - text.size(), ' ');
+  out += text;
 }
 
 char* to_print_buf(const std::string& s) {
@@ -325,6 +315,17 @@ char* set_print_buf(size_t size) {
     return nullptr;
   }
   return gPrintBuf.data();
+}
+
+bool datum_text(std::string& text, const group* g, uint32_t nbits, int radix, bool is_signed, bool fill) {
+  switch (radix) {
+    case BIN:
+    case HEX:
+    case OCT: radix_digits(text, g, nbits ? nbits : 1, radix == BIN ? 1 : radix == HEX ? 4 : 3, fill); return true;
+    case DEC: return decimal_text(text, g, nbits, is_signed, fill);
+    case STRING_: string_text(text, g, nbits, fill); return true;
+    default: return false;
+  }
 }
 
 void print_datum_file(uint32_t mcd, const group* g, uint32_t size_prefix, uint32_t nbits, int radix, bool is_signed,

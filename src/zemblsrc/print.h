@@ -25,6 +25,9 @@ constexpr int NONE_ = 9;
 // size prefix is given; real_format is the printf format of radices 6 to 8.
 void print_datum_file(uint32_t mcd, const group* g, uint32_t size_prefix, uint32_t nbits, int radix, bool is_signed,
                       bool fill, const char* real_format);
+// The digits of a binary, octal, hexadecimal, decimal or string radix;
+// false when there are none (another radix, or no memory for a decimal).
+bool datum_text(std::string& text, const group* g, uint32_t nbits, int radix, bool is_signed, bool fill);
 void print_datum(const group* g, uint32_t size_prefix, uint32_t nbits, int radix, bool is_signed, bool fill);
 void print_bcd(uint32_t mcd, const group* g, uint32_t nbits, bool is_signed, bool fixed);
 void print_dec(uint32_t mcd, const group* g, uint32_t nbits, bool is_signed, bool fixed);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "zemblsrc/pass2.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -156,6 +157,11 @@ tree_node* search_scope(const char* path, bool enter) {
       if (enter) gCurrentScope = pop_scope();
     }
     if (m) found = search_scope_across(BLOCK_DOWN(m), comp.c_str(), enter);
+  }
+  if (!found && !enter) {
+    // An upward reference may name an enclosing module by its module name.
+    for (tree_node* b = gCurrentScope; b && b != gScope0 && !found; b = BLOCK_UP(b))
+      if (b->code == MODULE_BLOCK && MODULE_NAME(b) && std::strcmp(MODULE_NAME(b), comp.c_str()) == 0) found = b;
   }
   if (!found) {
     error("Component '%s' is not in up, down, or top-level path", comp.c_str());

@@ -53,11 +53,13 @@ group eval_index(tree_node** code, bool* wide) {
 void store_bit(tree_node* decl, group index, bool undetermined, tree_node* source, bool notify_range) {
   const group* v = pop_value();
   const long off = bit_offset(long(DECL_MSB_VALUE(decl)), long(DECL_LSB_VALUE(decl)), index.aval);
-  if (off < 0) {
+  // An index with an x or z bit names no bit: the vector stays as it is,
+  // as it does for an index out of its range.
+  if (off < 0 || undetermined) {
     if (notify_range) notify(decl, ZERO, 0, source);
     return;
   }
-  const uint32_t a = undetermined ? 1u : (v[0].aval & 1u), b = undetermined ? 1u : (v[0].bval & 1u);
+  const uint32_t a = v[0].aval & 1u, b = v[0].bval & 1u;
   store_bit_at(decl, off, logical_value(a | (b << 1)), source);
 }
 

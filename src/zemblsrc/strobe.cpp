@@ -90,7 +90,11 @@ void check_strobe(strobe_queue* queue) {
 }
 
 void check_idle_strobes() { check_strobe(&gIdleStrobeQueue); }
-void check_final_strobes() { check_strobe(&final_strobe_queue); }
+void check_final_strobes() {
+  check_strobe(&final_strobe_queue);
+  // The time step in which $finish was called is over.
+  if (gFinishPending) finish_now();
+}
 
 strobe_queue* is_strobe_active(tree_node* stmt) {
   return gCurrentStrobe && gCurrentStrobe->stmt == stmt ? gCurrentStrobe->queue : nullptr;

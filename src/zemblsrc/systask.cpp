@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "zemblsrc/codes.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/print.h"
@@ -59,13 +61,16 @@ const systask_row systask_info[] = {
     {"$dumpall", ST_DUMPALL},   {"$dumpflush", ST_DUMPFLUSH},
     {"$update_timings", ST_UPDATE_TIMINGS},
     {"$timeformat", ST_TIMEFORMAT},
+    {"$printtimescale", ST_PRINTTIMESCALE},
+    {"$q_initialize", ST_Q_INITIALIZE}, {"$q_add", ST_Q_ADD}, {"$q_remove", ST_Q_REMOVE}, {"$q_exam", ST_Q_EXAM},
     {nullptr, 0},
 };
 
 const systask_row sysfunction_info[] = {
     {"$stime", SF_STIME},           {"$time", SF_TIME},             {"$realtime", SF_REALTIME},
     {"$fopen", SF_FOPEN},           {"$random", SF_RANDOM},         {"$test$plusargs", SF_TEST_PLUSARGS},
-    {"$realtobits", SF_REALTOBITS}, {"$bitstoreal", SF_BITSTOREAL}, {nullptr, 0},
+    {"$realtobits", SF_REALTOBITS}, {"$bitstoreal", SF_BITSTOREAL}, {"$itor", SF_ITOR},
+    {"$rtoi", SF_RTOI},             {"$q_full", SF_Q_FULL},         {nullptr, 0},
 };
 
 namespace {
@@ -134,12 +139,53 @@ uint32_t expr_width(tree_node* e) {
   return e->code == TIME_DECL ? 64 : e->code == INTEGER_DECL ? 32 : 0;
 }
 
+bool is_variable(tree_node* e) {
+  return decl_is(e, {INTEGER_DECL, TIME_DECL, REG_VECTOR_DECL, REG_SCALAR_DECL}) ||
+         decl_is(e, {BIT_REF, PART_REF, ARRAY_REF}) || (e && e->code == IDENTIFIER_NODE && (e->flags & TF_HIERARCHICAL));
+}
+
+// The arguments from the first output on take the task's results.
+void outputs_are_variables(tree_node* args, int first, const char* name) {
+  int k = 0;
+  for (tree_node* a = args; a; a = a->chain, ++k)
+    if (k >= first && !is_variable(TREE_PURPOSE(a)))
+      site_error("Argument %d of %s must be a variable: it takes a result", k + 1, name);
+}
+
 void set_site(tree_node* stmt) {
   gSiteFile = stmt ? TREE_FILE(stmt) : nullptr;
   gSiteLine = stmt ? long(TREE_LINE(stmt)) : 0;
 }
 
 }  // namespace
+
+namespace {
+
+// The seed of $random without a seed variable.
+int32_t gRandomSeed;
+
+}  // namespace
+
+// One draw of dist_uniform over [INT_MIN, INT_MAX] from seed, which moves on.
+int32_t random_draw(int32_t& seed) {
+  // The standard's uniform(): the seed's top bits as the mantissa of a
+  // float in [1, 2), the seed stepped by the linear congruence first.
+  if (seed == 0) seed = 259341593;
+  seed = int32_t(uint32_t(seed) * 69069u + 1u);
+  union {
+    float f;
+    uint32_t u;
+  } bits;
+  bits.u = (uint32_t(seed) >> 9) | 0x3f800000u;
+  double c = double(bits.f);
+  c = c + c * 0.00000011920928955078125;
+  const double a = -2147483648.0, b = 2147483647.0;
+  double r = (b - a) * (c - 1.0) + a;
+  r = (r + 2147483648.0) / 4294967295.0;
+  r = r * 4294967296.0 - 2147483648.0;
+  const int64_t i = r >= 0 ? int64_t(r) : int64_t(r - 1);
+  return int32_t(uint32_t(uint64_t(i)));
+}
 
 int lookup_systask(const char* name, t_tfcell** cell) {
   *cell = gLookupUserTask ? gLookupUserTask(name) : nullptr;
@@ -238,7 +284,7 @@ void sysfunction_setup(tree_node* ref, tree_node* scope) {
   // The conversions read their argument declaration directly, not through
   // a code list of the expression: a continuous assignment or an event
   // control over one must still watch it.
-  if (code == SF_REALTOBITS || code == SF_BITSTOREAL) {
+  if (code == SF_REALTOBITS || code == SF_BITSTOREAL || code == SF_ITOR || code == SF_RTOI) {
     tree_node* first = SYSFUNC_ARGS(ref) ? TREE_PURPOSE(SYSFUNC_ARGS(ref)) : nullptr;
     if (first && TREE_CODE_CLASS(first->code) == 'd') maybe_build_marker(first);
   }
@@ -253,7 +299,7 @@ void compile_systask_args(tree_node* stmt) {
   switch (int(SYSTASK_CODE(stmt))) {
     case ST_SCOPE: case ST_SHOWSCOPES: case ST_NOLOG: case ST_NOKEY: case ST_MONITORON: case ST_MONITOROFF:
     case ST_DUMPON: case ST_DUMPOFF: case ST_DUMPALL: case ST_DUMPFLUSH: case ST_UPDATE_TIMINGS: case ST_READMEMH:
-    case ST_READMEMB: case ST_WWAVES: case ST_DUMPVARS: case ST_USER_TASK:
+    case ST_READMEMB: case ST_WWAVES: case ST_DUMPVARS: case ST_USER_TASK: case ST_PRINTTIMESCALE:
       // checked and prepared by their own setup, or without arguments
       break;
     case ST_SHOWVARS:
@@ -341,6 +387,16 @@ void init_systask(tree_node* stmt) {
       }
       break;
     case ST_USER_TASK: pli_setup_task(stmt); break;
+    case ST_PRINTTIMESCALE:
+      if (count > 1) site_error("Unexpected arguments in system task %s", name);
+      else if (count == 1 && !is_block_arg(TREE_PURPOSE(args)) && TREE_PURPOSE(args)->code != IDENTIFIER_NODE)
+        site_error("Illegal argument type for %s", name);
+      break;
+    case ST_Q_INITIALIZE: case ST_Q_ADD: case ST_Q_REMOVE: case ST_Q_EXAM:
+      if (count != 4) site_error("%s takes 4 arguments", name);
+      else if (code == ST_Q_REMOVE || code == ST_Q_EXAM) outputs_are_variables(args, code == ST_Q_REMOVE ? 1 : 2, name);
+      else outputs_are_variables(args, 3, name);
+      break;
     case ST_DUMPVARS:
       // A statement typed while a dump runs must not forget that dump.
       if (!gInSimulation) dumpvars_reset();
@@ -391,6 +447,7 @@ void init_sysfunction(tree_node* ref) {
         else SYSFUNC_SEED(ref) = first;
       }
       ref->width = 32;
+      ref->flags |= TF_INTEGER;  // a signed integer
       break;
     case SF_TEST_PLUSARGS:
       args_one(count, name);
@@ -408,6 +465,23 @@ void init_sysfunction(tree_node* ref) {
       ref->flags |= TF_REAL;
       break;
     case SF_USER_FUNCTION: pli_setup_function(ref); break;
+    case SF_ITOR:
+      args_one(count, name);
+      ref->width = 32;
+      ref->flags |= TF_REAL;
+      break;
+    case SF_RTOI:
+      args_one(count, name);
+      ref->width = 32;
+      ref->flags |= TF_INTEGER;
+      break;
+    case SF_Q_FULL:
+      if (count != 2) site_error("%s takes 2 arguments", name);
+      else if (!is_variable(TREE_PURPOSE(SYSFUNC_ARGS(ref)->chain)))
+        site_error("The status argument of %s must be a variable", name);
+      ref->width = 32;
+      ref->flags |= TF_INTEGER;
+      break;
     default: break;
   }
 }
@@ -583,8 +657,10 @@ void do_readmem(tree_node* stmt, int radix) {
   std::fclose(f);
 
   const uint32_t first = uint32_t(ARRAY_FIRST_VALUE(memory)), second = uint32_t(ARRAY_SECOND_VALUE(memory));
-  const bool ascending = second >= first;
-  uint32_t start = first, end = 0xffffffffu;
+  // Words go from the lowest address up unless a start above the finish is
+  // given: the 1995 text and its examples disagree for a memory declared
+  // high to low, and the common simulators follow the 2005 revision here.
+  uint32_t start = std::min(first, second), end = 0xffffffffu;
   bool haveEnd = false;
   tree_node* third = args->chain->chain;
   if (third && TREE_PURPOSE(third) && !index_arg(TREE_PURPOSE(third), &start)) {
@@ -598,8 +674,8 @@ void do_readmem(tree_node* stmt, int radix) {
     }
     haveEnd = true;
   }
-  const uint32_t expected = haveEnd ? (ascending ? end - start + 1 : start - end + 1) : 0;
-  const int stepDir = (start > end || !ascending) ? -1 : 1;
+  const uint32_t expected = haveEnd ? (start <= end ? end - start + 1 : start - end + 1) : 0;
+  const int stepDir = start > end ? -1 : 1;
   uint32_t address = start;
   uint32_t stored = 0;
   long line = 1;
@@ -629,7 +705,7 @@ void do_readmem(tree_node* stmt, int radix) {
       while (j < n && std::isxdigit(static_cast<unsigned char>(text[j]))) ++j;
       address = uint32_t(std::strtoul(text.substr(i, j - i).c_str(), nullptr, 16));
       i = j;
-      if (haveEnd && (ascending ? (address < start || address > end) : (address > start || address < end))) {
+      if (haveEnd && (address < std::min(start, end) || address > std::max(start, end))) {
         error_with_file_and_line(file.c_str(), line, "Address outside specified range; aborting readmem");
         abort = true;
       }
@@ -703,7 +779,15 @@ void exec_systask(tree_node* stmt) {
       do_stop();
       if (args) print_info();
       break;
-    case ST_FINISH: do_finish();
+    case ST_FINISH:
+      // During the run the time step is completed first, as the common
+      // simulators do: what it still changes is printed and dumped. Once
+      // the user has typed statements at a stop, $finish ends at once.
+      if (gInSimulation && gNormalFlag && !gSingleStepFlag && !interactive_statement) {
+        gFinishPending = 1;
+        break;
+      }
+      do_finish();
     case ST_SETTRACE: gTraceFlag = 1; break;
     case ST_CLEARTRACE: gTraceFlag = 0; break;
     case ST_FCLOSE:
@@ -763,6 +847,8 @@ void exec_systask(tree_node* stmt) {
     case ST_UPDATE_TIMINGS:
       if (gCurrentScope && gCurrentScope->code == MODULE_BLOCK) specify_update_timings(gCurrentScope);
       break;
+    case ST_PRINTTIMESCALE: exec_printtimescale(stmt); break;
+    case ST_Q_INITIALIZE: case ST_Q_ADD: case ST_Q_REMOVE: case ST_Q_EXAM: exec_queue_task(stmt, code); break;
     default: break;
   }
 }
@@ -793,19 +879,59 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
     case SF_FOPEN: out->g[0].aval = first ? fopen_V(arg_text(first).c_str()) : 0; break;
     case SF_TEST_PLUSARGS: out->g[0].aval = 0; break;  // no plus arguments reach the engine
     case SF_RANDOM: {
-      // The C library's generator, reseeded from the seed variable when
-      // there is one; the variable takes the next draw as its new seed.
-      if (tree_node* seed = SYSFUNC_SEED(ref))
-        if (group* g = static_cast<group*>(DECL_STORAGE(seed))) {
-          std::srand(g[0].aval);
-          const uint32_t next = (uint32_t(std::rand()) << 16) + uint32_t(std::rand());
-          const bool changed = g[0].aval != next;
-          g[0].aval = next;
-          notify(seed, logical_value(g[0].bval ? X : next ? ONE : ZERO), changed, ref);
-        }
-      out->g[0].aval = (uint32_t(std::rand()) << 16) + uint32_t(std::rand());
+      // The generator of the standard's dist_uniform over the whole integer
+      // range, as the common simulators draw it; without a seed variable
+      // the run keeps one of its own, starting at 0.
+      int32_t value;
+      tree_node* seed = SYSFUNC_SEED(ref);
+      group* g = seed ? static_cast<group*>(DECL_STORAGE(seed)) : nullptr;
+      if (g) {
+        int32_t s = int32_t(g[0].aval);
+        value = random_draw(s);
+        const bool changed = g[0].aval != uint32_t(s) || g[0].bval;
+        g[0].aval = uint32_t(s);
+        g[0].bval = 0;
+        for (int i = 1; i <= top_group(seed->width ? seed->width : 32); ++i) g[i] = group{s < 0 ? 0xffffffffu : 0, 0};
+        notify(seed, logical_value(s ? ONE : ZERO), changed, ref);
+      } else {
+        value = random_draw(gRandomSeed);
+      }
+      out->g[0].aval = uint32_t(value);
+      out->is_signed = true;
       break;
-    }  // no plus arguments reach the engine
+    }
+    case SF_ITOR: {
+      disp_value v;
+      disp_eval(first, &v);
+      double d = 0;
+      if (!v.is_real) {
+        const bool negative = v.is_signed && (v.g[0].aval & 0x80000000u);
+        d = negative ? double(int32_t(v.g[0].aval)) : reg_to_real(v.g.data(), v.nbits);
+      } else {
+        d = v.real;
+      }
+      out->is_real = true;
+      out->real = d;
+      out->nbits = 64;
+      std::memcpy(out->g.data(), &d, sizeof d);
+      break;
+    }
+    case SF_RTOI: {
+      disp_value v;
+      disp_eval(first, &v);
+      // Toward zero, as the standard converts here (not to the nearest).
+      const double d = v.is_real ? std::trunc(v.real) : double(int32_t(v.g[0].aval));
+      out->g[0].aval = std::isfinite(d) ? uint32_t(int64_t(std::fmod(d, 4294967296.0))) : 0;
+      out->is_signed = true;
+      break;
+    }
+    case SF_Q_FULL: {
+      // Of a queue that does not exist the answer is unknown.
+      const int32_t full = queue_full(ref);
+      out->g[0] = full < 0 ? group{0xffffffffu, 0xffffffffu} : group{uint32_t(full), 0};
+      out->is_signed = true;
+      break;
+    }
     case SF_REALTOBITS: {
       disp_value v;
       disp_eval(first, &v);
@@ -839,7 +965,15 @@ void do_stop() {
   broadcast_tf(reason_stop);
 }
 
+int gFinishPending;
+
+void finish_now() {
+  gFinishPending = 0;
+  do_finish();
+}
+
 void do_finish() {
+  gFinishPending = 0;
   pli_finish_reason();
   printf_V("Exiting %s at simulation time ", gAppName ? gAppName : "");
   print_time(gCurrentTime);
@@ -850,6 +984,9 @@ void do_finish() {
 
 void init_systask_1() {
   prompt_flag = 0;
+  gFinishPending = 0;
+  gRandomSeed = 0;
+  init_stochastic();
   gSiteFile = nullptr;
   gSiteLine = 0;
 }

@@ -28,11 +28,13 @@ enum systask_type : int {
   ST_LOG, ST_NOLOG, ST_KEY, ST_NOKEY, ST_INPUT, ST_SHOWVARS, ST_MONITORON, ST_MONITOROFF, ST_READMEMH, ST_READMEMB,
   ST_WWAVES, ST_DUMPVARS, ST_DUMPON, ST_DUMPOFF, ST_DUMPFILE, ST_DUMPALL, ST_DUMPFLUSH, ST_UPDATE_TIMINGS, ST_TIMEFORMAT,
   ST_USER_TASK = 62,
+  ST_PRINTTIMESCALE, ST_Q_INITIALIZE, ST_Q_ADD, ST_Q_REMOVE, ST_Q_EXAM,
 };
 
 enum sysfunction_type : int {
   SF_TIME = 1001, SF_STIME, SF_REALTIME, SF_FOPEN, SF_RANDOM, SF_TEST_PLUSARGS, SF_REALTOBITS, SF_BITSTOREAL,
   SF_USER_FUNCTION = 1010,
+  SF_ITOR, SF_RTOI, SF_Q_FULL,
 };
 
 using ::t_tfcell;
@@ -89,5 +91,19 @@ void do_readmem(tree_node* stmt, int radix);
 void do_stop();
 [[noreturn]] void do_finish();
 void init_systask_1();
+
+// The stochastic queue tasks and $printtimescale (stochastic.cpp).
+void exec_queue_task(tree_node* stmt, int code);
+// 1 when full, 0 when not, -1 when there is no such queue.
+int32_t queue_full(tree_node* ref);
+void exec_printtimescale(tree_node* stmt);
+void init_stochastic();
+// One $random draw from a seed, which moves on.
+int32_t random_draw(int32_t& seed);
+
+// Set by $finish during the run: the run ends when the time step does.
+extern int gFinishPending;
+// Ends the run now: what $finish does once its time step is over.
+[[noreturn]] void finish_now();
 
 }  // namespace zembl

@@ -66,8 +66,10 @@ int process_timescale() {
     return 0;
   }
   if (gTimescaleState == 2) {
-    error("Modules defined before `timescale encountered");
-    return 0;
+    // As the common simulators do: the modules read so far keep the
+    // default unit and precision, the later ones take this one.
+    warning("Modules defined before `timescale encountered: they keep the default time unit and precision 1 s / 1 s");
+    gTimescaleState = 3;
   }
   char buf[32];
   int c = skip_blanks(lex_getc());
@@ -113,11 +115,12 @@ void SetTimeScale(int unit, int precision) {
   gTimeUnit = unit;
   gTimePrecision = precision;
   if (precision > gTickPrecision) gTickPrecision = precision;
-  gTimescaleState = 1;
+  // Once warned about modules without one, later modules are not again.
+  if (gTimescaleState != 3) gTimescaleState = 1;
 }
 
 void module_timescale(tree_node* module) {
-  if (gTimescaleState == 1) {
+  if (gTimescaleState == 1 || gTimescaleState == 3) {
     MODULE_TIMEUNIT(module) = uint8_t(gTimeUnit);
     MODULE_TIMEPREC(module) = uint8_t(gTimePrecision);
   } else {

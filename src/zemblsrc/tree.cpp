@@ -305,7 +305,8 @@ tree_node* build_module(tree_node* name) {
 void end_module(tree_node* module) {
   for (tree_node* t = MODULE_PORT_LIST(module); t; t = t->chain) {
     tree_node* port = TREE_PURPOSE(t);
-    if (t->code == ERROR_MARK || !port || port == gErrorMarkNode) {
+    if (!port && t->code != ERROR_MARK) continue;  // an empty port
+    if (t->code == ERROR_MARK || port == gErrorMarkNode) {
       error("Invalid port name");
       continue;
     }
@@ -496,7 +497,13 @@ tree_node* build_real_cst(const char* text) {
   tree_node* t = make_node(REAL_CST);
   // Independent of the locale: a German locale would read 1.5 as 1.
   double v = 0.0;
-  std::from_chars(text, text + std::strlen(text), v);
+  const char* end = text + std::strlen(text);
+  if (std::from_chars(text, end, v).ec == std::errc::result_out_of_range) {
+    // Too large a number is infinite, too small a one 0, as the C library
+    // reads them.
+    const char* e = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+    v = e != end && e + 1 != end && e[1] == '-' ? 0.0 : HUGE_VAL;
+  }
   REAL_CST_VALUE(t) = v;
   t->width = 32;
   t->flags |= TF_CONSTANT | TF_REAL;

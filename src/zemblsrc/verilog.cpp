@@ -125,6 +125,7 @@ class TText {
   const char* c_str() const { return fLong.empty() ? fSmall : fLong.c_str(); }
   std::string_view view() const { return fLong.empty() ? std::string_view(fSmall, fSize) : std::string_view(fLong); }
   void Print() const { print_error_text(c_str(), view().size()); }
+  void PrintWarning() const { print_warning_text(c_str(), view().size()); }
 
  private:
   void Copy(std::string_view s) {
@@ -173,7 +174,7 @@ void vwarning(const char* file, long line, const char* fmt, va_list ap) {
   const size_t at = text.size();
   text.Format(fmt, ap);
   GetZemblClient()->Warn(file ? file : "", line, text.c_str() + at);
-  (text << "\n").Print();
+  (text << "\n").PrintWarning();
 }
 
 void vsorry(const char* file, long line, const char* fmt, va_list ap) {
@@ -289,7 +290,7 @@ void warning_per_byte(const char* what, unsigned char first, const unsigned char
     digits[2] = '\0';
     GetZemblClient()->Warn(file ? file : "", line, text.c_str() + at);
     digits[2] = '\n';
-    text.Print();
+    text.PrintWarning();
   }
   if (given < wanted) {
     ++gPerByteWarnings;

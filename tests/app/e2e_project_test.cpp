@@ -194,10 +194,13 @@ TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
 // reads with every use: the run ends in a compile error that names the file
 // and line of the use that passes the bound.
 TEST_F(ProjectStory, MacroUsesPastTheirBoundEndTheRunWithTheirLine) {
-  std::string text = "`define A0 0123456789abcdef\n";
-  for (int i = 1; i < 20; ++i)
+  // Each use brings in 12 MB of comment, quick to read; the sixth passes
+  // the bound of all uses.
+  std::string text = "`define A0 /*" + std::string(3000, ' ') + "*/\n";
+  for (int i = 1; i < 13; ++i)
     text += "`define A" + std::to_string(i) + " `A" + std::to_string(i - 1) + " `A" + std::to_string(i - 1) + "\n";
-  for (int i = 0; i < 8; ++i) text += "`define B" + std::to_string(i) + " `A19\n";
+  for (int i = 0; i < 6; ++i) text += "`define B" + std::to_string(i) + " `A12\n";
+  text += "`B0 `B1 `B2 `B3 `B4 `B5\n";
   kvtest::WriteFile(dir.File("macros.v"), text + kBench);
   TProgramRun run;
   NewProjectWith(run, {"counter.v", "macros.v"});
@@ -208,7 +211,7 @@ TEST_F(ProjectStory, MacroUsesPastTheirBoundEndTheRunWithTheirLine) {
   TSftTree* errors = report->ErrorTab->Tree();
   ASSERT_TRUE(errors);
   ASSERT_GE(errors->GetCount(), 1);
-  EXPECT_NE(errors->GetText(0).find("macros.v(26): Macro uses bring in more than 67108864 characters: `A19"),
+  EXPECT_NE(errors->GetText(0).find("macros.v(20): Macro uses bring in more than 67108864 characters: `B5"),
             std::string::npos)
       << errors->GetText(0);
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;

@@ -62,7 +62,7 @@ TEST_F(EngineTest, RealsAndTimesFromGroups) {
     double d;
     uint32_t g0, g1;
   } cases[] = {{2.5, 3, 0}, {2.4, 2, 0}, {0.49, 0, 0}, {0.5, 1, 0}, {4294967297.0, 1, 1}, {-1.0, 0xffffffffu, 0xffffffffu},
-               {-2.5, 0xfffffffeu, 0xffffffffu}};
+               {-2.5, 0xfffffffdu, 0xffffffffu}};  // a half away from zero
   for (const auto& c : cases) {
     group r[2] = {{7, 7}, {7, 7}};
     real_to_reg(c.d, r, 1);

@@ -129,7 +129,6 @@ TEST_F(CodesTest, ConversionErrorsNameTheDeclaration) {
       {"mem[1][8:1]", "Part-select is outside limits set by declaration of 'mem'"},
       {"mem[1][0:3]", "MSB and LSB of 'mem' are reversed"},
       {"mem[1][c40]", "Bit-select index expression must be within 32 bits"},
-      {"x << c40", "Shift count must be within 32 bits"},
       {"&rl", "Reduction not allowed on real numbers"},
       {"!rl", "Reduction not allowed on real numbers"},
       {"rl << x", "Shift not allowed on real numbers"},

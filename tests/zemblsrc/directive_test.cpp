@@ -71,12 +71,6 @@ TEST_F(DirectiveTest, AcceptedDifferencesFromIcarus) {
     const char* ours;
     const char* icarus;
   } cases[] = {
-      {"macro uses in a body are expanded when it is defined",
-       "`define A 1\n`define B `A+1\n`define A 5\nx = `B;\n", "x = 1 + 1 ;", "x = 5 + 1 ;"},
-      {"Verilog-1995 macros take no arguments: the parenthesis is body text",
-       "`define INC(v) v+1\nx = `INC(2);\n", "x = ( v ) v + 1 ( 2 ) ;", "x = 2 + 1 ;"},
-      {"ifndef, elsif and undef are no directives here but macro uses, dropped",
-       "`define D\n`undef D\n`ifdef D\nyes\n`endif\n", "D yes", ""},
       {"the engine predefines its own name", "`ifdef __OSTRIVAN__\nours\n`else\ntheirs\n`endif\n", "ours",
        "theirs"},
   };
@@ -86,6 +80,57 @@ TEST_F(DirectiveTest, AcceptedDifferencesFromIcarus) {
     Fresh();
     EXPECT_EQ(TokensOfFile(dir.File("d.v")), c.ours) << c.why;
     EXPECT_EQ(IcarusTokens(dir.File("d.v")), c.icarus) << c.why;
+  }
+}
+
+// Macro texts expanded where they are used, with arguments, undefined,
+// and over continued lines, token for token as Icarus's preprocessor.
+TEST_F(DirectiveTest, MacrosExpandAsIcarusExpandsThem) {
+  KV_REQUIRE_TOOL("iverilog");
+  const char* const cases[] = {
+      "`define A 1\n`define B `A+1\n`define A 5\nx = `B;\n",
+      "`define INC(v) v+1\nx = `INC(2);\n",
+      "`define F(a, b) (a*b - a)\n`define G(x) `F(x, 2)\nw = `F( (1,2), q);\nv = `G(3);\n",
+      "`define MAX(a,b) ((a) > (b) ? (a) : (b))\ny = `MAX(p[1:0], {q, r});\n",
+      "`define S(t) $display(\"t\", t)\n`S(k)\n",
+      "`define D\n`undef D\n`ifdef D\nyes\n`else\nno\n`endif\n",
+      "`define L first \\\n  second\nu = `L;\nafter\n",
+      "`define N(x) x\n`N(\n  a\n)\nline\n",
+  };
+  kvtest::TTempDir dir;
+  for (const char* text : cases) {
+    kvtest::WriteFile(dir.File("d.v"), text);
+    Fresh();
+    EXPECT_EQ(TokensOfFile(dir.File("d.v")), IcarusTokens(dir.File("d.v"))) << text;
+    EXPECT_TRUE(client.errors.empty()) << text;
+  }
+}
+
+// A macro that uses itself, directly or through others, is named with the
+// chain of uses; one used without its arguments, or with too many, is named.
+TEST_F(DirectiveTest, MacroMisusesAreNamed) {
+  struct Case {
+    const char* text;
+    const char* error;
+    const char* tokens;
+  } cases[] = {
+      {"`define A `A\nx `A y", "Macro `A refers to itself (`A > `A): it cannot be expanded", "x y"},
+      {"`define A `B\n`define B (`A)\nx `A y", "Macro `A refers to itself (`A > `B > `A): it cannot be expanded",
+       "x y"},
+      {"`define F(a) a\nx `F y", "Macro `F takes 1 argument in parentheses", "x y"},
+      {"`define F(a) a\nx `F(1, 2) y", "Macro `F takes 1 argument, not 2", "x y"},
+      {"`define F(a) a\nx `F(1 y", "The arguments of macro `F are not closed", "x"},
+      {"`define F(a,) a\nx", "Illegal formal argument list in `define F", "x"},
+      {"`ifndef X\nx\n`endif\ny", "`ifndef is not a compiler directive of Verilog-1995", "x y"},
+      {"`elsif X\ny", "`elsif is not a compiler directive of Verilog-1995", "y"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    const std::string toks = TokensOf(c.text);
+    ASSERT_FALSE(client.errors.empty()) << c.text;
+    EXPECT_EQ(client.errors[0].text, c.error) << c.text;
+    EXPECT_EQ(client.errors.size(), 1u) << c.text;
+    EXPECT_EQ(toks, c.tokens) << c.text;
   }
 }
 
@@ -193,9 +238,10 @@ TEST_F(DirectiveTest, MacroTextJoinsWhatFollowsItsUse) {
   EXPECT_EQ(BIT_CST_NBITS(t), 8);
   ASSERT_EQ(yylex(&v), HIERARCHY_IDENTIFIER);
   EXPECT_STREQ(IDENTIFIER_POINTER(v.node), "ab.cd");
-  // A name that is no macro is dropped without a message.
+  // A name that is no macro is dropped with a warning, as Icarus does.
   EXPECT_EQ(TokensOf("`nothing x"), "x");
   EXPECT_TRUE(client.errors.empty());
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Macro `nothing is not defined: its use is left out"});
 }
 
 TEST_F(DirectiveTest, DefineBodyEndsAtDoubleSlashAlsoInAString) {

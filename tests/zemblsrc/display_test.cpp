@@ -97,7 +97,7 @@ TEST_F(DisplayTest, FormatStringsAndArguments) {
   } cases[] = {
       {R"($display("a%%b");)", DEC, "a%b\n"},
       {R"($display("[%d]", r);)", DEC, "[  5]\n"},
-      {R"($display("[%0d]", r, "[", r, "]");)", DEC, "[5][5]\n"},  // the minimal width carries on
+      {R"($display("[%0d]", r, "[", r, "]");)", DEC, "[5][  5]\n"},  // a plain argument has its full width
       {R"($display("[%d]", r, "[", r, "]");)", DEC, "[  5][  5]\n"},
       {R"($display("[%h][%0h][%H]", w, w, w);)", DEC, "[0a5][a5][0a5]\n"},
       {R"($display("[%b][%o][%x]", r, r, r);)", DEC, "[00000101][005][05]\n"},
@@ -155,12 +155,23 @@ TEST_F(DisplayTest, CompileTimeCheckRejectsBadFormats) {
       {R"($display("[%1234567890d]", r);)", DEC, false, nullptr},  // ten width characters
       {R"($display("%d %d", r);)", DEC, true, "More format specs than arguments"},
       {R"($display("%d", , r);)", DEC, true, "More format specs than arguments"},
-      {R"($display("%h", f);)", DEC, true, "Illegal argument in call to display system task"},
-      {R"($display("%c", f);)", DEC, true, "Illegal argument in call to display system task"},
       {R"($display("%s", f);)", DEC, true, "Illegal argument in call to display system task"},
       {R"($displayh(f);)", HEX, true, "Illegal arguments in call to display system task"},
       {R"($display("%f %e %g %d %t", f, f, f, f, f);)", DEC, true, nullptr},
   };
+  // A real in a digit radix or as a character is the integer it rounds
+  // to, with a warning, as the common simulators print it.
+  for (const char* stmt : {R"($display("%h", f);)", R"($display("%c", f);)"}) {
+    tree_node* s = Statement(stmt);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(disp_common(s, DEC, false, true)) << stmt;
+    EXPECT_TRUE(Errors().empty()) << stmt;
+    ASSERT_EQ(client.warnings.size(), 1u) << stmt;
+    EXPECT_EQ(client.warnings[0].text,
+              "A real printed in binary, octal, hexadecimal or as a character prints the integer it rounds to");
+    client.warnings.clear();
+    client.output.clear();
+  }
   for (const auto& c : cases) {
     tree_node* s = Statement(c.stmt);
     ASSERT_NE(s, nullptr);
@@ -224,15 +235,19 @@ TEST_F(DisplayDiffTest, ConstantsAgreeWithIcarus) {
       {R"($display("%m %M");)", nullptr},
       {R"($display("[%t]", 5);)", nullptr},
       {R"($display(8'd5, , 8'd6, "[%0d]", 8'd7);)", nullptr},
+      {R"($display("[%0d]", 8'd5, "[", 8'd6, "]");)", nullptr},
+      {R"($display("[%0t][%5t][%t]", 5, 5, 5);)", nullptr},
+      {R"($display("[%3d][%05d][%5h][%05h][%1h][%5s][%3c][%4b]", 8'd5, -3, 8'd5, 8'd5, 8'd5, "ab", "A", 2'b1x);)", nullptr},
+      {R"($display("%E|%G|%e|%g", 12345.678, 0.000012, 1.5, 2.5);)", nullptr},
+      {R"($display("[%s]", "a\tb\"q\"\\");)", nullptr},
+      {R"($display("[%x][%b][%h][%10h][%c]", 3.5, 2.0, -1.5, 3.5, 65.0);)", nullptr},
       {R"($display("[%x][%X][%0b][%0o]", 16'h00af, 16'h00af, 8'd5, 9'o17);)", nullptr},
       {R"($displayh(8'd5, 12'h0a5, " ", 33'h1_0000_0000);)", nullptr},
       {R"($displayb(3'b1x0, " ", 6'b0);)", nullptr},
       {R"($displayo(9'o17, " ", 12'o7x5z);)", nullptr},
       {R"($display("[%d][%d]", 32'hffffffff, 64'hffffffffffffffff);)", nullptr},
-      {R"($display("[%0d]", 8'd5, "[", 8'd6, "]");)", "the minimal width of the last conversion carries on to plain arguments"},
       {R"($display("%", "d|", 8'd200);)", "a conversion open at the end of a literal continues in the next one"},
       {R"($display("[%0h][%0b]", 8'b0000zzzz, 8'b00xx0101);)", "compact digits mark a leading x or z run"},
-      {R"($display("[%0t]", 5);)", "%t keeps the time format's width"},
       {R"($displayh(1.5);)", "a real among plain arguments prints with %g"},
   };
   std::ostringstream v;

@@ -203,7 +203,9 @@ TEST_F(ElabTest, ParameterValuesByPosition) {
   ASSERT_EQ(Elaborate("module top; m #(5) u1(); m #(1, 2, 3) u2(); endmodule\n"
                       "module m; parameter A = 1, B = 10; reg [A-1:0] ra; reg [B-1:0] rb; endmodule\n"),
             -1);
-  EXPECT_EQ(Errors(), std::vector<std::string>{"Too many module instance parameter assignments"});
+  // As the common simulators do: a warning, and the first values taken.
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Too many module instance parameter assignments: the last 1 are left out"});
   tree_node* u1 = Child(gTopLevel, "u1");
   tree_node* u2 = Child(gTopLevel, "u2");
   ASSERT_TRUE(u1 && u2);
@@ -535,6 +537,64 @@ TEST_F(LibraryTest, AnEarlierErrorDoesNotSpoilALibraryFile) {
   Reset();
   EXPECT_EQ(Run({"-y", dir.File("lib"), "+libext+.v", dir.File("top.v")}), 1);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Module 'nothing' not defined"});
+}
+
+}  // namespace
+
+namespace {
+
+// A memory is checked against the limit before any of it is allocated: the
+// message names it, its size and the limit.
+TEST_F(ElabTest, AMemoryOverTheLimitIsRefusedNamingIt) {
+  EXPECT_EQ(Elaborate("module t;\n  reg [7:0] m [0:999999999];\n  reg [7:0] ok [0:15];\nendmodule\n"), -1);
+  EXPECT_EQ(Errors(), std::vector<std::string>{
+                          "Memory 'm' has 1000000000 words of 8 bits: more than a memory may hold (134217728 words, "
+                          "8589934592 bits in all)"});
+}
+
+// The bounds of a part-select are constant integer expressions: a real one,
+// or one too large to be anything but infinite, names the select.
+TEST_F(LibraryTest, RealBoundsOfAPartSelectAreRefused) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("t.v"), "module t;\n  reg [7:0] m; wire [1:0] a = m[1e309:0], b = m[3.7:0];\nendmodule\n");
+  EXPECT_EQ(Run({dir.File("t.v")}), 1);
+  for (const char* e : {"Illegal real bound inf in a range or part-select of 'm': bounds must be constant integer "
+                        "expressions",
+                        "Illegal real bound 3.7 in a range or part-select of 'm': bounds must be constant integer "
+                        "expressions"}) {
+    auto errors = Errors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), e), errors.end()) << e;
+  }
+}
+
+// An interrupt during the elaboration or while a large memory is set up
+// ends the compile there, as it does while the source is read.
+TEST_F(ElabTest, AnInterruptEndsElaborationAndMemorySetUp) {
+  std::string text = "module top; m0 u(); endmodule\n";
+  for (int k = 0; k < 50; ++k)
+    text += "module m" + std::to_string(k) + "; m" + std::to_string(k + 1) + " u(); endmodule\n";
+  text += "module m50; endmodule\n";
+  Source(text);
+  ASSERT_EQ(prog_parse(), 0);
+  gInterruptRequested = 1;
+  int code = -1;
+  try {
+    build_hierarchy();
+  } catch (int c) {
+    code = c;
+  }
+  EXPECT_EQ(code, 4);
+  gInterruptRequested = 1;
+  code = -1;
+  group* g = nullptr;
+  try {
+    g = malloc_X(long(3) << 20);
+  } catch (int c) {
+    code = c;
+  }
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(g, nullptr);
+  gInterruptRequested = 0;
 }
 
 }  // namespace

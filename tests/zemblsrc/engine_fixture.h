@@ -59,6 +59,7 @@ class TTestClient : public zembl::TZemblClient {
   }
   void Warn(const char* file, long line, const char* text) override { warnings.push_back({file, line, text}); }
   void ReportWriteLine(const char* text) override { output += text; }
+  void ReportWarningLine(const char* text) override { output += text; }
 
   std::vector<Message> errors;
   std::vector<Message> warnings;

@@ -125,12 +125,14 @@ TEST_F(FormatTest, AnInterruptStopsALongDecimalConversion) {
   EXPECT_EQ(text.substr(text.size() - 5), "09375");
 }
 
-TEST_F(FormatTest, StringsEscapeWhatIsNotPrintable) {
+TEST_F(FormatTest, StringsPrintTheirCharactersAsTheyAre) {
   V v = V::Int(32, (uint32_t('a') << 16) | (uint32_t('\n') << 8) | 'b');
-  EXPECT_EQ(Datum(v, STRING_, false), "a\\nb");
-  EXPECT_EQ(Datum(v, STRING_, true), " a\\nb");  // the zero byte on top
-  V w = V::Int(40, (uint64_t('"') << 32) | (uint64_t('\\') << 24) | (uint64_t('\t') << 16) | (1u << 8) | 'z');
-  EXPECT_EQ(Datum(w, STRING_, false), "\\\"\\\\\\t\\001z");
+  EXPECT_EQ(Datum(v, STRING_, false), "a\nb");
+  EXPECT_EQ(Datum(v, STRING_, true), " a\nb");  // the zero byte on top
+  // A zero byte in the middle is no character; the full field keeps its place.
+  V w = V::Int(48, (uint64_t('"') << 40) | (uint64_t('\\') << 24) | (uint64_t('\t') << 16) | (1u << 8) | 'z');
+  EXPECT_EQ(Datum(w, STRING_, false), "\"\\\t\001z");
+  EXPECT_EQ(Datum(w, STRING_, true), " \"\\\t\001z");
   EXPECT_EQ(Datum(V::Int(16, 0x4142), CHAR_, false), "B");
 }
 

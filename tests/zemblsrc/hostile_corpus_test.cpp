@@ -60,8 +60,9 @@ TEST_P(HostileDesign, EndsInMessagesWithFileAndLine) {
   kvtest::TTempDir dir;
   // Run where the design lies, so that messages and includes name it plainly.
   const auto r = kv::RunProcess({"env", "-C", CorpusDir(), drelcmd, "-l", "nolog", name + ".v"}, 120000,
-                                dir.File("out"), dir.File("out"));
-  const std::string out = kvtest::ReadFile(dir.File("out"));
+                                dir.File("out"), dir.File("err"));
+  // Warnings come on the error stream.
+  const std::string out = kvtest::ReadFile(dir.File("out")) + kvtest::ReadFile(dir.File("err"));
   ASSERT_FALSE(r.timedOut) << name << " did not end";
   EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1 || r.exitCode == 34) << "exit code " << r.exitCode << "\n" << out;
   for (const char* bad : {"Sanitizer", "runtime error:", "Internal", "Assertion failed"})
@@ -91,4 +92,30 @@ TEST(HostileCorpus, ListsEveryDesign) {
 }
 
 }  // namespace
+namespace {
+
+// Sizes that once took time growing with their square: a hierarchy 100 000
+// instances deep and an expression of 9 000 terms compile and run (the
+// harness's time limit catches a relapse; bench/ has the figures).
+TEST(HostileSizes, DeepHierarchyAndLongExpressionRun) {
+  const std::string drelcmd = CorpusDrelcmd();
+  if (access(drelcmd.c_str(), X_OK) != 0) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  kvtest::TTempDir dir;
+  std::string text = "module top; m0 u(); endmodule\n";
+  const int depth = 100000;
+  for (int k = 0; k + 1 < depth; ++k)
+    text += "module m" + std::to_string(k) + "; parameter P = " + std::to_string(k) + "; m" + std::to_string(k + 1) +
+            " u(); endmodule\n";
+  text += "module m" + std::to_string(depth - 1) + ";\n  reg [31:0] a;\n  initial begin\n    a = 1;\n    a = a";
+  for (int k = 1; k < 9000; ++k) text += " + a";
+  text += ";\n    $display(\"sum %0d\", a);\n  end\nendmodule\n";
+  kvtest::WriteFile(dir.File("deep.v"), text);
+  const auto r = kv::RunProcess({drelcmd, "-l", "nolog", dir.File("deep.v")}, 300000, dir.File("out"), dir.File("err"));
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << kvtest::ReadFile(dir.File("err"));
+  EXPECT_NE(kvtest::ReadFile(dir.File("out")).find("sum 9000\n"), std::string::npos);
+}
+
+}  // namespace
+
 }  // namespace hostile_corpus_test

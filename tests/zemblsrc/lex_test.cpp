@@ -86,7 +86,6 @@ TEST_F(LexTest, NumberErrors) {
     const char* error;
   } cases[] = {
       {"8'd1x", "Illegal digit(s) in decimal number"},
-      {"72'd5", "Cannot handle decimal numbers greater than 64 bits"},
       {"0'b1", "Illegal length in constant"},
       {"300000'b1", "Illegal length in constant"},
       {"4'b102", "Illegal digit in binary number"},

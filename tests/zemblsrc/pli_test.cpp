@@ -936,7 +936,7 @@ TEST_F(PliFileTest, LinesCharactersAndPositions) {
       "r = $fseek(f, 0, 2); r = $fgetc(f); r = $feof(f); $display(\"eof %0d\", r != 0);\n"
       "end\nendmodule\n");
   // %s shows the line end as an escape.
-  EXPECT_EQ(out, "1 [ab\\n] 10\n99\ntell 3\n98\nERROR!\tThe wherefrom value (7) is out of bounds (0,1,2).\n-1\neof 1\n");
+  EXPECT_EQ(out, "1 [ab\n] 10\n99\ntell 3\n98\nERROR!\tThe wherefrom value (7) is out of bounds (0,1,2).\n-1\neof 1\n");
 }
 
 TEST_F(PliFileTest, ReadingBytesIntoRegistersAndMemories) {

@@ -484,7 +484,7 @@ TEST_F(SdfRunTest, TimingCheckLimits) {
             std::string::npos)
       << log;
   EXPECT_NE(out.find("Timing violation in top.u1\n$setup( d:100, (posedge c):170, 1:80 );"), std::string::npos) << out;
-  EXPECT_NE(out.find(" 170 q=1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n170 q=1\n"), std::string::npos) << out;
 }
 
 // ---- against Icarus Verilog ----

@@ -479,8 +479,8 @@ TEST_F(Store, BitSelects) {
   const Case cases[] = {
       {"0010", "1", "00000100", true},
       {"0010", "1", "00000100", false},  // no change
-      {"00x1", "0", "0000x100", true},   // undetermined: the bit its low word names becomes x
-      {"1001", "1", "0000x100", false},  // r[9]: nothing
+      {"00x1", "0", "00000100", false},  // an index with x names no bit: nothing, as in Icarus
+      {"1001", "1", "00000100", false},  // r[9]: nothing
   };
   for (const Case& c : cases) {
     log.clear();
@@ -497,20 +497,20 @@ TEST_F(Store, BitSelects) {
   EXPECT_EQ(Bits(q), "10000000");
   EXPECT_EQ(Storage(q)[0].aval, 0x80u);
 
-  // An evaluated index with x stores x; out of range notifies nothing.
+  // An evaluated index with x stores nothing; out of range notifies nothing.
   log.clear();
   Push("1");
   StoreToEvaluatedBitRef(group{1, 0}, BitRef(r, Int(0)), nullptr);
-  EXPECT_EQ(Bits(r), "0000x110");
+  EXPECT_EQ(Bits(r), "00000110");
   Push("1");
   StoreToEvaluatedBitRef(group{6, 2}, BitRef(r, Int(0)), nullptr);
-  EXPECT_EQ(Bits(r), "0x00x110");
+  EXPECT_EQ(Bits(r), "00000110");
   Push("0");
   gCurrentTime = T(9);
   StoreToEvaluatedBitRef(group{12, 0}, BitRef(r, Int(0)), nullptr);
-  EXPECT_EQ(Bits(r), "0x00x110");
+  EXPECT_EQ(Bits(r), "00000110");
   EXPECT_NE(DECL_LAST_TIME(r), 9u) << "an evaluated index out of range reports nothing";
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(Store, PartSelectsAndMemories) {

@@ -61,7 +61,7 @@ TEST_F(SystaskTest, TablesGiveTheCodes) {
   EXPECT_STREQ(cell->tfname, "$timeformat");
   int rows = 0;
   for (const systask_row* r = systask_info; r->name; ++r) ++rows;
-  EXPECT_EQ(rows, 59);
+  EXPECT_EQ(rows, 64);
 }
 
 TEST_F(SystaskTest, ArgumentChecks) {

@@ -83,9 +83,17 @@ TEST_F(TimescaleTest, InsideAModuleAndAfterAModuleWithout) {
   tree_node* m = Module();  // no time scale in force yet
   EXPECT_EQ(MODULE_TIMEUNIT(m), 0);
   EXPECT_EQ(gTimescaleState, 2);
+  // As in the common simulators, the module keeps the default and the
+  // directive holds for the modules after it.
   Read("1ns/1ps");
-  EXPECT_EQ(Errors(), std::vector<std::string>{"Modules defined before `timescale encountered"});
-  client.errors.clear();
+  EXPECT_TRUE(Errors().empty());
+  ASSERT_EQ(client.warnings.size(), 1u);
+  EXPECT_EQ(client.warnings[0].text,
+            "Modules defined before `timescale encountered: they keep the default time unit and precision 1 s / 1 s");
+  EXPECT_EQ(MODULE_TIMEUNIT(m), 0);
+  tree_node* after = Module();
+  EXPECT_EQ(MODULE_TIMEUNIT(after), 9);
+  client.warnings.clear();
   init_timescale();
   gCurrentScope = m;
   Read("1ns/1ps");

@@ -178,15 +178,15 @@ TEST_F(ValuesTest, RealMode) {
   set_group_real(l, 0.0);
   unary_operator(NEGATE_EXPR, l, 32);
   EXPECT_TRUE(std::signbit(group_real(l)));
+  // A real division by zero is infinite (or not a number), as in Icarus.
+  set_group_real(l, 1.0);
   set_group_real(r, -0.0);
-  try {
-    binary_operator(DIV_EXPR, l, r, 32);
-    ADD_FAILURE() << "a real division by zero ends the run";
-  } catch (int code) {
-    EXPECT_EQ(code, 5);
-  }
-  ASSERT_FALSE(client.errors.empty());
-  EXPECT_EQ(client.errors.back().text, "Division by zero with real numbers");
+  binary_operator(DIV_EXPR, l, r, 32);
+  EXPECT_TRUE(std::isinf(group_real(l)) && group_real(l) < 0);
+  set_group_real(l, 0.0);
+  binary_operator(DIV_EXPR, l, r, 32);
+  EXPECT_TRUE(std::isnan(group_real(l)));
+  EXPECT_TRUE(client.errors.empty());
 }
 
 TEST_F(ValuesTest, Shifts) {

@@ -183,6 +183,42 @@ TEST_F(VcdRun, FixtureDumpHasIcarusVerilogsValueChanges) {
   EXPECT_EQ(CompareDumps(dir.File("golden.vcd"), dir.File("icarus.vcd"), dir), std::vector<std::string>{});
 }
 
+// $finish ends the run when its time step is over: what the other processes
+// and the continuous assignments still change then is dumped, as vvp does.
+TEST_F(VcdRun, TheLastTimeStepIsDumpedWholeAtFinish) {
+  KV_REQUIRE_TOOL("iverilog");
+  KV_REQUIRE_TOOL("vvp");
+  KV_REQUIRE_TOOL("python3");
+  const std::string text =
+      "`timescale 1ns/1ns\n"
+      "module top;\n"
+      "  reg [3:0] a; reg b; wire c; wire [3:0] d;\n"
+      "  assign c = b;\n"
+      "  assign #0 d = a + 1;\n"
+      "  initial begin\n"
+      "    $dumpfile(\"@FILE@\");\n"
+      "    $dumpvars(0, top);\n"
+      "    #1 a = 0; b = 0;\n"
+      "    #5 a = 1;\n"
+      "    #5 a = 2; b = 1;\n"
+      "    $finish;\n"
+      "    a = 3;\n"
+      "  end\n"
+      "  initial #11 b = 0;\n"
+      "  initial #12 a = 5;\n"
+      "endmodule\n";
+  auto with = [&](const std::string& file) {
+    std::string t = text;
+    t.replace(t.find("@FILE@"), 6, file);
+    return t;
+  };
+  ASSERT_EQ(RunText(with("t.vcd")), 0);
+  kvtest::WriteFile(dir.File("icarus.v"), with(dir.File("icarus.vcd")));
+  ASSERT_EQ(kv::RunProcess({"iverilog", "-g1995", "-o", dir.File("i.vvp"), dir.File("icarus.v")}, 60000).exitCode, 0);
+  ASSERT_EQ(kv::RunProcess({"vvp", "-n", dir.File("i.vvp")}, 60000, dir.File("vvp.out")).exitCode, 0);
+  EXPECT_EQ(CompareDumps(dir.File("t.vcd"), dir.File("icarus.vcd"), dir), std::vector<std::string>{});
+}
+
 // The scopes and variables of a header in short: "top(a b u1(c))".
 std::string Shape(const std::string& vcd) {
   std::string out;

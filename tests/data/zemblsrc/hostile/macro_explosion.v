@@ -38,3 +38,4 @@
 `define A38 `A37 `A37
 `define A39 `A38 `A38
 module m; initial $display("%0d", 1); endmodule
+`A39
