@@ -343,7 +343,10 @@ tree_node* build_cont_assign(tree_node* target, tree_node* value, int line, tree
   } else {
     a = build_stmt(ASSIGN_CONT_STMT, line, target, value, nullptr, nullptr, delay);
   }
-  if (target && target->code == NET_SCALAR_DECL) TREE_SLOT(target, 2).node = a;
+  // A net's source names the assignment that drives it (the driver lists
+  // of the access routines).
+  if (target && (target->code == NET_SCALAR_DECL || (target->code == NET_VECTOR_DECL && (target->flags & TF_NET_SOURCE))))
+    TREE_SLOT(target, 2).node = a;
   add_cont_assign_list(a);
   return a;
 }
