@@ -17,6 +17,7 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/strength.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -1337,17 +1338,22 @@ bool declaration_statement(int keyword, bool soft) {
 
 bool is_strength(int t) { return t == STRENGTH0 || t == STRENGTH1 || t == SUPPLY0 || t == SUPPLY1; }
 
-// A drive strength after its '(': one or two strengths and the ')'. They
-// are accepted and ignored.
+// A drive strength after its '(': one or two strengths and the ')'; the
+// builders of the item's gates and assignments take them.
 void drive_strength_rest() {
-  shift();
+  take_strength_keyword(shift().integer);
   if (accept(',')) {
     if (!is_strength(peek())) fail({STRENGTH0, STRENGTH1});
-    shift();
+    take_strength_keyword(shift().integer);
   }
   require(')');
-  warning("Strength specification is not supported and is ignored");
 }
+
+// The drive strength read for one item is that item's alone.
+struct StrengthScope {
+  StrengthScope() { clear_pending_strength(); }
+  ~StrengthScope() { clear_pending_strength(); }
+};
 
 void drive_strength_o() {
   if (peek() != '(') return;
@@ -1377,6 +1383,7 @@ tree_node* expandrange_o() {
 // The module items' routines below give up with false on a syntax error of
 // their own (see item_error).
 bool net_declaration(int kind) {
+  const StrengthScope strength;
   drive_strength_o();
   tree_node* range = expandrange_o();
   if (range == gave_up()) return false;
@@ -1444,6 +1451,7 @@ bool trireg_declaration() {
 // ---- continuous assignments, parameter overrides, instances ----
 
 bool continuous_assign() {
+  const StrengthScope strength;
   drive_strength_o();
   tree_node* d = delay_o(true);
   if (d == gave_up()) return false;
@@ -1568,6 +1576,7 @@ bool gate_declaration(int token, int kind) {
   current_gatetype = kind;
   FlagScope inst(gInInstantiation, 1);
   // A '(' here opens either a drive strength or an unnamed instance.
+  const StrengthScope strength;
   bool open = false;
   if (accept('(')) {
     if (is_strength(peek())) drive_strength_rest();

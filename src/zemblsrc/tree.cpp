@@ -17,6 +17,7 @@
 #include "zemblsrc/shell.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -299,6 +300,7 @@ tree_node* build_module(tree_node* name) {
   TREE_SLOT(m, 0).s = IDENTIFIER_POINTER(name);
   set_decl(name, m);
   module_timescale(m);
+  note_module_drive(IDENTIFIER_POINTER(name));
   return m;
 }
 
@@ -347,6 +349,7 @@ tree_node* build_cont_assign(tree_node* target, tree_node* value, int line, tree
   // of the access routines).
   if (target && (target->code == NET_SCALAR_DECL || (target->code == NET_VECTOR_DECL && (target->flags & TF_NET_SOURCE))))
     TREE_SLOT(target, 2).node = a;
+  if (gDriveStrength.set) set_target_strength(target, gDriveStrength.spec);
   add_cont_assign_list(a);
   return a;
 }
