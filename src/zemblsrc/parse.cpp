@@ -1424,11 +1424,12 @@ bool net_declaration(int kind) {
 
 bool trireg_declaration() {
   warn_synopsys("TRIREG net");
-  sorry("TRIREG net type is not supported in this version");
-  // charge_strength_o: accepted and ignored
+  // charge_strength_o: medium unless given
+  int charge = kMedium;
   if (accept('(')) {
     const bool large = peek() == IDENTIFIER && std::strcmp(IDENTIFIER_POINTER(gVal.node), "large") == 0;
     if (peek() == SMALL || peek() == MEDIUM || peek() == LARGE || large) {
+      charge = peek() == SMALL ? kSmall : peek() == MEDIUM ? kMedium : kLarge;
       shift();
     } else {
       syntax_error({SMALL, MEDIUM, LARGE});
@@ -1440,11 +1441,14 @@ bool trireg_declaration() {
   if (range == gave_up()) return false;
   tree_node* d = delay_o(true);
   if (d == gave_up()) return false;
-  // The names are bound to trireg nets of their own so that later uses
-  // resolve, but no declaration list holds them.
   tree_node* spec = make_net_spec(NET_TRIREG_TYPE, range, d);
-  if (decl_list([&] { make_decl(check_net(decl_name()), spec, nullptr, nullptr); return nullptr; }, true) == gave_up())
-    return false;
+  tree_node* list = decl_list([&] {
+    tree_node* net = make_decl(check_net(decl_name()), spec, nullptr, nullptr);
+    set_net_charge(net, charge);
+    return net;
+  }, true);
+  if (list == gave_up()) return false;
+  add_decls(list);
   return item_need(';', true);
 }
 

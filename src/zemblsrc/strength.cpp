@@ -35,6 +35,9 @@ constexpr uintptr_t kPullsTo1 = 0x800;
 // A source a port connection drives: it passes the strengths of the net
 // on the other side of the port.
 constexpr uintptr_t kPortCopy = 0x1000;
+// A trireg net's charge strength, in three bits from kChargeShift (0:
+// medium, the default).
+constexpr int kChargeShift = 13;
 
 inline int lo_of(strength_t s) { return s & 0xf; }
 inline int hi_of(strength_t s) { return s >> 4; }
@@ -130,7 +133,7 @@ tree_node* copied_net(tree_node* source) {
 // Whether a net's strengths can differ from the strong drive of its value.
 bool has_own_strengths(tree_node* net) {
   const int t = net->type;
-  return is_strength_net(net) || t == NET_TRI0_TYPE || t == NET_TRI1_TYPE || t == NET_SUPPLY0_TYPE ||
+  return is_strength_net(net) || t == NET_TRIREG_TYPE || t == NET_TRI0_TYPE || t == NET_TRI1_TYPE || t == NET_SUPPLY0_TYPE ||
          t == NET_SUPPLY1_TYPE;
 }
 
@@ -149,6 +152,20 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
   }
   const bool pulled = type == NET_TRI0_TYPE || type == NET_TRI1_TYPE;
   const int rule = net_rule(type);
+  // A trireg that nothing drives keeps its charge.
+  struct charge_keeper {
+    tree_node* net;
+    strength_t* acc;
+    uint32_t width;
+    ~charge_keeper() {
+      if (net->type != NET_TRIREG_TYPE) return;
+      const auto* now = static_cast<const group*>(DECL_STORAGE(net));
+      const int level = int(DECL_DRIVE(net) >> kChargeShift & 7);
+      const drive_spec charge{level ? level : kMedium, level ? level : kMedium};
+      for (uint32_t i = 0; i < width; ++i)
+        if (acc[i] == kHiZ) acc[i] = driven(now ? group_bit(now[i / 32], int(i % 32)) : X, charge);
+    }
+  } keep{net, acc, width};
   for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
     if (s == leave_out) continue;
     if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
@@ -303,7 +320,14 @@ bool source_strength(tree_node* source, drive_spec* spec) {
 }
 
 bool is_strength_net(tree_node* net) {
-  return net && TREE_CODE_CLASS(net->code) == 'd' && !(net->flags & TF_NET_SOURCE) && (DECL_DRIVE(net) & kStrengthNet);
+  return net && TREE_CODE_CLASS(net->code) == 'd' && !(net->flags & TF_NET_SOURCE) &&
+         ((DECL_DRIVE(net) & kStrengthNet) || net->type == NET_TRIREG_TYPE);
+}
+
+void set_net_charge(tree_node* net, int level) {
+  if (!net || TREE_CODE_CLASS(net->code) != 'd') return;
+  DECL_DRIVE(net) = (DECL_DRIVE(net) & ~(uintptr_t(7) << kChargeShift)) | uintptr_t(level & 7) << kChargeShift |
+                    kStrengthNet;
 }
 
 void set_target_strength(tree_node* target, drive_spec spec) {

@@ -79,6 +79,10 @@ int module_unconnected_drive(const char* module_name);
 void pull_unconnected_port(tree_node* port, int drive, int line);
 void init_strength();
 
+// A trireg net keeps its value at this charge strength while nothing
+// drives it.
+void set_net_charge(tree_node* net, int level);
+
 // Resolves a strength net's value into out (the groups of its width), as
 // the net evaluation would without strengths; exclude and leave_out as
 // there.

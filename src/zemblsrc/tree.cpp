@@ -721,6 +721,7 @@ const char* decl_type(tree_node* decl) {
         case NET_TRI1_TYPE: return "tri1";
         case NET_SUPPLY0_TYPE: return "supply0";
         case NET_SUPPLY1_TYPE: return "supply1";
+        case NET_TRIREG_TYPE: return "trireg";
         default: return "";
       }
     default: return "";

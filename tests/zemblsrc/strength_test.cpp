@@ -1,9 +1,9 @@
 // Strengths: pulls, supplies, drive strengths of assignments and gates,
 // three-state drivers, wired nets, pulls seen through ports,
-// `unconnected_drive, a delayed controlled switch, and %v. Each program
-// runs in the engine and, where it is installed, in Icarus Verilog; both
-// print the lines written here. trireg nets are not compared: Icarus has
-// none.
+// `unconnected_drive, a delayed controlled switch, trireg charge and %v.
+// Each program of the table runs in the engine and, where it is installed,
+// in Icarus Verilog; both print the lines written there. trireg nets are
+// checked against the standard alone: Icarus has none.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,6 +212,34 @@ TEST_F(Strength, HighImpedanceDrivesAndSelectedBits) {
 endmodule
 )"),
             "= St0_HiZ\n= St1_We1\n= StX_WeH\n");
+}
+
+// A trireg that nothing drives keeps its last value at its charge
+// strength (medium unless declared small or large).
+TEST_F(Strength, TriregKeepsItsCharge) {
+  EXPECT_EQ(Ours(R"(module top;
+  reg a, en;
+  trireg t;
+  trireg (large) tl;
+  trireg (small) [1:0] tv;
+  assign t = en ? a : 1'bz;
+  assign tl = en ? a : 1'bz;
+  assign tv = en ? {a, ~a} : 2'bz;
+  initial begin
+    a = 1; en = 1;
+    #1 $display("= %b %v %v %v", t, t, tl, tv);
+    en = 0;
+    #1 $display("= %b %v %v %v", t, t, tl, tv);
+    a = 0;
+    #1 $display("= %b %v %v %v", t, t, tl, tv);
+    en = 1;
+    #1 $display("= %b %v %v %v", t, t, tl, tv);
+    en = 0;
+    #1 $display("= %b %v %v %v", t, t, tl, tv);
+  end
+endmodule
+)"),
+            "= 1 St1 St1 St1_St0\n= 1 Me1 La1 Sm1_Sm0\n= 1 Me1 La1 Sm1_Sm0\n= 0 St0 St0 St0_St1\n= 0 Me0 La0 Sm0_Sm1\n");
 }
 
 TEST(StrengthScale, ResolutionFollowsTheStandardsRanges) {
