@@ -12,6 +12,7 @@
 #include "model/signals/radix.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/options.h"
 #include "project/simproject.h"
 #include "simulator/backend.h"
 #include "simulator/designtree.h"
@@ -19,6 +20,7 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/sched.h"
+#include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
 
 using namespace zembl;
@@ -67,7 +69,24 @@ bool IsVectorRow(TSignal* row) {
   return (msb && msb[0] && msb[0] != '0') || (lsb && lsb[0] && lsb[0] != '0');
 }
 
-double Now() { return SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high); }
+// The diagram time of the engine's current time: every watched net that
+// changes in a slice asks for the same one, so the last answer is kept.
+double Now() {
+  static unsigned lastLow = 0, lastHigh = 0;
+  static int lastUnit = -1, lastPrecision = 0;
+  static double last = 0;
+  TOptions* o = GetOptions();
+  const int unit = o ? int(o->GetBaseTimeUnit()) : 2;
+  const int precision = get_tick_precision();
+  if (gCurrentTime.low != lastLow || gCurrentTime.high != lastHigh || unit != lastUnit || precision != lastPrecision) {
+    last = SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high);
+    lastLow = gCurrentTime.low;
+    lastHigh = gCurrentTime.high;
+    lastUnit = unit;
+    lastPrecision = precision;
+  }
+  return last;
+}
 
 // The value text in the row's radix, cut so that a very wide net cannot
 // make a text without bound.
@@ -79,11 +98,45 @@ std::string RowValue(TSignal* row, const std::string& bits) {
   return v;
 }
 
+// The state of a one-bit declaration ('x' when there is none).
+char ScalarBit(tree_node* decl) {
+  if (!decl) return 'x';
+  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
+  return g ? BitChar(g, 0) : "01zx"[DECL_STATE(decl) & 3];
+}
+
+// The value of a declaration without unknown or high-impedance bits in
+// hexadecimal, as the radix conversion gives it (a digit for each four bits
+// from the least significant, most significant first, none dropped, cut at
+// 255); false when a bit is unknown or high-impedance.
+bool HexValue(tree_node* decl, std::string& out) {
+  const auto* g = decl ? static_cast<const group*>(DECL_STORAGE(decl)) : nullptr;
+  if (!g) return false;
+  const uint32_t width = decl->width ? decl->width : 1;
+  const uint32_t words = (width + 31) / 32;
+  for (uint32_t w = 0; w < words; ++w) {
+    const uint32_t used = w + 1 < words || width % 32 == 0 ? ~0u : (1u << (width % 32)) - 1;
+    if (g[w].bval & used) return false;
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  const uint32_t digits = (width + 3) / 4;
+  out.resize(digits);
+  for (uint32_t k = 0; k < digits; ++k) {
+    const uint32_t bit = k * 4;
+    uint32_t v = (g[bit >> 5].aval >> (bit & 31)) & 0xf;
+    if (width - bit < 4) v &= (1u << (width - bit)) - 1;
+    out[digits - 1 - k] = kHex[v];
+  }
+  if (out.size() > 255) out.resize(255);
+  return true;
+}
+
 void ExtendTo(TSignal* row, double t) {
   if (!row->HasEvents()) return;
   TEventIterator last = row->GetLastEvent();
-  last.SetMaxTimeIO(t);
-  last.SetMinTime(t);
+  // Several changes in one slice move the end to where it already is.
+  if (last.GetMaxTime() != t) last.SetMaxTimeIO(t);
+  if (last.GetMinTime() != t) last.SetMinTime(t);
 }
 
 void ValueChanged(void* info) {
@@ -97,15 +150,19 @@ void ValueChanged(void* info) {
   } else {
     ExtendTo(row, t);
   }
-  const std::string bits = GetCurrentBinaryValue(link->decl);
-  if (bits.size() <= 1 && link->state != 'V') {
-    const char s = StateOfBit(bits.empty() ? 'x' : bits[0]);
+  // A vector row's link forgets its 'V' when the rows are cleared; its width
+  // still makes it a vector.
+  if (link->state != 'V' && (!link->decl || link->decl->width <= 1)) {
+    const char s = StateOfBit(ScalarBit(link->decl));
     if (s != link->state) row->AddSingleBitEvent(s, t);
     link->state = s;
-  } else {
-    link->value = RowValue(row, bits);
-    row->AddSmallEvent('V', t, link->value.c_str(), 1);
+    return;
   }
+  // A bus in hexadecimal without unknown bits is by far the most common
+  // change: its digits come straight from the net, without the bits' text.
+  if (row->GetRadixType() != RADIX_HEX || !HexValue(link->decl, link->value))
+    link->value = RowValue(row, GetCurrentBinaryValue(link->decl));
+  row->AddSmallEvent('V', t, link->value.c_str(), 1);
 }
 
 void StaticState(TWatchLink* link) {
