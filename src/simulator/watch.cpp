@@ -9,7 +9,9 @@
 
 #include "document/diagrammanager.h"
 #include "model/events/eventiterator.h"
+#include "model/events/smallevent.h"
 #include "model/signals/radix.h"
+#include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
@@ -133,6 +135,10 @@ bool HexValue(tree_node* decl, std::string& out) {
 
 void ExtendTo(TSignal* row, double t) {
   if (!row->HasEvents()) return;
+  if (TSmallEventBlock* b = UnwatchedLastBlock(*row)) {
+    if (b->GetLastEventTime() != t) b->SetLastEventTime(t);
+    return;
+  }
   TEventIterator last = row->GetLastEvent();
   // Several changes in one slice move the end to where it already is.
   if (last.GetMaxTime() != t) last.SetMaxTimeIO(t);
