@@ -612,12 +612,14 @@ bool TVerilogSimulator::Idle() {
         // $stop: the engine's request to pause, taken as the Pause command.
         ResumeFreeRunning();
         gClient.UpdateSimStatus(kSimStopped);
+        FlushWatchLinks();
         RunCommandFiles();
       }
       CheckBreakPoints();
       --budget;
     }
   } catch (...) {
+    FlushWatchLinks();
     if (fRunState != kSimRunError) {
       SetRunState(kSimGood);
       EndRun();
@@ -625,6 +627,7 @@ bool TVerilogSimulator::Idle() {
     AdjustSignalsEndTime();
     ClearAnySimulatedOnceFlags();
   }
+  FlushWatchLinks();
   return true;
 }
 

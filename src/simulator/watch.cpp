@@ -31,12 +31,31 @@ namespace {
 
 // One watched row: the marker on its net's event list and the state of the
 // last change it was given.
+//
+// Within a slice the row is written once: the first change ends the value
+// the row shows, and the later ones are kept here (each value with the time
+// it ended) until the slice is over, when they join the row at once with
+// the value now current as its last event.  Moving the row's last event on
+// and appending a new one for every change cost more than the engine's run.
 struct TWatchLink {
   TSignal* row;
   tree_node* decl;
   Marker* marker;
   char state;
   std::string value;
+  // The values that ended since the row was last brought up to date.
+  struct TEnded {
+    double time;
+    char state;
+    std::string value;
+  };
+  std::vector<TEnded> ended;
+  // The row's last event ends its value: the value current since then
+  // (curState, with value for 'V') is not in the row yet.
+  bool open = false;
+  char curState = 'X';
+  // The time of the last change: the current value's end while it lasts.
+  double lastTime = 0;
 };
 
 std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
@@ -145,22 +164,44 @@ void ExtendTo(TSignal* row, double t) {
   if (last.GetMinTime() != t) last.SetMinTime(t);
 }
 
-void ValueChanged(void* info) {
-  auto* link = static_cast<TWatchLink*>(info);
-  if (!link || !link->row) return;
+// Ends the value the row shows at t (its first value when it has none).
+void EndShownValue(TWatchLink* link, double t) {
   TSignal* row = link->row;
-  const double t = Now();
   if (!row->HasEvents()) {
     if (link->state == 'V') row->AddSmallEvent('V', t, link->value.c_str(), 1);
     else row->AddSingleBitEvent(link->state, t);
   } else {
     ExtendTo(row, t);
   }
+}
+
+void ValueChanged(void* info) {
+  auto* link = static_cast<TWatchLink*>(info);
+  if (!link || !link->row) return;
+  TSignal* row = link->row;
+  const double t = Now();
   // A vector row's link forgets its 'V' when the rows are cleared; its width
   // still makes it a vector.
-  if (link->state != 'V' && (!link->decl || link->decl->width <= 1)) {
-    const char s = StateOfBit(ScalarBit(link->decl));
-    if (s != link->state) row->AddSingleBitEvent(s, t);
+  const bool scalar = link->state != 'V' && (!link->decl || link->decl->width <= 1);
+  char s = 'V';
+  if (scalar) {
+    s = StateOfBit(ScalarBit(link->decl));
+    if (s == link->state) {
+      // The same state again: the current value only lasts longer.
+      if (!link->open) EndShownValue(link, t);
+      link->lastTime = t;
+      return;
+    }
+  }
+  if (!link->open) {
+    EndShownValue(link, t);
+    link->open = true;
+  } else {
+    link->ended.push_back({t, link->curState, link->curState == 'V' ? link->value : std::string()});
+  }
+  link->lastTime = t;
+  link->curState = s;
+  if (scalar) {
     link->state = s;
     return;
   }
@@ -168,7 +209,19 @@ void ValueChanged(void* info) {
   // change: its digits come straight from the net, without the bits' text.
   if (row->GetRadixType() != RADIX_HEX || !HexValue(link->decl, link->value))
     link->value = RowValue(row, GetCurrentBinaryValue(link->decl));
-  row->AddSmallEvent('V', t, link->value.c_str(), 1);
+}
+
+// The changes kept since the row was last brought up to date join it.
+void Flush(TWatchLink* link) {
+  if (!link->open) return;
+  link->open = false;
+  link->ended.push_back({link->lastTime, link->curState, link->curState == 'V' ? link->value : std::string()});
+  std::vector<TAppendedEvent> events;
+  events.reserve(link->ended.size());
+  for (const auto& e : link->ended)
+    events.push_back({e.time, e.state == 'V' ? e.value.c_str() : nullptr, e.state, true});
+  link->row->Events.AppendSmallEvents(events.data(), int(events.size()));
+  link->ended.clear();
 }
 
 void StaticState(TWatchLink* link) {
@@ -251,11 +304,14 @@ bool HasWatchLink(const TSignal* row) { return Links().count(row) != 0; }
 void UnlinkWatch(TSignal* row) {
   auto it = Links().find(row);
   if (it == Links().end()) return;
+  Flush(it->second.get());
   if (it->second->marker) unthread_marker(it->second->marker);
   Links().erase(it);
 }
 
 void LinkWatch(TSignal* row, tree_node* decl) {
+  // The row starts over: what its old link kept is not its value any more.
+  if (auto it = Links().find(row); it != Links().end()) it->second->open = false;
   UnlinkWatch(row);
   tree_node* v = ValueDecl(decl);
   auto link = std::make_unique<TWatchLink>();
@@ -295,8 +351,13 @@ void ValidateWatchLinks() {
   }
 }
 
+void FlushWatchLinks() {
+  for (auto& [row, link] : Links()) Flush(link.get());
+}
+
 void ForgetWatchLinks() {
   ValidateWatchLinks();
+  FlushWatchLinks();
   for (auto& [row, link] : Links()) link->row->AccessHandle = nullptr;
   Links().clear();
 }
@@ -323,7 +384,11 @@ void ClearSimulatedSignals() {
     TSignal* s = e->item ? e->item->ToSignal() : nullptr;
     if (!s || !s->IsWatchedNowWithGoodHandle()) continue;
     auto it = Links().find(s);
-    if (it != Links().end()) it->second->state = 'X';
+    if (it != Links().end()) {
+      it->second->state = 'X';
+      it->second->open = false;
+      it->second->ended.clear();
+    }
     s->SaveObjectsAttachedToSignal();
     s->ClearEvents();
     s->AddSmallEvent('X', 0.0, "", 1);

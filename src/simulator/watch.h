@@ -28,6 +28,9 @@ void UnlinkWatch(TSignal* row);
 // Ends the links of rows that left the active diagram since the last call,
 // so that no value change reaches a deleted row.
 void ValidateWatchLinks();
+// Brings every watched row up to date with the changes of the slice run
+// (before anything outside the engine reads the rows).
+void FlushWatchLinks();
 // Every link ends (a new compile starts over).
 void ForgetWatchLinks();
 bool HasWatchLink(const TSignal* row);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,55 @@ count[0]:
 q: V='bxxxxxxxx@0 V=90@5 V=91@15 V=88@25 V=89@35 V=94@42
 v: V=xxxx@0 V='b0000@3 V=xz01@6 V=xxxx@9 V=zzzz@12 V='b1010@42
 )");
+}
+
+// A run over many slices: between slices (where the window repaints) each
+// row shows every change so far, and at the end the whole waveform.
+TEST_F(Watch, RowsAreUpToDateAfterEverySlice) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  // Enough cycles that the Run command gives the window control back
+  // before the end.
+  const int cycles = 60000, end = cycles * 10 + 2;
+  Source("`timescale 1ns/1ns\nmodule top; reg clk; reg [7:0] count;\n"
+         "initial begin clk = 0; count = 0; #" + std::to_string(end) + " $finish; end\n"
+         "always #5 clk = ~clk; always @(posedge clk) count = count + 1; endmodule\n");
+  TSignal* clk = WatchedRow("clk");
+  TSignal* count = WatchedRow("count", 7);
+  std::vector<std::string> clkWant{"X@0"}, countWant{"V=XX@0"};
+  for (int t = 5; t < end; t += 5) clkWant.push_back(std::string(1, "01"[(t / 5 - 1) % 2]) + "@" + std::to_string(t));
+  clkWant.push_back(std::string(1, "01"[(end / 5) % 2]) + "@" + std::to_string(end));
+  char hex[8];
+  for (int j = 0; 5 + 10 * j < end; ++j) {
+    std::snprintf(hex, sizeof hex, "%02X", j & 0xff);
+    countWant.push_back(std::string("V=") + hex + "@" + std::to_string(5 + 10 * j));
+  }
+  std::snprintf(hex, sizeof hex, "%02X", ((end - 5) / 10 + 1) & 0xff);
+  countWant.push_back(std::string("V=") + hex + "@" + std::to_string(end));
+  // Every event but the last (the current value, whose end moves on) is
+  // final; the last has the state of the value shown...
+  // ... and the row lags the run by less than the net's period.
+  auto prefixOk = [this](const std::vector<std::string>& got, const std::vector<std::string>& want, int period) {
+    if (got.empty() || got.size() > want.size()) return false;
+    if (std::stoi(got.back().substr(got.back().find('@') + 1)) + period <= sim->GetSimulationTime()) return false;
+    for (size_t i = 0; i + 1 < got.size(); ++i)
+      if (got[i] != want[i]) return false;
+    const std::string& last = got.back();
+    return last.substr(0, last.find('@')) == want[got.size() - 1].substr(0, want[got.size() - 1].find('@'));
+  };
+  sim->RunOrResume();
+  ASSERT_EQ(sim->GetRunState(), kSimRunning);
+  int slices = 0;
+  for (; slices < 100000 && sim->GetRunState() == kSimRunning; ++slices) {
+    if (slices % 100 == 0) {
+      ASSERT_TRUE(prefixOk(Events(clk), clkWant, 5)) << "after slice " << slices;
+      ASSERT_TRUE(prefixOk(Events(count), countWant, 10)) << "after slice " << slices;
+    }
+    sim->Idle();
+  }
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  EXPECT_GT(slices, 1);
+  EXPECT_EQ(Events(clk), clkWant);
+  EXPECT_EQ(Events(count), countWant);
 }
 
 TEST_F(Watch, ALogicChangeToTheSameValueAddsNoEvent) {
