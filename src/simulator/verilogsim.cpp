@@ -603,6 +603,7 @@ bool TVerilogSimulator::Idle() {
   int budget = gTraceFlag ? kTraceSliceStatements : kSliceStatements;
   if (fRunState != kSimRunning) return false;
   ValidateWatchLinks();
+  BeginWatchSlice();
   try {
     while (budget > 0 && fRunState == kSimRunning) {
       tree_node* ran = fPC;

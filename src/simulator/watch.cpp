@@ -14,7 +14,6 @@
 #include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
-#include "options/options.h"
 #include "project/simproject.h"
 #include "simulator/backend.h"
 #include "simulator/designtree.h"
@@ -22,7 +21,6 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/sched.h"
-#include "zemblsrc/timescale.h"
 #include "zemblsrc/tree.h"
 
 using namespace zembl;
@@ -56,6 +54,8 @@ struct TWatchLink {
   char curState = 'X';
   // The time of the last change: the current value's end while it lasts.
   double lastTime = 0;
+  // The row's radix type in this slice (-1: not read yet).
+  int radixType = -1;
 };
 
 std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
@@ -90,23 +90,32 @@ bool IsVectorRow(TSignal* row) {
   return (msb && msb[0] && msb[0] != '0') || (lsb && lsb[0] && lsb[0] != '0');
 }
 
-// The diagram time of the engine's current time: every watched net that
-// changes in a slice asks for the same one, so the last answer is kept.
+// What every change of a slice reads alike: the diagram time of the
+// engine's current time (every watched net that changes at a time asks for
+// it) and a row's radix.  Nothing outside the engine changes them within a
+// slice, so they are kept until the slice ends.
+struct TSliceCache {
+  // In a slice of the run: changes wait for its end.  A change outside one
+  // (a command at a stop) reaches its row at once.
+  bool inSlice = false;
+  bool timeKnown = false;
+  unsigned low = 0, high = 0;
+  double time = 0;
+};
+TSliceCache& SliceCache() {
+  static TSliceCache cache;
+  return cache;
+}
+
 double Now() {
-  static unsigned lastLow = 0, lastHigh = 0;
-  static int lastUnit = -1, lastPrecision = 0;
-  static double last = 0;
-  TOptions* o = GetOptions();
-  const int unit = o ? int(o->GetBaseTimeUnit()) : 2;
-  const int precision = get_tick_precision();
-  if (gCurrentTime.low != lastLow || gCurrentTime.high != lastHigh || unit != lastUnit || precision != lastPrecision) {
-    last = SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high);
-    lastLow = gCurrentTime.low;
-    lastHigh = gCurrentTime.high;
-    lastUnit = unit;
-    lastPrecision = precision;
+  TSliceCache& c = SliceCache();
+  if (!c.inSlice || !c.timeKnown || gCurrentTime.low != c.low || gCurrentTime.high != c.high) {
+    c.time = SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high);
+    c.low = gCurrentTime.low;
+    c.high = gCurrentTime.high;
+    c.timeKnown = true;
   }
-  return last;
+  return c.time;
 }
 
 // The value text in the row's radix, cut so that a very wide net cannot
@@ -175,6 +184,8 @@ void EndShownValue(TWatchLink* link, double t) {
   }
 }
 
+void Flush(TWatchLink* link);
+
 void ValueChanged(void* info) {
   auto* link = static_cast<TWatchLink*>(info);
   if (!link || !link->row) return;
@@ -190,6 +201,7 @@ void ValueChanged(void* info) {
       // The same state again: the current value only lasts longer.
       if (!link->open) EndShownValue(link, t);
       link->lastTime = t;
+      if (!SliceCache().inSlice) Flush(link);
       return;
     }
   }
@@ -203,12 +215,18 @@ void ValueChanged(void* info) {
   link->curState = s;
   if (scalar) {
     link->state = s;
-    return;
+  } else {
+    // A bus in hexadecimal without unknown bits is by far the most common
+    // change: its digits come straight from the net, without the bits' text.
+    if (link->radixType < 0) link->radixType = row->GetRadixType();
+    if (link->radixType != RADIX_HEX || !HexValue(link->decl, link->value))
+      link->value = RowValue(row, GetCurrentBinaryValue(link->decl));
   }
-  // A bus in hexadecimal without unknown bits is by far the most common
-  // change: its digits come straight from the net, without the bits' text.
-  if (row->GetRadixType() != RADIX_HEX || !HexValue(link->decl, link->value))
-    link->value = RowValue(row, GetCurrentBinaryValue(link->decl));
+  if (!SliceCache().inSlice) {
+    Flush(link);
+    link->radixType = -1;
+    SliceCache().timeKnown = false;
+  }
 }
 
 // The changes kept since the row was last brought up to date join it.
@@ -351,8 +369,18 @@ void ValidateWatchLinks() {
   }
 }
 
+void BeginWatchSlice() {
+  SliceCache().inSlice = true;
+  SliceCache().timeKnown = false;
+}
+
 void FlushWatchLinks() {
-  for (auto& [row, link] : Links()) Flush(link.get());
+  for (auto& [row, link] : Links()) {
+    Flush(link.get());
+    link->radixType = -1;
+  }
+  SliceCache().inSlice = false;
+  SliceCache().timeKnown = false;
 }
 
 void ForgetWatchLinks() {
