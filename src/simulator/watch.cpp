@@ -234,8 +234,9 @@ void Flush(TWatchLink* link) {
   if (!link->open) return;
   link->open = false;
   link->ended.push_back({link->lastTime, link->curState, link->curState == 'V' ? link->value : std::string()});
-  std::vector<TAppendedEvent> events;
-  events.reserve(link->ended.size());
+  // One buffer for every row and slice: a slice's changes come by hundreds.
+  static std::vector<TAppendedEvent> events;
+  events.clear();
   for (const auto& e : link->ended)
     events.push_back({e.time, e.state == 'V' ? e.value.c_str() : nullptr, e.state, true});
   link->row->Events.AppendSmallEvents(events.data(), int(events.size()));
