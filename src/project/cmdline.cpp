@@ -42,6 +42,7 @@ TMyString CommandLineParameters(TSimulationProject* p) {
   }
   s += static_cast<const char*>(p->definesText);
   if (host.EngineSynopsysFlag()) s += " +synopsys";
+  for (const std::string& a : p->plusArguments) s += a.find(' ') == std::string::npos ? " " + a : " \"" + a + "\"";
   return TMyString(s.c_str());
 }
 

@@ -126,6 +126,11 @@ void TProjectList::CreateElementList() {
   MakeLibDirList(p);
   MakeLibExtensionList(p);
   MakeDefines(p);
+  if (!p->plusArguments.empty()) {
+    Psh("PlusArgList", nullptr, TElement::kStart);
+    for (const std::string& a : p->plusArguments) PshText("PlusArg", nullptr, a);
+    Psh("PlusArgList", nullptr, TElement::kEnd);
+  }
   for (int which = 0; which < 3; ++which) MakeAssociations(p, which);
   MakeTBSignalList(p);
   Psh("SimulationProject", nullptr, TElement::kEnd);
@@ -470,6 +475,10 @@ bool TProjectList::ParseElementList() {
   if (present) FlushStrings(*p->GetLibraryExtensionList());
   for (const std::string& x : texts) p->AddLibraryExtension(x.c_str());
   if (!GetDefines(p)) return false;
+  if (!GetStringList("PlusArgList", "PlusArg", &texts, &present)) return false;
+  if (present) p->plusArguments.clear();
+  for (const std::string& a : texts)
+    if (a.size() > 1 && a[0] == '+') p->plusArguments.push_back(a);
   TComponentInformation* ci = p->GetComponentInformation();
   auto moveAll = [](TComponentInformation::TAssocList* from, auto add) {
     while (from->head.next != &from->tail) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/dlist.h"
 #include "core/mystring.h"
@@ -243,6 +244,10 @@ class TSimulationProject {
 
   // Read and written directly by the options, the files and the back end.
   TMyString definesText;
+  // The command line's plus arguments that are not options of the
+  // compile itself ("+loadpli1=..." and those $test$plusargs looks for),
+  // each with its '+', in the order given.
+  std::vector<std::string> plusArguments;
   bool showWatch = true;
   bool dumpWatch = false;
   bool interactiveMode = true;

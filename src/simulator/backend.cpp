@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "project/simproject.h"
 #include "simulator/designtree.h"
+#include "simulator/watch.h"
 #include "zemblsrc/io.h"
 
 const char* const SimStateStrings[9] = {" Simulation Inactive", " Simulation Inactive", " Simulation Built",
@@ -171,6 +172,7 @@ void ISimulatorBackEnd::AddTopLevelMutSignalsToDiagram(TTreeModule* module) {
 }
 
 void ISimulatorBackEnd::AdjustSignalsEndTime() {
+  FlushWatchLinks();
   const double t = GetSimulationTime();
   if (TSigObjList* rows = GetScrSignals()) {
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {

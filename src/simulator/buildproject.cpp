@@ -1,5 +1,6 @@
 #include "simulator/buildproject.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -157,6 +158,9 @@ bool ProcessCommandLine(const char* word, TSimulationProject* project) {
     } else if (std::strncmp(opt, "incdir", 6) == 0) {
       for (const std::string& d : PlusPieces(word))
         if (project) project->AddIncludeDirectory(d.c_str());
+    } else if (project && opt[0]) {
+      auto& args = project->plusArguments;
+      if (std::find(args.begin(), args.end(), word) == args.end()) args.push_back(word);
     }
     return false;
   }

@@ -30,6 +30,7 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/pliload.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
@@ -389,9 +390,13 @@ bool TVerilogSimulator::Compile(const char* file) {
       FlushStrings(*fProject->GetLibraryDirectoryList());
       FlushStrings(*fProject->GetLibraryExtensionList());
       fProject->GetStaticFileList()->Clear();
+      fProject->plusArguments.clear();
     }
     GetSimulator()->InitializeCompile();
     if (!words.empty()) BuildProject(words, fProject);
+    // The user's PLI applications are loaded before a source names their
+    // tasks; one that cannot be loaded is an error of the compile.
+    pli_take_plus_words(words);
     gClient.TakeSearchPaths(fProject);
     gClockStart = Clock();
     printf_V("Beginning Compile\n");
@@ -614,6 +619,7 @@ bool TVerilogSimulator::Idle() {
   int budget = gTraceFlag ? kTraceSliceStatements : kSliceStatements;
   if (fRunState != kSimRunning) return false;
   ValidateWatchLinks();
+  BeginWatchSlice();
   try {
     while (budget > 0 && fRunState == kSimRunning) {
       tree_node* ran = fPC;
@@ -623,11 +629,14 @@ bool TVerilogSimulator::Idle() {
         // $stop: the engine's request to pause, taken as the Pause command.
         ResumeFreeRunning();
         gClient.UpdateSimStatus(kSimStopped);
+        FlushWatchLinks();
+        RunCommandFiles();
       }
       CheckBreakPoints();
       --budget;
     }
   } catch (...) {
+    FlushWatchLinks();
     if (fRunState != kSimRunError) {
       SetRunState(kSimGood);
       EndRun();
@@ -635,6 +644,7 @@ bool TVerilogSimulator::Idle() {
     AdjustSignalsEndTime();
     ClearAnySimulatedOnceFlags();
   }
+  FlushWatchLinks();
   return true;
 }
 
@@ -786,6 +796,22 @@ void TVerilogSimulator::CheckBreakPoints() {
       if (fPC == fStoppedAt) continue;
       Break();
     }
+  }
+}
+
+void TVerilogSimulator::RunCommandFiles() {
+  std::string line;
+  while (fRunState == kSimStopped && read_command_line(line)) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    // "." runs on from the stop; the rest waits for the next one.
+    if (line[first] == '.') {
+      printf_V(".\n");
+      ResumeFreeRunning();
+      SetRunState(kSimRunning);
+      return;
+    }
+    EvalStatement(line.c_str());
   }
 }
 

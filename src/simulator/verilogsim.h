@@ -67,6 +67,9 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   void EndOfSimulation(bool showBox);
   void ChangeToProjectDirectory();
   void ResumeFreeRunning();
+  // At a stop: the commands of the files $input named, as typed at the
+  // console.
+  void RunCommandFiles();
   // The statement stepped over is a declaration-like node, not a statement.
   bool IsOrdinaryStatement(zembl::tree_node* stmt) const;
 

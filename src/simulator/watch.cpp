@@ -9,7 +9,9 @@
 
 #include "document/diagrammanager.h"
 #include "model/events/eventiterator.h"
+#include "model/events/smallevent.h"
 #include "model/signals/radix.h"
+#include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "project/simproject.h"
@@ -27,12 +29,33 @@ namespace {
 
 // One watched row: the marker on its net's event list and the state of the
 // last change it was given.
+//
+// Within a slice the row is written once: the first change ends the value
+// the row shows, and the later ones are kept here (each value with the time
+// it ended) until the slice is over, when they join the row at once with
+// the value now current as its last event.  Moving the row's last event on
+// and appending a new one for every change cost more than the engine's run.
 struct TWatchLink {
   TSignal* row;
   tree_node* decl;
   Marker* marker;
   char state;
   std::string value;
+  // The values that ended since the row was last brought up to date.
+  struct TEnded {
+    double time;
+    char state;
+    std::string value;
+  };
+  std::vector<TEnded> ended;
+  // The row's last event ends its value: the value current since then
+  // (curState, with value for 'V') is not in the row yet.
+  bool open = false;
+  char curState = 'X';
+  // The time of the last change: the current value's end while it lasts.
+  double lastTime = 0;
+  // The row's radix type in this slice (-1: not read yet).
+  int radixType = -1;
 };
 
 std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
@@ -67,7 +90,33 @@ bool IsVectorRow(TSignal* row) {
   return (msb && msb[0] && msb[0] != '0') || (lsb && lsb[0] && lsb[0] != '0');
 }
 
-double Now() { return SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high); }
+// What every change of a slice reads alike: the diagram time of the
+// engine's current time (every watched net that changes at a time asks for
+// it) and a row's radix.  Nothing outside the engine changes them within a
+// slice, so they are kept until the slice ends.
+struct TSliceCache {
+  // In a slice of the run: changes wait for its end.  A change outside one
+  // (a command at a stop) reaches its row at once.
+  bool inSlice = false;
+  bool timeKnown = false;
+  unsigned low = 0, high = 0;
+  double time = 0;
+};
+TSliceCache& SliceCache() {
+  static TSliceCache cache;
+  return cache;
+}
+
+double Now() {
+  TSliceCache& c = SliceCache();
+  if (!c.inSlice || !c.timeKnown || gCurrentTime.low != c.low || gCurrentTime.high != c.high) {
+    c.time = SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high);
+    c.low = gCurrentTime.low;
+    c.high = gCurrentTime.high;
+    c.timeKnown = true;
+  }
+  return c.time;
+}
 
 // The value text in the row's radix, cut so that a very wide net cannot
 // make a text without bound.
@@ -79,33 +128,119 @@ std::string RowValue(TSignal* row, const std::string& bits) {
   return v;
 }
 
-void ExtendTo(TSignal* row, double t) {
-  if (!row->HasEvents()) return;
-  TEventIterator last = row->GetLastEvent();
-  last.SetMaxTimeIO(t);
-  last.SetMinTime(t);
+// The state of a one-bit declaration ('x' when there is none).
+char ScalarBit(tree_node* decl) {
+  if (!decl) return 'x';
+  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
+  return g ? BitChar(g, 0) : "01zx"[DECL_STATE(decl) & 3];
 }
 
-void ValueChanged(void* info) {
-  auto* link = static_cast<TWatchLink*>(info);
-  if (!link || !link->row) return;
+// The value of a declaration without unknown or high-impedance bits in
+// hexadecimal, as the radix conversion gives it (a digit for each four bits
+// from the least significant, most significant first, none dropped, cut at
+// 255); false when a bit is unknown or high-impedance.
+bool HexValue(tree_node* decl, std::string& out) {
+  const auto* g = decl ? static_cast<const group*>(DECL_STORAGE(decl)) : nullptr;
+  if (!g) return false;
+  const uint32_t width = decl->width ? decl->width : 1;
+  const uint32_t words = (width + 31) / 32;
+  for (uint32_t w = 0; w < words; ++w) {
+    const uint32_t used = w + 1 < words || width % 32 == 0 ? ~0u : (1u << (width % 32)) - 1;
+    if (g[w].bval & used) return false;
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  const uint32_t digits = (width + 3) / 4;
+  out.resize(digits);
+  for (uint32_t k = 0; k < digits; ++k) {
+    const uint32_t bit = k * 4;
+    uint32_t v = (g[bit >> 5].aval >> (bit & 31)) & 0xf;
+    if (width - bit < 4) v &= (1u << (width - bit)) - 1;
+    out[digits - 1 - k] = kHex[v];
+  }
+  if (out.size() > 255) out.resize(255);
+  return true;
+}
+
+void ExtendTo(TSignal* row, double t) {
+  if (!row->HasEvents()) return;
+  if (TSmallEventBlock* b = UnwatchedLastBlock(*row)) {
+    if (b->GetLastEventTime() != t) b->SetLastEventTime(t);
+    return;
+  }
+  TEventIterator last = row->GetLastEvent();
+  // Several changes in one slice move the end to where it already is.
+  if (last.GetMaxTime() != t) last.SetMaxTimeIO(t);
+  if (last.GetMinTime() != t) last.SetMinTime(t);
+}
+
+// Ends the value the row shows at t (its first value when it has none).
+void EndShownValue(TWatchLink* link, double t) {
   TSignal* row = link->row;
-  const double t = Now();
   if (!row->HasEvents()) {
     if (link->state == 'V') row->AddSmallEvent('V', t, link->value.c_str(), 1);
     else row->AddSingleBitEvent(link->state, t);
   } else {
     ExtendTo(row, t);
   }
-  const std::string bits = GetCurrentBinaryValue(link->decl);
-  if (bits.size() <= 1 && link->state != 'V') {
-    const char s = StateOfBit(bits.empty() ? 'x' : bits[0]);
-    if (s != link->state) row->AddSingleBitEvent(s, t);
+}
+
+void Flush(TWatchLink* link);
+
+void ValueChanged(void* info) {
+  auto* link = static_cast<TWatchLink*>(info);
+  if (!link || !link->row) return;
+  TSignal* row = link->row;
+  const double t = Now();
+  // A vector row's link forgets its 'V' when the rows are cleared; its width
+  // still makes it a vector.
+  const bool scalar = link->state != 'V' && (!link->decl || link->decl->width <= 1);
+  char s = 'V';
+  if (scalar) {
+    s = StateOfBit(ScalarBit(link->decl));
+    if (s == link->state) {
+      // The same state again: the current value only lasts longer.
+      if (!link->open) EndShownValue(link, t);
+      link->lastTime = t;
+      if (!SliceCache().inSlice) Flush(link);
+      return;
+    }
+  }
+  if (!link->open) {
+    EndShownValue(link, t);
+    link->open = true;
+  } else {
+    link->ended.push_back({t, link->curState, link->curState == 'V' ? link->value : std::string()});
+  }
+  link->lastTime = t;
+  link->curState = s;
+  if (scalar) {
     link->state = s;
   } else {
-    link->value = RowValue(row, bits);
-    row->AddSmallEvent('V', t, link->value.c_str(), 1);
+    // A bus in hexadecimal without unknown bits is by far the most common
+    // change: its digits come straight from the net, without the bits' text.
+    if (link->radixType < 0) link->radixType = row->GetRadixType();
+    if (link->radixType != RADIX_HEX || !HexValue(link->decl, link->value))
+      link->value = RowValue(row, GetCurrentBinaryValue(link->decl));
   }
+  if (!SliceCache().inSlice) {
+    Flush(link);
+    link->radixType = -1;
+    SliceCache().timeKnown = false;
+  }
+}
+
+// The changes kept since the row was last brought up to date join it.
+void Flush(TWatchLink* link) {
+  if (!link->open) return;
+  link->open = false;
+  link->ended.push_back({link->lastTime, link->curState, link->curState == 'V' ? link->value : std::string()});
+  // One buffer for every row and slice: a slice's changes come by hundreds.
+  static std::vector<TAppendedEvent> events;
+  events.clear();
+  for (const auto& e : link->ended)
+    events.push_back({e.time, e.state == 'V' ? e.value.c_str() : nullptr, e.state, true});
+  link->row->Events.AppendSmallEvents(events.data(), int(events.size()));
+  link->ended.clear();
 }
 
 void StaticState(TWatchLink* link) {
@@ -188,11 +323,14 @@ bool HasWatchLink(const TSignal* row) { return Links().count(row) != 0; }
 void UnlinkWatch(TSignal* row) {
   auto it = Links().find(row);
   if (it == Links().end()) return;
+  Flush(it->second.get());
   if (it->second->marker) unthread_marker(it->second->marker);
   Links().erase(it);
 }
 
 void LinkWatch(TSignal* row, tree_node* decl) {
+  // The row starts over: what its old link kept is not its value any more.
+  if (auto it = Links().find(row); it != Links().end()) it->second->open = false;
   UnlinkWatch(row);
   tree_node* v = ValueDecl(decl);
   auto link = std::make_unique<TWatchLink>();
@@ -232,8 +370,23 @@ void ValidateWatchLinks() {
   }
 }
 
+void BeginWatchSlice() {
+  SliceCache().inSlice = true;
+  SliceCache().timeKnown = false;
+}
+
+void FlushWatchLinks() {
+  for (auto& [row, link] : Links()) {
+    Flush(link.get());
+    link->radixType = -1;
+  }
+  SliceCache().inSlice = false;
+  SliceCache().timeKnown = false;
+}
+
 void ForgetWatchLinks() {
   ValidateWatchLinks();
+  FlushWatchLinks();
   for (auto& [row, link] : Links()) link->row->AccessHandle = nullptr;
   Links().clear();
 }
@@ -260,7 +413,11 @@ void ClearSimulatedSignals() {
     TSignal* s = e->item ? e->item->ToSignal() : nullptr;
     if (!s || !s->IsWatchedNowWithGoodHandle()) continue;
     auto it = Links().find(s);
-    if (it != Links().end()) it->second->state = 'X';
+    if (it != Links().end()) {
+      it->second->state = 'X';
+      it->second->open = false;
+      it->second->ended.clear();
+    }
     s->SaveObjectsAttachedToSignal();
     s->ClearEvents();
     s->AddSmallEvent('X', 0.0, "", 1);

@@ -28,6 +28,11 @@ void UnlinkWatch(TSignal* row);
 // Ends the links of rows that left the active diagram since the last call,
 // so that no value change reaches a deleted row.
 void ValidateWatchLinks();
+// A slice of the run begins: value changes wait for its end.
+void BeginWatchSlice();
+// The slice ends: every watched row is brought up to date with its changes
+// (before anything outside the engine reads the rows).
+void FlushWatchLinks();
 // Every link ends (a new compile starts over).
 void ForgetWatchLinks();
 bool HasWatchLink(const TSignal* row);

@@ -768,7 +768,7 @@ p_location acc_fetch_location(p_location location, handle object) {
   tree_node* t = node(object);
   if (!location || !t) return location;
   if (is_port(t)) t = DECL_CONTEXT(TREE_PURPOSE(t));
-  if (t && (is_scope(t) || is_decl(t) || t->code == GATE_INSTANCE)) {
+  if (t && (is_scope(t) || is_decl(t) || t->code == GATE_INSTANCE || TREE_CODE_CLASS(t->code) == 's')) {
     location->line_no = int(TREE_LINE(t));
     location->filename = const_cast<char*>(TREE_FILE(t));
   }
@@ -1007,7 +1007,13 @@ handle acc_handle_hiconn(handle) {
   return nullptr;
 }
 
-handle acc_next_driver(handle net, handle previous) {
+}  // extern "C"
+
+namespace {
+
+// The drivers along a net's sources: gate terminals only, or with
+// any_type the continuous assignments too.
+handle next_driver(handle net, handle previous, bool any_type) {
   acc_error_flag = 0;
   tree_node* n = net_of(node(net));
   if (!is_net(n)) return nullptr;
@@ -1018,12 +1024,18 @@ handle acc_next_driver(handle net, handle previous) {
       found = drv == node(previous);
       continue;
     }
-    if (drv && is_terminal(drv)) return drv;
+    if (drv && (is_terminal(drv) || (any_type && drv->code == ASSIGN_CONT_STMT))) return drv;
   }
   return nullptr;
 }
 
-handle acc_next_driver_of_any_type(handle net, handle previous) { return acc_next_driver(net, previous); }
+}  // namespace
+
+extern "C" {
+
+handle acc_next_driver(handle net, handle previous) { return next_driver(net, previous, false); }
+
+handle acc_next_driver_of_any_type(handle net, handle previous) { return next_driver(net, previous, true); }
 
 handle acc_next_load(handle net, handle previous) {
   acc_error_flag = 0;

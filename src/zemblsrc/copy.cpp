@@ -6,6 +6,7 @@
 #include "zemblsrc/io.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -213,6 +214,7 @@ tree_node* copy_declaration_ref(tree_node* t) {
     tree_node* s = make_net_source(d);
     s->type = 0;
     if (gCopyGate) TREE_OPERAND(s, 2) = gLastListCell;
+    copy_source_strength(t, s);
     return s;
   }
   return d;

@@ -10,6 +10,7 @@
 #include "zemblsrc/print.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -304,6 +305,10 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
         case 'f': radix = FLOAT_, format = spec + "f"; break;
         case 'g': radix = EXPFLOAT_, format = spec + (upper ? "lG" : "lg"); break;
         case 't': radix = NONE_; break;
+        case 'v':
+          cur = print_strength_arg(mcd, cur, check_only, spec);
+          spec.clear();
+          continue;
         case 'm':
           if (!check_only) print_in_field(mcd, scope_path(scope), parse_field(spec));
           spec.clear();

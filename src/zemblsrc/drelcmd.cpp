@@ -17,6 +17,7 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pli.h"
+#include "zemblsrc/pliload.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
@@ -114,6 +115,7 @@ void parse_words(const std::vector<std::string>& words, TDrelOptions& o, int dep
     }
     if (w.size() > 1 && w[0] == '+') {
       const std::string opt = w.substr(1);
+      o.plusWords.push_back(w);
       if (opt == "synopsys") {
         gSynopsisCheckOnFlag = 1;
       } else if (opt == "dump_tree") {
@@ -174,7 +176,7 @@ class TPrompt {
   explicit TPrompt(const TDrelOptions& o) : fFile(o.commands), fStdin(o.interactive || o.terminal) {}
 
   // Whether anyone is there to answer a stop.
-  bool Available() const { return fFile || fStdin; }
+  bool Available() const { return fFile || fStdin || command_files_pending(); }
 
   // Takes commands until the user runs on; returns the statement to go on
   // with.
@@ -213,6 +215,11 @@ class TPrompt {
   // One line of the -i file (echoed) or of standard input (which the
   // terminal has already shown); both go to the log and the key file.
   bool ReadLine(std::string& line) {
+    // $input's files come before the rest of the -i file and the terminal.
+    if (read_command_line(line)) {
+      printf_V_key("%s\n", line.c_str());
+      return true;
+    }
     if (fFile) {
       int c;
       while ((c = std::fgetc(fFile.get())) != EOF && c != '\n') line += char(c);
@@ -365,6 +372,9 @@ int drel_run(const TDrelOptions& options) {
     }
     init();
     shell_signal(SIGINT, breaker);
+    // The user's applications are there before the first source names
+    // their tasks.
+    bool unloaded = !pli_take_plus_words(options.plusWords);
     printf_V("Beginning Phase I\n");
     bool missing = false;
     for (const auto& f : options.files) missing |= !parse_file(f, false);
@@ -392,7 +402,7 @@ int drel_run(const TDrelOptions& options) {
     }
     if (gErrorCount == 0 && gTopLevel && gSimulate) simulate(options);
     print_info();
-    status = gErrorCount > 0 || missing ? 1 : 0;
+    status = gErrorCount > 0 || missing || unloaded ? 1 : 0;
     shell_exit(status);
   } catch (int code) {
     status = code;

@@ -20,6 +20,9 @@ struct TDrelOptions {
   // Standard input may be read at a stop without -s (the caller knows
   // whether a terminal is there to answer).
   bool terminal = false;
+  // Every word that begins with '+', in order: the run's plus arguments,
+  // "+loadpli1=" among them.
+  std::vector<std::string> plusWords;
   bool help = false;
   bool badOption = false;
 };

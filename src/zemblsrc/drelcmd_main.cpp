@@ -10,6 +10,7 @@
 #include "zemblsrc/drelcmd.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/macro.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -53,6 +54,8 @@ namespace {
 int run(int argc, char** argv) {
   using namespace zembl;
   gAppName = "drelcmd";
+  gGlobalArgc = argc;
+  gGlobalArgv = argv;
   // A compile makes many pool chunks; the heap grows in large steps instead
   // of one system call every few of them.
   mallopt(M_TOP_PAD, 16 << 20);

@@ -5,6 +5,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -240,6 +241,10 @@ void do_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group* out)
   if (type == NET_SUPPLY0_TYPE || type == NET_SUPPLY1_TYPE) {
     for (int i = 0; i <= top; ++i) out[i] = group{type == NET_SUPPLY1_TYPE ? kOnes : 0, 0};
     out[top].aval &= gRMask;
+    return;
+  }
+  if (is_strength_net(net)) {
+    strength_net_eval(net, exclude, leave_out, out);
     return;
   }
   const bool pulled = type == NET_TRI0_TYPE || type == NET_TRI1_TYPE;

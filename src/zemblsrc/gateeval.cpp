@@ -87,8 +87,8 @@ void gate_start_state(tree_node* gate) {
     GATE_XZ_COUNT(gate) = n;
     GATE_CONTROL_COUNT(gate) = 0;
   }
-  if (kind == GATE_TRAN_TYPE || kind == GATE_RTRAN_TYPE) GATE_CONDUCTS(gate) = 1;
-  else if (is_bidirectional(kind)) GATE_CONDUCTS(gate) = 0;
+  if (kind == GATE_TRAN_TYPE || kind == GATE_RTRAN_TYPE) GATE_CONDUCTS(gate) = kConductsOn;
+  else if (is_bidirectional(kind)) GATE_CONDUCTS(gate) = kConductsOff;
   if (kind == GATE_PULLUP_TYPE) GATE_OUTPUT_VALUE(gate) = ONE;
   else if (kind == GATE_PULLDN_TYPE) GATE_OUTPUT_VALUE(gate) = ZERO;
   else if (kind == kUdpGateType) GATE_OUTPUT_VALUE(gate) = udp_initial_output(GATE_UDP_DEF(gate));
@@ -151,10 +151,15 @@ int bigate_input_change(tree_node* gate, tree_node* entry, int value) {
   if (kind == GATE_TRAN_TYPE || kind == GATE_RTRAN_TYPE) return 1;
   if (TERMINAL_INDEX(entry) == 2) {
     const int on = kind == GATE_TRANIF0_TYPE || kind == GATE_RTRANIF0_TYPE ? ZERO : ONE;
-    GATE_CONDUCTS(gate) = value == on;
+    // x or z on the control opens the switch, as Icarus Verilog has it.
+    const intptr_t state = value == on ? kConductsOn : kConductsOff;
+    // With a delay the switch turns on or off when the delay has passed
+    // (propagate_bigate_output takes the pending state then).
+    if (GATE_DELAY(gate)) GATE_CONDUCTS(gate) = (GATE_CONDUCTS(gate) & kConductsMask) | (state + 1) << 4;
+    else GATE_CONDUCTS(gate) = state;
     return 2;
   }
-  return GATE_CONDUCTS(gate) ? 1 : 0;
+  return conduction(gate) != kConductsOff ? 1 : 0;
 }
 
 int gate_ok_input(tree_node*) { return 1; }

@@ -162,7 +162,8 @@ void unigate_exec(Marker* m) {
 void bigate_exec(Marker* m) {
   tree_node* g = marker_gate(m);
   if (m->flags & kOtherDriver) {
-    if (GATE_CONDUCTS(g)) ScheduleGate(g, TIME64_ZERO);
+    // A switch waiting for its delay keeps its place in the queue.
+    if (conduction(g) != kConductsOff && !(GATE_CONDUCTS(g) & ~kConductsMask)) ScheduleGate(g, TIME64_ZERO);
     return;
   }
   tree_node* entry = marker_entry(m);
@@ -259,15 +260,18 @@ void propagate_bigate_output(tree_node* g) {
   tree_node* on_first = on_second->chain;
   tree_node* first = GATE_INPUTS(g);
   tree_node* second = first->chain;
+  // The control's change has waited out the delay.
+  if (const intptr_t pending = GATE_CONDUCTS(g) >> 4) GATE_CONDUCTS(g) = pending - 1;
+  const bool on = conduction(g) == kConductsOn;
   group v[1];
   int value = Z;
-  if (GATE_CONDUCTS(g)) {
+  if (on) {
     do_net_eval(TERMINAL_EXPR(first), false, TERMINAL_EXPR(on_first), v);
     value = value_of(v);
   }
   drive(on_second, value, g);
   value = Z;
-  if (GATE_CONDUCTS(g)) {
+  if (on) {
     do_net_eval(TERMINAL_EXPR(second), false, TERMINAL_EXPR(on_second), v);
     value = value_of(v);
   }

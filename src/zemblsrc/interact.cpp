@@ -1,5 +1,9 @@
 #include "zemblsrc/interact.h"
 
+#include <fstream>
+#include <sstream>
+#include <vector>
+
 #include "zemblsrc/context.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/marker.h"
@@ -44,7 +48,49 @@ void exec_history() { sorry("Command history not supported in this version"); }
 
 void exec_remove_history() { sorry("Command history not supported in this version"); }
 
+namespace {
+
+// Read whole when named, as the file was then; the engine's memory is not
+// used, so that a file left unread at the end of a run holds none of it.
+struct command_file {
+  std::string text;
+  size_t next = 0;
+};
+std::vector<command_file> gCommandFiles;
+
+}  // namespace
+
+bool push_command_file(const char* name) {
+  std::ifstream in(name ? name : "", std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return false;
+  gCommandFiles.push_back(command_file{text.str(), 0});
+  return true;
+}
+
+bool read_command_line(std::string& line) {
+  line.clear();
+  while (!gCommandFiles.empty()) {
+    command_file& f = gCommandFiles.back();
+    if (f.next < f.text.size()) {
+      size_t end = f.text.find('\n', f.next);
+      if (end == std::string::npos) end = f.text.size();
+      line.assign(f.text, f.next, end - f.next);
+      f.next = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }
+    gCommandFiles.pop_back();
+  }
+  return false;
+}
+
+bool command_files_pending() { return !gCommandFiles.empty(); }
+
 void init_exec() {
+  gCommandFiles.clear();
   init_context();
   init_procassign();
   init_nets();

@@ -2,6 +2,8 @@
 // Statements typed while the simulation is stopped: the spare process that
 // carries the next one, its insertion ahead of the stopped process, the
 // prompt, and the executor's module state.
+#include <string>
+
 #include "zemblsrc/sched.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/tree.h"
@@ -19,5 +21,14 @@ void print_prompt();
 void exec_history();
 void exec_remove_history();
 void init_exec();
+
+// Command files that $input named: the prompt of a stopped simulation
+// reads its commands from the newest one first, then from the one before,
+// and only then from its own input. False when the file cannot be read.
+bool push_command_file(const char* name);
+// The next line of the newest command file (without its newline); false
+// when every command file is read to its end (they are then closed).
+bool read_command_line(std::string& line);
+bool command_files_pending();
 
 }  // namespace zembl

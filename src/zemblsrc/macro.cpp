@@ -12,6 +12,7 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -379,10 +380,36 @@ int do_timescale() {
   return 1;
 }
 
+// `unconnected_drive pull0 or pull1 and `nounconnected_drive (and
+// `resetall): the pull that modules defined from here on give their
+// unconnected input ports.
+int do_unconnected_drive(int which) {
+  record_keyword_end();
+  std::string rest;
+  int c;
+  while ((c = getch()) != '\n' && c != -1) rest += char(c);
+  lastchar = c;
+  GetHighlighter()->HighlightCompilerDirective(current_offset());
+  if (gSyntaxColoring) return 1;
+  const size_t a = rest.find_first_not_of(" \t\r");
+  const size_t b = rest.find_last_not_of(" \t\r");
+  const std::string word = a == std::string::npos ? std::string() : rest.substr(a, b - a + 1);
+  if (which != 1) {
+    set_unconnected_drive(0);
+  } else if (word == "pull0" || word == "pull1") {
+    set_unconnected_drive(word == "pull1" ? 2 : 1);
+  } else {
+    DIR_ERROR("`unconnected_drive takes pull0 or pull1");
+  }
+  return 1;
+}
+
 // The directives by name, found by one hash look-up: a chain of string
 // compares cost a call each (and a hook each under the fuzzer) for every
 // directive and every use of a macro.  What is no directive is a macro.
-enum class Directive { kIfdef, kEndif, kElse, kDefine, kUndef, kInclude, kUselib, kTimescale, kIgnored, kLater };
+enum class Directive {
+  kIfdef, kEndif, kElse, kDefine, kUndef, kInclude, kUselib, kTimescale, kIgnored, kLater, kUnconnected, kNoUnconnected
+};
 const std::unordered_map<std::string_view, Directive>& directives() {
   static const std::unordered_map<std::string_view, Directive> table = {
       {"ifdef", Directive::kIfdef},
@@ -406,11 +433,11 @@ const std::unordered_map<std::string_view, Directive>& directives() {
       {"expand_vectornets", Directive::kIgnored},
       {"noremove_netnames", Directive::kIgnored},
       {"resetall", Directive::kIgnored},
-      {"unconnected_drive", Directive::kIgnored},
+      {"unconnected_drive", Directive::kUnconnected},
       {"celldefine", Directive::kIgnored},
       {"endcelldefine", Directive::kIgnored},
       {"noaccelerate", Directive::kIgnored},
-      {"nounconnected_drive", Directive::kIgnored},
+      {"nounconnected_drive", Directive::kNoUnconnected},
       {"protect", Directive::kIgnored},
       {"default_nettype", Directive::kIgnored},
       {"endprotect", Directive::kIgnored},
@@ -481,6 +508,8 @@ int process_directive(const char* name) {
     case Directive::kInclude: return do_include();
     case Directive::kUselib: return do_uselib();
     case Directive::kTimescale: return do_timescale();
+    case Directive::kUnconnected: return do_unconnected_drive(1);
+    case Directive::kNoUnconnected: return do_unconnected_drive(0);
     default:
       record_keyword_end();
       skip_line();

@@ -16,6 +16,7 @@
 #include "zemblsrc/sched.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -85,6 +86,8 @@ const net_plan* plan_of(tree_node* net) {
   if (k && !(k & kOneSource) && k <= gNetPlans.size() && gNetPlans[k - 1].net == net) return &gNetPlans[k - 1];
   net->spare = kNoPlan;
   const int rule = plan_rule(net->type);
+  // Drivers of strengths of their own are resolved by strength.
+  if (is_strength_net(net)) return nullptr;
   if (rule < 0 || (net->code != NET_SCALAR_DECL && net->code != NET_VECTOR_DECL) || net->width > 32) return nullptr;
   const size_t first = gPlanSources.size();
   for (tree_node* src = DECL_SOURCES(net); src; src = DECL_SOURCES(src)) {
@@ -426,12 +429,15 @@ void ScheduleNet(Marker* marker, logical_value value) {
 void initialize_cont_assignments() {
   gInInitial = 1;
   gContinousAssignments = nreverse(gContinousAssignments);
+  mark_strength_ports(gContinousAssignments);
   for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
     tree_node* t = TREE_PURPOSE(cell);
     if (!t) continue;
     if (t->code == NET_SCALAR_DECL || t->code == NET_VECTOR_DECL) {
       if (DECL_EVENT(t)) {
-        printf_V("Net scheduled\n");
+        // A trace line: the design's own output stays as other simulators
+        // print it.
+        if (tracing()) printf_V("Net scheduled\n");
         ScheduleNet(DECL_EVENT(t), ZERO);
       }
     } else if (t->code == ASSIGN_CONT_STMT && assign_codes(t)) {

@@ -19,6 +19,7 @@
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/scope.h"
+#include "zemblsrc/strength.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -1339,17 +1340,22 @@ bool declaration_statement(int keyword, bool soft) {
 
 bool is_strength(int t) { return t == STRENGTH0 || t == STRENGTH1 || t == SUPPLY0 || t == SUPPLY1; }
 
-// A drive strength after its '(': one or two strengths and the ')'. They
-// are accepted and ignored.
+// A drive strength after its '(': one or two strengths and the ')'; the
+// builders of the item's gates and assignments take them.
 void drive_strength_rest() {
-  shift();
+  take_strength_keyword(shift().integer);
   if (accept(',')) {
     if (!is_strength(peek())) fail({STRENGTH0, STRENGTH1});
-    shift();
+    take_strength_keyword(shift().integer);
   }
   require(')');
-  warning("Strength specification is not supported and is ignored");
 }
+
+// The drive strength read for one item is that item's alone.
+struct StrengthScope {
+  StrengthScope() { clear_pending_strength(); }
+  ~StrengthScope() { clear_pending_strength(); }
+};
 
 void drive_strength_o() {
   if (peek() != '(') return;
@@ -1379,6 +1385,7 @@ tree_node* expandrange_o() {
 // The module items' routines below give up with false on a syntax error of
 // their own (see item_error).
 bool net_declaration(int kind) {
+  const StrengthScope strength;
   drive_strength_o();
   tree_node* range = expandrange_o();
   if (range == gave_up()) return false;
@@ -1419,11 +1426,12 @@ bool net_declaration(int kind) {
 
 bool trireg_declaration() {
   warn_synopsys("TRIREG net");
-  sorry("TRIREG net type is not supported in this version");
-  // charge_strength_o: accepted and ignored
+  // charge_strength_o: medium unless given
+  int charge = kMedium;
   if (accept('(')) {
     const bool large = peek() == IDENTIFIER && std::strcmp(IDENTIFIER_POINTER(gVal.node), "large") == 0;
     if (peek() == SMALL || peek() == MEDIUM || peek() == LARGE || large) {
+      charge = peek() == SMALL ? kSmall : peek() == MEDIUM ? kMedium : kLarge;
       shift();
     } else {
       syntax_error({SMALL, MEDIUM, LARGE});
@@ -1435,17 +1443,21 @@ bool trireg_declaration() {
   if (range == gave_up()) return false;
   tree_node* d = delay_o(true);
   if (d == gave_up()) return false;
-  // The names are bound to trireg nets of their own so that later uses
-  // resolve, but no declaration list holds them.
   tree_node* spec = make_net_spec(NET_TRIREG_TYPE, range, d);
-  if (decl_list([&] { make_decl(check_net(decl_name()), spec, nullptr, nullptr); return nullptr; }, true) == gave_up())
-    return false;
+  tree_node* list = decl_list([&] {
+    tree_node* net = make_decl(check_net(decl_name()), spec, nullptr, nullptr);
+    set_net_charge(net, charge);
+    return net;
+  }, true);
+  if (list == gave_up()) return false;
+  add_decls(list);
   return item_need(';', true);
 }
 
 // ---- continuous assignments, parameter overrides, instances ----
 
 bool continuous_assign() {
+  const StrengthScope strength;
   drive_strength_o();
   tree_node* d = delay_o(true);
   if (d == gave_up()) return false;
@@ -1768,6 +1780,7 @@ bool gate_declaration(int token, int kind) {
   current_gatetype = kind;
   FlagScope inst(gInInstantiation, 1);
   // A '(' here opens either a drive strength or an unnamed instance.
+  const StrengthScope strength;
   bool open = false;
   if (accept('(')) {
     if (is_strength(peek())) drive_strength_rest();

@@ -24,6 +24,7 @@
 #include "zemblsrc/shell.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -161,6 +162,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance) {
   if (dirs & TF_PORT_INPUT) {
     tree_node* target = port_source(port);
     tree_node* a = build_cont_assign(target, conn, int(TREE_LINE(pdecl ? pdecl : port)), nullptr, 0);
+    mark_port_source(target);
     if (target && TREE_CODE_CLASS(target->code) == 'd') {
       target->flags |= dirs;
       if (direct) target->flags |= TF_DIRECT_CONNECT | TF_IMMEDIATE;
@@ -181,6 +183,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance) {
       }
       tree_node* target = port_source(conn);
       tree_node* a = build_cont_assign(target, value, int(TREE_LINE(instance)), nullptr, 0);
+      mark_port_source(target);
       if (target && TREE_CODE_CLASS(target->code) == 'd' && direct) target->flags |= TF_IMMEDIATE;
       if (direct) port->flags |= TF_DIRECT_CONNECT;
       else port->flags &= ~TF_DIRECT_CONNECT;
@@ -203,6 +206,18 @@ tree_node* find_named_port(tree_node* def, tree_node* name) {
   return nullptr;
 }
 
+// An input port that an instance leaves unconnected, of a module defined
+// under `unconnected_drive, is pulled.
+void pull_if_unconnected(tree_node* entry, tree_node* def, tree_node* instance) {
+  const int drive = module_unconnected_drive(MODULE_NAME(def));
+  if (!drive) return;
+  tree_node* port = port_decl_of(entry);
+  if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) != 'd') return;
+  tree_node* pdecl = root_port_decl(port);
+  const uint32_t dirs = (pdecl ? pdecl->flags : port->flags) & (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  if (dirs & TF_PORT_INPUT) pull_unconnected_port(port, drive, int(TREE_LINE(instance)));
+}
+
 void connect_ports(tree_node* instance, tree_node* def) {
   tree_node* conns = INSTANCE_PORTS(instance);
   tree_node* ports = MODULE_PORT_LIST(def);
@@ -216,14 +231,21 @@ void connect_ports(tree_node* instance, tree_node* def) {
       if (e->flags & kConnected) error("More than one connection to a port");
       e->flags |= kConnected;
       connect_port(e, c, instance);
+      if (!TREE_PURPOSE(c)) pull_if_unconnected(e, def, instance);
     }
-    for (tree_node* e = ports; e; e = e->chain) e->flags &= ~kConnected;
+    for (tree_node* e = ports; e; e = e->chain) {
+      if (!(e->flags & kConnected)) pull_if_unconnected(e, def, instance);
+      e->flags &= ~kConnected;
+    }
     return;
   }
   tree_node* c = conns;
   tree_node* e = ports;
-  for (; c && e; c = c->chain, e = e->chain)
+  for (; c && e; c = c->chain, e = e->chain) {
     if (TREE_PURPOSE(c)) connect_port(e, c, instance);
+    else pull_if_unconnected(e, def, instance);
+  }
+  for (tree_node* rest = e; !c && rest; rest = rest->chain) pull_if_unconnected(rest, def, instance);
   bool extra = false;
   for (; c; c = c->chain)
     if (TREE_PURPOSE(c)) extra = true;

@@ -10,6 +10,7 @@
 #include "zemblsrc/obstack.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/pliload.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
@@ -17,6 +18,10 @@
 #include "zemblsrc/systask.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
+
+// A user's PLI application linked into the program defines veriusertfs;
+// without one the table is absent.
+#pragma weak veriusertfs
 
 namespace zembl {
 
@@ -132,7 +137,10 @@ p_tfcell lookup_user_tf(const char* name) {
   if (!name) return nullptr;
   for (p_tfcell table : host_tables())
     if (p_tfcell c = find_in(table, name)) return c;
+  for (p_tfcell table : pli_loaded_tables())
+    if (p_tfcell c = find_in(table, name)) return c;
   if (p_tfcell c = find_in(veriusertfs, name)) return c;
+  if (p_tfcell c = find_in(gFileTfs, name)) return c;
   return find_in(verisystfs, name);
 }
 

@@ -15,11 +15,14 @@
 #include "zemblsrc/pli/veriuser.h"
 #include "zemblsrc/tree.h"
 
-// The engine's own table of built-in PLI tasks; veriusertfs (pli/veriuser.h)
-// holds its file input functions.
+// The engine's own table of built-in PLI tasks.
 extern "C" s_tfcell verisystfs[];
 
 namespace zembl {
+
+// The engine's file input functions, $perl and $print_drivers: a table of
+// its own name, so that a user's application may define veriusertfs.
+extern s_tfcell gFileTfs[];
 
 struct Marker;
 struct SCB;
@@ -78,7 +81,9 @@ extern int gRoFlag;
 
 // Tables a host adds to the program's own (tests, programs that link PLI
 // code in); they are searched first, newest first, and stay for the life
-// of the program.
+// of the program. Then come the tables of loaded applications, a
+// veriusertfs that the program was linked with, the engine's file
+// functions and verisystfs.
 void pli_register_tfcells(p_tfcell table);
 void pli_unregister_tfcells(p_tfcell table);
 

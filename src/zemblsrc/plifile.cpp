@@ -598,12 +598,12 @@ namespace zembl {
 void init_pli_files() { gFormatLists.clear(); }
 }  // namespace zembl
 
-extern "C" {
+namespace zembl {
 
 #define KV_FUNCTION(name, check, call, misc) \
   {userfunction, 0, check, size32, call, misc, const_cast<char*>(name), 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0}
 
-s_tfcell veriusertfs[] = {
+s_tfcell gFileTfs[] = {
     KV_FUNCTION("$fopenr", fopenr_check, fopenr_call, fopenr_misc),
     KV_FUNCTION("$fcloser", fcloser_check, fcloser_call, nullptr),
     KV_FUNCTION("$fgets", fgets_check, fgets_call, nullptr),
@@ -624,4 +624,4 @@ s_tfcell veriusertfs[] = {
 
 #undef KV_FUNCTION
 
-}  // extern "C"
+}  // namespace zembl

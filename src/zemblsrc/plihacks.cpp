@@ -307,8 +307,10 @@ void dump_tchk(handle h) {
     handle c2 = a2 ? acc_handle_conn(a2) : nullptr;
     std::string n1 = c1 ? text(acc_fetch_name(c1)) : "";
     std::string n2 = c2 ? text(acc_fetch_name(c2)) : "";
-    const int e1 = a1 && acc_fetch_edge(a1);
-    const int e2 = a2 && acc_fetch_edge(a2);
+    // The edges themselves: a check is found by its edge kinds, not by
+    // whether it has any.
+    const int e1 = a1 ? acc_fetch_edge(a1) : 0;
+    const int e2 = a2 ? acc_fetch_edge(a2) : 0;
     if (acc_handle_tchk(acc_handle_parent(h), acc_fetch_fulltype(h), n1.data(), e1, n2.data(), e2, c1, c2) != h)
       tf_error("ERROR: acc_handle_tchk() test failure");
   }

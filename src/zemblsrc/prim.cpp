@@ -11,6 +11,7 @@
 #include "zemblsrc/scope.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -92,6 +93,16 @@ tree_node* build_gate_instance(int kind, const char* file, int line, tree_node* 
     tree_node* source = target && target->code == BIT_REF ? TREE_OPERAND(target, 0) : target;
     if (source && (source->flags & TF_NET_SOURCE) && (source->code == NET_SCALAR_DECL || target != source))
       SOURCE_GATE_TERMINAL(source) = t;
+    // Pulls drive at pull strength unless told otherwise; other gates as
+    // their drive strength says.
+    const bool pull = kind == GATE_PULLUP_TYPE || kind == GATE_PULLDN_TYPE;
+    if (pull || gDriveStrength.set) {
+      drive_spec spec;
+      if (pull) spec = drive_spec{kPull, kPull};
+      if (gDriveStrength.has0) spec.s0 = gDriveStrength.spec.s0;
+      if (gDriveStrength.has1) spec.s1 = gDriveStrength.spec.s1;
+      set_source_strength(source, spec);
+    }
     last_output = t;
   }
   GATE_OUTPUTS(g) = terminals;

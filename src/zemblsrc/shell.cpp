@@ -38,6 +38,7 @@
 #include "zemblsrc/trace.h"
 #include "zemblsrc/verilog.h"
 #include "zemblsrc/wwaves.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -212,6 +213,7 @@ void InitVerilog() {
   init_dumpvar();
   init_scope();
   init_udp();
+  init_strength();
   init_timescale();
   InitNSched();
   init_print();

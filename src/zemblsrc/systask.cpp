@@ -13,6 +13,7 @@
 #include "zemblsrc/client.h"
 #include "zemblsrc/codes.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/interact.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
@@ -819,13 +820,11 @@ void exec_systask(tree_node* stmt) {
     }
     case ST_INPUT: {
       const std::string file = first ? arg_text(first) : std::string("No file given");
-      kv_stream* in = first ? stream_open_file(file.c_str()) : nullptr;
-      if (!in) {
+      if (!first || !push_command_file(file.c_str())) {
         set_site(stmt);
         site_error("Cannot open input file '%s'", file.c_str());
         break;
       }
-      GetZemblClient()->PushInputFile(GetZemblClient()->KeepName(file), in, 0);
       prompt_flag = 1;
       break;
     }
@@ -877,7 +876,15 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
       break;
     }
     case SF_FOPEN: out->g[0].aval = first ? fopen_V(arg_text(first).c_str()) : 0; break;
-    case SF_TEST_PLUSARGS: out->g[0].aval = 0; break;  // no plus arguments reach the engine
+    case SF_TEST_PLUSARGS: {
+      // As the common simulators test it: a plus argument that begins with
+      // the text.
+      const std::string want = first ? arg_text(first) : std::string();
+      out->g[0].aval = 0;
+      for (const std::string& a : gPlusArgs)
+        if (a.compare(0, want.size(), want) == 0) out->g[0].aval = 1;
+      break;
+    }
     case SF_RANDOM: {
       // The generator of the standard's dist_uniform over the whole integer
       // range, as the common simulators draw it; without a seed variable

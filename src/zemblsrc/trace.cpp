@@ -286,6 +286,7 @@ void trace_net_type(int type) {
     case NET_WAND_TYPE: printf_V("WAND "); break;
     case NET_TRI0_TYPE: printf_V("TRI0 "); break;
     case NET_TRI1_TYPE: printf_V("TRI1 "); break;
+    case NET_TRIREG_TYPE: printf_V("TRIREG "); break;
     default: printf_V("(NOT KNOWN) "); break;
   }
 }

@@ -17,6 +17,7 @@
 #include "zemblsrc/shell.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/strength.h"
 
 namespace zembl {
 
@@ -299,6 +300,7 @@ tree_node* build_module(tree_node* name) {
   TREE_SLOT(m, 0).s = IDENTIFIER_POINTER(name);
   set_decl(name, m);
   module_timescale(m);
+  note_module_drive(IDENTIFIER_POINTER(name));
   return m;
 }
 
@@ -344,7 +346,11 @@ tree_node* build_cont_assign(tree_node* target, tree_node* value, int line, tree
   } else {
     a = build_stmt(ASSIGN_CONT_STMT, line, target, value, nullptr, nullptr, delay);
   }
-  if (target && target->code == NET_SCALAR_DECL) TREE_SLOT(target, 2).node = a;
+  // A net's source names the assignment that drives it (the driver lists
+  // of the access routines).
+  if (target && (target->code == NET_SCALAR_DECL || (target->code == NET_VECTOR_DECL && (target->flags & TF_NET_SOURCE))))
+    TREE_SLOT(target, 2).node = a;
+  if (gDriveStrength.set) set_target_strength(target, gDriveStrength.spec);
   add_cont_assign_list(a);
   return a;
 }
@@ -722,6 +728,7 @@ const char* decl_type(tree_node* decl) {
         case NET_TRI1_TYPE: return "tri1";
         case NET_SUPPLY0_TYPE: return "supply0";
         case NET_SUPPLY1_TYPE: return "supply1";
+        case NET_TRIREG_TYPE: return "trireg";
         default: return "";
       }
     default: return "";

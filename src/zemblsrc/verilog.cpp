@@ -429,6 +429,7 @@ void CmdlineHelp() {
       " +maxdelays        Set maximum delays\n",
       " +define+<mac1>+.. Define macros for conditional compilation\n",
       " +synopsys         Enable Synopsys HDL Compiler(tm) 2.x checking\n",
+      " +loadpli1=<lib>[:<boot>,..] Load a user PLI 1.0 application\n",
   };
   for (const char* l : kLines) shell_printf("%s", l);
 }

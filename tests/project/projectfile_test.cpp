@@ -69,6 +69,7 @@ void Fill(TSimulationProject& p, const InTempDir& dir) {
   p.AddLibraryDirectory("/opt/lib/");
   p.AddLibraryExtension(".sv");
   p.definesText = " +define+WIDTH=8+FAST";
+  p.plusArguments = {"+loadpli1=./pli/app.so:boot", "+seed=3"};
   TComponentInformation* ci = p.GetComponentInformation();
   auto* in = new TFileAssocNode("fin", "stim.dat");
   in->SetColumnCount(2);
@@ -108,7 +109,8 @@ TEST(ProjectFile, FullProjectRoundTripsByteForByte) {
   for (const char* piece :
        {"<LibFileList>", "<File IsLib=\"1\">../lib/cells.v</File>", "<File>src/alu.v</File>",
         "<Break Active=\"1\" Time=\"12.7\">", "<Break Active=\"0\" File=\"src/alu.v\" Line=\"20\">",
-        "<Definition>WIDTH=8</Definition>", "<Definition>FAST</Definition>", "Keyfile=\"keys/k.key\"",
+        "<Definition>WIDTH=8</Definition>", "<Definition>FAST</Definition>",
+        "<PlusArgList>\n    <PlusArg>+loadpli1=./pli/app.so:boot</PlusArg>\n    <PlusArg>+seed=3</PlusArg>\n  </PlusArgList>", "Keyfile=\"keys/k.key\"",
         "Logfile=\"run.log\"", "DelayType=\"max\"", "notes &amp; &lt;todo&gt;.txt"})
     EXPECT_NE(first.find(piece), std::string::npos) << piece << "\n" << first;
 
@@ -125,6 +127,7 @@ TEST(ProjectFile, FullProjectRoundTripsByteForByte) {
   EXPECT_EQ(Texts(q->GetLibraryExtensionList()), Texts(p.GetLibraryExtensionList()));
   EXPECT_EQ(Texts(q->GetIncludeDirectoryList()), Texts(p.GetIncludeDirectoryList()));
   EXPECT_STREQ(q->definesText, " +define+WIDTH=8+FAST");
+  EXPECT_EQ(q->plusArguments, p.plusArguments);
   EXPECT_EQ(q->GetDelayType(), SIMPROJECT_MAX_DELAY);
   EXPECT_TRUE(q->dumpWatch);
   EXPECT_FALSE(q->interactiveMode);

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+#include "project/cmdline.h"
 #include "project/simproject.h"
 #include "simulator/backend.h"
+#include "simulator/buildproject.h"
 #include "simulator/verilogsim.h"
 #include "simulator/watch.h"
 #include "support/testutil.h"
@@ -330,6 +333,58 @@ TEST(SimulatorTime, EngineTicksToDiagramTime) {
   EXPECT_STREQ(InvStrChr("/a/b/c.v", '/'), "c.v");
   EXPECT_STREQ(InvStrChr("c.v", '/'), "c.v");
   EXPECT_EQ(InvStrChr(nullptr, '/'), nullptr);
+}
+
+// A user's PLI application named by the project's command line, and the
+// commands of $input's files at a stop.
+TEST_F(BackEnd, TheProjectsCommandLineKeepsItsPlusArguments) {
+  // As the options dialog hands its command line over.
+  ResetCommandLineState();
+  ASSERT_FALSE(BuildProject(std::vector<std::string>{"+loadpli1=./app.so:boot", "+mindelays", "+seed=4"}, &project));
+  EXPECT_EQ(project.plusArguments, (std::vector<std::string>{"+loadpli1=./app.so:boot", "+seed=4"}));
+  const std::string line = static_cast<const char*>(CommandLineParameters(&project));
+  EXPECT_NE(line.find(" +loadpli1=./app.so:boot +seed=4"), std::string::npos) << line;
+}
+
+TEST_F(BackEnd, LoadsTheApplicationAndRunsItsTasks) {
+  if (!kv::ProgramExists("cc")) GTEST_SKIP() << "no C compiler to build the PLI application with";
+  const std::string so = dir.File("userapp.so");
+  ASSERT_EQ(kv::RunProcess({"cc", "-shared", "-fPIC", "-I" KV_PLI_HEADERS, kvtest::DataFile("zemblsrc/pli/userapp.c"), "-o", so},
+                           60000)
+                .exitCode,
+            0);
+  Add("top.v",
+      "module top; integer s;\n"
+      "  initial begin s = $usum(2, 3); $greet(\"five\", s); end\n"
+      "endmodule\n");
+  project.plusArguments = {"+loadpli1=" + so + ":userapp_boot", "+greeting=program"};
+  ASSERT_TRUE(sim->Compile(nullptr)) << host.output;
+  RunToEnd();
+  EXPECT_NE(host.output.find("greet five 5 program\n"), std::string::npos) << host.output;
+
+  // A library that is not there is an error of the compile.
+  project.plusArguments = {"+loadpli1=" + dir.File("gone.so")};
+  EXPECT_FALSE(sim->Compile(nullptr));
+  bool named = false;
+  for (const std::string& e : host.tab) named |= e.find("Cannot load the PLI application") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+TEST_F(BackEnd, InputFilesRunTheirCommandsAtTheStop) {
+  kvtest::WriteFile(dir.File("cmds"), "x = 42;\n.\n");
+  Add("top.v",
+      "module top; integer x;\n"
+      "  initial begin\n"
+      "    x = 1;\n"
+      "    $input(\"" + dir.File("cmds") + "\");\n"
+      "    #10 $stop;\n"
+      "    $display(\"x=%0d at %0d\", x, $time);\n"
+      "  end\n"
+      "endmodule\n");
+  ASSERT_TRUE(sim->Compile(nullptr)) << host.output;
+  RunToEnd();
+  EXPECT_NE(host.output.find("x=42 at 10\n"), std::string::npos) << host.output;
+  EXPECT_EQ(sim->GetRunState(), kSimGood);
 }
 
 }  // namespace

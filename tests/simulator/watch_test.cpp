@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,112 @@ TEST_F(Watch, ValueChangesOfWatchedNetsBecomeEvents) {
     sawTwo |= e.rfind("V=", 0) == 0 && e.find("@30") != std::string::npos;
   }
   EXPECT_TRUE(sawOne && sawTwo) << testing::PrintToString(countEvents);
+}
+
+// Every kind of change a watched row meets, written as the rows showed them
+// before the value-change path was made faster: the rows must not change.
+TEST_F(Watch, WatchedRowsKeepTheirEventsForEveryKindOfChange) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  Source(R"(`timescale 1ns/1ns
+module top;
+  reg clk, s;
+  reg [7:0] count;
+  reg [3:0] v;
+  reg [36:0] wide;
+  reg [5:0] odd;
+  wire [7:0] q = count ^ 8'h5a;
+  initial begin
+    clk = 0; s = 0; count = 0; v = 4'b0000; wide = 0; odd = 6'b101010;
+    #3 s = 1'bx; v = 4'bxz01;
+    #3 s = 1'bz; v = 4'bxxxx; odd = 6'b11zzzz;
+    #3 s = 1; s = 0; s = 1; v = 4'bzzzz; odd = 6'bxxxxxx;
+    #3 v = 4'b1010; wide = 37'h1f_0000_0001; odd = 6'b100001;
+    #0 v = 4'b1010; wide = 37'h10_dead_beef;
+    #30 $finish;
+  end
+  always #5 clk = ~clk;
+  always @(posedge clk) count = count + 1;
+endmodule
+)");
+  const char* const names[] = {"clk", "s", "count", "v", "wide", "odd", "q", "count[0]"};
+  const int msbs[] = {0, 0, 7, 3, 36, 5, 7, 0};
+  std::vector<TSignal*> rows;
+  for (size_t i = 0; i < std::size(names); ++i) rows.push_back(WatchedRow(names[i], msbs[i]));
+  TSignal* dec = WatchedRow("q", 7);
+  dec->SetRadix("dec");
+  TSignal* bin = WatchedRow("v", 3);
+  bin->SetRadix("bin");
+  rows.push_back(dec);
+  rows.push_back(bin);
+  RunToEnd();
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  std::string all;
+  for (TSignal* row : rows) {
+    all += std::string(row->GetHashKey()) + ":";
+    for (const std::string& e : Events(row)) all += " " + e;
+    all += "\n";
+  }
+  // An event's time is the end of its value; the last one follows the run.
+  EXPECT_EQ(all, R"(clk: X@0 0@5 1@10 0@15 1@20 0@25 1@30 0@35 1@40 0@42
+s: X@0 0@3 X@6 Z@9 1@9 0@9 1@42
+count: V=XX@0 V=00@5 V=01@15 V=02@25 V=03@35 V=04@42
+v: V=X@0 V=0@3 V='bxz01@6 V=X@9 V=Z@12 V=A@42
+wide: V='bxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx@0 V=0000000000@12 V=1F00000001@12 V=10DEADBEEF@42
+odd: V='bxxxxxx@0 V=2A@6 V=3Z@9 V='bxxxxxx@12 V=21@42
+q: V=XX@0 V=5A@5 V=5B@15 V=58@25 V=59@35 V=5E@42
+count[0]:
+q: V='bxxxxxxxx@0 V=90@5 V=91@15 V=88@25 V=89@35 V=94@42
+v: V=xxxx@0 V='b0000@3 V=xz01@6 V=xxxx@9 V=zzzz@12 V='b1010@42
+)");
+}
+
+// A run over many slices: between slices (where the window repaints) each
+// row shows every change so far, and at the end the whole waveform.
+TEST_F(Watch, RowsAreUpToDateAfterEverySlice) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  // Enough cycles that the Run command gives the window control back
+  // before the end.
+  const int cycles = 60000, end = cycles * 10 + 2;
+  Source("`timescale 1ns/1ns\nmodule top; reg clk; reg [7:0] count;\n"
+         "initial begin clk = 0; count = 0; #" + std::to_string(end) + " $finish; end\n"
+         "always #5 clk = ~clk; always @(posedge clk) count = count + 1; endmodule\n");
+  TSignal* clk = WatchedRow("clk");
+  TSignal* count = WatchedRow("count", 7);
+  std::vector<std::string> clkWant{"X@0"}, countWant{"V=XX@0"};
+  for (int t = 5; t < end; t += 5) clkWant.push_back(std::string(1, "01"[(t / 5 - 1) % 2]) + "@" + std::to_string(t));
+  clkWant.push_back(std::string(1, "01"[(end / 5) % 2]) + "@" + std::to_string(end));
+  char hex[8];
+  for (int j = 0; 5 + 10 * j < end; ++j) {
+    std::snprintf(hex, sizeof hex, "%02X", j & 0xff);
+    countWant.push_back(std::string("V=") + hex + "@" + std::to_string(5 + 10 * j));
+  }
+  std::snprintf(hex, sizeof hex, "%02X", ((end - 5) / 10 + 1) & 0xff);
+  countWant.push_back(std::string("V=") + hex + "@" + std::to_string(end));
+  // Every event but the last (the current value, whose end moves on) is
+  // final; the last has the state of the value shown...
+  // ... and the row lags the run by less than the net's period.
+  auto prefixOk = [this](const std::vector<std::string>& got, const std::vector<std::string>& want, int period) {
+    if (got.empty() || got.size() > want.size()) return false;
+    if (std::stoi(got.back().substr(got.back().find('@') + 1)) + period <= sim->GetSimulationTime()) return false;
+    for (size_t i = 0; i + 1 < got.size(); ++i)
+      if (got[i] != want[i]) return false;
+    const std::string& last = got.back();
+    return last.substr(0, last.find('@')) == want[got.size() - 1].substr(0, want[got.size() - 1].find('@'));
+  };
+  sim->RunOrResume();
+  ASSERT_EQ(sim->GetRunState(), kSimRunning);
+  int slices = 0;
+  for (; slices < 100000 && sim->GetRunState() == kSimRunning; ++slices) {
+    if (slices % 100 == 0) {
+      ASSERT_TRUE(prefixOk(Events(clk), clkWant, 5)) << "after slice " << slices;
+      ASSERT_TRUE(prefixOk(Events(count), countWant, 10)) << "after slice " << slices;
+    }
+    sim->Idle();
+  }
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  EXPECT_GT(slices, 1);
+  EXPECT_EQ(Events(clk), clkWant);
+  EXPECT_EQ(Events(count), countWant);
 }
 
 TEST_F(Watch, ALogicChangeToTheSameValueAddsNoEvent) {

@@ -459,7 +459,8 @@ TEST(Drelcmd, PrintsItsUsageText) {
   EXPECT_NE(out.find(" +synopsys         Enable Synopsys HDL Compiler(tm) 2.x checking\n"), std::string::npos);
   int lines = 0;
   for (char c : out) lines += c == '\n';
-  EXPECT_EQ(lines, 22);
+  EXPECT_NE(out.find(" +loadpli1=<lib>[:<boot>,..] Load a user PLI 1.0 application\n"), std::string::npos);
+  EXPECT_EQ(lines, 23);
   EXPECT_EQ(kv::RunProcess({bin, "-q"}, 30000, dir.File("out2")).exitCode, 1);
 }
 

@@ -1,4 +1,5 @@
-// The diagnostic PLI tasks: the structure dump of a small design, values
+// The diagnostic PLI tasks: the structure dump of a small design (its timing
+// checks found again), the drivers $print_drivers lists, $input's commands, values
 // written with $$testsetvalue, $$abort's exit code, and the line callbacks
 // the dump installs.
 #include <sstream>
@@ -193,6 +194,65 @@ TEST_F(DumpTest, PrintDriversByNetOrName) {
   out = Run("module top; wire [1:0] v; initial $print_drivers(v); endmodule\n");
   EXPECT_NE(out.find("parameter #1 to $print_drivers must be a single-bit"), std::string::npos) << out;
   EXPECT_EQ(out.find("driven by"), std::string::npos) << out;
+}
+
+TEST_F(DumpTest, PrintDriversListsContinuousAssignmentsBesideTerminals) {
+  const std::string out = Run(
+      "module top; reg a, b; wire y; wire [0:0] v;\n"
+      "  and g1 (y, a, b);\n"
+      "  assign y = a;\n"
+      "  assign v = b;\n"
+      "  initial begin $print_drivers(y); $print_drivers(\"top.v\"); end\n"
+      "endmodule\n");
+  const std::string file = fDir.File("t.v");
+  // Newest driver first, as the net keeps them.
+  EXPECT_NE(out.find("Net top.y is driven by the following nets:\ncontinuous assigment at " + file +
+                     ":3\nterminal\nNet top.v is driven by the following nets:\ncontinuous assigment at " + file + ":4\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST_F(DumpTest, InputFilesGiveThePromptItsCommands) {
+  kvtest::WriteFile(fDir.File("cmds"), "x = 42;\n$input(\"" + fDir.File("more") + "\");\n$display(\"y=%0d\", y);\n.\n");
+  kvtest::WriteFile(fDir.File("more"), "y = 7;\n");
+  int status = -1;
+  const std::string out = Run(
+      "module top; integer x, y;\n"
+      "  initial begin\n"
+      "    x = 1; y = 1;\n"
+      "    $input(\"" + fDir.File("cmds") + "\");\n"
+      "    #10 $stop;\n"
+      "    $display(\"x=%0d y=%0d at %0d\", x, y, $time);\n"
+      "  end\n"
+      "endmodule\n",
+      &status);
+  EXPECT_EQ(status, 0) << out;
+  // The nested file's commands run before the rest of the one that named it.
+  const size_t y = out.find("y=7\n");
+  ASSERT_NE(y, std::string::npos) << out;
+  EXPECT_NE(out.find("x=42 y=7 at 10", y), std::string::npos) << out;
+}
+
+TEST_F(DumpTest, DumpStructureFindsEachTimingCheckAgain) {
+  const std::string out = Run(
+      "`timescale 1ns/1ns\n"
+      "module ff(q, d, clk);\n"
+      "  output q; input d, clk; reg n;\n"
+      "  buf (q, d);\n"
+      "  specify\n"
+      "    $setup(d, posedge clk, 2);\n"
+      "    $hold(posedge clk, d, 1);\n"
+      "    $setup(d, negedge clk, 3);\n"
+      "    $width(posedge clk, 5);\n"
+      "    $period(negedge clk, 10, n);\n"
+      "  endspecify\n"
+      "endmodule\n"
+      "module top; reg d, clk; wire q; ff u (q, d, clk);\n"
+      "  initial $$dumpstructure;\n"
+      "endmodule\n");
+  EXPECT_EQ(out.find("test failure"), std::string::npos) << out;
+  for (const char* check : {"accSetup", "accHold", "accWidth", "accPeriod"})
+    EXPECT_NE(out.find(check), std::string::npos) << check << "\n" << out;
 }
 
 }  // namespace

@@ -666,7 +666,7 @@ TEST_F(Store, StartOfSimulationRunsEveryAssignmentInDeclarationOrder) {
   initialize_cont_assignments();
   EXPECT_EQ(Join(log), "y1=0101 y2=1 n=0 d=0101") << "each once, in the order written, even without a change";
   EXPECT_EQ(gInInitial, 0);
-  EXPECT_NE(client.output.find("Net scheduled\n"), std::string::npos);
+  EXPECT_EQ(client.output.find("Net scheduled\n"), std::string::npos) << "said only while tracing";
   EXPECT_EQ(gTimeList, nullptr) << "nothing waits for the delay while starting";
 }
 

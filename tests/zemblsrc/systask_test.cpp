@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "support/testutil.h"
+#include "zemblsrc/interact.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/strobe.h"
@@ -205,7 +206,7 @@ TEST_F(SystaskTest, TraceSwitchesAndClosingTheStandardOutput) {
   EXPECT_EQ(Warnings()[0], "Cannot close standard output");
 }
 
-TEST_F(SystaskTest, InputFilesBecomeTheEngineInput) {
+TEST_F(SystaskTest, InputFilesHoldThePromptsNextCommands) {
   kvtest::TTempDir dir;
   kvtest::WriteFile(dir.File("cmds.v"), "$finish;\n");
   tree_node* s = Statement("$input(\"" + dir.File("none.v") + "\");");
@@ -220,7 +221,14 @@ TEST_F(SystaskTest, InputFilesBecomeTheEngineInput) {
   exec_systask(s);
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(prompt_flag, 1);
-  EXPECT_EQ(std::string(client.InputFileName()), dir.File("cmds.v"));
+  // The file is the prompt's, not the source reader's.
+  EXPECT_NE(std::string(client.InputFileName() ? client.InputFileName() : ""), dir.File("cmds.v"));
+  ASSERT_TRUE(command_files_pending());
+  std::string line;
+  ASSERT_TRUE(read_command_line(line));
+  EXPECT_EQ(line, "$finish;");
+  EXPECT_FALSE(read_command_line(line));
+  EXPECT_FALSE(command_files_pending());
 }
 
 TEST_F(SystaskTest, LogFileSwitches) {

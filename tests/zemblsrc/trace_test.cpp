@@ -147,7 +147,7 @@ TEST_F(PrintTest, DelayListsAndNetTypes) {
     int type;
     const char* text;
   } types[] = {{0, "ASSIGN "}, {9, "TRI "},    {10, "WIRE "}, {11, "TRIOR "}, {12, "WOR "},
-               {13, "TRIAND "}, {14, "WAND "}, {16, "TRI0 "}, {17, "TRI1 "},  {15, "(NOT KNOWN) "}};
+               {13, "TRIAND "}, {14, "WAND "}, {16, "TRI0 "}, {17, "TRI1 "},  {15, "TRIREG "}, {99, "(NOT KNOWN) "}};
   for (const auto& t : types) EXPECT_EQ(Printed([&] { trace_net_type(t.type); }), t.text) << t.type;
   std::string states;
   for (int v = 0; v < 5; ++v) states += Printed([&] { PrintLogicalState(v); });

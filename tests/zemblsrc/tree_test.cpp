@@ -258,7 +258,7 @@ TEST_F(EngineTest, DeclarationQueries) {
   tree_node* ev = build_decl(EVENT_DECL, n, 0);
   tree_node* par = build_decl(PARAM_DECL, n, 0);
   EXPECT_STREQ(decl_type(wire), "wire");
-  EXPECT_STREQ(decl_type(trireg), "");
+  EXPECT_STREQ(decl_type(trireg), "trireg");
   EXPECT_STREQ(decl_type(ev), "event");
   EXPECT_STREQ(ident_name(reg), "n");
 

@@ -417,13 +417,11 @@ TEST_F(ValuesTest, NetResolution) {
   tree_node* trireg = make_node(NET_SCALAR_DECL);
   trireg->type = NET_TRIREG_TYPE;
   trireg->width = 1;
+  // A trireg that was never driven keeps its starting x.
   V out(1, "");
-  try {
-    do_net_eval(trireg, false, nullptr, out.g.data());
-    ADD_FAILURE() << "trireg has no resolution rule";
-  } catch (int code) {
-    EXPECT_EQ(code, 34);
-  }
+  do_net_eval(trireg, false, nullptr, out.g.data());
+  EXPECT_EQ(out.g[0].aval & 1, 1u);
+  EXPECT_EQ(out.g[0].bval & 1, 1u);
 }
 
 TEST_F(ValuesTest, TransitionDelays) {

@@ -169,6 +169,7 @@ void TSmallEventBlock::CheckIndex(const TEventIterator* it) const {
 double TSmallEventBlock::GetAbsoluteTime(long long index) const {
   KV_EVENT_CHECK(index >= 0 && index < BlockSize, "index < BlockSize");
   if (index == BlockSize - 1) return GetLastEventTime();
+  if (index == BlockSize - 2 && BeforeLastKnown()) return fBeforeLast;
   double t = BlockStartTime;
   for (long long j = 0; j <= index; ++j) t += Rec(j)->Delta();
   return t;
@@ -178,7 +179,10 @@ double TSmallEventBlock::GetLastEventTime() const {
   if (BlockSize == 0) return BlockStartTime;
   if (fLastTimeKnown && fLastTimeStart == BlockStartTime) return fLastTime;
   double t = BlockStartTime;
-  for (long long j = 0; j < BlockSize; ++j) t += Rec(j)->Delta();
+  for (long long j = 0; j + 1 < BlockSize; ++j) t += Rec(j)->Delta();
+  fBeforeLast = t;
+  fBeforeLastSize = BlockSize;
+  t += Rec(BlockSize - 1)->Delta();
   fLastTime = t;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
@@ -276,10 +280,13 @@ void TSmallEventBlock::MoveBy(TEventIterator* it, double delta) { SetTime(it, Ge
 void TSmallEventBlock::SetDelta(long long i, double delta) {
   TSmallEvent* r = Rec(i);
   if (r->Delta() == delta) return;
+  // The last event's new delta gives the last time at once.
+  const bool last = i == BlockSize - 1 && BeforeLastKnown();
   Own();
   if (r->IsShared()) Events[i].NewEvent(delta, r->GetState(), r->Text(), r->IsDriven());
   else r->SetDelta(delta);
-  fLastTimeKnown = false;
+  if (last) fLastTime = fBeforeLast + Rec(i)->Delta();
+  else fLastTimeKnown = false;
 }
 
 void TSmallEventBlock::SetRecordState(long long i, char state) {
@@ -392,6 +399,8 @@ void TSmallEventBlock::FillNextSmallEvent(char state, double time, const char* e
   const long long i = BlockSize++;
   const double delta = DeltaFor(before, time);
   Events[i].NewEvent(delta, state, exState, driven != 0);
+  fBeforeLast = before;
+  fBeforeLastSize = BlockSize;
   fLastTime = before + delta;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
@@ -405,6 +414,8 @@ void TSmallEventBlock::AppendSharedEvent(char state, double time, const char* ex
   const long long i = BlockSize++;
   const double delta = DeltaFor(before, time);
   Events[i].NewTextEvent(delta, state, exState, driven != 0);
+  fBeforeLast = before;
+  fBeforeLastSize = BlockSize;
   fLastTime = before + delta;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;
@@ -428,8 +439,10 @@ int TSmallEventBlock::AppendSharedEvents(const TAppendedEvent* events, int n) {
       slot.NewTextEvent(delta, e.state, e.exState, true);
       if (e.exState && *e.exState && slot->IsShared()) ++found;
     }
+    fBeforeLast = before;
     before += delta;
   }
+  fBeforeLastSize = BlockSize;
   fLastTime = before;
   fLastTimeStart = BlockStartTime;
   fLastTimeKnown = true;

@@ -291,4 +291,13 @@ class TSmallEventBlock : public IEventBlock {
   mutable double fLastTime = 0.0;
   mutable double fLastTimeStart = 0.0;
   mutable bool fLastTimeKnown = false;
+  // The time of the event before the last (the start time for a single
+  // event), summed the same way, while the last time is known and the
+  // block still holds fBeforeLastSize events: a simulation that moves its
+  // row's last event on and appends the next finds both without a walk.
+  mutable double fBeforeLast = 0.0;
+  mutable long long fBeforeLastSize = -1;
+  bool BeforeLastKnown() const {
+    return fLastTimeKnown && fLastTimeStart == BlockStartTime && fBeforeLastSize == BlockSize;
+  }
 };

@@ -41,8 +41,6 @@ void SetPendingExState(TSignal& signal, const char* text) {
 
 }  // namespace
 
-namespace {
-
 // The compact block that ends a row's events, when no cursor stands on it:
 // its last event is read and moved in place.  A cursor made for every value
 // an import delivers registered with the block and left it again, and
@@ -54,8 +52,6 @@ TSmallEventBlock* UnwatchedLastBlock(TSignal& signal) {
   if (watchers.head.next != &watchers.tail || b->GetNumberOfEvents() < 1) return nullptr;
   return static_cast<TSmallEventBlock*>(b);
 }
-
-}  // namespace
 
 void AddFutureExStateEvent(TSignal& signal, char state, const char* exState, double t) {
   if (signal.Events.isEmpty() && !signal.ToClock()) {

@@ -23,6 +23,12 @@ bool IsStimulusSignal(const TSignalObj& row);
 // inout" (letter case counts).
 bool IsInoutSignal(const TSignalObj& row);
 
+class TSmallEventBlock;
+// The compact block that ends a row's events when no cursor stands on it
+// (its last event may then be read and moved in place); null otherwise, and
+// for a clock.
+TSmallEventBlock* UnwatchedLastBlock(TSignal& signal);
+
 // One-bit signals: the waiting state ends at t, and state waits.
 void AddFutureEvent(TSignal& signal, char state, double t);
 // Vector values: as AddFutureEvent, with exState the value that begins at t;

@@ -293,6 +293,7 @@ void TProjectOptionsDlg::CommandLine2All() {
   FlushStrings(*p->GetIncludeDirectoryList());
   FlushStrings(*p->GetLibraryDirectoryList());
   FlushStrings(*p->GetLibraryExtensionList());
+  p->plusArguments.clear();
   if (ProjectOptionsHooks().buildProject) ProjectOptionsHooks().buildProject(n + 1, argv.data(), p);
 }
 

@@ -1,0 +1,140 @@
+// A simulation in the program's back end against the same design in
+// drelcmd's own run: a counter whose clock and bits fill watched diagram
+// rows, run to its end through the back end's idle slices, as the Run
+// command does it (without the window's repaints).
+//
+//   bench_sim_watched [--cycles N] [--rows R]
+//                                   prints the back end's time, drelcmd's
+//                                   (in this process) and their ratio
+//
+// The whole program beside drelcmd is what farm-bench times; this one
+// shows where the back end's share goes.
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/active.h"
+#include "document/session.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "platform/msgbox.h"
+#include "project/simproject.h"
+#include "simulator/backend.h"
+#include "simulator/verilogsim.h"
+#include "simulator/watch.h"
+#include "zemblsrc/client.h"
+#include "zemblsrc/drelcmd.h"
+#include "zemblsrc/macro.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/tree.h"
+
+namespace {
+
+double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::string Design(long cycles) {
+  return "`timescale 1ns/1ns\n"
+         "module top;\n"
+         "  reg clk;\n"
+         "  reg [7:0] count;\n"
+         "  wire [7:0] q = count ^ 8'h5a;\n"
+         "  initial begin\n"
+         "    clk = 0;\n"
+         "    count = 0;\n"
+         "    #" + std::to_string(cycles * 20 + 5) + " $finish;\n"
+         "  end\n"
+         "  always #10 clk = ~clk;\n"
+         "  always @(posedge clk) count = count + 1;\n"
+         "endmodule\n";
+}
+
+struct TQuietHost : ISimulatorHost {
+  void ReportWriteLine(const char*) override {}
+  void Inform(const char*, const char*) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long cycles = 500000;
+  int rows = 10;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (!std::strcmp(argv[i], "--cycles")) cycles = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--rows")) rows = std::atoi(argv[++i]);
+  }
+  std::string dir = std::filesystem::temp_directory_path().string() + "/kvbenchsim.XXXXXX";
+  if (!::mkdtemp(dir.data())) return 1;
+  const std::string file = dir + "/d.v";
+  std::ofstream(file) << Design(cycles);
+
+  kv::TScriptedMessageBoxes boxes;
+  auto options = std::make_unique<TOptions>();
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  auto session = std::make_unique<TDocumentSession>(*options);
+  TDesignTreeProjectHost treeHost;
+  SetProjectHost(&treeHost);
+  TQuietHost host;
+  SetSimulatorHost(&host);
+  auto* sim = static_cast<TVerilogSimulator*>(GetSimulatorManager()->FindSimulator("Verilog Simulator"));
+  GetSimulatorManager()->MakeCurrent(sim);
+  TSimulationProject project;
+  project.SetProjectFileName((dir + "/w.hpj").c_str());
+  project.SetKeyFile((dir + "/verilog.key").c_str());
+  sim->Load(&project);
+  project.AddFile(file.c_str(), false, false);
+  // The clock, the counter, its bits and the other vector's bits.
+  const char* const names[] = {"clk", "count", "count[0]", "count[1]", "count[2]", "count[3]",
+                               "q", "q[0]", "q[1]", "q[2]", "q[3]", "q[4]"};
+  for (int i = 0; i < rows && i < int(sizeof names / sizeof names[0]); ++i) {
+    auto* row = new TSignal(names[i], 'X');
+    const bool vector = !std::strcmp(names[i], "count") || !std::strcmp(names[i], "q");
+    row->SetIntMsb(vector ? 7 : 0);
+    row->SetIntLsb(0);
+    row->SetSignalActionType(kActionMutPort);
+    GetScrSignals()->Add(row, true);
+  }
+
+  auto t0 = std::chrono::steady_clock::now();
+  sim->RunOrResume();
+  long slices = 0;
+  while (sim->Idle()) ++slices;
+  const double program = Since(t0);
+  const bool good = sim->GetRunState() == kSimGood;
+  sim->Quit();
+  sim->Load(nullptr);
+  ForgetWatchLinks();
+
+  zembl::SetZemblClient(nullptr);
+  zembl::InitVerilog();
+  zembl::init_tree();
+  zembl::init_macro();
+  zembl::TDrelOptions o = zembl::drel_parse_options({file});
+  o.logFile.clear();
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  std::FILE* devnull = std::fopen("/dev/null", "w");
+  ::dup2(::fileno(devnull), 1);
+  t0 = std::chrono::steady_clock::now();
+  zembl::drel_run(o);
+  const double drel = Since(t0);
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  std::fclose(devnull);
+
+  std::printf("cycles %ld, watched rows %d, run %s after %ld idle slices\n", cycles, rows, good ? "good" : "NOT GOOD",
+              slices);
+  std::printf("back end %.3f s, drelcmd %.3f s, ratio %.2f\n", program, drel, drel > 0 ? program / drel : 0.0);
+  std::filesystem::remove_all(dir);
+  return good ? 0 : 1;
+}

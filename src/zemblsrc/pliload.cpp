@@ -1,0 +1,102 @@
+#include "zemblsrc/pliload.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "zemblsrc/pli.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+namespace {
+
+std::vector<p_tfcell>& loaded() {
+  static std::vector<p_tfcell> tables;
+  return tables;
+}
+
+void add_table(p_tfcell table) {
+  auto& t = loaded();
+  if (table && std::find(t.begin(), t.end(), table) == t.end()) t.push_back(table);
+}
+
+std::string dl_reason() {
+  const char* e = dlerror();
+  return e ? e : "unknown reason";
+}
+
+}  // namespace
+
+const std::vector<p_tfcell>& pli_loaded_tables() { return loaded(); }
+
+bool pli_load_application(const std::string& spec, std::string* why) {
+  // The library's name may hold a colon of its own only before the last
+  // one, which starts the bootstrap list.
+  const size_t colon = spec.rfind(':');
+  const std::string lib = colon == std::string::npos ? spec : spec.substr(0, colon);
+  const std::string boots = colon == std::string::npos ? std::string() : spec.substr(colon + 1);
+  if (lib.empty()) {
+    if (why) *why = "no library named";
+    return false;
+  }
+  // A plain name is the file of the working folder when there is one, as
+  // the user sees it; otherwise the loader's search path finds it.
+  std::string path = lib;
+  if (lib.find('/') == std::string::npos && access(("./" + lib).c_str(), F_OK) == 0) path = "./" + lib;
+  dlerror();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    if (why) *why = dl_reason();
+    return false;
+  }
+  if (boots.empty()) {
+    auto* table = static_cast<p_tfcell>(dlsym(handle, "veriusertfs"));
+    if (!table) {
+      if (why) *why = "the library has neither a bootstrap function named after ':' nor a veriusertfs table";
+      return false;
+    }
+    add_table(table);
+    return true;
+  }
+  size_t from = 0;
+  while (from <= boots.size()) {
+    const size_t comma = boots.find(',', from);
+    const std::string name = boots.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    from = comma == std::string::npos ? boots.size() + 1 : comma + 1;
+    if (name.empty()) continue;
+    dlerror();
+    void* sym = dlsym(handle, name.c_str());
+    if (!sym) {
+      if (why) *why = "no bootstrap function '" + name + "': " + dl_reason();
+      return false;
+    }
+    auto boot = reinterpret_cast<p_tfcell (*)(void)>(sym);
+    p_tfcell table = boot();
+    if (!table) {
+      if (why) *why = "bootstrap function '" + name + "' gave no table";
+      return false;
+    }
+    add_table(table);
+  }
+  return true;
+}
+
+bool pli_take_plus_words(const std::vector<std::string>& words) {
+  static const std::string kLoad = "+loadpli1=";
+  bool ok = true;
+  for (const std::string& w : words) {
+    if (w.size() < 2 || w[0] != '+') continue;
+    gPlusArgs.push_back(w.substr(1));
+    if (w.compare(0, kLoad.size(), kLoad) != 0) continue;
+    std::string why;
+    if (!pli_load_application(w.substr(kLoad.size()), &why)) {
+      error("Cannot load the PLI application '%s': %s", w.substr(kLoad.size()).c_str(), why.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace zembl

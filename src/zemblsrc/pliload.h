@@ -1,0 +1,29 @@
+#pragma once
+// User PLI 1.0 applications: the tables of user tasks and functions that
+// shared objects named on the command line bring in ("+loadpli1="), and
+// the plus arguments of the run that $test$plusargs and mc_scan_plusargs
+// see.
+#include <string>
+#include <vector>
+
+#include "zemblsrc/pli/veriuser.h"
+
+namespace zembl {
+
+// Loads the application of one "+loadpli1=" value: "lib.so" (the library's
+// own veriusertfs) or "lib.so:boot" or "lib.so:boot1,boot2", each bootstrap
+// a function returning a table ended by a record of type 0. The tables
+// stay for the life of the program. False with the reason in *why.
+bool pli_load_application(const std::string& spec, std::string* why);
+
+// The loaded tables in command-line order, searched after the tables a
+// host registers and before the one a program links in as veriusertfs.
+const std::vector<p_tfcell>& pli_loaded_tables();
+
+// Takes the words of a command line that begin with '+': each becomes a
+// plus argument of the run (without its '+'), and each "+loadpli1=" value
+// is loaded; a library that cannot be loaded is reported as an error.
+// Returns false when one could not be loaded.
+bool pli_take_plus_words(const std::vector<std::string>& words);
+
+}  // namespace zembl

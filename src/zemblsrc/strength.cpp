@@ -1,0 +1,441 @@
+#include "zemblsrc/strength.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "zemblsrc/codes.h"
+#include "zemblsrc/decl.h"
+#include "zemblsrc/display.h"
+#include "zemblsrc/eval.h"
+#include "zemblsrc/io.h"
+#include "zemblsrc/nets.h"
+#include "zemblsrc/prim.h"
+#include "zemblsrc/tree.h"
+
+namespace zembl {
+
+pending_strength gDriveStrength;
+
+namespace {
+
+// The last fixed word of a declaration, which nothing else uses: a
+// source's own drive (kHasDrive with the two levels) and, on a net, the
+// mark that a source of it has one.
+inline uintptr_t& DECL_DRIVE(tree_node* t) { return TREE_WORD(t, 16).u; }
+constexpr uintptr_t kHasDrive = 0x100;
+constexpr uintptr_t kStrengthNet = 0x200;
+// A source that stands for `unconnected_drive's pull: it drives this
+// value whatever its storage holds.
+constexpr uintptr_t kPullsTo0 = 0x400;
+constexpr uintptr_t kPullsTo1 = 0x800;
+// A source a port connection drives: it passes the strengths of the net
+// on the other side of the port.
+constexpr uintptr_t kPortCopy = 0x1000;
+// A trireg net's charge strength, in three bits from kChargeShift (0:
+// medium, the default).
+constexpr int kChargeShift = 13;
+
+inline int lo_of(strength_t s) { return s & 0xf; }
+inline int hi_of(strength_t s) { return s >> 4; }
+inline strength_t range(int lo, int hi) { return strength_t(lo | hi << 4); }
+inline int level(int pos) { return std::abs(pos - kHiZPos); }
+
+// Two unambiguous drivers: the stronger wins; of equal strength and
+// opposite values a plain wire gets x of that strength, a wired or the 1,
+// a wired and the 0.
+strength_t resolve_positions(int p, int q, int rule) {
+  if (p == kHiZPos) return range(q, q);
+  if (q == kHiZPos) return range(p, p);
+  const int sp = level(p), sq = level(q);
+  if (sp != sq) return sp > sq ? range(p, p) : range(q, q);
+  if (p == q) return range(p, p);
+  if (rule == 1) return range(std::max(p, q), std::max(p, q));
+  if (rule == 2) return range(std::min(p, q), std::min(p, q));
+  return range(kHiZPos - sp, kHiZPos + sp);
+}
+
+// Ambiguous signals stand for every value of their range: the result
+// spans what each pair of those gives.
+strength_t resolve_slow(strength_t a, strength_t b, int rule) {
+  int lo = 14, hi = 0;
+  for (int p = lo_of(a); p <= hi_of(a); ++p)
+    for (int q = lo_of(b); q <= hi_of(b); ++q) {
+      const strength_t r = resolve_positions(p, q, rule);
+      lo = std::min(lo, lo_of(r));
+      hi = std::max(hi, hi_of(r));
+    }
+  return range(lo, hi);
+}
+
+struct resolution_table {
+  std::array<strength_t, 3 * 256 * 256> cells{};
+  resolution_table() {
+    for (int rule = 0; rule < 3; ++rule)
+      for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+          const bool valid = lo_of(strength_t(a)) <= hi_of(strength_t(a)) && hi_of(strength_t(a)) <= 14 &&
+                             lo_of(strength_t(b)) <= hi_of(strength_t(b)) && hi_of(strength_t(b)) <= 14;
+          cells[size_t(rule) << 16 | size_t(a) << 8 | size_t(b)] =
+              valid ? resolve_slow(strength_t(a), strength_t(b), rule) : kHiZ;
+        }
+  }
+};
+
+const resolution_table& table() {
+  static const resolution_table t;
+  return t;
+}
+
+int net_rule(int type) {
+  switch (type) {
+    case NET_WOR_TYPE:
+    case NET_TRIOR_TYPE: return 1;
+    case NET_WAND_TYPE:
+    case NET_TRIAND_TYPE: return 2;
+    default: return 0;
+  }
+}
+
+// A three-state gate or a switch whose control is x or z drives its data
+// or nothing: the value (0 or 1) of that L or H, or -1.
+int tristate_side(tree_node* source) {
+  tree_node* t = SOURCE_GATE_TERMINAL(source);
+  if (!t || t->code != TREE_LIST || !TREE_VALUE(t) || TREE_VALUE(t)->code != GATE_INSTANCE) return -1;
+  tree_node* g = TREE_VALUE(t);
+  const int kind = g->type;
+  if (kind < GATE_BUFIF0_TYPE || kind > GATE_RPMOS_TYPE) return -1;
+  tree_node* data = GATE_INPUTS(g);
+  tree_node* control = data ? data->chain : nullptr;
+  if (!control || TERMINAL_VALUE(control) < Z) return -1;
+  int v = TERMINAL_VALUE(data);
+  if (v == Z && kind >= GATE_NMOS_TYPE) return -1;
+  if (v >= Z) return -1;
+  if (kind == GATE_NOTIF0_TYPE || kind == GATE_NOTIF1_TYPE) v ^= 1;
+  return v;
+}
+
+// The net a port connection copies into a source, when it copies a whole
+// net of the source's width: the source drives with that net's strengths.
+tree_node* copied_net(tree_node* source) {
+  if (!(DECL_DRIVE(source) & kPortCopy)) return nullptr;
+  tree_node* a = SOURCE_GATE_TERMINAL(source);
+  if (!a || a->code != ASSIGN_CONT_STMT) return nullptr;
+  tree_node* from = TREE_OPERAND(a, 1);
+  if (!from || (from->code != NET_SCALAR_DECL && from->code != NET_VECTOR_DECL)) return nullptr;
+  if ((from->flags & TF_NET_SOURCE) || DECL_REDIRECT(from) || from->width != source->width) return nullptr;
+  return from;
+}
+
+// Whether a net's strengths can differ from the strong drive of its value.
+bool has_own_strengths(tree_node* net) {
+  const int t = net->type;
+  return is_strength_net(net) || t == NET_TRIREG_TYPE || t == NET_TRI0_TYPE || t == NET_TRI1_TYPE || t == NET_SUPPLY0_TYPE ||
+         t == NET_SUPPLY1_TYPE;
+}
+
+void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth = 0);
+
+// The strengths of a net's drivers together, bit by bit (acc holds the
+// net's width).
+void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth) {
+  const uint32_t width = net->width ? net->width : 1;
+  std::fill(acc, acc + width, kHiZ);
+  const int type = net->type;
+  if (type == NET_SUPPLY0_TYPE || type == NET_SUPPLY1_TYPE) {
+    const strength_t su = driven(type == NET_SUPPLY1_TYPE ? ONE : ZERO, drive_spec{kSupply, kSupply});
+    std::fill(acc, acc + width, su);
+    return;
+  }
+  const bool pulled = type == NET_TRI0_TYPE || type == NET_TRI1_TYPE;
+  const int rule = net_rule(type);
+  // A trireg that nothing drives keeps its charge.
+  struct charge_keeper {
+    tree_node* net;
+    strength_t* acc;
+    uint32_t width;
+    ~charge_keeper() {
+      if (net->type != NET_TRIREG_TYPE) return;
+      const auto* now = static_cast<const group*>(DECL_STORAGE(net));
+      const int level = int(DECL_DRIVE(net) >> kChargeShift & 7);
+      const drive_spec charge{level ? level : kMedium, level ? level : kMedium};
+      for (uint32_t i = 0; i < width; ++i)
+        if (acc[i] == kHiZ) acc[i] = driven(now ? group_bit(now[i / 32], int(i % 32)) : X, charge);
+    }
+  } keep{net, acc, width};
+  for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
+    if (s == leave_out) continue;
+    if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
+    if (pulled && !DECL_SOURCES(s)) {
+      // The oldest source of tri0 and tri1 is the net's own pull.
+      const strength_t pull = driven(type == NET_TRI1_TYPE ? ONE : ZERO, drive_spec{kPull, kPull});
+      for (uint32_t i = 0; i < width; ++i) acc[i] = resolve_strengths(acc[i], pull, rule);
+      break;
+    }
+    if (const uintptr_t pulls = DECL_DRIVE(s) & (kPullsTo0 | kPullsTo1)) {
+      const strength_t pull = driven(pulls == kPullsTo1 ? ONE : ZERO, drive_spec{kPull, kPull});
+      for (uint32_t i = 0; i < width; ++i) acc[i] = resolve_strengths(acc[i], pull, rule);
+      continue;
+    }
+    const auto* v = static_cast<const group*>(DECL_STORAGE(s));
+    if (!v) continue;
+    tree_node* from = depth < 32 ? copied_net(s) : nullptr;
+    if (from && has_own_strengths(from)) {
+      std::vector<strength_t> passed(width);
+      gather(from, false, nullptr, passed.data(), depth + 1);
+      for (uint32_t i = 0; i < width; ++i) acc[i] = resolve_strengths(acc[i], passed[i], rule);
+      continue;
+    }
+    drive_spec spec;
+    source_strength(s, &spec);
+    for (uint32_t i = 0; i < width; ++i) {
+      const int bit = group_bit(v[i / 32], int(i % 32));
+      strength_t d = driven(bit, spec);
+      if (bit == X) {
+        const int side = tristate_side(s);
+        if (side == ZERO) d = range(lo_of(d), kHiZPos);
+        else if (side == ONE) d = range(kHiZPos, hi_of(d));
+      }
+      acc[i] = resolve_strengths(acc[i], d, rule);
+    }
+  }
+}
+
+const char* const kMnemonic[8] = {"Hi", "Sm", "Me", "We", "La", "Pu", "St", "Su"};
+
+int gUnconnectedDrive = 0;
+std::unordered_map<std::string, int> gModuleDrives;
+
+}  // namespace
+
+void set_unconnected_drive(int drive) { gUnconnectedDrive = drive; }
+
+void note_module_drive(const char* module_name) {
+  if (!module_name) return;
+  if (gUnconnectedDrive) gModuleDrives[module_name] = gUnconnectedDrive;
+  else gModuleDrives.erase(module_name);
+}
+
+int module_unconnected_drive(const char* module_name) {
+  if (!module_name || gModuleDrives.empty()) return 0;
+  auto it = gModuleDrives.find(module_name);
+  return it == gModuleDrives.end() ? 0 : it->second;
+}
+
+void pull_unconnected_port(tree_node* port, int drive, int line) {
+  if (!port || !drive || !is_net_code(port->code)) return;
+  tree_node* net = (port->flags & TF_NET_SOURCE) ? port->chain : port;
+  tree_node* source = make_net_source(net);
+  TREE_LINE(source) = line;
+  set_source_strength(source, drive_spec{kPull, kPull});
+  DECL_DRIVE(source) |= drive == 2 ? kPullsTo1 : kPullsTo0;
+  // Resolved when the run starts, as the pull of a tri0 or tri1 net is.
+  add_cont_assign_list(source);
+}
+
+void init_strength() {
+  gUnconnectedDrive = 0;
+  gModuleDrives.clear();
+  clear_pending_strength();
+}
+
+void take_strength_keyword(int value) {
+  pending_strength& p = gDriveStrength;
+  p.set = true;
+  int level = kStrong;
+  switch (value) {
+    case 50: case 51: level = kStrong; break;
+    case 52: case 53: level = kPull; break;
+    case 54: case 55: level = kHighz; break;
+    case 56: case 57: level = kWeak; break;
+    case 18: case 19: level = kSupply; break;  // supply0, supply1
+    default: return;
+  }
+  // strong0 .. weak0 are even, supply0 is 18.
+  if (value % 2 == 0) {
+    p.spec.s0 = level;
+    p.has0 = true;
+  } else {
+    p.spec.s1 = level;
+    p.has1 = true;
+  }
+}
+
+void clear_pending_strength() { gDriveStrength = pending_strength{}; }
+
+strength_t driven(int value, drive_spec spec) {
+  const int p0 = kHiZPos - std::clamp(spec.s0, 0, 7), p1 = kHiZPos + std::clamp(spec.s1, 0, 7);
+  switch (value & 3) {
+    case ZERO: return range(p0, p0);
+    case ONE: return range(p1, p1);
+    case Z: return kHiZ;
+    default: return range(p0, p1);
+  }
+}
+
+strength_t resolve_strengths(strength_t a, strength_t b, int rule) {
+  if (a == kHiZ) return b;
+  if (b == kHiZ) return a;
+  return table().cells[size_t(rule & 3) << 16 | size_t(a) << 8 | size_t(b)];
+}
+
+int strength_value(strength_t s) {
+  const int lo = lo_of(s), hi = hi_of(s);
+  if (lo == kHiZPos && hi == kHiZPos) return Z;
+  if (hi < kHiZPos) return ZERO;
+  if (lo > kHiZPos) return ONE;
+  return X;
+}
+
+std::string strength_text(strength_t s) {
+  const int lo = lo_of(s), hi = hi_of(s);
+  auto digit = [](int pos) { return char('0' + level(pos)); };
+  if (lo == kHiZPos && hi == kHiZPos) return "HiZ";
+  if (lo == hi) return std::string(kMnemonic[level(lo)]) + (lo < kHiZPos ? '0' : '1');
+  if (hi == kHiZPos) return std::string(kMnemonic[level(lo)]) + 'L';
+  if (lo == kHiZPos) return std::string(kMnemonic[level(hi)]) + 'H';
+  // One value over several strengths: the strongest, then the weakest.
+  if (hi < kHiZPos) return std::string{digit(lo), digit(hi), '0'};
+  if (lo > kHiZPos) return std::string{digit(hi), digit(lo), '1'};
+  if (level(lo) == level(hi)) return std::string(kMnemonic[level(lo)]) + 'X';
+  return std::string{digit(lo), digit(hi), 'X'};
+}
+
+void set_source_strength(tree_node* source, drive_spec spec) {
+  if (!source || TREE_CODE_CLASS(source->code) != 'd' || !(source->flags & TF_NET_SOURCE)) return;
+  DECL_DRIVE(source) = (DECL_DRIVE(source) & ~uintptr_t(0x1ff)) | kHasDrive | uintptr_t(spec.s0 & 7) |
+                       uintptr_t(spec.s1 & 7) << 4;
+  if (tree_node* net = source->chain; net && TREE_CODE_CLASS(net->code) == 'd') DECL_DRIVE(net) |= kStrengthNet;
+}
+
+bool source_strength(tree_node* source, drive_spec* spec) {
+  if (!source || TREE_CODE_CLASS(source->code) != 'd' || !(source->flags & TF_NET_SOURCE)) return false;
+  const uintptr_t w = DECL_DRIVE(source);
+  if (!(w & kHasDrive)) return false;
+  if (spec) *spec = drive_spec{int(w & 7), int(w >> 4 & 7)};
+  return true;
+}
+
+bool is_strength_net(tree_node* net) {
+  return net && TREE_CODE_CLASS(net->code) == 'd' && !(net->flags & TF_NET_SOURCE) &&
+         ((DECL_DRIVE(net) & kStrengthNet) || net->type == NET_TRIREG_TYPE);
+}
+
+void set_net_charge(tree_node* net, int level) {
+  if (!net || TREE_CODE_CLASS(net->code) != 'd') return;
+  DECL_DRIVE(net) = (DECL_DRIVE(net) & ~(uintptr_t(7) << kChargeShift)) | uintptr_t(level & 7) << kChargeShift |
+                    kStrengthNet;
+}
+
+void set_target_strength(tree_node* target, drive_spec spec) {
+  if (!target) return;
+  switch (target->code) {
+    case BIT_REF:
+    case PART_REF: set_target_strength(TREE_OPERAND(target, 0), spec); return;
+    case CONCAT_REF:
+      for (tree_node* e = TREE_OPERAND(target, 0); e; e = e->chain) set_target_strength(TREE_PURPOSE(e), spec);
+      return;
+    default: set_source_strength(target, spec);
+  }
+}
+
+void mark_strength_ports(tree_node* assignments) {
+  // A net that a port connection drives from a net with strengths of its
+  // own is resolved by strength too, level by level up the hierarchy.
+  for (int pass = 0; pass < 64; ++pass) {
+    bool changed = false;
+    for (tree_node* cell = assignments; cell; cell = cell->chain) {
+      tree_node* a = TREE_PURPOSE(cell);
+      if (!a || a->code != ASSIGN_CONT_STMT) continue;
+      tree_node* target = TREE_OPERAND(a, 0);
+      if (!target || TREE_CODE_CLASS(target->code) != 'd' || !(target->flags & TF_NET_SOURCE)) continue;
+      tree_node* net = target->chain;
+      if (!net || is_strength_net(net) || SOURCE_GATE_TERMINAL(target) != a) continue;
+      tree_node* from = copied_net(target);
+      if (!from || !has_own_strengths(from)) continue;
+      DECL_DRIVE(net) |= kStrengthNet;
+      changed = true;
+    }
+    if (!changed) return;
+  }
+}
+
+void mark_port_source(tree_node* source) {
+  if (source && TREE_CODE_CLASS(source->code) == 'd' && (source->flags & TF_NET_SOURCE)) DECL_DRIVE(source) |= kPortCopy;
+}
+
+void copy_source_strength(tree_node* from, tree_node* to) {
+  drive_spec spec;
+  if (source_strength(from, &spec)) set_source_strength(to, spec);
+}
+
+void strength_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group* out) {
+  set_width_state(net->width);
+  const int top = gRNumGroups;
+  const uint32_t width = net->width ? net->width : 1;
+  std::vector<strength_t> acc(width);
+  gather(net, exclude, leave_out, acc.data());
+  for (int i = 0; i <= top; ++i) out[i] = group{0, 0};
+  for (uint32_t i = 0; i < width; ++i) {
+    const int v = strength_value(acc[i]);
+    out[i / 32].aval |= uint32_t(v & 1) << (i % 32);
+    out[i / 32].bval |= uint32_t(v >> 1 & 1) << (i % 32);
+  }
+}
+
+void net_strengths(tree_node* net, strength_t* out, uint32_t width) {
+  if (!net || !width) return;
+  std::vector<strength_t> acc(net->width ? net->width : 1);
+  gather(net, false, nullptr, acc.data());
+  for (uint32_t i = 0; i < width; ++i) out[i] = i < acc.size() ? acc[i] : kHiZ;
+}
+
+tree_node* print_strength_arg(uint32_t mcd, tree_node* cur, bool check_only, const std::string& spec) {
+  tree_node* next = cur ? cur->chain : nullptr;
+  tree_node* expr = next ? TREE_PURPOSE(next) : nullptr;
+  if (check_only || !expr) return next;
+  disp_value v;
+  disp_eval(expr, &v);
+  const uint32_t width = v.nbits ? v.nbits : 1;
+  std::vector<strength_t> bits(width);
+  // A net, or one bit of it, shows its drivers' strengths; anything else
+  // drives as strongly as a register.
+  tree_node* net = nullptr;
+  long bit = -1;
+  if (expr->code == NET_SCALAR_DECL || expr->code == NET_VECTOR_DECL) {
+    net = expr;
+  } else if (expr->code == BIT_REF) {
+    tree_node* one[2] = {expr, nullptr};
+    if (const uint32_t b = constant_bit(one)) {
+      net = TREE_OPERAND(expr, 0);
+      if (net->code != NET_VECTOR_DECL) net = nullptr;
+      else bit = constant_bit_offset(net, b);
+    }
+  }
+  std::vector<strength_t> all;
+  if (net) {
+    all.resize(net->width ? net->width : 1);
+    net_strengths(net, all.data(), uint32_t(all.size()));
+  }
+  for (uint32_t i = 0; i < width; ++i) {
+    const int value = i / 32 < v.g.size() ? group_bit(v.g[i / 32], int(i % 32)) : X;
+    strength_t s = driven(value, drive_spec{});
+    const long at = bit >= 0 ? bit : long(i);
+    // The value the net holds wins over drivers that changed since.
+    if (net && at >= 0 && size_t(at) < all.size() && strength_value(all[size_t(at)]) == value) s = all[size_t(at)];
+    bits[i] = s;
+  }
+  std::string text;
+  for (uint32_t i = width; i-- > 0;) {
+    text += strength_text(bits[i]);
+    if (i) text += '_';
+  }
+  const int field = spec.size() > 1 ? std::atoi(spec.c_str() + 1) : 0;
+  fprintf_V(mcd, "%*s", std::min(field, 1000), text.c_str());
+  return next;
+}
+
+}  // namespace zembl
