@@ -438,7 +438,7 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
   ProcessLoadedTimingDiagram();
   // A file read in part is not what the diagram now holds.
   if (DiagramFileReadInPart()) TimingDocSetDirtyFlag(true);
-  if (!IsNativeFile) DrawWnd->Core().ZoomFull(true);
+  if (!IsNativeFile) DrawWnd->Core().ZoomFull(true, true);
   RepaintDiagramWindows();
   if (TDiagramStyle* style = GetDiagramStyle()) style->SetPixelSlantFromAngle();
   GetDgmFileHost().RefreshViewBox();
