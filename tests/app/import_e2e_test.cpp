@@ -1,5 +1,6 @@
 // File > Import As of a waveform dump as a user meets it: the import zooms
-// onto the data without a zoom error.
+// onto the data without a zoom error, and the save question a second import
+// asks names the file that its Yes writes.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -82,6 +83,26 @@ TEST_F(ImportE2E, AShortDumpStopsAtTheClosestZoomWithoutAZoomError) {
   GetDgmView()->DrawWnd->Core().ZoomStartEnd(0, 1, true);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Maximum Zoom In.");
+}
+
+TEST_F(ImportE2E, TheSaveQuestionOfAnImportedDiagramNamesTheFileYesWrites) {
+  const std::string first = work.File("first.vcd");
+  const std::string second = work.File("second.vcd");
+  kvtest::WriteFile(first, kShortDump);
+  kvtest::WriteFile(second, kShortDump);
+  ImportAll(first);
+  ASSERT_TRUE(TimingDocIsDirty()) << "the imported rows are unsaved";
+  boxes.Clear();
+
+  // Yes saves the diagram under the name the question gave it; the import
+  // then goes on.
+  boxes.Answer(kv::IDYES);
+  dialogs.AnswerFile(work.File("first.tim"));
+  ImportAll(second);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown()[0].text, "first.tim has changed.\nSave changes?") << "named in the folder of the import";
+  EXPECT_TRUE(fs::exists(work.File("first.tim")));
+  EXPECT_EQ(GetDgmView()->TimFile, second);
 }
 
 }  // namespace import_e2e_test
