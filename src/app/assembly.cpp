@@ -128,8 +128,10 @@ struct TProgramHosts {
     void RestoreStatus() override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
     }
+    // A dump shorter than the closest zoom shows at that zoom: the limit is
+    // no error the user made.
     void ZoomToData(double from, double to) override {
-      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true);
+      if (TDrawWndCore* w = GetDrawWnd()) w->ZoomStartEnd(from, to, true, true);
     }
   } importUi;
   IImportHost* previousImport = nullptr;

@@ -182,8 +182,10 @@ class TDrawWndCore : public IRowsHost {
   void SetScrollPosition(double x, double y);
 
   // --- zooming ---------------------------------------------------------------------
-  void ZoomStartEnd(double t1, double t2, bool undoable);
-  void ZoomFull(bool undoable);
+  // Quiet: a span past the zoom limits stops at the limit without a message
+  // (a zoom the program makes itself, not one the user asked for).
+  void ZoomStartEnd(double t1, double t2, bool undoable, bool quiet = false);
+  void ZoomFull(bool undoable, bool quiet = false);
   void ZoomIn() { ZoomInCentered(GetZoomCenterPoint()); }
   void ZoomOut() { ZoomOutCentered(GetZoomCenterPoint()); }
   void ZoomIn(double c) { ZoomInCentered(c); }

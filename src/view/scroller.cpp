@@ -330,7 +330,7 @@ void TDrawWndCore::SetScrollPosition(double x, double y) {
 // ---------------------------------------------------------------------------
 // Zooming
 
-void TDrawWndCore::ZoomStartEnd(double t1, double t2, bool undoable) {
+void TDrawWndCore::ZoomStartEnd(double t1, double t2, bool undoable, bool quiet) {
   if (t1 < 0 || t2 < 0 || t1 > kAbsoluteTimeLimit || t2 > kAbsoluteTimeLimit) return;
   if (std::fabs(t1 - t2) <= kQorTimeZero) return;
   if (t1 > t2) std::swap(t1, t2);
@@ -343,11 +343,13 @@ void TDrawWndCore::ZoomStartEnd(double t1, double t2, bool undoable) {
   const int right = std::max(1, Client.right);
   TimePerPixel = width / right;
   if (TimePerPixel < kMinTimePerPixel) {
-    kv::MessageBox("Maximum Zoom In.", "Zoom Error", kv::MB_OK);
+    if (!quiet) kv::MessageBox("Maximum Zoom In.", "Zoom Error", kv::MB_OK);
     TimePerPixel = kMinTimePerPixel;
+    if (quiet) Scroller.XPos = t1;
   } else if (TimePerPixel > MaxTimePerPixel) {
-    kv::MessageBox("Maximum Zoom Out.", "Zoom Error", kv::MB_OK);
+    if (!quiet) kv::MessageBox("Maximum Zoom Out.", "Zoom Error", kv::MB_OK);
     TimePerPixel = MaxTimePerPixel;
+    if (quiet) Scroller.XPos = t1;
   } else {
     Scroller.XPos = t1;
   }
@@ -364,9 +366,9 @@ void TDrawWndCore::ZoomStartEnd(double t1, double t2, bool undoable) {
   if (undoable) SaveZoomStep();
 }
 
-void TDrawWndCore::ZoomFull(bool undoable) {
+void TDrawWndCore::ZoomFull(bool undoable, bool quiet) {
   const double last = LastDiagramTime();
-  if (last > 0) ZoomStartEnd(0, last, undoable);
+  if (last > 0) ZoomStartEnd(0, last, undoable, quiet);
 }
 
 void TDrawWndCore::ZoomOutCentered(double c) {

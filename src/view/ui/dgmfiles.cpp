@@ -456,7 +456,7 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
   ProcessLoadedTimingDiagram();
   // A file read in part is not what the diagram now holds.
   if (DiagramFileReadInPart()) TimingDocSetDirtyFlag(true);
-  if (!IsNativeFile) DrawWnd->Core().ZoomFull(true);
+  if (!IsNativeFile) DrawWnd->Core().ZoomFull(true, true);
   RepaintDiagramWindows();
   if (TDiagramStyle* style = GetDiagramStyle()) style->SetPixelSlantFromAngle();
   GetDgmFileHost().RefreshViewBox();
@@ -614,7 +614,11 @@ void TDgmWindow::CmFilePrintSetup() { GetDgmFileHost().PrintSetup(*this); }
 
 int TDgmWindow::SaveSessionCheck() {
   if (!GetDgmDocument() || !TimingDocIsDirty()) return kv::IDYES;
-  const std::string text = GetDisplayFileName(TimFile) + " has changed.\nSave changes?";
+  // An imported file is not what Yes writes: the question names the
+  // diagram file that Save As offers for it.
+  const std::string name =
+      IsNativeFile ? TimFile : WithFilterExtension(TimFile, 1, GetDiagramFilters().ExportFilters());
+  const std::string text = GetDisplayFileName(name) + " has changed.\nSave changes?";
   const int answer =
       kv::MessageBox(text, GetDgmFileHost().AppName(), kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
   if (answer == kv::IDYES) {
