@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include "app/apptest.h"
 #include "model/expr/exprobj.h"
+#include "app/docwindow.h"
 #include "app/harbor.h"
 #include "simulator/verilogsim.h"
 #include "editor/reporttabs.h"
