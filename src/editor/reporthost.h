@@ -18,6 +18,10 @@ struct TReportError {
   std::string text;
 };
 
+// The line of a message about a statement typed into the simulation
+// console, which has no file.
+constexpr long kConsoleLine = -1;
+
 // One breakpoint of the open project, in the project's list order.
 struct TReportBreakPoint {
   bool isTime = false;  // else a source-line breakpoint

@@ -393,6 +393,8 @@ TErrorTab::TErrorTab(TReportWindow* window)
 }
 
 std::string TErrorTab::DisplayText(const TReportError& e) {
+  if (e.file.empty() && e.line == kConsoleLine)
+    return std::string(e.warning ? "Warning" : "Error") + " in console: " + e.text;
   return std::string(e.warning ? "Warning" : "Error") + " in " +
          (e.file.empty() ? std::string("<No File Found>") : ReportBaseName(e.file)) + "(" + std::to_string(e.line) +
          "): " + e.text;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/diagrammanager.h"
+#include "editor/reporthost.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -99,12 +100,11 @@ void ISimulatorBackEnd::ClearRuntimeErrors() {
 void ISimulatorBackEnd::Error(TSFileName* file, int line, const char* text) {
   fErrorFound = true;
   if (fInteractiveEvaluation) {
-    auto* e = new TSimulatorError(text, line, file, GetSimulationTime(), 0);
+    // The statement came from the console, not from the file the engine
+    // read last; the engine has already written the message to the log.
+    auto* e = new TSimulatorError(text, int(kConsoleLine), TSFileName::NewTSFileName(""), GetSimulationTime(), 0);
     GetRunTimeErrors()->addAtTail(e);
     gHost->ErrorAdded(e);
-    zembl::printf_V(" error: ");
-    zembl::printf_V("%s", text ? text : "");
-    zembl::printf_V("\n");
     return;
   }
   if (fRunState == kSimInactive0 || fRunState == kSimInactive || fRunState == kSimCompileError) {

@@ -623,7 +623,8 @@ bool TVerilogSimulator::Idle() {
   try {
     while (budget > 0 && fRunState == kSimRunning) {
       tree_node* ran = fPC;
-      fPC = exec_(fPC);
+      // The breakpoints are tested on the statement that runs next.
+      fPC = statement_run_by(exec_(fPC));
       if (ran == fStoppedAt && fPC != fStoppedAt) fStoppedAt = nullptr;
       if (!gNormalFlag && !gSingleTraceFlag) {
         // $stop: the engine's request to pause, taken as the Pause command.
@@ -850,21 +851,27 @@ void TVerilogSimulator::EvalStatement(const char* text) {
     initialize_scope(fScope ? fScope : gTopLevel);
     init_lex();
     const int parsed = prog_parse();
-    gIsInteractive = 0;
+    // Names are resolved while the statement is still the console's: the
+    // engine's messages then name the console's command level, not the
+    // file it read last.
     if (parsed == 0 && !IsErrorFound() && interactive_statement) {
       gNewCmdLevel = gCommandLevel + 1;
       pass3_interactive(interactive_statement);
+      gIsInteractive = 0;
       if (!IsErrorFound()) {
         stack_allocate();
         fPC = start_interactive(interactive_statement, fPC);
         fPC = exec_(fPC);
         ResumeFreeRunning();
+        // $scope moves the scope the next lines are read in.
+        if (gCurrentScope) fScope = gCurrentScope;
       }
     }
   } catch (...) {
     gIsInteractive = 0;
     EndOfSimulation(false);
   }
+  gIsInteractive = 0;
   AdjustSignalsEndTime();
   fErrorFound = false;
   fInteractiveEvaluation = false;

@@ -337,6 +337,8 @@ tree_node* trace_interactive(tree_node* stmt, tree_node* next, group* value, int
   return next;
 }
 
+tree_node* statement_run_by(tree_node* stmt) { return stmt && !hooks_on() ? LeadOn(stmt) : stmt; }
+
 tree_node* exec_(tree_node* stmt) {
   if (!stmt) shell_exit(0);
   bool inFunction = false;

@@ -15,6 +15,11 @@ extern void (*gHandleLcb)(tree_node* stmt);
 extern void (*gTraceStmt)(tree_node* stmt, group* value, int a, int b);
 
 tree_node* exec_(tree_node* stmt);
+// The statement that exec_ of stmt runs: while no hook watches, blocks and
+// ends that only lead on to the next statement are passed over, so that a
+// breakpoint sees the statement that runs (the first one of a block that
+// an event control starts), not the block's begin.
+tree_node* statement_run_by(tree_node* stmt);
 // The trace line of a statement while tracing; returns next.
 tree_node* trace_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b);
 inline tree_node* go_interactive(tree_node* stmt, tree_node* next, group* value, int a, int b) {

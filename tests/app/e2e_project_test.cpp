@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include "app/apptest.h"
 #include "model/expr/exprobj.h"
+#include "app/docwindow.h"
 #include "app/harbor.h"
 #include "simulator/verilogsim.h"
 #include "editor/reporttabs.h"
@@ -1035,6 +1037,148 @@ TEST_F(ProjectStory, InstantiateInTBenchInsertsTheInstantiationText) {
   for (const char* part : {"counter counter( \n", "  .clk (clk ),\n", "  .reset (reset ),\n", "  .count (count )\n", " );"})
     EXPECT_NE(inserted.find(part), std::string::npos) << part << " in\n" << inserted;
   apptest::SavePicture(run.Frame(), "e2e_instantiate.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Line 13 is the first statement of the block the event control starts.
+const char* const kDoneBench =
+    "module bench;\n"
+    "  reg clk, reset, done;\n"
+    "  wire [3:0] count;\n"
+    "  counter dut(clk, reset, count);\n"
+    "  initial begin\n"
+    "    clk = 0; reset = 1; done = 0;\n"
+    "    #15 reset = 0;\n"
+    "    #40 done = 1;\n"
+    "    #20 $finish;\n"
+    "  end\n"
+    "  always #5 clk = ~clk;\n"
+    "  always @(posedge done) begin\n"
+    "    $display(\"done at %0t\", $time);\n"
+    "    $display(\"count is %0d\", count);\n"
+    "  end\n"
+    "endmodule\n";
+
+std::vector<std::string> ErrorRows() {
+  std::vector<std::string> rows;
+  TReportWindow* w = GetReportWnd();
+  if (w && w->ErrorTab)
+    for (int i = 0; i < w->ErrorTab->Tree()->GetCount(); ++i) rows.push_back(w->ErrorTab->Tree()->GetText(i));
+  return rows;
+}
+
+void TypeInConsole(const std::string& statement) {
+  THistoryBox* console = gHarbor ? gHarbor->Console : nullptr;
+  ASSERT_TRUE(console && console->lineEdit());
+  console->lineEdit()->setFocus();
+  QTest::keyClicks(console->lineEdit(), QString::fromStdString(statement));
+  QTest::keyClick(console, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+TSourceEdit* OpenFromProject(const std::string& path) {
+  TSftTree* tree = ProjectTree();
+  const int row = tree ? RowOf(tree, std::filesystem::path(path).filename().string()) : -1;
+  if (row < 0) return nullptr;
+  DoubleClickRow(tree, row);
+  return EditorOf(path);
+}
+
+// A breakpoint on the first statement after an event control stops the
+// run there, before the statement runs; one on the next line likewise.
+TEST_F(ProjectStory, ABreakpointOnTheFirstStatementAfterAnEventControlStops) {
+  kvtest::WriteFile(dir.File("bench.v"), kDoneBench);
+  for (long line : {13L, 14L}) {
+    SCOPED_TRACE("breakpoint on line " + std::to_string(line));
+    TProgramRun run;
+    run.Frame().resize(1000, 700);
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    TSourceEdit* editor = OpenFromProject(dir.File("bench.v"));
+    ASSERT_TRUE(editor);
+    ClickBar(editor, line);
+    PressKey(run, Qt::Key_F7);
+    ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+    ASSERT_TRUE(RunToEnd(run));
+    EXPECT_EQ(GetSimulator()->GetRunState(), kSimStopped) << LogTabText();
+    EXPECT_EQ(editor->ExecLine, line);
+    EXPECT_EQ(LogTabText().find(line == 13 ? "done at" : "count is"), std::string::npos) << LogTabText();
+  }
+}
+
+// In the default mode, where the diagram's model is a top module beside
+// the project's, $scope moves the console into the bench: its names then
+// resolve.  A name that resolves nowhere is one error, the console's.
+TEST_F(ProjectStory, TheConsoleHonoursScopeAndFilesItsErrorsUnderItself) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  TPropComboBox* mode = gHarbor ? gHarbor->SimWhatBox : nullptr;
+  ASSERT_TRUE(mode);
+  mode->setFocus();
+  for (int i = 0; i < mode->count() && mode->currentText() != "Sim Diagram & Project"; ++i) QTest::keyClick(mode, Qt::Key_Up);
+  QApplication::processEvents();
+  ASSERT_EQ(mode->currentText(), "Sim Diagram & Project");
+  ASSERT_FALSE(IsSimIndependently());
+  PressKey(run, Qt::Key_F7);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+
+  TypeInConsole("$display(nosuchname);");
+  std::vector<std::string> rows = ErrorRows();
+  ASSERT_EQ(rows.size(), 1u) << "one error for one unresolved name";
+  EXPECT_NE(rows[0].find("nosuchname"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[0].find("console"), std::string::npos) << rows[0];
+  EXPECT_EQ(rows[0].find("Tim.v"), std::string::npos) << "not the diagram's model: " << rows[0];
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << "the run can go on";
+  // The log tells it once too, and not as a line of the model.
+  const std::string log = LogTabText();
+  const auto first = log.find("'nosuchname' is not");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("'nosuchname' is not", first + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("Tim.v: L"), std::string::npos) << log;
+
+  TypeInConsole("$scope(bench);");
+  TypeInConsole("$display(\"reset is %b\", reset);");
+  EXPECT_NE(LogTabText().find("reset is x"), std::string::npos) << LogTabText();
+  rows = ErrorRows();
+  EXPECT_EQ(rows.size(), 1u) << rows.back();
+}
+
+// A file changed on disk shows in its editor when nothing there is
+// unsaved; with unsaved changes the editor asks first and keeps them on No.
+TEST_F(ProjectStory, AnEditorFollowsItsFileChangedOnDisk) {
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench.v"});
+  TSourceEdit* editor = OpenFromProject(dir.File("bench.v"));
+  ASSERT_TRUE(editor);
+  auto text = [&] { return editor->Control()->toPlainText().toStdString(); };
+  ASSERT_NE(text().find("count = "), std::string::npos);
+
+  // Another program writes the file while the main window has the focus.
+  std::string changed = kBench;
+  changed.replace(changed.find("count = "), 8, "total = ");
+  run.Frame().activateWindow();
+  kvtest::WriteFile(dir.File("bench.v"), changed);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text().find("total = ") != std::string::npos; }, 5000)) << text();
+  EXPECT_FALSE(editor->IsModified());
+  EXPECT_TRUE(boxes.Shown().empty()) << "nothing unsaved, nothing to ask";
+
+  // Unsaved edits: the question, and No keeps them.
+  editor->Control()->setFocus();
+  QTest::keyClicks(editor->Control(), "// mine");
+  QTest::keyClick(editor->Control(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_TRUE(editor->IsModified());
+  run.Frame().activateWindow();
+  boxes.Answer(kv::IDNO);
+  changed.replace(changed.find("total = "), 8, "sum = ");
+  kvtest::WriteFile(dir.File("bench.v"), changed);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown().empty(); }, 5000)) << "the editor asks";
+  EXPECT_NE(text().find("// mine"), std::string::npos);
+  EXPECT_EQ(text().find("sum = "), std::string::npos);
 }
 
 }  // namespace

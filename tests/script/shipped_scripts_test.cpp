@@ -75,7 +75,7 @@ TEST(ShippedScripts, EverySampleRoutineIsDefinedByAShippedScript) {
 // equation and formula scripts, the flip-flop libraries of the simulation
 // options and the register models they hold.
 TEST(ShippedScripts, TheScriptsAndLibrariesTheProgramRunsByItselfAreShipped) {
-  for (const char* name : {"perl/persist.pl", "perl/datadumper.pl", "perl/autoexec.pl", "perl/tbooleqn.pl",
+  for (const char* name : {"perl/persist.pl", "perl/indirect.pl", "perl/datadumper.pl", "perl/autoexec.pl", "perl/tbooleqn.pl",
                            "perl/tboolvhd.pl", "perl/cmdeqn.pl", "perl/autostat.pl", "perl/EvalPerlExpression.pl",
                            "perl/chroform.pl", "inertialdelay.v", "transportdelay.v", "exactdelay.v"})
     EXPECT_TRUE(IsShippedFile(name)) << name;

@@ -23,6 +23,7 @@
 #include "options/histlist.h"
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
+#include "script/perlhost.h"
 
 namespace {
 
@@ -424,6 +425,8 @@ void TSampleHDLDialog::DialogToSampleData() {
 void TSampleHDLDialog::CmViewHDL() {
   if (!fSample || !SampleHdlViewer()) return;
   DialogToSample();
+  // The script finds the sample by the name it is handed.
+  SetPerlArgumentBuffer(fSample->GetName());
   SetIndirectPerlSub("ViewSampleHDL");
   SampleHdlViewer()(*fSample);
 }

@@ -478,6 +478,8 @@ void TSourceEdit::EvLButtonDown(const QPoint& point) {
 
 void TSourceEdit::UpdateDateAndTimeInfo() {
   fFileTime = QFileInfo(QString::fromStdString(FileName)).lastModified();
+  // Read, written or renamed: the file to watch may be another one.
+  if (GetEditList()->Contains(this)) GetEditList()->WatchFiles();
 }
 
 bool TSourceEdit::IsFileModified() {

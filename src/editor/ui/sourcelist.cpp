@@ -1,6 +1,8 @@
 #include "editor/ui/sourcelist.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <algorithm>
 
 #include "editor/ui/sourceedit.h"
@@ -18,6 +20,25 @@ bool UsingEmacs() {
 }
 
 std::string BaseName(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName().toStdString(); }
+
+// Another program's write to an editor's file brings the check for changed
+// files at once, not only when an editor next takes the focus: Build reads
+// the files from disk, and the editors are to show what it reads.
+QFileSystemWatcher& FileWatcher() {
+  static QFileSystemWatcher* watcher = [] {
+    auto* w = new QFileSystemWatcher;
+    QObject::connect(w, &QFileSystemWatcher::fileChanged, w, [](const QString&) {
+      // A file written by replacing it is no longer watched; the check runs
+      // once the writer is done and watches the new file.
+      QTimer::singleShot(0, [] {
+        CheckSourceWindowsForUpdate();
+        GetEditList()->WatchFiles();
+      });
+    });
+    return w;
+  }();
+  return *watcher;
+}
 
 }  // namespace
 
@@ -100,6 +121,23 @@ void TEditList::Remove(TSourceEdit* editor) {
   if (ExecEditor == editor) ExecEditor = nullptr;
   if (ZoomEditor == editor) ZoomEditor = nullptr;
   fEditors.erase(std::remove(fEditors.begin(), fEditors.end(), editor), fEditors.end());
+  WatchFiles();
+}
+
+void TEditList::WatchFiles() {
+  QStringList wanted;
+  for (const TSourceEdit* e : fEditors)
+    if (!e->GetFileName().empty() && QFileInfo::exists(QString::fromStdString(e->GetFileName())))
+      wanted << QString::fromStdString(e->GetFileName());
+  QFileSystemWatcher& w = FileWatcher();
+  QStringList gone;
+  for (const QString& f : w.files())
+    if (!wanted.contains(f)) gone << f;
+  if (!gone.isEmpty()) w.removePaths(gone);
+  QStringList added;
+  for (const QString& f : wanted)
+    if (!w.files().contains(f)) added << f;
+  if (!added.isEmpty()) w.addPaths(added);
 }
 
 TSourceEdit* TEditList::GetCurrentFocus() const { return FocusFileName.empty() ? nullptr : FileMatch(FocusFileName); }

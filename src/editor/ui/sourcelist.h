@@ -38,6 +38,9 @@ class TEditList : public ISourceEditors {
 
   const std::vector<TSourceEdit*>& Editors() const { return fEditors; }
   bool Contains(const TSourceEdit* editor) const;
+  // Watches the editors' files on disk: a change runs
+  // CheckSourceWindowsForUpdate.  Called whenever an editor's file changes.
+  void WatchFiles();
   bool Empty() const { return fEditors.empty(); }
 
   // ISourceEditors
