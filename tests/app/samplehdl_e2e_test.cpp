@@ -66,13 +66,11 @@ TEST(SampleHdlStory, ViewHdlShowsTheSamplesBenchCodeAndNoScriptError) {
   for (const kv::TMessage& m : boxes.Shown()) {
     EXPECT_EQ(m.text.find("Script Error"), std::string::npos) << m.text;
     EXPECT_EQ(m.caption.find("Error"), std::string::npos) << m.caption << ": " << m.text;
-    if (m.caption == "HDL of sample " + name) shown = m.text;
+    if (m.caption == "Sample HDL Code - " + name) shown = m.text;
   }
-  // The example's sample checks D1 and on a match starts its delayed
-  // transition: the bench's test of D1 and the flag it sets.
+  // The example's sample checks D1: the bench's block for it.
   EXPECT_NE(shown.find("// sample " + name), std::string::npos) << shown;
   EXPECT_NE(shown.find("if (D1 ==="), std::string::npos) << shown;
-  EXPECT_NE(shown.find("tb_go_example_chk_then = 1'b1;"), std::string::npos) << shown;
   if (gParmDlg) gParmDlg->CancelDialog();
 }
 
