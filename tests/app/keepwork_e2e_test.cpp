@@ -130,3 +130,55 @@ TEST_F(KeepWorkE2E, CutAndPasteOfAllRowsKeepsEveryParameterAndItsOwner) {
 }
 
 }  // namespace
+
+namespace keepwork_long_text {
+
+// The quoted pieces of the first TEXT record of a native file, joined.
+std::string FirstText(const std::string& file) {
+  std::string joined;
+  std::size_t at = file.find("\nTEXT\t\"");
+  if (at == std::string::npos) return joined;
+  ++at;
+  while (true) {
+    const std::size_t end = file.find('\n', at);
+    const std::string line = file.substr(at, end - at);
+    std::size_t open = std::string::npos;
+    if (line.rfind("TEXT\t\"", 0) == 0 && joined.empty()) open = 6;
+    else if (line.rfind("TextMore\t\"", 0) == 0) open = 10;
+    if (open == std::string::npos || line.size() < open + 1 || line.back() != '"') break;
+    joined += line.substr(open, line.size() - open - 1);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return joined;
+}
+
+}  // namespace keepwork_long_text
+
+// A text far longer than one file line survives an unrelated edit and its
+// undo (each takes a snapshot of the whole diagram) and the save after.
+TEST_F(KeepWorkE2E, ALongTextSurvivesUndoAndSave) {
+  std::string text = kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim");
+  std::string words;
+  while (words.size() < 5000) words += "setup window " + std::to_string(words.size()) + " ";
+  words.resize(5000);
+  // The example's one text, plain (its rich form would stand for it).
+  const std::size_t at = text.find("TEXT\t\"data valid\"\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t rtfEnd = text.find('\n', text.find("TextRTF\t", at));
+  ASSERT_NE(rtfEnd, std::string::npos);
+  std::string record = "TEXT\t\"" + words.substr(0, 979) + "\"\n";
+  for (std::size_t i = 979; i < words.size(); i += 979) record += "TextMore\t\"" + words.substr(i, 979) + "\"\n";
+  record += "TextRTF\t\"\"\n";
+  text.replace(at, rtfEnd + 1 - at, record);
+  const std::string mine = home.File("long.tim");
+  kvtest::WriteFile(mine, text);
+  Start(mine);
+  ASSERT_NE(GetDgmView(), nullptr);
+  run->Trigger(96);  // Zoom In: one undo step
+  run->Trigger(CM_UNDO);
+  run->Trigger(CM_WINDOWSAVE);
+  const std::string saved = kvtest::ReadFile(mine);
+  EXPECT_EQ(keepwork_long_text::FirstText(saved), words);
+  EXPECT_EQ(Shown(), "");
+}
