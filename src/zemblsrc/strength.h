@@ -23,7 +23,7 @@ constexpr strength_t kHiZ = kHiZPos | kHiZPos << 4;
 // The strength levels (0 high impedance .. 7 supply).
 enum : int { kHighz = 0, kSmall = 1, kMedium = 2, kWeak = 3, kLarge = 4, kPull = 5, kStrong = 6, kSupply = 7 };
 
-// A drive specification: the strength of the 0 and of the 1 a driver
+// A driver's drive strengths: the strength of the 0 and of the 1 a driver
 // gives.
 struct drive_spec {
   int s0 = kStrong;
