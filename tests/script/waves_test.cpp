@@ -169,4 +169,54 @@ TEST_F(Waves, TheLevelBeforeAFirstEventAfterZeroIsKept) {
             "A 0:0 10000:1\n");
 }
 
+
+// Each row's segments from the program's own reading, the one its HDL
+// writers replay: the first level from 0 (an event at 0 lasts no time), an
+// uncertain edge unknown between its two times, every level kept up to the
+// output end and none past it, undriven stretches released on an inout row
+// only, weak levels and values as drawn.  A clock's bound on its events
+// says where the segments stop following it.
+TEST_F(Waves, ARowsSegmentsFollowItUpToTheOutputEnd) {
+  const auto row = [](const char* name, const char* dir, const char* events, const char* extra = "") {
+    return std::string("SIGNAL\t") + name + "\nDIRECTION\t" + dir + "\nRADIX\thex\n" + extra + "PROPS!\n" + events + "!\n\n";
+  };
+  Load(Clock("CLK", 20) +
+       row("LATE", "output", "E0\t1\t7000\t7000\t\t1\t0\tDR\t0\nE1\t0\t30000\t30000\t\t1\t0\tDR\t0\n") +
+       row("PAST", "output",
+           "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t10000\t10000\t\t1\t0\tDR\t0\nE2\t1\t20000\t20000\t\t1\t0\tDR\t0\n"
+           "E3\t0\t45000\t45000\t\t1\t0\tDR\t0\nE4\t1\t60000\t60000\t\t1\t0\tDR\t0\nE5\t0\t80000\t80000\t\t1\t0\tDR\t0\n") +
+       row("UNC", "output",
+           "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t10000\t14000\t\t1\t0\tDR\t0\nE2\t0\t30000\t30000\t\t1\t0\tDR\t0\n") +
+       row("IO", "inout",
+           "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t10000\t10000\t\t0\t0\tDR\t0\nE2\t0\t20000\t20000\t\t1\t0\tDR\t0\n") +
+       row("IN", "input",
+           "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t10000\t10000\t\t0\t0\tDR\t0\nE2\t0\t20000\t20000\t\t1\t0\tDR\t0\n") +
+       row("WEAK", "output",
+           "E0\tL\t0\t0\t\t1\t0\tDR\t0\nE1\tL\t20000\t20000\t\t1\t0\tDR\t0\nE2\tH\t40000\t40000\t\t1\t0\tDR\t0\n") +
+       row("ADDR", "output",
+           "E0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t10000\t10000\t00\t1\t0\tDR\t0\nE2\tV\t20000\t20000\tA5\t1\t0\tDR\t0\n",
+           "MSB\t7\nLSB\t0\n") +
+       Marker(50000));
+  const std::string all = Perl(
+      "my $it = qor::NewSigObjIterator(qor::GetScrSignals());\n"
+      "while (defined(my $r = $it->PostInc)) {\n"
+      "  for my $most ($r->IsClock ? (0, 3) : (0)) {\n"
+      "    my ($until, @s) = $r->ToSignal->GetSegments($most);\n"
+      "    my @t;\n"
+      "    while (my ($t, $state, $value) = splice(@s, 0, 3)) { push @t, \"$t:$state\" . (length $value ? \":$value\" : ''); }\n"
+      "    out($r->GetName . \" $until \" . join(' ', @t));\n"
+      "  }\n"
+      "}");
+  EXPECT_EQ(all,
+            "CLK 50000 0:0 10000:1 20000:0 30000:1 40000:0\n"
+            "CLK 20000 0:0 10000:1\n"
+            "LATE 50000 0:1 7000:0\n"
+            "PAST 50000 0:1 20000:0 45000:1\n"
+            "UNC 50000 0:1 10000:X 14000:0\n"
+            "IO 50000 0:Z 10000:0\n"
+            "IN 50000 0:1 10000:0\n"
+            "WEAK 50000 0:L 20000:H\n"
+            "ADDR 50000 0:V:00 10000:V:A5\n");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/prop.h"
 #include "io/hdl/hdlhost.h"
 #include "io/hdl/outputtime.h"
+#include "io/hdl/rowwave.h"
 #include "io/hdl/vernames.h"
 #include "model/events/eventiterator.h"
 #include "model/expr/exprobj.h"
@@ -154,26 +155,25 @@ void VERshowSignal(std::ostream& os, TSignal* row) {
 void OutputEventList(std::ostream& os, TSignal* row) {
   const TSignalDeclaration* d = FindSignalDeclaration(MakeLegalVerilogName(row->name));
   const std::string reg = d ? d->GetRegName() : MakeLegalVerilogName(row->name);
-  TEventIterator it = row->GetFirstEventI();
-  if (!it.Valid()) return;
+  TRowWaveOptions options;
+  options.end = gLastOutputTime;
+  options.model = TimingModelOf(GetTimingModel());
+  const TRowWave wave = ReadRowWave(*row, options);
+  if (wave.first.state == '!') return;
   std::string value;
-  if (IsInoutSignal(*row) && !it.IsDriven()) value = AllBits(row, 'Z');
-  else if (it.GetState() == 'V') value = DoMapping(row, row->GetExState(&it, row->GetRadix()));
-  else value = AllBits(row, it.GetState());
+  if (IsInoutSignal(*row) && !wave.first.driven) value = AllBits(row, 'Z');
+  else if (wave.first.state == 'V') value = DoMapping(row, wave.first.value.c_str());
+  else value = AllBits(row, wave.first.state);
   os << "        " << reg << " = " << value << ";\n";
-  const std::string model = GetTimingModel();
   double reached = 0.0;
-  for (; it.Valid(); it.GoNext()) {
-    double lo = it.GetMinTime();
-    double hi = it.GetMaxTime();
-    if (model == "max only") lo = hi;
-    else if (model == "min only") hi = lo;
-    else if (model == "typical") lo = hi = (lo + hi) / 2.0;
+  for (const TWaveEdge& e : wave.edges) {
+    const double lo = e.earliest;
+    const double hi = e.latest;
     if (lo == hi) {
       const double wait = std::max(0.0, lo - reached);
       reached += wait;
       OutputWaitTime(os, wait, lo);
-      PrintEvent(os, row, d, it);
+      PrintEvent(os, row, d, e.level);
       if (lo > gLastOutputTime) break;
     } else {
       double wait = std::max(0.0, lo - reached);
@@ -184,7 +184,7 @@ void OutputEventList(std::ostream& os, TSignal* row) {
       wait = std::max(0.0, hi - lo);
       reached += wait;
       OutputWaitTime(os, wait, hi);
-      PrintEvent(os, row, d, it);
+      PrintEvent(os, row, d, e.level);
       if (hi > gLastOutputTime) break;
     }
   }
@@ -196,10 +196,10 @@ void OutputWaitTime(std::ostream& os, double wait, double abs) {
   os << "\n";
 }
 
-void PrintEvent(std::ostream& os, TSignal* row, const TSignalDeclaration* d, TEventIterator& it) {
+void PrintEvent(std::ostream& os, TSignal* row, const TSignalDeclaration* d, const TWaveLevel& level) {
   std::string value;
-  if (IsInoutSignal(*row) && !it.GetFutureIsDriven()) value = AllBits(row, 'Z');
-  else value = GetVerilogFutureState(row, it);
+  if (IsInoutSignal(*row) && !level.driven) value = AllBits(row, 'Z');
+  else value = GetVerilogState(row, level);
   if (!value.empty() && value[0] == '!') {
     os << "        ;\n";
     return;
@@ -208,11 +208,10 @@ void PrintEvent(std::ostream& os, TSignal* row, const TSignalDeclaration* d, TEv
   os << "        " << (d ? d->GetRegName() : MakeLegalVerilogName(row->name)) << " = " << value << ";\n";
 }
 
-std::string GetVerilogFutureState(TSignal* row, TEventIterator& it, const char*) {
-  const char s = it.GetFutureState();
-  if (s == '!') return "!";
-  if (s == 'V') return DoMapping(row, it.GetFutureExState());
-  return AllBits(row, s);
+std::string GetVerilogState(TSignal* row, const TWaveLevel& level) {
+  if (level.state == '!') return "!";
+  if (level.state == 'V') return DoMapping(row, level.value.c_str());
+  return AllBits(row, level.state);
 }
 
 std::string DoMapping(TSignal* row, const char* value) {

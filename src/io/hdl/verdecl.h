@@ -10,7 +10,7 @@
 
 class TSignal;
 class TSignalObj;
-class TEventIterator;
+struct TWaveLevel;
 
 // One distinct legal top-level name of the model.
 struct TSignalDeclaration {
@@ -58,9 +58,11 @@ void VERshowSignal(std::ostream& os, TSignal* row);
 // The timed assignments of one stimulus row.
 void OutputEventList(std::ostream& os, TSignal* row);
 void OutputWaitTime(std::ostream& os, double wait, double abs);
-void PrintEvent(std::ostream& os, TSignal* row, const TSignalDeclaration* d, TEventIterator& it);
-// The Verilog value of the state the row takes at the cursor's event.
-std::string GetVerilogFutureState(TSignal* row, TEventIterator& it, const char* radix = nullptr);
+// The assignment of one level of the row (an empty statement where the
+// row has no level).
+void PrintEvent(std::ostream& os, TSignal* row, const TSignalDeclaration* d, const TWaveLevel& level);
+// The Verilog value of a level of the row ("!" for none).
+std::string GetVerilogState(TSignal* row, const TWaveLevel& level);
 std::string DoMapping(TSignal* row, const char* value);
 void DefaultVerilogMapping(TSignal* row, const char* value, std::string& out);
 // Port and wire declarations of one row (no writer of the system uses them).

@@ -12,6 +12,7 @@
 #include "io/hdl/hdlhost.h"
 #include "io/hdl/outputtime.h"
 #include "io/hdl/parmorder.h"
+#include "io/hdl/rowwave.h"
 #include "io/hdl/verdecl.h"
 #include "io/hdl/vernames.h"
 #include "io/hdl/vhdlclock.h"
@@ -62,10 +63,12 @@ bool IsDrivenClock(TSignalObj* row) {
          std::strcmp(row->GetDirection(), "input") != 0;
 }
 
-// The value after the cursor's event: "!" when none follows.
-std::string FutureLiteral(TSignal* row, TEventIterator& it) {
-  if (IsInoutSignal(*row) && !it.GetFutureIsDriven()) return ToVHDLVectorStateFromSigObj(row, 'Z');
-  return GetVHDLFutureState(row, it);
+// The literal of a level of the row: "!" for none.
+std::string LevelLiteral(TSignal* row, const TWaveLevel& level) {
+  if (IsInoutSignal(*row) && !level.driven) return ToVHDLVectorStateFromSigObj(row, 'Z');
+  if (level.state == '!') return "!";
+  if (level.state == 'V') return DoVHDLMapping(row, level.value.c_str());
+  return ToVHDLVectorStateFromSigObj(row, level.state);
 }
 
 // The elements of one waveform.  VHDL wants their times strictly
@@ -198,31 +201,31 @@ void VHDLshowSignal(std::ostream& os, TSignal* row) {
 }
 
 void OutputVHDLEventList(std::ostream& os, TSignal* row) {
-  const TSignalDeclaration* d = FindVhdlDeclaration(MakeLegalVhdlName(row->name));
-  (void)d;
-  TEventIterator it = row->GetFirstEventI();
-  if (!it.NotAtHead()) it.GoNext();
-  if (!it.Valid()) {
+  TRowWaveOptions options;
+  options.end = gLastOutputTime;
+  const TRowWave wave = ReadRowWave(*row, options);
+  if (wave.first.state == '!') {
     os << ";\n\n";
     return;
   }
-  // An event carries the state of the segment that ends at it: the state
-  // at the cursor is the value at time 0.
-  if (IsReallyEqual(it.GetMaxTime(), 0.0)) {
-    TEventIterator next = it;
-    next.GoNext();
-    if (next.Valid()) it = next;
+  // An event carries the state of the segment that ends at it: an event at
+  // time 0 closes a level that lasts no time, the one after it holds at 0.
+  std::size_t from = 0;
+  const TWaveLevel* first = &wave.first;
+  if (!wave.edges.empty() && IsReallyEqual(wave.edges[0].latest, 0.0) && wave.edges[0].level.state != '!') {
+    first = &wave.edges[0].level;
+    from = 1;
   }
   std::string initial;
-  if (IsInoutSignal(*row) && !it.IsDriven()) initial = ToVHDLVectorStateFromSigObj(row, 'Z');
-  else if (it.GetState() == 'V') initial = DoVHDLMapping(row, it.GetExStateRaw());
-  else initial = ToVHDLVectorStateFromSigObj(row, it.GetState());
+  if (IsInoutSignal(*row) && !first->driven) initial = ToVHDLVectorStateFromSigObj(row, 'Z');
+  else if (first->state == 'V') initial = DoVHDLMapping(row, first->value.c_str());
+  else initial = ToVHDLVectorStateFromSigObj(row, first->state);
   std::vector<TElement> elements{{initial, 0.0}};
   const std::string unknown = ToVHDLVectorStateFromSigObj(row, 'X');
-  for (; it.Valid(); it.GoNext()) {
-    const double lo = it.GetMinTime();
-    const double hi = it.GetMaxTime();
-    const std::string next = FutureLiteral(row, it);
+  for (std::size_t i = from; i < wave.edges.size(); ++i) {
+    const double lo = wave.edges[i].earliest;
+    const double hi = wave.edges[i].latest;
+    const std::string next = LevelLiteral(row, wave.edges[i].level);
     if (IsReallyEqual(lo, hi)) {
       if (next == "!") break;
       AddElement(elements, next, lo);
@@ -244,7 +247,7 @@ void OutputVHDLEventList(std::ostream& os, TSignal* row) {
 }
 
 bool PrintVHDLEvent(std::ostream& os, TSignal* row, const TSignalDeclaration*, TEventIterator& it) {
-  const std::string value = FutureLiteral(row, it);
+  const std::string value = LevelLiteral(row, FutureLevelAt(it));
   if (value == "!") {
     os << ";\n\n";
     return false;

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "io/hdl/outputtime.h"
+#include "io/hdl/rowwave.h"
+#include "io/hdl/vhdstim.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/bus.h"
 #include "model/signals/naming.h"
@@ -55,6 +58,28 @@ void AddFutureMemberEvent(TSignal* s, const char* states, std::size_t n, std::si
   if (i < n) s->PendingState = states[i];
 }
 
+// The row's segments up to the output end as the built-in writers replay
+// them: first the time up to which they follow the row (the output end, or
+// where a bound on the events taken cut them), then a time, a state and a
+// value (empty unless the state is V) per segment.  A clock's edges never
+// run out: without a bound of the caller's it is taken as far as the
+// stimulus writers list one.
+kvbind::TValues Segments(TSignal* s, double mostEvents) {
+  TRowWaveOptions options;
+  options.end = GetLastOutputTime();
+  if (mostEvents >= 1) options.mostEvents = mostEvents < 1e15 ? static_cast<std::size_t>(mostEvents) : std::size_t{1} << 50;
+  else if (s->IsClock()) options.mostEvents = kMostVhdClockEdges;
+  const TRowWave wave = ReadRowWave(*s, options);
+  kvbind::TValues v;
+  v.Num(wave.cut ? wave.cutFrom : options.end);
+  for (const TWaveSegment& seg : SegmentsOf(*s, wave, options.end)) {
+    v.Num(seg.from);
+    v.Text(std::string(1, seg.state));
+    v.Text(seg.value);
+  }
+  return v;
+}
+
 bool IsInout(TSignalObj* s) {
   const char* d = s->GetDirection();
   return std::strcmp(d, "inout") == 0 || std::strcmp(d, "persistent inout") == 0;
@@ -80,6 +105,7 @@ void Register_TSignalPtr(kvbind::TRegistry& r) {
       .Def("AddCompleteEventNoDup", complete, &AddCompleteEventNoDup)
       .Def("NewFirstEventI", "THIS",
            [](TSignal* s) { return kvbind::NewCursor<TEventIterator>(s->GetFirstEventI()); })
+      .Def("GetSegments", "THIS, mostEvents = 0", &Segments)
       .Def("GetVisibleIPtr", "THIS", [](TSignal* s) { return s->GetVisibleIPtr(); })
       .Def("GetPropList", "THIS", [](TSignal* s) { return &s->Props; })
       .Def("GetNegTolerance", "THIS", [](TSignal* s) { return s->GetNegTolerance(); })

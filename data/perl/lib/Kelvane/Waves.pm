@@ -5,25 +5,16 @@ package Kelvane::Waves;
 use strict;
 use warnings;
 
-# An event carries the state of the segment that ends at it: the value from
-# one event's time to the next is the next event's state.  A transition drawn
-# with uncertainty (earliest and latest time differ) is unknown from its
-# earliest to its latest time.
-sub _changes_of_events {
-    my ($events, $width, $field) = @_;
-    $field //= 2;
+# A row's changes from its segments (qor's GetSegments: time, state,
+# value), the program's own reading of the waveform: the bits of each
+# segment, the weak levels L and H as such when asked for.
+sub _changes_of_segments {
+    my ($row, $segments, $weak) = @_;
     my @changes;
-    return \@changes unless @$events;
-    # An event's state is the level up to it.  The first one at 0 closes a
-    # level that lasts no time; one later on (a clock's offset, a row that
-    # starts late) holds its level from 0.
-    my $from = $events->[0][0] > 0 ? 0 : 1;
-    push @changes, [0, $from == 0 || @$events == 1 ? $events->[0][$field] : $events->[1][$field]];
-    for my $k ($from .. $#$events - 1) {
-        my ($min, $max) = @{$events->[$k]};
-        my $next = $events->[$k + 1][$field];
-        push @changes, [$min, 'x' x $width] if $max > $min;
-        push @changes, [$max, $next];
+    for (my $i = 0; $i + 2 < @$segments; $i += 3) {
+        my ($t, $state, $ex) = @$segments[$i .. $i + 2];
+        my $bits = $weak && ($state eq 'L' || $state eq 'H') ? $state x $row->{width} : state_bits($state, $ex, $row);
+        push @changes, [$t, $bits];
     }
     return _merge(\@changes);
 }
@@ -110,37 +101,6 @@ sub state_bits {
 our $kMostClockEvents = 20000;
 my @cut;
 
-sub _events_of {
-    my ($sig, $row, $end) = @_;
-    my $most = $row->{kind} eq 'clock' ? $kMostClockEvents : undef;
-    my @events;
-    my $e = $sig->NewFirstEventI;
-    while ($e->NotAtTail) {
-        my $min = $e->GetMinTime;
-        # The first event at or past the end still closes the segment that
-        # runs up to the end: its state is the level there.
-        last if defined $end && @events && $events[-1][0] >= $end;
-        if (defined $most && @events >= $most) {
-            # The last event taken only closes its segment: the rows show
-            # the clock's edges up to there.
-            push @cut, [$row->{name}, $events[-1][0]];
-            last;
-        }
-        my $max = $e->GetMaxTime;
-        my $state = $e->GetState;
-        my $ex = $e->GetExStateRaw;
-        # As the program's own writers do: only an inout row is released
-        # where it is not driven.
-        $state = 'Z' if !$e->IsDriven && $row->{dir} eq 'inout';
-        my $bits = state_bits($state, $ex, $row);
-        # The weak levels, for the writers whose language has them.
-        my $weak = $state eq 'L' || $state eq 'H' ? $state x $row->{width} : $bits;
-        push @events, [$min, $max, $bits, $state, $ex, $weak];
-        $e->Inc;
-    }
-    return \@events;
-}
-
 # rows(): every row of the active diagram, in list order.
 sub rows {
     my $end = qor::GetLastOutputTime();
@@ -174,10 +134,11 @@ sub rows {
             $row->{msb} = $row->{width} - 1;
             $row->{lsb} = 0;
         } else {
-            $row->{events} = _events_of($r->ToSignal, $row, $end);
-            $row->{changes} = _changes_of_events($row->{events}, $row->{width});
+            my ($until, @segments) = $r->ToSignal->GetSegments($row->{kind} eq 'clock' ? $kMostClockEvents : 0);
+            push @cut, [$row->{name}, $until] if $until < $end;
+            $row->{changes} = _changes_of_segments($row, \@segments);
             # The same with the weak levels L and H kept.
-            $row->{weak_changes} = _changes_of_events($row->{events}, $row->{width}, 5);
+            $row->{weak_changes} = _changes_of_segments($row, \@segments, 1);
         }
         push @rows, $row;
         $by{$row->{name}} = $row;

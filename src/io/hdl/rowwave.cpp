@@ -1,0 +1,94 @@
+#include "io/hdl/rowwave.h"
+
+#include <algorithm>
+
+#include "model/events/eventiterator.h"
+#include "model/signals/rowkind.h"
+#include "model/signals/tsignal.h"
+
+TTimingModel TimingModelOf(const std::string& text) {
+  if (text == "min only") return TTimingModel::kMinOnly;
+  if (text == "max only") return TTimingModel::kMaxOnly;
+  if (text == "typical") return TTimingModel::kTypical;
+  return TTimingModel::kMinMax;
+}
+
+TWaveLevel LevelAt(const TEventIterator& it) {
+  TWaveLevel level;
+  if (!it.Valid()) return level;
+  level.state = it.GetState();
+  if (level.state == 'V') level.value = it.GetExStateRaw();
+  level.driven = it.IsDriven() != 0;
+  return level;
+}
+
+TWaveLevel FutureLevelAt(TEventIterator& it) {
+  TWaveLevel level;
+  level.state = it.GetFutureState();
+  if (level.state == 'V') level.value = it.GetFutureExState();
+  level.driven = it.GetFutureIsDriven() != 0;
+  return level;
+}
+
+TRowWave ReadRowWave(TSignal& row, const TRowWaveOptions& options) {
+  TRowWave wave;
+  TEventIterator it = row.GetFirstEventI();
+  if (!it.NotAtHead()) it.GoNext();
+  if (!it.Valid()) return wave;
+  wave.first = LevelAt(it);
+  for (std::size_t taken = 1; it.Valid(); it.GoNext(), ++taken) {
+    TWaveLevel level = FutureLevelAt(it);
+    // A clock's edges never run out: past the bound the last event taken
+    // only closes its level.
+    if (options.mostEvents && taken >= options.mostEvents && level.state != '!') {
+      wave.cut = true;
+      wave.cutFrom = it.GetMinTime();
+      break;
+    }
+    double lo = it.GetMinTime();
+    double hi = it.GetMaxTime();
+    switch (options.model) {
+      case TTimingModel::kMaxOnly: lo = hi; break;
+      case TTimingModel::kMinOnly: hi = lo; break;
+      case TTimingModel::kTypical: lo = hi = (lo + hi) / 2.0; break;
+      case TTimingModel::kMinMax: break;
+    }
+    wave.edges.push_back({lo, hi, std::move(level)});
+    if (hi > options.end) break;
+  }
+  return wave;
+}
+
+std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, double end) {
+  std::vector<TWaveSegment> changes;
+  if (wave.first.state == '!') return changes;
+  const bool inout = IsInoutSignal(row);
+  const auto add = [&](double from, const TWaveLevel& level) {
+    if (inout && !level.driven) changes.push_back({from, 'Z', {}});
+    else changes.push_back({from, level.state, level.state == 'V' ? level.value : std::string()});
+  };
+  add(0.0, wave.first);
+  TWaveLevel unknown;
+  unknown.state = 'X';
+  for (const TWaveEdge& e : wave.edges) {
+    // The edge that starts at or past the end only closes the level before it.
+    if (e.earliest >= end) break;
+    if (e.latest > e.earliest) add(e.earliest, unknown);
+    if (e.level.state != '!') add(e.latest, e.level);
+  }
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const TWaveSegment& a, const TWaveSegment& b) { return a.from < b.from; });
+  const auto same = [](const TWaveSegment& a, const TWaveSegment& b) { return a.state == b.state && a.value == b.value; };
+  std::vector<TWaveSegment> out;
+  for (TWaveSegment& c : changes) {
+    if (!out.empty() && out.back().from == c.from) {
+      out.back() = std::move(c);
+      // What the later change at that time leaves may repeat the level before.
+      if (out.size() > 1 && same(out[out.size() - 2], out.back())) out.pop_back();
+      continue;
+    }
+    if (!out.empty() && same(out.back(), c)) continue;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
