@@ -4,7 +4,8 @@
 # the project's diagrams and, during Export Test Bench, opens every diagram
 # of the project, reads its rows, samples, markers and delays and writes the
 # test bench from the project's template.  ProcessDiagram and RebuildProject
-# serve the two hook scripts.  What the program reads back afterwards is
+# serve the two hook scripts; SampleCode gives View HDL ("indirect.pl") a
+# sample's lines of the bench, with or without a project.  What the program reads back afterwards is
 # kept in DiagramCacheList.pm.
 #
 # A bench consists of
@@ -98,6 +99,11 @@ sub ProcessProject {
         # Opening the project: the diagrams are not opened, their names
         # are the macros.
         RegisterMacros(map { { macro => MacroName($_), samples => [] } } @diagramFiles);
+        return;
+    }
+    if (!qor::GetSimulationProject()) {
+        Log("no simulation project is open; no test bench was written.");
+        DiagramCacheList::SetTestBenchResult(undef, "No simulation project is open; no test bench was written.");
         return;
     }
     my ($template) = grep { qor::IsTemplateFile($_) } @files;
@@ -199,12 +205,24 @@ sub RunCommand {
 }
 
 sub ProcessDiagram {
-    my $view = qor::GetDgmView();
-    return unless $view;
-    my $file = $view->GetFileName;
-    return unless defined $file && length $file;
+    my $file = DiagramFile();
+    if (!defined $file) {
+        # An untitled diagram is no file of the project: it has no macro yet.
+        Log("the active diagram has not been saved; its macro is made when it is.");
+        return;
+    }
     RegisterMacros(ReadDiagram($file));
     return;
+}
+
+# The active diagram's file as a path; undef when no diagram is open or it
+# has never been saved.
+sub DiagramFile {
+    my $view = qor::GetDgmView() or return undef;
+    my $name = $view->GetFileName;
+    return undef unless defined $name;
+    my $path = ref $name ? $name->GetFullFileName : $name;
+    return defined $path && length $path ? $path : undef;
 }
 
 sub RebuildProject {
@@ -592,6 +610,65 @@ sub Num {
     return $s eq '-0' ? '0' : $s;
 }
 
+# What the bench writers take: the language, the design under test and the
+# benches to leave alone, the diagrams, the time units, the project's data
+# files and its name ('' without a project: then the bench has no files).
+sub Generation {
+    my ($language, $top, $benches, $diagrams) = @_;
+    my ($btu, $dtu, $scale) = Units();
+    my $project = qor::GetSimulationProject();
+    my $ci = $project ? $project->GetComponentInformation : undef;
+    my $file = $project ? $project->GetProjectFileName : undef;
+    return { language => $language, top => $top, benches => $benches || {}, diagrams => $diagrams, btu => $btu, dtu => $dtu,
+        scale => $scale, files => $ci ? TestBenchData::Associations($ci, $language) : {},
+        project => $file ? BaseName($file->GetFullFileName) : '' };
+}
+
+# The package that writes a bench in the language, loaded.
+sub Writer {
+    my ($language) = @_;
+    my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : $language eq 'vera' ? 'TestBenchVera' : 'TestBenchVerilog';
+    eval "require $writer; 1" or die $@;
+    return $writer;
+}
+
+# The lines a bench in the language (Verilog or VHDL) writes for the sample
+# of the active diagram: its comment line and what follows, up to the next
+# item of the diagram's run.  The diagram need not be saved nor belong to a
+# project; with a project its design and data files name the signals as the
+# project's bench does.  Dies with a message for the user where there is no
+# such code.
+sub SampleCode {
+    my ($name, $language) = @_;
+    die "no diagram is open\n" unless qor::GetScrSignals();
+    my $d = ReadDiagram(DiagramFile() // 'untitled.tim');
+    my ($sample) = grep { $_->{name} eq $name && !$_->{compare} } @{ $d->{samples} };
+    die "the sample $name is on no row of the diagram\n" unless $sample;
+    $d->{samples} = [$sample];
+    $d->{rows} = [ $sample->{row} ];
+    $sample->{row}{sampled} = 1;
+    $d->{$_} = [] for qw(clocks markers delays applied stateInputs parmInputs);
+    delete $d->{sequence};
+    my ($top, $benches) = qor::GetSimulationProject() ? FindTop($language, [ ProjectFiles() ]) : (undef, {});
+    my $g = Generation($language, $top, $benches, [$d]);
+    my $writer = Writer($language);
+    require TestBenchCommon;
+    my $c = TestBenchCommon::Prepare($g, $language eq 'vhdl' ? sub { TestBenchVhdl::Literal(@_) } : \&TestBenchVerilog::Literal);
+    my ($cd) = @{ $c->{diagrams} };
+    my @lines = $language eq 'vhdl' ? TestBenchVhdl::DiagramProcess($g, $c, $cd) : TestBenchVerilog::DiagramTasks($g, $c, $cd);
+    my $comment = $language eq 'vhdl' ? '--' : '//';
+    my (@out, $in);
+    for my $l (@lines) {
+        if ($l =~ /^\s*\Q$comment\E sample \Q$name\E\b/) { $in = 1; }
+        elsif ($in && ($l =~ /^\s*(?:#|wait for |end\b|\Q$comment\E )/ && $l !~ /^\s*\Q$comment\E sample \Q$name\E\b/)) { $in = 0; }
+        push @out, $l if $in;
+    }
+    die "no code is written for the sample $name\n" unless @out;
+    my ($indent) = $out[0] =~ /^(\s*)/;
+    s/^\Q$indent\E// for @out;
+    return join("\n", @out) . "\n";
+}
+
 sub WriteBench {
     my ($template, $language, $files, $diagrams) = @_;
     my $text = TestBenchData::Slurp($template);
@@ -600,12 +677,8 @@ sub WriteBench {
     # instantiates nothing.
     my ($top, $benches) = $language eq 'vera' ? (undef, {}) : FindTop($language, $files);
     Log("no top module was found in the project's sources; the bench drives its own signals only.") unless $top || $language eq 'vera';
-    my ($btu, $dtu, $scale) = Units();
-    my $ci = qor::GetSimulationProject()->GetComponentInformation;
-    my $g = { language => $language, top => $top, benches => $benches, diagrams => $diagrams, btu => $btu, dtu => $dtu, scale => $scale,
-        files => TestBenchData::Associations($ci, $language) };
-    my $writer = $language eq 'vhdl' ? 'TestBenchVhdl' : $language eq 'vera' ? 'TestBenchVera' : 'TestBenchVerilog';
-    eval "require $writer; 1" or die $@;
+    my $g = Generation($language, $top, $benches, $diagrams);
+    my $writer = Writer($language);
     my %sections = $writer->can('Sections')->($g, $text);
     # The VHDL bench reads and writes its data files with textio.
     $text =~ s/^(\s*use\s+ieee\.std_logic_1164\.all\s*;[^\n]*\n)/$1use std.textio.all;\n/mi
@@ -635,7 +708,8 @@ sub WriteBench {
     }
     my $ext = $language eq 'vhdl' ? '.vhd' : $language eq 'vera' ? '.vr' : '.v';
     my $dir = $template =~ m{^(.*)/} ? $1 : '.';
-    my $name = BaseName(qor::GetSimulationProject()->GetProjectFileName->GetFullFileName);
+    my $name = $g->{project};
+    die "no simulation project is open\n" unless length $name;
     my $bench = "$dir/${name}_tb$ext";
     $bench = "$dir/${name}_tb_out$ext" if $bench eq $template;
     # A file of that name that this generator did not write is the user's:

@@ -274,7 +274,7 @@ sub Sections {
     $s{DIAGRAMS} = join "\n", @t;
     # The macro palette passes the project's name as the first argument of
     # a VHDL macro: the bench knows it as a constant.
-    my $project = TestBenchGenerator::BaseName(qor::GetSimulationProject()->GetProjectFileName->GetFullFileName);
+    my $project = $g->{project} // '';
     my $argument = "\"" . Str($project) . "\"";
     if ($project =~ /^[A-Za-z][A-Za-z0-9_]*$/ && $project !~ /_$|__/ && !grep { lc $_->{name} eq lc $project } @{ $c->{signals} }) {
         $s{DIAGRAMS} = "    constant $project : string := \"$project\";\n$s{DIAGRAMS}";
