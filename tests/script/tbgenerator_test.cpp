@@ -69,7 +69,7 @@ TEST_F(TbGenerator, TheDiagramHookRegistersTheMacroOfTheSavedDiagramsFile) {
 // project, for a saved diagram and an untitled one; a sample the diagram
 // does not hold is named in the message.
 TEST_F(TbGenerator, TheSampleViewWorksWithoutAProject) {
-  for (const std::string file : {fFile, std::string()}) {
+  for (const std::string& file : {fFile, std::string()}) {
     fWindow.file = file;
     const std::string shown = Perl(
         "my ($s) = @{ TestBenchGenerator::ReadDiagram('x.tim')->{samples} };\n"
