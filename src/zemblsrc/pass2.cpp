@@ -176,9 +176,14 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance) {
     } else {
       tree_node* value = port;
       if (inout && is_net_code(port->code)) {
-        tree_node* twin = copy_node(port);
-        DECL_REDIRECT(port) = twin;
-        DECL_REDIRECT(twin) = port;
+        // A port listed twice is connected twice: both connections read
+        // the one twin it has.
+        tree_node* twin = DECL_REDIRECT(port);
+        if (!twin || DECL_REDIRECT(twin) != port) {
+          twin = copy_node(port);
+          DECL_REDIRECT(port) = twin;
+          DECL_REDIRECT(twin) = port;
+        }
         value = twin;
       }
       tree_node* target = port_source(conn);
