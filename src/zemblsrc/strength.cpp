@@ -107,6 +107,10 @@ int tristate_side(tree_node* source) {
   if (!t || t->code != TREE_LIST || !TREE_VALUE(t) || TREE_VALUE(t)->code != GATE_INSTANCE) return -1;
   tree_node* g = TREE_VALUE(t);
   const int kind = g->type;
+  // A CMOS switch gives x from known data only while it may or may not
+  // conduct.
+  if ((kind == GATE_CMOS_TYPE || kind == GATE_RCMOS_TYPE) && GATE_INPUTS(g))
+    return TERMINAL_VALUE(GATE_INPUTS(g)) < Z ? TERMINAL_VALUE(GATE_INPUTS(g)) : -1;
   if (kind < GATE_BUFIF0_TYPE || kind > GATE_RPMOS_TYPE) return -1;
   tree_node* data = GATE_INPUTS(g);
   tree_node* control = data ? data->chain : nullptr;
@@ -116,6 +120,84 @@ int tristate_side(tree_node* source) {
   if (v >= Z) return -1;
   if (kind == GATE_NOTIF0_TYPE || kind == GATE_NOTIF1_TYPE) v ^= 1;
   return v;
+}
+
+// Strength reduction through switches: a plain switch passes the
+// strength it is given, supply made strong; a resistive one reduces it a
+// step further (supply and strong to pull, pull to weak, large and weak to
+// medium, medium and small to small).
+int reduced_level(int level, bool resistive) {
+  static constexpr int kResistive[8] = {kHighz, kSmall, kSmall, kMedium, kMedium, kWeak, kPull, kPull};
+  if (resistive) return kResistive[level & 7];
+  return level == kSupply ? kStrong : level;
+}
+
+int reduced_position(int pos, bool resistive) {
+  const int l = reduced_level(level(pos), resistive);
+  return pos < kHiZPos ? kHiZPos - l : pos > kHiZPos ? kHiZPos + l : kHiZPos;
+}
+
+strength_t reduced(strength_t s, bool resistive) {
+  return range(reduced_position(lo_of(s), resistive), reduced_position(hi_of(s), resistive));
+}
+
+// The nets being resolved, outermost first: a loop of switches ends where
+// it comes back to one of them.
+std::vector<tree_node*> gResolving;
+
+void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth);
+
+// What a switch gives a source of one bit, whose value is bit: the
+// strength of what passes it (a net's, or strong for anything else),
+// reduced. False when the source is no switch's.
+bool switched(tree_node* source, int bit, int depth, strength_t* out) {
+  tree_node* t = SOURCE_GATE_TERMINAL(source);
+  if (!t || t->code != TREE_LIST || !TREE_VALUE(t) || TREE_VALUE(t)->code != GATE_INSTANCE) return false;
+  tree_node* g = TREE_VALUE(t);
+  const int kind = g->type;
+  tree_node* from = nullptr;
+  tree_node* leave_out = nullptr;
+  bool resistive = false;
+  switch (kind) {
+    case GATE_RNMOS_TYPE: case GATE_RPMOS_TYPE: case GATE_RCMOS_TYPE: resistive = true; [[fallthrough]];
+    case GATE_NMOS_TYPE: case GATE_PMOS_TYPE: case GATE_CMOS_TYPE:
+      from = GATE_INPUTS(g) ? TERMINAL_EXPR(GATE_INPUTS(g)) : nullptr;
+      break;
+    case GATE_RTRAN_TYPE: case GATE_RTRANIF0_TYPE: case GATE_RTRANIF1_TYPE: resistive = true; [[fallthrough]];
+    case GATE_TRAN_TYPE: case GATE_TRANIF0_TYPE: case GATE_TRANIF1_TYPE: {
+      // Outputs: the sources on the second and on the first net; each
+      // passes the other net without the switch's own source there.
+      tree_node* on_second = GATE_OUTPUTS(g);
+      tree_node* on_first = on_second ? on_second->chain : nullptr;
+      tree_node* first = GATE_INPUTS(g);
+      if (!on_first || !first || !first->chain) return false;
+      const bool second_side = t == on_second;
+      from = TERMINAL_EXPR(second_side ? first : first->chain);
+      leave_out = TERMINAL_EXPR(second_side ? on_first : on_second);
+      break;
+    }
+    default: return false;
+  }
+  if (bit == Z) {
+    *out = kHiZ;
+    return true;
+  }
+  strength_t in = driven(bit, drive_spec{});
+  if (from && from->code == NET_SCALAR_DECL && !(from->flags & TF_NET_SOURCE) && depth < 32 &&
+      std::find(gResolving.begin(), gResolving.end(), from) == gResolving.end()) {
+    strength_t passed = kHiZ;
+    gather(from, false, leave_out, &passed, depth + 1);
+    in = passed;
+  }
+  strength_t r = reduced(in, resistive);
+  // What passed may have changed since the switch drove its value: the
+  // value holds, at the strongest strength that passes.
+  if (strength_value(r) != bit) {
+    const int l = std::max(level(lo_of(r)), level(hi_of(r)));
+    r = driven(bit, drive_spec{l ? l : reduced_level(kStrong, resistive), l ? l : reduced_level(kStrong, resistive)});
+  }
+  *out = r;
+  return true;
 }
 
 // The net a port connection copies into a source, when it copies a whole
@@ -137,11 +219,13 @@ bool has_own_strengths(tree_node* net) {
          t == NET_SUPPLY1_TYPE;
 }
 
-void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth = 0);
-
 // The strengths of a net's drivers together, bit by bit (acc holds the
 // net's width).
 void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth) {
+  gResolving.push_back(net);
+  struct leave {
+    ~leave() { gResolving.pop_back(); }
+  } on_leave;
   const uint32_t width = net->width ? net->width : 1;
   std::fill(acc, acc + width, kHiZ);
   const int type = net->type;
@@ -193,7 +277,8 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
     source_strength(s, &spec);
     for (uint32_t i = 0; i < width; ++i) {
       const int bit = group_bit(v[i / 32], int(i % 32));
-      strength_t d = driven(bit, spec);
+      strength_t d;
+      if (width != 1 || !switched(s, bit, depth, &d)) d = driven(bit, spec);
       if (bit == X) {
         const int side = tristate_side(s);
         if (side == ZERO) d = range(lo_of(d), kHiZPos);
@@ -304,6 +389,11 @@ std::string strength_text(strength_t s) {
   return std::string{digit(lo), digit(hi), 'X'};
 }
 
+void mark_switch_output(tree_node* source) {
+  if (!source || TREE_CODE_CLASS(source->code) != 'd' || !(source->flags & TF_NET_SOURCE)) return;
+  if (tree_node* net = source->chain; net && TREE_CODE_CLASS(net->code) == 'd') DECL_DRIVE(net) |= kStrengthNet;
+}
+
 void set_source_strength(tree_node* source, drive_spec spec) {
   if (!source || TREE_CODE_CLASS(source->code) != 'd' || !(source->flags & TF_NET_SOURCE)) return;
   DECL_DRIVE(source) = (DECL_DRIVE(source) & ~uintptr_t(0x1ff)) | kHasDrive | uintptr_t(spec.s0 & 7) |
@@ -377,7 +467,7 @@ void strength_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group
   const int top = gRNumGroups;
   const uint32_t width = net->width ? net->width : 1;
   std::vector<strength_t> acc(width);
-  gather(net, exclude, leave_out, acc.data());
+  gather(net, exclude, leave_out, acc.data(), 0);
   for (int i = 0; i <= top; ++i) out[i] = group{0, 0};
   for (uint32_t i = 0; i < width; ++i) {
     const int v = strength_value(acc[i]);
@@ -389,7 +479,7 @@ void strength_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group
 void net_strengths(tree_node* net, strength_t* out, uint32_t width) {
   if (!net || !width) return;
   std::vector<strength_t> acc(net->width ? net->width : 1);
-  gather(net, false, nullptr, acc.data());
+  gather(net, false, nullptr, acc.data(), 0);
   for (uint32_t i = 0; i < width; ++i) out[i] = i < acc.size() ? acc[i] : kHiZ;
 }
 

@@ -58,6 +58,9 @@ std::string strength_text(strength_t s);
 void set_source_strength(tree_node* source, drive_spec spec);
 bool source_strength(tree_node* source, drive_spec* spec);
 bool is_strength_net(tree_node* net);
+// The net a switch drives through this source is resolved by strength:
+// switches pass and reduce the strengths they are given.
+void mark_switch_output(tree_node* source);
 // Marks the sources an assignment target writes (a net source, a select
 // of one, a concatenation of those).
 void set_target_strength(tree_node* target, drive_spec spec);
