@@ -535,6 +535,7 @@ void pass3_decl(tree_node* d) {
       // A driver usually shares its net's delay node, whose code lists are
       // then made once, with the net.
       if (DECL_DELAY(d) && (!net || DECL_DELAY(d) != DECL_DELAY(net))) pass3_delay(DECL_DELAY(d));
+      if (!net) set_charge_decay(d, DECL_DELAY(d));
       set_storage(d, malloc_Z(top_group(d->width) + 1), top_group(d->width) + 1);
       // A net declaration's own assignment resolves its net at once, so its
       // driver needs no net marker, unless the net is a collapsed port
@@ -544,7 +545,8 @@ void pass3_decl(tree_node* d) {
       if ((d->flags & TF_NET_SOURCE) && !at_once && DECL_STORAGE(d)) {
         gMarkerInfo.head = gMarkerInfo.tail = nullptr;
         gMarkerInfo.flags = M_NET | M_PERMANENT | ((d->flags & TF_IMMEDIATE) ? uint32_t(M_IMMEDIATE_NET) : 0u);
-        gMarkerInfo.delay = DECL_DELAY(d);
+        gMarkerInfo.delay =
+            net && net->type == NET_TRIREG_TYPE ? trireg_driver_delay(DECL_DELAY(d)) : DECL_DELAY(d);
         BuildMarker(d, &gMarkerInfo);
       }
       break;

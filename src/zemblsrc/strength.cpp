@@ -13,7 +13,9 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/nets.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -219,6 +221,48 @@ bool has_own_strengths(tree_node* net) {
          t == NET_SUPPLY1_TYPE;
 }
 
+// A trireg with a charge decay time (the third of its delays) that holds
+// charge: when that charge decays to x, and the process that resolves the
+// net again then.
+struct charge_hold {
+  tree_node* decay = nullptr;  // the net's delay node
+  bool holding = false;
+  Time64 ends{0, 0};
+  SCB* timer = nullptr;
+};
+std::unordered_map<tree_node*, charge_hold> gCharges;
+// The two-delay copies of trireg delay nodes that their drivers take.
+std::unordered_map<tree_node*, tree_node*> gDriverDelays;
+
+// While nothing drives a trireg its charge holds, from the first full
+// resolution that finds it so until the decay time has passed: then the
+// bits it holds are x. A driver that turns on ends the hold.
+bool charge_decayed(tree_node* net, bool holds, bool full) {
+  if (gCharges.empty()) return false;
+  auto it = gCharges.find(net);
+  if (it == gCharges.end()) return false;
+  charge_hold& c = it->second;
+  if (!full) return c.holding && time64_compare(gCurrentTime, c.ends) >= 0;
+  if (!holds) {
+    c.holding = false;
+    return false;
+  }
+  if (c.holding) return time64_compare(gCurrentTime, c.ends) >= 0;
+  long nbits = 0;
+  const Time64 decay = reg_to_time64(eval_(DELAY_CODES(c.decay, 2), &nbits));
+  c.holding = true;
+  c.ends = time64_add(gCurrentTime, decay);
+  if (decay == TIME64_ZERO) return true;
+  if (!c.timer) {
+    tree_node* scope = gCurrentScope;
+    gCurrentScope = nullptr;
+    c.timer = BuildSCallBack(net, EVENT_LIST);
+    gCurrentScope = scope;
+  }
+  Schedule(decay, c.timer, 0);
+  return false;
+}
+
 // The strengths of a net's drivers together, bit by bit (acc holds the
 // net's width).
 void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth) {
@@ -241,15 +285,24 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
     tree_node* net;
     strength_t* acc;
     uint32_t width;
+    bool full;
     ~charge_keeper() {
       if (net->type != NET_TRIREG_TYPE) return;
       const auto* now = static_cast<const group*>(DECL_STORAGE(net));
       const int level = int(DECL_DRIVE(net) >> kChargeShift & 7);
       const drive_spec charge{level ? level : kMedium, level ? level : kMedium};
+      bool holds = false;
       for (uint32_t i = 0; i < width; ++i)
-        if (acc[i] == kHiZ) acc[i] = driven(now ? group_bit(now[i / 32], int(i % 32)) : X, charge);
+        if (acc[i] == kHiZ) holds = holds || !now || group_bit(now[i / 32], int(i % 32)) < Z;
+      const bool decayed = charge_decayed(net, holds, full);
+      // A trireg holds no z: one never driven holds x.
+      for (uint32_t i = 0; i < width; ++i)
+        if (acc[i] == kHiZ) {
+          const int bit = now && !decayed ? group_bit(now[i / 32], int(i % 32)) : X;
+          acc[i] = driven(bit == Z ? X : bit, charge);
+        }
     }
-  } keep{net, acc, width};
+  } keep{net, acc, width, !exclude && !leave_out};
   for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
     if (s == leave_out) continue;
     if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
@@ -321,7 +374,25 @@ void pull_unconnected_port(tree_node* port, int drive, int line) {
   add_cont_assign_list(source);
 }
 
+void set_charge_decay(tree_node* net, tree_node* delay) {
+  if (net && net->type == NET_TRIREG_TYPE && delay && delay->code == DELAY_EXPR && delay->label == 3 &&
+      DELAY_CODES(delay, 2))
+    gCharges[net].decay = delay;
+}
+
+tree_node* trireg_driver_delay(tree_node* delay) {
+  if (!delay || delay->code != DELAY_EXPR || delay->label != 3) return delay;
+  tree_node*& d = gDriverDelays[delay];
+  if (!d) {
+    d = copy_node(delay);
+    d->label = 2;
+  }
+  return d;
+}
+
 void init_strength() {
+  gCharges.clear();
+  gDriverDelays.clear();
   gUnconnectedDrive = 0;
   gModuleDrives.clear();
   clear_pending_strength();

@@ -85,6 +85,10 @@ void init_strength();
 // A trireg net keeps its value at this charge strength while nothing
 // drives it.
 void set_net_charge(tree_node* net, int level);
+// A trireg's third delay is the time its charge takes to decay to x once
+// nothing drives it; its drivers' changes take the first two.
+void set_charge_decay(tree_node* net, tree_node* delay);
+tree_node* trireg_driver_delay(tree_node* delay);
 
 // Resolves a strength net's value into out (the groups of its width), as
 // the net evaluation would without strengths; exclude and leave_out as
