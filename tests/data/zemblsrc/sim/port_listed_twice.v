@@ -31,5 +31,11 @@ module t;
     #1 $display("%0t w=%b x=%b y=%b z=%b", $time, w, x, y, z);
     r = 1; s = 0; u = 1'bx;
     #1 $display("%0t w=%b x=%b y=%b z=%b", $time, w, x, y, z);
+    r = 1'bz; s = 1'bz;
+    #1 $display("%0t w=%b x=%b y=%b z=%b", $time, w, x, y, z);
+    s = 1;
+    #1 $display("%0t w=%b x=%b y=%b z=%b", $time, w, x, y, z);
+    s = 1'bz;
+    #1 $display("%0t w=%b x=%b y=%b z=%b", $time, w, x, y, z);
   end
 endmodule
