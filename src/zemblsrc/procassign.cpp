@@ -200,6 +200,13 @@ tree_node* WaitAgain(tree_node* s) {
   return advance(s, WaitOnEventAll(reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)), s), nullptr, 0, 1);
 }
 
+// A trace shows the value the statement's own temporary holds.
+void ShowHeld(tree_node* s, tree_node* tmp) {
+  if (!hooks_on() || !TREE_OPERAND(s, 5)) return;
+  eval_1(tmp);
+  store(TREE_OPERAND(s, 5), s);
+}
+
 tree_node* NonblockRepeat(tree_node* s) {
   SCB* r = gReadyList;
   tree_node* lval = TREE_OPERAND(s, 0);
@@ -213,6 +220,7 @@ tree_node* NonblockRepeat(tree_node* s) {
     r->resume = 0;
     // Only a wait on time knows the time it ends at.
     if (w.storing) CatchUp(r);
+    ShowHeld(s, w.tmp);
     eval_1(w.tmp);
     if (hooks_on()) advance(s, s, eval_top(), 1, 0);
     if (lval->code == BIT_REF) StoreToEvaluatedBitRef(w.index, lval, s);
@@ -231,6 +239,7 @@ tree_node* NonblockRepeat(tree_node* s) {
   w.tmp = make_tmp_decl(lval);
   eval_statement_list(s, CODE_SLOT(s, 2));
   store(w.tmp, s);
+  ShowHeld(s, w.tmp);
   if (lval->code == BIT_REF || lval->code == ARRAY_REF) w.index = IndexOf(lval);
   w.left = RepeatCount(s);
   w.storing = w.left == 0;
