@@ -230,6 +230,9 @@ tree_node* build_function_call(tree_node* ident, tree_node* args) {
 tree_node* check_rval(tree_node* ident) {
   if (ident->code != IDENTIFIER_NODE) return ident;
   tree_node* d = binding(ident);
+  // In a port connection a module's name is an implicit net's.
+  if (d && d->code == MODULE_BLOCK && gInInstantiation && !gInSystask && !hierarchical(ident))
+    return make_default_net(ident);
   const char* name = IDENTIFIER_POINTER(ident);
   if (!d) {
     if (hierarchical(ident) || gInSystask) return ident;

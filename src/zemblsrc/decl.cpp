@@ -248,7 +248,8 @@ tree_node* check_reg(tree_node* name) {
 
 tree_node* check_net(tree_node* name) {
   tree_node* d = IDENT_CURRENT_DECL(name);
-  if (!d || d == name) return name;
+  // Modules have a name space of their own: a net may be named like one.
+  if (!d || d == name || d->code == MODULE_BLOCK) return name;
   if (d == gErrorMarkNode) return gErrorMarkNode;
   const char* n = IDENTIFIER_POINTER(name);
   if (!is_port(d)) {

@@ -195,7 +195,9 @@ class Dumper {
         tree_node* timing = TREE_OPERAND(s, 4);
         std::string t = "-";
         if (timing && timing->code == DELAY_STMT) t = "#" + sexpr(TREE_OPERAND(timing, 1));
-        else if (timing && timing->code == EVENT_STMT) t = "@" + list_items(TREE_OPERAND(timing, 1));
+        else if (timing && timing->code == EVENT_STMT)
+          t = (TREE_OPERAND(timing, 0) ? "repeat " + sexpr(TREE_OPERAND(timing, 0)) + " @" : "@") +
+              list_items(TREE_OPERAND(timing, 1));
         line(depth, head + " " + sexpr(TREE_OPERAND(s, 0)) + " = " + t + " " + sexpr(TREE_OPERAND(s, 1)));
         return;
       }

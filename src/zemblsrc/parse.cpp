@@ -805,10 +805,22 @@ tree_node* assignment_rest(tree_node* left) {
     tree_node* d = delay_control();
     if (!d) return nullptr;
     timing = build_stmt(DELAY_STMT, line, left, d);
-  } else if (accept('@')) {
+  } else if (peek() == '@' || peek() == REPEAT) {
     not_in_function();
+    // repeat (count) @event: the count rides in the event control's
+    // otherwise empty statement slot.
+    tree_node* count = nullptr;
+    if (accept(REPEAT)) {
+      require('(');
+      count = expression();
+      require(')');
+      if (!need('@')) return nullptr;
+    } else {
+      shift();
+    }
     timing = event_control();
     if (!timing) return nullptr;
+    TREE_OPERAND(timing, 0) = count;
     event = true;
   } else if (nonblocking) {
     not_in_function();

@@ -19,6 +19,7 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
@@ -149,13 +150,35 @@ tree_node* port_decl_of(tree_node* entry) {
   return p;
 }
 
-void connect_port(tree_node* entry, tree_node* cell, tree_node* instance) {
+// An inout port listed twice joins the nets of both its connections: the
+// port's net passes through its first connection, and a later one of a
+// scalar net is joined to it as a tran would join them, in the module
+// that makes the instance.
+bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
+  tree_node* twin = DECL_REDIRECT(port);
+  if (!parent || !twin || DECL_REDIRECT(twin) != port || port->code != NET_SCALAR_DECL || !conn ||
+      conn->code != NET_SCALAR_DECL || (conn->flags & TF_NET_SOURCE))
+    return false;
+  tree_node* terminals = tree_cons(conn, nullptr, tree_cons(port, nullptr, nullptr));
+  tree_node* g = build_gate_instance(GATE_TRAN_TYPE, TREE_FILE(instance), int(TREE_LINE(instance)), nullptr,
+                                     terminals, nullptr, nullptr);
+  if (g == gErrorMarkNode) return false;
+  g->chain = BLOCK_BODY(parent);
+  BLOCK_BODY(parent) = g;
+  return true;
+}
+
+void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent) {
   tree_node* port = port_decl_of(entry);
   tree_node* conn = TREE_PURPOSE(cell);
   if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
   tree_node* pdecl = root_port_decl(port);
   const uint32_t dirs = (pdecl ? pdecl->flags : port->flags) & (TF_PORT_INPUT | TF_PORT_OUTPUT);
   const bool inout = dirs == (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  if (inout && join_again(port, conn, instance, parent)) {
+    TREE_3RD(cell) = nullptr;
+    return;
+  }
   const bool direct = (conn && is_net_code(conn->code) && conn->code == port->code) || inout;
   TREE_3RD(cell) = nullptr;
   tree_node* pair = nullptr;
@@ -176,9 +199,14 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance) {
     } else {
       tree_node* value = port;
       if (inout && is_net_code(port->code)) {
-        tree_node* twin = copy_node(port);
-        DECL_REDIRECT(port) = twin;
-        DECL_REDIRECT(twin) = port;
+        // A port listed twice is connected twice: both connections read
+        // the one twin it has.
+        tree_node* twin = DECL_REDIRECT(port);
+        if (!twin || DECL_REDIRECT(twin) != port) {
+          twin = copy_node(port);
+          DECL_REDIRECT(port) = twin;
+          DECL_REDIRECT(twin) = port;
+        }
         value = twin;
       }
       tree_node* target = port_source(conn);
@@ -218,7 +246,7 @@ void pull_if_unconnected(tree_node* entry, tree_node* def, tree_node* instance) 
   if (dirs & TF_PORT_INPUT) pull_unconnected_port(port, drive, int(TREE_LINE(instance)));
 }
 
-void connect_ports(tree_node* instance, tree_node* def) {
+void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
   tree_node* conns = INSTANCE_PORTS(instance);
   tree_node* ports = MODULE_PORT_LIST(def);
   if (conns && TREE_VALUE(conns)) {
@@ -230,7 +258,7 @@ void connect_ports(tree_node* instance, tree_node* def) {
       }
       if (e->flags & kConnected) error("More than one connection to a port");
       e->flags |= kConnected;
-      connect_port(e, c, instance);
+      connect_port(e, c, instance, parent);
       if (!TREE_PURPOSE(c)) pull_if_unconnected(e, def, instance);
     }
     for (tree_node* e = ports; e; e = e->chain) {
@@ -242,7 +270,7 @@ void connect_ports(tree_node* instance, tree_node* def) {
   tree_node* c = conns;
   tree_node* e = ports;
   for (; c && e; c = c->chain, e = e->chain) {
-    if (TREE_PURPOSE(c)) connect_port(e, c, instance);
+    if (TREE_PURPOSE(c)) connect_port(e, c, instance, parent);
     else pull_if_unconnected(e, def, instance);
   }
   for (tree_node* rest = e; !c && rest; rest = rest->chain) pull_if_unconnected(rest, def, instance);
@@ -317,7 +345,7 @@ void instantiate(tree_node* block, tree_node* inst) {
     }());
   }
   for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
-  connect_ports(inst, def);
+  connect_ports(inst, def, block);
   if (!(def->flags & TF_ALLOCATED)) {
     set_scope(def);
     elaborate_instances(def);
@@ -530,6 +558,7 @@ void pass3_decl(tree_node* d) {
       // A driver usually shares its net's delay node, whose code lists are
       // then made once, with the net.
       if (DECL_DELAY(d) && (!net || DECL_DELAY(d) != DECL_DELAY(net))) pass3_delay(DECL_DELAY(d));
+      if (!net) set_charge_decay(d, DECL_DELAY(d));
       set_storage(d, malloc_Z(top_group(d->width) + 1), top_group(d->width) + 1);
       // A net declaration's own assignment resolves its net at once, so its
       // driver needs no net marker, unless the net is a collapsed port
@@ -539,7 +568,8 @@ void pass3_decl(tree_node* d) {
       if ((d->flags & TF_NET_SOURCE) && !at_once && DECL_STORAGE(d)) {
         gMarkerInfo.head = gMarkerInfo.tail = nullptr;
         gMarkerInfo.flags = M_NET | M_PERMANENT | ((d->flags & TF_IMMEDIATE) ? uint32_t(M_IMMEDIATE_NET) : 0u);
-        gMarkerInfo.delay = DECL_DELAY(d);
+        gMarkerInfo.delay =
+            net && net->type == NET_TRIREG_TYPE ? trireg_driver_delay(DECL_DELAY(d)) : DECL_DELAY(d);
         BuildMarker(d, &gMarkerInfo);
       }
       break;

@@ -118,6 +118,15 @@ void Sequence(tree_node* first, tree_node* successor) {
 }
 
 // The temporary that holds a value between its evaluation and the store.
+// The count of an intra-assignment repeat (count) @event, into the
+// assignment's free code slot.
+void RepeatCount(tree_node* s) {
+  tree_node* count = TREE_OPERAND(TREE_OPERAND(s, 4), 0);
+  if (!count) return;
+  Code(s, 3) = pass3_expr(count);
+  if (ReadWidth(count, Code(s, 3)) > 32) error("REPEAT expression must be within 32 bits");
+}
+
 void MakeTemp(tree_node* s) {
   tree_node* tmp = make_node(TMP_DECL);
   tmp->chain = TREE_OPERAND(s, 0);
@@ -223,6 +232,7 @@ void Statement(tree_node* s, tree_node* next) {
       pass3_assignment(s);
       MakeTemp(s);
       pass3_event_stmt(TREE_OPERAND(s, 4));
+      RepeatCount(s);
       break;
     case NONBLOCK_DELAY_STMT:
       pass3_assignment(s);
@@ -241,6 +251,7 @@ void Statement(tree_node* s, tree_node* next) {
       gCurrentScope = scope;
       gMarkerInfo.scb = own;
       pass3_event_stmt(TREE_OPERAND(s, 4));
+      RepeatCount(s);
       TREE_SLOT(s, 8).p = own;
       gMarkerInfo.scb = saved;
       break;

@@ -175,8 +175,17 @@ void print_delay_control(tree_node* control) {
 
 void print_timing(tree_node* control) {
   if (!control) return;
-  if (control->code == EVENT_STMT) print_event_control(control);
-  else print_delay_control(control);
+  if (control->code != EVENT_STMT) {
+    print_delay_control(control);
+    return;
+  }
+  // An intra-assignment repeat keeps its count in the event control.
+  if (tree_node* count = TREE_OPERAND(control, 0)) {
+    printf_V("repeat (");
+    print_expr(count);
+    printf_V(") ");
+  }
+  print_event_control(control);
 }
 
 void print_args(tree_node* args) {

@@ -164,10 +164,102 @@ tree_node* NonblockDelay(tree_node* s) {
   return advance(s, s->chain, nullptr, 0, 1);
 }
 
+// An intra-assignment repeat (count) @event: the events each waiting
+// process still waits for. A non-blocking one waits in a process of its
+// own, which also keeps the value and the target's index, and assigns when
+// its last event comes, as a non-blocking @event does; with a count of
+// none it waits #0 (storing), as one without timing does.
+struct repeat_wait {
+  uint32_t left = 0;
+  tree_node* tmp = nullptr;
+  group index{0, 0};
+  bool storing = false;
+};
+std::unordered_map<SCB*, repeat_wait> gRepeatWaits;
+
+bool Repeats(tree_node* s) { return TREE_OPERAND(TREE_OPERAND(s, 4), 0) != nullptr; }
+
+// The number of events to wait for; an unknown count waits for none.
+uint32_t RepeatCount(tree_node* s) {
+  long nbits = 0;
+  const group* g = eval_(CODE_SLOT(s, 3), &nbits);
+  group v = g[0];
+  if (nbits < 32) {
+    v.aval &= gMaskRight1[nbits];
+    v.bval &= gMaskRight1[nbits];
+  }
+  // A negative integer waits for none, as a repeat loop runs none.
+  if (v.bval || (nbits == 32 && (TREE_OPERAND(TREE_OPERAND(s, 4), 0)->flags & TF_INTEGER) && int32_t(v.aval) < 0))
+    return 0;
+  return v.aval;
+}
+
+tree_node* WaitAgain(tree_node* s) {
+  tree_node* control = TREE_OPERAND(s, 4);
+  PrimeEdges(control);
+  return advance(s, WaitOnEventAll(reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)), s), nullptr, 0, 1);
+}
+
+// A trace shows the value the statement's own temporary holds.
+void ShowHeld(tree_node* s, tree_node* tmp) {
+  if (!hooks_on() || !TREE_OPERAND(s, 5)) return;
+  eval_1(tmp);
+  store(TREE_OPERAND(s, 5), s);
+}
+
+tree_node* NonblockRepeat(tree_node* s) {
+  SCB* r = gReadyList;
+  tree_node* lval = TREE_OPERAND(s, 0);
+  auto it = r->resume ? gRepeatWaits.find(r) : gRepeatWaits.end();
+  if (it != gRepeatWaits.end()) {
+    repeat_wait& w = it->second;
+    if (!w.storing && w.left > 1) {
+      --w.left;
+      return WaitAgain(s);
+    }
+    r->resume = 0;
+    // Only a wait on time knows the time it ends at.
+    if (w.storing) CatchUp(r);
+    ShowHeld(s, w.tmp);
+    eval_1(w.tmp);
+    if (hooks_on()) advance(s, s, eval_top(), 1, 0);
+    if (lval->code == BIT_REF) StoreToEvaluatedBitRef(w.index, lval, s);
+    else if (lval->code == ARRAY_REF) StoreToEvaluatedArrayRef(w.index, lval, s);
+    else store(lval, s);
+    free_tmp_decl(w.tmp);
+    gRepeatWaits.erase(it);
+    return dump_current_process();
+  }
+  // Each execution waits apart: a pipeline of them is in flight at once.
+  tree_node* scope = gCurrentScope;
+  gCurrentScope = nullptr;
+  SCB* p = BuildSCallBack(s, EVENT_LIST);
+  gCurrentScope = scope;
+  repeat_wait w;
+  w.tmp = make_tmp_decl(lval);
+  eval_statement_list(s, CODE_SLOT(s, 2));
+  store(w.tmp, s);
+  ShowHeld(s, w.tmp);
+  if (lval->code == BIT_REF || lval->code == ARRAY_REF) w.index = IndexOf(lval);
+  w.left = RepeatCount(s);
+  w.storing = w.left == 0;
+  gRepeatWaits[p] = w;
+  if (w.storing) {
+    Schedule(TIME64_ZERO, p, 0);
+  } else {
+    tree_node* control = TREE_OPERAND(s, 4);
+    PrimeEdges(control);
+    WaitOnEventOther(p, reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)), s);
+  }
+  if (hooks_on()) advance(s, s, nullptr, 1, 1);
+  return advance(s, s->chain, nullptr, 0, 1);
+}
+
 tree_node* BlockingTimed(tree_node* s) {
   SCB* r = gReadyList;
   tree_node* tmp = TREE_OPERAND(s, 5);
   tree_node* control = TREE_OPERAND(s, 4);
+  const bool repeats = s->code == ASSIGN_EVENT_STMT && Repeats(s);
   if (!r->resume) {
     eval(CODE_SLOT(s, 2));
     store(tmp, s);
@@ -178,11 +270,30 @@ tree_node* BlockingTimed(tree_node* s) {
       d = eval_(CODE_SLOT(control, 2), &nbits);
       next = WaitOnTime(reg_to_time64(d), s);
     } else {
+      if (repeats) {
+        const uint32_t n = RepeatCount(s);
+        if (!n) {
+          gRepeatWaits.erase(r);
+          eval(CODE_SLOT(s, 6));
+          if (hooks_on()) advance(s, s, eval_top(), 1, 1);
+          store(TREE_OPERAND(s, 0), s);
+          return advance(s, s->chain);
+        }
+        gRepeatWaits[r].left = n;
+      }
       PrimeEdges(control);
       next = WaitOnEventAll(reinterpret_cast<Marker*>(TREE_OPERAND(control, 2)), s);
     }
     if (hooks_on()) advance(s, s, d, 1, 1);
     return advance(s, next, nullptr, 0, 1);
+  }
+  if (repeats) {
+    auto it = gRepeatWaits.find(r);
+    if (it != gRepeatWaits.end() && it->second.left > 1) {
+      --it->second.left;
+      return WaitAgain(s);
+    }
+    if (it != gRepeatWaits.end()) gRepeatWaits.erase(it);
   }
   r->resume = 0;
   if (s->code == ASSIGN_DELAY_STMT) CatchUp(r);
@@ -193,6 +304,7 @@ tree_node* BlockingTimed(tree_node* s) {
 }
 
 tree_node* NonblockEvent(tree_node* s) {
+  if (Repeats(s)) return NonblockRepeat(s);
   SCB* own = static_cast<SCB*>(TREE_SLOT(s, 8).p);
   SCB* r = gReadyList;
   tree_node* control = TREE_OPERAND(s, 4);
@@ -365,6 +477,7 @@ void init_procassign() {
   for (auto& bucket : gFreeTempsByWidth) bucket.clear();
   gConcatIndexes.clear();
   gReleasedParts.clear();
+  gRepeatWaits.clear();
 }
 
 }  // namespace zembl

@@ -13,7 +13,9 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/nets.h"
+#include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/sched.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -107,6 +109,10 @@ int tristate_side(tree_node* source) {
   if (!t || t->code != TREE_LIST || !TREE_VALUE(t) || TREE_VALUE(t)->code != GATE_INSTANCE) return -1;
   tree_node* g = TREE_VALUE(t);
   const int kind = g->type;
+  // A CMOS switch gives x from known data only while it may or may not
+  // conduct.
+  if ((kind == GATE_CMOS_TYPE || kind == GATE_RCMOS_TYPE) && GATE_INPUTS(g))
+    return TERMINAL_VALUE(GATE_INPUTS(g)) < Z ? TERMINAL_VALUE(GATE_INPUTS(g)) : -1;
   if (kind < GATE_BUFIF0_TYPE || kind > GATE_RPMOS_TYPE) return -1;
   tree_node* data = GATE_INPUTS(g);
   tree_node* control = data ? data->chain : nullptr;
@@ -116,6 +122,84 @@ int tristate_side(tree_node* source) {
   if (v >= Z) return -1;
   if (kind == GATE_NOTIF0_TYPE || kind == GATE_NOTIF1_TYPE) v ^= 1;
   return v;
+}
+
+// Strength reduction through switches: a plain switch passes the
+// strength it is given, supply made strong; a resistive one reduces it a
+// step further (supply and strong to pull, pull to weak, large and weak to
+// medium, medium and small to small).
+int reduced_level(int level, bool resistive) {
+  static constexpr int kResistive[8] = {kHighz, kSmall, kSmall, kMedium, kMedium, kWeak, kPull, kPull};
+  if (resistive) return kResistive[level & 7];
+  return level == kSupply ? kStrong : level;
+}
+
+int reduced_position(int pos, bool resistive) {
+  const int l = reduced_level(level(pos), resistive);
+  return pos < kHiZPos ? kHiZPos - l : pos > kHiZPos ? kHiZPos + l : kHiZPos;
+}
+
+strength_t reduced(strength_t s, bool resistive) {
+  return range(reduced_position(lo_of(s), resistive), reduced_position(hi_of(s), resistive));
+}
+
+// The nets being resolved, outermost first: a loop of switches ends where
+// it comes back to one of them.
+std::vector<tree_node*> gResolving;
+
+void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth);
+
+// What a switch gives a source of one bit, whose value is bit: the
+// strength of what passes it (a net's, or strong for anything else),
+// reduced. False when the source is no switch's.
+bool switched(tree_node* source, int bit, int depth, strength_t* out) {
+  tree_node* t = SOURCE_GATE_TERMINAL(source);
+  if (!t || t->code != TREE_LIST || !TREE_VALUE(t) || TREE_VALUE(t)->code != GATE_INSTANCE) return false;
+  tree_node* g = TREE_VALUE(t);
+  const int kind = g->type;
+  tree_node* from = nullptr;
+  tree_node* leave_out = nullptr;
+  bool resistive = false;
+  switch (kind) {
+    case GATE_RNMOS_TYPE: case GATE_RPMOS_TYPE: case GATE_RCMOS_TYPE: resistive = true; [[fallthrough]];
+    case GATE_NMOS_TYPE: case GATE_PMOS_TYPE: case GATE_CMOS_TYPE:
+      from = GATE_INPUTS(g) ? TERMINAL_EXPR(GATE_INPUTS(g)) : nullptr;
+      break;
+    case GATE_RTRAN_TYPE: case GATE_RTRANIF0_TYPE: case GATE_RTRANIF1_TYPE: resistive = true; [[fallthrough]];
+    case GATE_TRAN_TYPE: case GATE_TRANIF0_TYPE: case GATE_TRANIF1_TYPE: {
+      // Outputs: the sources on the second and on the first net; each
+      // passes the other net without the switch's own source there.
+      tree_node* on_second = GATE_OUTPUTS(g);
+      tree_node* on_first = on_second ? on_second->chain : nullptr;
+      tree_node* first = GATE_INPUTS(g);
+      if (!on_first || !first || !first->chain) return false;
+      const bool second_side = t == on_second;
+      from = TERMINAL_EXPR(second_side ? first : first->chain);
+      leave_out = TERMINAL_EXPR(second_side ? on_first : on_second);
+      break;
+    }
+    default: return false;
+  }
+  if (bit == Z) {
+    *out = kHiZ;
+    return true;
+  }
+  strength_t in = driven(bit, drive_spec{});
+  if (from && from->code == NET_SCALAR_DECL && !(from->flags & TF_NET_SOURCE) && depth < 32 &&
+      std::find(gResolving.begin(), gResolving.end(), from) == gResolving.end()) {
+    strength_t passed = kHiZ;
+    gather(from, false, leave_out, &passed, depth + 1);
+    in = passed;
+  }
+  strength_t r = reduced(in, resistive);
+  // What passed may have changed since the switch drove its value: the
+  // value holds, at the strongest strength that passes.
+  if (strength_value(r) != bit) {
+    const int l = std::max(level(lo_of(r)), level(hi_of(r)));
+    r = driven(bit, drive_spec{l ? l : reduced_level(kStrong, resistive), l ? l : reduced_level(kStrong, resistive)});
+  }
+  *out = r;
+  return true;
 }
 
 // The net a port connection copies into a source, when it copies a whole
@@ -137,11 +221,55 @@ bool has_own_strengths(tree_node* net) {
          t == NET_SUPPLY1_TYPE;
 }
 
-void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth = 0);
+// A trireg with a charge decay time (the third of its delays) that holds
+// charge: when that charge decays to x, and the process that resolves the
+// net again then.
+struct charge_hold {
+  tree_node* decay = nullptr;  // the net's delay node
+  bool holding = false;
+  Time64 ends{0, 0};
+  SCB* timer = nullptr;
+};
+std::unordered_map<tree_node*, charge_hold> gCharges;
+// The two-delay copies of trireg delay nodes that their drivers take.
+std::unordered_map<tree_node*, tree_node*> gDriverDelays;
+
+// While nothing drives a trireg its charge holds, from the first full
+// resolution that finds it so until the decay time has passed: then the
+// bits it holds are x. A driver that turns on ends the hold.
+bool charge_decayed(tree_node* net, bool holds, bool full) {
+  if (gCharges.empty()) return false;
+  auto it = gCharges.find(net);
+  if (it == gCharges.end()) return false;
+  charge_hold& c = it->second;
+  if (!full) return c.holding && time64_compare(gCurrentTime, c.ends) >= 0;
+  if (!holds) {
+    c.holding = false;
+    return false;
+  }
+  if (c.holding) return time64_compare(gCurrentTime, c.ends) >= 0;
+  long nbits = 0;
+  const Time64 decay = reg_to_time64(eval_(DELAY_CODES(c.decay, 2), &nbits));
+  c.holding = true;
+  c.ends = time64_add(gCurrentTime, decay);
+  if (decay == TIME64_ZERO) return true;
+  if (!c.timer) {
+    tree_node* scope = gCurrentScope;
+    gCurrentScope = nullptr;
+    c.timer = BuildSCallBack(net, EVENT_LIST);
+    gCurrentScope = scope;
+  }
+  Schedule(decay, c.timer, 0);
+  return false;
+}
 
 // The strengths of a net's drivers together, bit by bit (acc holds the
 // net's width).
 void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth) {
+  gResolving.push_back(net);
+  struct leave {
+    ~leave() { gResolving.pop_back(); }
+  } on_leave;
   const uint32_t width = net->width ? net->width : 1;
   std::fill(acc, acc + width, kHiZ);
   const int type = net->type;
@@ -157,15 +285,24 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
     tree_node* net;
     strength_t* acc;
     uint32_t width;
+    bool full;
     ~charge_keeper() {
       if (net->type != NET_TRIREG_TYPE) return;
       const auto* now = static_cast<const group*>(DECL_STORAGE(net));
       const int level = int(DECL_DRIVE(net) >> kChargeShift & 7);
       const drive_spec charge{level ? level : kMedium, level ? level : kMedium};
+      bool holds = false;
       for (uint32_t i = 0; i < width; ++i)
-        if (acc[i] == kHiZ) acc[i] = driven(now ? group_bit(now[i / 32], int(i % 32)) : X, charge);
+        if (acc[i] == kHiZ) holds = holds || !now || group_bit(now[i / 32], int(i % 32)) < Z;
+      const bool decayed = charge_decayed(net, holds, full);
+      // A trireg holds no z: one never driven holds x.
+      for (uint32_t i = 0; i < width; ++i)
+        if (acc[i] == kHiZ) {
+          const int bit = now && !decayed ? group_bit(now[i / 32], int(i % 32)) : X;
+          acc[i] = driven(bit == Z ? X : bit, charge);
+        }
     }
-  } keep{net, acc, width};
+  } keep{net, acc, width, !exclude && !leave_out};
   for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
     if (s == leave_out) continue;
     if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
@@ -193,7 +330,8 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
     source_strength(s, &spec);
     for (uint32_t i = 0; i < width; ++i) {
       const int bit = group_bit(v[i / 32], int(i % 32));
-      strength_t d = driven(bit, spec);
+      strength_t d;
+      if (width != 1 || !switched(s, bit, depth, &d)) d = driven(bit, spec);
       if (bit == X) {
         const int side = tristate_side(s);
         if (side == ZERO) d = range(lo_of(d), kHiZPos);
@@ -236,7 +374,25 @@ void pull_unconnected_port(tree_node* port, int drive, int line) {
   add_cont_assign_list(source);
 }
 
+void set_charge_decay(tree_node* net, tree_node* delay) {
+  if (net && net->type == NET_TRIREG_TYPE && delay && delay->code == DELAY_EXPR && delay->label == 3 &&
+      DELAY_CODES(delay, 2))
+    gCharges[net].decay = delay;
+}
+
+tree_node* trireg_driver_delay(tree_node* delay) {
+  if (!delay || delay->code != DELAY_EXPR || delay->label != 3) return delay;
+  tree_node*& d = gDriverDelays[delay];
+  if (!d) {
+    d = copy_node(delay);
+    d->label = 2;
+  }
+  return d;
+}
+
 void init_strength() {
+  gCharges.clear();
+  gDriverDelays.clear();
   gUnconnectedDrive = 0;
   gModuleDrives.clear();
   clear_pending_strength();
@@ -302,6 +458,11 @@ std::string strength_text(strength_t s) {
   if (lo > kHiZPos) return std::string{digit(hi), digit(lo), '1'};
   if (level(lo) == level(hi)) return std::string(kMnemonic[level(lo)]) + 'X';
   return std::string{digit(lo), digit(hi), 'X'};
+}
+
+void mark_switch_output(tree_node* source) {
+  if (!source || TREE_CODE_CLASS(source->code) != 'd' || !(source->flags & TF_NET_SOURCE)) return;
+  if (tree_node* net = source->chain; net && TREE_CODE_CLASS(net->code) == 'd') DECL_DRIVE(net) |= kStrengthNet;
 }
 
 void set_source_strength(tree_node* source, drive_spec spec) {
@@ -377,7 +538,7 @@ void strength_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group
   const int top = gRNumGroups;
   const uint32_t width = net->width ? net->width : 1;
   std::vector<strength_t> acc(width);
-  gather(net, exclude, leave_out, acc.data());
+  gather(net, exclude, leave_out, acc.data(), 0);
   for (int i = 0; i <= top; ++i) out[i] = group{0, 0};
   for (uint32_t i = 0; i < width; ++i) {
     const int v = strength_value(acc[i]);
@@ -389,7 +550,7 @@ void strength_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group
 void net_strengths(tree_node* net, strength_t* out, uint32_t width) {
   if (!net || !width) return;
   std::vector<strength_t> acc(net->width ? net->width : 1);
-  gather(net, false, nullptr, acc.data());
+  gather(net, false, nullptr, acc.data(), 0);
   for (uint32_t i = 0; i < width; ++i) out[i] = i < acc.size() ? acc[i] : kHiZ;
 }
 

@@ -58,6 +58,9 @@ std::string strength_text(strength_t s);
 void set_source_strength(tree_node* source, drive_spec spec);
 bool source_strength(tree_node* source, drive_spec* spec);
 bool is_strength_net(tree_node* net);
+// The net a switch drives through this source is resolved by strength:
+// switches pass and reduce the strengths they are given.
+void mark_switch_output(tree_node* source);
 // Marks the sources an assignment target writes (a net source, a select
 // of one, a concatenation of those).
 void set_target_strength(tree_node* target, drive_spec spec);
@@ -82,6 +85,10 @@ void init_strength();
 // A trireg net keeps its value at this charge strength while nothing
 // drives it.
 void set_net_charge(tree_node* net, int level);
+// A trireg's third delay is the time its charge takes to decay to x once
+// nothing drives it; its drivers' changes take the first two.
+void set_charge_decay(tree_node* net, tree_node* delay);
+tree_node* trireg_driver_delay(tree_node* delay);
 
 // Resolves a strength net's value into out (the groups of its width), as
 // the net evaluation would without strengths; exclude and leave_out as

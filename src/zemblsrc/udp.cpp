@@ -64,6 +64,7 @@ struct Expansion {
   long line;
   int edge = -1;       // the input whose edge the row gives, for edge rows
   int edge_after = 0;  // that input's value after the edge, as expanded
+  bool overlap = false;  // the row gives again an output an earlier row gave
 };
 
 void write_fields(Expansion& e, long index) {
@@ -84,7 +85,9 @@ void write_fields(Expansion& e, long index) {
     if (have == kUnset) byte = uint8_t((byte & ~(3u << (2 * f))) | (out << (2 * f)));
     // An edge to the value it starts from, such as the 0 to 0 inside (0?)
     // and (?0), is no transition: two rows meeting only there agree.
-    else if (have != out && !(e.edge >= 0 && int(f) == e.edge_after)) conflict = true;
+    else if (e.edge >= 0 && int(f) == e.edge_after) continue;
+    else if (have != out) conflict = true;
+    else if (e.level || !level_set) e.overlap = true;
   }
   if (!conflict || e.reported) return;
   if (!e.level && level_set) return;  // a level row has the say over an edge row
@@ -147,19 +150,30 @@ void set_udp_table_entry(uint8_t* table, const char* text, int digits, unsigned 
   expand(e, 0, 0, 1);
 }
 
+namespace {
+// Rows that agree where they overlap are legal but often a slip: warned,
+// as rows that disagree are refused.
+void expand_row(Expansion& e) {
+  expand(e, 0, 0, 1);
+  if (e.report && e.overlap && !e.reported)
+    warning_with_file_and_line(e.file, e.line, "%s table entry overlaps an earlier one with the same output",
+                               e.level ? "level vs level" : "edge vs edge");
+}
+}  // namespace
+
 void fill_udp_table(uint8_t* table, int k, int digits, tree_node* rows) {
   for (tree_node* r = rows; r; r = r->chain) {
     if (!(r->flags & kUdpRowChecked)) continue;
     if (is_edge_string(r, nullptr)) continue;
     Expansion e{table, UDP_STRING_TEXT(r), digits, 0xf, true, k == 0, false, 0, UDP_STRING_FILE(r), UDP_STRING_LINE(r)};
-    expand(e, 0, 0, 1);
+    expand_row(e);
   }
   for (tree_node* r = rows; r; r = r->chain) {
     int edge = -1;
     if (!(r->flags & kUdpRowChecked) || !is_edge_string(r, &edge) || edge != k) continue;
     Expansion e{table, UDP_STRING_TEXT(r), digits, edge_mask_of(UDP_STRING_TEXT(r)[2 * k]), false, true, false, 0,
                 UDP_STRING_FILE(r), UDP_STRING_LINE(r), k};
-    expand(e, 0, 0, 1);
+    expand_row(e);
   }
   const long n = int_power(3, digits);
   for (long i = 0; i < n; ++i) {

@@ -376,6 +376,7 @@ TEST_F(GateTest, MinusKeepsTheStateOnAnEdge) {
 struct TableMessageCase {
   const char* source;
   std::vector<std::string> errors;
+  std::vector<std::string> warnings = {};
 };
 
 TEST_F(GateTest, DefinitionsAndConflictsAreReported) {
@@ -409,13 +410,27 @@ TEST_F(GateTest, DefinitionsAndConflictsAreReported) {
        {"Only one edge specification is allowed per table entry"}},
       {"primitive p(q, a); output q; input a; table 0 : ?; 1 : b; endtable endprimitive\n",
        {"illegal character in output portion of table", "illegal character in output portion of table"}},
+      // Rows that agree where they overlap are warned about once each, and
+      // an edge row under a level row is no overlap.
+      {"primitive p(q, a, b); output q; input a, b; table 0 ? : 0; ? 0 : 0; 0 0 : 0; 1 1 : 1; endtable endprimitive\n",
+       {},
+       {"level vs level table entry overlaps an earlier one with the same output",
+        "level vs level table entry overlaps an earlier one with the same output"}},
+      {"primitive p(q, c, d); output q; reg q; input c, d;\n"
+       "table r 0 : ? : 0; (01) ? : 0 : 0; 1 1 : ? : 1; (?1) 1 : ? : 1; endtable endprimitive\n",
+       {},
+       {"edge vs edge table entry overlaps an earlier one with the same output"}},
+      {"primitive p(q, a, b); output q; input a, b; table 0 ? : 0; ? 0 : 1; endtable endprimitive\n",
+       {"level vs level table entry conflict"}},
   };
   for (const auto& c : cases) {
     if (!*c.source) continue;
     SetUp();
     client.errors.clear();
+    client.warnings.clear();
     Primitive(c.source);
     EXPECT_EQ(Errors(), c.errors) << c.source;
+    EXPECT_EQ(Warnings(), c.warnings) << c.source;
   }
   // Port limits: 10 inputs combinational, 9 sequential.
   const struct { int inputs; bool seq; bool ok; } limits[] = {{10, false, true}, {11, false, false},

@@ -293,7 +293,6 @@ TEST_F(ParseTest, CorpusAcceptedAndRefusedAsIcarus) {
       {"bad_task_in_function.v", "a function may not enable a task"},
       {"bad_udp_edge_in_comb.v", "a combinational primitive's table has no edges"},
       {"bad_udp_two_edges.v", "a table row holds at most one edge"},
-      {"decl_net_named_like_module.v", "a net may not take a name bound in any scope, module names included"},
       {"stmt_null_alone.v", "a sequential block holds statements, and ';' alone is none"},
       {"decl_wire_delay.v", "Icarus does not support delays on net declarations"},
       {"decl_wire_delay3.v", "Icarus does not support delays on net declarations"},

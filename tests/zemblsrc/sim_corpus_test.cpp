@@ -3,7 +3,9 @@
 // engine's scheduling rules give another, equally legal output, the program
 // is listed in differences.txt with the reason and the engine's output is
 // kept beside it (<name>.out); vvp must still disagree with that file, so a
-// listing never outlives its cause.
+// listing never outlives its cause. A program of a construct Icarus does
+// not take is listed in standard.txt: its <name>.out is what the standard
+// gives, and iverilog must still refuse it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -72,6 +74,7 @@ std::set<std::string> ListFile(const std::string& name) {
 
 struct TResult {
   std::string name, icarus, engine, problem;
+  bool icarus_refuses = false;
 };
 
 // vvp's own warnings (a $readmem range, say) go to its standard output.
@@ -83,7 +86,7 @@ std::string IcarusOutput(const std::string& text) {
   return out;
 }
 
-TResult RunOne(const std::string& name, const std::string& drelcmd) {
+TResult RunOne(const std::string& name, const std::string& drelcmd, bool standard_only) {
   TResult r{name, "", "", ""};
   kvtest::TTempDir dir;
   const std::string src = Dir() + "/" + name + ".v";
@@ -97,17 +100,21 @@ TResult RunOne(const std::string& name, const std::string& drelcmd) {
   }
   auto c = kv::RunProcess({"iverilog", "-g1995", "-o", dir.File("a.vvp"), src}, 60000, dir.File("c.out"),
                           dir.File("c.err"));
-  if (c.exitCode != 0) {
-    r.problem = "iverilog rejects it: " + kvtest::ReadFile(dir.File("c.err"));
-    return r;
+  if (standard_only) {
+    r.icarus_refuses = c.exitCode != 0;
+  } else {
+    if (c.exitCode != 0) {
+      r.problem = "iverilog rejects it: " + kvtest::ReadFile(dir.File("c.err"));
+      return r;
+    }
+    auto v = kv::RunProcess({"env", "-C", dir.Path(), "vvp", "-n", dir.File("a.vvp")}, 60000, dir.File("v.out"),
+                            dir.File("v.err"));
+    if (v.exitCode != 0 || v.timedOut) {
+      r.problem = "vvp fails on it";
+      return r;
+    }
+    r.icarus = IcarusOutput(kvtest::ReadFile(dir.File("v.out")));
   }
-  auto v = kv::RunProcess({"env", "-C", dir.Path(), "vvp", "-n", dir.File("a.vvp")}, 60000, dir.File("v.out"),
-                          dir.File("v.err"));
-  if (v.exitCode != 0 || v.timedOut) {
-    r.problem = "vvp fails on it";
-    return r;
-  }
-  r.icarus = IcarusOutput(kvtest::ReadFile(dir.File("v.out")));
   // No engine fault may end or hang the test: drelcmd runs apart, bounded.
   auto e = kv::RunProcess({"env", "-C", dir.Path(), drelcmd, "-l", "nolog", src}, 60000, dir.File("e.out"),
                           dir.File("e.err"));
@@ -129,7 +136,7 @@ std::vector<std::string> Programs() {
 TEST(SimCorpus, HoldsTheProgramsItLists) {
   const auto names = Programs();
   EXPECT_GE(names.size(), 150u);
-  for (const char* list : {"differences.txt", "pending.txt"})
+  for (const char* list : {"differences.txt", "pending.txt", "standard.txt"})
     for (const auto& d : ListFile(list))
       EXPECT_TRUE(std::count(names.begin(), names.end(), d)) << d << " is in " << list << " but not in the corpus";
 }
@@ -142,11 +149,15 @@ TEST_P(SimProgram, PrintsWhatIcarusPrints) {
   const std::string drelcmd = Drelcmd();
   if (access(drelcmd.c_str(), X_OK) != 0) GTEST_SKIP() << "drelcmd is not built beside the tests";
   const std::string name = GetParam();
-  const TResult r = RunOne(name, drelcmd);
+  const bool standard_only = ListFile("standard.txt").count(name) > 0;
+  const TResult r = RunOne(name, drelcmd, standard_only);
   // The corpus itself must be legal and runnable.
   ASSERT_TRUE(r.problem.rfind("iverilog", 0) != 0 && r.problem.rfind("vvp", 0) != 0) << r.problem;
   std::string want = r.icarus;
-  if (ListFile("differences.txt").count(name)) {
+  if (standard_only) {
+    want = kvtest::ReadFile(Dir() + "/" + name + ".out");
+    EXPECT_TRUE(r.icarus_refuses) << "iverilog compiles it now: compare it with vvp, off standard.txt";
+  } else if (ListFile("differences.txt").count(name)) {
     want = kvtest::ReadFile(Dir() + "/" + name + ".out");
     EXPECT_NE(want, r.icarus) << "vvp now prints the engine's output: the listing in differences.txt is stale";
   }
