@@ -474,7 +474,9 @@ bool TVerilogSimulator::Compile(const char* file) {
     ResumeFreeRunning();
     SetRunState(kSimBuilt);
     gInSimulation = 1;
-    if (fProject && fProject->showWatch) SignalMonitorAll(0, 0);
+    // Without a project the diagram's rows are watched as a new project
+    // watches them: its computed rows get their values from the run.
+    if (!fProject || fProject->showWatch) SignalMonitorAll(0, 0);
     else if (TSigObjList* rows = GetScrSignals()) UnregisterWatchedSignals(*rows);
     GetSimulatorHost().InvalidateLabels();
     printf_V("Compile Complete\n");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apptest.h"
+#include "waves.h"
 #include "dialogs/signal/diagramsim.h"
 #include "dialogs/signal/signaldlg.h"
 #include "script/perlhost.h"
@@ -50,24 +51,7 @@ TSignal* Computed(const char* name, const char* equation, std::map<std::string, 
   return s;
 }
 
-// The row's changes, "value@start", read back from its events (a vector's
-// value as its text).
-std::string Waves(TSignal* s) {
-  std::string out;
-  std::string last;
-  double start = 0;
-  for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
-    const char* ex = it.GetExStateRaw();
-    const std::string state = it.GetState() == 'V' && ex ? std::string(ex) : std::string(1, it.GetState());
-    if (state != last && it.GetMinTime() > start) {
-      if (!out.empty()) out += ' ';
-      out += state + "@" + std::to_string(int(start + 0.5));
-      last = state;
-    }
-    start = it.GetMaxTime();
-  }
-  return out;
-}
+using apptest::Waves;
 
 class EquationScripts : public ::testing::Test {
  protected:
