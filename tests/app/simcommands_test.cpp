@@ -14,6 +14,8 @@
 
 #include "app/harbor.h"
 #include "diagramstory.h"
+#include "editor/reporttabs.h"
+#include "editor/reportwnd.h"
 #include "waves.h"
 #include "dialogs/signal/signaldlg.h"
 #include "view/ui/dgmwindow.h"
@@ -322,6 +324,38 @@ TEST_F(DiagramSimulation, SimDgmComputesABooleanRowWithoutAProject) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->StatePane()->text().trimmed(), "Simulation Good");
   for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+// Y set to Simulate with no equation: the run computes nothing for it, and
+// says so instead of "Simulation Good".
+TEST_F(DiagramSimulation, ASimulateRowThatNothingComputesIsNoGoodSimulation) {
+  OpenDiagram(kAndDiagram);
+  TEditSignalDialog* d = Properties("Y");
+  ASSERT_NE(d, nullptr);
+  boxes.Answer(kv::IDYES);  // "Current waveform will be lost if you simulate!"
+  QTest::mouseClick(d->Simulate, Qt::LeftButton);
+  QTest::mouseClick(d->Ok, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Warning: No Boolean equation given for signal");
+
+  SimDgm();
+  auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->StatePane()->text().trimmed(), "Simulation Error");
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->ErrorTab);
+  TSftTree* errors = report->ErrorTab->Tree();
+  ASSERT_EQ(errors->GetCount(), 1);
+  EXPECT_NE(errors->GetText(0).find("Signal Y was not simulated: it has no Boolean equation or HDL code that computes it"),
+            std::string::npos)
+      << errors->GetText(0);
+  EXPECT_EQ(report->GetCurrentTab(), static_cast<IReportTab*>(report->ErrorTab)) << "the Errors tab comes to the front";
+  // The equation script says what is missing too.
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_NE(boxes.Shown()[1].text.find("Boolean equation of Y: The equation is empty."), std::string::npos)
+      << boxes.Shown()[1].text;
+  apptest::SavePicture(run->Frame(), "e2e_simulate_row_not_computed.png");
 }
 
 }  // namespace

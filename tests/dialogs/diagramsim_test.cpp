@@ -369,6 +369,10 @@ TEST_F(DiagramSimulation, EquationScriptsRunPerLanguageWithTheRowAsCurrentSignal
   TClock* clock = Clock("CLK");
   clock->SetSignalActionType(1);
   TSignal* outside = Row("Z", 0);
+  // A driven row marked for one simulation is computed like the others.
+  TSignal* once = Row("O", 0);
+  once->Props.AddNoDup("BooleanEquation", "B");
+  once->Props.AddNoDup("Simulate", "true");
   SetCurrentSignalObj(outside);
   TEquationScriptRunner previous = SetEquationScriptRunner(&RecordScript);
   struct Case {
@@ -376,10 +380,10 @@ TEST_F(DiagramSimulation, EquationScriptsRunPerLanguageWithTheRowAsCurrentSignal
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {nullptr, {"A:tbooleqn.pl", "E:tbooleqn.pl"}},
-      {"Verilog", {"A:tbooleqn.pl", "E:tbooleqn.pl"}},
-      {"VHDL 93", {"A:tbooleqn.pl", "A:tboolvhd.pl", "E:tbooleqn.pl", "E:tboolvhd.pl"}},
-      {"Vera", {"A:tbooleqn.pl", "A:tboolvhd.pl", "E:tbooleqn.pl", "E:tboolvhd.pl"}},
+      {nullptr, {"A:tbooleqn.pl", "E:tbooleqn.pl", "O:tbooleqn.pl"}},
+      {"Verilog", {"A:tbooleqn.pl", "E:tbooleqn.pl", "O:tbooleqn.pl"}},
+      {"VHDL 93", {"A:tbooleqn.pl", "A:tboolvhd.pl", "E:tbooleqn.pl", "E:tboolvhd.pl", "O:tbooleqn.pl", "O:tboolvhd.pl"}},
+      {"Vera", {"A:tbooleqn.pl", "A:tboolvhd.pl", "E:tbooleqn.pl", "E:tboolvhd.pl", "O:tbooleqn.pl", "O:tboolvhd.pl"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialect ? c.dialect : "no project");

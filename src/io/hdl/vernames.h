@@ -23,6 +23,20 @@ void TranslateToLegalVerilogName(char* name);
 // blank already); a legal name gets the suffix; any other name is escaped
 // as a backslash, the name, the suffix and one blank.
 std::string MakeLegalVerilogName(const char* name, const char* suffix = nullptr);
+// While one lives, MakeLegalVerilogName escapes hierarchical names too: in
+// the diagram's simulation model a row named top.u1.a is a signal of the
+// diagram that the model declares, and a name with periods can only be
+// declared escaped.  Scopes nest.
+class TDiagramSignalNames {
+ public:
+  TDiagramSignalNames();
+  ~TDiagramSignalNames();
+  TDiagramSignalNames(const TDiagramSignalNames&) = delete;
+  TDiagramSignalNames& operator=(const TDiagramSignalNames&) = delete;
+
+ private:
+  bool fPrevious;
+};
 // The identifier without the closing blank of an escaped name, so that
 // suffixes can follow it directly.
 std::string StripEscapeBlank(std::string name);
