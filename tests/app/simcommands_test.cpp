@@ -240,8 +240,9 @@ namespace {
 // project is open.  An event holds the state of the segment that ends at
 // it, times in ps: A is high from 20 to 60 ns and from 80 ns, B from 40 to
 // 70 ns.
-std::string RowText(const char* name, const char* direction, std::vector<std::pair<char, int>> events) {
-  std::string text = std::string("SIGNAL\t") + name + "\nDIRECTION\t" + direction + "\nRADIX\tbin\nPROPS!\n";
+std::string RowText(const char* name, const char* direction, std::vector<std::pair<char, int>> events,
+                    const std::string& props = "") {
+  std::string text = std::string("SIGNAL\t") + name + "\nDIRECTION\t" + direction + "\nRADIX\tbin\n" + props + "PROPS!\n";
   for (size_t i = 0; i < events.size(); ++i) {
     const std::string t = std::to_string(events[i].second * 1000);
     text += "E" + std::to_string(i) + "\t" + events[i].first + "\t" + t + "\t" + t + "\t\t1\t0\tDR\t0\n";
@@ -250,7 +251,10 @@ std::string RowText(const char* name, const char* direction, std::vector<std::pa
 }
 const std::string kAndDiagram = "Veduvi Duvidid Evavov v7.0 - Output File\n\n" +
                                 RowText("A", "input", {{'0', 0}, {'0', 20}, {'1', 60}, {'0', 80}, {'1', 100}}) +
-                                RowText("B", "input", {{'0', 0}, {'0', 40}, {'1', 70}, {'0', 100}}) + RowText("Y", "output", {});
+                                RowText("B", "input", {{'0', 0}, {'0', 40}, {'1', 70}, {'0', 100}}) + RowText("Y", "output", {}) +
+                                // A register saved as Simulate: A at B's rising edges.
+                                RowText("R", "output", {},
+                                        "BooleanEquation\tA\nClock\tB\nEdgeLevel\tpos\nSignalActionType\t1\n");
 
 // A row's changes as "value@ns".
 std::string Changes(TSignalObj* row) {
@@ -290,7 +294,8 @@ class DiagramSimulation : public apptest::TDiagramStory {
 };
 
 // Y = A & B set up in Signal Properties is computed at once; in debug mode
-// an edit of B leaves Y as it was until Sim Dgm computes it again.
+// an edit of B leaves Y and the register R as they were until Sim Dgm
+// computes them again.
 TEST_F(DiagramSimulation, SimDgmComputesABooleanRowWithoutAProject) {
   OpenDiagram(kAndDiagram);
   ASSERT_EQ(GetSimulationProject(), nullptr);
@@ -304,6 +309,7 @@ TEST_F(DiagramSimulation, SimDgmComputesABooleanRowWithoutAProject) {
   QApplication::processEvents();
   EXPECT_EQ(Row("Y")->GetSignalActionType(), kActionContinuouslySimulated);
   EXPECT_EQ(Changes(Row("Y")), "0@0 1@40 0@60") << Model();
+  EXPECT_EQ(Changes(Row("R")), "X@0 1@40") << Model();
 
   QTest::mouseClick(gHarbor->ContinuousSimButton, Qt::LeftButton);
   ASSERT_EQ(gHarbor->ContinuousSimButton->text(), "Debug Run");
@@ -319,6 +325,7 @@ TEST_F(DiagramSimulation, SimDgmComputesABooleanRowWithoutAProject) {
 
   SimDgm();
   EXPECT_EQ(Changes(Row("Y")), "0@0 1@20 0@60") << Model();
+  EXPECT_EQ(Changes(Row("R")), "0@0") << "B rises from x at 0 ns, while A is 0";
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
   auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
   ASSERT_NE(status, nullptr);
