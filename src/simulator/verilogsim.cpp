@@ -638,7 +638,8 @@ void TVerilogSimulator::ReportUncomputedRows() {
     if (!s || !s->IsPlainSignal() || !s->IsSimulated()) continue;
     const char* code = s->Props.GetValueOrBlank("VerilogCode");
     const char* why = nullptr;
-    if (!s->AccessHandle) why = "the simulation has no net of that name";
+    if (!s->AccessHandle && fProject && !fProject->showWatch) why = "the project's options do not show watched signals";
+    else if (!s->AccessHandle) why = "the simulation has no net of that name";
     else if ((!code || !*code) && !s->IsMutPort()) why = "it has no Boolean equation or HDL code that computes it";
     if (!why) continue;
     const std::string text = "Signal " + std::string(static_cast<const char*>(s->name)) + " was not simulated: " + why;

@@ -619,6 +619,38 @@ TEST_F(EndToEnd, ASimulatedRowGetsTheWaveformItsCodeComputes) {
   EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
 }
 
+// A run is good only when every row set to Simulate got its values; one
+// that did not is named with the reason.
+TEST_F(EndToEnd, ARunThatLeavesASimulatedRowEmptyIsNotGood) {
+  Row("A", 0, {{'0', 10}, {'1', 30}});
+  TSignal* y = Row("Y", 1);
+  y->Props.AddNoDup("BooleanEquation", "Direct Verilog Code");
+  y->Props.AddNoDup("VerilogCode", "assign Y = ~A;");
+  struct TCase {
+    bool showWatch;
+    int state;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {true, kSimGood, ""},
+      {false, kSimRunError, "Signal Y was not simulated: the project's options do not show watched signals\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.showWatch ? "watches shown" : "watches not shown");
+    project.showWatch = c.showWatch;
+    ASSERT_TRUE(SimulateDiagramOnly());
+    for (int i = 0; i < 100000 && sim->Idle(); ++i) {
+    }
+    EXPECT_EQ(sim->GetRunState(), c.state);
+    std::string errors;
+    for (auto* e = sim->GetRunTimeErrors()->head.next; e != &sim->GetRunTimeErrors()->tail; e = e->next)
+      errors += std::string(e->item->GetText()) + "\n";
+    EXPECT_EQ(errors, c.error);
+    EXPECT_FALSE(sim->IsErrorFound()) << "no engine error for Run to try again";
+  }
+  project.showWatch = true;
+}
+
 TEST_F(EndToEnd, AnUnwritableModelEndsTheCompileAndTheLogIsStillShown) {
   OpenReportWindow();
   Row("A", 0, {{'1', 10}});
