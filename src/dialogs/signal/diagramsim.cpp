@@ -14,6 +14,7 @@
 #include "document/diagrammanager.h"
 #include "editor/reportwnd.h"
 #include "editor/sourcelink.h"
+#include "io/hdl/hdlhost.h"
 #include "io/hdl/regparms.h"
 #include "io/hdl/vermodel.h"
 #include "io/hdl/vernames.h"
@@ -196,7 +197,7 @@ void GenerateEquationsForAllSignals() {
       // The scripts find the row through the current signal object; what
       // they answer is not looked at (their errors are in the script log).
       SetCurrentSignalObj(row);
-      TDiagramSignalNames modelNames;  // the code goes into the diagram's model
+      TDiagramSignalNames modelNames(!HasProjectDesign());  // the code goes into the diagram's model
       gScriptRunner("tbooleqn.pl");
       if (!verilog) gScriptRunner("tboolvhd.pl");
     }

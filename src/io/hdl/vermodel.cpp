@@ -120,7 +120,7 @@ void OutputParmList(std::ostream& os) {
 }
 
 bool CreateVerilogModel(std::ostream& os) {
-  TDiagramSignalNames diagramNames;
+  TDiagramSignalNames diagramNames(!HasProjectDesign());
   const std::time_t now = std::time(nullptr);
   char stamp[64] = "";
   ::ctime_r(&now, stamp);

@@ -67,7 +67,9 @@ namespace {
 bool gEscapeHierarchicalNames = false;
 }  // namespace
 
-TDiagramSignalNames::TDiagramSignalNames() : fPrevious(gEscapeHierarchicalNames) { gEscapeHierarchicalNames = true; }
+TDiagramSignalNames::TDiagramSignalNames(bool escape) : fPrevious(gEscapeHierarchicalNames) {
+  gEscapeHierarchicalNames = escape;
+}
 TDiagramSignalNames::~TDiagramSignalNames() { gEscapeHierarchicalNames = fPrevious; }
 
 std::string MakeLegalVerilogName(const char* name, const char* suffix) {

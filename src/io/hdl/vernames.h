@@ -23,13 +23,14 @@ void TranslateToLegalVerilogName(char* name);
 // blank already); a legal name gets the suffix; any other name is escaped
 // as a backslash, the name, the suffix and one blank.
 std::string MakeLegalVerilogName(const char* name, const char* suffix = nullptr);
-// While one lives, MakeLegalVerilogName escapes hierarchical names too: in
-// the diagram's simulation model a row named top.u1.a is a signal of the
-// diagram that the model declares, and a name with periods can only be
-// declared escaped.  Scopes nest.
+// While one made with escape set lives, MakeLegalVerilogName escapes
+// hierarchical names too: in the simulation model of a diagram alone a row
+// named top.u1.a is a signal of the diagram that the model declares, and a
+// name with periods can only be declared escaped.  Beside a project's design
+// such a name stays a reference into the design.  Scopes nest.
 class TDiagramSignalNames {
  public:
-  TDiagramSignalNames();
+  explicit TDiagramSignalNames(bool escape);
   ~TDiagramSignalNames();
   TDiagramSignalNames(const TDiagramSignalNames&) = delete;
   TDiagramSignalNames& operator=(const TDiagramSignalNames&) = delete;
