@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -193,6 +194,19 @@ int CompareBreakpointCallBack(const TBreakPoint* a, void* b) {
              : 0;
 }
 
+namespace {
+// A row whose name has periods is declared by the diagram's model as an
+// escaped identifier of its top module (the engine keeps the periods of an
+// escaped name apart from those of a hierarchical one); null when the
+// model declares no such net, for a reference into the design.
+tree_node* FindDiagramNetByName(const char* name) {
+  if (!name || !std::strchr(name, '.')) return nullptr;
+  std::string escaped = name;
+  std::replace(escaped.begin(), escaped.end(), '.', kEscapedDot);
+  return FindDeclByName(("velmor_top." + escaped).c_str());
+}
+}  // namespace
+
 // ---- TVerilogSimulator: loading and compiling ----
 
 TVerilogSimulator::TVerilogSimulator() : ISimulatorBackEnd("Verilog Simulator") {
@@ -362,6 +376,7 @@ bool TVerilogSimulator::Compile(const char* file) {
   try {
     ChangeToProjectDirectory();
     gCurrentTime = TIME64_ZERO;
+    fModelCompiled = false;
     SetRunState(kSimInactive);
     if (fProject) CleanOstrivanTree(fProject->GetSuperModule());
     OpenKeyFile();
@@ -441,6 +456,7 @@ bool TVerilogSimulator::Compile(const char* file) {
         CleanUpAfterCompileError();
         return false;
       }
+      fModelCompiled = true;
     }
     BuildHierarchyForTopLevel();
     if (ErrorFound()) {
@@ -474,7 +490,9 @@ bool TVerilogSimulator::Compile(const char* file) {
     ResumeFreeRunning();
     SetRunState(kSimBuilt);
     gInSimulation = 1;
-    if (fProject && fProject->showWatch) SignalMonitorAll(0, 0);
+    // Without a project the diagram's rows are watched as a new project
+    // watches them: its computed rows get their values from the run.
+    if (!fProject || fProject->showWatch) SignalMonitorAll(0, 0);
     else if (TSigObjList* rows = GetScrSignals()) UnregisterWatchedSignals(*rows);
     GetSimulatorHost().InvalidateLabels();
     printf_V("Compile Complete\n");
@@ -555,6 +573,7 @@ bool TVerilogSimulator::AddWatch(TSignalObj* rowObject) {
   if (*row->GetHashKey()) {
     printf_V("Finding handle to %s\n", static_cast<const char*>(full));
     tree_node* decl = static_cast<tree_node*>(row->GetOstrivanNode());
+    if (!decl) decl = FindDiagramNetByName(row->name);
     if (!decl) decl = FindDeclByName(full);
     if (!decl) decl = FindDeclByName(row->GetHashKey());
     if (decl) {
@@ -607,7 +626,34 @@ void TVerilogSimulator::SetRunState(int state) {
   SetSimulationTime(SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high));
 }
 
+void TVerilogSimulator::ReportUncomputedRows() {
+  TSigObjList* rows = fModelCompiled ? GetScrSignals() : nullptr;
+  if (!rows) return;
+  // Not an error found by the engine: Run would make the code again and
+  // run once more, which gives these rows no value either.
+  const bool errorFound = fErrorFound;
+  bool reported = false;
+  for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
+    TSignal* s = e->item ? e->item->ToSignal() : nullptr;
+    if (!s || !s->IsPlainSignal() || !s->IsSimulated()) continue;
+    const char* code = s->Props.GetValueOrBlank("VerilogCode");
+    const char* why = nullptr;
+    if (!s->AccessHandle && fProject && !fProject->showWatch) why = "the project's options do not show watched signals";
+    else if (!s->AccessHandle) why = "the simulation has no net of that name";
+    else if ((!code || !*code) && !s->IsMutPort()) why = "it has no Boolean equation or HDL code that computes it";
+    if (!why) continue;
+    const std::string text = "Signal " + std::string(static_cast<const char*>(s->name)) + " was not simulated: " + why;
+    printf_error_V("%s\n", text.c_str());
+    Error(GetSimFile(), 0, text.c_str());
+    reported = true;
+  }
+  fErrorFound = errorFound;
+  fModelCompiled = false;
+  if (reported) GetSimulatorHost().BringErrorTabToFront();
+}
+
 void TVerilogSimulator::EndOfSimulation(bool showBox) {
+  ReportUncomputedRows();
   if (fRunState != kSimRunError && fRunState != kSimCompileError) {
     SetRunState(kSimGood);
     EndRun();
@@ -638,6 +684,7 @@ bool TVerilogSimulator::Idle() {
     }
   } catch (...) {
     FlushWatchLinks();
+    ReportUncomputedRows();
     if (fRunState != kSimRunError) {
       SetRunState(kSimGood);
       EndRun();

@@ -65,6 +65,9 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   // One engine statement at the current position; false when the engine
   // ended the run (the end of the simulation has then been handled).
   void EndOfSimulation(bool showBox);
+  // Names, as errors of the run, the rows set to Simulate that the run
+  // did not compute, so that such a run is never reported as good.
+  void ReportUncomputedRows();
   void ChangeToProjectDirectory();
   void ResumeFreeRunning();
   // At a stop: the commands of the files $input named, as typed at the
@@ -73,6 +76,8 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   // The statement stepped over is a declaration-like node, not a statement.
   bool IsOrdinaryStatement(zembl::tree_node* stmt) const;
 
+  // The compile took the diagram's model: its rows are computed by it.
+  bool fModelCompiled = false;
   zembl::tree_node* fPC = nullptr;
   // The statement a stop was made in front of: resuming goes past it once,
   // also when a typed statement ran in between and control comes back to it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apptest.h"
+#include "waves.h"
 #include "dialogs/signal/diagramsim.h"
 #include "dialogs/signal/signaldlg.h"
 #include "script/perlhost.h"
@@ -18,7 +19,9 @@
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "platform/dirs.h"
 #include "project/simproject.h"
+#include "options/options.h"
 #include "simulator/backend.h"
 #include "simulator/verilogsim.h"
 #include "simulator/watch.h"
@@ -50,24 +53,7 @@ TSignal* Computed(const char* name, const char* equation, std::map<std::string, 
   return s;
 }
 
-// The row's changes, "value@start", read back from its events (a vector's
-// value as its text).
-std::string Waves(TSignal* s) {
-  std::string out;
-  std::string last;
-  double start = 0;
-  for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
-    const char* ex = it.GetExStateRaw();
-    const std::string state = it.GetState() == 'V' && ex ? std::string(ex) : std::string(1, it.GetState());
-    if (state != last && it.GetMinTime() > start) {
-      if (!out.empty()) out += ' ';
-      out += state + "@" + std::to_string(int(start + 0.5));
-      last = state;
-    }
-    start = it.GetMaxTime();
-  }
-  return out;
-}
+using apptest::Waves;
 
 class EquationScripts : public ::testing::Test {
  protected:
@@ -158,7 +144,12 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
   EXPECT_NE(boxes.Shown()[0].text.find("Boolean equation of BAD: an operand is missing at position 10:\nA & (B | \n"),
             std::string::npos)
       << boxes.Shown()[0].text;
-  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << Model();
+  // The run computed every row but BAD: it is not good, and says why.
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimRunError) << Model();
+  std::string errors;
+  for (auto* e = GetSimulator()->GetRunTimeErrors()->head.next; e != &GetSimulator()->GetRunTimeErrors()->tail; e = e->next)
+    errors += std::string(e->item->GetText()) + "\n";
+  EXPECT_EQ(errors, "Signal BAD was not simulated: it has no Boolean equation or HDL code that computes it\n");
   EXPECT_EQ(Waves(pair), "0@0 2@10 3@30 1@50 0@60 2@70") << pair->Props.GetValueOrBlank("VerilogCode");
   for (const TCase& c : cases) {
     EXPECT_EQ(Waves(rows[c.name]), c.waves) << c.name << " = " << c.equation << "\n" << rows[c.name]->Props.GetValueOrBlank("VerilogCode");
@@ -239,6 +230,36 @@ TEST_F(EquationScripts, BooleanAndRegisterRowsShowTheirEquationsWaveforms) {
   labels.clear();
   for (TEventIterator it = v->GetFirstEvent(); it.NotAtTail(); it.GoNext()) labels += std::string(it.GetExStateRaw()) + " ";
   EXPECT_EQ(labels, " 0 2 4 6 ");
+}
+
+// An imported diagram's rows have hierarchical names and names no Verilog
+// net may have.  In the diagram's model they are nets of the diagram under
+// escaped names, declared and driven there: the built-in engine computes
+// the rows from them, and Icarus Verilog takes the same model.
+TEST_F(EquationScripts, HierarchicalAndIllegalRowNamesAreNetsOfTheModel) {
+  Drawn("top.u1.a", {{'0', 0}, {'1', 10}, {'0', 50}});
+  Drawn("2b-n", {{'1', 0}, {'0', 30}});
+  TSignal* y = Computed("top.u1.y", "top.u1.a & B");
+  Drawn("top.u1.d", {{'0', 0}, {'1', 20}});
+  TSignal* both = Computed("y-out", "top.u1.a | top.u1.d");
+  TSignal* reg = Computed("top.q", "top.u1.a", {{"Clock", "top.u1.d"}, {"EdgeLevel", "pos"}});
+  Drawn("B", {{'1', 0}, {'0', 40}});
+  RunSimulation();
+  for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+  const std::string model = Model();
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << model;
+  EXPECT_EQ(Waves(y), "0@0 1@10 0@40") << model;
+  EXPECT_EQ(Waves(both), "0@0 1@10") << model;
+  EXPECT_EQ(Waves(reg), "X@0 1@20") << model;
+  for (const char* declared : {"reg  \\top.u1.a ;", "reg  \\2b-n ;", "wire  \\top.u1.y ;", "wire  \\y-out ;"})
+    EXPECT_NE(model.find(declared), std::string::npos) << declared << "\n" << model;
+
+  if (!kvtest::HaveTool("iverilog") || !kvtest::HaveTool("vvp"))
+    GTEST_SKIP() << "iverilog is not installed (make deps installs it): the model is not cross-checked";
+  const std::string library = kv::JoinPath(kv::ProgramDir(), static_cast<const char*>(GetOptions()->FlipFlopLibrary));
+  const std::string cmd = "cd '" + dir.Path() + "' && iverilog -g1995 -o m.vvp '" + GetSimFile()->GetCanonical() + "' '" +
+                          library + "' > iverilog.txt 2>&1 && vvp m.vvp >> iverilog.txt 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << kvtest::ReadFile(dir.File("iverilog.txt")) << model;
 }
 
 }  // namespace

@@ -13,6 +13,14 @@
 #include <vector>
 
 #include "app/harbor.h"
+#include "diagramstory.h"
+#include "editor/reporttabs.h"
+#include "editor/reportwnd.h"
+#include "waves.h"
+#include "dialogs/signal/signaldlg.h"
+#include "view/ui/dgmwindow.h"
+#include "view/ui/namewnd.h"
+#include "view/ui/buttonbar.h"
 #include "app/statusbar.h"
 #include "apptest.h"
 #include "dialogs/signal/diagramsim.h"
@@ -222,6 +230,139 @@ TEST_F(SimCommands, TestBenchBuildHandsTheProjectToModelSim) {
   run.Trigger(595);
   EXPECT_FALSE((::access(dir.File("launched").c_str(), F_OK) == 0));
   run.Exit();
+}
+
+}  // namespace
+
+namespace {
+
+// Two drawn inputs and a row to compute, as a user's first diagram: no
+// project is open.  An event holds the state of the segment that ends at
+// it, times in ps: A is high from 20 to 60 ns and from 80 ns, B from 40 to
+// 70 ns.
+std::string RowText(const char* name, const char* direction, std::vector<std::pair<char, int>> events,
+                    const std::string& props = "") {
+  std::string text = std::string("SIGNAL\t") + name + "\nDIRECTION\t" + direction + "\nRADIX\tbin\n" + props + "PROPS!\n";
+  for (size_t i = 0; i < events.size(); ++i) {
+    const std::string t = std::to_string(events[i].second * 1000);
+    text += "E" + std::to_string(i) + "\t" + events[i].first + "\t" + t + "\t" + t + "\t\t1\t0\tDR\t0\n";
+  }
+  return text + "!\n\n";
+}
+const std::string kAndDiagram = "Veduvi Duvidid Evavov v7.0 - Output File\n\n" +
+                                RowText("A", "input", {{'0', 0}, {'0', 20}, {'1', 60}, {'0', 80}, {'1', 100}}) +
+                                RowText("B", "input", {{'0', 0}, {'0', 40}, {'1', 70}, {'0', 100}}) + RowText("Y", "output", {}) +
+                                // A register saved as Simulate: A at B's rising edges.
+                                RowText("R", "output", {},
+                                        "BooleanEquation\tA\nClock\tB\nEdgeLevel\tpos\nSignalActionType\t1\n");
+
+// A row's changes as "value@ns".
+std::string Changes(TSignalObj* row) {
+  TSignal* s = row ? row->ToSignal() : nullptr;
+  return s ? apptest::Waves(s, 1000) : "no row";
+}
+
+class DiagramSimulation : public apptest::TDiagramStory {
+ protected:
+  void TearDown() override {
+    GetSimulator()->Quit();
+    ForgetWatchLinks();
+    zembl::InitVerilog();
+    apptest::TDiagramStory::TearDown();
+  }
+  // Opens the diagram through File > Open, so that the model lands beside it.
+  void OpenDiagram(const std::string& text) {
+    Start({}, true);
+    kvtest::WriteFile(home.File("and.tim"), text);
+    dialogs.AnswerFile(home.File("and.tim"));
+    run->Trigger(17);  // Open
+    ASSERT_NE(Row("Y"), nullptr);
+  }
+  // Signal Properties of a row, opened with a double click on its name.
+  TEditSignalDialog* Properties(const char* name) {
+    QTest::mouseDClick(GetDgmView()->LabelWnd, Qt::LeftButton, Qt::NoModifier, NamePoint(name));
+    QApplication::processEvents();
+    return gSignalDlg && gSignalDlg->isVisible() ? gSignalDlg : nullptr;
+  }
+  static std::string Model() { return kvtest::ReadFile(GetSimFile()->GetCanonical()); }
+  void SimDgm() {
+    QTest::mouseClick(gHarbor->SimulateDiagramButton, Qt::LeftButton);
+    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+    }
+    QApplication::processEvents();
+  }
+};
+
+// Y = A & B set up in Signal Properties is computed at once; in debug mode
+// an edit of B leaves Y and the register R as they were until Sim Dgm
+// computes them again.
+TEST_F(DiagramSimulation, SimDgmComputesABooleanRowWithoutAProject) {
+  OpenDiagram(kAndDiagram);
+  ASSERT_EQ(GetSimulationProject(), nullptr);
+  TEditSignalDialog* d = Properties("Y");
+  ASSERT_NE(d, nullptr);
+  d->BooleanEquation->setFocus();
+  d->BooleanEquation->lineEdit()->selectAll();
+  QTest::keyClicks(d->BooleanEquation, "A & B");
+  QTest::mouseClick(d->Simulate, Qt::LeftButton);
+  QTest::mouseClick(d->Ok, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(Row("Y")->GetSignalActionType(), kActionContinuouslySimulated);
+  EXPECT_EQ(Changes(Row("Y")), "0@0 1@40 0@60") << Model();
+  EXPECT_EQ(Changes(Row("R")), "X@0 1@40") << Model();
+
+  QTest::mouseClick(gHarbor->ContinuousSimButton, Qt::LeftButton);
+  ASSERT_EQ(gHarbor->ContinuousSimButton->text(), "Debug Run");
+  // B made high from 0 ns: a click on its first segment, then the 1 button.
+  QTest::mouseClick(GetDgmView()->DrawWnd, Qt::LeftButton, Qt::NoModifier, WavePoint("B", 20000));
+  auto* bar = dynamic_cast<TButtonBar*>(GetDgmView()->ButtBar);
+  ASSERT_NE(bar, nullptr);
+  for (const auto& b : bar->StateButtons)
+    if (b.Value == '1') QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, b.Rect.ToQRect().center());
+  QApplication::processEvents();
+  ASSERT_EQ(Changes(Row("B")), "1@0 0@70");
+  EXPECT_EQ(Changes(Row("Y")), "0@0 1@40 0@60") << "no simulation in debug mode";
+
+  SimDgm();
+  EXPECT_EQ(Changes(Row("Y")), "0@0 1@20 0@60") << Model();
+  EXPECT_EQ(Changes(Row("R")), "0@0") << "B rises from x at 0 ns, while A is 0";
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->StatePane()->text().trimmed(), "Simulation Good");
+  for (const auto& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+// Y set to Simulate with no equation: the run computes nothing for it, and
+// says so instead of "Simulation Good".
+TEST_F(DiagramSimulation, ASimulateRowThatNothingComputesIsNoGoodSimulation) {
+  OpenDiagram(kAndDiagram);
+  TEditSignalDialog* d = Properties("Y");
+  ASSERT_NE(d, nullptr);
+  boxes.Answer(kv::IDYES);  // "Current waveform will be lost if you simulate!"
+  QTest::mouseClick(d->Simulate, Qt::LeftButton);
+  QTest::mouseClick(d->Ok, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Warning: No Boolean equation given for signal");
+
+  SimDgm();
+  auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->StatePane()->text().trimmed(), "Simulation Error");
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->ErrorTab);
+  TSftTree* errors = report->ErrorTab->Tree();
+  ASSERT_EQ(errors->GetCount(), 1);
+  EXPECT_NE(errors->GetText(0).find("Signal Y was not simulated: it has no Boolean equation or HDL code that computes it"),
+            std::string::npos)
+      << errors->GetText(0);
+  EXPECT_EQ(report->GetCurrentTab(), static_cast<IReportTab*>(report->ErrorTab)) << "the Errors tab comes to the front";
+  // The equation script says what is missing too.
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_NE(boxes.Shown()[1].text.find("Boolean equation of Y: The equation is empty."), std::string::npos)
+      << boxes.Shown()[1].text;
+  apptest::SavePicture(run->Frame(), "e2e_simulate_row_not_computed.png");
 }
 
 }  // namespace

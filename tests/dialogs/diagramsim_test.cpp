@@ -369,6 +369,10 @@ TEST_F(DiagramSimulation, EquationScriptsRunPerLanguageWithTheRowAsCurrentSignal
   TClock* clock = Clock("CLK");
   clock->SetSignalActionType(1);
   TSignal* outside = Row("Z", 0);
+  // A driven row marked for one simulation is computed like the others.
+  TSignal* once = Row("O", 0);
+  once->Props.AddNoDup("BooleanEquation", "B");
+  once->Props.AddNoDup("Simulate", "true");
   SetCurrentSignalObj(outside);
   TEquationScriptRunner previous = SetEquationScriptRunner(&RecordScript);
   struct Case {
@@ -376,10 +380,10 @@ TEST_F(DiagramSimulation, EquationScriptsRunPerLanguageWithTheRowAsCurrentSignal
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {nullptr, {"A:tbooleqn.pl", "E:tbooleqn.pl"}},
-      {"Verilog", {"A:tbooleqn.pl", "E:tbooleqn.pl"}},
-      {"VHDL 93", {"A:tbooleqn.pl", "A:tboolvhd.pl", "E:tbooleqn.pl", "E:tboolvhd.pl"}},
-      {"Vera", {"A:tbooleqn.pl", "A:tboolvhd.pl", "E:tbooleqn.pl", "E:tboolvhd.pl"}},
+      {nullptr, {"A:tbooleqn.pl", "E:tbooleqn.pl", "O:tbooleqn.pl"}},
+      {"Verilog", {"A:tbooleqn.pl", "E:tbooleqn.pl", "O:tbooleqn.pl"}},
+      {"VHDL 93", {"A:tbooleqn.pl", "A:tboolvhd.pl", "E:tbooleqn.pl", "E:tboolvhd.pl", "O:tbooleqn.pl", "O:tboolvhd.pl"}},
+      {"Vera", {"A:tbooleqn.pl", "A:tboolvhd.pl", "E:tbooleqn.pl", "E:tboolvhd.pl", "O:tbooleqn.pl", "O:tboolvhd.pl"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialect ? c.dialect : "no project");
@@ -613,6 +617,38 @@ TEST_F(EndToEnd, ASimulatedRowGetsTheWaveformItsCodeComputes) {
   run.start(vvp, {QString::fromStdString(dir.File("m.vvp"))});
   ASSERT_TRUE(run.waitForFinished(60000));
   EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
+}
+
+// A run is good only when every row set to Simulate got its values; one
+// that did not is named with the reason.
+TEST_F(EndToEnd, ARunThatLeavesASimulatedRowEmptyIsNotGood) {
+  Row("A", 0, {{'0', 10}, {'1', 30}});
+  TSignal* y = Row("Y", 1);
+  y->Props.AddNoDup("BooleanEquation", "Direct Verilog Code");
+  y->Props.AddNoDup("VerilogCode", "assign Y = ~A;");
+  struct TCase {
+    bool showWatch;
+    int state;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {true, kSimGood, ""},
+      {false, kSimRunError, "Signal Y was not simulated: the project's options do not show watched signals\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.showWatch ? "watches shown" : "watches not shown");
+    project.showWatch = c.showWatch;
+    ASSERT_TRUE(SimulateDiagramOnly());
+    for (int i = 0; i < 100000 && sim->Idle(); ++i) {
+    }
+    EXPECT_EQ(sim->GetRunState(), c.state);
+    std::string errors;
+    for (auto* e = sim->GetRunTimeErrors()->head.next; e != &sim->GetRunTimeErrors()->tail; e = e->next)
+      errors += std::string(e->item->GetText()) + "\n";
+    EXPECT_EQ(errors, c.error);
+    EXPECT_FALSE(sim->IsErrorFound()) << "no engine error for Run to try again";
+  }
+  project.showWatch = true;
 }
 
 TEST_F(EndToEnd, AnUnwritableModelEndsTheCompileAndTheLogIsStillShown) {

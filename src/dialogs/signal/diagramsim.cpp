@@ -14,8 +14,10 @@
 #include "document/diagrammanager.h"
 #include "editor/reportwnd.h"
 #include "editor/sourcelink.h"
+#include "io/hdl/hdlhost.h"
 #include "io/hdl/regparms.h"
 #include "io/hdl/vermodel.h"
+#include "io/hdl/vernames.h"
 #include "io/hdl/vhdlregs.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/rowshost.h"
@@ -136,6 +138,8 @@ void InstallDiagramSimulation() { SetSimulateIfNecessaryHook(&SimulateDiagramIfN
 
 bool SimulateDiagramOnly() {
   if (!HasRows() || !SimulatedSignalsExist()) return false;
+  // The rows are computed from their equations as Run computes them.
+  GenerateEquationsForAllSignals();
   if (ISimulatorBackEnd* sim = GetSimulator()) sim->SetRunState(kSimGood);
   const bool wasSimulatingDiagram = gSimulatingDiagram;
   gIgnoreSimIndependently = true;
@@ -185,12 +189,15 @@ void GenerateEquationsForAllSignals() {
         if (TSimulationProject* p = GetSimulationProject()) p->needsModelLibrary = true;
       if (!row->IsPlainSignal()) continue;
       GetAllRegisterParms(row);
-      if (row->GetSignalActionType() != kActionContinuouslySimulated) continue;
+      // A row marked to be simulated once is computed by the same code as
+      // one simulated always: both need it made from their equation.
+      if (!row->IsSimulated()) continue;
       const char* eq = row->Props.GetValueOrBlank("BooleanEquation");
       if (IsDirectCode(eq ? eq : "")) continue;
       // The scripts find the row through the current signal object; what
       // they answer is not looked at (their errors are in the script log).
       SetCurrentSignalObj(row);
+      TDiagramSignalNames modelNames(!HasProjectDesign());  // the code goes into the diagram's model
       gScriptRunner("tbooleqn.pl");
       if (!verilog) gScriptRunner("tboolvhd.pl");
     }

@@ -28,6 +28,8 @@
 #include "dialogs/signal/analogdlg.h"
 #include "dialogs/signal/regoptsdlg.h"
 #include "dialogs/signal/sigcombo.h"
+#include "io/hdl/hdlhost.h"
+#include "io/hdl/vernames.h"
 #include "io/hdl/regparms.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/bus.h"
@@ -1252,6 +1254,7 @@ void TEditSignalDialog::CheckIfBooleanEquationDominates(TSignalObj* row) {
     row->Props.AddNoDup(key, "");
     // The script writes the register formulas of the equation anew.
     if (std::strcmp(key, "VerilogCode") == 0) DeleteRegisterExpressionsOwnedBy(row->name);
+    TDiagramSignalNames modelNames(!HasProjectDesign());  // the code goes into the diagram's model
     if (!RunScript(script)) {
       row->Props.AddNoDup(key, before);
       return;

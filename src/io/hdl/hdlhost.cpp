@@ -25,6 +25,12 @@ void IHdlHost::RedrawDiagram() {}
 
 IHdlHost& GetHdlHost() { return gHost ? *gHost : DefaultHost(); }
 
+bool HasProjectDesign() {
+  std::string top;
+  std::vector<std::string> ports;
+  return GetHdlHost().GetTopModule(top, ports);
+}
+
 IHdlHost* SetHdlHost(IHdlHost* host) {
   IHdlHost* previous = gHost;
   gHost = host;

@@ -52,6 +52,10 @@ IHdlHost& GetHdlHost();
 // one; the host must outlive its installation.
 IHdlHost* SetHdlHost(IHdlHost* host);
 
+// A project's design is open beside the diagram (its top module is known):
+// a row named with periods then refers into that design.
+bool HasProjectDesign();
+
 // The project's delay types, as its SIMPROJECT_..._DELAY values.
 inline constexpr int kHdlMinDelay = 0;
 inline constexpr int kHdlTypicalDelay = 1;

@@ -110,7 +110,9 @@ void CreateTopLevelSignals(std::ostream& os) {
 }
 
 void VERprintSignalDeclaration(std::ostream& os, const TSignalDeclaration& d) {
-  if (IsHierarchicalName(d.name.c_str())) return;
+  // A reference into the design is declared there; an escaped name with
+  // periods is a plain identifier of its own.
+  if (IsHierarchicalName(d.name.c_str()) && d.name[0] != '\\') return;
   const std::string r = VERGetVectorDeclaration(d);
   if (d.isWire) {
     os << "wire " << r << " " << d.name << ";\n";

@@ -120,6 +120,7 @@ void OutputParmList(std::ostream& os) {
 }
 
 bool CreateVerilogModel(std::ostream& os) {
+  TDiagramSignalNames diagramNames(!HasProjectDesign());
   const std::time_t now = std::time(nullptr);
   char stamp[64] = "";
   ::ctime_r(&now, stamp);
@@ -168,9 +169,18 @@ bool CreateVerilogModel(std::ostream& os) {
       os << "    $dumpvars(1,\n";
       while (!it.AtEnd()) {
         TMyString full;
-        if (TSignal* s = it.Current()->ToSignal()) s->GetFullVerilogSignalName(full);
+        std::string dumped;
+        if (TSignal* s = it.Current()->ToSignal()) {
+          s->GetFullVerilogSignalName(full);
+          dumped = static_cast<const char*>(full);
+          // A net the model declares is named as declared.
+          const std::string legal = MakeLegalVerilogName(s->name);
+          const size_t plain = std::strlen(s->name);
+          if (legal != static_cast<const char*>(s->name) && FindSignalDeclaration(legal) && dumped.size() >= plain)
+            dumped = dumped.substr(0, dumped.size() - plain) + legal;
+        }
         it = IncToNextWatchedSignal(it);
-        os << "      " << static_cast<const char*>(full) << (it.AtEnd() ? ");\n" : ",\n");
+        os << "      " << dumped << (it.AtEnd() ? ");\n" : ",\n");
       }
     }
   }

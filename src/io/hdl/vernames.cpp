@@ -63,6 +63,15 @@ void TranslateToLegalVerilogName(char* name) {
     if (!IsLetter(*p) && !IsDigitChar(*p) && *p != '_' && *p != '$' && *p != '.') *p = '_';
 }
 
+namespace {
+bool gEscapeHierarchicalNames = false;
+}  // namespace
+
+TDiagramSignalNames::TDiagramSignalNames(bool escape) : fPrevious(gEscapeHierarchicalNames) {
+  gEscapeHierarchicalNames = escape;
+}
+TDiagramSignalNames::~TDiagramSignalNames() { gEscapeHierarchicalNames = fPrevious; }
+
 std::string MakeLegalVerilogName(const char* name, const char* suffix) {
   name = Safe(name);
   const std::string tail = Safe(suffix);
@@ -76,7 +85,8 @@ std::string MakeLegalVerilogName(const char* name, const char* suffix) {
   }
   // The name with its suffix is what must be legal: input_min is a net name
   // where input is a keyword.
-  if (*name && IsLegalVerilogName((std::string(name) + tail).c_str())) return std::string(name) + tail;
+  const bool plain = !(gEscapeHierarchicalNames && IsHierarchicalName(name));
+  if (*name && plain && IsLegalVerilogName((std::string(name) + tail).c_str())) return std::string(name) + tail;
   return "\\" + std::string(name) + tail + " ";
 }
 

@@ -23,6 +23,21 @@ void TranslateToLegalVerilogName(char* name);
 // blank already); a legal name gets the suffix; any other name is escaped
 // as a backslash, the name, the suffix and one blank.
 std::string MakeLegalVerilogName(const char* name, const char* suffix = nullptr);
+// While one made with escape set lives, MakeLegalVerilogName escapes
+// hierarchical names too: in the simulation model of a diagram alone a row
+// named top.u1.a is a signal of the diagram that the model declares, and a
+// name with periods can only be declared escaped.  Beside a project's design
+// such a name stays a reference into the design.  Scopes nest.
+class TDiagramSignalNames {
+ public:
+  explicit TDiagramSignalNames(bool escape);
+  ~TDiagramSignalNames();
+  TDiagramSignalNames(const TDiagramSignalNames&) = delete;
+  TDiagramSignalNames& operator=(const TDiagramSignalNames&) = delete;
+
+ private:
+  bool fPrevious;
+};
 // The identifier without the closing blank of an escaped name, so that
 // suffixes can follow it directly.
 std::string StripEscapeBlank(std::string name);

@@ -58,6 +58,21 @@ TEST(VerilogNames, LegalAndEscapedIdentifiers) {
   char keep[] = "top.sig$1";
   TranslateToLegalVerilogName(keep);
   EXPECT_STREQ(keep, "top.sig$1");
+  // In the model of a diagram alone a hierarchical name is a net to
+  // declare, so it is escaped; beside a design and outside a model it stays
+  // a reference into the design.
+  {
+    TDiagramSignalNames model(true);
+    {
+      TDiagramSignalNames nested(false);
+      EXPECT_EQ(MakeLegalVerilogName("top.u1.a"), "top.u1.a");
+    }
+    EXPECT_EQ(MakeLegalVerilogName("top.u1.a"), "\\top.u1.a ");
+    EXPECT_EQ(MakeLegalVerilogName("top.q", "_q"), "\\top.q_q ");
+    EXPECT_EQ(MakeLegalVerilogName("clk"), "clk");
+    EXPECT_EQ(MakeLegalVerilogName("\\x.y "), "\\x.y ");
+  }
+  EXPECT_EQ(MakeLegalVerilogName("top.u1.a"), "top.u1.a");
 }
 
 TEST(VerilogNames, StatesAndLiterals) {
