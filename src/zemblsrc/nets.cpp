@@ -421,7 +421,7 @@ void ScheduleNet(Marker* marker, logical_value value) {
     return;
   }
   // However many drivers change in this step, the net is resolved once.
-  if (p->list == NET_LIST || p == gReadyList) return;
+  if (p->list == NET_LIST || p == gReadyList || p == gUpdatingNet) return;
   net_scb(p);
   p->time = gCurrentTime;
 }
@@ -471,6 +471,13 @@ tree_node* exec_cont_assign_process(tree_node* assign) {
   group* value = *gStackPtr;
   return go_interactive(assign, suspend_current_process(), value, 0, 0);
 }
+
+namespace {
+void update_net(tree_node* net) {
+  resolve_net(net, 1, 1);
+  resolve_redirect(net);
+}
+}  // namespace
 
 tree_node* exec_net_process(tree_node* net) {
   set_time_from(gReadyList);
@@ -526,6 +533,7 @@ void read_ahead_of_process(const tree_node* running, const tree_node* next) {
 
 void init_nets() {
   gSchedHooks.read_ahead = read_ahead_of_process;
+  gSchedHooks.update_net = update_net;
   gInInitial = 0;
   gBitCopies.clear();
   gNetPlans.clear();

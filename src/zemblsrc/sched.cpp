@@ -21,6 +21,7 @@ SCB* gNetList = nullptr;
 SCB* gNetListLast = nullptr;
 SCB* gFreeList = nullptr;
 SCB* gFinishScb = nullptr;
+SCB* gUpdatingNet = nullptr;
 Time64 gCurrentTime = TIME64_ZERO;
 TSchedHooks gSchedHooks;
 
@@ -174,7 +175,33 @@ void ReleaseDue(uint64_t t) {
   while (gTimeList && Key(gTimeList->time) == t) Append(&gReadyList, &gReadyListLast, gTimeList, READY_LIST);
 }
 
+// The nets of the net list, in order, updated by the dispatcher itself: as
+// if each ran as a process at the head of the ready list, and the
+// processes they wake after all of them. Until its turn a net counts as
+// ready: a change of its drivers meanwhile sends it to the net list again,
+// for the next round, as it would take it off the ready list.
+SCB* gNetRound = nullptr;
+
+void UpdateNets() {
+  gNetRound = gNetList;
+  gNetList = gNetListLast = nullptr;
+  gNetRound->prev = &gNetRound;
+  for (SCB* s = gNetRound; s; s = s->next) s->list = READY_LIST;
+  while (SCB* s = gNetRound) {
+    Unlink(s);
+    s->list = EVENT_LIST;
+    gUpdatingNet = s;
+    gSchedHooks.update_net(s->pc);
+  }
+  gUpdatingNet = nullptr;
+}
+
 void NetsToReady() {
+  // Stepped, traced or debugged runs see each update as a process.
+  if (gSchedHooks.update_net && gNormalFlag && !gTraceFlag && !gSingleTraceFlag && !gDebug && gNetList) {
+    UpdateNets();
+    return;
+  }
   while (gNetList) {
     SCB* s = gNetList;
     if (gDebug)
