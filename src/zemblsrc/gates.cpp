@@ -438,14 +438,20 @@ void pass3_gate(tree_node* g) {
 void initialize_gates() {
   install_gate_hooks();
   build_bit_fanouts(gGates);
+  // Every gate drives x first, and its nets take that x before any process
+  // waits: a net that starts as x changes at time 0 only to a known value,
+  // as a gate with one (pullup, a primitive's initial value) gives it.
+  std::vector<tree_node*> known;
   while (tree_node* g = PeekGate()) {
     RemoveGate(g);
     const intptr_t value = GATE_OUTPUT_VALUE(g);
     GATE_OUTPUT_VALUE(g) = X;
     if (gate_propagate_fn propagate = GATE_PROPAGATE(g)) propagate(g);
     GATE_OUTPUT_VALUE(g) = value;
-    if (value != X) handle_gate(g);
+    if (value != X) known.push_back(g);
   }
+  update_queued_nets();
+  for (tree_node* g : known) handle_gate(g);
 }
 
 }  // namespace zembl

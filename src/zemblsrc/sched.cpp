@@ -196,6 +196,14 @@ void UpdateNets() {
   gUpdatingNet = nullptr;
 }
 
+}  // namespace
+
+void update_queued_nets() {
+  if (gSchedHooks.update_net && gNetList) UpdateNets();
+}
+
+namespace {
+
 void NetsToReady() {
   // Stepped, traced or debugged runs see each update as a process.
   if (gSchedHooks.update_net && gNormalFlag && !gTraceFlag && !gSingleTraceFlag && !gDebug && gNetList) {

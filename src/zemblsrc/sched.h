@@ -99,6 +99,8 @@ void net_scb(SCB* scb);
 // running process, a change of its own drivers meanwhile does not queue
 // it again.
 extern SCB* gUpdatingNet;
+// Runs the zero-delay net updates queued so far, now.
+void update_queued_nets();
 // Moves a block to the head of the event list as waiting (list value 3).
 void wait_scb(SCB* scb);
 
