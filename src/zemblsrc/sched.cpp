@@ -188,6 +188,13 @@ void UpdateNets() {
   gNetRound->prev = &gNetRound;
   for (SCB* s = gNetRound; s; s = s->next) s->list = READY_LIST;
   while (SCB* s = gNetRound) {
+    // The next net's watchers and storage are asked for while this one
+    // is resolved: the round is a walk from one net to the next.
+    if (gSchedHooks.read_ahead) {
+      SCB* after = s->next;
+      gSchedHooks.read_ahead(s->pc, after ? after->pc : nullptr);
+      if (after && after->next) __builtin_prefetch(after->next);
+    }
     Unlink(s);
     s->list = EVENT_LIST;
     gUpdatingNet = s;
