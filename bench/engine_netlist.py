@@ -152,7 +152,8 @@ def run(argv, cwd):
     out = p.stdout.read().decode(errors="replace")
     _, status, usage = os.wait4(p.pid, 0)
     p.stdout.close()
-    return time.perf_counter() - start, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status), out
+    cpu = usage.ru_utime + usage.ru_stime
+    return time.perf_counter() - start, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status), out, cpu
 
 
 def signature(text):
@@ -206,11 +207,13 @@ def simulate(args):
     so, st = signature(ours[0][3]), signature(theirs[0][3])
     to, tt = statistics.median(r[0] for r in ours), statistics.median(r[0] for r in theirs)
     mo, mt = max(r[1] for r in ours), max(r[1] for r in theirs)
+    # On a shared machine the CPU time varies less than the wall time.
+    co, ct = statistics.median(r[4] for r in ours), statistics.median(r[4] for r in theirs)
     print(f"{args.cells} cells ({flops} flip-flops), {args.cycles} cycles")
     print(f"signatures: drelcmd {so}, vvp {st}: {'equal' if so and so == st else 'DIFFERENT'}")
-    print(f"drelcmd (compile and run) {to:.3f} s, {mo:.1f} MB")
-    print(f"vvp (run; iverilog compiled in {icompile:.3f} s) {tt:.3f} s, {mt:.1f} MB")
-    print(f"time ratio drelcmd/vvp {to / tt:.2f}, memory ratio {mo / mt:.2f}")
+    print(f"drelcmd (compile and run) {to:.3f} s (cpu {co:.3f} s), {mo:.1f} MB")
+    print(f"vvp (run; iverilog compiled in {icompile:.3f} s) {tt:.3f} s (cpu {ct:.3f} s), {mt:.1f} MB")
+    print(f"time ratio drelcmd/vvp {to / tt:.2f} (cpu {co / ct:.2f}), memory ratio {mo / mt:.2f}")
     return 0 if so and so == st else 1
 
 

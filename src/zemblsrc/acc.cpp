@@ -1017,6 +1017,9 @@ handle next_driver(handle net, handle previous, bool any_type) {
   acc_error_flag = 0;
   tree_node* n = net_of(node(net));
   if (!is_net(n)) return nullptr;
+  // A collapsed port's net is driven by the drivers of the net it was
+  // merged into.
+  n = net_root(n);
   bool found = previous == nullptr;
   for (tree_node* s = DECL_SOURCES(n); s; s = DECL_SOURCES(s)) {
     tree_node* drv = SOURCE_GATE_TERMINAL(s);

@@ -50,7 +50,9 @@ tree_node* copy_decl(tree_node* d) {
   // Storage belongs to one instance: the copy gets its own when the tree
   // is allocated.
   DECL_STORAGE(c) = nullptr;
-  c->flags &= ~TF_ALLOCATED;
+  // So are the nets its ports were merged into.
+  c->flags &= ~(TF_ALLOCATED | TF_COLLAPSED);
+  DECL_COLLAPSED(c) = nullptr;
   DECL_CONTEXT(c) = gCurrentScope;
   switch (d->code) {
     case ARRAY_DECL:

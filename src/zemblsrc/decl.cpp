@@ -142,9 +142,14 @@ void redirect_port(tree_node* port, tree_node* decl) {
 tree_node* make_net_source(tree_node* net) {
   tree_node* s = copy_node(net);
   s->flags |= TF_NET_SOURCE;
-  s->flags &= ~(TF_PORT_INPUT | TF_PORT_OUTPUT | TF_DIRECT_CONNECT);
+  s->flags &= ~(TF_PORT_INPUT | TF_PORT_OUTPUT | TF_DIRECT_CONNECT | TF_COLLAPSED);
   TREE_FILE(s) = GetZemblClient()->InputFileName();
   TREE_LINE(s) = gLineNo;
+  // A driver of a collapsed port's net drives the net it was merged into;
+  // it keeps the port net's name, by which copies of its module find it,
+  // and names that port's net.
+  DECL_COLLAPSED(s) = (net->flags & TF_COLLAPSED) ? net : nullptr;
+  net = net_root(net);
   s->chain = net;
   DECL_SOURCES(s) = DECL_SOURCES(net);
   DECL_SOURCES(net) = s;

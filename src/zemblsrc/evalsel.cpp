@@ -234,6 +234,8 @@ void combine_sources(tree_node* net, bool exclude, tree_node* leave_out, group* 
 }  // namespace
 
 void do_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group* out) {
+  // A collapsed port's net has the drivers of the net it was merged into.
+  net = net_root(net);
   set_width_state(net->width);
   const int top = gRNumGroups;
   for (int i = 0; i <= top; ++i) out[i] = group{0, kOnes};

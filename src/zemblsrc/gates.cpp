@@ -190,6 +190,10 @@ void drive(tree_node* entry, int value, tree_node* gate) {
 
 bool is_scalar_net(tree_node* e) { return e && e->code == NET_SCALAR_DECL; }
 
+// What an input's markers watch for a declaration it reads: a collapsed
+// port's net is watched as the net it was merged into.
+tree_node* input_net(tree_node* e) { return e && TREE_CODE_CLASS(e->code) == 'd' ? net_root(e) : e; }
+
 
 bool is_own_source(tree_node* g, tree_node* s) {
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain)
@@ -205,7 +209,7 @@ void watch_other_drivers(tree_node* g, tree_node* entry) {
   Marker_info info{};
   info.scb = reinterpret_cast<SCB*>(g);
   info.flags = kGateMarkerFlags | kOtherDriver;
-  for (tree_node* s = DECL_SOURCES(TERMINAL_EXPR(entry)); s; s = DECL_SOURCES(s)) {
+  for (tree_node* s = DECL_SOURCES(input_net(TERMINAL_EXPR(entry))); s; s = DECL_SOURCES(s)) {
     if (is_own_source(g, s)) continue;
     info.head = info.tail = nullptr;
     BuildMarker(s, &info);
@@ -321,13 +325,14 @@ void gate_check_ports(tree_node* g, gate_style style) {
     do {
       if (!m) break;
       m->info = t;
-      if (m->decl == TERMINAL_EXPR(t) && is_scalar_net(m->decl)) m->flags |= kDirectScalar;
+      if (m->decl == input_net(TERMINAL_EXPR(t)) && is_scalar_net(m->decl)) m->flags |= kDirectScalar;
       m = m->ring;
     } while (m != ring);
     // One marker that reads its input directly can keep the value; a
     // primitive's inputs are set again after this, so it keeps none.
     const uint32_t bit = constant_bit(TERMINAL_CODE(t));
-    if (ring && ring->ring == ring && bit && bit <= 0xffffu && ring->decl == TREE_OPERAND(TERMINAL_CODE(t)[0], 0))
+    if (ring && ring->ring == ring && bit && bit <= 0xffffu &&
+        ring->decl == input_net(TREE_OPERAND(TERMINAL_CODE(t)[0], 0)))
       ring->flags |= bit << kGateInputBitShift;
     if (ring && ring->ring == ring && (ring->flags & (kDirectScalar | (0xffffu << kGateInputBitShift))) &&
         g->type != kUdpGateType)
@@ -433,14 +438,20 @@ void pass3_gate(tree_node* g) {
 void initialize_gates() {
   install_gate_hooks();
   build_bit_fanouts(gGates);
+  // Every gate drives x first, and its nets take that x before any process
+  // waits: a net that starts as x changes at time 0 only to a known value,
+  // as a gate with one (pullup, a primitive's initial value) gives it.
+  std::vector<tree_node*> known;
   while (tree_node* g = PeekGate()) {
     RemoveGate(g);
     const intptr_t value = GATE_OUTPUT_VALUE(g);
     GATE_OUTPUT_VALUE(g) = X;
     if (gate_propagate_fn propagate = GATE_PROPAGATE(g)) propagate(g);
     GATE_OUTPUT_VALUE(g) = value;
-    if (value != X) handle_gate(g);
+    if (value != X) known.push_back(g);
   }
+  update_queued_nets();
+  for (tree_node* g : known) handle_gate(g);
 }
 
 }  // namespace zembl

@@ -83,6 +83,9 @@ void clear_deferred() {
 }  // namespace
 
 void BuildMarker(tree_node* decl, Marker_info* info) {
+  // A collapsed port's readers watch the net that holds its value; a dump
+  // names the port's own net, whose changes are that net's (thread_marker).
+  if (decl && TREE_CODE_CLASS(decl->code) == 'd' && !(info->flags & M_DUMP)) decl = net_root(decl);
   for (Marker* m = info->head; m; m = m == info->tail ? nullptr : m->ring)
     if (m->decl == decl) return;
   Marker* m = new_marker();
@@ -101,7 +104,7 @@ void BuildMarker(tree_node* decl, Marker_info* info) {
 // does not walk the list: every process waiting on one clock re-threads on
 // each edge.
 void thread_marker(Marker* marker) {
-  tree_node* d = marker->decl;
+  tree_node* d = net_root(marker->decl);
   Marker* last = DECL_EVENT(d) ? DECL_EVENT_TAIL(d) : nullptr;
   Marker** at = last ? &last->next : &DECL_EVENT(d);
   *at = marker;
@@ -115,8 +118,9 @@ void unthread_marker(Marker* m) {
   if (!m->link) return;
   if (!m->next) {
     // The last one: the new last owns the link word, unless it is the head.
-    Marker** head = &DECL_EVENT(m->decl);
-    DECL_EVENT_TAIL(m->decl) =
+    tree_node* d = net_root(m->decl);
+    Marker** head = &DECL_EVENT(d);
+    DECL_EVENT_TAIL(d) =
         m->link == head ? nullptr : reinterpret_cast<Marker*>(reinterpret_cast<char*>(m->link) - offsetof(Marker, next));
   }
   *m->link = m->next;

@@ -68,24 +68,12 @@ inline const group* one_source(tree_node* net) {
   return i < gOneSources.size() && gOneSources[i].net == net ? gOneSources[i].storage : nullptr;
 }
 
-int plan_rule(int type) {
-  switch (type) {
-    case NET_WIRE_TYPE:
-    case NET_TRI_TYPE: return 0;
-    case NET_WOR_TYPE:
-    case NET_TRIOR_TYPE: return 1;
-    case NET_WAND_TYPE:
-    case NET_TRIAND_TYPE: return 2;
-    default: return -1;  // pulled and supply nets take the general way
-  }
-}
-
 const net_plan* plan_of(tree_node* net) {
   const uint32_t k = net->spare;
   if (k == kNoPlan || one_source(net)) return nullptr;
   if (k && !(k & kOneSource) && k <= gNetPlans.size() && gNetPlans[k - 1].net == net) return &gNetPlans[k - 1];
   net->spare = kNoPlan;
-  const int rule = plan_rule(net->type);
+  const int rule = resolution_rule(net->type);
   // Drivers of strengths of their own are resolved by strength.
   if (is_strength_net(net)) return nullptr;
   if (rule < 0 || (net->code != NET_SCALAR_DECL && net->code != NET_VECTOR_DECL) || net->width > 32) return nullptr;
@@ -273,6 +261,18 @@ void set_time_from(SCB* r) {
 
 }  // namespace
 
+int resolution_rule(int type) {
+  switch (type) {
+    case NET_WIRE_TYPE:
+    case NET_TRI_TYPE: return 0;
+    case NET_WOR_TYPE:
+    case NET_TRIOR_TYPE: return 1;
+    case NET_WAND_TYPE:
+    case NET_TRIAND_TYPE: return 2;
+    default: return -1;  // pulled and supply nets take the general way
+  }
+}
+
 Time64 eval_delay(tree_node* delay, logical_value v) {
   if (!delay) return TIME64_ZERO;
   const int count = std::min(int(delay->label ? delay->label : 1), 3);
@@ -421,7 +421,7 @@ void ScheduleNet(Marker* marker, logical_value value) {
     return;
   }
   // However many drivers change in this step, the net is resolved once.
-  if (p->list == NET_LIST || p == gReadyList) return;
+  if (p->list == NET_LIST || p == gReadyList || p == gUpdatingNet) return;
   net_scb(p);
   p->time = gCurrentTime;
 }
@@ -471,6 +471,13 @@ tree_node* exec_cont_assign_process(tree_node* assign) {
   group* value = *gStackPtr;
   return go_interactive(assign, suspend_current_process(), value, 0, 0);
 }
+
+namespace {
+void update_net(tree_node* net) {
+  resolve_net(net, 1, 1);
+  resolve_redirect(net);
+}
+}  // namespace
 
 tree_node* exec_net_process(tree_node* net) {
   set_time_from(gReadyList);
@@ -526,6 +533,7 @@ void read_ahead_of_process(const tree_node* running, const tree_node* next) {
 
 void init_nets() {
   gSchedHooks.read_ahead = read_ahead_of_process;
+  gSchedHooks.update_net = update_net;
   gInInitial = 0;
   gBitCopies.clear();
   gNetPlans.clear();

@@ -67,6 +67,10 @@ tree_node* exec_net_process(tree_node* net);
 // (the net's watchers, storage and source entry; that declaration).
 void read_ahead_of_process(const tree_node* running, const tree_node* next);
 
+// How a plain net's drivers combine: 0 wire and tri, 1 wired or, 2 wired
+// and; -1 for the pulled, supply and trireg nets.
+int resolution_rule(int type);
+
 // The delay of a transition to v from a delay node's values (none: 0).
 Time64 eval_delay(tree_node* delay, logical_value v);
 

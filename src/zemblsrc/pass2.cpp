@@ -16,9 +16,11 @@
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
+#include "zemblsrc/nets.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
@@ -168,7 +170,68 @@ bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node
   return true;
 }
 
-void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent) {
+// Set while a design is elaborated whose tasks may give ports delays of
+// their own (back annotation, a user's PLI application): a port delay
+// lives in the copy that carries a value into the module, so its input
+// ports keep their copies.
+bool gPortsMayGetDelays;
+
+bool may_delay_ports(const char* name) { return name[0] == '$' && pli_task_may_delay_ports(name); }
+
+bool constant_bound(tree_node* e, uintptr_t* v) {
+  if (!e || e->code != INTEGER_CST || INT_CST_HIGH(e)) return false;
+  *v = INT_CST_LOW(e);
+  return true;
+}
+
+// Vectors whose bounds are the same numbers as written: the bits of one
+// are the bits of the other under the same indexes.
+bool same_constant_range(tree_node* a, tree_node* b) {
+  uintptr_t am, al, bm, bl;
+  return constant_bound(DECL_MSB(a), &am) && constant_bound(DECL_LSB(a), &al) && constant_bound(DECL_MSB(b), &bm) &&
+         constant_bound(DECL_LSB(b), &bl) && am == bm && al == bl;
+}
+
+// Whether an instance's connection of a net to a port's net makes them one
+// net (IEEE 1364-1995, 12.3.9): a plain net-to-net connection in one
+// direction, of nets that resolve alike, without delays, of one shape.
+bool collapsible(tree_node* port, tree_node* conn, uint32_t dirs) {
+  if (dirs != TF_PORT_INPUT && dirs != TF_PORT_OUTPUT) return false;
+  if (!conn || conn == port || port->code != conn->code) return false;
+  if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
+  const uint32_t unfit = TF_COLLAPSED | TF_NET_SOURCE | TF_PORT_REDEFINED;
+  if ((port->flags & unfit) || (conn->flags & (TF_NET_SOURCE | TF_PORT_REDEFINED))) return false;
+  tree_node* root = net_root(conn);
+  if (root == port || DECL_REDIRECT(port) || DECL_REDIRECT(root)) return false;
+  const int rule = resolution_rule(port->type);
+  if (rule < 0 || rule != resolution_rule(conn->type) || rule != resolution_rule(root->type)) return false;
+  if (DECL_DELAY(port) || DECL_DELAY(conn) || DECL_DELAY(root)) return false;
+  if (port->code == NET_VECTOR_DECL && !(same_constant_range(port, conn) && same_constant_range(conn, root)))
+    return false;
+  return !((dirs & TF_PORT_INPUT) && gPortsMayGetDelays);
+}
+
+// The port's net becomes a name of the net it is connected to: its
+// drivers drive that net, and its value and watchers are that net's.
+void collapse_port(tree_node* port, tree_node* conn) {
+  tree_node* root = net_root(conn);
+  for (tree_node* s = DECL_SOURCES(port); s;) {
+    tree_node* next = DECL_SOURCES(s);
+    s->chain = root;
+    DECL_COLLAPSED(s) = port;
+    DECL_SOURCES(s) = DECL_SOURCES(root);
+    DECL_SOURCES(root) = s;
+    // A driver of strengths of its own makes its new net a strength net.
+    drive_spec spec;
+    if (source_strength(s, &spec)) set_source_strength(s, spec);
+    s = next;
+  }
+  DECL_SOURCES(port) = nullptr;
+  port->flags |= TF_COLLAPSED;
+  DECL_COLLAPSED(port) = root;
+}
+
+void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse) {
   tree_node* port = port_decl_of(entry);
   tree_node* conn = TREE_PURPOSE(cell);
   if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
@@ -181,6 +244,10 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
   }
   const bool direct = (conn && is_net_code(conn->code) && conn->code == port->code) || inout;
   TREE_3RD(cell) = nullptr;
+  if (may_collapse && collapsible(port, conn, dirs)) {
+    collapse_port(port, conn);
+    return;
+  }
   tree_node* pair = nullptr;
   if (dirs & TF_PORT_INPUT) {
     tree_node* target = port_source(port);
@@ -247,6 +314,9 @@ void pull_if_unconnected(tree_node* entry, tree_node* def, tree_node* instance) 
 }
 
 void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
+  // Module paths and timing checks name the module's own port nets and
+  // the gates that drive them: those keep their copies.
+  const bool may_collapse = !MODULE_SPECIFY(def);
   tree_node* conns = INSTANCE_PORTS(instance);
   tree_node* ports = MODULE_PORT_LIST(def);
   if (conns && TREE_VALUE(conns)) {
@@ -258,7 +328,7 @@ void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
       }
       if (e->flags & kConnected) error("More than one connection to a port");
       e->flags |= kConnected;
-      connect_port(e, c, instance, parent);
+      connect_port(e, c, instance, parent, may_collapse);
       if (!TREE_PURPOSE(c)) pull_if_unconnected(e, def, instance);
     }
     for (tree_node* e = ports; e; e = e->chain) {
@@ -270,7 +340,7 @@ void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
   tree_node* c = conns;
   tree_node* e = ports;
   for (; c && e; c = c->chain, e = e->chain) {
-    if (TREE_PURPOSE(c)) connect_port(e, c, instance, parent);
+    if (TREE_PURPOSE(c)) connect_port(e, c, instance, parent, may_collapse);
     else pull_if_unconnected(e, def, instance);
   }
   for (tree_node* rest = e; !c && rest; rest = rest->chain) pull_if_unconnected(rest, def, instance);
@@ -411,7 +481,8 @@ void allocate_net_extras(tree_node* net, bool check_names) {
       DECL_REDIRECT(DECL_REDIRECT(net)) == net)
     pass3_decl(DECL_REDIRECT(net));
   for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
-    if (check_names && DECL_NAME(s) != DECL_NAME(net) &&
+    // A driver made for a collapsed port's net keeps that net's name.
+    if (check_names && !DECL_COLLAPSED(s) && DECL_NAME(s) != DECL_NAME(net) &&
         std::strcmp(name_of(DECL_NAME(s)), name_of(DECL_NAME(net))) != 0)
       fatal("Line %lu  Driver names do not agree\n", static_cast<unsigned long>(gLineNo));
     pass3_decl(s);
@@ -429,15 +500,16 @@ void allocate_scope(tree_node* scope) {
   check_interrupt();
   gCurrentScope = scope;
   if (scope->code == MODULE_BLOCK) apply_defparams(scope);
+  // A collapsed port's net is resolved as the net it was merged into.
   for (tree_node* d = BLOCK_DECLS(scope); d; d = d->chain) {
     if (TREE_CODE_CLASS(d->code) != 'd') continue;
     pass3_decl(d);
-    if (is_net_code(d->code)) allocate_net(d, true);
+    if (is_net_code(d->code) && !(d->flags & TF_COLLAPSED)) allocate_net(d, true);
   }
   for (tree_node* d = BLOCK_PORTS(scope); d; d = d->chain) {
     if (TREE_CODE_CLASS(d->code) != 'd' || (d->flags & TF_PORT_REDEFINED)) continue;
     pass3_decl(d);
-    if (is_net_code(d->code)) allocate_net(d, false);
+    if (is_net_code(d->code) && !(d->flags & TF_COLLAPSED)) allocate_net(d, false);
   }
   if (scope->code == FUNCTION_BLOCK && TREE_OPERAND(scope, 2)) {
     pass3_decl(TREE_OPERAND(scope, 2));
@@ -538,6 +610,15 @@ void pass3_decl(tree_node* d) {
     case NET_SCALAR_DECL:
     case NET_VECTOR_DECL: {
       SET_DECL_STATE(d, Z);
+      if (d->flags & TF_COLLAPSED) {
+        // Its value is the storage of the net it was merged into.
+        tree_node* root = DECL_COLLAPSED(d);
+        if (!(root->flags & TF_ALLOCATED)) pass3_decl(root);
+        if (d->code == NET_VECTOR_DECL) do_vector_stuff(d);
+        else d->width = 1;
+        DECL_STORAGE(d) = DECL_STORAGE(root);
+        break;
+      }
       tree_node* net = (d->flags & TF_NET_SOURCE) ? d->chain : nullptr;
       if (d->flags & TF_NET_SOURCE) {
         if (net && d->code == NET_VECTOR_DECL && net->code == NET_SCALAR_DECL) fatal("Scalar converted to vector");
@@ -648,6 +729,7 @@ void pass3_decl(tree_node* d) {
 }
 
 void build_hierarchy() {
+  gPortsMayGetDelays = any_identifier(may_delay_ports);
   initialize_scope(nullptr);
   for (tree_node* c = gModuleList; c; c = c->chain) elaborate_top_candidate(TREE_PURPOSE(c));
   gScope0 = make_node(SUPER_BLOCK);
@@ -657,6 +739,7 @@ void build_hierarchy() {
 }
 
 void BuildHierarchyForTopLevel() {
+  gPortsMayGetDelays = any_identifier(may_delay_ports);
   for (tree_node* c = gModuleList; c && c != gProcessedModules; c = c->chain) elaborate_top_candidate(TREE_PURPOSE(c));
   gTopLevel = nullptr;
   for (tree_node* c = gModuleList; c; c = c->chain) {

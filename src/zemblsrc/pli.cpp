@@ -144,6 +144,13 @@ p_tfcell lookup_user_tf(const char* name) {
   return find_in(verisystfs, name);
 }
 
+bool pli_task_may_delay_ports(const char* name) {
+  p_tfcell c = lookup_user_tf(name);
+  if (!c) return false;
+  if (!std::strcmp(name, "$sdf_annotate")) return true;
+  return c != find_in(gFileTfs, name) && c != find_in(verisystfs, name);
+}
+
 p_tfcell lookup_user_task(const char* name) {
   p_tfcell c = lookup_user_tf(name);
   return c && c->type == usertask ? c : nullptr;

@@ -88,6 +88,10 @@ void pli_register_tfcells(p_tfcell table);
 void pli_unregister_tfcells(p_tfcell table);
 
 p_tfcell lookup_user_tf(const char* name);
+// Whether a task of that name may give ports delays of their own: back
+// annotation, or any task of a user's application (the access routines
+// that replace delays).
+bool pli_task_may_delay_ports(const char* name);
 p_tfcell lookup_user_task(const char* name);
 p_tfcell lookup_user_func(const char* name);
 

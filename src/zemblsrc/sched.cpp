@@ -21,6 +21,7 @@ SCB* gNetList = nullptr;
 SCB* gNetListLast = nullptr;
 SCB* gFreeList = nullptr;
 SCB* gFinishScb = nullptr;
+SCB* gUpdatingNet = nullptr;
 Time64 gCurrentTime = TIME64_ZERO;
 TSchedHooks gSchedHooks;
 
@@ -174,7 +175,48 @@ void ReleaseDue(uint64_t t) {
   while (gTimeList && Key(gTimeList->time) == t) Append(&gReadyList, &gReadyListLast, gTimeList, READY_LIST);
 }
 
+// The nets of the net list, in order, updated by the dispatcher itself: as
+// if each ran as a process at the head of the ready list, and the
+// processes they wake after all of them. Until its turn a net counts as
+// ready: a change of its drivers meanwhile sends it to the net list again,
+// for the next round, as it would take it off the ready list.
+SCB* gNetRound = nullptr;
+
+void UpdateNets() {
+  gNetRound = gNetList;
+  gNetList = gNetListLast = nullptr;
+  gNetRound->prev = &gNetRound;
+  for (SCB* s = gNetRound; s; s = s->next) s->list = READY_LIST;
+  while (SCB* s = gNetRound) {
+    // The next net's watchers and storage are asked for while this one
+    // is resolved: the round is a walk from one net to the next.
+    if (gSchedHooks.read_ahead) {
+      SCB* after = s->next;
+      gSchedHooks.read_ahead(s->pc, after ? after->pc : nullptr);
+      if (after && after->next) __builtin_prefetch(after->next);
+    }
+    Unlink(s);
+    s->list = EVENT_LIST;
+    gUpdatingNet = s;
+    gSchedHooks.update_net(s->pc);
+  }
+  gUpdatingNet = nullptr;
+}
+
+}  // namespace
+
+void update_queued_nets() {
+  if (gSchedHooks.update_net && gNetList) UpdateNets();
+}
+
+namespace {
+
 void NetsToReady() {
+  // Stepped, traced or debugged runs see each update as a process.
+  if (gSchedHooks.update_net && gNormalFlag && !gTraceFlag && !gSingleTraceFlag && !gDebug && gNetList) {
+    UpdateNets();
+    return;
+  }
   while (gNetList) {
     SCB* s = gNetList;
     if (gDebug)

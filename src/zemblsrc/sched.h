@@ -63,6 +63,9 @@ struct TSchedHooks {
   // Read-ahead by statement: what the process about to run reads next,
   // and what the one after it reads first (either may be null).
   void (*read_ahead)(const tree_node* running, const tree_node* next) = nullptr;
+  // Resolves a net whose zero-delay update is due and stores it, as its
+  // process's statement does.
+  void (*update_net)(tree_node* net) = nullptr;
 };
 extern TSchedHooks gSchedHooks;
 
@@ -92,6 +95,12 @@ void ready_scb(SCB* scb);
 void ready_after(SCB* after, SCB* scb);
 // Moves a block to the end of the net list (a net to update at zero delay).
 void net_scb(SCB* scb);
+// The net process whose update the dispatcher runs now, or null: like the
+// running process, a change of its own drivers meanwhile does not queue
+// it again.
+extern SCB* gUpdatingNet;
+// Runs the zero-delay net updates queued so far, now.
+void update_queued_nets();
 // Moves a block to the head of the event list as waiting (list value 3).
 void wait_scb(SCB* scb);
 

@@ -309,7 +309,8 @@ int handle_specify_path(tree_node* gate) {
   for (tree_node* c = PATH_OUTPUT_CONSTRAINTS(record); c; c = c->chain) {
     const uint64_t d = uint32_t(PATH_CONSTRAINT_DELAY(c, transition));
     for (tree_node* in = PATH_CONSTRAINT_INPUTS(c); in; in = in->chain) {
-      const uint64_t changed = DECL_LAST_TIME(input_decl(TREE_PURPOSE(in)));
+      // A collapsed port's net changes when the net it was merged into does.
+      const uint64_t changed = DECL_LAST_TIME(net_root(input_decl(TREE_PURPOSE(in))));
       if (changed > latest || (changed == latest && d < delay)) via = PATH_CONSTRAINT_PATH(c);
       if (changed > latest) {
         latest = changed;

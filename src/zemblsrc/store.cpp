@@ -126,6 +126,7 @@ logical_value value_summary(const group* g, uint32_t nbits) {
 }
 
 void notify(tree_node* decl, logical_value value, int changed, tree_node* source) {
+  decl = net_root(decl);
   if (source) DECL_LAST_SOURCE(decl) = source;
   DECL_LAST_TIME(decl) = (uintptr_t(gCurrentTime.high) << 32) | gCurrentTime.low;
   if (changed && DECL_EVENT(decl)) NotifyEvent(DECL_EVENT(decl), value, gConcatStores);
@@ -154,7 +155,12 @@ bool is_group_decl(int code) {
 }  // namespace
 
 void store(tree_node* lval, tree_node* source) {
-  const int code = lval->code;
+  int code = lval->code;
+  // A collapsed port's net is stored as the net it was merged into.
+  if ((code == NET_SCALAR_DECL || code == NET_VECTOR_DECL) && (lval->flags & TF_COLLAPSED)) {
+    lval = DECL_COLLAPSED(lval);
+    code = lval->code;
+  }
   if (code == REG_SCALAR_DECL || code == NET_SCALAR_DECL) {
     const group* v = pop_value();
     const uint32_t a = v[0].aval & 1u, b = v[0].bval & 1u;

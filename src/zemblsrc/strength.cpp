@@ -549,6 +549,7 @@ void strength_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group
 
 void net_strengths(tree_node* net, strength_t* out, uint32_t width) {
   if (!net || !width) return;
+  if (TREE_CODE_CLASS(net->code) == 'd') net = net_root(net);
   std::vector<strength_t> acc(net->width ? net->width : 1);
   gather(net, false, nullptr, acc.data(), 0);
   for (uint32_t i = 0; i < width; ++i) out[i] = i < acc.size() ? acc[i] : kHiZ;

@@ -428,6 +428,13 @@ unsigned identifier_hash(const char* text, long* length) {
 
 unsigned identifier_bucket_count() { return unsigned(gIdBuckets.size()); }
 
+bool any_identifier(bool (*holds)(const char* text)) {
+  for (tree_node* head : gIdBuckets)
+    for (tree_node* t = head; t; t = t->chain)
+      if (holds(IDENTIFIER_POINTER(t))) return true;
+  return false;
+}
+
 tree_node* get_identifier(const char* text) { return get_identifier_n(text, long(std::strlen(text))); }
 
 // The identifier keeps its full hash in the header's spare word, so that a

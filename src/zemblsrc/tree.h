@@ -54,6 +54,9 @@ enum : uint32_t {
   // the shared list zero_delay_code(), so that running it never reads the
   // delay node and its list.
   TF_ZERO_DELAY = 0x01000000u,
+  // A port's net merged into the net its instance connects it to: it has
+  // no value, watchers or drivers of its own (DECL_COLLAPSED).
+  TF_COLLAPSED = 0x00000100u,
 };
 
 struct tree_node;
@@ -156,6 +159,13 @@ inline void SET_DECL_STATE(tree_node* t, int state) {
 // A redeclared port's new declaration; a block declaration's block.
 inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 12).node; }
 inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 0).marker; }
+// On a collapsed port's net (TF_COLLAPSED): the net that holds its value,
+// watchers and drivers. On a driver made for such a port's net (which
+// drives that net, its chain): the port's net.
+inline tree_node*& DECL_COLLAPSED(tree_node* t) { return TREE_WORD(t, 11).node; }
+// The net that stands for a declaration: itself, or for a collapsed
+// port's net the net it was merged into.
+inline tree_node* net_root(tree_node* t) { return (t->flags & TF_COLLAPSED) ? DECL_COLLAPSED(t) : t; }
 inline Marker*& DECL_EVENT_TAIL(tree_node* t) { return TREE_WORD(t, 5).marker; }
 inline uintptr_t& DECL_LAST_TIME(tree_node* t) { return TREE_WORD(t, 1).u; }
 inline tree_node*& DECL_LAST_SOURCE(tree_node* t) { return TREE_WORD(t, 3).node; }
@@ -244,6 +254,8 @@ void init_tree_1();
 
 // Identifiers, constants and lists.
 tree_node* get_identifier(const char* text);
+// Whether an identifier read so far satisfies the test.
+bool any_identifier(bool (*holds)(const char* text));
 tree_node* get_identifier_n(const char* text, long length);
 unsigned identifier_hash(const char* text, long* length);
 tree_node* build_int_cst(long v);

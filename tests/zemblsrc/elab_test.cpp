@@ -118,18 +118,22 @@ TEST_F(ElabTest, ThreeInstancesGetThreeStorages) {
     if (d->code == BLOCK_DECL) blocks.push_back(Name(DECL_NAME(d)));
   EXPECT_EQ(blocks, (std::vector<std::string>{"u3", "u2", "u1"}));
 
-  // Each instance input is driven through a new source of the instance's x.
-  for (tree_node* b : u) {
-    tree_node* x = Decl(b, "x");
+  // Each instance's input x, connected to a wire, is merged into it: it
+  // has no drivers of its own and reads the wire's value.
+  tree_node* joined[3] = {Decl(top, "a"), Decl(top, "b"), Decl(top, "c")};
+  for (int i = 0; i < 3; ++i) {
+    tree_node* x = Decl(u[i], "x");
     ASSERT_NE(x, nullptr);
-    ASSERT_NE(DECL_SOURCES(x), nullptr);
-    EXPECT_EQ(DECL_SOURCES(x)->chain, x);
+    EXPECT_TRUE(x->flags & TF_COLLAPSED);
+    EXPECT_EQ(net_root(x), joined[i]);
+    EXPECT_EQ(DECL_SOURCES(x), nullptr);
+    EXPECT_EQ(DECL_STORAGE(x), DECL_STORAGE(joined[i]));
   }
-  // The output y of u3 drives top's a through a source of a.
+  // u3's output y, which nothing inside drives, is a name of top's a and
+  // gives it no driver.
   tree_node* a = Decl(top, "a");
-  int sources = 0;
-  for (tree_node* s = DECL_SOURCES(a); s; s = DECL_SOURCES(s)) ++sources;
-  EXPECT_EQ(sources, 1);
+  EXPECT_EQ(net_root(Decl(u[2], "y")), a);
+  EXPECT_EQ(DECL_SOURCES(a), nullptr);
 }
 
 // A module copied after its first instance was elaborated takes its own
@@ -393,9 +397,13 @@ TEST_F(ElabTest, CopiedGatesDriveTheCopysNets) {
     tree_node* out = GATE_OUTPUT_LIST(g);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(TREE_VALUE(out), g) << "the output terminal names its own gate";
+    // The output port y is merged into top's r: the gate drives r through
+    // a source that names the port's net it was made for.
     tree_node* src = TREE_PURPOSE(out);
     ASSERT_TRUE(src && (src->flags & TF_NET_SOURCE));
-    EXPECT_EQ(src->chain, Decl(b, "y"));
+    EXPECT_EQ(src->chain, Decl(gTopLevel, "r"));
+    EXPECT_EQ(DECL_COLLAPSED(src), Decl(b, "y"));
+    EXPECT_FALSE(src->flags & TF_COLLAPSED);
     for (tree_node* in = GATE_INPUT_LIST(g); in; in = in->chain) {
       EXPECT_EQ(TREE_VALUE(in), g);
       EXPECT_EQ(DECL_CONTEXT(TREE_PURPOSE(in)), b) << "inputs read the instance's own nets";
@@ -432,8 +440,11 @@ TEST_F(ElabTest, NetDriversWakeTheirNetsProcess) {
   };
   check(Decl(m, "w"), M_NET | M_PERMANENT, 2);
   check(Decl(m, "t"), M_NET | M_PERMANENT, 1);
-  // The input port connected straight to a net of its own kind.
-  check(Decl(Child(m, "i"), "p"), M_NET | M_PERMANENT | M_IMMEDIATE_NET, 1);
+  // The input port connected straight to a net of its own kind is that
+  // net: it has no driver or process of its own.
+  tree_node* p = Decl(Child(m, "i"), "p");
+  EXPECT_EQ(net_root(p), Decl(m, "x"));
+  check(p, 0, 0);
   tree_node* d = Decl(m, "d");
   ASSERT_NE(DECL_SOURCES(d), nullptr);
   EXPECT_EQ(DECL_EVENT(DECL_SOURCES(d)), nullptr) << "a declaration's own assignment resolves its net at once";

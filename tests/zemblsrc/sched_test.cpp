@@ -35,6 +35,7 @@ TWorld* gWorld = nullptr;
 void Install() {
   // The statements here are tokens, not nodes: nothing may read through them.
   gSchedHooks.read_ahead = nullptr;
+  gSchedHooks.update_net = nullptr;
   gSchedHooks.gate_due_now = [] { return !gWorld->gates.empty() && gWorld->gates.front().time == Now(); };
   gSchedHooks.handle_next_due_gate = [] {
     TWorld::Gate g = gWorld->gates.front();

@@ -628,7 +628,8 @@ TEST_F(Store, TwoDriversOfAWireResolveOnceAfterTheGates) {
   Run();
   gSchedHooks = TSchedHooks{};
   init_marker();
-  EXPECT_EQ(Join(log), "gate w=001x/ready");
+  // The dispatcher updates the net itself, not as a ready process.
+  EXPECT_EQ(Join(log), "gate w=001x");
 }
 
 TEST_F(Store, TracedAssignmentsAnnounceThemselves) {
