@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/active.h"
 #include "document/session.h"
@@ -96,8 +97,10 @@ int main(int argc, char** argv) {
   // The clock, the counter, its bits and the other vector's bits.
   const char* const names[] = {"clk", "count", "count[0]", "count[1]", "count[2]", "count[3]",
                                "q", "q[0]", "q[1]", "q[2]", "q[3]", "q[4]"};
+  std::vector<TSignal*> made;
   for (int i = 0; i < rows && i < int(sizeof names / sizeof names[0]); ++i) {
     auto* row = new TSignal(names[i], 'X');
+    made.push_back(row);
     const bool vector = !std::strcmp(names[i], "count") || !std::strcmp(names[i], "q");
     row->SetIntMsb(vector ? 7 : 0);
     row->SetIntLsb(0);
@@ -111,6 +114,10 @@ int main(int argc, char** argv) {
   while (sim->Idle()) ++slices;
   const double program = Since(t0);
   const bool good = sim->GetRunState() == kSimGood;
+  // A row that found no net costs nothing: the figure counts those that
+  // really followed theirs.
+  int followed = 0;
+  for (TSignal* row : made) followed += row->IsWatchedNowWithGoodHandle() ? 1 : 0;
   sim->Quit();
   sim->Load(nullptr);
   ForgetWatchLinks();
@@ -132,8 +139,8 @@ int main(int argc, char** argv) {
   ::dup2(saved, 1);
   std::fclose(devnull);
 
-  std::printf("cycles %ld, watched rows %d, run %s after %ld idle slices\n", cycles, rows, good ? "good" : "NOT GOOD",
-              slices);
+  std::printf("cycles %ld, watched rows %d (%d following their nets), run %s after %ld idle slices\n", cycles,
+              int(made.size()), followed, good ? "good" : "NOT GOOD", slices);
   std::printf("back end %.3f s, drelcmd %.3f s, ratio %.2f\n", program, drel, drel > 0 ? program / drel : 0.0);
   std::filesystem::remove_all(dir);
   return good ? 0 : 1;

@@ -554,13 +554,13 @@ bool TVerilogSimulator::AddWatch(TSignalObj* rowObject) {
   row->GetFullVerilogSignalName(full);
   if (*row->GetHashKey()) {
     printf_V("Finding handle to %s\n", static_cast<const char*>(full));
-    tree_node* decl = static_cast<tree_node*>(row->GetOstrivanNode());
-    if (!decl) decl = FindDeclByName(full);
-    if (!decl) decl = FindDeclByName(row->GetHashKey());
-    if (decl) {
+    TWatchedNet net{static_cast<tree_node*>(row->GetOstrivanNode())};
+    if (!net) net = FindWatchedNet(full);
+    if (!net) net = FindWatchedNet(row->GetHashKey());
+    if (net) {
       row->SaveObjectsAttachedToSignal();
       row->ClearEvents();
-      LinkWatch(row, decl);
+      LinkWatch(row, net);
     } else {
       row->AccessHandle = nullptr;
       printf_error_V("Warning: Could not find handle to net %s for addition to watched list\n",

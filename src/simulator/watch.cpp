@@ -1,8 +1,12 @@
 #include "simulator/watch.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "simulator/designtree.h"
 #include "simulator/verilogsim.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/tree.h"
@@ -56,6 +61,12 @@ struct TWatchLink {
   double lastTime = 0;
   // The row's radix type in this slice (-1: not read yet).
   int radixType = -1;
+  // The bits followed: offsets low .. low + width - 1 of the declaration;
+  // selected when the row names a bit or a part of it, whose changes then
+  // reach the row only when those bits change.
+  uint32_t low = 0;
+  uint32_t width = 1;
+  bool selected = false;
 };
 
 std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
@@ -128,34 +139,49 @@ std::string RowValue(TSignal* row, const std::string& bits) {
   return v;
 }
 
-// The state of a one-bit declaration ('x' when there is none).
-char ScalarBit(tree_node* decl) {
+// The state of the bit at offset off of a declaration ('x' when there is
+// none).
+char ScalarBit(tree_node* decl, uint32_t off) {
   if (!decl) return 'x';
   const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
-  return g ? BitChar(g, 0) : "01zx"[DECL_STATE(decl) & 3];
+  return g ? BitChar(g, off) : "01zx"[DECL_STATE(decl) & 3];
 }
 
-// The value of a declaration without unknown or high-impedance bits in
-// hexadecimal, as the radix conversion gives it (a digit for each four bits
-// from the least significant, most significant first, none dropped, cut at
-// 255); false when a bit is unknown or high-impedance.
-bool HexValue(tree_node* decl, std::string& out) {
+// The bits offsets low .. low + width - 1 of the declaration, most
+// significant first.
+std::string BitsOf(tree_node* decl, uint32_t low, uint32_t width) {
+  if (!decl) return "x";
+  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
+  if (!g) return std::string(width, "01zx"[DECL_STATE(decl) & 3]);
+  std::string s(width, '0');
+  for (uint32_t i = 0; i < width; ++i) s[width - 1 - i] = BitChar(g, low + i);
+  return s;
+}
+
+// n (at most 32) bits of a storage's a or b words from offset p up.
+uint32_t Field(const group* g, uint32_t p, uint32_t n, bool b) {
+  const uint32_t w = p >> 5, sh = p & 31;
+  uint32_t v = (b ? g[w].bval : g[w].aval) >> sh;
+  if (sh && sh + n > 32) v |= (b ? g[w + 1].bval : g[w + 1].aval) << (32 - sh);
+  return n < 32 ? v & ((1u << n) - 1) : v;
+}
+
+// The value of the bits low .. low + width - 1 without unknown or
+// high-impedance bits in hexadecimal, as the radix conversion gives it (a
+// digit for each four bits from the least significant, most significant
+// first, none dropped, cut at 255); false when a bit is unknown or
+// high-impedance.
+bool HexValue(tree_node* decl, uint32_t low, uint32_t width, std::string& out) {
   const auto* g = decl ? static_cast<const group*>(DECL_STORAGE(decl)) : nullptr;
   if (!g) return false;
-  const uint32_t width = decl->width ? decl->width : 1;
-  const uint32_t words = (width + 31) / 32;
-  for (uint32_t w = 0; w < words; ++w) {
-    const uint32_t used = w + 1 < words || width % 32 == 0 ? ~0u : (1u << (width % 32)) - 1;
-    if (g[w].bval & used) return false;
-  }
+  for (uint32_t bit = 0; bit < width; bit += 32)
+    if (Field(g, low + bit, std::min(32u, width - bit), true)) return false;
   static const char kHex[] = "0123456789ABCDEF";
   const uint32_t digits = (width + 3) / 4;
   out.resize(digits);
   for (uint32_t k = 0; k < digits; ++k) {
     const uint32_t bit = k * 4;
-    uint32_t v = (g[bit >> 5].aval >> (bit & 31)) & 0xf;
-    if (width - bit < 4) v &= (1u << (width - bit)) - 1;
-    out[digits - 1 - k] = kHex[v];
+    out[digits - 1 - k] = kHex[Field(g, low + bit, std::min(4u, width - bit), false)];
   }
   if (out.size() > 255) out.resize(255);
   return true;
@@ -193,12 +219,27 @@ void ValueChanged(void* info) {
   const double t = Now();
   // A vector row's link forgets its 'V' when the rows are cleared; its width
   // still makes it a vector.
-  const bool scalar = link->state != 'V' && (!link->decl || link->decl->width <= 1);
+  const bool scalar = link->state != 'V' && link->width <= 1;
   char s = 'V';
   if (scalar) {
-    s = StateOfBit(ScalarBit(link->decl));
+    s = StateOfBit(ScalarBit(link->decl, link->low));
     if (s == link->state) {
       // The same state again: the current value only lasts longer.
+      if (!link->open) EndShownValue(link, t);
+      link->lastTime = t;
+      if (!SliceCache().inSlice) Flush(link);
+      return;
+    }
+  }
+  std::string value;
+  if (!scalar) {
+    // A bus in hexadecimal without unknown bits is by far the most common
+    // change: its digits come straight from the net, without the bits' text.
+    if (link->radixType < 0) link->radixType = row->GetRadixType();
+    if (link->radixType != RADIX_HEX || !HexValue(link->decl, link->low, link->width, value))
+      value = RowValue(row, BitsOf(link->decl, link->low, link->width));
+    // A change of the net's other bits leaves a part's value as it was.
+    if (link->selected && link->curState == 'V' && value == link->value) {
       if (!link->open) EndShownValue(link, t);
       link->lastTime = t;
       if (!SliceCache().inSlice) Flush(link);
@@ -213,15 +254,8 @@ void ValueChanged(void* info) {
   }
   link->lastTime = t;
   link->curState = s;
-  if (scalar) {
-    link->state = s;
-  } else {
-    // A bus in hexadecimal without unknown bits is by far the most common
-    // change: its digits come straight from the net, without the bits' text.
-    if (link->radixType < 0) link->radixType = row->GetRadixType();
-    if (link->radixType != RADIX_HEX || !HexValue(link->decl, link->value))
-      link->value = RowValue(row, GetCurrentBinaryValue(link->decl));
-  }
+  if (scalar) link->state = s;
+  else link->value.swap(value);
   if (!SliceCache().inSlice) {
     Flush(link);
     link->radixType = -1;
@@ -246,7 +280,8 @@ void Flush(TWatchLink* link) {
 void StaticState(TWatchLink* link) {
   TSignal* row = link->row;
   const double t = Now();
-  const std::string bits = GetCurrentBinaryValue(link->decl);
+  const std::string bits = BitsOf(link->decl, link->low, link->width);
+  link->curState = link->state;
   if (link->state == 'V') {
     if (t != 0) row->AddSmallEvent('X', t, "", 1);
     link->value = RowValue(row, bits);
@@ -265,25 +300,40 @@ tree_node* FindIn(tree_node* chain, const char* name) {
   }
   return nullptr;
 }
-}  // namespace
 
-std::string GetCurrentBinaryValue(tree_node* decl) {
-  decl = ValueDecl(decl);
-  if (!decl) return "x";
-  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
-  const uint32_t width = decl->width ? decl->width : 1;
-  if (!g) return std::string(width, "01zx"[DECL_STATE(decl) & 3]);
-  std::string s;
-  s.reserve(width);
-  for (uint32_t i = width; i > 0; --i) s += BitChar(g, i - 1);
-  return s;
+// A name that ends in a bit-select or a part-select ("count[0]",
+// "count[7:4]", blanks allowed inside) loses it to its bounds; false when it
+// has none.
+bool TakeSelect(std::string& name, long& first, long& second) {
+  if (name.empty() || name.back() != ']') return false;
+  const size_t open = name.rfind('[');
+  if (open == std::string::npos || open == 0) return false;
+  const std::string inside = name.substr(open + 1, name.size() - open - 2);
+  auto number = [](std::string_view t, long& out) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    const char* end = t.data() + t.size();
+    auto [p, ec] = std::from_chars(t.data(), end, out);
+    return !t.empty() && ec == std::errc() && p == end;
+  };
+  const size_t colon = inside.find(':');
+  const std::string_view all(inside);
+  if (colon == std::string::npos) {
+    if (!number(all, first)) return false;
+    second = first;
+  } else if (!number(all.substr(0, colon), first) || !number(all.substr(colon + 1), second)) {
+    return false;
+  }
+  name.resize(open);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return !name.empty();
 }
 
-tree_node* FindDeclByName(const char* fullName) {
-  if (!fullName || !*fullName) return nullptr;
+// The declaration a name names in the design (null when none).
+tree_node* FindDeclByName(const std::string& fullName) {
   std::vector<std::string> parts;
   std::string cur;
-  for (const char* p = fullName; *p; ++p) {
+  for (const char* p = fullName.c_str(); *p; ++p) {
     if (*p == '.') {
       parts.push_back(cur);
       cur.clear();
@@ -312,10 +362,30 @@ tree_node* FindDeclByName(const char* fullName) {
   tree_node* d = FindIn(BLOCK_DECLS(scope), last);
   return d && d->code != BLOCK_DECL ? d : nullptr;
 }
+}  // namespace
 
-tree_node* FindWatchedDecl(TSignalObj* row) {
-  if (auto* node = static_cast<tree_node*>(row->GetOstrivanNode())) return node;
-  return FindDeclByName(row->GetHashKey());
+std::string GetCurrentBinaryValue(tree_node* decl) {
+  decl = ValueDecl(decl);
+  if (!decl) return "x";
+  return BitsOf(decl, 0, decl->width ? decl->width : 1);
+}
+
+TWatchedNet FindWatchedNet(const char* fullName) {
+  if (!fullName || !*fullName) return {};
+  std::string name = fullName;
+  // A net of that very name (an escaped identifier may hold brackets) comes
+  // before a select of another one.
+  if (tree_node* d = FindDeclByName(name)) return TWatchedNet{d};
+  long first = 0, second = 0;
+  if (!TakeSelect(name, first, second)) return {};
+  tree_node* d = FindDeclByName(name);
+  if (!d) return {};
+  tree_node* v = ValueDecl(d);
+  if (v->code == PARAM_DECL || v->code == SPECPARAM_DECL || v->code == ARRAY_DECL || v->code == BLOCK_DECL) return {};
+  const long msb = long(DECL_MSB_VALUE(v)), lsb = long(DECL_LSB_VALUE(v));
+  const long a = declared_bit_offset(msb, lsb, first), b = declared_bit_offset(msb, lsb, second);
+  if (a < 0 || b < 0) return {};
+  return TWatchedNet{d, unsigned(std::min(a, b)), unsigned(std::abs(a - b) + 1)};
 }
 
 bool HasWatchLink(const TSignal* row) { return Links().count(row) != 0; }
@@ -328,15 +398,18 @@ void UnlinkWatch(TSignal* row) {
   Links().erase(it);
 }
 
-void LinkWatch(TSignal* row, tree_node* decl) {
+void LinkWatch(TSignal* row, const TWatchedNet& net) {
   // The row starts over: what its old link kept is not its value any more.
   if (auto it = Links().find(row); it != Links().end()) it->second->open = false;
   UnlinkWatch(row);
-  tree_node* v = ValueDecl(decl);
+  tree_node* v = ValueDecl(net.decl);
   auto link = std::make_unique<TWatchLink>();
   link->row = row;
   link->decl = v;
-  const bool vector = v->code == PARAM_DECL || v->code == SPECPARAM_DECL || IsVectorRow(row) || v->width > 1;
+  link->selected = net.width != 0;
+  link->low = net.low;
+  link->width = link->selected ? net.width : v->width ? v->width : 1;
+  const bool vector = v->code == PARAM_DECL || v->code == SPECPARAM_DECL || IsVectorRow(row) || link->width > 1;
   link->state = vector ? 'V' : 'X';
   Marker_info info{};
   info.scb = gReadyList;
@@ -417,6 +490,7 @@ void ClearSimulatedSignals() {
       it->second->state = 'X';
       it->second->open = false;
       it->second->ended.clear();
+      it->second->value.clear();
     }
     s->SaveObjectsAttachedToSignal();
     s->ClearEvents();
