@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "document/diagrammanager.h"
+#include "model/events/eventalloc.h"
+#include "model/events/eventfmt.h"
 #include "model/events/eventiterator.h"
 #include "model/events/smallevent.h"
 #include "model/signals/radix.h"
@@ -32,7 +34,7 @@ using namespace zembl;
 
 namespace {
 
-// One watched row: the marker on its net's event list and the state of the
+// One watched row: the bits of the net it follows and the state of the
 // last change it was given.
 //
 // Within a slice the row is written once: the first change ends the value
@@ -40,25 +42,42 @@ namespace {
 // it ended) until the slice is over, when they join the row at once with
 // the value now current as its last event.  Moving the row's last event on
 // and appending a new one for every change cost more than the engine's run.
+//
+// A bus shown in hexadecimal without unknown bits, by far the most common
+// change, is kept as its number: its text is made only for the row's last
+// event, and the values before it become number records, whose text the
+// row makes when something reads it.
 struct TWatchLink {
   TSignal* row;
   tree_node* decl;
-  Marker* marker;
   char state;
+  // The current vector value: a number (curNumber) or the text in value.
   std::string value;
-  // The values that ended since the row was last brought up to date.
+  bool curNumber = false;
+  uint64_t curBits = 0;
+  // The values that ended since the row was last brought up to date: a
+  // level, a number, or the text at offset text of texts.
   struct TEnded {
     double time;
+    uint64_t bits;
+    uint32_t text;
     char state;
-    std::string value;
+    bool number;
   };
   std::vector<TEnded> ended;
+  std::string texts;
   // The row's last event ends its value: the value current since then
-  // (curState, with value for 'V') is not in the row yet.
+  // (curState, with the vector value for 'V') is not in the row yet.
   bool open = false;
   char curState = 'X';
   // The time of the last change: the current value's end while it lasts.
   double lastTime = 0;
+  // A change to the value the row shows moved that value's end to lastTime;
+  // the row learns it at the end of the slice.
+  bool lasts = false;
+  // Records of the levels given last (by LevelSlot), shared by the events
+  // of equal state and spacing: a clock's edges take two records.
+  TSmallEvent* levels[4] = {};
   // The row's radix type in this slice (-1: not read yet).
   int radixType = -1;
   // The bits followed: offsets low .. low + width - 1 of the declaration;
@@ -72,6 +91,30 @@ struct TWatchLink {
 std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
   static std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>> links;
   return links;
+}
+
+// The links of one declaration's rows: one marker on its event list calls
+// them all, so that a bus watched whole and bit by bit is told of a change
+// once.
+struct TWatchedDecl : vcl_receiver {
+  Marker* marker = nullptr;
+  std::vector<TWatchLink*> links;
+};
+std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>>& WatchedDecls() {
+  static std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>> decls;
+  return decls;
+}
+
+// The link leaves its declaration's list; the last one takes the marker
+// off the declaration (unless the engine's memory has gone with it).
+void DropLink(TWatchLink* link, bool unthread) {
+  auto it = WatchedDecls().find(link->decl);
+  if (it == WatchedDecls().end()) return;
+  std::vector<TWatchLink*>& links = it->second->links;
+  links.erase(std::remove(links.begin(), links.end(), link), links.end());
+  if (!links.empty()) return;
+  if (unthread && it->second->marker) unthread_marker(it->second->marker);
+  WatchedDecls().erase(it);
 }
 
 tree_node* ValueDecl(tree_node* d) {
@@ -112,6 +155,8 @@ struct TSliceCache {
   bool timeKnown = false;
   unsigned low = 0, high = 0;
   double time = 0;
+  // The diagram time of a tick in this slice (0: not read yet).
+  double tick = 0;
 };
 TSliceCache& SliceCache() {
   static TSliceCache cache;
@@ -120,14 +165,18 @@ TSliceCache& SliceCache() {
 
 double Now() {
   TSliceCache& c = SliceCache();
-  if (!c.inSlice || !c.timeKnown || gCurrentTime.low != c.low || gCurrentTime.high != c.high) {
-    c.time = SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high);
-    c.low = gCurrentTime.low;
-    c.high = gCurrentTime.high;
-    c.timeKnown = true;
-  }
+  if (c.inSlice && c.timeKnown && gCurrentTime.low == c.low && gCurrentTime.high == c.high) return c.time;
+  if (!c.inSlice || c.tick == 0) c.tick = QORTimeOfTick();
+  c.time = SimTicks(gCurrentTime.low, gCurrentTime.high) * c.tick;
+  c.low = gCurrentTime.low;
+  c.high = gCurrentTime.high;
+  c.timeKnown = true;
   return c.time;
 }
+
+// The text of a vector value that is not a number, made for each change;
+// the link takes it when the value is new.
+std::string gValueText;
 
 // The value text in the row's radix, cut so that a very wide net cannot
 // make a text without bound.
@@ -156,6 +205,15 @@ std::string BitsOf(tree_node* decl, uint32_t low, uint32_t width) {
   std::string s(width, '0');
   for (uint32_t i = 0; i < width; ++i) s[width - 1 - i] = BitChar(g, low + i);
   return s;
+}
+
+unsigned LevelSlot(char state) {
+  switch (state) {
+    case '0': return 0;
+    case '1': return 1;
+    case 'Z': return 2;
+    default: return 3;
+  }
 }
 
 // n (at most 32) bits of a storage's a or b words from offset p up.
@@ -187,6 +245,48 @@ bool HexValue(tree_node* decl, uint32_t low, uint32_t width, std::string& out) {
   return true;
 }
 
+// The bits as a number when there are at most 64 and none is unknown or
+// high-impedance.
+bool NumberValue(tree_node* decl, uint32_t low, uint32_t width, uint64_t& out) {
+  const auto* g = decl ? static_cast<const group*>(DECL_STORAGE(decl)) : nullptr;
+  if (!g || width > 64) return false;
+  if ((low & 31) + width <= 32) {
+    // Within one word, as most buses are.
+    const group& w = g[low >> 5];
+    const uint32_t mask = width < 32 ? (1u << width) - 1 : ~0u;
+    if ((w.bval >> (low & 31)) & mask) return false;
+    out = (w.aval >> (low & 31)) & mask;
+    return true;
+  }
+  const uint32_t n0 = std::min(32u, width);
+  if (Field(g, low, n0, true)) return false;
+  out = Field(g, low, n0, false);
+  if (width > 32) {
+    if (Field(g, low + 32, width - 32, true)) return false;
+    out |= uint64_t(Field(g, low + 32, width - 32, false)) << 32;
+  }
+  return true;
+}
+
+// The vector value of the link's bits now: a number for a hexadecimal row
+// without unknown bits, else its text in the row's radix (in text).
+bool VectorValue(TWatchLink* link, uint64_t& bits, std::string& text) {
+  if (link->radixType < 0) link->radixType = link->row->GetRadixType();
+  if (link->radixType == RADIX_HEX) {
+    if (NumberValue(link->decl, link->low, link->width, bits)) return true;
+    if (HexValue(link->decl, link->low, link->width, text)) return false;
+  }
+  text = RowValue(link->row, BitsOf(link->decl, link->low, link->width));
+  return false;
+}
+
+// The current vector value's text (in buf for a number).
+const char* CurrentText(const TWatchLink* link, char (&buf)[kv::kNumberTextRoom + 1]) {
+  if (!link->curNumber) return link->value.c_str();
+  buf[kv::NumberToHexText(link->curBits, int(link->width), buf)] = '\0';
+  return buf;
+}
+
 void ExtendTo(TSignal* row, double t) {
   if (!row->HasEvents()) return;
   if (TSmallEventBlock* b = UnwatchedLastBlock(*row)) {
@@ -203,7 +303,8 @@ void ExtendTo(TSignal* row, double t) {
 void EndShownValue(TWatchLink* link, double t) {
   TSignal* row = link->row;
   if (!row->HasEvents()) {
-    if (link->state == 'V') row->AddSmallEvent('V', t, link->value.c_str(), 1);
+    char buf[kv::kNumberTextRoom + 1];
+    if (link->state == 'V') row->AddSmallEvent('V', t, CurrentText(link, buf), 1);
     else row->AddSingleBitEvent(link->state, t);
   } else {
     ExtendTo(row, t);
@@ -212,50 +313,52 @@ void EndShownValue(TWatchLink* link, double t) {
 
 void Flush(TWatchLink* link);
 
-void ValueChanged(void* info) {
-  auto* link = static_cast<TWatchLink*>(info);
-  if (!link || !link->row) return;
-  TSignal* row = link->row;
-  const double t = Now();
+// A change that leaves the row's value as it was: the value lasts longer.
+void Lasts(TWatchLink* link, double t) {
+  if (!link->open) link->lasts = true;
+  link->lastTime = t;
+  if (!SliceCache().inSlice) Flush(link);
+}
+
+void Changed(TWatchLink* link, double t) {
   // A vector row's link forgets its 'V' when the rows are cleared; its width
   // still makes it a vector.
   const bool scalar = link->state != 'V' && link->width <= 1;
   char s = 'V';
+  uint64_t bits = 0;
+  bool number = false;
+  std::string& text = gValueText;
   if (scalar) {
     s = StateOfBit(ScalarBit(link->decl, link->low));
-    if (s == link->state) {
-      // The same state again: the current value only lasts longer.
-      if (!link->open) EndShownValue(link, t);
-      link->lastTime = t;
-      if (!SliceCache().inSlice) Flush(link);
-      return;
-    }
-  }
-  std::string value;
-  if (!scalar) {
-    // A bus in hexadecimal without unknown bits is by far the most common
-    // change: its digits come straight from the net, without the bits' text.
-    if (link->radixType < 0) link->radixType = row->GetRadixType();
-    if (link->radixType != RADIX_HEX || !HexValue(link->decl, link->low, link->width, value))
-      value = RowValue(row, BitsOf(link->decl, link->low, link->width));
+    if (s == link->state) return Lasts(link, t);
+  } else {
+    number = VectorValue(link, bits, text);
     // A change of the net's other bits leaves a part's value as it was.
-    if (link->selected && link->curState == 'V' && value == link->value) {
-      if (!link->open) EndShownValue(link, t);
-      link->lastTime = t;
-      if (!SliceCache().inSlice) Flush(link);
-      return;
-    }
+    if (link->selected && link->curState == 'V' && number == link->curNumber &&
+        (number ? bits == link->curBits : text == link->value))
+      return Lasts(link, t);
   }
   if (!link->open) {
     EndShownValue(link, t);
     link->open = true;
+    link->lasts = false;
   } else {
-    link->ended.push_back({t, link->curState, link->curState == 'V' ? link->value : std::string()});
+    TWatchLink::TEnded e{t, link->curBits, 0, link->curState, link->curNumber};
+    if (link->curState == 'V' && !link->curNumber) {
+      e.text = uint32_t(link->texts.size());
+      link->texts.append(link->value.c_str(), link->value.size() + 1);
+    }
+    link->ended.push_back(e);
   }
   link->lastTime = t;
   link->curState = s;
-  if (scalar) link->state = s;
-  else link->value.swap(value);
+  if (scalar) {
+    link->state = s;
+  } else {
+    link->curNumber = number;
+    link->curBits = bits;
+    if (!number) link->value.swap(text);
+  }
   if (!SliceCache().inSlice) {
     Flush(link);
     link->radixType = -1;
@@ -263,31 +366,105 @@ void ValueChanged(void* info) {
   }
 }
 
+void ValueChanged(vcl_receiver* info) {
+  const double t = Now();
+  for (TWatchLink* link : static_cast<TWatchedDecl*>(info)->links) Changed(link, t);
+}
+
+// The record of an ended value at delta after the event before it.
+TSmallEvent* EndedRecord(TWatchLink* link, const TWatchLink::TEnded& e, double delta, TEventAllocator* records) {
+  if (e.state != 'V') {
+    TSmallEvent*& known = link->levels[LevelSlot(e.state)];
+    if (known && known->PlainDelta() == delta && known->GetState() == e.state) return known;
+    known = records->NewEvent(delta, e.state, "", true);
+    // Marked before a second event takes it: nothing changes it in place.
+    known->MarkPlainShared();
+    return known;
+  }
+  if (e.number) return records->NewNumberEvent(delta, 'V', e.bits, int(link->width), false, true);
+  const char* text = link->texts.data() + e.text;
+  return records->NewOwnTextEvent(delta, 'V', text, std::strlen(text), true);
+}
+
+// The ended values join the row's end: into the free slots of its last
+// compact block, then of new ones.
+void AppendEnded(TWatchLink* link) {
+  if (link->ended.empty()) return;
+  TEventList& list = link->row->Events;
+  TEventAllocator* records = TEventAllocator::GetInstance();
+  double before = list.tail.prev->GetLastEventTime();
+  TSmallEventBlock* b = nullptr;
+  TSmallEventPtr* slot = nullptr;
+  long long room = 0;
+  int written = 0;
+  bool joined = false;
+  auto commit = [&] {
+    if (!b || !written) return;
+    b->CommitWritten(written, before);
+    if (!joined) list.JoinBlock(b);
+  };
+  for (const TWatchLink::TEnded& e : link->ended) {
+    if (room == 0) {
+      commit();
+      IEventBlock* last = list.tail.prev;
+      auto* small = last != &list.head && last->IsSmallEventBlock() ? static_cast<TSmallEventBlock*>(last) : nullptr;
+      if (!b && small && small->GetNumberOfEvents() < small->GetCapacity()) {
+        b = small;
+        slot = b->OwnFreeSlots();
+        joined = true;
+      } else {
+        b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+        b->BlockStartTime = before;
+        slot = b->FreeSlots();
+        joined = false;
+      }
+      room = b->GetCapacity() - b->GetNumberOfEvents();
+      written = 0;
+    }
+    double delta = e.time - before;
+    if (before + delta != e.time) [[unlikely]]
+      delta = TSmallEventBlock::DeltaBetween(before, e.time);
+    slot->Assign(*EndedRecord(link, e, delta, records));
+    ++slot;
+    --room;
+    ++written;
+    before += delta;
+  }
+  commit();
+  link->ended.clear();
+  link->texts.clear();
+}
+
 // The changes kept since the row was last brought up to date join it.
 void Flush(TWatchLink* link) {
+  if (link->lasts) {
+    link->lasts = false;
+    if (!link->open) EndShownValue(link, link->lastTime);
+  }
   if (!link->open) return;
   link->open = false;
-  link->ended.push_back({link->lastTime, link->curState, link->curState == 'V' ? link->value : std::string()});
-  // One buffer for every row and slice: a slice's changes come by hundreds.
-  static std::vector<TAppendedEvent> events;
-  events.clear();
-  for (const auto& e : link->ended)
-    events.push_back({e.time, e.state == 'V' ? e.value.c_str() : nullptr, e.state, true});
-  link->row->Events.AppendSmallEvents(events.data(), int(events.size()));
-  link->ended.clear();
+  AppendEnded(link);
+  // The current value comes last through the list's own append, which
+  // keeps what moving its end on needs.
+  char buf[kv::kNumberTextRoom + 1];
+  const TAppendedEvent current{link->lastTime, link->curState == 'V' ? CurrentText(link, buf) : nullptr,
+                               link->curState, true};
+  link->row->Events.AppendSmallEvents(&current, 1);
 }
 
 void StaticState(TWatchLink* link) {
   TSignal* row = link->row;
   const double t = Now();
-  const std::string bits = BitsOf(link->decl, link->low, link->width);
   link->curState = link->state;
   if (link->state == 'V') {
     if (t != 0) row->AddSmallEvent('X', t, "", 1);
-    link->value = RowValue(row, bits);
-    row->AddSmallEvent('V', t, link->value.c_str(), 1);
+    link->curNumber = VectorValue(link, link->curBits, link->value);
+    char buf[kv::kNumberTextRoom + 1];
+    row->AddSmallEvent('V', t, CurrentText(link, buf), 1);
+    link->radixType = -1;
     return;
   }
+  const std::string bits = BitsOf(link->decl, link->low, link->width);
   if (!bits.empty()) link->state = StateOfBit(bits[0]);
   if (t != 0 && link->state != 'X') row->AddSmallEvent('X', t, "", 1);
   row->AddSmallEvent(link->state, t, "", 1);
@@ -394,7 +571,7 @@ void UnlinkWatch(TSignal* row) {
   auto it = Links().find(row);
   if (it == Links().end()) return;
   Flush(it->second.get());
-  if (it->second->marker) unthread_marker(it->second->marker);
+  DropLink(it->second.get(), true);
   Links().erase(it);
 }
 
@@ -411,17 +588,23 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
   link->width = link->selected ? net.width : v->width ? v->width : 1;
   const bool vector = v->code == PARAM_DECL || v->code == SPECPARAM_DECL || IsVectorRow(row) || link->width > 1;
   link->state = vector ? 'V' : 'X';
-  Marker_info info{};
-  info.scb = gReadyList;
-  info.flags = M_VCL;
-  BuildMarker(v, &info);
-  link->marker = info.head;
-  if (link->marker) {
-    link->marker->ring = nullptr;
-    link->marker->info = link.get();
-    thread_marker(link->marker);
+  std::unique_ptr<TWatchedDecl>& watched = WatchedDecls()[v];
+  if (!watched) {
+    watched = std::make_unique<TWatchedDecl>();
+    watched->changed = ValueChanged;
+    Marker_info info{};
+    info.scb = gReadyList;
+    info.flags = M_VCL;
+    BuildMarker(v, &info);
+    watched->marker = info.head;
+    if (watched->marker) {
+      watched->marker->ring = nullptr;
+      watched->marker->info = watched.get();
+      thread_marker(watched->marker);
+    }
   }
-  gMarkerHooks.vcl = ValueChanged;
+  watched->links.push_back(link.get());
+  gMarkerHooks.vcl = vcl_receive;
   TWatchLink* raw = link.get();
   Links()[row] = std::move(link);
   row->AccessHandle = raw;
@@ -438,7 +621,7 @@ void ValidateWatchLinks() {
       ++it;
       continue;
     }
-    if (it->second->marker) unthread_marker(it->second->marker);
+    DropLink(it->second.get(), true);
     it = Links().erase(it);
   }
 }
@@ -446,6 +629,7 @@ void ValidateWatchLinks() {
 void BeginWatchSlice() {
   SliceCache().inSlice = true;
   SliceCache().timeKnown = false;
+  SliceCache().tick = 0;
 }
 
 void FlushWatchLinks() {
@@ -462,6 +646,7 @@ void ForgetWatchLinks() {
   FlushWatchLinks();
   for (auto& [row, link] : Links()) link->row->AccessHandle = nullptr;
   Links().clear();
+  WatchedDecls().clear();
 }
 
 void UnregisterWatchedSignals(TSigObjList& rows) {
@@ -489,8 +674,11 @@ void ClearSimulatedSignals() {
     if (it != Links().end()) {
       it->second->state = 'X';
       it->second->open = false;
+      it->second->lasts = false;
       it->second->ended.clear();
+      it->second->texts.clear();
       it->second->value.clear();
+      it->second->curNumber = false;
     }
     s->SaveObjectsAttachedToSignal();
     s->ClearEvents();

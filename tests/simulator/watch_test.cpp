@@ -22,6 +22,7 @@
 #include "simulator/backend.h"
 #include "simulator/verilogsim.h"
 #include "simulator/watch.h"
+#include "zemblsrc/pli/acc_user.h"
 #include "zemblsrc/shell.h"
 #include "support/testutil.h"
 
@@ -255,6 +256,10 @@ TEST_F(Watch, RowsAreUpToDateAfterEverySlice) {
   EXPECT_GT(slices, 1);
   EXPECT_EQ(Events(clk), clkWant);
   EXPECT_EQ(Events(count), countWant);
+  // The blocks the slices filled join up: each starts where the one before
+  // it ends.
+  EXPECT_TRUE(clk->Events.BlockStartTimesOK());
+  EXPECT_TRUE(count->Events.BlockStartTimesOK());
 }
 
 // Keeps the engine's report lines.
@@ -309,6 +314,33 @@ a[0:8]:
     EXPECT_NE(report.output.find(std::string(names[i]) + " for addition to watched list"), std::string::npos)
         << report.output;
   }
+}
+
+// A user's PLI application links its own consumer to a net's changes while
+// diagram rows watch the design: each gets its own changes.
+std::vector<std::string> gConsumed;
+int Consumer(p_vc_record r) {
+  gConsumed.push_back(std::to_string(r->vc_reason) + "@" + std::to_string(r->vc_lowtime));
+  return 0;
+}
+
+TEST_F(Watch, APliValueChangeLinkAndWatchedRowsEachGetTheirChanges) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  Source("`timescale 1ns/1ns\nmodule top; reg a, b; initial begin a = 0; b = 0; #5 a = 1; b = 1; #5 a = 0; #5 $finish; end endmodule\n");
+  TSignal* a = WatchedRow("a");
+  TSignal* b = WatchedRow("b");
+  ASSERT_TRUE(sim->Compile(nullptr));
+  gConsumed.clear();
+  acc_initialize();
+  handle top = acc_handle_by_name("top", nullptr);
+  ASSERT_NE(top, nullptr);
+  acc_vcl_add(acc_handle_by_name("a", top), Consumer, nullptr, vcl_verilog_logic);
+  acc_close();
+  RunToEnd();
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  // Scalar register changes (reason 8).
+  EXPECT_EQ(gConsumed, (std::vector<std::string>{"8@0", "8@5", "8@10"}));
+  EXPECT_EQ(EventLines({a, b}), "a: X@0 0@5 1@10 0@15\nb: X@0 0@5 1@15\n");
 }
 
 TEST_F(Watch, ALogicChangeToTheSameValueAddsNoEvent) {
