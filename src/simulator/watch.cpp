@@ -97,8 +97,16 @@ std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
 // them all, so that a bus watched whole and bit by bit is told of a change
 // once.
 struct TWatchedDecl : vcl_receiver {
+  tree_node* decl = nullptr;
   Marker* marker = nullptr;
   std::vector<TWatchLink*> links;
+  // The changes of this slice not yet given to the rows, with the words
+  // of the value each gave (the second one for more than 32 bits).
+  struct TChange {
+    double time;
+    group g[2];
+  };
+  std::vector<TChange> changes;
 };
 std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>>& WatchedDecls() {
   static std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>> decls;
@@ -188,22 +196,24 @@ std::string RowValue(TSignal* row, const std::string& bits) {
   return v;
 }
 
-// The state of the bit at offset off of a declaration ('x' when there is
-// none).
-char ScalarBit(tree_node* decl, uint32_t off) {
-  if (!decl) return 'x';
-  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
-  return g ? BitChar(g, off) : "01zx"[DECL_STATE(decl) & 3];
+// A declaration's value: its storage's words, or (without storage) one
+// state for every bit.  A kept change holds copies of the words.
+struct TBits {
+  const group* g;
+  int state;
+};
+TBits BitsNow(tree_node* decl) {
+  return {static_cast<const group*>(DECL_STORAGE(decl)), DECL_STATE(decl) & 3};
 }
 
-// The bits offsets low .. low + width - 1 of the declaration, most
-// significant first.
-std::string BitsOf(tree_node* decl, uint32_t low, uint32_t width) {
-  if (!decl) return "x";
-  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
-  if (!g) return std::string(width, "01zx"[DECL_STATE(decl) & 3]);
+// The state of the bit at offset off.
+char ScalarBit(const TBits& v, uint32_t off) { return v.g ? BitChar(v.g, off) : "01zx"[v.state]; }
+
+// The bits offsets low .. low + width - 1, most significant first.
+std::string BitsOf(const TBits& v, uint32_t low, uint32_t width) {
+  if (!v.g) return std::string(width, "01zx"[v.state]);
   std::string s(width, '0');
-  for (uint32_t i = 0; i < width; ++i) s[width - 1 - i] = BitChar(g, low + i);
+  for (uint32_t i = 0; i < width; ++i) s[width - 1 - i] = BitChar(v.g, low + i);
   return s;
 }
 
@@ -229,8 +239,8 @@ uint32_t Field(const group* g, uint32_t p, uint32_t n, bool b) {
 // digit for each four bits from the least significant, most significant
 // first, none dropped, cut at 255); false when a bit is unknown or
 // high-impedance.
-bool HexValue(tree_node* decl, uint32_t low, uint32_t width, std::string& out) {
-  const auto* g = decl ? static_cast<const group*>(DECL_STORAGE(decl)) : nullptr;
+bool HexValue(const TBits& v, uint32_t low, uint32_t width, std::string& out) {
+  const group* g = v.g;
   if (!g) return false;
   for (uint32_t bit = 0; bit < width; bit += 32)
     if (Field(g, low + bit, std::min(32u, width - bit), true)) return false;
@@ -247,8 +257,8 @@ bool HexValue(tree_node* decl, uint32_t low, uint32_t width, std::string& out) {
 
 // The bits as a number when there are at most 64 and none is unknown or
 // high-impedance.
-bool NumberValue(tree_node* decl, uint32_t low, uint32_t width, uint64_t& out) {
-  const auto* g = decl ? static_cast<const group*>(DECL_STORAGE(decl)) : nullptr;
+bool NumberValue(const TBits& v, uint32_t low, uint32_t width, uint64_t& out) {
+  const group* g = v.g;
   if (!g || width > 64) return false;
   if ((low & 31) + width <= 32) {
     // Within one word, as most buses are.
@@ -270,13 +280,13 @@ bool NumberValue(tree_node* decl, uint32_t low, uint32_t width, uint64_t& out) {
 
 // The vector value of the link's bits now: a number for a hexadecimal row
 // without unknown bits, else its text in the row's radix (in text).
-bool VectorValue(TWatchLink* link, uint64_t& bits, std::string& text) {
+bool VectorValue(TWatchLink* link, const TBits& v, uint64_t& bits, std::string& text) {
   if (link->radixType < 0) link->radixType = link->row->GetRadixType();
   if (link->radixType == RADIX_HEX) {
-    if (NumberValue(link->decl, link->low, link->width, bits)) return true;
-    if (HexValue(link->decl, link->low, link->width, text)) return false;
+    if (NumberValue(v, link->low, link->width, bits)) return true;
+    if (HexValue(v, link->low, link->width, text)) return false;
   }
-  text = RowValue(link->row, BitsOf(link->decl, link->low, link->width));
+  text = RowValue(link->row, BitsOf(v, link->low, link->width));
   return false;
 }
 
@@ -320,7 +330,8 @@ void Lasts(TWatchLink* link, double t) {
   if (!SliceCache().inSlice) Flush(link);
 }
 
-void Changed(TWatchLink* link, double t) {
+// A change of the link's declaration at t to the value v.
+void Changed(TWatchLink* link, double t, const TBits& v) {
   // A vector row's link forgets its 'V' when the rows are cleared; its width
   // still makes it a vector.
   const bool scalar = link->state != 'V' && link->width <= 1;
@@ -329,10 +340,10 @@ void Changed(TWatchLink* link, double t) {
   bool number = false;
   std::string& text = gValueText;
   if (scalar) {
-    s = StateOfBit(ScalarBit(link->decl, link->low));
+    s = StateOfBit(ScalarBit(v, link->low));
     if (s == link->state) return Lasts(link, t);
   } else {
-    number = VectorValue(link, bits, text);
+    number = VectorValue(link, v, bits, text);
     // A change of the net's other bits leaves a part's value as it was.
     if (link->selected && link->curState == 'V' && number == link->curNumber &&
         (number ? bits == link->curBits : text == link->value))
@@ -343,12 +354,17 @@ void Changed(TWatchLink* link, double t) {
     link->open = true;
     link->lasts = false;
   } else {
-    TWatchLink::TEnded e{t, link->curBits, 0, link->curState, link->curNumber};
+    // Written field by field where it stays: a record put together on the
+    // stack and copied was read back before its parts had been written.
+    TWatchLink::TEnded& e = link->ended.emplace_back();
+    e.time = t;
+    e.bits = link->curBits;
+    e.state = link->curState;
+    e.number = link->curNumber;
     if (link->curState == 'V' && !link->curNumber) {
       e.text = uint32_t(link->texts.size());
       link->texts.append(link->value.c_str(), link->value.size() + 1);
     }
-    link->ended.push_back(e);
   }
   link->lastTime = t;
   link->curState = s;
@@ -366,9 +382,39 @@ void Changed(TWatchLink* link, double t) {
   }
 }
 
+// Within a slice a change of a declaration of at most 64 bits is kept with
+// its words, and its rows take the slice's changes one row after the other
+// when it ends (Drain): a change then costs one copy, however many rows
+// watch the bus, its bits and parts.
 void ValueChanged(vcl_receiver* info) {
+  auto* watched = static_cast<TWatchedDecl*>(info);
   const double t = Now();
-  for (TWatchLink* link : static_cast<TWatchedDecl*>(info)->links) Changed(link, t);
+  const TBits v = BitsNow(watched->decl);
+  if (SliceCache().inSlice && v.g && watched->decl->width <= 64) {
+    TWatchedDecl::TChange& c = watched->changes.emplace_back();
+    c.time = t;
+    c.g[0] = v.g[0];
+    c.g[1] = watched->decl->width > 32 ? v.g[1] : group{};
+    return;
+  }
+  for (TWatchLink* link : watched->links) Changed(link, t, v);
+}
+
+// The kept changes reach the declaration's rows.
+void Drain(TWatchedDecl* watched) {
+  if (watched->changes.empty()) return;
+  for (TWatchLink* link : watched->links)
+    for (const TWatchedDecl::TChange& c : watched->changes) Changed(link, c.time, TBits{c.g, 0});
+  watched->changes.clear();
+}
+
+void DrainAll() {
+  for (auto& [decl, watched] : WatchedDecls()) Drain(watched.get());
+}
+
+TWatchedDecl* WatchedDeclOf(const TWatchLink* link) {
+  auto it = WatchedDecls().find(link->decl);
+  return it == WatchedDecls().end() ? nullptr : it->second.get();
 }
 
 // The record of an ended value at delta after the event before it.
@@ -421,14 +467,19 @@ void AppendEnded(TWatchLink* link) {
       room = b->GetCapacity() - b->GetNumberOfEvents();
       written = 0;
     }
+    // The time the block adds up to is the event's own nearly always: the
+    // next delta is then taken from it, not from the sum.
     double delta = e.time - before;
-    if (before + delta != e.time) [[unlikely]]
+    if (before + delta == e.time) [[likely]] {
+      before = e.time;
+    } else {
       delta = TSmallEventBlock::DeltaBetween(before, e.time);
+      before += delta;
+    }
     slot->Assign(*EndedRecord(link, e, delta, records));
     ++slot;
     --room;
     ++written;
-    before += delta;
   }
   commit();
   link->ended.clear();
@@ -458,13 +509,13 @@ void StaticState(TWatchLink* link) {
   link->curState = link->state;
   if (link->state == 'V') {
     if (t != 0) row->AddSmallEvent('X', t, "", 1);
-    link->curNumber = VectorValue(link, link->curBits, link->value);
+    link->curNumber = VectorValue(link, BitsNow(link->decl), link->curBits, link->value);
     char buf[kv::kNumberTextRoom + 1];
     row->AddSmallEvent('V', t, CurrentText(link, buf), 1);
     link->radixType = -1;
     return;
   }
-  const std::string bits = BitsOf(link->decl, link->low, link->width);
+  const std::string bits = BitsOf(BitsNow(link->decl), link->low, link->width);
   if (!bits.empty()) link->state = StateOfBit(bits[0]);
   if (t != 0 && link->state != 'X') row->AddSmallEvent('X', t, "", 1);
   row->AddSmallEvent(link->state, t, "", 1);
@@ -544,7 +595,7 @@ tree_node* FindDeclByName(const std::string& fullName) {
 std::string GetCurrentBinaryValue(tree_node* decl) {
   decl = ValueDecl(decl);
   if (!decl) return "x";
-  return BitsOf(decl, 0, decl->width ? decl->width : 1);
+  return BitsOf(BitsNow(decl), 0, decl->width ? decl->width : 1);
 }
 
 TWatchedNet FindWatchedNet(const char* fullName) {
@@ -570,6 +621,7 @@ bool HasWatchLink(const TSignal* row) { return Links().count(row) != 0; }
 void UnlinkWatch(TSignal* row) {
   auto it = Links().find(row);
   if (it == Links().end()) return;
+  if (TWatchedDecl* watched = WatchedDeclOf(it->second.get())) Drain(watched);
   Flush(it->second.get());
   DropLink(it->second.get(), true);
   Links().erase(it);
@@ -589,9 +641,12 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
   const bool vector = v->code == PARAM_DECL || v->code == SPECPARAM_DECL || IsVectorRow(row) || link->width > 1;
   link->state = vector ? 'V' : 'X';
   std::unique_ptr<TWatchedDecl>& watched = WatchedDecls()[v];
+  // The changes so far belong to the rows that watched them.
+  if (watched) Drain(watched.get());
   if (!watched) {
     watched = std::make_unique<TWatchedDecl>();
     watched->changed = ValueChanged;
+    watched->decl = v;
     Marker_info info{};
     info.scb = gReadyList;
     info.flags = M_VCL;
@@ -633,6 +688,7 @@ void BeginWatchSlice() {
 }
 
 void FlushWatchLinks() {
+  DrainAll();
   for (auto& [row, link] : Links()) {
     Flush(link.get());
     link->radixType = -1;
@@ -667,6 +723,7 @@ void MarkSimulatedSignalHandlesAsBad() {
 void ClearSimulatedSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return;
+  DrainAll();
   for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
     TSignal* s = e->item ? e->item->ToSignal() : nullptr;
     if (!s || !s->IsWatchedNowWithGoodHandle()) continue;

@@ -279,19 +279,22 @@ TEST_F(Watch, BitAndPartSelectRowsFollowTheirBits) {
 module top;
   reg [7:0] d;
   reg [0:7] a;
+  reg [39:0] m;
+  reg [69:0] big;
   wire [7:0] w = d;
   initial begin
-    d = 8'h00; a = 8'h00;
-    #5 d = 8'h01; a = 8'h80;
-    #5 d = 8'h33; a = 8'h84;
+    d = 8'h00; a = 8'h00; m = 0; big = 0;
+    #5 d = 8'h01; a = 8'h80; m = 40'hA_0000_0001; big = 70'h3F_0000_0000_0000_0001;
+    #5 d = 8'h33; a = 8'h84; m = 40'h0_F000_0003; big = 3;
     #5 d = 8'b0011_001z; a = 8'h04;
     #5 d = 8'bx011_0000;
     #5 $finish;
   end
 endmodule
 )");
-  const char* const names[] = {"d[0]", "d[7:4]", "a[0]", "a[4:7]", "w[1]", "top.d[2:1]", "d[ 2 : 1 ]", "d[8]", "a[0:8]"};
-  const int msbs[] = {0, 3, 0, 3, 0, 1, 1, 0, 8};
+  const char* const names[] = {"d[0]",       "d[7:4]",     "a[0]", "a[4:7]", "w[1]",      "top.d[2:1]",
+                               "d[ 2 : 1 ]", "m[35:28]",   "big[67:64]", "big[0]", "d[8]", "a[0:8]"};
+  const int msbs[] = {0, 3, 0, 3, 0, 1, 1, 7, 3, 0, 0, 8};
   std::vector<TSignal*> rows;
   for (size_t i = 0; i < std::size(names); ++i) rows.push_back(WatchedRow(names[i], msbs[i]));
   RunToEnd();
@@ -305,11 +308,14 @@ a[4:7]: V=X@0 V=0@10 V=4@25
 w[1]: X@0 0@10 1@20 0@25
 top.d[2:1]: V='bxx@0 V=0@10 V=1@20 V=0@25
 d[ 2 : 1 ]: V='bxx@0 V=0@10 V=1@20 V=0@25
+m[35:28]: V=XX@0 V=00@5 V=A0@10 V=0F@25
+big[67:64]: V=X@0 V=0@5 V=F@10 V=0@25
+big[0]: X@0 0@5 1@25
 d[8]:
 a[0:8]:
 )");
   // A select outside the net's range names no net.
-  for (size_t i : {7, 8}) {
+  for (size_t i : {10, 11}) {
     EXPECT_FALSE(rows[i]->IsWatchedNowWithGoodHandle()) << names[i];
     EXPECT_NE(report.output.find(std::string(names[i]) + " for addition to watched list"), std::string::npos)
         << report.output;
