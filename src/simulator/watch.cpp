@@ -103,7 +103,7 @@ struct TWatchedDecl : vcl_receiver {
   // The changes of this slice not yet given to the rows, with the words
   // of the value each gave (the second one for more than 32 bits).
   struct TChange {
-    double time;
+    Time64 time;
     group g[2];
   };
   std::vector<TChange> changes;
@@ -331,7 +331,7 @@ void Lasts(TWatchLink* link, double t) {
 }
 
 // A change of the link's declaration at t to the value v.
-void Changed(TWatchLink* link, double t, const TBits& v) {
+[[gnu::always_inline]] inline void Changed(TWatchLink* link, double t, const TBits& v) {
   // A vector row's link forgets its 'V' when the rows are cleared; its width
   // still makes it a vector.
   const bool scalar = link->state != 'V' && link->width <= 1;
@@ -388,23 +388,62 @@ void Changed(TWatchLink* link, double t, const TBits& v) {
 // watch the bus, its bits and parts.
 void ValueChanged(vcl_receiver* info) {
   auto* watched = static_cast<TWatchedDecl*>(info);
-  const double t = Now();
   const TBits v = BitsNow(watched->decl);
   if (SliceCache().inSlice && v.g && watched->decl->width <= 64) {
     TWatchedDecl::TChange& c = watched->changes.emplace_back();
-    c.time = t;
+    c.time = gCurrentTime;
     c.g[0] = v.g[0];
     c.g[1] = watched->decl->width > 32 ? v.g[1] : group{};
     return;
   }
+  const double t = Now();
   for (TWatchLink* link : watched->links) Changed(link, t, v);
+}
+
+// The kept changes of a one-bit row, the commonest kind (a clock, the bits
+// of a bus): Changed for nothing but a state.
+void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, const double* times, size_t n) {
+  const uint32_t w = link->low >> 5, sh = link->low & 31;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t a = (c[i].g[w].aval >> sh) & 1u, b = (c[i].g[w].bval >> sh) & 1u;
+    const char s = "01ZX"[a | (b << 1)];
+    const double t = times[i];
+    if (s == link->state) {
+      if (!link->open) link->lasts = true;
+      link->lastTime = t;
+      continue;
+    }
+    if (!link->open) {
+      EndShownValue(link, t);
+      link->open = true;
+      link->lasts = false;
+    } else {
+      TWatchLink::TEnded& e = link->ended.emplace_back();
+      e.time = t;
+      e.state = link->curState;
+    }
+    link->lastTime = t;
+    link->curState = s;
+    link->state = s;
+  }
 }
 
 // The kept changes reach the declaration's rows.
 void Drain(TWatchedDecl* watched) {
   if (watched->changes.empty()) return;
-  for (TWatchLink* link : watched->links)
-    for (const TWatchedDecl::TChange& c : watched->changes) Changed(link, c.time, TBits{c.g, 0});
+  // The diagram times, once for every row.
+  static std::vector<double> times;
+  times.clear();
+  const double tick = QORTimeOfTick();
+  for (const TWatchedDecl::TChange& c : watched->changes) times.push_back(SimTicks(c.time.low, c.time.high) * tick);
+  const size_t n = watched->changes.size();
+  for (TWatchLink* link : watched->links) {
+    if (link->state != 'V' && link->width <= 1) {
+      DrainScalar(link, watched->changes.data(), times.data(), n);
+      continue;
+    }
+    for (size_t i = 0; i < n; ++i) Changed(link, times[i], TBits{watched->changes[i].g, 0});
+  }
   watched->changes.clear();
 }
 
