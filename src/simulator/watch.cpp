@@ -330,6 +330,28 @@ void Lasts(TWatchLink* link, double t) {
   if (!SliceCache().inSlice) Flush(link);
 }
 
+// A new value at t ends the current one: the value the row shows, or one
+// kept since.
+void EndCurrent(TWatchLink* link, double t) {
+  if (!link->open) {
+    EndShownValue(link, t);
+    link->open = true;
+    link->lasts = false;
+    return;
+  }
+  // Written field by field where it stays: a record put together on the
+  // stack and copied was read back before its parts had been written.
+  TWatchLink::TEnded& e = link->ended.emplace_back();
+  e.time = t;
+  e.bits = link->curBits;
+  e.state = link->curState;
+  e.number = link->curNumber;
+  if (link->curState == 'V' && !link->curNumber) {
+    e.text = uint32_t(link->texts.size());
+    link->texts.append(link->value.c_str(), link->value.size() + 1);
+  }
+}
+
 // A change of the link's declaration at t to the value v.
 [[gnu::always_inline]] inline void Changed(TWatchLink* link, double t, const TBits& v) {
   // A vector row's link forgets its 'V' when the rows are cleared; its width
@@ -349,23 +371,7 @@ void Lasts(TWatchLink* link, double t) {
         (number ? bits == link->curBits : text == link->value))
       return Lasts(link, t);
   }
-  if (!link->open) {
-    EndShownValue(link, t);
-    link->open = true;
-    link->lasts = false;
-  } else {
-    // Written field by field where it stays: a record put together on the
-    // stack and copied was read back before its parts had been written.
-    TWatchLink::TEnded& e = link->ended.emplace_back();
-    e.time = t;
-    e.bits = link->curBits;
-    e.state = link->curState;
-    e.number = link->curNumber;
-    if (link->curState == 'V' && !link->curNumber) {
-      e.text = uint32_t(link->texts.size());
-      link->texts.append(link->value.c_str(), link->value.size() + 1);
-    }
-  }
+  EndCurrent(link, t);
   link->lastTime = t;
   link->curState = s;
   if (scalar) {
@@ -428,6 +434,32 @@ void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, const double*
   }
 }
 
+// The same for a bus shown in hexadecimal: its values are numbers but for
+// those with unknown bits, which take the way of every change.
+void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, const double* times, size_t n) {
+  const uint32_t low = link->low, width = link->width;
+  const uint64_t mask = width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
+  for (size_t i = 0; i < n; ++i) {
+    const double t = times[i];
+    const uint64_t b = ((uint64_t(c[i].g[1].bval) << 32 | c[i].g[0].bval) >> low) & mask;
+    if (b) {
+      Changed(link, t, TBits{c[i].g, 0});
+      continue;
+    }
+    const uint64_t bits = ((uint64_t(c[i].g[1].aval) << 32 | c[i].g[0].aval) >> low) & mask;
+    if (link->selected && link->curState == 'V' && link->curNumber && bits == link->curBits) {
+      if (!link->open) link->lasts = true;
+      link->lastTime = t;
+      continue;
+    }
+    EndCurrent(link, t);
+    link->lastTime = t;
+    link->curState = 'V';
+    link->curNumber = true;
+    link->curBits = bits;
+  }
+}
+
 // The kept changes reach the declaration's rows.
 void Drain(TWatchedDecl* watched) {
   if (watched->changes.empty()) return;
@@ -440,6 +472,11 @@ void Drain(TWatchedDecl* watched) {
   for (TWatchLink* link : watched->links) {
     if (link->state != 'V' && link->width <= 1) {
       DrainScalar(link, watched->changes.data(), times.data(), n);
+      continue;
+    }
+    if (link->radixType < 0) link->radixType = link->row->GetRadixType();
+    if (link->state == 'V' && link->radixType == RADIX_HEX && link->width <= 64) {
+      DrainNumber(link, watched->changes.data(), times.data(), n);
       continue;
     }
     for (size_t i = 0; i < n; ++i) Changed(link, times[i], TBits{watched->changes[i].g, 0});
