@@ -9,6 +9,7 @@
 //
 // The whole program beside drelcmd is what farm-bench times; this one
 // shows where the back end's share goes.
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/active.h"
 #include "document/session.h"
@@ -41,6 +43,14 @@ namespace {
 
 double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The processor time of this thread: on a busy machine it varies far less
+// than the wall time.
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 std::string Design(long cycles) {
@@ -96,8 +106,10 @@ int main(int argc, char** argv) {
   // The clock, the counter, its bits and the other vector's bits.
   const char* const names[] = {"clk", "count", "count[0]", "count[1]", "count[2]", "count[3]",
                                "q", "q[0]", "q[1]", "q[2]", "q[3]", "q[4]"};
+  std::vector<TSignal*> made;
   for (int i = 0; i < rows && i < int(sizeof names / sizeof names[0]); ++i) {
     auto* row = new TSignal(names[i], 'X');
+    made.push_back(row);
     const bool vector = !std::strcmp(names[i], "count") || !std::strcmp(names[i], "q");
     row->SetIntMsb(vector ? 7 : 0);
     row->SetIntLsb(0);
@@ -106,11 +118,17 @@ int main(int argc, char** argv) {
   }
 
   auto t0 = std::chrono::steady_clock::now();
+  double c0 = CpuNow();
   sim->RunOrResume();
   long slices = 0;
   while (sim->Idle()) ++slices;
   const double program = Since(t0);
+  const double programCpu = CpuNow() - c0;
   const bool good = sim->GetRunState() == kSimGood;
+  // A row that found no net costs nothing: the figure counts those that
+  // really followed theirs.
+  int followed = 0;
+  for (TSignal* row : made) followed += row->IsWatchedNowWithGoodHandle() ? 1 : 0;
   sim->Quit();
   sim->Load(nullptr);
   ForgetWatchLinks();
@@ -126,15 +144,18 @@ int main(int argc, char** argv) {
   std::FILE* devnull = std::fopen("/dev/null", "w");
   ::dup2(::fileno(devnull), 1);
   t0 = std::chrono::steady_clock::now();
+  c0 = CpuNow();
   zembl::drel_run(o);
   const double drel = Since(t0);
+  const double drelCpu = CpuNow() - c0;
   std::fflush(stdout);
   ::dup2(saved, 1);
   std::fclose(devnull);
 
-  std::printf("cycles %ld, watched rows %d, run %s after %ld idle slices\n", cycles, rows, good ? "good" : "NOT GOOD",
-              slices);
-  std::printf("back end %.3f s, drelcmd %.3f s, ratio %.2f\n", program, drel, drel > 0 ? program / drel : 0.0);
+  std::printf("cycles %ld, watched rows %d (%d following their nets), run %s after %ld idle slices\n", cycles,
+              int(made.size()), followed, good ? "good" : "NOT GOOD", slices);
+  std::printf("back end %.3f s, drelcmd %.3f s, ratio %.2f (processor time %.3f s, %.3f s, ratio %.2f)\n", program,
+              drel, drel > 0 ? program / drel : 0.0, programCpu, drelCpu, drelCpu > 0 ? programCpu / drelCpu : 0.0);
   std::filesystem::remove_all(dir);
   return good ? 0 : 1;
 }

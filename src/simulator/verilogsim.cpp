@@ -169,14 +169,15 @@ void SetTimeScaleFromDrovellantTimeUnits() {
   SetTimeScale((5 - display) * 3, (5 - base) * 3);
 }
 
-double SimTimeToQORTime(unsigned low, unsigned high) {
+double QORTimeOfTick() {
   TOptions* o = GetOptions();
   const int b = o ? int(o->GetBaseTimeUnit()) : 2;
   // The engine's tick is 10^-gTickPrecision seconds.
   const int p = -get_tick_precision();
-  const double ticks = double(high) * 4294967296.0 + double(low);
-  return ticks * std::pow(10.0, double(p - 3 * b + 15));
+  return std::pow(10.0, double(p - 3 * b + 15));
 }
+
+double SimTimeToQORTime(unsigned low, unsigned high) { return SimTicks(low, high) * QORTimeOfTick(); }
 
 const char* InvStrChr(const char* text, char c) {
   if (!text) return nullptr;
@@ -572,14 +573,14 @@ bool TVerilogSimulator::AddWatch(TSignalObj* rowObject) {
   row->GetFullVerilogSignalName(full);
   if (*row->GetHashKey()) {
     printf_V("Finding handle to %s\n", static_cast<const char*>(full));
-    tree_node* decl = static_cast<tree_node*>(row->GetOstrivanNode());
-    if (!decl) decl = FindDiagramNetByName(row->name);
-    if (!decl) decl = FindDeclByName(full);
-    if (!decl) decl = FindDeclByName(row->GetHashKey());
-    if (decl) {
+    TWatchedNet net{static_cast<tree_node*>(row->GetOstrivanNode())};
+    if (!net) net.decl = FindDiagramNetByName(row->name);
+    if (!net) net = FindWatchedNet(full);
+    if (!net) net = FindWatchedNet(row->GetHashKey());
+    if (net) {
       row->SaveObjectsAttachedToSignal();
       row->ClearEvents();
-      LinkWatch(row, decl);
+      LinkWatch(row, net);
     } else {
       row->AccessHandle = nullptr;
       printf_error_V("Warning: Could not find handle to net %s for addition to watched list\n",
@@ -666,22 +667,36 @@ bool TVerilogSimulator::Idle() {
   if (fRunState != kSimRunning) return false;
   ValidateWatchLinks();
   BeginWatchSlice();
+  // With no breakpoint to test and no stop to go past, the statements run
+  // back to back as they do in drelcmd; the statement that runs next is
+  // found once, at the end of the slice.
+  DList<TBreakPoint*>* breaks = fProject ? fProject->GetBreakList() : nullptr;
+  bool plain = !fStoppedAt && (!breaks || breaks->head.next == &breaks->tail);
   try {
     while (budget > 0 && fRunState == kSimRunning) {
       tree_node* ran = fPC;
       // The breakpoints are tested on the statement that runs next.
-      fPC = statement_run_by(exec_(fPC));
-      if (ran == fStoppedAt && fPC != fStoppedAt) fStoppedAt = nullptr;
-      if (!gNormalFlag && !gSingleTraceFlag) {
+      fPC = exec_(fPC);
+      if (!plain) {
+        fPC = statement_run_by(fPC);
+        if (ran == fStoppedAt && fPC != fStoppedAt) fStoppedAt = nullptr;
+      }
+      if (!gNormalFlag && !gSingleTraceFlag) [[unlikely]] {
         // $stop: the engine's request to pause, taken as the Pause command.
         ResumeFreeRunning();
         gClient.UpdateSimStatus(kSimStopped);
         FlushWatchLinks();
         RunCommandFiles();
+        // Running on from the stop goes past its statement first.
+        plain = false;
+      } else if (plain) {
+        --budget;
+        continue;
       }
       CheckBreakPoints();
       --budget;
     }
+    if (plain && fRunState == kSimRunning) fPC = statement_run_by(fPC);
   } catch (...) {
     FlushWatchLinks();
     ReportUncomputedRows();

@@ -117,6 +117,10 @@ extern bool gIgnoreSimIndependently;
 
 // Engine ticks to diagram time.
 double SimTimeToQORTime(unsigned low, unsigned high);
+// The diagram time of one engine tick, and the engine time as a number of
+// ticks: SimTimeToQORTime is their product.
+double QORTimeOfTick();
+inline double SimTicks(unsigned low, unsigned high) { return double(high) * 4294967296.0 + double(low); }
 void SetTimeScaleFromDrovellantTimeUnits();
 const char* InvStrChr(const char* text, char c);
 int CompareBreakpointCallBack(const class TBreakPoint* a, void* b);

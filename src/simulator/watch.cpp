@@ -1,13 +1,19 @@
 #include "simulator/watch.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "document/diagrammanager.h"
+#include "model/events/eventalloc.h"
+#include "model/events/eventfmt.h"
 #include "model/events/eventiterator.h"
 #include "model/events/smallevent.h"
 #include "model/signals/radix.h"
@@ -19,6 +25,7 @@
 #include "simulator/designtree.h"
 #include "simulator/verilogsim.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/tree.h"
@@ -27,7 +34,7 @@ using namespace zembl;
 
 namespace {
 
-// One watched row: the marker on its net's event list and the state of the
+// One watched row: the bits of the net it follows and the state of the
 // last change it was given.
 //
 // Within a slice the row is written once: the first change ends the value
@@ -35,32 +42,87 @@ namespace {
 // it ended) until the slice is over, when they join the row at once with
 // the value now current as its last event.  Moving the row's last event on
 // and appending a new one for every change cost more than the engine's run.
+//
+// A bus shown in hexadecimal without unknown bits, by far the most common
+// change, is kept as its number: its text is made only for the row's last
+// event, and the values before it become number records, whose text the
+// row makes when something reads it.
 struct TWatchLink {
   TSignal* row;
   tree_node* decl;
-  Marker* marker;
   char state;
+  // The current vector value: a number (curNumber) or the text in value.
   std::string value;
-  // The values that ended since the row was last brought up to date.
+  bool curNumber = false;
+  uint64_t curBits = 0;
+  // The values that ended since the row was last brought up to date: a
+  // level, a number, or the text at offset text of texts.
   struct TEnded {
     double time;
+    uint64_t bits;
+    uint32_t text;
     char state;
-    std::string value;
+    bool number;
   };
   std::vector<TEnded> ended;
+  std::string texts;
   // The row's last event ends its value: the value current since then
-  // (curState, with value for 'V') is not in the row yet.
+  // (curState, with the vector value for 'V') is not in the row yet.
   bool open = false;
   char curState = 'X';
   // The time of the last change: the current value's end while it lasts.
   double lastTime = 0;
+  // A change to the value the row shows moved that value's end to lastTime;
+  // the row learns it at the end of the slice.
+  bool lasts = false;
+  // Records of the levels given last (by LevelSlot), shared by the events
+  // of equal state and spacing: a clock's edges take two records.
+  TSmallEvent* levels[4] = {};
   // The row's radix type in this slice (-1: not read yet).
   int radixType = -1;
+  // The bits followed: offsets low .. low + width - 1 of the declaration;
+  // selected when the row names a bit or a part of it, whose changes then
+  // reach the row only when those bits change.
+  uint32_t low = 0;
+  uint32_t width = 1;
+  bool selected = false;
 };
 
 std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
   static std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>> links;
   return links;
+}
+
+// The links of one declaration's rows: one marker on its event list calls
+// them all, so that a bus watched whole and bit by bit is told of a change
+// once.
+struct TWatchedDecl : vcl_receiver {
+  tree_node* decl = nullptr;
+  Marker* marker = nullptr;
+  std::vector<TWatchLink*> links;
+  // The changes of this slice not yet given to the rows, with the words
+  // of the value each gave (the second one for more than 32 bits).
+  struct TChange {
+    Time64 time;
+    group g[2];
+  };
+  std::vector<TChange> changes;
+};
+std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>>& WatchedDecls() {
+  static std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>> decls;
+  return decls;
+}
+
+// The link leaves its declaration's list; the last one takes the marker
+// off the declaration (unless the engine's memory has gone with it).
+void DropLink(TWatchLink* link, bool unthread) {
+  auto it = WatchedDecls().find(link->decl);
+  if (it == WatchedDecls().end()) return;
+  std::vector<TWatchLink*>& links = it->second->links;
+  links.erase(std::remove(links.begin(), links.end(), link), links.end());
+  if (!links.empty()) return;
+  if (unthread && it->second->marker) unthread_marker(it->second->marker);
+  WatchedDecls().erase(it);
 }
 
 tree_node* ValueDecl(tree_node* d) {
@@ -101,6 +163,8 @@ struct TSliceCache {
   bool timeKnown = false;
   unsigned low = 0, high = 0;
   double time = 0;
+  // The diagram time of a tick in this slice (0: not read yet).
+  double tick = 0;
 };
 TSliceCache& SliceCache() {
   static TSliceCache cache;
@@ -109,14 +173,18 @@ TSliceCache& SliceCache() {
 
 double Now() {
   TSliceCache& c = SliceCache();
-  if (!c.inSlice || !c.timeKnown || gCurrentTime.low != c.low || gCurrentTime.high != c.high) {
-    c.time = SimTimeToQORTime(gCurrentTime.low, gCurrentTime.high);
-    c.low = gCurrentTime.low;
-    c.high = gCurrentTime.high;
-    c.timeKnown = true;
-  }
+  if (c.inSlice && c.timeKnown && gCurrentTime.low == c.low && gCurrentTime.high == c.high) return c.time;
+  if (!c.inSlice || c.tick == 0) c.tick = QORTimeOfTick();
+  c.time = SimTicks(gCurrentTime.low, gCurrentTime.high) * c.tick;
+  c.low = gCurrentTime.low;
+  c.high = gCurrentTime.high;
+  c.timeKnown = true;
   return c.time;
 }
+
+// The text of a vector value that is not a number, made for each change;
+// the link takes it when the value is new.
+std::string gValueText;
 
 // The value text in the row's radix, cut so that a very wide net cannot
 // make a text without bound.
@@ -128,37 +196,105 @@ std::string RowValue(TSignal* row, const std::string& bits) {
   return v;
 }
 
-// The state of a one-bit declaration ('x' when there is none).
-char ScalarBit(tree_node* decl) {
-  if (!decl) return 'x';
-  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
-  return g ? BitChar(g, 0) : "01zx"[DECL_STATE(decl) & 3];
+// A declaration's value: its storage's words, or (without storage) one
+// state for every bit.  A kept change holds copies of the words.
+struct TBits {
+  const group* g;
+  int state;
+};
+TBits BitsNow(tree_node* decl) {
+  return {static_cast<const group*>(DECL_STORAGE(decl)), DECL_STATE(decl) & 3};
 }
 
-// The value of a declaration without unknown or high-impedance bits in
-// hexadecimal, as the radix conversion gives it (a digit for each four bits
-// from the least significant, most significant first, none dropped, cut at
-// 255); false when a bit is unknown or high-impedance.
-bool HexValue(tree_node* decl, std::string& out) {
-  const auto* g = decl ? static_cast<const group*>(DECL_STORAGE(decl)) : nullptr;
-  if (!g) return false;
-  const uint32_t width = decl->width ? decl->width : 1;
-  const uint32_t words = (width + 31) / 32;
-  for (uint32_t w = 0; w < words; ++w) {
-    const uint32_t used = w + 1 < words || width % 32 == 0 ? ~0u : (1u << (width % 32)) - 1;
-    if (g[w].bval & used) return false;
+// The state of the bit at offset off.
+char ScalarBit(const TBits& v, uint32_t off) { return v.g ? BitChar(v.g, off) : "01zx"[v.state]; }
+
+// The bits offsets low .. low + width - 1, most significant first.
+std::string BitsOf(const TBits& v, uint32_t low, uint32_t width) {
+  if (!v.g) return std::string(width, "01zx"[v.state]);
+  std::string s(width, '0');
+  for (uint32_t i = 0; i < width; ++i) s[width - 1 - i] = BitChar(v.g, low + i);
+  return s;
+}
+
+unsigned LevelSlot(char state) {
+  switch (state) {
+    case '0': return 0;
+    case '1': return 1;
+    case 'Z': return 2;
+    default: return 3;
   }
+}
+
+// n (at most 32) bits of a storage's a or b words from offset p up.
+uint32_t Field(const group* g, uint32_t p, uint32_t n, bool b) {
+  const uint32_t w = p >> 5, sh = p & 31;
+  uint32_t v = (b ? g[w].bval : g[w].aval) >> sh;
+  if (sh && sh + n > 32) v |= (b ? g[w + 1].bval : g[w + 1].aval) << (32 - sh);
+  return n < 32 ? v & ((1u << n) - 1) : v;
+}
+
+// The value of the bits low .. low + width - 1 without unknown or
+// high-impedance bits in hexadecimal, as the radix conversion gives it (a
+// digit for each four bits from the least significant, most significant
+// first, none dropped, cut at 255); false when a bit is unknown or
+// high-impedance.
+bool HexValue(const TBits& v, uint32_t low, uint32_t width, std::string& out) {
+  const group* g = v.g;
+  if (!g) return false;
+  for (uint32_t bit = 0; bit < width; bit += 32)
+    if (Field(g, low + bit, std::min(32u, width - bit), true)) return false;
   static const char kHex[] = "0123456789ABCDEF";
   const uint32_t digits = (width + 3) / 4;
   out.resize(digits);
   for (uint32_t k = 0; k < digits; ++k) {
     const uint32_t bit = k * 4;
-    uint32_t v = (g[bit >> 5].aval >> (bit & 31)) & 0xf;
-    if (width - bit < 4) v &= (1u << (width - bit)) - 1;
-    out[digits - 1 - k] = kHex[v];
+    out[digits - 1 - k] = kHex[Field(g, low + bit, std::min(4u, width - bit), false)];
   }
   if (out.size() > 255) out.resize(255);
   return true;
+}
+
+// The bits as a number when there are at most 64 and none is unknown or
+// high-impedance.
+bool NumberValue(const TBits& v, uint32_t low, uint32_t width, uint64_t& out) {
+  const group* g = v.g;
+  if (!g || width > 64) return false;
+  if ((low & 31) + width <= 32) {
+    // Within one word, as most buses are.
+    const group& w = g[low >> 5];
+    const uint32_t mask = width < 32 ? (1u << width) - 1 : ~0u;
+    if ((w.bval >> (low & 31)) & mask) return false;
+    out = (w.aval >> (low & 31)) & mask;
+    return true;
+  }
+  const uint32_t n0 = std::min(32u, width);
+  if (Field(g, low, n0, true)) return false;
+  out = Field(g, low, n0, false);
+  if (width > 32) {
+    if (Field(g, low + 32, width - 32, true)) return false;
+    out |= uint64_t(Field(g, low + 32, width - 32, false)) << 32;
+  }
+  return true;
+}
+
+// The vector value of the link's bits now: a number for a hexadecimal row
+// without unknown bits, else its text in the row's radix (in text).
+bool VectorValue(TWatchLink* link, const TBits& v, uint64_t& bits, std::string& text) {
+  if (link->radixType < 0) link->radixType = link->row->GetRadixType();
+  if (link->radixType == RADIX_HEX) {
+    if (NumberValue(v, link->low, link->width, bits)) return true;
+    if (HexValue(v, link->low, link->width, text)) return false;
+  }
+  text = RowValue(link->row, BitsOf(v, link->low, link->width));
+  return false;
+}
+
+// The current vector value's text (in buf for a number).
+const char* CurrentText(const TWatchLink* link, char (&buf)[kv::kNumberTextRoom + 1]) {
+  if (!link->curNumber) return link->value.c_str();
+  buf[kv::NumberToHexText(link->curBits, int(link->width), buf)] = '\0';
+  return buf;
 }
 
 void ExtendTo(TSignal* row, double t) {
@@ -177,7 +313,8 @@ void ExtendTo(TSignal* row, double t) {
 void EndShownValue(TWatchLink* link, double t) {
   TSignal* row = link->row;
   if (!row->HasEvents()) {
-    if (link->state == 'V') row->AddSmallEvent('V', t, link->value.c_str(), 1);
+    char buf[kv::kNumberTextRoom + 1];
+    if (link->state == 'V') row->AddSmallEvent('V', t, CurrentText(link, buf), 1);
     else row->AddSingleBitEvent(link->state, t);
   } else {
     ExtendTo(row, t);
@@ -186,41 +323,63 @@ void EndShownValue(TWatchLink* link, double t) {
 
 void Flush(TWatchLink* link);
 
-void ValueChanged(void* info) {
-  auto* link = static_cast<TWatchLink*>(info);
-  if (!link || !link->row) return;
-  TSignal* row = link->row;
-  const double t = Now();
-  // A vector row's link forgets its 'V' when the rows are cleared; its width
-  // still makes it a vector.
-  const bool scalar = link->state != 'V' && (!link->decl || link->decl->width <= 1);
-  char s = 'V';
-  if (scalar) {
-    s = StateOfBit(ScalarBit(link->decl));
-    if (s == link->state) {
-      // The same state again: the current value only lasts longer.
-      if (!link->open) EndShownValue(link, t);
-      link->lastTime = t;
-      if (!SliceCache().inSlice) Flush(link);
-      return;
-    }
-  }
+// A change that leaves the row's value as it was: the value lasts longer.
+void Lasts(TWatchLink* link, double t) {
+  if (!link->open) link->lasts = true;
+  link->lastTime = t;
+  if (!SliceCache().inSlice) Flush(link);
+}
+
+// A new value at t ends the current one: the value the row shows, or one
+// kept since.
+void EndCurrent(TWatchLink* link, double t) {
   if (!link->open) {
     EndShownValue(link, t);
     link->open = true;
-  } else {
-    link->ended.push_back({t, link->curState, link->curState == 'V' ? link->value : std::string()});
+    link->lasts = false;
+    return;
   }
+  // Written field by field where it stays: a record put together on the
+  // stack and copied was read back before its parts had been written.
+  TWatchLink::TEnded& e = link->ended.emplace_back();
+  e.time = t;
+  e.bits = link->curBits;
+  e.state = link->curState;
+  e.number = link->curNumber;
+  if (link->curState == 'V' && !link->curNumber) {
+    e.text = uint32_t(link->texts.size());
+    link->texts.append(link->value.c_str(), link->value.size() + 1);
+  }
+}
+
+// A change of the link's declaration at t to the value v.
+[[gnu::always_inline]] inline void Changed(TWatchLink* link, double t, const TBits& v) {
+  // A vector row's link forgets its 'V' when the rows are cleared; its width
+  // still makes it a vector.
+  const bool scalar = link->state != 'V' && link->width <= 1;
+  char s = 'V';
+  uint64_t bits = 0;
+  bool number = false;
+  std::string& text = gValueText;
+  if (scalar) {
+    s = StateOfBit(ScalarBit(v, link->low));
+    if (s == link->state) return Lasts(link, t);
+  } else {
+    number = VectorValue(link, v, bits, text);
+    // A change of the net's other bits leaves a part's value as it was.
+    if (link->selected && link->curState == 'V' && number == link->curNumber &&
+        (number ? bits == link->curBits : text == link->value))
+      return Lasts(link, t);
+  }
+  EndCurrent(link, t);
   link->lastTime = t;
   link->curState = s;
   if (scalar) {
     link->state = s;
   } else {
-    // A bus in hexadecimal without unknown bits is by far the most common
-    // change: its digits come straight from the net, without the bits' text.
-    if (link->radixType < 0) link->radixType = row->GetRadixType();
-    if (link->radixType != RADIX_HEX || !HexValue(link->decl, link->value))
-      link->value = RowValue(row, GetCurrentBinaryValue(link->decl));
+    link->curNumber = number;
+    link->curBits = bits;
+    if (!number) link->value.swap(text);
   }
   if (!SliceCache().inSlice) {
     Flush(link);
@@ -229,30 +388,210 @@ void ValueChanged(void* info) {
   }
 }
 
+// Within a slice a change of a declaration of at most 64 bits is kept with
+// its words, and its rows take the slice's changes one row after the other
+// when it ends (Drain): a change then costs one copy, however many rows
+// watch the bus, its bits and parts.
+void ValueChanged(vcl_receiver* info) {
+  auto* watched = static_cast<TWatchedDecl*>(info);
+  const TBits v = BitsNow(watched->decl);
+  if (SliceCache().inSlice && v.g && watched->decl->width <= 64) {
+    TWatchedDecl::TChange& c = watched->changes.emplace_back();
+    c.time = gCurrentTime;
+    c.g[0] = v.g[0];
+    c.g[1] = watched->decl->width > 32 ? v.g[1] : group{};
+    return;
+  }
+  const double t = Now();
+  for (TWatchLink* link : watched->links) Changed(link, t, v);
+}
+
+// The kept changes of a one-bit row, the commonest kind (a clock, the bits
+// of a bus): Changed for nothing but a state.
+void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, const double* times, size_t n) {
+  const uint32_t w = link->low >> 5, sh = link->low & 31;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t a = (c[i].g[w].aval >> sh) & 1u, b = (c[i].g[w].bval >> sh) & 1u;
+    const char s = "01ZX"[a | (b << 1)];
+    const double t = times[i];
+    if (s == link->state) {
+      if (!link->open) link->lasts = true;
+      link->lastTime = t;
+      continue;
+    }
+    if (!link->open) {
+      EndShownValue(link, t);
+      link->open = true;
+      link->lasts = false;
+    } else {
+      TWatchLink::TEnded& e = link->ended.emplace_back();
+      e.time = t;
+      e.state = link->curState;
+    }
+    link->lastTime = t;
+    link->curState = s;
+    link->state = s;
+  }
+}
+
+// The same for a bus shown in hexadecimal: its values are numbers but for
+// those with unknown bits, which take the way of every change.
+void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, const double* times, size_t n) {
+  const uint32_t low = link->low, width = link->width;
+  const uint64_t mask = width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
+  for (size_t i = 0; i < n; ++i) {
+    const double t = times[i];
+    const uint64_t b = ((uint64_t(c[i].g[1].bval) << 32 | c[i].g[0].bval) >> low) & mask;
+    if (b) {
+      Changed(link, t, TBits{c[i].g, 0});
+      continue;
+    }
+    const uint64_t bits = ((uint64_t(c[i].g[1].aval) << 32 | c[i].g[0].aval) >> low) & mask;
+    if (link->selected && link->curState == 'V' && link->curNumber && bits == link->curBits) {
+      if (!link->open) link->lasts = true;
+      link->lastTime = t;
+      continue;
+    }
+    EndCurrent(link, t);
+    link->lastTime = t;
+    link->curState = 'V';
+    link->curNumber = true;
+    link->curBits = bits;
+  }
+}
+
+// The kept changes reach the declaration's rows.
+void Drain(TWatchedDecl* watched) {
+  if (watched->changes.empty()) return;
+  // The diagram times, once for every row.
+  static std::vector<double> times;
+  times.clear();
+  const double tick = QORTimeOfTick();
+  for (const TWatchedDecl::TChange& c : watched->changes) times.push_back(SimTicks(c.time.low, c.time.high) * tick);
+  const size_t n = watched->changes.size();
+  for (TWatchLink* link : watched->links) {
+    if (link->state != 'V' && link->width <= 1) {
+      DrainScalar(link, watched->changes.data(), times.data(), n);
+      continue;
+    }
+    if (link->radixType < 0) link->radixType = link->row->GetRadixType();
+    if (link->state == 'V' && link->radixType == RADIX_HEX && link->width <= 64) {
+      DrainNumber(link, watched->changes.data(), times.data(), n);
+      continue;
+    }
+    for (size_t i = 0; i < n; ++i) Changed(link, times[i], TBits{watched->changes[i].g, 0});
+  }
+  watched->changes.clear();
+}
+
+void DrainAll() {
+  for (auto& [decl, watched] : WatchedDecls()) Drain(watched.get());
+}
+
+TWatchedDecl* WatchedDeclOf(const TWatchLink* link) {
+  auto it = WatchedDecls().find(link->decl);
+  return it == WatchedDecls().end() ? nullptr : it->second.get();
+}
+
+// The record of an ended value at delta after the event before it.
+TSmallEvent* EndedRecord(TWatchLink* link, const TWatchLink::TEnded& e, double delta, TEventAllocator* records) {
+  if (e.state != 'V') {
+    TSmallEvent*& known = link->levels[LevelSlot(e.state)];
+    if (known && known->PlainDelta() == delta && known->GetState() == e.state) return known;
+    known = records->NewEvent(delta, e.state, "", true);
+    // Marked before a second event takes it: nothing changes it in place.
+    known->MarkPlainShared();
+    return known;
+  }
+  if (e.number) return records->NewNumberEvent(delta, 'V', e.bits, int(link->width), false, true);
+  const char* text = link->texts.data() + e.text;
+  return records->NewOwnTextEvent(delta, 'V', text, std::strlen(text), true);
+}
+
+// The ended values join the row's end: into the free slots of its last
+// compact block, then of new ones.
+void AppendEnded(TWatchLink* link) {
+  if (link->ended.empty()) return;
+  TEventList& list = link->row->Events;
+  TEventAllocator* records = TEventAllocator::GetInstance();
+  double before = list.tail.prev->GetLastEventTime();
+  TSmallEventBlock* b = nullptr;
+  TSmallEventPtr* slot = nullptr;
+  long long room = 0;
+  int written = 0;
+  bool joined = false;
+  auto commit = [&] {
+    if (!b || !written) return;
+    b->CommitWritten(written, before);
+    if (!joined) list.JoinBlock(b);
+  };
+  for (const TWatchLink::TEnded& e : link->ended) {
+    if (room == 0) {
+      commit();
+      IEventBlock* last = list.tail.prev;
+      auto* small = last != &list.head && last->IsSmallEventBlock() ? static_cast<TSmallEventBlock*>(last) : nullptr;
+      if (!b && small && small->GetNumberOfEvents() < small->GetCapacity()) {
+        b = small;
+        slot = b->OwnFreeSlots();
+        joined = true;
+      } else {
+        b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+        b->BlockStartTime = before;
+        slot = b->FreeSlots();
+        joined = false;
+      }
+      room = b->GetCapacity() - b->GetNumberOfEvents();
+      written = 0;
+    }
+    // The time the block adds up to is the event's own nearly always: the
+    // next delta is then taken from it, not from the sum.
+    double delta = e.time - before;
+    if (before + delta == e.time) [[likely]] {
+      before = e.time;
+    } else {
+      delta = TSmallEventBlock::DeltaBetween(before, e.time);
+      before += delta;
+    }
+    slot->Assign(*EndedRecord(link, e, delta, records));
+    ++slot;
+    --room;
+    ++written;
+  }
+  commit();
+  link->ended.clear();
+  link->texts.clear();
+}
+
 // The changes kept since the row was last brought up to date join it.
 void Flush(TWatchLink* link) {
+  if (link->lasts) {
+    link->lasts = false;
+    if (!link->open) EndShownValue(link, link->lastTime);
+  }
   if (!link->open) return;
   link->open = false;
-  link->ended.push_back({link->lastTime, link->curState, link->curState == 'V' ? link->value : std::string()});
-  // One buffer for every row and slice: a slice's changes come by hundreds.
-  static std::vector<TAppendedEvent> events;
-  events.clear();
-  for (const auto& e : link->ended)
-    events.push_back({e.time, e.state == 'V' ? e.value.c_str() : nullptr, e.state, true});
-  link->row->Events.AppendSmallEvents(events.data(), int(events.size()));
-  link->ended.clear();
+  AppendEnded(link);
+  // The current value comes last through the list's own append, which
+  // keeps what moving its end on needs.
+  char buf[kv::kNumberTextRoom + 1];
+  const TAppendedEvent current{link->lastTime, link->curState == 'V' ? CurrentText(link, buf) : nullptr,
+                               link->curState, true};
+  link->row->Events.AppendSmallEvents(&current, 1);
 }
 
 void StaticState(TWatchLink* link) {
   TSignal* row = link->row;
   const double t = Now();
-  const std::string bits = GetCurrentBinaryValue(link->decl);
+  link->curState = link->state;
   if (link->state == 'V') {
     if (t != 0) row->AddSmallEvent('X', t, "", 1);
-    link->value = RowValue(row, bits);
-    row->AddSmallEvent('V', t, link->value.c_str(), 1);
+    link->curNumber = VectorValue(link, BitsNow(link->decl), link->curBits, link->value);
+    char buf[kv::kNumberTextRoom + 1];
+    row->AddSmallEvent('V', t, CurrentText(link, buf), 1);
+    link->radixType = -1;
     return;
   }
+  const std::string bits = BitsOf(BitsNow(link->decl), link->low, link->width);
   if (!bits.empty()) link->state = StateOfBit(bits[0]);
   if (t != 0 && link->state != 'X') row->AddSmallEvent('X', t, "", 1);
   row->AddSmallEvent(link->state, t, "", 1);
@@ -265,25 +604,40 @@ tree_node* FindIn(tree_node* chain, const char* name) {
   }
   return nullptr;
 }
-}  // namespace
 
-std::string GetCurrentBinaryValue(tree_node* decl) {
-  decl = ValueDecl(decl);
-  if (!decl) return "x";
-  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
-  const uint32_t width = decl->width ? decl->width : 1;
-  if (!g) return std::string(width, "01zx"[DECL_STATE(decl) & 3]);
-  std::string s;
-  s.reserve(width);
-  for (uint32_t i = width; i > 0; --i) s += BitChar(g, i - 1);
-  return s;
+// A name that ends in a bit-select or a part-select ("count[0]",
+// "count[7:4]", blanks allowed inside) loses it to its bounds; false when it
+// has none.
+bool TakeSelect(std::string& name, long& first, long& second) {
+  if (name.empty() || name.back() != ']') return false;
+  const size_t open = name.rfind('[');
+  if (open == std::string::npos || open == 0) return false;
+  const std::string inside = name.substr(open + 1, name.size() - open - 2);
+  auto number = [](std::string_view t, long& out) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    const char* end = t.data() + t.size();
+    auto [p, ec] = std::from_chars(t.data(), end, out);
+    return !t.empty() && ec == std::errc() && p == end;
+  };
+  const size_t colon = inside.find(':');
+  const std::string_view all(inside);
+  if (colon == std::string::npos) {
+    if (!number(all, first)) return false;
+    second = first;
+  } else if (!number(all.substr(0, colon), first) || !number(all.substr(colon + 1), second)) {
+    return false;
+  }
+  name.resize(open);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return !name.empty();
 }
 
-tree_node* FindDeclByName(const char* fullName) {
-  if (!fullName || !*fullName) return nullptr;
+// The declaration a name names in the design (null when none).
+tree_node* FindDeclByName(const std::string& fullName) {
   std::vector<std::string> parts;
   std::string cur;
-  for (const char* p = fullName; *p; ++p) {
+  for (const char* p = fullName.c_str(); *p; ++p) {
     if (*p == '.') {
       parts.push_back(cur);
       cur.clear();
@@ -312,10 +666,30 @@ tree_node* FindDeclByName(const char* fullName) {
   tree_node* d = FindIn(BLOCK_DECLS(scope), last);
   return d && d->code != BLOCK_DECL ? d : nullptr;
 }
+}  // namespace
 
-tree_node* FindWatchedDecl(TSignalObj* row) {
-  if (auto* node = static_cast<tree_node*>(row->GetOstrivanNode())) return node;
-  return FindDeclByName(row->GetHashKey());
+std::string GetCurrentBinaryValue(tree_node* decl) {
+  decl = ValueDecl(decl);
+  if (!decl) return "x";
+  return BitsOf(BitsNow(decl), 0, decl->width ? decl->width : 1);
+}
+
+TWatchedNet FindWatchedNet(const char* fullName) {
+  if (!fullName || !*fullName) return {};
+  std::string name = fullName;
+  // A net of that very name (an escaped identifier may hold brackets) comes
+  // before a select of another one.
+  if (tree_node* d = FindDeclByName(name)) return TWatchedNet{d};
+  long first = 0, second = 0;
+  if (!TakeSelect(name, first, second)) return {};
+  tree_node* d = FindDeclByName(name);
+  if (!d) return {};
+  tree_node* v = ValueDecl(d);
+  if (v->code == PARAM_DECL || v->code == SPECPARAM_DECL || v->code == ARRAY_DECL || v->code == BLOCK_DECL) return {};
+  const long msb = long(DECL_MSB_VALUE(v)), lsb = long(DECL_LSB_VALUE(v));
+  const long a = declared_bit_offset(msb, lsb, first), b = declared_bit_offset(msb, lsb, second);
+  if (a < 0 || b < 0) return {};
+  return TWatchedNet{d, unsigned(std::min(a, b)), unsigned(std::abs(a - b) + 1)};
 }
 
 bool HasWatchLink(const TSignal* row) { return Links().count(row) != 0; }
@@ -323,32 +697,45 @@ bool HasWatchLink(const TSignal* row) { return Links().count(row) != 0; }
 void UnlinkWatch(TSignal* row) {
   auto it = Links().find(row);
   if (it == Links().end()) return;
+  if (TWatchedDecl* watched = WatchedDeclOf(it->second.get())) Drain(watched);
   Flush(it->second.get());
-  if (it->second->marker) unthread_marker(it->second->marker);
+  DropLink(it->second.get(), true);
   Links().erase(it);
 }
 
-void LinkWatch(TSignal* row, tree_node* decl) {
+void LinkWatch(TSignal* row, const TWatchedNet& net) {
   // The row starts over: what its old link kept is not its value any more.
   if (auto it = Links().find(row); it != Links().end()) it->second->open = false;
   UnlinkWatch(row);
-  tree_node* v = ValueDecl(decl);
+  tree_node* v = ValueDecl(net.decl);
   auto link = std::make_unique<TWatchLink>();
   link->row = row;
   link->decl = v;
-  const bool vector = v->code == PARAM_DECL || v->code == SPECPARAM_DECL || IsVectorRow(row) || v->width > 1;
+  link->selected = net.width != 0;
+  link->low = net.low;
+  link->width = link->selected ? net.width : v->width ? v->width : 1;
+  const bool vector = v->code == PARAM_DECL || v->code == SPECPARAM_DECL || IsVectorRow(row) || link->width > 1;
   link->state = vector ? 'V' : 'X';
-  Marker_info info{};
-  info.scb = gReadyList;
-  info.flags = M_VCL;
-  BuildMarker(v, &info);
-  link->marker = info.head;
-  if (link->marker) {
-    link->marker->ring = nullptr;
-    link->marker->info = link.get();
-    thread_marker(link->marker);
+  std::unique_ptr<TWatchedDecl>& watched = WatchedDecls()[v];
+  // The changes so far belong to the rows that watched them.
+  if (watched) Drain(watched.get());
+  if (!watched) {
+    watched = std::make_unique<TWatchedDecl>();
+    watched->changed = ValueChanged;
+    watched->decl = v;
+    Marker_info info{};
+    info.scb = gReadyList;
+    info.flags = M_VCL;
+    BuildMarker(v, &info);
+    watched->marker = info.head;
+    if (watched->marker) {
+      watched->marker->ring = nullptr;
+      watched->marker->info = watched.get();
+      thread_marker(watched->marker);
+    }
   }
-  gMarkerHooks.vcl = ValueChanged;
+  watched->links.push_back(link.get());
+  gMarkerHooks.vcl = vcl_receive;
   TWatchLink* raw = link.get();
   Links()[row] = std::move(link);
   row->AccessHandle = raw;
@@ -365,7 +752,7 @@ void ValidateWatchLinks() {
       ++it;
       continue;
     }
-    if (it->second->marker) unthread_marker(it->second->marker);
+    DropLink(it->second.get(), true);
     it = Links().erase(it);
   }
 }
@@ -373,9 +760,11 @@ void ValidateWatchLinks() {
 void BeginWatchSlice() {
   SliceCache().inSlice = true;
   SliceCache().timeKnown = false;
+  SliceCache().tick = 0;
 }
 
 void FlushWatchLinks() {
+  DrainAll();
   for (auto& [row, link] : Links()) {
     Flush(link.get());
     link->radixType = -1;
@@ -389,6 +778,7 @@ void ForgetWatchLinks() {
   FlushWatchLinks();
   for (auto& [row, link] : Links()) link->row->AccessHandle = nullptr;
   Links().clear();
+  WatchedDecls().clear();
 }
 
 void UnregisterWatchedSignals(TSigObjList& rows) {
@@ -409,6 +799,7 @@ void MarkSimulatedSignalHandlesAsBad() {
 void ClearSimulatedSignals() {
   TSigObjList* rows = GetScrSignals();
   if (!rows) return;
+  DrainAll();
   for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
     TSignal* s = e->item ? e->item->ToSignal() : nullptr;
     if (!s || !s->IsWatchedNowWithGoodHandle()) continue;
@@ -416,7 +807,11 @@ void ClearSimulatedSignals() {
     if (it != Links().end()) {
       it->second->state = 'X';
       it->second->open = false;
+      it->second->lasts = false;
       it->second->ended.clear();
+      it->second->texts.clear();
+      it->second->value.clear();
+      it->second->curNumber = false;
     }
     s->SaveObjectsAttachedToSignal();
     s->ClearEvents();

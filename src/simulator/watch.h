@@ -14,15 +14,26 @@ namespace zembl {
 struct tree_node;
 }
 
-// The engine declaration a row stands for: its own engine node when it has
-// one, else the net its (dotted, full) name names in the design; null when
-// the design has none.
-zembl::tree_node* FindWatchedDecl(TSignalObj* row);
-zembl::tree_node* FindDeclByName(const char* fullName);
+// What a row follows: a whole declaration, or the bits of a vector that
+// its name selects (count[0], count[7:4]).
+struct TWatchedNet {
+  zembl::tree_node* decl = nullptr;
+  // The selected bits as offsets in the declaration's storage (the lowest
+  // one and how many); width 0 follows the whole declaration.
+  unsigned low = 0;
+  unsigned width = 0;
+  explicit operator bool() const { return decl != nullptr; }
+};
 
-// Links a row to a declaration: from now on each value change of the net
-// becomes an event of the row.  Gives the row its starting events.
-void LinkWatch(TSignal* row, zembl::tree_node* decl);
+// The net a (dotted, full) name names in the design, with the bit or part
+// it selects; empty when the design has none (or the select lies outside
+// the net's range).
+TWatchedNet FindWatchedNet(const char* fullName);
+
+// Links a row to a net: from now on each value change of the net (of its
+// selected bits) becomes an event of the row.  Gives the row its starting
+// events.
+void LinkWatch(TSignal* row, const TWatchedNet& net);
 // Ends the link of the row (nothing when it has none).
 void UnlinkWatch(TSignal* row);
 // Ends the links of rows that left the active diagram since the last call,

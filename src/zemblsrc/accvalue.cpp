@@ -36,7 +36,7 @@ bool is_variable(const tree_node* t) {
 bool is_net(const tree_node* t) { return t && (t->code == NET_SCALAR_DECL || t->code == NET_VECTOR_DECL); }
 
 // A link from a declaration's changes to a consumer.
-struct pli_vcl {
+struct pli_vcl : vcl_receiver {
   Marker* marker;
   int (*consumer)(p_vc_record);
   tree_node* decl;
@@ -254,7 +254,7 @@ tree_node* exec_pli_write(tree_node* n) {
   return dump_current_process();
 }
 
-void vcl_dispatch(void* info) {
+void vcl_dispatch(vcl_receiver* info) {
   auto* link = static_cast<pli_vcl*>(info);
   if (!link || !link->consumer) return;
   tree_node* d = link->decl;
@@ -308,7 +308,7 @@ void init_pli_values() {
   gWrites.clear();
   gWriteNodes.clear();
   vc_record = s_vc_record{};
-  gMarkerHooks.vcl = vcl_dispatch;
+  gMarkerHooks.vcl = vcl_receive;
   clear_lcbs();
   gHandleLcb = handleLcb;
 }
@@ -596,6 +596,7 @@ int acc_vcl_add(handle object, int (*consumer)(p_vc_record), char* user_data, in
     }
   gLinks.push_back(std::make_unique<pli_vcl>());
   pli_vcl* link = gLinks.back().get();
+  link->changed = vcl_dispatch;
   link->consumer = consumer;
   link->decl = t;
   link->user_data = user_data;

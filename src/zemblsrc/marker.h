@@ -80,8 +80,20 @@ struct Marker_info {
 };
 extern Marker_info gMarkerInfo;
 
+// The info of a value-change link's marker (M_VCL): the PLI's links and the
+// program's watched rows each bring their own routine, so that neither is
+// handed the other's markers.
+struct vcl_receiver {
+  void (*changed)(vcl_receiver* self) = nullptr;
+};
+inline void vcl_receive(void* info) {
+  auto* r = static_cast<vcl_receiver*>(info);
+  if (r && r->changed) r->changed(r);
+}
+
 // Actions of marker kinds whose modules come later (value dumps, PLI value
-// change links and parameter-change calls); a null entry does nothing.
+// change links and parameter-change calls); a null entry does nothing.  The
+// value-change entry is vcl_receive.
 struct TMarkerHooks {
   void (*dump)(tree_node* decl, void* info) = nullptr;
   void (*vcl)(void* info) = nullptr;

@@ -25,6 +25,7 @@ namespace zembl {
 extern s_tfcell gFileTfs[];
 
 struct Marker;
+struct vcl_receiver;
 struct SCB;
 struct tf_instance;
 
@@ -118,7 +119,8 @@ void pli_exec_function(tree_node* ref, uint32_t nbits, disp_value* out);
 tree_node* exec_pli_delay(tree_node* node);
 // A value that acc_set_value scheduled has come due.
 tree_node* exec_pli_write(tree_node* node);
-void vcl_dispatch(void* info);
+// A value-change link's net changed: its consumer is told.
+void vcl_dispatch(vcl_receiver* link);
 // Reason 9 once per run, from $finish or the normal end.
 void pli_finish_reason();
 // The node whose process carries an instance's reactivations, and the

@@ -22,6 +22,7 @@
 #include "simulator/backend.h"
 #include "simulator/verilogsim.h"
 #include "simulator/watch.h"
+#include "zemblsrc/pli/acc_user.h"
 #include "zemblsrc/shell.h"
 #include "support/testutil.h"
 
@@ -87,6 +88,17 @@ class Watch : public ::testing::Test {
       out.push_back(e);
     }
     return out;
+  }
+
+  // A line "name: events" for each row.
+  static std::string EventLines(const std::vector<TSignal*>& rows) {
+    std::string all;
+    for (TSignal* row : rows) {
+      all += std::string(row->GetHashKey()) + ":";
+      for (const std::string& e : Events(row)) all += " " + e;
+      all += "\n";
+    }
+    return all;
   }
 
   kv::TScriptedMessageBoxes boxes;
@@ -182,12 +194,7 @@ endmodule
   rows.push_back(bin);
   RunToEnd();
   ASSERT_EQ(sim->GetRunState(), kSimGood);
-  std::string all;
-  for (TSignal* row : rows) {
-    all += std::string(row->GetHashKey()) + ":";
-    for (const std::string& e : Events(row)) all += " " + e;
-    all += "\n";
-  }
+  const std::string all = EventLines(rows);
   // An event's time is the end of its value; the last one follows the run.
   EXPECT_EQ(all, R"(clk: X@0 0@5 1@10 0@15 1@20 0@25 1@30 0@35 1@40 0@42
 s: X@0 0@3 X@6 Z@9 1@9 0@9 1@42
@@ -196,7 +203,7 @@ v: V=X@0 V=0@3 V='bxz01@6 V=X@9 V=Z@12 V=A@42
 wide: V='bxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx@0 V=0000000000@12 V=1F00000001@12 V=10DEADBEEF@42
 odd: V='bxxxxxx@0 V=2A@6 V=3Z@9 V='bxxxxxx@12 V=21@42
 q: V=XX@0 V=5A@5 V=5B@15 V=58@25 V=59@35 V=5E@42
-count[0]:
+count[0]: X@0 0@5 1@15 0@25 1@35 0@42
 q: V='bxxxxxxxx@0 V=90@5 V=91@15 V=88@25 V=89@35 V=94@42
 v: V=xxxx@0 V='b0000@3 V=xz01@6 V=xxxx@9 V=zzzz@12 V='b1010@42
 )");
@@ -249,6 +256,97 @@ TEST_F(Watch, RowsAreUpToDateAfterEverySlice) {
   EXPECT_GT(slices, 1);
   EXPECT_EQ(Events(clk), clkWant);
   EXPECT_EQ(Events(count), countWant);
+  // The blocks the slices filled join up: each starts where the one before
+  // it ends.
+  EXPECT_TRUE(clk->Events.BlockStartTimesOK());
+  EXPECT_TRUE(count->Events.BlockStartTimesOK());
+}
+
+// Keeps the engine's report lines.
+struct TReportHost : ISimulatorHost {
+  void ReportWriteLine(const char* text) override { output += text; }
+  std::string output;
+};
+
+// A row named for a bit or a part of a vector follows those bits alone: a
+// change of the net's other bits adds nothing to it.  The bits are those of
+// the declared range, ascending ones included.
+TEST_F(Watch, BitAndPartSelectRowsFollowTheirBits) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  TReportHost report;
+  ISimulatorHost* previous = SetSimulatorHost(&report);
+  Source(R"(`timescale 1ns/1ns
+module top;
+  reg [7:0] d;
+  reg [0:7] a;
+  reg [39:0] m;
+  reg [69:0] big;
+  wire [7:0] w = d;
+  initial begin
+    d = 8'h00; a = 8'h00; m = 0; big = 0;
+    #5 d = 8'h01; a = 8'h80; m = 40'hA_0000_0001; big = 70'h3F_0000_0000_0000_0001;
+    #5 d = 8'h33; a = 8'h84; m = 40'h0_F000_0003; big = 3;
+    #5 d = 8'b0011_001z; a = 8'h04;
+    #5 d = 8'bx011_0000;
+    #5 $finish;
+  end
+endmodule
+)");
+  const char* const names[] = {"d[0]",       "d[7:4]",     "a[0]", "a[4:7]", "w[1]",      "top.d[2:1]",
+                               "d[ 2 : 1 ]", "m[35:28]",   "big[67:64]", "big[0]", "d[8]", "a[0:8]"};
+  const int msbs[] = {0, 3, 0, 3, 0, 1, 1, 7, 3, 0, 0, 8};
+  std::vector<TSignal*> rows;
+  for (size_t i = 0; i < std::size(names); ++i) rows.push_back(WatchedRow(names[i], msbs[i]));
+  RunToEnd();
+  SetSimulatorHost(previous);
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  const std::string all = EventLines(rows);
+  EXPECT_EQ(all, R"(d[0]: X@0 0@5 1@15 Z@20 0@25
+d[7:4]: V=X@0 V=0@10 V=3@20 V='bx011@25
+a[0]: X@0 0@5 1@15 0@25
+a[4:7]: V=X@0 V=0@10 V=4@25
+w[1]: X@0 0@10 1@20 0@25
+top.d[2:1]: V='bxx@0 V=0@10 V=1@20 V=0@25
+d[ 2 : 1 ]: V='bxx@0 V=0@10 V=1@20 V=0@25
+m[35:28]: V=XX@0 V=00@5 V=A0@10 V=0F@25
+big[67:64]: V=X@0 V=0@5 V=F@10 V=0@25
+big[0]: X@0 0@5 1@25
+d[8]:
+a[0:8]:
+)");
+  // A select outside the net's range names no net.
+  for (size_t i : {10, 11}) {
+    EXPECT_FALSE(rows[i]->IsWatchedNowWithGoodHandle()) << names[i];
+    EXPECT_NE(report.output.find(std::string(names[i]) + " for addition to watched list"), std::string::npos)
+        << report.output;
+  }
+}
+
+// A user's PLI application links its own consumer to a net's changes while
+// diagram rows watch the design: each gets its own changes.
+std::vector<std::string> gConsumed;
+int Consumer(p_vc_record r) {
+  gConsumed.push_back(std::to_string(r->vc_reason) + "@" + std::to_string(r->vc_lowtime));
+  return 0;
+}
+
+TEST_F(Watch, APliValueChangeLinkAndWatchedRowsEachGetTheirChanges) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  Source("`timescale 1ns/1ns\nmodule top; reg a, b; initial begin a = 0; b = 0; #5 a = 1; b = 1; #5 a = 0; #5 $finish; end endmodule\n");
+  TSignal* a = WatchedRow("a");
+  TSignal* b = WatchedRow("b");
+  ASSERT_TRUE(sim->Compile(nullptr));
+  gConsumed.clear();
+  acc_initialize();
+  handle top = acc_handle_by_name("top", nullptr);
+  ASSERT_NE(top, nullptr);
+  acc_vcl_add(acc_handle_by_name("a", top), Consumer, nullptr, vcl_verilog_logic);
+  acc_close();
+  RunToEnd();
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  // Scalar register changes (reason 8).
+  EXPECT_EQ(gConsumed, (std::vector<std::string>{"8@0", "8@5", "8@10"}));
+  EXPECT_EQ(EventLines({a, b}), "a: X@0 0@5 1@10 0@15\nb: X@0 0@5 1@15\n");
 }
 
 TEST_F(Watch, ALogicChangeToTheSameValueAddsNoEvent) {
