@@ -3,6 +3,7 @@
 // status bar and the harbor's buttons following each run state.
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
