@@ -200,11 +200,11 @@ namespace {
 // escaped identifier of its top module (the engine keeps the periods of an
 // escaped name apart from those of a hierarchical one); null when the
 // model declares no such net, for a reference into the design.
-tree_node* FindDiagramNetByName(const char* name) {
-  if (!name || !std::strchr(name, '.')) return nullptr;
+TWatchedNet FindDiagramNetByName(const char* name) {
+  if (!name || !std::strchr(name, '.')) return {};
   std::string escaped = name;
   std::replace(escaped.begin(), escaped.end(), '.', kEscapedDot);
-  return FindDeclByName(("velmor_top." + escaped).c_str());
+  return FindWatchedNet(("velmor_top." + escaped).c_str());
 }
 }  // namespace
 
@@ -574,7 +574,7 @@ bool TVerilogSimulator::AddWatch(TSignalObj* rowObject) {
   if (*row->GetHashKey()) {
     printf_V("Finding handle to %s\n", static_cast<const char*>(full));
     TWatchedNet net{static_cast<tree_node*>(row->GetOstrivanNode())};
-    if (!net) net.decl = FindDiagramNetByName(row->name);
+    if (!net) net = FindDiagramNetByName(row->name);
     if (!net) net = FindWatchedNet(full);
     if (!net) net = FindWatchedNet(row->GetHashKey());
     if (net) {
