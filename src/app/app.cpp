@@ -143,6 +143,7 @@ TTimingApp::~TTimingApp() {
   fROT.reset();
   // An about box still open goes now; the start-up splash ends on its timer.
   if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
+  DeleteClosedSplashes();
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
   RemoveImportWaveformDlg();
