@@ -100,6 +100,8 @@ class TDgmMDIChild : public TDocumentWindow {
   void SetPendingImage(const std::string& file, const std::string& kind);
   std::string PendingImageFile() const;
   std::string PendingImageKind() const;
+  // A path that a picture request may name (TDgmWindow::MayWriteImageFile).
+  bool MayWriteImageFile(const std::string& path) const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <strings.h>
@@ -594,7 +595,25 @@ bool TDgmWindow::SaveImageFileIfNecessary() {
   ImageTypeString.clear();
   // Kind 0 is the printer, which a request for an image file never means.
   if (kind == 0 || ImageFileName.empty()) return false;
-  return GetDgmFileHost().PrintTiming(*this, kind, ImageFileName);
+  // Checked again now: another program may have made a file at that path
+  // since the request came.
+  if (!MayWriteImageFile(ImageFileName)) {
+    kv::MessageBox(ImageFileName + "\nwas made by another program after the picture was asked for.\n"
+                                   "It is left as it is; no picture was written.",
+                   GetDgmFileHost().AppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!GetDgmFileHost().PrintTiming(*this, kind, ImageFileName)) return false;
+  struct stat st {};
+  if (::lstat(ImageFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ImageFileWritten = {st.st_dev, st.st_ino};
+  return true;
+}
+
+bool TDgmWindow::MayWriteImageFile(const std::string& path) const {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && ImageFileWritten.second != 0 &&
+         ImageFileWritten == std::pair<unsigned long long, unsigned long long>(st.st_dev, st.st_ino);
 }
 
 // --- printing -----------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdiclass.h"
@@ -358,6 +359,10 @@ class TDgmWindow : public QWidget {
   void SetImageTypeString(const std::string& type) { ImageTypeString = type; }
   // False (with the reason shown) when a pending image could not be written.
   bool SaveImageFileIfNecessary();
+  // Whether a requested image may go to this path: one that does not exist,
+  // or the very file this diagram's last image save wrote.  Anything else is
+  // a file of someone else's that a request must not make a save overwrite.
+  bool MayWriteImageFile(const std::string& path) const;
   // Print (0) and Print Parameters (1).
   void CmFilePrint(int selector);
   void CmFilePrintSetup();
@@ -408,6 +413,8 @@ class TDgmWindow : public QWidget {
   std::string TimFile;
   std::string ImageFileName;
   std::string ImageTypeString;
+  // The device and inode of the image file the last image save wrote.
+  std::pair<unsigned long long, unsigned long long> ImageFileWritten{0, 0};
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
