@@ -589,6 +589,13 @@ bool TDgmWindow::ConvertFile(int filterIndex) {
   return true;
 }
 
+namespace {
+std::array<long long, 4> FileIdentity(const struct stat& st) {
+  return {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino), static_cast<long long>(st.st_ctim.tv_sec),
+          static_cast<long long>(st.st_ctim.tv_nsec)};
+}
+}  // namespace
+
 bool TDgmWindow::SaveImageFileIfNecessary() {
   if (ImageTypeString.empty()) return true;
   const int kind = GetImageType(ImageTypeString);
@@ -605,15 +612,14 @@ bool TDgmWindow::SaveImageFileIfNecessary() {
   }
   if (!GetDgmFileHost().PrintTiming(*this, kind, ImageFileName)) return false;
   struct stat st {};
-  if (::lstat(ImageFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ImageFileWritten = {st.st_dev, st.st_ino};
+  if (::lstat(ImageFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ImageFileWritten = FileIdentity(st);
   return true;
 }
 
 bool TDgmWindow::MayWriteImageFile(const std::string& path) const {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode) && ImageFileWritten.second != 0 &&
-         ImageFileWritten == std::pair<unsigned long long, unsigned long long>(st.st_dev, st.st_ino);
+  return S_ISREG(st.st_mode) && ImageFileWritten[1] != 0 && ImageFileWritten == FileIdentity(st);
 }
 
 // --- printing -----------------------------------------------------------------------------------------------

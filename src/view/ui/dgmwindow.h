@@ -14,8 +14,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/gdiclass.h"
@@ -413,8 +413,9 @@ class TDgmWindow : public QWidget {
   std::string TimFile;
   std::string ImageFileName;
   std::string ImageTypeString;
-  // The device and inode of the image file the last image save wrote.
-  std::pair<unsigned long long, unsigned long long> ImageFileWritten{0, 0};
+  // The image file the last image save wrote: device, inode and change time
+  // (an inode number alone may be handed to a new file once ours is gone).
+  std::array<long long, 4> ImageFileWritten{};
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
