@@ -266,6 +266,7 @@ bool TDgmMDIChild::OpenFileAfterAsking(const std::string& path, bool* cancelled)
 }
 
 bool TDgmMDIChild::ConvertFile(int filterIndex) { return fDiagram && fView->ConvertFile(filterIndex); }
+std::string TDgmMDIChild::ConvertedFileName(int filterIndex) const { return fView->ConvertedFileName(filterIndex); }
 
 void TDgmMDIChild::CmFileNew() {
   if (fDiagram) fView->CmFileNew();

@@ -87,6 +87,7 @@ class TDgmMDIChild : public TDocumentWindow {
   bool OpenFileAfterAsking(const std::string& path, bool* cancelled = nullptr);
   // Writes the open diagram through the export filter of that 1-based index.
   bool ConvertFile(int filterIndex);
+  std::string ConvertedFileName(int filterIndex) const;
   void CmFileNew();
   void CmFileOpen();
   // The diagram's file name (the untitled name until it has a file).

@@ -567,10 +567,14 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   return true;
 }
 
+std::string TDgmWindow::ConvertedFileName(int filterIndex) const {
+  const int index = filterIndex == -1 ? 1 : filterIndex;
+  return WithFilterExtension(TimFile, static_cast<unsigned long>(index), GetDiagramFilters().ExportFilters());
+}
+
 bool TDgmWindow::ConvertFile(int filterIndex) {
   const int index = filterIndex == -1 ? 1 : filterIndex;
-  const std::vector<TDiagramFilter> filters = GetDiagramFilters().ExportFilters();
-  const std::string name = WithFilterExtension(TimFile, static_cast<unsigned long>(index), filters);
+  const std::string name = ConvertedFileName(filterIndex);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
   if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
   if (!GetDiagramFilters().IndexedFileConvWrite(name.c_str(), static_cast<unsigned long>(index))) return false;

@@ -354,6 +354,8 @@ class TDgmWindow : public QWidget {
   bool SaveAsType(int filterIndex);
   // Writes the diagram through an export filter without a dialog.
   bool ConvertFile(int filterIndex);
+  // The file ConvertFile writes: the diagram's name with the filter's extension.
+  std::string ConvertedFileName(int filterIndex) const;
   // The image another program asked for: written once, at the next save.
   void SetImageFileName(const std::string& name) { ImageFileName = name; }
   void SetImageTypeString(const std::string& type) { ImageTypeString = type; }
