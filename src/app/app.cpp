@@ -143,6 +143,7 @@ TTimingApp::~TTimingApp() {
   fROT.reset();
   // An about box still open goes now; the start-up splash ends on its timer.
   if (TSplashWnd* splash = GetSplashWnd(); splash && splash->TimerId() == 0) splash->OkClicked();
+  DeleteClosedSplashes();
   RemoveDiagramCommandDialogs();
   RemoveFilterDlg();
   RemoveImportWaveformDlg();
@@ -163,8 +164,9 @@ int TTimingApp::Run() {
 }
 
 void TTimingApp::InitInstance() {
-  // The default simulation and script logs are named once, in the folder
-  // the program starts in, before any dialog can move the working directory.
+  // The default simulation log (in the program's scratch folder) and the
+  // script log are named once, before any dialog can move the working
+  // directory.
   NameStartupLogs();
   InitMainWindow();
   fFrame->SetMenuAndAccelerators();

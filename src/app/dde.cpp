@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <strings.h>
 #include <sys/stat.h>
@@ -15,8 +14,6 @@
 #include "options/printsettings.h"
 #include "platform/msgbox.h"
 #include "platform/qt/localservice.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,12 +37,6 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
   }
   if (!word.empty()) words.push_back(std::move(word));
   return words;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (b.empty()) return false;
-  std::error_code ec;
-  return fs::equivalent(a, b, ec);
 }
 
 }  // namespace
@@ -95,10 +86,10 @@ bool DdeExecuteCommand(const std::string& received) {
   if (DdeImageKind(words[3]) < 0) return false;
   TDgmMDIChild* window = gApplication ? gApplication->GetDiagramWindow() : nullptr;
   if (!window) return false;
-  // The picture goes to a new file, or to the one an earlier request of this
+  // The picture goes to a new file, or to the one an earlier picture of this
   // diagram wrote; another program cannot so make the next save overwrite a
-  // file of the user's.
-  if (std::error_code ec; fs::exists(words[2], ec) && !SameFile(words[2], window->PendingImageFile())) return false;
+  // file of the user's.  The save checks again before it writes.
+  if (!window->MayWriteImageFile(words[2])) return false;
   if (gMainWindow) {
     gMainWindow->raise();
     gMainWindow->activateWindow();

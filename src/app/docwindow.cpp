@@ -232,6 +232,7 @@ void TDgmMDIChild::SetPendingImage(const std::string& file, const std::string& k
 
 std::string TDgmMDIChild::PendingImageFile() const { return fView->ImageFileName; }
 std::string TDgmMDIChild::PendingImageKind() const { return fView->ImageTypeString; }
+bool TDgmMDIChild::MayWriteImageFile(const std::string& path) const { return fView->MayWriteImageFile(path); }
 
 void TDgmMDIChild::WndSave() {
   if (fDiagram) fView->CmFileSaveProject();
@@ -265,6 +266,7 @@ bool TDgmMDIChild::OpenFileAfterAsking(const std::string& path, bool* cancelled)
 }
 
 bool TDgmMDIChild::ConvertFile(int filterIndex) { return fDiagram && fView->ConvertFile(filterIndex); }
+std::string TDgmMDIChild::ConvertedFileName(int filterIndex) const { return fView->ConvertedFileName(filterIndex); }
 
 void TDgmMDIChild::CmFileNew() {
   if (fDiagram) fView->CmFileNew();

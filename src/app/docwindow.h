@@ -87,6 +87,7 @@ class TDgmMDIChild : public TDocumentWindow {
   bool OpenFileAfterAsking(const std::string& path, bool* cancelled = nullptr);
   // Writes the open diagram through the export filter of that 1-based index.
   bool ConvertFile(int filterIndex);
+  std::string ConvertedFileName(int filterIndex) const;
   void CmFileNew();
   void CmFileOpen();
   // The diagram's file name (the untitled name until it has a file).
@@ -100,6 +101,8 @@ class TDgmMDIChild : public TDocumentWindow {
   void SetPendingImage(const std::string& file, const std::string& kind);
   std::string PendingImageFile() const;
   std::string PendingImageKind() const;
+  // A path that a picture request may name (TDgmWindow::MayWriteImageFile).
+  bool MayWriteImageFile(const std::string& path) const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

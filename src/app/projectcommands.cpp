@@ -101,7 +101,14 @@ class TShellProjectHost : public TProjectUiHost {
     return w && w->OpenFile(path);
   }
   void ConvertDiagram(int filterIndex) override {
-    if (TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr) w->ConvertFile(filterIndex);
+    TDgmMDIChild* w = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr;
+    if (!w) return;
+    // The copy goes beside the diagram, which a project may list from
+    // anywhere: outside the project's folder only after the user agrees.
+    TSimulationProject* p = GetCurrentSimulationProject();
+    const std::string target = w->ConvertedFileName(filterIndex);
+    if (p && !p->MayWriteNamedFile(TSFileName::NewTSFileName(target.c_str()), "converted diagram")) return;
+    w->ConvertFile(filterIndex);
   }
   void HandleCWDChange(bool force) override { ::HandleCWDChange(force); }
   void SetLanguageString(const char* text) override { ::SetLanguageString(text); }

@@ -7,8 +7,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimerEvent>
+#include <vector>
 
 #include "app/app.h"
 #include "app/mainframe.h"
@@ -19,6 +23,46 @@ int SPLASH_HEIGHT = 0;
 
 namespace {
 TSplashWnd* SplashWndPtr = nullptr;
+
+// Closed windows wait here until the program is back in its own event loop
+// with no box or dialog open: a box's loop may have been started by a frame
+// that still uses a window, and a window deleted under it takes the box's
+// frames down with it.
+std::vector<QPointer<TSplashWnd>>& ClosedSplashes() {
+  static std::vector<QPointer<TSplashWnd>> closed;
+  return closed;
+}
+QMetaObject::Connection ClosedSplashWatch;
+
+bool InOwnEventLoop() {
+  const int level = QThread::currentThread()->loopLevel();
+  return level == 1 && !QApplication::activeModalWidget();
+}
+
+// A deferred deletion asked for here runs only when control is back in this
+// loop, never inside a loop opened later from the same frame.
+void DeleteClosedSplashesLater() {
+  for (const QPointer<TSplashWnd>& w : ClosedSplashes())
+    if (w) w->deleteLater();
+  ClosedSplashes().clear();
+  QObject::disconnect(ClosedSplashWatch);
+  ClosedSplashWatch = {};
+}
+
+void RetireSplash(TSplashWnd* w) {
+  ClosedSplashes().emplace_back(w);
+  if (InOwnEventLoop()) {
+    DeleteClosedSplashesLater();
+    return;
+  }
+  // Inside a box's loop, or before the program's loop started: looked at
+  // again each time a loop waits for events.
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher || ClosedSplashWatch) return;
+  ClosedSplashWatch = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+    if (InOwnEventLoop()) DeleteClosedSplashesLater();
+  });
+}
 
 // A row of waveforms, as the program draws them, for the pictures.
 void DrawWave(QPainter& p, int y, int h, int period, int phase, const QColor& c) {
@@ -181,8 +225,7 @@ void TSplashWnd::CloseNow() {
   fClosing = true;
   hide();
   if (SplashWndPtr == this) SplashWndPtr = nullptr;
-  // The window goes once the events that reached it are done.
-  deleteLater();
+  RetireSplash(this);
 }
 
 void TSplashWnd::mousePressEvent(QMouseEvent*) { OkClicked(); }
@@ -223,3 +266,11 @@ void MakeHelpAboutSplashScreen() {
 }
 
 TSplashWnd* GetSplashWnd() { return SplashWndPtr; }
+
+void DeleteClosedSplashes() {
+  QObject::disconnect(ClosedSplashWatch);
+  ClosedSplashWatch = {};
+  std::vector<QPointer<TSplashWnd>> closed;
+  closed.swap(ClosedSplashes());
+  for (const QPointer<TSplashWnd>& w : closed) delete w.data();
+}

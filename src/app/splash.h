@@ -44,6 +44,10 @@ class TSplashWnd : public QWidget {
 void MakeSplashScreen(TTimingApp* app);
 void MakeHelpAboutSplashScreen();
 TSplashWnd* GetSplashWnd();
+// A closed window is deleted only once the program's own event loop runs
+// again with no box open; this deletes the ones still waiting, for the end
+// of the program, when no loop runs any more.
+void DeleteClosedSplashes();
 void SetSplashHeight();
 // The two pictures of the window: 200 the background (300 by 480), 202 the
 // product picture (300 by 89); a null pixmap for any other id.

@@ -20,6 +20,7 @@
 #include "script/perlvalue.h"
 #include "script/scripthooks.h"
 #include "simulator/verilogsim.h"
+#include "testbench/compinfo.h"
 #include "testbench/tbgenerate.h"
 #include "testbench/tbhost.h"
 #include "testbench/ui/delayhdldlg.h"
@@ -194,6 +195,19 @@ void CreateTBGenerateDlg() {
     diagram = ec ? window->FileName() : path.lexically_normal().string();
     hasFile = std::filesystem::is_regular_file(diagram, ec);
   }
+  // The bench opens its sample outputs for writing when it runs; a project
+  // received from someone else names them only inside its folder, unless
+  // the user agrees to each other one.
+  if (TSimulationProject* p = CurrentProject(true))
+    if (TComponentInformation::TAssocList* outputs = p->GetComponentInformation()->GetOutputFileAssocList())
+      for (auto* e = outputs->head.next; e != &outputs->tail; e = e->next) {
+        const std::string& file = e->item->GetFileName();
+        if (file.empty() || p->MayWriteNamedFile(TSFileName::NewTSFileName(file.c_str()), "sample output file"))
+          continue;
+        kv::MessageBox("No test bench was generated: it would write\n" + file, "TestBench generation failed",
+                       kv::MB_OK | kv::MB_ICONEXCLAMATION);
+        return;
+      }
   PromptUserOnProjectFileChangesBeforeBuild();
   if (TSimulationProject* p = CurrentProject(true)) p->needsModelLibrary = false;
   {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ios>
 #include <memory>
 #include <ostream>
@@ -450,7 +451,39 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
   ::closedir(dir);
 }
 
+// A new temporary beside the target, locked and still under its name.
+// Another save may take a fresh file for a left-over one in the moment
+// before the lock: it removes only what it could lock, so once the lock is
+// held here and the name still leads to this file, no save removes it; a
+// file lost in that moment is given up and another made.  Returns the open
+// descriptor, or -1 with errno set.
+int MakeLockedTemporary(const std::string& target, std::string& temp) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    temp = DirName(target) + "/." + BaseName(target) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return -1;
+    if (kv::testing::gTemporaryMade) kv::testing::gTemporaryMade(temp);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      // A file system without locks: no save removes temporaries there.
+      if (errno != EWOULDBLOCK) return fd;
+      ::close(fd);
+      continue;
+    }
+    struct stat mine {}, named {};
+    if (::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+        mine.st_ino == named.st_ino)
+      return fd;
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
 }  // namespace
+
+namespace kv::testing {
+std::function<void(const std::string&)> gTemporaryMade;
+}  // namespace kv::testing
 
 bool Save(const TSFileName* file, TFileType type) { return file && Save(file->GetCanonical(), type); }
 
@@ -473,14 +506,13 @@ bool Save(const char* path, TFileType type) {
 
   // The new text goes beside the target, so that the final rename stays on
   // one file system and the old file is never half overwritten.
-  std::string temp = DirName(target) + "/." + BaseName(target) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
+  std::string temp;
+  // Locked until the rename: another save of this file leaves it alone.
+  int fd = MakeLockedTemporary(target, temp);
   if (fd < 0) {
     ReportSaveFailure(target, errno, true);
     return false;
   }
-  // Held until the rename: another save of this file leaves it alone.
-  ::flock(fd, LOCK_EX | LOCK_NB);
   RemoveStaleTemporaries(DirName(target), BaseName(target));
   struct stat old {};
   mode_t mode;

@@ -44,6 +44,12 @@ std::string NativeFileHeader();
 bool Save(const char* path, TFileType type);
 bool Save(const TSFileName* file, TFileType type);
 
+namespace kv::testing {
+// Called by a save right after its temporary file is made, before the save
+// locks it; tests put another save into that moment.
+extern std::function<void(const std::string&)> gTemporaryMade;
+}  // namespace kv::testing
+
 // The backup name of a path: the path cut at the last "." of its file name
 // (never of a directory) followed by ".bk"; a file name without a dot, and
 // a markup file (".tdml", ".tdm"), gets ".bk" appended.

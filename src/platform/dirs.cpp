@@ -53,6 +53,18 @@ bool MakeDirs(const std::string& path) {
 
 bool EnsureSettingsDir() { return MakeDirs(SettingsDir()); }
 
+std::string ScratchDir() {
+  std::string dir;
+  if (const char* k = std::getenv("KELVANE_HOME"); k && *k)
+    dir = JoinPath(k, "scratch");
+  else if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
+    dir = JoinPath(x, "kelvane");
+  else
+    dir = JoinPath(JoinPath(HomeDir(), ".cache"), "kelvane");
+  MakeDirs(dir);
+  return dir;
+}
+
 std::string ExecutableDir() {
   char buf[PATH_MAX + 1];
   ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);

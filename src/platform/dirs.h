@@ -11,6 +11,13 @@ std::string SettingsDir();
 // Creates the settings folder (and its parents) when missing; false on failure.
 bool EnsureSettingsDir();
 
+// The program's own folder for the files of work that has no folder of its
+// own (the model of an untitled diagram, the logs of an untitled project):
+// $KELVANE_HOME/scratch if that is set, else $XDG_CACHE_HOME/kelvane, else
+// ~/.cache/kelvane.  Created (mode 0700) when missing; never the folder the
+// program was started in.
+std::string ScratchDir();
+
 // The folder of the running executable.
 std::string ExecutableDir();
 

@@ -1,6 +1,7 @@
 #include "project/simproject.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "graphics/outfile.h"
 #include "model/parameters/parmtypes.h"
+#include "platform/dirs.h"
 #include "platform/msgbox.h"
 #include "testbench/compinfo.h"
 #include "project/projecthost.h"
@@ -74,6 +76,15 @@ TSFileName* gSdfFile = nullptr;
 TSFileName* ModelFileOf(TSFileName*& global, const char* extension, bool closeTab) {
   TSFileName diagram(GetProjectHost().ActiveDiagramFile().c_str(), false);
   std::string text = std::string(diagram.IsEmpty() ? "" : diagram.GetNameOnly()) + "Tim" + extension;
+  // A diagram not saved yet (its untitled name has no folder and names no
+  // file) has no folder of its own: its model goes where the project keeps
+  // its files, never into whatever folder the program started in.
+  const std::string named = GetProjectHost().ActiveDiagramFile();
+  struct stat st {};
+  if (named.find('/') == std::string::npos && (::stat(diagram.Canonical(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    const TSimulationProject* project = GetCurrentSimulationProject();
+    text = (project ? project->FilesFolder() : kv::ScratchDir() + "/") + text;
+  }
   TSFileName made(text.c_str(), false);
   if (!global || std::string(made.Canonical()) != global->Canonical()) {
     if (closeTab && global) GetProjectHost().CloseReportTab(global);
@@ -213,7 +224,9 @@ TSFileName* gPerlLogFile = nullptr;
 }  // namespace
 
 void NameStartupLogs() {
-  gSimLogFile = TSFileName::NewTSFileName("verilog.log");
+  // The log of no project in particular: the program's own, never a file in
+  // whatever folder the program was started from.
+  gSimLogFile = TSFileName::NewTSFileName((kv::ScratchDir() + "/verilog.log").c_str());
   gPerlLogFile = TSFileName::NewTSFileName("kelvperl.log");
 }
 TSFileName* GetSimLogFile() {
@@ -283,10 +296,15 @@ void TSimulationProject::Clean() {
   SetSuperModule(GetProjectHost().NewSuperModule());
 }
 
+std::string TSimulationProject::FilesFolder() const {
+  std::string folder = IsUntitled() ? kv::ScratchDir() : std::string(fProjectFile->GetPathOnly());
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
 TSFileName* TSimulationProject::Resolve(const std::string& text) const {
-  if (text.empty() || text[0] == '/' || text.find('/') != std::string::npos || !fProjectFile || fProjectFile->IsEmpty())
-    return TSFileName::NewTSFileName(text.c_str());
-  return TSFileName::NewTSFileName((std::string(fProjectFile->GetPathOnly()) + text).c_str());
+  if (text.empty() || text.find('/') != std::string::npos) return TSFileName::NewTSFileName(text.c_str());
+  return TSFileName::NewTSFileName((FilesFolder() + text).c_str());
 }
 
 void TSimulationProject::ResolveNamedFiles() {
@@ -310,11 +328,16 @@ bool TSimulationProject::MayWriteNamedFile(TSFileName* file, const char* what) {
   std::error_code ec;
   // Links and ".." are followed first: the file is judged where it really is.
   const fs::path target = fs::weakly_canonical(fs::path(file->Canonical()), ec);
-  fs::path folder = fs::path(fProjectFile && !fProjectFile->IsEmpty() ? fProjectFile->GetPathOnly() : ".");
-  folder = fs::weakly_canonical(folder, ec);
-  const std::string inside = folder.string() + (folder.string().back() == '/' ? "" : "/");
   const std::string full = target.string();
-  if (full.compare(0, inside.size(), inside) == 0) return true;
+  auto within = [&](const fs::path& dir) {
+    const fs::path folder = fs::weakly_canonical(dir, ec);
+    const std::string inside = folder.string() + (folder.string().back() == '/' ? "" : "/");
+    return full.compare(0, inside.size(), inside) == 0;
+  };
+  if (within(fs::path(FilesFolder()))) return true;
+  // An untitled project holds only names the user gave it in this run; the
+  // working folder is theirs as well.
+  if (IsUntitled() && within(fs::current_path(ec))) return true;
   if (auto known = fOutsideAnswers.find(full); known != fOutsideAnswers.end()) return known->second;
   const std::string project = fProjectFile && !fProjectFile->IsEmpty() ? fProjectFile->GetNameAndExt() : "The project";
   const int answer = kv::MessageBox(project + " names the " + what + "\n" + full +
@@ -513,6 +536,15 @@ void TSimulationProject::SetProjectFileName(const char* text) {
   fProjectFile = TSFileName::NewTSFileName(text);
   ResolveNamedFiles();
   GetProjectHost().HandleCWDChange(false);
+}
+
+bool TSimulationProject::IsUntitled() const {
+  return !fProjectFile || fProjectFile->IsEmpty() || fProjectFile == fUntitledName;
+}
+
+void TSimulationProject::SetUntitledFileName(TSFileName* f) {
+  fUntitledName = f;
+  SetProjectFileName(f);
 }
 
 void TSimulationProject::SetProjectFileName(TSFileName* f) {

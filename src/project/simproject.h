@@ -135,13 +135,15 @@ bool IsNonTextFile(const char* path);
 bool IsTemplateFile(const char* path);
 
 // The fixed names: the simulation model and SDF file of the active diagram
-// (in the current directory), the simulation log and the script log.
+// (in the current directory; for a diagram not saved yet where the project
+// keeps its files), the simulation log and the script log.
 TSFileName* GetSimFile();
 TSFileName* GetSdfFile();
 TSFileName* GetSimLogFile();
 TSFileName* GetPerlLogFile();
-// Names both logs in the current directory; the program's start does it
-// before any dialog can move the working directory.
+// Names the simulation log in the program's scratch folder and the script
+// log in the current directory; the program's start does it before any
+// dialog can move the working directory.
 void NameStartupLogs();
 // The shared empty file name.
 TSFileName* EmptyFileName();
@@ -234,6 +236,14 @@ class TSimulationProject {
   // each file; a No holds as well).  A project received from someone else cannot so make the
   // program write over a file of the user's.
   bool MayWriteNamedFile(TSFileName* file, const char* what);
+  // Where the files the project names without a folder lie (its key and
+  // log files, the model of a diagram not saved yet): beside the project
+  // file, or in the program's scratch folder while the project has none.
+  // Ends in "/".
+  std::string FilesFolder() const;
+  // Names the project by the name it shows before it is first saved (the
+  // window's untitled name): that name has no folder of the user's yet.
+  void SetUntitledFileName(TSFileName* f);
   // The diagram template of the project's language (one shared text).
   const char* GetTemplateFile() const;
   TComponentInformation* GetComponentInformation();
@@ -258,10 +268,13 @@ class TSimulationProject {
   // A key or log file named without a folder lies beside the project file,
   // wherever that is saved; one named with a folder keeps its place.
   TSFileName* Resolve(const std::string& text) const;
+  // No file of its own yet: never saved, or not named at all.
+  bool IsUntitled() const;
   void ResolveNamedFiles();
 
   TSFileName* fLogFile;
   TSFileName* fKeyFile;
+  TSFileName* fUntitledName = nullptr;
   std::string fKeyName = "verilog.key";
   std::string fLogName = "verilog.log";
   std::map<std::string, bool> fOutsideAnswers;

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <set>
 
 #include "app/commands.h"
@@ -41,6 +42,11 @@ TEST_F(Commands, HoldsEveryIdOnceWithItsHandlerNames) {
 }
 
 TEST_F(Commands, EveryIdReachesItsHandlerAndEnabler) {
+  // Started in a folder of its own: of all the commands only Save of the
+  // new, untitled source writes there, under the name that editor shows.
+  kvtest::TTempDir start;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(start.Path());
   apptest::TProgramRun run;
   for (const TCommandEntry& e : CommandTable()) {
     if (e.id == CM_EXIT) continue;  // below, once everything else ran
@@ -65,6 +71,11 @@ TEST_F(Commands, EveryIdReachesItsHandlerAndEnabler) {
   EXPECT_TRUE(run.App().ProcessCommand(CM_EXIT));
   EXPECT_STREQ(run.App().LastHandler(), "CmExit");
   EXPECT_FALSE(run.Frame().isVisible());
+  run.Exit();
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(start.Path())) left.insert(e.path().filename().string());
+  std::filesystem::current_path(before);
+  EXPECT_EQ(left, std::set<std::string>{"untitled0.v"});
 }
 
 TEST_F(Commands, SharedIdsRunOneHandler) {

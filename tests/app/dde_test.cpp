@@ -149,6 +149,48 @@ TEST_F(Dde, MalformedRequestsAreRefusedAndChangeNothing) {
   EXPECT_TRUE(DdeExecuteCommand("OpenSave " + a + " " + out + " EPS"));
 }
 
+// Between the request and the save another program makes a file at the
+// picture's path: the save writes the diagram, keeps that file and says so.
+TEST_F(Dde, AFileMadeAtThePicturePathBeforeTheSaveIsKept) {
+  const std::string victim = work.File("victim.txt");
+  const struct {
+    const char* what;
+    bool link;
+  } cases[] = {{"a file of its own", false}, {"a link to another file", true}};
+  for (const auto& c : cases) {
+    apptest::TProgramRun run;
+    boxes.Clear();
+    const std::string eps = work.File("late.eps");
+    fs::remove(eps);
+    kvtest::WriteFile(victim, "the user's notes\n");
+    ASSERT_TRUE(DdeExecuteCommand("OpenSave " + work.File("a.tim") + " " + eps + " EPS")) << c.what;
+    if (c.link)
+      fs::create_symlink(victim, eps);
+    else
+      kvtest::WriteFile(eps, "another program's file\n");
+    TDgmMDIChild* w = run.App().GetDiagramWindow();
+    w->WndSave();
+    EXPECT_EQ(kvtest::ReadFile(eps), c.link ? "the user's notes\n" : "another program's file\n") << c.what;
+    EXPECT_EQ(kvtest::ReadFile(victim), "the user's notes\n") << c.what;
+    EXPECT_EQ(fs::is_symlink(eps), c.link) << c.what;
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+    EXPECT_NE(boxes.Shown()[0].text.find(eps), std::string::npos) << boxes.Shown()[0].text;
+    EXPECT_TRUE(w->PendingImageKind().empty()) << "the request is over";
+    EXPECT_FALSE(TimingDocIsDirty()) << "the diagram itself was saved";
+    fs::remove(eps);
+  }
+  // The picture this diagram wrote, replaced by another program's file
+  // after it: no longer the diagram's to write.
+  apptest::TProgramRun run;
+  const std::string eps = work.File("own.eps");
+  ASSERT_TRUE(DdeExecuteCommand("OpenSave " + work.File("a.tim") + " " + eps + " EPS"));
+  run.App().GetDiagramWindow()->WndSave();
+  ASSERT_TRUE(fs::exists(eps));
+  fs::remove(eps);
+  kvtest::WriteFile(eps, "another program's file\n");
+  EXPECT_FALSE(DdeExecuteCommand("OpenSave " + work.File("a.tim") + " " + eps + " EPS"));
+}
+
 TEST_F(Dde, UnsavedEditsAreNeverDroppedUnasked) {
   apptest::TProgramRun run;
   TimingDocSetDirtyFlag(true);

@@ -162,6 +162,43 @@ TEST_F(DiagramE2E, ADiagramOpenedThroughTheDialogSimulatesBesideItsFile) {
   GetSimulator()->Quit();
 }
 
+// A diagram not saved yet, simulated from the folder the program was started
+// in: its model and its SDF frame go to the program's scratch folder, as do
+// the key and log files of a project not saved yet; the starting folder
+// stays as it was.
+TEST_F(DiagramE2E, AnUntitledDiagramSimulatesOutsideTheStartingFolder) {
+  kvtest::TTempDir start;
+  struct TBack {
+    fs::path dir = fs::current_path();
+    ~TBack() { fs::current_path(dir); }
+  } back;
+  fs::current_path(start.Path());
+  Start({});
+  run->Trigger(50);  // Add Signal
+  QApplication::processEvents();
+  run->Trigger(337);  // Run
+  for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  GetSimulator()->Quit();
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(start.Path())) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+  const fs::path scratch = fs::path(home.Path()) / "scratch";
+  const std::string model = GetSimFile()->GetCanonical();
+  EXPECT_EQ(fs::path(model).parent_path(), scratch) << model;
+  EXPECT_TRUE(fs::exists(model)) << model;
+  EXPECT_EQ(fs::path(GetSdfFile()->GetCanonical()).parent_path(), scratch);
+
+  // A new project, not saved yet, keeps its key and log files there too.
+  run->Trigger(272);
+  ASSERT_NE(GetCurrentSimulationProject(), nullptr);
+  EXPECT_EQ(fs::path(GetCurrentSimulationProject()->GetKeyFile()->GetCanonical()).parent_path(), scratch);
+  EXPECT_EQ(fs::path(GetCurrentSimulationProject()->GetLogFile()->GetCanonical()).parent_path(), scratch);
+  run.reset();
+}
+
 // A label offset no diagram can have, in the settings file or in a markup
 // file opened through File > Open, is named to the user and never reaches
 // the height of a row.

@@ -157,7 +157,9 @@ TEST_F(ProjectStory, BuildShowsTheDesignTreeAndRunWritesTheLog) {
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
   const std::string shown = LogTabText();
   EXPECT_NE(shown.find("count = "), std::string::npos) << shown;
-  const std::string log = kvtest::ReadFile(dir.File("verilog.log"));
+  // A project not saved yet keeps its log in the program's scratch folder.
+  EXPECT_EQ(std::string(GetCurrentSimulationProject()->GetLogFile()->GetCanonical()), dir.File("scratch/verilog.log"));
+  const std::string log = kvtest::ReadFile(GetCurrentSimulationProject()->GetLogFile()->GetCanonical());
   EXPECT_NE(log.find("count = "), std::string::npos) << "the project's log file holds the $display lines:\n" << log;
   if (QMdiSubWindow* report = Child("TReportMDIChild")) report->resize(600, 300);
   run.Frame().resize(1000, 700);

@@ -165,6 +165,24 @@ TEST(ProjectCommands, ExportConvertWritesTheProjectsDiagrams) {
     const std::string out = dir.File("pipe.tdm");  // the filter's first pattern
     ASSERT_TRUE(std::filesystem::exists(out));
     EXPECT_NE(kvtest::ReadFile(out).find("timing.diagram"), std::string::npos);
+
+    // The project now has a file in a folder of its own; the diagram it
+    // lists lies outside that folder, so its copy is written only after a Yes.
+    std::filesystem::remove(out);
+    std::filesystem::create_directories(dir.File("proj"));
+    GetCurrentSimulationProject()->SetProjectFileName(dir.File("proj/p.hpj").c_str());
+    boxes.Clear();
+    boxes.Answer(kv::IDNO);
+    dialogs.Answer([](QDialog& d) {
+      auto* list = d.findChild<QComboBox*>("IDC_1071");
+      list->setCurrentIndex(list->findText("TDML (*.tdml;*.tdm)"));
+      return kv::kDialogOk;
+    });
+    run.Trigger(40013);
+    EXPECT_FALSE(std::filesystem::exists(out)) << "No writes nothing";
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find(std::filesystem::weakly_canonical(out).string()), std::string::npos)
+        << boxes.Shown()[0].text;
     run.Exit();
   }
 }

@@ -67,7 +67,9 @@ TEST_F(ReportCommands, FollowTheSelectedTab) {
   EXPECT_EQ(w->GetCurrentTab(), w->SimLogTab);
   auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->windowTitle().toStdString(), "Report - verilog.log");
+  // The log of no project lies in the program's scratch folder, not in the
+  // working folder, so the caption names its folder.
+  EXPECT_EQ(frame->windowTitle().toStdString(), "Report - " + home.Path() + "/scratch/verilog.log");
   // The simulation log is neither closable nor savable, but printable.
   EXPECT_FALSE(run.Enabled(250));
   EXPECT_FALSE(run.Enabled(251));

@@ -3,7 +3,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 
@@ -94,6 +96,8 @@ TEST_F(Splash, ABoxOfAStartUpScriptOutlivesTheSplash) {
     kv::IClipboard* const clipboard = kv::SetClipboard(nullptr);
     kv::InstallQtPlatform();
     QStringList texts;
+    QPointer<TSplashWnd> closed;
+    bool keptDuringBox = false;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -101,9 +105,13 @@ TEST_F(Splash, ABoxOfAStartUpScriptOutlivesTheSplash) {
       answer.stop();
       texts << box->text();
       // The splash's two seconds end while the box is open.
-      if (TSplashWnd* splash = GetSplashWnd()) splash->EvTimer();
+      closed = GetSplashWnd();
+      if (closed) closed->EvTimer();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QApplication::processEvents();
+      // Not deleted inside the box's loop: whatever opened the box may still
+      // hold it.
+      keptDuringBox = closed && !closed->isVisible();
       if (auto* still = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) still->close();
     });
     answer.start(10);
@@ -115,9 +123,49 @@ TEST_F(Splash, ABoxOfAStartUpScriptOutlivesTheSplash) {
     }
     StopPerlInterpreter();
     SetPerlScriptDir("");
+    EXPECT_TRUE(keptDuringBox) << c.script;
+    EXPECT_TRUE(closed.isNull()) << "the closed splash is gone when the program ends";
     ASSERT_FALSE(texts.isEmpty()) << c.script;
     EXPECT_TRUE(texts.front().contains(c.shows)) << texts.front().toStdString();
   }
+}
+
+// The same inside the program's own loop: a box opened from an event while
+// the splash is up.  The splash closes under the box, stays until the box
+// has gone, and is deleted once the loop waits for events again.
+TEST_F(Splash, ClosedUnderABoxItGoesWhenTheLoopIsBack) {
+  apptest::TProgramRun run(QStringList{});
+  QPointer<TSplashWnd> splash = GetSplashWnd();
+  ASSERT_FALSE(splash.isNull());
+  const kv::TMessageBoxImpl scripted = kv::SetMessageBoxImpl(nullptr);
+  kv::InstallQtPlatform();
+  bool keptDuringBox = false;
+  bool boxAnswered = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    answer.stop();
+    splash->EvTimer();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    keptDuringBox = !splash.isNull();
+    box->close();
+  });
+  QEventLoop loop;
+  QObject::connect(splash.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+  // Only a guard against a hang, should the window never go.
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(0, [&] {
+    answer.start(10);
+    kv::MessageBox("Site set-up done", "Start-up", kv::MB_OK);
+    boxAnswered = true;
+  });
+  loop.exec();
+  kv::SetMessageBoxImpl(scripted);
+  EXPECT_TRUE(boxAnswered);
+  EXPECT_TRUE(keptDuringBox);
+  EXPECT_TRUE(splash.isNull()) << "deleted once the loop was back";
 }
 
 }  // namespace

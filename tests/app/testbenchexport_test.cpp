@@ -197,6 +197,25 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
 
 // A row drawn in the program has no event at 0: its first segment runs up
 // to its first edge and is driven from time 0, in both languages.
+// A project with a file of its own that names its sample output outside its
+// folder (as one received from someone else may): the bench, which opens
+// that file for writing when it runs, is generated only after a Yes.
+TEST_F(TestBenchExport, ASampleOutputOutsideTheProjectsFolderIsAskedFor) {
+  MakeProject("Verilog", "counter.v", ".v");
+  std::filesystem::create_directories(dir.File("proj"));
+  Project()->SetProjectFileName(dir.File("proj/p.hpj").c_str());
+  boxes.Clear();
+  boxes.Answer(kv::IDNO);
+  run->Trigger(209);
+  const std::string res = std::filesystem::weakly_canonical(dir.File("res.txt")).string();
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_NE(boxes.Shown()[0].text.find("sample output file\n" + res + "\noutside the project's folder"),
+            std::string::npos)
+      << boxes.Shown()[0].text;
+  EXPECT_NE(boxes.Shown()[1].text.find("No test bench was generated"), std::string::npos) << boxes.Shown()[1].text;
+  for (const char* bench : {"proj/p_tb.v", "untitled_tb.v"}) EXPECT_FALSE(std::filesystem::exists(dir.File(bench)));
+}
+
 TEST_F(TestBenchExport, TheFirstSegmentIsDrivenFromTimeZeroInVerilog) {
   const std::string text = ExportLateRow("Verilog", ".v");
   const std::size_t body = text.find("begin : late_body");

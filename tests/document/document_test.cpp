@@ -489,7 +489,8 @@ std::vector<std::string> HiddenBeside(const std::string& dir) {
 }
 
 // A save killed before its rename leaves its temporary; the next save of the
-// file removes it, and leaves alone what is not of its own naming.
+// file removes it, and leaves alone what is not of its own naming; a save
+// never removes the temporary of one in progress.
 TEST_F(DocumentTest, TheNextSaveRemovesTheTemporaryOfAKilledSave) {
   Start();
   kvtest::TTempDir dir;
@@ -525,6 +526,24 @@ TEST_F(DocumentTest, TheNextSaveRemovesTheTemporaryOfAKilledSave) {
   EXPECT_EQ(HiddenBeside(dir.Path()), (std::vector<std::string>{".x.tim.DIR123", ".x.tim.notours", ".y.tim.ABC123"}));
   EXPECT_NE(kvtest::ReadFile(path).find("SIGNAL\tADDR"), std::string::npos);
   ::rmdir(dir.File(".x.tim.DIR123").c_str());
+  for (const char* f : {".y.tim.ABC123", ".x.tim.notours"}) ::unlink(dir.File(f).c_str());
+
+  // A second save that runs in the moment between the making of a save's
+  // temporary and its lock takes that fresh file for a left-over: the first
+  // save still writes the file.
+  AddRow("DATA");
+  int made = 0;
+  kv::testing::gTemporaryMade = [&](const std::string& temp) {
+    if (made++ > 0) return;
+    ASSERT_TRUE(SaveDiagramFile(path.c_str()));
+    EXPECT_NE(::access(temp.c_str(), F_OK), 0) << "its sweep took " << temp;
+  };
+  const bool saved = SaveDiagramFile(path.c_str());
+  kv::testing::gTemporaryMade = nullptr;
+  EXPECT_TRUE(saved);
+  EXPECT_GE(made, 3) << "the first save made itself a new temporary";
+  EXPECT_NE(kvtest::ReadFile(path).find("SIGNAL\tDATA"), std::string::npos);
+  EXPECT_TRUE(HiddenBeside(dir.Path()).empty());
 }
 
 // Undo and redo restore whole diagrams, and the modified state follows the

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "core/active.h"
 #include "dialogs/signal/signaldlg.h"
@@ -216,7 +217,14 @@ bool CreateSimModelFile() {
   bool written = static_cast<bool>(gFastSimFile);
   FillRadixCombo(nullptr);
   if (written) {
-    SetModelBaseName(DiagramBaseName(GetProjectHost().ActiveDiagramFile()));
+    // The dump goes beside the model: the simulator takes a name without a
+    // folder from the working folder, which is not the model's for a
+    // diagram not saved yet.
+    const std::filesystem::path folder = std::filesystem::absolute(model).parent_path();
+    std::error_code ec;
+    const bool here = std::filesystem::equivalent(folder, std::filesystem::current_path(ec), ec);
+    SetModelBaseName((here ? std::string() : folder.string() + "/") +
+                     DiagramBaseName(GetProjectHost().ActiveDiagramFile()));
     CreateVerilogModel(gFastSimFile);
   }
   written = gFastSimFile.Close() && written;

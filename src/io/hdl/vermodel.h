@@ -31,8 +31,9 @@ std::string SdfFileName(const std::string& diagramPath, const std::string& folde
 // The diagram file's base name (no folder, no extension), which names the
 // model's dump file.
 std::string DiagramBaseName(const std::string& diagramPath);
-// The base name the model's $dumpfile uses (set before CreateVerilogModel;
-// WriteSimulationModelFiles sets it).
+// The name the model's $dumpfile uses before "Tim.vcd" (set before
+// CreateVerilogModel; WriteSimulationModelFiles sets it): the diagram's base
+// name, led by a folder when the model lies outside the working folder.
 void SetModelBaseName(const std::string& base);
 
 // Writes the model and then the SDF file of the active diagram, each

@@ -133,7 +133,12 @@ TProjectWindow::TProjectWindow(TSFileName* file, const TMyString& language, QWid
   bool viewExisted = gProjectView != nullptr;
   fProject = new TSimulationProject;
   fProject->SetSimulationLanguageDialect(language);
-  fProject->SetProjectFileName(file);
+  // Named before the back end takes it, so that its log tab names the log
+  // it will write.
+  if (ValidFileName)
+    fProject->SetProjectFileName(file);
+  else
+    fProject->SetUntitledFileName(file);
   fRebuild = true;
   Init();
   SetCurrentSimulationProject(fProject);
@@ -581,7 +586,10 @@ TProjectView* TProjectWindow::NewProject(const char* file, const TMyString& lang
   }
   TSimulationProject* p = view->GetWindow()->fProject;
   p->SetModified(false);
-  p->SetProjectFileName(name);
+  if (ValidFileName)
+    p->SetProjectFileName(name);
+  else
+    p->SetUntitledFileName(name);
   p->SetSimulationLanguageDialect(lang);
   if (reused && ProjectUiHooks().diagramFileNew) ProjectUiHooks().diagramFileNew();
   view->GetWindow()->UpdateCaption();

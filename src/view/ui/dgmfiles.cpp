@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <strings.h>
@@ -566,10 +567,14 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   return true;
 }
 
+std::string TDgmWindow::ConvertedFileName(int filterIndex) const {
+  const int index = filterIndex == -1 ? 1 : filterIndex;
+  return WithFilterExtension(TimFile, static_cast<unsigned long>(index), GetDiagramFilters().ExportFilters());
+}
+
 bool TDgmWindow::ConvertFile(int filterIndex) {
   const int index = filterIndex == -1 ? 1 : filterIndex;
-  const std::vector<TDiagramFilter> filters = GetDiagramFilters().ExportFilters();
-  const std::string name = WithFilterExtension(TimFile, static_cast<unsigned long>(index), filters);
+  const std::string name = ConvertedFileName(filterIndex);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
   if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
   if (!GetDiagramFilters().IndexedFileConvWrite(name.c_str(), static_cast<unsigned long>(index))) return false;
@@ -588,13 +593,37 @@ bool TDgmWindow::ConvertFile(int filterIndex) {
   return true;
 }
 
+namespace {
+std::array<long long, 4> FileIdentity(const struct stat& st) {
+  return {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino), static_cast<long long>(st.st_ctim.tv_sec),
+          static_cast<long long>(st.st_ctim.tv_nsec)};
+}
+}  // namespace
+
 bool TDgmWindow::SaveImageFileIfNecessary() {
   if (ImageTypeString.empty()) return true;
   const int kind = GetImageType(ImageTypeString);
   ImageTypeString.clear();
   // Kind 0 is the printer, which a request for an image file never means.
   if (kind == 0 || ImageFileName.empty()) return false;
-  return GetDgmFileHost().PrintTiming(*this, kind, ImageFileName);
+  // Checked again now: another program may have made a file at that path
+  // since the request came.
+  if (!MayWriteImageFile(ImageFileName)) {
+    kv::MessageBox(ImageFileName + "\nwas made by another program after the picture was asked for.\n"
+                                   "It is left as it is; no picture was written.",
+                   GetDgmFileHost().AppName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!GetDgmFileHost().PrintTiming(*this, kind, ImageFileName)) return false;
+  struct stat st {};
+  if (::lstat(ImageFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ImageFileWritten = FileIdentity(st);
+  return true;
+}
+
+bool TDgmWindow::MayWriteImageFile(const std::string& path) const {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && ImageFileWritten[1] != 0 && ImageFileWritten == FileIdentity(st);
 }
 
 // --- printing -----------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -353,11 +354,17 @@ class TDgmWindow : public QWidget {
   bool SaveAsType(int filterIndex);
   // Writes the diagram through an export filter without a dialog.
   bool ConvertFile(int filterIndex);
+  // The file ConvertFile writes: the diagram's name with the filter's extension.
+  std::string ConvertedFileName(int filterIndex) const;
   // The image another program asked for: written once, at the next save.
   void SetImageFileName(const std::string& name) { ImageFileName = name; }
   void SetImageTypeString(const std::string& type) { ImageTypeString = type; }
   // False (with the reason shown) when a pending image could not be written.
   bool SaveImageFileIfNecessary();
+  // Whether a requested image may go to this path: one that does not exist,
+  // or the very file this diagram's last image save wrote.  Anything else is
+  // a file of someone else's that a request must not make a save overwrite.
+  bool MayWriteImageFile(const std::string& path) const;
   // Print (0) and Print Parameters (1).
   void CmFilePrint(int selector);
   void CmFilePrintSetup();
@@ -408,6 +415,9 @@ class TDgmWindow : public QWidget {
   std::string TimFile;
   std::string ImageFileName;
   std::string ImageTypeString;
+  // The image file the last image save wrote: device, inode and change time
+  // (an inode number alone may be handed to a new file once ours is gone).
+  std::array<long long, 4> ImageFileWritten{};
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
