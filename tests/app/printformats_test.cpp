@@ -228,6 +228,28 @@ std::string WriteTallDiagram(const fs::path& dir) {
   return path.string();
 }
 
+// The shipped example as a user makes it show a delay's label by the
+// diagram style's pattern: a row EN, and a delay d2 of 2 to 4 ns from EN to
+// DATA commented "EN to DATA", labelled as the style says, the style's
+// choice being the custom pattern (its name, values and comment).
+std::string WriteExampleWithPatternLabel(const fs::path& dir) {
+  std::string f = kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim");
+  auto replace = [&](const std::string& what, const std::string& with) {
+    const auto at = f.find(what);
+    if (at == std::string::npos) ADD_FAILURE() << "the example has no \"" << what << "\"";
+    else f.replace(at, what.size(), with);
+  };
+  replace("ParamDispPref\t0\n", "ParamDispPref\t7\n");
+  replace("\nPARM\ttco\n",
+          "\nSIGNAL\tEN\nDIRECTION\toutput\nRADIX\tbin\nPROPS!\nE0\t0\t0\t0\t\t1\t0\tDR\t0\n"
+          "E1\t1\t50000\t50000\t\t1\t0\tDR\t0\nE2\t0\t200000\t200000\t\t1\t0\tDR\t0\n!\n\nPARM\td2\nMIN\t2\nMAX\t4\nCOMMENT\tEN to DATA\nPROPS!\n!\n"
+          "\nPARM\ttco\n");
+  replace("\nDELAY\ttco\n", "\nDELAY\td2\nFROM\tEN\tE1\tS5\nTO\tDATA\tE2\tS4\nDISPLAYAS\t6\nPROPS!\n!\n\nDELAY\ttco\n");
+  const fs::path path = dir / "example_d2.tim";
+  kvtest::WriteFile(path.string(), f);
+  return path.string();
+}
+
 struct TDiagramCase {
   std::string name;
   std::string file;
@@ -261,6 +283,8 @@ class PictureFormats : public ::testing::Test {
           "d2 v=2,4", "EN to DATA", "latest_of_all", "rich", "chk", "named", "brk",
           "05", "2A", "4F", "74", "99", "BE", "E3", "08", "2D", "52", "77", "9C", "C1", "E6", "0B", "30", "55", "7A",
           "9F", "C4", "E9", "0E", "33", "58", "7D", "A2", "C7", "EC"}},
+        {"example_d2", WriteExampleWithPatternLabel(dir),
+         {"tco", "tsu", "chk", "data valid", "End Diagram", "d2 v=2,4", "EN to DATA"}},
         {"tall", WriteTallDiagram(dir), {}},
     };
     TDgmView& view = *GetDgmView();
@@ -747,6 +771,7 @@ TEST_F(PictureFormats, CgmTextSitsWhereTheEpsPutsIt) {
 }
 
 TEST_F(PictureFormats, TheExampleDiagram) { CheckDiagram("example"); }
+TEST_F(PictureFormats, TheExampleWithADelayLabelledByTheStylePattern) { CheckDiagram("example_d2"); }
 
 // File > Print on a machine without a printer: Qt's PDF printer writes a
 // PDF beside the diagram, named after it, with the header's fields filled
