@@ -464,6 +464,7 @@ void PictureFormats::CheckDiagram(const std::string& name) {
   // EPS through Ghostscript: its box, the ink's box, its text, its pixels.
   if (kv::ProgramExists("gs")) {
     const fs::path eps = File(name + "_EPS.eps");
+    if (!tall) KeepCopy(eps);
     const std::string body = Slurp(eps);
     TBox points;
     const TBox declared = EpsBox(body, &points);
