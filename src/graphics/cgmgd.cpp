@@ -155,12 +155,11 @@ void TCGMGD::SelectStockObject(int index) {
     case LTGRAY_BRUSH:
     case GRAY_BRUSH:
     case BLACK_BRUSH:
-      curBrush = GetStockObject(index);
-      cdSetFillStyle(image, 1);
-      break;
     case NULL_BRUSH:
-      curBrush = GetStockObject(index);
-      cdSetFillStyle(image, 0);
+      // A stock brush fills in its own grey, as a brush made in that grey
+      // does: a grey fill (the unknown part of a row) kept the colour of the
+      // brush before it and came out black.
+      SelectObject(TBrush(static_cast<HBRUSH>(GetStockObject(index))));
       break;
     case WHITE_PEN:
       curPen = GetStockObject(index);

@@ -108,16 +108,19 @@ TEST_F(CgmDevice, PensAndStockObjects) {
   EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(BLACK_PEN); }), Hex({0x50, 0x81, 1, 0}));
   EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(NULL_PEN); }), Hex({0x50, 0x64, 0, 0, 0, 0}));
   EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(NULL_BRUSH); }), Hex({0x52, 0xC2, 0, 0}));
-  EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(GRAY_BRUSH); }), Hex({0x52, 0xC2, 0, 1}));
+  // A stock brush fills in its own grey.
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(GRAY_BRUSH); }), Hex({0x52, 0xC2, 0, 1, 0x52, 0xE1, 8, 0}));
   EXPECT_TRUE(Appended(gd, [&] { gd.SelectStockObject(DKGRAY_BRUSH); }).empty());
   EXPECT_EQ(gd.GetCurrentObject(OBJ_BRUSH), GetStockObject(GRAY_BRUSH));
   EXPECT_EQ(gd.GetCurrentObject(OBJ_PEN), GetStockObject(NULL_PEN));
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(LTGRAY_BRUSH); }), Hex({0x52, 0xE1, 9, 0}));
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(BLACK_BRUSH); }), Hex({0x52, 0xE1, 1, 0}));
 }
 
 // The character height is in the picture's units, as the positions are:
 // three fifths of the font's size as the screen measures it, at which
 // LibreOffice's letters are as wide as the screen's.
-TEST_F(CgmDevice, FontsBecomeTwoFacesAndTheHeightOfTheirCapitals) {
+TEST_F(CgmDevice, FontsBecomeTwoFacesAndAHeightFromTheirSize) {
   ASSERT_EQ(TScreenDC().GetDeviceCaps(LOGPIXELSY), 96);
   TCGMGD gd(file.c_str());
   gd.SetBoundingBox(TRect(0, 0, 100, 50));
