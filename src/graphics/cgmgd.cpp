@@ -115,6 +115,13 @@ void TCGMGD::SelectObject(const TPen& pen) {
   if (!lp) return;
   penStyle = lp->lopnStyle == PS_INSIDEFRAME ? 0 : static_cast<int>(lp->lopnStyle);
   cdSetLineWidth(image, lp->lopnWidth.x);
+  // Lines in the nearest of the four greys to their pen's brightness, as
+  // fills are: the faint line between two rows stays light beside a text.
+  const float gray = GrayOf(lp->lopnColor);
+  cdSetLineColor(image, gray >= 0.875f ? whiteIndex
+                        : gray >= 0.625f ? lightGreyIndex
+                        : gray >= 0.25f  ? greyIndex
+                                         : blackIndex);
 }
 
 void TCGMGD::SelectObject(const TFont& font) {

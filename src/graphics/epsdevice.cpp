@@ -21,14 +21,6 @@ using kv::eps::FormatInt;
 
 namespace {
 
-// A coloured solid brush fills, and a coloured pen draws, with the grey of
-// its brightness, so that a filled arrow head stays filled on a grey-scale
-// page and a light line stays light.
-float GrayOf(COLORREF c) {
-  const double y = (0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c)) / 255.0;
-  return static_cast<float>(std::round(y * 100.0) / 100.0);
-}
-
 // Regular, bold, italic and bold italic names of each family.  Helvetica and
 // Courier slant as "Oblique"; Bookman's book weight is "Light" and its bold
 // "Demi"; the roman faces need their "-Roman" suffix to name a real font.

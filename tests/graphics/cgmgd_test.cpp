@@ -96,8 +96,9 @@ TEST_F(CgmDevice, PensAndStockObjects) {
   TCGMGD gd(file.c_str());
   gd.SetBoundingBox(TRect(0, 0, 100, 50));
   TPen dotted(TColor(255, 0, 0), 3, PS_DOT);
-  // The width reaches the file, the colour never does.
-  EXPECT_EQ(Appended(gd, [&] { gd.SelectObject(dotted); }), Hex({0x50, 0x64, 0, 3, 0, 0}));
+  // The width reaches the file, the colour as the nearest of the four greys
+  // (red is as bright as a middle grey).
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectObject(dotted); }), Hex({0x50, 0x64, 0, 3, 0, 0, 0x50, 0x81, 8, 0}));
   EXPECT_EQ(Appended(gd, [&] { gd.LineTo(10, 10); }),
             Hex({0x50, 0x42, 0, 3, 0x40, 0x28, 0, 0, 0, 50, 0, 10, 0, 40}));
   TPen solid(TColor::Black, 3, PS_INSIDEFRAME);
