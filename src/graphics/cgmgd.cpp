@@ -1,5 +1,6 @@
 #include "graphics/cgmgd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -83,8 +84,8 @@ void TCGMGD::SetBoundingBox(const TRect& r) {
   cdSetFillColor(image, blackIndex);
   cdSetTextColor(image, blackIndex);
   // Texts are placed by the top of their cell, as the drawing measures and
-  // places them.
-  cdSetTextAlign(image, 1, 1);
+  // places them, and by their middle (see TextOutA).
+  cdSetTextAlign(image, 2, 1);
 }
 
 void TCGMGD::SelectObject(const TBrush& brush) {
@@ -114,6 +115,13 @@ void TCGMGD::SelectObject(const TPen& pen) {
   if (!lp) return;
   penStyle = lp->lopnStyle == PS_INSIDEFRAME ? 0 : static_cast<int>(lp->lopnStyle);
   cdSetLineWidth(image, lp->lopnWidth.x);
+  // Lines in the nearest of the four greys to their pen's brightness, as
+  // fills are: the faint line between two rows stays light beside a text.
+  const float gray = GrayOf(lp->lopnColor);
+  cdSetLineColor(image, gray >= 0.875f ? whiteIndex
+                        : gray >= 0.625f ? lightGreyIndex
+                        : gray >= 0.25f  ? greyIndex
+                                         : blackIndex);
 }
 
 void TCGMGD::SelectObject(const TFont& font) {
@@ -125,13 +133,18 @@ void TCGMGD::SelectObject(const TFont& font) {
   bool times = std::strncmp(lf->lfFaceName, "Times New Roman", LF_FACESIZE) == 0;
   cdSetTextFont(image, times ? 1 : 5);
   // The character height is in the picture's own units, as its positions
-  // are, and a CGM character height is that of the capitals: the font's
-  // ascent above its internal leading as the screen measures it, so that a
-  // text takes the width it was measured and placed with.
+  // are.  The standard makes it the height of the capitals (about 0.72 of
+  // the font's size for the two typefaces here); LibreOffice, the common
+  // reader, draws its letters about one and two thirds character heights
+  // tall.  Three fifths of the size the screen measured with serves both:
+  // LibreOffice's letters take the width the drawing measured and placed
+  // them with (so the runs of a rich text meet without overlapping), and a
+  // reader that keeps to the standard draws them a little smaller, never
+  // wider than the screen's.
   TEXTMETRIC tm{};
   GetTextMetricsA(tm);
-  const int cap = tm.tmAscent > 0 ? tm.tmAscent - tm.tmInternalLeading : std::abs(lf->lfHeight) * 3 / 4;
-  cdSetTextHeight(image, std::max(1, cap));
+  const int size = tm.tmHeight > 0 ? tm.tmHeight - tm.tmInternalLeading : std::abs(lf->lfHeight);
+  cdSetTextHeight(image, std::max(1, (3 * size + 2) / 5));
 }
 
 HGDIOBJ TCGMGD::GetCurrentObject(unsigned kind) const {
@@ -149,12 +162,11 @@ void TCGMGD::SelectStockObject(int index) {
     case LTGRAY_BRUSH:
     case GRAY_BRUSH:
     case BLACK_BRUSH:
-      curBrush = GetStockObject(index);
-      cdSetFillStyle(image, 1);
-      break;
     case NULL_BRUSH:
-      curBrush = GetStockObject(index);
-      cdSetFillStyle(image, 0);
+      // A stock brush fills in its own grey, as a brush made in that grey
+      // does: a grey fill (the unknown part of a row) kept the colour of the
+      // brush before it and came out black.
+      SelectObject(TBrush(static_cast<HBRUSH>(GetStockObject(index))));
       break;
     case WHITE_PEN:
       curPen = GetStockObject(index);
@@ -259,13 +271,22 @@ bool TCGMGD::TextOutA(int x, int y, const char* text, int len) {
     case TA_BASELINE: ref = y - tm.tmAscent; break;
     default: ref = y; break;
   }
-  int left = x;
-  unsigned h = textAlign & TA_HORZMASK;
-  if (h == TA_RIGHT || h == TA_CENTER) {
-    int w = GetTextExtent(text, len).cx;
-    left = h == TA_RIGHT ? x - w : x - w / 2;
+  const std::size_t all = std::strlen(text);
+  const int n = len < 0 || static_cast<std::size_t>(len) > all ? static_cast<int>(all) : len;
+  if (n == 0) return true;
+  const int letters = GetTextExtent(text, n).cx;
+  int middle = x + letters / 2;
+  switch (textAlign & TA_HORZMASK) {
+    case TA_RIGHT: middle = x - letters + letters / 2; break;
+    case TA_CENTER: middle = x; break;
+    default: break;
   }
-  cdTextN(image, ToCgmX(left), ToCgmY(ref), text, len);
+  // The text is written centred on the middle of its letters as the screen
+  // measures them: a reader that keeps to the standard centres it there as
+  // the alignment says, and LibreOffice centres a text on its point
+  // whatever the alignment (its own margins then fall on both sides alike),
+  // so that in both it sits where the screen puts it.
+  cdTextN(image, ToCgmX(middle), ToCgmY(ref), text, n);
   return true;
 }
 
@@ -295,7 +316,8 @@ bool TCGMGD::GetTextExtent(const char* text, int len, TSize& size) {
   SIZE s{};
   bool ok = dc->GetTextExtentPoint32(text, len, &s);
   if (old) dc->SelectObject(old);
-  s.cx += 4;
+  // The screen's own width: a text measured wider here than there would
+  // come out smaller (a bus value fitted to its segment) or elsewhere.
   size = s;
   return ok;
 }

@@ -2,8 +2,8 @@
 // TCGMGD: the drawing device that writes a picture as a binary CGM file.
 // The picture is built in memory by the CGM writer once SetBoundingBox has
 // given its size; EndDoc (or, failing that, destruction) writes the file.
-// Lines are black unless the stock white pen is chosen, fills come in four
-// greys, text uses two typefaces, and text is measured on the screen.
+// Lines and fills come in four greys, text uses two typefaces, and text is
+// measured on the screen.
 #include <string>
 
 #include "graphics/cgm.h"

@@ -21,13 +21,6 @@ using kv::eps::FormatInt;
 
 namespace {
 
-// A coloured solid brush fills with the grey of its brightness, so that a
-// filled arrow head stays filled on a grey-scale page.
-float GrayOf(COLORREF c) {
-  const double y = (0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c)) / 255.0;
-  return static_cast<float>(std::round(y * 100.0) / 100.0);
-}
-
 // Regular, bold, italic and bold italic names of each family.  Helvetica and
 // Courier slant as "Oblique"; Bookman's book weight is "Light" and its bold
 // "Demi"; the roman faces need their "-Roman" suffix to name a real font.
@@ -287,9 +280,11 @@ void TEPSGD::SelectObject(const TPen& pen) {
   LOGPEN lp;
   if (!pen.GetObject(lp)) return;
   penWidth = lp.lopnWidth.x;
-  // A white pen erases (the inside of a time break's curves): its lines
-  // are white as on the screen, every other pen's black.
-  penGray = lp.lopnColor == RGB(255, 255, 255) ? 1.0f : 0.0f;
+  // A pen draws in the grey of its brightness, as a brush fills: a white
+  // pen erases (the inside of a time break's curves), the faint line
+  // between two rows stays faint and does not crowd the texts beside it,
+  // and black stays black.
+  penGray = GrayOf(lp.lopnColor);
   if (lp.lopnColor == RGB(255, 255, 255)) fillGray = 1.0f;
   switch (lp.lopnStyle) {
     case PS_SOLID:

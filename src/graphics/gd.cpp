@@ -1,5 +1,6 @@
 #include "graphics/gd.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "graphics/gdhost.h"
@@ -92,4 +93,9 @@ int ClipLen(TGD& device, const char* text, int len, TRect rect) {
     w = device.GetTextExtent(text, count).cx;
   }
   return count - 1;
+}
+
+float GrayOf(COLORREF c) {
+  const double y = (0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c)) / 255.0;
+  return static_cast<float>(std::round(y * 100.0) / 100.0);
 }

@@ -117,3 +117,8 @@ bool HasOverbar(const char* name);
 // for a text that fits with room to spare, len - 1 for one exactly as wide,
 // -1 for a rectangle of no width (or a negative one).
 int ClipLen(TGD& device, const char* text, int len, TRect rect);
+
+// The grey of a colour's brightness, from 0 (black) to 1 (white) in
+// hundredths: what a device without colours draws a colour as, so that a
+// filled arrow head stays filled and a faint line stays faint.
+float GrayOf(COLORREF c);

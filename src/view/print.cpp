@@ -1,5 +1,6 @@
 // The row labels and the drawing of a whole diagram onto any device.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/active.h"
@@ -98,7 +99,10 @@ void TDrawWndCore::ShowLabel(TGD& gd, TSigObjIterator& at, bool highlighted, boo
   std::string text = rawName ? rawName : "";
   const bool overbar = HasOverbar(text.c_str());
   if (overbar) text.resize(text.size() - 4);
-  if (!row->IsSpacer()) {
+  // A real number's row (a real variable of a VCD) has a width but no bits
+  // to number: its name shows no bounds.
+  const char* radix = static_cast<const char*>(row->GetRadix());
+  if (!row->IsSpacer() && !(radix && std::strcmp(radix, "real") == 0)) {
     const std::string msb = row->GetMSB() ? row->GetMSB() : "0";
     const std::string lsb = row->GetLSB() ? row->GetLSB() : "0";
     if (!(msb == "0" && lsb == "0") && !(msb.empty() && lsb.empty())) text += "[" + msb + ":" + lsb + "]";

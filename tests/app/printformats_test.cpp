@@ -228,6 +228,28 @@ std::string WriteTallDiagram(const fs::path& dir) {
   return path.string();
 }
 
+// The shipped example as a user makes it show a delay's label by the
+// diagram style's pattern: a row EN, and a delay d2 of 2 to 4 ns from EN to
+// DATA commented "EN to DATA", labelled as the style says, the style's
+// choice being the custom pattern (its name, values and comment).
+std::string WriteExampleWithPatternLabel(const fs::path& dir) {
+  std::string f = kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim");
+  auto replace = [&](const std::string& what, const std::string& with) {
+    const auto at = f.find(what);
+    if (at == std::string::npos) ADD_FAILURE() << "the example has no \"" << what << "\"";
+    else f.replace(at, what.size(), with);
+  };
+  replace("ParamDispPref\t0\n", "ParamDispPref\t7\n");
+  replace("\nPARM\ttco\n",
+          "\nSIGNAL\tEN\nDIRECTION\toutput\nRADIX\tbin\nPROPS!\nE0\t0\t0\t0\t\t1\t0\tDR\t0\n"
+          "E1\t1\t50000\t50000\t\t1\t0\tDR\t0\nE2\t0\t200000\t200000\t\t1\t0\tDR\t0\n!\n\nPARM\td2\nMIN\t2\nMAX\t4\nCOMMENT\tEN to DATA\nPROPS!\n!\n"
+          "\nPARM\ttco\n");
+  replace("\nDELAY\ttco\n", "\nDELAY\td2\nFROM\tEN\tE1\tS5\nTO\tDATA\tE2\tS4\nDISPLAYAS\t6\nPROPS!\n!\n\nDELAY\ttco\n");
+  const fs::path path = dir / "example_d2.tim";
+  kvtest::WriteFile(path.string(), f);
+  return path.string();
+}
+
 struct TDiagramCase {
   std::string name;
   std::string file;
@@ -261,6 +283,8 @@ class PictureFormats : public ::testing::Test {
           "d2 v=2,4", "EN to DATA", "latest_of_all", "rich", "chk", "named", "brk",
           "05", "2A", "4F", "74", "99", "BE", "E3", "08", "2D", "52", "77", "9C", "C1", "E6", "0B", "30", "55", "7A",
           "9F", "C4", "E9", "0E", "33", "58", "7D", "A2", "C7", "EC"}},
+        {"example_d2", WriteExampleWithPatternLabel(dir),
+         {"tco", "tsu", "chk", "data valid", "End Diagram", "d2 v=2,4", "EN to DATA"}},
         {"tall", WriteTallDiagram(dir), {}},
     };
     TDgmView& view = *GetDgmView();
@@ -440,6 +464,7 @@ void PictureFormats::CheckDiagram(const std::string& name) {
   // EPS through Ghostscript: its box, the ink's box, its text, its pixels.
   if (kv::ProgramExists("gs")) {
     const fs::path eps = File(name + "_EPS.eps");
+    if (!tall) KeepCopy(eps);
     const std::string body = Slurp(eps);
     TBox points;
     const TBox declared = EpsBox(body, &points);
@@ -643,7 +668,111 @@ void PictureFormats::CheckDiagram(const std::string& name) {
   }
 }
 
+// A word of a rendered picture and its box in the picture's units.
+struct TWord {
+  std::string text;
+  TBox box;
+};
+
+// The words pdftotext finds in a PDF page, mapped from the page's points to
+// the picture's units by the box of the page's ink against the reference's.
+std::vector<TWord> WordsOf(const std::string& boxes, const TBox& inkPoints, const TBox& refInk) {
+  std::vector<TWord> words;
+  const double kx = refInk.Width() / inkPoints.Width(), ky = refInk.Height() / inkPoints.Height();
+  for (std::size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1, &y1) != 4)
+      continue;
+    const auto open = boxes.find('>', at), close = boxes.find("</word>", at);
+    if (open == std::string::npos || close == std::string::npos) break;
+    TWord w{boxes.substr(open + 1, close - open - 1), {}};
+    // PostScript's Helvetica draws ' as a right quotation mark; pdftotext
+    // writes XML.
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\u2019", "'"}, {"&apos;", "'"}, {"&quot;", "\""},
+                                   {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+      for (std::size_t q; (q = w.text.find(from)) != std::string::npos;) w.text.replace(q, from.size(), to);
+    w.box = TBox{refInk.left + (x0 - inkPoints.left) * kx, refInk.top + (y0 - inkPoints.top) * ky,
+                 refInk.left + (x1 - inkPoints.left) * kx, refInk.top + (y1 - inkPoints.top) * ky};
+    words.push_back(w);
+  }
+  return words;
+}
+
+// The renderers' word boxes differ in height (each takes its own font's
+// extent above and below the letters): a word is placed by its left and
+// right and the middle of its height, and two words share a line when their
+// middles are close.
+double Middle(const TBox& b) { return (b.top + b.bottom) / 2; }
+bool Overlap(const TBox& a, const TBox& b, double margin) {
+  return a.left + margin < b.right && b.left + margin < a.right && std::abs(Middle(a) - Middle(b)) < 5;
+}
+
+// CGM through LibreOffice puts every word where the EPS puts it, at the
+// size the EPS gives it: each word's box in the CGM's rendering lies on its
+// box in the EPS's (a few units aside at most: the two renderers' own
+// fonts), and no two words that stand apart in the EPS overlap
+// in the CGM (the runs of a rich text among them).
+TEST_F(PictureFormats, CgmTextSitsWhereTheEpsPutsIt) {
+  if (!kv::ProgramExists("soffice") || !kv::ProgramExists("gs") || !kv::ProgramExists("pdftotext"))
+    GTEST_SKIP() << "LibreOffice, Ghostscript or pdftotext is not installed";
+  for (const char* name : {"example", "datasheet"}) {
+    const QImage reference(QString::fromStdString(File(std::string(name) + "_PNG.png").string()));
+    ASSERT_FALSE(reference.isNull());
+    const double scale = std::max(1.0, std::round(reference.dotsPerMeterX() * 0.0254 / 96.0));
+    const TBox ink = InkOf(reference);
+    const TBox refInk{ink.left / scale, ink.top / scale, ink.right / scale, ink.bottom / scale};
+    // The words of a PDF rendering of the picture.
+    auto words = [&](const fs::path& pdf) {
+      const QImage image = RenderPdf(pdf, 150);
+      const TBox px = InkOf(image);
+      const TBox points{px.left * 72 / 150, px.top * 72 / 150, px.right * 72 / 150, px.bottom * 72 / 150};
+      int code = -1;
+      return WordsOf(Capture({"pdftotext", "-bbox", pdf.string(), "-"}, work->Path(), &code), points, refInk);
+    };
+    const fs::path epsPdf = File(std::string(name) + "_EPS.pdf");
+    int code = -1;
+    Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite", "-sOutputFile=" + epsPdf.string(),
+             File(std::string(name) + "_EPS.eps").string()},
+            work->Path(), &code);
+    ASSERT_EQ(code, 0);
+    const std::vector<TWord> eps = words(epsPdf);
+    const std::vector<TWord> cgm = words(fs::path(work->Path()) / "lo" / (std::string(name) + "_CGM.pdf"));
+    ASSERT_GT(eps.size(), 10u) << name;
+    double worst = 0;
+    int matched = 0;
+    std::vector<std::pair<const TWord*, const TWord*>> placed;  // the EPS's word, the CGM's
+    for (const TWord& e : eps) {
+      // The CGM's word of that text nearest to the EPS's.
+      const TWord* best = nullptr;
+      double distance = 1e9;
+      for (const TWord& c : cgm) {
+        if (c.text != e.text) continue;
+        const double d = std::max({std::abs(c.box.left - e.box.left), std::abs(c.box.right - e.box.right),
+                                   std::abs(Middle(c.box) - Middle(e.box))});
+        if (d < distance) distance = d, best = &c;
+      }
+      EXPECT_NE(best, nullptr) << name << ": \"" << e.text << "\" is not in the CGM";
+      if (!best) continue;
+      ++matched;
+      worst = std::max(worst, distance);
+      EXPECT_LT(distance, 8.0) << name << ": \"" << e.text << "\" at " << Text(best->box) << " in the CGM, at "
+                               << Text(e.box) << " in the EPS";
+      placed.emplace_back(&e, best);
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i)
+      for (std::size_t j = i + 1; j < placed.size(); ++j) {
+        const TWord& a = *placed[i].second;
+        const TWord& b = *placed[j].second;
+        if (Overlap(placed[i].first->box, placed[j].first->box, 0)) continue;
+        EXPECT_FALSE(Overlap(a.box, b.box, 1.0)) << name << ": \"" << a.text << "\" at " << Text(a.box) << " runs into \""
+                                                 << b.text << "\" at " << Text(b.box) << " in the CGM";
+      }
+    std::printf("[ figures  ] %-9s CGM  %d words placed, at most %.1f units from the EPS's\n", name, matched, worst);
+  }
+}
+
 TEST_F(PictureFormats, TheExampleDiagram) { CheckDiagram("example"); }
+TEST_F(PictureFormats, TheExampleWithADelayLabelledByTheStylePattern) { CheckDiagram("example_d2"); }
 
 // File > Print on a machine without a printer: Qt's PDF printer writes a
 // PDF beside the diagram, named after it, with the header's fields filled

@@ -50,7 +50,7 @@ TEST_F(CgmDevice, BoundingBoxStartsThePicture) {
   EXPECT_EQ(gd.ToCgmX(-5), 0);
   // After the 32-byte picture start: LINE WIDTH 1, 16 COLOUR TABLE elements,
   // EDGE VISIBILITY on, black named for lines, edges, fills and texts, and
-  // TEXT ALIGNMENT left and top.
+  // TEXT ALIGNMENT centre and top.
   Bytes all(cdImageBytes(im), cdImageBytes(im) + cdImageLength(im));
   const std::size_t setup = 6 + 16 * 6 + 4 + 16 + 14;
   Bytes tail(all.end() - setup, all.end());
@@ -61,7 +61,7 @@ TEST_F(CgmDevice, BoundingBoxStartsThePicture) {
   }
   EXPECT_EQ(Bytes(tail.end() - 34, tail.end() - 14),
             Hex({0x53, 0xC2, 0, 1, 0x50, 0x81, 1, 0, 0x53, 0xA1, 1, 0, 0x52, 0xE1, 1, 0, 0x51, 0xC1, 1, 0}));
-  EXPECT_EQ(Bytes(tail.end() - 14, tail.end()), Hex({0x52, 0x4C, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Bytes(tail.end() - 14, tail.end()), Hex({0x52, 0x4C, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
   Bytes picture(all.end() - setup - 32, all.end() - setup);
   EXPECT_EQ(picture[2], 10);  // "picture 11"
   EXPECT_EQ(Bytes(picture.begin() + 20, picture.begin() + 30),
@@ -96,8 +96,9 @@ TEST_F(CgmDevice, PensAndStockObjects) {
   TCGMGD gd(file.c_str());
   gd.SetBoundingBox(TRect(0, 0, 100, 50));
   TPen dotted(TColor(255, 0, 0), 3, PS_DOT);
-  // The width reaches the file, the colour never does.
-  EXPECT_EQ(Appended(gd, [&] { gd.SelectObject(dotted); }), Hex({0x50, 0x64, 0, 3, 0, 0}));
+  // The width reaches the file, the colour as the nearest of the four greys
+  // (red is as bright as a middle grey).
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectObject(dotted); }), Hex({0x50, 0x64, 0, 3, 0, 0, 0x50, 0x81, 8, 0}));
   EXPECT_EQ(Appended(gd, [&] { gd.LineTo(10, 10); }),
             Hex({0x50, 0x42, 0, 3, 0x40, 0x28, 0, 0, 0, 50, 0, 10, 0, 40}));
   TPen solid(TColor::Black, 3, PS_INSIDEFRAME);
@@ -108,16 +109,19 @@ TEST_F(CgmDevice, PensAndStockObjects) {
   EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(BLACK_PEN); }), Hex({0x50, 0x81, 1, 0}));
   EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(NULL_PEN); }), Hex({0x50, 0x64, 0, 0, 0, 0}));
   EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(NULL_BRUSH); }), Hex({0x52, 0xC2, 0, 0}));
-  EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(GRAY_BRUSH); }), Hex({0x52, 0xC2, 0, 1}));
+  // A stock brush fills in its own grey.
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(GRAY_BRUSH); }), Hex({0x52, 0xC2, 0, 1, 0x52, 0xE1, 8, 0}));
   EXPECT_TRUE(Appended(gd, [&] { gd.SelectStockObject(DKGRAY_BRUSH); }).empty());
   EXPECT_EQ(gd.GetCurrentObject(OBJ_BRUSH), GetStockObject(GRAY_BRUSH));
   EXPECT_EQ(gd.GetCurrentObject(OBJ_PEN), GetStockObject(NULL_PEN));
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(LTGRAY_BRUSH); }), Hex({0x52, 0xE1, 9, 0}));
+  EXPECT_EQ(Appended(gd, [&] { gd.SelectStockObject(BLACK_BRUSH); }), Hex({0x52, 0xE1, 1, 0}));
 }
 
 // The character height is in the picture's units, as the positions are:
-// the height of the capitals (ascent above the internal leading) as the
-// screen measures the font, so that a text is as wide as it was measured.
-TEST_F(CgmDevice, FontsBecomeTwoFacesAndTheHeightOfTheirCapitals) {
+// three fifths of the font's size as the screen measures it, at which
+// LibreOffice's letters are as wide as the screen's.
+TEST_F(CgmDevice, FontsBecomeTwoFacesAndAHeightFromTheirSize) {
   ASSERT_EQ(TScreenDC().GetDeviceCaps(LOGPIXELSY), 96);
   TCGMGD gd(file.c_str());
   gd.SetBoundingBox(TRect(0, 0, 100, 50));
@@ -128,7 +132,7 @@ TEST_F(CgmDevice, FontsBecomeTwoFacesAndTheHeightOfTheirCapitals) {
     screen.SelectObject(font);
     TEXTMETRIC tm{};
     screen.GetTextMetrics(tm);
-    return tm.tmAscent - tm.tmInternalLeading;
+    return (3 * (tm.tmHeight - tm.tmInternalLeading) + 2) / 5;
   };
   const int courierCap = capOf(courier), timesCap = capOf(times);
   ASSERT_GT(courierCap, 0);
@@ -153,23 +157,25 @@ TEST_F(CgmDevice, TextPlacement) {
   TEXTMETRIC tm;
   ASSERT_TRUE(gd.GetTextMetricsA(tm));
   int w = gd.GetTextExtent("Hello", 5).cx;
-  TSize plain;
   TScreenDC screen;
   screen.SelectObject(font);
-  EXPECT_EQ(w, screen.GetTextExtent("Hello", 5).cx + 4);
+  // As wide as on the screen, so that a text fitted there fits here.
+  EXPECT_EQ(w, screen.GetTextExtent("Hello", 5).cx);
   EXPECT_EQ(gd.GetFontHeight(), tm.tmHeight);
 
   auto textAt = [&](unsigned align, const char* text, int len) {
     gd.SetTextAlign(align);
     Bytes b = Appended(gd, [&] { gd.TextOutA(200, 40, text, len); });
     EXPECT_GE(b.size(), 13u);
+    EXPECT_EQ(b[1] & 0xE0, 0x80) << "a TEXT element";
     return std::make_pair((b[4] << 8) | b[5], (b[6] << 8) | b[7]);
   };
-  // The file places texts by the top of their cell (its text alignment is
-  // left and top), so every alignment of the drawing becomes a cell top.
-  EXPECT_EQ(textAt(TA_LEFT | TA_TOP, "Hello", 5), std::make_pair(200, 100 - 40));
-  EXPECT_EQ(textAt(TA_CENTER | TA_BASELINE, "Hello", 5), std::make_pair(200 - w / 2, 100 - (40 - tm.tmAscent)));
-  EXPECT_EQ(textAt(TA_RIGHT | TA_BOTTOM, "Hello", 5), std::make_pair(200 - w, 100 - (40 - tm.tmHeight)));
+  // The file places texts by the top of their cell and the middle of their
+  // letters (its text alignment is centre and top), so every alignment of
+  // the drawing becomes a cell top and a middle.
+  EXPECT_EQ(textAt(TA_LEFT | TA_TOP, "Hello", 5), std::make_pair(200 + w / 2, 100 - 40));
+  EXPECT_EQ(textAt(TA_CENTER | TA_BASELINE, "Hello", 5), std::make_pair(200, 100 - (40 - tm.tmAscent)));
+  EXPECT_EQ(textAt(TA_RIGHT | TA_BOTTOM, "Hello", 5), std::make_pair(200 - w + w / 2, 100 - (40 - tm.tmHeight)));
   // A length-limited call writes only the characters it asks for.
   gd.SetTextAlign(0);
   Bytes cut = Appended(gd, [&] { gd.ExtTextOutA(10, 10, 0, nullptr, "Hello", 2, nullptr); });

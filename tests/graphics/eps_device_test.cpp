@@ -223,16 +223,23 @@ TEST(EpsDevice, ShapesAndFills) {
     g.SelectStockObject(BLACK_BRUSH);
     EXPECT_EQ(g.GetCurrentObject(OBJ_BRUSH), GetStockObject(BLACK_BRUSH));
   });
-  // A white pen draws white lines (it erases), any other black.
-  o = Draw([](TEPSGD& g) {
-    g.SelectObject(TPen(TColor(255, 255, 255), 1));
-    g.MoveTo(0, 0);
-    g.LineTo(10, 0);
-    g.SelectObject(TPen(TColor(196, 0, 196), 1));
-    g.LineTo(20, 0);
-  });
-  EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "1 setgray"), 1);
-  EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "0 setgray"), 1);
+  // A pen draws in the grey of its brightness: a white one erases, the
+  // faint bluish line between rows stays light, black stays black.
+  struct TLine {
+    TColor colour;
+    const char* gray;
+  } lines[] = {{TColor(255, 255, 255), "1 setgray"},
+               {TColor(146, 146, 170), "0.58 setgray"},
+               {TColor(255, 0, 0), "0.3 setgray"},
+               {TColor(0, 0, 0), "0 setgray"}};
+  for (const TLine& l : lines) {
+    o = Draw([&](TEPSGD& g) {
+      g.SelectObject(TPen(l.colour, 1));
+      g.MoveTo(0, 0);
+      g.LineTo(10, 0);
+    });
+    EXPECT_EQ(std::count(o.body.begin(), o.body.end(), std::string(l.gray)), 1) << l.gray;
+  }
 
   // Circles keep the plain arc; an ellipse is a scaled circle.
   o = Draw([](TEPSGD& g) { g.SelectStockObject(NULL_PEN); g.SelectStockObject(GRAY_BRUSH); g.Ellipse(0, 0, 100, 100); });

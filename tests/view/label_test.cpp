@@ -37,15 +37,20 @@ TEST_F(Labels, NamesOverbarsAndBitRanges) {
     const char* lsb;
     std::string shown;
     bool overbar;
+    const char* radix = "bin";
   } cases[] = {{"RESET$BAR", nullptr, nullptr, "RESET", true},
                {"A$BA", nullptr, nullptr, "A$BA", false},
                {"CLK", "0", "0", "CLK", false},
                {"DATA", "7", "0", "DATA[7:0]", false},
-               {"N$BAR", "3", "0", "N[3:0]", true}};
+               {"N$BAR", "3", "0", "N[3:0]", true},
+               // A VCD's real variable: 64 bits wide, but no bits to number.
+               {"temp", "63", "0", "temp", false, "real"},
+               {"count", "31", "0", "count[31:0]", false, "signed"}};
   for (const auto& c : cases) {
     TSignal* s = AddSignal(c.name, {{'1', 10, 10}});
     if (c.msb) s->SetMSB(c.msb);
     if (c.lsb) s->SetLSB(c.lsb);
+    s->SetRadix(c.radix);
     const std::vector<TCall> calls = Draw(s);
     const std::vector<TCall> texts = Texts(calls);
     ASSERT_EQ(texts.size(), 1u) << c.name;
