@@ -1,0 +1,169 @@
+// The diagram window around its edits, started as main starts the program
+// and driven through menus, mouse and keys: the keyboard belongs to a pick
+// or a new text while one runs, Add Signal brings the diagram forward, and
+// Restore Defaults reaches every window that shows the style's colours.
+#include <QApplication>
+#include <QColorDialog>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/controls/editcell.h"
+#include "apptest.h"
+#include "diagramstory.h"
+#include "dialogs/parameter/parmgrid.h"
+#include "editor/reportwnd.h"
+#include "editor/ui/sourceedit.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
+#include "model/signals/attachable.h"
+#include "platform/qt/choosecolor.h"
+#include "platform/qt/richedit.h"
+#include "view/selection.h"
+#include "view/ui/dgmwindow.h"
+
+namespace {
+
+class DiagramWindowE2E : public apptest::TDiagramStory {
+ protected:
+  void StartOnExample() {
+    TDiagramStory::StartOnExample(true);
+    run->Frame().activateWindow();
+    (void)QTest::qWaitForWindowActive(&run->Frame(), 1000);
+  }
+  static int RowCount() { return gActiveDiagram().scrSignals->getItemsInContainer(); }
+  QString UndoText() { return run->Text(CM_UNDO); }
+  QKeySequence UndoKey() { return run->Action(CM_UNDO)->shortcut(); }
+  static TDrawWnd* Waves() { return GetDgmView()->DrawWnd; }
+};
+
+// Ctrl+Z in the middle of picking the new end of a delay would undo under
+// the pick; the pick keeps the keys until it ends.
+TEST_F(DiagramWindowE2E, CtrlKeysWaitUntilAContinuousPickEnds) {
+  StartOnExample();
+  run->Trigger(52);  // Add > Spacer: something for Ctrl+Z to undo
+  const int rows = RowCount();
+  TDrawWnd* waves = Waves();
+  TParm* delay = nullptr;
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+    if (!delay && e->item->IsDelay()) delay = e->item;
+  ASSERT_NE(delay, nullptr) << "the example has a delay";
+  GetDgmView()->RedrawDgm();
+  waves->repaint();  // the parameters find their boxes as they are drawn
+  QApplication::processEvents();
+  const TRect box = delay->CalcSelectRect();
+  ASSERT_LT(box.left, box.right);
+  const QPoint inside((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier, inside);
+  QApplication::processEvents();
+  ASSERT_EQ(GetSelection()->GetValidSelectedParm(), delay);
+  QPoint handle(-1, -1);
+  for (int y = box.top; y < box.bottom && handle.x() < 0; ++y)
+    for (int x = box.left; x < box.right; ++x)
+      if (delay->GetParmHandle(x, y) == 2) {
+        handle = QPoint(x, y);
+        break;
+      }
+  ASSERT_GE(handle.x(), 0);
+  QTest::mousePress(waves, Qt::LeftButton, Qt::NoModifier, handle);
+  ASSERT_EQ(waves->Core().SelectionMode, ParmToEdgeMode);
+  QTest::keyClick(waves, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(RowCount(), rows) << "Ctrl+Z waits for the pick";
+  QTest::keyClick(waves, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(waves->Core().SelectionMode, NoSelectionMode);
+  QTest::keyClick(waves, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(RowCount(), rows - 1) << "after the pick Ctrl+Z undoes the spacer";
+}
+
+// While a new text is typed its keys are the editor's: the frame's
+// accelerators are off until the text is committed.  A marker is placed at
+// once and leaves them on.
+TEST_F(DiagramWindowE2E, AcceleratorsRestAsANewTextIsTyped) {
+  StartOnExample();
+  const QKeySequence undoKey = UndoKey();
+  ASSERT_FALSE(undoKey.isEmpty());
+  TDrawWnd* waves = Waves();
+  const int attachables = gActiveDiagram().attachables->getItemsInContainer();
+
+  run->Trigger(56);  // Text Mode
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, QPoint(300, waves->height() - 40));
+  QApplication::processEvents();
+  ASSERT_NE(waves->EditControl, nullptr) << "the right click opened the text editor";
+  EXPECT_TRUE(UndoKey().isEmpty()) << "no accelerator while the text is typed";
+  QTest::keyClicks(waves->EditControl, "late");
+  QTest::keyClick(waves->EditControl, Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(waves->EditControl, nullptr);
+  EXPECT_EQ(gActiveDiagram().attachables->getItemsInContainer(), attachables + 1);
+  EXPECT_EQ(UndoKey(), undoKey) << "the accelerators are back after the commit";
+  EXPECT_TRUE(UndoText().contains("Add Text")) << UndoText().toStdString();
+
+  run->Trigger(58);  // Marker Mode
+  QTest::mouseClick(waves, Qt::RightButton, Qt::NoModifier, QPoint(350, waves->height() - 40));
+  QApplication::processEvents();
+  EXPECT_EQ(gActiveDiagram().attachables->getItemsInContainer(), attachables + 2);
+  EXPECT_TRUE(UndoText().contains("Add Marker")) << UndoText().toStdString();
+  EXPECT_EQ(UndoKey(), undoKey);
+}
+
+TEST_F(DiagramWindowE2E, AddSignalBringsTheDiagramForward) {
+  StartOnExample();
+  run->Trigger(CM_TILECHILDREN);
+  QMdiArea* client = run->Frame().findChild<QMdiArea*>();
+  ASSERT_NE(client, nullptr);
+  QMdiSubWindow* table = nullptr;
+  for (QMdiSubWindow* w : client->subWindowList())
+    if (GetGridWnd() && w->isAncestorOf(GetGridWnd())) table = w;
+  ASSERT_NE(table, nullptr);
+  client->setActiveSubWindow(table);
+  QApplication::processEvents();
+  const int rows = RowCount();
+  run->Trigger(50);  // Add > Signal
+  EXPECT_EQ(RowCount(), rows + 1);
+  ASSERT_NE(client->activeSubWindow(), nullptr);
+  EXPECT_TRUE(client->activeSubWindow()->isAncestorOf(GetDgmView())) << "the new row is in view";
+}
+
+// Restore Defaults puts back the parameter head, the report window and the
+// source editors as well as the diagram's own panes.
+TEST_F(DiagramWindowE2E, RestoreDefaultsReachesTheHeadTheReportAndTheEditors) {
+  StartOnExample();
+  run->Trigger(400);  // File > New Source
+  TSourceEdit* editor = run->Frame().findChild<TSourceEdit*>();
+  ASSERT_NE(editor, nullptr);
+  const COLORREF picked = RGB(255, 190, 120);
+  auto pick = [picked](QDialog& d) {
+    auto* chooser = qobject_cast<QColorDialog*>(&d);
+    if (chooser) chooser->setCurrentColor(kv::ToQColor(picked));
+    return chooser ? kv::kDialogOk : kv::kDialogCancel;
+  };
+  TOptions* o = GetOptions();
+  const COLORREF strip = o->ParamStripColor;
+  dialogs.Answer(pick);
+  run->Trigger(149);  // Options > Colors > Parameter Strip Color
+  ASSERT_EQ(o->ParamStripColor, picked);
+  dialogs.Answer(pick);
+  run->Trigger(11843);  // Options > Colors > Report Background
+  TReportWindow* report = GetReportWnd();
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(report->GetCurrentTab(), nullptr);
+  QWidget* tab = report->GetCurrentTab()->Window();
+  ASSERT_EQ(tab->palette().color(QPalette::Base), kv::ToQColor(picked));
+  // The editor options gave the source editors a colour of their own.
+  ASSERT_NE(editor->Control(), nullptr);
+  editor->Control()->SetTerBkColor(picked);
+
+  run->Trigger(152);  // Options > Colors > Restore Defaults
+  EXPECT_EQ(o->ParamStripColor, strip) << "the parameter head";
+  EXPECT_EQ(tab->palette().color(QPalette::Base), QColor(Qt::white)) << "the report window";
+  EXPECT_EQ(editor->Control()->GetTerBkColor(), RGB(255, 255, 255)) << "the source editor";
+}
+
+}  // namespace
