@@ -7,6 +7,10 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,11 +20,14 @@
 #include "diagramstory.h"
 #include "dialogs/parameter/parmgrid.h"
 #include "editor/reportwnd.h"
+#include "io/ui/importdlg.h"
 #include "editor/ui/sourceedit.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmlist.h"
 #include "model/signals/attachable.h"
 #include "platform/qt/choosecolor.h"
+#include "platform/qt/execdialog.h"
+#include "platform/qt/helpviewer.h"
 #include "platform/qt/richedit.h"
 #include "view/selection.h"
 #include "view/ui/dgmwindow.h"
@@ -164,6 +171,50 @@ TEST_F(DiagramWindowE2E, RestoreDefaultsReachesTheHeadTheReportAndTheEditors) {
   EXPECT_EQ(o->ParamStripColor, strip) << "the parameter head";
   EXPECT_EQ(tab->palette().color(QPalette::Base), QColor(Qt::white)) << "the report window";
   EXPECT_EQ(editor->Control()->GetTerBkColor(), RGB(255, 255, 255)) << "the source editor";
+}
+
+// A second Import As while the first one's signal choice is still open: the
+// choice goes before the file dialog asks, for it would work on the diagram
+// the import replaces.
+TEST_F(DiagramWindowE2E, ImportAsClosesAnOpenSignalChoiceFirst) {
+  StartOnExample();
+  const std::string dump = home.File("short.vcd");
+  kvtest::WriteFile(dump,
+                    "$timescale 1ns $end\n$scope module top $end\n$var wire 1 ! clk $end\n$upscope $end\n"
+                    "$enddefinitions $end\n#0\n$dumpvars\n0!\n$end\n#2\n1!\n#4\n0!\n");
+  boxes.Answer(kv::IDNO);  // the example is not saved
+  dialogs.AnswerFile(dump);
+  run->Trigger(213);  // File > Import As
+  ASSERT_NE(gImportWaveformDlg, nullptr);
+  ASSERT_TRUE(gImportWaveformDlg->isVisible());
+  bool choiceOpen = true;
+  kv::TFileDialogResponder previous = kv::SetFileDialogResponder([&](const QString&) {
+    choiceOpen = gImportWaveformDlg && gImportWaveformDlg->isVisible();
+    return std::string();  // cancelled
+  });
+  run->Trigger(213);
+  kv::SetFileDialogResponder(previous);
+  EXPECT_FALSE(choiceOpen) << "the signal choice was gone when the file dialog opened";
+}
+
+// Help > Introduction opens beside the program's window, inside the screen
+// and clear of the menu bar, at the top of its page.
+TEST_F(DiagramWindowE2E, TheHelpViewerOpensBesideTheFrameAtTheTopOfItsPage) {
+  StartOnExample();
+  run->Frame().move(100, 100);
+  QApplication::processEvents();
+  run->Trigger(176);  // Help > Introduction
+  kv::THelpWindow* help = kv::LastHelpWindow();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->isVisible());
+  const QRect frame = run->Frame().frameGeometry();
+  const QRect area = run->Frame().screen()->availableGeometry();
+  EXPECT_NE(help->pos(), QPoint(0, 0));
+  EXPECT_GT(help->y(), frame.top() + run->Frame().menuBar()->height()) << "clear of the menu bar";
+  EXPECT_TRUE(area.contains(help->frameGeometry().topLeft()));
+  EXPECT_EQ(help->Browser()->verticalScrollBar()->value(), 0);
+  apptest::SavePicture(*help, "diagramwindow_help_viewer.png");
+  help->close();
 }
 
 }  // namespace
