@@ -217,4 +217,18 @@ TEST_F(DiagramWindowE2E, TheHelpViewerOpensBesideTheFrameAtTheTopOfItsPage) {
   help->close();
 }
 
+// File > Print draws every pane afresh before it prints, so that the paper
+// shows what the panes show.
+TEST_F(DiagramWindowE2E, FilePrintRedrawsThePanesFirst) {
+  StartOnExample();
+  QApplication::processEvents();
+  apptest::TPaintCounter waves(Waves());
+  apptest::TPaintCounter names(GetDgmView()->LabelWnd);
+  // Printed to a file where no printer is set up; a dialog that asks is
+  // cancelled.
+  run->Trigger(22);  // File > Print
+  EXPECT_GT(waves.count, 0);
+  EXPECT_GT(names.count, 0);
+}
+
 }  // namespace
