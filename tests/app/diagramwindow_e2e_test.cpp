@@ -67,14 +67,12 @@ TEST_F(DiagramWindowE2E, CtrlKeysWaitUntilAContinuousPickEnds) {
   QTest::mouseClick(waves, Qt::LeftButton, Qt::NoModifier, inside);
   QApplication::processEvents();
   ASSERT_EQ(GetSelection()->GetValidSelectedParm(), delay);
-  QPoint handle(-1, -1);
-  for (int y = box.top; y < box.bottom && handle.x() < 0; ++y)
-    for (int x = box.left; x < box.right; ++x)
-      if (delay->GetParmHandle(x, y) == 2) {
-        handle = QPoint(x, y);
-        break;
-      }
-  ASSERT_GE(handle.x(), 0);
+  // The handle of the ending edge, on the right of a delay drawn forwards.
+  TRect right = box;
+  TParm::FattenParmRect(right);
+  TParm::GetRightHandleRect(right);
+  const QPoint handle((right.left + right.right) / 2, (right.top + right.bottom) / 2);
+  ASSERT_EQ(delay->GetParmHandle(handle.x(), handle.y()), 2);
   QTest::mousePress(waves, Qt::LeftButton, Qt::NoModifier, handle);
   ASSERT_EQ(waves->Core().SelectionMode, ParmToEdgeMode);
   QTest::keyClick(waves, Qt::Key_Z, Qt::ControlModifier);
