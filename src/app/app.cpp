@@ -194,6 +194,9 @@ void TTimingApp::InitMainWindow() {
   InstallPrintHosts();
   // The start-up scripts are compiled before the main window exists.
   PreloadPerlScripts();
+  // Every window made from now on carries the program's icon, not the
+  // toolkit's: the document windows inside the frame and the top-level ones.
+  QApplication::setWindowIcon(AppIcon());
   gClientWindow = new TTimingMDIClient;
   fFrame = std::make_unique<TMyMDIFrame>(GetAppName(), *gClientWindow, true, true);
   fFrame->setWindowIcon(AppIcon());

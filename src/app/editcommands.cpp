@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "app/app.h"
+#include "app/controls/waitcursor.h"
 #include "app/docwindow.h"
 #include "app/mainframe.h"
 #include "app/mdiclient.h"
@@ -109,13 +110,7 @@ bool RouteToFocusedTextField(TClipAction action) {
   return true;
 }
 
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
+using kv::TWaitCursor;
 
 bool MultipleUndo() {
   TOptions* o = GetOptions();

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/controls/waitcursor.h"
 #include "app/mainframe.h"
 #include "app/menuscript.h"
 #include "dialogs/misc/scriptdlg.h"
@@ -27,7 +28,11 @@ void ExecuteMenuScript(int index) {
   // A script that only reads (a report, a count) has nothing to undo, and
   // a diagram too large for the undo buffer is not offered as a step.
   const std::string before = DiagramText();
-  o->DynamicScripts->Execute(index);
+  {
+    // A script may walk millions of events; the program is busy until it ends.
+    const kv::TWaitCursor wait;
+    o->DynamicScripts->Execute(index);
+  }
   if (GetTimingDiagramManager() && GetTimingDocument() && DiagramText() != before)
     TimingDocSaveAction("Execute Script");
 }

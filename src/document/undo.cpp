@@ -212,11 +212,19 @@ bool TUndoHandler::CanRedo() { return fReady && !fSwitchedOff && fCanRedo; }
 void TUndoHandler::ResetHandler() {
   // A snapshot being restored must not restart the ring under the restore.
   if (fSwitchedOff || fInsideUndo) return;
-  bool clean = fReady && !IsCurrentStreamDirty();
+  const bool clean = fTooLarge ? fTooLargeClean : fReady && !IsCurrentStreamDirty();
   fOldest = fEnd = fCurrent = 0;
   fSizeWarningGiven = true;  // the reset snapshot never warns
   fCanUndo = fCanRedo = false;
-  if (!SaveState(nullptr)) return;
+  fReady = false;
+  fTooLarge = false;
+  // Opening a diagram edits nothing: one too large for the buffer asks its
+  // question at its first edit, not on the open.
+  if (!SaveState(nullptr, false, false, false)) {
+    fTooLarge = true;
+    fTooLargeClean = clean;
+    return;
+  }
   fReady = true;
   fSizeWarningGiven = false;
   fCleanNumber = clean ? fRing[fCurrent]->GetSnapshotNumber() : 0;
@@ -226,6 +234,18 @@ void TUndoHandler::ResetHandler() {
 }
 
 void TUndoHandler::SaveAction(const char* label) {
+  if (fTooLarge && !fSwitchedOff && !fInsideUndo && fHeld == 0) {
+    // The diagram as it is now starts the ring, or, still too large, switches
+    // undo off with the question: once for this diagram.
+    fTooLargeClean = false;
+    ResetHandler();
+    if (fTooLarge) {
+      kv::MessageBox(kTooLargeText, "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+      fTooLarge = false;
+      SwitchOff();
+    }
+    return;
+  }
   // The snapshot load of an undo or redo records no snapshots.
   if (fSwitchedOff || !fReady || fInsideUndo) return;
   if (fHeld > 0) {
@@ -291,7 +311,7 @@ void TUndoHandler::Advance() {
   UpdateMenus();
 }
 
-bool TUndoHandler::SaveState(const char* label, bool orTextless, bool textless) {
+bool TUndoHandler::SaveState(const char* label, bool orTextless, bool textless, bool ask) {
   THoldBigMemoryStream& holder = TransferBuffer();
   holder.Rewind();
   TUndoStateBuffer& slot = *fRing[fCurrent];
@@ -303,6 +323,7 @@ bool TUndoHandler::SaveState(const char* label, bool orTextless, bool textless) 
   if (!textless && !slot.CopyOStream(holder)) {
     holder.Rewind();
     if (!orTextless) {
+      if (!ask) return false;
       kv::MessageBox(kTooLargeText, "Warning", kv::MB_OK | kv::MB_ICONEXCLAMATION);
       SwitchOff();
       return false;
@@ -406,6 +427,7 @@ void TUndoHandler::UpdateMenus() {
 }
 
 void TUndoHandler::SetCurrentStreamAsUndirty() {
+  if (fTooLarge) fTooLargeClean = true;
   // While a snapshot is read back the handler sets the modified flag itself.
   if (fInsideUndo || !fReady) return;
   fCleanNumber = fRing[fCurrent]->GetSnapshotNumber();
@@ -413,10 +435,12 @@ void TUndoHandler::SetCurrentStreamAsUndirty() {
 
 void TUndoHandler::SetNullStreamAsUndirty() {
   if (fInsideUndo) return;
+  fTooLargeClean = false;
   fCleanNumber = 0;
 }
 
 bool TUndoHandler::IsCurrentStreamDirty() {
+  if (fTooLarge) return !fTooLargeClean;
   if (!fReady) return true;
   return fCleanNumber == 0 || fRing[fCurrent]->GetSnapshotNumber() != fCleanNumber;
 }

@@ -213,7 +213,9 @@ class IUndoHandler {
   virtual bool CanUndo() = 0;
   virtual void Redo() = 0;
   // The ring emptied and the current diagram taken as its first snapshot;
-  // must run before any other operation.
+  // must run before any other operation.  A diagram too large for the
+  // transfer buffer is not asked about here: the next SaveAction tries
+  // again and, still too large, asks the question and switches undo off.
   virtual void ResetHandler() = 0;
   // Records the diagram as it is after the command of that label.
   virtual void SaveAction(const char* label) = 0;
@@ -292,7 +294,9 @@ class TUndoHandler : public IUndoHandler {
   // Writes the diagram into the current slot; false when it did not fit
   // (the handler is then switched off), unless the step may keep no text
   // (orTextless: a held step's record, see BeginStep).
-  bool SaveState(const char* label, bool orTextless = false, bool textless = false);
+  // ask false: a diagram that does not fit leaves the handler as it is,
+  // without the question.
+  bool SaveState(const char* label, bool orTextless = false, bool textless = false, bool ask = true);
   // Whether the diagram in the state of slot `from` can move to slot `to`:
   // `to` holds its text, or it is the same diagram (a view step).
   bool CanMove(int from, int to) const;
@@ -315,6 +319,11 @@ class TUndoHandler : public IUndoHandler {
   bool fInsideUndo = false;
   bool fReady = false;        // ResetHandler has run
   bool fSwitchedOff = false;  // a snapshot did not fit
+  // The reset found the diagram too large and asked nothing yet: the first
+  // edit starts the ring or asks.  fTooLargeClean: the diagram is the state
+  // on disk meanwhile.
+  bool fTooLarge = false;
+  bool fTooLargeClean = false;
   int fHeld = 0;              // BeginStep pairs open
   bool fHeldSave = false;     // a step was held back since the outermost BeginStep
   TUndoSaveFunction fSave;

@@ -1,6 +1,7 @@
 // The row labels and the drawing of a whole diagram onto any device.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/active.h"
@@ -46,6 +47,29 @@ void ClipTo(TGD& gd, TRect r) {
 }
 
 void Unclip(TGD& gd) { gd.SelectClipRgn(TRegion(static_cast<HRGN>(nullptr))); }
+
+// A name wider than the room loses characters at the side where the window
+// would cut it (the start of a right-justified name), and an ellipsis shows
+// that it did.  Whole UTF-8 characters only.
+std::string Elided(const std::string& text, int room, bool keepEnd, const std::function<int(const std::string&)>& extent) {
+  static const std::string kEllipsis = "\xE2\x80\xA6";
+  if (extent(text) <= room) return text;
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::string kept = text;
+  while (!kept.empty()) {
+    std::size_t n = 1;
+    if (keepEnd) {
+      while (n < kept.size() && continuation(kept[n])) ++n;
+      kept.erase(0, n);
+    } else {
+      while (n < kept.size() && continuation(kept[kept.size() - n])) ++n;
+      kept.resize(kept.size() - n);
+    }
+    const std::string shown = keepEnd ? kEllipsis + kept : kept + kEllipsis;
+    if (extent(shown) <= room) return shown;
+  }
+  return kEllipsis;
+}
 
 }  // namespace
 
@@ -110,9 +134,11 @@ void TDrawWndCore::ShowLabel(TGD& gd, TSigObjIterator& at, bool highlighted, boo
   std::string second;
   int lineStep = 0;
   bool reduced = false;
+  const int width = logical.right - logical.left;
+  const std::function<int(const std::string&)> extent = [&](const std::string& t) {
+    return gd.GetTextExtent(t.c_str(), static_cast<int>(t.size())).cx;
+  };
   if (style->AutosplitEnabled && !text.empty()) {
-    const int width = logical.right - logical.left;
-    auto extent = [&](const std::string& t) { return gd.GetTextExtent(t.c_str(), static_cast<int>(t.size())).cx; };
     if (extent(text) > width) {
       font.SwitchSize(gd, FONT_SIZE_SMALLER);
       reduced = true;
@@ -124,15 +150,25 @@ void TDrawWndCore::ShowLabel(TGD& gd, TSigObjIterator& at, bool highlighted, boo
           if (cut == std::string::npos || cut == 0) break;
           first.resize(cut);
         }
-        if (first.size() < text.size()) {
+        TEXTMETRIC tm{};
+        gd.GetTextMetricsA(tm);
+        const int step = tm.tmHeight + tm.tmExternalLeading + (overbar ? 2 : 0);
+        // Two lines only where the row is tall enough to show both; a
+        // second line drawn into the next row is no name at all.
+        if (first.size() < text.size() && (printing || y + step + tm.tmHeight <= band.bottom + 1)) {
           second = text.substr(std::min(text.size(), first.size() + 1));
           text = first;
-          TEXTMETRIC tm{};
-          gd.GetTextMetricsA(tm);
-          lineStep = tm.tmHeight + tm.tmExternalLeading + (overbar ? 2 : 0);
+          lineStep = step;
         }
       }
     }
+  }
+  if (!printing) {
+    // The 4 pixels at the far end stay free, as for every name.
+    const int room = width - 4;
+    const bool keepEnd = style->RightJustifySigNames;
+    text = Elided(text, room, keepEnd, extent);
+    second = second.empty() ? second : Elided(second, room, keepEnd, extent);
   }
   TColor previousColor;
   bool colorSet = false;

@@ -813,6 +813,12 @@ TEST_F(ProjectStory, SimulateProjectAloneFromTheModeBox) {
   EXPECT_NE(LogTabText().find("count = "), std::string::npos) << LogTabText();
   EXPECT_EQ(GetReportWnd()->ErrorTab->Tree()->GetCount(), 0);
   apptest::SavePicture(run.Frame(), "e2e_simulate_project.png");
+  // The choice outlives the run in this process: the next cases start from
+  // the usual mode.
+  mode->setFocus();
+  QTest::keyClick(mode, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_FALSE(IsSimIndependently());
 }
 
 // drelcmd -k writes the key file it is given.

@@ -19,6 +19,7 @@
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
 #include "editor/textprint.h"
+#include "platform/qt/helpviewer.h"
 #include "platform/qt/richedit.h"
 #include "platform/qt/sfttree.h"
 
@@ -107,6 +108,29 @@ TEST_F(ReportWindowE2E, AVerilogTabIsColouredAndPrintsThroughTheTextPrintDialog)
     EXPECT_TRUE(fs::exists(pdf));
     EXPECT_GT(fs::file_size(pdf), 100u);
   }
+}
+
+TEST_F(ReportWindowE2E, F1InTheWindowsFrameOpensItsOwnPage) {
+  StartOnExample(true);
+  QMdiArea* client = GetDgmView()->window()->findChild<QMdiArea*>();
+  ASSERT_NE(client, nullptr);
+  QMdiSubWindow* frame = nullptr;
+  for (QMdiSubWindow* child : client->subWindowList())
+    if (child->isAncestorOf(GetReportWnd())) frame = child;
+  ASSERT_NE(frame, nullptr);
+  // Nothing written yet: the user brings the empty window forward by its
+  // frame and asks for help.
+  client->setActiveSubWindow(frame);
+  frame->setFocus();
+  QApplication::processEvents();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, Qt::Key_F1);
+  kv::THelpWindow* help = kv::LastHelpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(fs::path(help->CurrentPage().toStdString()).filename().string(), "reportwindow.html");
+  help->close();
 }
 
 }  // namespace

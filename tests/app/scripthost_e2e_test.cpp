@@ -3,6 +3,7 @@
 // renames are drawn with their new names at once, and a script that only
 // reads the diagram leaves the undo list as it was.
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -73,6 +74,80 @@ TEST_F(ScriptHostE2E, AScriptThatOnlyReadsLeavesTheUndoListAlone) {
   run->Trigger(CM_FIRSTMENUSCRIPT);
   EXPECT_EQ(run->Text(CM_UNDO), undo);
   EXPECT_NE(LogTabText().find(" rows"), std::string::npos);
+}
+
+TEST_F(ScriptHostE2E, TheProgramShowsItIsBusyWhileAScriptRuns) {
+  // The script walks every event and, half way, says how far it got.
+  InstallMenuScripts({{"Walk Events",
+                       "my $n = 0; my $it = qor::NewSigObjIterator(qor::GetScrSignals());\n"
+                       "while (defined(my $r = $it->PostInc)) { $n++; }\n"
+                       "qor::AppMessageBox(\"$n rows so far\", 'Walk');\n"}});
+  StartOnExample(true);
+  bool busy = false, seen = false;
+  kv::TMessageBoxImpl previous = kv::SetMessageBoxImpl([&](const kv::TMessage& m) {
+    if (m.caption == "Walk") {
+      seen = true;
+      busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }
+    return kv::IDOK;
+  });
+  run->Trigger(CM_FIRSTMENUSCRIPT);
+  kv::SetMessageBoxImpl(previous);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(busy) << "the wait cursor is up while the script runs";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and gone after it";
+}
+
+// A diagram of some 3 MB, too large for the 1 MiB undo buffer: the example
+// with one row of many edges.
+std::string WriteBigDiagram(const kvtest::TTempDir& dir) {
+  std::string text = kvtest::ReadFile(apptest::kExample);
+  text += "\nSIGNAL\tBIG\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n";
+  for (int i = 0; i < 90000; ++i)
+    text += "E" + std::to_string(i) + "\t" + std::to_string(i % 2) + "\t" + std::to_string(1000 * i) + "\t" +
+            std::to_string(1000 * i) + "\t\t1\t0\tDR\t0\n";
+  text += "!\n";
+  const std::string path = dir.File("big.tim");
+  kvtest::WriteFile(path, text);
+  return path;
+}
+
+int TooLargeQuestions(const kv::TScriptedMessageBoxes& boxes) {
+  int n = 0;
+  for (const auto& b : boxes.Shown())
+    if (b.text.find("too large for undo buffer") != std::string::npos) ++n;
+  return n;
+}
+
+TEST_F(ScriptHostE2E, TheUndoBufferQuestionComesOnceForABigDiagram) {
+  InstallMenuScripts({{"Rename BIG",
+                       "my $it = qor::NewSigObjIterator(qor::GetScrSignals());\n"
+                       "while (defined(my $r = $it->PostInc)) {\n"
+                       "  if ($r->GetName eq 'BIG') { $r->SetName('HUGE'); } elsif ($r->GetName eq 'HUGE') { "
+                       "$r->SetName('BIG'); }\n}\nqor::UnkinkAndRepaint();\n"},
+                      {"Count Rows",
+                       "my $n = 0; my $it = qor::NewSigObjIterator(qor::GetScrSignals());\n"
+                       "$n++ while defined $it->PostInc;\nprint \"$n rows\\n\";\n"}});
+  const std::string big = WriteBigDiagram(home);
+  StartOnExample();
+  dialogs.AnswerFile(big);
+  run->Trigger(CM_FILEOPEN);
+  ASSERT_NE(Row("BIG"), nullptr) << "the big diagram is open";
+  EXPECT_EQ(TooLargeQuestions(boxes), 0) << "opening edits nothing";
+  for (int i = 0; i < 2; ++i) {
+    run->Trigger(CM_FIRSTMENUSCRIPT);
+    run->Trigger(CM_FIRSTMENUSCRIPT + 1);
+  }
+  EXPECT_NE(Row("BIG"), nullptr) << "the rename ran twice";
+  EXPECT_LE(TooLargeQuestions(boxes), 1);
+  for (int i = 0; i < 2; ++i) run->Trigger(50);  // Add Signal
+  EXPECT_EQ(TooLargeQuestions(boxes), 1) << "asked once, at the first edit";
+  EXPECT_FALSE(run->Enabled(CM_UNDO));
+  // The next diagram fits again and has its undo back.
+  boxes.Answer(kv::IDNO);  // not saved
+  run->Trigger(CM_FILENEW);
+  run->Trigger(50);
+  EXPECT_TRUE(run->Enabled(CM_UNDO));
 }
 
 }  // namespace

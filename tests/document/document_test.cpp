@@ -582,10 +582,10 @@ TEST_F(DocumentTest, UndoAndRedoThroughTheDocument) {
   EXPECT_TRUE(TimingDocIsDirty());
 }
 
-// A diagram larger than the undo buffer: the open's first snapshot warns and
-// switches undo off, and the writer gives up at the buffer's end; the rows
-// it no longer writes are left as a whole write leaves them.  The next open
-// that fits has undo again, back to the state opened.
+// A diagram larger than the undo buffer: the open asks nothing, the first
+// edit warns and switches undo off, and the writer gives up at the buffer's
+// end; the rows it no longer writes are left as a whole write leaves them.
+// The next open that fits has undo again, back to the state opened.
 TEST_F(DocumentTest, AnOpenLargerThanTheUndoBufferSwitchesUndoOff) {
   Start();
   ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
@@ -594,10 +594,15 @@ TEST_F(DocumentTest, AnOpenLargerThanTheUndoBufferSwitchesUndoOff) {
 
   options->UndoBufferBytes = 1000;
   ASSERT_TRUE(OpenDiagramFile(Example().c_str()));
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_FALSE(TimingDocIsDirty());
+  EXPECT_EQ(Text(), whole);
+  TimingDocSaveAction("Edit");
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text.substr(0, 50), "Diagram size is too large for undo buffer.  Multip");
   EXPECT_TRUE(options->MultipleUndoSwitchedOff);
-  EXPECT_EQ(Text(), whole);
+  TimingDocSaveAction("Edit");
+  EXPECT_EQ(boxes.Shown().size(), 1u);
 
   // A signal's member that its properties do not show yet: a stream that has
   // failed before the row still brings the properties up to date.

@@ -357,6 +357,41 @@ TEST_F(Undo, ASnapshotTooLargeSwitchesUndoOff) {
   }
 }
 
+TEST_F(Undo, ADiagramTooLargeAtTheResetAsksAtItsFirstEditOnly) {
+  const std::size_t text = std::string("Veduvi Duvidid Evavov v7.0b - Output File\n\n//E0\n").size();
+  options->UndoBufferBytes = text + 1;
+  padding = "x";  // the opened diagram does not fit
+  Make(20);
+  EXPECT_TRUE(boxes.Shown().empty()) << "an open asks nothing";
+  EXPECT_FALSE(handler->IsSwitchedOff());
+  Run("s");
+  EXPECT_FALSE(handler->IsCurrentStreamDirty()) << "the diagram read is the one on disk";
+  // Still too large after the edit: asked once, undo off, nothing more.
+  Run("e");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("too large for undo buffer"), std::string::npos);
+  EXPECT_TRUE(handler->IsSwitchedOff());
+  EXPECT_EQ(host.switchedOff, 1);
+  Run("eex");
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_FALSE(handler->CanUndo());
+
+  // An edit that makes it fit starts the ring there, modified.
+  boxes.Clear();
+  options->MultipleUndoSwitchedOff = false;
+  content = "E0";
+  edits = 0;
+  padding = "x";
+  Make(20);
+  padding.clear();
+  Run("e");
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_FALSE(handler->CanUndo()) << "the state before the edit was never kept";
+  EXPECT_TRUE(handler->IsCurrentStreamDirty());
+  Run("eu");
+  EXPECT_EQ(content, "E1");
+}
+
 TEST_F(Undo, OneWarningForAVeryLargeDiagramAfterEachReset) {
   options->UndoBufferBytes = 2 * 1048576;
   padding.assign(1024001, 'x');

@@ -132,9 +132,25 @@ TEST_F(Labels, LongNamesShrinkThenSplit) {
   EXPECT_EQ(t[0].text + "." + t[1].text, "top.cpu.alu.result");
   EXPECT_GT(t[1].pts[0].y, t[0].pts[0].y);
 
+  // No split character: one line, cut where the window cuts it, with an
+  // ellipsis to say so: at the end of a left-justified name, at the start
+  // of a right-justified one.  On paper the band clips it.
   TSignal* solid = AddSignal("AVERYLONGNAMEWITHOUTDOTS", {{'1', 10, 10}});
+  const std::string ellipsis = "\xE2\x80\xA6";
   t = Texts(Draw(solid));
-  ASSERT_EQ(t.size(), 1u) << "no split character: one line, past the band";
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].text.substr(0, 4), "AVER") << t[0].text;
+  EXPECT_EQ(t[0].text.substr(t[0].text.size() - 3), ellipsis) << t[0].text;
+  EXPECT_LT(t[0].text.size(), 24u + 3u);
+  diagram.style.RightJustifySigNames = true;
+  t = Texts(Draw(solid));
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].text.substr(0, 3), ellipsis) << t[0].text;
+  EXPECT_EQ(t[0].text.substr(t[0].text.size() - 4), "DOTS") << t[0].text;
+  wnd.BeginPrinting(1.0);
+  t = Texts(Draw(solid));
+  wnd.EndPrinting();
+  ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].text, "AVERYLONGNAMEWITHOUTDOTS");
 }
 

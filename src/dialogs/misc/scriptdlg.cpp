@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/controls/waitcursor.h"
 #include "dialogs/misc/dialoghost.h"
 #include "options/options.h"
 #include "options/scriptmgr.h"
@@ -234,7 +235,10 @@ void TScriptDialog::HandleListChange() {
 }
 
 void TScriptDialog::HandleExecuteClicked() {
-  ExecuteScriptByName(Text(Script, kScriptChars).c_str());
+  {
+    const kv::TWaitCursor wait;
+    ExecuteScriptByName(Text(Script, kScriptChars).c_str());
+  }
   GetDialogsHost().TimingDocSaveAction("Execute Script");
 }
 

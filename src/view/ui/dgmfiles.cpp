@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/controls/waitcursor.h"
 #include "core/active.h"
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
@@ -92,22 +93,7 @@ const std::vector<TDiagramFilter>& MergeFilters() {
   return filters;
 }
 
-class TWaitCursor {
- public:
-  TWaitCursor() {
-    if (qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~TWaitCursor() { Restore(); }
-  void Restore() {
-    if (fOn && qApp) QApplication::restoreOverrideCursor();
-    fOn = false;
-  }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-
- private:
-  bool fOn = true;
-};
+using kv::TWaitCursor;
 
 std::string DirectoryOf(const std::string& path) {
   if (path.find('/') == std::string::npos) return {};
