@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/harbor.h"
+#include "platform/qt/sfttree.h"
 #include "diagramstory.h"
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
