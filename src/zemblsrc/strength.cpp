@@ -221,46 +221,88 @@ bool has_own_strengths(tree_node* net) {
          t == NET_SUPPLY1_TYPE;
 }
 
-// A trireg with a charge decay time (the third of its delays) that holds
-// charge: when that charge decays to x, and the process that resolves the
-// net again then.
+// A trireg with a charge decay time (the third of its delays): each bit
+// that holds charge decays on its own, from when it was last left undriven,
+// and one timer resolves the net again when the next of them is due.
 struct charge_hold {
   tree_node* decay = nullptr;  // the net's delay node
-  bool holding = false;
-  Time64 ends{0, 0};
-  SCB* timer = nullptr;
+  std::vector<uint8_t> holding;
+  std::vector<Time64> ends;
+  // Two timers: one that is running now parks itself when it is done, so
+  // the next wake is set on the other.
+  SCB* timers[2] = {nullptr, nullptr};
+  int timer = 0;
+  bool armed = false;
+  Time64 timer_at{0, 0};
 };
 std::unordered_map<tree_node*, charge_hold> gCharges;
 // The two-delay copies of trireg delay nodes that their drivers take.
 std::unordered_map<tree_node*, tree_node*> gDriverDelays;
+// Which bits of the net being resolved have decayed.
+std::vector<uint8_t> gDecayed;
 
-// While nothing drives a trireg its charge holds, from the first full
-// resolution that finds it so until the decay time has passed: then the
-// bits it holds are x. A driver that turns on ends the hold.
-bool charge_decayed(tree_node* net, bool holds, bool full) {
-  if (gCharges.empty()) return false;
+// While nothing drives a bit of a trireg its charge holds, from the first
+// full resolution that finds it so until the decay time has passed: then
+// the bit is x. A driver that turns on ends that bit's hold. Returns the
+// decayed bits, or null when the net's charge never decays.
+const uint8_t* charge_decayed(tree_node* net, const strength_t* acc, const group* now, uint32_t width, bool full) {
+  if (gCharges.empty()) return nullptr;
   auto it = gCharges.find(net);
-  if (it == gCharges.end()) return false;
+  if (it == gCharges.end()) return nullptr;
   charge_hold& c = it->second;
-  if (!full) return c.holding && time64_compare(gCurrentTime, c.ends) >= 0;
-  if (!holds) {
-    c.holding = false;
-    return false;
+  if (c.holding.size() < width) {
+    c.holding.resize(width, 0);
+    c.ends.resize(width, Time64{0, 0});
   }
-  if (c.holding) return time64_compare(gCurrentTime, c.ends) >= 0;
-  long nbits = 0;
-  const Time64 decay = reg_to_time64(eval_(DELAY_CODES(c.decay, 2), &nbits));
-  c.holding = true;
-  c.ends = time64_add(gCurrentTime, decay);
-  if (decay == TIME64_ZERO) return true;
-  if (!c.timer) {
-    tree_node* scope = gCurrentScope;
-    gCurrentScope = nullptr;
-    c.timer = BuildSCallBack(net, EVENT_LIST);
-    gCurrentScope = scope;
+  gDecayed.assign(width, 0);
+  bool decay_known = false;
+  Time64 decay{0, 0};
+  for (uint32_t i = 0; i < width; ++i) {
+    const bool due = c.holding[i] && time64_compare(gCurrentTime, c.ends[i]) >= 0;
+    if (!full) {
+      gDecayed[i] = due;
+      continue;
+    }
+    const bool holds = acc[i] == kHiZ && (!now || group_bit(now[i / 32], int(i % 32)) < Z);
+    if (!holds) {
+      c.holding[i] = 0;
+    } else if (c.holding[i]) {
+      gDecayed[i] = due;
+    } else {
+      if (!decay_known) {
+        long nbits = 0;
+        decay = reg_to_time64(eval_(DELAY_CODES(c.decay, 2), &nbits));
+        decay_known = true;
+      }
+      c.holding[i] = 1;
+      c.ends[i] = time64_add(gCurrentTime, decay);
+      gDecayed[i] = decay == TIME64_ZERO;
+    }
   }
-  Schedule(decay, c.timer, 0);
-  return false;
+  if (!full) return gDecayed.data();
+  bool pending = false;
+  Time64 next{0, 0};
+  for (uint32_t i = 0; i < width; ++i)
+    if (c.holding[i] && time64_compare(c.ends[i], gCurrentTime) > 0 &&
+        (!pending || time64_compare(c.ends[i], next) < 0)) {
+      next = c.ends[i];
+      pending = true;
+    }
+  const bool waiting = c.armed && time64_compare(c.timer_at, gCurrentTime) > 0;
+  if (pending && !(waiting && time64_compare(c.timer_at, next) == 0)) {
+    if (c.timers[c.timer] && c.timers[c.timer] == gReadyList) c.timer ^= 1;
+    SCB*& timer = c.timers[c.timer];
+    if (!timer) {
+      tree_node* scope = gCurrentScope;
+      gCurrentScope = nullptr;
+      timer = BuildSCallBack(net, EVENT_LIST);
+      gCurrentScope = scope;
+    }
+    Schedule64(&next, timer, 0);
+    c.armed = true;
+    c.timer_at = next;
+  }
+  return gDecayed.data();
 }
 
 // The strengths of a net's drivers together, bit by bit (acc holds the
@@ -291,14 +333,11 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
       const auto* now = static_cast<const group*>(DECL_STORAGE(net));
       const int level = int(DECL_DRIVE(net) >> kChargeShift & 7);
       const drive_spec charge{level ? level : kMedium, level ? level : kMedium};
-      bool holds = false;
-      for (uint32_t i = 0; i < width; ++i)
-        if (acc[i] == kHiZ) holds = holds || !now || group_bit(now[i / 32], int(i % 32)) < Z;
-      const bool decayed = charge_decayed(net, holds, full);
+      const uint8_t* decayed = charge_decayed(net, acc, now, width, full);
       // A trireg holds no z: one never driven holds x.
       for (uint32_t i = 0; i < width; ++i)
         if (acc[i] == kHiZ) {
-          const int bit = now && !decayed ? group_bit(now[i / 32], int(i % 32)) : X;
+          const int bit = now && !(decayed && decayed[i]) ? group_bit(now[i / 32], int(i % 32)) : X;
           acc[i] = driven(bit == Z ? X : bit, charge);
         }
     }

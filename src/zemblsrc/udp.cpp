@@ -1,6 +1,7 @@
 #include "zemblsrc/udp.h"
 
 #include <cstring>
+#include <vector>
 
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
@@ -51,50 +52,74 @@ unsigned edge_mask_of(char c) {
   }
 }
 
+// Where two rows give different outputs for the same inputs the standard
+// has no answer; Icarus Verilog accepts such tables with the outputs ranked
+// 0 before 1, and a level row's '-' (keep the state) after x, an edge row's
+// before it. Ranks by output symbol, lowest taken.
+int rank_of(char out, bool level) {
+  switch (out) {
+    case '0': return 0;
+    case '1': return 1;
+    case 'x': return level ? 2 : 3;
+    default: return level ? 3 : 2;  // '-'
+  }
+}
+
+// The row that set each field of a table while it is built.
+struct FieldOrigin {
+  tree_node* row = nullptr;
+  int rank = 0;
+};
+
 struct Expansion {
   uint8_t* table;
+  tree_node* row;
   const char* text;
   int digits;
   unsigned mask;
   bool level;
   bool report;
-  bool reported;
-  int state;  // the state digit as expanded, for '-'
-  const char* file;
-  long line;
+  std::vector<FieldOrigin>* origin;
+  int state = 0;       // the state digit as expanded, for '-'
   int edge = -1;       // the input whose edge the row gives, for edge rows
   int edge_after = 0;  // that input's value after the edge, as expanded
-  bool overlap = false;  // the row gives again an output an earlier row gave
+  tree_node* contradicted = nullptr;  // the first earlier row it disagrees with
+  unsigned taken = kUnset;            // the output where they first disagree
 };
 
 void write_fields(Expansion& e, long index) {
+  const char symbol = e.text[2 * e.digits];
   unsigned out;
-  switch (e.text[2 * e.digits]) {
+  switch (symbol) {
     case '0': out = kOut0; break;
     case '1': out = kOut1; break;
     case 'x': out = kOutX; break;
     case '-': out = e.state == 2 ? kOutX : unsigned(e.state); break;
     default: return;  // rows with other output symbols were refused when checked
   }
+  const int rank = rank_of(symbol, e.level);
   uint8_t& byte = e.table[index];
-  const bool level_set = ((byte >> (2 * kLevelField)) & 3) != kUnset;
-  bool conflict = false;
+  // A level row has the say over an edge row: an edge row fills only what
+  // no level row set.
+  if (!e.level && ((byte >> (2 * kLevelField)) & 3) != kUnset) return;
   for (unsigned f = 0; f < 4; ++f) {
     if (!(e.mask & (1u << f))) continue;
+    FieldOrigin& o = (*e.origin)[size_t(index) * 4 + f];
     const unsigned have = (byte >> (2 * f)) & 3;
-    if (have == kUnset) byte = uint8_t((byte & ~(3u << (2 * f))) | (out << (2 * f)));
-    // An edge to the value it starts from, such as the 0 to 0 inside (0?)
-    // and (?0), is no transition: two rows meeting only there agree.
-    else if (e.edge >= 0 && int(f) == e.edge_after) continue;
-    else if (have != out) conflict = true;
-    else if (e.level || !level_set) e.overlap = true;
+    if (have != kUnset) {
+      // An edge to the value it starts from, such as the 0 to 0 inside (0?)
+      // and (?0), is no transition: two rows meeting only there agree.
+      if (e.edge >= 0 && int(f) == e.edge_after) continue;
+      if (have == out) continue;
+      if (!e.contradicted) {
+        e.contradicted = o.row;
+        e.taken = rank < o.rank ? out : have;
+      }
+      if (rank >= o.rank) continue;
+    }
+    byte = uint8_t((byte & ~(3u << (2 * f))) | (out << (2 * f)));
+    o = {e.row, rank};
   }
-  if (!conflict || e.reported) return;
-  if (!e.level && level_set) return;  // a level row has the say over an edge row
-  if (e.report)
-    error_with_file_and_line(e.file, e.line, "%s",
-                             e.level ? "level vs level table entry conflict" : "edge vs edge table entry conflict");
-  e.reported = true;
 }
 
 void expand(Expansion& e, int pos, long index, long weight) {
@@ -145,34 +170,40 @@ bool is_edge_string(tree_node* row, int* input) {
   return false;
 }
 
-void set_udp_table_entry(uint8_t* table, const char* text, int digits, unsigned mask, bool level, bool report) {
-  Expansion e{table, text, digits, mask, level, report, false, 0, nullptr, 0};
-  expand(e, 0, 0, 1);
-}
-
 namespace {
-// Rows that agree where they overlap are legal but often a slip: warned,
-// as rows that disagree are refused.
+// Rows that disagree are accepted as Icarus Verilog accepts them, with a
+// warning that names both.
 void expand_row(Expansion& e) {
   expand(e, 0, 0, 1);
-  if (e.report && e.overlap && !e.reported)
-    warning_with_file_and_line(e.file, e.line, "%s table entry overlaps an earlier one with the same output",
-                               e.level ? "level vs level" : "edge vs edge");
+  if (!e.report || !e.contradicted) return;
+  const char* kind = e.level ? "level vs level" : "edge vs edge";
+  const char value = "01x"[e.taken];
+  const char* file = UDP_STRING_FILE(e.contradicted);
+  const long line = UDP_STRING_LINE(e.contradicted);
+  if (file && UDP_STRING_FILE(e.row) && std::strcmp(file, UDP_STRING_FILE(e.row)) != 0)
+    warning_with_file_and_line(UDP_STRING_FILE(e.row), UDP_STRING_LINE(e.row),
+                               "%s table entry conflicts with the entry at %s:%ld; the output there is %c", kind,
+                               file, line, value);
+  else
+    warning_with_file_and_line(UDP_STRING_FILE(e.row), UDP_STRING_LINE(e.row),
+                               "%s table entry conflicts with the entry on line %ld; the output there is %c", kind,
+                               line, value);
 }
 }  // namespace
 
 void fill_udp_table(uint8_t* table, int k, int digits, tree_node* rows) {
+  std::vector<FieldOrigin> origin(size_t(int_power(3, digits)) * 4);
   for (tree_node* r = rows; r; r = r->chain) {
     if (!(r->flags & kUdpRowChecked)) continue;
     if (is_edge_string(r, nullptr)) continue;
-    Expansion e{table, UDP_STRING_TEXT(r), digits, 0xf, true, k == 0, false, 0, UDP_STRING_FILE(r), UDP_STRING_LINE(r)};
+    Expansion e{table, r, UDP_STRING_TEXT(r), digits, 0xf, true, k == 0, &origin};
     expand_row(e);
   }
   for (tree_node* r = rows; r; r = r->chain) {
     int edge = -1;
     if (!(r->flags & kUdpRowChecked) || !is_edge_string(r, &edge) || edge != k) continue;
-    Expansion e{table, UDP_STRING_TEXT(r), digits, edge_mask_of(UDP_STRING_TEXT(r)[2 * k]), false, true, false, 0,
-                UDP_STRING_FILE(r), UDP_STRING_LINE(r), k};
+    Expansion e{table, r, UDP_STRING_TEXT(r), digits, edge_mask_of(UDP_STRING_TEXT(r)[2 * k]), false, true, &origin};
+    e.edge = k;
     expand_row(e);
   }
   const long n = int_power(3, digits);

@@ -21,9 +21,6 @@ bool is_edge_string(tree_node* row, int* input);
 
 // Builds the table of input k (3^digits bytes) from a definition's rows.
 void fill_udp_table(uint8_t* table, int k, int digits, tree_node* rows);
-// Expands one row into a table with a mask of fields (bit 0: from 0,
-// bit 1: from 1, bit 2: from x, bit 3: level); reports one conflict at most.
-void set_udp_table_entry(uint8_t* table, const char* text, int digits, unsigned mask, bool level, bool report);
 // Builds every table of a checked definition.
 void build_udp_tables(tree_node* udp);
 

@@ -480,8 +480,8 @@ TEST(Drelcmd, DumpTreeOptionPrintsTheParsedTree) {
   const std::string golden = kvtest::ReadFile(kvtest::DataFile("zemblsrc/dump/primitives.dump"));
   const size_t at = out.find("Finished Phase I\n" + golden);
   ASSERT_NE(at, std::string::npos) << out;
-  // Two of its rows overlap earlier ones (b 1 1 and n ?), agreeing.
-  EXPECT_NE(out.find("0 Errors, 2 Warnings", at), std::string::npos) << out;
+  // Two of its rows overlap earlier ones (b 1 1 and n ?), agreeing: legal.
+  EXPECT_NE(out.find("0 Errors, 0 Warnings", at), std::string::npos) << out;
 }
 
 }  // namespace

@@ -394,10 +394,15 @@ TEST_F(GateTest, DefinitionsAndConflictsAreReported) {
   };
   const TableMessageCase cases[] = {
       {"", {}},  // replaced below
-      {"primitive p(q, a); output q; input a; table 0 : 0; 0 : 1; 0 : 1; 1 : 1; endtable endprimitive\n",
-       {"level vs level table entry conflict", "level vs level table entry conflict"}},
+      // Rows that disagree are taken as Icarus Verilog takes them, warned
+      // with the line of the earlier row and the output kept.
+      {"primitive p(q, a); output q; input a; table\n0 : 1;\n0 : 0;\n0 : x;\n1 : 1; endtable endprimitive\n",
+       {},
+       {"level vs level table entry conflicts with the entry on line 2; the output there is 0",
+        "level vs level table entry conflicts with the entry on line 3; the output there is 0"}},
       {"primitive p(q, a); output q; reg q; input a; table (01) : 0 : 1; r : 0 : 0; endtable endprimitive\n",
-       {"edge vs edge table entry conflict"}},
+       {},
+       {"edge vs edge table entry conflicts with the entry on line 1; the output there is 0"}},
       // (0?) and (?0) meet only in 0 to 0, which is no transition.
       {"primitive p(q, c, d); output q; reg q; input c, d;\n"
        "table (0?) x : ? : x; (?0) ? : ? : -; endtable endprimitive\n",
@@ -405,23 +410,21 @@ TEST_F(GateTest, DefinitionsAndConflictsAreReported) {
       {"primitive p(q, c, d); output q; reg q; input c, d; table (x?) 1 : ? : 1; (?x) 1 : ? : 0; endtable endprimitive\n",
        {}},
       {"primitive p(q, c, d); output q; reg q; input c, d; table (0?) x : ? : x; (?1) x : ? : 0; endtable endprimitive\n",
-       {"edge vs edge table entry conflict"}},
+       {},
+       {"edge vs edge table entry conflicts with the entry on line 1; the output there is 0"}},
       {"primitive p(q, a, b); output q; reg q; input a, b; table (01) (01) : 0 : 1; endtable endprimitive\n",
        {"Only one edge specification is allowed per table entry"}},
       {"primitive p(q, a); output q; input a; table 0 : ?; 1 : b; endtable endprimitive\n",
        {"illegal character in output portion of table", "illegal character in output portion of table"}},
-      // Rows that agree where they overlap are warned about once each, and
-      // an edge row under a level row is no overlap.
+      // Rows that agree where they overlap are legal and common in cell
+      // libraries: silent.
       {"primitive p(q, a, b); output q; input a, b; table 0 ? : 0; ? 0 : 0; 0 0 : 0; 1 1 : 1; endtable endprimitive\n",
-       {},
-       {"level vs level table entry overlaps an earlier one with the same output",
-        "level vs level table entry overlaps an earlier one with the same output"}},
+       {}},
       {"primitive p(q, c, d); output q; reg q; input c, d;\n"
        "table r 0 : ? : 0; (01) ? : 0 : 0; 1 1 : ? : 1; (?1) 1 : ? : 1; endtable endprimitive\n",
-       {},
-       {"edge vs edge table entry overlaps an earlier one with the same output"}},
-      {"primitive p(q, a, b); output q; input a, b; table 0 ? : 0; ? 0 : 1; endtable endprimitive\n",
-       {"level vs level table entry conflict"}},
+       {}},
+      // A level row has the say over an edge row, silently.
+      {"primitive p(q, c); output q; reg q; input c; table 1 : ? : 0; (01) : ? : 1; endtable endprimitive\n", {}},
   };
   for (const auto& c : cases) {
     if (!*c.source) continue;
