@@ -411,7 +411,10 @@ TEST_F(SdfRunTest, ReaderErrorsCountAsErrorsOfTheRun) {
     SetUp();
     kvtest::WriteFile(fDir.File("a.sdf"), c.sdf);
     if (c.map) kvtest::WriteFile(fDir.File("m.map"), c.map);
-    const std::string out = Run(Design(c.map ? "\"@/a.sdf\", top, \"@/m.map\"" : "\"@/a.sdf\", top", kPathCell));
+    // The log goes into the test's folder: by default it would land in the
+    // folder the tests run in.
+    const std::string out = Run(Design(
+        c.map ? "\"@/a.sdf\", top, \"@/m.map\", \"@/sdf.log\"" : "\"@/a.sdf\", top, , \"@/sdf.log\"", kPathCell));
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_NE(fRaw.find("1 Error, "), std::string::npos) << fRaw;
   }
