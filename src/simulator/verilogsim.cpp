@@ -31,6 +31,7 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/pliload.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
@@ -484,6 +485,9 @@ bool TVerilogSimulator::Compile(const char* file) {
     stack_allocate();
     initialize_gates();
     initialize_cont_assignments();
+    // Users' applications set up their own state once the design is built,
+    // as they do in drelcmd.
+    broadcast_tf(reason_endofcompile);
     fPC = dispatch_pc(NO_LIST);
     init_interactive();
     print_top_modules();

@@ -410,28 +410,47 @@ void ValueChanged(vcl_receiver* info) {
 // of a bus): Changed for nothing but a state.
 void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, const double* times, size_t n) {
   const uint32_t w = link->low >> 5, sh = link->low & 31;
-  for (size_t i = 0; i < n; ++i) {
+  auto stateAt = [&](size_t i) {
     const uint32_t a = (c[i].g[w].aval >> sh) & 1u, b = (c[i].g[w].bval >> sh) & 1u;
-    const char s = "01ZX"[a | (b << 1)];
-    const double t = times[i];
-    if (s == link->state) {
-      if (!link->open) link->lasts = true;
-      link->lastTime = t;
-      continue;
+    return "01ZX"[a | (b << 1)];
+  };
+  size_t i = 0;
+  if (!link->open) {
+    // Until the bit changes, the value the row shows lasts longer.
+    while (i < n && stateAt(i) == link->state) ++i;
+    if (i > 0) {
+      link->lasts = true;
+      link->lastTime = times[i - 1];
     }
-    if (!link->open) {
-      EndShownValue(link, t);
-      link->open = true;
-      link->lasts = false;
-    } else {
-      TWatchLink::TEnded& e = link->ended.emplace_back();
-      e.time = t;
-      e.state = link->curState;
-    }
-    link->lastTime = t;
+    if (i == n) return;
+    const char s = stateAt(i);
+    EndShownValue(link, times[i]);
+    link->open = true;
+    link->lasts = false;
+    link->lastTime = times[i];
     link->curState = s;
     link->state = s;
+    ++i;
   }
+  // The row's fields stay in registers: each ended value is a store into
+  // the list of ended values, which the compiler cannot tell from them.
+  char state = link->state, cur = link->curState;
+  double last = link->lastTime;
+  std::vector<TWatchLink::TEnded>& ended = link->ended;
+  for (; i < n; ++i) {
+    const char s = stateAt(i);
+    const double t = times[i];
+    last = t;
+    if (s == state) continue;
+    TWatchLink::TEnded& e = ended.emplace_back();
+    e.time = t;
+    e.state = cur;
+    cur = s;
+    state = s;
+  }
+  link->lastTime = last;
+  link->curState = cur;
+  link->state = state;
 }
 
 // The same for a bus shown in hexadecimal: its values are numbers but for

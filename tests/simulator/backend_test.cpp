@@ -359,8 +359,14 @@ TEST_F(BackEnd, LoadsTheApplicationAndRunsItsTasks) {
       "endmodule\n");
   project.plusArguments = {"+loadpli1=" + so + ":userapp_boot", "+greeting=program"};
   ASSERT_TRUE(sim->Compile(nullptr)) << host.output;
+  // The end of the compile reaches the application once, before it runs.
+  const std::string compiled = "compiled: $greet at top\n";
+  const size_t told = host.output.find(compiled);
+  EXPECT_NE(told, std::string::npos) << host.output;
+  EXPECT_EQ(host.output.find("greet five"), std::string::npos) << host.output;
   RunToEnd();
   EXPECT_NE(host.output.find("greet five 5 program\n"), std::string::npos) << host.output;
+  EXPECT_EQ(host.output.find(compiled, told + 1), std::string::npos) << "told twice\n" << host.output;
 
   // A library that is not there is an error of the compile.
   project.plusArguments = {"+loadpli1=" + dir.File("gone.so")};

@@ -16,6 +16,13 @@ static int greet_call(int data, int reason) {
   return 0;
 }
 
+/* Once the design is built, each $greet says so before any of them runs. */
+static int greet_misc(int data, int reason) {
+  (void)data;
+  if (reason == reason_endofcompile) io_printf("compiled: $greet at %s\n", tf_spname());
+  return 0;
+}
+
 static int greet_check(int data, int reason) {
   (void)data;
   (void)reason;
@@ -38,7 +45,7 @@ static int usum_call(int data, int reason) {
 }
 
 s_tfcell veriusertfs[] = {
-    {usertask, 0, greet_check, 0, greet_call, 0, "$greet", 0, 0, 0, 0, 0, 0, 0, 0},
+    {usertask, 0, greet_check, 0, greet_call, greet_misc, "$greet", 0, 0, 0, 0, 0, 0, 0, 0},
     {userfunction, 0, 0, usum_size, usum_call, 0, "$usum", 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
