@@ -67,6 +67,18 @@ sub Language {
     return $l eq 'vhdl' ? 'vhdl' : $l eq 'vera' ? 'vera' : 'verilog';
 }
 
+# The language a template is written in, by its extension as the template
+# dialog gives it.
+sub TemplateLanguage {
+    my ($file) = @_;
+    return $file =~ /\.vhdl?$/i ? 'vhdl' : $file =~ /\.vr$/i ? 'vera' : 'verilog';
+}
+
+sub LanguageName {
+    my ($language) = @_;
+    return { verilog => 'Verilog', vhdl => 'VHDL', vera => 'Vera' }->{$language};
+}
+
 # --- hook entry points ----------------------------------------------------
 
 # A macro's inputs are the diagram's state variables and the parameters
@@ -106,10 +118,24 @@ sub ProcessProject {
         DiagramCacheList::SetTestBenchResult(undef, "No simulation project is open; no test bench was written.");
         return;
     }
-    my ($template) = grep { qor::IsTemplateFile($_) } @files;
-    if (!defined $template) {
+    my $language = Language();
+    my @templates = grep { qor::IsTemplateFile($_) } @files;
+    if (!@templates) {
         Log("the project holds no template file; no test bench was written.");
         DiagramCacheList::SetTestBenchResult(undef, "The project holds no template file; no test bench was written.");
+        return;
+    }
+    # A project may hold a template per language; the bench is written
+    # from the one in the project's language.
+    my ($template) = grep { TemplateLanguage($_) eq $language } @templates;
+    if (!defined $template) {
+        my $names = join(", ", map { my $n = $_; $n =~ s{.*/}{}; $n } @templates);
+        my $why = "The project's template $names is written in " . LanguageName(TemplateLanguage($templates[0]))
+          . ", but the project's language is " . qor::GetSimulationProject()->GetSimulationLanguageDialect()
+          . "; no test bench was written.\nAdd a " . LanguageName($language)
+          . " template with \"Copy Harrowquill Template File...\" in the project window's context menu.";
+        Log($why);
+        DiagramCacheList::SetTestBenchResult(undef, $why);
         return;
     }
     my @diagrams;
@@ -122,7 +148,6 @@ sub ProcessProject {
     }
     RegisterMacros(@diagrams);
     for my $d (@diagrams) { DiagramCacheList::DeclareSignal($_->{name}) for @{ $d->{rows} }, @{ $d->{clocks} }; }
-    my $language = Language();
     my $bench = eval { WriteBench($template, $language, \@files, \@diagrams) };
     if (!defined $bench) {
         (my $why = $@) =~ s/\s+$//;

@@ -334,6 +334,48 @@ TEST_F(TestBenchVerdict, RowNamesThatAreNoIdentifiers) {
   }
 }
 
+// A project may hold a template per language: the bench is written from
+// the one in the project's language, whichever comes first in the project.
+// A template in another language alone is no bench but a failure that
+// says which template the project lacks.
+TEST_F(TestBenchVerdict, TheTemplateInTheProjectsLanguage) {
+  kvtest::WriteFile(dir.File("dff.tim"), DffDiagram(false));
+  kvtest::WriteFile(dir.File("dff.vhd"), DffVhdl(TBreak::kNone));
+  for (const char* ext : {".v", ".vhd"})
+    kvtest::WriteFile(dir.File(std::string("tb") + ext),
+                      kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR "/templatefiles/tbench") + ext));
+  run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("dff.tim"))});
+  run->Trigger(272);  // a new project
+  TSimulationProject* p = GetCurrentSimulationProject();
+  p->SetSimulationLanguageDialect("VHDL 93");
+  for (const char* f : {"dff.vhd", "dff.tim", "tb.v"}) p->AddFile(dir.File(f).c_str(), false, true);
+
+  boxes.Clear();
+  run->Trigger(209);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation failed");
+  EXPECT_NE(boxes.Shown().back().text.find("The project's template tb.v is written in Verilog, but the project's "
+                                           "language is VHDL 93; no test bench was written.\nAdd a VHDL template"),
+            std::string::npos)
+      << boxes.Shown().back().text;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("untitled_tb.vhd")));
+
+  p->AddFile(dir.File("tb.vhd").c_str(), false, true);
+  boxes.Clear();
+  run->Trigger(209);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
+  const std::string bench = kvtest::ReadFile(dir.File("untitled_tb.vhd"));
+  EXPECT_EQ(bench.rfind("-- Test bench written by ", 0), 0u) << bench;
+  EXPECT_NE(bench.find("entity testbench is"), std::string::npos) << bench;
+  EXPECT_EQ(bench.find("//@"), std::string::npos) << bench;
+  run.reset();
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  int status = 0;
+  const std::string out = RunVhdl(DffVhdl(TBreak::kNone), &status);
+  EXPECT_EQ(status, 0) << out << bench;
+}
+
 // View HDL in a sample's HDL dialog shows the code the bench holds for it.
 TEST_F(TestBenchVerdict, ViewHdlShowsTheSamplesBenchCode) {
   Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(false), ".v");
