@@ -518,4 +518,36 @@ TEST_F(ExportFilters, ImportedRowsUpToTheEnd) {
   }
 }
 
+// A value with unknown bits, as an imported dump gives it ('bxx01 in a hex
+// row), keeps them in every writer: the unknown bits are no zeros.
+TEST_F(ExportFilters, UnknownBitsOfAValue) {
+  kvtest::WriteFile(suite->work.File("xbits.tim"),
+                    "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+                    "SIGNAL\tbus\nDIRECTION\tinput\nRADIX\thex\nMSB\t3\nLSB\t0\nPROPS!\n"
+                    "E0\tV\t12000\t12000\t0\t1\t0\tDR\t0\nE1\tV\t35000\t35000\tA\t1\t0\tDR\t0\n"
+                    "E2\tV\t55000\t55000\t'bxx01\t1\t0\tDR\t0\n!\n");
+  suite->dialogs.AnswerFile(suite->work.File("xbits.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+  struct TCase {
+    const char *script, *file, *expected;
+  };
+  const TCase cases[] = {
+      {"verilog.epl", "xbits.v", "bus = 4'bxx01;"},
+      {"wvhdl.epl", "xbitsw.vhd", "bus <= \"XX01\";"},
+      {"tvhdl.epl", "xbitst.vhd", "\"XX01\" after 35000 ps"},
+      // The unknown bit 3 of the last value is half way up.
+      {"spice.epl", "xbits.cir", "Vbus_3 bus_3 0 PWL(0 0 1.2e-08 0 1.21e-08 5 3.5e-08 5 3.51e-08 2.5)"},
+  };
+  std::map<std::string, std::string> texts;
+  for (const TCase& c : cases) {
+    texts[c.script] = Export(c.script, c.file);
+    EXPECT_NE(texts[c.script].find(c.expected), std::string::npos) << c.script << ":\n" << texts[c.script];
+  }
+  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
+  suite->run.App().ProcessCommand(kOpen);
+  KV_REQUIRE_TOOL("iverilog");
+  std::map<std::string, std::string> vcd;
+  EXPECT_TRUE(SimulateVerilog("xbits.v", texts["verilog.epl"], vcd));
+}
+
 }  // namespace
