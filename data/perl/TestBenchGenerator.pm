@@ -682,10 +682,15 @@ sub SampleCode {
     my ($cd) = @{ $c->{diagrams} };
     my @lines = $language eq 'vhdl' ? TestBenchVhdl::DiagramProcess($g, $c, $cd) : TestBenchVerilog::DiagramTasks($g, $c, $cd);
     my $comment = $language eq 'vhdl' ? '--' : '//';
-    my (@out, $in);
+    # The sample's block ends at the next item of the run beside it (a
+    # delay, a wait, another comment) or where the run's own block closes;
+    # the lines nested inside the block, their closing lines among them,
+    # are the sample's.
+    my (@out, $in, $depth);
     for my $l (@lines) {
-        if ($l =~ /^\s*\Q$comment\E sample \Q$name\E\b/) { $in = 1; }
-        elsif ($in && ($l =~ /^\s*(?:#|wait for |end\b|\Q$comment\E )/ && $l !~ /^\s*\Q$comment\E sample \Q$name\E\b/)) { $in = 0; }
+        my $at = length(($l =~ /^(\s*)/)[0]);
+        if ($l =~ /^\s*\Q$comment\E sample \Q$name\E\b/) { ($in, $depth) = (1, $at); }
+        elsif ($in && $l =~ /\S/ && ($at < $depth || ($at == $depth && $l =~ /^\s*(?:#|wait for |\Q$comment\E )/))) { $in = 0; }
         push @out, $l if $in;
     }
     die "no code is written for the sample $name\n" unless @out;

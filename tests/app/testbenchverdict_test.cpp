@@ -376,27 +376,46 @@ TEST_F(TestBenchVerdict, TheTemplateInTheProjectsLanguage) {
   EXPECT_EQ(status, 0) << out << bench;
 }
 
-// View HDL in a sample's HDL dialog shows the code the bench holds for it.
+// View HDL in a sample's HDL dialog shows the code the bench holds for it,
+// the whole block: each block it opens is closed.
 TEST_F(TestBenchVerdict, ViewHdlShowsTheSamplesBenchCode) {
-  Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(false), ".v");
-  TParm* sample = nullptr;
-  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
-    if (e->item && e->item->GetParmType() == kParmSample) sample = e->item;
-  ASSERT_TRUE(sample);
-  dialogs.Answer([](QDialog& d) {
-    auto* dialog = dynamic_cast<TSampleHDLDialog*>(&d);
-    if (!dialog) return kv::kDialogCancel;
-    dialog->ViewHDL->click();
-    return kv::kDialogCancel;
-  });
-  boxes.Clear();
-  CreateSampleHDLDlg(nullptr, sample);
-  ASSERT_EQ(boxes.Shown().size(), 1u) << Log();
-  EXPECT_EQ(boxes.Shown()[0].caption, "Sample HDL Code - qwin");
-  const std::string& code = boxes.Shown()[0].text;
-  EXPECT_EQ(code.rfind("// sample qwin\n", 0), 0u) << code;
-  EXPECT_NE(code.find("if (!(Q === 1'b1))"), std::string::npos) << code;
-  EXPECT_NE(code.find("$display(\"Error: sample qwin at %t: Q is %h, expected 1\", $realtime, Q);"), std::string::npos) << code;
+  struct TLanguage {
+    const char *dialect, *design, *ext, *check, *message, *opens, *closes;
+  };
+  for (const TLanguage& l :
+       {TLanguage{"Verilog", "dff.v", ".v", "if (!(Q === 1'b1))",
+                  "$display(\"Error: sample qwin at %t: Q is %h, expected 1\", $realtime, Q);", "^\\s*begin$", "^\\s*end$"},
+        TLanguage{"VHDL 93", "dff.vhd", ".vhd", "if not (Q = '1') then", "report \"sample qwin at \"", "^\\s*if .* then$",
+                  "^\\s*end if;$"}}) {
+    SCOPED_TRACE(l.dialect);
+    const bool verilog = std::string(l.ext) == ".v";
+    Export(l.dialect, l.design, verilog ? DffVerilog(TBreak::kNone) : DffVhdl(TBreak::kNone), DffDiagram(false), l.ext);
+    TParm* sample = nullptr;
+    for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+      if (e->item && e->item->GetParmType() == kParmSample) sample = e->item;
+    ASSERT_TRUE(sample);
+    dialogs.Answer([](QDialog& d) {
+      auto* dialog = dynamic_cast<TSampleHDLDialog*>(&d);
+      if (!dialog) return kv::kDialogCancel;
+      dialog->ViewHDL->click();
+      return kv::kDialogCancel;
+    });
+    boxes.Clear();
+    CreateSampleHDLDlg(nullptr, sample);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << Log();
+    EXPECT_EQ(boxes.Shown()[0].caption, "Sample HDL Code - qwin");
+    const std::string& code = boxes.Shown()[0].text;
+    EXPECT_EQ(code.rfind(std::string(verilog ? "//" : "--") + " sample qwin\n", 0), 0u) << code;
+    EXPECT_NE(code.find(l.check), std::string::npos) << code;
+    EXPECT_NE(code.find(l.message), std::string::npos) << code;
+    const auto lines = [&code](const char* line) {
+      const std::regex re(line, std::regex::multiline);
+      return std::distance(std::sregex_iterator(code.begin(), code.end(), re), std::sregex_iterator());
+    };
+    EXPECT_GT(lines(l.opens), 0) << code;
+    EXPECT_EQ(lines(l.opens), lines(l.closes)) << code;
+    run.reset();
+  }
 }
 
 // A bench that its compiler rejects is reported as a failure.
