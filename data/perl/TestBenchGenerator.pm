@@ -67,6 +67,18 @@ sub Language {
     return $l eq 'vhdl' ? 'vhdl' : $l eq 'vera' ? 'vera' : 'verilog';
 }
 
+# The language a template is written in, by its extension as the template
+# dialog gives it.
+sub TemplateLanguage {
+    my ($file) = @_;
+    return $file =~ /\.vhdl?$/i ? 'vhdl' : $file =~ /\.vr$/i ? 'vera' : 'verilog';
+}
+
+sub LanguageName {
+    my ($language) = @_;
+    return { verilog => 'Verilog', vhdl => 'VHDL', vera => 'Vera' }->{$language};
+}
+
 # --- hook entry points ----------------------------------------------------
 
 # A macro's inputs are the diagram's state variables and the parameters
@@ -106,10 +118,24 @@ sub ProcessProject {
         DiagramCacheList::SetTestBenchResult(undef, "No simulation project is open; no test bench was written.");
         return;
     }
-    my ($template) = grep { qor::IsTemplateFile($_) } @files;
-    if (!defined $template) {
+    my $language = Language();
+    my @templates = grep { qor::IsTemplateFile($_) } @files;
+    if (!@templates) {
         Log("the project holds no template file; no test bench was written.");
         DiagramCacheList::SetTestBenchResult(undef, "The project holds no template file; no test bench was written.");
+        return;
+    }
+    # A project may hold a template per language; the bench is written
+    # from the one in the project's language.
+    my ($template) = grep { TemplateLanguage($_) eq $language } @templates;
+    if (!defined $template) {
+        my $names = join(", ", map { my $n = $_; $n =~ s{.*/}{}; $n } @templates);
+        my $why = "The project's template $names is written in " . LanguageName(TemplateLanguage($templates[0]))
+          . ", but the project's language is " . qor::GetSimulationProject()->GetSimulationLanguageDialect()
+          . "; no test bench was written.\nAdd a " . LanguageName($language)
+          . " template with \"Copy Harrowquill Template File...\" in the project window's context menu.";
+        Log($why);
+        DiagramCacheList::SetTestBenchResult(undef, $why);
         return;
     }
     my @diagrams;
@@ -122,7 +148,6 @@ sub ProcessProject {
     }
     RegisterMacros(@diagrams);
     for my $d (@diagrams) { DiagramCacheList::DeclareSignal($_->{name}) for @{ $d->{rows} }, @{ $d->{clocks} }; }
-    my $language = Language();
     my $bench = eval { WriteBench($template, $language, \@files, \@diagrams) };
     if (!defined $bench) {
         (my $why = $@) =~ s/\s+$//;
@@ -657,10 +682,15 @@ sub SampleCode {
     my ($cd) = @{ $c->{diagrams} };
     my @lines = $language eq 'vhdl' ? TestBenchVhdl::DiagramProcess($g, $c, $cd) : TestBenchVerilog::DiagramTasks($g, $c, $cd);
     my $comment = $language eq 'vhdl' ? '--' : '//';
-    my (@out, $in);
+    # The sample's block ends at the next item of the run beside it (a
+    # delay, a wait, another comment) or where the run's own block closes;
+    # the lines nested inside the block, their closing lines among them,
+    # are the sample's.
+    my (@out, $in, $depth);
     for my $l (@lines) {
-        if ($l =~ /^\s*\Q$comment\E sample \Q$name\E\b/) { $in = 1; }
-        elsif ($in && ($l =~ /^\s*(?:#|wait for |end\b|\Q$comment\E )/ && $l !~ /^\s*\Q$comment\E sample \Q$name\E\b/)) { $in = 0; }
+        my $at = length(($l =~ /^(\s*)/)[0]);
+        if ($l =~ /^\s*\Q$comment\E sample \Q$name\E\b/) { ($in, $depth) = (1, $at); }
+        elsif ($in && $l =~ /\S/ && ($at < $depth || ($at == $depth && $l =~ /^\s*(?:#|wait for |\Q$comment\E )/))) { $in = 0; }
         push @out, $l if $in;
     }
     die "no code is written for the sample $name\n" unless @out;

@@ -8,8 +8,6 @@ use strict;
 use warnings;
 use Kelvane::BoolEqn;
 
-Kelvane::StateEqn::run();
-
 package Kelvane::StateEqn;
 
 my %kBase = (hex => 16, dec => 10, oct => 8, bin => 2);
@@ -70,3 +68,6 @@ sub run {
     }
     qor::SetDirtyFlag(1);
 }
+
+# Runs after the tables above are filled.
+Kelvane::StateEqn::run();

@@ -153,8 +153,7 @@ class ExportFilters : public ::testing::Test {
   static void SetUpTestSuite() {
     suite = new apptest::TSuiteRun;
     fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", suite->work.File("a.tim"));
-    suite->dialogs.AnswerFile(suite->work.File("a.tim"));
-    suite->run.App().ProcessCommand(kOpen);
+    Open("a.tim");
     TSigObjList* rows = GetScrSignals();
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
       if (TSignal* s = e->item->IsBus() ? nullptr : e->item->ToSignal()) expected[static_cast<const char*>(s->name)] = Changes(s);
@@ -162,6 +161,12 @@ class ExportFilters : public ::testing::Test {
   static void TearDownTestSuite() {
     delete suite;
     suite = nullptr;
+  }
+
+  // Opens a diagram of the work folder with File > Open.
+  static void Open(const char* file) {
+    suite->dialogs.AnswerFile(suite->work.File(file));
+    suite->run.App().ProcessCommand(kOpen);
   }
 
   // Exports through the filter whose script is the name; the file's text.
@@ -331,8 +336,7 @@ TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
       if (name != "CLK" || !step.empty()) {
         EXPECT_EQ(read.count(name) ? read.at(name) : "missing", changes) << script << ": " << name << "\n" << text;
       }
-    suite->dialogs.AnswerFile(suite->work.File("a.tim"));
-    suite->run.App().ProcessCommand(kOpen);
+    Open("a.tim");
   }
   // The clocked sheet holds a vector per period of the clock, which comes
   // back as a clock; at each period's start the rows have their values.
@@ -346,8 +350,7 @@ TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
   const auto read = Diagram();
   EXPECT_EQ(read.count("D0"), 1u);
   EXPECT_EQ(read.count("CLK"), 1u);
-  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
-  suite->run.App().ProcessCommand(kOpen);
+  Open("a.tim");
 }
 
 // A row with a value per segment (a hexadecimal address, its edges with
@@ -366,11 +369,9 @@ TEST_F(ExportFilters, AVectorRowSimulatesToItsValues) {
                         "\nSIGNAL\tMODE\nDIRECTION\toutput\nRADIX\tSTATE\nMSB\t4\nLSB\t0\nPROPS!\n"
                         "E0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t50000\t50000\tIDLE\t1\t0\tDR\t0\n"
                         "E2\tV\t120000\t120000\tBUSY\t1\t0\tDR\t0\n!\n");
-  suite->dialogs.AnswerFile(suite->work.File("v.tim"));
-  suite->run.App().ProcessCommand(kOpen);
+  Open("v.tim");
   const std::string text = Export("verilog.epl", "vec.v");
-  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
-  suite->run.App().ProcessCommand(kOpen);
+  Open("a.tim");
   EXPECT_NE(text.find("  reg [7:0] ADDR;\n"), std::string::npos) << text;
   KV_REQUIRE_TOOL("iverilog");
   std::map<std::string, std::string> vcd;
@@ -450,13 +451,11 @@ TEST_F(ExportFilters, AClockWithAnOffsetKeepsItsFirstLevel) {
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 10, "OFFSETE\t7\n");
   kvtest::WriteFile(suite->work.File("offset.tim"), text);
-  suite->dialogs.AnswerFile(suite->work.File("offset.tim"));
-  suite->run.App().ProcessCommand(kOpen);
+  Open("offset.tim");
   const std::map<std::string, std::string> rows = Diagram();
   ASSERT_NE(rows.at("CLK").find("@7000 "), std::string::npos) << "the first edge at the offset: " << rows.at("CLK");
   const std::string stim = Export("verilog.epl", "offset.v");
-  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
-  suite->run.App().ProcessCommand(kOpen);
+  Open("a.tim");
   KV_REQUIRE_TOOL("iverilog");
   std::map<std::string, std::string> vcd;
   ASSERT_TRUE(SimulateVerilog("offset.v", stim, vcd));
@@ -477,15 +476,13 @@ TEST_F(ExportFilters, ImportedRowsUpToTheEnd) {
                     "SIGNAL\tW\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
                     "E0\tL\t0\t0\t\t1\t0\tDR\t0\nE1\tL\t20000\t20000\t\t1\t0\tDR\t0\n"
                     "E2\tH\t40000\t40000\t\t1\t0\tDR\t0\nE3\t1\t57000\t57000\t\t1\t0\tDR\t0\n!\n");
-  suite->dialogs.AnswerFile(suite->work.File("imp.tim"));
-  suite->run.App().ProcessCommand(kOpen);
+  Open("imp.tim");
   const std::map<std::string, std::string> rows = Diagram();
   ASSERT_NE(rows.at("CLK").find(" 1@50000"), std::string::npos) << "the rise before the end: " << rows.at("CLK");
   const std::string verilog = Export("verilog.epl", "imp.v");
   const std::string wait = Export("wvhdl.epl", "impw.vhd");
   const std::string transport = Export("tvhdl.epl", "impt.vhd");
-  suite->dialogs.AnswerFile(suite->work.File("a.tim"));
-  suite->run.App().ProcessCommand(kOpen);
+  Open("a.tim");
   EXPECT_NE(verilog.find("reg \\top.x ;"), std::string::npos) << verilog;
   EXPECT_NE(wait.find("W <= 'H';"), std::string::npos) << wait;
   EXPECT_NE(transport.find("'H' after 20000 ps"), std::string::npos) << transport;
@@ -516,6 +513,36 @@ TEST_F(ExportFilters, ImportedRowsUpToTheEnd) {
     EXPECT_EQ(dump.count("clk") ? dump.at("clk") : "", strong.at("CLK")) << file;
     EXPECT_EQ(dump.count("w") ? dump.at("w") : "", strong.at("W")) << file;
   }
+}
+
+// A value with unknown bits, as an imported dump gives it ('bxx01 in a hex
+// row), keeps them in every writer: the unknown bits are no zeros.
+TEST_F(ExportFilters, UnknownBitsOfAValue) {
+  kvtest::WriteFile(suite->work.File("xbits.tim"),
+                    "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+                    "SIGNAL\tbus\nDIRECTION\tinput\nRADIX\thex\nMSB\t3\nLSB\t0\nPROPS!\n"
+                    "E0\tV\t12000\t12000\t0\t1\t0\tDR\t0\nE1\tV\t35000\t35000\tA\t1\t0\tDR\t0\n"
+                    "E2\tV\t55000\t55000\t'bxx01\t1\t0\tDR\t0\n!\n");
+  Open("xbits.tim");
+  struct TCase {
+    const char *script, *file, *expected;
+  };
+  const TCase cases[] = {
+      {"verilog.epl", "xbits.v", "bus = 4'bxx01;"},
+      {"wvhdl.epl", "xbitsw.vhd", "bus <= \"XX01\";"},
+      {"tvhdl.epl", "xbitst.vhd", "\"XX01\" after 35000 ps"},
+      // The unknown bit 3 of the last value is half way up.
+      {"spice.epl", "xbits.cir", "Vbus_3 bus_3 0 PWL(0 0 1.2e-08 0 1.21e-08 5 3.5e-08 5 3.51e-08 2.5)"},
+  };
+  std::map<std::string, std::string> texts;
+  for (const TCase& c : cases) {
+    texts[c.script] = Export(c.script, c.file);
+    EXPECT_NE(texts[c.script].find(c.expected), std::string::npos) << c.script << ":\n" << texts[c.script];
+  }
+  Open("a.tim");
+  KV_REQUIRE_TOOL("iverilog");
+  std::map<std::string, std::string> vcd;
+  EXPECT_TRUE(SimulateVerilog("xbits.v", texts["verilog.epl"], vcd));
 }
 
 }  // namespace

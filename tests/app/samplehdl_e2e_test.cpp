@@ -5,7 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "apptest.h"
@@ -71,6 +73,13 @@ TEST(SampleHdlStory, ViewHdlShowsTheSamplesBenchCodeAndNoScriptError) {
   // The example's sample checks D1: the bench's block for it.
   EXPECT_NE(shown.find("// sample " + name), std::string::npos) << shown;
   EXPECT_NE(shown.find("if (D1 ==="), std::string::npos) << shown;
+  // The block is whole: each begin is closed.
+  const auto lines = [&shown](const std::regex& line) {
+    return std::distance(std::sregex_iterator(shown.begin(), shown.end(), line), std::sregex_iterator());
+  };
+  EXPECT_GT(lines(std::regex("^\\s*begin$", std::regex::multiline)), 0) << shown;
+  EXPECT_EQ(lines(std::regex("^\\s*begin$", std::regex::multiline)), lines(std::regex("^\\s*end$", std::regex::multiline)))
+      << shown;
   if (gParmDlg) gParmDlg->CancelDialog();
 }
 

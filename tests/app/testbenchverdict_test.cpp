@@ -334,27 +334,88 @@ TEST_F(TestBenchVerdict, RowNamesThatAreNoIdentifiers) {
   }
 }
 
-// View HDL in a sample's HDL dialog shows the code the bench holds for it.
-TEST_F(TestBenchVerdict, ViewHdlShowsTheSamplesBenchCode) {
-  Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(false), ".v");
-  TParm* sample = nullptr;
-  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
-    if (e->item && e->item->GetParmType() == kParmSample) sample = e->item;
-  ASSERT_TRUE(sample);
-  dialogs.Answer([](QDialog& d) {
-    auto* dialog = dynamic_cast<TSampleHDLDialog*>(&d);
-    if (!dialog) return kv::kDialogCancel;
-    dialog->ViewHDL->click();
-    return kv::kDialogCancel;
-  });
+// A project may hold a template per language: the bench is written from
+// the one in the project's language, whichever comes first in the project.
+// A template in another language alone is no bench but a failure that
+// says which template the project lacks.
+TEST_F(TestBenchVerdict, TheTemplateInTheProjectsLanguage) {
+  kvtest::WriteFile(dir.File("dff.tim"), DffDiagram(false));
+  kvtest::WriteFile(dir.File("dff.vhd"), DffVhdl(TBreak::kNone));
+  for (const char* ext : {".v", ".vhd"})
+    kvtest::WriteFile(dir.File(std::string("tb") + ext),
+                      kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR "/templatefiles/tbench") + ext));
+  run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("dff.tim"))});
+  run->Trigger(272);  // a new project
+  TSimulationProject* p = GetCurrentSimulationProject();
+  p->SetSimulationLanguageDialect("VHDL 93");
+  for (const char* f : {"dff.vhd", "dff.tim", "tb.v"}) p->AddFile(dir.File(f).c_str(), false, true);
+
   boxes.Clear();
-  CreateSampleHDLDlg(nullptr, sample);
-  ASSERT_EQ(boxes.Shown().size(), 1u) << Log();
-  EXPECT_EQ(boxes.Shown()[0].caption, "Sample HDL Code - qwin");
-  const std::string& code = boxes.Shown()[0].text;
-  EXPECT_EQ(code.rfind("// sample qwin\n", 0), 0u) << code;
-  EXPECT_NE(code.find("if (!(Q === 1'b1))"), std::string::npos) << code;
-  EXPECT_NE(code.find("$display(\"Error: sample qwin at %t: Q is %h, expected 1\", $realtime, Q);"), std::string::npos) << code;
+  run->Trigger(209);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation failed");
+  EXPECT_NE(boxes.Shown().back().text.find("The project's template tb.v is written in Verilog, but the project's "
+                                           "language is VHDL 93; no test bench was written.\nAdd a VHDL template"),
+            std::string::npos)
+      << boxes.Shown().back().text;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("untitled_tb.vhd")));
+
+  p->AddFile(dir.File("tb.vhd").c_str(), false, true);
+  boxes.Clear();
+  run->Trigger(209);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
+  const std::string bench = kvtest::ReadFile(dir.File("untitled_tb.vhd"));
+  EXPECT_EQ(bench.rfind("-- Test bench written by ", 0), 0u) << bench;
+  EXPECT_NE(bench.find("entity testbench is"), std::string::npos) << bench;
+  EXPECT_EQ(bench.find("//@"), std::string::npos) << bench;
+  run.reset();
+  if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  int status = 0;
+  const std::string out = RunVhdl(DffVhdl(TBreak::kNone), &status);
+  EXPECT_EQ(status, 0) << out << bench;
+}
+
+// View HDL in a sample's HDL dialog shows the code the bench holds for it,
+// the whole block: each block it opens is closed.
+TEST_F(TestBenchVerdict, ViewHdlShowsTheSamplesBenchCode) {
+  struct TLanguage {
+    const char *dialect, *design, *ext, *check, *message, *opens, *closes;
+  };
+  for (const TLanguage& l :
+       {TLanguage{"Verilog", "dff.v", ".v", "if (!(Q === 1'b1))",
+                  "$display(\"Error: sample qwin at %t: Q is %h, expected 1\", $realtime, Q);", "^\\s*begin$", "^\\s*end$"},
+        TLanguage{"VHDL 93", "dff.vhd", ".vhd", "if not (Q = '1') then", "report \"sample qwin at \"", "^\\s*if .* then$",
+                  "^\\s*end if;$"}}) {
+    SCOPED_TRACE(l.dialect);
+    const bool verilog = std::string(l.ext) == ".v";
+    Export(l.dialect, l.design, verilog ? DffVerilog(TBreak::kNone) : DffVhdl(TBreak::kNone), DffDiagram(false), l.ext);
+    TParm* sample = nullptr;
+    for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next)
+      if (e->item && e->item->GetParmType() == kParmSample) sample = e->item;
+    ASSERT_TRUE(sample);
+    dialogs.Answer([](QDialog& d) {
+      auto* dialog = dynamic_cast<TSampleHDLDialog*>(&d);
+      if (!dialog) return kv::kDialogCancel;
+      dialog->ViewHDL->click();
+      return kv::kDialogCancel;
+    });
+    boxes.Clear();
+    CreateSampleHDLDlg(nullptr, sample);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << Log();
+    EXPECT_EQ(boxes.Shown()[0].caption, "Sample HDL Code - qwin");
+    const std::string& code = boxes.Shown()[0].text;
+    EXPECT_EQ(code.rfind(std::string(verilog ? "//" : "--") + " sample qwin\n", 0), 0u) << code;
+    EXPECT_NE(code.find(l.check), std::string::npos) << code;
+    EXPECT_NE(code.find(l.message), std::string::npos) << code;
+    const auto lines = [&code](const char* line) {
+      const std::regex re(line, std::regex::multiline);
+      return std::distance(std::sregex_iterator(code.begin(), code.end(), re), std::sregex_iterator());
+    };
+    EXPECT_GT(lines(l.opens), 0) << code;
+    EXPECT_EQ(lines(l.opens), lines(l.closes)) << code;
+    run.reset();
+  }
 }
 
 // A bench that its compiler rejects is reported as a failure.

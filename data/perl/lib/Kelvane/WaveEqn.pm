@@ -76,9 +76,10 @@ sub run {
     print $fh $text;
     close($fh) or die "Cannot write $file: $!\n";
     # The equations are the command's result: their tab comes to the front
-    # of the report window (without a window, the script log holds them).
+    # of the report window, the one tab of the file read anew on each run
+    # (without a window, the script log holds them).
     my $report = qor::GetReportWnd();
-    if (defined $report) { $report->OpenFile($file); }
+    if (defined $report) { $report->OpenFileNoDup($file); }
     else { print STDERR $text; }
     return $file;
 }

@@ -39,13 +39,18 @@ sub _merge {
 my %kDigits = (bin => 1, oct => 3, hex => 4);
 
 # A value in a radix as a bit string of the width, most significant first;
-# x or z digits stay x or z.
+# x or z digits stay x or z.  A based value ('bxx01, as an imported dump
+# gives a value with unknown bits) carries its own radix.
 sub to_bits {
     my ($value, $radix, $width) = @_;
     $value = '' unless defined $value;
     $radix = lc($radix // 'hex');
     $value =~ s/^\s+|\s+$//g;
     $value =~ s/_//g;
+    if ($value =~ /^\d*'([bohdBOHD])(.*)$/) {
+        $radix = { b => 'bin', o => 'oct', h => 'hex', d => 'dec' }->{ lc $1 };
+        $value = $2;
+    }
     my $bits = '';
     if ($radix eq 'dec' || $radix eq 'signed' || $radix =~ /^sdec/) {
         if ($value =~ /^-?\d+$/) {
@@ -86,8 +91,6 @@ sub state_bits {
             # A user-defined radix names its values; the program gives the
             # value as a based number ('h1F).
             my $v = eval { qor::ConvertUserDefinedRadixToExState($ex, $row->{radixname}) } // '';
-            my %base = (b => 'bin', o => 'oct', h => 'hex', d => 'dec');
-            return to_bits($2, $base{lc $1}, $w) if $v =~ /^'([bohdBOHD])(.+)$/;
             return to_bits($v, 'hex', $w) if length $v;
         }
         return to_bits($ex, $radix, $w);
