@@ -17,8 +17,9 @@ static int greet_call(int data, int reason) {
 }
 
 /* Once the design is built, each $greet says so before any of them runs. */
-static int greet_misc(int data, int reason) {
+static int greet_misc(int data, int reason, int paramvc) {
   (void)data;
+  (void)paramvc;
   if (reason == reason_endofcompile) io_printf("compiled: $greet at %s\n", tf_spname());
   return 0;
 }
