@@ -76,9 +76,14 @@ THistoryList* GetHistoryList(const char* name) {
 
 int OperatingSystemIsUNIX() { return 1; }
 
+// The user's own folder for temporary files, as the platform call
+// GetTempPath answers it: $TMPDIR when the user set one, else the program's
+// scratch folder (0700).  Never the shared /tmp, where fixed names such as
+// the equations file would be seen, or replaced by a link, by another user
+// or another run of the program.
 char* InternalGetTempPath() {
   const char* dir = std::getenv("TMPDIR");
-  std::string path = dir && *dir ? dir : "/tmp";
+  std::string path = dir && *dir ? dir : kv::ScratchDir();
   if (path.back() != '/') path += '/';
   return ToScratch(path);
 }
