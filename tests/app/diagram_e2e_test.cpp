@@ -142,9 +142,8 @@ TEST_F(DiagramE2E, RowsRenamedByTheExportMenusScriptShowTheirNewNames) {
   apptest::SavePicture(*labels, "e2e_script_renamed_labels.png");
 }
 
-// A diagram opened through File > Open is simulated beside its file: the
-// dialog makes its folder the working directory, so the model lands there,
-// while the one simulation log keeps its one tab.
+// A diagram opened through File > Open is simulated beside its file, while
+// the one simulation log keeps its one tab.
 TEST_F(DiagramE2E, ADiagramOpenedThroughTheDialogSimulatesBesideItsFile) {
   Start({});
   const fs::path folder = fs::path(home.Path()) / "designs";
