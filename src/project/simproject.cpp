@@ -1,7 +1,9 @@
 #include "project/simproject.h"
 
 #include <strings.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -73,18 +75,43 @@ bool SameName(const TSFileName* a, const TSFileName* b) {
 TSFileName* gSimFile = nullptr;
 TSFileName* gSdfFile = nullptr;
 
-TSFileName* ModelFileOf(TSFileName*& global, const char* extension, bool closeTab) {
-  TSFileName diagram(GetProjectHost().ActiveDiagramFile().c_str(), false);
-  std::string text = std::string(diagram.IsEmpty() ? "" : diagram.GetNameOnly()) + "Tim" + extension;
-  // A diagram not saved yet (its untitled name has no folder and names no
-  // file) has no folder of its own: its model goes where the project keeps
-  // its files, never into whatever folder the program started in.
+// The folder takes new files from this program: judged with the rights the
+// program really writes with, a read-only mount included.
+bool IsWritableFolder(const std::string& folder) {
+  struct stat st {};
+  return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Where the model and SDF frame of the active diagram go, ending in "/".  A
+// saved diagram's go beside it, however it was opened, and never into the
+// folder the program happened to start in.  A diagram not saved yet (its
+// untitled name has no folder and names no file), or one in a folder that
+// takes no files (an example installed read-only), has its generated files
+// where the project keeps its files, or else in the program's scratch
+// folder; nobody is asked.
+std::string ModelFolder() {
+  namespace fs = std::filesystem;
   const std::string named = GetProjectHost().ActiveDiagramFile();
   struct stat st {};
-  if (named.find('/') == std::string::npos && (::stat(diagram.Canonical(), &st) != 0 || !S_ISREG(st.st_mode))) {
-    const TSimulationProject* project = GetCurrentSimulationProject();
-    text = (project ? project->FilesFolder() : kv::ScratchDir() + "/") + text;
+  const bool saved = !named.empty() && (named.find('/') != std::string::npos ||
+                                        (::stat(named.c_str(), &st) == 0 && S_ISREG(st.st_mode)));
+  if (saved) {
+    std::error_code ec;
+    const std::string folder = fs::absolute(fs::path(named), ec).parent_path().string();
+    if (!ec && IsWritableFolder(folder)) return folder == "/" ? folder : folder + "/";
   }
+  if (const TSimulationProject* project = GetCurrentSimulationProject()) {
+    const std::string folder = project->FilesFolder();
+    if (IsWritableFolder(folder)) return folder;
+  }
+  return kv::ScratchDir() + "/";
+}
+
+TSFileName* ModelFileOf(TSFileName*& global, const char* extension, bool closeTab) {
+  TSFileName diagram(GetProjectHost().ActiveDiagramFile().c_str(), false);
+  const std::string text =
+      ModelFolder() + (diagram.IsEmpty() ? "" : diagram.GetNameOnly()) + "Tim" + extension;
   TSFileName made(text.c_str(), false);
   if (!global || std::string(made.Canonical()) != global->Canonical()) {
     if (closeTab && global) GetProjectHost().CloseReportTab(global);

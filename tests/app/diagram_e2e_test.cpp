@@ -24,6 +24,10 @@
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <linux/capability.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
@@ -138,9 +142,8 @@ TEST_F(DiagramE2E, RowsRenamedByTheExportMenusScriptShowTheirNewNames) {
   apptest::SavePicture(*labels, "e2e_script_renamed_labels.png");
 }
 
-// A diagram opened through File > Open is simulated beside its file: the
-// dialog makes its folder the working directory, so the model lands there,
-// while the one simulation log keeps its one tab.
+// A diagram opened through File > Open is simulated beside its file, while
+// the one simulation log keeps its one tab.
 TEST_F(DiagramE2E, ADiagramOpenedThroughTheDialogSimulatesBesideItsFile) {
   Start({});
   const fs::path folder = fs::path(home.Path()) / "designs";
@@ -162,17 +165,111 @@ TEST_F(DiagramE2E, ADiagramOpenedThroughTheDialogSimulatesBesideItsFile) {
   GetSimulator()->Quit();
 }
 
+// The program started from an empty folder of its own; the test's working
+// directory is put back afterwards.
+class TStartingFolder {
+ public:
+  TStartingFolder() { fs::current_path(fDir.Path()); }
+  ~TStartingFolder() { fs::current_path(fBack); }
+  TStartingFolder(const TStartingFolder&) = delete;
+  TStartingFolder& operator=(const TStartingFolder&) = delete;
+  const std::string& Path() const { return fDir.Path(); }
+
+ private:
+  kvtest::TTempDir fDir;
+  fs::path fBack = fs::current_path();
+};
+
+// The program's files in a folder, by name.
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Root writes into a read-only folder as into any other; while this lives the
+// test's thread gives up that override, so a read-only folder refuses the
+// program as it refuses a user.
+class TNoFileOverride {
+ public:
+  TNoFileOverride() {
+    if (::geteuid() != 0) return;
+    fHeader.version = _LINUX_CAPABILITY_VERSION_3;
+    fHeader.pid = 0;
+    if (::syscall(SYS_capget, &fHeader, fSaved) != 0) return;
+    __user_cap_data_struct lowered[2] = {fSaved[0], fSaved[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    fDropped = ::syscall(SYS_capset, &fHeader, lowered) == 0;
+  }
+  ~TNoFileOverride() {
+    if (fDropped) ::syscall(SYS_capset, &fHeader, fSaved);
+  }
+  TNoFileOverride(const TNoFileOverride&) = delete;
+  TNoFileOverride& operator=(const TNoFileOverride&) = delete;
+  bool Holds() const { return ::geteuid() != 0 || fDropped; }
+
+ private:
+  __user_cap_header_struct fHeader{};
+  __user_cap_data_struct fSaved[2]{};
+  bool fDropped = false;
+};
+
+// A diagram named on the command line by its full path, the program started
+// from another folder: Run writes the model and SDF frame beside the
+// diagram, the starting folder stays empty, and the working directory is
+// still the one the program was started in.  In a folder that takes no files
+// (an example installed read-only) they go to the scratch folder instead and
+// the run is good all the same, without a question.
+TEST_F(DiagramE2E, ACommandLineDiagramSimulatesBesideItsFileOrInScratchWhenItsFolderIsReadOnly) {
+  const TStartingFolder start;
+  const fs::path scratch = fs::path(home.Path()) / "scratch";
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only folder" : "writable folder");
+    const fs::path folder = fs::path(home.Path()) / (readOnly ? "shipped" : "designs");
+    fs::create_directories(folder);
+    fs::copy_file(kExample, folder / "cnt.tim");
+    if (readOnly) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    struct TWritableAgain {
+      fs::path dir;
+      ~TWritableAgain() { fs::permissions(dir, fs::perms::owner_all); }
+    } writableAgain{folder};
+    TNoFileOverride noOverride;
+    if (readOnly && !noOverride.Holds()) GTEST_SKIP() << "this root user cannot give up writing into any folder";
+
+    Start({QString::fromStdString((folder / "cnt.tim").string())});
+    ASSERT_NE(Row("D0"), nullptr);
+    boxes.Clear();
+    run->Trigger(337);  // Run
+    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+    const fs::path model = GetSimFile()->GetCanonical();
+    const fs::path sdf = GetSdfFile()->GetCanonical();
+    EXPECT_EQ(model.parent_path(), readOnly ? scratch : folder) << model;
+    EXPECT_EQ(model.filename(), "cntTim.v");
+    EXPECT_EQ(sdf.parent_path(), model.parent_path()) << sdf;
+    EXPECT_TRUE(fs::exists(model)) << model;
+    EXPECT_TRUE(fs::exists(sdf)) << sdf;
+    if (readOnly)
+      EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"cnt.tim"});
+    else
+      EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"cnt.tim", "cntTim.sdf", "cntTim.v"}));
+    EXPECT_TRUE(FilesIn(start.Path()).empty()) << FilesIn(start.Path()).front();
+    EXPECT_EQ(fs::current_path(), fs::path(start.Path()));
+    GetSimulator()->Quit();
+    run.reset();
+  }
+}
+
 // A diagram not saved yet, simulated from the folder the program was started
 // in: its model and its SDF frame go to the program's scratch folder, as do
 // the key and log files of a project not saved yet; the starting folder
 // stays as it was.
 TEST_F(DiagramE2E, AnUntitledDiagramSimulatesOutsideTheStartingFolder) {
-  kvtest::TTempDir start;
-  struct TBack {
-    fs::path dir = fs::current_path();
-    ~TBack() { fs::current_path(dir); }
-  } back;
-  fs::current_path(start.Path());
+  const TStartingFolder start;
   Start({});
   run->Trigger(50);  // Add Signal
   QApplication::processEvents();

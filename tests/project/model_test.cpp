@@ -109,14 +109,17 @@ TEST(FileNames, DisplayFormAndModelFiles) {
 
   RecordingHost host;
   IProjectHost* old = SetProjectHost(&host);
-  host.diagram = "/somewhere/a.tim";
+  // A saved diagram's model lies beside it, not in the current directory.
+  const std::string designs = dir.File("designs");
+  std::filesystem::create_directory(designs);
+  host.diagram = designs + "/a.tim";
   TSFileName* aTim = GetSimFile();
-  EXPECT_EQ(std::string(aTim->Canonical()), dir.File("aTim.v")) << "the model lies in the current directory";
+  EXPECT_EQ(std::string(aTim->Canonical()), designs + "/aTim.v");
   host.closedTabs.clear();
-  host.diagram = "/somewhere/b.tim";
+  host.diagram = designs + "/b.tim";
   TSFileName* bTim = GetSimFile();
-  EXPECT_EQ(std::string(bTim->Canonical()), dir.File("bTim.v"));
-  EXPECT_EQ(host.closedTabs, std::vector<std::string>{dir.File("aTim.v")});
+  EXPECT_EQ(std::string(bTim->Canonical()), designs + "/bTim.v");
+  EXPECT_EQ(host.closedTabs, std::vector<std::string>{designs + "/aTim.v"});
   host.closedTabs.clear();
   EXPECT_EQ(GetSimFile(), bTim);
   EXPECT_TRUE(host.closedTabs.empty());

@@ -218,8 +218,8 @@ bool CreateSimModelFile() {
   FillRadixCombo(nullptr);
   if (written) {
     // The dump goes beside the model: the simulator takes a name without a
-    // folder from the working folder, which is not the model's for a
-    // diagram not saved yet.
+    // folder from the working folder, which need not be the model's (the
+    // program started elsewhere, a diagram not saved yet).
     const std::filesystem::path folder = std::filesystem::absolute(model).parent_path();
     std::error_code ec;
     const bool here = std::filesystem::equivalent(folder, std::filesystem::current_path(ec), ec);
