@@ -66,7 +66,8 @@ TEST_F(TbGenerator, TheDiagramHookRegistersTheMacroOfTheSavedDiagramsFile) {
 }
 
 // A segment whose value is a state variable makes that variable an input of
-// the diagram's macro, named once however many rows and segments use it.
+// the diagram's macro, named once however many rows and segments use it;
+// the diagram's rows become signals the bench declares.
 TEST_F(TbGenerator, AStateVariableSegmentIsAnInputOfTheMacro) {
   fWindow.file = fDir.File("load.tim");
   Load(Signal("DATA", "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t10000\t10000\t$$LOAD\t1\t0\tDR\t0\n"
@@ -74,8 +75,9 @@ TEST_F(TbGenerator, AStateVariableSegmentIsAnInputOfTheMacro) {
        Signal("MODE", "E0\tV\t0\t0\t$$CFG\t1\t0\tDR\t0\n"));
   EXPECT_EQ(Perl("TestBenchGenerator::ProcessDiagram();\n"
                  "my $m = $DiagramCacheList::gApplyMacros{load};\n"
-                 "out($m ? join(' ', @{ $m->{StateVariableInputs} }) : 'no macro');"),
-            "LOAD CFG\n");
+                 "out($m ? join(' ', @{ $m->{StateVariableInputs} }) : 'no macro');\n"
+                 "out(join(' ', sort keys %DiagramCacheList::gMasterDeclarationList));"),
+            "LOAD CFG\nDATA MODE\n");
 }
 
 // The sample view shows the sample's lines in either language without a
