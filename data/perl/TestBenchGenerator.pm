@@ -147,7 +147,7 @@ sub ProcessProject {
         push @diagrams, ReadDiagram($file);
     }
     RegisterMacros(@diagrams);
-    for my $d (@diagrams) { DiagramCacheList::DeclareSignal($_->{name}) for @{ $d->{rows} }, @{ $d->{clocks} }; }
+    DeclareRows(@diagrams);
     my $bench = eval { WriteBench($template, $language, \@files, \@diagrams) };
     if (!defined $bench) {
         (my $why = $@) =~ s/\s+$//;
@@ -236,7 +236,15 @@ sub ProcessDiagram {
         Log("the active diagram has not been saved; its macro is made when it is.");
         return;
     }
-    RegisterMacros(ReadDiagram($file));
+    my $d = ReadDiagram($file);
+    RegisterMacros($d);
+    DeclareRows($d);
+    return;
+}
+
+# The diagrams' rows and clocks are signals the bench declares.
+sub DeclareRows {
+    for my $d (@_) { DiagramCacheList::DeclareSignal($_->{name}) for @{ $d->{rows} }, @{ $d->{clocks} }; }
     return;
 }
 

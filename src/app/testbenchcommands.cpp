@@ -12,6 +12,7 @@
 #include "dialogs/parameter/parmpropdlg.h"
 #include "editor/reportwnd.h"
 #include "model/parameters/parm.h"
+#include "model/parameters/smartevent.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
 #include "project/simproject.h"
@@ -181,6 +182,21 @@ void TTimingApp::CmExportTestBench() {
   CreateTBGenerateDlg();
 }
 
+namespace {
+
+class TNoSimulationOnLoad {
+ public:
+  TNoSimulationOnLoad() : fPrevious(SetSimulateIfNecessaryHook(nullptr)) {}
+  ~TNoSimulationOnLoad() { SetSimulateIfNecessaryHook(fPrevious); }
+  TNoSimulationOnLoad(const TNoSimulationOnLoad&) = delete;
+  TNoSimulationOnLoad& operator=(const TNoSimulationOnLoad&) = delete;
+
+ private:
+  TSimulateHook fPrevious;
+};
+
+}  // namespace
+
 void CreateTBGenerateDlg() {
   TDgmMDIChild* window = GetApplication() ? GetApplication()->GetDiagramWindow() : nullptr;
   const int answer = window ? window->SaveSessionCheck() : kv::IDYES;
@@ -210,6 +226,12 @@ void CreateTBGenerateDlg() {
       }
   PromptUserOnProjectFileChangesBeforeBuild();
   if (TSimulationProject* p = CurrentProject(true)) p->needsModelLibrary = false;
+  // Writing the bench is all this command does.  The diagrams the script
+  // opens and the user's own one read back afterwards would otherwise each
+  // start a simulation on load: the project, in whatever language, run by
+  // the Verilog engine with the bench it finds, and its watched rows added
+  // to the diagram.
+  TNoSimulationOnLoad noSimulation;
   {
     TGeneratingTB generating;
     ProcessProjectFile();

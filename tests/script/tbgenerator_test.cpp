@@ -65,6 +65,21 @@ TEST_F(TbGenerator, TheDiagramHookRegistersTheMacroOfTheSavedDiagramsFile) {
   EXPECT_EQ(Perl(std::string("%DiagramCacheList::gApplyMacros = ();\nTestBenchGenerator::ProcessDiagram();\n") + kMacros), "\n");
 }
 
+// A segment whose value is a state variable makes that variable an input of
+// the diagram's macro, named once however many rows and segments use it;
+// the diagram's rows become signals the bench declares.
+TEST_F(TbGenerator, AStateVariableSegmentIsAnInputOfTheMacro) {
+  fWindow.file = fDir.File("load.tim");
+  Load(Signal("DATA", "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t10000\t10000\t$$LOAD\t1\t0\tDR\t0\n"
+                      "E2\tV\t30000\t30000\t$$LOAD \t1\t0\tDR\t0\nE3\t0\t50000\t50000\t\t1\t0\tDR\t0\n") +
+       Signal("MODE", "E0\tV\t0\t0\t$$CFG\t1\t0\tDR\t0\n"));
+  EXPECT_EQ(Perl("TestBenchGenerator::ProcessDiagram();\n"
+                 "my $m = $DiagramCacheList::gApplyMacros{load};\n"
+                 "out($m ? join(' ', @{ $m->{StateVariableInputs} }) : 'no macro');\n"
+                 "out(join(' ', sort keys %DiagramCacheList::gMasterDeclarationList));"),
+            "LOAD CFG\nDATA MODE\n");
+}
+
 // The sample view shows the sample's lines in either language without a
 // project, for a saved diagram and an untitled one; a sample the diagram
 // does not hold is named in the message.
