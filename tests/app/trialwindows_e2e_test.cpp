@@ -87,6 +87,10 @@ TEST_F(TrialWindowsE2E, TheLanguageBoxSetsTheProjectsLanguage) {
   for (const char* f : {"dff.vhd", "mine.tim", "tb.v", "tb.vhd"}) p->AddFile(home.File(f).c_str(), false, true);
   p->SetModified(false);
 
+  // The box's choice is the program's, kept for the next run in this process.
+  struct TBackToVerilog {
+    ~TBackToVerilog() { SetLanguageString("Verilog"); }
+  } backToVerilog;
   TLanguageComboBox* box = gHarbor->LanguageBox;
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->toolTip().toStdString(), "Selects HDL language");
