@@ -26,6 +26,8 @@
 #include "options/optionshost.h"
 #include "options/options.h"
 #include "print/printer.h"
+#include "project/simproject.h"
+#include "script/scripthooks.h"
 #include "platform/kvassert.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qtplatform.h"
@@ -293,9 +295,13 @@ void TPropComboBox::DataChanged() {
 
 void TLanguageComboBox::UpdateBecauseSelectionChanged() {
   TPropComboBox::UpdateBecauseSelectionChanged();
-  // The project takes the language once projects are part of the program;
-  // until then the property is the project's language.
+  TSimulationProject* project = GetCurrentSimulationProject();
+  if (project) project->SetSimulationLanguageDialect(GetLanguageString());
   HarborSetEnablesBasedOnRunState(GetSimulator()->GetRunState());
+  if (!project) return;
+  project->SetModified(true);
+  // The project script writes the language's macros and declarations.
+  ProcessProjectFile();
 }
 
 void TViewComboBox::UpdateBecauseSelectionChanged() {
@@ -418,7 +424,7 @@ void TTimingHarbor::NewSpecializedGadgets() {
   THistoryList* history = gHistoryListList ? gHistoryListList->GetList("Console History") : nullptr;
   Console = new THistoryBox(fBars[kConsole], history);
   SimWhatBox = new TPropComboBox(fBars[kSimulation], 822, 200, "SimulateWhat", "Controls what buttons on bar simulate");
-  LanguageBox = new TLanguageComboBox(fBars[kSimulation], 824, 85, "LanguageBox", "Selects HDL langauge");
+  LanguageBox = new TLanguageComboBox(fBars[kSimulation], 824, 85, "LanguageBox", "Selects HDL language");
   ViewBox = new TViewComboBox(fBars[kView], 825, 175, "ViewBox", "Change the current view");
 }
 

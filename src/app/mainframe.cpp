@@ -6,11 +6,13 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 
 #include "app/app.h"
 #include "app/mdiclient.h"
@@ -112,12 +114,15 @@ void TMyMDIFrame::SetMenuAndAccelerators() {
   QMenuBar* bar = menuBar();
   bar->clear();
   fActions.clear();
+  fWindowEntries.clear();
   for (const TMenuSpec& spec : MainMenu()) {
     QMenu* top = bar->addMenu(QString::fromUtf8(spec.title));
     connect(top, &QMenu::aboutToShow, this, [this, top] { UpdateCommandStates(top); });
     connect(top->menuAction(), &QAction::hovered, this, [this] { EvMenuSelect(0, true); });
     // A closed menu leaves no help behind in the status bar.
     connect(top, &QMenu::aboutToHide, this, [this] { EvMenuSelect(0, true); });
+    if (std::strcmp(spec.title, "&Window") == 0)
+      connect(top, &QMenu::aboutToShow, this, [this, top] { ListChildWindows(*top); });
     std::vector<QMenu*> levels{top};
     for (const TMenuLine& line : spec.lines) {
       levels.resize(static_cast<size_t>(line.level) + 1);
@@ -135,6 +140,36 @@ void TMyMDIFrame::SetMenuAndAccelerators() {
     }
   }
   UpdateCommandStates();
+}
+
+void TMyMDIFrame::ListChildWindows(QMenu& menu) {
+  for (QAction* a : fWindowEntries) {
+    menu.removeAction(a);
+    delete a;
+  }
+  fWindowEntries.clear();
+  QMdiSubWindow* active = fClient.activeSubWindow();
+  int n = 0;
+  for (QMdiSubWindow* w : fClient.subWindowList(QMdiArea::CreationOrder)) {
+    if (w->isHidden()) continue;
+    if (n == 0) fWindowEntries.push_back(menu.addSeparator());
+    QString title = w->windowTitle();
+    title.replace("[*]", w->isWindowModified() ? "*" : "");
+    title.replace('&', "&&");
+    ++n;
+    // The first nine are reached by their digit, as in every MDI program.
+    QAction* a = menu.addAction(n <= 9 ? QString("&%1 %2").arg(n).arg(title) : title);
+    a->setCheckable(true);
+    a->setChecked(w == active);
+    QPointer<QMdiSubWindow> child(w);
+    connect(a, &QAction::triggered, this, [this, child] {
+      if (!child) return;
+      if (child->isMinimized()) child->showNormal();
+      fClient.setActiveSubWindow(child);
+      if (QWidget* inside = child->widget()) inside->setFocus();
+    });
+    fWindowEntries.push_back(a);
+  }
 }
 
 QAction* TMyMDIFrame::ActionOf(int id) const {

@@ -60,6 +60,9 @@ class TMyMDIFrame : public QMainWindow, public TSelfSizingWindow {
   class TScriptMenu;
   void FitFrameInto(QRect outer, int tries);
   QAction* AddAction(QMenu* menu, const TMenuLine& line);
+  // The Window menu ends with one entry per open window.
+  void ListChildWindows(QMenu& menu);
+  std::vector<QAction*> fWindowEntries;
   TTimingMDIClient& fClient;
   std::map<int, QAction*> fActions;
   std::vector<std::unique_ptr<THistoryMenu>> fHistoryMenus;

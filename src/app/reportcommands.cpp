@@ -339,7 +339,12 @@ void ShowReportMDIChild() {
     gClientWindow->addSubWindow(gReportChild);
     gReportChild->PerformCreate();
   }
-  gReportChild->show();
+  if (gReportChild->isMinimized()) gReportChild->showNormal();
+  else gReportChild->show();
+  // A result shown in the window is seen: the window comes in front of a
+  // maximised diagram too.
+  if (gClientWindow && gReportChild->mdiArea() == gClientWindow) gClientWindow->setActiveSubWindow(gReportChild);
+  gReportChild->raise();
 }
 
 IReportHost& ShellReportHost() { return gShellReportHost; }

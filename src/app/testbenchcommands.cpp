@@ -172,8 +172,8 @@ void TTimingApp::CmExportTestBench() {
   if (!project || !project->hasTemplateFile()) {
     kv::MessageBox(
         "The current project does not contain a template or\ntest bench file. Test bench can not be generated until\n"
-        "this file has been added. Insert this file or use the\nCopy Template File command of the project window's\n"
-        "context menu to add this file to the project.",
+        "this file has been added. Insert this file or use the\nCopy Harrowquill Template File... command of the\n"
+        "project window's context menu to add this file to the project.",
         "Template/TestBench File Not in Project", kv::MB_OK);
     return;
   }

@@ -104,8 +104,8 @@ TEST_F(TestBenchCommands, NoTemplateNoGeneration) {
   EXPECT_EQ(boxes.Shown()[0].caption, "Template/TestBench File Not in Project");
   EXPECT_EQ(boxes.Shown()[0].text,
             "The current project does not contain a template or\ntest bench file. Test bench can not be generated "
-            "until\nthis file has been added. Insert this file or use the\nCopy Template File command of the project "
-            "window's\ncontext menu to add this file to the project.");
+            "until\nthis file has been added. Insert this file or use the\nCopy Harrowquill Template File... command of "
+            "the\nproject window's context menu to add this file to the project.");
   EXPECT_EQ(ui.runs, 0);
 }
 

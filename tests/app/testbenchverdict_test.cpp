@@ -226,7 +226,7 @@ TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   run->Trigger(209);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].caption, "Template/TestBench File Not in Project");
-  EXPECT_NE(boxes.Shown()[0].text.find("Copy Template File command of the project window's\ncontext menu"), std::string::npos)
+  EXPECT_NE(boxes.Shown()[0].text.find("Copy Harrowquill Template File... command of the\nproject window's context menu"), std::string::npos)
       << boxes.Shown()[0].text;
 
   dialogs.Answer([&](QDialog& d) {

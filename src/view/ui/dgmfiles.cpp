@@ -526,17 +526,16 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   if (ExtensionOf(chosen).empty()) chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
   if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
-  // Export As writes a markup copy: the diagram keeps its own file, so that
-  // the next save does not write markup where the native file was meant.
-  if (filterIndex != -1 && script == IF_TO_TDML) {
+  // Export As writes a copy, in the diagram's own formats too: the diagram
+  // keeps its file and its unsaved edits, so that the next save writes
+  // where it was read and closing still asks.
+  if (filterIndex != -1 && IsNativeScript(script, true)) {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
   } else if (IsNativeScript(script, true)) {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
     SetFileName(chosen);
     AddToHistory(QFileInfo(QString::fromStdString(TimFile)).absoluteFilePath().toStdString());
     IsNativeFile = true;
-    // Only the diagram's own file holds its edits: an export leaves them
-    // unsaved, and closing still asks.
     if (TTimingDiagramDocument* doc = GetDgmDocument()) doc->SetDirty(false);
     TimingDocSetCurrentStreamAsUndirty();
     SaveImageFileIfNecessary();
