@@ -16,6 +16,7 @@
 #include "helpcheck.h"
 #include "project/simproject.h"
 #include "project/ui/projwnd.h"
+#include "simulator/backend.h"
 #include "view/ui/namewnd.h"
 
 namespace namemenu_e2e_test {
