@@ -106,8 +106,10 @@ sub Sections {
     push @t, "      else", "        \$display(\"Test bench FAILED: %0d errors, %0d warnings\", tb_errors, tb_warnings);";
     push @t, map { "      \$fclose(tb_fd_$_->{handle});" } @{ $c->{outputs} };
     # A failing bench ends with a non-zero exit status where the simulator
-    # has a way to say so (Verilog 1995 has none of its own).
-    push @t, "`ifdef __ICARUS__", "      if (tb_errors != 0)", "        \$finish_and_return(1);", "`endif";
+    # has a way to say so (Verilog 1995 has none of its own): Icarus Verilog
+    # and our own engine.  No `elsif before Verilog 2001.
+    my @fail = ("      if (tb_errors != 0)", "        \$finish_and_return(1);");
+    push @t, "`ifdef __ICARUS__", @fail, "`else", "`ifdef __OSTRIVAN__", @fail, "`endif", "`endif";
     push @t, "    end", "  endtask";
     $s{DIAGRAMS} = join "\n", @t;
 

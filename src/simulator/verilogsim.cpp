@@ -657,8 +657,29 @@ void TVerilogSimulator::ReportUncomputedRows() {
   if (reported) GetSimulatorHost().BringErrorTabToFront();
 }
 
-void TVerilogSimulator::EndOfSimulation(bool showBox) {
+namespace {
+// Inside a handler: the exit code the engine ended the run with.
+int CaughtExitStatus() {
+  try {
+    throw;
+  } catch (int status) {
+    return status;
+  } catch (...) {
+    return 0;
+  }
+}
+}  // namespace
+
+void TVerilogSimulator::EndOfSimulation(bool showBox, int status) {
   ReportUncomputedRows();
+  // A design or bench that ends with a failure status ($finish_and_return)
+  // has not run well, whatever its last lines say.
+  if (status != 0) {
+    const std::string text = "The simulation ended with exit status " + std::to_string(status);
+    printf_error_V("%s\n", text.c_str());
+    Error(GetSimFile(), 0, text.c_str());
+    GetSimulatorHost().BringErrorTabToFront();
+  }
   if (fRunState != kSimRunError && fRunState != kSimCompileError) {
     SetRunState(kSimGood);
     EndRun();
@@ -703,11 +724,7 @@ bool TVerilogSimulator::Idle() {
     if (plain && fRunState == kSimRunning) fPC = statement_run_by(fPC);
   } catch (...) {
     FlushWatchLinks();
-    ReportUncomputedRows();
-    if (fRunState != kSimRunError) {
-      SetRunState(kSimGood);
-      EndRun();
-    }
+    EndOfSimulation(false, CaughtExitStatus());
     AdjustSignalsEndTime();
     ClearAnySimulatedOnceFlags();
   }
@@ -777,7 +794,7 @@ bool TVerilogSimulator::StepOver() {
       } while (!IsOrdinaryStatement(fPC));
       ResumeFreeRunning();
     } catch (...) {
-      EndOfSimulation(true);
+      EndOfSimulation(true, CaughtExitStatus());
     }
   }
   return EndStep(t0);
@@ -800,7 +817,7 @@ bool TVerilogSimulator::TraceInto() {
       restore();
     } catch (...) {
       restore();
-      EndOfSimulation(true);
+      EndOfSimulation(true, CaughtExitStatus());
     }
   }
   return EndStep(t0);
@@ -935,7 +952,7 @@ void TVerilogSimulator::EvalStatement(const char* text) {
     }
   } catch (...) {
     gIsInteractive = 0;
-    EndOfSimulation(false);
+    EndOfSimulation(false, CaughtExitStatus());
   }
   gIsInteractive = 0;
   AdjustSignalsEndTime();

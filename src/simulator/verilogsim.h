@@ -64,7 +64,8 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   bool EndStep(double t0);
   // One engine statement at the current position; false when the engine
   // ended the run (the end of the simulation has then been handled).
-  void EndOfSimulation(bool showBox);
+  // The end of a run, with the exit status the engine ended it with.
+  void EndOfSimulation(bool showBox, int status);
   // Names, as errors of the run, the rows set to Simulate that the run
   // did not compute, so that such a run is never reported as good.
   void ReportUncomputedRows();

@@ -294,8 +294,11 @@ long fixup_binary(tree_node* t) {
     converted |= left_converted;
     if (real_attr(TREE_OPERAND(t, 0)) && real_attr(TREE_OPERAND(t, 1))) t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
   }
-  if (converted) t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
   const bool one_bit = sub_class(t) != 'x';
+  // A comparison of reals is a one-bit value, not a real: an operator
+  // around it (ok && a > b) must not take it as one.
+  if (converted) t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
+  if (one_bit) t->flags &= ~TF_REAL;
   if (!one_bit) settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 1));
   // Operands of a comparison take the width of the wider one, their own
   // operands with them: (a + b) < c adds at c's width. The operands of &&

@@ -49,7 +49,7 @@ const systask_row systask_info[] = {
     {"$strobe", ST_STROBE},     {"$strobeb", ST_STROBEB},       {"$strobeh", ST_STROBEH},     {"$strobeo", ST_STROBEO},
     {"$fstrobe", ST_FSTROBE},   {"$fstrobeb", ST_FSTROBEB},     {"$fstrobeh", ST_FSTROBEH},   {"$fstrobeo", ST_FSTROBEO},
     {"$monitoron", ST_MONITORON}, {"$monitoroff", ST_MONITOROFF},
-    {"$stop", ST_STOP},         {"$finish", ST_FINISH},
+    {"$stop", ST_STOP},         {"$finish", ST_FINISH},       {"$finish_and_return", ST_FINISH_AND_RETURN},
     {"$settrace", ST_SETTRACE}, {"$cleartrace", ST_CLEARTRACE},
     {"$showstats", ST_SHOWSTATS},
     {"$fclose", ST_FCLOSE},
@@ -338,6 +338,14 @@ void init_systask(tree_node* stmt) {
     case ST_FCLOSE: case ST_INPUT: case ST_DUMPFILE:
       args_one(count, name);
       break;
+    case ST_FINISH_AND_RETURN:
+      // The status is a number a shell can test: integer valued.
+      if (args_one(count, name)) {
+        tree_node* status = TREE_PURPOSE(args);
+        if (is_string(status) || is_block_arg(status) || status->code == REAL_CST || (status->flags & TF_REAL))
+          site_error("Illegal argument type for %s", name);
+      }
+      break;
     case ST_READMEMH:
     case ST_READMEMB: {
       if (count < 2) {
@@ -490,6 +498,20 @@ void init_sysfunction(tree_node* ref) {
 // ---- run-time sides of the scope, variable and memory tasks ----
 
 namespace {
+
+// An exit status with unknown bits says nothing about success, and one
+// whose low byte is 0 would read as success to the shell: both end the run
+// as failed.
+int finish_status(tree_node* expr) {
+  disp_value v;
+  disp_eval(expr, &v);
+  if (v.g.empty() || v.g[0].bval) {
+    warning("The exit status of $finish_and_return is unknown; the run ends with status 1");
+    return 1;
+  }
+  const int status = int(int32_t(v.g[0].aval));
+  return status != 0 && (status & 0xff) == 0 ? 1 : status;
+}
 
 const char* decl_name_text(tree_node* d) {
   tree_node* n = d ? DECL_NAME(d) : nullptr;
@@ -780,6 +802,9 @@ void exec_systask(tree_node* stmt) {
       do_stop();
       if (args) print_info();
       break;
+    case ST_FINISH_AND_RETURN:
+      gFinishStatus = finish_status(first);
+      [[fallthrough]];
     case ST_FINISH:
       // During the run the time step is completed first, as the common
       // simulators do: what it still changes is printed and dumped. Once
@@ -963,6 +988,8 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
   }
 }
 
+int gFinishStatus;
+
 void do_stop() {
   gNormalFlag = 0;
   gSingleStepFlag = 1;
@@ -992,6 +1019,7 @@ void do_finish() {
 void init_systask_1() {
   prompt_flag = 0;
   gFinishPending = 0;
+  gFinishStatus = 0;
   gRandomSeed = 0;
   init_stochastic();
   gSiteFile = nullptr;

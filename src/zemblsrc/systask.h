@@ -28,7 +28,7 @@ enum systask_type : int {
   ST_LOG, ST_NOLOG, ST_KEY, ST_NOKEY, ST_INPUT, ST_SHOWVARS, ST_MONITORON, ST_MONITOROFF, ST_READMEMH, ST_READMEMB,
   ST_WWAVES, ST_DUMPVARS, ST_DUMPON, ST_DUMPOFF, ST_DUMPFILE, ST_DUMPALL, ST_DUMPFLUSH, ST_UPDATE_TIMINGS, ST_TIMEFORMAT,
   ST_USER_TASK = 62,
-  ST_PRINTTIMESCALE, ST_Q_INITIALIZE, ST_Q_ADD, ST_Q_REMOVE, ST_Q_EXAM,
+  ST_PRINTTIMESCALE, ST_Q_INITIALIZE, ST_Q_ADD, ST_Q_REMOVE, ST_Q_EXAM, ST_FINISH_AND_RETURN,
 };
 
 enum sysfunction_type : int {
@@ -103,6 +103,9 @@ int32_t random_draw(int32_t& seed);
 
 // Set by $finish during the run: the run ends when the time step does.
 extern int gFinishPending;
+// The exit status the run ends with: 0 unless $finish_and_return gave
+// another.
+extern int gFinishStatus;
 // Ends the run now: what $finish does once its time step is over.
 [[noreturn]] void finish_now();
 

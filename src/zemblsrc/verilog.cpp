@@ -19,6 +19,7 @@
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/systask.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/wwaves.h"
 
@@ -402,7 +403,7 @@ void finish() {
     shell_exit(4);
   }
   printf_V("\nNormal exit\n");
-  shell_exit(0);
+  shell_exit(gFinishStatus);
 }
 
 void CmdlineHelp() {

@@ -17,6 +17,9 @@
 #include "core/active.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmlist.h"
+#include "platform/dirs.h"
+#include "simulator/verilogsim.h"
+#include <QTest>
 
 namespace {
 
@@ -190,6 +193,49 @@ TEST_F(TestBenchVerdict, VerilogBenchFailsEveryBreak) {
     int status = 0;
     const std::string out = RunVerilog(DffVerilog(c.brk), &status);
     ExpectVerdict(c, out, status, bench, "Error: ");
+    run.reset();
+  }
+}
+
+// Our own engine gives the bench's verdict as Icarus Verilog does: drelcmd
+// exits with a non-zero status on a break, and the program's run of the
+// bench ends in the error state, its status in the Errors tab, instead of
+// "Simulation Good".
+TEST_F(TestBenchVerdict, OurEngineGivesTheSameVerdict) {
+  const QString drelcmd = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd"));
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string bench = Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(c.compare, c.lastQ), ".v");
+    ASSERT_FALSE(bench.empty()) << Log();
+    kvtest::WriteFile(dir.File("dff.v"), DffVerilog(c.brk));
+    int status = 0;
+    const std::string out = Run(drelcmd, {"-l", "nolog", "untitled_tb.v", "dff.v"}, &status);
+    ExpectVerdict(c, out, status, bench, "Error: ");
+
+    // The user's project of the design and the bench, run from the menu.
+    run.reset();
+    run = std::make_unique<TProgramRun>();
+    run->Trigger(272);
+    for (const char* f : {"dff.v", "untitled_tb.v"}) {
+      dialogs.AnswerFile(dir.File(f));
+      run->Trigger(276);
+    }
+    run->Trigger(337);  // Run
+    ASSERT_TRUE(QTest::qWaitFor([] {
+      const int s = GetSimulator()->GetRunState();
+      return s == kSimGood || s == kSimStopped || s == kSimRunError || s == kSimCompileError;
+    }, 20000));
+    std::vector<std::string> errors;
+    for (auto* e = GetSimulator()->GetRunTimeErrors()->head.next; e != &GetSimulator()->GetRunTimeErrors()->tail; e = e->next)
+      errors.push_back(e->item->GetText());
+    if (!*c.message) {
+      EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+      EXPECT_TRUE(errors.empty()) << errors[0];
+    } else {
+      EXPECT_EQ(GetSimulator()->GetRunState(), kSimRunError);
+      EXPECT_EQ(errors, std::vector<std::string>{"The simulation ended with exit status 1"});
+      EXPECT_STREQ(SimStateStrings[GetSimulator()->GetRunState()], " Simulation Error");
+    }
     run.reset();
   }
 }

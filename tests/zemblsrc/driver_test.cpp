@@ -444,13 +444,19 @@ TEST_F(DrelTest, ARunLeavesNoEngineMemoryBehind) {
   EXPECT_EQ(held[1], held[0]) << "a second run holds no more than the first";
 }
 
-TEST(Drelcmd, PrintsItsUsageText) {
+// The drelcmd program built beside the tests; empty when there is none.
+std::string DrelcmdBinary() {
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  ASSERT_GT(n, 0);
+  if (n <= 0) return {};
   std::string bin(exe, size_t(n));
   bin = bin.substr(0, bin.rfind('/')) + "/drelcmd";
-  if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  return access(bin.c_str(), X_OK) == 0 ? bin : std::string();
+}
+
+TEST(Drelcmd, PrintsItsUsageText) {
+  const std::string bin = DrelcmdBinary();
+  if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
   kvtest::TTempDir dir;
   const auto r = kv::RunProcess({bin, "-h"}, 30000, dir.File("out"));
   EXPECT_EQ(r.exitCode, 0);
@@ -465,12 +471,8 @@ TEST(Drelcmd, PrintsItsUsageText) {
 }
 
 TEST(Drelcmd, DumpTreeOptionPrintsTheParsedTree) {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  ASSERT_GT(n, 0);
-  std::string bin(exe, size_t(n));
-  bin = bin.substr(0, bin.rfind('/')) + "/drelcmd";
-  if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  const std::string bin = DrelcmdBinary();
+  if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
   kvtest::TTempDir dir;
   const std::string src = kvtest::DataFile("zemblsrc/dump/primitives.v");
   const auto r = kv::RunProcess({bin, "-c", "-l", "nolog", "+dump_tree", src}, 30000, dir.File("out"));
@@ -482,6 +484,38 @@ TEST(Drelcmd, DumpTreeOptionPrintsTheParsedTree) {
   ASSERT_NE(at, std::string::npos) << out;
   // Two of its rows overlap earlier ones (b 1 1 and n ?), agreeing: legal.
   EXPECT_NE(out.find("0 Errors, 0 Warnings", at), std::string::npos) << out;
+}
+
+// $finish_and_return ends the run as $finish does, and drelcmd exits with
+// its status; a status the shell would read as success, or one with
+// unknown bits, ends it with 1.
+TEST(Drelcmd, ExitsWithTheStatusOfFinishAndReturn) {
+  const std::string bin = DrelcmdBinary();
+  if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  struct Case {
+    const char* end;
+    int status;
+  } cases[] = {
+      {"$finish;", 0},
+      {"$finish_and_return(3);", 3},
+      {"$finish_and_return(0);", 0},
+      {"$finish_and_return(n * 2);", 4},
+      {"$finish_and_return(256);", 1},
+      {"$finish_and_return(4'b1x00);", 1},
+  };
+  kvtest::TTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    kvtest::WriteFile(dir.File("t.v"), std::string("module t;\n  integer n;\n  initial begin\n    n = 2;\n    #5 ") + c.end +
+                                           "\n  end\n  initial #5 $display(\"same step\");\n  initial #6 $display(\"after\");\nendmodule\n");
+    const auto r = kv::RunProcess({bin, "-l", "nolog", dir.File("t.v")}, 30000, dir.File("out"));
+    const std::string out = kvtest::ReadFile(dir.File("out"));
+    EXPECT_EQ(r.exitCode, c.status) << out;
+    // The time step is completed, and nothing after it runs.
+    EXPECT_NE(out.find("same step\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("after\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Exiting drelcmd at simulation time 5\n"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

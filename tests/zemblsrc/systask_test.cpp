@@ -62,7 +62,7 @@ TEST_F(SystaskTest, TablesGiveTheCodes) {
   EXPECT_STREQ(cell->tfname, "$timeformat");
   int rows = 0;
   for (const systask_row* r = systask_info; r->name; ++r) ++rows;
-  EXPECT_EQ(rows, 64);
+  EXPECT_EQ(rows, 65);
 }
 
 TEST_F(SystaskTest, ArgumentChecks) {
@@ -109,6 +109,12 @@ TEST_F(SystaskTest, ArgumentChecks) {
       {"$fstrobeh(i, \"%z\");", "Illegal arguments in call to $fstrobeh"},
       {"$strobe(\"%d %d\", r, r);", nullptr},
       {"$stop(0);", nullptr},
+      {"$finish_and_return;", "Missing arguments in call to system function '$finish_and_return'"},
+      {"$finish_and_return(1, 2);", "Unexpected arguments in system function '$finish_and_return'"},
+      {"$finish_and_return(f);", "Illegal argument type for $finish_and_return"},
+      {"$finish_and_return(1.5);", "Illegal argument type for $finish_and_return"},
+      {"$finish_and_return(\"x\");", "Illegal argument type for $finish_and_return"},
+      {"$finish_and_return(r + i);", nullptr},
   };
   for (const auto& c : cases) {
     tree_node* s = Statement(c.stmt);
