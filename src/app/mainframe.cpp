@@ -204,6 +204,8 @@ void TMyMDIFrame::PerformCreate() {
 void TMyMDIFrame::FitFrameInto(QRect outer, int tries) {
   // The window manager adds its frame some time after the window shows.
   QTimer::singleShot(25, this, [this, outer, tries] {
+    // A size the user (or a command) gave the window meanwhile is kept.
+    if (size() != outer.size()) return;
     QSize extra = frameGeometry().size() - geometry().size();
     if (extra.width() > 0 || extra.height() > 0) {
       if (!isMaximized()) resize(outer.size() - extra);
