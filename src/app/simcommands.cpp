@@ -217,6 +217,7 @@ void TTimingApp::CmTbProjBuild() {
   TSimulationProject* project = GetSimulationProject();
   if (IsVerilogProject(project) && !modelSim) {
     if (!PossiblyCreateNewTimingDiagram(true)) return;
+    TTestBenchBuild bench;
     BuildProject();
     return;
   }

@@ -116,6 +116,12 @@ class TAppTestBenchHost : public ITestBenchHost {
   }
 };
 
+// As the project window's Add Files adds it.
+void AddFileToProject(const std::string& path) {
+  if (TProjectView* view = GetCurrentProjectView(true); view && view->GetWindow())
+    view->GetWindow()->AddFilesToProjectWithUpdate(path.c_str());
+}
+
 TAppTestBenchHost gAppTestBenchHost;
 ITestBenchHost* gPreviousTestBenchHost = nullptr;
 
@@ -137,10 +143,7 @@ void InstallTestBench(QWidget* mainWindow) {
   HdlCodeDialogHook() = &OpenHdlCodeDialog;
   gPreviousTestBenchHost = SetTestBenchHost(&gAppTestBenchHost);
   TemplateProjectHooks().CurrentProject = [] { return CurrentProject(true); };
-  TemplateProjectHooks().AddFileToProject = [](const std::string& path) {
-    if (TProjectView* view = GetCurrentProjectView(true); view && view->GetWindow())
-      view->GetWindow()->AddFilesToProjectWithUpdate(path.c_str());
-  };
+  TemplateProjectHooks().AddFileToProject = &AddFileToProject;
 }
 
 void RemoveTestBench() {
@@ -256,6 +259,10 @@ void CreateTBGenerateDlg() {
                    kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
     return;
   }
+  // The bench joins the project it tests, so that Build Test Bench and the
+  // project's own runs compile it with the design.
+  if (TSimulationProject* p = CurrentProject(true); p && !p->ContainsFile(TSFileName::NewTSFileName(bench.c_str())))
+    AddFileToProject(bench);
   kv::MessageBox("Finished generating TestBench. Please check kelvperl.log for generation errors.",
                  "TestBench generation complete", kv::MB_OK | kv::MB_TASKMODAL);
 }

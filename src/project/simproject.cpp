@@ -215,10 +215,13 @@ bool IsDiagramFile(const char* path) {
   return !ext.empty() && DiagramExtensions().count(ext) != 0;
 }
 bool IsHdlFile(const char* path) { return !IsDiagramFile(path); }
-bool IsVHDLFile(const char* path) {
-  std::string ext = LowerExtension(path);
-  return ext == ".vhd" || ext == ".vhdl";
+const char* SourceLanguage(const char* path) {
+  const std::string ext = LowerExtension(path);
+  if (ext == ".vhd" || ext == ".vhdl") return "vhdl";
+  if (ext == ".vr" || ext == ".vrh") return "vera";
+  return "verilog";
 }
+bool IsVHDLFile(const char* path) { return std::string(SourceLanguage(path)) == "vhdl"; }
 bool IsLogFile(const char* path) { return LowerExtension(path) == ".log"; }
 bool IsNonTextFile(const char* path) {
   std::string ext = LowerExtension(path);
@@ -629,8 +632,12 @@ bool TSimulationProject::hasTemplateFile() {
 }
 
 bool TSimulationProject::ContainsCompilableNonLibraryFiles() {
-  for (DListElement<TProjectFileName*>* e = fFiles.head.next; e != &fFiles.tail; e = e->next)
-    if (!e->item->isLibrary && !IsDiagramFile(e->item->file->Canonical())) return true;
+  const std::string language = GetSimulationLanguage();
+  for (DListElement<TProjectFileName*>* e = fFiles.head.next; e != &fFiles.tail; e = e->next) {
+    const char* path = e->item->file->Canonical();
+    if (!e->item->isLibrary && !IsDiagramFile(path) && language == SourceLanguage(path) && !IsTemplateFile(path))
+      return true;
+  }
   return false;
 }
 

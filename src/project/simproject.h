@@ -129,6 +129,9 @@ class TProjectFile {
 bool IsDiagramFile(const char* path);
 bool IsHdlFile(const char* path);
 bool IsVHDLFile(const char* path);
+// The language a source is written in, as GetSimulationLanguage names
+// languages: "vhdl" (.vhd, .vhdl), "vera" (.vr, .vrh), else "verilog".
+const char* SourceLanguage(const char* path);
 bool IsLogFile(const char* path);
 bool IsNonTextFile(const char* path);
 // The file's first line carries the test-bench template marker.
@@ -248,6 +251,8 @@ class TSimulationProject {
   const char* GetTemplateFile() const;
   TComponentInformation* GetComponentInformation();
   bool GetDumpWatchFlg() const { return dumpWatch; }
+  // Some entry is a design source in the project's simulation language:
+  // not a library, a diagram or a template.
   bool ContainsCompilableNonLibraryFiles();
   // The name of the command file ExportCommandFile writes.
   std::string CommandFileName() const;

@@ -47,6 +47,13 @@ bool gSimulatingDiagram = false;
 bool gIgnoreSimIndependently = false;
 
 namespace {
+bool gBuildingTestBench = false;
+}  // namespace
+
+TTestBenchBuild::TTestBenchBuild() : fPrevious(gBuildingTestBench) { gBuildingTestBench = true; }
+TTestBenchBuild::~TTestBenchBuild() { gBuildingTestBench = fPrevious; }
+
+namespace {
 TBackEndClient gClient;
 
 // The design tree's view of the open project: the back end's project and
@@ -149,8 +156,9 @@ bool IsSimIndependently() {
   const char* what = props ? props->GetValueOrDefault("SimulateWhat") : "";
   return std::strcmp(what ? what : "", "Simulate Project") == 0;
 }
-bool IsSimulatingDiagram() { return !IsSimIndependently() || gSimulatingDiagram; }
+bool IsSimulatingDiagram() { return !gBuildingTestBench && (!IsSimIndependently() || gSimulatingDiagram); }
 bool IsSimulatingProject() {
+  if (gBuildingTestBench) return true;
   if (gIgnoreSimIndependently) return false;
   return !(IsSimIndependently() && gSimulatingDiagram);
 }
@@ -295,6 +303,7 @@ void TVerilogSimulator::InitializeCompile() {
   init();
   init_interactive();
   SetTimeScaleFromDrovellantTimeUnits();
+  fCompiledSources.clear();
 }
 
 std::string TVerilogSimulator::GetAssociatedVerilogFile(const char* fileName) {
@@ -321,14 +330,16 @@ bool TVerilogSimulator::ParseFile(const char* path, const char* label, bool asLi
     // stand beside the bench written from it under the same name.
     return true;
   }
-  if (IsVHDLFile(source.c_str())) return true;
+  if (std::string(SourceLanguage(source.c_str())) != "verilog") return true;
+  // The engine keeps the name's text in every node it builds: the interned
+  // name's text lives as long as the program.
+  const char* kept = TSFileName::NewTSFileName(source.c_str())->GetCanonical();
+  // A second reading would define each of its modules twice.
+  if (!fCompiledSources.insert(kept).second) return true;
   struct TLibraryFlag {
     explicit TLibraryFlag(bool on) { if (on) gVFlag = 1; }
     ~TLibraryFlag() { gVFlag = 0; }
   } libraryFlag(asLibrary);
-  // The engine keeps the name's text in every node it builds: the interned
-  // name's text lives as long as the program.
-  const char* kept = TSFileName::NewTSFileName(source.c_str())->GetCanonical();
   init_lex();
   kv_stream* s = stream_open_file(kept);
   if (!s) {
@@ -352,6 +363,9 @@ bool TVerilogSimulator::ParseProject() {
   TProjectFileList* statics = fProject->GetStaticFileList();
   for (auto* e = statics->head.next; e != &statics->tail; e = e->next)
     if (e->item && e->item->file) ParseFile(e->item->file->GetCanonical(), nullptr, false);
+  // The sources of a project in another language are its simulator's, even
+  // those that look like Verilog (a bench left from an earlier language).
+  if (LowerCopy(fProject->GetSimulationLanguage()) != "verilog") return false;
   TProjectFileList* files = fProject->GetFileList();
   for (auto* e = files->head.next; e != &files->tail; e = e->next)
     if (e->item && e->item->file) ParseFile(e->item->file->GetCanonical(), nullptr, e->item->isLibrary);

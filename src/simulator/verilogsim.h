@@ -3,6 +3,7 @@
 // compiles it through the engine's phases, runs the design in bounded slices
 // from the idle step, steps, pauses and stops at breakpoints, and evaluates
 // statements typed at the console.
+#include <set>
 #include <string>
 
 #include "simulator/backend.h"
@@ -88,6 +89,9 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   const char* fLastFileText = nullptr;
   TSFileName* fLastFile = nullptr;
   bool fKeyFilePending = false;
+  // The sources this compile has read: a file the project names twice, or
+  // a design that is also a diagram's companion file, is read once.
+  std::set<std::string> fCompiledSources;
 };
 
 // The engine's client of the program: its messages and output go to the
@@ -115,6 +119,20 @@ bool IsSimulatingProject();
 bool ClockedSignalsExist();
 extern bool gSimulatingDiagram;
 extern bool gIgnoreSimIndependently;
+
+// While one lives, compiles build the project alone, whatever the tool
+// bar's choice: the test bench is the top and drives the design, so the
+// diagram's own model (a second top driving the design) stays out.
+class TTestBenchBuild {
+ public:
+  TTestBenchBuild();
+  ~TTestBenchBuild();
+  TTestBenchBuild(const TTestBenchBuild&) = delete;
+  TTestBenchBuild& operator=(const TTestBenchBuild&) = delete;
+
+ private:
+  bool fPrevious;
+};
 
 // Engine ticks to diagram time.
 double SimTimeToQORTime(unsigned low, unsigned high);

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/apptest.h"
+#include "app/scriptstory.h"
 #include "app/docwindow.h"
 #include "core/active.h"
 #include "dialogs/signal/busdlg.h"
@@ -25,28 +25,14 @@ using apptest::TProgramRun;
 
 const std::string kRefreshFixtures = KV_TEST_DATA_DIR "/testbench/";
 
-class TestBenchRefresh : public ::testing::Test {
+class TestBenchRefresh : public apptest::TScriptStory {
  protected:
-  kvtest::TTempDir dir;
-  apptest::THome home{dir.Path()};
-  std::filesystem::path old = std::filesystem::current_path();
-  std::unique_ptr<TProgramRun> run;
-  kv::TScriptedDialogs dialogs;
-  kv::TScriptedMessageBoxes boxes;
-
   void SetUp() override {
-    std::filesystem::current_path(dir.Path());
+    apptest::TScriptStory::SetUp();
     for (const char* f : {"count.tim", "counter.v", "counter.vhd"}) std::filesystem::copy_file(kRefreshFixtures + f, dir.File(f));
-    SetPerlScriptDir(KV_SOURCE_DATA_DIR "/perl");
     run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("count.tim"))});
     run->Frame().resize(1000, 700);
     run->Trigger(272);  // a new project
-  }
-  void TearDown() override {
-    run.reset();
-    StopPerlInterpreter();
-    SetPerlScriptDir("");
-    std::filesystem::current_path(old);
   }
   static TSimulationProject* Project() { return GetCurrentSimulationProject(); }
   // The project's diagram and template in that language.

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <filesystem>
 
-#include "app/apptest.h"
+#include "app/scriptstory.h"
 #include "app/docwindow.h"
 #include "app/harbor.h"
 #include "document/diagrammanager.h"
@@ -45,17 +45,10 @@ class TWatchingUi : public IPerlHostUi {
   IPerlHostUi* fPrevious = nullptr;
 };
 
-class TestBenchCommands : public ::testing::Test {
+class TestBenchCommands : public apptest::TScriptStory {
  protected:
-  kvtest::TTempDir dir;
-  apptest::THome home{dir.Path()};
-  std::filesystem::path old = std::filesystem::current_path();
-  std::unique_ptr<TProgramRun> run;
-  kv::TScriptedDialogs dialogs;
-  kv::TScriptedMessageBoxes boxes;
-
   void SetUp() override {
-    std::filesystem::current_path(dir.Path());
+    apptest::TScriptStory::SetUp();
     // The scripts: the start-up scripts, the evaluator and tables, a stand-in
     // generator.
     std::filesystem::create_directories(dir.File("perl"));
@@ -74,12 +67,6 @@ class TestBenchCommands : public ::testing::Test {
     kvtest::WriteFile(dir.File("b.tim"), kvtest::ReadFile(KV_TEST_DATA_DIR "/view/levels.tim"));
     run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("a.tim"))});
     run->Trigger(272);  // a new project
-  }
-  void TearDown() override {
-    run.reset();
-    StopPerlInterpreter();
-    SetPerlScriptDir("");
-    std::filesystem::current_path(old);
   }
   void AddTemplate() {
     kvtest::WriteFile(dir.File("tb.v"), "// quennarble template file\nmodule testbench; endmodule\n");

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/apptest.h"
+#include "app/scriptstory.h"
 #include "app/docwindow.h"
 #include "project/simproject.h"
 #include "script/perlhost.h"
@@ -30,28 +30,14 @@ using apptest::TProgramRun;
 
 const std::string kFixtures = KV_TEST_DATA_DIR "/testbench/";
 
-class TestBenchExport : public ::testing::Test {
+class TestBenchExport : public apptest::TScriptStory {
  protected:
-  kvtest::TTempDir dir;
-  apptest::THome home{dir.Path()};
-  std::filesystem::path old = std::filesystem::current_path();
-  std::unique_ptr<TProgramRun> run;
-  kv::TScriptedDialogs dialogs;
-  kv::TScriptedMessageBoxes boxes;
-
   void SetUp() override {
-    std::filesystem::current_path(dir.Path());
+    apptest::TScriptStory::SetUp();
     for (const char* f : {"count.tim", "branch.tim", "counter.v", "counter.vhd", "stim.txt", "res.txt"})
       std::filesystem::copy_file(kFixtures + f, dir.File(f));
-    SetPerlScriptDir(KV_SOURCE_DATA_DIR "/perl");
     run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("count.tim"))});
     run->Trigger(272);  // a new project
-  }
-  void TearDown() override {
-    run.reset();
-    StopPerlInterpreter();
-    SetPerlScriptDir("");
-    std::filesystem::current_path(old);
   }
   static TSimulationProject* Project() { return GetCurrentSimulationProject(); }
   static std::string Log() { return kvtest::ReadFile(GetPerlLogPath()); }

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/apptest.h"
+#include "app/dffbench.h"
+#include "app/scriptstory.h"
 #include "project/simproject.h"
 #include "script/perlhost.h"
 #include "platform/msgbox.h"
@@ -24,82 +25,14 @@
 namespace {
 
 using apptest::TProgramRun;
-
-// CLK rises at 5 ns and every 20 ns after; D is 0, 1, 0, 1 for 20 ns each
-// from 0; Q follows D at each rising edge.  The row Q carries the sample
-// qwin, a full-expect window from 30 to 42 ns, or is a compared row.
-std::string DffDiagram(bool compare, const char* lastQ = "1") {
-  std::string tim =
-      "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
-      "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n"
-      "SIGNAL\tD\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
-      "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t20000\t20000\t\t1\t0\tDR\t0\nE2\t1\t40000\t40000\t\t1\t0\tDR\t0\n"
-      "E3\t0\t60000\t60000\t\t1\t0\tDR\t0\nE4\t1\t100000\t100000\t\t1\t0\tDR\t0\n!\n\n"
-      "SIGNAL\tQ\nDIRECTION\toutput\nRADIX\tbin\n";
-  if (compare) tim += "SignalActionType\t3\n";
-  tim += std::string("PROPS!\nE0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tX\t5000\t5000\t\t1\t0\tDR\t0\nE2\t0\t25000\t25000\t\t1\t0\tDR\t0\n"
-                     "E3\t1\t45000\t45000\t\t1\t0\tDR\t0\nE4\t0\t65000\t65000\t\t1\t0\tDR\t0\nE5\t") +
-         lastQ + "\t100000\t100000\t\t1\t0\tDR\t0\n!\n\n";
-  if (!compare)
-    tim +=
-        "PARM\tqwin\nMIN\t30\nMAX\t42\nCOMMENT\tNULL\nPROPS!\n!\n\n"
-        "SAMPLE\tqwin\nID\tID1\nRELATIVE\t0\nTO\tQ\tS2\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\n"
-        "IF\tSample state matches\nIFTEXT\t\nTHEN\tDo Nothing\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
-        "THENSEVERITY\tWarning\nELSESEVERITY\tWarning\nFullExpect\tTRUE\nPROPS!\n!\n\n";
-  tim += "MARKER\tEND\nTIME\t100000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
-         "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
-  return tim;
-}
-
-// The flip-flop, and at its second rising edge (25 ns) one kind of break.
-enum class TBreak { kNone, kWrongValue, kLateEdge, kGlitch };
-
-std::string DffVerilog(TBreak b) {
-  std::string second = "q <= d;";
-  if (b == TBreak::kWrongValue) second = "q <= ~d;";
-  if (b == TBreak::kLateEdge) second = "q <= #8 d;";
-  if (b == TBreak::kGlitch) second = "begin q <= d; #10 q = ~d; #3 q = d; end";
-  return "`timescale 1ns / 1ps\n"
-         "module dff(clk, d, q);\n  input clk, d;\n  output q;\n  reg q;\n  integer n;\n  initial n = 0;\n"
-         "  always @(posedge clk)\n    begin\n      n = n + 1;\n      if (n == 2) " + second +
-         "\n      else q <= d;\n    end\nendmodule\n";
-}
-
-std::string DffVhdl(TBreak b) {
-  std::string second = "q <= d;";
-  if (b == TBreak::kWrongValue) second = "q <= not d;";
-  if (b == TBreak::kLateEdge) second = "q <= d after 8 ns;";
-  if (b == TBreak::kGlitch) second = "q <= d, not d after 10 ns, d after 13 ns;";
-  return "library ieee;\nuse ieee.std_logic_1164.all;\n"
-         "entity dff is\n  port (clk, d : in std_logic; q : out std_logic);\nend dff;\n"
-         "architecture rtl of dff is\nbegin\n  process (clk)\n    variable n : natural := 0;\n  begin\n"
-         "    if rising_edge(clk) then\n      n := n + 1;\n      if n = 2 then " + second +
-         "\n      else q <= d;\n      end if;\n    end if;\n  end process;\nend rtl;\n";
-}
+using namespace dffbench;
 
 bool Have(const char* tool) {
   return !QStandardPaths::findExecutable(tool).isEmpty();
 }
 
-class TestBenchVerdict : public ::testing::Test {
+class TestBenchVerdict : public apptest::TScriptStory {
  protected:
-  kvtest::TTempDir dir;
-  apptest::THome home{dir.Path()};
-  std::filesystem::path old = std::filesystem::current_path();
-  std::unique_ptr<TProgramRun> run;
-  kv::TScriptedDialogs dialogs;
-  kv::TScriptedMessageBoxes boxes;
-
-  void SetUp() override {
-    std::filesystem::current_path(dir.Path());
-    SetPerlScriptDir(KV_SOURCE_DATA_DIR "/perl");
-  }
-  void TearDown() override {
-    run.reset();
-    StopPerlInterpreter();
-    SetPerlScriptDir("");
-    std::filesystem::current_path(old);
-  }
   static std::string Log() { return kvtest::ReadFile(GetPerlLogPath()); }
 
   // A new project of the design and the diagram in that language, with the

@@ -183,6 +183,7 @@ TEST_F(DiagramSimulation, AnEditSimulatesWhenTheDiagramOrTheProjectNeedsIt) {
     bool continuousOff;
     bool ran;
     std::vector<int> states;
+    const char* dialect = "Verilog";
   };
   const Case cases[] = {
       {"no rows", nullptr, true, -1, nullptr, false, false, {}},
@@ -196,8 +197,13 @@ TEST_F(DiagramSimulation, AnEditSimulatesWhenTheDiagramOrTheProjectNeedsIt) {
       // Switched off: nothing runs, and the design built before the edit is
       // given up, so that the next run compiles the edited diagram.
       {"continuous simulation off", nullptr, false, 1, nullptr, true, false, {kSimInactive}},
+      // The built-in engine simulates no VHDL design, nor a Verilog file
+      // that such a project still holds.
+      {"driven rows of a VHDL project", nullptr, true, 0, nullptr, false, false, {}, "VHDL 93"},
+      {"a simulated row of a VHDL project", nullptr, true, 1, nullptr, false, true, {kSimGood}, "VHDL 93"},
   };
   project.AddFile(dir.File("top.v").c_str(), false, false);
+  project.AddFile(dir.File("top.vhd").c_str(), false, false);
   project.AddFile(dir.File("lib.v").c_str(), true, false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,6 +215,7 @@ TEST_F(DiagramSimulation, AnEditSimulatesWhenTheDiagramOrTheProjectNeedsIt) {
     fake.states.clear();
     gSimulatingDiagram = false;
     SetWhat(c.simulateWhat);
+    project.SetSimulationLanguageDialect(c.dialect);
     fake.Load(c.projectFiles ? &project : nullptr);
     options->ContinuousSimulationOff = c.continuousOff;
     if (c.action >= 0) {

@@ -216,6 +216,7 @@ TEST(Project, FilesAndHooks) {
   RecordingHost host;
   IProjectHost* old = SetProjectHost(&host);
   TSimulationProject p;
+  p.SetSimulationLanguageDialect("Verilog");
   TSFileName* d = TSFileName::NewTSFileName("d.tim");
   TSFileName* v = TSFileName::NewTSFileName("v.v");
   EXPECT_TRUE(p.AddFile(d, false, false));
@@ -275,6 +276,39 @@ TEST(Project, FileKinds) {
   EXPECT_FALSE(IsTemplateFile(dir.File("t3.v").c_str()));
   EXPECT_FALSE(IsTemplateFile(dir.File("t4.v").c_str()));
   EXPECT_FALSE(IsTemplateFile(dir.File("none.v").c_str()));
+}
+
+// The design sources a project compiles are those in its own language:
+// never a library, a template, nor a file in another language.
+TEST(Project, CompilableFilesAreInTheProjectsLanguage) {
+  InTempDir dir;
+  kvtest::WriteFile(dir.File("tb.v"), "// quennarble template file\nmodule testbench; endmodule\n");
+  struct Case {
+    const char* dialect;
+    std::vector<const char*> files;  // a name starting with '+' is a library
+    bool compilable;
+  } cases[] = {
+      {"Verilog", {"c.v"}, true},
+      {"Verilog", {"c.sv"}, true},
+      {"Verilog", {"+lib.v", "tb.v", "a.vhd", "b.vr"}, false},
+      {"VHDL 93", {"c.v", "b.vr"}, false},
+      {"VHDL 87", {"a.VHDL"}, true},
+      {"Vera", {"c.v", "a.vhd"}, false},
+      {"Vera", {"b.vr"}, true},
+  };
+  for (const Case& c : cases) {
+    TSimulationProject p;
+    p.SetSimulationLanguageDialect(c.dialect);
+    std::string what = c.dialect;
+    for (const char* f : c.files) {
+      p.AddFile(dir.File(f[0] == '+' ? f + 1 : f).c_str(), f[0] == '+', false);
+      what += std::string(" ") + f;
+    }
+    EXPECT_EQ(p.ContainsCompilableNonLibraryFiles(), c.compilable) << what;
+  }
+  EXPECT_STREQ(SourceLanguage("x/a.Vhd"), "vhdl");
+  EXPECT_STREQ(SourceLanguage("b.vrh"), "vera");
+  EXPECT_STREQ(SourceLanguage("dir.vhd/noext"), "verilog");
 }
 
 TEST(Project, CommandFileListsTheVerilogFiles) {

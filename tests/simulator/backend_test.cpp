@@ -53,6 +53,7 @@ class BackEnd : public ::testing::Test {
     fPrevious = SetSimulatorHost(&host);
     sim = static_cast<TVerilogSimulator*>(GetSimulatorManager()->FindSimulator("Verilog Simulator"));
     fPreviousCurrent = GetSimulatorManager()->MakeCurrent(sim);
+    project.SetSimulationLanguageDialect("Verilog");
     project.SetProjectFileName(dir.File("test.hpj").c_str());
     project.SetKeyFile(dir.File("verilog.key").c_str());
     sim->Load(&project);

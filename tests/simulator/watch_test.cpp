@@ -42,6 +42,7 @@ class Watch : public ::testing::Test {
     fPreviousProjectHost = SetProjectHost(&treeHost);
     sim = static_cast<TVerilogSimulator*>(GetSimulatorManager()->FindSimulator("Verilog Simulator"));
     fPreviousCurrent = GetSimulatorManager()->MakeCurrent(sim);
+    project.SetSimulationLanguageDialect("Verilog");
     project.SetProjectFileName(dir.File("w.hpj").c_str());
     project.SetKeyFile(dir.File("verilog.key").c_str());
     sim->Load(&project);

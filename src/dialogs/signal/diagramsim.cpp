@@ -77,12 +77,15 @@ void ShowInReportWindow(const char* path) {
   if (TReportWindow* report = GetReportWnd()) report->OpenFileNoDup(path, true, true, false, true);
 }
 
-// The project needs the diagram simulated: the open project holds files to
-// compile besides diagrams and libraries, and drawn rows drive them.
-// Asking never creates a project.
+// The project needs the diagram simulated: the open project holds design
+// files in its language besides diagrams and libraries, and drawn rows
+// drive them.  Only a Verilog design is the built-in engine's to simulate:
+// another language's is left to its own simulator.  Asking never creates
+// a project.
 bool ProjectNeedsSimulation() {
   TSimulationProject* p = GetSimulationProject();
-  return p && p->ContainsCompilableNonLibraryFiles() && HasRows() && DrivenSignalsExist();
+  return p && SimulationLanguage() == "verilog" && p->ContainsCompilableNonLibraryFiles() && HasRows() &&
+         DrivenSignalsExist();
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+// Build Test Bench and the project's simulations, driven from the menus:
+// a project of a D flip-flop, its diagram and the template, whose bench
+// Export Test Bench writes; and a VHDL project, which the built-in Verilog
+// engine leaves to its own simulator.
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <filesystem>
+
+#include "app/dffbench.h"
+#include "app/scriptstory.h"
+#include "app/harbor.h"
+#include "platform/msgbox.h"
+#include "project/simproject.h"
+#include "script/perlhost.h"
+#include "simulator/verilogsim.h"
+#include "testbench/ui/templatedlg.h"
+
+namespace tbbuild_e2e_test {
+
+using apptest::TProgramRun;
+using namespace dffbench;
+
+constexpr int kNewProject = 272;
+constexpr int kAddFiles = 276;
+constexpr int kCopyTemplate = 402;
+constexpr int kExportTestBench = 209;
+constexpr int kBuildTestBench = 595;
+constexpr int kRun = 337;
+
+// The flip-flop's diagram with Q a compared row; with register, a row R
+// set to Simulate takes D at CLK's rising edges.
+std::string Diagram(bool register_ = false) {
+  std::string tim = DffDiagram(true);
+  if (register_)
+    tim.insert(tim.find("MARKER\tEND"), "SIGNAL\tR\nDIRECTION\toutput\nRADIX\tbin\nBooleanEquation\tD\nClock\tCLK\n"
+                                        "EdgeLevel\tpos\nSignalActionType\t1\nPROPS!\n!\n\n");
+  return tim;
+}
+
+// How often the log says the engine read the file.
+int Compiled(const std::string& log, const std::string& file) {
+  int n = 0;
+  const std::string line = "Compiling source file: " + file + "\n";
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+  return n;
+}
+
+class TestBenchBuild : public apptest::TScriptStory {
+ protected:
+  static std::string Log() {
+    TSimulationProject* p = GetCurrentSimulationProject();
+    return p ? kvtest::ReadFile(p->GetLogFile()->GetCanonical()) : std::string();
+  }
+
+  // The program on the diagram; Project > New Project, Add Files for each
+  // file.
+  void NewProject(std::initializer_list<const char*> files) {
+    for (const char* f : {"tb.v", "tb.vhd", "untitled_tb.v", "untitled_tb.vhd"}) std::filesystem::remove(dir.File(f));
+    run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("dff.tim"))});
+    run->Trigger(kNewProject);
+    for (const char* f : files) {
+      dialogs.AnswerFile(dir.File(f));
+      run->Trigger(kAddFiles);
+    }
+  }
+  // The template of the project's language copied into the project as tb
+  // with the language's extension.
+  void CopyTemplate(const char* ext) {
+    const std::string copy = dir.File(std::string("tb") + ext);
+    dialogs.Answer([copy](QDialog& d) {
+      auto* t = dynamic_cast<TTemplateDialog*>(&d);
+      if (!t) return kv::kDialogCancel;
+      t->NewFile->setText(QString::fromStdString(copy));
+      return kv::kDialogOk;
+    });
+    run->Trigger(kCopyTemplate);
+    ASSERT_TRUE(GetCurrentSimulationProject()->hasTemplateFile());
+  }
+  // Export Test Bench from the menu; the last box shown.
+  std::string Export() {
+    boxes.Clear();
+    run->Trigger(kExportTestBench);
+    return boxes.Shown().empty() ? std::string() : boxes.Shown().back().caption;
+  }
+  // Run from the menu, until the simulation ends or stops.
+  bool RunToEnd() {
+    run->Trigger(kRun);
+    return QTest::qWaitFor([] {
+      const int s = GetSimulator()->GetRunState();
+      return s == kSimGood || s == kSimStopped || s == kSimRunError || s == kSimCompileError;
+    }, 20000);
+  }
+  static std::vector<std::string> RunErrors() {
+    std::vector<std::string> errors;
+    for (auto* e = GetSimulator()->GetRunTimeErrors()->head.next; e != &GetSimulator()->GetRunTimeErrors()->tail; e = e->next)
+      errors.push_back(e->item->GetText());
+    return errors;
+  }
+};
+
+// The diagram dff.tim and the design dff.v share a name: the design is
+// also the diagram's companion file, and the build reads it once.  The
+// bench is the only top: the diagram's own model, a second top around the
+// design, is not compiled.
+TEST_F(TestBenchBuild, BuildTestBenchCompilesTheDesignOnceAndRunsTheBench) {
+  struct TCase {
+    const char* what;
+    TBreak brk;
+    bool passes;
+  };
+  for (const TCase& c : {TCase{"a good flip-flop", TBreak::kNone, true}, TCase{"a wrong value", TBreak::kWrongValue, false}}) {
+    SCOPED_TRACE(c.what);
+    kvtest::WriteFile(dir.File("dff.tim"), Diagram());
+    kvtest::WriteFile(dir.File("dff.v"), DffVerilog(c.brk));
+    NewProject({"dff.v", "dff.tim"});
+    CopyTemplate(".v");
+    ASSERT_EQ(Export(), "TestBench generation complete") << boxes.Shown().back().text;
+    const std::string bench = dir.File("untitled_tb.v");
+    EXPECT_TRUE(GetCurrentSimulationProject()->ContainsFile(TSFileName::NewTSFileName(bench.c_str())))
+        << "the bench joins the project it tests";
+
+    boxes.Clear();
+    boxes.Answer(kv::IDYES);  // a new diagram takes the bench's signals
+    run->Trigger(kBuildTestBench);
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown()[0].caption, "Diagram will be modified");
+    const std::string log = Log();
+    EXPECT_EQ(Compiled(log, dir.File("dff.v")), 1) << log;
+    EXPECT_EQ(Compiled(log, bench), 1) << log;
+    EXPECT_EQ(Compiled(log, dir.File("tb.v")), 0) << log;
+    EXPECT_EQ(log.find("auto-generated top level module"), std::string::npos) << log;
+    EXPECT_NE(log.find("Highest level modules:   testbench\n"), std::string::npos) << log;
+    ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << log;
+
+    ASSERT_TRUE(RunToEnd());
+    const std::string ran = Log();
+    if (c.passes) {
+      EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << ran;
+      EXPECT_TRUE(RunErrors().empty()) << RunErrors()[0];
+      EXPECT_NE(ran.find("Test bench PASSED: 0 errors"), std::string::npos) << ran;
+    } else {
+      EXPECT_EQ(GetSimulator()->GetRunState(), kSimRunError) << ran;
+      EXPECT_EQ(RunErrors(), std::vector<std::string>{"The simulation ended with exit status 1"});
+      EXPECT_NE(ran.find("Error: row Q at 25.001 ns: Q is 0, expected 1\n"), std::string::npos) << ran;
+      EXPECT_NE(ran.find("Test bench FAILED: 1 errors"), std::string::npos) << ran;
+    }
+    run.reset();
+  }
+}
+
+// A VHDL project, with a Verilog file left from its Verilog days: a change
+// that asks for a simulation (Auto Run switched back on) starts no Verilog
+// engine on the project's files.  A row set to Simulate is the user's
+// choice of the engine: it is computed from the diagram's own model alone.
+// The project's own simulator, GHDL, runs the exported bench.
+TEST_F(TestBenchBuild, AVhdlProjectsFilesAreNoWorkForTheVerilogEngine) {
+  struct TBackToVerilog {
+    ~TBackToVerilog() { SetLanguageString("Verilog"); }
+  } backToVerilog;
+  kvtest::WriteFile(dir.File("dff.vhd"), DffVhdl(TBreak::kNone));
+  kvtest::WriteFile(dir.File("dff.v"), DffVerilog(TBreak::kNone));
+  for (const bool simulatedRow : {false, true}) {
+    SCOPED_TRACE(simulatedRow ? "a row set to Simulate" : "drawn rows only");
+    kvtest::WriteFile(dir.File("dff.tim"), Diagram(simulatedRow));
+    NewProject({"dff.vhd", "dff.v", "dff.tim"});
+    // The tool bar's language box: Verilog, VHDL 87, VHDL 93.
+    TLanguageComboBox* language = gHarbor->LanguageBox;
+    ASSERT_EQ(language->currentText(), "Verilog");
+    language->setFocus();
+    QTest::keyClick(language, Qt::Key_Down);
+    QTest::keyClick(language, Qt::Key_Down);
+    ASSERT_STREQ(GetCurrentSimulationProject()->GetSimulationLanguageDialect(), "VHDL 93");
+    CopyTemplate(".vhd");
+    const int before = GetSimulator()->GetRunState();
+
+    QTest::mouseClick(gHarbor->ContinuousSimButton, Qt::LeftButton);
+    ASSERT_EQ(gHarbor->ContinuousSimButton->text(), "Debug Run");
+    QTest::mouseClick(gHarbor->ContinuousSimButton, Qt::LeftButton);
+    ASSERT_EQ(gHarbor->ContinuousSimButton->text(), "Auto Run");
+    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+    }
+    const std::string log = Log();
+    EXPECT_EQ(Compiled(log, dir.File("dff.v")), 0) << log;
+    if (!simulatedRow) {
+      EXPECT_EQ(GetSimulator()->GetRunState(), before) << log;
+      EXPECT_EQ(log.find("Beginning Compile"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find("auto-generated top level module"), std::string::npos) << log;
+      EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << log;
+    }
+
+    ASSERT_EQ(Export(), "TestBench generation complete") << boxes.Shown().back().text;
+    run.reset();
+    SetLanguageString("Verilog");
+  }
+  if (QStandardPaths::findExecutable("ghdl").isEmpty())
+    GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  QProcess ghdl;
+  ghdl.setWorkingDirectory(QString::fromStdString(dir.Path()));
+  ghdl.setProcessChannelMode(QProcess::MergedChannels);
+  std::string out;
+  for (const QStringList& args : {QStringList{"-a", "dff.vhd", "untitled_tb.vhd"}, QStringList{"-e", "testbench"},
+                                  QStringList{"-r", "testbench"}}) {
+    ghdl.start("ghdl", args);
+    ASSERT_TRUE(ghdl.waitForFinished(60000));
+    out += ghdl.readAll().toStdString();
+    ASSERT_EQ(ghdl.exitCode(), 0) << out;
+  }
+  EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out;
+}
+
+}  // namespace tbbuild_e2e_test
