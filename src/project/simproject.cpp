@@ -245,6 +245,21 @@ bool IsTemplateFile(const char* path) {
   return line.compare(3, 24, "quennarble template file") == 0;
 }
 
+namespace {
+bool StartsWith(const char* path, const std::string& text) {
+  std::ifstream in(path ? path : "", std::ios::binary);
+  std::string start(text.size(), '\0');
+  in.read(start.data(), std::streamsize(start.size()));
+  return in && start == text;
+}
+}  // namespace
+
+bool IsGeneratedTestBench(const char* path) {
+  // The comment of either language the generator begins with.
+  return StartsWith(path, "// Test bench written by ") || StartsWith(path, "-- Test bench written by ");
+}
+bool IsDiagramModelFile(const char* path) { return StartsWith(path, "// Auto-generated test bench created by "); }
+
 TSFileName* EmptyFileName() { return TSFileName::NewTSFileName(""); }
 TSFileName* GetSimFile() { return ModelFileOf(gSimFile, ".v", true); }
 TSFileName* GetSdfFile() { return ModelFileOf(gSdfFile, ".sdf", false); }
@@ -635,7 +650,8 @@ bool TSimulationProject::ContainsCompilableNonLibraryFiles() {
   const std::string language = GetSimulationLanguage();
   for (DListElement<TProjectFileName*>* e = fFiles.head.next; e != &fFiles.tail; e = e->next) {
     const char* path = e->item->file->Canonical();
-    if (!e->item->isLibrary && !IsDiagramFile(path) && language == SourceLanguage(path) && !IsTemplateFile(path))
+    if (!e->item->isLibrary && !IsDiagramFile(path) && language == SourceLanguage(path) && !IsTemplateFile(path) &&
+        !IsDiagramModelFile(path))
       return true;
   }
   return false;

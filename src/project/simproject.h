@@ -136,6 +136,10 @@ bool IsLogFile(const char* path);
 bool IsNonTextFile(const char* path);
 // The file's first line carries the test-bench template marker.
 bool IsTemplateFile(const char* path);
+// The file's first line says that Export Test Bench wrote it.
+bool IsGeneratedTestBench(const char* path);
+// The file's first line says that it is a diagram's simulation model.
+bool IsDiagramModelFile(const char* path);
 
 // The fixed names: the simulation model and SDF file of the active diagram
 // (in the current directory; for a diagram not saved yet where the project
@@ -252,7 +256,7 @@ class TSimulationProject {
   TComponentInformation* GetComponentInformation();
   bool GetDumpWatchFlg() const { return dumpWatch; }
   // Some entry is a design source in the project's simulation language:
-  // not a library, a diagram or a template.
+  // not a library, a diagram, a diagram's model or a template.
   bool ContainsCompilableNonLibraryFiles();
   // The name of the command file ExportCommandFile writes.
   std::string CommandFileName() const;

@@ -242,6 +242,7 @@ void TVerilogSimulator::ChangeToProjectDirectory() {
 }
 
 void TVerilogSimulator::Load(TSimulationProject* project) {
+  if (project != fProject) fTestBenchBuilt = false;
   fProject = project;
   if (fRunState != kSimInactive0) Quit();
   fErrorFound = false;
@@ -367,8 +368,14 @@ bool TVerilogSimulator::ParseProject() {
   // those that look like Verilog (a bench left from an earlier language).
   if (LowerCopy(fProject->GetSimulationLanguage()) != "verilog") return false;
   TProjectFileList* files = fProject->GetFileList();
-  for (auto* e = files->head.next; e != &files->tail; e = e->next)
-    if (e->item && e->item->file) ParseFile(e->item->file->GetCanonical(), nullptr, e->item->isLibrary);
+  for (auto* e = files->head.next; e != &files->tail; e = e->next) {
+    if (!e->item || !e->item->file) continue;
+    const char* path = e->item->file->GetCanonical();
+    // A diagram's model is never a source of the project: the compile
+    // writes and reads the active diagram's own afresh when it wants it.
+    if (IsDiagramModelFile(path) || (fBenchesLeftOut && IsGeneratedTestBench(path))) continue;
+    ParseFile(path, nullptr, e->item->isLibrary);
+  }
   return false;
 }
 
@@ -388,7 +395,15 @@ void TVerilogSimulator::BuildHDLTree() {
   ISimulatorBackEnd::BuildHDLTree();
 }
 
+bool TVerilogSimulator::CompileAgain() {
+  // A diagram that asks for its own simulation takes its model instead.
+  if (!fTestBenchBuilt || gSimulatingDiagram) return Compile(nullptr);
+  TTestBenchBuild bench;
+  return Compile(nullptr);
+}
+
 bool TVerilogSimulator::Compile(const char* file) {
+  fTestBenchBuilt = gBuildingTestBench;
   try {
     ChangeToProjectDirectory();
     gCurrentTime = TIME64_ZERO;
@@ -445,6 +460,11 @@ bool TVerilogSimulator::Compile(const char* file) {
       if (extra && *extra) ParseFile(TSFileName::NewTSFileName(extra)->GetCanonical(), nullptr, true);
     }
     if (IsSimulatingProject()) {
+      // The diagram's model and an exported test bench are each a top that
+      // drives the design: the diagram's own simulation (an edit, Auto Run,
+      // Sim Dgm) leaves such benches out, and its rows drive the design.
+      const TOptions* o = GetOptions();
+      fBenchesLeftOut = gSimulatingDiagram && !(o && o->ContinuousCreateModelOff);
       if (!file) ParseProject();
       else ParseFile(file, nullptr, false);
     }
@@ -750,7 +770,7 @@ bool TVerilogSimulator::RunOrResume() {
   ChangeToProjectDirectory();
   if (fProject && (fProject->GetFileList()->IsModified(true) || GetSimulatorHost().ProjectWindowModified())) Load(fProject);
   bool ready = fRunState == kSimBuilt || fRunState == kSimStopped;
-  if (!ready) ready = Compile(nullptr);
+  if (!ready) ready = CompileAgain();
   if (ready) {
     gClockPause = Clock() - gClockPause;
     ResumeFreeRunning();
@@ -779,7 +799,7 @@ double TVerilogSimulator::BeginStep() {
   if (fRunState == kSimBuilt || fRunState == kSimRunning) {
     SetRunState(kSimStopped);
   } else if (fRunState != kSimStopped) {
-    if (Compile(nullptr)) SetRunState(kSimStopped);
+    if (CompileAgain()) SetRunState(kSimStopped);
     else GetSimulatorHost().BringErrorTabToFront();
   }
   return GetSimulationTime();
@@ -852,7 +872,7 @@ void TVerilogSimulator::ReStart() {
     } catch (...) {
     }
   }
-  if (!Compile(nullptr)) GetSimulatorHost().BringErrorTabToFront();
+  if (!CompileAgain()) GetSimulatorHost().BringErrorTabToFront();
 }
 
 void TVerilogSimulator::Quit() {

@@ -71,6 +71,8 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   // did not compute, so that such a run is never reported as good.
   void ReportUncomputedRows();
   void ChangeToProjectDirectory();
+  // Compiles the project as it was built last.
+  bool CompileAgain();
   void ResumeFreeRunning();
   // At a stop: the commands of the files $input named, as typed at the
   // console.
@@ -92,6 +94,12 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   // The sources this compile has read: a file the project names twice, or
   // a design that is also a diagram's companion file, is read once.
   std::set<std::string> fCompiledSources;
+  // This compile is the diagram's own simulation: the project's exported
+  // test benches stay out.
+  bool fBenchesLeftOut = false;
+  // The design built last is the test bench's: a run, step or restart
+  // that builds afresh builds the bench again.
+  bool fTestBenchBuilt = false;
 };
 
 // The engine's client of the program: its messages and output go to the

@@ -91,6 +91,16 @@ class TestBenchBuild : public apptest::TScriptStory {
       return s == kSimGood || s == kSimStopped || s == kSimRunError || s == kSimCompileError;
     }, 20000);
   }
+  // The tool bar's Auto Run switched off and on again, which simulates
+  // the diagram when it needs it, to the run's end.
+  void AutoRunAgain() {
+    QTest::mouseClick(gHarbor->ContinuousSimButton, Qt::LeftButton);
+    ASSERT_EQ(gHarbor->ContinuousSimButton->text(), "Debug Run");
+    QTest::mouseClick(gHarbor->ContinuousSimButton, Qt::LeftButton);
+    ASSERT_EQ(gHarbor->ContinuousSimButton->text(), "Auto Run");
+    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+    }
+  }
   static std::vector<std::string> RunErrors() {
     std::vector<std::string> errors;
     for (auto* e = GetSimulator()->GetRunTimeErrors()->head.next; e != &GetSimulator()->GetRunTimeErrors()->tail; e = e->next)
@@ -100,9 +110,10 @@ class TestBenchBuild : public apptest::TScriptStory {
 };
 
 // The diagram dff.tim and the design dff.v share a name: the design is
-// also the diagram's companion file, and the build reads it once.  The
-// bench is the only top: the diagram's own model, a second top around the
-// design, is not compiled.
+// also the diagram's companion file, and a build reads it once.  The
+// diagram's own model and the exported bench are two tops around the
+// design: the diagram's own simulation takes the model, Build Test Bench
+// the bench.
 TEST_F(TestBenchBuild, BuildTestBenchCompilesTheDesignOnceAndRunsTheBench) {
   struct TCase {
     const char* what;
@@ -120,6 +131,20 @@ TEST_F(TestBenchBuild, BuildTestBenchCompilesTheDesignOnceAndRunsTheBench) {
     EXPECT_TRUE(GetCurrentSimulationProject()->ContainsFile(TSFileName::NewTSFileName(bench.c_str())))
         << "the bench joins the project it tests";
 
+    // The diagram's own simulation drives the design from its rows: the
+    // bench, a second driver, stays out.
+    AutoRunAgain();
+    const std::string built = Log();
+    EXPECT_EQ(Compiled(built, dir.File("dff.v")), 1) << built;
+    EXPECT_EQ(Compiled(built, bench), 0) << built;
+    EXPECT_NE(built.find("Compiling auto-generated top level module file: " + dir.File("dffTim.v")), std::string::npos)
+        << built;
+    EXPECT_NE(built.find("Highest level modules:   velmor_top\n"), std::string::npos) << built;
+    // The model beside the diagram, added to the project by mistake, is no
+    // source of it.
+    dialogs.AnswerFile(dir.File("dffTim.v"));
+    run->Trigger(kAddFiles);
+
     boxes.Clear();
     boxes.Answer(kv::IDYES);  // a new diagram takes the bench's signals
     run->Trigger(kBuildTestBench);
@@ -129,12 +154,16 @@ TEST_F(TestBenchBuild, BuildTestBenchCompilesTheDesignOnceAndRunsTheBench) {
     EXPECT_EQ(Compiled(log, dir.File("dff.v")), 1) << log;
     EXPECT_EQ(Compiled(log, bench), 1) << log;
     EXPECT_EQ(Compiled(log, dir.File("tb.v")), 0) << log;
+    EXPECT_EQ(Compiled(log, dir.File("dffTim.v")), 0) << log;
     EXPECT_EQ(log.find("auto-generated top level module"), std::string::npos) << log;
     EXPECT_NE(log.find("Highest level modules:   testbench\n"), std::string::npos) << log;
     ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << log;
 
+    // Run runs the bench, also when it builds afresh (the diagram saved
+    // for the new one changed a project file).
     ASSERT_TRUE(RunToEnd());
     const std::string ran = Log();
+    EXPECT_EQ(ran.find("auto-generated top level module"), std::string::npos) << ran;
     if (c.passes) {
       EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << ran;
       EXPECT_TRUE(RunErrors().empty()) << RunErrors()[0];
@@ -174,12 +203,7 @@ TEST_F(TestBenchBuild, AVhdlProjectsFilesAreNoWorkForTheVerilogEngine) {
     CopyTemplate(".vhd");
     const int before = GetSimulator()->GetRunState();
 
-    QTest::mouseClick(gHarbor->ContinuousSimButton, Qt::LeftButton);
-    ASSERT_EQ(gHarbor->ContinuousSimButton->text(), "Debug Run");
-    QTest::mouseClick(gHarbor->ContinuousSimButton, Qt::LeftButton);
-    ASSERT_EQ(gHarbor->ContinuousSimButton->text(), "Auto Run");
-    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
-    }
+    AutoRunAgain();
     const std::string log = Log();
     EXPECT_EQ(Compiled(log, dir.File("dff.v")), 0) << log;
     if (!simulatedRow) {

@@ -283,6 +283,7 @@ TEST(Project, FileKinds) {
 TEST(Project, CompilableFilesAreInTheProjectsLanguage) {
   InTempDir dir;
   kvtest::WriteFile(dir.File("tb.v"), "// quennarble template file\nmodule testbench; endmodule\n");
+  kvtest::WriteFile(dir.File("dTim.v"), "// Auto-generated test bench created by kelvane at noon\nmodule velmor_top; endmodule\n");
   struct Case {
     const char* dialect;
     std::vector<const char*> files;  // a name starting with '+' is a library
@@ -290,7 +291,7 @@ TEST(Project, CompilableFilesAreInTheProjectsLanguage) {
   } cases[] = {
       {"Verilog", {"c.v"}, true},
       {"Verilog", {"c.sv"}, true},
-      {"Verilog", {"+lib.v", "tb.v", "a.vhd", "b.vr"}, false},
+      {"Verilog", {"+lib.v", "tb.v", "dTim.v", "a.vhd", "b.vr"}, false},
       {"VHDL 93", {"c.v", "b.vr"}, false},
       {"VHDL 87", {"a.VHDL"}, true},
       {"Vera", {"c.v", "a.vhd"}, false},
