@@ -711,7 +711,11 @@ void TVerilogSimulator::EndOfSimulation(bool showBox, int status) {
   if (status != 0) {
     const std::string text = "The simulation ended with exit status " + std::to_string(status);
     printf_error_V("%s\n", text.c_str());
-    Error(GetSimFile(), 0, text.c_str());
+    // Filed under the statement that ended the run (the bench's or the
+    // design's own), which need not be in the diagram's model.
+    const bool statement = fPC && TREE_CODE_CLASS(fPC->code) == 's' && TREE_FILE(fPC);
+    Error(statement ? TSFileName::NewTSFileName(TREE_FILE(fPC)) : GetSimFile(), statement ? int(TREE_LINE(fPC)) : 0,
+          text.c_str());
     GetSimulatorHost().BringErrorTabToFront();
   }
   if (fRunState != kSimRunError && fRunState != kSimCompileError) {

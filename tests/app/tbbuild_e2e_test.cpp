@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
+#include <sstream>
 
 #include "app/dffbench.h"
 #include "app/scriptstory.h"
@@ -171,6 +172,14 @@ TEST_F(TestBenchBuild, BuildTestBenchCompilesTheDesignOnceAndRunsTheBench) {
     } else {
       EXPECT_EQ(GetSimulator()->GetRunState(), kSimRunError) << ran;
       EXPECT_EQ(RunErrors(), std::vector<std::string>{"The simulation ended with exit status 1"});
+      // Filed under the bench's line that ended the run.
+      TSimulatorError* error = GetSimulator()->GetRunTimeErrors()->head.next->item;
+      EXPECT_STREQ(error->GetFile()->GetCanonical(), bench.c_str());
+      std::istringstream lines(kvtest::ReadFile(bench));
+      std::string line;
+      for (int n = 0; n < error->GetLine() && std::getline(lines, line); ++n) {
+      }
+      EXPECT_NE(line.find("$finish_and_return"), std::string::npos) << error->GetLine() << ": " << line;
       EXPECT_NE(ran.find("Error: row Q at 25.001 ns: Q is 0, expected 1\n"), std::string::npos) << ran;
       EXPECT_NE(ran.find("Test bench FAILED: 1 errors"), std::string::npos) << ran;
     }
