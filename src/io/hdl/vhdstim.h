@@ -5,13 +5,6 @@
 #include <iosfwd>
 #include <string>
 
-class TEventIterator;
-
-// The start time (base units) of the waveform segment written next; the
-// VHDL and Workview writers set it to 0 before each row, and every time
-// text they write moves it on.
-extern double SavedTime;
-
 // A clock's edges are computed without end, and a diagram may run to 2^48
 // base units: the file lists a clock's edges up to the output end time,
 // but at most this many of them.
@@ -21,10 +14,6 @@ inline constexpr long long kMostVhdClockEdges = 20000;
 // clock's edges stop short of the output end time, a message tells the
 // user which clocks and from when.
 bool IF_To_VHD(std::ostream& os);
-// The text of the remembered time in base units (whole units as an
-// integer, a fraction of the unit as the shortest decimal that reads back
-// exactly), and t becomes the remembered time.
-std::string ToVHDTime(double t);
 // The VHDL literal of a state: '0', '1', 'L', 'H', 'Z' as they are, 'X'
 // for every other state.
 const char* ToVHDState(char state);
@@ -53,6 +42,3 @@ class TVhdWaveform {
   double fTime = 0.0;
 };
 
-// One event as one or two elements: its state from the remembered time,
-// and 'X' from its earliest time when its latest time differs.
-void VHDOutputEvent(TVhdWaveform& wave, TEventIterator& it);
