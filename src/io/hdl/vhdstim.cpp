@@ -10,9 +10,11 @@
 #include "core/active.h"
 #include "io/hdl/hdlhost.h"
 #include "io/hdl/outputtime.h"
+#include "io/hdl/vernames.h"
 #include "io/hdl/vhdlnames.h"
 #include "io/hdl/rowwave.h"
 #include "model/signals/clock.h"
+#include "model/signals/radix.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/fixtime.h"
@@ -58,7 +60,7 @@ void WriteVhdRow(TVhdWaveform& wave, TSignal& row, double end, bool& cut, double
     }
   for (const TWaveSegment& s : SegmentsOf(row, read, std::numeric_limits<double>::infinity(), true)) {
     if (s.from > last) break;
-    wave.Add(ToVHDState(s.state), VhdTimeText(s.from), s.from);
+    wave.Add(VhdStimulusLiteral(row, s.state, s.value), VhdTimeText(s.from), s.from);
     if (clock && !periodic) break;
   }
   cut = periodic && read.cut && last == std::numeric_limits<double>::infinity();
@@ -107,12 +109,21 @@ const char* ToVHDState(char state) {
   }
 }
 
+std::string VhdStimulusLiteral(TSignal& row, char state, const std::string& value) {
+  const int bits = row.GetBitSize();
+  if (bits <= 1) return ToVHDState(state);
+  // A value read from a data file or handed in by a bench is none here.
+  if (state == 'V' && (IsFileHandle(value.c_str()) || IsStateVariable(value.c_str()))) state = 'X';
+  if (state == 'V') return DoVHDLMapping(&row, value.c_str());
+  return "\"" + std::string(static_cast<std::size_t>(bits), ToVHDState(state)[1]) + "\"";
+}
+
 const char* VhdUnitName(int unit) {
   static const char* const kNames[] = {"fs", "ps", "ns", "us", "ms"};
   return unit >= 0 && unit < 5 ? kNames[unit] : "fs";
 }
 
-void TVhdWaveform::Add(const char* literal, const std::string& timeText, double time) {
+void TVhdWaveform::Add(const std::string& literal, const std::string& timeText, double time) {
   if (fPending && time == fTime) {
     fLiteral = literal;
     return;

@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <string>
 
+class TSignal;
+
 // A clock's edges are computed without end, and a diagram may run to 2^48
 // base units: the file lists a clock's edges up to the output end time,
 // but at most this many of them.
@@ -17,6 +19,10 @@ bool IF_To_VHD(std::ostream& os);
 // The VHDL literal of a state: '0', '1', 'L', 'H', 'Z' as they are, 'X'
 // for every other state.
 const char* ToVHDState(char state);
+// The literal of a segment of the row: a one-bit row's by ToVHDState; a
+// wider row's is a vector: a value's bits, or the state in every bit (also
+// for a value that names a data file or a bench's input).
+std::string VhdStimulusLiteral(TSignal& row, char state, const std::string& value);
 // The VHDL name of a time unit index 0 to 4 ("fs" to "ms").
 const char* VhdUnitName(int unit);
 
@@ -27,7 +33,7 @@ const char* VhdUnitName(int unit);
 class TVhdWaveform {
  public:
   TVhdWaveform(std::ostream& os, const char* unit) : fOs(os), fUnit(unit) {}
-  void Add(const char* literal, const std::string& timeText, double time);
+  void Add(const std::string& literal, const std::string& timeText, double time);
   // Writes the last element with the closing ";".
   void Finish();
 
@@ -37,7 +43,7 @@ class TVhdWaveform {
   const char* fUnit;
   bool fPending = false;
   bool fFirst = true;
-  const char* fLiteral = "";
+  std::string fLiteral;
   std::string fTimeText;
   double fTime = 0.0;
 };
