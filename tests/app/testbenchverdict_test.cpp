@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <filesystem>
 #include <regex>
+#include <sstream>
+#include <map>
+#include <cctype>
 
 #include "app/apptest.h"
 #include "project/simproject.h"
@@ -475,6 +478,87 @@ TEST_F(TestBenchVerdict, ABenchThatDoesNotCompileIsAFailure) {
   ASSERT_FALSE(boxes.Shown().empty());
   EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation failed") << Log();
   EXPECT_NE(boxes.Shown().back().text.find("does not compile"), std::string::npos) << boxes.Shown().back().text;
+}
+
+// A: 0, an edge to 1 drawn between 20 and 26 ns, 0 from 60 ns.  B: 1, an
+// event that keeps it 1 at 30 ns, Z from 50 ns, 0 from 70 ns.  The end at
+// 100 ns.
+const char* kDelayDiagram =
+    "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+    "SIGNAL\tA\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+    "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t20000\t26000\t\t1\t0\tDR\t0\nE2\t1\t60000\t60000\t\t1\t0\tDR\t0\n"
+    "E3\t0\t80000\t80000\t\t1\t0\tDR\t0\n!\n\n"
+    "SIGNAL\tB\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+    "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t30000\t30000\t\t1\t0\tDR\t0\nE2\t1\t50000\t50000\t\t1\t0\tDR\t0\n"
+    "E3\tZ\t70000\t70000\t\t1\t0\tDR\t0\nE4\t0\t90000\t90000\t\t1\t0\tDR\t0\n!\n\n"
+    "MARKER\tEND\nTIME\t100000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+    "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
+
+// The value changes of the scalars of a VCD file: name -> "v@ps ...".
+std::map<std::string, std::string> Dump(const std::string& text) {
+  std::map<std::string, std::string> names, out;
+  std::map<std::string, char> last;
+  std::istringstream in(text);
+  long long now = 0;
+  for (std::string w; in >> w;) {
+    if (w == "$var") {
+      std::string type, size, id, name;
+      in >> type >> size >> id >> name;
+      names[id] = name;
+    } else if (w.size() > 1 && w[0] == '#' && std::isdigit(static_cast<unsigned char>(w[1]))) {
+      now = std::stoll(w.substr(1));
+    } else if (w.size() > 1 && std::string("01xzXZ").find(w[0]) != std::string::npos && names.count(w.substr(1))) {
+      const std::string id = w.substr(1);
+      const char v = static_cast<char>(std::tolower(static_cast<unsigned char>(w[0])));
+      if (last.count(id) && last[id] == v) continue;
+      last[id] = v;
+      std::string& s = out[names[id]];
+      s += (s.empty() ? "" : " ") + std::string(1, v) + "@" + std::to_string(now);
+    }
+  }
+  return out;
+}
+
+// What the bench drives: each row the design reads as the diagram draws
+// it, every edge at the time of the project's delay selection (earliest,
+// half way, latest).
+TEST_F(TestBenchVerdict, TheBenchDrivesTheRowsByTheProjectsDelaySelection) {
+  if (QStandardPaths::findExecutable("iverilog").isEmpty() || QStandardPaths::findExecutable("vvp").isEmpty())
+    GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
+  struct TCase {
+    int delay;
+    const char* a;  // A's changes (ps)
+  } cases[] = {{0, "0@0 1@20000 0@60000"}, {1, "0@0 1@23000 0@60000"}, {2, "0@0 1@26000 0@60000"}};
+  const char* b = "1@0 z@50000 0@70000";
+  kvtest::WriteFile(dir.File("d.tim"), kDelayDiagram);
+  kvtest::WriteFile(dir.File("probe.v"), "`timescale 1ns / 1ps\nmodule probe(A, B);\n  input A, B;\nendmodule\n");
+  kvtest::WriteFile(dir.File("tb.v"), kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench.v"));
+  kvtest::WriteFile(dir.File("dump.v"),
+                    "`timescale 1ns / 1ps\nmodule dump;\n  initial begin $dumpfile(\"d.vcd\"); $dumpvars(1, testbench); end\nendmodule\n");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.delay);
+    run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("d.tim"))});
+    run->Trigger(272);  // a new project
+    TSimulationProject* p = GetCurrentSimulationProject();
+    ASSERT_NE(p, nullptr);
+    p->SetSimulationLanguageDialect("Verilog");
+    p->SetDelayType(c.delay);
+    for (const char* f : {"probe.v", "d.tim", "tb.v"}) p->AddFile(dir.File(f).c_str(), false, true);
+    run->Trigger(209);  // Export Test Bench
+    const std::string bench = kvtest::ReadFile(dir.File("untitled_tb.v"));
+    ASSERT_FALSE(bench.empty()) << kvtest::ReadFile(GetPerlLogPath());
+    int status = 0;
+    std::string out = Run("iverilog", {"-g1995", "-s", "testbench", "-s", "dump", "-o", "sim", "untitled_tb.v", "probe.v", "dump.v"},
+                          &status);
+    ASSERT_EQ(status, 0) << out << bench;
+    out = Run("vvp", {"-n", "sim"}, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto dump = Dump(kvtest::ReadFile(dir.File("d.vcd")));
+    EXPECT_EQ(dump.count("A") ? dump.at("A") : "", c.a) << bench;
+    EXPECT_EQ(dump.count("B") ? dump.at("B") : "", b) << bench;
+    run.reset();
+    std::filesystem::remove(dir.File("untitled_tb.v"));
+  }
 }
 
 }  // namespace
