@@ -158,6 +158,8 @@ TEST_F(StimulusTable, EveryWriterGivesTheDiagramsLevelsUpToItsEnd) {
       // name and a vector's values.
       "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
       "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t0\nINITIAL\tLOW\nMAXUNCERTRISE\t2\nPROPS!\n!\n\n"
+      "CLOCK\tC30\nPERIODE\t20\nDUTY\t30\nOFFSETE\t5\nINITIAL\tLOW\nPROPS!\n!\n\n"
+      "CLOCK\tC70\nPERIODE\t20\nDUTY\t70\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n"
       "SIGNAL\tio\nDIRECTION\tinout\nRADIX\tbin\nPROPS!\nE0\t1\t0\t0\t\t1\t0\tDR\t0\n"
       "E1\t1\t10000\t10000\t\t1\t0\tDR\t0\nE2\t1\t30000\t30000\t\t0\t0\tDR\t0\nE3\t0\t45000\t45000\t\t1\t0\tDR\t0\n!\n\n"
       "SIGNAL\ttop.u1.w\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\nE0\tL\t0\t0\t\t1\t0\tDR\t0\n"
