@@ -142,12 +142,7 @@ sub Prepare {
         my $order = 0;
         for my $r (@{ $d->{rows} }) {
             next unless $r->{driven};
-            my $ev = $r->{events};
-            # Each event holds the value of the segment that ends there: the
-            # value from an event on is the next event's, and the segment up
-            # to a first event after time 0 is driven at 0.
-            my @segments = map { [ $ev->[$_]{t}, $ev->[ $_ + 1 ] ] } 0 .. $#$ev - 1;
-            unshift @segments, [ 0, $ev->[0] ] if @$ev && $ev->[0]{t} > 0;
+            my @segments = map { [ $_->{t}, $_ ] } @{ $r->{drive} };
             my $last;
             for my $segment (@segments) {
                 my ($t, $next) = @$segment;

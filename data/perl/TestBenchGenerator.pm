@@ -286,6 +286,9 @@ sub ReadDiagram {
     my ($file) = @_;
     my $project = qor::GetSimulationProject();
     my $delay = $project ? $project->GetDelayType : 1;
+    # The clocks' declarations give the diagram's output end as their stop
+    # time: it is worked out before the first row is read.
+    qor::GetLastOutputTime();
     my $d = { file => $file, macro => MacroName($file), rows => [], clocks => [], samples => [], markers => [], delays => [],
         stateInputs => [], parmInputs => [], applied => [] };
     my $rows = qor::GetScrSignals();
@@ -308,12 +311,17 @@ sub ReadDiagram {
             push @ev, { t => EventTime($e, $delay), min => $e->GetMinTime, max => $e->GetMaxTime, state => $e->GetState, ex => $e->GetExStateRaw };
             $e->Inc;
         }
+        # What the bench drives: the program's own reading of the row, each
+        # edge at the time of the delay selection, a segment per event.
+        my ($until, @flat) = $s->GetSegments(0, $delay == 0 || $delay == 2 ? $delay : 1, 1);
+        my @drive;
+        while (my ($t, $state, $ex) = splice(@flat, 0, 3)) { push @drive, { t => $t, state => $state, ex => $ex }; }
         my $props = $r->GetPropList;
         my $action = PropValue($props, 'SignalActionType') // 0;
         $action = $action =~ /^\d+$/ ? $action + 0 : 0;
         push @{ $d->{rows} }, { name => $name, signal => $s, msb => $r->GetMSB, lsb => $r->GetLSB,
             width => $r->GetBitSize || 1, radix => lc($r->GetRadix || 'bin'), direction => lc($r->GetDirection || ''),
-            events => \@ev, watched => $action == 1 || $action == 2 || $action == 3, compare => $action == 3,
+            events => \@ev, drive => \@drive, watched => $action == 1 || $action == 2 || $action == 3, compare => $action == 3,
             tolerance => [ map { ToleranceOf(PropValue($props, $_)) } 'PosTolerance', 'NegTolerance' ] };
     }
     my %rowOf = map { $_->{name} => $_ } @{ $d->{rows} };

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <filesystem>
 #include <regex>
+#include <sstream>
+#include <map>
+#include <cctype>
 
 #include "app/dffbench.h"
 #include "app/scriptstory.h"
@@ -16,6 +19,10 @@
 #include "testbench/ui/templatedlg.h"
 #include "dialogs/misc/samplehdldlg.h"
 #include "core/active.h"
+#include "io/lastoutputtime.h"
+#include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmlist.h"
 #include "platform/dirs.h"
@@ -408,6 +415,139 @@ TEST_F(TestBenchVerdict, ABenchThatDoesNotCompileIsAFailure) {
   ASSERT_FALSE(boxes.Shown().empty());
   EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation failed") << Log();
   EXPECT_NE(boxes.Shown().back().text.find("does not compile"), std::string::npos) << boxes.Shown().back().text;
+}
+
+// A: 0, an edge to 1 drawn between 20 and 26 ns, 0 from 60 ns.  B: 1, an
+// event that keeps it 1 at 30 ns, Z from 50 ns, 0 from 70 ns.  The end at
+// 100 ns.
+const char* kDelayDiagram =
+    "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+    "SIGNAL\tA\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+    "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t20000\t26000\t\t1\t0\tDR\t0\nE2\t1\t60000\t60000\t\t1\t0\tDR\t0\n"
+    "E3\t0\t80000\t80000\t\t1\t0\tDR\t0\n!\n\n"
+    "SIGNAL\tB\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+    "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t30000\t30000\t\t1\t0\tDR\t0\nE2\t1\t50000\t50000\t\t1\t0\tDR\t0\n"
+    "E3\tZ\t70000\t70000\t\t1\t0\tDR\t0\nE4\t0\t90000\t90000\t\t1\t0\tDR\t0\n!\n\n"
+    "MARKER\tEND\nTIME\t100000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+    "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
+
+// The value changes of the scalars of a VCD file: name -> "v@ps ...".
+std::map<std::string, std::string> Dump(const std::string& text) {
+  std::map<std::string, std::string> names, out;
+  std::map<std::string, char> last;
+  std::istringstream in(text);
+  long long now = 0;
+  for (std::string w; in >> w;) {
+    if (w == "$var") {
+      std::string type, size, id, name;
+      in >> type >> size >> id >> name;
+      // A name with a $ is dumped as an escaped one.
+      names[id] = name[0] == '\\' ? name.substr(1) : name;
+    } else if (w.size() > 1 && w[0] == '#' && std::isdigit(static_cast<unsigned char>(w[1]))) {
+      now = std::stoll(w.substr(1));
+    } else if (w.size() > 1 && std::string("01xzXZ").find(w[0]) != std::string::npos && names.count(w.substr(1))) {
+      const std::string id = w.substr(1);
+      const char v = static_cast<char>(std::tolower(static_cast<unsigned char>(w[0])));
+      if (last.count(id) && last[id] == v) continue;
+      last[id] = v;
+      std::string& s = out[names[id]];
+      s += (s.empty() ? "" : " ") + std::string(1, v) + "@" + std::to_string(now);
+    }
+  }
+  return out;
+}
+
+// Over a small diagram, the shipped examples and test diagrams: every row
+// the bench drives follows the diagram up to its end, each edge at the time
+// of the project's delay selection (earliest, half way, latest).
+TEST_F(TestBenchVerdict, TheBenchDrivesTheTestDiagramsRowsAsDrawn) {
+  if (QStandardPaths::findExecutable("iverilog").isEmpty() || QStandardPaths::findExecutable("vvp").isEmpty())
+    GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
+  kvtest::WriteFile(dir.File("delays.tim"), kDelayDiagram);
+  struct TCase {
+    std::string diagram;
+    int delay;
+    const char* a;  // the row A's changes (ps), where the case names them
+  } cases[] = {{dir.File("delays.tim"), 0, "0@0 1@20000 0@60000"},
+               {dir.File("delays.tim"), 1, "0@0 1@23000 0@60000"},
+               {dir.File("delays.tim"), 2, "0@0 1@26000 0@60000"},
+               {KV_SOURCE_DATA_DIR "/examples/example.tim", 1, nullptr},
+               {KV_SOURCE_DATA_DIR "/examples/counter/counter_waves.tim", 0, nullptr},
+               {kvtest::DataFile("view/all_rows.tim"), 2, nullptr}};
+  kvtest::WriteFile(dir.File("tb.v"), kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench.v"));
+  kvtest::WriteFile(dir.File("dump.v"),
+                    "`timescale 1ns / 1ps\nmodule dump;\n  initial begin $dumpfile(\"d.vcd\"); $dumpvars(1, testbench); end\nendmodule\n");
+  int compared = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.diagram + " by the delay selection " + std::to_string(c.delay));
+    kvtest::WriteFile(dir.File("d.tim"), kvtest::ReadFile(c.diagram));
+    run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("d.tim"))});
+    // The design reads the diagram's plain one-bit inputs, which the bench
+    // drives; each one's levels from its events, an edge at its earliest,
+    // middle or latest time.
+    std::vector<std::string> ports;
+    std::map<std::string, std::string> want;
+    const double end = kv::io::GetLastOutputTime();
+    const std::regex identifier("[A-Za-z_][A-Za-z0-9_$]*");
+    for (auto* e = gActiveDiagram().scrSignals->head.next; e != &gActiveDiagram().scrSignals->tail; e = e->next) {
+      TSignal* row = e->item->IsBus() || e->item->IsClock() ? nullptr : e->item->ToSignal();
+      const std::string name = row ? static_cast<const char*>(row->name) : "";
+      if (!row || row->GetBitSize() > 1 || !row->HasEvents() || !std::regex_match(name, identifier)) continue;
+      if (std::string(static_cast<const char*>(row->GetDirection())) != "input") continue;
+      ports.push_back(name);
+      const auto bit = [](char st) { return st == '0' || st == 'L' ? '0' : st == '1' || st == 'H' ? '1' : st == 'Z' ? 'z' : 'x'; };
+      std::vector<std::pair<double, char>> ev;
+      for (TEventIterator it = row->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
+        const double t = c.delay == 0 ? it.GetMinTime() : c.delay == 2 ? it.GetMaxTime() : (it.GetMinTime() + it.GetMaxTime()) / 2;
+        ev.push_back({t, bit(it.GetState())});
+      }
+      std::string levels;
+      char last = 0;
+      for (size_t k = 0; k < ev.size(); ++k) {
+        const double t = k == 0 ? 0.0 : ev[k - 1].first;
+        if (t >= end) break;
+        if (ev[k].second == last || (k + 1 < ev.size() && ev[k].first <= 0.0)) continue;
+        last = ev[k].second;
+        levels += (levels.empty() ? "" : " ") + std::string(1, last) + "@" + std::to_string(static_cast<long long>(t + 0.5));
+      }
+      want[name] = levels;
+    }
+    ASSERT_FALSE(ports.empty());
+    if (c.a) {
+      EXPECT_EQ(want["A"], c.a);
+    }
+    std::string probe = "`timescale 1ns / 1ps\nmodule probe(";
+    for (size_t i = 0; i < ports.size(); ++i) probe += (i ? ", " : "") + ports[i];
+    probe += ");\n";
+    for (const std::string& port : ports) probe += "  input " + port + ";\n";
+    kvtest::WriteFile(dir.File("probe.v"), probe + "endmodule\n");
+    run->Trigger(272);  // a new project
+    TSimulationProject* p = GetCurrentSimulationProject();
+    ASSERT_NE(p, nullptr);
+    p->SetSimulationLanguageDialect("Verilog");
+    p->SetDelayType(c.delay);
+    for (const char* f : {"probe.v", "d.tim", "tb.v"}) p->AddFile(dir.File(f).c_str(), false, true);
+    run->Trigger(209);  // Export Test Bench
+    const std::string bench = kvtest::ReadFile(dir.File("untitled_tb.v"));
+    ASSERT_FALSE(bench.empty()) << kvtest::ReadFile(GetPerlLogPath());
+    int status = 0;
+    std::string out = Run("iverilog", {"-g1995", "-s", "testbench", "-s", "dump", "-o", "sim", "untitled_tb.v", "probe.v", "dump.v"},
+                          &status);
+    ASSERT_EQ(status, 0) << out << bench;
+    out = Run("vvp", {"-n", "sim"}, &status);
+    const auto dump = Dump(kvtest::ReadFile(dir.File("d.vcd")));
+    for (const auto& [name, levels] : want) {
+      std::string got;
+      std::istringstream changes(dump.count(name) ? dump.at(name) : "");
+      for (std::string w; changes >> w;)
+        if (std::stod(w.substr(2)) < end) got += (got.empty() ? "" : " ") + w;
+      EXPECT_EQ(got, levels) << name;
+      ++compared;
+    }
+    run.reset();
+    std::filesystem::remove(dir.File("untitled_tb.v"));
+  }
+  EXPECT_GE(compared, 10);
 }
 
 }  // namespace

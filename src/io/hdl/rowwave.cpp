@@ -1,6 +1,8 @@
 #include "io/hdl/rowwave.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 #include "model/events/eventiterator.h"
 #include "model/signals/rowkind.h"
@@ -37,16 +39,18 @@ TRowWave ReadRowWave(TSignal& row, const TRowWaveOptions& options) {
   if (!it.Valid()) return wave;
   wave.first = LevelAt(it);
   for (std::size_t taken = 1; it.Valid(); it.GoNext(), ++taken) {
+    // The times before the look ahead: the cursor's way back to its event
+    // may give them with less precision.
+    double lo = it.GetMinTime();
+    double hi = it.GetMaxTime();
     TWaveLevel level = FutureLevelAt(it);
     // A clock's edges never run out: past the bound the last event taken
     // only closes its level.
     if (options.mostEvents && taken >= options.mostEvents && level.state != '!') {
       wave.cut = true;
-      wave.cutFrom = it.GetMinTime();
+      wave.cutFrom = lo;
       break;
     }
-    double lo = it.GetMinTime();
-    double hi = it.GetMaxTime();
     switch (options.model) {
       case TTimingModel::kMaxOnly: lo = hi; break;
       case TTimingModel::kMinOnly: hi = lo; break;
@@ -59,7 +63,7 @@ TRowWave ReadRowWave(TSignal& row, const TRowWaveOptions& options) {
   return wave;
 }
 
-std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, double end) {
+std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, double end, bool everyEvent) {
   std::vector<TWaveSegment> changes;
   if (wave.first.state == '!') return changes;
   const bool inout = IsInoutSignal(row);
@@ -67,7 +71,8 @@ std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, d
     if (inout && !level.driven) changes.push_back({from, 'Z', {}});
     else changes.push_back({from, level.state, level.state == 'V' ? level.value : std::string()});
   };
-  add(0.0, wave.first);
+  // The first level holds up to the first edge, which may start before 0.
+  add(-std::numeric_limits<double>::infinity(), wave.first);
   TWaveLevel unknown;
   unknown.state = 'X';
   for (const TWaveEdge& e : wave.edges) {
@@ -78,7 +83,14 @@ std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, d
   }
   std::stable_sort(changes.begin(), changes.end(),
                    [](const TWaveSegment& a, const TWaveSegment& b) { return a.from < b.from; });
-  const auto same = [](const TWaveSegment& a, const TWaveSegment& b) { return a.state == b.state && a.value == b.value; };
+  // From 0 the row holds what the last change up to 0 left.
+  std::size_t atZero = 0;
+  while (atZero + 1 < changes.size() && changes[atZero + 1].from <= 0.0) ++atZero;
+  changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(atZero));
+  changes.front().from = 0.0;
+  const auto same = [everyEvent](const TWaveSegment& a, const TWaveSegment& b) {
+    return !everyEvent && a.state == b.state && a.value == b.value;
+  };
   std::vector<TWaveSegment> out;
   for (TWaveSegment& c : changes) {
     if (!out.empty() && out.back().from == c.from) {

@@ -75,5 +75,7 @@ struct TWaveSegment {
 // an uncertain edge unknown from its earliest to its latest time, every
 // level kept up to the next edge, the last up to the end; an undriven level
 // is 'Z' on an inout row only, the weak levels L and H stay.  A time holds
-// its last segment; a segment like the one before it goes.
-std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, double end);
+// its last segment; a segment like the one before it goes, unless every
+// event is to start a segment of its own (a file listing each event, a
+// value read from a data file anew at each one).
+std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, double end, bool everyEvent = false);

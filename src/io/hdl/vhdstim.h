@@ -5,12 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-class TEventIterator;
-
-// The start time (base units) of the waveform segment written next; the
-// VHDL and Workview writers set it to 0 before each row, and every time
-// text they write moves it on.
-extern double SavedTime;
+class TSignal;
 
 // A clock's edges are computed without end, and a diagram may run to 2^48
 // base units: the file lists a clock's edges up to the output end time,
@@ -21,13 +16,13 @@ inline constexpr long long kMostVhdClockEdges = 20000;
 // clock's edges stop short of the output end time, a message tells the
 // user which clocks and from when.
 bool IF_To_VHD(std::ostream& os);
-// The text of the remembered time in base units (whole units as an
-// integer, a fraction of the unit as the shortest decimal that reads back
-// exactly), and t becomes the remembered time.
-std::string ToVHDTime(double t);
 // The VHDL literal of a state: '0', '1', 'L', 'H', 'Z' as they are, 'X'
 // for every other state.
 const char* ToVHDState(char state);
+// The literal of a segment of the row: a one-bit row's by ToVHDState; a
+// wider row's is a vector: a value's bits, or the state in every bit (also
+// for a value that names a data file or a bench's input).
+std::string VhdStimulusLiteral(TSignal& row, char state, const std::string& value);
 // The VHDL name of a time unit index 0 to 4 ("fs" to "ms").
 const char* VhdUnitName(int unit);
 
@@ -38,7 +33,7 @@ const char* VhdUnitName(int unit);
 class TVhdWaveform {
  public:
   TVhdWaveform(std::ostream& os, const char* unit) : fOs(os), fUnit(unit) {}
-  void Add(const char* literal, const std::string& timeText, double time);
+  void Add(const std::string& literal, const std::string& timeText, double time);
   // Writes the last element with the closing ";".
   void Finish();
 
@@ -48,11 +43,8 @@ class TVhdWaveform {
   const char* fUnit;
   bool fPending = false;
   bool fFirst = true;
-  const char* fLiteral = "";
+  std::string fLiteral;
   std::string fTimeText;
   double fTime = 0.0;
 };
 
-// One event as one or two elements: its state from the remembered time,
-// and 'X' from its earliest time when its latest time differs.
-void VHDOutputEvent(TVhdWaveform& wave, TEventIterator& it);

@@ -3,14 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <vector>
 
 #include "core/active.h"
 #include "io/hdl/hdlhost.h"
 #include "io/hdl/outputtime.h"
+#include "io/hdl/rowwave.h"
 #include "io/hdl/vhdstim.h"
-#include "model/events/eventiterator.h"
 #include "model/signals/bus.h"
 #include "model/signals/clock.h"
 #include "model/signals/radix.h"
@@ -20,16 +21,9 @@
 
 namespace {
 
-// The remembered time as text, and t remembered from now on.
-std::string TimeText(double t) {
-  const double v = SavedTime;
-  SavedTime = t;
-  return CmdNumber(v);
-}
-
-std::string ValueText(TSignal* row, TEventIterator& it) {
-  const std::string ex = it.GetExStateRaw() ? it.GetExStateRaw() : "";
-  if (ex.empty()) return ToCMDState(it.GetState());
+std::string ValueText(TSignal* row, const TWaveSegment& segment) {
+  const std::string& ex = segment.value;
+  if (ex.empty()) return ToCMDState(segment.state);
   const std::string radix = static_cast<const char*>(row->GetRadix());
   if (radix == "real" || radix == "ASCII") return ex;
   const int bits = row->GetBitSize();
@@ -45,16 +39,16 @@ std::string ValueText(TSignal* row, TEventIterator& it) {
   return text;
 }
 
+// Every event of the row, each segment from where it starts.
 void Waveform(std::ostream& os, TSignal* row, const char* unit, bool vector) {
   os << "wfm " << static_cast<const char*>(row->name) << " +\n";
-  SavedTime = 0.0;
-  for (TEventIterator it = row->GetFirstEventI(); it.Valid();) {
-    const double lo = it.GetMinTime(), hi = it.GetMaxTime();
-    os << " @" << TimeText(lo) << unit << "=" << (vector ? ValueText(row, it) : std::string(ToCMDState(it.GetState())));
-    if (lo != hi) os << " +\n @" << TimeText(hi) << unit << "=X";
-    it.GoNext();
-    os << (it.Valid() ? " +\n" : "\n");
-  }
+  TRowWaveOptions options;
+  options.end = std::numeric_limits<double>::infinity();
+  const std::vector<TWaveSegment> segments = SegmentsOf(*row, ReadRowWave(*row, options), options.end, true);
+  for (std::size_t i = 0; i < segments.size(); ++i)
+    os << " @" << CmdNumber(segments[i].from) << unit << "="
+       << (vector ? ValueText(row, segments[i]) : std::string(ToCMDState(segments[i].state)))
+       << (i + 1 < segments.size() ? " +\n" : "\n");
 }
 
 }  // namespace

@@ -63,16 +63,21 @@ void AddFutureMemberEvent(TSignal* s, const char* states, std::size_t n, std::si
 // where a bound on the events taken cut them), then a time, a state and a
 // value (empty unless the state is V) per segment.  A clock's edges never
 // run out: without a bound of the caller's it is taken as far as the
-// stimulus writers list one.
-kvbind::TValues Segments(TSignal* s, double mostEvents) {
+// stimulus writers list one.  A delay selection (0 minimum, 1 typical, 2
+// maximum, as a project's) puts each edge at that one time; without one an
+// edge is unknown from its earliest to its latest time.  With everyEvent
+// each event starts a segment, a repeat of the level before it included.
+kvbind::TValues Segments(TSignal* s, double mostEvents, double delay, double everyEvent) {
   TRowWaveOptions options;
   options.end = GetLastOutputTime();
+  if (delay == 0 || delay == 1 || delay == 2)
+    options.model = delay == 0 ? TTimingModel::kMinOnly : delay == 2 ? TTimingModel::kMaxOnly : TTimingModel::kTypical;
   if (mostEvents >= 1) options.mostEvents = mostEvents < 1e15 ? static_cast<std::size_t>(mostEvents) : std::size_t{1} << 50;
   else if (s->IsClock()) options.mostEvents = kMostVhdClockEdges;
   const TRowWave wave = ReadRowWave(*s, options);
   kvbind::TValues v;
   v.Num(wave.cut ? wave.cutFrom : options.end);
-  for (const TWaveSegment& seg : SegmentsOf(*s, wave, options.end)) {
+  for (const TWaveSegment& seg : SegmentsOf(*s, wave, options.end, everyEvent != 0)) {
     v.Num(seg.from);
     v.Text(std::string(1, seg.state));
     v.Text(seg.value);
@@ -105,7 +110,7 @@ void Register_TSignalPtr(kvbind::TRegistry& r) {
       .Def("AddCompleteEventNoDup", complete, &AddCompleteEventNoDup)
       .Def("NewFirstEventI", "THIS",
            [](TSignal* s) { return kvbind::NewCursor<TEventIterator>(s->GetFirstEventI()); })
-      .Def("GetSegments", "THIS, mostEvents = 0", &Segments)
+      .Def("GetSegments", "THIS, mostEvents = 0, delay = -1, everyEvent = 0", &Segments)
       .Def("GetVisibleIPtr", "THIS", [](TSignal* s) { return s->GetVisibleIPtr(); })
       .Def("GetPropList", "THIS", [](TSignal* s) { return &s->Props; })
       .Def("GetNegTolerance", "THIS", [](TSignal* s) { return s->GetNegTolerance(); })
