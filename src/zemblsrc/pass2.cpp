@@ -13,6 +13,7 @@
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
@@ -152,19 +153,39 @@ tree_node* port_decl_of(tree_node* entry) {
   return p;
 }
 
+// A net, or a bit- or part-select of a vector net, that a switch can join.
+bool joinable(tree_node* e) {
+  if (e && (e->code == BIT_REF || e->code == PART_REF)) e = TREE_OPERAND(e, 0);
+  return e && (e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) && !(e->flags & TF_NET_SOURCE);
+}
+
 // An inout port listed twice joins the nets of both its connections: the
-// port's net passes through its first connection, and a later one of a
-// scalar net is joined to it as a tran would join them, in the module
-// that makes the instance.
+// port's net passes through its first connection, and a later one is
+// joined to it bit by bit as trans would join them, in the module that
+// makes the instance.
 bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
   tree_node* twin = DECL_REDIRECT(port);
-  if (!parent || !twin || DECL_REDIRECT(twin) != port || port->code != NET_SCALAR_DECL || !conn ||
-      conn->code != NET_SCALAR_DECL || (conn->flags & TF_NET_SOURCE))
+  if (parent && twin && DECL_REDIRECT(twin) == port && conn && conn->code == CONCAT_REF) {
+    warning("Port '%s' is listed twice and its second connection is a concatenation, which is not joined to the first",
+            name_of(port));
+    return false;
+  }
+  if (!parent || !twin || DECL_REDIRECT(twin) != port || (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) ||
+      !joinable(conn))
     return false;
   tree_node* terminals = tree_cons(conn, nullptr, tree_cons(port, nullptr, nullptr));
   tree_node* g = build_gate_instance(GATE_TRAN_TYPE, TREE_FILE(instance), int(TREE_LINE(instance)), nullptr,
                                      terminals, nullptr, nullptr);
   if (g == gErrorMarkNode) return false;
+  // One switch joins the bits of both runs in order from the lowest: its
+  // sources are a whole vector or a part of one, which strengths pass
+  // through as through a switch of one bit.
+  g->flags |= kJoiningSwitch;
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
+    tree_node* source = switch_output_source(t);
+    SOURCE_GATE_TERMINAL(source) = t;
+    mark_switch_output(source);
+  }
   g->chain = BLOCK_BODY(parent);
   BLOCK_BODY(parent) = g;
   return true;
@@ -273,6 +294,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
           twin = copy_node(port);
           DECL_REDIRECT(port) = twin;
           DECL_REDIRECT(twin) = port;
+          mark_port_twin(twin);
         }
         value = twin;
       }
