@@ -216,8 +216,10 @@ bool same_constant_range(tree_node* a, tree_node* b) {
 // Whether an instance's connection of a net to a port's net makes them one
 // net (IEEE 1364-1995, 12.3.9): a plain net-to-net connection in one
 // direction, of nets that resolve alike, without delays, of one shape.
-bool collapsible(tree_node* port, tree_node* conn, uint32_t dirs) {
-  if (dirs != TF_PORT_INPUT && dirs != TF_PORT_OUTPUT) return false;
+bool collapsible(tree_node* port, tree_node* conn, uint32_t dirs, bool once) {
+  // An inout port listed twice joins its two connections instead.
+  if (dirs != TF_PORT_INPUT && dirs != TF_PORT_OUTPUT && !(dirs == (TF_PORT_INPUT | TF_PORT_OUTPUT) && once))
+    return false;
   if (!conn || conn == port || port->code != conn->code) return false;
   if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
   const uint32_t unfit = TF_COLLAPSED | TF_NET_SOURCE | TF_PORT_REDEFINED;
@@ -252,7 +254,16 @@ void collapse_port(tree_node* port, tree_node* conn) {
   DECL_COLLAPSED(port) = root;
 }
 
-void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse) {
+// Whether a port's net is named by one entry of its module's port list.
+bool listed_once(tree_node* def, tree_node* port) {
+  int n = 0;
+  for (tree_node* e = MODULE_PORT_LIST(def); e; e = e->chain)
+    if (port_decl_of(e) == port) ++n;
+  return n == 1;
+}
+
+void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse,
+                  tree_node* def) {
   tree_node* port = port_decl_of(entry);
   tree_node* conn = TREE_PURPOSE(cell);
   if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
@@ -265,7 +276,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
   }
   const bool direct = (conn && is_net_code(conn->code) && conn->code == port->code) || inout;
   TREE_3RD(cell) = nullptr;
-  if (may_collapse && collapsible(port, conn, dirs)) {
+  if (may_collapse && collapsible(port, conn, dirs, !inout || listed_once(def, port))) {
     collapse_port(port, conn);
     return;
   }
@@ -350,7 +361,7 @@ void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
       }
       if (e->flags & kConnected) error("More than one connection to a port");
       e->flags |= kConnected;
-      connect_port(e, c, instance, parent, may_collapse);
+      connect_port(e, c, instance, parent, may_collapse, def);
       if (!TREE_PURPOSE(c)) pull_if_unconnected(e, def, instance);
     }
     for (tree_node* e = ports; e; e = e->chain) {
@@ -362,7 +373,7 @@ void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
   tree_node* c = conns;
   tree_node* e = ports;
   for (; c && e; c = c->chain, e = e->chain) {
-    if (TREE_PURPOSE(c)) connect_port(e, c, instance, parent, may_collapse);
+    if (TREE_PURPOSE(c)) connect_port(e, c, instance, parent, may_collapse, def);
     else pull_if_unconnected(e, def, instance);
   }
   for (tree_node* rest = e; !c && rest; rest = rest->chain) pull_if_unconnected(rest, def, instance);

@@ -271,6 +271,8 @@ tree_node* copied_net(tree_node* source, bool* inside = nullptr) {
     if (inside) *inside = true;
   } else if (DECL_REDIRECT(from) && !twinned) {
     return nullptr;
+  } else {
+    from = net_root(from);
   }
   if ((from->flags & TF_NET_SOURCE) || from->width != source->width) return nullptr;
   return from;
