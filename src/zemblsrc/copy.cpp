@@ -4,6 +4,7 @@
 
 #include "zemblsrc/decl.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/prim.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/verilog.h"
 #include "zemblsrc/strength.h"
@@ -230,6 +231,9 @@ tree_node* copy_statement_chain(tree_node* t, tree_node* loop) {
   for (; t; t = t->chain) {
     bool stop = false;
     tree_node* c;
+    // The switch that joins a port's two connections belongs to the
+    // instance it was made for: a copy of the module makes its own.
+    if (t->code == GATE_INSTANCE && (t->flags & kJoiningSwitch)) continue;
     if (t->code == TREE_LIST) {
       c = copy_node(t);
       TREE_PURPOSE(c) = copy_tree_with_stuff(TREE_PURPOSE(t), loop);

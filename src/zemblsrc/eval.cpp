@@ -1289,6 +1289,18 @@ void eval_1(tree_node* node) {
   eval(list);
 }
 
+void push_groups(const group* value, uint32_t nbits) {
+  start_stack();
+  if (!in_cond) {
+    is_integer = 0;
+    is_real = 0;
+  }
+  set_width_state(nbits);
+  group* v = room(gRNumGroups);
+  std::copy(value, value + gRNumGroups + 1, v);
+  push_done(v);
+}
+
 void push_temporary(group value, uint32_t nbits) {
   start_stack();
   if (!in_cond) {

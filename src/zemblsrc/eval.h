@@ -99,6 +99,8 @@ void eval_nbits(tree_node* decl, uint32_t nbits);
 // Pushes a value of one group at a width (up to 32 bits) as reading a
 // temporary declaration of that width would: neither integer nor real.
 void push_temporary(group value, uint32_t nbits);
+// Pushes a value of any width, its groups as given, in the same way.
+void push_groups(const group* value, uint32_t nbits);
 // Group 0's value word of a list's value; an x or z bit in it is reported
 // (eval_range, with the name) or gives 0 (eval_const).
 uint32_t eval_range(tree_node** code, const char* name);

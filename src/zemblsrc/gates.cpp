@@ -18,6 +18,7 @@
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/store.h"
+#include "zemblsrc/strength.h"
 #include "zemblsrc/udp.h"
 #include "zemblsrc/verilog.h"
 
@@ -119,12 +120,39 @@ void cache_constant_delay(tree_node* g) {
   g->spare = uint32_t(gDelayCaches.size());
 }
 
+// The runs of switch inputs that are no scalar net, found through the
+// entry's spare word (the record's number plus one).
+struct run_record {
+  tree_node* entry;
+  switch_run run;
+};
+std::vector<run_record> gSwitchRuns;
+
 }  // namespace
 
 void free_gate_delay_caches() {
   gDelayCaches.clear();
   gGates.clear();
   gOutputBits.clear();
+  gSwitchRuns.clear();
+}
+
+bool switch_input_run(tree_node* entry, switch_run* run) {
+  tree_node* e = entry ? TERMINAL_EXPR(entry) : nullptr;
+  if (!e) return false;
+  const uint32_t k = entry->spare;
+  if (k && k <= gSwitchRuns.size() && gSwitchRuns[k - 1].entry == entry) {
+    *run = gSwitchRuns[k - 1].run;
+    return true;
+  }
+  if (e->code != NET_SCALAR_DECL) return false;
+  *run = switch_run{net_root(e), 0, 1};
+  return true;
+}
+
+tree_node* switch_output_source(tree_node* entry) {
+  tree_node* e = entry ? TERMINAL_EXPR(entry) : nullptr;
+  return e && (e->code == BIT_REF || e->code == PART_REF) ? TREE_OPERAND(e, 0) : e;
 }
 
 namespace {
@@ -167,6 +195,13 @@ void bigate_exec(Marker* m) {
     return;
   }
   tree_node* entry = marker_entry(m);
+  switch_run run;
+  if (switch_input_run(entry, &run) && run.width > 1) {
+    // A run of several bits has no one value to remember: any change of
+    // it passes.
+    if (conduction(g) != kConductsOff) ScheduleGate(g, TIME64_ZERO);
+    return;
+  }
   const int action = bigate_input_change(g, entry, read_input(m, entry));
   keep_input(m, entry);
   switch (action) {
@@ -197,8 +232,63 @@ tree_node* input_net(tree_node* e) { return e && TREE_CODE_CLASS(e->code) == 'd'
 
 bool is_own_source(tree_node* g, tree_node* s) {
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain)
-    if (TERMINAL_EXPR(t) == s) return true;
+    if (switch_output_source(t) == s) return true;
   return false;
+}
+
+// A terminal of a bidirectional switch as users may write it, a scalar net
+// or a bit of a vector net; the switch that joins a port's two
+// connections also takes a vector net or a part of one.
+bool is_switch_terminal(tree_node* e, bool joining) {
+  if (!e) return false;
+  if (e->code == NET_SCALAR_DECL) return true;
+  if (joining && e->code == NET_VECTOR_DECL) return !(e->flags & TF_NET_SOURCE);
+  if (e->code != BIT_REF && !(joining && e->code == PART_REF)) return false;
+  tree_node* net = TREE_OPERAND(e, 0);
+  return net && net->code == NET_VECTOR_DECL && !(net->flags & TF_NET_SOURCE);
+}
+
+// Keeps where a switch input that is no scalar net lies. A bidirectional
+// switch's terminal must lie in its net, known before the run; false when
+// it does not (reported).
+bool note_switch_run(tree_node* entry, bool bidirectional) {
+  entry->spare = 0;
+  tree_node* e = TERMINAL_EXPR(entry);
+  if (!e || e->code == NET_SCALAR_DECL) return true;
+  tree_node* net = e->code == BIT_REF || e->code == PART_REF ? TREE_OPERAND(e, 0) : e;
+  if (!net || net->code != NET_VECTOR_DECL) return !bidirectional;
+  const long msb = long(DECL_MSB_VALUE(net)), lsb = long(DECL_LSB_VALUE(net));
+  switch_run run{net_root(net), 0, std::max(net->width, 1u)};
+  if (e->code == BIT_REF) {
+    long off = -1;
+    code_list index = SELECT_INDEX_CODES(e);
+    if (BIT_CONSTANT_PLACE(e) & kConstantBit) {
+      off = long(BIT_CONSTANT_PLACE(e) & ~kConstantBit);
+    } else if (is_constant_code(index)) {
+      stack_allocate();
+      long width = 0;
+      const group* v = eval_(index, &width);
+      if (v && !v[0].bval) off = declared_bit_offset(msb, lsb, long(int32_t(v[0].aval)));
+    } else if (bidirectional) {
+      error("A bit-select on a bidirectional switch must have a constant index");
+      return false;
+    }
+    if (off < 0) {
+      if (bidirectional) error("Bit-select of '%s' on a bidirectional switch lies outside its range", ident_name(DECL_NAME(net)));
+      return !bidirectional;
+    }
+    run.off = off;
+    run.width = 1;
+  } else if (e->code == PART_REF) {
+    const long a = declared_bit_offset(msb, lsb, long(PART_MSB_VALUE(e)));
+    const long b = declared_bit_offset(msb, lsb, long(PART_LSB_VALUE(e)));
+    if (a < 0 || b < 0) return false;  // the select reported it
+    run.off = std::min(a, b);
+    run.width = uint32_t(std::labs(a - b) + 1);
+  }
+  gSwitchRuns.push_back(run_record{entry, run});
+  entry->spare = uint32_t(gSwitchRuns.size());
+  return true;
 }
 
 // A net whose value stays the same while one of its drivers changes (an x
@@ -209,7 +299,9 @@ void watch_other_drivers(tree_node* g, tree_node* entry) {
   Marker_info info{};
   info.scb = reinterpret_cast<SCB*>(g);
   info.flags = kGateMarkerFlags | kOtherDriver;
-  for (tree_node* s = DECL_SOURCES(input_net(TERMINAL_EXPR(entry))); s; s = DECL_SOURCES(s)) {
+  switch_run run;
+  if (!switch_input_run(entry, &run)) return;
+  for (tree_node* s = DECL_SOURCES(run.net); s; s = DECL_SOURCES(s)) {
     if (is_own_source(g, s)) continue;
     info.head = info.tail = nullptr;
     BuildMarker(s, &info);
@@ -257,6 +349,60 @@ void propagate_specify_output(tree_node* g, int value) {
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) drive(t, value, g);
 }
 
+namespace {
+
+std::vector<group> gNetValue, gRunValue;
+
+// A net's value without one of its sources, into gNetValue.
+void resolve_without(tree_node* net, tree_node* source) {
+  gNetValue.resize((std::max(net->width, 1u) + 31) / 32 + 1);
+  do_net_eval(net, false, source, gNetValue.data());
+}
+
+// What a conducting switch passes from one side to the other: the bits of
+// the run `from` as that net resolves without the switch's own source
+// there, into gRunValue at the width of the other side's run (its bits
+// beyond the run `from` are z). An open switch passes z.
+void passed_run(const switch_run& from, tree_node* own_source, bool on, uint32_t width) {
+  const size_t groups = (width + 31) / 32;
+  gRunValue.assign(groups, group{0, 0});
+  const bool by_strength = is_strength_net(from.net);
+  for (uint32_t k = 0; k < width; ++k) {
+    int v = Z;
+    const long at = from.off + long(k);
+    if (on && k < from.width && by_strength) {
+      v = passed_bit(from.net, at, own_source);
+    } else if (on && k < from.width) {
+      if (k == 0) resolve_without(from.net, own_source);
+      v = group_bit(gNetValue[size_t(at) / 32], int(at % 32));
+    }
+    gRunValue[k / 32].aval |= uint32_t(v & 1) << (k % 32);
+    gRunValue[k / 32].bval |= uint32_t(v >> 1 & 1) << (k % 32);
+  }
+}
+
+// One side of a switch: its output entry drives the run `to` with what
+// passes from the run `from` on the other side.
+void pass_side(tree_node* g, tree_node* out, const switch_run& to, const switch_run& from, tree_node* own_source,
+               bool on) {
+  if (to.width == 1 && from.width == 1) {
+    int value = Z;
+    if (on && is_strength_net(from.net)) {
+      value = passed_bit(from.net, from.off, own_source);
+    } else if (on) {
+      resolve_without(from.net, own_source);
+      value = group_bit(gNetValue[size_t(from.off) / 32], int(from.off % 32));
+    }
+    drive(out, value, g);
+    return;
+  }
+  passed_run(from, own_source, on, to.width);
+  push_groups(gRunValue.data(), to.width);
+  store(TERMINAL_EXPR(out), g);
+}
+
+}  // namespace
+
 void propagate_bigate_output(tree_node* g) {
   // Outputs: the switch's sources on the second and on the first net;
   // inputs: the first net, then the second.
@@ -267,19 +413,10 @@ void propagate_bigate_output(tree_node* g) {
   // The control's change has waited out the delay.
   if (const intptr_t pending = GATE_CONDUCTS(g) >> 4) GATE_CONDUCTS(g) = pending - 1;
   const bool on = conduction(g) == kConductsOn;
-  group v[1];
-  int value = Z;
-  if (on) {
-    do_net_eval(TERMINAL_EXPR(first), false, TERMINAL_EXPR(on_first), v);
-    value = value_of(v);
-  }
-  drive(on_second, value, g);
-  value = Z;
-  if (on) {
-    do_net_eval(TERMINAL_EXPR(second), false, TERMINAL_EXPR(on_second), v);
-    value = value_of(v);
-  }
-  drive(on_first, value, g);
+  switch_run a, b;
+  if (!switch_input_run(first, &a) || !switch_input_run(second, &b)) return;
+  pass_side(g, on_second, b, a, switch_output_source(on_first), on);
+  pass_side(g, on_first, a, b, switch_output_source(on_second), on);
 }
 
 void gate_check_delay(tree_node* g, int max_delays) {
@@ -294,7 +431,7 @@ void gate_check_ports(tree_node* g, gate_style style) {
   runtime_error(g);
   int position = 0;
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
-    gate_ok_output(TERMINAL_EXPR(t));
+    if (!(g->flags & kJoiningSwitch)) gate_ok_output(TERMINAL_EXPR(t));
     SET_TERMINAL_CODE(t, pass3_expr(TERMINAL_EXPR(t)));
     TERMINAL_GATE(t) = g;
     t->flags |= kTerminalOutput | (style == BIDIRECTIONAL_STYLE ? kTerminalInput : 0);
@@ -303,6 +440,7 @@ void gate_check_ports(tree_node* g, gate_style style) {
   int index = 0;
   for (tree_node* t = GATE_INPUTS(g); t; t = t->chain, ++index) {
     TERMINAL_GATE(t) = g;
+    t->spare = 0;
     t->flags |= kTerminalInput;
     TERMINAL_POSITION(t) = uint8_t(position++);
     // An empty terminal (u(o, a, )) is an unconnected input: it reads z,
@@ -400,17 +538,28 @@ void pass3_gate(tree_node* g) {
   gate_check_delay(g, max_delays);
   if (style == BIDIRECTIONAL_STYLE) {
     // The switch resolves each side from the other side's net: both ends
-    // must be nets of one bit.
+    // must be nets, or bits of nets, known before the run.
     tree_node* a = GATE_INPUTS(g);
     tree_node* b = a ? a->chain : nullptr;
-    if (!b || !is_scalar_net(TERMINAL_EXPR(a)) || !is_scalar_net(TERMINAL_EXPR(b))) {
-      error("Bidirectional switch terminals must be scalar nets");
+    const bool joining = g->flags & kJoiningSwitch;
+    if (!b || !is_switch_terminal(TERMINAL_EXPR(a), joining) || !is_switch_terminal(TERMINAL_EXPR(b), joining)) {
+      error("Bidirectional switch terminals must be scalar nets or bit-selects of vector nets");
       SET_GATE_ROUTINE(g, nullptr);
       SET_GATE_PROPAGATE(g, nullptr);
       return;
     }
   }
   gate_check_ports(g, style);
+  if (tree_node* data = GATE_INPUTS(g); data && (style == BIDIRECTIONAL_STYLE || (kind >= GATE_NMOS_TYPE && kind <= GATE_RCMOS_TYPE))) {
+    // Both ends of a bidirectional switch; a MOS switch's data.
+    const bool bidirectional = style == BIDIRECTIONAL_STYLE;
+    const bool placed = note_switch_run(data, bidirectional) & (!bidirectional || note_switch_run(data->chain, true));
+    if (!placed) {
+      SET_GATE_ROUTINE(g, nullptr);
+      SET_GATE_PROPAGATE(g, nullptr);
+      return;
+    }
+  }
   if (style == BIDIRECTIONAL_STYLE) {
     watch_other_drivers(g, GATE_INPUTS(g));
     watch_other_drivers(g, GATE_INPUTS(g)->chain);
@@ -428,6 +577,8 @@ void pass3_gate(tree_node* g) {
     if (TERMINAL_EXPR(t) && TERMINAL_EXPR(t)->code == BIT_REF) {
       pass3_lval(&TERMINAL_EXPR(t));
       note_output_bit(t, TERMINAL_EXPR(t));
+    } else if (TERMINAL_EXPR(t) && TERMINAL_EXPR(t)->code == PART_REF) {
+      pass3_lval(&TERMINAL_EXPR(t));
     }
   }
   cache_constant_delay(g);

@@ -78,6 +78,20 @@ int bigate_input_change(tree_node* gate, tree_node* entry, int value);
 constexpr intptr_t kConductsOff = 0, kConductsOn = 1, kConductsMask = 0xf;
 inline intptr_t conduction(tree_node* gate) { return GATE_CONDUCTS(gate) & kConductsMask; }
 
+// What a switch passes lies in a run of bits of one net: a bidirectional
+// switch's terminal, a MOS switch's data input. Users write a scalar net
+// or a bit of a vector; the switch that joins the two connections of a
+// port listed twice also joins a vector or a part of one.
+struct switch_run {
+  tree_node* net;  // the net (the one a collapsed port's net was merged into)
+  long off;        // the run's lowest bit in the net's storage
+  uint32_t width;
+};
+// The run of a switch's input entry; false for an entry of no net.
+bool switch_input_run(tree_node* entry, switch_run* run);
+// The net source through which a switch's output entry drives.
+tree_node* switch_output_source(tree_node* entry);
+
 // Input routines of the built-in kinds and of primitives.
 void and_exec(Marker* m);
 void nand_exec(Marker* m);

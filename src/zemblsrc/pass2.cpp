@@ -13,6 +13,7 @@
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
@@ -152,19 +153,39 @@ tree_node* port_decl_of(tree_node* entry) {
   return p;
 }
 
+// A net, or a bit- or part-select of a vector net, that a switch can join.
+bool joinable(tree_node* e) {
+  if (e && (e->code == BIT_REF || e->code == PART_REF)) e = TREE_OPERAND(e, 0);
+  return e && (e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) && !(e->flags & TF_NET_SOURCE);
+}
+
 // An inout port listed twice joins the nets of both its connections: the
-// port's net passes through its first connection, and a later one of a
-// scalar net is joined to it as a tran would join them, in the module
-// that makes the instance.
+// port's net passes through its first connection, and a later one is
+// joined to it bit by bit as trans would join them, in the module that
+// makes the instance.
 bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
   tree_node* twin = DECL_REDIRECT(port);
-  if (!parent || !twin || DECL_REDIRECT(twin) != port || port->code != NET_SCALAR_DECL || !conn ||
-      conn->code != NET_SCALAR_DECL || (conn->flags & TF_NET_SOURCE))
+  if (parent && twin && DECL_REDIRECT(twin) == port && conn && conn->code == CONCAT_REF) {
+    warning("Port '%s' is listed twice and its second connection is a concatenation, which is not joined to the first",
+            name_of(port));
+    return false;
+  }
+  if (!parent || !twin || DECL_REDIRECT(twin) != port || (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) ||
+      !joinable(conn))
     return false;
   tree_node* terminals = tree_cons(conn, nullptr, tree_cons(port, nullptr, nullptr));
   tree_node* g = build_gate_instance(GATE_TRAN_TYPE, TREE_FILE(instance), int(TREE_LINE(instance)), nullptr,
                                      terminals, nullptr, nullptr);
   if (g == gErrorMarkNode) return false;
+  // One switch joins the bits of both runs in order from the lowest: its
+  // sources are a whole vector or a part of one, which strengths pass
+  // through as through a switch of one bit.
+  g->flags |= kJoiningSwitch;
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
+    tree_node* source = switch_output_source(t);
+    SOURCE_GATE_TERMINAL(source) = t;
+    mark_switch_output(source);
+  }
   g->chain = BLOCK_BODY(parent);
   BLOCK_BODY(parent) = g;
   return true;
@@ -195,8 +216,10 @@ bool same_constant_range(tree_node* a, tree_node* b) {
 // Whether an instance's connection of a net to a port's net makes them one
 // net (IEEE 1364-1995, 12.3.9): a plain net-to-net connection in one
 // direction, of nets that resolve alike, without delays, of one shape.
-bool collapsible(tree_node* port, tree_node* conn, uint32_t dirs) {
-  if (dirs != TF_PORT_INPUT && dirs != TF_PORT_OUTPUT) return false;
+bool collapsible(tree_node* port, tree_node* conn, uint32_t dirs, bool once) {
+  // An inout port listed twice joins its two connections instead.
+  if (dirs != TF_PORT_INPUT && dirs != TF_PORT_OUTPUT && !(dirs == (TF_PORT_INPUT | TF_PORT_OUTPUT) && once))
+    return false;
   if (!conn || conn == port || port->code != conn->code) return false;
   if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
   const uint32_t unfit = TF_COLLAPSED | TF_NET_SOURCE | TF_PORT_REDEFINED;
@@ -231,7 +254,16 @@ void collapse_port(tree_node* port, tree_node* conn) {
   DECL_COLLAPSED(port) = root;
 }
 
-void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse) {
+// Whether a port's net is named by one entry of its module's port list.
+bool listed_once(tree_node* def, tree_node* port) {
+  int n = 0;
+  for (tree_node* e = MODULE_PORT_LIST(def); e; e = e->chain)
+    if (port_decl_of(e) == port) ++n;
+  return n == 1;
+}
+
+void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse,
+                  tree_node* def) {
   tree_node* port = port_decl_of(entry);
   tree_node* conn = TREE_PURPOSE(cell);
   if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
@@ -244,7 +276,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
   }
   const bool direct = (conn && is_net_code(conn->code) && conn->code == port->code) || inout;
   TREE_3RD(cell) = nullptr;
-  if (may_collapse && collapsible(port, conn, dirs)) {
+  if (may_collapse && collapsible(port, conn, dirs, !inout || listed_once(def, port))) {
     collapse_port(port, conn);
     return;
   }
@@ -273,6 +305,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
           twin = copy_node(port);
           DECL_REDIRECT(port) = twin;
           DECL_REDIRECT(twin) = port;
+          mark_port_twin(twin);
         }
         value = twin;
       }
@@ -328,7 +361,7 @@ void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
       }
       if (e->flags & kConnected) error("More than one connection to a port");
       e->flags |= kConnected;
-      connect_port(e, c, instance, parent, may_collapse);
+      connect_port(e, c, instance, parent, may_collapse, def);
       if (!TREE_PURPOSE(c)) pull_if_unconnected(e, def, instance);
     }
     for (tree_node* e = ports; e; e = e->chain) {
@@ -340,7 +373,7 @@ void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
   tree_node* c = conns;
   tree_node* e = ports;
   for (; c && e; c = c->chain, e = e->chain) {
-    if (TREE_PURPOSE(c)) connect_port(e, c, instance, parent, may_collapse);
+    if (TREE_PURPOSE(c)) connect_port(e, c, instance, parent, may_collapse, def);
     else pull_if_unconnected(e, def, instance);
   }
   for (tree_node* rest = e; !c && rest; rest = rest->chain) pull_if_unconnected(rest, def, instance);

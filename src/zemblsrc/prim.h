@@ -63,6 +63,10 @@ inline uint8_t& TERMINAL_VALUE(tree_node* t) { return t->type; }
 inline uint8_t& TERMINAL_POSITION(tree_node* t) { return t->label; }
 inline uint8_t& TERMINAL_INDEX(tree_node* t) { return t->sub_label; }
 
+// On a tran made to join the two connections of an inout port listed
+// twice in its module's header: its terminals may be whole vectors.
+constexpr uint32_t kJoiningSwitch = TF_PORT_REDEFINED;
+
 // The terminal entry through which a gate drives a net source.
 inline tree_node*& SOURCE_GATE_TERMINAL(tree_node* source) { return TREE_OPERAND(source, 2); }
 

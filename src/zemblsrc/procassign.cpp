@@ -46,6 +46,10 @@ bool is_released(tree_node* a, tree_node* decl) {
 
 inline Marker* Ring(tree_node* s) { return reinterpret_cast<Marker*>(TREE_OPERAND(s, 3)); }
 
+// The force that holds (a part of) what an lvalue names, or null.
+tree_node* holding_force(tree_node* lval);
+void held_decls(tree_node* lval, std::vector<tree_node*>& out);
+
 void CatchUp(SCB* r) {
   if (!(r->time == gCurrentTime)) set_simulation_time(&r->time);
 }
@@ -327,6 +331,15 @@ tree_node* NonblockEvent(tree_node* s) {
 
 tree_node* ProcAssign(tree_node* s) {
   tree_node* lval = TREE_OPERAND(s, 0);
+  if (s->code == ASSIGN_PROC_STMT) {
+    // A force holds the register: the assignment takes over when it is
+    // released.
+    if (tree_node* f = holding_force(lval)) {
+      TREE_OPERAND(f, 5) = s;
+      if (hooks_on()) advance(s, s, nullptr, 1, 1);
+      return advance(s, s->chain);
+    }
+  }
   tree_node* a = deassign(lval, s->code);
   if (s->code == FORCE_STMT) TREE_OPERAND(s, 5) = a && a->code == ASSIGN_PROC_STMT ? a : nullptr;
   gReleasedParts.erase(s);
@@ -360,15 +373,19 @@ void ReleaseNet(tree_node* net, tree_node* source) {
 
 tree_node* Deassign(tree_node* s) {
   tree_node* lval = TREE_OPERAND(s, 0);
+  // A deassign while a force holds leaves nothing for the release to
+  // give back.
+  if (s->code == DEASSIGN_STMT)
+    if (tree_node* f = holding_force(lval)) TREE_OPERAND(f, 5) = nullptr;
   tree_node* a = deassign(lval, s->code);
   // A force that still holds other parts keeps the assignment it replaced.
   if (s->code == RELEASE_STMT && a && TREE_OPERAND(a, 5) && !gReleasedParts.count(a)) {
     tree_node* assign = TREE_OPERAND(a, 5);
     thread_all_markers(Ring(assign));
     do_net_assignment(assign);
-  } else if (is_all_net(lval)) {
+  } else if (is_all_net(the_lval(lval))) {
     std::vector<tree_node*> nets;
-    lval_decls(lval, nets);
+    held_decls(lval, nets);
     for (tree_node* net : nets) ReleaseNet(net, s);
   }
   return advance(s, s->chain);
@@ -378,24 +395,73 @@ tree_node* Deassign(tree_node* s) {
 
 namespace {
 
+// The declarations an lvalue names, a collapsed port's net as the net it
+// was merged into: a force through one name of a net replaces a force
+// through another.
+void held_decls(tree_node* lval, std::vector<tree_node*>& out) {
+  lval_decls(lval, out);
+  for (tree_node*& d : out)
+    if (is_net_code(d->code)) d = net_root(d);
+}
+
 bool writes_decl(tree_node* lval, tree_node* decl) {
   std::vector<tree_node*> decls;
-  lval_decls(lval, decls);
+  held_decls(lval, decls);
   return std::find(decls.begin(), decls.end(), decl) != decls.end();
+}
+
+// The bits of decl that an lvalue writes, as offsets in its storage; all
+// of them unless a constant select names fewer.
+void written_bits(tree_node* lval, tree_node* decl, long* lo, long* hi) {
+  *lo = 0;
+  *hi = long(decl->width ? decl->width : 1) - 1;
+  lval = the_lval(lval);
+  if (lval->code == CONCAT_REF) {
+    for (tree_node* t = TREE_OPERAND(lval, 0); t; t = t->chain)
+      if (writes_decl(TREE_PURPOSE(t), decl)) {
+        written_bits(TREE_PURPOSE(t), decl, lo, hi);
+        return;
+      }
+    return;
+  }
+  tree_node* d = TREE_OPERAND(lval, 0);
+  if (!d || TREE_CODE_CLASS(d->code) != 'd' || (is_net_code(d->code) ? net_root(d) : d) != decl) return;
+  if (lval->code == BIT_REF && (BIT_CONSTANT_PLACE(lval) & kConstantBit)) {
+    *lo = *hi = long(BIT_CONSTANT_PLACE(lval) & ~kConstantBit);
+  } else if (lval->code == PART_REF) {
+    const long msb = long(DECL_MSB_VALUE(d)), lsb = long(DECL_LSB_VALUE(d));
+    const long a = bit_offset(msb, lsb, uint32_t(PART_MSB_VALUE(lval)));
+    const long b = bit_offset(msb, lsb, uint32_t(PART_LSB_VALUE(lval)));
+    if (a >= 0 && b >= 0) {
+      *lo = std::min(a, b);
+      *hi = std::max(a, b);
+    }
+  }
+}
+
+// Forces of parts of one net that share no bit hold side by side.
+bool share_bits(tree_node* one, tree_node* other, tree_node* decl) {
+  long lo1, hi1, lo2, hi2;
+  written_bits(one, decl, &lo1, &hi1);
+  written_bits(other, decl, &lo2, &hi2);
+  return lo1 <= hi2 && lo2 <= hi1;
 }
 
 // Takes decl from the assignment that holds it; whole is every declaration
 // the deassigned lvalue names. An assignment left holding other parts of
 // its concatenation stays in force for those.
-tree_node* deassign_decl(tree_node* decl, int code, const std::vector<tree_node*>& whole) {
+tree_node* deassign_decl(tree_node* decl, int code, const std::vector<tree_node*>& whole, tree_node* lval) {
   for (Marker* m = DECL_EVENT(decl); m; m = m->next) {
     if (!(m->flags & 0x004)) continue;
     tree_node* a = static_cast<tree_node*>(m->info);
     if (!a || (a->code != ASSIGN_PROC_STMT && a->code != FORCE_STMT)) continue;
     if (!writes_decl(TREE_OPERAND(a, 0), decl) || is_released(a, decl)) continue;
+    if (a->code == FORCE_STMT && (code == FORCE_STMT || code == RELEASE_STMT) && is_net_code(decl->code) &&
+        !share_bits(lval, TREE_OPERAND(a, 0), decl))
+      continue;
     if (a->code == FORCE_STMT && (code == ASSIGN_PROC_STMT || code == DEASSIGN_STMT)) return nullptr;
     std::vector<tree_node*> parts;
-    lval_decls(TREE_OPERAND(a, 0), parts);
+    held_decls(TREE_OPERAND(a, 0), parts);
     bool all = true;
     for (tree_node* p : parts)
       all = all && (std::find(whole.begin(), whole.end(), p) != whole.end() || is_released(a, p));
@@ -416,12 +482,33 @@ tree_node* deassign_decl(tree_node* decl, int code, const std::vector<tree_node*
 // the first one found is the one a force remembers.
 tree_node* deassign(tree_node* lval, int code) {
   std::vector<tree_node*> decls;
-  lval_decls(lval, decls);
+  held_decls(lval, decls);
   tree_node* first = nullptr;
-  for (tree_node* d : decls)
-    if (tree_node* a = deassign_decl(d, code, decls); a && !first) first = a;
+  for (tree_node* d : decls) {
+    // A release of a whole net ends the forces of each of its parts.
+    while (tree_node* a = deassign_decl(d, code, decls, lval)) {
+      if (!first) first = a;
+      if (code != RELEASE_STMT) break;
+    }
+  }
   return first;
 }
+
+namespace {
+
+tree_node* holding_force(tree_node* lval) {
+  std::vector<tree_node*> decls;
+  held_decls(lval, decls);
+  for (tree_node* d : decls)
+    for (Marker* m = DECL_EVENT(d); m; m = m->next) {
+      if (!(m->flags & 0x004)) continue;
+      tree_node* a = static_cast<tree_node*>(m->info);
+      if (a && a->code == FORCE_STMT && writes_decl(TREE_OPERAND(a, 0), d) && !is_released(a, d)) return a;
+    }
+  return nullptr;
+}
+
+}  // namespace
 
 bool store_held_parts(tree_node* assign) {
   if (gReleasedParts.empty()) return false;

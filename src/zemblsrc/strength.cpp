@@ -11,6 +11,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/display.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass3stmt.h"
@@ -37,6 +38,9 @@ constexpr uintptr_t kPullsTo1 = 0x800;
 // A source a port connection drives: it passes the strengths of the net
 // on the other side of the port.
 constexpr uintptr_t kPortCopy = 0x1000;
+// The copy of an inout port's net that its connection outside reads: the
+// port's value without what comes in from outside.
+constexpr uintptr_t kPortTwin = 0x10000;
 // A trireg net's charge strength, in three bits from kChargeShift (0:
 // medium, the default).
 constexpr int kChargeShift = 13;
@@ -143,29 +147,58 @@ strength_t reduced(strength_t s, bool resistive) {
   return range(reduced_position(lo_of(s), resistive), reduced_position(hi_of(s), resistive));
 }
 
-// The nets being resolved, outermost first: a loop of switches ends where
-// it comes back to one of them.
-std::vector<tree_node*> gResolving;
+// What the switches being followed ask for, outermost first: a bit of a
+// net without the asking switch's own source there. A loop of switches
+// ends where it asks again for what it is still working out; nothing more
+// comes round it. Bits of one vector are apart, and so are the sides of a
+// port's two connections, which ask without different sources.
+struct resolving_bit {
+  tree_node* net;
+  long bit;
+  tree_node* leave_out;
+  bool operator==(const resolving_bit&) const = default;
+};
+std::vector<resolving_bit> gResolving;
 
-void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth);
+// only: the one bit wanted, or -1 for all of them.
+void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth, long only = -1);
 
-// What a switch gives a source of one bit, whose value is bit: the
-// strength of what passes it (a net's, or strong for anything else),
-// reduced. False when the source is no switch's.
-bool switched(tree_node* source, int bit, int depth, strength_t* out) {
+// How a switch drives one of its sources: the run of bits it passes from
+// (a net's, or none when its input is no net), where the bits it drives
+// begin in the source's net, and whether it is resistive. The first bit
+// of the run passes to the first bit it drives, and so on.
+struct switch_path {
+  switch_run from{nullptr, 0, 0};
+  long to_off = 0;
+  uint32_t to_width = 1;
+  tree_node* leave_out = nullptr;  // the switch's own source on the net passed from
+  bool resistive = false;
+  tree_node* bidirectional = nullptr;  // the switch, when it is a tran
+};
+
+// Set while a switch works out what it passes: the trans on the way pass
+// what they would pass now, not what they last drove, so that what went
+// round a loop of them is not taken back as a driver of its own.
+bool gPassing = false;
+
+// False when the source is no switch's.
+bool switch_path_of(tree_node* source, switch_path* p) {
   tree_node* t = SOURCE_GATE_TERMINAL(source);
   if (!t || t->code != TREE_LIST || !TREE_VALUE(t) || TREE_VALUE(t)->code != GATE_INSTANCE) return false;
   tree_node* g = TREE_VALUE(t);
-  const int kind = g->type;
-  tree_node* from = nullptr;
-  tree_node* leave_out = nullptr;
-  bool resistive = false;
-  switch (kind) {
-    case GATE_RNMOS_TYPE: case GATE_RPMOS_TYPE: case GATE_RCMOS_TYPE: resistive = true; [[fallthrough]];
-    case GATE_NMOS_TYPE: case GATE_PMOS_TYPE: case GATE_CMOS_TYPE:
-      from = GATE_INPUTS(g) ? TERMINAL_EXPR(GATE_INPUTS(g)) : nullptr;
-      break;
-    case GATE_RTRAN_TYPE: case GATE_RTRANIF0_TYPE: case GATE_RTRANIF1_TYPE: resistive = true; [[fallthrough]];
+  switch (g->type) {
+    case GATE_RNMOS_TYPE: case GATE_RPMOS_TYPE: case GATE_RCMOS_TYPE: p->resistive = true; [[fallthrough]];
+    case GATE_NMOS_TYPE: case GATE_PMOS_TYPE: case GATE_CMOS_TYPE: {
+      tree_node* out = TERMINAL_EXPR(t);
+      if (!switch_input_run(GATE_INPUTS(g), &p->from)) p->from = switch_run{nullptr, 0, 0};
+      // A bit of a vector: where it lies is the bit's constant place.
+      if (out && out->code == BIT_REF) {
+        if (!(BIT_CONSTANT_PLACE(out) & kConstantBit)) return false;
+        p->to_off = long(BIT_CONSTANT_PLACE(out) & ~kConstantBit);
+      }
+      return true;
+    }
+    case GATE_RTRAN_TYPE: case GATE_RTRANIF0_TYPE: case GATE_RTRANIF1_TYPE: p->resistive = true; [[fallthrough]];
     case GATE_TRAN_TYPE: case GATE_TRANIF0_TYPE: case GATE_TRANIF1_TYPE: {
       // Outputs: the sources on the second and on the first net; each
       // passes the other net without the switch's own source there.
@@ -174,23 +207,42 @@ bool switched(tree_node* source, int bit, int depth, strength_t* out) {
       tree_node* first = GATE_INPUTS(g);
       if (!on_first || !first || !first->chain) return false;
       const bool second_side = t == on_second;
-      from = TERMINAL_EXPR(second_side ? first : first->chain);
-      leave_out = TERMINAL_EXPR(second_side ? on_first : on_second);
-      break;
+      switch_run to;
+      if (!switch_input_run(second_side ? first->chain : first, &to) ||
+          !switch_input_run(second_side ? first : first->chain, &p->from))
+        return false;
+      p->to_off = to.off;
+      p->to_width = to.width;
+      p->leave_out = switch_output_source(second_side ? on_first : on_second);
+      p->bidirectional = g;
+      return true;
     }
     default: return false;
   }
-  if (bit == Z) {
-    *out = kHiZ;
-    return true;
-  }
+}
+
+// What a switch gives bit i of net, its source's net, whose value is bit:
+// the strength of what passes it (a net's, or strong for anything else),
+// reduced.
+strength_t switched(const switch_path& p, uint32_t i, int bit, int depth) {
+  const long k = long(i) - p.to_off;
+  tree_node* from = p.from.net;
+  const bool passes = k >= 0 && k < long(p.to_width) && k < long(p.from.width) && from && depth < 32;
+  const bool anew = gPassing && p.bidirectional && passes;
+  if (anew && conduction(p.bidirectional) != kConductsOn) return kHiZ;
+  if (bit == Z && !anew) return kHiZ;
   strength_t in = driven(bit, drive_spec{});
-  if (from && from->code == NET_SCALAR_DECL && !(from->flags & TF_NET_SOURCE) && depth < 32 &&
-      std::find(gResolving.begin(), gResolving.end(), from) == gResolving.end()) {
-    strength_t passed = kHiZ;
-    gather(from, false, leave_out, &passed, depth + 1);
-    in = passed;
+  if (passes) {
+    const resolving_bit asked{from, p.from.off + k, p.leave_out};
+    if (std::find(gResolving.begin(), gResolving.end(), asked) != gResolving.end()) return kHiZ;
+    gResolving.push_back(asked);
+    std::vector<strength_t> passed(std::max(from->width, 1u));
+    gather(from, false, p.leave_out, passed.data(), depth + 1, asked.bit);
+    gResolving.pop_back();
+    in = passed[size_t(asked.bit)];
+    if (anew) return reduced(in, p.resistive);
   }
+  const bool resistive = p.resistive;
   strength_t r = reduced(in, resistive);
   // What passed may have changed since the switch drove its value: the
   // value holds, at the strongest strength that passes.
@@ -198,19 +250,31 @@ bool switched(tree_node* source, int bit, int depth, strength_t* out) {
     const int l = std::max(level(lo_of(r)), level(hi_of(r)));
     r = driven(bit, drive_spec{l ? l : reduced_level(kStrong, resistive), l ? l : reduced_level(kStrong, resistive)});
   }
-  *out = r;
-  return true;
+  return r;
 }
 
 // The net a port connection copies into a source, when it copies a whole
 // net of the source's width: the source drives with that net's strengths.
-tree_node* copied_net(tree_node* source) {
+// inside: what it copies is an inout port's net without the sources that
+// come in from outside.
+tree_node* copied_net(tree_node* source, bool* inside = nullptr) {
+  if (inside) *inside = false;
   if (!(DECL_DRIVE(source) & kPortCopy)) return nullptr;
   tree_node* a = SOURCE_GATE_TERMINAL(source);
   if (!a || a->code != ASSIGN_CONT_STMT) return nullptr;
   tree_node* from = TREE_OPERAND(a, 1);
   if (!from || (from->code != NET_SCALAR_DECL && from->code != NET_VECTOR_DECL)) return nullptr;
-  if ((from->flags & TF_NET_SOURCE) || DECL_REDIRECT(from) || from->width != source->width) return nullptr;
+  // An inout port's net and its copy name each other.
+  const bool twinned = DECL_REDIRECT(from) && DECL_REDIRECT(DECL_REDIRECT(from)) == from;
+  if (twinned && (DECL_DRIVE(from) & kPortTwin)) {
+    from = net_root(DECL_REDIRECT(from));
+    if (inside) *inside = true;
+  } else if (DECL_REDIRECT(from) && !twinned) {
+    return nullptr;
+  } else {
+    from = net_root(from);
+  }
+  if ((from->flags & TF_NET_SOURCE) || from->width != source->width) return nullptr;
   return from;
 }
 
@@ -307,12 +371,9 @@ const uint8_t* charge_decayed(tree_node* net, const strength_t* acc, const group
 
 // The strengths of a net's drivers together, bit by bit (acc holds the
 // net's width).
-void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth) {
-  gResolving.push_back(net);
-  struct leave {
-    ~leave() { gResolving.pop_back(); }
-  } on_leave;
+void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth, long only) {
   const uint32_t width = net->width ? net->width : 1;
+  const uint32_t lo = only >= 0 ? uint32_t(only) : 0, hi = only >= 0 ? uint32_t(only) + 1 : width;
   std::fill(acc, acc + width, kHiZ);
   const int type = net->type;
   if (type == NET_SUPPLY0_TYPE || type == NET_SUPPLY1_TYPE) {
@@ -341,7 +402,7 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
           acc[i] = driven(bit == Z ? X : bit, charge);
         }
     }
-  } keep{net, acc, width, !exclude && !leave_out};
+  } keep{net, acc, width, !exclude && !leave_out && (only < 0 || width == 1)};
   for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
     if (s == leave_out) continue;
     if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
@@ -358,19 +419,24 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
     }
     const auto* v = static_cast<const group*>(DECL_STORAGE(s));
     if (!v) continue;
-    tree_node* from = depth < 32 ? copied_net(s) : nullptr;
+    bool inside = false;
+    tree_node* from = depth < 32 ? copied_net(s, &inside) : nullptr;
     if (from && has_own_strengths(from)) {
+      // What the port passes is worked out again, without the source left
+      // out here: a switch that comes back to this net through a port
+      // sees no more of itself than it would on the net alone.
       std::vector<strength_t> passed(width);
-      gather(from, false, nullptr, passed.data(), depth + 1);
-      for (uint32_t i = 0; i < width; ++i) acc[i] = resolve_strengths(acc[i], passed[i], rule);
+      gather(from, inside, leave_out, passed.data(), depth + 1, only);
+      for (uint32_t i = lo; i < hi; ++i) acc[i] = resolve_strengths(acc[i], passed[i], rule);
       continue;
     }
     drive_spec spec;
     source_strength(s, &spec);
-    for (uint32_t i = 0; i < width; ++i) {
+    switch_path path;
+    const bool through_switch = switch_path_of(s, &path);
+    for (uint32_t i = lo; i < hi; ++i) {
       const int bit = group_bit(v[i / 32], int(i % 32));
-      strength_t d;
-      if (width != 1 || !switched(s, bit, depth, &d)) d = driven(bit, spec);
+      strength_t d = through_switch ? switched(path, i, bit, depth) : driven(bit, spec);
       if (bit == X) {
         const int side = tristate_side(s);
         if (side == ZERO) d = range(lo_of(d), kHiZPos);
@@ -563,6 +629,10 @@ void mark_strength_ports(tree_node* assignments) {
   }
 }
 
+void mark_port_twin(tree_node* twin) {
+  if (twin && TREE_CODE_CLASS(twin->code) == 'd') DECL_DRIVE(twin) |= kPortTwin;
+}
+
 void mark_port_source(tree_node* source) {
   if (source && TREE_CODE_CLASS(source->code) == 'd' && (source->flags & TF_NET_SOURCE)) DECL_DRIVE(source) |= kPortCopy;
 }
@@ -586,11 +656,25 @@ void strength_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group
   }
 }
 
+int passed_bit(tree_node* net, long bit, tree_node* leave_out) {
+  net = net_root(net);
+  std::vector<strength_t> acc(std::max(net->width, 1u));
+  if (bit < 0 || size_t(bit) >= acc.size()) return Z;
+  const bool outer = gPassing;
+  gPassing = true;
+  gather(net, false, leave_out, acc.data(), 0, bit);
+  gPassing = outer;
+  return strength_value(acc[size_t(bit)]);
+}
+
 void net_strengths(tree_node* net, strength_t* out, uint32_t width) {
   if (!net || !width) return;
   if (TREE_CODE_CLASS(net->code) == 'd') net = net_root(net);
   std::vector<strength_t> acc(net->width ? net->width : 1);
+  const bool outer = gPassing;
+  gPassing = true;
   gather(net, false, nullptr, acc.data(), 0);
+  gPassing = outer;
   for (uint32_t i = 0; i < width; ++i) out[i] = i < acc.size() ? acc[i] : kHiZ;
 }
 

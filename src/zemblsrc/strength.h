@@ -69,6 +69,8 @@ void set_target_strength(tree_node* target, drive_spec spec);
 void mark_strength_ports(tree_node* assignments);
 // A source that a port connection drives.
 void mark_port_source(tree_node* source);
+// The copy of an inout port's net that its connection outside reads.
+void mark_port_twin(tree_node* twin);
 // The copy of a source that elaboration made keeps the source's drive.
 void copy_source_strength(tree_node* from, tree_node* to);
 
@@ -94,6 +96,9 @@ tree_node* trireg_driver_delay(tree_node* delay);
 // the net evaluation would without strengths; exclude and leave_out as
 // there.
 void strength_net_eval(tree_node* net, bool exclude, tree_node* leave_out, group* out);
+// The value a bit of a strength net takes without one of its sources,
+// followed through the ports it is connected by: what a switch passes.
+int passed_bit(tree_node* net, long bit, tree_node* leave_out);
 // The strengths of a net's bits, least significant first.
 void net_strengths(tree_node* net, strength_t* out, uint32_t width);
 

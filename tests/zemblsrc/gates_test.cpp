@@ -9,6 +9,7 @@
 #include "zemblsrc/gates.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/pass3.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/udp.h"
 
@@ -560,6 +561,34 @@ TEST_F(GateTest, OutputsMustBeScalarNets) {
   for (tree_node* g : gates) ok.push_back(gate_ok_output(TERMINAL_EXPR(GATE_OUTPUTS(g))));
   EXPECT_EQ(ok, (std::vector<int>{1, 1, 0, 0}));
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Primitive output must be scalar", "Primitive output must be a net"}));
+}
+
+TEST_F(GateTest, BidirectionalSwitchTerminalsAreNetsOrConstantBitsOfThem) {
+  struct Case {
+    const char* terminals;
+    const char* error;  // none: the switch is taken
+  };
+  const Case cases[] = {
+      {"s, v[1]", nullptr},
+      {"v[P], v[P - 2]", nullptr},
+      {"v, s", "Bidirectional switch terminals must be scalar nets or bit-selects of vector nets"},
+      {"v[1:0], w[1:0]", "Bidirectional switch terminals must be scalar nets or bit-selects of vector nets"},
+      {"r, s", "Bidirectional switch terminals must be scalar nets or bit-selects of vector nets"},
+      {"v[i], s", "A bit-select on a bidirectional switch must have a constant index"},
+      {"s, v[4]", "Bit-select of 'v' on a bidirectional switch lies outside its range"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    client.errors.clear();
+    Source(std::string("module m; parameter P = 3; wire [3:0] v, w; wire s; reg r; integer i;\n tran t(") +
+           c.terminals + ");\nendmodule\n");
+    ASSERT_EQ(prog_parse(), 0) << c.terminals;
+    build_hierarchy();
+    BuildHierarchyForTopLevel();
+    pass3_tree(gTopLevel);
+    EXPECT_EQ(Errors(), c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{}) << c.terminals;
+  }
 }
 
 TEST_F(GateTest, PrimitiveInstanceWithTheWrongTerminalCountIsRefused) {
