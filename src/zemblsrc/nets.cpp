@@ -413,14 +413,14 @@ namespace {
 constexpr uint32_t kNetLooked = 1u << 16;
 constexpr uint32_t kNetOnlySource = 1u << 17;
 // Set on the markers of nets that a gate or an input port's copy alone
-// drives. A copy runs inside the process that writes its source: at time
-// 0, while processes are still starting, its net waits for the round of
-// nets, so that every process reaches its first wait before it sees the
-// change. The copies from one source are all resolved alike: a flip-flop
-// whose clock came through the round would see the data that another
-// one's edge has already changed.
+// drives. At time 0, while processes are still starting, such a net waits
+// for the round of nets, so that every process reaches its first wait
+// before it sees the change (a copy runs inside the process that writes
+// its source; a primitive's initial value comes before any process).
+// The copies from one source are all resolved alike: a flip-flop whose
+// clock came through the round would see the data that another one's
+// edge has already changed.
 constexpr uint32_t kNetAloneAtOnce = 1u << 18;
-constexpr uint32_t kNetCopied = 1u << 19;
 
 // The plain scalar net that a scalar driver is the one source of, neither
 // with a delay of its own; null for any other driver.
@@ -441,7 +441,7 @@ void ScheduleNet(Marker* marker, logical_value value) {
   if ((f & kNetOnlySource) && (f & (M_IMMEDIATE_NET | kNetAloneAtOnce)) && !marker->delay && gNormalFlag &&
       !tracing()) {
     auto* net = static_cast<tree_node*>(marker->info);
-    if ((f & M_IMMEDIATE_NET) || !(f & kNetCopied) || gCurrentTime.low || gCurrentTime.high) {
+    if ((f & M_IMMEDIATE_NET) || gCurrentTime.low || gCurrentTime.high) {
       store_scalar(net, *static_cast<const group*>(DECL_STORAGE(marker->decl)), net);
       return;
     }
@@ -498,19 +498,19 @@ void initialize_cont_assignments() {
 }
 
 void resolve_lone_drivers_at_once(const std::vector<tree_node*>& gates) {
-  auto at_once = [](tree_node* d, uint32_t copied) {
+  auto at_once = [](tree_node* d) {
     tree_node* net = d ? only_source_net(d) : nullptr;
     if (!net) return;
     for (Marker* m = DECL_EVENT(d); m; m = m->next) {
       if (!(m->flags & M_NET) || m->delay || (m->flags & M_IMMEDIATE_NET)) continue;
-      m->flags |= kNetAloneAtOnce | kNetLooked | kNetOnlySource | copied;
+      m->flags |= kNetAloneAtOnce | kNetLooked | kNetOnlySource;
       m->info = net;
     }
   };
   for (tree_node* g : gates) {
     if (g->type == GATE_PULLUP_TYPE || g->type == GATE_PULLDN_TYPE || GATE_PROPAGATE(g) != propagate_unigate_output)
       continue;
-    for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) at_once(TERMINAL_EXPR(t), 0);
+    for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) at_once(TERMINAL_EXPR(t));
   }
   // The copies into input ports that a bit or a register connects (a net
   // of the same kind makes the port one net with it), unless a port delay
@@ -524,7 +524,7 @@ void resolve_lone_drivers_at_once(const std::vector<tree_node*>& gates) {
     const bool reads_one_bit = code && code[0] && !code[1] && (scalar || constant_bit(code));
     tree_node* target = assign_target(a);
     if (reads_one_bit && target && TREE_CODE_CLASS(target->code) == 'd' && (target->flags & TF_PORT_INPUT))
-      at_once(target, kNetCopied);
+      at_once(target);
   }
 }
 
