@@ -589,6 +589,7 @@ void pass3_gate(tree_node* g) {
 void initialize_gates() {
   install_gate_hooks();
   build_bit_fanouts(gGates);
+  resolve_lone_drivers_at_once(gGates);
   // Every gate drives x first, and its nets take that x before any process
   // waits: a net that starts as x changes at time 0 only to a known value,
   // as a gate with one (pullup, a primitive's initial value) gives it.

@@ -8,8 +8,10 @@
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/exec.h"
 #include "zemblsrc/fanout.h"
+#include "zemblsrc/gates.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/marker.h"
+#include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/procassign.h"
@@ -402,15 +404,58 @@ void net_exec(tree_node* net) {
   resolve_redirect(net);
 }
 
+namespace {
+
+// On a net marker, once ScheduleNet has looked: whether the driver it
+// watches is its net's one source, the net a plain scalar that passes
+// nothing through a port. Resolving such a net is taking the driver's
+// value, read from the marker's own declaration.
+constexpr uint32_t kNetLooked = 1u << 16;
+constexpr uint32_t kNetOnlySource = 1u << 17;
+// Set on the markers of nets that a gate or an input port's copy alone
+// drives. At time 0, while processes are still starting, such a net waits
+// for the round of nets, so that every process reaches its first wait
+// before it sees the change (a copy runs inside the process that writes
+// its source; a primitive's initial value comes before any process).
+// The copies from one source are all resolved alike: a flip-flop whose
+// clock came through the round would see the data that another one's
+// edge has already changed.
+constexpr uint32_t kNetAloneAtOnce = 1u << 18;
+
+// The plain scalar net that a scalar driver is the one source of, neither
+// with a delay of its own; null for any other driver.
+tree_node* only_source_net(tree_node* d) {
+  if (d->code != NET_SCALAR_DECL || !(d->flags & TF_NET_SOURCE) || DECL_DELAY(d) || DECL_SOURCES(d)) return nullptr;
+  tree_node* net = d->chain;
+  if (!net || net->code != NET_SCALAR_DECL || DECL_SOURCES(net) != d || DECL_DELAY(net)) return nullptr;
+  if (resolution_rule(net->type) < 0 || is_strength_net(net)) return nullptr;
+  if ((net->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT)) && DECL_REDIRECT(net)) return nullptr;
+  return net;
+}
+
+}  // namespace
+
 void ScheduleNet(Marker* marker, logical_value value) {
   SCB* p = static_cast<SCB*>(marker->target);
-  if ((marker->flags & M_IMMEDIATE_NET) || gInInitial) {
+  const uint32_t f = marker->flags;
+  if ((f & kNetOnlySource) && (f & (M_IMMEDIATE_NET | kNetAloneAtOnce)) && !marker->delay && gNormalFlag &&
+      !tracing()) {
+    auto* net = static_cast<tree_node*>(marker->info);
+    if ((f & M_IMMEDIATE_NET) || gCurrentTime.low || gCurrentTime.high) {
+      store_scalar(net, *static_cast<const group*>(DECL_STORAGE(marker->decl)), net);
+      return;
+    }
+  }
+  if ((f & M_IMMEDIATE_NET) || gInInitial) {
     // A net marker's info is free: it keeps the net, and resolving an
     // immediate net reads no process block.
     auto* net = static_cast<tree_node*>(marker->info);
     if (!net) {
       net = p->pc;
       if (net && TREE_CODE_CLASS(net->code) == 'd') marker->info = net;
+    }
+    if (!(f & kNetLooked) && net && TREE_CODE_CLASS(net->code) == 'd' && !marker->delay) {
+      marker->flags |= kNetLooked | (only_source_net(marker->decl) == net ? kNetOnlySource : 0u);
     }
     net_exec(net);
     return;
@@ -450,6 +495,37 @@ void initialize_cont_assignments() {
     }
   }
   gInInitial = 0;
+}
+
+void resolve_lone_drivers_at_once(const std::vector<tree_node*>& gates) {
+  auto at_once = [](tree_node* d) {
+    tree_node* net = d ? only_source_net(d) : nullptr;
+    if (!net) return;
+    for (Marker* m = DECL_EVENT(d); m; m = m->next) {
+      if (!(m->flags & M_NET) || m->delay || (m->flags & M_IMMEDIATE_NET)) continue;
+      m->flags |= kNetAloneAtOnce | kNetLooked | kNetOnlySource;
+      m->info = net;
+    }
+  };
+  for (tree_node* g : gates) {
+    if (g->type == GATE_PULLUP_TYPE || g->type == GATE_PULLDN_TYPE || GATE_PROPAGATE(g) != propagate_unigate_output)
+      continue;
+    for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) at_once(TERMINAL_EXPR(t));
+  }
+  // The copies into input ports that a bit or a register connects (a net
+  // of the same kind makes the port one net with it), unless a port delay
+  // may yet come to stand in their way.
+  if (ports_may_get_delays()) return;
+  for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
+    tree_node* a = TREE_PURPOSE(cell);
+    if (!a || a->code != ASSIGN_CONT_STMT || TREE_OPERAND(a, 4)) continue;
+    tree_node** code = assign_codes(a);
+    const bool scalar = code && code[0] && (code[0]->code == REG_SCALAR_DECL || code[0]->code == NET_SCALAR_DECL);
+    const bool reads_one_bit = code && code[0] && !code[1] && (scalar || constant_bit(code));
+    tree_node* target = assign_target(a);
+    if (reads_one_bit && target && TREE_CODE_CLASS(target->code) == 'd' && (target->flags & TF_PORT_INPUT))
+      at_once(target);
+  }
 }
 
 void handle_gate(tree_node* gate) {

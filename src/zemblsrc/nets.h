@@ -4,6 +4,8 @@
 // a delay (inertially: a later change replaces a pending one) or once at the
 // end of the time step's gate events. Also the start-of-simulation pass over
 // every continuous assignment and the propagation of a due gate event.
+#include <vector>
+
 #include "zemblsrc/eval.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/tree.h"
@@ -53,6 +55,11 @@ long copy_reader_offset(const Marker* m);
 void net_exec(tree_node* net);
 void ScheduleNet(Marker* marker, logical_value value);
 void initialize_cont_assignments();
+// Nets that a gate's output or an input port's connection alone drives,
+// without delay, are resolved as their driver changes rather than in the
+// round of nets at the end of the step's gate events: the net takes the
+// driver's value, so queueing its process would only postpone the store.
+void resolve_lone_drivers_at_once(const std::vector<tree_node*>& gates);
 void handle_gate(tree_node* gate);
 
 // The statements of the processes of delayed assignments and of nets, as

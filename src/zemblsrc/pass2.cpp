@@ -761,6 +761,8 @@ void pass3_decl(tree_node* d) {
   need_storage(d);
 }
 
+bool ports_may_get_delays() { return gPortsMayGetDelays; }
+
 void build_hierarchy() {
   gPortsMayGetDelays = any_identifier(may_delay_ports);
   initialize_scope(nullptr);

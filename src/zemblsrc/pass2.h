@@ -23,6 +23,9 @@ inline intptr_t& ARRAY_FIRST_VALUE(tree_node* d) { return TREE_SLOT(d, 3).i; }
 inline intptr_t& ARRAY_SECOND_VALUE(tree_node* d) { return TREE_SLOT(d, 4).i; }
 
 void build_hierarchy();
+// Whether the elaborated design's tasks may give ports delays of their own
+// (back annotation, a user's PLI application).
+bool ports_may_get_delays();
 void BuildHierarchyForTopLevel();
 tree_node* check_library(const char* name);
 void initialize_params_only(tree_node* block);

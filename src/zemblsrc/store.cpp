@@ -154,6 +154,17 @@ bool is_group_decl(int code) {
 
 }  // namespace
 
+void store_scalar(tree_node* lval, const group& v, tree_node* source) {
+  const uint32_t a = v.aval & 1u, b = v.bval & 1u;
+  const logical_value now = logical_value(a | (b << 1));
+  const int changed = now != logical_value(DECL_STATE(lval));
+  group* g = static_cast<group*>(DECL_STORAGE(lval));
+  g->aval = a;
+  g->bval = b;
+  SET_DECL_STATE(lval, now);
+  notify(lval, now, changed, source);
+}
+
 void store(tree_node* lval, tree_node* source) {
   int code = lval->code;
   // A collapsed port's net is stored as the net it was merged into.
@@ -162,15 +173,7 @@ void store(tree_node* lval, tree_node* source) {
     code = lval->code;
   }
   if (code == REG_SCALAR_DECL || code == NET_SCALAR_DECL) {
-    const group* v = pop_value();
-    const uint32_t a = v[0].aval & 1u, b = v[0].bval & 1u;
-    const logical_value now = logical_value(a | (b << 1));
-    const int changed = now != logical_value(DECL_STATE(lval));
-    group* g = static_cast<group*>(DECL_STORAGE(lval));
-    g->aval = a;
-    g->bval = b;
-    SET_DECL_STATE(lval, now);
-    notify(lval, now, changed, source);
+    store_scalar(lval, *pop_value(), source);
     return;
   }
   group* g = is_group_decl(code) ? static_cast<group*>(DECL_STORAGE(lval)) : nullptr;

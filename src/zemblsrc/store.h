@@ -12,6 +12,8 @@
 namespace zembl {
 
 void store(tree_node* lval, tree_node* source);
+// The store of a scalar's value given as it is, not from the stack.
+void store_scalar(tree_node* lval, const group& v, tree_node* source);
 void store_array(tree_node* memory, uint32_t address);
 void notify(tree_node* decl, logical_value value, int changed, tree_node* source);
 void StoreToEvaluatedBitRef(group index, tree_node* lval, tree_node* source);
