@@ -541,17 +541,17 @@ void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
   }
   // The row's fields and its free slots stay in registers: a level is its
   // two bits, which are the index of its record in the link (LevelSlot).
+  // Every change, new level or not, is the current value's end so far: the
+  // last one's time is the row's last time.
   static constexpr char kLevels[] = "01ZX";
   unsigned state = LevelSlot(link->state);
-  double last = link->lastTime;
   TWatchLink::TAppend& a = link->append;
   TSmallEventPtr* slot = a.slot;
   TSmallEventPtr* end = a.end;
-  for (; i < n; ++i) {
-    const unsigned s = ((c[i].g[w].aval >> sh) & 1u) | (((c[i].g[w].bval >> sh) & 1u) << 1);
-    const double t = c[i].time;
-    last = t;
+  for (const TWatchedDecl::TChange *p = c + i, *pEnd = c + n; p != pEnd; ++p) {
+    const unsigned s = ((p->g[w].aval >> sh) & 1u) | (((p->g[w].bval >> sh) & 1u) << 1);
     if (s == state) continue;
+    const double t = p->time;
     if (slot == end) {
       a.slot = slot;
       NextSlots(link->row, a);
@@ -570,7 +570,7 @@ void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
     state = s;
   }
   a.slot = slot;
-  link->lastTime = last;
+  link->lastTime = c[n - 1].time;
   link->curState = kLevels[state];
   link->state = kLevels[state];
 }
@@ -581,28 +581,54 @@ void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
   const uint32_t low = link->low, width = link->width;
   const uint64_t mask = width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
   TEventAllocator* records = TEventAllocator::GetInstance();
-  for (size_t i = 0; i < n; ++i) {
+  auto bitsOf = [&](size_t i, bool b) {
+    return b ? ((uint64_t(c[i].g[1].bval) << 32 | c[i].g[0].bval) >> low) & mask
+             : ((uint64_t(c[i].g[1].aval) << 32 | c[i].g[0].aval) >> low) & mask;
+  };
+  size_t i = 0;
+  while (i < n) {
+    if (link->open && link->curState == 'V' && link->curNumber) {
+      // While the values are numbers each ends the one before it, in
+      // registers, as DrainScalar's levels do.
+      const bool selected = link->selected;
+      uint64_t cur = link->curBits;
+      TWatchLink::TAppend& a = link->append;
+      TSmallEventPtr* slot = a.slot;
+      TSmallEventPtr* end = a.end;
+      for (; i < n && !bitsOf(i, true); ++i) {
+        const uint64_t bits = bitsOf(i, false);
+        // A change of the net's other bits leaves a part's value as it was.
+        if (selected && bits == cur) continue;
+        if (slot == end) {
+          a.slot = slot;
+          NextSlots(link->row, a);
+          slot = a.slot;
+          end = a.end;
+        }
+        const double delta = StepTo(a, c[i].time);
+        slot->Assign(*records->NewNumberEvent(delta, 'V', cur, int(width), false, true));
+        ++slot;
+        cur = bits;
+      }
+      a.slot = slot;
+      link->curBits = cur;
+      if (i > 0) link->lastTime = c[i - 1].time;
+      if (i == n) break;
+    }
     const double t = c[i].time;
-    const uint64_t b = ((uint64_t(c[i].g[1].bval) << 32 | c[i].g[0].bval) >> low) & mask;
-    if (b) {
+    if (bitsOf(i, true)) {
       Changed(link, t, TBits{c[i].g, 0});
+      ++i;
       continue;
     }
-    const uint64_t bits = ((uint64_t(c[i].g[1].aval) << 32 | c[i].g[0].aval) >> low) & mask;
+    const uint64_t bits = bitsOf(i, false);
+    ++i;
     if (link->selected && link->curState == 'V' && link->curNumber && bits == link->curBits) {
       if (!link->open) link->lasts = true;
       link->lastTime = t;
       continue;
     }
-    if (link->open && link->curState == 'V' && link->curNumber) [[likely]] {
-      TWatchLink::TAppend& a = link->append;
-      if (a.slot == a.end) NextSlots(link->row, a);
-      const double delta = StepTo(a, t);
-      a.slot->Assign(*records->NewNumberEvent(delta, 'V', link->curBits, int(width), false, true));
-      ++a.slot;
-    } else {
-      EndCurrent(link, t);
-    }
+    EndCurrent(link, t);
     link->lastTime = t;
     link->curState = 'V';
     link->curNumber = true;
