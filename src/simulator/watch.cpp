@@ -841,7 +841,6 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
     }
   }
   watched->links.push_back(link.get());
-  gMarkerHooks.vcl = vcl_receive;
   TWatchLink* raw = link.get();
   Links()[row] = std::move(link);
   row->AccessHandle = raw;
