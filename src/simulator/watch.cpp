@@ -849,6 +849,13 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
 
 void ValidateWatchLinks() {
   if (Links().empty()) return;
+  // Called before every slice: when each link's row is still in the
+  // diagram, as nearly always, the rows are only looked up.
+  size_t linked = 0;
+  if (TSigObjList* rows = GetScrSignals())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+      if (const TSignal* row = e->item ? e->item->ToSignal() : nullptr) linked += Links().count(row);
+  if (linked == Links().size()) return;
   std::unordered_set<const TSignalObj*> live;
   if (TSigObjList* rows = GetScrSignals())
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) live.insert(e->item);
