@@ -393,6 +393,17 @@ void Lasts(TWatchLink* link, double t) {
   a.end = a.first + (a.block->GetCapacity() - a.block->GetNumberOfEvents());
 }
 
+// The next free slot for a caller that keeps the link's slot and the end of
+// its free slots in registers (slot, end).
+[[gnu::always_inline]] inline void TakeSlot(TSignal* row, TWatchLink::TAppend& a, TSmallEventPtr*& slot,
+                                            TSmallEventPtr*& end) {
+  if (slot != end) [[likely]] return;
+  a.slot = slot;
+  NextSlots(row, a);
+  slot = a.slot;
+  end = a.end;
+}
+
 // The row counts in the values written into its free slots (their block
 // joins it when it is a new one).
 void CountInWritten(TWatchLink* link) {
@@ -551,20 +562,8 @@ void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
   for (const TWatchedDecl::TChange *p = c + i, *pEnd = c + n; p != pEnd; ++p) {
     const unsigned s = ((p->g[w].aval >> sh) & 1u) | (((p->g[w].bval >> sh) & 1u) << 1);
     if (s == state) continue;
-    const double t = p->time;
-    if (slot == end) {
-      a.slot = slot;
-      NextSlots(link->row, a);
-      slot = a.slot;
-      end = a.end;
-    }
-    double delta = t - a.before;
-    if (a.before + delta == t) [[likely]] {
-      a.before = t;
-    } else {
-      delta = TSmallEventBlock::DeltaBetween(a.before, t);
-      a.before += delta;
-    }
+    TakeSlot(link->row, a, slot, end);
+    const double delta = StepTo(a, p->time);
     slot->Assign(*LevelRecord(link, state, kLevels[state], delta));
     ++slot;
     state = s;
@@ -599,12 +598,7 @@ void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
         const uint64_t bits = bitsOf(i, false);
         // A change of the net's other bits leaves a part's value as it was.
         if (selected && bits == cur) continue;
-        if (slot == end) {
-          a.slot = slot;
-          NextSlots(link->row, a);
-          slot = a.slot;
-          end = a.end;
-        }
+        TakeSlot(link->row, a, slot, end);
         const double delta = StepTo(a, c[i].time);
         slot->Assign(*records->NewNumberEvent(delta, 'V', cur, int(width), false, true));
         ++slot;
