@@ -3,10 +3,14 @@
 // rows, run to its end through the back end's idle slices, as the Run
 // command does it (without the window's repaints).
 //
-//   bench_sim_watched [--cycles N] [--rows R]
+//   bench_sim_watched [--cycles N] [--rows R] [--only program|drelcmd]
 //                                   prints the back end's time, drelcmd's
 //                                   (in this process) and their ratio
 //
+// The rows are named as the program names a design's nets ("top.count"),
+// so the top-level signals the project adds are the user's own first rows:
+// R user rows are what is followed (and with R under 3 the project's own
+// top-level rows fill up to them). --only runs one side, for a profiler.
 // The whole program beside drelcmd is what farm-bench times; this one
 // shows where the back end's share goes.
 #include <time.h>
@@ -69,6 +73,21 @@ std::string Design(long cycles) {
          "endmodule\n";
 }
 
+// Each side runs in a function of its own, so that a profiler can count
+// the instructions of one side alone:
+//   valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='*ProgramSide*' bench_sim_watched --only program
+// (and '*DrelcmdSide*' with --only drelcmd, both on one line); on this shared machine the
+// instruction counts vary far less than any time.
+[[gnu::noinline]] long ProgramSide(TVerilogSimulator* sim) {
+  long slices = 0;
+  sim->RunOrResume();
+  while (sim->Idle()) ++slices;
+  return slices;
+}
+
+[[gnu::noinline]] void DrelcmdSide(const zembl::TDrelOptions& o) { zembl::drel_run(o); }
+
 struct TQuietHost : ISimulatorHost {
   void ReportWriteLine(const char*) override {}
   void Inform(const char*, const char*) override {}
@@ -79,83 +98,104 @@ struct TQuietHost : ISimulatorHost {
 int main(int argc, char** argv) {
   long cycles = 500000;
   int rows = 10;
+  bool program = true, drelcmd = true;
   for (int i = 1; i + 1 < argc; ++i) {
-    if (!std::strcmp(argv[i], "--cycles")) cycles = std::atol(argv[++i]);
-    else if (!std::strcmp(argv[i], "--rows")) rows = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--cycles")) {
+      cycles = std::atol(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--rows")) {
+      rows = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--only")) {
+      ++i;
+      program = !std::strcmp(argv[i], "program");
+      drelcmd = !std::strcmp(argv[i], "drelcmd");
+    }
   }
   std::string dir = std::filesystem::temp_directory_path().string() + "/kvbenchsim.XXXXXX";
   if (!::mkdtemp(dir.data())) return 1;
   const std::string file = dir + "/d.v";
   std::ofstream(file) << Design(cycles);
 
-  kv::TScriptedMessageBoxes boxes;
-  auto options = std::make_unique<TOptions>();
-  options->SetBaseTimeUnit(TUnit(2));  // ns
-  auto session = std::make_unique<TDocumentSession>(*options);
-  TDesignTreeProjectHost treeHost;
-  SetProjectHost(&treeHost);
-  TQuietHost host;
-  SetSimulatorHost(&host);
-  auto* sim = static_cast<TVerilogSimulator*>(GetSimulatorManager()->FindSimulator("Verilog Simulator"));
-  GetSimulatorManager()->MakeCurrent(sim);
-  TSimulationProject project;
-  project.SetProjectFileName((dir + "/w.hpj").c_str());
-  project.SetKeyFile((dir + "/verilog.key").c_str());
-  sim->Load(&project);
-  project.AddFile(file.c_str(), false, false);
-  // The clock, the counter, its bits and the other vector's bits.
-  const char* const names[] = {"clk", "count", "count[0]", "count[1]", "count[2]", "count[3]",
-                               "q", "q[0]", "q[1]", "q[2]", "q[3]", "q[4]"};
-  std::vector<TSignal*> made;
-  for (int i = 0; i < rows && i < int(sizeof names / sizeof names[0]); ++i) {
-    auto* row = new TSignal(names[i], 'X');
-    made.push_back(row);
-    const bool vector = !std::strcmp(names[i], "count") || !std::strcmp(names[i], "q");
-    row->SetIntMsb(vector ? 7 : 0);
-    row->SetIntLsb(0);
-    row->SetSignalActionType(kActionMutPort);
-    GetScrSignals()->Add(row, true);
+  struct TSide {
+    double wall = 0, cpu = 0;
+  };
+  auto measure = [&](auto&& run) {
+    TSide side;
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = CpuNow();
+    run();
+    side.wall = Since(t0);
+    side.cpu = CpuNow() - c0;
+    return side;
+  };
+
+  TSide back, drel;
+  bool good = true;
+  if (program) {
+    kv::TScriptedMessageBoxes boxes;
+    auto options = std::make_unique<TOptions>();
+    options->SetBaseTimeUnit(TUnit(2));  // ns
+    auto session = std::make_unique<TDocumentSession>(*options);
+    TDesignTreeProjectHost treeHost;
+    SetProjectHost(&treeHost);
+    TQuietHost host;
+    SetSimulatorHost(&host);
+    auto* sim = static_cast<TVerilogSimulator*>(GetSimulatorManager()->FindSimulator("Verilog Simulator"));
+    GetSimulatorManager()->MakeCurrent(sim);
+    TSimulationProject project;
+    project.SetProjectFileName((dir + "/w.hpj").c_str());
+    project.SetKeyFile((dir + "/verilog.key").c_str());
+    sim->Load(&project);
+    project.AddFile(file.c_str(), false, false);
+    // The clock, the counter, its bits and the other vector's bits.
+    const char* const names[] = {"top.clk",      "top.count", "top.count[0]", "top.count[1]",
+                                 "top.count[2]", "top.count[3]", "top.q",     "top.q[0]",
+                                 "top.q[1]",     "top.q[2]",  "top.q[3]",     "top.q[4]"};
+    for (int i = 0; i < rows && i < int(sizeof names / sizeof names[0]); ++i) {
+      auto* row = new TSignal(names[i], 'X');
+      const bool vector = !std::strcmp(names[i], "top.count") || !std::strcmp(names[i], "top.q");
+      row->SetIntMsb(vector ? 7 : 0);
+      row->SetIntLsb(0);
+      row->SetSignalActionType(kActionMutPort);
+      GetScrSignals()->Add(row, true);
+    }
+    long slices = 0;
+    back = measure([&] { slices = ProgramSide(sim); });
+    good = sim->GetRunState() == kSimGood;
+    // A row that found no net costs nothing: the figure counts those that
+    // really followed theirs, the project's top-level rows among them.
+    int shown = 0, followed = 0;
+    for (auto* e = GetScrSignals()->head.next; e != &GetScrSignals()->tail; e = e->next) {
+      ++shown;
+      TSignal* s = e->item ? e->item->ToSignal() : nullptr;
+      followed += s && s->IsWatchedNowWithGoodHandle() ? 1 : 0;
+    }
+    sim->Quit();
+    sim->Load(nullptr);
+    ForgetWatchLinks();
+    std::printf("cycles %ld, rows %d (%d following their nets), run %s after %ld idle slices\n", cycles, shown,
+                followed, good ? "good" : "NOT GOOD", slices);
   }
 
-  auto t0 = std::chrono::steady_clock::now();
-  double c0 = CpuNow();
-  sim->RunOrResume();
-  long slices = 0;
-  while (sim->Idle()) ++slices;
-  const double program = Since(t0);
-  const double programCpu = CpuNow() - c0;
-  const bool good = sim->GetRunState() == kSimGood;
-  // A row that found no net costs nothing: the figure counts those that
-  // really followed theirs.
-  int followed = 0;
-  for (TSignal* row : made) followed += row->IsWatchedNowWithGoodHandle() ? 1 : 0;
-  sim->Quit();
-  sim->Load(nullptr);
-  ForgetWatchLinks();
+  if (drelcmd) {
+    zembl::SetZemblClient(nullptr);
+    zembl::InitVerilog();
+    zembl::init_tree();
+    zembl::init_macro();
+    zembl::TDrelOptions o = zembl::drel_parse_options({file});
+    o.logFile.clear();
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    std::FILE* devnull = std::fopen("/dev/null", "w");
+    ::dup2(::fileno(devnull), 1);
+    drel = measure([&] { DrelcmdSide(o); });
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    std::fclose(devnull);
+  }
 
-  zembl::SetZemblClient(nullptr);
-  zembl::InitVerilog();
-  zembl::init_tree();
-  zembl::init_macro();
-  zembl::TDrelOptions o = zembl::drel_parse_options({file});
-  o.logFile.clear();
-  std::fflush(stdout);
-  const int saved = ::dup(1);
-  std::FILE* devnull = std::fopen("/dev/null", "w");
-  ::dup2(::fileno(devnull), 1);
-  t0 = std::chrono::steady_clock::now();
-  c0 = CpuNow();
-  zembl::drel_run(o);
-  const double drel = Since(t0);
-  const double drelCpu = CpuNow() - c0;
-  std::fflush(stdout);
-  ::dup2(saved, 1);
-  std::fclose(devnull);
-
-  std::printf("cycles %ld, watched rows %d (%d following their nets), run %s after %ld idle slices\n", cycles,
-              int(made.size()), followed, good ? "good" : "NOT GOOD", slices);
-  std::printf("back end %.3f s, drelcmd %.3f s, ratio %.2f (processor time %.3f s, %.3f s, ratio %.2f)\n", program,
-              drel, drel > 0 ? program / drel : 0.0, programCpu, drelCpu, drelCpu > 0 ? programCpu / drelCpu : 0.0);
+  auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+  std::printf("back end %.3f s, drelcmd %.3f s, ratio %.2f (processor time %.3f s, %.3f s, ratio %.2f)\n", back.wall,
+              drel.wall, ratio(back.wall, drel.wall), back.cpu, drel.cpu, ratio(back.cpu, drel.cpu));
   std::filesystem::remove_all(dir);
   return good ? 0 : 1;
 }

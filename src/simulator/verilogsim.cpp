@@ -735,27 +735,33 @@ bool TVerilogSimulator::Idle() {
   // found once, at the end of the slice.
   DList<TBreakPoint*>* breaks = fProject ? fProject->GetBreakList() : nullptr;
   bool plain = !fStoppedAt && (!breaks || breaks->head.next == &breaks->tail);
+  // $stop: the engine's request to pause, taken as the Pause command.
+  auto stopped = [this] {
+    ResumeFreeRunning();
+    gClient.UpdateSimStatus(kSimStopped);
+    FlushWatchLinks();
+    RunCommandFiles();
+  };
   try {
     while (budget > 0 && fRunState == kSimRunning) {
+      if (plain) {
+        do {
+          fPC = exec_(fPC);
+          --budget;
+        } while (budget > 0 && (gNormalFlag || gSingleTraceFlag) && fRunState == kSimRunning);
+        if (gNormalFlag || gSingleTraceFlag) [[likely]] continue;
+        stopped();
+        // Running on from the stop goes past its statement first.
+        plain = false;
+        CheckBreakPoints();
+        continue;
+      }
       tree_node* ran = fPC;
       // The breakpoints are tested on the statement that runs next.
       fPC = exec_(fPC);
-      if (!plain) {
-        fPC = statement_run_by(fPC);
-        if (ran == fStoppedAt && fPC != fStoppedAt) fStoppedAt = nullptr;
-      }
-      if (!gNormalFlag && !gSingleTraceFlag) [[unlikely]] {
-        // $stop: the engine's request to pause, taken as the Pause command.
-        ResumeFreeRunning();
-        gClient.UpdateSimStatus(kSimStopped);
-        FlushWatchLinks();
-        RunCommandFiles();
-        // Running on from the stop goes past its statement first.
-        plain = false;
-      } else if (plain) {
-        --budget;
-        continue;
-      }
+      fPC = statement_run_by(fPC);
+      if (ran == fStoppedAt && fPC != fStoppedAt) fStoppedAt = nullptr;
+      if (!gNormalFlag && !gSingleTraceFlag) [[unlikely]] stopped();
       CheckBreakPoints();
       --budget;
     }

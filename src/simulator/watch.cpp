@@ -37,11 +37,13 @@ namespace {
 // One watched row: the bits of the net it follows and the state of the
 // last change it was given.
 //
-// Within a slice the row is written once: the first change ends the value
-// the row shows, and the later ones are kept here (each value with the time
-// it ended) until the slice is over, when they join the row at once with
-// the value now current as its last event.  Moving the row's last event on
-// and appending a new one for every change cost more than the engine's run.
+// Within a slice the row's list is not walked: the first change ends the
+// value the row shows, and each later value that ends goes straight into
+// the free slots behind the row's last event, which the row counts in only
+// when the slice is over, with the value now current as its last event.
+// Moving the row's last event on and appending a new one for every change
+// cost more than the engine's run, and so did keeping the ended values
+// aside to copy them in at the slice's end.
 //
 // A bus shown in hexadecimal without unknown bits, by far the most common
 // change, is kept as its number: its text is made only for the row's last
@@ -55,17 +57,20 @@ struct TWatchLink {
   std::string value;
   bool curNumber = false;
   uint64_t curBits = 0;
-  // The values that ended since the row was last brought up to date: a
-  // level, a number, or the text at offset text of texts.
-  struct TEnded {
-    double time;
-    uint64_t bits;
-    uint32_t text;
-    char state;
-    bool number;
-  };
-  std::vector<TEnded> ended;
-  std::string texts;
+  // Where the values that end in this slice are written: the free slots of
+  // the row's last compact block, or of a new one (joined to the row when
+  // its events are counted in), and the time of the last event written
+  // there (or of the row's last event, before the first).
+  struct TAppend {
+    TSmallEventBlock* block = nullptr;
+    // The block's first free slot when it was taken, the next one and the
+    // end of its free slots.
+    TSmallEventPtr* first = nullptr;
+    TSmallEventPtr* slot = nullptr;
+    TSmallEventPtr* end = nullptr;
+    bool joined = false;
+    double before = 0;
+  } append;
   // The row's last event ends its value: the value current since then
   // (curState, with the vector value for 'V') is not in the row yet.
   bool open = false;
@@ -76,8 +81,10 @@ struct TWatchLink {
   // the row learns it at the end of the slice.
   bool lasts = false;
   // Records of the levels given last (by LevelSlot), shared by the events
-  // of equal state and spacing: a clock's edges take two records.
+  // of equal state and spacing (their deltas beside them): a clock's edges
+  // take two records.
   TSmallEvent* levels[4] = {};
+  double levelDeltas[4] = {};
   // The row's radix type in this slice (-1: not read yet).
   int radixType = -1;
   // The bits followed: offsets low .. low + width - 1 of the declaration;
@@ -100,13 +107,23 @@ struct TWatchedDecl : vcl_receiver {
   tree_node* decl = nullptr;
   Marker* marker = nullptr;
   std::vector<TWatchLink*> links;
-  // The changes of this slice not yet given to the rows, with the words
-  // of the value each gave (the second one for more than 32 bits).
+  // The changes of this slice not yet given to the rows: the diagram time
+  // and the words of the value each gave (the second one for more than 32
+  // bits).
   struct TChange {
-    Time64 time;
+    double time;
     group g[2];
   };
-  std::vector<TChange> changes;
+  // Kept in an array of its own: the copy is all a change costs within a
+  // slice, and a vector's append did more than the copy.
+  std::unique_ptr<TChange[]> changes;
+  size_t kept = 0, room = 0;
+  [[gnu::noinline]] void Grow() {
+    room = room ? room * 2 : 256;
+    auto bigger = std::make_unique<TChange[]>(room);
+    std::copy(changes.get(), changes.get() + kept, bigger.get());
+    changes = std::move(bigger);
+  }
 };
 std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>>& WatchedDecls() {
   static std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>> decls;
@@ -171,15 +188,20 @@ TSliceCache& SliceCache() {
   return cache;
 }
 
-double Now() {
+[[gnu::noinline]] double TimeNow() {
   TSliceCache& c = SliceCache();
-  if (c.inSlice && c.timeKnown && gCurrentTime.low == c.low && gCurrentTime.high == c.high) return c.time;
   if (!c.inSlice || c.tick == 0) c.tick = QORTimeOfTick();
   c.time = SimTicks(gCurrentTime.low, gCurrentTime.high) * c.tick;
   c.low = gCurrentTime.low;
   c.high = gCurrentTime.high;
   c.timeKnown = true;
   return c.time;
+}
+
+inline double Now() {
+  const TSliceCache& c = SliceCache();
+  if (c.inSlice && c.timeKnown && gCurrentTime.low == c.low && gCurrentTime.high == c.high) [[likely]] return c.time;
+  return TimeNow();
 }
 
 // The text of a vector value that is not a number, made for each change;
@@ -330,8 +352,110 @@ void Lasts(TWatchLink* link, double t) {
   if (!SliceCache().inSlice) Flush(link);
 }
 
+// The time step from the event written last to t, which becomes the time of
+// the event written last: the plain difference nearly always (unless adding
+// it back rounds away from t).
+[[gnu::always_inline]] inline double StepTo(TWatchLink::TAppend& a, double t) {
+  double delta = t - a.before;
+  if (a.before + delta == t) [[likely]] {
+    a.before = t;
+    return delta;
+  }
+  delta = TSmallEventBlock::DeltaBetween(a.before, t);
+  a.before += delta;
+  return delta;
+}
+
+// Free slots for the values that end: the rest of the row's last compact
+// block at first, then new blocks (the full one's events counted in).
+[[gnu::noinline]] void NextSlots(TSignal* row, TWatchLink::TAppend& a) {
+  TEventList& list = row->Events;
+  const bool first = !a.block;
+  if (first) {
+    a.before = list.tail.prev->GetLastEventTime();
+  } else {
+    a.block->CommitWritten(int(a.slot - a.first), a.before);
+    if (!a.joined) list.JoinBlock(a.block);
+  }
+  IEventBlock* last = list.tail.prev;
+  auto* small = first && last != &list.head && last->IsSmallEventBlock() ? static_cast<TSmallEventBlock*>(last) : nullptr;
+  if (small && small->GetNumberOfEvents() < small->GetCapacity()) {
+    a.block = small;
+    a.first = small->OwnFreeSlots();
+    a.joined = true;
+  } else {
+    a.block = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
+    a.block->BlockStartTime = a.before;
+    a.first = a.block->FreeSlots();
+    a.joined = false;
+  }
+  a.slot = a.first;
+  a.end = a.first + (a.block->GetCapacity() - a.block->GetNumberOfEvents());
+}
+
+// The next free slot for a caller that keeps the link's slot and the end of
+// its free slots in registers (slot, end).
+[[gnu::always_inline]] inline void TakeSlot(TSignal* row, TWatchLink::TAppend& a, TSmallEventPtr*& slot,
+                                            TSmallEventPtr*& end) {
+  if (slot != end) [[likely]] return;
+  a.slot = slot;
+  NextSlots(row, a);
+  slot = a.slot;
+  end = a.end;
+}
+
+// The row counts in the values written into its free slots (their block
+// joins it when it is a new one).
+void CountInWritten(TWatchLink* link) {
+  TWatchLink::TAppend& a = link->append;
+  if (a.block && a.slot != a.first) {
+    a.block->CommitWritten(int(a.slot - a.first), a.before);
+    if (!a.joined) link->row->Events.JoinBlock(a.block);
+  } else if (a.block && !a.joined) {
+    delete a.block;
+  }
+  a = {};
+}
+
+// What was written into the free slots is no value of the row any more.
+void DiscardWritten(TWatchLink* link) {
+  TWatchLink::TAppend& a = link->append;
+  if (a.block && !a.joined) delete a.block;
+  a = {};
+}
+
+// The record of a level at delta after the event before it: the one given
+// last for that level when its spacing is the same.  A level's slot holds
+// that level alone (a row's levels are 0, 1, Z and X).
+[[gnu::always_inline]] inline TSmallEvent* LevelRecord(TWatchLink* link, unsigned level, char state, double delta) {
+  if (link->levels[level] && link->levelDeltas[level] == delta) [[likely]] return link->levels[level];
+  TSmallEvent* r = TEventAllocator::GetInstance()->NewEvent(delta, state, "", true);
+  // Marked before a second event takes it: nothing changes it in place.
+  r->MarkPlainShared();
+  link->levels[level] = r;
+  link->levelDeltas[level] = delta;
+  return r;
+}
+
+// The current value ends at t: it goes into the row's next free slot.
+void WriteEnded(TWatchLink* link, double t) {
+  TWatchLink::TAppend& a = link->append;
+  if (a.slot == a.end) NextSlots(link->row, a);
+  const double delta = StepTo(a, t);
+  TSmallEvent* r;
+  if (link->curState != 'V') {
+    r = LevelRecord(link, LevelSlot(link->curState), link->curState, delta);
+  } else if (link->curNumber) {
+    r = TEventAllocator::GetInstance()->NewNumberEvent(delta, 'V', link->curBits, int(link->width), false, true);
+  } else {
+    r = TEventAllocator::GetInstance()->NewOwnTextEvent(delta, 'V', link->value.data(), link->value.size(), true);
+  }
+  a.slot->Assign(*r);
+  ++a.slot;
+}
+
 // A new value at t ends the current one: the value the row shows, or one
-// kept since.
+// written since.
 void EndCurrent(TWatchLink* link, double t) {
   if (!link->open) {
     EndShownValue(link, t);
@@ -339,17 +463,7 @@ void EndCurrent(TWatchLink* link, double t) {
     link->lasts = false;
     return;
   }
-  // Written field by field where it stays: a record put together on the
-  // stack and copied was read back before its parts had been written.
-  TWatchLink::TEnded& e = link->ended.emplace_back();
-  e.time = t;
-  e.bits = link->curBits;
-  e.state = link->curState;
-  e.number = link->curNumber;
-  if (link->curState == 'V' && !link->curNumber) {
-    e.text = uint32_t(link->texts.size());
-    link->texts.append(link->value.c_str(), link->value.size() + 1);
-  }
+  WriteEnded(link, t);
 }
 
 // A change of the link's declaration at t to the value v.
@@ -392,23 +506,27 @@ void EndCurrent(TWatchLink* link, double t) {
 // its words, and its rows take the slice's changes one row after the other
 // when it ends (Drain): a change then costs one copy, however many rows
 // watch the bus, its bits and parts.
-void ValueChanged(vcl_receiver* info) {
-  auto* watched = static_cast<TWatchedDecl*>(info);
+[[gnu::noinline]] void ChangedNow(TWatchedDecl* watched) {
   const TBits v = BitsNow(watched->decl);
-  if (SliceCache().inSlice && v.g && watched->decl->width <= 64) {
-    TWatchedDecl::TChange& c = watched->changes.emplace_back();
-    c.time = gCurrentTime;
-    c.g[0] = v.g[0];
-    c.g[1] = watched->decl->width > 32 ? v.g[1] : group{};
-    return;
-  }
   const double t = Now();
   for (TWatchLink* link : watched->links) Changed(link, t, v);
 }
 
+void ValueChanged(vcl_receiver* info) {
+  auto* watched = static_cast<TWatchedDecl*>(info);
+  tree_node* decl = watched->decl;
+  const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
+  if (!SliceCache().inSlice || !g || decl->width > 64) [[unlikely]] return ChangedNow(watched);
+  if (watched->kept == watched->room) [[unlikely]] watched->Grow();
+  TWatchedDecl::TChange& c = watched->changes[watched->kept++];
+  c.time = Now();
+  c.g[0] = g[0];
+  c.g[1] = decl->width > 32 ? g[1] : group{};
+}
+
 // The kept changes of a one-bit row, the commonest kind (a clock, the bits
 // of a bus): Changed for nothing but a state.
-void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, const double* times, size_t n) {
+void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
   const uint32_t w = link->low >> 5, sh = link->low & 31;
   auto stateAt = [&](size_t i) {
     const uint32_t a = (c[i].g[w].aval >> sh) & 1u, b = (c[i].g[w].bval >> sh) & 1u;
@@ -420,52 +538,85 @@ void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, const double*
     while (i < n && stateAt(i) == link->state) ++i;
     if (i > 0) {
       link->lasts = true;
-      link->lastTime = times[i - 1];
+      link->lastTime = c[i - 1].time;
     }
     if (i == n) return;
     const char s = stateAt(i);
-    EndShownValue(link, times[i]);
+    EndShownValue(link, c[i].time);
     link->open = true;
     link->lasts = false;
-    link->lastTime = times[i];
+    link->lastTime = c[i].time;
     link->curState = s;
     link->state = s;
     ++i;
   }
-  // The row's fields stay in registers: each ended value is a store into
-  // the list of ended values, which the compiler cannot tell from them.
-  char state = link->state, cur = link->curState;
-  double last = link->lastTime;
-  std::vector<TWatchLink::TEnded>& ended = link->ended;
-  for (; i < n; ++i) {
-    const char s = stateAt(i);
-    const double t = times[i];
-    last = t;
+  // The row's fields and its free slots stay in registers: a level is its
+  // two bits, which are the index of its record in the link (LevelSlot).
+  // Every change, new level or not, is the current value's end so far: the
+  // last one's time is the row's last time.
+  static constexpr char kLevels[] = "01ZX";
+  unsigned state = LevelSlot(link->state);
+  TWatchLink::TAppend& a = link->append;
+  TSmallEventPtr* slot = a.slot;
+  TSmallEventPtr* end = a.end;
+  for (const TWatchedDecl::TChange *p = c + i, *pEnd = c + n; p != pEnd; ++p) {
+    const unsigned s = ((p->g[w].aval >> sh) & 1u) | (((p->g[w].bval >> sh) & 1u) << 1);
     if (s == state) continue;
-    TWatchLink::TEnded& e = ended.emplace_back();
-    e.time = t;
-    e.state = cur;
-    cur = s;
+    TakeSlot(link->row, a, slot, end);
+    const double delta = StepTo(a, p->time);
+    slot->Assign(*LevelRecord(link, state, kLevels[state], delta));
+    ++slot;
     state = s;
   }
-  link->lastTime = last;
-  link->curState = cur;
-  link->state = state;
+  a.slot = slot;
+  link->lastTime = c[n - 1].time;
+  link->curState = kLevels[state];
+  link->state = kLevels[state];
 }
 
 // The same for a bus shown in hexadecimal: its values are numbers but for
 // those with unknown bits, which take the way of every change.
-void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, const double* times, size_t n) {
+void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
   const uint32_t low = link->low, width = link->width;
   const uint64_t mask = width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
-  for (size_t i = 0; i < n; ++i) {
-    const double t = times[i];
-    const uint64_t b = ((uint64_t(c[i].g[1].bval) << 32 | c[i].g[0].bval) >> low) & mask;
-    if (b) {
+  TEventAllocator* records = TEventAllocator::GetInstance();
+  auto bitsOf = [&](size_t i, bool b) {
+    return b ? ((uint64_t(c[i].g[1].bval) << 32 | c[i].g[0].bval) >> low) & mask
+             : ((uint64_t(c[i].g[1].aval) << 32 | c[i].g[0].aval) >> low) & mask;
+  };
+  size_t i = 0;
+  while (i < n) {
+    if (link->open && link->curState == 'V' && link->curNumber) {
+      // While the values are numbers each ends the one before it, in
+      // registers, as DrainScalar's levels do.
+      const bool selected = link->selected;
+      uint64_t cur = link->curBits;
+      TWatchLink::TAppend& a = link->append;
+      TSmallEventPtr* slot = a.slot;
+      TSmallEventPtr* end = a.end;
+      for (; i < n && !bitsOf(i, true); ++i) {
+        const uint64_t bits = bitsOf(i, false);
+        // A change of the net's other bits leaves a part's value as it was.
+        if (selected && bits == cur) continue;
+        TakeSlot(link->row, a, slot, end);
+        const double delta = StepTo(a, c[i].time);
+        slot->Assign(*records->NewNumberEvent(delta, 'V', cur, int(width), false, true));
+        ++slot;
+        cur = bits;
+      }
+      a.slot = slot;
+      link->curBits = cur;
+      if (i > 0) link->lastTime = c[i - 1].time;
+      if (i == n) break;
+    }
+    const double t = c[i].time;
+    if (bitsOf(i, true)) {
       Changed(link, t, TBits{c[i].g, 0});
+      ++i;
       continue;
     }
-    const uint64_t bits = ((uint64_t(c[i].g[1].aval) << 32 | c[i].g[0].aval) >> low) & mask;
+    const uint64_t bits = bitsOf(i, false);
+    ++i;
     if (link->selected && link->curState == 'V' && link->curNumber && bits == link->curBits) {
       if (!link->open) link->lasts = true;
       link->lastTime = t;
@@ -481,26 +632,22 @@ void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, const double*
 
 // The kept changes reach the declaration's rows.
 void Drain(TWatchedDecl* watched) {
-  if (watched->changes.empty()) return;
-  // The diagram times, once for every row.
-  static std::vector<double> times;
-  times.clear();
-  const double tick = QORTimeOfTick();
-  for (const TWatchedDecl::TChange& c : watched->changes) times.push_back(SimTicks(c.time.low, c.time.high) * tick);
-  const size_t n = watched->changes.size();
+  if (!watched->kept) return;
+  const TWatchedDecl::TChange* c = watched->changes.get();
+  const size_t n = watched->kept;
   for (TWatchLink* link : watched->links) {
     if (link->state != 'V' && link->width <= 1) {
-      DrainScalar(link, watched->changes.data(), times.data(), n);
+      DrainScalar(link, c, n);
       continue;
     }
     if (link->radixType < 0) link->radixType = link->row->GetRadixType();
     if (link->state == 'V' && link->radixType == RADIX_HEX && link->width <= 64) {
-      DrainNumber(link, watched->changes.data(), times.data(), n);
+      DrainNumber(link, c, n);
       continue;
     }
-    for (size_t i = 0; i < n; ++i) Changed(link, times[i], TBits{watched->changes[i].g, 0});
+    for (size_t i = 0; i < n; ++i) Changed(link, c[i].time, TBits{c[i].g, 0});
   }
-  watched->changes.clear();
+  watched->kept = 0;
 }
 
 void DrainAll() {
@@ -512,75 +659,6 @@ TWatchedDecl* WatchedDeclOf(const TWatchLink* link) {
   return it == WatchedDecls().end() ? nullptr : it->second.get();
 }
 
-// The record of an ended value at delta after the event before it.
-TSmallEvent* EndedRecord(TWatchLink* link, const TWatchLink::TEnded& e, double delta, TEventAllocator* records) {
-  if (e.state != 'V') {
-    TSmallEvent*& known = link->levels[LevelSlot(e.state)];
-    if (known && known->PlainDelta() == delta && known->GetState() == e.state) return known;
-    known = records->NewEvent(delta, e.state, "", true);
-    // Marked before a second event takes it: nothing changes it in place.
-    known->MarkPlainShared();
-    return known;
-  }
-  if (e.number) return records->NewNumberEvent(delta, 'V', e.bits, int(link->width), false, true);
-  const char* text = link->texts.data() + e.text;
-  return records->NewOwnTextEvent(delta, 'V', text, std::strlen(text), true);
-}
-
-// The ended values join the row's end: into the free slots of its last
-// compact block, then of new ones.
-void AppendEnded(TWatchLink* link) {
-  if (link->ended.empty()) return;
-  TEventList& list = link->row->Events;
-  TEventAllocator* records = TEventAllocator::GetInstance();
-  double before = list.tail.prev->GetLastEventTime();
-  TSmallEventBlock* b = nullptr;
-  TSmallEventPtr* slot = nullptr;
-  long long room = 0;
-  int written = 0;
-  bool joined = false;
-  auto commit = [&] {
-    if (!b || !written) return;
-    b->CommitWritten(written, before);
-    if (!joined) list.JoinBlock(b);
-  };
-  for (const TWatchLink::TEnded& e : link->ended) {
-    if (room == 0) {
-      commit();
-      IEventBlock* last = list.tail.prev;
-      auto* small = last != &list.head && last->IsSmallEventBlock() ? static_cast<TSmallEventBlock*>(last) : nullptr;
-      if (!b && small && small->GetNumberOfEvents() < small->GetCapacity()) {
-        b = small;
-        slot = b->OwnFreeSlots();
-        joined = true;
-      } else {
-        b = new TSmallEventBlock(TSmallEventBlock::kDefaultCapacity);
-        b->BlockStartTime = before;
-        slot = b->FreeSlots();
-        joined = false;
-      }
-      room = b->GetCapacity() - b->GetNumberOfEvents();
-      written = 0;
-    }
-    // The time the block adds up to is the event's own nearly always: the
-    // next delta is then taken from it, not from the sum.
-    double delta = e.time - before;
-    if (before + delta == e.time) [[likely]] {
-      before = e.time;
-    } else {
-      delta = TSmallEventBlock::DeltaBetween(before, e.time);
-      before += delta;
-    }
-    slot->Assign(*EndedRecord(link, e, delta, records));
-    ++slot;
-    --room;
-    ++written;
-  }
-  commit();
-  link->ended.clear();
-  link->texts.clear();
-}
-
 // The changes kept since the row was last brought up to date join it.
 void Flush(TWatchLink* link) {
   if (link->lasts) {
@@ -589,7 +667,7 @@ void Flush(TWatchLink* link) {
   }
   if (!link->open) return;
   link->open = false;
-  AppendEnded(link);
+  CountInWritten(link);
   // The current value comes last through the list's own append, which
   // keeps what moving its end on needs.
   char buf[kv::kNumberTextRoom + 1];
@@ -724,7 +802,10 @@ void UnlinkWatch(TSignal* row) {
 
 void LinkWatch(TSignal* row, const TWatchedNet& net) {
   // The row starts over: what its old link kept is not its value any more.
-  if (auto it = Links().find(row); it != Links().end()) it->second->open = false;
+  if (auto it = Links().find(row); it != Links().end()) {
+    it->second->open = false;
+    DiscardWritten(it->second.get());
+  }
   UnlinkWatch(row);
   tree_node* v = ValueDecl(net.decl);
   auto link = std::make_unique<TWatchLink>();
@@ -754,7 +835,6 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
     }
   }
   watched->links.push_back(link.get());
-  gMarkerHooks.vcl = vcl_receive;
   TWatchLink* raw = link.get();
   Links()[row] = std::move(link);
   row->AccessHandle = raw;
@@ -763,6 +843,13 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
 
 void ValidateWatchLinks() {
   if (Links().empty()) return;
+  // Called before every slice: when each link's row is still in the
+  // diagram, as nearly always, the rows are only looked up.
+  size_t linked = 0;
+  if (TSigObjList* rows = GetScrSignals())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+      if (const TSignal* row = e->item ? e->item->ToSignal() : nullptr) linked += Links().count(row);
+  if (linked == Links().size()) return;
   std::unordered_set<const TSignalObj*> live;
   if (TSigObjList* rows = GetScrSignals())
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) live.insert(e->item);
@@ -771,6 +858,7 @@ void ValidateWatchLinks() {
       ++it;
       continue;
     }
+    DiscardWritten(it->second.get());
     DropLink(it->second.get(), true);
     it = Links().erase(it);
   }
@@ -827,8 +915,7 @@ void ClearSimulatedSignals() {
       it->second->state = 'X';
       it->second->open = false;
       it->second->lasts = false;
-      it->second->ended.clear();
-      it->second->texts.clear();
+      DiscardWritten(it->second.get());
       it->second->value.clear();
       it->second->curNumber = false;
     }

@@ -308,7 +308,6 @@ void init_pli_values() {
   gWrites.clear();
   gWriteNodes.clear();
   vc_record = s_vc_record{};
-  gMarkerHooks.vcl = vcl_receive;
   clear_lcbs();
   gHandleLcb = handleLcb;
 }

@@ -82,7 +82,8 @@ extern Marker_info gMarkerInfo;
 
 // The info of a value-change link's marker (M_VCL): the PLI's links and the
 // program's watched rows each bring their own routine, so that neither is
-// handed the other's markers.
+// handed the other's markers.  A notification calls the routine straight
+// (vcl_receive).
 struct vcl_receiver {
   void (*changed)(vcl_receiver* self) = nullptr;
 };
@@ -91,12 +92,10 @@ inline void vcl_receive(void* info) {
   if (r && r->changed) r->changed(r);
 }
 
-// Actions of marker kinds whose modules come later (value dumps, PLI value
-// change links and parameter-change calls); a null entry does nothing.  The
-// value-change entry is vcl_receive.
+// Actions of marker kinds whose modules come later (value dumps and
+// parameter-change calls); a null entry does nothing.
 struct TMarkerHooks {
   void (*dump)(tree_node* decl, void* info) = nullptr;
-  void (*vcl)(void* info) = nullptr;
   void (*param_change)(void* info) = nullptr;
 };
 extern TMarkerHooks gMarkerHooks;

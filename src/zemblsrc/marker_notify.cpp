@@ -110,6 +110,10 @@ bool kept_edge_holds(Marker* m) {
     routine(m);
   } else if (f & M_FANOUT) {
     fanout_exec(m);
+  } else if (f & M_VCL) {
+    // Ahead of the kinds that cannot be one: a diagram row or a PLI link on
+    // a net changes with every change of the net.
+    vcl_receive(m->info);
   } else if (m->delay) {
     if (gInInitial) {
       // A delayed net's process holds the net, not an assignment: it is
@@ -130,8 +134,6 @@ bool kept_edge_holds(Marker* m) {
     tickle_monitor(&gIdleStrobeQueue, static_cast<tree_node*>(m->info));
   } else if (f & M_OLD_MONITOR) {
     tickle_monitor_old(&final_strobe_queue, static_cast<struct monitor_info*>(m->info));
-  } else if (f & M_VCL) {
-    if (gMarkerHooks.vcl) gMarkerHooks.vcl(m->info);
   } else if (f & M_PARAM_CHANGE) {
     if (gMarkerHooks.param_change) gMarkerHooks.param_change(m->info);
   } else {

@@ -6,8 +6,11 @@
 
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/active.h"
@@ -17,7 +20,9 @@
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
 #include "options/options.h"
+#include "platform/dirs.h"
 #include "platform/msgbox.h"
+#include "platform/process.h"
 #include "project/simproject.h"
 #include "simulator/backend.h"
 #include "simulator/verilogsim.h"
@@ -348,6 +353,130 @@ TEST_F(Watch, APliValueChangeLinkAndWatchedRowsEachGetTheirChanges) {
   // Scalar register changes (reason 8).
   EXPECT_EQ(gConsumed, (std::vector<std::string>{"8@0", "8@5", "8@10"}));
   EXPECT_EQ(EventLines({a, b}), "a: X@0 0@5 1@10 0@15\nb: X@0 0@5 1@15\n");
+}
+
+// The values of a net as (time, value) from its first one on, a value that
+// lasted no time dropped: for a bit "0", "1", "X" or "Z", for a bus the
+// hexadecimal digits of its number.
+using TChanges = std::vector<std::pair<long, std::string>>;
+
+void AddChange(TChanges& out, long t, const std::string& v) {
+  if (!out.empty() && out.back().first == t) out.pop_back();
+  if (out.empty() || out.back().second != v) out.emplace_back(t, v);
+}
+
+// A row's values: each event ends the value it holds, so a value starts
+// where the event before it ends.
+TChanges RowChanges(TSignal* row) {
+  TChanges out;
+  double start = 0;
+  bool first = true;
+  for (TEventIterator it = row->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
+    const std::string v = it.GetState() == 'V' ? std::string(it.GetExStateRaw()) : std::string(1, it.GetState());
+    if (!first) AddChange(out, long(start + 0.5), v);
+    first = false;
+    start = it.GetMinTime();
+  }
+  return out;
+}
+
+// The values a VCD file gives the variable of that name, or the bit of it.
+TChanges VcdChanges(const std::string& vcd, const std::string& name, int bit = -1) {
+  std::istringstream in(vcd);
+  std::string word, id;
+  int width = 0;
+  while (in >> word && word != "$enddefinitions") {
+    if (word != "$var") continue;
+    std::string type, w, code, n;
+    in >> type >> w >> code >> n;
+    if (n == name) id = code, width = std::stoi(w);
+  }
+  TChanges out;
+  long t = 0;
+  while (in >> word) {
+    if (word[0] == '#') {
+      t = std::stol(word.substr(1));
+      continue;
+    }
+    std::string bits, code;
+    if (word[0] == 'b') {
+      bits = word.substr(1);
+      in >> code;
+    } else if (word[0] != '$') {
+      bits = word.substr(0, 1);
+      code = word.substr(1);
+    }
+    if (code != id) continue;
+    // A VCD value leaves out its leading zeros.
+    if (int(bits.size()) < width) bits.insert(0, size_t(width) - bits.size(), bits[0] == '1' ? '0' : bits[0]);
+    std::string v;
+    if (bit >= 0 || width == 1) {
+      v = std::string(1, char(std::toupper(static_cast<unsigned char>(bits[bits.size() - 1 - size_t(std::max(bit, 0))]))));
+    } else if (bits.find_first_not_of("01") != std::string::npos) {
+      // Only the starting value of a bus is unknown: no row shows it.
+      v = "?";
+    } else {
+      for (size_t end = bits.size(); end > 0; end -= std::min<size_t>(4, end)) {
+        const size_t from = end - std::min<size_t>(4, end);
+        v.insert(v.begin(), "0123456789ABCDEF"[std::stoi(bits.substr(from, end - from), nullptr, 2)]);
+      }
+    }
+    AddChange(out, t, v);
+  }
+  return out;
+}
+
+// A run long enough for many slices and for several blocks of every row:
+// each row's values are those of drelcmd's VCD of the same nets.
+TEST_F(Watch, RowsAfterARunHoldTheValuesOfTheVcdOfTheSameRun) {
+  const std::string drelcmd = kv::JoinPath(kv::ExecutableDir(), "drelcmd");
+  if (!kv::ProgramExists(drelcmd)) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  const std::string design = R"(`timescale 1ns/1ns
+module top;
+  reg clk, s;
+  reg [7:0] count;
+  reg [39:0] wide;
+  wire [7:0] q = count ^ 8'h5a;
+  initial begin
+    clk = 0; count = 0; s = 0; wide = 0;
+    #30003 $finish;
+  end
+  always #5 clk = ~clk;
+  always @(posedge clk) begin
+    count = count + 1;
+    wide = wide + 40'h1_0000_0003;
+  end
+  // Unknown and high-impedance levels, and stores that change nothing.
+  always @(negedge clk) s = count[2] ? (count[1] ? 1'bx : 1'bz) : count[0];
+endmodule
+)";
+  Source(design);
+  kvtest::WriteFile(dir.File("dump.v"), "module dump; initial begin $dumpfile(\"d.vcd\"); $dumpvars(0, top); end endmodule\n");
+  const char* const names[] = {"clk", "s", "count", "count[0]", "count[2]", "q", "q[1]", "wide"};
+  const int msbs[] = {0, 0, 7, 0, 0, 7, 0, 39};
+  std::vector<TSignal*> rows;
+  for (size_t i = 0; i < std::size(names); ++i) rows.push_back(WatchedRow(names[i], msbs[i]));
+  RunToEnd();
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  const auto r = kv::RunProcess({drelcmd, "-l", "nolog", dir.File("d.v"), dir.File("dump.v")}, 120000,
+                                dir.File("drel.out"), dir.File("drel.err"));
+  ASSERT_EQ(r.exitCode, 0) << kvtest::ReadFile(dir.File("drel.out")) << kvtest::ReadFile(dir.File("drel.err"));
+  const std::string vcd = kvtest::ReadFile(dir.File("d.vcd"));
+  const std::pair<const char*, int> nets[] = {{"clk", -1},  {"s", -1}, {"count", -1}, {"count", 0},
+                                              {"count", 2}, {"q", -1}, {"q", 1},      {"wide", -1}};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const TChanges want = VcdChanges(vcd, nets[i].first, nets[i].second);
+    ASSERT_GT(want.size(), 100u) << names[i];
+    TChanges got = RowChanges(rows[i]);
+    // The row's first value starts before the run's first change: the
+    // design's starting values replace it at time 0.
+    ASSERT_FALSE(got.empty()) << names[i];
+    EXPECT_EQ(got, want) << names[i];
+    EXPECT_TRUE(rows[i]->Events.BlockStartTimesOK()) << names[i];
+  }
+  // The run crossed blocks of the rows and slices of the run.
+  EXPECT_GT(rows[0]->Events.GetNumberOfEvents(), 3000);
 }
 
 TEST_F(Watch, ALogicChangeToTheSameValueAddsNoEvent) {
