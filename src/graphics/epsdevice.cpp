@@ -663,13 +663,15 @@ bool TEPSGD::TextOutA(int x, int y, const char* text, int len) {
   TEXTMETRIC tm;
   GetTextMetricsA(tm);
   const int H = tm.tmHeight, D = tm.tmDescent;
+  // PostScript shows a text from its baseline: the font's own, so that a
+  // text of a smaller font stands where the screen puts it and not higher.
   int ty;
   if ((textAlign & TA_BASELINE) == TA_BASELINE)
     ty = y;
   else if (textAlign & TA_BOTTOM)
     ty = y - D;
   else
-    ty = y + H;
+    ty = y + H - D;
   const int w = GetTextExtent(text, len).cx;
   int tx = x;
   // A right-aligned or centred text is placed by the printed font's own
@@ -683,7 +685,6 @@ bool TEPSGD::TextOutA(int x, int y, const char* text, int len) {
     tx = x - w + 1;
     place = " dup stringwidth pop neg 0 rmoveto";
   }
-  ty -= 4;
   Out("gsave");
   OutPoint(place.empty() ? tx : x, ty, "translate");
   Out("1 -1 scale");

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/active.h"
 #include "graphics/gd.h"
+#include "model/parameters/timemarker.h"
+#include "model/signals/attachable.h"
 #include "model/signals/radix.h"
 #include "model/signals/siglist.h"
 #include "options/style.h"
@@ -467,6 +470,38 @@ void TWavePainter::DrawSegmentWithCompare(char state, int y, long long x1, long 
   }
 }
 
+// How far a slanted crossing leans past its middle at the height of a value
+// text's letters (caps and digits: from the cell's internal leading down to
+// its baseline) in the device's font of the moment, the text's cell of
+// height cy standing where DrawExState puts it.
+double TWavePainter::LeanBesideLetters(int y, int yText, int cy) {
+  TEXTMETRIC tm{};
+  if (!fGd.GetTextMetricsA(tm)) return fSlant;
+  const int top = yText + static_cast<int>((fH - cy) / 2.0 + 0.5);
+  const double inkTop = top + tm.tmInternalLeading, inkBottom = top + tm.tmAscent;
+  const double yH = y + Offset('1'), yL = y + Offset('0');
+  const double middle = (yH + yL) / 2.0, half = (yL - yH) / 2.0;
+  if (half <= 0) return fSlant;
+  const double reach = std::max(std::fabs(middle - inkTop), std::fabs(inkBottom - middle));
+  return fSlant * std::min(1.0, reach / half);
+}
+
+const std::vector<std::pair<long long, long long>>& TWavePainter::BreakSymbols() {
+  if (fBreaksKnown) return fBreaks;
+  fBreaksKnown = true;
+  TAttachableList* list = gActiveDiagram().attachables;
+  if (!list) return fBreaks;
+  for (DListElement<TAttachable*>* e = list->head.next; e != &list->tail; e = e->next) {
+    const TTimeMarker* m = ToTimeMarker(e->item);
+    if (!m || !m->IsTimeBreak()) continue;
+    // A symbol not drawn yet is taken as wide as the widest kind (the dots').
+    const int half = m->SymbolHalfWidth > 0 ? m->SymbolHalfWidth : 7;
+    const long long x = PxL(m->GetTime());
+    fBreaks.emplace_back(x - half, x + half);
+  }
+  return fBreaks;
+}
+
 void TWavePainter::DrawExState(int yText, const TEventIterator& ev) {
   if (!ev.NotAtTail() || !ev.NotAtHead()) return;
   TEventIterator copy(ev);
@@ -480,11 +515,22 @@ void TWavePainter::DrawExState(int yText, const TEventIterator& ev) {
   prev.GoPrev();
   double tS = prev.Valid() ? prev.GetMaxTime() : 0.0;
   double tE = ev.GetMinTime();
+  // The crossings that bound the segment lean into it: the one at its start
+  // when that edge is slanted, the one at its end when an edge is drawn
+  // there at all (the last event's is not).
+  TEventIterator next(ev);
+  next.GoNext();
+  const bool straight = fRow.Props.Is("StraightEdges");
+  auto leans = [&](const TEventIterator& at) {
+    return !straight && at.Valid() && IsSlanted(at) &&
+           !fWnd.CompressionList.GetCompressionContaining(at.GetMinTime(), true);
+  };
+  bool leftLeans = leans(prev), rightLeans = next.Valid() && leans(ev);
   // A segment longer than the window shows its value in the part that is
   // in view, not at a middle scrolled out of it.
   if (fWnd.LastVisibleTime > fWnd.FirstVisibleTime && tE > fWnd.FirstVisibleTime && tS < fWnd.LastVisibleTime) {
-    tS = std::max(tS, fWnd.FirstVisibleTime);
-    tE = std::min(tE, fWnd.LastVisibleTime);
+    if (tS < fWnd.FirstVisibleTime) tS = fWnd.FirstVisibleTime, leftLeans = false;
+    if (tE > fWnd.LastVisibleTime) tE = fWnd.LastVisibleTime, rightLeans = false;
   }
   const long long xs = PxL(tS), xe = PxL(tE);
   const long long w = xe - xs;
@@ -495,27 +541,51 @@ void TWavePainter::DrawExState(int yText, const TEventIterator& ev) {
   fGd.GetTextExtent(text, text.Len(), size);
   const double tw = fWnd.PixelToTimeWidth(size.cx) / 2.0;
   const double tm = (tS + tE) / 2.0;
-  auto put = [&](const TSize& sz) {
-    fGd.TextOutA(ClampInt((xs + xe - sz.cx) / 2), yText + static_cast<int>((fH - sz.cy) / 2.0 + 0.5), text,
+  const int y = yText - (fH * (fRatio - 1)) / 2;
+  // A value stands between the lines that bound its segment at the height
+  // of its letters, a unit of white from each whatever the device's pen:
+  // a text as wide as the whole segment reached into both crossings.  In a
+  // smaller font the letters are lower and the slants lean in less.
+  auto room = [&](const TSize& sz, double& left, double& right) {
+    const double lean = leftLeans || rightLeans ? LeanBesideLetters(y, yText, sz.cy) : 0;
+    left = xs + kValueClearance;
+    if (leftLeans) left = std::max(left, PxL(prev.GetMinTime()) + lean + kValueClearance);
+    right = xe - (rightLeans ? lean : 0) - kValueClearance;
+    // A time break's symbol covers the rows it crosses: the value takes the
+    // wider side of it, or is left out when neither holds it.
+    for (const auto& [from, to] : BreakSymbols()) {
+      if (to + kValueClearance <= left || from - kValueClearance >= right) continue;
+      const double before = from - kValueClearance - left, after = right - (to + kValueClearance);
+      if (before >= after) right = from - kValueClearance;
+      else left = to + kValueClearance;
+    }
+    return sz.cx <= right - left;
+  };
+  auto put = [&](const TSize& sz, double left, double right) {
+    fGd.TextOutA(ClampInt(std::llround((left + right - sz.cx) / 2)), yText + static_cast<int>((fH - sz.cy) / 2.0 + 0.5), text,
                  text.Len());
   };
+  double left = 0, right = 0;
   if (tm + tw < fWnd.FirstVisibleTime || tm - tw > fWnd.LastVisibleTime) {
     // wholly outside the visible range
-  } else if (size.cx <= w) {
-    put(size);
+  } else if (room(size, left, right)) {
+    put(size, left, right);
   } else if (size.cx < 2 * w) {
     LOGFONT lf{};
     TFont current(static_cast<HFONT>(fGd.GetCurrentObject(OBJ_FONT)));
     if (GetObject(current.GetHandle(), sizeof lf, &lf)) {
-      const int base = lf.lfHeight;
-      for (double f : {0.8, 0.6, 0.5}) {
-        lf.lfHeight = static_cast<int>(base * f);
+      // One unit of height at a time down to half the font: the largest
+      // size that keeps the value clear of its lines, so that it stays as
+      // readable as the segment lets it be.
+      const int base = lf.lfHeight, sign = base < 0 ? -1 : 1;
+      for (int height = std::abs(base) - 1; height > 0 && height >= std::abs(base) / 2; --height) {
+        lf.lfHeight = sign * height;
         TFont smaller(lf);
         fGd.SelectObject(smaller);
         TSize sz;
         fGd.GetTextExtent(text, text.Len(), sz);
-        const bool fits = sz.cx <= w;
-        if (fits) put(sz);
+        const bool fits = room(sz, left, right);
+        if (fits) put(sz, left, right);
         fGd.SelectObject(current);
         if (fits) break;
       }

@@ -281,8 +281,10 @@ class PictureFormats : public ::testing::Test {
         {"datasheet", std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim",
          {"tco", "tsu", "th", "data valid", "note below the last row", "End Diagram", "first", "second", "third",
           "d2 v=2,4", "EN to DATA", "latest_of_all", "rich", "chk", "named", "brk",
+          // Every ADDR value but C7, whose segment a time break's symbol
+          // covers but for a sliver.
           "05", "2A", "4F", "74", "99", "BE", "E3", "08", "2D", "52", "77", "9C", "C1", "E6", "0B", "30", "55", "7A",
-          "9F", "C4", "E9", "0E", "33", "58", "7D", "A2", "C7", "EC"}},
+          "9F", "C4", "E9", "0E", "33", "58", "7D", "A2", "EC"}},
         {"example_d2", WriteExampleWithPatternLabel(dir),
          {"tco", "tsu", "chk", "data valid", "End Diagram", "d2 v=2,4", "EN to DATA"}},
         {"tall", WriteTallDiagram(dir), {}},
@@ -668,6 +670,162 @@ void PictureFormats::CheckDiagram(const std::string& name) {
   }
 }
 
+// ---- bus values beside their crossings --------------------------------------
+
+// The lines that run across nearly the whole picture (the rows' borders),
+// top to bottom, in the image's pixels.
+std::vector<int> RowBorders(const QImage& gray) {
+  const TBox ink = InkOf(gray);
+  const int from = int(ink.left + ink.Width() * 0.2), to = int(ink.left + ink.Width() * 0.85);
+  std::vector<int> lines;
+  for (int y = 0; y < gray.height(); ++y) {
+    int dark = 0;
+    for (int x = from; x < to; ++x) dark += gray.constScanLine(y)[x] < 235;
+    if (dark < (to - from) * 98 / 100) continue;
+    if (lines.empty() || y > lines.back() + 1) lines.push_back(y);
+    else lines.back() = y;  // a thick line counts once, by its last scan line
+  }
+  return lines;
+}
+
+// One value text of a bus row: its left end and height in units, and the
+// white between its letters and the nearest line of the row's outline on
+// each side, in units (the smallest over the letters' scan lines).
+struct TValueClearance {
+  double x = 0, height = 0, left = 1e9, right = 1e9;
+};
+
+// The value texts of the bus row between two border lines of an image with
+// `perUnit` pixels to a unit.  The row's outline (its two level lines with
+// the crossings and bars between them) is what touches those lines; a text
+// that touches the outline is part of it and so is not found.  Lines of
+// markers and parameters that cross the whole row are no part of it and
+// are taken out first.
+std::vector<TValueClearance> BusValueClearances(const QImage& gray, double perUnit, int top, int bottom) {
+  const int w = gray.width();
+  auto dark = [&](int x, int y) { return y >= 0 && y < gray.height() && gray.constScanLine(y)[x] < 160; };
+  auto inkOfLine = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < w; ++x) n += dark(x, y);
+    return n;
+  };
+  // The level lines: the scan lines of most ink in either half of the row,
+  // a unit clear of its borders (which a renderer may draw thick).
+  const int middle = (top + bottom) / 2, margin = int(std::ceil(perUnit)) + 1;
+  int high = top + margin, low = bottom - margin;
+  for (int y = high; y < middle; ++y)
+    if (inkOfLine(y) > inkOfLine(high)) high = y;
+  for (int y = low; y > middle; --y)
+    if (inkOfLine(y) > inkOfLine(low)) low = y;
+  const int lineInk = std::min(inkOfLine(high), inkOfLine(low));
+  int a = high, b = low;
+  while (a < middle && inkOfLine(a) > lineInk / 2) ++a;
+  while (b > middle && inkOfLine(b) > lineInk / 2) --b;
+  if (b - a < 3) return {};
+  const int reach = int(std::ceil(2 * perUnit));
+  // A line that crosses the whole row is ink above and below the level
+  // lines; with its neighbours, where a renderer smooths its edges.
+  auto marked = [&](int x, int y) { return y >= 0 && y < gray.height() && gray.constScanLine(y)[x] < 220; };
+  std::vector<char> foreign(std::size_t(w), 0);
+  for (int x = 0; x < w; ++x)
+    if (marked(x, high - reach) && marked(x, low + reach))
+      for (int n = std::max(0, x - 1); n <= std::min(w - 1, x + 1); ++n) foreign[std::size_t(n)] = 1;
+  const int rows = b - a + 1;
+  // 0 no ink, 1 ink not yet labelled, then component numbers from 2.
+  std::vector<int> label(std::size_t(w) * rows, 0);
+  auto at = [&](int x, int y) -> int& { return label[std::size_t(y - a) * w + std::size_t(x)]; };
+  for (int y = a; y <= b; ++y)
+    for (int x = 0; x < w; ++x)
+      if (!foreign[std::size_t(x)] && dark(x, y)) at(x, y) = 1;
+  struct TPart {
+    int left, right, top, bottom;
+    bool outline;
+    std::vector<std::pair<int, int>> pixels;
+  };
+  std::vector<TPart> parts;
+  for (int y = a; y <= b; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (at(x, y) != 1) continue;
+      TPart part{x, x, y, y, false, {}};
+      const int id = int(parts.size()) + 2;
+      std::vector<std::pair<int, int>> stack{{x, y}};
+      at(x, y) = id;
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        part.pixels.emplace_back(px, py);
+        part.left = std::min(part.left, px), part.right = std::max(part.right, px);
+        part.top = std::min(part.top, py), part.bottom = std::max(part.bottom, py);
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = px + dx, ny = py + dy;
+            if (nx < 0 || nx >= w || ny < a || ny > b || at(nx, ny) != 1) continue;
+            at(nx, ny) = id;
+            stack.emplace_back(nx, ny);
+          }
+      }
+      part.outline = part.top == a || part.bottom == b;
+      parts.push_back(std::move(part));
+    }
+  auto outlineAt = [&](int x, int y) { return at(x, y) >= 2 && parts[std::size_t(at(x, y) - 2)].outline; };
+  // The waveform starts where both level lines run together; what stands
+  // left of it (the row's name) is none of its values.
+  int start = 0;
+  for (int run = 0; start < w && run < 3 * perUnit; ++start)
+    run = dark(start, high) && dark(start, low) ? run + 1 : 0;
+  // Letters, left to right, joined into one value while no crossing or bar
+  // stands between them: those pass the row's middle, where neither the
+  // edges of the level lines nor letters' gaps have any outline.
+  std::vector<const TPart*> letters;
+  for (const TPart& p : parts)
+    if (!p.outline && p.left > start) letters.push_back(&p);
+  std::sort(letters.begin(), letters.end(), [](const TPart* l, const TPart* r) { return l->left < r->left; });
+  auto apart = [&](int from, int to) {
+    for (int x = std::max(0, from); x <= to && x < w; ++x)
+      for (int y : {middle - rows / 6, middle, middle + rows / 6})
+        if (y >= a && y <= b && outlineAt(x, y)) return true;
+    return false;
+  };
+  std::vector<std::vector<const TPart*>> values;
+  int lastRight = -1000000;
+  for (const TPart* p : letters) {
+    if (values.empty() || apart(lastRight, p->left)) values.emplace_back();
+    values.back().push_back(p);
+    lastRight = std::max(lastRight, p->right);
+  }
+  std::vector<TValueClearance> out;
+  for (const auto& value : values) {
+    std::map<int, std::pair<int, int>> spans;  // scan line -> first and last letter pixel
+    int left = w, vTop = b, vBottom = a;
+    for (const TPart* p : value)
+      for (const auto& [x, y] : p->pixels) {
+        auto [it, fresh] = spans.emplace(y, std::make_pair(x, x));
+        if (!fresh) it->second = {std::min(it->second.first, x), std::max(it->second.second, x)};
+        left = std::min(left, x), vTop = std::min(vTop, y), vBottom = std::max(vBottom, y);
+      }
+    TValueClearance c{left / perUnit, (vBottom - vTop + 1) / perUnit};
+    // Specks (the cut ends of a time break's curves) are no text.
+    if (c.height < 2.5) continue;
+    const int far = int(40 * perUnit);
+    for (const auto& [y, span] : spans) {
+      for (int x = span.first - 1; x >= 0 && x > span.first - far; --x)
+        if (outlineAt(x, y)) {
+          c.left = std::min(c.left, (span.first - x - 1) / perUnit);
+          break;
+        }
+      for (int x = span.second + 1; x < w && x < span.second + far; ++x)
+        if (outlineAt(x, y)) {
+          c.right = std::min(c.right, (x - span.second - 1) / perUnit);
+          break;
+        }
+    }
+    // A text with no line on one side is no value between crossings: the
+    // row's name, or the last value, which its row leaves open.
+    if (c.left < 1e9 && c.right < 1e9) out.push_back(c);
+  }
+  return out;
+}
+
 // A word of a rendered picture and its box in the picture's units.
 struct TWord {
   std::string text;
@@ -807,6 +965,78 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
             std::vector<std::string>{});
 }
 TEST_F(PictureFormats, TenRowsWithEverything) { CheckDiagram("datasheet"); }
+
+// A bus row's values stand clear of the crossings and bars around them in
+// every picture: the screen's drawing, the EPS, the print and the
+// metafiles as their tools render them.  Narrow segments of the datasheet's
+// ADDR row hold values as wide as the segment would allow, which reached
+// into the crossings (and in print touched them); each value of the
+// screen's drawing is in every rendering, with white on both sides.
+TEST_F(PictureFormats, BusValuesStandClearOfTheirCrossings) {
+  const std::vector<std::string>& names = rowNames["datasheet"];
+  const auto row = std::find(names.begin(), names.end(), "ADDR");
+  ASSERT_NE(row, names.end());
+  const std::size_t index = std::size_t(row - names.begin());
+  const QImage reference = QImage(QString::fromStdString(File("datasheet_PNG.png").string())).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_FALSE(reference.isNull());
+  const double refScale = std::max(1.0, std::round(reference.dotsPerMeterX() * 0.0254 / 96.0));
+  const double refWidth = InkOf(reference).Width() / refScale;  // units
+  // Each rendering with its pixels to a unit, found from its ink's width.
+  std::vector<std::pair<std::string, QImage>> renderings{{"screen", reference}};
+  if (kv::ProgramExists("gs")) {
+    const fs::path png = File("datasheet_EPS_600.png");
+    int code = -1;
+    Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pnggray", "-r600",
+             "-sOutputFile=" + png.string(), File("datasheet_EPS.eps").string()},
+            work->Path(), &code);
+    renderings.emplace_back("EPS", QImage(QString::fromStdString(png.string())));
+    renderings.emplace_back("PDF", RenderPdf(File("datasheet_PDF.pdf"), 600));
+    for (const char* kind : {"CGM", "WMF", "EMF"}) {
+      const fs::path pdf = fs::path(work->Path()) / "lo" / (std::string("datasheet_") + kind + ".pdf");
+      if (fs::exists(pdf)) renderings.emplace_back(kind, RenderPdf(pdf, 600));
+    }
+  } else {
+    std::printf("[ skipped  ] Ghostscript is not installed: only the screen's drawing is measured\n");
+  }
+  // (libwmf is left out: it draws texts in wider fonts of its own, so that
+  // the row's name runs on into its first value.)
+  std::size_t shown = 0;
+  for (auto& [kind, image] : renderings) {
+    ASSERT_FALSE(image.isNull()) << kind;
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const double perUnit = InkOf(gray).Width() / refWidth;
+    const std::vector<int> borders = RowBorders(gray);
+    ASSERT_GT(borders.size(), index + 1) << kind << ": the row borders were not found";
+    const std::vector<TValueClearance> values = BusValueClearances(gray, perUnit, borders[index], borders[index + 1]);
+    // The row as each tool drew it, for people to look at.
+    std::string file = "datasheet_ADDR_" + kind + ".png";
+    std::replace(file.begin(), file.end(), '/', '_');
+    gray.copy(0, borders[index], gray.width(), borders[index + 1] - borders[index] + 1).save(QString::fromStdString(File(file).string()));
+    KeepCopy(File(file));
+    double least = 1e9;
+    std::string each;
+    for (const TValueClearance& v : values) {
+      least = std::min({least, v.left, v.right});
+      char one[64];
+      std::snprintf(one, sizeof one, " %.0f:%.1f|%.1f", v.x, v.left, v.right);
+      each += one;
+    }
+    std::printf("[ figures  ] datasheet %-10s %zu values of ADDR, %.1f pixels a unit, white beside them%s\n", kind.c_str(),
+                values.size(), perUnit, each.c_str());
+    if (kind == "screen") {
+      shown = values.size();
+      // The fixture's 28 values but the last, which its row leaves open,
+      // and the one that a time break's symbol would cover.
+      EXPECT_GE(shown, 26u);
+    } else {
+      EXPECT_EQ(values.size(), shown) << kind << ": a value is missing or runs into a crossing";
+    }
+    for (const TValueClearance& v : values) {
+      EXPECT_GE(v.left, 0.5) << kind << ": the value at " << v.x << " units nearly touches the line on its left";
+      EXPECT_GE(v.right, 0.5) << kind << ": the value at " << v.x << " units nearly touches the line on its right";
+    }
+  }
+}
 
 // The clipboard's pictures: an enhanced metafile that desktop programs
 // paste as a vector picture, and the same picture as an image, both of the

@@ -294,24 +294,27 @@ TEST(EpsDevice, TextAndFonts) {
   EXPECT_EQ(o.body[19], "(later) show");
   EXPECT_EQ(o.lines.back(), "%%EOF");
 
-  // The reference point: the top of the text less 4 units, from the metrics.
-  int height = 0;
-  o = Draw([&](TEPSGD& g) {
-    TFont font(gfxtest::MakeFont("Arial", -20));
-    g.SelectObject(font);
-    TEXTMETRIC tm;
-    g.GetTextMetricsA(tm);
-    height = tm.tmHeight;
-    g.TextOutA(100, 200, "Wide", 4);
-    g.SetTextAlign(TA_RIGHT | TA_BASELINE);
-    g.TextOutA(100, 200, "Wide", 4);
-  });
-  ASSERT_EQ(o.body.size(), 3u + 14u);
-  EXPECT_EQ(o.body[4], "100 " + std::to_string(200 + height - 4) + " translate");
-  // Right-aligned text ends at the reference point in the printed font's
-  // own width.
-  EXPECT_EQ(o.body[11], "100 196 translate");
-  EXPECT_EQ(o.body[15], "(Wide) dup stringwidth pop neg 0 rmoveto show");
+  // The reference point: the font's baseline, from its metrics, for a small
+  // font as for a large one (their descents differ).
+  for (const int height : {-20, -7}) {
+    int ascent = 0;
+    o = Draw([&](TEPSGD& g) {
+      TFont font(gfxtest::MakeFont("Arial", height));
+      g.SelectObject(font);
+      TEXTMETRIC tm;
+      g.GetTextMetricsA(tm);
+      ascent = tm.tmHeight - tm.tmDescent;
+      g.TextOutA(100, 200, "Wide", 4);
+      g.SetTextAlign(TA_RIGHT | TA_BASELINE);
+      g.TextOutA(100, 200, "Wide", 4);
+    });
+    ASSERT_EQ(o.body.size(), 3u + 14u);
+    EXPECT_EQ(o.body[4], "100 " + std::to_string(200 + ascent) + " translate") << height;
+    // Right-aligned text ends at the reference point in the printed font's
+    // own width.
+    EXPECT_EQ(o.body[11], "100 200 translate") << height;
+    EXPECT_EQ(o.body[15], "(Wide) dup stringwidth pop neg 0 rmoveto show");
+  }
 
   // DrawTextA writes the longest leading part that fits the rectangle.
   o = Draw([&](TEPSGD& g) {

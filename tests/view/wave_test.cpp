@@ -318,24 +318,41 @@ TEST_F(Wave, RowsOutsideOrAcrossTheVisibleRange) {
 }
 
 TEST_F(Wave, ValueTextsShowOnlyWhereTheyFit) {
-  // A letter is half an em wide on the recorder.
-  TSignal* s = AddSignal("B", {{'V', 100, 100, "AB"}, {'V', 120, 120, "ABCD"}, {'V', 150, 150, "ABCDEFG"},
-                               {'V', 180, 180, "ABCDEFGHIJKLMNOPQRST"}, {'V', 182, 182, "QQ"},
-                               {'V', 400, 400, "END"}});
-  s->Radix = "hex";
-  std::map<std::string, TCall> texts;
-  for (const TCall& c : Show(s, 0, 500))
-    if (c.op == "text") texts[c.text] = c;
-  ASSERT_TRUE(texts.count("AB"));
-  const int em = texts["AB"].fontHeight;
-  EXPECT_EQ(texts["AB"].pts[0].x, (0 + 100 - em) / 2) << "centred in its segment";
-  ASSERT_TRUE(texts.count("ABCD")) << "2 em in 20 pixels: a smaller font";
-  EXPECT_EQ(texts["ABCD"].fontHeight, em * 8 / 10);
-  ASSERT_TRUE(texts.count("ABCDEFG"));
-  EXPECT_EQ(texts["ABCDEFG"].fontHeight, em * 6 / 10) << "the first smaller size that fits";
-  EXPECT_FALSE(texts.count("ABCDEFGHIJKLMNOPQRST")) << "twice as wide as its segment or wider";
-  EXPECT_FALSE(texts.count("QQ")) << "a segment of 2 pixels";
-  EXPECT_TRUE(texts.count("END"));
+  // A letter is half an em wide on the recorder.  Each text keeps a unit and
+  // a half of white from the lines that bound its segment, and more beside
+  // a slanted crossing, which leans into the segment at its letters'
+  // height; one that does not fit takes the largest smaller font that does.
+  for (const bool slanted : {false, true}) {
+    diagram.style.SlantedEdges = slanted;
+    TSignal* s = AddSignal(slanted ? "S" : "B",
+                           {{'V', 100, 100, "AB"}, {'V', 120, 120, "ABCD"}, {'V', 150, 150, "ABCDEFG"},
+                            {'V', 180, 180, "ABCDEFGHIJKLMNOPQRST"}, {'V', 182, 182, "QQ"},
+                            {'V', 400, 400, "END"}, {'1', 500, 500}});
+    s->Radix = "hex";
+    const std::map<std::string, std::pair<int, int>> segments{
+        {"AB", {0, 100}}, {"ABCD", {100, 120}}, {"ABCDEFG", {120, 150}}, {"END", {182, 400}}};
+    std::map<std::string, TCall> texts;
+    for (const TCall& c : Show(s, 0, 600))
+      if (c.op == "text") texts[c.text] = c;
+    ASSERT_TRUE(texts.count("AB")) << slanted;
+    const int em = texts["AB"].fontHeight;
+    EXPECT_NEAR(texts["AB"].pts[0].x, (0 + 100 - em) / 2, 1) << "centred in its segment";
+    ASSERT_TRUE(texts.count("ABCD")) << "2 em in 20 pixels: a smaller font";
+    EXPECT_LT(texts["ABCD"].fontHeight, em);
+    ASSERT_TRUE(texts.count("ABCDEFG"));
+    EXPECT_LE(texts["ABCDEFG"].fontHeight, texts["ABCD"].fontHeight) << "more letters in little more room";
+    EXPECT_GE(texts["ABCDEFG"].fontHeight, em / 2);
+    for (const auto& [text, segment] : segments) {
+      if (!texts.count(text)) continue;
+      const TCall& c = texts[text];
+      const int width = int(text.size()) * c.fontHeight / 2;
+      EXPECT_GE(c.pts[0].x - segment.first, 1) << text << " slanted " << slanted;
+      EXPECT_GE(segment.second - (c.pts[0].x + width), slanted ? 2 : 1) << text << " slanted " << slanted;
+    }
+    EXPECT_FALSE(texts.count("ABCDEFGHIJKLMNOPQRST")) << "twice as wide as its segment or wider";
+    EXPECT_FALSE(texts.count("QQ")) << "a segment of 2 pixels";
+    EXPECT_TRUE(texts.count("END"));
+  }
 }
 
 TEST_F(Wave, DifferencesSplitTheSegment) {
