@@ -80,10 +80,8 @@ void TTimingApp::CmAddSignal() {
   TDgmView* w = Window();
   if (!w) return;
   // The new row is seen: the diagram's window comes to the top first.
-  if (auto* child = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-    if (gClientWindow) gClientWindow->setActiveSubWindow(child);
-    child->raise();
-  }
+  if (auto* child = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+    if (gClientWindow) gClientWindow->BringToFront(child);
   w->CmAddSignal();
 }
 

@@ -164,8 +164,7 @@ void TMyMDIFrame::ListChildWindows(QMenu& menu) {
     QPointer<QMdiSubWindow> child(w);
     connect(a, &QAction::triggered, this, [this, child] {
       if (!child) return;
-      if (child->isMinimized()) child->showNormal();
-      fClient.setActiveSubWindow(child);
+      fClient.BringToFront(child);
       if (QWidget* inside = child->widget()) inside->setFocus();
     });
     fWindowEntries.push_back(a);

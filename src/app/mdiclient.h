@@ -12,6 +12,9 @@ class TTimingMDIClient : public QMdiArea {
   void SetupWindow();
   // Adds a document window (shown once the client is set up).
   void AddChild(QMdiSubWindow* child);
+  // The window the user asked for comes in front, restored when it was an
+  // icon and moved into the area when its place lies outside it.
+  void BringToFront(QMdiSubWindow* child);
   // The active document window, or null.
   QMdiSubWindow* GetActiveMDIChild() const { return activeSubWindow(); }
   // Ignored: the diagram windows keep their colours.

@@ -423,8 +423,7 @@ void TTimingApp::OpenProjectFile(const std::string& path) {
   HarborSetLanguageBox();
   QTimer::singleShot(0, [] {
     if (!gProjectWindow || !gClientWindow) return;
-    if (gProjectWindow->isMinimized()) gProjectWindow->showNormal();
-    gClientWindow->setActiveSubWindow(gProjectWindow);
+    gClientWindow->BringToFront(gProjectWindow);
   });
 }
 

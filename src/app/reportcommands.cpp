@@ -339,12 +339,10 @@ void ShowReportMDIChild() {
     gClientWindow->addSubWindow(gReportChild);
     gReportChild->PerformCreate();
   }
-  if (gReportChild->isMinimized()) gReportChild->showNormal();
-  else gReportChild->show();
   // A result shown in the window is seen: the window comes in front of a
   // maximised diagram too.
-  if (gClientWindow && gReportChild->mdiArea() == gClientWindow) gClientWindow->setActiveSubWindow(gReportChild);
-  gReportChild->raise();
+  if (gClientWindow && gReportChild->mdiArea() == gClientWindow) gClientWindow->BringToFront(gReportChild);
+  else gReportChild->show();
 }
 
 IReportHost& ShellReportHost() { return gShellReportHost; }

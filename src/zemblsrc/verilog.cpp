@@ -402,7 +402,10 @@ void finish() {
     printf_V("\nSimulation terminated by user\n");
     shell_exit(4);
   }
-  printf_V("\nNormal exit\n");
+  // A run that $finish_and_return ended with a failure status did not end
+  // normally: the log says so and gives the status the run ends with.
+  if (gFinishStatus != 0) printf_V("\nExit with status %d\n", gFinishStatus);
+  else printf_V("\nNormal exit\n");
   shell_exit(gFinishStatus);
 }
 

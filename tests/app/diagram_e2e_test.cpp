@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@
 #include "app/docwindow.h"
 #include "apptest.h"
 #include "diagramstory.h"
+#include "waves.h"
 #include "core/active.h"
 #include "dialogs/misc/gridlinesdlg.h"
 #include "dialogs/misc/propdlg.h"
@@ -59,6 +61,7 @@
 #include "options/colors.h"
 #include "options/options.h"
 #include "platform/clipboard.h"
+#include "platform/process.h"
 #include "platform/qt/localservice.h"
 #include "platform/qt/qtclipboard.h"
 #include "script/perlhost.h"
@@ -80,7 +83,19 @@ using apptest::CountColor;
 using apptest::kExample;
 using apptest::TPaintCounter;
 
-class DiagramE2E : public apptest::TDiagramStory {};
+class DiagramE2E : public apptest::TDiagramStory {
+ protected:
+  // Run, carried on in the idle step to the end: a good run, no message.
+  void RunToAGoodEnd() {
+    boxes.Clear();
+    run->Trigger(337);  // Run
+    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+  }
+};
 
 TEST_F(DiagramE2E, DialogOkRepaintsTheWindowsWithoutRedraw) {
   StartOnExample();
@@ -239,13 +254,7 @@ TEST_F(DiagramE2E, ACommandLineDiagramSimulatesBesideItsFileOrInScratchWhenItsFo
 
     Start({QString::fromStdString((folder / "cnt.tim").string())});
     ASSERT_NE(Row("D0"), nullptr);
-    boxes.Clear();
-    run->Trigger(337);  // Run
-    for (int i = 0; i < 1000 && GetSimulator()->Idle(); ++i) {
-    }
-    QApplication::processEvents();
-    EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
-    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+    RunToAGoodEnd();
     const fs::path model = GetSimFile()->GetCanonical();
     const fs::path sdf = GetSdfFile()->GetCanonical();
     EXPECT_EQ(model.parent_path(), readOnly ? scratch : folder) << model;
@@ -262,6 +271,102 @@ TEST_F(DiagramE2E, ACommandLineDiagramSimulatesBesideItsFileOrInScratchWhenItsFo
     GetSimulator()->Quit();
     run.reset();
   }
+}
+
+// The value changes of one one-bit net of a dump, "value@time" in the
+// dump's own time unit; empty when the dump declares no such net.
+std::string DumpedChanges(const std::string& vcd, const std::string& net) {
+  std::istringstream in(vcd);
+  std::string code, out, word, time = "0";
+  bool definitions = true;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    if (definitions) {
+      std::vector<std::string> w;
+      while (words >> word) w.push_back(word);
+      // $var wire 1 <code> <name> $end
+      if (w.size() >= 6 && w[0] == "$var" && w[2] == "1" && w[4] == net) code = w[3];
+      if (!w.empty() && w[0] == "$enddefinitions") definitions = false;
+      continue;
+    }
+    if (code.empty()) return "";
+    while (words >> word) {
+      if (word[0] == '#') time = word.substr(1);
+      else if (word.size() == code.size() + 1 && word.compare(1, std::string::npos, code) == 0)
+        out += (out.empty() ? "" : " ") + word.substr(0, 1) + "@" + time;
+    }
+  }
+  return out;
+}
+
+// A user's diagram with a computed row, in a folder of its own, opened
+// from another folder on the command line (by a relative name) or through
+// File > Open, in a project that dumps its watched rows: Run writes the
+// dump the model names beside the diagram, with the row's changes as the
+// diagram shows them, a dump GTKWave reads back to the same changes; the
+// starting folder stays empty.
+TEST_F(DiagramE2E, TheModelsDumpLiesBesideTheDiagram) {
+  const TStartingFolder start;
+  // A is high from 20 to 60 ns and from 80 ns, B from 40 to 70 ns; Y = A & B
+  // is computed; the diagram ends at 100 ns.
+  const std::string diagram =
+      "Veduvi Duvidid Evavov v7.0 - Output File\n\n" +
+      apptest::RowText("A", "input", {{'0', 0}, {'0', 20}, {'1', 60}, {'0', 80}, {'1', 100}}) +
+      apptest::RowText("B", "input", {{'0', 0}, {'0', 40}, {'1', 70}, {'0', 100}}) +
+      apptest::RowText("Y", "output", {}, "BooleanEquation\tA & B\nSignalActionType\t1\n") +
+      "MARKER\tEND\nTIME\t100000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+      "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\t\n!\n\n";
+  const bool gtkwave = kvtest::HaveTool("vcd2fst") && kvtest::HaveTool("fst2vcd");
+  for (const bool commandLine : {true, false}) {
+    SCOPED_TRACE(commandLine ? "named on the command line" : "opened through File > Open");
+    const fs::path folder = fs::path(home.Path()) / (commandLine ? "my designs ü" : "other designs");
+    fs::create_directories(folder);
+    const std::string file = (folder / "gate.tim").string();
+    kvtest::WriteFile(file, diagram);
+    if (commandLine) {
+      // Named as a user types it, from the starting folder.
+      Start({QString::fromStdString(fs::relative(file, start.Path()).string())});
+    } else {
+      Start({});
+      dialogs.AnswerFile(file);
+      run->Trigger(17);  // File > Open
+    }
+    ASSERT_NE(Row("Y"), nullptr);
+    run->Trigger(272);  // Project > New Project
+    ASSERT_NE(GetCurrentSimulationProject(), nullptr);
+    dialogs.Answer([](QDialog& d) {
+      auto* dump = d.findChild<QCheckBox*>("IDC_1027");
+      EXPECT_NE(dump, nullptr) << "no Dump watched signals box";
+      if (dump && !dump->isChecked()) {
+        dump->setFocus();
+        QTest::keyClick(dump, Qt::Key_Space);
+      }
+      return kv::kDialogOk;
+    });
+    run->Trigger(278);  // Project > Project Options...
+    ASSERT_TRUE(GetCurrentSimulationProject()->GetDumpWatchFlg());
+    RunToAGoodEnd();
+    const std::string model = kvtest::ReadFile((folder / "gateTim.v").string());
+    const fs::path dump = folder / "gateTim.vcd";
+    ASSERT_TRUE(fs::exists(dump)) << "the model names the dump:\n" << model;
+    const std::string vcd = kvtest::ReadFile(dump.string());
+    EXPECT_NE(vcd.find("$timescale\n      1 ps\n$end"), std::string::npos) << vcd;
+    ASSERT_EQ(apptest::Waves(Row("Y")->ToSignal(), 1000), "0@0 1@40 0@60");
+    EXPECT_EQ(DumpedChanges(vcd, "Y"), "0@0 1@40000 0@60000") << vcd;
+    EXPECT_TRUE(FilesIn(start.Path()).empty()) << FilesIn(start.Path()).front();
+    if (gtkwave) {
+      const kvtest::TTempDir out;
+      const auto to = kv::RunProcess({"vcd2fst", dump.string(), out.File("gate.fst")}, 60000, out.File("1"), out.File("e1"));
+      EXPECT_EQ(to.exitCode, 0) << kvtest::ReadFile(out.File("e1"));
+      const auto back = kv::RunProcess({"fst2vcd", out.File("gate.fst")}, 60000, out.File("back.vcd"), out.File("e2"));
+      EXPECT_EQ(back.exitCode, 0) << kvtest::ReadFile(out.File("e2"));
+      EXPECT_EQ(DumpedChanges(kvtest::ReadFile(out.File("back.vcd")), "Y"), "0@0 1@40000 0@60000")
+          << kvtest::ReadFile(out.File("back.vcd"));
+    }
+    GetSimulator()->Quit();
+    run.reset();
+  }
+  if (!gtkwave) GTEST_SKIP() << "vcd2fst is not installed (scripts/deps.sh installs gtkwave): GTKWave did not read the dump";
 }
 
 // A diagram not saved yet, simulated from the folder the program was started

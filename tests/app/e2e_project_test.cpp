@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
+#include <cstring>
 #include <filesystem>
 
 #include "app/apptest.h"
@@ -1187,6 +1188,50 @@ TEST_F(ProjectStory, AnEditorFollowsItsFileChangedOnDisk) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown().empty(); }, 5000)) << "the editor asks";
   EXPECT_NE(text().find("// mine"), std::string::npos);
   EXPECT_EQ(text().find("sum = "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The log of a run tells a failed one from a good one as the exit status
+// does: "Normal exit" only for status 0, otherwise the status, also named
+// in the Errors tab.
+TEST_F(ProjectStory, TheLogOfARunNamesItsExitStatus) {
+  struct Case {
+    const char* end;
+    const char* last;
+    const char* error;
+  } cases[] = {
+      {"$finish;", "Normal exit", nullptr},
+      {"$finish_and_return(3);", "Exit with status 3", "The simulation ended with exit status 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    kvtest::WriteFile(dir.File("ends.v"), std::string("module ends;\n  initial begin\n    #5 $display(\"checked\");\n    ") +
+                                              c.end + "\n  end\nendmodule\n");
+    TProgramRun run;
+    NewProjectWith(run, {"ends.v"});
+    ASSERT_TRUE(RunToEnd(run));
+    const std::string shown = LogTabText();
+    const std::string log = kvtest::ReadFile(GetCurrentSimulationProject()->GetLogFile()->GetCanonical());
+    for (const std::string& text : {shown, log}) {
+      EXPECT_NE(text.find("checked\n"), std::string::npos) << text;
+      const std::size_t at = text.find(std::string("\n") + c.last);
+      const std::size_t after = at + 1 + std::strlen(c.last);
+      EXPECT_TRUE(at != std::string::npos && (after == text.size() || text[after] == '\n')) << text;
+      EXPECT_EQ(text.find("Normal exit") != std::string::npos, c.error == nullptr) << text;
+    }
+    const std::vector<std::string> errors = ErrorRows();
+    if (!c.error) {
+      EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+      EXPECT_TRUE(errors.empty()) << errors[0];
+    } else {
+      EXPECT_EQ(GetSimulator()->GetRunState(), kSimRunError);
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+  }
 }
 
 }  // namespace

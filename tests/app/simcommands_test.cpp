@@ -239,18 +239,9 @@ TEST_F(SimCommands, TestBenchBuildHandsTheProjectToModelSim) {
 namespace {
 
 // Two drawn inputs and a row to compute, as a user's first diagram: no
-// project is open.  An event holds the state of the segment that ends at
-// it, times in ps: A is high from 20 to 60 ns and from 80 ns, B from 40 to
+// project is open.  A is high from 20 to 60 ns and from 80 ns, B from 40 to
 // 70 ns.
-std::string RowText(const char* name, const char* direction, std::vector<std::pair<char, int>> events,
-                    const std::string& props = "") {
-  std::string text = std::string("SIGNAL\t") + name + "\nDIRECTION\t" + direction + "\nRADIX\tbin\n" + props + "PROPS!\n";
-  for (size_t i = 0; i < events.size(); ++i) {
-    const std::string t = std::to_string(events[i].second * 1000);
-    text += "E" + std::to_string(i) + "\t" + events[i].first + "\t" + t + "\t" + t + "\t\t1\t0\tDR\t0\n";
-  }
-  return text + "!\n\n";
-}
+using apptest::RowText;
 const std::string kAndDiagram = "Veduvi Duvidid Evavov v7.0 - Output File\n\n" +
                                 RowText("A", "input", {{'0', 0}, {'0', 20}, {'1', 60}, {'0', 80}, {'1', 100}}) +
                                 RowText("B", "input", {{'0', 0}, {'0', 40}, {'1', 70}, {'0', 100}}) + RowText("Y", "output", {}) +

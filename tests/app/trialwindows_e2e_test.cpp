@@ -187,6 +187,77 @@ TEST_F(TrialWindowsE2E, TheWindowMenuListsAndActivatesTheOpenWindows) {
   again.hide();
 }
 
+// Each window the Window menu lists is in front and seen whole once it is
+// chosen: right after start-up (the table's place lies below the diagram,
+// which fills the area), in front of a maximised diagram, and restored
+// after the table's Close made it an icon.
+TEST_F(TrialWindowsE2E, AWindowChosenInTheWindowMenuIsSeenAtOnce) {
+  StartOnExample(true);
+  run->Trigger(400);  // File > New Source
+  QMdiArea& area = Client();
+  const auto choose = [&](const QString& title) -> QMdiSubWindow* {
+    QMenu& menu = OpenWindowMenu();
+    QAction* entry = nullptr;
+    for (QAction* a : menu.actions())
+      if (a->isCheckable() && a->text().contains(title)) entry = a;
+    menu.hide();
+    if (!entry) {
+      ADD_FAILURE() << "the Window menu lists no " << title.toStdString();
+      return nullptr;
+    }
+    entry->trigger();
+    QApplication::processEvents();
+    return area.activeSubWindow();
+  };
+  const auto expectSeen = [&](QMdiSubWindow* w, const char* picture) {
+    ASSERT_NE(w, nullptr);
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    EXPECT_TRUE(w->isVisible() && !w->isMinimized());
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), w) << "on top";
+    EXPECT_TRUE(area.viewport()->rect().contains(w->geometry()))
+        << "at " << w->x() << "," << w->y() << " size " << w->width() << "x" << w->height() << " in an area of "
+        << area.viewport()->width() << "x" << area.viewport()->height();
+    // What the area shows there is the window itself, but for the frame's
+    // rounded top corners, through which the area shows.
+    const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage there = area.viewport()->grab(w->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(there.size(), own.size());
+    const auto corner = [&](int x, int y) { return y < 5 && (x < 5 || x >= own.width() - 5); };
+    int differ = 0;
+    for (int y = 0; y < own.height(); ++y)
+      for (int x = 0; x < own.width(); ++x)
+        differ += !corner(x, y) && there.pixel(x, y) != own.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "pixels of the window the area does not show";
+    if (picture) apptest::SavePicture(run->Frame(), picture);
+  };
+
+  QStringList titles;
+  for (QMdiSubWindow* w : area.subWindowList(QMdiArea::CreationOrder))
+    if (!w->isHidden()) titles << w->windowTitle().remove("[*]");
+  ASSERT_GE(titles.size(), 3) << "the diagram, its table and the new source";
+  for (const QString& title : titles) {
+    QMdiSubWindow* w = choose(title);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle().remove("[*]"), title);
+    expectSeen(w, title.startsWith("Parameter") ? "trial_window_menu_table.png" : nullptr);
+  }
+
+  QMdiSubWindow* diagram = choose("Diagram - ");
+  ASSERT_NE(diagram, nullptr);
+  diagram->showMaximized();
+  QApplication::processEvents();
+  QMdiSubWindow* table = choose("Parameter - ");
+  expectSeen(table, "trial_window_menu_over_maximised.png");
+
+  ASSERT_NE(table, nullptr);
+  table->showNormal();
+  table->close();  // the table's Close makes it an icon
+  QApplication::processEvents();
+  ASSERT_TRUE(table->isMinimized());
+  EXPECT_EQ(choose("Parameter - "), table);
+  expectSeen(table, nullptr);
+}
+
 // Export As in the diagram's own formats writes a copy: the diagram keeps
 // its file name and its unsaved edit, and Save writes the file it read.
 TEST_F(TrialWindowsE2E, ExportAsLeavesTheDiagramsNameAndEdits) {

@@ -3,6 +3,8 @@
 // vector's value as its text).  An event carries the state of the segment
 // that ends at it, so each value starts where the event before it ends.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/events/eventiterator.h"
 #include "model/signals/tsignal.h"
@@ -24,6 +26,18 @@ inline std::string Waves(TSignal* s, double unit = 1) {
     start = it.GetMaxTime();
   }
   return out;
+}
+
+// A one-bit row's record as the diagram file holds it, its events given as
+// (state, ns).  An event holds the state of the segment that ends at it.
+inline std::string RowText(const char* name, const char* direction, std::vector<std::pair<char, int>> events,
+                           const std::string& props = "") {
+  std::string text = std::string("SIGNAL\t") + name + "\nDIRECTION\t" + direction + "\nRADIX\tbin\n" + props + "PROPS!\n";
+  for (size_t i = 0; i < events.size(); ++i) {
+    const std::string t = std::to_string(events[i].second * 1000);
+    text += "E" + std::to_string(i) + "\t" + events[i].first + "\t" + t + "\t" + t + "\t\t1\t0\tDR\t0\n";
+  }
+  return text + "!\n\n";
 }
 
 }  // namespace apptest

@@ -488,20 +488,22 @@ TEST(Drelcmd, DumpTreeOptionPrintsTheParsedTree) {
 
 // $finish_and_return ends the run as $finish does, and drelcmd exits with
 // its status; a status the shell would read as success, or one with
-// unknown bits, ends it with 1.
+// unknown bits, ends it with 1.  Only a run that ends with 0 says
+// "Normal exit"; the others name their status instead.
 TEST(Drelcmd, ExitsWithTheStatusOfFinishAndReturn) {
   const std::string bin = DrelcmdBinary();
   if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
   struct Case {
     const char* end;
     int status;
+    const char* last;
   } cases[] = {
-      {"$finish;", 0},
-      {"$finish_and_return(3);", 3},
-      {"$finish_and_return(0);", 0},
-      {"$finish_and_return(n * 2);", 4},
-      {"$finish_and_return(256);", 1},
-      {"$finish_and_return(4'b1x00);", 1},
+      {"$finish;", 0, "Normal exit"},
+      {"$finish_and_return(3);", 3, "Exit with status 3"},
+      {"$finish_and_return(0);", 0, "Normal exit"},
+      {"$finish_and_return(n * 2);", 4, "Exit with status 4"},
+      {"$finish_and_return(256);", 1, "Exit with status 1"},
+      {"$finish_and_return(4'b1x00);", 1, "Exit with status 1"},
   };
   kvtest::TTempDir dir;
   for (const Case& c : cases) {
@@ -515,6 +517,9 @@ TEST(Drelcmd, ExitsWithTheStatusOfFinishAndReturn) {
     EXPECT_NE(out.find("same step\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("after\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Exiting drelcmd at simulation time 5\n"), std::string::npos) << out;
+    const std::string tail = std::string("\n") + c.last + "\n";
+    EXPECT_TRUE(out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0) << out;
+    EXPECT_EQ(out.find("Normal exit") != std::string::npos, c.status == 0) << out;
   }
 }
 
