@@ -1679,7 +1679,8 @@ bool instance_range(long* left, long* right) {
 // right bound names) of an array of count instances: a connection as wide
 // as one port goes to each instance, one count times as wide is shared out,
 // the leftmost instance taking the highest bits. port_width gives the
-// width of the port at a position (-1 when not known).
+// width of the port at a position (-1 when not known). A connection that
+// fits neither is reported once, for the first instance built.
 template <class PortWidth>
 tree_node* array_connections(tree_node* conns, long k, long count, const char* name, PortWidth port_width) {
   tree_node* head = nullptr;
@@ -1696,9 +1697,10 @@ tree_node* array_connections(tree_node* conns, long k, long count, const char* n
     if (e && w >= 0 && pw > 0 && w != pw) {
       mine = w == pw * count ? connection_slice(e, k * pw, pw) : nullptr;
       if (!mine) {
-        error("Connection %ld of the array of instances '%s' has %ld bits: neither the %ld of one instance nor "
-              "the %ld of all of them",
-              position + 1, name, w, pw, pw * count);
+        if (k == count - 1)
+          error("Connection %ld of the array of instances '%s' has %ld bits: neither the %ld of one instance "
+                "nor the %ld of all of them",
+                position + 1, name, w, pw, pw * count);
         mine = gErrorMarkNode;
       }
     }
