@@ -511,6 +511,7 @@ void allocate_scope(tree_node* scope) {
     pass3_decl(d);
     if (is_net_code(d->code) && !(d->flags & TF_COLLAPSED)) allocate_net(d, false);
   }
+  if (scope->code == MODULE_BLOCK) check_instance_arrays(scope);
   if (scope->code == FUNCTION_BLOCK && TREE_OPERAND(scope, 2)) {
     pass3_decl(TREE_OPERAND(scope, 2));
     scope->width = TREE_OPERAND(scope, 2)->width;

@@ -563,6 +563,41 @@ TEST_F(ElabTest, AMemoryOverTheLimitIsRefusedNamingIt) {
                           "8589934592 bits in all)"});
 }
 
+// Arrays of instances are built with the parameter values their module
+// declares: an instance whose override or defparam gives the range other
+// bounds is refused, naming the array and the instance; the same values are
+// taken.
+TEST_F(ElabTest, ArraysOfInstancesRefuseAnOverrideThatResizesThem) {
+  const std::string row =
+      "module cell(y, a); output y; input a; assign y = ~a; endmodule\n"
+      "module row(y, a);\n"
+      "  parameter W = 4;\n"
+      "  output [W-1:0] y; input [W-1:0] a;\n"
+      "  cell c [W-1:0] (y, a);\n"
+      "endmodule\n";
+  struct Case {
+    const char* top;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"module top; wire [3:0] y, a; row r (y, a); row #(4) s (y, a); row #(2 * 2) t (y, a); endmodule\n", {}},
+      {"module top; wire [5:0] y, a; row #(6) r (y, a); endmodule\n",
+       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
+        "'top.r' would make it [5:0], which is not supported"}},
+      {"module top; wire [3:0] y, a; row d (y, a); defparam d.W = 3; endmodule\n",
+       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
+        "'top.d' would make it [2:0], which is not supported"}},
+      {"module mid; parameter M = 2; wire [3:0] y, a; row #(M) r (y, a); endmodule\n"
+       "module top; mid #(4) ok (); mid bad (); endmodule\n",
+       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
+        "'top.bad.r' would make it [1:0], which is not supported"}},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    Elaborate(row + c.top);
+    EXPECT_EQ(Errors(), c.errors) << c.top;
+  }
+}
+
 // The bounds of a part-select are constant integer expressions: a real one,
 // or one too large to be anything but infinite, names the select.
 TEST_F(LibraryTest, RealBoundsOfAPartSelectAreRefused) {
