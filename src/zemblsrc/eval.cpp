@@ -522,6 +522,19 @@ void word_bit_select(tree_node* t) {
 
 }  // namespace
 
+// A relation compares as signed numbers only when both its operands are
+// integers, and a division divides so only when its own operands are: an
+// unsigned one on either side makes it take bit patterns, whichever operand
+// the expression starts with.
+namespace {
+bool is_relation(int code) { return code == LT_EXPR || code == LE_EXPR || code == GT_EXPR || code == GE_EXPR; }
+bool signed_comparison(tree_node* t) {
+  const tree_node* l = TREE_OPERAND(t, 0);
+  const tree_node* r = TREE_OPERAND(t, 1);
+  return l && r && (l->flags & r->flags & TF_INTEGER);
+}
+}  // namespace
+
 void eval(code_list pc) {
   if (!pc) {
     error("Internal execution error-- PC is null in eval()");
@@ -790,7 +803,11 @@ void eval(code_list pc) {
       case GE_EXPR: {
         group* r = eval_pop();
         group* l = eval_pop();
+        const int mode = is_integer;
+        if (is_relation(t->code) && !is_real) is_integer = signed_comparison(t);
+        else if (t->code == DIV_EXPR || t->code == MOD_EXPR) is_integer = is_integer && (t->flags & TF_INTEGER);
         binary_operator(tree_code(t->code), l, r, t->width);
+        is_integer = mode;
         // Comparisons of integers and reals leave a one-bit value too.
         if (gTreeCodeType[t->code][1] == '1') set_width_state(t->width);
         repush(l);
@@ -920,7 +937,10 @@ bool flat_op_of(tree_node* t, flat_op* o) {
     case LT_EXPR:
     case LE_EXPR:
     case GT_EXPR:
-    case GE_EXPR: o->op = OP_BINARY; return true;
+    case GE_EXPR:
+      o->op = OP_BINARY;
+      o->a = (is_relation(t->code) ? signed_comparison(t) : (t->flags & TF_INTEGER) != 0) ? kFlatInteger : 0;
+      return true;
     case LSHIFT_EXPR:
     case RSHIFT_EXPR:
       // A count wider than 32 bits takes the general way.
@@ -1148,7 +1168,11 @@ void run_flat(const flat_op* o) {
       case OP_BINARY: {
         group* r = eval_pop();
         group* l = eval_pop();
+        const int mode = is_integer;
+        if (is_relation(o->sub) && !is_real) is_integer = (o->a & kFlatInteger) != 0;
+        else if (o->sub == DIV_EXPR || o->sub == MOD_EXPR) is_integer = is_integer && (o->a & kFlatInteger);
         binary_operator(tree_code(o->sub), l, r, o->width);
+        is_integer = mode;
         if (gTreeCodeType[o->sub][1] == '1') set_width_state(o->width);
         repush(l);
         break;

@@ -700,7 +700,8 @@ void pass3_decl(tree_node* d) {
       const uint32_t w = const_width(e);
       d->flags &= ~(TF_INTEGER | TF_REAL);
       if (e) d->flags |= e->flags & TF_REAL;
-      if (const_is_integer(e)) d->flags |= TF_INTEGER;
+      // A parameter given a range is a vector of that range, unsigned.
+      if (const_is_integer(e) && !(DECL_MSB(d) && DECL_LSB(d))) d->flags |= TF_INTEGER;
       if (DECL_MSB(d) && DECL_LSB(d)) {
         do_vector_stuff(d);
       } else {
