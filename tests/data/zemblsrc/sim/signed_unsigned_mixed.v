@@ -15,7 +15,7 @@ module top;
     $display("%0d %0d %0d %0d", NEG < 0, NEG < U, NEG < a, U > NEG);
     $display("%0d %0d %0d", i <= -7, i >= w, w > i);
     $display("%0d %0d %0d", i / j, i % j, i / a);
-    $display("%0d", i / j < a);
+    $display("%0d %0d %0d", (i / j) + a, i / j < a, (i / j) < 0);
     $display("%0d %0d", pick(-4), pick(i));
     $display("%0d %0d", i < t, t > i);
     for (k = -2; k < a; k = k + 2) $write("%0d ", k);
