@@ -613,6 +613,45 @@ TEST_F(LibraryTest, RealBoundsOfAPartSelectAreRefused) {
   }
 }
 
+// A start address without a finish bounds the addresses a $readmem file
+// may give, from the start up to the memory's highest address: one outside
+// ends the load with an error naming the file's line, the words before it
+// kept. Without a start or with a finish given, the bounds are as before.
+TEST_F(LibraryTest, ReadmemStartBoundsTheAddressesOfTheFile) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("m.hex"), "@2\n11\n@0\n22\n");
+  const std::string outside = "Address outside specified range; aborting readmem";
+  struct Case {
+    const char* call;
+    const char* words;  // m[0] .. m[3] after the load
+    bool refused;
+  } cases[] = {
+      {"$readmemh(\"m.hex\", m, 2);", "xx xx 11 xx", true},
+      {"$readmemh(\"m.hex\", m, 1);", "xx xx 11 xx", true},
+      {"$readmemh(\"m.hex\", m, 0);", "22 xx 11 xx", false},
+      {"$readmemh(\"m.hex\", m);", "22 xx 11 xx", false},
+      {"$readmemh(\"m.hex\", m, 2, 3);", "xx xx 11 xx", true},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    SetZemblClient(&client);
+    kvtest::WriteFile(dir.File("t.v"), std::string("module t; reg [7:0] m [0:3];\ninitial begin ") + c.call +
+                                           " $display(\"%h %h %h %h\", m[0], m[1], m[2], m[3]); end\nendmodule\n");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    Run({dir.File("t.v")});
+    std::filesystem::current_path(cwd);
+    EXPECT_NE(client.output.find(std::string(c.words) + "\n"), std::string::npos) << c.call << "\n" << client.output;
+    const auto errors = Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), outside), c.refused ? 1 : 0) << c.call;
+    if (c.refused) {
+      ASSERT_FALSE(client.errors.empty());
+      EXPECT_EQ(client.errors[0].file, "m.hex");
+      EXPECT_EQ(client.errors[0].line, 3);
+    }
+  }
+}
+
 // An interrupt during the elaboration or while a large memory is set up
 // ends the compile there, as it does while the source is read.
 TEST_F(ElabTest, AnInterruptEndsElaborationAndMemorySetUp) {
