@@ -225,13 +225,13 @@ tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_on
     return next;
   }
   std::string text;
-  // A decimal with a width is as long as its digits within that width;
-  // the other radices keep all their digits there. At the least width a
-  // binary, octal or hexadecimal value loses its leading zero digits only:
-  // a run of x or z digits stays as long as it is.
+  // A decimal or a string with a width is as long as its digits or its
+  // characters within that width; the other radices keep all their digits
+  // there. At the least width a binary, octal or hexadecimal value loses
+  // its leading zero digits only: a run of x or z digits stays as it is.
   const bool digit_radix = radix == BIN || radix == OCT || radix == HEX;
   if (datum_text(text, v.g.data(), v.nbits, radix, v.is_signed,
-                 radix == DEC && field.width > 0 ? false : fill || digit_radix)) {
+                 (radix == DEC || radix == STRING_) && field.width > 0 ? false : fill || digit_radix)) {
     if (digit_radix && !fill) text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
     print_in_field(mcd, text, radix == STRING_ ? field_spec{field.width, false} : field);
     return next;
