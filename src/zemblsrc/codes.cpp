@@ -273,6 +273,33 @@ void settle_integer(tree_node* t, const tree_node* a, const tree_node* b) {
   else t->flags &= ~TF_INTEGER;
 }
 
+// An operand beside an unsigned one is unsigned all through: an integer
+// division inside (i / j) + r divides bit patterns. The parts of the
+// operand that take their kind from it lose the integer mark; a part that
+// has none has lost it already, with everything below it.
+void unsigned_context(tree_node* t) {
+  while (t && TREE_CODE_CLASS(t->code) == 'e' && (t->flags & TF_INTEGER) && !(t->flags & TF_REAL)) {
+    switch (t->code) {
+      case PLUS_EXPR: case MINUS_EXPR: case MULT_EXPR: case DIV_EXPR: case MOD_EXPR:
+      case BIT_AND_EXPR: case BIT_OR_EXPR: case BIT_XOR_EXPR: case BIT_XNOR_EXPR:
+        t->flags &= ~TF_INTEGER;
+        unsigned_context(TREE_OPERAND(t, 1));
+        t = TREE_OPERAND(t, 0);
+        break;
+      case NEGATE_EXPR: case BIT_NOT_EXPR:
+        t->flags &= ~TF_INTEGER;
+        t = TREE_OPERAND(t, 0);
+        break;
+      case COND_EXPR:
+        t->flags &= ~TF_INTEGER;
+        unsigned_context(TREE_OPERAND(t, 1));
+        t = TREE_OPERAND(t, 2);
+        break;
+      default: return;
+    }
+  }
+}
+
 long fixup_binary(tree_node* t) {
   const bool logical = t->code == LOGICAL_AND_EXPR || t->code == LOGICAL_OR_EXPR;
   const long p0 = list_size();
@@ -300,6 +327,14 @@ long fixup_binary(tree_node* t) {
   if (converted) t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
   if (one_bit) t->flags &= ~TF_REAL;
   if (!one_bit) settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 1));
+  {
+    tree_node* a = TREE_OPERAND(t, 0);
+    tree_node* b = TREE_OPERAND(t, 1);
+    if (!logical && a && b && !((a->flags | b->flags) & TF_REAL) && !(a->flags & b->flags & TF_INTEGER)) {
+      unsigned_context(a);
+      unsigned_context(b);
+    }
+  }
   // Operands of a comparison take the width of the wider one, their own
   // operands with them: (a + b) < c adds at c's width. The operands of &&
   // and || keep their own widths inside; only their tops are widened.
@@ -350,6 +385,10 @@ long fixup_cond(tree_node* t) {
     t->flags = (t->flags | TF_REAL) & ~TF_INTEGER;
   }
   settle_integer(t, TREE_OPERAND(t, 1), TREE_OPERAND(t, 2));
+  if (!(t->flags & (TF_INTEGER | TF_REAL))) {
+    unsigned_context(TREE_OPERAND(t, 1));
+    unsigned_context(TREE_OPERAND(t, 2));
+  }
   if (w1 < w2) widen_in_list(&TREE_OPERAND(t, 1), COND_TRUE_CODES(t), w2);
   else if (w1 > w2) widen_in_list(&TREE_OPERAND(t, 2), COND_FALSE_CODES(t), w1);
   t->width = uint32_t(std::max(w1, w2));

@@ -47,11 +47,15 @@ std::string literal_text(tree_node* e) {
   return s;
 }
 
+}  // namespace
+
 double value_as_real(const disp_value& v) {
   if (v.is_real) return v.real;
-  if (v.is_signed && v.nbits && (v.g[size_t(top_group(v.nbits))].aval >> ((v.nbits - 1) & 31) & 1u)) {
+  // Bits that are x or z count as zeros.
+  std::vector<group> m(v.g);
+  for (auto& w : m) w = group{w.aval & ~w.bval, 0};
+  if (v.is_signed && v.nbits && (m[size_t(top_group(v.nbits))].aval >> ((v.nbits - 1) & 31) & 1u)) {
     // A negative integer is its magnitude with a sign, not a large number.
-    std::vector<group> m(v.g);
     uint32_t carry = 1;
     for (auto& w : m) {
       const uint32_t nw = ~w.aval + carry;
@@ -60,10 +64,8 @@ double value_as_real(const disp_value& v) {
     }
     return -reg_to_real(m.data(), v.nbits);
   }
-  return reg_to_real(v.g.data(), v.nbits);
+  return reg_to_real(m.data(), v.nbits);
 }
-
-}  // namespace
 
 void disp_eval(tree_node* expr, disp_value* out) {
   out->g.assign(2, group{0, 0});
@@ -223,9 +225,14 @@ tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_on
     return next;
   }
   std::string text;
-  // A decimal with a width is as long as its digits within that width;
-  // the other radices keep all their digits there.
-  if (datum_text(text, v.g.data(), v.nbits, radix, v.is_signed, radix == DEC && field.width > 0 ? false : fill)) {
+  // A decimal or a string with a width is as long as its digits or its
+  // characters within that width; the other radices keep all their digits
+  // there. At the least width a binary, octal or hexadecimal value loses
+  // its leading zero digits only: a run of x or z digits stays as it is.
+  const bool digit_radix = radix == BIN || radix == OCT || radix == HEX;
+  if (datum_text(text, v.g.data(), v.nbits, radix, v.is_signed,
+                 (radix == DEC || radix == STRING_) && field.width > 0 ? false : fill || digit_radix)) {
+    if (digit_radix && !fill) text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
     print_in_field(mcd, text, radix == STRING_ ? field_spec{field.width, false} : field);
     return next;
   }

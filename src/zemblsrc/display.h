@@ -30,6 +30,8 @@ struct disp_value {
 using disp_eval_fn = void (*)(tree_node* expr, disp_value* out);
 extern disp_eval_fn gDispEval;
 void disp_eval(tree_node* expr, disp_value* out);
+// A value as a real: a signed negative integer as a negative number.
+double value_as_real(const disp_value& v);
 
 bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_only);
 // The field of a conversion: its width (-1 when none is written) and

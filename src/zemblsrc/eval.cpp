@@ -83,6 +83,7 @@ void fill_mask_tables() {
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -522,6 +523,27 @@ void word_bit_select(tree_node* t) {
 
 }  // namespace
 
+// A relation compares as signed numbers only when both its operands are
+// integers, and a division divides so only when its own operands are: an
+// unsigned one on either side makes it take bit patterns, whichever operand
+// the expression starts with.
+namespace {
+bool is_relation(int code) { return code == LT_EXPR || code == LE_EXPR || code == GT_EXPR || code == GE_EXPR; }
+// An operator works on reals when its operands are reals (a conversion
+// makes both so): an integer part of a real expression, r + (i - 2), is
+// integer arithmetic.
+bool real_operands(tree_node* t, bool binary) {
+  const tree_node* l = TREE_OPERAND(t, 0);
+  const tree_node* r = binary ? TREE_OPERAND(t, 1) : nullptr;
+  return ((l ? l->flags : 0) | (r ? r->flags : 0)) & TF_REAL;
+}
+bool signed_comparison(tree_node* t) {
+  const tree_node* l = TREE_OPERAND(t, 0);
+  const tree_node* r = TREE_OPERAND(t, 1);
+  return l && r && (l->flags & r->flags & TF_INTEGER);
+}
+}  // namespace
+
 void eval(code_list pc) {
   if (!pc) {
     error("Internal execution error-- PC is null in eval()");
@@ -731,7 +753,10 @@ void eval(code_list pc) {
       case XOR_REDUCE_EXPR:
       case XNOR_REDUCE_EXPR: {
         group* v = eval_pop();
+        const int mode = is_real;
+        is_real = real_operands(t, false);
         unary_operator(tree_code(t->code), v, t->width);
+        is_real = mode;
         repush(v);
         break;
       }
@@ -773,7 +798,10 @@ void eval(code_list pc) {
       case BIT_AND_EXPR:
       case BIT_OR_EXPR:
       case BIT_XOR_EXPR: {
+        const int mode = is_real;
+        is_real = real_operands(t, true);
         one_group_binary(t->code, t->width);
+        is_real = mode;
         break;
       }
       case MULT_EXPR:
@@ -790,7 +818,12 @@ void eval(code_list pc) {
       case GE_EXPR: {
         group* r = eval_pop();
         group* l = eval_pop();
+        const Modes modes = save_modes();
+        is_real = real_operands(t, true);
+        if (is_relation(t->code) && !is_real) is_integer = signed_comparison(t);
+        else if (t->code == DIV_EXPR || t->code == MOD_EXPR) is_integer = is_integer && (t->flags & TF_INTEGER);
         binary_operator(tree_code(t->code), l, r, t->width);
+        restore_modes(modes);
         // Comparisons of integers and reals leave a one-bit value too.
         if (gTreeCodeType[t->code][1] == '1') set_width_state(t->width);
         repush(l);
@@ -920,7 +953,10 @@ bool flat_op_of(tree_node* t, flat_op* o) {
     case LT_EXPR:
     case LE_EXPR:
     case GT_EXPR:
-    case GE_EXPR: o->op = OP_BINARY; return true;
+    case GE_EXPR:
+      o->op = OP_BINARY;
+      o->a = (is_relation(t->code) ? signed_comparison(t) : (t->flags & TF_INTEGER) != 0) ? kFlatInteger : 0;
+      return true;
     case LSHIFT_EXPR:
     case RSHIFT_EXPR:
       // A count wider than 32 bits takes the general way.
@@ -1148,7 +1184,11 @@ void run_flat(const flat_op* o) {
       case OP_BINARY: {
         group* r = eval_pop();
         group* l = eval_pop();
+        const int mode = is_integer;
+        if (is_relation(o->sub) && !is_real) is_integer = (o->a & kFlatInteger) != 0;
+        else if (o->sub == DIV_EXPR || o->sub == MOD_EXPR) is_integer = is_integer && (o->a & kFlatInteger);
         binary_operator(tree_code(o->sub), l, r, o->width);
+        is_integer = mode;
         if (gTreeCodeType[o->sub][1] == '1') set_width_state(o->width);
         repush(l);
         break;
@@ -1425,16 +1465,22 @@ void display_eval(tree_node* expr, disp_value* out) {
     out->g[0] = group{1, 1};
     return;
   }
+  out->is_real = (expr->flags & TF_REAL) != 0 || expr->code == REAL_CST;
+  if (out->is_real) {
+    // A real is whole whatever width the last operand pushed left behind.
+    out->real = group_real(v);
+    out->nbits = 64;
+    std::memcpy(out->g.data(), &out->real, sizeof out->real);
+    return;
+  }
   const uint32_t nb = uint32_t(w ? w : 1);
   out->nbits = nb;
-  out->is_real = (expr->flags & TF_REAL) != 0 || expr->code == REAL_CST;
   out->is_signed = (expr->flags & TF_INTEGER) != 0 && nb == 32;
   const size_t n = size_t(top_group(nb)) + 1;
   out->g.assign(v, v + n);
   out->g.push_back(group{0, 0});
   out->g[n - 1].aval &= top_mask(nb);
   out->g[n - 1].bval &= top_mask(nb);
-  if (out->is_real) out->real = group_real(v);
 }
 
 }  // namespace

@@ -863,7 +863,9 @@ bool dot_after_blanks(const char* p) {
     ++i;
   }
   while (i < n && (at[i] == ' ' || at[i] == '\t')) ++i;
-  if (i >= n || !((at[i] >= 'a' && at[i] <= 'z') || (at[i] >= 'A' && at[i] <= 'Z') || at[i] == '_')) return false;
+  if (i >= n ||
+      !((at[i] >= 'a' && at[i] <= 'z') || (at[i] >= 'A' && at[i] <= 'Z') || at[i] == '_' || at[i] == '\\'))
+    return false;
   if (!after_dot && is_reserved_word(gTokenBuffer, int(p - gTokenBuffer))) return false;
   s->ptr += i;
   s->cnt -= i;
@@ -981,6 +983,9 @@ restart:
         c = getch();
       } else if (c == '\\' && p > gTokenBuffer && p[-1] == '.') {
         c = take_escaped_component(p);
+      } else if ((c == ' ' || c == '\t') && !gSyntaxColoring && dot_after_blanks(p)) {
+        if (p[-1] != '.') store(p, '.');
+        c = getch();
       } else if (c == -1 && GetZemblClient()->PopInputFile()) {
         c = getch();
       } else {

@@ -675,7 +675,13 @@ struct Expander {
         failed = true;
         return false;
       }
-      text = substitute(text, formals->second, *actuals);
+      // The arguments are expanded where the use stands, before they go in:
+      // a use of this same macro inside an argument is another use, not the
+      // macro referring to itself.
+      std::vector<std::string> expanded_actuals(actuals->size());
+      for (size_t k = 0; k < actuals->size(); ++k)
+        if (!scan((*actuals)[k], expanded_actuals[k])) return false;
+      text = substitute(text, formals->second, expanded_actuals);
     }
     active.push_back(name);
     std::string expanded;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
@@ -1662,8 +1663,65 @@ tree_node* connection_slice(tree_node* t, long lo, long width) {
   return build_part_ref(vector, build_int_cst(high), build_int_cst(low));
 }
 
+// Arrays of instances are built as their module is read, with the values
+// its parameters declare. The arrays whose range uses a parameter are kept
+// here, so that an instance that gives one of those parameters another
+// value is refused instead of getting arrays of the wrong size.
+struct ParameterArray {
+  std::string module, name;
+  const char* file;
+  long line, left, right;
+  tree_node* left_expr;
+  tree_node* right_expr;
+};
+std::vector<ParameterArray> gParameterArrays;
+
+bool uses_parameter(tree_node* t, int depth = 0) {
+  if (!t || depth > 64) return false;
+  switch (t->code) {
+    case PARAM_DECL: return true;
+    case NEGATE_EXPR: return uses_parameter(TREE_OPERAND(t, 0), depth + 1);
+    case PLUS_EXPR: case MINUS_EXPR: case MULT_EXPR: case DIV_EXPR:
+      return uses_parameter(TREE_OPERAND(t, 0), depth + 1) || uses_parameter(TREE_OPERAND(t, 1), depth + 1);
+    default: return false;
+  }
+}
+
+// The value of a range expression of a module's text in one instance of
+// it: each parameter is the instance's own, with its final value.
+bool instance_value(tree_node* t, tree_node* instance, long* v, int depth = 0) {
+  if (!t || depth > 64) return false;
+  switch (t->code) {
+    case PARAM_DECL:
+      for (tree_node* d = BLOCK_DECLS(instance); d; d = d->chain) {
+        if (d->code != PARAM_DECL || DECL_NAME(d) != DECL_NAME(t)) continue;
+        const auto* g = static_cast<const group*>(DECL_STORAGE(d));
+        if (!g || !(d->flags & TF_ALLOCATED) || g[0].bval || (d->flags & TF_REAL)) return false;
+        *v = d->width >= 32 ? long(int32_t(g[0].aval)) : long(g[0].aval);
+        return true;
+      }
+      return false;
+    case NEGATE_EXPR: {
+      long a;
+      if (!instance_value(TREE_OPERAND(t, 0), instance, &a, depth + 1)) return false;
+      *v = -a;
+      return true;
+    }
+    case PLUS_EXPR: case MINUS_EXPR: case MULT_EXPR: case DIV_EXPR: {
+      long a, b;
+      if (!instance_value(TREE_OPERAND(t, 0), instance, &a, depth + 1) ||
+          !instance_value(TREE_OPERAND(t, 1), instance, &b, depth + 1))
+        return false;
+      if (t->code == DIV_EXPR && b == 0) return false;
+      *v = t->code == PLUS_EXPR ? a + b : t->code == MINUS_EXPR ? a - b : t->code == MULT_EXPR ? a * b : a / b;
+      return true;
+    }
+    default: return const_value(t, v, depth);
+  }
+}
+
 // An instance array's range, after its name: [left:right].
-bool instance_range(long* left, long* right) {
+bool instance_range(tree_node* name, long* left, long* right) {
   tree_node* l = constant_expression();
   if (l == gave_up() || !expect(':')) return false;
   tree_node* r = constant_expression();
@@ -1672,6 +1730,9 @@ bool instance_range(long* left, long* right) {
     error("The range of an array of instances must be made of numbers and parameters");
     return false;
   }
+  if (current_module && (uses_parameter(l) || uses_parameter(r)))
+    gParameterArrays.push_back(
+        {MODULE_NAME(current_module), IDENTIFIER_POINTER(name), input_file(), gLineNo, *left, *right, l, r});
   return true;
 }
 
@@ -1679,7 +1740,8 @@ bool instance_range(long* left, long* right) {
 // right bound names) of an array of count instances: a connection as wide
 // as one port goes to each instance, one count times as wide is shared out,
 // the leftmost instance taking the highest bits. port_width gives the
-// width of the port at a position (-1 when not known).
+// width of the port at a position (-1 when not known). A connection that
+// fits neither is reported once, for the first instance built.
 template <class PortWidth>
 tree_node* array_connections(tree_node* conns, long k, long count, const char* name, PortWidth port_width) {
   tree_node* head = nullptr;
@@ -1696,9 +1758,10 @@ tree_node* array_connections(tree_node* conns, long k, long count, const char* n
     if (e && w >= 0 && pw > 0 && w != pw) {
       mine = w == pw * count ? connection_slice(e, k * pw, pw) : nullptr;
       if (!mine) {
-        error("Connection %ld of the array of instances '%s' has %ld bits: neither the %ld of one instance nor "
-              "the %ld of all of them",
-              position + 1, name, w, pw, pw * count);
+        if (k == count - 1)
+          error("Connection %ld of the array of instances '%s' has %ld bits: neither the %ld of one instance "
+                "nor the %ld of all of them",
+                position + 1, name, w, pw, pw * count);
         mine = gErrorMarkNode;
       }
     }
@@ -1751,7 +1814,7 @@ bool module_instantiation() {
     tree_node* name = peek() == IDENTIFIER ? shift().node : nullptr;
     long left = 0, right = 0;
     const bool array = name && accept('[');
-    if (array && !instance_range(&left, &right)) return false;
+    if (array && !instance_range(name, &left, &right)) return false;
     if (name && !array) name = check_non_reg(name);
     const int line = gLineNo;
     if (!expect('(')) return false;
@@ -1808,7 +1871,7 @@ bool gate_declaration(int token, int kind) {
     if (!open) {
       if (peek() == IDENTIFIER) name = shift().node;
       array = name && accept('[');
-      if (array && !instance_range(&left, &right)) return false;
+      if (array && !instance_range(name, &left, &right)) return false;
       if (!item_need('(', true)) return false;
     }
     open = false;
@@ -2550,6 +2613,23 @@ const char* token_name(int token) {
   return "$undefined.";
 }
 
+void check_instance_arrays(tree_node* instance) {
+  if (gParameterArrays.empty() || !instance || instance->code != MODULE_BLOCK) return;
+  for (const ParameterArray& a : gParameterArrays) {
+    if (a.module != MODULE_NAME(instance)) continue;
+    long left, right;
+    if (!instance_value(a.left_expr, instance, &left) || !instance_value(a.right_expr, instance, &right)) continue;
+    if (left == a.left && right == a.right) continue;
+    std::string path;
+    for (tree_node* b = instance; b; b = BLOCK_UP(b))
+      if (BLOCK_NAME(b)) path = IDENTIFIER_POINTER(BLOCK_NAME(b)) + (path.empty() ? "" : "." + path);
+    error_with_file_and_line(a.file, a.line,
+                             "The array of instances '%s' is built with the parameter values module '%s' declares, "
+                             "as [%ld:%ld]; instance '%s' would make it [%ld:%ld], which is not supported",
+                             a.name.c_str(), a.module.c_str(), a.left, a.right, path.c_str(), left, right);
+  }
+}
+
 int prog_parse() {
   gTok = -1;
   gErrStatus = 0;
@@ -2582,6 +2662,7 @@ void init_parse() {
   current_delay = nullptr;
   interactive_statement = nullptr;
   tmp_tree = nullptr;
+  gParameterArrays.clear();
 }
 
 }  // namespace zembl

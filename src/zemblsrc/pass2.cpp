@@ -544,6 +544,7 @@ void allocate_scope(tree_node* scope) {
     pass3_decl(d);
     if (is_net_code(d->code) && !(d->flags & TF_COLLAPSED)) allocate_net(d, false);
   }
+  if (scope->code == MODULE_BLOCK) check_instance_arrays(scope);
   if (scope->code == FUNCTION_BLOCK && TREE_OPERAND(scope, 2)) {
     pass3_decl(TREE_OPERAND(scope, 2));
     scope->width = TREE_OPERAND(scope, 2)->width;
@@ -732,7 +733,8 @@ void pass3_decl(tree_node* d) {
       const uint32_t w = const_width(e);
       d->flags &= ~(TF_INTEGER | TF_REAL);
       if (e) d->flags |= e->flags & TF_REAL;
-      if (const_is_integer(e)) d->flags |= TF_INTEGER;
+      // A parameter given a range is a vector of that range, unsigned.
+      if (const_is_integer(e) && !(DECL_MSB(d) && DECL_LSB(d))) d->flags |= TF_INTEGER;
       if (DECL_MSB(d) && DECL_LSB(d)) {
         do_vector_stuff(d);
       } else {

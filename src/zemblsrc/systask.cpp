@@ -462,13 +462,16 @@ void init_sysfunction(tree_node* ref) {
       args_one(count, name);
       ref->width = 1;
       break;
+    // A variable of the wrong kind is refused; any expression is taken,
+    // converted as an assignment would convert it.
     case SF_REALTOBITS:
-      if (args_one(count, name) && !decl_is(first, {REAL_DECL, REAL_CST}))
+      if (args_one(count, name) && TREE_CODE_CLASS(first->code) == 'd' && !decl_is(first, {REAL_DECL, PARAM_DECL}))
         site_error("Illegal argument in call to $realtobits");
       ref->width = 64;
       break;
     case SF_BITSTOREAL:
-      if (args_one(count, name) && !decl_is(first, {INTEGER_DECL, TIME_DECL, REG_VECTOR_DECL, NET_VECTOR_DECL}))
+      if (args_one(count, name) && TREE_CODE_CLASS(first->code) == 'd' &&
+          !decl_is(first, {INTEGER_DECL, TIME_DECL, REG_VECTOR_DECL, NET_VECTOR_DECL, PARAM_DECL}))
         site_error("Illegal argument in call to $bitstoreal");
       ref->width = 32;
       ref->flags |= TF_REAL;
@@ -686,6 +689,7 @@ void do_readmem(tree_node* stmt, int radix) {
   uint32_t start = std::min(first, second), end = 0xffffffffu;
   bool haveEnd = false;
   tree_node* third = args->chain->chain;
+  const bool haveStart = third && TREE_PURPOSE(third);
   if (third && TREE_PURPOSE(third) && !index_arg(TREE_PURPOSE(third), &start)) {
     site_error("Illegal index value in call to %s", task);
     return;
@@ -728,7 +732,11 @@ void do_readmem(tree_node* stmt, int radix) {
       while (j < n && std::isxdigit(static_cast<unsigned char>(text[j]))) ++j;
       address = uint32_t(std::strtoul(text.substr(i, j - i).c_str(), nullptr, 16));
       i = j;
-      if (haveEnd && (address < std::min(start, end) || address > std::max(start, end))) {
+      // A start without a finish bounds the load from the start up to the
+      // memory's highest address.
+      const uint32_t low = haveEnd ? std::min(start, end) : haveStart ? start : 0;
+      const uint32_t high = haveEnd ? std::max(start, end) : std::max(first, second);
+      if ((haveEnd || haveStart) && (address < low || address > high)) {
         error_with_file_and_line(file.c_str(), line, "Address outside specified range; aborting readmem");
         abort = true;
       }
@@ -935,13 +943,7 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
     case SF_ITOR: {
       disp_value v;
       disp_eval(first, &v);
-      double d = 0;
-      if (!v.is_real) {
-        const bool negative = v.is_signed && (v.g[0].aval & 0x80000000u);
-        d = negative ? double(int32_t(v.g[0].aval)) : reg_to_real(v.g.data(), v.nbits);
-      } else {
-        d = v.real;
-      }
+      const double d = value_as_real(v);
       out->is_real = true;
       out->real = d;
       out->nbits = 64;
@@ -967,8 +969,10 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
     case SF_REALTOBITS: {
       disp_value v;
       disp_eval(first, &v);
+      // An integer argument is taken as the real of the same value.
+      const double d = value_as_real(v);
       uint64_t bits;
-      std::memcpy(&bits, &v.real, sizeof bits);
+      std::memcpy(&bits, &d, sizeof bits);
       out->g[0].aval = uint32_t(bits);
       if (out->g.size() > 1) out->g[1].aval = uint32_t(bits >> 32);
       break;

@@ -247,7 +247,7 @@ TEST_F(DisplayDiffTest, ConstantsAgreeWithIcarus) {
       {R"($displayo(9'o17, " ", 12'o7x5z);)", nullptr},
       {R"($display("[%d][%d]", 32'hffffffff, 64'hffffffffffffffff);)", nullptr},
       {R"($display("%", "d|", 8'd200);)", "a conversion open at the end of a literal continues in the next one"},
-      {R"($display("[%0h][%0b]", 8'b0000zzzz, 8'b00xx0101);)", "compact digits mark a leading x or z run"},
+      {R"($display("[%0h][%0b]", 8'b0000zzzz, 8'b00xx0101);)", nullptr},
       {R"($displayh(1.5);)", "a real among plain arguments prints with %g"},
   };
   std::ostringstream v;

@@ -563,6 +563,41 @@ TEST_F(ElabTest, AMemoryOverTheLimitIsRefusedNamingIt) {
                           "8589934592 bits in all)"});
 }
 
+// Arrays of instances are built with the parameter values their module
+// declares: an instance whose override or defparam gives the range other
+// bounds is refused, naming the array and the instance; the same values are
+// taken.
+TEST_F(ElabTest, ArraysOfInstancesRefuseAnOverrideThatResizesThem) {
+  const std::string row =
+      "module cell(y, a); output y; input a; assign y = ~a; endmodule\n"
+      "module row(y, a);\n"
+      "  parameter W = 4;\n"
+      "  output [W-1:0] y; input [W-1:0] a;\n"
+      "  cell c [W-1:0] (y, a);\n"
+      "endmodule\n";
+  struct Case {
+    const char* top;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"module top; wire [3:0] y, a; row r (y, a); row #(4) s (y, a); row #(2 * 2) t (y, a); endmodule\n", {}},
+      {"module top; wire [5:0] y, a; row #(6) r (y, a); endmodule\n",
+       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
+        "'top.r' would make it [5:0], which is not supported"}},
+      {"module top; wire [3:0] y, a; row d (y, a); defparam d.W = 3; endmodule\n",
+       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
+        "'top.d' would make it [2:0], which is not supported"}},
+      {"module mid; parameter M = 2; wire [3:0] y, a; row #(M) r (y, a); endmodule\n"
+       "module top; mid #(4) ok (); mid bad (); endmodule\n",
+       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
+        "'top.bad.r' would make it [1:0], which is not supported"}},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    Elaborate(row + c.top);
+    EXPECT_EQ(Errors(), c.errors) << c.top;
+  }
+}
+
 // The bounds of a part-select are constant integer expressions: a real one,
 // or one too large to be anything but infinite, names the select.
 TEST_F(LibraryTest, RealBoundsOfAPartSelectAreRefused) {
@@ -575,6 +610,45 @@ TEST_F(LibraryTest, RealBoundsOfAPartSelectAreRefused) {
                         "expressions"}) {
     auto errors = Errors();
     EXPECT_NE(std::find(errors.begin(), errors.end(), e), errors.end()) << e;
+  }
+}
+
+// A start address without a finish bounds the addresses a $readmem file
+// may give, from the start up to the memory's highest address: one outside
+// ends the load with an error naming the file's line, the words before it
+// kept. Without a start or with a finish given, the bounds are as before.
+TEST_F(LibraryTest, ReadmemStartBoundsTheAddressesOfTheFile) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("m.hex"), "@2\n11\n@0\n22\n");
+  const std::string outside = "Address outside specified range; aborting readmem";
+  struct Case {
+    const char* call;
+    const char* words;  // m[0] .. m[3] after the load
+    bool refused;
+  } cases[] = {
+      {"$readmemh(\"m.hex\", m, 2);", "xx xx 11 xx", true},
+      {"$readmemh(\"m.hex\", m, 1);", "xx xx 11 xx", true},
+      {"$readmemh(\"m.hex\", m, 0);", "22 xx 11 xx", false},
+      {"$readmemh(\"m.hex\", m);", "22 xx 11 xx", false},
+      {"$readmemh(\"m.hex\", m, 2, 3);", "xx xx 11 xx", true},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    SetZemblClient(&client);
+    kvtest::WriteFile(dir.File("t.v"), std::string("module t; reg [7:0] m [0:3];\ninitial begin ") + c.call +
+                                           " $display(\"%h %h %h %h\", m[0], m[1], m[2], m[3]); end\nendmodule\n");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    Run({dir.File("t.v")});
+    std::filesystem::current_path(cwd);
+    EXPECT_NE(client.output.find(std::string(c.words) + "\n"), std::string::npos) << c.call << "\n" << client.output;
+    const auto errors = Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), outside), c.refused ? 1 : 0) << c.call;
+    if (c.refused) {
+      ASSERT_FALSE(client.errors.empty());
+      EXPECT_EQ(client.errors[0].file, "m.hex");
+      EXPECT_EQ(client.errors[0].line, 3);
+    }
   }
 }
 

@@ -48,7 +48,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // stop lines, warnings) is taken out.
 std::string EngineOutput(const std::string& text) {
   static const std::regex chatter(
-      "^(Beginning Phase|Finished Phase|Compiling source file|Highest level modules:|\\d+ Errors?, \\d+ Warnings?|"
+      "^(Beginning Phase|Finished Phase|Compiling source file|Compiling included source file|Continuing compilation of "
+      "source file|Highest level modules:|\\d+ Errors?, \\d+ Warnings?|"
       "Compile time = |Normal exit$|Exiting .* at simulation time |Stop at simulation time |.*: L\\d+: warning: |"
       "Plinthover: warning: Proceeding without a log file|drelcmd simulation log created at )");
   std::string out;
@@ -91,15 +92,15 @@ TResult RunOne(const std::string& name, const std::string& drelcmd, bool standar
   kvtest::TTempDir dir;
   const std::string src = Dir() + "/" + name + ".v";
   // Both run in the temporary folder, beside copies of the data files the
-  // program reads (<name>.hex and the like).
+  // program reads and includes (<name>.hex, <name>.h and the like).
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(Dir(), ec)) {
     const std::string file = e.path().filename().string(), ext = e.path().extension().string();
     if (file.rfind(name + ".", 0) == 0 && ext != ".v" && ext != ".out")
       std::filesystem::copy_file(e.path(), dir.File(file), ec);
   }
-  auto c = kv::RunProcess({"iverilog", "-g1995", "-o", dir.File("a.vvp"), src}, 60000, dir.File("c.out"),
-                          dir.File("c.err"));
+  auto c = kv::RunProcess({"env", "-C", dir.Path(), "iverilog", "-g1995", "-o", dir.File("a.vvp"), src}, 60000,
+                          dir.File("c.out"), dir.File("c.err"));
   if (standard_only) {
     r.icarus_refuses = c.exitCode != 0;
   } else {

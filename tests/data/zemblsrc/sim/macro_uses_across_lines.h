@@ -1,0 +1,1 @@
+`define FROM_INCLUDE(p) (p + 1000)
