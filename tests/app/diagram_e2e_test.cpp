@@ -14,11 +14,13 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitterHandle>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -1101,6 +1103,49 @@ TEST_F(DiagramE2E, ZoomStepsAreUndoneAndRedoneWithoutReadingTheDiagramAgain) {
   EXPECT_EQ(Row("D1"), row);
   for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
   apptest::SavePicture(*GetDgmView()->DrawWnd, "e2e_zoom_redone.png");
+}
+
+// A diagram read while its waveforms show only a few nanoseconds (beside a
+// wide name column, or at start-up before the window has its size) places
+// its parameters for that little time.  Once the waveforms widen, its
+// setups, holds, delays and samples are drawn, as View has them ticked,
+// without the user turning Show Setups off and on.
+TEST_F(DiagramE2E, SetupsAndHoldsReadWhileTheWaveformsWereNarrowAreDrawnOnceTheyWiden) {
+  const std::string mine = home.File("mine.tim");
+  kvtest::WriteFile(mine, kvtest::ReadFile(std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim"));
+  Start({}, true);
+  // The name column dragged wide by its border, so that the waveforms show
+  // a few nanoseconds while the file is read; then dragged back.
+  TDgmView* view = GetDgmView();
+  auto drag = [&](int to) {
+    QSplitterHandle* handle = view->Splitter->handle(1);
+    const QPoint at(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(handle, at + QPoint(to - handle->x(), 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at + QPoint(to - handle->x(), 0));
+    QApplication::processEvents();
+  };
+  drag(view->Splitter->width() - 60);
+  ASSERT_LT(view->DrawWnd->width(), 80) << "the waveforms made narrow";
+  dialogs.AnswerFile(mine);
+  run->Trigger(CM_FILEOPEN);
+  QApplication::processEvents();
+  drag(120);
+  ASSERT_GT(view->DrawWnd->width(), 500) << "the waveforms made wide";
+  TDrawWnd* waves = GetDgmView()->DrawWnd;
+  int constraints = 0;
+  for (auto* e = gActiveDiagram().parms->head.next; e != &gActiveDiagram().parms->tail; e = e->next) {
+    TParm* p = e->item;
+    if (p->GetParmType() != kParmSetup && p->GetParmType() != kParmHold) continue;
+    ++constraints;
+    // What the window repaints of it: the paint draws a parameter whose
+    // area meets the repainted part.
+    const TRect& r = p->PaintRect;
+    EXPECT_TRUE(r.top < waves->height() && r.bottom > 0 && r.left < waves->width() && r.right > 0)
+        << p->GetName() << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+  }
+  EXPECT_EQ(constraints, 2) << "the datasheet's setup and hold";
+  apptest::SavePicture(*waves, "e2e_setups_after_widening.png");
 }
 
 }  // namespace

@@ -539,6 +539,7 @@ void PictureFormats::CheckDiagram(const std::string& name) {
   // header's fields filled.
   if (kv::ProgramExists("pdftotext")) {
     const fs::path pdf = File(name + "_PDF.pdf");
+    if (!tall) KeepCopy(pdf);
     int code = -1;
     const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);
     EXPECT_EQ(code, 0) << text;

@@ -388,6 +388,11 @@ void TDrawWnd::resizeEvent(QResizeEvent* e) {
   fCore.CalcLastVisibleTime();
   if (TSigObjList* rows = gActiveDiagram().scrSignals) rows->AdjustLastEventTime(-1);
   fCore.SetPageSize();
+  // The parameters were placed for the time the window showed before: those
+  // that lay beyond it (the setups and holds of a diagram read while its
+  // waveforms were narrow, as at start-up or beside a wide name column)
+  // have no place yet and would not be drawn.
+  if (gActiveDiagram().scrSignals) fCore.CalcRepaintingNeeded(false);
   SyncScrollBars();
 }
 
