@@ -8,9 +8,10 @@
 //                                   (in this process) and their ratio
 //
 // The rows are named as the program names a design's nets ("top.count"),
-// so the top-level signals the project adds are the user's own first rows:
-// R user rows are what is followed (and with R under 3 the project's own
-// top-level rows fill up to them). --only runs one side, for a profiler.
+// so the top-level signals a project adds (top.clk, top.count, top.q) are
+// the user's own first rows: R rows are followed, and at least those three
+// (with --rows 0 the project's rows alone). --only runs one side, for a
+// profiler.
 // The whole program beside drelcmd is what farm-bench times; this one
 // shows where the back end's share goes.
 #include <time.h>
@@ -77,8 +78,8 @@ std::string Design(long cycles) {
 // the instructions of one side alone:
 //   valgrind --tool=callgrind --collect-atstart=no
 //     --toggle-collect='*ProgramSide*' bench_sim_watched --only program
-// (and '*DrelcmdSide*' with --only drelcmd, both on one line); on this shared machine the
-// instruction counts vary far less than any time.
+// (and '*DrelcmdSide*' with --only drelcmd, both on one line): on a busy
+// machine the instruction counts vary far less than any time.
 [[gnu::noinline]] long ProgramSide(TVerilogSimulator* sim) {
   long slices = 0;
   sim->RunOrResume();

@@ -711,11 +711,16 @@ void TVerilogSimulator::EndOfSimulation(bool showBox, int status) {
   if (status != 0) {
     const std::string text = "The simulation ended with exit status " + std::to_string(status);
     printf_error_V("%s\n", text.c_str());
-    // Filed under the statement that ended the run (the bench's or the
-    // design's own), which need not be in the diagram's model.
-    const bool statement = fPC && TREE_CODE_CLASS(fPC->code) == 's' && TREE_FILE(fPC);
-    Error(statement ? TSFileName::NewTSFileName(TREE_FILE(fPC)) : GetSimFile(), statement ? int(TREE_LINE(fPC)) : 0,
-          text.c_str());
+    // Filed under the $finish_and_return that gave the status (the bench's
+    // or the design's own), which need not be in the diagram's model; the
+    // statement the run stopped at can be another process's.
+    if (gFinishFile && status == gFinishStatus) {
+      Error(TSFileName::NewTSFileName(gFinishFile), int(gFinishLine), text.c_str());
+    } else {
+      const bool statement = fPC && TREE_CODE_CLASS(fPC->code) == 's' && TREE_FILE(fPC);
+      Error(statement ? TSFileName::NewTSFileName(TREE_FILE(fPC)) : GetSimFile(), statement ? int(TREE_LINE(fPC)) : 0,
+            text.c_str());
+    }
     GetSimulatorHost().BringErrorTabToFront();
   }
   if (fRunState != kSimRunError && fRunState != kSimCompileError) {

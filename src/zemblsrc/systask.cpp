@@ -812,6 +812,8 @@ void exec_systask(tree_node* stmt) {
       break;
     case ST_FINISH_AND_RETURN:
       gFinishStatus = finish_status(first);
+      gFinishFile = TREE_FILE(stmt);
+      gFinishLine = long(TREE_LINE(stmt));
       [[fallthrough]];
     case ST_FINISH:
       // During the run the time step is completed first, as the common
@@ -993,6 +995,8 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
 }
 
 int gFinishStatus;
+const char* gFinishFile;
+long gFinishLine;
 
 void do_stop() {
   gNormalFlag = 0;
@@ -1024,6 +1028,8 @@ void init_systask_1() {
   prompt_flag = 0;
   gFinishPending = 0;
   gFinishStatus = 0;
+  gFinishFile = nullptr;
+  gFinishLine = 0;
   gRandomSeed = 0;
   init_stochastic();
   gSiteFile = nullptr;

@@ -106,6 +106,10 @@ extern int gFinishPending;
 // The exit status the run ends with: 0 unless $finish_and_return gave
 // another.
 extern int gFinishStatus;
+// Where the $finish_and_return that set the status stands; null when none
+// ran.
+extern const char* gFinishFile;
+extern long gFinishLine;
 // Ends the run now: what $finish does once its time step is over.
 [[noreturn]] void finish_now();
 

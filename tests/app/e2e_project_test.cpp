@@ -1204,7 +1204,7 @@ TEST_F(ProjectStory, TheLogOfARunNamesItsExitStatus) {
     const char* error;
   } cases[] = {
       {"$finish;", "Normal exit", nullptr},
-      {"$finish_and_return(3);", "Exit with status 3", "The simulation ended with exit status 3"},
+      {"$finish_and_return(3);", "Exit with status 3", "Error in ends.v(4): The simulation ended with exit status 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.end);

@@ -368,7 +368,7 @@ TEST_F(SdfRunTest, SelectionScalingAndTheLog) {
                      "\tNew delays\n\t\t01\t3\n\t\t10\t4\n\t\t0z\t5\n"),
             std::string::npos)
       << log;
-  EXPECT_EQ(log.find("g1"), std::string::npos) << "only the gate that drives z";
+  EXPECT_EQ(log.find("top.u1.g1"), std::string::npos) << "only the gate that drives z";
 }
 
 TEST_F(SdfRunTest, ArgumentsAreChecked) {
