@@ -50,7 +50,14 @@ sub Sections {
     push @d, "", "  // Signals of the bench";
     for my $sig (@{ $c->{signals} }) {
         my $kind = $sig->{dut} && $sig->{dut}{dir} ne 'input' ? 'wire' : 'reg';
-        push @d, "  $kind " . Range($sig->{msb}, $sig->{lsb}, $sig->{width}) . "$sig->{name};";
+        my $range = Range($sig->{msb}, $sig->{lsb}, $sig->{width});
+        push @d, "  $kind $range$sig->{name};";
+        # The bench shares an inout port with the design: it drives the net
+        # through a register of its own, which holds Z where the diagram
+        # leaves the port to the design.
+        next unless $kind eq 'wire' && $sig->{driven};
+        $sig->{driver} = $sig->{name} =~ /^\\(.*?)\s*$/ ? "\\tb_drive_$1 " : "tb_drive_$sig->{name}";
+        push @d, "  reg $range$sig->{driver};", "  assign $sig->{name} = $sig->{driver};";
     }
     for my $f (@{ $c->{inputs} }) {
         push @d, "  reg [" . ($f->{width} - 1) . ":0] tb_mem_$f->{handle} [0:" . ($f->{depth} - 1) . "];  // $f->{file}";
@@ -214,10 +221,11 @@ sub DiagramTasks {
         for my $it (@$items) {
             if ($it->{kind} eq 'drive') {
                 my $r = $it->{row};
+                my $lhs = $r->{benchSignal}{driver} // $r->{bench};
                 my @l;
                 my $assign = sub {
                     my ($rhs) = @_;
-                    return $it->{after} ? "$r->{bench} <= #(\$bitstoreal($it->{after})) $rhs;" : "$r->{bench} = $rhs;";
+                    return $it->{after} ? "$lhs <= #(\$bitstoreal($it->{after})) $rhs;" : "$lhs = $rhs;";
                 };
                 if (my $b = $it->{binding}) {
                     my $f = $b->{file};

@@ -17,6 +17,9 @@ sub Str {
 
 sub Type {
     my ($s) = @_;
+    # The bench and the design both drive an inout port: the bench's signal
+    # is resolved, released to 'Z' where the design drives it.
+    return 'std_logic' if $s->{dut} && $s->{dut}{dir} eq 'inout' && ($s->{dut}{type} // '') =~ /^\s*std_ulogic\s*(?::=.*)?$/si;
     return $s->{dut}{type} if $s->{dut} && $s->{dut}{type};
     return $s->{vector} ? "std_logic_vector($s->{msb} downto $s->{lsb})" : 'std_logic';
 }

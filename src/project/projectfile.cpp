@@ -108,7 +108,7 @@ void TProjectList::CreateElementList() {
     a.Psh("Logfile", p->GetLogFileText().Len() ? std::string(p->GetLogFileText())
                                                 : std::string(p->GetLogFile()->GetNameAndExt()));
   if (!p->GetKeyFile()->IsEmpty()) a.Psh("Keyfile", GetRelativeFileName(p, p->GetKeyFile()));
-  if (*p->GetSimulationLanguageDialect()) a.Psh("Language", p->GetSimulationLanguageDialect());
+  if (*p->GetSimulationLanguageDialect() && !p->IsDialectImplied()) a.Psh("Language", p->GetSimulationLanguageDialect());
   static const char* const kDelays[] = {"min", "typical", "max"};
   if (p->GetDelayType() >= 0 && p->GetDelayType() <= 2) a.Psh("DelayType", kDelays[p->GetDelayType()]);
   a.Psh("AddTopLevelSignals", Bool01(p->GetAddTopLevelSignals()));
@@ -416,9 +416,9 @@ bool TProjectList::ParseElementList() {
   p->SetLogFileText(log ? log : "");
   if (const char* key = r->GetAttribute("Keyfile")) p->SetKeyFile(key);
   else p->SetKeyFile(nullptr);
-  const char* language = r->GetAttribute("Language");
-  p->SetSimulationLanguageDialect(language ? language : "");
-  GetProjectHost().SetLanguageString(language ? language : "");
+  if (const char* language = r->GetAttribute("Language")) p->SetSimulationLanguageDialect(language);
+  else p->SetImpliedVerilogDialect();
+  GetProjectHost().SetLanguageString(p->GetSimulationLanguageDialect());
   if (const char* delay = r->GetAttribute("DelayType")) {
     std::string d = delay;
     for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -321,6 +321,7 @@ TSimulationProject::~TSimulationProject() {
 
 void TSimulationProject::Clean() {
   fDialect = "";
+  fDialectImplied = false;
   fProjectFile = EmptyFileName();
   SetLogFile("verilog.log");
   SetKeyFile("verilog.key");

@@ -175,7 +175,18 @@ class TSimulationProject {
   virtual const char* GetSimulationLanguageDialect() const { return fDialect; }
   // "verilog", "vera", or "vhdl" for any other dialect.
   virtual const char* GetSimulationLanguage() const;
-  virtual void SetSimulationLanguageDialect(const char* dialect) { fDialect = dialect; }
+  virtual void SetSimulationLanguageDialect(const char* dialect) {
+    fDialect = dialect;
+    fDialectImplied = false;
+  }
+  // A project file written before projects had a language holds a Verilog
+  // design, the built-in engine's: the project is a Verilog one, and its
+  // file is written back without a language until the user chooses one.
+  void SetImpliedVerilogDialect() {
+    fDialect = "Verilog";
+    fDialectImplied = true;
+  }
+  bool IsDialectImplied() const { return fDialectImplied; }
   virtual void SetReturnToIdle(bool on) { fReturnToIdle = on; }
   virtual bool GetReturnToIdle() const { return fReturnToIdle; }
 
@@ -288,6 +299,7 @@ class TSimulationProject {
   std::string fLogName = "verilog.log";
   std::map<std::string, bool> fOutsideAnswers;
   TMyString fDialect;
+  bool fDialectImplied = false;
   TSFileName* fProjectFile;
   TProjectFileList fFiles;
   TProjectFileList fStaticFiles;

@@ -58,4 +58,45 @@ inline std::string DffVhdl(TBreak b) {
          "\n      else q <= d;\n      end if;\n    end if;\n  end process;\nend rtl;\n";
 }
 
+// A tri-state buffer: io carries q while oe is 1 and is released to Z
+// while oe is 0.  In the diagram the bench drives io (0, then 1, 20 ns
+// each) while oe is 0; from 40 ns oe is 1 and the row io, a compared inout
+// row, expects the buffer to drive q (1, then 0) until the end at 80 ns.
+inline std::string TbufDiagram() {
+  return "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+         "SIGNAL\toe\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+         "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t40000\t40000\t\t1\t0\tDR\t0\nE2\t1\t80000\t80000\t\t1\t0\tDR\t0\n!\n\n"
+         "SIGNAL\tq\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+         "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t40000\t40000\t\t1\t0\tDR\t0\nE2\t1\t60000\t60000\t\t1\t0\tDR\t0\n"
+         "E3\t0\t80000\t80000\t\t1\t0\tDR\t0\n!\n\n"
+         // An event's driven flag belongs to the segment that ends at it.
+         "SIGNAL\tio\nDIRECTION\tinout\nRADIX\tbin\nSignalActionType\t3\nPROPS!\n"
+         "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t20000\t20000\t\t1\t0\tDR\t0\nE2\t1\t40000\t40000\t\t1\t0\tDR\t0\n"
+         "E3\t1\t60000\t60000\t\t0\t0\tDR\t0\nE4\t0\t80000\t80000\t\t0\t0\tDR\t0\n!\n\n"
+         "MARKER\tEND\nTIME\t80000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+         "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
+}
+
+// The kinds of break of the buffer: it drives a wrong value while enabled,
+// or it drives io while it should release it to the bench.
+enum class TTbufBreak { kNone, kWrongValue, kDrivesWhenReleased };
+
+inline std::string TbufVerilog(TTbufBreak b) {
+  const char* drive = b == TTbufBreak::kWrongValue ? "oe ? 1'b0 : 1'bz"
+                      : b == TTbufBreak::kDrivesWhenReleased ? "q"
+                                                             : "oe ? q : 1'bz";
+  return std::string("`timescale 1ns / 1ps\nmodule tbuf(oe, q, io);\n  input oe, q;\n  inout io;\n  assign io = ") + drive +
+         ";\nendmodule\n";
+}
+
+// type: the port's type, a resolved one or std_ulogic.
+inline std::string TbufVhdl(TTbufBreak b, const std::string& type = "std_logic") {
+  const char* drive = b == TTbufBreak::kWrongValue ? "'0' when oe = '1' else 'Z'"
+                      : b == TTbufBreak::kDrivesWhenReleased ? "q"
+                                                             : "q when oe = '1' else 'Z'";
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\n"
+                     "entity tbuf is\n  port (oe, q : in std_logic; io : inout " + type + ");\nend tbuf;\n"
+                     "architecture rtl of tbuf is\nbegin\n  io <= ") + drive + ";\nend rtl;\n";
+}
+
 }  // namespace dffbench

@@ -764,6 +764,35 @@ TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
   EXPECT_GT(count->Events.GetNumberOfEvents(), 10);
 }
 
+// A project file written before projects had a language holds no Language
+// attribute: its Verilog design builds and runs as it always did, and the
+// tool bar says Verilog and offers the simulation.
+TEST_F(ProjectStory, AProjectFileWithoutALanguageIsAVerilogProject) {
+  const std::filesystem::path shipped = std::filesystem::path(KV_SOURCE_DATA_DIR) / "examples" / "counter";
+  for (const auto& f : std::filesystem::directory_iterator(shipped))
+    std::filesystem::copy_file(f.path(), dir.File(f.path().filename().string().c_str()),
+                               std::filesystem::copy_options::overwrite_existing);
+  std::string text = kvtest::ReadFile(dir.File("counter.hpj"));
+  const std::string language = " Language=\"Verilog\"";
+  ASSERT_NE(text.find(language), std::string::npos);
+  text.erase(text.find(language), language.size());
+  kvtest::WriteFile(dir.File("counter.hpj"), text);
+
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("counter.hpj"))});
+  ASSERT_TRUE(GetCurrentSimulationProject());
+  EXPECT_STREQ(GetCurrentSimulationProject()->GetSimulationLanguage(), "verilog");
+  ASSERT_TRUE(gHarbor && gHarbor->LanguageBox);
+  EXPECT_EQ(gHarbor->LanguageBox->currentText(), "Verilog");
+  ASSERT_TRUE(gHarbor->Button("Run/Resume Simulation"));
+  EXPECT_TRUE(gHarbor->Button("Run/Resume Simulation")->isEnabled());
+  PressKey(run, Qt::Key_F7);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+  PressKey(run, Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000));
+  EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  EXPECT_NE(kvtest::ReadFile(dir.File("counter.log")).find("final count = "), std::string::npos) << LogTabText();
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <filesystem>
 #include <regex>
+#include <iostream>
 #include <sstream>
 #include <map>
 #include <cctype>
@@ -71,15 +72,15 @@ class TestBenchVerdict : public apptest::TScriptStory {
     *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return p.readAll().toStdString();
   }
-  std::string RunVerilog(const std::string& design, int* status) {
-    kvtest::WriteFile(dir.File("dff.v"), design);
-    std::string out = Run("iverilog", {"-g1995", "-o", "sim", "untitled_tb.v", "dff.v"}, status);
+  std::string RunVerilog(const std::string& design, int* status, const char* file = "dff.v") {
+    kvtest::WriteFile(dir.File(file), design);
+    std::string out = Run("iverilog", {"-g1995", "-o", "sim", "untitled_tb.v", file}, status);
     if (*status != 0) return "compile: " + out;
     return Run("vvp", {"-n", "sim"}, status);
   }
-  std::string RunVhdl(const std::string& design, int* status) {
-    kvtest::WriteFile(dir.File("dff.vhd"), design);
-    std::string out = Run("ghdl", {"-a", "dff.vhd", "untitled_tb.vhd"}, status);
+  std::string RunVhdl(const std::string& design, int* status, const char* file = "dff.vhd") {
+    kvtest::WriteFile(dir.File(file), design);
+    std::string out = Run("ghdl", {"-a", file, "untitled_tb.vhd"}, status);
     if (*status == 0) out = Run("ghdl", {"-e", "testbench"}, status);
     if (*status != 0) return "compile: " + out;
     return Run("ghdl", {"-r", "testbench"}, status);
@@ -190,6 +191,56 @@ TEST_F(TestBenchVerdict, VhdlBenchFailsEveryBreak) {
     const std::string out = RunVhdl(DffVhdl(c.brk), &status);
     ExpectVerdict(c, out, status, bench, "(report error): ");
     run.reset();
+  }
+}
+
+// A design with an inout port: the bench drives the port through a driver
+// of its own where the diagram's row is driven and releases it to Z where
+// the design drives it; the compared row checks the port all along, so a
+// buffer that drives a wrong value, or drives while the bench does, fails.
+TEST_F(TestBenchVerdict, AnInoutPortIsDrivenAndReleasedByTheBench) {
+  struct TInoutCase {
+    const char* what;
+    TTbufBreak brk;
+    const char* message;
+  };
+  const TInoutCase cases[] = {
+      {"the buffer", TTbufBreak::kNone, ""},
+      {"a wrong value while enabled", TTbufBreak::kWrongValue, "row io at 40.001 ns: io is 0, expected 1"},
+      {"driving while the bench drives", TTbufBreak::kDrivesWhenReleased, "row io at 20.001 ns: io is x, expected 1"},
+  };
+  struct TLanguage {
+    const char *dialect, *design, *ext, *tool, *mark, *type;
+  };
+  // An unresolved port type: the bench's signal is resolved all the same.
+  for (const TLanguage& l : {TLanguage{"Verilog", "tbuf.v", ".v", "iverilog", "Error: ", ""},
+                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_logic"},
+                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_ulogic"}}) {
+    SCOPED_TRACE(std::string(l.dialect) + " " + l.type);
+    const bool verilog = std::string(l.ext) == ".v";
+    const auto design = [&](TTbufBreak b) { return verilog ? TbufVerilog(b) : TbufVhdl(b, l.type); };
+    boxes.Clear();
+    const std::string bench = Export(l.dialect, l.design, design(TTbufBreak::kNone), TbufDiagram(), l.ext);
+    ASSERT_FALSE(bench.empty()) << Log();
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
+    run.reset();
+    const bool have = Have(l.tool);
+    if (!have) std::cout << l.tool << " is not installed (scripts/deps.sh installs it); the " << l.dialect << " bench is not run\n";
+    for (const TInoutCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      int status = 0;
+      if (have) {
+        const std::string out = verilog ? RunVerilog(design(c.brk), &status, l.design) : RunVhdl(design(c.brk), &status, l.design);
+        ExpectVerdict({c.what, true, TBreak::kNone, "", c.message}, out, status, bench, l.mark);
+      }
+      if (!verilog) continue;
+      // Our own engine gives the same verdict.
+      kvtest::WriteFile(dir.File(l.design), design(c.brk));
+      const std::string ours =
+          Run(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd")), {"-l", "nolog", "untitled_tb.v", l.design}, &status);
+      ExpectVerdict({c.what, true, TBreak::kNone, "", c.message}, ours, status, bench, l.mark);
+    }
   }
 }
 

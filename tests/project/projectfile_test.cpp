@@ -184,6 +184,13 @@ TEST(ProjectFile, EmptyProjectAndDefaultsOfMissingAttributes) {
   ASSERT_EQ(q->GetBreakList()->getItemsInContainer(), 1);
   EXPECT_FALSE(q->GetBreakList()->head.next->item->IsActive()) << "the second Break switched it off";
   EXPECT_TRUE(q->GetComponentInformation()->GetInputFileAssocList()->head.next->item->HasFileError());
+  // No Language: a file from before projects had one, a Verilog project;
+  // it is written back without one until a language is chosen.
+  EXPECT_STREQ(q->GetSimulationLanguageDialect(), "Verilog");
+  EXPECT_STREQ(q->GetSimulationLanguage(), "verilog");
+  EXPECT_EQ(TProjectList(q.get()).ProjectText().find("Language="), std::string::npos);
+  q->SetSimulationLanguageDialect("Verilog");
+  EXPECT_NE(TProjectList(q.get()).ProjectText().find(" Language=\"Verilog\""), std::string::npos);
 }
 
 TEST(ProjectFile, BadFilesNameFileAndLineAndLeaveNothingInstalled) {
@@ -243,6 +250,7 @@ TEST(ProjectFile, EmptiedListsStayEmpty) {
   };
   TSimulationProject p;
   p.SetProjectFileName(path.c_str());
+  p.SetSimulationLanguageDialect("Verilog");
   for (DList<TMyString*>* l : lists(p)) {
     ASSERT_FALSE(Texts(l).empty()) << "a new project starts with something in each list";
     FlushStrings(*l);
