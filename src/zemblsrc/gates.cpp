@@ -346,7 +346,16 @@ void rtranif1_exec(Marker* m) { bigate_exec(m); }
 void propagate_unigate_output(tree_node* g) { propagate_specify_output(g, int(GATE_OUTPUT_VALUE(g))); }
 
 void propagate_specify_output(tree_node* g, int value) {
-  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) drive(t, value, g);
+  // An x from a three-state gate or a MOS switch stands for L or H, which
+  // its data decides: a data change that keeps the x still changes what
+  // the net resolves to.
+  const bool side_may_change = value == X && g->type >= GATE_BUFIF0_TYPE && g->type <= GATE_RCMOS_TYPE;
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
+    drive(t, value, g);
+    if (!side_may_change) continue;
+    tree_node* source = switch_output_source(t);
+    if (source && (source->flags & TF_NET_SOURCE) && is_strength_net(source->chain)) notify(source, X, 1, g);
+  }
 }
 
 namespace {
