@@ -17,6 +17,7 @@
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
+#include "zemblsrc/scope.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -690,13 +691,21 @@ tree_node* print_strength_arg(uint32_t mcd, tree_node* cur, bool check_only, con
   // drives as strongly as a register.
   tree_node* net = nullptr;
   long bit = -1;
-  if (expr->code == NET_SCALAR_DECL || expr->code == NET_VECTOR_DECL) {
-    net = expr;
+  // A net of another scope is named through a reference to it.
+  auto named = [](tree_node* e) {
+    if (e && e->code == IDENTIFIER_NODE && (e->flags & TF_HIERARCHICAL)) {
+      tree_node* d = resolve_hierarchical_name(e);
+      return d && d != gErrorMarkNode ? d : e;
+    }
+    return e;
+  };
+  if (tree_node* e = named(expr); e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) {
+    net = e;
   } else if (expr->code == BIT_REF) {
     tree_node* one[2] = {expr, nullptr};
     if (const uint32_t b = constant_bit(one)) {
-      net = TREE_OPERAND(expr, 0);
-      if (net->code != NET_VECTOR_DECL) net = nullptr;
+      net = named(TREE_OPERAND(expr, 0));
+      if (!net || net->code != NET_VECTOR_DECL) net = nullptr;
       else bit = constant_bit_offset(net, b);
     }
   }
