@@ -157,10 +157,10 @@ tree_node* switch_output_source(tree_node* entry) {
 
 namespace {
 
-Time64 output_delay(tree_node* g) {
+// The delay of a change to v.
+Time64 delay_to(tree_node* g, logical_value v) {
   tree_node* d = GATE_DELAY(g);
   if (!d || gInInitial) return TIME64_ZERO;
-  const logical_value v = logical_value(GATE_OUTPUT_VALUE(g));
   const uint32_t k = g->spare;
   if (!k || k > gDelayCaches.size() || gDelayCaches[k - 1].delay != d) return eval_delay(d, v);
   delay_cache& c = gDelayCaches[k - 1];
@@ -169,6 +169,16 @@ Time64 output_delay(tree_node* g) {
     c.known |= 1u << v;
   }
   return c.times[v];
+}
+
+Time64 output_delay(tree_node* g) { return delay_to(g, logical_value(GATE_OUTPUT_VALUE(g))); }
+
+// A tranif turns on after its first delay and off after its second (the
+// first when it has one); an unknown control takes the smaller.
+Time64 switch_delay(tree_node* g) {
+  const intptr_t pending = GATE_CONDUCTS(g) >> 4;
+  const intptr_t state = pending ? pending - 1 : conduction(g);
+  return delay_to(g, state == kConductsOn ? ONE : state == kConductsOff ? ZERO : X);
 }
 
 // The frame of every input routine but those of the bidirectional switches.
@@ -206,7 +216,7 @@ void bigate_exec(Marker* m) {
   keep_input(m, entry);
   switch (action) {
     case 1: ScheduleGate(g, TIME64_ZERO); break;
-    case 2: ScheduleGate(g, output_delay(g)); break;
+    case 2: ScheduleGate(g, switch_delay(g)); break;
     default: break;
   }
 }

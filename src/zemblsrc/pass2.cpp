@@ -250,6 +250,7 @@ void collapse_port(tree_node* port, tree_node* conn) {
     s = next;
   }
   DECL_SOURCES(port) = nullptr;
+  keep_strength_mark(port, root);
   port->flags |= TF_COLLAPSED;
   DECL_COLLAPSED(port) = root;
 }

@@ -571,6 +571,10 @@ void mark_switch_output(tree_node* source) {
   if (tree_node* net = source->chain; net && TREE_CODE_CLASS(net->code) == 'd') DECL_DRIVE(net) |= kStrengthNet;
 }
 
+void keep_strength_mark(tree_node* from, tree_node* to) {
+  if (from && to && TREE_CODE_CLASS(to->code) == 'd' && is_strength_net(from)) DECL_DRIVE(to) |= kStrengthNet;
+}
+
 void set_source_strength(tree_node* source, drive_spec spec) {
   if (!source || TREE_CODE_CLASS(source->code) != 'd' || !(source->flags & TF_NET_SOURCE)) return;
   DECL_DRIVE(source) = (DECL_DRIVE(source) & ~uintptr_t(0x1ff)) | kHasDrive | uintptr_t(spec.s0 & 7) |
