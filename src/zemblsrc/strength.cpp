@@ -230,8 +230,11 @@ strength_t switched(const switch_path& p, uint32_t i, int bit, int depth) {
   tree_node* from = p.from.net;
   const bool passes = k >= 0 && k < long(p.to_width) && k < long(p.from.width) && from && depth < 32;
   const bool anew = gPassing && p.bidirectional && passes;
-  if (anew && conduction(p.bidirectional) != kConductsOn) return kHiZ;
+  const bool maybe = p.bidirectional && conduction(p.bidirectional) == kConductsMaybe;
+  if (anew && conduction(p.bidirectional) == kConductsOff) return kHiZ;
   if (bit == Z && !anew) return kHiZ;
+  // A switch whose control is x or z passes what it passes or nothing.
+  auto or_nothing = [maybe](strength_t s) { return maybe ? range(std::min(lo_of(s), kHiZPos), std::max(hi_of(s), kHiZPos)) : s; };
   strength_t in = driven(bit, drive_spec{});
   if (passes) {
     const resolving_bit asked{from, p.from.off + k, p.leave_out};
@@ -241,7 +244,7 @@ strength_t switched(const switch_path& p, uint32_t i, int bit, int depth) {
     gather(from, false, p.leave_out, passed.data(), depth + 1, asked.bit);
     gResolving.pop_back();
     in = passed[size_t(asked.bit)];
-    if (anew) return reduced(in, p.resistive);
+    if (anew) return or_nothing(reduced(in, p.resistive));
   }
   const bool resistive = p.resistive;
   strength_t r = reduced(in, resistive);
@@ -251,7 +254,7 @@ strength_t switched(const switch_path& p, uint32_t i, int bit, int depth) {
     const int l = std::max(level(lo_of(r)), level(hi_of(r)));
     r = driven(bit, drive_spec{l ? l : reduced_level(kStrong, resistive), l ? l : reduced_level(kStrong, resistive)});
   }
-  return r;
+  return or_nothing(r);
 }
 
 // The net a port connection copies into a source, when it copies a whole
