@@ -123,8 +123,20 @@ struct CallStack {
 };
 std::vector<CallStack> gCallStacks;
 
-// Code lists of the values the display tasks print, made on first use.
-std::unordered_map<tree_node*, code_list> gDisplayCodes;
+// Code lists of the values the display tasks print, made on first use in
+// the scope that prints them: the copies of a module share the nodes of a
+// hierarchical name, which each copy resolves to nets of its own.
+struct display_key {
+  tree_node* expr;
+  tree_node* scope;
+  bool operator==(const display_key&) const = default;
+};
+struct display_key_hash {
+  size_t operator()(const display_key& k) const {
+    return std::hash<tree_node*>{}(k.expr) ^ (std::hash<tree_node*>{}(k.scope) * 0x9e3779b97f4a7c15ull);
+  }
+};
+std::unordered_map<display_key, code_list, display_key_hash> gDisplayCodes;
 
 constexpr uint32_t kOnes = 0xffffffffu;
 
@@ -1437,7 +1449,8 @@ void display_eval(tree_node* expr, disp_value* out) {
     out->g[0] = group{1, 1};
     return;
   }
-  auto it = gDisplayCodes.find(expr);
+  const display_key key{expr, gCurrentScope};
+  auto it = gDisplayCodes.find(key);
   code_list c = it != gDisplayCodes.end() ? it->second : nullptr;
   if (!c) {
     // Made at run time, or in the middle of another conversion, whose list
@@ -1456,7 +1469,7 @@ void display_eval(tree_node* expr, disp_value* out) {
     }
     gCaseSelectorBase = base;
     pop_stack_size();
-    gDisplayCodes[expr] = c;
+    gDisplayCodes[key] = c;
     stack_allocate();
   }
   long w = 0;

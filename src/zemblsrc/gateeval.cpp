@@ -88,7 +88,7 @@ void gate_start_state(tree_node* gate) {
     GATE_CONTROL_COUNT(gate) = 0;
   }
   if (kind == GATE_TRAN_TYPE || kind == GATE_RTRAN_TYPE) GATE_CONDUCTS(gate) = kConductsOn;
-  else if (is_bidirectional(kind)) GATE_CONDUCTS(gate) = kConductsOff;
+  else if (is_bidirectional(kind)) GATE_CONDUCTS(gate) = kConductsMaybe;  // its control starts as x
   if (kind == GATE_PULLUP_TYPE) GATE_OUTPUT_VALUE(gate) = ONE;
   else if (kind == GATE_PULLDN_TYPE) GATE_OUTPUT_VALUE(gate) = ZERO;
   else if (kind == kUdpGateType) GATE_OUTPUT_VALUE(gate) = udp_initial_output(GATE_UDP_DEF(gate));
@@ -151,8 +151,9 @@ int bigate_input_change(tree_node* gate, tree_node* entry, int value) {
   if (kind == GATE_TRAN_TYPE || kind == GATE_RTRAN_TYPE) return 1;
   if (TERMINAL_INDEX(entry) == 2) {
     const int on = kind == GATE_TRANIF0_TYPE || kind == GATE_RTRANIF0_TYPE ? ZERO : ONE;
-    // x or z on the control opens the switch, as Icarus Verilog has it.
-    const intptr_t state = value == on ? kConductsOn : kConductsOff;
+    // x or z on the control may or may not close the switch: what passes
+    // may be there or not.
+    const intptr_t state = value == on ? kConductsOn : value >= Z ? kConductsMaybe : kConductsOff;
     // With a delay the switch turns on or off when the delay has passed
     // (propagate_bigate_output takes the pending state then).
     if (GATE_DELAY(gate)) GATE_CONDUCTS(gate) = (GATE_CONDUCTS(gate) & kConductsMask) | (state + 1) << 4;

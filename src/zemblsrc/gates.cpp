@@ -1,6 +1,8 @@
 #include "zemblsrc/gates.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "zemblsrc/client.h"
@@ -127,6 +129,10 @@ struct run_record {
   switch_run run;
 };
 std::vector<run_record> gSwitchRuns;
+// The switches whose control was x or z when they last passed.
+std::unordered_set<tree_node*> gPassedMaybe;
+// When the delayed control changes of switches are due.
+std::unordered_map<tree_node*, Time64> gSwitchDue;
 
 }  // namespace
 
@@ -135,6 +141,8 @@ void free_gate_delay_caches() {
   gGates.clear();
   gOutputBits.clear();
   gSwitchRuns.clear();
+  gPassedMaybe.clear();
+  gSwitchDue.clear();
 }
 
 bool switch_input_run(tree_node* entry, switch_run* run) {
@@ -157,10 +165,10 @@ tree_node* switch_output_source(tree_node* entry) {
 
 namespace {
 
-Time64 output_delay(tree_node* g) {
+// The delay of a change to v.
+Time64 delay_to(tree_node* g, logical_value v) {
   tree_node* d = GATE_DELAY(g);
   if (!d || gInInitial) return TIME64_ZERO;
-  const logical_value v = logical_value(GATE_OUTPUT_VALUE(g));
   const uint32_t k = g->spare;
   if (!k || k > gDelayCaches.size() || gDelayCaches[k - 1].delay != d) return eval_delay(d, v);
   delay_cache& c = gDelayCaches[k - 1];
@@ -169,6 +177,16 @@ Time64 output_delay(tree_node* g) {
     c.known |= 1u << v;
   }
   return c.times[v];
+}
+
+Time64 output_delay(tree_node* g) { return delay_to(g, logical_value(GATE_OUTPUT_VALUE(g))); }
+
+// A tranif turns on after its first delay and off after its second (the
+// first when it has one); an unknown control takes the smaller.
+Time64 switch_delay(tree_node* g) {
+  const intptr_t pending = GATE_CONDUCTS(g) >> 4;
+  const intptr_t state = pending ? pending - 1 : conduction(g);
+  return delay_to(g, state == kConductsOn ? ONE : state == kConductsOff ? ZERO : X);
 }
 
 // The frame of every input routine but those of the bidirectional switches.
@@ -206,7 +224,12 @@ void bigate_exec(Marker* m) {
   keep_input(m, entry);
   switch (action) {
     case 1: ScheduleGate(g, TIME64_ZERO); break;
-    case 2: ScheduleGate(g, output_delay(g)); break;
+    case 2: {
+      const Time64 delay = switch_delay(g);
+      if (GATE_CONDUCTS(g) & ~kConductsMask) gSwitchDue[g] = time64_add(gCurrentTime, delay);
+      ScheduleGate(g, delay);
+      break;
+    }
     default: break;
   }
 }
@@ -346,7 +369,16 @@ void rtranif1_exec(Marker* m) { bigate_exec(m); }
 void propagate_unigate_output(tree_node* g) { propagate_specify_output(g, int(GATE_OUTPUT_VALUE(g))); }
 
 void propagate_specify_output(tree_node* g, int value) {
-  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) drive(t, value, g);
+  // An x from a three-state gate or a MOS switch stands for L or H, which
+  // its data decides: a data change that keeps the x still changes what
+  // the net resolves to.
+  const bool side_may_change = value == X && g->type >= GATE_BUFIF0_TYPE && g->type <= GATE_RCMOS_TYPE;
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
+    drive(t, value, g);
+    if (!side_may_change) continue;
+    tree_node* source = switch_output_source(t);
+    if (source && (source->flags & TF_NET_SOURCE) && is_strength_net(source->chain)) notify(source, X, 1, g);
+  }
 }
 
 namespace {
@@ -363,10 +395,11 @@ void resolve_without(tree_node* net, tree_node* source) {
 // the run `from` as that net resolves without the switch's own source
 // there, into gRunValue at the width of the other side's run (its bits
 // beyond the run `from` are z). An open switch passes z.
-void passed_run(const switch_run& from, tree_node* own_source, bool on, uint32_t width) {
+void passed_run(tree_node* gate, const switch_run& from, tree_node* own_source, bool on, uint32_t width) {
   const size_t groups = (width + 31) / 32;
   gRunValue.assign(groups, group{0, 0});
   const bool by_strength = is_strength_net(from.net);
+  const bool maybe = gate && conduction(gate) == kConductsMaybe;
   for (uint32_t k = 0; k < width; ++k) {
     int v = Z;
     const long at = from.off + long(k);
@@ -375,6 +408,7 @@ void passed_run(const switch_run& from, tree_node* own_source, bool on, uint32_t
     } else if (on && k < from.width) {
       if (k == 0) resolve_without(from.net, own_source);
       v = group_bit(gNetValue[size_t(at) / 32], int(at % 32));
+      if (maybe && v != Z) v = X;
     }
     gRunValue[k / 32].aval |= uint32_t(v & 1) << (k % 32);
     gRunValue[k / 32].bval |= uint32_t(v >> 1 & 1) << (k % 32);
@@ -392,11 +426,13 @@ void pass_side(tree_node* g, tree_node* out, const switch_run& to, const switch_
     } else if (on) {
       resolve_without(from.net, own_source);
       value = group_bit(gNetValue[size_t(from.off) / 32], int(from.off % 32));
+      // Resolved without strengths, a value that may or may not pass is x.
+      if (conduction(g) == kConductsMaybe && value != Z) value = X;
     }
     drive(out, value, g);
     return;
   }
-  passed_run(from, own_source, on, to.width);
+  passed_run(g, from, own_source, on, to.width);
   push_groups(gRunValue.data(), to.width);
   store(TERMINAL_EXPR(out), g);
 }
@@ -410,13 +446,45 @@ void propagate_bigate_output(tree_node* g) {
   tree_node* on_first = on_second->chain;
   tree_node* first = GATE_INPUTS(g);
   tree_node* second = first->chain;
-  // The control's change has waited out the delay.
-  if (const intptr_t pending = GATE_CONDUCTS(g) >> 4) GATE_CONDUCTS(g) = pending - 1;
-  const bool on = conduction(g) == kConductsOn;
+  // The control's change has waited out the delay; data that changed
+  // before then passes as the switch is until it has.
+  Time64 due = TIME64_ZERO;
+  bool waiting = false;
+  if (const intptr_t pending = GATE_CONDUCTS(g) >> 4) {
+    auto it = gSwitchDue.find(g);
+    waiting = it != gSwitchDue.end() && time64_compare(gCurrentTime, it->second) < 0;
+    if (waiting) {
+      due = it->second;
+    } else {
+      GATE_CONDUCTS(g) = pending - 1;
+      if (it != gSwitchDue.end()) gSwitchDue.erase(it);
+    }
+  }
+  struct wait_on {
+    tree_node* g;
+    bool waiting;
+    Time64 due;
+    ~wait_on() {
+      if (!waiting) return;
+      const auto ticks = [](Time64 t) { return uint64_t(t.high) << 32 | t.low; };
+      const uint64_t left = ticks(due) - ticks(gCurrentTime);
+      ScheduleGate(g, Time64{uint32_t(left >> 32), uint32_t(left)});
+    }
+  } rest{g, waiting, due};
+  const bool on = conduction(g) != kConductsOff;
   switch_run a, b;
   if (!switch_input_run(first, &a) || !switch_input_run(second, &b)) return;
   pass_side(g, on_second, b, a, switch_output_source(on_first), on);
   pass_side(g, on_first, a, b, switch_output_source(on_second), on);
+  // A switch that goes to or from passing what it may or may not pass
+  // drives the same values at other strengths: its nets resolve again.
+  const bool maybe = conduction(g) == kConductsMaybe;
+  if (!maybe && (gPassedMaybe.empty() || !gPassedMaybe.erase(g))) return;
+  if (maybe && !gPassedMaybe.insert(g).second) return;
+  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
+    tree_node* source = switch_output_source(t);
+    if (source && (source->flags & TF_NET_SOURCE)) notify(source, X, 1, g);
+  }
 }
 
 void gate_check_delay(tree_node* g, int max_delays) {

@@ -72,10 +72,11 @@ bool kept_input_change(tree_node* gate, int old, int value);
 // One terminal of a bidirectional switch took a value: 0 nothing to do,
 // 1 queue the switch now, 2 queue it after its delay.
 int bigate_input_change(tree_node* gate, tree_node* entry, int value);
-// A bidirectional switch's conduction (GATE_CONDUCTS): off or on; a delayed
-// switch keeps the state its control asked for, plus one, above
-// kConductsMask until its delay has passed.
-constexpr intptr_t kConductsOff = 0, kConductsOn = 1, kConductsMask = 0xf;
+// A bidirectional switch's conduction (GATE_CONDUCTS): off, on, or maybe
+// while its control is x or z; a delayed switch keeps the state its
+// control asked for, plus one, above kConductsMask until its delay has
+// passed.
+constexpr intptr_t kConductsOff = 0, kConductsOn = 1, kConductsMaybe = 2, kConductsMask = 0xf;
 inline intptr_t conduction(tree_node* gate) { return GATE_CONDUCTS(gate) & kConductsMask; }
 
 // What a switch passes lies in a run of bits of one net: a bidirectional

@@ -250,6 +250,7 @@ void collapse_port(tree_node* port, tree_node* conn) {
     s = next;
   }
   DECL_SOURCES(port) = nullptr;
+  keep_strength_mark(port, root);
   port->flags |= TF_COLLAPSED;
   DECL_COLLAPSED(port) = root;
 }
@@ -262,13 +263,52 @@ bool listed_once(tree_node* def, tree_node* port) {
   return n == 1;
 }
 
+// The nets a module's port list names more than once, module by module.
+std::unordered_map<tree_node*, std::vector<tree_node*>> gRepeatedPorts;
+
+bool listed_repeatedly(tree_node* def, tree_node* port) {
+  auto [it, fresh] = gRepeatedPorts.try_emplace(def);
+  if (fresh) {
+    std::unordered_set<tree_node*> seen;
+    for (tree_node* e = MODULE_PORT_LIST(def); e; e = e->chain)
+      if (tree_node* p = port_decl_of(e); p && !seen.insert(p).second) it->second.push_back(p);
+  }
+  return std::find(it->second.begin(), it->second.end(), port) != it->second.end();
+}
+
+// Whether an instance connects nets to a port in more than one place of
+// its module's port list (named connections name one).
+bool connected_twice(tree_node* instance, tree_node* def, tree_node* port) {
+  tree_node* conns = INSTANCE_PORTS(instance);
+  if (conns && TREE_VALUE(conns)) return false;
+  int n = 0;
+  for (tree_node *c = conns, *e = MODULE_PORT_LIST(def); c && e; c = c->chain, e = e->chain)
+    if (joinable(TREE_PURPOSE(c)) && port_decl_of(e) == port) ++n;
+  return n > 1;
+}
+
+// The instance and port last told of being joined as an inout.
+std::pair<tree_node*, tree_node*> gCoercedWarned;
+
 void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse,
                   tree_node* def) {
   tree_node* port = port_decl_of(entry);
   tree_node* conn = TREE_PURPOSE(cell);
   if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
   tree_node* pdecl = root_port_decl(port);
-  const uint32_t dirs = (pdecl ? pdecl->flags : port->flags) & (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  uint32_t dirs = (pdecl ? pdecl->flags : port->flags) & (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  // An input or output listed twice is one net inside that two nets
+  // outside may connect to: it is connected as an inout is, and an
+  // instance that connects both places joins its nets.
+  if ((dirs == TF_PORT_INPUT || dirs == TF_PORT_OUTPUT) && is_net_code(port->code) && joinable(conn) &&
+      listed_repeatedly(def, port)) {
+    if (gCoercedWarned != std::pair{instance, port} && connected_twice(instance, def, port)) {
+      gCoercedWarned = {instance, port};
+      warning("%s port '%s' is listed twice: the nets connected to it are joined as an inout port's",
+              dirs == TF_PORT_INPUT ? "Input" : "Output", name_of(port));
+    }
+    dirs = TF_PORT_INPUT | TF_PORT_OUTPUT;
+  }
   const bool inout = dirs == (TF_PORT_INPUT | TF_PORT_OUTPUT);
   if (inout && join_again(port, conn, instance, parent)) {
     TREE_3RD(cell) = nullptr;
@@ -916,6 +956,8 @@ void init_pass2() {
   for (void* block : gStorageBlocks) shell_free(block);
   gStorageBlocks.clear();
   gProcessedModules = nullptr;
+  gRepeatedPorts.clear();
+  gCoercedWarned = {};
   gParamsInProgress.clear();
   gModuleIndex = module_index{};
   gLibvIndex = module_index{};

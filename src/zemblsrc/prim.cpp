@@ -93,7 +93,9 @@ tree_node* build_gate_instance(int kind, const char* file, int line, tree_node* 
     tree_node* source = target && target->code == BIT_REF ? TREE_OPERAND(target, 0) : target;
     if (source && (source->flags & TF_NET_SOURCE) && (source->code == NET_SCALAR_DECL || target != source))
       SOURCE_GATE_TERMINAL(source) = t;
-    if (kind >= GATE_NMOS_TYPE && kind <= GATE_RTRANIF1_TYPE && kind != GATE_PULLUP_TYPE && kind != GATE_PULLDN_TYPE)
+    // Three-state gates and switches drive L or H while their control is
+    // unknown, which only resolution by strength tells from x.
+    if (kind >= GATE_BUFIF0_TYPE && kind <= GATE_RTRANIF1_TYPE && kind != GATE_PULLUP_TYPE && kind != GATE_PULLDN_TYPE)
       mark_switch_output(source);
     // Pulls drive at pull strength unless told otherwise; other gates as
     // their drive strength says.

@@ -17,6 +17,7 @@
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/sched.h"
+#include "zemblsrc/scope.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -229,8 +230,11 @@ strength_t switched(const switch_path& p, uint32_t i, int bit, int depth) {
   tree_node* from = p.from.net;
   const bool passes = k >= 0 && k < long(p.to_width) && k < long(p.from.width) && from && depth < 32;
   const bool anew = gPassing && p.bidirectional && passes;
-  if (anew && conduction(p.bidirectional) != kConductsOn) return kHiZ;
+  const bool maybe = p.bidirectional && conduction(p.bidirectional) == kConductsMaybe;
+  if (anew && conduction(p.bidirectional) == kConductsOff) return kHiZ;
   if (bit == Z && !anew) return kHiZ;
+  // A switch whose control is x or z passes what it passes or nothing.
+  auto or_nothing = [maybe](strength_t s) { return maybe ? range(std::min(lo_of(s), kHiZPos), std::max(hi_of(s), kHiZPos)) : s; };
   strength_t in = driven(bit, drive_spec{});
   if (passes) {
     const resolving_bit asked{from, p.from.off + k, p.leave_out};
@@ -240,7 +244,7 @@ strength_t switched(const switch_path& p, uint32_t i, int bit, int depth) {
     gather(from, false, p.leave_out, passed.data(), depth + 1, asked.bit);
     gResolving.pop_back();
     in = passed[size_t(asked.bit)];
-    if (anew) return reduced(in, p.resistive);
+    if (anew) return or_nothing(reduced(in, p.resistive));
   }
   const bool resistive = p.resistive;
   strength_t r = reduced(in, resistive);
@@ -250,7 +254,7 @@ strength_t switched(const switch_path& p, uint32_t i, int bit, int depth) {
     const int l = std::max(level(lo_of(r)), level(hi_of(r)));
     r = driven(bit, drive_spec{l ? l : reduced_level(kStrong, resistive), l ? l : reduced_level(kStrong, resistive)});
   }
-  return r;
+  return or_nothing(r);
 }
 
 // The net a port connection copies into a source, when it copies a whole
@@ -570,6 +574,10 @@ void mark_switch_output(tree_node* source) {
   if (tree_node* net = source->chain; net && TREE_CODE_CLASS(net->code) == 'd') DECL_DRIVE(net) |= kStrengthNet;
 }
 
+void keep_strength_mark(tree_node* from, tree_node* to) {
+  if (from && to && TREE_CODE_CLASS(to->code) == 'd' && is_strength_net(from)) DECL_DRIVE(to) |= kStrengthNet;
+}
+
 void set_source_strength(tree_node* source, drive_spec spec) {
   if (!source || TREE_CODE_CLASS(source->code) != 'd' || !(source->flags & TF_NET_SOURCE)) return;
   DECL_DRIVE(source) = (DECL_DRIVE(source) & ~uintptr_t(0x1ff)) | kHasDrive | uintptr_t(spec.s0 & 7) |
@@ -690,13 +698,21 @@ tree_node* print_strength_arg(uint32_t mcd, tree_node* cur, bool check_only, con
   // drives as strongly as a register.
   tree_node* net = nullptr;
   long bit = -1;
-  if (expr->code == NET_SCALAR_DECL || expr->code == NET_VECTOR_DECL) {
-    net = expr;
+  // A net of another scope is named through a reference to it.
+  auto named = [](tree_node* e) {
+    if (e && e->code == IDENTIFIER_NODE && (e->flags & TF_HIERARCHICAL)) {
+      tree_node* d = resolve_hierarchical_name(e);
+      return d && d != gErrorMarkNode ? d : e;
+    }
+    return e;
+  };
+  if (tree_node* e = named(expr); e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) {
+    net = e;
   } else if (expr->code == BIT_REF) {
     tree_node* one[2] = {expr, nullptr};
     if (const uint32_t b = constant_bit(one)) {
-      net = TREE_OPERAND(expr, 0);
-      if (net->code != NET_VECTOR_DECL) net = nullptr;
+      net = named(TREE_OPERAND(expr, 0));
+      if (!net || net->code != NET_VECTOR_DECL) net = nullptr;
       else bit = constant_bit_offset(net, b);
     }
   }

@@ -61,6 +61,9 @@ bool is_strength_net(tree_node* net);
 // The net a switch drives through this source is resolved by strength:
 // switches pass and reduce the strengths they are given.
 void mark_switch_output(tree_node* source);
+// A net merged into another: that one is resolved by strength if this
+// one was.
+void keep_strength_mark(tree_node* from, tree_node* to);
 // Marks the sources an assignment target writes (a net source, a select
 // of one, a concatenation of those).
 void set_target_strength(tree_node* target, drive_spec spec);

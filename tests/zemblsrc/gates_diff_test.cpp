@@ -54,21 +54,6 @@ std::vector<std::string> RunIcarus(const std::string& src, kvtest::TTempDir& dir
   return Marked(kvtest::ReadFile(dir.File("icarus.txt")));
 }
 
-// switches.v prints "= <ra><rb><ctl> a1b1 a2b2 a3b3 a4b4"; with the control
-// at x or z the three controlled switches are open here: each net keeps
-// its own driver's value (b4's driver is z).
-std::string OpenSwitches(const std::string& line) {
-  if (line.size() != 17 || (line[4] != 'x' && line[4] != 'z')) return line;
-  std::string l = line;
-  for (size_t at : {9u, 12u}) {
-    l[at] = line[2];
-    l[at + 1] = line[3];
-  }
-  l[15] = line[2];
-  l[16] = 'z';
-  return l;
-}
-
 TEST(GatesDiff, SweepsAgreeWithIcarus) {
   if (!kv::ProgramExists("iverilog") || !kv::ProgramExists("vvp"))
     GTEST_SKIP() << "iverilog or vvp is not installed: the comparison with Icarus Verilog is skipped";
@@ -82,8 +67,6 @@ TEST(GatesDiff, SweepsAgreeWithIcarus) {
     const std::string src = kvtest::DataFile(std::string("zemblsrc/gates/") + name);
     std::vector<std::string> want = RunIcarus(src, dir);
     const std::vector<std::string> got = RunOurs(bin, src, dir);
-    if (std::string(name) == "switches.v")
-      for (auto& l : want) l = OpenSwitches(l);
     ASSERT_EQ(got.size(), want.size()) << name;
     int failures = 0;
     for (size_t i = 0; i < want.size() && failures < 10; ++i)

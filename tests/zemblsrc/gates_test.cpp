@@ -234,13 +234,17 @@ TEST_F(GateTest, UnknownControlsStillQueueDataChanges) {
 
 TEST_F(GateTest, SwitchesConductByTheirControl) {
   tree_node* t = Gate(GATE_TRANIF1_TYPE, 3);
-  EXPECT_EQ(GATE_CONDUCTS(t), 0) << "a controlled switch starts off";
-  EXPECT_EQ(bigate_input_change(t, Input(t, 0), ONE), 0) << "data of an open switch goes nowhere";
+  EXPECT_EQ(GATE_CONDUCTS(t), kConductsMaybe) << "a controlled switch starts as its x control leaves it";
+  EXPECT_EQ(bigate_input_change(t, Input(t, 0), ONE), 1) << "data passes a switch that may conduct";
   EXPECT_EQ(bigate_input_change(t, Input(t, 2), ONE), 2);
   EXPECT_EQ(GATE_CONDUCTS(t), 1);
   EXPECT_EQ(bigate_input_change(t, Input(t, 1), ZERO), 1);
   EXPECT_EQ(bigate_input_change(t, Input(t, 2), X), 2);
-  EXPECT_EQ(GATE_CONDUCTS(t), 0) << "x on the control opens the switch";
+  EXPECT_EQ(GATE_CONDUCTS(t), kConductsMaybe) << "x on the control may or may not close the switch";
+  EXPECT_EQ(bigate_input_change(t, Input(t, 2), Z), 2);
+  EXPECT_EQ(GATE_CONDUCTS(t), kConductsMaybe) << "so may z";
+  EXPECT_EQ(bigate_input_change(t, Input(t, 2), ZERO), 2);
+  EXPECT_EQ(bigate_input_change(t, Input(t, 0), ZERO), 0) << "data of an open switch goes nowhere";
   tree_node* r = Gate(GATE_RTRANIF0_TYPE, 3);
   bigate_input_change(r, Input(r, 2), ZERO);
   EXPECT_EQ(GATE_CONDUCTS(r), 1);
