@@ -515,9 +515,20 @@ void TSmallEventBlock::MoveToNextEvent(TEventIterator* it) {
   }
 }
 
+// Taking the delta away again gives the time before only when no other
+// time gives the same sum with that delta (not so where the delta is far
+// larger than the time before it): then the block is summed up to it.
+double TSmallEventBlock::TimeBefore(long long i, double at, double delta) const {
+  const double guess = at - delta;
+  if (guess + delta == at && std::nextafter(guess, HUGE_VAL) + delta != at &&
+      std::nextafter(guess, -HUGE_VAL) + delta != at)
+    return guess;
+  return i == 0 ? BlockStartTime : GetAbsoluteTime(i - 1);
+}
+
 void TSmallEventBlock::MoveToPrevEvent(TEventIterator* it) {
   if (it->BlockIndex > 0) {
-    it->EventTime -= Rec(it->BlockIndex)->Delta();
+    it->EventTime = TimeBefore(it->BlockIndex, it->EventTime, Rec(it->BlockIndex)->Delta());
     --it->BlockIndex;
   } else {
     prev->SetIteratorToEndOfBlock(it);
@@ -735,7 +746,7 @@ void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
   SetDelta(i, Scaled(oldDelta, u));
   fLastTimeKnown = false;
   if (i == 0) it->EventTime = BlockStartTime + Rec(0)->Delta();
-  else it->EventTime += Rec(i)->Delta() - oldDelta;
+  else it->EventTime = TimeBefore(i, it->EventTime, oldDelta) + Rec(i)->Delta();
   if (i == BlockSize - 1) {
     it->EventTime = GetLastEventTime();
     if (next && next->IsTailSentinel()) next->AdjustBlockStartTime(GetLastEventTime());

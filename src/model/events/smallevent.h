@@ -259,6 +259,9 @@ class TSmallEventBlock : public IEventBlock {
   TSmallEvent* Rec(long long i) const {
     return Events ? Events[i].Get() : TEventAllocator::RecordAt(fRunFirst + static_cast<std::uint32_t>(i));
   }
+  // The time of the event before event i (the start time for i == 0),
+  // exactly as the block sums it, from event i's time at and its delta.
+  double TimeBefore(long long i, double at, double delta) const;
   // Gives a run block its array (before any change of its events).
   void Own();
   // The block holds size events from now on, the last at lastTime; the
