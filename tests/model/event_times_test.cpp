@@ -24,6 +24,8 @@ struct TRowCase {
   std::vector<TTyped> events;
 };
 
+void PrintTo(const TRowCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<TTyped> Plain(const std::vector<double>& times, bool bus = false) {
   std::vector<TTyped> out;
   char buf[32];

@@ -734,19 +734,41 @@ TEventIterator TSmallEventBlock::InsertFCopyEvent(TEventIterator* it, const TEve
 // ---------------------------------------------------------------------------
 // Units and the file
 
+// Each event's time is scaled, not its delta: scaled deltas summed up would
+// drift (a thousand edges 13201 ps apart end at 13200.999999999676 ns).  The
+// caller walks the row forward, so the old and new times of the event before
+// are those the last call left.
 void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
   CheckIndex(it);
   const long long i = it->BlockIndex;
   const double oldDelta = Rec(i)->Delta();
+  double oldTime = 0.0, newBefore = 0.0;
   if (i == 0) {
+    oldTime = BlockStartTime + oldDelta;
     // The block before has been converted already in the caller's forward
     // walk; starting at its last event time keeps the invariant exact.
     BlockStartTime = prev && prev != this ? prev->GetLastEventTime() : Scaled(BlockStartTime, u);
+    newBefore = BlockStartTime;
+  } else if (fScaleNext == i && it->EventTime == fScaleNewTime + oldDelta) {
+    oldTime = fScaleOldTime + oldDelta;
+    newBefore = fScaleNewTime;
+  } else {
+    // Not the event after the last one scaled: only its delta is known.
+    newBefore = TimeBefore(i, it->EventTime, oldDelta);
+    SetDelta(i, Scaled(oldDelta, u));
+    fLastTimeKnown = false;
+    it->EventTime = newBefore + Rec(i)->Delta();
+    fScaleNext = -1;
+    oldTime = newBefore = 0.0;
   }
-  SetDelta(i, Scaled(oldDelta, u));
-  fLastTimeKnown = false;
-  if (i == 0) it->EventTime = BlockStartTime + Rec(0)->Delta();
-  else it->EventTime = TimeBefore(i, it->EventTime, oldDelta) + Rec(i)->Delta();
+  if (fScaleNext == i || i == 0) {
+    SetDelta(i, DeltaFor(newBefore, Scaled(oldTime, u)));
+    fLastTimeKnown = false;
+    it->EventTime = newBefore + Rec(i)->Delta();
+    fScaleNext = i + 1;
+    fScaleOldTime = oldTime;
+    fScaleNewTime = it->EventTime;
+  }
   if (i == BlockSize - 1) {
     it->EventTime = GetLastEventTime();
     if (next && next->IsTailSentinel()) next->AdjustBlockStartTime(GetLastEventTime());

@@ -300,6 +300,12 @@ class TSmallEventBlock : public IEventBlock {
   // row's last event on and appends the next finds both without a walk.
   mutable double fBeforeLast = 0.0;
   mutable long long fBeforeLastSize = -1;
+  // Between the calls of a forward walk that scales the block's events:
+  // the event the next call is to scale, the old and the new time of the
+  // one before it.
+  long long fScaleNext = -1;
+  double fScaleOldTime = 0.0;
+  double fScaleNewTime = 0.0;
   bool BeforeLastKnown() const {
     return fLastTimeKnown && fLastTimeStart == BlockStartTime && fBeforeLastSize == BlockSize;
   }
