@@ -4,6 +4,7 @@
 // (13.2 after 0.1, 1e6 + 0.001, a fraction past a block's end).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -170,6 +171,49 @@ TEST_F(ClockTest, ClockEdgesReadBackTheSameTimesOnEveryWalk) {
       expectAt(seek, n, "seek");
     }
     DeleteRow(clk);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The times a walk back keeps for a block follow every change of its events
+// made between two walks.
+TEST(EventTimesKept, EditsBetweenWalksBackAreSeen) {
+  const auto forwardTimes = [](TEventList& list) {
+    std::vector<double> t;
+    for (TEventIterator it(list); it; it.GoNext()) t.push_back(it.GetMaxTime());
+    return t;
+  };
+  const auto backwardTimes = [](TEventList& list) {
+    std::vector<double> t;
+    TEventIterator it = list.peekTail();
+    for (; it.NotAtHead(); it.GoPrev()) t.insert(t.begin(), it.GetMaxTime());
+    return t;
+  };
+  using TEdit = void (*)(TEventIterator&);
+  const std::pair<const char*, TEdit> edits[] = {
+      {"move", [](TEventIterator& it) { it.SetMaxTime(it.GetMaxTime() * 1.25); }},
+      {"remove", [](TEventIterator& it) { it.Rem(evtest::AnySmartEvent()); }},
+      {"extract", [](TEventIterator& it) { it.ExtractF(); }},
+      {"convert", [](TEventIterator& it) { it.ConvertToBigEvent(); }},
+      {"shift", [](TEventIterator& it) { it.MoveBy(it.GetMaxTime() * 0.1); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    // Each time about twice the one before: no step back can take its
+    // delta away again, every one needs the times the block keeps.
+    TEventList list;
+    std::vector<double> times;
+    for (int i = 0; i < 90; ++i) times.push_back(std::ldexp(1.1, i) + 0.1);
+    evtest::Fill(list, times);
+    ASSERT_EQ(backwardTimes(list), times) << name;
+    for (long long at : {40LL, 5LL, 70LL}) {
+      TEventIterator it(list);
+      it.AdvanceBy(at);
+      edit(it);
+      EXPECT_EQ(backwardTimes(list), forwardTimes(list)) << name << " at " << at;
+    }
   }
 }
 
