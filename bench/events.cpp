@@ -89,17 +89,23 @@ TEventList& SharedRow() {
 }
 
 // A forward walk; with arg 1 through the prefix operator, whose copy
-// registers with the block and leaves it again on every step.
+// registers with the block and leaves it again on every step; with arg 2
+// looking at the next event's state at each step, as the waveform readers
+// do; with arg 3 the same walk backward from the last event.
 void BM_WalkForward(benchmark::State& state) {
   TEventList& list = SharedRow();
-  const bool copying = state.range(0) != 0;
+  const long long mode = state.range(0);
   for (auto _ : state) {
     double sum = 0;
     long long n = 0;
-    for (TEventIterator it(list); it;) {
+    TEventIterator it(list);
+    if (mode == 3) it = list.peekTail();
+    while (mode == 3 ? it.NotAtHead() : static_cast<bool>(it)) {
       sum += it.GetMaxTime();
       ++n;
-      if (copying) ++it;
+      if (mode == 2) sum += it.GetFutureState();
+      if (mode == 1) ++it;
+      else if (mode == 3) it.GoPrev();
       else it.GoNext();
     }
     benchmark::DoNotOptimize(sum);
@@ -108,7 +114,7 @@ void BM_WalkForward(benchmark::State& state) {
   state.counters["events_per_s"] =
       benchmark::Counter(static_cast<double>(kRow) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WalkForward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkForward)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // 10^5 moves to random times, each from the start of the row, as a click
 // into the drawing does.

@@ -150,4 +150,47 @@ TEST_F(ScriptHostE2E, TheUndoBufferQuestionComesOnceForABigDiagram) {
   EXPECT_TRUE(run->Enabled(CM_UNDO));
 }
 
+// Times that do not survive taking a delta away again (13.2 before a far
+// edge) read back as typed, by a script's event walk both ways with the
+// look ahead the stimulus writers use, and by its segments.
+TEST_F(ScriptHostE2E, AScriptReadsEveryEdgeAtItsTypedTime) {
+  std::string text = kvtest::ReadFile(apptest::kExample);
+  const std::string unitLine = "BaseTimeUnit\t1\n";
+  ASSERT_NE(text.find(unitLine), std::string::npos);
+  text.replace(text.find(unitLine), unitLine.size(), "BaseTimeUnit\t2\n");
+  text += "\nSIGNAL\tFINE\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n";
+  const char* times[] = {"0", "0.1", "13.2", "20.3", "1000000.001", "1600000000"};
+  for (int i = 0; i < 6; ++i)
+    text += "E" + std::to_string(i) + "\t" + std::to_string(i % 2) + "\t" + times[i] + "\t" + times[i] +
+            "\t\t1\t0\tDR\t0\n";
+  text += "!\n";
+  const std::string path = home.File("fine.tim");
+  kvtest::WriteFile(path, text);
+  InstallMenuScripts({{"Edge Times",
+                       "my @typed = (0, 0.1, 13.2, 20.3, 1000000.001, 1600000000);\n"
+                       "my $it = qor::NewSigObjIterator(qor::GetScrSignals()); my $s;\n"
+                       "while (defined(my $r = $it->PostInc)) { $s = $r->ToSignal if $r->GetName eq 'FINE'; }\n"
+                       "sub check { my ($how, $t, $i) = @_;\n"
+                       "  print $t == $typed[$i] ? \"$how exact\\n\" : sprintf(\"$how off %.17g\\n\", $t); }\n"
+                       "my $e = $s->NewFirstEventI; my $i = 0;\n"
+                       "while ($e->NotAtTail) { $e->GetFutureState; $e->GetFutureExState(''); $e->GetFutureIsDriven;\n"
+                       "  check('forward', $e->GetMinTime, $i++); $e->Inc; }\n"
+                       "$e->Dec;\n"
+                       "while ($e->NotAtHead) { $e->GetFutureState; check('backward', $e->GetMaxTime, --$i); $e->Dec; }\n"
+                       "my ($until, @flat) = $s->GetSegments(0, -1, 1); $i = 0; print \"until $until\\n\";\n"
+                       "while (my ($t) = splice(@flat, 0, 3)) { check('segment', $t, $i++); }\n"}});
+  Start({QString::fromStdString(path)});
+  ASSERT_NE(Row("FINE"), nullptr);
+  run->Trigger(CM_FIRSTMENUSCRIPT);
+  const std::string log = LogTabText();
+  EXPECT_EQ(log.find(" off "), std::string::npos) << log;
+  EXPECT_NE(log.find("until 200000\n"), std::string::npos) << log;
+  for (const char* how : {"forward exact", "backward exact", "segment exact"}) {
+    int n = 0;
+    for (std::size_t at = log.find(how); at != std::string::npos; at = log.find(how, at + 1)) ++n;
+    // The segments stop at the example's end marker, at 200000 (ns here).
+    EXPECT_EQ(n, std::string(how) == "segment exact" ? 4 : 6) << how << "\n" << log;
+  }
+}
+
 }  // namespace

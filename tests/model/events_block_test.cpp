@@ -256,6 +256,20 @@ TEST(BigEvent, RemAndExtract) {
   EXPECT_TRUE(list.BlockStartTimesOK());
 }
 
+// Converts every event of the row from base unit `from` to `to`, walking it
+// as a change of the base unit does.
+void ScaleRow(TEventList& list, TUnit from, TUnit to) {
+  struct TSource : TTimeUnitSource {
+    TUnit base = TU_ps;
+    TUnit GetBaseTimeUnit() const override { return base; }
+    TUnit GetDisplayTimeUnit() const override { return TU_ns; }
+  } source;
+  source.base = from;
+  SetTimeUnitSource(&source);
+  for (TEventIterator it(list); it; it.GoNext()) it.Scale(to);
+  SetTimeUnitSource(nullptr);
+}
+
 // A change of the base unit converts every stored time of every event, the
 // widths included, and the chain's start times stay exact.
 TEST(EventScale, WalkingTheListConvertsEveryTime) {
@@ -285,16 +299,32 @@ TEST(EventScale, WalkingTheListConvertsEveryTime) {
 
   // And back to a coarser unit.
   TFixTime::DecPos = 0;
-  struct Fs : TTimeUnitSource {
-    TUnit GetBaseTimeUnit() const override { return TU_fs; }
-    TUnit GetDisplayTimeUnit() const override { return TU_ns; }
-  } fs;
-  SetTimeUnitSource(&fs);
-  for (TEventIterator it(list); it; it.GoNext()) it.Scale(TU_ns);
-  SetTimeUnitSource(nullptr);
+  ScaleRow(list, TU_fs, TU_ns);
   EXPECT_TRUE(list.BlockStartTimesOK());
   auto ns = evtest::Walk(list);
   for (std::size_t i = 0; i < ns.size(); ++i) EXPECT_DOUBLE_EQ(ns[i].max, before[i].max / 1000) << i;
+}
+
+// Each time is scaled on its own: scaled deltas summed over a long row
+// would drift (edges 13201 ps apart ending at 13200.999999999676 ns).
+TEST(EventScale, ALongRowScalesEachTimeExactly) {
+  TEventList list;
+  std::vector<double> times;
+  for (int i = 0; i < 2500; ++i) times.push_back(13201.0 * i + (i % 3 ? 0.0 : 0.5));
+  evtest::Fill(list, times);
+  list.AddBigEvent('1', 4e7, 4e7 + 2.5, nullptr);
+  list.AddSmallEvent('0', 4e7 + 13201, nullptr, 1);
+  const auto before = evtest::Walk(list);
+  ScaleRow(list, TU_ps, TU_ns);
+  EXPECT_TRUE(list.BlockStartTimesOK());
+  const auto after = evtest::Walk(list);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].min, before[i].min / 1000) << i;
+    EXPECT_EQ(after[i].max, before[i].max / 1000) << i;
+  }
+  TEventIterator back = list.peekTail();
+  for (std::size_t i = after.size(); i-- > 0; back.GoPrev()) EXPECT_EQ(back.GetMaxTime(), after[i].max) << i;
 }
 
 }  // namespace

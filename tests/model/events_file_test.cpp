@@ -188,6 +188,34 @@ TEST(EventLine, EditedRowWithFractionsRoundTrips) {
   EXPECT_EQ(evtest::Lines(back), text);
 }
 
+// Times read from lines (13.2 before a far edge, 1e6 + 0.001, fractions past
+// a block's end) come back exactly on a walk backward too, where taking a
+// delta away again would round, and write the same lines again.
+TEST(EventLine, ReadTimesComeBackExactlyWalkingBackward) {
+  const std::vector<std::vector<double>> rows = {
+      {0.1, 13.2, 20.3, 1e6 + 0.001, 1.6e9},
+      [] {
+        std::vector<double> t;
+        for (int i = 0; i < 2300; ++i) t.push_back(i * 13.2 + (i % 7) * 0.1);
+        t.push_back(1.6e9 + 13.2);
+        return t;
+      }(),
+  };
+  for (const std::vector<double>& times : rows) {
+    TEventList list;
+    evtest::Fill(list, times);
+    const std::string text = evtest::Lines(list);
+    TEventList back;
+    ReadLines(text, back);
+    TEventIterator it = back.peekTail();
+    for (std::size_t i = times.size(); i-- > 0; it.GoPrev()) {
+      ASSERT_TRUE(it.Valid()) << i;
+      EXPECT_EQ(it.GetMaxTime(), times[i]) << "event " << i << " of " << times.size();
+    }
+    EXPECT_EQ(evtest::Lines(back), text);
+  }
+}
+
 // Writing a long row numbers its events in one pass; the numbers stay right
 // after edits that change the counts of earlier blocks.
 TEST(EventLine, EventNumbersFollowEdits) {

@@ -39,8 +39,6 @@ TRowWave ReadRowWave(TSignal& row, const TRowWaveOptions& options) {
   if (!it.Valid()) return wave;
   wave.first = LevelAt(it);
   for (std::size_t taken = 1; it.Valid(); it.GoNext(), ++taken) {
-    // The times before the look ahead: the cursor's way back to its event
-    // may give them with less precision.
     double lo = it.GetMinTime();
     double hi = it.GetMaxTime();
     TWaveLevel level = FutureLevelAt(it);

@@ -274,28 +274,34 @@ void TEventIterator::GetExStateAtTime(double t, const char** start, const char**
   candidate->GetExStateAtTime(this, t - 1.0, start, end);
 }
 
+template <class TRead>
+auto TEventIterator::LookAhead(TRead read) {
+  // Back onto the same event with the same time: stepping back would have
+  // to find the time again from the deltas.
+  IEventBlock* block = fBlock;
+  const long long index = BlockIndex;
+  const double time = EventTime;
+  GoNext();
+  const auto value = read();
+  SetEventBlock(block);
+  BlockIndex = index;
+  EventTime = time;
+  return value;
+}
+
 char TEventIterator::GetFutureState() {
   if (!NotAtTail()) return '!';
-  GoNext();
-  const char state = NotAtTail() ? GetState() : '!';
-  GoPrev();
-  return state;
+  return LookAhead([this] { return NotAtTail() ? GetState() : '!'; });
 }
 
 const char* TEventIterator::GetFutureExState(char*) {
   if (!NotAtTail()) return NOSTATE;
-  GoNext();
-  const char* exState = NotAtTail() ? GetExStateRaw() : NOSTATE;
-  GoPrev();
-  return exState;
+  return LookAhead([this] { return NotAtTail() ? GetExStateRaw() : NOSTATE; });
 }
 
 int TEventIterator::GetFutureIsDriven() {
   if (!NotAtTail()) return 1;
-  GoNext();
-  const int driven = NotAtTail() ? IsDriven() : 1;
-  GoPrev();
-  return driven;
+  return LookAhead([this] { return NotAtTail() ? IsDriven() : 1; });
 }
 
 // ---------------------------------------------------------------------------

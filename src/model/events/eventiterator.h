@@ -193,6 +193,9 @@ class TEventIterator : public TObserver {
   // Skips whole blocks forward while the block after the candidate is a real
   // block whose first event lies before t (strict) or at or before t.
   IEventBlock* SkipBlocks(double t, bool inclusive) const;
+  // What read answers on the next event, the cursor left where it was.
+  template <class TRead>
+  auto LookAhead(TRead read);
   // Head and tail are found through the list: without one, an internal error.
   void RequireList() const;
 

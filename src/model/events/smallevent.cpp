@@ -1,11 +1,13 @@
 #include "model/events/smallevent.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <ostream>
 #include <type_traits>
+#include <vector>
 
 #include "model/events/bigevent.h"
 #include "model/events/eventfmt.h"
@@ -287,6 +289,7 @@ void TSmallEventBlock::SetDelta(long long i, double delta) {
   else r->SetDelta(delta);
   if (last) fLastTime = fBeforeLast + Rec(i)->Delta();
   else fLastTimeKnown = false;
+  ++fEdits;
 }
 
 void TSmallEventBlock::SetRecordState(long long i, char state) {
@@ -515,9 +518,53 @@ void TSmallEventBlock::MoveToNextEvent(TEventIterator* it) {
   }
 }
 
+// Taking the delta away again gives the time before only when no other
+// time gives the same sum with that delta (not so where the delta is far
+// larger than the time before it): then the block is summed up to it.
+namespace {
+std::atomic<std::uint64_t> gBlockIds{0};
+// The times of the events of the last few blocks walked back, each of them
+// summed once instead of once for every step.
+struct TKeptTimes {
+  const void* block = nullptr;
+  std::uint64_t id = 0, edits = 0;
+  double start = 0.0;
+  long long size = -1;
+  std::vector<double> times;
+};
+thread_local TKeptTimes gKept[4];
+thread_local unsigned gKeptNext = 0;
+}  // namespace
+
+std::uint64_t TSmallEventBlock::NewBlockId() { return ++gBlockIds; }
+
+double TSmallEventBlock::KeptTime(long long j) const {
+  for (const TKeptTimes& k : gKept)
+    if (k.block == this && k.id == fId && k.edits == fEdits && k.start == BlockStartTime && k.size == BlockSize)
+      return k.times[static_cast<std::size_t>(j)];
+  TKeptTimes& k = gKept[gKeptNext++ % 4];
+  k.block = this;
+  k.id = fId;
+  k.edits = fEdits;
+  k.start = BlockStartTime;
+  k.size = BlockSize;
+  k.times.resize(static_cast<std::size_t>(BlockSize));
+  double t = BlockStartTime;
+  for (long long i = 0; i < BlockSize; ++i) k.times[static_cast<std::size_t>(i)] = t += Rec(i)->Delta();
+  return k.times[static_cast<std::size_t>(j)];
+}
+
+double TSmallEventBlock::TimeBefore(long long i, double at, double delta) const {
+  const double guess = at - delta;
+  if (guess + delta == at && std::nextafter(guess, HUGE_VAL) + delta != at &&
+      std::nextafter(guess, -HUGE_VAL) + delta != at)
+    return guess;
+  return i == 0 ? BlockStartTime : KeptTime(i - 1);
+}
+
 void TSmallEventBlock::MoveToPrevEvent(TEventIterator* it) {
   if (it->BlockIndex > 0) {
-    it->EventTime -= Rec(it->BlockIndex)->Delta();
+    it->EventTime = TimeBefore(it->BlockIndex, it->EventTime, Rec(it->BlockIndex)->Delta());
     --it->BlockIndex;
   } else {
     prev->SetIteratorToEndOfBlock(it);
@@ -588,6 +635,7 @@ TSmallEventBlock* TSmallEventBlock::MoveTailToNewBlock(long long from) {
   b->BlockSize = n;
   BlockSize = from;
   fLastTimeKnown = false;
+  ++fEdits;
   EventCountsChanged();
   return b;
 }
@@ -629,6 +677,7 @@ TBigEvent* TSmallEventBlock::ConvertToBigEvent(TEventIterator* it) {
     Events[--BlockSize] = TSmallEventPtr();
     BlockStartTime = t;
     fLastTimeKnown = false;
+    ++fEdits;
     EventCountsChanged();
     PassOnLastTime();
     it->BlockIndex = 0;
@@ -637,6 +686,7 @@ TBigEvent* TSmallEventBlock::ConvertToBigEvent(TEventIterator* it) {
   } else if (i == BlockSize - 1) {
     Events[--BlockSize] = TSmallEventPtr();
     fLastTimeKnown = false;
+    ++fEdits;
     EventCountsChanged();
     AddEventBlockAfter(big);
   } else {
@@ -669,6 +719,7 @@ void TSmallEventBlock::Rem(TEventIterator* it, TSmartEvent&) {
   TakeOut(i);
   Events[--BlockSize] = TSmallEventPtr();
   fLastTimeKnown = false;
+  ++fEdits;
   EventCountsChanged();
   PassOnLastTime();
   NotifyObserver(8, it);
@@ -687,6 +738,7 @@ void TSmallEventBlock::ExtractF(TEventIterator* it) {
     Events[0] = TSmallEventPtr();
     BlockSize = 0;
     fLastTimeKnown = false;
+    ++fEdits;
     EventCountsChanged();
     NotifyObserver(11, extracted);
     RemoveBlockFromEventList();
@@ -696,6 +748,7 @@ void TSmallEventBlock::ExtractF(TEventIterator* it) {
   TakeOut(x);
   Events[--BlockSize] = TSmallEventPtr();
   fLastTimeKnown = false;
+  ++fEdits;
   EventCountsChanged();
   PassOnLastTime();
   NotifyObserver(11, extracted);
@@ -723,19 +776,43 @@ TEventIterator TSmallEventBlock::InsertFCopyEvent(TEventIterator* it, const TEve
 // ---------------------------------------------------------------------------
 // Units and the file
 
+// Each event's time is scaled, not its delta: scaled deltas summed up would
+// drift (a thousand edges 13201 ps apart end at 13200.999999999676 ns).  The
+// caller walks the row forward, so the old and new times of the event before
+// are those the last call left.
 void TSmallEventBlock::Scale(TEventIterator* it, TUnit u) {
   CheckIndex(it);
   const long long i = it->BlockIndex;
   const double oldDelta = Rec(i)->Delta();
+  double oldTime = 0.0, newBefore = 0.0;
   if (i == 0) {
+    oldTime = BlockStartTime + oldDelta;
     // The block before has been converted already in the caller's forward
     // walk; starting at its last event time keeps the invariant exact.
     BlockStartTime = prev && prev != this ? prev->GetLastEventTime() : Scaled(BlockStartTime, u);
+    newBefore = BlockStartTime;
+  } else if (fScaleNext == i && it->EventTime == fScaleNewTime + oldDelta) {
+    oldTime = fScaleOldTime + oldDelta;
+    newBefore = fScaleNewTime;
+  } else {
+    // Not the event after the last one scaled: only its delta is known.
+    newBefore = TimeBefore(i, it->EventTime, oldDelta);
+    SetDelta(i, Scaled(oldDelta, u));
+    fLastTimeKnown = false;
+    ++fEdits;
+    it->EventTime = newBefore + Rec(i)->Delta();
+    fScaleNext = -1;
+    oldTime = newBefore = 0.0;
   }
-  SetDelta(i, Scaled(oldDelta, u));
-  fLastTimeKnown = false;
-  if (i == 0) it->EventTime = BlockStartTime + Rec(0)->Delta();
-  else it->EventTime += Rec(i)->Delta() - oldDelta;
+  if (fScaleNext == i || i == 0) {
+    SetDelta(i, DeltaFor(newBefore, Scaled(oldTime, u)));
+    fLastTimeKnown = false;
+    ++fEdits;
+    it->EventTime = newBefore + Rec(i)->Delta();
+    fScaleNext = i + 1;
+    fScaleOldTime = oldTime;
+    fScaleNewTime = it->EventTime;
+  }
   if (i == BlockSize - 1) {
     it->EventTime = GetLastEventTime();
     if (next && next->IsTailSentinel()) next->AdjustBlockStartTime(GetLastEventTime());

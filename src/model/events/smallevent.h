@@ -259,6 +259,13 @@ class TSmallEventBlock : public IEventBlock {
   TSmallEvent* Rec(long long i) const {
     return Events ? Events[i].Get() : TEventAllocator::RecordAt(fRunFirst + static_cast<std::uint32_t>(i));
   }
+  // The time of event j (j below BlockSize - 1), summed as GetAbsoluteTime
+  // sums: a walk back keeps the times of the last blocks it needed them of.
+  double KeptTime(long long j) const;
+  static std::uint64_t NewBlockId();
+  // The time of the event before event i (the start time for i == 0),
+  // exactly as the block sums it, from event i's time at and its delta.
+  double TimeBefore(long long i, double at, double delta) const;
   // Gives a run block its array (before any change of its events).
   void Own();
   // The block holds size events from now on, the last at lastTime; the
@@ -297,6 +304,16 @@ class TSmallEventBlock : public IEventBlock {
   // row's last event on and appends the next finds both without a walk.
   mutable double fBeforeLast = 0.0;
   mutable long long fBeforeLastSize = -1;
+  // A number no other block has had, and the changes of the block's events
+  // so far: the times kept for a walk back hold while both are the same.
+  std::uint64_t fId = NewBlockId();
+  std::uint64_t fEdits = 0;
+  // Between the calls of a forward walk that scales the block's events:
+  // the event the next call is to scale, the old and the new time of the
+  // one before it.
+  long long fScaleNext = -1;
+  double fScaleOldTime = 0.0;
+  double fScaleNewTime = 0.0;
   bool BeforeLastKnown() const {
     return fLastTimeKnown && fLastTimeStart == BlockStartTime && fBeforeLastSize == BlockSize;
   }
