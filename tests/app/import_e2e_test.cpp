@@ -4,7 +4,9 @@
 // write come in row for row.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 
@@ -14,6 +16,8 @@
 #include "document/diagrammanager.h"
 #include "io/ui/importdlg.h"
 #include "model/signals/siglist.h"
+#include "options/options.h"
+#include "options/scriptmgr.h"
 #include "platform/qt/sfttree.h"
 #include "support/testutil.h"
 #include "view/drawwnd.h"
@@ -25,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : int { kImportAs = 213 };
+enum : int { kExportAs = 208, kImportAs = 213 };
 
 // A dump of a few nanoseconds: narrower than the window at the closest zoom.
 const char* kShortDump =
@@ -160,6 +164,21 @@ TEST_F(ImportE2E, DumpsOfIcarusAndGhdlComeInAsTheyWereWritten) {
       ASSERT_NE(row, nullptr) << name;
       EXPECT_EQ(apptest::Waves(row->ToSignal(), c.unit), waves) << name;
     }
+    // Export As Verilog writes names Icarus accepts: no blank inside an
+    // escaped identifier.
+    TScriptList* filters = GetOptions()->ExportFilters->GetScriptList();
+    int index = 1;
+    for (auto* e = filters->head.next; e != &filters->tail; e = e->next, ++index)
+      if (std::string(static_cast<const char*>(e->item->Script)) == "verilog.epl") break;
+    const std::string stimulus = path.substr(0, path.rfind('.')) + ".v";
+    dialogs.AnswerFile(stimulus, index);
+    ASSERT_TRUE(run->App().ProcessCommand(kExportAs));
+    if (QStandardPaths::findExecutable("iverilog").isEmpty()) continue;
+    QProcess iverilog;
+    iverilog.setProcessChannelMode(QProcess::MergedChannels);
+    iverilog.start("iverilog", {"-g1995", "-o", QString::fromStdString(stimulus + ".vvp"), QString::fromStdString(stimulus)});
+    ASSERT_TRUE(iverilog.waitForFinished(30000));
+    EXPECT_EQ(iverilog.exitCode(), 0) << iverilog.readAll().toStdString() << kvtest::ReadFile(stimulus);
   }
 }
 
