@@ -1,17 +1,23 @@
 // File > Import As of a waveform dump as a user meets it: the import zooms
-// onto the data without a zoom error, and the save question a second import
-// asks names the file that its Yes writes.
+// onto the data without a zoom error, the save question a second import
+// asks names the file that its Yes writes, and the dumps Icarus and GHDL
+// write come in row for row.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 
 #include "app/apptest.h"
+#include "app/waves.h"
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "io/ui/importdlg.h"
 #include "model/signals/siglist.h"
+#include "options/options.h"
+#include "options/scriptmgr.h"
 #include "platform/qt/sfttree.h"
 #include "support/testutil.h"
 #include "view/drawwnd.h"
@@ -23,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : int { kImportAs = 213 };
+enum : int { kExportAs = 208, kImportAs = 213 };
 
 // A dump of a few nanoseconds: narrower than the window at the closest zoom.
 const char* kShortDump =
@@ -103,6 +109,77 @@ TEST_F(ImportE2E, TheSaveQuestionOfAnImportedDiagramNamesTheFileYesWrites) {
   EXPECT_EQ(boxes.Shown()[0].text, "first.tim has changed.\nSave changes?") << "named in the folder of the import";
   EXPECT_TRUE(fs::exists(work.File("first.tim")));
   EXPECT_EQ(GetDgmView()->TimFile, second);
+}
+
+// Dumps as Icarus Verilog and GHDL write them: GHDL's empty package scopes,
+// its upper-case X and Z, a VHDL extended identifier spelt with its blank,
+// one with a range; Icarus's escaped name with the blank that ends it,
+// short vector values that are widened with their leading bit, reals.
+TEST_F(ImportE2E, DumpsOfIcarusAndGhdlComeInAsTheyWereWritten) {
+  struct TCase {
+    const char* writer;
+    const char* dump;
+    double unit;  // the dump's time unit in the diagram's, to give ns
+    std::vector<std::pair<const char*, const char*>> rows;  // name, waves in ns
+  };
+  const TCase cases[] = {
+      {"GHDL",
+       "$date\n  Mon Dec 28 13:38:01 2026\n$end\n$version\n  GHDL v0\n$end\n$timescale\n  1 fs\n$end\n"
+       "$scope module standard $end\n$upscope $end\n$scope module std_logic_1164 $end\n$upscope $end\n"
+       "$scope module top $end\n$var reg 1 ! clk $end\n$var reg 4 \" bus_s[3:0] $end\n$var real 64 # r $end\n"
+       "$var reg 1 $ \\odd name\\ $end\n$var reg 2 % \\odd vec\\[1:0] $end\n$upscope $end\n$enddefinitions $end\n"
+       "#0\n0!\nbXXXX \"\nr0.0 #\nZ$\nbXZ %\n#5000000\n1!\nb10Z1 \"\nr1.5 #\nb10 %\n"
+       "#10000000\n0!\nb1010 \"\nr-2.25e-3 #\n1$\n#15000000\n1!\nbZZZZ \"\nX$\n#20000000\n",
+       1e6,
+       {{"top.clk", "0@0 1@5 0@10 1@15"},
+        {"top.bus_s", "X@0 'b10Z1@5 A@10 Z@15"},
+        {"top.r", "0.0@0 1.5@5 -2.25e-3@10"},
+        {"top.\\odd name\\", "Z@0 1@10 X@15"},
+        {"top.\\odd vec\\", "'bXZ@0 2@5"}}},
+      {"Icarus Verilog",
+       "$date\n\tMon Dec 28 13:38:01 2026\n$end\n$version\n\tIcarus Verilog\n$end\n$timescale\n\t1ps\n$end\n"
+       "$scope module top $end\n$var wire 2 ! w [1:0] $end\n$var reg 1 \" \\a+b $end\n$var reg 4 # bus [3:0] $end\n"
+       "$var reg 1 $ clk $end\n$var real 1 % r $end\n$upscope $end\n$enddefinitions $end\n"
+       "#0\n$dumpvars\nr0 %\n0$\nbx #\nz\"\nbx !\n$end\n#5000\nbz1 !\nr1.5 %\nb10z1 #\n1$\n"
+       "#10000\nb10 !\n1\"\nr-0.00225 %\nb1010 #\n0$\n#15000\nbz !\nx\"\nbz #\n1$\n#20000\n",
+       1e3,
+       {{"top.w", "'bxx@0 'bz1@5 2@10 'bzz@15"},
+        {"top.\\a+b", "Z@0 1@10 X@15"},
+        {"top.bus", "X@0 'b10z1@5 A@10 Z@15"},
+        {"top.clk", "0@0 1@5 0@10 1@15"},
+        {"top.r", "0@0 1.5@5 -0.00225@10"}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.writer);
+    run.reset();
+    run = std::make_unique<apptest::TProgramRun>();
+    const std::string path = work.File(std::string(c.writer == std::string("GHDL") ? "ghdl" : "icarus") + ".vcd");
+    kvtest::WriteFile(path, c.dump);
+    boxes.Clear();
+    ImportAll(path);
+    EXPECT_TRUE(boxes.Shown().empty()) << Texts(boxes);
+    ASSERT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), int(c.rows.size()));
+    for (const auto& [name, waves] : c.rows) {
+      TSignalObj* row = gActiveDiagram().scrSignals->GetSignal(name);
+      ASSERT_NE(row, nullptr) << name;
+      EXPECT_EQ(apptest::Waves(row->ToSignal(), c.unit), waves) << name;
+    }
+    // Export As Verilog writes names Icarus accepts: no blank inside an
+    // escaped identifier.
+    TScriptList* filters = GetOptions()->ExportFilters->GetScriptList();
+    int index = 1;
+    for (auto* e = filters->head.next; e != &filters->tail; e = e->next, ++index)
+      if (std::string(static_cast<const char*>(e->item->Script)) == "verilog.epl") break;
+    const std::string stimulus = path.substr(0, path.rfind('.')) + ".v";
+    dialogs.AnswerFile(stimulus, index);
+    ASSERT_TRUE(run->App().ProcessCommand(kExportAs));
+    if (QStandardPaths::findExecutable("iverilog").isEmpty()) continue;
+    QProcess iverilog;
+    iverilog.setProcessChannelMode(QProcess::MergedChannels);
+    iverilog.start("iverilog", {"-g1995", "-o", QString::fromStdString(stimulus + ".vvp"), QString::fromStdString(stimulus)});
+    ASSERT_TRUE(iverilog.waitForFinished(30000));
+    EXPECT_EQ(iverilog.exitCode(), 0) << iverilog.readAll().toStdString() << kvtest::ReadFile(stimulus);
+  }
 }
 
 }  // namespace import_e2e_test

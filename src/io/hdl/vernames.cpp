@@ -72,22 +72,30 @@ TDiagramSignalNames::TDiagramSignalNames(bool escape) : fPrevious(gEscapeHierarc
 }
 TDiagramSignalNames::~TDiagramSignalNames() { gEscapeHierarchicalNames = fPrevious; }
 
+namespace {
+// An escaped identifier ends at the first white space, so a blank inside a
+// name (a VHDL extended identifier read from a GHDL dump) becomes an
+// underscore.
+std::string Unblanked(std::string name) {
+  for (char& c : name)
+    if (std::strchr(" \t\n\v\f\r", c)) c = '_';
+  return name;
+}
+}  // namespace
+
 std::string MakeLegalVerilogName(const char* name, const char* suffix) {
   name = Safe(name);
   const std::string tail = Safe(suffix);
   if (name[0] == '\\') {
     std::string out = name;
-    const bool endsBlank = !out.empty() && out.back() == ' ';
-    if (endsBlank && !tail.empty()) out.pop_back();
-    out += tail;
-    if (!endsBlank || !tail.empty()) out += ' ';
-    return out;
+    if (out.back() == ' ') out.pop_back();
+    return Unblanked(out + tail) + ' ';
   }
   // The name with its suffix is what must be legal: input_min is a net name
   // where input is a keyword.
   const bool plain = !(gEscapeHierarchicalNames && IsHierarchicalName(name));
   if (*name && plain && IsLegalVerilogName((std::string(name) + tail).c_str())) return std::string(name) + tail;
-  return "\\" + std::string(name) + tail + " ";
+  return "\\" + Unblanked(std::string(name) + tail) + " ";
 }
 
 std::string StripEscapeBlank(std::string name) {

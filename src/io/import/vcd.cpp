@@ -871,6 +871,12 @@ bool TVcdPass::Var() {
   std::string* const words = fVarWords;
   std::string all;  // the declaration as written, for a message
   std::size_t count = 0;
+  // GHDL writes a VHDL extended identifier as it is spelt, blanks and all
+  // (\odd name\): the words up to its closing backslash are one reference.
+  // A Verilog escaped name ends at its first blank and has no closing
+  // backslash, so words after one stay words of their own.
+  std::size_t joined = 0;
+  auto extendedOpen = [&] { return words[3][0] == '\\' && words[3].find('\\', 1) == std::string::npos; };
   for (;;) {
     if (!Word(w)) return Fail("parse error ($var without $end)");
     if (w == "$end") break;
@@ -879,12 +885,17 @@ bool TVcdPass::Var() {
     // A bit range after exactly one blank belongs to the reference.
     if (count == 4 && w[0] == '[' && fIn.singleBlank) {
       words[3].append(w);
+    } else if (count == 4 && extendedOpen()) {
+      words[3] += ' ';
+      words[3].append(w);
+      ++joined;
     } else {
       if (count < 4) words[count].assign(w);
       ++count;
     }
   }
   ++signalCount;
+  if (count == 4 && joined && extendedOpen()) count += joined;
   if (count >= 3) fLoader.Codes.insert(words[2]);
   if (count != 4) return LeaveOut(line, all, "a $var of " + std::to_string(count) + " words instead of kind, size, code and name");
   long size = 0;
