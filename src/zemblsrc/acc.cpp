@@ -1020,8 +1020,6 @@ handle next_driver(handle net, handle previous, bool any_type) {
   // A collapsed port's net is driven by the drivers of the net it was
   // merged into.
   n = net_root(n);
-  // A port's net that names a register has no drivers of its own.
-  if (!is_net(n)) return nullptr;
   bool found = previous == nullptr;
   for (tree_node* s = DECL_SOURCES(n); s; s = DECL_SOURCES(s)) {
     tree_node* drv = SOURCE_GATE_TERMINAL(s);

@@ -34,7 +34,6 @@ tree_node* current_instance_param;
 tree_node* current_udp_string;
 int in_function;
 int gInSystask;
-bool gSourceForces;
 int gInInstantiation;
 int gInEvent;
 int lval_type;
@@ -1185,7 +1184,6 @@ tree_node* statement() {
         if (value == gave_up()) return nullptr;
       }
       if (!need(';')) return nullptr;
-      if (t == FORCE || t == RELEASE) gSourceForces = true;
       if (t == FORCE) warn_synopsys("FORCE");
       if (t == RELEASE) warn_synopsys("RELEASE");
       const tree_code code = t == ASSIGN ? ASSIGN_PROC_STMT : t == DEASSIGN ? DEASSIGN_STMT
@@ -2647,7 +2645,6 @@ int prog_parse() {
 
 void init_parse() {
   init_check();
-  gSourceForces = false;
   current_instance_module = nullptr;
   current_instance_param = nullptr;
   current_udp_string = nullptr;

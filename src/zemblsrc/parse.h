@@ -14,9 +14,6 @@ extern tree_node* current_instance_param;
 extern tree_node* current_udp_string;
 extern int in_function;
 extern int gInSystask;
-// Set once the source forces or releases anything: a port's net may then
-// be held apart from what drives it.
-extern bool gSourceForces;
 extern int gInInstantiation;
 extern int gInEvent;
 extern int lval_type;

@@ -763,103 +763,6 @@ void pass3_decl(tree_node* d) {
   need_storage(d);
 }
 
-namespace {
-
-// Tasks that answer with a net's drivers and loads: a port's copy of a
-// register is one of them.
-bool walks_drivers(const char* name) {
-  return !std::strcmp(name, "$print_drivers") || !std::strcmp(name, "$$dumpstructure");
-}
-
-// The port's net that an input port's copy of a register drives, when the
-// net can be a name of that register (IEEE 1364-1995, 12.3.9): a plain wire
-// of the register's shape that nothing else drives, without delay or
-// strengths of its own; null otherwise.
-tree_node* register_alias_port(tree_node* copy) {
-  if (!copy || copy->code != ASSIGN_CONT_STMT || copy->chain || TREE_OPERAND(copy, 4)) return nullptr;
-  tree_node* source = TREE_OPERAND(copy, 0);
-  tree_node* reg = TREE_OPERAND(copy, 1);
-  if (!source || !reg || !is_net_code(source->code) || !(source->flags & TF_NET_SOURCE)) return nullptr;
-  tree_node* port = source->chain;
-  if (!port || port->code != source->code || DECL_SOURCES(port) != source || DECL_SOURCES(source)) return nullptr;
-  const bool scalar = port->code == NET_SCALAR_DECL;
-  if (reg->code != (scalar ? REG_SCALAR_DECL : REG_VECTOR_DECL)) return nullptr;
-  if (port->flags & (TF_COLLAPSED | TF_PORT_REDEFINED | TF_PORT_OUTPUT)) return nullptr;
-  if (port->type != NET_WIRE_TYPE && port->type != NET_TRI_TYPE) return nullptr;
-  if (DECL_DELAY(port) || DECL_DELAY(source) || DECL_REDIRECT(port)) return nullptr;
-  drive_spec spec;
-  if (source_strength(source, &spec)) return nullptr;
-  if (!scalar && !same_constant_range(port, reg)) return nullptr;
-  return port;
-}
-
-struct register_aliases {
-  std::unordered_map<tree_node*, tree_node*> root;  // port's net -> register
-  std::unordered_set<tree_node*> copies;
-
-  void find(tree_node* module) {
-    for (tree_node* item = BLOCK_BODY(module); item; item = item->chain) {
-      if (item->code != INSTANCE_NODE) continue;
-      tree_node* def = INSTANCE_BLOCK(item);
-      if (!def || (def->flags & TF_UDP)) continue;
-      // Module paths and timing checks name the port's own net.
-      if (!MODULE_SPECIFY(def)) {
-        for (tree_node* c = INSTANCE_PORTS(item); c; c = c->chain) {
-          tree_node* pair = TREE_3RD(c);
-          if (!pair || TREE_VALUE(pair)) continue;
-          tree_node* copy = TREE_PURPOSE(pair);
-          tree_node* port = register_alias_port(copy);
-          if (!port) continue;
-          tree_node* reg = TREE_OPERAND(copy, 1);
-          DECL_SOURCES(port) = nullptr;
-          port->flags |= TF_COLLAPSED;
-          DECL_COLLAPSED(port) = reg;
-          TREE_PURPOSE(pair) = nullptr;
-          root.emplace(port, reg);
-          copies.insert(copy);
-        }
-      }
-      find(def);
-    }
-  }
-
-  // The nets merged into a port's net before it became the register's
-  // name become names of the register too.
-  void repoint(tree_node* scope) {
-    for (tree_node* list : {BLOCK_DECLS(scope), BLOCK_PORTS(scope)})
-      for (tree_node* d = list; d; d = d->chain) {
-        if (TREE_CODE_CLASS(d->code) != 'd' || !is_net_code(d->code) || !(d->flags & TF_COLLAPSED)) continue;
-        auto it = root.find(DECL_COLLAPSED(d));
-        if (it != root.end()) DECL_COLLAPSED(d) = it->second;
-      }
-    for (tree_node* b = BLOCK_DOWN(scope); b; b = b->chain) repoint(b);
-  }
-};
-
-// An input port connected to a register alone reads the register's own
-// storage and its readers watch the register: a clock's edge reaches the
-// flip-flops without a copy per port. A design that forces, may delay its
-// ports, or asks for drivers keeps the copies, which those see.
-void alias_register_ports(tree_node* top_level) {
-  if (gPortsMayGetDelays || gSourceForces || any_identifier(walks_drivers)) return;
-  register_aliases aliases;
-  for (tree_node* m = top_level; m; m = m->chain) aliases.find(m);
-  if (aliases.root.empty()) return;
-  for (tree_node* m = top_level; m; m = m->chain) {
-    tree_node* next = m->chain;
-    m->chain = nullptr;
-    aliases.repoint(m);
-    m->chain = next;
-  }
-  tree_node** at = &gContinousAssignments;
-  while (*at) {
-    if (aliases.copies.count(TREE_PURPOSE(*at))) *at = (*at)->chain;
-    else at = &(*at)->chain;
-  }
-}
-
-}  // namespace
-
 bool ports_may_get_delays() { return gPortsMayGetDelays; }
 
 void build_hierarchy() {
@@ -883,7 +786,6 @@ void BuildHierarchyForTopLevel() {
     gTopLevel = m;
     make_block_decl(BLOCK_NAME(m), gScope0, m);
   }
-  alias_register_ports(gTopLevel);
   for (tree_node* m = gTopLevel; m; m = m->chain) {
     // allocate_scope walks the nested scopes through their chain words;
     // the top-level modules' chain is the top-level list itself.

@@ -274,7 +274,7 @@ tree_node* copied_net(tree_node* source, bool* inside = nullptr) {
   } else {
     from = net_root(from);
   }
-  if (!is_net_code(from->code) || (from->flags & TF_NET_SOURCE) || from->width != source->width) return nullptr;
+  if ((from->flags & TF_NET_SOURCE) || from->width != source->width) return nullptr;
   return from;
 }
 
@@ -374,13 +374,6 @@ const uint8_t* charge_decayed(tree_node* net, const strength_t* acc, const group
 void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc, int depth, long only) {
   const uint32_t width = net->width ? net->width : 1;
   const uint32_t lo = only >= 0 ? uint32_t(only) : 0, hi = only >= 0 ? uint32_t(only) + 1 : width;
-  if (!is_net_code(net->code)) {
-    // A port's net that names a register: the register drives it strongly.
-    const group* now = static_cast<const group*>(DECL_STORAGE(net));
-    for (uint32_t i = 0; i < width; ++i)
-      acc[i] = driven(now ? group_bit(now[i / 32], int(i % 32)) : X, drive_spec{kStrong, kStrong});
-    return;
-  }
   std::fill(acc, acc + width, kHiZ);
   const int type = net->type;
   if (type == NET_SUPPLY0_TYPE || type == NET_SUPPLY1_TYPE) {
