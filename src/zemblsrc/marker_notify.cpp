@@ -1,4 +1,7 @@
 // Notification: a store that changed a declaration walks its event list.
+#include <algorithm>
+#include <vector>
+
 #include "zemblsrc/codes.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/fanout.h"
@@ -101,6 +104,67 @@ bool kept_edge_holds(Marker* m) {
   for (Marker* r = m; r && r->link && !is_dormant(r); r = r->ring) r->flags |= kDormant;
 }
 
+// The delay of a delayed assignment's change of a vector: the longest of
+// its changed bits' delays, a bit that goes to 0 falling, to 1 rising, to
+// z turning off and to x taking the shortest. A part of a vector, or a
+// scalar, takes the delay of its value.
+Time64 change_delay(Marker* m, logical_value value) {
+  tree_node* tmp = m->decl;
+  tree_node* second = static_cast<SCB*>(m->target)->pc;
+  tree_node* target = second && second->code == ASSIGN_CONT_STMT ? TREE_OPERAND(second, 0) : nullptr;
+  if (!tmp || tmp->code != TMP_DECL || tmp->width < 2 || !target || TREE_CODE_CLASS(target->code) != 'd' ||
+      target->width != tmp->width || !DECL_STORAGE(tmp) || !DECL_STORAGE(target))
+    return eval_delay(m->delay, value);
+  const auto* now = static_cast<const group*>(DECL_STORAGE(tmp));
+  const auto* was = static_cast<const group*>(DECL_STORAGE(target));
+  bool goes_to[4] = {};
+  for (uint32_t i = 0; i < tmp->width; ++i) {
+    const logical_value b = group_bit(now[i / 32], int(i % 32));
+    if (b != group_bit(was[i / 32], int(i % 32))) goes_to[b] = true;
+  }
+  bool any = false;
+  Time64 longest = TIME64_ZERO;
+  for (int v = 0; v < 4; ++v) {
+    if (!goes_to[v]) continue;
+    const Time64 t = eval_delay(m->delay, logical_value(v));
+    if (!any || time64_compare(longest, t) < 0) longest = t;
+    any = true;
+  }
+  return any ? longest : eval_delay(m->delay, value);
+}
+
+// Whether a declaration holds anything but x.
+bool holds_known_bits(tree_node* d) {
+  const group* g = d ? static_cast<const group*>(DECL_STORAGE(d)) : nullptr;
+  if (!g) return false;
+  const uint32_t w = d->width ? d->width : 1;
+  const int top = top_group(w);
+  for (int i = 0; i <= top; ++i) {
+    const uint32_t mask = i < top || w % 32 == 0 ? ~0u : (1u << (w % 32)) - 1;
+    if (~(g[i].aval & g[i].bval) & mask) return true;
+  }
+  return false;
+}
+
+// A delayed driver whose value is known as the simulation starts drives x
+// until its delay has passed, as it would after any other change: what it
+// drives is x at once, and its value follows after the delay.
+[[gnu::noinline]] void start_delayed(Marker* m, logical_value value) {
+  SCB* r = static_cast<SCB*>(m->target);
+  tree_node* d = m->decl;
+  auto* g = static_cast<group*>(DECL_STORAGE(d));
+  const int groups = top_group(d->width ? d->width : 1) + 1;
+  const std::vector<group> kept(g, g + groups);
+  const int state = DECL_STATE(d);
+  std::fill(g, g + groups, group{~0u, ~0u});
+  SET_DECL_STATE(d, X);
+  if (m->flags & M_NET) net_exec(r->pc);
+  else do_net_assignment(r->pc);
+  std::copy(kept.begin(), kept.end(), g);
+  SET_DECL_STATE(d, state);
+  Schedule(change_delay(m, value), r, (m->flags & M_ASSIGNMENT) ? 1 : 0);
+}
+
 [[gnu::always_inline]] inline void act(Marker* m, logical_value value) {
   const uint32_t f = m->flags;
   if (f & M_GATE) {
@@ -115,14 +179,16 @@ bool kept_edge_holds(Marker* m) {
     // a net changes with every change of the net.
     vcl_receive(m->info);
   } else if (m->delay) {
-    if (gInInitial) {
+    if (gInInitial && holds_known_bits(m->decl)) {
+      start_delayed(m, value);
+    } else if (gInInitial) {
       // A delayed net's process holds the net, not an assignment: it is
       // resolved at once like an immediate net.
       SCB* r = static_cast<SCB*>(m->target);
       if (f & M_NET) net_exec(r->pc);
       else do_net_assignment(r->pc);
     } else {
-      Schedule(eval_delay(m->delay, value), static_cast<SCB*>(m->target), (f & M_ASSIGNMENT) ? 1 : 0);
+      Schedule(change_delay(m, value), static_cast<SCB*>(m->target), (f & M_ASSIGNMENT) ? 1 : 0);
     }
   } else if (f & M_ASSIGNMENT) {
     if (!copy_input_unchanged(m)) assignment_exec(m);

@@ -658,17 +658,18 @@ TEST_F(Store, StartOfSimulationRunsEveryAssignmentInDeclarationOrder) {
   tree_node* pull = Source(n);
   NetProcess(n);
   add_cont_assign_list(pull);
-  // A delayed net driven by an assignment: resolved at once while starting.
+  // A delayed net driven by an assignment of a known value: x until its
+  // delay has passed.
   tree_node* d = Net("d", 4);
   tree_node* drv = Source(d);
   NetProcess(d, Delay(3));
   add_cont_assign_list(Assign(drv, a));
   for (tree_node* t : {y1, y2, n, d}) Watch(t);
   initialize_cont_assignments();
-  EXPECT_EQ(Join(log), "y1=0101 y2=1 n=0 d=0101") << "each once, in the order written, even without a change";
+  EXPECT_EQ(Join(log), "y1=0101 y2=1 n=0 d=xxxx") << "each once, in the order written, even without a change";
   EXPECT_EQ(gInInitial, 0);
   EXPECT_EQ(client.output.find("Net scheduled\n"), std::string::npos) << "said only while tracing";
-  EXPECT_EQ(gTimeList, nullptr) << "nothing waits for the delay while starting";
+  EXPECT_NE(gTimeList, nullptr) << "the delayed net's value waits for its delay";
 }
 
 int gPathTakes;
