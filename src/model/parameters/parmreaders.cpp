@@ -129,12 +129,44 @@ bool ReadParmDataBlock(TFileParseImp& reader, TFileOptions options) {
   return true;
 }
 
+// A value that the binding of a record set aside made for it alone leaves
+// the list again: the file's own record of that name may still follow, and
+// the second reading binds the instance anew.
+void DropValueMadeFor(TParmData* value, DListElement<TParmData*>* lastBefore) {
+  TParmDataList* values = gActiveDiagram().parmDatas;
+  if (!value || !values || values->tail.prev == lastBefore || values->tail.prev->item != value ||
+      value->HasAnyInstances())
+    return;
+  values->detach(value);
+  DropReadIndex();
+  delete value;
+}
+
+// The report of an instance that cannot be read: the reader's box, with
+// the place and the reason when the record is well formed (a read code is
+// reported by the dispatcher after it).
+void ReportUnreadable(TFileParseImp& reader, TReadCode code) {
+  if (code == kReadFiltered) return;
+  std::string text = "Unable to read Parm";
+  if (code == kReadOk) {
+    const TMyString& why = reader.GetReadMessage();
+    text += '\n';
+    text += reader.ErrorText(reader.GetErrorLine(), why.Len() ? static_cast<const char*>(why) : "The record cannot be read.",
+                             "The parameter is left out; its value stays in the parameter table.");
+  }
+  kv::MessageBox(text.c_str(), "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
+}
+
 // The record of an instance the block reader made.  True when it was read
-// and joined the diagram.
+// and joined the diagram, or was set aside to be read once the rows are.
 bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
   reader.currentParm = parm;
   parm->hidden = options == kFileHidden;
   TParmList* parms = gActiveDiagram().parms;
+  TParmDataList* values = gActiveDiagram().parmDatas;
+  DListElement<TParmData*>* lastValue = values ? values->tail.prev : nullptr;
+  // No problem of an earlier record is taken for this one's.
+  reader.SetReadCode(kReadOk, "");
   TParmNameIndex::Active = &IndexFor(reader);
   const bool read = parms && parm->readFrom(reader);
   TParmNameIndex::Active = nullptr;
@@ -152,27 +184,37 @@ bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
     return true;
   }
   // The value the instance was bound to stays (as a free parameter).
-  if (TParmData* value = parm->GetParmData()) value->DetachInstance(parm);
+  TParmData* value = parm->GetParmData();
+  if (value) value->DetachInstance(parm);
   delete parm;
   reader.currentParm = nullptr;
   const TReadCode code = reader.GetReadCode();
-  if (code != kReadFiltered)
-    kv::MessageBox("Unable to read Parm", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
+  // A well-formed record whose rows, members or edges are not there may
+  // come before them in the file: it is read again at the end.
+  if (parms && code == kReadOk && !reader.ReadingBlocksSetAside() && reader.SetBlockAside()) {
+    DropValueMadeFor(value, lastValue);
+    return true;
+  }
+  ReportUnreadable(reader, reader.GetReadCode());
   // A record left without a code (an edge that names no row or event) or
   // left out for the filter is passed over here; its remaining lines would
   // otherwise be taken for blocks.  For any other code the dispatcher
   // reports and skips.
-  if ((code == kReadOk || code == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
+  const TReadCode now = reader.GetReadCode();
+  if ((now == kReadOk || now == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
   return false;
 }
 
 // The block reader of one instance kind: libraries and signal filter files
 // pass over instances; otherwise make() gives the new, initialised instance.
+// Once a record waits for rows, the instances after it wait as well, so
+// that the parameter list keeps the file's order.
 template <class Make>
 TBlockReader InstanceReader(Make make) {
   return [make](TFileParseImp& reader, TFileOptions options) {
     const int mode = reader.GetOpenMode();
     if (mode == kOpenLibrary || mode == kOpenFilter) return reader.SkipRecord();
+    if (reader.HasBlocksSetAside() && reader.SetBlockAside()) return true;
     return ParseParm(reader, make(), options);
   };
 }
