@@ -397,6 +397,19 @@ TEST_F(BlockReaders, AnInstanceNamingNoRowIsReportedOnceWithItsLine) {
                                       "parm 3 th CLK@110000.000000 D0@200000.000000"}));
   ASSERT_NE(diagram.values.FindParmData("tsu"), nullptr) << "the value stays, as a free parameter";
   EXPECT_FALSE(diagram.values.FindParmData("tsu")->HasAnyInstances());
+  EXPECT_EQ(diagram.attachables.getItemsInContainer(), 1) << "the text before the rows is read";
+}
+
+// A text whose anchor no block gives is reported the same way.
+TEST_F(BlockReaders, ATextNamingNoRowIsReportedOnceWithItsLine) {
+  ASSERT_TRUE(Read("TEXT\t\"late\"\nATTACH\tQ\tE0\tS7\nYSLOT\t0\nTIME\t4\nFONT\tDEFAULT\n!\n\n"
+                   "TEXT\t\"kept\"\nATTACH\tB\tE0\tS1\nYSLOT\t0\nTIME\t4\nFONT\tDEFAULT\n!\n\n" +
+                   std::string(kRows)));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            "Unable to read Text\nError in file test.tim at Line Number 4\n"
+                            "The ATTACH line names a row, bus member or edge that is not in the diagram.\n"
+                            "The text is left out."}));
+  EXPECT_EQ(diagram.attachables.getItemsInContainer(), 1) << "the text on a row that follows is read";
 }
 
 }  // namespace

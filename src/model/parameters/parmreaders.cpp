@@ -142,20 +142,34 @@ void DropValueMadeFor(TParmData* value, DListElement<TParmData*>* lastBefore) {
   delete value;
 }
 
-// The report of an instance that cannot be read: the reader's box, with
-// the place and the reason when the record is well formed (a read code is
-// reported by the dispatcher after it).
-void ReportUnreadable(TFileParseImp& reader, TReadCode code) {
-  if (code == kReadFiltered) return;
-  std::string text = "Unable to read Parm";
-  if (code == kReadOk) {
-    const TMyString& why = reader.GetReadMessage();
-    text += '\n';
-    text += reader.ErrorText(reader.GetErrorLine(), why.Len() ? static_cast<const char*>(why) : "The record cannot be read.",
-                             "The parameter is left out; its value stays in the parameter table.");
+}  // namespace
+
+bool SetAsideAfterEarlier(TFileParseImp& reader) { return reader.HasBlocksSetAside() && reader.SetBlockAside(); }
+
+bool SetAsideOrReport(TFileParseImp& reader, const char* box, const char* unresolved, const char* leftOut) {
+  TReadCode code = reader.GetReadCode();
+  if (code == kReadOk && !reader.ReadingBlocksSetAside() && reader.SetBlockAside()) return true;
+  code = reader.GetReadCode();
+  if (code != kReadFiltered) {
+    std::string text = box;
+    if (code == kReadOk) {
+      const TMyString& why = reader.GetReadMessage();
+      const bool given = why.Len() > 0;
+      text += '\n';
+      text += reader.ErrorText(given ? reader.GetErrorLine() : reader.lineCount,
+                               given ? static_cast<const char*>(why) : unresolved, leftOut);
+    }
+    kv::MessageBox(text.c_str(), "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
   }
-  kv::MessageBox(text.c_str(), "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
+  // A record left without a code (an edge that names no row or event) or
+  // left out for the filter is passed over here; its remaining lines would
+  // otherwise be taken for blocks.  For any other code the dispatcher
+  // reports and skips.
+  if ((code == kReadOk || code == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
+  return false;
 }
+
+namespace {
 
 // The record of an instance the block reader made.  True when it was read
 // and joined the diagram, or was set aside to be read once the rows are.
@@ -188,20 +202,11 @@ bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
   if (value) value->DetachInstance(parm);
   delete parm;
   reader.currentParm = nullptr;
-  const TReadCode code = reader.GetReadCode();
-  // A well-formed record whose rows, members or edges are not there may
-  // come before them in the file: it is read again at the end.
-  if (parms && code == kReadOk && !reader.ReadingBlocksSetAside() && reader.SetBlockAside()) {
+  if (SetAsideOrReport(reader, "Unable to read Parm", "The record cannot be read.",
+                       "The parameter is left out; its value stays in the parameter table.")) {
     DropValueMadeFor(value, lastValue);
     return true;
   }
-  ReportUnreadable(reader, reader.GetReadCode());
-  // A record left without a code (an edge that names no row or event) or
-  // left out for the filter is passed over here; its remaining lines would
-  // otherwise be taken for blocks.  For any other code the dispatcher
-  // reports and skips.
-  const TReadCode now = reader.GetReadCode();
-  if ((now == kReadOk || now == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
   return false;
 }
 
@@ -214,7 +219,7 @@ TBlockReader InstanceReader(Make make) {
   return [make](TFileParseImp& reader, TFileOptions options) {
     const int mode = reader.GetOpenMode();
     if (mode == kOpenLibrary || mode == kOpenFilter) return reader.SkipRecord();
-    if (reader.HasBlocksSetAside() && reader.SetBlockAside()) return true;
+    if (SetAsideAfterEarlier(reader)) return true;
     return ParseParm(reader, make(), options);
   };
 }
