@@ -283,6 +283,7 @@ bool TFileParseImp::SetOpenConstants() {
   lineCount = 0;
   wordCount = 0;
   fReadMessage = "";
+  fSetAside.clear();
   lineBuffer[0] = lineCopy[0] = '\0';
   DropBlock(streamOffset >= 0 ? streamOffset : 0);
   return true;
@@ -392,6 +393,7 @@ bool TFileParseImp::StopAtLongLine() {
 }
 
 bool TFileParseImp::ReadRawLineUnbuffered() {
+  fLineStart = -1;
   if (stream->fail()) return false;
   stream->getline(lineBuffer, kMaxLineLength + 1);
   if (stream->fail()) {
@@ -579,6 +581,7 @@ bool TFileParseImp::ReadRawLine() {
     else
       DropBlock(wanted);
   }
+  state.fLineStart = b.offset + static_cast<std::streamoff>(b.next);
   const char* line = nullptr;
   std::size_t length = 0, taken = 0;
   bool zero = false;
@@ -1081,7 +1084,41 @@ void TFileParseImp::CallBlockReader(TBlockKind kind, TFileOptions options) {
                 " block cannot be read: no reader is installed for it.");
     return;
   }
+  fBlockStart = fLineStart;
+  fBlockLine = lineCount;
   reader(*this, options);
+}
+
+bool TFileParseImp::SetBlockAside() {
+  if (fReadingSetAside || fBlockStart < 0 || fStopped) return false;
+  if (!CurrentLineIsBlockEnd() && !FindNextExclamation()) {
+    SetReadCode(kReadEarlyEof, "");
+    return false;
+  }
+  fSetAside.push_back({fBlockStart, fBlockLine});
+  return true;
+}
+
+void TFileParseImp::ReadBlocksSetAside() {
+  if (fSetAside.empty() || fRefused) return;
+  std::vector<TSetAside> blocks;
+  blocks.swap(fSetAside);
+  // A read that stopped later on still gives the records before the stop;
+  // they were read to their "!" once, so every line of them is known.
+  const bool stopped = fStopped;
+  fStopped = false;
+  fReadingSetAside = true;
+  for (const TSetAside& block : blocks) {
+    streamOffset = block.offset;
+    lineCount = block.line - 1;
+    fieldSeparator = fVersion > 20 ? '\t' : ' ';
+    TBlockOfCode kind;
+    if (!BlockOfCode(FindNextKeyWord(), kind) || lineCount != block.line) break;
+    CallBlockReader(kind.kind, kind.options);
+    if (fStopped || !AfterBlock()) break;
+  }
+  fReadingSetAside = false;
+  fStopped = fStopped || stopped;
 }
 
 bool TFileParseImp::parseNext() {
@@ -1254,6 +1291,7 @@ void TFileParseImp::FinishUP() {
   if (fOpenMode == kOpenFilter) return;
   IFileParseHost& host = GetFileParseHost();
   if (!fBusesEvaluated) EvaluateBusSignals();
+  ReadBlocksSetAside();
   host.FlushDupSigList();
   host.ClearSpacerNames();
   if (fOpenMode != kOpenLibrary)

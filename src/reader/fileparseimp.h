@@ -24,6 +24,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mystring.h"
 #include "core/qstring.h"
@@ -71,6 +72,12 @@ struct TFileParseReadState {
   int fSkipped = 0;
   // The length of the line in lineBuffer up to its first terminator.
   std::size_t fLineLength = 0;
+  // Where the current line and the current block's keyword line begin in
+  // the stream (-1 when the stream cannot tell), and the block's line.
+  std::streamoff fLineStart = -1;
+  std::streamoff fBlockStart = -1;
+  int fBlockLine = 0;
+  bool fReadingSetAside = false;  // the blocks set aside are being read
 };
 
 class TFileParseImp : public TFileParse, private TFileParseReadState {
@@ -146,7 +153,12 @@ class TFileParseImp : public TFileParse, private TFileParseReadState {
 
   // --- For the block readers ------------------------------------------------
   TLibrary* GetLibrary() const { return fLibrary; }
-  void CountRow() { ++fRowsRead; }
+  // A row read after the rows were finished (a parameter record before
+  // the last rows asks for that) is finished again at the end of the read.
+  void CountRow() {
+    ++fRowsRead;
+    fBusesEvaluated = false;
+  }
   void CountParm() { ++fParmsRead; }
   int RowsRead() const { return fRowsRead; }
   int ParmsRead() const { return fParmsRead; }
@@ -161,6 +173,27 @@ class TFileParseImp : public TFileParse, private TFileParseReadState {
   void RefuseInput(const TMyString& text, int line = -1) override;
   // Records and unknown blocks that were reported and passed over.
   int SkippedRecords() const { return fSkipped; }
+
+  // A record that names rows the input has not given yet (a file whose
+  // parameters come before their rows) is read again once every block of
+  // the input was read and the rows are finished.  SetBlockAside, called by
+  // a block reader while its block is current, passes over the rest of the
+  // record and keeps the place of its keyword line; the blocks set aside
+  // are then read in file order, through their block readers, before the
+  // read's finisher runs.  False when the block cannot be set aside (it is
+  // being read for the second time, or the stream cannot be set back), and
+  // when the input ends inside the record (with "EARLY END-OF-FILE"
+  // recorded).
+  bool SetBlockAside();
+  // True once a block was set aside in this read, until they are read
+  // again: a block reader whose list keeps the file's order sets the blocks
+  // after it aside too.
+  bool HasBlocksSetAside() const { return !fSetAside.empty(); }
+  // True while the blocks set aside are read: what fails now is reported.
+  bool ReadingBlocksSetAside() const { return fReadingSetAside; }
+  // The place of a problem as ParseError shows it: "Error in file F at
+  // Line Number N", what went wrong and the details, one per line.
+  std::string ErrorText(int line, const char* what, const char* details) const;
   bool OwnsStream() const { return fOwnsStream; }
 
   // The objects most recently made by the block readers.
@@ -213,8 +246,8 @@ class TFileParseImp : public TFileParse, private TFileParseReadState {
   // one given) with the text and the details and stops the reading.
   void StopReading(const TMyString& text, const char* details, int line);
   void StopReading(const TMyString& text);
-  // "Error in file F at Line Number N", what went wrong and the details.
-  std::string ErrorText(int line, const char* what, const char* details) const;
+  // Reads the blocks set aside (FinishUP calls it).
+  void ReadBlocksSetAside();
   // A line longer than the reader holds: counts it, leaves the line empty
   // and stops the reading; always false.
   bool StopAtLongLine();
@@ -244,6 +277,12 @@ class TFileParseImp : public TFileParse, private TFileParseReadState {
   bool fOwnsStream = false;
   int fOpenMode = kOpenNew;
   TMyString fReadMessage;
+  // The blocks set aside: where each keyword line begins, and its number.
+  struct TSetAside {
+    std::streamoff offset;
+    int line;
+  };
+  std::vector<TSetAside> fSetAside;
   int fMergeBaseTimeUnit = 0;
   int fMergeDisplayTimeUnit = 0;
   bool fRefused = false;  // nothing of the input is to be kept

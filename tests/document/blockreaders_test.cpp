@@ -3,6 +3,9 @@
 // and the reports of records that cannot be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -11,10 +14,12 @@
 
 #include "core/active.h"
 #include "document/filereaders.h"
+#include "document/writer.h"
 #include "model/events/eventiterator.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmexprhost.h"
+#include "model/signals/bus.h"
 #include "model/signals/importlists.h"
 #include "model/signals/siglist.h"
 #include "model/signals/signalhost.h"
@@ -278,11 +283,133 @@ TEST_F(BlockReaders, DroppedInstancesAreSkippedToTheirEnd) {
                    "SIGNAL\tF\nPROPS!\nE0\t1\t5\t5\t\t1\t0\n!\n\n"
                    "SETUP\td2\nFROM\tF\tE0\nTO\tB\tE0\tS1\nPROPS!\n!\n\n"
                    "SIGNAL\tnext\nPROPS!\n!\n\n"));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Unable to read Parm"}));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind("Unable to read Parm\nError in file test.tim at Line Number 14\n"
+                                "The FROM line names the row \"Z\"", 0),
+            0u)
+      << BoxTexts()[0];
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"A", "B", "next"}));
   EXPECT_EQ(diagram.parms.getItemsInContainer(), 0);
   ASSERT_NE(diagram.values.FindParmData("d1"), nullptr) << "the value stays, as a free parameter";
   EXPECT_FALSE(diagram.values.FindParmData("d1")->HasAnyInstances());
+}
+
+// What a reader made of a diagram, for comparing two reads: the rows with
+// their members, the values, and each instance with its value and edges.
+std::vector<std::string> Describe(TDiagram& d) {
+  std::vector<std::string> out;
+  for (DListElement<TSignalObj*>* e = d.rows.head.next; e != &d.rows.tail; e = e->next) {
+    std::string row = std::string("row ") + static_cast<const char*>(e->item->name);
+    if (TBus* bus = e->item->ToBus())
+      for (DListElement<TSignal*>* m = bus->Members.head.next; m != &bus->Members.tail; m = m->next)
+        row += std::string(" ") + static_cast<const char*>(m->item->name);
+    out.push_back(row);
+  }
+  for (DListElement<TParmData*>* e = d.values.head.next; e != &d.values.tail; e = e->next)
+    out.push_back(std::string("value ") + static_cast<const char*>(e->item->name) + " " +
+                  static_cast<const char*>(e->item->GetMinExprStr()) + " " +
+                  static_cast<const char*>(e->item->GetMaxExprStr()) + " " + static_cast<const char*>(e->item->Comment));
+  auto edge = [](const TSmartEvent& at) {
+    TSignalObj* row = at.GetSignal();
+    return std::string(row ? static_cast<const char*>(row->name) : "?") + "@" +
+           (at.EventI.Valid() ? std::to_string(at.EventI.GetMaxTime()) : std::string("none"));
+  };
+  for (DListElement<TParm*>* e = d.parms.head.next; e != &d.parms.tail; e = e->next) {
+    TParm* p = e->item;
+    out.push_back(std::string("parm ") + std::to_string(p->Type) + " " +
+                  (p->GetParmData() ? static_cast<const char*>(p->GetParmData()->name) : "?") + " " +
+                  edge(p->GetStartingEvent()) + " " + edge(p->GetEndingEvent()));
+  }
+  return out;
+}
+
+std::string Fixture(const char* name) { return std::string(KV_TEST_DATA_DIR) + "/document/" + name; }
+
+// A file whose values and parameters come before the rows they name (a
+// hand-edited file, another program's) reads as the same diagram as the
+// file in the written order, and a save of it writes the same file.
+TEST_F(BlockReaders, ParametersBeforeTheirRowsReadAsTheWrittenOrder) {
+  std::vector<std::string> described[2];
+  std::string saved[2];
+  const char* const files[2] = {"setuphold.tim", "setuphold_parmsfirst.tim"};
+  for (int i = 0; i < 2; ++i) {
+    auto owned = std::make_unique<TDiagram>();
+    owned->Activate();
+    boxes.Clear();
+    TFileParseImp reader;
+    ASSERT_TRUE(reader.OpenAsNew(Fixture(files[i]).c_str()));
+    EXPECT_TRUE(reader.Parse()) << files[i];
+    EXPECT_EQ(reader.ParmsRead(), 3) << files[i];
+    reader.Close();
+    for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << files[i] << ": " << m.caption << ": " << m.text;
+    described[i] = Describe(*owned);
+    std::ostringstream out;
+    SaveDiagramToStream(out, kFileTiming, true);
+    saved[i] = out.str();
+    // Each instance stands in the lists of its edges, as after a read in
+    // the written order.
+    for (DListElement<TParm*>* e = owned->parms.head.next; e != &owned->parms.tail; e = e->next)
+      for (TEventIterator at : {e->item->GetStartingEvent().EventI, e->item->GetEndingEvent().EventI}) {
+        ASSERT_NE(at.GetParmList(), nullptr) << files[i];
+        EXPECT_NE(at.GetParmList()->getPos(e->item), -1) << files[i];
+      }
+    owned.reset();
+  }
+  diagram.Activate();
+  EXPECT_EQ(described[0], (std::vector<std::string>{
+                              "row CLK", "row D0", "row D1", "row DATA D0 D1",
+                              "value tco 3 5 clock to output", "value tsu 2  setup time", "value th 1  ",
+                              "parm 1 tco CLK@40000.000000 DATA@45000.000000",
+                              "parm 2 tsu D1@105000.000000 CLK@110000.000000",
+                              "parm 3 th CLK@110000.000000 D0@200000.000000"}));
+  EXPECT_EQ(described[1], described[0]);
+  EXPECT_EQ(saved[1], saved[0]) << "a save writes the blocks in the written order";
+}
+
+// An instance naming a row that no block of the file gives is reported
+// once, with the file, its line and the row; nothing else is lost, not the
+// bus that follows, nor the instances after it, which keep their order.
+TEST_F(BlockReaders, AnInstanceNamingNoRowIsReportedOnceWithItsLine) {
+  std::ifstream in(Fixture("setuphold_parmsfirst.tim"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string from = "FROM\tD1\tE2\tS2";
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(), "FROM\tQ\tE2\tS2");
+  const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + text.find("FROM\tQ"), '\n'));
+  std::istringstream input(text);
+  TFileParseImp reader;
+  ASSERT_TRUE(reader.OpenFromStream(input));
+  reader.fileName = "mine.tim";
+  EXPECT_TRUE(reader.Parse());
+  reader.CloseWithoutDeleting();
+
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  const kv::TMessage& box = boxes.Shown()[0];
+  EXPECT_EQ(box.caption, "File I/O Error");
+  EXPECT_EQ(box.text, "Unable to read Parm\nError in file mine.tim at Line Number " + std::to_string(line) +
+                          "\nThe FROM line names the row \"Q\", which is not in the diagram.\n"
+                          "The parameter is left out; its value stays in the parameter table.");
+  const std::vector<std::string> d = Describe(diagram);
+  EXPECT_EQ(std::vector<std::string>(d.begin(), d.begin() + 4),
+            (std::vector<std::string>{"row CLK", "row D0", "row D1", "row DATA D0 D1"}));
+  EXPECT_EQ(std::vector<std::string>(d.begin() + 7, d.end()),
+            (std::vector<std::string>{"parm 1 tco CLK@40000.000000 DATA@45000.000000",
+                                      "parm 3 th CLK@110000.000000 D0@200000.000000"}));
+  ASSERT_NE(diagram.values.FindParmData("tsu"), nullptr) << "the value stays, as a free parameter";
+  EXPECT_FALSE(diagram.values.FindParmData("tsu")->HasAnyInstances());
+  EXPECT_EQ(diagram.attachables.getItemsInContainer(), 1) << "the text before the rows is read";
+}
+
+// A text whose anchor no block gives is reported the same way.
+TEST_F(BlockReaders, ATextNamingNoRowIsReportedOnceWithItsLine) {
+  ASSERT_TRUE(Read("TEXT\t\"late\"\nATTACH\tQ\tE0\tS7\nYSLOT\t0\nTIME\t4\nFONT\tDEFAULT\n!\n\n"
+                   "TEXT\t\"kept\"\nATTACH\tB\tE0\tS1\nYSLOT\t0\nTIME\t4\nFONT\tDEFAULT\n!\n\n" +
+                   std::string(kRows)));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            "Unable to read Text\nError in file test.tim at Line Number 4\n"
+                            "The ATTACH line names a row, bus member or edge that is not in the diagram.\n"
+                            "The text is left out."}));
+  EXPECT_EQ(diagram.attachables.getItemsInContainer(), 1) << "the text on a row that follows is read";
 }
 
 }  // namespace

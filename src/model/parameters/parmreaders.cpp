@@ -129,12 +129,58 @@ bool ReadParmDataBlock(TFileParseImp& reader, TFileOptions options) {
   return true;
 }
 
+// A value that the binding of a record set aside made for it alone leaves
+// the list again: the file's own record of that name may still follow, and
+// the second reading binds the instance anew.
+void DropValueMadeFor(TParmData* value, DListElement<TParmData*>* lastBefore) {
+  TParmDataList* values = gActiveDiagram().parmDatas;
+  if (!value || !values || values->tail.prev == lastBefore || values->tail.prev->item != value ||
+      value->HasAnyInstances())
+    return;
+  values->detach(value);
+  DropReadIndex();
+  delete value;
+}
+
+}  // namespace
+
+bool SetAsideAfterEarlier(TFileParseImp& reader) { return reader.HasBlocksSetAside() && reader.SetBlockAside(); }
+
+bool SetAsideOrReport(TFileParseImp& reader, const char* box, const char* unresolved, const char* leftOut) {
+  TReadCode code = reader.GetReadCode();
+  if (code == kReadOk && !reader.ReadingBlocksSetAside() && reader.SetBlockAside()) return true;
+  code = reader.GetReadCode();
+  if (code != kReadFiltered) {
+    std::string text = box;
+    if (code == kReadOk) {
+      const TMyString& why = reader.GetReadMessage();
+      const bool given = why.Len() > 0;
+      text += '\n';
+      text += reader.ErrorText(given ? reader.GetErrorLine() : reader.lineCount,
+                               given ? static_cast<const char*>(why) : unresolved, leftOut);
+    }
+    kv::MessageBox(text.c_str(), "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
+  }
+  // A record left without a code (an edge that names no row or event) or
+  // left out for the filter is passed over here; its remaining lines would
+  // otherwise be taken for blocks.  For any other code the dispatcher
+  // reports and skips.
+  if ((code == kReadOk || code == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
+  return false;
+}
+
+namespace {
+
 // The record of an instance the block reader made.  True when it was read
-// and joined the diagram.
+// and joined the diagram, or was set aside to be read once the rows are.
 bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
   reader.currentParm = parm;
   parm->hidden = options == kFileHidden;
   TParmList* parms = gActiveDiagram().parms;
+  TParmDataList* values = gActiveDiagram().parmDatas;
+  DListElement<TParmData*>* lastValue = values ? values->tail.prev : nullptr;
+  // No problem of an earlier record is taken for this one's.
+  reader.SetReadCode(kReadOk, "");
   TParmNameIndex::Active = &IndexFor(reader);
   const bool read = parms && parm->readFrom(reader);
   TParmNameIndex::Active = nullptr;
@@ -152,27 +198,28 @@ bool ParseParm(TFileParseImp& reader, TParm* parm, TFileOptions options) {
     return true;
   }
   // The value the instance was bound to stays (as a free parameter).
-  if (TParmData* value = parm->GetParmData()) value->DetachInstance(parm);
+  TParmData* value = parm->GetParmData();
+  if (value) value->DetachInstance(parm);
   delete parm;
   reader.currentParm = nullptr;
-  const TReadCode code = reader.GetReadCode();
-  if (code != kReadFiltered)
-    kv::MessageBox("Unable to read Parm", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
-  // A record left without a code (an edge that names no row or event) or
-  // left out for the filter is passed over here; its remaining lines would
-  // otherwise be taken for blocks.  For any other code the dispatcher
-  // reports and skips.
-  if ((code == kReadOk || code == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
+  if (SetAsideOrReport(reader, "Unable to read Parm", "The record cannot be read.",
+                       "The parameter is left out; its value stays in the parameter table.")) {
+    DropValueMadeFor(value, lastValue);
+    return true;
+  }
   return false;
 }
 
 // The block reader of one instance kind: libraries and signal filter files
 // pass over instances; otherwise make() gives the new, initialised instance.
+// Once a record waits for rows, the instances after it wait as well, so
+// that the parameter list keeps the file's order.
 template <class Make>
 TBlockReader InstanceReader(Make make) {
   return [make](TFileParseImp& reader, TFileOptions options) {
     const int mode = reader.GetOpenMode();
     if (mode == kOpenLibrary || mode == kOpenFilter) return reader.SkipRecord();
+    if (SetAsideAfterEarlier(reader)) return true;
     return ParseParm(reader, make(), options);
   };
 }

@@ -91,6 +91,16 @@ void FindRowByName(const TMyString& name, TSigObjIterator& row) {
   if (!(bare == name)) GetSignalIFromLoadedSignalName(bare, row);
 }
 
+// Fails a record for a reference the diagram cannot resolve: no read code
+// (the record is well formed), but the place and the reason, for the block
+// reader's report.
+bool Unresolved(TFileParse& in, const TMyString& text) {
+  in.SetReadCode(kReadOk, text);
+  return false;
+}
+
+TMyString Quoted(const TMyString& text) { return TMyString("\"") + text + "\""; }
+
 }  // namespace
 
 void WriteEdgeLine(std::ostream& os, const char* keyword, const TSmartEvent& edge, bool withEvent) {
@@ -200,7 +210,9 @@ bool TParm::readFrom(TFileParse& in) {
         TMyString rowName = RepairedRowName(in, Word(in, 1));
         TSigObjIterator row;
         FindRowByName(rowName, row);
-        if (!AtRow(row)) return false;
+        if (!AtRow(row))
+          return Unresolved(in, TMyString("The line ContainingSignal names the row ") + Quoted(rowName) +
+                                    ", which is not in the diagram.");
         ContainingSignal = row;
         break;
       }
@@ -272,6 +284,11 @@ bool TParm::SetEvent(TSmartEvent& edge, TFileParse& in, int skip) {
   TSigObjList* rows = gActiveDiagram().scrSignals;
   if (!rows) return false;
 
+  // The texts of the reports are made only when a reference fails.
+  auto fail = [&in](const TMyString& what) {
+    return Unresolved(in, TMyString("The ") + Word(in, 0) + " line names " + what);
+  };
+  auto noRow = [&]() { return fail(TMyString("the row ") + Quoted(rowName) + ", which is not in the diagram."); };
   TSigObjIterator row;
   bool byName = false;
   const TMyString lastWord = Word(in, in.wordCount - 1);
@@ -279,23 +296,24 @@ bool TParm::SetEvent(TSmartEvent& edge, TFileParse& in, int skip) {
   if (in.wordCount > skip + 2 && lastWord.Len() > 0 && lastWord[0] == 'S') {
     // A number past the rows names none (cut to an int, it could name one).
     const long long n = FileNumberOf(TMyString(SkipLeading(lastWord, 'S')).Value());
-    if (n < 0) return false;
+    if (n < 0) return fail(TMyString("the row number ") + lastWord + ", which is no row's number.");
     const long long at = n + in.signalOffset;
-    if (at < 0 || at > 2147483647LL) return false;
-    row = TSigObjIterator(rows);
-    row.setPos(static_cast<int>(at));
-    if (!AtRow(row)) return false;
+    if (at >= 0 && at <= 2147483647LL) {
+      row = TSigObjIterator(rows);
+      row.setPos(static_cast<int>(at));
+    }
+    if (!AtRow(row)) return fail(TMyString("the row number ") + lastWord + ", past the rows of the diagram.");
     // The file number finds the row the file meant only when no row was
     // left out or renamed on the way: a row of another name falls back to
     // the search by name.
     const char* wanted = DupSigList.Translate(rowName);
     if (!(row.Current()->name == wanted) && !(row.Current()->name == WithoutWidthSuffix(wanted))) {
       FindRowByName(rowName, row);
-      if (!AtRow(row)) return false;
+      if (!AtRow(row)) return noRow();
     }
   } else {
     FindRowByName(rowName, row);
-    if (!AtRow(row)) return false;
+    if (!AtRow(row)) return noRow();
     byName = true;
   }
 
@@ -308,7 +326,9 @@ bool TParm::SetEvent(TSmartEvent& edge, TFileParse& in, int skip) {
       pos.Trim(1, '\0');
       const long long v = FileNumberOf(TMyString(SkipLeading(Word(in, skip + 3), 'E')).Value());
       TSignal* member = bus->GetSigPos(TruncToInt(pos.Value()));
-      if (!member) return false;
+      if (!member)
+        return fail(TMyString("the member at position ") + pos + " of the bus " + Quoted(r->name) +
+                    ", which has no such member.");
       const long long i = oldNumbers && !member->ToClock() ? v - 1 : v;
       if (i >= 0) event = member->GetEventI(i);
     } else {
@@ -318,7 +338,12 @@ bool TParm::SetEvent(TSmartEvent& edge, TFileParse& in, int skip) {
       if (i >= 0) event = r->GetEventI(i);
     }
   }
-  if (!event.Valid() && !IsSample()) return false;
+  if (!event.Valid() && !IsSample()) {
+    const TMyString edgeWord = Word(in, r->ToBus() ? skip + 3 : skip + 2);
+    if (edgeWord.Len() == 0 || edgeWord[0] != 'E')
+      return fail(TMyString("the row ") + Quoted(r->name) + " but none of its edges.");
+    return fail(TMyString("the edge ") + edgeWord + " of the row " + Quoted(r->name) + ", which has no such edge.");
+  }
   edge.SignalI = row;
   edge.EventI = event;
   if (r->IsHidden()) IndirectHidden = true;

@@ -9,6 +9,7 @@
 #include "graphics/dcgd.h"
 #include "graphics/gd.h"
 #include "graphics/rtf.h"
+#include "model/parameters/parmreaders.h"
 #include "model/parameters/parmrecio.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
@@ -468,6 +469,8 @@ bool ReadTextBlock(TFileParseImp& reader, TFileOptions options) {
   if (mode == kOpenLibrary || mode == kOpenFilter) return reader.SkipRecord();
   TAttachableList* list = gActiveDiagram().attachables;
   if (!list) return reader.SkipRecord();
+  if (SetAsideAfterEarlier(reader)) return true;
+  reader.SetReadCode(kReadOk, "");
   auto* text = new TTextObject;
   list->addAtTail(text);
   if (text->readFrom(reader)) {
@@ -479,12 +482,7 @@ bool ReadTextBlock(TFileParseImp& reader, TFileOptions options) {
     return true;
   }
   text->Delete();
-  const TReadCode code = reader.GetReadCode();
-  if (code != kReadFiltered) {
-    kv::MessageBox("Unable to read Text", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
-  }
-  if ((code == kReadOk || code == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
-  return false;
+  return SetAsideOrReport(reader, "Unable to read Text", kAnchorMissing, "The text is left out.");
 }
 
 }  // namespace

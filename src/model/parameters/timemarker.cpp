@@ -6,6 +6,7 @@
 
 #include "core/active.h"
 #include "core/numformat.h"
+#include "model/parameters/parmreaders.h"
 #include "model/parameters/parmrecio.h"
 #include "model/signals/naming.h"
 #include "model/signals/rowshost.h"
@@ -368,17 +369,15 @@ bool ReadMarkerBlock(TFileParseImp& reader, TFileOptions) {
   if (mode == kOpenLibrary || mode == kOpenFilter) return reader.SkipRecord();
   TAttachableList* list = gActiveDiagram().attachables;
   if (!list) return reader.SkipRecord();
+  if (SetAsideAfterEarlier(reader)) return true;
+  reader.SetReadCode(kReadOk, "");
   auto* marker = new TTimeMarker;
   // In the list first: SNAPTO turns off the snap of the markers read
   // before, and a failed record leaves its edge again through Delete.
   list->addAtTail(marker);
   if (marker->readFrom(reader)) return true;
   marker->Delete();
-  const TReadCode code = reader.GetReadCode();
-  if (code != kReadFiltered)
-    kv::MessageBox("Unable to read Marker", "File I/O Error", kv::MB_OK | kv::MB_ICONWARNING | kv::MB_TASKMODAL);
-  if ((code == kReadOk || code == kReadFiltered) && !reader.CurrentLineIsBlockEnd()) reader.SkipRecord();
-  return false;
+  return SetAsideOrReport(reader, "Unable to read Marker", kAnchorMissing, "The marker is left out.");
 }
 
 }  // namespace
