@@ -67,8 +67,18 @@ sub Prepare {
             push @{ $c->{clocks} }, $clk;
         }
         my @kept;
+        # The diagram's own rows and clocks of the bench's signals: a watched
+        # copy of one from an earlier bench (counter_tb.clk beside clk) holds
+        # what that bench drove and must not drive or check it a second time.
+        my %own = map { lc LegalName($g, $_->{name}) => 1 }
+            grep { $_->{name} !~ /\./ || $_->{name} =~ /^\\/ } @{ $d->{rows} }, @{ $d->{clocks} };
         for my $r (@{ $d->{rows} }) {
             my $source = BenchRowName($g, $r->{name}, \%port);
+            if (defined $source && $source ne $r->{name} && $own{ lc LegalName($g, $source) }) {
+                Log("$d->{file}: the row $r->{name} repeats the diagram's row $source; the bench drives and checks $source from the diagram's own row only.");
+                $r->{outside} = 1;
+                next;
+            }
             if (!defined $source) {
                 # A net inside the design: the bench declares nothing of that
                 # name and can neither drive nor check it from outside.

@@ -296,11 +296,20 @@ TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   ASSERT_NE(bench, handWritten);
   EXPECT_NE(bench.find("  counter dut ("), std::string::npos) << bench;
   EXPECT_EQ(bench.find("counter_tb.count"), std::string::npos) << "no hierarchical name is declared:\n" << bench;
-  // A second export replaces its own bench without a question.
+  // A run adds the bench's watched rows to the diagram beside the diagram's
+  // own clk and reset; the next export asks to save the changed diagram,
+  // replaces its own bench without a question, and the watched copies drive
+  // nothing a second time.
+  run->Trigger(337);
+  ASSERT_TRUE(QTest::qWaitFor([] {
+    const int s = GetSimulator()->GetRunState();
+    return s == kSimGood || s == kSimStopped || s == kSimRunError || s == kSimCompileError;
+  }, 20000));
   boxes.Clear();
   run->Trigger(209);
-  ASSERT_EQ(boxes.Shown().size(), 1u) << boxes.Shown()[0].text;
-  EXPECT_EQ(boxes.Shown()[0].caption, "TestBench generation complete");
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_tb.v")), bench) << Log();
 
   // Build Test Bench compiles the design and the bench once each, and not
   // the template the bench was written from.
