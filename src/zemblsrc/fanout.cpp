@@ -65,6 +65,18 @@ void wake_reader(Marker* m) {
   }
 }
 
+// Sorts a run's readers by the bit they read.
+void index_readers(bit_fanout& f) {
+  uint32_t count[kMaxBits] = {};
+  for (uint8_t b : f.bit) ++count[b];
+  f.start[0] = 0;
+  for (int b = 0; b < kMaxBits; ++b) f.start[b + 1] = f.start[b] + count[b];
+  f.by_bit.resize(f.readers.size());
+  uint32_t next[kMaxBits];
+  for (int b = 0; b < kMaxBits; ++b) next[b] = f.start[b];
+  for (size_t i = 0; i < f.readers.size(); ++i) f.by_bit[next[f.bit[i]]++] = f.readers[i];
+}
+
 // Puts the run first..last (readers) behind one marker.
 void replace_run(tree_node* decl, const std::vector<Marker*>& run, const std::vector<uint8_t>& bits) {
   bit_fanout& f = gFanouts.emplace_back();
@@ -73,14 +85,7 @@ void replace_run(tree_node* decl, const std::vector<Marker*>& run, const std::ve
   f.valid = false;
   f.readers = run;
   f.bit = bits;
-  uint32_t count[kMaxBits] = {};
-  for (uint8_t b : bits) ++count[b];
-  f.start[0] = 0;
-  for (int b = 0; b < kMaxBits; ++b) f.start[b + 1] = f.start[b] + count[b];
-  f.by_bit.resize(run.size());
-  uint32_t next[kMaxBits];
-  for (int b = 0; b < kMaxBits; ++b) next[b] = f.start[b];
-  for (size_t i = 0; i < run.size(); ++i) f.by_bit[next[bits[i]]++] = run[i];
+  index_readers(f);
 
   Marker* p = &f.marker;
   *p = Marker{};
@@ -159,6 +164,20 @@ void fanout_exec(Marker* p) {
     for (size_t i = 0; i < f.readers.size(); ++i)
       if ((changed >> f.bit[i]) & 1u) wake_reader(f.readers[i]);
   }
+}
+
+const std::vector<Marker*>& fanout_readers(const Marker* p) { return static_cast<const bit_fanout*>(p->info)->readers; }
+
+void fanout_set_readers(Marker* p, const std::vector<Marker*>& readers) {
+  bit_fanout& f = *static_cast<bit_fanout*>(p->info);
+  f.readers = readers;
+  f.bit.clear();
+  for (Marker* m : readers) f.bit.push_back(uint8_t(reader_bit(m, f.decl)));
+  index_readers(f);
+  // What the readers saw is theirs to say again at the next change.
+  f.valid = false;
+  if (readers.empty()) unthread_marker(p);
+  else if (!p->link) thread_marker(p);
 }
 
 void free_bit_fanouts() { gFanouts.clear(); }

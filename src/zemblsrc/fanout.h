@@ -17,6 +17,12 @@ namespace zembl {
 void build_bit_fanouts(const std::vector<tree_node*>& gates);
 // The marker of a run was notified.
 void fanout_exec(Marker* m);
+// The readers behind a run's marker, in their order.
+const std::vector<Marker*>& fanout_readers(const Marker* p);
+// Puts other readers (of the same vector, each reading one bit) behind a
+// run's marker; a run left with none leaves its event list, one given
+// readers again comes back to it.
+void fanout_set_readers(Marker* p, const std::vector<Marker*>& readers);
 void free_bit_fanouts();
 
 }  // namespace zembl

@@ -11,6 +11,7 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/fanout.h"
+#include "zemblsrc/gatenet.h"
 #include "zemblsrc/gateq.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
@@ -136,7 +137,10 @@ std::unordered_map<tree_node*, Time64> gSwitchDue;
 
 }  // namespace
 
+const std::vector<tree_node*>& design_gates() { return gGates; }
+
 void free_gate_delay_caches() {
+  free_gatenet();
   gDelayCaches.clear();
   gGates.clear();
   gOutputBits.clear();
@@ -336,6 +340,7 @@ void install_gate_hooks() {
   gSchedHooks.gate_due_now = [] { return IsGateReady() != 0; };
   gSchedHooks.handle_next_due_gate = [] { handle_gate(RemoveNextReadyGate()); };
   gSchedHooks.gate_earliest = [](Time64* when) { return GateEarliestTime(when); };
+  gSchedHooks.leave_time_zero = gatenet_build;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Gate and switch primitives at run time: their checks and wiring in pass
 // 3, their input routines, the routines that drive their outputs, and the
 // settling of every gate before the first simulation step.
+#include <vector>
+
 #include "zemblsrc/eval.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/prim.h"
@@ -132,5 +134,7 @@ void pass3_gate(tree_node* gate);
 void initialize_gates();
 // Gives back what the gates of the last compile keep beside their nodes.
 void free_gate_delay_caches();
+// The gates of this compile, as pass 3 wired them.
+const std::vector<tree_node*>& design_gates();
 
 }  // namespace zembl

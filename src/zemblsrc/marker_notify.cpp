@@ -5,6 +5,7 @@
 #include "zemblsrc/codes.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/fanout.h"
+#include "zemblsrc/gatenet.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
@@ -202,6 +203,8 @@ bool holds_known_bits(tree_node* d) {
     tickle_monitor_old(&final_strobe_queue, static_cast<struct monitor_info*>(m->info));
   } else if (f & M_PARAM_CHANGE) {
     if (gMarkerHooks.param_change) gMarkerHooks.param_change(m->info);
+  } else if (f & M_NETWORK) {
+    gatenet_input(m);
   } else {
     wake(m);
   }

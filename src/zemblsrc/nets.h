@@ -61,6 +61,14 @@ void initialize_cont_assignments();
 // driver's value, so queueing its process would only postpone the store.
 void resolve_lone_drivers_at_once(const std::vector<tree_node*>& gates);
 void handle_gate(tree_node* gate);
+// The plain scalar net that a scalar driver is the one source of, neither
+// with a delay of its own nor passing anything through a port; null for
+// any other driver.
+tree_node* lone_driven_net(tree_node* source);
+// A continuous assignment without delay that copies one bit (a scalar, or
+// a constant bit inside its vector: its offset, else -1) into a scalar:
+// what it reads and writes; false for any other assignment.
+bool scalar_copy_shape(tree_node* assign, tree_node** source, long* source_off, tree_node** target);
 
 // The statements of the processes of delayed assignments and of nets, as
 // the executor runs them; each returns the next statement to run.

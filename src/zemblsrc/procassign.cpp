@@ -13,6 +13,7 @@
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/gatenet.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
@@ -534,9 +535,15 @@ tree_node* exec_assignment(tree_node* s) {
     case ASSIGN_EVENT_STMT: return BlockingTimed(s);
     case NONBLOCK_DELAY_STMT: return NonblockDelay(s);
     case NONBLOCK_EVENT_STMT: return NonblockEvent(s);
-    case ASSIGN_PROC_STMT:
-    case FORCE_STMT: return ProcAssign(s);
-    default: return Deassign(s);
+    case ASSIGN_PROC_STMT: return ProcAssign(s);
+    case FORCE_STMT:
+      // A force holds a net against its drivers, which the gate network
+      // would write past: its nets go back to the generic path first.
+      gatenet_dissolve();
+      return ProcAssign(s);
+    default:
+      if (s->code == RELEASE_STMT) gatenet_dissolve();
+      return Deassign(s);
   }
 }
 

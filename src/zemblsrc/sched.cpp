@@ -52,6 +52,7 @@ static_assert(TBlockRuns::Bytes(kBlocksPerRun) >= kHugeBlockMin && TBlockRuns::B
 TBlockRuns gBlockRuns;
 
 bool gTimeEndWarned = false;
+bool gLeftTimeZero = false;
 
 uint64_t Key(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
 
@@ -348,6 +349,14 @@ SCB* dispatcher(which_list list) {
 
 namespace {
 
+// Whatever is due at time 0 has run: the hook may queue more of it.
+bool LeavingTimeZero() {
+  if (gLeftTimeZero || Key(gCurrentTime) != 0) return false;
+  gLeftTimeZero = true;
+  if (gSchedHooks.leave_time_zero) gSchedHooks.leave_time_zero();
+  return gReadyList || gNetList || GateDueNow();
+}
+
 SCB* DispatchNext() {
   if (!gReadyList) gReadyListLast = nullptr;
   for (;;) {
@@ -359,6 +368,7 @@ SCB* DispatchNext() {
     if (!gTimeList) {
       Time64 gate;
       if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate)) {
+        if (Key(gate) != Key(gCurrentTime) && LeavingTimeZero()) continue;
         set_simulation_time(&gate);
         continue;
       }
@@ -377,6 +387,7 @@ SCB* DispatchNext() {
     if (gSchedHooks.check_final_strobes) gSchedHooks.check_final_strobes();
     if (gReadyList) _Assert(__FILE__, __LINE__);
     if (!gTimeList) continue;  // the strobes ended every waiting process
+    if (LeavingTimeZero()) continue;
     Time64 gate;
     if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate) && time64_compare(gate, gTimeList->time) < 0) {
       set_simulation_time(&gate);
@@ -464,6 +475,7 @@ void init_sched() {
   gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;
   gFinishScb = nullptr;
   gTimeEndWarned = false;
+  gLeftTimeZero = false;
   if (gSchedHooks.clear_deferred_notifications) gSchedHooks.clear_deferred_notifications();
   gCurrentTime = TIME64_ZERO;
 }

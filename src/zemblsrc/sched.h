@@ -66,6 +66,9 @@ struct TSchedHooks {
   // Resolves a net whose zero-delay update is due and stores it, as its
   // process's statement does.
   void (*update_net)(tree_node* net) = nullptr;
+  // Once per run, when everything due at time 0 has run and the
+  // simulation is about to move on.
+  void (*leave_time_zero)() = nullptr;
 };
 extern TSchedHooks gSchedHooks;
 

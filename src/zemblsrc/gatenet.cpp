@@ -1,0 +1,622 @@
+#include "zemblsrc/gatenet.h"
+
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "zemblsrc/decl.h"
+#include "zemblsrc/eval.h"
+#include "zemblsrc/fanout.h"
+#include "zemblsrc/gateq.h"
+#include "zemblsrc/gates.h"
+#include "zemblsrc/nets.h"
+#include "zemblsrc/pass2.h"
+#include "zemblsrc/prim.h"
+#include "zemblsrc/sched.h"
+#include "zemblsrc/store.h"
+#include "zemblsrc/strength.h"
+#include "zemblsrc/udp.h"
+#include "zemblsrc/verilog.h"
+
+namespace zembl {
+
+namespace {
+
+enum : uint8_t { K_AND, K_NAND, K_OR, K_NOR, K_XOR, K_XNOR, K_BUF, K_NOT, K_UDP };
+// Inputs packed two bits each into one word; a primitive has at most ten.
+constexpr int kMaxInputs = 16;
+constexpr uint32_t kPinBits = 4;  // a fan-out entry: the gate, then the input
+constexpr uint32_t kPinMask = (1u << kPinBits) - 1;
+
+struct net_gate {
+  uint32_t index;  // a primitive's table index (its inputs' digits and its state)
+  uint32_t in;     // the inputs as the gate last took them, two bits each
+  uint32_t out;    // the net it drives
+  uint16_t def;    // a primitive's definition
+  uint8_t kind;
+  uint8_t inputs;
+  uint8_t value;   // the output it works out
+  uint8_t queued;
+};
+
+struct udp_def {
+  tree_node* udp;
+  const uint8_t* table[10];
+  uint8_t inputs;
+  bool sequential;
+};
+
+// A declaration the network writes when a net's value changes: the net
+// (or an input port reading it straight) and the driver through which its
+// gate or copy drives it.
+struct write_target {
+  tree_node* decl;
+  group* storage;
+  tree_node* source;
+  group* source_storage;
+};
+
+// A declaration outside the network that its gates read, with the bits
+// they read (offset 0 for a scalar) and the nets standing for them.
+struct input_bit {
+  uint32_t off;
+  uint32_t net;
+};
+struct watched_decl {
+  Marker marker;
+  tree_node* decl;
+  const group* storage;
+  std::vector<input_bit> bits;
+};
+
+std::vector<net_gate> gGates;
+std::vector<tree_node*> gGateNodes;
+std::vector<uint8_t> gValue;
+std::vector<uint32_t> gFanStart, gFan;
+std::vector<uint32_t> gWriteStart;
+std::vector<write_target> gWrites;
+std::deque<watched_decl> gWatched;
+std::vector<udp_def> gDefs;
+std::vector<uint32_t> gQueue;
+size_t gHead = 0;
+// What the network took from the generic path, to give back.
+std::vector<Marker*> gUnthreaded;
+// The marker of each gate's input (null: a constant or no connection),
+// from gMarkerStart[gate] on.
+std::vector<Marker*> gPinMarkers;
+std::vector<uint32_t> gMarkerStart;
+std::vector<std::pair<Marker*, std::vector<Marker*>>> gFanoutsBefore;
+std::unordered_set<tree_node*> gHeld;
+uint32_t gAliases = 0;
+bool gActive = false;
+TSchedHooks gGenericHooks;
+
+inline int as_level(int v) { return v >= Z ? X : v; }
+
+inline uint8_t eval_gate(uint8_t kind, uint32_t in, uint8_t inputs) {
+  const uint32_t mask = 0x55555555u >> (32 - 2 * inputs);
+  const uint32_t a = in & mask, b = (in >> 1) & mask;
+  switch (kind) {
+    case K_AND: return (mask & ~a & ~b) ? ZERO : b ? X : ONE;
+    case K_NAND: return (mask & ~a & ~b) ? ONE : b ? X : ZERO;
+    case K_OR: return (a & ~b) ? ONE : b ? X : ZERO;
+    case K_NOR: return (a & ~b) ? ZERO : b ? X : ONE;
+    case K_XOR: return b ? X : (__builtin_popcount(a) & 1) ? ONE : ZERO;
+    case K_XNOR: return b ? X : (__builtin_popcount(a) & 1) ? ZERO : ONE;
+    case K_BUF: return b ? X : a ? ONE : ZERO;
+    default: return b ? X : a ? ZERO : ONE;
+  }
+}
+
+// Input pin of gate gi took the value v: the gate works out its output
+// and waits in the queue while that differs from its net's.
+inline void input_change(uint32_t gi, uint32_t pin, int v) {
+  net_gate& g = gGates[gi];
+  const uint32_t shift = 2 * pin;
+  if (g.kind == K_UDP) {
+    v = as_level(v);
+    const int old = int((g.in >> shift) & 3u);
+    if (old == v) return;
+    g.in ^= uint32_t(old ^ v) << shift;
+    const udp_def& d = gDefs[g.def];
+    g.index = uint32_t(int(g.index) + gDeltaTable[pin][old][v]);
+    const unsigned field = (d.table[pin][g.index] >> (2 * (old >= 2 ? 2 : old))) & 3u;
+    const int out = field == 3 ? X : int(field);
+    if (d.sequential && out != g.value) g.index = uint32_t(int(g.index) + gDeltaTable[d.inputs][g.value][out]);
+    g.value = uint8_t(out);
+  } else {
+    const uint32_t old = (g.in >> shift) & 3u;
+    if (old == uint32_t(v)) return;
+    g.in ^= (old ^ uint32_t(v)) << shift;
+    g.value = eval_gate(g.kind, g.in, g.inputs);
+  }
+  if (g.value != gValue[g.out] && !g.queued) {
+    g.queued = 1;
+    gQueue.push_back(gi);
+  }
+}
+
+void write_declarations(uint32_t net, int v) {
+  const group g = logical_to_group(v);
+  for (uint32_t i = gWriteStart[net], end = gWriteStart[net + 1]; i < end; ++i) {
+    const write_target& t = gWrites[i];
+    if (t.source_storage) *t.source_storage = g;
+    *t.storage = g;
+    SET_DECL_STATE(t.decl, v);
+    notify(t.decl, logical_value(v), 1, t.decl);
+  }
+}
+
+void set_net(uint32_t net, int v) {
+  gValue[net] = uint8_t(v);
+  for (uint32_t i = gFanStart[net], end = gFanStart[net + 1]; i < end; ++i) {
+    const uint32_t e = gFan[i];
+    input_change(e >> kPinBits, e & kPinMask, v);
+  }
+  if (gWriteStart[net] != gWriteStart[net + 1]) write_declarations(net, v);
+}
+
+bool pending() { return gHead < gQueue.size(); }
+
+void run() {
+  while (gActive && gHead < gQueue.size()) {
+    net_gate& g = gGates[gQueue[gHead++]];
+    g.queued = 0;
+    if (g.value != gValue[g.out]) set_net(g.out, g.value);
+  }
+  if (gHead >= gQueue.size()) {
+    gQueue.clear();
+    gHead = 0;
+  }
+}
+
+inline int bit_value(const group* storage, uint32_t off) { return group_bit(storage[off / 32], int(off % 32)); }
+
+// ---- building ----
+
+struct builder {
+  // Nets by what stands for them: a driven net by its declaration, a bit
+  // read from outside by its declaration and offset.
+  std::unordered_map<tree_node*, uint32_t> driven;       // net decl -> gate
+  std::unordered_map<tree_node*, tree_node*> alias_copy;  // input port net -> its copy
+  std::unordered_map<tree_node*, uint32_t> net_of_decl;
+  std::unordered_map<uint64_t, uint32_t> net_of_bit;      // (watched index, off)
+  std::unordered_map<tree_node*, uint32_t> watched_of;
+  std::vector<std::vector<write_target>> writes;
+  std::vector<uint8_t> values;
+  std::vector<std::vector<uint32_t>> fan;
+  // The marker through which each (reader, entry) watches a declaration.
+  std::unordered_map<const void*, Marker*> marker_of;
+  std::unordered_map<Marker*, Marker*> fanout_of;  // reader -> the run's marker it stands behind
+  std::unordered_set<tree_node*> indexed;
+
+  uint32_t new_net(int value) {
+    values.push_back(uint8_t(value));
+    writes.emplace_back();
+    fan.emplace_back();
+    return uint32_t(values.size() - 1);
+  }
+
+  // The markers on a declaration's list (and behind its runs), by what
+  // they were made for: a gate's entry, an assignment.
+  void index_markers(tree_node* d) {
+    if (!indexed.insert(d).second) return;
+    for (Marker* m = DECL_EVENT(d); m; m = m->next) {
+      if (m->flags & M_FANOUT) {
+        for (Marker* r : fanout_readers(m)) {
+          marker_of.emplace(r->info, r);
+          fanout_of[r] = m;
+        }
+      } else if (m->flags & (M_GATE | M_ASSIGNMENT)) {
+        // A reader with two markers on one declaration is no one-bit reader.
+        auto [it, fresh] = marker_of.emplace(m->info, m);
+        if (!fresh) it->second = nullptr;
+      }
+    }
+  }
+
+  Marker* marker_for(tree_node* d, const void* info) {
+    index_markers(d);
+    auto it = marker_of.find(info);
+    return it == marker_of.end() ? nullptr : it->second;
+  }
+};
+
+// Only M_NET markers watch a driver the network takes over: nothing else
+// reads it as it changes.
+bool only_net_watchers(tree_node* source) {
+  for (Marker* m = DECL_EVENT(source); m; m = m->next)
+    if (!(m->flags & M_NET) || m->delay) return false;
+  return true;
+}
+
+int kind_of(tree_node* g) {
+  switch (g->type) {
+    case GATE_AND_TYPE: return K_AND;
+    case GATE_NAND_TYPE: return K_NAND;
+    case GATE_OR_TYPE: return K_OR;
+    case GATE_NOR_TYPE: return K_NOR;
+    case GATE_XOR_TYPE: return K_XOR;
+    case GATE_XNOR_TYPE: return K_XNOR;
+    case GATE_BUF_TYPE: return K_BUF;
+    case GATE_NOT_TYPE: return K_NOT;
+    case kUdpGateType: return K_UDP;
+    default: return -1;
+  }
+}
+
+// The net a gate of the network would drive, or null when the gate stays
+// on the generic path.
+tree_node* network_output(tree_node* g) {
+  if (g->code != GATE_INSTANCE || !GATE_ROUTINE(g) || GATE_PROPAGATE(g) != propagate_unigate_output) return nullptr;
+  if (GATE_DELAY(g) || GATE_PATH_OUTPUT(g) || kind_of(g) < 0) return nullptr;
+  tree_node* outs = GATE_OUTPUTS(g);
+  if (!outs || outs->chain) return nullptr;
+  const int n = int(GATE_INPUT_COUNT(g));
+  if (n < 1 || n > kMaxInputs) return nullptr;
+  if (g->type == kUdpGateType) {
+    tree_node* udp = GATE_UDP_DEF(g);
+    if (!udp || !UDP_TABLES(udp) || n > 10 || n != udp_input_count(udp)) return nullptr;
+  } else if ((g->type == GATE_BUF_TYPE || g->type == GATE_NOT_TYPE) && n != 1) {
+    return nullptr;
+  }
+  tree_node* source = TERMINAL_EXPR(outs);
+  if (!source || source->code != NET_SCALAR_DECL || !(source->flags & TF_NET_SOURCE)) return nullptr;
+  tree_node* net = lone_driven_net(source);
+  if (!net || (net->flags & TF_COLLAPSED) || !DECL_STORAGE(net) || !DECL_STORAGE(source)) return nullptr;
+  if (!only_net_watchers(source)) return nullptr;
+  return net;
+}
+
+uint16_t def_of(tree_node* udp) {
+  for (size_t i = 0; i < gDefs.size(); ++i)
+    if (gDefs[i].udp == udp) return uint16_t(i);
+  udp_def d{};
+  d.udp = udp;
+  d.inputs = uint8_t(udp_input_count(udp));
+  d.sequential = udp_is_sequential(udp);
+  for (int k = 0; k < d.inputs; ++k) d.table[k] = static_cast<const uint8_t*>(TREE_SLOT(UDP_TABLES(udp), k).p);
+  gDefs.push_back(d);
+  return uint16_t(gDefs.size() - 1);
+}
+
+// The declaration and bit an input reads (offset 0 for a scalar; -1 for
+// a bit outside its vector, which reads x); false for any other input.
+bool input_bit_of(tree_node* t, tree_node** decl, long* off) {
+  tree_node* e = TERMINAL_EXPR(t);
+  if (e->code == NET_SCALAR_DECL || e->code == REG_SCALAR_DECL) {
+    *decl = net_root(e);
+    *off = 0;
+    return DECL_STORAGE(*decl) && ((*decl)->code == NET_SCALAR_DECL || (*decl)->code == REG_SCALAR_DECL);
+  }
+  tree_node** code = TERMINAL_CODE(t);
+  const uint32_t bit = constant_bit(code);
+  if (!bit) return false;
+  tree_node* d = net_root(TREE_OPERAND(code[0], 0));
+  if (!DECL_STORAGE(d) || (d->code != NET_VECTOR_DECL && d->code != REG_VECTOR_DECL)) return false;
+  *decl = d;
+  *off = declared_bit_offset(long(DECL_MSB_VALUE(d)), long(DECL_LSB_VALUE(d)), long(bit) - 1);
+  return true;
+}
+
+struct plan_gate {
+  tree_node* node;
+  tree_node* net;
+};
+
+// The net that stands for what an input reads (a driven net, a port
+// reading another net straight, a bit from outside).
+uint32_t net_for(builder& b, tree_node* d, long off, std::vector<Marker*>& taken, int depth = 0) {
+  if (off == 0 && (d->code == NET_SCALAR_DECL || d->code == REG_SCALAR_DECL)) {
+    auto known = b.net_of_decl.find(d);
+    if (known != b.net_of_decl.end()) return known->second;
+    auto copy = b.alias_copy.find(d);
+    if (copy != b.alias_copy.end() && depth < 8) {
+      tree_node* assign = copy->second;
+      tree_node *from = nullptr, *target = nullptr;
+      long from_off = -1;
+      scalar_copy_shape(assign, &from, &from_off, &target);
+      from = net_root(from);
+      Marker* m = b.marker_for(from, assign);
+      if (m && !m->delay) {
+        const uint32_t n = net_for(b, from, from_off < 0 ? 0 : from_off, taken, depth + 1);
+        b.writes[n].push_back(write_target{d, static_cast<group*>(DECL_STORAGE(d)), target,
+                                           static_cast<group*>(DECL_STORAGE(target))});
+        b.net_of_decl[d] = n;
+        taken.push_back(m);
+        ++gAliases;
+        return n;
+      }
+    }
+  }
+  auto w = b.watched_of.find(d);
+  uint32_t wi;
+  if (w == b.watched_of.end()) {
+    wi = uint32_t(gWatched.size());
+    watched_decl& rec = gWatched.emplace_back();
+    rec.decl = d;
+    rec.storage = static_cast<const group*>(DECL_STORAGE(d));
+    rec.marker = Marker{};
+    rec.marker.flags = M_PERMANENT | M_NETWORK;
+    rec.marker.decl = d;
+    rec.marker.info = &rec;
+    rec.marker.ring = &rec.marker;
+    b.watched_of[d] = wi;
+  } else {
+    wi = w->second;
+  }
+  const uint64_t key = (uint64_t(wi) << 32) | uint32_t(off);
+  auto it = b.net_of_bit.find(key);
+  if (it != b.net_of_bit.end()) return it->second;
+  watched_decl& rec = gWatched[wi];
+  const uint32_t n = b.new_net(bit_value(rec.storage, uint32_t(off)));
+  rec.bits.push_back(input_bit{uint32_t(off), n});
+  b.net_of_bit[key] = n;
+  if (off == 0 && (d->code == NET_SCALAR_DECL || d->code == REG_SCALAR_DECL)) b.net_of_decl[d] = n;
+  return n;
+}
+
+void install_hooks() {
+  gGenericHooks = gSchedHooks;
+  gSchedHooks.gate_due_now = [] { return pending() || (gGenericHooks.gate_due_now && gGenericHooks.gate_due_now()); };
+  gSchedHooks.handle_next_due_gate = [] {
+    if (pending()) run();
+    else gGenericHooks.handle_next_due_gate();
+  };
+}
+
+bool tracing() { return gTraceFlag || gSingleTraceFlag || gDebug; }
+
+}  // namespace
+
+void gatenet_input(Marker* m) {
+  if (!gActive) return;
+  const watched_decl& w = *static_cast<const watched_decl*>(m->info);
+  for (const input_bit& b : w.bits) {
+    const int v = bit_value(w.storage, b.off);
+    if (v != gValue[b.net]) set_net(b.net, v);
+  }
+}
+
+void gatenet_build() {
+  if (gActive || !gNormalFlag || tracing() || ports_may_get_delays()) return;
+  free_gatenet();
+  builder b;
+  std::vector<plan_gate> plan;
+  for (tree_node* g : design_gates()) {
+    tree_node* net = network_output(g);
+    if (!net || b.driven.count(net)) continue;
+    b.driven[net] = uint32_t(plan.size());
+    plan.push_back(plan_gate{g, net});
+  }
+  if (plan.empty()) return;
+  // Input ports fed through a one-bit copy from a register or a bit.
+  for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
+    tree_node* a = TREE_PURPOSE(cell);
+    tree_node *from = nullptr, *target = nullptr;
+    long off = -1;
+    if (!a || !scalar_copy_shape(a, &from, &off, &target)) continue;
+    if (!(target->flags & TF_PORT_INPUT) || target->code != NET_SCALAR_DECL || !(target->flags & TF_NET_SOURCE)) continue;
+    tree_node* port = lone_driven_net(target);
+    if (!port || (port->flags & TF_COLLAPSED) || !DECL_STORAGE(port) || !DECL_STORAGE(target)) continue;
+    if (!only_net_watchers(target) || b.driven.count(port)) continue;
+    b.alias_copy[port] = a;
+  }
+  // A gate joins when every input reads a scalar or a constant bit through
+  // one marker of its own, or a constant.
+  std::vector<Marker*> pin_markers;
+  std::vector<plan_gate> joining;
+  std::vector<uint32_t> marker_start{0};
+  for (auto& p : plan) {
+    tree_node* g = p.node;
+    const size_t before = pin_markers.size();
+    bool ok = true;
+    for (tree_node* t = GATE_INPUTS(g); t && ok; t = t->chain) {
+      tree_node* e = TERMINAL_EXPR(t);
+      if (!e) {
+        pin_markers.push_back(nullptr);
+        continue;
+      }
+      if (TREE_CODE_CLASS(e->code) == 'c') {
+        pin_markers.push_back(nullptr);
+        ok = e->code == INTEGER_CST || e->code == BIT_CST;
+        continue;
+      }
+      tree_node* d = nullptr;
+      long off = 0;
+      Marker* m = input_bit_of(t, &d, &off) ? b.marker_for(d, t) : nullptr;
+      ok = m && !m->delay && (m->flags & M_GATE) && m->target == g;
+      pin_markers.push_back(m);
+    }
+    if (!ok) {
+      pin_markers.resize(before);
+      continue;
+    }
+    joining.push_back(p);
+    marker_start.push_back(uint32_t(pin_markers.size()));
+  }
+  if (joining.empty()) return;
+  // Gates first take their nets, so that a gate's input names its net
+  // whatever the order.
+  for (auto& p : joining) {
+    const uint32_t n = b.new_net(DECL_STATE(p.net));
+    tree_node* source = TERMINAL_EXPR(GATE_OUTPUTS(p.node));
+    b.writes[n].push_back(write_target{p.net, static_cast<group*>(DECL_STORAGE(p.net)), source,
+                                       static_cast<group*>(DECL_STORAGE(source))});
+    b.net_of_decl[p.net] = n;
+  }
+  std::vector<Marker*> taken;
+  for (size_t i = 0; i < joining.size(); ++i) {
+    tree_node* g = joining[i].node;
+    net_gate ng{};
+    ng.out = b.net_of_decl[joining[i].net];
+    ng.kind = uint8_t(kind_of(g));
+    ng.inputs = uint8_t(marker_start[i + 1] - marker_start[i]);
+    ng.value = uint8_t(GATE_OUTPUT_VALUE(g));
+    if (ng.kind == K_UDP) {
+      ng.def = def_of(GATE_UDP_DEF(g));
+      ng.index = uint32_t(GATE_UDP_INDEX(g));
+    }
+    const uint32_t gi = uint32_t(gGates.size());
+    // The gate starts from what the generic path left in it: the inputs it
+    // took (in the entries, or in the markers that keep them), its output
+    // and a primitive's table index.
+    uint32_t k = 0;
+    for (tree_node* t = GATE_INPUTS(g); t; t = t->chain, ++k) {
+      Marker* m = pin_markers[marker_start[i] + k];
+      uint32_t v = TERMINAL_VALUE(t) & 3u;
+      if (m && (m->flags & kGateInputKept) && input_kept_by_marker(g->type)) v = (m->flags >> kGateInputValueShift) & 3u;
+      ng.in |= v << (2 * k);
+      if (!m) continue;
+      tree_node* d = nullptr;
+      long off = 0;
+      input_bit_of(t, &d, &off);
+      if (off >= 0) b.fan[net_for(b, d, off, taken)].push_back((gi << kPinBits) | k);
+      else ng.in |= uint32_t(X) << (2 * k);  // a bit outside its vector reads x for good
+      taken.push_back(m);
+    }
+    if (ng.kind != K_UDP) ng.value = eval_gate(ng.kind, ng.in, ng.inputs);
+    gGates.push_back(ng);
+    gGateNodes.push_back(g);
+  }
+  gPinMarkers = std::move(pin_markers);
+  gMarkerStart = std::move(marker_start);
+  if (gGates.empty()) {
+    gWatched.clear();
+    gAliases = 0;
+    return;
+  }
+  // Flatten.
+  const uint32_t nets = uint32_t(b.values.size());
+  gValue = b.values;
+  gFanStart.assign(nets + 1, 0);
+  gWriteStart.assign(nets + 1, 0);
+  for (uint32_t n = 0; n < nets; ++n) {
+    gFanStart[n + 1] = gFanStart[n] + uint32_t(b.fan[n].size());
+    gWriteStart[n + 1] = gWriteStart[n] + uint32_t(b.writes[n].size());
+  }
+  gFan.reserve(gFanStart[nets]);
+  gWrites.reserve(gWriteStart[nets]);
+  for (uint32_t n = 0; n < nets; ++n) {
+    gFan.insert(gFan.end(), b.fan[n].begin(), b.fan[n].end());
+    gWrites.insert(gWrites.end(), b.writes[n].begin(), b.writes[n].end());
+  }
+  for (const write_target& t : gWrites) gHeld.insert(t.decl);
+  // Off the generic path: the taken markers leave their lists (or the runs
+  // they stood behind), the watchers of the declarations outside come on.
+  std::unordered_map<Marker*, std::vector<Marker*>> drop;
+  for (Marker* m : taken) {
+    auto f = b.fanout_of.find(m);
+    if (f != b.fanout_of.end()) {
+      drop[f->second].push_back(m);
+    } else if (m->link) {
+      unthread_marker(m);
+      gUnthreaded.push_back(m);
+    }
+  }
+  for (auto& [run_marker, readers] : drop) {
+    const std::unordered_set<Marker*> gone(readers.begin(), readers.end());
+    std::vector<Marker*> kept;
+    for (Marker* r : fanout_readers(run_marker))
+      if (!gone.count(r)) kept.push_back(r);
+    gFanoutsBefore.emplace_back(run_marker, fanout_readers(run_marker));
+    fanout_set_readers(run_marker, kept);
+  }
+  for (watched_decl& w : gWatched)
+    if (!w.bits.empty()) thread_marker(&w.marker);
+  gActive = true;
+  install_hooks();
+  // A gate whose inputs moved on since it last took them takes them now.
+  for (uint32_t gi = 0; gi < gGates.size(); ++gi) {
+    tree_node* g = gGateNodes[gi];
+    if (IsGateScheduled(g)) RemoveGate(g);
+    net_gate& ng = gGates[gi];
+    if (ng.value != gValue[ng.out] && !ng.queued) {
+      ng.queued = 1;
+      gQueue.push_back(gi);
+    }
+  }
+  for (uint32_t n = 0; n < nets; ++n)
+    for (uint32_t i = gFanStart[n]; i < gFanStart[n + 1]; ++i)
+      input_change(gFan[i] >> kPinBits, gFan[i] & kPinMask, gValue[n]);
+}
+
+void gatenet_dissolve() {
+  if (!gActive) return;
+  gActive = false;
+  gSchedHooks.gate_due_now = gGenericHooks.gate_due_now;
+  gSchedHooks.handle_next_due_gate = gGenericHooks.handle_next_due_gate;
+  for (watched_decl& w : gWatched)
+    if (w.marker.link) unthread_marker(&w.marker);
+  for (size_t i = 0; i < gGates.size(); ++i) {
+    tree_node* g = gGateNodes[i];
+    const net_gate& ng = gGates[i];
+    GATE_OUTPUT_VALUE(g) = ng.value;
+    if (ng.kind == K_UDP) GATE_UDP_INDEX(g) = ng.index;
+    intptr_t control = 0, xz = 0;
+    const int c = g->type == GATE_AND_TYPE || g->type == GATE_NAND_TYPE ? ZERO : ONE;
+    uint32_t k = 0;
+    for (tree_node* t = GATE_INPUTS(g); t; t = t->chain, ++k) {
+      const int v = int((ng.in >> (2 * k)) & 3u);
+      TERMINAL_VALUE(t) = uint8_t(v);
+      Marker* m = gPinMarkers[gMarkerStart[i] + k];
+      if (m && (m->flags & kGateInputKept))
+        m->flags = (m->flags & ~(3u << kGateInputValueShift)) | (uint32_t(v) << kGateInputValueShift);
+      if (v == c) ++control;
+      else if (v >= Z) ++xz;
+    }
+    if (g->type >= GATE_AND_TYPE && g->type <= GATE_XNOR_TYPE) {
+      GATE_CONTROL_COUNT(g) = control;
+      GATE_XZ_COUNT(g) = xz;
+    }
+    if (ng.value != gValue[ng.out]) ScheduleGate(g, TIME64_ZERO);
+  }
+  for (const write_target& t : gWrites)
+    if (t.source) SET_DECL_STATE(t.source, int(group_bit(*t.source_storage, 0)));
+  for (Marker* m : gUnthreaded) {
+    if (m->flags & M_ASSIGNMENT) m->flags &= ~kCopyKept;
+    thread_marker(m);
+  }
+  for (auto& [run_marker, readers] : gFanoutsBefore) fanout_set_readers(run_marker, readers);
+  gUnthreaded.clear();
+  gFanoutsBefore.clear();
+  gHeld.clear();
+}
+
+bool gatenet_holds(tree_node* decl) { return gActive && decl && gHeld.count(net_root(decl)); }
+
+void free_gatenet() {
+  // The design whose gates these were is gone: nothing goes back to it.
+  gActive = false;
+  gGates.clear();
+  gGateNodes.clear();
+  gPinMarkers.clear();
+  gMarkerStart.clear();
+  gValue.clear();
+  gFanStart.clear();
+  gFan.clear();
+  gWriteStart.clear();
+  gWrites.clear();
+  gWatched.clear();
+  gDefs.clear();
+  gQueue.clear();
+  gHead = 0;
+  gUnthreaded.clear();
+  gFanoutsBefore.clear();
+  gHeld.clear();
+  gAliases = 0;
+}
+
+gatenet_counts gatenet_size() {
+  gatenet_counts c;
+  if (!gActive) return c;
+  c.gates = uint32_t(gGates.size());
+  c.nets = uint32_t(gValue.size());
+  for (const watched_decl& w : gWatched)
+    if (!w.bits.empty()) ++c.inputs;
+  c.aliases = gAliases;
+  return c;
+}
+
+}  // namespace zembl

@@ -1,0 +1,47 @@
+#pragma once
+// The gate network: the zero-delay built-in gates and primitives of a
+// netlist that drive plain scalar nets of their own, run from flat arrays
+// once time 0 has settled. Each net of the network is a value byte and a
+// run of (gate, input) pairs; each gate its packed inputs, its output net
+// and the output it works out. A change walks the arrays instead of the
+// markers, declarations and gate nodes; the declarations of the nets are
+// still written, and whatever else watches them is told, as a store would
+// tell it. Input ports that a register or a bit feeds through a one-bit
+// copy read the network's net of that register or bit straight.
+#include <cstdint>
+
+#include "zemblsrc/marker.h"
+
+namespace zembl {
+
+struct tree_node;
+
+// Marks the watcher through which a declaration outside the network feeds
+// it (the marker's info is the network's record of that declaration).
+constexpr uint32_t M_NETWORK = 0x8000;
+
+// A watched declaration outside the network changed.
+void gatenet_input(Marker* m);
+// Builds the network of the design now running and takes its gates off
+// the generic path: called when the simulation first leaves time 0.
+void gatenet_build();
+// Gives every gate and net of the network back to the generic path, as
+// they stand: before a force or a release of one of its nets, or when a
+// run turns to tracing or stepping.
+void gatenet_dissolve();
+// Whether a declaration (a net, or a collapsed port's net) lies in the
+// running network.
+bool gatenet_holds(tree_node* decl);
+// Forgets the network of the last run.
+void free_gatenet();
+
+// Counts for tests and statistics: gates and nets of the running network.
+struct gatenet_counts {
+  uint32_t gates = 0;
+  uint32_t nets = 0;
+  uint32_t inputs = 0;   // declarations watched outside it
+  uint32_t aliases = 0;  // input ports that read another net's value straight
+};
+gatenet_counts gatenet_size();
+
+}  // namespace zembl
