@@ -1,0 +1,89 @@
+// The gate network: which gates of a design it takes over once time 0 has
+// settled, what a run prints through it, and its giving the gates back
+// when a force or release comes.
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "support/testutil.h"
+#include "zemblsrc/drelcmd.h"
+#include "zemblsrc/gatenet.h"
+
+using namespace zembl;
+
+namespace {
+
+struct GateNetTest : enginetest::EngineTest {
+  int Run(const std::string& file) {
+    const TDrelOptions o = drel_parse_options({"-l", "nolog", file});
+    return drel_run(o);
+  }
+};
+
+const char* kLibrary =
+    "primitive dff_p (q, d, ck); output q; reg q; input d, ck; initial q = 0;\n"
+    "  table 0 (01) : ? : 0 ; 1 (01) : ? : 1 ; ? (?0) : ? : - ; * ? : ? : - ; endtable\n"
+    "endprimitive\n"
+    "module DFF (Q, D, CK); output Q; input D, CK; dff_p u (Q, D, CK); endmodule\n"
+    "module INV (Y, A); output Y; input A; not (Y, A); endmodule\n";
+
+struct Case {
+  const char* name;
+  bool library;      // with the flip-flop and the inverter cells
+  const char* body;  // the top module's items
+  uint32_t gates, aliases;
+  const char* printed;
+};
+
+TEST_F(GateNetTest, TakesTheGatesThatDriveNetsOfTheirOwn) {
+  const std::vector<Case> cases = {
+      // A toggle flip-flop: the clock register reaches the primitive's
+      // port straight; the inverter and the primitive both join.
+      {"toggle", true, "reg clk; wire q, qn; DFF f (q, qn, clk); INV i (qn, q);\n"
+                 "initial begin clk = 0; repeat (3) begin #5 clk = 1; #5 clk = 0; $display(\"q=%b\", q); end end\n",
+       2, 1, "q=1\nq=0\nq=1\n"},
+      // A gate with a delay, a gate driving a bit of a vector and a net
+      // with two drivers stay on the generic path.
+      {"left out", false, "reg a, b; wire [1:0] v; wire w, y, n;\n"
+                   "and #1 (y, a, b); or (v[0], a, b); buf (w, a); buf (w, b); nand (n, a, b);\n"
+                   "initial begin a = 0; b = 0; #2 a = 1; b = 1; #2 $display(\"%b %b %b %b\", y, v, w, n); end\n",
+       1, 0, "1 z1 1 0\n"},
+      // A vector's bits read by many gates, through the run that stands
+      // for them on the vector's list.
+      {"vector bits", false, "reg [3:0] r; wire a, b, c, d, e;\n"
+                      "not (a, r[0]); not (b, r[1]); and (c, r[2], r[3]); xor (d, r[0], r[3]); or (e, a, b, c, d);\n"
+                      "initial begin r = 0; #1 r = 4'b1001; #1 $display(\"%b%b%b%b%b\", a, b, c, d, e);\n"
+                      "r = 4'b0110; #1 $display(\"%b%b%b%b%b\", a, b, c, d, e); end\n",
+       5, 0, "01001\n10001\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::TTempDir dir;
+    kvtest::WriteFile(dir.File("t.v"), std::string(c.library ? kLibrary : "") + "module top;\n" + c.body + "endmodule\n");
+    client.output.clear();
+    ASSERT_EQ(Run(dir.File("t.v")), 0) << client.output;
+    EXPECT_NE(client.output.find(c.printed), std::string::npos) << client.output;
+    const gatenet_counts n = gatenet_size();
+    EXPECT_EQ(n.gates, c.gates);
+    EXPECT_EQ(n.aliases, c.aliases);
+    InitVerilog();
+    init_tree();
+    init_macro();
+  }
+}
+
+// A force on a net of the network gives every gate back to the generic
+// path, which holds the net against its gate and lets it go on release.
+TEST_F(GateNetTest, AForceGivesTheGatesBack) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("f.v"),
+                    "module top; reg a; wire n, m; not (n, a); not (m, n);\n"
+                    "initial begin a = 0; #1 $display(\"m=%b\", m); force n = 0; #1 $display(\"m=%b\", m);\n"
+                    "a = 1; #1 $display(\"m=%b\", m); release n; #1 $display(\"m=%b\", m);\n"
+                    "a = 0; #1 $display(\"m=%b\", m); end\nendmodule\n");
+  ASSERT_EQ(Run(dir.File("f.v")), 0) << client.output;
+  EXPECT_NE(client.output.find("m=0\nm=1\nm=1\nm=1\nm=0\n"), std::string::npos) << client.output;
+  EXPECT_EQ(gatenet_size().gates, 0u);
+}
+
+}  // namespace
