@@ -1,5 +1,6 @@
 #include "zemblsrc/gatenet.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,7 +88,6 @@ std::vector<Marker*> gUnthreaded;
 std::vector<Marker*> gPinMarkers;
 std::vector<uint32_t> gMarkerStart;
 std::vector<std::pair<Marker*, std::vector<Marker*>>> gFanoutsBefore;
-std::unordered_set<tree_node*> gHeld;
 uint32_t gAliases = 0;
 bool gActive = false;
 TSchedHooks gGenericHooks;
@@ -175,51 +175,76 @@ inline int bit_value(const group* storage, uint32_t off) { return group_bit(stor
 
 // ---- building ----
 
+// What the building keeps, in sorted arrays rather than hash tables: the
+// network is built once the design has taken its memory, and the largest
+// design's peak is what the building adds to it.
+struct reader_entry {
+  const void* info;  // what the marker was made for: a gate's entry, an assignment
+  Marker* marker;    // null: two markers of one reader on one declaration
+  Marker* run;       // the run's marker it stands behind, or null
+  bool operator<(const reader_entry& o) const { return info < o.info; }
+};
+
 struct builder {
-  // Nets by what stands for them: a driven net by its declaration, a bit
-  // read from outside by its declaration and offset.
-  std::unordered_map<tree_node*, uint32_t> driven;       // net decl -> gate
-  std::unordered_map<tree_node*, tree_node*> alias_copy;  // input port net -> its copy
-  std::unordered_map<tree_node*, uint32_t> net_of_decl;
-  std::unordered_map<uint64_t, uint32_t> net_of_bit;      // (watched index, off)
+  std::vector<reader_entry> readers;
+  // Nets by what stands for them: a gate's net by its declaration (sorted
+  // once), an input port or a bit read from outside as they come.
+  std::vector<std::pair<tree_node*, uint32_t>> gate_nets;
+  std::unordered_map<tree_node*, uint32_t> other_nets;
+  std::unordered_map<uint64_t, uint32_t> net_of_bit;  // (watched index, off)
   std::unordered_map<tree_node*, uint32_t> watched_of;
-  std::vector<std::vector<write_target>> writes;
+  std::unordered_map<tree_node*, tree_node*> alias_copy;  // input port net -> its copy
   std::vector<uint8_t> values;
-  std::vector<std::vector<uint32_t>> fan;
-  // The marker through which each (reader, entry) watches a declaration.
-  std::unordered_map<const void*, Marker*> marker_of;
-  std::unordered_map<Marker*, Marker*> fanout_of;  // reader -> the run's marker it stands behind
-  std::unordered_set<tree_node*> indexed;
+  std::vector<std::pair<uint32_t, uint32_t>> fan;  // (net, fan-out entry)
+  std::vector<std::pair<uint32_t, write_target>> writes;
 
   uint32_t new_net(int value) {
     values.push_back(uint8_t(value));
-    writes.emplace_back();
-    fan.emplace_back();
     return uint32_t(values.size() - 1);
   }
 
-  // The markers on a declaration's list (and behind its runs), by what
-  // they were made for: a gate's entry, an assignment.
-  void index_markers(tree_node* d) {
-    if (!indexed.insert(d).second) return;
-    for (Marker* m = DECL_EVENT(d); m; m = m->next) {
-      if (m->flags & M_FANOUT) {
-        for (Marker* r : fanout_readers(m)) {
-          marker_of.emplace(r->info, r);
-          fanout_of[r] = m;
+  // The markers on the lists of the given declarations (and behind their
+  // runs), by what they were made for.
+  void index_markers(std::vector<tree_node*>& decls) {
+    std::sort(decls.begin(), decls.end());
+    decls.erase(std::unique(decls.begin(), decls.end()), decls.end());
+    size_t count = 0;
+    for (tree_node* d : decls)
+      for (Marker* m = DECL_EVENT(d); m; m = m->next)
+        count += (m->flags & M_FANOUT) ? fanout_readers(m).size() : (m->flags & (M_GATE | M_ASSIGNMENT)) ? 1 : 0;
+    readers.reserve(count);
+    for (tree_node* d : decls)
+      for (Marker* m = DECL_EVENT(d); m; m = m->next) {
+        if (m->flags & M_FANOUT) {
+          for (Marker* r : fanout_readers(m)) readers.push_back(reader_entry{r->info, r, m});
+        } else if (m->flags & (M_GATE | M_ASSIGNMENT)) {
+          readers.push_back(reader_entry{m->info, m, nullptr});
         }
-      } else if (m->flags & (M_GATE | M_ASSIGNMENT)) {
-        // A reader with two markers on one declaration is no one-bit reader.
-        auto [it, fresh] = marker_of.emplace(m->info, m);
-        if (!fresh) it->second = nullptr;
       }
-    }
+    std::sort(readers.begin(), readers.end());
+    for (size_t i = 1; i < readers.size(); ++i)
+      if (readers[i].info == readers[i - 1].info) readers[i].marker = readers[i - 1].marker = nullptr;
   }
 
-  Marker* marker_for(tree_node* d, const void* info) {
-    index_markers(d);
-    auto it = marker_of.find(info);
-    return it == marker_of.end() ? nullptr : it->second;
+  const reader_entry* reader(const void* info) const {
+    auto it = std::lower_bound(readers.begin(), readers.end(), reader_entry{info, nullptr, nullptr});
+    return it != readers.end() && it->info == info ? &*it : nullptr;
+  }
+  Marker* marker_for(const void* info) const {
+    const reader_entry* r = reader(info);
+    return r ? r->marker : nullptr;
+  }
+
+  bool known_net(tree_node* d, uint32_t* n) const {
+    auto it = std::lower_bound(gate_nets.begin(), gate_nets.end(), std::pair<tree_node*, uint32_t>{d, 0});
+    if (it != gate_nets.end() && it->first == d) {
+      *n = it->second;
+      return true;
+    }
+    auto o = other_nets.find(d);
+    if (o == other_nets.end()) return false;
+    *n = o->second;
+    return true;
   }
 };
 
@@ -309,8 +334,8 @@ struct plan_gate {
 // reading another net straight, a bit from outside).
 uint32_t net_for(builder& b, tree_node* d, long off, std::vector<Marker*>& taken, int depth = 0) {
   if (off == 0 && (d->code == NET_SCALAR_DECL || d->code == REG_SCALAR_DECL)) {
-    auto known = b.net_of_decl.find(d);
-    if (known != b.net_of_decl.end()) return known->second;
+    uint32_t known;
+    if (b.known_net(d, &known)) return known;
     auto copy = b.alias_copy.find(d);
     if (copy != b.alias_copy.end() && depth < 8) {
       tree_node* assign = copy->second;
@@ -318,12 +343,12 @@ uint32_t net_for(builder& b, tree_node* d, long off, std::vector<Marker*>& taken
       long from_off = -1;
       scalar_copy_shape(assign, &from, &from_off, &target);
       from = net_root(from);
-      Marker* m = b.marker_for(from, assign);
+      Marker* m = b.marker_for(assign);
       if (m && !m->delay) {
         const uint32_t n = net_for(b, from, from_off < 0 ? 0 : from_off, taken, depth + 1);
-        b.writes[n].push_back(write_target{d, static_cast<group*>(DECL_STORAGE(d)), target,
-                                           static_cast<group*>(DECL_STORAGE(target))});
-        b.net_of_decl[d] = n;
+        b.writes.emplace_back(n, write_target{d, static_cast<group*>(DECL_STORAGE(d)), target,
+                                              static_cast<group*>(DECL_STORAGE(target))});
+        b.other_nets[d] = n;
         taken.push_back(m);
         ++gAliases;
         return n;
@@ -353,7 +378,7 @@ uint32_t net_for(builder& b, tree_node* d, long off, std::vector<Marker*>& taken
   const uint32_t n = b.new_net(bit_value(rec.storage, uint32_t(off)));
   rec.bits.push_back(input_bit{uint32_t(off), n});
   b.net_of_bit[key] = n;
-  if (off == 0 && (d->code == NET_SCALAR_DECL || d->code == REG_SCALAR_DECL)) b.net_of_decl[d] = n;
+  if (off == 0 && (d->code == NET_SCALAR_DECL || d->code == REG_SCALAR_DECL)) b.other_nets[d] = n;
   return n;
 }
 
@@ -384,10 +409,10 @@ void gatenet_build() {
   free_gatenet();
   builder b;
   std::vector<plan_gate> plan;
+  plan.reserve(design_gates().size());
   for (tree_node* g : design_gates()) {
     tree_node* net = network_output(g);
-    if (!net || b.driven.count(net)) continue;
-    b.driven[net] = uint32_t(plan.size());
+    if (!net) continue;
     plan.push_back(plan_gate{g, net});
   }
   if (plan.empty()) return;
@@ -400,14 +425,36 @@ void gatenet_build() {
     if (!(target->flags & TF_PORT_INPUT) || target->code != NET_SCALAR_DECL || !(target->flags & TF_NET_SOURCE)) continue;
     tree_node* port = lone_driven_net(target);
     if (!port || (port->flags & TF_COLLAPSED) || !DECL_STORAGE(port) || !DECL_STORAGE(target)) continue;
-    if (!only_net_watchers(target) || b.driven.count(port)) continue;
+    if (!only_net_watchers(target)) continue;
     b.alias_copy[port] = a;
+  }
+  {
+    std::vector<tree_node*> decls;
+    for (auto& p : plan)
+      for (tree_node* t = GATE_INPUTS(p.node); t; t = t->chain) {
+        tree_node* d = nullptr;
+        long off = 0;
+        if (TERMINAL_EXPR(t) && TREE_CODE_CLASS(TERMINAL_EXPR(t)->code) != 'c' && input_bit_of(t, &d, &off))
+          decls.push_back(d);
+      }
+    for (auto& [port, a] : b.alias_copy) {
+      tree_node *from = nullptr, *target = nullptr;
+      long off = -1;
+      scalar_copy_shape(a, &from, &off, &target);
+      decls.push_back(net_root(from));
+    }
+    b.index_markers(decls);
   }
   // A gate joins when every input reads a scalar or a constant bit through
   // one marker of its own, or a constant.
   std::vector<Marker*> pin_markers;
   std::vector<plan_gate> joining;
   std::vector<uint32_t> marker_start{0};
+  size_t pins = 0;
+  for (auto& p : plan) pins += size_t(GATE_INPUT_COUNT(p.node));
+  pin_markers.reserve(pins);
+  joining.reserve(plan.size());
+  marker_start.reserve(plan.size() + 1);
   for (auto& p : plan) {
     tree_node* g = p.node;
     const size_t before = pin_markers.size();
@@ -425,7 +472,7 @@ void gatenet_build() {
       }
       tree_node* d = nullptr;
       long off = 0;
-      Marker* m = input_bit_of(t, &d, &off) ? b.marker_for(d, t) : nullptr;
+      Marker* m = input_bit_of(t, &d, &off) ? b.marker_for(t) : nullptr;
       ok = m && !m->delay && (m->flags & M_GATE) && m->target == g;
       pin_markers.push_back(m);
     }
@@ -439,18 +486,23 @@ void gatenet_build() {
   if (joining.empty()) return;
   // Gates first take their nets, so that a gate's input names its net
   // whatever the order.
+  b.values.reserve(joining.size() + b.alias_copy.size());
+  b.writes.reserve(b.alias_copy.size());
+  b.gate_nets.reserve(joining.size());
+  b.fan.reserve(pin_markers.size());
+  gGates.reserve(joining.size());
+  gGateNodes.reserve(joining.size());
   for (auto& p : joining) {
     const uint32_t n = b.new_net(DECL_STATE(p.net));
-    tree_node* source = TERMINAL_EXPR(GATE_OUTPUTS(p.node));
-    b.writes[n].push_back(write_target{p.net, static_cast<group*>(DECL_STORAGE(p.net)), source,
-                                       static_cast<group*>(DECL_STORAGE(source))});
-    b.net_of_decl[p.net] = n;
+    b.gate_nets.emplace_back(p.net, n);
   }
+  std::sort(b.gate_nets.begin(), b.gate_nets.end());
   std::vector<Marker*> taken;
+  taken.reserve(pin_markers.size() + b.alias_copy.size());
   for (size_t i = 0; i < joining.size(); ++i) {
     tree_node* g = joining[i].node;
     net_gate ng{};
-    ng.out = b.net_of_decl[joining[i].net];
+    ng.out = uint32_t(i);  // the gates' nets come first, in their order
     ng.kind = uint8_t(kind_of(g));
     ng.inputs = uint8_t(marker_start[i + 1] - marker_start[i]);
     ng.value = uint8_t(GATE_OUTPUT_VALUE(g));
@@ -472,7 +524,7 @@ void gatenet_build() {
       tree_node* d = nullptr;
       long off = 0;
       input_bit_of(t, &d, &off);
-      if (off >= 0) b.fan[net_for(b, d, off, taken)].push_back((gi << kPinBits) | k);
+      if (off >= 0) b.fan.emplace_back(net_for(b, d, off, taken), (gi << kPinBits) | k);
       else ng.in |= uint32_t(X) << (2 * k);  // a bit outside its vector reads x for good
       taken.push_back(m);
     }
@@ -489,27 +541,43 @@ void gatenet_build() {
   }
   // Flatten.
   const uint32_t nets = uint32_t(b.values.size());
-  gValue = b.values;
-  gFanStart.assign(nets + 1, 0);
-  gWriteStart.assign(nets + 1, 0);
-  for (uint32_t n = 0; n < nets; ++n) {
-    gFanStart[n + 1] = gFanStart[n] + uint32_t(b.fan[n].size());
-    gWriteStart[n + 1] = gWriteStart[n] + uint32_t(b.writes[n].size());
+  gValue = std::move(b.values);
+  auto by_net = [nets](auto& pairs, std::vector<uint32_t>& start, auto& flat) {
+    start.assign(nets + 1, 0);
+    for (auto& p : pairs) ++start[p.first + 1];
+    for (uint32_t n = 0; n < nets; ++n) start[n + 1] += start[n];
+    std::vector<uint32_t> at(start.begin(), start.end() - 1);
+    flat.resize(pairs.size());
+    for (auto& p : pairs) flat[at[p.first]++] = p.second;
+    pairs.clear();
+    pairs.shrink_to_fit();
+  };
+  by_net(b.fan, gFanStart, gFan);
+  // A gate's net writes its own declaration and driver, then the input
+  // ports that read it straight; a net from outside only those ports.
+  const uint32_t gate_count = uint32_t(joining.size());
+  {
+    gWriteStart.assign(nets + 1, 0);
+    for (uint32_t n = 0; n < gate_count; ++n) gWriteStart[n + 1] = 1;
+    for (auto& w : b.writes) ++gWriteStart[w.first + 1];
+    for (uint32_t n = 0; n < nets; ++n) gWriteStart[n + 1] += gWriteStart[n];
+    gWrites.resize(gWriteStart[nets]);
+    std::vector<uint32_t> at(gWriteStart.begin(), gWriteStart.end() - 1);
+    for (uint32_t n = 0; n < gate_count; ++n) {
+      tree_node* net = joining[n].net;
+      tree_node* source = TERMINAL_EXPR(GATE_OUTPUTS(joining[n].node));
+      gWrites[at[n]++] = write_target{net, static_cast<group*>(DECL_STORAGE(net)), source,
+                                      static_cast<group*>(DECL_STORAGE(source))};
+    }
+    for (auto& w : b.writes) gWrites[at[w.first]++] = w.second;
   }
-  gFan.reserve(gFanStart[nets]);
-  gWrites.reserve(gWriteStart[nets]);
-  for (uint32_t n = 0; n < nets; ++n) {
-    gFan.insert(gFan.end(), b.fan[n].begin(), b.fan[n].end());
-    gWrites.insert(gWrites.end(), b.writes[n].begin(), b.writes[n].end());
-  }
-  for (const write_target& t : gWrites) gHeld.insert(t.decl);
   // Off the generic path: the taken markers leave their lists (or the runs
   // they stood behind), the watchers of the declarations outside come on.
   std::unordered_map<Marker*, std::vector<Marker*>> drop;
   for (Marker* m : taken) {
-    auto f = b.fanout_of.find(m);
-    if (f != b.fanout_of.end()) {
-      drop[f->second].push_back(m);
+    const reader_entry* r = b.reader(m->info);
+    if (r && r->run) {
+      drop[r->run].push_back(m);
     } else if (m->link) {
       unthread_marker(m);
       gUnthreaded.push_back(m);
@@ -581,10 +649,7 @@ void gatenet_dissolve() {
   for (auto& [run_marker, readers] : gFanoutsBefore) fanout_set_readers(run_marker, readers);
   gUnthreaded.clear();
   gFanoutsBefore.clear();
-  gHeld.clear();
 }
-
-bool gatenet_holds(tree_node* decl) { return gActive && decl && gHeld.count(net_root(decl)); }
 
 void free_gatenet() {
   // The design whose gates these were is gone: nothing goes back to it.
@@ -604,7 +669,6 @@ void free_gatenet() {
   gHead = 0;
   gUnthreaded.clear();
   gFanoutsBefore.clear();
-  gHeld.clear();
   gAliases = 0;
 }
 

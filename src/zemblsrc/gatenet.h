@@ -29,9 +29,6 @@ void gatenet_build();
 // they stand: before a force or a release of one of its nets, or when a
 // run turns to tracing or stepping.
 void gatenet_dissolve();
-// Whether a declaration (a net, or a collapsed port's net) lies in the
-// running network.
-bool gatenet_holds(tree_node* decl);
 // Forgets the network of the last run.
 void free_gatenet();
 
