@@ -563,9 +563,14 @@ void allocate_net_extras(tree_node* net, bool check_names) {
 }
 
 // A net gets the process that resolves it; the net markers its sources
-// build while they are allocated wake that process.
+// build while they are allocated wake that process. That process belongs
+// to no block that a disable could end, so it is made without a context:
+// a netlist would keep one for each of its nets.
 void allocate_net(tree_node* net, bool check_names) {
+  tree_node* scope = gCurrentScope;
+  gCurrentScope = nullptr;
   gMarkerInfo.scb = BuildSCallBack(net, EVENT_LIST);
+  gCurrentScope = scope;
   allocate_net_extras(net, check_names);
 }
 

@@ -195,7 +195,9 @@ struct CodeTables {
       }
       n.how = 0;
       // A declaration starts a cache line, and so does a gate (see line_align).
-      if (c == 'd' || i == GATE_INSTANCE) n.how |= kLineAligned;
+      // An instance's name in its parent is only looked up while compiling:
+      // the padding would cost a netlist a line for each of its cells.
+      if ((c == 'd' && i != BLOCK_DECL) || i == GATE_INSTANCE) n.how |= kLineAligned;
       if (c == 'b' || c == 'd' || c == 's') n.how |= kPlaced;
       if (c == 'd') n.how |= kDeclLine;
       if (c == 's') n.how |= kScoped;

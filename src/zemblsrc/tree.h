@@ -174,7 +174,8 @@ inline const char* DECL_LAST_FILE(tree_node* t) {
 }
 inline intptr_t DECL_LAST_LINE(tree_node* t) { return DECL_LAST_SOURCE(t) ? TREE_LINE(DECL_LAST_SOURCE(t)) : 0; }
 
-// Identifiers.
+// Identifiers: the length, the text and the declaration the name stands
+// for now, nothing more; a netlist makes one for every instance and net.
 inline intptr_t& IDENTIFIER_LENGTH(tree_node* t) { return TREE_SLOT(t, 0).i; }
 inline const char*& IDENTIFIER_POINTER(tree_node* t) { return TREE_SLOT(t, 1).s; }
 inline tree_node*& IDENT_CURRENT_DECL(tree_node* t) { return TREE_SLOT(t, 2).node; }
