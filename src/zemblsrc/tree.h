@@ -275,8 +275,6 @@ tree_node* chainon(tree_node* a, tree_node* b);
 tree_node* build_tree_list(tree_node* x, tree_node* y);
 tree_node* tree_cons(tree_node* x, tree_node* y, tree_node* c);
 tree_node* perm_tree_cons(tree_node* x, tree_node* y, tree_node* c);
-tree_node* link_tree_cons(tree_node* x, tree_node* y, tree_node* c);
-void free_link_list(tree_node* cell);
 tree_node* nreverse(tree_node* list);
 void set_all_list_values(tree_node* list, tree_node* v);
 bool is_net_code(int code);
