@@ -33,6 +33,8 @@ import sys
 import tempfile
 import time
 
+import engine_vs_vvp
+
 KINDS = ["and", "nand", "or", "nor", "xor", "xnor"]
 
 
@@ -147,13 +149,10 @@ def gate_netlist(cells, flops, inputs, outputs, cycles, seed):
 
 
 def run(argv, cwd):
-    start = time.perf_counter()
-    p = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    out = p.stdout.read().decode(errors="replace")
-    _, status, usage = os.wait4(p.pid, 0)
-    p.stdout.close()
-    cpu = usage.ru_utime + usage.ru_stime
-    return time.perf_counter() - start, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status), out, cpu
+    # The peak comes from GNU time, as in engine_vs_vvp: a child of this
+    # interpreter would count the interpreter's pages as its own.
+    wall, cpu, peak_kb, code, out = engine_vs_vvp.timed(argv, cwd)
+    return wall, peak_kb / 1024.0, code, out, cpu
 
 
 def signature(text):

@@ -386,7 +386,7 @@ void pull_if_unconnected(tree_node* entry, tree_node* def, tree_node* instance) 
   if (dirs & TF_PORT_INPUT) pull_unconnected_port(port, drive, int(TREE_LINE(instance)));
 }
 
-void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
+void connect_each_port(tree_node* instance, tree_node* def, tree_node* parent) {
   // Module paths and timing checks name the module's own port nets and
   // the gates that drive them: those keep their copies.
   const bool may_collapse = !MODULE_SPECIFY(def);
@@ -422,6 +422,14 @@ void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
     if (TREE_PURPOSE(c)) extra = true;
   if (extra) warning("Too many instance ports");
   else if (e) warning("Too few instance ports");
+}
+
+void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
+  connect_each_port(instance, def, parent);
+  // Every instance but the first is connected to a copy of its module of
+  // its own, once: what was learnt of that copy's port list is not asked
+  // again, and a netlist would keep it for each of its cells.
+  gRepeatedPorts.erase(def);
 }
 
 // Whether making an instance of def inside block closes a loop of
@@ -563,9 +571,14 @@ void allocate_net_extras(tree_node* net, bool check_names) {
 }
 
 // A net gets the process that resolves it; the net markers its sources
-// build while they are allocated wake that process.
+// build while they are allocated wake that process. That process belongs
+// to no block that a disable could end, so it is made without a context:
+// a netlist would keep one for each of its nets.
 void allocate_net(tree_node* net, bool check_names) {
+  tree_node* scope = gCurrentScope;
+  gCurrentScope = nullptr;
   gMarkerInfo.scb = BuildSCallBack(net, EVENT_LIST);
+  gCurrentScope = scope;
   allocate_net_extras(net, check_names);
 }
 

@@ -12,23 +12,34 @@ tree_node* gScope0;
 
 namespace {
 
+// What a name stood for before a scope bound it again. A netlist's top
+// module binds a name for every net and instance, so these take the three
+// words they need, not a list cell's node.
+struct saved_binding {
+  tree_node* ident;
+  tree_node* before;
+  saved_binding* next;
+};
+
 struct scope_frame {
   scope_frame* enclosing;
   tree_node* block;
-  tree_node* saved;  // list cells {identifier, binding before}, newest first
+  saved_binding* saved;  // newest first
 };
 
 scope_frame gRootFrame;
 scope_frame* gTop = &gRootFrame;
 scope_frame* gFreeFrames;
+saved_binding* gFreeBindings;
 
 void restore(scope_frame* f) {
-  tree_node* t = f->saved;
-  while (t) {
-    tree_node* next = t->chain;
-    IDENT_CURRENT_DECL(TREE_PURPOSE(t)) = TREE_VALUE(t);
-    free_link_list(t);
-    t = next;
+  saved_binding* b = f->saved;
+  while (b) {
+    saved_binding* next = b->next;
+    IDENT_CURRENT_DECL(b->ident) = b->before;
+    b->next = gFreeBindings;
+    gFreeBindings = b;
+    b = next;
   }
   f->saved = nullptr;
 }
@@ -83,7 +94,11 @@ void push_scope() {
 }
 
 void set_decl(tree_node* ident, tree_node* decl) {
-  gTop->saved = link_tree_cons(ident, IDENT_CURRENT_DECL(ident), gTop->saved);
+  saved_binding* b = gFreeBindings;
+  if (b) gFreeBindings = b->next;
+  else b = static_cast<saved_binding*>(linkalloc(sizeof(saved_binding)));
+  *b = saved_binding{ident, IDENT_CURRENT_DECL(ident), gTop->saved};
+  gTop->saved = b;
   IDENT_CURRENT_DECL(ident) = decl;
 }
 
@@ -224,6 +239,7 @@ void init_scope() {
   gRootFrame = scope_frame{nullptr, nullptr, nullptr};
   gTop = &gRootFrame;
   gFreeFrames = nullptr;
+  gFreeBindings = nullptr;
   gScope0 = nullptr;
   gCurrentScope = nullptr;
 }

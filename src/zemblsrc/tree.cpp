@@ -92,7 +92,6 @@ class TSharedDecimals {
 };
 TSharedDecimals gSharedDecimals;
 size_t gIdCount = 0;
-tree_node* free_link = nullptr;
 
 int class_fixed(char c) {
   switch (c) {
@@ -195,7 +194,9 @@ struct CodeTables {
       }
       n.how = 0;
       // A declaration starts a cache line, and so does a gate (see line_align).
-      if (c == 'd' || i == GATE_INSTANCE) n.how |= kLineAligned;
+      // An instance's name in its parent is only looked up while compiling:
+      // the padding would cost a netlist a line for each of its cells.
+      if ((c == 'd' && i != BLOCK_DECL) || i == GATE_INSTANCE) n.how |= kLineAligned;
       if (c == 'b' || c == 'd' || c == 's') n.how |= kPlaced;
       if (c == 'd') n.how |= kDeclLine;
       if (c == 's') n.how |= kScoped;
@@ -382,7 +383,6 @@ void init_tree_1() {
   num_nodes = num_nodes_b = num_nodes_c = num_nodes_d = num_nodes_e = num_nodes_g = num_nodes_r = num_nodes_s =
       num_nodes_x = 0;
   ClearNodeHistogram();
-  free_link = nullptr;
   gIdBuckets.assign(1009, nullptr);
   gIdCount = 0;
   gSharedDecimals.clear();
@@ -598,26 +598,6 @@ tree_node* perm_tree_cons(tree_node* x, tree_node* y, tree_node* c) {
   tree_node* t = tree_cons(x, y, c);
   gCurrentObstack = saved;
   return t;
-}
-
-tree_node* link_tree_cons(tree_node* x, tree_node* y, tree_node* c) {
-  tree_node* t;
-  if (free_link) {
-    t = free_link;
-    free_link = free_link->chain;
-  } else {
-    t = perm_tree_cons(nullptr, nullptr, nullptr);
-  }
-  t->chain = c;
-  TREE_PURPOSE(t) = x;
-  TREE_VALUE(t) = y;
-  TREE_3RD(t) = nullptr;
-  return t;
-}
-
-void free_link_list(tree_node* cell) {
-  cell->chain = free_link;
-  free_link = cell;
 }
 
 tree_node* nreverse(tree_node* list) {

@@ -174,7 +174,8 @@ inline const char* DECL_LAST_FILE(tree_node* t) {
 }
 inline intptr_t DECL_LAST_LINE(tree_node* t) { return DECL_LAST_SOURCE(t) ? TREE_LINE(DECL_LAST_SOURCE(t)) : 0; }
 
-// Identifiers.
+// Identifiers: the length, the text and the declaration the name stands
+// for now, nothing more; a netlist makes one for every instance and net.
 inline intptr_t& IDENTIFIER_LENGTH(tree_node* t) { return TREE_SLOT(t, 0).i; }
 inline const char*& IDENTIFIER_POINTER(tree_node* t) { return TREE_SLOT(t, 1).s; }
 inline tree_node*& IDENT_CURRENT_DECL(tree_node* t) { return TREE_SLOT(t, 2).node; }
@@ -274,8 +275,6 @@ tree_node* chainon(tree_node* a, tree_node* b);
 tree_node* build_tree_list(tree_node* x, tree_node* y);
 tree_node* tree_cons(tree_node* x, tree_node* y, tree_node* c);
 tree_node* perm_tree_cons(tree_node* x, tree_node* y, tree_node* c);
-tree_node* link_tree_cons(tree_node* x, tree_node* y, tree_node* c);
-void free_link_list(tree_node* cell);
 tree_node* nreverse(tree_node* list);
 void set_all_list_values(tree_node* list, tree_node* v);
 bool is_net_code(int code);

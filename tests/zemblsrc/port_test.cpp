@@ -96,6 +96,11 @@ const TPortCase kCases[] = {
      "wire [1:0] a; wire b, e; vec g(c, {4{d}}, {a, b, e});\n"
      "always @(a) $display(\"%0d a=%b\", $time, a);\n"
      "always @(e) $display(\"%0d e=%b\", $time, e);\n"},
+    {"input listed twice, in each of two instances",
+     "module tw(p, p); input p; always @(p) $display(\"%0d %m p=%b\", $time, p); endmodule\n",
+     "wire x, y, z; assign x = d; tw u1(x, y); tw u2(z, y);\n"
+     "always @(y) $display(\"%0d y=%b\", $time, y);\n"
+     "always @(z) $display(\"%0d z=%b\", $time, z);\n"},
     {"expression in the connection",
      "module ff(c, d, q); input c, d; output q; reg q; always @(posedge c) q = d; endmodule\n",
      "reg f; wire q; ff u(c, d & f | ~f & ~d, q);\n"

@@ -62,6 +62,26 @@ TEST_F(ScopeTest, InnerDeclarationsHideOuterOnesUntilTheScopeEnds) {
   EXPECT_NE(get_identifier("X"), id);  // names compare exactly
 }
 
+// A module's scope is entered again for every instance of it: what the
+// first entry saved is taken again, not made anew.
+TEST_F(ScopeTest, ScopesEnteredAgainTakeNoMoreMemory) {
+  Design();
+  tree_node* w = get_identifier("w");
+  auto enter_both = [&] {
+    set_scope(u1);
+    set_scope(u2);
+    EXPECT_EQ(IDENT_CURRENT_DECL(w), w2);
+    gCurrentScope = pop_scope();
+    EXPECT_EQ(IDENT_CURRENT_DECL(w), w1);
+    gCurrentScope = pop_scope();
+    EXPECT_EQ(IDENT_CURRENT_DECL(w), nullptr);
+  };
+  enter_both();
+  void* high = linkalloc(0);
+  for (int i = 0; i < 3; ++i) enter_both();
+  EXPECT_EQ(linkalloc(0), high);
+}
+
 TEST_F(ScopeTest, SetScopeBindsPortsAndDeclarations) {
   Design();
   set_scope(u1);

@@ -244,10 +244,6 @@ TEST_F(EngineTest, ListsJoinReverseAndRecycle) {
   EXPECT_EQ(a->chain, b);
   EXPECT_EQ(b->chain, nullptr);
 
-  tree_node* cell = link_tree_cons(a, b, nullptr);
-  free_link_list(cell);
-  EXPECT_EQ(link_tree_cons(b, a, nullptr), cell);
-  EXPECT_EQ(TREE_PURPOSE(cell), b);
 }
 
 TEST_F(EngineTest, DeclarationQueries) {
