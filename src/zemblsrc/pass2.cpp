@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
@@ -120,6 +121,19 @@ tree_node* find_definition(tree_node* module_name) {
   return check_library(name);
 }
 
+// A copy of a concatenation whose every part is what f makes of it.
+tree_node* concat_of_each(tree_node* concat, tree_node* (*f)(tree_node*)) {
+  tree_node* c = copy_node(concat);
+  tree_node* head = nullptr;
+  tree_node** tail = &head;
+  for (tree_node* t = TREE_OPERAND(concat, 0); t; t = t->chain) {
+    *tail = tree_cons(f(TREE_PURPOSE(t)), TREE_VALUE(t), nullptr);
+    tail = &(*tail)->chain;
+  }
+  TREE_OPERAND(c, 0) = head;
+  return c;
+}
+
 // The net source a port connection drives, for a port or for what an
 // output port connects to: each net of the expression gets a new source.
 tree_node* port_source(tree_node* e) {
@@ -133,17 +147,7 @@ tree_node* port_source(tree_node* e) {
     TREE_OPERAND(c, 0) = port_source(TREE_OPERAND(e, 0));
     return c;
   }
-  if (e->code == CONCAT_REF) {
-    tree_node* c = copy_node(e);
-    tree_node* head = nullptr;
-    tree_node** tail = &head;
-    for (tree_node* t = TREE_OPERAND(e, 0); t; t = t->chain) {
-      *tail = tree_cons(port_source(TREE_PURPOSE(t)), TREE_VALUE(t), nullptr);
-      tail = &(*tail)->chain;
-    }
-    TREE_OPERAND(c, 0) = head;
-    return c;
-  }
+  if (e->code == CONCAT_REF) return concat_of_each(e, port_source);
   return e;
 }
 
@@ -164,6 +168,7 @@ bool joinable(tree_node* e) {
 // joined to it bit by bit as trans would join them, in the module that
 // makes the instance.
 bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
+  if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
   tree_node* twin = DECL_REDIRECT(port);
   if (parent && twin && DECL_REDIRECT(twin) == port && conn && conn->code == CONCAT_REF) {
     warning("Port '%s' is listed twice and its second connection is a concatenation, which is not joined to the first",
@@ -290,13 +295,83 @@ bool connected_twice(tree_node* instance, tree_node* def, tree_node* port) {
 // The instance and port last told of being joined as an inout.
 std::pair<tree_node*, tree_node*> gCoercedWarned;
 
+// Flags for the drivers a port connection makes: inside the module they
+// carry the port's directions (a net's value without them is what the
+// module itself drives, which an inout passes back out); a direct
+// connection's drivers on either side resolve at once.
+void mark_sources(tree_node* target, uint32_t flags) {
+  if (!target) return;
+  if (target->code == BIT_REF || target->code == PART_REF) {
+    mark_sources(TREE_OPERAND(target, 0), flags);
+  } else if (target->code == CONCAT_REF) {
+    for (tree_node* t = TREE_OPERAND(target, 0); t; t = t->chain) mark_sources(TREE_PURPOSE(t), flags);
+  } else if (TREE_CODE_CLASS(target->code) == 'd') {
+    target->flags |= flags;
+  }
+}
+
+// What an inout port passes out: each of its nets read through a twin
+// that holds the net's value without what came in through the port. A
+// port listed twice is connected twice: both connections read the one
+// twin its net has.
+tree_node* through_twins(tree_node* port) {
+  if (!port) return port;
+  if (port->code == BIT_REF || port->code == PART_REF) {
+    tree_node* c = copy_node(port);
+    TREE_OPERAND(c, 0) = through_twins(TREE_OPERAND(port, 0));
+    return c;
+  }
+  if (port->code == CONCAT_REF) return concat_of_each(port, through_twins);
+  if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return port;
+  // A copy of the module names itself there, copied from a twin of the
+  // module it was copied from: it gets a twin of its own.
+  tree_node* twin = DECL_REDIRECT(port);
+  if (!twin || twin == port || DECL_REDIRECT(twin) != port) {
+    twin = copy_node(port);
+    DECL_REDIRECT(port) = twin;
+    DECL_REDIRECT(twin) = port;
+    mark_port_twin(twin);
+  }
+  // Every change of the net is passed on to its twin.
+  port->flags |= TF_DIRECT_CONNECT;
+  return twin;
+}
+
+// A port declared again (an output, then a wire of its name) is the
+// declaration that replaced it.
+tree_node* redeclared(tree_node* d) {
+  return d && TREE_CODE_CLASS(d->code) == 'd' && (d->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(d) ? DECL_REDIRECT(d)
+                                                                                                     : d;
+}
+
+// The directions of a port: a concatenation's are those of its parts, each
+// of which is made to name the declaration that a redeclaration left.
+uint32_t port_directions(tree_node* port) {
+  constexpr uint32_t both = TF_PORT_INPUT | TF_PORT_OUTPUT;
+  if (port->code == CONCAT_REF) {
+    uint32_t dirs = 0;
+    for (tree_node* t = TREE_OPERAND(port, 0); t; t = t->chain) {
+      tree_node*& part = TREE_PURPOSE(t);
+      if (!part || part == gErrorMarkNode) continue;
+      if (part->code == BIT_REF || part->code == PART_REF) TREE_OPERAND(part, 0) = redeclared(TREE_OPERAND(part, 0));
+      else part = redeclared(part);
+      dirs |= port_directions(part);
+    }
+    concat_labels(port);
+    return dirs;
+  }
+  tree_node* pdecl = root_port_decl(port);
+  return (pdecl ? pdecl->flags : port->flags) & both;
+}
+
 void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse,
                   tree_node* def) {
   tree_node* port = port_decl_of(entry);
   tree_node* conn = TREE_PURPOSE(cell);
   if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
   tree_node* pdecl = root_port_decl(port);
-  uint32_t dirs = (pdecl ? pdecl->flags : port->flags) & (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  // A concatenation of inputs and outputs is connected as an inout.
+  uint32_t dirs = port_directions(port);
   // An input or output listed twice is one net inside that two nets
   // outside may connect to: it is connected as an inout is, and an
   // instance that connects both places joins its nets.
@@ -325,10 +400,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
     tree_node* target = port_source(port);
     tree_node* a = build_cont_assign(target, conn, int(TREE_LINE(pdecl ? pdecl : port)), nullptr, 0);
     mark_port_source(target);
-    if (target && TREE_CODE_CLASS(target->code) == 'd') {
-      target->flags |= dirs;
-      if (direct) target->flags |= TF_DIRECT_CONNECT | TF_IMMEDIATE;
-    }
+    mark_sources(target, dirs | (direct ? TF_DIRECT_CONNECT | TF_IMMEDIATE : 0));
     pair = build_tree_list(a, nullptr);
   }
   if (dirs & TF_PORT_OUTPUT) {
@@ -336,25 +408,15 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
       // Outputs drive nets only: name the port the connection was made to.
       error("Illegal output port specification: '%s'", name_of(pdecl ? pdecl : port));
     } else {
-      tree_node* value = port;
-      if (inout && is_net_code(port->code)) {
-        // A port listed twice is connected twice: both connections read
-        // the one twin it has.
-        tree_node* twin = DECL_REDIRECT(port);
-        if (!twin || DECL_REDIRECT(twin) != port) {
-          twin = copy_node(port);
-          DECL_REDIRECT(port) = twin;
-          DECL_REDIRECT(twin) = port;
-          mark_port_twin(twin);
-        }
-        value = twin;
-      }
+      tree_node* value = inout ? through_twins(port) : port;
       tree_node* target = port_source(conn);
       tree_node* a = build_cont_assign(target, value, int(TREE_LINE(instance)), nullptr, 0);
       mark_port_source(target);
-      if (target && TREE_CODE_CLASS(target->code) == 'd' && direct) target->flags |= TF_IMMEDIATE;
-      if (direct) port->flags |= TF_DIRECT_CONNECT;
-      else port->flags &= ~TF_DIRECT_CONNECT;
+      if (direct) mark_sources(target, TF_IMMEDIATE);
+      if (is_net_code(port->code)) {
+        if (direct) port->flags |= TF_DIRECT_CONNECT;
+        else port->flags &= ~TF_DIRECT_CONNECT;
+      }
       if (pair) TREE_VALUE(pair) = a;
       else pair = build_tree_list(nullptr, a);
     }
