@@ -163,21 +163,11 @@ bool joinable(tree_node* e) {
   return e && (e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) && !(e->flags & TF_NET_SOURCE);
 }
 
-// An inout port listed twice joins the nets of both its connections: the
-// port's net passes through its first connection, and a later one is
-// joined to it bit by bit as trans would join them, in the module that
-// makes the instance.
-bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
-  if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
-  tree_node* twin = DECL_REDIRECT(port);
-  if (parent && twin && DECL_REDIRECT(twin) == port && conn && conn->code == CONCAT_REF) {
-    warning("Port '%s' is listed twice and its second connection is a concatenation, which is not joined to the first",
-            name_of(port));
-    return false;
-  }
-  if (!parent || !twin || DECL_REDIRECT(twin) != port || (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) ||
-      !joinable(conn))
-    return false;
+// Joins a net outside to a port's net inside as one net, bit by bit from
+// the lowest as a tran joins them, in the module that makes the instance:
+// values and strengths pass either way.
+bool join_by_switch(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
+  if (!parent || !joinable(conn) || !joinable(port)) return false;
   tree_node* terminals = tree_cons(conn, nullptr, tree_cons(port, nullptr, nullptr));
   tree_node* g = build_gate_instance(GATE_TRAN_TYPE, TREE_FILE(instance), int(TREE_LINE(instance)), nullptr,
                                      terminals, nullptr, nullptr);
@@ -194,6 +184,27 @@ bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node
   g->chain = BLOCK_BODY(parent);
   BLOCK_BODY(parent) = g;
   return true;
+}
+
+// An inout port listed twice joins the nets of both its connections: the
+// port's net passes through its first connection, and a later one is
+// joined to it.
+bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
+  if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
+  tree_node* twin = DECL_REDIRECT(port);
+  if (!twin || DECL_REDIRECT(twin) != port) return false;
+  if (parent && conn && conn->code == CONCAT_REF) {
+    warning("Port '%s' is listed twice and its second connection is a concatenation, which is not joined to the first",
+            name_of(port));
+    return false;
+  }
+  return join_by_switch(port, conn, instance, parent);
+}
+
+// Whether the net of a port has drivers inside its module.
+bool driven_inside(tree_node* port) {
+  if (port->code == BIT_REF || port->code == PART_REF) port = TREE_OPERAND(port, 0);
+  return port && is_net_code(port->code) && !(port->flags & TF_NET_SOURCE) && DECL_SOURCES(port);
 }
 
 // Set while a design is elaborated whose tasks may give ports delays of
@@ -323,10 +334,8 @@ tree_node* through_twins(tree_node* port) {
   }
   if (port->code == CONCAT_REF) return concat_of_each(port, through_twins);
   if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return port;
-  // A copy of the module names itself there, copied from a twin of the
-  // module it was copied from: it gets a twin of its own.
   tree_node* twin = DECL_REDIRECT(port);
-  if (!twin || twin == port || DECL_REDIRECT(twin) != port) {
+  if (!twin || DECL_REDIRECT(twin) != port) {
     twin = copy_node(port);
     DECL_REDIRECT(port) = twin;
     DECL_REDIRECT(twin) = port;
@@ -393,6 +402,15 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
   TREE_3RD(cell) = nullptr;
   if (may_collapse && collapsible(port, conn, dirs, !inout || listed_once(def, port))) {
     collapse_port(port, conn);
+    return;
+  }
+  // A net joined to an inout's net, or to an input's net that is driven
+  // inside, makes one net with it (IEEE 1364-1995, 12.3.9): what drives
+  // either side, at its strength, is seen on both. Module paths drive no
+  // switch: a module with paths keeps its copies.
+  if (may_collapse && (inout || (dirs == TF_PORT_INPUT && driven_inside(port))) &&
+      !((dirs & TF_PORT_INPUT) && gPortsMayGetDelays) && join_by_switch(port, conn, instance, parent)) {
+    TREE_3RD(cell) = nullptr;
     return;
   }
   tree_node* pair = nullptr;
