@@ -163,15 +163,77 @@ bool joinable(tree_node* e) {
   return e && (e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) && !(e->flags & TF_NET_SOURCE);
 }
 
+bool constant_bound(tree_node* e, uintptr_t* v) {
+  if (!e || e->code != INTEGER_CST || INT_CST_HIGH(e)) return false;
+  *v = INT_CST_LOW(e);
+  return true;
+}
+
+// The width of a net, or of a select of one, where plain numbers give it;
+// -1 where they do not.
+long plain_width(tree_node* e) {
+  uintptr_t m, l;
+  switch (e->code) {
+    case NET_SCALAR_DECL:
+    case BIT_REF: return 1;
+    case NET_VECTOR_DECL:
+      if (!constant_bound(DECL_MSB(e), &m) || !constant_bound(DECL_LSB(e), &l)) return -1;
+      return long(m > l ? m - l : l - m) + 1;
+    case PART_REF:
+      if (!constant_bound(TREE_OPERAND(e, 1), &m) || !constant_bound(TREE_OPERAND(e, 2), &l)) return -1;
+      return long(m > l ? m - l : l - m) + 1;
+    default: return -1;
+  }
+}
+
+// Bits from..from+width-1 of a net counted from its lowest bit, as a
+// select of it; null where its range is no plain numbers or too short.
+tree_node* net_slice(tree_node* net, long from, long width) {
+  const long total = plain_width(net);
+  if (total < 0 || from + width > total) return nullptr;
+  if (from == 0 && width == total) return net;
+  uintptr_t m, l;
+  constant_bound(DECL_MSB(net), &m);
+  constant_bound(DECL_LSB(net), &l);
+  const long msb = long(m), lsb = long(l);
+  const long lo = msb >= lsb ? lsb + from : lsb - from;
+  const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
+  return width == 1 ? build_bit_ref(net, build_int_cst(lo)) : build_part_ref(net, build_int_cst(hi), build_int_cst(lo));
+}
+
+void join_one(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent);
+
 // Joins a net outside to a port's net inside as one net, bit by bit from
 // the lowest as a tran joins them, in the module that makes the instance:
-// values and strengths pass either way.
+// values and strengths pass either way. A concatenation outside joins
+// each of its parts to its bits of the port.
 bool join_by_switch(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
-  if (!parent || !joinable(conn) || !joinable(port)) return false;
+  if (!parent || !conn || !joinable(port)) return false;
+  if (conn->code == CONCAT_REF) {
+    if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
+    std::vector<std::pair<tree_node*, tree_node*>> joins;
+    long from = 0;
+    for (tree_node* t = TREE_OPERAND(conn, 0); t; t = t->chain) {
+      tree_node* part = TREE_PURPOSE(t);
+      const long w = part && joinable(part) ? plain_width(part) : -1;
+      tree_node* bits = w > 0 ? net_slice(port, from, w) : nullptr;
+      if (!bits || bits == gErrorMarkNode) return false;
+      joins.emplace_back(bits, part);
+      from += w;
+    }
+    for (auto [bits, part] : joins) join_one(bits, part, instance, parent);
+    return true;
+  }
+  if (!joinable(conn)) return false;
+  join_one(port, conn, instance, parent);
+  return true;
+}
+
+void join_one(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
   tree_node* terminals = tree_cons(conn, nullptr, tree_cons(port, nullptr, nullptr));
   tree_node* g = build_gate_instance(GATE_TRAN_TYPE, TREE_FILE(instance), int(TREE_LINE(instance)), nullptr,
                                      terminals, nullptr, nullptr);
-  if (g == gErrorMarkNode) return false;
+  if (g == gErrorMarkNode) return;
   // One switch joins the bits of both runs in order from the lowest: its
   // sources are a whole vector or a part of one, which strengths pass
   // through as through a switch of one bit.
@@ -183,7 +245,6 @@ bool join_by_switch(tree_node* port, tree_node* conn, tree_node* instance, tree_
   }
   g->chain = BLOCK_BODY(parent);
   BLOCK_BODY(parent) = g;
-  return true;
 }
 
 // An inout port listed twice joins the nets of both its connections: the
@@ -193,12 +254,12 @@ bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node
   if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
   tree_node* twin = DECL_REDIRECT(port);
   if (!twin || DECL_REDIRECT(twin) != port) return false;
-  if (parent && conn && conn->code == CONCAT_REF) {
-    warning("Port '%s' is listed twice and its second connection is a concatenation, which is not joined to the first",
+  if (join_by_switch(port, conn, instance, parent)) return true;
+  if (parent && conn && conn->code == CONCAT_REF)
+    warning("Port '%s' is listed twice and its second connection is a concatenation whose widths are not plain numbers, "
+            "which is not joined to the first",
             name_of(port));
-    return false;
-  }
-  return join_by_switch(port, conn, instance, parent);
+  return false;
 }
 
 // Whether the net of a port has drivers inside its module.
@@ -215,11 +276,6 @@ bool gPortsMayGetDelays;
 
 bool may_delay_ports(const char* name) { return name[0] == '$' && pli_task_may_delay_ports(name); }
 
-bool constant_bound(tree_node* e, uintptr_t* v) {
-  if (!e || e->code != INTEGER_CST || INT_CST_HIGH(e)) return false;
-  *v = INT_CST_LOW(e);
-  return true;
-}
 
 // Vectors whose bounds are the same numbers as written: the bits of one
 // are the bits of the other under the same indexes.

@@ -1,5 +1,5 @@
 // Weak drivers inside on input ports' nets whose outside nets are wired
-// nets, or whole vectors: the joined nets resolve the weak drivers and
+// nets, whole vectors or concatenations: the joined nets resolve the weak drivers and
 // pulls at their strength.
 module weak_ports(p, q);
   input p;
@@ -16,8 +16,10 @@ module top;
   triand ta;
   wire [1:0] v, v2;
   wire [0:1] w;
+  wire c1, c0;
   weak_ports i1(wa, v);
   weak_ports i2(.q(w), .p(wo));
   weak_ports i3(ta, v2);
-  initial #2 $display("%v %v %v %v %v %v %v", wa, wo, ta, v[1], v[0], w[0], w[1]);
+  weak_ports i4(, {c1, c0});
+  initial #2 $display("%v %v %v %v %v %v %v %v %v", wa, wo, ta, v[1], v[0], w[0], w[1], c1, c0);
 endmodule
