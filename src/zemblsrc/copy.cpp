@@ -115,6 +115,12 @@ void copy_decls(tree_node* from, tree_node* to) {
   BLOCK_DECLS(to) = params;
   BLOCK_PORTS(to) = ports;
   auto retarget = [](tree_node* d) {
+    // A port net's twin belongs to the instance it was connected for: the
+    // copy's connections make its own.
+    if (is_net_code(d->code) && !(d->flags & TF_PORT_REDEFINED)) {
+      DECL_REDIRECT(d) = nullptr;
+      return;
+    }
     tree_node* target = DECL_REDIRECT(d);
     if (!target || TREE_CODE_CLASS(target->code) != 'd' || !DECL_NAME(target)) return;
     tree_node* b = IDENT_CURRENT_DECL(DECL_NAME(target));

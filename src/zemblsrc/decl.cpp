@@ -71,7 +71,11 @@ void redirect_in(tree_node*& entry, tree_node* port, tree_node* decl) {
              DECL_NAME(e) == port) {
     decl->flags |= e->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT);
     entry = decl;
-  } else if ((e->code == BIT_REF || e->code == PART_REF) && e == port) {
+  } else if ((e->code == BIT_REF || e->code == PART_REF) &&
+             (e == port || (TREE_OPERAND(e, 0) == root_port_name(port) && port->code != CONCAT_REF &&
+                            TREE_OPERAND(e, 0)->code == IDENTIFIER_NODE))) {
+    // Every select of the name is declared with it, not only the one the
+    // name was last bound to.
     TREE_OPERAND(e, 0) = decl;
     // The header's select of the port takes the direction just declared.
     e->flags |= decl->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT);

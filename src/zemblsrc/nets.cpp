@@ -1,6 +1,8 @@
 #include "zemblsrc/nets.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include "zemblsrc/codes.h"
 #include "zemblsrc/decl.h"
@@ -485,6 +487,49 @@ void ScheduleNet(Marker* marker, logical_value value) {
   p->time = gCurrentTime;
 }
 
+namespace {
+
+// The nets that constant drivers, supplies and port copies settled as the
+// run started, before any process waited: the processes that wait on one
+// at time 0 see it change from x, as if the change came after they began.
+std::vector<tree_node*> gSettledAtStart;
+
+void written_nets(tree_node* target, std::vector<tree_node*>& out) {
+  if (!target) return;
+  if (target->code == BIT_REF || target->code == PART_REF) {
+    written_nets(TREE_OPERAND(target, 0), out);
+  } else if (target->code == CONCAT_REF) {
+    for (tree_node* t = TREE_OPERAND(target, 0); t; t = t->chain) written_nets(TREE_PURPOSE(t), out);
+  } else if (is_net_code(target->code)) {
+    tree_node* net = (target->flags & TF_NET_SOURCE) ? target->chain : target;
+    if (net && DECL_STORAGE(net)) out.push_back(net_root(net));
+  }
+}
+
+// The nets the start-up assignments write, each once, in their order.
+std::vector<tree_node*> start_nets(tree_node* assignments) {
+  std::vector<tree_node*> nets;
+  for (tree_node* cell = assignments; cell; cell = cell->chain) {
+    tree_node* t = TREE_PURPOSE(cell);
+    if (!t) continue;
+    written_nets(t->code == ASSIGN_CONT_STMT ? assign_target(t) : t, nets);
+  }
+  std::unordered_set<tree_node*> seen;
+  nets.erase(std::remove_if(nets.begin(), nets.end(), [&](tree_node* n) { return !seen.insert(n).second; }),
+             nets.end());
+  return nets;
+}
+
+// Called from the first round of nets: by then every process has begun
+// and waits where it first waits.
+void wake_start_waiters() {
+  std::vector<tree_node*> nets;
+  nets.swap(gSettledAtStart);
+  for (tree_node* net : nets) NotifyStartWaiters(net);
+}
+
+}  // namespace
+
 void initialize_cont_assignments() {
   gInInitial = 1;
   gContinousAssignments = nreverse(gContinousAssignments);
@@ -509,6 +554,20 @@ void initialize_cont_assignments() {
     }
   }
   gInInitial = 0;
+  // Every net starts as x; one that settled with no bit 0 or 1 is taken as
+  // unchanged, as vvp takes it.
+  gSettledAtStart = start_nets(gContinousAssignments);
+  gSettledAtStart.erase(std::remove_if(gSettledAtStart.begin(), gSettledAtStart.end(),
+                                       [](tree_node* net) {
+                                         const auto* g = static_cast<const group*>(DECL_STORAGE(net));
+                                         const uint32_t w = net->width ? net->width : 1;
+                                         for (int i = 0; i <= top_group(w); ++i)
+                                           if (~g[i].bval & (i < top_group(w) ? ~0u : top_mask(w))) return false;
+                                         return true;
+                                       }),
+                        gSettledAtStart.end());
+  // A net round at time 0 carries the wake-ups.
+  if (!gSettledAtStart.empty()) net_scb(BuildSCallBack(gSettledAtStart.front(), NO_LIST));
 }
 
 void resolve_lone_drivers_at_once(const std::vector<tree_node*>& gates) {
@@ -564,6 +623,7 @@ tree_node* exec_cont_assign_process(tree_node* assign) {
 
 namespace {
 void update_net(tree_node* net) {
+  if (!gSettledAtStart.empty()) wake_start_waiters();
   resolve_net(net, 1, 1);
   resolve_redirect(net);
 }
@@ -571,6 +631,7 @@ void update_net(tree_node* net) {
 
 tree_node* exec_net_process(tree_node* net) {
   set_time_from(gReadyList);
+  if (!gSettledAtStart.empty()) wake_start_waiters();
   resolve_net(net, 1, 1);
   resolve_redirect(net);
   if (!gReadyList) fatal("Caught it!");

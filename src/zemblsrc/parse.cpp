@@ -2353,8 +2353,8 @@ tree_node* port_expression_o() {
   tree_node* list = build_tree_list(port_reference(), nullptr);
   while (accept(',')) list = tree_cons(port_reference(), nullptr, list);
   require('}');
-  sorry("Port concatenations not supported in this version");
-  return list;
+  // Kept as an expression's concatenation is, lowest part first.
+  return concat_labels(build_nt(CONCAT_REF, list));
 }
 
 tree_node* port() {

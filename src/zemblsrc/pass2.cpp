@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
@@ -120,6 +121,19 @@ tree_node* find_definition(tree_node* module_name) {
   return check_library(name);
 }
 
+// A copy of a concatenation whose every part is what f makes of it.
+tree_node* concat_of_each(tree_node* concat, tree_node* (*f)(tree_node*)) {
+  tree_node* c = copy_node(concat);
+  tree_node* head = nullptr;
+  tree_node** tail = &head;
+  for (tree_node* t = TREE_OPERAND(concat, 0); t; t = t->chain) {
+    *tail = tree_cons(f(TREE_PURPOSE(t)), TREE_VALUE(t), nullptr);
+    tail = &(*tail)->chain;
+  }
+  TREE_OPERAND(c, 0) = head;
+  return c;
+}
+
 // The net source a port connection drives, for a port or for what an
 // output port connects to: each net of the expression gets a new source.
 tree_node* port_source(tree_node* e) {
@@ -133,17 +147,7 @@ tree_node* port_source(tree_node* e) {
     TREE_OPERAND(c, 0) = port_source(TREE_OPERAND(e, 0));
     return c;
   }
-  if (e->code == CONCAT_REF) {
-    tree_node* c = copy_node(e);
-    tree_node* head = nullptr;
-    tree_node** tail = &head;
-    for (tree_node* t = TREE_OPERAND(e, 0); t; t = t->chain) {
-      *tail = tree_cons(port_source(TREE_PURPOSE(t)), TREE_VALUE(t), nullptr);
-      tail = &(*tail)->chain;
-    }
-    TREE_OPERAND(c, 0) = head;
-    return c;
-  }
+  if (e->code == CONCAT_REF) return concat_of_each(e, port_source);
   return e;
 }
 
@@ -159,24 +163,77 @@ bool joinable(tree_node* e) {
   return e && (e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) && !(e->flags & TF_NET_SOURCE);
 }
 
-// An inout port listed twice joins the nets of both its connections: the
-// port's net passes through its first connection, and a later one is
-// joined to it bit by bit as trans would join them, in the module that
-// makes the instance.
-bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
-  tree_node* twin = DECL_REDIRECT(port);
-  if (parent && twin && DECL_REDIRECT(twin) == port && conn && conn->code == CONCAT_REF) {
-    warning("Port '%s' is listed twice and its second connection is a concatenation, which is not joined to the first",
-            name_of(port));
-    return false;
+bool constant_bound(tree_node* e, uintptr_t* v) {
+  if (!e || e->code != INTEGER_CST || INT_CST_HIGH(e)) return false;
+  *v = INT_CST_LOW(e);
+  return true;
+}
+
+// The width of a net, or of a select of one, where plain numbers give it;
+// -1 where they do not.
+long plain_width(tree_node* e) {
+  uintptr_t m, l;
+  switch (e->code) {
+    case NET_SCALAR_DECL:
+    case BIT_REF: return 1;
+    case NET_VECTOR_DECL:
+      if (!constant_bound(DECL_MSB(e), &m) || !constant_bound(DECL_LSB(e), &l)) return -1;
+      return long(m > l ? m - l : l - m) + 1;
+    case PART_REF:
+      if (!constant_bound(TREE_OPERAND(e, 1), &m) || !constant_bound(TREE_OPERAND(e, 2), &l)) return -1;
+      return long(m > l ? m - l : l - m) + 1;
+    default: return -1;
   }
-  if (!parent || !twin || DECL_REDIRECT(twin) != port || (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) ||
-      !joinable(conn))
-    return false;
+}
+
+// Bits from..from+width-1 of a net counted from its lowest bit, as a
+// select of it; null where its range is no plain numbers or too short.
+tree_node* net_slice(tree_node* net, long from, long width) {
+  const long total = plain_width(net);
+  if (total < 0 || from + width > total) return nullptr;
+  if (from == 0 && width == total) return net;
+  uintptr_t m, l;
+  constant_bound(DECL_MSB(net), &m);
+  constant_bound(DECL_LSB(net), &l);
+  const long msb = long(m), lsb = long(l);
+  const long lo = msb >= lsb ? lsb + from : lsb - from;
+  const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
+  return width == 1 ? build_bit_ref(net, build_int_cst(lo)) : build_part_ref(net, build_int_cst(hi), build_int_cst(lo));
+}
+
+void join_one(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent);
+
+// Joins a net outside to a port's net inside as one net, bit by bit from
+// the lowest as a tran joins them, in the module that makes the instance:
+// values and strengths pass either way. A concatenation outside joins
+// each of its parts to its bits of the port.
+bool join_by_switch(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
+  if (!parent || !conn || !joinable(port)) return false;
+  if (conn->code == CONCAT_REF) {
+    if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
+    std::vector<std::pair<tree_node*, tree_node*>> joins;
+    long from = 0;
+    for (tree_node* t = TREE_OPERAND(conn, 0); t; t = t->chain) {
+      tree_node* part = TREE_PURPOSE(t);
+      const long w = part && joinable(part) ? plain_width(part) : -1;
+      tree_node* bits = w > 0 ? net_slice(port, from, w) : nullptr;
+      if (!bits || bits == gErrorMarkNode) return false;
+      joins.emplace_back(bits, part);
+      from += w;
+    }
+    for (auto [bits, part] : joins) join_one(bits, part, instance, parent);
+    return true;
+  }
+  if (!joinable(conn)) return false;
+  join_one(port, conn, instance, parent);
+  return true;
+}
+
+void join_one(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
   tree_node* terminals = tree_cons(conn, nullptr, tree_cons(port, nullptr, nullptr));
   tree_node* g = build_gate_instance(GATE_TRAN_TYPE, TREE_FILE(instance), int(TREE_LINE(instance)), nullptr,
                                      terminals, nullptr, nullptr);
-  if (g == gErrorMarkNode) return false;
+  if (g == gErrorMarkNode) return;
   // One switch joins the bits of both runs in order from the lowest: its
   // sources are a whole vector or a part of one, which strengths pass
   // through as through a switch of one bit.
@@ -188,7 +245,27 @@ bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node
   }
   g->chain = BLOCK_BODY(parent);
   BLOCK_BODY(parent) = g;
-  return true;
+}
+
+// An inout port listed twice joins the nets of both its connections: the
+// port's net passes through its first connection, and a later one is
+// joined to it.
+bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
+  if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
+  tree_node* twin = DECL_REDIRECT(port);
+  if (!twin || DECL_REDIRECT(twin) != port) return false;
+  if (join_by_switch(port, conn, instance, parent)) return true;
+  if (parent && conn && conn->code == CONCAT_REF)
+    warning("Port '%s' is listed twice and its second connection is a concatenation whose widths are not plain numbers, "
+            "which is not joined to the first",
+            name_of(port));
+  return false;
+}
+
+// Whether the net of a port has drivers inside its module.
+bool driven_inside(tree_node* port) {
+  if (port->code == BIT_REF || port->code == PART_REF) port = TREE_OPERAND(port, 0);
+  return port && is_net_code(port->code) && !(port->flags & TF_NET_SOURCE) && DECL_SOURCES(port);
 }
 
 // Set while a design is elaborated whose tasks may give ports delays of
@@ -199,11 +276,6 @@ bool gPortsMayGetDelays;
 
 bool may_delay_ports(const char* name) { return name[0] == '$' && pli_task_may_delay_ports(name); }
 
-bool constant_bound(tree_node* e, uintptr_t* v) {
-  if (!e || e->code != INTEGER_CST || INT_CST_HIGH(e)) return false;
-  *v = INT_CST_LOW(e);
-  return true;
-}
 
 // Vectors whose bounds are the same numbers as written: the bits of one
 // are the bits of the other under the same indexes.
@@ -290,13 +362,81 @@ bool connected_twice(tree_node* instance, tree_node* def, tree_node* port) {
 // The instance and port last told of being joined as an inout.
 std::pair<tree_node*, tree_node*> gCoercedWarned;
 
+// Flags for the drivers a port connection makes: inside the module they
+// carry the port's directions (a net's value without them is what the
+// module itself drives, which an inout passes back out); a direct
+// connection's drivers on either side resolve at once.
+void mark_sources(tree_node* target, uint32_t flags) {
+  if (!target) return;
+  if (target->code == BIT_REF || target->code == PART_REF) {
+    mark_sources(TREE_OPERAND(target, 0), flags);
+  } else if (target->code == CONCAT_REF) {
+    for (tree_node* t = TREE_OPERAND(target, 0); t; t = t->chain) mark_sources(TREE_PURPOSE(t), flags);
+  } else if (TREE_CODE_CLASS(target->code) == 'd') {
+    target->flags |= flags;
+  }
+}
+
+// What an inout port passes out: each of its nets read through a twin
+// that holds the net's value without what came in through the port. A
+// port listed twice is connected twice: both connections read the one
+// twin its net has.
+tree_node* through_twins(tree_node* port) {
+  if (!port) return port;
+  if (port->code == BIT_REF || port->code == PART_REF) {
+    tree_node* c = copy_node(port);
+    TREE_OPERAND(c, 0) = through_twins(TREE_OPERAND(port, 0));
+    return c;
+  }
+  if (port->code == CONCAT_REF) return concat_of_each(port, through_twins);
+  if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return port;
+  tree_node* twin = DECL_REDIRECT(port);
+  if (!twin || DECL_REDIRECT(twin) != port) {
+    twin = copy_node(port);
+    DECL_REDIRECT(port) = twin;
+    DECL_REDIRECT(twin) = port;
+    mark_port_twin(twin);
+  }
+  // Every change of the net is passed on to its twin.
+  port->flags |= TF_DIRECT_CONNECT;
+  return twin;
+}
+
+// A port declared again (an output, then a wire of its name) is the
+// declaration that replaced it.
+tree_node* redeclared(tree_node* d) {
+  return d && TREE_CODE_CLASS(d->code) == 'd' && (d->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(d) ? DECL_REDIRECT(d)
+                                                                                                     : d;
+}
+
+// The directions of a port: a concatenation's are those of its parts, each
+// of which is made to name the declaration that a redeclaration left.
+uint32_t port_directions(tree_node* port) {
+  constexpr uint32_t both = TF_PORT_INPUT | TF_PORT_OUTPUT;
+  if (port->code == CONCAT_REF) {
+    uint32_t dirs = 0;
+    for (tree_node* t = TREE_OPERAND(port, 0); t; t = t->chain) {
+      tree_node*& part = TREE_PURPOSE(t);
+      if (!part || part == gErrorMarkNode) continue;
+      if (part->code == BIT_REF || part->code == PART_REF) TREE_OPERAND(part, 0) = redeclared(TREE_OPERAND(part, 0));
+      else part = redeclared(part);
+      dirs |= port_directions(part);
+    }
+    concat_labels(port);
+    return dirs;
+  }
+  tree_node* pdecl = root_port_decl(port);
+  return (pdecl ? pdecl->flags : port->flags) & both;
+}
+
 void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse,
                   tree_node* def) {
   tree_node* port = port_decl_of(entry);
   tree_node* conn = TREE_PURPOSE(cell);
   if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
   tree_node* pdecl = root_port_decl(port);
-  uint32_t dirs = (pdecl ? pdecl->flags : port->flags) & (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  // A concatenation of inputs and outputs is connected as an inout.
+  uint32_t dirs = port_directions(port);
   // An input or output listed twice is one net inside that two nets
   // outside may connect to: it is connected as an inout is, and an
   // instance that connects both places joins its nets.
@@ -320,15 +460,21 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
     collapse_port(port, conn);
     return;
   }
+  // A net joined to an inout's net, or to an input's net that is driven
+  // inside, makes one net with it (IEEE 1364-1995, 12.3.9): what drives
+  // either side, at its strength, is seen on both. Module paths drive no
+  // switch: a module with paths keeps its copies.
+  if (may_collapse && (inout || (dirs == TF_PORT_INPUT && driven_inside(port))) &&
+      !((dirs & TF_PORT_INPUT) && gPortsMayGetDelays) && join_by_switch(port, conn, instance, parent)) {
+    TREE_3RD(cell) = nullptr;
+    return;
+  }
   tree_node* pair = nullptr;
   if (dirs & TF_PORT_INPUT) {
     tree_node* target = port_source(port);
     tree_node* a = build_cont_assign(target, conn, int(TREE_LINE(pdecl ? pdecl : port)), nullptr, 0);
     mark_port_source(target);
-    if (target && TREE_CODE_CLASS(target->code) == 'd') {
-      target->flags |= dirs;
-      if (direct) target->flags |= TF_DIRECT_CONNECT | TF_IMMEDIATE;
-    }
+    mark_sources(target, dirs | (direct ? TF_DIRECT_CONNECT | TF_IMMEDIATE : 0));
     pair = build_tree_list(a, nullptr);
   }
   if (dirs & TF_PORT_OUTPUT) {
@@ -336,25 +482,15 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
       // Outputs drive nets only: name the port the connection was made to.
       error("Illegal output port specification: '%s'", name_of(pdecl ? pdecl : port));
     } else {
-      tree_node* value = port;
-      if (inout && is_net_code(port->code)) {
-        // A port listed twice is connected twice: both connections read
-        // the one twin it has.
-        tree_node* twin = DECL_REDIRECT(port);
-        if (!twin || DECL_REDIRECT(twin) != port) {
-          twin = copy_node(port);
-          DECL_REDIRECT(port) = twin;
-          DECL_REDIRECT(twin) = port;
-          mark_port_twin(twin);
-        }
-        value = twin;
-      }
+      tree_node* value = inout ? through_twins(port) : port;
       tree_node* target = port_source(conn);
       tree_node* a = build_cont_assign(target, value, int(TREE_LINE(instance)), nullptr, 0);
       mark_port_source(target);
-      if (target && TREE_CODE_CLASS(target->code) == 'd' && direct) target->flags |= TF_IMMEDIATE;
-      if (direct) port->flags |= TF_DIRECT_CONNECT;
-      else port->flags &= ~TF_DIRECT_CONNECT;
+      if (direct) mark_sources(target, TF_IMMEDIATE);
+      if (is_net_code(port->code)) {
+        if (direct) port->flags |= TF_DIRECT_CONNECT;
+        else port->flags &= ~TF_DIRECT_CONNECT;
+      }
       if (pair) TREE_VALUE(pair) = a;
       else pair = build_tree_list(nullptr, a);
     }

@@ -305,6 +305,23 @@ tree_node* build_module(tree_node* name) {
   return m;
 }
 
+namespace {
+
+void check_port_declared(tree_node* port) {
+  if (port->code == CONCAT_REF) {
+    for (tree_node* e = TREE_OPERAND(port, 0); e; e = e->chain) check_port_declared(TREE_PURPOSE(e));
+    return;
+  }
+  tree_node* id = root_port_name(port);
+  const char* name = id && id->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(id) : ident_name(port);
+  tree_node* d = root_port_decl(port);
+  if (!d || d->code == IDENTIFIER_NODE) error("Port '%s' not declared", name);
+  else if (!(port->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT)))
+    error("Port '%s' not declared as INPUT, OUTPUT, or INOUT", name);
+}
+
+}  // namespace
+
 void end_module(tree_node* module) {
   for (tree_node* t = MODULE_PORT_LIST(module); t; t = t->chain) {
     tree_node* port = TREE_PURPOSE(t);
@@ -313,12 +330,7 @@ void end_module(tree_node* module) {
       error("Invalid port name");
       continue;
     }
-    tree_node* id = root_port_name(port);
-    const char* name = id && id->code == IDENTIFIER_NODE ? IDENTIFIER_POINTER(id) : ident_name(port);
-    tree_node* d = root_port_decl(port);
-    if (!d || d->code == IDENTIFIER_NODE) error("Port '%s' not declared", name);
-    else if (!(port->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT)))
-      error("Port '%s' not declared as INPUT, OUTPUT, or INOUT", name);
+    check_port_declared(port);
   }
 }
 

@@ -114,12 +114,21 @@ TEST_F(ParseTest, UndeclaredHeaderPortIsReported) {
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Port 'b' not declared"}));
 }
 
-TEST_F(ParseTest, PortConcatenationIsASorryAndParsingGoesOn) {
-  EXPECT_EQ(Parse("module m({a, b});\n input a, b;\nendmodule\nmodule n; endmodule\n"), 0);
-  EXPECT_NE(client.output.find("t.v: L1: note: Port concatenations not supported in this version"), std::string::npos)
-      << client.output;
-  EXPECT_EQ(gWarningCount, 1);
-  EXPECT_EQ(Name(BLOCK_NAME(TREE_PURPOSE(gModuleList))), "n");
+TEST_F(ParseTest, PortConcatenationHoldsItsDeclaredPartsLowestFirst) {
+  EXPECT_EQ(Parse("module m({a, b[2:1]}, c);\n input a; input [3:0] b; output c;\nendmodule\n"), 0);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  tree_node* port = TREE_PURPOSE(MODULE_PORT_LIST(TREE_PURPOSE(gModuleList)));
+  ASSERT_EQ(port->code, CONCAT_REF);
+  tree_node* low = TREE_PURPOSE(TREE_OPERAND(port, 0));
+  ASSERT_EQ(low->code, PART_REF);
+  EXPECT_EQ(Name(DECL_NAME(TREE_OPERAND(low, 0))), "b");
+  EXPECT_TRUE(low->flags & TF_PORT_INPUT);
+  tree_node* high = TREE_PURPOSE(TREE_OPERAND(port, 0)->chain);
+  EXPECT_EQ(high->code, NET_SCALAR_DECL);
+  EXPECT_EQ(Name(DECL_NAME(high)), "a");
+  // A part left undeclared is named like any other port.
+  EXPECT_EQ(Parse("module m({a, q});\n input a;\nendmodule\n"), 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Port 'q' not declared"}));
 }
 
 TEST_F(ParseTest, DeclarationsInSourceOrderAtTheEndOfTheModule) {
