@@ -175,7 +175,7 @@ TEST_F(VcdReader, ValueFormsOfTheValueSection) {
 // such as 1.0e-1, an empty scope of the standard package, femtoseconds)
 // and the program's own command-line simulator (a real of 32 bits, blanks
 // in the declaration, $dumpvars before any time).  Each row is a real
-// number row, no bus, with the values as written at their times.
+// number row of 64 bits, no bus, with the values as written at their times.
 TEST_F(VcdReader, RealVariablesOfEachProducer) {
   struct TCase {
     const char* producer;
@@ -208,6 +208,7 @@ TEST_F(VcdReader, RealVariablesOfEachProducer) {
     TSignal* r = Row(c.row);
     ASSERT_NE(r, nullptr) << RowNames();
     EXPECT_EQ(r->GetRadix(), "real");
+    EXPECT_EQ(r->GetIntMsb(), 63) << "a real has 64 bits whatever size the dump gives";
     std::string wave;
     for (TEventIterator it = r->GetFirstEvent(); it.Valid(); it.GoNext()) {
       const char* ex = it.GetExStateRaw();
