@@ -25,6 +25,7 @@
 #include "simulator/designtree.h"
 #include "simulator/verilogsim.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/evalops.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/sched.h"
@@ -93,6 +94,9 @@ struct TWatchLink {
   uint32_t low = 0;
   uint32_t width = 1;
   bool selected = false;
+  // A real variable's eight bytes are a number, not bits: the row shows it
+  // as the number.
+  bool real = false;
 };
 
 std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
@@ -218,6 +222,16 @@ std::string RowValue(TSignal* row, const std::string& bits) {
   return v;
 }
 
+// A real's value as a number the row's "real" radix reads, in the fewest
+// digits that give the same number back.
+std::string RealText(const group* g) {
+  if (!g) return "0";
+  char buf[64];
+  const double d = group_real(g);
+  auto r = std::to_chars(buf, buf + sizeof buf, d == 0 ? 0.0 : d);
+  return std::string(buf, r.ptr);
+}
+
 // A declaration's value: its storage's words, or (without storage) one
 // state for every bit.  A kept change holds copies of the words.
 struct TBits {
@@ -303,6 +317,10 @@ bool NumberValue(const TBits& v, uint32_t low, uint32_t width, uint64_t& out) {
 // The vector value of the link's bits now: a number for a hexadecimal row
 // without unknown bits, else its text in the row's radix (in text).
 bool VectorValue(TWatchLink* link, const TBits& v, uint64_t& bits, std::string& text) {
+  if (link->real) {
+    text = RealText(v.g);
+    return false;
+  }
   if (link->radixType < 0) link->radixType = link->row->GetRadixType();
   if (link->radixType == RADIX_HEX) {
     if (NumberValue(v, link->low, link->width, bits)) return true;
@@ -641,7 +659,7 @@ void Drain(TWatchedDecl* watched) {
       continue;
     }
     if (link->radixType < 0) link->radixType = link->row->GetRadixType();
-    if (link->state == 'V' && link->radixType == RADIX_HEX && link->width <= 64) {
+    if (link->state == 'V' && link->radixType == RADIX_HEX && link->width <= 64 && !link->real) {
       DrainNumber(link, c, n);
       continue;
     }
@@ -768,6 +786,7 @@ tree_node* FindDeclByName(const std::string& fullName) {
 std::string GetCurrentBinaryValue(tree_node* decl) {
   decl = ValueDecl(decl);
   if (!decl) return "x";
+  if (decl->code == REAL_DECL) return RealText(static_cast<const group*>(DECL_STORAGE(decl)));
   return BitsOf(BitsNow(decl), 0, decl->width ? decl->width : 1);
 }
 
@@ -814,6 +833,8 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
   link->selected = net.width != 0;
   link->low = net.low;
   link->width = link->selected ? net.width : v->width ? v->width : 1;
+  link->real = v->code == REAL_DECL && !link->selected;
+  if (link->real && row->GetRadixType() != RADIX_REAL) row->SetRadix("real");
   const bool vector = v->code == PARAM_DECL || v->code == SPECPARAM_DECL || IsVectorRow(row) || link->width > 1;
   link->state = vector ? 'V' : 'X';
   std::unique_ptr<TWatchedDecl>& watched = WatchedDecls()[v];
@@ -958,6 +979,10 @@ const char* GetCurrentSignalValueFromHandle(TTreeConnectionInst* connection) {
   const int state = GetSimulator()->GetRunState();
   if (!d || (state != kSimBuilt && state != kSimRunning && state != kSimStopped && state != kSimGood)) return "";
   std::string bits = GetCurrentBinaryValue(d);
+  if (ValueDecl(d)->code == REAL_DECL) {
+    text = bits;
+    return text.c_str();
+  }
   if (bits.size() > 20009) bits.resize(20009);
   TMyString out;
   ConvertOstrivanToExState(int(bits.size()), bits.c_str(), "", 3, out);
@@ -987,6 +1012,31 @@ TSignalObj* FindNextMatchingSignal(TSigObjIterator& it, const char* name, int ac
   return nullptr;
 }
 
+// A variable's row has the variable's size, which the tree leaves out: an
+// integer is a signed 32-bit bus, a time a 64-bit one, a real (and a
+// realtime) a real number of 64 bits, as a dump declares them.
+static void ShapeVariableRow(TSignal* row, tree_node* decl) {
+  if (!decl) return;
+  switch (decl->code) {
+    case INTEGER_DECL:
+      row->SetIntMsb(31);
+      row->SetIntLsb(0);
+      row->SetRadix("signed");
+      break;
+    case TIME_DECL:
+      row->SetIntMsb(63);
+      row->SetIntLsb(0);
+      break;
+    case REAL_DECL:
+      row->SetIntMsb(63);
+      row->SetIntLsb(0);
+      row->SetRadix("real");
+      break;
+    default:
+      break;
+  }
+}
+
 bool AddWatchSignalToDiagram(TSimulationProject* project, TTreeConnectionInst* connection) {
   if (!connection || connection->IsArrayDecl()) return false;
   if (connection->IsParameterDecl() && !(project && project->GetIncludeParameters())) return false;
@@ -1001,6 +1051,7 @@ bool AddWatchSignalToDiagram(TSimulationProject* project, TTreeConnectionInst* c
   }
   row->SetIntMsb(connection->GetIntMsb());
   row->SetIntLsb(connection->GetIntLsb());
+  ShapeVariableRow(row, ValueDecl(connection->GetOstrivanNode()));
   row->SetName(name.c_str());
   row->SetDirection("internal");
   row->SetSignalActionType(kActionMutPort);

@@ -18,6 +18,9 @@
 #include <filesystem>
 
 #include "app/apptest.h"
+#include "app/waves.h"
+#include "options/fixtime.h"
+#include "options/options.h"
 #include "model/expr/exprobj.h"
 #include "app/docwindow.h"
 #include "app/harbor.h"
@@ -646,6 +649,67 @@ TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
   const std::string head = saved.substr(row, saved.find("\nSIGNAL", row + 1) - row);
   EXPECT_NE(head.find("\nMSB\t3\n"), std::string::npos) << head;
   EXPECT_NE(head.find("\nLSB\t0"), std::string::npos) << head;
+}
+
+// A design's real, realtime and integer variables watched from the tree:
+// after Run the real rows show the numbers the design gave them, the
+// integer's row is a 32-bit bus with its values.
+TEST_F(ProjectStory, WatchedVariablesShowTheirValues) {
+  kvtest::WriteFile(dir.File("vars.v"),
+                    "`timescale 1ns/1ns\n"
+                    "module vars;\n"
+                    "  real r;\n"
+                    "  realtime rt;\n"
+                    "  integer i;\n"
+                    "  initial begin\n"
+                    "    r = 0; rt = 0; i = 0;\n"
+                    "    #10 r = 1.5; rt = 2.5; i = -7;\n"
+                    "    #10 r = -2.25; i = 100;\n"
+                    "    #10 $finish;\n"
+                    "  end\n"
+                    "endmodule\n");
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"vars.v"});
+  run.Trigger(336);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  run.Trigger(352);  // the hierarchy
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  const int top = RowOf(tree, "vars");
+  ASSERT_GE(top, 0);
+  tree->Expand(top, true, false);
+  const int sigRow = RowOf(tree, "Signals", top + 1);
+  ASSERT_GE(sigRow, 0) << "the module lists its signals";
+  auto previous = TProjectContextMenu::SetResponder([&](const std::vector<TProjectContextMenu::Entry>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].text.find("Watch Signals") != std::string::npos) return static_cast<int>(i);
+    return -1;
+  });
+  QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, RowCentre(tree, sigRow));
+  QApplication::processEvents();
+  TProjectContextMenu::SetResponder(previous);
+  ASSERT_TRUE(RunToEnd(run));
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  struct TCase {
+    const char *name, *radix, *msb, *waves;
+  };
+  const TCase cases[] = {
+      {"vars.r", "real", "63", "0@0 1.5@10 -2.25@20"},
+      {"vars.rt", "real", "63", "0@0 2.5@10"},
+      {"vars.i", "signed", "31", "0@0 -7@10 100@20"},
+  };
+  const double ns = ScaleValue(1.0, TU_ns, GetOptions()->GetBaseTimeUnit());
+  for (const TCase& c : cases) {
+    TSignal* row = DiagramRow(c.name);
+    ASSERT_TRUE(row) << c.name << " in " << DiagramNames();
+    EXPECT_EQ(row->GetRadix(), c.radix) << c.name;
+    EXPECT_STREQ(row->GetMSB(), c.msb) << c.name;
+    // The waveform up to the run's end: the last value lasts to it.
+    EXPECT_EQ(apptest::Waves(row, ns), c.waves) << c.name;
+    EXPECT_EQ(row->GetLastEvent().GetMinTime(), 30 * ns) << c.name;
+  }
+  apptest::SavePicture(run.Frame(), "e2e_watch_variables.png");
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 // Verilog, GHDL, ngspice, the program's own spreadsheet importer), else by
 // the format's own rules.
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <charconv>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,10 +22,13 @@
 #include <vector>
 
 #include "suiterun.h"
+#include "waves.h"
+#include "io/ui/importdlg.h"
 #include "document/diagrammanager.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/fixtime.h"
 #include "options/options.h"
 #include "options/scriptmgr.h"
 #include "io/lastoutputtime.h"
@@ -31,7 +37,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : int { kOpen = 17, kExportAs = 208 };
+enum : int { kOpen = 17, kExportAs = 208, kImportAs = 213 };
+
+// A real number in the fewest digits that give it back, whatever digits
+// a writer or a dump spelt it in.
+std::string Number(const std::string& text) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::stod(text));
+  return std::string(buf, r.ptr);
+}
 
 // A row's value changes as "value@time" in base units, from its events: an
 // event carries the state of the segment that ends at it, and an edge drawn
@@ -104,6 +118,13 @@ std::map<std::string, std::string> ReadVcd(const std::string& text, double timeS
       std::string& out = byId[id];
       if (!out.empty()) out += ' ';
       out += hex + "@" + std::to_string(static_cast<long long>(now * timeScale + 0.5));
+    } else if ((word[0] == 'r' || word[0] == 'R') && word.size() > 1 && !names.count(word.substr(1))) {
+      // A real: its number, then its id.
+      std::string id;
+      in >> id;
+      std::string& out = byId[id];
+      if (!out.empty()) out += ' ';
+      out += Number(word.substr(1)) + "@" + std::to_string(static_cast<long long>(now * timeScale + 0.5));
     } else if (word[0] == '#') {
       now = std::stoll(word.substr(1));
     } else if (std::strchr("01xzUXZhlHL", word[0]) && word.size() > 1 && names.count(word.substr(1))) {
@@ -204,6 +225,27 @@ class ExportFilters : public ::testing::Test {
     return true;
   }
 
+  // ngspice's transient analysis of the sources in the file up to stop:
+  // a line per step, time and voltage for each of the n nodes (" v(a)
+  // v(b)"); its output in out.
+  static std::vector<std::vector<double>> Ngspice(const std::string& file, const std::string& nodes, std::size_t n,
+                                                  const char* stop, std::string& out) {
+    kvtest::WriteFile(suite->work.File("deck.cir"), "stimulus check\n.include " + file + "\n.tran 0.1n " + stop +
+                                                        "\n.control\nrun\nwrdata levels.txt" + nodes + "\n.endc\n.end\n");
+    // ngspice ends with a failure status when the deck plots nothing.
+    Tool({"ngspice", "-b", "deck.cir"}, suite->work.Path(), out);
+    // wrdata writes time and value pairs, one pair per node, a line per step.
+    std::vector<std::vector<double>> rows;
+    std::istringstream in(kvtest::ReadFile(suite->work.File("levels.txt")));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream l(line);
+      std::vector<double> v;
+      for (double x; l >> x;) v.push_back(x);
+      if (v.size() == 2 * n) rows.push_back(v);
+    }
+    return rows;
+  }
+
   static inline apptest::TSuiteRun* suite = nullptr;
   static inline std::map<std::string, std::string> expected;
 };
@@ -276,20 +318,8 @@ TEST_F(ExportFilters, SpiceSourcesDriveTheDiagramsLevelsInNgspice) {
       nodes += " v(" + n + ")";
       names.push_back(name);
     }
-    kvtest::WriteFile(suite->work.File("deck.cir"), "stimulus check\n.include " + file + "\n.tran 0.1n 200n\n.control\nrun\n"
-                                              "wrdata levels.txt" + nodes + "\n.endc\n.end\n");
     std::string out;
-    // ngspice ends with a failure status when the deck plots nothing.
-    Tool({"ngspice", "-b", "deck.cir"}, suite->work.Path(), out);
-    // wrdata writes time and value pairs, one pair per node, a line per step.
-    std::vector<std::vector<double>> rows;
-    std::istringstream in(kvtest::ReadFile(suite->work.File("levels.txt")));
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream l(line);
-      std::vector<double> v;
-      for (double x; l >> x;) v.push_back(x);
-      if (v.size() == 2 * names.size()) rows.push_back(v);
-    }
+    const std::vector<std::vector<double>> rows = Ngspice(file, nodes, names.size(), "200n", out);
     ASSERT_GT(rows.size(), 100u) << out;
     const auto level = [&](std::size_t node, double t) {
       for (const auto& r : rows)
@@ -543,6 +573,140 @@ TEST_F(ExportFilters, UnknownBitsOfAValue) {
   KV_REQUIRE_TOOL("iverilog");
   std::map<std::string, std::string> vcd;
   EXPECT_TRUE(SimulateVerilog("xbits.v", texts["verilog.epl"], vcd));
+}
+
+// A dump's real variables, imported: every writer that has a form for
+// real numbers gives the numbers at their times up to the end (Verilog a
+// real, VHDL a real signal, SPICE a source of that voltage, the program's
+// own VHDL stimulus a waveform of reals); a format without one leaves the
+// rows out and names them.
+TEST_F(ExportFilters, RealRowsOfAnImportedDump) {
+  kvtest::WriteFile(suite->work.File("reals.vcd"),
+                    "$date\n\tMon Dec 28 15:08:05 2026\n$end\n$version\n\tIcarus Verilog\n$end\n$timescale\n\t1ns\n$end\n"
+                    "$scope module top $end\n$var wire 1 ! clk $end\n$var real 1 \" r $end\n$var real 1 # rt $end\n"
+                    "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\nr0 #\nr0 \"\n0!\n$end\n"
+                    "#10\nr2.5e-09 #\nr1.5 \"\n1!\n#20\nr-2.25 \"\n0!\n#30\nr-0.001 #\nr0.1 \"\n1!\n#40\n");
+  // The import takes the dump's time unit; the suite's diagram has its own.
+  const TUnit base = GetOptions()->GetBaseTimeUnit();
+  suite->dialogs.AnswerFile(suite->work.File("reals.vcd"));
+  suite->boxes.Clear();
+  suite->run.App().ProcessCommand(kImportAs);
+  ASSERT_NE(gImportWaveformDlg, nullptr);
+  QTest::mouseClick(gImportWaveformDlg->Ctl<QPushButton>(TImportWaveformDlg::IDC_ADD), Qt::LeftButton);
+  QTest::mouseClick(gImportWaveformDlg->Ctl<QPushButton>(1), Qt::LeftButton);
+  QApplication::processEvents();
+  // The rows' numbers as the diagram shows them, "number@ps".
+  std::map<std::string, std::string> want;
+  for (const char* name : {"top.r", "top.rt"}) {
+    TSignalObj* row = GetScrSignals()->GetSignal(name);
+    ASSERT_TRUE(row && row->ToSignal()) << name;
+    ASSERT_EQ(row->GetRadix(), "real") << name;
+    std::string numbers;
+    std::istringstream waves(apptest::Waves(row->ToSignal(), ScaleValue(1.0, TU_ps, GetOptions()->GetBaseTimeUnit())));
+    for (std::string w; waves >> w;)
+      numbers += (numbers.empty() ? "" : " ") + Number(w.substr(0, w.find('@'))) + w.substr(w.find('@'));
+    want[name] = numbers;
+  }
+  ASSERT_EQ(want["top.r"], "0@0 1.5@10000 -2.25@20000 0.1@30000");
+  std::string clk;
+  for (const auto& [t, v] : Parse(Diagram().at("top.clk")))
+    clk += (clk.empty() ? "" : " ") + std::string(1, v) + "@" +
+           std::to_string(static_cast<long long>(ScaleValue(t, GetOptions()->GetBaseTimeUnit(), TU_ps) + 0.5));
+
+  std::map<std::string, std::string> texts;
+  for (const char* script : {"verilog.epl", "wvhdl.epl", "tvhdl.epl", "spice.epl", "hspice.epl"}) {
+    const std::string file = std::string("reals_") + std::string(script, std::string(script).find('.')) +
+                             (script[0] == 'v' ? ".v" : script[0] == 's' || script[0] == 'h' ? ".cir" : ".vhd");
+    texts[script] = Export(script, file.c_str());
+  }
+  // The program's own VHDL stimulus, added to the filters where the
+  // registry has not listed it.
+  TScriptList* list = GetOptions()->ExportFilters->GetScriptList();
+  int vhd = 1;
+  for (auto* e = list->head.next; e != &list->tail; e = e->next, ++vhd)
+    if (std::string(static_cast<const char*>(e->item->Script)) == "IF_To_VHD") break;
+  if (vhd > list->getItemsInContainer()) list->addAtTail(new TScript("VHDL Stimulus (*.vhd)", "*.vhd", "IF_To_VHD"));
+  suite->boxes.Clear();
+  suite->dialogs.AnswerFile(suite->work.File("reals_stim.vhd"), vhd);
+  suite->run.App().ProcessCommand(kExportAs);
+  EXPECT_TRUE(suite->boxes.Shown().empty());
+  texts["IF_To_VHD"] = kvtest::ReadFile(suite->work.File("reals_stim.vhd"));
+  // A digital format leaves them out and says so.
+  suite->boxes.Clear();
+  int dspice = 1;
+  for (auto* e = list->head.next; e != &list->tail; e = e->next, ++dspice)
+    if (std::string(static_cast<const char*>(e->item->Script)) == "dspice.epl") break;
+  suite->dialogs.AnswerFile(suite->work.File("reals.fst"), dspice);
+  suite->run.App().ProcessCommand(kExportAs);
+  const std::string fst = kvtest::ReadFile(suite->work.File("reals.fst"));
+  ASSERT_EQ(suite->boxes.Shown().size(), 1u);
+  EXPECT_EQ(suite->boxes.Shown()[0].text,
+            "The exported file has no form for real numbers. Left out:\n\n  - the row top.r\n  - the row top.rt\n\n"
+            "Every other row is in the file.");
+  EXPECT_EQ(fst.find("top_r"), std::string::npos) << fst;
+  EXPECT_NE(fst.find("U_top_clk"), std::string::npos) << fst;
+  suite->boxes.Clear();
+  Open("a.tim");
+  GetOptions()->SetBaseTimeUnit(base);
+  EXPECT_NE(texts["verilog.epl"].find("  real \\top.r ;\n"), std::string::npos) << texts["verilog.epl"];
+
+  KV_REQUIRE_TOOL("iverilog");
+  std::map<std::string, std::string> vcd;
+  ASSERT_TRUE(SimulateVerilog("reals_verilog.v", texts["verilog.epl"], vcd));
+  for (const auto& [name, numbers] : want) EXPECT_EQ(vcd[name], numbers) << name << "\n" << texts["verilog.epl"];
+  EXPECT_EQ(vcd["top.clk"], clk);
+
+  KV_REQUIRE_TOOL("ghdl");
+  for (const char* script : {"wvhdl.epl", "tvhdl.epl", "IF_To_VHD"}) {
+    std::string file = script == std::string("IF_To_VHD") ? "reals_stim.vhd" : std::string("reals_") + std::string(script, 5) + ".vhd";
+    std::string text = texts[script];
+    if (script == std::string("IF_To_VHD")) {
+      // The statements alone: an architecture declares what they assign.
+      std::string decls;
+      const std::regex assigned(R"((^|\n)(\S+) <=)");
+      for (auto m = std::sregex_iterator(text.begin(), text.end(), assigned); m != std::sregex_iterator(); ++m)
+        decls += "  signal " + (*m)[2].str() + (m->str().find("clk") != std::string::npos ? " : std_logic;\n" : " : real := 0.0;\n");
+      text = "library ieee;\nuse ieee.std_logic_1164.all;\nentity stimulus is\nend stimulus;\narchitecture a of stimulus is\n" +
+             decls + "begin\n" + text + "end a;\n";
+      kvtest::WriteFile(suite->work.File(file), text);
+    }
+    std::string out;
+    ASSERT_TRUE(Tool({"ghdl", "-a", "--std=93", file}, suite->work.Path(), out)) << script << out << text;
+    ASSERT_TRUE(Tool({"ghdl", "-e", "--std=93", "stimulus"}, suite->work.Path(), out)) << out;
+    ASSERT_TRUE(Tool({"ghdl", "-r", "--std=93", "stimulus", "--vcd=r.vcd", "--stop-time=300ns"}, suite->work.Path(), out)) << out;
+    auto dump = ReadVcd(kvtest::ReadFile(suite->work.File("r.vcd")), 0.001);
+    for (const auto& [name, numbers] : want) {
+      std::string n = name.substr(4);  // GHDL names the signal without its hierarchy
+      const std::string found = dump.count("top_" + n) ? dump["top_" + n] : dump["top." + n];
+      EXPECT_EQ(found, numbers) << script << ": " << name << "\n" << text;
+    }
+  }
+
+  KV_REQUIRE_TOOL("ngspice");
+  for (const char* script : {"spice.epl", "hspice.epl"}) {
+    const std::string file = std::string("reals_") + std::string(script, std::string(script).find('.')) + ".cir";
+    std::string out;
+    const std::vector<std::vector<double>> steps = Ngspice(file, " v(top_r) v(top_rt)", 2, "40n", out);
+    ASSERT_GT(steps.size(), 100u) << out << texts[script];
+    int node = 0;
+    for (const auto& [name, numbers] : want) {
+      std::istringstream words(numbers);
+      std::vector<std::pair<double, double>> values;
+      for (std::string w; words >> w;) values.push_back({std::stod(w.substr(w.find('@') + 1)), std::stod(w)});
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        const double end = k + 1 < values.size() ? values[k + 1].first : 40000;
+        const double mid = (values[k].first + end) / 2 * 1e-12;
+        double level = steps.back()[2 * node + 1];
+        for (const auto& st : steps)
+          if (st[0] >= mid) {
+            level = st[2 * node + 1];
+            break;
+          }
+        EXPECT_NEAR(level, values[k].second, 1e-6 * std::abs(values[k].second) + 1e-12) << script << ": " << name << " at " << mid;
+      }
+      ++node;
+    }
+  }
 }
 
 }  // namespace

@@ -354,7 +354,7 @@ class GhdlDump : public SimulatorDumps {
     if (!kvtest::HaveTool("ghdl")) return;
     dir = new kvtest::TTempDir;
     // Every one of std_logic's nine values, on a scalar and in a vector; an
-    // integer; the last changes at the last time mark.
+    // integer and a real; the last changes at the last time mark.
     kvtest::WriteFile(dir->File("tb.vhd"),
                       "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\n"
                       "entity tb is end tb;\n"
@@ -362,21 +362,22 @@ class GhdlDump : public SimulatorDumps {
                       "  signal s : std_logic;\n"
                       "  signal v : std_logic_vector(3 downto 0);\n"
                       "  signal n : integer range 0 to 100 := 0;\n"
+                      "  signal r : real := 0.0;\n"
                       "begin\n"
                       "  process begin\n"
-                      "    wait for 10 ns; s <= '1'; v <= \"1010\"; n <= 5;\n"
-                      "    wait for 10 ns; s <= 'L'; v <= \"W-LH\"; n <= 99;\n"
-                      "    wait for 10 ns; s <= 'Z'; v <= \"0011\";\n"
-                      "    wait for 10 ns; s <= 'W'; v <= \"UX01\";\n"
+                      "    wait for 10 ns; s <= '1'; v <= \"1010\"; n <= 5; r <= 1.5;\n"
+                      "    wait for 10 ns; s <= 'L'; v <= \"W-LH\"; n <= 99; r <= -2.25;\n"
+                      "    wait for 10 ns; s <= 'Z'; v <= \"0011\"; r <= 0.1;\n"
+                      "    wait for 10 ns; s <= 'W'; v <= \"UX01\"; r <= 1.0e300;\n"
                       "    wait for 10 ns; s <= 'H'; v <= \"ZZZZ\";\n"
                       "    wait for 10 ns; s <= '-'; n <= 7;\n"
                       "    wait for 10 ns; s <= 'X'; v <= \"XXXX\";\n"
                       "    wait for 10 ns; s <= '0'; v <= \"1111\"; n <= 0;\n"
                       "    wait;\n"
                       "  end process;\n"
-                      "  process (s, v, n)\n    variable l : line;\n  begin\n"
+                      "  process (s, v, n, r)\n    variable l : line;\n  begin\n"
                       "    write(l, time'image(now) & \" \" & std_logic'image(s) & \" \" & to_string(v) & \" \" &"
-                      " integer'image(n));\n"
+                      " integer'image(n) & \" \" & real'image(r));\n"
                       "    writeline(output, l);\n"
                       "  end process;\n"
                       "end a;\n");
@@ -408,6 +409,9 @@ TEST_F(GhdlDump, NineValuedSignalsKeepTheirLevels) {
   TSignal* s = Row("tb.s");
   TSignal* v = Row("tb.v");
   TSignal* n = Row("tb.n");
+  TSignal* r = Row("tb.r");
+  ASSERT_NE(r, nullptr) << RowNames();
+  EXPECT_EQ(r->GetRadix(), "real");
   ASSERT_NE(s, nullptr) << RowNames();
   ASSERT_NE(v, nullptr) << RowNames();
   ASSERT_NE(n, nullptr) << RowNames();
@@ -421,8 +425,8 @@ TEST_F(GhdlDump, NineValuedSignalsKeepTheirLevels) {
   while (std::getline(out, line)) {
     std::istringstream words(line);
     double t;
-    std::string unit, level, bits, number;
-    ASSERT_TRUE(words >> t >> unit >> level >> bits >> number) << line;
+    std::string unit, level, bits, number, real;
+    ASSERT_TRUE(words >> t >> unit >> level >> bits >> number >> real) << line;
     ASSERT_EQ(unit, "fs");
     ++lines;
     last = t;
@@ -441,6 +445,8 @@ TEST_F(GhdlDump, NineValuedSignalsKeepTheirLevels) {
       EXPECT_EQ(ValueFrom(v, t), shown) << "v at " << t << " fs";
     }
     EXPECT_EQ(ValueFrom(n, t), number) << "n at " << t << " fs";
+    // The dump and the bench print a real in digits of their own.
+    EXPECT_EQ(std::stod(ValueFrom(r, t)), std::stod(real)) << "r at " << t << " fs";
   }
   EXPECT_EQ(lines, 9);
   EXPECT_EQ(levels, (std::set<char>{'U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-'}));

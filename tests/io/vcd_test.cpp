@@ -20,6 +20,7 @@
 #include "model/signals/radix.h"
 #include "model/signals/importlists.h"
 #include "model/signals/rowkind.h"
+#include "options/fixtime.h"
 
 namespace {
 
@@ -167,6 +168,59 @@ TEST_F(VcdReader, ValueFormsOfTheValueSection) {
   EXPECT_EQ(Wave(Row("r")), "V:0@10 V:-1.5@20 V:2.5e3@40");
   EXPECT_EQ(Row("r")->GetRadix(), "real");
   EXPECT_EQ(Wave(Row("p")), "0@10 1@20 X@40") << "after an s prefix U is the unknown level";
+}
+
+// Real variables as three producers dump them: Icarus Verilog (a real of
+// size 1 beside an integer with a range), GHDL (a real of 64 bits, values
+// such as 1.0e-1, an empty scope of the standard package, femtoseconds)
+// and the program's own command-line simulator (a real of 32 bits, blanks
+// in the declaration, $dumpvars before any time).  Each row is a real
+// number row of 64 bits, no bus, with the values as written at their times.
+TEST_F(VcdReader, RealVariablesOfEachProducer) {
+  struct TCase {
+    const char* producer;
+    const char* text;
+    const char* row;
+    const char* wave;
+  };
+  const TCase cases[] = {
+      {"Icarus",
+       "$timescale\n\t1ns\n$end\n$scope module tb $end\n$var integer 32 ! i [31:0] $end\n$var real 1 \" r $end\n"
+       "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\nr0 \"\nb0 !\n$end\n#10\nb11111111111111111111111111111001 !\n"
+       "r1.5 \"\n#20\nr-2.25 \"\n#30\nr0.1 \"\n#35\n",
+       "tb.r", "V:0@10 V:1.5@20 V:-2.25@30 V:0.1@35"},
+      {"GHDL",
+       "$timescale\n  1 fs\n$end\n$scope module standard $end\n$upscope $end\n$scope module tb $end\n"
+       "$var real 64 ! r $end\n$upscope $end\n$enddefinitions $end\n#0\nr0.0 !\n#10000000\nr1.5 !\n"
+       "#20000000\nr-2.25 !\n#30000000\nr1.0e-1 !\n#40000000\nr1.0e300 !\n",
+       "tb.r", "V:0.0@10 V:1.5@20 V:-2.25@30 V:1.0e-1@40 V:1.0e300@40"},
+      {"drelcmd",
+       "$timescale\n      1 ns\n$end\n\n\n$scope module tb $end\n$var real     32 !    r  $end\n"
+       "$var integer    32 #    i  $end\n$upscope $end\n\n$enddefinitions      $end\n$dumpvars\nb0 #\nr0 !\n$end\n"
+       "#10\nr1.5 !\nb11111111111111111111111111111001 #\n#20\nr-2.25 !\n#30\nr0.1 !\n#35\n",
+       "tb.r", "V:0@10 V:1.5@20 V:-2.25@30 V:0.1@35"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.producer);
+    ASSERT_TRUE(ImportAll(c.text));
+    // Times in nanoseconds, whatever the dump's unit.
+    const double ns = ScaleValue(1.0, TU_ns, options->GetBaseTimeUnit());
+    TSignal* r = Row(c.row);
+    ASSERT_NE(r, nullptr) << RowNames();
+    EXPECT_EQ(r->GetRadix(), "real");
+    EXPECT_EQ(r->GetIntMsb(), 63) << "a real has 64 bits whatever size the dump gives";
+    std::string wave;
+    for (TEventIterator it = r->GetFirstEvent(); it.Valid(); it.GoNext()) {
+      const char* ex = it.GetExStateRaw();
+      wave += std::string(wave.empty() ? "" : " ") + it.GetState() + ":" + (ex ? ex : "") + "@" +
+              std::to_string(int(it.GetMinTime() / ns + 0.5));
+    }
+    EXPECT_EQ(wave, c.wave);
+    EXPECT_NE(Tree(*gSignalLoader).find(" r=tb.r\n"), std::string::npos) << "no bus: " << Tree(*gSignalLoader);
+    delete gSignalLoader;
+    gSignalLoader = nullptr;
+    GetScrSignals()->Flush(true);
+  }
 }
 
 TEST_F(VcdReader, TheValueThatBeginsAtTheEndIsKept) {

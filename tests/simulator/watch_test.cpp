@@ -504,6 +504,44 @@ TEST_F(Watch, ADeletedRowIsNoLongerReached) {
   EXPECT_FALSE(HasWatchLink(a));
 }
 
+// A real (and a realtime) variable's row shows its numbers, an integer's
+// and a time's rows their values as buses, whether a change comes in a
+// slice of the run or at a stop.
+TEST_F(Watch, VariablesOfEveryKindShowTheirValues) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  Source(R"(`timescale 1ns/1ns
+module top;
+  real r;
+  realtime rt;
+  integer i;
+  time tm;
+  initial begin
+    r = 0; rt = 0; i = 0; tm = 0;
+    #10 r = 1.5; rt = 2.5e-9; i = -7; tm = 64'h1_0000_0002;
+    #10 r = -2.25; rt = 1e300; i = 2147483647; tm = 5;
+    #10 r = 0.1; i = 1'bx; tm = 64'bz;
+    #5 $finish;
+  end
+endmodule
+)");
+  TSignal* r = WatchedRow("r");
+  TSignal* rt = WatchedRow("rt");
+  TSignal* i = WatchedRow("i", 31);
+  i->SetRadix("signed");
+  TSignal* tm = WatchedRow("tm", 63);
+  tm->SetRadix("dec");
+  RunToEnd();
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  EXPECT_EQ(r->GetRadix(), "real");
+  // Unknown bits stay bits (a one-bit x widened keeps its zeros).
+  const std::string x32 = "'b" + std::string(32, 'x'), x64 = "'b" + std::string(64, 'x');
+  EXPECT_EQ(EventLines({r, rt, i, tm}),
+            "r: V=0@10 V=1.5@20 V=-2.25@30 V=0.1@35\n"
+            "rt: V=0@10 V=2.5e-09@20 V=1e+300@35\n"
+            "i: V=" + x32 + "@0 V=0@10 V=-7@20 V=2147483647@30 V='b" + std::string(31, '0') + "x@35\n"
+            "tm: V=" + x64 + "@0 V=0@10 V=4294967298@20 V=5@30 V='b" + std::string(64, 'z') + "@35\n");
+}
+
 TEST_F(Watch, ModuleUnderTestPortsBecomeRows) {
   Source(R"(module mut(a, y, io);
   input a; output [3:0] y; inout io;

@@ -1,10 +1,13 @@
 #include "io/hdl/rowwave.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
 #include "model/events/eventiterator.h"
+#include "model/signals/radix.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/tsignal.h"
 
@@ -100,5 +103,28 @@ std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, d
     if (!out.empty() && same(out.back(), c)) continue;
     out.push_back(std::move(c));
   }
+  return out;
+}
+
+bool IsRealRow(const TSignalObj& row) { return row.GetRadixType() == RADIX_REAL; }
+
+std::string RealLiteral(char state, const std::string& value) {
+  if (state != 'V') return std::string();
+  const char* text = value.c_str();
+  const char* last = text + value.size();
+  while (text < last && *text == ' ') ++text;
+  while (last > text && last[-1] == ' ') --last;
+  // The whole text a number in the C form, whatever the user's locale;
+  // infinities and "nan" are literals of neither language.
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text, last, v, std::chars_format::general);
+  if (text == last || ec != std::errc() || end != last || !std::isfinite(v) ||
+      std::find_if(text, last, [](char c) { return c == 'n' || c == 'N' || c == 'i' || c == 'I'; }) != last)
+    return std::string();
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v);
+  std::string out(buf, r.ptr);
+  const std::size_t e = out.find('e');
+  if (out.find('.') == std::string::npos) out.insert(e == std::string::npos ? out.size() : e, ".0");
   return out;
 }

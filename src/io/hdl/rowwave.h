@@ -13,6 +13,7 @@
 
 class TEventIterator;
 class TSignal;
+class TSignalObj;
 
 // A level of the row.  An event carries the state of the segment that ends
 // at it, so a level is the state of the event that closes it.
@@ -79,3 +80,16 @@ struct TWaveSegment {
 // event is to start a segment of its own (a file listing each event, a
 // value read from a data file anew at each one).
 std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, double end, bool everyEvent = false);
+
+// A row of real numbers (an analog row, a real variable of a dump): its
+// values are numbers, not bits, and the languages hold them in a real
+// variable or signal.
+bool IsRealRow(const TSignalObj& row);
+
+// The number a real row's level holds as a literal that Verilog and VHDL
+// both read: a digit on each side of the point ("0.0", "-2.25",
+// "1.0e+300"), the fewest digits that give the number back.  Empty where
+// the level holds no number (unknown, undriven, a text that is none): a
+// real has no such value, and the writers leave it out, the variable
+// keeping the value it had.
+std::string RealLiteral(char state, const std::string& value);

@@ -162,11 +162,15 @@ void OutputEventList(std::ostream& os, TSignal* row) {
   options.model = TimingModelOf(GetTimingModel());
   const TRowWave wave = ReadRowWave(*row, options);
   if (wave.first.state == '!') return;
+  // A real takes no unknown value: where the row holds no number the
+  // variable keeps the one it had.
+  const bool real = IsRealRow(*row);
   std::string value;
-  if (IsInoutSignal(*row) && !wave.first.driven) value = AllBits(row, 'Z');
+  if (real) value = RealLiteral(wave.first.state, wave.first.value);
+  else if (IsInoutSignal(*row) && !wave.first.driven) value = AllBits(row, 'Z');
   else if (wave.first.state == 'V') value = DoMapping(row, wave.first.value.c_str());
   else value = AllBits(row, wave.first.state);
-  os << "        " << reg << " = " << value << ";\n";
+  if (!value.empty()) os << "        " << reg << " = " << value << ";\n";
   double reached = 0.0;
   for (const TWaveEdge& e : wave.edges) {
     const double lo = e.earliest;
@@ -181,7 +185,7 @@ void OutputEventList(std::ostream& os, TSignal* row) {
       double wait = std::max(0.0, lo - reached);
       reached += wait;
       OutputWaitTime(os, wait, lo);
-      os << "        " << reg << " = " << AllBits(row, 'X') << ";\n";
+      if (!real) os << "        " << reg << " = " << AllBits(row, 'X') << ";\n";
       if (lo > gLastOutputTime) break;
       wait = std::max(0.0, hi - lo);
       reached += wait;
@@ -212,6 +216,10 @@ void PrintEvent(std::ostream& os, TSignal* row, const TSignalDeclaration* d, con
 
 std::string GetVerilogState(TSignal* row, const TWaveLevel& level) {
   if (level.state == '!') return "!";
+  if (IsRealRow(*row)) {
+    const std::string literal = RealLiteral(level.state, level.value);
+    return literal.empty() ? "!" : literal;
+  }
   if (level.state == 'V') return DoMapping(row, level.value.c_str());
   return AllBits(row, level.state);
 }

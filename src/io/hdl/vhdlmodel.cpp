@@ -65,6 +65,7 @@ bool IsDrivenClock(TSignalObj* row) {
 
 // The literal of a level of the row: "!" for none.
 std::string LevelLiteral(TSignal* row, const TWaveLevel& level) {
+  if (IsRealRow(*row)) return level.state == '!' ? "!" : RealLiteral(level.state, level.value);
   if (IsInoutSignal(*row) && !level.driven) return ToVHDLVectorStateFromSigObj(row, 'Z');
   if (level.state == '!') return "!";
   if (level.state == 'V') return DoVHDLMapping(row, level.value.c_str());
@@ -166,15 +167,21 @@ void CreateTopLevelSignalsVHDL(std::ostream& os) {
       }
       if (row->IsSimulated() || row->IsMutOutputPort()) d->isWire = true;
       if (IsStimulusSignal(*row)) d->hasDriver = true;
+      if (IsRealRow(*row)) d->isReal = true;
     }
   for (const auto& d : GetSignalDeclarations()) VHDLPrintSignalDeclaration(os, *d);
   os << "\n";
 }
 
 void VHDLPrintSignalDeclaration(std::ostream& os, const TSignalDeclaration& d) {
-  if (IsHierarchicalName(d.name.c_str()) || !(d.isWire || d.hasDriver)) return;
+  // A reference into the design is declared there; an extended identifier
+  // with periods is a plain identifier of its own.
+  if ((IsHierarchicalName(d.name.c_str()) && d.name[0] != '\\') || !(d.isWire || d.hasDriver)) return;
   const std::string range = VHDLGetVectorDeclaration(d);
-  if (range.empty()) os << "signal " << d.name << " : std_logic;\n";
+  // A real starts at 0.0, as a Verilog real does, until the row gives it a
+  // number.
+  if (d.isReal) os << "signal " << d.name << " : real := 0.0;\n";
+  else if (range.empty()) os << "signal " << d.name << " : std_logic;\n";
   else os << "signal " << d.name << " : std_logic_vector " << range << ";\n";
 }
 
@@ -216,16 +223,25 @@ void OutputVHDLEventList(std::ostream& os, TSignal* row) {
     first = &wave.edges[0].level;
     from = 1;
   }
+  // A real takes no unknown value: where the row holds no number the
+  // signal keeps the one it had (from 0.0 at the start).
+  const bool real = IsRealRow(*row);
   std::string initial;
-  if (IsInoutSignal(*row) && !first->driven) initial = ToVHDLVectorStateFromSigObj(row, 'Z');
+  if (real) {
+    initial = RealLiteral(first->state, first->value);
+    if (initial.empty()) initial = "0.0";
+  } else if (IsInoutSignal(*row) && !first->driven) initial = ToVHDLVectorStateFromSigObj(row, 'Z');
   else if (first->state == 'V') initial = DoVHDLMapping(row, first->value.c_str());
   else initial = ToVHDLVectorStateFromSigObj(row, first->state);
   std::vector<TElement> elements{{initial, 0.0}};
   const std::string unknown = ToVHDLVectorStateFromSigObj(row, 'X');
   for (std::size_t i = from; i < wave.edges.size(); ++i) {
-    const double lo = wave.edges[i].earliest;
     const double hi = wave.edges[i].latest;
+    // A real's uncertain edge has no unknown stretch: the number changes at
+    // its latest time.
+    const double lo = real ? hi : wave.edges[i].earliest;
     const std::string next = LevelLiteral(row, wave.edges[i].level);
+    if (real && next.empty()) continue;
     if (IsReallyEqual(lo, hi)) {
       if (next == "!") break;
       AddElement(elements, next, lo);
@@ -252,7 +268,8 @@ bool PrintVHDLEvent(std::ostream& os, TSignal* row, const TSignalDeclaration*, T
     os << ";\n\n";
     return false;
   }
-  os << "," << kElementLead << value;
+  // A real's level without a number adds no element.
+  if (!value.empty()) os << "," << kElementLead << value;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "core/active.h"
@@ -60,7 +61,10 @@ void WriteVhdRow(TVhdWaveform& wave, TSignal& row, double end, bool& cut, double
     }
   for (const TWaveSegment& s : SegmentsOf(row, read, std::numeric_limits<double>::infinity(), true)) {
     if (s.from > last) break;
-    wave.Add(VhdStimulusLiteral(row, s.state, s.value), VhdTimeText(s.from), s.from);
+    const std::string literal = VhdStimulusLiteral(row, s.state, s.value);
+    // A real's stretch without a number keeps the number before it.
+    if (literal.empty()) continue;
+    wave.Add(literal, VhdTimeText(s.from), s.from);
     if (clock && !periodic) break;
   }
   cut = periodic && read.cut && last == std::numeric_limits<double>::infinity();
@@ -110,6 +114,7 @@ const char* ToVHDState(char state) {
 }
 
 std::string VhdStimulusLiteral(TSignal& row, char state, const std::string& value) {
+  if (IsRealRow(row)) return RealLiteral(state, value);
   const int bits = row.GetBitSize();
   if (bits <= 1) return ToVHDState(state);
   // A value read from a data file or handed in by a bench is none here.
@@ -158,13 +163,15 @@ bool IF_To_VHD(std::ostream& os) {
   for (TSignalObj* row = rowIt.GoNextValidEx(); row; row = rowIt.PreIncEx()) {
     TSignal* signal = row->IsBus() ? nullptr : row->ToSignal();
     if (!signal || (!row->IsClock() && !row->HasEvents())) continue;
-    os << StimulusName(row->name) << " <=\n";
-    TVhdWaveform wave(os, unit);
+    // A real row without a single number has no waveform to write.
+    std::ostringstream elements;
+    TVhdWaveform wave(elements, unit);
     bool stopped = false;
     double from = 0.0;
     WriteVhdRow(wave, *signal, end, stopped, from);
     if (stopped) cut.push_back({static_cast<const char*>(row->name), from});
     wave.Finish();
+    if (!elements.str().empty()) os << StimulusName(row->name) << " <=\n" << elements.str();
   }
   TellVhdCutClocks(cut, end, unit);
   return true;

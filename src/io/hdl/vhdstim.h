@@ -21,7 +21,8 @@ bool IF_To_VHD(std::ostream& os);
 const char* ToVHDState(char state);
 // The literal of a segment of the row: a one-bit row's by ToVHDState; a
 // wider row's is a vector: a value's bits, or the state in every bit (also
-// for a value that names a data file or a bench's input).
+// for a value that names a data file or a bench's input); a real row's is
+// its number (RealLiteral), empty where the row holds none.
 std::string VhdStimulusLiteral(TSignal& row, char state, const std::string& value);
 // The VHDL name of a time unit index 0 to 4 ("fs" to "ms").
 const char* VhdUnitName(int unit);

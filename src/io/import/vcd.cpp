@@ -964,7 +964,10 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   // its values are shown as the file writes them.
   var.text = !var.real && (kind == "string" || size == 0);
   if (var.integer) s->SetVhdlType("integer");
-  if (ranged) s->SetBounds(msb.c_str(), lsb.c_str());
+  // A real is a number of 64 bits whatever size the producer declares (1
+  // for Icarus Verilog, 32 or 64 for others).
+  if (var.real) s->SetBounds("63", "0");
+  else if (ranged) s->SetBounds(msb.c_str(), lsb.c_str());
   else s->SetBounds(var.text ? "0" : std::to_string(std::max(1L, size) - 1).c_str(), "0");
   if (var.text) s->SetRadix("ASCII");
   s->PendingState = 'X';

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 
 #include "document/diagramio.h"
@@ -122,12 +123,14 @@ TChanges ReadVcd(const std::string& path) {
     }
     return v;
   };
-  auto put = [&](const std::string& id, const std::string& v) {
+  // A real's number is kept as it is (its minus sign no don't-care).
+  auto put = [&](const std::string& id, const std::string& value, bool number = false) {
     auto it = ids.find(id);
     if (it == ids.end()) return;
+    const std::string v = number ? value : norm(value);
     auto& list = out[it->second];
-    if (!list.empty() && list.back().first == now) list.back().second = norm(v);
-    else if (list.empty() || list.back().second != norm(v)) list.push_back({now, norm(v)});
+    if (!list.empty() && list.back().first == now) list.back().second = v;
+    else if (list.empty() || list.back().second != v) list.push_back({now, v});
   };
   while (in >> word) {
     if (word == "$timescale") {
@@ -171,8 +174,13 @@ TChanges ReadVcd(const std::string& path) {
         const size_t w = widths.count(id) ? widths[id] : v.size();
         const char pad = (v[0] == 'x' || v[0] == 'X' || v[0] == 'z' || v[0] == 'Z') ? v[0] : '0';
         if (v.size() < w) v.insert(0, w - v.size(), pad);
+      } else {
+        // A real in the fewest digits that give it back, as each simulator
+        // spells it in digits of its own (0.1, 1.0e-1).
+        char buf[64];
+        v.assign(buf, std::to_chars(buf, buf + sizeof buf, std::stod(v)).ptr);
       }
-      put(id, v);
+      put(id, v, word[0] == 'r' || word[0] == 'R');
     } else {
       put(word.substr(1), word.substr(0, 1));
     }

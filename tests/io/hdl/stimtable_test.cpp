@@ -221,9 +221,13 @@ TEST_F(StimulusTable, EveryWriterGivesTheDiagramsLevelsUpToItsEnd) {
     ASSERT_EQ(names.size(), rows.size()) << text;
     if (!ghdl) continue;
     std::string decls;
+    // A row of real numbers (an analog row) is a real signal.
     for (size_t i = 0; i < rows.size(); ++i)
-      decls += "  signal " + names[i] + " : std_logic" +
-               (rows[i]->GetBitSize() > 1 ? "_vector(" + std::to_string(rows[i]->GetBitSize() - 1) + " downto 0)" : "") +
+      decls += "  signal " + names[i] +
+               (rows[i]->GetRadix() == "real" ? std::string(" : real := 0.0")
+                : " : std_logic" + (rows[i]->GetBitSize() > 1
+                                        ? "_vector(" + std::to_string(rows[i]->GetBitSize() - 1) + " downto 0)"
+                                        : std::string())) +
                ";\n";
     kvtest::WriteFile(File("stim.vhd"), "library ieee;\nuse ieee.std_logic_1164.all;\nentity stim is\nend stim;\n"
                                         "architecture a of stim is\n" + decls + "begin\n" + text + "end a;\n");
@@ -242,6 +246,8 @@ TEST_F(StimulusTable, EveryWriterGivesTheDiagramsLevelsUpToItsEnd) {
     if (!ran) continue;
     const TChanges vcd = ReadVcd(File("stim.vcd"));
     for (size_t i = 0; i < rows.size(); ++i) {
+      // A real holds numbers, not levels: the VHDL model's test follows them.
+      if (rows[i]->GetRadix() == "real") continue;
       std::string leaf = names[i];
       for (char& c : leaf) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (leaf.size() > 1 && leaf[0] == '\\') leaf = leaf.substr(1, leaf.size() - 2);

@@ -18,6 +18,7 @@
 #include "io/hdl/vhdlclock.h"
 #include "io/hdl/vhdlmodel.h"
 #include "io/hdl/vhdlregs.h"
+#include "io/hdl/vhdstim.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/signals/clock.h"
@@ -78,6 +79,19 @@ class VhdlModel : public THdlFixture {
     if (endMarker && rc == 1 && kvtest::ReadFile(log).find("end diagram marker") != std::string::npos) return;
     ASSERT_EQ(rc, 0) << kvtest::ReadFile(log);
   }
+  // The diagram's Verilog model under Icarus Verilog, its nets dumped to vcd.
+  void IcarusModel(const std::string& vcd) {
+    std::ostringstream model;
+    CreateVerilogModel(model);
+    kvtest::WriteFile(File("m.v"), model.str());
+    kvtest::WriteFile(File("dump.v"), "`timescale 1ns / 1ps\nmodule tb_dump;\n  initial begin $dumpfile(\"" + vcd +
+                                          "\"); $dumpvars(0, velmor_top); end\nendmodule\n");
+    const std::string log = File("log.txt");
+    ASSERT_EQ(RunTool({"iverilog", "-g1995", "-s", "velmor_top", "-s", "tb_dump", "-o", "m.vvp", "m.v", "dump.v"}, log,
+                      work.Path()), 0)
+        << kvtest::ReadFile(log) << model.str();
+    ASSERT_EQ(RunTool({"vvp", "-n", "m.vvp"}, log, work.Path()), 0) << kvtest::ReadFile(log);
+  }
   TVhdlHost host;
 };
 
@@ -131,8 +145,10 @@ TEST_F(VhdlModel, DeclarationsMergeAndSkip) {
   const std::string decls = Text(CreateTopLevelSignalsVHDL);
   EXPECT_EQ(decls, "signal D : std_logic_vector (15 downto 0);\n"
                    "signal U : std_logic_vector (0 to 7);\n"
+                   "signal \\top.x\\ : std_logic;\n"
                    "signal en : std_logic;\n\n")
-      << "a hierarchical name is never declared; VHDL names differ in more than letter case";
+      << "a hierarchical name is an extended identifier of its own, which the model assigns and so declares; VHDL "
+         "names differ in more than letter case";
 }
 
 TEST_F(VhdlModel, ParameterSignalsAndVariables) {
@@ -233,15 +249,7 @@ TEST_F(VhdlModel, AgreesWithTheVerilogModel) {
   kvtest::WriteFile(File("model.vhd"), Model());
   Ghdl("model.vhd", "velmor_top", "h.vcd", "", true);
 
-  std::ostringstream model;
-  CreateVerilogModel(model);
-  kvtest::WriteFile(File("m.v"), model.str());
-  kvtest::WriteFile(File("dump.v"),
-                    "`timescale 1ns / 1ps\nmodule tb_dump;\n  initial begin $dumpfile(\"v.vcd\"); $dumpvars(0, velmor_top); end\nendmodule\n");
-  const std::string log = File("log.txt");
-  ASSERT_EQ(RunTool({"iverilog", "-g1995", "-s", "velmor_top", "-s", "tb_dump", "-o", "m.vvp", "m.v", "dump.v"}, log, work.Path()), 0)
-      << kvtest::ReadFile(log);
-  ASSERT_EQ(RunTool({"vvp", "-n", "m.vvp"}, log, work.Path()), 0) << kvtest::ReadFile(log);
+  IcarusModel("v.vcd");
 
   const TChanges v = ReadVcd(File("v.vcd")), h = ReadVcd(File("h.vcd"));
   const long long last = 100000LL * 1000;
@@ -254,6 +262,47 @@ TEST_F(VhdlModel, AgreesWithTheVerilogModel) {
     EXPECT_GT(times.size(), 2u) << name;
     for (long long t : times)
       EXPECT_EQ(ValueAt(v, name, t), ValueAt(h, name, t)) << name << " at " << t / 1000 << " ps";
+  }
+}
+
+// A row of real numbers (a real variable of an imported dump) through
+// every built-in writer: the VHDL model and the VHDL stimulus under GHDL,
+// the Verilog model under Icarus Verilog give its numbers at their times;
+// where the row holds none (unknown, an uncertain edge) the number before
+// lasts.
+TEST_F(VhdlModel, ARealRowKeepsItsNumbersInEveryWriter) {
+  KV_REQUIRE_TOOL("iverilog");
+  KV_REQUIRE_TOOL("ghdl");
+  Load(SignalRecord("top.r",
+                    {{'X', 5000, 5000}, {'V', 10000, 10000, "0.5"}, {'V', 20000, 20000, "1.5"},
+                     {'V', 30000, 30000, "-2.25"}, {'V', 40000, 43000, "1.0e-1"}, {'V', 60000, 60000, "2.5e-09"},
+                     {'X', 70000, 70000}, {'V', 80000, 80000, "1e300"}},
+                    "real", "input", "MSB\t63\nLSB\t0\n") +
+       SignalRecord("EN", {{'0', 10000, 10000}, {'1', 50000, 50000}}) + MarkerRecord("END", 100000));
+  ASSERT_EQ(GetLastOutputTime(), 100000.0);
+  const std::string model = Model();
+  EXPECT_NE(model.find(" : real := 0.0;\n"), std::string::npos) << model;
+  kvtest::WriteFile(File("model.vhd"), model);
+  Ghdl("model.vhd", "velmor_top", "h.vcd", "", true);
+
+  IcarusModel("v.vcd");
+
+  const std::string stim = Text(IF_To_VHD);
+  kvtest::WriteFile(File("stim.vhd"), "library ieee; use ieee.std_logic_1164.all;\nentity stim_tb is end entity;\n"
+                                      "architecture sim of stim_tb is\n  signal \\top.r\\ : real := 0.0;\n"
+                                      "  signal EN : std_logic;\nbegin\n" + stim + "end architecture;\n");
+  Ghdl("stim.vhd", "stim_tb", "s.vcd", "100ns");
+
+  const std::pair<long long, const char*> want[] = {{2, "0"},      {7, "0.5"},      {15, "1.5"},      {25, "-2.25"},
+                                                    {35, "0.1"},   {41, "0.1"},     {50, "2.5e-09"},  {65, "2.5e-09"},
+                                                    {75, "1e+300"}, {99, "1e+300"}};
+  for (const char* dump : {"v.vcd", "h.vcd", "s.vcd"}) {
+    const TChanges changes = ReadVcd(File(dump));
+    std::string names;
+    for (const auto& [name, list] : changes) names += " " + name;
+    const std::string r = changes.count("top.r") ? "top.r" : "top.r\\";
+    ASSERT_TRUE(changes.count(r)) << dump << ":" << names;
+    for (const auto& [ns, number] : want) EXPECT_EQ(ValueAt(changes, r, ns * 1000000), number) << dump << " at " << ns << " ns";
   }
 }
 

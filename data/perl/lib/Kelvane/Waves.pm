@@ -13,6 +13,10 @@ sub _changes_of_segments {
     my @changes;
     for (my $i = 0; $i + 2 < @$segments; $i += 3) {
         my ($t, $state, $ex) = @$segments[$i .. $i + 2];
+        if ($row->{real}) {
+            push @changes, [$t, real_literal($state, $ex) // 'x'];
+            next;
+        }
         my $bits = $weak && ($state eq 'L' || $state eq 'H') ? $state x $row->{width} : state_bits($state, $ex, $row);
         push @changes, [$t, $bits];
     }
@@ -78,6 +82,29 @@ sub to_bits {
     return substr($bits, length($bits) - $width);
 }
 
+# The number a real row's segment holds (its state V, its value a number)
+# as a literal that Verilog and VHDL both read: a digit on each side of the
+# point ("0.0", "-2.25", "1.0e+300"), the fewest digits that give the
+# number back.  Undefined where the segment holds no number (unknown,
+# undriven, a text that is none): a real has no such value.
+sub real_literal {
+    my ($state, $ex) = @_;
+    return undef unless $state eq 'V' && defined $ex;
+    my $text = $ex;
+    $text =~ s/^\s+|\s+$//g;
+    return undef unless $text =~ /^[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?$/;
+    my $v = 0 + $text;
+    return undef if $v != $v || $v - $v != 0;    # nan, or an infinity
+    $v = 0 if $v == 0;
+    my $s;
+    for my $digits (1 .. 17) {
+        $s = sprintf("%.${digits}g", $v);
+        last if $s == $v;
+    }
+    $s =~ s/^(-?\d+)(?=e|$)/$1.0/;
+    return $s;
+}
+
 # The bits of one event state of a row.
 sub state_bits {
     my ($state, $ex, $row) = @_;
@@ -127,6 +154,9 @@ sub rows {
             width => abs($msb - $lsb) + 1,
             kind => $r->IsBus ? 'bus' : $r->IsClock ? 'clock' : 'signal',
         };
+        # A row of real numbers: its changes are number literals, 'x' where
+        # it holds none.
+        $row->{real} = 1 if $row->{kind} eq 'signal' && $row->{radix} eq 'real';
         if ($row->{kind} eq 'bus') {
             my @members;
             my $list = $r->ToBus->GetBusSignals;
