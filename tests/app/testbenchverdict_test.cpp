@@ -194,52 +194,75 @@ TEST_F(TestBenchVerdict, VhdlBenchFailsEveryBreak) {
   }
 }
 
-// A design with an inout port: the bench drives the port through a driver
-// of its own where the diagram's row is driven and releases it to Z where
-// the design drives it; the compared row checks the port all along, so a
-// buffer that drives a wrong value, or drives while the bench does, fails.
+// A design with an inout port.  Where the diagram's inout row is driven
+// the bench drives the port through a driver of its own, and releases it to
+// Z where the design drives it; a row the diagram shows as an output is
+// the design's all along, and the bench only checks it.  The compared row
+// checks the port throughout, so a buffer that drives a wrong value,
+// drives while the bench does or while it should release the port, or
+// releases it while it should drive it, fails.  In a message {0} and {1} stand for the values 0
+// and 1 drawn on the row.
 TEST_F(TestBenchVerdict, AnInoutPortIsDrivenAndReleasedByTheBench) {
   struct TInoutCase {
     const char* what;
+    const char* direction;
     TTbufBreak brk;
     const char* message;
   };
   const TInoutCase cases[] = {
-      {"the buffer", TTbufBreak::kNone, ""},
-      {"a wrong value while enabled", TTbufBreak::kWrongValue, "row io at 40.001 ns: io is 0, expected 1"},
-      {"driving while the bench drives", TTbufBreak::kDrivesWhenReleased, "row io at 20.001 ns: io is x, expected 1"},
+      {"the buffer", "inout", TTbufBreak::kNone, ""},
+      {"a wrong value while enabled", "inout", TTbufBreak::kWrongValue, "row io at 40.001 ns: io is {0}, expected {1}"},
+      {"driving while the bench drives", "inout", TTbufBreak::kDrivesWhenReleased, "row io at 20.001 ns: io is x, expected {1}"},
+      {"releasing while enabled", "inout", TTbufBreak::kReleasesOnOne, "row io at 40.001 ns: io is z, expected {1}"},
+      {"the buffer, io an output row", "output", TTbufBreak::kNone, ""},
+      {"a wrong value on the output row", "output", TTbufBreak::kWrongValue, "row io at 40.001 ns: io is {0}, expected {1}"},
+      {"driving the output row while disabled", "output", TTbufBreak::kDrivesWhenReleased, "row io at 0.001 ns: io is {0}, expected Z"},
+      {"releasing the output row while enabled", "output", TTbufBreak::kReleasesOnOne, "row io at 40.001 ns: io is z, expected {1}"},
   };
   struct TLanguage {
     const char *dialect, *design, *ext, *tool, *mark, *type;
+    int width;
   };
   // An unresolved port type: the bench's signal is resolved all the same.
-  for (const TLanguage& l : {TLanguage{"Verilog", "tbuf.v", ".v", "iverilog", "Error: ", ""},
-                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_logic"},
-                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_ulogic"}}) {
+  for (const TLanguage& l : {TLanguage{"Verilog", "tbuf.v", ".v", "iverilog", "Error: ", "", 1},
+                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_logic", 1},
+                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_ulogic", 1},
+                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_ulogic_vector", 4}}) {
     SCOPED_TRACE(std::string(l.dialect) + " " + l.type);
     const bool verilog = std::string(l.ext) == ".v";
     const auto design = [&](TTbufBreak b) { return verilog ? TbufVerilog(b) : TbufVhdl(b, l.type); };
-    boxes.Clear();
-    const std::string bench = Export(l.dialect, l.design, design(TTbufBreak::kNone), TbufDiagram(), l.ext);
-    ASSERT_FALSE(bench.empty()) << Log();
-    ASSERT_FALSE(boxes.Shown().empty());
-    EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
-    run.reset();
+    const auto message = [&](std::string m) {
+      const char* values[2][2] = {{"0", "1"}, {"3", "A"}};
+      for (int v = 0; v < 2; ++v)
+        for (size_t at; (at = m.find("{" + std::to_string(v) + "}")) != std::string::npos;) m.replace(at, 3, values[l.width > 1][v]);
+      return m;
+    };
     const bool have = Have(l.tool);
     if (!have) std::cout << l.tool << " is not installed (scripts/deps.sh installs it); the " << l.dialect << " bench is not run\n";
+    std::string direction, bench;
     for (const TInoutCase& c : cases) {
       SCOPED_TRACE(c.what);
+      if (direction != c.direction) {
+        direction = c.direction;
+        boxes.Clear();
+        bench = Export(l.dialect, l.design, design(TTbufBreak::kNone), TbufDiagram(direction, l.width), l.ext);
+        ASSERT_FALSE(bench.empty()) << Log();
+        ASSERT_FALSE(boxes.Shown().empty());
+        EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
+        run.reset();
+      }
+      const std::string expected = message(c.message);
       int status = 0;
       if (have) {
         const std::string out = verilog ? RunVerilog(design(c.brk), &status, l.design) : RunVhdl(design(c.brk), &status, l.design);
-        ExpectVerdict({c.what, true, TBreak::kNone, "", c.message}, out, status, bench, l.mark);
+        ExpectVerdict({c.what, true, TBreak::kNone, "", expected.c_str()}, out, status, bench, l.mark);
       }
       if (!verilog) continue;
       // Our own engine gives the same verdict.
       kvtest::WriteFile(dir.File(l.design), design(c.brk));
       const std::string ours =
           Run(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd")), {"-l", "nolog", "untitled_tb.v", l.design}, &status);
-      ExpectVerdict({c.what, true, TBreak::kNone, "", c.message}, ours, status, bench, l.mark);
+      ExpectVerdict({c.what, true, TBreak::kNone, "", expected.c_str()}, ours, status, bench, l.mark);
     }
   }
 }
