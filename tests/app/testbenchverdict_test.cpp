@@ -268,57 +268,35 @@ TEST_F(TestBenchVerdict, AnInoutPortIsDrivenAndReleasedByTheBench) {
 }
 
 // The shipped counter project: its diagram drives the counter's clock and
-// reset and compares its count.  The bench's name is that of the project's
-// own hand-written bench, which is replaced only after a question; the
-// generated bench tests the counter, not the old bench, passes it, and
-// fails a counter that skips a value.
+// reset and compares its count, and it ships the program's template.
+// Export Test Bench writes counter_tb.v beside it without a question (the
+// hand-written bench has a name of its own); the bench tests the counter,
+// not the hand-written bench, passes it, and fails a counter that skips a
+// value.
 TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   const std::filesystem::path shipped = std::filesystem::path(KV_SOURCE_DATA_DIR) / "examples" / "counter";
+  EXPECT_EQ(kvtest::ReadFile((shipped / "tbench.v").string()), kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench.v"))
+      << "the example's template is the program's";
   for (const auto& f : std::filesystem::directory_iterator(shipped))
     std::filesystem::copy_file(f.path(), dir.File(f.path().filename().string().c_str()));
-  const std::string handWritten = kvtest::ReadFile(dir.File("counter_tb.v"));
+  ASSERT_FALSE(std::filesystem::exists(dir.File("counter_tb.v"))) << "the generated bench's name is free";
+  const std::string handWritten = kvtest::ReadFile(dir.File("counter_test.v"));
   run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("counter.hpj"))});
   ASSERT_TRUE(GetCurrentSimulationProject());
+  EXPECT_TRUE(GetCurrentSimulationProject()->hasTemplateFile());
   const std::string diagram = kvtest::ReadFile(dir.File("counter_waves.tim"));
 
-  // Without a template the message names the command where it is.
   boxes.Clear();
-  run->Trigger(209);
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].caption, "Template/TestBench File Not in Project");
-  EXPECT_NE(boxes.Shown()[0].text.find("Copy Harrowquill Template File... command of the\nproject window's context menu"), std::string::npos)
-      << boxes.Shown()[0].text;
-
-  dialogs.Answer([&](QDialog& d) {
-    auto* t = dynamic_cast<TTemplateDialog*>(&d);
-    if (!t) return kv::kDialogCancel;
-    t->NewFile->setText(QString::fromStdString(dir.File("tbench.v")));
-    return kv::kDialogOk;
-  });
-  run->Trigger(402);
-  ASSERT_TRUE(GetCurrentSimulationProject()->hasTemplateFile());
-
-  // No: the user's bench stays, and the export says it failed.
-  boxes.Clear();
-  boxes.Answer(kv::IDNO);
-  run->Trigger(209);
-  ASSERT_GE(boxes.Shown().size(), 2u);
-  EXPECT_NE(boxes.Shown()[0].text.find(dir.File("counter_tb.v") + " already exists"), std::string::npos) << boxes.Shown()[0].text;
-  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation failed");
-  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_waves.tim")), diagram) << "the export leaves the diagram alone";
-  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_tb.v")), handWritten);
-
-  // Yes: the generated bench takes its place.
-  boxes.Clear();
-  boxes.Answer(kv::IDYES);
   run->Trigger(209);
   ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().size(), 1u) << "no question: " << boxes.Shown()[0].text;
   EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
   const std::string bench = kvtest::ReadFile(dir.File("counter_tb.v"));
   EXPECT_EQ(kvtest::ReadFile(dir.File("counter_waves.tim")), diagram) << "the export leaves the diagram alone";
-  ASSERT_NE(bench, handWritten);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_test.v")), handWritten);
+  EXPECT_TRUE(GetCurrentSimulationProject()->ContainsFile(TSFileName::NewTSFileName(dir.File("counter_tb.v").c_str())));
   EXPECT_NE(bench.find("  counter dut ("), std::string::npos) << bench;
-  EXPECT_EQ(bench.find("counter_tb.count"), std::string::npos) << "no hierarchical name is declared:\n" << bench;
+  EXPECT_EQ(bench.find("counter_test"), std::string::npos) << "no hierarchical name is declared:\n" << bench;
   // A run adds the bench's watched rows to the diagram beside the diagram's
   // own clk and reset; the next export asks to save the changed diagram,
   // replaces its own bench without a question, and the watched copies drive
@@ -334,8 +312,8 @@ TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text;
   EXPECT_EQ(kvtest::ReadFile(dir.File("counter_tb.v")), bench) << Log();
 
-  // Build Test Bench compiles the design and the bench once each, and not
-  // the template the bench was written from.
+  // Build Test Bench compiles the project's sources, the design and both
+  // benches, once each, and not the template the bench was written from.
   run->Trigger(595);
   const std::string log = kvtest::ReadFile(dir.File("counter.log"));
   const auto compiled = [&log](const std::string& file) {
@@ -347,6 +325,7 @@ TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   };
   EXPECT_EQ(compiled(dir.File("counter.v")), 1) << log;
   EXPECT_EQ(compiled(dir.File("counter_tb.v")), 1) << log;
+  EXPECT_EQ(compiled(dir.File("counter_test.v")), 1) << log;
   EXPECT_EQ(compiled(dir.File("tbench.v")), 0) << log;
   EXPECT_NE(log.find("Compile Complete"), std::string::npos) << log;
 
