@@ -68,7 +68,7 @@ sub Prepare {
         }
         my @kept;
         # The diagram's own rows and clocks of the bench's signals: a watched
-        # copy of one from an earlier bench (counter_tb.clk beside clk) holds
+        # copy of one from an earlier bench (counter_test.clk beside clk) holds
         # what that bench drove and must not drive or check it a second time.
         my %own = map { lc LegalName($g, $_->{name}) => 1 }
             grep { $_->{name} !~ /\./ || $_->{name} =~ /^\\/ } @{ $d->{rows} }, @{ $d->{clocks} };
@@ -95,8 +95,12 @@ sub Prepare {
             $r->{bench} = $name;
             $r->{benchSignal} = $s;
             # The design drives its outputs; rows that are checked, compared or
-            # watched and not inputs of the design are left to it as well.
-            $r->{driven} = $dut ? $dut->{dir} ne 'output' : !$r->{sampled} && !$r->{watched} && $r->{direction} ne 'output';
+            # watched and not inputs of the design are left to it as well, and
+            # so is an inout port that the diagram shows as an output: the
+            # bench releases it and only checks it.
+            $r->{driven} = !$dut ? !$r->{sampled} && !$r->{watched} && $r->{direction} ne 'output'
+              : $dut->{dir} eq 'inout' ? $r->{direction} ne 'output'
+              : $dut->{dir} ne 'output';
             $s->{driven} ||= $r->{driven};
         }
         $d->{rows} = \@kept;

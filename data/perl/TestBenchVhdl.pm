@@ -19,9 +19,32 @@ sub Type {
     my ($s) = @_;
     # The bench and the design both drive an inout port: the bench's signal
     # is resolved, released to 'Z' where the design drives it.
-    return 'std_logic' if $s->{dut} && $s->{dut}{dir} eq 'inout' && ($s->{dut}{type} // '') =~ /^\s*std_ulogic\s*(?::=.*)?$/si;
+    my $ulogic = UnresolvedInout($s);
+    return $ulogic eq '' ? 'std_logic' : "std_logic_vector$ulogic" if defined $ulogic;
     return $s->{dut}{type} if $s->{dut} && $s->{dut}{type};
     return $s->{vector} ? "std_logic_vector($s->{msb} downto $s->{lsb})" : 'std_logic';
+}
+
+# For an inout port of an unresolved type: '' for std_ulogic, the range
+# for std_ulogic_vector; else undef.
+sub UnresolvedInout {
+    my ($s) = @_;
+    return undef unless $s->{dut} && $s->{dut}{dir} eq 'inout';
+    my $t = $s->{dut}{type} // '';
+    my $prefix = qr/(?:ieee\s*\.\s*std_logic_1164\s*\.\s*)?/i;
+    return '' if $t =~ /^\s*${prefix}std_ulogic\s*(?::=.*)?$/si;
+    return $1 if $t =~ /^\s*${prefix}std_ulogic_vector\s*(\((?:[^()]|\([^()]*\))*\))\s*(?::=.*)?$/si;
+    return undef;
+}
+
+# A port's association.  The resolved vector the bench holds for an
+# std_ulogic_vector inout port is another type in VHDL-93: the values are
+# converted on their way in and out.
+sub PortAssociation {
+    my ($port, $sig) = @_;
+    my $range = UnresolvedInout($sig);
+    return "$port->{name} => $sig->{name}" unless defined $range && $range ne '';
+    return "std_logic_vector($port->{name}) => std_ulogic_vector($sig->{name})";
 }
 
 sub Literal {
@@ -238,7 +261,9 @@ sub Sections {
 
     my @p = ();
     if (my $top = $g->{top}) {
-        my @conn = map { "      $_->{name} => $c->{portSignal}{ $_->{name} }" } grep { $c->{portSignal}{ $_->{name} } } @{ $top->{ports} };
+        my %byName = map { $_->{name} => $_ } @{ $c->{signals} };
+        my @conn = map { "      " . PortAssociation($_, $byName{ $c->{portSignal}{ $_->{name} } }) }
+          grep { $c->{portSignal}{ $_->{name} } } @{ $top->{ports} };
         push @p, "  -- The design under test", "  dut : entity work.$top->{name}", "    port map (", join(",\n", @conn), "    );", "";
     }
     push @p, "  -- Clocks";

@@ -44,6 +44,10 @@ void TTimingApp::CmImportAs() {
   DestroygImportDlgIfExists();
   w->OpenFile(&o->ImportFileType);
   HandleCWDChange(false);
+  // The imported rows are seen as they come in: another window in front
+  // (the project's) goes behind the diagram.
+  if (auto* child = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+    if (gClientWindow && child->mdiArea() == gClientWindow) gClientWindow->BringToFront(child);
 }
 
 void TTimingApp::CmExportAs() {

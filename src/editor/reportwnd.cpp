@@ -151,8 +151,10 @@ void TReportWindow::SetupWindow() {
 
 bool TReportWindow::OpenFile(const std::string& path, bool reload, bool closable, bool select, bool savable) {
   // The window (and the frame that shows it) comes up for a file opened
-  // after start-up; the start-up's own tabs leave it as it is.
-  if (fSetUp) {
+  // after start-up to be seen; the start-up's own tabs, and a tab opened
+  // behind the others (the model named after a diagram just opened or
+  // imported), leave it where it is.
+  if (fSetUp && select) {
     show();
     if (fShowSink) fShowSink();
   }

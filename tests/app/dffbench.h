@@ -59,44 +59,73 @@ inline std::string DffVhdl(TBreak b) {
 }
 
 // A tri-state buffer: io carries q while oe is 1 and is released to Z
-// while oe is 0.  In the diagram the bench drives io (0, then 1, 20 ns
-// each) while oe is 0; from 40 ns oe is 1 and the row io, a compared inout
-// row, expects the buffer to drive q (1, then 0) until the end at 80 ns.
-inline std::string TbufDiagram() {
-  return "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
-         "SIGNAL\toe\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
-         "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t40000\t40000\t\t1\t0\tDR\t0\nE2\t1\t80000\t80000\t\t1\t0\tDR\t0\n!\n\n"
-         "SIGNAL\tq\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
-         "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t40000\t40000\t\t1\t0\tDR\t0\nE2\t1\t60000\t60000\t\t1\t0\tDR\t0\n"
-         "E3\t0\t80000\t80000\t\t1\t0\tDR\t0\n!\n\n"
-         // An event's driven flag belongs to the segment that ends at it.
-         "SIGNAL\tio\nDIRECTION\tinout\nRADIX\tbin\nSignalActionType\t3\nPROPS!\n"
-         "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t20000\t20000\t\t1\t0\tDR\t0\nE2\t1\t40000\t40000\t\t1\t0\tDR\t0\n"
-         "E3\t1\t60000\t60000\t\t0\t0\tDR\t0\nE4\t0\t80000\t80000\t\t0\t0\tDR\t0\n!\n\n"
-         "MARKER\tEND\nTIME\t80000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
-         "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
+// while oe is 0.  In the diagram oe is 0 until 40 ns and 1 from there to
+// the end at 80 ns; q is 0, 1 from 40 ns, 0 from 60 ns.  The row io is a
+// compared row.  As an inout row the bench drives it (0, then 1, 20 ns
+// each) while oe is 0 and expects the buffer to drive q after that.  As an
+// output row the design drives it all along: Z while oe is 0, then q; the
+// bench only checks it.  width 4: q and io are buses, "3" drawn for 0 and
+// "A" for 1.
+inline std::string TbufDiagram(const std::string& ioDirection = "inout", int width = 1) {
+  const bool bus = width > 1;
+  // An event: its state for the segment that ends at it, and whether the
+  // diagram drives that segment.
+  const auto event = [](bool bus, int n, char state, int ns, bool driven = true) {
+    std::string value;
+    if (bus && (state == '0' || state == '1')) value = state == '0' ? "3" : "A";
+    const std::string s = value.empty() ? std::string(1, state) : "V";
+    return "E" + std::to_string(n) + "\t" + s + "\t" + std::to_string(ns * 1000) + "\t" + std::to_string(ns * 1000) + "\t" +
+           value + "\t" + (driven ? "1" : "0") + "\t0\tDR\t0\n";
+  };
+  const std::string range = bus ? "MSB\t" + std::to_string(width - 1) + "\nLSB\t0\n" : "";
+  const std::string radix = bus ? "hex" : "bin";
+  std::string tim = "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+                    "SIGNAL\toe\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n" +
+                    event(false, 0, '0', 0) + event(false, 1, '0', 40) + event(false, 2, '1', 80) + "!\n\n" +
+                    "SIGNAL\tq\nDIRECTION\tinput\nRADIX\t" + radix + "\n" + range + "PROPS!\n" + event(bus, 0, '0', 0) +
+                    event(bus, 1, '0', 40) + event(bus, 2, '1', 60) + event(bus, 3, '0', 80) + "!\n\n" +
+                    "SIGNAL\tio\nDIRECTION\t" + ioDirection + "\nRADIX\t" + radix + "\n" + range +
+                    "SignalActionType\t3\nPROPS!\n";
+  if (ioDirection == "output")
+    tim += event(bus, 0, 'Z', 0) + event(bus, 1, 'Z', 40) + event(bus, 2, '1', 60) + event(bus, 3, '0', 80);
+  else
+    tim += event(bus, 0, '0', 0) + event(bus, 1, '0', 20) + event(bus, 2, '1', 40) + event(bus, 3, '1', 60, false) +
+           event(bus, 4, '0', 80, false);
+  return tim + "!\n\n"
+               "MARKER\tEND\nTIME\t80000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+               "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
 }
 
-// The kinds of break of the buffer: it drives a wrong value while enabled,
-// or it drives io while it should release it to the bench.
-enum class TTbufBreak { kNone, kWrongValue, kDrivesWhenReleased };
+// The kinds of break of the buffer: it drives a wrong value (0, 3 on the
+// buses) while enabled, drives io while it should release it, or releases
+// it while q is 1 (A on the buses) as if it were disabled.
+enum class TTbufBreak { kNone, kWrongValue, kDrivesWhenReleased, kReleasesOnOne };
 
 inline std::string TbufVerilog(TTbufBreak b) {
-  const char* drive = b == TTbufBreak::kWrongValue ? "oe ? 1'b0 : 1'bz"
+  const char* drive = b == TTbufBreak::kWrongValue           ? "oe ? 1'b0 : 1'bz"
                       : b == TTbufBreak::kDrivesWhenReleased ? "q"
+                      : b == TTbufBreak::kReleasesOnOne     ? "oe && !q ? q : 1'bz"
                                                              : "oe ? q : 1'bz";
   return std::string("`timescale 1ns / 1ps\nmodule tbuf(oe, q, io);\n  input oe, q;\n  inout io;\n  assign io = ") + drive +
          ";\nendmodule\n";
 }
 
-// type: the port's type, a resolved one or std_ulogic.
+// type: the port's type, a resolved one or std_ulogic; with
+// std_ulogic_vector q and io are 4 bits wide.
 inline std::string TbufVhdl(TTbufBreak b, const std::string& type = "std_logic") {
-  const char* drive = b == TTbufBreak::kWrongValue ? "'0' when oe = '1' else 'Z'"
-                      : b == TTbufBreak::kDrivesWhenReleased ? "q"
-                                                             : "q when oe = '1' else 'Z'";
-  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\n"
-                     "entity tbuf is\n  port (oe, q : in std_logic; io : inout " + type + ");\nend tbuf;\n"
-                     "architecture rtl of tbuf is\nbegin\n  io <= ") + drive + ";\nend rtl;\n";
+  const bool bus = type.find("vector") != std::string::npos;
+  const std::string zero = bus ? "\"0011\"" : "'0'";
+  const std::string z = bus ? "(others => 'Z')" : "'Z'";
+  const std::string q = bus ? type + "(q)" : "q";
+  const std::string drive = b == TTbufBreak::kWrongValue           ? zero + " when oe = '1' else " + z
+                            : b == TTbufBreak::kDrivesWhenReleased ? q
+                            : b == TTbufBreak::kReleasesOnOne      ? q + " when oe = '1' and " + (bus ? "q(3)" : "q") + " = '0' else " + z
+                                                                   : q + " when oe = '1' else " + z;
+  const std::string ports = bus ? "oe : in std_logic; q : in std_logic_vector(3 downto 0); io : inout " + type + "(3 downto 0)"
+                                : "oe, q : in std_logic; io : inout " + type;
+  return "library ieee;\nuse ieee.std_logic_1164.all;\n"
+         "entity tbuf is\n  port (" + ports + ");\nend tbuf;\n"
+         "architecture rtl of tbuf is\nbegin\n  io <= " + drive + ";\nend rtl;\n";
 }
 
 }  // namespace dffbench

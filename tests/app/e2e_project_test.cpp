@@ -821,7 +821,7 @@ TEST_F(ProjectStory, TheExampleProjectBuildsAndRunsFromTheCommandLine) {
   EXPECT_EQ(std::filesystem::path(report->SimLogTab->GetFileName()).filename(), "counter.log");
   EXPECT_NE(LogTabText().find("final count = "), std::string::npos) << LogTabText();
   // The watched count is as wide as the net, and the run filled it.
-  TSignal* count = DiagramRow("counter_tb.count");
+  TSignal* count = DiagramRow("counter_test.count");
   ASSERT_TRUE(count) << DiagramNames();
   EXPECT_STREQ(count->GetMSB(), "3");
   EXPECT_STREQ(count->GetLSB(), "0");
@@ -1077,6 +1077,49 @@ TEST_F(ProjectStory, CopyTemplateFileThenGenerateTheTestBench) {
   EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete");
   const std::string log = kvtest::ReadFile(GetPerlLogPath());
   EXPECT_NE(log.find("processproject.pl: wrote the test bench"), std::string::npos) << log;
+  if (auto* macros = gInsertMacroDialog) macros->CmCancel();
+}
+
+// The shipped example already holds the program's template: Copy Template
+// File from its project window offers the same file, replaces it only
+// after a question, and lists it once; "Generate Test Bench..." then
+// writes counter_tb.v beside the hand-written bench.
+TEST_F(ProjectStory, CopyTemplateFileOnTheExampleProject) {
+  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(KV_SOURCE_DATA_DIR) / "examples" / "counter"))
+    std::filesystem::copy_file(f.path(), dir.File(f.path().filename().string().c_str()),
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::string handWritten = kvtest::ReadFile(dir.File("counter_test.v"));
+  TProgramRun run(QStringList{QString::fromStdString(dir.File("counter.hpj"))});
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  const auto templates = [] {
+    int n = 0;
+    for (const std::string& row : TreeRows()) n += row.find("tbench.v") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(templates(), 1);
+  std::string fields;
+  dialogs.Answer([&](QDialog& d) {
+    fields = Field(d, 101) + " -> " + Field(d, 102);
+    return kv::kDialogOk;
+  });
+  boxes.Clear();
+  boxes.Answer(kv::IDYES);
+  ChooseFromMenu(tree, RowOf(tree, "counter.v"), "Copy Harrowquill Template File...");
+  EXPECT_EQ(fields, kv::JoinPath(kv::ProgramDir(), "templatefiles/tbench.v") + " -> " + dir.File("tbench.v"));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, dir.File("tbench.v") + "\nalready exists.\nDo you want to replace it?");
+  EXPECT_EQ(kvtest::ReadFile(dir.File("tbench.v")), kvtest::ReadFile(kv::JoinPath(kv::ProgramDir(), "templatefiles/tbench.v")));
+  EXPECT_EQ(templates(), 1);
+  EXPECT_TRUE(GetCurrentSimulationProject()->hasTemplateFile());
+
+  tree = ProjectTree();
+  boxes.Clear();
+  ChooseFromMenu(tree, RowOf(tree, "counter.v"), "Generate Test Bench...");
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text;
+  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_tb.v")).rfind("// Test bench written by ", 0), 0u);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_test.v")), handWritten);
   if (auto* macros = gInsertMacroDialog) macros->CmCancel();
 }
 

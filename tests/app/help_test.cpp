@@ -515,7 +515,7 @@ TEST(Tutorials, SimulatingTheExampleProject) {
   TProjectFileList* files = GetCurrentSimulationProject()->GetFileList();
   int count = 0;
   for (auto* e = files->head.next; e != &files->tail; e = e->next) ++count;
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 4);
   TutorialPicture(run.Frame(), "tut-project.png");
   // 2. Project > Project Options: Verilog, watched signals shown; Cancel.
   dialogs.Answer([](QDialog& d) {
@@ -537,7 +537,7 @@ TEST(Tutorials, SimulatingTheExampleProject) {
   press(Qt::Key_F7);
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
   // 4. Project > Run: the watched row fills in as the simulation runs.
-  TSignalObj* row = gActiveDiagram().scrSignals->GetSignal("counter_tb.count");
+  TSignalObj* row = gActiveDiagram().scrSignals->GetSignal("counter_test.count");
   ASSERT_NE(row, nullptr);
   ASSERT_NE(row->ToSignal(), nullptr);
   press(Qt::Key_F5);
@@ -552,6 +552,17 @@ TEST(Tutorials, SimulatingTheExampleProject) {
   QApplication::processEvents();
   TutorialPicture(*GetDgmView(), "tut-run.png");
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+  // 5. Export > Export Test Bench writes counter_tb.v from the template and
+  // the diagram, and says so; the run's rows changed the diagram, which the
+  // export offers to save first.
+  boxes.Clear();
+  run.Trigger(209);
+  std::string shown;
+  for (const kv::TMessage& m : boxes.Shown()) shown += "[" + m.caption + ": " + m.text + "]";
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << shown;
+  EXPECT_EQ(boxes.Shown()[0].text, "counter_waves.tim has changed.\nSave changes?") << shown;
+  EXPECT_EQ(kvtest::ReadFile(home.File("counter/counter_tb.v")).rfind("// Test bench written by ", 0), 0u) << shown;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // File > Import As of a waveform dump as a user meets it: the import zooms
-// onto the data without a zoom error, the save question a second import
-// asks names the file that its Yes writes, and the dumps Icarus and GHDL
-// write come in row for row.
+// onto the data without a zoom error, starts no simulation and leaves the
+// diagram in front, the save question a second import asks names the file
+// that its Yes writes, and the dumps Icarus and GHDL write come in row for
+// row.
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -18,6 +21,8 @@
 #include "model/signals/siglist.h"
 #include "options/options.h"
 #include "options/scriptmgr.h"
+#include "project/simproject.h"
+#include "simulator/verilogsim.h"
 #include "platform/qt/sfttree.h"
 #include "support/testutil.h"
 #include "view/drawwnd.h"
@@ -47,10 +52,10 @@ class ImportE2E : public ::testing::Test {
   void TearDown() override { run.reset(); }
 
   static TImportWaveformDlg& Dlg() { return *gImportWaveformDlg; }
-  // Import As on the file, then Add on the whole tree and OK.
+  // File > Import As on the file, then Add on the whole tree and OK.
   void ImportAll(const std::string& path) {
     dialogs.AnswerFile(path);
-    ASSERT_TRUE(run->App().ProcessCommand(kImportAs));
+    run->Trigger(kImportAs);
     ASSERT_NE(gImportWaveformDlg, nullptr);
     ASSERT_TRUE(Dlg().isVisible());
     QTest::mouseClick(Dlg().Ctl<QPushButton>(TImportWaveformDlg::IDC_ADD), Qt::LeftButton);
@@ -89,6 +94,41 @@ TEST_F(ImportE2E, AShortDumpStopsAtTheClosestZoomWithoutAZoomError) {
   GetDgmView()->DrawWnd->Core().ZoomStartEnd(0, 1, true);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Maximum Zoom In.");
+}
+
+// The imported rows are what the dump recorded: nothing simulates them
+// unless the user asks, and no window covers them, neither in a program
+// just started nor with the shipped Verilog project open, whose window
+// was in front.
+TEST_F(ImportE2E, AnImportStartsNoSimulationAndLeavesTheDiagramInFront) {
+  for (const auto& f : fs::directory_iterator(fs::path(KV_SOURCE_DATA_DIR) / "examples" / "counter"))
+    fs::copy_file(f.path(), work.File(f.path().filename().string().c_str()));
+  const std::string path = work.File("short.vcd");
+  kvtest::WriteFile(path, kShortDump);
+  for (const bool project : {false, true}) {
+    SCOPED_TRACE(project ? "with the project open" : "without a project");
+    if (project) {
+      run.reset();
+      run = std::make_unique<apptest::TProgramRun>(QStringList{QString::fromStdString(work.File("counter.hpj"))});
+      run->Frame().resize(1000, 700);
+      QApplication::processEvents();
+      ASSERT_NE(GetCurrentSimulationProject(), nullptr);
+    }
+    const int state = GetSimulator()->GetRunState();
+    boxes.Clear();
+    ImportAll(path);
+    ASSERT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), 1);
+    EXPECT_TRUE(boxes.Shown().empty()) << Texts(boxes);
+    EXPECT_EQ(GetSimulator()->GetRunState(), state);
+    auto* client = run->Frame().findChild<QMdiArea*>();
+    ASSERT_NE(client, nullptr);
+    const QList<QMdiSubWindow*> stack = client->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stack.isEmpty());
+    EXPECT_TRUE(stack.last()->isAncestorOf(GetDgmView())) << stack.last()->windowTitle().toStdString() << " is in front";
+    ASSERT_NE(client->activeSubWindow(), nullptr);
+    EXPECT_TRUE(client->activeSubWindow()->isAncestorOf(GetDgmView())) << client->activeSubWindow()->windowTitle().toStdString();
+    apptest::SavePicture(run->Frame(), project ? "import_in_front_project.png" : "import_in_front.png");
+  }
 }
 
 TEST_F(ImportE2E, TheSaveQuestionOfAnImportedDiagramNamesTheFileYesWrites) {

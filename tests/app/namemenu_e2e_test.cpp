@@ -68,15 +68,15 @@ TEST_F(NameMenuE2E, GoToDeclarationOpensTheSourceOnceTheDesignIsBuilt) {
   EXPECT_FALSE(Enabled(Menu("clk"), "Go to Declaration")) << "nothing built: no declaration known";
   run->Trigger(336);  // Project > Build
   // The build adds the bench's top-level signals, which the design knows.
-  ASSERT_NE(Row("counter_tb.clk"), nullptr);
-  ASSERT_NE(Row("counter_tb.clk")->GetOstrivanNode(), nullptr);
+  ASSERT_NE(Row("counter_test.clk"), nullptr);
+  ASSERT_NE(Row("counter_test.clk")->GetOstrivanNode(), nullptr);
   EXPECT_FALSE(Enabled(Menu("clk"), "Go to Declaration")) << "a row the design does not know";
-  EXPECT_TRUE(Enabled(Menu("counter_tb.clk"), "Go to Declaration"));
-  Menu("counter_tb.clk", "Go to Declaration");
+  EXPECT_TRUE(Enabled(Menu("counter_test.clk"), "Go to Declaration"));
+  Menu("counter_test.clk", "Go to Declaration");
   ASSERT_FALSE(GetEditList()->Editors().empty()) << "a source editor opened";
   TSourceEdit* editor = GetEditList()->Editors().back();
-  EXPECT_EQ(fs::path(editor->GetFileName()).filename().string(), "counter_tb.v");
-  EXPECT_EQ(editor->ZoomLine, 5) << "the jump mark on reg clk, reset;";
+  EXPECT_EQ(fs::path(editor->GetFileName()).filename().string(), "counter_test.v");
+  EXPECT_EQ(editor->ZoomLine, 7) << "the jump mark on reg clk, reset;";
 }
 
 TEST_F(NameMenuE2E, AddDiagramToProjectSavesTheDiagramAndListsIt) {

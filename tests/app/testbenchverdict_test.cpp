@@ -194,108 +194,109 @@ TEST_F(TestBenchVerdict, VhdlBenchFailsEveryBreak) {
   }
 }
 
-// A design with an inout port: the bench drives the port through a driver
-// of its own where the diagram's row is driven and releases it to Z where
-// the design drives it; the compared row checks the port all along, so a
-// buffer that drives a wrong value, or drives while the bench does, fails.
+// A design with an inout port.  Where the diagram's inout row is driven
+// the bench drives the port through a driver of its own, and releases it to
+// Z where the design drives it; a row the diagram shows as an output is
+// the design's all along, and the bench only checks it.  The compared row
+// checks the port throughout, so a buffer that drives a wrong value,
+// drives while the bench does or while it should release the port, or
+// releases it while it should drive it, fails.  In a message {0} and {1} stand for the values 0
+// and 1 drawn on the row.
 TEST_F(TestBenchVerdict, AnInoutPortIsDrivenAndReleasedByTheBench) {
   struct TInoutCase {
     const char* what;
+    const char* direction;
     TTbufBreak brk;
     const char* message;
   };
   const TInoutCase cases[] = {
-      {"the buffer", TTbufBreak::kNone, ""},
-      {"a wrong value while enabled", TTbufBreak::kWrongValue, "row io at 40.001 ns: io is 0, expected 1"},
-      {"driving while the bench drives", TTbufBreak::kDrivesWhenReleased, "row io at 20.001 ns: io is x, expected 1"},
+      {"the buffer", "inout", TTbufBreak::kNone, ""},
+      {"a wrong value while enabled", "inout", TTbufBreak::kWrongValue, "row io at 40.001 ns: io is {0}, expected {1}"},
+      {"driving while the bench drives", "inout", TTbufBreak::kDrivesWhenReleased, "row io at 20.001 ns: io is x, expected {1}"},
+      {"releasing while enabled", "inout", TTbufBreak::kReleasesOnOne, "row io at 40.001 ns: io is z, expected {1}"},
+      {"the buffer, io an output row", "output", TTbufBreak::kNone, ""},
+      {"a wrong value on the output row", "output", TTbufBreak::kWrongValue, "row io at 40.001 ns: io is {0}, expected {1}"},
+      {"driving the output row while disabled", "output", TTbufBreak::kDrivesWhenReleased, "row io at 0.001 ns: io is {0}, expected Z"},
+      {"releasing the output row while enabled", "output", TTbufBreak::kReleasesOnOne, "row io at 40.001 ns: io is z, expected {1}"},
   };
   struct TLanguage {
     const char *dialect, *design, *ext, *tool, *mark, *type;
+    int width;
   };
   // An unresolved port type: the bench's signal is resolved all the same.
-  for (const TLanguage& l : {TLanguage{"Verilog", "tbuf.v", ".v", "iverilog", "Error: ", ""},
-                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_logic"},
-                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_ulogic"}}) {
+  for (const TLanguage& l : {TLanguage{"Verilog", "tbuf.v", ".v", "iverilog", "Error: ", "", 1},
+                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_logic", 1},
+                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_ulogic", 1},
+                             TLanguage{"VHDL 93", "tbuf.vhd", ".vhd", "ghdl", "(report error): ", "std_ulogic_vector", 4}}) {
     SCOPED_TRACE(std::string(l.dialect) + " " + l.type);
     const bool verilog = std::string(l.ext) == ".v";
     const auto design = [&](TTbufBreak b) { return verilog ? TbufVerilog(b) : TbufVhdl(b, l.type); };
-    boxes.Clear();
-    const std::string bench = Export(l.dialect, l.design, design(TTbufBreak::kNone), TbufDiagram(), l.ext);
-    ASSERT_FALSE(bench.empty()) << Log();
-    ASSERT_FALSE(boxes.Shown().empty());
-    EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
-    run.reset();
+    const auto message = [&](std::string m) {
+      const char* values[2][2] = {{"0", "1"}, {"3", "A"}};
+      for (int v = 0; v < 2; ++v)
+        for (size_t at; (at = m.find("{" + std::to_string(v) + "}")) != std::string::npos;) m.replace(at, 3, values[l.width > 1][v]);
+      return m;
+    };
     const bool have = Have(l.tool);
     if (!have) std::cout << l.tool << " is not installed (scripts/deps.sh installs it); the " << l.dialect << " bench is not run\n";
+    std::string direction, bench;
     for (const TInoutCase& c : cases) {
       SCOPED_TRACE(c.what);
+      if (direction != c.direction) {
+        direction = c.direction;
+        boxes.Clear();
+        bench = Export(l.dialect, l.design, design(TTbufBreak::kNone), TbufDiagram(direction, l.width), l.ext);
+        ASSERT_FALSE(bench.empty()) << Log();
+        ASSERT_FALSE(boxes.Shown().empty());
+        EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
+        run.reset();
+      }
+      const std::string expected = message(c.message);
       int status = 0;
       if (have) {
         const std::string out = verilog ? RunVerilog(design(c.brk), &status, l.design) : RunVhdl(design(c.brk), &status, l.design);
-        ExpectVerdict({c.what, true, TBreak::kNone, "", c.message}, out, status, bench, l.mark);
+        ExpectVerdict({c.what, true, TBreak::kNone, "", expected.c_str()}, out, status, bench, l.mark);
       }
       if (!verilog) continue;
       // Our own engine gives the same verdict.
       kvtest::WriteFile(dir.File(l.design), design(c.brk));
       const std::string ours =
           Run(QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd")), {"-l", "nolog", "untitled_tb.v", l.design}, &status);
-      ExpectVerdict({c.what, true, TBreak::kNone, "", c.message}, ours, status, bench, l.mark);
+      ExpectVerdict({c.what, true, TBreak::kNone, "", expected.c_str()}, ours, status, bench, l.mark);
     }
   }
 }
 
 // The shipped counter project: its diagram drives the counter's clock and
-// reset and compares its count.  The bench's name is that of the project's
-// own hand-written bench, which is replaced only after a question; the
-// generated bench tests the counter, not the old bench, passes it, and
-// fails a counter that skips a value.
+// reset and compares its count, and it ships the program's template.
+// Export Test Bench writes counter_tb.v beside it without a question (the
+// hand-written bench has a name of its own); the bench tests the counter,
+// not the hand-written bench, passes it, and fails a counter that skips a
+// value.
 TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   const std::filesystem::path shipped = std::filesystem::path(KV_SOURCE_DATA_DIR) / "examples" / "counter";
+  EXPECT_EQ(kvtest::ReadFile((shipped / "tbench.v").string()), kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench.v"))
+      << "the example's template is the program's";
   for (const auto& f : std::filesystem::directory_iterator(shipped))
     std::filesystem::copy_file(f.path(), dir.File(f.path().filename().string().c_str()));
-  const std::string handWritten = kvtest::ReadFile(dir.File("counter_tb.v"));
+  ASSERT_FALSE(std::filesystem::exists(dir.File("counter_tb.v"))) << "the generated bench's name is free";
+  const std::string handWritten = kvtest::ReadFile(dir.File("counter_test.v"));
   run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("counter.hpj"))});
   ASSERT_TRUE(GetCurrentSimulationProject());
+  EXPECT_TRUE(GetCurrentSimulationProject()->hasTemplateFile());
   const std::string diagram = kvtest::ReadFile(dir.File("counter_waves.tim"));
 
-  // Without a template the message names the command where it is.
   boxes.Clear();
-  run->Trigger(209);
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].caption, "Template/TestBench File Not in Project");
-  EXPECT_NE(boxes.Shown()[0].text.find("Copy Harrowquill Template File... command of the\nproject window's context menu"), std::string::npos)
-      << boxes.Shown()[0].text;
-
-  dialogs.Answer([&](QDialog& d) {
-    auto* t = dynamic_cast<TTemplateDialog*>(&d);
-    if (!t) return kv::kDialogCancel;
-    t->NewFile->setText(QString::fromStdString(dir.File("tbench.v")));
-    return kv::kDialogOk;
-  });
-  run->Trigger(402);
-  ASSERT_TRUE(GetCurrentSimulationProject()->hasTemplateFile());
-
-  // No: the user's bench stays, and the export says it failed.
-  boxes.Clear();
-  boxes.Answer(kv::IDNO);
-  run->Trigger(209);
-  ASSERT_GE(boxes.Shown().size(), 2u);
-  EXPECT_NE(boxes.Shown()[0].text.find(dir.File("counter_tb.v") + " already exists"), std::string::npos) << boxes.Shown()[0].text;
-  EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation failed");
-  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_waves.tim")), diagram) << "the export leaves the diagram alone";
-  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_tb.v")), handWritten);
-
-  // Yes: the generated bench takes its place.
-  boxes.Clear();
-  boxes.Answer(kv::IDYES);
   run->Trigger(209);
   ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().size(), 1u) << "no question: " << boxes.Shown()[0].text;
   EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text << Log();
   const std::string bench = kvtest::ReadFile(dir.File("counter_tb.v"));
   EXPECT_EQ(kvtest::ReadFile(dir.File("counter_waves.tim")), diagram) << "the export leaves the diagram alone";
-  ASSERT_NE(bench, handWritten);
+  EXPECT_EQ(kvtest::ReadFile(dir.File("counter_test.v")), handWritten);
+  EXPECT_TRUE(GetCurrentSimulationProject()->ContainsFile(TSFileName::NewTSFileName(dir.File("counter_tb.v").c_str())));
   EXPECT_NE(bench.find("  counter dut ("), std::string::npos) << bench;
-  EXPECT_EQ(bench.find("counter_tb.count"), std::string::npos) << "no hierarchical name is declared:\n" << bench;
+  EXPECT_EQ(bench.find("counter_test"), std::string::npos) << "no hierarchical name is declared:\n" << bench;
   // A run adds the bench's watched rows to the diagram beside the diagram's
   // own clk and reset; the next export asks to save the changed diagram,
   // replaces its own bench without a question, and the watched copies drive
@@ -311,8 +312,8 @@ TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   EXPECT_EQ(boxes.Shown().back().caption, "TestBench generation complete") << boxes.Shown().back().text;
   EXPECT_EQ(kvtest::ReadFile(dir.File("counter_tb.v")), bench) << Log();
 
-  // Build Test Bench compiles the design and the bench once each, and not
-  // the template the bench was written from.
+  // Build Test Bench compiles the project's sources, the design and both
+  // benches, once each, and not the template the bench was written from.
   run->Trigger(595);
   const std::string log = kvtest::ReadFile(dir.File("counter.log"));
   const auto compiled = [&log](const std::string& file) {
@@ -324,6 +325,7 @@ TEST_F(TestBenchVerdict, TheShippedCounterProjectsBench) {
   };
   EXPECT_EQ(compiled(dir.File("counter.v")), 1) << log;
   EXPECT_EQ(compiled(dir.File("counter_tb.v")), 1) << log;
+  EXPECT_EQ(compiled(dir.File("counter_test.v")), 1) << log;
   EXPECT_EQ(compiled(dir.File("tbench.v")), 0) << log;
   EXPECT_NE(log.find("Compile Complete"), std::string::npos) << log;
 
