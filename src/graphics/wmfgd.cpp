@@ -29,7 +29,7 @@ TWMFGD::TWMFGD(const char* name, float scale)
 TWMFGD::~TWMFGD() { SetRichDC(nullptr); }
 
 int TWMFGD::GetDeviceCaps(int index) {
-  if (index == HORZRES) return 800;
+  if (index == HORZRES) return kPictureLayoutWidth;
   if (index == VERTRES) return 30000;
   return Screen() ? Screen()->GetDeviceCaps(index) : 0;
 }

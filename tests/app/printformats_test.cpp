@@ -127,6 +127,24 @@ double Difference(const QImage& a, const QImage& b) {
   return sum / (255.0 * size.width() * size.height());
 }
 
+// The middles of the lines that run down most of a drawing's ink (the
+// picture's borders, markers), left to right, in its pixels.
+std::vector<double> DownLines(const QImage& source) {
+  const QImage image = source.convertToFormat(QImage::Format_Grayscale8);
+  const TBox ink = InkOf(image);
+  std::vector<double> lines;
+  int start = -1;
+  for (int x = 0; x <= image.width(); ++x) {
+    int dark = 0;
+    if (x < image.width())
+      for (int y = int(ink.top); y < int(ink.bottom); ++y) dark += image.constScanLine(y)[x] < 128;
+    const bool line = x < image.width() && dark > ink.Height() * 0.6;
+    if (line && start < 0) start = x;
+    if (!line && start >= 0) lines.push_back((start + x - 1) / 2.0), start = -1;
+  }
+  return lines;
+}
+
 // ---- what the files declare ------------------------------------------------
 
 std::uint32_t U32(const std::string& b, std::size_t at) {
@@ -501,6 +519,19 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     figures("EPS", declared, TBox{(l - points.left) / 0.48, (points.bottom - t) / 0.48, (r - points.left) / 0.48, (points.bottom - b) / 0.48}, diff);
     // The box also holds the padding the device gives every text.
     sameExtent("EPS", declared, 8);
+    if (!tall) {
+      // The picture's right border stands where the screen's does: the EPS
+      // is laid out as wide as every other picture (a narrower page once
+      // gave it a smaller time scale and a border 6 units short).
+      const std::vector<double> own = DownLines(image), screen = DownLines(reference);
+      ASSERT_FALSE(own.empty());
+      ASSERT_FALSE(screen.empty());
+      // The rendering starts at the box's left edge, in points.
+      const double border = own.back() / 2 + points.left / 0.48;
+      std::printf("[ figures  ] %-9s EPS  right border at %.1f units, the screen's at %.1f\n", name.c_str(), border,
+                  screen.back() / scale);
+      EXPECT_NEAR(border, screen.back() / scale, 1.0) << name;
+    }
     EXPECT_LT(diff, kThreshold) << "EPS";
     if (!tall) {
       // Nothing in the picture is painted over: every line that runs the
