@@ -11,6 +11,8 @@
 // diagram, and the renderings are kept in test-output for people to look at.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QComboBox>
 #include <QImageReader>
@@ -657,6 +659,7 @@ void PictureFormats::CheckDiagram(const std::string& name) {
   }
   if (kv::ProgramExists("wmf2gd")) {
     const fs::path wmf = File(name + "_WMF.wmf"), png = File(name + "_WMF_libwmf.png");
+    if (!tall) KeepCopy(wmf);
     int code = -1;
     Capture({"wmf2gd", "-t", "png", "--maxwidth=1600", "--maxheight=26000", "--maxpect", "-o", png.string(),
              wmf.string()},
@@ -675,7 +678,36 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     int code = -1;
     Capture({"wmf2svg", "-o", svg.string(), wmf.string()}, work->Path(), &code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Missing(Slurp(svg), words), std::vector<std::string>{}) << "wmf2svg";
+    const std::string drawing = Slurp(svg);
+    EXPECT_EQ(Missing(drawing, words), std::vector<std::string>{}) << "wmf2svg";
+    if (!tall) {
+      // libwmf puts each row name where the screen does: ending just left
+      // of the name column's border, measured in the font it draws with.
+      // (It centres a text written right-aligned, so that a name ran
+      // across the border into the row's first value.)
+      const std::vector<double> screen = DownLines(reference);
+      ASSERT_GE(screen.size(), 2u);
+      double svgWidth = 0;
+      std::sscanf(drawing.c_str() + drawing.find("<svg width=\""), "<svg width=\"%lf", &svgWidth);
+      const double k = svgWidth / extent.Width();  // SVG pixels a unit
+      const double border = screen[1] / scale * k;
+      int placed = 0;
+      for (std::size_t at = drawing.find("<text "); at != std::string::npos; at = drawing.find("<text ", at + 1)) {
+        const auto close = drawing.find("</text>", at), open = drawing.rfind('>', close);
+        const std::string text = drawing.substr(open + 1, close - open - 1);
+        if (std::find(rowNames[name].begin(), rowNames[name].end(), text) == rowNames[name].end()) continue;
+        double size = 0, x = 0;
+        std::sscanf(drawing.c_str() + drawing.find("font-size:", at), "font-size:%lf", &size);
+        std::sscanf(drawing.c_str() + drawing.find("matrix(", at), "matrix(%*f %*f %*f %*f %lf", &x);
+        QFont font("Helvetica");
+        font.setPixelSize(std::max(1, int(std::lround(size))));
+        const double right = x + QFontMetricsF(font).horizontalAdvance(QString::fromStdString(text));
+        EXPECT_LE(right, border + 1.5) << name << ": \"" << text << "\" ends at " << right << " across the border at " << border;
+        EXPECT_GE(right, border - 12) << name << ": \"" << text << "\" ends at " << right << ", far from the border at " << border;
+        ++placed;
+      }
+      EXPECT_GE(placed, int(rowNames[name].size()) / 2) << name;
+    }
   }
 
   // CGM is sized from the picture, as the EPS is, whatever the screen it
