@@ -1062,8 +1062,14 @@ TEST_F(PictureFormats, BusValuesStandClearOfTheirCrossings) {
   } else {
     std::printf("[ skipped  ] Ghostscript is not installed: only the screen's drawing is measured\n");
   }
-  // (libwmf is left out: it draws texts in wider fonts of its own, so that
-  // the row's name runs on into its first value.)
+  if (kv::ProgramExists("wmf2gd")) {
+    const fs::path png = File("datasheet_WMF_libwmf_3200.png");
+    int code = -1;
+    Capture({"wmf2gd", "-t", "png", "--maxwidth=3200", "--maxheight=6000", "--maxpect", "-o", png.string(),
+             File("datasheet_WMF.wmf").string()},
+            work->Path(), &code);
+    renderings.emplace_back("WMF/libwmf", QImage(QString::fromStdString(png.string())));
+  }
   std::size_t shown = 0;
   for (auto& [kind, image] : renderings) {
     ASSERT_FALSE(image.isNull()) << kind;
