@@ -52,6 +52,8 @@ int TCGMGD::ToCgmY(int y) const {
 }
 
 int TCGMGD::GetDeviceCaps(int index) {
+  // Laid out as every picture is, not as wide as the user's screen.
+  if (index == HORZRES) return kPictureLayoutWidth;
   if (index == VERTRES) return 30000;
   return screenDC.GetDeviceCaps(index);
 }

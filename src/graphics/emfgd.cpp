@@ -38,7 +38,7 @@ bool TEMFGD::Finish() {
 }
 
 int TEMFGD::GetDeviceCaps(int index) {
-  if (index == HORZRES) return 800;
+  if (index == HORZRES) return kPictureLayoutWidth;
   if (index == VERTRES) return 30000;
   return TDCGD::GetDeviceCaps(index);
 }

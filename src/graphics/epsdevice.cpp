@@ -251,7 +251,10 @@ int TEPSGD::GetDeviceCaps(int index) {
     case HORZSIZE:
       return 209;
     case HORZRES:
-      return static_cast<int>(8.25f * static_cast<float>(screenDC.GetDeviceCaps(LOGPIXELSX)));
+      // Laid out as every picture is: a page of 8.25 inches made the EPS's
+      // time scale a little smaller than the other pictures' and its right
+      // border short of theirs.
+      return kPictureLayoutWidth;
     case VERTRES:
       return 30000;
     default:
@@ -476,7 +479,7 @@ int TEPSGD::Escape(int, int, const void*, void* out) {
   RECT band{};
   if (bandGiven == 0) {
     bandGiven = 1;
-    band.right = static_cast<int>(8.25f * static_cast<float>(GetDeviceCaps(LOGPIXELSX)));
+    band.right = kPictureLayoutWidth;
     band.bottom = 32000;
   } else {
     bandGiven = 0;

@@ -110,6 +110,11 @@ class TGD {
   void DrawOverbar(int x, int y, int width);
 };
 
+// The width in logical units that every picture file (EPS, CGM, the
+// metafiles, MIF and the images) is laid out in: a diagram scaled to one
+// page comes out of each with the same time scale and the same shape.
+constexpr int kPictureLayoutWidth = 800;
+
 // True when the name ends in "$BAR" (case matters), "$BAR" itself included.
 bool HasOverbar(const char* name);
 

@@ -67,7 +67,7 @@ std::string TMifGD::Mm(float v) const {
 // shows would not fit their segments.
 float TMifGD::Scale() const {
   if (!(widthInches > 0)) return 1.0f;
-  return widthInches * static_cast<float>(screenDC.GetDeviceCaps(LOGPIXELSX)) / static_cast<float>(kLayoutWidth);
+  return widthInches * static_cast<float>(screenDC.GetDeviceCaps(LOGPIXELSX)) / static_cast<float>(kPictureLayoutWidth);
 }
 
 float TMifGD::PixelsXToM(int d) {
@@ -96,7 +96,7 @@ int TMifGD::GetDeviceCaps(int index) {
   switch (index) {
     case HORZSIZE: return static_cast<int>(static_cast<double>(widthInches) * 25.4);
     case VERTSIZE: return 228;
-    case HORZRES: return kLayoutWidth;
+    case HORZRES: return kPictureLayoutWidth;
     case VERTRES: return 30000;
     default: return screenDC.GetDeviceCaps(index);
   }
@@ -107,7 +107,7 @@ int TMifGD::Escape(int, int, const void*, void* out) {
   if (bandGiven == 0) {
     bandGiven = 1;
     if (band)
-      *band = RECT{0, 0, kLayoutWidth,
+      *band = RECT{0, 0, kPictureLayoutWidth,
                    static_cast<int>(9.0f * static_cast<float>(GetDeviceCaps(LOGPIXELSY)) / Scale())};
   } else {
     bandGiven = 0;

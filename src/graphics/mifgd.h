@@ -81,9 +81,8 @@ class TMifGD : public TRichGD {
 
   // The group statement that ends the file (once).
   void TailInfo();
-  // The width in pixels every picture is laid out in, and the factor that
-  // brings it to the chosen width in inches.
-  static constexpr int kLayoutWidth = 800;
+  // The factor that brings the picture's layout width to the chosen width
+  // in inches.
   float Scale() const;
   float PixelsXToM(int d);
   float PixelsYToM(int d);

@@ -1,5 +1,6 @@
 #include "graphics/wmfgd.h"
 
+#include <cstring>
 #include <vector>
 
 #include "graphics/clipband.h"
@@ -29,7 +30,7 @@ TWMFGD::TWMFGD(const char* name, float scale)
 TWMFGD::~TWMFGD() { SetRichDC(nullptr); }
 
 int TWMFGD::GetDeviceCaps(int index) {
-  if (index == HORZRES) return 800;
+  if (index == HORZRES) return kPictureLayoutWidth;
   if (index == VERTRES) return 30000;
   return Screen() ? Screen()->GetDeviceCaps(index) : 0;
 }
@@ -152,15 +153,21 @@ bool TWMFGD::Rectangle(int l, int t, int r, int b) {
   return metaFileDC->Rectangle(ConvertX(l), ConvertY(t), ConvertX(r), ConvertY(b));
 }
 
+int TWMFGD::TextX(int x, const char* text, int len) {
+  if ((fAlign & TA_CENTER) != TA_RIGHT || !text) return x;
+  if (len < 0) len = static_cast<int>(std::strlen(text));
+  return x - GetTextExtent(text, len).cx;
+}
+
 bool TWMFGD::TextOutA(int x, int y, const char* text, int len) {
-  return metaFileDC->ExtTextOut(ConvertX(x), ConvertY(y), 0, nullptr, text, len, nullptr);
+  return metaFileDC->ExtTextOut(ConvertX(TextX(x, text, len)), ConvertY(y), 0, nullptr, text, len, nullptr);
 }
 
 bool TWMFGD::TextOutA(const TPoint& p, const char* text, int len) { return TextOutA(p.x, p.y, text, len); }
 
 bool TWMFGD::ExtTextOutA(int x, int y, std::uint8_t options, const TRect* rect, const char* text,
                          int len, const int* dx) {
-  return metaFileDC->ExtTextOut(ConvertX(x), ConvertY(y), options, rect, text, len, dx);
+  return metaFileDC->ExtTextOut(ConvertX(TextX(x, text, len)), ConvertY(y), options, rect, text, len, dx);
 }
 
 // The runs of a rich text come back through TextOutA, which converts them;
@@ -181,7 +188,12 @@ bool TWMFGD::DrawTextA(const char* text, int len, const TRect& rect, std::uint8_
 }
 
 unsigned TWMFGD::SetTextAlign(unsigned flags) {
-  metaFileDC->SetTextAlign(flags);
+  // A right-aligned text is written left-aligned from where the screen's
+  // font ends it: libwmf centres every text whose alignment has the right
+  // bit (it tests the bits of centring first), and a row name then ran
+  // into the border and the first value.
+  fAlign = flags;
+  metaFileDC->SetTextAlign((flags & TA_CENTER) == TA_RIGHT ? flags & ~static_cast<unsigned>(TA_RIGHT) : flags);
   return Screen() ? Screen()->SetTextAlign(flags) : 0;
 }
 

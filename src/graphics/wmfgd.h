@@ -105,6 +105,9 @@ class TWMFGD : public TRichGD {
 
  private:
   HDC Screen() const { return screenDC.GetHDC(); }
+  // Where a text of the current alignment is written from: a right-aligned
+  // one from its left end.
+  int TextX(int x, const char* text, int len);
 
   std::unique_ptr<TMetaFileDC> metaFileDC;
   HMETAFILE metaFile = nullptr;
@@ -115,4 +118,5 @@ class TWMFGD : public TRichGD {
   HGDIOBJ curPen, curBrush, curFont;
   bool fSaved = false;
   std::string fError;
+  unsigned fAlign = 0;
 };

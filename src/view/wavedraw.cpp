@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/active.h"
 #include "graphics/gd.h"
+#include "graphics/valuetext.h"
 #include "model/parameters/timemarker.h"
-#include "model/signals/attachable.h"
 #include "model/signals/radix.h"
 #include "model/signals/siglist.h"
 #include "options/style.h"
@@ -470,35 +469,9 @@ void TWavePainter::DrawSegmentWithCompare(char state, int y, long long x1, long 
   }
 }
 
-// How far a slanted crossing leans past its middle at the height of a value
-// text's letters (caps and digits: from the cell's internal leading down to
-// its baseline) in the device's font of the moment, the text's cell of
-// height cy standing where DrawExState puts it.
-double TWavePainter::LeanBesideLetters(int y, int yText, int cy) {
-  TEXTMETRIC tm{};
-  if (!fGd.GetTextMetricsA(tm)) return fSlant;
-  const int top = yText + static_cast<int>((fH - cy) / 2.0 + 0.5);
-  const double inkTop = top + tm.tmInternalLeading, inkBottom = top + tm.tmAscent;
-  const double yH = y + Offset('1'), yL = y + Offset('0');
-  const double middle = (yH + yL) / 2.0, half = (yL - yH) / 2.0;
-  if (half <= 0) return fSlant;
-  const double reach = std::max(std::fabs(middle - inkTop), std::fabs(inkBottom - middle));
-  return fSlant * std::min(1.0, reach / half);
-}
-
 const std::vector<std::pair<long long, long long>>& TWavePainter::BreakSymbols() {
-  if (fBreaksKnown) return fBreaks;
+  if (!fBreaksKnown) fBreaks = TimeBreakSymbolSpans([this](double t) { return PxL(t); });
   fBreaksKnown = true;
-  TAttachableList* list = gActiveDiagram().attachables;
-  if (!list) return fBreaks;
-  for (DListElement<TAttachable*>* e = list->head.next; e != &list->tail; e = e->next) {
-    const TTimeMarker* m = ToTimeMarker(e->item);
-    if (!m || !m->IsTimeBreak()) continue;
-    // A symbol not drawn yet is taken as wide as the widest kind (the dots').
-    const int half = m->SymbolHalfWidth > 0 ? m->SymbolHalfWidth : 7;
-    const long long x = PxL(m->GetTime());
-    fBreaks.emplace_back(x - half, x + half);
-  }
   return fBreaks;
 }
 
@@ -533,7 +506,6 @@ void TWavePainter::DrawExState(int yText, const TEventIterator& ev) {
     if (tE > fWnd.LastVisibleTime) tE = fWnd.LastVisibleTime, rightLeans = false;
   }
   const long long xs = PxL(tS), xe = PxL(tE);
-  const long long w = xe - xs;
   if (xe <= xs + 2) return;
   TDiagramStyle* style = GetDiagramStyle();
   style->DrawWndFont.SetFontObject(fGd);
@@ -541,55 +513,22 @@ void TWavePainter::DrawExState(int yText, const TEventIterator& ev) {
   fGd.GetTextExtent(text, text.Len(), size);
   const double tw = fWnd.PixelToTimeWidth(size.cx) / 2.0;
   const double tm = (tS + tE) / 2.0;
-  const int y = yText - (fH * (fRatio - 1)) / 2;
-  // A value stands between the lines that bound its segment at the height
-  // of its letters, a unit of white from each whatever the device's pen:
-  // a text as wide as the whole segment reached into both crossings.  In a
-  // smaller font the letters are lower and the slants lean in less.
-  auto room = [&](const TSize& sz, double& left, double& right) {
-    const double lean = leftLeans || rightLeans ? LeanBesideLetters(y, yText, sz.cy) : 0;
-    left = xs + kValueClearance;
-    if (leftLeans) left = std::max(left, PxL(prev.GetMinTime()) + lean + kValueClearance);
-    right = xe - (rightLeans ? lean : 0) - kValueClearance;
-    // A time break's symbol covers the rows it crosses: the value takes the
-    // wider side of it, or is left out when neither holds it.
-    for (const auto& [from, to] : BreakSymbols()) {
-      if (to + kValueClearance <= left || from - kValueClearance >= right) continue;
-      const double before = from - kValueClearance - left, after = right - (to + kValueClearance);
-      if (before >= after) right = from - kValueClearance;
-      else left = to + kValueClearance;
-    }
-    return sz.cx <= right - left;
-  };
-  auto put = [&](const TSize& sz, double left, double right) {
-    fGd.TextOutA(ClampInt(std::llround((left + right - sz.cx) / 2)), yText + static_cast<int>((fH - sz.cy) / 2.0 + 0.5), text,
-                 text.Len());
-  };
-  double left = 0, right = 0;
-  if (tm + tw < fWnd.FirstVisibleTime || tm - tw > fWnd.LastVisibleTime) {
-    // wholly outside the visible range
-  } else if (room(size, left, right)) {
-    put(size, left, right);
-  } else if (size.cx < 2 * w) {
-    LOGFONT lf{};
-    TFont current(static_cast<HFONT>(fGd.GetCurrentObject(OBJ_FONT)));
-    if (GetObject(current.GetHandle(), sizeof lf, &lf)) {
-      // One unit of height at a time down to half the font: the largest
-      // size that keeps the value clear of its lines, so that it stays as
-      // readable as the segment lets it be.
-      const int base = lf.lfHeight, sign = base < 0 ? -1 : 1;
-      for (int height = std::abs(base) - 1; height > 0 && height >= std::abs(base) / 2; --height) {
-        lf.lfHeight = sign * height;
-        TFont smaller(lf);
-        fGd.SelectObject(smaller);
-        TSize sz;
-        fGd.GetTextExtent(text, text.Len(), sz);
-        const bool fits = room(sz, left, right);
-        if (fits) put(sz, left, right);
-        fGd.SelectObject(current);
-        if (fits) break;
-      }
-    }
+  // Only a value in view is drawn.
+  if (!(tm + tw < fWnd.FirstVisibleTime || tm - tw > fWnd.LastVisibleTime)) {
+    const int y = yText - (fH * (fRatio - 1)) / 2;
+    TValueRoom room;
+    room.left = double(xs);
+    room.right = double(xe);
+    room.leftLeans = leftLeans;
+    room.rightLeans = rightLeans;
+    room.leftLean = leftLeans ? double(PxL(prev.GetMinTime())) : 0.0;
+    room.slant = fSlant;
+    room.levelHigh = y + Offset('1');
+    room.levelLow = y + Offset('0');
+    room.cellTop = yText;
+    room.cellHeight = fH;
+    room.breaks = &BreakSymbols();
+    DrawValueText(fGd, text, text.Len(), room);
   }
   style->DrawWndFont.ReleaseFontObject(fGd);
 }

@@ -52,8 +52,6 @@ class TWavePainter {
   void DrawSegmentWithCompare(char state, int y, long long x1, long long x2);
   void DrawBlackRect(long long x0, long long x1, int y);
   void DrawExState(int yText, const TEventIterator& ev);
-  // The white a value text keeps from the lines around it, in units.
-  static constexpr double kValueClearance = 1.5;
 
   // The differences the row is marked with (sorted, small ones left out).
   const std::vector<TWaveDifference>* Differences = nullptr;
@@ -62,7 +60,6 @@ class TWavePainter {
   int Offset(char state) const { return StateOffset(state, fRatio, fH); }
   int Offset1(char state) const { return StateOffset(state, 1, fH); }
   int AnalogLevel(int y, const TEventIterator& ev);
-  double LeanBesideLetters(int y, int yText, int cy);
   // The x spans of the time breaks' symbols, found at the first value text.
   const std::vector<std::pair<long long, long long>>& BreakSymbols();
   void ChoosePen(const TEventIterator& next, bool diff);

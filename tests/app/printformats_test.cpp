@@ -11,6 +11,8 @@
 // diagram, and the renderings are kept in test-output for people to look at.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QComboBox>
 #include <QImageReader>
@@ -125,6 +127,24 @@ double Difference(const QImage& a, const QImage& b) {
     for (int x = 0; x < size.width(); ++x) sum += std::abs(int(la[x]) - int(lb[x]));
   }
   return sum / (255.0 * size.width() * size.height());
+}
+
+// The middles of the lines that run down most of a drawing's ink (the
+// picture's borders, markers), left to right, in its pixels.
+std::vector<double> DownLines(const QImage& source) {
+  const QImage image = source.convertToFormat(QImage::Format_Grayscale8);
+  const TBox ink = InkOf(image);
+  std::vector<double> lines;
+  int start = -1;
+  for (int x = 0; x <= image.width(); ++x) {
+    int dark = 0;
+    if (x < image.width())
+      for (int y = int(ink.top); y < int(ink.bottom); ++y) dark += image.constScanLine(y)[x] < 128;
+    const bool line = x < image.width() && dark > ink.Height() * 0.6;
+    if (line && start < 0) start = x;
+    if (!line && start >= 0) lines.push_back((start + x - 1) / 2.0), start = -1;
+  }
+  return lines;
 }
 
 // ---- what the files declare ------------------------------------------------
@@ -501,6 +521,19 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     figures("EPS", declared, TBox{(l - points.left) / 0.48, (points.bottom - t) / 0.48, (r - points.left) / 0.48, (points.bottom - b) / 0.48}, diff);
     // The box also holds the padding the device gives every text.
     sameExtent("EPS", declared, 8);
+    if (!tall) {
+      // The picture's right border stands where the screen's does: the EPS
+      // is laid out as wide as every other picture (a narrower page once
+      // gave it a smaller time scale and a border 6 units short).
+      const std::vector<double> own = DownLines(image), screen = DownLines(reference);
+      ASSERT_FALSE(own.empty());
+      ASSERT_FALSE(screen.empty());
+      // The rendering starts at the box's left edge, in points.
+      const double border = own.back() / 2 + points.left / 0.48;
+      std::printf("[ figures  ] %-9s EPS  right border at %.1f units, the screen's at %.1f\n", name.c_str(), border,
+                  screen.back() / scale);
+      EXPECT_NEAR(border, screen.back() / scale, 1.0) << name;
+    }
     EXPECT_LT(diff, kThreshold) << "EPS";
     if (!tall) {
       // Nothing in the picture is painted over: every line that runs the
@@ -626,6 +659,7 @@ void PictureFormats::CheckDiagram(const std::string& name) {
   }
   if (kv::ProgramExists("wmf2gd")) {
     const fs::path wmf = File(name + "_WMF.wmf"), png = File(name + "_WMF_libwmf.png");
+    if (!tall) KeepCopy(wmf);
     int code = -1;
     Capture({"wmf2gd", "-t", "png", "--maxwidth=1600", "--maxheight=26000", "--maxpect", "-o", png.string(),
              wmf.string()},
@@ -644,7 +678,36 @@ void PictureFormats::CheckDiagram(const std::string& name) {
     int code = -1;
     Capture({"wmf2svg", "-o", svg.string(), wmf.string()}, work->Path(), &code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Missing(Slurp(svg), words), std::vector<std::string>{}) << "wmf2svg";
+    const std::string drawing = Slurp(svg);
+    EXPECT_EQ(Missing(drawing, words), std::vector<std::string>{}) << "wmf2svg";
+    if (!tall) {
+      // libwmf puts each row name where the screen does: ending just left
+      // of the name column's border, measured in the font it draws with.
+      // (It centres a text written right-aligned, so that a name ran
+      // across the border into the row's first value.)
+      const std::vector<double> screen = DownLines(reference);
+      ASSERT_GE(screen.size(), 2u);
+      double svgWidth = 0;
+      std::sscanf(drawing.c_str() + drawing.find("<svg width=\""), "<svg width=\"%lf", &svgWidth);
+      const double k = svgWidth / extent.Width();  // SVG pixels a unit
+      const double border = screen[1] / scale * k;
+      int placed = 0;
+      for (std::size_t at = drawing.find("<text "); at != std::string::npos; at = drawing.find("<text ", at + 1)) {
+        const auto close = drawing.find("</text>", at), open = drawing.rfind('>', close);
+        const std::string text = drawing.substr(open + 1, close - open - 1);
+        if (std::find(rowNames[name].begin(), rowNames[name].end(), text) == rowNames[name].end()) continue;
+        double size = 0, x = 0;
+        std::sscanf(drawing.c_str() + drawing.find("font-size:", at), "font-size:%lf", &size);
+        std::sscanf(drawing.c_str() + drawing.find("matrix(", at), "matrix(%*f %*f %*f %*f %lf", &x);
+        QFont font("Helvetica");
+        font.setPixelSize(std::max(1, int(std::lround(size))));
+        const double right = x + QFontMetricsF(font).horizontalAdvance(QString::fromStdString(text));
+        EXPECT_LE(right, border + 1.5) << name << ": \"" << text << "\" ends at " << right << " across the border at " << border;
+        EXPECT_GE(right, border - 12) << name << ": \"" << text << "\" ends at " << right << ", far from the border at " << border;
+        ++placed;
+      }
+      EXPECT_GE(placed, int(rowNames[name].size()) / 2) << name;
+    }
   }
 
   // CGM is sized from the picture, as the EPS is, whatever the screen it
@@ -999,8 +1062,14 @@ TEST_F(PictureFormats, BusValuesStandClearOfTheirCrossings) {
   } else {
     std::printf("[ skipped  ] Ghostscript is not installed: only the screen's drawing is measured\n");
   }
-  // (libwmf is left out: it draws texts in wider fonts of its own, so that
-  // the row's name runs on into its first value.)
+  if (kv::ProgramExists("wmf2gd")) {
+    const fs::path png = File("datasheet_WMF_libwmf_3200.png");
+    int code = -1;
+    Capture({"wmf2gd", "-t", "png", "--maxwidth=3200", "--maxheight=6000", "--maxpect", "-o", png.string(),
+             File("datasheet_WMF.wmf").string()},
+            work->Path(), &code);
+    renderings.emplace_back("WMF/libwmf", QImage(QString::fromStdString(png.string())));
+  }
   std::size_t shown = 0;
   for (auto& [kind, image] : renderings) {
     ASSERT_FALSE(image.isNull()) << kind;

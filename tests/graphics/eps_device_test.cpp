@@ -366,7 +366,8 @@ TEST(EpsDevice, BandsAndCaps) {
   kvtest::TTempDir dir;
   TEPSGD gd(dir.File("b.eps").c_str());
   RECT band;
-  int full = static_cast<int>(8.25f * gd.GetDeviceCaps(LOGPIXELSX));
+  // Laid out as wide as every other picture.
+  const int full = kPictureLayoutWidth;
   EXPECT_EQ(gd.Escape(NEXTBAND, 0, nullptr, &band), 1);
   EXPECT_EQ(band.right, full);
   EXPECT_EQ(band.bottom, 32000);

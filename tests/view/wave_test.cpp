@@ -431,4 +431,62 @@ TEST_F(Wave, DenseBusEdgesBecomeOneBar) {
   EXPECT_GT(after, 0);
 }
 
+// A bus of member rows fits its values as a bus row does: a unit and a half
+// of white from the crossings on either side (more beside a slanted one),
+// in the largest smaller font where the segment is narrow.  The first two
+// segments are a pixel or two wider than their value in the row's font
+// (13 pixels on the recorder), which the value once filled to the crossings.
+TEST_F(Wave, MemberBusValuesKeepClearOfTheirCrossings) {
+  for (const bool slanted : {false, true}) {
+    diagram.style.SlantedEdges = slanted;
+    // Eight members whose bits give 5A, A5, 5A, ... at every change.
+    const std::vector<double> changes{100, 115, 131, 160, 190, 260};
+    TSigObjList members(false);
+    std::vector<TSignal*> bits;
+    for (int m = 0; m < 8; ++m) {
+      auto* s = new TSignal(("M" + std::to_string(m)).c_str(), '\0');
+      const bool one = (0x5A >> (7 - m)) & 1;
+      s->AddSingleBitEvent(one ? '1' : '0', 0);
+      for (std::size_t i = 0; i < changes.size(); ++i) s->AddSingleBitEvent((i % 2 == 0) != one ? '1' : '0', changes[i]);
+      diagram.rows.Add(s, true);
+      members.Add(s, true);
+      bits.push_back(s);
+    }
+    auto* bus = new TBus(members, true);
+    members.Flush(false);
+    bus->Radix = "hex";
+    diagram.rows.Add(bus, true);
+    TRecordingDC dc;
+    {
+      TDCGD gd(&dc);
+      TSigObjIterator row = RowOf(bus);
+      wnd.SetFirstVisibleTime(0);
+      wnd.LastVisibleTime = 400;
+      bus->Show(gd, 0, 400, row);
+    }
+    std::vector<TCall> texts = dc.Of("text");
+    std::sort(texts.begin(), texts.end(), [](const TCall& a, const TCall& b) { return a.pts[0].x < b.pts[0].x; });
+    int em = 0;
+    for (const TCall& t : texts) em = std::max(em, t.fontHeight);
+    // Every segment between two crossings holds its value.
+    int between = 0, smaller = 0;
+    for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
+      const double a = changes[i], b = changes[i + 1];
+      const TCall* value = nullptr;
+      for (const TCall& t : texts)
+        if (t.pts[0].x > a && t.pts[0].x < b) value = &t;
+      ASSERT_NE(value, nullptr) << "segment " << a << " to " << b << " slanted " << slanted;
+      ++between;
+      if (value->fontHeight < em) ++smaller;
+      const int width = int(value->text.size()) * value->fontHeight / 2;
+      const int need = slanted ? 2 : 1;
+      EXPECT_GE(value->pts[0].x - a, need) << value->text << " at " << a << " slanted " << slanted;
+      EXPECT_GE(b - (value->pts[0].x + width), need) << value->text << " at " << a << " slanted " << slanted;
+    }
+    EXPECT_EQ(between, int(changes.size()) - 1);
+    EXPECT_GT(smaller, 0) << "the narrow segments take a smaller font";
+    diagram.rows.Flush(true);
+  }
+}
+
 }  // namespace

@@ -19,7 +19,9 @@
 //                                 (only when ForLoopBegin is not blank)
 //   !
 //   <empty line>
+#include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 #include "core/mystring.h"
@@ -148,6 +150,11 @@ class TTimeMarker : public TNamedObj, public TAttachable {
 inline TTimeMarker* ToTimeMarker(TAttachable* a) {
   return a && a->GetSelType() == 5 ? static_cast<TTimeMarker*>(a) : nullptr;
 }
+
+// The x spans of the active diagram's time-break symbols, their times
+// brought to x by toX.  A symbol not drawn yet is taken as wide as the
+// widest kind (the dots').
+std::vector<std::pair<long long, long long>> TimeBreakSymbolSpans(const std::function<long long(double)>& toX);
 
 // The MARKER block reader of the native file.
 void InstallMarkerBlockReader();

@@ -289,3 +289,17 @@ TRect& TTimeMarker::GetSelectRect() {
   SelectRect.right = Column(static_cast<long long>(SelectRect.left) + SymbolWidth);
   return SelectRect;
 }
+
+std::vector<std::pair<long long, long long>> TimeBreakSymbolSpans(const std::function<long long(double)>& toX) {
+  std::vector<std::pair<long long, long long>> spans;
+  TAttachableList* list = gActiveDiagram().attachables;
+  if (!list) return spans;
+  for (DListElement<TAttachable*>* e = list->head.next; e != &list->tail; e = e->next) {
+    const TTimeMarker* m = ToTimeMarker(e->item);
+    if (!m || !m->IsTimeBreak()) continue;
+    const int half = m->SymbolHalfWidth > 0 ? m->SymbolHalfWidth : 7;
+    const long long x = toX(m->GetTime());
+    spans.emplace_back(x - half, x + half);
+  }
+  return spans;
+}

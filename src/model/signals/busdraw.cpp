@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/gd.h"
+#include "graphics/valuetext.h"
+#include "model/parameters/timemarker.h"
 #include "model/signals/bus.h"
 #include "model/signals/radix.h"
 #include "model/signals/rowshost.h"
@@ -275,7 +278,10 @@ bool TBus::IsSlanted(double t) {
 
 namespace {
 
-void ShowStateText(TBus& bus, TGD& gd, int y, double tA, double tB, TMemberStates& states) {
+// The value of the segment from tA to tB, the crossings that bound it
+// leaning in at the ends said.
+void ShowStateText(TBus& bus, TGD& gd, int y, double tA, double tB, TMemberStates& states,
+                   const std::vector<std::pair<long long, long long>>& breaks, bool leftLeans, bool rightLeans) {
   const int n = bus.GetBusSize();
   if (n == 0) return;
   IRowsHost& host = GetRowsHost();
@@ -297,22 +303,33 @@ void ShowStateText(TBus& bus, TGD& gd, int y, double tA, double tB, TMemberState
   // A segment longer than the window shows its value in the part that is
   // in view, not at a middle scrolled out of it.
   double from = 0.0, to = 0.0;
+  bool clippedLeft = false, clippedRight = false;
   if (host.GetShownTimeRange(from, to) && to > from && tB > from && tA < to) {
-    tA = std::max(tA, from);
-    tB = std::min(tB, to);
+    if (tA < from) tA = from, clippedLeft = true;
+    if (tB > to) tB = to, clippedRight = true;
   }
   const int xA = host.TimeToPixels(tA);
   const int xB = host.TimeToPixels(tB);
   // Only a segment wider than the text is worth measuring.
   if (xB - xA <= 2) return;
-  TSize size;
-  gd.GetTextExtent(text, text.Len(), size);
-  if (xB - xA <= size.cx) return;
   const TOptions* options = GetOptions();
   const int height = options ? options->SignalHeight : host.GetSlotHeight();
+  const TBusLevels levels = LevelsAt(y);
+  TValueRoom room;
+  room.left = xA;
+  room.right = xB;
+  // Where the window cut the segment no crossing stands.
+  room.leftLeans = leftLeans && !clippedLeft;
+  room.rightLeans = rightLeans && !clippedRight;
+  room.leftLean = xA;
+  room.slant = SlantPixels(false);
+  room.levelHigh = levels.y1;
+  room.levelLow = levels.y0;
+  room.cellTop = y;
+  room.cellHeight = height;
+  room.breaks = &breaks;
   const int mode = gd.SetBkMode(TRANSPARENT);
-  gd.ExtTextOutA((xA + xB - size.cx) / 2, y + static_cast<int>((height - size.cy) / 2.0 + 0.5), 0, nullptr,
-                 text, text.Len(), nullptr);
+  DrawValueText(gd, text, text.Len(), room);
   gd.SetBkMode(mode);
 }
 
@@ -320,7 +337,10 @@ void ShowStateText(TBus& bus, TGD& gd, int y, double tA, double tB, TMemberState
 
 void TBus::ShowState(TGD& gd, int y, double tA, double tB) {
   TMemberStates states(Members);
-  ShowStateText(*this, gd, y, tA, tB, states);
+  IRowsHost& host = GetRowsHost();
+  const bool slanted = GetDiagramStyle()->SlantedEdges;
+  ShowStateText(*this, gd, y, tA, tB, states, TimeBreakSymbolSpans([&](double t) { return host.TimeToPixels(t); }),
+                slanted, slanted);
 }
 
 // ---------------------------------------------------------------------------
@@ -339,6 +359,8 @@ void TBus::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
   if (HFONT f = style->GetDefaultHFont()) gd.SelectObject(TFont(f));
 
   int blackStart = kNoRun;
+  const std::vector<std::pair<long long, long long>> breaks =
+      TimeBreakSymbolSpans([&](double t) { return host.TimeToPixels(t); });
   const double onePixel = PixelWidthToTime(1);
   TMemberStates states(Members);
   const int busSize = GetBusSize();
@@ -362,7 +384,8 @@ void TBus::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
   gd.MoveTo(-1 - style->PixelSlant, LevelsAt(y).y1);
 
   double cur = GetNextEdge(t0, ownerA, edgeA, isMinA);
-  int s = 0;
+  // The slant of the edge being drawn, and of the one its segment starts at.
+  int s = 0, sStart = 0;
   while (edgeA.Valid() && cur < t1) {
     const bool dense = (cur - prev) < onePixel;
     const int xPrev = host.TimeToPixels(prev);
@@ -377,8 +400,10 @@ void TBus::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
     if (drawn) {
       const TBusDrawState ds = states.DrawState(busSize, cur);
       DrawBusSegment(gd, segStartX, host.TimeToPixels(cur) - s, y, ds == kBusDrawAllX ? 'X' : 'V');
-      if (ds != kBusDrawAllV) ShowStateText(*this, gd, y, prev, cur == 0.0 ? 0.0 : cur - 1.0, states);
+      if (ds != kBusDrawAllV)
+        ShowStateText(*this, gd, y, prev, cur == 0.0 ? 0.0 : cur - 1.0, states, breaks, sStart != 0, s != 0);
       segStartX = host.TimeToPixels(cur) + s;
+      sStart = s;
       const double next = GetNextEdge(cur, ownerB, edgeB, isMinB);
       const TBusDrawState dsNext = states.DrawState(busSize, next);
       if (isMinA) {
@@ -430,7 +455,9 @@ void TBus::Show(TGD& gd, double t0, double t1, TSigObjIterator& row) {
     const int xRight = host.TimeToPixels(cur) - s;
     DrawBusSegment(gd, segStartX, xRight < xEnd ? xRight : xEnd, y, ds == kBusDrawAllX ? 'X' : 'V');
     prev = GetPrevEdge(cur, ownerA, edgeA, isMinA);
-    if (ds != kBusDrawAllV) ShowStateText(*this, gd, y, prev, cur, states);
+    // Its right end lies at or past the window's, whatever its edge.
+    if (ds != kBusDrawAllV)
+      ShowStateText(*this, gd, y, prev, cur, states, breaks, sStart != 0, style->SlantedEdges != 0);
   }
 
   gd.SelectObject(TFont(static_cast<HFONT>(previousFont)));
