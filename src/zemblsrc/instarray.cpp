@@ -317,6 +317,11 @@ void build_instance_array(tree_node* block, tree_node* node) {
   gDriveStrength = outer;
 }
 
+InstanceArrayText instance_array_text(tree_node* node) {
+  const InstanceArray& a = gArrays.at(size_t(INT_CST_LOW(INSTANCE_PARAMS(node))));
+  return {a.kind, a.params, a.left, a.right, a.conns, a.delay};
+}
+
 bool any_instance_arrays() { return !gArrays.empty(); }
 
 void init_instance_arrays() { gArrays.clear(); }

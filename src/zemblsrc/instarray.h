@@ -28,6 +28,16 @@ tree_node* instance_array(int kind, tree_node* module, tree_node* params, tree_n
 // the one of the range's right bound first, which is the order Icarus
 // Verilog starts their processes in.
 void build_instance_array(tree_node* block, tree_node* node);
+// An array as the module's text writes it, for the parsed tree's dump.
+struct InstanceArrayText {
+  int kind = 0;
+  tree_node* params = nullptr;
+  tree_node* left = nullptr;
+  tree_node* right = nullptr;
+  tree_node* conns = nullptr;
+  tree_node* delay = nullptr;
+};
+InstanceArrayText instance_array_text(tree_node* node);
 // Whether the design read so far has arrays of instances.
 bool any_instance_arrays();
 void init_instance_arrays();
