@@ -274,7 +274,8 @@ tree_node* instance_array(int kind, tree_node* module, tree_node* params, tree_n
 }
 
 void build_instance_array(tree_node* block, tree_node* node) {
-  const InstanceArray& a = gArrays.at(size_t(INT_CST_LOW(INSTANCE_PARAMS(node))));
+  // A copy: a module read from a library meanwhile may add arrays.
+  const InstanceArray a = gArrays.at(size_t(INT_CST_LOW(INSTANCE_PARAMS(node))));
   GetZemblClient()->SetInputFileName(TREE_FILE(node));
   gLineNo = long(TREE_LINE(node));
   const int line = int(TREE_LINE(node));
