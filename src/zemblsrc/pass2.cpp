@@ -597,8 +597,9 @@ void gather_defparams() {
   }
 }
 
-// The block above the blocks that the scope names from the first on name,
-// down to block; null when they do not lead to block.
+// The block above the blocks that the scope names from the first on name
+// down to block (null above a top-level module); found tells whether they
+// lead to block at all.
 tree_node* start_of_path(tree_node* block, const std::vector<std::string>& scopes, size_t first, bool* found) {
   tree_node* b = block;
   *found = false;
@@ -630,7 +631,8 @@ void take_defparams(tree_node* block) {
     }
     if (!from) continue;
     for (tree_node* p = BLOCK_DECLS(block); p; p = p->chain)
-      if (p->code == PARAM_DECL && DECL_NAME(p) == d.name) DECL_OVERRIDE(p) = bind_names(TREE_OPERAND(d.statement, 1), from);
+      if (p->code == PARAM_DECL && DECL_NAME(p) == d.name)
+        DECL_OVERRIDE(p) = bind_names(TREE_OPERAND(d.statement, 1), from);
   }
 }
 
