@@ -569,9 +569,14 @@ struct Defparam {
   tree_node* name;
 };
 std::vector<Defparam> gDefparams;
+// The defparams by the last of their scope names, the name of the instance
+// whose parameter they set; a defparam of its own module's parameter by
+// that module's name after a '#'.
+std::unordered_multimap<std::string, const Defparam*> gDefparamsByScope;
 
 void gather_defparams() {
   gDefparams.clear();
+  gDefparamsByScope.clear();
   // Without arrays of instances, parameter values are needed only once the
   // design is allocated.
   if (!any_instance_arrays()) return;
@@ -595,6 +600,8 @@ void gather_defparams() {
       gDefparams.push_back(std::move(d));
     }
   }
+  for (const Defparam& d : gDefparams)
+    gDefparamsByScope.emplace(d.scopes.empty() ? "#" + std::string(MODULE_NAME(d.module)) : d.scopes.back(), &d);
 }
 
 // The block above the blocks that the scope names from the first on name
@@ -616,7 +623,17 @@ tree_node* start_of_path(tree_node* block, const std::vector<std::string>& scope
 // instances below it: the range of an array may depend on them. The
 // defparams are applied again where their modules are allocated.
 void take_defparams(tree_node* block) {
-  for (const Defparam& d : gDefparams) {
+  if (gDefparamsByScope.empty()) return;
+  std::vector<const Defparam*> mine;
+  for (const std::string& key : {"#" + std::string(MODULE_NAME(block)),
+                                 std::string(BLOCK_NAME(block) ? name_of(BLOCK_NAME(block)) : "")}) {
+    auto [first, last] = gDefparamsByScope.equal_range(key);
+    for (auto it = first; it != last; ++it) mine.push_back(it->second);
+  }
+  // In the order the modules list them: a later one of the same parameter wins.
+  std::sort(mine.begin(), mine.end());
+  for (const Defparam* p : mine) {
+    const Defparam& d = *p;
     tree_node* from = nullptr;
     bool found;
     if (d.scopes.empty()) {
