@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "zemblsrc/decl.h"
+#include "zemblsrc/instarray.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/scope.h"
@@ -132,15 +133,6 @@ void copy_decls(tree_node* from, tree_node* to) {
     if (d->code != BLOCK_DECL) retarget(d);
 }
 
-// A delay node with every one of its delay values.
-tree_node* copy_delay(tree_node* t) {
-  if (!t || t == kMarkerOne || t->code != DELAY_EXPR) return copy(t);
-  tree_node* c = copy_node(t);
-  const int n = t->label >= 1 && t->label <= 3 ? t->label : 1;
-  for (int i = 0; i < n; ++i) TREE_OPERAND(c, i) = copy(TREE_OPERAND(t, i));
-  return c;
-}
-
 void copy_cont_assigns(tree_node* from, tree_node* to) {
   tree_node* list = nullptr;
   tree_node** tail = &list;
@@ -240,6 +232,9 @@ tree_node* copy_statement_chain(tree_node* t, tree_node* loop) {
     // The switch that joins a port's two connections belongs to the
     // instance it was made for: a copy of the module makes its own.
     if (t->code == GATE_INSTANCE && (t->flags & kJoiningSwitch)) continue;
+    // So do the instances and gates of an array, which a copy builds with
+    // its own parameter values.
+    if ((t->code == GATE_INSTANCE || t->code == INSTANCE_NODE) && (t->flags & kArrayElement)) continue;
     if (t->code == TREE_LIST) {
       c = copy_node(t);
       TREE_PURPOSE(c) = copy_tree_with_stuff(TREE_PURPOSE(t), loop);
@@ -369,6 +364,14 @@ tree_node* copy_block_chain(tree_node* t) {
 }
 
 }  // namespace
+
+tree_node* copy_delay(tree_node* t) {
+  if (!t || t == kMarkerOne || t->code != DELAY_EXPR) return copy(t);
+  tree_node* c = copy_node(t);
+  const int n = t->label >= 1 && t->label <= 3 ? t->label : 1;
+  for (int i = 0; i < n; ++i) TREE_OPERAND(c, i) = copy(TREE_OPERAND(t, i));
+  return c;
+}
 
 tree_node* module_cont_assigns(tree_node* module) { return MODULE_CONT_ASSIGNS(module); }
 

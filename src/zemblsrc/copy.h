@@ -12,6 +12,8 @@ tree_node* copy_block(tree_node* block);
 // Copies a node or a chain of nodes by class; loop is the copy of the
 // enclosing repeat or for statement that the loop's body goes back to.
 tree_node* copy_tree_with_stuff(tree_node* node, tree_node* loop);
+// A copy of a delay node with all of its delay values.
+tree_node* copy_delay(tree_node* t);
 void init_copy();
 
 // The continuous assignments a module was written with, as the parser keeps

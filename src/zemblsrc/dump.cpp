@@ -6,6 +6,7 @@
 #include "zemblsrc/check.h"
 #include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
+#include "zemblsrc/instarray.h"
 #include "zemblsrc/parse.h"
 #include "zemblsrc/prim.h"
 
@@ -280,11 +281,19 @@ class Dumper {
         stmt(depth + 1, TREE_OPERAND(s, 0));
         return;
       case INSTANCE_NODE: {
+        // An array of instances as its module writes it: each copy of the
+        // module builds its instances.
+        const bool array = s->flags & kInstanceArray;
+        const InstanceArrayText a = array ? instance_array_text(s) : InstanceArrayText{};
+        tree_node* params = array ? a.params : TREE_OPERAND(s, 3);
         std::string conns;
-        for (tree_node* c = TREE_OPERAND(s, 2); c; c = c->chain)
+        for (tree_node* c = array ? a.conns : TREE_OPERAND(s, 2); c; c = c->chain)
           conns += " " + (TREE_VALUE(c) ? "." + sexpr(TREE_VALUE(c)) + "=" : std::string()) + sexpr(TREE_PURPOSE(c));
-        line(depth, head + " " + sexpr(TREE_OPERAND(s, 1)) + (TREE_OPERAND(s, 3) ? " #(" + list_items(TREE_OPERAND(s, 3)).substr(1) + ")" : "") + " " +
-                        sexpr(TREE_OPERAND(s, 0)) + " (" + (conns.empty() ? "" : conns.substr(1)) + ")");
+        const std::string what = a.kind ? "type=" + num(a.kind) : sexpr(TREE_OPERAND(s, 1));
+        line(depth, head + " " + what + (params ? " #(" + list_items(params).substr(1) + ")" : "") +
+                        (a.delay ? " #" + sexpr(a.delay) : "") + " " + sexpr(TREE_OPERAND(s, 0)) +
+                        (array ? " [" + sexpr(a.left) + ":" + sexpr(a.right) + "]" : "") + " (" +
+                        (conns.empty() ? "" : conns.substr(1)) + ")");
         return;
       }
       case ASSIGN_CONT_STMT:

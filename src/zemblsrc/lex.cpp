@@ -872,6 +872,31 @@ bool dot_after_blanks(const char* p) {
   return true;
 }
 
+// Whether the index of an instance of an array and a dot follow in the
+// text, the '[' just read ("[3]." of u[3].x): the index goes into the name
+// up to p as the instance is named, and the text is taken up to the dot.
+bool instance_index_before_dot(char*& p) {
+  kv_stream* s = gFin.fStream;
+  if (!s || s->console || s->cnt <= 0) return false;
+  const unsigned char* at = s->ptr;
+  const int32_t n = s->cnt;
+  int32_t i = 0;
+  while (i < n && (at[i] == ' ' || at[i] == '\t')) ++i;
+  const int32_t from = i;
+  if (i < n && at[i] == '-') ++i;
+  const int32_t digits = i;
+  while (i < n && at[i] >= '0' && at[i] <= '9') ++i;
+  const int32_t to = i;
+  while (i < n && (at[i] == ' ' || at[i] == '\t')) ++i;
+  if (to == digits || i + 1 >= n || at[i] != ']' || at[i + 1] != '.') return false;
+  store(p, '[');
+  for (int32_t k = from; k < to; ++k) store(p, at[k]);
+  store(p, ']');
+  s->ptr += i + 1;
+  s->cnt -= i + 1;
+  return true;
+}
+
 // The directive named by the token from its second character up to p.  The
 // directive reuses the token buffer, so it gets a copy of its name; in a
 // function of its own, so that the copy's stack slot is not set up for
@@ -1019,6 +1044,8 @@ restart:
       } else if (c == '\\' && token == HIERARCHY_IDENTIFIER && p[-1] == '.') {
         c = take_escaped_component(p);
         continue;
+      } else if (c == '[' && first != '$' && first != '`' && !gSyntaxColoring && instance_index_before_dot(p)) {
+        token = HIERARCHY_IDENTIFIER;
       } else if ((c == ' ' || c == '\t') && first != '$' && first != '`' && !gSyntaxColoring &&
                  dot_after_blanks(p)) {
         // Blanks around the dot of a hierarchical name ("b . r").

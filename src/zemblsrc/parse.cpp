@@ -15,6 +15,7 @@
 #include "zemblsrc/client.h"
 #include "zemblsrc/copy.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/instarray.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/pass2.h"
@@ -1557,246 +1558,13 @@ tree_node* parameter_values() {
 
 // ---- arrays of instances ----
 
-// A constant the parser can work out now: numbers, parameters by the value
-// they are declared with, and the arithmetic of these.
-bool const_value(tree_node* t, long* v, int depth = 0) {
-  if (!t || t == gErrorMarkNode || depth > 64) return false;
-  switch (t->code) {
-    case INTEGER_CST: *v = long(int32_t(uint32_t(INT_CST_LOW(t)))); return true;
-    case BIT_CST: {
-      const group* g = BIT_CST_GROUP(t);
-      if (g[0].bval) return false;
-      *v = long(g[0].aval);
-      return true;
-    }
-    case PARAM_DECL: return const_value(DECL_VALUE(t), v, depth + 1);
-    case NEGATE_EXPR: {
-      long a;
-      if (!const_value(TREE_OPERAND(t, 0), &a, depth + 1)) return false;
-      *v = -a;
-      return true;
-    }
-    case PLUS_EXPR: case MINUS_EXPR: case MULT_EXPR: case DIV_EXPR: {
-      long a, b;
-      if (!const_value(TREE_OPERAND(t, 0), &a, depth + 1) || !const_value(TREE_OPERAND(t, 1), &b, depth + 1))
-        return false;
-      if (t->code == DIV_EXPR && b == 0) return false;
-      *v = t->code == PLUS_EXPR ? a + b : t->code == MINUS_EXPR ? a - b : t->code == MULT_EXPR ? a * b : a / b;
-      return true;
-    }
-    default: return false;
-  }
-}
-
-// The bounds of a declaration's range; a scalar is [0:0].
-bool decl_bounds(tree_node* d, long* msb, long* lsb) {
-  if (!d || TREE_CODE_CLASS(d->code) != 'd') return false;
-  switch (d->code) {
-    case REG_SCALAR_DECL: case NET_SCALAR_DECL: *msb = *lsb = 0; return true;
-    case INTEGER_DECL: *msb = 31, *lsb = 0; return true;
-    case TIME_DECL: *msb = 63, *lsb = 0; return true;
-    case REG_VECTOR_DECL: case NET_VECTOR_DECL:
-      return const_value(DECL_MSB(d), msb) && const_value(DECL_LSB(d), lsb);
-    default: return false;
-  }
-}
-
-// The width of a connection as far as the parser knows it; -1 when not.
-long known_width(tree_node* t) {
-  if (!t || t == gErrorMarkNode) return -1;
-  long m, l;
-  switch (t->code) {
-    case BIT_REF: return 1;
-    case PART_REF:
-      if (!const_value(TREE_OPERAND(t, 1), &m) || !const_value(TREE_OPERAND(t, 2), &l)) return -1;
-      return std::labs(m - l) + 1;
-    case BIT_CST: return long(BIT_CST_NBITS(t));
-    case CONCAT_REF: {
-      long sum = 0;
-      for (tree_node* e = TREE_OPERAND(t, 0); e; e = e->chain) {
-        const long w = known_width(TREE_PURPOSE(e));
-        if (w < 0) return -1;
-        sum += w;
-      }
-      return sum;
-    }
-    default: return decl_bounds(t, &m, &l) ? std::labs(m - l) + 1 : -1;
-  }
-}
-
-// Bits lo up to lo + width - 1 of a connection, counted from its lowest
-// bit: a select of the vector it names. Null when it is no such vector.
-tree_node* connection_slice(tree_node* t, long lo, long width) {
-  tree_node* vector = t;
-  long msb, lsb;
-  if (t->code == CONCAT_REF) {
-    // The parts are listed from the lowest up; a slice over several of
-    // them is a concatenation of their slices.
-    tree_node* parts = nullptr;
-    long offset = 0;
-    for (tree_node* e = TREE_OPERAND(t, 0); e; e = e->chain) {
-      const long w = known_width(TREE_PURPOSE(e));
-      const long from = std::max(lo, offset), to = std::min(lo + width, offset + w);
-      if (from < to) {
-        tree_node* part = from == offset && to == offset + w ? TREE_PURPOSE(e)
-                                                             : connection_slice(TREE_PURPOSE(e), from - offset, to - from);
-        if (!part) return nullptr;
-        parts = chainon(parts, build_tree_list(part, nullptr));
-      }
-      offset += w;
-    }
-    if (!parts) return nullptr;
-    return parts->chain ? concat_labels(build_nt(CONCAT_REF, parts)) : TREE_PURPOSE(parts);
-  }
-  if (t->code == PART_REF) {
-    vector = TREE_OPERAND(t, 0);
-    if (!const_value(TREE_OPERAND(t, 1), &msb) || !const_value(TREE_OPERAND(t, 2), &lsb)) return nullptr;
-  } else if (t->code == REG_VECTOR_DECL || t->code == NET_VECTOR_DECL || t->code == INTEGER_DECL ||
-             t->code == TIME_DECL) {
-    if (!decl_bounds(t, &msb, &lsb)) return nullptr;
-  } else {
-    return nullptr;
-  }
-  const long step = msb >= lsb ? 1 : -1;
-  const long low = lsb + step * lo, high = lsb + step * (lo + width - 1);
-  if (width == 1) return build_bit_ref(vector, build_int_cst(low));
-  return build_part_ref(vector, build_int_cst(high), build_int_cst(low));
-}
-
-// Arrays of instances are built as their module is read, with the values
-// its parameters declare. The arrays whose range uses a parameter are kept
-// here, so that an instance that gives one of those parameters another
-// value is refused instead of getting arrays of the wrong size.
-struct ParameterArray {
-  std::string module, name;
-  const char* file;
-  long line, left, right;
-  tree_node* left_expr;
-  tree_node* right_expr;
-};
-std::vector<ParameterArray> gParameterArrays;
-
-bool uses_parameter(tree_node* t, int depth = 0) {
-  if (!t || depth > 64) return false;
-  switch (t->code) {
-    case PARAM_DECL: return true;
-    case NEGATE_EXPR: return uses_parameter(TREE_OPERAND(t, 0), depth + 1);
-    case PLUS_EXPR: case MINUS_EXPR: case MULT_EXPR: case DIV_EXPR:
-      return uses_parameter(TREE_OPERAND(t, 0), depth + 1) || uses_parameter(TREE_OPERAND(t, 1), depth + 1);
-    default: return false;
-  }
-}
-
-// The value of a range expression of a module's text in one instance of
-// it: each parameter is the instance's own, with its final value.
-bool instance_value(tree_node* t, tree_node* instance, long* v, int depth = 0) {
-  if (!t || depth > 64) return false;
-  switch (t->code) {
-    case PARAM_DECL:
-      for (tree_node* d = BLOCK_DECLS(instance); d; d = d->chain) {
-        if (d->code != PARAM_DECL || DECL_NAME(d) != DECL_NAME(t)) continue;
-        const auto* g = static_cast<const group*>(DECL_STORAGE(d));
-        if (!g || !(d->flags & TF_ALLOCATED) || g[0].bval || (d->flags & TF_REAL)) return false;
-        *v = d->width >= 32 ? long(int32_t(g[0].aval)) : long(g[0].aval);
-        return true;
-      }
-      return false;
-    case NEGATE_EXPR: {
-      long a;
-      if (!instance_value(TREE_OPERAND(t, 0), instance, &a, depth + 1)) return false;
-      *v = -a;
-      return true;
-    }
-    case PLUS_EXPR: case MINUS_EXPR: case MULT_EXPR: case DIV_EXPR: {
-      long a, b;
-      if (!instance_value(TREE_OPERAND(t, 0), instance, &a, depth + 1) ||
-          !instance_value(TREE_OPERAND(t, 1), instance, &b, depth + 1))
-        return false;
-      if (t->code == DIV_EXPR && b == 0) return false;
-      *v = t->code == PLUS_EXPR ? a + b : t->code == MINUS_EXPR ? a - b : t->code == MULT_EXPR ? a * b : a / b;
-      return true;
-    }
-    default: return const_value(t, v, depth);
-  }
-}
-
-// An instance array's range, after its name: [left:right].
-bool instance_range(tree_node* name, long* left, long* right) {
-  tree_node* l = constant_expression();
-  if (l == gave_up() || !expect(':')) return false;
-  tree_node* r = constant_expression();
-  if (r == gave_up() || !expect(']')) return false;
-  if (!const_value(l, left) || !const_value(r, right)) {
-    error("The range of an array of instances must be made of numbers and parameters");
-    return false;
-  }
-  if (current_module && (uses_parameter(l) || uses_parameter(r)))
-    gParameterArrays.push_back(
-        {MODULE_NAME(current_module), IDENTIFIER_POINTER(name), input_file(), gLineNo, *left, *right, l, r});
-  return true;
-}
-
-// The connections of the instance at offset k (0 for the one the range's
-// right bound names) of an array of count instances: a connection as wide
-// as one port goes to each instance, one count times as wide is shared out,
-// the leftmost instance taking the highest bits. port_width gives the
-// width of the port at a position (-1 when not known). A connection that
-// fits neither is reported once, for the first instance built.
-template <class PortWidth>
-tree_node* array_connections(tree_node* conns, long k, long count, const char* name, PortWidth port_width) {
-  tree_node* head = nullptr;
-  tree_node** tail = &head;
-  long position = 0;
-  for (tree_node* c = conns; c; c = c->chain, ++position) {
-    tree_node* e = TREE_PURPOSE(c);
-    const long w = known_width(e);
-    long pw = port_width(position, TREE_VALUE(c));
-    // Without the port, a connection that divides among the instances is
-    // shared out, as it is in almost every design.
-    if (pw < 0) pw = w > 1 && w % count == 0 ? w / count : w;
-    tree_node* mine = e;
-    if (e && w >= 0 && pw > 0 && w != pw) {
-      mine = w == pw * count ? connection_slice(e, k * pw, pw) : nullptr;
-      if (!mine) {
-        if (k == count - 1)
-          error("Connection %ld of the array of instances '%s' has %ld bits: neither the %ld of one instance "
-                "nor the %ld of all of them",
-                position + 1, name, w, pw, pw * count);
-        mine = gErrorMarkNode;
-      }
-    }
-    *tail = tree_cons(mine, TREE_VALUE(c), nullptr);
-    tail = &(*tail)->chain;
-  }
-  return head;
-}
-
-tree_node* element_name(tree_node* name, long index) {
-  const std::string text = std::string(IDENTIFIER_POINTER(name)) + "[" + std::to_string(index) + "]";
-  return get_identifier(text.c_str());
-}
-
-// The width of a module's port, by position or by name, when the module
-// is already read and its range is made of numbers.
-long module_port_width(tree_node* module_name, long position, tree_node* port_name) {
-  tree_node* def = nullptr;
-  for (tree_node* c = gModuleList; c && !def; c = c->chain)
-    if (TREE_PURPOSE(c) && TREE_PURPOSE(c)->code == MODULE_BLOCK &&
-        !std::strcmp(MODULE_NAME(TREE_PURPOSE(c)), IDENTIFIER_POINTER(module_name)))
-      def = TREE_PURPOSE(c);
-  if (!def) return -1;
-  long k = 0;
-  for (tree_node* e = MODULE_PORT_LIST(def); e; e = e->chain, ++k) {
-    tree_node* p = TREE_PURPOSE(e);
-    const bool named = port_name && (TREE_VALUE(e) == port_name ||
-                                     (p && TREE_CODE_CLASS(p->code) == 'd' && DECL_NAME(p) == port_name));
-    if (port_name ? named : k == position) {
-      if (p && TREE_CODE_CLASS(p->code) == 'd' && (p->flags & TF_PORT_REDEFINED) && DECL_REDIRECT(p))
-        p = DECL_REDIRECT(p);
-      return known_width(p);
-    }
-  }
-  return -1;
+// An instance array's range, after its name: [left:right]. Each copy of
+// the module works out its bounds (see instarray.h).
+bool instance_range(tree_node** left, tree_node** right) {
+  *left = constant_expression();
+  if (*left == gave_up() || !expect(':')) return false;
+  *right = constant_expression();
+  return *right != gave_up() && expect(']');
 }
 
 // False: a syntax error, reported (see expect).
@@ -1812,30 +1580,21 @@ bool module_instantiation() {
   FlagScope inst(gInInstantiation, 1);
   do {
     tree_node* name = peek() == IDENTIFIER ? shift().node : nullptr;
-    long left = 0, right = 0;
+    tree_node* left = nullptr;
+    tree_node* right = nullptr;
     const bool array = name && accept('[');
-    if (array && !instance_range(name, &left, &right)) return false;
+    if (array && !instance_range(&left, &right)) return false;
     if (name && !array) name = check_non_reg(name);
     const int line = gLineNo;
     if (!expect('(')) return false;
     tree_node* conns = module_connections();
     if (conns == gave_up() || !expect(')')) return false;
-    const long count = std::labs(left - right) + 1;
-    for (long k = array ? count - 1 : 0; k >= 0; --k) {
-      tree_node* inst_name = name;
-      tree_node* inst_conns = conns;
-      if (array) {
-        // One instance for each index, named by it, the left one first.
-        inst_name = check_non_reg(element_name(name, left >= right ? right + k : right - k));
-        inst_conns = array_connections(conns, k, count, IDENTIFIER_POINTER(name), [&](long position, tree_node* port) {
-          return module_port_width(current_instance_module, position, port);
-        });
-      }
-      tree_node* inst_node =
-          build_stmt(INSTANCE_NODE, line, inst_name, current_instance_module, inst_conns, current_instance_param);
-      inst_node->chain = BLOCK_BODY(current_module);
-      BLOCK_BODY(current_module) = inst_node;
-    }
+    tree_node* inst_node =
+        array ? instance_array(0, current_instance_module, current_instance_param, name, left, right, conns, nullptr,
+                               line)
+              : build_stmt(INSTANCE_NODE, line, name, current_instance_module, conns, current_instance_param);
+    inst_node->chain = BLOCK_BODY(current_module);
+    BLOCK_BODY(current_module) = inst_node;
   } while (accept(','));
   return expect(';');
 }
@@ -1866,12 +1625,13 @@ bool gate_declaration(int token, int kind) {
   current_delay = d;
   do {
     tree_node* name = nullptr;
-    long left = 0, right = 0;
+    tree_node* left = nullptr;
+    tree_node* right = nullptr;
     bool array = false;
     if (!open) {
       if (peek() == IDENTIFIER) name = shift().node;
       array = name && accept('[');
-      if (array && !instance_range(name, &left, &right)) return false;
+      if (array && !instance_range(&left, &right)) return false;
       if (!item_need('(', true)) return false;
     }
     open = false;
@@ -1883,23 +1643,13 @@ bool gate_declaration(int token, int kind) {
     if (terminals == gave_up()) return false;
     if (!item_need(')', true)) return false;
     terminals = nreverse(terminals);
-    const long count = std::labs(left - right) + 1;
-    for (long k = array ? count - 1 : 0; k >= 0; --k) {
-      tree_node* gate_name = name;
-      tree_node* gate_terminals = terminals;
-      if (array) {
-        // One gate for each index, each terminal one bit wide.
-        gate_name = element_name(name, left >= right ? right + k : right - k);
-        gate_terminals = array_connections(terminals, k, count, IDENTIFIER_POINTER(name), [](long, tree_node*) {
-          return 1L;
-        });
-      }
-      tree_node* g = build_gate_instance(current_gatetype, input_file(), gLineNo, gate_name, gate_terminals,
-                                         current_delay, nullptr);
-      if (g != gErrorMarkNode) {
-        g->chain = BLOCK_BODY(current_module);
-        BLOCK_BODY(current_module) = g;
-      }
+    tree_node* g = array ? instance_array(current_gatetype, nullptr, nullptr, name, left, right, terminals,
+                                          current_delay, gLineNo)
+                         : build_gate_instance(current_gatetype, input_file(), gLineNo, name, terminals,
+                                               current_delay, nullptr);
+    if (g != gErrorMarkNode) {
+      g->chain = BLOCK_BODY(current_module);
+      BLOCK_BODY(current_module) = g;
     }
   } while (accept(','));
   current_delay = nullptr;
@@ -2613,23 +2363,6 @@ const char* token_name(int token) {
   return "$undefined.";
 }
 
-void check_instance_arrays(tree_node* instance) {
-  if (gParameterArrays.empty() || !instance || instance->code != MODULE_BLOCK) return;
-  for (const ParameterArray& a : gParameterArrays) {
-    if (a.module != MODULE_NAME(instance)) continue;
-    long left, right;
-    if (!instance_value(a.left_expr, instance, &left) || !instance_value(a.right_expr, instance, &right)) continue;
-    if (left == a.left && right == a.right) continue;
-    std::string path;
-    for (tree_node* b = instance; b; b = BLOCK_UP(b))
-      if (BLOCK_NAME(b)) path = IDENTIFIER_POINTER(BLOCK_NAME(b)) + (path.empty() ? "" : "." + path);
-    error_with_file_and_line(a.file, a.line,
-                             "The array of instances '%s' is built with the parameter values module '%s' declares, "
-                             "as [%ld:%ld]; instance '%s' would make it [%ld:%ld], which is not supported",
-                             a.name.c_str(), a.module.c_str(), a.left, a.right, path.c_str(), left, right);
-  }
-}
-
 int prog_parse() {
   gTok = -1;
   gErrStatus = 0;
@@ -2662,7 +2395,7 @@ void init_parse() {
   current_delay = nullptr;
   interactive_statement = nullptr;
   tmp_tree = nullptr;
-  gParameterArrays.clear();
+  init_instance_arrays();
 }
 
 }  // namespace zembl

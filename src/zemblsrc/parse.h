@@ -28,8 +28,5 @@ extern int gVFlag;
 // The name of a terminal symbol as the parser's messages print it.
 const char* token_name(int token);
 void init_parse();
-// Refuses an instance of a module whose parameter values, as the instance
-// has them, would change the range of one of its arrays of instances.
-void check_instance_arrays(tree_node* instance);
 
 }  // namespace zembl

@@ -15,6 +15,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/gates.h"
+#include "zemblsrc/instarray.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
@@ -568,13 +569,14 @@ void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
   gRepeatedPorts.erase(def);
 }
 
-// Whether making an instance of def inside block closes a loop of
-// instances: def is already the block or one of the modules above it.
-bool among_ancestors(tree_node* block, tree_node* def) {
-  for (tree_node* b = block; b; b = BLOCK_UP(b))
-    if (b->code == MODULE_BLOCK && std::strcmp(MODULE_NAME(b), MODULE_NAME(def)) == 0) return true;
-  return false;
-}
+// The modules of the blocks being elaborated, from a top-level module
+// down: the block an instance is made in and the blocks above it. A
+// hierarchy thousands of levels deep would otherwise walk up at each level.
+std::unordered_multiset<std::string_view> gElaborating;
+
+// Whether making an instance of def closes a loop of instances: def is
+// already the block being elaborated or one of the modules above it.
+bool among_ancestors(tree_node* def) { return gElaborating.count(MODULE_NAME(def)) > 0; }
 
 void elaborate_instances(tree_node* block);
 
@@ -588,7 +590,7 @@ void instantiate(tree_node* block, tree_node* inst) {
     return;
   }
   if (std::strcmp(MODULE_NAME(def), MODULE_NAME(block)) == 0) fatal("Cannot instantiate module inside itself.");
-  if (among_ancestors(block, def)) {
+  if (among_ancestors(def)) {
     // A loop through other modules would never end: refuse the instance.
     error("Module '%s' instantiates itself through '%s'", MODULE_NAME(def), MODULE_NAME(block));
     return;
@@ -602,7 +604,8 @@ void instantiate(tree_node* block, tree_node* inst) {
     for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
     tree_node* outer = gCurrentScope;
     gCurrentScope = block;
-    instantiate_udp(block, inst, def);
+    tree_node* g = instantiate_udp(block, inst, def);
+    if (g != gErrorMarkNode && (inst->flags & kArrayElement)) g->flags |= kArrayElement;
     gCurrentScope = outer;
     return;
   }
@@ -640,14 +643,22 @@ void instantiate(tree_node* block, tree_node* inst) {
   }
 }
 
+void take_defparams(tree_node* block);
+
 void elaborate_instances(tree_node* block) {
   block->flags |= TF_ALLOCATED;
-  for (tree_node* item = BLOCK_BODY(block); item; item = item->chain)
-    if (item->code == INSTANCE_NODE) instantiate(block, item);
+  const auto on_path = gElaborating.insert(MODULE_NAME(block));
+  if (block->code == MODULE_BLOCK) take_defparams(block);
+  for (tree_node* item = BLOCK_BODY(block); item; item = item->chain) {
+    if (item->code != INSTANCE_NODE) continue;
+    if (item->flags & kInstanceArray) build_instance_array(block, item);
+    else instantiate(block, item);
+  }
+  gElaborating.erase(on_path);
 }
 
 void elaborate_top_candidate(tree_node* m) {
-  if (!m || has_parent(m) || is_primitive(m)) return;
+  if (!m || has_parent(m) || is_primitive(m) || (m->flags & TF_ALLOCATED)) return;
   if (m->code == ERROR_MARK) {
     error("Unknown Error");
     return;
@@ -693,6 +704,99 @@ void apply_defparams(tree_node* module) {
   }
 }
 
+// The defparams of the design with the path each names, split into its
+// scope names and the parameter's name.
+struct Defparam {
+  tree_node* module;  // the module as read that holds it
+  tree_node* statement;
+  std::vector<std::string> scopes;
+  tree_node* name;
+};
+std::vector<Defparam> gDefparams;
+// The defparams by the last of their scope names, the name of the instance
+// whose parameter they set; a defparam of its own module's parameter by
+// that module's name after a '#'.
+std::unordered_multimap<std::string, const Defparam*> gDefparamsByScope;
+
+void gather_defparams() {
+  gDefparams.clear();
+  gDefparamsByScope.clear();
+  // Without arrays of instances, parameter values are needed only once the
+  // design is allocated.
+  if (!any_instance_arrays()) return;
+  for (tree_node* c = gModuleList; c; c = c->chain) {
+    tree_node* m = TREE_PURPOSE(c);
+    if (!m || m->code != MODULE_BLOCK) continue;
+    for (tree_node* st = MODULE_DEFPARAM_LIST(m); st; st = st->chain) {
+      tree_node* target = TREE_OPERAND(st, 0);
+      if (!target) continue;
+      Defparam d{m, st, {}, nullptr};
+      if (target->code == PARAM_DECL) {
+        d.name = DECL_NAME(target);
+      } else if (target->code == IDENTIFIER_NODE) {
+        std::string path = IDENTIFIER_POINTER(target);
+        for (size_t dot; (dot = path.find('.')) != std::string::npos; path.erase(0, dot + 1))
+          d.scopes.push_back(path.substr(0, dot));
+        d.name = get_identifier(path.c_str());
+      } else {
+        continue;
+      }
+      gDefparams.push_back(std::move(d));
+    }
+  }
+  for (const Defparam& d : gDefparams)
+    gDefparamsByScope.emplace(d.scopes.empty() ? "#" + std::string(MODULE_NAME(d.module)) : d.scopes.back(), &d);
+}
+
+// The block above the blocks that the scope names from the first on name
+// down to block (null above a top-level module); found tells whether they
+// lead to block at all.
+tree_node* start_of_path(tree_node* block, const std::vector<std::string>& scopes, size_t first, bool* found) {
+  tree_node* b = block;
+  *found = false;
+  for (size_t i = scopes.size(); i-- > first;) {
+    if (!b || !BLOCK_NAME(b) || scopes[i] != name_of(BLOCK_NAME(b))) return nullptr;
+    b = BLOCK_UP(b);
+  }
+  *found = true;
+  return b;
+}
+
+// A module copy takes the values that defparams give its parameters before
+// it builds its arrays of instances and gives its parameters to the
+// instances below it: the range of an array may depend on them. The
+// defparams are applied again where their modules are allocated.
+void take_defparams(tree_node* block) {
+  if (gDefparamsByScope.empty()) return;
+  std::vector<const Defparam*> mine;
+  for (const std::string& key : {"#" + std::string(MODULE_NAME(block)),
+                                 std::string(BLOCK_NAME(block) ? name_of(BLOCK_NAME(block)) : "")}) {
+    auto [first, last] = gDefparamsByScope.equal_range(key);
+    for (auto it = first; it != last; ++it) mine.push_back(it->second);
+  }
+  // In the order the modules list them: a later one of the same parameter wins.
+  std::sort(mine.begin(), mine.end());
+  for (const Defparam* p : mine) {
+    const Defparam& d = *p;
+    tree_node* from = nullptr;
+    bool found;
+    if (d.scopes.empty()) {
+      if (std::strcmp(MODULE_NAME(d.module), MODULE_NAME(block)) == 0) from = block;
+    } else if (tree_node* above = start_of_path(block, d.scopes, 0, &found);
+               found && above && above->code == MODULE_BLOCK &&
+               std::strcmp(MODULE_NAME(above), MODULE_NAME(d.module)) == 0) {
+      from = above;
+    } else if (tree_node* root = start_of_path(block, d.scopes, 1, &found);
+               found && root && !BLOCK_UP(root) && BLOCK_NAME(root) && d.scopes[0] == name_of(BLOCK_NAME(root))) {
+      from = d.module;
+    }
+    if (!from) continue;
+    for (tree_node* p = BLOCK_DECLS(block); p; p = p->chain)
+      if (p->code == PARAM_DECL && DECL_NAME(p) == d.name)
+        DECL_OVERRIDE(p) = bind_names(TREE_OPERAND(d.statement, 1), from);
+  }
+}
+
 void allocate_net_extras(tree_node* net, bool check_names) {
   if ((net->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT)) && DECL_REDIRECT(net) &&
       DECL_REDIRECT(DECL_REDIRECT(net)) == net)
@@ -733,7 +837,6 @@ void allocate_scope(tree_node* scope) {
     pass3_decl(d);
     if (is_net_code(d->code) && !(d->flags & TF_COLLAPSED)) allocate_net(d, false);
   }
-  if (scope->code == MODULE_BLOCK) check_instance_arrays(scope);
   if (scope->code == FUNCTION_BLOCK && TREE_OPERAND(scope, 2)) {
     pass3_decl(TREE_OPERAND(scope, 2));
     scope->width = TREE_OPERAND(scope, 2)->width;
@@ -954,9 +1057,27 @@ void pass3_decl(tree_node* d) {
 
 bool ports_may_get_delays() { return gPortsMayGetDelays; }
 
+tree_node* module_definition(tree_node* name) { return find_definition(name); }
+
+tree_node* bind_scope_names(tree_node* t, tree_node* scope) { return bind_names(t, scope); }
+
 void build_hierarchy() {
   gPortsMayGetDelays = any_identifier(may_delay_ports);
   initialize_scope(nullptr);
+  gElaborating.clear();
+  gather_defparams();
+  // The modules no module instantiates first: a module defined after the
+  // module that instantiates it is then elaborated as that instance, with
+  // the parameter values the instance gives it.
+  std::unordered_set<std::string_view> instantiated;
+  for (tree_node* c = gModuleList; c; c = c->chain)
+    if (tree_node* m = TREE_PURPOSE(c); m && m->code == MODULE_BLOCK)
+      for (tree_node* item = BLOCK_BODY(m); item; item = item->chain)
+        if (item->code == INSTANCE_NODE && INSTANCE_MODULE(item) && INSTANCE_MODULE(item)->code == IDENTIFIER_NODE)
+          instantiated.insert(IDENTIFIER_POINTER(INSTANCE_MODULE(item)));
+  for (tree_node* c = gModuleList; c; c = c->chain)
+    if (tree_node* m = TREE_PURPOSE(c); m && m->code == MODULE_BLOCK && !instantiated.count(MODULE_NAME(m)))
+      elaborate_top_candidate(m);
   for (tree_node* c = gModuleList; c; c = c->chain) elaborate_top_candidate(TREE_PURPOSE(c));
   gScope0 = make_node(SUPER_BLOCK);
   BLOCK_DECLS(gScope0) = nullptr;
@@ -1073,7 +1194,7 @@ void display_instantiation(tree_node* block, int level) {
     printf_V("\n");
   }
   for (tree_node* item = BLOCK_BODY(block); item; item = item->chain) {
-    if (item->code != INSTANCE_NODE) continue;
+    if (item->code != INSTANCE_NODE || (item->flags & kInstanceArray)) continue;
     printf_V("%s%s %s(", indent.c_str(), name_of(INSTANCE_MODULE(item)), name_of(INSTANCE_NAME(item)));
     bool first = true;
     for (tree_node* c = INSTANCE_PORTS(item); c; c = c->chain) {

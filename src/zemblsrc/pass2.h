@@ -28,6 +28,12 @@ void build_hierarchy();
 bool ports_may_get_delays();
 void BuildHierarchyForTopLevel();
 tree_node* check_library(const char* name);
+// The module or primitive of a name, read from a library when the design
+// does not define it.
+tree_node* module_definition(tree_node* name);
+// Names written in an expression of a scope, bound to the scope's
+// declarations before the expression moves elsewhere.
+tree_node* bind_scope_names(tree_node* t, tree_node* scope);
 void initialize_params_only(tree_node* block);
 void initialize_params_in_tree_list(tree_node* list);
 void print_top_modules();

@@ -563,38 +563,67 @@ TEST_F(ElabTest, AMemoryOverTheLimitIsRefusedNamingIt) {
                           "8589934592 bits in all)"});
 }
 
-// Arrays of instances are built with the parameter values their module
-// declares: an instance whose override or defparam gives the range other
-// bounds is refused, naming the array and the instance; the same values are
-// taken.
-TEST_F(ElabTest, ArraysOfInstancesRefuseAnOverrideThatResizesThem) {
+// Each copy of a module builds its arrays of instances with its own
+// parameter values, given by an override, a defparam, or an override of a
+// module above: the instances are named by their indexes, the one of the
+// range's right bound first. An array whose
+// connection fits neither one instance nor all of them, or whose range is
+// unknown, is an error naming the array, the file and its line, in the
+// copy where it happens.
+TEST_F(ElabTest, ArraysOfInstancesTakeTheValuesOfTheirCopy) {
   const std::string row =
       "module cell(y, a); output y; input a; assign y = ~a; endmodule\n"
       "module row(y, a);\n"
       "  parameter W = 4;\n"
-      "  output [W-1:0] y; input [W-1:0] a;\n"
+      "  output [W-1:0] y; input [W-1:0] a; wire [3:0] four;\n"
       "  cell c [W-1:0] (y, a);\n"
+      "  cell f [W-1:0] (four, a);\n"
       "endmodule\n";
   struct Case {
     const char* top;
-    std::vector<std::string> errors;
+    std::vector<std::pair<const char*, const char*>> arrays;  // instance path, the names of its array c
+    std::vector<std::pair<long, std::string>> errors;
   } cases[] = {
-      {"module top; wire [3:0] y, a; row r (y, a); row #(4) s (y, a); row #(2 * 2) t (y, a); endmodule\n", {}},
-      {"module top; wire [5:0] y, a; row #(6) r (y, a); endmodule\n",
-       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
-        "'top.r' would make it [5:0], which is not supported"}},
-      {"module top; wire [3:0] y, a; row d (y, a); defparam d.W = 3; endmodule\n",
-       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
-        "'top.d' would make it [2:0], which is not supported"}},
-      {"module mid; parameter M = 2; wire [3:0] y, a; row #(M) r (y, a); endmodule\n"
-       "module top; mid #(4) ok (); mid bad (); endmodule\n",
-       {"The array of instances 'c' is built with the parameter values module 'row' declares, as [3:0]; instance "
-        "'top.bad.r' would make it [1:0], which is not supported"}},
+      {"module top; wire [3:0] y, a; row r (y, a); row #(2 * 2) s (y, a); endmodule\n",
+       {{"r", "c[0] c[1] c[2] c[3]"}, {"s", "c[0] c[1] c[2] c[3]"}},
+       {}},
+      {"module top; wire [1:0] y, a; row #(2) r (y, a); defparam d.W = 1; row d (y[0], a[0]); endmodule\n",
+       {{"r", "c[0] c[1]"}, {"d", "c[0]"}},
+       {{6, "Connection 1 of the array of instances 'f' has 4 bits: neither the 1 of one instance nor the 2 of all "
+            "of them"},
+        {6, "Connection 1 of the array of instances 'f' has 4 bits: neither the 1 of one instance nor the 1 of all "
+            "of them"}}},
+      {"module mid; parameter M = 2; wire [3:0] y, a; row #(M + 1) r (y, a); endmodule\n"
+       "module top; mid #(3) z (); mid m (); endmodule\n",
+       {{"z.r", "c[0] c[1] c[2] c[3]"}, {"m.r", "c[0] c[1] c[2]"}},
+       {{6, "Connection 1 of the array of instances 'f' has 4 bits: neither the 1 of one instance nor the 3 of all "
+            "of them"}}},
+      {"module top; wire [3:0] y, a; row #(1'bx) r (y, a); endmodule\n",
+       {},
+       {{5, "The range of the array of instances 'c' must be made of numbers and parameters"},
+        {6, "The range of the array of instances 'f' must be made of numbers and parameters"},
+        {4, "Index in 'a' resolves to 'z' or 'x'"},
+        {4, "Index in 'y' resolves to 'z' or 'x'"}}},
   };
   for (const auto& c : cases) {
     Reset();
     Elaborate(row + c.top);
-    EXPECT_EQ(Errors(), c.errors) << c.top;
+    std::vector<std::pair<long, std::string>> errors;
+    for (const auto& m : client.errors) errors.emplace_back(m.line, m.text);
+    EXPECT_EQ(errors, c.errors) << c.top;
+    for (const auto& [path, names] : c.arrays) {
+      tree_node* b = gTopLevel;
+      std::string rest = path;
+      for (size_t dot; b && (dot = rest.find('.')) != std::string::npos; rest.erase(0, dot + 1))
+        b = Child(b, rest.substr(0, dot).c_str());
+      b = b ? Child(b, rest.c_str()) : nullptr;
+      ASSERT_NE(b, nullptr) << path;
+      std::string got;
+      for (tree_node* item = BLOCK_BODY(b); item; item = item->chain)
+        if (item->code == INSTANCE_NODE && INSTANCE_BLOCK(item) && Name(INSTANCE_NAME(item))[0] == 'c')
+          got += (got.empty() ? "" : " ") + Name(INSTANCE_NAME(item));
+      EXPECT_EQ(got, names) << path << " in " << c.top;
+    }
   }
 }
 
