@@ -83,6 +83,8 @@ TEST(WindowHelp, F1InEachProgramWindowOpensItsPage) {
   for (int i = 0; i < tree->GetCount(); ++i) rows += tree->GetText(i) + "; ";
   ASSERT_GE(row, 0) << rows;
   const QPoint at = tree->visualItemRect(tree->ItemOf(row)).center();
+  // The pointer goes there first, wherever an earlier test left it.
+  QTest::mouseMove(tree->viewport(), at);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
   QApplication::processEvents();

@@ -91,5 +91,5 @@ bool IsRealRow(const TSignalObj& row);
 // "1.0e+300"), the fewest digits that give the number back.  Empty where
 // the level holds no number (unknown, undriven, a text that is none): a
 // real has no such value, and the writers leave it out, the variable
-// keeping the value it had.
+// keeping the value it had.  The export scripts read it as qor::RealLiteral.
 std::string RealLiteral(char state, const std::string& value);

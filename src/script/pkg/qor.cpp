@@ -18,6 +18,7 @@
 #include "document/shellexec.h"
 #include "io/hdl/hdlevents.h"
 #include "io/hdl/outputtime.h"
+#include "io/hdl/rowwave.h"
 #include "io/hdl/vernames.h"
 #include "io/hdl/vhdlnames.h"
 #include "io/nextonclock.h"
@@ -447,6 +448,12 @@ void RegisterQorPackage(kvbind::TRegistry& r) {
       .Def("GetFindInFilesDialog", "", []() { return ScriptFindInFilesDialog(); })
       .Def("CreateSignalList", "", ScriptSignalList)
       // --- HDL texts
+      // A real row's segment as the number literal the HDL writers give it
+      // (undef where it holds none).
+      .Def("RealLiteral", "state,value",
+           [](const char* state, const char* value) {
+             return RealLiteral(state && *state ? state[0] : '!', value ? value : "");
+           })
       .Def("GetVhdlParmAssignmentsString", "", GetVhdlParmAssignmentsString)
       .Def("GetVerParmAssignmentsString", "", GetVerParmAssignmentsString)
       .Def("GetVeraParmAssignmentsString", "", GetVeraParmAssignmentsString)

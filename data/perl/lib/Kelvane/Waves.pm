@@ -83,26 +83,14 @@ sub to_bits {
 }
 
 # The number a real row's segment holds (its state V, its value a number)
-# as a literal that Verilog and VHDL both read: a digit on each side of the
-# point ("0.0", "-2.25", "1.0e+300"), the fewest digits that give the
-# number back.  Undefined where the segment holds no number (unknown,
-# undriven, a text that is none): a real has no such value.
+# as the literal the program's own HDL writers give it, which Verilog and
+# VHDL both read ("0.0", "-2.25", "1.0e+300").  Undefined where the segment
+# holds no number (unknown, undriven, a text that is none): a real has no
+# such value.
 sub real_literal {
     my ($state, $ex) = @_;
-    return undef unless $state eq 'V' && defined $ex;
-    my $text = $ex;
-    $text =~ s/^\s+|\s+$//g;
-    return undef unless $text =~ /^[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?$/;
-    my $v = 0 + $text;
-    return undef if $v != $v || $v - $v != 0;    # nan, or an infinity
-    $v = 0 if $v == 0;
-    my $s;
-    for my $digits (1 .. 17) {
-        $s = sprintf("%.${digits}g", $v);
-        last if $s == $v;
-    }
-    $s =~ s/^(-?\d+)(?=e|$)/$1.0/;
-    return $s;
+    my $s = qor::RealLiteral($state // '', $ex // '');
+    return defined $s && length $s ? $s : undef;
 }
 
 # The bits of one event state of a row.
