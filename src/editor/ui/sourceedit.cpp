@@ -254,13 +254,17 @@ void TSourceEdit::MarkModified() {
   UpdateCaption();
 }
 
-void TSourceEdit::KeyOrCommand(int) {
+void TSourceEdit::KeyOrCommand(int code) {
+  // Alt on its own only reaches for the menus, as it does where the text
+  // control never sees it.
+  if (code == Qt::Key_Alt) return;
   MarkModified();
   ColorHighlightSyntax();
 }
 
 void TSourceEdit::LinesMoved(long from, long to) {
-  if (from == to) return;
+  // A file read again replaces the whole text: no line of it moved.
+  if (fReloading || from == to) return;
   BPRecalc(from, to);
   UpdateDisplay(false);
 }
@@ -385,11 +389,19 @@ void TSourceEdit::UpdateFile() {
   if (!fTer) return;
   const long line = fTer->CurrentLine();
   const long top = fTer->TopLine();
-  fTer->ReadTerFile(FileName);
+  ReloadText();
   fTer->TerPosLineAtTop(top);
   fTer->SetTerCursorPos(line, 0, false);
   UpdateDateAndTimeInfo();
   ColorHighlightSyntax();
+}
+
+void TSourceEdit::ReloadText() {
+  if (!fTer) return;
+  fReloading = true;
+  fTer->ReadTerFile(FileName);
+  fReloading = false;
+  UpdateDisplay(true);
 }
 
 void TSourceEdit::TextSlideIn() {

@@ -98,6 +98,10 @@ class TSourceEdit : public QWidget {
   // The tooltip text for a point of the viewport (empty: none).
   std::string TooltipAt(const QPoint& viewportPoint) const;
 
+  // Reads the file into the text again as it is on disk now; the
+  // breakpoints and the marks stay on their lines.
+  void ReloadText();
+
   long ExecLine = 0;  // the execution mark's line (from 1), 0 for none
   long ZoomLine = 0;  // the jump mark's line, 0 for none
 
@@ -121,6 +125,7 @@ class TSourceEdit : public QWidget {
   bool SaveCancelled = false;
   bool ExternalOpen;
   bool Modified = false;
+  bool fReloading = false;
   std::string FileName;  // canonical path
   TTerControl* fTer = nullptr;
   TBreakBar* fBar = nullptr;

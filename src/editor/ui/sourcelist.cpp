@@ -230,7 +230,7 @@ void CheckSourceWindowsForUpdate() {
                  kv::IDYES;
       }
       if (reload) {
-        ter->ReadTerFile(e->GetFileName());
+        e->ReloadText();
         ter->TerPosLineAtTop(top);
         ter->SetTerCursorPos(line, 0);
         if (e->IsModified()) e->WndSaveCleared();
