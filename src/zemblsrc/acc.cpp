@@ -156,10 +156,16 @@ void fill_nets(tree_node* m, std::vector<tree_node*>& out) {
   };
   // A port's net is its lower connection, so that the handle is the one
   // acc_handle_loconn gives for the port (a redeclared port is its wire).
-  for (tree_node* p = MODULE_PORT_LIST(m); p; p = p->chain) {
-    tree_node* d = port_loconn(p);
+  // The nets of a concatenation port are listed part by part.
+  auto add = [&](auto& self, tree_node* d) -> void {
+    if (d && d->code == CONCAT_REF) {
+      for (tree_node* t = TREE_OPERAND(d, 0); t; t = t->chain) self(self, TREE_PURPOSE(t));
+      return;
+    }
+    if (d && (d->code == BIT_REF || d->code == PART_REF)) d = pli_value_decl(TREE_OPERAND(d, 0));
     if (is_net(d) && !seen(d)) out.push_back(d);
-  }
+  };
+  for (tree_node* p = MODULE_PORT_LIST(m); p; p = p->chain) add(add, port_loconn(p));
   for (tree_node* d = BLOCK_PORTS(m); d; d = d->chain)
     if (is_net(d) && !(d->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT)) && !seen(d)) out.push_back(d);
   for (tree_node* d = BLOCK_DECLS(m); d; d = d->chain)

@@ -688,6 +688,7 @@ void init_nets() {
   gInInitial = 0;
   gBitCopies.clear();
   gNetPlans.clear();
+  gSettledAtStart.clear();
   gPlanSources.clear();
   gOneSources.clear();
   free_bit_fanouts();

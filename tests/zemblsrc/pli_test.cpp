@@ -477,13 +477,27 @@ TEST_F(PliTest, HandlesTypesAndNames) {
       "module leaf (p); input p; wire q; endmodule\n");
 }
 
+std::vector<std::string> NetNames(handle m) {
+  std::vector<std::string> nets;
+  for (handle n = acc_next_net(m, nullptr); n; n = acc_next_net(m, n)) nets.push_back(acc_fetch_name(n));
+  return nets;
+}
+
+TEST_F(PliTest, NetsOfConcatenatedAndSelectedPortsAreListed) {
+  gProbe = [] {
+    handle m = acc_handle_by_name("top.u", nullptr);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(NetNames(m), (std::vector<std::string>{"b", "a", "c", "n"}));
+  };
+  Run("module top; wire [4:0] w; leaf u ({w[4:2], w[1:0]}); initial $probe;\nendmodule\n"
+      "module leaf ({a, b[1:0]}, c[2:1]); input a; input [1:0] b; input [3:0] c; wire n; endmodule\n");
+}
+
 TEST_F(PliTest, PortsNetsPrimitivesAndLoads) {
   gProbe = [] {
     handle m = acc_handle_by_name("top.u", nullptr);
     ASSERT_TRUE(m);
-    std::vector<std::string> nets;
-    for (handle n = acc_next_net(m, nullptr); n; n = acc_next_net(m, n)) nets.push_back(acc_fetch_name(n));
-    EXPECT_EQ(nets, (std::vector<std::string>{"a", "y", "n1"}));
+    EXPECT_EQ(NetNames(m), (std::vector<std::string>{"a", "y", "n1"}));
     handle p0 = acc_handle_port(m, 0);
     ASSERT_TRUE(p0);
     EXPECT_EQ(acc_fetch_type(p0), accPort);
