@@ -159,7 +159,15 @@ void set_net(uint32_t net, int v) {
 
 bool pending() { return gHead < gQueue.size(); }
 
+// A traced or stepped run shows every gate event as the generic path
+// gives it.
+bool tracing() { return gTraceFlag || gSingleTraceFlag || gDebug || !gNormalFlag; }
+
 void run() {
+  if (tracing()) {
+    gatenet_dissolve();
+    return;
+  }
   while (gActive && gHead < gQueue.size()) {
     net_gate& g = gGates[gQueue[gHead++]];
     g.queued = 0;
@@ -408,8 +416,6 @@ void install_hooks() {
   };
 }
 
-bool tracing() { return gTraceFlag || gSingleTraceFlag || gDebug; }
-
 }  // namespace
 
 void gatenet_input(Marker* m) {
@@ -419,10 +425,12 @@ void gatenet_input(Marker* m) {
     const int v = bit_value(w.storage, b.off);
     if (v != gValue[b.net]) set_net(b.net, v);
   }
+  // The gates took the change; the generic path goes on from there.
+  if (tracing()) gatenet_dissolve();
 }
 
 void gatenet_build() {
-  if (gActive || !gNormalFlag || tracing() || ports_may_get_delays()) return;
+  if (gActive || tracing() || ports_may_get_delays()) return;
   free_gatenet();
   builder b;
   std::vector<plan_gate> plan;
@@ -649,6 +657,8 @@ void gatenet_dissolve() {
   for (auto& [run_marker, readers] : gFanoutsBefore) fanout_set_readers(run_marker, readers);
   gUnthreaded.clear();
   gFanoutsBefore.clear();
+  gQueue.clear();
+  gHead = 0;
 }
 
 void free_gatenet() {
