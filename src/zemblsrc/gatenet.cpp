@@ -159,7 +159,15 @@ void set_net(uint32_t net, int v) {
 
 bool pending() { return gHead < gQueue.size(); }
 
+// A traced or stepped run shows every gate event as the generic path
+// gives it.
+bool tracing() { return gTraceFlag || gSingleTraceFlag || gDebug || !gNormalFlag; }
+
 void run() {
+  if (tracing()) {
+    gatenet_dissolve();
+    return;
+  }
   while (gActive && gHead < gQueue.size()) {
     net_gate& g = gGates[gQueue[gHead++]];
     g.queued = 0;
@@ -186,7 +194,10 @@ struct reader_entry {
 };
 
 struct builder {
-  std::vector<reader_entry> readers;
+  // The readers of the declarations with long lists, indexed once; a
+  // short list is walked.
+  std::unordered_map<tree_node*, std::vector<reader_entry>> long_lists;
+  static constexpr size_t kShortList = 64;
   // Nets by what stands for them: a gate's net by its declaration (sorted
   // once), an input port or a bit read from outside as they come.
   std::vector<std::pair<tree_node*, uint32_t>> gate_nets;
@@ -203,37 +214,51 @@ struct builder {
     return uint32_t(values.size() - 1);
   }
 
-  // The markers on the lists of the given declarations (and behind their
-  // runs), by what they were made for.
-  void index_markers(std::vector<tree_node*>& decls) {
-    std::sort(decls.begin(), decls.end());
-    decls.erase(std::unique(decls.begin(), decls.end()), decls.end());
-    size_t count = 0;
-    for (tree_node* d : decls)
-      for (Marker* m = DECL_EVENT(d); m; m = m->next)
-        count += (m->flags & M_FANOUT) ? fanout_readers(m).size() : (m->flags & (M_GATE | M_ASSIGNMENT)) ? 1 : 0;
-    readers.reserve(count);
-    for (tree_node* d : decls)
-      for (Marker* m = DECL_EVENT(d); m; m = m->next) {
-        if (m->flags & M_FANOUT) {
-          for (Marker* r : fanout_readers(m)) readers.push_back(reader_entry{r->info, r, m});
-        } else if (m->flags & (M_GATE | M_ASSIGNMENT)) {
-          readers.push_back(reader_entry{m->info, m, nullptr});
-        }
+  // Walks d's markers and those behind its runs, by what they were made
+  // for (a gate's entry, an assignment); stops when see returns false.
+  template <typename F>
+  static void each_reader(tree_node* d, F see) {
+    for (Marker* m = DECL_EVENT(d); m; m = m->next) {
+      if (m->flags & M_FANOUT) {
+        for (Marker* r : fanout_readers(m))
+          if (!see(reader_entry{r->info, r, m})) return;
+      } else if (m->flags & (M_GATE | M_ASSIGNMENT)) {
+        if (!see(reader_entry{m->info, m, nullptr})) return;
       }
-    std::sort(readers.begin(), readers.end());
-    for (size_t i = 1; i < readers.size(); ++i)
-      if (readers[i].info == readers[i - 1].info) readers[i].marker = readers[i - 1].marker = nullptr;
+    }
   }
 
-  const reader_entry* reader(const void* info) const {
-    auto it = std::lower_bound(readers.begin(), readers.end(), reader_entry{info, nullptr, nullptr});
-    return it != readers.end() && it->info == info ? &*it : nullptr;
+  // The marker made for info on d's list (or behind one of its runs); its
+  // marker is null when the reader has two there, or none.
+  reader_entry reader(tree_node* d, const void* info) {
+    auto known = long_lists.find(d);
+    if (known == long_lists.end()) {
+      size_t seen = 0;
+      int hits = 0;
+      reader_entry found{info, nullptr, nullptr};
+      each_reader(d, [&](const reader_entry& r) {
+        if (r.info == info && ++hits == 1) found = r;
+        return ++seen <= kShortList;
+      });
+      if (seen <= kShortList) {
+        if (hits > 1) found.marker = nullptr;
+        return found;
+      }
+      std::vector<reader_entry> all;
+      each_reader(d, [&](const reader_entry& r) {
+        all.push_back(r);
+        return true;
+      });
+      std::sort(all.begin(), all.end());
+      for (size_t i = 1; i < all.size(); ++i)
+        if (all[i].info == all[i - 1].info) all[i].marker = all[i - 1].marker = nullptr;
+      known = long_lists.emplace(d, std::move(all)).first;
+    }
+    const auto& all = known->second;
+    auto it = std::lower_bound(all.begin(), all.end(), reader_entry{info, nullptr, nullptr});
+    return it != all.end() && it->info == info ? *it : reader_entry{info, nullptr, nullptr};
   }
-  Marker* marker_for(const void* info) const {
-    const reader_entry* r = reader(info);
-    return r ? r->marker : nullptr;
-  }
+  Marker* marker_for(tree_node* d, const void* info) { return reader(d, info).marker; }
 
   bool known_net(tree_node* d, uint32_t* n) const {
     auto it = std::lower_bound(gate_nets.begin(), gate_nets.end(), std::pair<tree_node*, uint32_t>{d, 0});
@@ -343,7 +368,7 @@ uint32_t net_for(builder& b, tree_node* d, long off, std::vector<Marker*>& taken
       long from_off = -1;
       scalar_copy_shape(assign, &from, &from_off, &target);
       from = net_root(from);
-      Marker* m = b.marker_for(assign);
+      Marker* m = b.marker_for(from, assign);
       if (m && !m->delay) {
         const uint32_t n = net_for(b, from, from_off < 0 ? 0 : from_off, taken, depth + 1);
         b.writes.emplace_back(n, write_target{d, static_cast<group*>(DECL_STORAGE(d)), target,
@@ -391,8 +416,6 @@ void install_hooks() {
   };
 }
 
-bool tracing() { return gTraceFlag || gSingleTraceFlag || gDebug; }
-
 }  // namespace
 
 void gatenet_input(Marker* m) {
@@ -402,10 +425,12 @@ void gatenet_input(Marker* m) {
     const int v = bit_value(w.storage, b.off);
     if (v != gValue[b.net]) set_net(b.net, v);
   }
+  // The gates took the change; the generic path goes on from there.
+  if (tracing()) gatenet_dissolve();
 }
 
 void gatenet_build() {
-  if (gActive || !gNormalFlag || tracing() || ports_may_get_delays()) return;
+  if (gActive || tracing() || ports_may_get_delays()) return;
   free_gatenet();
   builder b;
   std::vector<plan_gate> plan;
@@ -427,23 +452,6 @@ void gatenet_build() {
     if (!port || (port->flags & TF_COLLAPSED) || !DECL_STORAGE(port) || !DECL_STORAGE(target)) continue;
     if (!only_net_watchers(target)) continue;
     b.alias_copy[port] = a;
-  }
-  {
-    std::vector<tree_node*> decls;
-    for (auto& p : plan)
-      for (tree_node* t = GATE_INPUTS(p.node); t; t = t->chain) {
-        tree_node* d = nullptr;
-        long off = 0;
-        if (TERMINAL_EXPR(t) && TREE_CODE_CLASS(TERMINAL_EXPR(t)->code) != 'c' && input_bit_of(t, &d, &off))
-          decls.push_back(d);
-      }
-    for (auto& [port, a] : b.alias_copy) {
-      tree_node *from = nullptr, *target = nullptr;
-      long off = -1;
-      scalar_copy_shape(a, &from, &off, &target);
-      decls.push_back(net_root(from));
-    }
-    b.index_markers(decls);
   }
   // A gate joins when every input reads a scalar or a constant bit through
   // one marker of its own, or a constant.
@@ -472,7 +480,7 @@ void gatenet_build() {
       }
       tree_node* d = nullptr;
       long off = 0;
-      Marker* m = input_bit_of(t, &d, &off) ? b.marker_for(t) : nullptr;
+      Marker* m = input_bit_of(t, &d, &off) ? b.marker_for(d, t) : nullptr;
       ok = m && !m->delay && (m->flags & M_GATE) && m->target == g;
       pin_markers.push_back(m);
     }
@@ -575,9 +583,9 @@ void gatenet_build() {
   // they stood behind), the watchers of the declarations outside come on.
   std::unordered_map<Marker*, std::vector<Marker*>> drop;
   for (Marker* m : taken) {
-    const reader_entry* r = b.reader(m->info);
-    if (r && r->run) {
-      drop[r->run].push_back(m);
+    const reader_entry r = b.reader(m->decl, m->info);
+    if (r.run) {
+      drop[r.run].push_back(m);
     } else if (m->link) {
       unthread_marker(m);
       gUnthreaded.push_back(m);
@@ -649,6 +657,8 @@ void gatenet_dissolve() {
   for (auto& [run_marker, readers] : gFanoutsBefore) fanout_set_readers(run_marker, readers);
   gUnthreaded.clear();
   gFanoutsBefore.clear();
+  gQueue.clear();
+  gHead = 0;
 }
 
 void free_gatenet() {

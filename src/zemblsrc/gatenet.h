@@ -26,8 +26,9 @@ void gatenet_input(Marker* m);
 // the generic path: called when the simulation first leaves time 0.
 void gatenet_build();
 // Gives every gate and net of the network back to the generic path, as
-// they stand: before a force or a release of one of its nets, or when a
-// run turns to tracing or stepping.
+// they stand: before any force or release (a force holds a net against
+// its drivers, which the network would write past), or when a run turns
+// to tracing or stepping. The network is not built again in that run.
 void gatenet_dissolve();
 // Forgets the network of the last run.
 void free_gatenet();

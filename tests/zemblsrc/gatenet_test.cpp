@@ -1,6 +1,7 @@
 // The gate network: which gates of a design it takes over once time 0 has
 // settled, what a run prints through it, and its giving the gates back
 // when a force or release comes.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,18 +73,37 @@ TEST_F(GateNetTest, TakesTheGatesThatDriveNetsOfTheirOwn) {
   }
 }
 
-// A force on a net of the network gives every gate back to the generic
-// path, which holds the net against its gate and lets it go on release.
-TEST_F(GateNetTest, AForceGivesTheGatesBack) {
-  kvtest::TTempDir dir;
-  kvtest::WriteFile(dir.File("f.v"),
-                    "module top; reg a; wire n, m; not (n, a); not (m, n);\n"
-                    "initial begin a = 0; #1 $display(\"m=%b\", m); force n = 0; #1 $display(\"m=%b\", m);\n"
-                    "a = 1; #1 $display(\"m=%b\", m); release n; #1 $display(\"m=%b\", m);\n"
-                    "a = 0; #1 $display(\"m=%b\", m); end\nendmodule\n");
-  ASSERT_EQ(Run(dir.File("f.v")), 0) << client.output;
-  EXPECT_NE(client.output.find("m=0\nm=1\nm=1\nm=1\nm=0\n"), std::string::npos) << client.output;
-  EXPECT_EQ(gatenet_size().gates, 0u);
+// A force on a net of the network, or a run turning to tracing, gives
+// every gate back to the generic path, which goes on from the values the
+// network left: the forced net held against its gate and let go on
+// release, the traced gates as they were.
+TEST_F(GateNetTest, AForceOrATraceGivesTheGatesBack) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"force", "force n = 0; #1 $display(\"m=%b\", m); a = 1; #1 $display(\"m=%b\", m); release n;"},
+      {"trace", "$settrace; #1 $display(\"m=%b\", m); a = 1; #1 $display(\"m=%b\", m); $cleartrace;"},
+  };
+  const std::vector<std::string> shown[] = {{"m=0", "m=1", "m=1", "m=1", "m=0"},
+                                            {"m=0", "m=0", "m=1", "m=1", "m=0"}};
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].first);
+    kvtest::TTempDir dir;
+    kvtest::WriteFile(dir.File("f.v"), std::string("module top; reg a; wire n, m; not (n, a); not (m, n);\n"
+                                                   "initial begin a = 0; #1 $display(\"m=%b\", m);\n") +
+                                           cases[k].second +
+                                           "\n#1 $display(\"m=%b\", m); a = 0; #1 $display(\"m=%b\", m); end\n"
+                                           "endmodule\n");
+    client.output.clear();
+    ASSERT_EQ(Run(dir.File("f.v")), 0) << client.output;
+    std::vector<std::string> lines;
+    std::istringstream in(client.output);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("m=", 0) == 0) lines.push_back(l);
+    EXPECT_EQ(lines, shown[k]) << client.output;
+    EXPECT_EQ(gatenet_size().gates, 0u);
+    InitVerilog();
+    init_tree();
+    init_macro();
+  }
 }
 
 }  // namespace
