@@ -32,6 +32,13 @@ obstack gPermanentObstack;
 // between them: a process runs its statements one after the other, so that
 // side by side they share cache lines.
 obstack gStatementObstack;
+// Declarations and gates, which start cache lines, apart from the lists,
+// blocks and names between them: a module copy would otherwise leave a gap
+// before each one, and a netlist makes thousands of copies.
+obstack gLineObstack;
+
+// The pool a node of these line-aligned codes is made in, given its class's.
+obstack* line_pool(obstack* pool) { return pool == &gPermanentObstack ? &gLineObstack : pool; }
 
 // Identifier buckets. The table starts at 1009 buckets and doubles when the
 // chains grow long, so that interning stays one short walk per name in
@@ -157,7 +164,7 @@ namespace {
 // What making a node of each code takes, worked out once from its class:
 // the parser makes a node for nearly every token, and each one told its
 // size, pool and counter apart by the class's letter again.
-enum : uint8_t { kLineAligned = 1, kPlaced = 2, kDeclLine = 4, kScoped = 8, kRealDecl = 16 };
+enum : uint8_t { kLineAligned = 1, kPlaced = 2, kDeclLine = 4, kScoped = 8, kRealDecl = 16, kStatement = 32 };
 struct NodeShape {
   long size;
   obstack* const* pool;  // the pool, or the variable naming the current one
@@ -199,7 +206,7 @@ struct CodeTables {
       if ((c == 'd' && i != BLOCK_DECL) || i == GATE_INSTANCE) n.how |= kLineAligned;
       if (c == 'b' || c == 'd' || c == 's') n.how |= kPlaced;
       if (c == 'd') n.how |= kDeclLine;
-      if (c == 's') n.how |= kScoped;
+      if (c == 's') n.how |= kScoped | kStatement;
       if (i == REAL_DECL) n.how |= kRealDecl;
     }
   }
@@ -217,7 +224,10 @@ tree_node* make_node(tree_code code) {
   ++gTreeNodeHistogram[code];
   ++*shape.count;
   obstack* pool = *shape.pool;
-  if (shape.how & kLineAligned) line_align(pool);
+  if (shape.how & kLineAligned) {
+    pool = line_pool(pool);
+    line_align(pool);
+  }
   auto* t = static_cast<tree_node*>(obstack_alloc(pool, shape.size));
   gTreeNodeMemoryHistogram[code] += int(shape.size);
   std::memset(static_cast<void*>(t), 0, size_t(shape.size));
@@ -234,8 +244,13 @@ tree_node* make_node(tree_code code) {
 tree_node* copy_node(tree_node* node) {
   const long size = node_size(node->code);
   obstack* pool = gCurrentObstack;
-  if (gTreeCodeType[node->code][0] == 's' && pool == &gPermanentObstack) pool = &gStatementObstack;
-  if (gNodeShapes[node->code].how & kLineAligned) line_align(pool);
+  const uint8_t how = gNodeShapes[node->code].how;
+  if (how & kLineAligned) {
+    pool = line_pool(pool);
+    line_align(pool);
+  } else if ((how & kStatement) && pool == &gPermanentObstack) {
+    pool = &gStatementObstack;
+  }
   auto* t = static_cast<tree_node*>(obstack_copy(pool, node, size));
   ++gTreeNodeHistogram[node->code];
   gTreeNodeMemoryHistogram[node->code] += int(size);
@@ -401,6 +416,7 @@ void init_tree_1() {
   // The previous compile's design is gone: its chunks go back to the host.
   obstack_release(&gPermanentObstack);
   obstack_release(&gStatementObstack);
+  obstack_release(&gLineObstack);
   obstack_release(&gLinkageObstack);
   obstack_release(&gTemporaryObstack);
   obstack_release(&gInstObstack);
@@ -416,6 +432,7 @@ void init_tree() {
   gSharedDecimals.clear();
   obstack_init(&gPermanentObstack);
   obstack_init(&gStatementObstack);
+  obstack_init(&gLineObstack);
   obstack_init(&gLinkageObstack);
   obstack_init(&gTemporaryObstack);
   gTemporaryFirstObject = obstack_alloc(&gTemporaryObstack, 0);

@@ -457,6 +457,7 @@ TEST_P(VcdAgainstIcarus, ValueChangesAreIcarusVerilogs) {
 INSTANTIATE_TEST_SUITE_P(Designs, VcdAgainstIcarus,
                          ::testing::Values("gates/gates_sweep.v", "gates/udp_sweep.v", "gates/delays.v",
                                            "sim/nba_pipeline.v", "sim/nba_shift_register.v", "sim/port_connection.v",
+                                           "sim/port_nets_joined.v", "sim/force_release_through_ports.v",
                                            "sim/task_local_regs.v", "sim/fork_named_vars.v", "sim/hier_reference.v",
                                            "sim/task_inputs_outputs.v", "sim/assign_flipflop_reset.v",
                                            "sim/wait_loop_handshake.v"),
