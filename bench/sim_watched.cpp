@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     GetSimulatorManager()->MakeCurrent(sim);
     TSimulationProject project;
     project.SetProjectFileName((dir + "/w.hpj").c_str());
+    project.SetSimulationLanguageDialect("Verilog");
     project.SetKeyFile((dir + "/verilog.key").c_str());
     sim->Load(&project);
     project.AddFile(file.c_str(), false, false);
