@@ -993,6 +993,59 @@ TEST_F(PictureFormats, CgmTextSitsWhereTheEpsPutsIt) {
   }
 }
 
+// A print fitted to one page shows the picture's layout scaled as a whole:
+// the label that ends just inside the right border in the picture ends
+// there on paper too, at the same share of the diagram's width (a print
+// that fitted only the time axis to the paper pushed it under the border).
+TEST_F(PictureFormats, ThePrintedPageKeepsThePicturesProportions) {
+  if (!kv::ProgramExists("gs") || !kv::ProgramExists("pdftotext"))
+    GTEST_SKIP() << "Ghostscript or pdftotext is not installed";
+  // A drawing's name column line, right border and words, in its points.
+  struct TLayout {
+    double names = 0, border = 0;
+    std::vector<TWord> words;
+    const TWord* Find(const std::string& text) const {
+      for (const TWord& w : words)
+        if (w.text == text) return &w;
+      return nullptr;
+    }
+  };
+  auto measure = [&](const fs::path& pdf) {
+    TLayout out;
+    const std::vector<double> lines = DownLines(RenderPdf(pdf, 144));
+    EXPECT_GE(lines.size(), 3u) << pdf;
+    if (lines.size() < 3) return out;
+    out.names = lines[1] / 2, out.border = lines.back() / 2;
+    int code = -1;
+    const TBox same{0, 0, 1, 1};
+    out.words = WordsOf(Capture({"pdftotext", "-bbox", pdf.string(), "-"}, work->Path(), &code), same, same);
+    return out;
+  };
+  const fs::path epsPdf = File("datasheet_EPS_layout.pdf");
+  int code = -1;
+  Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite", "-sOutputFile=" + epsPdf.string(),
+           File("datasheet_EPS.eps").string()},
+          work->Path(), &code);
+  ASSERT_EQ(code, 0);
+  const TLayout picture = measure(epsPdf), paper = measure(File("datasheet_PDF.pdf"));
+  for (const char* label : {"latest_of_all", "note", "tsu"}) {
+    const TWord* p = picture.Find(label);
+    const TWord* q = paper.Find(label);
+    ASSERT_NE(p, nullptr) << label << " is not in the EPS";
+    ASSERT_NE(q, nullptr) << label << " is not in the print";
+    // Where the text starts and ends, as a share of the diagram's width
+    // from the name column to the right border.
+    auto share = [](const TLayout& l, double x) { return (x - l.names) / (l.border - l.names); };
+    std::printf("[ figures  ] datasheet %-13s starts at %.4f, ends at %.4f of the width in the picture; "
+                "%.4f, %.4f on paper\n",
+                label, share(picture, p->box.left), share(picture, p->box.right), share(paper, q->box.left),
+                share(paper, q->box.right));
+    EXPECT_NEAR(share(paper, q->box.left), share(picture, p->box.left), 0.004) << label;
+    EXPECT_NEAR(share(paper, q->box.right), share(picture, p->box.right), 0.006) << label;
+    EXPECT_LT(q->box.right, paper.border) << label << " runs under the right border";
+  }
+}
+
 TEST_F(PictureFormats, TheExampleDiagram) { CheckDiagram("example"); }
 TEST_F(PictureFormats, TheExampleWithADelayLabelledByTheStylePattern) { CheckDiagram("example_d2"); }
 
