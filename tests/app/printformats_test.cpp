@@ -1046,6 +1046,95 @@ TEST_F(PictureFormats, ThePrintedPageKeepsThePicturesProportions) {
   }
 }
 
+// The longest run of evenly spaced short dots along one pixel row of a
+// drawing's area (a dotted line), in units of unit pixels: how many dots, their
+// median period and the median gap between them.  Tick marks and other
+// sparse marks are further apart than maxPeriod units.
+struct TDots {
+  int count = 0;
+  double period = 0, gap = 0;
+  int x = 0, y = 0;  // where the run starts
+};
+TDots DottedRun(const QImage& source, double unit, double maxPeriod, const QRect& within) {
+  const QImage image = source.convertToFormat(QImage::Format_Grayscale8);
+  const QRect area = within.intersected(image.rect());
+  TDots best;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    std::vector<std::pair<int, int>> runs;  // start, length of each dark run
+    for (int x = area.left(); x <= area.right();) {
+      if (line[x] >= 128) { ++x; continue; }
+      const int start = x;
+      while (x <= area.right() && line[x] < 128) ++x;
+      runs.emplace_back(start, x - start);
+    }
+    std::vector<double> periods, gaps;
+    int first = 0;
+    auto close = [&] {
+      if (int(periods.size()) + 1 > best.count) {
+        std::vector<double> p = periods, g = gaps;
+        std::nth_element(p.begin(), p.begin() + p.size() / 2, p.end());
+        std::nth_element(g.begin(), g.begin() + g.size() / 2, g.end());
+        best = TDots{int(periods.size()) + 1, p[p.size() / 2] / unit, g[g.size() / 2] / unit, first, y};
+      }
+      periods.clear(), gaps.clear();
+    };
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+      const double period = runs[i].first - runs[i - 1].first;
+      const double gap = runs[i].first - (runs[i - 1].first + runs[i - 1].second);
+      const bool even = period <= maxPeriod * unit && runs[i - 1].second < period && gap > 0 &&
+                        (periods.empty() || std::abs(period - periods.back()) <= 0.35 * periods.back() + 1);
+      if (!even) {
+        if (!periods.empty()) close();
+        if (period > maxPeriod * unit || gap <= 0) continue;
+      }
+      if (periods.empty()) first = runs[i - 1].first;
+      periods.push_back(period), gaps.push_back(gap);
+    }
+    if (!periods.empty()) close();
+  }
+  return best;
+}
+
+// A dotted line prints with the screen's dots: the gaps between them as
+// long, in the drawing's units, as on the screen (a hairline pen drew them
+// a printer's pixel apart, and the line came out solid).
+TEST_F(PictureFormats, DottedLinesPrintWithTheScreensSpacing) {
+  if (!kv::ProgramExists("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+  TDgmView& view = *GetDgmView();
+  ASSERT_TRUE(view.OpenFile((std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim").c_str(), 1000));
+  const QImage screenImage = view.DrawWnd->grab().toImage();
+  screenImage.save(QString::fromStdString(File("datasheet_dots_screen.png").string()));
+  const TDots screen = DottedRun(screenImage, 1.0, 8, screenImage.rect());
+  // The paper's units: the picture's diagram width against the print's.
+  const QImage reference(QString::fromStdString(File("datasheet_PNG.png").string()));
+  const std::vector<double> picture = DownLines(reference);
+  constexpr int kDpi = 300;
+  const QImage paperImage = RenderPdf(File("datasheet_PDF.pdf"), kDpi);
+  const std::vector<double> paper = DownLines(paperImage);
+  ASSERT_GE(picture.size(), 3u);
+  ASSERT_GE(paper.size(), 3u);
+  const double unit = (paper.back() - paper[1]) / ((picture.back() - picture[1]) / 2);
+  // The diagram on the page: from the name column to the right border, as
+  // far down as the border runs (the header's letters stay out).
+  const int right = int(std::lround(paper.back()));
+  int top = -1, bottom = -1;
+  for (int y = 0; y < paperImage.height(); ++y)
+    if (qGray(paperImage.pixel(right, y)) < 128) bottom = y, top = top < 0 ? y : top;
+  ASSERT_GT(bottom, top);
+  const TDots printed =
+      DottedRun(paperImage, unit, 8, QRect(QPoint(int(paper[1]) + 2, top), QPoint(right - 2, bottom)));
+  std::printf("[ figures  ] datasheet dots: %d on screen from %d,%d, every %.2f units with gaps of %.2f; %d on paper "
+              "from %d,%d (%.2f pixels a unit at %d dpi), every %.2f units with gaps of %.2f\n",
+              screen.count, screen.x, screen.y, screen.period, screen.gap, printed.count, printed.x, printed.y, unit, kDpi,
+              printed.period, printed.gap);
+  ASSERT_GE(screen.count, 20) << "the screen shows no dotted line";
+  EXPECT_GE(printed.count, 20) << "the print shows no dotted line";
+  EXPECT_NEAR(printed.period, screen.period, 0.5);
+  // Ghostscript widens a thin stroke by up to a pixel each way.
+  EXPECT_NEAR(printed.gap, screen.gap, 2 / unit);
+}
+
 TEST_F(PictureFormats, TheExampleDiagram) { CheckDiagram("example"); }
 TEST_F(PictureFormats, TheExampleWithADelayLabelledByTheStylePattern) { CheckDiagram("example_d2"); }
 
