@@ -1044,6 +1044,29 @@ TEST_F(PictureFormats, ThePrintedPageKeepsThePicturesProportions) {
     EXPECT_NEAR(share(paper, q->box.right), share(picture, p->box.right), 0.006) << label;
     EXPECT_LT(q->box.right, paper.border) << label << " runs under the right border";
   }
+  // Across two pages the last page keeps the label inside its border too.
+  TDgmView& view = *GetDgmView();
+  ASSERT_TRUE(view.OpenFile((std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim").c_str(), 1000));
+  TTimingPrintSettings& settings = GetOptions()->PrintSettings;
+  const std::string pagesBefore = static_cast<const char*>(settings.ScaleHPage);
+  TTimingPrintSettings::SetField(settings.ScaleHPage, "2");
+  const fs::path two = File("datasheet_two_pages.pdf");
+  const bool printed = GetDgmFileHost().PrintTiming(view, kPrintToPrinter, two.string());
+  TTimingPrintSettings::SetField(settings.ScaleHPage, pagesBefore.c_str());
+  ASSERT_TRUE(printed);
+  KeepCopy(two);
+  const fs::path last = File("datasheet_two_pages_last.pdf");
+  Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFirstPage=2", "-dLastPage=2", "-sDEVICE=pdfwrite",
+           "-sOutputFile=" + last.string(), two.string()},
+          work->Path(), &code);
+  ASSERT_EQ(code, 0);
+  int pages = 0;
+  RenderPdf(two, 36, &pages);
+  EXPECT_EQ(pages, 2);
+  const TLayout second = measure(last);
+  const TWord* label = second.Find("latest_of_all");
+  ASSERT_NE(label, nullptr) << "latest_of_all is not on the last page";
+  EXPECT_LT(label->box.right, second.border) << "latest_of_all runs under the last page's border";
 }
 
 // The longest run of evenly spaced short dots along one pixel row of a
