@@ -438,10 +438,6 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
     LastError = "The output device could not be opened.";
   }
   if (!FinishScratch(ok)) ok = false;
-  // Nobody chose that file: the user is told where the print went.
-  if (ok && namedHere && interactive)
-    kv::MessageBox("The print was written to " + std::string(static_cast<const char*>(ChosenFileName)) + ".",
-                   "Print", kv::MB_OK | kv::MB_ICONINFORMATION);
   PaperZoom = 1.0;
   DrawWnd->EndPrinting();
   DrawWnd->Scroller.XPos = savedX;
@@ -450,6 +446,15 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   DrawWnd->SetLastVisibleTime(savedLast);
   DrawWnd->CalcLastVisibleTime();
   DrawWnd->CalcRepaintingNeeded(true);
+  // The progress box let the panes repaint at the page's scale while the
+  // pages were drawn: what they show now is redrawn at their own.
+  if (gPrinterHost().RedrawDiagram) gPrinterHost().RedrawDiagram();
+  // Nobody chose that file: the user is told where the print went. The box
+  // runs an event loop, so the window is back at its own scale first: a
+  // repaint behind the box would otherwise draw the page's layout.
+  if (ok && namedHere && interactive)
+    kv::MessageBox("The print was written to " + std::string(static_cast<const char*>(ChosenFileName)) + ".",
+                   "Print", kv::MB_OK | kv::MB_ICONINFORMATION);
   return ok;
 }
 

@@ -1176,15 +1176,33 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
     if (kinds) kinds->setCurrentIndex(kPrintToPrinter);
     return kv::kDialogOk;
   });
-  run->Trigger(22);
-  ASSERT_FALSE(dialogs.Shown().empty());
+  // The box saying where the print went runs an event loop: the window
+  // behind it must already be back at its own scale, or it repaints the
+  // page's layout there (names missing, a mixed picture after OK).
+  TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
+  double from = 0, to = 0;
+  core.GetShownTimeRange(from, to);
+  int told = 0;
+  bool printingBehindTheBox = true;
+  double boxFrom = -1, boxTo = -1;
   const fs::path pdf = File("board.pdf");
+  kv::TMessageBoxImpl previous = kv::SetMessageBoxImpl([&](const kv::TMessage& m) {
+    if (m.text == "The print was written to " + pdf.string() + ".") {
+      ++told;
+      printingBehindTheBox = core.IsPrinting();
+      core.GetShownTimeRange(boxFrom, boxTo);
+    }
+    return kv::DefaultAnswer(m.flags);
+  });
+  run->Trigger(22);
+  kv::SetMessageBoxImpl(previous);
+  ASSERT_FALSE(dialogs.Shown().empty());
   ASSERT_TRUE(fs::exists(pdf)) << "no " << pdf;
   // The user is told where it went, once.
-  int told = 0;
-  for (const kv::TMessage& m : boxes.Shown())
-    if (m.text == "The print was written to " + pdf.string() + ".") ++told;
   EXPECT_EQ(told, 1);
+  EXPECT_FALSE(printingBehindTheBox);
+  EXPECT_DOUBLE_EQ(boxFrom, from);
+  EXPECT_DOUBLE_EQ(boxTo, to);
   if (!kv::ProgramExists("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   int code = -1;
   const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);
