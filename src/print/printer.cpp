@@ -2,6 +2,7 @@
 #include "print/printer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -248,31 +249,64 @@ void TMyPrinter::ScaleDC() {
 namespace {
 // The logical units of a print in one inch of its device: the screen's
 // pixels per inch over the scale in percent (at least 10), as ScaleDC sets.
-int UnitsPerInch(int screenDpi, const char* scale) {
+double UnitsPerInch(int screenDpi, const char* scale) {
   const int percent = std::max(10, static_cast<int>(Number(scale)));
-  return std::max(1, static_cast<int>(screenDpi / (percent / 100.0)));
+  return std::max(1.0, std::floor(screenDpi / (percent / 100.0)));
 }
+// The extents carry the paper's zoom in thousandths.
+constexpr int kExtentUnits = 1000;
 }  // namespace
+
+double TMyPrinter::LogicalPerInch(bool x) const {
+  const double units = x ? UnitsPerInch(ScreenPixelsPerInchX, Settings ? Settings->ScaleHorz : "100")
+                         : UnitsPerInch(ScreenPixelsPerInchY, Settings ? Settings->ScaleVert : "100");
+  return units * PaperZoom;
+}
 
 void TMyPrinter::ScaleDevice(TGD& gd, int dpiX, int dpiY) const {
   if (!Settings) return;
   gd.SetMapMode(MM_ANISOTROPIC);
-  gd.SetWindowExt(TSize(UnitsPerInch(ScreenPixelsPerInchX, Settings->ScaleHorz),
-                        UnitsPerInch(ScreenPixelsPerInchY, Settings->ScaleVert)));
-  gd.SetViewportExt(TSize(dpiX, dpiY));
+  gd.SetWindowExt(TSize(static_cast<int>(std::lround(LogicalPerInch(true) * kExtentUnits)),
+                        static_cast<int>(std::lround(LogicalPerInch(false) * kExtentUnits))));
+  gd.SetViewportExt(TSize(dpiX * kExtentUnits, dpiY * kExtentUnits));
 }
 
 int TMyPrinter::ToDeviceX(int x, int dpi) const {
-  return MulDiv(x, dpi, UnitsPerInch(ScreenPixelsPerInchX, Settings ? Settings->ScaleHorz : "100"));
+  return static_cast<int>(std::lround(x * double(dpi) / LogicalPerInch(true)));
 }
 int TMyPrinter::ToDeviceY(int y, int dpi) const {
-  return MulDiv(y, dpi, UnitsPerInch(ScreenPixelsPerInchY, Settings ? Settings->ScaleVert : "100"));
+  return static_cast<int>(std::lround(y * double(dpi) / LogicalPerInch(false)));
 }
 int TMyPrinter::ToLogicalX(int x, int dpi) const {
-  return MulDiv(x, UnitsPerInch(ScreenPixelsPerInchX, Settings ? Settings->ScaleHorz : "100"), std::max(1, dpi));
+  return static_cast<int>(std::lround(x * LogicalPerInch(true) / std::max(1, dpi)));
 }
 int TMyPrinter::ToLogicalY(int y, int dpi) const {
-  return MulDiv(y, UnitsPerInch(ScreenPixelsPerInchY, Settings ? Settings->ScaleVert : "100"), std::max(1, dpi));
+  return static_cast<int>(std::lround(y * LogicalPerInch(false) / std::max(1, dpi)));
+}
+
+int TMyPrinter::PicturePrintableWidth() const {
+  // As CalcPrintableRect lays out a picture device: kPictureLayoutWidth
+  // pixels at the screen's resolution, less the margins.
+  const bool margins = Settings && Settings->UseMargins;
+  const int marginX = margins ? std::max(0, static_cast<int>(Number(Settings->MarginLR) * ScreenPixelsPerInchX)) : 0;
+  int device = kPictureLayoutWidth - 2 * marginX;
+  if (device <= 0) device = kPictureLayoutWidth;
+  const double logical = device * UnitsPerInch(ScreenPixelsPerInchX, Settings ? Settings->ScaleHorz : "100") /
+                         ScreenPixelsPerInchX;
+  return static_cast<int>(logical) - (margins && device < kPictureLayoutWidth ? 0 : 2);
+}
+
+void TMyPrinter::FitPaperToPicture(bool headerAndFooter, int extra, int pages) {
+  if (!GD || !Settings) return;
+  const bool useMargins = Settings->UseMargins != 0;
+  PaperZoom = 1.0;
+  ScaleDC();
+  CalcPrintableRect(useMargins, headerAndFooter);
+  const int paper = PrintableRect.Width();
+  const double target = PicturePrintableWidth() + double(std::max(0, extra)) / std::max(1, pages);
+  if (paper > 0 && target > 0) PaperZoom = target / paper;
+  ScaleDC();
+  CalcPrintableRect(useMargins, headerAndFooter);
 }
 
 void TMyPrinter::CalcPrintableRect(bool useMargins, bool headerAndFooter) {
@@ -368,6 +402,20 @@ void TMyPrinter::PrintHeader(TGD& gd, int page, int subPage) {
   gd.SelectObject(TBrush(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
   if (style) style->SetFontObject(gd);
   gd.SetWindowOrg(TPoint(0, 0));
+  // The header and footer keep the size of the paper's own print, however
+  // far the diagram under them is zoomed.
+  TPoint headerAt[3], footerAt[3];
+  std::copy(HeaderPoints, HeaderPoints + 3, headerAt);
+  std::copy(FooterPoints, FooterPoints + 3, footerAt);
+  const double zoom = PaperZoom;
+  if (zoom != 1.0) {
+    gd.LPtoDP(headerAt, 3);
+    gd.LPtoDP(footerAt, 3);
+    PaperZoom = 1.0;
+    ScaleDevice(gd, PixelsPerInchX, PixelsPerInchY);
+    gd.DPtoLP(headerAt, 3);
+    gd.DPtoLP(footerAt, 3);
+  }
   const unsigned aligns[3] = {TA_LEFT | TA_TOP, TA_CENTER | TA_TOP, TA_RIGHT | TA_TOP};
   const unsigned previousAlign = gd.SetTextAlign(aligns[0]);
   auto line = [&](const TPoint* at, const TMyString* texts) {
@@ -378,13 +426,17 @@ void TMyPrinter::PrintHeader(TGD& gd, int page, int subPage) {
       gd.TextOutA(at[i].x, at[i].y, text, static_cast<int>(text.Len()));
     }
   };
-  line(HeaderPoints, HeaderTexts);
+  line(headerAt, HeaderTexts);
   const int kind = Settings ? Settings->PrintTo : kPrintToPrinter;
-  if (kind == kPrintToPrinter || kind == kPrintToFile) line(FooterPoints, FooterTexts);
+  if (kind == kPrintToPrinter || kind == kPrintToFile) line(footerAt, FooterTexts);
   gd.SetTextAlign(previousAlign);
   gd.SelectObject(previousFont);
   gd.SelectObject(previousBrush);
   if (style) style->ReleaseFontObject(gd);
+  if (zoom != 1.0) {
+    PaperZoom = zoom;
+    ScaleDevice(gd, PixelsPerInchX, PixelsPerInchY);
+  }
 }
 
 void TMyPrinter::PrintToScratch(int printTo) {

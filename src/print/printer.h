@@ -281,10 +281,23 @@ class TMyPrinter : public TBasePrinter {
   // it (WriteRaster), while the print's state holds.
   void WriteRasterPicture(const TPrintLayout& layout, const TRect& extent, int overRight, int overBottom);
 
+  // A print on paper fitted to pages shows the layout of a picture scaled
+  // as a whole onto the printable area: PaperZoom is how many more logical
+  // units than the scale's an inch of paper holds (1 for every other print).
+  // FitPaperToPicture sets it so that the printable width is the picture's
+  // printable width, plus extra units for what reaches right of the last
+  // time, spread over the pages across.
+  void FitPaperToPicture(bool headerAndFooter, int extra, int pages);
+  // The printable width, in logical units, of a picture of these settings.
+  int PicturePrintableWidth() const;
+  double PaperZoom = 1.0;
+
   static bool UserAbort;
   static void* AbortDialog;
 
  private:
+  // Logical units per inch of the print's mapping along x or y.
+  double LogicalPerInch(bool x) const;
   bool fHaveCaps = false;
   std::string fScratch;
   bool fRasterTried = false;

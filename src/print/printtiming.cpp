@@ -292,14 +292,19 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
     bool cancelled = false, failed = false;
     {
       THiddenRowsGuard hidden(DrawWnd->Rows(), selectedOnly);
+      const int pages = std::atoi(Settings->ScaleHPage);
+      const bool paper = printTo == kPrintToPrinter || printTo == kPrintToFile;
+      PaperZoom = 1.0;
       ScaleDC();
       GetDateAndTime(DateText, TimeText);
       CalcPrintableRect(Settings->UseMargins != 0, headerAndFooter);
+      // Paper fitted to pages shows what a picture shows: the same time
+      // scale against the same texts, only smaller or larger as a whole.
+      if (paper && pages > 0) FitPaperToPicture(headerAndFooter, 0, pages);
       if (headerAndFooter) {
         SplitString(Settings->Header, HeaderTexts[0], HeaderTexts[1], HeaderTexts[2]);
         SplitString(Settings->Footer, FooterTexts[0], FooterTexts[1], FooterTexts[2]);
       }
-      const int pages = std::atoi(Settings->ScaleHPage);
       TSigObjIterator first(DrawWnd->Rows());
       first.GoNextValidSkipHid();
       // reserve: logical units of the last page kept free of the time axis.
@@ -334,15 +339,16 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
       // need their size first, and every band and page then draws exactly
       // the rows and the time window laid out here.
       TPrintLayout layout = LayOutPages(first, start, end);
-      if ((printTo == kPrintToPrinter || printTo == kPrintToFile) && pages > 0 && host.MeasureInk &&
-          !layout.pages.empty()) {
+      if (paper && pages > 0 && host.MeasureInk && !layout.pages.empty()) {
         // Paper ends where it ends: what the drawing puts right of the last
         // time (the end marker's label, say) is given room on the last page
-        // by a slightly smaller scale.
+        // as a picture gives it room beyond its border, by scaling the
+        // whole page down and keeping the picture's time scale.
         const TRect measured = MeasurePicture(layout);
         const int over = measured.right - (PrintableRect.left + layout.width);
         const int room = PrintableRect.Width() - layout.pages.back().width;
         if (over > room && over - room < ComputeDiagramPixelWidth(true) / 2) {
+          FitPaperToPicture(headerAndFooter, over - room, pages);
           setScale(over - room);
           layout = LayOutPages(first, start, end);
         }
@@ -432,10 +438,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
     LastError = "The output device could not be opened.";
   }
   if (!FinishScratch(ok)) ok = false;
-  // Nobody chose that file: the user is told where the print went.
-  if (ok && namedHere && interactive)
-    kv::MessageBox("The print was written to " + std::string(static_cast<const char*>(ChosenFileName)) + ".",
-                   "Print", kv::MB_OK | kv::MB_ICONINFORMATION);
+  PaperZoom = 1.0;
   DrawWnd->EndPrinting();
   DrawWnd->Scroller.XPos = savedX;
   DrawWnd->Scroller.YPos = savedY;
@@ -443,6 +446,15 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   DrawWnd->SetLastVisibleTime(savedLast);
   DrawWnd->CalcLastVisibleTime();
   DrawWnd->CalcRepaintingNeeded(true);
+  // The progress box let the panes repaint at the page's scale while the
+  // pages were drawn: what they show now is redrawn at their own.
+  if (gPrinterHost().RedrawDiagram) gPrinterHost().RedrawDiagram();
+  // Nobody chose that file: the user is told where the print went. The box
+  // runs an event loop, so the window is back at its own scale first: a
+  // repaint behind the box would otherwise draw the page's layout.
+  if (ok && namedHere && interactive)
+    kv::MessageBox("The print was written to " + std::string(static_cast<const char*>(ChosenFileName)) + ".",
+                   "Print", kv::MB_OK | kv::MB_ICONINFORMATION);
   return ok;
 }
 

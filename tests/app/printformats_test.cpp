@@ -993,6 +993,171 @@ TEST_F(PictureFormats, CgmTextSitsWhereTheEpsPutsIt) {
   }
 }
 
+// A print fitted to one page shows the picture's layout scaled as a whole:
+// the label that ends just inside the right border in the picture ends
+// there on paper too, at the same share of the diagram's width (a print
+// that fitted only the time axis to the paper pushed it under the border).
+TEST_F(PictureFormats, ThePrintedPageKeepsThePicturesProportions) {
+  if (!kv::ProgramExists("gs") || !kv::ProgramExists("pdftotext"))
+    GTEST_SKIP() << "Ghostscript or pdftotext is not installed";
+  // A drawing's name column line, right border and words, in its points.
+  struct TLayout {
+    double names = 0, border = 0;
+    std::vector<TWord> words;
+    const TWord* Find(const std::string& text) const {
+      for (const TWord& w : words)
+        if (w.text == text) return &w;
+      return nullptr;
+    }
+  };
+  auto measure = [&](const fs::path& pdf) {
+    TLayout out;
+    const std::vector<double> lines = DownLines(RenderPdf(pdf, 144));
+    EXPECT_GE(lines.size(), 3u) << pdf;
+    if (lines.size() < 3) return out;
+    out.names = lines[1] / 2, out.border = lines.back() / 2;
+    int code = -1;
+    const TBox same{0, 0, 1, 1};
+    out.words = WordsOf(Capture({"pdftotext", "-bbox", pdf.string(), "-"}, work->Path(), &code), same, same);
+    return out;
+  };
+  const fs::path epsPdf = File("datasheet_EPS_layout.pdf");
+  int code = -1;
+  Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite", "-sOutputFile=" + epsPdf.string(),
+           File("datasheet_EPS.eps").string()},
+          work->Path(), &code);
+  ASSERT_EQ(code, 0);
+  const TLayout picture = measure(epsPdf), paper = measure(File("datasheet_PDF.pdf"));
+  for (const char* label : {"latest_of_all", "note", "tsu"}) {
+    const TWord* p = picture.Find(label);
+    const TWord* q = paper.Find(label);
+    ASSERT_NE(p, nullptr) << label << " is not in the EPS";
+    ASSERT_NE(q, nullptr) << label << " is not in the print";
+    // Where the text starts and ends, as a share of the diagram's width
+    // from the name column to the right border.
+    auto share = [](const TLayout& l, double x) { return (x - l.names) / (l.border - l.names); };
+    std::printf("[ figures  ] datasheet %-13s starts at %.4f, ends at %.4f of the width in the picture; "
+                "%.4f, %.4f on paper\n",
+                label, share(picture, p->box.left), share(picture, p->box.right), share(paper, q->box.left),
+                share(paper, q->box.right));
+    EXPECT_NEAR(share(paper, q->box.left), share(picture, p->box.left), 0.004) << label;
+    EXPECT_NEAR(share(paper, q->box.right), share(picture, p->box.right), 0.006) << label;
+    EXPECT_LT(q->box.right, paper.border) << label << " runs under the right border";
+  }
+  // Across two pages the last page keeps the label inside its border too.
+  TDgmView& view = *GetDgmView();
+  ASSERT_TRUE(view.OpenFile((std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim").c_str(), 1000));
+  TTimingPrintSettings& settings = GetOptions()->PrintSettings;
+  const std::string pagesBefore = static_cast<const char*>(settings.ScaleHPage);
+  TTimingPrintSettings::SetField(settings.ScaleHPage, "2");
+  const fs::path two = File("datasheet_two_pages.pdf");
+  const bool printed = GetDgmFileHost().PrintTiming(view, kPrintToPrinter, two.string());
+  TTimingPrintSettings::SetField(settings.ScaleHPage, pagesBefore.c_str());
+  ASSERT_TRUE(printed);
+  KeepCopy(two);
+  const fs::path last = File("datasheet_two_pages_last.pdf");
+  Capture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFirstPage=2", "-dLastPage=2", "-sDEVICE=pdfwrite",
+           "-sOutputFile=" + last.string(), two.string()},
+          work->Path(), &code);
+  ASSERT_EQ(code, 0);
+  int pages = 0;
+  RenderPdf(two, 36, &pages);
+  EXPECT_EQ(pages, 2);
+  const TLayout second = measure(last);
+  const TWord* label = second.Find("latest_of_all");
+  ASSERT_NE(label, nullptr) << "latest_of_all is not on the last page";
+  EXPECT_LT(label->box.right, second.border) << "latest_of_all runs under the last page's border";
+}
+
+// The longest run of evenly spaced short dots along one pixel row of a
+// drawing's area (a dotted line), in units of unit pixels: how many dots, their
+// median period and the median gap between them.  Tick marks and other
+// sparse marks are further apart than maxPeriod units.
+struct TDots {
+  int count = 0;
+  double period = 0, gap = 0;
+  int x = 0, y = 0;  // where the run starts
+};
+TDots DottedRun(const QImage& source, double unit, double maxPeriod, const QRect& within) {
+  const QImage image = source.convertToFormat(QImage::Format_Grayscale8);
+  const QRect area = within.intersected(image.rect());
+  TDots best;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    std::vector<std::pair<int, int>> runs;  // start, length of each dark run
+    for (int x = area.left(); x <= area.right();) {
+      if (line[x] >= 128) { ++x; continue; }
+      const int start = x;
+      while (x <= area.right() && line[x] < 128) ++x;
+      runs.emplace_back(start, x - start);
+    }
+    std::vector<double> periods, gaps;
+    int first = 0;
+    auto close = [&] {
+      if (int(periods.size()) + 1 > best.count) {
+        std::vector<double> p = periods, g = gaps;
+        std::nth_element(p.begin(), p.begin() + p.size() / 2, p.end());
+        std::nth_element(g.begin(), g.begin() + g.size() / 2, g.end());
+        best = TDots{int(periods.size()) + 1, p[p.size() / 2] / unit, g[g.size() / 2] / unit, first, y};
+      }
+      periods.clear(), gaps.clear();
+    };
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+      const double period = runs[i].first - runs[i - 1].first;
+      const double gap = runs[i].first - (runs[i - 1].first + runs[i - 1].second);
+      const bool even = period <= maxPeriod * unit && runs[i - 1].second < period && gap > 0 &&
+                        (periods.empty() || std::abs(period - periods.back()) <= 0.35 * periods.back() + 1);
+      if (!even) {
+        if (!periods.empty()) close();
+        if (period > maxPeriod * unit || gap <= 0) continue;
+      }
+      if (periods.empty()) first = runs[i - 1].first;
+      periods.push_back(period), gaps.push_back(gap);
+    }
+    if (!periods.empty()) close();
+  }
+  return best;
+}
+
+// A dotted line prints with the screen's dots: the gaps between them as
+// long, in the drawing's units, as on the screen (a hairline pen drew them
+// a printer's pixel apart, and the line came out solid).
+TEST_F(PictureFormats, DottedLinesPrintWithTheScreensSpacing) {
+  if (!kv::ProgramExists("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+  TDgmView& view = *GetDgmView();
+  ASSERT_TRUE(view.OpenFile((std::string(KV_TEST_DATA_DIR) + "/print/datasheet.tim").c_str(), 1000));
+  const QImage screenImage = view.DrawWnd->grab().toImage();
+  screenImage.save(QString::fromStdString(File("datasheet_dots_screen.png").string()));
+  const TDots screen = DottedRun(screenImage, 1.0, 8, screenImage.rect());
+  // The paper's units: the picture's diagram width against the print's.
+  const QImage reference(QString::fromStdString(File("datasheet_PNG.png").string()));
+  const std::vector<double> picture = DownLines(reference);
+  constexpr int kDpi = 300;
+  const QImage paperImage = RenderPdf(File("datasheet_PDF.pdf"), kDpi);
+  const std::vector<double> paper = DownLines(paperImage);
+  ASSERT_GE(picture.size(), 3u);
+  ASSERT_GE(paper.size(), 3u);
+  const double unit = (paper.back() - paper[1]) / ((picture.back() - picture[1]) / 2);
+  // The diagram on the page: from the name column to the right border, as
+  // far down as the border runs (the header's letters stay out).
+  const int right = int(std::lround(paper.back()));
+  int top = -1, bottom = -1;
+  for (int y = 0; y < paperImage.height(); ++y)
+    if (qGray(paperImage.pixel(right, y)) < 128) bottom = y, top = top < 0 ? y : top;
+  ASSERT_GT(bottom, top);
+  const TDots printed =
+      DottedRun(paperImage, unit, 8, QRect(QPoint(int(paper[1]) + 2, top), QPoint(right - 2, bottom)));
+  std::printf("[ figures  ] datasheet dots: %d on screen from %d,%d, every %.2f units with gaps of %.2f; %d on paper "
+              "from %d,%d (%.2f pixels a unit at %d dpi), every %.2f units with gaps of %.2f\n",
+              screen.count, screen.x, screen.y, screen.period, screen.gap, printed.count, printed.x, printed.y, unit, kDpi,
+              printed.period, printed.gap);
+  ASSERT_GE(screen.count, 20) << "the screen shows no dotted line";
+  EXPECT_GE(printed.count, 20) << "the print shows no dotted line";
+  EXPECT_NEAR(printed.period, screen.period, 0.5);
+  // Ghostscript widens a thin stroke by up to a pixel each way.
+  EXPECT_NEAR(printed.gap, screen.gap, 2 / unit);
+}
+
 TEST_F(PictureFormats, TheExampleDiagram) { CheckDiagram("example"); }
 TEST_F(PictureFormats, TheExampleWithADelayLabelledByTheStylePattern) { CheckDiagram("example_d2"); }
 
@@ -1011,15 +1176,33 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
     if (kinds) kinds->setCurrentIndex(kPrintToPrinter);
     return kv::kDialogOk;
   });
-  run->Trigger(22);
-  ASSERT_FALSE(dialogs.Shown().empty());
+  // The box saying where the print went runs an event loop: the window
+  // behind it must already be back at its own scale, or it repaints the
+  // page's layout there (names missing, a mixed picture after OK).
+  TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
+  double from = 0, to = 0;
+  core.GetShownTimeRange(from, to);
+  int told = 0;
+  bool printingBehindTheBox = true;
+  double boxFrom = -1, boxTo = -1;
   const fs::path pdf = File("board.pdf");
+  kv::TMessageBoxImpl previous = kv::SetMessageBoxImpl([&](const kv::TMessage& m) {
+    if (m.text == "The print was written to " + pdf.string() + ".") {
+      ++told;
+      printingBehindTheBox = core.IsPrinting();
+      core.GetShownTimeRange(boxFrom, boxTo);
+    }
+    return kv::DefaultAnswer(m.flags);
+  });
+  run->Trigger(22);
+  kv::SetMessageBoxImpl(previous);
+  ASSERT_FALSE(dialogs.Shown().empty());
   ASSERT_TRUE(fs::exists(pdf)) << "no " << pdf;
   // The user is told where it went, once.
-  int told = 0;
-  for (const kv::TMessage& m : boxes.Shown())
-    if (m.text == "The print was written to " + pdf.string() + ".") ++told;
   EXPECT_EQ(told, 1);
+  EXPECT_FALSE(printingBehindTheBox);
+  EXPECT_DOUBLE_EQ(boxFrom, from);
+  EXPECT_DOUBLE_EQ(boxTo, to);
   if (!kv::ProgramExists("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   int code = -1;
   const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);

@@ -7,17 +7,28 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kv::qt {
 namespace {
 
+// Device pixels a logical unit spans from which the device counts as finer
+// than the screen.
+constexpr double kFinePixels = 1.5;
 
-QPen ToQPen(const LOGPEN& lp) {
+
+// fine: a logical unit spans several device pixels (a printer, an image
+// drawn above the screen's resolution).  There the thinnest pen is one
+// logical unit wide, and its dots and dashes as long as the screen's, as
+// they would look on the screen; one device pixel would be a hairline and
+// its dots too close to tell from a solid line.
+QPen ToQPen(const LOGPEN& lp, bool fine) {
   if (lp.lopnStyle == PS_NULL) return QPen(Qt::NoPen);
   QPen pen(ToQColor(lp.lopnColor));
   int w = lp.lopnWidth.x;
-  pen.setWidth(w <= 1 ? 0 : w);  // 0 and 1 are one device pixel whatever the mapping
+  // On the screen 0 and 1 are one device pixel whatever the mapping.
+  pen.setWidth(w <= 1 ? (fine ? 1 : 0) : w);
   // Styled lines are cosmetic in GDI: wider pens draw solid.
   Qt::PenStyle style = Qt::SolidLine;
   if (w <= 1) {
@@ -120,6 +131,10 @@ bool TQtDC::Ready(TUse use) {
     QTransform map(sx, 0, 0, sy, vo.x - wo.x * sx, vo.y - wo.y * sy);
     p.setWorldTransform(map * fBase);
     fDirty &= ~(kMappingChanged | kClipChanged);
+    // How wide the thinnest pen is depends on the mapping.
+    const bool fine = std::min(std::abs(sx), std::abs(sy)) >= kFinePixels;
+    if (fine != fFine) fDirty |= kPenChanged;
+    fFine = fine;
   }
   if (use != fLastUse) fDirty |= kPenChanged | kBrushChanged;
   fLastUse = use;
@@ -133,7 +148,7 @@ bool TQtDC::Ready(TUse use) {
     return true;
   }
   if (fDirty & (kPenChanged | kBrushChanged | kColorsChanged)) {
-    p.setPen(ToQPen(CurrentPen()));
+    p.setPen(ToQPen(CurrentPen(), fFine));
     p.setBrush(use == TUse::kShapes ? ToQBrush(CurrentBrush()) : QBrush(Qt::NoBrush));
     // Gaps of styled lines and hatches take the background colour when the
     // background mode is opaque.

@@ -90,6 +90,8 @@ class TQtDC : public TGdiDC {
   bool fDrawsNothing = false;
   unsigned fDirty = ~0u;
   TUse fLastUse = TUse::kLines;
+  // Whether a logical unit spans several device pixels (see ToQPen).
+  bool fFine = false;
   mutable std::shared_ptr<const TFontEntry> fFont;
 };
 
