@@ -397,6 +397,40 @@ sub BranchFlag {
     return ($set->($flag));
 }
 
+# The bench's closing line, case by case so that one error or one warning
+# reads in the singular: a list of [errors, warnings, text] to be tried in
+# order, where a count is 0 or 1, or undef for any other, and the text holds
+# %E and %W where it gives those.
+sub SummaryCases {
+    my @cases;
+    for my $e (0, 1, undef) {
+        for my $w (1, undef) {
+            my $head = defined $e && $e == 0 ? 'Test bench PASSED: ' : 'Test bench FAILED: ';
+            my $errors = defined $e ? ($e == 1 ? '1 error' : '0 errors') : '%E errors';
+            my $warnings = defined $w ? '1 warning' : '%W warnings';
+            push @cases, [ $e, $w, "$head$errors, $warnings" ];
+        }
+    }
+    return @cases;
+}
+
+# The closing line as an if-else chain of Verilog or Vera; print: the
+# statement that prints a format with its arguments.
+sub CSummary {
+    my ($indent, $print) = @_;
+    my ($else, @l) = ('');
+    for my $case (SummaryCases()) {
+        my ($e, $w, $text) = @$case;
+        my @test = ((defined $e ? "tb_errors == $e" : ()), (defined $w ? "tb_warnings == $w" : ()));
+        my @args = (($text =~ /%E/ ? 'tb_errors' : ()), ($text =~ /%W/ ? 'tb_warnings' : ()));
+        $text =~ s/%[EW]/%0d/g;
+        push @l, $indent . ($else . (@test ? "if (" . join(' && ', @test) . ")" : '')) =~ s/\s+$//r if @test || $else;
+        push @l, "$indent  " . $print->($text, @args);
+        $else = 'else ';
+    }
+    return @l;
+}
+
 # A handle or column name as part of an HDL identifier.
 sub Id {
     my ($n) = @_;

@@ -59,8 +59,9 @@ sub Sections {
     $s{DECLARATIONS} = join "\n", @d;
     my @t;
     for my $d (@{ $c->{diagrams} }) { push @t, DiagramTask($g, $c, $d); }
-    push @t, "task tb_report()", "{", "  if (tb_errors == 0)", "    printf(\"Test bench PASSED: 0 errors, %0d warnings\\n\", tb_warnings);",
-      "  else", "    printf(\"Test bench FAILED: %0d errors, %0d warnings\\n\", tb_errors, tb_warnings);", "}";
+    push @t, "task tb_report()", "{";
+    push @t, TestBenchCommon::CSummary("  ", sub { "printf(" . join(', ', "\"$_[0]\\n\"", @_[1 .. $#_]) . ");" });
+    push @t, "}";
     $s{DIAGRAMS} = join "\n", @t;
     $s{CALLS} = join "\n", (map { "  $_->{macro}();" } @{ $c->{diagrams} }), "  tb_report();";
     $s{TIMESCALE} = $s{MONITORS} = $s{PROCESSES} = '';

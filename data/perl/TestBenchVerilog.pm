@@ -109,8 +109,7 @@ sub Sections {
     }
     for my $d (@{ $c->{diagrams} }) { push @t, DiagramTasks($g, $c, $d); }
     push @t, "  task tb_report;", "    begin";
-    push @t, "      if (tb_errors == 0)", "        \$display(\"Test bench PASSED: 0 errors, %0d warnings\", tb_warnings);";
-    push @t, "      else", "        \$display(\"Test bench FAILED: %0d errors, %0d warnings\", tb_errors, tb_warnings);";
+    push @t, TestBenchCommon::CSummary("      ", sub { "\$display(" . join(', ', "\"$_[0]\"", @_[1 .. $#_]) . ");" });
     push @t, map { "      \$fclose(tb_fd_$_->{handle});" } @{ $c->{outputs} };
     # A failing bench ends with a non-zero exit status where the simulator
     # has a way to say so (Verilog 1995 has none of its own): Icarus Verilog
@@ -192,10 +191,16 @@ sub DiagramTasks {
     my @t = ("  // The diagram $d->{base}");
     push @t, Included('  ', @{ $d->{before} });
     push @t, map { "  reg $_;" } @{ $d->{flags} };
-    # The rows checked over windows: the time of each one's last change.
+    # The rows checked over windows: when each one first left the value its
+    # window began with, and how often it left it.
     for my $w (@{ $d->{windows} }) {
         my $n = "${m}_$w->{n}";
-        push @t, "  real tb_last_$n, tb_from_$n;", "  reg tb_ok_$n;", "  always @($w->{row}{bench}) tb_last_$n = \$realtime;";
+        my $row = $w->{row}{bench};
+        push @t, "  real tb_from_$n, tb_first_$n;", "  reg tb_ok_$n, tb_in_$n;", "  integer tb_left_$n;",
+          "  reg " . Range($w->{row}{width} - 1, 0, $w->{row}{width}) . "tb_want_$n;", "  always @($row)",
+          "    if (tb_ok_$n && \$realtime > tb_from_$n)", "      begin", "        if (tb_in_$n && $row !== tb_want_$n)", "          begin",
+          "            if (tb_left_$n == 0) tb_first_$n = \$realtime;", "            tb_left_$n = tb_left_$n + 1;", "            tb_in_$n = 0;",
+          "          end", "        else if ($row === tb_want_$n)", "          tb_in_$n = 1;", "      end";
     }
     if (my $q = $d->{sequence}) {
         my $n = @{ $q->{cycles} };
@@ -274,10 +279,11 @@ sub DiagramTasks {
                 # The end of a full-expect window: no change since its start.
                 my $s = $it->{sample};
                 my $w = "${m}_$s->{windowId}";
-                my @l = ("\$display(\"Error: $s->{label} at %t: " . Str($s->{row}{bench}) . " changed inside its window, expected "
-                      . Str($s->{expectedText}) . "\", tb_last_$w);", "tb_errors = tb_errors + 1;");
+                my $text = "Error: $s->{label} at %t: " . Str($s->{row}{bench}) . " changed inside its window, expected " . Str($s->{expectedText});
+                my @l = ("if (tb_left_$w == 1)", "  \$display(\"$text\", tb_first_$w);", "else",
+                    "  \$display(\"$text (left %0d times)\", tb_first_$w, tb_left_$w);", "tb_errors = tb_errors + 1;");
                 push @t, "      // $s->{label} (end of its window)";
-                push @t, "      if (" . ($it->{guards} ? "(" . join(' || ', @{ $it->{guards} }) . ") && " : '') . "tb_ok_$w && tb_last_$w > tb_from_$w)", Block('      ', @l);
+                push @t, "      if (" . ($it->{guards} ? "(" . join(' || ', @{ $it->{guards} }) . ") && " : '') . "tb_ok_$w && tb_left_$w > 0)", Block('      ', @l);
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
@@ -285,7 +291,8 @@ sub DiagramTasks {
                 my @l;
                 if ($s->{window}) {
                     my $w = "${m}_$s->{windowId}";
-                    push @l, "tb_from_$w = \$realtime;", "tb_ok_$w = " . Compare($s, 'eq') . ";";
+                    push @l, "tb_from_$w = \$realtime;", "tb_ok_$w = " . Compare($s, 'eq') . ";", "tb_want_$w = $r->{bench};", "tb_in_$w = 1;",
+                      "tb_left_$w = 0;";
                 }
                 push @l, "\$display(\"Note: $s->{label} at %t: " . Str($r->{bench}) . " is %h, " . Str($what) . "\", \$realtime, $r->{bench});"
                   if $v->{samples};

@@ -233,6 +233,20 @@ sub Sections {
           "  signal tb_status_$m : TStatus := TB_DONE;", "  signal tb_errors_$m, tb_warnings_$m : natural := 0;";
         push @d, map { my $x = $_; $x =~ s/^(\w+) : /signal tb_arg_${m}_$1 : /; "  $x;" } @$formal;
         push @d, map { "  signal $d->{target}{$_} : $type{$_};" } grep { $shared{$_} } @{ $d->{drives} };
+        # A row checked over windows: a process of its own notes when it
+        # first leaves the value a window began with, and how often.
+        for my $win (@{ $d->{windows} || [] }) {
+            my $n = "${m}_$win->{n}";
+            my $row = $win->{row}{bench};
+            push @d, "  signal tb_start_$n : boolean := false;", "  signal tb_left_$n : natural := 0;", "  signal tb_first_$n : time := 0 ns;";
+            push @watch, "", "  tb_window_$n : process (tb_start_$n, $row)", "    variable want : " . Type($win->{row}{benchSignal}) . ";",
+              "    variable from : time := 0 ns;", "    variable inside : boolean := true;", "    variable left : natural := 0;", "  begin",
+              "    if tb_start_${n}'event then", "      want := $row;", "      from := now;", "      inside := true;", "      left := 0;",
+              "      tb_left_$n <= 0;", "    elsif now > from then", "      if inside and $row /= want then",
+              "        if left = 0 then tb_first_$n <= now; end if;", "        left := left + 1;", "        inside := false;",
+              "        tb_left_$n <= left;", "      elsif $row = want then", "        inside := true;", "      end if;", "    end if;",
+              "  end process;";
+        }
         my $q = $d->{sequence} or next;
         my ($n, $w) = (scalar @{ $q->{cycles} }, $q->{bits});
         (my $init = $q->{init}) =~ s/\s+/ /g;
@@ -295,10 +309,17 @@ sub Sections {
     for my $d (@diagrams) { push @t, DiagramCalls($g, $c, $d); }
     my $sum = sub { my ($what) = @_; return @diagrams ? join(' + ', map { "tb_${what}_$_->{macro}" } @diagrams) : '0'; };
     push @t, "    -- The counts of the diagrams that have ended so far.", "    procedure tb_report is", "      constant errors : natural := " . $sum->('errors') . ";",
-      "      constant warnings : natural := " . $sum->('warnings') . ";", "    begin", "      if errors = 0 then",
-      "        report \"Test bench PASSED: 0 errors, \" & integer'image(warnings) & \" warnings\" severity note;", "      else",
-      "        report \"Test bench FAILED: \" & integer'image(errors) & \" errors, \" & integer'image(warnings) & \" warnings\" severity failure;",
-      "      end if;", "    end tb_report;";
+      "      constant warnings : natural := " . $sum->('warnings') . ";", "    begin";
+    my $if = 'if';
+    for my $case (TestBenchCommon::SummaryCases()) {
+        my ($e, $w, $text) = @$case;
+        my @test = ((defined $e ? "errors = $e" : ()), (defined $w ? "warnings = $w" : ()));
+        push @t, @test ? "      $if " . join(' and ', @test) . " then" : "      else";
+        $text = join ' & ', map { $_ eq '%E' ? "integer'image(errors)" : $_ eq '%W' ? "integer'image(warnings)" : "\"$_\"" } grep { length } split /(%[EW])/, $text;
+        push @t, "        report $text severity " . ($case->[2] =~ /PASSED/ ? 'note' : 'failure') . ";";
+        $if = 'elsif';
+    }
+    push @t, "      end if;", "    end tb_report;";
     $s{DIAGRAMS} = join "\n", @t;
     # The macro palette passes the project's name as the first argument of
     # a VHDL macro: the bench knows it as a constant.
@@ -437,7 +458,7 @@ sub DiagramProcess {
         push @t, "      writeline(tb_fd_$f->{handle}, l);", "    end tb_flush_$f->{handle};";
     }
     push @t, "", Included('    ', @{ $d->{before} }), "    procedure ${m}_run$params is", "      variable tb_now : time;",
-        (map { ("      variable tb_from_$_->{n} : time;", "      variable tb_ok_$_->{n} : boolean;") } @{ $d->{windows} || [] }),
+        (map { "      variable tb_ok_$_->{n} : boolean;" } @{ $d->{windows} || [] }),
         (map { "      variable $_ : boolean := false;" } @{ $d->{flags} }), Included('      ', @{ $d->{inside} }), "    begin";
     my $now = 0;
     for my $group (@{ $d->{timeline} }) {
@@ -508,10 +529,13 @@ sub DiagramProcess {
                 my $s = $it->{sample};
                 my $r = $s->{row};
                 my $w = $s->{windowId};
+                my $n = "${m}_$w";
+                my $text = "\"$s->{label} at \" & tb_time(tb_first_$n) & \": " . Str($r->{bench}) . " changed inside its window, expected "
+                  . Str($s->{expectedText});
                 push @t, "      -- $s->{label} (end of its window)",
-                  "      if " . ($it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '') . "tb_ok_$w and $r->{bench}'last_event < now - tb_from_$w then",
-                  "        report \"$s->{label} at \" & tb_time(now - $r->{bench}'last_event) & \": " . Str($r->{bench}) . " changed inside its window, expected "
-                    . Str($s->{expectedText}) . "\" severity error;",
+                  "      if " . ($it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '') . "tb_ok_$w and tb_left_$n > 0 then",
+                  "        if tb_left_$n = 1 then", "          report $text\" severity error;", "        else",
+                  "          report $text (left \" & integer'image(tb_left_$n) & \" times)\" severity error;", "        end if;",
                   "        tb_errors := tb_errors + 1;", "      end if;";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
@@ -520,7 +544,8 @@ sub DiagramProcess {
                 my @then = Action($g, $d, $s, 'then', $what);
                 my @else = Action($g, $d, $s, 'else', $what);
                 my @l;
-                push @l, "tb_from_$s->{windowId} := now;", "tb_ok_$s->{windowId} := " . Compare($s, 'eq') . ";" if $s->{window};
+                push @l, "tb_start_${m}_$s->{windowId} <= not tb_start_${m}_$s->{windowId};", "tb_ok_$s->{windowId} := " . Compare($s, 'eq') . ";"
+                  if $s->{window};
                 push @l, "report \"$s->{label} at \" & tb_time(now) & \": " . Str($r->{bench}) . " is \" & tb_hex($r->{bench}) & \", " . Str($what) . "\" severity note;"
                   if $v->{samples};
                 if (@then) {

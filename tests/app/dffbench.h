@@ -33,13 +33,16 @@ inline std::string DffDiagram(bool compare, const char* lastQ = "1") {
 }
 
 // The flip-flop, and at its second rising edge (25 ns) one kind of break.
-enum class TBreak { kNone, kWrongValue, kLateEdge, kGlitch };
+// The glitches: Q leaves 1 from 35 to 38 ns; or from 32 to 34 ns and again
+// from 37 to 39 ns, through 0 and X.
+enum class TBreak { kNone, kWrongValue, kLateEdge, kGlitch, kTwoGlitches };
 
 inline std::string DffVerilog(TBreak b) {
   std::string second = "q <= d;";
   if (b == TBreak::kWrongValue) second = "q <= ~d;";
   if (b == TBreak::kLateEdge) second = "q <= #8 d;";
   if (b == TBreak::kGlitch) second = "begin q <= d; #10 q = ~d; #3 q = d; end";
+  if (b == TBreak::kTwoGlitches) second = "begin q <= d; #7 q = ~d; #2 q = d; #3 q = ~d; #1 q = 1'bx; #1 q = d; end";
   return "`timescale 1ns / 1ps\n"
          "module dff(clk, d, q);\n  input clk, d;\n  output q;\n  reg q;\n  integer n;\n  initial n = 0;\n"
          "  always @(posedge clk)\n    begin\n      n = n + 1;\n      if (n == 2) " + second +
@@ -51,6 +54,7 @@ inline std::string DffVhdl(TBreak b) {
   if (b == TBreak::kWrongValue) second = "q <= not d;";
   if (b == TBreak::kLateEdge) second = "q <= d after 8 ns;";
   if (b == TBreak::kGlitch) second = "q <= d, not d after 10 ns, d after 13 ns;";
+  if (b == TBreak::kTwoGlitches) second = "q <= d, not d after 7 ns, d after 9 ns, not d after 12 ns, 'X' after 13 ns, d after 14 ns;";
   return "library ieee;\nuse ieee.std_logic_1164.all;\n"
          "entity dff is\n  port (clk, d : in std_logic; q : out std_logic);\nend dff;\n"
          "architecture rtl of dff is\nbegin\n  process (clk)\n    variable n : natural := 0;\n  begin\n"

@@ -5,6 +5,7 @@
 // row.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -149,6 +150,46 @@ TEST_F(ImportE2E, TheSaveQuestionOfAnImportedDiagramNamesTheFileYesWrites) {
   EXPECT_EQ(boxes.Shown()[0].text, "first.tim has changed.\nSave changes?") << "named in the folder of the import";
   EXPECT_TRUE(fs::exists(work.File("first.tim")));
   EXPECT_EQ(GetDgmView()->TimFile, second);
+}
+
+// Save As of an imported diagram is proposed beside the dump, named after
+// it, also for a dump named from the working folder on the command line
+// after another file dialog has moved that folder.
+TEST_F(ImportE2E, SaveAsOfAnImportIsProposedBesideTheDump) {
+  fs::create_directories(work.File("dumps"));
+  fs::create_directories(work.File("elsewhere"));
+  const std::string dump = work.File("dumps/short.vcd");
+  kvtest::WriteFile(dump, kShortDump);
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "named on the command line" : "File > Import As");
+    if (commandLine) {
+      run.reset();
+      QDir::setCurrent(QString::fromStdString(work.Path()));
+      run = std::make_unique<apptest::TProgramRun>(QStringList{"dumps/short.vcd"});
+      QApplication::processEvents();
+      ASSERT_NE(gImportWaveformDlg, nullptr);
+      QTest::mouseClick(Dlg().Ctl<QPushButton>(TImportWaveformDlg::IDC_ADD), Qt::LeftButton);
+      QTest::mouseClick(Dlg().Ctl<QPushButton>(1), Qt::LeftButton);
+      QApplication::processEvents();
+      // Export As a copy into another folder: its file dialog moves the
+      // working folder there.
+      dialogs.AnswerFile(work.File("elsewhere/copy.tim"));
+      run->Trigger(kExportAs);
+      ASSERT_TRUE(fs::exists(work.File("elsewhere/copy.tim")));
+    } else {
+      ImportAll(dump);
+    }
+    ASSERT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), 1);
+    run->Trigger(21);  // File > Save As, cancelled
+    EXPECT_EQ(kv::LastProposedFileDialogPath().toStdString(), work.File("dumps/short.tim"));
+    // The save question of the next import: its Yes opens Save As there too.
+    boxes.Clear();
+    boxes.Answer(kv::IDYES);
+    run->Trigger(kImportAs);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << Texts(boxes);
+    EXPECT_NE(boxes.Shown()[0].text.find("short.tim has changed."), std::string::npos) << Texts(boxes);
+    EXPECT_EQ(kv::LastProposedFileDialogPath().toStdString(), work.File("dumps/short.tim"));
+  }
 }
 
 // Dumps as Icarus Verilog and GHDL write them: GHDL's empty package scopes,

@@ -181,7 +181,7 @@ TEST_F(TestBenchBuild, BuildTestBenchCompilesTheDesignOnceAndRunsTheBench) {
       }
       EXPECT_NE(line.find("$finish_and_return"), std::string::npos) << error->GetLine() << ": " << line;
       EXPECT_NE(ran.find("Error: row Q at 25.001 ns: Q is 0, expected 1\n"), std::string::npos) << ran;
-      EXPECT_NE(ran.find("Test bench FAILED: 1 errors"), std::string::npos) << ran;
+      EXPECT_NE(ran.find("Test bench FAILED: 1 error,"), std::string::npos) << ran;
     }
     run.reset();
   }

@@ -149,7 +149,7 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   out = Sh("iverilog -g1995 -o bad untitled_tb.v counter_bad.v && vvp bad", &rc);
   EXPECT_NE(out.find("Error: sample q95 at 95.000 ns: Q is 0, expected 8"), std::string::npos) << out;
   EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
-  EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench FAILED: 1 error,"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
 
   // The diagram's settings switch its sample code off: the wrong bit goes
@@ -176,7 +176,7 @@ TEST_F(TestBenchExport, VerilogBenchPassesAndFindsTheWrongBit) {
   kvtest::WriteFile(dir.File("loop_tb.v"), table);
   out = Sh("iverilog -g1995 -o loop loop_tb.v counter.v && vvp loop", &rc);
   EXPECT_NE(out.find("Warning: the diagram count timed out after 2 diagram lengths"), std::string::npos) << out;
-  EXPECT_NE(out.find("Test bench PASSED: 0 errors, 1 warnings"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench PASSED: 0 errors, 1 warning\n"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")),
             "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n8\n6\n7\n8\n");
 }
@@ -247,7 +247,7 @@ TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
   out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
   EXPECT_NE(out.find("sample q95 at 95.000 ns: Q is 0, expected 8"), std::string::npos) << out;
   EXPECT_EQ(out.find("sample q75"), std::string::npos) << out;
-  EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out;
+  EXPECT_NE(out.find("Test bench FAILED: 1 error,"), std::string::npos) << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")), "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n");
 
   // Called looping, the diagram runs until its timeout of two diagram
@@ -265,7 +265,7 @@ TEST_F(TestBenchExport, VhdlBenchPassesAndFindsTheWrongBit) {
   kvtest::WriteFile(dir.File("untitled_tb.vhd"), table);
   out = Sh("ghdl -a counter.vhd untitled_tb.vhd && ghdl -e testbench && ghdl -r testbench", &rc);
   EXPECT_NE(out.find("the diagram count timed out after 2 diagram lengths"), std::string::npos) << out << table;
-  EXPECT_NE(out.find("Test bench FAILED: 2 errors, 1 warnings"), std::string::npos) << "the wrong bit, twice: " << out;
+  EXPECT_NE(out.find("Test bench FAILED: 2 errors, 1 warning\n"), std::string::npos) << "the wrong bit, twice: " << out;
   EXPECT_EQ(kvtest::ReadFile(dir.File("res.txt")),
             "// Sampled values written by the test bench.\n//% columns q[3:0]:hex\n6\n7\n0\n6\n7\n0\n");
 }

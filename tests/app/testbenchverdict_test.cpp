@@ -100,11 +100,13 @@ const TCase kCases[] = {
     {"the sampled design", false, TBreak::kNone, "1", ""},
     {"a wrong value in the window", false, TBreak::kWrongValue, "1", "sample qwin at 30.000 ns: Q is 0, expected 1"},
     {"an edge after the window's start", false, TBreak::kLateEdge, "1", "sample qwin at 30.000 ns: Q is 0, expected 1"},
-    {"a glitch inside the window", false, TBreak::kGlitch, "1", "sample qwin at 38.000 ns: Q changed inside its window, expected 1"},
+    {"a glitch inside the window", false, TBreak::kGlitch, "1", "sample qwin at 35.000 ns: Q changed inside its window, expected 1"},
+    {"two glitches inside the window", false, TBreak::kTwoGlitches, "1",
+     "sample qwin at 32.000 ns: Q changed inside its window, expected 1 (left 2 times)"},
     {"the compared design", true, TBreak::kNone, "1", ""},
     {"a wrong value on the compared row", true, TBreak::kWrongValue, "1", "row Q at 25.001 ns: Q is 0, expected 1"},
     {"a late edge on the compared row", true, TBreak::kLateEdge, "1", "row Q at 25.001 ns: Q is 0, expected 1"},
-    {"a glitch on the compared row", true, TBreak::kGlitch, "1", "row Q at 38.000 ns: Q changed inside its window, expected 1"},
+    {"a glitch on the compared row", true, TBreak::kGlitch, "1", "row Q at 35.000 ns: Q changed inside its window, expected 1"},
     {"a compared row the design does not follow", true, TBreak::kNone, "0", "row Q at 65.001 ns: Q is 1, expected 0"},
 };
 
@@ -117,7 +119,7 @@ void ExpectVerdict(const TCase& c, const std::string& out, int status, const std
     return;
   }
   EXPECT_NE(status, 0) << out;
-  EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out << bench;
+  EXPECT_NE(out.find("Test bench FAILED: 1 error, 0 warnings"), std::string::npos) << out << bench;
   EXPECT_NE(out.find(mark + c.message + "\n"), std::string::npos) << out << bench;
   int lines = 0;
   for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) ++lines;

@@ -22,6 +22,11 @@ int& ScriptedFilterIndex() {
   return index;
 }
 
+QString& ProposedFileDialogPath() {
+  static QString path;
+  return path;
+}
+
 int& PreselectedFilterIndex() {
   static int index = 0;
   return index;
@@ -42,6 +47,7 @@ std::string FollowChosenFolder(std::string path) {
 std::string RunFileDialog(bool save, QWidget* parent, const QString& title, const QString& filter, const QString& dir,
                           int* filterIndex) {
   PreselectedFilterIndex() = filterIndex ? *filterIndex : 0;
+  ProposedFileDialogPath() = dir;
   if (FileResponder()) {
     ScriptedFilterIndex() = 0;
     std::string path = FileResponder()(title);
@@ -63,6 +69,7 @@ std::string RunFileDialog(bool save, QWidget* parent, const QString& title, cons
 }  // namespace
 
 int LastPreselectedFilterIndex() { return PreselectedFilterIndex(); }
+QString LastProposedFileDialogPath() { return ProposedFileDialogPath(); }
 
 std::vector<std::string> OpenFilesDialog(QWidget* parent, const QString& title, const QString& filter,
                                          const QString& dir, int* filterIndex) {
@@ -108,6 +115,7 @@ std::string SaveFileDialog(QWidget* parent, const QString& title, const QString&
   if (FileResponder() || !typeChanged)
     return FollowChosenFolder(RunFileDialog(true, parent, title, filter, dir, filterIndex));
   PreselectedFilterIndex() = filterIndex ? *filterIndex : 0;
+  ProposedFileDialogPath() = dir;
   const QStringList types = filter.split(";;");
   // The program's own dialog, so that the typed name can follow the type.
   QFileDialog dialog(parent, title, dir, filter);

@@ -54,6 +54,8 @@ std::vector<std::string> OpenFilesDialog(QWidget* parent, const QString& title, 
                                          const QString& dir, int* filterIndex);
 // The file type (counted from 1; 0: none) the last file dialog opened on.
 int LastPreselectedFilterIndex();
+// The folder or file the last file dialog was proposed to open on.
+QString LastProposedFileDialogPath();
 
 using TFileDialogResponder = std::function<std::string(const QString& title)>;
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder);
