@@ -495,8 +495,11 @@ void dumpvars_x(const char* keyword) {
 
 void dumpvars_end() {
   // Without a closing time line a reader ends the dump at the last change
-  // and the values held since then last no time.
-  if (gDumpFile && (gDumpVar.flags & DUMP_ON)) time_line();
+  // and the values held since then last no time.  A dump whose values all
+  // stand at time 0 has no time line of its own (the format writes none at
+  // 0), and GTKWave's converter makes an unreadable file of one whose only
+  // time line closes it: such a dump keeps ending at 0.
+  if (gDumpFile && (gDumpVar.flags & DUMP_ON) && gLastTimeWritten != 0) time_line();
 }
 
 void dumpvars_flush() { shell_fflush(gDumpFile); }

@@ -242,7 +242,8 @@ std::vector<std::string> DeclsAndEnd(const std::string& vcd) {
 
 // Reals are declared as vvp declares them, and the dump ends at the time
 // the run ends: after $finish or the last event past the last change, with
-// a time line of its own; not while dumping is off.
+// a time line of its own; not while dumping is off, nor where the closing
+// line would be the dump's only one.
 TEST_F(VcdRun, DeclarationsAndTheEndOfTheRunAreVvps) {
   KV_REQUIRE_TOOL("iverilog");
   KV_REQUIRE_TOOL("vvp");
@@ -260,6 +261,11 @@ TEST_F(VcdRun, DeclarationsAndTheEndOfTheRunAreVvps) {
       // The run ends when the events run out, at a change nothing dumps.
       "module top;\n  reg a, q;\n"
       "  initial begin\n    $dumpfile(\"@FILE@\"); $dumpvars(0, top.a);\n    a = 0; #3 a = 1;\n  end\n"
+      "  initial #30 q = 0;\nendmodule\n",
+      // Every change at time 0: GTKWave cannot read back a dump whose one
+      // time line is the closing one, so the dump ends at 0.
+      "module top;\n  reg a, q;\n"
+      "  initial begin\n    $dumpfile(\"@FILE@\"); $dumpvars(0, top.a);\n    a = 0;\n  end\n"
       "  initial #30 q = 0;\nendmodule\n",
       // Dumping off when the run ends.
       "module top;\n  reg a;\n"
@@ -282,7 +288,13 @@ TEST_F(VcdRun, DeclarationsAndTheEndOfTheRunAreVvps) {
     std::vector<std::string> ours = DeclsAndEnd(Dump()), theirs = DeclsAndEnd(kvtest::ReadFile(dir.File("icarus.vcd")));
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
+    if (n == 3)
+      for (std::string& l : theirs)
+        if (l.rfind("end ", 0) == 0) l = "end #0";
     EXPECT_EQ(ours, theirs);
+    // GTKWave's reader drops the values of a $dumpoff section (see the
+    // fixture's dump above).
+    if (HaveGtkwave() && n != 4) EXPECT_EQ(RoundTrip(dir.File("t.vcd"), dir), std::vector<std::string>{});
   }
 }
 
