@@ -94,6 +94,7 @@ sub Prepare {
             my $s = $add->($name, $r->{width}, $msb, $lsb, $dut);
             $r->{bench} = $name;
             $r->{benchSignal} = $s;
+            $s->{real} ||= HoldsReal($r, $dut);
             # The design drives its outputs; rows that are checked, compared or
             # watched and not inputs of the design are left to it as well, and
             # so is an inout port that the diagram shows as an output: the
@@ -172,7 +173,7 @@ sub Prepare {
                     if (!$f || !$col) {
                         Log("$base: the row $r->{name} reads \"$next->{ex}\" at " . TestBenchGenerator::Num($t / $scale)
                             . " $g->{dtu}, but the project has no data file of that handle and column; it drives X there.");
-                        $item->{value} = $literal->($r->{width}, 'X', '', $r->{radix});
+                        $item->{value} = RowLiteral($literal, $r, 'X', '');
                     } else {
                         $item->{binding} = { %$b, file => $f, index => $col->{index} };
                         $item->{binding}{row} = 'read pointer' if $f->{type} eq 'Signal Input';
@@ -180,7 +181,9 @@ sub Prepare {
                 } elsif ($next->{state} eq 'V' && defined $next->{ex} && $next->{ex} =~ /^\$\$(.+?)\s*$/) {
                     $item->{stateInput} = $stateInput{ TestBenchGenerator::InputName($1, $vhdl) };
                 } else {
-                    $item->{value} = $literal->($r->{width}, $next->{state}, $next->{ex}, $r->{radix});
+                    $item->{value} = RowLiteral($literal, $r, $next->{state}, $next->{ex});
+                    # A real without a number keeps the one it had.
+                    next unless defined $item->{value};
                     next if defined $last && $last eq $item->{value};
                 }
                 $last = $item->{binding} || $item->{stateInput} || $item->{fromFile} ? undef : $item->{value};
@@ -236,7 +239,7 @@ sub Prepare {
             $s->{label} = $s->{compare} ? "row $r->{bench}" : "sample $s->{name}";
             my $exp = $s->{expected};
             if ($exp->{state} ne 'X' && !($exp->{state} eq 'V' && defined $exp->{ex} && $exp->{ex} =~ /^\@/)) {
-                $s->{expectedLiteral} = $literal->($r->{width}, $exp->{state}, $exp->{ex}, $r->{radix});
+                $s->{expectedLiteral} = RowLiteral($literal, $r, $exp->{state}, $exp->{ex});
                 $s->{expectedText} = $exp->{state} eq 'V' ? $exp->{ex} : $exp->{state};
             }
             if (my $fb = $s->{file}) {
@@ -299,6 +302,25 @@ sub Prepare {
         push @{ $c->{diagrams} }, $cd;
     }
     return $c;
+}
+
+# A row of real numbers the bench holds as a real: one of its own, or a
+# port of a real type (Verilog 1995 has no real ports).
+sub HoldsReal {
+    my ($r, $dut) = @_;
+    return 0 unless $r->{radix} eq 'real';
+    return !$dut || ($dut->{type} // '') =~ /^\s*real\b/i;
+}
+
+# The literal of a row's level: a real's number in the form both languages
+# read (undef where the level holds none), else the writer's own.
+sub RowLiteral {
+    my ($literal, $r, $state, $ex) = @_;
+    if ($r->{benchSignal} && $r->{benchSignal}{real}) {
+        my $n = qor::RealLiteral($state, $ex // '');
+        return defined $n && length $n ? $n : undef;
+    }
+    return $literal->($r->{width}, $state, $ex, $r->{radix});
 }
 
 # --- the samples' routines --------------------------------------------------

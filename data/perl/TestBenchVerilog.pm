@@ -51,6 +51,7 @@ sub Sections {
     for my $sig (@{ $c->{signals} }) {
         my $kind = $sig->{dut} && $sig->{dut}{dir} ne 'input' ? 'wire' : 'reg';
         my $range = Range($sig->{msb}, $sig->{lsb}, $sig->{width});
+        ($kind, $range) = ('real', '') if $sig->{real};
         push @d, "  $kind $range$sig->{name};";
         # The bench shares an inout port with the design: it drives the net
         # through a register of its own, which holds Z where the diagram
@@ -119,8 +120,8 @@ sub Sections {
     push @t, "    end", "  endtask";
     $s{DIAGRAMS} = join "\n", @t;
 
-    my @mon = map { $_->{name} } grep { $_->{monitored} } @{ $c->{signals} };
-    $s{MONITORS} = "      tb_open_files;" . (@mon ? "\n      \$monitor(\"%t " . join(' ', map { Str($_) . "=%h" } @mon) . "\", \$realtime, " . join(', ', @mon) . ");" : '');
+    my @mon = grep { $_->{monitored} } @{ $c->{signals} };
+    $s{MONITORS} = "      tb_open_files;" . (@mon ? "\n      \$monitor(\"%t " . join(' ', map { Str($_->{name}) . ($_->{real} ? "=%g" : "=%h") } @mon) . "\", \$realtime, " . join(', ', map { $_->{name} } @mon) . ");" : '');
     $s{CALLS} = join("\n", (map { "      $_->{macro}" . (Inputs($_))[3] . ";" } @{ $c->{diagrams} }), "      tb_report;");
     return %s;
 }
@@ -131,16 +132,21 @@ sub Comment { return '//'; }
 sub Compare {
     my ($s, $op) = @_;
     return "1'b1" unless defined $op;
-    return "$s->{row}{bench} " . ($op eq 'eq' ? '===' : '!==') . " $s->{expectedLiteral}";
+    # A real has no x or z: its equality is the number's.
+    my @ops = $s->{row}{benchSignal}{real} ? ('==', '!=') : ('===', '!==');
+    return "$s->{row}{bench} " . ($op eq 'eq' ? $ops[0] : $ops[1]) . " $s->{expectedLiteral}";
 }
+
+# How a message prints a row's value: a real as its number.
+sub ValueFormat { return $_[0]{benchSignal}{real} ? '%g' : '%h'; }
 
 sub DisplayMessage {
     my ($g, $d, $sample, $branch, $what) = @_;
     my ($text, $sev) = TestBenchCommon::MessageTextAndSeverity($sample, $branch);
     my $row = $sample->{row}{bench};
     my $msg = defined $text && $text =~ /\S/ ? Str($text) . " ($sample->{label} at %t)"
-      : "$sample->{label} at %t: " . Str($row) . " is %h, " . Str($what);
-    my @l = ("\$display(\"$sev: $msg\", \$realtime" . ($msg =~ /%h/ ? ", $row" : '') . ");");
+      : "$sample->{label} at %t: " . Str($row) . " is " . ValueFormat($sample->{row}) . ", " . Str($what);
+    my @l = ("\$display(\"$sev: $msg\", \$realtime" . ($msg =~ /%[hg]/ ? ", $row" : '') . ");");
     push @l, "tb_warnings = tb_warnings + 1;" if $sev eq 'Warning';
     push @l, "tb_errors = tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
     push @l, "tb_status_driver = TB_ABORT;", "disable $d->{macro}_body;" if $sev eq 'Failure';
@@ -294,7 +300,7 @@ sub DiagramTasks {
                     push @l, "tb_from_$w = \$realtime;", "tb_ok_$w = " . Compare($s, 'eq') . ";", "tb_want_$w = $r->{bench};", "tb_in_$w = 1;",
                       "tb_left_$w = 0;";
                 }
-                push @l, "\$display(\"Note: $s->{label} at %t: " . Str($r->{bench}) . " is %h, " . Str($what) . "\", \$realtime, $r->{bench});"
+                push @l, "\$display(\"Note: $s->{label} at %t: " . Str($r->{bench}) . " is " . ValueFormat($r) . ", " . Str($what) . "\", \$realtime, $r->{bench});"
                   if $v->{samples};
                 my @then = Action($g, $d, $s, 'then', $what);
                 my @else = Action($g, $d, $s, 'else', $what);

@@ -21,6 +21,9 @@ sub Type {
     # is resolved, released to 'Z' where the design drives it.
     my $ulogic = UnresolvedInout($s);
     return $ulogic eq '' ? 'std_logic' : "std_logic_vector$ulogic" if defined $ulogic;
+    # A real starts at 0.0, as a Verilog real does, not at real'left,
+    # where the first product overflows.
+    return 'real := 0.0' if $s->{real} && !($s->{dut} && ($s->{dut}{type} // '') =~ /:=/);
     return $s->{dut}{type} if $s->{dut} && $s->{dut}{type};
     return $s->{vector} ? "std_logic_vector($s->{msb} downto $s->{lsb})" : 'std_logic';
 }
@@ -372,8 +375,15 @@ sub Compare {
     my ($s, $op) = @_;
     return 'true' unless defined $op;
     my $r = $s->{row};
-    my $lit = Literal($r->{width}, $s->{expected}{state}, $s->{expected}{ex}, $r->{radix}, $r->{benchSignal}{vector});
+    my $lit = $r->{benchSignal}{real} ? $s->{expectedLiteral}
+      : Literal($r->{width}, $s->{expected}{state}, $s->{expected}{ex}, $r->{radix}, $r->{benchSignal}{vector});
     return "$r->{bench} " . ($op eq 'eq' ? '=' : '/=') . " $lit";
+}
+
+# A row's value in a message: a real as its number.
+sub ValueImage {
+    my ($r) = @_;
+    return $r->{benchSignal}{real} ? "real'image($r->{bench})" : "tb_hex($r->{bench})";
 }
 
 sub DisplayMessage {
@@ -381,7 +391,7 @@ sub DisplayMessage {
     my ($text, $sev) = TestBenchCommon::MessageTextAndSeverity($sample, $branch);
     my $row = $sample->{row}{bench};
     my $msg = defined $text && $text =~ /\S/ ? '"' . Str($text) . " ($sample->{label} at \" & tb_time(now) & \")\""
-      : "\"$sample->{label} at \" & tb_time(now) & \": " . Str($row) . " is \" & tb_hex($row) & \", " . Str($what) . "\"";
+      : "\"$sample->{label} at \" & tb_time(now) & \": " . Str($row) . " is \" & " . ValueImage($sample->{row}) . " & \", " . Str($what) . "\"";
     my @l = ("report $msg severity " . lc($sev) . ";");
     push @l, "tb_warnings := tb_warnings + 1;" if $sev eq 'Warning';
     push @l, "tb_errors := tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
@@ -546,7 +556,7 @@ sub DiagramProcess {
                 my @l;
                 push @l, "tb_start_${m}_$s->{windowId} <= not tb_start_${m}_$s->{windowId};", "tb_ok_$s->{windowId} := " . Compare($s, 'eq') . ";"
                   if $s->{window};
-                push @l, "report \"$s->{label} at \" & tb_time(now) & \": " . Str($r->{bench}) . " is \" & tb_hex($r->{bench}) & \", " . Str($what) . "\" severity note;"
+                push @l, "report \"$s->{label} at \" & tb_time(now) & \": " . Str($r->{bench}) . " is \" & " . ValueImage($r) . " & \", " . Str($what) . "\" severity note;"
                   if $v->{samples};
                 if (@then) {
                     push @l, "if $cond then", (map { "  $_" } @then);

@@ -19,6 +19,7 @@
 #include "simulator/backend.h"
 #include "testbench/ui/macrodlg.h"
 #include "zemblsrc/pli/acc_user.h"
+#include "zemblsrc/print.h"
 #include "zemblsrc/tree.h"
 #include "core/sfilename.h"
 #include "platform/msgbox.h"
@@ -112,6 +113,14 @@ class TShellSourceHost : public ISourceHost {
     for (zembl::tree_node* scope = sim->GetLocalScope(); scope; scope = zembl::BLOCK_UP(scope)) {
       handle h = acc_handle_by_name(word.c_str(), scope);
       if (!h) continue;
+      // A real's bits mean nothing to a reader: it is shown as $display
+      // prints it.
+      if (acc_fetch_type(h) == accRealVar) {
+        s_acc_value v{};
+        v.format = accRealVal;
+        acc_fetch_value(h, "%%", &v);
+        return word + " = " + zembl::real_text("%g", v.value.real);
+      }
       const char* value = acc_fetch_value(h, "%b", nullptr);
       return value ? word + " = 'b" + value : std::string();
     }

@@ -220,7 +220,10 @@ void open_pending(scope_walk& w) {
 void declare(Marker* m) {
   tree_node* d = m->decl;
   char line[256];
-  std::snprintf(line, sizeof line, "$var %-5s %5ld %-4s %s ", decl_type(d), long(d->width ? d->width : 1),
+  // A real is one value, not a vector of bits: readers take its size as
+  // 1, as vvp writes it, whatever the storage holds.
+  const long size = d->code == REAL_DECL ? 1 : long(d->width ? d->width : 1);
+  std::snprintf(line, sizeof line, "$var %-5s %5ld %-4s %s ", decl_type(d), size,
                 dump_id_code(index_of(m)), ident_name(d));
   put(line);
   if (d->code == REG_VECTOR_DECL || d->code == NET_VECTOR_DECL) {
@@ -488,6 +491,15 @@ void dumpvars_x(const char* keyword) {
     put("\n");
   }
   put("$end\n\n");
+}
+
+void dumpvars_end() {
+  // Without a closing time line a reader ends the dump at the last change
+  // and the values held since then last no time.  A dump whose values all
+  // stand at time 0 has no time line of its own (the format writes none at
+  // 0), and GTKWave's converter makes an unreadable file of one whose only
+  // time line closes it: such a dump keeps ending at 0.
+  if (gDumpFile && (gDumpVar.flags & DUMP_ON) && gLastTimeWritten != 0) time_line();
 }
 
 void dumpvars_flush() { shell_fflush(gDumpFile); }

@@ -46,6 +46,8 @@ void dumpvars_dump(tree_node* decl, void* info);
 void dumpvars_checkpoint(const char* keyword);
 void dumpvars_x(const char* keyword);
 void dumpvars_flush();
+// Writes the time the run ended at, when it is past the last time line.
+void dumpvars_end();
 // Empties the selection and clears the started and dumping-on bits.
 void dumpvars_reset();
 void init_dumpvar();

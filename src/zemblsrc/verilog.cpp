@@ -21,6 +21,7 @@
 #include "zemblsrc/shell.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/tree.h"
+#include "zemblsrc/vcd.h"
 #include "zemblsrc/wwaves.h"
 
 namespace zembl {
@@ -396,6 +397,7 @@ void print_info() {
 
 void finish() {
   pli_finish_reason();
+  dumpvars_end();
   // A run the user interrupted did not end normally: scripts that run the
   // simulator must be able to tell it from one that did.
   if (gRunInterrupted) {

@@ -58,11 +58,11 @@ const char* const kCounter =
 
 const char* const kBench =
     "module bench;\n"
-    "  reg clk, reset;\n"
+    "  reg clk, reset; real gain;\n"
     "  wire [3:0] count;\n"
     "  counter dut(clk, reset, count);\n"
     "  initial begin\n"
-    "    clk = 0; reset = 1;\n"
+    "    clk = 0; reset = 1; gain = -1.5e-7;\n"
     "    #15 reset = 0;\n"
     "    #80\n"
     "    $display(\"count = %d reset = %b\", count, reset);\n"
@@ -530,6 +530,7 @@ TEST_F(ProjectStory, ABreakpointStopsTheRunAndAStepMovesOn) {
   // The mouse resting on a name shows its value; on a keyword, nothing.
   EXPECT_EQ(TooltipOver(editor, 9, "reset"), "reset = 'b0");
   EXPECT_EQ(TooltipOver(editor, 9, "count"), "count = 'b1000");
+  EXPECT_EQ(TooltipOver(editor, 2, "gain"), "gain = -1.5e-07") << "a real shows its number, as $display prints it";
   EXPECT_EQ(TooltipOver(editor, 10, "$finish"), "");
 
   PressKey(run, Qt::Key_F10);

@@ -196,6 +196,75 @@ TEST_F(TestBenchVerdict, VhdlBenchFailsEveryBreak) {
   }
 }
 
+// Rows of real numbers: GAIN the bench drives, 1.5, -0.25, 0.001 for 20 ns
+// each; VOUT, twice GAIN, a compared row.  The bench holds both as reals,
+// assigns GAIN its numbers and compares VOUT as a number: the amplifier
+// passes, one that triples negative gains fails with a message that gives
+// the number.  Verilog 1995 has no real ports: there the design reaches the
+// bench's reals by name.
+const char* const kRealDiagram =
+    "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
+    "SIGNAL\tEN\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+    "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t60000\t60000\t\t1\t0\tDR\t0\n!\n\n"
+    "SIGNAL\tGAIN\nDIRECTION\tinput\nRADIX\treal\nDrawAnalog\t1\nPROPS!\n"
+    "E0\tV\t0\t0\t1.5\t1\t0\tDR\t0\nE1\tV\t20000\t20000\t1.5\t1\t0\tDR\t0\n"
+    "E2\tV\t40000\t40000\t-0.25\t1\t0\tDR\t0\nE3\tV\t60000\t60000\t1e-3\t1\t0\tDR\t0\n!\n\n"
+    "SIGNAL\tVOUT\nDIRECTION\toutput\nRADIX\treal\nDrawAnalog\t1\nSignalActionType\t3\nPROPS!\n"
+    "E0\tV\t0\t0\t3\t1\t0\tDR\t0\nE1\tV\t20000\t20000\t3\t1\t0\tDR\t0\n"
+    "E2\tV\t40000\t40000\t-0.5\t1\t0\tDR\t0\nE3\tV\t60000\t60000\t0.002\t1\t0\tDR\t0\n!\n\n"
+    "MARKER\tEND\nTIME\t60000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+    "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
+
+std::string AmpVerilog(bool broken) {
+  return std::string("`timescale 1ns / 1ps\nmodule amp(en);\n  input en;\n"
+                     "  always @(testbench.GAIN)\n    testbench.VOUT = testbench.GAIN * ") +
+         (broken ? "(testbench.GAIN < 0.0 ? 3.0 : 2.0)" : "2.0") + ";\nendmodule\n";
+}
+
+std::string AmpVhdl(bool broken) {
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\n"
+                     "entity amp is\n  port (en : in std_logic; gain : in real; vout : out real);\nend amp;\n"
+                     "architecture rtl of amp is\nbegin\n  vout <= ") +
+         (broken ? "gain * 3.0 when gain < 0.0 else gain * 2.0" : "gain * 2.0") + ";\nend rtl;\n";
+}
+
+TEST_F(TestBenchVerdict, RealRowsAreDrivenAndComparedAsNumbers) {
+  struct TLang {
+    const char* dialect;
+    const char* ext;
+    bool have;
+  } langs[] = {{"Verilog", ".v", Have("iverilog") && Have("vvp")}, {"VHDL 93", ".vhd", Have("ghdl")}};
+  int ran = 0;
+  for (const TLang& l : langs) {
+    if (!l.have) continue;
+    ++ran;
+    SCOPED_TRACE(l.dialect);
+    const bool verilog = std::string(l.ext) == ".v";
+    const std::string file = std::string("amp") + l.ext;
+    const std::string bench = Export(l.dialect, file.c_str(), verilog ? AmpVerilog(false) : AmpVhdl(false), kRealDiagram, l.ext);
+    ASSERT_FALSE(bench.empty()) << Log();
+    if (verilog) EXPECT_NE(bench.find("real GAIN;"), std::string::npos) << bench;
+    for (const bool broken : {false, true}) {
+      SCOPED_TRACE(broken ? "the broken amplifier" : "the amplifier");
+      int status = 0;
+      const std::string out = verilog ? RunVerilog(AmpVerilog(broken), &status, file.c_str())
+                                      : RunVhdl(AmpVhdl(broken), &status, file.c_str());
+      if (!broken) {
+        EXPECT_EQ(status, 0) << out << bench;
+        EXPECT_NE(out.find("Test bench PASSED: 0 errors"), std::string::npos) << out << bench;
+        continue;
+      }
+      EXPECT_NE(status, 0) << out;
+      EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out << bench;
+      const std::regex message(verilog ? "Error: row VOUT at [0-9.]+ ns: VOUT is -0.75, expected -0.5\n"
+                                       : "\\(report error\\): row VOUT at [0-9.]+ ns: VOUT is -7.5+e-0*1, expected -0.5\n");
+      EXPECT_TRUE(std::regex_search(out, message)) << out << bench;
+    }
+    run.reset();
+  }
+  if (!ran) GTEST_SKIP() << "neither iverilog nor ghdl is installed (scripts/deps.sh installs them)";
+}
+
 // A design with an inout port.  Where the diagram's inout row is driven
 // the bench drives the port through a driver of its own, and releases it to
 // Z where the design drives it; a row the diagram shows as an output is

@@ -5,6 +5,7 @@
 // fst2vcd as well, where they are installed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -219,6 +220,84 @@ TEST_F(VcdRun, TheLastTimeStepIsDumpedWholeAtFinish) {
   EXPECT_EQ(CompareDumps(dir.File("t.vcd"), dir.File("icarus.vcd"), dir), std::vector<std::string>{});
 }
 
+// The type and size of each declared variable, "name type size", and the
+// last time line: what a reader takes as the kinds of the values and the
+// time the dump ends at.
+std::vector<std::string> DeclsAndEnd(const std::string& vcd) {
+  std::vector<std::string> out;
+  std::istringstream in(vcd);
+  std::string last;
+  for (std::string word; in >> word;) {
+    if (word == "$var") {
+      std::string type, size, code, name;
+      in >> type >> size >> code >> name;
+      out.push_back(name + " " + type + " " + size);
+    } else if (word[0] == '#') {
+      last = word;
+    }
+  }
+  out.push_back("end " + (last.empty() ? "#0" : last));
+  return out;
+}
+
+// Reals are declared as vvp declares them, and the dump ends at the time
+// the run ends: after $finish or the last event past the last change, with
+// a time line of its own; not while dumping is off, nor where the closing
+// line would be the dump's only one.
+TEST_F(VcdRun, DeclarationsAndTheEndOfTheRunAreVvps) {
+  KV_REQUIRE_TOOL("iverilog");
+  KV_REQUIRE_TOOL("vvp");
+  KV_REQUIRE_TOOL("python3");
+  const std::vector<std::string> programs = {
+      // $finish some time after the last change, reals among the variables.
+      "module top;\n  real r; reg [3:0] c; integer i;\n"
+      "  initial begin\n    $dumpfile(\"@FILE@\"); $dumpvars;\n"
+      "    r = 1.5; c = 0; i = 3;\n    #5 r = 2.25; c = 1;\n    #5 c = 2; r = -0.125;\n"
+      "    #7 $finish;\n  end\nendmodule\n",
+      // $finish in the step of the last changes: no second time line.
+      "module top;\n  reg [3:0] c; real r;\n"
+      "  initial begin\n    $dumpfile(\"@FILE@\"); $dumpvars;\n"
+      "    c = 0; r = 0;\n    #5 c = 1;\n    #5 c = 2; r = 1e-3; $finish;\n  end\nendmodule\n",
+      // The run ends when the events run out, at a change nothing dumps.
+      "module top;\n  reg a, q;\n"
+      "  initial begin\n    $dumpfile(\"@FILE@\"); $dumpvars(0, top.a);\n    a = 0; #3 a = 1;\n  end\n"
+      "  initial #30 q = 0;\nendmodule\n",
+      // Every change at time 0: GTKWave cannot read back a dump whose one
+      // time line is the closing one, so the dump ends at 0.
+      "module top;\n  reg a, q;\n"
+      "  initial begin\n    $dumpfile(\"@FILE@\"); $dumpvars(0, top.a);\n    a = 0;\n  end\n"
+      "  initial #30 q = 0;\nendmodule\n",
+      // Dumping off when the run ends.
+      "module top;\n  reg a;\n"
+      "  initial begin\n    $dumpfile(\"@FILE@\"); $dumpvars;\n"
+      "    a = 0; #3 a = 1; #2 $dumpoff; #4 $finish;\n  end\nendmodule\n",
+  };
+  for (size_t n = 0; n < programs.size(); ++n) {
+    SCOPED_TRACE("program " + std::to_string(n));
+    auto with = [&](const std::string& file) {
+      std::string t = programs[n];
+      t.replace(t.find("@FILE@"), 6, file);
+      return t;
+    };
+    ASSERT_EQ(RunText(with("t.vcd")), 0);
+    kvtest::WriteFile(dir.File("icarus.v"), with(dir.File("icarus.vcd")));
+    ASSERT_EQ(kv::RunProcess({"iverilog", "-g1995", "-o", dir.File("i.vvp"), dir.File("icarus.v")}, 60000).exitCode,
+              0);
+    ASSERT_EQ(kv::RunProcess({"vvp", "-n", dir.File("i.vvp")}, 60000, dir.File("vvp.out")).exitCode, 0);
+    EXPECT_EQ(CompareDumps(dir.File("t.vcd"), dir.File("icarus.vcd"), dir), std::vector<std::string>{});
+    std::vector<std::string> ours = DeclsAndEnd(Dump()), theirs = DeclsAndEnd(kvtest::ReadFile(dir.File("icarus.vcd")));
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    if (n == 3)
+      for (std::string& l : theirs)
+        if (l.rfind("end ", 0) == 0) l = "end #0";
+    EXPECT_EQ(ours, theirs);
+    // GTKWave's reader drops the values of a $dumpoff section (see the
+    // fixture's dump above).
+    if (HaveGtkwave() && n != 4) EXPECT_EQ(RoundTrip(dir.File("t.vcd"), dir), std::vector<std::string>{});
+  }
+}
+
 // The scopes and variables of a header in short: "top(a b u1(c))".
 std::string Shape(const std::string& vcd) {
   std::string out;
@@ -340,7 +419,7 @@ TEST_F(VcdRun, VariablesOfEveryKindReadBackInGtkwave) {
   const std::string d = Dump();
   for (const char* line : {"$var reg       4 \"    up [0:3] $end", "$var reg      71 #    wide [70:0] $end",
                            "$var integer    32 $    i  $end", "$var time     64 %    t  $end",
-                           "$var real     32 &    r  $end", "rNaN &", "$var wor       1 (    o  $end",
+                           "$var real      1 &    r  $end", "rNaN &", "$var wor       1 (    o  $end",
                            "$var tri1      1 )    p  $end", "$var supply0     1 *    g  $end", "r2.5 &", "r-0.125 &",
                            "b1xz \"", "bz #", "b1zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz #",
                            "b11111111111111111111111111111011 $", "b111111111111111111111111111111111111111111111111 %"})

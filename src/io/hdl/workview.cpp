@@ -118,7 +118,9 @@ bool IF_To_CMD(std::ostream& os) {
     }
     TSignal* signal = row->ToSignal();
     if (!signal || !signal->HasEvents()) continue;
-    if (row->GetIntMsb() == row->GetIntLsb()) {
+    // A one-bit analog row holds numbers, not a bit: only a real vector
+    // carries them.
+    if (row->GetIntMsb() == row->GetIntLsb() && !IsRealRow(*row)) {
       Waveform(os, signal, unit, false);
       continue;
     }

@@ -32,13 +32,15 @@ TEST_F(Workview, ClocksScalarsAndVectors) {
        SignalRecord("A", {{'0', 10, 10}, {'1', 0.5 + 19.5, 20}, {'H', 30, 35}, {'W', 1234567, 1234567}}) +
        SignalRecord("ONE", {{'Z', 40, 40}}) + SignalRecord("EMPTY", {}) +
        SignalRecord("B8", {{'V', 10, 10, "101"}, {'Z', 20, 20}}, "bin", "output", "MSB\t7\nLSB\t0\n") +
-       SignalRecord("H8", {{'V', 10, 10, "0F"}, {'V', 20, 20, "00"}}, "hex", "output", "MSB\t7\nLSB\t0\n"));
+       SignalRecord("H8", {{'V', 10, 10, "0F"}, {'V', 20, 20, "00"}}, "hex", "output", "MSB\t7\nLSB\t0\n") +
+       SignalRecord("VOUT", {{'V', 10, 10, "1.5"}, {'V', 20, 20, "-2.5e-3"}, {'X', 30, 30}}, "real", "output"));
   EXPECT_EQ(Body(),
             "wfm CLK 0ns=0 5ns=1 (10ns=0 10ns=1)*6\n"
             "wfm A +\n @0ns=0 +\n @10ns=1 +\n @20ns=1 +\n @30ns=X +\n @35ns=X\n"
             "wfm ONE +\n @0ns=Z\n"
             "vector B8 B8[7:0]\nradix bin B8\nwfm B8 +\n @0ns=00000101 +\n @10ns=Z\n"
-            "vector H8 H8[7:0]\nradix hex H8\nwfm H8 +\n @0ns=F +\n @10ns=0\n");
+            "vector H8 H8[7:0]\nradix hex H8\nwfm H8 +\n @0ns=F +\n @10ns=0\n"
+            "vector VOUT VOUT[0:0]\nradix real VOUT\nwfm VOUT +\n @0ns=1.5 +\n @10ns=-2.5e-3 +\n @20ns=X\n");
 }
 
 TEST_F(Workview, TimesKeepTheirDigits) {
