@@ -202,11 +202,15 @@ sub DiagramTasks {
     for my $w (@{ $d->{windows} }) {
         my $n = "${m}_$w->{n}";
         my $row = $w->{row}{bench};
+        # A real row is compared as a number: the case equalities take no reals.
+        my $real = $w->{row}{benchSignal}{real};
+        my ($ne, $eq) = $real ? ('!=', '==') : ('!==', '===');
+        my $want = $real ? "  real tb_want_$n;" : "  reg " . Range($w->{row}{width} - 1, 0, $w->{row}{width}) . "tb_want_$n;";
         push @t, "  real tb_from_$n, tb_first_$n;", "  reg tb_ok_$n, tb_in_$n;", "  integer tb_left_$n;",
-          "  reg " . Range($w->{row}{width} - 1, 0, $w->{row}{width}) . "tb_want_$n;", "  always @($row)",
-          "    if (tb_ok_$n && \$realtime > tb_from_$n)", "      begin", "        if (tb_in_$n && $row !== tb_want_$n)", "          begin",
+          $want, "  always @($row)",
+          "    if (tb_ok_$n && \$realtime > tb_from_$n)", "      begin", "        if (tb_in_$n && $row $ne tb_want_$n)", "          begin",
           "            if (tb_left_$n == 0) tb_first_$n = \$realtime;", "            tb_left_$n = tb_left_$n + 1;", "            tb_in_$n = 0;",
-          "          end", "        else if ($row === tb_want_$n)", "          tb_in_$n = 1;", "      end";
+          "          end", "        else if ($row $eq tb_want_$n)", "          tb_in_$n = 1;", "      end";
     }
     if (my $q = $d->{sequence}) {
         my $n = @{ $q->{cycles} };

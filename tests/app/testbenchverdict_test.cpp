@@ -243,7 +243,9 @@ TEST_F(TestBenchVerdict, RealRowsAreDrivenAndComparedAsNumbers) {
     const std::string file = std::string("amp") + l.ext;
     const std::string bench = Export(l.dialect, file.c_str(), verilog ? AmpVerilog(false) : AmpVhdl(false), kRealDiagram, l.ext);
     ASSERT_FALSE(bench.empty()) << Log();
-    if (verilog) EXPECT_NE(bench.find("real GAIN;"), std::string::npos) << bench;
+    if (verilog) {
+      EXPECT_NE(bench.find("real GAIN;"), std::string::npos) << bench;
+    }
     for (const bool broken : {false, true}) {
       SCOPED_TRACE(broken ? "the broken amplifier" : "the amplifier");
       int status = 0;
@@ -255,7 +257,7 @@ TEST_F(TestBenchVerdict, RealRowsAreDrivenAndComparedAsNumbers) {
         continue;
       }
       EXPECT_NE(status, 0) << out;
-      EXPECT_NE(out.find("Test bench FAILED: 1 errors"), std::string::npos) << out << bench;
+      EXPECT_NE(out.find("Test bench FAILED: 1 error,"), std::string::npos) << out << bench;
       const std::regex message(verilog ? "Error: row VOUT at [0-9.]+ ns: VOUT is -0.75, expected -0.5\n"
                                        : "\\(report error\\): row VOUT at [0-9.]+ ns: VOUT is -7.5+e-0*1, expected -0.5\n");
       EXPECT_TRUE(std::regex_search(out, message)) << out << bench;
