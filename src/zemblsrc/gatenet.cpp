@@ -34,7 +34,6 @@ constexpr uint32_t kNoNet = ~0u;
 struct net_gate {
   uint32_t index;  // a primitive's table index (its inputs' digits and its state)
   uint32_t in;     // the inputs as the gate last took them, two bits each
-  uint32_t out;    // the net it drives
   uint16_t def;    // a primitive's definition
   uint8_t kind;
   uint8_t inputs;
@@ -83,7 +82,12 @@ std::vector<udp_def> gDefs;
 std::vector<uint32_t> gQueue;
 size_t gHead = 0;
 // What the network took from the generic path, to give back.
-std::vector<Marker*> gUnthreaded;
+// The markers taken off their lists, in that order: a gate input's by its
+// index in gPinMarkers, a copy's by kCopyTaken and its index in
+// gCopyMarkers.
+std::vector<uint32_t> gUnthreaded;
+std::vector<Marker*> gCopyMarkers;
+constexpr uint32_t kCopyTaken = 0x80000000u;
 // The marker of each gate's input (null: a constant or no connection),
 // from gMarkerStart[gate] on.
 std::vector<Marker*> gPinMarkers;
@@ -132,7 +136,7 @@ inline void input_change(uint32_t gi, uint32_t pin, int v) {
     g.in ^= (old ^ uint32_t(v)) << shift;
     g.value = eval_gate(g.kind, g.in, g.inputs);
   }
-  if (g.value != gValue[g.out] && !g.queued) {
+  if (g.value != gValue[gi] && !g.queued) {
     g.queued = 1;
     gQueue.push_back(gi);
   }
@@ -170,9 +174,10 @@ void run() {
     return;
   }
   while (gActive && gHead < gQueue.size()) {
-    net_gate& g = gGates[gQueue[gHead++]];
+    const uint32_t gi = gQueue[gHead++];
+    net_gate& g = gGates[gi];
     g.queued = 0;
-    if (g.value != gValue[g.out]) set_net(g.out, g.value);
+    if (g.value != gValue[gi]) set_net(gi, g.value);
   }
   if (gHead >= gQueue.size()) {
     gQueue.clear();
@@ -508,7 +513,6 @@ void gatenet_build() {
   for (uint32_t gi = 0; gi < gate_count; ++gi) {
     tree_node* g = gGateNodes[gi];
     net_gate ng{};
-    ng.out = gi;  // the gates' nets come first, in their order
     ng.kind = uint8_t(kind_of(g));
     ng.inputs = uint8_t(marker_start[gi + 1] - marker_start[gi]);
     ng.value = uint8_t(GATE_OUTPUT_VALUE(g));
@@ -586,20 +590,24 @@ void gatenet_build() {
   // net it made) leave their lists (or the runs they stood behind), the
   // watchers of the declarations outside come on.
   std::unordered_map<Marker*, std::vector<Marker*>> drop;
-  auto take = [&](Marker* m) {
+  auto take = [&](Marker* m, uint32_t code) {
     const reader_entry r = b.reader(m->decl, m->info);
     if (r.run) {
       drop[r.run].push_back(m);
     } else if (m->link) {
       unthread_marker(m);
-      gUnthreaded.push_back(m);
+      gUnthreaded.push_back(code);
     }
   };
   gUnthreaded.reserve(b.aliases.size() + gPinMarkers.size());
+  gCopyMarkers.reserve(b.aliases.size());
   size_t alias = 0;
   for (uint32_t pin = 0; pin < gPinMarkers.size(); ++pin) {
-    for (; alias < b.aliases.size() && b.aliases[alias].first == pin; ++alias) take(b.aliases[alias].second);
-    if (gPinMarkers[pin]) take(gPinMarkers[pin]);
+    for (; alias < b.aliases.size() && b.aliases[alias].first == pin; ++alias) {
+      take(b.aliases[alias].second, kCopyTaken | uint32_t(gCopyMarkers.size()));
+      gCopyMarkers.push_back(b.aliases[alias].second);
+    }
+    if (gPinMarkers[pin]) take(gPinMarkers[pin], pin);
   }
   for (auto& [run_marker, readers] : drop) {
     const std::unordered_set<Marker*> gone(readers.begin(), readers.end());
@@ -626,7 +634,7 @@ void gatenet_build() {
     tree_node* g = gGateNodes[gi];
     if (IsGateScheduled(g)) RemoveGate(g);
     net_gate& ng = gGates[gi];
-    if (ng.value != gValue[ng.out] && !ng.queued) {
+    if (ng.value != gValue[gi] && !ng.queued) {
       ng.queued = 1;
       gQueue.push_back(gi);
     }
@@ -664,16 +672,18 @@ void gatenet_dissolve() {
       GATE_CONTROL_COUNT(g) = control;
       GATE_XZ_COUNT(g) = xz;
     }
-    if (ng.value != gValue[ng.out]) ScheduleGate(g, TIME64_ZERO);
+    if (ng.value != gValue[i]) ScheduleGate(g, TIME64_ZERO);
   }
   for (const write_target& t : gWrites)
     if (t.source) SET_DECL_STATE(t.source, int(group_bit(*t.source_storage, 0)));
-  for (Marker* m : gUnthreaded) {
+  for (uint32_t code : gUnthreaded) {
+    Marker* m = code & kCopyTaken ? gCopyMarkers[code & ~kCopyTaken] : gPinMarkers[code];
     if (m->flags & M_ASSIGNMENT) m->flags &= ~kCopyKept;
     thread_marker(m);
   }
   for (auto& [run_marker, readers] : gFanoutsBefore) fanout_set_readers(run_marker, readers);
   gUnthreaded.clear();
+  gCopyMarkers.clear();
   gFanoutsBefore.clear();
   gQueue.clear();
   gHead = 0;
@@ -696,6 +706,7 @@ void free_gatenet() {
   gQueue.clear();
   gHead = 0;
   gUnthreaded.clear();
+  gCopyMarkers.clear();
   gFanoutsBefore.clear();
   gAliases = 0;
 }
