@@ -29,11 +29,11 @@ enum : uint8_t { K_AND, K_NAND, K_OR, K_NOR, K_XOR, K_XNOR, K_BUF, K_NOT, K_UDP 
 constexpr int kMaxInputs = 16;
 constexpr uint32_t kPinBits = 4;  // a fan-out entry: the gate, then the input
 constexpr uint32_t kPinMask = (1u << kPinBits) - 1;
+constexpr uint32_t kNoNet = ~0u;
 
 struct net_gate {
   uint32_t index;  // a primitive's table index (its inputs' digits and its state)
   uint32_t in;     // the inputs as the gate last took them, two bits each
-  uint32_t out;    // the net it drives
   uint16_t def;    // a primitive's definition
   uint8_t kind;
   uint8_t inputs;
@@ -82,7 +82,12 @@ std::vector<udp_def> gDefs;
 std::vector<uint32_t> gQueue;
 size_t gHead = 0;
 // What the network took from the generic path, to give back.
-std::vector<Marker*> gUnthreaded;
+// The markers taken off their lists, in that order: a gate input's by its
+// index in gPinMarkers, a copy's by kCopyTaken and its index in
+// gCopyMarkers.
+std::vector<uint32_t> gUnthreaded;
+std::vector<Marker*> gCopyMarkers;
+constexpr uint32_t kCopyTaken = 0x80000000u;
 // The marker of each gate's input (null: a constant or no connection),
 // from gMarkerStart[gate] on.
 std::vector<Marker*> gPinMarkers;
@@ -131,7 +136,7 @@ inline void input_change(uint32_t gi, uint32_t pin, int v) {
     g.in ^= (old ^ uint32_t(v)) << shift;
     g.value = eval_gate(g.kind, g.in, g.inputs);
   }
-  if (g.value != gValue[g.out] && !g.queued) {
+  if (g.value != gValue[gi] && !g.queued) {
     g.queued = 1;
     gQueue.push_back(gi);
   }
@@ -169,9 +174,10 @@ void run() {
     return;
   }
   while (gActive && gHead < gQueue.size()) {
-    net_gate& g = gGates[gQueue[gHead++]];
+    const uint32_t gi = gQueue[gHead++];
+    net_gate& g = gGates[gi];
     g.queued = 0;
-    if (g.value != gValue[g.out]) set_net(g.out, g.value);
+    if (g.value != gValue[gi]) set_net(gi, g.value);
   }
   if (gHead >= gQueue.size()) {
     gQueue.clear();
@@ -206,7 +212,11 @@ struct builder {
   std::unordered_map<tree_node*, uint32_t> watched_of;
   std::unordered_map<tree_node*, tree_node*> alias_copy;  // input port net -> its copy
   std::vector<uint8_t> values;
-  std::vector<std::pair<uint32_t, uint32_t>> fan;  // (net, fan-out entry)
+  std::vector<uint32_t> pin_net;  // the net each gate input reads, or kNoNet
+  // The copies' markers that input ports reading a net straight took, with
+  // the gate input whose net brought them in.
+  std::vector<std::pair<uint32_t, Marker*>> aliases;
+  uint32_t pin = 0;  // the gate input whose net is being found
   std::vector<std::pair<uint32_t, write_target>> writes;
 
   uint32_t new_net(int value) {
@@ -350,14 +360,9 @@ bool input_bit_of(tree_node* t, tree_node** decl, long* off) {
   return true;
 }
 
-struct plan_gate {
-  tree_node* node;
-  tree_node* net;
-};
-
 // The net that stands for what an input reads (a driven net, a port
 // reading another net straight, a bit from outside).
-uint32_t net_for(builder& b, tree_node* d, long off, std::vector<Marker*>& taken, int depth = 0) {
+uint32_t net_for(builder& b, tree_node* d, long off, int depth = 0) {
   if (off == 0 && (d->code == NET_SCALAR_DECL || d->code == REG_SCALAR_DECL)) {
     uint32_t known;
     if (b.known_net(d, &known)) return known;
@@ -370,11 +375,11 @@ uint32_t net_for(builder& b, tree_node* d, long off, std::vector<Marker*>& taken
       from = net_root(from);
       Marker* m = b.marker_for(from, assign);
       if (m && !m->delay) {
-        const uint32_t n = net_for(b, from, from_off < 0 ? 0 : from_off, taken, depth + 1);
+        const uint32_t n = net_for(b, from, from_off < 0 ? 0 : from_off, depth + 1);
         b.writes.emplace_back(n, write_target{d, static_cast<group*>(DECL_STORAGE(d)), target,
                                               static_cast<group*>(DECL_STORAGE(target))});
         b.other_nets[d] = n;
-        taken.push_back(m);
+        b.aliases.emplace_back(b.pin, m);
         ++gAliases;
         return n;
       }
@@ -433,38 +438,22 @@ void gatenet_build() {
   if (gActive || tracing() || ports_may_get_delays()) return;
   free_gatenet();
   builder b;
-  std::vector<plan_gate> plan;
-  plan.reserve(design_gates().size());
+  // A gate joins when it drives a net of its own and every input reads a
+  // scalar or a constant bit through one marker of its own, or a constant.
+  // The arrays are sized for every gate of the design and trimmed once the
+  // building's own tables are gone, so that no copy of them coexists.
+  size_t pins = 0;
+  for (tree_node* g : design_gates()) pins += size_t(GATE_INPUT_COUNT(g));
+  std::vector<Marker*> pin_markers;
+  std::vector<uint32_t> marker_start{0};
+  std::vector<tree_node*> nets_of_gates;
+  pin_markers.reserve(pins);
+  marker_start.reserve(design_gates().size() + 1);
+  nets_of_gates.reserve(design_gates().size());
+  gGateNodes.reserve(design_gates().size());
   for (tree_node* g : design_gates()) {
     tree_node* net = network_output(g);
     if (!net) continue;
-    plan.push_back(plan_gate{g, net});
-  }
-  if (plan.empty()) return;
-  // Input ports fed through a one-bit copy from a register or a bit.
-  for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
-    tree_node* a = TREE_PURPOSE(cell);
-    tree_node *from = nullptr, *target = nullptr;
-    long off = -1;
-    if (!a || !scalar_copy_shape(a, &from, &off, &target)) continue;
-    if (!(target->flags & TF_PORT_INPUT) || target->code != NET_SCALAR_DECL || !(target->flags & TF_NET_SOURCE)) continue;
-    tree_node* port = lone_driven_net(target);
-    if (!port || (port->flags & TF_COLLAPSED) || !DECL_STORAGE(port) || !DECL_STORAGE(target)) continue;
-    if (!only_net_watchers(target)) continue;
-    b.alias_copy[port] = a;
-  }
-  // A gate joins when every input reads a scalar or a constant bit through
-  // one marker of its own, or a constant.
-  std::vector<Marker*> pin_markers;
-  std::vector<plan_gate> joining;
-  std::vector<uint32_t> marker_start{0};
-  size_t pins = 0;
-  for (auto& p : plan) pins += size_t(GATE_INPUT_COUNT(p.node));
-  pin_markers.reserve(pins);
-  joining.reserve(plan.size());
-  marker_start.reserve(plan.size() + 1);
-  for (auto& p : plan) {
-    tree_node* g = p.node;
     const size_t before = pin_markers.size();
     bool ok = true;
     for (tree_node* t = GATE_INPUTS(g); t && ok; t = t->chain) {
@@ -488,43 +477,56 @@ void gatenet_build() {
       pin_markers.resize(before);
       continue;
     }
-    joining.push_back(p);
+    gGateNodes.push_back(g);
+    nets_of_gates.push_back(net);
     marker_start.push_back(uint32_t(pin_markers.size()));
   }
-  if (joining.empty()) return;
+  const uint32_t gate_count = uint32_t(gGateNodes.size());
+  if (!gate_count) {
+    gGateNodes = {};
+    return;
+  }
+  // Input ports fed through a one-bit copy from a register or a bit.
+  for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
+    tree_node* a = TREE_PURPOSE(cell);
+    tree_node *from = nullptr, *target = nullptr;
+    long off = -1;
+    if (!a || !scalar_copy_shape(a, &from, &off, &target)) continue;
+    if (!(target->flags & TF_PORT_INPUT) || target->code != NET_SCALAR_DECL || !(target->flags & TF_NET_SOURCE)) continue;
+    tree_node* port = lone_driven_net(target);
+    if (!port || (port->flags & TF_COLLAPSED) || !DECL_STORAGE(port) || !DECL_STORAGE(target)) continue;
+    if (!only_net_watchers(target)) continue;
+    b.alias_copy[port] = a;
+  }
   // Gates first take their nets, so that a gate's input names its net
-  // whatever the order.
-  b.values.reserve(joining.size() + b.alias_copy.size());
+  // whatever the order; every pin adds at most one net from outside.
+  b.values.reserve(gate_count + pin_markers.size() + b.alias_copy.size());
   b.writes.reserve(b.alias_copy.size());
-  b.gate_nets.reserve(joining.size());
-  b.fan.reserve(pin_markers.size());
-  gGates.reserve(joining.size());
-  gGateNodes.reserve(joining.size());
-  for (auto& p : joining) {
-    const uint32_t n = b.new_net(DECL_STATE(p.net));
-    b.gate_nets.emplace_back(p.net, n);
+  b.gate_nets.reserve(gate_count);
+  b.pin_net.assign(pin_markers.size(), kNoNet);
+  gGates.reserve(gate_count);
+  for (uint32_t i = 0; i < gate_count; ++i) {
+    const uint32_t n = b.new_net(DECL_STATE(nets_of_gates[i]));
+    b.gate_nets.emplace_back(nets_of_gates[i], n);
   }
   std::sort(b.gate_nets.begin(), b.gate_nets.end());
-  std::vector<Marker*> taken;
-  taken.reserve(pin_markers.size() + b.alias_copy.size());
-  for (size_t i = 0; i < joining.size(); ++i) {
-    tree_node* g = joining[i].node;
+  for (uint32_t gi = 0; gi < gate_count; ++gi) {
+    tree_node* g = gGateNodes[gi];
     net_gate ng{};
-    ng.out = uint32_t(i);  // the gates' nets come first, in their order
     ng.kind = uint8_t(kind_of(g));
-    ng.inputs = uint8_t(marker_start[i + 1] - marker_start[i]);
+    ng.inputs = uint8_t(marker_start[gi + 1] - marker_start[gi]);
     ng.value = uint8_t(GATE_OUTPUT_VALUE(g));
     if (ng.kind == K_UDP) {
       ng.def = def_of(GATE_UDP_DEF(g));
       ng.index = uint32_t(GATE_UDP_INDEX(g));
     }
-    const uint32_t gi = uint32_t(gGates.size());
     // The gate starts from what the generic path left in it: the inputs it
     // took (in the entries, or in the markers that keep them), its output
     // and a primitive's table index.
     uint32_t k = 0;
     for (tree_node* t = GATE_INPUTS(g); t; t = t->chain, ++k) {
-      Marker* m = pin_markers[marker_start[i] + k];
+      const uint32_t pin = marker_start[gi] + k;
+      Marker* m = pin_markers[pin];
       uint32_t v = TERMINAL_VALUE(t) & 3u;
       if (m && (m->flags & kGateInputKept) && input_kept_by_marker(g->type)) v = (m->flags >> kGateInputValueShift) & 3u;
       ng.in |= v << (2 * k);
@@ -532,64 +534,80 @@ void gatenet_build() {
       tree_node* d = nullptr;
       long off = 0;
       input_bit_of(t, &d, &off);
-      if (off >= 0) b.fan.emplace_back(net_for(b, d, off, taken), (gi << kPinBits) | k);
+      b.pin = pin;
+      if (off >= 0) b.pin_net[pin] = net_for(b, d, off);
       else ng.in |= uint32_t(X) << (2 * k);  // a bit outside its vector reads x for good
-      taken.push_back(m);
     }
     if (ng.kind != K_UDP) ng.value = eval_gate(ng.kind, ng.in, ng.inputs);
     gGates.push_back(ng);
-    gGateNodes.push_back(g);
   }
-  gPinMarkers = std::move(pin_markers);
-  gMarkerStart = std::move(marker_start);
-  if (gGates.empty()) {
-    gWatched.clear();
-    gAliases = 0;
-    return;
-  }
-  // Flatten.
+  // Flatten: each net's fan-out entries, in the gates' and pins' order.
   const uint32_t nets = uint32_t(b.values.size());
   gValue = std::move(b.values);
-  auto by_net = [nets](auto& pairs, std::vector<uint32_t>& start, auto& flat) {
-    start.assign(nets + 1, 0);
-    for (auto& p : pairs) ++start[p.first + 1];
-    for (uint32_t n = 0; n < nets; ++n) start[n + 1] += start[n];
-    std::vector<uint32_t> at(start.begin(), start.end() - 1);
-    flat.resize(pairs.size());
-    for (auto& p : pairs) flat[at[p.first]++] = p.second;
-    pairs.clear();
-    pairs.shrink_to_fit();
-  };
-  by_net(b.fan, gFanStart, gFan);
+  gFanStart.assign(nets + 1, 0);
+  for (uint32_t n : b.pin_net)
+    if (n != kNoNet) ++gFanStart[n + 1];
+  for (uint32_t n = 0; n < nets; ++n) gFanStart[n + 1] += gFanStart[n];
+  gFan.resize(gFanStart[nets]);
+  for (uint32_t gi = 0; gi < gate_count; ++gi)
+    for (uint32_t pin = marker_start[gi]; pin < marker_start[gi + 1]; ++pin) {
+      uint32_t& n = b.pin_net[pin];
+      if (n == kNoNet) continue;
+      // The net's start moves on as it fills; it is set back below.
+      gFan[gFanStart[n]++] = (gi << kPinBits) | (pin - marker_start[gi]);
+    }
+  for (uint32_t n = nets; n > 0; --n) gFanStart[n] = gFanStart[n - 1];
+  gFanStart[0] = 0;
+  b.pin_net = {};
   // A gate's net writes its own declaration and driver, then the input
   // ports that read it straight; a net from outside only those ports.
-  const uint32_t gate_count = uint32_t(joining.size());
-  {
-    gWriteStart.assign(nets + 1, 0);
-    for (uint32_t n = 0; n < gate_count; ++n) gWriteStart[n + 1] = 1;
-    for (auto& w : b.writes) ++gWriteStart[w.first + 1];
-    for (uint32_t n = 0; n < nets; ++n) gWriteStart[n + 1] += gWriteStart[n];
-    gWrites.resize(gWriteStart[nets]);
-    std::vector<uint32_t> at(gWriteStart.begin(), gWriteStart.end() - 1);
-    for (uint32_t n = 0; n < gate_count; ++n) {
-      tree_node* net = joining[n].net;
-      tree_node* source = TERMINAL_EXPR(GATE_OUTPUTS(joining[n].node));
-      gWrites[at[n]++] = write_target{net, static_cast<group*>(DECL_STORAGE(net)), source,
-                                      static_cast<group*>(DECL_STORAGE(source))};
-    }
-    for (auto& w : b.writes) gWrites[at[w.first]++] = w.second;
+  gWriteStart.assign(nets + 1, 0);
+  for (uint32_t n = 0; n < gate_count; ++n) gWriteStart[n + 1] = 1;
+  for (auto& w : b.writes) ++gWriteStart[w.first + 1];
+  for (uint32_t n = 0; n < nets; ++n) gWriteStart[n + 1] += gWriteStart[n];
+  gWrites.resize(gWriteStart[nets]);
+  for (uint32_t n = 0; n < gate_count; ++n) {
+    tree_node* net = nets_of_gates[n];
+    tree_node* source = TERMINAL_EXPR(GATE_OUTPUTS(gGateNodes[n]));
+    gWrites[gWriteStart[n]] = write_target{net, static_cast<group*>(DECL_STORAGE(net)), source,
+                                           static_cast<group*>(DECL_STORAGE(source))};
   }
-  // Off the generic path: the taken markers leave their lists (or the runs
-  // they stood behind), the watchers of the declarations outside come on.
+  {
+    std::vector<uint32_t> at(gate_count, 1);  // a gate's net: its own write first
+    at.resize(nets, 0);
+    for (auto& w : b.writes) gWrites[gWriteStart[w.first] + at[w.first]++] = w.second;
+  }
+  nets_of_gates = {};
+  b.writes = {};
+  b.gate_nets = {};
+  b.other_nets = {};
+  b.net_of_bit = {};
+  b.watched_of = {};
+  b.alias_copy = {};
+  gPinMarkers = std::move(pin_markers);
+  gMarkerStart = std::move(marker_start);
+  // Off the generic path: the taken markers (a copy's before the pin whose
+  // net it made) leave their lists (or the runs they stood behind), the
+  // watchers of the declarations outside come on.
   std::unordered_map<Marker*, std::vector<Marker*>> drop;
-  for (Marker* m : taken) {
+  auto take = [&](Marker* m, uint32_t code) {
     const reader_entry r = b.reader(m->decl, m->info);
     if (r.run) {
       drop[r.run].push_back(m);
     } else if (m->link) {
       unthread_marker(m);
-      gUnthreaded.push_back(m);
+      gUnthreaded.push_back(code);
     }
+  };
+  gUnthreaded.reserve(b.aliases.size() + gPinMarkers.size());
+  gCopyMarkers.reserve(b.aliases.size());
+  size_t alias = 0;
+  for (uint32_t pin = 0; pin < gPinMarkers.size(); ++pin) {
+    for (; alias < b.aliases.size() && b.aliases[alias].first == pin; ++alias) {
+      take(b.aliases[alias].second, kCopyTaken | uint32_t(gCopyMarkers.size()));
+      gCopyMarkers.push_back(b.aliases[alias].second);
+    }
+    if (gPinMarkers[pin]) take(gPinMarkers[pin], pin);
   }
   for (auto& [run_marker, readers] : drop) {
     const std::unordered_set<Marker*> gone(readers.begin(), readers.end());
@@ -599,6 +617,14 @@ void gatenet_build() {
     gFanoutsBefore.emplace_back(run_marker, fanout_readers(run_marker));
     fanout_set_readers(run_marker, kept);
   }
+  drop = {};
+  b = builder();
+  // What was sized for the whole design keeps only what joined.
+  gGateNodes.shrink_to_fit();
+  gPinMarkers.shrink_to_fit();
+  gMarkerStart.shrink_to_fit();
+  gValue.shrink_to_fit();
+  gUnthreaded.shrink_to_fit();
   for (watched_decl& w : gWatched)
     if (!w.bits.empty()) thread_marker(&w.marker);
   gActive = true;
@@ -608,7 +634,7 @@ void gatenet_build() {
     tree_node* g = gGateNodes[gi];
     if (IsGateScheduled(g)) RemoveGate(g);
     net_gate& ng = gGates[gi];
-    if (ng.value != gValue[ng.out] && !ng.queued) {
+    if (ng.value != gValue[gi] && !ng.queued) {
       ng.queued = 1;
       gQueue.push_back(gi);
     }
@@ -646,16 +672,18 @@ void gatenet_dissolve() {
       GATE_CONTROL_COUNT(g) = control;
       GATE_XZ_COUNT(g) = xz;
     }
-    if (ng.value != gValue[ng.out]) ScheduleGate(g, TIME64_ZERO);
+    if (ng.value != gValue[i]) ScheduleGate(g, TIME64_ZERO);
   }
   for (const write_target& t : gWrites)
     if (t.source) SET_DECL_STATE(t.source, int(group_bit(*t.source_storage, 0)));
-  for (Marker* m : gUnthreaded) {
+  for (uint32_t code : gUnthreaded) {
+    Marker* m = code & kCopyTaken ? gCopyMarkers[code & ~kCopyTaken] : gPinMarkers[code];
     if (m->flags & M_ASSIGNMENT) m->flags &= ~kCopyKept;
     thread_marker(m);
   }
   for (auto& [run_marker, readers] : gFanoutsBefore) fanout_set_readers(run_marker, readers);
   gUnthreaded.clear();
+  gCopyMarkers.clear();
   gFanoutsBefore.clear();
   gQueue.clear();
   gHead = 0;
@@ -678,6 +706,7 @@ void free_gatenet() {
   gQueue.clear();
   gHead = 0;
   gUnthreaded.clear();
+  gCopyMarkers.clear();
   gFanoutsBefore.clear();
   gAliases = 0;
 }

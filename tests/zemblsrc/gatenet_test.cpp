@@ -19,6 +19,14 @@ struct GateNetTest : enginetest::EngineTest {
     const TDrelOptions o = drel_parse_options({"-l", "nolog", file});
     return drel_run(o);
   }
+  // The lines of the run's output that start with prefix.
+  std::vector<std::string> Printed(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    std::istringstream in(client.output);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind(prefix, 0) == 0) lines.push_back(l);
+    return lines;
+  }
 };
 
 const char* kLibrary =
@@ -94,16 +102,26 @@ TEST_F(GateNetTest, AForceOrATraceGivesTheGatesBack) {
                                            "endmodule\n");
     client.output.clear();
     ASSERT_EQ(Run(dir.File("f.v")), 0) << client.output;
-    std::vector<std::string> lines;
-    std::istringstream in(client.output);
-    for (std::string l; std::getline(in, l);)
-      if (l.rfind("m=", 0) == 0) lines.push_back(l);
-    EXPECT_EQ(lines, shown[k]) << client.output;
+    EXPECT_EQ(Printed("m="), shown[k]) << client.output;
     EXPECT_EQ(gatenet_size().gates, 0u);
     InitVerilog();
     init_tree();
     init_macro();
   }
+}
+
+// A port that read the clock register straight takes it through its copy
+// again once the gates are given back: the flip-flop goes on toggling.
+TEST_F(GateNetTest, AStraightPortTakesItsCopyBackWithTheGates) {
+  kvtest::TTempDir dir;
+  kvtest::WriteFile(dir.File("t.v"), std::string(kLibrary) +
+                                         "module top;\nreg clk; wire q, qn; DFF f (q, qn, clk); INV i (qn, q);\n"
+                                         "initial begin clk = 0; repeat (4) begin #5 clk = 1; #5 clk = 0;\n"
+                                         "$display(\"q=%b\", q); if (q) $settrace; end end\nendmodule\n");
+  client.output.clear();
+  ASSERT_EQ(Run(dir.File("t.v")), 0) << client.output;
+  EXPECT_EQ(Printed("q="), (std::vector<std::string>{"q=1", "q=0", "q=1", "q=0"})) << client.output;
+  EXPECT_EQ(gatenet_size().gates, 0u);
 }
 
 }  // namespace
