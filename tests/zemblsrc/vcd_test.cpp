@@ -294,7 +294,9 @@ TEST_F(VcdRun, DeclarationsAndTheEndOfTheRunAreVvps) {
     EXPECT_EQ(ours, theirs);
     // GTKWave's reader drops the values of a $dumpoff section (see the
     // fixture's dump above).
-    if (HaveGtkwave() && n != 4) EXPECT_EQ(RoundTrip(dir.File("t.vcd"), dir), std::vector<std::string>{});
+    if (HaveGtkwave() && n != 4) {
+      EXPECT_EQ(RoundTrip(dir.File("t.vcd"), dir), std::vector<std::string>{});
+    }
   }
 }
 
