@@ -81,18 +81,24 @@ std::deque<watched_decl> gWatched;
 std::vector<udp_def> gDefs;
 std::vector<uint32_t> gQueue;
 size_t gHead = 0;
-// What the network took from the generic path, to give back.
+// What the network took from the generic path, to give back. The gates'
+// input markers are released while the network runs and made again when
+// it hands the gates back.
 // The markers taken off their lists, in that order: a gate input's by its
-// index in gPinMarkers, a copy's by kCopyTaken and its index in
-// gCopyMarkers.
+// pin (gate gi's inputs are the pins from gPinStart[gi] on), a copy's by
+// kCopyTaken and its index in gCopyMarkers.
 std::vector<uint32_t> gUnthreaded;
 std::vector<Marker*> gCopyMarkers;
 constexpr uint32_t kCopyTaken = 0x80000000u;
-// The marker of each gate's input (null: a constant or no connection),
-// from gMarkerStart[gate] on.
-std::vector<Marker*> gPinMarkers;
-std::vector<uint32_t> gMarkerStart;
-std::vector<std::pair<Marker*, std::vector<Marker*>>> gFanoutsBefore;
+std::vector<uint32_t> gPinStart;
+// The readers behind a run as they stood, the gates' inputs among them
+// left empty and listed by place and pin.
+struct run_before {
+  Marker* run;
+  std::vector<Marker*> readers;
+  std::vector<std::pair<uint32_t, uint32_t>> pins;
+};
+std::vector<run_before> gFanoutsBefore;
 uint32_t gAliases = 0;
 bool gActive = false;
 TSchedHooks gGenericHooks;
@@ -470,7 +476,7 @@ void gatenet_build() {
       tree_node* d = nullptr;
       long off = 0;
       Marker* m = input_bit_of(t, &d, &off) ? b.marker_for(d, t) : nullptr;
-      ok = m && !m->delay && (m->flags & M_GATE) && m->target == g;
+      ok = m && !m->delay && (m->flags & M_GATE) && m->target == g && is_pooled_marker(m);
       pin_markers.push_back(m);
     }
     if (!ok) {
@@ -541,6 +547,53 @@ void gatenet_build() {
     if (ng.kind != K_UDP) ng.value = eval_gate(ng.kind, ng.in, ng.inputs);
     gGates.push_back(ng);
   }
+  // Off the generic path: the taken markers (a copy's before the pin whose
+  // net it made) leave their lists (or the runs they stood behind) before
+  // the network's arrays are made, and the gates' markers go back to their
+  // pool, so that the two never take memory at the same time.
+  std::unordered_map<Marker*, std::vector<std::pair<Marker*, uint32_t>>> drop;
+  auto take = [&](Marker* m, uint32_t code) {
+    const reader_entry r = b.reader(m->decl, m->info);
+    if (r.run) {
+      drop[r.run].emplace_back(m, code);
+    } else if (m->link) {
+      unthread_marker(m);
+      gUnthreaded.push_back(code);
+    }
+  };
+  gUnthreaded.reserve(b.aliases.size() + pin_markers.size());
+  gCopyMarkers.reserve(b.aliases.size());
+  size_t alias = 0;
+  for (uint32_t pin = 0; pin < pin_markers.size(); ++pin) {
+    for (; alias < b.aliases.size() && b.aliases[alias].first == pin; ++alias) {
+      take(b.aliases[alias].second, kCopyTaken | uint32_t(gCopyMarkers.size()));
+      gCopyMarkers.push_back(b.aliases[alias].second);
+    }
+    if (pin_markers[pin]) take(pin_markers[pin], pin);
+  }
+  for (auto& [run_marker, readers] : drop) {
+    std::unordered_map<Marker*, uint32_t> gone;
+    for (auto [m, code] : readers) gone.emplace(m, code);
+    run_before before{run_marker, fanout_readers(run_marker), {}};
+    std::vector<Marker*> kept;
+    for (uint32_t k = 0; k < before.readers.size(); ++k) {
+      auto it = gone.find(before.readers[k]);
+      if (it == gone.end()) {
+        kept.push_back(before.readers[k]);
+      } else if (!(it->second & kCopyTaken)) {
+        before.pins.emplace_back(k, it->second);
+        before.readers[k] = nullptr;
+      }
+    }
+    gFanoutsBefore.push_back(std::move(before));
+    fanout_set_readers(run_marker, kept);
+  }
+  drop = {};
+  b.long_lists = {};
+  for (Marker* m : pin_markers)
+    if (m) release_pooled_marker(m);
+  pin_markers = {};
+  gUnthreaded.shrink_to_fit();
   // Flatten: each net's fan-out entries, in the gates' and pins' order.
   const uint32_t nets = uint32_t(b.values.size());
   gValue = std::move(b.values);
@@ -578,53 +631,12 @@ void gatenet_build() {
     for (auto& w : b.writes) gWrites[gWriteStart[w.first] + at[w.first]++] = w.second;
   }
   nets_of_gates = {};
-  b.writes = {};
-  b.gate_nets = {};
-  b.other_nets = {};
-  b.net_of_bit = {};
-  b.watched_of = {};
-  b.alias_copy = {};
-  gPinMarkers = std::move(pin_markers);
-  gMarkerStart = std::move(marker_start);
-  // Off the generic path: the taken markers (a copy's before the pin whose
-  // net it made) leave their lists (or the runs they stood behind), the
-  // watchers of the declarations outside come on.
-  std::unordered_map<Marker*, std::vector<Marker*>> drop;
-  auto take = [&](Marker* m, uint32_t code) {
-    const reader_entry r = b.reader(m->decl, m->info);
-    if (r.run) {
-      drop[r.run].push_back(m);
-    } else if (m->link) {
-      unthread_marker(m);
-      gUnthreaded.push_back(code);
-    }
-  };
-  gUnthreaded.reserve(b.aliases.size() + gPinMarkers.size());
-  gCopyMarkers.reserve(b.aliases.size());
-  size_t alias = 0;
-  for (uint32_t pin = 0; pin < gPinMarkers.size(); ++pin) {
-    for (; alias < b.aliases.size() && b.aliases[alias].first == pin; ++alias) {
-      take(b.aliases[alias].second, kCopyTaken | uint32_t(gCopyMarkers.size()));
-      gCopyMarkers.push_back(b.aliases[alias].second);
-    }
-    if (gPinMarkers[pin]) take(gPinMarkers[pin], pin);
-  }
-  for (auto& [run_marker, readers] : drop) {
-    const std::unordered_set<Marker*> gone(readers.begin(), readers.end());
-    std::vector<Marker*> kept;
-    for (Marker* r : fanout_readers(run_marker))
-      if (!gone.count(r)) kept.push_back(r);
-    gFanoutsBefore.emplace_back(run_marker, fanout_readers(run_marker));
-    fanout_set_readers(run_marker, kept);
-  }
-  drop = {};
   b = builder();
+  gPinStart = std::move(marker_start);
   // What was sized for the whole design keeps only what joined.
   gGateNodes.shrink_to_fit();
-  gPinMarkers.shrink_to_fit();
-  gMarkerStart.shrink_to_fit();
+  gPinStart.shrink_to_fit();
   gValue.shrink_to_fit();
-  gUnthreaded.shrink_to_fit();
   for (watched_decl& w : gWatched)
     if (!w.bits.empty()) thread_marker(&w.marker);
   gActive = true;
@@ -644,6 +656,28 @@ void gatenet_build() {
       input_change(gFan[i] >> kPinBits, gFan[i] & kPinMask, gValue[n]);
 }
 
+namespace {
+
+// The gate and input that a pin stands for.
+std::pair<uint32_t, tree_node*> pin_input(uint32_t pin) {
+  const uint32_t gi = uint32_t(std::upper_bound(gPinStart.begin(), gPinStart.end(), pin) - gPinStart.begin()) - 1;
+  tree_node* t = GATE_INPUTS(gGateNodes[gi]);
+  for (uint32_t k = gPinStart[gi]; k < pin; ++k) t = t->chain;
+  return {gi, t};
+}
+
+// The marker of a pin's input, made again with what its gate took last.
+Marker* remade_marker(uint32_t pin) {
+  auto [gi, t] = pin_input(pin);
+  tree_node* d = nullptr;
+  long off = 0;
+  input_bit_of(t, &d, &off);
+  const int kept = int((gGates[gi].in >> (2 * (pin - gPinStart[gi]))) & 3u);
+  return remake_input_marker(gGateNodes[gi], t, d, kept);
+}
+
+}  // namespace
+
 void gatenet_dissolve() {
   if (!gActive) return;
   gActive = false;
@@ -662,9 +696,6 @@ void gatenet_dissolve() {
     for (tree_node* t = GATE_INPUTS(g); t; t = t->chain, ++k) {
       const int v = int((ng.in >> (2 * k)) & 3u);
       TERMINAL_VALUE(t) = uint8_t(v);
-      Marker* m = gPinMarkers[gMarkerStart[i] + k];
-      if (m && (m->flags & kGateInputKept))
-        m->flags = (m->flags & ~(3u << kGateInputValueShift)) | (uint32_t(v) << kGateInputValueShift);
       if (v == c) ++control;
       else if (v >= Z) ++xz;
     }
@@ -677,11 +708,14 @@ void gatenet_dissolve() {
   for (const write_target& t : gWrites)
     if (t.source) SET_DECL_STATE(t.source, int(group_bit(*t.source_storage, 0)));
   for (uint32_t code : gUnthreaded) {
-    Marker* m = code & kCopyTaken ? gCopyMarkers[code & ~kCopyTaken] : gPinMarkers[code];
+    Marker* m = code & kCopyTaken ? gCopyMarkers[code & ~kCopyTaken] : remade_marker(code);
     if (m->flags & M_ASSIGNMENT) m->flags &= ~kCopyKept;
     thread_marker(m);
   }
-  for (auto& [run_marker, readers] : gFanoutsBefore) fanout_set_readers(run_marker, readers);
+  for (run_before& r : gFanoutsBefore) {
+    for (auto [at, pin] : r.pins) r.readers[at] = remade_marker(pin);
+    fanout_set_readers(r.run, r.readers);
+  }
   gUnthreaded.clear();
   gCopyMarkers.clear();
   gFanoutsBefore.clear();
@@ -694,8 +728,7 @@ void free_gatenet() {
   gActive = false;
   gGates.clear();
   gGateNodes.clear();
-  gPinMarkers.clear();
-  gMarkerStart.clear();
+  gPinStart.clear();
   gValue.clear();
   gFanStart.clear();
   gFan.clear();

@@ -16,6 +16,7 @@
 #include "zemblsrc/lex.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
+#include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/sched.h"
@@ -336,6 +337,27 @@ void watch_other_drivers(tree_node* g, tree_node* entry) {
   }
 }
 
+// The flags of the markers pass 3 made for one input of a gate; kept is
+// the value the gate last took from it.
+void mark_input_markers(tree_node* g, tree_node* t, Marker* ring, int kept) {
+  Marker* m = ring;
+  do {
+    if (!m) break;
+    m->info = t;
+    if (m->decl == input_net(TERMINAL_EXPR(t)) && is_scalar_net(m->decl)) m->flags |= kDirectScalar;
+    m = m->ring;
+  } while (m != ring);
+  // One marker that reads its input directly can keep the value; a
+  // primitive's inputs are set again after this, so it keeps none.
+  const uint32_t bit = constant_bit(TERMINAL_CODE(t));
+  if (ring && ring->ring == ring && bit && bit <= 0xffffu &&
+      ring->decl == input_net(TREE_OPERAND(TERMINAL_CODE(t)[0], 0)))
+    ring->flags |= bit << kGateInputBitShift;
+  if (ring && ring->ring == ring && (ring->flags & (kDirectScalar | (0xffffu << kGateInputBitShift))) &&
+      g->type != kUdpGateType)
+    ring->flags |= kGateInputKept | (uint32_t(kept) << kGateInputValueShift);
+}
+
 void install_gate_hooks() {
   gSchedHooks.gate_due_now = [] { return IsGateReady() != 0; };
   gSchedHooks.handle_next_due_gate = [] { handle_gate(RemoveNextReadyGate()); };
@@ -344,6 +366,17 @@ void install_gate_hooks() {
 }
 
 }  // namespace
+
+Marker* remake_input_marker(tree_node* g, tree_node* t, tree_node* decl, int kept) {
+  Marker* m = new_pooled_marker();
+  *m = Marker{};
+  m->target = g;
+  m->flags = kGateMarkerFlags;
+  m->decl = net_root(decl);
+  m->ring = m;
+  mark_input_markers(g, t, m, kept);
+  return m;
+}
 
 void and_exec(Marker* m) { unigate_exec(m); }
 void nand_exec(Marker* m) { unigate_exec(m); }
@@ -502,6 +535,11 @@ void gate_check_delay(tree_node* g, int max_delays) {
 
 void gate_check_ports(tree_node* g, gate_style style) {
   runtime_error(g);
+  // The inputs of a gate the network may take have markers it can give
+  // back (gatenet.cpp decides which gates it takes).
+  const bool pooled = GATE_PROPAGATE(g) == propagate_unigate_output && !GATE_DELAY(g) && !ports_may_get_delays() &&
+                      g->type != GATE_PULLUP_TYPE && g->type != GATE_PULLDN_TYPE &&
+                      (g->type <= GATE_NOT_TYPE || g->type == kUdpGateType);
   int position = 0;
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
     if (!(g->flags & kJoiningSwitch)) gate_ok_output(TERMINAL_EXPR(t));
@@ -527,27 +565,14 @@ void gate_check_ports(tree_node* g, gate_style style) {
     if (!gate_ok_input(TERMINAL_EXPR(t))) continue;
     const Marker_info saved = gMarkerInfo;
     gMarkerInfo.scb = reinterpret_cast<SCB*>(g);
+    gPooledMarkers = pooled;
     Marker* ring = nullptr;
     SET_TERMINAL_CODE(t, pass3_expr_marker(TERMINAL_EXPR(t), &ring, kGateMarkerFlags, t, nullptr, false));
     TERMINAL_INDEX(t) = uint8_t(index);
     TERMINAL_VALUE(t) = X;
     gMarkerInfo.scb = saved.scb;
-    Marker* m = ring;
-    do {
-      if (!m) break;
-      m->info = t;
-      if (m->decl == input_net(TERMINAL_EXPR(t)) && is_scalar_net(m->decl)) m->flags |= kDirectScalar;
-      m = m->ring;
-    } while (m != ring);
-    // One marker that reads its input directly can keep the value; a
-    // primitive's inputs are set again after this, so it keeps none.
-    const uint32_t bit = constant_bit(TERMINAL_CODE(t));
-    if (ring && ring->ring == ring && bit && bit <= 0xffffu &&
-        ring->decl == input_net(TREE_OPERAND(TERMINAL_CODE(t)[0], 0)))
-      ring->flags |= bit << kGateInputBitShift;
-    if (ring && ring->ring == ring && (ring->flags & (kDirectScalar | (0xffffu << kGateInputBitShift))) &&
-        g->type != kUdpGateType)
-      ring->flags |= kGateInputKept | (uint32_t(X) << kGateInputValueShift);
+    gPooledMarkers = false;
+    mark_input_markers(g, t, ring, X);
     // Nothing will ever wake an input that reads no declaration (a
     // constant): give the gate its value now, or it would drive x for good.
     if (!ring && g->type != kUdpGateType) {

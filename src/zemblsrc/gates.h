@@ -131,6 +131,10 @@ int gate_ok_input(tree_node* expr);
 int gate_ok_output(tree_node* expr);
 void gate_check_ports(tree_node* gate, gate_style style);
 void pass3_gate(tree_node* gate);
+// The marker of a gate's input that reads one bit of decl (a scalar, or a
+// constant bit of a vector), made again as pass 3 made it, from the pool,
+// unthreaded; kept is the value the gate last took from the input.
+Marker* remake_input_marker(tree_node* gate, tree_node* input, tree_node* decl, int kept);
 void initialize_gates();
 // Gives back what the gates of the last compile keep beside their nodes.
 void free_gate_delay_caches();

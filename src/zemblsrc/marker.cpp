@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace zembl {
 
 Marker_info gMarkerInfo;
+bool gPooledMarkers = false;
 TMarkerHooks gMarkerHooks;
 deferred_notification* gDefferedMarkers = nullptr;
 char* gStackLow = nullptr;
@@ -55,6 +57,26 @@ Marker* new_marker() {
   }
   return gNextMarker++;
 }
+// The pooled markers (marker.h): blocks that go back whole once none of
+// their markers is in use, found by address when one is released.
+struct PooledBlock {
+  Marker* first;
+  uint32_t live;  // markers handed out and not released
+  bool huge;
+  bool gone;  // given back
+};
+constexpr size_t kMarkersPerPooledBlock = kMarkersPerHugeBlock;
+constexpr size_t kPooledBlockBytes = sizeof(Marker) * kMarkersPerPooledBlock;
+std::vector<PooledBlock> gPooledBlocks;  // by address
+PooledBlock* gPooledCurrent = nullptr;    // where the next ones come from
+size_t gPooledNext = 0;
+
+void free_pooled_block(PooledBlock& b) {
+  if (b.huge) huge_free(b.first, kPooledBlockBytes);
+  else std::free(b.first);
+  b.gone = true;
+}
+
 std::vector<deferred_notification*> gAllDeferred;
 deferred_notification* gFreeDeferred = nullptr;
 
@@ -82,13 +104,55 @@ void clear_deferred() {
 
 }  // namespace
 
+Marker* new_pooled_marker() {
+  if (!gPooledCurrent || gPooledNext == kMarkersPerPooledBlock) {
+    void* block = kHugeRegionsInUse ? huge_alloc(kPooledBlockBytes, alignof(Marker)) : nullptr;
+    const bool huge = block != nullptr;
+    if (!block) block = std::aligned_alloc(64, kPooledBlockBytes);
+    if (!block) fatal("Memory exhausted.");
+    // Blocks freed meanwhile are gone for good: their entries are dropped
+    // here, where the vector moves anyway.
+    std::erase_if(gPooledBlocks, [](const PooledBlock& b) { return b.gone; });
+    PooledBlock added{static_cast<Marker*>(block), 0, huge, false};
+    auto at = std::lower_bound(gPooledBlocks.begin(), gPooledBlocks.end(), added,
+                               [](const PooledBlock& a, const PooledBlock& b) { return a.first < b.first; });
+    gPooledCurrent = &*gPooledBlocks.insert(at, added);
+    gPooledNext = 0;
+  }
+  ++gPooledCurrent->live;
+  return gPooledCurrent->first + gPooledNext++;
+}
+
+bool is_pooled_marker(const Marker* m) {
+  auto it = std::upper_bound(gPooledBlocks.begin(), gPooledBlocks.end(), m,
+                             [](const Marker* p, const PooledBlock& b) { return p < b.first; });
+  if (it == gPooledBlocks.begin()) return false;
+  --it;
+  return !it->gone && m < it->first + kMarkersPerPooledBlock;
+}
+
+void release_pooled_marker(Marker* m) {
+  auto it = std::upper_bound(gPooledBlocks.begin(), gPooledBlocks.end(), m,
+                             [](const Marker* p, const PooledBlock& b) { return p < b.first; });
+  if (it == gPooledBlocks.begin()) _Assert(__FILE__, __LINE__);
+  PooledBlock& b = *--it;
+  if (b.gone || m >= b.first + kMarkersPerPooledBlock || b.live == 0) _Assert(__FILE__, __LINE__);
+  if (--b.live != 0) return;
+  if (&b == gPooledCurrent) {
+    // Emptied while markers still come from it: taken again from its start.
+    gPooledNext = 0;
+    return;
+  }
+  free_pooled_block(b);
+}
+
 void BuildMarker(tree_node* decl, Marker_info* info) {
   // A collapsed port's readers watch the net that holds its value; a dump
   // names the port's own net, whose changes are that net's (thread_marker).
   if (decl && TREE_CODE_CLASS(decl->code) == 'd' && !(info->flags & M_DUMP)) decl = net_root(decl);
   for (Marker* m = info->head; m; m = m == info->tail ? nullptr : m->ring)
     if (m->decl == decl) return;
-  Marker* m = new_marker();
+  Marker* m = gPooledMarkers ? new_pooled_marker() : new_marker();
   *m = Marker{};
   m->target = info->scb;
   m->flags = info->flags;
@@ -219,11 +283,17 @@ void init_marker() {
   }
   gMarkerBlocks.clear();
   gNextMarker = gMarkersEnd = nullptr;
+  for (PooledBlock& block : gPooledBlocks)
+    if (!block.gone) free_pooled_block(block);
+  gPooledBlocks.clear();
+  gPooledCurrent = nullptr;
+  gPooledNext = 0;
   for (deferred_notification* d : gAllDeferred) shell_free(d);
   gAllDeferred.clear();
   gFreeDeferred = nullptr;
   gDefferedMarkers = nullptr;
   gMarkerInfo = Marker_info{};
+  gPooledMarkers = false;
   gSchedHooks.clear_deferred_notifications = clear_deferred;
   measure_engine_stack();
 }

@@ -80,6 +80,18 @@ struct Marker_info {
 };
 extern Marker_info gMarkerInfo;
 
+// Markers that a structure may take over for the rest of a run (the inputs
+// of gates the gate network may run) come from a pool of their own, whose
+// blocks go back whole to the system once all their markers are released:
+// what is released in the middle of a design's markers would only leave
+// holes. A block's memory is gone at once; nothing may point to a released
+// marker.
+// While gPooledMarkers is set, BuildMarker takes them from there.
+extern bool gPooledMarkers;
+Marker* new_pooled_marker();
+void release_pooled_marker(Marker* m);
+bool is_pooled_marker(const Marker* m);
+
 // The info of a value-change link's marker (M_VCL): the PLI's links and the
 // program's watched rows each bring their own routine, so that neither is
 // handed the other's markers.  A notification calls the routine straight

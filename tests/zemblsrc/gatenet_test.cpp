@@ -1,6 +1,7 @@
 // The gate network: which gates of a design it takes over once time 0 has
 // settled, what a run prints through it, and its giving the gates back
 // when a force or release comes.
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,6 +104,56 @@ TEST_F(GateNetTest, AForceOrATraceGivesTheGatesBack) {
     client.output.clear();
     ASSERT_EQ(Run(dir.File("f.v")), 0) << client.output;
     EXPECT_EQ(Printed("m="), shown[k]) << client.output;
+    EXPECT_EQ(gatenet_size().gates, 0u);
+    InitVerilog();
+    init_tree();
+    init_macro();
+  }
+}
+
+// Gates reading bits of a vector stand behind the vector's run of bit
+// readers; given back, each reads its bit again from where the network
+// left it, so a bit that changes back from the network's value is seen.
+TEST_F(GateNetTest, BitReadersGoBackBehindTheirRun) {
+  const char* design =
+      "module top; reg [3:0] r; wire a, b, c, d, e;\n"
+      "not (a, r[0]); not (b, r[1]); and (c, r[2], r[3]); xor (d, r[0], r[3]); or (e, a, b, c, d);\n"
+      "initial begin r = 0; #1 r = 4'b1001; #1 $display(\"v=%b%b%b%b%b\", a, b, c, d, e);\n"
+      "  HANDBACK r = 4'b0110; #1 $display(\"v=%b%b%b%b%b\", a, b, c, d, e);\n"
+      "  r = 4'b1111; #1 $display(\"v=%b%b%b%b%b\", a, b, c, d, e);\n"
+      "  r = 4'b1001; #1 $display(\"v=%b%b%b%b%b\", a, b, c, d, e); end\nendmodule\n";
+  struct Case {
+    const char* name;
+    const char* handback;
+    const char* typed;  // at the stop, through drelcmd's -i file
+  };
+  const Case cases[] = {
+      {"trace", "$settrace;", nullptr},
+      {"force", "force e = 1; release e;", nullptr},
+      // The step runs the assignment while the simulation is stepped.
+      {"stop", "$stop;", ";\n.\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    kvtest::TTempDir dir;
+    std::string text = design;
+    text.replace(text.find("HANDBACK"), 8, k.handback);
+    kvtest::WriteFile(dir.File("t.v"), text);
+    std::vector<std::string> words = {"-l", "nolog", dir.File("t.v")};
+    if (k.typed) {
+      kvtest::WriteFile(dir.File("cmds"), k.typed);
+      words.insert(words.begin() + 2, {"-i", dir.File("cmds")});
+    }
+    client.output.clear();
+    ASSERT_EQ(drel_run(drel_parse_options(words)), 0) << client.output;
+    // A line printed after a typed command follows the prompt; a traced
+    // run also lists the statements that print.
+    std::vector<std::string> shown;
+    std::istringstream in(client.output);
+    const std::regex printed("v=[01xz]{5}$");
+    for (std::string l; std::getline(in, l);)
+      if (std::smatch m; std::regex_search(l, m, printed)) shown.push_back(m.str());
+    EXPECT_EQ(shown, (std::vector<std::string>{"v=01001", "v=10001", "v=00101", "v=01001"})) << client.output;
     EXPECT_EQ(gatenet_size().gates, 0u);
     InitVerilog();
     init_tree();
