@@ -210,9 +210,11 @@ struct builder {
   // short list is walked.
   std::unordered_map<tree_node*, std::vector<reader_entry>> long_lists;
   static constexpr size_t kShortList = 64;
-  // Nets by what stands for them: a gate's net by its declaration (sorted
-  // once), an input port or a bit read from outside as they come.
-  std::vector<std::pair<tree_node*, uint32_t>> gate_nets;
+  // Nets by what stands for them: a gate's net by its declaration (the
+  // gates' numbers, which are their nets' too, sorted by it once), an
+  // input port or a bit read from outside as they come.
+  const std::vector<tree_node*>* nets_of_gates = nullptr;
+  std::vector<uint32_t> gate_nets;
   std::unordered_map<tree_node*, uint32_t> other_nets;
   std::unordered_map<uint64_t, uint32_t> net_of_bit;  // (watched index, off)
   std::unordered_map<tree_node*, uint32_t> watched_of;
@@ -277,9 +279,11 @@ struct builder {
   Marker* marker_for(tree_node* d, const void* info) { return reader(d, info).marker; }
 
   bool known_net(tree_node* d, uint32_t* n) const {
-    auto it = std::lower_bound(gate_nets.begin(), gate_nets.end(), std::pair<tree_node*, uint32_t>{d, 0});
-    if (it != gate_nets.end() && it->first == d) {
-      *n = it->second;
+    const auto& of = *nets_of_gates;
+    auto it = std::lower_bound(gate_nets.begin(), gate_nets.end(), d,
+                               [&of](uint32_t gi, const tree_node* net) { return of[gi] < net; });
+    if (it != gate_nets.end() && of[*it] == d) {
+      *n = *it;
       return true;
     }
     auto o = other_nets.find(d);
@@ -446,30 +450,50 @@ void gatenet_build() {
   builder b;
   // A gate joins when it drives a net of its own and every input reads a
   // scalar or a constant bit through one marker of its own, or a constant.
-  // The arrays are sized for every gate of the design and trimmed once the
-  // building's own tables are gone, so that no copy of them coexists.
-  size_t pins = 0;
-  for (tree_node* g : design_gates()) pins += size_t(GATE_INPUT_COUNT(g));
-  std::vector<Marker*> pin_markers;
+  // A gate that joins leaves the generic path at once: its markers leave
+  // their lists (or the runs they stood behind) and go back to their pool
+  // before the network's arrays are made, so that the two do not take
+  // memory at the same time. The arrays are sized for every gate of the
+  // design and trimmed once the building's own tables are gone.
   std::vector<uint32_t> marker_start{0};
   std::vector<tree_node*> nets_of_gates;
-  pin_markers.reserve(pins);
+  // Per pin: whether its marker left its list (rather than a run, or
+  // nothing), to be threaded again, in the order of the pins, after the
+  // copies that the pin's net brought in.
+  std::vector<uint8_t> pin_unthreaded;
   marker_start.reserve(design_gates().size() + 1);
   nets_of_gates.reserve(design_gates().size());
   gGateNodes.reserve(design_gates().size());
+  gGates.reserve(design_gates().size());
+  std::unordered_map<Marker*, std::vector<std::pair<Marker*, uint32_t>>> drop;
+  std::vector<Marker*> behind_runs;  // released once their runs are rebuilt
+  // Where a taken marker stood: on its list (it leaves it), behind a run
+  // (it leaves that with the run's other readers), or nowhere.
+  enum { kOnList, kBehindRun, kNowhere };
+  auto take = [&](Marker* m, uint32_t code) {
+    const reader_entry r = b.reader(m->decl, m->info);
+    if (r.run) {
+      drop[r.run].emplace_back(m, code);
+      return kBehindRun;
+    }
+    if (!m->link) return kNowhere;
+    unthread_marker(m);
+    return kOnList;
+  };
+  std::vector<Marker*> markers;
   for (tree_node* g : design_gates()) {
     tree_node* net = network_output(g);
     if (!net) continue;
-    const size_t before = pin_markers.size();
+    markers.clear();
     bool ok = true;
     for (tree_node* t = GATE_INPUTS(g); t && ok; t = t->chain) {
       tree_node* e = TERMINAL_EXPR(t);
       if (!e) {
-        pin_markers.push_back(nullptr);
+        markers.push_back(nullptr);
         continue;
       }
       if (TREE_CODE_CLASS(e->code) == 'c') {
-        pin_markers.push_back(nullptr);
+        markers.push_back(nullptr);
         ok = e->code == INTEGER_CST || e->code == BIT_CST;
         continue;
       }
@@ -477,19 +501,50 @@ void gatenet_build() {
       long off = 0;
       Marker* m = input_bit_of(t, &d, &off) ? b.marker_for(d, t) : nullptr;
       ok = m && !m->delay && (m->flags & M_GATE) && m->target == g && is_pooled_marker(m);
-      pin_markers.push_back(m);
+      markers.push_back(m);
     }
-    if (!ok) {
-      pin_markers.resize(before);
-      continue;
-    }
+    if (!ok) continue;
+    const uint32_t first = marker_start.back();
     gGateNodes.push_back(g);
     nets_of_gates.push_back(net);
-    marker_start.push_back(uint32_t(pin_markers.size()));
+    marker_start.push_back(first + uint32_t(markers.size()));
+    net_gate ng{};
+    ng.kind = uint8_t(kind_of(g));
+    ng.inputs = uint8_t(markers.size());
+    ng.value = uint8_t(GATE_OUTPUT_VALUE(g));
+    if (ng.kind == K_UDP) {
+      ng.def = def_of(GATE_UDP_DEF(g));
+      ng.index = uint32_t(GATE_UDP_INDEX(g));
+    }
+    // The gate starts from what the generic path left in it: the inputs it
+    // took (in the entries, or in the markers that keep them), its output
+    // and a primitive's table index.
+    uint32_t k = 0;
+    for (tree_node* t = GATE_INPUTS(g); t; t = t->chain, ++k) {
+      Marker* m = markers[k];
+      uint32_t v = TERMINAL_VALUE(t) & 3u;
+      if (m && (m->flags & kGateInputKept) && input_kept_by_marker(g->type)) v = (m->flags >> kGateInputValueShift) & 3u;
+      ng.in |= v << (2 * k);
+      pin_unthreaded.push_back(0);
+      if (!m) continue;
+      tree_node* d = nullptr;
+      long off = 0;
+      input_bit_of(t, &d, &off);
+      if (off < 0) ng.in |= uint32_t(X) << (2 * k);  // a bit outside its vector reads x for good
+      const int where = take(m, first + k);
+      pin_unthreaded.back() = where == kOnList;
+      if (where == kBehindRun) behind_runs.push_back(m);
+      else release_pooled_marker(m);
+    }
+    if (ng.kind != K_UDP) ng.value = eval_gate(ng.kind, ng.in, ng.inputs);
+    gGates.push_back(ng);
   }
+  markers = {};
   const uint32_t gate_count = uint32_t(gGateNodes.size());
+  const uint32_t pins = marker_start.back();
   if (!gate_count) {
     gGateNodes = {};
+    gGates = {};
     return;
   }
   // Input ports fed through a one-bit copy from a register or a bit.
@@ -506,71 +561,39 @@ void gatenet_build() {
   }
   // Gates first take their nets, so that a gate's input names its net
   // whatever the order; every pin adds at most one net from outside.
-  b.values.reserve(gate_count + pin_markers.size() + b.alias_copy.size());
+  b.values.reserve(gate_count + pins + b.alias_copy.size());
   b.writes.reserve(b.alias_copy.size());
   b.gate_nets.reserve(gate_count);
-  b.pin_net.assign(pin_markers.size(), kNoNet);
-  gGates.reserve(gate_count);
+  b.nets_of_gates = &nets_of_gates;
+  b.pin_net.assign(pins, kNoNet);
   for (uint32_t i = 0; i < gate_count; ++i) {
     const uint32_t n = b.new_net(DECL_STATE(nets_of_gates[i]));
-    b.gate_nets.emplace_back(nets_of_gates[i], n);
+    b.gate_nets.push_back(n);
   }
-  std::sort(b.gate_nets.begin(), b.gate_nets.end());
+  std::sort(b.gate_nets.begin(), b.gate_nets.end(),
+            [&](uint32_t x, uint32_t y) { return nets_of_gates[x] < nets_of_gates[y]; });
+  gUnthreaded.reserve(pins + b.alias_copy.size());
+  gCopyMarkers.reserve(b.alias_copy.size());
+  size_t alias = 0;
   for (uint32_t gi = 0; gi < gate_count; ++gi) {
-    tree_node* g = gGateNodes[gi];
-    net_gate ng{};
-    ng.kind = uint8_t(kind_of(g));
-    ng.inputs = uint8_t(marker_start[gi + 1] - marker_start[gi]);
-    ng.value = uint8_t(GATE_OUTPUT_VALUE(g));
-    if (ng.kind == K_UDP) {
-      ng.def = def_of(GATE_UDP_DEF(g));
-      ng.index = uint32_t(GATE_UDP_INDEX(g));
-    }
-    // The gate starts from what the generic path left in it: the inputs it
-    // took (in the entries, or in the markers that keep them), its output
-    // and a primitive's table index.
-    uint32_t k = 0;
-    for (tree_node* t = GATE_INPUTS(g); t; t = t->chain, ++k) {
-      const uint32_t pin = marker_start[gi] + k;
-      Marker* m = pin_markers[pin];
-      uint32_t v = TERMINAL_VALUE(t) & 3u;
-      if (m && (m->flags & kGateInputKept) && input_kept_by_marker(g->type)) v = (m->flags >> kGateInputValueShift) & 3u;
-      ng.in |= v << (2 * k);
-      if (!m) continue;
+    uint32_t pin = marker_start[gi];
+    for (tree_node* t = GATE_INPUTS(gGateNodes[gi]); t; t = t->chain, ++pin) {
+      tree_node* e = TERMINAL_EXPR(t);
+      if (!e || TREE_CODE_CLASS(e->code) == 'c') continue;
       tree_node* d = nullptr;
       long off = 0;
       input_bit_of(t, &d, &off);
       b.pin = pin;
       if (off >= 0) b.pin_net[pin] = net_for(b, d, off);
-      else ng.in |= uint32_t(X) << (2 * k);  // a bit outside its vector reads x for good
+      for (; alias < b.aliases.size(); ++alias) {
+        if (take(b.aliases[alias].second, kCopyTaken | uint32_t(gCopyMarkers.size())) == kOnList)
+          gUnthreaded.push_back(kCopyTaken | uint32_t(gCopyMarkers.size()));
+        gCopyMarkers.push_back(b.aliases[alias].second);
+      }
+      if (pin_unthreaded[pin]) gUnthreaded.push_back(pin);
     }
-    if (ng.kind != K_UDP) ng.value = eval_gate(ng.kind, ng.in, ng.inputs);
-    gGates.push_back(ng);
   }
-  // Off the generic path: the taken markers (a copy's before the pin whose
-  // net it made) leave their lists (or the runs they stood behind) before
-  // the network's arrays are made, and the gates' markers go back to their
-  // pool, so that the two never take memory at the same time.
-  std::unordered_map<Marker*, std::vector<std::pair<Marker*, uint32_t>>> drop;
-  auto take = [&](Marker* m, uint32_t code) {
-    const reader_entry r = b.reader(m->decl, m->info);
-    if (r.run) {
-      drop[r.run].emplace_back(m, code);
-    } else if (m->link) {
-      unthread_marker(m);
-      gUnthreaded.push_back(code);
-    }
-  };
-  gUnthreaded.reserve(b.aliases.size() + pin_markers.size());
-  gCopyMarkers.reserve(b.aliases.size());
-  size_t alias = 0;
-  for (uint32_t pin = 0; pin < pin_markers.size(); ++pin) {
-    for (; alias < b.aliases.size() && b.aliases[alias].first == pin; ++alias) {
-      take(b.aliases[alias].second, kCopyTaken | uint32_t(gCopyMarkers.size()));
-      gCopyMarkers.push_back(b.aliases[alias].second);
-    }
-    if (pin_markers[pin]) take(pin_markers[pin], pin);
-  }
+  pin_unthreaded = {};
   for (auto& [run_marker, readers] : drop) {
     std::unordered_map<Marker*, uint32_t> gone;
     for (auto [m, code] : readers) gone.emplace(m, code);
@@ -590,9 +613,8 @@ void gatenet_build() {
   }
   drop = {};
   b.long_lists = {};
-  for (Marker* m : pin_markers)
-    if (m) release_pooled_marker(m);
-  pin_markers = {};
+  for (Marker* m : behind_runs) release_pooled_marker(m);
+  behind_runs = {};
   gUnthreaded.shrink_to_fit();
   // Flatten: each net's fan-out entries, in the gates' and pins' order.
   const uint32_t nets = uint32_t(b.values.size());
@@ -635,6 +657,7 @@ void gatenet_build() {
   gPinStart = std::move(marker_start);
   // What was sized for the whole design keeps only what joined.
   gGateNodes.shrink_to_fit();
+  gGates.shrink_to_fit();
   gPinStart.shrink_to_fit();
   gValue.shrink_to_fit();
   for (watched_decl& w : gWatched)
