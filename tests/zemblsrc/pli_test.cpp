@@ -16,6 +16,7 @@
 #include "zemblsrc/decl.h"
 #include "zemblsrc/drelcmd.h"
 #include "zemblsrc/exec.h"
+#include "zemblsrc/gatenet.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/interact.h"
 #include "zemblsrc/marker.h"
@@ -574,6 +575,26 @@ TEST_F(PliTest, PortDelaysHoldBackTheValueComingIn) {
       "module cell(a, y); input a; output y; assign y = a;\n"
       "  always @(a) $display(\"%0d a=%b\", $time, a);\nendmodule\n");
   EXPECT_EQ(out, "5 a=0\n24 a=1\n35 a=0\n45 a=z\n51 a=1\n");
+}
+
+// A zero-delay cell's gate given a delay by the application in the middle
+// of the run delays the changes after it: a design that calls a user task
+// keeps its gates on the path that takes delays.
+TEST_F(PliTest, AGateGivenADelayMidRunDelaysItsOutput) {
+  gProbe = [] {
+    handle g = acc_handle_by_name("g", acc_handle_by_name("top.u", nullptr));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(acc_fetch_type(g), accPrimitive);
+    EXPECT_EQ(acc_replace_delays(g, 3.0, 2.0), 1);
+  };
+  const std::string out = Run(
+      "module top; reg a; wire y; INV u (y, a);\n"
+      "  initial begin a = 0; #5 a = 1; #5 $probe; #5 a = 0; #5 a = 1; end\n"
+      "  always @(y) $display(\"%0d y=%b\", $time, y);\n"
+      "endmodule\n"
+      "module INV (Y, A); output Y; input A; not g (Y, A); endmodule\n");
+  EXPECT_EQ(out, "0 y=1\n5 y=0\n18 y=1\n22 y=0\n");
+  EXPECT_EQ(gatenet_size().gates, 0u);
 }
 
 std::vector<std::string> gLines;
