@@ -91,6 +91,8 @@ char* make_room(obstack* h, long n) {
   }
   char* p = c->data() + c->next;
   c->next += int32_t(n);
+  // Space given back to a mark may have held a record's fenced-off end.
+  KV_CHUNK_UNPOISON(p, size_t(n));
   return p;
 }
 

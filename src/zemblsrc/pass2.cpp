@@ -1189,7 +1189,7 @@ void display_instantiation(tree_node* block, int level) {
     const char* type = GetTreeType(d);
     printf_V("%s%s", indent.c_str(), type ? type : "");
     printf_V("  %s", name_of(DECL_NAME(d)));
-    if (DECL_MSB_VALUE(d) != DECL_LSB_VALUE(d))
+    if (d->code != BLOCK_DECL && DECL_MSB_VALUE(d) != DECL_LSB_VALUE(d))
       printf_V("[%d,%d]", int(DECL_LSB_VALUE(d)), int(DECL_MSB_VALUE(d)));
     printf_V("\n");
   }

@@ -19,6 +19,10 @@
 #include "zemblsrc/verilog.h"
 #include "zemblsrc/strength.h"
 
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace zembl {
 
 #include "zemblsrc/treecodes.inc"
@@ -183,6 +187,7 @@ struct CodeTables {
       gTreeCodeFixed[i] = uint8_t(class_fixed(c));
       NodeShape& n = gNodeShapes[i];
       n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(c) + gTreeCodeLength[i]);
+      if (i == BLOCK_DECL) n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kBlockDeclWords;
       switch (c) {
         case 's': n.pool = &gStatementPool; break;
         case 'b': case 'd': case 'g': n.pool = &gPermanentPool; break;
@@ -228,7 +233,16 @@ tree_node* make_node(tree_code code) {
     pool = line_pool(pool);
     line_align(pool);
   }
+#if defined(KV_ASAN)
+  // A record shorter than its class's ends in words a reader of the class
+  // might still take for its own: they are kept out of reach.
+  const long full = long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(TREE_CODE_CLASS(code)) +
+                                                                           gTreeCodeLength[code]);
+  auto* t = static_cast<tree_node*>(obstack_alloc(pool, std::max(full, shape.size)));
+  if (full > shape.size) ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(t) + shape.size, size_t(full - shape.size));
+#else
   auto* t = static_cast<tree_node*>(obstack_alloc(pool, shape.size));
+#endif
   gTreeNodeMemoryHistogram[code] += int(shape.size);
   std::memset(static_cast<void*>(t), 0, size_t(shape.size));
   t->code = code;

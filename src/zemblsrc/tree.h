@@ -109,9 +109,18 @@ inline tree_node*& TREE_OPERAND(tree_node* t, int i) { return TREE_SLOT(t, i).no
 // third cache line, the first holding what every store touches; a statement
 // keeps it after its operands, which running it reads right after its code.
 constexpr int kDeclStampWord = 14;
+// An instance's name in its parent only names a scope, and a netlist has
+// one for every cell: its record keeps the words that a store touches
+// (empty, so that a reader of any declaration finds no value there) and
+// then only its scope, its block, its name and its stamp.
+constexpr int kBlockDeclContextWord = 6;
+constexpr int kBlockDeclRedirectWord = 7;
+constexpr int kBlockDeclNameWord = 8;
+constexpr int kBlockDeclStampWord = 9;
+constexpr int kBlockDeclWords = 11;
 inline int stamp_word(const tree_node* t) {
   switch (TREE_CODE_CLASS(t->code)) {
-    case 'd': return kDeclStampWord;
+    case 'd': return t->code == BLOCK_DECL ? kBlockDeclStampWord : kDeclStampWord;
     case 's': return gTreeCodeLength[t->code];
     default: return 0;
   }
@@ -135,8 +144,10 @@ inline uint8_t& MODULE_TIMEUNIT(tree_node* t) { return t->label; }
 inline uint8_t& MODULE_TIMEPREC(tree_node* t) { return t->sub_label; }
 
 // Fixed words of declarations.
-inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 13).node; }
-inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 10).node; }
+inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, t->code == BLOCK_DECL ? kBlockDeclNameWord : 13).node; }
+inline tree_node*& DECL_CONTEXT(tree_node* t) {
+  return TREE_WORD(t, t->code == BLOCK_DECL ? kBlockDeclContextWord : 10).node;
+}
 inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 6).node; }
 inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 9).node; }
 inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 7).i; }
@@ -157,7 +168,9 @@ inline void SET_DECL_STATE(tree_node* t, int state) {
   t->flags = (t->flags & ~kDeclStateBits) | (uint32_t(state) & kDeclStateBits);
 }
 // A redeclared port's new declaration; a block declaration's block.
-inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 12).node; }
+inline tree_node*& DECL_REDIRECT(tree_node* t) {
+  return TREE_WORD(t, t->code == BLOCK_DECL ? kBlockDeclRedirectWord : 12).node;
+}
 inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 0).marker; }
 // On a collapsed port's net (TF_COLLAPSED): the net that holds its value,
 // watchers and drivers. On a driver made for such a port's net (which
