@@ -252,15 +252,8 @@ void NotifyEvent(Marker* first, logical_value value, int defer) {
   }
 }
 
-void NotifyStartWaiters(tree_node* decl) {
-  constexpr uint32_t actors =
-      M_GATE | M_FANOUT | M_VCL | M_ASSIGNMENT | M_NET | M_DUMP | M_MONITOR | M_OLD_MONITOR | M_PARAM_CHANGE;
-  for (Marker* m = DECL_EVENT(decl); m;) {
-    Marker* next = m->next;
-    // An edge is measured from the settled value, as vvp measures it.
-    if (!is_dormant(m) && !(m->flags & actors) && !m->delay) wake(m);
-    m = next;
-  }
+void WakeWaiter(Marker* m) {
+  if (m && !is_dormant(m)) wake(m);
 }
 
 void NotifyDeferred(deferred_notification* list) {
