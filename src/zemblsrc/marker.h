@@ -115,9 +115,6 @@ void WaitOnEvent(Marker* marker, SCB* scb);
 tree_node* WaitOnEventAll(Marker* ring, tree_node* stmt);
 void WaitOnEventOther(SCB* scb, Marker* ring, tree_node* stmt);
 void NotifyEvent(Marker* first, logical_value value, int defer);
-// Wakes the process waiting through a marker as a change it waits on
-// would: for nets that settled as the run started, before it waited.
-void WakeWaiter(Marker* m);
 // Gives an M_EDGE marker its scalar's value to measure the next edge from,
 // leaving the evaluator's modes as evaluating the edge would leave them.
 void prime_edge(Marker* m);

@@ -252,10 +252,6 @@ void NotifyEvent(Marker* first, logical_value value, int defer) {
   }
 }
 
-void WakeWaiter(Marker* m) {
-  if (m && !is_dormant(m)) wake(m);
-}
-
 void NotifyDeferred(deferred_notification* list) {
   while (list) {
     deferred_notification* next = list->next;

@@ -500,6 +500,15 @@ std::unordered_set<tree_node*> gSettledAtStart;
 // process, before the nets settle, so they alone see the nets leave x.
 std::vector<std::pair<SCB*, tree_node*>> gChangeWaits;
 
+// Those of them that saw a net leave x: each is held past its first wait
+// until what time 0 began with has run and the nets have settled, and is
+// then woken once, as vvp wakes it once whatever else changes meanwhile.
+std::vector<SCB*> gHeldAtStart;
+// The net round that lets them go, put back while nets or gates of time 0
+// are still due.
+SCB* gStartCarrier = nullptr;
+int gCarrierRounds = 0;
+
 void written_nets(tree_node* target, std::vector<tree_node*>& out) {
   if (!target) return;
   if (target->code == BIT_REF || target->code == PART_REF) {
@@ -680,12 +689,10 @@ bool term_left_x(tree_node** code) {
 }
 
 // The nets that settled as the run started and that some first wait of an
-// always block reads, in the order the waits read them; the rest are never
-// asked for.
-std::vector<tree_node*> note_settled_nets() {
+// always block reads; the rest are never asked for.
+void note_settled_nets() {
   std::unordered_set<tree_node*> assigned, from_nets, read, driven_by_gates;
   start_nets(gContinousAssignments, assigned, from_nets);
-  std::vector<tree_node*> settled;
   bool gates_known = false;
   for (const auto& [scb, wait] : gChangeWaits)
     for (tree_node* e = TREE_OPERAND(wait, 1); e; e = e->chain)
@@ -699,25 +706,49 @@ std::vector<tree_node*> note_settled_nets() {
           }
           if (driven_by_gates.count(n)) continue;
         }
-        settled.push_back(n);
+        gSettledAtStart.insert(n);
       }
-  gSettledAtStart.insert(settled.begin(), settled.end());
-  return settled;
 }
 
-// Called from the first round of nets: by then every process has begun
-// and waits where it first waits.
-void wake_start_waiters() {
-  std::vector<std::pair<SCB*, tree_node*>> waits;
-  waits.swap(gChangeWaits);
-  for (const auto& [scb, wait] : waits) {
-    if (scb->pc != wait || scb->list != WAIT_LIST) continue;
+// Takes the always blocks whose first wait the settled nets end off the
+// ready list, standing in that wait as if woken from it.
+tree_node* hold_woken_at_start() {
+  tree_node* carried = nullptr;
+  for (const auto& [scb, wait] : gChangeWaits) {
     bool changed = false;
     for (tree_node* e = TREE_OPERAND(wait, 1); e && !changed; e = e->chain)
       changed = term_left_x(reinterpret_cast<tree_node**>(TREE_VALUE(e)));
-    if (changed) WakeWaiter(reinterpret_cast<Marker*>(TREE_OPERAND(wait, 2)));
+    if (!changed || scb->list != READY_LIST) continue;
+    // Each always block leads on to its statements without a context of
+    // its own: it may stand at its wait at once.
+    scb->pc = wait;
+    scb->resume = 1;
+    wait_scb(scb);
+    gHeldAtStart.push_back(scb);
+    for (tree_node* e = TREE_OPERAND(wait, 1); e && !carried; e = e->chain)
+      for (tree_node* n : term_nets(reinterpret_cast<tree_node**>(TREE_VALUE(e))))
+        if (!carried && gSettledAtStart.count(n)) carried = n;
   }
+  gChangeWaits.clear();
   gSettledAtStart.clear();
+  gReadyListLast = gReadyList;
+  while (gReadyListLast && gReadyListLast->next) gReadyListLast = gReadyListLast->next;
+  return carried;
+}
+
+// The carrier's turn: once nothing else of time 0 is due, the held blocks
+// go on, in their order.
+void release_held(bool may_wait) {
+  constexpr int kMostRounds = 64;
+  const bool due = gNetList || (gSchedHooks.gate_due_now && gSchedHooks.gate_due_now());
+  if (may_wait && due && ++gCarrierRounds < kMostRounds) {
+    net_scb(gStartCarrier);
+    return;
+  }
+  std::vector<SCB*> held;
+  held.swap(gHeldAtStart);
+  gStartCarrier = nullptr;
+  for (SCB* scb : held) ready_scb(scb);
 }
 
 }  // namespace
@@ -747,10 +778,13 @@ void initialize_cont_assignments() {
   }
   gInInitial = 0;
   order_start_processes();
-  const std::vector<tree_node*> settled = note_settled_nets();
-  // A net round at time 0 carries the wake-ups.
-  if (!settled.empty()) net_scb(BuildSCallBack(settled.front(), NO_LIST));
-  else gChangeWaits.clear();
+  note_settled_nets();
+  tree_node* carried = hold_woken_at_start();
+  if (gHeldAtStart.empty()) return;
+  // The carrier stands for one of the settled nets, which it leaves as it is.
+  gStartCarrier = BuildSCallBack(carried, NO_LIST);
+  gCarrierRounds = 0;
+  net_scb(gStartCarrier);
 }
 
 void resolve_lone_drivers_at_once(const std::vector<tree_node*>& gates) {
@@ -806,7 +840,7 @@ tree_node* exec_cont_assign_process(tree_node* assign) {
 
 namespace {
 void update_net(tree_node* net) {
-  if (!gChangeWaits.empty()) wake_start_waiters();
+  if (gStartCarrier && gUpdatingNet == gStartCarrier) return release_held(true);
   resolve_net(net, 1, 1);
   resolve_redirect(net);
 }
@@ -814,7 +848,10 @@ void update_net(tree_node* net) {
 
 tree_node* exec_net_process(tree_node* net) {
   set_time_from(gReadyList);
-  if (!gChangeWaits.empty()) wake_start_waiters();
+  if (gStartCarrier && gReadyList == gStartCarrier) {
+    release_held(false);
+    return go_interactive(net, suspend_current_process(), nullptr, 0, 0);
+  }
   resolve_net(net, 1, 1);
   resolve_redirect(net);
   if (!gReadyList) fatal("Caught it!");
@@ -873,6 +910,8 @@ void init_nets() {
   gNetPlans.clear();
   gSettledAtStart.clear();
   gChangeWaits.clear();
+  gHeldAtStart.clear();
+  gStartCarrier = nullptr;
   gPlanSources.clear();
   gOneSources.clear();
   free_bit_fanouts();
