@@ -164,11 +164,74 @@ bool joinable(tree_node* e) {
   return e && (e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) && !(e->flags & TF_NET_SOURCE);
 }
 
-bool constant_bound(tree_node* e, uintptr_t* v) {
-  if (!e || e->code != INTEGER_CST || INT_CST_HIGH(e)) return false;
-  *v = INT_CST_LOW(e);
+// Whether a defparam of the design may yet change a parameter: until the
+// design is elaborated, a parameter's written value is then not its value.
+bool defparams_in_design() {
+  for (tree_node* list : {gModuleList, gModuleLibvList})
+    for (tree_node* c = list; c; c = c->chain)
+      if (TREE_PURPOSE(c) && MODULE_DEFPARAM_LIST(TREE_PURPOSE(c))) return true;
+  return false;
+}
+
+// The value of a range bound of numbers and parameters, as elaboration
+// will find it, for joining port connections before parameters have their
+// values; false where it cannot be known yet.
+bool early_bound(tree_node* e, tree_node* scope, long* v, int depth = 0) {
+  if (!e || e == gErrorMarkNode || depth > 64) return false;
+  long a = 0, b = 0;
+  switch (e->code) {
+    case INTEGER_CST:
+      if (INT_CST_HIGH(e) || INT_CST_LOW(e) > 0x7fffffffu) return false;
+      *v = long(INT_CST_LOW(e));
+      return true;
+    case IDENTIFIER_NODE: {
+      if (e->flags & TF_HIERARCHICAL) return false;
+      tree_node* d = find_decl(e, scope);
+      return d && d != e && d->code == PARAM_DECL && early_bound(d, scope, v, depth + 1);
+    }
+    case PARAM_DECL: {
+      if (DECL_MSB(e) || defparams_in_design()) return false;
+      tree_node* own = DECL_CONTEXT(e) ? DECL_CONTEXT(e) : scope;
+      return early_bound(DECL_OVERRIDE(e) ? DECL_OVERRIDE(e) : DECL_VALUE(e), own, v, depth + 1);
+    }
+    case NEGATE_EXPR:
+      if (!early_bound(TREE_OPERAND(e, 0), scope, &a, depth + 1)) return false;
+      *v = -a;
+      return true;
+    case PLUS_EXPR:
+    case MINUS_EXPR:
+    case MULT_EXPR:
+    case DIV_EXPR:
+    case MOD_EXPR:
+      if (!early_bound(TREE_OPERAND(e, 0), scope, &a, depth + 1) ||
+          !early_bound(TREE_OPERAND(e, 1), scope, &b, depth + 1))
+        return false;
+      if ((e->code == DIV_EXPR || e->code == MOD_EXPR) && b == 0) return false;
+      *v = e->code == PLUS_EXPR    ? a + b
+           : e->code == MINUS_EXPR ? a - b
+           : e->code == MULT_EXPR  ? a * b
+           : e->code == DIV_EXPR   ? a / b
+                                   : a % b;
+      return *v >= -0x7fffffffL && *v <= 0x7fffffffL;
+    default: return false;
+  }
+}
+
+// A bound written as a plain number or, in the declaration's scope, as
+// numbers and parameters that elaboration will not change.
+bool constant_bound(tree_node* e, uintptr_t* v, tree_node* scope = nullptr) {
+  if (!e) return false;
+  if (e->code == INTEGER_CST && !INT_CST_HIGH(e)) {
+    *v = INT_CST_LOW(e);
+    return true;
+  }
+  long early = 0;
+  if (!early_bound(e, scope, &early) || early < 0) return false;
+  *v = uintptr_t(early);
   return true;
 }
+
+tree_node* scope_of(tree_node* d) { return d && TREE_CODE_CLASS(d->code) == 'd' ? DECL_CONTEXT(d) : nullptr; }
 
 // The width of a net, or of a select of one, where plain numbers give it;
 // -1 where they do not.
@@ -178,10 +241,12 @@ long plain_width(tree_node* e) {
     case NET_SCALAR_DECL:
     case BIT_REF: return 1;
     case NET_VECTOR_DECL:
-      if (!constant_bound(DECL_MSB(e), &m) || !constant_bound(DECL_LSB(e), &l)) return -1;
+      if (!constant_bound(DECL_MSB(e), &m, scope_of(e)) || !constant_bound(DECL_LSB(e), &l, scope_of(e))) return -1;
       return long(m > l ? m - l : l - m) + 1;
     case PART_REF:
-      if (!constant_bound(TREE_OPERAND(e, 1), &m) || !constant_bound(TREE_OPERAND(e, 2), &l)) return -1;
+      if (!constant_bound(TREE_OPERAND(e, 1), &m, scope_of(TREE_OPERAND(e, 0))) ||
+          !constant_bound(TREE_OPERAND(e, 2), &l, scope_of(TREE_OPERAND(e, 0))))
+        return -1;
       return long(m > l ? m - l : l - m) + 1;
     default: return -1;
   }
@@ -194,8 +259,8 @@ tree_node* net_slice(tree_node* net, long from, long width) {
   if (total < 0 || from + width > total) return nullptr;
   if (from == 0 && width == total) return net;
   uintptr_t m, l;
-  constant_bound(DECL_MSB(net), &m);
-  constant_bound(DECL_LSB(net), &l);
+  constant_bound(DECL_MSB(net), &m, scope_of(net));
+  constant_bound(DECL_LSB(net), &l, scope_of(net));
   const long msb = long(m), lsb = long(l);
   const long lo = msb >= lsb ? lsb + from : lsb - from;
   const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
