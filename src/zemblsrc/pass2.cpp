@@ -269,29 +269,70 @@ tree_node* net_slice(tree_node* net, long from, long width) {
 
 void join_one(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent);
 
-// Joins a net outside to a port's net inside as one net, bit by bit from
-// the lowest as a tran joins them, in the module that makes the instance:
-// values and strengths pass either way. A concatenation outside joins
-// each of its parts to its bits of the port.
-bool join_by_switch(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
-  if (!parent || !conn || !joinable(port)) return false;
-  if (conn->code == CONCAT_REF) {
-    if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
-    std::vector<std::pair<tree_node*, tree_node*>> joins;
-    long from = 0;
-    for (tree_node* t = TREE_OPERAND(conn, 0); t; t = t->chain) {
-      tree_node* part = TREE_PURPOSE(t);
-      const long w = part && joinable(part) ? plain_width(part) : -1;
-      tree_node* bits = w > 0 ? net_slice(port, from, w) : nullptr;
-      if (!bits || bits == gErrorMarkNode) return false;
-      joins.emplace_back(bits, part);
-      from += w;
-    }
-    for (auto [bits, part] : joins) join_one(bits, part, instance, parent);
+// Bits from..from+width-1 of a net or a select of one, counted from its
+// lowest bit, as a select; null where its bounds are not known.
+tree_node* run_slice(tree_node* e, long from, long width) {
+  if (e->code != PART_REF && e->code != BIT_REF) return net_slice(e, from, width);
+  const long total = plain_width(e);
+  if (total < 0 || from + width > total) return nullptr;
+  if (from == 0 && width == total) return e;
+  uintptr_t m, l;
+  tree_node* net = TREE_OPERAND(e, 0);
+  constant_bound(TREE_OPERAND(e, 1), &m, scope_of(net));
+  constant_bound(TREE_OPERAND(e, 2), &l, scope_of(net));
+  const long msb = long(m), lsb = long(l);
+  const long lo = msb >= lsb ? lsb + from : lsb - from;
+  const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
+  return width == 1 ? build_bit_ref(net, build_int_cst(lo)) : build_part_ref(net, build_int_cst(hi), build_int_cst(lo));
+}
+
+// The nets of a port or connection, from its lowest bit up, each with its
+// width; false where one is no net a switch can join or of no known width.
+bool runs_of(tree_node* e, std::vector<std::pair<tree_node*, long>>& runs) {
+  if (e->code != CONCAT_REF) {
+    const long w = joinable(e) ? plain_width(e) : -1;
+    if (w <= 0) return false;
+    runs.emplace_back(e, w);
     return true;
   }
-  if (!joinable(conn)) return false;
-  join_one(port, conn, instance, parent);
+  // A concatenation keeps its parts from the lowest bit up.
+  for (tree_node* t = TREE_OPERAND(e, 0); t; t = t->chain)
+    if (!TREE_PURPOSE(t) || !runs_of(TREE_PURPOSE(t), runs)) return false;
+  return true;
+}
+
+// Joins a net outside to a port's net inside as one net, bit by bit from
+// the lowest as a tran joins them, in the module that makes the instance:
+// values and strengths pass either way. A concatenation on either side
+// joins each of its parts to the bits it meets on the other.
+bool join_by_switch(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
+  if (!parent || !conn) return false;
+  if (port->code != CONCAT_REF && conn->code != CONCAT_REF) {
+    if (!joinable(port) || !joinable(conn)) return false;
+    join_one(port, conn, instance, parent);
+    return true;
+  }
+  std::vector<std::pair<tree_node*, long>> inside, outside;
+  if (!runs_of(port, inside) || !runs_of(conn, outside)) return false;
+  auto width = [](const std::vector<std::pair<tree_node*, long>>& runs) {
+    long w = 0;
+    for (const auto& r : runs) w += r.second;
+    return w;
+  };
+  // Bits outside beyond the port's are copies' to leave out, with their warning.
+  if (width(outside) > width(inside)) return false;
+  std::vector<std::pair<tree_node*, tree_node*>> joins;
+  long in_from = 0, out_from = 0;
+  for (size_t i = 0, o = 0; i < inside.size() && o < outside.size();) {
+    const long w = std::min(inside[i].second - in_from, outside[o].second - out_from);
+    tree_node* bits = run_slice(inside[i].first, in_from, w);
+    tree_node* part = run_slice(outside[o].first, out_from, w);
+    if (!bits || bits == gErrorMarkNode || !part || part == gErrorMarkNode) return false;
+    joins.emplace_back(bits, part);
+    if ((in_from += w) == inside[i].second) in_from = 0, ++i;
+    if ((out_from += w) == outside[o].second) out_from = 0, ++o;
+  }
+  for (auto [bits, part] : joins) join_one(bits, part, instance, parent);
   return true;
 }
 
@@ -495,6 +536,16 @@ uint32_t port_directions(tree_node* port) {
   return (pdecl ? pdecl->flags : port->flags) & both;
 }
 
+// Whether a port is inout in every part: a concatenation of inputs and
+// outputs passes each part one way.
+bool every_part_inout(tree_node* port) {
+  constexpr uint32_t both = TF_PORT_INPUT | TF_PORT_OUTPUT;
+  if (port->code != CONCAT_REF) return true;
+  for (tree_node* t = TREE_OPERAND(port, 0); t; t = t->chain)
+    if (!TREE_PURPOSE(t) || port_directions(TREE_PURPOSE(t)) != both) return false;
+  return true;
+}
+
 void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse,
                   tree_node* def) {
   tree_node* port = port_decl_of(entry);
@@ -530,7 +581,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
   // inside, makes one net with it (IEEE 1364-1995, 12.3.9): what drives
   // either side, at its strength, is seen on both. Module paths drive no
   // switch: a module with paths keeps its copies.
-  if (may_collapse && (inout || (dirs == TF_PORT_INPUT && driven_inside(port))) &&
+  if (may_collapse && ((inout && every_part_inout(port)) || (dirs == TF_PORT_INPUT && driven_inside(port))) &&
       !((dirs & TF_PORT_INPUT) && gPortsMayGetDelays) && join_by_switch(port, conn, instance, parent)) {
     TREE_3RD(cell) = nullptr;
     return;
