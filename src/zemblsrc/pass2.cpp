@@ -252,6 +252,14 @@ long plain_width(tree_node* e) {
   }
 }
 
+// Bits from..from+width-1, counted from the lowest, of a net whose range
+// is msb:lsb, as a select of it.
+tree_node* select_of(tree_node* net, long msb, long lsb, long from, long width) {
+  const long lo = msb >= lsb ? lsb + from : lsb - from;
+  const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
+  return width == 1 ? build_bit_ref(net, build_int_cst(lo)) : build_part_ref(net, build_int_cst(hi), build_int_cst(lo));
+}
+
 // Bits from..from+width-1 of a net counted from its lowest bit, as a
 // select of it; null where its range is no plain numbers or too short.
 tree_node* net_slice(tree_node* net, long from, long width) {
@@ -261,10 +269,7 @@ tree_node* net_slice(tree_node* net, long from, long width) {
   uintptr_t m, l;
   constant_bound(DECL_MSB(net), &m, scope_of(net));
   constant_bound(DECL_LSB(net), &l, scope_of(net));
-  const long msb = long(m), lsb = long(l);
-  const long lo = msb >= lsb ? lsb + from : lsb - from;
-  const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
-  return width == 1 ? build_bit_ref(net, build_int_cst(lo)) : build_part_ref(net, build_int_cst(hi), build_int_cst(lo));
+  return select_of(net, long(m), long(l), from, width);
 }
 
 void join_one(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent);
@@ -280,10 +285,7 @@ tree_node* run_slice(tree_node* e, long from, long width) {
   tree_node* net = TREE_OPERAND(e, 0);
   constant_bound(TREE_OPERAND(e, 1), &m, scope_of(net));
   constant_bound(TREE_OPERAND(e, 2), &l, scope_of(net));
-  const long msb = long(m), lsb = long(l);
-  const long lo = msb >= lsb ? lsb + from : lsb - from;
-  const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
-  return width == 1 ? build_bit_ref(net, build_int_cst(lo)) : build_part_ref(net, build_int_cst(hi), build_int_cst(lo));
+  return select_of(net, long(m), long(l), from, width);
 }
 
 // The nets of a port or connection, from its lowest bit up, each with its
