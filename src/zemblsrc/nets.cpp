@@ -1,6 +1,8 @@
 #include "zemblsrc/nets.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 #include <utility>
@@ -595,17 +597,46 @@ void start_nets(tree_node* assignments, std::unordered_set<tree_node*>& written,
 
 bool is_switch(const tree_node* g) { return g->type >= GATE_TRAN_TYPE && g->type <= GATE_RTRANIF1_TYPE; }
 
-// The nets gates drive or switches join: a gate's starting x settles
-// unseen, and what passes a switch changes them later.
-std::unordered_set<tree_node*> gate_nets() {
-  std::vector<tree_node*> nets;
-  for (tree_node* g : design_gates()) {
-    for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) written_nets(TERMINAL_EXPR(t), nets);
-    if (is_switch(g))
-      for (tree_node* t = GATE_INPUTS(g); t; t = t->chain) written_nets(TERMINAL_EXPR(t), nets);
+// What drives nets besides assignments: the gates' outputs, whose starting
+// x settles unseen, and the switches, which join the nets of their two
+// sides (each net with those it is joined to).
+struct gate_drives {
+  std::unordered_set<tree_node*> driven;
+  std::unordered_map<tree_node*, std::vector<tree_node*>> joined;
+
+  gate_drives() {
+    std::vector<tree_node*> nets;
+    for (tree_node* g : design_gates()) {
+      nets.clear();
+      for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) written_nets(TERMINAL_EXPR(t), nets);
+      if (!is_switch(g)) {
+        driven.insert(nets.begin(), nets.end());
+        continue;
+      }
+      for (tree_node* n : nets)
+        for (tree_node* other : nets)
+          if (other != n) joined[n].push_back(other);
+    }
   }
-  return {nets.begin(), nets.end()};
-}
+
+  // Whether nothing but switches drives a net and the nets it is joined
+  // to, so that all of them settle as if undriven.
+  bool undriven(tree_node* net, const std::unordered_set<tree_node*>& assigned) const {
+    if (!joined.count(net)) return !driven.count(net) && !DECL_SOURCES(net) && !(net->flags & TF_NET_SOURCE);
+    std::vector<tree_node*> todo{net};
+    std::unordered_set<tree_node*> seen{net};
+    while (!todo.empty()) {
+      tree_node* n = todo.back();
+      todo.pop_back();
+      if (driven.count(n) || assigned.count(n)) return false;
+      auto it = joined.find(n);
+      if (it == joined.end()) continue;
+      for (tree_node* next : it->second)
+        if (seen.insert(next).second) todo.push_back(next);
+    }
+    return true;
+  }
+};
 
 // The statement an always block waits on first when that wait is all it
 // begins with (through blocks of one statement without a name) and waits
@@ -691,20 +722,16 @@ bool term_left_x(tree_node** code) {
 // The nets that settled as the run started and that some first wait of an
 // always block reads; the rest are never asked for.
 void note_settled_nets() {
-  std::unordered_set<tree_node*> assigned, from_nets, read, driven_by_gates;
+  std::unordered_set<tree_node*> assigned, from_nets, read;
   start_nets(gContinousAssignments, assigned, from_nets);
-  bool gates_known = false;
+  std::unique_ptr<gate_drives> gates;
   for (const auto& [scb, wait] : gChangeWaits)
     for (tree_node* e = TREE_OPERAND(wait, 1); e; e = e->chain)
       for (tree_node* n : term_nets(reinterpret_cast<tree_node**>(TREE_VALUE(e)))) {
         if (!read.insert(n).second || !left_x(n, !assigned.count(n) || from_nets.count(n))) continue;
         if (!assigned.count(n)) {
-          if (DECL_SOURCES(n) || (n->flags & TF_NET_SOURCE)) continue;
-          if (!gates_known) {
-            driven_by_gates = gate_nets();
-            gates_known = true;
-          }
-          if (driven_by_gates.count(n)) continue;
+          if (!gates) gates = std::make_unique<gate_drives>();
+          if (!gates->undriven(n, assigned)) continue;
         }
         gSettledAtStart.insert(n);
       }

@@ -37,8 +37,9 @@ module top;
   wire g, gc, z, pr, pk, cw, ce;
   wire [3:0] u1, u2;
   wire o1, o2, io1;
+  wire j1, j2, j3, j4, ctl, k1, k2;
   reg r, s, e;
-  integer n [0:19];
+  integer n [0:23];
   integer i;
 
   and (g, r, r);
@@ -47,6 +48,10 @@ module top;
   assign pv[1:0] = {r, s};
   assign pr = {r, 1'bz};
   assign pk = {r, 1'b1};
+  tran (j1, j2);
+  tran (j3, j4);
+  assign j3 = 1'b1;
+  tranif1 (k1, k2, ctl);
 
   in_port by_order(b, u1);
   in_port by_name(.v(u2), .p());
@@ -54,7 +59,7 @@ module top;
   out_port outs(o1, io1);
   out_port outs_by_name(.io(), .o(o2));
 
-  initial for (i = 0; i < 20; i = i + 1) n[i] = 0;
+  initial for (i = 0; i < 24; i = i + 1) n[i] = 0;
   initial e = 0;
   always @(w) n[0] = n[0] + 1;
   always @(wv) n[1] = n[1] + 1;
@@ -72,6 +77,10 @@ module top;
   always @(pk) n[13] = n[13] + 1;
   always @(w & wa) n[14] = n[14] + 1;
   always @(e) n[15] = n[15] + 1;
+  always @(j1 or j2) n[20] = n[20] + 1;
+  always @(j4) n[21] = n[21] + 1;
+  always @(ctl) n[22] = n[22] + 1;
+  always @(k2) n[23] = n[23] + 1;
   // Waits that vvp starts in their turn, after the nets settled.
   initial @(w) n[16] = n[16] + 1;
   always begin @(wv); n[17] = n[17] + 1; end
@@ -84,5 +93,6 @@ module top;
     $display("part from regs %0d {r, z} %0d {r, 1} %0d w & wa %0d reg set first %0d", n[11], n[12], n[13],
              n[14], n[15]);
     $display("initial %0d after the wait %0d edges %0d named block %0d", n[16], n[17], n[18], n[19]);
+    $display("tran %0d tran to a constant %0d tranif control %0d tranif %0d", n[20], n[21], n[22], n[23]);
   end
 endmodule
