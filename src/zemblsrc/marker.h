@@ -127,10 +127,6 @@ void WaitOnEvent(Marker* marker, SCB* scb);
 tree_node* WaitOnEventAll(Marker* ring, tree_node* stmt);
 void WaitOnEventOther(SCB* scb, Marker* ring, tree_node* stmt);
 void NotifyEvent(Marker* first, logical_value value, int defer);
-// Wakes the processes waiting on a declaration as its change would, and
-// nothing else of what watches it: for a net that settled as the run
-// started, before any process waited on it.
-void NotifyStartWaiters(tree_node* decl);
 // Gives an M_EDGE marker its scalar's value to measure the next edge from,
 // leaving the evaluator's modes as evaluating the edge would leave them.
 void prime_edge(Marker* m);

@@ -252,17 +252,6 @@ void NotifyEvent(Marker* first, logical_value value, int defer) {
   }
 }
 
-void NotifyStartWaiters(tree_node* decl) {
-  constexpr uint32_t actors =
-      M_GATE | M_FANOUT | M_VCL | M_ASSIGNMENT | M_NET | M_DUMP | M_MONITOR | M_OLD_MONITOR | M_PARAM_CHANGE;
-  for (Marker* m = DECL_EVENT(decl); m;) {
-    Marker* next = m->next;
-    // An edge is measured from the settled value, as vvp measures it.
-    if (!is_dormant(m) && !(m->flags & actors) && !m->delay) wake(m);
-    m = next;
-  }
-}
-
 void NotifyDeferred(deferred_notification* list) {
   while (list) {
     deferred_notification* next = list->next;

@@ -1,8 +1,11 @@
 #include "zemblsrc/nets.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <utility>
 
 #include "zemblsrc/codes.h"
 #include "zemblsrc/decl.h"
@@ -490,9 +493,23 @@ void ScheduleNet(Marker* marker, logical_value value) {
 namespace {
 
 // The nets that constant drivers, supplies and port copies settled as the
-// run started, before any process waited: the processes that wait on one
-// at time 0 see it change from x, as if the change came after they began.
-std::vector<tree_node*> gSettledAtStart;
+// run started, and the nets nothing drives (z, or a wired net's own value):
+// each left x before any process waited.
+std::unordered_set<tree_node*> gSettledAtStart;
+
+// The always blocks that wait on changes of values before they do anything
+// else, each with that first wait. vvp starts them ahead of every other
+// process, before the nets settle, so they alone see the nets leave x.
+std::vector<std::pair<SCB*, tree_node*>> gChangeWaits;
+
+// Those of them that saw a net leave x: each is held past its first wait
+// until what time 0 began with has run and the nets have settled, and is
+// then woken once, as vvp wakes it once whatever else changes meanwhile.
+std::vector<SCB*> gHeldAtStart;
+// The net round that lets them go, put back while nets or gates of time 0
+// are still due.
+SCB* gStartCarrier = nullptr;
+int gCarrierRounds = 0;
 
 void written_nets(tree_node* target, std::vector<tree_node*>& out) {
   if (!target) return;
@@ -506,26 +523,259 @@ void written_nets(tree_node* target, std::vector<tree_node*>& out) {
   }
 }
 
-// The nets the start-up assignments write, each once, in their order.
-std::vector<tree_node*> start_nets(tree_node* assignments) {
+// Calls read(decl) for every declaration a code list reads, nested lists
+// included; a function call counts as reading a variable (read(nullptr)).
+template <typename Read>
+void for_each_read(code_list code, const Read& read) {
+  for (; code && *code; ++code) {
+    tree_node* t = *code;
+    switch (t->code) {
+      case BIT_REF:
+      case ARRAY_REF:
+        for_each_read(SELECT_INDEX_CODES(t), read);
+        [[fallthrough]];
+      case PART_REF:
+        if (TREE_OPERAND(t, 0)) read(TREE_OPERAND(t, 0));
+        break;
+      case CONCAT_REF:
+      case CONCAT_REP_REF:
+        for (const concat_part* p = CONCAT_PARTS(t); p && p->codes; ++p) for_each_read(p->codes, read);
+        break;
+      case COND_EXPR:
+        for_each_read(COND_CODES(t), read);
+        for_each_read(COND_TRUE_CODES(t), read);
+        for_each_read(COND_FALSE_CODES(t), read);
+        break;
+      case LOGICAL_AND_EXPR:
+      case LOGICAL_OR_EXPR: for_each_read(LOGICAL_RIGHT_CODES(t), read); break;
+      case FUNCTION_REF:
+      case SYSFUNCTION_REF: read(nullptr); break;
+      default:
+        if (TREE_CODE_CLASS(t->code) == 'd') read(t);
+    }
+  }
+}
+
+// Whether a declaration holds a 0 or 1 anywhere, or with z_counts a z: a
+// net that settled as all x is taken as unchanged, as vvp takes it.
+bool left_x(tree_node* d, bool z_counts = true) {
+  const auto* g = static_cast<const group*>(DECL_STORAGE(d));
+  if (!g) return false;
+  const uint32_t w = d->width ? d->width : 1;
+  for (int i = 0; i <= top_group(w); ++i) {
+    const uint32_t left = z_counts ? ~(g[i].aval & g[i].bval) : ~g[i].bval;
+    if (left & (i < top_group(w) ? ~0u : top_mask(w))) return true;
+  }
+  return false;
+}
+
+// Whether a start-up assignment's value reads a variable: vvp then lets a
+// value of only x and z settle its net unseen.
+bool reads_variable(tree_node* t) {
+  bool variable = false;
+  if (t->code == ASSIGN_CONT_STMT)
+    for_each_read(assign_codes(t), [&](tree_node* d) {
+      variable = variable || !d || (d->code != PARAM_DECL && !is_net_code(d->code));
+    });
+  return variable;
+}
+
+// The nets the start-up assignments write, and those of them that an
+// assignment reading no variable writes.
+void start_nets(tree_node* assignments, std::unordered_set<tree_node*>& written,
+                std::unordered_set<tree_node*>& from_nets) {
   std::vector<tree_node*> nets;
   for (tree_node* cell = assignments; cell; cell = cell->chain) {
     tree_node* t = TREE_PURPOSE(cell);
     if (!t) continue;
+    nets.clear();
     written_nets(t->code == ASSIGN_CONT_STMT ? assign_target(t) : t, nets);
+    written.insert(nets.begin(), nets.end());
+    if (!reads_variable(t)) from_nets.insert(nets.begin(), nets.end());
   }
-  std::unordered_set<tree_node*> seen;
-  nets.erase(std::remove_if(nets.begin(), nets.end(), [&](tree_node* n) { return !seen.insert(n).second; }),
-             nets.end());
+}
+
+bool is_switch(const tree_node* g) { return g->type >= GATE_TRAN_TYPE && g->type <= GATE_RTRANIF1_TYPE; }
+
+// What drives nets besides assignments: the gates' outputs, whose starting
+// x settles unseen, and the switches, which join the nets of their two
+// sides (each net with those it is joined to).
+struct gate_drives {
+  std::unordered_set<tree_node*> driven;
+  std::unordered_map<tree_node*, std::vector<tree_node*>> joined;
+
+  gate_drives() {
+    std::vector<tree_node*> nets;
+    for (tree_node* g : design_gates()) {
+      nets.clear();
+      for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) written_nets(TERMINAL_EXPR(t), nets);
+      if (!is_switch(g)) {
+        driven.insert(nets.begin(), nets.end());
+        continue;
+      }
+      for (tree_node* n : nets)
+        for (tree_node* other : nets)
+          if (other != n) joined[n].push_back(other);
+    }
+  }
+
+  // Whether nothing but switches drives a net and the nets it is joined
+  // to, so that all of them settle as if undriven.
+  bool undriven(tree_node* net, const std::unordered_set<tree_node*>& assigned) const {
+    if (!joined.count(net)) return !driven.count(net) && !DECL_SOURCES(net) && !(net->flags & TF_NET_SOURCE);
+    std::vector<tree_node*> todo{net};
+    std::unordered_set<tree_node*> seen{net};
+    while (!todo.empty()) {
+      tree_node* n = todo.back();
+      todo.pop_back();
+      if (driven.count(n) || assigned.count(n)) return false;
+      auto it = joined.find(n);
+      if (it == joined.end()) continue;
+      for (tree_node* next : it->second)
+        if (seen.insert(next).second) todo.push_back(next);
+    }
+    return true;
+  }
+};
+
+// The statement an always block waits on first when that wait is all it
+// begins with (through blocks of one statement without a name) and waits
+// on changes of values only, no edge and no named event; else null.
+tree_node* first_change_wait(tree_node* always) {
+  tree_node* s = TREE_OPERAND(always, 0);
+  while (s && s->code == BEGIN_STMT) {
+    tree_node* first = TREE_OPERAND(s, 0);
+    if (!first || !first->chain || first->chain->code != END_STMT) return nullptr;
+    s = first;
+  }
+  if (!s || s->code != EVENT_STMT || !TREE_OPERAND(s, 1)) return nullptr;
+  for (tree_node* e = TREE_OPERAND(s, 1); e; e = e->chain) {
+    tree_node* x = TREE_PURPOSE(e);
+    if (!x || x->code != ANYEDGE_EXPR || !TREE_VALUE(e)) return nullptr;
+    if (TREE_OPERAND(x, 0) && TREE_OPERAND(x, 0)->code == EVENT_DECL) return nullptr;
+  }
+  return s;
+}
+
+// Puts the always blocks that wait on changes first ahead of the other
+// processes, each kind in its own order, and notes their waits.
+void order_start_processes() {
+  std::vector<SCB*> others;
+  bool behind = false;
+  for (SCB* p = gReadyList; p; p = p->next) {
+    tree_node* wait = p->pc && p->pc->code == ALWAYS_BLOCK ? first_change_wait(p->pc) : nullptr;
+    if (!wait) {
+      others.push_back(p);
+      continue;
+    }
+    gChangeWaits.emplace_back(p, wait);
+    behind = behind || !others.empty();
+  }
+  if (!behind) return;
+  for (SCB* p : others)
+    if (p != gReadyListLast) ready_after(gReadyListLast, p);
+}
+
+// The nets a term of an event control reads.
+std::vector<tree_node*> term_nets(tree_node** code) {
+  std::vector<tree_node*> nets;
+  for_each_read(code, [&](tree_node* d) {
+    if (d && is_net_code(d->code) && DECL_STORAGE(d)) nets.push_back(net_root(d));
+  });
   return nets;
 }
 
-// Called from the first round of nets: by then every process has begun
-// and waits where it first waits.
-void wake_start_waiters() {
-  std::vector<tree_node*> nets;
-  nets.swap(gSettledAtStart);
-  for (tree_node* net : nets) NotifyStartWaiters(net);
+// Whether a term's value differs from the one it had while the settled
+// nets it reads were still x.
+bool term_left_x(tree_node** code) {
+  std::vector<tree_node*> settled;
+  for (tree_node* n : term_nets(code))
+    if (gSettledAtStart.count(n) && std::find(settled.begin(), settled.end(), n) == settled.end())
+      settled.push_back(n);
+  if (settled.empty()) return false;
+  // A change of one declaration: any bit it holds that is not x.
+  if (code[0] && code[1] && !code[2]) return left_x(settled.front());
+  // An expression is worked out both ways; its last node is the change test.
+  std::vector<tree_node*> value;
+  for (tree_node** c = code; *c && c[1]; ++c) value.push_back(*c);
+  value.push_back(nullptr);
+  auto groups_of = [&] {
+    long width = 0;
+    const group* g = eval_(value.data(), &width);
+    return std::vector<group>(g, g + top_group(uint32_t(width ? width : 1)) + 1);
+  };
+  const std::vector<group> now = groups_of();
+  std::vector<std::vector<group>> kept;
+  for (tree_node* n : settled) {
+    auto* g = static_cast<group*>(DECL_STORAGE(n));
+    const int count = top_group(n->width ? n->width : 1) + 1;
+    kept.emplace_back(g, g + count);
+    std::fill(g, g + count, group{~0u, ~0u});
+  }
+  const std::vector<group> before = groups_of();
+  for (size_t i = 0; i < settled.size(); ++i)
+    std::copy(kept[i].begin(), kept[i].end(), static_cast<group*>(DECL_STORAGE(settled[i])));
+  return !std::equal(now.begin(), now.end(), before.begin(), before.end(),
+                     [](const group& a, const group& b) { return a.aval == b.aval && a.bval == b.bval; });
+}
+
+// The nets that settled as the run started and that some first wait of an
+// always block reads; the rest are never asked for.
+void note_settled_nets() {
+  std::unordered_set<tree_node*> assigned, from_nets, read;
+  start_nets(gContinousAssignments, assigned, from_nets);
+  std::unique_ptr<gate_drives> gates;
+  for (const auto& [scb, wait] : gChangeWaits)
+    for (tree_node* e = TREE_OPERAND(wait, 1); e; e = e->chain)
+      for (tree_node* n : term_nets(reinterpret_cast<tree_node**>(TREE_VALUE(e)))) {
+        if (!read.insert(n).second || !left_x(n, !assigned.count(n) || from_nets.count(n))) continue;
+        if (!assigned.count(n)) {
+          if (!gates) gates = std::make_unique<gate_drives>();
+          if (!gates->undriven(n, assigned)) continue;
+        }
+        gSettledAtStart.insert(n);
+      }
+}
+
+// Takes the always blocks whose first wait the settled nets end off the
+// ready list, standing in that wait as if woken from it.
+tree_node* hold_woken_at_start() {
+  tree_node* carried = nullptr;
+  for (const auto& [scb, wait] : gChangeWaits) {
+    bool changed = false;
+    for (tree_node* e = TREE_OPERAND(wait, 1); e && !changed; e = e->chain)
+      changed = term_left_x(reinterpret_cast<tree_node**>(TREE_VALUE(e)));
+    if (!changed || scb->list != READY_LIST) continue;
+    // Each always block leads on to its statements without a context of
+    // its own: it may stand at its wait at once.
+    scb->pc = wait;
+    scb->resume = 1;
+    wait_scb(scb);
+    gHeldAtStart.push_back(scb);
+    for (tree_node* e = TREE_OPERAND(wait, 1); e && !carried; e = e->chain)
+      for (tree_node* n : term_nets(reinterpret_cast<tree_node**>(TREE_VALUE(e))))
+        if (!carried && gSettledAtStart.count(n)) carried = n;
+  }
+  gChangeWaits.clear();
+  gSettledAtStart.clear();
+  gReadyListLast = gReadyList;
+  while (gReadyListLast && gReadyListLast->next) gReadyListLast = gReadyListLast->next;
+  return carried;
+}
+
+// The carrier's turn: once nothing else of time 0 is due, the held blocks
+// go on, in their order.
+void release_held(bool may_wait) {
+  constexpr int kMostRounds = 64;
+  const bool due = gNetList || (gSchedHooks.gate_due_now && gSchedHooks.gate_due_now());
+  if (may_wait && due && ++gCarrierRounds < kMostRounds) {
+    net_scb(gStartCarrier);
+    return;
+  }
+  std::vector<SCB*> held;
+  held.swap(gHeldAtStart);
+  gStartCarrier = nullptr;
+  for (SCB* scb : held) ready_scb(scb);
 }
 
 }  // namespace
@@ -554,20 +804,14 @@ void initialize_cont_assignments() {
     }
   }
   gInInitial = 0;
-  // Every net starts as x; one that settled with no bit 0 or 1 is taken as
-  // unchanged, as vvp takes it.
-  gSettledAtStart = start_nets(gContinousAssignments);
-  gSettledAtStart.erase(std::remove_if(gSettledAtStart.begin(), gSettledAtStart.end(),
-                                       [](tree_node* net) {
-                                         const auto* g = static_cast<const group*>(DECL_STORAGE(net));
-                                         const uint32_t w = net->width ? net->width : 1;
-                                         for (int i = 0; i <= top_group(w); ++i)
-                                           if (~g[i].bval & (i < top_group(w) ? ~0u : top_mask(w))) return false;
-                                         return true;
-                                       }),
-                        gSettledAtStart.end());
-  // A net round at time 0 carries the wake-ups.
-  if (!gSettledAtStart.empty()) net_scb(BuildSCallBack(gSettledAtStart.front(), NO_LIST));
+  order_start_processes();
+  note_settled_nets();
+  tree_node* carried = hold_woken_at_start();
+  if (gHeldAtStart.empty()) return;
+  // The carrier stands for one of the settled nets, which it leaves as it is.
+  gStartCarrier = BuildSCallBack(carried, NO_LIST);
+  gCarrierRounds = 0;
+  net_scb(gStartCarrier);
 }
 
 void resolve_lone_drivers_at_once(const std::vector<tree_node*>& gates) {
@@ -623,7 +867,7 @@ tree_node* exec_cont_assign_process(tree_node* assign) {
 
 namespace {
 void update_net(tree_node* net) {
-  if (!gSettledAtStart.empty()) wake_start_waiters();
+  if (gStartCarrier && gUpdatingNet == gStartCarrier) return release_held(true);
   resolve_net(net, 1, 1);
   resolve_redirect(net);
 }
@@ -631,7 +875,10 @@ void update_net(tree_node* net) {
 
 tree_node* exec_net_process(tree_node* net) {
   set_time_from(gReadyList);
-  if (!gSettledAtStart.empty()) wake_start_waiters();
+  if (gStartCarrier && gReadyList == gStartCarrier) {
+    release_held(false);
+    return go_interactive(net, suspend_current_process(), nullptr, 0, 0);
+  }
   resolve_net(net, 1, 1);
   resolve_redirect(net);
   if (!gReadyList) fatal("Caught it!");
@@ -689,6 +936,9 @@ void init_nets() {
   gBitCopies.clear();
   gNetPlans.clear();
   gSettledAtStart.clear();
+  gChangeWaits.clear();
+  gHeldAtStart.clear();
+  gStartCarrier = nullptr;
   gPlanSources.clear();
   gOneSources.clear();
   free_bit_fanouts();

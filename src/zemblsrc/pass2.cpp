@@ -164,11 +164,74 @@ bool joinable(tree_node* e) {
   return e && (e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) && !(e->flags & TF_NET_SOURCE);
 }
 
-bool constant_bound(tree_node* e, uintptr_t* v) {
-  if (!e || e->code != INTEGER_CST || INT_CST_HIGH(e)) return false;
-  *v = INT_CST_LOW(e);
+// Whether a defparam of the design may yet change a parameter: until the
+// design is elaborated, a parameter's written value is then not its value.
+bool defparams_in_design() {
+  for (tree_node* list : {gModuleList, gModuleLibvList})
+    for (tree_node* c = list; c; c = c->chain)
+      if (TREE_PURPOSE(c) && MODULE_DEFPARAM_LIST(TREE_PURPOSE(c))) return true;
+  return false;
+}
+
+// The value of a range bound of numbers and parameters, as elaboration
+// will find it, for joining port connections before parameters have their
+// values; false where it cannot be known yet.
+bool early_bound(tree_node* e, tree_node* scope, long* v, int depth = 0) {
+  if (!e || e == gErrorMarkNode || depth > 64) return false;
+  long a = 0, b = 0;
+  switch (e->code) {
+    case INTEGER_CST:
+      if (INT_CST_HIGH(e) || INT_CST_LOW(e) > 0x7fffffffu) return false;
+      *v = long(INT_CST_LOW(e));
+      return true;
+    case IDENTIFIER_NODE: {
+      if (e->flags & TF_HIERARCHICAL) return false;
+      tree_node* d = find_decl(e, scope);
+      return d && d != e && d->code == PARAM_DECL && early_bound(d, scope, v, depth + 1);
+    }
+    case PARAM_DECL: {
+      if (DECL_MSB(e) || defparams_in_design()) return false;
+      tree_node* own = DECL_CONTEXT(e) ? DECL_CONTEXT(e) : scope;
+      return early_bound(DECL_OVERRIDE(e) ? DECL_OVERRIDE(e) : DECL_VALUE(e), own, v, depth + 1);
+    }
+    case NEGATE_EXPR:
+      if (!early_bound(TREE_OPERAND(e, 0), scope, &a, depth + 1)) return false;
+      *v = -a;
+      return true;
+    case PLUS_EXPR:
+    case MINUS_EXPR:
+    case MULT_EXPR:
+    case DIV_EXPR:
+    case MOD_EXPR:
+      if (!early_bound(TREE_OPERAND(e, 0), scope, &a, depth + 1) ||
+          !early_bound(TREE_OPERAND(e, 1), scope, &b, depth + 1))
+        return false;
+      if ((e->code == DIV_EXPR || e->code == MOD_EXPR) && b == 0) return false;
+      *v = e->code == PLUS_EXPR    ? a + b
+           : e->code == MINUS_EXPR ? a - b
+           : e->code == MULT_EXPR  ? a * b
+           : e->code == DIV_EXPR   ? a / b
+                                   : a % b;
+      return *v >= -0x7fffffffL && *v <= 0x7fffffffL;
+    default: return false;
+  }
+}
+
+// A bound written as a plain number or, in the declaration's scope, as
+// numbers and parameters that elaboration will not change.
+bool constant_bound(tree_node* e, uintptr_t* v, tree_node* scope = nullptr) {
+  if (!e) return false;
+  if (e->code == INTEGER_CST && !INT_CST_HIGH(e)) {
+    *v = INT_CST_LOW(e);
+    return true;
+  }
+  long early = 0;
+  if (!early_bound(e, scope, &early) || early < 0) return false;
+  *v = uintptr_t(early);
   return true;
 }
+
+tree_node* scope_of(tree_node* d) { return d && TREE_CODE_CLASS(d->code) == 'd' ? DECL_CONTEXT(d) : nullptr; }
 
 // The width of a net, or of a select of one, where plain numbers give it;
 // -1 where they do not.
@@ -178,13 +241,23 @@ long plain_width(tree_node* e) {
     case NET_SCALAR_DECL:
     case BIT_REF: return 1;
     case NET_VECTOR_DECL:
-      if (!constant_bound(DECL_MSB(e), &m) || !constant_bound(DECL_LSB(e), &l)) return -1;
+      if (!constant_bound(DECL_MSB(e), &m, scope_of(e)) || !constant_bound(DECL_LSB(e), &l, scope_of(e))) return -1;
       return long(m > l ? m - l : l - m) + 1;
     case PART_REF:
-      if (!constant_bound(TREE_OPERAND(e, 1), &m) || !constant_bound(TREE_OPERAND(e, 2), &l)) return -1;
+      if (!constant_bound(TREE_OPERAND(e, 1), &m, scope_of(TREE_OPERAND(e, 0))) ||
+          !constant_bound(TREE_OPERAND(e, 2), &l, scope_of(TREE_OPERAND(e, 0))))
+        return -1;
       return long(m > l ? m - l : l - m) + 1;
     default: return -1;
   }
+}
+
+// Bits from..from+width-1, counted from the lowest, of a net whose range
+// is msb:lsb, as a select of it.
+tree_node* select_of(tree_node* net, long msb, long lsb, long from, long width) {
+  const long lo = msb >= lsb ? lsb + from : lsb - from;
+  const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
+  return width == 1 ? build_bit_ref(net, build_int_cst(lo)) : build_part_ref(net, build_int_cst(hi), build_int_cst(lo));
 }
 
 // Bits from..from+width-1 of a net counted from its lowest bit, as a
@@ -194,39 +267,74 @@ tree_node* net_slice(tree_node* net, long from, long width) {
   if (total < 0 || from + width > total) return nullptr;
   if (from == 0 && width == total) return net;
   uintptr_t m, l;
-  constant_bound(DECL_MSB(net), &m);
-  constant_bound(DECL_LSB(net), &l);
-  const long msb = long(m), lsb = long(l);
-  const long lo = msb >= lsb ? lsb + from : lsb - from;
-  const long hi = msb >= lsb ? lo + width - 1 : lo - width + 1;
-  return width == 1 ? build_bit_ref(net, build_int_cst(lo)) : build_part_ref(net, build_int_cst(hi), build_int_cst(lo));
+  constant_bound(DECL_MSB(net), &m, scope_of(net));
+  constant_bound(DECL_LSB(net), &l, scope_of(net));
+  return select_of(net, long(m), long(l), from, width);
 }
 
 void join_one(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent);
 
-// Joins a net outside to a port's net inside as one net, bit by bit from
-// the lowest as a tran joins them, in the module that makes the instance:
-// values and strengths pass either way. A concatenation outside joins
-// each of its parts to its bits of the port.
-bool join_by_switch(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
-  if (!parent || !conn || !joinable(port)) return false;
-  if (conn->code == CONCAT_REF) {
-    if (port->code != NET_SCALAR_DECL && port->code != NET_VECTOR_DECL) return false;
-    std::vector<std::pair<tree_node*, tree_node*>> joins;
-    long from = 0;
-    for (tree_node* t = TREE_OPERAND(conn, 0); t; t = t->chain) {
-      tree_node* part = TREE_PURPOSE(t);
-      const long w = part && joinable(part) ? plain_width(part) : -1;
-      tree_node* bits = w > 0 ? net_slice(port, from, w) : nullptr;
-      if (!bits || bits == gErrorMarkNode) return false;
-      joins.emplace_back(bits, part);
-      from += w;
-    }
-    for (auto [bits, part] : joins) join_one(bits, part, instance, parent);
+// Bits from..from+width-1 of a net or a select of one, counted from its
+// lowest bit, as a select; null where its bounds are not known.
+tree_node* run_slice(tree_node* e, long from, long width) {
+  if (e->code != PART_REF && e->code != BIT_REF) return net_slice(e, from, width);
+  const long total = plain_width(e);
+  if (total < 0 || from + width > total) return nullptr;
+  if (from == 0 && width == total) return e;
+  uintptr_t m, l;
+  tree_node* net = TREE_OPERAND(e, 0);
+  constant_bound(TREE_OPERAND(e, 1), &m, scope_of(net));
+  constant_bound(TREE_OPERAND(e, 2), &l, scope_of(net));
+  return select_of(net, long(m), long(l), from, width);
+}
+
+// The nets of a port or connection, from its lowest bit up, each with its
+// width; false where one is no net a switch can join or of no known width.
+bool runs_of(tree_node* e, std::vector<std::pair<tree_node*, long>>& runs) {
+  if (e->code != CONCAT_REF) {
+    const long w = joinable(e) ? plain_width(e) : -1;
+    if (w <= 0) return false;
+    runs.emplace_back(e, w);
     return true;
   }
-  if (!joinable(conn)) return false;
-  join_one(port, conn, instance, parent);
+  // A concatenation keeps its parts from the lowest bit up.
+  for (tree_node* t = TREE_OPERAND(e, 0); t; t = t->chain)
+    if (!TREE_PURPOSE(t) || !runs_of(TREE_PURPOSE(t), runs)) return false;
+  return true;
+}
+
+// Joins a net outside to a port's net inside as one net, bit by bit from
+// the lowest as a tran joins them, in the module that makes the instance:
+// values and strengths pass either way. A concatenation on either side
+// joins each of its parts to the bits it meets on the other.
+bool join_by_switch(tree_node* port, tree_node* conn, tree_node* instance, tree_node* parent) {
+  if (!parent || !conn) return false;
+  if (port->code != CONCAT_REF && conn->code != CONCAT_REF) {
+    if (!joinable(port) || !joinable(conn)) return false;
+    join_one(port, conn, instance, parent);
+    return true;
+  }
+  std::vector<std::pair<tree_node*, long>> inside, outside;
+  if (!runs_of(port, inside) || !runs_of(conn, outside)) return false;
+  auto width = [](const std::vector<std::pair<tree_node*, long>>& runs) {
+    long w = 0;
+    for (const auto& r : runs) w += r.second;
+    return w;
+  };
+  // Bits outside beyond the port's are copies' to leave out, with their warning.
+  if (width(outside) > width(inside)) return false;
+  std::vector<std::pair<tree_node*, tree_node*>> joins;
+  long in_from = 0, out_from = 0;
+  for (size_t i = 0, o = 0; i < inside.size() && o < outside.size();) {
+    const long w = std::min(inside[i].second - in_from, outside[o].second - out_from);
+    tree_node* bits = run_slice(inside[i].first, in_from, w);
+    tree_node* part = run_slice(outside[o].first, out_from, w);
+    if (!bits || bits == gErrorMarkNode || !part || part == gErrorMarkNode) return false;
+    joins.emplace_back(bits, part);
+    if ((in_from += w) == inside[i].second) in_from = 0, ++i;
+    if ((out_from += w) == outside[o].second) out_from = 0, ++o;
+  }
+  for (auto [bits, part] : joins) join_one(bits, part, instance, parent);
   return true;
 }
 
@@ -430,6 +538,16 @@ uint32_t port_directions(tree_node* port) {
   return (pdecl ? pdecl->flags : port->flags) & both;
 }
 
+// Whether a port is inout in every part: a concatenation of inputs and
+// outputs passes each part one way.
+bool every_part_inout(tree_node* port) {
+  constexpr uint32_t both = TF_PORT_INPUT | TF_PORT_OUTPUT;
+  if (port->code != CONCAT_REF) return true;
+  for (tree_node* t = TREE_OPERAND(port, 0); t; t = t->chain)
+    if (!TREE_PURPOSE(t) || port_directions(TREE_PURPOSE(t)) != both) return false;
+  return true;
+}
+
 void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_node* parent, bool may_collapse,
                   tree_node* def) {
   tree_node* port = port_decl_of(entry);
@@ -465,7 +583,7 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
   // inside, makes one net with it (IEEE 1364-1995, 12.3.9): what drives
   // either side, at its strength, is seen on both. Module paths drive no
   // switch: a module with paths keeps its copies.
-  if (may_collapse && (inout || (dirs == TF_PORT_INPUT && driven_inside(port))) &&
+  if (may_collapse && ((inout && every_part_inout(port)) || (dirs == TF_PORT_INPUT && driven_inside(port))) &&
       !((dirs & TF_PORT_INPUT) && gPortsMayGetDelays) && join_by_switch(port, conn, instance, parent)) {
     TREE_3RD(cell) = nullptr;
     return;

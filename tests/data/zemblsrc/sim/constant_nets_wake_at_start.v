@@ -1,7 +1,7 @@
 // Nets tied to supplies or driven by constants, inside and outside
-// modules: every process waiting on one at the start wakes at time 0 as
-// the net leaves x (an edge counts from the settled value), and every
-// process reading one sees its settled value.
+// modules: every always block that waits on one's changes first wakes at
+// time 0 as the net leaves x (an edge counts from the settled value), and
+// every process reading one sees its settled value.
 // Each watcher counts its wake-ups; the counts are printed later, so that
 // the order of the wake-ups at time 0 does not matter.
 module watch_in(p, q);
