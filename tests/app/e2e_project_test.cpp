@@ -662,8 +662,9 @@ TEST_F(ProjectStory, WatchedVariablesShowTheirValues) {
                     "  real r;\n"
                     "  realtime rt;\n"
                     "  integer i;\n"
+                    "  reg b;\n"
                     "  initial begin\n"
-                    "    r = 0; rt = 0; i = 0;\n"
+                    "    r = 0; rt = 0; i = 0; b = 1;\n"
                     "    #10 r = 1.5; rt = 2.5; i = -7;\n"
                     "    #10 r = -2.25; i = 100;\n"
                     "    #10 $finish;\n"
@@ -680,6 +681,11 @@ TEST_F(ProjectStory, WatchedVariablesShowTheirValues) {
   const int top = RowOf(tree, "vars");
   ASSERT_GE(top, 0);
   tree->Expand(top, true, false);
+  // The variables' types are no modules of the design: the hierarchy does
+  // not list them beside it.
+  const std::vector<std::string> rows = TreeRows();
+  for (const char* type : {"real", "integer", "reg"})
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), type), 0) << type << " is a row of the hierarchy";
   const int sigRow = RowOf(tree, "Signals", top + 1);
   ASSERT_GE(sigRow, 0) << "the module lists its signals";
   auto previous = TProjectContextMenu::SetResponder([&](const std::vector<TProjectContextMenu::Entry>& entries) {
