@@ -386,6 +386,44 @@ std::string Field(QDialog& d, int id) {
   return e ? e->text().toStdString() : "<no field " + std::to_string(id) + ">";
 }
 
+// A plus argument typed on the project's command line is a change of the
+// project: closing it asks to save, and the saved project holds the word.
+TEST_F(ProjectStory, APlusArgumentTypedInProjectOptionsIsSaved) {
+  const std::string project = dir.File("counter.hpj");
+  {
+    TProgramRun run;
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    dialogs.AnswerFile(project);
+    run.Trigger(275);
+  }
+  ASSERT_EQ(kvtest::ReadFile(project).find("PlusArg"), std::string::npos);
+  TProgramRun run(QStringList{QString::fromStdString(project)});
+  // The first word is typed and taken (the field loses the focus), then
+  // cancelled; the second is typed and confirmed.
+  for (const auto& [word, answer] : {std::pair{" +other=1", kv::kDialogCancel}, std::pair{" +seed=7", kv::kDialogOk}}) {
+    dialogs.Answer([&, word = word, answer = answer](QDialog& d) {
+      auto* e = d.findChild<QLineEdit*>("IDC_1059");
+      auto* log = d.findChild<QLineEdit*>("IDC_1073");
+      if (!e || !log) return kv::kDialogCancel;
+      e->setFocus();
+      e->end(false);
+      QTest::keyClicks(e, word);
+      log->setFocus();
+      return answer;
+    });
+    run.Trigger(278);
+  }
+  boxes.Answer(kv::IDYES);  // save the changed project
+  boxes.Answer(kv::IDYES);  // close the text files
+  run.Trigger(272);
+  std::string asked;
+  for (const auto& b : boxes.Shown()) asked += "[" + b.text + "]";
+  EXPECT_NE(asked.find("counter.hpj has changed."), std::string::npos) << asked;
+  const std::string saved = kvtest::ReadFile(project);
+  EXPECT_NE(saved.find("<PlusArg>+seed=7</PlusArg>"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("+other"), std::string::npos) << "Cancel took the word back:\n" << saved;
+}
+
 // Project Options, OK without a change, keeps every directory and
 // extension; they survive a save and the next open.  The command file the
 // dialog generates is one the command-line simulator reads.
