@@ -130,7 +130,13 @@ bool CallStackItem::ShowNode() {
   IDesignTreeProject* project = GetDesignTreeProject();
   if (!project || !project->HasProjectView()) return true;
   if (project->HideEmptyLists() && ListValid() && fListElem->item->IsEmpty()) return false;
-  if (FileValid() && IsPrimitiveTypesFile(fFileElem->item->GetFileName())) {
+  // The types of the design's variables and its primitives are kept as
+  // modules of their own file; they are no part of the design's hierarchy,
+  // in either view.
+  TSFileName* file = nullptr;
+  if (FileValid()) file = fFileElem->item->GetFileName();
+  else if (fRoot && fRoot->GetCurrentModule()) file = fRoot->GetCurrentModule()->GetFileName();
+  if (IsPrimitiveTypesFile(file)) {
     fExpanded = true;
     return false;
   }

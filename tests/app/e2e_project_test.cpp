@@ -386,6 +386,44 @@ std::string Field(QDialog& d, int id) {
   return e ? e->text().toStdString() : "<no field " + std::to_string(id) + ">";
 }
 
+// A plus argument typed on the project's command line is a change of the
+// project: closing it asks to save, and the saved project holds the word.
+TEST_F(ProjectStory, APlusArgumentTypedInProjectOptionsIsSaved) {
+  const std::string project = dir.File("counter.hpj");
+  {
+    TProgramRun run;
+    NewProjectWith(run, {"counter.v", "bench.v"});
+    dialogs.AnswerFile(project);
+    run.Trigger(275);
+  }
+  ASSERT_EQ(kvtest::ReadFile(project).find("PlusArg"), std::string::npos);
+  TProgramRun run(QStringList{QString::fromStdString(project)});
+  // The first word is typed and taken (the field loses the focus), then
+  // cancelled; the second is typed and confirmed.
+  for (const auto& [word, answer] : {std::pair{" +other=1", kv::kDialogCancel}, std::pair{" +seed=7", kv::kDialogOk}}) {
+    dialogs.Answer([&, word = word, answer = answer](QDialog& d) {
+      auto* e = d.findChild<QLineEdit*>("IDC_1059");
+      auto* log = d.findChild<QLineEdit*>("IDC_1073");
+      if (!e || !log) return kv::kDialogCancel;
+      e->setFocus();
+      e->end(false);
+      QTest::keyClicks(e, word);
+      log->setFocus();
+      return answer;
+    });
+    run.Trigger(278);
+  }
+  boxes.Answer(kv::IDYES);  // save the changed project
+  boxes.Answer(kv::IDYES);  // close the text files
+  run.Trigger(272);
+  std::string asked;
+  for (const auto& b : boxes.Shown()) asked += "[" + b.text + "]";
+  EXPECT_NE(asked.find("counter.hpj has changed."), std::string::npos) << asked;
+  const std::string saved = kvtest::ReadFile(project);
+  EXPECT_NE(saved.find("<PlusArg>+seed=7</PlusArg>"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("+other"), std::string::npos) << "Cancel took the word back:\n" << saved;
+}
+
 // Project Options, OK without a change, keeps every directory and
 // extension; they survive a save and the next open.  The command file the
 // dialog generates is one the command-line simulator reads.
@@ -662,8 +700,9 @@ TEST_F(ProjectStory, WatchedVariablesShowTheirValues) {
                     "  real r;\n"
                     "  realtime rt;\n"
                     "  integer i;\n"
+                    "  reg b;\n"
                     "  initial begin\n"
-                    "    r = 0; rt = 0; i = 0;\n"
+                    "    r = 0; rt = 0; i = 0; b = 1;\n"
                     "    #10 r = 1.5; rt = 2.5; i = -7;\n"
                     "    #10 r = -2.25; i = 100;\n"
                     "    #10 $finish;\n"
@@ -680,6 +719,11 @@ TEST_F(ProjectStory, WatchedVariablesShowTheirValues) {
   const int top = RowOf(tree, "vars");
   ASSERT_GE(top, 0);
   tree->Expand(top, true, false);
+  // The variables' types are no modules of the design: the hierarchy does
+  // not list them beside it.
+  const std::vector<std::string> rows = TreeRows();
+  for (const char* type : {"real", "integer", "reg"})
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), type), 0) << type << " is a row of the hierarchy";
   const int sigRow = RowOf(tree, "Signals", top + 1);
   ASSERT_GE(sigRow, 0) << "the module lists its signals";
   auto previous = TProjectContextMenu::SetResponder([&](const std::vector<TProjectContextMenu::Entry>& entries) {

@@ -82,6 +82,7 @@ void TProjectOptionsData::FillFrom(TSimulationProject* p) {
   includeDirs = ListOf(p->GetIncludeDirectoryList());
   libraryDirs = ListOf(p->GetLibraryDirectoryList());
   libraryExtensions = ListOf(p->GetLibraryExtensionList());
+  plusArguments = p->plusArguments;
   language = p->GetSimulationLanguageDialect();
 }
 
@@ -98,6 +99,7 @@ void TProjectOptionsData::DumpTo(TSimulationProject* p) const {
   Refill(p->GetIncludeDirectoryList(), includeDirs);
   Refill(p->GetLibraryDirectoryList(), libraryDirs);
   Refill(p->GetLibraryExtensionList(), libraryExtensions);
+  p->plusArguments = plusArguments;
   p->SetSimulationLanguageDialect(language.c_str());
   if (ProjectOptionsHooks().harborSetLanguageBox) ProjectOptionsHooks().harborSetLanguageBox();
 }
@@ -107,7 +109,7 @@ bool TProjectOptionsData::operator==(const TProjectOptionsData& o) const {
          fileNamesShown == o.fileNamesShown && hideEmptyLists == o.hideEmptyLists && showWatch == o.showWatch &&
          dumpWatch == o.dumpWatch && interactiveMode == o.interactiveMode &&
          clearReportBeforeBuild == o.clearReportBeforeBuild && includeDirs == o.includeDirs &&
-         libraryDirs == o.libraryDirs && libraryExtensions == o.libraryExtensions &&
+         libraryDirs == o.libraryDirs && libraryExtensions == o.libraryExtensions && plusArguments == o.plusArguments &&
          strcasecmp(language.c_str(), o.language.c_str()) == 0;
 }
 

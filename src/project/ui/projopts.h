@@ -31,7 +31,7 @@ class TProjectOptionsData {
   std::string logFileText;
   bool addTopLevelSignals = false, fileNamesShown = false, hideEmptyLists = false, showWatch = false,
        dumpWatch = false, interactiveMode = false, clearReportBeforeBuild = false;
-  std::vector<std::string> includeDirs, libraryDirs, libraryExtensions;
+  std::vector<std::string> includeDirs, libraryDirs, libraryExtensions, plusArguments;
   std::string language;
 };
 
